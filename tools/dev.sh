@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian 12, as root), configures, builds, then
+#   example : runs the example host
+#   test    : runs every test, then the platform tests again under
+#             AddressSanitizer and LeakSanitizer (skip with KRO_SKIP_SANITIZE=1)
+set -euo pipefail
+mode="${1:-test}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev ccache
+          libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+fi
+
+jobs="$(nproc)"
+build="${KRO_BUILD_DIR:-build}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j "$jobs"
+
+case "$mode" in
+  example)
+    "$build/bin/kro_example"
+    ;;
+  test)
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+    if [ "${KRO_SKIP_SANITIZE:-0}" != "1" ]; then
+      san="${build}-asan"
+      cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON -DKRO_PLATFORM_ONLY=ON
+      cmake --build "$san" -j "$jobs"
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir "$san" --output-on-failure -j "$jobs" --timeout 900 -L platform
+    fi
+    ;;
+  *)
+    echo "usage: tools/dev.sh example|test" >&2
+    exit 2
+    ;;
+esac
