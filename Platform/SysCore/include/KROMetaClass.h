@@ -39,6 +39,10 @@ class KRO_SYSCORE_EXPORT KROMetaClass {
   bool IsAKindOf(const char* className) const;
   bool IsAKindOf(const KROMetaClass* other) const;
 
+  // A further kind this class answers for in IsAKindOf, beside its base chain
+  // (an implementation object that is also a kind of a marker class).
+  void AddKind(const KROMetaClass* kind);
+
   void SetCreateItself(KROCreateItselfFct fct) { _create = fct; }
   // A new instance when the class registered a creator, else null.
   KROBaseUnknown* CreateItself() const;
@@ -54,7 +58,9 @@ class KRO_SYSCORE_EXPORT KROMetaClass {
   KROMetaClass& operator=(const KROMetaClass&) = delete;
 
  private:
-  enum { MaxLateTypes = 8 };
+  enum { MaxLateTypes = 8, MaxKinds = 4 };
+  const KROMetaClass* _kinds[MaxKinds];
+  int _nbKinds;
   const char* _name;
   int _kind;
   const KROMetaClass* _base;

@@ -62,6 +62,8 @@ KROMetaClass::KROMetaClass(const char* name, int kind, const KROMetaClass* base,
       _nbLateTypes(1),
       _iid(iid ? *iid : KROGuidFromName(name)),
       _create(nullptr) {
+  _nbKinds = 0;
+  for (auto& k : _kinds) k = nullptr;
   for (auto& l : _lateTypes) l = nullptr;
   _lateTypes[0] = Intern(lateType ? lateType : "KRONull");
 }
@@ -82,17 +84,30 @@ bool KROMetaClass::HasLateType(const char* lateType) const {
   return false;
 }
 
+void KROMetaClass::AddKind(const KROMetaClass* kind) {
+  if (!kind || kind == this || _nbKinds >= MaxKinds) return;
+  for (int i = 0; i < _nbKinds; ++i)
+    if (_kinds[i] == kind) return;
+  _kinds[_nbKinds++] = kind;
+}
+
 bool KROMetaClass::IsAKindOf(const char* className) const {
   if (!className) return false;
-  for (const KROMetaClass* m = this; m; m = m->_base)
+  for (const KROMetaClass* m = this; m; m = m->_base) {
     if (std::strcmp(m->_name, className) == 0) return true;
+    for (int i = 0; i < m->_nbKinds; ++i)
+      if (m->_kinds[i]->IsAKindOf(className)) return true;
+  }
   return false;
 }
 
 bool KROMetaClass::IsAKindOf(const KROMetaClass* other) const {
   if (!other) return false;
-  for (const KROMetaClass* m = this; m; m = m->_base)
+  for (const KROMetaClass* m = this; m; m = m->_base) {
     if (m == other) return true;
+    for (int i = 0; i < m->_nbKinds; ++i)
+      if (m->_kinds[i]->IsAKindOf(other)) return true;
+  }
   return false;
 }
 

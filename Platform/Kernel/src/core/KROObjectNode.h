@@ -1,0 +1,137 @@
+#ifndef KROObjectNode_h
+#define KROObjectNode_h
+// Bookkeeping shared by every object of our kernel: tag, kind, factory,
+// uses, removal state and attributes. Implementation classes derive from
+// ObjectImpl<Interface>, which answers the KROGeometry queries from here.
+#include <vector>
+
+#include "KROGeoFactory.h"
+#include "KROGeometry.h"
+#include "KROKernelErrors.h"
+
+class KROMetaClass;
+
+namespace kro_kernel {
+
+class FactoryImpl;
+
+// The metaobject every implementation object of our kernel is also a kind of.
+const KROMetaClass* PLXObjectMeta();
+
+class ObjectNode {
+ public:
+  explicit ObjectNode(int32_t typeCode) : _type(typeCode) {}
+  virtual ~ObjectNode() = default;
+  ObjectNode(const ObjectNode&) = delete;
+  ObjectNode& operator=(const ObjectNode&) = delete;
+
+  virtual KROGeometry* AsGeometry() = 0;
+  // Objects this one references downwards (those it holds a use on).
+  virtual void CollectLinks(std::vector<KROGeometry*>& out) const { (void)out; }
+  // Called once when the object is removed, before its links are released:
+  // undo relations held elsewhere (upward lists, registrations).
+  virtual void OnRemove() {}
+  // Releases the uses this object holds on its links (at removal).
+  virtual void DropLinks() {}
+
+  FactoryImpl* Factory() const { return _factory; }
+  int32_t Tag() const { return _tag; }
+  int32_t TypeCode() const { return _type; }
+  bool Removed() const { return _removed; }
+  int UseCount() const { return _uses; }
+  int Mode() const { return _mode; }
+  void SetMode(int m) { _mode = m; }
+  int Color() const { return _color; }
+  void SetColor(int c) { _color = c; }
+  KROAttributeStore* Attributes() const { return &_attrs; }
+
+  // Uses: an object that starts referencing `target` calls Use, and Unuse
+  // when it stops. A removed object freed when its last use goes.
+  static void Use(KROGeometry* target);
+  static void Unuse(KROGeometry* target);
+  static ObjectNode* Of(const KROGeometry* g) {
+    return g ? static_cast<ObjectNode*>(g->GetKernelNode()) : nullptr;
+  }
+
+ private:
+  friend class FactoryImpl;
+  FactoryImpl* _factory = nullptr;
+  int32_t _tag = 0;
+  int32_t _type;
+  int _uses = 0;
+  int _mode = 0;
+  int _color = 0;
+  bool _removed = false;
+  mutable KROAttributeStore _attrs;
+};
+
+// Registers a new object in its factory (tag, ownership). Called by
+// ObjectImpl's constructor.
+void RegisterObject(FactoryImpl* factory, ObjectNode* node);
+// Called when the outside reference count of a removed object drops back to
+// the factory's own reference.
+void ReleaseHook(ObjectNode* node);
+
+template <class I>
+class ObjectImpl : public I, public ObjectNode {
+ public:
+  KROGeoFactory* GetFactory() const override;
+  int32_t GetPersistentTag() const override { return Tag(); }
+  int32_t GetTypeCode() const override { return TypeCode(); }
+  int IsValid() const override { return Removed() ? 0 : 1; }
+  int GetUseCount() const override { return UseCount(); }
+  void GetLinks(std::vector<KROGeometry*>& links, int mode = 0) const override;
+  void SetMode(int m) override { ObjectNode::SetMode(m); }
+  int GetMode() const override { return Mode(); }
+  void SetDebugColor(int c) override { SetColor(c); }
+  int GetDebugColor() const override { return Color(); }
+  KROAttributeStore* GetAttributeStore() const override { return Attributes(); }
+  void* GetKernelNode() const override { return const_cast<ObjectNode*>(static_cast<const ObjectNode*>(this)); }
+  KROGeometry* AsGeometry() override { return this; }
+  KROBaseUnknown* GetImpl(int) override { return this; }
+  unsigned long Release() override {
+    unsigned long n = I::Release();
+    if (n == 1 && Removed()) ReleaseHook(this);
+    return n;
+  }
+
+ protected:
+  ObjectImpl(FactoryImpl* factory, int32_t typeCode) : ObjectNode(typeCode) { RegisterObject(factory, this); }
+  ~ObjectImpl() override = default;
+};
+
+// Shared, non-template halves of ObjectImpl.
+KROGeoFactory* FactoryInterface(FactoryImpl* f);
+void CollectAllLinks(const ObjectNode* start, std::vector<KROGeometry*>& out);
+
+template <class I>
+KROGeoFactory* ObjectImpl<I>::GetFactory() const {
+  return FactoryInterface(Factory());
+}
+
+template <class I>
+void ObjectImpl<I>::GetLinks(std::vector<KROGeometry*>& links, int mode) const {
+  links.clear();
+  if (mode == 0)
+    CollectLinks(links);
+  else
+    CollectAllLinks(this, links);
+}
+
+}  // namespace kro_kernel
+
+// Metaobject of a kernel implementation class: a kind of its interface and of
+// "KROPLXObject".
+#define KRO_IMPLEMENT_KERNEL_CLASS(Class, Base)                                                      \
+  const KROMetaClass* Class::MetaObject() {                                                          \
+    static const KROMetaClass* kro_meta = [] {                                                       \
+      KROMetaClass* m = fct_RetrieveMetaObject(#Class, KROMetaKindClass, Base::MetaObject(), "KRONull", \
+                                               "GeomKernel");                                        \
+      m->AddKind(::kro_kernel::PLXObjectMeta());                                                     \
+      return m;                                                                                      \
+    }();                                                                                             \
+    return kro_meta;                                                                                 \
+  }                                                                                                  \
+  const KROMetaClass* Class::GetMetaObject() const { return Class::MetaObject(); }                   \
+  static const KROMetaClass* kro_meta_registration_##Class __attribute__((unused)) = Class::MetaObject();
+#endif
