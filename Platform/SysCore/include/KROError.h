@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "KROBaseUnknown.h"
+#include "KROListPtr.h"
 #include "KROSysCoreExport.h"
 
 class KROUnicodeString;
@@ -56,15 +57,22 @@ class KRO_SYSCORE_EXPORT KROError : public KROBaseUnknown {
   int GetLine() const { return _line; }
 
   // Message parameters, in order.
+  // count strings from an array, or (count of two and more) given one by one
+  // as pointers: SetNLSParameters(2, &s1, &s2).
   void SetNLSParameters(int count, const KROUnicodeString* params);
+  void SetNLSParameters(int count, const KROUnicodeString* p1, const KROUnicodeString* p2, ...);
   void SetNLSParameters(int count, const char* const* params);
   void AddNLSParameter(const char* param);
   int GetNLSParameterCount() const { return static_cast<int>(_params.size()); }
   const char* GetNLSParameter(int i) const;  // 1-based; null when absent
 
-  // The message: the catalog's text for the key with its parameters put in,
-  // or the key and the parameters when the catalog has no text for it.
+  // The message: the text of the key in the message catalog (see
+  // KROMsgCatalog.h) with the parameters put in for /p1, /p2, ...; else the
+  // short text of the class's error table entry of this number (or key) with
+  // the parameters put in; else "<catalog>.<key> (<number>): <parameters>".
   std::string GetMessageText() const;
+  // Writes the class, the message and the raising position to the error stream.
+  void PrintHistory() const;
 
   // Independent copy (same class, same data, not raised).
   virtual KROError* CloneSelf() const;
@@ -107,6 +115,9 @@ class KRO_SYSCORE_EXPORT KROError : public KROBaseUnknown {
 KRO_DECLARE_ERROR_CLASS(KROInputError, KROError, KRO_SYSCORE_EXPORT)
 KRO_DECLARE_ERROR_CLASS(KROInternalError, KROError, KRO_SYSCORE_EXPORT)
 KRO_DECLARE_ERROR_CLASS(KROResourceError, KROError, KRO_SYSCORE_EXPORT)
+
+// List of errors (never owning: a kept error holds a reference of its own).
+KRO_DECLARE_LISTPTR(KROError);
 
 // The C++ object that carries a raised error. It holds one reference.
 class KRO_SYSCORE_EXPORT KROErrorThrow : public std::exception {

@@ -6,6 +6,7 @@
 
 #include "KROBaseUnknown.h"
 #include "KROComponentRegistry.h"
+#include "KROLateTypes.h"
 
 namespace {
 
@@ -163,7 +164,8 @@ const KROMetaClass* KROBaseUnknown::GetMetaObject() const { return MetaObject();
 KROBaseUnknown::KROBaseUnknown() : _refCount(1) {}
 KROBaseUnknown::KROBaseUnknown(const KROBaseUnknown&) : _refCount(1) {}
 KROBaseUnknown& KROBaseUnknown::operator=(const KROBaseUnknown&) { return *this; }
-KROBaseUnknown::~KROBaseUnknown() = default;
+// An object's data extensions die with it.
+KROBaseUnknown::~KROBaseUnknown() { kro_platform::DropDataExtensions(this); }
 
 unsigned long KROBaseUnknown::AddRef() { return ++_refCount; }
 

@@ -1,8 +1,12 @@
 #include "KROError.h"
 
 #include <cassert>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+
+#include "KROMsgCatalog.h"
+#include "KROUnicodeString.h"
 
 KRO_IMPLEMENT_CLASS(KROError, KROBaseUnknown, "System")
 KRO_IMPLEMENT_ERROR_CLASS(KROInputError, KROError, "System")
@@ -52,6 +56,24 @@ void KROError::SetNLSParameters(int count, const char* const* params) {
   for (int i = 0; i < count && params; ++i) _params.emplace_back(params[i] ? params[i] : "");
 }
 
+void KROError::SetNLSParameters(int count, const KROUnicodeString* params) {
+  _params.clear();
+  for (int i = 0; i < count && params; ++i) _params.push_back(params[i].ConvertToUTF8());
+}
+
+void KROError::SetNLSParameters(int count, const KROUnicodeString* p1, const KROUnicodeString* p2, ...) {
+  _params.clear();
+  if (count >= 1) _params.push_back(p1 ? p1->ConvertToUTF8() : std::string());
+  if (count >= 2) _params.push_back(p2 ? p2->ConvertToUTF8() : std::string());
+  va_list args;
+  va_start(args, p2);
+  for (int i = 3; i <= count; ++i) {
+    const KROUnicodeString* p = va_arg(args, const KROUnicodeString*);
+    _params.push_back(p ? p->ConvertToUTF8() : std::string());
+  }
+  va_end(args);
+}
+
 void KROError::AddNLSParameter(const char* param) { _params.emplace_back(param ? param : ""); }
 
 const char* KROError::GetNLSParameter(int i) const {
@@ -59,10 +81,27 @@ const char* KROError::GetNLSParameter(int i) const {
 }
 
 std::string KROError::GetMessageText() const {
-  std::string text = _catalog.empty() ? _key : _catalog + "." + _key;
+  std::string text;
+  if (!_key.empty() && KROMsgCatalog::GetMessage(_catalog.c_str(), _key.c_str(), text))
+    return KROMsgCatalog::Substitute(text, _params);
+  int count = 0;
+  const KROErrDsc* table = nullptr;
+  GetErrorTable(count, table);
+  for (int i = 0; table && i < count; ++i) {
+    const KROErrDsc& d = table[i];
+    const bool sameKey = !_key.empty() && d.key && _key == d.key;
+    if ((sameKey || (_key.empty() && d.number == _number)) && d.text && *d.text)
+      return KROMsgCatalog::Substitute(d.text, _params);
+  }
+  text = _catalog.empty() ? _key : _catalog + "." + _key;
   if (_number) text += " (" + std::to_string(_number) + ")";
   for (size_t i = 0; i < _params.size(); ++i) text += (i ? ", " : ": ") + _params[i];
   return text;
+}
+
+void KROError::PrintHistory() const {
+  std::fprintf(stderr, "** %s raised at %s:%d: %s\n", IsA(), _file.empty() ? "?" : _file.c_str(), _line,
+               GetMessageText().c_str());
 }
 
 KROError* KROError::CloneSelf() const { return new KROError(*this); }
