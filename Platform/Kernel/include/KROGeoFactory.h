@@ -1,12 +1,58 @@
 #ifndef KROGeoFactory_h
 #define KROGeoFactory_h
 #include <cstdint>
+#include <vector>
 
 #include "KROBaseUnknown.h"
 #include "KROGeometry.h"
 #include "KROKernelExport.h"
 
 class KROBody;
+// geometry created by the factory (geometry creation block below)
+class KROCurve;
+class KROLine;
+class KROCircle;
+class KROEllipse;
+class KRONurbsCurve;
+class KROPLine;
+class KROPCircle;
+class KROPEllipse;
+class KROPNurbs;
+class KROPSpline;
+class KROSurface;
+class KROPlane;
+class KROCylinder;
+class KROCone;
+class KROSphere;
+class KROTorus;
+class KRORevolutionSurface;
+class KROTabulatedCylinder;
+class KRONurbsSurface;
+class KROBezierSurface;
+class KROOffsetSurface;
+class KROLaw;
+class KROConstantLaw;
+class KROKnotVector;
+class KROCrvLimits;
+class KROSurLimits;
+class KROSurParam;
+class KROMathPoint;
+class KROMathPoint2D;
+class KROMathVector;
+class KROMathVector2D;
+class KROMathPlane;
+class KROMathAxis;
+
+// points and edge curves created by the factory (points block below)
+class KROCrvParam;
+class KROPoint;
+class KROCartesianPoint;
+class KROPointOnCurve;
+class KROPointOnSurface;
+class KROPointOnEdgeCurve;
+class KROMacroPoint;
+class KROEdgeCurve;
+class KROPCurve;
 
 // Geometry factory: creates, owns and removes geometry and topology.
 class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
@@ -40,6 +86,149 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // Registers a key as a debug-display key or for simplifications.
   virtual void DeclareKey(int32_t key, int code) = 0;
   virtual int GetKeyCode(int32_t key) const = 0;
+
+  // ---- geometry creation
+  // Each creation checks its arguments first and raises KROGeoObInError
+  // (with a key naming the defect) before anything is made, so that bad
+  // input leaves the factory unchanged. Angles are in radians; parameters
+  // follow each class's header.
+  //
+  // Line through two points: origin at the first, current limits from 0 to
+  // the distance to the second. From an origin and a direction: current
+  // limits as given, else the maximal ones (+-model size).
+  virtual KROLine* CreateLine(const KROMathPoint& first, const KROMathPoint& second) = 0;
+  virtual KROLine* CreateLine(const KROMathPoint& origin, const KROMathVector& direction,
+                              const KROCrvLimits* limits = nullptr) = 0;
+  // Circle centred at the plane's origin (angle 0 along its first direction,
+  // normal the plane's normal), or in an axis system (centre at its origin,
+  // angle 0 along its first direction, normal its third); between two angles.
+  virtual KROCircle* CreateCircle(double radius, const KROMathPlane& plane, double startAngle, double endAngle) = 0;
+  virtual KROCircle* CreateCircle(const KROMathAxis& axis, double radius, double startAngle, double endAngle) = 0;
+  // Ellipse of semi-axes s1 (along the plane's first direction) and s2.
+  virtual KROEllipse* CreateEllipse(double s1, double s2, const KROMathPlane& plane, double startAngle,
+                                    double endAngle) = 0;
+  // NURBS curve; weights (one per pole) make it rational.
+  virtual KRONurbsCurve* CreateNurbsCurve(const KROKnotVector& knots, const std::vector<KROMathPoint>& poles,
+                                          const std::vector<double>* weights = nullptr) = 0;
+
+  // Plane through three points (origin at the first, first direction towards
+  // the second, the third on the side of positive v); from a mathematical
+  // plane; from an origin and a normal; from an origin and two directions.
+  virtual KROPlane* CreatePlane(const KROMathPoint& p1, const KROMathPoint& p2, const KROMathPoint& p3) = 0;
+  virtual KROPlane* CreatePlane(const KROMathPlane& plane) = 0;
+  virtual KROPlane* CreatePlane(const KROMathPoint& origin, const KROMathVector& normal) = 0;
+  virtual KROPlane* CreatePlane(const KROMathPoint& origin, const KROMathVector& first,
+                                const KROMathVector& second) = 0;
+  // Axis systems: origin on the axis, first direction at angle 0, third
+  // direction along the axis.
+  virtual KROCylinder* CreateCylinder(const KROMathAxis& axis, double radius, double heightStart, double heightEnd,
+                                      double angleStart, double angleEnd) = 0;
+  // coneAngle is the angle between the generatrix and the plane normal to
+  // the axis (pi/2 minus the half-angle); slant lengths from the axis origin.
+  virtual KROCone* CreateCone(const KROMathAxis& axis, double radius, double coneAngle, double angleStart,
+                              double angleEnd, double slantStart, double slantEnd) = 0;
+  // Without ranges: the whole sphere.
+  virtual KROSphere* CreateSphere(const KROMathAxis& axis, double radius, double longitudeStart = 0.0,
+                                  double longitudeEnd = 6.28318530717958647692,
+                                  double latitudeStart = -1.57079632679489661923,
+                                  double latitudeEnd = 1.57079632679489661923) = 0;
+  // Whole sphere about the world axes moved to the centre.
+  virtual KROSphere* CreateSphere(const KROMathPoint& center, double radius) = 0;
+  virtual KROTorus* CreateTorus(const KROMathAxis& axis, double majorRadius, double majorStart, double majorEnd,
+                                double minorRadius, double minorStart, double minorEnd) = 0;
+  // The profile turned about the line (origin, direction) between two angles.
+  virtual KRORevolutionSurface* CreateRevolutionSurface(KROCurve* profile, const KROMathPoint& origin,
+                                                        const KROMathVector& direction, double angleStart,
+                                                        double angleEnd) = 0;
+  // The directrix swept along the direction, v from start to end.
+  virtual KROTabulatedCylinder* CreateTabulatedCylinder(KROCurve* directrix, const KROMathVector& direction,
+                                                        double start, double end) = 0;
+  // Poles and weights in rows of constant u: pole (i, j) at (i - 1) * nbV + (j - 1).
+  virtual KRONurbsSurface* CreateNurbsSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                              const std::vector<KROMathPoint>& poles,
+                                              const std::vector<double>* weights = nullptr) = 0;
+  virtual KROBezierSurface* CreateBezierSurface(int nbUPoles, int nbVPoles, const std::vector<KROMathPoint>& poles,
+                                                const std::vector<double>* weights = nullptr) = 0;
+  // Offset along the base's normal Su x Sv; limits inside the base's
+  // maximal limits (the base's current limits when null).
+  virtual KROOffsetSurface* CreateOffsetSurface(KROSurface* base, double value,
+                                                const KROSurLimits* limits = nullptr) = 0;
+
+  // Pcurves (in the surface's own parameters). A PLine between two surface
+  // parameters (current limits from 0 to their distance), or from an origin
+  // along a direction.
+  virtual KROPLine* CreatePLine(const KROSurParam& start, const KROSurParam& end, KROSurface* surface) = 0;
+  virtual KROPLine* CreatePLine(KROSurface* surface, const KROSurParam& origin, const KROMathVector2D& direction,
+                                const KROCrvLimits* limits = nullptr) = 0;
+  virtual KROPCircle* CreatePCircle(double radius, const KROSurParam& center, double startAngle, double endAngle,
+                                    KROSurface* surface) = 0;
+  virtual KROPEllipse* CreatePEllipse(double s1, double s2, double axisAngle, const KROSurParam& center,
+                                      double startAngle, double endAngle, KROSurface* surface) = 0;
+  virtual KROPNurbs* CreatePNurbs(KROSurface* surface, const KROKnotVector& knots,
+                                  const std::vector<KROMathPoint2D>& poles,
+                                  const std::vector<double>* weights = nullptr) = 0;
+  // Cubic spline from its knot vector and poles.
+  virtual KROPSpline* CreatePSpline(KROSurface* surface, const KROKnotVector& knots,
+                                    const std::vector<KROMathPoint2D>& poles) = 0;
+
+  // Laws: a constant value on (-inf, +inf); the identity x -> x.
+  virtual KROConstantLaw* CreateConstantLaw(double value) = 0;
+  virtual KROLaw* CreateLinearLaw() = 0;
+  // ---- end of geometry creation
+
+  // ---- points and edge curves
+  // Checked like the geometry creations: bad input raises KROGeoObInError
+  // before anything is made.
+  virtual KROCartesianPoint* CreateCartesianPoint(const KROMathPoint& position) = 0;
+  virtual KROPointOnCurve* CreatePointOnCurve(KROCurve* curve, const KROCrvParam& param) = 0;
+  virtual KROPointOnSurface* CreatePointOnSurface(KROSurface* surface, const KROSurParam& param) = 0;
+  // Point of an edge curve at the parameter of `curve`, which is the edge
+  // curve itself or a curve of its tree; its parameter is computed on every
+  // curve of the tree.
+  virtual KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROCurve* curve, const KROCrvParam& param,
+                                                      KROEdgeCurve* edgeCurve) = 0;
+  // Point of an edge curve from (curve, parameter) pairs: the first pair
+  // fixes the position, every pair is kept as the point's parameter on its
+  // curve.
+  virtual KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve, int count, KROCurve* const curves[],
+                                                      const KROCrvParam params[]) = 0;
+  // A macro point, empty or holding the given points (null ones skipped).
+  virtual KROMacroPoint* CreateMacroPoint(KROPoint* first = nullptr, KROPoint* second = nullptr) = 0;
+  // A new point of the same kind on the same support (a macro point: a new
+  // macro point holding the same member points).
+  virtual KROPoint* CreatePointCopy(KROPoint* point) = 0;
+
+  // Edge curve made from one curve (kind KROTypeEdgeCurveOneCurve).
+  virtual KROEdgeCurve* CreateEdgeCurve(KROCurve* curve, int16_t orientation = 1) = 0;
+  // Merged edge curve (kind KROTypeEdgeCurveMerged) of the curves with
+  // their orientations (null: all +1); the first is the reference. The gap
+  // between each curve and the reference is measured; with a positive
+  // tolerance (a value below the resolution counts as the resolution) a gap
+  // beyond it raises KROGeoObInError "GeoObInGap"; 0 trusts the caller.
+  virtual KROEdgeCurve* CreateMergedCurve(int count, KROCurve* const curves[], const int16_t orientations[],
+                                          double tolerance) = 0;
+  // Merged edge curve holding the edge curve (as reference) and the pcurve.
+  virtual KROEdgeCurve* CreateEdgeCurveWithPCurve(KROEdgeCurve* edgeCurve, KROPCurve* pcurve,
+                                                  int16_t orientation = 1, double tolerance = 0.0) = 0;
+  // Edge curve of two curves over their own limits (kind
+  // KROTypeEdgeCurveTwoCurves): the first, over its limits, is the
+  // reference. With value 1.0 the correspondence is linear from the first
+  // limits to the second (orientation -1 pairs the first's low end with the
+  // second's high end); otherwise `pairs` (count pairs of (first parameter,
+  // second parameter), monotone) give it and the edge curve covers the
+  // first's limits within the pairs' range.
+  virtual KROEdgeCurve* CreateEdgeCurveFromTwoCurves(KROCurve* first, const KROCrvLimits& firstLimits,
+                                                     KROCurve* second, const KROCrvLimits& secondLimits,
+                                                     int16_t orientation, double value = 1.0, int count = 0,
+                                                     const double pairs[] = nullptr) = 0;
+  // Composite edge curve (kind KROTypeEdgeCurveComposite): a chain of
+  // pieces, each a curve between the limits given (in its own parameter)
+  // run with its orientation; consecutive pieces must meet within the
+  // tolerance (0: the factory resolution). Its parameter runs from 0 and
+  // grows by each piece's parameter length.
+  virtual KROEdgeCurve* CreateCompositeEdgeCurve(int count, KROCurve* const curves[], const int16_t orientations[],
+                                                 const KROCrvLimits limits[], double tolerance = 0.0) = 0;
+  // ---- end of points and edge curves
 
  protected:
   KROGeoFactory() = default;

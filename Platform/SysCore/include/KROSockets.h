@@ -79,6 +79,8 @@ class KRO_SYSCORE_EXPORT KROSockets {
 
   // The socket's handle, negative when there is none.
   int GetHandler() const { return _fd; }
+  // The connector that accepted this connection, if any.
+  KROSocketConnector* GetConnector() const { return _connector; }
   // Closes the connection. 0.
   int Close();
 

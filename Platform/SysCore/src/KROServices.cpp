@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "KROEnvironment.h"
+
 namespace {
 
 const int kMaxLine = 1024;    // longer lines are skipped
@@ -61,7 +63,7 @@ int KROGetServicePort(const char* service, const char* protocol, unsigned short*
   if (port) *port = 0;
   if (!service || !*service || !port) return 3;
   if (!protocol || !*protocol) protocol = "tcp";
-  const char* file = std::getenv("KROPLT_SERVICES_FILE");
+  const char* file = KROGetEnv("KROPLT_SERVICES_FILE");
   if (file && *file) return LookupInFile(file, service, protocol, port);
   struct servent entry;
   struct servent* found = nullptr;

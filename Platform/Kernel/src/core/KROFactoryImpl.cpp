@@ -106,6 +106,9 @@ int FactoryImpl::Remove(KROGeometry* object, int mode) {
 void FactoryImpl::RemoveNode(ObjectNode* node) {
   std::vector<KROGeometry*> links;
   node->CollectLinks(links);
+  // Keep the links alive while this object lets them go: a tombstoned link
+  // is freed by its last use, and a link may go with an earlier one.
+  for (KROGeometry* g : links) g->AddRef();
   node->OnRemove();
   node->_removed = true;
   --_live;
@@ -116,6 +119,7 @@ void FactoryImpl::RemoveNode(ObjectNode* node) {
     ObjectNode* l = ObjectNode::Of(g);
     if (l && l->Factory() == this && !l->Removed() && l->UseCount() == 0 && l->Mode() != 1) RemoveNode(l);
   }
+  for (KROGeometry* g : links) g->Release();
   TryFree(node);
 }
 

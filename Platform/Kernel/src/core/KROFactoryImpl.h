@@ -35,6 +35,78 @@ class FactoryImpl : public KROGeoFactory {
   void DeclareKey(int32_t key, int code) override { _keys[key] = code; }
   int GetKeyCode(int32_t key) const override;
 
+  // ---- geometry creation (defined in src/geom/KROFactoryGeometry.cpp)
+  KROLine* CreateLine(const KROMathPoint& first, const KROMathPoint& second) override;
+  KROLine* CreateLine(const KROMathPoint& origin, const KROMathVector& direction,
+                      const KROCrvLimits* limits = nullptr) override;
+  KROCircle* CreateCircle(double radius, const KROMathPlane& plane, double startAngle, double endAngle) override;
+  KROCircle* CreateCircle(const KROMathAxis& axis, double radius, double startAngle, double endAngle) override;
+  KROEllipse* CreateEllipse(double s1, double s2, const KROMathPlane& plane, double startAngle,
+                            double endAngle) override;
+  KRONurbsCurve* CreateNurbsCurve(const KROKnotVector& knots, const std::vector<KROMathPoint>& poles,
+                                  const std::vector<double>* weights = nullptr) override;
+  KROPlane* CreatePlane(const KROMathPoint& p1, const KROMathPoint& p2, const KROMathPoint& p3) override;
+  KROPlane* CreatePlane(const KROMathPlane& plane) override;
+  KROPlane* CreatePlane(const KROMathPoint& origin, const KROMathVector& normal) override;
+  KROPlane* CreatePlane(const KROMathPoint& origin, const KROMathVector& first, const KROMathVector& second) override;
+  KROCylinder* CreateCylinder(const KROMathAxis& axis, double radius, double heightStart, double heightEnd,
+                              double angleStart, double angleEnd) override;
+  KROCone* CreateCone(const KROMathAxis& axis, double radius, double coneAngle, double angleStart, double angleEnd,
+                      double slantStart, double slantEnd) override;
+  KROSphere* CreateSphere(const KROMathAxis& axis, double radius, double longitudeStart, double longitudeEnd,
+                          double latitudeStart, double latitudeEnd) override;
+  KROSphere* CreateSphere(const KROMathPoint& center, double radius) override;
+  KROTorus* CreateTorus(const KROMathAxis& axis, double majorRadius, double majorStart, double majorEnd,
+                        double minorRadius, double minorStart, double minorEnd) override;
+  KRORevolutionSurface* CreateRevolutionSurface(KROCurve* profile, const KROMathPoint& origin,
+                                                const KROMathVector& direction, double angleStart,
+                                                double angleEnd) override;
+  KROTabulatedCylinder* CreateTabulatedCylinder(KROCurve* directrix, const KROMathVector& direction, double start,
+                                                double end) override;
+  KRONurbsSurface* CreateNurbsSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                      const std::vector<KROMathPoint>& poles,
+                                      const std::vector<double>* weights = nullptr) override;
+  KROBezierSurface* CreateBezierSurface(int nbUPoles, int nbVPoles, const std::vector<KROMathPoint>& poles,
+                                        const std::vector<double>* weights = nullptr) override;
+  KROOffsetSurface* CreateOffsetSurface(KROSurface* base, double value, const KROSurLimits* limits = nullptr) override;
+  KROPLine* CreatePLine(const KROSurParam& start, const KROSurParam& end, KROSurface* surface) override;
+  KROPLine* CreatePLine(KROSurface* surface, const KROSurParam& origin, const KROMathVector2D& direction,
+                        const KROCrvLimits* limits = nullptr) override;
+  KROPCircle* CreatePCircle(double radius, const KROSurParam& center, double startAngle, double endAngle,
+                            KROSurface* surface) override;
+  KROPEllipse* CreatePEllipse(double s1, double s2, double axisAngle, const KROSurParam& center, double startAngle,
+                              double endAngle, KROSurface* surface) override;
+  KROPNurbs* CreatePNurbs(KROSurface* surface, const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles,
+                          const std::vector<double>* weights = nullptr) override;
+  KROPSpline* CreatePSpline(KROSurface* surface, const KROKnotVector& knots,
+                            const std::vector<KROMathPoint2D>& poles) override;
+  KROConstantLaw* CreateConstantLaw(double value) override;
+  KROLaw* CreateLinearLaw() override;
+  // ---- end of geometry creation
+
+  // ---- points and edge curves (defined in src/points/KROFactoryPoints.cpp)
+  KROCartesianPoint* CreateCartesianPoint(const KROMathPoint& position) override;
+  KROPointOnCurve* CreatePointOnCurve(KROCurve* curve, const KROCrvParam& param) override;
+  KROPointOnSurface* CreatePointOnSurface(KROSurface* surface, const KROSurParam& param) override;
+  KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROCurve* curve, const KROCrvParam& param,
+                                              KROEdgeCurve* edgeCurve) override;
+  KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve, int count, KROCurve* const curves[],
+                                              const KROCrvParam params[]) override;
+  KROMacroPoint* CreateMacroPoint(KROPoint* first = nullptr, KROPoint* second = nullptr) override;
+  KROPoint* CreatePointCopy(KROPoint* point) override;
+  KROEdgeCurve* CreateEdgeCurve(KROCurve* curve, int16_t orientation = 1) override;
+  KROEdgeCurve* CreateMergedCurve(int count, KROCurve* const curves[], const int16_t orientations[],
+                                  double tolerance) override;
+  KROEdgeCurve* CreateEdgeCurveWithPCurve(KROEdgeCurve* edgeCurve, KROPCurve* pcurve, int16_t orientation = 1,
+                                          double tolerance = 0.0) override;
+  KROEdgeCurve* CreateEdgeCurveFromTwoCurves(KROCurve* first, const KROCrvLimits& firstLimits, KROCurve* second,
+                                             const KROCrvLimits& secondLimits, int16_t orientation,
+                                             double value = 1.0, int count = 0,
+                                             const double pairs[] = nullptr) override;
+  KROEdgeCurve* CreateCompositeEdgeCurve(int count, KROCurve* const curves[], const int16_t orientations[],
+                                         const KROCrvLimits limits[], double tolerance = 0.0) override;
+  // ---- end of points and edge curves
+
   // Internal services.
   // The node of an object of this factory; raises KROGeoObInError for null,
   // removed or foreign objects (the text names the caller's argument).

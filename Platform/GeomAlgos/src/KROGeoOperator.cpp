@@ -1,0 +1,38 @@
+#include "KROGeoOperator.h"
+
+#include "KROGeoFactory.h"
+#include "KROGeometry.h"
+#include "KROGeomAlgosErrors.h"
+
+KROGeoOperator::KROGeoOperator(KROGeoFactory* factory) : _factory(factory) {
+  if (!factory) KRORaiseGeoOpIn("GeoOpInNullFactory", "the geometry factory is null");
+}
+
+KROGeoOperator::~KROGeoOperator() { RemoveScratch(); }
+
+void KROGeoOperator::Remove() { delete this; }
+
+void KROGeoOperator::SetTolerance(double tolerance) {
+  if (tolerance < 0.0) KRORaiseGeoOpIn("GeoOpInTolerance", "the tolerance is negative");
+  _tolerance = tolerance;
+  _run = false;
+}
+
+double KROGeoOperator::GetTolerance() const {
+  return _tolerance > 0.0 ? _tolerance : _factory->GetResolution(0);
+}
+
+void KROGeoOperator::CheckRun() const {
+  if (!_run) KRORaiseGeoOpIn("GeoOpInNotRun", "the operator has not been run");
+}
+
+void KROGeoOperator::AddScratch(KROGeometry* object) {
+  if (object) _scratch.push_back(object);
+}
+
+void KROGeoOperator::RemoveScratch() {
+  // Newest first: later scratch objects may use earlier ones.
+  for (auto it = _scratch.rbegin(); it != _scratch.rend(); ++it)
+    if (_factory->IsValidObject(*it)) _factory->Remove(*it, 0);
+  _scratch.clear();
+}

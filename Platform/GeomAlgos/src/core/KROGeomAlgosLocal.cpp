@@ -1,0 +1,183 @@
+#include "core/KROGeomAlgosLocal.h"
+
+#include <cmath>
+
+#include "KROCurve.h"
+#include "KROGeoFactory.h"
+#include "KROSurface.h"
+
+namespace kro_platform {
+
+double ResolutionOf(const KROGeometry* object) {
+  KROGeoFactory* f = object ? object->GetFactory() : nullptr;
+  double r = f ? f->GetResolution(0) : 0.0;
+  return r > 0.0 ? r : 1.0e-3;
+}
+
+KROCrvLimits LimitsOr(const KROCurve* c, const KROCrvLimits& given) {
+  if (!given.IsEmpty()) {
+    double a = given.GetLowValue(), b = given.GetHighValue();
+    if (a > b) std::swap(a, b);
+    return KROCrvLimits(a, b);
+  }
+  KROCrvLimits l;
+  c->GetLimits(l);
+  double a = l.GetLowValue(), b = l.GetHighValue();
+  if (a > b) std::swap(a, b);
+  return KROCrvLimits(a, b);
+}
+
+KROSurLimits LimitsOr(const KROSurface* s, const KROSurLimits& given) {
+  if (!given.IsEmpty()) return given;
+  KROSurLimits l;
+  s->GetLimits(l);
+  return l;
+}
+
+double LocalProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, double lo, double hi, bool wrap) {
+  const double period = (wrap && c->IsPeriodic()) ? c->GetPeriod() : 0.0;
+  KROMathPoint q;
+  KROMathVector d1, d2;
+  for (int it = 0; it < 30; ++it) {
+    c->Evaluate(s, &q, &d1, &d2);
+    KROMathVector w = q - p;
+    double g = w * d1;
+    double gp = d1 * d1 + w * d2;
+    if (gp <= 0.0) gp = d1 * d1;
+    if (gp <= 0.0) return -1.0;
+    double ds = -g / gp;
+    double next = s + ds;
+    if (period <= 0.0) next = Clamp(next, lo, hi);
+    double moved = next - s;
+    s = next;
+    if (std::fabs(moved) <= 1.0e-14 * (1.0 + std::fabs(s))) break;
+    if (it == 29) {
+      c->Evaluate(s, &q);
+      return -1.0 - q.DistanceTo(p);
+    }
+  }
+  c->Evaluate(s, &q);
+  return q.DistanceTo(p);
+}
+
+double ProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, double lo, double hi, bool seeded,
+                      double tol, bool wrap) {
+  double d = -1.0;
+  if (seeded) {
+    double ss = s;
+    d = LocalProjectOnCurve(c, p, ss, lo, hi, wrap);
+    if (d >= 0.0 && d <= tol) {
+      s = ss;
+      return d;
+    }
+    if (d >= 0.0) s = ss;
+  }
+  KROCrvParam prm;
+  KROCrvLimits lim(lo, hi);
+  double dg = -1.0;
+  if (c->GetParamOfPoint(p, prm, &lim, &dg) && (d < 0.0 || dg < d)) {
+    double sg = prm.GetParam();
+    double dl = LocalProjectOnCurve(c, p, sg, lo, hi, false);
+    if (dl >= 0.0 && dl <= dg) {
+      dg = dl;
+    } else {
+      sg = prm.GetParam();
+    }
+    // Stay continuous with the seed on a periodic curve.
+    if (seeded && wrap && c->IsPeriodic() && c->GetPeriod() > 0.0)
+      sg += std::round((s - sg) / c->GetPeriod()) * c->GetPeriod();
+    s = sg;
+    d = dg;
+  }
+  return d;
+}
+
+double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v,
+                             const KROSurLimits& box, bool wrap) {
+  const bool wu = wrap && s->IsUPeriodic(), wv = wrap && s->IsVPeriodic();
+  double u0 = box.GetUMin(), u1 = box.GetUMax(), v0 = box.GetVMin(), v1 = box.GetVMax();
+  KROMathPoint q;
+  KROMathVector su, sv, suu, suv, svv;
+  for (int it = 0; it < 40; ++it) {
+    s->Evaluate(u, v, &q, &su, &sv, &suu, &suv, &svv);
+    KROMathVector w = q - p;
+    double gu = w * su, gv = w * sv;
+    double a = su * su + w * suu, b = su * sv + w * suv, d = sv * sv + w * svv;
+    double det = a * d - b * b;
+    if (!(det > 0.0) || a <= 0.0) {
+      // Gauss-Newton when the Hessian is not positive.
+      a = su * su;
+      b = su * sv;
+      d = sv * sv;
+      det = a * d - b * b;
+      if (!(det > 1.0e-300)) return -1.0;
+    }
+    double du = -(d * gu - b * gv) / det;
+    double dv = -(a * gv - b * gu) / det;
+    double nu = u + du, nv = v + dv;
+    if (!wu) nu = Clamp(nu, u0, u1);
+    if (!wv) nv = Clamp(nv, v0, v1);
+    double moved = std::fabs(nu - u) + std::fabs(nv - v);
+    u = nu;
+    v = nv;
+    if (moved <= 1.0e-14 * (1.0 + std::fabs(u) + std::fabs(v))) break;
+  }
+  s->Evaluate(u, v, &q);
+  return q.DistanceTo(p);
+}
+
+double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v, const KROSurLimits& box,
+                        bool seeded, double tol) {
+  double d = -1.0;
+  if (seeded) {
+    double uu = u, vv = v;
+    d = LocalProjectOnSurface(s, p, uu, vv, box, true);
+    if (d >= 0.0) {
+      u = uu;
+      v = vv;
+      if (d <= tol) return d;
+    }
+  }
+  KROSurParam prm;
+  double dg = -1.0;
+  if (s->GetParamOfPoint(p, prm, &box, &dg) && (d < 0.0 || dg < d)) {
+    double uu = prm.GetU(), vv = prm.GetV();
+    double dl = LocalProjectOnSurface(s, p, uu, vv, box, false);
+    if (dl >= 0.0 && dl <= dg) {
+      dg = dl;
+    } else {
+      uu = prm.GetU();
+      vv = prm.GetV();
+    }
+    if (seeded) {
+      // Keep periodic parameters continuous with the seed.
+      if (s->IsUPeriodic() && s->GetUPeriod() > 0.0) uu += std::round((u - uu) / s->GetUPeriod()) * s->GetUPeriod();
+      if (s->IsVPeriodic() && s->GetVPeriod() > 0.0) vv += std::round((v - vv) / s->GetVPeriod()) * s->GetVPeriod();
+    }
+    u = uu;
+    v = vv;
+    d = dg;
+  }
+  return d;
+}
+
+bool InBoxModPeriod(const KROSurface* s, const KROSurLimits& box, double& u, double& v, double tol) {
+  double uu = u, vv = v;
+  if (s->IsUPeriodic() && s->GetUPeriod() > 0.0) {
+    double p = s->GetUPeriod();
+    if (uu < box.GetUMin() - tol) uu += std::ceil((box.GetUMin() - tol - uu) / p) * p;
+    if (uu > box.GetUMax() + tol) uu -= std::ceil((uu - box.GetUMax() - tol) / p) * p;
+  }
+  if (s->IsVPeriodic() && s->GetVPeriod() > 0.0) {
+    double p = s->GetVPeriod();
+    if (vv < box.GetVMin() - tol) vv += std::ceil((box.GetVMin() - tol - vv) / p) * p;
+    if (vv > box.GetVMax() + tol) vv -= std::ceil((vv - box.GetVMax() - tol) / p) * p;
+  }
+  if (uu < box.GetUMin() - tol || uu > box.GetUMax() + tol || vv < box.GetVMin() - tol || vv > box.GetVMax() + tol)
+    return false;
+  u = uu;
+  v = vv;
+  return true;
+}
+
+}  // namespace kro_platform

@@ -1,0 +1,51 @@
+#ifndef KROGeomAlgosLocal_h
+#define KROGeomAlgosLocal_h
+// Internal helpers of the geometric operators: local projections seeded
+// from a known parameter, parameter adjustment into boxes by whole periods,
+// small vector helpers. No OCCT type appears here.
+#include "KROCrvLimits.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROSurLimits.h"
+
+class KROCurve;
+class KROSurface;
+class KROGeoFactory;
+class KROGeometry;
+
+namespace kro_platform {
+
+// Resolution of the factory of an object (0.001 when it has none).
+double ResolutionOf(const KROGeometry* object);
+
+// Local projection of p on the curve, seeded at s; s stays within [lo, hi]
+// unless the curve is periodic and wrap is set (then it may leave the
+// window by whole periods to stay continuous). Answers the distance, or a
+// negative value when the Newton iteration failed.
+double LocalProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, double lo, double hi,
+                           bool wrap = false);
+// Projection of p on the curve within [lo, hi]: seeded first when seeded,
+// the global projection when the seeded one is not within tol (or failed).
+double ProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, double lo, double hi, bool seeded,
+                      double tol, bool wrap = false);
+
+// Local projection on the surface seeded at (u, v), within the box (the
+// periodic directions may wrap). Answers the distance, negative on failure.
+double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v,
+                             const KROSurLimits& box, bool wrap = true);
+double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v, const KROSurLimits& box,
+                        bool seeded, double tol);
+
+// (u, v) lies in the box grown by tol, after moving it by whole periods of
+// the surface's periodic directions; the moved values are written back when
+// the answer is true.
+bool InBoxModPeriod(const KROSurface* s, const KROSurLimits& box, double& u, double& v, double tol);
+
+// Current limits of a curve or surface when the given ones are empty.
+KROCrvLimits LimitsOr(const KROCurve* c, const KROCrvLimits& given);
+KROSurLimits LimitsOr(const KROSurface* s, const KROSurLimits& given);
+
+inline double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
+
+}  // namespace kro_platform
+#endif

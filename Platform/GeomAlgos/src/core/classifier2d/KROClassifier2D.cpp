@@ -1,0 +1,282 @@
+// Core 1: classification of a point of a surface's parameter plane against
+// loops of pcurves.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeomAlgosCores.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROMathBox.h"
+#include "KROMathVector2D.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
+#include "core/classifier2d/KROLocalSolver.h"
+
+namespace kro_platform {
+
+namespace {
+
+struct Vertex2D {
+  double u, v;
+  double t;  // pcurve parameter
+  KROMathPoint p;
+};
+
+struct ElementPoly {
+  std::vector<Vertex2D> pts;  // from start to end
+  KROMathBox box3d;
+};
+
+}  // namespace
+
+struct KROClassifier2D::Data {
+  const KROSurface* surface = nullptr;
+  double tol = 0.0;
+  std::vector<KROBoundaryElement> elements;
+  std::vector<ElementPoly> polys;
+  std::vector<std::vector<int>> loops;  // element indices per loop
+  double umin = 0, umax = 0, vmin = 0, vmax = 0;
+  bool hasBox = false;
+
+  void Polygonise(int e);
+};
+
+void KROClassifier2D::Data::Polygonise(int e) {
+  const KROBoundaryElement& el = elements[e];
+  ElementPoly& poly = polys[e];
+  const KROPCurve* pc = el.pcurve;
+  auto vertex = [&](double t) {
+    Vertex2D v;
+    KROMathPoint2D uv;
+    pc->EvaluateUV(t, &uv);
+    v.u = uv.GetX();
+    v.v = uv.GetY();
+    v.t = t;
+    pc->Evaluate(t, &v.p);
+    return v;
+  };
+  // Deviation of the curve's midpoint from the chord, measured in 3D
+  // through the surface's first derivatives.
+  auto deviation = [&](const Vertex2D& a, const Vertex2D& b, const Vertex2D& m) {
+    KROMathVector su, sv;
+    KROMathPoint p;
+    surface->Evaluate(m.u, m.v, &p, &su, &sv);
+    const double du = m.u - 0.5 * (a.u + b.u), dv = m.v - 0.5 * (a.v + b.v);
+    return (su * du + sv * dv).Norm();
+  };
+  std::vector<Vertex2D> out;
+  std::function<void(const Vertex2D&, const Vertex2D&, int)> rec = [&](const Vertex2D& a, const Vertex2D& b,
+                                                                        int depth) {
+    const Vertex2D m = vertex(0.5 * (a.t + b.t));
+    if (depth < 18 && deviation(a, b, m) > 0.25 * tol) {
+      rec(a, m, depth + 1);
+      rec(m, b, depth + 1);
+    } else {
+      out.push_back(b);
+    }
+  };
+  const int initial = 8;
+  Vertex2D prev = vertex(el.start);
+  out.push_back(prev);
+  for (int k = 1; k <= initial; ++k) {
+    const Vertex2D next = vertex(el.start + (el.end - el.start) * k / initial);
+    rec(prev, next, 0);
+    prev = next;
+  }
+  poly.pts = out;
+  for (const Vertex2D& v : out) {
+    poly.box3d.AddInside(v.p);
+    if (!hasBox) {
+      umin = umax = v.u;
+      vmin = vmax = v.v;
+      hasBox = true;
+    }
+    umin = std::min(umin, v.u);
+    umax = std::max(umax, v.u);
+    vmin = std::min(vmin, v.v);
+    vmax = std::max(vmax, v.v);
+  }
+  poly.box3d.Inflate(2.0 * tol);
+}
+
+KROClassifier2D::KROClassifier2D(const KROSurface* surface, double tolerance) : _d(new Data) {
+  if (!surface) {
+    delete _d;
+    KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  }
+  _d->surface = surface;
+  _d->tol = tolerance;
+}
+
+KROClassifier2D::KROClassifier2D(const KROFace* face, double tolerance, const KRODomain* onlyLoop) : _d(new Data) {
+  try {
+    if (!face) KRORaiseGeoOpIn("GeoOpInNullFace", "the face is null");
+    _d->surface = face->GetSurface();
+    if (!_d->surface) KRORaiseGeoOpIn("GeoOpInNoSurface", "the face has no surface");
+    _d->tol = tolerance;
+    KROBoundaryIterator* it = face->CreateBoundaryIterator();
+    std::vector<KROBoundaryElement> loop;
+    const KRODomain* current = nullptr;
+    int16_t o = 0;
+    KRODomain* dom = nullptr;
+    int16_t fresh = 0;
+    try {
+      while (KROCell* c = it->Next(&o, &dom, &fresh)) {
+        if (c->GetDimension() != 1 || !dom || dom->GetLowDimension() != 1) continue;
+        if (onlyLoop && dom != onlyLoop) continue;
+        if (dom != current) {
+          if (!loop.empty()) AddLoop(loop);
+          loop.clear();
+          current = dom;
+        }
+        KROEdge* edge = static_cast<KROEdge*>(c);
+        int16_t ro = 1;
+        KROCrvParam t0, t1;
+        KROPCurve* pc = edge->GetGeometryOnFace(const_cast<KROFace*>(face), o, &ro, &t0, &t1);
+        if (!pc) KRORaiseGeoOpIn("GeoOpInNoPCurve", "an edge of the face has no pcurve on it");
+        double a = t0.GetParam(), b = t1.GetParam();
+        if (std::fabs(b - a) <= 1e-12 * (1.0 + std::fabs(a)) && pc->IsPeriodic()) b = a + ro * pc->GetPeriod();
+        KROBoundaryElement el;
+        el.pcurve = pc;
+        el.start = o > 0 ? a : b;
+        el.end = o > 0 ? b : a;
+        el.edge = edge;
+        el.side = o;
+        loop.push_back(el);
+      }
+    } catch (...) {
+      delete it;
+      throw;
+    }
+    delete it;
+    if (!loop.empty()) AddLoop(loop);
+  } catch (...) {
+    delete _d;
+    throw;
+  }
+}
+
+KROClassifier2D::~KROClassifier2D() { delete _d; }
+
+int KROClassifier2D::AddLoop(const std::vector<KROBoundaryElement>& elements) {
+  const int index = static_cast<int>(_d->loops.size());
+  _d->loops.emplace_back();
+  for (KROBoundaryElement el : elements) {
+    if (!el.pcurve) KRORaiseGeoOpIn("GeoOpInNullPCurve", "a loop element has no pcurve");
+    el.loop = index;
+    const int e = static_cast<int>(_d->elements.size());
+    _d->elements.push_back(el);
+    _d->polys.emplace_back();
+    _d->loops.back().push_back(e);
+    _d->Polygonise(e);
+  }
+  return index;
+}
+
+int KROClassifier2D::GetNbLoops() const { return static_cast<int>(_d->loops.size()); }
+int KROClassifier2D::GetNbElements() const { return static_cast<int>(_d->elements.size()); }
+const KROBoundaryElement& KROClassifier2D::GetElement(int i) const { return _d->elements.at(i); }
+const KROSurface* KROClassifier2D::GetSurface() const { return _d->surface; }
+double KROClassifier2D::GetTolerance() const { return _d->tol; }
+
+KROSurLimits KROClassifier2D::GetBox() const {
+  KROSurLimits box;
+  if (_d->hasBox) box.SetLimits(_d->umin, _d->umax, _d->vmin, _d->vmax);
+  return box;
+}
+
+double KROClassifier2D::GetLoopArea(int loop) const {
+  double area = 0.0;
+  std::vector<const Vertex2D*> pts;
+  for (int e : _d->loops.at(loop))
+    for (const Vertex2D& v : _d->polys[e].pts) pts.push_back(&v);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Vertex2D* a = pts[i];
+    const Vertex2D* b = pts[(i + 1) % pts.size()];
+    area += a->u * b->v - b->u * a->v;
+  }
+  return 0.5 * area;
+}
+
+int KROClassifier2D::GetLoopOrientation(int loop) const {
+  const double a = GetLoopArea(loop);
+  const double scale = (_d->umax - _d->umin) * (_d->vmax - _d->vmin);
+  if (std::fabs(a) <= 1e-12 * std::max(scale, 1e-300)) return 0;
+  return a > 0.0 ? 1 : -1;
+}
+
+int KROClassifier2D::Classify(const KROSurParam& uv, int* element, double* param) const {
+  return Classify(uv.GetU(), uv.GetV(), element, param);
+}
+
+int KROClassifier2D::Classify(double u, double v, int* element, double* param) const {
+  const Data& d = *_d;
+  if (d.elements.empty()) return 1;
+  // Periodic directions: bring the point into the loops' box by whole periods.
+  auto shift = [](double x, double lo, double hi, double period) {
+    if (period <= 0.0) return x;
+    const double eps = 1e-9 * period;
+    if (x < lo - eps) x += std::ceil((lo - eps - x) / period) * period;
+    if (x > hi + eps) x -= std::ceil((x - hi - eps) / period) * period;
+    return x;
+  };
+  if (d.surface->IsUPeriodic()) u = shift(u, d.umin, d.umax, d.surface->GetUPeriod());
+  if (d.surface->IsVPeriodic()) v = shift(v, d.vmin, d.vmax, d.surface->GetVPeriod());
+  // On the boundary: within the tolerance of an element in 3D.
+  const KROMathPoint p = d.surface->EvalPoint(u, v);
+  int best = -1;
+  double bestDist = std::numeric_limits<double>::max(), bestParam = 0.0;
+  for (size_t e = 0; e < d.elements.size(); ++e) {
+    const ElementPoly& poly = d.polys[e];
+    if (!poly.box3d.IsContaining(p)) continue;
+    const KROBoundaryElement& el = d.elements[e];
+    size_t near = 0;
+    double nd = std::numeric_limits<double>::max();
+    for (size_t k = 0; k < poly.pts.size(); ++k) {
+      const double dd = p.SquareDistanceTo(poly.pts[k].p);
+      if (dd < nd) {
+        nd = dd;
+        near = k;
+      }
+    }
+    ga::ParamObject a = ga::ParamObject::Point(p);
+    ga::ParamObject b = ga::ParamObject::Curve(el.pcurve, el.start, el.end);
+    double x[4] = {poly.pts[near].t, 0, 0, 0};
+    ga::PairSolution s;
+    ga::MinimizePair(a, b, x, s);
+    if (s.distance < bestDist) {
+      bestDist = s.distance;
+      best = static_cast<int>(e);
+      bestParam = s.x[0];
+    }
+  }
+  if (best >= 0 && bestDist <= d.tol) {
+    if (element) *element = best;
+    if (param) *param = bestParam;
+    return 0;
+  }
+  // Crossing parity of the half line v = const, u' > u, over every loop
+  // (each loop closed by a segment from its last point to its first).
+  bool inside = false;
+  for (const std::vector<int>& loop : d.loops) {
+    std::vector<const Vertex2D*> pts;
+    for (int e : loop)
+      for (const Vertex2D& q : d.polys[e].pts) pts.push_back(&q);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      const Vertex2D* a = pts[i];
+      const Vertex2D* b = pts[(i + 1) % pts.size()];
+      if ((a->v > v) == (b->v > v)) continue;
+      const double uc = a->u + (v - a->v) * (b->u - a->u) / (b->v - a->v);
+      if (uc > u) inside = !inside;
+    }
+  }
+  return inside ? 1 : -1;
+}
+
+}  // namespace kro_platform

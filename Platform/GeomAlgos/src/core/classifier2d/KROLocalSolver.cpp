@@ -1,0 +1,494 @@
+#include "core/classifier2d/KROLocalSolver.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "KROCurve.h"
+#include "KROSurface.h"
+
+namespace kro_platform {
+namespace ga {
+
+ParamObject ParamObject::Point(const KROMathPoint& p) {
+  ParamObject o;
+  o._dim = 0;
+  o._point = p;
+  return o;
+}
+
+ParamObject ParamObject::Curve(const KROCurve* curve, double lo, double hi) {
+  ParamObject o;
+  o._dim = 1;
+  o._curve = curve;
+  o._lo[0] = std::min(lo, hi);
+  o._hi[0] = std::max(lo, hi);
+  return o;
+}
+
+ParamObject ParamObject::Surface(const KROSurface* surface, double ulo, double uhi, double vlo, double vhi) {
+  ParamObject o;
+  o._dim = 2;
+  o._surface = surface;
+  o._lo[0] = std::min(ulo, uhi);
+  o._hi[0] = std::max(ulo, uhi);
+  o._lo[1] = std::min(vlo, vhi);
+  o._hi[1] = std::max(vlo, vhi);
+  return o;
+}
+
+ParamObject ParamObject::Line(const KROMathPoint& origin, const KROMathVector& direction, double lo, double hi) {
+  ParamObject o;
+  o._dim = 1;
+  o._line = true;
+  o._point = origin;
+  o._direction = direction;
+  o._lo[0] = std::min(lo, hi);
+  o._hi[0] = std::max(lo, hi);
+  return o;
+}
+
+void ParamObject::Eval(const double* x, KROMathPoint& p, KROMathVector* d1, KROMathVector* d2) const {
+  switch (_dim) {
+    case 0:
+      p = _point;
+      return;
+    case 1:
+      if (_line) {
+        p = _point + _direction * x[0];
+        if (d1) d1[0] = _direction;
+        if (d2) d2[0] = KROMathVector();
+        return;
+      }
+      _curve->Evaluate(x[0], &p, d1 ? &d1[0] : nullptr, d2 ? &d2[0] : nullptr);
+      return;
+    default:
+      _surface->Evaluate(x[0], x[1], &p, d1 ? &d1[0] : nullptr, d1 ? &d1[1] : nullptr, d2 ? &d2[0] : nullptr,
+                         d2 ? &d2[1] : nullptr, d2 ? &d2[2] : nullptr);
+  }
+}
+
+KROMathPoint ParamObject::Value(const double* x) const {
+  KROMathPoint p;
+  Eval(x, p, nullptr, nullptr);
+  return p;
+}
+
+int DefaultSamples(const ParamObject& o) {
+  switch (o.Dim()) {
+    case 0:
+      return 1;
+    case 1:
+      return 41;
+    default:
+      return 21;
+  }
+}
+
+namespace {
+
+// f = |R|^2 / 2 with R = A(xa) - B(xb); gradient and Hessian.
+struct Local {
+  int n = 0;
+  KROMathVector r;
+  KROMathVector j[4];  // dR/dx_i
+  double f = 0.0;
+  double g[4] = {0, 0, 0, 0};
+  double h[4][4] = {{0}};
+  KROMathPoint pa, pb;
+};
+
+void Evaluate(const ParamObject& a, const ParamObject& b, const double* x, Local& L, bool second) {
+  const int na = a.Dim(), nb = b.Dim();
+  L.n = na + nb;
+  KROMathVector da[2], db[2], dda[3], ddb[3];
+  a.Eval(x, L.pa, na ? da : nullptr, (na && second) ? dda : nullptr);
+  b.Eval(x + na, L.pb, nb ? db : nullptr, (nb && second) ? ddb : nullptr);
+  L.r = L.pa - L.pb;
+  for (int i = 0; i < na; ++i) L.j[i] = da[i];
+  for (int i = 0; i < nb; ++i) L.j[na + i] = -db[i];
+  L.f = 0.5 * L.r.SquareNorm();
+  for (int i = 0; i < L.n; ++i) L.g[i] = L.r * L.j[i];
+  if (!second) return;
+  for (int i = 0; i < L.n; ++i)
+    for (int k = 0; k < L.n; ++k) L.h[i][k] = L.j[i] * L.j[k];
+  // Second derivatives of R: A's block and minus B's block; none across.
+  auto add = [&](int off, const KROMathVector* dd, int dim, double sign) {
+    if (dim == 1) {
+      L.h[off][off] += sign * (L.r * dd[0]);
+    } else if (dim == 2) {
+      L.h[off][off] += sign * (L.r * dd[0]);
+      L.h[off][off + 1] += sign * (L.r * dd[1]);
+      L.h[off + 1][off] += sign * (L.r * dd[1]);
+      L.h[off + 1][off + 1] += sign * (L.r * dd[2]);
+    }
+  };
+  add(0, dda, na, 1.0);
+  add(na, ddb, nb, -1.0);
+}
+
+// Cholesky solve of the m x m system M y = rhs; false when M is not
+// positive definite.
+bool Cholesky(double M[4][4], int m, const double* rhs, double* y) {
+  double Lm[4][4] = {{0}};
+  for (int i = 0; i < m; ++i) {
+    for (int k = 0; k <= i; ++k) {
+      double s = M[i][k];
+      for (int p = 0; p < k; ++p) s -= Lm[i][p] * Lm[k][p];
+      if (i == k) {
+        if (!(s > 0.0)) return false;
+        Lm[i][i] = std::sqrt(s);
+      } else {
+        Lm[i][k] = s / Lm[k][k];
+      }
+    }
+  }
+  double z[4];
+  for (int i = 0; i < m; ++i) {
+    double s = rhs[i];
+    for (int p = 0; p < i; ++p) s -= Lm[i][p] * z[p];
+    z[i] = s / Lm[i][i];
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    double s = z[i];
+    for (int p = i + 1; p < m; ++p) s -= Lm[p][i] * y[p];
+    y[i] = s / Lm[i][i];
+  }
+  return true;
+}
+
+// Gaussian elimination with partial pivoting; false when singular.
+bool GaussSolve(double M[4][4], int m, const double* rhs, double* y) {
+  double A[4][5];
+  double scale = 0.0;
+  for (int i = 0; i < m; ++i) {
+    for (int k = 0; k < m; ++k) {
+      A[i][k] = M[i][k];
+      scale = std::max(scale, std::fabs(M[i][k]));
+    }
+    A[i][m] = rhs[i];
+  }
+  if (scale == 0.0) return false;
+  for (int c = 0; c < m; ++c) {
+    int piv = c;
+    for (int i = c + 1; i < m; ++i)
+      if (std::fabs(A[i][c]) > std::fabs(A[piv][c])) piv = i;
+    if (std::fabs(A[piv][c]) <= 1e-14 * scale) return false;
+    if (piv != c)
+      for (int k = 0; k <= m; ++k) std::swap(A[c][k], A[piv][k]);
+    for (int i = c + 1; i < m; ++i) {
+      const double q = A[i][c] / A[c][c];
+      for (int k = c; k <= m; ++k) A[i][k] -= q * A[c][k];
+    }
+  }
+  for (int i = m - 1; i >= 0; --i) {
+    double s = A[i][m];
+    for (int k = i + 1; k < m; ++k) s -= A[i][k] * y[k];
+    y[i] = s / A[i][i];
+  }
+  return true;
+}
+
+void Bounds(const ParamObject& a, const ParamObject& b, double* lo, double* hi) {
+  for (int i = 0; i < a.Dim(); ++i) {
+    lo[i] = a.Lo(i);
+    hi[i] = a.Hi(i);
+  }
+  for (int i = 0; i < b.Dim(); ++i) {
+    lo[a.Dim() + i] = b.Lo(i);
+    hi[a.Dim() + i] = b.Hi(i);
+  }
+}
+
+double Scale(const Local& L) {
+  double s = 1.0;
+  for (int k = 0; k < 3; ++k) s = std::max({s, std::fabs(L.pa.GetCoord(k)), std::fabs(L.pb.GetCoord(k))});
+  return s;
+}
+
+void Fill(const Local& L, const double* x, PairSolution& out) {
+  for (int i = 0; i < L.n; ++i) out.x[i] = x[i];
+  out.pa = L.pa;
+  out.pb = L.pb;
+  out.distance = L.r.Norm();
+}
+
+}  // namespace
+
+bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter) {
+  double lo[4], hi[4];
+  Bounds(a, b, lo, hi);
+  const int n = a.Dim() + b.Dim();
+  for (int i = 0; i < n; ++i) x[i] = std::min(hi[i], std::max(lo[i], x[i]));
+  Local L;
+  Evaluate(a, b, x, L, true);
+  if (n == 0) {
+    Fill(L, x, out);
+    return true;
+  }
+  double lambda = 0.0;
+  bool converged = false;
+  for (int iter = 0; iter < maxIter && !converged; ++iter) {
+    const double moveTol = 1e-13 * Scale(L);
+    int freeIdx[4], m = 0;
+    for (int i = 0; i < n; ++i) {
+      if (hi[i] - lo[i] <= 0.0) continue;
+      const bool atLo = x[i] <= lo[i], atHi = x[i] >= hi[i];
+      if ((atLo && L.g[i] > 0.0) || (atHi && L.g[i] < 0.0)) continue;
+      freeIdx[m++] = i;
+    }
+    if (m == 0) {
+      converged = true;
+      break;
+    }
+    double dscale[4], maxd = 0.0;
+    for (int p = 0; p < m; ++p) {
+      dscale[p] = L.j[freeIdx[p]].SquareNorm();
+      maxd = std::max(maxd, dscale[p]);
+    }
+    if (maxd <= 0.0) maxd = 1.0;
+    for (int p = 0; p < m; ++p) dscale[p] = std::max(dscale[p], 1e-12 * maxd);
+    double rhs[4];
+    for (int p = 0; p < m; ++p) rhs[p] = -L.g[freeIdx[p]];
+    bool improved = false;
+    for (int attempt = 0; attempt < 40 && !improved; ++attempt) {
+      double M[4][4], d[4];
+      for (int p = 0; p < m; ++p)
+        for (int q = 0; q < m; ++q) M[p][q] = L.h[freeIdx[p]][freeIdx[q]];
+      for (int p = 0; p < m; ++p) M[p][p] += lambda * dscale[p];
+      if (!Cholesky(M, m, rhs, d)) {
+        lambda = lambda == 0.0 ? 1e-8 : lambda * 8.0;
+        continue;
+      }
+      double xn[4];
+      for (int i = 0; i < n; ++i) xn[i] = x[i];
+      for (int p = 0; p < m; ++p) xn[freeIdx[p]] += d[p];
+      for (int i = 0; i < n; ++i) xn[i] = std::min(hi[i], std::max(lo[i], xn[i]));
+      Local Ln;
+      Evaluate(a, b, xn, Ln, true);
+      const double move = (Ln.r - L.r).Norm();
+      if (Ln.f <= L.f) {
+        for (int i = 0; i < n; ++i) x[i] = xn[i];
+        L = Ln;
+        lambda = lambda < 1e-10 ? 0.0 : lambda / 4.0;
+        improved = true;
+        if (move <= moveTol) converged = true;
+      } else if (move <= moveTol) {
+        // No further descent within the numeric noise: at the minimum.
+        converged = true;
+        break;
+      } else {
+        lambda = lambda == 0.0 ? 1e-8 : lambda * 8.0;
+      }
+    }
+    if (!improved && !converged) converged = lambda > 1e10;
+  }
+  Fill(L, x, out);
+  return converged;
+}
+
+bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter) {
+  const int n = a.Dim() + b.Dim();
+  Local L;
+  Evaluate(a, b, x, L, true);
+  if (n == 0) {
+    Fill(L, x, out);
+    return true;
+  }
+  bool converged = false;
+  for (int iter = 0; iter < maxIter; ++iter) {
+    double gg = 0.0;
+    for (int i = 0; i < n; ++i) gg += L.g[i] * L.g[i];
+    double rhs[4], d[4];
+    for (int i = 0; i < n; ++i) rhs[i] = -L.g[i];
+    if (!GaussSolve(L.h, n, rhs, d)) break;
+    double step = 1.0;
+    bool accepted = false;
+    for (int k = 0; k < 30; ++k, step *= 0.5) {
+      double xn[4];
+      for (int i = 0; i < n; ++i) xn[i] = x[i] + step * d[i];
+      Local Ln;
+      Evaluate(a, b, xn, Ln, true);
+      double ggn = 0.0;
+      for (int i = 0; i < n; ++i) ggn += Ln.g[i] * Ln.g[i];
+      if (ggn <= gg || k == 29) {
+        KROMathVector move;
+        for (int i = 0; i < n; ++i) move = move + L.j[i] * (step * d[i]);
+        for (int i = 0; i < n; ++i) x[i] = xn[i];
+        L = Ln;
+        accepted = true;
+        if (move.Norm() <= 1e-12 * Scale(L)) converged = true;
+        break;
+      }
+    }
+    if (!accepted || converged) break;
+  }
+  Fill(L, x, out);
+  return converged;
+}
+
+namespace {
+
+// Samples of an object's box: parameters and points, on a grid of n per
+// direction (a box of zero width in a direction takes one sample there).
+struct Samples {
+  int dim = 0;
+  int nu = 1, nv = 1;
+  std::vector<double> u, v;
+  std::vector<KROMathPoint> p;
+  int Index(int i, int j) const { return i * nv + j; }
+};
+
+Samples MakeSamples(const ParamObject& o, int n) {
+  Samples s;
+  s.dim = o.Dim();
+  if (s.dim == 0) {
+    s.p.push_back(o.Value(nullptr));
+    return s;
+  }
+  auto grid = [&](int i, std::vector<double>& out) {
+    const double lo = o.Lo(i), hi = o.Hi(i);
+    const int k = (hi > lo) ? std::max(2, n) : 1;
+    for (int q = 0; q < k; ++q) out.push_back(k == 1 ? lo : lo + (hi - lo) * q / (k - 1));
+    return k;
+  };
+  s.nu = grid(0, s.u);
+  if (s.dim == 2) s.nv = grid(1, s.v);
+  for (int i = 0; i < s.nu; ++i)
+    for (int j = 0; j < s.nv; ++j) {
+      double x[2] = {s.u[i], s.dim == 2 ? s.v[j] : 0.0};
+      s.p.push_back(o.Value(x));
+    }
+  return s;
+}
+
+void ParamsOf(const Samples& s, int k, double* x) {
+  if (s.dim >= 1) x[0] = s.u[k / s.nv];
+  if (s.dim == 2) x[1] = s.v[k % s.nv];
+}
+
+// Indices k of s whose value is not above any grid neighbour's; `sign` -1
+// looks for local maxima instead.
+std::vector<int> LocalExtrema(const Samples& s, const std::vector<double>& val, double sign) {
+  std::vector<int> out;
+  for (int i = 0; i < s.nu; ++i)
+    for (int j = 0; j < s.nv; ++j) {
+      const int k = s.Index(i, j);
+      bool ext = true;
+      for (int di = -1; di <= 1 && ext; ++di)
+        for (int dj = -1; dj <= 1 && ext; ++dj) {
+          if (!di && !dj) continue;
+          const int ii = i + di, jj = j + dj;
+          if (ii < 0 || jj < 0 || ii >= s.nu || jj >= s.nv) continue;
+          if (sign * val[s.Index(ii, jj)] < sign * val[k]) ext = false;
+        }
+      if (ext) out.push_back(k);
+    }
+  return out;
+}
+
+bool SameSolution(const PairSolution& p, const PairSolution& q, double tol) {
+  return p.pa.DistanceTo(q.pa) <= tol && p.pb.DistanceTo(q.pb) <= tol;
+}
+
+void AddUnique(std::vector<PairSolution>& all, const PairSolution& s, double tol) {
+  for (PairSolution& o : all)
+    if (SameSolution(o, s, tol)) {
+      if (s.distance < o.distance) o = s;
+      return;
+    }
+  all.push_back(s);
+}
+
+void SortByParams(std::vector<PairSolution>& v, int n) {
+  std::sort(v.begin(), v.end(), [n](const PairSolution& p, const PairSolution& q) {
+    for (int i = 0; i < n; ++i)
+      if (p.x[i] != q.x[i]) return p.x[i] < q.x[i];
+    return false;
+  });
+}
+
+}  // namespace
+
+std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, int samplesA,
+                                          int samplesB) {
+  const Samples sa = MakeSamples(a, samplesA > 0 ? samplesA : DefaultSamples(a));
+  const Samples sb = MakeSamples(b, samplesB > 0 ? samplesB : DefaultSamples(b));
+  const size_t na = sa.p.size(), nb = sb.p.size();
+  std::vector<double> dA(na, std::numeric_limits<double>::max()), dB(nb, std::numeric_limits<double>::max());
+  std::vector<int> argA(na, 0), argB(nb, 0);
+  for (size_t i = 0; i < na; ++i)
+    for (size_t j = 0; j < nb; ++j) {
+      const double d = sa.p[i].SquareDistanceTo(sb.p[j]);
+      if (d < dA[i]) {
+        dA[i] = d;
+        argA[i] = static_cast<int>(j);
+      }
+      if (d < dB[j]) {
+        dB[j] = d;
+        argB[j] = static_cast<int>(i);
+      }
+    }
+  // Seeds: local minima over A's grid of the distance to B's samples, and
+  // the same from B's side; at most a bounded number, the closest first.
+  std::vector<std::pair<double, std::pair<int, int>>> seeds;
+  if (a.Dim() > 0 || b.Dim() == 0)
+    for (int k : LocalExtrema(sa, dA, 1.0)) seeds.push_back({dA[k], {k, argA[k]}});
+  if (b.Dim() > 0)
+    for (int k : LocalExtrema(sb, dB, 1.0)) seeds.push_back({dB[k], {argB[k], k}});
+  std::sort(seeds.begin(), seeds.end());
+  seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
+  if (seeds.size() > 64) seeds.resize(64);
+  std::vector<PairSolution> all;
+  for (const auto& sd : seeds) {
+    double x[4] = {0, 0, 0, 0};
+    ParamsOf(sa, sd.second.first, x);
+    ParamsOf(sb, sd.second.second, x + a.Dim());
+    PairSolution s;
+    if (MinimizePair(a, b, x, s)) AddUnique(all, s, tol);
+  }
+  SortByParams(all, a.Dim() + b.Dim());
+  return all;
+}
+
+std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b, double tol,
+                                               int samplesB) {
+  const Samples sb = MakeSamples(b, samplesB > 0 ? samplesB : DefaultSamples(b));
+  const KROMathPoint pa = a.Value(nullptr);
+  std::vector<double> d(sb.p.size());
+  for (size_t j = 0; j < sb.p.size(); ++j) d[j] = pa.SquareDistanceTo(sb.p[j]);
+  std::vector<int> seeds = LocalExtrema(sb, d, 1.0);
+  for (int k : LocalExtrema(sb, d, -1.0)) seeds.push_back(k);
+  std::vector<PairSolution> all;
+  for (int k : seeds) {
+    double x[4] = {0, 0, 0, 0};
+    ParamsOf(sb, k, x);
+    PairSolution s;
+    if (!SolveStationary(a, b, x, s)) continue;
+    // Keep the points inside the box, within tol in 3D.
+    bool inside = true;
+    for (int i = 0; i < b.Dim(); ++i) {
+      if (s.x[i] >= b.Lo(i) && s.x[i] <= b.Hi(i)) continue;
+      double y[2] = {s.x[0], s.x[1]};
+      y[i] = std::min(b.Hi(i), std::max(b.Lo(i), y[i]));
+      if (b.Value(y).DistanceTo(s.pb) > tol) inside = false;
+      s.x[i] = y[i];
+    }
+    if (inside) AddUnique(all, s, tol);
+  }
+  SortByParams(all, b.Dim());
+  return all;
+}
+
+bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out, int samplesA,
+                       int samplesB) {
+  std::vector<PairSolution> all = FindLocalMinima(a, b, tol, samplesA, samplesB);
+  if (all.empty()) return false;
+  out = all.front();
+  for (const PairSolution& s : all)
+    if (s.distance < out.distance) out = s;
+  return true;
+}
+
+}  // namespace ga
+}  // namespace kro_platform

@@ -1,0 +1,68 @@
+#ifndef KROBodyChecker_h
+#define KROBodyChecker_h
+#include <cstdint>
+#include <string>
+
+#include "KROKernelExport.h"
+
+class KROBody;
+class KRODomain;
+class KROGeometry;
+
+// Topology checker of a body, for tests and operators. Run reports the
+// first defect found, in this order:
+//   "TopObIntEdgeVertices"     an edge without its two vertex sides
+//   "TopObIntVertexPoint"      a vertex point off its edge's curve
+//   "TopObIntNoPCurve"         an edge of a loop without pcurve on the face
+//   "TopObIntPCurveEnds"       a pcurve whose ends miss the edge's vertex points
+//   "TopObIntNotHeadToTail"    consecutive edges of a loop or wire that do
+//                              not share their vertex
+//   "TopObIntLoopArea"         an outer loop of non-positive area or an inner
+//                              loop of non-negative area in face parameters
+//   "TopObIntShellLocation"    a volume whose first shell is not outer, or
+//                              a further shell that is not a cavity
+//   "TopObIntOpenShell"        an edge used other than twice in a volume's shell
+//   "TopObIntShellOrientation" an edge used twice with the same orientation
+//                              (faces taken with their sides in the shell)
+//   "TopObIntEuler"            a closed shell whose Euler characteristic is
+//                              odd or above 2
+//   "TopObIntFaceSide"         a volume whose enclosed volume, computed with
+//                              the faces' sides, is not positive (faces with
+//                              side -1 must have normals out of the material)
+// Geometric checks (points, pcurves, areas, sides) can be switched off.
+class KRO_KERNEL_EXPORT KROBodyChecker {
+ public:
+  explicit KROBodyChecker(const KROBody* body);
+  ~KROBodyChecker();
+  KROBodyChecker(const KROBodyChecker&) = delete;
+  KROBodyChecker& operator=(const KROBodyChecker&) = delete;
+
+  void SetGeometricChecks(int on) { _geometric = on != 0; }
+  // 0 when valid, else the number of the defect (its position in the list above).
+  int Run();
+  const char* GetKey() const { return _key.c_str(); }
+  const char* GetMessage() const { return _message.c_str(); }
+  // The cell or domain where the defect was found.
+  KROGeometry* GetFaultyObject() const { return _faulty; }
+  // Raises KROTopObIntError with the key of the last defect and its message.
+  [[noreturn]] void Raise() const;
+
+  // V - E + F - (L - F) of a shell (V, E, F, L: vertices, edges, faces and
+  // loops reached from its faces): 2 for a closed shell of genus 0, 2 - 2g
+  // for genus g.
+  static int GetEulerCharacteristic(const KRODomain* shell);
+  // Enclosed volume of the closed shells of the body's volumes, each face's
+  // outward normal taken as minus its side times its face normal.
+  static double ComputeVolume(const KROBody* body);
+
+ private:
+  int Fail(int number, const char* key, const std::string& message, KROGeometry* faulty);
+
+  const KROBody* _body;
+  bool _geometric = true;
+  std::string _key;
+  std::string _message;
+  KROGeometry* _faulty = nullptr;
+};
+
+#endif

@@ -1,0 +1,42 @@
+#ifndef KROSmartBodyDuplicator_h
+#define KROSmartBodyDuplicator_h
+#include "KROKernelExport.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KROGeometry;
+class KROPLXJournalList;
+
+// Copies bodies: every domain and cell of the initial bodies goes into the
+// target body (a new body of the first initial body's factory when none was
+// given) with the same bounding relations, orientations and geometry on
+// cells. By default the copies share the source geometry; with full
+// duplication points, curves, pcurves and surfaces are copied too. The
+// sources are never changed. With a journal every copied cell is reported
+// as modified into its image.
+class KRO_KERNEL_EXPORT KROSmartBodyDuplicator {
+ public:
+  KROSmartBodyDuplicator(KROBody* source, KROBody* target, KROPLXJournalList* journal = nullptr);
+  ~KROSmartBodyDuplicator();
+  KROSmartBodyDuplicator(const KROSmartBodyDuplicator&) = delete;
+  KROSmartBodyDuplicator& operator=(const KROSmartBodyDuplicator&) = delete;
+
+  void AddInitialBody(KROBody* body);
+  void SetFullDuplication(int full = 1);
+  // Copies what was not copied yet; raises KROTopObInError "TopObInNoSource"
+  // without an initial body.
+  void Run();
+  KROBody* GetResult() const;
+  // Image of a source cell, domain or (full duplication) piece of geometry;
+  // null when it has none.
+  KROGeometry* GetDuplicate(const KROGeometry* source) const;
+  KROCell* GetDuplicateCell(const KROCell* source) const;
+  KRODomain* GetDuplicateDomain(const KRODomain* source) const;
+
+ private:
+  struct Data;
+  Data* _d;
+};
+
+#endif

@@ -1,0 +1,38 @@
+#ifndef KROTopBodyTools_h
+#define KROTopBodyTools_h
+#include <cstdint>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROKernelExport.h"
+
+class KROGeoFactory;
+
+// Tools that make bodies from cells.
+class KRO_KERNEL_EXPORT KROTopBodyTools {
+ public:
+  // A body holding the given cells, grouped into body-level domains by
+  // dimension and connection: vertices into one domain of isolated vertices,
+  // edges into wires (chains joined at their vertices, each run head to
+  // tail), faces into skin shells (faces joined by edges), volumes into one
+  // lump. orientations (one per cell, may be null) gives each cell's
+  // orientation in its domain; 2 (or a null array) keeps the cell's own:
+  // its orientation in a domain that already holds it (for a face of a
+  // volume's shell, minus its side, so that the skin's normal points out of
+  // the solid), else +1; an edge without one is turned to follow its chain. The domains go into `target`
+  // when given (else into a new body of the factory); `domains` (optional)
+  // receives them in order. Cells appear once per call (repeats ignored).
+  static KROBody* BuildBody(KROGeoFactory* factory, const KROListPtrKROCell& cells,
+                            KROBodyFreezeMode freeze = KROBodyFreezeOff);
+  static KROBody* BuildBody(KROGeoFactory* factory, const KROListPtrKROCell& cells, const int16_t* orientations,
+                            KROBody* target, KROBodyFreezeMode freeze, KROListPtrKRODomain* domains = nullptr);
+
+  // A new body of the factory holding, for each wire of `body` in order, a
+  // new wire with the same edges in reverse order and opposite orientations.
+  // `result` receives the new body. Raises KROTopObInError "TopObInNoWire"
+  // when the body holds no wire.
+  static void InvertWire(KROGeoFactory* factory, KROBody* body, KROBody*& result);
+};
+
+#endif

@@ -1,0 +1,324 @@
+// Topology checker: closure, orientation, Euler characteristic and the
+// geometric consistency of vertices, pcurves, loops and face sides.
+#include "KROBodyChecker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "KROBrepInternal.h"
+#include "KROCurve.h"
+#include "KROMathVector2D.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
+
+using kro_kernel::BodyImpl;
+using kro_kernel::CellCore;
+using kro_kernel::CellUse;
+using kro_kernel::DomainCore;
+
+namespace {
+
+std::string Tag(const char* what, const CellCore* c) { return std::string(what) + " " + std::to_string(c->Tag()); }
+std::string Tag(const char* what, const DomainCore* d) { return std::string(what) + " " + std::to_string(d->Tag()); }
+
+// The pcurve of an edge use on its face (the use's own, else one given to
+// the edge for that face and side).
+KROPCurve* UsePCurve(const DomainCore* loop, const CellUse& use) {
+  if (KROPCurve* pc = dynamic_cast<KROPCurve*>(use.geom)) return pc;
+  CellCore* face = loop->Owner();
+  if (!face) return nullptr;
+  return use.cell->GetGeometryOnFace(static_cast<KROFace*>(face->Cell()), use.orient, nullptr, nullptr, nullptr);
+}
+
+// Flux of the position through a face, (1/3) of it being the face's share of
+// the enclosed volume: the integral over the face's region of P . (Su x Sv),
+// signed by the loops' orientation in (u, v). By Green's formula it is the
+// loop integral of G dv with G(u, v) the integral of P . (Su x Sv) in u from
+// a fixed u0; sides of constant v (poles) add nothing.
+double FaceFlux(const CellCore* face) {
+  KROSurface* surface = face->Surface(nullptr);
+  if (!surface) return 0.0;
+  static const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  static const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  KROSurLimits box;
+  face->Get2DBoundingBox(box);
+  const double u0 = box.IsEmpty() ? 0.0 : box.GetUMin();
+  auto integrand = [&](double u, double v) {
+    KROMathPoint p;
+    KROMathVector su, sv;
+    surface->Evaluate(u, v, &p, &su, &sv);
+    const KROMathVector n = su ^ sv;
+    return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
+  };
+  auto G = [&](double u, double v) {
+    const int pieces = 8;
+    const double h = (u - u0) / pieces;
+    double sum = 0.0;
+    for (int k = 0; k < pieces; ++k) {
+      const double mid = u0 + (k + 0.5) * h, half = 0.5 * h;
+      for (int i = 0; i < 4; ++i)
+        for (int s = -1; s <= 1; s += 2) sum += w[i] * half * integrand(mid + s * half * x[i], v);
+    }
+    return sum;
+  };
+  double flux = 0.0;
+  for (const DomainCore* loop : face->Domains()) {
+    if (loop->Kind() != kro_kernel::KindLoop) continue;
+    for (const CellUse& u : loop->Uses()) {
+      KROPCurve* pc = UsePCurve(loop, u);
+      if (!pc) continue;
+      double t0 = 0.0, t1 = 0.0;
+      u.cell->PCurveEndParams(u, pc, t0, t1);
+      if (u.orient == -1) std::swap(t0, t1);
+      const int pieces = 16;
+      const double h = (t1 - t0) / pieces;
+      for (int k = 0; k < pieces; ++k) {
+        const double mid = t0 + (k + 0.5) * h, half = 0.5 * h;
+        for (int i = 0; i < 4; ++i)
+          for (int s = -1; s <= 1; s += 2) {
+            KROMathPoint2D uv;
+            KROMathVector2D d1;
+            pc->EvaluateUV(mid + s * half * x[i], &uv, &d1);
+            if (d1.GetY() == 0.0) continue;
+            flux += w[i] * half * G(uv.GetX(), uv.GetY()) * d1.GetY();
+          }
+      }
+    }
+  }
+  return flux;
+}
+
+// Enclosed volume of a shell of a volume: faces with side -1 have their
+// normal out of the material.
+double ShellVolume(const DomainCore* shell) {
+  double flux = 0.0;
+  for (const CellUse& f : shell->Uses()) {
+    // FaceFlux is the flux along the face normal (the loops carry the
+    // face's orientation); side -1 means that normal points outwards.
+    flux += -f.orient * FaceFlux(f.cell);
+  }
+  return flux / 3.0;
+}
+
+}  // namespace
+
+KROBodyChecker::KROBodyChecker(const KROBody* body) : _body(body) {}
+KROBodyChecker::~KROBodyChecker() = default;
+
+int KROBodyChecker::Fail(int number, const char* key, const std::string& message, KROGeometry* faulty) {
+  _key = key;
+  _message = message;
+  _faulty = faulty;
+  return number;
+}
+
+void KROBodyChecker::Raise() const {
+  KRORaiseTopObInt(_key.empty() ? "TopObIntCheck" : _key.c_str(), _message.c_str(), 0);
+}
+
+int KROBodyChecker::GetEulerCharacteristic(const KRODomain* shell) {
+  const DomainCore* s = kro_kernel::CheckDomain(nullptr, shell, "the shell");
+  std::vector<const CellCore*> vertices, edges;
+  int faces = 0, loops = 0;
+  auto add = [](std::vector<const CellCore*>& v, const CellCore* c) {
+    if (c && std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
+  };
+  for (const CellUse& f : s->Uses()) {
+    ++faces;
+    for (const DomainCore* d : f.cell->Domains()) {
+      if (d->Kind() == kro_kernel::KindLoop) ++loops;
+      for (const CellUse& u : d->Uses()) {
+        if (u.cell->Dim() == 0) {
+          add(vertices, u.cell);
+          continue;
+        }
+        add(edges, u.cell);
+        add(vertices, u.cell->EdgeVertex(1));
+        add(vertices, u.cell->EdgeVertex(-1));
+      }
+    }
+  }
+  return static_cast<int>(vertices.size()) - static_cast<int>(edges.size()) + 2 * faces - loops;
+}
+
+double KROBodyChecker::ComputeVolume(const KROBody* body) {
+  const BodyImpl* b = kro_kernel::CheckBody(nullptr, body, "the body");
+  std::vector<CellCore*> volumes;
+  b->CollectCells(volumes, 3);
+  double total = 0.0;
+  for (const CellCore* v : volumes)
+    for (const DomainCore* shell : v->Domains())
+      if (shell->Kind() == kro_kernel::KindShell) total += ShellVolume(shell);
+  return total;
+}
+
+int KROBodyChecker::Run() {
+  _key.clear();
+  _message.clear();
+  _faulty = nullptr;
+  const BodyImpl* body = kro_kernel::CheckBody(nullptr, _body, "the body");
+  const double resolution = body->Factory()->GetResolution(0);
+  std::vector<CellCore*> cells;
+  body->CollectCells(cells, -1);
+
+  // 1. Edges and their vertices.
+  for (CellCore* e : cells) {
+    if (e->Dim() != 1 || e->GetInfinite()) continue;
+    if (!e->EdgeVertex(1) || !e->EdgeVertex(-1))
+      return Fail(1, "TopObIntEdgeVertices", Tag("edge", e) + " lacks a start or an end vertex", e->Cell());
+  }
+  // 2. Vertex points on the edges' curves.
+  if (_geometric)
+    for (CellCore* e : cells) {
+      if (e->Dim() != 1) continue;
+      KROCurve* curve = dynamic_cast<KROCurve*>(e->Geometry());
+      if (!curve) continue;
+      for (int16_t side : {int16_t(1), int16_t(-1)}) {
+        CellCore* v = e->EdgeVertex(side);
+        KROMathPoint position;
+        if (!v || !kro_kernel::PointPosition(v->Geometry(), position)) continue;
+        KROCrvParam t;
+        double gap = 0.0;
+        if (e->EdgeVertexParam(side, t))
+          gap = curve->EvalPoint(t.GetParam()).DistanceTo(position);
+        else
+          gap = 2.0 * resolution + 1.0;
+        if (gap > resolution)
+          return Fail(2, "TopObIntVertexPoint",
+                      Tag("vertex", v) + " lies off the curve of " + Tag("edge", e) + " (gap " + std::to_string(gap) + ")",
+                      v->Cell());
+      }
+    }
+  // 3-4. Pcurves of the loops' edges.
+  if (_geometric)
+    for (CellCore* f : cells) {
+      if (f->Dim() != 2) continue;
+      for (const DomainCore* loop : f->Domains()) {
+        if (loop->Kind() != kro_kernel::KindLoop) continue;
+        for (const CellUse& u : loop->Uses()) {
+          KROPCurve* pc = UsePCurve(loop, u);
+          if (!pc || pc->GetSurface() != f->Surface(nullptr))
+            return Fail(3, "TopObIntNoPCurve", Tag("edge", u.cell) + " has no pcurve on " + Tag("face", f),
+                        u.cell->Cell());
+          double t[2] = {0.0, 0.0};
+          u.cell->PCurveEndParams(u, pc, t[0], t[1]);
+          for (int k = 0; k < 2; ++k) {
+            CellCore* v = u.cell->EdgeVertex(k == 0 ? 1 : -1);
+            KROMathPoint vp;
+            if (!v || !kro_kernel::PointPosition(v->Geometry(), vp)) continue;
+            const double gap = pc->EvalPoint(t[k]).DistanceTo(vp);
+            if (gap > resolution)
+              return Fail(4, "TopObIntPCurveEnds",
+                          "the pcurve of " + Tag("edge", u.cell) + " on " + Tag("face", f) + " misses " +
+                              Tag("vertex", v) + " (gap " + std::to_string(gap) + ")",
+                          u.cell->Cell());
+          }
+        }
+      }
+    }
+  // 5. Loops and wires head to tail.
+  std::vector<const DomainCore*> chains;
+  for (const DomainCore* d : body->Domains())
+    if (d->Kind() == kro_kernel::KindWire) chains.push_back(d);
+  for (CellCore* f : cells)
+    if (f->Dim() == 2)
+      for (const DomainCore* d : f->Domains())
+        if (d->Kind() == kro_kernel::KindLoop) chains.push_back(d);
+  for (const DomainCore* d : chains) {
+    const std::vector<CellUse>& uses = d->Uses();
+    const size_t n = uses.size();
+    const size_t pairs = d->Kind() == kro_kernel::KindLoop ? n : (n ? n - 1 : 0);
+    for (size_t i = 0; i < pairs; ++i) {
+      const CellCore* end = DomainCore::UseEnd(uses[i]);
+      const CellCore* start = DomainCore::UseStart(uses[(i + 1) % n]);
+      if (end != start)
+        return Fail(5, "TopObIntNotHeadToTail",
+                    Tag(d->Kind() == kro_kernel::KindLoop ? "loop" : "wire", d) + ": " + Tag("edge", uses[i].cell) +
+                        " does not end where " + Tag("edge", uses[(i + 1) % n].cell) + " starts",
+                    const_cast<DomainCore*>(d)->Domain());
+    }
+  }
+  // 6. Loop areas.
+  if (_geometric)
+    for (CellCore* f : cells) {
+      if (f->Dim() != 2) continue;
+      for (const DomainCore* d : f->Domains()) {
+        if (d->Kind() != kro_kernel::KindLoop) continue;
+        const double area = d->CalcArea();
+        if ((d->Location() == 1 && !(area > 0.0)) || (d->Location() == -1 && !(area < 0.0)))
+          return Fail(6, "TopObIntLoopArea",
+                      Tag(d->Location() == 1 ? "outer loop" : "inner loop", d) + " of " + Tag("face", f) +
+                          " has the area " + std::to_string(area) + " in face parameters",
+                      const_cast<DomainCore*>(d)->Domain());
+      }
+    }
+  // 7-10. Shells of the volumes.
+  for (CellCore* v : cells) {
+    if (v->Dim() != 3) continue;
+    bool first = true;
+    for (const DomainCore* shell : v->Domains()) {
+      if (shell->Kind() != kro_kernel::KindShell) continue;
+      if (shell->Location() != (first ? 1 : -1))
+        return Fail(7, "TopObIntShellLocation",
+                    Tag("shell", shell) + " of " + Tag("volume", v) +
+                        (first ? " comes first but is not outer" : " follows the outer shell but is not a cavity"),
+                    const_cast<DomainCore*>(shell)->Domain());
+      first = false;
+    }
+  }
+  for (CellCore* v : cells) {
+    if (v->Dim() != 3) continue;
+    for (const DomainCore* shell : v->Domains()) {
+      if (shell->Kind() != kro_kernel::KindShell) continue;
+      // Each edge: its uses, signed by the loop orientation times the face's side.
+      struct Count {
+        const CellCore* edge;
+        int uses;
+        int sum;
+      };
+      std::vector<Count> counts;
+      for (const CellUse& f : shell->Uses())
+        for (const DomainCore* loop : f.cell->Domains()) {
+          if (loop->Kind() != kro_kernel::KindLoop) continue;
+          for (const CellUse& u : loop->Uses()) {
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const Count& c) { return c.edge == u.cell; });
+            if (it == counts.end()) {
+              counts.push_back(Count{u.cell, 0, 0});
+              it = counts.end() - 1;
+            }
+            ++it->uses;
+            it->sum += u.orient * f.orient;
+          }
+        }
+      for (const Count& c : counts)
+        if (c.uses != 2)
+          return Fail(8, "TopObIntOpenShell",
+                      Tag("edge", c.edge) + " is used " + std::to_string(c.uses) + " time(s) in " +
+                          Tag("shell", shell) + " of " + Tag("volume", v),
+                      const_cast<CellCore*>(c.edge)->Cell());
+      for (const Count& c : counts)
+        if (c.sum != 0)
+          return Fail(9, "TopObIntShellOrientation",
+                      Tag("edge", c.edge) + " is used twice with the same orientation in " + Tag("shell", shell) +
+                          " (the faces' loops do not run opposite ways along it)",
+                      const_cast<CellCore*>(c.edge)->Cell());
+      const int chi = GetEulerCharacteristic(const_cast<DomainCore*>(shell)->Domain());
+      if (chi > 2 || chi % 2 != 0)
+        return Fail(10, "TopObIntEuler",
+                    Tag("shell", shell) + " has the Euler characteristic " + std::to_string(chi) +
+                        " (V - E + F - (L - F) must be even and at most 2)",
+                    const_cast<DomainCore*>(shell)->Domain());
+      if (_geometric) {
+        const double vol = ShellVolume(shell);
+        const bool ok = shell->Location() == -1 ? vol < 0.0 : vol > 0.0;
+        if (!ok)
+          return Fail(11, "TopObIntFaceSide",
+                      Tag("shell", shell) + " of " + Tag("volume", v) + " encloses the volume " + std::to_string(vol) +
+                          " with its faces' sides: a face of side -1 must have its normal out of the material",
+                      const_cast<DomainCore*>(shell)->Domain());
+      }
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,218 @@
+// Bodies: ordered body-level domains, creation of cells and domains,
+// completion, freeze and removal.
+#include <algorithm>
+#include <string>
+#include <unordered_set>
+
+#include "KROBodyChecker.h"
+#include "KROBrepInternal.h"
+#include "KROCellHashTable.h"
+#include "KROMathBox.h"
+#include "KROSmartBodyDuplicator.h"
+
+namespace kro_kernel {
+
+KRO_IMPLEMENT_KERNEL_CLASS(BodyImpl, KROBody)
+
+namespace {
+KROBody* CreateBodyImpl(FactoryImpl* factory) { return new BodyImpl(factory); }
+// Lets KROGeoFactory::CreateBody make our bodies.
+const bool g_bodyCreatorSet = [] {
+  SetBodyCreator(&CreateBodyImpl);
+  return true;
+}();
+}  // namespace
+
+BodyImpl::BodyImpl(FactoryImpl* factory) : ObjectImpl<KROBody>(factory, KROTypeBody) { (void)g_bodyCreatorSet; }
+
+void BodyImpl::CheckOpen() const {
+  if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  if (_frozen) KRORaiseTopObIn("TopObInFrozen", "the body is frozen");
+}
+
+// ------------------------------------------------------------------ creation
+
+KRODomain* BodyImpl::CreateDomain(int16_t lowDim, int16_t highDim, int16_t location) {
+  CheckOpen();
+  DomainCore* d = NewDomain(Factory(), lowDim, highDim, location);
+  Created(d->Node());
+  return d->Domain();
+}
+
+KROCell* BodyImpl::CreateCell(int16_t dim) {
+  CheckOpen();
+  if (dim < 0 || dim > 3) KRORaiseTopObIn("TopObInDimension", "a cell has a dimension from 0 to 3");
+  CellCore* c = NewCell(Factory(), dim);
+  Created(c->Node());
+  return c->Cell();
+}
+
+KROVertex* BodyImpl::CreateVertex() { return static_cast<KROVertex*>(CreateCell(0)); }
+KROEdge* BodyImpl::CreateEdge() { return static_cast<KROEdge*>(CreateCell(1)); }
+KROFace* BodyImpl::CreateFace() { return static_cast<KROFace*>(CreateCell(2)); }
+KROVolume* BodyImpl::CreateVolume() { return static_cast<KROVolume*>(CreateCell(3)); }
+KROLump* BodyImpl::CreateLump() { return static_cast<KROLump*>(CreateDomain(3, 3, 3)); }
+
+KROShell* BodyImpl::CreateShell(int16_t location) {
+  return static_cast<KROShell*>(CreateDomain(2, 3, location));
+}
+
+KROLoop* BodyImpl::CreateLoop(int16_t location) {
+  if (location != 1 && location != -1) KRORaiseTopObIn("TopObInDomainKind", "a loop is outer (1) or inner (-1)");
+  return static_cast<KROLoop*>(CreateDomain(1, 2, location));
+}
+
+KROWire* BodyImpl::CreateWire() { return static_cast<KROWire*>(CreateDomain(1, 3, 3)); }
+KROVertexInVolume* BodyImpl::CreateVertexInVolume() {
+  return static_cast<KROVertexInVolume*>(CreateDomain(0, 3, 3));
+}
+KROVertexInFace* BodyImpl::CreateVertexInFace() { return static_cast<KROVertexInFace*>(CreateDomain(0, 2, 1)); }
+
+// ------------------------------------------------------------------ domains
+
+void BodyImpl::AttachDomain(DomainCore* domain) {
+  _domains.push_back(domain);
+  domain->AddBody(this);
+  ObjectNode::Use(domain->Domain());
+}
+
+void BodyImpl::DetachDomain(DomainCore* domain) {
+  auto it = std::find(_domains.begin(), _domains.end(), domain);
+  if (it == _domains.end()) return;
+  _domains.erase(it);
+  domain->RemoveBody(this);
+  ObjectNode::Unuse(domain->Domain());
+}
+
+void BodyImpl::AddDomain(KRODomain* domain) {
+  CheckOpen();
+  DomainCore* d = CheckDomain(Factory(), domain, "the domain");
+  if (d->Owner()) KRORaiseTopObIn("TopObInDomainOwner", "the domain bounds a cell");
+  if (d->Kind() == KindEdgeVertices || d->Kind() == KindVertexInFace || d->Kind() == KindLoop)
+    KRORaiseTopObIn("TopObInDomainKind", "this domain can only bound a cell");
+  if (std::find(_domains.begin(), _domains.end(), d) != _domains.end()) return;
+  AttachDomain(d);
+}
+
+void BodyImpl::RemoveDomain(KRODomain* domain) {
+  CheckOpen();
+  DomainCore* d = CheckDomain(Factory(), domain, "the domain");
+  if (std::find(_domains.begin(), _domains.end(), d) == _domains.end())
+    KRORaiseTopObIn("TopObInNotInBody", "the domain is not a domain of the body");
+  DetachDomain(d);
+}
+
+KRODomain* BodyImpl::GetDomain(int32_t i) const {
+  if (i < 1 || i > GetNbDomains()) return nullptr;
+  return _domains[static_cast<size_t>(i - 1)]->Domain();
+}
+
+// ------------------------------------------------------------------ cells
+
+void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
+  std::unordered_set<const CellCore*> seen;
+  std::vector<CellCore*> all;
+  std::vector<const DomainCore*> todo;
+  for (const DomainCore* d : _domains) todo.push_back(d);
+  for (size_t k = 0; k < todo.size(); ++k) {
+    const DomainCore* d = todo[k];
+    for (const CellUse& u : d->Uses()) {
+      if (!seen.insert(u.cell).second) continue;
+      all.push_back(u.cell);
+      for (const DomainCore* b : u.cell->Domains()) todo.push_back(b);
+    }
+  }
+  std::sort(all.begin(), all.end(), [](const CellCore* a, const CellCore* b) { return a->Tag() < b->Tag(); });
+  for (CellCore* c : all)
+    if (dim < 0 || c->Dim() == dim) cells.push_back(c);
+}
+
+void BodyImpl::GetAllCells(KROListPtrKROCell& cells, int16_t dim) const {
+  std::vector<CellCore*> found;
+  CollectCells(found, dim);
+  for (CellCore* c : found) cells.Append(c->Cell());
+}
+
+KROCellHashTable* BodyImpl::GetAllCells(int16_t dim) const {
+  std::vector<CellCore*> found;
+  CollectCells(found, dim);
+  KROCellHashTable* table = new KROCellHashTable(KROCellHashTable::HashKeyFunction, KROCellHashTable::CompareFunction,
+                                                 2 * static_cast<int>(found.size()) + 1);
+  for (CellCore* c : found) table->Insert(c->Cell());
+  return table;
+}
+
+int BodyImpl::HoldsCell(const KROCell* cell) const {
+  const CellCore* c = CoreOf(cell);
+  return c && BodyHoldsCell(this, c) ? 1 : 0;
+}
+
+int BodyImpl::HoldsDomain(const KRODomain* domain) const {
+  const DomainCore* d = CoreOf(domain);
+  return d && BodyHoldsDomain(this, d) ? 1 : 0;
+}
+
+// ------------------------------------------------------------------ states
+
+void BodyImpl::Completed(int freeze, const char* name) {
+  if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  if (name) _name = name;
+  std::vector<CellCore*> cells;
+  CollectCells(cells, -1);
+  for (DomainCore* d : _domains)
+    if ((d->Kind() == KindWire || d->Kind() == KindLoop) && !d->IsDone()) d->Done();
+  for (CellCore* c : cells) {
+    for (DomainCore* d : c->Domains())
+      if ((d->Kind() == KindLoop || d->Kind() == KindWire) && !d->IsDone()) d->Done();
+    if (c->Dim() == 1) c->SetCompleted();
+  }
+  _completed = true;
+  if (freeze) _frozen = true;
+}
+
+void BodyImpl::Freeze(KROBodyFreezeMode mode) {
+  if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  _frozen = mode == KROBodyFreezeOn;
+}
+
+void BodyImpl::Check() const {
+  if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  KROBodyChecker checker(this);
+  if (checker.Run() != 0) checker.Raise();
+}
+
+void BodyImpl::GetBoundingBox(KROMathBox& box) const {
+  box.SetToEmpty();
+  for (const DomainCore* d : _domains) {
+    KROMathBox b;
+    d->GetBoundingBox(b);
+    box.AddInside(b);
+  }
+}
+
+KROSmartBodyDuplicator* BodyImpl::CreateSmartDuplicator(KROBody* source, KROPLXJournalList* journal) {
+  if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  if (source) CheckBody(nullptr, source, "the source body");
+  return new KROSmartBodyDuplicator(source, this, journal);
+}
+
+// ------------------------------------------------------------------ removal
+
+void BodyImpl::CollectLinks(std::vector<KROGeometry*>& out) const {
+  for (DomainCore* d : _domains) out.push_back(d->Domain());
+}
+
+void BodyImpl::DropLinks() {
+  while (!_domains.empty()) DetachDomain(_domains.back());
+  // What was made through this body and never joined anything goes too.
+  FactoryImpl* f = Factory();
+  std::vector<int32_t> created;
+  created.swap(_created);
+  for (auto it = created.rbegin(); it != created.rend(); ++it) {
+    KROGeometry* g = f->GetObjectByTag(*it);
+    ObjectNode* n = ObjectNode::Of(g);
+    if (n && !n->Removed() && n->UseCount() == 0 && n->Mode() != 1) f->Remove(g, 1);
+  }
+}
+
+}  // namespace kro_kernel

@@ -1,0 +1,136 @@
+// Interfaces of the B-rep kernel, argument checks and body membership.
+#include <algorithm>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROBoundaryIterator.h"
+#include "KROBoundedCellsIterator.h"
+#include "KROBrepInternal.h"
+#include "KROVertexRadialIterator.h"
+
+KRO_IMPLEMENT_INTERFACE(KROBody, KROGeometry, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROCell, KROGeometry, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROVertex, KROCell, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROEdge, KROCell, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROFace, KROCell, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROVolume, KROCell, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KRODomain, KROGeometry, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROVertexInVolume, KRODomain, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROVertexInFace, KRODomain, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROWire, KRODomain, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROLoop, KRODomain, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROShell, KRODomain, "BrepKernel")
+KRO_IMPLEMENT_INTERFACE(KROLump, KRODomain, "BrepKernel")
+
+KROBoundaryIterator::~KROBoundaryIterator() = default;
+KROBoundedCellsIterator::~KROBoundedCellsIterator() = default;
+KROVertexRadialIterator::~KROVertexRadialIterator() = default;
+
+namespace kro_kernel {
+
+CellCore* CoreOf(const KROCell* cell) { return dynamic_cast<CellCore*>(ObjectNode::Of(cell)); }
+DomainCore* CoreOf(const KRODomain* domain) { return dynamic_cast<DomainCore*>(ObjectNode::Of(domain)); }
+BodyImpl* CoreOf(const KROBody* body) { return dynamic_cast<BodyImpl*>(ObjectNode::Of(body)); }
+
+namespace {
+
+std::string Named(const char* what) { return what ? what : "object"; }
+
+// Null, foreign and removed objects of the B-rep kernel.
+void CheckNode(const FactoryImpl* factory, const void* object, const ObjectNode* node, const char* what) {
+  if (!object) KRORaiseTopObIn("TopObInNull", (Named(what) + " is null").c_str());
+  if (!node) KRORaiseTopObIn("TopObInForeign", (Named(what) + " is not an object of this kernel").c_str());
+  if (factory && node->Factory() != factory)
+    KRORaiseTopObIn("TopObInForeign", (Named(what) + " belongs to another factory").c_str());
+  if (node->Removed()) KRORaiseTopObIn("TopObInRemoved", (Named(what) + " was removed from its factory").c_str());
+}
+
+}  // namespace
+
+CellCore* CheckCell(const FactoryImpl* factory, const KROCell* cell, const char* what) {
+  CellCore* c = cell ? CoreOf(cell) : nullptr;
+  CheckNode(factory, cell, c ? c->Node() : nullptr, what);
+  return c;
+}
+
+DomainCore* CheckDomain(const FactoryImpl* factory, const KRODomain* domain, const char* what) {
+  DomainCore* d = domain ? CoreOf(domain) : nullptr;
+  CheckNode(factory, domain, d ? d->Node() : nullptr, what);
+  return d;
+}
+
+BodyImpl* CheckBody(const FactoryImpl* factory, const KROBody* body, const char* what) {
+  BodyImpl* b = body ? CoreOf(body) : nullptr;
+  CheckNode(factory, body, b, what);
+  return b;
+}
+
+void CheckGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
+                   bool optional) {
+  if (!geometry) {
+    if (optional) return;
+    KRORaiseTopObIn("TopObInNull", (Named(what) + " is null").c_str());
+  }
+  const ObjectNode* node = ObjectNode::Of(geometry);
+  CheckNode(factory, geometry, node, what);
+  if (kind && !KROIsATypeOf(node->TypeCode(), kind))
+    KRORaiseTopObIn("TopObInGeometryKind", (Named(what) + " is not of the kind this cell takes").c_str());
+}
+
+void CheckOrientation(int16_t orientation, const char* what) {
+  if (orientation != 1 && orientation != -1)
+    KRORaiseTopObIn("TopObInOrientation", (Named(what) + " must be +1 or -1").c_str());
+}
+
+// ------------------------------------------------------------------ membership
+
+namespace {
+
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+
+}  // namespace
+
+void CollectBodies(const DomainCore* domain, std::vector<BodyImpl*>& bodies) {
+  for (BodyImpl* b : domain->Bodies()) AddOnce(bodies, b);
+  if (domain->Owner()) CollectBodies(domain->Owner(), bodies);
+}
+
+void CollectBodies(const CellCore* cell, std::vector<BodyImpl*>& bodies) {
+  for (const DomainCore* d : cell->Holders()) CollectBodies(d, bodies);
+}
+
+bool BodyHoldsDomain(const BodyImpl* body, const DomainCore* domain) {
+  if (std::find(domain->Bodies().begin(), domain->Bodies().end(), body) != domain->Bodies().end()) return true;
+  return domain->Owner() && BodyHoldsCell(body, domain->Owner());
+}
+
+bool BodyHoldsCell(const BodyImpl* body, const CellCore* cell) {
+  for (const DomainCore* d : cell->Holders())
+    if (BodyHoldsDomain(body, d)) return true;
+  return false;
+}
+
+namespace {
+[[noreturn]] void RaiseFrozen(const char* what) {
+  KRORaiseTopObIn("TopObInFrozen", (std::string(what) + " belongs to a frozen body").c_str());
+}
+}  // namespace
+
+void CheckModifiable(const CellCore* cell) {
+  std::vector<BodyImpl*> bodies;
+  CollectBodies(cell, bodies);
+  for (BodyImpl* b : bodies)
+    if (b->Frozen()) RaiseFrozen("the cell");
+}
+
+void CheckModifiable(const DomainCore* domain) {
+  std::vector<BodyImpl*> bodies;
+  CollectBodies(domain, bodies);
+  for (BodyImpl* b : bodies)
+    if (b->Frozen()) RaiseFrozen("the domain");
+}
+
+}  // namespace kro_kernel

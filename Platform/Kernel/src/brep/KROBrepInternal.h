@@ -1,0 +1,515 @@
+#ifndef KROBrepInternal_h
+#define KROBrepInternal_h
+// The B-rep data structure behind KROBody, KRODomain and the cells.
+//
+// A domain holds an ordered list of cell uses; each use carries the cell,
+// its orientation and its geometry on the cell that owns the domain (a
+// pcurve and two points on the edge curve for an edge in a loop, a point on
+// the edge curve for a vertex of an edge). The downward relation lives in
+// the domains; each cell keeps the upward list of the domains that use it
+// (one entry per use, in creation order): the cells it bounds are the owners
+// of those domains.
+//
+// Uses (ObjectNode::Use) follow the references downwards: a body uses its
+// domains, a domain its cells and the geometry of each use, a cell its
+// geometry and its bounding domains. Removal then cascades through the
+// factory's rules.
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROFactoryImpl.h"
+#include "KROLoop.h"
+#include "KROLump.h"
+#include "KROObjectNode.h"
+#include "KROShell.h"
+#include "KROVertex.h"
+#include "KROVertexInFace.h"
+#include "KROVertexInVolume.h"
+#include "KROVolume.h"
+#include "KROWire.h"
+
+class KROPoint;
+class KROPointOnEdgeCurve;
+class KROEdgeCurve;
+class KROPCurve;
+class KROSurface;
+
+namespace kro_kernel {
+
+class CellCore;
+class DomainCore;
+class BodyImpl;
+
+// One use of a cell in a domain.
+struct CellUse {
+  CellCore* cell = nullptr;
+  int16_t orient = 1;
+  KROGeometry* geom = nullptr;  // geometry of the cell on the owner
+  KROGeometry* p1 = nullptr;    // an edge's start and end points on its curve for this use
+  KROGeometry* p2 = nullptr;
+};
+
+// Geometry given for a bounding relation that does not exist yet (an edge's
+// pcurve on a face it does not bound yet); attached when the relation is
+// made. The owner is known by tag so that a removed owner is never touched.
+struct PendingGeometry {
+  int32_t ownerTag = 0;
+  int16_t side = 0;
+  KROGeometry* geom = nullptr;
+  KROGeometry* p1 = nullptr;
+  KROGeometry* p2 = nullptr;
+};
+
+// ------------------------------------------------------------------ checks
+
+// The kernel cell / domain / body behind an interface pointer, or null for
+// objects of another implementation.
+CellCore* CoreOf(const KROCell* cell);
+DomainCore* CoreOf(const KRODomain* domain);
+BodyImpl* CoreOf(const KROBody* body);
+// Same, raising KROTopObInError "TopObInNull" / "TopObInForeign" /
+// "TopObInRemoved" for a null, foreign (other implementation or factory) or
+// removed object. `factory` null skips the factory test.
+CellCore* CheckCell(const FactoryImpl* factory, const KROCell* cell, const char* what);
+DomainCore* CheckDomain(const FactoryImpl* factory, const KRODomain* domain, const char* what);
+BodyImpl* CheckBody(const FactoryImpl* factory, const KROBody* body, const char* what);
+// A geometry of the factory, live, of the given kind (0: any); null allowed
+// when `optional`.
+void CheckGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
+                   bool optional);
+void CheckOrientation(int16_t orientation, const char* what);
+// Raises "TopObInFrozen" when a frozen body holds the object.
+void CheckModifiable(const CellCore* cell);
+void CheckModifiable(const DomainCore* domain);
+
+// Bodies holding the cell or domain (directly or through the cells it bounds).
+void CollectBodies(const CellCore* cell, std::vector<BodyImpl*>& bodies);
+void CollectBodies(const DomainCore* domain, std::vector<BodyImpl*>& bodies);
+bool BodyHoldsCell(const BodyImpl* body, const CellCore* cell);
+bool BodyHoldsDomain(const BodyImpl* body, const DomainCore* domain);
+
+// ------------------------------------------------------------------ cells
+
+class CellCore {
+ public:
+  explicit CellCore(int16_t dim) : _dim(dim) {}
+  virtual ~CellCore() = default;
+  CellCore(const CellCore&) = delete;
+  CellCore& operator=(const CellCore&) = delete;
+
+  virtual KROCell* Cell() = 0;
+  virtual ObjectNode* Node() = 0;
+  const KROCell* Cell() const { return const_cast<CellCore*>(this)->Cell(); }
+  const ObjectNode* Node() const { return const_cast<CellCore*>(this)->Node(); }
+  FactoryImpl* Factory() const { return Node()->Factory(); }
+  int32_t Tag() const { return Node()->Tag(); }
+  bool Removed() const { return Node()->Removed(); }
+
+  int16_t Dim() const { return _dim; }
+  KROGeometry* Geometry() const { return _geometry; }
+  int16_t GeometryOrientation() const { return _geomOrient; }
+  const std::vector<DomainCore*>& Domains() const { return _domains; }
+  const std::vector<DomainCore*>& Holders() const { return _holders; }
+
+  // ---- KROCell
+  void SetGeometry(KROGeometry* geometry, int16_t orientation);
+  KROGeometry* GetGeometry(int16_t* orientation) const;
+  void SetGeometryOrientation(int16_t orientation);
+  KROGeometry* GetGeometryOnCell(const KROCell* bounded, int16_t side, int16_t* orientation) const;
+  void AddDomain(KRODomain* domain);
+  void RemoveDomain(KRODomain* domain);
+  int32_t GetNbDomains() const { return static_cast<int32_t>(_domains.size()); }
+  KRODomain* GetDomain(int32_t i) const;
+  KRODomain* GetDomainOfBorderCell(const KROCell* boundingCell) const;
+  void AddBoundingCell(KROCell* cell, int16_t side, KRODomain* domain, KROGeometry* geometry);
+  int RemoveBoundingCell(KROCell* cell, KRODomain* domain);
+  int IsOnBorder(const KROCell* bounded, int16_t* orientation) const;
+  int16_t GetMatterSide(const KROCell* bounded) const;
+  KROBoundaryIterator* CreateBoundaryIterator() const;
+  KROBoundedCellsIterator* CreateBoundedCellsIterator(KROBody* body) const;
+  int32_t GetNbBoundedCells(KROBody* body) const;
+  void GetBnddCells(KROBody* body, KROListPtrKROCell& cells, int16_t dim) const;
+  void GetCommonBorderCells(const KROCell* other, KROListPtrKROCell& cells, int16_t dim) const;
+  void Touch(KROBody* body);
+  int IsTouched(KROBody* body) const;
+  void ClearTouch(KROBody* body);
+  int IsModifiable() const;
+  void SetInfinite(int infinite) { _infinite = infinite != 0; }
+  int GetInfinite() const { return _infinite ? 1 : 0; }
+  void GetBoundingBox(KROMathBox& box) const;
+
+  // ---- bookkeeping
+  void CollectLinks(std::vector<KROGeometry*>& out) const;
+  void OnRemove();
+  void DropLinks();
+
+  // Upward entries (called by domains).
+  void AddHolder(DomainCore* domain) { _holders.push_back(domain); }
+  void RemoveHolder(DomainCore* domain);
+  // The domain's owner was removed.
+  void ForgetDomain(DomainCore* domain);
+
+  // Distinct bounded cells (owners of the domains using this cell), in the
+  // order of the relations, filtered by body (null: all); orientation 0 for
+  // a cell bounded twice.
+  struct Bounded {
+    CellCore* cell;
+    int16_t orient;
+    DomainCore* domain;
+  };
+  void GetBounded(const BodyImpl* body, std::vector<Bounded>& out) const;
+  // The uses of this cell in the bounding domains of `owner`.
+  void FindUsesIn(const CellCore* owner, std::vector<std::pair<DomainCore*, int>>& uses) const;
+  // Every cell on this cell's boundary, recursively, each once, in boundary order.
+  void CollectClosure(std::vector<CellCore*>& out) const;
+
+  // Copies the geometry, orientation and flags of another cell (geometry
+  // through map), for duplication.
+  void CopyFrom(const CellCore& source, KROGeometry* (*map)(void*, KROGeometry*), void* context);
+  // Copies the pending geometry of another cell, owners through map (null
+  // when the owner has no image).
+  void CopyPendingFrom(const CellCore& source, KROGeometry* (*map)(void*, KROGeometry*),
+                       const CellCore* (*owner)(void*, int32_t), void* context);
+  // Makes a free domain a bounding domain of this cell (no checks).
+  void AttachBoundingDomain(DomainCore* domain);
+
+  // Pending geometry (edges on faces, vertices on edges).
+  void SetPending(const CellCore* owner, int16_t side, KROGeometry* g, KROGeometry* p1, KROGeometry* p2);
+  bool TakePending(const CellCore* owner, int16_t side, KROGeometry*& g, KROGeometry*& p1, KROGeometry*& p2);
+  const PendingGeometry* FindPending(const CellCore* owner, int16_t side) const;
+
+  // ---- edges
+  KROEdgeCurve* EdgeCurve(int16_t* orientation) const;
+  // The vertex use of the +1 / -1 side in the edge's vertex domains (null
+  // domain when missing).
+  bool FindVertexUse(int16_t side, DomainCore** domain, int* index) const;
+  CellCore* EdgeVertex(int16_t side) const;
+  KROPointOnEdgeCurve* EdgeVertexPoint(int16_t side) const;
+  int EdgeVertexParam(int16_t side, KROCrvParam& param) const;
+  void SetGeometryOnFace(KROFace* face, int16_t side, KROPCurve* pcurve, KROPointOnEdgeCurve* start,
+                         KROPointOnEdgeCurve* end);
+  KROPCurve* GetGeometryOnFace(KROFace* face, int16_t side, int16_t* orientation, KROCrvParam* start,
+                               KROCrvParam* end) const;
+  void GetPointsOnFace(KROFace* face, int16_t side, KROPointOnEdgeCurve** start, KROPointOnEdgeCurve** end) const;
+  void SetGeometryOnSupport(KROPCurve* pcurve, int16_t orientation, KROPointOnEdgeCurve* start,
+                            KROPointOnEdgeCurve* end);
+  KROPCurve* GetGeometryOnSupport(int16_t* orientation, KROPointOnEdgeCurve** start, KROPointOnEdgeCurve** end) const;
+  int16_t GetSideOnFace(KROFace* face) const;
+  void SetSideOnFace(KROFace* face, int16_t side);
+  void GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, int16_t* orientation) const;
+  void SetCompleted() { _completed = true; }
+  int IsCompleted() const { return _completed ? 1 : 0; }
+  // Parameters on the pcurve at the edge's start and end for one use (from
+  // the use's points, else the vertex points, else the pcurve's limits).
+  bool PCurveEndParams(const CellUse& use, KROPCurve* pcurve, double& start, double& end) const;
+
+  // ---- vertices
+  KROPoint* Point() const;
+  void SetGeometryOnEdge(KROEdge* edge, int16_t side, KROPointOnEdgeCurve* point);
+  KROPointOnEdgeCurve* GetGeometryOnEdge(KROEdge* edge, int16_t side) const;
+  int GetParamOnEdgeCurve(KROEdge* edge, KROCrvParam& param, int16_t side) const;
+  int GetGeometryOnEdgeAndFace(KROEdge* edge, KROFace* face, KROSurParam& param, KROPCurve** pcurve,
+                               int16_t edgeSide) const;
+  KROVertexRadialIterator* CreateRadialIterator(KROBody* body) const;
+
+  // ---- faces
+  KROSurface* Surface(int16_t* orientation) const;
+  int EvalNormal(const KROSurParam& param, KROMathDirection& normal) const;
+  void Get2DBoundingBox(KROSurLimits& box) const;
+  int CheckFace() const;
+  KROFace* SmartDuplicationReplace(KROBody* body, KRODomain* shell, KROPLXJournalList* journal);
+
+ private:
+  // The first bounding domain of the given low dimension, created when
+  // missing and `create`.
+  DomainCore* DefaultDomain(int16_t lowDim, bool create);
+
+  int16_t _dim;
+  KROGeometry* _geometry = nullptr;
+  int16_t _geomOrient = 1;
+  std::vector<DomainCore*> _domains;  // bounding domains, in order
+  std::vector<DomainCore*> _holders;  // one entry per use of this cell, in creation order
+  std::vector<int32_t> _touched;      // tags of the bodies in which the cell is touched
+  std::vector<PendingGeometry> _pending;
+  // An edge's geometry on its support surface.
+  KROGeometry* _support = nullptr;
+  int16_t _supportOrient = 1;
+  KROGeometry* _supportP1 = nullptr;
+  KROGeometry* _supportP2 = nullptr;
+  bool _infinite = false;
+  bool _completed = false;
+};
+
+// Implementation of the KROCell operations for each cell interface.
+template <class I>
+class CellImpl : public ObjectImpl<I>, public CellCore {
+ public:
+  KROCell* Cell() override { return this; }
+  ObjectNode* Node() override { return this; }
+
+  int16_t GetDimension() const override { return Dim(); }
+  void SetGeometry(KROGeometry* g, int16_t o = 1) override { CellCore::SetGeometry(g, o); }
+  KROGeometry* GetGeometry(int16_t* o = nullptr) const override { return CellCore::GetGeometry(o); }
+  int16_t GetGeometryOrientation() const override { return GeometryOrientation(); }
+  void SetGeometryOrientation(int16_t o) override { CellCore::SetGeometryOrientation(o); }
+  KROGeometry* GetGeometryOnCell(const KROCell* b, int16_t s = 0, int16_t* o = nullptr) const override {
+    return CellCore::GetGeometryOnCell(b, s, o);
+  }
+  void AddDomain(KRODomain* d) override { CellCore::AddDomain(d); }
+  void RemoveDomain(KRODomain* d) override { CellCore::RemoveDomain(d); }
+  int32_t GetNbDomains() const override { return CellCore::GetNbDomains(); }
+  KRODomain* GetDomain(int32_t i) const override { return CellCore::GetDomain(i); }
+  KRODomain* GetDomainOfBorderCell(const KROCell* c) const override { return CellCore::GetDomainOfBorderCell(c); }
+  using KROCell::AddBoundingCell;
+  void AddBoundingCell(KROCell* c, int16_t s, KRODomain* d, KROGeometry* g = nullptr) override {
+    CellCore::AddBoundingCell(c, s, d, g);
+  }
+  int RemoveBoundingCell(KROCell* c, KRODomain* d = nullptr) override { return CellCore::RemoveBoundingCell(c, d); }
+  int IsOnBorder(const KROCell* b, int16_t* o = nullptr) const override { return CellCore::IsOnBorder(b, o); }
+  int16_t GetMatterSide(const KROCell* b) const override { return CellCore::GetMatterSide(b); }
+  KROBoundaryIterator* CreateBoundaryIterator() const override { return CellCore::CreateBoundaryIterator(); }
+  KROBoundedCellsIterator* CreateBoundedCellsIterator(KROBody* b) const override {
+    return CellCore::CreateBoundedCellsIterator(b);
+  }
+  int32_t GetNbBoundedCells(KROBody* b) const override { return CellCore::GetNbBoundedCells(b); }
+  void GetBnddCells(KROBody* b, KROListPtrKROCell& l, int16_t d = -1) const override {
+    CellCore::GetBnddCells(b, l, d);
+  }
+  void GetCommonBorderCells(const KROCell* o, KROListPtrKROCell& l, int16_t d = -1) const override {
+    CellCore::GetCommonBorderCells(o, l, d);
+  }
+  void Touch(KROBody* b) override { CellCore::Touch(b); }
+  int IsTouched(KROBody* b = nullptr) const override { return CellCore::IsTouched(b); }
+  void ClearTouch(KROBody* b = nullptr) override { CellCore::ClearTouch(b); }
+  int IsModifiable() const override { return CellCore::IsModifiable(); }
+  void SetInfinite(int i) override { CellCore::SetInfinite(i); }
+  int GetInfinite() const override { return CellCore::GetInfinite(); }
+  void GetBoundingBox(KROMathBox& box) const override { CellCore::GetBoundingBox(box); }
+
+  void CollectLinks(std::vector<KROGeometry*>& out) const override { CellCore::CollectLinks(out); }
+  void OnRemove() override { CellCore::OnRemove(); }
+  void DropLinks() override { CellCore::DropLinks(); }
+
+ protected:
+  CellImpl(FactoryImpl* f, int32_t type, int16_t dim) : ObjectImpl<I>(f, type), CellCore(dim) {}
+};
+
+// A new cell of the given dimension in the factory (no checks).
+CellCore* NewCell(FactoryImpl* factory, int16_t dim);
+
+// ------------------------------------------------------------------ domains
+
+enum DomainKind { KindEdgeVertices, KindVertexInFace, KindVertexInVolume, KindWire, KindLoop, KindShell, KindLump };
+
+class DomainCore {
+ public:
+  DomainCore(DomainKind kind, int16_t lowDim, int16_t highDim, int16_t location)
+      : _kind(kind), _low(lowDim), _high(highDim), _location(location) {}
+  virtual ~DomainCore() = default;
+  DomainCore(const DomainCore&) = delete;
+  DomainCore& operator=(const DomainCore&) = delete;
+
+  virtual KRODomain* Domain() = 0;
+  virtual ObjectNode* Node() = 0;
+  const KRODomain* Domain() const { return const_cast<DomainCore*>(this)->Domain(); }
+  const ObjectNode* Node() const { return const_cast<DomainCore*>(this)->Node(); }
+  FactoryImpl* Factory() const { return Node()->Factory(); }
+  int32_t Tag() const { return Node()->Tag(); }
+  bool Removed() const { return Node()->Removed(); }
+
+  DomainKind Kind() const { return _kind; }
+  int16_t Low() const { return _low; }
+  int16_t High() const { return _high; }
+  int16_t Location() const { return _location; }
+  CellCore* Owner() const { return _owner; }
+  void SetOwner(CellCore* owner) { _owner = owner; }
+  const std::vector<BodyImpl*>& Bodies() const { return _bodies; }
+  void AddBody(BodyImpl* body) { _bodies.push_back(body); }
+  void RemoveBody(BodyImpl* body);
+  std::vector<CellUse>& Uses() { return _uses; }
+  const std::vector<CellUse>& Uses() const { return _uses; }
+  int Size() const { return static_cast<int>(_uses.size()); }
+
+  // ---- KRODomain
+  void SetLocation(int16_t location);
+  KROCell* GetOwningCell() const;
+  int IsClosed() const;
+  KROCell* GetCell(int32_t i, int16_t* orientation) const;
+  int Owns(const KROCell* cell, int16_t* orientation) const;
+  int32_t GetCellRank(const KROCell* cell, int16_t* orientation) const;
+  void AddCell(KROCell* cell, int16_t orientation);
+  void InsertAt(int32_t rank, KROCell* cell, int16_t orientation);
+  int RemoveCell(KROCell* cell);
+  void Invert();
+  void Done();
+  int IsDone() const { return _done ? 1 : 0; }
+  void GetAllCells(KROListPtrKROCell& cells, int16_t dim) const;
+  int32_t GetNbBodies() const { return static_cast<int32_t>(_bodies.size()); }
+  KROBody* GetBody(int32_t i) const;
+  int IsModifiable() const;
+  void GetBoundingBox(KROMathBox& box) const;
+
+  // ---- loops and wires
+  void InsertEdge(KROEdge* edge, int32_t rank, int16_t orientation) { InsertAt(rank, edge, orientation); }
+  double CalcArea() const;
+  void GetExtremities(KROVertex** start, KROVertex** end) const;
+  KROVertex* GetVertex(int32_t i) const;
+  int32_t GetNbVertices() const;
+
+  // ---- internal
+  // Inserts a use at a 0-based position (checks done by the caller).
+  void InsertUse(size_t position, CellCore* cell, int16_t orientation, KROGeometry* g, KROGeometry* p1,
+                 KROGeometry* p2);
+  // Removes the use at a 0-based position.
+  void EraseUse(size_t position);
+  // Puts another cell in the use at a 0-based position (orientation and
+  // geometry kept).
+  void ReplaceUseCell(size_t position, CellCore* cell);
+  void SetDone(bool done) { _done = done; }
+  // Replaces the geometry of a use (uses moved accordingly).
+  void SetUseGeometry(CellUse& use, KROGeometry* g, KROGeometry* p1, KROGeometry* p2);
+  // Start and end vertex of an edge use along the domain.
+  static CellCore* UseStart(const CellUse& use);
+  static CellCore* UseEnd(const CellUse& use);
+  // Checks the use (dimension, orientation, modifiability) and adds it.
+  void CheckedInsert(size_t position, KROCell* cell, int16_t orientation);
+
+  void CollectLinks(std::vector<KROGeometry*>& out) const;
+  void OnRemove();
+  void DropLinks();
+
+ private:
+  DomainKind _kind;
+  int16_t _low;
+  int16_t _high;
+  int16_t _location;
+  CellCore* _owner = nullptr;
+  std::vector<BodyImpl*> _bodies;
+  std::vector<CellUse> _uses;
+  bool _done = false;
+};
+
+template <class I>
+class DomainImpl : public ObjectImpl<I>, public DomainCore {
+ public:
+  KRODomain* Domain() override { return this; }
+  ObjectNode* Node() override { return this; }
+
+  int16_t GetLowDimension() const override { return Low(); }
+  int16_t GetHighDimension() const override { return High(); }
+  int16_t GetLocation() const override { return Location(); }
+  void SetLocation(int16_t l) override { DomainCore::SetLocation(l); }
+  KROCell* GetOwningCell() const override { return DomainCore::GetOwningCell(); }
+  int IsClosed() const override { return DomainCore::IsClosed(); }
+  int32_t GetNbCellUses() const override { return static_cast<int32_t>(Size()); }
+  KROCell* GetCell(int32_t i, int16_t* o = nullptr) const override { return DomainCore::GetCell(i, o); }
+  int Owns(const KROCell* c, int16_t* o = nullptr) const override { return DomainCore::Owns(c, o); }
+  int32_t GetCellRank(const KROCell* c, int16_t* o = nullptr) const override { return DomainCore::GetCellRank(c, o); }
+  void AddCell(KROCell* c, int16_t o = 1) override { DomainCore::AddCell(c, o); }
+  void InsertAt(int32_t r, KROCell* c, int16_t o = 1) override { DomainCore::InsertAt(r, c, o); }
+  int RemoveCell(KROCell* c) override { return DomainCore::RemoveCell(c); }
+  void Invert() override { DomainCore::Invert(); }
+  void Done() override { DomainCore::Done(); }
+  int IsDone() const override { return DomainCore::IsDone(); }
+  void GetAllCells(KROListPtrKROCell& l, int16_t d = -1) const override { DomainCore::GetAllCells(l, d); }
+  int32_t GetNbBodies() const override { return DomainCore::GetNbBodies(); }
+  KROBody* GetBody(int32_t i) const override { return DomainCore::GetBody(i); }
+  int IsModifiable() const override { return DomainCore::IsModifiable(); }
+  void GetBoundingBox(KROMathBox& box) const override { DomainCore::GetBoundingBox(box); }
+
+  void CollectLinks(std::vector<KROGeometry*>& out) const override { DomainCore::CollectLinks(out); }
+  void OnRemove() override { DomainCore::OnRemove(); }
+  void DropLinks() override { DomainCore::DropLinks(); }
+
+ protected:
+  DomainImpl(FactoryImpl* f, int32_t type, DomainKind kind, int16_t low, int16_t high, int16_t loc)
+      : ObjectImpl<I>(f, type), DomainCore(kind, low, high, loc) {}
+};
+
+// A new domain for (lowDim, highDim, location); raises KROTopObInError
+// "TopObInDomainKind" for a combination that names no domain.
+DomainCore* NewDomain(FactoryImpl* factory, int16_t lowDim, int16_t highDim, int16_t location);
+
+// ------------------------------------------------------------------ bodies
+
+class BodyImpl : public ObjectImpl<KROBody> {
+  KRO_DECLARE_CLASS(BodyImpl)
+ public:
+  explicit BodyImpl(FactoryImpl* factory);
+
+  KRODomain* CreateDomain(int16_t lowDim, int16_t highDim, int16_t location) override;
+  KROCell* CreateCell(int16_t dim) override;
+  KROVertex* CreateVertex() override;
+  KROEdge* CreateEdge() override;
+  KROFace* CreateFace() override;
+  KROVolume* CreateVolume() override;
+  KROLump* CreateLump() override;
+  KROShell* CreateShell(int16_t location) override;
+  KROLoop* CreateLoop(int16_t location) override;
+  KROWire* CreateWire() override;
+  KROVertexInVolume* CreateVertexInVolume() override;
+  KROVertexInFace* CreateVertexInFace() override;
+  void AddDomain(KRODomain* domain) override;
+  void RemoveDomain(KRODomain* domain) override;
+  int32_t GetNbDomains() const override { return static_cast<int32_t>(_domains.size()); }
+  KRODomain* GetDomain(int32_t i) const override;
+  void GetAllCells(KROListPtrKROCell& cells, int16_t dim = -1) const override;
+  KROCellHashTable* GetAllCells(int16_t dim) const override;
+  int HoldsCell(const KROCell* cell) const override;
+  int HoldsDomain(const KRODomain* domain) const override;
+  void Completed(int freeze = 0, const char* name = nullptr) override;
+  int IsCompleted() const override { return _completed ? 1 : 0; }
+  const char* GetName() const override { return _name.c_str(); }
+  void Freeze(KROBodyFreezeMode mode = KROBodyFreezeOn) override;
+  KROBodyFreezeMode GetFreezeMode() const override { return _frozen ? KROBodyFreezeOn : KROBodyFreezeOff; }
+  void Check() const override;
+  void GetBoundingBox(KROMathBox& box) const override;
+  void ForceActivate() override { _active = true; }
+  void Inactivate() override { _active = false; }
+  int IsActive() const override { return _active ? 1 : 0; }
+  KROSmartBodyDuplicator* CreateSmartDuplicator(KROBody* source, KROPLXJournalList* journal = nullptr) override;
+
+  void CollectLinks(std::vector<KROGeometry*>& out) const override;
+  void DropLinks() override;
+
+  bool Frozen() const { return _frozen; }
+  const std::vector<DomainCore*>& Domains() const { return _domains; }
+  // Every cell reached from the body's domains, each once, by increasing tag.
+  void CollectCells(std::vector<CellCore*>& cells, int16_t dim) const;
+  // Appends a domain (checks done by the caller) / takes it out (no checks).
+  void AttachDomain(DomainCore* domain);
+  void DetachDomain(DomainCore* domain);
+
+ private:
+  void CheckOpen() const;
+  // Remembers an object created through this body.
+  void Created(ObjectNode* node) { _created.push_back(node->Tag()); }
+
+  std::vector<DomainCore*> _domains;
+  std::vector<int32_t> _created;  // tags of the cells and domains created through the body
+  std::string _name;
+  bool _frozen = false;
+  bool _completed = false;
+  bool _active = true;
+};
+
+// ------------------------------------------------------------------ geometry helpers
+
+// Parameter of a point on a curve held by an edge curve (the point's own
+// record, else carried through the edge curve); false when unknown.
+bool PointParamOnCurve(const KROGeometry* point, const KROCurve* curve, KROCrvParam& param);
+// 3D position of a point geometry.
+bool PointPosition(const KROGeometry* point, KROMathPoint& position);
+// Sampled polygon of a pcurve in (u, v) between two parameters (n + 1 points).
+void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vector<double>& u,
+                  std::vector<double>& v);
+// Integral of u dv along a pcurve between two parameters (composite Gauss).
+double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1);
+
+}  // namespace kro_kernel
+#endif

@@ -1,0 +1,324 @@
+// 3D curves of the kernel (lines, circles, ellipses, NURBS curves), the
+// shared limit logic and the OCCT conversion helpers.
+#include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Ellipse.hxx>
+#include <Geom_Line.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "KROGeomImpl.h"
+#include "KROKernelErrors.h"
+#include "KROMathBox.h"
+#include "KROMathCircle.h"
+#include "KROMathLine.h"
+#include "KROMetaClass.h"
+
+namespace kro_platform {
+
+KROMathBox FromOCCT(const Bnd_Box& box) {
+  KROMathBox b;
+  if (box.IsVoid()) return b;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  b.SetExtremities(x0, x1, y0, y1, z0, z1);
+  return b;
+}
+
+gp_Trsf ToOCCTTrsf(const KROMathTransformation& t) {
+  double ratio = 0.0;
+  if (!t.IsSimilitude(ratio)) KRORaiseGeoObIn("GeoObInTransformation", "the transformation is not a similitude");
+  double c[12];
+  t.GetCoef(c);  // columns of the matrix, then the translation
+  gp_Trsf trsf;
+  try {
+    trsf.SetValues(c[0], c[3], c[6], c[9], c[1], c[4], c[7], c[10], c[2], c[5], c[8], c[11]);
+  } catch (const Standard_Failure& f) {
+    KRORaiseGeoObIn("GeoObInTransformation", f.GetMessageString());
+  }
+  return trsf;
+}
+
+void KRORaiseFromOCCT(const char* operation, const Standard_Failure& failure) {
+  std::string text = operation ? operation : "geometry";
+  const char* m = failure.GetMessageString();
+  text += " failed: ";
+  text += (m && *m) ? m : failure.DynamicType()->Name();
+  KRORaiseGeoObInt("GeoObIntOCCT", text.c_str());
+}
+
+bool KROGetOCCTCurve(const KROCurve* curve, Handle(Geom_Curve)& occt, KROParamMap1D& map) {
+  const kro_kernel::CurveCore* c = kro_kernel::CurveCoreOf(curve);
+  if (!c) return false;
+  occt = c->Occt();
+  map = c->Map();
+  return true;
+}
+
+}  // namespace kro_platform
+
+namespace kro_kernel {
+
+using kro_platform::FromOCCT;
+using kro_platform::KROOCCTCall;
+using kro_platform::ToOCCT;
+
+// ------------------------------------------------------------ shared pieces
+
+double ResolutionOf(const ObjectNode* node) {
+  FactoryImpl* f = node ? node->Factory() : nullptr;
+  return f ? f->GetResolution(0) : KROEpsilon;
+}
+
+GeomNode* GeomNodeOf(const KROGeometry* g) {
+  ObjectNode* n = ObjectNode::Of(g);
+  return n ? dynamic_cast<GeomNode*>(n) : nullptr;
+}
+
+KROGeometry* GeomNode::CopyLimited(CopyContext&, const KROCrvLimits&) const {
+  KRORaiseGeoObIn("GeoObInNotCurve", "only curves and pcurves can be copied with limits");
+}
+
+void DepHolder::HoldDeps(const std::vector<KROGeometry*>& deps) {
+  _deps = deps;
+  for (KROGeometry* g : _deps) ObjectNode::Use(g);
+}
+void DepHolder::DropDeps() {
+  for (KROGeometry* g : _deps) ObjectNode::Unuse(g);
+  _deps.clear();
+}
+
+void Limits1D::SetCurrent(double lo, double hi, double tol, const char* what) {
+  std::string w = what ? what : "object";
+  if (!std::isfinite(lo) || !std::isfinite(hi)) KRORaiseGeoObIn("GeoObInLimits", ("the " + w + " limits are not finite").c_str());
+  if (lo > hi) std::swap(lo, hi);
+  if (lo >= max0 - tol && hi <= max1 + tol) {
+    cur0 = lo;
+    cur1 = hi;
+    return;
+  }
+  if (period > 0.0 && hi - lo <= period + tol) {
+    double k = std::floor((lo - max0 + tol) / period);
+    double m0 = max0 + k * period, m1 = max1 + k * period;
+    if (lo >= m0 - tol && hi <= m1 + tol) {
+      max0 = m0;
+      max1 = m1;
+    } else {
+      max0 = lo;
+      max1 = lo + period;
+    }
+    cur0 = lo;
+    cur1 = hi;
+    return;
+  }
+  KRORaiseGeoObIn("GeoObInLimits", ("the " + w + " limits lie outside its maximal limits").c_str());
+}
+
+void Limits1D::Restrict(double lo, double hi) {
+  if (lo > hi) std::swap(lo, hi);
+  max0 = cur0 = lo;
+  max1 = cur1 = hi;
+  if (period > 0.0 && hi - lo < period - KROEpsg * std::max(1.0, period)) period = 0.0;
+}
+
+// ------------------------------------------------------------ CurveCore
+
+CurveCore::CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits)
+    : _occt(occt), _map(map), _lim(limits) {}
+
+CurveCore::CurveCore(const CurveCore& other) : _map(other._map), _lim(other._lim) {
+  _occt = KROOCCTCall("curve copy", [&] { return Handle(Geom_Curve)::DownCast(other._occt->Copy()); });
+}
+
+void CurveCore::CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                             KROMathVector* d3) const {
+  const double s = _map.ToOCCT(t), a = _map.a;
+  gp_Pnt P;
+  gp_Vec V1, V2, V3;
+  KROOCCTCall("curve evaluation", [&] {
+    if (d3)
+      _occt->D3(s, P, V1, V2, V3);
+    else if (d2)
+      _occt->D2(s, P, V1, V2);
+    else if (d1)
+      _occt->D1(s, P, V1);
+    else
+      _occt->D0(s, P);
+  });
+  if (p) *p = FromOCCT(P);
+  if (d1) *d1 = FromOCCT(V1) / a;
+  if (d2) *d2 = FromOCCT(V2) / (a * a);
+  if (d3) *d3 = FromOCCT(V3) / (a * a * a);
+}
+
+int CurveCore::CoreIsClosed() const {
+  if (_lim.period > 0.0) return 1;
+  return KROOCCTCall("curve closure", [&] { return _occt->IsClosed(); }) ? 1 : 0;
+}
+
+namespace {
+void OcctRange(const KROParamMap1D& map, const Limits1D& lim, const KROCrvLimits* limits, double& s0, double& s1) {
+  double t0 = lim.cur0, t1 = lim.cur1;
+  if (limits) {
+    t0 = limits->GetLowValue();
+    t1 = limits->GetHighValue();
+  }
+  s0 = map.ToOCCT(t0);
+  s1 = map.ToOCCT(t1);
+  if (s0 > s1) std::swap(s0, s1);
+}
+}  // namespace
+
+void CurveCore::CoreBox(const KROCurve*, KROMathBox& box, const KROCrvLimits* limits) const {
+  double s0, s1;
+  OcctRange(_map, _lim, limits, s0, s1);
+  Bnd_Box b;
+  KROOCCTCall("curve box", [&] {
+    GeomAdaptor_Curve a(_occt, s0, s1);
+    BndLib_Add3dCurve::AddOptimal(a, s0, s1, 0.0, b);
+  });
+  box = FromOCCT(b);
+}
+
+int CurveCore::CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KROCrvParam& param,
+                                const KROCrvLimits* limits, double* distance) const {
+  double s0, s1;
+  OcctRange(_map, _lim, limits, s0, s1);
+  const gp_Pnt P = ToOCCT(p);
+  double best = -1.0, bestS = s0;
+  auto consider = [&](double s, double d) {
+    if (best < 0.0 || d < best) {
+      best = d;
+      bestS = s;
+    }
+  };
+  KROOCCTCall("point projection on a curve", [&] {
+    consider(s0, P.Distance(_occt->Value(s0)));
+    consider(s1, P.Distance(_occt->Value(s1)));
+    if (s1 > s0) {
+      GeomAPI_ProjectPointOnCurve proj(P, _occt, s0, s1);
+      for (int i = 1; i <= proj.NbPoints(); ++i) consider(proj.Parameter(i), proj.Distance(i));
+    }
+  });
+  param = KROCrvParam(_map.FromOCCT(bestS), self);
+  if (distance) *distance = best;
+  return 1;
+}
+
+void CurveCore::CoreMove(const gp_Trsf& t) {
+  KROOCCTCall("curve transformation", [&] {
+    Handle(Geom_Curve) moved = Handle(Geom_Curve)::DownCast(_occt->Transformed(t));
+    // OCCT's parameter change s -> alpha s + beta, compensated in our map so
+    // that our parameters stay.
+    const double beta = _occt->TransformedParameter(0.0, t);
+    const double alpha = _occt->TransformedParameter(1.0, t) - beta;
+    KROParamMap1D m;
+    m.a = _map.a / alpha;
+    m.b = _map.b - _map.a * beta / alpha;
+    _occt = moved;
+    _map = m;
+  });
+}
+
+const CurveCore* CurveCoreOf(const KROCurve* c) {
+  ObjectNode* n = ObjectNode::Of(c);
+  return n ? dynamic_cast<const CurveCore*>(n) : nullptr;
+}
+
+template <class I>
+KROGeometry* Curve3DImpl<I>::CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const {
+  double lo = limits.GetLowValue(), hi = limits.GetHighValue();
+  if (lo > hi) std::swap(lo, hi);
+  Limits1D check = _lim;
+  check.SetCurrent(lo, hi, ResolutionOf(this), "copied curve");
+  KROGeometry* g = CopyInto(ctx);
+  if (auto* c = dynamic_cast<CurveCore*>(ObjectNode::Of(g))) c->Lim().Restrict(lo, hi);
+  return g;
+}
+
+template class Curve3DImpl<KROLine>;
+template class Curve3DImpl<KROCircle>;
+template class Curve3DImpl<KROEllipse>;
+template class Curve3DImpl<KRONurbsCurve>;
+
+// ------------------------------------------------------------ lines
+
+KRO_IMPLEMENT_KERNEL_CLASS(LineImpl, KROLine)
+
+KROMathPoint LineImpl::GetOrigin() const { return EvalPoint(0.0); }
+KROMathDirection LineImpl::GetDirection() const {
+  Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(_occt);
+  gp_Dir d = l->Position().Direction();
+  KROMathDirection dir(d.X(), d.Y(), d.Z());
+  return _map.a < 0.0 ? dir.Reversed() : dir;
+}
+KROMathGeometry* LineImpl::GetMathDefinition() const { return new KROMathLine(GetOrigin(), GetDirection()); }
+
+// ------------------------------------------------------------ conics
+
+namespace {
+KROMathAxis AxisOf(const gp_Ax2& ax) {
+  const gp_Pnt& o = ax.Location();
+  const gp_Dir &x = ax.XDirection(), &y = ax.YDirection(), &z = ax.Direction();
+  return KROMathAxis(KROMathPoint(o.X(), o.Y(), o.Z()), KROMathDirection(x.X(), x.Y(), x.Z()),
+                     KROMathDirection(y.X(), y.Y(), y.Z()), KROMathDirection(z.X(), z.Y(), z.Z()));
+}
+}  // namespace
+
+KRO_IMPLEMENT_KERNEL_CLASS(CircleImpl, KROCircle)
+
+KROMathAxis CircleImpl::GetAxis() const { return AxisOf(Handle(Geom_Circle)::DownCast(_occt)->Position()); }
+double CircleImpl::GetRadius() const { return Handle(Geom_Circle)::DownCast(_occt)->Radius(); }
+KROMathGeometry* CircleImpl::GetMathDefinition() const { return new KROMathCircle(GetAxis(), GetRadius()); }
+
+KRO_IMPLEMENT_KERNEL_CLASS(EllipseImpl, KROEllipse)
+
+KROMathAxis EllipseImpl::GetAxis() const { return AxisOf(Handle(Geom_Ellipse)::DownCast(_occt)->Position()); }
+double EllipseImpl::GetMajorRadius() const { return Handle(Geom_Ellipse)::DownCast(_occt)->MajorRadius(); }
+double EllipseImpl::GetMinorRadius() const { return Handle(Geom_Ellipse)::DownCast(_occt)->MinorRadius(); }
+
+// ------------------------------------------------------------ NURBS curves
+
+KRO_IMPLEMENT_KERNEL_CLASS(NurbsCurveImpl, KRONurbsCurve)
+
+namespace {
+Handle(Geom_BSplineCurve) BSpline(const Handle(Geom_Curve)& c) { return Handle(Geom_BSplineCurve)::DownCast(c); }
+}  // namespace
+
+KROKnotVector NurbsCurveImpl::GetKnotVector() const {
+  Handle(Geom_BSplineCurve) b = BSpline(_occt);
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= b->NbKnots(); ++i) {
+    knots.push_back(_map.FromOCCT(b->Knot(i)));
+    mults.push_back(b->Multiplicity(i));
+  }
+  if (_map.a < 0.0) {
+    std::reverse(knots.begin(), knots.end());
+    std::reverse(mults.begin(), mults.end());
+  }
+  return KROKnotVector(b->Degree(), b->IsPeriodic() ? 1 : 0, knots, mults);
+}
+int NurbsCurveImpl::GetDegree() const { return BSpline(_occt)->Degree(); }
+int NurbsCurveImpl::IsRational() const { return BSpline(_occt)->IsRational() ? 1 : 0; }
+int NurbsCurveImpl::GetNbPoles() const { return BSpline(_occt)->NbPoles(); }
+KROMathPoint NurbsCurveImpl::GetPole(int position) const {
+  Handle(Geom_BSplineCurve) b = BSpline(_occt);
+  if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
+  return FromOCCT(b->Pole(position));
+}
+double NurbsCurveImpl::GetWeight(int position) const {
+  Handle(Geom_BSplineCurve) b = BSpline(_occt);
+  if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
+  return b->Weight(position);
+}
+
+}  // namespace kro_kernel

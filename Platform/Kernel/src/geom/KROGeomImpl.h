@@ -1,0 +1,625 @@
+#ifndef KROGeomImpl_h
+#define KROGeomImpl_h
+// Implementation classes of the kernel's curves, pcurves, surfaces and laws.
+// Each one wraps one OCCT object plus a parameter map fixed at creation
+// (our parameters, OCCT's parameters); evaluation applies the map and the
+// chain rule. The non-template "cores" hold the data and the logic, and the
+// thin templates answer the public interfaces from them.
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <vector>
+
+#include "KROAxialSurface.h"
+#include "KROCircle.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROEllipse.h"
+#include "KROFactoryImpl.h"
+#include "KROGeomOCCT.h"
+#include "KROLaw.h"
+#include "KROLine.h"
+#include "KROMathTransformation.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
+#include "KROObjectNode.h"
+#include "KROOffsetSurface.h"
+#include "KROPCircle.h"
+#include "KROPEllipse.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
+#include "KROPlane.h"
+#include "KRORevolutionSurface.h"
+#include "KROSphere.h"
+#include "KROTabulatedCylinder.h"
+#include "KROTorus.h"
+
+namespace kro_kernel {
+
+using kro_platform::KROParamMap1D;
+using kro_platform::KROSurfaceMap;
+
+// ------------------------------------------------------------ copy and move hooks
+
+// What a copy is made into: the target factory, the transformation applied
+// to copies (null for plain copies), and the images of dependencies.
+class CopyContext {
+ public:
+  virtual ~CopyContext() = default;
+  virtual FactoryImpl* Target() const = 0;
+  virtual const KROMathTransformation* Transformation() const = 0;
+  // The image of an object a copy depends on (a pcurve's surface, a
+  // profile, a base), made when needed.
+  virtual KROGeometry* ImageOf(KROGeometry* source) = 0;
+};
+
+// Implemented by every factory object whose shape a transformation moves or
+// that can be copied (geometry of this folder; points and edge curves may
+// implement it too).
+class GeomNode {
+ public:
+  virtual ~GeomNode() = default;
+  // Moves the object by a similitude, keeping every parameter: the point of
+  // parameters p becomes T(P(p)). Raises before changing anything when the
+  // move is impossible.
+  virtual void MoveInPlace(const KROMathTransformation& t) = 0;
+  // False for objects that a similitude leaves as they are (pcurves).
+  virtual bool MovesWithSimilitude() const { return true; }
+  // A copy in ctx.Target(), transformed by ctx.Transformation() when set.
+  virtual KROGeometry* CopyInto(CopyContext& ctx) const = 0;
+  // Copy whose current and maximal limits are the given ones (curves and
+  // pcurves); others raise KROGeoObInError "GeoObInNotCurve".
+  virtual KROGeometry* CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const;
+};
+
+GeomNode* GeomNodeOf(const KROGeometry* g);
+
+// Objects a geometry references (and holds a use on).
+class DepHolder {
+ public:
+  void HoldDeps(const std::vector<KROGeometry*>& deps);
+  void CollectDeps(std::vector<KROGeometry*>& out) const { out.insert(out.end(), _deps.begin(), _deps.end()); }
+  void DropDeps();
+  const std::vector<KROGeometry*>& Deps() const { return _deps; }
+
+ private:
+  std::vector<KROGeometry*> _deps;
+};
+
+// ------------------------------------------------------------ limits of one direction
+
+// Maximal window [max0, max1] and current limits [cur0, cur1] of one
+// parameter; period 0 when not periodic.
+struct Limits1D {
+  double max0 = 0.0, max1 = 0.0, cur0 = 0.0, cur1 = 0.0, period = 0.0;
+  // Sets the current limits; a periodic window is shifted by whole periods
+  // (or restarted at lo) to hold them. Raises KROGeoObInError "GeoObInLimits".
+  void SetCurrent(double lo, double hi, double tol, const char* what);
+  // Replaces both maximal and current limits.
+  void Restrict(double lo, double hi);
+};
+
+// ------------------------------------------------------------ 3D curves
+
+class CurveCore {
+ public:
+  CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits);
+  // Deep copy of the OCCT curve.
+  CurveCore(const CurveCore& other);
+  CurveCore& operator=(const CurveCore&) = delete;
+  virtual ~CurveCore() = default;
+
+  void CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const;
+  int CoreIsClosed() const;
+  void CoreBox(const KROCurve* self, KROMathBox& box, const KROCrvLimits* limits) const;
+  int CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits,
+                       double* distance) const;
+  // Transforms the OCCT curve and compensates its parameter change.
+  void CoreMove(const gp_Trsf& t);
+
+  const Handle(Geom_Curve)& Occt() const { return _occt; }
+  const KROParamMap1D& Map() const { return _map; }
+  Limits1D& Lim() { return _lim; }
+  const Limits1D& Lim() const { return _lim; }
+
+ protected:
+  Handle(Geom_Curve) _occt;
+  KROParamMap1D _map;
+  Limits1D _lim;
+};
+
+double ResolutionOf(const ObjectNode* node);
+
+template <class I>
+class Curve3DImpl : public ObjectImpl<I>, public CurveCore, public GeomNode {
+ public:
+  void GetLimits(KROCrvLimits& l) const override {
+    l = KROCrvLimits(KROCrvParam(_lim.cur0, this), KROCrvParam(_lim.cur1, this));
+  }
+  void SetLimits(const KROCrvLimits& l) override {
+    _lim.SetCurrent(l.GetLowValue(), l.GetHighValue(), ResolutionOf(this), "curve");
+  }
+  void GetMaxLimits(KROCrvLimits& l) const override {
+    l = KROCrvLimits(KROCrvParam(_lim.max0, this), KROCrvParam(_lim.max1, this));
+  }
+  void Evaluate(double t, KROMathPoint* p, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override {
+    CoreEvaluate(t, p, d1, d2, d3);
+  }
+  int IsClosed() const override { return CoreIsClosed(); }
+  int IsPeriodic() const override { return _lim.period > 0.0 ? 1 : 0; }
+  double GetPeriod() const override { return _lim.period; }
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* limits = nullptr) const override {
+    CoreBox(this, box, limits);
+  }
+  int GetParamOfPoint(const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits = nullptr,
+                      double* distance = nullptr) const override {
+    return CoreParamOfPoint(this, p, param, limits, distance);
+  }
+  void MoveInPlace(const KROMathTransformation& t) override { CoreMove(kro_platform::ToOCCTTrsf(t)); }
+  KROGeometry* CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const override;
+
+ protected:
+  Curve3DImpl(FactoryImpl* f, int32_t type, const CurveCore& core) : ObjectImpl<I>(f, type), CurveCore(core) {}
+  // Copies the core for a copy in ctx (transformed when asked).
+  CurveCore CopyCore(CopyContext& ctx) const {
+    CurveCore c(*this);
+    if (const KROMathTransformation* t = ctx.Transformation()) c.CoreMove(kro_platform::ToOCCTTrsf(*t));
+    return c;
+  }
+};
+
+class LineImpl : public Curve3DImpl<KROLine> {
+  KRO_DECLARE_CLASS(LineImpl)
+ public:
+  LineImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeLine, core) {}
+  KROMathPoint GetOrigin() const override;
+  KROMathDirection GetDirection() const override;
+  KROMathGeometry* GetMathDefinition() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new LineImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class CircleImpl : public Curve3DImpl<KROCircle> {
+  KRO_DECLARE_CLASS(CircleImpl)
+ public:
+  CircleImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeCircle, core) {}
+  KROMathAxis GetAxis() const override;
+  double GetParamScale() const override { return _map.a; }
+  double GetRadius() const override;
+  KROMathGeometry* GetMathDefinition() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new CircleImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class EllipseImpl : public Curve3DImpl<KROEllipse> {
+  KRO_DECLARE_CLASS(EllipseImpl)
+ public:
+  EllipseImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeEllipse, core) {}
+  KROMathAxis GetAxis() const override;
+  double GetParamScale() const override { return _map.a; }
+  double GetMajorRadius() const override;
+  double GetMinorRadius() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new EllipseImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class NurbsCurveImpl : public Curve3DImpl<KRONurbsCurve> {
+  KRO_DECLARE_CLASS(NurbsCurveImpl)
+ public:
+  NurbsCurveImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeNurbsCurve, core) {}
+  KROKnotVector GetKnotVector() const override;
+  int GetDegree() const override;
+  int IsRational() const override;
+  int GetNbPoles() const override;
+  KROMathPoint GetPole(int position) const override;
+  double GetWeight(int position) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new NurbsCurveImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+// ------------------------------------------------------------ surfaces
+
+class SurfaceCore {
+ public:
+  SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, const Limits1D& u, const Limits1D& v);
+  SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface
+  SurfaceCore& operator=(const SurfaceCore&) = delete;
+  virtual ~SurfaceCore() = default;
+
+  void CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv, KROMathVector* suu,
+                    KROMathVector* suv, KROMathVector* svv) const;
+  // Third derivatives: suuu, suuv, suvv, svvv.
+  void CoreEvaluate3(double u, double v, KROMathVector d3[4]) const;
+  int CoreNormal(double u, double v, KROMathDirection& n) const;
+  int CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p, KROSurParam& param, const KROSurLimits* limits,
+                       double* distance) const;
+  int CoreIsDegenerateSide(const KROSurface* self, const KROSurParam& c1, const KROSurParam& c2) const;
+  void CoreBox(KROMathBox& box, const KROSurLimits* limits) const;
+  void CoreMove(const gp_Trsf& t);
+  // OCCT parameter box of our limits.
+  void OcctBox(const KROSurLimits& l, double& U0, double& U1, double& V0, double& V1) const;
+  int CoreUClosed() const;
+  int CoreVClosed() const;
+
+  const Handle(Geom_Surface)& Occt() const { return _occt; }
+  const KROSurfaceMap& Map() const { return _map; }
+  Limits1D& LimU() { return _u; }
+  Limits1D& LimV() { return _v; }
+  const Limits1D& LimU() const { return _u; }
+  const Limits1D& LimV() const { return _v; }
+
+ protected:
+  Handle(Geom_Surface) _occt;
+  KROSurfaceMap _map;
+  Limits1D _u;
+  Limits1D _v;
+};
+
+template <class I>
+class SurfaceImpl : public ObjectImpl<I>, public SurfaceCore, public GeomNode, public DepHolder {
+ public:
+  void GetLimits(KROSurLimits& l) const override { l = KROSurLimits(_u.cur0, _u.cur1, _v.cur0, _v.cur1, this); }
+  void SetLimits(const KROSurLimits& l) override {
+    double u0, u1, v0, v1;
+    l.GetExtremities(u0, u1, v0, v1);
+    double tol = ResolutionOf(this);
+    Limits1D u = _u, v = _v;
+    u.SetCurrent(u0, u1, tol, "surface (u)");
+    v.SetCurrent(v0, v1, tol, "surface (v)");
+    _u = u;
+    _v = v;
+  }
+  void GetMaxLimits(KROSurLimits& l) const override { l = KROSurLimits(_u.max0, _u.max1, _v.max0, _v.max1, this); }
+  void Evaluate(double u, double v, KROMathPoint* p, KROMathVector* su = nullptr, KROMathVector* sv = nullptr,
+                KROMathVector* suu = nullptr, KROMathVector* suv = nullptr,
+                KROMathVector* svv = nullptr) const override {
+    CoreEvaluate(u, v, p, su, sv, suu, suv, svv);
+  }
+  int EvaluateNormal(double u, double v, KROMathDirection& n) const override { return CoreNormal(u, v, n); }
+  int IsUClosed() const override { return CoreUClosed(); }
+  int IsVClosed() const override { return CoreVClosed(); }
+  int IsUPeriodic() const override { return _u.period > 0.0 ? 1 : 0; }
+  int IsVPeriodic() const override { return _v.period > 0.0 ? 1 : 0; }
+  double GetUPeriod() const override { return _u.period; }
+  double GetVPeriod() const override { return _v.period; }
+  int GetParamOfPoint(const KROMathPoint& p, KROSurParam& param, const KROSurLimits* limits = nullptr,
+                      double* distance = nullptr) const override {
+    return CoreParamOfPoint(this, p, param, limits, distance);
+  }
+  int IsDegenerateSide(const KROSurParam& c1, const KROSurParam& c2) const override {
+    return CoreIsDegenerateSide(this, c1, c2);
+  }
+  void GetBoundingBox(KROMathBox& box, const KROSurLimits* limits = nullptr) const override {
+    CoreBox(box, limits);
+  }
+  int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
+    u = KROMathTransformation1D();
+    v = KROMathTransformation1D();
+    return 0;
+  }
+  void MoveInPlace(const KROMathTransformation& t) override { CoreMove(kro_platform::ToOCCTTrsf(t)); }
+
+  void CollectLinks(std::vector<KROGeometry*>& out) const override { CollectDeps(out); }
+  void DropLinks() override { DropDeps(); }
+
+ protected:
+  SurfaceImpl(FactoryImpl* f, int32_t type, const SurfaceCore& core) : ObjectImpl<I>(f, type), SurfaceCore(core) {}
+  SurfaceCore CopyCore(CopyContext& ctx) const {
+    SurfaceCore c(*this);
+    if (const KROMathTransformation* t = ctx.Transformation()) c.CoreMove(kro_platform::ToOCCTTrsf(*t));
+    return c;
+  }
+  // Both parameter transformations from the lengths of Su and Sv.
+  int MetricTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const;
+};
+
+class PlaneImpl : public SurfaceImpl<KROPlane> {
+  KRO_DECLARE_CLASS(PlaneImpl)
+ public:
+  PlaneImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypePlane, core) {}
+  KROMathPlane GetMathPlane() const override;
+  int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
+    return MetricTransformations(u, v);
+  }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new PlaneImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class CylinderImpl : public SurfaceImpl<KROCylinder> {
+  KRO_DECLARE_CLASS(CylinderImpl)
+ public:
+  CylinderImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeCylinder, core) {}
+  KROMathAxis GetAxis() const override;
+  double GetRadius() const override;
+  int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
+    return MetricTransformations(u, v);
+  }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new CylinderImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class ConeImpl : public SurfaceImpl<KROCone> {
+  KRO_DECLARE_CLASS(ConeImpl)
+ public:
+  ConeImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeCone, core) {}
+  KROMathAxis GetAxis() const override;
+  double GetRadius() const override;
+  double GetHalfAngle() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new ConeImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class SphereImpl : public SurfaceImpl<KROSphere> {
+  KRO_DECLARE_CLASS(SphereImpl)
+ public:
+  SphereImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeSphere, core) {}
+  KROMathAxis GetAxis() const override;
+  double GetRadius() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new SphereImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class TorusImpl : public SurfaceImpl<KROTorus> {
+  KRO_DECLARE_CLASS(TorusImpl)
+ public:
+  TorusImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeTorus, core) {}
+  KROMathAxis GetAxis() const override;
+  double GetMajorRadius() const override;
+  double GetMinorRadius() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new TorusImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class RevolutionImpl : public SurfaceImpl<KRORevolutionSurface> {
+  KRO_DECLARE_CLASS(RevolutionImpl)
+ public:
+  RevolutionImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* profile);
+  KROMathAxis GetAxis() const override;
+  KROCurve* GetProfile() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override;
+};
+
+class TabulatedImpl : public SurfaceImpl<KROTabulatedCylinder> {
+  KRO_DECLARE_CLASS(TabulatedImpl)
+ public:
+  TabulatedImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* directrix);
+  KROCurve* GetDirectrix() const override;
+  KROMathDirection GetDirection() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override;
+};
+
+template <class I>
+class NurbsSurfaceBase : public SurfaceImpl<I> {
+ public:
+  KROKnotVector GetUKnotVector() const override;
+  KROKnotVector GetVKnotVector() const override;
+  int GetUDegree() const override;
+  int GetVDegree() const override;
+  int IsRational() const override;
+  int GetNbUPoles() const override;
+  int GetNbVPoles() const override;
+  KROMathPoint GetPole(int i, int j) const override;
+  double GetWeight(int i, int j) const override;
+  void SetPole(int i, int j, const KROMathPoint& pole) override;
+
+ protected:
+  NurbsSurfaceBase(FactoryImpl* f, int32_t type, const SurfaceCore& core) : SurfaceImpl<I>(f, type, core) {}
+};
+
+class NurbsSurfaceImpl : public NurbsSurfaceBase<KRONurbsSurface> {
+  KRO_DECLARE_CLASS(NurbsSurfaceImpl)
+ public:
+  NurbsSurfaceImpl(FactoryImpl* f, const SurfaceCore& core) : NurbsSurfaceBase(f, KROTypeNurbsSurface, core) {}
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new NurbsSurfaceImpl(ctx.Target(), CopyCore(ctx)); }
+};
+
+class BezierSurfaceImpl : public NurbsSurfaceBase<KROBezierSurface> {
+  KRO_DECLARE_CLASS(BezierSurfaceImpl)
+ public:
+  BezierSurfaceImpl(FactoryImpl* f, const SurfaceCore& core) : NurbsSurfaceBase(f, KROTypeBezierSurface, core) {}
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new BezierSurfaceImpl(ctx.Target(), CopyCore(ctx));
+  }
+};
+
+class OffsetSurfaceImpl : public SurfaceImpl<KROOffsetSurface> {
+  KRO_DECLARE_CLASS(OffsetSurfaceImpl)
+ public:
+  OffsetSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* base);
+  KROSurface* GetBaseSurface() const override;
+  double GetOffsetValue() const override;
+  int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override;
+};
+
+// ------------------------------------------------------------ pcurves
+
+class PCurveCore {
+ public:
+  PCurveCore(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& map, const Limits1D& limits);
+  PCurveCore(const PCurveCore& other);  // deep copy of the 2D curve
+  PCurveCore& operator=(const PCurveCore&) = delete;
+  virtual ~PCurveCore() = default;
+
+  void CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
+                      KROMathVector2D* d3) const;
+  void CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                      KROMathVector* d3) const;
+  void CoreParamBox(const KROSurface* surface, KROSurLimits& box, const KROCrvLimits* limits) const;
+  int CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv, KROCrvParam& param,
+                          const KROCrvLimits* limits, double* distance) const;
+  int CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits,
+                       double* distance) const;
+  void CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLimits* limits) const;
+  int CoreIsClosed(const KROPCurve* self) const;
+
+  const Handle(Geom2d_Curve)& Occt2d() const { return _c2d; }
+  const KROParamMap1D& Map() const { return _map; }
+  Limits1D& Lim() { return _lim; }
+  const Limits1D& Lim() const { return _lim; }
+
+ protected:
+  Handle(Geom2d_Curve) _c2d;  // in our (u, v) of the surface
+  KROParamMap1D _map;          // t = a s + b
+  Limits1D _lim;
+};
+
+template <class I>
+class PCurveImpl : public ObjectImpl<I>, public PCurveCore, public GeomNode {
+ public:
+  KROSurface* GetSurface() const override { return _surface; }
+  void GetLimits(KROCrvLimits& l) const override {
+    l = KROCrvLimits(KROCrvParam(_lim.cur0, this), KROCrvParam(_lim.cur1, this));
+  }
+  void SetLimits(const KROCrvLimits& l) override {
+    _lim.SetCurrent(l.GetLowValue(), l.GetHighValue(), ResolutionOf(this), "pcurve");
+  }
+  void GetMaxLimits(KROCrvLimits& l) const override {
+    l = KROCrvLimits(KROCrvParam(_lim.max0, this), KROCrvParam(_lim.max1, this));
+  }
+  void Evaluate(double t, KROMathPoint* p, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override {
+    CoreEvaluate3D(_surface, t, p, d1, d2, d3);
+  }
+  void EvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1 = nullptr,
+                  KROMathVector2D* d2 = nullptr) const override {
+    CoreEvaluateUV(t, uv, d1, d2, nullptr);
+  }
+  int IsClosed() const override { return CoreIsClosed(this); }
+  int IsPeriodic() const override { return _lim.period > 0.0 ? 1 : 0; }
+  double GetPeriod() const override { return _lim.period; }
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* limits = nullptr) const override {
+    CoreBox(this, box, limits);
+  }
+  int GetParamOfPoint(const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits = nullptr,
+                      double* distance = nullptr) const override {
+    return CoreParamOfPoint(this, p, param, limits, distance);
+  }
+  void GetParamBox(KROSurLimits& box, const KROCrvLimits* limits = nullptr) const override {
+    CoreParamBox(_surface, box, limits);
+  }
+  int GetParamOfSurParam(const KROSurParam& uv, KROCrvParam& param, const KROCrvLimits* limits = nullptr,
+                         double* distance = nullptr) const override {
+    return CoreParamOfSurParam(this, uv, param, limits, distance);
+  }
+  int GetIsoType(double* value = nullptr) const override {
+    (void)value;
+    return 0;
+  }
+  // A similitude moves the surface and keeps every parameter: the pcurve
+  // stays as it is.
+  void MoveInPlace(const KROMathTransformation&) override {}
+  bool MovesWithSimilitude() const override { return false; }
+  KROGeometry* CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const override;
+
+  void CollectLinks(std::vector<KROGeometry*>& out) const override { out.push_back(_surface); }
+  void DropLinks() override {
+    if (_surface && !_dropped) ObjectNode::Unuse(_surface);
+    _dropped = true;
+  }
+
+ protected:
+  PCurveImpl(FactoryImpl* f, int32_t type, const PCurveCore& core, KROSurface* surface)
+      : ObjectImpl<I>(f, type), PCurveCore(core), _surface(surface) {
+    ObjectNode::Use(surface);
+  }
+  KROSurface* SurfaceImage(CopyContext& ctx) const;
+
+  KROSurface* _surface;
+  bool _dropped = false;
+};
+
+class PLineImpl : public PCurveImpl<KROPLine> {
+  KRO_DECLARE_CLASS(PLineImpl)
+ public:
+  PLineImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePLine, core, s) {}
+  KROSurParam GetOrigin() const override;
+  KROMathVector2D GetDirection() const override;
+  int GetIsoType(double* value = nullptr) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new PLineImpl(ctx.Target(), *this, SurfaceImage(ctx));
+  }
+};
+
+class PCircleImpl : public PCurveImpl<KROPCircle> {
+  KRO_DECLARE_CLASS(PCircleImpl)
+ public:
+  PCircleImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePCircle, core, s) {}
+  double GetRadius() const override;
+  KROSurParam GetCenter() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new PCircleImpl(ctx.Target(), *this, SurfaceImage(ctx));
+  }
+};
+
+class PEllipseImpl : public PCurveImpl<KROPEllipse> {
+  KRO_DECLARE_CLASS(PEllipseImpl)
+ public:
+  PEllipseImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePEllipse, core, s) {}
+  double GetMajorRadius() const override;
+  double GetMinorRadius() const override;
+  double GetAxisAngle() const override;
+  KROSurParam GetCenter() const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new PEllipseImpl(ctx.Target(), *this, SurfaceImage(ctx));
+  }
+};
+
+class PNurbsImpl : public PCurveImpl<KROPNurbs> {
+  KRO_DECLARE_CLASS(PNurbsImpl)
+ public:
+  PNurbsImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePNurbs, core, s) {}
+  KROKnotVector GetKnotVector() const override;
+  int GetDegree() const override;
+  int IsRational() const override;
+  int GetNbPoles() const override;
+  KROMathPoint2D GetPole(int position) const override;
+  double GetWeight(int position) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new PNurbsImpl(ctx.Target(), *this, SurfaceImage(ctx));
+  }
+};
+
+class PSplineImpl : public PCurveImpl<KROPSpline> {
+  KRO_DECLARE_CLASS(PSplineImpl)
+ public:
+  PSplineImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePSpline, core, s) {}
+  KROKnotVector GetKnotVector() const override;
+  int GetNbPoles() const override;
+  KROMathPoint2D GetPole(int position) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new PSplineImpl(ctx.Target(), *this, SurfaceImage(ctx));
+  }
+};
+
+// ------------------------------------------------------------ laws
+
+class ConstantLawImpl : public ObjectImpl<KROConstantLaw>, public GeomNode {
+  KRO_DECLARE_CLASS(ConstantLawImpl)
+ public:
+  ConstantLawImpl(FactoryImpl* f, double value) : ObjectImpl(f, KROTypeConstantLaw), _value(value) {}
+  double Evaluate(double x, double* d1 = nullptr) const override;
+  int IsConstant(double* value = nullptr) const override;
+  void GetDomain(double& low, double& high) const override;
+  double GetValue() const override { return _value; }
+  void MoveInPlace(const KROMathTransformation&) override {}
+  bool MovesWithSimilitude() const override { return false; }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new ConstantLawImpl(ctx.Target(), _value); }
+
+ private:
+  double _value;
+};
+
+class LinearLawImpl : public ObjectImpl<KROLaw>, public GeomNode {
+  KRO_DECLARE_CLASS(LinearLawImpl)
+ public:
+  explicit LinearLawImpl(FactoryImpl* f) : ObjectImpl(f, KROTypeLinearLaw) {}
+  double Evaluate(double x, double* d1 = nullptr) const override;
+  int IsConstant(double* value = nullptr) const override;
+  void GetDomain(double& low, double& high) const override;
+  void MoveInPlace(const KROMathTransformation&) override {}
+  bool MovesWithSimilitude() const override { return false; }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new LinearLawImpl(ctx.Target()); }
+};
+
+// ------------------------------------------------------------ accessors
+
+const CurveCore* CurveCoreOf(const KROCurve* c);
+const PCurveCore* PCurveCoreOf(const KROPCurve* c);
+const SurfaceCore* SurfaceCoreOf(const KROSurface* s);
+
+}  // namespace kro_kernel
+#endif

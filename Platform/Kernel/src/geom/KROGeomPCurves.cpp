@@ -1,0 +1,537 @@
+// Pcurves of the kernel (PLine, PCircle, PEllipse, PNurbs, PSpline), the
+// adaptors that show them to OCCT in the surface's own parameters, and laws.
+#include <Adaptor3d_CurveOnSurface.hxx>
+#include <BndLib_Add2dCurve.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <Bnd_Box.hxx>
+#include <Bnd_Box2d.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_Ellipse.hxx>
+#include <Geom2d_Line.hxx>
+#include <Precision.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <algorithm>
+#include <cmath>
+
+#include "KROGeomImpl.h"
+#include "KROKernelErrors.h"
+#include "KROMathBox.h"
+#include "KROMetaClass.h"
+
+namespace kro_platform {
+
+bool KROGetOCCTPCurve(const KROPCurve* pcurve, Handle(Geom2d_Curve)& occt2d, KROParamMap1D& map) {
+  const kro_kernel::PCurveCore* c = kro_kernel::PCurveCoreOf(pcurve);
+  if (!c) return false;
+  occt2d = c->Occt2d();
+  map = c->Map();
+  return true;
+}
+
+// ------------------------------------------------------------ KROPCurveAdaptor
+
+KROPCurveAdaptor::KROPCurveAdaptor(const KROPCurve* pcurve) : KROPCurveAdaptor(pcurve, 0.0, 0.0) {
+  KROCrvLimits l;
+  pcurve->GetLimits(l);
+  _first = std::min(l.GetLowValue(), l.GetHighValue());
+  _last = std::max(l.GetLowValue(), l.GetHighValue());
+}
+
+KROPCurveAdaptor::KROPCurveAdaptor(const KROPCurve* pcurve, double first, double last)
+    : _pcurve(pcurve), _first(first), _last(last) {
+  Handle(Geom_Surface) s;
+  if (!pcurve || !KROGetOCCTPCurve(pcurve, _c2d, _tmap) || !KROGetOCCTSurface(pcurve->GetSurface(), s, _smap))
+    KRORaiseGeoObIn("GeoObInForeign", "the pcurve or its surface is not one of the kernel's");
+}
+
+Handle(Adaptor2d_Curve2d) KROPCurveAdaptor::ShallowCopy() const { return new KROPCurveAdaptor(_pcurve, _first, _last); }
+
+GeomAbs_Shape KROPCurveAdaptor::Continuity() const { return _c2d->Continuity(); }
+
+namespace {
+void SRange(const KROParamMap1D& m, double t0, double t1, double& s0, double& s1) {
+  s0 = m.ToOCCT(t0);
+  s1 = m.ToOCCT(t1);
+  if (s0 > s1) std::swap(s0, s1);
+}
+}  // namespace
+
+Standard_Integer KROPCurveAdaptor::NbIntervals(const GeomAbs_Shape S) const {
+  double s0, s1;
+  SRange(_tmap, _first, _last, s0, s1);
+  return KROOCCTCall("pcurve intervals", [&] { return Geom2dAdaptor_Curve(_c2d, s0, s1).NbIntervals(S); });
+}
+
+void KROPCurveAdaptor::Intervals(TColStd_Array1OfReal& T, const GeomAbs_Shape S) const {
+  double s0, s1;
+  SRange(_tmap, _first, _last, s0, s1);
+  KROOCCTCall("pcurve intervals", [&] {
+    Geom2dAdaptor_Curve a(_c2d, s0, s1);
+    a.Intervals(T, S);
+  });
+  std::vector<double> v;
+  for (int i = T.Lower(); i <= T.Upper(); ++i) v.push_back(_tmap.FromOCCT(T(i)));
+  std::sort(v.begin(), v.end());
+  for (int i = T.Lower(); i <= T.Upper(); ++i) T(i) = v[i - T.Lower()];
+}
+
+Handle(Adaptor2d_Curve2d) KROPCurveAdaptor::Trim(const Standard_Real First, const Standard_Real Last,
+                                                  const Standard_Real) const {
+  return new KROPCurveAdaptor(_pcurve, First, Last);
+}
+
+Standard_Boolean KROPCurveAdaptor::IsClosed() const {
+  return Value(_first).Distance(Value(_last)) <= Precision::PConfusion();
+}
+Standard_Boolean KROPCurveAdaptor::IsPeriodic() const { return _c2d->IsPeriodic(); }
+Standard_Real KROPCurveAdaptor::Period() const {
+  return KROOCCTCall("pcurve period", [&] { return _c2d->Period() * std::fabs(_tmap.a); });
+}
+
+void KROPCurveAdaptor::MapDerivative(const gp_Vec2d& ours, gp_Vec2d& occt) const {
+  const double x = ours.X() / _smap.mu.a, y = ours.Y() / _smap.mv.a;
+  occt = _smap.exchange ? gp_Vec2d(y, x) : gp_Vec2d(x, y);
+}
+
+gp_Pnt2d KROPCurveAdaptor::Value(const Standard_Real U) const {
+  gp_Pnt2d p;
+  D0(U, p);
+  return p;
+}
+void KROPCurveAdaptor::D0(const Standard_Real U, gp_Pnt2d& P) const {
+  gp_Pnt2d q = _c2d->Value(_tmap.ToOCCT(U));
+  double X, Y;
+  _smap.ToOCCT(q.X(), q.Y(), X, Y);
+  P.SetCoord(X, Y);
+}
+void KROPCurveAdaptor::D1(const Standard_Real U, gp_Pnt2d& P, gp_Vec2d& V) const {
+  gp_Pnt2d q;
+  gp_Vec2d v1;
+  _c2d->D1(_tmap.ToOCCT(U), q, v1);
+  double X, Y;
+  _smap.ToOCCT(q.X(), q.Y(), X, Y);
+  P.SetCoord(X, Y);
+  MapDerivative(v1 / _tmap.a, V);
+}
+void KROPCurveAdaptor::D2(const Standard_Real U, gp_Pnt2d& P, gp_Vec2d& V1, gp_Vec2d& V2) const {
+  gp_Pnt2d q;
+  gp_Vec2d v1, v2;
+  _c2d->D2(_tmap.ToOCCT(U), q, v1, v2);
+  double X, Y;
+  _smap.ToOCCT(q.X(), q.Y(), X, Y);
+  P.SetCoord(X, Y);
+  const double a = _tmap.a;
+  MapDerivative(v1 / a, V1);
+  MapDerivative(v2 / (a * a), V2);
+}
+void KROPCurveAdaptor::D3(const Standard_Real U, gp_Pnt2d& P, gp_Vec2d& V1, gp_Vec2d& V2, gp_Vec2d& V3) const {
+  gp_Pnt2d q;
+  gp_Vec2d v1, v2, v3;
+  _c2d->D3(_tmap.ToOCCT(U), q, v1, v2, v3);
+  double X, Y;
+  _smap.ToOCCT(q.X(), q.Y(), X, Y);
+  P.SetCoord(X, Y);
+  const double a = _tmap.a;
+  MapDerivative(v1 / a, V1);
+  MapDerivative(v2 / (a * a), V2);
+  MapDerivative(v3 / (a * a * a), V3);
+}
+gp_Vec2d KROPCurveAdaptor::DN(const Standard_Real U, const Standard_Integer N) const {
+  gp_Vec2d v = _c2d->DN(_tmap.ToOCCT(U), N) / std::pow(_tmap.a, N), out;
+  MapDerivative(v, out);
+  return out;
+}
+
+Standard_Real KROPCurveAdaptor::Resolution(const Standard_Real R2d) const {
+  double speed = 0.0;
+  const int n = 16;
+  for (int i = 0; i <= n; ++i) {
+    gp_Pnt2d p;
+    gp_Vec2d v;
+    D1(_first + (_last - _first) * i / n, p, v);
+    speed = std::max(speed, v.Magnitude());
+  }
+  return speed > 0.0 ? R2d / speed : R2d;
+}
+
+GeomAbs_CurveType KROPCurveAdaptor::GetType() const {
+  if (!Handle(Geom2d_Line)::DownCast(_c2d).IsNull()) {
+    // A line stays a line; OCCT reads it with its own unit-speed parameter,
+    // which is ours only when the map keeps lengths along it.
+    gp_Pnt2d p;
+    gp_Vec2d v;
+    D1(0.0, p, v);
+    return std::fabs(v.Magnitude() - 1.0) <= 1.0e-12 ? GeomAbs_Line : GeomAbs_OtherCurve;
+  }
+  if (!Handle(Geom2d_BSplineCurve)::DownCast(_c2d).IsNull() && _tmap.a == 1.0 && _tmap.b == 0.0)
+    return GeomAbs_BSplineCurve;
+  return GeomAbs_OtherCurve;
+}
+gp_Lin2d KROPCurveAdaptor::Line() const {
+  gp_Pnt2d p;
+  gp_Vec2d v;
+  D1(0.0, p, v);
+  return gp_Lin2d(p, gp_Dir2d(v));
+}
+Standard_Integer KROPCurveAdaptor::Degree() const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  return b.IsNull() ? 1 : b->Degree();
+}
+Standard_Boolean KROPCurveAdaptor::IsRational() const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  return !b.IsNull() && b->IsRational();
+}
+Standard_Integer KROPCurveAdaptor::NbPoles() const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  return b.IsNull() ? 0 : b->NbPoles();
+}
+Standard_Integer KROPCurveAdaptor::NbKnots() const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  return b.IsNull() ? 0 : b->NbKnots();
+}
+Handle(Geom2d_BSplineCurve) KROPCurveAdaptor::BSpline() const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  if (b.IsNull()) KRORaiseGeoObIn("GeoObInNotBSpline", "the pcurve is not a B-spline");
+  // The map is affine, so mapping the poles maps the curve exactly.
+  Handle(Geom2d_BSplineCurve) m = Handle(Geom2d_BSplineCurve)::DownCast(b->Copy());
+  for (int i = 1; i <= m->NbPoles(); ++i) {
+    gp_Pnt2d q = m->Pole(i);
+    double X, Y;
+    _smap.ToOCCT(q.X(), q.Y(), X, Y);
+    m->SetPole(i, gp_Pnt2d(X, Y));
+  }
+  return m;
+}
+Standard_Integer KROPCurveAdaptor::NbSamples() const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  return b.IsNull() ? 20 : std::max(20, 3 * b->NbPoles());
+}
+
+Handle(Adaptor3d_CurveOnSurface) KROMakeCurveOnSurface(const KROPCurve* pcurve) {
+  KROCrvLimits l;
+  pcurve->GetLimits(l);
+  return KROMakeCurveOnSurface(pcurve, l.GetLowValue(), l.GetHighValue());
+}
+
+Handle(Adaptor3d_CurveOnSurface) KROMakeCurveOnSurface(const KROPCurve* pcurve, double first, double last) {
+  if (first > last) std::swap(first, last);
+  Handle(KROPCurveAdaptor) c = new KROPCurveAdaptor(pcurve, first, last);
+  KROSurLimits m;
+  pcurve->GetSurface()->GetMaxLimits(m);
+  Handle(GeomAdaptor_Surface) s = KROMakeSurfaceAdaptor(pcurve->GetSurface(), &m);
+  return KROOCCTCall("curve on surface", [&] { return new Adaptor3d_CurveOnSurface(c, s); });
+}
+
+}  // namespace kro_platform
+
+namespace kro_kernel {
+
+using kro_platform::FromOCCT;
+using kro_platform::KROOCCTCall;
+using kro_platform::ToOCCT;
+
+// ------------------------------------------------------------ PCurveCore
+
+PCurveCore::PCurveCore(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& map, const Limits1D& limits)
+    : _c2d(c2d), _map(map), _lim(limits) {}
+
+PCurveCore::PCurveCore(const PCurveCore& other) : _map(other._map), _lim(other._lim) {
+  _c2d = KROOCCTCall("pcurve copy", [&] { return Handle(Geom2d_Curve)::DownCast(other._c2d->Copy()); });
+}
+
+void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
+                                KROMathVector2D* d3) const {
+  const double s = _map.ToOCCT(t), a = _map.a;
+  gp_Pnt2d P;
+  gp_Vec2d V1, V2, V3;
+  KROOCCTCall("pcurve evaluation", [&] {
+    if (d3)
+      _c2d->D3(s, P, V1, V2, V3);
+    else if (d2)
+      _c2d->D2(s, P, V1, V2);
+    else if (d1)
+      _c2d->D1(s, P, V1);
+    else
+      _c2d->D0(s, P);
+  });
+  if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
+  if (d1) *d1 = KROMathVector2D(V1.X() / a, V1.Y() / a);
+  if (d2) *d2 = KROMathVector2D(V2.X() / (a * a), V2.Y() / (a * a));
+  if (d3) *d3 = KROMathVector2D(V3.X() / (a * a * a), V3.Y() / (a * a * a));
+}
+
+void PCurveCore::CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1,
+                                KROMathVector* d2, KROMathVector* d3) const {
+  KROMathPoint2D q;
+  KROMathVector2D w1, w2, w3;
+  const int order = d3 ? 3 : (d2 ? 2 : (d1 ? 1 : 0));
+  CoreEvaluateUV(t, &q, order >= 1 ? &w1 : nullptr, order >= 2 ? &w2 : nullptr, order >= 3 ? &w3 : nullptr);
+  const double u = q.GetX(), v = q.GetY();
+  KROMathVector su, sv, suu, suv, svv;
+  if (order == 0) {
+    surface->Evaluate(u, v, p);
+    return;
+  }
+  if (order == 1)
+    surface->Evaluate(u, v, p, &su, &sv);
+  else
+    surface->Evaluate(u, v, p, &su, &sv, &suu, &suv, &svv);
+  const double u1 = w1.GetX(), v1 = w1.GetY();
+  if (d1) *d1 = su * u1 + sv * v1;
+  if (order < 2) return;
+  const double u2 = w2.GetX(), v2 = w2.GetY();
+  if (d2) *d2 = suu * (u1 * u1) + suv * (2.0 * u1 * v1) + svv * (v1 * v1) + su * u2 + sv * v2;
+  if (order < 3) return;
+  const SurfaceCore* sc = SurfaceCoreOf(surface);
+  if (!sc) KRORaiseGeoObInt("GeoObIntNoDerivative", "third derivatives need a surface of the kernel");
+  KROMathVector s3[4];
+  sc->CoreEvaluate3(u, v, s3);
+  const double u3 = w3.GetX(), v3 = w3.GetY();
+  *d3 = s3[0] * (u1 * u1 * u1) + s3[1] * (3.0 * u1 * u1 * v1) + s3[2] * (3.0 * u1 * v1 * v1) +
+        s3[3] * (v1 * v1 * v1) + suu * (3.0 * u1 * u2) + suv * (3.0 * (u2 * v1 + u1 * v2)) + svv * (3.0 * v1 * v2) +
+        su * u3 + sv * v3;
+}
+
+namespace {
+void TRange(const Limits1D& lim, const KROCrvLimits* limits, double& t0, double& t1) {
+  t0 = lim.cur0;
+  t1 = lim.cur1;
+  if (limits) {
+    t0 = limits->GetLowValue();
+    t1 = limits->GetHighValue();
+  }
+  if (t0 > t1) std::swap(t0, t1);
+}
+}  // namespace
+
+void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, const KROCrvLimits* limits) const {
+  double t0, t1;
+  TRange(_lim, limits, t0, t1);
+  double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
+  if (s0 > s1) std::swap(s0, s1);
+  Bnd_Box2d b;
+  KROOCCTCall("pcurve parameter box", [&] { BndLib_Add2dCurve::AddOptimal(_c2d, s0, s1, 0.0, b); });
+  double x0, y0, x1, y1;
+  b.Get(x0, y0, x1, y1);
+  box = KROSurLimits(x0, x1, y0, y1, surface);
+}
+
+int PCurveCore::CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv, KROCrvParam& param,
+                                    const KROCrvLimits* limits, double* distance) const {
+  double t0, t1;
+  TRange(_lim, limits, t0, t1);
+  double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
+  if (s0 > s1) std::swap(s0, s1);
+  const gp_Pnt2d P(uv.GetU(), uv.GetV());
+  double best = -1.0, bestS = s0;
+  auto consider = [&](double s, double d) {
+    if (best < 0.0 || d < best) {
+      best = d;
+      bestS = s;
+    }
+  };
+  KROOCCTCall("point projection on a pcurve", [&] {
+    consider(s0, P.Distance(_c2d->Value(s0)));
+    consider(s1, P.Distance(_c2d->Value(s1)));
+    if (s1 > s0) {
+      Geom2dAPI_ProjectPointOnCurve proj(P, _c2d, s0, s1);
+      for (int i = 1; i <= proj.NbPoints(); ++i) consider(proj.Parameter(i), proj.Distance(i));
+    }
+  });
+  param = KROCrvParam(_map.FromOCCT(bestS), self);
+  if (distance) *distance = best;
+  return 1;
+}
+
+int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, KROCrvParam& param,
+                                 const KROCrvLimits* limits, double* distance) const {
+  double t0, t1;
+  TRange(_lim, limits, t0, t1);
+  const gp_Pnt P = ToOCCT(p);
+  double best = -1.0, bestT = t0;
+  auto consider = [&](double t, double d) {
+    if (best < 0.0 || d < best) {
+      best = d;
+      bestT = t;
+    }
+  };
+  consider(t0, self->EvalPoint(t0).DistanceTo(p));
+  consider(t1, self->EvalPoint(t1).DistanceTo(p));
+  if (t1 > t0) {
+    Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
+    KROOCCTCall("point projection on a pcurve", [&] {
+      Extrema_ExtPC ext(P, *c, t0, t1);
+      if (ext.IsDone())
+        for (int i = 1; i <= ext.NbExt(); ++i) consider(ext.Point(i).Parameter(), std::sqrt(ext.SquareDistance(i)));
+    });
+  }
+  param = KROCrvParam(bestT, self);
+  if (distance) *distance = best;
+  return 1;
+}
+
+void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLimits* limits) const {
+  double t0, t1;
+  TRange(_lim, limits, t0, t1);
+  Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
+  Bnd_Box b;
+  KROOCCTCall("pcurve box", [&] { BndLib_Add3dCurve::AddOptimal(*c, t0, t1, 0.0, b); });
+  box = FromOCCT(b);
+}
+
+int PCurveCore::CoreIsClosed(const KROPCurve*) const {
+  if (_lim.period > 0.0) return 1;
+  return KROOCCTCall("pcurve closure", [&] { return _c2d->IsClosed(); }) ? 1 : 0;
+}
+
+const PCurveCore* PCurveCoreOf(const KROPCurve* c) {
+  ObjectNode* n = ObjectNode::Of(c);
+  return n ? dynamic_cast<const PCurveCore*>(n) : nullptr;
+}
+
+template <class I>
+KROSurface* PCurveImpl<I>::SurfaceImage(CopyContext& ctx) const {
+  return static_cast<KROSurface*>(ctx.ImageOf(_surface));
+}
+
+template <class I>
+KROGeometry* PCurveImpl<I>::CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const {
+  double lo = limits.GetLowValue(), hi = limits.GetHighValue();
+  if (lo > hi) std::swap(lo, hi);
+  Limits1D check = _lim;
+  check.SetCurrent(lo, hi, ResolutionOf(this), "copied pcurve");
+  KROGeometry* g = this->CopyInto(ctx);
+  if (auto* c = dynamic_cast<PCurveCore*>(ObjectNode::Of(g))) c->Lim().Restrict(lo, hi);
+  return g;
+}
+
+template class PCurveImpl<KROPLine>;
+template class PCurveImpl<KROPCircle>;
+template class PCurveImpl<KROPEllipse>;
+template class PCurveImpl<KROPNurbs>;
+template class PCurveImpl<KROPSpline>;
+
+// ------------------------------------------------------------ kinds
+
+KRO_IMPLEMENT_KERNEL_CLASS(PLineImpl, KROPLine)
+
+KROSurParam PLineImpl::GetOrigin() const { return EvalSurParam(0.0); }
+KROMathVector2D PLineImpl::GetDirection() const {
+  KROMathVector2D d;
+  EvaluateUV(0.0, nullptr, &d);
+  const double n = std::hypot(d.GetX(), d.GetY());
+  return KROMathVector2D(d.GetX() / n, d.GetY() / n);
+}
+int PLineImpl::GetIsoType(double* value) const {
+  const KROMathVector2D d = GetDirection();
+  const KROSurParam o = GetOrigin();
+  if (std::fabs(d.GetX()) <= KROEpsg) {
+    if (value) *value = o.GetU();
+    return 1;
+  }
+  if (std::fabs(d.GetY()) <= KROEpsg) {
+    if (value) *value = o.GetV();
+    return 2;
+  }
+  return 0;
+}
+
+KRO_IMPLEMENT_KERNEL_CLASS(PCircleImpl, KROPCircle)
+
+double PCircleImpl::GetRadius() const { return Handle(Geom2d_Circle)::DownCast(_c2d)->Radius(); }
+KROSurParam PCircleImpl::GetCenter() const {
+  gp_Pnt2d c = Handle(Geom2d_Circle)::DownCast(_c2d)->Location();
+  return KROSurParam(c.X(), c.Y(), _surface);
+}
+
+KRO_IMPLEMENT_KERNEL_CLASS(PEllipseImpl, KROPEllipse)
+
+double PEllipseImpl::GetMajorRadius() const { return Handle(Geom2d_Ellipse)::DownCast(_c2d)->MajorRadius(); }
+double PEllipseImpl::GetMinorRadius() const { return Handle(Geom2d_Ellipse)::DownCast(_c2d)->MinorRadius(); }
+double PEllipseImpl::GetAxisAngle() const {
+  gp_Dir2d x = Handle(Geom2d_Ellipse)::DownCast(_c2d)->XAxis().Direction();
+  return std::atan2(x.Y(), x.X());
+}
+KROSurParam PEllipseImpl::GetCenter() const {
+  gp_Pnt2d c = Handle(Geom2d_Ellipse)::DownCast(_c2d)->Location();
+  return KROSurParam(c.X(), c.Y(), _surface);
+}
+
+namespace {
+KROKnotVector KnotsOf2d(const Handle(Geom2d_BSplineCurve)& b, const KROParamMap1D& m) {
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= b->NbKnots(); ++i) {
+    knots.push_back(m.FromOCCT(b->Knot(i)));
+    mults.push_back(b->Multiplicity(i));
+  }
+  return KROKnotVector(b->Degree(), b->IsPeriodic() ? 1 : 0, knots, mults);
+}
+KROMathPoint2D Pole2d(const Handle(Geom2d_BSplineCurve)& b, int position) {
+  if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
+  gp_Pnt2d p = b->Pole(position);
+  return KROMathPoint2D(p.X(), p.Y());
+}
+}  // namespace
+
+KRO_IMPLEMENT_KERNEL_CLASS(PNurbsImpl, KROPNurbs)
+
+KROKnotVector PNurbsImpl::GetKnotVector() const { return KnotsOf2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), _map); }
+int PNurbsImpl::GetDegree() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->Degree(); }
+int PNurbsImpl::IsRational() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->IsRational() ? 1 : 0; }
+int PNurbsImpl::GetNbPoles() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->NbPoles(); }
+KROMathPoint2D PNurbsImpl::GetPole(int position) const {
+  return Pole2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), position);
+}
+double PNurbsImpl::GetWeight(int position) const {
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
+  return b->Weight(position);
+}
+
+KRO_IMPLEMENT_KERNEL_CLASS(PSplineImpl, KROPSpline)
+
+KROKnotVector PSplineImpl::GetKnotVector() const {
+  return KnotsOf2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), _map);
+}
+int PSplineImpl::GetNbPoles() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->NbPoles(); }
+KROMathPoint2D PSplineImpl::GetPole(int position) const {
+  return Pole2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), position);
+}
+
+// ------------------------------------------------------------ laws
+
+KRO_IMPLEMENT_KERNEL_CLASS(ConstantLawImpl, KROConstantLaw)
+
+double ConstantLawImpl::Evaluate(double, double* d1) const {
+  if (d1) *d1 = 0.0;
+  return _value;
+}
+int ConstantLawImpl::IsConstant(double* value) const {
+  if (value) *value = _value;
+  return 1;
+}
+void ConstantLawImpl::GetDomain(double& low, double& high) const {
+  low = -KROMathInfinite;
+  high = KROMathInfinite;
+}
+
+KRO_IMPLEMENT_KERNEL_CLASS(LinearLawImpl, KROLaw)
+
+double LinearLawImpl::Evaluate(double x, double* d1) const {
+  if (d1) *d1 = 1.0;
+  return x;
+}
+int LinearLawImpl::IsConstant(double*) const { return 0; }
+void LinearLawImpl::GetDomain(double& low, double& high) const {
+  low = -KROMathInfinite;
+  high = KROMathInfinite;
+}
+
+}  // namespace kro_kernel

@@ -1,0 +1,523 @@
+// Surfaces of the kernel: plane, cylinder, cone, sphere, torus, surface of
+// revolution, tabulated cylinder, NURBS and Bezier surfaces, offset surface.
+#include <BndLib_AddSurface.hxx>
+#include <Bnd_Box.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_ToroidalSurface.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <algorithm>
+#include <cmath>
+
+#include "KROGeomImpl.h"
+#include "KROKernelErrors.h"
+#include "KROMathBox.h"
+#include "KROMetaClass.h"
+
+namespace kro_platform {
+
+bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KROSurfaceMap& map) {
+  const kro_kernel::SurfaceCore* s = kro_kernel::SurfaceCoreOf(surface);
+  if (!s) return false;
+  occt = s->Occt();
+  map = s->Map();
+  return true;
+}
+
+Handle(GeomAdaptor_Surface) KROMakeSurfaceAdaptor(const KROSurface* surface, const KROSurLimits* limits) {
+  const kro_kernel::SurfaceCore* s = kro_kernel::SurfaceCoreOf(surface);
+  if (!s) KRORaiseGeoObIn("GeoObInForeign", "the surface is not one of the kernel's");
+  KROSurLimits l;
+  if (limits)
+    l = *limits;
+  else
+    surface->GetLimits(l);
+  double U0, U1, V0, V1;
+  s->OcctBox(l, U0, U1, V0, V1);
+  return KROOCCTCall("surface adaptor", [&] { return new GeomAdaptor_Surface(s->Occt(), U0, U1, V0, V1); });
+}
+
+}  // namespace kro_platform
+
+namespace kro_kernel {
+
+using kro_platform::FromOCCT;
+using kro_platform::KROOCCTCall;
+using kro_platform::ToOCCT;
+
+// ------------------------------------------------------------ SurfaceCore
+
+SurfaceCore::SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, const Limits1D& u,
+                         const Limits1D& v)
+    : _occt(occt), _map(map), _u(u), _v(v) {}
+
+SurfaceCore::SurfaceCore(const SurfaceCore& other) : _map(other._map), _u(other._u), _v(other._v) {
+  _occt = KROOCCTCall("surface copy", [&] { return Handle(Geom_Surface)::DownCast(other._occt->Copy()); });
+}
+
+void SurfaceCore::CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv,
+                               KROMathVector* suu, KROMathVector* suv, KROMathVector* svv) const {
+  double U, V;
+  _map.ToOCCT(u, v, U, V);
+  const double au = _map.mu.a, av = _map.mv.a;
+  const bool need2 = suu || suv || svv, need1 = su || sv;
+  gp_Pnt P;
+  gp_Vec D1U, D1V, D2U, D2V, D2UV;
+  KROOCCTCall("surface evaluation", [&] {
+    if (need2)
+      _occt->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
+    else if (need1)
+      _occt->D1(U, V, P, D1U, D1V);
+    else
+      _occt->D0(U, V, P);
+  });
+  const gp_Vec& Du = _map.exchange ? D1V : D1U;
+  const gp_Vec& Dv = _map.exchange ? D1U : D1V;
+  const gp_Vec& Duu = _map.exchange ? D2V : D2U;
+  const gp_Vec& Dvv = _map.exchange ? D2U : D2V;
+  if (p) *p = FromOCCT(P);
+  if (su) *su = FromOCCT(Du) / au;
+  if (sv) *sv = FromOCCT(Dv) / av;
+  if (suu) *suu = FromOCCT(Duu) / (au * au);
+  if (svv) *svv = FromOCCT(Dvv) / (av * av);
+  if (suv) *suv = FromOCCT(D2UV) / (au * av);
+}
+
+void SurfaceCore::CoreEvaluate3(double u, double v, KROMathVector d3[4]) const {
+  double U, V;
+  _map.ToOCCT(u, v, U, V);
+  const double au = _map.mu.a, av = _map.mv.a;
+  gp_Pnt P;
+  gp_Vec D1U, D1V, D2U, D2V, D2UV, D3U, D3V, D3UUV, D3UVV;
+  KROOCCTCall("surface evaluation", [&] { _occt->D3(U, V, P, D1U, D1V, D2U, D2V, D2UV, D3U, D3V, D3UUV, D3UVV); });
+  if (_map.exchange) {
+    d3[0] = FromOCCT(D3V) / (au * au * au);
+    d3[1] = FromOCCT(D3UVV) / (au * au * av);
+    d3[2] = FromOCCT(D3UUV) / (au * av * av);
+    d3[3] = FromOCCT(D3U) / (av * av * av);
+  } else {
+    d3[0] = FromOCCT(D3U) / (au * au * au);
+    d3[1] = FromOCCT(D3UUV) / (au * au * av);
+    d3[2] = FromOCCT(D3UVV) / (au * av * av);
+    d3[3] = FromOCCT(D3V) / (av * av * av);
+  }
+}
+
+namespace {
+bool NormalFromDerivatives(const KROMathVector& su, const KROMathVector& sv, KROMathDirection& n) {
+  // A derivative that vanishes against the other (a pole) leaves the
+  // normal undefined there.
+  const double a = su.Norm(), b = sv.Norm();
+  if (!(std::min(a, b) > 1.0e-9 * std::max(a, b)) || !(a * b > KROSquareEpsg)) return false;
+  const KROMathVector c = su ^ sv;
+  const double nc = c.Norm();
+  if (!(nc > KROEpsg * a * b)) return false;
+  n = KROMathDirection(c / nc);
+  return true;
+}
+double Step(const Limits1D& l) { return 1.0e-7 * std::max(1.0, std::min(std::fabs(l.max1 - l.max0), 1.0e4)); }
+}  // namespace
+
+int SurfaceCore::CoreNormal(double u, double v, KROMathDirection& n) const {
+  KROMathVector su, sv;
+  CoreEvaluate(u, v, nullptr, &su, &sv, nullptr, nullptr, nullptr);
+  if (NormalFromDerivatives(su, sv, n)) return 1;
+  // At a pole: the limit of the normal when approaching it from inside.
+  const double du = Step(_u), dv = Step(_v);
+  const double tries[4][2] = {{0.0, -dv}, {0.0, dv}, {-du, 0.0}, {du, 0.0}};
+  for (const auto& t : tries) {
+    double uu = u + t[0], vv = v + t[1];
+    if (_u.period <= 0.0 && (uu < _u.max0 || uu > _u.max1)) continue;
+    if (_v.period <= 0.0 && (vv < _v.max0 || vv > _v.max1)) continue;
+    CoreEvaluate(uu, vv, nullptr, &su, &sv, nullptr, nullptr, nullptr);
+    if (NormalFromDerivatives(su, sv, n)) return 1;
+  }
+  return 0;
+}
+
+void SurfaceCore::OcctBox(const KROSurLimits& l, double& U0, double& U1, double& V0, double& V1) const {
+  double u0, u1, v0, v1;
+  l.GetExtremities(u0, u1, v0, v1);
+  _map.ToOCCT(u0, v0, U0, V0);
+  _map.ToOCCT(u1, v1, U1, V1);
+  if (U0 > U1) std::swap(U0, U1);
+  if (V0 > V1) std::swap(V0, V1);
+}
+
+int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p, KROSurParam& param,
+                                  const KROSurLimits* limits, double* distance) const {
+  KROSurLimits l;
+  if (limits)
+    l = *limits;
+  else
+    l = KROSurLimits(_u.cur0, _u.cur1, _v.cur0, _v.cur1);
+  double U0, U1, V0, V1;
+  OcctBox(l, U0, U1, V0, V1);
+  const gp_Pnt P = ToOCCT(p);
+  double best = -1.0, bU = U0, bV = V0;
+  auto consider = [&](double U, double V, double d) {
+    if (best < 0.0 || d < best) {
+      best = d;
+      bU = U;
+      bV = V;
+    }
+  };
+  KROOCCTCall("point projection on a surface", [&] {
+    GeomAPI_ProjectPointOnSurf proj(P, _occt, U0, U1, V0, V1);
+    for (int i = 1; i <= proj.NbPoints(); ++i) {
+      double U, V;
+      proj.Parameters(i, U, V);
+      if (U >= U0 - KROEpsg && U <= U1 + KROEpsg && V >= V0 - KROEpsg && V <= V1 + KROEpsg)
+        consider(U, V, proj.Distance(i));
+    }
+    // The border, where the closest point may lie when no interior extremum does.
+    const double us[2] = {U0, U1}, vs[2] = {V0, V1};
+    for (double U : us) {
+      consider(U, V0, P.Distance(_occt->Value(U, V0)));
+      consider(U, V1, P.Distance(_occt->Value(U, V1)));
+      if (V1 > V0) {
+        Handle(Geom_Curve) iso = _occt->UIso(U);
+        GeomAPI_ProjectPointOnCurve pc(P, iso, V0, V1);
+        for (int i = 1; i <= pc.NbPoints(); ++i) consider(U, pc.Parameter(i), pc.Distance(i));
+      }
+    }
+    for (double V : vs) {
+      if (U1 > U0) {
+        Handle(Geom_Curve) iso = _occt->VIso(V);
+        GeomAPI_ProjectPointOnCurve pc(P, iso, U0, U1);
+        for (int i = 1; i <= pc.NbPoints(); ++i) consider(pc.Parameter(i), V, pc.Distance(i));
+      }
+    }
+  });
+  double u, v;
+  _map.FromOCCT(bU, bV, u, v);
+  param = KROSurParam(u, v, self);
+  if (distance) *distance = best;
+  return 1;
+}
+
+int SurfaceCore::CoreIsDegenerateSide(const KROSurface* self, const KROSurParam& c1, const KROSurParam& c2) const {
+  const double tol = ResolutionOf(ObjectNode::Of(self));
+  double u1, v1, u2, v2;
+  c1.GetParams(u1, v1);
+  c2.GetParams(u2, v2);
+  KROMathPoint p0;
+  CoreEvaluate(u1, v1, &p0, nullptr, nullptr, nullptr, nullptr, nullptr);
+  const int n = 8;
+  for (int i = 1; i <= n; ++i) {
+    const double r = static_cast<double>(i) / n;
+    KROMathPoint p;
+    CoreEvaluate(u1 + r * (u2 - u1), v1 + r * (v2 - v1), &p, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (p.DistanceTo(p0) > tol) return 0;
+  }
+  return 1;
+}
+
+void SurfaceCore::CoreBox(KROMathBox& box, const KROSurLimits* limits) const {
+  KROSurLimits l;
+  if (limits)
+    l = *limits;
+  else
+    l = KROSurLimits(_u.cur0, _u.cur1, _v.cur0, _v.cur1);
+  double U0, U1, V0, V1;
+  OcctBox(l, U0, U1, V0, V1);
+  Bnd_Box b;
+  KROOCCTCall("surface box", [&] {
+    GeomAdaptor_Surface a(_occt, U0, U1, V0, V1);
+    BndLib_AddSurface::Add(a, U0, U1, V0, V1, 0.0, b);
+  });
+  box = FromOCCT(b);
+}
+
+void SurfaceCore::CoreMove(const gp_Trsf& t) {
+  KROOCCTCall("surface transformation", [&] {
+    Handle(Geom_Surface) moved = Handle(Geom_Surface)::DownCast(_occt->Transformed(t));
+    // OCCT's parameter change (U, V) -> (aU U + bU, aV V + bV), compensated in
+    // our maps so that our parameters stay.
+    double U00 = 0.0, V00 = 0.0, U10 = 1.0, V10 = 0.0, U01 = 0.0, V01 = 1.0;
+    _occt->TransformParameters(U00, V00, t);
+    _occt->TransformParameters(U10, V10, t);
+    _occt->TransformParameters(U01, V01, t);
+    const double alphaU = U10 - U00, betaU = U00, alphaV = V01 - V00, betaV = V00;
+    KROSurfaceMap m = _map;
+    KROParamMap1D& mU = m.exchange ? m.mv : m.mu;  // the map fed by OCCT's U
+    KROParamMap1D& mV = m.exchange ? m.mu : m.mv;
+    const KROParamMap1D oU = mU, oV = mV;
+    mU.a = oU.a / alphaU;
+    mU.b = oU.b - oU.a * betaU / alphaU;
+    mV.a = oV.a / alphaV;
+    mV.b = oV.b - oV.a * betaV / alphaV;
+    _occt = moved;
+    _map = m;
+  });
+}
+
+int SurfaceCore::CoreUClosed() const {
+  if (_u.period > 0.0) return 1;
+  return KROOCCTCall("surface closure", [&] { return _map.exchange ? _occt->IsVClosed() : _occt->IsUClosed(); }) ? 1
+                                                                                                               : 0;
+}
+int SurfaceCore::CoreVClosed() const {
+  if (_v.period > 0.0) return 1;
+  return KROOCCTCall("surface closure", [&] { return _map.exchange ? _occt->IsUClosed() : _occt->IsVClosed(); }) ? 1
+                                                                                                               : 0;
+}
+
+const SurfaceCore* SurfaceCoreOf(const KROSurface* s) {
+  ObjectNode* n = ObjectNode::Of(s);
+  return n ? dynamic_cast<const SurfaceCore*>(n) : nullptr;
+}
+
+template <class I>
+int SurfaceImpl<I>::MetricTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const {
+  KROMathVector su, sv;
+  CoreEvaluate(_u.cur0, _v.cur0, nullptr, &su, &sv, nullptr, nullptr, nullptr);
+  u = KROMathTransformation1D(su.Norm(), 0.0);
+  v = KROMathTransformation1D(sv.Norm(), 0.0);
+  return 1;
+}
+
+namespace {
+KROMathAxis AxisOf(const gp_Ax3& ax) {
+  const gp_Pnt& o = ax.Location();
+  const gp_Dir &x = ax.XDirection(), &y = ax.YDirection(), &z = ax.Direction();
+  return KROMathAxis(KROMathPoint(o.X(), o.Y(), o.Z()), KROMathDirection(x.X(), x.Y(), x.Z()),
+                     KROMathDirection(y.X(), y.Y(), y.Z()), KROMathDirection(z.X(), z.Y(), z.Z()));
+}
+}  // namespace
+
+// ------------------------------------------------------------ elementary surfaces
+
+KRO_IMPLEMENT_KERNEL_CLASS(PlaneImpl, KROPlane)
+
+KROMathPlane PlaneImpl::GetMathPlane() const {
+  KROMathPoint o;
+  KROMathVector su, sv;
+  CoreEvaluate(0.0, 0.0, &o, &su, &sv, nullptr, nullptr, nullptr);
+  return KROMathPlane(o, su, sv);
+}
+
+KRO_IMPLEMENT_KERNEL_CLASS(CylinderImpl, KROCylinder)
+
+KROMathAxis CylinderImpl::GetAxis() const {
+  return AxisOf(Handle(Geom_CylindricalSurface)::DownCast(_occt)->Position());
+}
+double CylinderImpl::GetRadius() const { return Handle(Geom_CylindricalSurface)::DownCast(_occt)->Radius(); }
+
+KRO_IMPLEMENT_KERNEL_CLASS(ConeImpl, KROCone)
+
+KROMathAxis ConeImpl::GetAxis() const { return AxisOf(Handle(Geom_ConicalSurface)::DownCast(_occt)->Position()); }
+double ConeImpl::GetRadius() const { return Handle(Geom_ConicalSurface)::DownCast(_occt)->RefRadius(); }
+double ConeImpl::GetHalfAngle() const { return Handle(Geom_ConicalSurface)::DownCast(_occt)->SemiAngle(); }
+
+KRO_IMPLEMENT_KERNEL_CLASS(SphereImpl, KROSphere)
+
+KROMathAxis SphereImpl::GetAxis() const { return AxisOf(Handle(Geom_SphericalSurface)::DownCast(_occt)->Position()); }
+double SphereImpl::GetRadius() const { return Handle(Geom_SphericalSurface)::DownCast(_occt)->Radius(); }
+
+KRO_IMPLEMENT_KERNEL_CLASS(TorusImpl, KROTorus)
+
+KROMathAxis TorusImpl::GetAxis() const { return AxisOf(Handle(Geom_ToroidalSurface)::DownCast(_occt)->Position()); }
+double TorusImpl::GetMajorRadius() const { return Handle(Geom_ToroidalSurface)::DownCast(_occt)->MajorRadius(); }
+double TorusImpl::GetMinorRadius() const { return Handle(Geom_ToroidalSurface)::DownCast(_occt)->MinorRadius(); }
+
+// ------------------------------------------------------------ swept surfaces
+
+KRO_IMPLEMENT_KERNEL_CLASS(RevolutionImpl, KRORevolutionSurface)
+
+RevolutionImpl::RevolutionImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* profile)
+    : SurfaceImpl(f, KROTypeRevolutionSurface, core) {
+  HoldDeps({profile});
+}
+KROCurve* RevolutionImpl::GetProfile() const {
+  return Deps().empty() ? nullptr : static_cast<KROCurve*>(Deps()[0]);
+}
+KROMathAxis RevolutionImpl::GetAxis() const {
+  Handle(Geom_SurfaceOfRevolution) r = Handle(Geom_SurfaceOfRevolution)::DownCast(_occt);
+  const gp_Ax1 ax = r->Axis();
+  const KROMathPoint o = FromOCCT(ax.Location());
+  const KROMathDirection z(ax.Direction().X(), ax.Direction().Y(), ax.Direction().Z());
+  // First direction: towards the profile's start, at rotation angle 0.
+  KROMathPoint p;
+  CoreEvaluate(_u.cur0, 0.0, &p, nullptr, nullptr, nullptr, nullptr, nullptr);
+  KROMathVector d = p - o;
+  d = d - z * (d * z);
+  if (d.Norm() <= KROEpsg) {
+    d = KROMathVector(1.0, 0.0, 0.0) ^ z;
+    if (d.Norm() <= 0.1) d = KROMathVector(0.0, 1.0, 0.0) ^ z;
+  }
+  const KROMathDirection x(d);
+  return KROMathAxis(o, x, KROMathDirection(z ^ x), z);
+}
+KROGeometry* RevolutionImpl::CopyInto(CopyContext& ctx) const {
+  KROCurve* profile = static_cast<KROCurve*>(ctx.ImageOf(GetProfile()));
+  return new RevolutionImpl(ctx.Target(), CopyCore(ctx), profile);
+}
+
+KRO_IMPLEMENT_KERNEL_CLASS(TabulatedImpl, KROTabulatedCylinder)
+
+TabulatedImpl::TabulatedImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* directrix)
+    : SurfaceImpl(f, KROTypeTabulatedCylinder, core) {
+  HoldDeps({directrix});
+}
+KROCurve* TabulatedImpl::GetDirectrix() const {
+  return Deps().empty() ? nullptr : static_cast<KROCurve*>(Deps()[0]);
+}
+KROMathDirection TabulatedImpl::GetDirection() const {
+  KROMathVector sv;
+  CoreEvaluate(_u.cur0, 0.0, nullptr, nullptr, &sv, nullptr, nullptr, nullptr);
+  return KROMathDirection(sv);
+}
+KROGeometry* TabulatedImpl::CopyInto(CopyContext& ctx) const {
+  KROCurve* directrix = static_cast<KROCurve*>(ctx.ImageOf(GetDirectrix()));
+  return new TabulatedImpl(ctx.Target(), CopyCore(ctx), directrix);
+}
+
+// ------------------------------------------------------------ NURBS and Bezier surfaces
+
+namespace {
+struct PatchView {
+  Handle(Geom_BSplineSurface) bs;
+  Handle(Geom_BezierSurface) bz;
+  explicit PatchView(const Handle(Geom_Surface)& s)
+      : bs(Handle(Geom_BSplineSurface)::DownCast(s)), bz(Handle(Geom_BezierSurface)::DownCast(s)) {}
+  int NbU() const { return bs ? bs->NbUPoles() : bz->NbUPoles(); }
+  int NbV() const { return bs ? bs->NbVPoles() : bz->NbVPoles(); }
+  void CheckIndex(int i, int j) const {
+    if (i < 1 || i > NbU() || j < 1 || j > NbV()) KRORaiseGeoObIn("GeoObInIndex", "pole index out of range");
+  }
+};
+
+KROKnotVector KnotsOf(const PatchView& p, bool uDir, const KROParamMap1D& m) {
+  std::vector<double> knots;
+  std::vector<int> mults;
+  int degree;
+  bool periodic = false;
+  if (p.bs) {
+    degree = uDir ? p.bs->UDegree() : p.bs->VDegree();
+    periodic = uDir ? p.bs->IsUPeriodic() : p.bs->IsVPeriodic();
+    const int n = uDir ? p.bs->NbUKnots() : p.bs->NbVKnots();
+    for (int i = 1; i <= n; ++i) {
+      knots.push_back(m.FromOCCT(uDir ? p.bs->UKnot(i) : p.bs->VKnot(i)));
+      mults.push_back(uDir ? p.bs->UMultiplicity(i) : p.bs->VMultiplicity(i));
+    }
+  } else {
+    degree = uDir ? p.bz->UDegree() : p.bz->VDegree();
+    knots = {m.FromOCCT(0.0), m.FromOCCT(1.0)};
+    mults = {degree + 1, degree + 1};
+  }
+  return KROKnotVector(degree, periodic ? 1 : 0, knots, mults);
+}
+}  // namespace
+
+template <class I>
+KROKnotVector NurbsSurfaceBase<I>::GetUKnotVector() const {
+  return KnotsOf(PatchView(this->_occt), true, this->_map.mu);
+}
+template <class I>
+KROKnotVector NurbsSurfaceBase<I>::GetVKnotVector() const {
+  return KnotsOf(PatchView(this->_occt), false, this->_map.mv);
+}
+template <class I>
+int NurbsSurfaceBase<I>::GetUDegree() const {
+  PatchView p(this->_occt);
+  return p.bs ? p.bs->UDegree() : p.bz->UDegree();
+}
+template <class I>
+int NurbsSurfaceBase<I>::GetVDegree() const {
+  PatchView p(this->_occt);
+  return p.bs ? p.bs->VDegree() : p.bz->VDegree();
+}
+template <class I>
+int NurbsSurfaceBase<I>::IsRational() const {
+  PatchView p(this->_occt);
+  return (p.bs ? (p.bs->IsURational() || p.bs->IsVRational()) : (p.bz->IsURational() || p.bz->IsVRational())) ? 1
+                                                                                                              : 0;
+}
+template <class I>
+int NurbsSurfaceBase<I>::GetNbUPoles() const {
+  return PatchView(this->_occt).NbU();
+}
+template <class I>
+int NurbsSurfaceBase<I>::GetNbVPoles() const {
+  return PatchView(this->_occt).NbV();
+}
+template <class I>
+KROMathPoint NurbsSurfaceBase<I>::GetPole(int i, int j) const {
+  PatchView p(this->_occt);
+  p.CheckIndex(i, j);
+  return FromOCCT(p.bs ? p.bs->Pole(i, j) : p.bz->Pole(i, j));
+}
+template <class I>
+double NurbsSurfaceBase<I>::GetWeight(int i, int j) const {
+  PatchView p(this->_occt);
+  p.CheckIndex(i, j);
+  return p.bs ? p.bs->Weight(i, j) : p.bz->Weight(i, j);
+}
+template <class I>
+void NurbsSurfaceBase<I>::SetPole(int i, int j, const KROMathPoint& pole) {
+  PatchView p(this->_occt);
+  p.CheckIndex(i, j);
+  KROOCCTCall("pole replacement", [&] {
+    if (p.bs)
+      p.bs->SetPole(i, j, ToOCCT(pole));
+    else
+      p.bz->SetPole(i, j, ToOCCT(pole));
+  });
+}
+
+template class SurfaceImpl<KROPlane>;
+template class SurfaceImpl<KROCylinder>;
+template class SurfaceImpl<KROCone>;
+template class SurfaceImpl<KROSphere>;
+template class SurfaceImpl<KROTorus>;
+template class SurfaceImpl<KRORevolutionSurface>;
+template class SurfaceImpl<KROTabulatedCylinder>;
+template class SurfaceImpl<KRONurbsSurface>;
+template class SurfaceImpl<KROBezierSurface>;
+template class SurfaceImpl<KROOffsetSurface>;
+template class NurbsSurfaceBase<KRONurbsSurface>;
+template class NurbsSurfaceBase<KROBezierSurface>;
+
+KRO_IMPLEMENT_KERNEL_CLASS(NurbsSurfaceImpl, KRONurbsSurface)
+KRO_IMPLEMENT_KERNEL_CLASS(BezierSurfaceImpl, KROBezierSurface)
+
+// ------------------------------------------------------------ offset surfaces
+
+KRO_IMPLEMENT_KERNEL_CLASS(OffsetSurfaceImpl, KROOffsetSurface)
+
+OffsetSurfaceImpl::OffsetSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* base)
+    : SurfaceImpl(f, KROTypeOffsetSurface, core) {
+  HoldDeps({base});
+}
+KROSurface* OffsetSurfaceImpl::GetBaseSurface() const {
+  return Deps().empty() ? nullptr : static_cast<KROSurface*>(Deps()[0]);
+}
+double OffsetSurfaceImpl::GetOffsetValue() const {
+  return Handle(Geom_OffsetSurface)::DownCast(_occt)->Offset() * _map.NormalSign();
+}
+int OffsetSurfaceImpl::GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const {
+  const KROSurface* base = GetBaseSurface();
+  while (base && base->IsATypeOf(KROTypeOffsetSurface)) base = static_cast<const KROOffsetSurface*>(base)->GetBaseSurface();
+  if (base && base->IsATypeOf(KROTypePlane)) return MetricTransformations(u, v);
+  u = KROMathTransformation1D();
+  v = KROMathTransformation1D();
+  return 0;
+}
+KROGeometry* OffsetSurfaceImpl::CopyInto(CopyContext& ctx) const {
+  KROSurface* base = static_cast<KROSurface*>(ctx.ImageOf(GetBaseSurface()));
+  return new OffsetSurfaceImpl(ctx.Target(), CopyCore(ctx), base);
+}
+
+}  // namespace kro_kernel

@@ -1,0 +1,288 @@
+// Transformation and clone managers: moving geometry in place by a
+// similitude (parameters unchanged) and copying geometry with images.
+#include "KROTransfoManager.h"
+
+#include <map>
+#include <unordered_set>
+#include <vector>
+
+#include "KROGeomImpl.h"
+#include "KROKernelErrors.h"
+
+namespace kro_kernel {
+
+namespace {
+
+FactoryImpl* FactoryOfObject(const KROGeometry* g, const char* what) {
+  ObjectNode* n = ObjectNode::Of(g);
+  if (!g) KRORaiseGeoObIn("GeoObInNull", (std::string(what) + " is null").c_str());
+  if (!n || !n->Factory()) KRORaiseGeoObIn("GeoObInForeign", (std::string(what) + " is not an object of the kernel").c_str());
+  n->Factory()->Check(g, what);
+  return n->Factory();
+}
+
+FactoryImpl* FactoryImplOf(KROGeoFactory* f) {
+  if (!f) return nullptr;
+  KROBaseUnknown* impl = f->GetImpl(0);
+  if (!impl || !impl->IsAKindOf(FactoryImpl::MetaObject()))
+    KRORaiseGeoObIn("GeoObInForeign", "the target factory is not a factory of the kernel");
+  return static_cast<FactoryImpl*>(impl);
+}
+
+// Copies into one factory, keeping images; what it made can be undone.
+class Copier : public CopyContext {
+ public:
+  Copier(FactoryImpl* target, const KROMathTransformation* t, std::map<const KROGeometry*, KROGeometry*>& images)
+      : _target(target), _t(t), _images(images) {}
+
+  FactoryImpl* Target() const override { return _target; }
+  const KROMathTransformation* Transformation() const override { return _t; }
+
+  KROGeometry* ImageOf(KROGeometry* source) override {
+    if (!source) return nullptr;
+    auto it = _images.find(source);
+    if (it != _images.end()) return it->second;
+    // A dependency already in the target and not moved is shared.
+    ObjectNode* n = ObjectNode::Of(source);
+    if (!_t && n && n->Factory() == _target) return source;
+    return Copy(source);
+  }
+
+  KROGeometry* Copy(KROGeometry* source) {
+    auto it = _images.find(source);
+    if (it != _images.end()) return it->second;
+    GeomNode* g = GeomNodeOf(source);
+    if (!g) KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
+    KROGeometry* copy = g->CopyInto(*this);
+    Record(source, copy);
+    return copy;
+  }
+
+  KROGeometry* CopyLimited(KROGeometry* source, const KROCrvLimits& limits) {
+    GeomNode* g = GeomNodeOf(source);
+    if (!g) KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
+    KROGeometry* copy = g->CopyLimited(*this, limits);
+    Keep(copy);
+    return copy;
+  }
+
+  void Record(const KROGeometry* source, KROGeometry* copy) {
+    _images[source] = copy;
+    Keep(copy);
+  }
+
+  // Removes every copy made (newest first) and forgets their images. The
+  // references taken on the copies keep them alive until the end.
+  void Undo() {
+    for (auto it = _made.rbegin(); it != _made.rend(); ++it) {
+      for (auto im = _images.begin(); im != _images.end();) {
+        if (im->second == *it)
+          im = _images.erase(im);
+        else
+          ++im;
+      }
+      ObjectNode* n = ObjectNode::Of(*it);
+      if (n && n->Factory() && !n->Removed()) n->Factory()->Remove(*it, 0);
+    }
+    Commit();
+  }
+  void Commit() {
+    for (KROGeometry* g : _made) g->Release();
+    _made.clear();
+  }
+
+ private:
+  FactoryImpl* _target;
+  const KROMathTransformation* _t;
+  std::map<const KROGeometry*, KROGeometry*>& _images;
+  void Keep(KROGeometry* copy) {
+    copy->AddRef();
+    _made.push_back(copy);
+  }
+  std::vector<KROGeometry*> _made;  // each with a reference taken
+};
+
+}  // namespace
+
+}  // namespace kro_kernel
+
+using kro_kernel::Copier;
+using kro_kernel::FactoryImpl;
+using kro_kernel::GeomNode;
+using kro_kernel::ObjectNode;
+
+// ------------------------------------------------------------ KROTransfoManager
+
+struct KROTransfoManager::Data {
+  KROMathTransformation t;
+  FactoryImpl* target = nullptr;
+  int type = 2;
+  std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
+  std::map<const KROGeometry*, KROGeometry*> images;
+};
+
+KROTransfoManager::KROTransfoManager(const KROMathTransformation& transformation, KROGeoFactory* factory, int type)
+    : _d(new Data) {
+  _d->t = transformation;
+  _d->target = kro_kernel::FactoryImplOf(factory);
+  _d->type = type;
+}
+
+KROTransfoManager::~KROTransfoManager() { delete _d; }
+
+void KROTransfoManager::Add(KROGeometry* object, KROGeometry* image) {
+  kro_kernel::FactoryOfObject(object, "the object to transform");
+  if (image) kro_kernel::FactoryOfObject(image, "the image");
+  _d->added.emplace_back(object, image);
+}
+
+int KROTransfoManager::IsInPlace() const {
+  double ratio = 0.0;
+  if (_d->type != 2 || _d->t.IsIdentity() || !_d->t.IsSimilitude(ratio)) return 0;
+  for (const auto& a : _d->added) {
+    ObjectNode* n = ObjectNode::Of(a.first);
+    if (_d->target && n && n->Factory() != _d->target) return 0;
+  }
+  return 1;
+}
+
+const KROMathTransformation& KROTransfoManager::GetTransformation() const { return _d->t; }
+
+void KROTransfoManager::Run() {
+  for (const auto& a : _d->added) kro_kernel::FactoryOfObject(a.first, "the object to transform");
+  if (IsInPlace()) {
+    kro_platform::ToOCCTTrsf(_d->t);  // raises before anything moves when it cannot be applied
+    // Every object reached from the added ones moves once; pcurves stay
+    // (their surfaces move and their parameters are kept), and nothing is
+    // followed through them.
+    std::vector<KROGeometry*> order;
+    std::unordered_set<const KROGeometry*> seen;
+    for (const auto& a : _d->added) {
+      if (a.second) {
+        _d->images[a.first] = a.second;
+        continue;
+      }
+      std::vector<KROGeometry*> todo{a.first};
+      while (!todo.empty()) {
+        KROGeometry* g = todo.back();
+        todo.pop_back();
+        if (!g || !seen.insert(g).second) continue;
+        order.push_back(g);
+        GeomNode* gn = kro_kernel::GeomNodeOf(g);
+        if (gn && !gn->MovesWithSimilitude()) continue;
+        std::vector<KROGeometry*> links;
+        g->GetLinks(links, 0);
+        todo.insert(todo.end(), links.begin(), links.end());
+      }
+    }
+    for (KROGeometry* g : order) {
+      if (GeomNode* gn = kro_kernel::GeomNodeOf(g))
+        if (gn->MovesWithSimilitude()) gn->MoveInPlace(_d->t);
+      _d->images[g] = g;
+    }
+    return;
+  }
+  // Copies, transformed unless the transformation is the identity.
+  const KROMathTransformation* t = _d->t.IsIdentity() ? nullptr : &_d->t;
+  if (t) kro_platform::ToOCCTTrsf(*t);
+  for (const auto& a : _d->added)
+    if (a.second) _d->images[a.first] = a.second;
+  std::map<FactoryImpl*, Copier*> copiers;
+  std::vector<Copier> store;
+  store.reserve(_d->added.size());
+  std::vector<Copier*> used;
+  try {
+    for (const auto& a : _d->added) {
+      if (a.second) continue;
+      FactoryImpl* target = _d->target ? _d->target : ObjectNode::Of(a.first)->Factory();
+      Copier*& c = copiers[target];
+      if (!c) {
+        store.emplace_back(target, t, _d->images);
+        c = &store.back();
+        used.push_back(c);
+      }
+      c->Copy(a.first);
+    }
+  } catch (...) {
+    for (auto it = used.rbegin(); it != used.rend(); ++it) (*it)->Undo();
+    throw;
+  }
+  for (Copier* c : used) c->Commit();
+}
+
+KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
+  auto it = _d->images.find(object);
+  return it == _d->images.end() ? nullptr : it->second;
+}
+
+// ------------------------------------------------------------ KROCloneManager
+
+struct KROCloneManager::Data {
+  FactoryImpl* factory = nullptr;
+  std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
+  std::map<const KROGeometry*, KROGeometry*> images;
+};
+
+KROCloneManager::KROCloneManager(KROGeoFactory* factory) : _d(new Data) {
+  if (!factory) KRORaiseGeoObIn("GeoObInNull", "the factory of the clone manager is null");
+  _d->factory = kro_kernel::FactoryImplOf(factory);
+}
+
+KROCloneManager::~KROCloneManager() { delete _d; }
+
+KROGeoFactory* KROCloneManager::GetFactory() const { return _d->factory; }
+
+void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
+  kro_kernel::FactoryOfObject(object, "the object to copy");
+  if (image) {
+    kro_kernel::FactoryOfObject(image, "the image");
+    _d->images[object] = image;
+  }
+  _d->added.emplace_back(object, image);
+}
+
+void KROCloneManager::Run() {
+  Copier c(_d->factory, nullptr, _d->images);
+  try {
+    for (const auto& a : _d->added)
+      if (!a.second) c.Copy(a.first);
+  } catch (...) {
+    c.Undo();
+    throw;
+  }
+  c.Commit();
+}
+
+KROGeometry* KROCloneManager::Clone(KROGeometry* object) {
+  kro_kernel::FactoryOfObject(object, "the object to copy");
+  Copier c(_d->factory, nullptr, _d->images);
+  KROGeometry* copy = nullptr;
+  try {
+    copy = c.Copy(object);
+  } catch (...) {
+    c.Undo();
+    throw;
+  }
+  c.Commit();
+  return copy;
+}
+
+KROGeometry* KROCloneManager::CloneLimited(KROGeometry* curve, const KROCrvLimits& limits) {
+  kro_kernel::FactoryOfObject(curve, "the curve to copy");
+  if (limits.IsEmpty()) KRORaiseGeoObIn("GeoObInEmptyLimits", "the limits of the copy are empty");
+  Copier c(_d->factory, nullptr, _d->images);
+  KROGeometry* copy = nullptr;
+  try {
+    copy = c.CopyLimited(curve, limits);
+  } catch (...) {
+    c.Undo();
+    throw;
+  }
+  c.Commit();
+  return copy;
+}
+
+KROGeometry* KROCloneManager::ReadImage(const KROGeometry* object) const {
+  auto it = _d->images.find(object);
+  return it == _d->images.end() ? nullptr : it->second;
+}

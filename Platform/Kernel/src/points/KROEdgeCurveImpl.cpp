@@ -1,0 +1,393 @@
+#include "KROEdgeCurveImpl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "KROMathBox.h"
+#include "KROMetaClass.h"
+#include "KROPCurve.h"
+
+namespace kro_kernel {
+
+KRO_IMPLEMENT_KERNEL_CLASS(EdgeCurveImpl, KROEdgeCurve)
+
+// ------------------------------------------------------------ evaluators
+
+CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve) {
+  KROCrvLimits l;
+  curve->GetMaxLimits(l);
+  if (l.IsEmpty()) curve->GetLimits(l);
+  _lo = std::min(l.GetLowValue(), l.GetHighValue());
+  _hi = std::max(l.GetLowValue(), l.GetHighValue());
+  if (curve->IsPeriodic()) {
+    const double p = curve->GetPeriod();
+    _lo -= p;
+    _hi += p;
+  }
+}
+
+KROMathPoint CurveEvalOf::Point(double t) const {
+  KROMathPoint p;
+  _c->Evaluate(t, &p);
+  return p;
+}
+
+void CurveEvalOf::D1(double t, KROMathPoint& p, KROMathVector& d) const { _c->Evaluate(t, &p, &d); }
+
+AffineEval::AffineEval(const KROCurve* curve, double a, double b) : _c(curve), _a(a), _b(b) {
+  const double l = (_c.Low() - b) / a, h = (_c.High() - b) / a;
+  _lo = std::min(l, h);
+  _hi = std::max(l, h);
+}
+
+KROMathPoint AffineEval::Point(double s) const { return _c.Point(_a * s + _b); }
+
+void AffineEval::D1(double s, KROMathPoint& p, KROMathVector& d) const {
+  _c.D1(_a * s + _b, p, d);
+  d *= _a;
+}
+
+// ------------------------------------------------------------ merging
+
+EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
+                             int16_t orientation, double endTolerance, double resolution) {
+  CurveEvalOf m(curve);
+  KROCrvLimits cl;
+  curve->GetLimits(cl);
+  if (cl.IsEmpty()) KRORaiseGeoObIn("GeoObInLimits", "the curve has empty limits");
+  const double a = cl.GetLowValue(), b = cl.GetHighValue();
+  const KROMathPoint r0 = reference.Point(s0), r1 = reference.Point(s1);
+  const double tol = std::max(endTolerance, resolution);
+  auto project = [&](const KROMathPoint& r) {
+    const double t = points::ProjectGlobal(m, r, a, b);
+    return points::ProjectLocal(m, r, t, m.Low(), m.High());
+  };
+  // Ends of the curve's limits standing at the reference's ends are taken as
+  // they are; other ends are found by projection.
+  const double first = orientation > 0 ? a : b, last = orientation > 0 ? b : a;
+  double t0 = m.Point(first).DistanceTo(r0) <= tol ? first : project(r0);
+  double t1 = m.Point(last).DistanceTo(r1) <= tol ? last : project(r1);
+  if (curve->IsPeriodic()) {
+    const double period = curve->GetPeriod();
+    for (int i = 0; i < 2 && period > 0.0 && (t1 - t0) * orientation <= 0.0; ++i) t1 += orientation * period;
+  }
+  if ((t1 - t0) * orientation <= 0.0)
+    KRORaiseGeoObIn("GeoObInOrientation", "the curve does not run along the reference in the given orientation");
+  EdgeMember out;
+  out.curve = curve;
+  out.orient = orientation;
+  if (!points::BuildMap(reference, m, s0, s1, t0, t1, resolution / 10.0, out.map))
+    KRORaiseGeoObIn("GeoObInNotMonotone", "the curve does not run monotonically along the reference");
+  out.mapKind = out.map.GetKind() == points::ParamMap::Affine ? KROEdgeCurve::MapAffine : KROEdgeCurve::MapTabulated;
+  out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated);
+  return out;
+}
+
+// ------------------------------------------------------------ the edge curve
+
+EdgeCurveImpl::EdgeCurveImpl(FactoryImpl* f, int32_t kind, std::vector<EdgeMember> members, double s0, double s1,
+                             double tolerance)
+    : ObjectImpl<KROEdgeCurve>(f, kind), _m(std::move(members)), _limits(s0, s1, 1), _s0(s0), _s1(s1),
+      _tol(tolerance) {
+  for (const EdgeMember& m : _m) ObjectNode::Use(m.curve);
+}
+
+void EdgeCurveImpl::CollectLinks(std::vector<KROGeometry*>& out) const {
+  for (const EdgeMember& m : _m) out.push_back(m.curve);
+}
+
+void EdgeCurveImpl::DropLinks() {
+  std::vector<EdgeMember> members;
+  members.swap(_m);
+  for (const EdgeMember& m : members) ObjectNode::Unuse(m.curve);
+}
+
+const EdgeMember& EdgeCurveImpl::Ref() const {
+  if (Removed() || _m.empty()) KRORaiseGeoObIn("GeoObInRemoved", "the edge curve was removed from its factory");
+  return _m.front();
+}
+
+const EdgeMember& EdgeCurveImpl::Position(int position) const {
+  if (position < 1 || position > static_cast<int>(_m.size()))
+    KRORaiseGeoObIn("GeoObInPosition", "no curve at this position of the edge curve");
+  return _m[position - 1];
+}
+
+size_t EdgeCurveImpl::PieceAt(double s) const {
+  if (!IsComposite()) return 0;
+  for (size_t i = 0; i + 1 < _m.size(); ++i)
+    if (s <= _m[i].hi) return i;
+  return _m.size() - 1;
+}
+
+void EdgeCurveImpl::EvalAt(double s, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                           KROMathVector* d3) const {
+  Ref();
+  const EdgeMember& m = _m[PieceAt(s)];
+  const double a = m.map.Scale();
+  m.curve->Evaluate(m.map.Forward(s), p, d1, d2, d3);
+  if (d1) *d1 *= a;
+  if (d2) *d2 *= a * a;
+  if (d3) *d3 *= a * a * a;
+}
+
+void EdgeCurveImpl::Evaluate(double t, KROMathPoint* point, KROMathVector* d1, KROMathVector* d2,
+                             KROMathVector* d3) const {
+  EvalAt(t, point, d1, d2, d3);
+}
+
+void EdgeCurveImpl::GetLimits(KROCrvLimits& limits) const { limits = _limits; }
+
+void EdgeCurveImpl::GetMaxLimits(KROCrvLimits& limits) const {
+  // Composite and two-curve edge curves exist over their range; the others
+  // over the maximal limits of their reference curve.
+  if (IsComposite() || TypeCode() == KROTypeEdgeCurveTwoCurves || _m.empty()) {
+    limits = KROCrvLimits(_s0, _s1, 1);
+    return;
+  }
+  const EdgeMember& r = _m.front();
+  KROCrvLimits l;
+  r.curve->GetMaxLimits(l);
+  limits = KROCrvLimits(r.map.Inverse(l.GetLowValue()), r.map.Inverse(l.GetHighValue()), 1);
+}
+
+void EdgeCurveImpl::SetLimits(const KROCrvLimits& limits) {
+  Ref();
+  if (limits.IsEmpty()) KRORaiseGeoObIn("GeoObInLimits", "empty limits");
+  KROCrvLimits max;
+  GetMaxLimits(max);
+  const double res = Factory()->GetResolution(0);
+  KROCrvLimits l(limits.GetLowValue(), limits.GetHighValue(), 1);
+  if (!max.IsContaining(l, res)) KRORaiseGeoObIn("GeoObInLimits", "limits outside the maximal limits of the edge curve");
+  _limits = l;
+}
+
+int EdgeCurveImpl::IsClosed() const {
+  const EdgeMember& r = Ref();
+  if (!IsComposite()) return r.curve->IsClosed();
+  KROMathPoint a, b;
+  EvalAt(_s0, &a, nullptr, nullptr, nullptr);
+  EvalAt(_s1, &b, nullptr, nullptr, nullptr);
+  return a.DistanceTo(b) <= Factory()->GetResolution(0) ? 1 : 0;
+}
+
+int EdgeCurveImpl::IsPeriodic() const {
+  const EdgeMember& r = Ref();
+  return IsComposite() ? 0 : r.curve->IsPeriodic();
+}
+
+double EdgeCurveImpl::GetPeriod() const {
+  const EdgeMember& r = Ref();
+  return IsComposite() ? 0.0 : r.curve->GetPeriod() * std::fabs(r.map.Scale());
+}
+
+KROCrvLimits EdgeCurveImpl::ToReference(double lo, double hi) const {
+  const EdgeMember& r = _m[PieceAt(0.5 * (lo + hi))];
+  return KROCrvLimits(r.map.Forward(lo), r.map.Forward(hi), 1);
+}
+
+void EdgeCurveImpl::GetBoundingBox(KROMathBox& box, const KROCrvLimits* limits) const {
+  Ref();
+  const KROCrvLimits l = limits ? *limits : _limits;
+  if (l.IsEmpty()) KRORaiseGeoObIn("GeoObInLimits", "empty limits");
+  const double lo = std::min(l.GetLowValue(), l.GetHighValue()), hi = std::max(l.GetLowValue(), l.GetHighValue());
+  box.SetToEmpty();
+  if (!IsComposite()) {
+    const KROCrvLimits rl = ToReference(lo, hi);
+    _m.front().curve->GetBoundingBox(box, &rl);
+    return;
+  }
+  for (const EdgeMember& m : _m) {
+    const double a = std::max(lo, m.lo), b = std::min(hi, m.hi);
+    if (a > b) continue;
+    const KROCrvLimits rl(m.map.Forward(a), m.map.Forward(b), 1);
+    KROMathBox piece;
+    m.curve->GetBoundingBox(piece, &rl);
+    box.AddInside(piece);
+  }
+}
+
+int EdgeCurveImpl::GetParamOfPoint(const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits,
+                                   double* distance) const {
+  Ref();
+  const KROCrvLimits l = limits ? *limits : _limits;
+  if (l.IsEmpty()) KRORaiseGeoObIn("GeoObInLimits", "empty limits");
+  const double lo = std::min(l.GetLowValue(), l.GetHighValue()), hi = std::max(l.GetLowValue(), l.GetHighValue());
+  int found = 0;
+  double best = 0.0;
+  for (size_t i = 0; i < _m.size(); ++i) {
+    const EdgeMember& m = _m[i];
+    double a = lo, b = hi;
+    if (IsComposite()) {
+      a = std::max(lo, m.lo);
+      b = std::min(hi, m.hi);
+      if (a > b) continue;
+    }
+    const KROCrvLimits rl(m.map.Forward(a), m.map.Forward(b), 1);
+    KROCrvParam t;
+    double d = 0.0;
+    if (m.curve->GetParamOfPoint(p, t, &rl, &d) && (!found || d < best)) {
+      found = 1;
+      best = d;
+      param = KROCrvParam(m.map.Inverse(t.GetParam()), this);
+    }
+    if (!IsComposite()) break;
+  }
+  if (found && distance) *distance = best;
+  return found;
+}
+
+KROCurve* EdgeCurveImpl::GetCurve(int position) const {
+  return (position >= 1 && position <= static_cast<int>(_m.size())) ? _m[position - 1].curve : nullptr;
+}
+
+int16_t EdgeCurveImpl::GetCurveOrientation(int position) const { return Position(position).orient; }
+
+int EdgeCurveImpl::GetMapKind(int position) const { return Position(position).mapKind; }
+
+void EdgeCurveImpl::GetCurveRange(int position, KROCrvLimits& range) const {
+  const EdgeMember& m = Position(position);
+  range = IsComposite() ? KROCrvLimits(m.lo, m.hi, 1) : _limits;
+}
+
+int16_t EdgeCurveImpl::GetOrientation(const KROCurve* curve) const {
+  if (!curve) return 0;
+  if (curve == this) return 1;
+  for (const EdgeMember& m : _m) {
+    if (m.curve == curve) return m.orient;
+    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(m.curve)) {
+      const int16_t o = ec->GetOrientation(curve);
+      if (o != 0) return static_cast<int16_t>(o * m.orient);
+    }
+  }
+  return 0;
+}
+
+int EdgeCurveImpl::Route(const KROCurve* curve) const {
+  for (size_t i = 0; i < _m.size(); ++i)
+    if (_m[i].curve == curve) return static_cast<int>(i);
+  for (size_t i = 0; i < _m.size(); ++i)
+    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(_m[i].curve))
+      if (ec->GetOrientation(curve) != 0) return static_cast<int>(i);
+  return -1;
+}
+
+double EdgeCurveImpl::ToMember(size_t i, double s, bool exact) const {
+  const EdgeMember& m = _m[i];
+  double t = m.map.Forward(s);
+  if (exact && m.mapKind == MapTabulated && TypeCode() != KROTypeEdgeCurveTwoCurves) {
+    CurveEvalOf me(m.curve);
+    KROMathPoint p;
+    EvalAt(s, &p, nullptr, nullptr, nullptr);
+    t = points::ProjectLocal(me, p, t, me.Low(), me.High());
+  }
+  return t;
+}
+
+double EdgeCurveImpl::FromMember(size_t i, double t, bool exact) const {
+  const EdgeMember& m = _m[i];
+  double s = m.map.Inverse(t);
+  if (exact && m.mapKind == MapTabulated && TypeCode() != KROTypeEdgeCurveTwoCurves) {
+    const EdgeMember& r = _m.front();
+    AffineEval self(r.curve, r.map.Scale(), r.map.Offset());
+    KROMathPoint p;
+    m.curve->Evaluate(t, &p);
+    s = points::ProjectLocal(self, p, s, self.Low(), self.High());
+  }
+  return s;
+}
+
+void EdgeCurveImpl::TransferParam(const KROCurve* from, const KROCrvParam& param, const KROCurve* to,
+                                  KROCrvParam& result, int option) const {
+  Ref();
+  if (!from || !to) KRORaiseGeoObIn("GeoObInNull", "curve of a parameter transfer is null");
+  const bool exact = option != 0;
+  double s = 0.0;
+  if (from == this) {
+    s = param.GetParam();
+  } else {
+    const int i = Route(from);
+    if (i < 0) KRORaiseGeoObIn("GeoObInNotHeld", "the curve to carry the parameter from is not held by the edge curve");
+    double t = param.GetParam();
+    if (_m[i].curve != from) {
+      const KROEdgeCurve* child = dynamic_cast<const KROEdgeCurve*>(_m[i].curve);
+      KROCrvParam tc;
+      child->TransferParam(from, param, child, tc, option);
+      t = tc.GetParam();
+    }
+    size_t use = static_cast<size_t>(i);
+    if (IsComposite()) {
+      // A curve used by several pieces: the first piece whose range on the curve holds t.
+      for (size_t k = 0; k < _m.size(); ++k) {
+        if (_m[k].curve != _m[i].curve) continue;
+        const double a = _m[k].map.Forward(_m[k].lo), b = _m[k].map.Forward(_m[k].hi);
+        if (t >= std::min(a, b) - 1e-12 && t <= std::max(a, b) + 1e-12) {
+          use = k;
+          break;
+        }
+      }
+    }
+    s = FromMember(use, t, exact);
+  }
+  if (to == this) {
+    result = KROCrvParam(s, this);
+    return;
+  }
+  int j = Route(to);
+  if (j < 0) KRORaiseGeoObIn("GeoObInNotHeld", "the curve to carry the parameter to is not held by the edge curve");
+  if (IsComposite()) {
+    const size_t k = PieceAt(s);
+    if (_m[k].curve == _m[j].curve) j = static_cast<int>(k);
+  }
+  const double t = ToMember(static_cast<size_t>(j), s, exact);
+  if (_m[j].curve == to) {
+    result = KROCrvParam(t, to);
+    return;
+  }
+  const KROEdgeCurve* child = dynamic_cast<const KROEdgeCurve*>(_m[j].curve);
+  child->TransferParam(child, KROCrvParam(t, child), to, result, option);
+}
+
+double EdgeCurveImpl::GetMaxGap() const {
+  double gap = 0.0;
+  for (const EdgeMember& m : _m) {
+    gap = std::max(gap, m.gap);
+    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(m.curve)) gap = std::max(gap, ec->GetMaxGap());
+  }
+  return gap;
+}
+
+double EdgeCurveImpl::GetTolerance() const { return std::max(_tol, GetMaxGap()); }
+
+int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientation) {
+  Ref();
+  FactoryImpl* f = Factory();
+  f->Check(curve, "curve to add");
+  if (IsComposite()) KRORaiseGeoObIn("GeoObInComposite", "no curve can be added to a composite edge curve");
+  if (orientation != 1 && orientation != -1) KRORaiseGeoObIn("GeoObInOrientation", "an orientation is +1 or -1");
+  if (tolerance < 0.0) KRORaiseGeoObIn("GeoObInTolerance", "the tolerance is negative");
+  if (curve == this) KRORaiseGeoObIn("GeoObInCycle", "an edge curve cannot hold itself");
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve))
+    if (ec->GetOrientation(this) != 0) KRORaiseGeoObIn("GeoObInCycle", "the curve to add holds the edge curve");
+  for (const EdgeMember& m : _m)
+    if (m.curve == curve) return 0;
+  const double res = f->GetResolution(0);
+  const double tol = tolerance > 0.0 ? std::max(tolerance, res) : 0.0;
+  const EdgeMember& r = _m.front();
+  AffineEval ref(r.curve, r.map.Scale(), r.map.Offset());
+  EdgeMember m = BuildMergedMember(ref, _s0, _s1, curve, orientation, tol, res);
+  if (tol > 0.0 && m.gap > tol) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the gap %.6g between the curve and the edge curve exceeds the tolerance %.6g",
+                  m.gap, tol);
+    KRORaiseGeoObIn("GeoObInGap", text);
+  }
+  _m.push_back(std::move(m));
+  ObjectNode::Use(curve);
+  _tol = std::max(_tol, tol);
+  return 1;
+}
+
+}  // namespace kro_kernel

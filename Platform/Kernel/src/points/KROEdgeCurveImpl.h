@@ -1,0 +1,121 @@
+#ifndef KROEdgeCurveImpl_h
+#define KROEdgeCurveImpl_h
+// The kernel's edge curves.
+#include <vector>
+
+#include "KROEdgeCurve.h"
+#include "KROFactoryImpl.h"
+#include "KROObjectNode.h"
+#include "KROParamMap.h"
+
+namespace kro_kernel {
+
+// 3D evaluation of a curve in its own parameter, over its maximal limits
+// (widened by a period on each side for periodic curves).
+class CurveEvalOf : public points::CurveEval {
+ public:
+  explicit CurveEvalOf(const KROCurve* curve);
+  KROMathPoint Point(double t) const override;
+  void D1(double t, KROMathPoint& p, KROMathVector& d) const override;
+  double Low() const override { return _lo; }
+  double High() const override { return _hi; }
+
+ private:
+  const KROCurve* _c;
+  double _lo, _hi;
+};
+
+// A curve evaluated at t = a s + b, in s.
+class AffineEval : public points::CurveEval {
+ public:
+  AffineEval(const KROCurve* curve, double a, double b);
+  KROMathPoint Point(double s) const override;
+  void D1(double s, KROMathPoint& p, KROMathVector& d) const override;
+  double Low() const override { return _lo; }
+  double High() const override { return _hi; }
+
+ private:
+  CurveEvalOf _c;
+  double _a, _b, _lo, _hi;
+};
+
+// One curve held by an edge curve.
+struct EdgeMember {
+  KROCurve* curve = nullptr;
+  int16_t orient = 1;
+  int mapKind = KROEdgeCurve::MapAffine;
+  points::ParamMap map;  // edge-curve parameter -> the curve's parameter
+  // Range of the edge-curve parameter the curve stands for: a piece of a
+  // composite edge curve, unbounded otherwise.
+  double lo = -1.0e300, hi = 1.0e300;
+  double gap = 0.0;  // largest distance to the reference
+};
+
+// The map and gap of a curve merged with a reference known as an evaluator
+// over the edge-curve parameter range [s0, s1]. Raises KROGeoObInError when
+// the curve does not run along the reference in the given orientation.
+EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
+                             int16_t orientation, double endTolerance, double resolution);
+
+class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve> {
+  KRO_DECLARE_CLASS(EdgeCurveImpl)
+ public:
+  // The members are used by the new edge curve. [s0, s1] is its range (its
+  // first current limits); tolerance is the effective tolerance given (0
+  // when none).
+  EdgeCurveImpl(FactoryImpl* f, int32_t kind, std::vector<EdgeMember> members, double s0, double s1,
+                double tolerance);
+
+  // KROCurve
+  void GetLimits(KROCrvLimits& limits) const override;
+  void SetLimits(const KROCrvLimits& limits) override;
+  void GetMaxLimits(KROCrvLimits& limits) const override;
+  void Evaluate(double t, KROMathPoint* point, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override;
+  int IsClosed() const override;
+  int IsPeriodic() const override;
+  double GetPeriod() const override;
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* limits = nullptr) const override;
+  int GetParamOfPoint(const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits = nullptr,
+                      double* distance = nullptr) const override;
+
+  // KROEdgeCurve
+  int GetNbCurves() const override { return static_cast<int>(_m.size()); }
+  KROCurve* GetCurve(int position) const override;
+  int16_t GetCurveOrientation(int position) const override;
+  int GetMapKind(int position) const override;
+  void GetCurveRange(int position, KROCrvLimits& range) const override;
+  int16_t GetOrientation(const KROCurve* curve) const override;
+  void TransferParam(const KROCurve* from, const KROCrvParam& param, const KROCurve* to, KROCrvParam& result,
+                     int option = 1) const override;
+  double GetMaxGap() const override;
+  double GetTolerance() const override;
+  int AddCurve(KROCurve* curve, double tolerance, int16_t orientation) override;
+
+  // ObjectNode
+  void CollectLinks(std::vector<KROGeometry*>& out) const override;
+  void DropLinks() override;
+
+ private:
+  bool IsComposite() const { return TypeCode() == KROTypeEdgeCurveComposite; }
+  const EdgeMember& Ref() const;
+  size_t PieceAt(double s) const;
+  const EdgeMember& Position(int position) const;
+  // The reference (or the piece at s) as an evaluator over s.
+  void EvalAt(double s, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const;
+  double ToMember(size_t i, double s, bool exact) const;
+  double FromMember(size_t i, double t, bool exact) const;
+  // The member through which `curve` is reached (held directly, or inside a
+  // member edge curve), or -1.
+  int Route(const KROCurve* curve) const;
+  // Edge-curve parameter range [lo, hi] carried onto the reference curve.
+  KROCrvLimits ToReference(double lo, double hi) const;
+
+  std::vector<EdgeMember> _m;
+  KROCrvLimits _limits;
+  double _s0, _s1;
+  double _tol;
+};
+
+}  // namespace kro_kernel
+#endif

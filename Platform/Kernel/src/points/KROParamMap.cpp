@@ -1,0 +1,328 @@
+#include "KROParamMap.h"
+
+#include <math_BrentMinimum.hxx>
+#include <math_Function.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kro_kernel {
+namespace points {
+
+namespace {
+double Clamp(double t, double lo, double hi) { return t < lo ? lo : (t > hi ? hi : t); }
+}  // namespace
+
+// ------------------------------------------------------------ projection
+
+double ProjectLocal(const CurveEval& c, const KROMathPoint& p, double t0, double lo, double hi) {
+  if (lo > hi) std::swap(lo, hi);
+  double t = Clamp(t0, lo, hi);
+  KROMathPoint pt;
+  KROMathVector d;
+  c.D1(t, pt, d);
+  double f = pt.SquareDistanceTo(p);
+  for (int it = 0; it < 100; ++it) {
+    const double dd = d * d;
+    if (!(dd > 1e-300)) break;
+    const double g = d * (pt - p);
+    const double dt = -g / dd;
+    if (dt == 0.0) break;
+    double lambda = 1.0, tn = t, fn = f;
+    for (;;) {
+      tn = Clamp(t + lambda * dt, lo, hi);
+      fn = c.Point(tn).SquareDistanceTo(p);
+      if (fn <= f || lambda < 1e-6) break;
+      lambda *= 0.5;
+    }
+    if (fn > f || tn == t) break;
+    const double step = std::fabs(tn - t);
+    t = tn;
+    f = fn;
+    c.D1(t, pt, d);
+    if (step <= 1e-15 * (1.0 + std::fabs(t))) break;
+  }
+  return t;
+}
+
+double ProjectGlobal(const CurveEval& c, const KROMathPoint& p, double lo, double hi, int samples) {
+  if (lo > hi) std::swap(lo, hi);
+  if (samples < 2) samples = 2;
+  std::vector<double> d(samples + 1);
+  for (int i = 0; i <= samples; ++i) d[i] = c.Point(lo + (hi - lo) * i / samples).SquareDistanceTo(p);
+  // Refine from every sampled local minimum and keep the nearest.
+  double best = lo, bestD = -1.0;
+  for (int i = 0; i <= samples; ++i) {
+    const bool localMin = (i == 0 || d[i] <= d[i - 1]) && (i == samples || d[i] <= d[i + 1]);
+    if (!localMin) continue;
+    const double t = ProjectLocal(c, p, lo + (hi - lo) * i / samples, lo, hi);
+    const double dt = c.Point(t).SquareDistanceTo(p);
+    if (bestD < 0.0 || dt < bestD) {
+      bestD = dt;
+      best = t;
+    }
+  }
+  return best;
+}
+
+// ------------------------------------------------------------ the map
+
+ParamMap ParamMap::MakeAffine(double a, double b) {
+  ParamMap m;
+  m._kind = Affine;
+  m._a = a;
+  m._b = b;
+  return m;
+}
+
+ParamMap ParamMap::MakeTable(const std::vector<double>& s, const std::vector<double>& t) {
+  ParamMap m;
+  m._kind = Tabulated;
+  m._s = s;
+  m._t = t;
+  Slopes(m._s, m._t, m._m);
+  m.BuildInverse();
+  // The affine part answers the chord, for callers that only need the sense.
+  m._a = (t.back() - t.front()) / (s.back() - s.front());
+  m._b = t.front() - m._a * s.front();
+  return m;
+}
+
+int ParamMap::Sense() const { return _a >= 0.0 ? 1 : -1; }
+
+void ParamMap::BuildInverse() {
+  _is = _t;
+  _it = _s;
+  if (_is.size() > 1 && _is.front() > _is.back()) {
+    std::reverse(_is.begin(), _is.end());
+    std::reverse(_it.begin(), _it.end());
+  }
+  Slopes(_is, _it, _im);
+}
+
+// Slopes of a monotone piecewise cubic Hermite interpolant: three-point
+// estimates, set to 0 at local extrema and limited so that each piece stays
+// monotone.
+void ParamMap::Slopes(const std::vector<double>& x, const std::vector<double>& y, std::vector<double>& m) {
+  const size_t n = x.size();
+  m.assign(n, 0.0);
+  if (n < 2) return;
+  std::vector<double> h(n - 1), d(n - 1);
+  for (size_t k = 0; k + 1 < n; ++k) {
+    h[k] = x[k + 1] - x[k];
+    d[k] = (y[k + 1] - y[k]) / h[k];
+  }
+  if (n == 2) {
+    m[0] = m[1] = d[0];
+    return;
+  }
+  for (size_t k = 1; k + 1 < n; ++k) {
+    if (d[k - 1] * d[k] <= 0.0)
+      m[k] = 0.0;
+    else
+      m[k] = (h[k] * d[k - 1] + h[k - 1] * d[k]) / (h[k - 1] + h[k]);
+  }
+  // One-sided three-point estimates at the ends, kept of the chord's sign.
+  auto end = [](double h0, double h1, double d0, double d1) {
+    double v = ((2.0 * h0 + h1) * d0 - h0 * d1) / (h0 + h1);
+    if (v * d0 <= 0.0) return 0.0;
+    if (d0 * d1 <= 0.0 && std::fabs(v) > 3.0 * std::fabs(d0)) return 3.0 * d0;
+    return v;
+  };
+  m[0] = end(h[0], h[1], d[0], d[1]);
+  m[n - 1] = end(h[n - 2], h[n - 3], d[n - 2], d[n - 3]);
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (d[k] == 0.0) {
+      m[k] = m[k + 1] = 0.0;
+      continue;
+    }
+    const double a = m[k] / d[k], b = m[k + 1] / d[k];
+    const double r = a * a + b * b;
+    if (r > 9.0) {
+      const double tau = 3.0 / std::sqrt(r);
+      m[k] = tau * a * d[k];
+      m[k + 1] = tau * b * d[k];
+    }
+  }
+}
+
+namespace {
+size_t Interval(const std::vector<double>& x, double v) {
+  if (v <= x.front()) return 0;
+  if (v >= x.back()) return x.size() - 2;
+  size_t k = static_cast<size_t>(std::upper_bound(x.begin(), x.end(), v) - x.begin());
+  return k - 1;
+}
+}  // namespace
+
+double ParamMap::Hermite(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,
+                         double v) {
+  if (v <= x.front()) return y.front() + m.front() * (v - x.front());
+  if (v >= x.back()) return y.back() + m.back() * (v - x.back());
+  const size_t k = Interval(x, v);
+  const double h = x[k + 1] - x[k];
+  const double u = (v - x[k]) / h;
+  const double u2 = u * u, u3 = u2 * u;
+  return (2 * u3 - 3 * u2 + 1) * y[k] + (u3 - 2 * u2 + u) * h * m[k] + (-2 * u3 + 3 * u2) * y[k + 1] +
+         (u3 - u2) * h * m[k + 1];
+}
+
+double ParamMap::HermiteSlope(const std::vector<double>& x, const std::vector<double>& y,
+                              const std::vector<double>& m, double v) {
+  if (v <= x.front()) return m.front();
+  if (v >= x.back()) return m.back();
+  const size_t k = Interval(x, v);
+  const double h = x[k + 1] - x[k];
+  const double u = (v - x[k]) / h;
+  const double u2 = u * u;
+  return ((6 * u2 - 6 * u) * y[k] + (6 * u - 6 * u2) * y[k + 1]) / h + (3 * u2 - 4 * u + 1) * m[k] +
+         (3 * u2 - 2 * u) * m[k + 1];
+}
+
+double ParamMap::Forward(double s) const { return _kind == Affine ? _a * s + _b : Hermite(_s, _t, _m, s); }
+
+double ParamMap::Inverse(double t) const { return _kind == Affine ? (t - _b) / _a : Hermite(_is, _it, _im, t); }
+
+double ParamMap::Derivative(double s) const { return _kind == Affine ? _a : HermiteSlope(_s, _t, _m, s); }
+
+// ------------------------------------------------------------ building
+
+namespace {
+bool Monotone(const std::vector<double>& t, int sense) {
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    if ((t[i + 1] - t[i]) * sense <= 0.0) return false;
+  return true;
+}
+}  // namespace
+
+bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
+              ParamMap& out) {
+  if (!(s1 > s0) || t1 == t0) return false;
+  const double lo = std::min(m.Low(), m.High()), hi = std::max(m.Low(), m.High());
+  const int sense = t1 > t0 ? 1 : -1;
+  const double a = (t1 - t0) / (s1 - s0), b = t0 - a * s0;
+
+  // The affine map fixed by the two ends, checked inside the range.
+  static const double fractions[] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0625, 0.9375};
+  bool affine = true;
+  for (double f : fractions) {
+    const double s = s0 + f * (s1 - s0);
+    const double ta = a * s + b;
+    const double tp = ProjectLocal(m, r.Point(s), ta, lo, hi);
+    if (m.Point(ta).DistanceTo(m.Point(tp)) > tol) {
+      affine = false;
+      break;
+    }
+  }
+  if (affine) {
+    out = ParamMap::MakeAffine(a, b);
+    return true;
+  }
+
+  // A table: start from a few projected samples, then split every interval
+  // whose interpolated member point strays from the projected one.
+  const int n0 = 8;
+  std::vector<double> s(n0 + 1), t(n0 + 1);
+  s[0] = s0;
+  t[0] = t0;
+  for (int i = 1; i < n0; ++i) {
+    s[i] = s0 + (s1 - s0) * i / n0;
+    const double guess = t[i - 1] + a * (s[i] - s[i - 1]);
+    t[i] = ProjectLocal(m, r.Point(s[i]), guess, lo, hi);
+  }
+  s[n0] = s1;
+  t[n0] = t1;
+  if (!Monotone(t, sense)) return false;
+
+  static const double probes[] = {0.5, 0.25, 0.75};
+  for (int pass = 0; pass < 40; ++pass) {
+    ParamMap cur = ParamMap::MakeTable(s, t);
+    std::vector<double> ns{s[0]}, nt{t[0]};
+    bool inserted = false;
+    for (size_t k = 0; k + 1 < s.size(); ++k) {
+      bool bad = false;
+      for (double f : probes) {
+        const double sv = s[k] + f * (s[k + 1] - s[k]);
+        const double ti = cur.Forward(sv);
+        const double tp = ProjectLocal(m, r.Point(sv), ti, lo, hi);
+        if (m.Point(ti).DistanceTo(m.Point(tp)) > tol) {
+          bad = true;
+          break;
+        }
+      }
+      if (bad && s[k + 1] - s[k] > 1e-9 * (s1 - s0)) {
+        const double sm = 0.5 * (s[k] + s[k + 1]);
+        ns.push_back(sm);
+        nt.push_back(ProjectLocal(m, r.Point(sm), cur.Forward(sm), lo, hi));
+        inserted = true;
+      }
+      ns.push_back(s[k + 1]);
+      nt.push_back(t[k + 1]);
+    }
+    if (!Monotone(nt, sense)) return false;
+    s.swap(ns);
+    t.swap(nt);
+    if (!inserted || s.size() > 20000) break;
+  }
+  out = ParamMap::MakeTable(s, t);
+  return true;
+}
+
+// ------------------------------------------------------------ gap
+
+namespace {
+class GapFunction : public math_Function {
+ public:
+  GapFunction(const CurveEval& r, const CurveEval& m, const ParamMap& map, bool exact)
+      : _r(r), _m(m), _map(map), _exact(exact), _lo(std::min(m.Low(), m.High())), _hi(std::max(m.Low(), m.High())) {}
+  double Distance(double s) const {
+    const KROMathPoint p = _r.Point(s);
+    double t = _map.Forward(s);
+    if (_exact) t = ProjectLocal(_m, p, t, _lo, _hi);
+    return p.DistanceTo(_m.Point(t));
+  }
+  Standard_Boolean Value(const Standard_Real x, Standard_Real& f) override {
+    f = -Distance(x);
+    return Standard_True;
+  }
+
+ private:
+  const CurveEval& _r;
+  const CurveEval& _m;
+  const ParamMap& _map;
+  bool _exact;
+  double _lo, _hi;
+};
+}  // namespace
+
+double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
+              double* where) {
+  GapFunction g(r, m, map, exact);
+  const int n = 32;
+  std::vector<double> s(n + 1), d(n + 1);
+  int best = 0;
+  for (int i = 0; i <= n; ++i) {
+    s[i] = s0 + (s1 - s0) * i / n;
+    d[i] = g.Distance(s[i]);
+    if (d[i] > d[best]) best = i;
+  }
+  double gap = d[best], at = s[best];
+  if (best > 0 && best < n && s1 > s0) {
+    try {
+      math_BrentMinimum brent(1e-10, 60, 1e-14);
+      brent.Perform(g, s[best - 1], s[best], s[best + 1]);
+      if (brent.IsDone() && -brent.Minimum() > gap) {
+        gap = -brent.Minimum();
+        at = brent.Location();
+      }
+    } catch (const Standard_Failure&) {
+      // The sampled maximum stands.
+    }
+  }
+  if (where) *where = at;
+  return gap;
+}
+
+}  // namespace points
+}  // namespace kro_kernel

@@ -1,0 +1,91 @@
+#ifndef KROParamMap_h
+#define KROParamMap_h
+// Parameter maps of edge curves: from the edge-curve parameter to the
+// parameter of one of its curves, and the numeric helpers that build and
+// check them (local projection, gap search).
+#include <vector>
+
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+
+namespace kro_kernel {
+namespace points {
+
+// Evaluation of a curve in 3D in its own parameter, over a range in which it
+// may be evaluated (its maximal limits).
+class CurveEval {
+ public:
+  virtual ~CurveEval() = default;
+  virtual KROMathPoint Point(double t) const = 0;
+  virtual void D1(double t, KROMathPoint& p, KROMathVector& d) const = 0;
+  virtual double Low() const = 0;
+  virtual double High() const = 0;
+};
+
+// Nearest point of the curve to p found from the start parameter t0 by a
+// safeguarded Newton iteration on the distance, kept in [lo, hi].
+double ProjectLocal(const CurveEval& c, const KROMathPoint& p, double t0, double lo, double hi);
+// Nearest point over [lo, hi]: sampling, then the local projection from the
+// best samples.
+double ProjectGlobal(const CurveEval& c, const KROMathPoint& p, double lo, double hi, int samples = 64);
+
+// A monotone map t(s) from the edge-curve parameter s to a member parameter t:
+// affine (t = a s + b), or a table of (s, t) pairs interpolated by monotone
+// cubic Hermite splines (Fritsch-Carlson slopes), both ways.
+class ParamMap {
+ public:
+  enum Kind { Affine = 0, Tabulated = 1 };
+
+  ParamMap() = default;
+  static ParamMap MakeAffine(double a, double b);
+  // s strictly increasing, t strictly monotone; at least two pairs.
+  static ParamMap MakeTable(const std::vector<double>& s, const std::vector<double>& t);
+
+  Kind GetKind() const { return _kind; }
+  bool IsIdentity() const { return _kind == Affine && _a == 1.0 && _b == 0.0; }
+  double Scale() const { return _a; }
+  double Offset() const { return _b; }
+  int NbPairs() const { return static_cast<int>(_s.size()); }
+  double PairS(int i) const { return _s[i]; }
+  double PairT(int i) const { return _t[i]; }
+  // 1 when t grows with s, -1 otherwise.
+  int Sense() const;
+
+  double Forward(double s) const;
+  double Inverse(double t) const;
+  // dt/ds at s.
+  double Derivative(double s) const;
+
+ private:
+  static double Hermite(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,
+                        double v);
+  static double HermiteSlope(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,
+                             double v);
+  static void Slopes(const std::vector<double>& x, const std::vector<double>& y, std::vector<double>& m);
+  void BuildInverse();
+
+  Kind _kind = Affine;
+  double _a = 1.0, _b = 0.0;
+  std::vector<double> _s, _t, _m;     // forward table and slopes
+  std::vector<double> _is, _it, _im;  // inverse table (abscissa t ascending) and slopes
+};
+
+// Builds the map of member m against the reference r over the reference range
+// [s0, s1], knowing the member parameters t0, t1 matching s0 and s1. The map
+// is affine when the affine map fixed by the two ends keeps the member point
+// within tol of the projection of the reference point (tested inside the
+// range); otherwise a table refined until the interpolated member point stays
+// within tol of the projected one. Answers false when the member does not run
+// monotonically along the reference.
+bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
+              ParamMap& out);
+
+// Largest distance between r(s) and m(map(s)) over [s0, s1] (the member
+// parameter refined by local projection when `exact`), sampled and then
+// refined by Brent's method around the largest sample.
+double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
+              double* where = nullptr);
+
+}  // namespace points
+}  // namespace kro_kernel
+#endif

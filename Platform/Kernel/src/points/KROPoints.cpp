@@ -1,0 +1,346 @@
+// Points of the kernel: the interfaces' helpers and the implementation
+// classes.
+#include <deque>
+#include <string>
+#include <unordered_set>
+
+#include "KROCartesianPoint.h"
+#include "KROEdgeCurve.h"
+#include "KROMacroPoint.h"
+#include "KROMetaClass.h"
+#include "KROPCurve.h"
+#include "KROPointImpl.h"
+#include "KROPointOnCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPointOnSurface.h"
+#include "KROSurface.h"
+
+KRO_IMPLEMENT_INTERFACE(KROPoint, KROGeometry, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROCartesianPoint, KROPoint, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROPointOnCurve, KROPoint, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROPointOnSurface, KROPoint, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROPointOnEdgeCurve, KROPointOnCurve, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROMacroPoint, KROPoint, "GeomKernel")
+
+// ------------------------------------------------------------ KROPoint helpers
+
+void KROPoint::GetCoord(double& x, double& y, double& z) const { GetMathPoint().GetCoord(x, y, z); }
+
+void KROPoint::GetCoord(double coord[3]) const { GetMathPoint().GetCoord(coord); }
+
+void KROPoint::GetRepresentations(KROListPtr<KROPoint>& points) const {
+  points.RemoveAll();
+  const int n = GetNbRepresentations();
+  for (int i = 1; i <= n; ++i) points.Append(GetRepresentation(i));
+}
+
+int KROPoint::HasRepresentation(const KROPoint* point) const {
+  if (!point) return 0;
+  const int n = GetNbRepresentations();
+  for (int i = 1; i <= n; ++i)
+    if (GetRepresentation(i) == point) return 1;
+  return 0;
+}
+
+namespace {
+
+// Breadth-first walk over a point and its representations, each point once;
+// the visitor answers true to stop.
+template <class F>
+bool WalkBreadthFirst(const KROPoint* start, F visit) {
+  std::deque<const KROPoint*> queue{start};
+  std::unordered_set<const KROPoint*> seen{start};
+  while (!queue.empty()) {
+    const KROPoint* p = queue.front();
+    queue.pop_front();
+    if (visit(p)) return true;
+    const int n = p->GetNbRepresentations();
+    for (int i = 1; i <= n; ++i) {
+      const KROPoint* r = p->GetRepresentation(i);
+      if (r && seen.insert(r).second) queue.push_back(r);
+    }
+  }
+  return false;
+}
+
+// The parameter on `curve` of a point given on `support` at `param`: the
+// curve itself, a curve of the support's tree when the support is an edge
+// curve, or an edge curve holding the support.
+bool CarryOnto(const KROCurve* support, const KROCrvParam& param, const KROCurve* curve, KROCrvParam& out) {
+  if (!support || !curve) return false;
+  if (support == curve) {
+    out = param;
+    return true;
+  }
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(support)) {
+    if (ec->GetOrientation(curve) != 0) {
+      ec->TransferParam(ec, param, curve, out, 1);
+      return true;
+    }
+  }
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+    if (ec->GetOrientation(support) != 0) {
+      ec->TransferParam(support, param, ec, out, 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The parameter on `curve` of one point (no walk).
+bool ParamOfPointOn(const KROPoint* p, const KROCurve* curve, KROCrvParam& out) {
+  if (const KROPointOnEdgeCurve* poec = dynamic_cast<const KROPointOnEdgeCurve*>(p))
+    return poec->GetParamOnCurve(curve, out) != 0;
+  if (const KROPointOnCurve* poc = dynamic_cast<const KROPointOnCurve*>(p)) {
+    KROCrvParam t;
+    poc->GetParam(t);
+    return CarryOnto(poc->GetCurve(), t, curve, out);
+  }
+  return false;
+}
+
+}  // namespace
+
+int KROPoint::GetSurParamOn(const KROSurface* surface, KROSurParam& param) const {
+  if (!surface) return 0;
+  return WalkBreadthFirst(this, [&](const KROPoint* p) {
+           if (const KROPointOnSurface* pos = dynamic_cast<const KROPointOnSurface*>(p)) {
+             if (pos->GetSurface() != surface) return false;
+             pos->GetParam(param);
+             return true;
+           }
+           const KROPointOnCurve* poc = dynamic_cast<const KROPointOnCurve*>(p);
+           if (!poc) return false;
+           const KROCurve* c = poc->GetCurve();
+           const KROPCurve* pc = dynamic_cast<const KROPCurve*>(c);
+           if (!pc || pc->GetSurface() != surface) {
+             const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(c);
+             pc = ec ? ec->GetPCurveOn(surface) : nullptr;
+           }
+           if (!pc) return false;
+           KROCrvParam t;
+           if (!ParamOfPointOn(p, pc, t)) return false;
+           param = pc->EvalSurParam(t);
+           return true;
+         })
+             ? 1
+             : 0;
+}
+
+int KROPoint::GetCrvParamOn(const KROCurve* curve, KROCrvParam& param) const {
+  if (!curve) return 0;
+  return WalkBreadthFirst(this, [&](const KROPoint* p) { return ParamOfPointOn(p, curve, param); }) ? 1 : 0;
+}
+
+KROCartesianPoint* KROPoint::GetCartesianPoint() const {
+  KROCartesianPoint* found = nullptr;
+  WalkBreadthFirst(this, [&](const KROPoint* p) {
+    found = dynamic_cast<KROCartesianPoint*>(const_cast<KROPoint*>(p));
+    return found != nullptr;
+  });
+  return found;
+}
+
+int KROPoint::IncludesCartesianPoint() const { return GetCartesianPoint() ? 1 : 0; }
+
+KROCrvParam KROPointOnCurve::GetCrvParam() const {
+  KROCrvParam p;
+  GetParam(p);
+  return p;
+}
+
+KROSurParam KROPointOnSurface::GetSurParam() const {
+  KROSurParam p;
+  GetParam(p);
+  return p;
+}
+
+KROPointOnEdgeCurve* KROMacroPoint::GetPointOnEdgeCurve(const KROCurve* edgeCurve) const {
+  if (!edgeCurve) return nullptr;
+  const int n = GetNbPoints();
+  auto onCurve = [&](const KROCurve* c) -> KROPointOnEdgeCurve* {
+    for (int i = 1; i <= n; ++i) {
+      KROPointOnEdgeCurve* p = dynamic_cast<KROPointOnEdgeCurve*>(GetPoint(i));
+      if (p && p->GetEdgeCurve() == c) return p;
+    }
+    return nullptr;
+  };
+  if (KROPointOnEdgeCurve* p = onCurve(edgeCurve)) return p;
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(edgeCurve)) {
+    KROListPtr<KROCurve> all;
+    ec->GetAllCurves(all);
+    for (int i = 1; i <= all.Size(); ++i)
+      if (KROPointOnEdgeCurve* p = onCurve(all[i])) return p;
+  }
+  return nullptr;
+}
+
+// ------------------------------------------------------------ implementations
+
+namespace kro_kernel {
+
+KRO_IMPLEMENT_KERNEL_CLASS(CartesianPointImpl, KROCartesianPoint)
+KRO_IMPLEMENT_KERNEL_CLASS(PointOnCurveImpl, KROPointOnCurve)
+KRO_IMPLEMENT_KERNEL_CLASS(PointOnSurfaceImpl, KROPointOnSurface)
+KRO_IMPLEMENT_KERNEL_CLASS(PointOnEdgeCurveImpl, KROPointOnEdgeCurve)
+KRO_IMPLEMENT_KERNEL_CLASS(MacroPointImpl, KROMacroPoint)
+
+void CheckAlive(const ObjectNode* node, const char* what) {
+  if (node->Removed()) KRORaiseGeoObIn("GeoObInRemoved", (std::string(what) + " was removed from its factory").c_str());
+}
+
+void CheckAttachable(const KROPoint* holder, KROPoint* point) {
+  if (!point) KRORaiseGeoObIn("GeoObInNull", "point to attach is null");
+  ObjectNode* node = ObjectNode::Of(point);
+  if (!node || !node->Factory()) KRORaiseGeoObIn("GeoObInForeign", "point to attach is not a point of this kernel");
+  if (node->Removed()) KRORaiseGeoObIn("GeoObInRemoved", "point to attach was removed from its factory");
+  if (point == holder) KRORaiseGeoObIn("GeoObInCycle", "a point cannot be attached to itself");
+  // The point must not hold the holder, directly or through its own points.
+  if (WalkBreadthFirst(point, [&](const KROPoint* p) { return p == holder; }))
+    KRORaiseGeoObIn("GeoObInCycle", "the point to attach already holds the point it is attached to");
+}
+
+CartesianPointImpl::CartesianPointImpl(FactoryImpl* f, const KROMathPoint& p)
+    : PointBase<KROCartesianPoint>(f, KROTypeCartesianPoint), _p(p) {}
+
+void CartesianPointImpl::Transform(const KROMathTransformation& t) {
+  CheckAlive(this, "point");
+  _p = t * _p;
+}
+
+PointOnCurveImpl::PointOnCurveImpl(FactoryImpl* f, KROCurve* curve, const KROCrvParam& param)
+    : PointBase<KROPointOnCurve>(f, KROTypePointOnCurve), _curve(curve), _param(param) {
+  ObjectNode::Use(_curve);
+}
+
+KROMathPoint PointOnCurveImpl::GetMathPoint() const {
+  CheckAlive(this, "point");
+  return _curve->EvalPoint(_param);
+}
+
+void PointOnCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
+  if (_curve) out.push_back(_curve);
+}
+
+void PointOnCurveImpl::DropSupport() {
+  if (_curve) ObjectNode::Unuse(_curve);
+  _curve = nullptr;
+}
+
+PointOnSurfaceImpl::PointOnSurfaceImpl(FactoryImpl* f, KROSurface* surface, const KROSurParam& param)
+    : PointBase<KROPointOnSurface>(f, KROTypePointOnSurface), _surface(surface), _param(param) {
+  ObjectNode::Use(_surface);
+}
+
+KROMathPoint PointOnSurfaceImpl::GetMathPoint() const {
+  CheckAlive(this, "point");
+  return _surface->EvalPoint(_param);
+}
+
+void PointOnSurfaceImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
+  if (_surface) out.push_back(_surface);
+}
+
+void PointOnSurfaceImpl::DropSupport() {
+  if (_surface) ObjectNode::Unuse(_surface);
+  _surface = nullptr;
+}
+
+PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param,
+                                           const CurveParams& given, const CurveParams& computed)
+    : PointBase<KROPointOnEdgeCurve>(f, KROTypePointOnEdgeCurve), _ec(edgeCurve), _s(param), _given(given),
+      _computed(computed) {
+  _s.SetReference(_ec);
+  ObjectNode::Use(_ec);
+}
+
+PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROEdgeCurve* edgeCurve,
+                                                                      const KROCrvParam& param,
+                                                                      const CurveParams& given) {
+  // Placed on every curve of the tree: the parameters are computed once.
+  CurveParams out;
+  KROListPtr<KROCurve> all;
+  edgeCurve->GetAllCurves(all);
+  for (int i = 1; i <= all.Size(); ++i) {
+    const KROCurve* c = all[i];
+    bool known = false;
+    for (const auto& g : given) known = known || g.first == c;
+    if (known) continue;
+    KROCrvParam t;
+    edgeCurve->TransferParam(edgeCurve, param, c, t, 1);
+    out.emplace_back(c, t);
+  }
+  return out;
+}
+
+KROMathPoint PointOnEdgeCurveImpl::GetMathPoint() const {
+  CheckAlive(this, "point");
+  return _ec->EvalPoint(_s);
+}
+
+int PointOnEdgeCurveImpl::GetParamOnCurve(const KROCurve* curve, KROCrvParam& param) const {
+  if (!curve || !_ec) return 0;
+  if (curve == _ec) {
+    param = _s;
+    return 1;
+  }
+  for (const auto& g : _given)
+    if (g.first == curve) {
+      param = g.second;
+      return 1;
+    }
+  for (const auto& c : _computed)
+    if (c.first == curve) {
+      param = c.second;
+      return 1;
+    }
+  // Curves added to the edge curve later, or an edge curve holding this
+  // point's edge curve: computed now and kept when inside the tree.
+  KROCrvParam t;
+  if (_ec->GetOrientation(curve) != 0) {
+    _ec->TransferParam(_ec, _s, curve, t, 1);
+    _computed.emplace_back(curve, t);
+  } else if (!CarryOnto(_ec, _s, curve, t)) {
+    return 0;
+  }
+  param = t;
+  return 1;
+}
+
+void PointOnEdgeCurveImpl::AddParamOnCurve(const KROCurve* curve, const KROCrvParam& param) {
+  CheckAlive(this, "point");
+  if (!curve) KRORaiseGeoObIn("GeoObInNull", "curve is null");
+  if (!param.IsValuable()) KRORaiseGeoObIn("GeoObInNotValuable", "the parameter has no value");
+  if (curve == _ec) KRORaiseGeoObIn("GeoObInEdgeCurveParam", "the edge-curve parameter of a point is fixed");
+  if (_ec->GetOrientation(curve) == 0)
+    KRORaiseGeoObIn("GeoObInNotHeld", "the curve is not held by the point's edge curve");
+  KROCrvParam p = param;
+  p.SetReference(curve);
+  for (auto& g : _given)
+    if (g.first == curve) {
+      g.second = p;
+      return;
+    }
+  _given.emplace_back(curve, p);
+}
+
+void PointOnEdgeCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
+  if (_ec) out.push_back(_ec);
+}
+
+void PointOnEdgeCurveImpl::DropSupport() {
+  if (_ec) ObjectNode::Unuse(_ec);
+  _ec = nullptr;
+  _given.clear();
+  _computed.clear();
+}
+
+MacroPointImpl::MacroPointImpl(FactoryImpl* f) : PointBase<KROMacroPoint>(f, KROTypeMacroPoint) {}
+
+KROMathPoint MacroPointImpl::GetMathPoint() const {
+  CheckAlive(this, "macro point");
+  if (Reps().empty()) KRORaiseGeoObIn("GeoObInEmptyPoint", "the macro point holds no point");
+  return Reps().front()->GetMathPoint();
+}
+
+}  // namespace kro_kernel

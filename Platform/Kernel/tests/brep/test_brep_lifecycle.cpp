@@ -1,0 +1,250 @@
+// Removal of bodies, domains and cells; freeze and completion.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "KROBodyChecker.h"
+#include "KROCubeFixture.h"
+#include "KROKernelErrors.h"
+#include "KROTopBodyTools.h"
+#include "KROWire.h"
+
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(factory); }
+  std::vector<int32_t> Tags() const {
+    KROGeometryVector all;
+    factory->GetObjects(all);
+    std::vector<int32_t> tags;
+    for (KROGeometry* g : all) tags.push_back(g->GetPersistentTag());
+    return tags;
+  }
+  KROGeoFactory* factory = nullptr;
+};
+
+// Key of the KROTopObInError raised by f, or "" when nothing is raised.
+std::string InputErrorKey(const std::function<void()>& f) {
+  std::string key;
+  KRO_TRY { f(); }
+  KRO_CATCH(KROTopObInError, e) { key = e->GetMsgId(); }
+  KRO_ENDTRY
+  return key;
+}
+
+TEST_F(LifecycleTest, RemovingABodyRemovesWhatOnlyItHeld) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                                  KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
+  KROFace* orphan = c.body->CreateFace();  // made through the body, never used
+  (void)orphan;
+  const std::vector<int32_t> tags = Tags();
+  ASSERT_GT(tags.size(), 50u);
+  EXPECT_EQ(factory->Remove(c.body, 0), 1);
+  // Topology and geometry alike: nothing is left, every tag answers none.
+  EXPECT_EQ(factory->GetNbObjects(), 0);
+  for (int32_t t : tags) EXPECT_EQ(factory->GetObjectByTag(t), nullptr) << t;
+}
+
+TEST_F(LifecycleTest, CellsKeptByAReferenceSurviveAsTombstones) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  KROFace* face = c.faces[0];
+  KROEdge* edge = c.edges[0];
+  face->AddRef();
+  edge->AddRef();
+  factory->Remove(c.body, 0);
+  EXPECT_EQ(face->IsValid(), 0);
+  EXPECT_EQ(factory->IsValidObject(face), 0);
+  EXPECT_EQ(face->GetNbDomains(), 0);
+  EXPECT_EQ(edge->IsValid(), 0);
+  EXPECT_EQ(edge->GetNbBoundedCells(nullptr), 0);
+  EXPECT_EQ(factory->GetNbObjects(), 0);
+  // A removed cell is refused as an argument.
+  KROBody* other = factory->CreateBody();
+  EXPECT_EQ(InputErrorKey([&] { other->CreateLoop(1)->AddCell(edge, 1); }), "TopObInRemoved");
+  face->Release();
+  edge->Release();
+}
+
+TEST_F(LifecycleTest, ADomainHeldByAnotherBodyStaysWithItsCells) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  KROBody* other = factory->CreateBody();
+  other->AddDomain(c.lump);
+  EXPECT_EQ(c.lump->GetNbBodies(), 2);
+  factory->Remove(c.body, 0);
+  EXPECT_EQ(c.lump->IsValid(), 1);
+  EXPECT_EQ(c.lump->GetNbBodies(), 1);
+  EXPECT_EQ(c.lump->GetBody(1), other);
+  for (KROFace* f : c.faces) EXPECT_EQ(f->IsValid(), 1);
+  EXPECT_EQ(c.planes[0]->IsValid(), 1);
+  EXPECT_NO_THROW(other->Check());
+  factory->Remove(other, 1);
+  EXPECT_EQ(factory->GetNbObjects(), 0);
+}
+
+TEST_F(LifecycleTest, AFaceTakenOverByAnotherShellStays) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  KROListPtrKROCell base;
+  base.Append(c.faces[0]);
+  KROBody* skin = KROTopBodyTools::BuildBody(factory, base);
+  KROBody* taker = factory->CreateBody();
+  KROVolume* volume = taker->CreateVolume();
+  KROShell* shell = taker->CreateShell(1);
+  volume->AddDomain(shell);
+  volume->AddBoundingCell(c.faces[0], -1, shell);
+  KRODomain* lump = taker->CreateLump();
+  lump->AddCell(volume);
+  taker->AddDomain(lump);
+  factory->Remove(skin, 0);
+  factory->Remove(c.body, 0);
+  EXPECT_EQ(c.faces[0]->IsValid(), 1);
+  EXPECT_EQ(c.loops[0]->IsValid(), 1);
+  for (int e : {0, 1, 2, 3}) EXPECT_EQ(c.edges[e]->IsValid(), 1);
+  KROListPtrKROCell cells;
+  taker->GetAllCells(cells);
+  EXPECT_EQ(cells.Size(), 1 + 1 + 4 + 4);  // volume, face, edges, vertices
+  EXPECT_EQ(c.edges[0]->GetNbBoundedCells(taker), 1);
+}
+
+TEST_F(LifecycleTest, ModeOneKeepsWhatIsStillUsed) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                                  KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
+  EXPECT_EQ(factory->Remove(c.edges[0], 1), 0);   // bounds two faces
+  EXPECT_EQ(factory->Remove(c.curves[0], 1), 0);  // held by a live edge
+  EXPECT_EQ(factory->Remove(c.faces[0], 1), 0);   // bounds the volume
+  EXPECT_EQ(c.curves[0]->IsValid(), 1);
+  // Mode 0 takes the edge out of both loops; its vertices stay with the
+  // other edges.
+  EXPECT_EQ(factory->Remove(c.edges[0], 0), 1);
+  EXPECT_EQ(c.loops[0]->GetNbCellUses(), 3);
+  EXPECT_EQ(c.loops[1]->GetNbCellUses(), 3);
+  EXPECT_EQ(c.vertices[0]->IsValid(), 1);
+  EXPECT_EQ(c.vertices[0]->GetNbBoundedCells(c.body), 2);
+  // Removing a loop empties its face.
+  factory->Remove(c.loops[2], 0);
+  EXPECT_EQ(c.faces[2]->GetNbDomains(), 0);
+}
+
+TEST_F(LifecycleTest, AFrozenBodyRefusesChangesButNotMarks) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);  // completed and frozen
+  ASSERT_EQ(c.body->GetFreezeMode(), KROBodyFreezeOn);
+  KROBody* free = factory->CreateBody();
+  KROLoop* freeLoop = free->CreateLoop(1);
+  KROShell* freeShell = free->CreateShell(3);
+  const std::vector<std::pair<const char*, std::function<void()>>> refused = {
+      {"create a face", [&] { c.body->CreateFace(); }},
+      {"create a domain", [&] { c.body->CreateDomain(2, 3, 3); }},
+      {"add a domain", [&] { c.body->AddDomain(freeShell); }},
+      {"remove a domain", [&] { c.body->RemoveDomain(c.lump); }},
+      {"change a surface", [&] { c.faces[0]->SetSurface(c.planes[1], 1); }},
+      {"bound a face", [&] { c.faces[0]->AddBoundingCell(c.edges[5], 1, c.loops[0]); }},
+      {"unbound a face", [&] { c.faces[0]->RemoveBoundingCell(c.edges[0]); }},
+      {"add to a loop", [&] { c.loops[0]->AddCell(c.edges[5], 1); }},
+      {"invert a loop", [&] { c.loops[0]->Invert(); }},
+      {"remove from the shell", [&] { c.shell->RemoveCell(c.faces[0]); }},
+      {"pcurve on a face", [&] { c.edges[0]->SetGeometryOnFace(c.faces[0], 1, nullptr); }},
+      {"flip a side", [&] { c.edges[0]->SetSideOnFace(c.faces[0], -1); }},
+      {"rebind a loop", [&] { c.faces[0]->AddDomain(freeLoop); }},
+      {"remove a face from the factory", [&] { factory->Remove(c.faces[0], 0); }},
+      {"remove a loop from the factory", [&] { factory->Remove(c.loops[0], 0); }},
+  };
+  const int before = factory->GetNbObjects();
+  for (const auto& r : refused) EXPECT_EQ(InputErrorKey(r.second), "TopObInFrozen") << r.first;
+  EXPECT_EQ(factory->GetNbObjects(), before);
+  EXPECT_EQ(c.loops[0]->GetNbCellUses(), 4);
+  EXPECT_EQ(c.faces[0]->IsValid(), 1);
+  EXPECT_EQ(c.faces[0]->GetNbDomains(), 1);
+  EXPECT_EQ(c.faces[0]->IsModifiable(), 0);
+  EXPECT_EQ(c.loops[0]->IsModifiable(), 0);
+  EXPECT_EQ(c.body->IsCompleted(), 1);
+  EXPECT_EQ(c.edges[0]->IsCompleted(), 1);
+  // Marks and attributes remain allowed, and other bodies may use the cells.
+  c.faces[0]->Touch(c.body);
+  EXPECT_EQ(c.faces[0]->IsTouched(c.body), 1);
+  EXPECT_EQ(c.faces[0]->IsTouched(free), 0);
+  c.faces[0]->ClearTouch(nullptr);
+  EXPECT_EQ(c.faces[0]->IsTouched(), 0);
+  c.faces[0]->PutAttribute(KROGiveUniqueAttributeKey(), int32_t(5));
+  KROShell* skin = free->CreateShell(3);
+  skin->AddCell(c.faces[0], 1);
+  free->AddDomain(skin);
+  EXPECT_EQ(free->HoldsCell(c.edges[0]), 1);
+  // Unfrozen, it is editable again.
+  c.body->Freeze(KROBodyFreezeOff);
+  EXPECT_EQ(c.faces[0]->IsModifiable(), 1);
+  EXPECT_NO_THROW(c.loops[0]->Invert());
+}
+
+TEST_F(LifecycleTest, CompletionClosesLoopsAndChecksThem) {
+  KROBody* body = factory->CreateBody();
+  KROFace* face = body->CreateFace();
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[3];
+  for (KROVertex*& x : v) x = body->CreateVertex();
+  KROEdge* e[3];
+  for (int i = 0; i < 3; ++i) {
+    e[i] = body->CreateEdge();
+    e[i]->AddBoundingCell(v[i], 1);
+    e[i]->AddBoundingCell(v[(i + 1) % 3], -1);
+    face->AddBoundingCell(e[i], 1, loop);
+  }
+  KROShell* skin = body->CreateShell(3);
+  skin->AddCell(face);
+  body->AddDomain(skin);
+  EXPECT_EQ(loop->IsDone(), 0);
+  EXPECT_EQ(loop->IsClosed(), 1);
+  body->Completed(0, "Triangle");
+  EXPECT_EQ(loop->IsDone(), 1);
+  EXPECT_EQ(body->GetFreezeMode(), KROBodyFreezeOff);
+  EXPECT_STREQ(body->GetName(), "Triangle");
+  // A loop that is not head to tail cannot be closed.
+  e[1]->SetSideOnFace(face, -1);
+  EXPECT_EQ(loop->IsClosed(), 0);
+  EXPECT_EQ(InputErrorKey([&] { loop->Done(); }), "TopObInNotHeadToTail");
+  EXPECT_EQ(InputErrorKey([&] { body->Completed(1, "Triangle"); }), "TopObInNotHeadToTail");
+}
+
+TEST_F(LifecycleTest, BadArgumentsRaiseInputErrorsAndMakeNothing) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                                  KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
+  KROGeoFactory* foreign = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* alien = foreign->CreateBody();
+  KROEdge* alienEdge = alien->CreateEdge();
+  const std::vector<std::pair<std::function<void()>, const char*>> cases = {
+      {[&] { c.faces[0]->AddBoundingCell(nullptr, 1, c.loops[0]); }, "TopObInNull"},
+      {[&] { c.faces[0]->AddBoundingCell(alienEdge, 1, c.loops[0]); }, "TopObInForeign"},
+      {[&] { c.faces[0]->AddBoundingCell(c.edges[4], 0, c.loops[0]); }, "TopObInOrientation"},
+      {[&] { c.faces[0]->AddBoundingCell(c.volume, 1); }, "TopObInDimension"},
+      {[&] { c.faces[0]->AddBoundingCell(c.edges[4], 1, c.loops[1]); }, "TopObInDomainOwner"},
+      {[&] { c.faces[0]->AddBoundingCell(c.edges[4], 1, c.loops[0], c.planes[0]); }, "TopObInGeometryKind"},
+      {[&] { c.edges[0]->SetGeometry(c.planes[0]); }, "TopObInGeometryKind"},
+      {[&] { c.volume->SetGeometry(c.planes[0]); }, "TopObInGeometryKind"},
+      {[&] { c.loops[0]->AddCell(c.faces[1]); }, "TopObInDimension"},
+      {[&] { c.loops[0]->InsertAt(7, c.edges[4]); }, "TopObInRank"},
+      {[&] { c.loops[0]->GetCell(5); }, "TopObInRank"},
+      {[&] { c.body->CreateDomain(2, 2, 3); }, "TopObInDomainKind"},
+      {[&] { c.body->CreateDomain(1, 3, 0); }, "TopObInDomainKind"},
+      {[&] { c.body->CreateLoop(3); }, "TopObInDomainKind"},
+      {[&] { c.body->CreateCell(4); }, "TopObInDimension"},
+      {[&] { c.body->AddDomain(c.loops[0]); }, "TopObInDomainOwner"},
+      {[&] { c.body->RemoveDomain(c.shell); }, "TopObInNotInBody"},
+      {[&] { c.faces[1]->AddDomain(c.loops[0]); }, "TopObInDomainOwner"},
+      {[&] { c.faces[1]->AddDomain(c.lump); }, "TopObInDomainHeld"},
+      {[&] { c.edges[0]->GetSideOnFace(c.faces[5]); }, "TopObInNotBounding"},
+      {[&] { c.edges[0]->GetNextInLoop(2, c.faces[0], nullptr); }, "TopObInDirection"},
+      {[&] { c.edges[0]->GetNextInLoop(1, c.faces[5], nullptr); }, "TopObInNotBounding"},
+      {[&] { KROTopBodyTools::BuildBody(factory, KROListPtrKROCell(), nullptr, alien, KROBodyFreezeOff); },
+       "TopObInForeign"},
+  };
+  const int before = factory->GetNbObjects();
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(InputErrorKey(cases[i].first), cases[i].second) << "case " << i;
+  EXPECT_EQ(factory->GetNbObjects(), before);
+  EXPECT_EQ(c.loops[0]->GetNbCellUses(), 4);
+  EXPECT_EQ(InputErrorKey([&] { c.body->Check(); }), "");
+  PLXCloseRootContainer(foreign);
+}
+
+}  // namespace

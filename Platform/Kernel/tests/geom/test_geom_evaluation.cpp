@@ -1,0 +1,447 @@
+// Evaluation of surfaces and curves against closed forms of their
+// parameterisations: lengths as parameters (r * angle) on the elementary
+// surfaces, knot parameters on NURBS.
+#include <functional>
+#include <vector>
+
+#include "GeomTestUtil.h"
+#include "KROCircle.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROEllipse.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathBox.h"
+#include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
+#include "KROPCircle.h"
+#include "KROPEllipse.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPlane.h"
+#include "KRORevolutionSurface.h"
+#include "KROSphere.h"
+#include "KROTabulatedCylinder.h"
+#include "KROTorus.h"
+
+namespace {
+
+struct Frame {
+  KROMathPoint O;
+  KROMathVector X, Y, Z;
+};
+Frame FrameOf(const KROMathAxis& a) {
+  return {a.GetOrigin(), a.GetFirstDirection(), a.GetSecondDirection(), a.GetThirdDirection()};
+}
+
+struct Closed {
+  KROMathPoint p;
+  KROMathVector su, sv;
+};
+
+struct SurfaceCase {
+  const char* name;
+  std::function<KROSurface*(KROGeoFactory*)> make;
+  std::function<Closed(double, double)> truth;
+  std::vector<std::pair<double, double>> samples;
+};
+
+double Bern2(int i, double t) {
+  const double s = 1.0 - t;
+  return i == 0 ? s * s : (i == 1 ? 2.0 * s * t : t * t);
+}
+double DBern2(int i, double t) {
+  return i == 0 ? -2.0 * (1.0 - t) : (i == 1 ? 2.0 - 4.0 * t : 2.0 * t);
+}
+
+}  // namespace
+
+TEST_F(GeomTest, SurfacesMatchTheirClosedForms) {
+  const KROMathAxis axis = TiltedAxis(KROMathPoint(1.0, -2.0, 0.5));
+  const Frame F = FrameOf(axis);
+  const double r = 2.5, R = 4.0, m = 1.25, r0 = 1.5, coneAngle = 1.1, alpha = KROPIBY2 - coneAngle;
+  // Biquadratic NURBS poles (Bezier patch on [0,1]^2).
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) poles.emplace_back(i * 1.0, j * 1.5, std::sin(i + 2.0 * j));
+
+  const KROMathPoint p1(0.5, 0.2, -1.0), p2(3.0, 1.0, 0.0), p3(1.0, 2.0, 4.0);
+  const KROMathVector e1 = (p2 - p1) / (p2 - p1).Norm();
+  const KROMathVector d3 = p3 - p1;
+  const KROMathVector e2 = (d3 - e1 * (d3 * e1)) / (d3 - e1 * (d3 * e1)).Norm();
+
+  const std::vector<SurfaceCase> cases = {
+      {"plane through three points", [&](KROGeoFactory* g) -> KROSurface* { return g->CreatePlane(p1, p2, p3); },
+       [&](double u, double v) { return Closed{p1 + e1 * u + e2 * v, e1, e2}; },
+       {{0.0, 0.0}, {2.0, -3.0}, {-7.5, 11.0}}},
+      {"cylinder",
+       [&](KROGeoFactory* g) -> KROSurface* { return g->CreateCylinder(axis, r, -3.0, 5.0, 0.3, 4.0); },
+       [&](double u, double v) {
+         const double t = u / r;
+         KROMathVector radial = F.X * std::cos(t) + F.Y * std::sin(t);
+         return Closed{F.O + radial * r + F.Z * v, F.X * -std::sin(t) + F.Y * std::cos(t), F.Z};
+       },
+       {{1.0, 0.0}, {5.0, -2.0}, {9.5, 4.5}}},
+      {"cone",
+       [&](KROGeoFactory* g) -> KROSurface* {
+         return g->CreateCone(axis, r0, coneAngle, 0.0, KRO2PI, -1.0, 6.0);
+       },
+       [&](double u, double v) {
+         const double t = u / r0, rho = r0 + v * std::sin(alpha);
+         KROMathVector radial = F.X * std::cos(t) + F.Y * std::sin(t);
+         KROMathVector tang = F.X * -std::sin(t) + F.Y * std::cos(t);
+         return Closed{F.O + radial * rho + F.Z * (v * std::cos(alpha)), tang * (rho / r0),
+                       radial * std::sin(alpha) + F.Z * std::cos(alpha)};
+       },
+       {{0.5, 0.0}, {3.0, 2.0}, {7.0, 5.5}}},
+      {"sphere",
+       [&](KROGeoFactory* g) -> KROSurface* {
+         return g->CreateSphere(axis, r, 0.0, KRO2PI, -KROPIBY2, KROPIBY2);
+       },
+       [&](double u, double v) {
+         const double lam = u / r, phi = v / r;
+         KROMathVector radial = F.X * std::cos(lam) + F.Y * std::sin(lam);
+         KROMathVector tang = F.X * -std::sin(lam) + F.Y * std::cos(lam);
+         return Closed{F.O + radial * (r * std::cos(phi)) + F.Z * (r * std::sin(phi)), tang * std::cos(phi),
+                       radial * -std::sin(phi) + F.Z * std::cos(phi)};
+       },
+       {{0.0, 0.0}, {4.0, 1.0}, {12.0, -3.0}}},
+      {"torus",
+       [&](KROGeoFactory* g) -> KROSurface* { return g->CreateTorus(axis, R, 0.0, KRO2PI, m, 0.0, KRO2PI); },
+       [&](double u, double v) {
+         const double t = u / R, phi = v / m;
+         KROMathVector radial = F.X * std::cos(t) + F.Y * std::sin(t);
+         KROMathVector tang = F.X * -std::sin(t) + F.Y * std::cos(t);
+         return Closed{F.O + radial * (R + m * std::cos(phi)) + F.Z * (m * std::sin(phi)),
+                       tang * ((R + m * std::cos(phi)) / R), radial * -std::sin(phi) + F.Z * std::cos(phi)};
+       },
+       {{0.0, 0.0}, {6.0, 2.0}, {20.0, 7.0}}},
+      {"NURBS surface (Bezier patch)",
+       [&](KROGeoFactory* g) -> KROSurface* {
+         KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+         return g->CreateNurbsSurface(k, k, poles);
+       },
+       [&](double u, double v) {
+         Closed c{KROMathPoint(), KROMathVector(), KROMathVector()};
+         KROMathVector p;
+         for (int i = 0; i < 3; ++i)
+           for (int j = 0; j < 3; ++j) {
+             const KROMathVector q = poles[i * 3 + j].ToVector();
+             p += q * (Bern2(i, u) * Bern2(j, v));
+             c.su += q * (DBern2(i, u) * Bern2(j, v));
+             c.sv += q * (Bern2(i, u) * DBern2(j, v));
+           }
+         c.p = KROMathPoint::FromVector(p);
+         return c;
+       },
+       {{0.0, 0.0}, {0.3, 0.7}, {1.0, 0.45}}},
+  };
+
+  for (const SurfaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROSurface* s = c.make(f);
+    ASSERT_NE(s, nullptr);
+    for (const auto& uv : c.samples) {
+      const Closed t = c.truth(uv.first, uv.second);
+      KROMathPoint p;
+      KROMathVector su, sv;
+      s->Evaluate(uv.first, uv.second, &p, &su, &sv);
+      EXPECT_TRUE(Near(p, t.p)) << "point at " << uv.first << ", " << uv.second;
+      EXPECT_TRUE(Near(su, t.su)) << "Su at " << uv.first << ", " << uv.second;
+      EXPECT_TRUE(Near(sv, t.sv)) << "Sv at " << uv.first << ", " << uv.second;
+      KROMathDirection n;
+      ASSERT_TRUE(s->EvaluateNormal(uv.first, uv.second, n));
+      EXPECT_TRUE(Near(n, (t.su ^ t.sv).Normalized())) << "normal at " << uv.first << ", " << uv.second;
+      // Second derivatives agree with central differences of the first.
+      KROMathVector suu, suv, svv, a, b;
+      s->Evaluate(uv.first, uv.second, nullptr, nullptr, nullptr, &suu, &suv, &svv);
+      const double h = 1e-5;
+      s->Evaluate(uv.first + h, uv.second, nullptr, &a);
+      s->Evaluate(uv.first - h, uv.second, nullptr, &b);
+      EXPECT_TRUE(Near(suu, (a - b) / (2 * h), 1e-7));
+      s->Evaluate(uv.first, uv.second + h, nullptr, nullptr, &a);
+      s->Evaluate(uv.first, uv.second - h, nullptr, nullptr, &b);
+      EXPECT_TRUE(Near(svv, (a - b) / (2 * h), 1e-7));
+      s->Evaluate(uv.first, uv.second + h, nullptr, &a);
+      s->Evaluate(uv.first, uv.second - h, nullptr, &b);
+      EXPECT_TRUE(Near(suv, (a - b) / (2 * h), 1e-7));
+      // Inversion finds the parameters back.
+      KROSurParam back;
+      KROSurLimits max;
+      s->GetMaxLimits(max);
+      double dist = -1;
+      ASSERT_TRUE(s->GetParamOfPoint(t.p, back, &max, &dist));
+      EXPECT_LT(dist, 1e-9);
+      EXPECT_TRUE(Near(s->EvalPoint(back), t.p, 1e-9));
+    }
+  }
+}
+
+TEST_F(GeomTest, RevolutionExchangesTheDirectionsAndReversesTheNormal) {
+  // A line parallel to the axis at distance R, turned about it: u runs along
+  // the profile, v is the angle, so Su x Sv points towards the axis, the
+  // opposite of the cylinder of the same axis.
+  const double R = 3.0;
+  KROLine* profile = f->CreateLine(KROMathPoint(R, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0));
+  KRORevolutionSurface* s =
+      f->CreateRevolutionSurface(profile, KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0), 0.0, KRO2PI);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), R, -5.0, 5.0, 0.0, KRO2PI);
+  for (double u : {-2.0, 0.0, 1.5}) {
+    for (double v : {0.0, 1.0, 4.0}) {
+      const KROMathVector radial(std::cos(v), std::sin(v), 0.0);
+      KROMathPoint p;
+      KROMathVector su, sv;
+      s->Evaluate(u, v, &p, &su, &sv);
+      EXPECT_TRUE(Near(p, KROMathPoint(R * std::cos(v), R * std::sin(v), u)));
+      EXPECT_TRUE(Near(su, KROMathVector(0.0, 0.0, 1.0)));
+      EXPECT_TRUE(Near(sv, KROMathVector(-R * std::sin(v), R * std::cos(v), 0.0)));
+      EXPECT_TRUE(Near(s->EvalNormal(KROSurParam(u, v)), -radial));
+      EXPECT_TRUE(Near(cyl->EvalNormal(KROSurParam(R * v, u)), radial));
+    }
+  }
+  EXPECT_TRUE(s->IsVPeriodic());
+  EXPECT_FALSE(s->IsUPeriodic());
+  EXPECT_DOUBLE_EQ(s->GetVPeriod(), KRO2PI);
+  EXPECT_EQ(s->GetProfile(), profile);
+  EXPECT_TRUE(s->IsAKindOf("KROAxialSurface"));
+  EXPECT_TRUE(s->IsATypeOf(0x60A0004));
+  EXPECT_FALSE(s->IsATypeOf(KROTypeAxialSurface));
+}
+
+TEST_F(GeomTest, TabulatedCylinderFollowsItsDirectrix) {
+  KROCircle* c = f->CreateCircle(KROMathAxis(), 2.0, 0.0, KROPI);
+  KROTabulatedCylinder* s = f->CreateTabulatedCylinder(c, KROMathVector(0.0, 1.0, 3.0), -1.0, 2.0);
+  const KROMathVector d = KROMathVector(0.0, 1.0, 3.0).Normalized();
+  for (double u : {0.0, 1.0, 3.0})
+    for (double v : {-1.0, 0.5, 2.0}) {
+      KROMathPoint p;
+      KROMathVector su, sv;
+      s->Evaluate(u, v, &p, &su, &sv);
+      EXPECT_TRUE(Near(p, c->EvalPoint(u) + d * v));
+      EXPECT_TRUE(Near(su, c->EvalFirstDeriv(KROCrvParam(u))));
+      EXPECT_TRUE(Near(sv, d));
+    }
+  KROSurLimits l;
+  s->GetLimits(l);
+  EXPECT_TRUE(l.IsEqual(KROSurLimits(0.0, 2.0 * KROPI, -1.0, 2.0), 1e-12));
+}
+
+TEST_F(GeomTest, CircleParameterIsArcLength) {
+  const KROMathAxis axis = TiltedAxis(KROMathPoint(0.0, 1.0, 2.0));
+  const Frame F = FrameOf(axis);
+  const double r = 3.0, a0 = 0.5, a1 = 2.0;
+  KROCircle* c = f->CreateCircle(axis, r, a0, a1);
+  KROCrvLimits l;
+  c->GetLimits(l);
+  EXPECT_NEAR(l.GetLowValue(), r * a0, 1e-14);
+  EXPECT_NEAR(l.GetHighValue(), r * a1, 1e-14);
+  EXPECT_NEAR(c->GetStartAngle(), a0, 1e-14);
+  EXPECT_NEAR(c->GetEndAngle(), a1, 1e-14);
+  for (double t : {1.5, 2.0, 4.5, 6.0}) {
+    const double th = t / r;
+    KROMathPoint p;
+    KROMathVector d1, d2, d3;
+    c->Evaluate(t, &p, &d1, &d2, &d3);
+    EXPECT_TRUE(Near(p, F.O + (F.X * std::cos(th) + F.Y * std::sin(th)) * r));
+    EXPECT_TRUE(Near(d1, F.X * -std::sin(th) + F.Y * std::cos(th)));
+    EXPECT_NEAR(d1.Norm(), 1.0, 1e-14);
+    EXPECT_TRUE(Near(d2, (F.X * std::cos(th) + F.Y * std::sin(th)) * (-1.0 / r)));
+    EXPECT_TRUE(Near(d3, (F.X * std::sin(th) - F.Y * std::cos(th)) * (1.0 / (r * r))));
+  }
+  KROCrvLimits max;
+  c->GetMaxLimits(max);
+  EXPECT_NEAR(max.GetLowValue(), r * a0, 1e-14);
+  EXPECT_NEAR(max.GetHighValue(), r * a0 + KRO2PI * r, 1e-12);
+  EXPECT_TRUE(c->IsClosed());
+  EXPECT_NEAR(c->GetPeriod(), KRO2PI * r, 1e-12);
+  EXPECT_NEAR(c->GetRadius(), r, 1e-15);
+  // The inverse: the parameter of a point of the circle.
+  KROCrvParam t;
+  ASSERT_TRUE(c->GetParamOfPoint(c->EvalPoint(3.7), t));
+  EXPECT_NEAR(t.GetParam(), 3.7, 1e-9);
+}
+
+TEST_F(GeomTest, EllipseWithTheSmallerFirstAxisTurnsItsFrame) {
+  // Semi-axes 1 along x and 2 along y: the major axis is y, angles are
+  // measured from it, and points are those of the given construction.
+  KROMathPlane plane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROEllipse* e = f->CreateEllipse(1.0, 2.0, plane, 0.0, KROPI);
+  EXPECT_DOUBLE_EQ(e->GetMajorRadius(), 2.0);
+  EXPECT_DOUBLE_EQ(e->GetMinorRadius(), 1.0);
+  EXPECT_TRUE(Near(e->GetAxis().GetFirstDirection(), KROMathVector(0, 1, 0)));
+  EXPECT_NEAR(e->GetStartAngle(), -KROPIBY2, 1e-14);
+  for (double th : {0.0, 0.4, 1.0, 2.5}) {
+    const double t = 2.0 * (th - KROPIBY2);
+    EXPECT_TRUE(Near(e->EvalPoint(t), KROMathPoint(std::cos(th), 2.0 * std::sin(th), 0.0)));
+  }
+}
+
+TEST_F(GeomTest, NurbsCurveRationalQuarterCircle) {
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  std::vector<KROMathPoint> poles = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  std::vector<double> w = {1.0, std::sqrt(0.5), 1.0};
+  KRONurbsCurve* c = f->CreateNurbsCurve(k, poles, &w);
+  EXPECT_TRUE(c->IsRational());
+  EXPECT_EQ(c->GetNbPoles(), 3);
+  for (double t : {0.0, 0.2, 0.5, 0.9, 1.0}) {
+    KROMathPoint p = c->EvalPoint(t);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 1.0, 1e-14);
+    // Closed form of the rational quadratic and its derivative.
+    const double b0 = (1 - t) * (1 - t), b1 = 2 * t * (1 - t), b2 = t * t;
+    const double W = b0 + w[1] * b1 + b2;
+    const KROMathVector N = poles[0].ToVector() * b0 + poles[1].ToVector() * (w[1] * b1) + poles[2].ToVector() * b2;
+    const double db0 = -2 * (1 - t), db1 = 2 - 4 * t, db2 = 2 * t;
+    const double dW = db0 + w[1] * db1 + db2;
+    const KROMathVector dN =
+        poles[0].ToVector() * db0 + poles[1].ToVector() * (w[1] * db1) + poles[2].ToVector() * db2;
+    EXPECT_TRUE(Near(p.ToVector(), N / W));
+    EXPECT_TRUE(Near(c->EvalFirstDeriv(KROCrvParam(t)), (dN * W - N * dW) / (W * W)));
+  }
+  KROCrvLimits l;
+  c->GetMaxLimits(l);
+  EXPECT_DOUBLE_EQ(l.GetLowValue(), 0.0);
+  EXPECT_DOUBLE_EQ(l.GetHighValue(), 1.0);
+}
+
+TEST_F(GeomTest, PCurvesEvaluateThroughTheirSurface) {
+  const double R = 2.0;
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), R, -10.0, 10.0, 0.0, KRO2PI);
+  // An iso PLine of constant height is the circle of that height, with the
+  // same parameter (arc length on both).
+  const double h = 1.5;
+  KROPLine* iso = f->CreatePLine(KROSurParam(0.0, h), KROSurParam(KRO2PI * R, h), cyl);
+  double value = 0;
+  EXPECT_EQ(iso->GetIsoType(&value), 2);
+  EXPECT_DOUBLE_EQ(value, h);
+  KROCircle* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, h)), R, 0.0, KRO2PI);
+  for (double t : {0.0, 1.0, 5.5, 12.0}) {
+    KROMathVector d1a, d1b, d2a, d2b;
+    KROMathPoint pa, pb;
+    iso->Evaluate(t, &pa, &d1a, &d2a);
+    circle->Evaluate(t, &pb, &d1b, &d2b);
+    EXPECT_TRUE(Near(pa, pb));
+    EXPECT_TRUE(Near(d1a, d1b));
+    EXPECT_TRUE(Near(d2a, d2b));
+  }
+
+  // A PCircle in (u, v) maps to S(uc + rho cos(t/rho), vc + rho sin(t/rho)).
+  const double rho = 0.75, uc = 1.0, vc = -0.5;
+  KROPCircle* pc = f->CreatePCircle(rho, KROSurParam(uc, vc), 0.0, KRO2PI, cyl);
+  EXPECT_EQ(pc->GetSurface(), cyl);
+  EXPECT_TRUE(pc->IsATypeOf(0x3740004));
+  EXPECT_FALSE(pc->IsATypeOf(KROTypeCurve));
+  EXPECT_TRUE(pc->IsAKindOf("KROCurve"));
+  for (double t : {0.0, 0.3, 2.0, 4.0}) {
+    const double a = t / rho, u = uc + rho * std::cos(a), v = vc + rho * std::sin(a);
+    const double du = -std::sin(a), dv = std::cos(a);
+    const double ddu = -std::cos(a) / rho, ddv = -std::sin(a) / rho;
+    const double dddu = std::sin(a) / (rho * rho), dddv = -std::cos(a) / (rho * rho);
+    const double th = u / R;
+    // C = (R cos th, R sin th, v), th = u / R.
+    const KROMathPoint P(R * std::cos(th), R * std::sin(th), v);
+    const KROMathVector T(-std::sin(th), std::cos(th), 0.0), Nr(std::cos(th), std::sin(th), 0.0);
+    const KROMathVector C1 = T * du + KROMathVector(0, 0, dv);
+    const KROMathVector C2 = Nr * (-du * du / R) + T * ddu + KROMathVector(0, 0, ddv);
+    const KROMathVector C3 =
+        T * (-du * du * du / (R * R)) + Nr * (-3.0 * du * ddu / R) + T * dddu + KROMathVector(0, 0, dddv);
+    KROMathPoint p;
+    KROMathVector d1, d2, d3;
+    pc->Evaluate(t, &p, &d1, &d2, &d3);
+    EXPECT_TRUE(Near(p, P));
+    EXPECT_TRUE(Near(d1, C1));
+    EXPECT_TRUE(Near(d2, C2));
+    EXPECT_TRUE(Near(d3, C3));
+    KROSurParam uv = pc->EvalSurParam(t);
+    EXPECT_NEAR(uv.GetU(), u, 1e-14);
+    EXPECT_NEAR(uv.GetV(), v, 1e-14);
+    EXPECT_EQ(uv.GetReference(), cyl);
+  }
+  // Projections through the OCCT view of the pcurve on its (anisotropic) surface.
+  KROCrvParam t;
+  double dist = -1;
+  ASSERT_TRUE(pc->GetParamOfPoint(pc->EvalPoint(2.2), t, nullptr, &dist));
+  EXPECT_NEAR(t.GetParam(), 2.2, 1e-7);
+  EXPECT_LT(dist, 1e-9);
+  ASSERT_TRUE(pc->GetParamOfSurParam(pc->EvalSurParam(3.1), t));
+  EXPECT_NEAR(t.GetParam(), 3.1, 1e-9);
+  KROSurLimits box;
+  pc->GetParamBox(box);
+  EXPECT_TRUE(box.IsEqual(KROSurLimits(uc - rho, uc + rho, vc - rho, vc + rho), 1e-7));
+  KROMathBox b3;
+  pc->GetBoundingBox(b3);
+  double x0, x1, y0, y1, z0, z1;
+  b3.GetExtremities(x0, x1, y0, y1, z0, z1);
+  EXPECT_NEAR(z0, vc - rho, 1e-6);
+  EXPECT_NEAR(z1, vc + rho, 1e-6);
+
+  // On a plane, a PCircle is a 3D circle of radius rho.
+  KROPlane* plane = f->CreatePlane(KROMathPoint(1, 1, 1), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  KROPCircle* flat = f->CreatePCircle(2.0, KROSurParam(0.5, 0.25), 0.0, KRO2PI, plane);
+  for (double t2 : {0.0, 1.0, 3.0})
+    EXPECT_TRUE(Near(flat->EvalPoint(t2), KROMathPoint(1.0, 1.5 + 2.0 * std::cos(t2 / 2.0), 1.25 + 2.0 * std::sin(t2 / 2.0))));
+}
+
+TEST_F(GeomTest, PEllipseAndPNurbsInTheParameterPlane) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  // Semi-axes 1 and 3 at axis angle 0.2: the major axis is at 0.2 + pi/2.
+  KROPEllipse* e = f->CreatePEllipse(1.0, 3.0, 0.2, KROSurParam(1.0, 2.0), 0.0, KRO2PI, plane);
+  EXPECT_DOUBLE_EQ(e->GetMajorRadius(), 3.0);
+  EXPECT_NEAR(e->GetAxisAngle(), 0.2 + KROPIBY2, 1e-14);
+  for (double th : {0.0, 1.0, 2.0}) {
+    const double t = 3.0 * (th - KROPIBY2);
+    const double x = std::cos(th), y = 3.0 * std::sin(th);
+    KROSurParam uv = e->EvalSurParam(t);
+    EXPECT_NEAR(uv.GetU(), 1.0 + x * std::cos(0.2) - y * std::sin(0.2), 1e-13);
+    EXPECT_NEAR(uv.GetV(), 2.0 + x * std::sin(0.2) + y * std::cos(0.2), 1e-13);
+  }
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  KROPNurbs* n = f->CreatePNurbs(plane, k, {{0, 0}, {1, 2}, {2, 0}});
+  KROSurParam uv = n->EvalSurParam(0.5);
+  EXPECT_NEAR(uv.GetU(), 1.0, 1e-14);
+  EXPECT_NEAR(uv.GetV(), 1.0, 1e-14);
+  EXPECT_EQ(n->GetDegree(), 2);
+}
+
+TEST_F(GeomTest, PCurvesSeenByOCCTAlgorithmsKeepTheirParameters) {
+  // Inversion and boxes of pcurves go through the OCCT view of the pcurve on
+  // its surface (the surface's inverse map applied, directions exchanged on
+  // revolutions): a point of parameter t must come back as t.
+  KROPlane* plane = f->CreatePlane(KROMathPoint(1, 0, 0), KROMathVector(0, 0, 1));
+  KROCylinder* cyl = f->CreateCylinder(TiltedAxis(KROMathPoint(0, 0, 1)), 2.0, -5.0, 5.0, 0.0, KRO2PI);
+  KROSphere* sph = f->CreateSphere(KROMathPoint(1, 2, 3), 1.5);
+  KROLine* profile = f->CreateLine(KROMathPoint(2, 0, 0), KROMathPoint(3, 0, 4));
+  KRORevolutionSurface* rev =
+      f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, KRO2PI);
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  struct Case {
+    const char* name;
+    KROPCurve* pc;
+  } cases[] = {
+      {"pline on a plane", f->CreatePLine(KROSurParam(0, 0), KROSurParam(3, 4), plane)},
+      {"pline along v on a cylinder", f->CreatePLine(KROSurParam(1, -2), KROSurParam(1, 3), cyl)},
+      {"pline along u on a cylinder", f->CreatePLine(KROSurParam(0, 1), KROSurParam(9, 1), cyl)},
+      {"slanted pline on a cylinder", f->CreatePLine(KROSurParam(0, -1), KROSurParam(5, 2), cyl)},
+      {"pcircle on a sphere", f->CreatePCircle(0.5, KROSurParam(1.0, 0.2), 0.0, 3.0, sph)},
+      {"pnurbs on a cylinder", f->CreatePNurbs(cyl, k, {{0, 0}, {2, 3}, {4, -1}})},
+      {"pline on a revolution", f->CreatePLine(KROSurParam(0.5, 0.2), KROSurParam(3.0, 2.5), rev)},
+      {"pnurbs on a revolution", f->CreatePNurbs(rev, k, {{0.5, 0.0}, {2.0, 3.0}, {4.0, 1.0}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROCrvLimits l;
+    c.pc->GetLimits(l);
+    KROMathBox box;
+    c.pc->GetBoundingBox(box);
+    for (double r : {0.1, 0.5, 0.85}) {
+      const double t = l.GetParamAtRatio(r).GetParam();
+      const KROMathPoint p = c.pc->EvalPoint(t);
+      EXPECT_TRUE(box.IsContaining(p, 1e-7));
+      KROCrvParam back;
+      double d = -1;
+      ASSERT_TRUE(c.pc->GetParamOfPoint(p, back, nullptr, &d));
+      EXPECT_LT(d, 1e-7);
+      EXPECT_NEAR(back.GetParam(), t, 1e-6);
+    }
+  }
+}

@@ -1,0 +1,427 @@
+// Edge curves: merging, parameter maps, queries, removal.
+#include "KROCylinder.h"
+#include "PointsFixture.h"
+
+namespace {
+
+// The edge of a unit cube along the x axis, between the bottom face and the
+// front face: a line and one PLine on each face's plane, each plane with its
+// own frame so that the maps are a reversal and a shift.
+struct CubeEdge {
+  KROLine* line = nullptr;      // (0,0,0) -> (1,0,0), t = x
+  KROPlane* bottom = nullptr;   // origin (1,1,0), u along -x, v along -y: (x,0,0) -> (1 - x, 1)
+  KROPlane* front = nullptr;    // origin (2,0,0), u along z, v along -x: (x,0,0) -> (0, 2 - x)
+  KROPLine* onBottom = nullptr; // (0,1) -> (1,1): x = 1 - t
+  KROPLine* onFront = nullptr;  // (0,2.5) -> (0,0.5): x = t - 0.5
+  KROEdgeCurve* edge = nullptr;
+
+  explicit CubeEdge(KROGeoFactory* f) {
+    line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+    bottom = f->CreatePlane(KROMathPoint(1, 1, 0), KROMathVector(-1, 0, 0), KROMathVector(0, -1, 0));
+    front = f->CreatePlane(KROMathPoint(2, 0, 0), KROMathVector(0, 0, 1), KROMathVector(-1, 0, 0));
+    onBottom = f->CreatePLine(KROSurParam(0, 1), KROSurParam(1, 1), bottom);
+    onFront = f->CreatePLine(KROSurParam(0, 2.5), KROSurParam(0, 0.5), front);
+    KROCurve* curves[3] = {line, onBottom, onFront};
+    const int16_t orientations[3] = {1, -1, 1};
+    edge = f->CreateMergedCurve(3, curves, orientations, 0.001);
+  }
+};
+
+}  // namespace
+
+TEST_F(PointsTest, CubeEdgeMapsCarryParametersOntoTheSamePoint) {
+  CubeEdge c(f);
+  KROEdgeCurve* e = c.edge;
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->IsATypeOf(KROTypeEdgeCurveMerged));
+  EXPECT_TRUE(e->IsATypeOf(KROTypeCurve));
+  EXPECT_FALSE(e->IsATypeOf(KROTypeEdgeCurveOneCurve));
+  EXPECT_TRUE(e->IsAKindOf("KROEdgeCurve"));
+  EXPECT_TRUE(e->IsAKindOf("KROCurve"));
+  EXPECT_TRUE(e->GetImpl(0)->IsAKindOf("KROPLXObject"));
+  ASSERT_EQ(e->GetNbCurves(), 3);
+  EXPECT_EQ(e->GetReferenceCurve(), c.line);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(e->GetMapKind(i), KROEdgeCurve::MapAffine) << i;
+  EXPECT_EQ(e->GetOrientation(c.onBottom), -1);
+  EXPECT_EQ(e->GetOrientation(c.onFront), 1);
+  EXPECT_EQ(e->GetOrientation(e), 1);
+  EXPECT_LT(e->GetMaxGap(), 1e-12);
+  EXPECT_NEAR(e->GetTolerance(), 0.001, 1e-15);
+
+  // The edge curve's parameter is the line's: limits [0, 1].
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_NEAR(l.GetLowValue(), 0.0, 1e-15);
+  EXPECT_NEAR(l.GetHighValue(), 1.0, 1e-15);
+
+  for (double s : {0.0, 0.1, 0.37, 0.5, 0.93, 1.0}) {
+    const KROCrvParam ps(s, e);
+    // Closed forms of the two maps.
+    const KROCrvParam tb = e->GetParamOnCurve(ps, c.onBottom);
+    const KROCrvParam tf = e->GetParamOnCurve(ps, c.onFront);
+    EXPECT_NEAR(tb.GetParam(), 1.0 - s, 1e-12);
+    EXPECT_NEAR(tf.GetParam(), s + 0.5, 1e-12);
+    // Carried from one pcurve to the other and evaluated: one 3D point.
+    KROCrvParam across;
+    e->TransferParam(c.onBottom, tb, c.onFront, across, 1);
+    const KROMathPoint p = c.line->EvalPoint(s);
+    EXPECT_LT(Dist(c.onBottom->EvalPoint(tb), p), 1e-12);
+    EXPECT_LT(Dist(c.onFront->EvalPoint(across), p), 1e-12);
+    EXPECT_LT(Dist(e->EvalPoint(ps), p), 1e-12);
+    KROCrvParam back;
+    e->TransferParam(c.onFront, across, c.onBottom, back, 0);
+    EXPECT_NEAR(back.GetParam(), tb.GetParam(), 1e-12);
+    EXPECT_NEAR(e->GetParamFromCurve(c.onFront, across).GetParam(), s, 1e-12);
+    // Each member evaluated at the matching parameter.
+    for (KROCurve* m : {static_cast<KROCurve*>(c.line), static_cast<KROCurve*>(c.onBottom),
+                        static_cast<KROCurve*>(c.onFront)}) {
+      KROMathPoint q;
+      e->EvaluateCurve(m, ps, &q);
+      EXPECT_LT(Dist(q, p), 1e-12);
+    }
+  }
+  // The derivative of the edge curve is the line's; its box over a range
+  // is the segment's.
+  KROMathPoint p;
+  KROMathVector d;
+  e->Evaluate(0.25, &p, &d);
+  EXPECT_NEAR(d.GetX(), 1.0, 1e-12);
+  KROMathBox box;
+  const KROCrvLimits range(0.25, 0.75);
+  e->GetBoundingBox(box, &range);
+  EXPECT_NEAR(box.GetMin(0), 0.25, 1e-9);
+  EXPECT_NEAR(box.GetMax(0), 0.75, 1e-9);
+  EXPECT_NEAR(box.GetMax(1), 0.0, 1e-9);
+}
+
+TEST_F(PointsTest, PCurveLookupBySurface) {
+  CubeEdge c(f);
+  KROPlane* other = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  EXPECT_EQ(c.edge->GetPCurveOn(c.bottom), c.onBottom);
+  EXPECT_EQ(c.edge->GetPCurveOn(c.front), c.onFront);
+  EXPECT_EQ(c.edge->GetPCurveOn(other), nullptr);
+  EXPECT_EQ(c.edge->GetPCurveOn(c.bottom, c.onBottom), nullptr);
+  EXPECT_FALSE(c.edge->HasSecondPCurveOn(c.bottom));
+  // A second pcurve on the bottom plane (the same segment, run the other way).
+  KROPLine* again = f->CreatePLine(KROSurParam(1, 1), KROSurParam(0, 1), c.bottom);
+  EXPECT_EQ(c.edge->AddCurve(again, 0.001, 1), 1);
+  EXPECT_EQ(c.edge->AddCurve(again, 0.001, 1), 0);
+  EXPECT_TRUE(c.edge->HasSecondPCurveOn(c.bottom));
+  KROListPtr<KROPCurve> all;
+  EXPECT_EQ(c.edge->GetPCurvesOn(c.bottom, all), 2);
+  EXPECT_EQ(all[1], c.onBottom);
+  EXPECT_EQ(all[2], again);
+  EXPECT_EQ(c.edge->GetPCurveOn(c.bottom, c.onBottom), again);
+  EXPECT_TRUE(c.edge->HoldsExactlyTwoCurves(KROTypePLine, KROTypeLine) == 0);  // four curves now
+  EXPECT_NEAR(c.edge->GetParamOnCurve(KROCrvParam(0.2), again).GetParam(), 0.2, 1e-12);
+}
+
+TEST_F(PointsTest, CircleMergedWithPLineOnCylinderIsAffine) {
+  const double r = 2.0;
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -1.0, 3.0, 0.0, 2 * KROPI);
+  KROCircle* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, KROPI / 4, 3 * KROPI / 4);
+  // The same arc at height 1 in the cylinder's (u = r theta, v = height), run backwards.
+  KROPLine* pl = f->CreatePLine(KROSurParam(r * 3 * KROPI / 4, 1.0), KROSurParam(r * KROPI / 4, 1.0), cyl);
+  KROCurve* curves[2] = {circle, pl};
+  const int16_t orientations[2] = {1, -1};
+  KROEdgeCurve* e = f->CreateMergedCurve(2, curves, orientations, 0.001);
+  EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapAffine);
+  EXPECT_LT(e->GetMaxGap(), 1e-9);
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_NEAR(l.GetLowValue(), r * KROPI / 4, 1e-12);
+  EXPECT_NEAR(l.GetHighValue(), r * 3 * KROPI / 4, 1e-12);
+  for (double ratio : {0.0, 0.2, 0.5, 0.8, 1.0}) {
+    const double s = l.GetLowValue() + ratio * (l.GetHighValue() - l.GetLowValue());
+    const KROCrvParam t = e->GetParamOnCurve(KROCrvParam(s), pl);
+    // PLine parameter = distance from its start at u = 3 pi r / 4.
+    EXPECT_NEAR(t.GetParam(), r * 3 * KROPI / 4 - s, 1e-12);
+    EXPECT_LT(Dist(pl->EvalPoint(t), circle->EvalPoint(s)), 1e-12);
+  }
+}
+
+TEST_F(PointsTest, NonAffineParametrisationGivesATabulatedMap) {
+  // A straight pcurve whose parameter does not run at constant speed:
+  // x(t) = 1.6 t - 0.6 t^2 on [0, 1], against the line t = x.
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROKnotVector knots(2, 0, {0.0, 1.0}, {3, 3});
+  KROPNurbs* q = f->CreatePNurbs(plane, knots, {KROMathPoint2D(0, 0), KROMathPoint2D(0.8, 0), KROMathPoint2D(1, 0)});
+  KROCurve* curves[2] = {line, q};
+  KROEdgeCurve* e = f->CreateMergedCurve(2, curves, nullptr, 0.001);
+  ASSERT_EQ(e->GetMapKind(2), KROEdgeCurve::MapTabulated);
+  EXPECT_LT(e->GetMaxGap(), 1e-9);
+  auto exact = [](double s) { return (1.6 - std::sqrt(2.56 - 2.4 * s)) / 1.2; };
+  for (double s : {0.0, 0.05, 0.3, 0.5, 0.71, 0.99, 1.0}) {
+    const KROCrvParam refined = e->GetParamOnCurve(KROCrvParam(s), q, 1);
+    EXPECT_NEAR(refined.GetParam(), exact(s), 1e-9) << s;
+    // The interpolated map stays within a tenth of the resolution in 3D.
+    const KROCrvParam interpolated = e->GetParamOnCurve(KROCrvParam(s), q, 0);
+    EXPECT_LE(Dist(q->EvalPoint(interpolated), line->EvalPoint(s)), Res() / 10) << s;
+    // And back.
+    const double t = exact(s);
+    EXPECT_NEAR(e->GetParamFromCurve(q, KROCrvParam(t), 1).GetParam(), s, 1e-9);
+    EXPECT_NEAR(e->GetParamFromCurve(q, KROCrvParam(t), 0).GetParam(), s, Res() / 10);
+  }
+}
+
+TEST_F(PointsTest, MergingBeyondTheToleranceRaisesAndMakesNothing) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(0, 0.01, 0), KROMathPoint(1, 0.01, 0));
+  KROCurve* curves[2] = {a, b};
+  const int before = f->GetNbObjects();
+  EXPECT_EQ(GeoInKey([&] { f->CreateMergedCurve(2, curves, nullptr, 0.001); }), "GeoObInGap");
+  EXPECT_EQ(f->GetNbObjects(), before);
+  EXPECT_EQ(a->GetUseCount(), 0);
+  // An edge curve refuses a further curve the same way, and keeps its curves.
+  KROEdgeCurve* one = f->CreateEdgeCurve(a);
+  EXPECT_EQ(GeoInKey([&] { one->AddCurve(b, 0.005, 1); }), "GeoObInGap");
+  EXPECT_EQ(one->GetNbCurves(), 1);
+  EXPECT_EQ(b->GetUseCount(), 0);
+  // Tolerance 0 trusts the caller: the gap is only measured.
+  KROEdgeCurve* trusted = f->CreateMergedCurve(2, curves, nullptr, 0.0);
+  EXPECT_NEAR(trusted->GetMaxGap(), 0.01, 1e-12);
+  EXPECT_NEAR(trusted->GetTolerance(), 0.01, 1e-12);
+  // A positive tolerance below the resolution counts as the resolution.
+  KROLine* c = f->CreateLine(KROMathPoint(0, 0.0005, 0), KROMathPoint(1, 0.0005, 0));
+  KROCurve* near[2] = {a, c};
+  KROEdgeCurve* e = f->CreateMergedCurve(2, near, nullptr, 1e-10);
+  EXPECT_NEAR(e->GetMaxGap(), 0.0005, 1e-12);
+  EXPECT_NEAR(e->GetTolerance(), Res(), 1e-15);
+}
+
+TEST_F(PointsTest, GapOfACurvedMemberIsItsLargestDistance) {
+  // A line against a slightly tilted line from the same start; a circle of
+  // radius 1 against one of radius 1.002 about the same axis.
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0.003));
+  KROCurve* curves[2] = {a, b};
+  KROEdgeCurve* e = f->CreateMergedCurve(2, curves, nullptr, 0.0);
+  // The far end of the reference projects onto the tilted line: the largest
+  // distance is there, the distance from (1, 0, 0) to that line.
+  EXPECT_NEAR(e->GetMaxGap(), 0.003 * std::sqrt(1.0 / (1.0 + 0.003 * 0.003)), 1e-9);
+
+  // A cubic running along the line (x(t) = t) and off it by
+  // y(t) = 3 a t (1 - t)^2, largest at t = 1/3, between the samples: the
+  // refined maximum is 4 a / 9.
+  const double h = 0.00225;
+  KRONurbsCurve* bump = f->CreateNurbsCurve(
+      KROKnotVector(3, 0, {0.0, 1.0}, {4, 4}),
+      {KROMathPoint(0, 0, 0), KROMathPoint(1.0 / 3, h, 0), KROMathPoint(2.0 / 3, 0, 0), KROMathPoint(1, 0, 0)});
+  KROCurve* withBump[2] = {a, bump};
+  KROEdgeCurve* eb = f->CreateMergedCurve(2, withBump, nullptr, 0.0);
+  EXPECT_NEAR(eb->GetMaxGap(), 4 * h / 9, 1e-10);
+
+  KROCircle* c1 = f->CreateCircle(KROMathAxis(), 1.0, 0.0, KROPI);
+  KROCircle* c2 = f->CreateCircle(KROMathAxis(), 1.002, 0.0, KROPI);
+  KROCurve* arcs[2] = {c1, c2};
+  KROEdgeCurve* arc = f->CreateMergedCurve(2, arcs, nullptr, 0.01);
+  EXPECT_NEAR(arc->GetMaxGap(), 0.002, 1e-9);
+  EXPECT_EQ(arc->GetMapKind(2), KROEdgeCurve::MapAffine);  // t2 = 1.002 t1
+  EXPECT_NEAR(arc->GetParamOnCurve(KROCrvParam(1.0), c2).GetParam(), 1.002, 1e-12);
+}
+
+TEST_F(PointsTest, OneCurveEdgeCurveRunsWithItsOrientation) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0));
+  KROEdgeCurve* e = f->CreateEdgeCurve(a, -1);
+  EXPECT_TRUE(e->IsATypeOf(KROTypeEdgeCurveOneCurve));
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_DOUBLE_EQ(l.GetLowValue(), -2.0);
+  EXPECT_DOUBLE_EQ(l.GetHighValue(), 0.0);
+  KROMathPoint p;
+  KROMathVector d;
+  e->Evaluate(-0.5, &p, &d);
+  EXPECT_LT(Dist(p, KROMathPoint(0.5, 0, 0)), 1e-15);
+  EXPECT_NEAR(d.GetX(), -1.0, 1e-15);
+  EXPECT_EQ(e->GetOrientation(a), -1);
+  EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(-0.5), a).GetParam(), 0.5, 1e-15);
+  // A further curve keeps the kind.
+  KROLine* b = f->CreateLine(KROMathPoint(2, 0, 0), KROMathPoint(0, 0, 0));
+  EXPECT_EQ(e->AddCurve(b, 0.001, 1), 1);
+  EXPECT_TRUE(e->IsATypeOf(KROTypeEdgeCurveOneCurve));
+  EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(-0.5), b).GetParam(), 1.5, 1e-12);
+  EXPECT_TRUE(e->HoldsExactlyTwoCurves(KROTypeLine, KROTypeLine));
+  EXPECT_FALSE(e->HoldsExactlyTwoCurves(KROTypeLine, KROTypePLine));
+  // The projection of a point answers the edge curve's parameter.
+  KROCrvParam t;
+  double dist = -1;
+  ASSERT_TRUE(e->GetParamOfPoint(KROMathPoint(1.5, 0.1, 0), t, nullptr, &dist));
+  EXPECT_NEAR(t.GetParam(), -1.5, 1e-9);
+  EXPECT_NEAR(dist, 0.1, 1e-9);
+}
+
+TEST_F(PointsTest, BadInputIsRefusedBeforeAnythingIsMade) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* reversed = f->CreateLine(KROMathPoint(1, 0, 0), KROMathPoint(0, 0, 0));
+  KROGeoFactory* other = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROLine* foreign = other->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  const int before = f->GetNbObjects();
+  KROCurve* withNull[2] = {a, nullptr};
+  KROCurve* withForeign[2] = {a, foreign};
+  KROCurve* twice[2] = {a, a};
+  KROCurve* opposite[2] = {a, reversed};
+  const int16_t bad[2] = {1, 3};
+  const int16_t same[2] = {1, 1};
+  struct Case {
+    const char* key;
+    std::function<void()> call;
+  } cases[] = {
+      {"GeoObInNull", [&] { f->CreateEdgeCurve(nullptr); }},
+      {"GeoObInNull", [&] { f->CreateMergedCurve(2, withNull, nullptr, 0.0); }},
+      {"GeoObInForeign", [&] { f->CreateMergedCurve(2, withForeign, nullptr, 0.0); }},
+      {"GeoObInDuplicate", [&] { f->CreateMergedCurve(2, twice, nullptr, 0.0); }},
+      {"GeoObInCount", [&] { f->CreateMergedCurve(0, withNull, nullptr, 0.0); }},
+      {"GeoObInOrientation", [&] { f->CreateMergedCurve(2, opposite, bad, 0.0); }},
+      {"GeoObInOrientation", [&] { f->CreateMergedCurve(2, opposite, same, 0.0); }},
+      {"GeoObInTolerance", [&] { f->CreateMergedCurve(1, opposite, nullptr, -1.0); }},
+      {"GeoObInNotValuable", [&] { f->CreatePointOnCurve(a, KROCrvParam()); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GeoInKey(c.call), c.key) << c.key;
+  EXPECT_EQ(f->GetNbObjects(), before);
+  EXPECT_EQ(a->GetUseCount(), 0);
+  PLXCloseRootContainer(other);
+}
+
+TEST_F(PointsTest, RemovingAnEdgeCurveRemovesTheCurvesOnlyItUses) {
+  CubeEdge c(f);
+  // References keep the removed objects readable (as tombstones).
+  for (KROGeometry* g : {static_cast<KROGeometry*>(c.line), static_cast<KROGeometry*>(c.onBottom),
+                         static_cast<KROGeometry*>(c.onFront)})
+    g->AddRef();
+  // The line is shared with a second edge curve; the pcurves are not.
+  KROEdgeCurve* second = f->CreateEdgeCurve(c.line);
+  EXPECT_EQ(c.line->GetUseCount(), 2);
+  EXPECT_EQ(f->Remove(c.line, 1), 0);  // still used
+  EXPECT_TRUE(c.line->IsValid());
+  EXPECT_EQ(f->Remove(c.edge, 0), 1);
+  EXPECT_FALSE(f->IsValidObject(c.onBottom));
+  EXPECT_FALSE(f->IsValidObject(c.onFront));
+  EXPECT_TRUE(f->IsValidObject(c.line));
+  EXPECT_EQ(c.line->GetUseCount(), 1);
+  EXPECT_EQ(f->Remove(second, 1), 1);
+  EXPECT_FALSE(f->IsValidObject(c.line));
+  EXPECT_FALSE(c.onBottom->IsValid());
+  for (KROGeometry* g : {static_cast<KROGeometry*>(c.line), static_cast<KROGeometry*>(c.onBottom),
+                         static_cast<KROGeometry*>(c.onFront)})
+    g->Release();
+}
+
+TEST_F(PointsTest, RemovedEdgeCurveHeldByAPointRaisesInsteadOfDangling) {
+  CubeEdge c(f);
+  KROPointOnEdgeCurve* p = f->CreatePointOnEdgeCurve(c.edge, KROCrvParam(0.5), c.edge);
+  c.edge->AddRef();
+  EXPECT_EQ(f->Remove(c.edge, 0), 1);
+  EXPECT_FALSE(c.edge->IsValid());
+  EXPECT_EQ(c.edge->GetNbCurves(), 0);
+  EXPECT_EQ(GeoInKey([&] { c.edge->EvalPoint(0.5); }), "GeoObInRemoved");
+  EXPECT_EQ(GeoInKey([&] { p->GetMathPoint(); }), "GeoObInRemoved");
+  c.edge->Release();
+}
+
+TEST_F(PointsTest, EdgeCurveOfAnEdgeCurveAndAPCurveIsATree) {
+  CubeEdge c(f);
+  // A third plane through the edge, x along its u: (x,0,0) -> (x, 0).
+  KROPlane* diagonal = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 1));
+  KROPLine* onDiagonal = f->CreatePLine(KROSurParam(1, 0), KROSurParam(0, 0), diagonal);
+  KROEdgeCurve* tree = f->CreateEdgeCurveWithPCurve(c.edge, onDiagonal, -1, 0.001);
+  EXPECT_TRUE(tree->IsATypeOf(KROTypeEdgeCurveMerged));
+  EXPECT_EQ(tree->GetNbCurves(), 2);
+  EXPECT_EQ(tree->GetOrientation(c.onBottom), -1);
+  EXPECT_EQ(tree->GetOrientation(onDiagonal), -1);
+  KROListPtr<KROCurve> all;
+  tree->GetAllCurves(all);
+  ASSERT_EQ(all.Size(), 5);
+  EXPECT_EQ(all[1], c.edge);
+  EXPECT_EQ(all[2], c.line);
+  EXPECT_EQ(all[3], c.onBottom);
+  EXPECT_EQ(all[4], c.onFront);
+  EXPECT_EQ(all[5], onDiagonal);
+  // From a pcurve deep in the tree to the new pcurve, through both levels.
+  KROCrvParam t;
+  tree->TransferParam(c.onBottom, KROCrvParam(0.25), onDiagonal, t, 1);
+  EXPECT_NEAR(t.GetParam(), 0.25, 1e-12);  // x = 0.75 on both
+  EXPECT_LT(Dist(onDiagonal->EvalPoint(t), KROMathPoint(0.75, 0, 0)), 1e-12);
+  EXPECT_EQ(tree->GetPCurveOn(c.front), c.onFront);
+  // A cycle is refused.
+  EXPECT_EQ(GeoInKey([&] { c.edge->AddCurve(tree, 0.001, 1); }), "GeoObInCycle");
+}
+
+TEST_F(PointsTest, TwoCurvesWithLimitsCorrespondLinearly) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(4, 0, 0));
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROPLine* p = f->CreatePLine(KROSurParam(0, 0), KROSurParam(4, 0), plane);
+  // The line over [1, 3] against the pcurve over [3, 1] read backwards.
+  KROEdgeCurve* e = f->CreateEdgeCurveFromTwoCurves(a, KROCrvLimits(1.0, 3.0), p, KROCrvLimits(1.0, 3.0), -1);
+  EXPECT_TRUE(e->IsATypeOf(KROTypeEdgeCurveTwoCurves));
+  EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapLinear);
+  EXPECT_TRUE(e->HoldsExactlyTwoCurves(KROTypePLine, KROTypeLine));
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_DOUBLE_EQ(l.GetLowValue(), 1.0);
+  EXPECT_DOUBLE_EQ(l.GetHighValue(), 3.0);
+  EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(1.5), p).GetParam(), 2.5, 1e-15);
+  // The correspondence pairs opposite points: the gap is measured, not refused.
+  EXPECT_NEAR(e->GetMaxGap(), 2.0, 1e-12);
+  // A correspondence by pairs.
+  const double pairs[] = {1.0, 1.0, 2.0, 2.0, 3.0, 3.0};
+  KROEdgeCurve* g = f->CreateEdgeCurveFromTwoCurves(a, KROCrvLimits(1.0, 3.0), p, KROCrvLimits(1.0, 3.0), 1, 0.0, 3, pairs);
+  EXPECT_EQ(g->GetMapKind(2), KROEdgeCurve::MapTabulated);
+  EXPECT_NEAR(g->GetParamOnCurve(KROCrvParam(2.5), p).GetParam(), 2.5, 1e-12);
+  EXPECT_LT(g->GetMaxGap(), 1e-12);
+  const double badPairs[] = {1.0, 3.0, 3.0, 1.0};
+  EXPECT_EQ(GeoInKey([&] { f->CreateEdgeCurveFromTwoCurves(a, KROCrvLimits(1.0, 3.0), p, KROCrvLimits(1.0, 3.0), 1, 0.0, 2, badPairs); }),
+            "GeoObInNotMonotone");
+}
+
+TEST_F(PointsTest, CompositeEdgeCurveChainsItsPieces) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(1, 2, 0), KROMathPoint(1, 0, 0));  // run backwards
+  KROCurve* curves[2] = {a, b};
+  const int16_t orientations[2] = {1, -1};
+  const KROCrvLimits limits[2] = {KROCrvLimits(0.0, 1.0), KROCrvLimits(0.0, 2.0)};
+  KROEdgeCurve* e = f->CreateCompositeEdgeCurve(2, curves, orientations, limits);
+  EXPECT_TRUE(e->IsATypeOf(KROTypeEdgeCurveComposite));
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_DOUBLE_EQ(l.GetLowValue(), 0.0);
+  EXPECT_DOUBLE_EQ(l.GetHighValue(), 3.0);
+  e->GetCurveRange(2, l);
+  EXPECT_DOUBLE_EQ(l.GetLowValue(), 1.0);
+  struct {
+    double s;
+    KROMathPoint p;
+  } expect[] = {{0.0, {0, 0, 0}}, {0.5, {0.5, 0, 0}}, {1.0, {1, 0, 0}}, {1.5, {1, 0.5, 0}}, {3.0, {1, 2, 0}}};
+  for (const auto& x : expect) EXPECT_LT(Dist(e->EvalPoint(x.s), x.p), 1e-15) << x.s;
+  EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(1.5), b).GetParam(), 1.5, 1e-15);
+  EXPECT_NEAR(e->GetParamFromCurve(b, KROCrvParam(0.5)).GetParam(), 2.5, 1e-15);
+  EXPECT_EQ(e->IsClosed(), 0);
+  KROMathBox box;
+  e->GetBoundingBox(box);
+  EXPECT_NEAR(box.GetMax(1), 2.0, 1e-9);
+  EXPECT_EQ(GeoInKey([&] { e->AddCurve(a, 0.0, 1); }), "GeoObInComposite");
+  // Pieces that do not meet.
+  const int16_t forward[2] = {1, 1};
+  EXPECT_EQ(GeoInKey([&] { f->CreateCompositeEdgeCurve(2, curves, forward, limits); }), "GeoObInChain");
+}
+
+TEST_F(PointsTest, MergedPCurvesAloneTakeTheFirstAsReference) {
+  CubeEdge c(f);
+  // The two pcurves of the edge without its line, with the platform's
+  // numeric zero as tolerance (taken as the resolution).
+  KROCurve* curves[2] = {c.onBottom, c.onFront};
+  const int16_t orientations[2] = {1, -1};
+  KROEdgeCurve* e = f->CreateMergedCurve(2, curves, orientations, KROEpsg);
+  EXPECT_EQ(e->GetReferenceCurve(), c.onBottom);
+  EXPECT_NEAR(e->GetTolerance(), Res(), 1e-15);
+  KROCrvLimits l;
+  e->GetLimits(l);
+  EXPECT_NEAR(l.GetLowValue(), 0.0, 1e-15);
+  EXPECT_NEAR(l.GetHighValue(), 1.0, 1e-15);
+  // x = 1 - s on the bottom, t = x + 0.5 on the front.
+  for (double s : {0.0, 0.4, 1.0}) {
+    EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(s), c.onFront).GetParam(), 1.5 - s, 1e-12);
+    EXPECT_LT(Dist(e->EvalPoint(s), KROMathPoint(1 - s, 0, 0)), 1e-12);
+  }
+  EXPECT_EQ(e->GetPCurveOn(c.front), c.onFront);
+}
