@@ -36,9 +36,9 @@ int KROSocketFrameLength(const void* header, uint32_t headerBytes, uint32_t* tot
   uint16_t version = KROGetBE16(h + 0);
   uint16_t hsz = KROGetBE16(h + 2);
   uint32_t sz = KROGetBE32(h + 152);
-  uint32_t spec = KROGetBE32(h + 156);
+  uint32_t bits = KROGetBE32(h + 156);
   if (version != 1 || hsz != KRO_SOCKET_HEADER_SIZE || sz < hsz) return KRO_SOCKET_BAD_FRAME;
-  uint64_t all = static_cast<uint64_t>(sz) + KROSocketExtensionSize(spec);
+  uint64_t all = static_cast<uint64_t>(sz) + KROSocketExtensionSize(bits);
   if (all > KRO_SOCKET_MAX_MESSAGE) return KRO_SOCKET_BAD_FRAME;
   if (total) *total = static_cast<uint32_t>(all);
   return 0;

@@ -78,7 +78,7 @@ TEST(ByteOrder, NetworkOrderIsMostSignificantByteFirst) {
 TEST(Framing, HeaderAnnouncesTheWholeLength) {
   struct Case {
     uint16_t version, hsz;
-    uint32_t sz, spec;
+    uint32_t sz, bits;
     int rc;
     uint32_t total;
   } cases[] = {
@@ -99,7 +99,7 @@ TEST(Framing, HeaderAnnouncesTheWholeLength) {
     KROPutBE16(h, c.version);
     KROPutBE16(h + 2, c.hsz);
     KROPutBE32(h + 152, c.sz);
-    KROPutBE32(h + 156, c.spec);
+    KROPutBE32(h + 156, c.bits);
     uint32_t total = 1;
     EXPECT_EQ(KROSocketFrameLength(h, 168, &total), c.rc) << c.sz;
     EXPECT_EQ(total, c.total);

@@ -123,7 +123,7 @@ struct MessageSpec {
   Id answerTo{};
   Id answerRoute{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 };
-Bytes BuildMessage(const MessageSpec& spec);
+Bytes BuildMessage(const MessageSpec& message);
 
 struct Received {
   int connection;  // number of the connection, from 1

@@ -29,19 +29,19 @@ int32_t KROBackboneCheckMessage(const void* buffer, size_t length, KROBackboneMe
   uint16_t version = KROGetBE16(b + 0);
   uint16_t hsz = KROGetBE16(b + 2);
   uint32_t sz = KROGetBE32(b + 152);
-  uint32_t spec = KROGetBE32(b + 156);
+  uint32_t bits = KROGetBE32(b + 156);
   if (version != 1 || hsz != KRO_BB_HEADER_SIZE || sz < hsz) return E_FAIL;
   // Header, extension (as the received bits give it) and data must be exactly what arrived.
-  unsigned long long expected = static_cast<unsigned long long>(sz) + KROBackboneExtensionSize(spec);
+  unsigned long long expected = static_cast<unsigned long long>(sz) + KROBackboneExtensionSize(bits);
   if (expected != length) return E_FAIL;
   std::memcpy(&view->header, b, KRO_BB_HEADER_SIZE);
   std::memcpy(view->messageClass, view->header.msg, sizeof view->header.msg);
   view->messageClass[64] = 0;
   std::memcpy(view->appClass, view->header.app, sizeof view->header.app);
   view->appClass[32] = 0;
-  view->specifiers = spec;
+  view->specifiers = bits;
   view->requestId = KROGetBE32(b + 20);
-  view->dataOffset = hsz + KROBackboneExtensionSize(spec);
+  view->dataOffset = hsz + KROBackboneExtensionSize(bits);
   view->dataLength = sz - hsz;
   return 0;
 }

@@ -161,7 +161,12 @@ void CurveCore::CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMa
 
 int CurveCore::CoreIsClosed() const {
   if (_lim.period > 0.0) return 1;
-  return KROOCCTCall("curve closure", [&] { return _occt->IsClosed(); }) ? 1 : 0;
+  // Closed when the ends of the maximal limits meet (a NURBS curve whose end
+  // poles coincide; not an arc copied out of a circle).
+  KROMathPoint a, b;
+  CoreEvaluate(_lim.max0, &a, nullptr, nullptr, nullptr);
+  CoreEvaluate(_lim.max1, &b, nullptr, nullptr, nullptr);
+  return a.DistanceTo(b) <= KROEpsilon ? 1 : 0;
 }
 
 namespace {

@@ -387,7 +387,10 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
 
 int PCurveCore::CoreIsClosed(const KROPCurve*) const {
   if (_lim.period > 0.0) return 1;
-  return KROOCCTCall("pcurve closure", [&] { return _c2d->IsClosed(); }) ? 1 : 0;
+  KROMathPoint2D a, b;
+  CoreEvaluateUV(_lim.max0, &a, nullptr, nullptr, nullptr);
+  CoreEvaluateUV(_lim.max1, &b, nullptr, nullptr, nullptr);
+  return a.DistanceTo(b) <= KROEpsilon ? 1 : 0;
 }
 
 const PCurveCore* PCurveCoreOf(const KROPCurve* c) {

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "KROCartesianPoint.h"
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
 
@@ -51,9 +52,15 @@ class Copier : public CopyContext {
   KROGeometry* Copy(KROGeometry* source) {
     auto it = _images.find(source);
     if (it != _images.end()) return it->second;
-    GeomNode* g = GeomNodeOf(source);
-    if (!g) KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
-    KROGeometry* copy = g->CopyInto(*this);
+    KROGeometry* copy = nullptr;
+    if (GeomNode* g = GeomNodeOf(source)) {
+      copy = g->CopyInto(*this);
+    } else if (auto* cp = dynamic_cast<KROCartesianPoint*>(source)) {
+      const KROMathPoint p = cp->GetMathPoint();
+      copy = _target->CreateCartesianPoint(_t ? *_t * p : p);
+    } else {
+      KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
+    }
     Record(source, copy);
     return copy;
   }
@@ -176,8 +183,11 @@ void KROTransfoManager::Run() {
       }
     }
     for (KROGeometry* g : order) {
-      if (GeomNode* gn = kro_kernel::GeomNodeOf(g))
+      if (GeomNode* gn = kro_kernel::GeomNodeOf(g)) {
         if (gn->MovesWithSimilitude()) gn->MoveInPlace(_d->t);
+      } else if (auto* cp = dynamic_cast<KROCartesianPoint*>(g)) {
+        cp->Transform(_d->t);
+      }
       _d->images[g] = g;
     }
     return;

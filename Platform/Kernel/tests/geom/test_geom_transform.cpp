@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GeomTestUtil.h"
+#include "KROCartesianPoint.h"
 #include "KROCircle.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
@@ -106,6 +107,7 @@ TEST_F(GeomTransformTest, MovingInPlaceKeepsEveryParameter) {
     for (KROGeometry* g : all) before.push_back({g, Sample(g)});
     // A pcurve on the cylinder: it stays as it is, its image moves with the surface.
     KROPCircle* pc = f->CreatePCircle(0.5, KROSurParam(2.0, 1.0), 0.0, KRO2PI, cylinder);
+    KROCartesianPoint* cp = f->CreateCartesianPoint(KROMathPoint(1.0, -2.0, 0.5));
     const KROSurParam uvBefore = pc->EvalSurParam(1.0);
     const KROMathPoint pcBefore = pc->EvalPoint(1.0);
     const int count = f->GetNbObjects();
@@ -113,6 +115,7 @@ TEST_F(GeomTransformTest, MovingInPlaceKeepsEveryParameter) {
     KROTransfoManager tm(c.t, nullptr, 2);
     for (KROGeometry* g : all) tm.Add(g);
     tm.Add(pc);
+    tm.Add(cp);
     EXPECT_TRUE(tm.IsInPlace());
     tm.Run();
     EXPECT_EQ(f->GetNbObjects(), count);
@@ -127,6 +130,7 @@ TEST_F(GeomTransformTest, MovingInPlaceKeepsEveryParameter) {
     EXPECT_EQ(uvAfter.GetU(), uvBefore.GetU());
     EXPECT_EQ(uvAfter.GetV(), uvBefore.GetV());
     EXPECT_TRUE(Near(pc->EvalPoint(1.0), c.t * pcBefore, 1e-11));
+    EXPECT_TRUE(Near(cp->GetMathPoint(), c.t * KROMathPoint(1.0, -2.0, 0.5), 1e-12));
   }
 }
 
@@ -159,10 +163,16 @@ TEST_F(GeomTransformTest, CopiesGoToTheTargetWithTheirDependencies) {
   const KROMathTransformation t = KROMathTransformation::Translation(KROMathVector(0, 0, 5));
   {
     KROTransfoManager tm(t, other, 2);
+    KROCartesianPoint* cp = f->CreateCartesianPoint(KROMathPoint(1.0, 2.0, 3.0));
     tm.Add(pl);
+    tm.Add(cp);
     for (KROGeometry* g : all) tm.Add(g);
     EXPECT_FALSE(tm.IsInPlace());
     tm.Run();
+    auto* cpCopy = static_cast<KROCartesianPoint*>(tm.GetImage(cp));
+    ASSERT_NE(cpCopy, nullptr);
+    EXPECT_EQ(cpCopy->GetFactory(), other);
+    EXPECT_TRUE(Near(cpCopy->GetMathPoint(), KROMathPoint(1.0, 2.0, 8.0)));
     auto* plCopy = static_cast<KROPLine*>(tm.GetImage(pl));
     ASSERT_NE(plCopy, nullptr);
     EXPECT_EQ(plCopy->GetFactory(), other);
@@ -197,6 +207,9 @@ TEST_F(GeomTransformTest, CloneManagerSharesSurfacesWithinAFactoryAndLimitsCopie
   part->GetMaxLimits(m);
   EXPECT_TRUE(l.IsEqual(KROCrvLimits(0.5, 1.0)));
   EXPECT_TRUE(m.IsEqual(KROCrvLimits(0.5, 1.0)));
+  EXPECT_TRUE(pc->IsClosed());
+  EXPECT_FALSE(part->IsClosed());
+  EXPECT_FALSE(part->IsPeriodic());
   EXPECT_TRUE(Near(part->EvalPoint(0.7), pc->EvalPoint(0.7)));
   // Limits outside the source raise and make nothing.
   const int n = f->GetNbObjects();

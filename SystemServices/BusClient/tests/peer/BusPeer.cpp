@@ -60,7 +60,7 @@ class MainReceiver : public KROMessageReceiver {
         std::snprintf(one, sizeof one, "%016" PRIx64, b);
         values += values.empty() ? one : std::string(",") + one;
       }
-      std::fprintf(g_out, "MSG i %d u %u f %08x d %016" PRIx64 " s %s v %s blob %zu app %s spec %x\n", m->i, m->u,
+      std::fprintf(g_out, "MSG i %d u %u f %08x d %016" PRIx64 " s %s v %s blob %zu app %s bits %x\n", m->i, m->u,
                    fbits, dbits, Hex(m->s.data(), m->s.size()).c_str(), values.empty() ? "-" : values.c_str(),
                    m->blob.size(), message->GetDestinatorAppClass(), message->GetMessageSpecifiers());
       std::fflush(g_out);

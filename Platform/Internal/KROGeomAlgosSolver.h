@@ -1,0 +1,95 @@
+#ifndef KROGeomAlgosSolver_h
+#define KROGeomAlgosSolver_h
+// Internal to the platform libraries. Numeric helpers shared by the cores
+// and the families of the geometric operators (and the topological
+// operators' classification): a point, curve or surface seen as a map from a parameter box
+// into space, local minimisation of the distance between two of them under
+// box constraints (Newton with a Levenberg-Marquardt safeguard), stationary
+// points of that distance, and the search of every local minimum from a
+// sampling of both boxes.
+#include <vector>
+
+#include "KROGeomAlgosExport.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+
+class KROCurve;
+class KROSurface;
+
+namespace kro_platform {
+namespace ga {
+
+// A point (dimension 0), a curve (1) or a surface (2) over a parameter box.
+class KRO_GEOMALGOS_EXPORT ParamObject {
+ public:
+  static ParamObject Point(const KROMathPoint& p);
+  static ParamObject Curve(const KROCurve* curve, double lo, double hi);
+  static ParamObject Surface(const KROSurface* surface, double ulo, double uhi, double vlo, double vhi);
+  // The line origin + s direction for s in [lo, hi] (dimension 1).
+  static ParamObject Line(const KROMathPoint& origin, const KROMathVector& direction, double lo, double hi);
+
+  int Dim() const { return _dim; }
+  double Lo(int i) const { return _lo[i]; }
+  double Hi(int i) const { return _hi[i]; }
+  void SetBox(int i, double lo, double hi) {
+    _lo[i] = lo;
+    _hi[i] = hi;
+  }
+  // Position, first derivatives (Dim of them) and second derivatives
+  // (curve: 1; surface: uu, uv, vv); d1 and d2 may be null.
+  void Eval(const double* x, KROMathPoint& p, KROMathVector* d1, KROMathVector* d2) const;
+  KROMathPoint Value(const double* x) const;
+  const KROCurve* GetCurve() const { return _curve; }
+  const KROSurface* GetSurface() const { return _surface; }
+
+ private:
+  int _dim = 0;
+  KROMathPoint _point;
+  KROMathVector _direction;
+  bool _line = false;
+  const KROCurve* _curve = nullptr;
+  const KROSurface* _surface = nullptr;
+  double _lo[2] = {0.0, 0.0};
+  double _hi[2] = {0.0, 0.0};
+};
+
+// One answer of the pair problem: the parameters of A then of B, the two
+// points and their distance.
+struct PairSolution {
+  double x[4] = {0.0, 0.0, 0.0, 0.0};
+  KROMathPoint pa, pb;
+  double distance = 0.0;
+};
+
+// Local minimisation of |A(xa) - B(xb)| inside the boxes from x (A's
+// parameters first). Answers true when it converged; x and the solution
+// then hold the minimum.
+KRO_GEOMALGOS_EXPORT bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter = 100);
+
+// Stationary point of |A - B|^2 (gradient zero, boxes ignored while
+// iterating) by damped Newton from x. Answers true when it converged.
+KRO_GEOMALGOS_EXPORT bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter = 60);
+
+// Every local minimum of |A - B| inside the boxes (borders included),
+// seeded from samplings of the boxes (samples per direction of each
+// object), each refined and duplicates within `tol` removed. Sorted by
+// increasing A parameters, then B parameters.
+KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, int samplesA = 0,
+                                          int samplesB = 0);
+
+// Every stationary point of the distance from a fixed point A to B inside
+// B's box (within tol of it): minima, maxima and saddles found from the
+// sampled extrema. Sorted by B's parameters.
+KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b, double tol,
+                                               int samplesB = 0);
+
+// The global minimum among the local ones (false when none was found).
+KRO_GEOMALGOS_EXPORT bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out, int samplesA = 0,
+                       int samplesB = 0);
+
+// Default number of samples per direction for an object.
+KRO_GEOMALGOS_EXPORT int DefaultSamples(const ParamObject& o);
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif
