@@ -2,13 +2,14 @@
 # Installs what is missing (Debian 12, as root), configures, builds, then
 #   example : runs the example host
 #   test    : runs every test, then the platform tests again under
-#             AddressSanitizer and LeakSanitizer (skip with KRO_SKIP_SANITIZE=1)
+#             AddressSanitizer and LeakSanitizer (skip with KRO_SKIP_SANITIZE=1),
+#             then fuzzes the bus parsers for a bounded time (skip with KRO_SKIP_FUZZ=1)
 set -euo pipefail
 mode="${1:-test}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev ccache
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev ccache
           libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev)
 missing=()
 for p in "${packages[@]}"; do
@@ -37,6 +38,18 @@ case "$mode" in
       cmake --build "$san" -j "$jobs"
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$san" --output-on-failure -j "$jobs" --timeout 900 -L platform
+    fi
+    if [ "${KRO_SKIP_FUZZ:-0}" != "1" ]; then
+      # The bus parsers under libFuzzer, for a short bounded time.
+      fuzz="${build}-fuzz"
+      CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
+        -DKRO_BUILD_EXAMPLES=OFF
+      cmake --build "$fuzz" --target BusClient_fuzz_parsers -j "$jobs"
+      corpus="$(mktemp -d)"
+      "$fuzz/bin/BusClient_fuzz_parsers" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
+        "$corpus" SystemServices/BusClient/fuzz/corpus
+      rm -rf "$corpus"
+      echo "fuzzing: no crash"
     fi
     ;;
   *)
