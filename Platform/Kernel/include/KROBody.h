@@ -41,6 +41,11 @@ enum KROBodyFreezeMode { KROBodyFreezeOff = 0, KROBodyFreezeOn = 1 };
 class KRO_KERNEL_EXPORT KROBody : public KROGeometry {
   KRO_DECLARE_INTERFACE(KROBody)
  public:
+  // How an operation spreads from the edges it is given: not at all, or on
+  // to the edges that continue them tangentially. Operators that take it may
+  // give further values a meaning of their own.
+  enum KROPropagationTypePr3 { KROPropagationNone = 0, KROPropagationTangent = 1 };
+
   // ---- creation (the new objects belong to the factory; they are in no
   // domain yet)
   // lowDim: dimension of the cells held; highDim: that of the space (3 for

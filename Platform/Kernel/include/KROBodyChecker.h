@@ -44,7 +44,8 @@ class KRO_KERNEL_EXPORT KROBodyChecker {
   const char* GetMessage() const { return _message.c_str(); }
   // The cell or domain where the defect was found.
   KROGeometry* GetFaultyObject() const { return _faulty; }
-  // Raises KROTopObIntError with the key of the last defect and its message.
+  // Raises KROTopObIntError with the key, the number and the message of the
+  // last defect.
   [[noreturn]] void Raise() const;
 
   // V - E + F - (L - F) of a shell (V, E, F, L: vertices, edges, faces and
@@ -60,6 +61,7 @@ class KRO_KERNEL_EXPORT KROBodyChecker {
 
   const KROBody* _body;
   bool _geometric = true;
+  int _number = 0;
   std::string _key;
   std::string _message;
   KROGeometry* _faulty = nullptr;

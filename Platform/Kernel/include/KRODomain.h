@@ -32,8 +32,10 @@ class KRO_KERNEL_EXPORT KRODomain : public KROGeometry {
   virtual void SetLocation(int16_t location) = 0;
   // The cell this domain bounds; null for a body-level domain.
   virtual KROCell* GetOwningCell() const = 0;
-  // Wires: the last cell ends where the first starts; shells: every edge is
-  // used twice with opposite sides; loops: always closed once done.
+  // Wires: the last edge ends where the first starts; loops: the edges run
+  // head to tail all round; shells: every edge of the faces is used twice
+  // with opposite orientations (the faces' orientations in the shell
+  // applied).
   virtual int IsClosed() const = 0;
 
   virtual int32_t GetNbCellUses() const = 0;

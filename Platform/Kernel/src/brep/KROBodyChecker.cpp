@@ -107,6 +107,7 @@ KROBodyChecker::KROBodyChecker(const KROBody* body) : _body(body) {}
 KROBodyChecker::~KROBodyChecker() = default;
 
 int KROBodyChecker::Fail(int number, const char* key, const std::string& message, KROGeometry* faulty) {
+  _number = number;
   _key = key;
   _message = message;
   _faulty = faulty;
@@ -114,7 +115,7 @@ int KROBodyChecker::Fail(int number, const char* key, const std::string& message
 }
 
 void KROBodyChecker::Raise() const {
-  KRORaiseTopObInt(_key.empty() ? "TopObIntCheck" : _key.c_str(), _message.c_str(), 0);
+  KRORaiseTopObInt(_key.empty() ? "TopObIntCheck" : _key.c_str(), _message.c_str(), _number);
 }
 
 int KROBodyChecker::GetEulerCharacteristic(const KRODomain* shell) {
@@ -154,6 +155,7 @@ double KROBodyChecker::ComputeVolume(const KROBody* body) {
 }
 
 int KROBodyChecker::Run() {
+  _number = 0;
   _key.clear();
   _message.clear();
   _faulty = nullptr;

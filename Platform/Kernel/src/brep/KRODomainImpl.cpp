@@ -1,6 +1,7 @@
 // Domains: ordered cell uses with their geometry on the owning cell.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "KROBrepInternal.h"
 #include "KROEdgeCurve.h"
@@ -302,15 +303,16 @@ int DomainCore::IsClosed() const {
 }
 
 void DomainCore::GetAllCells(KROListPtrKROCell& cells, int16_t dim) const {
-  std::vector<CellCore*> seen;
+  std::unordered_set<const CellCore*> seen;
+  std::vector<CellCore*> order;
   for (const CellUse& u : _uses) {
-    if (std::find(seen.begin(), seen.end(), u.cell) == seen.end()) seen.push_back(u.cell);
+    if (seen.insert(u.cell).second) order.push_back(u.cell);
     std::vector<CellCore*> closure;
     u.cell->CollectClosure(closure);
     for (CellCore* c : closure)
-      if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+      if (seen.insert(c).second) order.push_back(c);
   }
-  for (CellCore* c : seen)
+  for (CellCore* c : order)
     if (dim < 0 || c->Dim() == dim) cells.Append(c->Cell());
 }
 

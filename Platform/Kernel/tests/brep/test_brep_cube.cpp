@@ -15,7 +15,7 @@
 
 namespace {
 
-class CubeTest : public ::testing::Test {
+class BrepCubeTest : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(factory); }
@@ -29,7 +29,7 @@ std::string CheckerKey(KROBody* body, bool geometric = true) {
   return checker.Run() == 0 ? std::string() : std::string(checker.GetKey());
 }
 
-TEST_F(CubeTest, CellByCellBoxPassesTheChecker) {
+TEST_F(BrepCubeTest, CellByCellBoxPassesTheChecker) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   EXPECT_EQ(CheckerKey(c.body), "");
   EXPECT_NO_THROW(c.body->Check());
@@ -51,7 +51,7 @@ TEST_F(CubeTest, CellByCellBoxPassesTheChecker) {
   EXPECT_NEAR(box.GetMax(2), 1.0, 1e-9);
 }
 
-TEST_F(CubeTest, EveryEdgeBoundsTwoFacesWithOppositeLoopOrientations) {
+TEST_F(BrepCubeTest, EveryEdgeBoundsTwoFacesWithOppositeLoopOrientations) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   for (KROEdge* e : c.edges) {
     KROBoundedCellsIterator* it = e->CreateBoundedCellsIterator(c.body);
@@ -77,7 +77,7 @@ TEST_F(CubeTest, EveryEdgeBoundsTwoFacesWithOppositeLoopOrientations) {
   }
 }
 
-TEST_F(CubeTest, OuterLoopsHavePositiveAreaInFaceParameters) {
+TEST_F(BrepCubeTest, OuterLoopsHavePositiveAreaInFaceParameters) {
   // A box of sides 2, 3 and 5: each loop's area is the face's area.
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(1, 1, 1), KROMathPoint(3, 1, 1),
                                                   KROMathPoint(1, 4, 1), KROMathPoint(1, 1, 6));
@@ -87,7 +87,7 @@ TEST_F(CubeTest, OuterLoopsHavePositiveAreaInFaceParameters) {
   EXPECT_EQ(CheckerKey(c.body), "");
 }
 
-TEST_F(CubeTest, LeftHandedCornersGiveTheSameBox) {
+TEST_F(BrepCubeTest, LeftHandedCornersGiveTheSameBox) {
   // P1 and P2 exchanged: still six faces of side -1 and a positive volume.
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 1, 0),
                                                   KROMathPoint(1, 0, 0), KROMathPoint(0, 0, 1));
@@ -95,7 +95,7 @@ TEST_F(CubeTest, LeftHandedCornersGiveTheSameBox) {
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(c.body), 1.0, 1e-9);
 }
 
-TEST_F(CubeTest, ParallelepipedVolumeFollowsTheTripleProduct) {
+TEST_F(BrepCubeTest, ParallelepipedVolumeFollowsTheTripleProduct) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0),
                                                   KROMathPoint(1, 1, 0), KROMathPoint(0.5, 0.5, 3));
   EXPECT_EQ(CheckerKey(c.body), "");
@@ -103,7 +103,7 @@ TEST_F(CubeTest, ParallelepipedVolumeFollowsTheTripleProduct) {
 }
 
 // One broken orientation (or relation) per case; the checker names it.
-TEST_F(CubeTest, BrokenOrientationsAreReportedByKey) {
+TEST_F(BrepCubeTest, BrokenOrientationsAreReportedByKey) {
   struct Case {
     const char* name;
     std::function<void(kro_fixtures::Cube&)> breakIt;
@@ -145,6 +145,9 @@ TEST_F(CubeTest, BrokenOrientationsAreReportedByKey) {
       KRO_CATCH(KROTopObIntError, e) {
         raised = true;
         EXPECT_STREQ(e->GetMsgId(), k.key) << k.name;
+        EXPECT_STREQ(e->GetCatalogName(), "BrepKernel") << k.name;
+        KROBodyChecker again(c.body);
+        EXPECT_EQ(e->GetNumber(), again.Run()) << k.name;
         EXPECT_STRNE(e->GetNLSParameter(1), "") << k.name;
       }
       KRO_ENDTRY
@@ -153,7 +156,7 @@ TEST_F(CubeTest, BrokenOrientationsAreReportedByKey) {
   }
 }
 
-TEST_F(CubeTest, CheckerMessageNamesTheDefectiveCell) {
+TEST_F(BrepCubeTest, CheckerMessageNamesTheDefectiveCell) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
                                                   KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
   c.volume->RemoveBoundingCell(c.faces[1]);

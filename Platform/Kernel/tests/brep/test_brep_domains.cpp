@@ -19,14 +19,14 @@
 
 namespace {
 
-class DomainTest : public ::testing::Test {
+class BrepDomainTest : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(factory); }
   KROGeoFactory* factory = nullptr;
 };
 
-TEST_F(DomainTest, CreateDomainMapsDimensionsAndLocationToKinds) {
+TEST_F(BrepDomainTest, CreateDomainMapsDimensionsAndLocationToKinds) {
   struct Case {
     int16_t low, high, location;
     const char* kind;
@@ -82,7 +82,7 @@ Chain MakeChain(KROBody* body) {
   return c;
 }
 
-TEST_F(DomainTest, WireUsesRanksAndExtremities) {
+TEST_F(BrepDomainTest, WireUsesRanksAndExtremities) {
   KROBody* body = factory->CreateBody();
   Chain c = MakeChain(body);
   KROWire* wire = body->CreateWire();
@@ -132,7 +132,7 @@ TEST_F(DomainTest, WireUsesRanksAndExtremities) {
   EXPECT_EQ(ring->GetNbVertices(), 4);
 }
 
-TEST_F(DomainTest, LoopNeighboursWrapAround) {
+TEST_F(BrepDomainTest, LoopNeighboursWrapAround) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   // F1: E4, E3, E2, E1; F2: E1 (-1), E10, E5, E9 (-1).
   struct Case {
@@ -170,7 +170,7 @@ TEST_F(DomainTest, LoopNeighboursWrapAround) {
   EXPECT_EQ(faces.Size(), 2);
 }
 
-TEST_F(DomainTest, InvertKeepsEachUsesGeometryWithTheUse) {
+TEST_F(BrepDomainTest, InvertKeepsEachUsesGeometryWithTheUse) {
   KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   KROPLine* a = factory->CreatePLine(KROSurParam(0, 0), KROSurParam(1, 0), plane);
   KROPLine* b = factory->CreatePLine(KROSurParam(0, 1), KROSurParam(1, 1), plane);
@@ -191,7 +191,7 @@ TEST_F(DomainTest, InvertKeepsEachUsesGeometryWithTheUse) {
   EXPECT_EQ(seam->GetGeometryOnCell(face, -1), a);
 }
 
-TEST_F(DomainTest, GeometryGivenBeforeTheRelationIsAttachedToIt) {
+TEST_F(BrepDomainTest, GeometryGivenBeforeTheRelationIsAttachedToIt) {
   KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0));
   KROPLine* line = factory->CreatePLine(KROSurParam(0, 0), KROSurParam(2, 0), plane);
   KROEdgeCurve* curve = factory->CreateEdgeCurve(line);
@@ -283,7 +283,7 @@ Annulus MakeAnnulus(KROGeoFactory* factory, int16_t faceOrientation, bool innerC
   return a;
 }
 
-TEST_F(DomainTest, LoopAreasByGreenFormulaMatchTheDiscs) {
+TEST_F(BrepDomainTest, LoopAreasByGreenFormulaMatchTheDiscs) {
   for (int16_t orientation : {int16_t(1), int16_t(-1)}) {
     Annulus a = MakeAnnulus(factory, orientation);
     EXPECT_NEAR(a.outer->CalcArea(), 4.0 * KROPI, 1e-10 * 4.0 * KROPI) << orientation;
@@ -304,7 +304,7 @@ TEST_F(DomainTest, LoopAreasByGreenFormulaMatchTheDiscs) {
   }
 }
 
-TEST_F(DomainTest, FaceCheckAnswersTheDefectWithoutRaising) {
+TEST_F(BrepDomainTest, FaceCheckAnswersTheDefectWithoutRaising) {
   Annulus bad = MakeAnnulus(factory, 1, true);
   EXPECT_NEAR(bad.inner->CalcArea(), KROPI, 1e-9);
   EXPECT_EQ(bad.face->Check(), 6);
@@ -318,7 +318,7 @@ TEST_F(DomainTest, FaceCheckAnswersTheDefectWithoutRaising) {
   EXPECT_EQ(bare->Check(), 4);  // an edge without pcurve there
 }
 
-TEST_F(DomainTest, IsolatedVerticesLiveInVertexDomains) {
+TEST_F(BrepDomainTest, IsolatedVerticesLiveInVertexDomains) {
   KROBody* body = factory->CreateBody();
   KROVertexInVolume* points = body->CreateVertexInVolume();
   KROVertex* v = body->CreateVertex();

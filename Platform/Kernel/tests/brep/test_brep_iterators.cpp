@@ -13,7 +13,7 @@
 
 namespace {
 
-class IteratorTest : public ::testing::Test {
+class BrepIteratorTest : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(factory); }
@@ -49,7 +49,7 @@ std::vector<Step> Bounded(KROCell* cell, KROBody* body) {
   return out;
 }
 
-TEST_F(IteratorTest, BoundaryGoesDomainByDomainInDomainOrder) {
+TEST_F(BrepIteratorTest, BoundaryGoesDomainByDomainInDomainOrder) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   // F1's loop: E4, E3, E2, E1, all along the loop.
   std::vector<Step> f1 = Boundary(c.faces[0]);
@@ -78,7 +78,7 @@ TEST_F(IteratorTest, BoundaryGoesDomainByDomainInDomainOrder) {
   EXPECT_EQ(e[1].orientation, -1);
 }
 
-TEST_F(IteratorTest, BoundaryOfTwoLoopsMarksEachNewLoop) {
+TEST_F(BrepIteratorTest, BoundaryOfTwoLoopsMarksEachNewLoop) {
   KROBody* body = factory->CreateBody();
   KROFace* face = body->CreateFace();
   KROLoop* outer = body->CreateLoop(1);
@@ -100,7 +100,7 @@ TEST_F(IteratorTest, BoundaryOfTwoLoopsMarksEachNewLoop) {
   }
 }
 
-TEST_F(IteratorTest, BoundedCellsFollowTheRelationsAndFilterByBody) {
+TEST_F(BrepIteratorTest, BoundedCellsFollowTheRelationsAndFilterByBody) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   // N1 ends E1 and starts E4 and E9, in that order of relations.
   std::vector<Step> n1 = Bounded(c.vertices[0], c.body);
@@ -127,7 +127,7 @@ TEST_F(IteratorTest, BoundedCellsFollowTheRelationsAndFilterByBody) {
   EXPECT_EQ(c.edges[0]->GetNbBoundedCells(nullptr), 2);
 }
 
-TEST_F(IteratorTest, DoubleUsesComeOnceWithOrientationZero) {
+TEST_F(BrepIteratorTest, DoubleUsesComeOnceWithOrientationZero) {
   KROBody* body = factory->CreateBody();
   // A closed edge: one vertex at both ends.
   KROEdge* closed = body->CreateEdge();
@@ -180,7 +180,7 @@ std::vector<KROCell*> Radial(KROVertexRadialIterator* it) {
   return out;
 }
 
-TEST_F(IteratorTest, RadialAtABoxCornerTurnsCounterClockwiseAboutTheOutwardNormals) {
+TEST_F(BrepIteratorTest, RadialAtABoxCornerTurnsCounterClockwiseAboutTheOutwardNormals) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0),
                                                   KROMathPoint(0.3, 1, 0), KROMathPoint(0.2, 0.4, 1.5));
   for (int n = 0; n < 8; ++n) {
@@ -206,7 +206,7 @@ TEST_F(IteratorTest, RadialAtABoxCornerTurnsCounterClockwiseAboutTheOutwardNorma
   }
 }
 
-TEST_F(IteratorTest, RadialStartsWhereAskedAndRefusesABadStart) {
+TEST_F(BrepIteratorTest, RadialStartsWhereAskedAndRefusesABadStart) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROVertexRadialIterator* it = c.vertices[0]->CreateRadialIterator(c.body);
   // F1 leaves N1 along E4 (and F3 comes back along it).
@@ -230,7 +230,7 @@ TEST_F(IteratorTest, RadialStartsWhereAskedAndRefusesABadStart) {
   delete it;
 }
 
-TEST_F(IteratorTest, RadialInAnOpenSkinRunsFromFreeEdgeToFreeEdge) {
+TEST_F(BrepIteratorTest, RadialInAnOpenSkinRunsFromFreeEdgeToFreeEdge) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROListPtrKROCell faces;
   for (int f = 0; f < 3; ++f) faces.Append(c.faces[f]);
@@ -244,7 +244,7 @@ TEST_F(IteratorTest, RadialInAnOpenSkinRunsFromFreeEdgeToFreeEdge) {
   EXPECT_EQ(fan, expected);
 }
 
-TEST_F(IteratorTest, CellTableKeepsInsertionOrderWhateverTheHash) {
+TEST_F(BrepIteratorTest, CellTableKeepsInsertionOrderWhateverTheHash) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   auto constant = [](const KROCell*) -> unsigned int { return 7u; };
   KROCellHashTable tables[2] = {KROCellHashTable(KROCellHashTable::HashKeyFunction, KROCellHashTable::CompareFunction, 3),

@@ -12,7 +12,7 @@
 
 namespace {
 
-class LifecycleTest : public ::testing::Test {
+class BrepLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(factory); }
@@ -35,7 +35,7 @@ std::string InputErrorKey(const std::function<void()>& f) {
   return key;
 }
 
-TEST_F(LifecycleTest, RemovingABodyRemovesWhatOnlyItHeld) {
+TEST_F(BrepLifecycleTest, RemovingABodyRemovesWhatOnlyItHeld) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
                                                   KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
   KROFace* orphan = c.body->CreateFace();  // made through the body, never used
@@ -48,7 +48,7 @@ TEST_F(LifecycleTest, RemovingABodyRemovesWhatOnlyItHeld) {
   for (int32_t t : tags) EXPECT_EQ(factory->GetObjectByTag(t), nullptr) << t;
 }
 
-TEST_F(LifecycleTest, CellsKeptByAReferenceSurviveAsTombstones) {
+TEST_F(BrepLifecycleTest, CellsKeptByAReferenceSurviveAsTombstones) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROFace* face = c.faces[0];
   KROEdge* edge = c.edges[0];
@@ -68,7 +68,7 @@ TEST_F(LifecycleTest, CellsKeptByAReferenceSurviveAsTombstones) {
   edge->Release();
 }
 
-TEST_F(LifecycleTest, ADomainHeldByAnotherBodyStaysWithItsCells) {
+TEST_F(BrepLifecycleTest, ADomainHeldByAnotherBodyStaysWithItsCells) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROBody* other = factory->CreateBody();
   other->AddDomain(c.lump);
@@ -84,7 +84,7 @@ TEST_F(LifecycleTest, ADomainHeldByAnotherBodyStaysWithItsCells) {
   EXPECT_EQ(factory->GetNbObjects(), 0);
 }
 
-TEST_F(LifecycleTest, AFaceTakenOverByAnotherShellStays) {
+TEST_F(BrepLifecycleTest, AFaceTakenOverByAnotherShellStays) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROListPtrKROCell base;
   base.Append(c.faces[0]);
@@ -108,7 +108,7 @@ TEST_F(LifecycleTest, AFaceTakenOverByAnotherShellStays) {
   EXPECT_EQ(c.edges[0]->GetNbBoundedCells(taker), 1);
 }
 
-TEST_F(LifecycleTest, ModeOneKeepsWhatIsStillUsed) {
+TEST_F(BrepLifecycleTest, ModeOneKeepsWhatIsStillUsed) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
                                                   KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
   EXPECT_EQ(factory->Remove(c.edges[0], 1), 0);   // bounds two faces
@@ -127,7 +127,7 @@ TEST_F(LifecycleTest, ModeOneKeepsWhatIsStillUsed) {
   EXPECT_EQ(c.faces[2]->GetNbDomains(), 0);
 }
 
-TEST_F(LifecycleTest, AFrozenBodyRefusesChangesButNotMarks) {
+TEST_F(BrepLifecycleTest, AFrozenBodyRefusesChangesButNotMarks) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);  // completed and frozen
   ASSERT_EQ(c.body->GetFreezeMode(), KROBodyFreezeOn);
   KROBody* free = factory->CreateBody();
@@ -177,7 +177,7 @@ TEST_F(LifecycleTest, AFrozenBodyRefusesChangesButNotMarks) {
   EXPECT_NO_THROW(c.loops[0]->Invert());
 }
 
-TEST_F(LifecycleTest, CompletionClosesLoopsAndChecksThem) {
+TEST_F(BrepLifecycleTest, CompletionClosesLoopsAndChecksThem) {
   KROBody* body = factory->CreateBody();
   KROFace* face = body->CreateFace();
   KROLoop* loop = body->CreateLoop(1);
@@ -207,7 +207,7 @@ TEST_F(LifecycleTest, CompletionClosesLoopsAndChecksThem) {
   EXPECT_EQ(InputErrorKey([&] { body->Completed(1, "Triangle"); }), "TopObInNotHeadToTail");
 }
 
-TEST_F(LifecycleTest, BadArgumentsRaiseInputErrorsAndMakeNothing) {
+TEST_F(BrepLifecycleTest, BadArgumentsRaiseInputErrorsAndMakeNothing) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
                                                   KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
   KROGeoFactory* foreign = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);

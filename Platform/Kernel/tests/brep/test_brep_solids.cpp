@@ -13,7 +13,7 @@
 
 namespace {
 
-class SolidTest : public ::testing::Test {
+class BrepSolidTest : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(factory); }
@@ -28,7 +28,7 @@ std::vector<KROCell*> Fan(KROVertex* v, KROBody* body) {
   return out;
 }
 
-TEST_F(SolidTest, CylinderHalvesCloseAroundTheAxis) {
+TEST_F(BrepSolidTest, CylinderHalvesCloseAroundTheAxis) {
   const double r = 1.5, h = 2.0;
   kro_fixtures::Solid s = kro_fixtures::BuildCylinder(factory, r, h, KROMathPoint(1, -2, 0.5));
   KROBodyChecker checker(s.body);
@@ -46,7 +46,7 @@ TEST_F(SolidTest, CylinderHalvesCloseAroundTheAxis) {
   for (size_t i = 0; i < fan.size(); ++i) EXPECT_EQ(fan[i]->GetDimension(), i % 2 == 0 ? 1 : 2);
 }
 
-TEST_F(SolidTest, SphereTrianglesMeetAtThePoles) {
+TEST_F(BrepSolidTest, SphereTrianglesMeetAtThePoles) {
   const double r = 2.0;
   kro_fixtures::Solid s = kro_fixtures::BuildSphere(factory, r, KROMathPoint(0.5, 0.25, -1));
   KROBodyChecker checker(s.body);
@@ -69,7 +69,7 @@ TEST_F(SolidTest, SphereTrianglesMeetAtThePoles) {
   EXPECT_STREQ(broken.GetKey(), "TopObIntShellOrientation");
 }
 
-TEST_F(SolidTest, FullDuplicationOfACylinderStaysValid) {
+TEST_F(BrepSolidTest, FullDuplicationOfACylinderStaysValid) {
   kro_fixtures::Solid s = kro_fixtures::BuildCylinder(factory, 1.0, 3.0);
   KROSmartBodyDuplicator dup(s.body, nullptr);
   dup.SetFullDuplication(1);

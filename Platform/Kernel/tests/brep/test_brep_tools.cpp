@@ -14,7 +14,7 @@
 
 namespace {
 
-class ToolsTest : public ::testing::Test {
+class BrepToolsTest : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(factory); }
@@ -37,7 +37,7 @@ std::string InputErrorKey(const std::function<void()>& f) {
 
 class MarkAttribute : public KROPLXAttribute {};
 
-TEST_F(ToolsTest, DuplicationCopiesEveryCellWithImagesAndLeavesTheSource) {
+TEST_F(BrepToolsTest, DuplicationCopiesEveryCellWithImagesAndLeavesTheSource) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   MarkAttribute* mark = new MarkAttribute;
   KROPutAttributeObject(c.faces[3], mark);
@@ -96,7 +96,7 @@ TEST_F(ToolsTest, DuplicationCopiesEveryCellWithImagesAndLeavesTheSource) {
   delete dup;
 }
 
-TEST_F(ToolsTest, FullDuplicationCopiesTheGeometryToo) {
+TEST_F(BrepToolsTest, FullDuplicationCopiesTheGeometryToo) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROSmartBodyDuplicator dup(c.body, nullptr);
   dup.SetFullDuplication(1);
@@ -122,7 +122,7 @@ TEST_F(ToolsTest, FullDuplicationCopiesTheGeometryToo) {
   EXPECT_EQ(c.planes[0]->IsValid(), 1);
 }
 
-TEST_F(ToolsTest, AFaceOfAFrozenBodyIsReplacedByACopyInTheShell) {
+TEST_F(BrepToolsTest, AFaceOfAFrozenBodyIsReplacedByACopyInTheShell) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);  // frozen
   KROListPtrKROCell faces;
   for (KROFace* f : c.faces) faces.Append(f);
@@ -149,7 +149,7 @@ TEST_F(ToolsTest, AFaceOfAFrozenBodyIsReplacedByACopyInTheShell) {
   EXPECT_EQ(image->SmartDuplicationReplace(work, skin, nullptr), image);
 }
 
-TEST_F(ToolsTest, BuildBodyGroupsCellsIntoConnectedDomains) {
+TEST_F(BrepToolsTest, BuildBodyGroupsCellsIntoConnectedDomains) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   // F1's edges in scrambled order: one closed wire, head to tail.
   KROListPtrKROCell edges;
@@ -207,7 +207,7 @@ TEST_F(ToolsTest, BuildBodyGroupsCellsIntoConnectedDomains) {
   EXPECT_EQ(factory->GetNbObjects(), before);
 }
 
-TEST_F(ToolsTest, InvertWireMakesAReversedWireOverTheSameEdges) {
+TEST_F(BrepToolsTest, InvertWireMakesAReversedWireOverTheSameEdges) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROListPtrKROCell chain;
   for (int e : {3, 2, 1}) chain.Append(c.edges[e]);  // N1 -> N3 -> N5 -> N2
