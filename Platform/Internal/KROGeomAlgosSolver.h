@@ -64,28 +64,30 @@ struct PairSolution {
 // Local minimisation of |A(xa) - B(xb)| inside the boxes from x (A's
 // parameters first). Answers true when it converged; x and the solution
 // then hold the minimum.
-KRO_GEOMALGOS_EXPORT bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter = 100);
+KRO_GEOMALGOS_EXPORT bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out,
+                                       int maxIter = 100);
 
 // Stationary point of |A - B|^2 (gradient zero, boxes ignored while
 // iterating) by damped Newton from x. Answers true when it converged.
-KRO_GEOMALGOS_EXPORT bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter = 60);
+KRO_GEOMALGOS_EXPORT bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out,
+                                          int maxIter = 60);
 
 // Every local minimum of |A - B| inside the boxes (borders included),
 // seeded from samplings of the boxes (samples per direction of each
 // object), each refined and duplicates within `tol` removed. Sorted by
 // increasing A parameters, then B parameters.
-KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, int samplesA = 0,
-                                          int samplesB = 0);
+KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol,
+                                                               int samplesA = 0, int samplesB = 0);
 
 // Every stationary point of the distance from a fixed point A to B inside
 // B's box (within tol of it): minima, maxima and saddles found from the
 // sampled extrema. Sorted by B's parameters.
-KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b, double tol,
-                                               int samplesB = 0);
+KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b,
+                                                                    double tol, int samplesB = 0);
 
 // The global minimum among the local ones (false when none was found).
-KRO_GEOMALGOS_EXPORT bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out, int samplesA = 0,
-                       int samplesB = 0);
+KRO_GEOMALGOS_EXPORT bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out,
+                                            int samplesA = 0, int samplesB = 0);
 
 // Default number of samples per direction for an object.
 KRO_GEOMALGOS_EXPORT int DefaultSamples(const ParamObject& o);

@@ -1,5 +1,6 @@
 #ifndef KROGeoOperator_h
 #define KROGeoOperator_h
+#include <cstdint>
 #include <vector>
 
 #include "KROGeomAlgosExport.h"
@@ -48,5 +49,6 @@ class KRO_GEOMALGOS_EXPORT KROGeoOperator {
   double _tolerance = 0.0;
   bool _run = false;
   std::vector<KROGeometry*> _scratch;
+  std::vector<int32_t> _scratchTags;  // to skip objects the factory already removed
 };
 #endif

@@ -101,9 +101,6 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionSurSur : public KROIntersectionSurSurG
   void GetPointParams(KROSurParam& onS1, KROSurParam& onS2);
   KROMathPoint GetPointPosition();
 
-  // Internal: the implementation.
-  kro_platform::SurSurIntersector* GetIntersector() const { return _impl; }
-
  protected:
   KROIntersectionSurSur(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2);
 };

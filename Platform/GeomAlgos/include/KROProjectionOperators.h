@@ -97,6 +97,7 @@ class KRO_GEOMALGOS_EXPORT KROProjectionCrvSur : public KROGeoOperator {
  private:
   struct Piece {
     KROPCurve* pcurve = nullptr;
+    int32_t tag = 0;
     bool read = false;
     KROCrvLimits range;
     KROSurLimits box;

@@ -27,12 +27,17 @@ void KROGeoOperator::CheckRun() const {
 }
 
 void KROGeoOperator::AddScratch(KROGeometry* object) {
-  if (object) _scratch.push_back(object);
+  if (!object) return;
+  _scratch.push_back(object);
+  _scratchTags.push_back(object->GetPersistentTag());
 }
 
 void KROGeoOperator::RemoveScratch() {
   // Newest first: later scratch objects may use earlier ones.
-  for (auto it = _scratch.rbegin(); it != _scratch.rend(); ++it)
-    if (_factory->IsValidObject(*it)) _factory->Remove(*it, 0);
+  // An object removed with another one may be gone: it is recognised by its
+  // tag, never dereferenced.
+  for (size_t i = _scratch.size(); i-- > 0;)
+    if (_factory->GetObjectByTag(_scratchTags[i]) == _scratch[i]) _factory->Remove(_scratch[i], 0);
   _scratch.clear();
+  _scratchTags.clear();
 }

@@ -44,7 +44,7 @@ class KRO_KERNEL_EXPORT KROBody : public KROGeometry {
   // How an operation spreads from the edges it is given: not at all, or on
   // to the edges that continue them tangentially. Operators that take it may
   // give further values a meaning of their own.
-  enum KROPropagationTypePr3 { KROPropagationNone = 0, KROPropagationTangent = 1 };
+  enum KROPropagationTypePr3 : int32_t { KROPropagationNone = 0, KROPropagationTangent = 1 };
 
   // ---- creation (the new objects belong to the factory; they are in no
   // domain yet)

@@ -7,9 +7,13 @@
 #include "KROAttributeStore.h"
 #include "KROBaseUnknown.h"
 #include "KROKernelExport.h"
+#include "KROListPtr.h"
 #include "KROTypeCodes.h"
 
 class KROGeoFactory;
+class KROPLXAttrId;
+class KROPLXAttribute;
+KRO_DECLARE_LISTPTR(KROPLXAttribute);
 
 // Base of every object a geometry factory creates: geometry, bodies, domains
 // and cells. The factory owns its objects: callers never delete them; they
@@ -57,6 +61,24 @@ class KRO_KERNEL_EXPORT KROGeometry : public KROBaseUnknown {
   int HasAttribute(int32_t key) const;
   int DeleteAttribute(int32_t key);
   void DeleteAllAttribute();
+
+  // Attribute objects (see KROPLXAttribute), in the order they were put on
+  // the object. Putting an attribute the object already carries changes
+  // nothing and answers 0; a null attribute, or a removed object, raises
+  // KROGeoObInError.
+  int PutAttribute(KROPLXAttribute* attribute);
+  // The first attribute whose identity is id or descends from it; null when
+  // none.
+  KROPLXAttribute* GetAttribute(const KROPLXAttrId* id) const;
+  // Appends the attributes of identity id (every attribute for a null id).
+  void GetListAttribute(KROListPtrKROPLXAttribute& attributes, const KROPLXAttrId* id = nullptr) const;
+  // The attribute put after `attribute` (the first one for null); null at
+  // the end and for an attribute the object does not carry.
+  void GetNextAttribute(const KROPLXAttribute* attribute, KROPLXAttribute*& next) const;
+  // Takes the attribute off the object and releases the object's reference
+  // (the attribute is deleted with its last reference): 1 when the object
+  // carried it, else 0.
+  int ReleaseAttribute(KROPLXAttribute* attribute);
 
   // Internal: the kernel's bookkeeping node behind an object of our own kernel,
   // null for objects implemented elsewhere.

@@ -12,9 +12,11 @@ class KROPLXJournalList;
 // target body (a new body of the first initial body's factory when none was
 // given) with the same bounding relations, orientations and geometry on
 // cells. By default the copies share the source geometry; with full
-// duplication points, curves, pcurves and surfaces are copied too. The
-// sources are never changed. With a journal every copied cell is reported
-// as modified into its image.
+// duplication the geometry is copied too (through a clone manager making
+// deep copies): macro points with their points, edge curves with their
+// curves, pcurves with their surfaces, each piece once. The sources are
+// never changed. With a journal every copied cell is reported as modified
+// into its image.
 class KRO_KERNEL_EXPORT KROSmartBodyDuplicator {
  public:
   KROSmartBodyDuplicator(KROBody* source, KROBody* target, KROPLXJournalList* journal = nullptr);

@@ -10,14 +10,24 @@ class KROGeoFactory;
 // Applies a transformation to geometry.
 // - In place: type 2, a similitude, and the target factory null or the
 //   objects' own factory. Every object added with a null image is moved (its
-//   parameters never change: a point of parameters p moves to T(S(p)));
-//   pcurves, topology and laws map to themselves. Objects added with an
-//   image just record that image.
+//   parameters never change: a point of parameters p moves to T(S(p))), and
+//   so is every object it references, except through pcurves: pcurves,
+//   topology and laws map to themselves. Points on curves, surfaces and edge
+//   curves, macro points and edge curves have no shape of their own: they
+//   follow their supports, which move with them. Objects added with an image
+//   just record that image.
 // - Otherwise (another target factory, another type, the identity, or a
 //   transformation that is not a similitude where a copy is possible) each
 //   added object is copied into the target factory and the copy
-//   transformed; objects it depends on (a pcurve's surface, a profile) are
-//   copied too, once. Images are read with GetImage after Run.
+//   transformed; objects it depends on (a pcurve's surface, a profile, the
+//   curves of an edge curve, the support of a point) are copied too, once,
+//   except that with no transformation those already in the target factory
+//   are shared. A point's representations and a macro point's members are
+//   always copied. A copied point keeps its parameters on the images of its
+//   supports; an edge curve's copy holds the images of its curves with the
+//   same orientations and parameter maps. Where the caller gave an image for
+//   a dependency, that image is used and the parameters on it are computed.
+//   Images are read with GetImage after Run.
 class KRO_KERNEL_EXPORT KROTransfoManager {
  public:
   // A null factory means "the objects' own factory".
@@ -45,7 +55,12 @@ class KRO_KERNEL_EXPORT KROTransfoManager {
   Data* _d;
 };
 
-// Copies geometry within a factory or into another one, keeping images.
+// Copies geometry, points and edge curves within a factory or into another
+// one, keeping images. What a copy depends on (a pcurve's surface, the
+// curves of an edge curve, the support of a point) is shared when it is
+// already in the factory receiving the copies, and copied otherwise; with
+// deep copies it is always copied. A point's representations and a macro
+// point's members are always copied.
 class KRO_KERNEL_EXPORT KROCloneManager {
  public:
   // The factory receiving the copies.
@@ -55,8 +70,16 @@ class KRO_KERNEL_EXPORT KROCloneManager {
   KROCloneManager& operator=(const KROCloneManager&) = delete;
 
   // Registers an object to copy; an image given by the caller is used
-  // instead of a copy (also for the objects that copies depend on).
+  // instead of a copy (also for the objects that copies depend on). Giving
+  // an image for a curve of an edge curve and then copying the edge curve
+  // makes a copy with that curve replaced: the image's parameter map is
+  // computed against the edge curve (KROGeoObInError when the image does not
+  // run along it).
   void Add(KROGeometry* object, KROGeometry* image = nullptr);
+  // Deep copies (1): every dependency is copied too, none shared. Off (0)
+  // by default.
+  void SetDeepCopy(int deep = 1);
+  int IsDeepCopy() const;
   // Copies every registered object not copied yet.
   void Run();
   // Copy of one object at once (copied once: a second call answers the same

@@ -96,6 +96,10 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
                              const KROSurLimits& box, bool wrap) {
   const bool wu = wrap && s->IsUPeriodic(), wv = wrap && s->IsVPeriodic();
   double u0 = box.GetUMin(), u1 = box.GetUMax(), v0 = box.GetVMin(), v1 = box.GetVMax();
+  const double seedU = u, seedV = v;
+  // Steps are bounded so that a far seed cannot send the iteration away.
+  const double maxDu = wu ? 0.25 * s->GetUPeriod() : std::max(u1 - u0, 1.0e-9);
+  const double maxDv = wv ? 0.25 * s->GetVPeriod() : std::max(v1 - v0, 1.0e-9);
   KROMathPoint q;
   KROMathVector su, sv, suu, suv, svv;
   for (int it = 0; it < 40; ++it) {
@@ -114,6 +118,11 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
     }
     double du = -(d * gu - b * gv) / det;
     double dv = -(a * gv - b * gu) / det;
+    const double scale = std::max(std::fabs(du) / maxDu, std::fabs(dv) / maxDv);
+    if (scale > 1.0) {
+      du /= scale;
+      dv /= scale;
+    }
     double nu = u + du, nv = v + dv;
     if (!wu) nu = Clamp(nu, u0, u1);
     if (!wv) nv = Clamp(nv, v0, v1);
@@ -122,6 +131,9 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
     v = nv;
     if (moved <= 1.0e-14 * (1.0 + std::fabs(u) + std::fabs(v))) break;
   }
+  // Periodic parameters stay next to the seed.
+  if (wu && s->GetUPeriod() > 0.0) u += std::round((seedU - u) / s->GetUPeriod()) * s->GetUPeriod();
+  if (wv && s->GetVPeriod() > 0.0) v += std::round((seedV - v) / s->GetVPeriod()) * s->GetVPeriod();
   s->Evaluate(u, v, &q);
   return q.DistanceTo(p);
 }
@@ -135,7 +147,7 @@ double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, d
     if (d >= 0.0) {
       u = uu;
       v = vv;
-      if (d <= tol) return d;
+      if (d <= tol || tol < 0.0) return d;
     }
   }
   KROSurParam prm;
@@ -159,6 +171,18 @@ double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, d
     d = dg;
   }
   return d;
+}
+
+void LiftDirection(const KROMathVector& su, const KROMathVector& sv, const KROMathVector& d, double& a, double& b) {
+  const double m = su * su, e = su * sv, g = sv * sv;
+  const double det = m * g - e * e;
+  if (!(std::fabs(det) > 1.0e-300)) {
+    a = b = 0.0;
+    return;
+  }
+  const double h = su * d, l = sv * d;
+  a = (g * h - e * l) / det;
+  b = (m * l - e * h) / det;
 }
 
 bool InBoxModPeriod(const KROSurface* s, const KROSurLimits& box, double& u, double& v, double tol) {

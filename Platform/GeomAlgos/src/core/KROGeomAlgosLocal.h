@@ -33,6 +33,7 @@ double ProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, doubl
 // periodic directions may wrap). Answers the distance, negative on failure.
 double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v,
                              const KROSurLimits& box, bool wrap = true);
+// A negative tol accepts any converged seeded projection (a local one).
 double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v, const KROSurLimits& box,
                         bool seeded, double tol);
 
@@ -44,6 +45,10 @@ bool InBoxModPeriod(const KROSurface* s, const KROSurLimits& box, double& u, dou
 // Current limits of a curve or surface when the given ones are empty.
 KROCrvLimits LimitsOr(const KROCurve* c, const KROCrvLimits& given);
 KROSurLimits LimitsOr(const KROSurface* s, const KROSurLimits& given);
+
+// Least-squares coordinates (a, b) of a 3D vector d in the basis (su, sv);
+// zero when the basis is degenerate.
+void LiftDirection(const KROMathVector& su, const KROMathVector& sv, const KROMathVector& d, double& a, double& b);
 
 inline double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 

@@ -6,6 +6,7 @@
 // the primitives split them, a square face with a round hole, and a full
 // cylindrical skin whose seam edge is used twice. Shared by the tests of
 // the geometric operators, the topological operator and the analysis tools.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -94,14 +95,15 @@ inline void StartSolid(KROGeoFactory* f, Solid& s) {
   s.volume->AddDomain(s.shell);
 }
 
-// A closed polyhedron: each face lists its vertex indices counter-clockwise
-// seen from outside. Each face lies on the plane through its first, second
-// and last vertices (normal pointing out, side -1 in the volume); each edge
-// is a merged edge curve of its two PLines.
-inline Solid BuildPolyhedron(KROGeoFactory* f, const std::vector<KROMathPoint>& points,
-                             const std::vector<std::vector<int>>& faceVertices, int freeze = 1) {
-  Solid s;
-  StartSolid(f, s);
+// Adds to the solid a closed shell of planar faces: each face lists its
+// vertex indices counter-clockwise seen from the side its normal points to
+// (out of the material: outwards for an outer shell, into the hole for a
+// cavity). Each face lies on the plane through its first, second and last
+// vertices, with side -1 in the volume; each edge is a merged edge curve of
+// its two PLines.
+inline void AddPolyhedronShell(KROGeoFactory* f, Solid& s, KROShell* shell, const std::vector<KROMathPoint>& points,
+                               const std::vector<std::vector<int>>& faceVertices) {
+  const size_t v0 = s.vertices.size(), f0 = s.faces.size(), e0 = s.edges.size();
   for (size_t i = 0; i < points.size(); ++i) s.vertices.push_back(NewVertex(f, s.body));
   std::vector<KROPlane*> planes;
   std::vector<KROLoop*> loops;
@@ -144,14 +146,15 @@ inline Solid BuildPolyhedron(KROGeoFactory* f, const std::vector<KROMathPoint>& 
     std::vector<KROCurve*> curves;
     for (const EdgeUse& u : edgeUses[e]) {
       const KROMathPlane mp = planes[u.face]->GetMathPlane();
-      double u0, v0, u1, v1;
-      mp.GetParameters(points[edgeEnds[e].first], u0, v0);
-      mp.GetParameters(points[edgeEnds[e].second], u1, v1);
-      KROPLine* pl = f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), planes[u.face]);
+      double u0, v0p, u1, v1p;
+      mp.GetParameters(points[edgeEnds[e].first], u0, v0p);
+      mp.GetParameters(points[edgeEnds[e].second], u1, v1p);
+      KROPLine* pl = f->CreatePLine(KROSurParam(u0, v0p), KROSurParam(u1, v1p), planes[u.face]);
       pcurves[e].push_back(pl);
       curves.push_back(pl);
     }
-    BindEdge(edge, MakeEdgeGeometry(f, curves), s.vertices[edgeEnds[e].first], s.vertices[edgeEnds[e].second]);
+    BindEdge(edge, MakeEdgeGeometry(f, curves), s.vertices[v0 + edgeEnds[e].first],
+             s.vertices[v0 + edgeEnds[e].second]);
   }
   for (size_t fi = 0; fi < faceVertices.size(); ++fi) {
     const auto& fv = faceVertices[fi];
@@ -167,13 +170,42 @@ inline Solid BuildPolyhedron(KROGeoFactory* f, const std::vector<KROMathPoint>& 
       KROPCurve* pc = nullptr;
       for (size_t j = 0; j < edgeUses[e].size(); ++j)
         if (edgeUses[e][j].face == static_cast<int>(fi)) pc = pcurves[e][j];
-      s.faces[fi]->AddBoundingCell(s.edges[e], o, loops[fi], pc);
+      s.faces[f0 + fi]->AddBoundingCell(s.edges[e0 + e], o, loops[fi], pc);
     }
     loops[fi]->Done();
-    s.volume->AddBoundingCell(s.faces[fi], -1, s.shell, nullptr);
+    s.volume->AddBoundingCell(s.faces[f0 + fi], -1, shell, nullptr);
   }
+}
+
+// A closed polyhedron: each face lists its vertex indices counter-clockwise
+// seen from outside.
+inline Solid BuildPolyhedron(KROGeoFactory* f, const std::vector<KROMathPoint>& points,
+                             const std::vector<std::vector<int>>& faceVertices, int freeze = 1) {
+  Solid s;
+  StartSolid(f, s);
+  AddPolyhedronShell(f, s, s.shell, points, faceVertices);
   s.body->Completed(freeze, "KROTestPolyhedron");
   return s;
+}
+
+// Corners and faces (counter-clockwise seen from outside) of the
+// parallelepiped spanned from o by u, v, w.
+inline std::vector<KROMathPoint> BoxCorners(const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                                            const KROMathVector& w) {
+  return {o, o + u, o + v, o + w, o + u + v, o + u + w, o + v + w, o + u + v + w};
+}
+inline std::vector<std::vector<int>> BoxFaces(bool reversed = false) {
+  std::vector<std::vector<int>> faces = {
+      {0, 2, 4, 1},  // F1 (opposite w)
+      {0, 1, 5, 3},  // F2 (opposite v)
+      {0, 3, 6, 2},  // F3 (opposite u)
+      {7, 5, 1, 4},  // F4 (far u)
+      {7, 4, 2, 6},  // F5 (far v)
+      {7, 6, 3, 5},  // F6 (far w)
+  };
+  if (reversed)
+    for (auto& fv : faces) std::reverse(fv.begin(), fv.end());
+  return faces;
 }
 
 // The parallelepiped spanned from o by p1 - o, p2 - o, p3 - o (a direct
@@ -182,18 +214,22 @@ inline Solid BuildPolyhedron(KROGeoFactory* f, const std::vector<KROMathPoint>& 
 // far corner. Vertices: o, o+u, o+v, o+w, o+u+v, o+u+w, o+v+w, o+u+v+w.
 inline Solid BuildCuboid(KROGeoFactory* f, const KROMathPoint& o, const KROMathPoint& p1, const KROMathPoint& p2,
                          const KROMathPoint& p3, int freeze = 1) {
-  const KROMathVector u = p1 - o, v = p2 - o, w = p3 - o;
-  const std::vector<KROMathPoint> pts = {o, o + u, o + v, o + w, o + u + v, o + u + w, o + v + w, o + u + v + w};
-  // Counter-clockwise seen from outside.
-  const std::vector<std::vector<int>> faces = {
-      {0, 2, 4, 1},  // F1 bottom (opposite w)
-      {0, 1, 5, 3},  // F2 (opposite v)
-      {0, 3, 6, 2},  // F3 (opposite u)
-      {7, 5, 1, 4},  // F4 (far u)
-      {7, 4, 2, 6},  // F5 (far v)
-      {7, 6, 3, 5},  // F6 (far w)
-  };
-  return BuildPolyhedron(f, pts, faces, freeze);
+  return BuildPolyhedron(f, BoxCorners(o, p1 - o, p2 - o, p3 - o), BoxFaces(), freeze);
+}
+
+// A box with a box-shaped cavity: the outer box from o along u, v, w and the
+// cavity from c along a, b, d (inside it), a second shell of the volume.
+inline Solid BuildBoxWithCavity(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u,
+                                const KROMathVector& v, const KROMathVector& w, const KROMathPoint& c,
+                                const KROMathVector& a, const KROMathVector& b, const KROMathVector& d) {
+  Solid s;
+  StartSolid(f, s);
+  AddPolyhedronShell(f, s, s.shell, BoxCorners(o, u, v, w), BoxFaces());
+  KROShell* cavity = s.body->CreateShell(-1);
+  s.volume->AddDomain(cavity);
+  AddPolyhedronShell(f, s, cavity, BoxCorners(c, a, b, d), BoxFaces(true));
+  s.body->Completed(1, "KROTestBoxWithCavity");
+  return s;
 }
 
 // The cylinder primitive: base centre b, top centre t, radius r. Faces: F1

@@ -39,28 +39,20 @@ KROPCurve* UsePCurve(const DomainCore* loop, const CellUse& use) {
 double FaceFlux(const CellCore* face) {
   KROSurface* surface = face->Surface(nullptr);
   if (!surface) return 0.0;
-  static const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  static const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
   KROSurLimits box;
   face->Get2DBoundingBox(box);
   const double u0 = box.IsEmpty() ? 0.0 : box.GetUMin();
-  auto integrand = [&](double u, double v) {
-    KROMathPoint p;
-    KROMathVector su, sv;
-    surface->Evaluate(u, v, &p, &su, &sv);
-    const KROMathVector n = su ^ sv;
-    return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
-  };
+  // G(u, v): the integral in u of P . (Su x Sv) from u0.
   auto G = [&](double u, double v) {
-    const int pieces = 8;
-    const double h = (u - u0) / pieces;
-    double sum = 0.0;
-    for (int k = 0; k < pieces; ++k) {
-      const double mid = u0 + (k + 0.5) * h, half = 0.5 * h;
-      for (int i = 0; i < 4; ++i)
-        for (int s = -1; s <= 1; s += 2) sum += w[i] * half * integrand(mid + s * half * x[i], v);
-    }
-    return sum;
+    return kro_kernel::IntegrateGauss(
+        [&](double x) {
+          KROMathPoint p;
+          KROMathVector su, sv;
+          surface->Evaluate(x, v, &p, &su, &sv);
+          const KROMathVector n = su ^ sv;
+          return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
+        },
+        u0, u, 8);
   };
   double flux = 0.0;
   for (const DomainCore* loop : face->Domains()) {
@@ -71,19 +63,14 @@ double FaceFlux(const CellCore* face) {
       double t0 = 0.0, t1 = 0.0;
       u.cell->PCurveEndParams(u, pc, t0, t1);
       if (u.orient == -1) std::swap(t0, t1);
-      const int pieces = 16;
-      const double h = (t1 - t0) / pieces;
-      for (int k = 0; k < pieces; ++k) {
-        const double mid = t0 + (k + 0.5) * h, half = 0.5 * h;
-        for (int i = 0; i < 4; ++i)
-          for (int s = -1; s <= 1; s += 2) {
+      flux += kro_kernel::IntegrateGauss(
+          [&](double t) {
             KROMathPoint2D uv;
             KROMathVector2D d1;
-            pc->EvaluateUV(mid + s * half * x[i], &uv, &d1);
-            if (d1.GetY() == 0.0) continue;
-            flux += w[i] * half * G(uv.GetX(), uv.GetY()) * d1.GetY();
-          }
-      }
+            pc->EvaluateUV(t, &uv, &d1);
+            return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
+          },
+          t0, t1, 16);
     }
   }
   return flux;

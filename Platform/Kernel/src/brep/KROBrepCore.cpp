@@ -119,18 +119,24 @@ namespace {
 }
 }  // namespace
 
-void CheckModifiable(const CellCore* cell) {
+namespace {
+template <class T>
+bool AnyFrozen(const T* object) {
   std::vector<BodyImpl*> bodies;
-  CollectBodies(cell, bodies);
-  for (BodyImpl* b : bodies)
-    if (b->Frozen()) RaiseFrozen("the cell");
+  CollectBodies(object, bodies);
+  return std::any_of(bodies.begin(), bodies.end(), [](const BodyImpl* b) { return b->Frozen(); });
+}
+}  // namespace
+
+bool HeldByFrozenBody(const CellCore* cell) { return AnyFrozen(cell); }
+bool HeldByFrozenBody(const DomainCore* domain) { return AnyFrozen(domain); }
+
+void CheckModifiable(const CellCore* cell) {
+  if (HeldByFrozenBody(cell)) RaiseFrozen("the cell");
 }
 
 void CheckModifiable(const DomainCore* domain) {
-  std::vector<BodyImpl*> bodies;
-  CollectBodies(domain, bodies);
-  for (BodyImpl* b : bodies)
-    if (b->Frozen()) RaiseFrozen("the domain");
+  if (HeldByFrozenBody(domain)) RaiseFrozen("the domain");
 }
 
 }  // namespace kro_kernel

@@ -38,25 +38,14 @@ void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vec
 }
 
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1) {
-  // Composite 8-point Gauss-Legendre: exact for polynomial pcurves of low
-  // degree, and converged far below any tolerance for conics and splines.
-  static const double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  static const double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-  const int pieces = 32;
-  const double h = (t1 - t0) / pieces;
-  double sum = 0.0;
-  for (int k = 0; k < pieces; ++k) {
-    const double mid = t0 + (k + 0.5) * h, half = 0.5 * h;
-    for (int i = 0; i < 4; ++i)
-      for (int s = -1; s <= 1; s += 2) {
-        const double t = mid + s * half * x[i];
+  return IntegrateGauss(
+      [&](double t) {
         KROMathPoint2D uv;
         KROMathVector2D d1;
         pcurve->EvaluateUV(t, &uv, &d1);
-        sum += w[i] * half * uv.GetX() * d1.GetY();
-      }
-  }
-  return sum;
+        return uv.GetX() * d1.GetY();
+      },
+      t0, t1, 32);
 }
 
 }  // namespace kro_kernel

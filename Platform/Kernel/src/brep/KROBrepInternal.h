@@ -90,6 +90,9 @@ void CheckModifiable(const DomainCore* domain);
 // Bodies holding the cell or domain (directly or through the cells it bounds).
 void CollectBodies(const CellCore* cell, std::vector<BodyImpl*>& bodies);
 void CollectBodies(const DomainCore* domain, std::vector<BodyImpl*>& bodies);
+// True when one of those bodies is frozen.
+bool HeldByFrozenBody(const CellCore* cell);
+bool HeldByFrozenBody(const DomainCore* domain);
 bool BodyHoldsCell(const BodyImpl* body, const CellCore* cell);
 bool BodyHoldsDomain(const BodyImpl* body, const DomainCore* domain);
 
@@ -180,6 +183,9 @@ class CellCore {
 
   // Pending geometry (edges on faces, vertices on edges).
   void SetPending(const CellCore* owner, int16_t side, KROGeometry* g, KROGeometry* p1, KROGeometry* p2);
+  // Puts the geometry on every use of this cell with that side in the
+  // bounding domains of `owner`; kept pending when there is none yet.
+  void SetGeometryOnUses(CellCore* owner, int16_t side, KROGeometry* g, KROGeometry* p1, KROGeometry* p2);
   bool TakePending(const CellCore* owner, int16_t side, KROGeometry*& g, KROGeometry*& p1, KROGeometry*& p2);
   const PendingGeometry* FindPending(const CellCore* owner, int16_t side) const;
 
@@ -510,6 +516,23 @@ void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vec
                   std::vector<double>& v);
 // Integral of u dv along a pcurve between two parameters (composite Gauss).
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1);
+
+// Composite 8-point Gauss-Legendre rule for f over [a, b] cut into `pieces`
+// equal parts: exact for polynomials of degree 15 on each part, and
+// converged far below any tolerance for the smooth integrands of conics and
+// splines.
+template <class F>
+double IntegrateGauss(F&& f, double a, double b, int pieces) {
+  static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  const double h = (b - a) / pieces, half = 0.5 * h;
+  double sum = 0.0;
+  for (int k = 0; k < pieces; ++k) {
+    const double mid = a + (k + 0.5) * h;
+    for (int i = 0; i < 4; ++i) sum += w[i] * half * (f(mid - half * x[i]) + f(mid + half * x[i]));
+  }
+  return sum;
+}
 
 }  // namespace kro_kernel
 #endif

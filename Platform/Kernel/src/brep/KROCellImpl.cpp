@@ -438,13 +438,7 @@ void CellCore::ClearTouch(KROBody* body) {
   if (b) _touched.erase(std::remove(_touched.begin(), _touched.end(), b->Tag()), _touched.end());
 }
 
-int CellCore::IsModifiable() const {
-  std::vector<BodyImpl*> bodies;
-  CollectBodies(this, bodies);
-  for (BodyImpl* b : bodies)
-    if (b->Frozen()) return 0;
-  return 1;
-}
+int CellCore::IsModifiable() const { return HeldByFrozenBody(this) ? 0 : 1; }
 
 void CellCore::GetBoundingBox(KROMathBox& box) const {
   box.SetToEmpty();
@@ -501,6 +495,19 @@ const PendingGeometry* CellCore::FindPending(const CellCore* owner, int16_t side
   for (const PendingGeometry& p : _pending)
     if (p.ownerTag == owner->Tag() && p.side == side) return &p;
   return nullptr;
+}
+
+void CellCore::SetGeometryOnUses(CellCore* owner, int16_t side, KROGeometry* g, KROGeometry* p1, KROGeometry* p2) {
+  std::vector<std::pair<DomainCore*, int>> uses;
+  FindUsesIn(owner, uses);
+  bool set = false;
+  for (const auto& u : uses) {
+    CellUse& use = u.first->Uses()[static_cast<size_t>(u.second)];
+    if (use.orient != side) continue;
+    u.first->SetUseGeometry(use, g, p1, p2);
+    set = true;
+  }
+  if (!set) SetPending(owner, side, g, p1, p2);
 }
 
 void CellCore::SetPending(const CellCore* owner, int16_t side, KROGeometry* g, KROGeometry* p1, KROGeometry* p2) {
@@ -650,16 +657,7 @@ void CellCore::SetGeometryOnFace(KROFace* face, int16_t side, KROPCurve* pcurve,
   CheckGeometry(Factory(), start, KROTypePointFamily, "the start point", true);
   CheckGeometry(Factory(), end, KROTypePointFamily, "the end point", true);
   CheckModifiable(f);
-  std::vector<std::pair<DomainCore*, int>> uses;
-  FindUsesIn(f, uses);
-  bool set = false;
-  for (const auto& u : uses) {
-    CellUse& use = u.first->Uses()[static_cast<size_t>(u.second)];
-    if (use.orient != side) continue;
-    u.first->SetUseGeometry(use, pcurve, start, end);
-    set = true;
-  }
-  if (!set) SetPending(f, side, pcurve, start, end);
+  SetGeometryOnUses(f, side, pcurve, start, end);
 }
 
 bool CellCore::PCurveEndParams(const CellUse& use, KROPCurve* pcurve, double& start, double& end) const {
@@ -853,16 +851,7 @@ void CellCore::SetGeometryOnEdge(KROEdge* edge, int16_t side, KROPointOnEdgeCurv
   CheckOrientation(side, "the side of the vertex on the edge");
   CheckGeometry(Factory(), point, KROTypePointFamily, "the point on the edge curve", true);
   CheckModifiable(e);
-  std::vector<std::pair<DomainCore*, int>> uses;
-  FindUsesIn(e, uses);
-  bool set = false;
-  for (const auto& u : uses) {
-    CellUse& use = u.first->Uses()[static_cast<size_t>(u.second)];
-    if (use.orient != side) continue;
-    u.first->SetUseGeometry(use, point, nullptr, nullptr);
-    set = true;
-  }
-  if (!set) SetPending(e, side, point, nullptr, nullptr);
+  SetGeometryOnUses(e, side, point, nullptr, nullptr);
 }
 
 KROPointOnEdgeCurve* CellCore::GetGeometryOnEdge(KROEdge* edge, int16_t side) const {

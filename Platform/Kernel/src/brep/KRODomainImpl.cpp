@@ -321,13 +321,7 @@ KROBody* DomainCore::GetBody(int32_t i) const {
   return _bodies[static_cast<size_t>(i - 1)];
 }
 
-int DomainCore::IsModifiable() const {
-  std::vector<BodyImpl*> bodies;
-  CollectBodies(this, bodies);
-  for (BodyImpl* b : bodies)
-    if (b->Frozen()) return 0;
-  return 1;
-}
+int DomainCore::IsModifiable() const { return HeldByFrozenBody(this) ? 0 : 1; }
 
 void DomainCore::GetBoundingBox(KROMathBox& box) const {
   box.SetToEmpty();

@@ -4,20 +4,12 @@
 
 #include <algorithm>
 #include <map>
-#include <string>
 
 #include "KROBrepInternal.h"
-#include "KROCartesianPoint.h"
 #include "KROCloneManager.h"
-#include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
-#include "KROMacroPoint.h"
-#include "KROPCurve.h"
 #include "KROPLXAttribute.h"
 #include "KROPLXJournalList.h"
-#include "KROPointOnEdgeCurve.h"
-#include "KROPointOnSurface.h"
-#include "KROSurface.h"
 
 using kro_kernel::BodyImpl;
 using kro_kernel::CellCore;
@@ -33,86 +25,20 @@ struct KROSmartBodyDuplicator::Data {
   bool full = false;
   KROCloneManager* clones = nullptr;
   std::map<const ObjectNode*, ObjectNode*> images;  // cells and domains
-  std::map<const KROGeometry*, KROGeometry*> copies;  // geometry (full duplication)
   std::map<int32_t, CellCore*> byTag;               // source cell tag -> image
   std::vector<std::pair<CellCore*, CellCore*>> copied;
 
   ~Data() { delete clones; }
 
+  // The geometry of a copied cell: the source's own, or with full
+  // duplication its deep copy (points, edge curves, curves, pcurves and
+  // surfaces copied with everything they depend on).
   static KROGeometry* MapGeometry(void* context, KROGeometry* g) {
     Data* d = static_cast<Data*>(context);
     if (!d->full || !g) return g;
-    return d->Copy(g);
+    return d->clones->Clone(g);
   }
 
-  // A copy of a piece of geometry: through the clone manager, or rebuilt
-  // from its parts through the factory for the kinds the clone manager does
-  // not copy (edge curves and points).
-  KROGeometry* Copy(KROGeometry* g) {
-    auto it = copies.find(g);
-    if (it != copies.end()) return it->second;
-    // A pcurve's copy goes on the copy of its surface: copy the surface first
-    // (the clone manager would otherwise share the source surface).
-    if (KROPCurve* pc = dynamic_cast<KROPCurve*>(g)) Copy(pc->GetSurface());
-    KROGeometry* copy = nullptr;
-    KRO_TRY { copy = clones->Clone(g); }
-    KRO_CATCH(KROGeoObInError, e) {
-      if (std::string(e->GetMsgId()) != "GeoObInNotCopyable") throw;
-      e->Flush();
-    }
-    KRO_ENDTRY
-    if (!copy) copy = Rebuild(g);
-    copies[g] = copy;
-    return copy;
-  }
-
-  KROGeometry* Rebuild(KROGeometry* g) {
-    KROGeoFactory* f = Factory();
-    if (KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(g)) {
-      const int n = ec->GetNbCurves();
-      std::vector<KROCurve*> members;
-      std::vector<int16_t> orientations;
-      for (int i = 1; i <= n; ++i) {
-        members.push_back(dynamic_cast<KROCurve*>(Copy(ec->GetCurve(i))));
-        orientations.push_back(ec->GetCurveOrientation(i));
-      }
-      const int32_t kind = ec->GetTypeCode();
-      if (n >= 1 && kind == KROTypeEdgeCurveOneCurve) {
-        KROEdgeCurve* copy = f->CreateEdgeCurve(members[0], orientations[0]);
-        for (int i = 1; i < n; ++i) copy->AddCurve(members[static_cast<size_t>(i)], 0.0, orientations[static_cast<size_t>(i)]);
-        return copy;
-      }
-      if (n >= 1 && kind == KROTypeEdgeCurveMerged)
-        return f->CreateMergedCurve(n, members.data(), orientations.data(), 0.0);
-      KRORaiseTopObIn("TopObInNotCopyable", "full duplication cannot copy this kind of edge curve");
-    }
-    KROPoint* point = dynamic_cast<KROPoint*>(g);
-    if (!point) KRORaiseTopObIn("TopObInNotCopyable", "full duplication cannot copy this geometry");
-    KROPoint* copy = nullptr;
-    if (KROPointOnEdgeCurve* poec = dynamic_cast<KROPointOnEdgeCurve*>(point)) {
-      KROEdgeCurve* ec = poec->GetEdgeCurve();
-      KROCrvParam t;
-      poec->GetParamOnCurve(ec, t);
-      KROEdgeCurve* image = dynamic_cast<KROEdgeCurve*>(Copy(ec));
-      copy = f->CreatePointOnEdgeCurve(image, KROCrvParam(t.GetParam(), image), image);
-    } else if (dynamic_cast<KROMacroPoint*>(point)) {
-      copy = f->CreateMacroPoint();
-    } else if (KROPointOnCurve* pc = dynamic_cast<KROPointOnCurve*>(point)) {
-      KROCurve* image = dynamic_cast<KROCurve*>(Copy(pc->GetCurve()));
-      copy = f->CreatePointOnCurve(image, KROCrvParam(pc->GetCrvParam().GetParam(), image));
-    } else if (KROPointOnSurface* ps = dynamic_cast<KROPointOnSurface*>(point)) {
-      KROSurface* image = dynamic_cast<KROSurface*>(Copy(ps->GetSurface()));
-      KROSurParam uv = ps->GetSurParam();
-      copy = f->CreatePointOnSurface(image, KROSurParam(uv.GetU(), uv.GetV(), image));
-    } else {
-      copy = f->CreateCartesianPoint(point->GetMathPoint());
-    }
-    for (int i = 1; i <= point->GetNbRepresentations(); ++i) {
-      KROPoint* rep = dynamic_cast<KROPoint*>(Copy(point->GetRepresentation(i)));
-      if (rep && !copy->HasRepresentation(rep)) copy->AttachPoint(rep);
-    }
-    return copy;
-  }
   static const CellCore* OwnerImage(void* context, int32_t tag) {
     Data* d = static_cast<Data*>(context);
     auto it = d->byTag.find(tag);
@@ -174,7 +100,10 @@ void KROSmartBodyDuplicator::Run() {
   }
   if (_d->target->Removed()) KRORaiseTopObIn("TopObInRemoved", "the target body was removed from its factory");
   if (_d->target->GetFreezeMode() == KROBodyFreezeOn) KRORaiseTopObIn("TopObInFrozen", "the target body is frozen");
-  if (_d->full && !_d->clones) _d->clones = new KROCloneManager(_d->target->Factory());
+  if (_d->full && !_d->clones) {
+    _d->clones = new KROCloneManager(_d->target->Factory());
+    _d->clones->SetDeepCopy(1);
+  }
   const size_t firstNew = _d->copied.size();
   for (BodyImpl* source : _d->sources) {
     if (source->Removed()) KRORaiseTopObIn("TopObInRemoved", "an initial body was removed from its factory");
@@ -208,8 +137,7 @@ KROGeometry* KROSmartBodyDuplicator::GetDuplicate(const KROGeometry* source) con
   if (!n) return nullptr;
   auto it = _d->images.find(n);
   if (it != _d->images.end()) return it->second->AsGeometry();
-  auto c = _d->copies.find(source);
-  return c == _d->copies.end() ? nullptr : c->second;
+  return _d->clones ? _d->clones->ReadImage(source) : nullptr;
 }
 
 KROCell* KROSmartBodyDuplicator::GetDuplicateCell(const KROCell* source) const {

@@ -148,6 +148,25 @@ void KnotArrays(const KROKnotVector& k, TColStd_Array1OfReal& knots, TColStd_Arr
     mults(i) = k.GetKnotMultiplicity(i);
   }
 }
+// An OCCT B-spline curve, 3D or 2D, of our poles (converted by toOCCT) and
+// optional weights.
+template <class Curve, class PoleArray, class Pole, class Convert>
+Handle(Curve) MakeBSpline(const KROKnotVector& knots, const std::vector<Pole>& poles,
+                          const std::vector<double>* weights, Convert toOCCT, const char* what) {
+  const int n = static_cast<int>(poles.size());
+  return KROOCCTCall(what, [&]() -> Handle(Curve) {
+    PoleArray P(1, n);
+    for (int i = 1; i <= n; ++i) P(i) = toOCCT(poles[i - 1]);
+    TColStd_Array1OfReal K(1, knots.GetNbKnots());
+    TColStd_Array1OfInteger M(1, knots.GetNbKnots());
+    KnotArrays(knots, K, M);
+    const bool periodic = knots.IsPeriodic() != 0;
+    if (!weights) return new Curve(P, K, M, knots.GetDegree(), periodic);
+    TColStd_Array1OfReal W(1, n);
+    for (int i = 1; i <= n; ++i) W(i) = (*weights)[i - 1];
+    return new Curve(P, W, K, M, knots.GetDegree(), periodic);
+  });
+}
 void CheckKnots(const KROKnotVector& k, const char* what) {
   if (k.GetNbKnots() < 2 || k.GetDegree() < 1) Bad("GeoObInKnots", std::string(what) + " is empty");
 }
@@ -247,19 +266,8 @@ KRONurbsCurve* FactoryImpl::CreateNurbsCurve(const KROKnotVector& knots, const s
     Bad("GeoObInPoles", "the number of poles does not match the knot vector");
   for (const KROMathPoint& p : poles) CheckFinite(p, "a pole");
   CheckWeights(weights, poles.size(), "the NURBS curve");
-  Handle(Geom_BSplineCurve) c = KROOCCTCall("NURBS curve creation", [&] {
-    TColgp_Array1OfPnt P(1, n);
-    for (int i = 1; i <= n; ++i) P(i) = ToOCCT(poles[i - 1]);
-    TColStd_Array1OfReal K(1, knots.GetNbKnots());
-    TColStd_Array1OfInteger M(1, knots.GetNbKnots());
-    KnotArrays(knots, K, M);
-    if (weights) {
-      TColStd_Array1OfReal W(1, n);
-      for (int i = 1; i <= n; ++i) W(i) = (*weights)[i - 1];
-      return new Geom_BSplineCurve(P, W, K, M, knots.GetDegree(), knots.IsPeriodic() != 0);
-    }
-    return new Geom_BSplineCurve(P, K, M, knots.GetDegree(), knots.IsPeriodic() != 0);
-  });
+  Handle(Geom_BSplineCurve) c = MakeBSpline<Geom_BSplineCurve, TColgp_Array1OfPnt>(
+      knots, poles, weights, [](const KROMathPoint& p) { return ToOCCT(p); }, "NURBS curve creation");
   return new NurbsCurveImpl(this, CurveCore(c, KROParamMap1D(), KnotLimits(knots)));
 }
 
@@ -640,20 +648,8 @@ KROPEllipse* FactoryImpl::CreatePEllipse(double s1, double s2, double axisAngle,
 namespace {
 Handle(Geom2d_BSplineCurve) BSpline2d(const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles,
                                       const std::vector<double>* weights) {
-  const int n = static_cast<int>(poles.size());
-  return KROOCCTCall("pcurve creation", [&] {
-    TColgp_Array1OfPnt2d P(1, n);
-    for (int i = 1; i <= n; ++i) P(i) = gp_Pnt2d(poles[i - 1].GetX(), poles[i - 1].GetY());
-    TColStd_Array1OfReal K(1, knots.GetNbKnots());
-    TColStd_Array1OfInteger M(1, knots.GetNbKnots());
-    KnotArrays(knots, K, M);
-    if (weights) {
-      TColStd_Array1OfReal W(1, n);
-      for (int i = 1; i <= n; ++i) W(i) = (*weights)[i - 1];
-      return new Geom2d_BSplineCurve(P, W, K, M, knots.GetDegree(), knots.IsPeriodic() != 0);
-    }
-    return new Geom2d_BSplineCurve(P, K, M, knots.GetDegree(), knots.IsPeriodic() != 0);
-  });
+  return MakeBSpline<Geom2d_BSplineCurve, TColgp_Array1OfPnt2d>(
+      knots, poles, weights, [](const KROMathPoint2D& p) { return gp_Pnt2d(p.GetX(), p.GetY()); }, "pcurve creation");
 }
 void CheckPoles2d(const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles) {
   CheckKnots(knots, "the knot vector");

@@ -83,6 +83,12 @@ GeomNode* GeomNodeOf(const KROGeometry* g) {
   return n ? dynamic_cast<GeomNode*>(n) : nullptr;
 }
 
+double LengthRatioOf(const KROMathTransformation* t) {
+  double ratio = 1.0;
+  if (!t || !t->IsSimilitude(ratio)) return 1.0;
+  return std::fabs(ratio);
+}
+
 KROGeometry* GeomNode::CopyLimited(CopyContext&, const KROCrvLimits&) const {
   KRORaiseGeoObIn("GeoObInNotCurve", "only curves and pcurves can be copied with limits");
 }
@@ -140,23 +146,13 @@ CurveCore::CurveCore(const CurveCore& other) : _map(other._map), _lim(other._lim
 
 void CurveCore::CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
                              KROMathVector* d3) const {
-  const double s = _map.ToOCCT(t), a = _map.a;
   gp_Pnt P;
-  gp_Vec V1, V2, V3;
-  KROOCCTCall("curve evaluation", [&] {
-    if (d3)
-      _occt->D3(s, P, V1, V2, V3);
-    else if (d2)
-      _occt->D2(s, P, V1, V2);
-    else if (d1)
-      _occt->D1(s, P, V1);
-    else
-      _occt->D0(s, P);
-  });
+  gp_Vec V[3];
+  KROOCCTCall("curve evaluation", [&] { EvalMapped(_occt, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
   if (p) *p = FromOCCT(P);
-  if (d1) *d1 = FromOCCT(V1) / a;
-  if (d2) *d2 = FromOCCT(V2) / (a * a);
-  if (d3) *d3 = FromOCCT(V3) / (a * a * a);
+  KROMathVector* out[3] = {d1, d2, d3};
+  for (int k = 0; k < 3; ++k)
+    if (out[k]) *out[k] = FromOCCT(V[k]);
 }
 
 int CurveCore::CoreIsClosed() const {
@@ -268,15 +264,6 @@ KROMathDirection LineImpl::GetDirection() const {
 KROMathGeometry* LineImpl::GetMathDefinition() const { return new KROMathLine(GetOrigin(), GetDirection()); }
 
 // ------------------------------------------------------------ conics
-
-namespace {
-KROMathAxis AxisOf(const gp_Ax2& ax) {
-  const gp_Pnt& o = ax.Location();
-  const gp_Dir &x = ax.XDirection(), &y = ax.YDirection(), &z = ax.Direction();
-  return KROMathAxis(KROMathPoint(o.X(), o.Y(), o.Z()), KROMathDirection(x.X(), x.Y(), x.Z()),
-                     KROMathDirection(y.X(), y.Y(), y.Z()), KROMathDirection(z.X(), z.Y(), z.Z()));
-}
-}  // namespace
 
 KRO_IMPLEMENT_KERNEL_CLASS(CircleImpl, KROCircle)
 

@@ -8,6 +8,7 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <gp_Dir.hxx>
 #include <vector>
 
 #include "KROAxialSurface.h"
@@ -16,6 +17,7 @@
 #include "KROCylinder.h"
 #include "KROEllipse.h"
 #include "KROFactoryImpl.h"
+#include "KROGeomNode.h"
 #include "KROGeomOCCT.h"
 #include "KROLaw.h"
 #include "KROLine.h"
@@ -40,40 +42,40 @@ namespace kro_kernel {
 using kro_platform::KROParamMap1D;
 using kro_platform::KROSurfaceMap;
 
-// ------------------------------------------------------------ copy and move hooks
+// Our axis of an OCCT placement (gp_Ax2 of curves, gp_Ax3 of surfaces).
+template <class Ax>
+KROMathAxis AxisOf(const Ax& ax) {
+  const gp_Dir &x = ax.XDirection(), &y = ax.YDirection(), &z = ax.Direction();
+  return KROMathAxis(kro_platform::FromOCCT(ax.Location()), KROMathDirection(x.X(), x.Y(), x.Z()),
+                     KROMathDirection(y.X(), y.Y(), y.Z()), KROMathDirection(z.X(), z.Y(), z.Z()));
+}
 
-// What a copy is made into: the target factory, the transformation applied
-// to copies (null for plain copies), and the images of dependencies.
-class CopyContext {
- public:
-  virtual ~CopyContext() = default;
-  virtual FactoryImpl* Target() const = 0;
-  virtual const KROMathTransformation* Transformation() const = 0;
-  // The image of an object a copy depends on (a pcurve's surface, a
-  // profile, a base), made when needed.
-  virtual KROGeometry* ImageOf(KROGeometry* source) = 0;
-};
-
-// Implemented by every factory object whose shape a transformation moves or
-// that can be copied (geometry of this folder; points and edge curves may
-// implement it too).
-class GeomNode {
- public:
-  virtual ~GeomNode() = default;
-  // Moves the object by a similitude, keeping every parameter: the point of
-  // parameters p becomes T(P(p)). Raises before changing anything when the
-  // move is impossible.
-  virtual void MoveInPlace(const KROMathTransformation& t) = 0;
-  // False for objects that a similitude leaves as they are (pcurves).
-  virtual bool MovesWithSimilitude() const { return true; }
-  // A copy in ctx.Target(), transformed by ctx.Transformation() when set.
-  virtual KROGeometry* CopyInto(CopyContext& ctx) const = 0;
-  // Copy whose current and maximal limits are the given ones (curves and
-  // pcurves); others raise KROGeoObInError "GeoObInNotCurve".
-  virtual KROGeometry* CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const;
-};
-
-GeomNode* GeomNodeOf(const KROGeometry* g);
+// The point and the first `order` derivatives (0 to 3) of an OCCT curve, 3D
+// or 2D, at our parameter t of the map t = a s + b: derivatives per unit of
+// our parameter. OCCT failures pass through.
+template <class C, class P, class V>
+void EvalMapped(const C& curve, const KROParamMap1D& map, double t, int order, P& p, V d[3]) {
+  const double s = map.ToOCCT(t);
+  switch (order) {
+    case 0:
+      curve->D0(s, p);
+      break;
+    case 1:
+      curve->D1(s, p, d[0]);
+      break;
+    case 2:
+      curve->D2(s, p, d[0], d[1]);
+      break;
+    default:
+      curve->D3(s, p, d[0], d[1], d[2]);
+      order = 3;
+  }
+  double f = 1.0;
+  for (int k = 0; k < order; ++k) {
+    f *= map.a;
+    d[k] /= f;
+  }
+}
 
 // Objects a geometry references (and holds a use on).
 class DepHolder {
@@ -363,22 +365,41 @@ class TorusImpl : public SurfaceImpl<KROTorus> {
   KROGeometry* CopyInto(CopyContext& ctx) const override { return new TorusImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
-class RevolutionImpl : public SurfaceImpl<KRORevolutionSurface> {
-  KRO_DECLARE_CLASS(RevolutionImpl)
+// A surface swept from one curve that it holds and uses (the profile of a
+// surface of revolution, the directrix of a tabulated cylinder); its copy
+// holds the curve's image.
+template <class I, class Self>
+class CurveSweptImpl : public SurfaceImpl<I> {
  public:
-  RevolutionImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* profile);
-  KROMathAxis GetAxis() const override;
-  KROCurve* GetProfile() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    KROCurve* curve = static_cast<KROCurve*>(ctx.ImageOf(SweptCurve()));
+    return new Self(ctx.Target(), this->CopyCore(ctx), curve);
+  }
+
+ protected:
+  CurveSweptImpl(FactoryImpl* f, int32_t type, const SurfaceCore& core, KROCurve* curve)
+      : SurfaceImpl<I>(f, type, core) {
+    this->HoldDeps({curve});
+  }
+  KROCurve* SweptCurve() const { return this->Deps().empty() ? nullptr : static_cast<KROCurve*>(this->Deps()[0]); }
 };
 
-class TabulatedImpl : public SurfaceImpl<KROTabulatedCylinder> {
+class RevolutionImpl : public CurveSweptImpl<KRORevolutionSurface, RevolutionImpl> {
+  KRO_DECLARE_CLASS(RevolutionImpl)
+ public:
+  RevolutionImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* profile)
+      : CurveSweptImpl(f, KROTypeRevolutionSurface, core, profile) {}
+  KROMathAxis GetAxis() const override;
+  KROCurve* GetProfile() const override { return SweptCurve(); }
+};
+
+class TabulatedImpl : public CurveSweptImpl<KROTabulatedCylinder, TabulatedImpl> {
   KRO_DECLARE_CLASS(TabulatedImpl)
  public:
-  TabulatedImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* directrix);
-  KROCurve* GetDirectrix() const override;
+  TabulatedImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* directrix)
+      : CurveSweptImpl(f, KROTypeTabulatedCylinder, core, directrix) {}
+  KROCurve* GetDirectrix() const override { return SweptCurve(); }
   KROMathDirection GetDirection() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override;
 };
 
 template <class I>

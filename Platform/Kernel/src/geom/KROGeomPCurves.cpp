@@ -104,43 +104,40 @@ gp_Pnt2d KROPCurveAdaptor::Value(const Standard_Real U) const {
   D0(U, p);
   return p;
 }
-void KROPCurveAdaptor::D0(const Standard_Real U, gp_Pnt2d& P) const {
-  gp_Pnt2d q = _c2d->Value(_tmap.ToOCCT(U));
+namespace {
+// The pcurve's point at t mapped into OCCT's (U, V) of the surface, and its
+// first `order` derivatives, still in our (u, v).
+void EvalPoint(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& tmap, const KROSurfaceMap& smap, double t,
+               int order, gp_Pnt2d& P, gp_Vec2d d[3]) {
+  gp_Pnt2d q;
+  kro_kernel::EvalMapped(c2d, tmap, t, order, q, d);
   double X, Y;
-  _smap.ToOCCT(q.X(), q.Y(), X, Y);
+  smap.ToOCCT(q.X(), q.Y(), X, Y);
   P.SetCoord(X, Y);
+}
+}  // namespace
+
+void KROPCurveAdaptor::D0(const Standard_Real U, gp_Pnt2d& P) const {
+  gp_Vec2d d[3];
+  EvalPoint(_c2d, _tmap, _smap, U, 0, P, d);
 }
 void KROPCurveAdaptor::D1(const Standard_Real U, gp_Pnt2d& P, gp_Vec2d& V) const {
-  gp_Pnt2d q;
-  gp_Vec2d v1;
-  _c2d->D1(_tmap.ToOCCT(U), q, v1);
-  double X, Y;
-  _smap.ToOCCT(q.X(), q.Y(), X, Y);
-  P.SetCoord(X, Y);
-  MapDerivative(v1 / _tmap.a, V);
+  gp_Vec2d d[3];
+  EvalPoint(_c2d, _tmap, _smap, U, 1, P, d);
+  MapDerivative(d[0], V);
 }
 void KROPCurveAdaptor::D2(const Standard_Real U, gp_Pnt2d& P, gp_Vec2d& V1, gp_Vec2d& V2) const {
-  gp_Pnt2d q;
-  gp_Vec2d v1, v2;
-  _c2d->D2(_tmap.ToOCCT(U), q, v1, v2);
-  double X, Y;
-  _smap.ToOCCT(q.X(), q.Y(), X, Y);
-  P.SetCoord(X, Y);
-  const double a = _tmap.a;
-  MapDerivative(v1 / a, V1);
-  MapDerivative(v2 / (a * a), V2);
+  gp_Vec2d d[3];
+  EvalPoint(_c2d, _tmap, _smap, U, 2, P, d);
+  MapDerivative(d[0], V1);
+  MapDerivative(d[1], V2);
 }
 void KROPCurveAdaptor::D3(const Standard_Real U, gp_Pnt2d& P, gp_Vec2d& V1, gp_Vec2d& V2, gp_Vec2d& V3) const {
-  gp_Pnt2d q;
-  gp_Vec2d v1, v2, v3;
-  _c2d->D3(_tmap.ToOCCT(U), q, v1, v2, v3);
-  double X, Y;
-  _smap.ToOCCT(q.X(), q.Y(), X, Y);
-  P.SetCoord(X, Y);
-  const double a = _tmap.a;
-  MapDerivative(v1 / a, V1);
-  MapDerivative(v2 / (a * a), V2);
-  MapDerivative(v3 / (a * a * a), V3);
+  gp_Vec2d d[3];
+  EvalPoint(_c2d, _tmap, _smap, U, 3, P, d);
+  MapDerivative(d[0], V1);
+  MapDerivative(d[1], V2);
+  MapDerivative(d[2], V3);
 }
 gp_Vec2d KROPCurveAdaptor::DN(const Standard_Real U, const Standard_Integer N) const {
   gp_Vec2d v = _c2d->DN(_tmap.ToOCCT(U), N) / std::pow(_tmap.a, N), out;
@@ -247,23 +244,13 @@ PCurveCore::PCurveCore(const PCurveCore& other) : _map(other._map), _lim(other._
 
 void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
                                 KROMathVector2D* d3) const {
-  const double s = _map.ToOCCT(t), a = _map.a;
   gp_Pnt2d P;
-  gp_Vec2d V1, V2, V3;
-  KROOCCTCall("pcurve evaluation", [&] {
-    if (d3)
-      _c2d->D3(s, P, V1, V2, V3);
-    else if (d2)
-      _c2d->D2(s, P, V1, V2);
-    else if (d1)
-      _c2d->D1(s, P, V1);
-    else
-      _c2d->D0(s, P);
-  });
+  gp_Vec2d V[3];
+  KROOCCTCall("pcurve evaluation", [&] { EvalMapped(_c2d, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
   if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
-  if (d1) *d1 = KROMathVector2D(V1.X() / a, V1.Y() / a);
-  if (d2) *d2 = KROMathVector2D(V2.X() / (a * a), V2.Y() / (a * a));
-  if (d3) *d3 = KROMathVector2D(V3.X() / (a * a * a), V3.Y() / (a * a * a));
+  KROMathVector2D* out[3] = {d1, d2, d3};
+  for (int k = 0; k < 3; ++k)
+    if (out[k]) *out[k] = KROMathVector2D(V[k].X(), V[k].Y());
 }
 
 void PCurveCore::CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1,

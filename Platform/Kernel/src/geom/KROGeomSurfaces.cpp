@@ -288,15 +288,6 @@ int SurfaceImpl<I>::MetricTransformations(KROMathTransformation1D& u, KROMathTra
   return 1;
 }
 
-namespace {
-KROMathAxis AxisOf(const gp_Ax3& ax) {
-  const gp_Pnt& o = ax.Location();
-  const gp_Dir &x = ax.XDirection(), &y = ax.YDirection(), &z = ax.Direction();
-  return KROMathAxis(KROMathPoint(o.X(), o.Y(), o.Z()), KROMathDirection(x.X(), x.Y(), x.Z()),
-                     KROMathDirection(y.X(), y.Y(), y.Z()), KROMathDirection(z.X(), z.Y(), z.Z()));
-}
-}  // namespace
-
 // ------------------------------------------------------------ elementary surfaces
 
 KRO_IMPLEMENT_KERNEL_CLASS(PlaneImpl, KROPlane)
@@ -336,13 +327,6 @@ double TorusImpl::GetMinorRadius() const { return Handle(Geom_ToroidalSurface)::
 
 KRO_IMPLEMENT_KERNEL_CLASS(RevolutionImpl, KRORevolutionSurface)
 
-RevolutionImpl::RevolutionImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* profile)
-    : SurfaceImpl(f, KROTypeRevolutionSurface, core) {
-  HoldDeps({profile});
-}
-KROCurve* RevolutionImpl::GetProfile() const {
-  return Deps().empty() ? nullptr : static_cast<KROCurve*>(Deps()[0]);
-}
 KROMathAxis RevolutionImpl::GetAxis() const {
   Handle(Geom_SurfaceOfRevolution) r = Handle(Geom_SurfaceOfRevolution)::DownCast(_occt);
   const gp_Ax1 ax = r->Axis();
@@ -360,28 +344,13 @@ KROMathAxis RevolutionImpl::GetAxis() const {
   const KROMathDirection x(d);
   return KROMathAxis(o, x, KROMathDirection(z ^ x), z);
 }
-KROGeometry* RevolutionImpl::CopyInto(CopyContext& ctx) const {
-  KROCurve* profile = static_cast<KROCurve*>(ctx.ImageOf(GetProfile()));
-  return new RevolutionImpl(ctx.Target(), CopyCore(ctx), profile);
-}
 
 KRO_IMPLEMENT_KERNEL_CLASS(TabulatedImpl, KROTabulatedCylinder)
 
-TabulatedImpl::TabulatedImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* directrix)
-    : SurfaceImpl(f, KROTypeTabulatedCylinder, core) {
-  HoldDeps({directrix});
-}
-KROCurve* TabulatedImpl::GetDirectrix() const {
-  return Deps().empty() ? nullptr : static_cast<KROCurve*>(Deps()[0]);
-}
 KROMathDirection TabulatedImpl::GetDirection() const {
   KROMathVector sv;
   CoreEvaluate(_u.cur0, 0.0, nullptr, nullptr, &sv, nullptr, nullptr, nullptr);
   return KROMathDirection(sv);
-}
-KROGeometry* TabulatedImpl::CopyInto(CopyContext& ctx) const {
-  KROCurve* directrix = static_cast<KROCurve*>(ctx.ImageOf(GetDirectrix()));
-  return new TabulatedImpl(ctx.Target(), CopyCore(ctx), directrix);
 }
 
 // ------------------------------------------------------------ NURBS and Bezier surfaces

@@ -2,11 +2,12 @@
 // similitude (parameters unchanged) and copying geometry with images.
 #include "KROTransfoManager.h"
 
+#include <list>
 #include <map>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
-#include "KROCartesianPoint.h"
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
 
@@ -31,10 +32,13 @@ FactoryImpl* FactoryImplOf(KROGeoFactory* f) {
 }
 
 // Copies into one factory, keeping images; what it made can be undone.
+// Dependencies already in the target are shared when nothing moves, unless
+// the copy is deep. Images in `given` were chosen by the caller.
 class Copier : public CopyContext {
  public:
-  Copier(FactoryImpl* target, const KROMathTransformation* t, std::map<const KROGeometry*, KROGeometry*>& images)
-      : _target(target), _t(t), _images(images) {}
+  Copier(FactoryImpl* target, const KROMathTransformation* t, std::map<const KROGeometry*, KROGeometry*>& images,
+         const std::set<const KROGeometry*>& given, bool deep)
+      : _target(target), _t(t), _images(images), _given(given), _deep(deep) {}
 
   FactoryImpl* Target() const override { return _target; }
   const KROMathTransformation* Transformation() const override { return _t; }
@@ -45,22 +49,20 @@ class Copier : public CopyContext {
     if (it != _images.end()) return it->second;
     // A dependency already in the target and not moved is shared.
     ObjectNode* n = ObjectNode::Of(source);
-    if (!_t && n && n->Factory() == _target) return source;
+    if (!_t && !_deep && n && n->Factory() == _target) return source;
     return Copy(source);
   }
+
+  KROGeometry* CopyOf(KROGeometry* source) override { return source ? Copy(source) : nullptr; }
+
+  bool KeepsParameters(const KROGeometry* source) const override { return _given.count(source) == 0; }
 
   KROGeometry* Copy(KROGeometry* source) {
     auto it = _images.find(source);
     if (it != _images.end()) return it->second;
-    KROGeometry* copy = nullptr;
-    if (GeomNode* g = GeomNodeOf(source)) {
-      copy = g->CopyInto(*this);
-    } else if (auto* cp = dynamic_cast<KROCartesianPoint*>(source)) {
-      const KROMathPoint p = cp->GetMathPoint();
-      copy = _target->CreateCartesianPoint(_t ? *_t * p : p);
-    } else {
-      KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
-    }
+    GeomNode* g = GeomNodeOf(source);
+    if (!g) KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
+    KROGeometry* copy = g->CopyInto(*this);
     Record(source, copy);
     return copy;
   }
@@ -102,12 +104,27 @@ class Copier : public CopyContext {
   FactoryImpl* _target;
   const KROMathTransformation* _t;
   std::map<const KROGeometry*, KROGeometry*>& _images;
+  const std::set<const KROGeometry*>& _given;
+  bool _deep;
   void Keep(KROGeometry* copy) {
     copy->AddRef();
     _made.push_back(copy);
   }
   std::vector<KROGeometry*> _made;  // each with a reference taken
 };
+
+// Runs f with a copier, removing what it made when f raises.
+template <class F>
+auto WithCopier(Copier& c, F&& f) -> decltype(f()) {
+  try {
+    auto r = f();
+    c.Commit();
+    return r;
+  } catch (...) {
+    c.Undo();
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -126,6 +143,7 @@ struct KROTransfoManager::Data {
   int type = 2;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
   std::map<const KROGeometry*, KROGeometry*> images;
+  std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
 KROTransfoManager::KROTransfoManager(const KROMathTransformation& transformation, KROGeoFactory* factory, int type)
@@ -161,7 +179,7 @@ void KROTransfoManager::Run() {
     kro_platform::ToOCCTTrsf(_d->t);  // raises before anything moves when it cannot be applied
     // Every object reached from the added ones moves once; pcurves stay
     // (their surfaces move and their parameters are kept), and nothing is
-    // followed through them.
+    // followed through them. Points and edge curves follow their supports.
     std::vector<KROGeometry*> order;
     std::unordered_set<const KROGeometry*> seen;
     for (const auto& a : _d->added) {
@@ -183,11 +201,8 @@ void KROTransfoManager::Run() {
       }
     }
     for (KROGeometry* g : order) {
-      if (GeomNode* gn = kro_kernel::GeomNodeOf(g)) {
+      if (GeomNode* gn = kro_kernel::GeomNodeOf(g))
         if (gn->MovesWithSimilitude()) gn->MoveInPlace(_d->t);
-      } else if (auto* cp = dynamic_cast<KROCartesianPoint*>(g)) {
-        cp->Transform(_d->t);
-      }
       _d->images[g] = g;
     }
     return;
@@ -196,28 +211,28 @@ void KROTransfoManager::Run() {
   const KROMathTransformation* t = _d->t.IsIdentity() ? nullptr : &_d->t;
   if (t) kro_platform::ToOCCTTrsf(*t);
   for (const auto& a : _d->added)
-    if (a.second) _d->images[a.first] = a.second;
+    if (a.second) {
+      _d->images[a.first] = a.second;
+      _d->given.insert(a.first);
+    }
   std::map<FactoryImpl*, Copier*> copiers;
-  std::vector<Copier> store;
-  store.reserve(_d->added.size());
-  std::vector<Copier*> used;
+  std::list<Copier> used;  // one per target factory, in first-use order
   try {
     for (const auto& a : _d->added) {
       if (a.second) continue;
       FactoryImpl* target = _d->target ? _d->target : ObjectNode::Of(a.first)->Factory();
       Copier*& c = copiers[target];
       if (!c) {
-        store.emplace_back(target, t, _d->images);
-        c = &store.back();
-        used.push_back(c);
+        used.emplace_back(target, t, _d->images, _d->given, false);
+        c = &used.back();
       }
       c->Copy(a.first);
     }
   } catch (...) {
-    for (auto it = used.rbegin(); it != used.rend(); ++it) (*it)->Undo();
+    for (auto it = used.rbegin(); it != used.rend(); ++it) it->Undo();
     throw;
   }
-  for (Copier* c : used) c->Commit();
+  for (Copier& c : used) c.Commit();
 }
 
 KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
@@ -229,8 +244,10 @@ KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
 
 struct KROCloneManager::Data {
   FactoryImpl* factory = nullptr;
+  bool deep = false;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
   std::map<const KROGeometry*, KROGeometry*> images;
+  std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
 KROCloneManager::KROCloneManager(KROGeoFactory* factory) : _d(new Data) {
@@ -242,54 +259,40 @@ KROCloneManager::~KROCloneManager() { delete _d; }
 
 KROGeoFactory* KROCloneManager::GetFactory() const { return _d->factory; }
 
+void KROCloneManager::SetDeepCopy(int deep) { _d->deep = deep != 0; }
+
+int KROCloneManager::IsDeepCopy() const { return _d->deep ? 1 : 0; }
+
 void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
   kro_kernel::FactoryOfObject(object, "the object to copy");
   if (image) {
     kro_kernel::FactoryOfObject(image, "the image");
     _d->images[object] = image;
+    _d->given.insert(object);
   }
   _d->added.emplace_back(object, image);
 }
 
 void KROCloneManager::Run() {
-  Copier c(_d->factory, nullptr, _d->images);
-  try {
+  Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
+  kro_kernel::WithCopier(c, [&] {
     for (const auto& a : _d->added)
       if (!a.second) c.Copy(a.first);
-  } catch (...) {
-    c.Undo();
-    throw;
-  }
-  c.Commit();
+    return 0;
+  });
 }
 
 KROGeometry* KROCloneManager::Clone(KROGeometry* object) {
   kro_kernel::FactoryOfObject(object, "the object to copy");
-  Copier c(_d->factory, nullptr, _d->images);
-  KROGeometry* copy = nullptr;
-  try {
-    copy = c.Copy(object);
-  } catch (...) {
-    c.Undo();
-    throw;
-  }
-  c.Commit();
-  return copy;
+  Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
+  return kro_kernel::WithCopier(c, [&] { return c.Copy(object); });
 }
 
 KROGeometry* KROCloneManager::CloneLimited(KROGeometry* curve, const KROCrvLimits& limits) {
   kro_kernel::FactoryOfObject(curve, "the curve to copy");
   if (limits.IsEmpty()) KRORaiseGeoObIn("GeoObInEmptyLimits", "the limits of the copy are empty");
-  Copier c(_d->factory, nullptr, _d->images);
-  KROGeometry* copy = nullptr;
-  try {
-    copy = c.CopyLimited(curve, limits);
-  } catch (...) {
-    c.Undo();
-    throw;
-  }
-  c.Commit();
-  return copy;
+  Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
+  return kro_kernel::WithCopier(c, [&] { return c.CopyLimited(curve, limits); });
 }
 
 KROGeometry* KROCloneManager::ReadImage(const KROGeometry* object) const {

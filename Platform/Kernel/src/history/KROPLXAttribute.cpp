@@ -228,3 +228,30 @@ int KROFollowAttributeObjects(const KROGeometry* from, KROGeometry* to) {
     if (!a->IsLocal()) n += KROPutAttributeObject(to, a);
   return n;
 }
+
+// ------------------------------------------------------------------ members of factory objects
+
+int KROGeometry::PutAttribute(KROPLXAttribute* attribute) { return KROPutAttributeObject(this, attribute); }
+
+KROPLXAttribute* KROGeometry::GetAttribute(const KROPLXAttrId* id) const { return KROGetAttributeObject(this, id); }
+
+void KROGeometry::GetListAttribute(KROListPtrKROPLXAttribute& attributes, const KROPLXAttrId* id) const {
+  KROGetListAttributeObjects(this, attributes, id);
+}
+
+void KROGeometry::GetNextAttribute(const KROPLXAttribute* attribute, KROPLXAttribute*& next) const {
+  next = nullptr;
+  AttributeData* d = DataOf(this);
+  if (!d || d->attributes.empty()) return;
+  if (!attribute) {
+    next = d->attributes.front();
+    return;
+  }
+  for (size_t i = 0; i + 1 < d->attributes.size(); ++i)
+    if (d->attributes[i] == attribute) {
+      next = d->attributes[i + 1];
+      return;
+    }
+}
+
+int KROGeometry::ReleaseAttribute(KROPLXAttribute* attribute) { return KROReleaseAttributeObject(this, attribute); }

@@ -391,3 +391,114 @@ int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientati
 }
 
 }  // namespace kro_kernel
+
+// ------------------------------------------------------------ moves and copies
+
+namespace kro_kernel {
+
+namespace {
+
+// A member evaluated over the edge-curve parameter, its points carried by a
+// transformation (none for null).
+class MovedEval : public points::CurveEval {
+ public:
+  MovedEval(const EdgeMember& m, const KROMathTransformation* t) : _c(m.curve, m.map.Scale(), m.map.Offset()), _t(t) {}
+  KROMathPoint Point(double s) const override {
+    const KROMathPoint p = _c.Point(s);
+    return _t ? *_t * p : p;
+  }
+  void D1(double s, KROMathPoint& p, KROMathVector& d) const override {
+    _c.D1(s, p, d);
+    if (_t) {
+      p = *_t * p;
+      d = *_t * d;
+    }
+  }
+  double Low() const override { return _c.Low(); }
+  double High() const override { return _c.High(); }
+
+ private:
+  AffineEval _c;
+  const KROMathTransformation* _t;
+};
+
+}  // namespace
+
+void EdgeCurveImpl::MoveInPlace(const KROMathTransformation& t) {
+  // The curves move with the edge curve and keep their parameters: the maps
+  // hold, the distances between the curves scale.
+  const double k = LengthRatioOf(&t);
+  for (EdgeMember& m : _m) m.gap *= k;
+  _tol *= k;
+}
+
+EdgeMember EdgeCurveImpl::ReplacedMember(size_t i, KROCurve* image, const KROMathTransformation* t,
+                                         double ratio) const {
+  const EdgeMember& old = _m[i];
+  // What the member stood for, where the copy puts it: the reference over
+  // the edge curve's range, or the piece of a composite edge curve.
+  const bool composite = IsComposite();
+  const EdgeMember& along = composite ? old : _m.front();
+  if (along.map.GetKind() != points::ParamMap::Affine)
+    KRORaiseGeoObIn("GeoObInReplacement", "the curve to replace does not follow the edge curve's parameter");
+  const MovedEval reference(along, t);
+  const double lo = composite ? old.lo : _s0, hi = composite ? old.hi : _s1;
+  // The image runs with the edge curve when its tangent agrees with the
+  // edge curve's near the middle.
+  const double mid = 0.5 * (lo + hi);
+  KROMathPoint p, q;
+  KROMathVector d, e;
+  reference.D1(mid, p, d);
+  CurveEvalOf onImage(image);
+  KROCrvLimits il;
+  image->GetLimits(il);
+  if (il.IsEmpty()) KRORaiseGeoObIn("GeoObInLimits", "the replacing curve has empty limits");
+  const double tm = points::ProjectGlobal(onImage, p, std::min(il.GetLowValue(), il.GetHighValue()),
+                                          std::max(il.GetLowValue(), il.GetHighValue()));
+  onImage.D1(tm, q, e);
+  const int16_t orientation = (d * e) >= 0.0 ? 1 : -1;
+  const double res = Factory()->GetResolution(0);
+  const double tol = std::max(GetTolerance() * ratio, res);
+  EdgeMember m = BuildMergedMember(reference, lo, hi, image, orientation, tol, res);
+  if ((composite || i == 0) && m.map.GetKind() != points::ParamMap::Affine)
+    KRORaiseGeoObIn("GeoObInReplacement",
+                    "the curve replacing a reference or a piece does not keep a proportional parameter");
+  if (m.gap > tol) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the replacing curve lies %.6g away from the edge curve (tolerance %.6g)", m.gap,
+                  tol);
+    KRORaiseGeoObIn("GeoObInGap", text);
+  }
+  m.lo = old.lo;
+  m.hi = old.hi;
+  return m;
+}
+
+KROGeometry* EdgeCurveImpl::CopyInto(CopyContext& ctx) const {
+  Ref();
+  const KROMathTransformation* t = ctx.Transformation();
+  const double ratio = LengthRatioOf(t);
+  // Every image and map first: a refusal then leaves no half-made copy.
+  std::vector<EdgeMember> members = _m;
+  for (size_t i = 0; i < _m.size(); ++i) {
+    KROCurve* image = dynamic_cast<KROCurve*>(ctx.ImageOf(_m[i].curve));
+    if (!image) KRORaiseGeoObIn("GeoObInImage", "the image of a curve of the edge curve is not a curve");
+    ctx.Target()->Check(image, "the image of a curve of the edge curve");
+    if (ctx.KeepsParameters(_m[i].curve)) {
+      members[i].curve = image;
+      members[i].gap *= ratio;
+    } else {
+      members[i] = ReplacedMember(i, image, t, ratio);
+    }
+  }
+  if (!IsComposite())
+    for (size_t i = 0; i < members.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        if (members[i].curve == members[j].curve)
+          KRORaiseGeoObIn("GeoObInDuplicate", "two curves of the edge curve have the same image");
+  EdgeCurveImpl* copy = new EdgeCurveImpl(ctx.Target(), TypeCode(), std::move(members), _s0, _s1, _tol * ratio);
+  copy->_limits = KROCrvLimits(_limits.GetLowValue(), _limits.GetHighValue(), 1);
+  return copy;
+}
+
+}  // namespace kro_kernel

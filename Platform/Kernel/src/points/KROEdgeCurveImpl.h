@@ -5,6 +5,7 @@
 
 #include "KROEdgeCurve.h"
 #include "KROFactoryImpl.h"
+#include "KROGeomNode.h"
 #include "KROObjectNode.h"
 #include "KROParamMap.h"
 
@@ -57,7 +58,7 @@ struct EdgeMember {
 EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
                              int16_t orientation, double endTolerance, double resolution);
 
-class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve> {
+class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   KRO_DECLARE_CLASS(EdgeCurveImpl)
  public:
   // The members are used by the new edge curve. [s0, s1] is its range (its
@@ -96,6 +97,14 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve> {
   void CollectLinks(std::vector<KROGeometry*>& out) const override;
   void DropLinks() override;
 
+  // GeomNode. A similitude moves the curves (the manager moves them with
+  // the edge curve); parameters and maps stay, lengths (gaps, tolerance)
+  // scale with it. A copy holds the images of the curves with the same
+  // orientations, maps and limits; a curve replaced by an image the caller
+  // chose gets a map computed against the edge curve.
+  void MoveInPlace(const KROMathTransformation& t) override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override;
+
  private:
   bool IsComposite() const { return TypeCode() == KROTypeEdgeCurveComposite; }
   const EdgeMember& Ref() const;
@@ -110,6 +119,9 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve> {
   int Route(const KROCurve* curve) const;
   // Edge-curve parameter range [lo, hi] carried onto the reference curve.
   KROCrvLimits ToReference(double lo, double hi) const;
+  // The member at position i rebuilt on `image`, a curve the caller chose to
+  // replace it in a copy transformed by t (null for none).
+  EdgeMember ReplacedMember(size_t i, KROCurve* image, const KROMathTransformation* t, double ratio) const;
 
   std::vector<EdgeMember> _m;
   KROCrvLimits _limits;

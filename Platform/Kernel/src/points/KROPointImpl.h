@@ -8,6 +8,7 @@
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
 #include "KROFactoryImpl.h"
+#include "KROGeomNode.h"
 #include "KROMacroPoint.h"
 #include "KROObjectNode.h"
 #include "KROPointOnCurve.h"
@@ -24,10 +25,16 @@ void CheckAttachable(const KROPoint* holder, KROPoint* point);
 // Raises KROGeoObInError "GeoObInRemoved" when the object was removed.
 void CheckAlive(const ObjectNode* node, const char* what);
 
+// The image of a point's support in a copy: raises KROGeoObInError when it
+// is not of the support's kind or not in the target factory.
+KROCurve* CurveImage(CopyContext& ctx, KROCurve* curve);
+KROSurface* SurfaceImage(CopyContext& ctx, KROSurface* surface);
+
 // Representation list shared by every kind of point: the point uses the
-// points attached to it.
+// points attached to it. A copy of a point holds copies of its
+// representations; a similitude moves the supports, and the point follows.
 template <class I>
-class PointBase : public ObjectImpl<I> {
+class PointBase : public ObjectImpl<I>, public GeomNode {
  public:
   int GetNbRepresentations() const override { return static_cast<int>(_reps.size()); }
   KROPoint* GetRepresentation(int position) const override {
@@ -61,9 +68,21 @@ class PointBase : public ObjectImpl<I> {
     reps.swap(_reps);
     for (KROPoint* p : reps) ObjectNode::Unuse(p);
   }
+  void MoveInPlace(const KROMathTransformation&) override {}
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    CheckAlive(this, "point to copy");
+    // The representations first: a failure then leaves no half-made copy.
+    std::vector<KROPoint*> reps;
+    for (KROPoint* p : _reps) reps.push_back(static_cast<KROPoint*>(ctx.CopyOf(p)));
+    KROPoint* copy = MakeCopy(ctx);
+    for (KROPoint* p : reps) copy->AttachPoint(p);
+    return copy;
+  }
 
  protected:
   PointBase(FactoryImpl* f, int32_t typeCode) : ObjectImpl<I>(f, typeCode) {}
+  // The copy of the point itself, on the images of its supports.
+  virtual KROPoint* MakeCopy(CopyContext& ctx) const = 0;
   // The support (curve, surface, edge curve) the point refers to.
   virtual void CollectSupport(std::vector<KROGeometry*>& out) const { (void)out; }
   virtual void DropSupport() {}
@@ -79,43 +98,63 @@ class CartesianPointImpl : public PointBase<KROCartesianPoint> {
   CartesianPointImpl(FactoryImpl* f, const KROMathPoint& p);
   KROMathPoint GetMathPoint() const override { return _p; }
   void Transform(const KROMathTransformation& t) override;
+  void MoveInPlace(const KROMathTransformation& t) override { Transform(t); }
+
+ protected:
+  KROPoint* MakeCopy(CopyContext& ctx) const override;
 
  private:
   KROMathPoint _p;
 };
 
-class PointOnCurveImpl : public PointBase<KROPointOnCurve> {
-  KRO_DECLARE_CLASS(PointOnCurveImpl)
+// A point given by a parameter on a support that it uses (a curve or a
+// surface).
+template <class I, class S, class P>
+class PointOnSupport : public PointBase<I> {
  public:
-  PointOnCurveImpl(FactoryImpl* f, KROCurve* curve, const KROCrvParam& param);
-  KROMathPoint GetMathPoint() const override;
-  KROCurve* GetCurve() const override { return _curve; }
-  void GetParam(KROCrvParam& param) const override { param = _param; }
+  KROMathPoint GetMathPoint() const override {
+    CheckAlive(this, "point");
+    return _support->EvalPoint(_param);
+  }
+  void GetParam(P& param) const override { param = _param; }
 
  protected:
-  void CollectSupport(std::vector<KROGeometry*>& out) const override;
-  void DropSupport() override;
+  PointOnSupport(FactoryImpl* f, int32_t typeCode, S* support, const P& param)
+      : PointBase<I>(f, typeCode), _support(support), _param(param) {
+    ObjectNode::Use(_support);
+  }
+  void CollectSupport(std::vector<KROGeometry*>& out) const override {
+    if (_support) out.push_back(_support);
+  }
+  void DropSupport() override {
+    if (_support) ObjectNode::Unuse(_support);
+    _support = nullptr;
+  }
 
- private:
-  KROCurve* _curve;
-  KROCrvParam _param;
+  S* _support;
+  P _param;
 };
 
-class PointOnSurfaceImpl : public PointBase<KROPointOnSurface> {
-  KRO_DECLARE_CLASS(PointOnSurfaceImpl)
+class PointOnCurveImpl : public PointOnSupport<KROPointOnCurve, KROCurve, KROCrvParam> {
+  KRO_DECLARE_CLASS(PointOnCurveImpl)
  public:
-  PointOnSurfaceImpl(FactoryImpl* f, KROSurface* surface, const KROSurParam& param);
-  KROMathPoint GetMathPoint() const override;
-  KROSurface* GetSurface() const override { return _surface; }
-  void GetParam(KROSurParam& param) const override { param = _param; }
+  PointOnCurveImpl(FactoryImpl* f, KROCurve* curve, const KROCrvParam& param)
+      : PointOnSupport(f, KROTypePointOnCurve, curve, param) {}
+  KROCurve* GetCurve() const override { return _support; }
 
  protected:
-  void CollectSupport(std::vector<KROGeometry*>& out) const override;
-  void DropSupport() override;
+  KROPoint* MakeCopy(CopyContext& ctx) const override;
+};
 
- private:
-  KROSurface* _surface;
-  KROSurParam _param;
+class PointOnSurfaceImpl : public PointOnSupport<KROPointOnSurface, KROSurface, KROSurParam> {
+  KRO_DECLARE_CLASS(PointOnSurfaceImpl)
+ public:
+  PointOnSurfaceImpl(FactoryImpl* f, KROSurface* surface, const KROSurParam& param)
+      : PointOnSupport(f, KROTypePointOnSurface, surface, param) {}
+  KROSurface* GetSurface() const override { return _support; }
+
+ protected:
+  KROPoint* MakeCopy(CopyContext& ctx) const override;
 };
 
 class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
@@ -140,6 +179,7 @@ class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   const CurveParams& Given() const { return _given; }
 
  protected:
+  KROPoint* MakeCopy(CopyContext& ctx) const override;
   void CollectSupport(std::vector<KROGeometry*>& out) const override;
   void DropSupport() override;
 
@@ -157,6 +197,9 @@ class MacroPointImpl : public PointBase<KROMacroPoint> {
   // The first member's position; raises KROGeoObInError "GeoObInEmptyPoint"
   // when the macro point holds no point.
   KROMathPoint GetMathPoint() const override;
+
+ protected:
+  KROPoint* MakeCopy(CopyContext& ctx) const override;
 };
 
 }  // namespace kro_kernel

@@ -200,50 +200,75 @@ void CheckAttachable(const KROPoint* holder, KROPoint* point) {
     KRORaiseGeoObIn("GeoObInCycle", "the point to attach already holds the point it is attached to");
 }
 
+// ------------------------------------------------------------ copies
+
+namespace {
+
+template <class T>
+T* CheckedImage(CopyContext& ctx, T* source, const char* what) {
+  KROGeometry* image = ctx.ImageOf(source);
+  T* typed = dynamic_cast<T*>(image);
+  if (!typed)
+    KRORaiseGeoObIn("GeoObInImage", (std::string("the image of the point's ") + what + " is not of its kind").c_str());
+  ctx.Target()->Check(typed, (std::string("the image of the point's ") + what).c_str());
+  return typed;
+}
+
+// A position of the source carried into the copy.
+KROMathPoint PositionInCopy(CopyContext& ctx, const KROMathPoint& position) {
+  const KROMathTransformation* t = ctx.Transformation();
+  return t ? *t * position : position;
+}
+
+[[noreturn]] void RaiseNotOnImage(const char* what) {
+  KRORaiseGeoObIn("GeoObInImage", (std::string("the point does not lie on the image of its ") + what).c_str());
+}
+
+KROCrvParam ParamOnImage(CopyContext& ctx, const KROCurve* image, const KROMathPoint& position) {
+  KROCrvParam t;
+  double d = 0.0;
+  if (!image->GetParamOfPoint(PositionInCopy(ctx, position), t, nullptr, &d) ||
+      d > ctx.Target()->GetResolution(0))
+    RaiseNotOnImage("curve");
+  return KROCrvParam(0, t.GetParam(), image);
+}
+
+}  // namespace
+
+KROCurve* CurveImage(CopyContext& ctx, KROCurve* curve) { return CheckedImage(ctx, curve, "curve"); }
+KROSurface* SurfaceImage(CopyContext& ctx, KROSurface* surface) { return CheckedImage(ctx, surface, "surface"); }
+
 CartesianPointImpl::CartesianPointImpl(FactoryImpl* f, const KROMathPoint& p)
     : PointBase<KROCartesianPoint>(f, KROTypeCartesianPoint), _p(p) {}
+
+KROPoint* CartesianPointImpl::MakeCopy(CopyContext& ctx) const {
+  const KROMathTransformation* t = ctx.Transformation();
+  return new CartesianPointImpl(ctx.Target(), t ? *t * _p : _p);
+}
 
 void CartesianPointImpl::Transform(const KROMathTransformation& t) {
   CheckAlive(this, "point");
   _p = t * _p;
 }
 
-PointOnCurveImpl::PointOnCurveImpl(FactoryImpl* f, KROCurve* curve, const KROCrvParam& param)
-    : PointBase<KROPointOnCurve>(f, KROTypePointOnCurve), _curve(curve), _param(param) {
-  ObjectNode::Use(_curve);
+KROPoint* PointOnCurveImpl::MakeCopy(CopyContext& ctx) const {
+  KROCurve* image = CurveImage(ctx, _support);
+  const KROCrvParam p = ctx.KeepsParameters(_support) ? KROCrvParam(0, _param.GetParam(), image)
+                                                    : ParamOnImage(ctx, image, GetMathPoint());
+  return new PointOnCurveImpl(ctx.Target(), image, p);
 }
 
-KROMathPoint PointOnCurveImpl::GetMathPoint() const {
-  CheckAlive(this, "point");
-  return _curve->EvalPoint(_param);
-}
-
-void PointOnCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
-  if (_curve) out.push_back(_curve);
-}
-
-void PointOnCurveImpl::DropSupport() {
-  if (_curve) ObjectNode::Unuse(_curve);
-  _curve = nullptr;
-}
-
-PointOnSurfaceImpl::PointOnSurfaceImpl(FactoryImpl* f, KROSurface* surface, const KROSurParam& param)
-    : PointBase<KROPointOnSurface>(f, KROTypePointOnSurface), _surface(surface), _param(param) {
-  ObjectNode::Use(_surface);
-}
-
-KROMathPoint PointOnSurfaceImpl::GetMathPoint() const {
-  CheckAlive(this, "point");
-  return _surface->EvalPoint(_param);
-}
-
-void PointOnSurfaceImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
-  if (_surface) out.push_back(_surface);
-}
-
-void PointOnSurfaceImpl::DropSupport() {
-  if (_surface) ObjectNode::Unuse(_surface);
-  _surface = nullptr;
+KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
+  KROSurface* image = SurfaceImage(ctx, _support);
+  KROSurParam p(_param.GetU(), _param.GetV(), image);
+  if (!ctx.KeepsParameters(_support)) {
+    double d = 0.0;
+    if (!image->GetParamOfPoint(PositionInCopy(ctx, GetMathPoint()), p, nullptr, &d) ||
+        d > ctx.Target()->GetResolution(0))
+      RaiseNotOnImage("surface");
+    p.SetReference(image);
+  }
+  return new PointOnSurfaceImpl(ctx.Target(), image, p);
 }
 
 PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param,
@@ -324,6 +349,33 @@ void PointOnEdgeCurveImpl::AddParamOnCurve(const KROCurve* curve, const KROCrvPa
   _given.emplace_back(curve, p);
 }
 
+KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
+  KROEdgeCurve* image = CheckedImage(ctx, _ec, "edge curve");
+  KROCrvParam s = _s;
+  CurveParams given;
+  if (image == _ec) {
+    given = _given;
+  } else if (ctx.KeepsParameters(_ec)) {
+    // The copy of an edge curve holds the images of its curves in the same
+    // order: the given parameters go to the curves at the same places, and
+    // keep their values on the images that keep their parameters.
+    KROListPtr<KROCurve> from, to;
+    _ec->GetAllCurves(from);
+    image->GetAllCurves(to);
+    for (const auto& g : _given)
+      for (int i = 1; i <= from.Size() && i <= to.Size(); ++i)
+        if (from[i] == g.first) {
+          if (ctx.KeepsParameters(g.first)) given.emplace_back(to[i], KROCrvParam(0, g.second.GetParam(), to[i]));
+          break;
+        }
+  } else {
+    s = ParamOnImage(ctx, image, GetMathPoint());
+  }
+  s.SetReference(image);
+  const CurveParams computed = ComputeParams(image, s, given);
+  return new PointOnEdgeCurveImpl(ctx.Target(), image, s, given, computed);
+}
+
 void PointOnEdgeCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
   if (_ec) out.push_back(_ec);
 }
@@ -336,6 +388,8 @@ void PointOnEdgeCurveImpl::DropSupport() {
 }
 
 MacroPointImpl::MacroPointImpl(FactoryImpl* f) : PointBase<KROMacroPoint>(f, KROTypeMacroPoint) {}
+
+KROPoint* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new MacroPointImpl(ctx.Target()); }
 
 KROMathPoint MacroPointImpl::GetMathPoint() const {
   CheckAlive(this, "macro point");

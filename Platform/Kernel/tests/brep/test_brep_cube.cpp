@@ -1,5 +1,5 @@
 // The box built cell by cell, and the topology checker on it.
-#include <gtest/gtest.h>
+#include "BrepFixture.h"
 
 #include <cmath>
 #include <functional>
@@ -15,12 +15,7 @@
 
 namespace {
 
-class BrepCubeTest : public ::testing::Test {
- protected:
-  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(factory); }
-  KROGeoFactory* factory = nullptr;
-};
+class BrepCubeTest : public BrepTest {};
 
 // Key and number of the first defect, or "" when valid.
 std::string CheckerKey(KROBody* body, bool geometric = true) {

@@ -1,6 +1,6 @@
 // Domains and the geometry of cells on cells: kinds, uses, ranks,
 // inversion, loop neighbours, loop areas and the face check.
-#include <gtest/gtest.h>
+#include "BrepFixture.h"
 
 #include <cmath>
 
@@ -19,12 +19,7 @@
 
 namespace {
 
-class BrepDomainTest : public ::testing::Test {
- protected:
-  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(factory); }
-  KROGeoFactory* factory = nullptr;
-};
+class BrepDomainTest : public BrepTest {};
 
 TEST_F(BrepDomainTest, CreateDomainMapsDimensionsAndLocationToKinds) {
   struct Case {

@@ -1,5 +1,5 @@
 // Iteration orders: boundary, bounded cells, radial; cell tables.
-#include <gtest/gtest.h>
+#include "BrepFixture.h"
 
 #include <vector>
 
@@ -13,12 +13,7 @@
 
 namespace {
 
-class BrepIteratorTest : public ::testing::Test {
- protected:
-  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(factory); }
-  KROGeoFactory* factory = nullptr;
-};
+class BrepIteratorTest : public BrepTest {};
 
 struct Step {
   KROCell* cell;

@@ -1,5 +1,5 @@
 // Removal of bodies, domains and cells; freeze and completion.
-#include <gtest/gtest.h>
+#include "BrepFixture.h"
 
 #include <functional>
 #include <vector>
@@ -12,10 +12,8 @@
 
 namespace {
 
-class BrepLifecycleTest : public ::testing::Test {
+class BrepLifecycleTest : public BrepTest {
  protected:
-  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(factory); }
   std::vector<int32_t> Tags() const {
     KROGeometryVector all;
     factory->GetObjects(all);
@@ -23,17 +21,7 @@ class BrepLifecycleTest : public ::testing::Test {
     for (KROGeometry* g : all) tags.push_back(g->GetPersistentTag());
     return tags;
   }
-  KROGeoFactory* factory = nullptr;
 };
-
-// Key of the KROTopObInError raised by f, or "" when nothing is raised.
-std::string InputErrorKey(const std::function<void()>& f) {
-  std::string key;
-  KRO_TRY { f(); }
-  KRO_CATCH(KROTopObInError, e) { key = e->GetMsgId(); }
-  KRO_ENDTRY
-  return key;
-}
 
 TEST_F(BrepLifecycleTest, RemovingABodyRemovesWhatOnlyItHeld) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
@@ -125,6 +113,36 @@ TEST_F(BrepLifecycleTest, ModeOneKeepsWhatIsStillUsed) {
   // Removing a loop empties its face.
   factory->Remove(c.loops[2], 0);
   EXPECT_EQ(c.faces[2]->GetNbDomains(), 0);
+}
+
+TEST_F(BrepLifecycleTest, GeometryOfALiveEdgeSurvivesTheRemovalOfTheOtherBody) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  // An edge of another body on the cube's first edge curve.
+  KROBody* other = factory->CreateBody();
+  KROEdge* live = other->CreateEdge();
+  live->SetCurve(c.curves[0], 1);
+  KROEdgeCurve* kept = c.curves[0];
+  KROPlane* far = c.planes[5];  // under no pcurve of that edge curve
+  far->AddRef();                 // an outside reference: the removed plane stays readable
+  factory->Remove(c.body, 1);
+  // The edge curve, its pcurves and the planes under them stay.
+  EXPECT_EQ(kept->IsValid(), 1);
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ(kept->GetCurve(i)->IsValid(), 1);
+  EXPECT_EQ(c.planes[0]->IsValid(), 1);
+  EXPECT_EQ(c.planes[1]->IsValid(), 1);
+  EXPECT_LT(kept->EvalPoint(kept->GetStartParam()).DistanceTo(c.corners[1]), 1e-12);
+  // What nothing else used is gone; the other plane answers invalid through
+  // its tombstone, and the factory no longer lists it.
+  EXPECT_EQ(far->IsValid(), 0);
+  EXPECT_EQ(factory->IsValidObject(far), 0);
+  EXPECT_EQ(factory->GetObjectByTag(far->GetPersistentTag()), nullptr);
+  far->Release();
+  // Once the live edge goes, its geometry goes with it.
+  kept->AddRef();
+  factory->Remove(other, 0);
+  EXPECT_EQ(kept->IsValid(), 0);
+  EXPECT_EQ(factory->GetNbObjects(), 0);
+  kept->Release();
 }
 
 TEST_F(BrepLifecycleTest, AFrozenBodyRefusesChangesButNotMarks) {

@@ -1,6 +1,6 @@
 // Curved solids built cell by cell: the checker, loop areas and enclosed
 // volumes against their closed forms.
-#include <gtest/gtest.h>
+#include "BrepFixture.h"
 
 #include <cmath>
 #include <vector>
@@ -13,12 +13,7 @@
 
 namespace {
 
-class BrepSolidTest : public ::testing::Test {
- protected:
-  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(factory); }
-  KROGeoFactory* factory = nullptr;
-};
+class BrepSolidTest : public BrepTest {};
 
 std::vector<KROCell*> Fan(KROVertex* v, KROBody* body) {
   std::vector<KROCell*> out;

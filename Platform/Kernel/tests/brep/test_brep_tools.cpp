@@ -1,11 +1,12 @@
 // Duplication with images and journal; bodies made from cells; wire inversion.
-#include <gtest/gtest.h>
+#include "BrepFixture.h"
 
 #include <string>
 
 #include "KROBodyChecker.h"
 #include "KROCubeFixture.h"
 #include "KROKernelErrors.h"
+#include "KROLine.h"
 #include "KROPLXAttribute.h"
 #include "KROPLXJournalList.h"
 #include "KROSmartBodyDuplicator.h"
@@ -14,25 +15,12 @@
 
 namespace {
 
-class BrepToolsTest : public ::testing::Test {
- protected:
-  void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(factory); }
-  KROGeoFactory* factory = nullptr;
-};
+class BrepToolsTest : public BrepTest {};
 
 int CountCells(KROBody* body, int16_t dim) {
   KROListPtrKROCell cells;
   body->GetAllCells(cells, dim);
   return cells.Size();
-}
-
-std::string InputErrorKey(const std::function<void()>& f) {
-  std::string key;
-  KRO_TRY { f(); }
-  KRO_CATCH(KROTopObInError, e) { key = e->GetMsgId(); }
-  KRO_ENDTRY
-  return key;
 }
 
 class MarkAttribute : public KROPLXAttribute {};
@@ -120,6 +108,83 @@ TEST_F(BrepToolsTest, FullDuplicationCopiesTheGeometryToo) {
   factory->Remove(result, 0);
   EXPECT_NO_THROW(c.body->Check());
   EXPECT_EQ(c.planes[0]->IsValid(), 1);
+}
+
+TEST_F(BrepToolsTest, FullDuplicationCopiesCompositeAndTwoCurveEdgeCurves) {
+  // A wire A -> C -> D: the first edge on a composite edge curve (two lines
+  // meeting at B), the second on an edge curve of two lines with limits and
+  // a linear correspondence; the vertices' macro points hold the points on
+  // the edge curves.
+  KROLine* ab = factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* bc = factory->CreateLine(KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0));
+  KROCurve* pieces[2] = {ab, bc};
+  const KROCrvLimits ranges[2] = {KROCrvLimits(0.0, 1.0), KROCrvLimits(0.0, 1.0)};
+  KROEdgeCurve* chain = factory->CreateCompositeEdgeCurve(2, pieces, nullptr, ranges);
+  KROLine* cd = factory->CreateLine(KROMathPoint(1, 1, 0), KROMathPoint(2, 1, 0));              // t = x - 1
+  KROLine* along = factory->CreateLine(KROMathPoint(0, 1, 0), KROMathVector(1, 0, 0), nullptr);  // t = x
+  KROEdgeCurve* pair =
+      factory->CreateEdgeCurveFromTwoCurves(cd, KROCrvLimits(0.0, 1.0), along, KROCrvLimits(1.0, 2.0), 1);
+  KROBody* scratch = factory->CreateBody();
+  KROEdge* edges[2] = {scratch->CreateEdge(), scratch->CreateEdge()};
+  KROEdgeCurve* curves[2] = {chain, pair};
+  KROVertex* vertices[3];
+  KROMacroPoint* points[3];
+  for (int i = 0; i < 3; ++i) {
+    vertices[i] = scratch->CreateVertex();
+    points[i] = factory->CreateMacroPoint();
+    vertices[i]->SetPoint(points[i]);
+  }
+  for (int e = 0; e < 2; ++e) {
+    edges[e]->SetCurve(curves[e], 1);
+    KROPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(curves[e], curves[e]->GetStartParam(), curves[e]);
+    KROPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(curves[e], curves[e]->GetEndParam(), curves[e]);
+    points[e]->AddPoint(start);
+    points[e + 1]->AddPoint(end);
+    edges[e]->AddBoundingCell(vertices[e], 1, nullptr, start);
+    edges[e]->AddBoundingCell(vertices[e + 1], -1, nullptr, end);
+  }
+  KROListPtrKROCell cells;
+  for (KROEdge* e : edges) cells.Append(e);
+  KROBody* wire = KROTopBodyTools::BuildBody(factory, cells);
+  ASSERT_NO_THROW(wire->Check());
+
+  KROSmartBodyDuplicator dup(wire, nullptr);
+  dup.SetFullDuplication(1);
+  dup.Run();
+  KROBody* result = dup.GetResult();
+  EXPECT_NO_THROW(result->Check());
+  for (int e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e);
+    KROEdgeCurve* image = static_cast<KROEdge*>(dup.GetDuplicateCell(edges[e]))->GetCurve();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, curves[e]);
+    EXPECT_EQ(image->GetTypeCode(), curves[e]->GetTypeCode());
+    ASSERT_EQ(image->GetNbCurves(), 2);
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_NE(image->GetCurve(i), curves[e]->GetCurve(i));
+      EXPECT_EQ(image->GetCurve(i), dup.GetDuplicate(curves[e]->GetCurve(i)));
+      EXPECT_EQ(image->GetMapKind(i), curves[e]->GetMapKind(i));
+    }
+    KROCrvLimits l;
+    curves[e]->GetLimits(l);
+    for (double r : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+      const KROCrvParam s = l.GetParamAtRatio(r);
+      EXPECT_LT(image->EvalPoint(s).DistanceTo(curves[e]->EvalPoint(s)), 1e-12) << r;
+      EXPECT_NEAR(image->GetParamOnCurve(s, image->GetCurve(2)).GetParam(),
+                  curves[e]->GetParamOnCurve(s, curves[e]->GetCurve(2)).GetParam(), 1e-12);
+    }
+  }
+  // The middle vertex's copy gathers points on both copied edge curves.
+  auto* middle = dynamic_cast<KROMacroPoint*>(static_cast<KROVertex*>(dup.GetDuplicateCell(vertices[1]))->GetPoint());
+  ASSERT_NE(middle, nullptr);
+  EXPECT_NE(middle, points[1]);
+  ASSERT_EQ(middle->GetNbPoints(), 2);
+  for (int e = 0; e < 2; ++e) {
+    KROEdgeCurve* image = static_cast<KROEdge*>(dup.GetDuplicateCell(edges[e]))->GetCurve();
+    KROPointOnEdgeCurve* p = middle->GetPointOnEdgeCurve(image);
+    ASSERT_NE(p, nullptr) << e;
+    EXPECT_LT(p->GetMathPoint().DistanceTo(KROMathPoint(1, 1, 0)), 1e-12);
+  }
 }
 
 TEST_F(BrepToolsTest, AFaceOfAFrozenBodyIsReplacedByACopyInTheShell) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "KROGeoFactory.h"
+#include "KROLine.h"
+#include "KROMathPoint.h"
+#include "KROSurParam.h"
 #include "KROKernelErrors.h"
 #include "KROTypeCodes.h"
 
@@ -38,4 +44,43 @@ TEST(Factory, BadTypeNameIsRefused) {
   KRO_CATCH(KROGeoObInError, e) { raised = true; }
   KRO_ENDTRY
   EXPECT_TRUE(raised);
+}
+
+TEST(Factory, NullAndForeignObjectsAreRefusedWithAClearMessageAndNothingIsLost) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROGeoFactory* other = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROLine* mine = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* foreign = other->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* key;
+    const char* words;  // in the message
+  } cases[] = {
+      {"remove null", [&] { f->Remove(nullptr, 0); }, "GeoObInNull", "null"},
+      {"remove foreign", [&] { f->Remove(foreign, 1); }, "GeoObInForeign", "another factory"},
+      {"edge curve on a foreign curve", [&] { f->CreateEdgeCurve(foreign); }, "GeoObInForeign",
+       "another factory"},
+      {"point on a null surface", [&] { f->CreatePointOnSurface(nullptr, KROSurParam(0, 0)); }, "GeoObInNull",
+       "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string key, text;
+    KRO_TRY { c.call(); }
+    KRO_CATCH(KROGeoObInError, e) {
+      key = e->GetMsgId();
+      text = e->GetNLSParameter(1) ? e->GetNLSParameter(1) : "";
+    }
+    KRO_ENDTRY
+    EXPECT_EQ(key, c.key);
+    EXPECT_NE(text.find(c.words), std::string::npos) << text;
+    EXPECT_EQ(f->GetNbObjects(), 1);
+    EXPECT_EQ(other->GetNbObjects(), 1);
+  }
+  EXPECT_EQ(f->IsValidObject(foreign), 0);
+  EXPECT_EQ(f->IsValidObject(mine), 1);
+  EXPECT_EQ(foreign->IsValid(), 1);
+  PLXCloseRootContainer(other);
+  PLXCloseRootContainer(f);
 }

@@ -161,3 +161,47 @@ TEST_F(HistoryTest, AttributesOnObjectsAreCountedFoundAndReleased) {
   KROPutAttributeObject(f[2], new MarkAttr);  // any later attachment purges
   EXPECT_EQ(MarkAttr::live, 1);
 }
+
+TEST_F(HistoryTest, ObjectsPutFindWalkAndReleaseTheirAttributesThemselves) {
+  auto f = Faces(1);
+  KROGeometry* face = f[0];
+  MarkAttr* first = new MarkAttr;
+  LengthAttr* second = new LengthAttr(1.5);
+  MarkAttr* third = new MarkAttr;
+  for (KROPLXAttribute* a : std::vector<KROPLXAttribute*>{first, second, third}) EXPECT_EQ(face->PutAttribute(a), 1);
+  EXPECT_EQ(face->PutAttribute(second), 0);
+  const int live = MarkAttr::live;  // counted once earlier attachments were purged
+  // Keyed values live beside the attribute objects.
+  face->PutAttribute(7, int32_t(42));
+  int32_t value = 0;
+  EXPECT_EQ(face->GetAttribute(7, value), 1);
+  EXPECT_EQ(value, 42);
+
+  EXPECT_EQ(face->GetAttribute(&g_lengthId), second);
+  EXPECT_EQ(face->GetAttribute(&g_markId), first);
+  EXPECT_EQ(face->GetAttribute(&g_otherId), nullptr);
+  KROListPtrKROPLXAttribute all, lengths;
+  face->GetListAttribute(all);
+  face->GetListAttribute(lengths, &g_lengthId);
+  EXPECT_EQ(all.Size(), 3);
+  ASSERT_EQ(lengths.Size(), 1);
+  EXPECT_EQ(lengths[1], second);
+  // The walk follows the order of putting.
+  std::vector<KROPLXAttribute*> walked;
+  KROPLXAttribute* a = nullptr;
+  for (face->GetNextAttribute(nullptr, a); a; face->GetNextAttribute(a, a)) walked.push_back(a);
+  EXPECT_EQ(walked, (std::vector<KROPLXAttribute*>{first, second, third}));
+  MarkAttr stranger;
+  face->GetNextAttribute(&stranger, a);
+  EXPECT_EQ(a, nullptr);
+
+  EXPECT_EQ(face->ReleaseAttribute(second), 1);  // its only reference: deleted
+  EXPECT_EQ(face->ReleaseAttribute(second), 0);
+  EXPECT_EQ(MarkAttr::live, live);  // the stranger came, the second went
+  face->GetNextAttribute(first, a);
+  EXPECT_EQ(a, third);
+  EXPECT_TRUE(CatchKRO<KROGeoObInError>([&] { face->PutAttribute(static_cast<KROPLXAttribute*>(nullptr)); }).caught);
+  face->ReleaseAttribute(first);
+  face->ReleaseAttribute(third);
+  EXPECT_EQ(MarkAttr::live, live - 2);
+}

@@ -215,13 +215,28 @@ void Fill(const Local& L, const double* x, PairSolution& out) {
 
 }  // namespace
 
-bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter) {
+namespace {
+
+// Box-constrained Newton with a Levenberg-Marquardt safeguard on
+// sign * |R|^2 / 2 (sign -1 maximises the distance).
+bool OptimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter,
+                  double sign) {
   double lo[4], hi[4];
   Bounds(a, b, lo, hi);
   const int n = a.Dim() + b.Dim();
   for (int i = 0; i < n; ++i) x[i] = std::min(hi[i], std::max(lo[i], x[i]));
   Local L;
-  Evaluate(a, b, x, L, true);
+  auto eval = [&](const double* y, Local& M) {
+    Evaluate(a, b, y, M, true);
+    if (sign < 0.0) {
+      M.f = -M.f;
+      for (int i = 0; i < M.n; ++i) {
+        M.g[i] = -M.g[i];
+        for (int k = 0; k < M.n; ++k) M.h[i][k] = -M.h[i][k];
+      }
+    }
+  };
+  eval(x, L);
   if (n == 0) {
     Fill(L, x, out);
     return true;
@@ -265,7 +280,7 @@ bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
       for (int p = 0; p < m; ++p) xn[freeIdx[p]] += d[p];
       for (int i = 0; i < n; ++i) xn[i] = std::min(hi[i], std::max(lo[i], xn[i]));
       Local Ln;
-      Evaluate(a, b, xn, Ln, true);
+      eval(xn, Ln);
       const double move = (Ln.r - L.r).Norm();
       if (Ln.f <= L.f) {
         for (int i = 0; i < n; ++i) x[i] = xn[i];
@@ -285,6 +300,32 @@ bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
   }
   Fill(L, x, out);
   return converged;
+}
+
+// The segment between the two points is normal to both objects (each
+// tangent of non-zero length is orthogonal to it), or the points meet.
+bool IsNormalSegment(const ParamObject& a, const ParamObject& b, const PairSolution& s, double tol) {
+  const KROMathVector r = s.pa - s.pb;
+  const double d = r.Norm();
+  if (d <= tol) return true;
+  KROMathPoint p;
+  KROMathVector d1[2];
+  auto check = [&](const ParamObject& o, const double* x) {
+    if (o.Dim() == 0) return true;
+    o.Eval(x, p, d1, nullptr);
+    for (int i = 0; i < o.Dim(); ++i) {
+      const double l = d1[i].Norm();
+      if (l > 1e-12 && std::fabs(r * d1[i]) > 1e-7 * l * d) return false;
+    }
+    return true;
+  };
+  return check(a, s.x) && check(b, s.x + a.Dim());
+}
+
+}  // namespace
+
+bool MinimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter) {
+  return OptimizePair(a, b, x, out, maxIter, 1.0);
 }
 
 bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter) {
@@ -457,25 +498,16 @@ std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const Param
   const KROMathPoint pa = a.Value(nullptr);
   std::vector<double> d(sb.p.size());
   for (size_t j = 0; j < sb.p.size(); ++j) d[j] = pa.SquareDistanceTo(sb.p[j]);
-  std::vector<int> seeds = LocalExtrema(sb, d, 1.0);
-  for (int k : LocalExtrema(sb, d, -1.0)) seeds.push_back(k);
   std::vector<PairSolution> all;
-  for (int k : seeds) {
-    double x[4] = {0, 0, 0, 0};
-    ParamsOf(sb, k, x);
-    PairSolution s;
-    if (!SolveStationary(a, b, x, s)) continue;
-    // Keep the points inside the box, within tol in 3D.
-    bool inside = true;
-    for (int i = 0; i < b.Dim(); ++i) {
-      if (s.x[i] >= b.Lo(i) && s.x[i] <= b.Hi(i)) continue;
-      double y[2] = {s.x[0], s.x[1]};
-      y[i] = std::min(b.Hi(i), std::max(b.Lo(i), y[i]));
-      if (b.Value(y).DistanceTo(s.pb) > tol) inside = false;
-      s.x[i] = y[i];
+  // Minima and maxima of the distance, each kept when the segment is
+  // normal to the object there.
+  for (double sign : {1.0, -1.0})
+    for (int k : LocalExtrema(sb, d, sign)) {
+      double x[4] = {0, 0, 0, 0};
+      ParamsOf(sb, k, x);
+      PairSolution s;
+      if (OptimizePair(a, b, x, s, 100, sign) && IsNormalSegment(a, b, s, tol)) AddUnique(all, s, tol);
     }
-    if (inside) AddUnique(all, s, tol);
-  }
   SortByParams(all, b.Dim());
   return all;
 }

@@ -115,6 +115,17 @@ double MaxGap(double a0, double a1, const std::function<double(double, bool)>& g
   return std::max(best, std::max(gc, gd));
 }
 
+// At least half of the range keeps a gap within the small tolerance.
+bool MostlyClose(double a0, double a1, double small, const std::function<double(double, bool)>& gap) {
+  const int n = 64;
+  int close = 0;
+  for (int i = 0; i <= n; ++i) {
+    double g = gap(a0 + (a1 - a0) * i / n, i > 0);
+    if (g >= 0.0 && g <= small) ++close;
+  }
+  return 2 * close >= n + 1;
+}
+
 double Length3D(const KROCurve* c, double a0, double a1) {
   KROMathPoint p0, p1, pm;
   c->Evaluate(a0, &p0);
@@ -301,6 +312,21 @@ void KROCoincidenceCrvCrv::RunSampled() {
     double seed2 = r.b0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double a, bool s) { return distance(a, seed2, s); });
     if (r.maxGap > _tol * (1.0 + 1.0e-9)) continue;
+    // A tangent touch is within the tolerance over a stretch too, but the
+    // gap grows from its middle: coincident pieces keep a far smaller gap
+    // over most of the range.
+    // A tangent touch is within the tolerance over a stretch too, but that
+    // stretch ends inside both curves on both sides and the gap grows from
+    // its middle; coincident pieces keep a far smaller gap over most of it.
+    auto atEnd = [&](double a) {
+      KROMathPoint p = _a->EvalPoint(a);
+      return p.DistanceTo(_a->EvalPoint(_a0)) <= _tol || p.DistanceTo(_a->EvalPoint(_a1)) <= _tol ||
+             p.DistanceTo(_b->EvalPoint(_b0)) <= _tol || p.DistanceTo(_b->EvalPoint(_b1)) <= _tol;
+    };
+    double seed3 = r.b0;
+    if (!atEnd(r.a0) && !atEnd(r.a1) &&
+        !MostlyClose(r.a0, r.a1, 0.1 * _tol, [&](double a, bool s) { return distance(a, seed3, s); }))
+      continue;
     _ranges.push_back(r);
   }
 }
@@ -449,6 +475,19 @@ void KROCoincidenceCrvSur::RunSampled() {
     double su = r.u0, sv = r.v0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double t, bool s) { return distance(t, su, sv, s); });
     if (r.maxGap > _tol * (1.0 + 1.0e-9)) continue;
+    auto atEnd = [&](double t, double u, double v) {
+      KROMathPoint p = _c->EvalPoint(t);
+      if (p.DistanceTo(_c->EvalPoint(_t0)) <= _tol || p.DistanceTo(_c->EvalPoint(_t1)) <= _tol) return true;
+      double uu = u, vv = v;
+      InBoxModPeriod(_s, _box, uu, vv, pt);
+      const double e = 1.0e-9 * (1.0 + std::fabs(uu) + std::fabs(vv));
+      return uu - _box.GetUMin() <= e || _box.GetUMax() - uu <= e || vv - _box.GetVMin() <= e ||
+             _box.GetVMax() - vv <= e;
+    };
+    double su2 = r.u0, sv2 = r.v0;
+    if (!atEnd(r.a0, r.u0, r.v0) && !atEnd(r.a1, r.u1, r.v1) &&
+        !MostlyClose(r.a0, r.a1, 0.1 * _tol, [&](double t, bool s) { return distance(t, su2, sv2, s); }))
+      continue;
     _ranges.push_back(r);
   }
 }

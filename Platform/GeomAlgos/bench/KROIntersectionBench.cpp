@@ -1,0 +1,96 @@
+// Timings of the unseeded surface/surface intersections of the acceptance
+// cases: the computation alone (Run) and with the edge curves built.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROCylinder.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROIntersectionSurSur.h"
+#include "KROKnotVector.h"
+#include "KROMathAxis.h"
+#include "KRONurbsSurface.h"
+#include "KROPlane.h"
+#include "KROSphere.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+struct Pair {
+  KROGeoFactory* f;
+  KROSurface* a;
+  KROSurface* b;
+};
+
+Pair Make(int which) {
+  Pair p;
+  p.f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROGeoFactory* f = p.f;
+  switch (which) {
+    case 0:
+      p.a = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+      p.b = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+      break;
+    case 1:
+      p.a = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+      p.b = f->CreatePlane(KROMathPoint(3, 0, 0), KROMathVector(1, 0, 0));
+      break;
+    case 2: {
+      p.a = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+      KROMathAxis ax(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                     KROMathDirection(1, 0, 0));
+      p.b = f->CreateCylinder(ax, 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+      break;
+    }
+    default: {
+      const int n = 6;
+      KROKnotVector k = KROKnotVector::Uniform(3, n - 3, 0.0, 1.0);
+      std::vector<KROMathPoint> poles;
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          double x = 10.0 * i / (n - 1), y = 10.0 * j / (n - 1);
+          double z = 4.0 * std::sin(kPi * i / (n - 1)) * std::sin(kPi * j / (n - 1)) - 0.5 * y / 10.0;
+          poles.emplace_back(x, y, z);
+        }
+      p.a = f->CreateNurbsSurface(k, k, poles);
+      p.b = f->CreatePlane(KROMathPoint(0, 0, 1.5), KROMathVector(0.1, 0.0, 1.0));
+      break;
+    }
+  }
+  // Kept by their owner: removing the results never takes them along.
+  p.a->SetMode(1);
+  p.b->SetMode(1);
+  return p;
+}
+
+void Intersect(benchmark::State& state, bool build) {
+  Pair p = Make(static_cast<int>(state.range(0)));
+  int curves = 0;
+  for (auto _ : state) {
+    KROIntersectionSurSur* op = CreateIntersection(p.f, p.a, p.b, 0, 1);
+    curves = op->GetNumberOfCurves();
+    if (build) {
+      std::vector<KROEdgeCurve*> made;
+      op->BeginningCurve();
+      while (op->NextCurve()) made.push_back(op->GetEdgeCurve());
+      for (KROEdgeCurve* e : made) p.f->Remove(e, 0);
+    }
+    delete op;
+  }
+  state.counters["curves"] = curves;
+  PLXCloseRootContainer(p.f);
+}
+
+void BM_Run(benchmark::State& state) { Intersect(state, false); }
+void BM_RunAndBuild(benchmark::State& state) { Intersect(state, true); }
+
+// 0 plane/sphere, 1 cylinder/plane, 2 perpendicular cylinders, 3 NURBS/plane.
+BENCHMARK(BM_Run)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAndBuild)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

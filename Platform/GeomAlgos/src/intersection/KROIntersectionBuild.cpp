@@ -1,0 +1,363 @@
+#include "intersection/KROIntersectionBuild.h"
+
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <GeomAPI_Interpolate.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "KROCircle.h"
+#include "KROCurve.h"
+#include "KROEllipse.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KROMathVector2D.h"
+#include "KRONurbsCurve.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPlane.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
+
+namespace kro_platform {
+
+KROMadeObjects::~KROMadeObjects() { RemoveAll(); }
+
+void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KROGeometry*>& inputs) {
+  std::vector<KROGeometry*> raised;
+  for (KROGeometry* g : inputs) {
+    if (g && f->IsValidObject(g) && g->GetMode() != 1) {
+      g->SetMode(1);
+      raised.push_back(g);
+    }
+  }
+  if (object && f->IsValidObject(object)) f->Remove(object, 0);
+  for (KROGeometry* g : raised)
+    if (f->IsValidObject(g)) g->SetMode(0);
+}
+
+void KROMadeObjects::RemoveAll() {
+  if (_made.empty()) return;
+  std::vector<KROGeometry*> raised;
+  for (KROGeometry* g : _protected) {
+    if (g && _f->IsValidObject(g) && g->GetMode() != 1) {
+      g->SetMode(1);
+      raised.push_back(g);
+    }
+  }
+  for (auto it = _made.rbegin(); it != _made.rend(); ++it)
+    if (_f->IsValidObject(*it)) _f->Remove(*it, 0);
+  _made.clear();
+  for (KROGeometry* g : raised)
+    if (_f->IsValidObject(g)) g->SetMode(0);
+}
+
+namespace {
+
+[[noreturn]] void RaiseOCCT(const char* what, const Standard_Failure& e) {
+  std::string text = std::string(what) + ": " + (e.GetMessageString() ? e.GetMessageString() : "");
+  KRORaiseGeoOpInt("GeoOpIntApproximation", text.c_str());
+}
+
+// Knots with multiplicities of an OCCT B-spline as our knot vector.
+template <class BS>
+KROKnotVector KnotsOf(const BS& bs) {
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= bs->NbKnots(); ++i) {
+    knots.push_back(bs->Knot(i));
+    mults.push_back(bs->Multiplicity(i));
+  }
+  return KROKnotVector(bs->Degree(), 0, knots, mults);
+}
+
+// Parameters strictly increasing: drop points too close in parameter.
+template <class P>
+void Thin(std::vector<double>& t, std::vector<P>& pts) {
+  std::vector<double> t2;
+  std::vector<P> p2;
+  const double span = std::fabs(t.back() - t.front());
+  const double eps = 1.0e-12 * (span + 1.0);
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (!t2.empty() && t[i] - t2.back() <= eps) {
+      if (i + 1 == t.size()) {
+        // Keep the last point itself.
+        t2.back() = t[i];
+        p2.back() = pts[i];
+      }
+      continue;
+    }
+    t2.push_back(t[i]);
+    p2.push_back(pts[i]);
+  }
+  t.swap(t2);
+  pts.swap(p2);
+}
+
+}  // namespace
+
+struct KROSplineFit3D::Impl {
+  Handle(Geom_BSplineCurve) bs;
+};
+
+KROSplineFit3D::KROSplineFit3D() : _impl(new Impl) {}
+KROSplineFit3D::~KROSplineFit3D() { delete _impl; }
+
+void KROSplineFit3D::Fit(const std::vector<double>& paramsIn, const std::vector<KROMathPoint>& pointsIn) {
+  std::vector<double> params(paramsIn);
+  std::vector<KROMathPoint> points(pointsIn);
+  Thin(params, points);
+  const int n = static_cast<int>(points.size());
+  if (n < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
+  try {
+    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n);
+    Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+    for (int i = 0; i < n; ++i) {
+      pts->SetValue(i + 1, gp_Pnt(points[i].GetX(), points[i].GetY(), points[i].GetZ()));
+      prm->SetValue(i + 1, params[i]);
+    }
+    GeomAPI_Interpolate interp(pts, prm, Standard_False, 1.0e-15);
+    interp.Perform();
+    if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
+    _impl->bs = interp.Curve();
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("interpolation of the curve", e);
+  }
+}
+
+KROMathPoint KROSplineFit3D::Eval(double t) const {
+  gp_Pnt p = _impl->bs->Value(t);
+  return KROMathPoint(p.X(), p.Y(), p.Z());
+}
+
+KROCurve* KROSplineFit3D::Create(KROGeoFactory* f) const {
+  const Handle(Geom_BSplineCurve)& bs = _impl->bs;
+  std::vector<KROMathPoint> poles;
+  for (int i = 1; i <= bs->NbPoles(); ++i) {
+    gp_Pnt p = bs->Pole(i);
+    poles.emplace_back(p.X(), p.Y(), p.Z());
+  }
+  return f->CreateNurbsCurve(KnotsOf(bs), poles);
+}
+
+struct KROSplineFit2D::Impl {
+  Handle(Geom2d_BSplineCurve) bs;
+};
+
+KROSplineFit2D::KROSplineFit2D() : _impl(new Impl) {}
+KROSplineFit2D::~KROSplineFit2D() { delete _impl; }
+
+void KROSplineFit2D::Fit(const std::vector<double>& paramsIn, const std::vector<std::array<double, 2>>& uvIn) {
+  std::vector<double> params(paramsIn);
+  std::vector<std::array<double, 2>> uv(uvIn);
+  Thin(params, uv);
+  const int n = static_cast<int>(uv.size());
+  if (n < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
+  try {
+    Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n);
+    Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+    for (int i = 0; i < n; ++i) {
+      pts->SetValue(i + 1, gp_Pnt2d(uv[i][0], uv[i][1]));
+      prm->SetValue(i + 1, params[i]);
+    }
+    Geom2dAPI_Interpolate interp(pts, prm, Standard_False, 1.0e-15);
+    interp.Perform();
+    if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the pcurve failed");
+    _impl->bs = interp.Curve();
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("interpolation of the pcurve", e);
+  }
+}
+
+void KROSplineFit2D::Eval(double t, double& u, double& v) const {
+  gp_Pnt2d p = _impl->bs->Value(t);
+  u = p.X();
+  v = p.Y();
+}
+
+KROPCurve* KROSplineFit2D::Create(KROGeoFactory* f, KROSurface* s) const {
+  const Handle(Geom2d_BSplineCurve)& bs = _impl->bs;
+  std::vector<KROMathPoint2D> poles;
+  for (int i = 1; i <= bs->NbPoles(); ++i) poles.emplace_back(bs->Pole(i).X(), bs->Pole(i).Y());
+  return f->CreatePNurbs(s, KnotsOf(bs), poles);
+}
+
+KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
+                              std::vector<std::array<double, 2>> uv, const KROConicData* conic,
+                              const std::function<bool(double, double&, double&)>& exact, double tol,
+                              int& orientation, KROMadeObjects& made) {
+  orientation = 1;
+  Thin(params, uv);
+  const size_t n = uv.size();
+  if (n < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
+  const double t0 = params.front(), t1 = params.back();
+  double scale = 1.0;
+  for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
+  const double exactTol = 1.0e-10 * scale;
+
+  // A straight line run at a constant speed.
+  {
+    double du = uv.back()[0] - uv.front()[0], dv = uv.back()[1] - uv.front()[1];
+    double len = std::hypot(du, dv);
+    bool linear = len > exactTol;
+    for (size_t i = 1; linear && i + 1 < n; ++i) {
+      double w = (params[i] - t0) / (t1 - t0);
+      double eu = uv.front()[0] + w * du - uv[i][0], ev = uv.front()[1] + w * dv - uv[i][1];
+      if (std::hypot(eu, ev) > exactTol) linear = false;
+    }
+    if (linear) {
+      KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
+      return made.Add(f->CreatePLine(a, b, s));
+    }
+  }
+  // A circle on a plane.
+  if (conic && conic->kind == 2 && s->IsATypeOf(KROTypePlane)) {
+    double cu = 0.0, cv = 0.0;
+    KROSurParam cp;
+    if (s->GetParamOfPoint(conic->origin, cp)) {
+      cu = cp.GetU();
+      cv = cp.GetV();
+      double rho = std::hypot(uv.front()[0] - cu, uv.front()[1] - cv);
+      bool circular = rho > exactTol;
+      for (size_t i = 0; circular && i < n; ++i)
+        if (std::fabs(std::hypot(uv[i][0] - cu, uv[i][1] - cv) - rho) > exactTol) circular = false;
+      if (circular) {
+        // Unwrapped angles along the solution.
+        std::vector<double> ang(n);
+        ang[0] = std::atan2(uv[0][1] - cv, uv[0][0] - cu);
+        for (size_t i = 1; i < n; ++i) {
+          double a = std::atan2(uv[i][1] - cv, uv[i][0] - cu);
+          ang[i] = ang[i - 1] + std::remainder(a - ang[i - 1], KRO2PI);
+        }
+        double sweep = ang.back() - ang.front();
+        if (std::fabs(sweep) > 1.0e-12) {
+          KROSurParam c(cu, cv, s);
+          if (sweep > 0.0) {
+            orientation = 1;
+            return made.Add(f->CreatePCircle(rho, c, ang.front(), ang.back(), s));
+          }
+          orientation = -1;
+          return made.Add(f->CreatePCircle(rho, c, ang.back(), ang.front(), s));
+        }
+      }
+    }
+  }
+  // A B-spline, refined until it lies within tol of the exact solution.
+  KROSplineFit2D fit;
+  for (int pass = 0; pass < 16; ++pass) {
+    fit.Fit(params, uv);
+    std::vector<double> addT;
+    std::vector<std::array<double, 2>> addUV;
+    for (size_t i = 0; i + 1 < params.size(); ++i) {
+      for (double w : {0.5, 0.25, 0.75}) {
+        double t = params[i] + w * (params[i + 1] - params[i]);
+        double eu = uv[i][0] + w * (uv[i + 1][0] - uv[i][0]), ev = uv[i][1] + w * (uv[i + 1][1] - uv[i][1]);
+        if (!exact(t, eu, ev)) continue;
+        KROMathPoint pe = s->EvalPoint(eu, ev);
+        double fu, fv;
+        fit.Eval(t, fu, fv);
+        KROMathPoint pf = s->EvalPoint(fu, fv);
+        if (pf.DistanceTo(pe) > tol) {
+          double tm = params[i] + 0.5 * (params[i + 1] - params[i]);
+          double mu = uv[i][0] + 0.5 * (uv[i + 1][0] - uv[i][0]), mv = uv[i][1] + 0.5 * (uv[i + 1][1] - uv[i][1]);
+          if (exact(tm, mu, mv)) {
+            addT.push_back(tm);
+            addUV.push_back({mu, mv});
+          }
+          break;
+        }
+      }
+    }
+    if (addT.empty() || pass == 15) return made.Add(fit.Create(f, s));
+    // Merge the new samples in parameter order.
+    std::vector<double> nt;
+    std::vector<std::array<double, 2>> nuv;
+    size_t k = 0;
+    for (size_t i = 0; i < params.size(); ++i) {
+      while (k < addT.size() && addT[k] < params[i]) {
+        nt.push_back(addT[k]);
+        nuv.push_back(addUV[k]);
+        ++k;
+      }
+      nt.push_back(params[i]);
+      nuv.push_back(uv[i]);
+    }
+    params.swap(nt);
+    uv.swap(nuv);
+  }
+  return nullptr;
+}
+
+KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,
+                         const KROMathVector& startTangent, std::vector<double>& params, KROMadeObjects& made) {
+  params.clear();
+  if (points.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a conic piece needs two points");
+  const KROMathPoint& p0 = points.front();
+  if (conic.kind == 1) {
+    KROMathVector d = conic.dir;
+    if (d * startTangent < 0.0) d = -d;
+    d.Normalize();
+    // Origin at the start, the parameter the distance along the sense.
+    const double len = (points.back() - p0) * d;
+    KROCrvLimits lim(0.0, len);
+    KROCurve* c = made.Add(f->CreateLine(p0, d, &lim));
+    for (const KROMathPoint& p : points) params.push_back((p - p0) * d);
+    return c;
+  }
+  const KROMathPoint c = conic.axis.GetOrigin();
+  KROMathVector n = conic.axis.GetThirdDirection();
+  if (((p0 - c) ^ startTangent) * n < 0.0) n = -n;
+  if (conic.kind == 2) {
+    KROMathVector e1 = p0 - c;
+    e1 = e1 - n * (e1 * n);
+    e1.Normalize();
+    KROMathVector e2 = n ^ e1;
+    std::vector<double> ang(points.size());
+    ang[0] = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      KROMathVector w = points[i] - c;
+      double a = std::atan2(w * e2, w * e1);
+      ang[i] = ang[i - 1] + std::remainder(a - ang[i - 1], KRO2PI);
+      if (ang[i] < ang[i - 1] - 1.0e-9) ang[i] += KRO2PI;  // keeps growing along the sense
+    }
+    double sweep = ang.back();
+    if (sweep <= 1.0e-12) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
+    KROMathAxis ax(c, KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(n));
+    KROCurve* cc = made.Add(f->CreateCircle(ax, conic.r1, 0.0, sweep));
+    for (double a : ang) params.push_back(conic.r1 * a);
+    return cc;
+  }
+  // Ellipse: eccentric angles from the major axis.
+  KROMathVector e1 = conic.axis.GetFirstDirection();
+  KROMathVector e2 = n ^ e1;
+  const double a = conic.r1, b = conic.r2;
+  std::vector<double> ang(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    KROMathVector w = points[i] - c;
+    double th = std::atan2((w * e2) / b, (w * e1) / a);
+    if (i == 0) {
+      ang[0] = th;
+    } else {
+      ang[i] = ang[i - 1] + std::remainder(th - ang[i - 1], KRO2PI);
+      if (ang[i] < ang[i - 1] - 1.0e-9) ang[i] += KRO2PI;
+    }
+  }
+  if (ang.back() - ang.front() <= 1.0e-12) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
+  KROMathPlane plane(c, e1, e2);
+  KROCurve* ce = made.Add(f->CreateEllipse(a, b, plane, ang.front(), ang.back()));
+  for (double t : ang) params.push_back(a * t);
+  return ce;
+}
+
+}  // namespace kro_platform

@@ -1,0 +1,111 @@
+#ifndef KROIntersectionBuild_h
+#define KROIntersectionBuild_h
+// Internal: construction of intersection geometry in a factory. The 3D
+// curve is exact when the solution is a line, a circle or an ellipse, else
+// a cubic B-spline through the solution points refined until it lies on the
+// surfaces within the fitting tolerance; pcurves are exact (PLine, PCircle)
+// when the solution's parameters run along a straight line (or a circle on
+// a plane), else cubic B-splines over the 3D curve's parameter. Every
+// object made is recorded so that a failure removes them all.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "KROMathAxis.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+
+class KROCurve;
+class KROEdgeCurve;
+class KROGeoFactory;
+class KROGeometry;
+class KROPCurve;
+class KROSurface;
+
+namespace kro_platform {
+
+// Exact description of a conic solution.
+struct KROConicData {
+  int kind = 0;  // 0 none, 1 line, 2 circle, 3 ellipse
+  KROMathPoint origin;  // line origin, conic centre
+  KROMathVector dir;    // line direction
+  KROMathAxis axis;     // conic frame: first direction along the major axis, third the normal
+  double r1 = 0.0, r2 = 0.0;
+};
+
+// Records the objects created, removing them all on failure. The inputs
+// they use are protected from the removal's cascade (a pcurve removed must
+// not take the caller's surface with it).
+class KROMadeObjects {
+ public:
+  explicit KROMadeObjects(KROGeoFactory* f) : _f(f) {}
+  ~KROMadeObjects();
+  template <class T>
+  T* Add(T* object) {
+    if (object) _made.push_back(object);
+    return object;
+  }
+  void Protect(KROGeometry* input) {
+    if (input) _protected.push_back(input);
+  }
+  void Keep() { _made.clear(); }
+  void RemoveAll();
+
+ private:
+  KROGeoFactory* _f;
+  std::vector<KROGeometry*> _made;
+  std::vector<KROGeometry*> _protected;
+};
+
+// Removes an object of the factory without letting the removal cascade to
+// the given inputs.
+void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KROGeometry*>& inputs);
+
+// Interpolating cubic B-splines through points at strictly increasing
+// parameters, evaluated before anything is made in a factory.
+class KROSplineFit3D {
+ public:
+  KROSplineFit3D();
+  ~KROSplineFit3D();
+  // Raises KROGeoOpIntError when the interpolation fails.
+  void Fit(const std::vector<double>& params, const std::vector<KROMathPoint>& points);
+  KROMathPoint Eval(double t) const;
+  KROCurve* Create(KROGeoFactory* f) const;
+
+ private:
+  struct Impl;
+  Impl* _impl;
+};
+
+class KROSplineFit2D {
+ public:
+  KROSplineFit2D();
+  ~KROSplineFit2D();
+  void Fit(const std::vector<double>& params, const std::vector<std::array<double, 2>>& uv);
+  void Eval(double t, double& u, double& v) const;
+  KROPCurve* Create(KROGeoFactory* f, KROSurface* s) const;
+
+ private:
+  struct Impl;
+  Impl* _impl;
+};
+
+// The pcurve of a solution on a surface, parameterised like the 3D curve:
+// params[i] -> uv[i]. Exact PLine when uv runs linearly in the parameter
+// (the PLine's own parameter then maps affinely), PCircle on a plane for a
+// circle; otherwise a B-spline checked against exact(t) (the surface
+// parameters of the solution at t) at the middles and refined until within
+// tol in 3D. Answers the pcurve and its orientation relative to the curve.
+KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
+                              std::vector<std::array<double, 2>> uv, const KROConicData* conic,
+                              const std::function<bool(double, double&, double&)>& exact, double tol,
+                              int& orientation, KROMadeObjects& made);
+
+// The 3D conic curve from start to end point along the solution's sense
+// (tangent at start); answers its parameter at every given point (points
+// on the conic, in order).
+KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,
+                         const KROMathVector& startTangent, std::vector<double>& params, KROMadeObjects& made);
+
+}  // namespace kro_platform
+#endif

@@ -1,0 +1,364 @@
+#include "KROIntersectionCrvCrv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KROCurve.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROMathConstants.h"
+#include "core/KROGeomAlgosLocal.h"
+#include "core/coincidence/KROCoincidence.h"
+#include "intersection/KROIntersectionBuild.h"
+
+using namespace kro_platform;
+
+namespace {
+
+// Gauss-Newton on |A(s) - B(t)|^2 within the limits; answers the distance.
+double ClosestPair(const KROCurve* a, const KROCurve* b, double& s, double& t, double a0, double a1, double b0,
+                   double b1) {
+  KROMathPoint pa, pb;
+  KROMathVector da, db;
+  for (int it = 0; it < 50; ++it) {
+    a->Evaluate(s, &pa, &da);
+    b->Evaluate(t, &pb, &db);
+    KROMathVector r = pa - pb;
+    // Normal equations of [da, -db] x = -r.
+    double m11 = da * da, m12 = -(da * db), m22 = db * db;
+    double g1 = -(da * r), g2 = db * r;
+    double det = m11 * m22 - m12 * m12;
+    double ds, dt;
+    if (std::fabs(det) > 1.0e-14 * (m11 * m22 + 1.0e-300)) {
+      ds = (g1 * m22 - g2 * m12) / det;
+      dt = (m11 * g2 - m12 * g1) / det;
+    } else {
+      // Parallel tangents: move along the first curve only.
+      ds = m11 > 0.0 ? g1 / m11 : 0.0;
+      dt = 0.0;
+    }
+    double ns = Clamp(s + ds, a0, a1), nt = Clamp(t + dt, b0, b1);
+    double moved = std::fabs(ns - s) + std::fabs(nt - t);
+    s = ns;
+    t = nt;
+    if (moved <= 1.0e-15 * (1.0 + std::fabs(s) + std::fabs(t))) break;
+  }
+  a->Evaluate(s, &pa);
+  b->Evaluate(t, &pb);
+  return pa.DistanceTo(pb);
+}
+
+}  // namespace
+
+struct KROIntersectionCrvCrv::Impl {
+  KROGeoFactory* f;
+  KROCurve* c[2];
+  KROCrvLimits given[2];
+  bool limitsSet = false;
+  bool ran = false;
+  struct Pt {
+    double t1, t2;
+    KROMathPoint p;
+  };
+  std::vector<Pt> points;
+  struct Ov {
+    KROCoincidenceRange r;
+    bool analytic = false;
+    std::vector<double> pairs;
+    KROEdgeCurve* edge = nullptr;
+  };
+  std::vector<Ov> overlaps;
+  int pc = -1, cc = -1;
+
+  void Compute() {
+    points.clear();
+    overlaps.clear();
+    pc = cc = -1;
+    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    double lo[2], hi[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvLimits l;
+      if (limitsSet && given[k].IsEmpty())
+        c[k]->GetMaxLimits(l);
+      else if (limitsSet)
+        l = given[k];
+      else
+        c[k]->GetLimits(l);
+      lo[k] = std::min(l.GetLowValue(), l.GetHighValue());
+      hi[k] = std::max(l.GetLowValue(), l.GetHighValue());
+    }
+    // Overlaps.
+    KROCoincidenceCrvCrv co(c[0], KROCrvLimits(lo[0], hi[0]), c[1], KROCrvLimits(lo[1], hi[1]), res);
+    co.Run();
+    for (int i = 0; i < co.GetNbRanges(); ++i) {
+      Ov o;
+      o.r = co.GetRange(i);
+      o.analytic = co.IsAnalytic();
+      if (!o.analytic) {
+        const int n = 64;
+        for (int k = 0; k <= n; ++k) {
+          double a = o.r.a0 + (o.r.a1 - o.r.a0) * k / n;
+          double b = (k == 0) ? o.r.b0 : (k == n ? o.r.b1 : co.MapParam(i, a));
+          o.pairs.push_back(a);
+          o.pairs.push_back(b);
+        }
+      }
+      overlaps.push_back(o);
+    }
+    // Points: minima of the distance from the first curve's samples to the
+    // second, refined by Gauss-Newton.
+    const int n = 256;
+    std::vector<double> ts(n + 1), dist(n + 1), match(n + 1);
+    double seed = 0.5 * (lo[1] + hi[1]);
+    double spacing = 0.0;
+    KROMathPoint prev;
+    for (int i = 0; i <= n; ++i) {
+      ts[i] = lo[0] + (hi[0] - lo[0]) * i / n;
+      KROMathPoint p;
+      c[0]->Evaluate(ts[i], &p);
+      if (i > 0) spacing = std::max(spacing, p.DistanceTo(prev));
+      prev = p;
+      double tol = i > 0 ? std::max(4.0 * spacing, 10.0 * res) : 0.0;
+      dist[i] = ProjectOnCurve(c[1], p, seed, lo[1], hi[1], i > 0, tol);
+      match[i] = seed;
+    }
+    std::vector<Pt> found;
+    const double ds = (hi[0] - lo[0]) / n;
+    auto consider = [&](double s, double t) {
+      double d = ClosestPair(c[0], c[1], s, t, lo[0], hi[0], lo[1], hi[1]);
+      if (d > res) return;
+      // A tangent contact: the minimum of the distance along the first
+      // curve by golden section, the Gauss-Newton steps being slow there.
+      KROMathPoint p;
+      KROMathVector da, db;
+      c[0]->Evaluate(s, &p, &da);
+      c[1]->Evaluate(t, &p, &db);
+      if ((da ^ db).Norm() <= 1.0e-3 * da.Norm() * db.Norm()) {
+        double a = std::max(lo[0], s - ds), b = std::min(hi[0], s + ds);
+        double tt = t;
+        auto dist = [&](double x) {
+          return ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, KROMathInfinite);
+        };
+        const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
+        double x1 = b - gr * (b - a), x2 = a + gr * (b - a), f1 = dist(x1), f2 = dist(x2);
+        for (int it = 0; it < 120 && b - a > 1.0e-15 * (1.0 + std::fabs(a)); ++it) {
+          if (f1 < f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - gr * (b - a);
+            f1 = dist(x1);
+          } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + gr * (b - a);
+            f2 = dist(x2);
+          }
+        }
+        s = 0.5 * (a + b);
+        tt = t;
+        dist(s);
+        t = tt;
+      }
+      found.push_back({s, t, c[0]->EvalPoint(s)});
+    };
+    const double near = std::max(4.0 * spacing, 10.0 * res);
+    for (int i = 0; i <= n; ++i) {
+      bool localMin = (i == 0 || dist[i] <= dist[i - 1]) && (i == n || dist[i] <= dist[i + 1]);
+      if (localMin && dist[i] >= 0.0 && dist[i] <= near) consider(ts[i], match[i]);
+    }
+    // Ends of each curve lying on the other.
+    for (int k = 0; k < 2; ++k) {
+      for (double e : {lo[k], hi[k]}) {
+        KROMathPoint p;
+        c[k]->Evaluate(e, &p);
+        double other = 0.5 * (lo[1 - k] + hi[1 - k]);
+        double d = ProjectOnCurve(c[1 - k], p, other, lo[1 - k], hi[1 - k], false, 0.0);
+        if (d >= 0.0 && d <= res) {
+          if (k == 0)
+            found.push_back({e, other, p});
+          else
+            found.push_back({other, e, c[0]->EvalPoint(other)});
+        }
+      }
+    }
+    // The ends of the overlaps are points; points inside them are not.
+    std::vector<Pt> kept;
+    for (const Pt& p : found) {
+      bool inside = false;
+      for (const Ov& o : overlaps) {
+        if (p.t1 >= o.r.a0 - 1.0e-9 && p.t1 <= o.r.a1 + 1.0e-9) inside = true;
+      }
+      if (!inside) kept.push_back(p);
+    }
+    std::sort(kept.begin(), kept.end(), [](const Pt& a, const Pt& b) {
+      return a.t1 != b.t1 ? a.t1 < b.t1 : a.t2 < b.t2;
+    });
+    // Two points between which the first curve stays within the resolution
+    // of the second are one contact.
+    auto sameContact = [&](const Pt& a, const Pt& b) {
+      if (a.p.DistanceTo(b.p) <= res) return true;
+      double tt = a.t2;
+      for (int k = 1; k < 8; ++k) {
+        double x = a.t1 + (b.t1 - a.t1) * k / 8.0;
+        if (ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, res) > res) return false;
+      }
+      return true;
+    };
+    for (const Pt& p : kept) {
+      if (!points.empty() && sameContact(points.back(), p)) continue;
+      points.push_back(p);
+    }
+    for (const Ov& o : overlaps) {
+      points.push_back({o.r.a0, o.r.b0, c[0]->EvalPoint(o.r.a0)});
+      points.push_back({o.r.a1, o.r.b1, c[0]->EvalPoint(o.r.a1)});
+    }
+    std::sort(points.begin(), points.end(), [](const Pt& a, const Pt& b) {
+      return a.t1 != b.t1 ? a.t1 < b.t1 : a.t2 < b.t2;
+    });
+    ran = true;
+  }
+};
+
+KROIntersectionCrvCrv::KROIntersectionCrvCrv(KROGeoFactory* factory, KROCurve* c1, KROCurve* c2)
+    : KROGeoOperator(factory), _impl(nullptr) {
+  if (!c1 || !c2) KRORaiseGeoOpIn("GeoOpInNullCurve", "a curve of the intersection is null");
+  if (!factory->IsValidObject(c1) || !factory->IsValidObject(c2))
+    KRORaiseGeoOpIn("GeoOpInCurve", "a curve is not a valid object of the factory");
+  _impl = new Impl;
+  _impl->f = factory;
+  _impl->c[0] = c1;
+  _impl->c[1] = c2;
+}
+
+KROIntersectionCrvCrv::~KROIntersectionCrvCrv() { delete _impl; }
+
+void KROIntersectionCrvCrv::SetLimits(const KROCrvLimits& limits1, const KROCrvLimits& limits2) {
+  _impl->given[0] = limits1;
+  _impl->given[1] = limits2;
+  _impl->limitsSet = true;
+  _impl->ran = false;
+}
+
+void KROIntersectionCrvCrv::Run() {
+  _impl->Compute();
+  SetRun(true);
+}
+
+int KROIntersectionCrvCrv::GetNumberOfPoints() {
+  if (!_impl->ran) Run();
+  return static_cast<int>(_impl->points.size());
+}
+
+void KROIntersectionCrvCrv::BeginningPoint() {
+  if (!_impl->ran) Run();
+  _impl->pc = -1;
+}
+
+int KROIntersectionCrvCrv::NextPoint() {
+  if (!_impl->ran) Run();
+  if (++_impl->pc >= static_cast<int>(_impl->points.size())) {
+    _impl->pc = -1;
+    return 0;
+  }
+  return 1;
+}
+
+void KROIntersectionCrvCrv::GetParams(KROCrvParam& onC1, KROCrvParam& onC2) {
+  if (_impl->pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+  const Impl::Pt& p = _impl->points[_impl->pc];
+  onC1 = KROCrvParam(p.t1, _impl->c[0]);
+  onC2 = KROCrvParam(p.t2, _impl->c[1]);
+}
+
+KROMathPoint KROIntersectionCrvCrv::GetPointPosition() {
+  if (_impl->pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+  return _impl->points[_impl->pc].p;
+}
+
+int KROIntersectionCrvCrv::HasCurveSolutions() { return GetNumberOfCurves() > 0 ? 1 : 0; }
+
+int KROIntersectionCrvCrv::GetNumberOfCurves() {
+  if (!_impl->ran) Run();
+  return static_cast<int>(_impl->overlaps.size());
+}
+
+void KROIntersectionCrvCrv::BeginningCurve() {
+  if (!_impl->ran) Run();
+  _impl->cc = -1;
+}
+
+int KROIntersectionCrvCrv::NextCurve() {
+  if (!_impl->ran) Run();
+  if (++_impl->cc >= static_cast<int>(_impl->overlaps.size())) {
+    _impl->cc = -1;
+    return 0;
+  }
+  return 1;
+}
+
+void KROIntersectionCrvCrv::GetCurveLimits(KROCrvLimits& onC1, KROCrvLimits& onC2, int16_t& orientation) {
+  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
+  const Impl::Ov& o = _impl->overlaps[_impl->cc];
+  onC1 = KROCrvLimits(KROCrvParam(o.r.a0, _impl->c[0]), KROCrvParam(o.r.a1, _impl->c[0]));
+  onC2 = KROCrvLimits(KROCrvParam(std::min(o.r.b0, o.r.b1), _impl->c[1]),
+                      KROCrvParam(std::max(o.r.b0, o.r.b1), _impl->c[1]));
+  orientation = static_cast<int16_t>(o.r.orientation);
+}
+
+KROEdgeCurve* KROIntersectionCrvCrv::GetEdgeCurve() {
+  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
+  Impl::Ov& o = _impl->overlaps[_impl->cc];
+  if (o.edge) return o.edge;
+  KROCrvLimits l1(o.r.a0, o.r.a1), l2(std::min(o.r.b0, o.r.b1), std::max(o.r.b0, o.r.b1));
+  KRO_TRY {
+    if (o.analytic)
+      o.edge = GetFactory()->CreateEdgeCurveFromTwoCurves(_impl->c[0], l1, _impl->c[1], l2,
+                                                          static_cast<int16_t>(o.r.orientation), 1.0);
+    else
+      o.edge = GetFactory()->CreateEdgeCurveFromTwoCurves(_impl->c[0], l1, _impl->c[1], l2,
+                                                          static_cast<int16_t>(o.r.orientation), 0.0,
+                                                          static_cast<int>(o.pairs.size() / 2), o.pairs.data());
+  }
+  KRO_CATCH(KROGeoOpIntError, e) { KRO_RETHROW; }
+  KRO_AND_CATCH(KROError, e) { KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId()); }
+  KRO_ENDTRY
+  return o.edge;
+}
+
+KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, KROCurve* c2, int skill) {
+  KROIntersectionCrvCrv* op = new KROIntersectionCrvCrv(factory, c1, c2);
+  op->SetLimits(KROCrvLimits(), KROCrvLimits());
+  if (skill == 0) {
+    KRO_TRY { op->Run(); }
+    KRO_CATCH_ALL {
+      delete op;
+      KRO_RETHROW;
+    }
+    KRO_ENDTRY
+  }
+  return op;
+}
+
+KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, const KROCrvLimits& limits1,
+                                          KROCurve* c2, const KROCrvLimits& limits2, int skill) {
+  KROIntersectionCrvCrv* op = new KROIntersectionCrvCrv(factory, c1, c2);
+  if (limits1.IsEmpty() || limits2.IsEmpty()) {
+    delete op;
+    KRORaiseGeoOpIn("GeoOpInEmptyLimits", "empty curve limits");
+  }
+  op->SetLimits(limits1, limits2);
+  if (skill == 0) {
+    KRO_TRY { op->Run(); }
+    KRO_CATCH_ALL {
+      delete op;
+      KRO_RETHROW;
+    }
+    KRO_ENDTRY
+  }
+  return op;
+}

@@ -1,0 +1,365 @@
+#include "KROIntersectionCrvSur.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "KROCurve.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROPointOnCurve.h"
+#include "KROPointOnSurface.h"
+#include "KROSurface.h"
+#include "KROTransfoManager.h"
+#include "core/KROGeomAlgosLocal.h"
+#include "core/coincidence/KROCoincidence.h"
+#include "intersection/KROCurveSurfaceTools.h"
+#include "intersection/KROIntersectionBuild.h"
+
+using namespace kro_platform;
+
+namespace kro_platform {
+
+// Newton on C(t) = S(u, v) within the curve's range; answers the residual.
+double SolveCurveSurface(const KROCurve* c, const KROSurface* s, double& t, double& u, double& v, double t0,
+                         double t1) {
+  KROMathPoint pc, ps;
+  KROMathVector dc, su, sv;
+  for (int it = 0; it < 40; ++it) {
+    c->Evaluate(t, &pc, &dc);
+    s->Evaluate(u, v, &ps, &su, &sv);
+    KROMathVector r = pc - ps;
+    // Least squares on [dc, -su, -sv] x = -r (handles tangent contacts).
+    const KROMathVector col[3] = {dc, -su, -sv};
+    double m[3][3], g[3];
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) m[i][j] = col[i] * col[j];
+      g[i] = -(col[i] * r);
+    }
+    // Levenberg damping keeps a near-singular system solvable.
+    double diag = m[0][0] + m[1][1] + m[2][2];
+    for (int i = 0; i < 3; ++i) m[i][i] += 1.0e-14 * diag;
+    // Solve by Cramer's rule.
+    auto det3 = [](double a[3][3]) {
+      return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+             a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    };
+    double d = det3(m);
+    if (!(std::fabs(d) > 1.0e-300)) break;
+    double x[3];
+    for (int k = 0; k < 3; ++k) {
+      double a[3][3];
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) a[i][j] = (j == k) ? g[i] : m[i][j];
+      x[k] = det3(a) / d;
+    }
+    double nt = Clamp(t + x[0], t0, t1);
+    double moved = std::fabs(nt - t) + std::fabs(x[1]) + std::fabs(x[2]);
+    t = nt;
+    u += x[1];
+    v += x[2];
+    if (moved <= 1.0e-15 * (1.0 + std::fabs(t) + std::fabs(u) + std::fabs(v))) break;
+  }
+  c->Evaluate(t, &pc);
+  s->Evaluate(u, v, &ps);
+  return pc.DistanceTo(ps);
+}
+
+std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurface* s,
+                                                     const KROSurLimits& box, double res) {
+  std::vector<KROCurveSurfacePoint> found;
+  KROSurLimits ml;
+  s->GetMaxLimits(ml);
+  ml.Widen(box);
+  const int n = 256;
+  std::vector<double> ts(n + 1), sd(n + 1), d(n + 1), us(n + 1), vs(n + 1);
+  double u = 0.5 * (box.GetUMin() + box.GetUMax()), v = 0.5 * (box.GetVMin() + box.GetVMax());
+  double spacing = 0.0;
+  KROMathPoint prev;
+  for (int i = 0; i <= n; ++i) {
+    ts[i] = t0 + (t1 - t0) * i / n;
+    KROMathPoint p;
+    c->Evaluate(ts[i], &p);
+    if (i > 0) spacing = std::max(spacing, p.DistanceTo(prev));
+    prev = p;
+    double tol = i > 0 ? std::max(4.0 * spacing, 10.0 * res) : 0.0;
+    double dist = ProjectOnSurface(s, p, u, v, ml, i > 0, tol);
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s->Evaluate(u, v, &q, &su, &sv);
+    KROMathVector nn = su ^ sv;
+    double len = nn.Norm();
+    sd[i] = len > 0.0 ? ((p - q) * nn) / len : 0.0;
+    d[i] = dist;
+    us[i] = u;
+    vs[i] = v;
+  }
+  const double near = std::max(4.0 * spacing, 10.0 * res);
+  auto consider = [&](double t, double uu, double vv) {
+    double r = SolveCurveSurface(c, s, t, uu, vv, t0, t1);
+    if (r > res) return;
+    double bu = uu, bv = vv;
+    if (!InBoxModPeriod(s, box, bu, bv, 1.0e-9 * (1.0 + std::fabs(bu) + std::fabs(bv)))) return;
+    found.push_back({t, bu, bv, c->EvalPoint(t)});
+  };
+  for (int i = 0; i <= n; ++i) {
+    if (d[i] < 0.0) continue;
+    bool localMin = (i == 0 || d[i] <= d[i - 1]) && (i == n || d[i] <= d[i + 1]);
+    if (localMin && d[i] <= near) consider(ts[i], us[i], vs[i]);
+    if (i < n && d[i + 1] >= 0.0 && (sd[i] > 0.0) != (sd[i + 1] > 0.0) && d[i] <= near && d[i + 1] <= near) {
+      double w = std::fabs(sd[i]) / (std::fabs(sd[i]) + std::fabs(sd[i + 1]));
+      consider(ts[i] + w * (ts[i + 1] - ts[i]), us[i] + w * (us[i + 1] - us[i]), vs[i] + w * (vs[i + 1] - vs[i]));
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const KROCurveSurfacePoint& a, const KROCurveSurfacePoint& b) { return a.t < b.t; });
+  std::vector<KROCurveSurfacePoint> out;
+  for (const KROCurveSurfacePoint& p : found) {
+    if (!out.empty() && out.back().p.DistanceTo(p.p) <= res &&
+        std::fabs(out.back().t - p.t) <= 1.0e-6 * (1.0 + std::fabs(p.t)) + res)
+      continue;
+    out.push_back(p);
+  }
+  return out;
+}
+
+KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, double t1, KROSurface* s,
+                                      double u0, double v0, double res) {
+  KROMadeObjects made(f);
+  made.Protect(c);
+  made.Protect(s);
+  KROCloneManager clones(f);
+  KROCurve* piece = static_cast<KROCurve*>(clones.CloneLimited(c, KROCrvLimits(t0, t1)));
+  if (!piece) KRORaiseGeoOpInt("GeoOpIntCurve", "the piece of the curve could not be copied");
+  made.Add(piece);
+  // Its pcurve on the surface, by projection.
+  KROSurLimits ml;
+  s->GetMaxLimits(ml);
+  const int n = 64;
+  std::vector<double> params;
+  std::vector<std::array<double, 2>> uv;
+  double u = u0, v = v0;
+  for (int i = 0; i <= n; ++i) {
+    double t = t0 + (t1 - t0) * i / n;
+    KROMathPoint p;
+    piece->Evaluate(t, &p);
+    if (LocalProjectOnSurface(s, p, u, v, ml, true) < 0.0)
+      KRO_THROW(new KROGeoOpIntError(0, "GeoOpIntProjection", KRO_GEOMALGOS_CATALOG));
+    params.push_back(t);
+    uv.push_back({u, v});
+  }
+  auto exact = [&](double t, double& uu, double& vv) {
+    KROMathPoint p;
+    piece->Evaluate(t, &p);
+    return LocalProjectOnSurface(s, p, uu, vv, ml, true) >= 0.0;
+  };
+  int orient = 1;
+  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, std::min(0.1 * res, 1.0e-8), orient, made);
+  KROCurve* curves[2] = {piece, pc};
+  const int16_t o[2] = {1, static_cast<int16_t>(orient)};
+  KROEdgeCurve* e = made.Add(f->CreateMergedCurve(2, curves, o, res));
+  made.Keep();
+  return e;
+}
+
+}  // namespace kro_platform
+
+struct KROIntersectionCrvSur::Impl {
+  KROGeoFactory* f;
+  KROCurve* c;
+  KROSurface* s;
+  KROCrvLimits lim;
+  KROSurLimits box;
+  bool ran = false;
+  struct Pt {
+    KROCurveSurfacePoint x;
+    KROPoint* onC = nullptr;
+    KROPoint* onS = nullptr;
+  };
+  std::vector<Pt> points;
+  struct Ov {
+    KROCoincidenceSurRange r;
+    KROEdgeCurve* edge = nullptr;
+  };
+  std::vector<Ov> overlaps;
+  int pc = -1, cc = -1;
+
+  void Compute() {
+    points.clear();
+    overlaps.clear();
+    pc = cc = -1;
+    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    KROCrvLimits l = LimitsOr(c, lim);
+    KROSurLimits b = LimitsOr(s, box);
+    const double t0 = l.GetLowValue(), t1 = l.GetHighValue();
+    KROCoincidenceCrvSur co(c, l, s, b, res);
+    co.Run();
+    for (int i = 0; i < co.GetNbRanges(); ++i) overlaps.push_back({co.GetRange(i), nullptr});
+    for (const KROCurveSurfacePoint& p : CurveSurfacePoints(c, t0, t1, s, b, res)) {
+      bool inside = false;
+      for (const Ov& o : overlaps)
+        if (p.t >= o.r.a0 - 1.0e-9 && p.t <= o.r.a1 + 1.0e-9) inside = true;
+      // At an end of an overlap within the resolution: not repeated.
+      for (const Ov& o : overlaps)
+        if (c->EvalPoint(o.r.a0).DistanceTo(p.p) <= res || c->EvalPoint(o.r.a1).DistanceTo(p.p) <= res)
+          inside = true;
+      if (!inside) points.push_back({p, nullptr, nullptr});
+    }
+    ran = true;
+  }
+  const Pt& Cur() const {
+    if (pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+    return points[pc];
+  }
+};
+
+KROIntersectionCrvSur::KROIntersectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
+    : KROGeoOperator(factory), _impl(nullptr) {
+  if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "a curve or surface of the intersection is null");
+  if (!factory->IsValidObject(curve) || !factory->IsValidObject(surface))
+    KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
+  _impl = new Impl;
+  _impl->f = factory;
+  _impl->c = curve;
+  _impl->s = surface;
+}
+
+KROIntersectionCrvSur::~KROIntersectionCrvSur() { delete _impl; }
+
+void KROIntersectionCrvSur::SetCurve(KROCurve* curve) {
+  if (!curve || !GetFactory()->IsValidObject(curve)) KRORaiseGeoOpIn("GeoOpInNull", "the curve is null");
+  _impl->c = curve;
+  _impl->ran = false;
+}
+
+void KROIntersectionCrvSur::SetSurface(KROSurface* surface) {
+  if (!surface || !GetFactory()->IsValidObject(surface)) KRORaiseGeoOpIn("GeoOpInNull", "the surface is null");
+  _impl->s = surface;
+  _impl->box.SetEmpty();
+  _impl->ran = false;
+}
+
+void KROIntersectionCrvSur::SetCurveLimits(const KROCrvLimits& limits) {
+  _impl->lim = limits;
+  _impl->ran = false;
+}
+
+void KROIntersectionCrvSur::HoldDomain(const KROSurLimits& box) {
+  _impl->box = box;
+  _impl->ran = false;
+}
+
+void KROIntersectionCrvSur::Run() {
+  _impl->Compute();
+  SetRun(true);
+}
+
+int KROIntersectionCrvSur::GetNumberOfPoints() {
+  if (!_impl->ran) Run();
+  return static_cast<int>(_impl->points.size());
+}
+
+void KROIntersectionCrvSur::BeginningPoint() {
+  if (!_impl->ran) Run();
+  _impl->pc = -1;
+}
+
+int KROIntersectionCrvSur::NextPoint() {
+  if (!_impl->ran) Run();
+  if (++_impl->pc >= static_cast<int>(_impl->points.size())) {
+    _impl->pc = -1;
+    return 0;
+  }
+  return 1;
+}
+
+void KROIntersectionCrvSur::GetCrvParam(KROCrvParam& param) { param = KROCrvParam(_impl->Cur().x.t, _impl->c); }
+
+void KROIntersectionCrvSur::GetSurParam(KROSurParam& param) {
+  param = KROSurParam(_impl->Cur().x.u, _impl->Cur().x.v, _impl->s);
+}
+
+KROMathPoint KROIntersectionCrvSur::GetPointPosition() { return _impl->Cur().x.p; }
+
+KROPoint* KROIntersectionCrvSur::GetPointOnCurve() {
+  _impl->Cur();
+  Impl::Pt& p = _impl->points[_impl->pc];
+  if (!p.onC || !GetFactory()->IsValidObject(p.onC))
+    p.onC = GetFactory()->CreatePointOnCurve(_impl->c, KROCrvParam(p.x.t, _impl->c));
+  return p.onC;
+}
+
+KROPoint* KROIntersectionCrvSur::GetPointOnSurface() {
+  _impl->Cur();
+  Impl::Pt& p = _impl->points[_impl->pc];
+  if (!p.onS || !GetFactory()->IsValidObject(p.onS))
+    p.onS = GetFactory()->CreatePointOnSurface(_impl->s, KROSurParam(p.x.u, p.x.v, _impl->s));
+  return p.onS;
+}
+
+int KROIntersectionCrvSur::IsConfused() { return GetNumberOfCurves() > 0 ? 1 : 0; }
+
+int KROIntersectionCrvSur::GetNumberOfCurves() {
+  if (!_impl->ran) Run();
+  return static_cast<int>(_impl->overlaps.size());
+}
+
+void KROIntersectionCrvSur::BeginningCurve() {
+  if (!_impl->ran) Run();
+  _impl->cc = -1;
+}
+
+int KROIntersectionCrvSur::NextCurve() {
+  if (!_impl->ran) Run();
+  if (++_impl->cc >= static_cast<int>(_impl->overlaps.size())) {
+    _impl->cc = -1;
+    return 0;
+  }
+  return 1;
+}
+
+void KROIntersectionCrvSur::GetCurveLimits(KROCrvLimits& limits) {
+  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
+  const Impl::Ov& o = _impl->overlaps[_impl->cc];
+  limits = KROCrvLimits(KROCrvParam(o.r.a0, _impl->c), KROCrvParam(o.r.a1, _impl->c));
+}
+
+void KROIntersectionCrvSur::GetEndSurParams(KROSurParam& start, KROSurParam& end) {
+  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
+  const Impl::Ov& o = _impl->overlaps[_impl->cc];
+  start = KROSurParam(o.r.u0, o.r.v0, _impl->s);
+  end = KROSurParam(o.r.u1, o.r.v1, _impl->s);
+}
+
+KROEdgeCurve* KROIntersectionCrvSur::GetEdgeCurve() {
+  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
+  Impl::Ov& o = _impl->overlaps[_impl->cc];
+  if (o.edge && GetFactory()->IsValidObject(o.edge)) return o.edge;
+  KRO_TRY {
+    o.edge = MakeCurvePieceOnSurface(GetFactory(), _impl->c, o.r.a0, o.r.a1, _impl->s, o.r.u0, o.r.v0,
+                                     GetFactory()->GetResolution(0));
+  }
+  KRO_CATCH(KROGeoOpIntError, e) { KRO_RETHROW; }
+  KRO_AND_CATCH(KROError, e) { KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId()); }
+  KRO_ENDTRY
+  return o.edge;
+}
+
+KROIntersectionCrvSur* CreateIntersection(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface, int skill) {
+  KROIntersectionCrvSur* op = new KROIntersectionCrvSur(factory, curve, surface);
+  if (skill == 0) {
+    KRO_TRY { op->Run(); }
+    KRO_CATCH_ALL {
+      delete op;
+      KRO_RETHROW;
+    }
+    KRO_ENDTRY
+  }
+  return op;
+}

@@ -1,0 +1,277 @@
+#include "KROIntersectionEdgeCrvSur.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurface.h"
+#include "core/KROGeomAlgosLocal.h"
+#include "core/coincidence/KROCoincidence.h"
+#include "intersection/KROCurveSurfaceTools.h"
+
+using namespace kro_platform;
+
+struct KROIntersectionEdgeCrvSur::Impl {
+  KROGeoFactory* f;
+  KROEdgeCurve* c;
+  KROPointOnEdgeCurve* start;
+  KROPointOnEdgeCurve* end;
+  std::vector<KROCurve*> curves;
+  KROSurface* s;
+  KROSurLimits box;
+  struct Init {
+    KROPointOnEdgeCurve* point;
+    KROSurParam uv;
+    KROCurve* precise;
+  };
+  std::vector<Init> inits;
+  bool ran = false;
+  struct Pt {
+    double t, u, v;
+    int init = -1;
+    KROPointOnEdgeCurve* poec = nullptr;
+  };
+  std::vector<Pt> points;
+  struct Iv {
+    double t[2];  // on C, in the merged curve's sense
+    double u[2], v[2];
+    int init[2] = {-1, -1};
+    KROPointOnEdgeCurve* poec[2] = {nullptr, nullptr};
+    KROEdgeCurve* edge = nullptr;
+  };
+  std::vector<Iv> intervals;
+  int pc = -1, cc = -1;
+  double res = 1.0e-3;
+
+  int RelatedInit(double t) const {
+    const KROMathPoint p = c->EvalPoint(t);
+    int best = -1;
+    double bd = res;
+    for (size_t i = 0; i < inits.size(); ++i) {
+      double d = inits[i].point->GetMathPoint().DistanceTo(p);
+      if (d <= bd) {
+        bd = d;
+        best = static_cast<int>(i);
+      }
+    }
+    return best;
+  }
+
+  void Compute() {
+    points.clear();
+    intervals.clear();
+    pc = cc = -1;
+    res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    KROCrvLimits l;
+    c->GetLimits(l);
+    double t0 = l.GetLowValue(), t1 = l.GetHighValue();
+    KROCrvParam p;
+    if (start) {
+      start->GetParam(p);
+      t0 = p.GetParam();
+    }
+    if (end) {
+      end->GetParam(p);
+      t1 = p.GetParam();
+    }
+    if (t0 > t1) std::swap(t0, t1);
+    KROSurLimits b = LimitsOr(s, box);
+    // Intervals: the reference curve lying on S.
+    KROCoincidenceCrvSur co(c, KROCrvLimits(t0, t1), s, b, res);
+    co.Run();
+    for (int i = 0; i < co.GetNbRanges(); ++i) {
+      const KROCoincidenceSurRange& r = co.GetRange(i);
+      Iv iv;
+      iv.t[0] = r.a0;
+      iv.t[1] = r.a1;
+      iv.u[0] = r.u0;
+      iv.v[0] = r.v0;
+      iv.u[1] = r.u1;
+      iv.v[1] = r.v1;
+      // The merged curve runs like C's reference curve.
+      KROCurve* ref = c->GetReferenceCurve();
+      if (ref && c->GetCurveOrientation(1) < 0) {
+        std::swap(iv.t[0], iv.t[1]);
+        std::swap(iv.u[0], iv.u[1]);
+        std::swap(iv.v[0], iv.v[1]);
+      }
+      for (int k = 0; k < 2; ++k) iv.init[k] = RelatedInit(iv.t[k]);
+      intervals.push_back(iv);
+    }
+    // Points, outside the intervals.
+    for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res)) {
+      bool inside = false;
+      for (const Iv& iv : intervals) {
+        double a = std::min(iv.t[0], iv.t[1]), z = std::max(iv.t[0], iv.t[1]);
+        if (q.t >= a - 1.0e-9 && q.t <= z + 1.0e-9) inside = true;
+        if (c->EvalPoint(a).DistanceTo(q.p) <= res || c->EvalPoint(z).DistanceTo(q.p) <= res) inside = true;
+      }
+      if (inside) continue;
+      Pt pt;
+      pt.t = q.t;
+      pt.u = q.u;
+      pt.v = q.v;
+      pt.init = RelatedInit(q.t);
+      points.push_back(pt);
+    }
+    ran = true;
+  }
+  Pt& CurPt() {
+    if (pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+    return points[pc];
+  }
+  Iv& CurIv() {
+    if (cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no interval is current");
+    return intervals[cc];
+  }
+};
+
+KROIntersectionEdgeCrvSur::KROIntersectionEdgeCrvSur(KROGeoFactory* factory, KROEdgeCurve* c,
+                                                     KROPointOnEdgeCurve* start, KROPointOnEdgeCurve* end, int count,
+                                                     KROCurve* const curves[], KROSurface* s)
+    : KROGeoOperator(factory), _impl(nullptr) {
+  if (!c || !s) KRORaiseGeoOpIn("GeoOpInNull", "the edge curve or the surface is null");
+  if (!factory->IsValidObject(c) || !factory->IsValidObject(s))
+    KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
+  _impl = new Impl;
+  _impl->f = factory;
+  _impl->c = c;
+  _impl->start = start;
+  _impl->end = end;
+  _impl->s = s;
+  for (int i = 0; curves && i < count; ++i)
+    if (curves[i]) _impl->curves.push_back(curves[i]);
+  if (_impl->curves.empty() && c->GetReferenceCurve()) _impl->curves.push_back(c->GetReferenceCurve());
+}
+
+KROIntersectionEdgeCrvSur::~KROIntersectionEdgeCrvSur() { delete _impl; }
+
+int KROIntersectionEdgeCrvSur::AddInit(KROPointOnEdgeCurve* point, const KROSurParam& onS, KROCurve* precise) {
+  if (!point) KRORaiseGeoOpIn("GeoOpInNull", "an init point is null");
+  _impl->inits.push_back({point, onS, precise});
+  _impl->ran = false;
+  return static_cast<int>(_impl->inits.size()) - 1;
+}
+
+void KROIntersectionEdgeCrvSur::HoldDomain(const KROSurLimits& box) {
+  if (box.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the held box is empty");
+  _impl->box = box;
+  _impl->ran = false;
+}
+
+void KROIntersectionEdgeCrvSur::Run() {
+  _impl->Compute();
+  SetRun(true);
+}
+
+int KROIntersectionEdgeCrvSur::GetNumberOfPoints() {
+  if (!_impl->ran) Run();
+  return static_cast<int>(_impl->points.size());
+}
+
+void KROIntersectionEdgeCrvSur::BeginningPoint() {
+  if (!_impl->ran) Run();
+  _impl->pc = -1;
+}
+
+int KROIntersectionEdgeCrvSur::NextPoint() {
+  if (!_impl->ran) Run();
+  if (++_impl->pc >= static_cast<int>(_impl->points.size())) {
+    _impl->pc = -1;
+    return 0;
+  }
+  return 1;
+}
+
+KROPointOnEdgeCurve* KROIntersectionEdgeCrvSur::GetPointOnEdgeCurve() {
+  Impl::Pt& p = _impl->CurPt();
+  if (!p.poec || !GetFactory()->IsValidObject(p.poec))
+    p.poec = GetFactory()->CreatePointOnEdgeCurve(_impl->c, KROCrvParam(p.t, _impl->c), _impl->c);
+  return p.poec;
+}
+
+void KROIntersectionEdgeCrvSur::GetSurParam(KROSurParam& param) {
+  Impl::Pt& p = _impl->CurPt();
+  param = KROSurParam(p.u, p.v, _impl->s);
+}
+
+void KROIntersectionEdgeCrvSur::GetCrvParam(KROCrvParam& param) { param = KROCrvParam(_impl->CurPt().t, _impl->c); }
+
+int KROIntersectionEdgeCrvSur::GetNumberOfCarryingCurves() const { return static_cast<int>(_impl->curves.size()); }
+
+KROCurve* KROIntersectionEdgeCrvSur::GetCarryingCurve(int i) const {
+  if (i < 1 || i > static_cast<int>(_impl->curves.size())) KRORaiseGeoOpIn("GeoOpInIndex", "no curve of that index");
+  return _impl->curves[i - 1];
+}
+
+void KROIntersectionEdgeCrvSur::GetParamOnCurve(const KROCurve* curve, KROCrvParam& param) {
+  Impl::Pt& p = _impl->CurPt();
+  KRO_TRY { param = _impl->c->GetParamOnCurve(KROCrvParam(p.t, _impl->c), curve); }
+  KRO_CATCH(KROError, e) { KRORaiseGeoOpIn("GeoOpInCurve", "the curve is not held by the edge curve"); }
+  KRO_ENDTRY
+}
+
+int KROIntersectionEdgeCrvSur::GetRelatedInit() { return _impl->CurPt().init; }
+
+int KROIntersectionEdgeCrvSur::GetNumberOfCurves() {
+  if (!_impl->ran) Run();
+  return static_cast<int>(_impl->intervals.size());
+}
+
+void KROIntersectionEdgeCrvSur::BeginningCurve() {
+  if (!_impl->ran) Run();
+  _impl->cc = -1;
+}
+
+int KROIntersectionEdgeCrvSur::NextCurve() {
+  if (!_impl->ran) Run();
+  if (++_impl->cc >= static_cast<int>(_impl->intervals.size())) {
+    _impl->cc = -1;
+    return 0;
+  }
+  return 1;
+}
+
+KROEdgeCurve* KROIntersectionEdgeCrvSur::GetEdgeCurve() {
+  Impl::Iv& iv = _impl->CurIv();
+  if (iv.edge && GetFactory()->IsValidObject(iv.edge)) return iv.edge;
+  KROEdgeCurve* c = _impl->c;
+  KROCurve* ref = c->GetReferenceCurve();
+  KRO_TRY {
+    // The piece of the reference curve, in its own parameters.
+    double r0 = c->GetParamOnCurve(KROCrvParam(iv.t[0], c), ref).GetParam();
+    double r1 = c->GetParamOnCurve(KROCrvParam(iv.t[1], c), ref).GetParam();
+    double u0 = iv.u[0], v0 = iv.v[0];
+    if (r0 > r1) {
+      std::swap(r0, r1);
+      u0 = iv.u[1];
+      v0 = iv.v[1];
+    }
+    iv.edge = MakeCurvePieceOnSurface(GetFactory(), ref, r0, r1, _impl->s, u0, v0, _impl->res);
+  }
+  KRO_CATCH(KROGeoOpIntError, e) { KRO_RETHROW; }
+  KRO_AND_CATCH(KROError, e) { KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId()); }
+  KRO_ENDTRY
+  return iv.edge;
+}
+
+KROPointOnEdgeCurve* KROIntersectionEdgeCrvSur::GetEndPoint(int end) {
+  Impl::Iv& iv = _impl->CurIv();
+  int k = end ? 1 : 0;
+  if (!iv.poec[k] || !GetFactory()->IsValidObject(iv.poec[k]))
+    iv.poec[k] = GetFactory()->CreatePointOnEdgeCurve(_impl->c, KROCrvParam(iv.t[k], _impl->c), _impl->c);
+  return iv.poec[k];
+}
+
+void KROIntersectionEdgeCrvSur::GetEndSurParam(int end, KROSurParam& param) {
+  Impl::Iv& iv = _impl->CurIv();
+  int k = end ? 1 : 0;
+  param = KROSurParam(iv.u[k], iv.v[k], _impl->s);
+}
+
+int KROIntersectionEdgeCrvSur::GetEndRelatedInit(int end) { return _impl->CurIv().init[end ? 1 : 0]; }

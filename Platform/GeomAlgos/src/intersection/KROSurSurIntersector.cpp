@@ -1,0 +1,756 @@
+#include "intersection/KROSurSurIntersector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KROCurve.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
+#include "core/KROGeomAlgosLocal.h"
+#include "intersection/KROSurSurTracer.h"
+
+namespace kro_platform {
+
+namespace {
+
+double PolylineDistance(const std::vector<KROSSPoint>& pts, const KROMathPoint& p) {
+  double best = KROMathInfinite;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    KROMathVector ab = pts[i + 1].p - pts[i].p;
+    KROMathVector ap = p - pts[i].p;
+    double l2 = ab * ab;
+    double r = l2 > 0.0 ? Clamp((ap * ab) / l2, 0.0, 1.0) : 0.0;
+    best = std::min(best, (pts[i].p + ab * r).DistanceTo(p));
+  }
+  if (pts.size() == 1) best = pts[0].p.DistanceTo(p);
+  return best;
+}
+
+double Length(const std::vector<KROSSPoint>& pts) {
+  double l = 0.0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) l += pts[i].p.DistanceTo(pts[i + 1].p);
+  return l;
+}
+
+bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
+bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
+
+}  // namespace
+
+SurSurIntersector::SurSurIntersector(KROGeoFactory* f, KROSurface* s1, KROSurface* s2)
+    : _f(f), _s1(s1), _s2(s2), _res(f ? f->GetResolution(0) : 1.0e-3) {
+  if (_res <= 0.0) _res = 1.0e-3;
+}
+
+SurSurIntersector::~SurSurIntersector() = default;
+
+void SurSurIntersector::HoldDomain(const KROSurLimits& b1, const KROSurLimits& b2) {
+  if (b1.IsEmpty() || b2.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "a held box is empty");
+  _b1 = b1;
+  _b2 = b2;
+  _held = true;
+  _ran = false;
+}
+
+void SurSurIntersector::SetStartingPoints(int count, const KROSurParam* p1, const KROSurParam* p2, const int* signs,
+                                          const double* tangents) {
+  _starts.clear();
+  bool four = false;
+  for (int i = 0; signs && i < count; ++i)
+    if (signs[i] == 14 || signs[i] == 15) four = true;
+  for (int i = 0; i < count; ++i) {
+    KROSSStart s;
+    if (!p1[i].IsValuable() || !p2[i].IsValuable())
+      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point has no parameters");
+    s.x = {p1[i].GetU(), p1[i].GetV(), p2[i].GetU(), p2[i].GetV()};
+    s.sign = signs ? signs[i] : 5;
+    if (tangents) {
+      if (four) {
+        const double* t = tangents + 4 * i;
+        for (int q = 0; q < 4; ++q) s.tangent4[q] = t[q];
+        s.hasTangent4 = std::fabs(t[0]) + std::fabs(t[1]) + std::fabs(t[2]) + std::fabs(t[3]) > 0.0;
+      } else {
+        const double* t = tangents + 3 * i;
+        s.tangent3 = KROMathVector(t[0], t[1], t[2]);
+        s.hasTangent3 = !s.tangent3.IsNull(0.0);
+      }
+    }
+    _starts.push_back(s);
+  }
+  _ran = false;
+}
+
+void SurSurIntersector::ReachBoundaryOf(const KROSurface* s) {
+  if (s == _s1) _reach[0] = true;
+  if (s == _s2) _reach[1] = true;
+  _ran = false;
+}
+
+void SurSurIntersector::Reset() {
+  _curves.clear();
+  _points.clear();
+  _places.clear();
+  _nextNumber = static_cast<int>(_starts.size());
+  for (KROSSStart& s : _starts) s.used = false;
+}
+
+void SurSurIntersector::Normals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2, KROMathVector* su1,
+                                KROMathVector* sv1, KROMathVector* su2, KROMathVector* sv2) const {
+  KROMathPoint p;
+  KROMathVector a, b, c, d;
+  _s1->Evaluate(x[0], x[1], &p, &a, &b);
+  _s2->Evaluate(x[2], x[3], &p, &c, &d);
+  n1 = a ^ b;
+  n2 = c ^ d;
+  n1.Normalize();
+  n2.Normalize();
+  if (su1) *su1 = a;
+  if (sv1) *sv1 = b;
+  if (su2) *su2 = c;
+  if (sv2) *sv2 = d;
+}
+
+int SurSurIntersector::PlaceNumber(const KROMathPoint& p) {
+  for (const auto& pl : _places)
+    if (pl.second.DistanceTo(p) <= _res) return pl.first;
+  for (size_t i = 0; i < _starts.size(); ++i)
+    if (_starts[i].p.DistanceTo(p) <= _res) return static_cast<int>(i);
+  int n = _nextNumber++;
+  _places.push_back({n, p});
+  return n;
+}
+
+int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
+  if (pts.size() < 2) return 0;
+  // At several places along the curve; the first decided one answers.
+  const size_t n = pts.size();
+  const size_t order[] = {n / 2, n / 3, (2 * n) / 3, n / 4, (3 * n) / 4};
+  const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
+  for (size_t m : order) {
+    size_t a = m > 0 ? m - 1 : 0, b = std::min(n - 1, m + 1);
+    if (a == b) continue;
+    KROMathVector t = pts[b].p - pts[a].p;
+    KROMathVector n1, n2;
+    Normals(pts[m].x, n1, n2);
+    KROMathVector c = n1 ^ n2;
+    if (c.Norm() <= 0.5 * sinAng) continue;
+    double s = c * t;
+    if (std::fabs(s) <= 1.0e-9 * t.Norm()) continue;
+    return s > 0.0 ? 1 : -1;
+  }
+  return 0;
+}
+
+bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
+  for (const KROSSCurve& c : _curves)
+    if (PolylineDistance(c.pts, p.p) <= tol) return true;
+  return false;
+}
+
+bool SurSurIntersector::SurfacesCoincide() const {
+  const int n = 5;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      double u = _b1.GetUMin() + (_b1.GetUMax() - _b1.GetUMin()) * (i + 0.5) / n;
+      double v = _b1.GetVMin() + (_b1.GetVMax() - _b1.GetVMin()) * (j + 0.5) / n;
+      KROMathPoint p = _s1->EvalPoint(u, v);
+      KROSurParam prm;
+      double d = 0.0;
+      if (!_s2->GetParamOfPoint(p, prm, &_b2, &d) || d > _res) return false;
+    }
+  }
+  return true;
+}
+
+void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, bool closed) {
+  KROSSCurve c;
+  c.pts = std::move(trace.pts);
+  c.conic = trace.conic;
+  c.signature = SignatureOf(c.pts);
+  size_t mid = 0;
+  if (closed) {
+    // Two halves split at the middle of the length, at an exact point
+    // inserted there.
+    const double half = 0.5 * Length(c.pts);
+    double acc = 0.0;
+    mid = c.pts.size() / 2;
+    for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+      const double seg = c.pts[i].p.DistanceTo(c.pts[i + 1].p);
+      if (acc + seg >= half) {
+        const double w = seg > 0.0 ? (half - acc) / seg : 0.0;
+        if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
+          mid = w < 0.5 ? i : i + 1;
+        } else {
+          KROUV4 y;
+          for (int q = 0; q < 4; ++q) y[q] = c.pts[i].x[q] + w * (c.pts[i + 1].x[q] - c.pts[i].x[q]);
+          if (Refine(y)) {
+            c.pts.insert(c.pts.begin() + i + 1, KROSSPoint{y, _s1->EvalPoint(y[0], y[1])});
+            for (auto& cr : trace.crossings)
+              if (cr.first > static_cast<int>(i)) ++cr.first;
+            for (int& k : trace.singular)
+              if (k > static_cast<int>(i)) ++k;
+          }
+          mid = i + 1;
+        }
+        break;
+      }
+      acc += seg;
+    }
+    mid = std::max<size_t>(1, std::min(mid, c.pts.size() - 2));
+  }
+  // Inner places in their order along the curve.
+  struct Inner {
+    int index, number;
+    bool singular;
+  };
+  std::vector<Inner> inner;
+  for (const auto& cr : trace.crossings) inner.push_back({cr.first, cr.second, false});
+  for (int idx : trace.singular) inner.push_back({idx, PlaceNumber(c.pts[idx].p), true});
+  std::sort(inner.begin(), inner.end(), [](const Inner& a, const Inner& b) { return a.index < b.index; });
+  auto finish = [&](KROSSCurve& piece, int first, int last, int s, int e) {
+    piece.startNo = s;
+    piece.endNo = e;
+    piece.exitNumbers = {s};
+    piece.exitPointIndex = {0};
+    piece.singularPointIndex.clear();
+    for (const Inner& in : inner) {
+      if (in.index <= first || in.index >= last) continue;
+      piece.exitNumbers.push_back(in.number);
+      piece.exitPointIndex.push_back(in.index - first);
+      if (in.singular) piece.singularPointIndex.push_back(in.index - first);
+    }
+    piece.exitNumbers.push_back(e);
+    piece.exitPointIndex.push_back(static_cast<int>(piece.pts.size()) - 1);
+  };
+  if (closed) {
+    int midNo = PlaceNumber(c.pts[mid].p);
+    KROSSCurve a = c, b = c;
+    a.pts.assign(c.pts.begin(), c.pts.begin() + mid + 1);
+    b.pts.assign(c.pts.begin() + mid, c.pts.end());
+    finish(a, 0, static_cast<int>(mid), startNo, midNo);
+    finish(b, static_cast<int>(mid), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
+    _curves.push_back(std::move(a));
+    _curves.push_back(std::move(b));
+    return;
+  }
+  finish(c, 0, static_cast<int>(c.pts.size()) - 1, startNo, endNo);
+  _curves.push_back(std::move(c));
+}
+
+std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& s) const {
+  std::vector<KROMathVector> dirs;
+  KROMathVector n1, n2, su1, sv1, su2, sv2;
+  Normals(s.x, n1, n2, &su1, &sv1, &su2, &sv2);
+  if (s.hasTangent4) {
+    KROMathVector t = su1 * s.tangent4[0] + sv1 * s.tangent4[1];
+    if (t.IsNull(0.0)) t = su2 * s.tangent4[2] + sv2 * s.tangent4[3];
+    if (!t.IsNull(0.0)) return {t};
+  }
+  if (s.hasTangent3) return {s.tangent3};
+  const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
+  KROMathVector c = n1 ^ n2;
+  if (c.Norm() > sinAng) {
+    if (PositiveSign(s.sign)) return {c};
+    if (NegativeSign(s.sign)) return {-c};
+    return {c, -c};
+  }
+  // A tangent place: the half-branches of the singular analysis, each with
+  // its signature measured one step away.
+  double t[2][4];
+  int nt = 0;
+  KRO_TRY { nt = SingularTangents(_s1, s.x[0], s.x[1], _s2, s.x[2], s.x[3], t); }
+  KRO_CATCH(KROError, e) { nt = 0; }
+  KRO_ENDTRY
+  std::vector<KROMathVector> all, pos, neg;
+  for (int i = 0; i < nt; ++i) {
+    KROMathVector d = su1 * t[i][0] + sv1 * t[i][1];
+    if (d.IsNull(0.0)) continue;
+    d.Normalize();
+    for (double sense : {1.0, -1.0}) {
+      KROMathVector hd = d * sense;
+      all.push_back(hd);
+      // One step along it, back onto the solution.
+      const double h = 10.0 * _res;
+      KROUV4 y = s.x;
+      y[0] += h * sense * t[i][0];
+      y[1] += h * sense * t[i][1];
+      y[2] += h * sense * t[i][2];
+      y[3] += h * sense * t[i][3];
+      if (!Refine(y)) continue;
+      KROMathVector m1, m2;
+      Normals(y, m1, m2);
+      double sg = (m1 ^ m2) * hd;
+      if (sg > 1.0e-12) pos.push_back(hd);
+      if (sg < -1.0e-12) neg.push_back(hd);
+    }
+  }
+  if (PositiveSign(s.sign) && !pos.empty()) return pos;
+  if (NegativeSign(s.sign) && !neg.empty()) return neg;
+  return all;
+}
+
+void SurSurIntersector::Run() {
+  Reset();
+  _ran = false;
+  if (!_f->IsValidObject(_s1) || !_f->IsValidObject(_s2))
+    KRORaiseGeoOpIn("GeoOpInSurface", "a surface is not a valid object of the factory");
+  if (!_held) {
+    _s1->GetLimits(_b1);
+    _s2->GetLimits(_b2);
+  }
+  // Starting points: refined onto both surfaces.
+  for (KROSSStart& s : _starts) {
+    KROMathPoint p1 = _s1->EvalPoint(s.x[0], s.x[1]), p2 = _s2->EvalPoint(s.x[2], s.x[3]);
+    if (p1.DistanceTo(p2) > 10.0 * _res)
+      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
+    KROUV4 y = s.x;
+    if (!Refine(y)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point cannot be put on both surfaces");
+    s.x = y;
+    s.p = _s1->EvalPoint(y[0], y[1]);
+    if (s.p.DistanceTo(p1) > 10.0 * _res)
+      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
+  }
+  _tracer.reset(new SurSurTracer(*this, _s1, _s2));
+  _tracer->Prepare();
+  if (_tracer->AreSame() || (!_tracer->IsAnalytic() && SurfacesCoincide())) {
+    _ran = true;
+    return;
+  }
+  KROSSBox box;
+  box.low[0] = _b1.GetUMin();
+  box.high[0] = _b1.GetUMax();
+  box.low[1] = _b1.GetVMin();
+  box.high[1] = _b1.GetVMax();
+  box.low[2] = _b2.GetUMin();
+  box.high[2] = _b2.GetUMax();
+  box.low[3] = _b2.GetVMin();
+  box.high[3] = _b2.GetVMax();
+  for (const KROSSPoint& p : _tracer->IsolatedPoints()) {
+    KROUV4 x = p.x;
+    bool in = true;
+    for (int k = 0; k < 2 && in; ++k) {
+      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+      in = InBoxModPeriod(GetSurface(k), bk, x[2 * k], x[2 * k + 1], _res * 1.0e-6);
+    }
+    if (in) _points.push_back({x, p.p});
+  }
+  if (_starts.empty())
+    RunUnseeded();
+  else
+    RunSeeded();
+  if (_onlyBetween) {
+    const int n = static_cast<int>(_starts.size());
+    std::vector<KROSSCurve> kept;
+    for (KROSSCurve& c : _curves)
+      if (c.startNo >= 0 && c.startNo < n && c.endNo >= 0 && c.endNo < n) kept.push_back(std::move(c));
+    _curves.swap(kept);
+  }
+  _ran = true;
+}
+
+namespace {
+
+// The box with the other surface's current limits in place of its held box.
+KROSSBox Relaxed(const KROSSBox& box, int k, const KROSurface* s) {
+  KROSSBox b = box;
+  KROSurLimits l;
+  s->GetLimits(l);
+  b.low[2 * k] = std::min(b.low[2 * k], l.GetUMin());
+  b.high[2 * k] = std::max(b.high[2 * k], l.GetUMax());
+  b.low[2 * k + 1] = std::min(b.low[2 * k + 1], l.GetVMin());
+  b.high[2 * k + 1] = std::max(b.high[2 * k + 1], l.GetVMax());
+  return b;
+}
+
+}  // namespace
+
+void SurSurIntersector::RunUnseeded() {
+  KROSSBox box;
+  box.low[0] = _b1.GetUMin();
+  box.high[0] = _b1.GetUMax();
+  box.low[1] = _b1.GetVMin();
+  box.high[1] = _b1.GetVMax();
+  box.low[2] = _b2.GetUMin();
+  box.high[2] = _b2.GetUMax();
+  box.low[3] = _b2.GetVMin();
+  box.high[3] = _b2.GetVMax();
+  std::vector<KROUV4> seeds = _tracer->Seeds(box);
+  struct Found {
+    KROSSTrace trace;
+    bool closed;
+  };
+  std::vector<Found> found;
+  KROSSTraceOptions opt;
+  auto onFound = [&](const KROMathPoint& p) {
+    for (const Found& f : found)
+      if (PolylineDistance(f.trace.pts, p) <= 0.5 * _res) return true;
+    return false;
+  };
+  // A piece ending on a side of the other surface's box goes on to the
+  // border of the surface asked.
+  auto reach = [&](KROSSTrace& tr, const KROMathVector& along) {
+    if (tr.end != KROSSTrace::Box || tr.boxSide < 0 || tr.pts.empty()) return;
+    const int unknown = tr.boxSide / 2;
+    const int other = unknown / 2;  // the surface whose box was left
+    const int asked = 1 - other;
+    if (!_reach[asked]) return;
+    KROSSBox relaxed = Relaxed(box, other, GetSurface(other));
+    KROMathVector dir = along;
+    if (tr.pts.size() >= 2) dir = tr.pts.back().p - tr.pts[tr.pts.size() - 2].p;
+    KROSSTrace more = _tracer->Trace(tr.pts.back().x, dir, {}, relaxed, opt);
+    if (more.pts.size() < 2) return;
+    tr.pts.insert(tr.pts.end(), more.pts.begin() + 1, more.pts.end());
+    tr.end = more.end;
+    tr.boxSide = more.boxSide;
+  };
+  for (const KROUV4& seed : seeds) {
+    KROSSPoint sp{seed, _s1->EvalPoint(seed[0], seed[1])};
+    if (onFound(sp.p)) continue;
+    KROMathVector t = _tracer->TangentAt(seed);
+    if (t.IsNull(0.0)) continue;
+    KROSSTrace fwd = _tracer->Trace(seed, t, {}, box, opt);
+    if (fwd.end == KROSSTrace::Closed) {
+      if (Length(fwd.pts) > _res) found.push_back({std::move(fwd), true});
+      continue;
+    }
+    KROSSTrace bwd = _tracer->Trace(seed, -t, {}, box, opt);
+    reach(fwd, t);
+    reach(bwd, -t);
+    KROSSTrace all;
+    all.conic = fwd.conic;
+    for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
+    for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
+    all.end = fwd.end;
+    if (Length(all.pts) <= _res) continue;
+    found.push_back({std::move(all), false});
+  }
+  // Each curve runs along N1 x N2 (signature +1 on S1) when it has a sense.
+  for (Found& f : found) {
+    if (SignatureOf(f.trace.pts) < 0) std::reverse(f.trace.pts.begin(), f.trace.pts.end());
+  }
+  // Order: by the parameters of their starts on S1, then on S2.
+  std::stable_sort(found.begin(), found.end(), [&](const Found& a, const Found& b) {
+    const KROUV4& x = a.trace.pts.front().x;
+    const KROUV4& y = b.trace.pts.front().x;
+    for (int q = 0; q < 4; ++q) {
+      if (std::fabs(x[q] - y[q]) > _res) return x[q] < y[q];
+    }
+    return false;
+  });
+  for (Found& f : found) {
+    int startNo = PlaceNumber(f.trace.pts.front().p);
+    int endNo = f.closed ? startNo : PlaceNumber(f.trace.pts.back().p);
+    // A curve whose two ends meet is answered as two halves.
+    bool closed = f.closed || startNo == endNo;
+    AddCurve(std::move(f.trace), startNo, endNo, closed);
+  }
+}
+
+void SurSurIntersector::RunSeeded() {
+  KROSSBox box;
+  box.low[0] = _b1.GetUMin();
+  box.high[0] = _b1.GetUMax();
+  box.low[1] = _b1.GetVMin();
+  box.high[1] = _b1.GetVMax();
+  box.low[2] = _b2.GetUMin();
+  box.high[2] = _b2.GetUMax();
+  box.low[3] = _b2.GetVMin();
+  box.high[3] = _b2.GetVMax();
+  const int n = static_cast<int>(_starts.size());
+  KROSSTraceOptions opt;
+  opt.cutting = !_nonCutting;
+  opt.converge = _converge;
+  opt.stopAtSingular = !_nonCutting;
+  // The starting point at a place caught by a march: the one whose sign is
+  // opposite to the curve's signature, else any one there (unused first).
+  auto choose = [&](int caught, int signature) {
+    std::vector<int> there;
+    for (int k = 0; k < n; ++k)
+      if (_starts[k].p.DistanceTo(_starts[caught].p) <= _res) there.push_back(k);
+    auto opposite = [&](int k) {
+      return (signature > 0 && NegativeSign(_starts[k].sign)) || (signature < 0 && PositiveSign(_starts[k].sign));
+    };
+    for (int k : there)
+      if (!_starts[k].used && opposite(k)) return k;
+    for (int k : there)
+      if (opposite(k)) return k;
+    for (int k : there)
+      if (!_starts[k].used) return k;
+    return caught;
+  };
+  for (int i = 0; i < n; ++i) {
+    KROSSStart& s = _starts[i];
+    if (s.sign == 13 || s.used) continue;
+    std::vector<KROSSStop> stops;
+    for (int k = 0; k < n; ++k)
+      if (k != i) stops.push_back({_starts[k].x, _starts[k].p, k});
+    bool closedDone = false;
+    for (const KROMathVector& dir : StartDirections(s)) {
+      if (closedDone) break;
+      KROSSTrace tr = _tracer->Trace(s.x, dir, stops, box, opt);
+      // A piece ending on a side of the other surface's box goes on.
+      if (tr.end == KROSSTrace::Box && tr.boxSide >= 0) {
+        const int other = (tr.boxSide / 2) / 2, asked = 1 - other;
+        if (_reach[asked]) {
+          KROSSBox relaxed = Relaxed(box, other, GetSurface(other));
+          KROMathVector d = tr.pts.size() >= 2 ? tr.pts.back().p - tr.pts[tr.pts.size() - 2].p : dir;
+          KROSSTrace more = _tracer->Trace(tr.pts.back().x, d, stops, relaxed, opt);
+          if (more.pts.size() >= 2) {
+            const int offset = static_cast<int>(tr.pts.size()) - 1;
+            tr.pts.insert(tr.pts.end(), more.pts.begin() + 1, more.pts.end());
+            for (auto c : more.crossings) tr.crossings.push_back({c.first + offset, c.second});
+            for (int k : more.singular) tr.singular.push_back(k + offset);
+            tr.end = more.end;
+            tr.endStop = more.endStop;
+            tr.boxSide = more.boxSide;
+          }
+        }
+      }
+      if (Length(tr.pts) <= _res) continue;
+      // Dropped when its first step runs onto a curve already found.
+      const KROSSPoint* probe = &tr.pts.back();
+      for (const KROSSPoint& q : tr.pts)
+        if (q.p.DistanceTo(s.p) > 5.0 * _res) {
+          probe = &q;
+          break;
+        }
+      if (OnExistingCurve(*probe, 0.5 * _res)) continue;
+      const int signature = SignatureOf(tr.pts);
+      int endNo;
+      bool closed = false;
+      if (tr.end == KROSSTrace::Stop) {
+        endNo = choose(tr.endStop, signature);
+        _starts[endNo].used = true;
+      } else if (tr.end == KROSSTrace::Closed) {
+        endNo = i;
+        closedDone = true;
+      } else {
+        endNo = PlaceNumber(tr.pts.back().p);
+      }
+      // Crossed starting points (non-cutting mode).
+      for (auto& cr : tr.crossings) {
+        cr.second = choose(cr.second, signature);
+        _starts[cr.second].used = true;
+      }
+      if (tr.end == KROSSTrace::Closed && _nonCutting && !tr.crossings.empty()) {
+        // Through the start's own place again at the end: that is its end.
+        auto& last = tr.crossings.back();
+        if (_starts[last.second].p.DistanceTo(s.p) <= _res) {
+          endNo = last.second;
+          tr.crossings.pop_back();
+        }
+      }
+      if (!_nonCutting) {
+        // Cutting mode: a curve whose two ends are one place is split.
+        const bool endIsStart = endNo >= 0 && endNo < n;
+        if (endNo == i || (endIsStart && _starts[endNo].p.DistanceTo(s.p) <= _res)) closed = true;
+        if (tr.end == KROSSTrace::Stop && endIsStart && _starts[endNo].p.DistanceTo(s.p) <= _res) closedDone = true;
+      }
+      AddCurve(std::move(tr), i, endNo, closed);
+    }
+    s.used = true;
+  }
+}
+
+void SurSurIntersector::Build(int i) {
+  KROSSCurve& c = _curves[i];
+  if (c.edge) return;
+  KROMadeObjects made(_f);
+  made.Protect(_s1);
+  made.Protect(_s2);
+  const double fitTol = std::min(0.1 * _res, 1.0e-8);
+  std::vector<KROMathPoint> pts;
+  for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
+  KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
+  const KROConicData* conic = nullptr;
+  KRO_TRY {
+    std::vector<double> params;
+    if (c.conic >= 0 && _tracer && _tracer->ConicData(c.conic).kind >= 1 && _tracer->ConicData(c.conic).kind <= 3) {
+      conic = &_tracer->ConicData(c.conic);
+      c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
+    } else {
+      // Chord-length parameters; the spline is refined with exact points
+      // until it lies on both surfaces within the fitting tolerance.
+      params.push_back(0.0);
+      for (size_t k = 1; k < pts.size(); ++k) params.push_back(params.back() + pts[k].DistanceTo(pts[k - 1]));
+      std::vector<double> fp(params);
+      std::vector<KROSSPoint> fx(c.pts);
+      KROSplineFit3D fit;
+      for (int pass = 0; pass < 12; ++pass) {
+        std::vector<KROMathPoint> fpts;
+        for (const KROSSPoint& q : fx) fpts.push_back(q.p);
+        fit.Fit(fp, fpts);
+        std::vector<std::pair<double, KROSSPoint>> add;
+        for (size_t k = 0; k + 1 < fx.size(); ++k) {
+          double tm = 0.5 * (fp[k] + fp[k + 1]);
+          KROMathPoint q = fit.Eval(tm);
+          KROUV4 y;
+          for (int r = 0; r < 4; ++r) y[r] = 0.5 * (fx[k].x[r] + fx[k + 1].x[r]);
+          double worst = 0.0;
+          for (int s = 0; s < 2; ++s) {
+            KROSurLimits ml;
+            GetSurface(s)->GetMaxLimits(ml);
+            double u = y[2 * s], v = y[2 * s + 1];
+            double d = LocalProjectOnSurface(GetSurface(s), q, u, v, ml, true);
+            worst = std::max(worst, d < 0.0 ? KROMathInfinite : d);
+          }
+          if (worst > fitTol && Refine(y)) add.push_back({tm, {y, _s1->EvalPoint(y[0], y[1])}});
+        }
+        if (add.empty() || pass == 11) {
+          c.curve3d = made.Add(fit.Create(_f));
+          break;
+        }
+        std::vector<double> np;
+        std::vector<KROSSPoint> nx;
+        size_t a = 0;
+        for (size_t k = 0; k < fx.size(); ++k) {
+          while (a < add.size() && add[a].first < fp[k]) {
+            np.push_back(add[a].first);
+            nx.push_back(add[a].second);
+            ++a;
+          }
+          np.push_back(fp[k]);
+          nx.push_back(fx[k]);
+        }
+        fp.swap(np);
+        fx.swap(nx);
+      }
+      // Pcurves from the refined points.
+      params = fp;
+      c.pointParams.clear();
+      {
+        // Parameters of the marched points themselves.
+        double acc = 0.0;
+        c.pointParams.push_back(0.0);
+        for (size_t k = 1; k < pts.size(); ++k) {
+          acc += pts[k].DistanceTo(pts[k - 1]);
+          c.pointParams.push_back(acc);
+        }
+      }
+      int orient[2] = {1, 1};
+      for (int s = 0; s < 2; ++s) {
+        std::vector<std::array<double, 2>> uv;
+        for (const KROSSPoint& q : fx) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
+        KROSurface* sf = GetSurface(s);
+        KROCurve* c3 = c.curve3d;
+        auto exact = [&](double t, double& u, double& v) {
+          KROMathPoint q;
+          c3->Evaluate(t, &q);
+          KROSurLimits ml;
+          sf->GetMaxLimits(ml);
+          return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
+        };
+        c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, nullptr, exact, fitTol, orient[s], made);
+      }
+      KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
+      const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
+      c.edge = made.Add(_f->CreateMergedCurve(3, curves, o, _res));
+      made.Keep();
+      return;
+    }
+    c.pointParams = params;
+    int orient[2] = {1, 1};
+    for (int s = 0; s < 2; ++s) {
+      std::vector<std::array<double, 2>> uv;
+      for (const KROSSPoint& q : c.pts) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
+      KROSurface* sf = GetSurface(s);
+      KROCurve* c3 = c.curve3d;
+      auto exact = [&](double t, double& u, double& v) {
+        KROMathPoint q;
+        c3->Evaluate(t, &q);
+        KROSurLimits ml;
+        sf->GetMaxLimits(ml);
+        return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
+      };
+      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made);
+    }
+    KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
+    const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
+    c.edge = made.Add(_f->CreateMergedCurve(3, curves, o, _res));
+    made.Keep();
+  }
+  KRO_CATCH(KROGeoOpIntError, e) {
+    made.RemoveAll();
+    c.edge = nullptr;
+    c.curve3d = nullptr;
+    c.pc[0] = c.pc[1] = nullptr;
+    KRO_RETHROW;
+  }
+  KRO_AND_CATCH(KROError, e) {
+    made.RemoveAll();
+    c.edge = nullptr;
+    c.curve3d = nullptr;
+    c.pc[0] = c.pc[1] = nullptr;
+    KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId());
+  }
+  KRO_ENDTRY
+}
+
+// ================================================================ singular tangents
+
+int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
+                     double dirs[2][4]) {
+  KROMathPoint p;
+  KROMathVector a[2], b[2], aa[2], ab[2], bb[2];
+  s1->Evaluate(u1, v1, &p, &a[0], &b[0], &aa[0], &ab[0], &bb[0]);
+  s2->Evaluate(u2, v2, &p, &a[1], &b[1], &aa[1], &ab[1], &bb[1]);
+  for (int k = 0; k < 2; ++k)
+    if (a[k].Norm() < KROSqrtEpsg || b[k].Norm() < KROSqrtEpsg)
+      KRORaiseGeoOpInt("GeoOpIntPole", "a first derivative vanishes: the point is a pole");
+  KROMathVector n1 = a[0] ^ b[0], n2 = a[1] ^ b[1];
+  n1.Normalize();
+  n2.Normalize();
+  const double sigma = (n1 * n2) >= 0.0 ? 1.0 : -1.0;
+  // Second forms: S1's on its own basis, S2's through the least-squares
+  // map of S1's directions into S2's parameters, both along n1.
+  const double L1 = aa[0] * n1, M1 = ab[0] * n1, N1 = bb[0] * n1;
+  const double L2 = aa[1] * n2, M2 = ab[1] * n2, N2 = bb[1] * n2;
+  // Map of (du1, dv1) to (du2, dv2): columns for the unit steps.
+  double pu[2], pv[2];
+  LiftDirection(a[1], b[1], a[0], pu[0], pu[1]);
+  LiftDirection(a[1], b[1], b[0], pv[0], pv[1]);
+  auto form2 = [&](double x, double y) {
+    double du = pu[0] * x + pv[0] * y, dv = pu[1] * x + pv[1] * y;
+    return L2 * du * du + 2.0 * M2 * du * dv + N2 * dv * dv;
+  };
+  // Q(x, y) = II1 - sigma II2 = A x^2 + 2 B x y + C y^2.
+  const double q20 = form2(1, 0), q02 = form2(0, 1), q11 = 0.5 * (form2(1, 1) - q20 - q02);
+  const double A = L1 - sigma * q20, B = M1 - sigma * q11, C = N1 - sigma * q02;
+  const double scale = std::fabs(A) + std::fabs(B) + std::fabs(C);
+  const double formScale = std::fabs(L1) + std::fabs(M1) + std::fabs(N1) + std::fabs(L2) + std::fabs(M2) +
+                           std::fabs(N2) + 1.0e-300;
+  if (scale <= 1.0e-9 * formScale || scale <= 1.0e-14)
+    KRORaiseGeoOpInt("GeoOpIntOsculating", "the surfaces osculate: no direction is decided");
+  double disc = B * B - A * C;
+  std::vector<std::pair<double, double>> sol;
+  if (disc < -1.0e-12 * scale * scale) return 0;
+  if (disc < 1.0e-12 * scale * scale) disc = 0.0;
+  const double r = std::sqrt(disc);
+  if (std::fabs(A) >= std::fabs(C)) {
+    sol.push_back({(-B + r) / A, 1.0});
+    if (disc > 0.0) sol.push_back({(-B - r) / A, 1.0});
+  } else {
+    sol.push_back({1.0, (-B + r) / C});
+    if (disc > 0.0) sol.push_back({1.0, (-B - r) / C});
+  }
+  int n = 0;
+  for (const auto& d : sol) {
+    KROMathVector t = a[0] * d.first + b[0] * d.second;
+    double len = t.Norm();
+    if (len <= 0.0) continue;
+    double x = d.first / len, y = d.second / len;
+    dirs[n][0] = x;
+    dirs[n][1] = y;
+    dirs[n][2] = pu[0] * x + pv[0] * y;
+    dirs[n][3] = pu[1] * x + pv[1] * y;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace kro_platform

@@ -1,0 +1,283 @@
+#include "KROSurfaceClosure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROListPtr.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
+
+namespace {
+
+const int kSamples = 24;
+
+double Resolution(const KROSurface* s) {
+  KROGeoFactory* f = s->GetFactory();
+  return f ? f->GetResolution(0) : 0.001;
+}
+
+double AngularResolution(const KROSurface* s) {
+  KROGeoFactory* f = s->GetFactory();
+  return f ? f->GetResolution(1) : 0.001;
+}
+
+// Point on the border iso of the box: iso type 1 at u = a, v = w, type 2 at v = a, u = w.
+KROMathPoint IsoPoint(const KROSurface* s, int iso, double a, double w) {
+  return iso == 1 ? s->EvalPoint(a, w) : s->EvalPoint(w, a);
+}
+
+}  // namespace
+
+KROSurfaceClosure::KROSurfaceClosure(KROGeoFactory* factory, KROSurface* surface, const KROSurLimits* limits,
+                                     int isoType)
+    : KROGeoOperator(factory), _surface(surface), _iso(isoType) {
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  if (isoType != 1 && isoType != 2) KRORaiseGeoOpIn("GeoOpInIsoType", "the iso type must be 1 (u) or 2 (v)");
+  if (limits)
+    SetLimits(*limits);
+  else
+    surface->GetLimits(_limits);
+}
+
+void KROSurfaceClosure::SetLimits(const KROSurLimits& limits) {
+  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the limits are empty");
+  _limits = limits;
+  SetRun(false);
+}
+
+void KROSurfaceClosure::SetIsoparType(int isoType) {
+  if (isoType != 1 && isoType != 2) KRORaiseGeoOpIn("GeoOpInIsoType", "the iso type must be 1 (u) or 2 (v)");
+  _iso = isoType;
+  SetRun(false);
+}
+
+void KROSurfaceClosure::Run() {
+  double u0, u1, v0, v1;
+  _limits.GetExtremities(u0, u1, v0, v1);
+  const double a0 = _iso == 1 ? u0 : v0, a1 = _iso == 1 ? u1 : v1;
+  const double w0 = _iso == 1 ? v0 : u0, w1 = _iso == 1 ? v1 : u1;
+  const double res = GetTolerance();
+  _g0 = _g1 = _sense = 0;
+  for (int sense : {1, -1}) {
+    bool closed = true, tangent = true;
+    double worst = 0.0;
+    int worstK = 0;
+    for (int k = 0; k <= kSamples && closed; ++k) {
+      const double w = w0 + (w1 - w0) * k / kSamples;
+      const double wr = sense > 0 ? w : w0 + w1 - w;
+      const double d = IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, wr));
+      if (d > worst) {
+        worst = d;
+        worstK = k;
+      }
+      if (d > res) closed = false;
+    }
+    if (closed && kSamples > 0) {
+      // Refine the largest gap between its neighbouring samples.
+      double lo = w0 + (w1 - w0) * std::max(0, worstK - 1) / kSamples;
+      double hi = w0 + (w1 - w0) * std::min(kSamples, worstK + 1) / kSamples;
+      for (int it = 0; it < 40; ++it) {
+        const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+        auto gap = [&](double w) {
+          return IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, sense > 0 ? w : w0 + w1 - w));
+        };
+        if (gap(m1) > gap(m2))
+          hi = m2;
+        else
+          lo = m1;
+      }
+      const double w = 0.5 * (lo + hi);
+      if (IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, sense > 0 ? w : w0 + w1 - w)) >
+          res)
+        closed = false;
+    }
+    if (!closed) continue;
+    const double ang = AngularResolution(_surface);
+    for (int k = 0; k <= kSamples && tangent; ++k) {
+      const double w = w0 + (w1 - w0) * k / kSamples;
+      const double wr = sense > 0 ? w : w0 + w1 - w;
+      KROMathDirection n0, n1;
+      const int ok0 = _iso == 1 ? _surface->EvaluateNormal(a0, w, n0) : _surface->EvaluateNormal(w, a0, n0);
+      const int ok1 = _iso == 1 ? _surface->EvaluateNormal(a1, wr, n1) : _surface->EvaluateNormal(wr, a1, n1);
+      if (!ok0 || !ok1) continue;  // a pole: no normal to compare
+      const double angle = std::fabs(n0.GetAngleTo(n1));
+      if (std::min(angle, KROPI - angle) > ang) tangent = false;
+    }
+    _g0 = 1;
+    _g1 = tangent ? 1 : 0;
+    _sense = sense;
+    break;
+  }
+  SetRun(true);
+}
+
+void KROSurfaceClosure::Ensure() {
+  if (!HasRun()) Run();
+}
+
+int KROSurfaceClosure::IsClosedG0() {
+  Ensure();
+  return _g0;
+}
+
+int KROSurfaceClosure::IsClosedG1() {
+  Ensure();
+  return _g1;
+}
+
+int KROSurfaceClosure::GetReportSense() {
+  Ensure();
+  return _sense;
+}
+
+int KROSurfaceClosure::GetParamReport(const KROSurParam& p, KROSurParam& report) {
+  Ensure();
+  if (!_g0) return 0;
+  double u0, u1, v0, v1;
+  _limits.GetExtremities(u0, u1, v0, v1);
+  double u = p.GetU(), v = p.GetV();
+  if (_iso == 1) {
+    u = std::fabs(u - u0) <= std::fabs(u - u1) ? u1 : u0;
+    if (_sense < 0) v = v0 + v1 - v;
+  } else {
+    v = std::fabs(v - v0) <= std::fabs(v - v1) ? v1 : v0;
+    if (_sense < 0) u = u0 + u1 - u;
+  }
+  report = KROSurParam(u, v, p.GetReference());
+  return 1;
+}
+
+// ---- borders
+
+int KROPositionVsSurfaceBorder::IsBorder(const KROSurParam& uv, const KROSurface* surface, const KROSurLimits& limits,
+                                         int border) {
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the limits are empty");
+  if (border < 0 || border > 3) KRORaiseGeoOpIn("GeoOpInBorder", "the border index must be 0 to 3");
+  double b[4];
+  limits.GetExtremities(b[0], b[1], b[2], b[3]);
+  double u = uv.GetU(), v = uv.GetV();
+  if (border < 2)
+    u = b[border];
+  else
+    v = b[border];
+  return surface->EvalPoint(uv).DistanceTo(surface->EvalPoint(u, v)) <= Resolution(surface) ? 1 : 0;
+}
+
+namespace {
+
+// Borders an iso pcurve runs along: 1 when every sampled point lies on it.
+void IsoBorders(const KROPCurve* pc, const KROSurface* s, const KROSurLimits& lim, int borders[4], int* side) {
+  for (int i = 0; i < 4; ++i) borders[i] = 0;
+  if (side) *side = 0;
+  double value = 0.0;
+  const int iso = pc->GetIsoType(&value);
+  if (iso != 1 && iso != 2) return;
+  KROCrvLimits cl;
+  pc->GetLimits(cl);
+  for (int b = 0; b < 4; ++b) {
+    if ((iso == 1) != (b < 2)) continue;
+    bool on = true;
+    for (int k = 0; k <= 8 && on; ++k) {
+      const KROSurParam p = pc->EvalSurParam(cl.GetParamAtRatio(k / 8.0));
+      on = KROPositionVsSurfaceBorder::IsBorder(p, s, lim, b) == 1;
+    }
+    borders[b] = on ? 1 : 0;
+  }
+  if (side) {
+    const KROSurParam a = pc->EvalSurParam(cl.GetLow()), z = pc->EvalSurParam(cl.GetHigh());
+    const double d = iso == 1 ? z.GetV() - a.GetV() : z.GetU() - a.GetU();
+    *side = d >= 0.0 ? 1 : -1;
+  }
+}
+
+}  // namespace
+
+int KROPositionVsSurfaceBorder::IsBorder(const KROPCurve* pcurve, int borders[4], int* side) {
+  if (!pcurve) KRORaiseGeoOpIn("GeoOpInNullPCurve", "the pcurve is null");
+  const KROSurface* s = pcurve->GetSurface();
+  KROSurLimits lim;
+  s->GetLimits(lim);
+  int local[4];
+  int* out = borders ? borders : local;
+  IsoBorders(pcurve, s, lim, out, side);
+  return (out[0] || out[1] || out[2] || out[3]) ? 1 : 0;
+}
+
+int KROPositionVsSurfaceBorder::IsBorder(const KROCurve* curve, const KROSurface* surface, KROPCurve** borderPCurve,
+                                         int* border, int* orientation) {
+  if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "the curve or the surface is null");
+  KROListPtr<KROPCurve> pcs;
+  if (const KROPCurve* pc = dynamic_cast<const KROPCurve*>(curve)) {
+    if (pc->GetSurface() == surface) pcs.Append(const_cast<KROPCurve*>(pc));
+  } else if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+    ec->GetPCurvesOn(surface, pcs);
+  }
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  for (int i = 1; i <= pcs.Size(); ++i) {
+    int b[4], side = 0;
+    IsoBorders(pcs[i], surface, lim, b, &side);
+    for (int k = 0; k < 4; ++k)
+      if (b[k]) {
+        if (borderPCurve) *borderPCurve = pcs[i];
+        if (border) *border = k;
+        if (orientation) {
+          int o = side;
+          if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) o *= ec->GetOrientation(pcs[i]);
+          *orientation = o;
+        }
+        return 1;
+      }
+  }
+  return 0;
+}
+
+int KROPositionVsSurfaceBorder::IsIsoParametric(const KROCurve* curve, const KROSurface* surface, int* direction,
+                                                double* value, int* orientation) {
+  if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "the curve or the surface is null");
+  const KROPCurve* pc = dynamic_cast<const KROPCurve*>(curve);
+  int sign = 1;
+  if (pc && pc->GetSurface() != surface) pc = nullptr;
+  if (!pc)
+    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+      pc = ec->GetPCurveOn(surface);
+      if (pc) sign = ec->GetOrientation(pc);
+    }
+  if (!pc) return 2;
+  double c = 0.0;
+  const int iso = pc->GetIsoType(&c);
+  if (iso != 1 && iso != 2) return 0;
+  KROCrvLimits cl;
+  pc->GetLimits(cl);
+  const KROSurParam a = pc->EvalSurParam(cl.GetLow()), z = pc->EvalSurParam(cl.GetHigh());
+  const double d = iso == 1 ? z.GetV() - a.GetV() : z.GetU() - a.GetU();
+  if (direction) *direction = iso;
+  if (value) *value = c;
+  if (orientation) *orientation = (d >= 0.0 ? 1 : -1) * sign;
+  return 1;
+}
+
+int KROPositionVsSurfaceBorder::GetClosureNumber(const KROPCurve* pcurve, int* side) {
+  if (!pcurve) KRORaiseGeoOpIn("GeoOpInNullPCurve", "the pcurve is null");
+  if (side) *side = 0;
+  KROSurface* s = pcurve->GetSurface();
+  KROSurLimits lim;
+  s->GetLimits(lim);
+  int b[4];
+  IsoBorders(pcurve, s, lim, b, nullptr);
+  for (int k = 0; k < 4; ++k) {
+    if (!b[k]) continue;
+    KROGeoFactory* f = s->GetFactory();
+    const int iso = k < 2 ? 1 : 2;
+    KROSurfaceClosure closure(f, s, &lim, iso);
+    if (!closure.IsClosedG0()) continue;
+    if (side) *side = (k % 2 == 0) ? -1 : 1;
+    return iso;
+  }
+  return 0;
+}

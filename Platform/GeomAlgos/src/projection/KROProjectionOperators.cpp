@@ -1,0 +1,496 @@
+#include "KROProjectionOperators.h"
+
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "KROCurve.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathBox.h"
+#include "KROMathPlane.h"
+#include "KROMathPoint2D.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROPointOnCurve.h"
+#include "KROPointOnSurface.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
+#include "core/classifier2d/KROLocalSolver.h"
+
+using kro_platform::ga::FindGlobalMinimum;
+using kro_platform::ga::FindLocalMinima;
+using kro_platform::ga::FindStationaryPoints;
+using kro_platform::ga::MinimizePair;
+using kro_platform::ga::PairSolution;
+using kro_platform::ga::ParamObject;
+
+namespace {
+
+template <class T>
+T* Finish(T* op, KROSkillValue skill) {
+  if (skill == 0) {
+    try {
+      op->Run();
+    } catch (...) {
+      delete op;
+      throw;
+    }
+  }
+  return op;
+}
+
+KROMathVector CheckDirection(const KROMathVector* d) {
+  if (!d) return KROMathVector();
+  if (d->IsNull(KROEpsg)) KRORaiseGeoOpIn("GeoOpInNullDirection", "the direction of projection is null");
+  return d->Normalized();
+}
+
+// Range of s for which origin + s d crosses the box (grown by margin).
+void LineRangeOverBox(const KROMathPoint& origin, const KROMathVector& d, const KROMathBox& box, double margin,
+                      double& lo, double& hi) {
+  lo = 0.0;
+  hi = 0.0;
+  bool first = true;
+  for (int c = 0; c < 8; ++c) {
+    const double s = (box.GetCorner(c) - origin) * d;
+    if (first) {
+      lo = hi = s;
+      first = false;
+    }
+    lo = std::min(lo, s);
+    hi = std::max(hi, s);
+  }
+  lo -= margin;
+  hi += margin;
+}
+
+}  // namespace
+
+// ---- point onto surface
+
+KROProjectionPtSur::KROProjectionPtSur(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
+                                       const KROMathVector* direction)
+    : KRODistanceSolutions(factory),
+      _point(point),
+      _surface(surface),
+      _direction(CheckDirection(direction)),
+      _directional(direction != nullptr) {
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  surface->GetLimits(_limits);
+}
+
+void KROProjectionPtSur::SetPoint(const KROMathPoint& point) {
+  _point = point;
+  ClearSolutions();
+}
+
+void KROProjectionPtSur::SetLimits(const KROSurLimits& limits) {
+  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the surface limits are empty");
+  _limits = limits;
+  ClearSolutions();
+}
+
+void KROProjectionPtSur::Run() {
+  ClearSolutions();
+  double u0, u1, v0, v1;
+  _limits.GetExtremities(u0, u1, v0, v1);
+  const ParamObject surf = ParamObject::Surface(_surface, u0, u1, v0, v1);
+  const double tol = GetTolerance();
+  std::vector<PairSolution> found;
+  if (_directional) {
+    KROMathBox box;
+    _surface->GetBoundingBox(box, &_limits);
+    double lo, hi;
+    LineRangeOverBox(_point, _direction, box, 10.0 * tol, lo, hi);
+    for (const PairSolution& s : FindLocalMinima(ParamObject::Line(_point, _direction, lo, hi), surf, tol)) {
+      if (s.distance > tol) continue;
+      PairSolution r = s;
+      r.x[0] = s.x[1];
+      r.x[1] = s.x[2];
+      r.pa = _point;
+      r.distance = _point.DistanceTo(s.pb);
+      found.push_back(r);
+    }
+    std::sort(found.begin(), found.end(), [](const PairSolution& a, const PairSolution& b) {
+      return a.x[0] != b.x[0] ? a.x[0] < b.x[0] : a.x[1] < b.x[1];
+    });
+  } else {
+    found = FindStationaryPoints(ParamObject::Point(_point), surf, tol);
+  }
+  for (const PairSolution& s : found) {
+    Solution r;
+    r.x[0] = s.x[0];
+    r.x[1] = s.x[1];
+    r.pa = _point;
+    r.pb = s.pb;
+    r.distance = s.distance;
+    _solutions.push_back(r);
+  }
+  SetRun(true);
+}
+
+void KROProjectionPtSur::GetParam(KROSurParam& param) const { GetParam(0, param); }
+void KROProjectionPtSur::GetParam(int i, KROSurParam& param) const {
+  const Solution& s = Current(i);
+  param = KROSurParam(s.x[0], s.x[1], _surface);
+}
+
+KROPoint* KROProjectionPtSur::GetPointOnSurface() {
+  Solution& s = CurrentRef();
+  if (!s.pointB) s.pointB = GetFactory()->CreatePointOnSurface(_surface, KROSurParam(s.x[0], s.x[1], _surface));
+  return s.pointB;
+}
+
+// ---- point onto curve
+
+KROProjectionPtCrv::KROProjectionPtCrv(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
+                                       const KROMathVector* direction)
+    : KRODistanceSolutions(factory),
+      _point(point),
+      _curve(curve),
+      _direction(CheckDirection(direction)),
+      _directional(direction != nullptr) {
+  if (!curve) KRORaiseGeoOpIn("GeoOpInNullCurve", "the curve is null");
+  curve->GetLimits(_limits);
+}
+
+void KROProjectionPtCrv::SetPoint(const KROMathPoint& point) {
+  _point = point;
+  ClearSolutions();
+}
+
+void KROProjectionPtCrv::SetLimits(const KROCrvLimits& limits) {
+  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve limits are empty");
+  _limits = limits;
+  ClearSolutions();
+}
+
+void KROProjectionPtCrv::Run() {
+  ClearSolutions();
+  const ParamObject crv = ParamObject::Curve(_curve, _limits.GetLowValue(), _limits.GetHighValue());
+  const double tol = GetTolerance();
+  std::vector<PairSolution> found;
+  if (_directional) {
+    KROMathBox box;
+    _curve->GetBoundingBox(box, &_limits);
+    double lo, hi;
+    LineRangeOverBox(_point, _direction, box, 10.0 * tol, lo, hi);
+    for (const PairSolution& s : FindLocalMinima(ParamObject::Line(_point, _direction, lo, hi), crv, tol)) {
+      if (s.distance > tol) continue;
+      PairSolution r = s;
+      r.x[0] = s.x[1];
+      r.distance = _point.DistanceTo(s.pb);
+      found.push_back(r);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const PairSolution& a, const PairSolution& b) { return a.x[0] < b.x[0]; });
+  } else {
+    found = FindStationaryPoints(ParamObject::Point(_point), crv, tol);
+  }
+  for (const PairSolution& s : found) {
+    Solution r;
+    r.x[0] = s.x[0];
+    r.pa = _point;
+    r.pb = s.pb;
+    r.distance = s.distance;
+    _solutions.push_back(r);
+  }
+  SetRun(true);
+}
+
+void KROProjectionPtCrv::GetParam(KROCrvParam& param) const { GetParam(0, param); }
+void KROProjectionPtCrv::GetParam(int i, KROCrvParam& param) const {
+  param = KROCrvParam(Current(i).x[0], _curve);
+}
+
+KROPoint* KROProjectionPtCrv::GetPointOnCurve() {
+  Solution& s = CurrentRef();
+  if (!s.pointB) s.pointB = GetFactory()->CreatePointOnCurve(_curve, KROCrvParam(s.x[0], _curve));
+  return s.pointB;
+}
+
+// ---- curve onto surface
+
+namespace {
+
+struct Foot {
+  double t;
+  double u, v;
+  KROMathPoint c;  // curve point
+  KROMathPoint s;  // foot point
+  bool valid;      // a true normal foot inside the limits
+};
+
+class Projector {
+ public:
+  Projector(const KROCurve* c, const KROSurface* s, const KROSurLimits& box, double tol)
+      : _c(c), _s(s), _tol(tol) {
+    box.GetExtremities(_u0, _u1, _v0, _v1);
+  }
+
+  // Foot of C(t), seeded from `seed` when given, else the global minimum.
+  Foot At(double t, const Foot* seed) const {
+    Foot f;
+    f.t = t;
+    f.c = _c->EvalPoint(t);
+    const ParamObject pt = ParamObject::Point(f.c);
+    const ParamObject surf = ParamObject::Surface(_s, _u0, _u1, _v0, _v1);
+    PairSolution sol;
+    bool ok = false;
+    if (seed) {
+      double x[2] = {seed->u, seed->v};
+      ok = MinimizePair(pt, surf, x, sol);
+    }
+    if (!ok) ok = FindGlobalMinimum(pt, surf, _tol, sol);
+    f.u = sol.x[0];
+    f.v = sol.x[1];
+    f.s = sol.pb;
+    f.valid = ok && IsNormalFoot(f);
+    return f;
+  }
+
+  KROMathPoint SurfacePoint(double u, double v) const { return _s->EvalPoint(u, v); }
+
+ private:
+  // The segment from the foot to the curve point is normal to the surface
+  // (or the point lies on it): the foot is not held on the border only.
+  bool IsNormalFoot(const Foot& f) const {
+    const KROMathVector r = f.c - f.s;
+    const double d = r.Norm();
+    if (d <= _tol) return true;
+    KROMathPoint p;
+    KROMathVector su, sv;
+    _s->Evaluate(f.u, f.v, &p, &su, &sv);
+    const double lu = su.Norm(), lv = sv.Norm();
+    const double cu = lu > 0 ? std::fabs(r * su) / (lu * d) : 0.0;
+    const double cv = lv > 0 ? std::fabs(r * sv) / (lv * d) : 0.0;
+    return cu < 1e-6 && cv < 1e-6;
+  }
+
+  const KROCurve* _c;
+  const KROSurface* _s;
+  double _tol;
+  double _u0, _u1, _v0, _v1;
+};
+
+}  // namespace
+
+KROProjectionCrvSur::KROProjectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
+    : KROGeoOperator(factory), _curve(curve), _surface(surface) {
+  if (!curve) KRORaiseGeoOpIn("GeoOpInNullCurve", "the curve is null");
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  curve->GetLimits(_lc);
+  surface->GetLimits(_ls);
+}
+
+KROProjectionCrvSur::~KROProjectionCrvSur() { ClearPieces(); }
+
+void KROProjectionCrvSur::ClearPieces() {
+  for (Piece& p : _pieces)
+    if (!p.read && p.pcurve && GetFactory()->GetObjectByTag(p.tag) == p.pcurve) GetFactory()->Remove(p.pcurve, 0);
+  _pieces.clear();
+  _cursor = 0;
+  SetRun(false);
+}
+
+void KROProjectionCrvSur::SetLimits(const KROCrvLimits& curveLimits, const KROSurLimits& surfaceLimits) {
+  SetCurveLimits(curveLimits);
+  SetSurfaceLimits(surfaceLimits);
+}
+
+void KROProjectionCrvSur::SetCurveLimits(const KROCrvLimits& curveLimits) {
+  if (curveLimits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve limits are empty");
+  _lc = curveLimits;
+  ClearPieces();
+}
+
+void KROProjectionCrvSur::SetSurfaceLimits(const KROSurLimits& surfaceLimits) {
+  if (surfaceLimits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the surface limits are empty");
+  _ls = surfaceLimits;
+  ClearPieces();
+}
+
+void KROProjectionCrvSur::Run() {
+  ClearPieces();
+  KROGeoFactory* f = GetFactory();
+  const double tol = GetTolerance();
+  const double fitTol = 0.1 * tol;
+  const double t0 = std::min(_lc.GetLowValue(), _lc.GetHighValue());
+  const double t1 = std::max(_lc.GetLowValue(), _lc.GetHighValue());
+  if (!(t1 > t0)) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve range is empty");
+  const Projector proj(_curve, _surface, _ls, tol);
+
+  // Feet on an initial sampling, then runs of valid, continuous feet.
+  const int n0 = 32;
+  std::vector<Foot> feet;
+  for (int k = 0; k <= n0; ++k) {
+    const double t = t0 + (t1 - t0) * k / n0;
+    feet.push_back(proj.At(t, feet.empty() || !feet.back().valid ? nullptr : &feet.back()));
+  }
+  std::vector<std::vector<Foot>> runs;
+  for (size_t k = 0; k < feet.size(); ++k) {
+    const Foot& ft = feet[k];
+    const bool cont = !runs.empty() && k > 0 && feet[k - 1].valid && ft.valid &&
+                      ft.s.DistanceTo(feet[k - 1].s) <= 3.0 * ft.c.DistanceTo(feet[k - 1].c) + 10.0 * tol;
+    if (!ft.valid) continue;
+    if (!cont) runs.emplace_back();
+    runs.back().push_back(ft);
+  }
+  std::vector<Piece> pieces;
+  try {
+    for (std::vector<Foot>& run : runs) {
+      if (run.size() < 2) continue;
+      // Refine until the polyline of feet, seen in the parameter plane,
+      // stays within the fit tolerance of the feet in 3D.
+      std::vector<Foot> dense;
+      std::function<void(const Foot&, const Foot&, int)> rec = [&](const Foot& a, const Foot& b, int depth) {
+        const Foot m = proj.At(0.5 * (a.t + b.t), &a);
+        const KROMathPoint lin = proj.SurfacePoint(0.5 * (a.u + b.u), 0.5 * (a.v + b.v));
+        if (depth < 14 && m.valid && lin.DistanceTo(m.s) > fitTol) {
+          rec(a, m, depth + 1);
+          rec(m, b, depth + 1);
+        } else {
+          dense.push_back(b);
+        }
+      };
+      dense.push_back(run.front());
+      for (size_t k = 1; k < run.size(); ++k) rec(run[k - 1], run[k], 0);
+      Piece piece;
+      piece.range = KROCrvLimits(dense.front().t, dense.back().t);
+      for (const Foot& ft : dense) {
+        piece.box.Widen(ft.u, ft.v);
+        piece.distance = std::max(piece.distance, ft.c.DistanceTo(ft.s));
+      }
+      // A line onto a plane is a line.
+      const bool exactLine = _surface->IsATypeOf(KROTypePlane) && _curve->IsATypeOf(KROTypeLine);
+      if (exactLine) {
+        piece.pcurve = f->CreatePLine(KROSurParam(dense.front().u, dense.front().v),
+                                      KROSurParam(dense.back().u, dense.back().v), _surface);
+      } else {
+        const int n = static_cast<int>(dense.size());
+        Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, n);
+        Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+        for (int k = 0; k < n; ++k) {
+          pts->SetValue(k + 1, gp_Pnt2d(dense[k].u, dense[k].v));
+          prm->SetValue(k + 1, dense[k].t);
+        }
+        Handle(Geom2d_BSplineCurve) bs;
+        try {
+          Geom2dAPI_Interpolate interp(pts, prm, Standard_False, 1e-12);
+          interp.Perform();
+          if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntFit", "the projected points cannot be interpolated");
+          bs = interp.Curve();
+        } catch (const Standard_Failure& fail) {
+          KRORaiseGeoOpInt("GeoOpIntOCCT", fail.GetMessageString() ? fail.GetMessageString() : "OCCT failure");
+        }
+        std::vector<double> knots;
+        std::vector<int> mults;
+        for (int k = 1; k <= bs->NbKnots(); ++k) {
+          knots.push_back(bs->Knot(k));
+          mults.push_back(bs->Multiplicity(k));
+        }
+        std::vector<KROMathPoint2D> poles;
+        for (int k = 1; k <= bs->NbPoles(); ++k) poles.emplace_back(bs->Pole(k).X(), bs->Pole(k).Y());
+        piece.pcurve = f->CreatePNurbs(_surface, KROKnotVector(bs->Degree(), 0, knots, mults), poles);
+      }
+      piece.tag = piece.pcurve->GetPersistentTag();
+      pieces.push_back(piece);
+      // The answer's accuracy against the projected points.
+      for (size_t k = 1; k < dense.size(); ++k) {
+        const double tm = 0.5 * (dense[k - 1].t + dense[k].t);
+        const Foot m = proj.At(tm, &dense[k - 1]);
+        KROMathPoint2D uv;
+        piece.pcurve->EvaluateUV(exactLine ? (tm - dense.front().t) * std::hypot(dense.back().u - dense.front().u,
+                                                                                   dense.back().v - dense.front().v) /
+                                                 (dense.back().t - dense.front().t)
+                                           : tm,
+                                 &uv);
+        if (m.valid && proj.SurfacePoint(uv.GetX(), uv.GetY()).DistanceTo(m.s) > tol)
+          KRORaiseGeoOpInt("GeoOpIntFit", "the projected curve cannot be approximated within the resolution");
+      }
+    }
+  } catch (...) {
+    for (Piece& p : pieces)
+      if (p.pcurve && f->GetObjectByTag(p.tag) == p.pcurve) f->Remove(p.pcurve, 0);
+    throw;
+  }
+  _pieces = pieces;
+  SetRun(true);
+}
+
+const KROProjectionCrvSur::Piece& KROProjectionCrvSur::At(int i) const {
+  CheckRun();
+  const int k = i > 0 ? i : _cursor;
+  if (k < 1 || k > static_cast<int>(_pieces.size()))
+    KRORaiseGeoOpIn("GeoOpInNoSolution", "there is no such solution");
+  return _pieces[static_cast<size_t>(k - 1)];
+}
+
+int KROProjectionCrvSur::GetNumberOfSolutions() const {
+  CheckRun();
+  return static_cast<int>(_pieces.size());
+}
+
+void KROProjectionCrvSur::Beginning() { _cursor = 0; }
+
+int KROProjectionCrvSur::NextSolution() {
+  CheckRun();
+  if (_cursor >= static_cast<int>(_pieces.size())) return 0;
+  ++_cursor;
+  return 1;
+}
+
+KROPCurve* KROProjectionCrvSur::GetPCurve() { return GetPCurve(0); }
+
+KROPCurve* KROProjectionCrvSur::GetPCurve(int i) {
+  Piece& p = const_cast<Piece&>(At(i));
+  p.read = true;
+  return p.pcurve;
+}
+
+void KROProjectionCrvSur::GetCurveRange(KROCrvLimits& range) const { range = At(0).range; }
+void KROProjectionCrvSur::GetParamBox(KROSurLimits& box) const { box = At(0).box; }
+double KROProjectionCrvSur::GetDistance() const { return At(0).distance; }
+
+// ---- creation functions
+
+KROProjectionPtSur* CreateProjection(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
+                                     const KROMathVector* direction, KROSkillValue skill) {
+  return Finish(new KROProjectionPtSur(factory, point, surface, direction), skill);
+}
+
+KROProjectionPtCrv* CreateProjection(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
+                                     const KROMathVector* direction, KROSkillValue skill) {
+  return Finish(new KROProjectionPtCrv(factory, point, curve, direction), skill);
+}
+
+KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface,
+                                      KROSkillValue skill, const KROCrvLimits* curveLimits,
+                                      const KROSurLimits* surfaceLimits) {
+  KROProjectionCrvSur* op = new KROProjectionCrvSur(factory, curve, surface);
+  try {
+    if (curveLimits) op->SetCurveLimits(*curveLimits);
+    if (surfaceLimits) op->SetSurfaceLimits(*surfaceLimits);
+  } catch (...) {
+    delete op;
+    throw;
+  }
+  return Finish(op, skill);
+}
+
+KROProjectionCrvSur* KRODynCreateProjection(KROGeoFactory* factory, KROCurve* curve, const KROCrvLimits* curveLimits,
+                                            KROSurface* surface, const KROSurLimits* surfaceLimits) {
+  return CreateProjection(factory, curve, surface, 1, curveLimits, surfaceLimits);
+}

@@ -1,0 +1,191 @@
+// Point in loop, point in volume, surface closure and border positions.
+#include <cmath>
+#include <memory>
+
+#include "AnalysisTestUtil.h"
+#include "KROBoundaryIterator.h"
+#include "KROCylinder.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPositionOperators.h"
+#include "KROSolidFixtures.h"
+#include "KROSphere.h"
+#include "KROSurfaceClosure.h"
+
+namespace {
+
+using PositionTest = AnalysisTest;
+
+TEST_F(PositionTest, PointInLoopOfPCurves) {
+  // A unit-speed square loop of side 4 on the plane z = 0, counter-clockwise,
+  // its last side given backwards (start above end).
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROPCurve* pcs[4] = {f->CreatePLine(KROSurParam(0, 0), KROSurParam(4, 0), p),
+                       f->CreatePLine(KROSurParam(4, 0), KROSurParam(4, 4), p),
+                       f->CreatePLine(KROSurParam(4, 4), KROSurParam(0, 4), p),
+                       f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 4), p)};
+  KROCrvParam starts[4] = {KROCrvParam(0.0), KROCrvParam(0.0), KROCrvParam(0.0), KROCrvParam(4.0)};
+  KROCrvParam ends[4] = {KROCrvParam(4.0), KROCrvParam(4.0), KROCrvParam(4.0), KROCrvParam(0.0)};
+  KROPositionPtLoop loop(f, KROSurParam(1, 1), 4, pcs, starts, ends, 0.0);
+  EXPECT_EQ(loop.GetOrientation(), 1);
+  struct Case {
+    double u, v;
+    int position;
+    int element;
+    double param;
+  } cases[] = {{1, 1, 1, -1, 0},        {5, 1, -1, -1, 0},        {2, 0.0004, 0, 0, 2.0},
+               {0, 3, 0, 3, 3.0},       {4.0005, 4, 0, -1, 0},   {-0.002, 2, -1, -1, 0}};
+  for (const Case& k : cases) {
+    loop.SetUV(KROSurParam(k.u, k.v));
+    loop.Run();
+    EXPECT_EQ(loop.GetPosition(), k.position) << k.u << " " << k.v;
+    int e = -1;
+    KROCrvParam t;
+    if (k.element >= 0) {
+      ASSERT_EQ(loop.GetPositionOnFrontier(e, t), 1);
+      EXPECT_EQ(e, k.element);
+      EXPECT_NEAR(t.GetParam(), k.param, 1e-3);
+    }
+  }
+  // A box that excludes the parameter answers outside at once.
+  loop.SetUV(KROSurParam(1, 1));
+  loop.SetBoxUV(KROSurLimits(2, 3, 2, 3));
+  loop.Run();
+  EXPECT_EQ(loop.GetPosition(), -1);
+  // The same loop run backwards is clockwise.
+  KROOrientationLoop back(f, 4, pcs, ends, starts);
+  back.Run();
+  EXPECT_EQ(back.GetOrientation(), -1);
+  EXPECT_EQ(Raised([&] { KROPositionPtLoop bad(f, KROSurParam(0, 0), 0, pcs, starts, ends, 0.0); }),
+            "KROGeoOpInError:GeoOpInNoElement");
+}
+
+TEST_F(PositionTest, PointInVolumeOfPrimitives) {
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                               KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
+  kro_test::Solid sph = kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 5.0);
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 2.0);
+  kro_test::Solid hollow = kro_test::BuildBoxWithCavity(f, KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                        KROMathVector(0, 10, 0), KROMathVector(0, 0, 10),
+                                                        KROMathPoint(4, 4, 4), KROMathVector(2, 0, 0),
+                                                        KROMathVector(0, 2, 0), KROMathVector(0, 0, 2));
+  struct Case {
+    KROVolume* volume;
+    KROMathPoint point;
+    int position;
+  } cases[] = {
+      {cube.volume, KROMathPoint(5, 5, 5), -1},          {cube.volume, KROMathPoint(15, 5, 5), 1},
+      {cube.volume, KROMathPoint(10, 5, 5), 2},          {cube.volume, KROMathPoint(10, 20, 30), 2},
+      {cube.volume, KROMathPoint(5, 10, 30.0005), 2},    {cube.volume, KROMathPoint(5, 10, 30.01), 1},
+      {cube.volume, KROMathPoint(0.01, 19.99, 29.99), -1},
+      {sph.volume, KROMathPoint(1, 2, 7.9), -1},         {sph.volume, KROMathPoint(1, 2, 8.1), 1},
+      {sph.volume, KROMathPoint(1, 2, 8), 2},            {sph.volume, KROMathPoint(4, 6, 3), 2},
+      {cyl.volume, KROMathPoint(0, 1.9, 5), -1},         {cyl.volume, KROMathPoint(2.1, 0, 5), 1},
+      {cyl.volume, KROMathPoint(0, 0, 10), 2},           {cyl.volume, KROMathPoint(0, -2, 0), 2},
+      {cyl.volume, KROMathPoint(0, 0, -0.5), 1},
+      {hollow.volume, KROMathPoint(5, 5, 5), 1},         {hollow.volume, KROMathPoint(2, 5, 5), -1},
+      {hollow.volume, KROMathPoint(6, 5, 5), 2},
+  };
+  for (const Case& k : cases) {
+    std::unique_ptr<KROPositionPtVolOperator> op(KROCreatePositionPtVolOperator(f, k.point, k.volume));
+    op->Run();
+    EXPECT_EQ(op->GetPosition(), k.position)
+        << k.point.GetX() << " " << k.point.GetY() << " " << k.point.GetZ();
+    if (k.position == 2) {
+      KROFace* face = nullptr;
+      KROSurParam uv;
+      ASSERT_EQ(op->GetBoundaryInformation(face, uv), 1);
+      EXPECT_LT(face->GetSurface()->EvalPoint(uv).DistanceTo(k.point), Res());
+    }
+  }
+  EXPECT_EQ(Raised([&] { KROCreatePositionPtVolOperator(f, KROMathPoint(), nullptr); }),
+            "KROGeoOpInError:GeoOpInNullVolume");
+}
+
+TEST_F(PositionTest, PointInRegionOfPCurveFaces) {
+  // The cube's faces given as pcurves: 4 elements per face.
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0),
+                                               KROMathPoint(0, 2, 0), KROMathPoint(0, 0, 2));
+  std::vector<int> counts;
+  std::vector<KROPCurve*> pcs;
+  std::vector<KROCrvParam> starts, ends;
+  for (KROFace* face : cube.faces) {
+    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+    int16_t o = 0;
+    int n = 0;
+    while (KROCell* c = it->Next(&o)) {
+      KROCrvParam a, b;
+      pcs.push_back(static_cast<KROEdge*>(c)->GetGeometryOnFace(face, o, nullptr, &a, &b));
+      starts.push_back(o > 0 ? a : b);
+      ends.push_back(o > 0 ? b : a);
+      ++n;
+    }
+    counts.push_back(n);
+  }
+  KROPositionPtVol op(f, 6, counts.data(), pcs.data(), starts.data(), ends.data(), nullptr, KROMathPoint(1, 1, 1),
+                      KROEpsilon);
+  op.Run();
+  EXPECT_EQ(op.GetPosition(), 1);
+  op.SetPoint(KROMathPoint(1, 1, 3));
+  op.Run();
+  EXPECT_EQ(op.GetPosition(), -1);
+  op.SetPoint(KROMathPoint(1, 2, 1));
+  op.Run();
+  EXPECT_EQ(op.GetPosition(), 0);
+}
+
+TEST_F(PositionTest, SurfaceClosureAndBorders) {
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSphere* sph = f->CreateSphere(KROMathPoint(0, 0, 0), 3.0);
+  KROPlane* pl = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  struct Case {
+    KROSurface* s;
+    int iso;
+    int g0, g1;
+  } cases[] = {{cyl, 1, 1, 1}, {cyl, 2, 0, 0}, {sph, 1, 1, 1}, {sph, 2, 0, 0}};
+  for (const Case& k : cases) {
+    KROSurfaceClosure c(f, k.s, nullptr, k.iso);
+    EXPECT_EQ(c.IsClosedG0(), k.g0);
+    EXPECT_EQ(c.IsClosedG1(), k.g1);
+  }
+  // Half a cylinder is not closed; a plane over a box neither.
+  KROSurLimits half(0.0, 2.0 * KROPI, 0.0, 10.0);
+  KROSurfaceClosure hc(f, cyl, &half, 1);
+  EXPECT_EQ(hc.IsClosedG0(), 0);
+  KROSurLimits box(-1, 1, -1, 1);
+  KROSurfaceClosure pc(f, pl, &box, 2);
+  EXPECT_EQ(pc.IsClosedG0(), 0);
+  // The report across the cylinder's seam.
+  KROSurfaceClosure full(f, cyl, nullptr, 1);
+  KROSurParam rep;
+  ASSERT_EQ(full.GetParamReport(KROSurParam(0.0, 3.0), rep), 1);
+  EXPECT_NEAR(rep.GetU(), 4.0 * KROPI, 1e-12);
+  EXPECT_NEAR(rep.GetV(), 3.0, 1e-12);
+  // The seam line u = 0 lies on the closure in u, on the low side; an
+  // inner iso lies on none.
+  KROPLine* seam = f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 10), cyl);
+  KROPLine* inner = f->CreatePLine(KROSurParam(1, 0), KROSurParam(1, 10), cyl);
+  KROPLine* top = f->CreatePLine(KROSurParam(4.0 * KROPI, 10), KROSurParam(0, 10), cyl);
+  int side = 0;
+  EXPECT_EQ(KROPositionVsSurfaceBorder::GetClosureNumber(seam, &side), 1);
+  EXPECT_EQ(side, -1);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::GetClosureNumber(inner, &side), 0);
+  int borders[4];
+  EXPECT_EQ(KROPositionVsSurfaceBorder::IsBorder(top, borders, &side), 1);
+  EXPECT_EQ(borders[3], 1);
+  EXPECT_EQ(side, -1);
+  int dir = 0, orient = 0;
+  double value = 0;
+  EXPECT_EQ(KROPositionVsSurfaceBorder::IsIsoParametric(inner, cyl, &dir, &value, &orient), 1);
+  EXPECT_EQ(dir, 1);
+  EXPECT_NEAR(value, 1.0, 1e-12);
+  EXPECT_EQ(orient, 1);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::IsIsoParametric(inner, sph, &dir, &value, &orient), 2);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::IsBorder(KROSurParam(4.0 * KROPI, 5), cyl, half, 1), 0);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::IsBorder(KROSurParam(2.0 * KROPI, 5), cyl, half, 1), 1);
+}
+
+}  // namespace

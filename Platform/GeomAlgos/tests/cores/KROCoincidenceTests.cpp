@@ -1,0 +1,181 @@
+// The coincidence tester: common ranges of curves and of a curve with a
+// surface, against exact constructions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "KROCircle.h"
+#include "KROCylinder.h"
+#include "KROGeoFactory.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
+#include "KROPlane.h"
+#include "KROSphere.h"
+#include "core/coincidence/KROCoincidence.h"
+
+using namespace kro_platform;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class Coincidence : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  // The quarter of the circle of radius r about z from angle 0 to pi/2, as
+  // an exact rational quadratic B-spline over [0, 1].
+  KRONurbsCurve* QuarterArc(double r, double dz = 0.0) {
+    KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+    std::vector<KROMathPoint> poles = {{r, 0.0, dz}, {r, r, dz}, {0.0, r, dz}};
+    std::vector<double> w = {1.0, std::sqrt(0.5), 1.0};
+    return f->CreateNurbsCurve(k, poles, &w);
+  }
+  KROGeoFactory* f = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Coincidence, SplineCopyOfAnArcLiesOnTheCircle) {
+  const double r = 5.0;
+  KROCircle* circle = f->CreateCircle(r, KROMathPlane(), 0.0, 2.0 * kPi);
+  KRONurbsCurve* arc = QuarterArc(r);
+  KROCoincidenceCrvCrv t(arc, KROCrvLimits(), circle, KROCrvLimits(), 1.0e-9);
+  t.Run();
+  ASSERT_EQ(t.GetNbRanges(), 1);
+  const KROCoincidenceRange& g = t.GetRange(0);
+  EXPECT_FALSE(t.IsAnalytic());
+  EXPECT_NEAR(g.a0, 0.0, 1.0e-9);
+  EXPECT_NEAR(g.a1, 1.0, 1.0e-9);
+  EXPECT_NEAR(g.b0, 0.0, 1.0e-9);
+  EXPECT_NEAR(g.b1, r * kPi / 2.0, 1.0e-9);
+  EXPECT_EQ(g.orientation, 1);
+  EXPECT_LT(g.maxGap, 1.0e-12);
+  // Correspondence: the rational quadratic passes 45 degrees at 1/2, and
+  // angle(s) = 2 atan(sqrt(2) s / (2 - (2 - sqrt(2)) s)) ... checked through the points.
+  for (double a : {0.1, 0.5, 0.77}) {
+    double b = t.MapParam(0, a);
+    KROMathPoint pa, pb;
+    arc->Evaluate(a, &pa);
+    circle->Evaluate(b, &pb);
+    EXPECT_LT(pa.DistanceTo(pb), 1.0e-12) << a;
+  }
+  EXPECT_NEAR(t.MapParam(0, 0.5), r * kPi / 4.0, 1.0e-12);
+
+  // The other way round: the circle lies on the arc over the quarter only,
+  // the range ends exact where the circle leaves the arc's range.
+  KROCoincidenceCrvCrv u(circle, KROCrvLimits(), arc, KROCrvLimits(), 0.001);
+  u.Run();
+  ASSERT_EQ(u.GetNbRanges(), 1);
+  EXPECT_NEAR(u.GetRange(0).a0, 0.0, 1.0e-9);
+  EXPECT_NEAR(u.GetRange(0).a1, r * kPi / 2.0, 1.0e-9);
+}
+
+TEST_F(Coincidence, OffsetCopyIsNotCoincident) {
+  const double r = 5.0;
+  KROCircle* circle = f->CreateCircle(r, KROMathPlane(), 0.0, 2.0 * kPi);
+  KRONurbsCurve* lifted = QuarterArc(r, 2.0 * 0.001);  // twice the resolution above
+  KROCoincidenceCrvCrv t(lifted, KROCrvLimits(), circle, KROCrvLimits(), 0.0);
+  t.Run();
+  EXPECT_EQ(t.GetNbRanges(), 0);
+  // Within a looser tolerance it is.
+  KROCoincidenceCrvCrv loose(lifted, KROCrvLimits(), circle, KROCrvLimits(), 3.0e-3);
+  loose.Run();
+  EXPECT_EQ(loose.GetNbRanges(), 1);
+}
+
+TEST_F(Coincidence, OverlappingSegmentsOnOneLine) {
+  struct Case {
+    KROMathPoint b0, b1;   // second segment
+    int ranges;
+    double a0, a1;         // common range on the first
+    int orientation;
+  } cases[] = {
+      {{4.0, 0.0, 0.0}, {15.0, 0.0, 0.0}, 1, 4.0, 10.0, 1},
+      {{15.0, 0.0, 0.0}, {4.0, 0.0, 0.0}, 1, 4.0, 10.0, -1},
+      {{-3.0, 0.0, 0.0}, {2.5, 0.0, 0.0}, 1, 0.0, 2.5, 1},
+      {{12.0, 0.0, 0.0}, {15.0, 0.0, 0.0}, 0, 0, 0, 0},      // same line, apart
+      {{4.0, 0.002, 0.0}, {15.0, 0.002, 0.0}, 0, 0, 0, 0},   // parallel at twice the resolution
+      {{4.0, 0.0005, 0.0}, {15.0, 0.0005, 0.0}, 1, 4.0, 10.0, 1},  // within the resolution
+  };
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  for (const Case& c : cases) {
+    KROLine* b = f->CreateLine(c.b0, c.b1);
+    KROCoincidenceCrvCrv t(a, KROCrvLimits(), b, KROCrvLimits(), 0.0);
+    t.Run();
+    EXPECT_TRUE(t.IsAnalytic());
+    ASSERT_EQ(t.GetNbRanges(), c.ranges);
+    if (!c.ranges) continue;
+    const KROCoincidenceRange& g = t.GetRange(0);
+    EXPECT_NEAR(g.a0, c.a0, 1.0e-12);
+    EXPECT_NEAR(g.a1, c.a1, 1.0e-12);
+    EXPECT_EQ(g.orientation, c.orientation);
+    // The matching parameters give the same points.
+    EXPECT_LT(a->EvalPoint(g.a0).DistanceTo(b->EvalPoint(g.b0)), 0.001);
+    EXPECT_LT(a->EvalPoint(g.a1).DistanceTo(b->EvalPoint(g.b1)), 0.001);
+  }
+}
+
+TEST_F(Coincidence, CirclesSameAndReversed) {
+  KROMathAxis axis;  // world frame
+  KROCircle* a = f->CreateCircle(axis, 3.0, 0.0, kPi);  // upper half, counter-clockwise
+  // The same circle about -z, whole: parameters run the other way.
+  KROMathAxis down(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, -1, 0),
+                   KROMathDirection(0, 0, -1));
+  KROCircle* b = f->CreateCircle(down, 3.0, 0.0, 2.0 * kPi);
+  KROCoincidenceCrvCrv t(a, KROCrvLimits(), b, KROCrvLimits(), 0.0);
+  t.Run();
+  EXPECT_TRUE(t.IsAnalytic());
+  ASSERT_GE(t.GetNbRanges(), 1);
+  double total = 0.0;
+  for (int i = 0; i < t.GetNbRanges(); ++i) {
+    const KROCoincidenceRange& g = t.GetRange(i);
+    EXPECT_EQ(g.orientation, -1);
+    total += g.a1 - g.a0;
+    EXPECT_LT(a->EvalPoint(g.a0).DistanceTo(b->EvalPoint(g.b0)), 1.0e-12);
+    EXPECT_LT(a->EvalPoint(g.a1).DistanceTo(b->EvalPoint(g.b1)), 1.0e-12);
+  }
+  EXPECT_NEAR(total, 3.0 * kPi, 1.0e-12);
+  // A smaller concentric circle is not coincident.
+  KROCircle* c = f->CreateCircle(axis, 2.99, 0.0, 2.0 * kPi);
+  KROCoincidenceCrvCrv n(a, KROCrvLimits(), c, KROCrvLimits(), 0.0);
+  n.Run();
+  EXPECT_EQ(n.GetNbRanges(), 0);
+}
+
+TEST_F(Coincidence, CurvesOnSurfaces) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROLine* inPlane = f->CreateLine(KROMathPoint(-3, 1, 0), KROMathPoint(3, 1, 0));
+  KROLine* onCyl = f->CreateLine(KROMathPoint(5, 0, -4), KROMathPoint(5, 0, 4));
+  KROCircle* latitude = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 3)), 4.0, 0.0, 2.0 * kPi);
+  KROLine* across = f->CreateLine(KROMathPoint(0, 0, -1), KROMathPoint(0, 0, 1));
+  struct Case {
+    KROCurve* c;
+    KROSurface* s;
+    int ranges;
+    double length;
+  } cases[] = {
+      {inPlane, plane, 1, 6.0},  {onCyl, cyl, 1, 8.0},        {latitude, sphere, 1, 8.0 * kPi},
+      {latitude, cyl, 0, 0.0},   {across, plane, 0, 0.0},      {onCyl, plane, 0, 0.0},
+  };
+  for (const Case& k : cases) {
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), k.s, KROSurLimits(), 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    if (!k.ranges) continue;
+    EXPECT_NEAR(t.GetRange(0).a1 - t.GetRange(0).a0, k.length, 1.0e-9);
+    EXPECT_LT(t.GetRange(0).maxGap, 1.0e-9);
+    KROMathPoint p0 = k.c->EvalPoint(t.GetRange(0).a0);
+    EXPECT_LT(p0.DistanceTo(k.s->EvalPoint(t.GetRange(0).u0, t.GetRange(0).v0)), 1.0e-9);
+  }
+  // A box cuts the line lying in the plane at u = 1 exactly.
+  KROCoincidenceCrvSur boxed(inPlane, KROCrvLimits(), plane, KROSurLimits(-10.0, 1.0, -10.0, 10.0), 0.0);
+  boxed.Run();
+  ASSERT_EQ(boxed.GetNbRanges(), 1);
+  EXPECT_NEAR(inPlane->EvalPoint(boxed.GetRange(0).a1).GetX(), 1.0, 1.0e-9);
+}

@@ -1,0 +1,209 @@
+// Curve/curve and curve/surface intersections: points against closed forms,
+// overlaps as curve solutions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "KROCircle.h"
+#include "KROCylinder.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROIntersectionCrvCrv.h"
+#include "KROIntersectionCrvSur.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROSphere.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class CurveInter : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  std::vector<std::pair<double, double>> Params(KROIntersectionCrvCrv* op) {
+    std::vector<std::pair<double, double>> out;
+    op->BeginningPoint();
+    while (op->NextPoint()) {
+      KROCrvParam a, b;
+      op->GetParams(a, b);
+      out.push_back({a.GetParam(), b.GetParam()});
+    }
+    return out;
+  }
+  static KROCrvLimits Lim(const KROCurve* c) {
+    KROCrvLimits l;
+    c->GetLimits(l);
+    return l;
+  }
+  KROGeoFactory* f = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CurveInter, CurvesMeetingAtPoints) {
+  KROLine* x = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROLine* y = f->CreateLine(KROMathPoint(5, -5, 0), KROMathPoint(5, 5, 0));
+  KROLine* skew = f->CreateLine(KROMathPoint(5, -5, 3), KROMathPoint(5, 5, 3));
+  KROLine* chord = f->CreateLine(KROMathPoint(-10, 3, 0), KROMathPoint(10, 3, 0));
+  KROLine* tangent = f->CreateLine(KROMathPoint(-10, 5, 0), KROMathPoint(10, 5, 0));
+  KROCircle* circle = f->CreateCircle(5.0, KROMathPlane(), 0.0, 2.0 * kPi);
+  struct Case {
+    KROCurve* a;
+    KROCurve* b;
+    std::vector<KROMathPoint> expected;
+  } cases[] = {
+      {x, y, {{5, 0, 0}}},
+      {x, skew, {}},
+      {chord, circle, {{-4, 3, 0}, {4, 3, 0}}},  // in the order of the line's parameter
+      {tangent, circle, {{0, 5, 0}}},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, c.a, Lim(c.a), c.b, Lim(c.b), 0));
+    ASSERT_EQ(op->GetNumberOfPoints(), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(op->HasCurveSolutions(), 0);
+    size_t i = 0;
+    op->BeginningPoint();
+    while (op->NextPoint()) {
+      KROCrvParam pa, pb;
+      op->GetParams(pa, pb);
+      double tol = c.b == circle && c.a == tangent ? 1.0e-6 : 1.0e-9;  // a tangent touch is found less sharply
+      EXPECT_LT(c.a->EvalPoint(pa).DistanceTo(c.expected[i]), tol);
+      EXPECT_LT(c.b->EvalPoint(pb).DistanceTo(c.expected[i]), tol);
+      ++i;
+    }
+  }
+}
+
+TEST_F(CurveInter, OverlapsAreCurveSolutions) {
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(14, 0, 0), KROMathPoint(4, 0, 0));
+  std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, a, Lim(a), b, Lim(b), 0));
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  // The two ends of the overlap are points.
+  auto p = Params(op.get());
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0].first, 4.0, 1.0e-12);
+  EXPECT_NEAR(p[1].first, 10.0, 1.0e-12);
+  ASSERT_TRUE(op->NextCurve());
+  KROCrvLimits la, lb;
+  int16_t o = 0;
+  op->GetCurveLimits(la, lb, o);
+  EXPECT_NEAR(la.GetLowValue(), 4.0, 1.0e-12);
+  EXPECT_NEAR(la.GetHighValue(), 10.0, 1.0e-12);
+  EXPECT_NEAR(lb.GetLowValue(), 4.0, 1.0e-12);
+  EXPECT_NEAR(lb.GetHighValue(), 10.0, 1.0e-12);
+  EXPECT_EQ(o, -1);
+  KROEdgeCurve* e = op->GetEdgeCurve();
+  ASSERT_TRUE(e);
+  EXPECT_EQ(op->GetEdgeCurve(), e);
+  EXPECT_THROW(CreateIntersection(f, a, KROCrvLimits(), b, Lim(b), 0), KROErrorThrow);
+  EXPECT_EQ(e->GetOrientation(b), -1);
+  EXPECT_LT(e->GetMaxGap(), 1.0e-9);
+
+  // A spline copy of a quarter circle on the whole circle, crossed by a line.
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  std::vector<KROMathPoint> poles = {{5, 0, 0}, {5, 5, 0}, {0, 5, 0}};
+  std::vector<double> w = {1.0, std::sqrt(0.5), 1.0};
+  KRONurbsCurve* arc = f->CreateNurbsCurve(k, poles, &w);
+  KROCircle* circle = f->CreateCircle(5.0, KROMathPlane(), 0.0, 2.0 * kPi);
+  std::unique_ptr<KROIntersectionCrvCrv> op2(CreateIntersection(f, arc, Lim(arc), circle, Lim(circle), 0));
+  ASSERT_EQ(op2->GetNumberOfCurves(), 1);
+  op2->NextCurve();
+  op2->GetCurveLimits(la, lb, o);
+  EXPECT_NEAR(la.GetLowValue(), 0.0, 1.0e-9);
+  EXPECT_NEAR(la.GetHighValue(), 1.0, 1.0e-9);
+  EXPECT_NEAR(lb.GetHighValue(), 2.5 * kPi, 1.0e-9);
+  EXPECT_EQ(o, 1);
+  KROEdgeCurve* e2 = op2->GetEdgeCurve();
+  EXPECT_LT(e2->GetMaxGap(), 1.0e-4);  // a tenth of the resolution
+}
+
+TEST_F(CurveInter, CurveAgainstSurfacePoints) {
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROLine* line = f->CreateLine(KROMathPoint(-10, 3, 0), KROMathPoint(10, 3, 0));
+  KROMathAxis yz(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                 KROMathDirection(1, 0, 0));
+  KROCircle* circle = f->CreateCircle(yz, 5.0, 0.0, 2.0 * kPi);  // in x = 0
+  struct Case {
+    KROCurve* c;
+    KROSurface* s;
+    std::vector<KROMathPoint> expected;
+  } cases[] = {
+      {line, sphere, {{-4, 3, 0}, {4, 3, 0}}},
+      {circle, cyl, {{0, 3, 4}, {0, -3, 4}, {0, -3, -4}, {0, 3, -4}}},
+      {line, cyl, {{0, 3, 0}}},  // tangent
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, c.c, c.s, 0));
+    EXPECT_EQ(op->IsConfused(), 0);
+    ASSERT_EQ(op->GetNumberOfPoints(), static_cast<int>(c.expected.size()));
+    size_t i = 0;
+    double last = -1.0e300;
+    while (op->NextPoint()) {
+      KROCrvParam t;
+      KROSurParam uv;
+      op->GetCrvParam(t);
+      op->GetSurParam(uv);
+      EXPECT_GT(t.GetParam(), last);
+      last = t.GetParam();
+      double tol = (c.c == line && c.s == cyl) ? 1.0e-6 : 1.0e-9;
+      EXPECT_LT(c.c->EvalPoint(t).DistanceTo(c.expected[i]), tol);
+      EXPECT_LT(c.s->EvalPoint(uv).DistanceTo(c.expected[i]), tol);
+      ++i;
+    }
+  }
+  // Reused with another surface.
+  std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, line, sphere, 0));
+  EXPECT_EQ(op->GetNumberOfPoints(), 2);
+  op->SetSurface(cyl);
+  EXPECT_EQ(op->GetNumberOfPoints(), 1);
+  // Points handed out as factory points.
+  op->BeginningPoint();
+  ASSERT_TRUE(op->NextPoint());
+  KROPoint* pc = op->GetPointOnCurve();
+  KROPoint* ps = op->GetPointOnSurface();
+  EXPECT_EQ(op->GetPointOnCurve(), pc);
+  EXPECT_LT(pc->GetMathPoint().DistanceTo(ps->GetMathPoint()), 1.0e-6);
+}
+
+TEST_F(CurveInter, LineLyingInAPlaneIsAnOverlapNotPoints) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROLine* inPlane = f->CreateLine(KROMathPoint(-3, 1, 0), KROMathPoint(3, 1, 0));
+  std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, inPlane, plane, 1));
+  op->HoldDomain(KROSurLimits(-10.0, 1.0, -10.0, 10.0));
+  op->Run();
+  EXPECT_EQ(op->IsConfused(), 1);
+  EXPECT_EQ(op->GetNumberOfPoints(), 0);
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  ASSERT_TRUE(op->NextCurve());
+  KROCrvLimits l;
+  op->GetCurveLimits(l);
+  EXPECT_NEAR(l.GetLowValue(), 0.0, 1.0e-9);
+  EXPECT_NEAR(l.GetHighValue(), 4.0, 1.0e-9);  // cut by the box at x = 1
+  KROEdgeCurve* e = op->GetEdgeCurve();
+  ASSERT_EQ(e->GetNbCurves(), 2);
+  KROPCurve* pc = e->GetPCurveOn(plane);
+  ASSERT_TRUE(pc);
+  KROCrvLimits el;
+  e->GetLimits(el);
+  for (double w : {0.0, 0.3, 1.0}) {
+    KROCrvParam t(el.GetLowValue() + w * (el.GetHighValue() - el.GetLowValue()), e);
+    KROMathPoint p = e->EvalPoint(t), q;
+    e->EvaluateCurve(pc, t, &q);
+    EXPECT_LT(p.DistanceTo(q), 1.0e-9);
+    EXPECT_NEAR(p.GetY(), 1.0, 1.0e-12);
+  }
+  // Null input.
+  EXPECT_THROW(CreateIntersection(f, inPlane, static_cast<KROSurface*>(nullptr), 0), KROErrorThrow);
+}

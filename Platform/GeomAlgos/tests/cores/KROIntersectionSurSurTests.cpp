@@ -1,0 +1,700 @@
+// Surface/surface intersection against closed forms: unseeded (analytic
+// pairs, marched pairs), seeded with the contract of the starting points,
+// tangent contacts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "KROCylinder.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROIntersectionSurSur.h"
+#include "KROKnotVector.h"
+#include "KROMathAxis.h"
+#include "KROMathPlane.h"
+#include "KRONurbsSurface.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROSphere.h"
+#include "KROTangentSurSurSingular.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+struct CurveInfo {
+  KROEdgeCurve* edge;
+  int start, end;
+  int signature;
+};
+
+class SurSur : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+
+  std::vector<CurveInfo> Curves(KROIntersectionSurSur* op, KROSurface* s1) {
+    std::vector<CurveInfo> out;
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      CurveInfo c;
+      c.edge = op->GetEdgeCurve();
+      op->GetStartingPointsIndex(c.start, c.end);
+      c.signature = op->GetSignatureOn(s1);
+      out.push_back(c);
+    }
+    return out;
+  }
+  // Samples of an edge curve over its limits.
+  static std::vector<KROMathPoint> Samples(const KROEdgeCurve* e, int n = 64) {
+    KROCrvLimits l;
+    e->GetLimits(l);
+    std::vector<KROMathPoint> pts;
+    for (int i = 0; i <= n; ++i) pts.push_back(e->EvalPoint(l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / n));
+    return pts;
+  }
+  // Polygon lengths with n and 2n sides, extrapolated (the chord error
+  // falls with the square of the step).
+  static double Length(const KROEdgeCurve* e) {
+    auto poly = [&](int n) {
+      std::vector<KROMathPoint> p = Samples(e, n);
+      double len = 0.0;
+      for (size_t i = 1; i < p.size(); ++i) len += p[i].DistanceTo(p[i - 1]);
+      return len;
+    };
+    return (4.0 * poly(4000) - poly(2000)) / 3.0;
+  }
+  // The pcurves evaluated on their surfaces agree with the 3D curve.
+  static void CheckPCurves(KROIntersectionSurSur* op, KROSurface* s1, KROSurface* s2, double tol) {
+    KROEdgeCurve* e = op->GetEdgeCurve();
+    ASSERT_EQ(e->GetNbCurves(), 3);
+    EXPECT_TRUE(e->IsATypeOf(KROTypeEdgeCurveMerged));
+    EXPECT_LE(e->GetMaxGap(), tol);
+    KROPCurve* p1 = op->GetPCurve(s1);
+    KROPCurve* p2 = op->GetPCurve(s2);
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_EQ(p1->GetSurface(), s1);
+    EXPECT_EQ(p2->GetSurface(), s2);
+    EXPECT_EQ(op->GetPCurve(0), p1);
+    EXPECT_EQ(op->GetPCurve(1), p2);
+    KROCrvLimits l;
+    e->GetLimits(l);
+    for (int i = 0; i <= 50; ++i) {
+      KROCrvParam t(l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / 50.0, e);
+      KROMathPoint p = e->EvalPoint(t), q1, q2;
+      e->EvaluateCurve(p1, t, &q1);
+      e->EvaluateCurve(p2, t, &q2);
+      EXPECT_LT(p.DistanceTo(q1), tol);
+      EXPECT_LT(p.DistanceTo(q2), tol);
+    }
+  }
+  KROGeoFactory* f = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SurSur, PlaneSphereCircle) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, plane, sphere, 0, 1));
+  std::vector<CurveInfo> cs = Curves(op.get(), plane);
+  // A closed solution comes as two halves sharing the split point's number.
+  ASSERT_EQ(cs.size(), 2u);
+  double total = 0.0;
+  for (const CurveInfo& c : cs) {
+    for (const KROMathPoint& p : Samples(c.edge)) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 4.0, 1.0e-7);
+      EXPECT_NEAR(p.GetZ(), 3.0, 1.0e-7);
+    }
+    total += Length(c.edge);
+    EXPECT_EQ(c.signature, 1);
+    EXPECT_GE(c.start, 0);
+    EXPECT_GE(c.end, 0);
+  }
+  EXPECT_NEAR(total, 8.0 * kPi, 1.0e-6);
+  EXPECT_EQ(cs[0].end, cs[1].start);
+  EXPECT_EQ(cs[1].end, cs[0].start);
+  EXPECT_NE(cs[0].start, cs[0].end);
+  op->BeginningCurve();
+  while (op->NextCurve()) CheckPCurves(op.get(), plane, sphere, 0.001);
+  // A second read answers the same objects.
+  op->BeginningCurve();
+  op->NextCurve();
+  EXPECT_EQ(op->GetEdgeCurve(), cs[0].edge);
+  EXPECT_EQ(op->GetNumberOfPoints(), 0);
+}
+
+TEST_F(SurSur, CylinderPlaneTwoLines) {
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(3, 0, 0), KROMathVector(1, 0, 0));
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, cyl, plane, 0, 1));
+  std::vector<CurveInfo> cs = Curves(op.get(), cyl);
+  ASSERT_EQ(cs.size(), 2u);
+  std::vector<double> ys;
+  for (const CurveInfo& c : cs) {
+    std::vector<KROMathPoint> s = Samples(c.edge);
+    for (const KROMathPoint& p : s) {
+      EXPECT_NEAR(p.GetX(), 3.0, 1.0e-9);
+      EXPECT_NEAR(std::fabs(p.GetY()), 4.0, 1.0e-9);
+    }
+    ys.push_back(s[0].GetY());
+    EXPECT_NEAR(Length(c.edge), 20.0, 1.0e-6);
+  }
+  EXPECT_NEAR(ys[0] * ys[1], -16.0, 1.0e-9);
+  op->BeginningCurve();
+  while (op->NextCurve()) CheckPCurves(op.get(), cyl, plane, 0.001);
+}
+
+TEST_F(SurSur, PerpendicularCylinders) {
+  KROCylinder* big = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROMathAxis ax(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                 KROMathDirection(1, 0, 0));
+  KROCylinder* small = f->CreateCylinder(ax, 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, big, small, 0, 1));
+  std::vector<CurveInfo> cs = Curves(op.get(), big);
+  // Two closed curves, each answered as two halves.
+  ASSERT_EQ(cs.size(), 4u);
+  int positiveX = 0;
+  for (const CurveInfo& c : cs) {
+    std::vector<KROMathPoint> s = Samples(c.edge, 200);
+    for (const KROMathPoint& p : s) {
+      EXPECT_NEAR(p.GetX() * p.GetX() + p.GetY() * p.GetY(), 25.0, 1.0e-6);  // radius 5 within 1e-7
+      EXPECT_NEAR(p.GetY() * p.GetY() + p.GetZ() * p.GetZ(), 9.0, 1.0e-6);   // radius 3 within 1e-7
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, 1.0e-7);
+      EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), 3.0, 1.0e-7);
+    }
+    positiveX += s[s.size() / 2].GetX() > 0.0 ? 1 : 0;
+  }
+  EXPECT_EQ(positiveX, 2);
+  // The halves pair up: each loop's two pieces share both ends.
+  for (const CurveInfo& c : cs) {
+    int partners = 0;
+    for (const CurveInfo& d : cs)
+      if (&d != &c && d.start == c.end && d.end == c.start) ++partners;
+    EXPECT_EQ(partners, 1);
+  }
+  op->BeginningCurve();
+  while (op->NextCurve()) CheckPCurves(op.get(), big, small, 0.001);
+}
+
+TEST_F(SurSur, NurbsSurfaceWithPlane) {
+  // A bicubic patch over [0, 10] x [0, 10] with a bump in z.
+  const int n = 6;
+  KROKnotVector k = KROKnotVector::Uniform(3, n - 3, 0.0, 1.0);
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      double x = 10.0 * i / (n - 1), y = 10.0 * j / (n - 1);
+      double z = 4.0 * std::sin(kPi * i / (n - 1)) * std::sin(kPi * j / (n - 1)) - 0.5 * y / 10.0;
+      poles.emplace_back(x, y, z);
+    }
+  KRONurbsSurface* nurbs = f->CreateNurbsSurface(k, k, poles);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 1.5), KROMathVector(0.1, 0.0, 1.0));
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, nurbs, plane, 0, 1));
+  std::vector<CurveInfo> cs = Curves(op.get(), nurbs);
+  ASSERT_GE(cs.size(), 1u);
+  KROMathPlane mp = plane->GetMathPlane();
+  for (const CurveInfo& c : cs) {
+    for (const KROMathPoint& p : Samples(c.edge, 40)) {
+      EXPECT_LT(std::fabs(mp.GetSignedDistance(p)), 1.0e-7);
+      KROSurParam prm;
+      double d = 1.0;
+      ASSERT_TRUE(nurbs->GetParamOfPoint(p, prm, nullptr, &d));
+      EXPECT_LT(d, 1.0e-7);
+    }
+  }
+  op->BeginningCurve();
+  while (op->NextCurve()) CheckPCurves(op.get(), nurbs, plane, 0.001);
+}
+
+// ---------------------------------------------------------------- seeded
+
+namespace {
+
+// The plane z = 3 (parameters x, y) and the sphere of radius 5 about the
+// origin (u = 5 longitude, v = 5 latitude): their circle x^2 + y^2 = 16.
+class Seeded : public SurSur {
+ protected:
+  void SetUp() override {
+    SurSur::SetUp();
+    plane = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+    sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  }
+  // The starting point at longitude a (radians) on the circle.
+  void AddStart(double a, KROIntersectionSign sign) {
+    set1.AddParam(KROSurParam(4.0 * std::cos(a), 4.0 * std::sin(a), plane));
+    double lon = std::fmod(a + 2.0 * kPi, 2.0 * kPi);
+    set2.AddParam(KROSurParam(5.0 * lon, 5.0 * std::asin(0.6), sphere));
+    signs.push_back(sign);
+  }
+  std::unique_ptr<KROIntersectionSurSurWithInits> Make() {
+    std::unique_ptr<KROIntersectionSurSurWithInits> op(new KROIntersectionSurSurWithInits(f, plane, sphere));
+    op->SetStartingPoints(set1, set2, signs.data(), nullptr, 0);
+    return op;
+  }
+  static void OnCircle(KROIntersectionSurSur* op) {
+    KROMathSetOfPointsNDTwoTangents pts;
+    op->GetDefinitionPoints(pts);
+    ASSERT_EQ(pts.GetDimension(), 4);
+    for (int i = 1; i <= pts.GetNumberOfPoints(); ++i) {
+      const double* x = pts.GetPoint(i);
+      EXPECT_NEAR(std::hypot(x[0], x[1]), 4.0, 1.0e-9);
+    }
+    for (const KROMathPoint& p : Samples(op->GetEdgeCurve())) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 4.0, 1.0e-7);
+      EXPECT_NEAR(p.GetZ(), 3.0, 1.0e-7);
+    }
+  }
+  KROPlane* plane = nullptr;
+  KROSphere* sphere = nullptr;
+  KROSetOfSurParams set1, set2;
+  std::vector<KROIntersectionSign> signs;
+};
+
+}  // namespace
+
+TEST_F(Seeded, StopsExactlyOnTheBorderOfAHeldBox) {
+  AddStart(0.0, KROIntersectionSignPositive);
+  auto op = Make();
+  KROSurLimits box1(-10.0, 10.0, -10.0, 2.0), box2;
+  sphere->GetLimits(box2);
+  op->HoldDomain(box1, box2);
+  op->Run();
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  ASSERT_TRUE(op->NextCurve());
+  int s = -1, e = -1;
+  op->GetStartingPointsIndex(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 1);  // a fresh number: the exit through the box
+  EXPECT_EQ(op->GetSignatureOn(plane), KROIntersectionSignPositive);
+  EXPECT_EQ(op->GetSignatureOn(sphere), KROIntersectionSignNegative);
+  OnCircle(op.get());
+  KROMathSetOfPointsNDTwoTangents pts;
+  op->GetDefinitionPoints(pts);
+  const double* last = pts.GetPoint(pts.GetNumberOfPoints());
+  EXPECT_NEAR(last[1], 2.0, 1.0e-9);  // on the side v = 2 of the plane's box
+  EXPECT_NEAR(last[0], std::sqrt(12.0), 1.0e-9);
+  // The pcurve on the plane ends there too.
+  KROPCurve* pc = op->GetPCurve(plane);
+  KROEdgeCurve* ec = op->GetEdgeCurve();
+  KROSurParam uv = pc->EvalSurParam(ec->GetParamOnCurve(ec->GetEndParam(), pc));
+  EXPECT_NEAR(uv.GetV(), 2.0, 1.0e-9);
+  KROMathSetOfLongs numbers;
+  op->GetExitNumero(numbers);
+  ASSERT_EQ(numbers.Size(), 2);
+  EXPECT_EQ(numbers[1], 0);
+  EXPECT_EQ(numbers[2], 1);
+}
+
+TEST_F(Seeded, ConvergesOnASecondStartingPoint) {
+  for (int converge : {0, 1}) {
+    set1.RemoveAll();
+    set2.RemoveAll();
+    signs.clear();
+    AddStart(0.0, KROIntersectionSignPositive);
+    AddStart(0.5 * kPi, KROIntersectionSignNegative);
+    auto op = Make();
+    op->SetConvergeInit(converge);
+    op->Run();
+    // One quarter from the first to the second; the second, used, starts nothing.
+    ASSERT_EQ(op->GetNumberOfCurves(), 1) << converge;
+    ASSERT_TRUE(op->NextCurve());
+    int s = -1, e = -1;
+    op->GetStartingPointsIndex(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 1);
+    EXPECT_NEAR(Length(op->GetEdgeCurve()), 2.0 * kPi, 1.0e-6);
+    OnCircle(op.get());
+  }
+}
+
+TEST_F(Seeded, ExitOnlySignNeverStarts) {
+  AddStart(0.0, KROIntersectionSignExitOnly);
+  {
+    auto op = Make();
+    op->Run();
+    EXPECT_EQ(op->GetNumberOfCurves(), 0);
+  }
+  // A march from another point ends there.
+  AddStart(0.5 * kPi, KROIntersectionSignNegative);
+  auto op = Make();
+  op->Run();
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  ASSERT_TRUE(op->NextCurve());
+  int s = -1, e = -1;
+  op->GetStartingPointsIndex(s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 0);
+  EXPECT_EQ(op->GetSignatureOn(plane), KROIntersectionSignNegative);
+  EXPECT_NEAR(Length(op->GetEdgeCurve()), 2.0 * kPi, 1.0e-6);
+}
+
+TEST_F(Seeded, ClosedLoopThroughOneStartIsSplit) {
+  AddStart(0.0, KROIntersectionSignBoth);
+  auto op = Make();
+  op->Run();
+  ASSERT_EQ(op->GetNumberOfCurves(), 2);
+  int s0, e0, s1, e1;
+  op->NextCurve();
+  op->GetStartingPointsIndex(s0, e0);
+  double l0 = Length(op->GetEdgeCurve());
+  op->NextCurve();
+  op->GetStartingPointsIndex(s1, e1);
+  double l1 = Length(op->GetEdgeCurve());
+  EXPECT_EQ(s0, 0);
+  EXPECT_EQ(e0, 1);
+  EXPECT_EQ(s1, 1);
+  EXPECT_EQ(e1, 0);
+  EXPECT_NEAR(l0, 4.0 * kPi, 1.0e-3);
+  EXPECT_NEAR(l0 + l1, 8.0 * kPi, 1.0e-6);
+}
+
+TEST_F(Seeded, NonCuttingRecordsTheStartsPassed) {
+  AddStart(0.0, KROIntersectionSignPositive);
+  AddStart(0.5 * kPi, KROIntersectionSignNegative);
+  AddStart(kPi, KROIntersectionSignPositive);
+  auto op = Make();
+  op->SetNonCutting(1);
+  op->Run();
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  op->NextCurve();
+  KROMathSetOfLongs numbers;
+  op->GetExitNumero(numbers);
+  ASSERT_EQ(numbers.Size(), 4);
+  EXPECT_EQ(numbers[1], 0);
+  EXPECT_EQ(numbers[2], 1);
+  EXPECT_EQ(numbers[3], 2);
+  EXPECT_EQ(numbers[4], 0);
+  KROSetOfCrvParams params;
+  op->GetExitPoints(params);
+  ASSERT_EQ(params.Size(), 4);
+  KROEdgeCurve* e = op->GetEdgeCurve();
+  // The places of the crossings on the curve.
+  EXPECT_LT(e->EvalPoint(params[2]).DistanceTo(KROMathPoint(0, 4, 3)), 1.0e-7);
+  EXPECT_LT(e->EvalPoint(params[3]).DistanceTo(KROMathPoint(-4, 0, 3)), 1.0e-7);
+  EXPECT_EQ(op->AreThereSingularities(), 0);
+}
+
+TEST_F(Seeded, OnlyBetweenInits) {
+  AddStart(0.0, KROIntersectionSignPositive);
+  auto op = Make();
+  KROSurLimits box1(-10.0, 10.0, -10.0, 2.0), box2;
+  sphere->GetLimits(box2);
+  op->HoldDomain(box1, box2);
+  op->SetOnlyBetweenInits(0);
+  op->Run();
+  EXPECT_EQ(op->GetNumberOfCurves(), 0);  // its end is an exit, not a starting point
+}
+
+TEST_F(Seeded, BadInputLeavesTheFactoryUnchanged) {
+  const int before = f->GetNbObjects();
+  // A starting point off both surfaces.
+  set1.AddParam(KROSurParam(4.0, 1.0, plane));
+  set2.AddParam(KROSurParam(0.0, 5.0 * std::asin(0.6), sphere));
+  signs.push_back(KROIntersectionSignPositive);
+  auto op = Make();
+  EXPECT_THROW(op->Run(), KROErrorThrow);
+  KRO_TRY { op->Run(); }
+  KRO_CATCH(KROGeoOpInError, e) { EXPECT_STREQ(e->GetMsgId(), "GeoOpInStartPoint"); }
+  KRO_ENDTRY
+  EXPECT_THROW(op->HoldDomain(KROSurLimits(), KROSurLimits(0, 1, 0, 1)), KROErrorThrow);
+  EXPECT_THROW(CreateIntersection(f, plane, nullptr, 0, 0), KROErrorThrow);
+  EXPECT_THROW(KROIntersectionSurSurWithInits(nullptr, plane, sphere), KROErrorThrow);
+  EXPECT_EQ(f->GetNbObjects(), before);
+}
+
+// ---------------------------------------------------------------- tangent contacts
+
+TEST_F(SurSur, TangentPlaneOnSphereGivesAPoint) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 0, 1));
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, plane, sphere, 0, 1));
+  EXPECT_EQ(op->GetNumberOfCurves(), 0);
+  ASSERT_EQ(op->GetNumberOfPoints(), 1);
+  ASSERT_TRUE(op->NextPoint());
+  EXPECT_LT(op->GetPointPosition().DistanceTo(KROMathPoint(0, 0, 5)), 1.0e-9);
+  KROSurParam a, b;
+  op->GetPointParams(a, b);
+  EXPECT_LT(plane->EvalPoint(a).DistanceTo(KROMathPoint(0, 0, 5)), 1.0e-9);
+  EXPECT_LT(sphere->EvalPoint(b).DistanceTo(KROMathPoint(0, 0, 5)), 1.0e-9);
+}
+
+TEST_F(SurSur, TangentPlaneOnCylinderGivesTheLineOfContact) {
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, plane, cyl, 0, 1));
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  ASSERT_TRUE(op->NextCurve());
+  EXPECT_EQ(op->GetSignatureOn(plane), KROIntersectionSignNull);
+  KROEdgeCurve* e = op->GetEdgeCurve();
+  for (const KROMathPoint& p : Samples(e)) {
+    EXPECT_NEAR(p.GetX(), 5.0, 1.0e-9);
+    EXPECT_NEAR(p.GetY(), 0.0, 1.0e-9);
+  }
+  EXPECT_NEAR(Length(e), 20.0, 1.0e-6);
+  CheckPCurves(op.get(), plane, cyl, 0.001);
+  // The singular analysis at a point of contact: one direction, along z.
+  KROSurParam onPlane, onCyl;
+  ASSERT_TRUE(plane->GetParamOfPoint(KROMathPoint(5, 0, 2), onPlane));
+  ASSERT_TRUE(cyl->GetParamOfPoint(KROMathPoint(5, 0, 2), onCyl));
+  KROTangentSurSurSingular t(f, plane, onPlane, cyl, onCyl);
+  ASSERT_EQ(t.GetNumberOfTangents(), 1);
+  double du1, dv1, du2, dv2;
+  t.GetTangent(1, du1, dv1, du2, dv2);
+  KROMathPoint p;
+  KROMathVector su, sv, cu, cv;
+  plane->Evaluate(onPlane.GetU(), onPlane.GetV(), &p, &su, &sv);
+  cyl->Evaluate(onCyl.GetU(), onCyl.GetV(), &p, &cu, &cv);
+  KROMathVector d1 = su * du1 + sv * dv1, d2 = cu * du2 + cv * dv2;
+  EXPECT_NEAR(std::fabs(d1.GetZ()), 1.0, 1.0e-9);
+  EXPECT_NEAR(d1.GetX(), 0.0, 1.0e-9);
+  EXPECT_NEAR(d1.GetY(), 0.0, 1.0e-9);
+  EXPECT_LT((d1 - d2).Norm(), 1.0e-9);
+}
+
+TEST_F(SurSur, SingularTangentsAtContacts) {
+  // Two spheres touching from outside at (5, 0, 0): an isolated contact, no
+  // real direction.
+  KROSphere* big = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROSphere* out = f->CreateSphere(KROMathPoint(8, 0, 0), 3.0);
+  KROSurParam a, b;
+  ASSERT_TRUE(big->GetParamOfPoint(KROMathPoint(5, 0, 0), a));
+  ASSERT_TRUE(out->GetParamOfPoint(KROMathPoint(5, 0, 0), b));
+  KROTangentSurSurSingular t(f, big, a, out, b);
+  EXPECT_EQ(t.GetNumberOfTangents(), 0);
+  // Two cylinders of radius 5 about z and about y touch at (5, 0, 0), where
+  // x = 5 - y^2 / 10 meets x = 5 - z^2 / 10: the directions y = +-z.
+  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROMathAxis ay(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0),
+                 KROMathDirection(0, 1, 0));
+  KROCylinder* c2 = f->CreateCylinder(ay, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  ASSERT_TRUE(c1->GetParamOfPoint(KROMathPoint(5, 0, 0), a));
+  ASSERT_TRUE(c2->GetParamOfPoint(KROMathPoint(5, 0, 0), b));
+  KROTangentSurSurSingular x(f, c1, a, c2, b);
+  ASSERT_EQ(x.GetNumberOfTangents(), 2);
+  KROMathPoint p;
+  KROMathVector su, sv, cu, cv;
+  c1->Evaluate(a.GetU(), a.GetV(), &p, &su, &sv);
+  c2->Evaluate(b.GetU(), b.GetV(), &p, &cu, &cv);
+  for (int i = 1; i <= 2; ++i) {
+    double du, dv, du2, dv2;
+    x.GetTangent(i, du, dv, du2, dv2);
+    KROMathVector d = su * du + sv * dv;
+    EXPECT_NEAR(d.Norm(), 1.0, 1.0e-9);
+    EXPECT_NEAR(std::fabs(d.GetY()), std::fabs(d.GetZ()), 1.0e-9);
+    EXPECT_LT((cu * du2 + cv * dv2 - d).Norm(), 1.0e-9);
+  }
+  double q1 = 0.0, q2 = 0.0;
+  EXPECT_THROW(x.GetTangent(3, q1, q2), KROErrorThrow);
+  // At a pole the analysis refuses.
+  KROPlane* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 0, 1));
+  KROSurParam pole(0.0, 5.0 * kPi / 2.0, big), onTop(0.0, 0.0, top);
+  EXPECT_THROW(KROTangentSurSurSingular(f, big, pole, top, onTop), KROErrorThrow);
+}
+
+// ---------------------------------------------------------------- marched pairs, seeded
+
+namespace {
+// Cylinders of radius 5 about z and of radius 3 about x: two loops at
+// x = +-sqrt(25 - y^2). Starting points as (point, sign).
+class MarchedSeeded : public SurSur {
+ protected:
+  void SetUp() override {
+    SurSur::SetUp();
+    big = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+    KROMathAxis ax(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                   KROMathDirection(1, 0, 0));
+    small = f->CreateCylinder(ax, 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  }
+  void AddStart(const KROMathPoint& p, KROIntersectionSign sign) {
+    KROSurParam a, b;
+    ASSERT_TRUE(big->GetParamOfPoint(p, a));
+    ASSERT_TRUE(small->GetParamOfPoint(p, b));
+    set1.AddParam(a);
+    set2.AddParam(b);
+    signs.push_back(sign);
+  }
+  static void OnBoth(KROEdgeCurve* e) {
+    for (const KROMathPoint& p : Samples(e, 80)) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, 1.0e-7);
+      EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), 3.0, 1.0e-7);
+    }
+  }
+  KROCylinder* big = nullptr;
+  KROCylinder* small = nullptr;
+  KROSetOfSurParams set1, set2;
+  std::vector<KROIntersectionSign> signs;
+};
+}  // namespace
+
+TEST_F(MarchedSeeded, FromOneStartToAnother) {
+  AddStart(KROMathPoint(4, 3, 0), KROIntersectionSignPositive);
+  AddStart(KROMathPoint(5, 0, 3), KROIntersectionSignNegative);
+  KROIntersectionSurSurWithInits op(f, big, small);
+  op.SetStartingPoints(set1, set2, signs.data(), nullptr, 0);
+  op.Run();
+  ASSERT_EQ(op.GetNumberOfCurves(), 1);
+  op.NextCurve();
+  int s = -1, e = -1;
+  op.GetStartingPointsIndex(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 1);
+  EXPECT_EQ(op.GetSignatureOn(big), KROIntersectionSignPositive);
+  KROEdgeCurve* ec = op.GetEdgeCurve();
+  OnBoth(ec);
+  EXPECT_LT(ec->EvalPoint(ec->GetStartParam()).DistanceTo(KROMathPoint(4, 3, 0)), 1.0e-9);
+  EXPECT_LT(ec->EvalPoint(ec->GetEndParam()).DistanceTo(KROMathPoint(5, 0, 3)), 1.0e-9);
+  CheckPCurves(&op, big, small, 0.001);
+}
+
+TEST_F(MarchedSeeded, BoxExitOnTheBorder) {
+  AddStart(KROMathPoint(4, 3, 0), KROIntersectionSignBoth);
+  KROIntersectionSurSurWithInits op(f, big, small);
+  op.SetStartingPoints(set1, set2, signs.data(), nullptr, 0);
+  KROSurLimits b1(0.0, 10.0 * kPi, -10.0, 1.5), b2;
+  small->GetLimits(b2);
+  op.HoldDomain(b1, b2);
+  op.Run();
+  // Both ways to the side z = 1.5 of the big cylinder's box.
+  ASSERT_EQ(op.GetNumberOfCurves(), 2);
+  while (op.NextCurve()) {
+    KROMathSetOfPointsNDTwoTangents pts;
+    op.GetDefinitionPoints(pts);
+    const double* last = pts.GetPoint(pts.GetNumberOfPoints());
+    EXPECT_NEAR(last[1], 1.5, 1.0e-9);
+    int s = -1, e = -1;
+    op.GetStartingPointsIndex(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_GE(e, 1);
+    OnBoth(op.GetEdgeCurve());
+  }
+}
+
+TEST_F(SurSur, SingularPointWhereTwoBranchesCross) {
+  // Cylinders of radius 5 about z and about y meet in two ellipses (y = z
+  // and y = -z) crossing at (5, 0, 0) and (-5, 0, 0).
+  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROMathAxis ay(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0),
+                 KROMathDirection(0, 1, 0));
+  KROCylinder* c2 = f->CreateCylinder(ay, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  const double h = 5.0 * std::sqrt(0.5);
+  KROSurParam a, b;
+  ASSERT_TRUE(c1->GetParamOfPoint(KROMathPoint(h, h, h), a));
+  ASSERT_TRUE(c2->GetParamOfPoint(KROMathPoint(h, h, h), b));
+  KROSetOfSurParams s1, s2;
+  s1.AddParam(a);
+  s2.AddParam(b);
+  KROIntersectionSign sign[1] = {KROIntersectionSignBoth};
+  // Cutting mode: each way ends at a crossing, a fresh number each.
+  {
+    KROIntersectionSurSurWithInits op(f, c1, c2);
+    op.SetStartingPoints(s1, s2, sign, nullptr, 0);
+    op.Run();
+    ASSERT_EQ(op.GetNumberOfCurves(), 2);
+    std::vector<int> ends;
+    while (op.NextCurve()) {
+      int s = -1, e = -1;
+      op.GetStartingPointsIndex(s, e);
+      EXPECT_EQ(s, 0);
+      ends.push_back(e);
+      KROEdgeCurve* ec = op.GetEdgeCurve();
+      KROMathPoint end = ec->EvalPoint(ec->GetEndParam());
+      EXPECT_NEAR(std::fabs(end.GetX()), 5.0, 1.0e-6);
+      EXPECT_NEAR(end.GetY(), 0.0, 1.0e-6);
+      EXPECT_NEAR(end.GetZ(), 0.0, 1.0e-6);
+    }
+    EXPECT_NE(ends[0], ends[1]);
+    EXPECT_GE(std::min(ends[0], ends[1]), 1);
+  }
+  // Non-cutting: the march goes through both crossings, recorded.
+  {
+    KROIntersectionSurSurWithInits op(f, c1, c2);
+    op.SetStartingPoints(s1, s2, sign, nullptr, 0);
+    op.SetNonCutting(1);
+    op.Run();
+    ASSERT_GE(op.GetNumberOfCurves(), 1);
+    op.NextCurve();
+    EXPECT_EQ(op.AreThereSingularities(), 1);
+    KROSetOfCrvParams sing;
+    op.GetSingularPoints(sing);
+    ASSERT_EQ(sing.Size(), 2);
+    KROEdgeCurve* ec = op.GetEdgeCurve();
+    for (int i = 1; i <= 2; ++i) {
+      KROMathPoint p = ec->EvalPoint(sing[i]);
+      EXPECT_NEAR(std::fabs(p.GetX()), 5.0, 1.0e-6);
+      EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), 0.0, 1.0e-6);
+    }
+    KROMathSetOfLongs numbers;
+    op.GetExitNumero(numbers);
+    ASSERT_EQ(numbers.Size(), 4);
+    EXPECT_EQ(numbers[1], 0);
+    EXPECT_GE(numbers[2], 1);
+    EXPECT_GE(numbers[3], 1);
+    EXPECT_NE(numbers[2], numbers[3]);
+  }
+}
+
+TEST_F(Seeded, ReachBoundaryOfTheOtherBox) {
+  // The plane's box stops the circle at y = 2, the sphere's box keeps y >= 0
+  // (longitudes 0 to pi): two arcs; asked to reach the sphere's border, they
+  // go on over the plane's box into one half circle.
+  KROSurLimits box1(-10.0, 10.0, -10.0, 2.0), box2(0.0, 5.0 * kPi, -2.5 * kPi, 2.5 * kPi);
+  for (int reach : {0, 1}) {
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, plane, sphere, 1, 1));
+    op->HoldDomain(box1, box2);
+    if (reach) op->ReachBoundaryOf(sphere);
+    op->Run();
+    std::vector<CurveInfo> cs = Curves(op.get(), plane);
+    double total = 0.0;
+    for (const CurveInfo& c : cs) {
+      total += Length(c.edge);
+      for (const KROMathPoint& p : Samples(c.edge)) {
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 4.0, 1.0e-7);
+        EXPECT_GE(p.GetY(), -1.0e-9);
+        if (!reach) {
+          EXPECT_LE(p.GetY(), 2.0 + 1.0e-9);
+        }
+      }
+    }
+    if (reach) {
+      ASSERT_EQ(cs.size(), 1u);
+      EXPECT_NEAR(total, 4.0 * kPi, 1.0e-6);
+    } else {
+      ASSERT_EQ(cs.size(), 2u);
+      EXPECT_NEAR(total, 2.0 * 4.0 * std::asin(0.5), 1.0e-6);  // two arcs of 30 degrees
+    }
+  }
+}
+
+TEST_F(Seeded, StartsAlongAGivenTangent) {
+  // Sign 14: a tangent pair (a direction on each surface) gives the sense:
+  // towards +y on the plane from (4, 0, 3), that is counter-clockwise.
+  AddStart(0.0, KROIntersectionSignTangentPair);
+  AddStart(0.5 * kPi, KROIntersectionSignNegative);
+  const double pair[8] = {0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  std::unique_ptr<KROIntersectionSurSurWithInits> op(new KROIntersectionSurSurWithInits(f, plane, sphere));
+  op->SetStartingPoints(set1, set2, signs.data(), pair, 0);
+  op->Run();
+  ASSERT_EQ(op->GetNumberOfCurves(), 1);
+  op->NextCurve();
+  int s = -1, e = -1;
+  op->GetStartingPointsIndex(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 1);
+  EXPECT_NEAR(Length(op->GetEdgeCurve()), 2.0 * kPi, 1.0e-6);
+  // Three doubles per point: a 3D direction, here clockwise (towards -y).
+  signs[0] = KROIntersectionSignNegative;
+  const double dir[6] = {0.0, -1.0, 0.0, 0.0, 0.0, 0.0};
+  std::unique_ptr<KROIntersectionSurSurWithInits> op2(new KROIntersectionSurSurWithInits(f, plane, sphere));
+  op2->SetStartingPoints(set1, set2, signs.data(), dir, 0);
+  op2->Run();
+  ASSERT_EQ(op2->GetNumberOfCurves(), 1);
+  op2->NextCurve();
+  op2->GetStartingPointsIndex(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 1);
+  EXPECT_NEAR(Length(op2->GetEdgeCurve()), 6.0 * kPi, 1.0e-6);  // three quarters round
+  EXPECT_EQ(op2->GetSignatureOn(plane), KROIntersectionSignNegative);
+}

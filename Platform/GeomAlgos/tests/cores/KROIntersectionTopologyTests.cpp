@@ -1,0 +1,221 @@
+// Intersections serving the cell intersection: edge curve/surface with
+// intervals and inits, vertex neighbourhood/surface, pcurve/pcurve; the
+// identical-surfaces operator and the null-intersection test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROIdentical.h"
+#include "KROIntersectionEdgeCrvSur.h"
+#include "KROIntersectionPCrvPCrv.h"
+#include "KROIntersectionVertexSur.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSphere.h"
+
+namespace {
+
+class TopoInter : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROSurParam ParamOn(KROSurface* s, const KROMathPoint& p) {
+    KROSurParam prm;
+    EXPECT_TRUE(s->GetParamOfPoint(p, prm));
+    return prm;
+  }
+  KROGeoFactory* f = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TopoInter, EdgeCurveLyingOnAFaceIsAnInterval) {
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROEdgeCurve* c = f->CreateEdgeCurve(line);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROPointOnEdgeCurve* a = f->CreatePointOnEdgeCurve(c, KROCrvParam(0.0, c), c);
+  KROPointOnEdgeCurve* b = f->CreatePointOnEdgeCurve(c, KROCrvParam(10.0, c), c);
+  KROIntersectionEdgeCrvSur op(f, c, a, b, 0, nullptr, plane);
+  EXPECT_EQ(op.AddInit(a, ParamOn(plane, KROMathPoint(0, 0, 0)), line), 0);
+  op.HoldDomain(KROSurLimits(-5.0, 6.0, -5.0, 5.0));
+  op.Run();
+  EXPECT_EQ(op.GetNumberOfPoints(), 0);
+  ASSERT_EQ(op.GetNumberOfCurves(), 1);
+  ASSERT_TRUE(op.NextCurve());
+  EXPECT_EQ(op.GetEndRelatedInit(0), 0);
+  EXPECT_EQ(op.GetEndRelatedInit(1), -1);
+  EXPECT_LT(op.GetEndPoint(0)->GetMathPoint().DistanceTo(KROMathPoint(0, 0, 0)), 1.0e-9);
+  EXPECT_LT(op.GetEndPoint(1)->GetMathPoint().DistanceTo(KROMathPoint(6, 0, 0)), 1.0e-9);
+  KROSurParam uv;
+  op.GetEndSurParam(1, uv);
+  EXPECT_LT(plane->EvalPoint(uv).DistanceTo(KROMathPoint(6, 0, 0)), 1.0e-9);
+  KROEdgeCurve* e = op.GetEdgeCurve();
+  ASSERT_EQ(e->GetNbCurves(), 2);
+  KROPCurve* pc = e->GetPCurveOn(plane);
+  ASSERT_TRUE(pc);
+  EXPECT_LT(e->GetMaxGap(), 1.0e-9);
+  EXPECT_LT(e->EvalPoint(e->GetEndParam()).DistanceTo(KROMathPoint(6, 0, 0)), 1.0e-9);
+}
+
+TEST_F(TopoInter, EdgeCurveCrossingASurface) {
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, -5), KROMathPoint(0, 0, 5));
+  KROEdgeCurve* c = f->CreateEdgeCurve(line);
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 3.0);
+  KROPointOnEdgeCurve* top = f->CreatePointOnEdgeCurve(c, KROCrvParam(8.0, c), c);
+  KROCurve* curves[1] = {line};
+  KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, sphere);
+  op.AddInit(top, ParamOn(sphere, KROMathPoint(0, 0, 3)), line);
+  op.Run();
+  EXPECT_EQ(op.GetNumberOfCurves(), 0);
+  ASSERT_EQ(op.GetNumberOfPoints(), 2);
+  const double zs[2] = {-3.0, 3.0};
+  const int inits[2] = {-1, 0};
+  for (int i = 0; op.NextPoint(); ++i) {
+    KROPointOnEdgeCurve* p = op.GetPointOnEdgeCurve();
+    EXPECT_LT(p->GetMathPoint().DistanceTo(KROMathPoint(0, 0, zs[i])), 1.0e-9);
+    EXPECT_EQ(op.GetRelatedInit(), inits[i]);
+    ASSERT_EQ(op.GetNumberOfCarryingCurves(), 1);
+    KROCrvParam t;
+    op.GetParamOnCurve(op.GetCarryingCurve(1), t);
+    EXPECT_NEAR(t.GetParam(), zs[i] + 5.0, 1.0e-9);
+    KROSurParam uv;
+    op.GetSurParam(uv);
+    EXPECT_LT(sphere->EvalPoint(uv).DistanceTo(KROMathPoint(0, 0, zs[i])), 1.0e-9);
+  }
+}
+
+TEST_F(TopoInter, VertexOfACubeCornerAgainstKnives) {
+  // Corner at the origin of the solid x, y, z >= 0: sides x = 0, y = 0, z = 0
+  // with outward normals, edges along y (0), z (1) and x (2).
+  KROPlane* sides[3] = {f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(-1, 0, 0)),
+                        f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, -1, 0)),
+                        f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, -1))};
+  KROSurface* s[3] = {sides[0], sides[1], sides[2]};
+  KROSurParam params[6];
+  for (int i = 0; i < 3; ++i) params[2 * i] = params[2 * i + 1] = ParamOn(s[i], KROMathPoint(0, 0, 0));
+  struct Case {
+    KROMathVector knifeNormal;
+    KROMathPoint knifeOrigin;
+    int vbf, vbe, mixed;
+    int vbfSide, vbeIndex;
+  } cases[] = {
+      {{1, -1, 0}, {0, 0, 0}, 1, 1, 0, 2, 1},  // through the z edge and across the face z = 0
+      {{1, 1, 1}, {0, 0, 0}, 0, 0, 0, -1, -1},  // touching the corner from outside
+      {{0, 0, 1}, {0, 0, 1}, 0, 0, 0, -1, -1},  // away from the vertex
+  };
+  for (const Case& c : cases) {
+    KROPlane* knife = f->CreatePlane(c.knifeOrigin, c.knifeNormal);
+    std::unique_ptr<KROIntersectionVertexSur> op(CreateIntersection(f, 3, s, params, knife, 0));
+    EXPECT_EQ(op->IsVertexSolution(), 0);
+    ASSERT_EQ(op->GetNumberOfVBFPoints(), c.vbf);
+    ASSERT_EQ(op->GetNumberOfVBEPoints(), c.vbe);
+    ASSERT_EQ(op->GetNumberOfMixedPoints(), c.mixed);
+    if (c.vbf) {
+      op->NextVBFPoint();
+      int side;
+      KROSurParam on;
+      KROIntersectionSign sign;
+      op->GetVBFPoint(side, on, sign);
+      EXPECT_EQ(side, c.vbfSide);
+      // (n_2 x n_S) . t with t = (1, 1, 0): (-z) x (1, -1, 0) = (-1, -1, 0).
+      EXPECT_EQ(sign, KROIntersectionSignNegative);
+      KROSurParam k;
+      op->GetSurfaceParam(k);
+      EXPECT_LT(knife->EvalPoint(k).DistanceTo(KROMathPoint(0, 0, 0)), 1.0e-9);
+    }
+    if (c.vbe) {
+      op->NextVBEPoint();
+      int index;
+      KROIntersectionSign sign;
+      op->GetVBEPoint(index, sign);
+      EXPECT_EQ(index, c.vbeIndex);
+    }
+  }
+  // A knife tangent to the only side: the vertex itself is the solution.
+  KROSurface* one[1] = {s[2]};
+  KROPlane* flat = f->CreatePlane(KROMathPoint(3, 3, 0), KROMathVector(0, 0, 1));
+  std::unique_ptr<KROIntersectionVertexSur> op(CreateIntersection(f, 1, one, params + 4, flat, 0));
+  EXPECT_EQ(op->IsVertexSolution(), 1);
+  EXPECT_EQ(op->GetNumberOfVBFPoints() + op->GetNumberOfVBEPoints() + op->GetNumberOfMixedPoints(), 0);
+  EXPECT_THROW(CreateIntersection(f, 0, one, params, flat, 0), KROErrorThrow);
+}
+
+TEST_F(TopoInter, PCurvesOnOneSurface) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  auto pline = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0, plane), KROSurParam(u1, v1, plane), plane);
+  };
+  KROPLine* a = pline(0, 0, 10, 0);
+  KROPLine* b = pline(5, -5, 5, 5);
+  KROPLine* c = pline(4, 0, 14, 0);
+  KROEdgeCurve* ea = f->CreateEdgeCurve(a);
+  KROPointOnEdgeCurve* a0 = f->CreatePointOnEdgeCurve(a, KROCrvParam(0.0, a), ea);
+  KROPointOnEdgeCurve* a1 = f->CreatePointOnEdgeCurve(a, KROCrvParam(10.0, a), ea);
+  {
+    std::unique_ptr<KROIntersectionPCrvPCrv> op(CreateIntersection(f, a0, a1, a, nullptr, nullptr, b, 0));
+    ASSERT_EQ(op->GetNumberOfPoints(), 1);
+    EXPECT_EQ(op->GetNumberOfConfusions(), 0);
+    ASSERT_TRUE(op->NextPoint());
+    KROCrvParam pa, pb;
+    op->GetParams(pa, pb);
+    EXPECT_NEAR(pa.GetParam(), 5.0, 1.0e-9);
+    EXPECT_NEAR(pb.GetParam(), 5.0, 1.0e-9);
+    KROPointOnEdgeCurve* p = op->GetPointOnEdgeCurve();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetEdgeCurve(), ea);
+    EXPECT_LT(p->GetMathPoint().DistanceTo(KROMathPoint(5, 0, 0)), 1.0e-9);
+  }
+  {
+    std::unique_ptr<KROIntersectionPCrvPCrv> op(CreateIntersection(f, a0, a1, a, nullptr, nullptr, c, 0));
+    ASSERT_EQ(op->GetNumberOfConfusions(), 1);
+    ASSERT_TRUE(op->NextConfusion());
+    KROCrvLimits la, lc;
+    int16_t o = 0;
+    op->GetConfusionLimits(la, lc, o);
+    EXPECT_NEAR(la.GetLowValue(), 4.0, 1.0e-9);
+    EXPECT_NEAR(la.GetHighValue(), 10.0, 1.0e-9);
+    EXPECT_EQ(o, 1);
+  }
+}
+
+TEST_F(TopoInter, IdenticalSurfacesAndNullIntersections) {
+  KROPlane* p1 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROPlane* p2 = f->CreatePlane(KROMathPoint(3, 1, 0), KROMathVector(0, 0, -1));
+  KROPlane* p3 = f->CreatePlane(KROMathPoint(0, 0, 0.002), KROMathVector(0, 0, 1));
+  KROSphere* s1 = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROMathAxis tilted(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                     KROMathDirection(1, 0, 0));
+  KROSphere* s2 = f->CreateSphere(tilted, 5.0, 0.0, 2.0 * 3.14159265358979323846, -3.14159265358979323846 / 2,
+                                  3.14159265358979323846 / 2);
+  KROSphere* s3 = f->CreateSphere(KROMathPoint(0, 0, 0), 5.01);
+  struct Case {
+    KROSurface* a;
+    KROSurface* b;
+    int identical, orientation;
+  } cases[] = {{p1, p2, 1, -1}, {p1, p3, 0, 0}, {s1, s2, 1, 1}, {s1, s3, 0, 0}};
+  for (const Case& c : cases) {
+    std::unique_ptr<KROIdentical> op(CreateIdentical(f, c.a, c.b, 1));
+    KROSurLimits box(-10, 10, -10, 10);
+    if (c.a == p1)
+      op->SetLimits(box, box);
+    else
+      op->SetLimits(KROSurLimits(), KROSurLimits());
+    op->Run();
+    EXPECT_EQ(op->IsIdentical(), c.identical);
+    EXPECT_EQ(op->GetOrientation(), c.orientation);
+  }
+  KROPlane* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 0, 1));
+  KROPlane* side = f->CreatePlane(KROMathPoint(3, 0, 0), KROMathVector(1, 0, 0));
+  KROSurParam onTop = ParamOn(top, KROMathPoint(0, 0, 5)), poleOfS1 = ParamOn(s1, KROMathPoint(0, 0, 5));
+  EXPECT_EQ(KROIntersectionIsNull(top, s1, onTop, poleOfS1), 1);
+  KROSurParam onSide = ParamOn(side, KROMathPoint(3, 4, 0)), onS1 = ParamOn(s1, KROMathPoint(3, 4, 0));
+  EXPECT_EQ(KROIntersectionIsNull(side, s1, onSide, onS1), 0);
+}

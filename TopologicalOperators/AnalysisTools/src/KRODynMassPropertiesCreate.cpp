@@ -1,0 +1,101 @@
+// Binding of the mass-property calculators to the modeler that owns the
+// topology given.
+#include "KRODynMassPropertiesCreate.h"
+
+#include "KROBody.h"
+#include "KRODynMassProperties2DPLX.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEntryPoint.h"
+#include "KROPLXOutput.h"
+#include "TopologicalOperatorsInternalError.h"
+
+namespace {
+
+const char* const kLegacyLibrary = "DynamicOpsLegacy.dll";
+
+enum KROImplementationMode { ModeNewer = 1664, ModeOlder = 1515, ModeUnknown = 666 };
+
+KROImplementationMode ModeOf(const KROBaseUnknown* object) {
+  if (!object) return ModeUnknown;
+  KROBaseUnknown* impl = const_cast<KROBaseUnknown*>(object)->GetImpl(0);
+  if (!impl) return ModeUnknown;
+  if (impl->IsAKindOf("KROElement")) return ModeOlder;
+  if (impl->IsAKindOf("KROPLXObject")) return ModeNewer;
+  return ModeUnknown;
+}
+
+[[noreturn]] void RaiseBinding(const char* file, int line) {
+  TopologicalOperatorsInternalError* e = new TopologicalOperatorsInternalError(0x20003);
+  e->Throw(file, line, nullptr);
+}
+
+[[noreturn]] void UnknownBinding(const char* file, int line) {
+  KROPLXOutput::_std_err << "** GeoOperator Dynamic Binding ERROR : unknown binding " << "\n";
+  RaiseBinding(file, line);
+}
+
+// The older modeler's creator, looked up on every call until found once.
+KROEntryPointFct Lookup(KROEntryPointFct& cache, const char* symbol, const char* file, int line) {
+  if (!cache) cache = KROGetEntryPoint(kLegacyLibrary, symbol, nullptr, 1, 1);
+  if (!cache) {
+    KROPLXOutput::_std_err << "** GeoOperator Dynamic Binding ERROR : " << "\n";
+    KROPLXOutput::_std_err << "** cannot find symbol " << symbol << " of library " << kLegacyLibrary << "\n";
+    RaiseBinding(file, line);
+  }
+  return cache;
+}
+
+KROEntryPointFct g1D = nullptr, g2D = nullptr, g3D = nullptr;
+
+const char* const kFile1D = "TopologicalOperators/BODYNOPE.m/src/KRODynMassProperties1DOnEdge";
+const char* const kFile2D = "TopologicalOperators/BODYNOPE.m/src/KRODynMassProperties2D";
+const char* const kFile3D = "TopologicalOperators/BODYNOPE.m/src/KRODynMassProperties3D";
+
+}  // namespace
+
+KRODynMassProperties1DOnEdge* KRODynCreateMassProperties1DOnEdge(const KROEdge* edge) {
+  switch (ModeOf(edge)) {
+    case ModeOlder: {
+      typedef KRODynMassProperties1DOnEdge* (*Fct)(const KROEdge*);
+      return reinterpret_cast<Fct>(Lookup(g1D, "CreateMassProperties1DOnEdgeNOVRA", kFile1D, 40))(edge);
+    }
+    case ModeNewer:
+      return CreateMassProperties1DOnEdgeNUVO(edge);
+    default:
+      UnknownBinding(kFile1D, 48);
+  }
+}
+
+KRODynMassProperties2D* KRODynCreateMassProperties2D(const KROListPtrKROFace& faces) {
+  if (faces.Size() == 0 || !faces[1]) return nullptr;
+  switch (ModeOf(faces[1])) {
+    case ModeOlder: {
+      typedef KRODynMassProperties2D* (*Fct)(const KROListPtrKROFace&);
+      return reinterpret_cast<Fct>(Lookup(g2D, "CreateMassProperties2DNOVRA", kFile2D, 40))(faces);
+    }
+    case ModeNewer:
+      return CreateMassProperties2DNUVO(faces);
+    default:
+      UnknownBinding(kFile2D, 48);
+  }
+}
+
+KRODynMassProperties2D* KRODynCreateMassProperties2D(const KROFace* face) {
+  KROListPtrKROFace faces;
+  faces.Append(const_cast<KROFace*>(face));
+  return KRODynCreateMassProperties2D(faces);
+}
+
+KRODynMassProperties3D* KRODynCreateMassProperties3D(const KROBody* body) {
+  switch (ModeOf(body)) {
+    case ModeOlder: {
+      typedef KRODynMassProperties3D* (*Fct)(const KROBody*);
+      return reinterpret_cast<Fct>(Lookup(g3D, "CreateMassProperties3DNOVRA", kFile3D, 40))(body);
+    }
+    case ModeNewer:
+      return CreateMassProperties3DNUVO(body);
+    default:
+      UnknownBinding(kFile3D, 48);
+  }
+}

@@ -1,0 +1,100 @@
+// The polygon in which a plane meets a box (face and skin operators).
+#include <cmath>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROGeoFactory.h"
+#include "KROMathBox.h"
+#include "KROMathDirection.h"
+#include "KROMathLine.h"
+#include "KROMathPlane.h"
+#include "KROMathVector2D.h"
+#include "KROPLXOutput.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPrimitivesInternal.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+
+namespace kro_prims {
+
+KROPCurve* SideLine(KROGeoFactory* factory, const KROSurParam& a, const KROSurParam& b, KROSurface* surface) {
+  const double du = b.GetU() - a.GetU(), dv = b.GetV() - a.GetV();
+  const double length = std::sqrt(du * du + dv * dv);
+  if (length <= factory->GetModelSize()) return factory->CreatePLine(a, b, surface);
+  const KROSurParam middle(a, b, 0.5);
+  const KROCrvLimits limits(-0.5 * length, 0.5 * length);
+  return factory->CreatePLine(surface, middle, KROMathVector2D(du / length, dv / length), &limits);
+}
+
+void CheckPlaneCrossesBox(KROPlane* plane, const KROMathBox& box) {
+  if (!plane) KRO_PRIMS_RAISE_NULL();
+  if (!plane->GetMathPlane().Cross(box)) {
+    KROPLXOutput::std_err << "Error in KROFaceOperator : Plan does not cross the box " << "\n";
+    KRO_PRIMS_RAISE_NULL();
+  }
+}
+
+void PlaneBoxPolygon(KROGeoFactory* factory, KROPlane* plane, const KROMathBox& box,
+                     std::vector<KROPCurve*>& pcurves) {
+  const KROMathPlane mathPlane = plane->GetMathPlane();
+  const double res = factory->GetResolution(0);
+  double low[3], high[3];
+  box.GetExtremities(low[0], high[0], low[1], high[1], low[2], high[2]);
+  KROMathBox inflated(box);
+  inflated.Inflate(res);
+
+  struct Kept {
+    double u, v, angle;
+  };
+  std::vector<Kept> kept;
+  double su = 0.0, sv = 0.0;
+  // The twelve edge lines of the box: four along each axis, from the lower
+  // end of the box edge, the other two coordinates at their low or high value.
+  for (int axis = 0; axis < 3; ++axis) {
+    const int a1 = axis == 0 ? 1 : 0;
+    const int a2 = 3 - axis - a1;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        double origin[3];
+        origin[axis] = low[axis];
+        origin[a1] = i == 0 ? low[a1] : high[a1];
+        origin[a2] = j == 0 ? low[a2] : high[a2];
+        double dir[3] = {0.0, 0.0, 0.0};
+        dir[axis] = 1.0;
+        const KROMathLine line{KROMathPoint(origin), KROMathDirection(dir)};
+        KROPLXOutput::std_out << "line :" << axis << ", " << i << ", " << j << " ="
+                              << static_cast<const void*>(&line) << "\n";
+        double u = 0.0, v = 0.0, t = 0.0;
+        if (mathPlane.Intersect(line, u, v, t) != KROMathPlane::OnePoint) continue;
+        const KROMathPoint p = mathPlane.EvalPoint(u, v);
+        KROPLXOutput::std_err << " X=" << p.GetX() << " Y=" << p.GetY() << " Z=" << p.GetZ() << "\n";
+        if (!inflated.IsContaining(p, 0.0)) continue;
+        kept.push_back({u, v, 0.0});
+        su += u;
+        sv += v;
+        KROPLXOutput::std_err << " inter : prm1=" << u << " prm1=" << v << "\n";
+      }
+  }
+  if (kept.empty()) KRO_PRIMS_RAISE_NULL();
+  const double cu = su / static_cast<double>(kept.size()), cv = sv / static_cast<double>(kept.size());
+  const KROMathVector2D xAxis(1.0, 0.0);
+  for (Kept& k : kept) {
+    const KROMathVector2D d(k.u - cu, k.v - cv);
+    k.angle = (d.GetX() == 0.0 && d.GetY() == 0.0) ? 0.0 : xAxis.GetAngleTo(d);
+  }
+  // Bubble sort over adjacent pairs: equal angles keep their order.
+  for (size_t pass = 0; pass + 1 < kept.size(); ++pass)
+    for (size_t k = 0; k + 1 < kept.size() - pass; ++k)
+      if (kept[k].angle > kept[k + 1].angle) std::swap(kept[k], kept[k + 1]);
+  const Kept* previous = &kept.back();
+  for (const Kept& k : kept) {
+    const double du = k.u - previous->u, dv = k.v - previous->v;
+    if (du * du + dv * dv < res * res) continue;
+    pcurves.push_back(factory->CreatePLine(KROSurParam(previous->u, previous->v, plane),
+                                           KROSurParam(k.u, k.v, plane), plane));
+    previous = &k;
+  }
+}
+
+}  // namespace kro_prims
