@@ -56,8 +56,9 @@ KROBody* FactoryImpl::CreateBody() {
 ObjectNode* FactoryImpl::Check(const KROGeometry* object, const char* what) const {
   std::string text = what ? what : "object";
   if (!object) KRORaiseGeoObIn("GeoObInNull", (text + " is null").c_str());
+  if (!_held.count(object))
+    KRORaiseGeoObIn("GeoObInForeign", (text + " belongs to another factory or was freed").c_str());
   ObjectNode* node = ObjectNode::Of(object);
-  if (!node || node->Factory() != this) KRORaiseGeoObIn("GeoObInForeign", (text + " belongs to another factory").c_str());
   if (node->Removed()) KRORaiseGeoObIn("GeoObInRemoved", (text + " was removed from its factory").c_str());
   return node;
 }
@@ -67,10 +68,12 @@ void FactoryImpl::Register(ObjectNode* node) {
   _byTag.push_back(node);
   node->_factory = this;
   node->_tag = static_cast<int32_t>(_byTag.size());
+  _held.insert(node->AsGeometry());
   ++_live;
 }
 
 int FactoryImpl::IsValidObject(const KROGeometry* object) const {
+  if (!object || !_held.count(object)) return 0;
   ObjectNode* node = ObjectNode::Of(object);
   return (node && node->Factory() == this && !node->Removed()) ? 1 : 0;
 }
@@ -95,8 +98,9 @@ int FactoryImpl::GetKeyCode(int32_t key) const {
 
 int FactoryImpl::Remove(KROGeometry* object, int mode) {
   if (!object) KRORaiseGeoObIn("GeoObInNull", "object to remove is null");
+  if (!_held.count(object))
+    KRORaiseGeoObIn("GeoObInForeign", "object to remove belongs to another factory or was freed");
   ObjectNode* node = ObjectNode::Of(object);
-  if (!node || node->Factory() != this) KRORaiseGeoObIn("GeoObInForeign", "object to remove belongs to another factory");
   if (node->Removed()) return 0;
   if (mode == 1 && node->UseCount() > 0) return 0;
   RemoveNode(node);
@@ -130,6 +134,7 @@ void FactoryImpl::TryFree(ObjectNode* node) {
   int32_t tag = node->Tag();
   if (tag >= 1 && tag <= static_cast<int32_t>(_byTag.size()) && _byTag[tag - 1] == node) {
     _byTag[tag - 1] = nullptr;
+    _held.erase(g);
     g->Release();
   }
 }
@@ -152,6 +157,7 @@ void FactoryImpl::Close() {
     }
   }
   _byTag.clear();
+  _held.clear();
   _live = 0;
 }
 

@@ -1,6 +1,7 @@
 #ifndef KROFactoryImpl_h
 #define KROFactoryImpl_h
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "KROGeoFactory.h"
@@ -128,6 +129,9 @@ class FactoryImpl : public KROGeoFactory {
   double _angular = 0.001;
   double _modelSize = 1.0e6;
   std::vector<ObjectNode*> _byTag;  // index tag - 1; null once freed
+  // Addresses of the objects not yet freed (tombstones included), so that a
+  // stale pointer is recognised without being read.
+  std::unordered_set<const KROGeometry*> _held;
   int _live = 0;
   bool _closing = false;
   std::map<int32_t, int> _keys;
