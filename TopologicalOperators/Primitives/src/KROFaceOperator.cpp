@@ -39,6 +39,37 @@ KROVertex* NewVertex(KROBody* body, KROGeoFactory* factory, KROMacroPoint*& macr
   return v;
 }
 
+// The edges of a loop of pcurves before they are joined: for each pcurve an
+// edge on its own edge curve, a vertex on its own macro point, and the
+// points at the pcurve's start (S) and end (E). With checkNull a missing
+// pcurve raises KROTopOpInError "TopOpInNull".
+struct LoopEdges {
+  std::vector<KROEdge*> edges;
+  std::vector<KROVertex*> vertices;
+  std::vector<KROMacroPoint*> macros;
+  std::vector<KROPointOnEdgeCurve*> S, E;
+};
+
+LoopEdges MakeLoopEdges(KROBody* body, KROGeoFactory* factory, size_t n, KROPCurve* const* pcurves, bool checkNull) {
+  LoopEdges l;
+  l.edges.resize(n);
+  l.vertices.resize(n);
+  l.macros.resize(n);
+  l.S.resize(n);
+  l.E.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    KROPCurve* pc = pcurves[i];
+    if (checkNull && !pc) KRO_PRIMS_RAISE_NULL();
+    KROEdgeCurve* curve = factory->CreateEdgeCurve(pc, 1);
+    l.edges[i] = body->CreateEdge();
+    l.edges[i]->SetGeometry(curve, 1);
+    l.vertices[i] = NewVertex(body, factory, l.macros[i]);
+    l.S[i] = factory->CreatePointOnEdgeCurve(pc, pc->GetStartParam(), curve);
+    l.E[i] = factory->CreatePointOnEdgeCurve(pc, pc->GetEndParam(), curve);
+  }
+  return l;
+}
+
 [[noreturn]] void RaiseHole(const char* text) {
   KROPLXOutput::std_err << text << "\n";
   KRO_PRIMS_RAISE_BAD_TOPOLOGY();
@@ -139,21 +170,9 @@ int KROFaceOperator::GetSurfaceBoundaries(KROSurface* surface, std::unique_ptr<K
   KROSurLimits limits;
   surface->GetLimits(limits);
   KROSurParam low = limits.GetLow(), high = limits.GetHigh();
-  const KROSurParam corners[4] = {KROSurParam(low.GetU(), low.GetV(), low.GetReference()),
-                                  KROSurParam(high.GetU(), low.GetV(), low.GetReference()),
-                                  KROSurParam(high.GetU(), high.GetV(), low.GetReference()),
-                                  KROSurParam(low.GetU(), high.GetV(), low.GetReference())};
-  boundary.reset(new KROPCurve*[4]);
-  int n = 0;
-  for (int i = 0; i < 4; ++i) {
-    const KROSurParam& a = corners[i];
-    const KROSurParam& b = corners[(i + 1) % 4];
-    if (surface->IsDegenerateSide(a, b)) continue;
-    boundary[n] = kro_prims::SideLine(GetFactory(), a, b, surface);
-    Report(KROPLXJournal::Creation, surface, boundary[n], nullptr);
-    ++n;
-  }
-  return n;
+  return kro_prims::RectangleSides(GetFactory(), surface, low, high, boundary, [&](KROPCurve* side) {
+    Report(KROPLXJournal::Creation, surface, side, nullptr);
+  });
 }
 
 void KROFaceOperator::Init(KROSurface* surface) {
@@ -162,16 +181,7 @@ void KROFaceOperator::Init(KROSurface* surface) {
     const KROString s = KROPLXInitItem(surface);
     KROPLXLogBook::GetStream() << "    " << Identifier() << "->Init(" << s.c_str() << ");" << "\n";
   }
-  if (!_builtDomain) {
-    _builtDomain = _workingBody->CreateDomain(2, 3, 3);
-    _workingBody->AddDomain(_builtDomain);
-  }
-  _face = _workingBody->CreateFace();
-  if (_infinite) _face->SetInfinite(1);
-  _builtDomain->AddCell(_face, 1);
-  _face->SetSurface(surface, 1);
-  _loop = _workingBody->CreateLoop(1);
-  _face->AddDomain(_loop);
+  _face = kro_prims::NewFaceWithLoop(_workingBody, _builtDomain, surface, _infinite != 0, _loop);
 }
 
 void KROFaceOperator::MakeFace() {
@@ -249,20 +259,12 @@ void KROFaceOperator::FillLoop(KROLoop* loop, int count, KROPCurve* const* pcurv
   }
   KROGeoFactory* factory = GetFactory();
   const size_t n = static_cast<size_t>(count);
-  std::vector<KROEdge*> edges(n);
-  std::vector<KROVertex*> vertices(n);
-  std::vector<KROMacroPoint*> macros(n);
-  std::vector<KROPointOnEdgeCurve*> S(n), E(n);
-  for (size_t i = 0; i < n; ++i) {
-    KROPCurve* pc = pcurves[i];
-    if (!pc) KRO_PRIMS_RAISE_NULL();
-    KROEdgeCurve* curve = factory->CreateEdgeCurve(pc, 1);
-    edges[i] = _workingBody->CreateEdge();
-    edges[i]->SetGeometry(curve, 1);
-    vertices[i] = NewVertex(_workingBody, factory, macros[i]);
-    S[i] = factory->CreatePointOnEdgeCurve(pc, pc->GetStartParam(), curve);
-    E[i] = factory->CreatePointOnEdgeCurve(pc, pc->GetEndParam(), curve);
-  }
+  LoopEdges made = MakeLoopEdges(_workingBody, factory, n, pcurves, true);
+  const std::vector<KROEdge*>& edges = made.edges;
+  const std::vector<KROVertex*>& vertices = made.vertices;
+  const std::vector<KROMacroPoint*>& macros = made.macros;
+  const std::vector<KROPointOnEdgeCurve*>& S = made.S;
+  const std::vector<KROPointOnEdgeCurve*>& E = made.E;
   auto meets = [&](KROPointOnEdgeCurve* p, KROPointOnEdgeCurve* q) {
     return p->GetMathPoint().DistanceTo(q->GetMathPoint()) < _tolerance;
   };
@@ -345,19 +347,12 @@ void KROFaceOperator::FillLoopAuto(KROLoop* loop, int count, KROPCurve* const* p
   }
   KROGeoFactory* factory = GetFactory();
   const size_t n = static_cast<size_t>(count);
-  std::vector<KROEdge*> edges(n);
-  std::vector<KROVertex*> vertices(n);
-  std::vector<KROMacroPoint*> macros(n);
-  std::vector<KROPointOnEdgeCurve*> S(n), E(n);
-  for (size_t i = 0; i < n; ++i) {
-    KROPCurve* pc = pcurves[i];
-    KROEdgeCurve* curve = factory->CreateEdgeCurve(pc, 1);
-    edges[i] = _workingBody->CreateEdge();
-    edges[i]->SetGeometry(curve, 1);
-    vertices[i] = NewVertex(_workingBody, factory, macros[i]);
-    S[i] = factory->CreatePointOnEdgeCurve(pc, pc->GetStartParam(), curve);
-    E[i] = factory->CreatePointOnEdgeCurve(pc, pc->GetEndParam(), curve);
-  }
+  LoopEdges made = MakeLoopEdges(_workingBody, factory, n, pcurves, false);
+  const std::vector<KROEdge*>& edges = made.edges;
+  const std::vector<KROVertex*>& vertices = made.vertices;
+  const std::vector<KROMacroPoint*>& macros = made.macros;
+  const std::vector<KROPointOnEdgeCurve*>& S = made.S;
+  const std::vector<KROPointOnEdgeCurve*>& E = made.E;
   for (size_t i = 0; i < n; ++i) {
     const size_t next = (i + 1) % n;
     const size_t previous = (i + n - 1) % n;

@@ -1,4 +1,5 @@
-// The polygon in which a plane meets a box (face and skin operators).
+// The polygon in which a plane meets a box, and the sides of a rectangle of
+// parameters (face and skin operators).
 #include <cmath>
 #include <vector>
 
@@ -25,6 +26,25 @@ KROPCurve* SideLine(KROGeoFactory* factory, const KROSurParam& a, const KROSurPa
   const KROSurParam middle(a, b, 0.5);
   const KROCrvLimits limits(-0.5 * length, 0.5 * length);
   return factory->CreatePLine(surface, middle, KROMathVector2D(du / length, dv / length), &limits);
+}
+
+int RectangleSides(KROGeoFactory* factory, KROSurface* surface, const KROSurParam& low, const KROSurParam& high,
+                   std::unique_ptr<KROPCurve*[]>& sides, const std::function<void(KROPCurve*)>& made) {
+  const KROSurParam corners[4] = {KROSurParam(low.GetU(), low.GetV(), low.GetReference()),
+                                  KROSurParam(high.GetU(), low.GetV(), low.GetReference()),
+                                  KROSurParam(high.GetU(), high.GetV(), low.GetReference()),
+                                  KROSurParam(low.GetU(), high.GetV(), low.GetReference())};
+  sides.reset(new KROPCurve*[4]);
+  int n = 0;
+  for (int i = 0; i < 4; ++i) {
+    const KROSurParam& a = corners[i];
+    const KROSurParam& b = corners[(i + 1) % 4];
+    if (surface->IsDegenerateSide(a, b)) continue;
+    sides[n] = SideLine(factory, a, b, surface);
+    made(sides[n]);
+    ++n;
+  }
+  return n;
 }
 
 void CheckPlaneCrossesBox(KROPlane* plane, const KROMathBox& box) {

@@ -7,10 +7,24 @@
 #include "KROListPtr.h"
 #include "KROTopOpErrorConverter.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class KROBody;
+class KROCurve;
+class KRODomain;
+class KROEdge;
+class KROEdgeCurve;
+class KROFace;
 class KROGeometry;
 class KROGeoFactory;
+class KROLoop;
+class KROMacroPoint;
+class KROPointOnEdgeCurve;
+class KROShell;
+class KROVertex;
+class KROVolume;
 class KROMathBox;
 class KROPCurve;
 class KROPLXJournalList;
@@ -79,6 +93,13 @@ void GuardedBuild(KROGeoFactory* factory, Build build, Failed failed) {
 // line's parameter is bounded by the model size.
 KROPCurve* SideLine(KROGeoFactory* factory, const KROSurParam& a, const KROSurParam& b, KROSurface* surface);
 
+// The sides of the rectangle of parameters from low to high as line pcurves
+// on the surface (SideLine), counter-clockwise from low, leaving out the
+// sides on which the surface degenerates; made() is told each side as soon
+// as it is made. Answers how many sides there are (at most four).
+int RectangleSides(KROGeoFactory* factory, KROSurface* surface, const KROSurParam& low, const KROSurParam& high,
+                   std::unique_ptr<KROPCurve*[]>& sides, const std::function<void(KROPCurve*)>& made);
+
 // The polygon in which a plane meets a box, as line pcurves on the plane
 // running counter-clockwise in its parameters (the first one closes the
 // polygon from the last corner to the first): the box's twelve edge lines
@@ -93,6 +114,39 @@ void PlaneBoxPolygon(KROGeoFactory* factory, KROPlane* plane, const KROMathBox& 
                      std::vector<KROPCurve*>& pcurves);
 // Only the crossing test and its message (raises as above).
 void CheckPlaneCrossesBox(KROPlane* plane, const KROMathBox& box);
+
+// The cells of a solid of one volume before its geometry: a body with one
+// lump, volume and shell, faces each holding one loop, edges, and vertices
+// each on its own macro point.
+struct SolidCells {
+  KROBody* body = nullptr;
+  KRODomain* lump = nullptr;
+  KROVolume* volume = nullptr;
+  KROShell* shell = nullptr;
+  std::vector<KROFace*> faces;
+  std::vector<KROLoop*> loops;
+  std::vector<KROEdge*> edges;
+  std::vector<KROVertex*> vertices;
+  std::vector<KROMacroPoint*> points;
+};
+// Makes the cells, in this order: body, lump, volume, shell, then the faces
+// with their loops, the edges, the vertices with their points. With
+// joinLump the volume joins the lump and the lump the body right away;
+// without it the caller joins them once the faces are built.
+SolidCells MakeSolidCells(KROGeoFactory* factory, int faces, int edges, int vertices, bool joinLump = true);
+
+// A new face of the body on the surface (side 1), infinite when asked, in
+// the shell `domain` (made and added to the body first when there is none
+// yet), holding one new loop, handed back in `loop`.
+KROFace* NewFaceWithLoop(KROBody* body, KRODomain*& domain, KROSurface* surface, bool infinite, KROLoop*& loop);
+
+// Bounds an edge by two vertices: points at the start and end parameters of
+// `on` (the edge curve `curve` itself or one of its members) are made on
+// `curve`, join the macro points m0 and m1, and v0 bounds the edge at its
+// start, v1 at its end. The points are handed back when asked for.
+void BoundEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* curve, KROCurve* on, KROVertex* v0,
+               KROMacroPoint* m0, KROVertex* v1, KROMacroPoint* m1, KROPointOnEdgeCurve** start = nullptr,
+               KROPointOnEdgeCurve** end = nullptr);
 
 // Log-book item of one replayed operation: opened by the constructor
 // (Records answers whether lines are to be written), closed by the

@@ -309,21 +309,9 @@ void KROSkinOperator::SetLimits(const KROSurLimits& limits) {
 
 int KROSkinOperator::GetSurfaceBoundaries(KROSurface* surface, std::unique_ptr<KROPCurve*[]>& boundary) {
   KROSurParam low = _limits->GetLow(), high = _limits->GetHigh();
-  const KROSurParam corners[4] = {KROSurParam(low.GetU(), low.GetV(), low.GetReference()),
-                                  KROSurParam(high.GetU(), low.GetV(), low.GetReference()),
-                                  KROSurParam(high.GetU(), high.GetV(), low.GetReference()),
-                                  KROSurParam(low.GetU(), high.GetV(), low.GetReference())};
-  boundary.reset(new KROPCurve*[4]);
-  int n = 0;
-  for (int i = 0; i < 4; ++i) {
-    const KROSurParam& a = corners[i];
-    const KROSurParam& b = corners[(i + 1) % 4];
-    if (surface->IsDegenerateSide(a, b)) continue;
-    boundary[n] = kro_prims::SideLine(GetFactory(), a, b, surface);
-    Report(KROPLXJournal::Creation, surface, boundary[n], nullptr);
-    ++n;
-  }
-  return n;
+  return kro_prims::RectangleSides(GetFactory(), surface, low, high, boundary, [&](KROPCurve* side) {
+    Report(KROPLXJournal::Creation, surface, side, nullptr);
+  });
 }
 
 // ---------------------------------------------------------------- single face
@@ -335,17 +323,8 @@ void KROSkinOperator::Init(KROSurface* surface) {
     const KROString s = KROPLXInitItem(surface);
     KROPLXLogBook::GetStream() << "    " << Identifier() << "->Init(" << s.c_str() << ");" << "\n";
   }
-  if (!_builtDomain) {
-    _builtDomain = _workingBody->CreateDomain(2, 3, 3);
-    _workingBody->AddDomain(_builtDomain);
-  }
-  _face = _workingBody->CreateFace();
-  if (_infinite) _face->SetInfinite(1);
-  _builtDomain->AddCell(_face, 1);
-  _face->SetSurface(surface, 1);
+  _face = kro_prims::NewFaceWithLoop(_workingBody, _builtDomain, surface, _infinite != 0, _loop);
   _surface = surface;
-  _loop = _workingBody->CreateLoop(1);
-  _face->AddDomain(_loop);
 }
 
 void KROSkinOperator::MakeSingleFace() {

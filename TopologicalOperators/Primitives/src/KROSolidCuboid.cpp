@@ -1,6 +1,7 @@
 #include "KROSolidCuboid.h"
 
 #include <cmath>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROEdge.h"
@@ -61,31 +62,16 @@ KROSolidCuboid::KROSolidCuboid(KROGeoFactory* factory, const KROMathPoint& origi
       [&]() {
         const KROMathPoint corners[8] = {origin,         origin + u,     origin + v,     origin + w,
                                          origin + u + v, origin + u + w, origin + v + w, origin + u + v + w};
-        _result = factory->CreateBody();
-        KROBody* body = _result;
-        KRODomain* lump = body->CreateDomain(3, 3, 3);
-        KROVolume* volume = body->CreateVolume();
-        KROShell* shell = body->CreateShell(1);
-        lump->AddCell(volume, 1);
-        body->AddDomain(lump);
-        volume->AddDomain(shell);
-
-        KROFace* faces[6];
-        KROLoop* loops[6];
-        KROEdge* edges[12];
-        KROVertex* vertices[8];
-        KROMacroPoint* points[8];
-        for (int f = 0; f < 6; ++f) {
-          faces[f] = body->CreateFace();
-          loops[f] = body->CreateLoop(1);
-          faces[f]->AddDomain(loops[f]);
-        }
-        for (int e = 0; e < 12; ++e) edges[e] = body->CreateEdge();
-        for (int n = 0; n < 8; ++n) {
-          vertices[n] = body->CreateVertex();
-          points[n] = factory->CreateMacroPoint();
-          vertices[n]->SetPoint(points[n]);
-        }
+        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 6, 12, 8);
+        _result = cells.body;
+        KROBody* body = cells.body;
+        KROVolume* volume = cells.volume;
+        KROShell* shell = cells.shell;
+        const std::vector<KROFace*>& faces = cells.faces;
+        const std::vector<KROLoop*>& loops = cells.loops;
+        const std::vector<KROEdge*>& edges = cells.edges;
+        const std::vector<KROVertex*>& vertices = cells.vertices;
+        const std::vector<KROMacroPoint*>& points = cells.points;
 
         KROPlane* planes[6];
         for (int f = 0; f < 6; ++f) {
@@ -111,12 +97,8 @@ KROSolidCuboid::KROSolidCuboid(KROGeoFactory* factory, const KROMathPoint& origi
         }
         for (int e = 0; e < 12; ++e) {
           KROEdgeCurve* curve = edges[e]->GetCurve();
-          KROPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(curve, curve->GetStartParam(), curve);
-          KROPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(curve, curve->GetEndParam(), curve);
-          points[kEdgeEnds[e][0]]->AddPoint(start);
-          points[kEdgeEnds[e][1]]->AddPoint(end);
-          edges[e]->AddBoundingCell(vertices[kEdgeEnds[e][0]], 1, nullptr, start);
-          edges[e]->AddBoundingCell(vertices[kEdgeEnds[e][1]], -1, nullptr, end);
+          const int v0 = kEdgeEnds[e][0], v1 = kEdgeEnds[e][1];
+          kro_prims::BoundEdge(factory, edges[e], curve, curve, vertices[v0], points[v0], vertices[v1], points[v1]);
         }
         for (int f = 0; f < 6; ++f)
           for (int i = 0; i < 4; ++i) {

@@ -5,14 +5,24 @@
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLoop.h"
+#include "KROMacroPoint.h"
 #include "KROMathPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROShell.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
 #include "KROTypeCodes.h"
+#include "KROVertex.h"
+#include "KROVolume.h"
 
 // ---------------------------------------------------------------- helpers
 
@@ -45,6 +55,58 @@ void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, con
 }
 
 double Resolution(KROGeoFactory* factory) { return factory ? factory->GetResolution(0) : 0.001; }
+
+SolidCells MakeSolidCells(KROGeoFactory* factory, int faces, int edges, int vertices, bool joinLump) {
+  SolidCells c;
+  c.body = factory->CreateBody();
+  c.lump = c.body->CreateDomain(3, 3, 3);
+  c.volume = c.body->CreateVolume();
+  c.shell = c.body->CreateShell(1);
+  if (joinLump) {
+    c.lump->AddCell(c.volume, 1);
+    c.body->AddDomain(c.lump);
+  }
+  c.volume->AddDomain(c.shell);
+  for (int f = 0; f < faces; ++f) {
+    c.faces.push_back(c.body->CreateFace());
+    c.loops.push_back(c.body->CreateLoop(1));
+    c.faces.back()->AddDomain(c.loops.back());
+  }
+  for (int e = 0; e < edges; ++e) c.edges.push_back(c.body->CreateEdge());
+  for (int n = 0; n < vertices; ++n) {
+    c.vertices.push_back(c.body->CreateVertex());
+    c.points.push_back(factory->CreateMacroPoint());
+    c.vertices.back()->SetPoint(c.points.back());
+  }
+  return c;
+}
+
+KROFace* NewFaceWithLoop(KROBody* body, KRODomain*& domain, KROSurface* surface, bool infinite, KROLoop*& loop) {
+  if (!domain) {
+    domain = body->CreateDomain(2, 3, 3);
+    body->AddDomain(domain);
+  }
+  KROFace* face = body->CreateFace();
+  if (infinite) face->SetInfinite(1);
+  domain->AddCell(face, 1);
+  face->SetSurface(surface, 1);
+  loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  return face;
+}
+
+void BoundEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* curve, KROCurve* on, KROVertex* v0,
+               KROMacroPoint* m0, KROVertex* v1, KROMacroPoint* m1, KROPointOnEdgeCurve** start,
+               KROPointOnEdgeCurve** end) {
+  KROPointOnEdgeCurve* p0 = factory->CreatePointOnEdgeCurve(on, on->GetStartParam(), curve);
+  KROPointOnEdgeCurve* p1 = factory->CreatePointOnEdgeCurve(on, on->GetEndParam(), curve);
+  m0->AddPoint(p0);
+  m1->AddPoint(p1);
+  edge->AddBoundingCell(v0, 1, nullptr, p0);
+  edge->AddBoundingCell(v1, -1, nullptr, p1);
+  if (start) *start = p0;
+  if (end) *end = p1;
+}
 
 FactoryMark::FactoryMark(KROGeoFactory* factory) : _factory(factory) {
   if (!_factory) return;

@@ -1,5 +1,7 @@
 #include "KROSolidSphere.h"
 
+#include <vector>
+
 #include "KROBody.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -47,31 +49,16 @@ KROSolidSphere::KROSolidSphere(KROGeoFactory* factory, const KROMathPoint& cente
   kro_prims::GuardedBuild(
       factory,
       [&]() {
-        _result = factory->CreateBody();
-        KROBody* body = _result;
-        KRODomain* lump = body->CreateDomain(3, 3, 3);
-        KROVolume* volume = body->CreateVolume();
-        KROShell* shell = body->CreateShell(1);
-        lump->AddCell(volume, 1);
-        body->AddDomain(lump);
-        volume->AddDomain(shell);
-
-        KROFace* faces[4];
-        KROLoop* loops[4];
-        KROEdge* edges[6];
-        KROVertex* vertices[4];
-        KROMacroPoint* points[4];
-        for (int f = 0; f < 4; ++f) {
-          faces[f] = body->CreateFace();
-          loops[f] = body->CreateLoop(1);
-          faces[f]->AddDomain(loops[f]);
-        }
-        for (int e = 0; e < 6; ++e) edges[e] = body->CreateEdge();
-        for (int n = 0; n < 4; ++n) {
-          vertices[n] = body->CreateVertex();
-          points[n] = factory->CreateMacroPoint();
-          vertices[n]->SetPoint(points[n]);
-        }
+        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 6, 4);
+        _result = cells.body;
+        KROBody* body = cells.body;
+        KROVolume* volume = cells.volume;
+        KROShell* shell = cells.shell;
+        const std::vector<KROFace*>& faces = cells.faces;
+        const std::vector<KROLoop*>& loops = cells.loops;
+        const std::vector<KROEdge*>& edges = cells.edges;
+        const std::vector<KROVertex*>& vertices = cells.vertices;
+        const std::vector<KROMacroPoint*>& points = cells.points;
 
         // Two spheres on the world frame moved to the centre: F1 and F2 on
         // the first, F3 and F4 on the second.

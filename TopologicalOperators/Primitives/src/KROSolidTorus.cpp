@@ -1,5 +1,7 @@
 #include "KROSolidTorus.h"
 
+#include <vector>
+
 #include "KROBody.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -59,29 +61,17 @@ KROSolidTorus::KROSolidTorus(KROGeoFactory* factory, const KROMathAxis& axis, co
   kro_prims::GuardedBuild(
       factory,
       [&]() {
-        _result = factory->CreateBody();
-        KROBody* body = _result;
-        KRODomain* lump = body->CreateDomain(3, 3, 3);
-        KROVolume* volume = body->CreateVolume();
-        KROShell* shell = body->CreateShell(1);
-        volume->AddDomain(shell);
-
-        KROFace* faces[4];
-        KROLoop* loops[4];
-        KROEdge* edges[8];
-        KROVertex* vertices[4];
-        KROMacroPoint* points[4];
-        for (int f = 0; f < 4; ++f) {
-          faces[f] = body->CreateFace();
-          loops[f] = body->CreateLoop(1);
-          faces[f]->AddDomain(loops[f]);
-        }
-        for (int e = 0; e < 8; ++e) edges[e] = body->CreateEdge();
-        for (int n = 0; n < 4; ++n) {
-          vertices[n] = body->CreateVertex();
-          points[n] = factory->CreateMacroPoint();
-          vertices[n]->SetPoint(points[n]);
-        }
+        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 8, 4, false);
+        _result = cells.body;
+        KROBody* body = cells.body;
+        KRODomain* lump = cells.lump;
+        KROVolume* volume = cells.volume;
+        KROShell* shell = cells.shell;
+        const std::vector<KROFace*>& faces = cells.faces;
+        const std::vector<KROLoop*>& loops = cells.loops;
+        const std::vector<KROEdge*>& edges = cells.edges;
+        const std::vector<KROVertex*>& vertices = cells.vertices;
+        const std::vector<KROMacroPoint*>& points = cells.points;
 
         KROTorus* tori[4];
         for (int f = 0; f < 4; ++f) {
@@ -101,13 +91,9 @@ KROSolidTorus::KROSolidTorus(KROGeoFactory* factory, const KROMathAxis& axis, co
           KROCurve* members[2] = {lines[e][0], lines[e][1]};
           KROEdgeCurve* curve = factory->CreateMergedCurve(2, members, nullptr, 0.0);
           edges[e]->SetCurve(curve, 1);
-          KROCurve* first = lines[e][0];
-          starts[e] = factory->CreatePointOnEdgeCurve(first, first->GetStartParam(), curve);
-          ends[e] = factory->CreatePointOnEdgeCurve(first, first->GetEndParam(), curve);
-          points[kEnds[e][0]]->AddPoint(starts[e]);
-          points[kEnds[e][1]]->AddPoint(ends[e]);
-          edges[e]->AddBoundingCell(vertices[kEnds[e][0]], 1, nullptr, starts[e]);
-          edges[e]->AddBoundingCell(vertices[kEnds[e][1]], -1, nullptr, ends[e]);
+          const int v0 = kEnds[e][0], v1 = kEnds[e][1];
+          kro_prims::BoundEdge(factory, edges[e], curve, lines[e][0], vertices[v0], points[v0], vertices[v1], points[v1],
+                               &starts[e], &ends[e]);
         }
 
         // Loops bounded without geometry, then each edge's two lines.

@@ -1,6 +1,6 @@
 // Naming of the result cells: registration of the naming classes, the walk
 // of the report journal, subdivision neighbours and adjacency names.
-#include "OperatorTestSupport.h"
+#include "../OperatorTestSupport.h"
 
 #include <vector>
 

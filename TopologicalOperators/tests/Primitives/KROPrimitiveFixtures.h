@@ -4,11 +4,14 @@
 // library's own primitives and skin operator, and the checks the tests of
 // those bodies share. Header only; include it by its path from another
 // test folder ("../Primitives/KROPrimitiveFixtures.h").
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -21,6 +24,7 @@
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
+#include "KROPLXOutput.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROShell.h"
@@ -50,6 +54,27 @@ class FactoryScope {
 
  private:
   KROGeoFactory* _factory;
+};
+
+// The standard streams captured from construction until End (or the end of
+// the scope), silencing the operators' banners and traces; out and err hold
+// what was written.
+struct CapturedStreams {
+  CapturedStreams() {
+    KROPLXOutput::std_out.BeginCapture();
+    KROPLXOutput::std_err.BeginCapture();
+  }
+  ~CapturedStreams() { End(); }
+  CapturedStreams(const CapturedStreams&) = delete;
+  CapturedStreams& operator=(const CapturedStreams&) = delete;
+  void End() {
+    if (done) return;
+    out = KROPLXOutput::std_out.EndCapture();
+    err = KROPLXOutput::std_err.EndCapture();
+    done = true;
+  }
+  std::string out, err;
+  bool done = false;
 };
 
 // ---- builders (each answers the body, completed and frozen)
@@ -205,6 +230,27 @@ inline bool FaceOutwardNormal(KROBody* body, KROFace* face, KROMathPoint& point,
   const int16_t side = face->GetMatterSide(volumes[1]);
   outward = normal * static_cast<double>(-side * sense);
   return true;
+}
+
+// ---- checks
+
+// The kernel's checker finds nothing wrong with the body.
+inline void ExpectValid(KROBody* body) {
+  KROBodyChecker checker(body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << ": " << checker.GetMessage();
+}
+
+// Every face's outward normal points away from `inside` (a point from which
+// the whole solid is seen: convex solids).
+inline void ExpectNormalsAwayFrom(KROBody* body, const KROMathPoint& inside) {
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROMathPoint p;
+    KROMathVector n;
+    ASSERT_TRUE(FaceOutwardNormal(body, static_cast<KROFace*>(faces[i]), p, n)) << "face " << i;
+    EXPECT_GT((p - inside) * n, 0.0) << "face " << i;
+  }
 }
 
 // What a call raised: class, key, catalog and number (raised false when

@@ -20,27 +20,6 @@ using namespace kro_fixtures;
 
 namespace {
 
-struct Captured {
-  Captured() {
-    KROPLXOutput::std_out.BeginCapture();
-    KROPLXOutput::std_err.BeginCapture();
-  }
-  void End() {
-    if (done) return;
-    out = KROPLXOutput::std_out.EndCapture();
-    err = KROPLXOutput::std_err.EndCapture();
-    done = true;
-  }
-  ~Captured() { End(); }
-  std::string out, err;
-  bool done = false;
-};
-
-void ExpectValid(KROBody* body) {
-  KROBodyChecker checker(body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << ": " << checker.GetMessage();
-}
-
 double OuterArea(KROFace* face) { return static_cast<KROLoop*>(face->GetDomain(1))->CalcArea(); }
 
 std::vector<int16_t> EdgeOrientations(KROBody* body) {
@@ -59,7 +38,7 @@ TEST(FaceOperator, SurfaceWithinItsLimitsAndBanner) {
   FactoryScope f;
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   plane->SetLimits(KROSurLimits(0, 2, 0, 3, plane));
-  Captured io;
+  CapturedStreams io;
   KROFaceOperator op(f, plane);
   op.Run();
   io.End();
@@ -76,7 +55,7 @@ TEST(FaceOperator, SurfaceWithinItsLimitsAndBanner) {
 TEST(FaceOperator, FullPlaneIsInfinite) {
   FactoryScope f;
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
-  Captured io;
+  CapturedStreams io;
   KROFaceOperator op(f, plane);
   op.Run();
   EXPECT_EQ(op.GetFace()->GetInfinite(), 1);
@@ -103,7 +82,7 @@ TEST(FaceOperator, DirectionsOfThePCurvesAreFoundFromTheirNeighbours) {
       const KROSurParam& b = corners[(i + 1) % 4];
       pcurves[i] = c.reversed[i] ? f.Get()->CreatePLine(b, a, plane) : f.Get()->CreatePLine(a, b, plane);
     }
-    Captured io;
+    CapturedStreams io;
     KROFaceOperator op(f, 4, pcurves);
     op.Run();
     ExpectValid(op.GetResult());
@@ -122,7 +101,7 @@ TEST(FaceOperator, TwoHalfCirclesClosingOnEachOther) {
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   KROPCurve* halves[2] = {f.Get()->CreatePCircle(2.0, KROSurParam(0, 0), 0.0, KROPI, plane),
                           f.Get()->CreatePCircle(2.0, KROSurParam(0, 0), KROPI, KRO2PI, plane)};
-  Captured io;
+  CapturedStreams io;
   KROFaceOperator op(f, 2, halves);
   op.Run();
   ExpectValid(op.GetResult());
@@ -133,7 +112,7 @@ TEST(FaceOperator, OneClosedPCurveIsSplitAtItsMiddle) {
   FactoryScope f;
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   KROPCurve* circle = f.Get()->CreatePCircle(1.5, KROSurParam(1, 1), 0.0, KRO2PI, plane);
-  Captured io;
+  CapturedStreams io;
   KROFaceOperator op(f, 1, &circle);
   op.Run();
   KROBody* body = op.GetResult();
@@ -162,7 +141,7 @@ TEST(FaceOperator, PlaneThroughBoxCornersSkipsRepeatedPoints) {
   // x + y + z = 10 meets the box [0,10]^3 in the triangle of three of its
   // corners, each found on two box edges.
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 1, 1));
-  Captured io;
+  CapturedStreams io;
   KROFaceOperator op(f, plane, KROMathBox(0, 10, 0, 10, 0, 10));
   op.Run();
   io.End();
@@ -178,7 +157,7 @@ TEST(FaceOperator, PlaneThroughBoxCornersSkipsRepeatedPoints) {
 TEST(FaceOperator, InnerLoopAndBadInput) {
   FactoryScope f;
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
-  Captured io;
+  CapturedStreams io;
   KROFaceOperator op(f, plane, KROMathBox(-5, 5, -5, 5, -1, 1));
   KROPCurve* hole = f.Get()->CreatePCircle(1.0, KROSurParam(0, 0), 0.0, KRO2PI, plane);
   op.AddInternalLoop(1, &hole);
@@ -230,7 +209,7 @@ TEST(FaceOperator, CheckCrossingFindsEdgesCrossingInsideTheFace) {
   {
     // A square: edges meet only at their ends.
     std::vector<KROPCurve*> square = loop({{0, 0}, {2, 0}, {2, 2}, {0, 2}});
-    Captured io;
+    CapturedStreams io;
     KROFaceOperator op(f, 4, square.data());
     op.Run();
     op.CheckCrossing();
@@ -243,7 +222,7 @@ TEST(FaceOperator, CheckCrossingFindsEdgesCrossingInsideTheFace) {
   {
     // A bow tie: its first and third edges cross at (1, 1).
     std::vector<KROPCurve*> bowTie = loop({{0, 0}, {2, 2}, {2, 0}, {0, 2}});
-    Captured io;
+    CapturedStreams io;
     KROFaceOperator op(f, 4, bowTie.data());
     op.Run();
     const CaughtError e = CatchError([&] { op.CheckCrossing(); });

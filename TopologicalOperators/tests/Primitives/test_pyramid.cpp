@@ -18,22 +18,6 @@ using namespace kro_fixtures;
 
 namespace {
 
-void ExpectValid(KROBody* body) {
-  KROBodyChecker checker(body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << ": " << checker.GetMessage();
-}
-
-void ExpectNormalsAwayFrom(KROBody* body, const KROMathPoint& inside) {
-  KROListPtrKROCell faces;
-  body->GetAllCells(faces, 2);
-  for (int i = 1; i <= faces.Size(); ++i) {
-    KROMathPoint p;
-    KROMathVector n;
-    ASSERT_TRUE(FaceOutwardNormal(body, static_cast<KROFace*>(faces[i]), p, n)) << "face " << i;
-    EXPECT_GT((p - inside) * n, 0.0) << "face " << i;
-  }
-}
-
 TEST(SolidPyramid, TriangularPyramidAboveOrBelowItsBase) {
   const KROMathPoint p0(0, 0, 0), p1(4, 0, 0), p2(0, 3, 0);
   for (double height : {6.0, -6.0}) {

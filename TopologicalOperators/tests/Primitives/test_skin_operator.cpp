@@ -26,19 +26,6 @@ using namespace kro_fixtures;
 
 namespace {
 
-// Standard streams silenced while the operators write their banners and traces.
-struct QuietStreams {
-  QuietStreams() {
-    KROPLXOutput::std_out.BeginCapture();
-    KROPLXOutput::std_err.BeginCapture();
-  }
-  ~QuietStreams() {
-    KROPLXOutput::std_out.EndCapture();
-    err = KROPLXOutput::std_err.EndCapture();
-  }
-  std::string err;
-};
-
 double EdgeLength(KROEdge* edge) {
   KROCrvParam a, b;
   edge->GetVerticesParamsOnEdgeCurve(&a, &b);
@@ -55,15 +42,10 @@ double LoopPerimeter(KRODomain* loop) {
 
 KROFace* FirstFace(KROShell* shell) { return static_cast<KROFace*>(shell->GetCell(1)); }
 
-void ExpectValid(KROBody* body) {
-  KROBodyChecker checker(body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << ": " << checker.GetMessage();
-}
-
 // ------------------------------------------------------------------ planar
 
 TEST(SkinOperator, PlaneInBoxGivesOneSquareFace) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 0, 1));
   const KROMathBox box(0, 10, 0, 10, 0, 10);
@@ -107,7 +89,7 @@ TEST(SkinOperator, FullPlaneGivesAnInfiniteFaceBoundedByTheSidesOfItsLimits) {
 }
 
 TEST(SkinOperator, ObliquePlaneThroughBoxGivesTheHexagon) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   // The plane x + y + z = 15 cuts the box [0,10]^3 in a regular hexagon of
   // side 5 sqrt 2.
@@ -156,7 +138,7 @@ Square MakeSquare(KROGeoFactory* f, const bool reversed[4]) {
 }
 
 TEST(SkinOperator, PCurvesWithoutOrientationsAreOrientedByTheArrangement) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   struct Case {
     const char* name;
     bool reversed[4];
@@ -189,7 +171,7 @@ TEST(SkinOperator, PCurvesWithoutOrientationsAreOrientedByTheArrangement) {
 }
 
 TEST(SkinOperator, ClockwiseOrientedInputTurnsTheFaceOver) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   const bool none[4] = {false, false, false, false};
   Square s = MakeSquare(f, none);
@@ -212,7 +194,7 @@ TEST(SkinOperator, ClockwiseOrientedInputTurnsTheFaceOver) {
 }
 
 TEST(SkinOperator, InnerLoopOfOneCircleGivesAHole) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   const bool none[4] = {false, false, false, false};
   Square s = MakeSquare(f, none);
@@ -284,7 +266,7 @@ TEST(SkinOperator, BadPCurveInputRaisesThePartsErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QuietStreams quiet;
+    CapturedStreams quiet;
     const int before = g->GetNbObjects();
     const CaughtError e = CatchError(c.call);
     ASSERT_TRUE(e.raised);
@@ -299,7 +281,7 @@ TEST(SkinOperator, BadPCurveInputRaisesThePartsErrors) {
 // ------------------------------------------------------------------ closed surfaces
 
 TEST(SkinOperator, FullCylinderGivesTwoFacesWhoseSeamCarriesTwoPCurves) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, KRO2PI);
   KROSkinOperator op(f, cylinder);
@@ -337,7 +319,7 @@ TEST(SkinOperator, FullCylinderGivesTwoFacesWhoseSeamCarriesTwoPCurves) {
 }
 
 TEST(SkinOperator, FullTorusGivesFourFacesAndEightSharedEdges) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROTorus* torus = f.Get()->CreateTorus(KROMathAxis(), 10.0, 0.0, KRO2PI, 2.0, 0.0, KRO2PI);
   KROSkinOperator op(f, torus);
@@ -359,7 +341,7 @@ TEST(SkinOperator, FullTorusGivesFourFacesAndEightSharedEdges) {
 }
 
 TEST(SkinOperator, FullSphereMergesThePoleVertices) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROSphere* sphere = f.Get()->CreateSphere(KROMathPoint(0, 0, 0), 3.0);
   KROSkinOperator op(f, sphere);
@@ -374,7 +356,7 @@ TEST(SkinOperator, FullSphereMergesThePoleVertices) {
 }
 
 TEST(SkinOperator, NarrowerLimitsGiveOneFaceAndSetLimitsSwitchesOnce) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 1.0, 0.0, 5.0, 0.0, KRO2PI);
   KROSurLimits half(0.0, KROPI, 0.0, 5.0, cylinder);
@@ -416,7 +398,7 @@ TEST(SkinOperator, DISABLED_HoleInFullCylinderIsCutByTheDifference) {
 }
 
 TEST(SkinOperator, HoleInClosedSkinRaisesNoEngineAndKeepsTheSkin) {
-  QuietStreams quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, KRO2PI);
   KROSkinOperator op(f, cylinder);

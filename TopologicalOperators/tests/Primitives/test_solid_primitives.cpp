@@ -42,24 +42,6 @@ void ExpectEdgesUsedTwiceOpposite(KROBody* body) {
   }
 }
 
-// Every face's outward normal points away from `inside` (a point from which
-// the whole solid is seen: convex solids).
-void ExpectNormalsAwayFrom(KROBody* body, const KROMathPoint& inside) {
-  KROListPtrKROCell faces;
-  body->GetAllCells(faces, 2);
-  for (int i = 1; i <= faces.Size(); ++i) {
-    KROMathPoint p;
-    KROMathVector n;
-    ASSERT_TRUE(FaceOutwardNormal(body, static_cast<KROFace*>(faces[i]), p, n)) << "face " << i;
-    EXPECT_GT((p - inside) * n, 0.0) << "face " << i;
-  }
-}
-
-void ExpectChecked(KROBody* body) {
-  KROBodyChecker checker(body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << ": " << checker.GetMessage();
-}
-
 void ExpectCounts(KROBody* body, int faces, int edges, int vertices) {
   const TopologyCounts c = CountTopology(body);
   EXPECT_EQ(c.lumps, 1);
@@ -107,7 +89,7 @@ TEST(SolidCuboid, ClosedOutwardSolidWithExactCorners) {
     ASSERT_NE(body, nullptr);
     EXPECT_TRUE(body->IsCompleted());
     ExpectCounts(body, 6, 12, 8);
-    ExpectChecked(body);
+    ExpectValid(body);
     ExpectEdgesUsedTwiceOpposite(body);
     const KROMathVector u = c.p1 - c.o, v = c.p2 - c.o, w = c.p3 - c.o;
     const KROMathPoint centroid = c.o + (u + v + w) * 0.5;
@@ -157,7 +139,7 @@ TEST(SolidCylinder, HalvesDiscsAndSeamAgreeWithTheAxis) {
     KROBody* body = cylinder.GetResult();
     ASSERT_NE(body, nullptr);
     ExpectCounts(body, 4, 6, 4);
-    ExpectChecked(body);
+    ExpectValid(body);
     ExpectEdgesUsedTwiceOpposite(body);
     ExpectNormalsAwayFrom(body, c.b + (c.t - c.b) * 0.5);
     EXPECT_LT(MaxPCurveGap(body), 1e-7);
@@ -193,7 +175,7 @@ TEST(SolidCylinder, ThreePointFormTakesTheRadiusFromTheAxisWhateverTheHeight) {
   KROSolidCylinder cylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), KROMathPoint(0, 2, 25));
   KROBody* body = cylinder.GetResult();
   ASSERT_NE(body, nullptr);
-  ExpectChecked(body);
+  ExpectValid(body);
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(body), KROPI * 4.0 * 10.0, 1e-5);
 }
 
@@ -208,7 +190,7 @@ TEST(SolidSphere, FourFacesMeetingAtThePoles) {
   KROBody* body = sphere.GetResult();
   ASSERT_NE(body, nullptr);
   ExpectCounts(body, 4, 6, 4);
-  ExpectChecked(body);
+  ExpectValid(body);
   ExpectEdgesUsedTwiceOpposite(body);
   ExpectNormalsAwayFrom(body, c);
   EXPECT_LT(MaxPCurveGap(body), 1e-7);
@@ -245,7 +227,7 @@ TEST(SolidTorus, FourQuartersOfGenusOne) {
   KROBody* body = torus.GetResult();
   ASSERT_NE(body, nullptr);
   ExpectCounts(body, 4, 8, 4);
-  ExpectChecked(body);
+  ExpectValid(body);
   ExpectEdgesUsedTwiceOpposite(body);
   EXPECT_LT(MaxPCurveGap(body), 1e-7);
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(body), 2.0 * KROPI * KROPI * R * m * m, 1e-3);

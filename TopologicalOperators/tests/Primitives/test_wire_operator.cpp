@@ -25,27 +25,6 @@ using namespace kro_fixtures;
 
 namespace {
 
-struct Quiet {
-  Quiet() {
-    KROPLXOutput::std_out.BeginCapture();
-    KROPLXOutput::std_err.BeginCapture();
-  }
-  ~Quiet() { End(); }
-  void End() {
-    if (done) return;
-    out = KROPLXOutput::std_out.EndCapture();
-    err = KROPLXOutput::std_err.EndCapture();
-    done = true;
-  }
-  std::string out, err;
-  bool done = false;
-};
-
-void ExpectValid(KROBody* body) {
-  KROBodyChecker checker(body);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << ": " << checker.GetMessage();
-}
-
 KROWire* OnlyWire(KROBody* body) {
   EXPECT_EQ(body->GetNbDomains(), 1);
   return dynamic_cast<KROWire*>(body->GetDomain(1));
@@ -62,7 +41,7 @@ std::vector<KROMathPoint> WirePoints(KROWire* wire) {
 // ------------------------------------------------------------------ wire operator
 
 TEST(WireOperator, WholeCircleGivesAClosedWireOfTwoEdges) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROCircle* circle = f.Get()->CreateCircle(KROMathAxis(KROMathPoint(1, 1, 0)), 3.0, 0.0, KRO2PI);
   KROWireOperator op(f, circle);
@@ -92,7 +71,7 @@ TEST(WireOperator, WholeCircleGivesAClosedWireOfTwoEdges) {
 }
 
 TEST(WireOperator, WholeLineGivesOneInfiniteEdge) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROLine* line = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
   KROWireOperator op(f, line);
@@ -105,7 +84,7 @@ TEST(WireOperator, WholeLineGivesOneInfiniteEdge) {
 }
 
 TEST(WireOperator, ChainsCurvesAndClosesOnlyWhenAsked) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   const KROMathPoint a(0, 0, 0), b(4, 0, 0), c(0, 3, 0);
   // AB, then CB (reversed), then CA: oriented by the arrangement.
@@ -150,7 +129,7 @@ TEST(WireOperator, AGapBetweenCurvesRaisesBadGeometry) {
   FactoryScope f;
   KROCurve* curves[2] = {f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)),
                          f.Get()->CreateLine(KROMathPoint(1, 0.5, 0), KROMathPoint(2, 0, 0))};
-  Quiet quiet;
+  CapturedStreams quiet;
   const CaughtError e = CatchError([&] {
     KROWireOperator op(f, 2, curves, nullptr, KROBodyFreezeOff, nullptr);
     op.Run();
@@ -164,7 +143,7 @@ TEST(WireOperator, AGapBetweenCurvesRaisesBadGeometry) {
 }
 
 TEST(WireOperator, BadInputRaisesTopOpInNull) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROCurve* line = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
   KROCurve* curves[2] = {line, nullptr};
@@ -192,7 +171,7 @@ TEST(WireOperator, BadInputRaisesTopOpInNull) {
 // ------------------------------------------------------------------ arrangement into a wire
 
 TEST(WireOperator, ShuffledSegmentsChainIntoOneOrientedWire) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   const KROMathPoint p[5] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {4, 3, 0}, {5, 0, 0}};
   // Segments p0p1, p1p2, p2p3, p3p4 given shuffled, two of them reversed.
@@ -217,7 +196,7 @@ TEST(WireOperator, ShuffledSegmentsChainIntoOneOrientedWire) {
 // ------------------------------------------------------------------ extension and closing
 
 TEST(WireOperator, ExtendsAWireAtItsLastVertex) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROBody* input = MakePolyline(f, {{0, 0, 0}, {1, 0, 0}});
   KROWireStatus before(OnlyWire(input));
@@ -251,7 +230,7 @@ TEST(WireOperator, ExtendsAWireAtItsLastVertex) {
 }
 
 TEST(WireTools, ReplacesTheEndEdge) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   KROBody* input = MakePolyline(f, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
   KROWire* wire = OnlyWire(input);
@@ -274,7 +253,7 @@ TEST(WireTools, ReplacesTheEndEdge) {
 }
 
 TEST(WireOperator, ClosesAnOpenWireByACurve) {
-  Quiet quiet;
+  CapturedStreams quiet;
   FactoryScope f;
   const KROMathPoint a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 2, 0);
   KROBody* input = MakePolyline(f, {a, b, c, d});

@@ -6,6 +6,7 @@
 #include "KROPoint.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "core/KROOperatorHelpers.h"
 
 KROConfusionOnSurface::KROConfusionOnSurface(KROGeoFactory* factory, KROPoint* first, KROPoint* second,
                                              double tolerance, KROSurface* surface)
@@ -47,7 +48,6 @@ KROConfusionOnSurface* CreateConfusionOnSurface(KROPoint* first, KROPoint* secon
                                                 KROSurface* surface, KROSkillValue skill) {
   if (!first || !second) KRORaiseGeoOpIn("GeoOpInNullPoint", "a point to compare is null");
   KROGeoFactory* factory = first->GetFactory();
-  KROConfusionOnSurface* op = new KROConfusionOnSurface(factory, first, second, tolerance, surface);
-  if (skill == 0) op->Run();
-  return op;
+  // A failed run deletes the operator before the error goes on.
+  return kro_platform::ga::RunUnlessDeferred(new KROConfusionOnSurface(factory, first, second, tolerance, surface), skill);
 }

@@ -6,6 +6,7 @@
 #include "KROMathConstants.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/KROGeomAlgosLocal.h"
 
 using namespace kro_platform;
@@ -83,9 +84,8 @@ int KROIdentical::GetOrientation() {
 }
 
 KROIdentical* CreateIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2, int skill) {
-  KROIdentical* op = new KROIdentical(factory, s1, s2);
-  if (skill == 0) op->Run();
-  return op;
+  // A failed run deletes the operator before the error goes on.
+  return kro_platform::ga::RunUnlessDeferred(new KROIdentical(factory, s1, s2), skill);
 }
 
 int KROIntersectionIsNull(const KROSurface* s1, const KROSurface* s2, const KROSurParam& p1, const KROSurParam& p2) {

@@ -3,6 +3,8 @@
 // Internal helpers of the geometric operators: local projections seeded
 // from a known parameter, parameter adjustment into boxes by whole periods,
 // small vector helpers. No OCCT type appears here.
+#include <cmath>
+
 #include "KROCrvLimits.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -49,6 +51,46 @@ KROSurLimits LimitsOr(const KROSurface* s, const KROSurLimits& given);
 // Least-squares coordinates (a, b) of a 3D vector d in the basis (su, sv);
 // zero when the basis is degenerate.
 void LiftDirection(const KROMathVector& su, const KROMathVector& sv, const KROMathVector& d, double& a, double& b);
+
+// Golden-section narrowing of [a, b] around a minimum of f: at most
+// maxIter steps, stopping early once b - a <= relWidth * (1 + |a|) when
+// relWidth is positive.
+template <class F>
+void GoldenSectionNarrow(const F& f, double& a, double& b, int maxIter, double relWidth) {
+  const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
+  double x1 = b - gr * (b - a), x2 = a + gr * (b - a), f1 = f(x1), f2 = f(x2);
+  for (int it = 0; it < maxIter && (relWidth <= 0.0 || b - a > relWidth * (1.0 + std::fabs(a))); ++it) {
+    if (f1 < f2) {
+      b = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = b - gr * (b - a);
+      f1 = f(x1);
+    } else {
+      a = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = a + gr * (b - a);
+      f2 = f(x2);
+    }
+  }
+}
+
+// Bisection between a parameter outside a region and one inside it, towards
+// its border: inside(m) tells the side of m. At most maxIter halvings,
+// stopping once the interval is within 1e-15 relative; answers the last
+// parameter known inside.
+template <class P>
+double BisectBorder(const P& inside, double out, double in, int maxIter) {
+  for (int it = 0; it < maxIter && std::fabs(in - out) > 1.0e-15 * (1.0 + std::fabs(in)); ++it) {
+    double m = 0.5 * (out + in);
+    if (inside(m))
+      in = m;
+    else
+      out = m;
+  }
+  return in;
+}
 
 inline double Clamp(double x, double lo, double hi) { return x < lo ? lo : (x > hi ? hi : x); }
 

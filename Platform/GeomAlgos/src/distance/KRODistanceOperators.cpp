@@ -7,12 +7,17 @@
 #include "KROPointOnCurve.h"
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 using kro_platform::ga::FindGlobalMinimum;
 using kro_platform::ga::FindLocalMinima;
 using kro_platform::ga::PairSolution;
 using kro_platform::ga::ParamObject;
+using kro_platform::ga::AppendSolution;
+using kro_platform::ga::ItemAt;
+using kro_platform::ga::PointOf;
+using kro_platform::ga::RunUnlessDeferred;
 
 namespace {
 
@@ -56,11 +61,6 @@ void CheckType(int type) {
   if (type != 2) KRORaiseGeoOpIn("GeoOpInType", "only the distance of type 2 (every local minimum) is offered");
 }
 
-KROMathPoint PointOf(const KROPoint* p) {
-  if (!p) KRORaiseGeoOpIn("GeoOpInNullPoint", "the point is null");
-  return p->GetMathPoint();
-}
-
 }  // namespace
 
 // ---- solutions
@@ -81,10 +81,7 @@ int KRODistanceSolutions::NextSolution() {
 
 const KRODistanceSolutions::Solution& KRODistanceSolutions::Current(int i) const {
   CheckRun();
-  const int k = i > 0 ? i : _cursor;
-  if (k < 1 || k > static_cast<int>(_solutions.size()))
-    KRORaiseGeoOpIn("GeoOpInNoSolution", "there is no such solution");
-  return _solutions[static_cast<size_t>(k - 1)];
+  return ItemAt(_solutions, _cursor, i);
 }
 
 KRODistanceSolutions::Solution& KRODistanceSolutions::CurrentRef(int i) {
@@ -124,12 +121,7 @@ void KRODistanceMinPtCrv::Run() {
   ClearSolutions();
   PairSolution s;
   if (FindGlobalMinimum(ParamObject::Point(_point), CurveObject(_curve, _limits), GetTolerance(), s)) {
-    Solution r;
-    r.x[0] = s.x[0];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 1);
     _cursor = 1;
   }
   SetRun(true);
@@ -172,13 +164,7 @@ void KRODistanceMinPtSur::Run() {
   ClearSolutions();
   PairSolution s;
   if (FindGlobalMinimum(ParamObject::Point(_point), SurfaceObject(_surface, _limits), GetTolerance(), s)) {
-    Solution r;
-    r.x[0] = s.x[0];
-    r.x[1] = s.x[1];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 2);
     _cursor = 1;
   }
   SetRun(true);
@@ -221,13 +207,7 @@ void KRODistanceMinCrvCrv::Run() {
   ClearSolutions();
   PairSolution s;
   if (FindGlobalMinimum(CurveObject(_a, _la), CurveObject(_b, _lb), GetTolerance(), s)) {
-    Solution r;
-    r.x[0] = s.x[0];
-    r.x[1] = s.x[1];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 2);
     _cursor = 1;
   }
   SetRun(true);
@@ -281,12 +261,7 @@ void KRODistanceCrvSur::Run() {
   ClearSolutions();
   for (const PairSolution& s : FindLocalMinima(CurveObject(_curve, _lc), SurfaceObject(_surface, _ls),
                                                GetTolerance())) {
-    Solution r;
-    for (int i = 0; i < 3; ++i) r.x[i] = s.x[i];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 3);
   }
   SetRun(true);
 }
@@ -330,12 +305,7 @@ void KRODistanceSurSur::SetLimits(const KROSurLimits& first, const KROSurLimits&
 void KRODistanceSurSur::Run() {
   ClearSolutions();
   for (const PairSolution& s : FindLocalMinima(SurfaceObject(_a, _la), SurfaceObject(_b, _lb), GetTolerance())) {
-    Solution r;
-    for (int i = 0; i < 4; ++i) r.x[i] = s.x[i];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 4);
   }
   SetRun(true);
 }
@@ -362,38 +332,21 @@ void KRODistanceSurSur::GetSolutionPoints(KROPoint** onFirst, KROPoint** onSecon
 
 // ---- creation functions
 
-namespace {
-
-template <class T>
-T* Finish(T* op, KROSkillValue skill) {
-  if (skill == 0) {
-    try {
-      op->Run();
-    } catch (...) {
-      delete op;
-      throw;
-    }
-  }
-  return op;
-}
-
-}  // namespace
-
 KRODistanceCrvSur* CreateDistance(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface, int type,
                                   KROSkillValue skill) {
   CheckType(type);
-  return Finish(new KRODistanceCrvSur(factory, curve, surface), skill);
+  return RunUnlessDeferred(new KRODistanceCrvSur(factory, curve, surface), skill);
 }
 
 KRODistanceSurSur* CreateDistance(KROGeoFactory* factory, KROSurface* first, KROSurface* second, int type,
                                   KROSkillValue skill) {
   CheckType(type);
-  return Finish(new KRODistanceSurSur(factory, first, second), skill);
+  return RunUnlessDeferred(new KRODistanceSurSur(factory, first, second), skill);
 }
 
 KRODistanceMinPtCrv* CreateDistanceMin(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
                                        KROSkillValue skill, const KROCrvLimits* limits) {
-  return Finish(new KRODistanceMinPtCrv(factory, point, curve, limits), skill);
+  return RunUnlessDeferred(new KRODistanceMinPtCrv(factory, point, curve, limits), skill);
 }
 
 KRODistanceMinPtCrv* CreateDistanceMin(KROGeoFactory* factory, const KROPoint* point, KROCurve* curve,
@@ -403,7 +356,7 @@ KRODistanceMinPtCrv* CreateDistanceMin(KROGeoFactory* factory, const KROPoint* p
 
 KRODistanceMinPtSur* CreateDistanceMin(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
                                        KROSkillValue skill, const KROSurLimits* limits) {
-  return Finish(new KRODistanceMinPtSur(factory, point, surface, limits), skill);
+  return RunUnlessDeferred(new KRODistanceMinPtSur(factory, point, surface, limits), skill);
 }
 
 KRODistanceMinPtSur* CreateDistanceMin(KROGeoFactory* factory, const KROPoint* point, KROSurface* surface,
@@ -414,5 +367,5 @@ KRODistanceMinPtSur* CreateDistanceMin(KROGeoFactory* factory, const KROPoint* p
 KRODistanceMinCrvCrv* CreateDistanceMin(KROGeoFactory* factory, KROCurve* first, KROCurve* second,
                                         KROSkillValue skill, const KROCrvLimits* firstLimits,
                                         const KROCrvLimits* secondLimits) {
-  return Finish(new KRODistanceMinCrvCrv(factory, first, second, firstLimits, secondLimits), skill);
+  return RunUnlessDeferred(new KRODistanceMinCrvCrv(factory, first, second, firstLimits, secondLimits), skill);
 }

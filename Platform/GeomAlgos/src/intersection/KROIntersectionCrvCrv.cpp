@@ -11,6 +11,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/coincidence/KROCoincidence.h"
 #include "intersection/KROIntersectionBuild.h"
 
@@ -142,23 +143,7 @@ struct KROIntersectionCrvCrv::Impl {
         auto dist = [&](double x) {
           return ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, KROMathInfinite);
         };
-        const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
-        double x1 = b - gr * (b - a), x2 = a + gr * (b - a), f1 = dist(x1), f2 = dist(x2);
-        for (int it = 0; it < 120 && b - a > 1.0e-15 * (1.0 + std::fabs(a)); ++it) {
-          if (f1 < f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - gr * (b - a);
-            f1 = dist(x1);
-          } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + gr * (b - a);
-            f2 = dist(x2);
-          }
-        }
+        GoldenSectionNarrow(dist, a, b, 120, 1.0e-15);
         s = 0.5 * (a + b);
         tt = t;
         dist(s);
@@ -261,11 +246,7 @@ void KROIntersectionCrvCrv::BeginningPoint() {
 
 int KROIntersectionCrvCrv::NextPoint() {
   if (!_impl->ran) Run();
-  if (++_impl->pc >= static_cast<int>(_impl->points.size())) {
-    _impl->pc = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->pc, static_cast<int>(_impl->points.size()));
 }
 
 void KROIntersectionCrvCrv::GetParams(KROCrvParam& onC1, KROCrvParam& onC2) {
@@ -294,11 +275,7 @@ void KROIntersectionCrvCrv::BeginningCurve() {
 
 int KROIntersectionCrvCrv::NextCurve() {
   if (!_impl->ran) Run();
-  if (++_impl->cc >= static_cast<int>(_impl->overlaps.size())) {
-    _impl->cc = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->cc, static_cast<int>(_impl->overlaps.size()));
 }
 
 void KROIntersectionCrvCrv::GetCurveLimits(KROCrvLimits& onC1, KROCrvLimits& onC2, int16_t& orientation) {
@@ -333,15 +310,7 @@ KROEdgeCurve* KROIntersectionCrvCrv::GetEdgeCurve() {
 KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, KROCurve* c2, int skill) {
   KROIntersectionCrvCrv* op = new KROIntersectionCrvCrv(factory, c1, c2);
   op->SetLimits(KROCrvLimits(), KROCrvLimits());
-  if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
-      delete op;
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
-  }
-  return op;
+  return kro_platform::ga::RunUnlessDeferred(op, skill);
 }
 
 KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, const KROCrvLimits& limits1,
@@ -352,13 +321,5 @@ KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, 
     KRORaiseGeoOpIn("GeoOpInEmptyLimits", "empty curve limits");
   }
   op->SetLimits(limits1, limits2);
-  if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
-      delete op;
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
-  }
-  return op;
+  return kro_platform::ga::RunUnlessDeferred(op, skill);
 }

@@ -18,6 +18,7 @@
 #include "KROSurface.h"
 #include "KROTransfoManager.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/coincidence/KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 #include "intersection/KROIntersectionBuild.h"
@@ -272,11 +273,7 @@ void KROIntersectionCrvSur::BeginningPoint() {
 
 int KROIntersectionCrvSur::NextPoint() {
   if (!_impl->ran) Run();
-  if (++_impl->pc >= static_cast<int>(_impl->points.size())) {
-    _impl->pc = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->pc, static_cast<int>(_impl->points.size()));
 }
 
 void KROIntersectionCrvSur::GetCrvParam(KROCrvParam& param) { param = KROCrvParam(_impl->Cur().x.t, _impl->c); }
@@ -317,11 +314,7 @@ void KROIntersectionCrvSur::BeginningCurve() {
 
 int KROIntersectionCrvSur::NextCurve() {
   if (!_impl->ran) Run();
-  if (++_impl->cc >= static_cast<int>(_impl->overlaps.size())) {
-    _impl->cc = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->cc, static_cast<int>(_impl->overlaps.size()));
 }
 
 void KROIntersectionCrvSur::GetCurveLimits(KROCrvLimits& limits) {
@@ -353,13 +346,5 @@ KROEdgeCurve* KROIntersectionCrvSur::GetEdgeCurve() {
 
 KROIntersectionCrvSur* CreateIntersection(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface, int skill) {
   KROIntersectionCrvSur* op = new KROIntersectionCrvSur(factory, curve, surface);
-  if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
-      delete op;
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
-  }
-  return op;
+  return kro_platform::ga::RunUnlessDeferred(op, skill);
 }

@@ -11,6 +11,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/coincidence/KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 
@@ -181,11 +182,7 @@ void KROIntersectionEdgeCrvSur::BeginningPoint() {
 
 int KROIntersectionEdgeCrvSur::NextPoint() {
   if (!_impl->ran) Run();
-  if (++_impl->pc >= static_cast<int>(_impl->points.size())) {
-    _impl->pc = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->pc, static_cast<int>(_impl->points.size()));
 }
 
 KROPointOnEdgeCurve* KROIntersectionEdgeCrvSur::GetPointOnEdgeCurve() {
@@ -230,11 +227,7 @@ void KROIntersectionEdgeCrvSur::BeginningCurve() {
 
 int KROIntersectionEdgeCrvSur::NextCurve() {
   if (!_impl->ran) Run();
-  if (++_impl->cc >= static_cast<int>(_impl->intervals.size())) {
-    _impl->cc = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->cc, static_cast<int>(_impl->intervals.size()));
 }
 
 KROEdgeCurve* KROIntersectionEdgeCrvSur::GetEdgeCurve() {

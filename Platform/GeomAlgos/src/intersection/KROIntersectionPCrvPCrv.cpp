@@ -8,6 +8,7 @@
 #include "KROIntersectionCrvCrv.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
+#include "core/KROOperatorHelpers.h"
 
 struct KROIntersectionPCrvPCrv::Impl {
   KROPointOnEdgeCurve* pts[2][2];
@@ -117,13 +118,5 @@ KROIntersectionPCrvPCrv* CreateIntersection(KROGeoFactory* factory, KROPointOnEd
                                             KROPointOnEdgeCurve* start2, KROPointOnEdgeCurve* end2,
                                             KROPCurve* pcurve2, int skill) {
   KROIntersectionPCrvPCrv* op = new KROIntersectionPCrvPCrv(factory, start1, end1, pcurve1, start2, end2, pcurve2);
-  if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
-      delete op;
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
-  }
-  return op;
+  return kro_platform::ga::RunUnlessDeferred(op, skill);
 }

@@ -7,6 +7,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "core/KROOperatorHelpers.h"
 #include "intersection/KROSurSurIntersector.h"
 
 using kro_platform::SurSurIntersector;
@@ -109,11 +110,7 @@ void KROIntersectionSurSur::BeginningCurve() {
 int KROIntersectionSurSur::NextCurve() {
   EnsureRun(this, _impl);
   Cursor& c = CursorOf(_impl);
-  if (++c.curve >= _impl->NbCurves()) {
-    c.curve = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(c.curve, _impl->NbCurves());
 }
 
 KROEdgeCurve* KROIntersectionSurSur::GetEdgeCurve() {
@@ -187,11 +184,7 @@ void KROIntersectionSurSur::BeginningPoint() {
 int KROIntersectionSurSur::NextPoint() {
   EnsureRun(this, _impl);
   Cursor& c = CursorOf(_impl);
-  if (++c.point >= _impl->NbPoints()) {
-    c.point = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(c.point, _impl->NbPoints());
 }
 
 void KROIntersectionSurSur::GetPointParams(KROSurParam& onS1, KROSurParam& onS2) {
@@ -248,15 +241,7 @@ void KROIntersectionSurSurWithInits::GetSingularPoints(KROSetOfCrvParams& params
 
 KROIntersectionSurSur* CreateIntersection(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2, int skill, int) {
   KROIntersectionSurSur* op = new KROIntersectionSurSurWithInits(factory, s1, s2);
-  if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
-      delete op;
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
-  }
-  return op;
+  return kro_platform::ga::RunUnlessDeferred(op, skill);
 }
 
 KROIntersectionSurSur* CreateIntersectionWithInits(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2,

@@ -8,6 +8,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROOperatorHelpers.h"
 #include "intersection/KROSurSurIntersector.h"
 
 using namespace kro_platform;
@@ -197,11 +198,7 @@ void KROIntersectionVertexSur::BeginningVBFPoint() {
 
 int KROIntersectionVertexSur::NextVBFPoint() {
   if (!_impl->ran) Run();
-  if (++_impl->cf >= static_cast<int>(_impl->vbf.size())) {
-    _impl->cf = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->cf, static_cast<int>(_impl->vbf.size()));
 }
 
 void KROIntersectionVertexSur::GetVBFPoint(int& side, KROSurParam& onSide, KROIntersectionSign& signature) {
@@ -224,11 +221,7 @@ void KROIntersectionVertexSur::BeginningVBEPoint() {
 
 int KROIntersectionVertexSur::NextVBEPoint() {
   if (!_impl->ran) Run();
-  if (++_impl->ce >= static_cast<int>(_impl->vbe.size())) {
-    _impl->ce = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->ce, static_cast<int>(_impl->vbe.size()));
 }
 
 void KROIntersectionVertexSur::GetVBEPoint(int& index, KROIntersectionSign& signature) {
@@ -249,11 +242,7 @@ void KROIntersectionVertexSur::BeginningMixedPoint() {
 
 int KROIntersectionVertexSur::NextMixedPoint() {
   if (!_impl->ran) Run();
-  if (++_impl->cm >= static_cast<int>(_impl->mixed.size())) {
-    _impl->cm = -1;
-    return 0;
-  }
-  return 1;
+  return kro_platform::ga::StepCursor(_impl->cm, static_cast<int>(_impl->mixed.size()));
 }
 
 void KROIntersectionVertexSur::GetMixedPoint(int& index, KROIntersectionSign& signature) {
@@ -270,13 +259,5 @@ void KROIntersectionVertexSur::GetSurfaceParamMixed(KROSurParam& onSide) {
 KROIntersectionVertexSur* CreateIntersection(KROGeoFactory* factory, int n, KROSurface* const surfaces[],
                                              const KROSurParam params[], KROSurface* knife, int skill) {
   KROIntersectionVertexSur* op = new KROIntersectionVertexSur(factory, n, surfaces, params, knife);
-  if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
-      delete op;
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
-  }
-  return op;
+  return kro_platform::ga::RunUnlessDeferred(op, skill);
 }

@@ -37,6 +37,20 @@ double Length(const std::vector<KROSSPoint>& pts) {
   return l;
 }
 
+// The four-parameter box of the two surfaces' boxes (first surface first).
+KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
+  KROSSBox box;
+  box.low[0] = b1.GetUMin();
+  box.high[0] = b1.GetUMax();
+  box.low[1] = b1.GetVMin();
+  box.high[1] = b1.GetVMax();
+  box.low[2] = b2.GetUMin();
+  box.high[2] = b2.GetUMax();
+  box.low[3] = b2.GetVMin();
+  box.high[3] = b2.GetVMax();
+  return box;
+}
+
 bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
 bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
 
@@ -321,15 +335,7 @@ void SurSurIntersector::Run() {
     _ran = true;
     return;
   }
-  KROSSBox box;
-  box.low[0] = _b1.GetUMin();
-  box.high[0] = _b1.GetUMax();
-  box.low[1] = _b1.GetVMin();
-  box.high[1] = _b1.GetVMax();
-  box.low[2] = _b2.GetUMin();
-  box.high[2] = _b2.GetUMax();
-  box.low[3] = _b2.GetVMin();
-  box.high[3] = _b2.GetVMax();
+  const KROSSBox box = BoxOf(_b1, _b2);
   for (const KROSSPoint& p : _tracer->IsolatedPoints()) {
     KROUV4 x = p.x;
     bool in = true;
@@ -370,15 +376,7 @@ KROSSBox Relaxed(const KROSSBox& box, int k, const KROSurface* s) {
 }  // namespace
 
 void SurSurIntersector::RunUnseeded() {
-  KROSSBox box;
-  box.low[0] = _b1.GetUMin();
-  box.high[0] = _b1.GetUMax();
-  box.low[1] = _b1.GetVMin();
-  box.high[1] = _b1.GetVMax();
-  box.low[2] = _b2.GetUMin();
-  box.high[2] = _b2.GetUMax();
-  box.low[3] = _b2.GetVMin();
-  box.high[3] = _b2.GetVMax();
+  const KROSSBox box = BoxOf(_b1, _b2);
   std::vector<KROUV4> seeds = _tracer->Seeds(box);
   struct Found {
     KROSSTrace trace;
@@ -452,15 +450,7 @@ void SurSurIntersector::RunUnseeded() {
 }
 
 void SurSurIntersector::RunSeeded() {
-  KROSSBox box;
-  box.low[0] = _b1.GetUMin();
-  box.high[0] = _b1.GetUMax();
-  box.low[1] = _b1.GetVMin();
-  box.high[1] = _b1.GetVMax();
-  box.low[2] = _b2.GetUMin();
-  box.high[2] = _b2.GetUMax();
-  box.low[3] = _b2.GetVMin();
-  box.high[3] = _b2.GetVMax();
+  const KROSSBox box = BoxOf(_b1, _b2);
   const int n = static_cast<int>(_starts.size());
   KROSSTraceOptions opt;
   opt.cutting = !_nonCutting;
@@ -568,6 +558,30 @@ void SurSurIntersector::Build(int i) {
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
   const KROConicData* conic = nullptr;
+  // The pcurves on both surfaces through the given points (parameters on the
+  // 3D curve), then the edge merging them with the 3D curve; the made
+  // objects are kept.
+  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params) {
+    int orient[2] = {1, 1};
+    for (int s = 0; s < 2; ++s) {
+      std::vector<std::array<double, 2>> uv;
+      for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
+      KROSurface* sf = GetSurface(s);
+      KROCurve* c3 = c.curve3d;
+      auto exact = [&](double t, double& u, double& v) {
+        KROMathPoint q;
+        c3->Evaluate(t, &q);
+        KROSurLimits ml;
+        sf->GetMaxLimits(ml);
+        return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
+      };
+      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made);
+    }
+    KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
+    const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
+    c.edge = made.Add(_f->CreateMergedCurve(3, curves, o, _res));
+    made.Keep();
+  };
   KRO_TRY {
     std::vector<double> params;
     if (c.conic >= 0 && _tracer && _tracer->ConicData(c.conic).kind >= 1 && _tracer->ConicData(c.conic).kind <= 3) {
@@ -632,47 +646,11 @@ void SurSurIntersector::Build(int i) {
           c.pointParams.push_back(acc);
         }
       }
-      int orient[2] = {1, 1};
-      for (int s = 0; s < 2; ++s) {
-        std::vector<std::array<double, 2>> uv;
-        for (const KROSSPoint& q : fx) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
-        KROSurface* sf = GetSurface(s);
-        KROCurve* c3 = c.curve3d;
-        auto exact = [&](double t, double& u, double& v) {
-          KROMathPoint q;
-          c3->Evaluate(t, &q);
-          KROSurLimits ml;
-          sf->GetMaxLimits(ml);
-          return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
-        };
-        c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, nullptr, exact, fitTol, orient[s], made);
-      }
-      KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
-      const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
-      c.edge = made.Add(_f->CreateMergedCurve(3, curves, o, _res));
-      made.Keep();
+      makeEdge(fx, params);
       return;
     }
     c.pointParams = params;
-    int orient[2] = {1, 1};
-    for (int s = 0; s < 2; ++s) {
-      std::vector<std::array<double, 2>> uv;
-      for (const KROSSPoint& q : c.pts) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
-      KROSurface* sf = GetSurface(s);
-      KROCurve* c3 = c.curve3d;
-      auto exact = [&](double t, double& u, double& v) {
-        KROMathPoint q;
-        c3->Evaluate(t, &q);
-        KROSurLimits ml;
-        sf->GetMaxLimits(ml);
-        return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
-      };
-      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made);
-    }
-    KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
-    const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
-    c.edge = made.Add(_f->CreateMergedCurve(3, curves, o, _res));
-    made.Keep();
+    makeEdge(c.pts, params);
   }
   KRO_CATCH(KROGeoOpIntError, e) {
     made.RemoveAll();

@@ -256,14 +256,7 @@ struct SurSurTracer::Impl {
     auto boundary = [&](double tOut, double tIn) {
       KROUV4 seed = {0, 0, 0, 0};
       Project(ToKRO(Value(c, tIn)), seed, false);
-      for (int it = 0; it < 100 && std::fabs(tIn - tOut) > 1.0e-15 * (1.0 + std::fabs(tIn)); ++it) {
-        double m = 0.5 * (tIn + tOut);
-        if (inAt(m, seed))
-          tIn = m;
-        else
-          tOut = m;
-      }
-      return tIn;
+      return BisectBorder([&](double m) { return inAt(m, seed); }, tOut, tIn, 100);
     };
     int i = 0;
     while (i <= n) {
@@ -930,23 +923,7 @@ void SurSurTracer::Prepare() {
         bool localMin = (k == 0 || d[k] <= d[k - 1]) && (k == n || d[k] <= d[k + 1]);
         if (!localMin || d[k] > 0.05 * (hi - lo) * 100.0 / n + 10.0 * m.res) continue;
         double a = lo + (hi - lo) * std::max(0, k - 1) / n, b = lo + (hi - lo) * std::min(n, k + 1) / n;
-        const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
-        double x1 = b - gr * (b - a), x2 = a + gr * (b - a), f1 = dist(x1), f2 = dist(x2);
-        for (int it = 0; it < 100; ++it) {
-          if (f1 < f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - gr * (b - a);
-            f1 = dist(x1);
-          } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + gr * (b - a);
-            f2 = dist(x2);
-          }
-        }
+        GoldenSectionNarrow(dist, a, b, 100, 0.0);
         double t = 0.5 * (a + b);
         if (dist(t) > m.res) continue;
         bool known = false;

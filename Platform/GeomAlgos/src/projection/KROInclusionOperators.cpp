@@ -9,34 +9,20 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 using kro_platform::ga::FindLocalMinima;
 using kro_platform::ga::PairSolution;
 using kro_platform::ga::ParamObject;
+using kro_platform::ga::AppendSolution;
+using kro_platform::ga::PointOf;
+using kro_platform::ga::RunUnlessDeferred;
 
 namespace {
 
 void CheckTolerance(double tol) {
   if (!(tol > 0.0)) KRORaiseGeoOpIn("GeoOpInTolerance", "the tolerance must be positive");
-}
-
-KROMathPoint PointOf(const KROPoint* p) {
-  if (!p) KRORaiseGeoOpIn("GeoOpInNullPoint", "the point is null");
-  return p->GetMathPoint();
-}
-
-template <class T>
-T* Finish(T* op, KROSkillValue skill) {
-  if (skill == 0) {
-    try {
-      op->Run();
-    } catch (...) {
-      delete op;
-      throw;
-    }
-  }
-  return op;
 }
 
 }  // namespace
@@ -73,13 +59,7 @@ void KROInclusionPtSur::Run() {
   for (const PairSolution& s :
        FindLocalMinima(ParamObject::Point(_point), ParamObject::Surface(_surface, u0, u1, v0, v1), tol)) {
     if (s.distance > tol) continue;
-    Solution r;
-    r.x[0] = s.x[0];
-    r.x[1] = s.x[1];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 2);
   }
   SetRun(true);
 }
@@ -131,12 +111,7 @@ void KROInclusionPtCrv::Run() {
        FindLocalMinima(ParamObject::Point(_point),
                        ParamObject::Curve(searched, _limits.GetLowValue(), _limits.GetHighValue()), tol)) {
     if (s.distance > tol) continue;
-    Solution r;
-    r.x[0] = s.x[0];
-    r.pa = s.pa;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 1);
   }
   SetRun(true);
 }
@@ -200,12 +175,7 @@ void KROInclusionPtPCrv::Run() {
        FindLocalMinima(ParamObject::Point(p),
                        ParamObject::Curve(_pcurve, _limits.GetLowValue(), _limits.GetHighValue()), tol)) {
     if (sol.distance > tol) continue;
-    Solution r;
-    r.x[0] = sol.x[0];
-    r.pa = sol.pa;
-    r.pb = sol.pb;
-    r.distance = sol.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, sol, 1);
   }
   SetRun(true);
 }
@@ -219,7 +189,7 @@ void KROInclusionPtPCrv::GetParam(int i, KROCrvParam& param) const {
 
 KROInclusionPtSur* CreateInclusion(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
                                    double tolerance, int mode, KROSkillValue skill) {
-  return Finish(new KROInclusionPtSur(factory, point, surface, tolerance, mode), skill);
+  return RunUnlessDeferred(new KROInclusionPtSur(factory, point, surface, tolerance, mode), skill);
 }
 
 KROInclusionPtSur* CreateInclusion(KROGeoFactory* factory, const KROPoint* point, KROSurface* surface,
@@ -234,10 +204,10 @@ KROInclusionPtCrv* CreateInclusion(KROGeoFactory* factory, const KROPoint* point
 
 KROInclusionPtCrv* CreateInclusion(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
                                    KROCurve* member, double tolerance, KROSkillValue skill) {
-  return Finish(new KROInclusionPtCrv(factory, point, curve, member, tolerance), skill);
+  return RunUnlessDeferred(new KROInclusionPtCrv(factory, point, curve, member, tolerance), skill);
 }
 
 KROInclusionPtPCrv* CreateInclusion(KROGeoFactory* factory, const KROSurParam& uv, KROPCurve* pcurve,
                                     double tolerance, KROSkillValue skill) {
-  return Finish(new KROInclusionPtPCrv(factory, uv, pcurve, tolerance), skill);
+  return RunUnlessDeferred(new KROInclusionPtPCrv(factory, uv, pcurve, tolerance), skill);
 }

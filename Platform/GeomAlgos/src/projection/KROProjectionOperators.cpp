@@ -27,6 +27,7 @@
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROOperatorHelpers.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 using kro_platform::ga::FindGlobalMinimum;
@@ -35,21 +36,10 @@ using kro_platform::ga::FindStationaryPoints;
 using kro_platform::ga::MinimizePair;
 using kro_platform::ga::PairSolution;
 using kro_platform::ga::ParamObject;
+using kro_platform::ga::AppendSolution;
+using kro_platform::ga::RunUnlessDeferred;
 
 namespace {
-
-template <class T>
-T* Finish(T* op, KROSkillValue skill) {
-  if (skill == 0) {
-    try {
-      op->Run();
-    } catch (...) {
-      delete op;
-      throw;
-    }
-  }
-  return op;
-}
 
 KROMathVector CheckDirection(const KROMathVector* d) {
   if (!d) return KROMathVector();
@@ -130,13 +120,7 @@ void KROProjectionPtSur::Run() {
     found = FindStationaryPoints(ParamObject::Point(_point), surf, tol);
   }
   for (const PairSolution& s : found) {
-    Solution r;
-    r.x[0] = s.x[0];
-    r.x[1] = s.x[1];
-    r.pa = _point;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 2).pa = _point;
   }
   SetRun(true);
 }
@@ -200,12 +184,7 @@ void KROProjectionPtCrv::Run() {
     found = FindStationaryPoints(ParamObject::Point(_point), crv, tol);
   }
   for (const PairSolution& s : found) {
-    Solution r;
-    r.x[0] = s.x[0];
-    r.pa = _point;
-    r.pb = s.pb;
-    r.distance = s.distance;
-    _solutions.push_back(r);
+    AppendSolution(_solutions, s, 1).pa = _point;
   }
   SetRun(true);
 }
@@ -432,10 +411,7 @@ void KROProjectionCrvSur::Run() {
 
 const KROProjectionCrvSur::Piece& KROProjectionCrvSur::At(int i) const {
   CheckRun();
-  const int k = i > 0 ? i : _cursor;
-  if (k < 1 || k > static_cast<int>(_pieces.size()))
-    KRORaiseGeoOpIn("GeoOpInNoSolution", "there is no such solution");
-  return _pieces[static_cast<size_t>(k - 1)];
+  return kro_platform::ga::ItemAt(_pieces, _cursor, i);
 }
 
 int KROProjectionCrvSur::GetNumberOfSolutions() const {
@@ -468,12 +444,12 @@ double KROProjectionCrvSur::GetDistance() const { return At(0).distance; }
 
 KROProjectionPtSur* CreateProjection(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
                                      const KROMathVector* direction, KROSkillValue skill) {
-  return Finish(new KROProjectionPtSur(factory, point, surface, direction), skill);
+  return RunUnlessDeferred(new KROProjectionPtSur(factory, point, surface, direction), skill);
 }
 
 KROProjectionPtCrv* CreateProjection(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
                                      const KROMathVector* direction, KROSkillValue skill) {
-  return Finish(new KROProjectionPtCrv(factory, point, curve, direction), skill);
+  return RunUnlessDeferred(new KROProjectionPtCrv(factory, point, curve, direction), skill);
 }
 
 KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface,
@@ -487,7 +463,7 @@ KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve, K
     delete op;
     throw;
   }
-  return Finish(op, skill);
+  return RunUnlessDeferred(op, skill);
 }
 
 KROProjectionCrvSur* KRODynCreateProjection(KROGeoFactory* factory, KROCurve* curve, const KROCrvLimits* curveLimits,

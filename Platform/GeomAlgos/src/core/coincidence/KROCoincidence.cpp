@@ -53,14 +53,7 @@ std::vector<std::pair<double, double>> OnRanges(double lo, double hi, const std:
     r.push_back(s[i]);
   }
   auto boundary = [&](double aOff, double aOn) {
-    for (int it = 0; it < 80 && std::fabs(aOn - aOff) > 1.0e-15 * (1.0 + std::fabs(aOn)); ++it) {
-      double m = 0.5 * (aOff + aOn);
-      if (on(m, true))
-        aOn = m;
-      else
-        aOff = m;
-    }
-    return aOn;
+    return BisectBorder([&](double m) { return on(m, true); }, aOff, aOn, 80);
   };
   std::vector<std::pair<double, double>> out;
   size_t i = 0;

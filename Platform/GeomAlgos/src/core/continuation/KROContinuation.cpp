@@ -8,6 +8,21 @@ namespace kro_platform {
 
 namespace {
 
+// Row at or below k holding the largest magnitude of column k of an m x m
+// row-major matrix; best receives that magnitude.
+int PivotRow(int m, const std::vector<double>& a, int k, double& best) {
+  int p = k;
+  best = std::fabs(a[k * m + k]);
+  for (int i = k + 1; i < m; ++i) {
+    double v = std::fabs(a[i * m + k]);
+    if (v > best) {
+      best = v;
+      p = i;
+    }
+  }
+  return p;
+}
+
 // Gauss elimination with partial pivoting on an m x m row-major system;
 // false when a pivot vanishes relative to the matrix scale.
 bool SolveLinear(int m, std::vector<double> a, std::vector<double> b, std::vector<double>& x) {
@@ -15,15 +30,8 @@ bool SolveLinear(int m, std::vector<double> a, std::vector<double> b, std::vecto
   for (double v : a) scale = std::max(scale, std::fabs(v));
   if (scale == 0.0 || !std::isfinite(scale)) return false;
   for (int k = 0; k < m; ++k) {
-    int p = k;
-    double best = std::fabs(a[k * m + k]);
-    for (int i = k + 1; i < m; ++i) {
-      double v = std::fabs(a[i * m + k]);
-      if (v > best) {
-        best = v;
-        p = i;
-      }
-    }
+    double best = 0.0;
+    const int p = PivotRow(m, a, k, best);
     if (best <= 1.0e-15 * scale) return false;
     if (p != k) {
       for (int j = 0; j < m; ++j) std::swap(a[k * m + j], a[p * m + j]);
@@ -50,15 +58,8 @@ bool SolveLinear(int m, std::vector<double> a, std::vector<double> b, std::vecto
 double Det(int m, std::vector<double> a) {
   double det = 1.0;
   for (int k = 0; k < m; ++k) {
-    int p = k;
-    double best = std::fabs(a[k * m + k]);
-    for (int i = k + 1; i < m; ++i) {
-      double v = std::fabs(a[i * m + k]);
-      if (v > best) {
-        best = v;
-        p = i;
-      }
-    }
+    double best = 0.0;
+    const int p = PivotRow(m, a, k, best);
     if (best == 0.0) return 0.0;
     if (p != k) {
       for (int j = 0; j < m; ++j) std::swap(a[k * m + j], a[p * m + j]);

@@ -1,7 +1,8 @@
 #ifndef OperatorTestSupport_h
 #define OperatorTestSupport_h
-// A factory, a clean log book, and a small operator whose Run reports what
-// the test asks into its journal and stores the result it is given.
+// Shared by the operator test programs: a factory, a clean log book, and a
+// small operator whose Run reports what the test asks into its journal and
+// stores the result it is given.
 #include <gtest/gtest.h>
 
 #include <functional>
