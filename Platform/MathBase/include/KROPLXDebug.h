@@ -6,7 +6,7 @@ class KROBaseUnknown;
 
 // Process-wide trace and debug state of the modeler (unguarded: one thread).
 //  TraceOn: the global trace level, read from KROPLT_TRACE_LEVEL when the
-//    library loads (0 when unset). Parts compare it with thresholds such as
+//    library loads (0 when unset). Callers compare it with thresholds such as
 //    -10 and -20 or 0.
 //  Development stage: from KROPLT_DEV_STAGE (non-empty and not "0" is on).
 //  Debug colours, implicit display events and the replay hook krocxitf have
