@@ -7,6 +7,9 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
 
 #include <algorithm>
@@ -193,11 +196,155 @@ KROPCurve* KROSplineFit2D::Create(KROGeoFactory* f, KROSurface* s) const {
   return f->CreatePNurbs(s, KnotsOf(bs), poles);
 }
 
+namespace {
+
+// Fits the points and refines with exact samples until the B-spline lies
+// within tol of the solution in 3D.
+void RefinedFit(KROSplineFit2D& fit, KROSurface* s, std::vector<double> params, std::vector<std::array<double, 2>> uv,
+                const std::function<bool(double, double&, double&)>& exact, double tol) {
+  for (int pass = 0; pass < 16; ++pass) {
+    fit.Fit(params, uv);
+    std::vector<double> addT;
+    std::vector<std::array<double, 2>> addUV;
+    for (size_t i = 0; i + 1 < params.size(); ++i) {
+      for (double w : {0.5, 0.25, 0.75}) {
+        double t = params[i] + w * (params[i + 1] - params[i]);
+        double eu = uv[i][0] + w * (uv[i + 1][0] - uv[i][0]), ev = uv[i][1] + w * (uv[i + 1][1] - uv[i][1]);
+        if (!exact(t, eu, ev)) continue;
+        KROMathPoint pe = s->EvalPoint(eu, ev);
+        double fu, fv;
+        fit.Eval(t, fu, fv);
+        KROMathPoint pf = s->EvalPoint(fu, fv);
+        if (pf.DistanceTo(pe) > tol) {
+          double tm = params[i] + 0.5 * (params[i + 1] - params[i]);
+          double mu = uv[i][0] + 0.5 * (uv[i + 1][0] - uv[i][0]), mv = uv[i][1] + 0.5 * (uv[i + 1][1] - uv[i][1]);
+          if (exact(tm, mu, mv)) {
+            addT.push_back(tm);
+            addUV.push_back({mu, mv});
+          }
+          break;
+        }
+      }
+    }
+    if (addT.empty() || pass == 15) return;
+    // Merge the new samples in parameter order.
+    std::vector<double> nt;
+    std::vector<std::array<double, 2>> nuv;
+    size_t k = 0;
+    for (size_t i = 0; i < params.size(); ++i) {
+      while (k < addT.size() && addT[k] < params[i]) {
+        nt.push_back(addT[k]);
+        nuv.push_back(addUV[k]);
+        ++k;
+      }
+      nt.push_back(params[i]);
+      nuv.push_back(uv[i]);
+    }
+    params.swap(nt);
+    uv.swap(nuv);
+  }
+}
+
+}  // namespace
+
+// A solution through poles of the surface: two successive points at one
+// curve parameter with different (u, v) are the entry into and the exit
+// from a pole. Each run between poles is fitted on its own and the runs are
+// joined by straight pieces along the degenerate border, given a parameter
+// span short enough for the pcurve to stay within the resolution of the
+// curve there; the whole is one B-spline, continuous, with corners at the
+// joins.
+KROPCurve* KROSplineFit2D::JoinAtPoles(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
+                                        const std::vector<std::array<double, 2>>& uv,
+                                        const std::vector<size_t>& jumps,
+                                        const std::function<bool(double, double&, double&)>& exact, double tol) {
+  const double eta = 0.1 * tol;
+  struct Run {
+    std::vector<double> t;
+    std::vector<std::array<double, 2>> uv;
+  };
+  std::vector<Run> runs(1);
+  size_t j = 0;
+  for (size_t i = 0; i < params.size(); ++i) {
+    Run& r = runs.back();
+    const bool entry = j < jumps.size() && jumps[j] == i;
+    const bool exit = j > 0 && jumps[j - 1] + 1 == i;
+    double t = params[i];
+    if (entry) t -= eta;
+    if (exit) t += eta;
+    if (!r.t.empty() && t <= r.t.back()) continue;
+    r.t.push_back(t);
+    r.uv.push_back(uv[i]);
+    if (entry) {
+      runs.emplace_back();
+      ++j;
+    }
+  }
+  std::vector<Handle(Geom2d_BSplineCurve)> pieces;
+  try {
+    for (size_t k = 0; k < runs.size(); ++k) {
+      if (runs[k].t.size() < 2) continue;
+      if (!pieces.empty()) {
+        // The straight piece from the previous run's end to this run's start.
+        const Handle(Geom2d_BSplineCurve)& prev = pieces.back();
+        const double a = prev->LastParameter(), b = runs[k].t.front();
+        if (!(b > a)) continue;
+        gp_Pnt2d pa = prev->EndPoint(), pb(runs[k].uv.front()[0], runs[k].uv.front()[1]);
+        TColgp_Array1OfPnt2d poles(1, 4);
+        for (int q = 0; q < 4; ++q) poles.SetValue(q + 1, gp_Pnt2d(pa.XY() + (pb.XY() - pa.XY()) * (q / 3.0)));
+        TColStd_Array1OfReal knots(1, 2);
+        TColStd_Array1OfInteger mults(1, 2);
+        knots.SetValue(1, a);
+        knots.SetValue(2, b);
+        mults.SetValue(1, 4);
+        mults.SetValue(2, 4);
+        pieces.push_back(new Geom2d_BSplineCurve(poles, knots, mults, 3));
+      }
+      KROSplineFit2D fit;
+      RefinedFit(fit, s, runs[k].t, runs[k].uv, exact, tol);
+      Handle(Geom2d_BSplineCurve) bs = Handle(Geom2d_BSplineCurve)::DownCast(fit._impl->bs->Copy());
+      if (bs->Degree() < 3) bs->IncreaseDegree(3);
+      pieces.push_back(bs);
+    }
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("joining the pcurve at a pole", e);
+  }
+  if (pieces.empty()) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
+  std::vector<gp_Pnt2d> allPoles;
+  std::vector<double> allKnots;
+  std::vector<int> allMults;
+  for (size_t k = 0; k < pieces.size(); ++k) {
+    const Handle(Geom2d_BSplineCurve)& bs = pieces[k];
+    for (int i = (k == 0 ? 1 : 2); i <= bs->NbPoles(); ++i) allPoles.push_back(bs->Pole(i));
+    for (int i = (k == 0 ? 1 : 2); i <= bs->NbKnots(); ++i) {
+      int m = bs->Multiplicity(i);
+      if (i == bs->NbKnots() && k + 1 < pieces.size()) m = 3;
+      allKnots.push_back(bs->Knot(i));
+      allMults.push_back(m);
+    }
+  }
+  std::vector<KROMathPoint2D> poles;
+  for (const gp_Pnt2d& q : allPoles) poles.emplace_back(q.X(), q.Y());
+  return f->CreatePNurbs(s, KROKnotVector(3, 0, allKnots, allMults), poles);
+}
+
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
                               const std::function<bool(double, double&, double&)>& exact, double tol,
                               int& orientation, KROMadeObjects& made) {
   orientation = 1;
+  {
+    // Crossings of poles (see JoinAtPoles).
+    std::vector<size_t> jumps;
+    const double eps = 1.0e-12 * (std::fabs(params.back() - params.front()) + 1.0);
+    double scale = 1.0;
+    for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
+    for (size_t i = 0; i + 1 < params.size(); ++i)
+      if (std::fabs(params[i + 1] - params[i]) <= eps &&
+          std::hypot(uv[i + 1][0] - uv[i][0], uv[i + 1][1] - uv[i][1]) > 1.0e-9 * scale)
+        jumps.push_back(i);
+    if (!jumps.empty()) return made.Add(KROSplineFit2D::JoinAtPoles(f, s, params, uv, jumps, exact, tol));
+  }
   Thin(params, uv);
   const size_t n = uv.size();
   if (n < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
@@ -255,48 +402,8 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   }
   // A B-spline, refined until it lies within tol of the exact solution.
   KROSplineFit2D fit;
-  for (int pass = 0; pass < 16; ++pass) {
-    fit.Fit(params, uv);
-    std::vector<double> addT;
-    std::vector<std::array<double, 2>> addUV;
-    for (size_t i = 0; i + 1 < params.size(); ++i) {
-      for (double w : {0.5, 0.25, 0.75}) {
-        double t = params[i] + w * (params[i + 1] - params[i]);
-        double eu = uv[i][0] + w * (uv[i + 1][0] - uv[i][0]), ev = uv[i][1] + w * (uv[i + 1][1] - uv[i][1]);
-        if (!exact(t, eu, ev)) continue;
-        KROMathPoint pe = s->EvalPoint(eu, ev);
-        double fu, fv;
-        fit.Eval(t, fu, fv);
-        KROMathPoint pf = s->EvalPoint(fu, fv);
-        if (pf.DistanceTo(pe) > tol) {
-          double tm = params[i] + 0.5 * (params[i + 1] - params[i]);
-          double mu = uv[i][0] + 0.5 * (uv[i + 1][0] - uv[i][0]), mv = uv[i][1] + 0.5 * (uv[i + 1][1] - uv[i][1]);
-          if (exact(tm, mu, mv)) {
-            addT.push_back(tm);
-            addUV.push_back({mu, mv});
-          }
-          break;
-        }
-      }
-    }
-    if (addT.empty() || pass == 15) return made.Add(fit.Create(f, s));
-    // Merge the new samples in parameter order.
-    std::vector<double> nt;
-    std::vector<std::array<double, 2>> nuv;
-    size_t k = 0;
-    for (size_t i = 0; i < params.size(); ++i) {
-      while (k < addT.size() && addT[k] < params[i]) {
-        nt.push_back(addT[k]);
-        nuv.push_back(addUV[k]);
-        ++k;
-      }
-      nt.push_back(params[i]);
-      nuv.push_back(uv[i]);
-    }
-    params.swap(nt);
-    uv.swap(nuv);
-  }
-  return nullptr;
+  RefinedFit(fit, s, params, uv, exact, tol);
+  return made.Add(fit.Create(f, s));
 }
 
 KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,

@@ -84,6 +84,10 @@ class KROSplineFit2D {
   void Fit(const std::vector<double>& params, const std::vector<std::array<double, 2>>& uv);
   void Eval(double t, double& u, double& v) const;
   KROPCurve* Create(KROGeoFactory* f, KROSurface* s) const;
+  // The pcurve of a solution crossing poles of s (see the .cpp).
+  static KROPCurve* JoinAtPoles(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
+                                const std::vector<std::array<double, 2>>& uv, const std::vector<size_t>& jumps,
+                                const std::function<bool(double, double&, double&)>& exact, double tol);
 
  private:
   struct Impl;

@@ -234,6 +234,8 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
     piece.singularPointIndex.clear();
     for (const Inner& in : inner) {
       if (in.index <= first || in.index >= last) continue;
+      // A crossing at an end's own place is that end.
+      if (in.number == s || in.number == e) continue;
       piece.exitNumbers.push_back(in.number);
       piece.exitPointIndex.push_back(in.index - first);
       if (in.singular) piece.singularPointIndex.push_back(in.index - first);
@@ -266,6 +268,30 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
     if (!t.IsNull(0.0)) return {t};
   }
   if (s.hasTangent3) return {s.tangent3};
+  // At a pole, a surface's normal is its limit from inside.
+  for (int k = 0; k < 2; ++k) {
+    KROMathVector& nk = k == 0 ? n1 : n2;
+    const KROMathVector& su = k == 0 ? su1 : su2;
+    const KROMathVector& sv = k == 0 ? sv1 : sv2;
+    if (su.Norm() >= KROSqrtEpsg && sv.Norm() >= KROSqrtEpsg) continue;
+    const KROSurface* sf = GetSurface(k);
+    KROSurLimits ml;
+    sf->GetMaxLimits(ml);
+    double u = s.x[2 * k], v = s.x[2 * k + 1];
+    // Step off the degenerate border, inwards.
+    if (su.Norm() < KROSqrtEpsg) {
+      const double d = 1.0e-6 * (ml.GetVMax() - ml.GetVMin());
+      v += std::fabs(v - ml.GetVMax()) < std::fabs(v - ml.GetVMin()) ? -d : d;
+    } else {
+      const double d = 1.0e-6 * (ml.GetUMax() - ml.GetUMin());
+      u += std::fabs(u - ml.GetUMax()) < std::fabs(u - ml.GetUMin()) ? -d : d;
+    }
+    KROMathPoint q;
+    KROMathVector a, b;
+    sf->Evaluate(u, v, &q, &a, &b);
+    nk = a ^ b;
+    if (nk.Norm() > 0.0) nk.Normalize();
+  }
   const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
   KROMathVector c = n1 ^ n2;
   if (c.Norm() > sinAng) {
@@ -458,6 +484,7 @@ void SurSurIntersector::RunSeeded() {
   opt.stopAtSingular = !_nonCutting;
   // The starting point at a place caught by a march: the one whose sign is
   // opposite to the curve's signature, else any one there (unused first).
+  std::vector<KROSSPoint> singular;  // passed in non-cutting mode, in order
   auto choose = [&](int caught, int signature) {
     std::vector<int> there;
     for (int k = 0; k < n; ++k)
@@ -541,9 +568,58 @@ void SurSurIntersector::RunSeeded() {
         if (endNo == i || (endIsStart && _starts[endNo].p.DistanceTo(s.p) <= _res)) closed = true;
         if (tr.end == KROSSTrace::Stop && endIsStart && _starts[endNo].p.DistanceTo(s.p) <= _res) closedDone = true;
       }
+      if (_nonCutting)
+        for (int k : tr.singular) singular.push_back(tr.pts[k]);
       AddCurve(std::move(tr), i, endNo, closed);
     }
     s.used = true;
+  }
+  if (!_nonCutting) return;
+  // Non-cutting mode: the other branches through the singular points
+  // passed are traced from them. A branch that comes back to its singular
+  // point is a loop through it, answered in two halves.
+  std::vector<KROSSStop> stops;
+  for (int k = 0; k < n; ++k) stops.push_back({_starts[k].x, _starts[k].p, k});
+  for (size_t q = 0; q < singular.size(); ++q) {
+    const KROSSPoint sp = singular[q];
+    bool seen = false;
+    for (size_t r = 0; r < q && !seen; ++r) seen = singular[r].p.DistanceTo(sp.p) <= _res;
+    if (seen) continue;
+    KROSSStart here;
+    here.x = sp.x;
+    here.p = sp.p;
+    here.sign = 5;
+    const int startNo = PlaceNumber(sp.p);
+    for (const KROMathVector& dir : StartDirections(here)) {
+      KROSSTrace tr = _tracer->Trace(sp.x, dir, stops, box, opt);
+      if (Length(tr.pts) <= _res) continue;
+      const KROSSPoint* probe = &tr.pts.back();
+      for (const KROSSPoint& pt : tr.pts)
+        if (pt.p.DistanceTo(sp.p) > 5.0 * _res) {
+          probe = &pt;
+          break;
+        }
+      if (OnExistingCurve(*probe, 0.5 * _res)) continue;
+      const int signature = SignatureOf(tr.pts);
+      int endNo;
+      bool closed = false;
+      if (tr.end == KROSSTrace::Stop) {
+        endNo = choose(tr.endStop, signature);
+        _starts[endNo].used = true;
+      } else if (tr.end == KROSSTrace::Closed ||
+                 (tr.pts.size() > 2 && tr.pts.back().p.DistanceTo(sp.p) <= _res)) {
+        endNo = startNo;
+        closed = true;
+      } else {
+        endNo = PlaceNumber(tr.pts.back().p);
+      }
+      for (auto& cr : tr.crossings) {
+        cr.second = choose(cr.second, signature);
+        _starts[cr.second].used = true;
+      }
+      for (int k : tr.singular) singular.push_back(tr.pts[k]);
+      AddCurve(std::move(tr), startNo, endNo, closed);
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "KROCone.h"
+#include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
 #include "KROMathBox.h"
@@ -276,14 +277,9 @@ struct SurSurTracer::Impl {
       out.front().first = out.back().first - KRO2PI;
       out.pop_back();
     }
-    // Split at the poles the conic passes (and at the crossings of other
-    // conics when asked).
+    // Split at the crossings of other conics when asked (a curve crosses
+    // the poles it reaches).
     std::vector<double> cuts;
-    for (const KROMathPoint& q : poles) {
-      gp_Pnt gq(q.GetX(), q.GetY(), q.GetZ());
-      double tq = Param(c, gq);
-      if (Value(c, tq).Distance(gq) <= res) cuts.push_back(tq);
-    }
     if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
     for (double tq : cuts) {
       for (size_t k = 0; k < out.size(); ++k) {
@@ -314,14 +310,21 @@ struct SurSurTracer::Impl {
     KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
     gp_Pnt g0(p0.GetX(), p0.GetY(), p0.GetZ());
     int k = -1;
-    double t0 = 0.0, best = 0.0;
+    double t0 = 0.0, best = 0.0, bestAlign = -1.0;
     for (size_t i = 0; i < conics.size(); ++i) {
       double t = Param(conics[i], g0);
       double d = Value(conics[i], t).Distance(g0);
-      if (k < 0 || d < best) {
+      // Where conics cross, the one along the direction asked.
+      gp_Vec tv = D1(conics[i], t);
+      const double dn = dir.Norm() * tv.Magnitude();
+      const double align =
+          dn > 0.0 ? std::fabs(tv.X() * dir.GetX() + tv.Y() * dir.GetY() + tv.Z() * dir.GetZ()) / dn : 0.0;
+      const bool near = d <= 10.0 * res, bestNear = k >= 0 && best <= 10.0 * res;
+      if (k < 0 || (near && bestNear ? align > bestAlign : d < best)) {
         k = static_cast<int>(i);
         best = d;
         t0 = t;
+        bestAlign = align;
       }
     }
     tr.pts.push_back({x0, p0});
@@ -423,6 +426,24 @@ struct SurSurTracer::Impl {
         }
       }
     }
+    // Poles ahead, crossed.
+    std::vector<double> polesAhead;
+    {
+      double closeAdv = speed > 0.0 ? 10.0 * res / speed : 0.0;
+      for (const KROMathPoint& q : poles) {
+        gp_Pnt gq(q.GetX(), q.GetY(), q.GetZ());
+        double tq = Param(c, gq);
+        if (Value(c, tq).Distance(gq) > res) continue;
+        double adv = (tq - t0) * sense;
+        if (c.periodic) {
+          adv = std::fmod(adv, KRO2PI);
+          if (adv < 0.0) adv += KRO2PI;
+        }
+        if (adv <= closeAdv || adv >= span - closeAdv) continue;
+        polesAhead.push_back(adv);
+      }
+      std::sort(polesAhead.begin(), polesAhead.end());
+    }
     for (size_t q = 0; q < hits.size();)
       if (hits[q].adv > span + 1.0e-12)
         hits.erase(hits.begin() + q);
@@ -441,6 +462,16 @@ struct SurSurTracer::Impl {
     n = std::min(n, 100000);
     KROUV4 x = x0;
     size_t h = 0;
+    // Starting at a pole: the free parameter leaves with the curve.
+    const bool startAtPole = IsPole(t0, c);
+    if (startAtPole) {
+      const double after = std::min(speed > 0.0 ? 100.0 * res / speed : 0.0, 0.5 * span);
+      KROUV4 entry, exit;
+      if (CrossPole(p0, ToKRO(Value(c, t0 + sense * after)), x0, entry, exit)) {
+        tr.pts.push_back({exit, p0});
+        x = exit;
+      }
+    }
     for (int i = 1; i <= n; ++i) {
       double adv = span * i / n;
       while (h < hits.size() && hits[h].adv < adv - 1.0e-12 && !(opt.cutting)) {
@@ -465,6 +496,23 @@ struct SurSurTracer::Impl {
         }
         singAhead.erase(singAhead.begin());
       }
+      while (!polesAhead.empty() && polesAhead.front() < adv - 1.0e-12 && polesAhead.front() <= span) {
+        // Through a pole: its entry and exit parameters at one 3D point.
+        const double tp = t0 + sense * polesAhead.front();
+        // The point past the pole far enough for its free parameter to be
+        // well defined.
+        const double after =
+            std::min(std::max(adv - polesAhead.front(), speed > 0.0 ? 100.0 * res / speed : 0.0),
+                     0.5 * (span - polesAhead.front()));
+        KROUV4 entry, exit;
+        if (CrossPole(ToKRO(Value(c, tp)), ToKRO(Value(c, tp + sense * after)), x, entry, exit)) {
+          const KROMathPoint pp = ToKRO(Value(c, tp));
+          tr.pts.push_back({entry, pp});
+          tr.pts.push_back({exit, pp});
+          x = exit;
+        }
+        polesAhead.erase(polesAhead.begin());
+      }
       double t = t0 + sense * adv;
       KROMathPoint p = ToKRO(Value(c, t));
       if (i == n && endKind == KROSSTrace::Stop) {
@@ -477,6 +525,8 @@ struct SurSurTracer::Impl {
       if (i == n && endKind == KROSSTrace::Closed) {
         KROUV4 y = x0;
         for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x[q]);
+        // Back at a pole: arriving with the free parameter it came with.
+        if (startAtPole) PoleEntry(p0, x, y);
         tr.pts.push_back({y, p0});
         continue;
       }
@@ -492,6 +542,46 @@ struct SurSurTracer::Impl {
     tr.end = endKind;
     if (endKind == KROSSTrace::Box) tr.boxSide = BoxSide(tr.pts.back().x, box);
     return tr;
+  }
+
+  // The parameters of a pole pp reached from x: on a surface degenerate
+  // there, the free parameter is the one the curve came with (entry) and
+  // the one it leaves with, taken from a point pa just past the pole (exit).
+  bool CrossPole(const KROMathPoint& pp, const KROMathPoint& pa, const KROUV4& x, KROUV4& entry,
+                 KROUV4& exit) const {
+    if (!PoleEntry(pp, x, entry)) return false;
+    exit = entry;
+    bool any = false;
+    for (int k = 0; k < 2; ++k) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      s[k]->Evaluate(entry[2 * k], entry[2 * k + 1], &q, &su, &sv);
+      const bool freeU = su.Norm() < KROSqrtEpsg, freeV = sv.Norm() < KROSqrtEpsg;
+      if (!freeU && !freeV) continue;
+      KROSurLimits ml;
+      s[k]->GetMaxLimits(ml);
+      double u = entry[2 * k], v = entry[2 * k + 1];
+      if (ProjectOnSurface(s[k], pa, u, v, ml, false, 1.0e-3 * res) < 0.0) return false;
+      if (freeU) exit[2 * k] = Unwrap(2 * k, u, x[2 * k]);
+      if (freeV) exit[2 * k + 1] = Unwrap(2 * k + 1, v, x[2 * k + 1]);
+      any = true;
+    }
+    return any;
+  }
+
+  // The parameters of a pole pp reached from x, keeping the free
+  // parameter of every surface degenerate there.
+  bool PoleEntry(const KROMathPoint& pp, const KROUV4& x, KROUV4& entry) const {
+    entry = x;
+    if (!Project(pp, entry, true)) return false;
+    for (int k = 0; k < 2; ++k) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      s[k]->Evaluate(entry[2 * k], entry[2 * k + 1], &q, &su, &sv);
+      if (su.Norm() < KROSqrtEpsg) entry[2 * k] = x[2 * k];
+      if (sv.Norm() < KROSqrtEpsg) entry[2 * k + 1] = x[2 * k + 1];
+    }
+    return true;
   }
 
   // The side of the box a point lies on (2 q low, 2 q + 1 high), -1 for none.
@@ -526,8 +616,206 @@ struct SurSurTracer::Impl {
   }
 
   // ---------------------------------------------------------------- tracing by marching
+  // Marches, crossing the poles met on the way: at a pole the curve goes
+  // on along its 3D tangent there (the limit of the chords), the first
+  // point past it projected onto both surfaces; the pole enters the trace
+  // twice, with its entry and exit parameters.
   KROSSTrace TraceEngine(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
                          const KROSSBox& box, const KROSSTraceOptions& opt) const {
+    KROSSTrace tr;
+    if (function.IsPole(x0.data())) {
+      // Starting at a pole: the first step is placed in 3D along the
+      // direction asked.
+      const KROSSPoint first{x0, s[0]->EvalPoint(x0[0], x0[1])};
+      KROUV4 entry, exit, after;
+      KROMathPoint pole;
+      KROMathVector along = dir;
+      if (along.Norm() <= 0.0 || !CrossEnginePole(first, along, 10.0 * res, entry, exit, after, pole) ||
+          !InBox(after, box)) {
+        tr.pts.push_back(first);
+        tr.end = KROSSTrace::Failed;
+        return tr;
+      }
+      along.Normalize();
+      KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
+      tr = next;
+      tr.pts.insert(tr.pts.begin(), {first, {exit, first.p}});
+      for (auto& c : tr.crossings) c.first += 2;
+      for (int& k : tr.singular) k += 2;
+      CloseAt(tr, x0);
+    } else {
+      tr = TraceEngineOnce(x0, dir, stops, box, opt, nullptr);
+      if (tr.pts.size() < 2 && tr.end == KROSSTrace::Failed) StepOffSingular(x0, dir, stops, box, opt, tr);
+    }
+    for (int pass = 0; pass < 16 && tr.end == KROSSTrace::Pole && tr.pts.size() >= 2; ++pass) {
+      KROUV4 entry, exit, after;
+      KROMathPoint pole;
+      KROMathVector along = tr.pts.back().p - tr.pts[tr.pts.size() - 2].p;
+      const double near = 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
+      if (along.Norm() <= 0.0) break;
+      along.Normalize();
+      if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !InBox(after, box)) break;
+      // The pole is the start (closed) or a stop point.
+      bool left = false;
+      for (const KROSSPoint& q : tr.pts) left = left || q.p.DistanceTo(tr.pts.front().p) > 100.0 * res;
+      if (left && pole.DistanceTo(tr.pts.front().p) <= res) {
+        tr.pts.push_back({entry, pole});
+        tr.end = KROSSTrace::Closed;
+        return tr;
+      }
+      bool stopped = false;
+      std::vector<std::pair<int, int>> passed;
+      for (const KROSSStop& sp : stops) {
+        if (sp.p.DistanceTo(pole) > res) continue;
+        if (opt.cutting) {
+          tr.pts.push_back({entry, pole});
+          tr.end = KROSSTrace::Stop;
+          tr.endStop = sp.id;
+          stopped = true;
+          break;
+        }
+        passed.push_back({static_cast<int>(tr.pts.size()), sp.id});
+      }
+      if (stopped) return tr;
+      for (auto c : passed) tr.crossings.push_back(c);
+      KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
+      const int offset = static_cast<int>(tr.pts.size()) + 2;
+      tr.pts.push_back({entry, pole});
+      tr.pts.push_back({exit, pole});
+      for (const KROSSPoint& q : next.pts) tr.pts.push_back(q);
+      for (auto c : next.crossings) tr.crossings.push_back({c.first + offset, c.second});
+      for (int k : next.singular) tr.singular.push_back(k + offset);
+      tr.end = next.end;
+      tr.endStop = next.endStop;
+      tr.boxSide = next.boxSide;
+      CloseAt(tr, x0);
+    }
+    return tr;
+  }
+
+  // From a singular point (where branches cross) the engine cannot start:
+  // the first point is placed one step along the branch asked (projected
+  // onto both surfaces and corrected), the march goes on from it.
+  void StepOffSingular(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                       const KROSSBox& box, const KROSSTraceOptions& opt, KROSSTrace& tr) const {
+    if (dir.Norm() <= 0.0) return;
+    KROMathVector d = dir;
+    d.Normalize();
+    const KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
+    for (double h : {100.0 * res, 20.0 * res, 500.0 * res}) {
+      KROUV4 y = x0;
+      bool ok = true;
+      for (int k = 0; k < 2 && ok; ++k) {
+        KROSurLimits ml;
+        s[k]->GetMaxLimits(ml);
+        double u = y[2 * k], v = y[2 * k + 1];
+        ok = LocalProjectOnSurface(s[k], p0 + d * h, u, v, ml, true) >= 0.0;
+        y[2 * k] = u;
+        y[2 * k + 1] = v;
+      }
+      std::vector<double> z(y.begin(), y.end());
+      if (!ok || !corrector.Correct(z)) continue;
+      for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, z[q], x0[q]);
+      const KROMathPoint py = s[0]->EvalPoint(y[0], y[1]);
+      // On the branch asked: ahead, along the direction.
+      if ((py - p0) * d < 0.8 * h || py.DistanceTo(p0) > 1.5 * h || !InBox(y, box)) continue;
+      KROSSTrace next = TraceEngineOnce(y, d, stops, box, opt, &x0);
+      if (next.pts.size() < 2) continue;
+      tr = next;
+      tr.pts.insert(tr.pts.begin(), KROSSPoint{x0, p0});
+      for (auto& c : tr.crossings) c.first += 1;
+      for (int& k : tr.singular) k += 1;
+      CloseAt(tr, x0);
+      return;
+    }
+  }
+
+  // A trace caught by its own start (registered as a stop) is closed.
+  void CloseAt(KROSSTrace& tr, const KROUV4& x0) const {
+    if (tr.end != KROSSTrace::Stop || tr.endStop != kClosureId) return;
+    KROUV4 y = x0;
+    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], tr.pts.back().x[q]);
+    // Back at a pole: arriving with the free parameter it came with.
+    if (function.IsPole(y.data())) {
+      KROUV4 e;
+      if (PoleEntry(tr.pts.front().p, tr.pts[tr.pts.size() - 2].x, e)) y = e;
+    }
+    tr.pts.back() = {y, tr.pts.front().p};
+    tr.end = KROSSTrace::Closed;
+    tr.endStop = -1;
+  }
+
+  static constexpr int kClosureId = -1000000;
+
+  // The pole a marched trace stopped next to, its entry and exit
+  // parameters, the first point past it and the 3D tangent there.
+  bool CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry,
+                       KROUV4& exit, KROUV4& after, KROMathPoint& pole) const {
+    // The degenerate surface and its free parameter.
+    int k = -1, freeQ = -1;
+    for (int j = 0; j < 2 && k < 0; ++j) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      s[j]->Evaluate(last.x[2 * j], last.x[2 * j + 1], &q, &su, &sv);
+      if (su.Norm() < res) {
+        k = j;
+        freeQ = 2 * j;
+      } else if (sv.Norm() < res) {
+        k = j;
+        freeQ = 2 * j + 1;
+      }
+    }
+    if (k < 0) return false;
+    const int borderQ = freeQ == 2 * k ? 2 * k + 1 : 2 * k;
+    KROSurLimits ml;
+    s[k]->GetMaxLimits(ml);
+    const double lo = borderQ % 2 == 0 ? ml.GetUMin() : ml.GetVMin();
+    const double hi = borderQ % 2 == 0 ? ml.GetUMax() : ml.GetVMax();
+    const double border = std::fabs(last.x[borderQ] - lo) < std::fabs(last.x[borderQ] - hi) ? lo : hi;
+    entry = last.x;
+    entry[borderQ] = border;
+    pole = s[k]->EvalPoint(entry[2 * k], entry[2 * k + 1]);
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s[k]->Evaluate(entry[2 * k], entry[2 * k + 1], &q, &su, &sv);
+    if ((freeQ % 2 == 0 ? su : sv).Norm() > KROSqrtEpsg) return false;  // not a degenerate border
+    const double d = pole.DistanceTo(last.p);
+    if (d > near) return false;
+    // The other surface's parameters of the pole.
+    const int o = 1 - k;
+    {
+      KROSurLimits ol;
+      s[o]->GetMaxLimits(ol);
+      double u = entry[2 * o], v = entry[2 * o + 1];
+      if (LocalProjectOnSurface(s[o], pole, u, v, ol, true) < 0.0) return false;
+      if (s[o]->EvalPoint(u, v).DistanceTo(pole) > res) return false;
+      entry[2 * o] = u;
+      entry[2 * o + 1] = v;
+    }
+    // One step past the pole along the tangent, onto both surfaces.
+    const double h = std::max(2.0 * d, 20.0 * res);
+    const KROMathPoint ahead = pole + along * (h / along.Norm());
+    after = entry;
+    for (int j = 0; j < 2; ++j) {
+      KROSurLimits jl;
+      s[j]->GetMaxLimits(jl);
+      double u = after[2 * j], v = after[2 * j + 1];
+      if (ProjectOnSurface(s[j], ahead, u, v, jl, false, -1.0) < 0.0) return false;
+      after[2 * j] = u;
+      after[2 * j + 1] = v;
+    }
+    std::vector<double> y(after.begin(), after.end());
+    if (!corrector.Correct(y)) return false;
+    for (int r = 0; r < 4; ++r) after[r] = Unwrap(r, y[r], entry[r]);
+    const KROMathPoint pa = s[0]->EvalPoint(after[0], after[1]);
+    if ((pa - pole) * along <= 0.0 || pa.DistanceTo(pole) > 4.0 * h) return false;  // went back
+    exit = entry;
+    exit[freeQ] = after[freeQ];
+    return true;
+  }
+
+  KROSSTrace TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                             const KROSSBox& box, const KROSSTraceOptions& opt, const KROUV4* closure) const {
     KROContinuationEngine engine(function);
     KROContinuationSettings& st = engine.Settings();
     st.chordTolerance = 0.1 * res;
@@ -548,6 +836,11 @@ struct SurSurTracer::Impl {
       KROUV4 y = sp.x;
       for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x0[q]);
       engine.AddStopPoint(y.data(), opt.converge ? 0.0 : res, sp.id, opt.cutting ? 1 : 0);
+    }
+    if (closure) {
+      KROUV4 y = *closure;
+      for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x0[q]);
+      engine.AddStopPoint(y.data(), res, kClosureId, 1);
     }
     // The direction in the unknowns.
     KROMathPoint p;
@@ -583,6 +876,255 @@ struct SurSurTracer::Impl {
       if (e.kind == KROContinuationEventSingular) tr.singular.push_back(e.pointIndex);
     }
     return tr;
+  }
+
+  // ---------------------------------------------------------------- contact mode
+  double SinAngular() const {
+    const double a = owner.GetFactory()->GetResolution(1);
+    return std::sin(a > 0.0 ? a : 1.0e-3);
+  }
+  bool NormalsParallel(const KROUV4& x) const {
+    KROMathPoint p;
+    KROMathVector a, b, c, d;
+    s[0]->Evaluate(x[0], x[1], &p, &a, &b);
+    s[1]->Evaluate(x[2], x[3], &p, &c, &d);
+    const KROMathVector n1 = a ^ b, n2 = c ^ d;
+    const double l = n1.Norm() * n2.Norm();
+    return l > 0.0 && (n1 ^ n2).Norm() <= SinAngular() * l;
+  }
+
+  // The contact equations at x: S1 in the plane through q normal to t (or,
+  // with bound >= 0, unknown `bound` equal to value instead), S2 in the
+  // same plane, S2 - S1 along N1 across the curve, and N1, N2 parallel
+  // across it (which places the contact on the two surfaces).
+  bool ContactValue(const KROUV4& x, const KROMathPoint& q, const KROMathVector& t, int bound, double value,
+                    double f[4]) const {
+    KROMathPoint p1, p2;
+    KROMathVector a, b, c, d;
+    s[0]->Evaluate(x[0], x[1], &p1, &a, &b);
+    s[1]->Evaluate(x[2], x[3], &p2, &c, &d);
+    KROMathVector n1 = a ^ b, n2 = c ^ d;
+    if (n1.Norm() <= 0.0 || n2.Norm() <= 0.0) return false;
+    n1.Normalize();
+    n2.Normalize();
+    KROMathVector w = n1 ^ t;
+    if (w.Norm() <= 0.0) return false;
+    w.Normalize();
+    f[0] = bound >= 0 ? x[bound] - value : (p1 - q) * t;
+    f[1] = (p2 - p1) * t;
+    f[2] = (p2 - p1) * w;
+    f[3] = (n1 ^ n2) * t;
+    return true;
+  }
+
+  // Newton on the contact equations (Jacobian by differences).
+  bool ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMathVector& t, int bound, double value) const {
+    for (int it = 0; it < 30; ++it) {
+      double f[4];
+      if (!ContactValue(x, q, t, bound, value, f)) return false;
+      double jac[4][5];
+      for (int j = 0; j < 4; ++j) {
+        const double e = 1.0e-7 * (1.0 + std::fabs(x[j]));
+        KROUV4 xp = x, xm = x;
+        xp[j] += e;
+        xm[j] -= e;
+        double fp[4], fm[4];
+        if (!ContactValue(xp, q, t, bound, value, fp) || !ContactValue(xm, q, t, bound, value, fm)) return false;
+        for (int i = 0; i < 4; ++i) jac[i][j] = (fp[i] - fm[i]) / (2.0 * e);
+      }
+      for (int i = 0; i < 4; ++i) jac[i][4] = -f[i];
+      // Gaussian elimination with partial pivoting.
+      for (int c = 0; c < 4; ++c) {
+        int piv = c;
+        for (int r = c + 1; r < 4; ++r)
+          if (std::fabs(jac[r][c]) > std::fabs(jac[piv][c])) piv = r;
+        if (std::fabs(jac[piv][c]) < 1.0e-300) return false;
+        if (piv != c)
+          for (int k = 0; k < 5; ++k) std::swap(jac[c][k], jac[piv][k]);
+        for (int r = c + 1; r < 4; ++r) {
+          const double m = jac[r][c] / jac[c][c];
+          for (int k = c; k < 5; ++k) jac[r][k] -= m * jac[c][k];
+        }
+      }
+      double dx[4];
+      for (int r = 3; r >= 0; --r) {
+        double v = jac[r][4];
+        for (int k = r + 1; k < 4; ++k) v -= jac[r][k] * dx[k];
+        dx[r] = v / jac[r][r];
+      }
+      double step = 0.0, size = 0.0;
+      for (int j = 0; j < 4; ++j) {
+        x[j] += dx[j];
+        step = std::max(step, std::fabs(dx[j]));
+        size = std::max(size, std::fabs(x[j]));
+      }
+      if (!function.InDomain(x.data())) return false;
+      if (step <= 1.0e-13 * (1.0 + size)) return true;
+    }
+    return false;
+  }
+
+  // The common tangent at a contact point, along t, as a 3D vector and
+  // parameter steps per unit length.
+  bool ContactTangent(const KROUV4& x, const KROMathVector& t, KROMathVector& tangent, double d4[4]) const {
+    double dirs[2][4];
+    int nt = 0;
+    KRO_TRY { nt = SingularTangents(s[0], x[0], x[1], s[1], x[2], x[3], dirs); }
+    KRO_CATCH(KROError, e) { nt = 0; }
+    KRO_ENDTRY
+    if (nt <= 0) return false;
+    KROMathPoint p;
+    KROMathVector a, b;
+    s[0]->Evaluate(x[0], x[1], &p, &a, &b);
+    double best = -1.0;
+    for (int i = 0; i < nt; ++i) {
+      KROMathVector v = a * dirs[i][0] + b * dirs[i][1];
+      const double n = v.Norm();
+      if (n <= 0.0) continue;
+      const double al = (v * t) / (n * (t.Norm() > 0.0 ? t.Norm() : 1.0));
+      if (std::fabs(al) > best) {
+        best = std::fabs(al);
+        const double sg = al < 0.0 ? -1.0 : 1.0;
+        tangent = v * (sg / n);
+        for (int q = 0; q < 4; ++q) d4[q] = dirs[i][q] * sg / n;
+      }
+    }
+    return best >= 0.0;
+  }
+
+  // Traced by predicting along the common tangent and correcting in the
+  // plane normal to it, while the gap between the two points stays within
+  // the resolution.
+  KROSSTrace TraceContact(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                          const KROSSBox& box, const KROSSTraceOptions& opt) const {
+    KROSSTrace tr;
+    const KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
+    tr.pts.push_back({x0, p0});
+    double diag = 0.0;
+    for (int q = 0; q < 4; ++q) diag += (box.high[q] - box.low[q]) * (box.high[q] - box.low[q]);
+    const double hMax = std::max(100.0 * res, std::sqrt(diag) / 16.0);
+    double h = 20.0 * res;
+    KROUV4 x = x0;
+    KROMathVector t = dir;
+    bool leftStart = false;
+    const double maxTurn = 10.0 * KROPI / 180.0;
+    for (int guard = 0; guard < 200000; ++guard) {
+      KROMathVector tan;
+      double d4[4];
+      if (!ContactTangent(x, t, tan, d4)) {
+        tr.end = KROSSTrace::Failed;
+        return tr;
+      }
+      const KROMathPoint px = tr.pts.back().p;
+      KROUV4 y = x;
+      for (int q = 0; q < 4; ++q) y[q] += h * d4[q];
+      const KROMathPoint qpt = px + tan * h;
+      bool ok = ContactSolve(y, qpt, tan, -1, 0.0);
+      if (!ok) {
+        // Past the border already: the predicted point tells which bound.
+        KROUV4 yp = x;
+        for (int q = 0; q < 4; ++q) yp[q] += h * d4[q];
+        if (!InBox(yp, box) && ContactBorder(x, yp, px, tan, box, tr)) return tr;
+      }
+      KROMathPoint p1, p2;
+      if (ok) {
+        p1 = s[0]->EvalPoint(y[0], y[1]);
+        p2 = s[1]->EvalPoint(y[2], y[3]);
+        KROMathVector ty;
+        double dy[4];
+        ok = ContactTangent(y, tan, ty, dy) && std::acos(std::min(1.0, std::fabs(ty * tan))) <= maxTurn;
+      }
+      if (!ok) {
+        h *= 0.5;
+        if (h < 1.0e-3 * res) {
+          tr.end = KROSSTrace::Failed;
+          return tr;
+        }
+        continue;
+      }
+      if (p1.DistanceTo(p2) > res) {
+        // The surfaces part: the contact ends.
+        tr.end = KROSSTrace::None;
+        return tr;
+      }
+      if (!InBox(y, box)) {
+        if (ContactBorder(x, y, px, tan, box, tr)) return tr;
+        tr.end = KROSSTrace::Failed;
+        return tr;
+      }
+      // Starting points on the chord.
+      const double capture = opt.converge ? std::max(res, h) : res;
+      bool stopped = false;
+      for (const KROSSStop& sp : stops) {
+        const double dd = PointSegment(sp.p, px, p1);
+        if (dd > capture || sp.p.DistanceTo(p0) <= res) continue;
+        KROUV4 ys = sp.x;
+        for (int q = 0; q < 4; ++q) ys[q] = Unwrap(q, ys[q], x[q]);
+        if (opt.cutting) {
+          tr.pts.push_back({ys, sp.p});
+          tr.end = KROSSTrace::Stop;
+          tr.endStop = sp.id;
+          stopped = true;
+          break;
+        }
+        tr.crossings.push_back({static_cast<int>(tr.pts.size()), sp.id});
+        tr.pts.push_back({ys, sp.p});
+      }
+      if (stopped) return tr;
+      if (leftStart && PointSegment(p0, px, p1) <= res) {
+        KROUV4 yc = x0;
+        for (int q = 0; q < 4; ++q) yc[q] = Unwrap(q, yc[q], x[q]);
+        tr.pts.push_back({yc, p0});
+        tr.end = KROSSTrace::Closed;
+        return tr;
+      }
+      tr.pts.push_back({y, p1});
+      if (p1.DistanceTo(p0) > 10.0 * res) leftStart = true;
+      x = y;
+      t = tan;
+      h = std::min(1.5 * h, hMax);
+    }
+    tr.end = KROSSTrace::Failed;
+    return tr;
+  }
+
+  // The border of the box crossed between x and y (outside): the bound
+  // first reached, the contact solved on it exactly; ends the trace.
+  bool ContactBorder(const KROUV4& x, const KROUV4& y, const KROMathPoint& px, const KROMathVector& tan,
+                     const KROSSBox& box, KROSSTrace& tr) const {
+    int side = -1;
+    double where = 2.0;
+    for (int q = 0; q < 4; ++q) {
+      const KROSurface* sf = s[q / 2];
+      const bool per = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
+      if (per) continue;
+      if (y[q] < box.low[q] && y[q] != x[q]) {
+        const double r = (box.low[q] - x[q]) / (y[q] - x[q]);
+        if (r < where) where = r, side = 2 * q;
+      } else if (y[q] > box.high[q] && y[q] != x[q]) {
+        const double r = (box.high[q] - x[q]) / (y[q] - x[q]);
+        if (r < where) where = r, side = 2 * q + 1;
+      }
+    }
+    if (side < 0) return false;
+    KROUV4 z = x;
+    for (int q = 0; q < 4; ++q) z[q] += where * (y[q] - x[q]);
+    const int q = side / 2;
+    if (!ContactSolve(z, px, tan, q, side % 2 == 0 ? box.low[q] : box.high[q])) return false;
+    KROMathPoint p1 = s[0]->EvalPoint(z[0], z[1]), p2 = s[1]->EvalPoint(z[2], z[3]);
+    if (p1.DistanceTo(p2) > res || !InBox(z, box)) return false;
+    tr.pts.push_back({z, p1});
+    tr.end = KROSSTrace::Box;
+    tr.boxSide = side;
+    return true;
+  }
+
+  static double PointSegment(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint& b) {
+    const KROMathVector ab = b - a;
+    const double l2 = ab * ab;
+    double w = l2 > 0.0 ? ((p - a) * ab) / l2 : 0.0;
+    w = std::max(0.0, std::min(1.0, w));
+    return p.DistanceTo(a + ab * w);
   }
 
   // ---------------------------------------------------------------- seeds of marching
@@ -1003,6 +1545,11 @@ std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box) {
 KROSSTrace SurSurTracer::Trace(const KROUV4& x0, const KROMathVector& direction, const std::vector<KROSSStop>& stops,
                                const KROSSBox& box, const KROSSTraceOptions& options) {
   if (_analytic && !_impl->conics.empty()) return _impl->TraceConic(x0, direction, stops, box, options);
+  // A curve along which the normals stay parallel: contact mode.
+  if (_impl->NormalsParallel(x0)) {
+    KROSSTrace tr = _impl->TraceContact(x0, direction, stops, box, options);
+    if (tr.pts.size() >= 2 && _impl->NormalsParallel(tr.pts[1].x)) return tr;
+  }
   return _impl->TraceEngine(x0, direction, stops, box, options);
 }
 

@@ -3,6 +3,7 @@
 // tangent contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -633,6 +634,35 @@ TEST_F(SurSur, SingularPointWhereTwoBranchesCross) {
     EXPECT_GE(numbers[2], 1);
     EXPECT_GE(numbers[3], 1);
     EXPECT_NE(numbers[2], numbers[3]);
+    // The other ellipse (y = -z), traced from the first crossing through
+    // the second and back: two halves between the two crossings' numbers.
+    const int first = numbers[2], second = numbers[3];
+    ASSERT_EQ(op.GetNumberOfCurves(), 3);
+    double length = 0.0;
+    while (op.NextCurve()) {
+      int s = -1, e = -1;
+      op.GetStartingPointsIndex(s, e);
+      EXPECT_TRUE((s == first && e == second) || (s == second && e == first)) << s << " " << e;
+      KROEdgeCurve* other = op.GetEdgeCurve();
+      for (const KROMathPoint& p : Samples(other)) {
+        EXPECT_NEAR(p.GetY(), -p.GetZ(), 1.0e-7);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, 1.0e-7);
+      }
+      length += Length(other);
+      op.GetExitNumero(numbers);
+      ASSERT_EQ(numbers.Size(), 2);
+      EXPECT_EQ(numbers[1], s);
+      EXPECT_EQ(numbers[2], e);
+    }
+    // The ellipse of semi-axes 5 and 5 sqrt(2): its perimeter (series of
+    // the complete elliptic integral, to convergence).
+    const double a = 5.0 * std::sqrt(2.0), b = 5.0, hh = (a - b) * (a - b) / ((a + b) * (a + b));
+    double sum = 1.0, term = 1.0;
+    for (int k = 1; k < 60; ++k) {
+      term *= (0.5 - (k - 1)) / k;
+      sum += term * term * std::pow(hh, k);
+    }
+    EXPECT_NEAR(length, kPi * (a + b) * sum, 1.0e-6);
   }
 }
 
@@ -697,4 +727,259 @@ TEST_F(Seeded, StartsAlongAGivenTangent) {
   EXPECT_EQ(e, 1);
   EXPECT_NEAR(Length(op2->GetEdgeCurve()), 6.0 * kPi, 1.0e-6);  // three quarters round
   EXPECT_EQ(op2->GetSignatureOn(plane), KROIntersectionSignNegative);
+}
+
+// The plane x = 0 cuts the sphere of radius 5 about the origin along the
+// great circle y^2 + z^2 = 25 through both poles; its pcurve on the sphere
+// runs up one meridian, along the degenerate border, and down the other.
+class SurSurPoles : public SurSur {
+ protected:
+  // start: 0 unseeded, 1 from (0, 5, 0), 2 from the north pole; answers
+  // the number of pole crossings inside the curves.
+  int Check(KROSurface* plane, int start);
+  void CheckBoth(KROSurface* plane) {
+    Check(plane, 0);
+    EXPECT_EQ(Check(plane, 1), 2);
+    // From a pole: the closed solution's two halves meet at the south pole.
+    EXPECT_EQ(Check(plane, 2), 0);
+  }
+};
+
+TEST_F(SurSurPoles, AnalyticPlane) { CheckBoth(f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0))); }
+
+TEST_F(SurSurPoles, MarchedNurbsPlane) {
+  // The same plane as a bilinear patch over y, z in [-6, 6]: traced by
+  // marching.
+  KROKnotVector k = KROKnotVector::Uniform(1, 1, 0.0, 1.0);
+  std::vector<KROMathPoint> poles = {KROMathPoint(0, -6, -6), KROMathPoint(0, -6, 6), KROMathPoint(0, 6, -6),
+                                     KROMathPoint(0, 6, 6)};
+  CheckBoth(f->CreateNurbsSurface(k, k, poles));
+}
+
+int SurSurPoles::Check(KROSurface* plane, int start) {
+  SCOPED_TRACE(start);
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROSurLimits ml;
+  sphere->GetMaxLimits(ml);
+  std::unique_ptr<KROIntersectionSurSur> op;
+  if (start == 0) {
+    op.reset(CreateIntersection(f, plane, sphere, 0, 1));
+  } else {
+    const KROMathPoint p = start == 1 ? KROMathPoint(0, 5, 0) : KROMathPoint(0, 0, 5);
+    KROSetOfSurParams set1, set2;
+    KROSurParam a, b;
+    EXPECT_TRUE(plane->GetParamOfPoint(p, a));
+    EXPECT_TRUE(sphere->GetParamOfPoint(p, b));
+    set1.AddParam(a);
+    set2.AddParam(b);
+    KROIntersectionSign sign = KROIntersectionSignBoth;
+    std::unique_ptr<KROIntersectionSurSurWithInits> w(new KROIntersectionSurSurWithInits(f, plane, sphere));
+    w->SetStartingPoints(set1, set2, &sign, nullptr, 0);
+    w->Run();
+    op.reset(w.release());
+  }
+  std::vector<CurveInfo> cs = Curves(op.get(), plane);
+  EXPECT_EQ(cs.size(), 2u);
+  double total = 0.0;
+  for (const CurveInfo& c : cs) {
+    for (const KROMathPoint& p : Samples(c.edge)) {
+      EXPECT_NEAR(p.GetX(), 0.0, 1.0e-7);
+      EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), 5.0, 1.0e-7);
+    }
+    total += Length(c.edge);
+  }
+  EXPECT_NEAR(total, 10.0 * kPi, 1.0e-6);
+  int poleCrossings = 0;
+  op->BeginningCurve();
+  while (op->NextCurve()) {
+    CheckPCurves(op.get(), plane, sphere, 1.0e-6);
+    KROPCurve* pc = op->GetPCurve(sphere);
+    KROCrvLimits l;
+    pc->GetLimits(l);
+    const int n = 4000;
+    KROMathPoint2D prev;
+    pc->EvaluateUV(l.GetLowValue(), &prev);
+    auto at = [&](int i) { return l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / n; };
+    auto fast = [&](const KROMathPoint2D& a, const KROMathPoint2D& b) {
+      return std::hypot(b.GetX() - a.GetX(), b.GetY() - a.GetY()) > 0.05;
+    };
+    for (int i = 1; i <= n; ++i) {
+      const double t0 = at(i - 1);
+      double t1 = at(i);
+      KROMathPoint2D cur;
+      pc->EvaluateUV(t1, &cur);
+      if (fast(prev, cur)) {
+        // The whole fast run (it may straddle a sample).
+        for (KROMathPoint2D next; i < n; ++i) {
+          pc->EvaluateUV(at(i + 1), &next);
+          if (!fast(cur, next)) break;
+          cur = next;
+          t1 = at(i + 1);
+        }
+        // A fast piece, from one meridian to the opposite one (longitudes
+        // pi / 2 and 3 pi / 2): bisecting towards its largest step must
+        // shrink the step to nothing (no gap), and the piece lies at the pole.
+        ++poleCrossings;
+        EXPECT_NEAR(std::fabs(cur.GetX() - prev.GetX()), 5.0 * kPi, 0.05);
+        double a = t0, b = t1;
+        KROMathPoint2D ua = prev, ub = cur;
+        for (int k = 0; k < 80; ++k) {
+          const double m = 0.5 * (a + b);
+          KROMathPoint2D um;
+          pc->EvaluateUV(m, &um);
+          if (std::hypot(um.GetX() - ua.GetX(), um.GetY() - ua.GetY()) >=
+              std::hypot(ub.GetX() - um.GetX(), ub.GetY() - um.GetY())) {
+            b = m;
+            ub = um;
+          } else {
+            a = m;
+            ua = um;
+          }
+        }
+        // (The fast piece is very fast: one rounding step of the parameter
+        // moves it by about 1e-5.)
+        EXPECT_LT(std::hypot(ub.GetX() - ua.GetX(), ub.GetY() - ua.GetY()), 1.0e-4);
+        const double vPole = ua.GetY() > 0.0 ? ml.GetVMax() : ml.GetVMin();
+        EXPECT_NEAR(ua.GetY(), vPole, 1.0e-6);
+        EXPECT_LT(sphere->EvalPoint(ua.GetX(), ua.GetY()).DistanceTo(KROMathPoint(0, 0, vPole > 0 ? 5.0 : -5.0)),
+                  1.0e-9);
+      }
+      prev = cur;
+    }
+  }
+  return poleCrossings;
+}
+
+TEST_F(SurSur, ContactAlongALineOfANurbsCylinder) {
+  // A rational quadratic copy of the cylinder of radius 5 about z, angles
+  // -45 to 45 degrees, z in [-10, 10], touches the plane x = 5 along the
+  // line x = 5, y = 0. From a starting point on it at z = 2, the contact is
+  // traced both ways to the patch's border: signature 0 on both surfaces.
+  const double c = std::sqrt(0.5);
+  KROKnotVector ku = KROKnotVector::Uniform(2, 1, 0.0, 1.0), kv = KROKnotVector::Uniform(1, 1, -10.0, 10.0);
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  const KROMathPoint arc[3] = {KROMathPoint(5.0 * c, -5.0 * c, 0), KROMathPoint(5.0 / c, 0, 0),
+                               KROMathPoint(5.0 * c, 5.0 * c, 0)};
+  for (int i = 0; i < 3; ++i)
+    for (double z : {-10.0, 10.0}) {
+      poles.emplace_back(arc[i].GetX(), arc[i].GetY(), z);
+      weights.push_back(i == 1 ? c : 1.0);
+    }
+  KRONurbsSurface* cyl = f->CreateNurbsSurface(ku, kv, poles, &weights);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
+  const KROMathPoint start(5, 0, 2);
+  KROSurParam a, b;
+  ASSERT_TRUE(cyl->GetParamOfPoint(start, a));
+  ASSERT_TRUE(plane->GetParamOfPoint(start, b));
+  KROSetOfSurParams s1, s2;
+  s1.AddParam(a);
+  s2.AddParam(b);
+  KROIntersectionSign sign = KROIntersectionSignBoth;
+  KROIntersectionSurSurWithInits op(f, cyl, plane);
+  op.SetStartingPoints(s1, s2, &sign, nullptr, 0);
+  op.Run();
+  ASSERT_EQ(op.GetNumberOfCurves(), 2);
+  std::vector<double> lengths;
+  while (op.NextCurve()) {
+    EXPECT_EQ(op.GetSignatureOn(cyl), 0);
+    EXPECT_EQ(op.GetSignatureOn(plane), 0);
+    int s = -1, e = -1;
+    op.GetStartingPointsIndex(s, e);
+    EXPECT_EQ(s, 0);
+    EXPECT_GE(e, 1);
+    KROEdgeCurve* ec = op.GetEdgeCurve();
+    for (const KROMathPoint& p : Samples(ec)) {
+      EXPECT_NEAR(p.GetX(), 5.0, 1.0e-7);
+      EXPECT_NEAR(p.GetY(), 0.0, 1.0e-7);
+    }
+    EXPECT_LT(ec->EvalPoint(ec->GetStartParam()).DistanceTo(start), 1.0e-9);
+    EXPECT_NEAR(std::fabs(ec->EvalPoint(ec->GetEndParam()).GetZ()), 10.0, 1.0e-9);
+    lengths.push_back(Length(ec));
+    CheckPCurves(&op, cyl, plane, 1.0e-6);
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_NEAR(lengths[0], 8.0, 1.0e-6);
+  EXPECT_NEAR(lengths[1], 12.0, 1.0e-6);
+}
+
+TEST_F(SurSur, MarchedSingularPointGivesTheOtherBranch) {
+  // As above with the cylinder about z as a rational NURBS patch over the
+  // angles -100 to 100 degrees (two arcs), traced by marching in
+  // non-cutting mode: the march from (h, h, h) passes the crossing at
+  // (5, 0, 0), which is recorded, and the other ellipse (y = -z) is traced
+  // from it both ways; every curve ends on the patch's border.
+  const double r = 5.0, half = 50.0 * kPi / 180.0;
+  std::vector<double> knots = {0.0, 1.0, 2.0};
+  std::vector<int> mults = {3, 2, 3};
+  KROKnotVector ku(2, 0, knots, mults), kv = KROKnotVector::Uniform(1, 1, -10.0, 10.0);
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  for (int i = 0; i < 5; ++i) {
+    const double a = -2.0 * half + half * i;
+    const double rr = (i % 2 == 0) ? r : r / std::cos(half);
+    for (double z : {-10.0, 10.0}) {
+      poles.emplace_back(rr * std::cos(a), rr * std::sin(a), z);
+      weights.push_back(i % 2 == 0 ? 1.0 : std::cos(half));
+    }
+  }
+  KRONurbsSurface* c1 = f->CreateNurbsSurface(ku, kv, poles, &weights);
+  KROMathAxis ay(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0),
+                 KROMathDirection(0, 1, 0));
+  KROCylinder* c2 = f->CreateCylinder(ay, 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  const double h = 5.0 * std::sqrt(0.5);
+  KROSurParam a, b;
+  ASSERT_TRUE(c1->GetParamOfPoint(KROMathPoint(h, h, h), a));
+  ASSERT_TRUE(c2->GetParamOfPoint(KROMathPoint(h, h, h), b));
+  KROSetOfSurParams s1, s2;
+  s1.AddParam(a);
+  s2.AddParam(b);
+  KROIntersectionSign sign = KROIntersectionSignBoth;
+  KROIntersectionSurSurWithInits op(f, c1, c2);
+  op.SetStartingPoints(s1, s2, &sign, nullptr, 0);
+  op.SetNonCutting(1);
+  op.Run();
+  ASSERT_EQ(op.GetNumberOfCurves(), 4);
+  int onFirst = 0, onSecond = 0, singularNo = -1;
+  std::vector<int> secondStarts;
+  while (op.NextCurve()) {
+    int s = -1, e = -1;
+    op.GetStartingPointsIndex(s, e);
+    KROMathSetOfLongs numbers;
+    op.GetExitNumero(numbers);
+    KROEdgeCurve* ec = op.GetEdgeCurve();
+    bool first = true, second = true;
+    for (const KROMathPoint& p : Samples(ec)) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, 1.0e-7);
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetZ()), 5.0, 1.0e-7);
+      // (The marched crossing is located to about 1e-5.)
+      first = first && std::fabs(p.GetY() - p.GetZ()) < 1.0e-4;
+      second = second && std::fabs(p.GetY() + p.GetZ()) < 1.0e-4;
+    }
+    // Every curve ends on the patch's border, at 100 degrees either way.
+    const KROMathPoint end = ec->EvalPoint(ec->GetEndParam());
+    EXPECT_NEAR(std::atan2(std::fabs(end.GetY()), end.GetX()), 2.0 * half, 1.0e-7);
+    if (first) {
+      ++onFirst;
+      EXPECT_EQ(s, 0);
+      if (numbers.Size() == 3) {
+        // The crossing passed: recorded as a singular point.
+        singularNo = numbers[2];
+        EXPECT_EQ(op.AreThereSingularities(), 1);
+        KROSetOfCrvParams sing;
+        op.GetSingularPoints(sing);
+        ASSERT_EQ(sing.Size(), 1);
+        EXPECT_LT(ec->EvalPoint(sing[1]).DistanceTo(KROMathPoint(5, 0, 0)), 1.0e-4);
+      }
+    }
+    if (second) {
+      ++onSecond;
+      secondStarts.push_back(s);
+      EXPECT_LT(ec->EvalPoint(ec->GetStartParam()).DistanceTo(KROMathPoint(5, 0, 0)), 1.0e-4);
+    }
+  }
+  EXPECT_EQ(onFirst, 2);
+  EXPECT_EQ(onSecond, 2);
+  EXPECT_GE(singularNo, 1);
+  for (int s : secondStarts) EXPECT_EQ(s, singularNo);
 }
