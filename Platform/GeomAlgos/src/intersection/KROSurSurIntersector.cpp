@@ -160,6 +160,16 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
   return 0;
 }
 
+bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPoint& from) const {
+  const KROSSPoint* probe = &tr.pts.back();
+  for (const KROSSPoint& q : tr.pts)
+    if (q.p.DistanceTo(from) > 5.0 * _res) {
+      probe = &q;
+      break;
+    }
+  return OnExistingCurve(*probe, 0.5 * _res);
+}
+
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
   for (const KROSSCurve& c : _curves)
     if (PolylineDistance(c.pts, p.p) <= tol) return true;
@@ -530,13 +540,7 @@ void SurSurIntersector::RunSeeded() {
       }
       if (Length(tr.pts) <= _res) continue;
       // Dropped when its first step runs onto a curve already found.
-      const KROSSPoint* probe = &tr.pts.back();
-      for (const KROSSPoint& q : tr.pts)
-        if (q.p.DistanceTo(s.p) > 5.0 * _res) {
-          probe = &q;
-          break;
-        }
-      if (OnExistingCurve(*probe, 0.5 * _res)) continue;
+      if (RunsOntoFoundCurve(tr, s.p)) continue;
       const int signature = SignatureOf(tr.pts);
       int endNo;
       bool closed = false;
@@ -593,13 +597,7 @@ void SurSurIntersector::RunSeeded() {
     for (const KROMathVector& dir : StartDirections(here)) {
       KROSSTrace tr = _tracer->Trace(sp.x, dir, stops, box, opt);
       if (Length(tr.pts) <= _res) continue;
-      const KROSSPoint* probe = &tr.pts.back();
-      for (const KROSSPoint& pt : tr.pts)
-        if (pt.p.DistanceTo(sp.p) > 5.0 * _res) {
-          probe = &pt;
-          break;
-        }
-      if (OnExistingCurve(*probe, 0.5 * _res)) continue;
+      if (RunsOntoFoundCurve(tr, sp.p)) continue;
       const int signature = SignatureOf(tr.pts);
       int endNo;
       bool closed = false;

@@ -112,6 +112,9 @@ class SurSurIntersector {
   int PlaceNumber(const KROMathPoint& p);
   int SignatureOf(const std::vector<KROSSPoint>& pts) const;
   bool OnExistingCurve(const KROSSPoint& p, double tol) const;
+  // Whether a trace leaving `from` runs onto a curve already found: tested at
+  // its first point farther than a few resolutions from `from`.
+  bool RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPoint& from) const;
   void AddCurve(KROSSTrace&& trace, int startNo, int endNo, bool closed);
   std::vector<KROMathVector> StartDirections(const KROSSStart& s) const;
   void FixOrientationAndSort();
