@@ -29,6 +29,8 @@ class KRO_SCENE_EXPORT KROSurfacicRep : public KRO3DRep {
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
   // Reverses the orientation of every triangle.
   void Invert();
+  // Reverses the orientation of one triangle (0-based; ignored out of range).
+  void InvertTriangle(size_t index);
   // Signed volume enclosed by the mesh (divergence theorem); positive for a
   // closed mesh whose triangles face outwards.
   double SignedVolume() const;

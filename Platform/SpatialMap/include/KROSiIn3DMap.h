@@ -150,6 +150,81 @@ KRO_SPATIALMAP_EXPORT int KROSiIn3DMapCompar2(const KRO3DBagRep* oldRep, const K
 KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeOffset(const KRO3DBagRep* rep, double d1, double d2, int mode,
                                                  KROIComputationProgressFeedBack* progress, double inversionValue);
 
+// A constraint on the orientation of a representation's triangles: near the
+// point, the triangles must face the direction. Laid out as six floats (point,
+// direction), a float the caller sets to 0 and two the caller leaves unset.
+struct KROSiOffsetConst {
+  float point[3];
+  float direction[3];
+  float zero;
+  float unset[2];
+};
+
+// A copy of the representation whose triangles face consistently: in every
+// mesh, triangles joined by an edge are turned to run that edge in opposite
+// directions, and each closed part then faces outwards (positive enclosed
+// volume). A constraint whose point lies within `tolerance` of a triangle
+// then decides the orientation of that triangle's part instead: when the
+// nearest triangle faces against the direction the part is turned over, and
+// the triangles within the tolerance of the point go, as one mesh, into the
+// warning bag (when given): the constraint overruled the outward rule. `status` (when given) answers 0 when nothing was
+// turned, 1 when triangles were turned, 2 when the warning bag was filled;
+// `value` (when given) the number of triangles turned. The caller owns the
+// copy. Null for bad input (null representation, a tolerance that is not
+// positive, a negative count, non-finite records).
+KRO_SPATIALMAP_EXPORT KRO3DBagRep* InversionNormalesBagRep(const KRO3DBagRep* rep, double tolerance,
+                                                           const KROSiOffsetConst* records, int count, int* status,
+                                                           KRO3DBagRep* warningBag,
+                                                           KROIComputationProgressFeedBack* progress, int* value);
+
+// The visual hull of a representation seen along the given directions
+// (`count` triples): the cells of its box at cell `grain` whose centre, seen
+// along every direction, falls on the shadow of the representation's map
+// (the shadow of a cell is its projected cube). Surfaced as the boundary of
+// those cells in a new bag; the map and its volume go to the outputs when
+// they are given (the caller owns the map). Null for bad input.
+KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeSilhouette(const KRO3DBagRep* rep, double grain, const double* directions,
+                                                     int count, KROSiIn3DMap** hull, double* volume,
+                                                     KROIComputationProgressFeedBack* progress);
+
+// The envelope of a representation: its map at cell `grain`, closed by the
+// ball of radius `radius` (grown by it, then eroded by it), with the closed
+// cavities that remain filled. Surfaced as the boundary of its cells in a
+// new bag; the map and its volume go to the outputs when given. `unused` is
+// accepted. Null for bad input.
+KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeEnveloppe(const KRO3DBagRep* rep, double grain, double radius,
+                                                    KROSiIn3DMap** envelope, double* volume, const void* unused,
+                                                    KROIComputationProgressFeedBack* progress);
+
+// The volume swept by a representation moving through `count` placements
+// (twelve numbers each): between consecutive placements the translation
+// moves linearly and the rotation along the shortest arc (spherical
+// interpolation of unit quaternions), in steps small enough that no point of
+// the representation's box moves more than a cell between two steps. The
+// cell is the representation's largest box extent / 32. Surfaced as the
+// boundary of the swept cells in a new bag. The four integers are accepted.
+// Null for bad input (fewer than one placement, a placement that is not a
+// rotation).
+KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeInterpolationRep(const KRO3DBagRep* rep, int count, const double* positions,
+                                                           int a, int b, int c, int d,
+                                                           KROIComputationProgressFeedBack* progress);
+// The union of the representation placed at each of the `count` placements
+// only (the elbows of a path), at the same cell as ComputeInterpolationRep.
+KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeElbowsRep(const KRO3DBagRep* rep, int count, const double* positions, int a,
+                                                    int b, int c, KROIComputationProgressFeedBack* progress);
+
+// A mesh of a representation with the placement that takes it to the frame
+// of the start matrix.
+struct KROSiRepTransf {
+  const KROSurfacicRep* surface;  // owned by the representation
+  double placement[12];
+};
+// Lists every mesh of the representation, depth first in child order, with
+// the placement start * (bag placements); `unused` is accepted. Answers the
+// number of records, or -1 for a null representation.
+KRO_SPATIALMAP_EXPORT int ListeTransfSurfacicRep(const KRO3DBagRep* rep, const double start[12], int unused,
+                                                 std::vector<KROSiRepTransf>& records);
+
 // Vector helpers on float triples.
 KRO_SPATIALMAP_EXPORT float NormeVect(const float v[3]);
 KRO_SPATIALMAP_EXPORT float ProdScal(const float a[3], const float b[3]);

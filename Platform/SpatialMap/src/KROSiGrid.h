@@ -131,6 +131,10 @@ bool Transfer(const BoolTree& source, const IndexMap& map, const CoordBBox& regi
 std::vector<char> Marshal(const MapData& map);
 std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes);  // null when not ours
 
+// The empty cells of `box` (all of them, or only those connected to the
+// box's border through empty cells) as a new map of the same grid.
+std::unique_ptr<MapData> FreeCells(const MapData& map, const CoordBBox& box, bool borderConnectedOnly);
+
 // The boundary faces of the occupied cells, facing out.
 void BoundaryMesh(const MapData& map, KROSurfacicRep& out);
 

@@ -38,6 +38,10 @@ void KROSurfacicRep::Invert() {
   for (size_t t = 0; t + 2 < _triangles.size(); t += 3) std::swap(_triangles[t + 1], _triangles[t + 2]);
 }
 
+void KROSurfacicRep::InvertTriangle(size_t index) {
+  if (3 * index + 2 < _triangles.size()) std::swap(_triangles[3 * index + 1], _triangles[3 * index + 2]);
+}
+
 double KROSurfacicRep::SignedVolume() const {
   double sum = 0.0;
   const double* p = _coordinates.data();

@@ -84,6 +84,9 @@ bool MakeClip(const double box[12], double h, Clip& clip) {
 namespace {
 
 class Transferer {
+  // Regions of at most this many cells are looked up cell by cell.
+  static constexpr openvdb::Index64 kDirect = 512;
+
  public:
   Transferer(const BoolTree& source, const IndexMap& map, Hit mode, BoolTree* out, const Clip* clip)
       : _find(source), _acc(source), _map(map), _mode(mode), _out(out), _clip(clip) {}
@@ -123,6 +126,19 @@ class Transferer {
                               int(std::ceil(hi[2] - 0.5 - 1e-9))));
     }
     if (reach.empty() || _find.noActiveValues(reach)) return false;
+    if (_mode == Hit::Centre && region.volume() <= kDirect) {
+      // Small regions: each centre looked up directly.
+      bool hit = false;
+      for (auto c = region.begin(); c; ++c) {
+        const Vec3d p = _map.Apply((*c).asVec3d());
+        const Coord s(int(std::floor(p[0] + 0.5)), int(std::floor(p[1] + 0.5)), int(std::floor(p[2] + 0.5)));
+        if (!_acc.isValueOn(s) || (_clip && !insideClip && !_clip->Inside((*c).asVec3d()))) continue;
+        hit = true;
+        if (!_out) return true;
+        _out->setValueOn(*c, true);
+      }
+      return hit;
+    }
     if (region.volume() == 1) {
       if (_mode == Hit::Centre) {
         const Vec3d p = _map.Apply(region.min().asVec3d());

@@ -220,34 +220,39 @@ KROSiIn3DMap* KROSiIn3DMapUnion(int count, const KROSiIn3DMap* const* maps, int 
   return new KROSiIn3DMap(std::move(out));
 }
 
-KROSiIn3DMap* KROSiIn3DMapFreeSpace(int mode, const KROSiIn3DMap* map) {
-  if (!map || (mode != 0 && mode != 1)) return nullptr;
-  const MapData& src = map->Data();
-  if (!src.hasBox && src.grid->tree().empty()) return nullptr;
-  const CoordBBox box = src.hasBox ? src.box : ActiveBox(src);
+namespace kro_si {
+
+std::unique_ptr<MapData> FreeCells(const MapData& src, const CoordBBox& box, bool borderConnectedOnly) {
   auto free = MakeEmpty(src.h);
   free->hasBox = true;
   free->box = box;
   free->grid->tree().fill(box, true, true);
   free->grid->tree().topologyDifference(src.grid->tree());
   free->grid->tree().prune();
-  if (mode == 1 && !free->grid->tree().empty()) {
-    // Keep the connected parts that reach the border of the box: a part's
-    // cell box reaches a side exactly when one of its cells lies on it.
-    std::vector<BoolGrid::Ptr> parts;
-    openvdb::tools::segmentActiveVoxels(*free->grid, parts);
-    auto kept = MakeEmpty(src.h);
-    kept->hasBox = true;
-    kept->box = box;
-    for (const BoolGrid::Ptr& part : parts) {
-      const CoordBBox b = part->evalActiveVoxelBoundingBox();
-      bool border = false;
-      for (int i = 0; i < 3; ++i) border = border || b.min()[i] == box.min()[i] || b.max()[i] == box.max()[i];
-      if (border) kept->grid->tree().topologyUnion(part->tree());
-    }
-    free = std::move(kept);
+  if (!borderConnectedOnly || free->grid->tree().empty()) return free;
+  // Keep the connected parts that reach the border of the box: a part's
+  // cell box reaches a side exactly when one of its cells lies on it.
+  std::vector<BoolGrid::Ptr> parts;
+  openvdb::tools::segmentActiveVoxels(*free->grid, parts);
+  auto kept = MakeEmpty(src.h);
+  kept->hasBox = true;
+  kept->box = box;
+  for (const BoolGrid::Ptr& part : parts) {
+    const CoordBBox b = part->evalActiveVoxelBoundingBox();
+    bool border = false;
+    for (int i = 0; i < 3; ++i) border = border || b.min()[i] == box.min()[i] || b.max()[i] == box.max()[i];
+    if (border) kept->grid->tree().topologyUnion(part->tree());
   }
-  return new KROSiIn3DMap(std::move(free));
+  return kept;
+}
+
+}  // namespace kro_si
+
+KROSiIn3DMap* KROSiIn3DMapFreeSpace(int mode, const KROSiIn3DMap* map) {
+  if (!map || (mode != 0 && mode != 1)) return nullptr;
+  const MapData& src = map->Data();
+  if (!src.hasBox && src.grid->tree().empty()) return nullptr;
+  return new KROSiIn3DMap(FreeCells(src, src.hasBox ? src.box : ActiveBox(src), mode == 1));
 }
 
 int KROSiIn3DMapCompar2(const KRO3DBagRep* oldRep, const KRO3DBagRep* newRep, double accuracy, KRO3DBagRep** addedRep,
