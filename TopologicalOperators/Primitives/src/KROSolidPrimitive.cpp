@@ -1,6 +1,7 @@
 #include "KROSolidPrimitive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "KROBody.h"
@@ -55,6 +56,10 @@ void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, con
 }
 
 double Resolution(KROGeoFactory* factory) { return factory ? factory->GetResolution(0) : 0.001; }
+
+bool IsFinite(const KROMathPoint& p) {
+  return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
+}
 
 SolidCells MakeSolidCells(KROGeoFactory* factory, int faces, int edges, int vertices, bool joinLump) {
   SolidCells c;
