@@ -156,12 +156,19 @@ KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, KROPlane* plane, const 
   }
   DropFreshResult();
   WriteBanner();
-  kro_prims::CheckPlaneCrossesBox(plane, box);
-  _surface = plane;
-  Init(plane);
-  std::vector<KROPCurve*> polygon;
-  kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
-  FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data());
+  // A refused plane or box leaves nothing behind; the platform's errors
+  // reach the caller as this library's.
+  kro_prims::GuardedBuild(
+      factory,
+      [&]() {
+        kro_prims::CheckPlaneCrossesBox(plane, box);
+        _surface = plane;
+        Init(plane);
+        std::vector<KROPCurve*> polygon;
+        kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
+        FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data());
+      },
+      [] {});
   _done = 1;
   Report(KROPLXJournal::Creation, plane, _face, nullptr);
 }

@@ -245,13 +245,20 @@ KROSkinOperator::KROSkinOperator(KROGeoFactory* factory, KROPlane* plane, const 
         (std::string(f.c_str()) + ", " + p.c_str() + ", " + b.c_str() + ", " + t.c_str() + ", " + m.c_str()).c_str());
   }
   DropFreshResult();
-  kro_prims::CheckPlaneCrossesBox(plane, box);
-  Init(plane);
-  _limits.reset(new KROSurLimits);
-  plane->GetLimits(*_limits);
-  std::vector<KROPCurve*> polygon;
-  kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
-  FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data(), nullptr);
+  // A refused plane or box leaves nothing behind; the platform's errors
+  // reach the caller as this library's.
+  kro_prims::GuardedBuild(
+      factory,
+      [&]() {
+        kro_prims::CheckPlaneCrossesBox(plane, box);
+        Init(plane);
+        _limits.reset(new KROSurLimits);
+        plane->GetLimits(*_limits);
+        std::vector<KROPCurve*> polygon;
+        kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
+        FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data(), nullptr);
+      },
+      [] {});
   _done = 1;
   Report(KROPLXJournal::Creation, plane, _face, nullptr);
 }

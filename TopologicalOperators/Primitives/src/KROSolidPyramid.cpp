@@ -56,11 +56,13 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, const KROMathPoint& p0,
   const double res = kro_prims::Resolution(factory);
   const double L = (p1 - p0).Norm();
   if (!(L > res)) KRO_PRIMS_RAISE_INVALID("two base corners coincide");
-  const KROMathVector n = (p1 - p0) ^ (p2 - p0);
-  const double x = ((p2 - p0) * (p1 - p0)) / L;
-  const double y = n.Norm() / L;
+  // From the unit first side, so that no product leaves the doubles.
+  const KROMathVector e1 = (p1 - p0) / L;
+  const KROMathVector n = e1 ^ (p2 - p0);
+  const double x = (p2 - p0) * e1;
+  const double y = n.Norm();
   if (!(y > res)) KRO_PRIMS_RAISE_INVALID("the base corners are aligned");
-  if (!(std::fabs((apex - p0) * (n / n.Norm())) > res)) KRO_PRIMS_RAISE_INVALID("the apex lies in the base plane");
+  if (!(std::fabs((apex - p0) * (n / y)) > res)) KRO_PRIMS_RAISE_INVALID("the apex lies in the base plane");
 
   kro_prims::GuardedBuild(
       factory,
