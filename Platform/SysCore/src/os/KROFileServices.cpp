@@ -46,11 +46,18 @@ int KROFileOpen(const char* path, int flags, unsigned mode) {
   return fd;
 }
 
-int64_t KROFileRead(int fd, void* buffer, size_t length) {
+namespace {
+
+// Reads (up to end of file) or writes all bytes, at the descriptor's position
+// (offset < 0) or at an offset, retrying short transfers and interruptions.
+// Answers the bytes moved, or -1.
+int64_t Transfer(int fd, char* bytes, size_t length, int64_t offset, bool writing) {
   size_t done = 0;
-  char* out = static_cast<char*>(buffer);
   while (done < length) {
-    const ssize_t n = read(fd, out + done, length - done);
+    const off_t at = static_cast<off_t>(offset + static_cast<int64_t>(done));
+    ssize_t n;
+    if (writing) n = offset < 0 ? write(fd, bytes + done, length - done) : pwrite(fd, bytes + done, length - done, at);
+    else n = offset < 0 ? read(fd, bytes + done, length - done) : pread(fd, bytes + done, length - done, at);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -59,6 +66,12 @@ int64_t KROFileRead(int fd, void* buffer, size_t length) {
     done += static_cast<size_t>(n);
   }
   return static_cast<int64_t>(done);
+}
+
+}  // namespace
+
+int64_t KROFileRead(int fd, void* buffer, size_t length) {
+  return Transfer(fd, static_cast<char*>(buffer), length, -1, false);
 }
 
 int64_t KROFileReadAt(int fd, void* buffer, size_t length, int64_t offset) {
@@ -66,32 +79,13 @@ int64_t KROFileReadAt(int fd, void* buffer, size_t length, int64_t offset) {
     errno = EINVAL;
     return -1;
   }
-  size_t done = 0;
-  char* out = static_cast<char*>(buffer);
-  while (done < length) {
-    const ssize_t n = pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<int64_t>(done);
+  return Transfer(fd, static_cast<char*>(buffer), length, offset, false);
 }
 
 int KROFileWrite(int fd, const void* buffer, size_t length) {
-  size_t done = 0;
-  const char* in = static_cast<const char*>(buffer);
-  while (done < length) {
-    const ssize_t n = write(fd, in + done, length - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  const int64_t n = Transfer(fd, static_cast<char*>(const_cast<void*>(buffer)), length, -1, true);
+  if (n >= 0 && static_cast<size_t>(n) != length) errno = EIO;
+  return static_cast<size_t>(n) == length && n >= 0 ? 0 : -1;
 }
 
 int KROFileWriteAt(int fd, const void* buffer, size_t length, int64_t offset) {
@@ -99,17 +93,9 @@ int KROFileWriteAt(int fd, const void* buffer, size_t length, int64_t offset) {
     errno = EINVAL;
     return -1;
   }
-  size_t done = 0;
-  const char* in = static_cast<const char*>(buffer);
-  while (done < length) {
-    const ssize_t n = pwrite(fd, in + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  const int64_t n = Transfer(fd, static_cast<char*>(const_cast<void*>(buffer)), length, offset, true);
+  if (n >= 0 && static_cast<size_t>(n) != length) errno = EIO;
+  return static_cast<size_t>(n) == length && n >= 0 ? 0 : -1;
 }
 
 int64_t KROFileSeek(int fd, int64_t offset, int whence) {
