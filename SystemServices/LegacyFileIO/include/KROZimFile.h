@@ -52,7 +52,8 @@ KRO_LEGACYFILEIO_EXPORT int KROZimOpen(const char* directory, const char* name, 
 KRO_LEGACYFILEIO_EXPORT int KROZimRead(KROZimFile* member, void* buffer, int32_t* length);
 // Writes the next length card (length 4: buffer holds the record's length as
 // a native 32-bit integer, at least 1) or the next data part (its length must
-// equal the record's).
+// equal the record's). A length card reaches the member together with its
+// data, so a member closed between the two keeps no card without data.
 KRO_LEGACYFILEIO_EXPORT int KROZimWrite(KROZimFile* member, const void* buffer, int32_t* length);
 // mode 0 closes (writing the end cards where needed) and always releases the
 // member and clears the pointer; mode 1 rewinds to the first record.

@@ -24,6 +24,9 @@ struct KROZimFile {
   int downloaded = 0;      // the file is a temporary download
   int64_t firstRecordWrite = -1;  // offset of the first length card written
   int32_t announcedLength = 0;    // length of the record whose data comes next
+  // A length card is kept here until its data comes, so that a member never
+  // holds a card without its data.
+  unsigned char pendingCard[4] = {0};
 };
 
 namespace kro_zim {

@@ -62,6 +62,30 @@ TEST_F(MemberUpdate, ModAndReplRewriteAHeaderOfAnotherName) {
   EXPECT_EQ(back, (Records{"q", "r"}));
 }
 
+TEST_F(MemberUpdate, ALengthCardWithoutItsDataIsNeverWritten) {
+  ASSERT_EQ(member_test::WriteMember(Path("G.dat"), "NEW", {"kept"}), 0);
+  const std::string before = Bytes(Path("G.dat"));
+  for (const char* mode : {"NEW", "MOD", "REPL"}) {
+    const std::string path = Path(std::string(mode) == "NEW" ? "G2.dat" : "G.dat");
+    KROZimFile* m = nullptr;
+    char description[80] = {0};
+    int coding = 1;
+    int32_t value = 0;
+    ASSERT_EQ(KROZimOpen(path.c_str(), mode, &m, description, &coding, &value), 0) << mode;
+    if (std::string(mode) == "NEW") {
+      ASSERT_EQ(member_test::WriteRecords(m, {"kept"}), 0);
+    }
+    int32_t length = 50, four = 4;
+    ASSERT_EQ(KROZimWrite(m, &length, &four), 0);
+    int zero = 0;
+    ASSERT_EQ(KROZimClose(&m, &zero), 0);
+    Records back;
+    EXPECT_EQ(member_test::ReadMember(path, &back), 3) << mode;
+    EXPECT_EQ(back, (Records{"kept"})) << mode;
+    EXPECT_EQ(Bytes(path).substr(240), before.substr(240)) << mode;
+  }
+}
+
 class MemberServices : public member_test::ModelDir {};
 
 TEST_F(MemberServices, OpenTypesPositionsAndCodes) {

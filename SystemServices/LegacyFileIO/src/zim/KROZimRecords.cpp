@@ -97,20 +97,23 @@ int KROZimWrite(KROZimFile* m, const void* buffer, int32_t* length) {
     if (*length == 4) std::memcpy(&recordLength, buffer, 4);
     // A record holds at least one byte (its data part cannot be empty).
     if (*length != 4 || recordLength < 1) return WriteFail(14);
-    const unsigned char card[4] = {static_cast<unsigned char>(uint32_t(recordLength) >> 24),
-                                   static_cast<unsigned char>(uint32_t(recordLength) >> 16),
-                                   static_cast<unsigned char>(uint32_t(recordLength) >> 8),
-                                   static_cast<unsigned char>(recordLength)};
-    const int64_t at = kro_fm::Position(m->handle);
-    if (!WritePart(m, card, 4)) return WriteFail(22, errno);
-    if (m->firstRecordWrite < 0 || at < m->firstRecordWrite) m->firstRecordWrite = at;
+    m->pendingCard[0] = static_cast<unsigned char>(uint32_t(recordLength) >> 24);
+    m->pendingCard[1] = static_cast<unsigned char>(uint32_t(recordLength) >> 16);
+    m->pendingCard[2] = static_cast<unsigned char>(uint32_t(recordLength) >> 8);
+    m->pendingCard[3] = static_cast<unsigned char>(recordLength);
     m->announcedLength = recordLength;
     m->writeAlternation = 1;
     return Report(kWrite, 0, 0);
   }
   // The data must be the record that its length card announced.
   if (*length < 1 || *length != m->announcedLength) return WriteFail(14);
-  if (!WritePart(m, buffer, *length)) return WriteFail(22, errno);
+  const int64_t at = kro_fm::Position(m->handle);
+  if (!WritePart(m, m->pendingCard, 4) || !WritePart(m, buffer, *length)) {
+    const int e = errno;
+    fmlseek(m->handle, at, 0);  // the next attempt writes the record again from its start
+    return WriteFail(22, e);
+  }
+  if (m->firstRecordWrite < 0 || at < m->firstRecordWrite) m->firstRecordWrite = at;
   m->writeAlternation = 0;
   return Report(kWrite, 0, 0);
 }
