@@ -49,7 +49,7 @@ KROTrace* Trace();
 // systemError: an errno value (0 for none).
 void Report(const char* function, int code, int systemError);
 // Size of the member's data: the end of the data in write modes, the file's
-// size for a read-only member (-1 when unreadable).
+// size at open for a read-only member.
 int64_t DataSize(const KROFMFile* file);
 // Position of the member (the logical file position for a read-only one).
 int64_t Position(const KROFMFile* file);

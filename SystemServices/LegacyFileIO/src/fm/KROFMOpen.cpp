@@ -61,8 +61,9 @@ int OpenLocked(KROFMFile* f, bool* created) {
 }  // namespace
 
 int64_t kro_fm::DataSize(const KROFMFile* f) {
-  if (f->writeMode != 0) return f->end;
-  return KROFileSize(f->fd);
+  // A read-only member cannot change while it is open: writers need the
+  // exclusive lock.
+  return f->writeMode != 0 ? f->end : f->oldSize;
 }
 
 int64_t kro_fm::Position(const KROFMFile* f) { return f->writeMode != 0 ? f->pos : f->windowOffset + f->pos; }
