@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "../../GeomAlgos/tests/analysis/KROSolidFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROBoundaryIterator.h"
 #include "KROLoop.h"
 #include "KROPLXJournalItem.h"
