@@ -23,6 +23,11 @@ namespace kro_topoops {
 // pcurve on a support on that surface; null when there is none.
 KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface);
 
+// A pcurve of the edge on the surface: one of its own (above), else a line
+// between its vertices' parameters when the edge is straight, else the
+// projection of its curve onto the surface; null when none can be made.
+KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface);
+
 // Parameters on the pcurve of the edge's start and end vertices (exact when
 // the edge curve holds the pcurve, else by projection within [lo, hi], the
 // pcurve's limits when none are given; a closed edge spans the range).

@@ -39,6 +39,10 @@ struct KROTopCuttingEdge {
 // area (a cutting edge running along the boundary replaces it).
 struct KROTopFaceCut {
   KROFace* face = nullptr;
+  // Faces on the same surface (or a coincident one) whose boundaries join
+  // the face's: an edge bounding two of these faces disappears, the others
+  // keep their uses, with pcurves on the face's surface.
+  std::vector<KROFace*> joined;
   std::map<const KROEdge*, std::vector<KROTopEdgePiece>> pieces;
   std::vector<KROTopCuttingEdge> cuts;
 };

@@ -269,8 +269,10 @@ class CountingEngine : public KROTopEngine {
 };
 
 TEST_F(BookkeepingTest, BooleansNeedTheEngine) {
-  KROBody* a = factory->CreateBody();
-  KROBody* b = factory->CreateBody();
+  KROBody* a = kro_fixtures::BuildCube(factory).body;
+  KROBody* b = kro_fixtures::BuildCube(factory, KROMathPoint(5, 0, 0), KROMathPoint(6, 0, 0), KROMathPoint(5, 1, 0),
+                                       KROMathPoint(5, 0, 1))
+                   .body;
   KROTopologicalOperator op(factory);
   ASSERT_EQ(KROTopEngineRegistry::Find(), nullptr);  // no engine library in this build
   for (int k = 0; k < 3; ++k) {

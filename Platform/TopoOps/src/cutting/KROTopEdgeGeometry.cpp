@@ -14,7 +14,11 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
+#include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROProjectionOperators.h"
+#include "KROSurface.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROVertex.h"
@@ -27,6 +31,41 @@ KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface) {
     if (KROPCurve* pc = ec->GetPCurveOn(surface)) return pc;
   KROPCurve* support = edge->GetGeometryOnSupport();
   return support && support->GetSurface() == surface ? support : nullptr;
+}
+
+KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface) {
+  if (KROPCurve* own = PCurveOfEdgeOn(edge, surface)) return own;
+  KROEdgeCurve* ec = edge ? edge->GetCurve() : nullptr;
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  if (!ec || !surface) return nullptr;
+  edge->GetVertices(&v0, &v1);
+  const double tol = factory->GetResolution();
+  KROCrvParam a, b;
+  if (v0 && v1 && v0 != v1 && v0->GetPoint() && v1->GetPoint() && edge->GetVerticesParamsOnEdgeCurve(&a, &b)) {
+    // Straight: the middle of the curve lies on the chord.
+    const KROMathPoint p0 = v0->GetPoint()->GetMathPoint(), p1 = v1->GetPoint()->GetMathPoint();
+    KROMathPoint mid;
+    ec->Evaluate(0.5 * (a.GetParam() + b.GetParam()), &mid);
+    const KROMathPoint chord = p0 + (p1 - p0) * 0.5;
+    KROSurParam uv0, uv1;
+    double d0 = 0.0, d1 = 0.0;
+    if ((mid - chord).Norm() <= tol && surface->GetParamOfPoint(p0, uv0, nullptr, &d0) &&
+        surface->GetParamOfPoint(p1, uv1, nullptr, &d1) && d0 <= tol && d1 <= tol) {
+      KROPCurve* line = factory->CreatePLine(uv0, uv1, surface);
+      KROMathPoint q;
+      KROMathPoint2D uvm;
+      line->EvaluateUV(0.5 * (line->GetStartParam().GetParam() + line->GetEndParam().GetParam()), &uvm);
+      double um = uvm.GetX(), vm = uvm.GetY();
+      surface->Evaluate(um, vm, &q);
+      if ((q - mid).Norm() <= tol) return line;
+      factory->Remove(line, 1);
+    }
+  }
+  std::unique_ptr<KROProjectionCrvSur> projection(KRODynCreateProjection(factory, ec, nullptr, surface, nullptr));
+  if (!projection) return nullptr;
+  projection->Run();
+  if (projection->GetNumberOfSolutions() != 1 || projection->GetDistance() > tol) return nullptr;
+  return projection->GetPCurve(1);
 }
 
 void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& start, double& end, double lo,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -145,14 +146,33 @@ int Splitter::FindNode(KROVertex* v, double u, double w) {
 }
 
 void Splitter::AddBoundary() {
-  std::unique_ptr<KROBoundaryIterator> it(_face->CreateBoundaryIterator());
-  int16_t o = 1;
-  KRODomain* d = nullptr;
-  while (KROCell* c = it->Next(&o, &d)) {
-    if (c->GetDimension() != 1) continue;
-    KROEdge* e = static_cast<KROEdge*>(c);
+  struct Use {
+    KROFace* face;
+    KROEdge* edge;
+    int16_t orientation;
+  };
+  std::vector<Use> uses;
+  std::map<const KROEdge*, std::set<const KROFace*>> facesOfEdge;
+  std::vector<KROFace*> faces = {_face};
+  faces.insert(faces.end(), _cut.joined.begin(), _cut.joined.end());
+  for (KROFace* f : faces) {
+    std::unique_ptr<KROBoundaryIterator> it(f->CreateBoundaryIterator());
+    int16_t o = 1;
+    KRODomain* d = nullptr;
+    while (KROCell* c = it->Next(&o, &d)) {
+      if (c->GetDimension() != 1) continue;
+      uses.push_back({f, static_cast<KROEdge*>(c), o});
+      facesOfEdge[static_cast<KROEdge*>(c)].insert(f);
+    }
+  }
+  for (const Use& u : uses) {
+    KROEdge* e = u.edge;
+    const int16_t o = u.orientation;
+    if (facesOfEdge[e].size() > 1) continue;  // between two joined faces
     KROCrvParam ps, pe;
-    KROPCurve* pc = e->GetGeometryOnFace(_face, o, nullptr, &ps, &pe);
+    KROPCurve* pc = nullptr;
+    if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, o, nullptr, &ps, &pe);
+    else pc = PCurveOnSurface(_factory, e, _surface);
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a boundary edge of the face to cut has no pcurve on it");
     std::vector<KROTopEdgePiece> pieces;
     auto found = _cut.pieces.find(e);

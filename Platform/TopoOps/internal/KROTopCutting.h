@@ -1,0 +1,64 @@
+#ifndef KROTopCutting_h
+#define KROTopCutting_h
+// Shared pieces of the cutting services: the faces of a body with their
+// shells, interior points of faces, and the building of shells and volumes
+// from oriented faces.
+#include <cstdint>
+#include <vector>
+
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROSurParam.h"
+#include "KROTopoOpsExport.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KROFace;
+class KROGeoFactory;
+class KROTopologicalOperator;
+
+namespace kro_topoops {
+
+// A face in a shell: the volume it bounds (null in a skin), the shell and
+// the face's side in the volume (its orientation in a skin).
+struct KROTopFaceUse {
+  KROFace* face = nullptr;
+  KROCell* volume = nullptr;
+  KRODomain* shell = nullptr;
+  int16_t side = 1;
+};
+
+// Highest dimension of the body-level domains of a body: 3 lumps, 2 skins,
+// 1 wires, 0 points; -1 for a body without domains.
+KRO_TOPOOPS_EXPORT int KROTopBodyDimension(const KROBody* body);
+
+// The faces of a body's lumps and skins, in domain order.
+KRO_TOPOOPS_EXPORT void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses);
+
+// A surface parameter strictly inside the face (away from its boundary by
+// more than the tolerance) and its point. Answers 0 when none is found.
+KRO_TOPOOPS_EXPORT int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point);
+
+// Outward normal of a face use at a parameter: the face normal, reversed
+// for side +1 in a volume (a skin's face normal as it is).
+KRO_TOPOOPS_EXPORT KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& uv);
+
+// Builds the faces, each with its side, into lumps of `body`: faces joined
+// by shared edges make a shell, a shell whose faces point into what it
+// encloses is a cavity of the smallest outer shell holding it, each outer
+// shell with its cavities makes a volume in a lump of its own. Answers the
+// volumes.
+KRO_TOPOOPS_EXPORT std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
+                                                          const std::vector<KROTopFaceUse>& faces);
+
+// Builds the faces into skins of `body` (faces joined by shared edges make
+// one skin), each face with its orientation.
+KRO_TOPOOPS_EXPORT void KROTopBuildSkins(KROBody* body, const std::vector<KROTopFaceUse>& faces);
+
+// The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
+// second) for the operator (factory, journal, switches).
+KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second);
+
+}  // namespace kro_topoops
+#endif
