@@ -13,6 +13,7 @@
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
 #include "KROLoop.h"
+#include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
@@ -176,6 +177,86 @@ TEST_F(BooleanTest, BadInputLeavesNothing) {
   const int withB = f->GetNbObjects();
   EXPECT_EQ(key([&] { op.Union(a, b); }), "KROTopObIntError:TopObIntNoEngine");
   EXPECT_EQ(f->GetNbObjects(), withB);
+}
+
+// With the intersection engine: pads, pockets, a through hole and boxes in
+// general position. Enabled once the engine library is built.
+class EngineBooleanTest : public BooleanTest {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROTopEngineRegistry::Register(nullptr);
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  // Every face of the result comes from a face of an operand.
+  void NamesInputFaces(KROPLXJournalList& journal, KROBody* r, KROBody* a, KROBody* b) {
+    KROListPtrKROCell faces;
+    r->GetAllCells(faces, 2);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROListPtrKROGeometry firsts = journal.FindFirsts(faces[i]);
+      bool fromInput = false;
+      for (int k = 1; k <= firsts.Size(); ++k) {
+        const KROCell* c = dynamic_cast<const KROCell*>(firsts[k]);
+        fromInput = fromInput || (c && c->GetDimension() == 2 && (a->HoldsCell(c) || b->HoldsCell(c)));
+      }
+      EXPECT_TRUE(fromInput) << "face " << faces[i]->GetPersistentTag();
+    }
+  }
+};
+
+TEST_F(EngineBooleanTest, DISABLED_PadsPocketsAndAThroughHole) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  struct Case {
+    const char* name;
+    int operation;
+    double x0, y0, z0, x1, y1, z1;  // the tool box (or the cylinder's axis box)
+    bool cylinder;
+    double volume;
+    int faces, edges, vertices, loops;  // -1: not checked
+  } cases[] = {
+      {"shared face", 1, 10, 0, 0, 20, 10, 10, false, 2000, 6, -1, -1, -1},
+      {"pad inside the top face", 1, 3, 3, 10, 7, 7, 12, false, 1032, 11, 24, 16, 12},
+      {"pocket inside the top face", 3, 3, 3, 8, 7, 7, 10, false, 968, 11, 24, 16, 12},
+      {"pad touching an edge", 1, 0, 3, 10, 4, 7, 12, false, 1032, 10, 24, 16, -1},
+      {"pocket touching an edge", 3, 0, 3, 8, 4, 7, 10, false, 968, 10, 24, 16, -1},
+      {"through hole", 3, 5, 5, -1, 5, 5, 11, true, 1000 - 40 * KROPI, -1, -1, -1, -1},
+      {"general union", 1, 5, 5, 5, 15, 15, 15, false, 1875, 12, -1, -1, -1},
+      {"general intersection", 2, 5, 5, 5, 15, 15, 15, false, 125, 6, -1, -1, -1},
+      {"general difference", 3, 5, 5, 5, 15, 15, 15, false, 875, 9, -1, -1, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = k.cylinder ? kro_test::BuildCylinder(f, KROMathPoint(k.x0, k.y0, k.z0),
+                                                      KROMathPoint(k.x1, k.y1, k.z1), 2.0)
+                                  .body
+                            : Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = k.operation == 1 ? op.Union(a, b) : k.operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * 2000);
+    const Counts c = Count(r);
+    EXPECT_EQ(c.volumes, 1);
+    if (k.faces >= 0) {
+      EXPECT_EQ(c.faces, k.faces);
+    }
+    if (k.edges >= 0) {
+      EXPECT_EQ(c.edges, k.edges);
+    }
+    if (k.vertices >= 0) {
+      EXPECT_EQ(c.vertices, k.vertices);
+    }
+    if (k.loops >= 0) {
+      EXPECT_EQ(c.loops, k.loops);
+    }
+    // Euler-Poincare with loops: V - E + F - (L - F) = 2 (1 - genus).
+    const int genus = k.cylinder ? 1 : 0;
+    EXPECT_EQ(c.vertices - c.edges + c.faces - (c.loops - c.faces), 2 * (1 - genus));
+    EXPECT_NO_THROW(r->Check());
+    CheckJournal(journal, r, a, b);
+    NamesInputFaces(journal, r, a, b);
+  }
 }
 
 }  // namespace
