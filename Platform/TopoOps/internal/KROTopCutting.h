@@ -16,6 +16,7 @@ class KROCell;
 class KRODomain;
 class KROFace;
 class KROGeoFactory;
+class KROPCurve;
 class KROTopologicalOperator;
 
 namespace kro_topoops {
@@ -55,6 +56,14 @@ KRO_TOPOOPS_EXPORT std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* facto
 // Builds the faces into skins of `body` (faces joined by shared edges make
 // one skin), each face with its orientation.
 KRO_TOPOOPS_EXPORT void KROTopBuildSkins(KROBody* body, const std::vector<KROTopFaceUse>& faces);
+
+// The span [a, b] of a pcurve on the surface of `face` (run from a to b)
+// cut where it crosses the face's boundary or passes one of its vertices:
+// the inner cut parameters in the span's direction and the position of
+// each piece by its middle (-1 inside, 0 on the boundary, 1 outside).
+KRO_TOPOOPS_EXPORT void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace* face,
+                                              double tolerance, std::vector<double>& cuts,
+                                              std::vector<int>& positions);
 
 // The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
 // second) for the operator (factory, journal, switches).

@@ -155,6 +155,49 @@ TEST_F(BooleanTest, NestedAndDisjointBoxes) {
   }
 }
 
+// Pads and pockets sketched on the top face of a box, inside it or touching
+// its edge x = 0: only coincident faces and edges meet, no face crosses
+// another.
+TEST_F(BooleanTest, PadsAndPocketsOnAFace) {
+  struct Case {
+    const char* name;
+    int operation;
+    double x0, y0, z0, x1, y1, z1;
+    double volume;
+    int faces, edges, vertices, loops;
+  } cases[] = {
+      {"pad inside the top face", 1, 3, 3, 10, 7, 7, 12, 1032, 11, 24, 16, 12},
+      {"pocket inside the top face", 3, 3, 3, 8, 7, 7, 10, 968, 11, 24, 16, 12},
+      {"pad touching an edge", 1, 0, 3, 10, 4, 7, 12, 1032, 10, 24, 16, 10},
+      {"pocket touching an edge", 3, 0, 3, 8, 4, 7, 10, 968, 10, 24, 16, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = nullptr;
+    try {
+      r = k.operation == 1 ? op.Union(a, b) : op.Diff(a, b);
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << e.Get()->GetMessageText();
+      continue;
+    }
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * 2000);
+    const Counts c = Count(r);
+    EXPECT_EQ(c.volumes, 1);
+    EXPECT_EQ(c.faces, k.faces);
+    EXPECT_EQ(c.edges, k.edges);
+    EXPECT_EQ(c.vertices, k.vertices);
+    EXPECT_EQ(c.loops, k.loops);
+    EXPECT_EQ(c.vertices - c.edges + c.faces - (c.loops - c.faces), 2);
+    EXPECT_NO_THROW(r->Check());
+    CheckJournal(journal, r, a, b);
+  }
+}
+
 TEST_F(BooleanTest, BadInputLeavesNothing) {
   KROBody* a = Box(0, 0, 0, 10, 10, 10);
   KROBody* empty = f->CreateBody();

@@ -25,6 +25,11 @@
 #include "KROGeomAlgosCores.h"
 #include "KROKernelErrors.h"
 #include "KROListPtr.h"
+#include "KROMacroPoint.h"
+#include "KROMathBox.h"
+#include "KROCrvLimits.h"
+#include "KROCartesianPoint.h"
+#include "KROPCurve.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -71,6 +76,8 @@ class Boolean {
  private:
   void CheckInput();
   void Intersect();
+  void CoincidentFaces();
+  void CoincidentCuts();
   void IdentifyVertices();
   KROVertex* Rep(KROVertex* v) const {
     auto it = _vrep.find(v);
@@ -108,7 +115,94 @@ class Boolean {
   std::map<KROFace*, std::vector<KROFace*>> _facePieces;
   std::vector<Piece> _pieces;
   std::vector<KROEdge*> _interEdges;  // intersection edges after identification
+  // Faces of the two bodies lying on one surface: vertices made where their
+  // boundaries meet, and the spans of boundary edges lying inside the other
+  // face, which cut it.
+  struct Span {
+    KROEdge* edge;
+    KROPCurve* pcurve;
+    double a, b;
+    KROFace* face;
+  };
+  std::vector<KROVertex*> _ownVertices;
+  std::vector<Span> _spans;
 };
+
+void Boolean::CoincidentFaces() {
+  std::vector<KROMathBox> boxes[2];
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k]) {
+      KROMathBox box;
+      u.face->GetBoundingBox(box);
+      boxes[k].push_back(box);
+    }
+  std::set<std::pair<KROFace*, KROFace*>> done;
+  for (size_t i = 0; i < _uses[0].size(); ++i)
+    for (size_t j = 0; j < _uses[1].size(); ++j) {
+      KROFace* faces[2] = {_uses[0][i].face, _uses[1][j].face};
+      if (faces[0] == faces[1] || !boxes[0][i].IsIntersecting(boxes[1][j], _tol)) continue;
+      if (!done.insert({faces[0], faces[1]}).second) continue;
+      if (faces[0]->GetSurface() != faces[1]->GetSurface() &&
+          !KROTopSameSupport(_f, faces[0], 1, faces[1], 1) && !KROTopSameSupport(_f, faces[0], 1, faces[1], -1))
+        continue;
+      for (int k = 0; k < 2; ++k) {
+        KROFace* x = faces[k];
+        KROFace* y = faces[1 - k];
+        std::unique_ptr<KROBoundaryIterator> it(x->CreateBoundaryIterator());
+        std::set<KROEdge*> seen;
+        while (KROCell* c = it->Next()) {
+          if (c->GetDimension() != 1) continue;
+          KROEdge* e = static_cast<KROEdge*>(c);
+          if (!seen.insert(e).second || Shared(e)) continue;
+          KROPCurve* pc = PCurveOnSurface(_f, e, y->GetSurface());
+          if (!pc) continue;
+          double a = 0.0, b = 0.0;
+          EdgeParamsOnPCurve(e, pc, a, b);
+          std::vector<double> cuts;
+          std::vector<int> positions;
+          KROTopSplitSpanByFace(pc, a, b, y, _tol, cuts, positions);
+          std::vector<double> ends = {a};
+          KROEdgeCurve* ec = e->GetCurve();
+          for (double t : cuts) {
+            ends.push_back(t);
+            const KROMathPoint p = pc->EvalPoint(t);
+            KROVertex* v = _result->CreateVertex();
+            v->SetPoint(_f->CreateMacroPoint(_f->CreateCartesianPoint(p)));
+            _ownVertices.push_back(v);
+            KROCrvParam onEdge;
+            if (ec && ec->GetParamOfPoint(p, onEdge)) _onEdge[e].push_back({onEdge.GetParam(), v});
+          }
+          ends.push_back(b);
+          for (size_t q = 0; q < positions.size(); ++q)
+            if (positions[q] == -1) _spans.push_back({e, pc, ends[q], ends[q + 1], y});
+        }
+      }
+    }
+}
+
+// The pieces of boundary edges lying inside a face of the other body cut it.
+void Boolean::CoincidentCuts() {
+  for (const Span& sp : _spans) {
+    std::vector<KROTopEdgePiece> pieces = {{sp.edge, 1}};
+    auto im = _image.find(sp.edge);
+    if (im != _image.end()) pieces = im->second;
+    const double lo = std::min(sp.a, sp.b), hi = std::max(sp.a, sp.b);
+    const KROCrvLimits range(KROCrvParam(lo, sp.pcurve), KROCrvParam(hi, sp.pcurve));
+    for (const KROTopEdgePiece& p : pieces) {
+      KROCrvParam t0, t1, t;
+      KROEdgeCurve* ec = p.edge->GetCurve();
+      if (!ec || !p.edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) continue;
+      const KROMathPoint mid = ec->EvalPoint(0.5 * (t0.GetParam() + t1.GetParam()));
+      double d = 0.0;
+      if (!sp.pcurve->GetParamOfPoint(mid, t, &range, &d) || d > _tol) continue;
+      if (t.GetParam() <= lo || t.GetParam() >= hi) continue;
+      auto& cuts = _cuts[sp.face];
+      if (std::any_of(cuts.begin(), cuts.end(), [&](const KROTopCuttingEdge& x) { return x.edge == p.edge; }))
+        continue;
+      cuts.push_back({p.edge, sp.pcurve});
+    }
+  }
+}
 
 void Boolean::CheckInput() {
   for (int k = 0; k < 2; ++k) {
@@ -136,6 +230,7 @@ void Boolean::IdentifyVertices() {
   }
   for (const KROTopEngineCell& c : _inter.cells)
     if (c.cell && c.cell->GetDimension() == 0) all.push_back(static_cast<KROVertex*>(c.cell));
+  all.insert(all.end(), _ownVertices.begin(), _ownVertices.end());
   std::vector<KROMathPoint> points;
   std::vector<KROVertex*> reps;
   for (KROVertex* v : all) {
@@ -180,7 +275,13 @@ void Boolean::SplitEdges() {
       const bool inner = found != _onEdge.end() && !found->second.empty();
       if (!inner && Rep(v0) == v0 && Rep(v1) == v1) continue;
       std::vector<std::pair<double, KROVertex*>> cuts;
-      if (inner) cuts = found->second;
+      if (inner)
+        for (const auto& c : found->second) {
+          KROVertex* v = Rep(c.second);
+          if (v == Rep(v0) || v == Rep(v1)) continue;
+          if (std::none_of(cuts.begin(), cuts.end(), [v](const std::pair<double, KROVertex*>& x) { return x.second == v; }))
+            cuts.push_back({c.first, v});
+        }
       int16_t oe = 1;
       e->GetCurve(&oe);
       std::sort(cuts.begin(), cuts.end(), [oe](const std::pair<double, KROVertex*>& a,
@@ -566,9 +667,11 @@ KROBody* Boolean::Run() {
   Intersect();
   _result = _f->CreateBody();
   try {
+    CoincidentFaces();
     IdentifyVertices();
     SplitEdges();
     IdentifyEdges();
+    CoincidentCuts();
     CutFaces();
     Classify();
     const std::vector<KROTopFaceUse> kept = Select();
