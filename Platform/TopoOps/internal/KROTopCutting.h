@@ -9,6 +9,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROSurParam.h"
+#include "KROTopEngineRegistry.h"
 #include "KROTopoOpsExport.h"
 
 class KROBody;
@@ -66,8 +67,17 @@ KRO_TOPOOPS_EXPORT void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a,
                                               std::vector<int>& positions);
 
 // The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
-// second) for the operator (factory, journal, switches).
-KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second);
+// second) for the operator (factory, journal, switches). `lyingOn`, when
+// given, receives for every cell of the result made by the intersection or
+// lying on both bodies (coincident pieces) the input cells it lies on.
+KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second,
+                       std::vector<KROTopEngineCell>* lyingOn = nullptr);
+
+// Lying-on records of cells made on supports (process-wide, by factory and
+// tag, so that a removed cell or support is never read): the input cells a
+// cell lies on, with the sides.
+KRO_TOPOOPS_EXPORT void KROTopRecordLyingOn(const KROTopEngineCell& record);
+KRO_TOPOOPS_EXPORT void KROTopGetLyingOn(const KROCell* cell, std::vector<KROTopEngineSupport>& supports);
 
 }  // namespace kro_topoops
 #endif

@@ -13,6 +13,9 @@
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
 #include "KROLoop.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROShell.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
@@ -49,6 +52,15 @@ Counts Count(KROBody* b) {
     }
   }
   return c;
+}
+
+std::string Catch(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (KROErrorThrow& e) {
+    return std::string(e.Get()->ClassName()) + ":" + e.Get()->GetMsgId();
+  }
+  return std::string();
 }
 
 class BooleanTest : public ::testing::Test {
@@ -198,19 +210,90 @@ TEST_F(BooleanTest, PadsAndPocketsOnAFace) {
   }
 }
 
+// A skin of one rectangle of the plane z = 0 (its own plane object).
+kro_test::Solid Rectangle(KROGeoFactory* f, double x0, double y0, double x1, double y1) {
+  kro_test::Solid s;
+  s.body = f->CreateBody();
+  s.shell = s.body->CreateShell(3);
+  s.body->AddDomain(s.shell);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROFace* face = s.body->CreateFace();
+  face->SetSurface(plane, 1);
+  s.faces.push_back(face);
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  const double c[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  for (int k = 0; k < 4; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  for (int k = 0; k < 4; ++k) {
+    KROPLine* pl = f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[(k + 1) % 4][0], c[(k + 1) % 4][1]), plane);
+    KROEdge* e = s.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), s.vertices[k], s.vertices[(k + 1) % 4]);
+    s.edges.push_back(e);
+    face->AddBoundingCell(e, 1, loop, pl);
+  }
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "Rectangle");
+  return s;
+}
+
+double Area(KROCell* face) {
+  double a = 0.0;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) a += static_cast<KROLoop*>(face->GetDomain(d))->CalcArea();
+  return a;
+}
+
+TEST_F(BooleanTest, SkinsLyingOnOnePlane) {
+  // Two rectangles overlapping on [5, 10] x [0, 10], and a third one only
+  // touching the first along x = 10.
+  kro_test::Solid a = Rectangle(f, 0, 0, 10, 10);
+  kro_test::Solid b = Rectangle(f, 5, 0, 15, 10);
+  kro_test::Solid c = Rectangle(f, 10, 0, 20, 10);
+  KROTopologicalOperator op(f);
+  KROBody* common = op.IntersectShells(a.shell, b.shell, a.body, b.body);
+  KROListPtrKROCell faces;
+  common->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 1);
+  EXPECT_NEAR(Area(faces[1]), 50.0, 1e-9);
+  KROListPtrKROCell supports;
+  op.GetAllCellSupports(faces[1], supports);
+  ASSERT_EQ(supports.Size(), 2);
+  EXPECT_EQ(supports[1], a.faces[0]);
+  EXPECT_EQ(supports[2], b.faces[0]);
+  int count = 0;
+  EXPECT_EQ(op.GetCellSupport(faces[1], b.faces[0], &count), b.faces[0]);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(op.GetCellSupport(a.faces[0]), nullptr);  // not made by an intersection
+  // Skin booleans: union 150, difference 50 (A's piece not under B).
+  struct Case {
+    int operation;
+    double area;
+    int faces;
+  } cases[] = {{1, 150.0, 1}, {2, 50.0, 1}, {3, 50.0, 1}};  // the union merged into one face
+  for (const Case& k : cases) {
+    KROBody* r = k.operation == 1 ? op.Union(a.body, b.body) : k.operation == 2 ? op.Inter(a.body, b.body)
+                                                                                : op.Diff(a.body, b.body);
+    KROListPtrKROCell pieces;
+    r->GetAllCells(pieces, 2);
+    double total = 0.0;
+    for (int i = 1; i <= pieces.Size(); ++i) total += Area(pieces[i]);
+    EXPECT_NEAR(total, k.area, 1e-9) << k.operation;
+    EXPECT_EQ(pieces.Size(), k.faces) << k.operation;
+  }
+  // Faces touching along an edge only: no common region.
+  KROBody* touching = op.IntersectShells(a.shell, c.shell, a.body, c.body);
+  KROListPtrKROCell none;
+  touching->GetAllCells(none, 2);
+  EXPECT_EQ(none.Size(), 0);
+  EXPECT_EQ(Catch([&] { op.IntersectWires(a.shell, c.shell, a.body, c.body); }), "KROTopObInError:TopObInDimension");
+}
+
 TEST_F(BooleanTest, BadInputLeavesNothing) {
   KROBody* a = Box(0, 0, 0, 10, 10, 10);
   KROBody* empty = f->CreateBody();
   KROTopologicalOperator op(f);
   const int before = f->GetNbObjects();
-  auto key = [&](const std::function<void()>& fn) {
-    try {
-      fn();
-    } catch (KROErrorThrow& e) {
-      return std::string(e.Get()->ClassName()) + ":" + e.Get()->GetMsgId();
-    }
-    return std::string();
-  };
+  auto key = Catch;
   EXPECT_EQ(key([&] { op.Union(a, nullptr); }), "KROTopObInError:TopObInNull");
   EXPECT_EQ(key([&] { op.Diff(a, empty); }), "KROTopObInError:TopObInDimension");
   EXPECT_EQ(key([&] { op.Inter(a, a); }), "KROTopObInError:TopObInSameBody");

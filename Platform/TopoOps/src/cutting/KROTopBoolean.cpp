@@ -62,12 +62,13 @@ struct Piece {
   int operand = 0;
   int position = 1;
   int orientation = 0;
+  KROFace* onFace = nullptr;  // the other body's face it lies on
 };
 
 class Boolean {
  public:
-  Boolean(KROTopologicalOperator& op, int operation, KROBody* a, KROBody* b)
-      : _op(op), _f(op.GetFactory()), _operation(operation) {
+  Boolean(KROTopologicalOperator& op, int operation, KROBody* a, KROBody* b, std::vector<KROTopEngineCell>* lyingOn)
+      : _op(op), _f(op.GetFactory()), _operation(operation), _lyingOn(lyingOn) {
     _body[0] = a;
     _body[1] = b;
   }
@@ -93,9 +94,12 @@ class Boolean {
   void ReportEdges();
   bool Shared(const KROCell* c) const { return _body[0]->HoldsCell(c) && _body[1]->HoldsCell(c); }
 
+  void CollectLyingOn();
+
   KROTopologicalOperator& _op;
   KROGeoFactory* _f;
   int _operation;
+  std::vector<KROTopEngineCell>* _lyingOn;
   KROBody* _body[2];
   int _dim[2] = {-1, -1};
   double _tol = 0.0;
@@ -491,6 +495,7 @@ void Boolean::Classify() {
       const KROMathVector n = KROTopOutwardNormal(_uses[other][static_cast<size_t>(on)], onUV);
       p.position = 0;
       p.orientation = n * normal > 0.0 ? 1 : -1;
+      p.onFace = _uses[other][static_cast<size_t>(on)].face;
       continue;
     }
     if (_dim[other] < 3) {
@@ -574,14 +579,21 @@ void Boolean::BuildResult(const std::vector<KROTopFaceUse>& kept) {
   if (!solid.empty()) volumes = KROTopBuildVolumes(_f, _result, solid);
   if (!skin.empty()) KROTopBuildSkins(_result, skin);
   // Skins: the intersection keeps the edges where the faces cross or touch
-  // (one wire per connected chain is not needed by any caller: one wire per
-  // edge).
+  // (a wire per edge) and the points where they meet alone.
   if (_operation == 2 && (_dim[0] < 3 || _dim[1] < 3)) {
     for (KROEdge* e : _interEdges) {
       if (_result->HoldsCell(e)) continue;
       KRODomain* wire = _result->CreateWire();
       _result->AddDomain(wire);
       wire->AddCell(e, 1);
+    }
+    for (const KROTopEngineCell& c : _inter.cells) {
+      if (!c.cell || c.cell->GetDimension() != 0) continue;
+      KROVertex* v = Rep(static_cast<KROVertex*>(c.cell));
+      if (_result->HoldsCell(v)) continue;
+      KRODomain* point = _result->CreateDomain(0, 3, 3);
+      _result->AddDomain(point);
+      point->AddCell(v, 1);
     }
   }
   Report(kept, volumes);
@@ -655,6 +667,31 @@ void Boolean::Report(const std::vector<KROTopFaceUse>& kept, const std::vector<K
   }
 }
 
+// The input cells every cell of the result made by the intersection, or
+// lying on both bodies, lies on.
+void Boolean::CollectLyingOn() {
+  if (!_lyingOn) return;
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell) continue;
+    KROCell* cell = c.cell;
+    if (cell->GetDimension() == 0) cell = Rep(static_cast<KROVertex*>(cell));
+    if (cell->GetDimension() == 1 && _erep.count(static_cast<KROEdge*>(cell))) cell = _erep[static_cast<KROEdge*>(cell)].edge;
+    if (!_result->HoldsCell(cell)) continue;
+    KROTopEngineCell r;
+    r.cell = cell;
+    r.supports = c.supports;
+    _lyingOn->push_back(r);
+  }
+  for (const Piece& p : _pieces) {
+    if (p.position != 0 || !p.onFace || !_result->HoldsCell(p.use.face)) continue;
+    KROTopEngineCell r;
+    r.cell = p.use.face;
+    r.supports.push_back({p.origin, 2});
+    r.supports.push_back({p.onFace, 2});
+    _lyingOn->push_back(r);
+  }
+}
+
 KROBody* Boolean::Run() {
   CheckInput();
   _tol = _f->GetResolution();
@@ -676,8 +713,9 @@ KROBody* Boolean::Run() {
     Classify();
     const std::vector<KROTopFaceUse> kept = Select();
     BuildResult(kept);
-    KROTopMergeFaces(_f, _result, _op.GetJournalReporting() ? _op.GetJournal() : nullptr);
+    if (!_lyingOn) KROTopMergeFaces(_f, _result, _op.GetJournalReporting() ? _op.GetJournal() : nullptr);
     ReportEdges();
+    CollectLyingOn();
   } catch (...) {
     if (_inter.result) _f->Remove(_inter.result, 0);
     _f->Remove(_result, 0);
@@ -690,8 +728,9 @@ KROBody* Boolean::Run() {
 
 }  // namespace
 
-KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second) {
-  Boolean b(op, operation, first, second);
+KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second,
+                       std::vector<KROTopEngineCell>* lyingOn) {
+  Boolean b(op, operation, first, second, lyingOn);
   return b.Run();
 }
 

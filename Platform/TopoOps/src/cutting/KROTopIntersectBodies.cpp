@@ -1,0 +1,165 @@
+// Intersections of domains of bodies and the lying-on records of the cells
+// they make.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROShell.h"
+#include "KROWire.h"
+#include "KROGeoFactory.h"
+#include "KROKernelErrors.h"
+#include "KROTopCutting.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopologicalOperator.h"
+
+namespace kro_topoops {
+
+namespace {
+
+// Records by (factory, cell tag): the cell itself (checked on reading) and
+// its supports by tag.
+struct Record {
+  const KROCell* cell;
+  std::vector<std::pair<int32_t, int16_t>> supports;
+};
+
+struct Store {
+  std::mutex mutex;
+  std::map<std::pair<const KROGeoFactory*, int32_t>, Record> records;
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+}  // namespace
+
+void KROTopRecordLyingOn(const KROTopEngineCell& record) {
+  if (!record.cell || !record.cell->GetFactory()) return;
+  Record r;
+  r.cell = record.cell;
+  for (const KROTopEngineSupport& s : record.supports)
+    if (s.cell && s.cell != record.cell) r.supports.push_back({s.cell->GetPersistentTag(), s.side});
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.records[{record.cell->GetFactory(), record.cell->GetPersistentTag()}] = r;
+}
+
+void KROTopGetLyingOn(const KROCell* cell, std::vector<KROTopEngineSupport>& supports) {
+  supports.clear();
+  if (!cell || !cell->GetFactory()) return;
+  KROGeoFactory* f = cell->GetFactory();
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  auto it = st.records.find({f, cell->GetPersistentTag()});
+  if (it == st.records.end() || it->second.cell != cell || f->GetObjectByTag(cell->GetPersistentTag()) != cell) return;
+  for (const auto& s : it->second.supports)
+    if (KROCell* c = dynamic_cast<KROCell*>(f->GetObjectByTag(s.first))) supports.push_back({c, s.second});
+}
+
+namespace {
+
+// A temporary body holding a new body-level domain with the cells of the
+// domain (a wire, or a skin of the faces of a shell).
+KROBody* TemporaryBody(KROGeoFactory* f, KRODomain* domain, int16_t dim) {
+  if (!domain) KRORaiseTopObIn("TopObInNull", "a domain to intersect is null");
+  if (domain->GetLowDimension() != dim) KRORaiseTopObIn("TopObInDimension", "a domain to intersect has the wrong dimension");
+  KROBody* body = f->CreateBody();
+  KRODomain* copy = dim == 2 ? static_cast<KRODomain*>(body->CreateShell(3)) : static_cast<KRODomain*>(body->CreateWire());
+  body->AddDomain(copy);
+  for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+    int16_t o = 1;
+    KROCell* c = domain->GetCell(i, &o);
+    if (c) copy->AddCell(c, o == 2 ? int16_t(1) : o);
+  }
+  return body;
+}
+
+KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim1, KRODomain* d2, int16_t dim2) {
+  KROGeoFactory* f = op.GetFactory();
+  KROBody* t1 = TemporaryBody(f, d1, dim1);
+  KROBody* t2 = nullptr;
+  KROBody* result = nullptr;
+  std::vector<KROTopEngineCell> records;
+  try {
+    t2 = TemporaryBody(f, d2, dim2);
+    if (dim1 == 2 && dim2 == 2) {
+      KROPLXJournalList* journal = op.GetJournal();
+      op.SetJournal(nullptr);
+      try {
+        result = KROTopBoolean(op, 2, t1, t2, &records);
+      } catch (...) {
+        op.SetJournal(journal);
+        throw;
+      }
+      op.SetJournal(journal);
+    } else {
+      KROTopEngineIntersection inter;
+      KROTopEngineRegistry::Get()->Intersect(f, t1, t2, op.GetJournal(), inter);
+      result = inter.result ? inter.result : f->CreateBody();
+      records = inter.cells;
+    }
+  } catch (...) {
+    op.RemoveBody(t1);
+    if (t2) op.RemoveBody(t2);
+    throw;
+  }
+  for (const KROTopEngineCell& r : records) KROTopRecordLyingOn(r);
+  op.RemoveBody(t1);
+  op.RemoveBody(t2);
+  return result;
+}
+
+bool Bounds(const KROCell* border, const KROCell* cell) {
+  if (border == cell) return true;
+  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+  while (KROCell* c = it->Next())
+    if (Bounds(border, c)) return true;
+  return false;
+}
+
+}  // namespace
+
+}  // namespace kro_topoops
+
+KROBody* KROTopologicalOperator::IntersectShells(KRODomain* shell1, KRODomain* shell2, KROBody*, KROBody*, int) {
+  return kro_topoops::IntersectDomains(*this, shell1, 2, shell2, 2);
+}
+
+KROBody* KROTopologicalOperator::IntersectWireShell(KRODomain* wire, KRODomain* shell, KROBody*, KROBody*, int) {
+  return kro_topoops::IntersectDomains(*this, wire, 1, shell, 2);
+}
+
+KROBody* KROTopologicalOperator::IntersectWires(KRODomain* wire1, KRODomain* wire2, KROBody*, KROBody*, int) {
+  return kro_topoops::IntersectDomains(*this, wire1, 1, wire2, 1);
+}
+
+KROCell* KROTopologicalOperator::GetCellSupport(KROCell* cell, KROCell* onCell, int* count) {
+  if (count) *count = 0;
+  if (!cell) KRORaiseTopObIn("TopObInNull", "the cell whose support is asked is null");
+  std::vector<KROTopEngineSupport> supports;
+  kro_topoops::KROTopGetLyingOn(cell, supports);
+  KROCell* best = nullptr;
+  int n = 0;
+  for (const KROTopEngineSupport& s : supports) {
+    if (onCell && !kro_topoops::Bounds(s.cell, onCell)) continue;
+    ++n;
+    if (!best || s.cell->GetDimension() < best->GetDimension()) best = s.cell;
+  }
+  if (count) *count = n;
+  return best;
+}
+
+void KROTopologicalOperator::GetAllCellSupports(KROCell* cell, KROListPtrKROCell& out) {
+  if (!cell) KRORaiseTopObIn("TopObInNull", "the cell whose supports are asked is null");
+  std::vector<KROTopEngineSupport> supports;
+  kro_topoops::KROTopGetLyingOn(cell, supports);
+  for (const KROTopEngineSupport& s : supports) out.Append(s.cell);
+}
