@@ -305,6 +305,41 @@ TEST_F(BooleanTest, BadInputLeavesNothing) {
   EXPECT_EQ(f->GetNbObjects(), withB);
 }
 
+// An engine handing over an intersection edge without geometry lying on a
+// face of the first body: the boolean fails while cutting.
+class BrokenEngine : public KROTopEngine {
+ public:
+  void Intersect(KROGeoFactory* f, KROBody* a, KROBody*, KROPLXJournalList*, KROTopEngineIntersection& out) override {
+    out.result = f->CreateBody();
+    KROEdge* e = out.result->CreateEdge();
+    KRODomain* wire = out.result->CreateWire();
+    out.result->AddDomain(wire);
+    wire->AddCell(e, 1);
+    KROListPtrKROCell faces;
+    a->GetAllCells(faces, 2);
+    KROTopEngineCell c;
+    c.cell = e;
+    c.supports.push_back({faces[1], -1});
+    out.cells.push_back(c);
+  }
+};
+
+TEST_F(BooleanTest, FailureInsideTheBooleanLeavesNothing) {
+  KROBody* a = Box(0, 0, 0, 10, 10, 10);
+  KROBody* b = Box(20, 0, 0, 30, 10, 10);
+  BrokenEngine broken;
+  KROTopEngineRegistry::Register(&broken);
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal);
+  const int before = f->GetNbObjects();
+  EXPECT_EQ(Catch([&] { op.Union(a, b); }), "KROTopObIntError:TopObIntNoPCurve");
+  EXPECT_EQ(f->GetNbObjects(), before);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  EXPECT_EQ(Count(a).faces, 6);
+  EXPECT_NO_THROW(a->Check());
+  KROTopEngineRegistry::Register(&engine);
+}
+
 // With the intersection engine: pads, pockets, a through hole and boxes in
 // general position. Enabled once the engine library is built.
 class EngineBooleanTest : public BooleanTest {

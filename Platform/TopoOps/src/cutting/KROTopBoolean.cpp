@@ -100,6 +100,7 @@ class Boolean {
   KROGeoFactory* _f;
   int _operation;
   std::vector<KROTopEngineCell>* _lyingOn;
+  KROPLXJournalList* _journal = nullptr;  // this boolean's reports
   KROBody* _body[2];
   int _dim[2] = {-1, -1};
   double _tol = 0.0;
@@ -602,8 +603,8 @@ void Boolean::BuildResult(const std::vector<KROTopFaceUse>& kept) {
 // Edges cut into pieces or standing for another body's edge, with their
 // images in the final result (after faces merged).
 void Boolean::ReportEdges() {
-  KROPLXJournalList* journal = _op.GetJournal();
-  if (!journal || !_op.GetJournalReporting()) return;
+  KROPLXJournalList* journal = _journal;
+  if (!journal) return;
   // Edges cut into pieces, with their pieces in the result.
   for (int k = 0; k < 2; ++k)
     for (KROEdge* e : _edges[k]) {
@@ -618,8 +619,8 @@ void Boolean::ReportEdges() {
 }
 
 void Boolean::Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes) {
-  KROPLXJournalList* journal = _op.GetJournal();
-  if (!journal || !_op.GetJournalReporting()) return;
+  KROPLXJournalList* journal = _journal;
+  if (!journal) return;
   journal->ReportCopy(KROPLXJournal::CopyInherited, _body[0], _result);
   journal->ReportCopy(KROPLXJournal::CopyOther, _body[1], _result);
   // Faces: cut faces into their kept pieces, faces without a kept piece
@@ -702,7 +703,11 @@ KROBody* Boolean::Run() {
     for (int i = 1; i <= cells.Size(); ++i) _edges[k].push_back(static_cast<KROEdge*>(cells[i]));
   }
   Intersect();
+  // Everything made from here on goes again if the boolean fails; reports
+  // go to a journal of their own, handed to the operator's at the end.
+  KROBody* marker = _f->CreateBody();
   _result = _f->CreateBody();
+  if (_op.GetJournal() && _op.GetJournalReporting()) _journal = new KROPLXJournalList();
   try {
     CoincidentFaces();
     IdentifyVertices();
@@ -713,15 +718,20 @@ KROBody* Boolean::Run() {
     Classify();
     const std::vector<KROTopFaceUse> kept = Select();
     BuildResult(kept);
-    if (!_lyingOn) KROTopMergeFaces(_f, _result, _op.GetJournalReporting() ? _op.GetJournal() : nullptr);
+    if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal);
     ReportEdges();
     CollectLyingOn();
   } catch (...) {
+    delete _journal;
     if (_inter.result) _f->Remove(_inter.result, 0);
     _f->Remove(_result, 0);
+    _op.CleanNewerUnused(marker);
+    _f->Remove(marker, 0);
     throw;
   }
   if (_inter.result) _f->Remove(_inter.result, 0);
+  _f->Remove(marker, 0);
+  if (_journal) _op.GetJournal()->InsertJournal(_journal);
   _result->Completed(_op.GetFreezeResultBody(), "KROTopBoolean");
   return _result;
 }
