@@ -13,6 +13,7 @@
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
 #include "KROLoop.h"
+#include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROShell.h"
@@ -286,6 +287,47 @@ TEST_F(BooleanTest, SkinsLyingOnOnePlane) {
   touching->GetAllCells(none, 2);
   EXPECT_EQ(none.Size(), 0);
   EXPECT_EQ(Catch([&] { op.IntersectWires(a.shell, c.shell, a.body, c.body); }), "KROTopObInError:TopObInDimension");
+}
+
+// A hole in a skin covering a whole cylinder: the difference with a disc
+// on the cylinder straddling its seam.
+TEST_F(BooleanTest, HoleAcrossTheSeamOfAClosedSkin) {
+  const double r = 2.0, h = 10.0;
+  kro_test::Solid skin = kro_test::BuildCylinderSkin(f, r, h);
+  KROSurface* cyl = skin.faces[0]->GetSurface();
+  // The disc: one closed edge, a circle of radius 1 about (0, 5).
+  KROBody* disc = f->CreateBody();
+  KRODomain* shell = disc->CreateShell(3);
+  disc->AddDomain(shell);
+  KROFace* face = disc->CreateFace();
+  face->SetSurface(cyl, 1);
+  KROLoop* loop = disc->CreateLoop(1);
+  face->AddDomain(loop);
+  KROPCircle* circle = f->CreatePCircle(1.0, KROSurParam(0, 5), 0.0, 2.0 * KROPI, cyl);
+  KROEdge* e = disc->CreateEdge();
+  KROVertex* v = kro_test::NewVertex(f, disc);
+  kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {circle});
+  kro_test::BindEdge(e, g, v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  e->SetGeometryOnFace(face, 1, circle, g.start, g.end);
+  loop->Done();
+  shell->AddCell(face, 1);
+  disc->Completed(1, "Disc");
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal);
+  KROBody* r1 = op.Diff(skin.body, disc);
+  KROListPtrKROCell faces;
+  r1->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 1);
+  EXPECT_NEAR(Area(faces[1]), 2.0 * KROPI * r * h - KROPI, 1e-6);
+  CheckJournal(journal, r1, skin.body, disc);
+  // The intersection is the disc, in two pieces on either side of the seam.
+  KROBody* r2 = op.Inter(skin.body, disc);
+  KROListPtrKROCell common;
+  r2->GetAllCells(common, 2);
+  double area = 0.0;
+  for (int i = 1; i <= common.Size(); ++i) area += Area(common[i]);
+  EXPECT_NEAR(area, KROPI, 1e-6);
 }
 
 TEST_F(BooleanTest, BadInputLeavesNothing) {

@@ -15,6 +15,7 @@
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
 #include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -25,7 +26,11 @@
 #include "KROLoop.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROCrvLimits.h"
+#include "KROSurLimits.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -96,6 +101,7 @@ class Splitter {
  private:
   void AddBoundary();
   void AddCuts();
+  KROPCurve* IntoWindow(KROPCurve* pc, double t);
   void AddHalf(Half h);
   int FindNode(KROVertex* v, double u, double w);
   void DropHairs();
@@ -216,6 +222,14 @@ void Splitter::AddCuts() {
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a cutting edge has no pcurve on the surface of the face");
     double s0 = 0.0, s1 = 0.0;
     EdgeParamsOnPCurve(c.edge, pc, s0, s1);
+    KROPCurve* inWindow = IntoWindow(pc, 0.5 * (s0 + s1));
+    if (inWindow != pc) {
+      // The translate lies on the same points: the edge's curve holds it
+      // too, so that the edge's ends have their parameters on it.
+      KROEdgeCurve* ec = c.edge->GetCurve();
+      if (ec && !ec->IsHolding(inWindow)) ec->AddCurve(inWindow, 0.0, 1);
+      pc = inWindow;
+    }
     KROVertex *v0 = nullptr, *v1 = nullptr;
     c.edge->GetVertices(&v0, &v1);
     Half a;
@@ -238,6 +252,40 @@ void Splitter::AddCuts() {
     _halves[static_cast<size_t>(ia)].twin = ia + 1;
     _halves[static_cast<size_t>(ia) + 1].twin = ia;
   }
+}
+
+// On a periodic surface a cutting edge's pcurve may lie a period away from
+// the face's parameters: it is replaced by its translate into them (same
+// parameters), exactly for lines and circles.
+KROPCurve* Splitter::IntoWindow(KROPCurve* pc, double t) {
+  const bool pu = _surface->IsUPeriodic() != 0, pv = _surface->IsVPeriodic() != 0;
+  if (!pu && !pv) return pc;
+  KROSurLimits box;
+  _face->Get2DBoundingBox(box);
+  KROMathPoint2D m;
+  pc->EvaluateUV(t, &m);
+  double shift[2] = {0.0, 0.0};
+  const double lo[2] = {box.GetUMin(), box.GetVMin()}, hi[2] = {box.GetUMax(), box.GetVMax()};
+  const double at[2] = {m.GetX(), m.GetY()};
+  const double period[2] = {pu ? _surface->GetUPeriod() : 0.0, pv ? _surface->GetVPeriod() : 0.0};
+  for (int k = 0; k < 2; ++k) {
+    if (period[k] <= 0.0 || (at[k] >= lo[k] && at[k] <= hi[k])) continue;
+    shift[k] = std::round((0.5 * (lo[k] + hi[k]) - at[k]) / period[k]) * period[k];
+  }
+  if (shift[0] == 0.0 && shift[1] == 0.0) return pc;
+  if (KROPCircle* c = dynamic_cast<KROPCircle*>(pc)) {
+    const KROSurParam o = c->GetCenter();
+    return _factory->CreatePCircle(c->GetRadius(), KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
+                                   c->GetStartAngle(), c->GetEndAngle(), _surface);
+  }
+  if (KROPLine* l = dynamic_cast<KROPLine*>(pc)) {
+    const KROSurParam o = l->GetOrigin();
+    KROCrvLimits limits;
+    l->GetLimits(limits);
+    return _factory->CreatePLine(_surface, KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
+                                 l->GetDirection(), &limits);
+  }
+  return pc;
 }
 
 // Cutting edges with a free end are dropped, repeatedly.
