@@ -330,6 +330,23 @@ TEST_F(BooleanTest, HoleAcrossTheSeamOfAClosedSkin) {
   EXPECT_NEAR(area, KROPI, 1e-6);
 }
 
+// The operands may be removed after the boolean: the result keeps every
+// cell it holds.
+TEST_F(BooleanTest, ResultOutlivesItsOperands) {
+  for (int operation : {1, 3}) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = Box(3, 3, 10, 7, 7, 12);
+    KROTopologicalOperator op(f);
+    KROBody* r = operation == 1 ? op.Union(a, b) : op.Diff(a, b);
+    const double volume = KROBodyChecker::ComputeVolume(r);
+    op.RemoveBody(a);
+    op.RemoveBody(b);
+    EXPECT_NO_THROW(r->Check()) << operation;
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), volume, 1e-9) << operation;
+    EXPECT_EQ(Count(r).faces, operation == 1 ? 11 : 6) << operation;
+  }
+}
+
 TEST_F(BooleanTest, BadInputLeavesNothing) {
   KROBody* a = Box(0, 0, 0, 10, 10, 10);
   KROBody* empty = f->CreateBody();

@@ -1,6 +1,7 @@
 // Merging of neighbouring faces on one support.
 #include "KROTopSimplify.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "KROGeoFactory.h"
 #include "KROIdentical.h"
 #include "KROListPtr.h"
+#include "KROLoop.h"
 #include "KROMathBase.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
@@ -38,6 +40,12 @@ KROMathVector UseNormal(KROFace* f, int16_t side, bool inVolume, KROMathPoint* a
   u.side = side;
   u.volume = inVolume ? f : nullptr;  // only the presence matters
   return KROTopOutwardNormal(u, uv);
+}
+
+double Area(KROFace* f) {
+  double a = 0.0;
+  for (int32_t d = 1; d <= f->GetNbDomains(); ++d) a += static_cast<KROLoop*>(f->GetDomain(d))->CalcArea();
+  return a;
 }
 
 }  // namespace
@@ -111,7 +119,13 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         } catch (...) {
           continue;  // not mergeable as one piece: leave both faces
         }
-        if (merged.size() != 1) continue;
+        // One face covering both, or nothing (two faces of a closed
+        // surface meeting along two separate edges make no single face).
+        if (merged.size() != 1 || std::fabs(Area(merged.front()) - Area(a) - Area(b)) >
+                                      1e-9 * std::max(1.0, std::fabs(Area(a)) + std::fabs(Area(b)))) {
+          for (KROFace* m : merged) factory->Remove(m, 0);
+          continue;
+        }
         KROFace* m = merged.front();
         const int16_t side = sideOf[a];
         if (sh.second) {
