@@ -16,6 +16,7 @@
 #include "KROBoundedCellsIterator.h"
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -110,6 +111,7 @@ class Splitter {
   Key EndKey(const Half& h) const;
   int NextOf(int h) const;
   std::vector<KROFace*> Build(const std::vector<std::vector<int>>& loops);
+  void HoldPCurve(const Half& h);
 
   KROGeoFactory* _factory;
   KROBody* _body;
@@ -222,14 +224,7 @@ void Splitter::AddCuts() {
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a cutting edge has no pcurve on the surface of the face");
     double s0 = 0.0, s1 = 0.0;
     EdgeParamsOnPCurve(c.edge, pc, s0, s1);
-    KROPCurve* inWindow = IntoWindow(pc, 0.5 * (s0 + s1));
-    if (inWindow != pc) {
-      // The translate lies on the same points: the edge's curve holds it
-      // too, so that the edge's ends have their parameters on it.
-      KROEdgeCurve* ec = c.edge->GetCurve();
-      if (ec && !ec->IsHolding(inWindow)) ec->AddCurve(inWindow, 0.0, 1);
-      pc = inWindow;
-    }
+    pc = IntoWindow(pc, 0.5 * (s0 + s1));
     KROVertex *v0 = nullptr, *v1 = nullptr;
     c.edge->GetVertices(&v0, &v1);
     Half a;
@@ -406,6 +401,22 @@ std::vector<KROFace*> Splitter::Run() {
   return Build(loops);
 }
 
+// A pcurve the edge's curve does not hold (an edge of another body lying on
+// the face, a translate across a seam) joins the edge's curve, with its
+// direction along it, so that the edge's ends have their parameters on it.
+void Splitter::HoldPCurve(const Half& h) {
+  KROEdgeCurve* ec = h.edge->GetCurve();
+  KROCrvParam a, b;
+  if (!ec || ec->IsHolding(h.pcurve) || !h.edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return;
+  const double s0 = h.dir > 0 ? h.ta : h.tb, s1 = h.dir > 0 ? h.tb : h.ta;
+  const int16_t o = (b.GetParam() - a.GetParam()) * (s1 - s0) >= 0.0 ? 1 : -1;
+  try {
+    ec->AddCurve(h.pcurve, _tol, o);
+  } catch (KROErrorThrow&) {
+    // Beyond the resolution: the pcurve stays the face's only.
+  }
+}
+
 std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops) {
   // Classifier and signed area of every loop (positive: outer).
   struct LoopInfo {
@@ -472,6 +483,7 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
       face->AddDomain(loop);
       for (int hi : loops[li]) {
         const Half& h = _halves[static_cast<size_t>(hi)];
+        HoldPCurve(h);
         KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
         h.edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
         h.edge->SetGeometryOnFace(face, h.dir, h.pcurve, p0, p1);
