@@ -21,6 +21,7 @@
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopCuttingMarks.h"
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVolume.h"
@@ -265,6 +266,18 @@ TEST_F(BooleanTest, SkinsLyingOnOnePlane) {
   EXPECT_EQ(op.GetCellSupport(faces[1], b.faces[0], &count), b.faces[0]);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(op.GetCellSupport(a.faces[0]), nullptr);  // not made by an intersection
+  // The region lies on both faces: a mark of a face lying on each, in the
+  // context (the face's body, the intersection).
+  for (const kro_test::Solid* s : {&a, &b}) {
+    std::vector<kro_topoops::KROTopMark> marks;
+    kro_topoops::KROTopGetMarks(s->faces[0], marks);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].kind, kro_topoops::KROTopMarkLyingFace);
+    EXPECT_EQ(marks[0].cell, faces[1]);
+    EXPECT_EQ(marks[0].markedBody, s->body);
+    EXPECT_EQ(marks[0].markingBody, common);
+    EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(s->faces[0]), 32);
+  }
   // Skin booleans: union 150, difference 50 (A's piece not under B).
   struct Case {
     int operation;
@@ -362,6 +375,58 @@ TEST_F(BooleanTest, BadInputLeavesNothing) {
   const int withB = f->GetNbObjects();
   EXPECT_EQ(key([&] { op.Union(a, b); }), "KROTopObIntError:TopObIntNoEngine");
   EXPECT_EQ(f->GetNbObjects(), withB);
+}
+
+// An engine answering, for a wire and a skin, a vertex on the first
+// boundary edge of the skin's face and an edge inside the face.
+class PointAndEdgeEngine : public KROTopEngine {
+ public:
+  void Intersect(KROGeoFactory* f, KROBody*, KROBody* skin, KROPLXJournalList*, KROTopEngineIntersection& out) override {
+    out.result = f->CreateBody();
+    KROListPtrKROCell faces, edges;
+    skin->GetAllCells(faces, 2);
+    skin->GetAllCells(edges, 1);
+    vertex = out.result->CreateVertex();
+    edge = out.result->CreateEdge();
+    KROTopEngineCell v, e;
+    v.cell = vertex;
+    v.supports = {{edges[1], 1}, {faces[1], 2}};
+    e.cell = edge;
+    e.supports = {{faces[1], -1}};
+    out.cells = {v, e};
+  }
+  KROVertex* vertex = nullptr;
+  KROEdge* edge = nullptr;
+};
+
+TEST_F(BooleanTest, WireAndSkinIntersectionRecordsAndMarks) {
+  kro_test::Solid skin = Rectangle(f, 0, 0, 10, 10);
+  kro_test::Solid wire = Rectangle(f, 20, 0, 30, 10);  // an edge of it makes the wire
+  PointAndEdgeEngine points;
+  KROTopEngineRegistry::Register(&points);
+  KROTopologicalOperator op(f);
+  KROBody* tool = f->CreateBody();
+  KRODomain* chain = tool->CreateWire();
+  tool->AddDomain(chain);
+  chain->AddCell(wire.edges[0], 1);
+  KROBody* r = op.IntersectWireShell(chain, skin.shell, tool, skin.body);
+  ASSERT_NE(r, nullptr);
+  int count = 0;
+  EXPECT_EQ(op.GetCellSupport(points.vertex), skin.edges[0]);
+  EXPECT_EQ(op.GetCellSupport(points.vertex, skin.faces[0], &count), skin.edges[0]);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(op.GetCellSupport(points.edge), skin.faces[0]);
+  std::vector<kro_topoops::KROTopMark> marks;
+  kro_topoops::KROTopGetMarks(skin.faces[0], marks);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].kind, kro_topoops::KROTopMarkBoundaryCut);
+  EXPECT_EQ(marks[0].along, skin.edges[0]);
+  EXPECT_EQ(marks[1].kind, kro_topoops::KROTopMarkInside);
+  EXPECT_EQ(marks[1].side, -1);
+  EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(skin.faces[0]), 3);
+  kro_topoops::KROTopRemoveMarks(skin.body, r);
+  EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(skin.faces[0]), 0);
+  KROTopEngineRegistry::Register(&engine);
 }
 
 // An engine handing over an intersection edge without geometry lying on a

@@ -15,6 +15,7 @@
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROTopCutting.h"
+#include "KROTopCuttingMarks.h"
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 
@@ -82,7 +83,42 @@ KROBody* TemporaryBody(KROGeoFactory* f, KRODomain* domain, int16_t dim) {
   return body;
 }
 
-KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim1, KRODomain* d2, int16_t dim2) {
+bool Bounds(const KROCell* border, const KROCell* cell);
+
+// Marks of an intersection cell on every face it lies on, in the context
+// (the face's body, the result body): an edge inside the face or along one
+// of its boundary edges, a vertex cutting a boundary edge, a region lying on
+// the face.
+void WriteMarks(const KROTopEngineCell& r, KROBody* result, KRODomain* d1, KROBody* b1, KRODomain* d2, KROBody* b2) {
+  for (const KROTopEngineSupport& s : r.supports) {
+    if (!s.cell || s.cell->GetDimension() != 2) continue;
+    KROBody* owner = d1 && d1->Owns(s.cell) ? b1 : (d2 && d2->Owns(s.cell) ? b2 : nullptr);
+    KROTopMark m;
+    m.cell = r.cell;
+    m.side = s.side;
+    m.markedBody = owner;
+    m.markingBody = result;
+    // A boundary edge of the face the cell also lies on.
+    for (const KROTopEngineSupport& e : r.supports)
+      if (e.cell && e.cell->GetDimension() == 1 && Bounds(e.cell, s.cell)) m.along = e.cell;
+    switch (r.cell->GetDimension()) {
+      case 0:
+        if (!m.along) continue;  // a point inside the face cuts nothing
+        m.kind = KROTopMarkBoundaryCut;
+        break;
+      case 1:
+        m.kind = m.along ? KROTopMarkAlong : KROTopMarkInside;
+        break;
+      default:
+        m.kind = KROTopMarkLyingFace;
+        break;
+    }
+    KROTopAddMark(s.cell, m);
+  }
+}
+
+KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim1, KRODomain* d2, int16_t dim2,
+                          KROBody* b1, KROBody* b2) {
   KROGeoFactory* f = op.GetFactory();
   KROBody* t1 = TemporaryBody(f, d1, dim1);
   KROBody* t2 = nullptr;
@@ -111,7 +147,10 @@ KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim
     if (t2) op.RemoveBody(t2);
     throw;
   }
-  for (const KROTopEngineCell& r : records) KROTopRecordLyingOn(r);
+  for (const KROTopEngineCell& r : records) {
+    KROTopRecordLyingOn(r);
+    WriteMarks(r, result, d1, b1, d2, b2);
+  }
   op.RemoveBody(t1);
   op.RemoveBody(t2);
   return result;
@@ -129,16 +168,19 @@ bool Bounds(const KROCell* border, const KROCell* cell) {
 
 }  // namespace kro_topoops
 
-KROBody* KROTopologicalOperator::IntersectShells(KRODomain* shell1, KRODomain* shell2, KROBody*, KROBody*, int) {
-  return kro_topoops::IntersectDomains(*this, shell1, 2, shell2, 2);
+KROBody* KROTopologicalOperator::IntersectShells(KRODomain* shell1, KRODomain* shell2, KROBody* body1, KROBody* body2,
+                                                 int) {
+  return kro_topoops::IntersectDomains(*this, shell1, 2, shell2, 2, body1, body2);
 }
 
-KROBody* KROTopologicalOperator::IntersectWireShell(KRODomain* wire, KRODomain* shell, KROBody*, KROBody*, int) {
-  return kro_topoops::IntersectDomains(*this, wire, 1, shell, 2);
+KROBody* KROTopologicalOperator::IntersectWireShell(KRODomain* wire, KRODomain* shell, KROBody* body1, KROBody* body2,
+                                                    int) {
+  return kro_topoops::IntersectDomains(*this, wire, 1, shell, 2, body1, body2);
 }
 
-KROBody* KROTopologicalOperator::IntersectWires(KRODomain* wire1, KRODomain* wire2, KROBody*, KROBody*, int) {
-  return kro_topoops::IntersectDomains(*this, wire1, 1, wire2, 1);
+KROBody* KROTopologicalOperator::IntersectWires(KRODomain* wire1, KRODomain* wire2, KROBody* body1, KROBody* body2,
+                                                int) {
+  return kro_topoops::IntersectDomains(*this, wire1, 1, wire2, 1, body1, body2);
 }
 
 KROCell* KROTopologicalOperator::GetCellSupport(KROCell* cell, KROCell* onCell, int* count) {
