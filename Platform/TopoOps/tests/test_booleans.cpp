@@ -22,20 +22,14 @@
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopCuttingMarks.h"
+#include "KROTestEngines.h"
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVolume.h"
 
 namespace {
 
-// An engine that finds no intersection cell: right for bodies that only
-// touch along whole faces or nest without meeting.
-class NoCutEngine : public KROTopEngine {
- public:
-  void Intersect(KROGeoFactory* f, KROBody*, KROBody*, KROPLXJournalList*, KROTopEngineIntersection& out) override {
-    out.result = f->CreateBody();
-  }
-};
+using kro_fixtures::NoCutEngine;
 
 struct Counts {
   int volumes = 0, shells = 0, faces = 0, edges = 0, vertices = 0, loops = 0;
@@ -212,32 +206,7 @@ TEST_F(BooleanTest, PadsAndPocketsOnAFace) {
   }
 }
 
-// A skin of one rectangle of the plane z = 0 (its own plane object).
-kro_test::Solid Rectangle(KROGeoFactory* f, double x0, double y0, double x1, double y1) {
-  kro_test::Solid s;
-  s.body = f->CreateBody();
-  s.shell = s.body->CreateShell(3);
-  s.body->AddDomain(s.shell);
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  KROFace* face = s.body->CreateFace();
-  face->SetSurface(plane, 1);
-  s.faces.push_back(face);
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  const double c[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (int k = 0; k < 4; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
-  for (int k = 0; k < 4; ++k) {
-    KROPLine* pl = f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[(k + 1) % 4][0], c[(k + 1) % 4][1]), plane);
-    KROEdge* e = s.body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), s.vertices[k], s.vertices[(k + 1) % 4]);
-    s.edges.push_back(e);
-    face->AddBoundingCell(e, 1, loop, pl);
-  }
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "Rectangle");
-  return s;
-}
+using kro_test::BuildRectangleSkin;
 
 double Area(KROCell* face) {
   double a = 0.0;
@@ -248,9 +217,9 @@ double Area(KROCell* face) {
 TEST_F(BooleanTest, SkinsLyingOnOnePlane) {
   // Two rectangles overlapping on [5, 10] x [0, 10], and a third one only
   // touching the first along x = 10.
-  kro_test::Solid a = Rectangle(f, 0, 0, 10, 10);
-  kro_test::Solid b = Rectangle(f, 5, 0, 15, 10);
-  kro_test::Solid c = Rectangle(f, 10, 0, 20, 10);
+  kro_test::Solid a = BuildRectangleSkin(f, 0, 0, 10, 10);
+  kro_test::Solid b = BuildRectangleSkin(f, 5, 0, 15, 10);
+  kro_test::Solid c = BuildRectangleSkin(f, 10, 0, 20, 10);
   KROTopologicalOperator op(f);
   KROBody* common = op.IntersectShells(a.shell, b.shell, a.body, b.body);
   KROListPtrKROCell faces;
@@ -400,8 +369,8 @@ class PointAndEdgeEngine : public KROTopEngine {
 };
 
 TEST_F(BooleanTest, WireAndSkinIntersectionRecordsAndMarks) {
-  kro_test::Solid skin = Rectangle(f, 0, 0, 10, 10);
-  kro_test::Solid wire = Rectangle(f, 20, 0, 30, 10);  // an edge of it makes the wire
+  kro_test::Solid skin = BuildRectangleSkin(f, 0, 0, 10, 10);
+  kro_test::Solid wire = BuildRectangleSkin(f, 20, 0, 30, 10);  // an edge of it makes the wire
   PointAndEdgeEngine points;
   KROTopEngineRegistry::Register(&points);
   KROTopologicalOperator op(f);

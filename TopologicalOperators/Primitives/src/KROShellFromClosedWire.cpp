@@ -21,6 +21,7 @@
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPositionOperators.h"
+#include "KROPrimitivesInternal.h"
 #include "KROTopExtrudeCheckTools.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
@@ -308,14 +309,8 @@ namespace {
 
 // Whether two edges of one face meet elsewhere than at a vertex they share.
 bool CrossOutsideSharedVertices(KROGeoFactory* f, KROEdge* a, KROEdge* b) {
-  KROEdgeCurve* ca = a->GetCurve();
-  KROEdgeCurve* cb = b->GetCurve();
-  KROCrvParam a0, a1, b0, b1;
-  if (!ca || !cb || !a->GetVerticesParamsOnEdgeCurve(&a0, &a1) || !b->GetVerticesParamsOnEdgeCurve(&b0, &b1))
-    return false;
-  const KROCrvLimits la(std::min(a0.GetParam(), a1.GetParam()), std::max(a0.GetParam(), a1.GetParam()));
-  const KROCrvLimits lb(std::min(b0.GetParam(), b1.GetParam()), std::max(b0.GetParam(), b1.GetParam()));
-  std::unique_ptr<KROIntersectionCrvCrv> inter(CreateIntersection(f, ca, la, cb, lb, 0));
+  std::unique_ptr<KROIntersectionCrvCrv> inter = kro_prims::IntersectEdges(f, a, b);
+  if (!inter) return false;
   if (inter->GetNumberOfCurves() > 0) return true;
   KROVertex *va0 = nullptr, *va1 = nullptr, *vb0 = nullptr, *vb1 = nullptr;
   a->GetVertices(&va0, &va1);

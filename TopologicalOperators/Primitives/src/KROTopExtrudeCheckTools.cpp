@@ -1,6 +1,7 @@
 // Checks of wire bodies that are to bound faces.
 #include "KROTopExtrudeCheckTools.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "KROBody.h"
@@ -13,6 +14,7 @@
 #include "KROIntersectionCrvCrv.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
+#include "KROPrimitivesInternal.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
@@ -26,20 +28,28 @@ KROTopExtrudeCheckTools::~KROTopExtrudeCheckTools() {
 
 void KROTopExtrudeCheckTools::Record(KROError* error) { _errors.push_back(error); }
 
+namespace kro_prims {
+
+std::unique_ptr<KROIntersectionCrvCrv> IntersectEdges(KROGeoFactory* factory, KROEdge* a, KROEdge* b) {
+  KROEdgeCurve* ca = a->GetCurve();
+  KROEdgeCurve* cb = b->GetCurve();
+  KROCrvParam a0, a1, b0, b1;
+  if (!ca || !cb || !a->GetVerticesParamsOnEdgeCurve(&a0, &a1) || !b->GetVerticesParamsOnEdgeCurve(&b0, &b1))
+    return nullptr;
+  const KROCrvLimits la(std::min(a0.GetParam(), a1.GetParam()), std::max(a0.GetParam(), a1.GetParam()));
+  const KROCrvLimits lb(std::min(b0.GetParam(), b1.GetParam()), std::max(b0.GetParam(), b1.GetParam()));
+  return std::unique_ptr<KROIntersectionCrvCrv>(CreateIntersection(factory, ca, la, cb, lb, 0));
+}
+
+}  // namespace kro_prims
+
 namespace {
 
 // Whether two edges meet (within the factory's resolution) over their
 // ranges.
 bool EdgesMeet(KROGeoFactory* factory, KROEdge* a, KROEdge* b) {
-  KROEdgeCurve* ca = a->GetCurve();
-  KROEdgeCurve* cb = b->GetCurve();
-  KROCrvParam a0, a1, b0, b1;
-  if (!ca || !cb || !a->GetVerticesParamsOnEdgeCurve(&a0, &a1) || !b->GetVerticesParamsOnEdgeCurve(&b0, &b1))
-    return false;
-  const KROCrvLimits la(std::min(a0.GetParam(), a1.GetParam()), std::max(a0.GetParam(), a1.GetParam()));
-  const KROCrvLimits lb(std::min(b0.GetParam(), b1.GetParam()), std::max(b0.GetParam(), b1.GetParam()));
-  std::unique_ptr<KROIntersectionCrvCrv> inter(CreateIntersection(factory, ca, la, cb, lb, 0));
-  return inter->GetNumberOfPoints() > 0 || inter->GetNumberOfCurves() > 0;
+  std::unique_ptr<KROIntersectionCrvCrv> inter = kro_prims::IntersectEdges(factory, a, b);
+  return inter && (inter->GetNumberOfPoints() > 0 || inter->GetNumberOfCurves() > 0);
 }
 
 }  // namespace

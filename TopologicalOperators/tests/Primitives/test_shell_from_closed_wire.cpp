@@ -14,20 +14,13 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShellFromClosedWire.h"
+#include "KROTestEngines.h"
 #include "KROTopEngineRegistry.h"
 #include "KROWire.h"
 
 using namespace kro_fixtures;
 
 namespace {
-
-// Finds no intersection cell: right for faces that only share edges.
-class NoCutEngine : public KROTopEngine {
- public:
-  void Intersect(KROGeoFactory* f, KROBody*, KROBody*, KROPLXJournalList*, KROTopEngineIntersection& out) override {
-    out.result = f->CreateBody();
-  }
-};
 
 struct Wires {
   KROBody* body;
