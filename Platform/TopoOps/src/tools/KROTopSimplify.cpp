@@ -57,12 +57,25 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
   if (!sa || !sb) return 0;
   if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
   const double tol = factory->GetResolution();
+  const bool planes = dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb);
+  if (planes) {
+    // Cheap refusals first: planes that are not parallel, or apart.
+    KROMathDirection n1, n2;
+    sa->EvaluateNormal(0.0, 0.0, n1);
+    sb->EvaluateNormal(0.0, 0.0, n2);
+    if (1.0 - std::fabs(KROMathVector(n1) * KROMathVector(n2)) > 1.0 - std::cos(factory->GetResolution(1))) return 0;
+    KROMathPoint oa, ob;
+    sa->Evaluate(0.0, 0.0, &oa);
+    sb->Evaluate(0.0, 0.0, &ob);
+    if (std::fabs((ob - oa) * KROMathVector(n1)) > tol) return 0;
+  } else if (sa->GetTypeCode() != sb->GetTypeCode()) {
+    return 0;  // identical supports of different kinds are not merged
+  }
   KROMathPoint pa, pb;
   const KROMathVector na = UseNormal(a, sideA, true, &pa), nb = UseNormal(b, sideB, true, &pb);
   if (na.IsNull() || nb.IsNull() || na * nb <= 0.0) return 0;
-  if (dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb)) {
-    // Coincident planes: parallel normals, each face's point on the other plane.
-    if (std::fabs(na * nb - 1.0) > 1e-9) return 0;
+  if (planes) {
+    // Coincident planes: each face's point on the other plane.
     KROSurParam uv;
     double d = 0.0;
     if (!sa->GetParamOfPoint(pb, uv, nullptr, &d) || d > tol) return 0;
