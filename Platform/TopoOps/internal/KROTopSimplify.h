@@ -25,5 +25,12 @@ KRO_TOPOOPS_EXPORT int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int
 // Answers the number of merges.
 KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal);
 
+// Merges, in the body, two straight edges meeting end to end at a vertex
+// that bounds no other edge of the body, lying on one line and bounding the
+// same faces: one new edge on a line from the far ends replaces them in
+// every loop, with line pcurves on each face's surface, reported as an
+// absorption. Answers the number of merges.
+KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal);
+
 }  // namespace kro_topoops
 #endif

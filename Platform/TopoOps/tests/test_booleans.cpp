@@ -121,7 +121,9 @@ TEST_F(BooleanTest, BoxesSharingAFace) {
     EXPECT_EQ(c.volumes, k.volumes) << k.operation;
     EXPECT_EQ(c.faces, k.faces) << k.operation;
     if (c.faces) {
-      EXPECT_EQ(c.vertices - c.edges + c.faces, 2) << k.operation;
+      // Coplanar faces and collinear edges merged: the box [0, 20] x [0, 10]^2.
+      EXPECT_EQ(c.edges, 12) << k.operation;
+      EXPECT_EQ(c.vertices, 8) << k.operation;
     }
     for (const auto& p : k.probes) EXPECT_EQ(Where(r, p.first), p.second) << k.operation;
     CheckJournal(journal, r, a, b);

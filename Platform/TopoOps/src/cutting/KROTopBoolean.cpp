@@ -720,6 +720,7 @@ KROBody* Boolean::Run() {
     BuildResult(kept);
     if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal);
     ReportEdges();
+    if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal);
     CollectLyingOn();
   } catch (...) {
     delete _journal;
