@@ -54,7 +54,7 @@ std::string Catch(const std::function<void()>& fn) {
   try {
     fn();
   } catch (KROErrorThrow& e) {
-    return std::string(e.Get()->ClassName()) + ":" + e.Get()->GetMsgId();
+    return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
   }
   return std::string();
 }
