@@ -16,6 +16,7 @@ class KROBody;
 class KROCell;
 class KRODomain;
 class KROFace;
+class KROGeometry;
 class KROGeoFactory;
 class KROPCurve;
 class KROTopologicalOperator;
@@ -30,6 +31,12 @@ struct KROTopFaceUse {
   KRODomain* shell = nullptr;
   int16_t side = 1;
 };
+
+// Checks an object handed in by a caller before it is read (null, made by
+// no open factory or by another one than `factory`, removed): raises
+// KROTopObInError "TopObInNull", "TopObInForeign" or "TopObInRemoved".
+KRO_TOPOOPS_EXPORT void KROTopCheckArgument(const KROGeometry* object, const char* what,
+                                            const KROGeoFactory* factory = nullptr);
 
 // Highest dimension of the body-level domains of a body: 3 lumps, 2 skins,
 // 1 wires, 0 points; -1 for a body without domains.

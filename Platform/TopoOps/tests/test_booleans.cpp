@@ -340,6 +340,14 @@ TEST_F(BooleanTest, BadInputLeavesNothing) {
   EXPECT_EQ(key([&] { op.Union(a, nullptr); }), "KROTopObInError:TopObInNull");
   EXPECT_EQ(key([&] { op.Diff(a, empty); }), "KROTopObInError:TopObInDimension");
   EXPECT_EQ(key([&] { op.Inter(a, a); }), "KROTopObInError:TopObInSameBody");
+  // A body of another factory, a removed body.
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* foreign = g->CreateBody();
+  EXPECT_EQ(key([&] { op.Union(a, foreign); }), "KROTopObInError:TopObInForeign");
+  PLXCloseRootContainer(g);
+  KROBody* removed = f->CreateBody();
+  op.RemoveBody(removed);
+  EXPECT_EQ(key([&] { op.Union(removed, a); }), "KROTopObInError:TopObInRemoved");
   EXPECT_EQ(f->GetNbObjects(), before);
   KROTopEngineRegistry::Register(nullptr);
   KROBody* b = Box(20, 0, 0, 30, 10, 10);

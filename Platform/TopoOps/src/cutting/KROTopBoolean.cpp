@@ -211,9 +211,7 @@ void Boolean::CoincidentCuts() {
 
 void Boolean::CheckInput() {
   for (int k = 0; k < 2; ++k) {
-    if (!_body[k]) KRORaiseTopObIn("TopObInNull", "a body of the boolean is null");
-    if (_body[k]->GetFactory() != _f && _body[k]->GetFactory() != _f->GetFactory())
-      KRORaiseTopObIn("TopObInForeign", "a body of the boolean belongs to another factory");
+    KROTopCheckArgument(_body[k], "a body of the boolean", _f);
     _dim[k] = KROTopBodyDimension(_body[k]);
     if (_dim[k] < 2) KRORaiseTopObIn("TopObInDimension", "a body of the boolean is neither a solid nor a skin");
   }

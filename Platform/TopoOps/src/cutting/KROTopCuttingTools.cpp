@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -15,7 +16,10 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
+#include "KROError.h"
+#include "KROKernelErrors.h"
 #include "KROLoop.h"
+#include "KROObjectArgument.h"
 #include "KROMathBase.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
@@ -29,6 +33,20 @@ using kro_platform::KROClassifier2D;
 using kro_platform::KROVolumeFace;
 
 namespace kro_topoops {
+
+void KROTopCheckArgument(const KROGeometry* object, const char* what, const KROGeoFactory* factory) {
+  if (!object) KRORaiseTopObIn("TopObInNull", what);
+  std::string key;
+  try {
+    KROCheckObjectArgument(object, what, factory);
+    return;
+  } catch (KROErrorThrow& e) {
+    key = e.Get() ? e.Get()->GetMsgId() : "";
+  }
+  // The kernel's key, in the operator's words.
+  if (key.rfind("GeoObIn", 0) == 0) key = "TopObIn" + key.substr(7);
+  KRORaiseTopObIn(key.empty() ? "TopObInForeign" : key.c_str(), what);
+}
 
 int KROTopBodyDimension(const KROBody* body) {
   int dim = -1;

@@ -70,7 +70,7 @@ namespace {
 // A temporary body holding a new body-level domain with the cells of the
 // domain (a wire, or a skin of the faces of a shell).
 KROBody* TemporaryBody(KROGeoFactory* f, KRODomain* domain, int16_t dim) {
-  if (!domain) KRORaiseTopObIn("TopObInNull", "a domain to intersect is null");
+  KROTopCheckArgument(domain, "a domain to intersect", f);
   if (domain->GetLowDimension() != dim) KRORaiseTopObIn("TopObInDimension", "a domain to intersect has the wrong dimension");
   KROBody* body = f->CreateBody();
   KRODomain* copy = dim == 2 ? static_cast<KRODomain*>(body->CreateShell(3)) : static_cast<KRODomain*>(body->CreateWire());
@@ -185,7 +185,7 @@ KROBody* KROTopologicalOperator::IntersectWires(KRODomain* wire1, KRODomain* wir
 
 KROCell* KROTopologicalOperator::GetCellSupport(KROCell* cell, KROCell* onCell, int* count) {
   if (count) *count = 0;
-  if (!cell) KRORaiseTopObIn("TopObInNull", "the cell whose support is asked is null");
+  kro_topoops::KROTopCheckArgument(cell, "the cell whose support is asked");
   std::vector<KROTopEngineSupport> supports;
   kro_topoops::KROTopGetLyingOn(cell, supports);
   KROCell* best = nullptr;
@@ -200,7 +200,7 @@ KROCell* KROTopologicalOperator::GetCellSupport(KROCell* cell, KROCell* onCell, 
 }
 
 void KROTopologicalOperator::GetAllCellSupports(KROCell* cell, KROListPtrKROCell& out) {
-  if (!cell) KRORaiseTopObIn("TopObInNull", "the cell whose supports are asked is null");
+  kro_topoops::KROTopCheckArgument(cell, "the cell whose supports are asked");
   std::vector<KROTopEngineSupport> supports;
   kro_topoops::KROTopGetLyingOn(cell, supports);
   for (const KROTopEngineSupport& s : supports) out.Append(s.cell);
