@@ -134,6 +134,11 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // The first body minus the second.
   KROBody* Diff(KROBody* first, KROBody* second);
 
+  // After a failed call of a kernel service: removes from every cell of the
+  // body the attributes under the intersection engine's keys (without
+  // reading them) and the cutting marks on its faces. Other attributes stay.
+  void CleanTemporaryBoolean(KROBody* body);
+
   // ---- intersections of domains of bodies: a new body of the factory
   // holding the intersection cells grouped by dimension (a vertex domain per
   // isolated point, a wire per edge, skins of the regions where faces lie

@@ -39,6 +39,8 @@ KRO_TOPOOPS_EXPORT void KROTopAddMark(const KROCell* face, const KROTopMark& mar
 KRO_TOPOOPS_EXPORT void KROTopGetMarks(const KROCell* face, std::vector<KROTopMark>& marks);
 // Bits of the kinds present on the face (0 when none).
 KRO_TOPOOPS_EXPORT int KROTopGetMarkStatus(const KROCell* face);
+// Removes every mark of the face.
+KRO_TOPOOPS_EXPORT void KROTopClearMarks(const KROCell* face);
 // Removes the marks of the context (marked body, marking body) everywhere.
 KRO_TOPOOPS_EXPORT void KROTopRemoveMarks(const KROBody* markedBody, const KROBody* markingBody);
 

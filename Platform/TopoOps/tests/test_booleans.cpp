@@ -408,6 +408,39 @@ TEST_F(BooleanTest, WireAndSkinIntersectionRecordsAndMarks) {
   KROTopEngineRegistry::Register(&engine);
 }
 
+// An engine that keeps values under one key of its own during a call.
+class KeyedEngine : public NoCutEngine {
+ public:
+  void GetAttributeKeys(std::vector<int32_t>& keys) const override { keys = {key}; }
+  int32_t key = 2000001;
+};
+
+TEST_F(BooleanTest, CleanTemporaryBooleanRemovesTheEngineKeysOnly) {
+  KeyedEngine keyed;
+  KROTopEngineRegistry::Register(&keyed);
+  kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                              KROMathPoint(0, 0, 1));
+  const int32_t other = 2000002;
+  for (KROFace* face : box.faces) {
+    face->PutAttribute(keyed.key, int32_t(1));
+    face->PutAttribute(other, int32_t(2));
+    kro_topoops::KROTopMark m;
+    m.cell = box.edges[0];
+    kro_topoops::KROTopAddMark(face, m);
+  }
+  box.edges[0]->PutAttribute(keyed.key, static_cast<void*>(nullptr));
+  KROTopologicalOperator op(f);
+  op.CleanTemporaryBoolean(box.body);
+  for (KROFace* face : box.faces) {
+    EXPECT_EQ(face->HasAttribute(keyed.key), 0);
+    EXPECT_EQ(face->HasAttribute(other), 1);
+    EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(face), 0);
+  }
+  EXPECT_EQ(box.edges[0]->HasAttribute(keyed.key), 0);
+  EXPECT_EQ(Catch([&] { op.CleanTemporaryBoolean(nullptr); }), "KROTopObInError:TopObInNull");
+  KROTopEngineRegistry::Register(&engine);
+}
+
 // An engine handing over an intersection edge without geometry lying on a
 // face of the first body: the boolean fails while cutting.
 class BrokenEngine : public KROTopEngine {

@@ -80,6 +80,13 @@ int KROTopGetMarkStatus(const KROCell* face) {
   return status & 0xff;
 }
 
+void KROTopClearMarks(const KROCell* face) {
+  if (!face || !face->GetFactory()) return;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.faces.erase({face->GetFactory(), face->GetPersistentTag()});
+}
+
 void KROTopRemoveMarks(const KROBody* markedBody, const KROBody* markingBody) {
   if (!markedBody || !markingBody) return;
   const int32_t a = markedBody->GetPersistentTag(), b = markingBody->GetPersistentTag();

@@ -205,3 +205,15 @@ void KROTopologicalOperator::GetAllCellSupports(KROCell* cell, KROListPtrKROCell
   kro_topoops::KROTopGetLyingOn(cell, supports);
   for (const KROTopEngineSupport& s : supports) out.Append(s.cell);
 }
+
+void KROTopologicalOperator::CleanTemporaryBoolean(KROBody* body) {
+  kro_topoops::KROTopCheckArgument(body, "the body to clean");
+  std::vector<int32_t> keys;
+  if (KROTopEngine* engine = KROTopEngineRegistry::Find()) engine->GetAttributeKeys(keys);
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    for (int32_t key : keys) cells[i]->DeleteAttribute(key);
+    if (cells[i]->GetDimension() == 2) kro_topoops::KROTopClearMarks(cells[i]);
+  }
+}
