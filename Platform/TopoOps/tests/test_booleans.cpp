@@ -63,10 +63,11 @@ class BooleanTest : public ::testing::Test {
  protected:
   void SetUp() override {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    kro_fixtures::LoadedEngine();
     KROTopEngineRegistry::Register(&engine);
   }
   void TearDown() override {
-    KROTopEngineRegistry::Register(nullptr);
+    KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
     PLXCloseRootContainer(f);
   }
   KROBody* Box(double x0, double y0, double z0, double x1, double y1, double z1) {
@@ -482,7 +483,7 @@ class EngineBooleanTest : public BooleanTest {
  protected:
   void SetUp() override {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-    KROTopEngineRegistry::Register(nullptr);
+    KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
   }
   void TearDown() override { PLXCloseRootContainer(f); }
   // Every face of the result comes from a face of an operand.

@@ -69,8 +69,11 @@ double Area(KROCell* face) {
 
 TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   FactoryScope f;
-  NoCutEngine engine;
-  KROTopEngineRegistry::Register(&engine);
+  // The engine library's engine when it is built, else one finding nothing
+  // (the faces made only share edges).
+  NoCutEngine none;
+  KROTopEngine* loaded = LoadedEngine();
+  KROTopEngineRegistry::Register(loaded ? loaded : &none);
   // Radii 1, 2, 3, given inner first and the middle one clockwise-agnostic.
   Wires w = Circles(f, {{KROSurParam(0, 0), 1.0}, {KROSurParam(0, 0), 3.0}, {KROSurParam(0, 0), 2.0}});
   KROPLXJournalList journal;
@@ -96,7 +99,7 @@ TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   // A creation per loop: the ring has two, the disc one.
   EXPECT_EQ(journal.GetNbChildren(), 3);
   EXPECT_EQ(op->CheckAutoCrossing(), 0);
-  KROTopEngineRegistry::Register(nullptr);
+  KROTopEngineRegistry::Register(loaded);
 }
 
 TEST(ShellFromClosedWire, DisjointWiresAndAWireOffTheSurface) {
