@@ -64,8 +64,11 @@ KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurfa
   std::unique_ptr<KROProjectionCrvSur> projection(KRODynCreateProjection(factory, ec, nullptr, surface, nullptr));
   if (!projection) return nullptr;
   projection->Run();
-  if (projection->GetNumberOfSolutions() != 1 || projection->GetDistance() > tol) return nullptr;
-  return projection->GetPCurve(1);
+  if (projection->GetNumberOfSolutions() != 1) return nullptr;
+  projection->Beginning();
+  projection->NextSolution();
+  if (projection->GetDistance() > tol) return nullptr;
+  return projection->GetPCurve();
 }
 
 void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& start, double& end, double lo,
