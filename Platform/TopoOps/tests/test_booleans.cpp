@@ -502,6 +502,28 @@ class EngineBooleanTest : public BooleanTest {
   }
 };
 
+TEST_F(EngineBooleanTest, DISABLED_BoxAndSphere) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  // The sphere of radius 6 about the corner (10, 10, 10): an eighth of it
+  // inside the box.
+  const double eighth = 4.0 / 3.0 * KROPI * 216.0 / 8.0;
+  struct Case {
+    int operation;
+    double volume;
+  } cases[] = {{2, eighth}, {3, 1000.0 - eighth}, {1, 1000.0 + 7.0 * eighth}};
+  for (const Case& k : cases) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = kro_test::BuildSphere(f, KROMathPoint(10, 10, 10), 6.0).body;
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = k.operation == 1 ? op.Union(a, b) : k.operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-6 * k.volume) << k.operation;
+    EXPECT_EQ(Count(r).volumes, 1) << k.operation;
+    CheckJournal(journal, r, a, b);
+  }
+}
+
 TEST_F(EngineBooleanTest, DISABLED_PadsPocketsAndAThroughHole) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
   struct Case {
