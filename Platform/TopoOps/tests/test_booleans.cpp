@@ -4,6 +4,7 @@
 // need the engine's cuts run where the engine library is built.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -501,6 +502,34 @@ class EngineBooleanTest : public BooleanTest {
     }
   }
 };
+
+// Two boxes in general position (the second turned about two axes, its
+// corner inside the first): the volumes satisfy |A u B| + |A n B| = |A| + |B|
+// and |A - B| = |A| - |A n B|.
+TEST_F(EngineBooleanTest, DISABLED_BoxesInGeneralPosition) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  const double a1 = 0.3, a2 = 0.2;
+  const KROMathVector u(std::cos(a1) * 10, std::sin(a1) * 10, 0);
+  const KROMathVector v(-std::sin(a1) * std::cos(a2) * 10, std::cos(a1) * std::cos(a2) * 10, std::sin(a2) * 10);
+  const KROMathVector w = (u ^ v) * (10.0 / (u ^ v).Norm());
+  double volume[4] = {};
+  for (int operation = 1; operation <= 3; ++operation) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    const KROMathPoint o(6, 5, 4);
+    KROBody* b = kro_test::BuildCuboid(f, o, o + u, o + v, o + w).body;
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    volume[operation] = KROBodyChecker::ComputeVolume(r);
+    EXPECT_EQ(Count(r).volumes, 1) << operation;
+    EXPECT_NO_THROW(r->Check()) << operation;
+    CheckJournal(journal, r, a, b);
+  }
+  EXPECT_GT(volume[2], 0.0);
+  EXPECT_NEAR(volume[1] + volume[2], 2000.0, 1e-6);
+  EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-6);
+}
 
 TEST_F(EngineBooleanTest, DISABLED_BoxAndSphere) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
