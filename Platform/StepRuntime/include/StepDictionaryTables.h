@@ -1,0 +1,19 @@
+#ifndef StepDictionaryTables_h
+#define StepDictionaryTables_h
+#include "StepRuntimeTypes.h"
+
+// Descriptor and relation tables of a schema, in the form the dictionary
+// restore (KROSdaiSchemaRestore::Restore) reads.
+struct KROStepDictionaryTables {
+  const char* schemaName;
+  const char* const* descriptors;
+  int descriptorCount;
+  const char* const* relations;
+  int relationCount;
+};
+
+// The CONFIG_CONTROL_DESIGN (AP203) tables, generated at build time from the
+// schema's EXPRESS long form.
+KRO_STEPRUNTIME_EXPORT void KROStepAP203Tables(KROStepDictionaryTables* tables);
+
+#endif
