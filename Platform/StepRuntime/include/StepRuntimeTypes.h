@@ -74,6 +74,7 @@ class KRO_STEPRUNTIME_EXPORT SdaiType {
 
   SdaiTypeKind Kind() const { return _kind; }
   const char* Name() const { return _name.c_str(); }
+  const std::string& NameString() const { return _name; }
   // Defined types: the underlying type; aggregates: the element type.
   const SdaiType* Domain() const { return _domain; }
   // The type behind any chain of defined types (this type when not defined).

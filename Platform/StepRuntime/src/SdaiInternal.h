@@ -73,7 +73,10 @@ class Arena {
 
  private:
   void Grow(size_t bytes);
-  std::vector<std::unique_ptr<char[]>> _blocks;
+  struct Free {
+    void operator()(char* p) const;
+  };
+  std::vector<std::unique_ptr<char, Free>> _blocks;
   char* _next = nullptr;
   size_t _left = 0;
   size_t _reserved = 0;

@@ -1,5 +1,8 @@
 // Session, repositories, models, the arena and error events.
+#include <sys/mman.h>
+
 #include <cstdio>
+#include <cstdlib>
 
 #include "SdaiInternal.h"
 
@@ -25,12 +28,27 @@ namespace kro_platform {
 void RaiseEvent(int code, const std::string& message) { SdaiErrorEvent::Raise(code, message); }
 
 void Arena::Grow(size_t bytes) {
-  size_t size = bytes > (size_t(1) << 20) ? bytes : (size_t(1) << 20);
-  _blocks.emplace_back(new char[size]);
-  _next = _blocks.back().get();
+  // Blocks grow with the model (1 MB up to 8 MB), so large files need few of them.
+  size_t block = _reserved >= (size_t(64) << 20) ? (size_t(8) << 20) : (size_t(1) << 20);
+  size_t size = bytes > block ? bytes : block;
+  // Large blocks are aligned for huge pages, which spares most page faults of a big read.
+  const size_t huge = size_t(2) << 20;
+  char* p = nullptr;
+  if (size >= huge) {
+    size = (size + huge - 1) / huge * huge;
+    p = static_cast<char*>(std::aligned_alloc(huge, size));
+    if (p) ::madvise(p, size, MADV_HUGEPAGE);
+  } else {
+    p = static_cast<char*>(std::malloc(size));
+  }
+  if (!p) throw std::bad_alloc();
+  _blocks.emplace_back(p);
+  _next = p;
   _left = size;
   _reserved += size;
 }
+
+void Arena::Free::operator()(char* p) const { std::free(p); }
 
 StringRep* SdaiModelData::MakeString(const char* text, size_t length) {
   auto* s = static_cast<StringRep*>(arena.Allocate(sizeof(uint32_t) + length + 1));

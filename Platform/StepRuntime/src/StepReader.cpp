@@ -55,9 +55,10 @@ class LabelIndex {
 
 class Reader {
  public:
-  Reader(SdaiModel* model, const char* data, size_t size)
+  Reader(SdaiModel* model, const char* data, size_t size, bool mapped)
       : _model(model), _data(model->Data()), _schema(model->Underlying_schema()), _begin(data), _p(data),
-        _end(data + size), _limits(g_limits) {
+        _end(data + size), _limits(g_limits), _mapped(mapped), _released(data), _start(model->Data().instances.size()) {
+    _refs.reserve(size / 64);
     // One scratch list per nesting level, made up front so that references
     // to them stay valid while nested lists are read.
     _stacks.resize(static_cast<size_t>(_limits.maxDepth > 0 ? _limits.maxDepth : 1) + 2);
@@ -68,10 +69,15 @@ class Reader {
       Parse();
     } catch (const Fatal& f) {
       RaiseEvent(f.code == StepReadBound ? sdaiFL_BOUND : sdaiFL_SYNTAX, f.message + " at byte " + std::to_string(_p - _begin));
+      _data.instances.resize(_start);  // a file that cannot be read adds nothing
       return f.code;
     }
     Resolve();
-    for (SdaiAppInstance* inst : _new) _data.Add(inst);
+    for (size_t i = _start; i < _data.instances.size(); ++i) {
+      SdaiAppInstance* inst = _data.instances[i];
+      if (_data.indexed) _data.byLabel[inst->GetLabel()] = inst;
+      if (inst->GetLabel() >= _data.nextLabel) _data.nextLabel = inst->GetLabel() + 1;
+    }
     return StepReadOk;
   }
 
@@ -204,20 +210,36 @@ class Reader {
     RaiseEvent(sdaiFL_INST, "#" + std::to_string(label) + " dropped: " + why);
   }
 
+  // Gives back the pages of a mapped file that lie well behind the cursor.
+  void Release() {
+    const size_t page = 4096;
+    const char* upto = _begin + ((static_cast<size_t>(_p - _begin) / page) * page);
+    if (!_mapped || upto - _released < (ptrdiff_t(16) << 20)) return;
+    ::madvise(const_cast<char*>(_released), static_cast<size_t>(upto - _released), MADV_DONTNEED);
+    _released = upto;
+  }
+
   void Instance() {
+    Release();
     long long label = Label();
     Expect('=');
-    if (_new.size() >= _limits.maxInstances) Bound("instance count");
+    const size_t count = _data.instances.size() - _start;
+    if (count >= _limits.maxInstances) Bound("instance count");
+    const size_t refs = _refs.size();
     SdaiAppInstance* inst = At('(') ? Complex(label) : Simple(label);
     Expect(';');
-    if (!inst) return;
-    SdaiAppInstance*& slot = _labels.Slot(label, _new.size());
+    if (!inst) {
+      _refs.resize(refs);
+      return;
+    }
+    SdaiAppInstance*& slot = _labels.Slot(label, count);
     if (slot) {
+      _refs.resize(refs);
       Drop(label, "the label is used twice");
       return;
     }
     slot = inst;
-    _new.push_back(inst);
+    _data.instances.push_back(inst);
   }
 
   static int ExplicitCount(const SdaiEntity* e) {
@@ -257,7 +279,9 @@ class Reader {
     while (true) {
       if (n < count) {
         SdaiValue& v = inst->Values()[first + n];
-        Value(e->GetAttr(first + n)->Domain(), v, 1);
+        const SdaiType* domain = e->GetAttr(first + n)->Domain();
+        Value(domain, v, 1);
+        if (v.tag == TagRef) _refs.push_back(Ref{&v, domain});
       } else {
         SdaiValue scratch;
         Value(nullptr, scratch, 1);
@@ -466,6 +490,12 @@ class Reader {
     const char* from = (*s == '+') ? s + 1 : s;
     if (real) {
       double d = 0;
+      if (FastReal(from, _p, d)) {
+        v.tag = TagReal;
+        v.r = d;
+        Place(u, v, sdaiREAL, "real");
+        return;
+      }
       auto r = std::from_chars(from, _p, d);
       if (r.ptr != _p) {
         // "1." and "1.E5" forms: strtod reads them all.
@@ -488,6 +518,56 @@ class Reader {
       v.i = i;
       Place(u, v, sdaiINTEGER, "integer");
     }
+  }
+
+  // Decimal reals of at most 15 significant digits and a small exponent are
+  // exact as digits times or over a power of ten (one correctly rounded
+  // operation); anything else goes to the general conversion.
+  static bool FastReal(const char* s, const char* e, double& out) {
+    static const double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    bool neg = false;
+    if (s < e && *s == '-') {
+      neg = true;
+      ++s;
+    }
+    uint64_t mant = 0;
+    int digits = 0, scale = 0;
+    bool any = false;
+    while (s < e && *s >= '0' && *s <= '9') {
+      if (mant || *s != '0') ++digits;
+      mant = mant * 10 + static_cast<uint64_t>(*s++ - '0');
+      any = true;
+      if (digits > 15) return false;
+    }
+    if (s < e && *s == '.') {
+      ++s;
+      while (s < e && *s >= '0' && *s <= '9') {
+        if (mant || *s != '0') ++digits;
+        mant = mant * 10 + static_cast<uint64_t>(*s++ - '0');
+        --scale;
+        any = true;
+        if (digits > 15) return false;
+      }
+    }
+    if (!any) return false;
+    if (s < e && (*s == 'E' || *s == 'e')) {
+      ++s;
+      bool eneg = false;
+      if (s < e && (*s == '+' || *s == '-')) eneg = *s++ == '-';
+      int x = 0;
+      if (s >= e || *s < '0' || *s > '9') return false;
+      while (s < e && *s >= '0' && *s <= '9') {
+        x = x * 10 + (*s++ - '0');
+        if (x > 400) return false;
+      }
+      scale += eneg ? -x : x;
+    }
+    if (s != e || scale < -22 || scale > 22) return false;
+    double d = static_cast<double>(mant);
+    d = scale < 0 ? d / pow10[-scale] : d * pow10[scale];
+    out = neg ? -d : d;
+    return true;
   }
 
   void Enumeration(const SdaiType* u, SdaiValue& v) {
@@ -539,11 +619,21 @@ class Reader {
     if (u && u->IsAggregate()) elem = u->Domain();
     std::vector<SdaiValue>& items = _stacks[static_cast<size_t>(depth)];
     items.clear();
+    const SdaiType* eu = (fits && elem) ? elem->Underlying() : nullptr;
+    const bool reals = eu && eu->Kind() == SdaiRealType;
+    bool refs = false;
     if (!At(')')) {
       while (true) {
         if (items.size() >= _limits.maxListLength) Bound("list length");
         SdaiValue tmp;
-        Value(fits ? elem : nullptr, tmp, depth + 1);
+        Ws();
+        if (reals && _p < _end && ((*_p >= '0' && *_p <= '9') || *_p == '-')) {
+          std::memset(&tmp, 0, sizeof tmp);
+          Number(eu, tmp);  // lists of reals: straight to the number
+        } else {
+          Value(fits ? elem : nullptr, tmp, depth + 1);
+          refs = refs || tmp.tag == TagRef;
+        }
         items.push_back(tmp);
         Ws();
         if (_p >= _end) Syntax("unexpected end of file");
@@ -567,6 +657,9 @@ class Reader {
       auto* stored = static_cast<SdaiValue*>(_data.arena.Allocate(sizeof(SdaiValue) * n));
       std::memcpy(static_cast<void*>(stored), done.data(), sizeof(SdaiValue) * n);
       a->AdoptItems(stored, n);
+      if (refs)
+        for (uint32_t k = 0; k < n; ++k)
+          if (stored[k].tag == TagRef) _refs.push_back(Ref{&stored[k], elem});
     }
     v.tag = TagAggr;
     v.aggr = a;
@@ -587,6 +680,7 @@ class Reader {
     rep->enumType = nullptr;
     Value(t, rep->value, depth + 1);
     Expect(')');
+    if (rep->value.tag == TagRef) _refs.push_back(Ref{&rep->value, t});
     if (u && u->Kind() != SdaiSelectTypeKind) {
       // A typed value where the attribute itself is of that type: keep the value.
       if (t->Underlying() == u || t == u) {
@@ -634,37 +728,23 @@ class Reader {
 
   // ----- references -------------------------------------------------------------
   void Resolve() {
-    for (SdaiAppInstance* inst : _new) {
-      const SdaiEntity* e = inst->GetEntity();
-      for (int i = 0; i < e->GetAttrCount(); ++i) ResolveValue(inst, e->GetAttr(i)->Domain(), inst->Values()[i], 0);
-    }
-  }
-
-  void ResolveValue(SdaiAppInstance* owner, const SdaiType* type, SdaiValue& v, int depth) {
-    if (v.tag == TagRef) {
+    for (const Ref& r : _refs) {
+      SdaiValue& v = *r.where;
       SdaiAppInstance* target = _labels.Find(v.i);
       if (!target) {
-        RaiseEvent(sdaiFL_INST, "#" + std::to_string(owner->GetLabel()) + " refers to #" + std::to_string(v.i) +
-                                    ", which the file does not define; left unset");
+        RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + ", which the file does not define, is left unset");
         v.tag = TagUnset;
-        return;
+        continue;
       }
-      const SdaiType* u = type ? type->Underlying() : nullptr;
+      const SdaiType* u = r.type ? r.type->Underlying() : nullptr;
       if (u && !Allowed(u, target, 0)) {
-        RaiseEvent(sdaiFL_INST, "#" + std::to_string(owner->GetLabel()) + " refers to #" + std::to_string(v.i) + " (" +
-                                    target->EntityTypeName() + "), which its attribute cannot hold; left unset");
+        RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + " (" + target->EntityTypeName() +
+                                    ") does not fit its attribute and is left unset");
         v.tag = TagUnset;
-        return;
+        continue;
       }
       v.tag = TagInstance;
       v.inst = target;
-    } else if (v.tag == TagAggr) {
-      const SdaiType* u = type ? type->Underlying() : nullptr;
-      const SdaiType* elem = (u && u->IsAggregate()) ? u->Domain() : nullptr;
-      SdaiAggrInstance* a = v.aggr;
-      for (long k = 0; k < a->GetMemberCount(); ++k) ResolveValue(owner, elem, a->Items()[k], depth + 1);
-    } else if (v.tag == TagSelect) {
-      ResolveValue(owner, v.sel->type, v.sel->value, depth + 1);
     }
   }
 
@@ -685,8 +765,15 @@ class Reader {
   const char* _p;
   const char* _end;
   StepReadLimits _limits;
+  struct Ref {
+    SdaiValue* where;
+    const SdaiType* type;
+  };
+  bool _mapped;
+  const char* _released;
+  size_t _start;
   LabelIndex _labels;
-  std::vector<SdaiAppInstance*> _new;
+  std::vector<Ref> _refs;
   std::vector<std::vector<SdaiValue>> _stacks;
   std::unordered_map<std::string_view, const SdaiEntity*> _entities;
   std::string _text;
@@ -704,7 +791,7 @@ int ReadStepBuffer(SdaiModel* model, const char* data, size_t size) {
     return StepReadBadModel;
   }
   if (!data && size) return StepReadSyntax;
-  Reader r(model, data ? data : "", size);
+  Reader r(model, data ? data : "", size, false);
   return r.Run();
 }
 
@@ -742,7 +829,11 @@ int ReadStepFile(SdaiModel* model, const char* fileName, int /*mode*/) {
     return StepReadCannotOpen;
   }
   ::madvise(map, size, MADV_SEQUENTIAL);
-  int rc = ReadStepBuffer(model, static_cast<const char*>(map), size);
+  int rc;
+  {
+    Reader r(model, static_cast<const char*>(map), size, true);
+    rc = r.Run();
+  }
   ::munmap(map, size);
   return rc;
 }

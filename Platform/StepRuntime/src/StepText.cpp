@@ -182,22 +182,37 @@ void EncodeStepString(const char* text, size_t length, std::string& out) {
   out += '\'';
 }
 
+int FormatStepReal(double value, char* out) {
+  if (!std::isfinite(value)) return 0;
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  const int n = static_cast<int>(r.ptr - buf);
+  int e = n, dot = -1;
+  for (int i = 0; i < n; ++i) {
+    if (buf[i] == '.') dot = i;
+    else if (buf[i] == 'e') {
+      e = i;
+      break;
+    }
+  }
+  int k = 0;
+  for (int i = 0; i < e; ++i) out[k++] = buf[i];
+  if (dot < 0) out[k++] = '.';
+  if (e < n) {
+    out[k++] = 'E';
+    for (int i = e + 1; i < n; ++i) out[k++] = buf[i];
+  }
+  return k;
+}
+
 bool AppendStepReal(double value, std::string& out) {
-  if (!std::isfinite(value)) {
+  char buf[40];
+  int n = FormatStepReal(value, buf);
+  if (n == 0) {
     out += "0.";
     return false;
   }
-  char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, value);
-  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
-  size_t e = s.find('e');
-  std::string_view mant = s.substr(0, e);
-  out.append(mant);
-  if (mant.find('.') == std::string_view::npos) out += '.';
-  if (e != std::string_view::npos) {
-    out += 'E';
-    out.append(s.substr(e + 1));
-  }
+  out.append(buf, static_cast<size_t>(n));
   return true;
 }
 

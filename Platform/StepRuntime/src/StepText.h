@@ -23,6 +23,9 @@ void EncodeStepString(const char* text, size_t length, std::string& out);
 // infinities, which the file form cannot hold, are written as 0. and reported
 // through the answer (false).
 bool AppendStepReal(double value, std::string& out);
+// The same into a buffer of at least 32 bytes; answers the length (0 for a
+// value that is not finite, which the caller writes as it chooses).
+int FormatStepReal(double value, char* buffer);
 
 // Error thrown by DecodeStepString.
 struct StepTextError {

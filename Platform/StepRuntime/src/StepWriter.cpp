@@ -18,31 +18,33 @@ using namespace kro_platform;
 
 namespace {
 
-// Output in blocks: into a string, or through a descriptor.
+// Output through a buffer of 1 MB: into a string, or through a descriptor.
 class Sink {
  public:
-  explicit Sink(int fd) : _fd(fd) { _buf.reserve(kBlock + 4096); }
-  explicit Sink(std::string* text) : _text(text) {}
-  std::string& Buf() { return _text ? *_text : _buf; }
+  explicit Sink(int fd) : _fd(fd), _buf(kBlock + kSlack) {}
+  explicit Sink(std::string* text) : _text(text), _buf(kBlock + kSlack) {}
+  // Room for at least n more bytes (n at most kSlack).
+  char* Room(size_t n) {
+    if (_n + n > _buf.size()) Drain();
+    return _buf.data() + _n;
+  }
+  void Advance(size_t n) { _n += n; }
+  void Put(char c) { *Room(1) = c, ++_n; }
+  void Put(const char* s, size_t n) {
+    while (n) {
+      size_t k = n < kSlack ? n : kSlack;
+      std::memcpy(Room(k), s, k);
+      _n += k;
+      s += k;
+      n -= k;
+    }
+  }
+  void Put(const std::string& s) { Put(s.data(), s.size()); }
   void Check() {
-    if (!_text && _buf.size() >= kBlock) Flush();
+    if (_n >= kBlock) Drain();
   }
   bool Flush() {
-    if (_text || _failed) return !_failed;
-    const char* p = _buf.data();
-    size_t left = _buf.size();
-    while (left) {
-      ssize_t n = ::write(_fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        _failed = true;
-        _errno = errno;
-        break;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
-    _buf.clear();
+    Drain();
     return !_failed;
   }
   bool Failed() const { return _failed; }
@@ -50,103 +52,142 @@ class Sink {
 
  private:
   static constexpr size_t kBlock = size_t(1) << 20;
+  static constexpr size_t kSlack = size_t(1) << 12;
+  void Drain() {
+    if (_text) {
+      _text->append(_buf.data(), _n);
+    } else if (!_failed) {
+      const char* p = _buf.data();
+      size_t left = _n;
+      while (left) {
+        ssize_t k = ::write(_fd, p, left);
+        if (k < 0) {
+          if (errno == EINTR) continue;
+          _failed = true;
+          _errno = errno;
+          break;
+        }
+        p += k;
+        left -= static_cast<size_t>(k);
+      }
+    }
+    _n = 0;
+  }
   int _fd = -1;
   std::string* _text = nullptr;
-  std::string _buf;
+  std::vector<char> _buf;
+  size_t _n = 0;
   bool _failed = false;
   int _errno = 0;
 };
 
-void Strings(std::string& o, const SdaiListClassOfSdaiString& l) {
-  o += '(';
-  for (int i = 0; i < l.Size(); ++i) {
-    if (i) o += ',';
-    EncodeStepString(l[i].c_str(), l[i].Length(), o);
+void Str(Sink& o, const char* text, size_t length) {
+  if (length == 0) {
+    o.Put("''", 2);
+    return;
   }
-  o += ')';
+  std::string s;
+  EncodeStepString(text, length, s);
+  o.Put(s);
+}
+void Str(Sink& o, const SdaiString& s) { Str(o, s.c_str(), s.Length()); }
+
+void Strings(Sink& o, const SdaiListClassOfSdaiString& l) {
+  o.Put('(');
+  for (int i = 0; i < l.Size(); ++i) {
+    if (i) o.Put(',');
+    Str(o, l[i]);
+  }
+  o.Put(')');
 }
 
-void Str(std::string& o, const SdaiString& s) { EncodeStepString(s.c_str(), s.Length(), o); }
-
-void Label(std::string& o, long long label) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, label);
-  o += '#';
-  o.append(buf, r.ptr);
+void Label(Sink& o, long long label) {
+  char* p = o.Room(24);
+  *p = '#';
+  auto r = std::to_chars(p + 1, p + 24, label);
+  o.Advance(static_cast<size_t>(r.ptr - p));
 }
 
 class Writer {
  public:
-  explicit Writer(Sink& sink) : _sink(sink) {}
+  explicit Writer(Sink& sink) : _o(sink) {}
   int badReals = 0;
 
   void Value(const SdaiValue& v) {
-    std::string& o = _sink.Buf();
     switch (v.tag) {
-      case TagUnset: o += '$'; break;
+      case TagUnset: _o.Put('$'); break;
       case TagInteger: {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(v.i));
-        o.append(buf, r.ptr);
+        char* p = _o.Room(24);
+        auto r = std::to_chars(p, p + 24, static_cast<long long>(v.i));
+        _o.Advance(static_cast<size_t>(r.ptr - p));
         break;
       }
-      case TagReal:
-        if (!AppendStepReal(v.r, o)) ++badReals;
-        break;
-      case TagBoolean:
-      case TagLogical: o += v.i == 1 ? ".T." : v.i == 0 ? ".F." : ".U."; break;
-      case TagString: EncodeStepString(v.s->text, v.s->length, o); break;
-      case TagBinary:
-        o += '"';
-        o.append(v.s->text, v.s->length);
-        o += '"';
-        break;
-      case TagEnum:
-        o += '.';
-        o += v.type->GetItem(static_cast<int>(v.aux));
-        o += '.';
-        break;
-      case TagInstance: Label(o, v.inst->GetLabel()); break;
-      case TagAggr: {
-        o += '(';
-        SdaiAggrInstance* a = v.aggr;
-        for (long k = 0; k < a->GetMemberCount(); ++k) {
-          if (k) _sink.Buf() += ',';
-          Value(a->Items()[k]);
+      case TagReal: {
+        int n = FormatStepReal(v.r, _o.Room(40));
+        if (n == 0) {
+          ++badReals;
+          _o.Put("0.", 2);
+        } else {
+          _o.Advance(static_cast<size_t>(n));
         }
-        _sink.Buf() += ')';
+        break;
+      }
+      case TagBoolean:
+      case TagLogical: _o.Put(v.i == 1 ? ".T." : v.i == 0 ? ".F." : ".U.", 3); break;
+      case TagString: Str(_o, v.s->text, v.s->length); break;
+      case TagBinary:
+        _o.Put('"');
+        _o.Put(v.s->text, v.s->length);
+        _o.Put('"');
+        break;
+      case TagEnum: {
+        _o.Put('.');
+        const char* item = v.type->GetItem(static_cast<int>(v.aux));
+        _o.Put(item, std::strlen(item));
+        _o.Put('.');
+        break;
+      }
+      case TagInstance: Label(_o, v.inst->GetLabel()); break;
+      case TagAggr: {
+        _o.Put('(');
+        SdaiAggrInstance* a = v.aggr;
+        const SdaiValue* items = a->Items();
+        for (long k = 0; k < a->GetMemberCount(); ++k) {
+          if (k) _o.Put(',');
+          Value(items[k]);
+        }
+        _o.Put(')');
         break;
       }
       case TagSelect:
-        o += v.sel->type->Name();
-        o += '(';
+        _o.Put(v.sel->type->NameString());
+        _o.Put('(');
         Value(v.sel->value);
-        _sink.Buf() += ')';
+        _o.Put(')');
         break;
-      default: o += '$'; break;
+      default: _o.Put('$'); break;
     }
   }
 
   void Record(const SdaiAppInstance* inst, const SdaiEntity* e, int first, int count) {
-    std::string& o = _sink.Buf();
-    o += e->Name();
-    o += '(';
+    _o.Put(e->NameString());
+    _o.Put('(');
+    const SdaiValue* values = inst->Values();
     for (int i = 0; i < count; ++i) {
-      if (i) _sink.Buf() += ',';
-      Value(inst->Values()[first + i]);
+      if (i) _o.Put(',');
+      Value(values[first + i]);
     }
-    _sink.Buf() += ')';
+    _o.Put(')');
   }
 
   void Instance(const SdaiAppInstance* inst) {
     const SdaiEntity* e = inst->GetEntity();
-    std::string& o = _sink.Buf();
-    Label(o, inst->GetLabel());
-    o += '=';
+    Label(_o, inst->GetLabel());
+    _o.Put('=');
     if (!e->IsComplex()) {
       Record(inst, e, 0, e->GetAttrCount());
     } else {
-      o += '(';
+      _o.Put('(');
       int first = 0;
       for (int k = 0; k < e->GetPartCount(); ++k) {
         const SdaiEntity* part = e->GetPart(k);
@@ -156,14 +197,14 @@ class Writer {
         Record(inst, part, first, count);
         first += count;
       }
-      _sink.Buf() += ')';
+      _o.Put(')');
     }
-    _sink.Buf() += ";\n";
-    _sink.Check();
+    _o.Put(";\n", 2);
+    _o.Check();
   }
 
  private:
-  Sink& _sink;
+  Sink& _o;
 };
 
 std::string Now() {
@@ -181,34 +222,39 @@ StepExchangeStructure::StepExchangeStructure(SdaiModel* model) : _model(model) {
 
 namespace {
 int WriteAll(SdaiModel* model, const StepFileDescription& d, const StepFileName& f, const std::string& stamp,
-             Sink& sink) {
-  std::string& o = sink.Buf();
-  o += "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(";
+             Sink& o) {
+  auto text = [&](const char* t) { o.Put(t, std::strlen(t)); };
+  text("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(");
   Strings(o, d.Description());
-  o += ",'2;1');\nFILE_NAME(";
+  text(",'2;1');\nFILE_NAME(");
   Str(o, f.Name());
-  o += ',';
-  EncodeStepString(stamp.data(), stamp.size(), o);
-  o += ',';
+  o.Put(',');
+  Str(o, stamp.data(), stamp.size());
+  o.Put(',');
   Strings(o, f.Author());
-  o += ',';
+  o.Put(',');
   Strings(o, f.Organization());
-  o += ',';
+  o.Put(',');
   Str(o, f.PreprocessorVersion());
-  o += ',';
+  o.Put(',');
   Str(o, f.OriginatingSystem());
-  o += ',';
+  o.Put(',');
   Str(o, f.Authorisation());
-  o += ");\nFILE_SCHEMA((";
+  text(");\nFILE_SCHEMA((");
   const char* schema = model->Underlying_schema() ? model->Underlying_schema()->Name() : "";
-  EncodeStepString(schema, std::strlen(schema), o);
-  o += "));\nENDSEC;\nDATA;\n";
-  std::vector<SdaiAppInstance*> order(model->Data().instances);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const SdaiAppInstance* a, const SdaiAppInstance* b) { return a->GetLabel() < b->GetLabel(); });
-  Writer w(sink);
-  for (const SdaiAppInstance* inst : order) w.Instance(inst);
-  sink.Buf() += "ENDSEC;\nEND-ISO-10303-21;\n";
+  Str(o, schema, std::strlen(schema));
+  text("));\nENDSEC;\nDATA;\n");
+  // Label order: usually the creation order already.
+  const std::vector<SdaiAppInstance*>& all = model->Data().instances;
+  auto byLabel = [](const SdaiAppInstance* a, const SdaiAppInstance* b) { return a->GetLabel() < b->GetLabel(); };
+  std::vector<SdaiAppInstance*> sorted;
+  if (!std::is_sorted(all.begin(), all.end(), byLabel)) {
+    sorted = all;
+    std::stable_sort(sorted.begin(), sorted.end(), byLabel);
+  }
+  Writer w(o);
+  for (const SdaiAppInstance* inst : sorted.empty() ? all : sorted) w.Instance(inst);
+  text("ENDSEC;\nEND-ISO-10303-21;\n");
   if (w.badReals)
     RaiseEvent(sdaiVT_NVLD, std::to_string(w.badReals) + " reals that are not finite were written as 0.");
   return 0;
@@ -218,8 +264,11 @@ int WriteAll(SdaiModel* model, const StepFileDescription& d, const StepFileName&
 std::string StepExchangeStructure::ToText(const char* timeStamp) const {
   std::string text;
   if (!_model) return text;
-  Sink sink(&text);
-  WriteAll(_model, _description, _fileName, timeStamp ? timeStamp : Now(), sink);
+  {
+    Sink sink(&text);
+    WriteAll(_model, _description, _fileName, timeStamp ? timeStamp : Now(), sink);
+    sink.Flush();
+  }
   return text;
 }
 
