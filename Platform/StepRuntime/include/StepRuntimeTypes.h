@@ -351,17 +351,24 @@ class KRO_STEPRUNTIME_EXPORT SdaiAggrInstance {
   SdaiAggrInstance(const SdaiAggrInstance&) = delete;
   SdaiAggrInstance& operator=(const SdaiAggrInstance&) = delete;
 
-  // Internal.
-  kro_platform::SdaiValue* Items() const { return _items; }
+  // Internal. Lists of reals are kept packed (plain doubles) until a member
+  // of another kind comes; Items() is valid only when not packed.
+  bool IsPacked() const { return _packed != 0; }
+  const double* Reals() const { return static_cast<const double*>(_items); }
+  kro_platform::SdaiValue* Items() const { return static_cast<kro_platform::SdaiValue*>(_items); }
   static SdaiAggrInstance* Make(SdaiModel* model, const SdaiType* type, uint32_t capacity);
   void AdoptItems(kro_platform::SdaiValue* items, uint32_t count);
+  void AdoptReals(double* reals, uint32_t count);
 
  private:
   SdaiAggrInstance() = default;
+  void Unpack();
   SdaiModel* _model = nullptr;
   const SdaiType* _type = nullptr;  // the aggregate type (null: untyped list)
-  kro_platform::SdaiValue* _items = nullptr;
-  uint32_t _count = 0, _capacity = 0;
+  void* _items = nullptr;
+  uint32_t _count = 0;
+  uint32_t _capacity : 31;
+  uint32_t _packed : 1;
 };
 
 // Iterator over an aggregate: Beginning places it before the first member,

@@ -345,19 +345,51 @@ const char* SdaiEnum::Name() const { return _type ? _type->GetItem(_position) : 
 // ---------------------------------------------------------------------------
 // Aggregates.
 
+namespace {
+bool RealElements(const SdaiType* aggregateType) {
+  const SdaiType* u = aggregateType ? aggregateType->Underlying() : nullptr;
+  const SdaiType* e = (u && u->IsAggregate() && u->Domain()) ? u->Domain()->Underlying() : nullptr;
+  return e && e->Kind() == SdaiRealType;
+}
+}  // namespace
+
 SdaiAggrInstance* SdaiAggrInstance::Make(SdaiModel* model, const SdaiType* type, uint32_t capacity) {
   auto& arena = model->Data().arena;
   auto* a = new (arena.Allocate(sizeof(SdaiAggrInstance))) SdaiAggrInstance();
   a->_model = model;
   a->_type = type;
   a->_capacity = capacity;
-  if (capacity) a->_items = static_cast<SdaiValue*>(arena.Allocate(sizeof(SdaiValue) * capacity));
+  a->_packed = RealElements(type) ? 1 : 0;
+  if (capacity) a->_items = arena.Allocate((a->_packed ? sizeof(double) : sizeof(SdaiValue)) * capacity);
   return a;
 }
 
 void SdaiAggrInstance::AdoptItems(SdaiValue* items, uint32_t count) {
   _items = items;
-  _count = _capacity = count;
+  _count = count;
+  _capacity = count;
+  _packed = 0;
+}
+
+void SdaiAggrInstance::AdoptReals(double* reals, uint32_t count) {
+  _items = reals;
+  _count = count;
+  _capacity = count;
+  _packed = 1;
+}
+
+void SdaiAggrInstance::Unpack() {
+  const uint32_t cap = _capacity > _count ? _capacity : _count + 1;
+  auto* items = static_cast<SdaiValue*>(_model->Data().arena.Allocate(sizeof(SdaiValue) * cap));
+  const double* reals = Reals();
+  for (uint32_t i = 0; i < _count; ++i) {
+    std::memset(static_cast<void*>(&items[i]), 0, sizeof(SdaiValue));
+    items[i].tag = kro_platform::TagReal;
+    items[i].r = reals[i];
+  }
+  _items = items;
+  _capacity = cap;
+  _packed = 0;
 }
 
 SdaiTypeKind SdaiAggrInstance::AggrKind() const {
@@ -370,21 +402,25 @@ SdaiPrimitiveH SdaiAggrInstance::GetMember(long index) const {
     RaiseEvent(sdaiIX_NVLD, "aggregate index " + std::to_string(index) + " out of range");
     return SdaiPrimitiveH();
   }
-  return SdaiPrimitiveH(_items[index]);
+  if (_packed) return SdaiPrimitiveH(Reals()[index]);
+  return SdaiPrimitiveH(Items()[index]);
 }
 
 int SdaiAggrInstance::AddMember(const SdaiPrimitiveH& value) {
   const SdaiType* u = _type ? _type->Underlying() : nullptr;
   SdaiValue v;
   if (!kro_platform::ToStored(_model, u ? u->Domain() : nullptr, value, v)) return 0;
+  if (_packed && v.tag != kro_platform::TagReal) Unpack();
+  const size_t size = _packed ? sizeof(double) : sizeof(SdaiValue);
   if (_count == _capacity) {
     uint32_t cap = _capacity ? _capacity * 2 : 4;
-    auto* items = static_cast<SdaiValue*>(_model->Data().arena.Allocate(sizeof(SdaiValue) * cap));
-    if (_count) std::memcpy(items, _items, sizeof(SdaiValue) * _count);
+    void* items = _model->Data().arena.Allocate(size * cap);
+    if (_count) std::memcpy(items, _items, size * _count);
     _items = items;
     _capacity = cap;
   }
-  _items[_count++] = v;
+  if (_packed) static_cast<double*>(_items)[_count++] = v.r;
+  else Items()[_count++] = v;
   return 1;
 }
 

@@ -132,9 +132,11 @@ class Reader {
     Expect('#');
     long long v = 0;
     const char* s = _p;
-    auto r = std::from_chars(_p, _end, v);
-    if (r.ec != std::errc() || r.ptr == s || v < 0) Syntax("bad instance name");
-    _p = r.ptr;
+    while (_p < _end && *_p >= '0' && *_p <= '9') {
+      if (_p - s >= 18) Syntax("instance name too long");
+      v = v * 10 + (*_p++ - '0');
+    }
+    if (_p == s) Syntax("bad instance name");
     return v;
   }
 
@@ -471,32 +473,78 @@ class Reader {
     return _empty;
   }
 
+  // One pass over a number: integers and short decimals are converted while
+  // they are scanned; other reals go to the general conversion.
   void Number(const SdaiType* u, SdaiValue& v) {
+    static const double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const char* s = _p;
-    if (*_p == '+' || *_p == '-') ++_p;
-    bool real = false;
-    while (_p < _end) {
-      char c = *_p;
-      if (c >= '0' && c <= '9') {
+    bool neg = false;
+    if (*_p == '+' || *_p == '-') neg = *_p++ == '-';
+    uint64_t mant = 0;
+    int digits = 0, scale = 0;
+    bool real = false, exact = true;
+    const char* d0 = _p;
+    while (_p < _end && *_p >= '0' && *_p <= '9') {
+      if (mant || *_p != '0') ++digits;
+      if (digits <= 18) mant = mant * 10 + static_cast<uint64_t>(*_p - '0');
+      else exact = false;
+      ++_p;
+    }
+    const bool intDigits = _p > d0;
+    if (_p < _end && *_p == '.') {
+      real = true;
+      ++_p;
+      while (_p < _end && *_p >= '0' && *_p <= '9') {
+        if (mant || *_p != '0') ++digits;
+        if (digits <= 18) {
+          mant = mant * 10 + static_cast<uint64_t>(*_p - '0');
+          --scale;
+        } else {
+          exact = false;
+        }
         ++_p;
-      } else if (c == '.' || c == 'E' || c == 'e') {
-        real = true;
-        ++_p;
-        if ((c == 'E' || c == 'e') && _p < _end && (*_p == '+' || *_p == '-')) ++_p;
-      } else {
-        break;
       }
     }
-    const char* from = (*s == '+') ? s + 1 : s;
-    if (real) {
-      double d = 0;
-      if (FastReal(from, _p, d)) {
-        v.tag = TagReal;
-        v.r = d;
-        Place(u, v, sdaiREAL, "real");
+    if (_p < _end && (*_p == 'E' || *_p == 'e')) {
+      real = true;
+      ++_p;
+      bool eneg = false;
+      if (_p < _end && (*_p == '+' || *_p == '-')) eneg = *_p++ == '-';
+      int x = 0;
+      const char* x0 = _p;
+      while (_p < _end && *_p >= '0' && *_p <= '9') {
+        if (x < 100000) x = x * 10 + (*_p - '0');
+        ++_p;
+      }
+      if (_p == x0) Syntax("bad real");
+      scale += eneg ? -x : x;
+    }
+    if (!intDigits) Syntax("bad number");
+    if (!real) {
+      if (!exact || digits > 18) {
+        RaiseEvent(sdaiFL_INST, "integer out of range; left unset");
         return;
       }
+      v.tag = TagInteger;
+      v.i = neg ? -static_cast<int64_t>(mant) : static_cast<int64_t>(mant);
+      Place(u, v, sdaiINTEGER, "integer");
+      return;
+    }
+    double d;
+    if (exact && digits <= 15 && scale >= -22 && scale <= 22) {
+      // Exact: digits times or over a power of ten, one correctly rounded operation.
+      d = static_cast<double>(mant);
+      d = scale < 0 ? d / pow10[-scale] : d * pow10[scale];
+      if (neg) d = -d;
+    } else {
+      const char* from = (*s == '+') ? s + 1 : s;
+      d = 0;
       auto r = std::from_chars(from, _p, d);
+      if (r.ec == std::errc::result_out_of_range) {
+        RaiseEvent(sdaiFL_INST, "real out of range; left unset");
+        return;
+      }
       if (r.ptr != _p) {
         // "1." and "1.E5" forms: strtod reads them all.
         std::string t(from, _p);
@@ -504,70 +552,10 @@ class Reader {
         d = std::strtod(t.c_str(), &endp);
         if (endp != t.c_str() + t.size()) Syntax("bad real");
       }
-      v.tag = TagReal;
-      v.r = d;
-      Place(u, v, sdaiREAL, "real");
-    } else {
-      long long i = 0;
-      auto r = std::from_chars(from, _p, i);
-      if (r.ec != std::errc() || r.ptr != _p) {
-        RaiseEvent(sdaiFL_INST, "integer out of range; left unset");
-        return;
-      }
-      v.tag = TagInteger;
-      v.i = i;
-      Place(u, v, sdaiINTEGER, "integer");
     }
-  }
-
-  // Decimal reals of at most 15 significant digits and a small exponent are
-  // exact as digits times or over a power of ten (one correctly rounded
-  // operation); anything else goes to the general conversion.
-  static bool FastReal(const char* s, const char* e, double& out) {
-    static const double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    bool neg = false;
-    if (s < e && *s == '-') {
-      neg = true;
-      ++s;
-    }
-    uint64_t mant = 0;
-    int digits = 0, scale = 0;
-    bool any = false;
-    while (s < e && *s >= '0' && *s <= '9') {
-      if (mant || *s != '0') ++digits;
-      mant = mant * 10 + static_cast<uint64_t>(*s++ - '0');
-      any = true;
-      if (digits > 15) return false;
-    }
-    if (s < e && *s == '.') {
-      ++s;
-      while (s < e && *s >= '0' && *s <= '9') {
-        if (mant || *s != '0') ++digits;
-        mant = mant * 10 + static_cast<uint64_t>(*s++ - '0');
-        --scale;
-        any = true;
-        if (digits > 15) return false;
-      }
-    }
-    if (!any) return false;
-    if (s < e && (*s == 'E' || *s == 'e')) {
-      ++s;
-      bool eneg = false;
-      if (s < e && (*s == '+' || *s == '-')) eneg = *s++ == '-';
-      int x = 0;
-      if (s >= e || *s < '0' || *s > '9') return false;
-      while (s < e && *s >= '0' && *s <= '9') {
-        x = x * 10 + (*s++ - '0');
-        if (x > 400) return false;
-      }
-      scale += eneg ? -x : x;
-    }
-    if (s != e || scale < -22 || scale > 22) return false;
-    double d = static_cast<double>(mant);
-    d = scale < 0 ? d / pow10[-scale] : d * pow10[scale];
-    out = neg ? -d : d;
-    return true;
+    v.tag = TagReal;
+    v.r = d;
+    Place(u, v, sdaiREAL, "real");
   }
 
   void Enumeration(const SdaiType* u, SdaiValue& v) {
@@ -653,7 +641,13 @@ class Reader {
     }
     const uint32_t n = static_cast<uint32_t>(done.size());
     SdaiAggrInstance* a = SdaiAggrInstance::Make(_model, u, 0);
-    if (n) {
+    bool allReals = reals;
+    for (uint32_t k = 0; allReals && k < n; ++k) allReals = done[k].tag == TagReal;
+    if (n && allReals) {
+      auto* stored = static_cast<double*>(_data.arena.Allocate(sizeof(double) * n));
+      for (uint32_t k = 0; k < n; ++k) stored[k] = done[k].r;
+      a->AdoptReals(stored, n);
+    } else if (n) {
       auto* stored = static_cast<SdaiValue*>(_data.arena.Allocate(sizeof(SdaiValue) * n));
       std::memcpy(static_cast<void*>(stored), done.data(), sizeof(SdaiValue) * n);
       a->AdoptItems(stored, n);

@@ -184,6 +184,12 @@ void EncodeStepString(const char* text, size_t length, std::string& out) {
 
 int FormatStepReal(double value, char* out) {
   if (!std::isfinite(value)) return 0;
+  // Whole numbers below 1e15 (0., 1., -25.) are their digits and a point.
+  if (value > -1e15 && value < 1e15 && value == std::trunc(value) && !(value == 0.0 && std::signbit(value))) {
+    auto r = std::to_chars(out, out + 24, static_cast<int64_t>(value));
+    *r.ptr = '.';
+    return static_cast<int>(r.ptr - out) + 1;
+  }
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   const int n = static_cast<int>(r.ptr - buf);
@@ -203,17 +209,6 @@ int FormatStepReal(double value, char* out) {
     for (int i = e + 1; i < n; ++i) out[k++] = buf[i];
   }
   return k;
-}
-
-bool AppendStepReal(double value, std::string& out) {
-  char buf[40];
-  int n = FormatStepReal(value, buf);
-  if (n == 0) {
-    out += "0.";
-    return false;
-  }
-  out.append(buf, static_cast<size_t>(n));
-  return true;
 }
 
 }  // namespace kro_platform

@@ -18,13 +18,10 @@ void DecodeStepString(const char*& p, const char* end, std::string& out, size_t 
 // \X4\hhhhhhhh...\X0\.
 void EncodeStepString(const char* text, size_t length, std::string& out);
 
-// Appends a real in the shortest form that reads back to the same double,
-// always with a decimal point ("1.", "2.5", "1.E-05"). Not-a-number and
-// infinities, which the file form cannot hold, are written as 0. and reported
-// through the answer (false).
-bool AppendStepReal(double value, std::string& out);
-// The same into a buffer of at least 32 bytes; answers the length (0 for a
-// value that is not finite, which the caller writes as it chooses).
+// Writes a real into a buffer of at least 32 bytes in the shortest form that
+// reads back to the same double, always with a decimal point ("1.", "2.5",
+// "1.E-05"); answers the length, 0 for not-a-number and infinities, which
+// the file form cannot hold.
 int FormatStepReal(double value, char* buffer);
 
 // Error thrown by DecodeStepString.

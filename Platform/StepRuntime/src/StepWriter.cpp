@@ -122,16 +122,7 @@ class Writer {
         _o.Advance(static_cast<size_t>(r.ptr - p));
         break;
       }
-      case TagReal: {
-        int n = FormatStepReal(v.r, _o.Room(40));
-        if (n == 0) {
-          ++badReals;
-          _o.Put("0.", 2);
-        } else {
-          _o.Advance(static_cast<size_t>(n));
-        }
-        break;
-      }
+      case TagReal: Real(v.r); break;
       case TagBoolean:
       case TagLogical: _o.Put(v.i == 1 ? ".T." : v.i == 0 ? ".F." : ".U.", 3); break;
       case TagString: Str(_o, v.s->text, v.s->length); break;
@@ -151,10 +142,18 @@ class Writer {
       case TagAggr: {
         _o.Put('(');
         SdaiAggrInstance* a = v.aggr;
-        const SdaiValue* items = a->Items();
-        for (long k = 0; k < a->GetMemberCount(); ++k) {
-          if (k) _o.Put(',');
-          Value(items[k]);
+        if (a->IsPacked()) {
+          const double* reals = a->Reals();
+          for (long k = 0; k < a->GetMemberCount(); ++k) {
+            if (k) _o.Put(',');
+            Real(reals[k]);
+          }
+        } else {
+          const SdaiValue* items = a->Items();
+          for (long k = 0; k < a->GetMemberCount(); ++k) {
+            if (k) _o.Put(',');
+            Value(items[k]);
+          }
         }
         _o.Put(')');
         break;
@@ -166,6 +165,16 @@ class Writer {
         _o.Put(')');
         break;
       default: _o.Put('$'); break;
+    }
+  }
+
+  void Real(double r) {
+    int n = FormatStepReal(r, _o.Room(40));
+    if (n == 0) {
+      ++badReals;
+      _o.Put("0.", 2);
+    } else {
+      _o.Advance(static_cast<size_t>(n));
     }
   }
 
