@@ -141,6 +141,7 @@ class KRO_STEPRUNTIME_EXPORT SdaiAttr {
   const SdaiType* _domain = nullptr;
   bool _optional = false;
   bool _inverse = false;
+  std::vector<const SdaiEntity*> _derivedIn;
 };
 
 // An entity of a schema: a simple entity, or an allowed complex combination
@@ -169,6 +170,9 @@ class KRO_STEPRUNTIME_EXPORT SdaiEntity : public SdaiType {
   const SdaiAttr* GetAttr(int i) const { return _attrs[i]; }
   // Attribute by name (explicit or inverse, case-insensitive), or null.
   const SdaiAttr* AttrDefinition(const char* name) const;
+  // Whether the attribute at a value position is redeclared as derived in
+  // this entity or one of its supertypes (its value is computed, "*" in files).
+  bool IsDerived(int i) const { return i >= 0 && i < static_cast<int>(_derived.size()) && _derived[i]; }
   // Position of an explicit attribute in the value order, -1 when absent.
   int AttrIndex(const SdaiAttr* attr) const;
   int AttrIndex(const char* name) const;
@@ -189,6 +193,7 @@ class KRO_STEPRUNTIME_EXPORT SdaiEntity : public SdaiType {
   std::vector<const SdaiEntity*> _parts;
   std::vector<const SdaiAttr*> _ownAttrs;
   std::vector<const SdaiAttr*> _attrs;
+  std::vector<bool> _derived;     // per value position
   std::vector<uint64_t> _kinds;  // bit per entity index of the schema
 };
 

@@ -446,6 +446,13 @@ class SdaiSchemaBuilder {
       if (o.kind != 4 || a.empty()) return false;
       o.attr->_domain = TypeArg(a[0]);
       if (!o.attr->_domain) return false;
+    } else if (c.word == "DerivedIn") {
+      if (o.kind != 4) return false;
+      for (auto& x : a) {
+        SdaiEntity* e = EntityRef(x);
+        if (!e) return false;
+        o.attr->_derivedIn.push_back(e);
+      }
     } else if (c.word == "Entities") {
       if (o.kind != 1) return false;
       for (auto& x : a) {
@@ -498,17 +505,21 @@ class SdaiSchemaBuilder {
       }
     }
     for (SdaiEntity* e : all) {
-      if (e->_parts.empty()) {
-        Flatten(e, e->_attrs);
-      } else {
+      if (!e->_parts.empty()) {
         for (const SdaiEntity* part : e->_parts)
           for (const SdaiAttr* at : part->_ownAttrs)
             if (!at->_inverse) e->_attrs.push_back(at);
+      } else {
+        Flatten(e, e->_attrs);
+      }
+      for (const SdaiAttr* at : e->_attrs) {
+        bool derived = false;
+        for (const SdaiEntity* d : at->_derivedIn) derived = derived || e->IsKindOf(d);
+        e->_derived.push_back(derived);
       }
     }
     return true;
   }
-
   std::vector<const SdaiAttr*> AllAttrs() const {
     std::vector<const SdaiAttr*> v;
     for (auto& a : _schema->_attrs) v.push_back(a.get());

@@ -182,9 +182,11 @@ class Writer {
     _o.Put(e->NameString());
     _o.Put('(');
     const SdaiValue* values = inst->Values();
+    const SdaiEntity* type = inst->GetEntity();
     for (int i = 0; i < count; ++i) {
       if (i) _o.Put(',');
-      Value(values[first + i]);
+      if (values[first + i].tag == TagUnset && type->IsDerived(first + i)) _o.Put('*');
+      else Value(values[first + i]);
     }
     _o.Put(')');
   }

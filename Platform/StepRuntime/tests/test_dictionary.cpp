@@ -41,6 +41,25 @@ TEST_F(DictionaryTest, AttributeOrderIsSupertypesFirstEachInheritedOnce) {
   }
 }
 
+TEST_F(DictionaryTest, AttributesRedeclaredAsDerivedAreMarked) {
+  struct Derived {
+    const char* entity;
+    const char* attr;
+    bool derived;
+  };
+  const Derived cases[] = {
+      {"ORIENTED_EDGE", "EDGE_START", true},     {"ORIENTED_EDGE", "EDGE_ELEMENT", false},
+      {"EDGE_CURVE", "EDGE_START", false},       {"ORIENTED_CLOSED_SHELL", "CFS_FACES", true},
+      {"CLOSED_SHELL", "CFS_FACES", false},      {"LENGTH_UNIT+NAMED_UNIT+SI_UNIT", "DIMENSIONS", true},
+      {"CONVERSION_BASED_UNIT+LENGTH_UNIT+NAMED_UNIT", "DIMENSIONS", false},
+  };
+  for (const auto& c : cases) {
+    const SdaiEntity* e = model->GetEntityDefinition(c.entity);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->IsDerived(e->AttrIndex(c.attr)), c.derived) << c.entity << "." << c.attr;
+  }
+}
+
 TEST_F(DictionaryTest, KindTestsFollowSupertypes) {
   struct Kind {
     const char* entity;

@@ -53,6 +53,20 @@ TEST_F(SdaiTest, ValuesOfEveryKindRoundTripThroughTheirAttributes) {
   EXPECT_STREQ(form.Name(), "UNSPECIFIED");
   EXPECT_EQ(curve->GetAttr("CONTROL_POINTS_LIST").AsAggr()->GetMember(0).AsInstance(), p);
 
+  // A list of reals takes members of other kinds too (here an unset one).
+  SdaiAggrInstance* knots = curve->CreateAggrInstance("KNOTS");
+  EXPECT_EQ(knots->AddMember(0.5), 1);
+  EXPECT_EQ(knots->AddMember(SdaiPrimitiveH(2)), 1);
+  EXPECT_EQ(knots->AddMember(SdaiPrimitiveH()), 1);
+  EXPECT_EQ(knots->AddMember(1.5), 1);
+  EXPECT_EQ(knots->AddMember(SdaiPrimitiveH("x")), 0);
+  ASSERT_EQ(knots->GetMemberCount(), 4);
+  EXPECT_EQ(knots->GetMember(0).AsReal(), 0.5);
+  EXPECT_EQ(knots->GetMember(1).AsReal(), 2.0);
+  EXPECT_TRUE(knots->GetMember(2).IsNull());
+  EXPECT_EQ(knots->GetMember(3).AsReal(), 1.5);
+  step_test::Events().clear();
+
   // CreateAggrInstance replaces the former aggregate by an empty one.
   SdaiAggrInstance* fresh = curve->CreateAggrInstance("CONTROL_POINTS_LIST");
   EXPECT_NE(fresh, cps);

@@ -70,7 +70,7 @@ TEST_F(StepFileTest, TheWriterUsesTheFileForms) {
       "#8=CARTESIAN_POINT('Control Point',(0.7000000000000001,0.16333333333333336,1.E+300));",
       "#9=AXIS2_PLACEMENT_3D('Axis2P3D Location',#1,#10,$);",
       ".UNSPECIFIED.,.F.,.U.,(4,1,1,1,1,4),(0.,0.2,0.4,0.6,0.8,1.),.UNSPECIFIED.);",
-      "=(LENGTH_UNIT()NAMED_UNIT($)SI_UNIT(.MILLI.,.METRE.));",
+      "=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",  // derived in SI_UNIT
       "=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#",
       "=(CONVERSION_BASED_UNIT('INCH',#",
       "ENDSEC;\nEND-ISO-10303-21;\n",
@@ -128,10 +128,14 @@ TEST_F(StepFileTest, ComplexInstancesForwardReferencesAndTypedValuesAreRead) {
       "#13=DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.);\n"
       "#14=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
       "#15=B_SPLINE_CURVE_WITH_KNOTS('',1,(#16,#16),.UNSPECIFIED.,.F.,.F.,(2,2),(0,1),.UNSPECIFIED.);\n"
-      "#16=CARTESIAN_POINT('',(1,2,3));\n");
+      "#16=CARTESIAN_POINT('',(1,2,3));\n"
+      "#17=ORIENTED_EDGE('',*,*,#18,.T.);\n"
+      "#18=EDGE_CURVE('',#19,#19,#15,.T.);\n"
+      "#19=VERTEX_POINT('',#16);\n"
+      "#20=CARTESIAN_POINT('',(1.,$,2.));\n");
   ASSERT_EQ(Read(model, text), 0);
   EXPECT_EQ(EventCount(), 0u);
-  ASSERT_EQ(model->GetInstanceCount(), 7);
+  ASSERT_EQ(model->GetInstanceCount(), 11);
   SdaiAppInstance* mm = model->FindInstance(10);
   EXPECT_STREQ(mm->EntityTypeName(), "LENGTH_UNIT+NAMED_UNIT+SI_UNIT");
   EXPECT_EQ(mm->GetAttr("PREFIX").AsEnum().Position(), 11);
@@ -146,7 +150,16 @@ TEST_F(StepFileTest, ComplexInstancesForwardReferencesAndTypedValuesAreRead) {
   SdaiAppInstance* curve = model->FindInstance(15);
   EXPECT_EQ(curve->GetAttr("KNOTS").AsAggr()->GetMember(1).Kind(), sdaiREAL);  // integer 1 in a real list
   EXPECT_EQ(curve->GetAttr("CONTROL_POINTS_LIST").AsAggr()->GetMember(1).AsInstance(), model->FindInstance(16));
-  EXPECT_EQ(model->GetNextLabel(), 17);
+  EXPECT_EQ(model->GetNextLabel(), 21);
+  EXPECT_EQ(model->FindInstance(17)->TestAttr("EDGE_START"), 0);
+  SdaiAggrInstance* mixed = model->FindInstance(20)->GetAttr("COORDINATES").AsAggr();
+  EXPECT_TRUE(mixed->GetMember(1).IsNull());
+  EXPECT_EQ(mixed->GetMember(2).AsReal(), 2.0);
+  // Written back: derived attributes as "*", unset members as "$".
+  const std::string back = StepExchangeStructure(model).ToText("t");
+  for (const char* e : {"#17=ORIENTED_EDGE('',*,*,#18,.T.);", "#20=CARTESIAN_POINT('',(1.,$,2.));",
+                        "#10=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));"})
+    EXPECT_NE(back.find(e), std::string::npos) << e;
 }
 
 TEST_F(StepFileTest, BadInstancesAreDroppedOrLeftUnsetWithAnEvent) {

@@ -105,6 +105,8 @@ struct Entity {
   std::vector<Attr> attrs;  // explicit in order, then inverse
   std::vector<std::pair<std::string, std::vector<std::string>>> uniques;
   std::vector<std::string> parts;  // complex combinations
+  // Inherited attributes this entity redeclares as derived: (entity, attribute).
+  std::vector<std::pair<std::string, std::string>> derived;
 };
 
 struct TypeDecl {
@@ -322,6 +324,8 @@ class Parser {
         }
         e.uniques.push_back({label, attrs});
       } else {
+        if (section == "DERIVE" && Peek() == "SELF" && Peek(1) == "\\" && Peek(3) == ".")
+          e.derived.push_back({Peek(2), Peek(4)});  // SELF\entity.attr redeclared as derived
         SkipPast(";");  // DERIVE and WHERE clauses
       }
     }
@@ -545,6 +549,15 @@ int main(int argc, char** argv) {
       }
       em.rel.push_back("#" + std::to_string(en) + ".Uniqueness_rules(" + rules + ")");
     }
+  }
+  // Attributes redeclared as derived in subtypes (written "*" in files).
+  std::map<std::string, std::vector<std::string>> derivedIn;  // "%ENTITY.ATTR%" -> entities
+  for (auto& e : p.entities)
+    for (auto& d : e.derived) derivedIn["%" + d.first + "." + d.second + "%"].push_back(e.name);
+  for (auto& d : derivedIn) {
+    std::string r = d.first + ".DerivedIn(";
+    for (size_t i = 0; i < d.second.size(); ++i) r += (i ? ",@" : "@") + d.second[i];
+    em.rel.push_back(r + ")");
   }
   for (auto& c : complexParts) {
     std::string r = "#" + std::to_string(c.first) + ".Composition(";
