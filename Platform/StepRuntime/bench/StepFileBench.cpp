@@ -16,12 +16,7 @@
 
 namespace {
 
-void Load() {
-  KROStepDictionaryTables t{};
-  KROStepAP203Tables(&t);
-  KROSdaiSchemaRestore::Restore(SdaiDictionaryRepo::TheOne(), t.descriptorCount, const_cast<const char**>(t.descriptors),
-                                t.relationCount, const_cast<const char**>(t.relations), 1, 417);
-}
+void Load() { KROStepRestoreAP203(SdaiDictionaryRepo::TheOne()); }
 
 SdaiVolatileModelRepo* Repo() {
   static SdaiVolatileModelRepo* repo = [] {

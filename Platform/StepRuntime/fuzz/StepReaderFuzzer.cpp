@@ -7,12 +7,7 @@
 #include "StepFileForm.h"
 
 namespace {
-void Load() {
-  KROStepDictionaryTables t{};
-  KROStepAP203Tables(&t);
-  KROSdaiSchemaRestore::Restore(SdaiDictionaryRepo::TheOne(), t.descriptorCount, const_cast<const char**>(t.descriptors),
-                                t.relationCount, const_cast<const char**>(t.relations), 1, 417);
-}
+void Load() { KROStepRestoreAP203(SdaiDictionaryRepo::TheOne()); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

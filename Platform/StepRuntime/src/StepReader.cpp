@@ -318,14 +318,11 @@ class Reader {
       SkipUntilClose(1);
     }
     ++_p;
-    std::vector<std::string_view> names;
-    for (auto& part : parts) names.push_back(part.name);
-    std::sort(names.begin(), names.end());
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
       if (i) canonical += '+';
-      canonical.append(names[i]);
+      canonical.append(parts[i].name);
     }
-    const SdaiEntity* e = _schema->GetEntity(canonical.c_str());
+    const SdaiEntity* e = _schema->GetEntity(canonical.c_str());  // any order of the parts
     bool fits = e && !e->IsAbstract() &&
                 (e->IsComplex() ? static_cast<size_t>(e->GetPartCount()) == parts.size() : parts.size() == 1);
     if (!fits) {

@@ -63,25 +63,25 @@ inline std::string CompareModels(const SdaiModel* a, const SdaiModel* b) {
 // A model with points, directions, placements, a B-spline curve, complex
 // unit instances, typed select values, strings with escapes and unset attributes.
 // At least 8 points are made (the curve's control points).
+// A named instance with a list of three reals (points, directions).
+inline SdaiAppInstance* MakeTriple(SdaiModel* m, const char* entity, const char* name, const char* list, double x,
+                                   double y, double z) {
+  SdaiAppInstance* p = m->CreateEntityInstance(entity);
+  p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH(name));
+  SdaiAggrInstance* c = p->CreateAggrInstance(list);
+  c->AddMember(x);
+  c->AddMember(y);
+  c->AddMember(z);
+  return p;
+}
+
 inline void BuildSample(SdaiModel* m, int points) {
   if (points < 8) points = 8;
   auto point = [&](double x, double y, double z, const char* name) {
-    SdaiAppInstance* p = m->CreateEntityInstance("CARTESIAN_POINT");
-    p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH(name));
-    SdaiAggrInstance* c = p->CreateAggrInstance("COORDINATES");
-    c->AddMember(x);
-    c->AddMember(y);
-    c->AddMember(z);
-    return p;
+    return MakeTriple(m, "CARTESIAN_POINT", name, "COORDINATES", x, y, z);
   };
   auto direction = [&](double x, double y, double z) {
-    SdaiAppInstance* d = m->CreateEntityInstance("DIRECTION");
-    d->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH(""));
-    SdaiAggrInstance* c = d->CreateAggrInstance("DIRECTION_RATIOS");
-    c->AddMember(x);
-    c->AddMember(y);
-    c->AddMember(z);
-    return d;
+    return MakeTriple(m, "DIRECTION", "", "DIRECTION_RATIOS", x, y, z);
   };
   std::vector<SdaiAppInstance*> cps;
   for (int i = 0; i < points; ++i) {

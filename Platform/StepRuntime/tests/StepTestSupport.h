@@ -11,16 +11,12 @@
 
 #include "StepDictionaryTables.h"
 #include "StepFileForm.h"
+#include "StepModelCompare.h"
 #include "StepRuntimeSession.h"
 
 namespace step_test {
 
-inline void LoadAP203() {
-  KROStepDictionaryTables t{};
-  KROStepAP203Tables(&t);
-  KROSdaiSchemaRestore::Restore(SdaiDictionaryRepo::TheOne(), t.descriptorCount, const_cast<const char**>(t.descriptors),
-                                t.relationCount, const_cast<const char**>(t.relations), 1, 417);
-}
+inline void LoadAP203() { KROStepRestoreAP203(SdaiDictionaryRepo::TheOne()); }
 
 inline std::vector<SdaiErrorEvent>& Events() {
   static std::vector<SdaiErrorEvent> events;
@@ -54,13 +50,7 @@ class ModelTest : public ::testing::Test {
   SdaiAppInstance* Make(const char* entity) { return model->CreateEntityInstance(entity); }
   // A cartesian point with a name and coordinates.
   SdaiAppInstance* Point(const char* name, double x, double y, double z) {
-    SdaiAppInstance* p = Make("CARTESIAN_POINT");
-    p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH(name));
-    SdaiAggrInstance* c = p->CreateAggrInstance("COORDINATES");
-    c->AddMember(x);
-    c->AddMember(y);
-    c->AddMember(z);
-    return p;
+    return MakeTriple(model, "CARTESIAN_POINT", name, "COORDINATES", x, y, z);
   }
   SdaiVolatileModelRepo* repo = nullptr;
   SdaiModel* model = nullptr;
