@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,7 +51,9 @@ SdaiModel* Generate(long instances) {
     curve->PutAttr("DEGREE", sdaiINTEGER, SdaiPrimitiveH(3));
     SdaiAggrInstance* cps = curve->CreateAggrInstance("CONTROL_POINTS_LIST");
     for (int i = 0; i < 8; ++i)
-      cps->AddMember(SdaiPrimitiveH(Triple(m, "CARTESIAN_POINT", "COORDINATES", o + i * 0.3, o * 0.5 - i, 1.75 * i)));
+      // Computed coordinates, as exported models hold them: 15 to 17 digits.
+      cps->AddMember(SdaiPrimitiveH(
+          Triple(m, "CARTESIAN_POINT", "COORDINATES", o + i * 0.3, std::sin(o + i), 1.75 * i + 1.0 / 3.0)));
     curve->PutAttr("CURVE_FORM", sdaiENUMERATION, SdaiPrimitiveH(SdaiEnum(form, 4)));
     curve->PutAttr("CLOSED_CURVE", sdaiLOGICAL, SdaiPrimitiveH(SdaiLogical(0)));
     curve->PutAttr("SELF_INTERSECT", sdaiLOGICAL, SdaiPrimitiveH(SdaiLogical(0)));
@@ -61,7 +64,8 @@ SdaiModel* Generate(long instances) {
     curve->PutAttr("KNOT_SPEC", sdaiENUMERATION, SdaiPrimitiveH(SdaiEnum(spec, 3)));
     SdaiAppInstance* a = m->CreateEntityInstance("AXIS2_PLACEMENT_3D");
     a->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH(""));
-    a->PutAttr("LOCATION", sdaiINSTANCE, SdaiPrimitiveH(Triple(m, "CARTESIAN_POINT", "COORDINATES", o, -o, 2.5)));
+    a->PutAttr("LOCATION", sdaiINSTANCE,
+               SdaiPrimitiveH(Triple(m, "CARTESIAN_POINT", "COORDINATES", o / 3.0, -o * 0.7, std::cos(o))));
     a->PutAttr("AXIS", sdaiINSTANCE, SdaiPrimitiveH(Triple(m, "DIRECTION", "DIRECTION_RATIOS", 0., 0., 1.)));
     a->PutAttr("REF_DIRECTION", sdaiINSTANCE, SdaiPrimitiveH(Triple(m, "DIRECTION", "DIRECTION_RATIOS", 1., 0., 0.)));
     SdaiAppInstance* plane = m->CreateEntityInstance("PLANE");

@@ -190,6 +190,32 @@ int FormatStepReal(double value, char* out) {
     *r.ptr = '.';
     return static_cast<int>(r.ptr - out) + 1;
   }
+  // Short decimals (2.5, -0.125, 25.4): t = value * 10^k whole for the
+  // smallest k up to 6 and t / 10^k giving value back, so the k-digit
+  // fraction reads back to the same double.
+  static const double pow10[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (value > -1e9 && value < 1e9 && value != 0.0) {
+    for (int k = 1; k <= 6; ++k) {
+      const double t = value * pow10[k];
+      if (t != std::trunc(t) || t / pow10[k] != value) continue;
+      char digits[24];
+      const int64_t whole = static_cast<int64_t>(t < 0 ? -t : t);
+      auto r = std::to_chars(digits, digits + sizeof digits, whole);
+      int n = static_cast<int>(r.ptr - digits), o = 0;
+      if (t < 0) out[o++] = '-';
+      if (n <= k) {  // 0.000ddd
+        out[o++] = '0';
+        out[o++] = '.';
+        for (int z = n; z < k; ++z) out[o++] = '0';
+        for (int i = 0; i < n; ++i) out[o++] = digits[i];
+      } else {
+        for (int i = 0; i < n - k; ++i) out[o++] = digits[i];
+        out[o++] = '.';
+        for (int i = n - k; i < n; ++i) out[o++] = digits[i];
+      }
+      return o;
+    }
+  }
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, value);
   const int n = static_cast<int>(r.ptr - buf);

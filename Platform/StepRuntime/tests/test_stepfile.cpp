@@ -103,12 +103,14 @@ TEST_F(StepFileTest, StringsDecodeEveryEscape) {
 
 TEST_F(StepFileTest, RealsAreWrittenShortestAndReadBackExactly) {
   const double cases[] = {0.0, -0.0, 1.0, 0.1, 1.0 / 3.0, 2.5e-300, 1.7976931348623157e308, -123456789.125,
-                          5e-324, 1e21, std::nextafter(1.0, 2.0)};
+                          5e-324, 1e21, std::nextafter(1.0, 2.0), 0.0001, -0.3, 25.4, 0.30000000000000004,
+                          123456.000001, 1e-7};
   SdaiAppInstance* p = Make("CARTESIAN_POINT");
   SdaiAggrInstance* c = p->CreateAggrInstance("COORDINATES");
   for (double d : cases) c->AddMember(d);
   std::string text = StepExchangeStructure(model).ToText("t");
-  EXPECT_NE(text.find("(0.,-0.,1.,0.1,0.3333333333333333,2.5E-300,1.7976931348623157E+308,-123456789.125,5.E-324,1.E+21,"),
+  EXPECT_NE(text.find("(0.,-0.,1.,0.1,0.3333333333333333,2.5E-300,1.7976931348623157E+308,-123456789.125,5.E-324,1.E+21,"
+                      "1.0000000000000002,0.0001,-0.3,25.4,0.30000000000000004,123456.000001,1.E-07)"),
             std::string::npos)
       << text;
   SdaiModel* m = NewModel();
