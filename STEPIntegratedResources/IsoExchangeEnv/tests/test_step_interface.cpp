@@ -237,6 +237,24 @@ TEST(StepInterface, ABoundModelBelongsToTheCaller) {
   repo->Close();
 }
 
+TEST(StepInterface, CopiesShareTheModelWhichGoesWithTheLastOne) {
+  TempFiles files("copies");
+  files.Write("stp", "#1=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  SdaiSession* session = SdaiSession::CurrentSession();
+  const int repos = session->GetRepoCount();
+  KROSTEPInterface* original = new KROSTEPInterface;
+  ASSERT_EQ(original->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  KROSTEPInterface* copy = new KROSTEPInterface(*original);
+  EXPECT_EQ(copy->GetSdaiModel(), original->GetSdaiModel());
+  EXPECT_EQ(copy->GetDocName(), original->GetDocName());
+  original->Release();
+  ASSERT_EQ(session->GetRepoCount(), repos + 1);
+  EXPECT_EQ(copy->GetSdaiModel()->GetInstanceCount(), 1);  // still alive
+  copy->Release();
+  EXPECT_EQ(session->GetRepoCount(), repos);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
 TEST(StepInterface, TheLateTypesMakeExchangesThatAnswerTheExchangeInterface) {
   for (const char* type : {"stp", "step", "STP", "STEP"}) {
     void* out = nullptr;
