@@ -114,18 +114,21 @@ void ResetPeak() {
   f << "5";
 }
 
+// Peak memory a read adds, over the file size: measured on the first read of
+// the process only, since later reads reuse memory the allocator kept.
+double g_peakRatio = 0;
+
 void BM_ReadFile(benchmark::State& state) {
   Fixture& f = Data();
-  double peakRatio = 0;
   long instances = 0;
   for (auto _ : state) {
-    ResetPeak();
+    const bool first = g_peakRatio == 0;
+    if (first) ResetPeak();
     const long base = StatusKb("VmRSS:");
     SdaiModel* m = Repo()->CreateModel("read", "CONFIG_CONTROL_DESIGN");
     if (ReadStepFile(m, f.path.c_str(), 0) != 0) state.SkipWithError("read failed");
     instances = m->GetInstanceCount();
-    const long peak = StatusKb("VmHWM:") - base;
-    peakRatio = std::max(peakRatio, peak * 1024.0 / static_cast<double>(f.size));
+    if (first) g_peakRatio = (StatusKb("VmHWM:") - base) * 1024.0 / static_cast<double>(f.size);
     state.PauseTiming();
     Repo()->DeleteModel(m);
     state.ResumeTiming();
@@ -133,7 +136,7 @@ void BM_ReadFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * f.size);
   state.counters["file_MB"] = f.size / 1e6;
   state.counters["instances"] = static_cast<double>(instances);
-  state.counters["peak_mem_over_file"] = peakRatio;
+  state.counters["peak_mem_over_file"] = g_peakRatio;
 }
 BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
