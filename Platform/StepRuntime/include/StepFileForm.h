@@ -20,7 +20,7 @@ enum StepReadResult {
 
 // Reads the file into the model (against the model's schema, whatever the
 // file's FILE_SCHEMA says). Instances of unknown entities, with the wrong
-// number of attributes or a label already used are dropped with an error
+// number of attributes or a label already used (in the file or the model) are dropped with an error
 // event; values that do not fit their attribute, and references to labels
 // the file does not define, are left unset with an error event. A file that
 // cannot be opened or parsed, or that exceeds a bound, adds nothing to the

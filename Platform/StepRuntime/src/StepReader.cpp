@@ -235,7 +235,7 @@ class Reader {
       return;
     }
     SdaiAppInstance*& slot = _labels.Slot(label, count);
-    if (slot) {
+    if (slot || (_start > 0 && _model->FindInstance(label))) {  // also a label the model already holds
       _refs.resize(refs);
       Drop(label, "the label is used twice");
       return;

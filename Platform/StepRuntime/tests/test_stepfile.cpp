@@ -194,6 +194,16 @@ TEST_F(StepFileTest, BadInstancesAreDroppedOrLeftUnsetWithAnEvent) {
   }
 }
 
+TEST_F(StepFileTest, ReadingIntoAModelKeepsItsInstancesAndLabels) {
+  SdaiAppInstance* mine = Point("mine", 1, 2, 3);  // label 1
+  ASSERT_EQ(Read(model, Wrap("#1=DIRECTION('',(1.,0.,0.));\n#5=DIRECTION('',(0.,1.,0.));\n")), 0);
+  EXPECT_TRUE(SawEvent(sdaiFL_INST));
+  ASSERT_EQ(model->GetInstanceCount(), 2);
+  EXPECT_EQ(model->FindInstance(1), mine);
+  EXPECT_STREQ(model->FindInstance(5)->EntityTypeName(), "DIRECTION");
+  EXPECT_EQ(Make("CARTESIAN_POINT")->GetLabel(), 6);
+}
+
 TEST_F(StepFileTest, MalformedFilesFailAndAddNothing) {
   std::string deep = "#1=CARTESIAN_POINT('',";
   for (int i = 0; i < 10000; ++i) deep += '(';
