@@ -1,0 +1,133 @@
+// Creation functions of the assembly operators.
+#include <memory>
+#include <vector>
+
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROHybAssemble.h"
+#include "KROHybAssembly.h"
+#include "KROHybErrors.h"
+#include "KROHybSkinWire.h"
+#include "KROShell.h"
+#include "KROSkinOperator.h"
+#include "KROTopologicalOperator.h"
+
+namespace {
+
+// Runs the operator when the skill asks for it; an operator whose run
+// fails is deleted (with the target body its dock made) before the error
+// goes on.
+KROHybOperator* Finish(KROHybOperator* op, bool run) {
+  if (!run) return op;
+  KRO_TRY { op->Run(); }
+  KRO_CATCH_ALL {
+    if (auto* docked = dynamic_cast<KROHybOperatorCx2*>(op)) docked->GetDocker()->RemoveOwnTarget();
+    delete op;
+    KRO_RETHROW;
+  }
+  KRO_ENDTRY
+  return op;
+}
+
+void Check(bool ok) {
+  if (!ok) KRO_HYB_RAISE_INPUT(0x20001);
+}
+
+}  // namespace
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROBody* bodies, KROPLXJournalList* journal) {
+  Check(factory && bodies);
+  return new KROHybAssembleShell(factory, bodies, journal);
+}
+
+KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROListPtrKROBody* bodies, KROPLXJournalList* journal) {
+  Check(factory && bodies);
+  return new KROHybAssembleWire(factory, bodies, journal);
+}
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROBody* body, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  return CreateHybSkinAssembly(factory, body, nullptr, skill, journal);
+}
+
+KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROBody* body, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  return CreateHybWireAssembly(factory, body, nullptr, skill, journal);
+}
+
+KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROEdge** edges, int count, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  return CreateHybWireAssembly(factory, edges, count, nullptr, skill, journal);
+}
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROFace** faces, int count, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  return CreateHybSkinAssembly(factory, faces, count, nullptr, skill, journal);
+}
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROFace& faces, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  return CreateHybSkinAssembly(factory, faces, nullptr, skill, journal);
+}
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROFace** faces, int count, KROBody* target,
+                                      KROSkillValue skill, KROPLXJournalList* journal) {
+  Check(factory && faces && count >= 1);
+  return Finish(new KROHybSkin(factory, faces, count, target, journal), skill == 0);
+}
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROFace& faces, KROBody* target,
+                                      KROSkillValue skill, KROPLXJournalList* journal) {
+  Check(factory && faces.Size() >= 1);
+  return Finish(new KROHybSkin(factory, faces, target, journal), skill == 0);
+}
+
+KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROBody* body, KROBody* target, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  Check(factory && body);
+  return Finish(new KROHybSkin(factory, body, target, journal), skill == 0);
+}
+
+KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROBody* body, KROBody* target, KROSkillValue skill,
+                                      KROPLXJournalList* journal) {
+  Check(factory && body);
+  return Finish(new KROHybWire(factory, body, target, journal), skill == 0);
+}
+
+KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROEdge** edges, int count, KROBody* target,
+                                      KROSkillValue skill, KROPLXJournalList* journal) {
+  Check(factory && edges && count >= 1);
+  return Finish(new KROHybWire(factory, edges, count, target, journal), skill == 0);
+}
+
+KROHybOperator* CreateHybFillShell(KROGeoFactory* factory, KROSurface** surfaces, int count, KROSkillValue skill,
+                                   KROPLXJournalList* journal) {
+  Check(factory && surfaces && count >= 1);
+  std::vector<KROFace*> faces;
+  KROTopologicalOperator topo(factory);
+  auto dropFaces = [&]() {
+    for (KROFace* f : faces) factory->Remove(f, 1);
+  };
+  KRO_TRY {
+    for (int i = 0; i < count; ++i) {
+      KROSkinOperator skin(factory, surfaces[i], nullptr, KROBodyFreezeOff, journal);
+      skin.Run();
+      KROShell* shell = skin.GetShell();
+      KROBody* body = skin.GetResult();
+      KROFace* face = shell ? static_cast<KROFace*>(shell->GetCell(1)) : nullptr;
+      // The face leaves its shell and body; it stays in the factory.
+      if (shell && face) shell->RemoveCell(face);
+      if (body && shell) body->RemoveDomain(shell);
+      if (shell) factory->Remove(shell, 0);
+      if (body) topo.RemoveBody(body);
+      if (face) faces.push_back(face);
+    }
+  }
+  KRO_CATCH_ALL {
+    dropFaces();
+    KRO_RETHROW;
+  }
+  KRO_ENDTRY
+  return Finish(new KROHybSkin(factory, faces.data(), static_cast<int>(faces.size()), nullptr, journal), skill == 0);
+}

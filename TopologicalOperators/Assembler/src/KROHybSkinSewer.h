@@ -1,0 +1,50 @@
+#ifndef KROHybSkinSewer_h
+#define KROHybSkinSewer_h
+// The sewing of faces into shells shared by both skin assembly operators.
+// Vertices of the faces that lie within the tolerance of each other become
+// one vertex; two edges of different faces whose ends became the same two
+// vertices and whose curves coincide within the tolerance become one edge.
+// Every face is rebuilt in the target body on its surface with its loops
+// running through the merged edges (each edge keeps its pcurve on its
+// face), and each connected set of rebuilt faces becomes one shell; the
+// faces keep their orientation. The inputs are not changed. Reports: each
+// rebuilt face and edge, and each merged vertex, from its input cells (23
+// from one cell, 25 from several).
+#include <cstdint>
+#include <vector>
+
+class KROBody;
+class KROFace;
+class KROGeoFactory;
+class KROPLXJournalList;
+class KROShell;
+class KROSoftwareConfiguration;
+
+class KROHybSkinSewer {
+ public:
+  struct Input {
+    KROFace* face;
+    int16_t orientation;
+  };
+
+  KROHybSkinSewer(KROGeoFactory* factory, double tolerance, KROPLXJournalList* journal);
+  KROHybSkinSewer(const KROHybSkinSewer&) = delete;
+  KROHybSkinSewer& operator=(const KROHybSkinSewer&) = delete;
+
+  // Builds the rebuilt faces in the target body and answers the shells
+  // (not yet added to the body), the shell of the first input first.
+  void Run(const std::vector<Input>& faces, KROBody* target, std::vector<KROShell*>& shells);
+
+  // Number of vertex and edge merges made by the last run.
+  int GetNbMergedVertices() const { return _mergedVertices; }
+  int GetNbMergedEdges() const { return _mergedEdges; }
+
+ private:
+  KROGeoFactory* _factory;
+  double _tolerance;
+  KROPLXJournalList* _journal;
+  int _mergedVertices = 0;
+  int _mergedEdges = 0;
+};
+
+#endif

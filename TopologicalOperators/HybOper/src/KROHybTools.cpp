@@ -1,0 +1,104 @@
+#include "KROHybTools.h"
+
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalList.h"
+#include "KROVertex.h"
+
+namespace kro_hyb {
+
+int NbBoundedCells(const KROCell* cell, KROBody* body) { return cell && body ? cell->GetNbBoundedCells(body) : 0; }
+
+KROVertex* StartVertex(KROEdge* edge, int16_t orientation) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  return orientation == -1 ? b : a;
+}
+
+KROVertex* EndVertex(KROEdge* edge, int16_t orientation) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  return orientation == -1 ? a : b;
+}
+
+bool WireEnds(KRODomain* wire, KROEdge*& first, KROVertex*& start, KROEdge*& last, KROVertex*& end) {
+  first = last = nullptr;
+  start = end = nullptr;
+  if (!wire || wire->GetLowDimension() != 1 || wire->GetNbCellUses() < 1) return false;
+  int16_t o1 = 1, o2 = 1;
+  first = static_cast<KROEdge*>(wire->GetCell(1, &o1));
+  last = static_cast<KROEdge*>(wire->GetCell(wire->GetNbCellUses(), &o2));
+  start = StartVertex(first, o1);
+  end = EndVertex(last, o2);
+  return start && end && start != end;
+}
+
+void ShellBorder(KRODomain* shell, const std::function<void(KROCell*, KROCell*)>& visit) {
+  std::vector<KROCell*> edges, faces;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+    KROCell* face = shell->GetCell(i);
+    if (!face) continue;
+    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+    while (KROCell* c = it->Next()) {
+      if (c->GetDimension() != 1) continue;
+      bool removed = false;
+      for (size_t k = 0; k < edges.size(); ++k)
+        if (edges[k] == c) {
+          edges.erase(edges.begin() + static_cast<long>(k));
+          faces.erase(faces.begin() + static_cast<long>(k));
+          removed = true;
+          break;
+        }
+      if (!removed) {
+        edges.push_back(c);
+        faces.push_back(face);
+      }
+    }
+  }
+  for (size_t k = 0; k < edges.size(); ++k) visit(faces[k], edges[k]);
+}
+
+void ReportItem(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
+                KROPLXJournalInfo* info) {
+  if (!journal) {
+    delete info;
+    return;
+  }
+  KROListPtrKROGeometry a, b;
+  if (origin) a.Append(const_cast<KROGeometry*>(origin));
+  if (result) b.Append(const_cast<KROGeometry*>(result));
+  journal->Report(type, a, b, info);
+}
+
+void BoundaryOnJournal(int type, KRODomain* domain, bool numbered,
+                       const std::function<void(int, KROCell*, KROCell*, KROPLXJournalInfo*)>& report) {
+  if (!domain) return;
+  if (domain->GetLowDimension() == 2) {
+    ShellBorder(domain, [&](KROCell* face, KROCell* edge) {
+      if (type == 21)
+        report(21, face, edge, nullptr);
+      else if (type == 26 || type == 27)
+        report(type, edge, nullptr, nullptr);
+    });
+    return;
+  }
+  KROEdge *first = nullptr, *last = nullptr;
+  KROVertex *start = nullptr, *end = nullptr;
+  if (!WireEnds(domain, first, start, last, end)) return;
+  if (type == 21) {
+    report(21, first, start, numbered ? new KROPLXJournalInfo(1) : nullptr);
+    report(21, last, end, numbered ? new KROPLXJournalInfo(2) : nullptr);
+  } else if (type == 26 || type == 27) {
+    report(type, start, nullptr, nullptr);
+    report(type, end, nullptr, nullptr);
+  }
+}
+
+}  // namespace kro_hyb
