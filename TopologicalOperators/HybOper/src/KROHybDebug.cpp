@@ -62,7 +62,9 @@ short KROHybDebug::GetHybridDump() const {
   if (Active(0)) return 1;
   if (g_envDump == -1664) {
     g_envDump = KROGetEnv("KROHybridDump") ? 1 : 0;
-    KROPLXOutput::std_out << (g_envDump ? ">>****>>  Mode Debug ACTIF" : ">>****>>  Mode Debug INACTIF") << "\n";
+    // Announced once, only when the dump is switched on: a normal run
+    // prints nothing.
+    if (g_envDump) KROPLXOutput::std_out << ">>****>>  Mode Debug ACTIF" << "\n";
   }
   return g_envDump;
 }

@@ -1,0 +1,163 @@
+// Sewing loose faces into shells.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../HybridTestFixtures.h"
+#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROHybAssembly.h"
+#include "KROHybErrors.h"
+#include "KROPLXJournalList.h"
+#include "KROTopCheckJournal.h"
+#include "KROTopOpInError.h"
+#include "KROWire.h"
+
+using namespace hyb_test;
+using namespace kro_fixtures;
+
+namespace {
+
+struct Sewn {
+  std::unique_ptr<KROHybOperator> op;
+  KROBody* result = nullptr;
+};
+
+Sewn SewList(KROGeoFactory* f, KROListPtrKROBody& bodies, KROPLXJournalList* journal) {
+  Sewn s;
+  s.op.reset(CreateHybSkinAssembly(f, &bodies, journal));
+  s.op->Run();
+  s.result = s.op->GetResult();
+  return s;
+}
+
+int FacesBoundedTwice(KROBody* body) {
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  int n = 0;
+  for (int i = 1; i <= edges.Size(); ++i) n += edges[i]->GetNbBoundedCells(body) == 2 ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+// The six faces of a box sewn: one closed shell when the top face is off by
+// less than the tolerance, two shells when it is off by much more.
+struct BoxCase {
+  double lift;  // in tolerances
+  int shells;
+};
+
+class BoxSewing : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(BoxSewing, ShellsEdgesAndVertices) {
+  FactoryScope f;
+  const double tol = f.Get()->GetResolution(0);
+  std::vector<KROBody*> inputs = BoxFaceBodies(f, GetParam().lift * tol);
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  KROPLXJournalList journal;
+  Sewn s = SewList(f, bodies, &journal);
+  ASSERT_NE(s.result, nullptr);
+  ASSERT_EQ(s.result->GetNbDomains(), GetParam().shells);
+  if (GetParam().shells == 1) {
+    EXPECT_EQ(s.result->GetDomain(1)->GetNbCellUses(), 6);
+    EXPECT_EQ(CountCells(s.result, 1), 12);
+    EXPECT_EQ(FacesBoundedTwice(s.result), 12);
+    EXPECT_EQ(CountCells(s.result, 0), 8);
+    EXPECT_TRUE(s.result->GetDomain(1)->IsClosed());
+    // A closed shell has no boundary.
+    try {
+      std::unique_ptr<KROHybOperator> b(CreateHybBoundary(f, s.result, nullptr, nullptr, KROHybPropagateAll, 0, nullptr));
+      ADD_FAILURE() << "a closed shell has a boundary";
+    } catch (KROErrorThrow& t) {
+      EXPECT_STREQ(t.Get()->GetMsgId(), "TopOpInBoundaryClosedBody");
+    }
+  } else {
+    // The five faces sewn together; their free border is the rim of the
+    // open box, one wire of length 2 (10 + 20).
+    KRODomain* five = s.result->GetDomain(1)->GetNbCellUses() == 5 ? s.result->GetDomain(1) : s.result->GetDomain(2);
+    ASSERT_EQ(five->GetNbCellUses(), 5);
+    std::unique_ptr<KROHybOperator> b(CreateHybBoundary(f, s.result, five, nullptr, KROHybPropagateAll, 0, nullptr));
+    KROBody* border = b->GetResult();
+    ASSERT_NE(border, nullptr);
+    ASSERT_EQ(border->GetNbDomains(), 1);
+    EXPECT_EQ(border->GetDomain(1)->GetNbCellUses(), 4);
+    EXPECT_NEAR(DomainLength(border->GetDomain(1)), 60.0, 10 * tol);
+    EXPECT_TRUE(border->GetDomain(1)->IsClosed());
+  }
+  // The journal names every result face and vertex from the inputs and
+  // passes the checker.
+  KROTopCheckJournal checker(&journal, s.result);
+  for (KROBody* b : inputs) checker.AddInputBody(b, 1);
+  EXPECT_NO_THROW(checker.Check());
+  KROListPtrKROCell faces;
+  s.result->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROListPtrKROGeometry firsts = journal.FindFirsts(faces[i]);
+    ASSERT_EQ(firsts.Size(), 1);
+    bool fromInput = false;
+    for (KROBody* b : inputs) fromInput = fromInput || b->HoldsCell(static_cast<KROCell*>(firsts[1]));
+    EXPECT_TRUE(fromInput);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lifts, BoxSewing,
+                         ::testing::Values(BoxCase{0.0, 1}, BoxCase{0.5, 1}, BoxCase{20.0, 2}));
+
+// The docked form on an array of faces sews the same box; the input faces
+// and bodies are left as they were.
+TEST(SkinAssembly, DockedFormOnFaceArray) {
+  FactoryScope f;
+  std::vector<KROBody*> inputs = BoxFaceBodies(f);
+  std::vector<KROFace*> faces;
+  for (KROBody* b : inputs) {
+    KROListPtrKROCell c;
+    b->GetAllCells(c, 2);
+    faces.push_back(static_cast<KROFace*>(c[1]));
+  }
+  std::unique_ptr<KROHybOperator> op(CreateHybSkinAssembly(f, faces.data(), 6, 0, nullptr));
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_EQ(FacesBoundedTwice(result), 12);
+  for (KROBody* b : inputs) {
+    EXPECT_EQ(CountCells(b, 1), 4);
+    EXPECT_EQ(CountCells(b, 0), 4);
+  }
+}
+
+// Bad input: the creation functions refuse it before anything is made.
+TEST(SkinAssembly, BadInput) {
+  FactoryScope f;
+  KROFace* none[1] = {nullptr};
+  KROListPtrKROFace empty;
+  const int objects = f.Get()->GetNbObjects();
+  auto key = [](const std::function<void()>& call) -> std::string {
+    try {
+      call();
+    } catch (KROErrorThrow& t) {
+      return t.Get()->GetMsgId();
+    }
+    return "";
+  };
+  EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(nullptr, none, 1, 0, nullptr); }), "UnexpectedGeometry");
+  EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(f, static_cast<KROFace**>(nullptr), 1, 0, nullptr); }),
+            "UnexpectedGeometry");
+  EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(f, none, 0, 0, nullptr); }), "UnexpectedGeometry");
+  EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(f, empty, 0, nullptr); }), "UnexpectedGeometry");
+  EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(f, static_cast<KROBody*>(nullptr), 0, nullptr); }),
+            "UnexpectedGeometry");
+  // A body without shells gives no face: "UnexpectedOperatorInput", and the
+  // operator and its bodies are gone.
+  KROBody* bare = f.Get()->CreateBody();
+  const int withBare = f.Get()->GetNbObjects();
+  EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(f, bare, 0, nullptr); }), "UnexpectedOperatorInput");
+  EXPECT_EQ(f.Get()->GetNbObjects(), withBare);
+  EXPECT_GT(withBare, objects);
+  // The list form raises at Run.
+  KROListPtrKROBody list;
+  std::unique_ptr<KROHybOperator> op(CreateHybSkinAssembly(f, &list, nullptr));
+  EXPECT_EQ(key([&] { op->Run(); }), "UnexpectedOperatorInput");
+}

@@ -1,0 +1,113 @@
+// Errors, traces and the hand-over rules of the hybrid operator bases.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROHybAssembly.h"
+#include "KROHybDebug.h"
+#include "KROHybErrors.h"
+#include "KROSoftwareConfiguration.h"
+
+using namespace kro_fixtures;
+
+namespace {
+
+std::string KeyOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (KROErrorThrow& t) {
+    return t.Get()->GetMsgId();
+  }
+  return "";
+}
+
+struct Entry {
+  unsigned int number;
+  const char* key;
+  const char* text;
+};
+
+}  // namespace
+
+TEST(HybErrors, TablesGiveKeysAndTexts) {
+  const Entry input[] = {{0x20001, "UnexpectedGeometry", "Unexpected Geometry Input"},
+                         {0x20003, "ClosedWireOperatorInput", "Unexpected Closed Wire Input"},
+                         {0x20008, "InvalidRunManagement", "Invalid Run() method management "},
+                         {0x20009, "InvalidGetResultManagement", "Invalid GetResult() method management "}};
+  for (const Entry& e : input) {
+    KROHybInputError* err = new KROHybInputError(e.number);
+    EXPECT_STREQ(err->GetMsgId(), e.key);
+    EXPECT_STREQ(err->GetCatalogName(), "BrepOps");
+    EXPECT_TRUE(err->IsAKindOf("KROInputError"));
+    int n = 0;
+    const KROErrDsc* table = nullptr;
+    err->GetErrorTable(n, table);
+    EXPECT_EQ(n, 9);
+    EXPECT_STREQ(table[e.number - 0x20001].text, e.text);
+    err->Flush();
+  }
+  // Two internal entries share their texts under different keys.
+  KROHybInternalError* a = new KROHybInternalError(0x20006);
+  KROHybInternalError* b = new KROHybInternalError(0x20007);
+  EXPECT_STREQ(a->GetMsgId(), "ExtrapolWireError");
+  EXPECT_STREQ(b->GetMsgId(), "ExtrapolEdgeError");
+  int n = 0;
+  const KROErrDsc* table = nullptr;
+  a->GetErrorTable(n, table);
+  EXPECT_EQ(n, 11);
+  EXPECT_STREQ(table[5].text, table[6].text);
+  EXPECT_STREQ(table[5].advice, table[6].advice);
+  EXPECT_TRUE(a->IsAKindOf("KROInternalError"));
+  a->Flush();
+  b->Flush();
+}
+
+TEST(HybDebug, TracesInOrderAndOff) {
+  EXPECT_EQ(KROHybDebug::GetNbTraces(), 21);
+  EXPECT_STREQ(KROHybDebug::GetTraceName(1), "KROHybDump");
+  EXPECT_STREQ(KROHybDebug::GetTraceName(5), "KROHybAssBdry");
+  EXPECT_STREQ(KROHybDebug::GetTraceName(21), "KROHybBoolDsc");
+  EXPECT_EQ(KROHybDebug::GetTraceName(22), nullptr);
+  KROHybDebug debug;
+  EXPECT_EQ(debug.GetIntersectCellInput(), 0);
+  EXPECT_EQ(debug.GetAssembleDump(), 0);
+}
+
+// The first family: GetResult only after Run, the configuration rules.
+TEST(HybOperatorImp, ResultAndConfigurationManagement) {
+  FactoryScope f;
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  KROListPtrKROBody bodies;
+  bodies.Append(wire);
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &bodies, nullptr));
+  EXPECT_EQ(op->GetLevel(), -1);
+  EXPECT_DOUBLE_EQ(op->GetTolerance(), f.Get()->GetResolution(0));
+  EXPECT_EQ(KeyOf([&] { op->GetResult(); }), "TopOpIntHybOpInvalidGetResultManagement_ERR_7552");
+  KROSoftwareConfiguration config;
+  op->SetSoftwareConfiguration(&config);
+  EXPECT_EQ(op->GetSoftwareConfiguration(), &config);
+  op->SetFreezeMode(0);
+  op->Run();
+  EXPECT_EQ(KeyOf([&] { op->SetSoftwareConfiguration(nullptr); }), "TopOpIntHybOpInvalidGetConfigManagement_ERR_7554");
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOff);
+  EXPECT_EQ(op->GetResult(), nullptr);  // handed over once
+  op.reset();
+  EXPECT_TRUE(f.Get()->IsValidObject(result));  // the result stays in the factory
+}
+
+// The docked family: an empty result is removed and no longer named.
+TEST(HybOperatorCx2, EmptyResultIsRemovedAndForgotten) {
+  FactoryScope f;
+  KROBody* noWire = f.Get()->CreateBody();
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, noWire, 0, nullptr));
+  const int objects = f.Get()->GetNbObjects();
+  EXPECT_EQ(op->GetResult(), nullptr);
+  EXPECT_LT(f.Get()->GetNbObjects(), objects);
+  EXPECT_EQ(op->GetResult(), nullptr);
+  EXPECT_EQ(KeyOf([&] { op->Run(); }), "InvalidRunManagement");
+}
