@@ -15,6 +15,12 @@ class KROVertex;
 
 namespace kro_hyb {
 
+// Checks an object handed in by a caller (KROCheckObjectArgument) and
+// raises what it finds as this library's input error ("GeoObInForeign",
+// "GeoObInRemoved"): a stale or foreign pointer is never read. Null
+// objects pass (the callers raise their own error for them).
+void CheckArgument(const KROGeometry* object, const char* what);
+
 // Number of cells of the body that the cell bounds.
 int NbBoundedCells(const KROCell* cell, KROBody* body);
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "../../TestSupport/fixtures/include/KROCubeFixture.h"
+#include "KROCubeFixture.h"
 #include "KROCircle.h"
 #include "KROLine.h"
 #include "KROError.h"

@@ -9,8 +9,10 @@
 #include "KROHybAssembly.h"
 #include "KROHybErrors.h"
 #include "KROHybSkinWire.h"
+#include "KROHybTools.h"
 #include "KROShell.h"
 #include "KROSkinOperator.h"
+#include "KROSurface.h"
 #include "KROTopologicalOperator.h"
 
 namespace {
@@ -32,6 +34,11 @@ KROHybOperator* Finish(KROHybOperator* op, bool run) {
 
 void Check(bool ok) {
   if (!ok) KRO_HYB_RAISE_INPUT(0x20001);
+}
+
+template <class T>
+void CheckAll(T* const* objects, int count, const char* what) {
+  for (int i = 0; objects && i < count; ++i) kro_hyb::CheckArgument(objects[i], what);
 }
 
 }  // namespace
@@ -74,36 +81,47 @@ KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROFace&
 KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROFace** faces, int count, KROBody* target,
                                       KROSkillValue skill, KROPLXJournalList* journal) {
   Check(factory && faces && count >= 1);
+  CheckAll(faces, count, "a face to assemble");
+  kro_hyb::CheckArgument(target, "the target body");
   return Finish(new KROHybSkin(factory, faces, count, target, journal), skill == 0);
 }
 
 KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROFace& faces, KROBody* target,
                                       KROSkillValue skill, KROPLXJournalList* journal) {
   Check(factory && faces.Size() >= 1);
+  for (int i = 1; i <= faces.Size(); ++i) kro_hyb::CheckArgument(faces[i], "a face to assemble");
+  kro_hyb::CheckArgument(target, "the target body");
   return Finish(new KROHybSkin(factory, faces, target, journal), skill == 0);
 }
 
 KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROBody* body, KROBody* target, KROSkillValue skill,
                                       KROPLXJournalList* journal) {
   Check(factory && body);
+  kro_hyb::CheckArgument(body, "the body to assemble");
+  kro_hyb::CheckArgument(target, "the target body");
   return Finish(new KROHybSkin(factory, body, target, journal), skill == 0);
 }
 
 KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROBody* body, KROBody* target, KROSkillValue skill,
                                       KROPLXJournalList* journal) {
   Check(factory && body);
+  kro_hyb::CheckArgument(body, "the body to assemble");
+  kro_hyb::CheckArgument(target, "the target body");
   return Finish(new KROHybWire(factory, body, target, journal), skill == 0);
 }
 
 KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROEdge** edges, int count, KROBody* target,
                                       KROSkillValue skill, KROPLXJournalList* journal) {
   Check(factory && edges && count >= 1);
+  CheckAll(edges, count, "an edge to assemble");
+  kro_hyb::CheckArgument(target, "the target body");
   return Finish(new KROHybWire(factory, edges, count, target, journal), skill == 0);
 }
 
 KROHybOperator* CreateHybFillShell(KROGeoFactory* factory, KROSurface** surfaces, int count, KROSkillValue skill,
                                    KROPLXJournalList* journal) {
   Check(factory && surfaces && count >= 1);
+  CheckAll(surfaces, count, "a surface to fill");
   std::vector<KROFace*> faces;
   KROTopologicalOperator topo(factory);
   auto dropFaces = [&]() {

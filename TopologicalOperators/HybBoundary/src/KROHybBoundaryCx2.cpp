@@ -390,6 +390,9 @@ KROHybOperator* CreateHybBoundary(KROGeoFactory* factory, const KROBody* body, c
                                   const KROCell* cell, KROHybPropagateMode mode, KROSkillValue skill,
                                   KROPLXJournalList* journal) {
   if (!body) RaiseTopOpIn(1, "TopOpInNullProfileBody", __LINE__);
+  kro_hyb::CheckArgument(body, "the body");
+  kro_hyb::CheckArgument(domain, "the domain");
+  kro_hyb::CheckArgument(cell, "the cell");
   if (!factory) factory = body->GetFactory();
   KROBody* b = const_cast<KROBody*>(body);
   KRODomain* d = const_cast<KRODomain*>(domain);

@@ -8,11 +8,24 @@
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROError.h"
+#include "KROObjectArgument.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROTopOpErrorConverter.h"
 #include "KROVertex.h"
 
 namespace kro_hyb {
+
+void CheckArgument(const KROGeometry* object, const char* what) {
+  if (!object) return;
+  KRO_TRY { KROCheckObjectArgument(object, what); }
+  KRO_CATCH(KROError, e) {
+    KROTopOpErrorConverter(e);
+    KRO_RETHROW;
+  }
+  KRO_ENDTRY
+}
 
 int NbBoundedCells(const KROCell* cell, KROBody* body) { return cell && body ? cell->GetNbBoundedCells(body) : 0; }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "../HybridTestFixtures.h"
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROHybridFixtures.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROHybErrors.h"
 #include "KROPLXJournalList.h"

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "../HybridTestFixtures.h"
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROHybridFixtures.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROPLXJournalList.h"
 #include "KROTopCheckJournal.h"

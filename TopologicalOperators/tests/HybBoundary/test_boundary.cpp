@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "../HybridTestFixtures.h"
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROHybridFixtures.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROPLXJournalList.h"
 
@@ -132,7 +132,7 @@ TEST(Boundary, Errors) {
     KROGeoFactory* g = f.Get();
     return [=] { delete CreateHybBoundary(g, b, nullptr, c, m, 0, nullptr); };
   };
-  const int objects = f.Get()->GetNbObjects();
+  int objects = f.Get()->GetNbObjects();
   EXPECT_EQ(KeyOf(boundary(nullptr, nullptr, KROHybPropagateAll)), "TopOpInNullProfileBody");
   EXPECT_EQ(KeyOf(boundary(twoDomains, nullptr, KROHybPropagateAll)), "TopOpInInvalidBodySize");
   EXPECT_EQ(KeyOf(boundary(bare, nullptr, KROHybPropagateAll)), "TopOpInInvalidDimension");
@@ -144,6 +144,11 @@ TEST(Boundary, Errors) {
   EXPECT_EQ(KeyOf(boundary(plate, corner, KROHybPropagateFree)), "UnexpectedOperatorInput");
   EXPECT_EQ(KeyOf(boundary(plate, OuterEdge(face), static_cast<KROHybPropagateMode>(5))), "UnexpectedOperatorInput");
   EXPECT_EQ(KeyOf(boundary(closedWire, OuterEdge(face), KROHybPropagateAll)), "ClosedWireOperatorInput");
+  // A body removed from the factory is refused without being read.
+  KROBody* gone = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  f.Get()->Remove(gone, 0);
+  objects = f.Get()->GetNbObjects();
+  EXPECT_EQ(KeyOf(boundary(gone, nullptr, KROHybPropagateAll)), "GeoObInRemoved");
   // Nothing is left behind by the failed calls.
   EXPECT_EQ(f.Get()->GetNbObjects(), objects);
   // A second run.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"

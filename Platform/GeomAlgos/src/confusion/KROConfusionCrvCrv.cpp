@@ -9,7 +9,7 @@
 #include "KROGeoFactory.h"
 #include "KROMathVector.h"
 #include "KROGeomAlgosErrors.h"
-#include "core/coincidence/KROCoincidence.h"
+#include "KROCoincidence.h"
 
 namespace {
 
