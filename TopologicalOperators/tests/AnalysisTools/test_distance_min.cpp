@@ -139,6 +139,15 @@ TEST(DistanceMin, SphereAndTorus) {
   // nearest tube point lies towards the centre's direction in the plane.
   const double toTube = std::sqrt(10.0 * 10.0 + 9.0 * 9.0) - 2.0;
   EXPECT_NEAR(Measured(f, sphere, torus).distance, toTube - 3.0, 1e-5);
+  // Two tori side by side, their outer equators 1 apart.
+  KROBody* other = MakeTorus(f, KROMathPoint(25, 0, 0), 10.0, 2.0);
+  Measure m = Measured(f, torus, other);
+  EXPECT_NEAR(m.distance, 1.0, 1e-6);
+  EXPECT_NEAR(m.p1.DistanceTo(KROMathPoint(12, 0, 0)), 0.0, 1e-4);
+  EXPECT_NEAR(m.p2.DistanceTo(KROMathPoint(13, 0, 0)), 0.0, 1e-4);
+  // Without points, run by the creation function.
+  std::unique_ptr<KRODistanceMinBodyBody> plain(CreateDistanceMinTopo(f, torus, other, 0));
+  EXPECT_NEAR(plain->GetDistance(), 1.0, 1e-6);
 }
 
 TEST(DistanceMin, InputsAndReplace) {
