@@ -21,6 +21,11 @@ namespace kro_hyb {
 // objects pass (the callers raise their own error for them).
 void CheckArgument(const KROGeometry* object, const char* what);
 
+// The test mode: both variables "ZRT_LOG_NAME" and "QBL_ZRT_OUT" set (read
+// once into the caller's cache, -1 until read); then " Mode ZRT Actif ... "
+// is written on every call.
+int RunningInZrt(int& cache);
+
 // Number of cells of the body that the cell bounds.
 int NbBoundedCells(const KROCell* cell, KROBody* body);
 

@@ -1,4 +1,5 @@
 #include "KROHybErrors.h"
+#include "KROTopOpErrorImpl.h"
 
 #include <string>
 #include <vector>
@@ -59,43 +60,12 @@ const char* KeyOf(const KROErrDsc (&table)[N], unsigned int number) {
   return nullptr;
 }
 
-// Copies the platform part of an error (number, key, catalog, message
-// parameters, position) without touching its raised state.
-void CopyErrorPart(KROError& to, const KROError& from) {
-  to.SetId(from.GetId());
-  to.SetMsgId(from.GetMsgId());
-  to.SetCatalogName(from.GetCatalogName());
-  std::vector<std::string> texts;
-  for (int i = 1; i <= from.GetNLSParameterCount(); ++i) texts.emplace_back(from.GetNLSParameter(i));
-  std::vector<const char*> params;
-  for (const std::string& t : texts) params.push_back(t.c_str());
-  to.SetNLSParameters(static_cast<int>(params.size()), params.data());
-  to.Setup(from.GetFileName(), from.GetLine());
-}
-
 }  // namespace
 
-#define KRO_HYB_IMPLEMENT_ERROR(Class, Base, Table)                                         \
-  KRO_IMPLEMENT_CLASS(Class, Base, kFramework)                                              \
-  const unsigned int Class::errorTableLength = static_cast<unsigned int>(sizeof(Table) / sizeof((Table)[0])); \
-  const KROErrDsc* const Class::errorTable = (Table);                                       \
-  Class::Class(const Class& other) : Base(other) {}                                         \
-  Class& Class::operator=(const Class& other) {                                             \
-    if (this != &other) CopyErrorPart(*this, other);                                        \
-    return *this;                                                                           \
-  }                                                                                         \
-  Class::~Class() = default;                                                                \
-  Class* Class::Setup(const char* file, int line) {                                         \
-    KROError::Setup(file, line);                                                            \
-    return this;                                                                            \
-  }                                                                                         \
-  KROError* Class::CloneSelf() const { return new Class(*this); }                           \
-  void Class::GetErrorTable(int& count, const KROErrDsc*& table) const {                    \
-    count = static_cast<int>(errorTableLength);                                             \
-    table = errorTable;                                                                     \
-  }                                                                                         \
+#define KRO_HYB_IMPLEMENT_ERROR(Class, Base, Table)                                                  \
+  KRO_TOPOP_IMPLEMENT_ERROR(Class, Base, Table, static_cast<unsigned int>(sizeof(Table) / sizeof((Table)[0]))) \
   Class::Class(unsigned int number) : Base(static_cast<int>(number), KeyOf(Table, number), KRO_BREPOPS_CATALOG) {} \
-  Class::Class(unsigned int number, const char* key, const char* catalog)                  \
+  Class::Class(unsigned int number, const char* key, const char* catalog)                      \
       : Base(static_cast<int>(number), key, catalog) {}
 
 KRO_HYB_IMPLEMENT_ERROR(KROHybInputError, KROInputError, kInputTable)

@@ -238,10 +238,8 @@ short KROHybOperatorCx2::IsBreakPointActive(const char* name) const {
 }
 
 int KROHybOperatorCx2::IsRunningInZrt() {
-  static const bool both = KROGetEnv("ZRT_LOG_NAME") && KROGetEnv("QBL_ZRT_OUT");
-  if (!both) return 0;
-  KROPLXOutput::std_out << " Mode ZRT Actif ... " << "\n";
-  return 1;
+  static int cache = -1;
+  return kro_hyb::RunningInZrt(cache);
 }
 
 KROBody* KROHybOperatorCx2::GetResult() {

@@ -66,10 +66,8 @@ KROPLXActivateDebug* KROHybOperatorImp::GetActivateDebug() {
 }
 
 int KROHybOperatorImp::IsRunningInZrt() {
-  static const bool both = KROGetEnv("ZRT_LOG_NAME") && KROGetEnv("QBL_ZRT_OUT");
-  if (!both) return 0;
-  KROPLXOutput::std_out << " Mode ZRT Actif ... " << "\n";
-  return 1;
+  static int cache = -1;
+  return kro_hyb::RunningInZrt(cache);
 }
 
 short KROHybOperatorImp::IsDumpActive() const { return GetHybDebug()->GetHybridDump(); }

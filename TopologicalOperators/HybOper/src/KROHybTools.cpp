@@ -8,6 +8,8 @@
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEnvironment.h"
+#include "KROPLXOutput.h"
 #include "KROError.h"
 #include "KROObjectArgument.h"
 #include "KROPLXJournalInfo.h"
@@ -25,6 +27,12 @@ void CheckArgument(const KROGeometry* object, const char* what) {
     KRO_RETHROW;
   }
   KRO_ENDTRY
+}
+
+int RunningInZrt(int& cache) {
+  if (cache < 0) cache = KROGetEnv("ZRT_LOG_NAME") && KROGetEnv("QBL_ZRT_OUT") ? 1 : 0;
+  if (cache) KROPLXOutput::std_out << " Mode ZRT Actif ... " << "\n";
+  return cache;
 }
 
 int NbBoundedCells(const KROCell* cell, KROBody* body) { return cell && body ? cell->GetNbBoundedCells(body) : 0; }

@@ -134,14 +134,7 @@ TEST(SkinAssembly, BadInput) {
   KROFace* none[1] = {nullptr};
   KROListPtrKROFace empty;
   const int objects = f.Get()->GetNbObjects();
-  auto key = [](const std::function<void()>& call) -> std::string {
-    try {
-      call();
-    } catch (KROErrorThrow& t) {
-      return t.Get()->GetMsgId();
-    }
-    return "";
-  };
+  auto key = KeyOf;
   EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(nullptr, none, 1, 0, nullptr); }), "UnexpectedGeometry");
   EXPECT_EQ(key([&] { delete CreateHybSkinAssembly(f, static_cast<KROFace**>(nullptr), 1, 0, nullptr); }),
             "UnexpectedGeometry");

@@ -16,15 +16,6 @@ using namespace kro_fixtures;
 
 namespace {
 
-std::string KeyOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (KROErrorThrow& t) {
-    return t.Get()->GetMsgId();
-  }
-  return "";
-}
-
 // The first edge of the plate's outer loop (the side y = 0).
 KROEdge* OuterEdge(KROFace* face) { return static_cast<KROEdge*>(face->GetDomain(1)->GetCell(1)); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "KROHybridFixtures.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROHybDebug.h"
@@ -12,17 +13,9 @@
 #include "KROSoftwareConfiguration.h"
 
 using namespace kro_fixtures;
+using hyb_test::KeyOf;
 
 namespace {
-
-std::string KeyOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (KROErrorThrow& t) {
-    return t.Get()->GetMsgId();
-  }
-  return "";
-}
 
 struct Entry {
   unsigned int number;
