@@ -122,6 +122,7 @@ KROHybAssembleWire::~KROHybAssembleWire() {
 
 void KROHybAssembleWire::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
+  if (!(GetTolerance() > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
   KROHybWireChainer chainer(GetFactory(), GetTopoOperator(), GetReport(),
                             [this](int type, KROCell* origin, KROCell* result) {
                               Report(type, origin, result, nullptr, nullptr);

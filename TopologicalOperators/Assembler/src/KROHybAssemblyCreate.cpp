@@ -122,30 +122,27 @@ KROHybOperator* CreateHybFillShell(KROGeoFactory* factory, KROSurface** surfaces
                                    KROPLXJournalList* journal) {
   Check(factory && surfaces && count >= 1);
   CheckAll(surfaces, count, "a surface to fill");
+  // One lone face per surface; its body stays until the assembly goes.
   std::vector<KROFace*> faces;
+  std::vector<KROBody*> bodies;
   KROTopologicalOperator topo(factory);
-  auto dropFaces = [&]() {
-    for (KROFace* f : faces) factory->Remove(f, 1);
-  };
+  KROHybSkin* op = nullptr;
   KRO_TRY {
     for (int i = 0; i < count; ++i) {
       KROSkinOperator skin(factory, surfaces[i], nullptr, KROBodyFreezeOff, journal);
       skin.Run();
       KROShell* shell = skin.GetShell();
       KROBody* body = skin.GetResult();
-      KROFace* face = shell ? static_cast<KROFace*>(shell->GetCell(1)) : nullptr;
-      // The face leaves its shell and body; it stays in the factory.
-      if (shell && face) shell->RemoveCell(face);
-      if (body && shell) body->RemoveDomain(shell);
-      if (shell) factory->Remove(shell, 0);
-      if (body) topo.RemoveBody(body);
-      if (face) faces.push_back(face);
+      if (body) bodies.push_back(body);
+      if (shell && shell->GetNbCellUses() > 0) faces.push_back(static_cast<KROFace*>(shell->GetCell(1)));
     }
+    op = new KROHybSkin(factory, faces.data(), static_cast<int>(faces.size()), nullptr, journal);
+    op->AdoptInputBodies(bodies);
   }
   KRO_CATCH_ALL {
-    dropFaces();
+    for (KROBody* b : bodies) topo.RemoveBody(b);
     KRO_RETHROW;
   }
   KRO_ENDTRY
-  return Finish(new KROHybSkin(factory, faces.data(), static_cast<int>(faces.size()), nullptr, journal), skill == 0);
+  return Finish(op, skill == 0);
 }

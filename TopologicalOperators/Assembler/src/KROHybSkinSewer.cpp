@@ -92,17 +92,38 @@ bool Confused(KROGeoFactory* factory, KROEdge* a, KROEdge* b, double tolerance, 
 }  // namespace
 
 KROHybSkinSewer::KROHybSkinSewer(KROGeoFactory* factory, double tolerance, KROPLXJournalList* journal)
-    : _factory(factory), _tolerance(tolerance > 0.0 ? tolerance : factory->GetResolution(0)), _journal(journal) {}
+    : _factory(factory), _tolerance(tolerance), _journal(journal) {}
 
 void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std::vector<KROShell*>& shells) {
   _mergedVertices = _mergedEdges = 0;
   shells.clear();
+  if (!(_tolerance > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
   // Faces, their loops, their edges and vertices, each once, in input order.
   std::vector<FaceData> faces;
   std::vector<EdgeData> edges;
   std::map<KROEdge*, int> edgeIndex;
   std::vector<KROVertex*> vertices;
   std::map<KROVertex*, int> vertexIndex;
+  // Every face is checked before anything is made: a surface, at least
+  // one loop, and edges with a curve and two vertices.
+  for (const Input& in : inputs) {
+    if (!in.face) continue;
+    if (!in.face->GetSurface()) KRO_HYB_RAISE_INPUT(0x20001);
+    int loops = 0;
+    for (int32_t d = 1; d <= in.face->GetNbDomains(); ++d) {
+      KRODomain* loop = in.face->GetDomain(d);
+      if (!loop || loop->GetLowDimension() != 1) continue;
+      ++loops;
+      for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) {
+        KROEdge* e = static_cast<KROEdge*>(loop->GetCell(i));
+        KROVertex *a = nullptr, *b = nullptr;
+        if (e) e->GetVertices(&a, &b);
+        if (!e || !e->GetCurve()) KRO_HYB_RAISE_INPUT(0x20001);
+        if (!a || !b) KRO_HYB_RAISE_INPUT(0x20002);
+      }
+    }
+    if (loops == 0) KRO_HYB_RAISE_INPUT(0x20002);
+  }
   for (const Input& in : inputs) {
     if (!in.face) continue;
     FaceData fd{in.face, in.orientation == -1 ? int16_t(-1) : int16_t(1), {}};
@@ -139,7 +160,6 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
   for (EdgeData& ed : edges) {
     KROVertex *a = nullptr, *b = nullptr;
     ed.edge->GetVertices(&a, &b);
-    if (!a || !b) KRO_HYB_RAISE_INPUT(0x20002);  // an edge without its two vertices
     ed.start = group[static_cast<size_t>(vertexIndex[a])];
     ed.end = group[static_cast<size_t>(vertexIndex[b])];
   }
@@ -200,7 +220,6 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
     if (ed.rep != static_cast<int>(i)) continue;
     int16_t orientation = 1;
     KROEdgeCurve* curve = ed.edge->GetCurve(&orientation);
-    if (!curve) KRO_HYB_RAISE_INPUT(0x20001);
     KROEdge* out = target->CreateEdge();
     out->SetCurve(curve, orientation);
     KROCrvParam p0, p1;
@@ -232,7 +251,6 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
   for (const FaceData& fd : faces) {
     int16_t so = 1;
     KROSurface* surface = fd.face->GetSurface(&so);
-    if (!surface || fd.loops.empty()) continue;  // nothing to rebuild: the face is left out
     KROFace* face = target->CreateFace();
     face->SetSurface(surface, so);
     std::vector<KRODomain*> loops;

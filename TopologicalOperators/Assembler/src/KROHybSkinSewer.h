@@ -33,6 +33,10 @@ class KROHybSkinSewer {
 
   // Builds the rebuilt faces in the target body and answers the shells
   // (not yet added to the body), the shell of the first input first.
+  // Checks every face first and makes nothing when one is unfit:
+  // KROHybInputError 0x20001 for a face without surface or an edge without
+  // curve, 0x20002 for a face without loop or an edge without its two
+  // vertices, or a tolerance that is not positive.
   void Run(const std::vector<Input>& faces, KROBody* target, std::vector<KROShell*>& shells);
 
   // Number of vertex and edge merges made by the last run.

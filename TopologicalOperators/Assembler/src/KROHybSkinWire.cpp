@@ -83,7 +83,9 @@ KROHybSkin::KROHybSkin(KROGeoFactory* factory, KROBody** bodies, int count, KROB
   for (int i = 0; bodies && i < count; ++i) AddShellFaces(bodies[i]);
 }
 
-KROHybSkin::~KROHybSkin() = default;
+KROHybSkin::~KROHybSkin() {
+  for (KROBody* b : _adopted) GetTopoOperator()->RemoveBody(b);
+}
 
 void KROHybSkin::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
@@ -136,6 +138,7 @@ KROHybWire::~KROHybWire() {
 
 void KROHybWire::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
+  if (!(GetTolerance() > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
   KROBody* working = GetWorkingBody();
   if (_chainer->GetNbEdges() == 1) {
     KRODomain* wire = working->GetDomain(1);

@@ -31,10 +31,14 @@ class KROHybSkin : public KROHybAssembly {
   KROHybSkin(KROGeoFactory* factory, KROBody** bodies, int count, KROBody* target, KROPLXJournalList* journal);
   ~KROHybSkin() override;
   void Run() override;
+  // Bodies that hold the input faces for this operator alone: removed from
+  // the factory with the operator.
+  void AdoptInputBodies(const std::vector<KROBody*>& bodies) { _adopted = bodies; }
 
  private:
   void AddShellFaces(KROBody* body);
   KROBody* _inputBody = nullptr;
+  std::vector<KROBody*> _adopted;
   std::vector<KROHybSkinSewer::Input> _faces;
 };
 

@@ -12,6 +12,9 @@
 #include "KROPLXJournalList.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopOpInError.h"
+#include "KROPlane.h"
+#include "KROShell.h"
+#include "KROSurLimits.h"
 #include "KROWire.h"
 
 using namespace hyb_test;
@@ -153,4 +156,69 @@ TEST(SkinAssembly, BadInput) {
   KROListPtrKROBody list;
   std::unique_ptr<KROHybOperator> op(CreateHybSkinAssembly(f, &list, nullptr));
   EXPECT_EQ(key([&] { op->Run(); }), "UnexpectedOperatorInput");
+}
+
+// Unfit faces and tolerances are refused before anything is made.
+TEST(SkinAssembly, UnfitFacesAndTolerance) {
+  FactoryScope f;
+  std::vector<KROBody*> inputs = BoxFaceBodies(f);
+  KROBody* loopless = f.Get()->CreateBody();
+  KROShell* shell = loopless->CreateShell(3);
+  KROFace* bare = loopless->CreateFace();
+  bare->SetSurface(f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1)), 1);
+  shell->AddCell(bare, 1);
+  loopless->AddDomain(shell);
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  bodies.Append(loopless);
+  const int objects = f.Get()->GetNbObjects();
+  std::unique_ptr<KROHybOperator> op(CreateHybSkinAssembly(f, &bodies, nullptr));
+  EXPECT_EQ(KeyOf([&] { op->Run(); }), "UnexpectedOperatorInput");
+  op.reset();
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+  KROFace* faces[1] = {bare};
+  EXPECT_EQ(KeyOf([&] { delete CreateHybSkinAssembly(f, faces, 1, 0, nullptr); }), "UnexpectedOperatorInput");
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+  // A tolerance that is not positive.
+  bodies.RemoveValue(loopless);
+  std::unique_ptr<KROHybOperator> zero(CreateHybSkinAssembly(f, &bodies, nullptr));
+  zero->SetTolerance(0.0);
+  EXPECT_EQ(KeyOf([&] { zero->Run(); }), "UnexpectedOperatorInput");
+  std::unique_ptr<KROHybOperator> wires(CreateHybWireAssembly(f, &bodies, nullptr));
+  wires->SetTolerance(-1.0);
+  EXPECT_EQ(KeyOf([&] { wires->Run(); }), "UnexpectedOperatorInput");
+}
+
+// The newer orientation behaviour is recorded as the level applied.
+TEST(SkinAssembly, LevelOfOrientationBehaviour) {
+  FactoryScope f;
+  std::vector<KROBody*> inputs = BoxFaceBodies(f);
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  std::unique_ptr<KROHybOperator> op(CreateHybSkinAssembly(f, &bodies, nullptr));
+  EXPECT_EQ(op->GetLevel(), -1);
+  op->Run();
+  EXPECT_EQ(op->GetLevel(), 1);
+  // The reference face keeps the orientation it had in its input shell.
+  KROBody* result = op->GetResult();
+  int16_t o = 0;
+  result->GetDomain(1)->GetCell(1, &o);
+  EXPECT_EQ(o, 1);
+}
+
+// Lone faces made from bounded surfaces, sewn where their borders meet.
+TEST(SkinAssembly, FillShellFromSurfaces) {
+  FactoryScope f;
+  KROPlane* xz = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 0, 1));
+  KROPlane* yz = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 1), KROMathPoint(0, 1, 0));
+  KROPlane* far = f.Get()->CreatePlane(KROMathPoint(5, 5, 5), KROMathPoint(6, 5, 5), KROMathPoint(5, 6, 5));
+  for (KROPlane* p : {xz, yz, far}) p->SetLimits(KROSurLimits(KROSurParam(0, 0), KROSurParam(1, 1)));
+  KROSurface* surfaces[3] = {xz, yz, far};
+  std::unique_ptr<KROHybOperator> op(CreateHybFillShell(f, surfaces, 3, 0, nullptr));
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 2);
+  EXPECT_EQ(result->GetDomain(1)->GetNbCellUses(), 2);
+  EXPECT_EQ(result->GetDomain(2)->GetNbCellUses(), 1);
+  EXPECT_EQ(FacesBoundedTwice(result), 1);
 }
