@@ -64,6 +64,7 @@ TEST_P(BoxSewing, ShellsEdgesAndVertices) {
   Sewn s = SewList(f, bodies, &journal);
   ASSERT_NE(s.result, nullptr);
   ASSERT_EQ(s.result->GetNbDomains(), GetParam().shells);
+  ExpectValid(s.result);
   if (GetParam().shells == 1) {
     EXPECT_EQ(s.result->GetDomain(1)->GetNbCellUses(), 6);
     EXPECT_EQ(CountCells(s.result, 1), 12);
@@ -221,4 +222,29 @@ TEST(SkinAssembly, FillShellFromSurfaces) {
   EXPECT_EQ(result->GetDomain(1)->GetNbCellUses(), 2);
   EXPECT_EQ(result->GetDomain(2)->GetNbCellUses(), 1);
   EXPECT_EQ(FacesBoundedTwice(result), 1);
+}
+
+// A border split differently on two sides: the long edge of one face is
+// cut where the two faces along it meet, and each piece is sewn.
+TEST(SkinAssembly, BorderSplitDifferently) {
+  FactoryScope f;
+  using P = KROMathPoint;
+  std::vector<KROBody*> inputs = {
+      PlanarPolygonBody(f, {P(0, 0, 0), P(20, 0, 0), P(20, 10, 0), P(0, 10, 0)}),
+      PlanarPolygonBody(f, {P(10, 0, 0), P(0, 0, 0), P(0, 0, -5), P(10, 0, -5)}),
+      PlanarPolygonBody(f, {P(20, 0, 0), P(10, 0, 0), P(10, 0, -5), P(20, 0, -5)})};
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  KROPLXJournalList journal;
+  Sewn s = SewList(f, bodies, &journal);
+  ASSERT_NE(s.result, nullptr);
+  ASSERT_EQ(s.result->GetNbDomains(), 1);
+  EXPECT_EQ(s.result->GetDomain(1)->GetNbCellUses(), 3);
+  EXPECT_EQ(FacesBoundedTwice(s.result), 3);
+  EXPECT_EQ(CountCells(s.result, 1), 10);
+  EXPECT_EQ(CountCells(s.result, 0), 8);
+  ExpectValid(s.result);
+  KROTopCheckJournal checker(&journal, s.result);
+  for (KROBody* b : inputs) checker.AddInputBody(b, 1);
+  EXPECT_NO_THROW(checker.Check());
 }
