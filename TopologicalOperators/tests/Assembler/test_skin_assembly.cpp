@@ -13,6 +13,8 @@
 #include "KROTopCheckJournal.h"
 #include "KROTopOpInError.h"
 #include "KROPlane.h"
+#include "KROSmartBodyDuplicator.h"
+#include "KROTopBodyTools.h"
 #include "KROShell.h"
 #include "KROSurLimits.h"
 #include "KROWire.h"
@@ -247,4 +249,45 @@ TEST(SkinAssembly, BorderSplitDifferently) {
   KROTopCheckJournal checker(&journal, s.result);
   for (KROBody* b : inputs) checker.AddInputBody(b, 1);
   EXPECT_NO_THROW(checker.Check());
+}
+
+// The faces of a solid, each copied into a body of its own with its own
+// edges and vertices, sewn back into one closed shell like the solid's.
+void ExpectSewnBack(KROGeoFactory* f, const char* name, KROBody* solid) {
+  KROListPtrKROCell faces;
+  solid->GetAllCells(faces, 2);
+  KROListPtrKROBody bodies;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROListPtrKROCell one;
+    one.Append(faces[i]);
+    KROBody* alone = KROTopBodyTools::BuildBody(f, one);
+    KROSmartBodyDuplicator copy(alone, nullptr);
+    copy.SetFullDuplication(1);
+    copy.Run();
+    bodies.Append(copy.GetResult());
+  }
+  Sewn s = SewList(f, bodies, nullptr);
+  ASSERT_NE(s.result, nullptr) << name;
+  EXPECT_EQ(s.result->GetNbDomains(), 1) << name;
+  EXPECT_EQ(CountCells(s.result, 2), faces.Size()) << name;
+  EXPECT_EQ(CountCells(s.result, 1), CountCells(solid, 1)) << name;
+  EXPECT_EQ(CountCells(s.result, 0), CountCells(solid, 0)) << name;
+  EXPECT_TRUE(s.result->GetDomain(1)->IsClosed()) << name;
+  ExpectValid(s.result);
+}
+
+// Curved faces with a seam, and slanted planar faces.
+TEST(SkinAssembly, FacesOfPrimitivesSewnBack) {
+  FactoryScope f;
+  ExpectSewnBack(f, "cylinder", MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 5), 2.0));
+  ExpectSewnBack(f, "pyramid",
+                 MakePyramid(f, KROMathPoint(0, 0, 0), KROMathPoint(4, 0, 0), KROMathPoint(0, 4, 0), KROMathPoint(1, 1, 5)));
+}
+
+// Faces with poles and doubly periodic faces: their edge curves hold pcurves
+// whose comparison the curve confusion does not decide yet.
+TEST(SkinAssembly, DISABLED_FacesOfSphereAndTorusSewnBack) {
+  FactoryScope f;
+  ExpectSewnBack(f, "sphere", MakeSphere(f, KROMathPoint(1, 2, 3), 4.0));
+  ExpectSewnBack(f, "torus", MakeTorus(f, KROMathPoint(0, 0, 0), 6.0, 1.5));
 }

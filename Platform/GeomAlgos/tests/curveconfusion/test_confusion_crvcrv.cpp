@@ -15,6 +15,9 @@
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KRONurbsCurve.h"
+#include "KROPLine.h"
+#include "KROSphere.h"
+#include "KROSurParam.h"
 
 namespace {
 
@@ -112,4 +115,17 @@ TEST(TryConfusionCrvCrv, EdgeCurveOfTheCommonPart) {
   EXPECT_NEAR(range.GetLowValue(), 2.0, 1e-6);
   EXPECT_NEAR(range.GetHighValue(), 8.0, 1e-6);
   EXPECT_EQ(KROTryConfusionCrvCrv(g.f, x, L(-1, 1), y, L(-1, 1), 0.0), nullptr);
+}
+
+// A pcurve along the equator of a sphere (held by an edge curve) is
+// confused with itself.
+TEST(ConfusionCrvCrv, DISABLED_PCurveOnSphereWithItself) {
+  Factory g;
+  KROSphere* sphere = g.f->CreateSphere(KROMathPoint(1, 2, 3), 4.0);
+  KROPLine* equator = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(4 * M_PI, 0), sphere);
+  KROCurve* members[1] = {equator};
+  KROEdgeCurve* curve = g.f->CreateMergedCurve(1, members, nullptr, 0.0);
+  KROConfusionCrvCrv op(g.f, curve, L(0, 4 * M_PI), curve, L(0, 4 * M_PI), 0.001);
+  op.Run();
+  EXPECT_EQ(op.IsTotal(), 1);
 }
