@@ -78,7 +78,11 @@ TEST(DistanceMin, VertexAgainstBoxSkin) {
   };
   for (const Case& c : cases) {
     KROBody* v = VertexBody(f, c.vertex);
+    const int objects = f.Get()->GetNbObjects();
     Measure m = Measured(f, v, skin);
+    // The bodies made for the faces' borders went with the measure; only
+    // the two points handed over stay.
+    EXPECT_EQ(f.Get()->GetNbObjects(), objects + 2);
     EXPECT_NEAR(m.distance, c.distance, 1e-6);
     EXPECT_NEAR(m.p1.DistanceTo(c.vertex), 0.0, 1e-9);
     if (c.supportDim >= 0) {

@@ -4,12 +4,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstdlib>
 
 #include "KROHybridFixtures.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"
+#include "KROHybOperatorCx2.h"
+#include "KROHybridFixtures.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
 #include "KROSoftwareConfiguration.h"
 
 using namespace kro_fixtures;
@@ -103,4 +109,74 @@ TEST(HybOperatorCx2, EmptyResultIsRemovedAndForgotten) {
   EXPECT_LT(f.Get()->GetNbObjects(), objects);
   EXPECT_EQ(op->GetResult(), nullptr);
   EXPECT_EQ(KeyOf([&] { op->Run(); }), "InvalidRunManagement");
+}
+
+namespace {
+
+// A docked operator that files the cells it is given and assembles them.
+class DockProbe : public KROHybOperatorCx2 {
+ public:
+  DockProbe(KROGeoFactory* f, KROPLXJournalList* journal) : KROHybOperatorCx2(f, nullptr, journal) {}
+  void Run() override {
+    GetDocker()->AddCells(static_cast<int>(cells.size()), cells.data());
+    GetDocker()->AssembleTargetBody();
+    for (KROBody* b : copies) AddBodyReportCopy(b, 41);
+    SetRunDone(1);
+  }
+  std::vector<KROCell*> cells;
+  std::vector<KROBody*> copies;
+};
+
+}  // namespace
+
+// The dock files cells by dimension: vertices alone, edges chained into
+// wires, faces in one shell; volumes are ignored.
+TEST(HybDocker, AssembleTargetBody) {
+  FactoryScope f;
+  KROBody* path = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0)});
+  KROBody* square = hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)});
+  KROBody* box = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  KROListPtrKROCell edges, faces, vertices, volumes;
+  path->GetAllCells(edges, 1);
+  square->GetAllCells(faces, 2);
+  square->GetAllCells(vertices, 0);
+  box->GetAllCells(volumes, 3);
+  KROPLXJournalList journal;
+  DockProbe probe(f, &journal);
+  probe.cells = {vertices[1], edges[1], edges[2], faces[1], volumes[1]};
+  probe.copies = {path};
+  probe.Run();
+  KROBody* result = probe.GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 3);
+  EXPECT_EQ(result->GetDomain(1)->GetLowDimension(), 0);
+  EXPECT_EQ(result->GetDomain(2)->GetLowDimension(), 1);
+  EXPECT_EQ(result->GetDomain(2)->GetNbCellUses(), 2);
+  EXPECT_EQ(result->GetDomain(3)->GetLowDimension(), 2);
+  // The dock's report, with the copy item, went to the caller's journal.
+  EXPECT_EQ(probe.GetReport(), nullptr);
+  EXPECT_GT(journal.GetNbChildren(), 0);
+  // The lists were emptied: a second assembly adds nothing.
+  probe.GetDocker()->AssembleTargetBody();
+  EXPECT_EQ(result->GetNbDomains(), 3);
+  // Reference cells stay in step, nulls included.
+  probe.GetDocker()->KeepReferenceElem(edges[1], nullptr, faces[1]);
+  EXPECT_EQ(probe.GetDocker()->GetReferenceCellsSecondList()->Size(), 1);
+  EXPECT_EQ((*probe.GetDocker()->GetReferenceCellsSecondList())[1], nullptr);
+}
+
+// The dump switch from the environment is read once and announced once.
+TEST(HybDebug, DumpFromEnvironment) {
+  KROHybDebug debug;
+  KROHybDebug::ResetEnvironmentCache();
+  setenv("KROHybridDump", "1", 1);
+  KROPLXOutput::std_out.BeginCapture();
+  EXPECT_EQ(debug.GetHybridDump(), 1);
+  EXPECT_EQ(debug.GetHybridDump(), 1);
+  const std::string out = KROPLXOutput::std_out.EndCapture();
+  unsetenv("KROHybridDump");
+  KROHybDebug::ResetEnvironmentCache();
+  EXPECT_EQ(out, ">>****>>  Mode Debug ACTIF\n");
+  EXPECT_EQ(debug.GetHybridDump(), 0);
 }
