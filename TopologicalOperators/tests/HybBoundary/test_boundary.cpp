@@ -10,6 +10,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROPLXJournalList.h"
+#include "KROShell.h"
 
 using namespace hyb_test;
 using namespace kro_fixtures;
@@ -145,4 +146,37 @@ TEST(Boundary, Errors) {
   // A second run.
   std::unique_ptr<KROHybOperator> op(CreateHybBoundary(f, plate, nullptr, nullptr, KROHybPropagateAll, 0, nullptr));
   EXPECT_EQ(KeyOf([&] { op->Run(); }), "InvalidRunManagement");
+}
+
+// Two squares of one shell touching at a corner: the border is ambiguous
+// there, and each wire stops on both sides at that vertex.
+TEST(ShellBoundary, StopsAtAmbiguousVertex) {
+  FactoryScope f;
+  KROListPtrKROBody squares;
+  squares.Append(hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)}));
+  squares.Append(hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(1, 1, 0), KROMathPoint(2, 1, 0), KROMathPoint(2, 2, 0), KROMathPoint(1, 2, 0)}));
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &squares, nullptr));
+  sew->Run();
+  KROBody* sewn = sew->GetResult();
+  ASSERT_EQ(sewn->GetNbDomains(), 2);  // no common edge
+  KROBody* bowtie = f.Get()->CreateBody();
+  KROShell* shell = bowtie->CreateShell(3);
+  shell->AddCell(sewn->GetDomain(1)->GetCell(1), 1);
+  shell->AddCell(sewn->GetDomain(2)->GetCell(1), 1);
+  bowtie->AddDomain(shell);
+  std::unique_ptr<KROHybOperator> all(CreateHybBoundary(f, bowtie, nullptr, nullptr, KROHybPropagateAll, 0, nullptr));
+  KROBody* border = all->GetResult();
+  ASSERT_NE(border, nullptr);
+  ASSERT_EQ(border->GetNbDomains(), 2);
+  // Each wire keeps to its square: both sides stop at the shared corner,
+  // which closes the wire; it starts where its first edge starts.
+  for (int i = 1; i <= 2; ++i) {
+    KRODomain* w = border->GetDomain(i);
+    KROCell* face = sewn->GetDomain(i)->GetCell(1);
+    EXPECT_EQ(w->GetNbCellUses(), 4);
+    EXPECT_TRUE(w->IsClosed());
+    for (int32_t k = 1; k <= 4; ++k) EXPECT_TRUE(w->GetCell(k)->IsOnBorder(face)) << "wire " << i;
+  }
 }

@@ -13,6 +13,9 @@
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"
 #include "KROHybOperatorCx2.h"
+#include "KROHybOperatorImp.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
 #include "KROHybridFixtures.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -179,4 +182,58 @@ TEST(HybDebug, DumpFromEnvironment) {
   KROHybDebug::ResetEnvironmentCache();
   EXPECT_EQ(out, ">>****>>  Mode Debug ACTIF\n");
   EXPECT_EQ(debug.GetHybridDump(), 0);
+}
+
+namespace {
+
+// A first-family operator whose run reports the boundary of a domain.
+class ImpProbe : public KROHybOperatorImp {
+ public:
+  ImpProbe(KROGeoFactory* f) : KROHybOperatorImp(f, nullptr) { SetOperatorId("Probe"); }
+  void Run() override { SetRunDone(1); }
+  using KROHybOperatorImp::ComputeBoundaryOnJournal;
+  using KROHybOperatorImp::IsCellToReport;
+  using KROHybOperatorImp::Report;
+};
+
+int Items(KROPLXJournalList* j) { return j->GetNbChildren(); }
+
+}  // namespace
+
+TEST(HybOperatorImp, BoundaryOnJournal) {
+  FactoryScope f;
+  KROBody* open = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0)});
+  KROBody* closed = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0),
+                                     KROMathPoint(0, 0, 0)});
+  KROBody* square = hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)});
+  struct Case {
+    KROBody* body;
+    int type;
+    int items;
+  };
+  for (const Case& c : {Case{open, 21, 2}, Case{open, 26, 2}, Case{open, 27, 2}, Case{open, 23, 0},
+                        Case{closed, 21, 0}, Case{square, 21, 4}, Case{square, 26, 4}}) {
+    ImpProbe probe(f);
+    probe.ComputeBoundaryOnJournal(c.type, c.body->GetDomain(1), c.body);
+    EXPECT_EQ(Items(probe.GetReport()), c.items) << "type " << c.type;
+  }
+  // The creation reports of a wire's ends carry the infos 1 and 2.
+  ImpProbe probe(f);
+  probe.ComputeBoundaryOnJournal(21, open->GetDomain(1), open);
+  KROVertex *a = nullptr, *b = nullptr;
+  static_cast<KROEdge*>(open->GetDomain(1)->GetCell(2))->GetVertices(&a, &b);
+  ASSERT_NE(probe.GetReport()->TrackObjectInfo(b), nullptr);
+  EXPECT_EQ(probe.GetReport()->TrackObjectInfo(b)->GetNumber(), 2);
+  // A cell inside a domain, or outside the body, is not reported.
+  KROListPtrKROCell vertices;
+  open->GetAllCells(vertices, 0);
+  int inner = 0;
+  for (int i = 1; i <= vertices.Size(); ++i) inner += probe.IsCellToReport(vertices[i], open) ? 0 : 1;
+  EXPECT_EQ(inner, 1);
+  KROListPtrKROCell other;
+  square->GetAllCells(other, 2);
+  const int before = Items(probe.GetReport());
+  probe.Report(27, other[1], nullptr, new KROPLXJournalInfo(5), open);
+  EXPECT_EQ(Items(probe.GetReport()), before);
 }
