@@ -15,6 +15,7 @@
 #include "KROEdgeCurve.h"
 #include "KROExtremumCoordCrv.h"
 #include "KROGeoFactory.h"
+#include "KROHybTools.h"
 #include "KROMathBox.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -360,7 +361,9 @@ KROBodyExtremumCoord::~KROBodyExtremumCoord() = default;
 
 KROBodyExtremumCoord* KROCreateBodyExtremumCoord(KROBody* body, MinMax minmax, Direction direction,
                                                  KROPLXJournalList* journal) {
-  if (!body || body->GetNbDomains() < 1) RaiseNull(__LINE__);
+  if (!body) RaiseNull(__LINE__);
+  kro_hyb::CheckArgument(body, "the body");
+  if (body->GetNbDomains() < 1) RaiseNull(__LINE__);
   for (int32_t d = 1; d <= body->GetNbDomains(); ++d)
     if (body->GetDomain(d)->GetNbCellUses() < 1) RaiseNull(__LINE__);
   std::unique_ptr<KROBodyExtremumCoordCx3> op = std::make_unique<KROBodyExtremumCoordCx3>(body, minmax, direction, journal);

@@ -5,6 +5,7 @@
 #include "KRODistanceCellBoxCache.h"
 #include "KRODistanceMinFDM.h"
 #include "KROGeoFactory.h"
+#include "KROHybTools.h"
 #include "KROPoint.h"
 #include "KROTopOpInError.h"
 #include "KROTopologicalOperator.h"
@@ -213,18 +214,24 @@ KRODistanceMinBodyBody* RunUnlessDeferred(KRODistanceMinBodyBody* op, KROSkillVa
 
 KRODistanceMinBodyBody* CreateDistanceMinTopo(KROGeoFactory* factory, KROBody* first, KROBody* second,
                                               KROSkillValue skill) {
+  kro_hyb::CheckArgument(first, "the first body");
+  kro_hyb::CheckArgument(second, "the second body");
   if (!factory || !first || !second || first->GetNbDomains() < 1 || second->GetNbDomains() < 1) return nullptr;
   return RunUnlessDeferred(new KRODistanceMinBodyBody(factory, first, second), skill);
 }
 
 KRODistanceMinBodyBody* CreateDistanceMinTopo(KROGeoFactory* factory, KRODomain* first, KRODomain* second,
                                               KROSkillValue skill) {
+  kro_hyb::CheckArgument(first, "the first domain");
+  kro_hyb::CheckArgument(second, "the second domain");
   if (!factory || !first || !second || first->GetNbCellUses() < 1 || second->GetNbCellUses() < 1) return nullptr;
   return RunUnlessDeferred(new KRODistanceMinDomDom(factory, first, second), skill);
 }
 
 KRODistanceMinBodyBody* CreateDistanceMinTopo(KROGeoFactory* factory, KROCell* first, KROCell* second,
                                               KROSkillValue skill) {
+  kro_hyb::CheckArgument(first, "the first cell");
+  kro_hyb::CheckArgument(second, "the second cell");
   if (!factory || !first || !second) return nullptr;
   return RunUnlessDeferred(new KRODistanceMinCellCell(factory, first, second), skill);
 }

@@ -174,6 +174,11 @@ TEST(DistanceMin, InputsAndReplace) {
   op->Run();
   EXPECT_DOUBLE_EQ(op->GetDistance(), 1.0);
   EXPECT_THROW(op->ReplaceBody(c, a), KROErrorThrow);
+  // A body removed from the factory is refused without being read.
+  KROBody* gone = VertexBody(f, KROMathPoint(9, 9, 9));
+  f.Get()->Remove(gone, 0);
+  EXPECT_EQ(hyb_test::KeyOf([&] { delete CreateDistanceMinTopo(f, a, gone, 0); }), "GeoObInRemoved");
+  EXPECT_EQ(hyb_test::KeyOf([&] { delete KROCreateBodyExtremumCoord(gone, KROMax, KRODirZ, nullptr); }), "GeoObInRemoved");
 }
 
 // Two faces of one plane, measured through their borders: touching along
