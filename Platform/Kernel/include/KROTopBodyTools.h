@@ -38,7 +38,7 @@ class KRO_KERNEL_EXPORT KROTopBodyTools {
   // edge of a wire); with mode 0 the border vertices (the vertices of a
   // shell's free border, the end vertices of an open wire). A closed shell
   // has neither, a closed wire no border vertex. Raises KROTopObInError
-  // "TopObInNull" for a null body.
+  // "TopObInNull" for a null body when no domain is given.
   static void GetDomainBoundingCells(KROBody* body, int mode, KRODomain* domain, KROListPtrKROCell& cells);
   static void InvertWire(KROGeoFactory* factory, KROBody* body, KROBody*& result);
 };

@@ -75,17 +75,7 @@ void KROHybAssembleShell::Run() {
       KROBody* body = (*_bodies)[b];
       if (!body) continue;
       if (!body->IsCompleted() && body->GetFreezeMode() == KROBodyFreezeOff) body->Completed(0, nullptr);
-      for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
-        KRODomain* shell = body->GetDomain(d);
-        if (!shell || shell->GetLowDimension() != 2) continue;
-        for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
-          int16_t o = 1;
-          KROFace* f = static_cast<KROFace*>(shell->GetCell(i, &o));
-          bool seen = false;
-          for (const auto& in : faces) seen = seen || in.face == f;
-          if (f && !seen) faces.push_back({f, o});
-        }
-      }
+      KROHybSkinSewer::CollectShellFaces(body, faces, true);
     }
     if (faces.empty()) KRO_HYB_RAISE_INPUT(0x20002);
     KROHybSkinSewer sewer(GetFactory(), GetTolerance(), GetReport());
@@ -131,24 +121,11 @@ void KROHybAssembleWire::Run() {
     KROBody* body = (*_bodies)[b];
     if (!body) continue;
     if (!body->IsCompleted() && body->GetFreezeMode() == KROBodyFreezeOff) body->Completed(0, nullptr);
-    for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
-      KRODomain* wire = body->GetDomain(d);
-      if (!wire || wire->GetLowDimension() != 1) continue;
-      for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
-        int16_t o = 1;
-        KROCell* c = wire->GetCell(i, &o);
-        chainer.Collect(GetWorkingBody(), static_cast<KROEdge*>(c), o);
-      }
-    }
+    chainer.CollectBody(GetWorkingBody(), body);
   }
-  if (chainer.GetNbEdges() > 0) {
-    chainer.Duplicate(GetWorkingBody(), _duplicateBody);
-    SetWorkingBody(nullptr, 1);
-    chainer.MakeMerges(_duplicateBody, GetTolerance());
-    chainer.SuppressInvalidEdges();
-    chainer.MakeDomains(_duplicateBody, GetTargetBody());
-    chainer.MakeReport(GetTargetBody());
-  }
+  if (chainer.GetNbEdges() > 0)
+    chainer.Assemble(GetWorkingBody(), _duplicateBody, GetTargetBody(), GetTolerance(), true,
+                     [this] { SetWorkingBody(nullptr, 1); });
   if (IsAssembleBoundaryModeActive()) ComputeBoundaries(GetTargetBody());
   SetRunDone(1);
 }

@@ -120,6 +120,20 @@ void CheckFaces(const std::vector<KROHybSkinSewer::Input>& inputs) {
 
 }  // namespace
 
+void KROHybSkinSewer::CollectShellFaces(KROBody* body, std::vector<Input>& faces, bool once) {
+  for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d) {
+    KRODomain* shell = body->GetDomain(d);
+    if (!shell || shell->GetLowDimension() != 2) continue;
+    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      KROFace* f = static_cast<KROFace*>(shell->GetCell(i, &o));
+      if (!f) continue;
+      const bool seen = once && std::any_of(faces.begin(), faces.end(), [&](const Input& in) { return in.face == f; });
+      if (!seen) faces.push_back({f, o});
+    }
+  }
+}
+
 KROHybSkinSewer::KROHybSkinSewer(KROGeoFactory* factory, double tolerance, KROPLXJournalList* journal)
     : _factory(factory), _tolerance(tolerance), _journal(journal) {}
 

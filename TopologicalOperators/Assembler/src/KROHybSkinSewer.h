@@ -39,6 +39,10 @@ class KROHybSkinSewer {
   // vertices, or a tolerance that is not positive.
   void Run(const std::vector<Input>& faces, KROBody* target, std::vector<KROShell*>& shells);
 
+  // Appends the faces of the body's shells with their orientation there
+  // (a face met before is skipped when `once`).
+  static void CollectShellFaces(KROBody* body, std::vector<Input>& faces, bool once);
+
   // Number of vertex and edge merges made by the last run.
   int GetNbMergedVertices() const { return _mergedVertices; }
   int GetNbMergedEdges() const { return _mergedEdges; }

@@ -45,18 +45,7 @@ void KROHybAssembly::CheckInputJournal(KROBody* input) {
 
 // ---------------------------------------------------------------- skins
 
-void KROHybSkin::AddShellFaces(KROBody* body) {
-  if (!body) return;
-  for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
-    KRODomain* shell = body->GetDomain(d);
-    if (!shell || shell->GetLowDimension() != 2) continue;
-    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
-      int16_t o = 1;
-      KROFace* f = static_cast<KROFace*>(shell->GetCell(i, &o));
-      if (f) _faces.push_back({f, o});
-    }
-  }
-}
+void KROHybSkin::AddShellFaces(KROBody* body) { KROHybSkinSewer::CollectShellFaces(body, _faces, false); }
 
 KROHybSkin::KROHybSkin(KROGeoFactory* factory, KROBody* input, KROBody* target, KROPLXJournalList* journal)
     : KROHybAssembly(factory, target, journal), _inputBody(input) {
@@ -111,14 +100,7 @@ KROHybWire::KROHybWire(KROGeoFactory* factory, KROBody* input, KROBody* target, 
   _chainer = std::make_unique<KROHybWireChainer>(
       factory, GetTopoOperator(), GetReport(),
       [this](int type, KROCell* origin, KROCell* result) { GetDocker()->Report(type, origin, result); });
-  for (int32_t d = 1; input && d <= input->GetNbDomains(); ++d) {
-    KRODomain* wire = input->GetDomain(d);
-    if (!wire || wire->GetLowDimension() != 1) continue;
-    for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
-      int16_t o = 1;
-      Collect(static_cast<KROEdge*>(wire->GetCell(i, &o)), o);
-    }
-  }
+  _chainer->CollectBody(GetWorkingBody(), input);
 }
 
 KROHybWire::KROHybWire(KROGeoFactory* factory, KROEdge** edges, int count, KROBody* target,
@@ -145,11 +127,8 @@ void KROHybWire::Run() {
     GetTargetBody()->AddDomain(wire);
     working->RemoveDomain(wire);
   } else if (_chainer->GetNbEdges() > 1) {
-    _chainer->Duplicate(working, _duplicateBody);
-    GetDocker()->SetWorkingBody(nullptr, 1);
-    _chainer->MakeMerges(_duplicateBody, GetTolerance());
-    _chainer->MakeDomains(_duplicateBody, GetTargetBody());
-    _chainer->MakeReport(GetTargetBody());
+    _chainer->Assemble(working, _duplicateBody, GetTargetBody(), GetTolerance(), false,
+                       [this] { GetDocker()->SetWorkingBody(nullptr, 1); });
   }
   CheckInputJournal(_inputBody);
   if (IsAssembleBoundaryModeActive()) ComputeBoundaries(GetTargetBody());

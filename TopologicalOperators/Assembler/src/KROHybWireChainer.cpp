@@ -27,6 +27,28 @@ void KROHybWireChainer::Collect(KROBody* working, KROEdge* edge, int16_t orienta
   _orientations.push_back(orientation == -1 ? int16_t(-1) : int16_t(1));
 }
 
+void KROHybWireChainer::CollectBody(KROBody* working, KROBody* input) {
+  for (int32_t d = 1; input && d <= input->GetNbDomains(); ++d) {
+    KRODomain* wire = input->GetDomain(d);
+    if (!wire || wire->GetLowDimension() != 1) continue;
+    for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      KROCell* c = wire->GetCell(i, &o);
+      Collect(working, static_cast<KROEdge*>(c), o);
+    }
+  }
+}
+
+void KROHybWireChainer::Assemble(KROBody* working, KROBody* duplicate, KROBody* target, double tolerance,
+                                 bool dropDegenerate, const std::function<void()>& releaseWorking) {
+  Duplicate(working, duplicate);
+  releaseWorking();
+  MakeMerges(duplicate, tolerance);
+  if (dropDegenerate) SuppressInvalidEdges();
+  MakeDomains(duplicate, target);
+  MakeReport(target);
+}
+
 void KROHybWireChainer::Duplicate(KROBody* working, KROBody* duplicate) {
   KROSmartBodyDuplicator duplicator(working, duplicate, _journal);
   // Deep copies: merging the copies' vertices never touches the inputs.

@@ -30,7 +30,14 @@ class KROHybWireChainer {
   // Collecting: an edge not met before gets a wire of its own in the
   // working body (orientation +1); its orientation in its input is kept.
   void Collect(KROBody* working, KROEdge* edge, int16_t orientation);
+  // Collects every edge of every wire of the body, with its orientation there.
+  void CollectBody(KROBody* working, KROBody* input);
   int GetNbEdges() const { return static_cast<int>(_initial.size()); }
+  // The whole chaining: copies, merged ends, (degenerate copies dropped when
+  // asked), wires of the target body and their report; the working body is
+  // released once copied.
+  void Assemble(KROBody* working, KROBody* duplicate, KROBody* target, double tolerance, bool dropDegenerate,
+                const std::function<void()>& releaseWorking);
   // Copies the working body's cells into `duplicate` (with the journal).
   void Duplicate(KROBody* working, KROBody* duplicate);
   // Merges the copies' ends that lie within the tolerance.

@@ -14,6 +14,7 @@
 #include "KROObjectArgument.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROTopBodyTools.h"
 #include "KROTopOpErrorConverter.h"
 #include "KROVertex.h"
 
@@ -62,28 +63,18 @@ bool WireEnds(KRODomain* wire, KROEdge*& first, KROVertex*& start, KROEdge*& las
 }
 
 void ShellBorder(KRODomain* shell, const std::function<void(KROCell*, KROCell*)>& visit) {
-  std::vector<KROCell*> edges, faces;
-  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
-    KROCell* face = shell->GetCell(i);
-    if (!face) continue;
-    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
-    while (KROCell* c = it->Next()) {
-      if (c->GetDimension() != 1) continue;
-      bool removed = false;
-      for (size_t k = 0; k < edges.size(); ++k)
-        if (edges[k] == c) {
-          edges.erase(edges.begin() + static_cast<long>(k));
-          faces.erase(faces.begin() + static_cast<long>(k));
-          removed = true;
-          break;
-        }
-      if (!removed) {
-        edges.push_back(c);
-        faces.push_back(face);
+  // The kernel's free border of the shell, in the order of its faces and
+  // their boundaries, each edge with the face that it bounds.
+  KROListPtrKROCell border;
+  KROTopBodyTools::GetDomainBoundingCells(shell->GetBody(1), 1, shell, border);
+  for (int k = 1; k <= border.Size(); ++k)
+    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+      KROCell* face = shell->GetCell(i);
+      if (face && border[k]->IsOnBorder(face)) {
+        visit(face, border[k]);
+        break;
       }
     }
-  }
-  for (size_t k = 0; k < edges.size(); ++k) visit(faces[k], edges[k]);
 }
 
 void ReportItem(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,

@@ -77,10 +77,10 @@ void DomainBorder(const KRODomain* d, int mode, KROListPtrKROCell& cells) {
 }  // namespace
 
 void KROTopBodyTools::GetDomainBoundingCells(KROBody* body, int mode, KRODomain* domain, KROListPtrKROCell& cells) {
-  if (!body) KRORaiseTopObIn("TopObInNull", "the body is null");
   if (domain) {
     DomainBorder(domain, mode, cells);
     return;
   }
+  if (!body) KRORaiseTopObIn("TopObInNull", "the body is null");
   for (int32_t i = 1; i <= body->GetNbDomains(); ++i) DomainBorder(body->GetDomain(i), mode, cells);
 }
