@@ -291,3 +291,27 @@ TEST(SkinAssembly, DISABLED_FacesOfSphereAndTorusSewnBack) {
   ExpectSewnBack(f, "sphere", MakeSphere(f, KROMathPoint(1, 2, 3), 4.0));
   ExpectSewnBack(f, "torus", MakeTorus(f, KROMathPoint(0, 0, 0), 6.0, 1.5));
 }
+
+// With the platform's journal checking on, every hand-over verifies the
+// journal against the inputs.
+TEST(SkinAssembly, JournalCheckedAtHandOver) {
+  FactoryScope f;
+  const int saved = KROTopCheckJournal::CheckOn;
+  KROTopCheckJournal::CheckOn = 1;
+  std::vector<KROBody*> inputs = BoxFaceBodies(f, 0.5 * f.Get()->GetResolution(0));
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  KROPLXJournalList journal;
+  std::unique_ptr<KROHybOperator> list(CreateHybSkinAssembly(f, &bodies, &journal));
+  list->Run();
+  EXPECT_NE(list->GetResult(), nullptr);
+  // One body holding the six shells, assembled by the docked form.
+  KROBody* all = f.Get()->CreateBody();
+  for (KROBody* b : inputs) all->AddDomain(b->GetDomain(1));
+  KROPLXJournalList docked;
+  std::unique_ptr<KROHybOperator> one;
+  EXPECT_EQ(KeyOf([&] { one.reset(CreateHybSkinAssembly(f, all, 0, &docked)); }), "");
+  ASSERT_NE(one, nullptr);
+  EXPECT_NE(one->GetResult(), nullptr);
+  KROTopCheckJournal::CheckOn = saved;
+}
