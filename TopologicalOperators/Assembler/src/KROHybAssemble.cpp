@@ -79,6 +79,7 @@ void KROHybAssembleShell::Run() {
     }
     if (faces.empty()) KRO_HYB_RAISE_INPUT(0x20002);
     KROHybSkinSewer sewer(GetFactory(), GetTolerance(), GetReport());
+    sewer.SetDropSlivers(true);
     std::vector<KROShell*> shells;
     sewer.Run(faces, GetTargetBody(), shells);
     // The reference face of each shell keeps its input orientation, which

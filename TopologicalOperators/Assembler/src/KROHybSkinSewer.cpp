@@ -60,6 +60,13 @@ struct EdgeData {
   std::vector<int> pieces;  // along the edge
 };
 
+void ReportItem(KROPLXJournalList* journal, int type, KROGeometry* origin) {
+  if (!journal) return;
+  KROListPtrKROGeometry a, b;
+  a.Append(origin);
+  journal->Report(type, a, b, nullptr);
+}
+
 void ReportFrom(KROPLXJournalList* journal, const std::vector<KROGeometry*>& origins, KROGeometry* result) {
   if (!journal) return;
   KROListPtrKROGeometry a, b;
@@ -142,6 +149,28 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
   shells.clear();
   if (!(_tolerance > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
   CheckFaces(inputs);
+  _droppedFaces = 0;
+  // Slivers: two edges whose curves coincide over both edges.
+  auto isSliver = [&](KROFace* face) {
+    std::vector<KROEdge*> uses;
+    for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+      KRODomain* loop = face->GetDomain(d);
+      if (!loop || loop->GetLowDimension() != 1) continue;
+      for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) uses.push_back(static_cast<KROEdge*>(loop->GetCell(i)));
+    }
+    if (uses.size() != 2 || uses[0] == uses[1]) return false;
+    KROCrvParam a0, a1, b0, b1;
+    uses[0]->GetVerticesParamsOnEdgeCurve(&a0, &a1);
+    uses[1]->GetVerticesParamsOnEdgeCurve(&b0, &b1);
+    int orientation = 1;
+    if (!Confused(_factory, uses[0], a0.GetParam(), a1.GetParam(), uses[1], b0.GetParam(), b1.GetParam(), _tolerance,
+                  orientation))
+      return false;
+    for (KROEdge* e : uses) ReportItem(_journal, 26, e);
+    ReportItem(_journal, 26, face);
+    ++_droppedFaces;
+    return true;
+  };
   // Faces, their loops, their edges and vertices, each once, in input order.
   std::vector<FaceData> faces;
   std::vector<EdgeData> edges;
@@ -149,7 +178,7 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
   std::vector<KROVertex*> vertices;
   std::map<KROVertex*, int> vertexIndex;
   for (const Input& in : inputs) {
-    if (!in.face) continue;
+    if (!in.face || (_dropSlivers && isSliver(in.face))) continue;
     FaceData fd{in.face, in.orientation == -1 ? int16_t(-1) : int16_t(1), {}};
     for (int32_t d = 1; d <= in.face->GetNbDomains(); ++d) {
       KRODomain* loop = in.face->GetDomain(d);

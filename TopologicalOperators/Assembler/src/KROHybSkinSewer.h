@@ -43,6 +43,11 @@ class KROHybSkinSewer {
   // (a face met before is skipped when `once`).
   static void CollectShellFaces(KROBody* body, std::vector<Input>& faces, bool once);
 
+  // Faces bounded by two edges that coincide (slivers) are left out and
+  // reported deleted with their edges, when asked.
+  void SetDropSlivers(bool drop) { _dropSlivers = drop; }
+  int GetNbDroppedFaces() const { return _droppedFaces; }
+
   // Number of vertex and edge merges made by the last run.
   int GetNbMergedVertices() const { return _mergedVertices; }
   int GetNbMergedEdges() const { return _mergedEdges; }
@@ -51,6 +56,8 @@ class KROHybSkinSewer {
   KROGeoFactory* _factory;
   double _tolerance;
   KROPLXJournalList* _journal;
+  bool _dropSlivers = false;
+  int _droppedFaces = 0;
   int _mergedVertices = 0;
   int _mergedEdges = 0;
 };

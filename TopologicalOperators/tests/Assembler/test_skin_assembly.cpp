@@ -12,6 +12,8 @@
 #include "KROPLXJournalList.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopOpInError.h"
+#include "KROLoop.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopBodyTools.h"
@@ -314,4 +316,46 @@ TEST(SkinAssembly, JournalCheckedAtHandOver) {
   ASSERT_NE(one, nullptr);
   EXPECT_NE(one->GetResult(), nullptr);
   KROTopCheckJournal::CheckOn = saved;
+}
+
+// A sliver (a face bounded by two coinciding edges) is dropped and reported
+// deleted with its edges; a face given twice is taken once.
+TEST(SkinAssembly, SliversDroppedAndRepeatsTakenOnce) {
+  FactoryScope f;
+  std::vector<KROBody*> inputs = BoxFaceBodies(f);
+  // The sliver: the segment from (0,0,0) to (10,0,0) there and back.
+  KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* sliver = f.Get()->CreateBody();
+  KROShell* shell = sliver->CreateShell(3);
+  KROFace* face = sliver->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = sliver->CreateLoop(1);
+  face->AddDomain(loop);
+  KROSurParam a, b;
+  plane->GetParamOfPoint(KROMathPoint(0, 0, 0), a);
+  plane->GetParamOfPoint(KROMathPoint(10, 0, 0), b);
+  KROPLine* there = f.Get()->CreatePLine(a, b, plane);
+  KROPLine* back = f.Get()->CreatePLine(b, a, plane);
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  KROEdge* e1 = hyb_test::PCurveEdge(f, sliver, there, v0, v1);
+  KROEdge* e2 = hyb_test::PCurveEdge(f, sliver, back, v1, v0);
+  face->AddBoundingCell(e1, 1, loop, there);
+  face->AddBoundingCell(e2, 1, loop, back);
+  loop->Done();
+  shell->AddCell(face, 1);
+  sliver->AddDomain(shell);
+  KROListPtrKROBody bodies;
+  for (KROBody* in : inputs) bodies.Append(in);
+  bodies.Append(inputs[0]);  // given twice
+  bodies.Append(sliver);
+  KROPLXJournalList journal;
+  Sewn s = SewList(f, bodies, &journal);
+  ASSERT_NE(s.result, nullptr);
+  ASSERT_EQ(s.result->GetNbDomains(), 1);
+  EXPECT_EQ(s.result->GetDomain(1)->GetNbCellUses(), 6);
+  EXPECT_EQ(journal.FindLasts(face).Size(), 0);  // deleted
+  KROTopCheckJournal checker(&journal, s.result);
+  for (KROBody* in : inputs) checker.AddInputBody(in, 1);
+  checker.AddInputBody(sliver, 1);
+  EXPECT_NO_THROW(checker.Check());
 }
