@@ -233,6 +233,12 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
   }
   // Free edges (used once) are cut at the vertices of other faces that lie
   // on them, so that boundaries split differently still meet piece by piece.
+  // The groups sorted by x find the candidates within an edge's box.
+  std::vector<int> byX(static_cast<size_t>(groups));
+  for (int g = 0; g < groups; ++g) byX[static_cast<size_t>(g)] = g;
+  std::sort(byX.begin(), byX.end(), [&](int a, int b) {
+    return groupPoint[static_cast<size_t>(a)].GetX() < groupPoint[static_cast<size_t>(b)].GetX();
+  });
   std::vector<Piece> pieces;
   for (size_t i = 0; i < edges.size(); ++i) {
     EdgeData& ed = edges[i];
@@ -243,7 +249,10 @@ void KROHybSkinSewer::Run(const std::vector<Input>& inputs, KROBody* target, std
       KROMathBox box;
       curve->GetBoundingBox(box, &limits);
       box.Inflate(_tolerance);
-      for (int g = 0; g < groups; ++g) {
+      auto first = std::lower_bound(byX.begin(), byX.end(), box.GetMin(0),
+                                    [&](int g, double x) { return groupPoint[static_cast<size_t>(g)].GetX() < x; });
+      for (auto it = first; it != byX.end() && groupPoint[static_cast<size_t>(*it)].GetX() <= box.GetMax(0); ++it) {
+        const int g = *it;
         if (g == ed.start || g == ed.end || !box.IsContaining(groupPoint[static_cast<size_t>(g)])) continue;
         const std::vector<int>& fs = groupFaces[static_cast<size_t>(g)];
         if (std::all_of(fs.begin(), fs.end(), [&](int f) { return f == ed.face; })) continue;
