@@ -4,11 +4,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "KROListPtr.h"
+
 class KROBody;
 class KROCell;
 class KRODomain;
 class KROEdge;
 class KROGeometry;
+class KROGeoFactory;
 class KROPLXJournalInfo;
 class KROPLXJournalList;
 class KROVertex;
@@ -25,6 +28,12 @@ void CheckArgument(const KROGeometry* object, const char* what);
 // once into the caller's cache, -1 until read); then " Mode ZRT Actif ... "
 // is written on every call.
 int RunningInZrt(int& cache);
+
+// The modeler's replay hook of that name, when one is registered, is handed
+// the body (a new body holding every domain of the bodies of a list for the
+// list forms; it leaves the factory afterwards).
+void CallReplayHook(const char* name, KROBody* body);
+void CallReplayHook(const char* name, KROGeoFactory* factory, const KROListPtr<KROBody>& bodies);
 
 // Number of cells of the body that the cell bounds.
 int NbBoundedCells(const KROCell* cell, KROBody* body);

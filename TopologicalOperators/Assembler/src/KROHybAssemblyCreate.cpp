@@ -45,21 +45,29 @@ void CheckAll(T* const* objects, int count, const char* what) {
 
 KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROBody* bodies, KROPLXJournalList* journal) {
   Check(factory && bodies);
+  kro_hyb::CallReplayHook("CreateHybSkinAssembly", factory, *bodies);
   return new KROHybAssembleShell(factory, bodies, journal);
 }
 
 KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROListPtrKROBody* bodies, KROPLXJournalList* journal) {
   Check(factory && bodies);
+  kro_hyb::CallReplayHook("CreateHybWireAssembly", factory, *bodies);
   return new KROHybAssembleWire(factory, bodies, journal);
 }
 
 KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROBody* body, KROSkillValue skill,
                                       KROPLXJournalList* journal) {
+  Check(factory && body);
+  kro_hyb::CheckArgument(body, "the body to assemble");
+  kro_hyb::CallReplayHook("CreateHybSkinAssembly", body);
   return CreateHybSkinAssembly(factory, body, nullptr, skill, journal);
 }
 
 KROHybOperator* CreateHybWireAssembly(KROGeoFactory* factory, KROBody* body, KROSkillValue skill,
                                       KROPLXJournalList* journal) {
+  Check(factory && body);
+  kro_hyb::CheckArgument(body, "the body to assemble");
+  kro_hyb::CallReplayHook("CreateHybWireAssembly", body);
   return CreateHybWireAssembly(factory, body, nullptr, skill, journal);
 }
 

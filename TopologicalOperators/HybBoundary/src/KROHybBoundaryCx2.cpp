@@ -397,6 +397,7 @@ KROHybOperator* CreateHybBoundary(KROGeoFactory* factory, const KROBody* body, c
   KROBody* b = const_cast<KROBody*>(body);
   KRODomain* d = const_cast<KRODomain*>(domain);
   KROCell* c = const_cast<KROCell*>(cell);
+  kro_hyb::CallReplayHook("CreateHybBoundary", b);
   if (!d) {
     if (b->GetNbDomains() != 1) RaiseTopOpIn(23, "TopOpInInvalidBodySize", __LINE__);
     d = b->GetDomain(1);

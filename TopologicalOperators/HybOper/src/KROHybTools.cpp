@@ -10,6 +10,9 @@
 #include "KROEdge.h"
 #include "KROEnvironment.h"
 #include "KROPLXOutput.h"
+#include "KROPLXDebug.h"
+#include "KROGeoFactory.h"
+#include "KROTopologicalOperator.h"
 #include "KROError.h"
 #include "KROObjectArgument.h"
 #include "KROPLXJournalInfo.h"
@@ -34,6 +37,22 @@ int RunningInZrt(int& cache) {
   if (cache < 0) cache = KROGetEnv("ZRT_LOG_NAME") && KROGetEnv("QBL_ZRT_OUT") ? 1 : 0;
   if (cache) KROPLXOutput::std_out << " Mode ZRT Actif ... " << "\n";
   return cache;
+}
+
+void CallReplayHook(const char* name, KROBody* body) {
+  if (KROCX_NPLXDebugEntry* hook = KROCX_NPLX::GetDebug(name)) hook->Run(body, nullptr, "", 0);
+}
+
+void CallReplayHook(const char* name, KROGeoFactory* factory, const KROListPtr<KROBody>& bodies) {
+  KROCX_NPLXDebugEntry* hook = KROCX_NPLX::GetDebug(name);
+  if (!hook) return;
+  KROBody* all = factory->CreateBody();
+  for (int i = 1; i <= bodies.Size(); ++i)
+    for (int32_t d = 1; bodies[i] && d <= bodies[i]->GetNbDomains(); ++d) all->AddDomain(bodies[i]->GetDomain(d));
+  hook->Run(all, nullptr, "", 0);
+  // The domains stay with their own bodies.
+  while (all->GetNbDomains() > 0) all->RemoveDomain(all->GetDomain(1));
+  KROTopologicalOperator(factory).RemoveBody(all);
 }
 
 int NbBoundedCells(const KROCell* cell, KROBody* body) { return cell && body ? cell->GetNbBoundedCells(body) : 0; }

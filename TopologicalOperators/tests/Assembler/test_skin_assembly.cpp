@@ -13,6 +13,7 @@
 #include "KROTopCheckJournal.h"
 #include "KROTopOpInError.h"
 #include "KROLoop.h"
+#include "KROPLXDebug.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSmartBodyDuplicator.h"
@@ -358,4 +359,40 @@ TEST(SkinAssembly, SliversDroppedAndRepeatsTakenOnce) {
   for (KROBody* in : inputs) checker.AddInputBody(in, 1);
   checker.AddInputBody(sliver, 1);
   EXPECT_NO_THROW(checker.Check());
+}
+
+namespace {
+
+struct Hook : KROCX_NPLXDebugEntry {
+  void Run(KROBaseUnknown* object, KROBaseUnknown*, const char*, int) override {
+    ++calls;
+    domains = static_cast<KROBody*>(object)->GetNbDomains();
+  }
+  int calls = 0;
+  int domains = 0;
+};
+
+}  // namespace
+
+// A registered replay hook is handed the inputs: the body of the one-body
+// forms, a body holding every domain of the list forms' bodies.
+TEST(SkinAssembly, ReplayHook) {
+  FactoryScope f;
+  Hook hook;
+  KROCX_NPLX::SetDebug("CreateHybSkinAssembly", &hook);
+  std::vector<KROBody*> inputs = BoxFaceBodies(f);
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  std::unique_ptr<KROHybOperator> list(CreateHybSkinAssembly(f, &bodies, nullptr));
+  EXPECT_EQ(hook.calls, 1);
+  EXPECT_EQ(hook.domains, 6);
+  std::unique_ptr<KROHybOperator> one(CreateHybSkinAssembly(f, inputs[0], 1, nullptr));
+  EXPECT_EQ(hook.calls, 2);
+  EXPECT_EQ(hook.domains, 1);
+  KROCX_NPLX::SetDebug("CreateHybSkinAssembly", nullptr);
+  // The body made for the hook is gone; the domains stay with their bodies.
+  for (KROBody* b : inputs) {
+    EXPECT_EQ(b->GetNbDomains(), 1);
+    EXPECT_EQ(b->GetDomain(1)->GetNbBodies(), 1);
+  }
 }
