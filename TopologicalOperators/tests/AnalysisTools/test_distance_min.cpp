@@ -114,6 +114,25 @@ TEST(DistanceMin, TwoSegments) {
   EXPECT_EQ(s2, ea);
 }
 
+// Segments against the faces of a box: parallel above a face, lying on a
+// face, piercing it, beside an edge.
+TEST(DistanceMin, SegmentsAgainstBoxSkin) {
+  FactoryScope f;
+  KROBody* skin = BoxSkin(f);
+  struct Case {
+    KROMathPoint a, b;
+    double distance;
+  };
+  for (const Case& c : {Case{KROMathPoint(1, 5, 33), KROMathPoint(9, 5, 33), 3.0},
+                        Case{KROMathPoint(1, 5, 30), KROMathPoint(9, 5, 30), 0.0},
+                        Case{KROMathPoint(5, 5, 25), KROMathPoint(5, 5, 35), 0.0},
+                        Case{KROMathPoint(13, 24, -5), KROMathPoint(13, 24, 40), 5.0},
+                        Case{KROMathPoint(12, 5, 5), KROMathPoint(20, 6, 5), 2.0}}) {
+    KROBody* segment = MakePolyline(f, {c.a, c.b});
+    EXPECT_NEAR(Measured(f, segment, skin).distance, c.distance, 1e-6);
+  }
+}
+
 // Solids are measured through their shells; a point inside is at 0.
 TEST(DistanceMin, Solids) {
   FactoryScope f;
@@ -173,6 +192,13 @@ TEST(DistanceMin, InputsAndReplace) {
   op->ReplaceBody(b, c);
   op->Run();
   EXPECT_DOUBLE_EQ(op->GetDistance(), 1.0);
+  // A bound below the true distance does not by itself hide the first pair.
+  std::unique_ptr<KRODistanceMinBodyBody> bounded(CreateDistanceMinTopo(f, a, b, 1));
+  bounded->SetDistanceMax(1.0);
+  bounded->Run();
+  EXPECT_DOUBLE_EQ(bounded->GetDistance(), 5.0);
+  bounded->Run();  // a second run changes nothing
+  EXPECT_DOUBLE_EQ(bounded->GetDistance(), 5.0);
   EXPECT_THROW(op->ReplaceBody(c, a), KROErrorThrow);
   // A body removed from the factory is refused without being read.
   KROBody* gone = VertexBody(f, KROMathPoint(9, 9, 9));
