@@ -10,6 +10,10 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
 #include "KROPLXJournalList.h"
+#include "KROLoop.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
 #include "KROShell.h"
 
 using namespace hyb_test;
@@ -178,5 +182,74 @@ TEST(ShellBoundary, StopsAtAmbiguousVertex) {
     EXPECT_EQ(w->GetNbCellUses(), 4);
     EXPECT_TRUE(w->IsClosed());
     for (int32_t k = 1; k <= 4; ++k) EXPECT_TRUE(w->GetCell(k)->IsOnBorder(face)) << "wire " << i;
+  }
+}
+
+namespace {
+
+// The half disc of radius 2 about (2,0) in z = 0, bounded by its diameter
+// and two quarter arcs meeting at (2,2).
+KROBody* HalfDisc(KROGeoFactory* f) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0));
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROSurParam p, q, c;
+  plane->GetParamOfPoint(KROMathPoint(0, 0, 0), p);
+  plane->GetParamOfPoint(KROMathPoint(4, 0, 0), q);
+  plane->GetParamOfPoint(KROMathPoint(2, 0, 0), c);
+  KROPCurve* diameter = f->CreatePLine(p, q, plane);
+  KROPCurve* right = f->CreatePCircle(2.0, c, 0.0, M_PI / 2, plane);
+  KROPCurve* left = f->CreatePCircle(2.0, c, M_PI / 2, M_PI, plane);
+  KROVertex *vp = nullptr, *vq = nullptr, *vw = nullptr;
+  KROEdge* e1 = hyb_test::PCurveEdge(f, body, diameter, vp, vq);
+  KROEdge* e2 = hyb_test::PCurveEdge(f, body, right, vq, vw);
+  KROEdge* e3 = hyb_test::PCurveEdge(f, body, left, vw, vp);
+  face->AddBoundingCell(e1, 1, loop, diameter);
+  face->AddBoundingCell(e2, 1, loop, right);
+  face->AddBoundingCell(e3, 1, loop, left);
+  loop->Done();
+  shell->AddCell(face, 1);
+  body->AddDomain(shell);
+  return body;
+}
+
+}  // namespace
+
+// Mode 2 from the right quarter arc: the border goes on tangentially into
+// an ambiguous vertex on one side and stops at a sharp corner on the other;
+// the forced continuation carries the wire through the ambiguity along the
+// tangent arc, up to the next sharp corner.
+TEST(ShellBoundary, ForcedContinuationThroughAmbiguity) {
+  FactoryScope f;
+  KROListPtrKROBody parts;
+  parts.Append(HalfDisc(f));
+  parts.Append(hyb_test::PlanarPolygonBody(f, {KROMathPoint(2, 2, 0), KROMathPoint(3, 4, 0), KROMathPoint(1, 4, 0)}));
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &parts, nullptr));
+  sew->Run();
+  KROBody* sewn = sew->GetResult();
+  ASSERT_EQ(sewn->GetNbDomains(), 2);
+  KROBody* touching = f.Get()->CreateBody();
+  KROShell* shell = touching->CreateShell(3);
+  KROFace* disc = static_cast<KROFace*>(sewn->GetDomain(1)->GetCell(1));
+  shell->AddCell(disc, 1);
+  shell->AddCell(sewn->GetDomain(2)->GetCell(1), 1);
+  touching->AddDomain(shell);
+  KROEdge* rightArc = static_cast<KROEdge*>(disc->GetDomain(1)->GetCell(2));
+  struct Case {
+    KROHybPropagateMode mode;
+    int edges;
+    double length;
+  };
+  for (const Case& c : {Case{KROHybPropagateTangent, 2, 2 * M_PI}, Case{KROHybPropagateFree, 3, 4 + 2 * M_PI}}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybBoundary(f, touching, nullptr, rightArc, c.mode, 0, nullptr));
+    KROBody* border = op->GetResult();
+    ASSERT_NE(border, nullptr);
+    ASSERT_EQ(border->GetNbDomains(), 1);
+    EXPECT_EQ(border->GetDomain(1)->GetNbCellUses(), c.edges) << "mode " << c.mode;
+    EXPECT_NEAR(DomainLength(border->GetDomain(1)), c.length, 1e-9) << "mode " << c.mode;
   }
 }
