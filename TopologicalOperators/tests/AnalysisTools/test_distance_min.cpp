@@ -252,3 +252,36 @@ TEST(BodyExtremumCoord, SphereAndBox) {
   EXPECT_NEAR(PointOf(static_cast<KROVertex*>(v[1])).DistanceTo(KROMathPoint(1, 2, 8)), 0.0, 1e-6);
   EXPECT_THROW(KROCreateBodyExtremumCoord(nullptr, KROMax, KRODirZ, nullptr), KROErrorThrow);
 }
+
+// Isolated vertices: the extremum over all of them, the first one on a tie;
+// a box's lowest x found on a face, reported as the vertex's origin.
+TEST(BodyExtremumCoord, VerticesAndJournal) {
+  FactoryScope f;
+  KROBody* points = f.Get()->CreateBody();
+  for (const KROMathPoint& p : {KROMathPoint(1, 5, 0), KROMathPoint(2, 7, 1), KROMathPoint(3, 7, 2)}) {
+    KRODomain* d = points->CreateDomain(0, 3, 3);
+    KROVertex* v = points->CreateVertex();
+    v->SetPoint(f.Get()->CreateMacroPoint(f.Get()->CreateCartesianPoint(p)));
+    d->AddCell(v, 1);
+    points->AddDomain(d);
+  }
+  std::unique_ptr<KROBodyExtremumCoord> top(KROCreateBodyExtremumCoord(points, KROMax, KRODirY, nullptr));
+  EXPECT_DOUBLE_EQ(top->GetExtremum(), 7.0);
+  KROBody* at = top->GetResult();
+  KROListPtrKROCell v;
+  at->GetAllCells(v, 0);
+  ASSERT_EQ(v.Size(), 1);
+  EXPECT_NEAR(PointOf(static_cast<KROVertex*>(v[1])).DistanceTo(KROMathPoint(2, 7, 1)), 0.0, 1e-12);
+  KROBody* box = MakeBox(f, KROMathPoint(-1, -2, -3), KROMathPoint(4, 5, 6));
+  KROPLXJournalList journal;
+  std::unique_ptr<KROBodyExtremumCoord> low(KROCreateBodyExtremumCoord(box, KROMin, KRODirX, &journal));
+  EXPECT_NEAR(low->GetExtremum(), -1.0, 1e-9);
+  KROBody* vertex = low->GetResult();
+  KROListPtrKROCell w;
+  vertex->GetAllCells(w, 0);
+  ASSERT_EQ(w.Size(), 1);
+  EXPECT_NEAR(PointOf(static_cast<KROVertex*>(w[1])).GetX(), -1.0, 1e-9);
+  KROListPtrKROGeometry firsts = journal.FindFirsts(w[1]);
+  ASSERT_EQ(firsts.Size(), 1);
+  EXPECT_TRUE(box->HoldsCell(static_cast<KROCell*>(firsts[1])));
+}

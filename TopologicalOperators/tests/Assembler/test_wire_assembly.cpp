@@ -33,6 +33,9 @@ std::vector<KROBody*> ShuffledSquare(KROGeoFactory* f) {
 
 TEST(WireAssembly, SquareFromShuffledSides) {
   FactoryScope f;
+  // The journal is verified at the hand-over too.
+  const int saved = KROTopCheckJournal::CheckOn;
+  KROTopCheckJournal::CheckOn = 1;
   std::vector<KROBody*> inputs = ShuffledSquare(f);
   KROListPtrKROBody bodies;
   for (KROBody* b : inputs) bodies.Append(b);
@@ -64,6 +67,7 @@ TEST(WireAssembly, SquareFromShuffledSides) {
   KROListPtrKROGeometry firsts = journal.FindFirsts(first);
   ASSERT_EQ(firsts.Size(), 1);
   EXPECT_EQ(firsts[1], FirstEdge(inputs[0]));
+  KROTopCheckJournal::CheckOn = saved;
 }
 
 TEST(WireAssembly, DisjointSegmentMakesSecondWire) {
