@@ -28,7 +28,9 @@ class KRO_BREPOPS_EXPORT KROBodyExtremumCoord {
 };
 
 // Runs the operator on the body; raises KROTopOpInError "TopOpInNull" (0)
-// for a null body, a body without domain or a domain without cell.
+// for a null body, a body without domain or a domain without cell, and
+// "GeoObInRemoved" or "GeoObInForeign" for a body removed from its factory
+// or made by none.
 KRO_BREPOPS_EXPORT KROBodyExtremumCoord* KROCreateBodyExtremumCoord(KROBody* body, MinMax minmax, Direction direction,
                                                                     KROPLXJournalList* journal);
 

@@ -95,7 +95,9 @@ class KRO_BREPOPS_EXPORT KRODistanceMinCellCell : public KRODistanceMinDomDom {
 };
 
 // Creation functions: null operands, a body without domain or a domain
-// without cell give null; skill 0 runs the operator before returning it.
+// without cell give null; an operand removed from its factory or made by
+// none raises KROTopOpInError "GeoObInRemoved" or "GeoObInForeign" without
+// being read; skill 0 runs the operator before returning it.
 KRO_BREPOPS_EXPORT KRODistanceMinBodyBody* CreateDistanceMinTopo(KROGeoFactory* factory, KROBody* first,
                                                                   KROBody* second, KROSkillValue skill);
 KRO_BREPOPS_EXPORT KRODistanceMinBodyBody* CreateDistanceMinTopo(KROGeoFactory* factory, KRODomain* first,

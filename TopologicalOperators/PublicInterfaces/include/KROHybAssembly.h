@@ -4,7 +4,13 @@
 // checks its arguments (KROHybInputError 0x20001 "UnexpectedGeometry"),
 // creates the operator that fits the input form and, given the skill value
 // 0, runs it before returning it. The caller deletes the operator; its
-// result body stays in the factory.
+// result body stays in the factory. An object argument removed from its
+// factory or made by none raises KROTopOpInError "GeoObInRemoved" or
+// "GeoObInForeign" without being read. The skin assemblies refuse, before
+// making anything, a face without surface or an edge without curve
+// (0x20001), a face without loop, an edge without its two vertices or a
+// tolerance that is not positive (0x20002); a run that fails leaves nothing
+// of the operator's in the factory once it is deleted.
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROHybOperator.h"
