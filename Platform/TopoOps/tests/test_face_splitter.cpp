@@ -239,6 +239,36 @@ TEST_F(FaceSplitterTest, EdgeAlongTheBoundaryMakesNoZeroAreaFace) {
   EXPECT_TRUE(Bounds(pieces[0], along) || Bounds(pieces[1], along));
 }
 
+TEST_F(FaceSplitterTest, TangentArcsLeavingOneVertex) {
+  // Two quarter circles leave the middle of the bottom side with the same
+  // tangent (straight up), one turning left to the middle of the left side,
+  // the other right to the middle of the right side: curvature orders them.
+  kro_test::Solid s = Square(10.0);
+  KROVertex* mid = Vertex(target, 5, 0);
+  KROVertex* left = Vertex(target, 0, 5);
+  KROVertex* right = Vertex(target, 10, 5);
+  KROTopFaceCut cut;
+  cut.face = s.faces[0];
+  cut.pieces[s.edges[0]] = Split(s.edges[0], {mid}, {5.0});
+  cut.pieces[s.edges[1]] = Split(s.edges[1], {right}, {5.0});
+  cut.pieces[s.edges[3]] = Split(s.edges[3], {left}, {5.0});
+  KROPCircle* a1 = f->CreatePCircle(5.0, KROSurParam(0, 0), 0.0, KROPI / 2, plane);    // M to (0, 5)
+  KROPCircle* a2 = f->CreatePCircle(5.0, KROSurParam(10, 0), KROPI / 2, KROPI, plane);  // (10, 5) to M
+  KROEdge* e1 = target->CreateEdge();
+  KROEdge* e2 = target->CreateEdge();
+  kro_test::BindEdge(e1, kro_test::MakeEdgeGeometry(f, {a1}), mid, left);
+  kro_test::BindEdge(e2, kro_test::MakeEdgeGeometry(f, {a2}), right, mid);
+  cut.cuts.push_back({e1});
+  cut.cuts.push_back({e2});
+  std::vector<KROFace*> pieces = kro_topoops::KROTopSplitFace(f, target, cut);
+  ASSERT_EQ(pieces.size(), 3u);
+  const double quarter = 25.0 * KROPI / 4.0;
+  const std::vector<double> areas = Areas(pieces);
+  EXPECT_NEAR(areas[0], quarter, 1e-6);
+  EXPECT_NEAR(areas[1], quarter, 1e-6);
+  EXPECT_NEAR(areas[2], 100.0 - 2.0 * quarter, 1e-6);
+}
+
 TEST_F(FaceSplitterTest, BadInput) {
   kro_test::Solid s = Square(10.0);
   KROTopFaceCut cut;
