@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "../../TestSupport/fixtures/include/KROCubeFixture.h"
+#include "KROCubeFixture.h"
 #include "KROBodyChecker.h"
 #include "KROBoundedCellsIterator.h"
 #include "KROCartesianPoint.h"
