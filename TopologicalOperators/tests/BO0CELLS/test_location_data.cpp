@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROCellLocationData.h"
 #include "KROFace.h"
 #include "KROFaceOperator.h"
