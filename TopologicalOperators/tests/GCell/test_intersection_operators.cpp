@@ -1,0 +1,153 @@
+// Body, surface and curve intersections against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "KROBody.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROIntersectionBodyBody.h"
+#include "KROLine.h"
+#include "KROMacroPoint.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSurface.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// Length of a curve between two parameters by Gauss-Legendre on halving
+// spans until two successive totals agree.
+double Length(const KROCurve* c, double a, double b) {
+  static const double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831, 0.9061798459386640};
+  static const double w[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                              0.2369268850561891};
+  double previous = -1;
+  for (int n = 1; n <= 4096; n *= 2) {
+    double total = 0;
+    const double h = (b - a) / n;
+    for (int i = 0; i < n; ++i) {
+      const double m = a + (i + 0.5) * h;
+      for (int k = 0; k < 5; ++k) {
+        KROMathPoint p;
+        KROMathVector d;
+        c->Evaluate(m + 0.5 * h * x[k], &p, &d);
+        total += 0.5 * std::fabs(h) * w[k] * std::sqrt(d * d);
+      }
+    }
+    if (std::fabs(total - previous) < 1e-12 * (1 + total)) return total;
+    previous = total;
+  }
+  return previous;
+}
+
+TEST(IntersectionSurfaceBody, PlaneThroughSphereIsACircle) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* sphere = MakeSphere(f, KROMathPoint(0, 0, 0), 5);
+  KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  plane->SetLimits(KROSurLimits(-10, 10, -10, 10));
+  KROIntersectionSurfaceBody op(f, plane, sphere);
+  ASSERT_GT(op.GetNumberOfCurves(), 0);
+  double total = 0;
+  op.BeginningCurve();
+  while (op.NextCurve()) {
+    KROCell *c1 = nullptr, *c2 = nullptr;
+    KROEdgeCurve* curve = op.GetCurve(c1, c2);
+    EXPECT_EQ(c1, nullptr);  // cells of the temporary skin are not reported
+    ASSERT_TRUE(c2);
+    EXPECT_EQ(c2->GetDimension(), 2);
+    KROCrvLimits limits;
+    op.GetCurveLimits(limits);
+    const double a = limits.GetLow().GetParam(), b = limits.GetHigh().GetParam();
+    for (int k = 0; k <= 8; ++k) {
+      KROMathPoint p;
+      curve->Evaluate(a + (b - a) * k / 8.0, &p);
+      EXPECT_NEAR(p.GetX() * p.GetX() + p.GetY() * p.GetY(), 16.0, 1e-6);
+      EXPECT_NEAR(p.GetZ(), 3.0, 1e-7);
+    }
+    total += Length(curve, a, b);
+  }
+  EXPECT_NEAR(total, 8 * M_PI, 1e-6);
+}
+
+TEST(IntersectionCurveBody, LineThroughCuboid) {
+  FactoryScope f;
+  KROBody* box = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROLine* line = f.Get()->CreateLine(KROMathPoint(-20, 5, 5), KROMathPoint(20, 5, 5));
+  KROIntersectionCurveBody op(f, line, box);
+  EXPECT_EQ(op.GetNumberOfPointSolutions(), 2);
+  std::vector<double> xs;
+  op.BeginningPoint();
+  while (op.NextPoint()) {
+    KROCrvParam t(0.0);
+    op.GetCrvParam(t);
+    KROMathPoint p;
+    line->Evaluate(t.GetParam(), &p);
+    KROFace* face = op.GetCell();
+    ASSERT_TRUE(face);
+    KROMathBox fb;
+    face->GetBoundingBox(fb);
+    EXPECT_NEAR(fb.GetMin(0), p.GetX(), 1e-9);
+    EXPECT_NEAR(fb.GetMax(0), p.GetX(), 1e-9);
+    xs.push_back(p.GetX());
+  }
+  std::sort(xs.begin(), xs.end());
+  ASSERT_EQ(xs.size(), 2u);
+  EXPECT_NEAR(xs[0], 0, 1e-9);
+  EXPECT_NEAR(xs[1], 10, 1e-9);
+  // A line missing the body's box: nothing.
+  KROLine* away = f.Get()->CreateLine(KROMathPoint(-20, 50, 5), KROMathPoint(20, 50, 5));
+  op.SetCurve(away);
+  EXPECT_EQ(op.GetNumberOfPointSolutions(), 0);
+}
+
+// Two boxes in general position overlapping in [5,10]^3: their boundaries
+// meet along a closed hexagon of six segments of length 5.
+TEST(IntersectionBodyBody, OverlappingBoxesMeetAlongAHexagon) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  KROIntersectionBodyBody op(f, a, b);
+  EXPECT_EQ(op.GetNumberOfCurves(), 6);
+  EXPECT_EQ(op.GetNumberOfPoints(), 6);
+  double total = 0;
+  op.BeginningCurve();
+  while (op.NextCurve()) {
+    KROCell *c1 = nullptr, *c2 = nullptr;
+    KROEdgeCurve* curve = op.GetCurve(c1, c2);
+    ASSERT_TRUE(c1 && c2);
+    EXPECT_TRUE(a->HoldsCell(c1));
+    EXPECT_TRUE(b->HoldsCell(c2));
+    KROCrvLimits l;
+    op.GetCurveLimits(l);
+    total += Length(curve, l.GetLow().GetParam(), l.GetHigh().GetParam());
+  }
+  EXPECT_NEAR(total, 30.0, 1e-9);
+  op.BeginningPoint();
+  while (op.NextPoint()) {
+    KROCell *c1 = nullptr, *c2 = nullptr;
+    KROMacroPoint* p = op.GetPoint(c1, c2);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(c1 && c2);
+    // Each vertex is where an edge of one box pierces a face of the other.
+    EXPECT_EQ(c1->GetDimension() + c2->GetDimension(), 3);
+  }
+}
+
+TEST(IntersectionBodyBody, DisjointBoxesGiveNothing) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(6, 6, 6));
+  KROIntersectionBodyBody op(f, a, b);
+  EXPECT_EQ(op.GetNumberOfPoints(), 0);
+  EXPECT_EQ(op.GetNumberOfCurves(), 0);
+  KROBody* r = op.GetBody();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->GetNbDomains(), 0);
+}
+
+}  // namespace
