@@ -64,7 +64,8 @@ void KROIntersectionCurveBody::Run() {
   curveBox.Inflate(tol);
   bodyBox.Inflate(tol);
   if (!curveBox.IsIntersecting(bodyBox)) return;
-  if (auto* line = dynamic_cast<KROMathLine*>(_curve->GetMathDefinition())) {
+  const std::unique_ptr<KROMathGeometry> definition(_curve->GetMathDefinition());
+  if (auto* line = dynamic_cast<KROMathLine*>(definition.get())) {
     if (!bodyBox.IsIntersecting(*line, tol)) return;
   }
   if (!_domainsPrepared) {
