@@ -1,0 +1,77 @@
+// Cell booleans of two overlapping boxes against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "KROBooleanCell.h"
+#include "KROBoundaryIterator.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROPrimitiveFixtures.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// Every edge of a face of the body bounds exactly two of its faces.
+bool EveryEdgeBoundsTwoFaces(KROBody* body) {
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  std::map<KROCell*, int> uses;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    std::unique_ptr<KROBoundaryIterator> it(faces[i]->CreateBoundaryIterator());
+    while (KROCell* e = it->Next())
+      if (e->GetDimension() == 1) ++uses[e];
+  }
+  for (auto& u : uses)
+    if (u.second != 2) return false;
+  return !uses.empty();
+}
+
+// A = [0,10]^3, B = [5,15]^3: union 1875, intersection 125, A minus B 875.
+TEST(BooleanCell, OverlappingBoxes) {
+  const struct {
+    int32_t type;
+    double volume;
+  } cases[] = {{1, 1875.0}, {2, 125.0}, {3, 875.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    FactoryScope f;
+    CapturedStreams quiet;
+    KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+    KROBooleanCell op(f, a, b, c.type);
+    op.Run();
+    KROBody* r = op.GetResult();
+    quiet.End();
+    ASSERT_TRUE(r);
+    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(r));
+    EXPECT_NEAR(mp->GetVolume(), c.volume, 1e-9 * c.volume);
+    const TopologyCounts t = CountTopology(r);
+    EXPECT_EQ(t.volumes, 1);
+    EXPECT_TRUE(EveryEdgeBoundsTwoFaces(r));
+    EXPECT_EQ(t.vertices - t.edges + t.faces, 2);
+  }
+}
+
+TEST(BooleanCell, RemovedOperandRaisesAndLeavesNothing) {
+  FactoryScope f;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* gone = f.Get()->CreateBody();
+  f.Get()->Remove(gone, 0);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  for (KROBody* second : {gone, static_cast<KROBody*>(nullptr)}) {
+    KROBooleanCell op(f, a, second, 1);
+    const CaughtError e = CatchError([&] { op.Run(); });
+    EXPECT_EQ(e.className, "KROTopOpInError");
+    EXPECT_EQ(e.key, second ? "GeoObInRemoved" : "GeoObInNull");
+    EXPECT_EQ(op.GetResult(), nullptr);
+  }
+  KROGeometryVector after;
+  f.Get()->GetObjects(after);
+  EXPECT_EQ(after.size(), before.size());
+}
+
+}  // namespace
