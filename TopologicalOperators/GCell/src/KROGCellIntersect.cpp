@@ -412,13 +412,8 @@ int KROGCellIntersect::C22() {
   }
   if (KROPLXDebug::TraceOn > 1) KROPLXOutput::std_out << "KROGCellIntersect::C22() found " << edges.Size() << " edges.";
   KROListPtrKROCell faces1, faces2;
-  KRO_TRY { KROPartitionnement(_result, f1, f2, edges, orientations, faces1, faces2); }
-  KRO_CATCH(KROError, e) {
-    (void)e;
-    faces1.RemoveAll();
-    faces2.RemoveAll();
-  }
-  KRO_ENDTRY
+  // An error of the partition goes on to the caller.
+  KROPartitionnement(_result, f1, f2, edges, orientations, faces1, faces2);
   int count = 0;
   for (int k = 1; k <= faces2.Size(); ++k) {
     auto* face = static_cast<KROFace*>(faces2[k]);

@@ -108,17 +108,9 @@ void KROGCellIntersect::X12(KROEdge* edge, KROBody* body, KROFace* face, const K
     op.AddInit(inits[i]->GetPOECOn(c), uv, inits[i]->GetWherePreciseOn(c));
   }
   op.HoldDomain(box);
-  bool ran = false;
-  KRO_TRY {
-    op.Run();
-    ran = true;
-  }
-  KRO_CATCH(KROError, e) {
-    (void)e;
-    if (KROPLXDebug::TraceOn >= 1) Out() << "KROGCellIntersect::X12() exception raised by KROIntersectionEdgeCurveSurface.";
-  }
-  KRO_ENDTRY
-  if (!ran) return;
+  // An error of the edge/surface intersection goes on to the caller: a
+  // silently smaller intersection would be taken for a complete one.
+  op.Run();
   FaceLocationData* location = GetFaceLocationData(_factory, face);
   op.BeginningPoint();
   while (op.NextPoint()) {
@@ -385,7 +377,21 @@ void GetVBx(KROVertex* vertex, KRORadialIterator& it, KRODomain* domain, int32_t
 
 void KROGCellIntersect::X02(KROCell* vertexCell, KROBody* body, KROFace* face, const KROListPtrKROGCellInit&) {
   auto* vertex = static_cast<KROVertex*>(vertexCell);
-  KRO_TRY {
+  {
+    // A vertex bounding no face (of a wire) has no neighbourhood to cut:
+    // its edges meet the face in the edge/face cases.
+    KROListPtrKROCell faces;
+    vertex->GetBnddCells(body, faces, 1);
+    bool anyFace = false;
+    for (int i = 1; i <= faces.Size() && !anyFace; ++i) {
+      KROListPtrKROCell around;
+      faces[i]->GetBnddCells(body, around, 2);
+      anyFace = around.Size() > 0;
+    }
+    if (!anyFace) return;
+  }
+  {
+    // Errors go on to the caller rather than leaving a smaller result.
     KROSurface* s = face->GetSurface();
     KROSurLimits box;
     face->Get2DBoundingBox(box);
@@ -464,6 +470,4 @@ void KROGCellIntersect::X02(KROCell* vertexCell, KROBody* body, KROFace* face, c
       }
     }
   }
-  KRO_CATCH(KROError, e) { (void)e; }
-  KRO_ENDTRY
 }

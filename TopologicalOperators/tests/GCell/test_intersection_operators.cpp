@@ -1,6 +1,7 @@
 // Body, surface and curve intersections against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KROBody.h"
@@ -148,6 +149,92 @@ TEST(IntersectionBodyBody, DisjointBoxesGiveNothing) {
   KROBody* r = op.GetBody();
   ASSERT_TRUE(r);
   EXPECT_EQ(r->GetNbDomains(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Two wire edges overlapping along [5, 10] on the x axis: their common edge.
+TEST(IntersectionBodyBody, OverlappingWireEdgesShareTheirCommonEdge) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)});
+  KROBody* b = MakePolyline(f, {KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0)});
+  KROIntersectionBodyBody op(f, a, b);
+  ASSERT_EQ(op.GetNumberOfCurves(), 1);
+  op.BeginningCurve();
+  ASSERT_TRUE(op.NextCurve());
+  KROCell *c1 = nullptr, *c2 = nullptr;
+  KROEdgeCurve* curve = op.GetCurve(c1, c2);
+  EXPECT_TRUE(a->HoldsCell(c1));
+  EXPECT_TRUE(b->HoldsCell(c2));
+  KROCrvLimits l;
+  op.GetCurveLimits(l);
+  KROMathPoint p, q;
+  curve->Evaluate(l.GetLow().GetParam(), &p);
+  curve->Evaluate(l.GetHigh().GetParam(), &q);
+  EXPECT_NEAR(p.DistanceTo(q), 5.0, 1e-9);
+  EXPECT_NEAR(std::min(p.GetX(), q.GetX()), 5.0, 1e-9);
+  EXPECT_NEAR(std::max(p.GetX(), q.GetX()), 10.0, 1e-9);
+}
+
+// A result body handed out keeps its cells when the operator goes; one not
+// handed out leaves the factory with its cells.
+TEST(IntersectionBodyBody, HandedOutBodyOutlivesTheOperator) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  KROBody* kept = nullptr;
+  {
+    KROIntersectionBodyBody op(f, a, b);
+    kept = op.GetBody();
+  }
+  ASSERT_TRUE(f.Get()->IsValidObject(kept));
+  KROListPtrKROCell cells;
+  kept->GetAllCells(cells, -1);
+  EXPECT_EQ(cells.Size(), 12);
+  for (int i = 1; i <= cells.Size(); ++i) EXPECT_TRUE(f.Get()->IsValidObject(cells[i]));
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  {
+    KROIntersectionBodyBody op(f, a, b);
+    EXPECT_EQ(op.GetNumberOfCurves(), 6);
+  }
+  f.Get()->ReclaimRemoved();
+  KROGeometryVector after;
+  f.Get()->GetObjects(after);
+  // Only geometry the run made may stay (curves and points used by nothing
+  // are the factory's); no body and no cell does.
+  int cellsLeft = 0;
+  for (KROGeometry* g : after) {
+    if (std::find(before.begin(), before.end(), g) != before.end()) continue;
+    if (dynamic_cast<KROCell*>(g) || dynamic_cast<KROBody*>(g)) ++cellsLeft;
+  }
+  EXPECT_EQ(cellsLeft, 0);
+}
+
+TEST(IntersectionBodyBody, BadOperandsRaiseInputErrors) {
+  FactoryScope f;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  KROBody* removed = f.Get()->CreateBody();
+  f.Get()->Remove(removed, 0);
+  FactoryScope other;
+  KROBody* foreign = MakeBox(other, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  const struct {
+    KROBody* body;
+    const char* key;
+  } cases[] = {{removed, "GeoObInRemoved"}, {foreign, "GeoObInForeign"}};
+  for (const auto& c : cases) {
+    const CaughtError e = CatchError([&] { KROIntersectionBodyBody op(f, a, c.body); });
+    EXPECT_EQ(e.className, "KROTopOpInError");
+    EXPECT_EQ(e.key, c.key);
+  }
+  // A missing body gives an empty result.
+  KROIntersectionBodyBody op(f, a, nullptr);
+  EXPECT_EQ(op.GetNumberOfPoints(), 0);
+  EXPECT_EQ(op.GetNumberOfCurves(), 0);
 }
 
 }  // namespace
