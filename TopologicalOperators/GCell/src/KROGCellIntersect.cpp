@@ -357,6 +357,7 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
                loc2->GetLocation(KROSurParam(q2.GetX(), q2.GetY(), s2)) == -1;
       }
     }
+    if (keep && RunsAlongBorderEdge(curve, vertices[0], vertices[1])) keep = false;
     KROCell* edge = nullptr;
     if (keep) {
       const int16_t sign = op.GetSignatureOn(s1) == KROIntersectionSignPositive ? 1 : -1;
@@ -380,6 +381,29 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
         KROPLXOutput::std_out << "KROGCellIntersect::X22() init number " << static_cast<int>(i) << " was used "
                               << registry.entries[i].uses << " times" << "\n";
   }
+}
+
+bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const {
+  // A border intersector already made the edge between these two vertices
+  // (an edge of one body lying on the other's face): the face/face curve
+  // along it is the same edge.
+  KROListPtrKROCell found;
+  for (int i = 1; i <= _borders.Size(); ++i) _borders[i]->GetResult(found);
+  KROMathPoint mid;
+  curve->Evaluate(0.5 * (curve->GetStartParam().GetParam() + curve->GetEndParam().GetParam()), &mid);
+  for (int i = 1; i <= found.Size(); ++i) {
+    if (found[i]->GetDimension() != 1) continue;
+    auto* e = static_cast<KROEdge*>(found[i]);
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    if (!((a == v1 && b == v2) || (a == v2 && b == v1))) continue;
+    KROCrvParam t(0.0);
+    if (!e->GetCurve()->GetParamOfPoint(mid, t)) continue;
+    KROMathPoint q;
+    e->GetCurve()->Evaluate(t.GetParam(), &q);
+    if (q.DistanceTo(mid) <= _factory->GetResolution()) return true;
+  }
+  return false;
 }
 
 // ------------------------------------------------------------------- coincident faces

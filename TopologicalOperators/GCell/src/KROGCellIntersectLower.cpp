@@ -150,6 +150,29 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
   op.BeginningCurve();
   while (op.NextCurve()) {
     KROEdgeCurve* merged = op.GetEdgeCurve();
+    {
+      // An interval no longer than twice the resolution is a crossing seen
+      // within tolerance: it stands for one point.
+      KROPointOnEdgeCurve* p0 = op.GetEndPoint(0);
+      KROPointOnEdgeCurve* p1 = op.GetEndPoint(1);
+      if (p0->GetMathPoint().DistanceTo(p1->GetMathPoint()) <= 2 * _factory->GetResolution()) {
+        const int r0 = op.GetEndRelatedInit(0), r1 = op.GetEndRelatedInit(1);
+        const int related = r0 >= 0 ? r0 : r1;
+        KROSurParam uv;
+        op.GetEndSurParam(0, uv);
+        if (related < 0 || related >= inits.Size()) {
+          if (location->GetLocation(uv) != 1) {
+            KROGCellTrace* trace = MakeVertex(_factory->CreateMacroPoint(p0, _factory->CreatePointOnSurface(s, uv)));
+            for (const KROGCellEBF& e : ebfs) {
+              KROCrvParam t(0.0);
+              if (p0->GetParamOnCurve(e.GetPCurve(), t)) new KROGCellInitSEBF(trace, e, t, face, s, uv);
+            }
+          }
+        }
+        _factory->Remove(merged, 0);
+        continue;
+      }
+    }
     std::vector<KROGCellEdgeCurveMark> marks(2, KROGCellEdgeCurveMark(c));
     int related[2];
     for (int k = 0; k < 2; ++k) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "KROBody.h"
 #include "KROEdge.h"
@@ -235,6 +236,46 @@ TEST(IntersectionBodyBody, BadOperandsRaiseInputErrors) {
   KROIntersectionBodyBody op(f, a, nullptr);
   EXPECT_EQ(op.GetNumberOfPoints(), 0);
   EXPECT_EQ(op.GetNumberOfCurves(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+double TotalCurveLength(KROIntersectionBodyBody& op) {
+  double total = 0;
+  op.BeginningCurve();
+  while (op.NextCurve()) {
+    KROCell *a = nullptr, *b = nullptr;
+    KROEdgeCurve* c = op.GetCurve(a, b);
+    KROCrvLimits l;
+    op.GetCurveLimits(l);
+    total += Length(c, l.GetLow().GetParam(), l.GetHigh().GetParam());
+  }
+  return total;
+}
+
+// Curved bodies in general position: a cylinder of radius 2 through the box
+// meets its top and bottom faces in two circles; a sphere of radius 3
+// centred on a face meets that face in one circle (its meridians cross the
+// face at the poles, which must not leave a trace of their own).
+TEST(IntersectionBodyBody, CurvedBodiesAgainstABox) {
+  const struct {
+    const char* name;
+    double length;
+  } cases[] = {{"cylinder", 8 * M_PI}, {"sphere", 6 * M_PI}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    CapturedStreams quiet;
+    KROBody* box = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* other = std::string(c.name) == "cylinder"
+                         ? MakeCylinder(f, KROMathPoint(5, 5, -5), KROMathPoint(5, 5, 15), 2)
+                         : MakeSphere(f, KROMathPoint(10, 5, 5), 3);
+    KROIntersectionBodyBody op(f, box, other);
+    EXPECT_NEAR(TotalCurveLength(op), c.length, 1e-6);
+    EXPECT_EQ(op.GetNumberOfPoints(), op.GetNumberOfCurves());  // closed chains of arcs
+  }
 }
 
 }  // namespace
