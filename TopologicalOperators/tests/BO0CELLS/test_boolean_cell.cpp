@@ -75,3 +75,54 @@ TEST(BooleanCell, RemovedOperandRaisesAndLeavesNothing) {
 }
 
 }  // namespace
+
+#include "KROFace.h"
+#include "KROSolidFixtures.h"
+
+namespace {
+
+class ExposedBooleanCell : public KROBooleanCell {
+ public:
+  using KROBooleanCell::KROBooleanCell;
+  using KROBooleanCell::Simplify;
+};
+
+// Two faces on one plane sharing an edge merge into one face on that plane
+// bounded by both boundaries without the shared edge; faces on different
+// geometry, or cells of different dimensions, do not merge.
+TEST(BooleanCell, SimplifyMergesCellsOnOneGeometry) {
+  FactoryScope f;
+  const std::vector<KROMathPoint> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                       {2, 1, 0}, {0, 0, 1}, {2, 0, 1}, {0, 1, 1}, {2, 1, 1}};
+  const std::vector<std::vector<int>> faces = {{0, 3, 4, 1}, {1, 4, 5, 2}, {6, 7, 9, 8}, {0, 1, 2, 7, 6},
+                                               {3, 8, 9, 5, 4}, {0, 6, 8, 3}, {2, 5, 9, 7}};
+  kro_test::Solid s = kro_test::BuildPolyhedron(f, p, faces, 0);
+  KROFace* left = s.faces[0];
+  KROFace* right = s.faces[1];
+  int16_t o = 1;
+  KROSurface* plane = left->GetSurface(&o);
+  ExposedBooleanCell op(f, s.body, s.body, 1);
+  EXPECT_EQ(op.Simplify(f, left, s.faces[2], s.body), nullptr);  // another plane
+  EXPECT_EQ(op.Simplify(f, left, s.edges[0], s.body), nullptr);  // another dimension
+  right->SetSurface(plane, o);
+  KROCell* shared = nullptr;
+  for (KROEdge* e : s.edges)
+    if (e->IsOnBorder(left) && e->IsOnBorder(right)) shared = e;
+  ASSERT_TRUE(shared);
+  CapturedStreams quiet;
+  KROCell* merged = op.Simplify(f, left, right, s.body);
+  quiet.End();
+  ASSERT_TRUE(merged);
+  int16_t mo = 0;
+  EXPECT_EQ(merged->GetGeometry(&mo), plane);
+  EXPECT_EQ(mo, o);
+  std::unique_ptr<KROBoundaryIterator> it(merged->CreateBoundaryIterator());
+  int edges = 0;
+  while (KROCell* e = it->Next()) {
+    ++edges;
+    EXPECT_NE(e, shared);
+  }
+  EXPECT_EQ(edges, 6);
+}
+
+}  // namespace
