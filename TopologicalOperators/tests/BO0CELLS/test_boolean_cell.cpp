@@ -126,3 +126,36 @@ TEST(BooleanCell, SimplifyMergesCellsOnOneGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two boxes in general position (no parallel faces): the three volumes obey
+// union = A + B - intersection and difference = A - intersection.
+TEST(BooleanCell, BoxesInGeneralPositionKeepTheVolumeBalance) {
+  const KROMathPoint o(5, 4, 3);
+  const KROMathVector u(8, 3, 1), v(-3, 8, 2), w = (u ^ v) * (10.0 / 74.0);
+  const double volumeB = ((u ^ v) * w);
+  double volume[4] = {0, 0, 0, 0};
+  for (int32_t type : {1, 2, 3}) {
+    SCOPED_TRACE(type);
+    FactoryScope f;
+    CapturedStreams quiet;
+    KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* b = MakeCuboid(f, o, o + u, o + v, o + w);
+    KROBooleanCell op(f, a, b, type);
+    op.Run();
+    quiet.End();
+    ASSERT_TRUE(op.GetResult());
+    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
+    volume[type] = mp->GetVolume();
+    const TopologyCounts t = CountTopology(op.GetResult());
+    EXPECT_EQ(t.volumes, 1);
+    EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
+    EXPECT_EQ(t.vertices - t.edges + t.faces, 2);
+  }
+  EXPECT_GT(volume[2], 1.0);
+  EXPECT_NEAR(volume[1], 1000.0 + volumeB - volume[2], 1e-9 * volume[1]);
+  EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-9 * volume[3]);
+}
+
+}  // namespace
