@@ -72,6 +72,14 @@ void KROBooleanCell::Run() {
     e->Throw(nullptr, 0, nullptr);
   }
   KRO_ENDTRY
+  // The cell boolean works on solids: every domain of both operands a lump,
+  // and at least one.
+  for (KROBody* body : {_body1, _body2}) {
+    bool solid = body->GetNbDomains() > 0;
+    for (int32_t d = 1; d <= body->GetNbDomains() && solid; ++d) solid = body->GetDomain(d)->GetLowDimension() == 3;
+    if (!solid)
+      (new KROTopOpInError(7, "TopOpInInvalidDimension", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  }
   Out() << "Entree dans le Run de KROBooleanCell" << "\n";
   _result = nullptr;
   KROListPtrKROCell l1, l2, l3;

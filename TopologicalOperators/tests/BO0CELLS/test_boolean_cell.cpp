@@ -55,18 +55,28 @@ TEST(BooleanCell, OverlappingBoxes) {
   }
 }
 
-TEST(BooleanCell, RemovedOperandRaisesAndLeavesNothing) {
+TEST(BooleanCell, BadOperandsRaiseAndLeaveNothing) {
   FactoryScope f;
   KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
   KROBody* gone = f.Get()->CreateBody();
   f.Get()->Remove(gone, 0);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(20, 20, 20)});
+  KROBody* empty = f.Get()->CreateBody();
   KROGeometryVector before;
   f.Get()->GetObjects(before);
-  for (KROBody* second : {gone, static_cast<KROBody*>(nullptr)}) {
-    KROBooleanCell op(f, a, second, 1);
+  const struct {
+    KROBody* second;
+    const char* key;
+  } cases[] = {{gone, "GeoObInRemoved"},
+               {nullptr, "GeoObInNull"},
+               {wire, "TopOpInInvalidDimension"},
+               {empty, "TopOpInInvalidDimension"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    KROBooleanCell op(f, a, c.second, 3);
     const CaughtError e = CatchError([&] { op.Run(); });
     EXPECT_EQ(e.className, "KROTopOpInError");
-    EXPECT_EQ(e.key, second ? "GeoObInRemoved" : "GeoObInNull");
+    EXPECT_EQ(e.key, c.key);
     EXPECT_EQ(op.GetResult(), nullptr);
   }
   KROGeometryVector after;
