@@ -189,8 +189,7 @@ void KRODisconnectCell::CorrectLinkOrientations() {
   KRODisconnectBadError("KRODisconnectCell::CorrectLinkOrientations, method not working");
 }
 
-namespace {
-bool ShareConnector(const KROWorkCell* a, const KROWorkCell* b) {
+bool KROShareConnector(const KROWorkCell* a, const KROWorkCell* b) {
   KROWorkCellList la, lb;
   a->LowerCells(la);
   b->LowerCells(lb);
@@ -198,7 +197,6 @@ bool ShareConnector(const KROWorkCell* a, const KROWorkCell* b) {
     if (lb.Index(la[i]) >= 0) return true;
   return false;
 }
-}  // namespace
 
 void KRODisconnectCell::UpdateBoundaryListOrdering() {
   if (_groups != 0) return;
@@ -217,7 +215,7 @@ void KRODisconnectCell::UpdateBoundaryListOrdering() {
     for (int pos = first; pos + 1 < ordered.Size(); ++pos) {
       int found = -1;
       for (int j = pos + 1; j < ordered.Size(); ++j) {
-        if (ShareConnector(ordered[pos]->GetLower(), ordered[j]->GetLower())) {
+        if (KROShareConnector(ordered[pos]->GetLower(), ordered[j]->GetLower())) {
           found = j;
           break;
         }

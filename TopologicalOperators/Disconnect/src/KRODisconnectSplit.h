@@ -11,4 +11,7 @@ struct KROSplitMark {
   int flag = 0;
 };
 
+// Whether two skins share a connector cell.
+bool KROShareConnector(const KROWorkCell* a, const KROWorkCell* b);
+
 #endif

@@ -269,7 +269,7 @@ class KRODiscoRegion {
     }
     for (int i = 0; i + 1 < list.Size(); ++i) {
       for (int j = i + 1; j < list.Size(); ++j) {
-        if (ShareConnector(list[i], list[j])) list.Swap(i + 1, j);
+        if (KROShareConnector(list[i], list[j])) list.Swap(i + 1, j);
       }
     }
   }
@@ -322,15 +322,6 @@ class KRODiscoRegion {
     }
     Out() << "\n";
   }
-  static bool ShareConnector(const KROWorkCell* a, const KROWorkCell* b) {
-    KROWorkCellList la, lb;
-    a->LowerCells(la);
-    b->LowerCells(lb);
-    for (int i = 0; i < la.Size(); ++i)
-      if (lb.Index(la[i]) >= 0) return true;
-    return false;
-  }
-
   KROWorkCell* _cell;
   int _id;
   int _proper;
@@ -368,38 +359,37 @@ struct SplitData {
   SplitData(const SplitData&) = delete;
   SplitData& operator=(const SplitData&) = delete;
 
+  template <class List>
+  static void DumpAll(const char* heading, const List& list) {
+    Out() << heading << "\n";
+    for (int i = 0; i < list.Size(); ++i) list[i]->Dump(0);
+  }
+  static void DumpOuter(const KRODiscoRegion* region, const char* undefined) {
+    if (region) {
+      Out() << ": ";
+      region->Dump(1);
+    } else {
+      Out() << undefined;
+    }
+  }
   void Dump() const {
-    Out() << "Beginning of SplitData::Dump() " << "\n" << "connectorCells: " << "\n";
-    for (int i = 0; i < connectorCells.Size(); ++i) connectorCells[i]->Dump(0);
-    Out() << "\n" << "skins: " << "\n";
-    for (int i = 0; i < skins.Size(); ++i) skins[i]->Dump(0);
-    Out() << "connectors: " << "\n";
-    for (int i = 0; i < connectors.Size(); ++i) connectors[i]->Dump(0);
-    Out() << "regions: " << "\n";
-    for (int i = 0; i < regions.Size(); ++i) regions[i]->Dump(0);
+    Out() << "Beginning of SplitData::Dump() " << "\n";
+    DumpAll("connectorCells: ", connectorCells);
+    Out() << "\n";
+    DumpAll("skins: ", skins);
+    DumpAll("connectors: ", connectors);
+    DumpAll("regions: ", regions);
     Out() << "outer regions #1 and #2. #1 is";
-    if (outerRegion1) {
-      Out() << ": ";
-      outerRegion1->Dump(1);
-    } else {
-      Out() << " undefined, ";
-    }
+    DumpOuter(outerRegion1, " undefined, ");
     Out() << "and #2 is";
-    if (outerRegion2) {
-      Out() << ": ";
-      outerRegion2->Dump(1);
-    } else {
-      Out() << " also undefined.";
-    }
+    DumpOuter(outerRegion2, " also undefined.");
     Out() << "\n";
     if (nested)
       Out() << "outerRegion2 is inside a hole in outerRegion1" << "\n";
     else if (outerRegion1 && outerRegion2)
       Out() << "outer region1 and outer region2 are side by side" << "\n";
-    Out() << "innerRegions1: " << "\n";
-    for (int i = 0; i < innerRegions1.Size(); ++i) innerRegions1[i]->Dump(0);
-    Out() << "innerRegions2: " << "\n";
-    for (int i = 0; i < innerRegions2.Size(); ++i) innerRegions2[i]->Dump(0);
+    DumpAll("innerRegions1: ", innerRegions1);
+    DumpAll("innerRegions2: ", innerRegions2);
     Out() << "end of SplitData::Dump() " << "\n";
   }
 
@@ -550,7 +540,10 @@ void SkinPropagation(KROWorkCell* previous, KROWorkCell* connector, KROWorkCell*
   }
 }
 
-void InitMarks(KROWorkCell* d) {
+// Calls f (connector, skin above it) for every connector below a skin of the
+// region and every skin above that connector.
+template <class F>
+void EachSkinAroundRegion(KROWorkCell* d, F f) {
   KROWorkCellList skins;
   d->LowerCells(skins);
   for (int i = 0; i < skins.Size(); ++i) {
@@ -559,9 +552,15 @@ void InitMarks(KROWorkCell* d) {
     for (int k = 0; k < connectors.Size(); ++k) {
       KROWorkCellList above;
       connectors[k]->HigherCells(above);
-      for (int j = 0; j < above.Size(); ++j) above[j]->SetMark(new KROSplitMark);
+      for (int j = 0; j < above.Size(); ++j) f(connectors[k], above[j]);
     }
   }
+}
+
+void InitMarks(KROWorkCell* d) {
+  EachSkinAroundRegion(d, [](KROWorkCell*, KROWorkCell* skin) { skin->SetMark(new KROSplitMark); });
+  KROWorkCellList skins;
+  d->LowerCells(skins);
   for (int i = 0; i < skins.Size(); ++i) {
     auto* m = new KROSplitMark;
     m->regionCell = d;
@@ -578,19 +577,13 @@ void InitMarks(KROWorkCell* d) {
 }
 
 void ClearMarks(KROWorkCell* d) {
+  EachSkinAroundRegion(d, [](KROWorkCell* connector, KROWorkCell* skin) {
+    connector->SetMark(nullptr);
+    skin->SetMark(nullptr);
+  });
   KROWorkCellList skins;
   d->LowerCells(skins);
-  for (int i = 0; i < skins.Size(); ++i) {
-    KROWorkCellList connectors;
-    skins[i]->LowerCells(connectors);
-    for (int k = 0; k < connectors.Size(); ++k) {
-      connectors[k]->SetMark(nullptr);
-      KROWorkCellList above;
-      connectors[k]->HigherCells(above);
-      for (int j = 0; j < above.Size(); ++j) above[j]->SetMark(nullptr);
-    }
-    skins[i]->SetMark(nullptr);
-  }
+  for (int i = 0; i < skins.Size(); ++i) skins[i]->SetMark(nullptr);
 }
 
 void FindConnectorCells(KROWorkCell* d, SplitData& spl) {

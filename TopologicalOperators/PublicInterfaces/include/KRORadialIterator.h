@@ -68,6 +68,8 @@ class KRO_BREPOPS_EXPORT KRORadialIterator {
   void Build(SmoothFct smooth, void* data);
   void Clean();
   int32_t NextEdgeRange(int32_t position, int16_t sharpOnly) const;
+  int32_t SkipEdges(int32_t start, int16_t sharpOnly, int32_t nSkips) const;
+  KROFace* FaceAfter(int32_t position, KROEdge** edges);
   int32_t Find(const KROCell* cell, int32_t after) const;
 
   KROBody* _Body = nullptr;

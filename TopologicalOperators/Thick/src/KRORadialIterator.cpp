@@ -289,6 +289,26 @@ int32_t KRORadialIterator::NextEdgeRange(int32_t position, int16_t sharpOnly) co
   return 0;
 }
 
+KROFace* KRORadialIterator::FaceAfter(int32_t p, KROEdge** edges) {
+  // The face after the edge at p, the cursor on that edge, and the edges
+  // before and after the face.
+  _CurEdgeIndex = p - 1;
+  if (edges) {
+    edges[0] = static_cast<KROEdge*>(_List[static_cast<size_t>(p - 1)]);
+    edges[1] = static_cast<KROEdge*>(p + 2 <= _Ncells ? _List[static_cast<size_t>(p + 1)] : _List[0]);
+  }
+  return static_cast<KROFace*>(_List[static_cast<size_t>(p)]);
+}
+
+int32_t KRORadialIterator::SkipEdges(int32_t start, int16_t sharpOnly, int32_t nSkips) const {
+  // From the start, the first edge; otherwise nSkips + 1 steps to the next
+  // qualifying edge.
+  if (start == 0 && nSkips == 0) return _Ncells > 0 ? 1 : 0;
+  int32_t p = start;
+  for (int32_t k = 0; k <= nSkips && p != 0; ++k) p = NextEdgeRange(p, sharpOnly);
+  return p;
+}
+
 KRODomain* KRORadialIterator::NextDomain(KRODomain* previous, int32_t& number) {
   if (!previous) {
     number = 1;
@@ -306,13 +326,7 @@ KROEdge* KRORadialIterator::NextEdge(KRODomain*, int32_t, KROFace* iFac, int16_t
     start = Find(iFac, _CurEdgeIndex);
     if (start == 0) Fail(713);
   }
-  int32_t p = 0;
-  if (start == 0 && nSkips == 0) {
-    p = _Ncells > 0 ? 1 : 0;
-  } else {
-    p = start;
-    for (int32_t k = 0; k <= nSkips && p != 0; ++k) p = NextEdgeRange(p, iSharpOnly);
-  }
+  const int32_t p = SkipEdges(start, iSharpOnly, nSkips);
   if (p == 0) {
     _CurEdgeIndex = -1;
     return nullptr;
@@ -347,24 +361,13 @@ KROFace* KRORadialIterator::NextFace(KRODomain* domain, int32_t number, KROFace*
     start = Find(iPrev, _CurEdgeIndex);
     if (start == 0) Fail(716);
   }
-  int32_t p = 0;
-  if (start == 0 && nSkips == 0) {
-    p = _Ncells > 0 ? 1 : 0;
-  } else {
-    p = start;
-    for (int32_t k = 0; k <= nSkips && p != 0; ++k) p = NextEdgeRange(p, iSharpOnly);
-  }
+  const int32_t p = SkipEdges(start, iSharpOnly, nSkips);
   if (p == 0) return nullptr;
   if (p + 1 > _Ncells) {
     _CurEdgeIndex = -1;
     return nullptr;
   }
-  _CurEdgeIndex = p - 1;
-  if (edges) {
-    edges[0] = static_cast<KROEdge*>(_List[static_cast<size_t>(p - 1)]);
-    edges[1] = static_cast<KROEdge*>(p + 2 <= _Ncells ? _List[static_cast<size_t>(p + 1)] : _List[0]);
-  }
-  return static_cast<KROFace*>(_List[static_cast<size_t>(p)]);
+  return FaceAfter(p, edges);
 }
 
 KROFace* KRORadialIterator::NextFaceInSector(KRODomain* domain, int32_t number, int32_t iSector, KROFace* iPrev,
@@ -382,12 +385,7 @@ KROFace* KRORadialIterator::NextFaceInSector(KRODomain* domain, int32_t number, 
     if (p == 0 || _Viv[static_cast<size_t>((p - 1) / 2)] >= 1) return nullptr;
   }
   if (p == 0 || p + 1 > _Ncells) return nullptr;
-  _CurEdgeIndex = p - 1;
-  if (edges) {
-    edges[0] = static_cast<KROEdge*>(_List[static_cast<size_t>(p - 1)]);
-    edges[1] = static_cast<KROEdge*>(p + 2 <= _Ncells ? _List[static_cast<size_t>(p + 1)] : _List[0]);
-  }
-  return static_cast<KROFace*>(_List[static_cast<size_t>(p)]);
+  return FaceAfter(p, edges);
 }
 
 void KRORadialIterator::GetBorderEdges(KRODomain* domain, int32_t number, KROFace* face, KROEdge** edges,

@@ -10,6 +10,7 @@
 
 #include "KRODisconnectEngine.h"
 #include "KROError.h"
+#include "KROPrimitiveFixtures.h"
 
 namespace {
 
@@ -204,24 +205,6 @@ TEST(DisconnectEngine, SquareWithHair) {
   EXPECT_EQ(c.Side(c.GetDisconnectCell(0), 0).size(), 4u);
 }
 
-struct Raised {
-  bool raised = false;
-  std::string key;
-  int number = -1;
-};
-template <class F>
-Raised Catch(F f) {
-  Raised r;
-  KRO_TRY { f(); }
-  KRO_CATCH(KROError, e) {
-    r.raised = true;
-    r.key = e->GetMsgId();
-    r.number = e->GetId();
-  }
-  KRO_ENDTRY
-  return r;
-}
-
 TEST(DisconnectEngine, BadCallsRaiseInternalError16) {
   PlaneClient c;
   Edge e{{0, 0}, {1, 0}};
@@ -235,8 +218,9 @@ TEST(DisconnectEngine, BadCallsRaiseInternalError16) {
   };
   for (size_t i = 0; i < calls.size(); ++i) {
     SCOPED_TRACE(i);
-    const Raised r = Catch(calls[i]);
+    const kro_fixtures::CaughtError r = kro_fixtures::CatchError(calls[i]);
     EXPECT_TRUE(r.raised);
+    EXPECT_EQ(r.className, "KROTopOpIntError");
     EXPECT_EQ(r.key, "TopOpIntBadGeometry");
     EXPECT_EQ(r.number, 16);
   }
