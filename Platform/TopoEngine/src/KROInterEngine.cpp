@@ -13,6 +13,7 @@
 #include "KROBoundaryIterator.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROInter.h"
@@ -154,9 +155,72 @@ class InterEngine : public KROTopEngine {
       }
       out.cells.push_back(record);
     }
+    MergeDuplicateEdges(result, out, resolution, removed);
+    for (KROTopEngineCell& c : out.cells)
+      std::stable_partition(c.supports.begin(), c.supports.end(),
+                            [first](const KROTopEngineSupport& s) { return first->HoldsCell(s.cell) != 0; });
     out.result = result;
     return removed;
     // The intersection's destructor removes its attributes from every cell.
+  }
+
+  static KROMathPoint Middle(KROEdge* e) {
+    KROCrvParam a(0.0), b(0.0);
+    KROMathPoint m(0, 0, 0);
+    if (e->GetCurve() && e->GetVerticesParamsOnEdgeCurve(&a, &b))
+      e->GetCurve()->Evaluate(0.5 * (a.GetParam() + b.GetParam()), &m);
+    return m;
+  }
+
+  // Records of one cell merge; edges found by several cell pairs along one place (between the same two
+  // vertices, their middles within resolution) are one edge: the first keeps
+  // the supports of all, the others leave the result.
+  static void MergeDuplicateEdges(KROBody* result, KROTopEngineIntersection& out, double resolution,
+                                  std::vector<KROCell*>& removed) {
+    std::vector<KROTopEngineCell> kept;
+    const auto merge = [](KROTopEngineCell& into, const KROTopEngineCell& from) {
+      for (const KROTopEngineSupport& s : from.supports) {
+        const bool known = std::any_of(into.supports.begin(), into.supports.end(),
+                                       [&](const KROTopEngineSupport& t) { return t.cell == s.cell; });
+        if (!known) into.supports.push_back(s);
+      }
+    };
+    for (KROTopEngineCell& c : out.cells) {
+      if (c.cell->GetDimension() != 1) {
+        // Several result vertices standing for one input vertex: one record.
+        auto same = std::find_if(kept.begin(), kept.end(), [&](const KROTopEngineCell& k) { return k.cell == c.cell; });
+        if (same != kept.end())
+          merge(*same, c);
+        else
+          kept.push_back(c);
+        continue;
+      }
+      auto* e = static_cast<KROEdge*>(c.cell);
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      const KROMathPoint m = Middle(e);
+      KROTopEngineCell* same = nullptr;
+      for (KROTopEngineCell& k : kept) {
+        if (k.cell->GetDimension() != 1) continue;
+        auto* f = static_cast<KROEdge*>(k.cell);
+        KROVertex *c1 = nullptr, *c2 = nullptr;
+        f->GetVertices(&c1, &c2);
+        if (!((c1 == a && c2 == b) || (c1 == b && c2 == a))) continue;
+        if (Middle(f).DistanceTo(m) <= resolution) {
+          same = &k;
+          break;
+        }
+      }
+      if (!same) {
+        kept.push_back(c);
+        continue;
+      }
+      merge(*same, c);
+      for (int32_t d = 1; d <= result->GetNbDomains(); ++d)
+        if (result->GetDomain(d)->Owns(e)) result->GetDomain(d)->RemoveCell(e);
+      removed.push_back(e);
+    }
+    out.cells = kept;
   }
 
   // An input vertex of either body within resolution of the result vertex:

@@ -47,7 +47,7 @@ TEST(TopoEngine, SharedFaceVerticesAreInputVertices) {
   EXPECT_EQ(written, "");
   ASSERT_TRUE(out.result);
   std::set<KROCell*> vertices;
-  int edges = 0;
+  int edges = 0, vertexRecords = 0;
   for (const KROTopEngineCell& c : out.cells) {
     ASSERT_FALSE(c.supports.empty());
     if (c.cell->GetDimension() == 0) {
@@ -57,6 +57,7 @@ TEST(TopoEngine, SharedFaceVerticesAreInputVertices) {
       for (const KROTopEngineSupport& s : c.supports) self = self || (s.cell == c.cell && s.side == 2);
       EXPECT_TRUE(self);
       vertices.insert(c.cell);
+      ++vertexRecords;
     } else if (c.cell->GetDimension() == 1) {
       ++edges;
       KROVertex *v1 = nullptr, *v2 = nullptr;
@@ -71,8 +72,14 @@ TEST(TopoEngine, SharedFaceVerticesAreInputVertices) {
       else if (inSecond) ADD_FAILURE() << "a support of the first body after one of the second";
     }
   }
+  // The shared face is the one face of the intersection, bounded by four
+  // edges, each found once whatever the number of cell pairs that met it.
   EXPECT_EQ(vertices.size(), 4u);
-  EXPECT_GE(edges, 4);
+  EXPECT_EQ(vertexRecords, 4);
+  EXPECT_EQ(edges, 4);
+  int faces = 0;
+  for (const KROTopEngineCell& c : out.cells) faces += c.cell->GetDimension() == 2 ? 1 : 0;
+  EXPECT_EQ(faces, 1);
   std::vector<int32_t> keys;
   engine->GetAttributeKeys(keys);
   ASSERT_FALSE(keys.empty());
@@ -100,6 +107,39 @@ TEST(TopoEngine, RemovedOperandRaisesAndLeavesNothing) {
   EXPECT_EQ(key, "GeoObInRemoved");
   EXPECT_EQ(out.result, nullptr);
   EXPECT_EQ(ObjectCount(f.f), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A box [0,10]^3 against a box lying on its top face, above (a pad) or below
+// (a pocket): the intersection is the coincident rectangle, once, with its
+// four edges and four vertices.
+TEST(TopoEngine, BoxesLyingOnAFace) {
+  KROTopEngine* engine = KROTopEngineRegistry::Find();
+  ASSERT_TRUE(engine);
+  const struct {
+    const char* name;
+    KROMathPoint low, high;
+  } cases[] = {{"pad", {3, 3, 10}, {7, 7, 12}}, {"pocket", {3, 3, 8}, {7, 7, 10}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Factory f;
+    Cube a = BuildCube(f.f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                       KROMathPoint(0, 0, 10));
+    const KROMathPoint& l = c.low;
+    const KROMathPoint& h = c.high;
+    Cube b = BuildCube(f.f, l, KROMathPoint(h.GetX(), l.GetY(), l.GetZ()), KROMathPoint(l.GetX(), h.GetY(), l.GetZ()),
+                       KROMathPoint(l.GetX(), l.GetY(), h.GetZ()));
+    KROTopEngineIntersection out;
+    engine->Intersect(f.f, a.body, b.body, nullptr, out);
+    int n[3] = {0, 0, 0};
+    for (const KROTopEngineCell& r : out.cells) ++n[r.cell->GetDimension()];
+    EXPECT_EQ(n[0], 4);
+    EXPECT_EQ(n[1], 4);
+    EXPECT_EQ(n[2], 1);
+  }
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
     KROVertex* endVertex = orientation == 1 ? second : first;
     // The next edge: the first other edge of the set that the end vertex bounds.
     KROEdge* next = nullptr;
-    std::unique_ptr<KROBoundedCellsIterator> it(endVertex->CreateBoundedCellsIterator(_body));
+    // Every cell the vertex bounds (the given edges need not be gathered in
+    // a domain of the body yet); the set of edges selects.
+    std::unique_ptr<KROBoundedCellsIterator> it(endVertex->CreateBoundedCellsIterator(nullptr));
     while (KROCell* c = it->Next()) {
       if (c != current && c->GetDimension() == 1 && edges.Locate(c) > 0) {
         next = static_cast<KROEdge*>(c);

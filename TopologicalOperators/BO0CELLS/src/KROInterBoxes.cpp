@@ -13,6 +13,8 @@
 #include "KROFace.h"
 #include "KROEdge.h"
 #include "KROPCurve.h"
+#include "KROProjectionOperators.h"
+#include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROBoundedCellsIterator.h"
@@ -284,6 +286,30 @@ struct Chain {
   int16_t location = 1;
 };
 
+// The edge's pcurve on the surface; an edge made on the other of two
+// coincident surfaces gets one by projection of its curve, added to its
+// edge curve.
+KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
+  KROEdgeCurve* curve = e->GetCurve();
+  if (!curve) return nullptr;
+  if (KROPCurve* pc = curve->GetPCurveOn(surface)) return pc;
+  KROCrvParam a(0.0), b(0.0);
+  if (!e->GetVerticesParamsOnEdgeCurve(&a, &b)) return nullptr;
+  KROCurve* reference = curve->GetReferenceCurve();
+  const KROCrvParam ra = curve->GetParamOnCurve(a, reference), rb = curve->GetParamOnCurve(b, reference);
+  if (ra.GetParam() == rb.GetParam()) return nullptr;
+  KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
+  projection.SetCurveLimits(KROCrvLimits(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam())));
+  projection.Run();
+  if (projection.GetNumberOfSolutions() != 1) return nullptr;
+  projection.Beginning();
+  projection.NextSolution();
+  KROPCurve* pc = projection.GetPCurve();
+  if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
+  curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
+  return curve->GetPCurveOn(surface);
+}
+
 KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
   int16_t orientation = 1;
   KROSurface* surface = on->GetSurface(&orientation);
@@ -292,7 +318,7 @@ KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
   KRODomain* loop = body->CreateLoop(1);
   for (size_t i = 0; i < chain.edges.size(); ++i) {
     KROEdge* e = chain.edges[i];
-    KROPCurve* pc = e->GetCurve() ? e->GetCurve()->GetPCurveOn(surface) : nullptr;
+    KROPCurve* pc = PCurveOn(e, surface);
     if (pc) {
       KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
       e->GetVerticesPointsOnEdgeCurve(&a, &b);
@@ -328,7 +354,9 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
       current->GetVertices(&v1, &v2);
       KROVertex* end = o == 1 ? v2 : v1;
       KROEdge* next = nullptr;
-      std::unique_ptr<KROBoundedCellsIterator> it(end->CreateBoundedCellsIterator(body));
+      // Every cell the vertex bounds: the chain's edges may not be gathered
+      // into a domain of the body yet; the mark selects them.
+      std::unique_ptr<KROBoundedCellsIterator> it(end->CreateBoundedCellsIterator(nullptr));
       while (KROCell* c = it->Next()) {
         if (c != current && c->GetDimension() == 1 && c->HasAttribute(key) &&
             (c == start || std::find(chain.edges.begin(), chain.edges.end(), c) == chain.edges.end())) {
