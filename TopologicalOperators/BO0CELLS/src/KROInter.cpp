@@ -41,6 +41,7 @@ void KROInter::Clear() {
   // The position records go last: first every attribute pointing to them
   // leaves the input and the result cells.
   _boxes.reset();
+  if (_result && _factory->IsValidObject(_result)) KROGCellIntersect::ReleaseImages(_result);
   for (KROBody* body : {_body1, _body2}) {
     if (!body || !_factory->IsValidObject(body)) continue;
     KROListPtrKROCell cells;

@@ -251,6 +251,7 @@ void Intersection::Denumerote(KROBody* body, int32_t key) {
     c->DeleteAttribute(key);
     c->DeleteAttribute(_keyBox);
     c->DeleteAttribute(edgeKey);
+    c->DeleteAttribute(KROGCellIntersect::VertexImageKey());
     if (c->GetDimension() == 2) {
       if (auto* data = static_cast<FaceLocationData*>(c->GetAttribute(faceKey))) {
         delete data;
@@ -385,8 +386,14 @@ void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KRO
     for (size_t b = 0; b < loops.size(); ++b) {
       if (a == b) continue;
       if (!data[b]) {
+        // Edges made on the other surface get their pcurve on face1's first.
         KROListPtrKROCell chainEdges;
-        for (KROEdge* e : loops[b].edges) chainEdges.Append(e);
+        bool located = true;
+        for (KROEdge* e : loops[b].edges) {
+          chainEdges.Append(e);
+          located = located && PCurveOn(e, face1->GetSurface()) != nullptr;
+        }
+        if (!located) continue;
         data[b].reset(static_cast<FaceLocationData*>(
             BuildCellLocationData(body->GetFactory(), chainEdges, face1, body)));
       }

@@ -33,6 +33,8 @@
 namespace {
 const int32_t g_edgeLimitsKey = KROGiveUniqueAttributeKey();
 const int32_t g_faceLimitsKey = KROGiveUniqueAttributeKey();
+const int32_t g_vertexImageKey = KROGiveUniqueAttributeKey();
+const int32_t g_imageListKey = KROGiveUniqueAttributeKey();
 
 [[noreturn]] void RaiseNonManifold(int line) {
   (new KROTopOpInError(6, "TopOpInNonManifold", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
@@ -41,6 +43,12 @@ const int32_t g_faceLimitsKey = KROGiveUniqueAttributeKey();
 
 int32_t KROGCellIntersect::EdgeLimitsKey() { return g_edgeLimitsKey; }
 int32_t KROGCellIntersect::FaceLimitsKey() { return g_faceLimitsKey; }
+int32_t KROGCellIntersect::VertexImageKey() { return g_vertexImageKey; }
+
+void KROGCellIntersect::ReleaseImages(KROBody* result) {
+  delete static_cast<std::vector<KROVertex*>*>(result->GetAttribute(g_imageListKey));
+  result->DeleteAttribute(g_imageListKey);
+}
 
 KROGCellIntersect::KROGCellIntersect(KROGeoFactory* factory, KROBody* result, KROCell* cell1, KROBody* body1,
                                      KROCell* cell2, KROBody* body2)
@@ -148,17 +156,63 @@ KROGCellTrace* KROGCellIntersect::MakeVertex(KROPoint* point) {
   return trace;
 }
 
+KROGCellTrace* KROGCellIntersect::ImageTrace(KROCell* input, KROPoint* p1, KROPoint* p2) {
+  auto* image = static_cast<KROVertex*>(input->GetAttribute(g_vertexImageKey));
+  // Input vertices of both bodies at one place share one image.
+  auto* images = static_cast<std::vector<KROVertex*>*>(_result->GetAttribute(g_imageListKey));
+  if (!images) {
+    images = new std::vector<KROVertex*>;
+    _result->PutAttribute(g_imageListKey, static_cast<void*>(images));
+  }
+  if (!image) {
+    const KROMathPoint at = static_cast<KROVertex*>(input)->GetPoint()->GetMathPoint();
+    for (KROVertex* v : *images) {
+      if (_factory->IsValidObject(v) && v->GetPoint()->GetMathPoint().DistanceTo(at) <= _factory->GetResolution()) {
+        image = v;
+        input->PutAttribute(g_vertexImageKey, static_cast<void*>(image));
+        break;
+      }
+    }
+  }
+  if (!image || !_factory->IsValidObject(image)) {
+    KROPoint* source = static_cast<KROVertex*>(input)->GetPoint();
+    KROPoint* copy = _factory->CreatePointCopy(source);
+    auto* macro = dynamic_cast<KROMacroPoint*>(copy);
+    if (!macro) macro = _factory->CreateMacroPoint(copy);
+    image = _result->CreateVertex();
+    image->SetPoint(macro);
+    input->PutAttribute(g_vertexImageKey, static_cast<void*>(image));
+    images->push_back(image);
+  }
+  if (auto* macro = dynamic_cast<KROMacroPoint*>(image->GetPoint())) {
+    if (p1) macro->AddPoint(p1);
+    if (p2) macro->AddPoint(p2);
+  }
+  auto* trace = new KROGCellTrace(image);
+  _traces.Append(trace);
+  return trace;
+}
+
+KROCell* KROGCellIntersect::InputVertexAt(const KROMathPoint& point, std::initializer_list<KROEdge*> edges) const {
+  for (KROEdge* e : edges) {
+    if (!e) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b})
+      if (v && v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(point) <= _factory->GetResolution()) return v;
+  }
+  return nullptr;
+}
+
+KROGCellTrace* KROGCellIntersect::VertexOrImage(KROPoint* p1, KROPoint* p2, std::initializer_list<KROEdge*> edges) {
+  if (KROCell* input = InputVertexAt(p1->GetMathPoint(), edges)) return ImageTrace(input, p1, p2);
+  return MakeVertex(_factory->CreateMacroPoint(p1, p2));
+}
+
 bool KROGCellIntersect::MakeTrace(KROGCellTrace*& trace, KROFace* face, KROCell* vertex, const KROSurParam& uv) {
   if (trace) return true;
   if (GetFaceLocationData(_factory, face)->GetLocation(uv) == 1) return false;
-  KROPoint* source = static_cast<KROVertex*>(vertex)->GetPoint();
-  KROPoint* copy = _factory->CreatePointCopy(source);
-  auto* macro = dynamic_cast<KROMacroPoint*>(copy);
-  if (!macro) {
-    macro = _factory->CreateMacroPoint(copy);
-  }
-  macro->AddPoint(_factory->CreatePointOnSurface(face->GetSurface(), uv));
-  trace = MakeVertex(macro);
+  trace = ImageTrace(vertex, _factory->CreatePointOnSurface(face->GetSurface(), uv), nullptr);
   return true;
 }
 
@@ -383,6 +437,30 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
   }
 }
 
+bool KROGCellIntersect::SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const {
+  // Two pairs that found the edge along one place (same vertices, middles
+  // within resolution) found one edge.
+  auto* e = static_cast<KROEdge*>(edge);
+  KROVertex *a = nullptr, *b = nullptr;
+  e->GetVertices(&a, &b);
+  KROCrvParam ta(0.0), tb(0.0);
+  if (!e->GetVerticesParamsOnEdgeCurve(&ta, &tb)) return false;
+  KROMathPoint mid;
+  e->GetCurve()->Evaluate(0.5 * (ta.GetParam() + tb.GetParam()), &mid);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    auto* f = static_cast<KROEdge*>(edges[i]);
+    KROVertex *c = nullptr, *d = nullptr;
+    f->GetVertices(&c, &d);
+    if (!((a == c && b == d) || (a == d && b == c))) continue;
+    KROCrvParam t(0.0);
+    if (!f->GetCurve()->GetParamOfPoint(mid, t)) continue;
+    KROMathPoint q;
+    f->GetCurve()->Evaluate(t.GetParam(), &q);
+    if (q.DistanceTo(mid) <= _factory->GetResolution()) return true;
+  }
+  return false;
+}
+
 bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const {
   // A border intersector already made the edge between these two vertices
   // (an edge of one body lying on the other's face): the face/face curve
@@ -428,7 +506,7 @@ int KROGCellIntersect::C22() {
     if (o == 0 || o == 2) o = 1;
     for (int t = 1; t <= b->GetTraces().Size(); ++t) {
       KROCell* r = b->GetTraces()[t]->GetResult();
-      if (r->GetDimension() == 1 && edges.Locate(r) == 0) {
+      if (r->GetDimension() == 1 && edges.Locate(r) == 0 && !SameAsCollected(r, edges)) {
         edges.Append(r);
         orientations.push_back(o);
       }

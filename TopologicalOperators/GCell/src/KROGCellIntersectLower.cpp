@@ -127,9 +127,7 @@ void KROGCellIntersect::X12(KROEdge* edge, KROBody* body, KROFace* face, const K
         _factory->Remove(op.GetPointOnEdgeCurve(), 0);
         continue;
       }
-      KROMacroPoint* m =
-          _factory->CreateMacroPoint(op.GetPointOnEdgeCurve(), _factory->CreatePointOnSurface(s, uv));
-      trace = MakeVertex(m);
+      trace = VertexOrImage(op.GetPointOnEdgeCurve(), _factory->CreatePointOnSurface(s, uv), {edge});
     }
     for (int k = 1; k <= op.GetNumberOfCarryingCurves(); ++k) {
       KROCurve* carrying = op.GetCarryingCurve(k);
@@ -162,7 +160,8 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
         op.GetEndSurParam(0, uv);
         if (related < 0 || related >= inits.Size()) {
           if (location->GetLocation(uv) != 1) {
-            KROGCellTrace* trace = MakeVertex(_factory->CreateMacroPoint(p0, _factory->CreatePointOnSurface(s, uv)));
+            KROGCellTrace* trace =
+                VertexOrImage(p0, _factory->CreatePointOnSurface(s, uv), {PairEdge()});
             for (const KROGCellEBF& e : ebfs) {
               KROCrvParam t(0.0);
               if (p0->GetParamOnCurve(e.GetPCurve(), t)) new KROGCellInitSEBF(trace, e, t, face, s, uv);
@@ -206,8 +205,13 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
         continue;
       }
       if (merged || k == 0) {
-        KROMacroPoint* m = _factory->CreateMacroPoint();
-        KROGCellTrace* trace = MakeVertex(m);
+        // At an end vertex of the edge, that vertex's image; else a new vertex.
+        KROGCellTrace* trace = nullptr;
+        if (KROCell* input = InputVertexAt(mark.point->GetMathPoint(), {PairEdge()}))
+          trace = ImageTrace(input, nullptr, nullptr);
+        else
+          trace = MakeVertex(_factory->CreateMacroPoint());
+        auto* m = dynamic_cast<KROMacroPoint*>(static_cast<KROVertex*>(trace->GetResult())->GetPoint());
         mark.LinkToNothing(m, trace);
         mark.param = KROCrvParam(ParamOn(mark.point, c));
         mark.state = -1;
@@ -315,7 +319,7 @@ void KROGCellIntersect::X11(KROEdge* e1, KROBody* b1, KROEdge* e2, KROBody* b2, 
     if (!within(l1, t1, c1) || !within(l2, t2, c2)) continue;
     KROPointOnEdgeCurve* p1 = _factory->CreatePointOnEdgeCurve(c1, t1, c1);
     KROPointOnEdgeCurve* p2 = _factory->CreatePointOnEdgeCurve(c2, t2, c2);
-    KROGCellTrace* trace = MakeVertex(_factory->CreateMacroPoint(p1, p2));
+    KROGCellTrace* trace = VertexOrImage(p1, p2, {e1, e2});
     madeOnC1.push_back({t1.GetParam(), trace->GetResult()});
     if (KROPLXDebug::TraceOn >= 4) Out() << "KROGCellIntersect::X11() isolated geometric solution found.\n";
     for (const KROGCellEBF& a : ebf1) {

@@ -10,6 +10,7 @@
 // common edge of two overlapping edges neither of which bounds a face),
 // vertex/face; vertex/edge and vertex/vertex make nothing.
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -57,6 +58,11 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   static void PutColor(KROGeometry* geometry, int red, int green, int blue);
   static int32_t EdgeLimitsKey();
   static int32_t FaceLimitsKey();
+  // On an input vertex: its image among the result vertices, shared by
+  // every pair that finds the vertex.
+  static int32_t VertexImageKey();
+  // Frees the list of images kept on the result body of an intersection.
+  static void ReleaseImages(KROBody* result);
 
  private:
   struct Registry;
@@ -64,9 +70,21 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   KROCell* MakeEdge(KROCell* v1, KROCell* v2, KROEdgeCurve* curve, int16_t orientation, KROPointOnEdgeCurve* p1,
                     KROPointOnEdgeCurve* p2);
   KROGCellTrace* MakeVertex(KROPoint* point);
+  // A trace of the image of an input vertex (made on first use); the points
+  // given join its macro point.
+  KROGCellTrace* ImageTrace(KROCell* input, KROPoint* p1, KROPoint* p2);
+  // A vertex of the edges given lying within resolution of the point, or null.
+  KROCell* InputVertexAt(const KROMathPoint& point, std::initializer_list<KROEdge*> edges) const;
+  // A new vertex for the points, or the image of an end vertex of the edges
+  // where the point lies on one.
+  KROEdge* PairEdge() const {
+    return reinterpret_cast<KROEdge*>(_cell1->GetDimension() == 1 ? _cell1 : _cell2);
+  }
+  KROGCellTrace* VertexOrImage(KROPoint* p1, KROPoint* p2, std::initializer_list<KROEdge*> edges);
   bool MakeTrace(KROGCellTrace*& trace, KROFace* face, KROCell* vertex, const KROSurParam& uv);
   void X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellInit& inits);
   int C22();
+  bool SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const;
   bool RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const;
   void X12(KROEdge* edge, KROBody* body, KROFace* face, const KROListPtrKROGCellInit& inits);
   void X12Conf(KROEdgeCurve* curve, int16_t oc, std::vector<KROGCellEBF>& ebfs, KROFace* face, KROSurface* s,
