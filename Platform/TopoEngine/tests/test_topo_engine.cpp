@@ -114,15 +114,21 @@ TEST(TopoEngine, RemovedOperandRaisesAndLeavesNothing) {
 namespace {
 
 // A box [0,10]^3 against a box lying on its top face, above (a pad) or below
-// (a pocket): the intersection is the coincident rectangle, once, with its
-// four edges and four vertices.
+// (a pocket), inside the face or touching its edge x = 0: the intersection
+// is the coincident rectangles, each cell once.
 TEST(TopoEngine, BoxesLyingOnAFace) {
   KROTopEngine* engine = KROTopEngineRegistry::Find();
   ASSERT_TRUE(engine);
   const struct {
     const char* name;
     KROMathPoint low, high;
-  } cases[] = {{"pad", {3, 3, 10}, {7, 7, 12}}, {"pocket", {3, 3, 8}, {7, 7, 10}}};
+    int vertices, edges, faces;
+  } cases[] = {{"pad", {3, 3, 10}, {7, 7, 12}, 4, 4, 1},
+               {"pocket", {3, 3, 8}, {7, 7, 10}, 4, 4, 1},
+               {"pad on the edge", {0, 3, 10}, {4, 7, 12}, 4, 4, 1},
+               // The pocket's side x = 0 lies on the box's side too: two
+               // rectangles sharing the edge on the box's edge.
+               {"pocket on the edge", {0, 3, 8}, {4, 7, 10}, 6, 7, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Factory f;
@@ -136,9 +142,9 @@ TEST(TopoEngine, BoxesLyingOnAFace) {
     engine->Intersect(f.f, a.body, b.body, nullptr, out);
     int n[3] = {0, 0, 0};
     for (const KROTopEngineCell& r : out.cells) ++n[r.cell->GetDimension()];
-    EXPECT_EQ(n[0], 4);
-    EXPECT_EQ(n[1], 4);
-    EXPECT_EQ(n[2], 1);
+    EXPECT_EQ(n[0], c.vertices);
+    EXPECT_EQ(n[1], c.edges);
+    EXPECT_EQ(n[2], c.faces);
   }
 }
 
