@@ -142,6 +142,8 @@ TEST(DisconnectEngine, ConcentricSquares) {
     EXPECT_EQ(rings, 2);
     EXPECT_EQ(discs, 1);
     // The exterior: its hole is the outer square; nothing dangles.
+    KRODisconnectCell* exterior = c.GetData().regions[0];
+    EXPECT_EQ(Ids(c.Side(exterior, 1)), Ids(big));
     EXPECT_EQ(c.GetNumberOfSkinCells(nullptr), 0);
   }
 }
