@@ -64,17 +64,24 @@ void KRODisconnectWarning(const char* name, const char* text) {
 
 KRODisconnectClass::KRODisconnectClass(KROInter* inter, KROBody* bodyA, KROBody* bodyB, KROBody* result)
     : _inter(inter), _bodyA(bodyA), _bodyB(bodyB), _result(result), _factory(result->GetFactory()) {
-  for (KROBody* body : {bodyA, bodyB}) {
-    if ((body == bodyB && bodyB == bodyA) || body == result) continue;
-    for (int32_t d = 1; d <= body->GetNbDomains(); ++d) result->AddDomain(body->GetDomain(d));
+  // A failure while attaching leaves the result body as it was.
+  try {
+    for (KROBody* body : {bodyA, bodyB}) {
+      if ((body == bodyB && bodyB == bodyA) || body == result) continue;
+      for (int32_t d = 1; d <= body->GetNbDomains(); ++d) result->AddDomain(body->GetDomain(d));
+    }
+    _attached = true;
+    const KROListPtrKROCell& found = inter->GetIntersectionCells();
+    for (int i = 1; i <= found.Size(); ++i) Register(found[i]);
+    _cellsA = AllCells(bodyA);
+    _cellsB = AllCells(bodyB);
+    for (auto* cells : {&_cellsA, &_cellsB})
+      for (KROCell* c : *cells) c->DeleteAttribute(g_locationKey);
+  } catch (...) {
+    _attached = true;
+    DetachOperands();
+    throw;
   }
-  _attached = true;
-  const KROListPtrKROCell& found = inter->GetIntersectionCells();
-  for (int i = 1; i <= found.Size(); ++i) Register(found[i]);
-  _cellsA = AllCells(bodyA);
-  _cellsB = AllCells(bodyB);
-  for (auto* cells : {&_cellsA, &_cellsB})
-    for (KROCell* c : *cells) c->DeleteAttribute(g_locationKey);
 }
 
 KRODisconnectClass::~KRODisconnectClass() {
@@ -104,7 +111,8 @@ void KRODisconnectClass::DetachOperands() {
   }
   for (KROBody* body : {_bodyA, _bodyB}) {
     if ((body == _bodyB && _bodyB == _bodyA) || body == _result) continue;
-    for (int32_t d = 1; d <= body->GetNbDomains(); ++d) _result->RemoveDomain(body->GetDomain(d));
+    for (int32_t d = 1; d <= body->GetNbDomains(); ++d)
+      if (_result->HoldsDomain(body->GetDomain(d))) _result->RemoveDomain(body->GetDomain(d));
   }
 }
 

@@ -166,3 +166,47 @@ TEST(Disconnection, UnknownClassSwitchFallsBack) {
 }
 
 }  // namespace
+
+#include "KROAttributeStore.h"
+#include "KRODisconnectClass.h"
+#include "KROGeoFactory.h"
+
+namespace {
+
+int AttributeCount(KROBody* body) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  int n = 0;
+  for (int i = 1; i <= cells.Size(); ++i)
+    if (KROAttributeStore* s = cells[i]->GetAttributeStore()) n += s->GetCount();
+  return n;
+}
+
+// A disconnection that fails while cutting (an intersection edge removed
+// under it) gives the result body back without the operands' domains and
+// leaves no attribute of its own on the operands' cells.
+TEST(Disconnection, FailureCleansUp) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  KROInter inter(f, a, b, nullptr);
+  inter.Run();
+  KROBody* result = inter.GetResult();
+  const int32_t domainsBefore = result->GetNbDomains();
+  const int attributesA = AttributeCount(a), attributesB = AttributeCount(b);
+  const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+  KROCell* edge = nullptr;
+  for (int i = 1; i <= cells.Size() && !edge; ++i)
+    if (cells[i]->GetDimension() == 1) edge = cells[i];
+  ASSERT_TRUE(edge);
+  f.Get()->Remove(edge, 0);
+  KROListPtrKROCell l1, l2, l3;
+  const CaughtError e = CatchError([&] { Disconnect(&inter, a, b, result, l1, l2, l3); });
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(result->GetNbDomains(), domainsBefore);
+  EXPECT_EQ(AttributeCount(a), attributesA);
+  EXPECT_EQ(AttributeCount(b), attributesB);
+}
+
+}  // namespace
