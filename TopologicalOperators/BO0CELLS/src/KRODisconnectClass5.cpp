@@ -19,6 +19,7 @@
 #include "KROFace.h"
 #include "KROInter.h"
 #include "KROLoop.h"
+#include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
@@ -608,11 +609,21 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     newCell->AddDomain(shell);
     return shell;
   }
-  // A loop of the face: the edges chained through their vertices.
+  // A loop of the face: the edges chained through their vertices. An edge
+  // listed twice (a seam) is used twice; the mark counts the uses left.
   if (cells.empty()) KRODisconnectRaise(8, __LINE__);
   KROLoop* loop = body->CreateLoop(location == -1 ? -1 : 1);
   newCell->AddDomain(loop);
-  for (KROCell* c : cells) c->PutAttribute(g_loopMark, static_cast<int32_t>(1));
+  for (KROCell* c : cells) {
+    int32_t uses = 0;
+    c->GetAttribute(g_loopMark, uses);
+    c->PutAttribute(g_loopMark, uses + 1);
+  }
+  const auto usesLeft = [](KROCell* c) {
+    int32_t n = 0;
+    c->GetAttribute(g_loopMark, n);
+    return n;
+  };
   KROCell* start = cells.front();
   KRODisconnectWork* w = Work(start);
   if (!w) KRODisconnectRaise(12, __LINE__);
@@ -626,15 +637,40 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   auto* face = static_cast<KROFace*>(newCell);
   KROCell* current = start;
   size_t count = 0;
+  bool haveUV = false;
+  KROMathPoint2D lastUV;
   while (true) {
     auto* e = static_cast<KROEdge*>(current);
     KROPCurve* pc = nullptr;
     if (KROEdgeCurve* curve = e->GetCurve()) {
-      pc = curve->GetPCurveOn(surface);
+      KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+      e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+      KROListPtr<KROPCurve> pcurves;
+      curve->GetPCurvesOn(surface, pcurves);
+      // On a closed surface an edge may carry two pcurves (a seam): the one
+      // continuing the loop in the surface's parameters.
+      double best = -1;
+      for (int i = 1; i <= pcurves.Size(); ++i) {
+        KROCrvParam t(0.0);
+        KROMathPoint2D at;
+        if (!p1 || !p2 || !(a == 1 ? p1 : p2)->GetParamOnCurve(pcurves[i], t)) continue;
+        pcurves[i]->EvaluateUV(t.GetParam(), &at);
+        const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
+                                      (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
+                                : 0.0;
+        if (best < 0 || d < best) {
+          best = d;
+          pc = pcurves[i];
+        }
+      }
+      if (!pc && pcurves.Size() > 0) pc = pcurves[1];
       if (pc) {
-        KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
-        e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
         e->SetGeometryOnFace(face, a, pc, p1, p2);
+        KROCrvParam t(0.0);
+        if (p1 && p2 && (a == 1 ? p2 : p1)->GetParamOnCurve(pc, t)) {
+          pc->EvaluateUV(t.GetParam(), &lastUV);
+          haveUV = true;
+        }
       } else {
         KRODisconnectWarning("BuildLoop", "PCurve missing");
       }
@@ -642,21 +678,26 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       KRODisconnectWarning("BuildLoop", "Geometry missing ");
     }
     face->AddBoundingCell(e, a, loop, pc);
+    current->PutAttribute(g_loopMark, usesLeft(current) - 1);
     ++count;
     KROCell* next = nullptr;
+    bool closes = false;
     if (end) {
       for (auto& k : Bounded(end, body)) {
-        if (k.first != current && k.first->GetDimension() == 1 && k.first->HasAttribute(g_loopMark)) {
-          next = k.first;
+        KROCell* c = k.first;
+        if (c->GetDimension() != 1) continue;
+        if (usesLeft(c) > 0 && (c != current || usesLeft(c) > 0)) {
+          next = c;
           break;
         }
+        if (c == start) closes = true;
       }
     }
+    if (!next && closes) break;
     if (!next) {
       for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
       KRODisconnectRaise(1, __LINE__);
     }
-    if (next == start) break;
     KROVertex *n1 = nullptr, *n2 = nullptr;
     static_cast<KROEdge*>(next)->GetVertices(&n1, &n2);
     if (n1 == end) {
@@ -666,7 +707,6 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       end = n1;
       a = -1;
     }
-    next->DeleteAttribute(g_loopMark);
     current = next;
     if (count > cells.size()) break;
   }
