@@ -147,10 +147,9 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
   FaceLocationData* location = GetFaceLocationData(_factory, face);
   op.BeginningCurve();
   while (op.NextCurve()) {
-    KROEdgeCurve* merged = op.GetEdgeCurve();
     {
       // An interval no longer than twice the resolution is a crossing seen
-      // within tolerance: it stands for one point.
+      // within tolerance: it stands for one point (no merged curve is made).
       KROPointOnEdgeCurve* p0 = op.GetEndPoint(0);
       KROPointOnEdgeCurve* p1 = op.GetEndPoint(1);
       if (p0->GetMathPoint().DistanceTo(p1->GetMathPoint()) <= 2 * _factory->GetResolution()) {
@@ -168,10 +167,10 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
             }
           }
         }
-        _factory->Remove(merged, 0);
         continue;
       }
     }
+    KROEdgeCurve* merged = op.GetEdgeCurve();
     std::vector<KROGCellEdgeCurveMark> marks(2, KROGCellEdgeCurveMark(c));
     int related[2];
     for (int k = 0; k < 2; ++k) {
