@@ -72,6 +72,20 @@ TEST(IntersectionSurfaceBody, PlaneThroughSphereIsACircle) {
     total += Length(curve, a, b);
   }
   EXPECT_NEAR(total, 8 * M_PI, 1e-6);
+  // Every point of the circle reads back its parameters on the plane.
+  ASSERT_GT(op.GetNumberOfPoints(), 0);
+  op.BeginningPoint();
+  while (op.NextPoint()) {
+    KROCell *c1 = nullptr, *c2 = nullptr;
+    KROMacroPoint* m = op.GetPoint(c1, c2);
+    KROSurParam uv;
+    KROCell* onBody = nullptr;
+    op.GetSurParam(uv, onBody);
+    EXPECT_EQ(onBody, c2);
+    KROMathPoint p;
+    plane->Evaluate(uv.GetU(), uv.GetV(), &p);
+    EXPECT_LT(p.DistanceTo(m->GetMathPoint()), 1e-7);
+  }
 }
 
 TEST(IntersectionCurveBody, LineThroughCuboid) {
