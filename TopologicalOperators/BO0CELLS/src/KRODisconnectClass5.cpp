@@ -624,7 +624,15 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     c->GetAttribute(g_loopMark, n);
     return n;
   };
+  // The walk starts at the first edge used once: an edge used twice (a seam)
+  // has one recorded side for two uses.
   KROCell* start = cells.front();
+  for (KROCell* c : cells) {
+    if (usesLeft(c) == 1) {
+      start = c;
+      break;
+    }
+  }
   KRODisconnectWork* w = Work(start);
   if (!w) KRODisconnectRaise(12, __LINE__);
   int16_t a = w->side;
