@@ -19,6 +19,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
+#include "KROTopEngineRegistry.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
 
@@ -398,6 +399,10 @@ TEST(SkinOperator, DISABLED_HoleInFullCylinderIsCutByTheDifference) {
 }
 
 TEST(SkinOperator, HoleInClosedSkinRaisesNoEngineAndKeepsTheSkin) {
+  // The engine library may be built beside the platform: its engine is taken
+  // away for the engine-less path and given back at the end.
+  KROTopEngine* loaded = KROTopEngineRegistry::Find();
+  KROTopEngineRegistry::Register(nullptr);
   CapturedStreams quiet;
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, KRO2PI);
@@ -415,6 +420,7 @@ TEST(SkinOperator, HoleInClosedSkinRaisesNoEngineAndKeepsTheSkin) {
   f.Get()->GetObjects(bodies, KROTypeBody);
   EXPECT_EQ(bodies.size(), 1u);
   (void)before;
+  KROTopEngineRegistry::Register(loaded);
 }
 
 }  // namespace
