@@ -506,7 +506,7 @@ class EngineBooleanTest : public BooleanTest {
 // Two boxes in general position (the second turned about two axes, its
 // corner inside the first): the volumes satisfy |A u B| + |A n B| = |A| + |B|
 // and |A - B| = |A| - |A n B|.
-TEST_F(EngineBooleanTest, DISABLED_BoxesInGeneralPosition) {
+TEST_F(EngineBooleanTest, BoxesInGeneralPosition) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
   const double a1 = 0.3, a2 = 0.2;
   const KROMathVector u(std::cos(a1) * 10, std::sin(a1) * 10, 0);
@@ -531,7 +531,7 @@ TEST_F(EngineBooleanTest, DISABLED_BoxesInGeneralPosition) {
   EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-6);
 }
 
-TEST_F(EngineBooleanTest, DISABLED_BoxAndSphere) {
+TEST_F(EngineBooleanTest, BoxAndSphere) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
   // The sphere of radius 6 about the corner (10, 10, 10): an eighth of it
   // inside the box.
@@ -553,7 +553,7 @@ TEST_F(EngineBooleanTest, DISABLED_BoxAndSphere) {
   }
 }
 
-TEST_F(EngineBooleanTest, DISABLED_PadsPocketsAndAThroughHole) {
+TEST_F(EngineBooleanTest, PadsPocketsAndAThroughHole) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
   struct Case {
     const char* name;

@@ -379,7 +379,7 @@ TEST(SkinOperator, NarrowerLimitsGiveOneFaceAndSetLimitsSwitchesOnce) {
 
 // A hole in a skin on a closed surface is cut by the boolean difference of
 // the kernel, which comes with the cutting engine.
-TEST(SkinOperator, DISABLED_HoleInFullCylinderIsCutByTheDifference) {
+TEST(SkinOperator, HoleInFullCylinderIsCutByTheDifference) {
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, KRO2PI);
   KROSkinOperator op(f, cylinder);
