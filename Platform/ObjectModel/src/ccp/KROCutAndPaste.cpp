@@ -102,6 +102,12 @@ KROListValKROBaseUnknown_var* ObjectCCP_SPEC::Create(KROBaseUnknown_Associations
     if (!copy) continue;
     KROBaseUnknown_var held(static_cast<KROBaseUnknown*>(copy));
     copy->Release();
+    // A copy holds the values of the original, whatever its type's
+    // instantiation wrote.
+    if (SpecFeature* made = FeatureOf(held.get()))
+      for (SpecAttribute* a : f->AllAttributes())
+        if (SpecAttribute* b = made->FindAttribute(a->Name()))
+          if (a->Kind() != tk_list) b->CopyValueFrom(*a);
     associations.SetCopy(i, held.get());
     copies->Append(held);
   }

@@ -105,7 +105,7 @@ class Reader {
       t[i] = static_cast<char16_t>(static_cast<uint8_t>(_in[_pos]) | (static_cast<uint8_t>(_in[_pos + 1]) << 8));
       _pos += 2;
     }
-    return KROUnicodeString(t.data(), static_cast<int>(n));
+    return KROUnicodeString::FromCodeUnits(t.data(), static_cast<int>(n));
   }
   double Double() {
     Need(8);
