@@ -53,6 +53,12 @@ class KRO_APPFRAME_EXPORT KROInPlaceSite : public KROBaseUnknown {
   virtual int OnUIDeactivate() = 0;
 };
 
+KRO_DECLARE_HANDLER(KROINavigateObject);
+KRO_DECLARE_HANDLER(KROINavigModify);
+KRO_DECLARE_HANDLER(KROINavigContainer);
+KRO_DECLARE_HANDLER(KROIUIActivate);
+KRO_DECLARE_HANDLER(KROInPlaceSite);
+
 // Bases of the data extensions that serve these interfaces.
 class KRO_APPFRAME_EXPORT KROExtensionAdapter : public KROExtension {
   KRO_DECLARE_CLASS(KROExtensionAdapter)

@@ -25,11 +25,13 @@ class KROTieBase : public Itf {
   HRESULT QueryInterface(const KROGUID& iid, void** out) override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
-    if (iid == Itf::ClassId()) {
-      this->AddRef();
-      *out = static_cast<KROBaseUnknown*>(this);
-      return S_OK;
-    }
+    // The tie's interface and the interfaces it derives from.
+    for (const KROMetaClass* m = Itf::MetaObject(); m && m != KROBaseUnknown::MetaObject(); m = m->GetBase())
+      if (m->GetKind() == KROMetaKindInterface && m->ClassId() == iid) {
+        this->AddRef();
+        *out = static_cast<KROBaseUnknown*>(this);
+        return S_OK;
+      }
     return _object->QueryInterface(iid, out);
   }
   using KROBaseUnknown::QueryInterface;

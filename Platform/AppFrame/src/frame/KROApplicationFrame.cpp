@@ -41,15 +41,20 @@ class KROSelectCommand : public KROStateCommand {
 void* CreateSelectCommand(void*) { return static_cast<KROCommand*>(new KROSelectCommand); }
 }  // namespace
 
+namespace {
+KROApplicationFrame* g_frame = nullptr;  // lives for the process
+}
+
 KROApplicationFrame* KROApplicationFrame::GetFrame() {
-  static KROApplicationFrame* frame = new KROApplicationFrame;  // lives for the process
-  return frame;
+  if (!g_frame) {
+    g_frame = new KROApplicationFrame;
+    g_frame->Reset();  // its own header registers with the frame, so it must be known first
+  }
+  return g_frame;
 }
 
 KROApplicationFrame::KROApplicationFrame()
-    : _mainWindow(nullptr), _busy(0), _currentWorkshop(nullptr), _current(nullptr) {
-  Reset();
-}
+    : _mainWindow(nullptr), _busy(0), _currentWorkshop(nullptr), _current(nullptr) {}
 
 KROApplicationFrame::~KROApplicationFrame() = default;
 
@@ -106,11 +111,13 @@ KROCmdWorkshop* KROApplicationFrame::LoadWorkshop(const char* name) {
   auto it = _workshops.find(name);
   if (it != _workshops.end()) return it->second.tree.get();
   const std::string factoryName = std::string("KROI") + name + "WorkshopFactory";
+  // The workshop's own factory interface derives from the generic factory.
+  const KROMetaClass* itf = KROMetaClass::Find(factoryName.c_str());
+  if (!itf || !itf->IsAKindOf(KROIGenericFactory::MetaObject())) return nullptr;
   void* out = nullptr;
-  if (QueryInterface(factoryName.c_str(), &out) < 0 || !out) return nullptr;
-  KROIGenericFactory_var factory(static_cast<KROBaseUnknown*>(out));
-  static_cast<KROBaseUnknown*>(out)->Release();
-  if (factory.IsNull() || !factory->Support(name)) return nullptr;
+  if (QueryInterface(itf->ClassId(), &out) < 0 || !out) return nullptr;
+  KROIGenericFactory_var factory(static_cast<KROIGenericFactory*>(static_cast<KROBaseUnknown*>(out)), 0);
+  if (!factory->Support(name)) return nullptr;
   KROBaseUnknown* made = factory->Create("KROIWorkshop");
   KROIWorkshop_var workshop(made);
   if (made) made->Release();

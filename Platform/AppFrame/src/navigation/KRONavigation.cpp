@@ -37,6 +37,7 @@ namespace {
 class NavigContainer : public KROINavigContainer {
  public:
   explicit NavigContainer(KROGraphView* graph) : _graph(graph) {}
+  const KROMetaClass* GetMetaObject() const override { return KROINavigContainer::MetaObject(); }
   void AddRoot(KROBaseUnknown* object) override {
     if (_graph) _graph->AddRoot(object);
   }
