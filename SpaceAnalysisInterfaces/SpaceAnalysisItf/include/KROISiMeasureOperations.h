@@ -28,7 +28,6 @@ extern KRO_SPATIALANALYSIS_EXPORT const IID IID_KROISiMeasureOperations;
 class KRO_SPATIALANALYSIS_EXPORT KROISiMeasureOperations : public KROBaseUnknown {
   KRO_DECLARE_INTERFACE(KROISiMeasureOperations)
  public:
-  static const char* ClassName() { return "KROISiMeasureOperations"; }
   virtual int IsAPoint() = 0;
   virtual int IsAnEdge() = 0;
   virtual int IsASurface() = 0;

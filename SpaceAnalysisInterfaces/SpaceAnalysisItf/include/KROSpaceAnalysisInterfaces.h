@@ -15,8 +15,6 @@
   extern KRO_SPATIALANALYSIS_EXPORT const IID IID_##Interface;            \
   class KRO_SPATIALANALYSIS_EXPORT Interface : public KROBaseUnknown {    \
     KRO_DECLARE_INTERFACE(Interface)                                      \
-   public:                                                                \
-    static const char* ClassName() { return #Interface; }                 \
   };                                                                      \
   KRO_DECLARE_HANDLER(Interface);
 
