@@ -150,8 +150,6 @@ TEST(StateObject, LabelFromInstantiationName) {
     EXPECT_EQ(LabelOf(KROBaseUnknown_var(made.get())), c.label) << c.name;
   }
   // A label never written reads "NoValue".
-  KROISpecObject_var bare(su->Instanciate("x", w.container, 0), 0);
-  KROISpecAttribute_var(bare->GetAttribute("Label")).get();
   KROISpecObject_var stateSu(FindStartUp("KROISpecObject", "StateSU", "State", w.container), 0);
   KROICSPState_var unlabelled(stateSu.get());
   EXPECT_EQ(unlabelled->GetLabel(), "NoValue");
