@@ -33,20 +33,9 @@ namespace {
 
 const KROUnicodeString kSons("Sons");
 
-class TIEKROICSPMetaStateKROCSPMetaState : public KROExtTie<KROICSPMetaState, KROCSPMetaState> {
+class TIEKROICSPMetaStateKROCSPMetaState : public KROCSPStateTie<KROICSPMetaState, KROCSPMetaState> {
  public:
-  explicit TIEKROICSPMetaStateKROCSPMetaState(KROBaseUnknown* o) : KROExtTie<KROICSPMetaState, KROCSPMetaState>(o) {}
-  KROUnicodeString GetType() const override { return _ext->GetType(); }
-  void SetLabel(const KROUnicodeString& l) override { _ext->SetLabel(l); }
-  KROUnicodeString GetLabel() const override { return _ext->GetLabel(); }
-  KROICSPMetaState_var GetMotherState() const override { return _ext->GetMotherState(); }
-  KROListValKROUnicodeString* GetListOfInfos() const override { return _ext->GetListOfInfos(); }
-  void AddInfo(const KROUnicodeString& n, const KROUnicodeString& t) override { _ext->AddInfo(n, t); }
-  void RemoveInfo(const KROUnicodeString& n) override { _ext->RemoveInfo(n); }
-  KROIAny_var GetInfoValue(const KROUnicodeString& n) const override { return _ext->GetInfoValue(n); }
-  KROUnicodeString GetTypeOfInfo(const KROUnicodeString& n) const override { return _ext->GetTypeOfInfo(n); }
-  KROMathTransformation GetPositionInfo() override { return _ext->GetPositionInfo(); }
-  void SetPositionInfo(KROMathTransformation& p) override { _ext->SetPositionInfo(p); }
+  explicit TIEKROICSPMetaStateKROCSPMetaState(KROBaseUnknown* o) : KROCSPStateTie<KROICSPMetaState, KROCSPMetaState>(o) {}
   KROBaseUnknown_var AddStateChild(const KROICSPState_var& m, const KROUnicodeString& l) override {
     return _ext->AddStateChild(m, l);
   }
@@ -60,12 +49,6 @@ class TIEKROICSPMetaStateKROCSPMetaState : public KROExtTie<KROICSPMetaState, KR
   void DeleteAllStateChildren() override { _ext->DeleteAllStateChildren(); }
   void DeleteStateChild(const KROICSPState_var& c) override { _ext->DeleteStateChild(c); }
 };
-
-template <class T>
-KROHandle<T> Adopted(T* p) {
-  KROHandle<T> h(p, 0);
-  return h;
-}
 
 }  // namespace
 
@@ -83,7 +66,7 @@ static KROFillLateTypeDictionary kro_meta_state("MetaState", KROICSPMetaState::M
 
 KROBaseUnknown_var KROCSPMetaState::Adopt(KROISpecObject* made, KROISpecAttribute* sons,
                                           const KROUnicodeString& label) {
-  KROISpecObject_var child = Adopted(made);
+  KROISpecObject_var child = KROAdopt(made);
   sons->InsertSpecObject(child, 0, 0, 0);
   KROICSPState_var state(static_cast<KROBaseUnknown*>(made));
   if (!state.IsNull()) state->SetLabel(label);
@@ -94,10 +77,10 @@ KROBaseUnknown_var KROCSPMetaState::AddStateChild(const KROUnicodeString& typeNa
   PHASE_TRACE("KROCSPMetaState::AddStateChild");
   KROISpecObject_var self = Feature();
   if (self.IsNull()) return KROBaseUnknown_var();
-  KROISpecAttribute_var sons = Adopted(self->GetAttribute(kSons));
-  KROIContainer_var container = Adopted(self->GetFeatContainer());
+  KROISpecAttribute_var sons = KROAdopt(self->GetAttribute(kSons));
+  KROIContainer_var container = KROAdopt(self->GetFeatContainer());
   if (sons.IsNull() || container.IsNull()) return KROBaseUnknown_var();
-  KROISpecObject_var su = Adopted(FindStartUp("KROISpecObject", typeName + "SU", typeName, container));
+  KROISpecObject_var su = KROAdopt(FindStartUp("KROISpecObject", typeName + "SU", typeName, container));
   if (su.IsNull()) return KROBaseUnknown_var();
   KROISpecObject* made = su->Instanciate(label, container, 0);
   if (!made) return KROBaseUnknown_var();
@@ -110,8 +93,8 @@ KROBaseUnknown_var KROCSPMetaState::AddStateChild(const KROICSPState_var& model,
   const KROUnicodeString use = label.IsNull() ? model->GetLabel() : label;
   KROISpecObject_var self = Feature();
   if (self.IsNull()) return KROBaseUnknown_var();
-  KROISpecAttribute_var sons = Adopted(self->GetAttribute(kSons));
-  KROIContainer_var container = Adopted(self->GetFeatContainer());
+  KROISpecAttribute_var sons = KROAdopt(self->GetAttribute(kSons));
+  KROIContainer_var container = KROAdopt(self->GetFeatContainer());
   KROISpecObject_var spec(model);
   if (sons.IsNull() || container.IsNull() || spec.IsNull()) return KROBaseUnknown_var();
   KROISpecObject* made = spec->Instanciate(use, container, 0);
@@ -124,7 +107,7 @@ KROListValKROBaseUnknown_var* KROCSPMetaState::GetListOfStateChild(const KROUnic
   auto* out = new KROListValKROBaseUnknown_var;
   KROISpecObject_var self = Feature();
   if (self.IsNull()) return out;
-  KROISpecAttribute_var sons = Adopted(self->GetAttribute(kSons));
+  KROISpecAttribute_var sons = KROAdopt(self->GetAttribute(kSons));
   if (sons.IsNull() || !sons->HasValue() || sons->ListSize() < 1) return out;
   KROListValKROISpecObject_var* elements = sons->ListValues(0);
   for (int i = 1; i <= elements->Size(); ++i) {

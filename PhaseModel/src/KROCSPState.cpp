@@ -28,21 +28,7 @@ KROISpecAttribute_var Attribute(KROISpecObject* f, const KROUnicodeString& name)
 }
 
 // The state interface adapter: GetType from the feature, the rest from the extension.
-class TIEKROICSPStateKROCSPState : public KROExtTie<KROICSPState, KROCSPState> {
- public:
-  explicit TIEKROICSPStateKROCSPState(KROBaseUnknown* o) : KROExtTie<KROICSPState, KROCSPState>(o) {}
-  KROUnicodeString GetType() const override { return _ext->GetType(); }
-  void SetLabel(const KROUnicodeString& l) override { _ext->SetLabel(l); }
-  KROUnicodeString GetLabel() const override { return _ext->GetLabel(); }
-  KROICSPMetaState_var GetMotherState() const override { return _ext->GetMotherState(); }
-  KROListValKROUnicodeString* GetListOfInfos() const override { return _ext->GetListOfInfos(); }
-  void AddInfo(const KROUnicodeString& n, const KROUnicodeString& t) override { _ext->AddInfo(n, t); }
-  void RemoveInfo(const KROUnicodeString& n) override { _ext->RemoveInfo(n); }
-  KROIAny_var GetInfoValue(const KROUnicodeString& n) const override { return _ext->GetInfoValue(n); }
-  KROUnicodeString GetTypeOfInfo(const KROUnicodeString& n) const override { return _ext->GetTypeOfInfo(n); }
-  KROMathTransformation GetPositionInfo() override { return _ext->GetPositionInfo(); }
-  void SetPositionInfo(KROMathTransformation& p) override { _ext->SetPositionInfo(p); }
-};
+typedef KROCSPStateTie<KROICSPState, KROCSPState> TIEKROICSPStateKROCSPState;
 
 class TIELifeCycleObjectKROCSPState : public KROExtTie<LifeCycleObject, KROCSPState> {
  public:

@@ -36,6 +36,25 @@ class KROCSPState : public KROSpecObjectExt {
   std::unique_ptr<KROTrace> _trace;
 };
 
+// The operations of KROICSPState for an adapter over a state extension:
+// GetType from the feature, the others from the extension's operations.
+template <class Itf, class Ext>
+class KROCSPStateTie : public KROExtTie<Itf, Ext> {
+ public:
+  explicit KROCSPStateTie(KROBaseUnknown* o) : KROExtTie<Itf, Ext>(o) {}
+  KROUnicodeString GetType() const override { return this->_ext->GetType(); }
+  void SetLabel(const KROUnicodeString& l) override { this->_ext->SetLabel(l); }
+  KROUnicodeString GetLabel() const override { return this->_ext->GetLabel(); }
+  KROICSPMetaState_var GetMotherState() const override { return this->_ext->GetMotherState(); }
+  KROListValKROUnicodeString* GetListOfInfos() const override { return this->_ext->GetListOfInfos(); }
+  void AddInfo(const KROUnicodeString& n, const KROUnicodeString& t) override { this->_ext->AddInfo(n, t); }
+  void RemoveInfo(const KROUnicodeString& n) override { this->_ext->RemoveInfo(n); }
+  KROIAny_var GetInfoValue(const KROUnicodeString& n) const override { return this->_ext->GetInfoValue(n); }
+  KROUnicodeString GetTypeOfInfo(const KROUnicodeString& n) const override { return this->_ext->GetTypeOfInfo(n); }
+  KROMathTransformation GetPositionInfo() override { return this->_ext->GetPositionInfo(); }
+  void SetPositionInfo(KROMathTransformation& p) override { this->_ext->SetPositionInfo(p); }
+};
+
 // The name of the information that keeps coefficient k (0 to 11) of the
 // position: "Position" followed by the characters of codes 0 to k.
 KROUnicodeString PhasePositionInfoName(int k);

@@ -30,11 +30,6 @@ KRO_IMPLEMENT_CLASS_KIND(KROCSPStateContExt, KROSpecContExt, KROMetaKindExtensio
 
 namespace {
 
-template <class T>
-KROHandle<T> Adopted(T* p) {
-  return KROHandle<T>(p, 0);
-}
-
 class TIEKROICSPStateFactoryKROCSPStateContExt : public KROExtTie<KROICSPStateFactory, KROCSPStateContExt> {
  public:
   explicit TIEKROICSPStateFactoryKROCSPStateContExt(KROBaseUnknown* o)
@@ -81,34 +76,34 @@ KROBaseUnknown* KROCSPStateContExt::GetRootContainer(const char* interfaceName) 
 
 void KROCSPStateContExt::Init(bool flag) {
   PHASE_TRACE("KROCSPStateContExt::Init");
-  KROIContainer_var container = Adopted(GetContainer());
+  KROIContainer_var container = KROAdopt(GetContainer());
   if (container.IsNull()) return;
-  KROISpecObject_var state = Adopted(FindStartUp("KROISpecObject", "StateSU", "State", container));
+  KROISpecObject_var state = KROAdopt(FindStartUp("KROISpecObject", "StateSU", "State", container));
   if (!flag || !state.IsNull()) return;
 
   const KROISpecObject_var none;
-  state = Adopted(CreateStartUp("StateSU", "State", "KROISpecObject", container, "", none));
+  state = KROAdopt(CreateStartUp("StateSU", "State", "KROISpecObject", container, "", none));
   if (state.IsNull()) return;
-  Adopted(state->AddAttribute("Label", tk_string, sp_IN));
-  KROISpecAttribute_var possCur = Adopted(state->AddAttribute("PossCur", tk_string, sp_IN));
+  KROAdopt(state->AddAttribute("Label", tk_string, sp_IN));
+  KROISpecAttribute_var possCur = KROAdopt(state->AddAttribute("PossCur", tk_string, sp_IN));
   if (!possCur.IsNull()) possCur->SetString("Current", 0);
-  Adopted(state->AddAttribute("Owner", tk_component, sp_IN));
+  KROAdopt(state->AddAttribute("Owner", tk_component, sp_IN));
   state->MakeDefinitionReady();
   Connect(container, state);
 
-  KROISpecObject_var basic = Adopted(CreateStartUp("BasicStateSU", "BasicState", "KROISpecObject", container, "State", state));
+  KROISpecObject_var basic = KROAdopt(CreateStartUp("BasicStateSU", "BasicState", "KROISpecObject", container, "State", state));
   if (!basic.IsNull()) {
     basic->MakeDefinitionReady();
     Connect(state, basic);
   }
-  KROISpecObject_var meta = Adopted(CreateStartUp("MetaStateSU", "MetaState", "KROISpecObject", container, "State", state));
+  KROISpecObject_var meta = KROAdopt(CreateStartUp("MetaStateSU", "MetaState", "KROISpecObject", container, "State", state));
   if (meta.IsNull()) return;
-  Adopted(meta->AddAttribute("Sons", tk_list, tk_specobject, sp_IN));
+  KROAdopt(meta->AddAttribute("Sons", tk_list, tk_specobject, sp_IN));
   meta->MakeDefinitionReady();
   Connect(state, meta);
   for (const char* t : {"AndState", "OrState"}) {
     KROISpecObject_var su =
-        Adopted(CreateStartUp(KROUnicodeString(t) + "SU", t, "KROISpecObject", container, "MetaState", meta));
+        KROAdopt(CreateStartUp(KROUnicodeString(t) + "SU", t, "KROISpecObject", container, "MetaState", meta));
     if (su.IsNull()) continue;
     su->MakeDefinitionReady();
     Connect(meta, su);
@@ -117,10 +112,10 @@ void KROCSPStateContExt::Init(bool flag) {
 
 KROICSPState_var KROCSPStateContExt::CreateState(const KROUnicodeString& typeName) {
   PHASE_TRACE("KROCSPStateContExt::CreateState");
-  KROIContainer_var container = Adopted(GetContainer());
+  KROIContainer_var container = KROAdopt(GetContainer());
   if (container.IsNull()) return KROICSPState_var();
-  KROISpecObject_var su = Adopted(FindStartUp("KROISpecObject", typeName + "SU", typeName, container));
+  KROISpecObject_var su = KROAdopt(FindStartUp("KROISpecObject", typeName + "SU", typeName, container));
   if (su.IsNull()) return KROICSPState_var();
-  KROISpecObject_var made = Adopted(su->Instanciate(typeName, container, 0));
+  KROISpecObject_var made = KROAdopt(su->Instanciate(typeName, container, 0));
   return KROICSPState_var(made.get());
 }

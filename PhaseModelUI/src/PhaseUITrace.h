@@ -1,9 +1,9 @@
-// The trace channels of the states workshop: the qualified name of an
-// operation on entry, and followed by " FIN" on exit.
+// The trace channels of the states workshop, one level deeper than the
+// channel's own lines.
 #ifndef PhaseUITrace_h
 #define PhaseUITrace_h
 #include <memory>
-#include "KROTrace.h"
+#include "KROTraceScope.h"
 
 namespace phase_ui {
 
@@ -15,22 +15,8 @@ inline void Line(KROTrace* t, const char* text) {
   if (t && t->IsActive()) t->TraPrint("  %s\n", text);
 }
 
-class Scope {
- public:
-  Scope(KROTrace* t, const char* name) : _t(t), _name(name) { Line(_t, _name); }
-  ~Scope() {
-    if (_t && _t->IsActive()) _t->TraPrint("  %s FIN\n", _name);
-  }
-  Scope(const Scope&) = delete;
-  Scope& operator=(const Scope&) = delete;
-
- private:
-  KROTrace* _t;
-  const char* _name;
-};
-
 }  // namespace phase_ui
 
-#define PHASE_UI_TRACE(name) ::phase_ui::Scope phase_ui_scope_(_trace.get(), name)
+#define PHASE_UI_TRACE(name) KROTraceScope phase_ui_scope_(_trace.get(), name, "  ")
 
 #endif

@@ -271,3 +271,25 @@ TEST_F(StatesWorkshop, TreeShowsLabelsChildrenAndPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StatesWorkshop, TraceChannelsWriteOnlyWhenSwitchedOn) {
+  KROICSPState_var a = State("BasicState", "A");
+  KROICSPState_var b = State("BasicState", "B");
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(RunOn("Delete", a));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  setenv("PhaseWorkshop", "1", 1);
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(RunOn("Delete", b));
+  frame->ProcessDelayedDestructions();
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  unsetenv("PhaseWorkshop");
+  for (const char* line : {"KROCSPDeleteCmd::BuildGraph\n", "KROCSPDeleteCmd::DeleteState\n", "Destruction d'un state\n",
+                           "Adhesion du state a LifeCycleObject OK\n", "KROCSPDeleteCmd::DeleteState FIN\n"})
+    EXPECT_NE(out.find(line), std::string::npos) << line;
+  EXPECT_NE(out.find("Commande de destruction d'un state"), std::string::npos);
+}
+
+}  // namespace

@@ -18,6 +18,12 @@ KRO_OBJECTMODEL_EXPORT void LinkTie(KROBaseUnknown* object, const void* tieClass
 KRO_OBJECTMODEL_EXPORT void UnlinkTie(KROBaseUnknown* object, const void* tieClass, KROBaseUnknown* tie);
 }  // namespace kro_platform
 
+// A handle that takes over the reference an operation answered with.
+template <class I>
+KROHandle<I> KROAdopt(I* p) {
+  return KROHandle<I>(p, 0);
+}
+
 template <class Itf>
 class KROTieBase : public Itf {
  public:

@@ -2,21 +2,17 @@
 
 #include "KROCommandDictionary.h"
 #include "KROFeatureSpecs.h"
+#include "KROTie.h"
 #include "KROIGenericFactory.h"
 #include "KROMetaAlias.h"
 #include "KROSpecObjectExt.h"
 
 namespace {
 
-template <class T>
-KROHandle<T> Adopted(T* p) {
-  return KROHandle<T>(p, 0);
-}
-
 TEST(Ties, TheAdapterLinkedToAnObjectIsReused) {
-  KROIContainer_var c = Adopted(KROCreateSpecContainer("TieContainer"));
+  KROIContainer_var c = KROAdopt(KROCreateSpecContainer("TieContainer"));
   KROISpecObject_var none;
-  KROISpecObject_var su = Adopted(CreateStartUp("TSU", "TieType", "KROISpecObject", c, "", none));
+  KROISpecObject_var su = KROAdopt(CreateStartUp("TSU", "TieType", "KROISpecObject", c, "", none));
   KROISpecObject_var again(su.get());
   EXPECT_EQ(again.get(), su.get());  // same adapter object
   KROISpecEvents_var e1(su.get()), e2(su.get());
@@ -67,19 +63,19 @@ class Recorder : public KROISpecCB {
 };
 
 TEST(SpecEvents, InstantiationEventsTravelUpTheSubscriptions) {
-  KROIContainer_var c = Adopted(KROCreateSpecContainer("EventContainer"));
+  KROIContainer_var c = KROAdopt(KROCreateSpecContainer("EventContainer"));
   KROISpecObject_var none;
-  KROISpecObject_var base = Adopted(CreateStartUp("BSU", "EvBase", "KROISpecObject", c, "", none));
-  KROISpecObject_var sub = Adopted(CreateStartUp("SSU", "EvSub", "KROISpecObject", c, "EvBase", base));
+  KROISpecObject_var base = KROAdopt(CreateStartUp("BSU", "EvBase", "KROISpecObject", c, "", none));
+  KROISpecObject_var sub = KROAdopt(CreateStartUp("SSU", "EvSub", "KROISpecObject", c, "EvBase", base));
   KROISpecEvents_var ce(c.get()), be(base.get()), se(sub.get());
   be->Subscribe(se, be->GetToken(nullptr, "KROISpecCB", 0));
   ce->Subscribe(be, ce->GetToken(nullptr, "KROISpecCB", 0));
   EXPECT_EQ(be->GetToken(nullptr, "Other", 0), 0);
   Recorder* r = new Recorder;
   ce->AddCallback(r);
-  Adopted(sub->Instanciate("x", c, 0));
+  KROAdopt(sub->Instanciate("x", c, 0));
   EXPECT_EQ(r->events, "Instanciate;");
-  Adopted(base->Instanciate("y", c, 0));
+  KROAdopt(base->Instanciate("y", c, 0));
   EXPECT_EQ(r->events, "Instanciate;Instanciate;");
   ce->RemoveCallback(r);
   r->Release();

@@ -5,29 +5,25 @@
 #include <string>
 
 #include "KROFeatureSpecs.h"
+#include "KROTie.h"
 #include "KROSpecObjectExt.h"
 
 namespace {
 
-template <class T>
-KROHandle<T> Adopted(T* p) {
-  return KROHandle<T>(p, 0);
-}
-
 // A container with a type hierarchy, features, children, a NUL-bearing
 // attribute name and doubles.
 KROIContainer_var SampleContainer() {
-  KROIContainer_var c = Adopted(KROCreateSpecContainer("SampleFileContainer"));
+  KROIContainer_var c = KROAdopt(KROCreateSpecContainer("SampleFileContainer"));
   KROISpecObject_var none;
-  KROISpecObject_var base = Adopted(CreateStartUp("PartSU", "Part", "KROISpecObject", c, "", none));
-  Adopted(base->AddAttribute("Name", tk_string, sp_IN))->SetString("unnamed", 0);
-  Adopted(base->AddAttribute("Kids", tk_list, tk_specobject, sp_IN));
-  KROISpecObject_var sub = Adopted(CreateStartUp("ScrewSU", "Screw", "KROISpecObject", c, "Part", base));
-  KROISpecObject_var top = Adopted(base->Instanciate("top", c, 0));
-  KROISpecObject_var kid = Adopted(sub->Instanciate("", c, 0));
-  Adopted(top->GetAttribute("Kids"))->InsertSpecObject(kid, 0, 0, 0);
+  KROISpecObject_var base = KROAdopt(CreateStartUp("PartSU", "Part", "KROISpecObject", c, "", none));
+  KROAdopt(base->AddAttribute("Name", tk_string, sp_IN))->SetString("unnamed", 0);
+  KROAdopt(base->AddAttribute("Kids", tk_list, tk_specobject, sp_IN));
+  KROISpecObject_var sub = KROAdopt(CreateStartUp("ScrewSU", "Screw", "KROISpecObject", c, "Part", base));
+  KROISpecObject_var top = KROAdopt(base->Instanciate("top", c, 0));
+  KROISpecObject_var kid = KROAdopt(sub->Instanciate("", c, 0));
+  KROAdopt(top->GetAttribute("Kids"))->InsertSpecObject(kid, 0, 0, 0);
   const char16_t nul[] = {u'x', 0, u'y'};
-  KROIAny_var any(Adopted(kid->AddAttribute(KROUnicodeString::FromCodeUnits(nul, 3), tk_any, sp_IN)).get());
+  KROIAny_var any(KROAdopt(kid->AddAttribute(KROUnicodeString::FromCodeUnits(nul, 3), tk_any, sp_IN)).get());
   any->SetDouble(1.0 / 3.0);
   return c;
 }
@@ -35,7 +31,7 @@ KROIContainer_var SampleContainer() {
 TEST(SpecFile, WriteReadWriteIsStable) {
   KROIContainer_var c = SampleContainer();
   const std::string bytes = KROWriteSpecContainer(c);
-  KROIContainer_var back = Adopted(KROReadSpecContainer(bytes));
+  KROIContainer_var back = KROAdopt(KROReadSpecContainer(bytes));
   ASSERT_FALSE(back.IsNull());
   EXPECT_EQ(back->GetContainerType(), "SampleFileContainer");
   EXPECT_EQ(KROWriteSpecContainer(back), bytes);
@@ -46,11 +42,11 @@ TEST(SpecFile, WriteReadWriteIsStable) {
   delete m;
   EXPECT_EQ(kid->GetName(), "ScrewSU.1");
   EXPECT_TRUE(kid->IsSubTypeOf("Part"));
-  KROISpecObject_var father = Adopted(kid->GetFather());
+  KROISpecObject_var father = KROAdopt(kid->GetFather());
   ASSERT_FALSE(father.IsNull());
   EXPECT_EQ(father->GetName(), "top");
-  KROISpecObject_var su = Adopted(FindStartUp("KROISpecObject", "ScrewSU", "Screw", back));
-  EXPECT_EQ(Adopted(su->Instanciate("", back, 0))->GetName(), "ScrewSU.2");
+  KROISpecObject_var su = KROAdopt(FindStartUp("KROISpecObject", "ScrewSU", "Screw", back));
+  EXPECT_EQ(KROAdopt(su->Instanciate("", back, 0))->GetName(), "ScrewSU.2");
   KRORemoveSpecContainer(back);
   KRORemoveSpecContainer(c);
 }
