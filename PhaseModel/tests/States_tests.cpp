@@ -332,3 +332,29 @@ TEST(StatesFile, ContainerRoundTripsBitForBit) {
 }
 
 }  // namespace
+
+#include "KROMetaAlias.h"
+
+namespace {
+
+TEST(StateRegistration, ExtensionClassesOfTheStateTypes) {
+  const struct {
+    const char *cls, *base, *lateType;
+  } cases[] = {{"KROCSPStateContExt", "KROSpecContExt", "StatesContainer"},
+               {"KROCSPState", "KROSpecObjectExt", "State"},
+               {"KROCSPMetaState", "KROCSPState", "MetaState"},
+               {"KROCSPStateCCPExt", "ObjectCCP_SPEC", "State"}};
+  for (auto& c : cases) {
+    const KROMetaClass* m = KROMetaClass::Find(c.cls);
+    ASSERT_NE(m, nullptr) << c.cls;
+    EXPECT_STREQ(m->GetBase()->ClassName(), c.base);
+    EXPECT_STREQ(m->GetLateType(), c.lateType);
+    EXPECT_STREQ(m->GetFramework(), "PhaseModel");
+    EXPECT_EQ(KROGetTypeOfClass(m), TypeOfClassExtension);
+  }
+  for (const KROMetaClass* i : {KROICSPState::MetaObject(), KROICSPMetaState::MetaObject(),
+                                KROICSPStateFactory::MetaObject(), KROICSPStateMgt::MetaObject()})
+    EXPECT_EQ(KROGetTypeOfClass(i), 7);
+}
+
+}  // namespace

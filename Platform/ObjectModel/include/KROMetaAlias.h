@@ -13,4 +13,13 @@ KRO_OBJECTMODEL_EXPORT const char* KROGetMetaAlias(const KROMetaClass* meta);
 // The metaobject carrying the alias, or null.
 KRO_OBJECTMODEL_EXPORT const KROMetaClass* KROFindMetaByAlias(const char* alias);
 
+// Kinds of classes as the applications number them.
+enum ENUMTypeOfClass {
+  TypeOfClassImplementation = 1,
+  TypeOfClassExtension = 2,      // a data or code extension of a late type
+  TypeOfClassInterface = 7
+};
+// The kind of the class of a metaobject in that numbering.
+KRO_OBJECTMODEL_EXPORT ENUMTypeOfClass KROGetTypeOfClass(const KROMetaClass* meta);
+
 #endif

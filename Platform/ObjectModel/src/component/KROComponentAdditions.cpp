@@ -81,3 +81,9 @@ KROCommandCreateFct KROLocateCommandCreator(const char* library, const char* cla
   }
   return KROFindCommandCreator(className);
 }
+
+ENUMTypeOfClass KROGetTypeOfClass(const KROMetaClass* meta) {
+  if (meta && meta->GetKind() == KROMetaKindInterface) return TypeOfClassInterface;
+  if (meta && meta->GetKind() == KROMetaKindExtension) return TypeOfClassExtension;
+  return TypeOfClassImplementation;
+}
