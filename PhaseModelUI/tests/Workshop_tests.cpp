@@ -13,6 +13,7 @@
 #include "KROIWSSTATEWorkshopFactory.h"
 #include "KROInit.h"
 #include "KROPathElement.h"
+#include "KROEntryPoint.h"
 #include "KROStateCommand.h"
 
 namespace {
@@ -70,6 +71,9 @@ TEST_F(StatesWorkshop, HeadersToolbarAndMenu) {
     EXPECT_EQ(header->GetResourceFile(0), "STATECommandHeader");
     EXPECT_EQ(header->GetResourceFile(1), "KROCommandHeader");
   }
+  // The commands are found in the library by their creation functions.
+  for (const char* f : {"fctCreateKROCSPStateCmd", "fctCreateKROCSPNewLabelCmd", "fctCreateKROCSPDeleteCmd"})
+    EXPECT_NE(KROGetEntryPoint("PhaseWorkshop", f), nullptr) << f;
   KROCmdWorkshop* ws = frame->GetCurrentWorkshop();
   ASSERT_NE(ws, nullptr);
   EXPECT_STREQ(ws->GetTitle(), "PlanBench");
