@@ -207,3 +207,60 @@ TEST_F(CurveInter, LineLyingInAPlaneIsAnOverlapNotPoints) {
   // Null input.
   EXPECT_THROW(CreateIntersection(f, inPlane, static_cast<KROSurface*>(nullptr), 0), KROErrorThrow);
 }
+
+// A degree-1 zigzag crossing a line n times (crossings 0.1 apart): every
+// crossing is found, whichever curve comes first, each at its true point.
+TEST_F(CurveInter, ZigzagCrossingsAllFoundInBothOrders) {
+  for (int n : {20, 100, 600}) {
+    std::vector<double> knots;
+    std::vector<int> mult;
+    std::vector<KROMathPoint> poles;
+    for (int k = 0; k <= n; ++k) {
+      knots.push_back(k);
+      mult.push_back(k == 0 || k == n ? 2 : 1);
+      poles.push_back(KROMathPoint(0.1 * k, k % 2 ? 1.0 : -1.0, 0.0));
+    }
+    KRONurbsCurve* zig = f->CreateNurbsCurve(KROKnotVector(1, 0, knots, mult), poles);
+    KROLine* line = f->CreateLine(KROMathPoint(-1, 0, 0), KROMathPoint(0.1 * n + 1, 0, 0));
+    for (int order = 0; order < 2; ++order) {
+      KROCurve* a = order ? static_cast<KROCurve*>(zig) : line;
+      KROCurve* b = order ? static_cast<KROCurve*>(line) : zig;
+      std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, a, Lim(a), b, Lim(b), 0));
+      auto p = Params(op.get());
+      ASSERT_EQ(p.size(), static_cast<size_t>(n)) << "n " << n << " order " << order;
+      for (size_t k = 0; k < p.size(); ++k) {
+        KROMathPoint truth(0.1 * k + 0.05, 0.0, 0.0);
+        EXPECT_LT(a->EvalPoint(p[k].first).DistanceTo(truth), 1.0e-3);
+        EXPECT_LT(b->EvalPoint(p[k].second).DistanceTo(truth), 1.0e-3);
+      }
+    }
+  }
+}
+
+// A spline copy of a whole circle coincides with it; the same copy moved
+// off the circle by twice the resolution neither coincides nor meets it.
+TEST_F(CurveInter, SplineCopyOfACircleCoincidesOnlyWhenOnIt) {
+  KROCircle* circle = f->CreateCircle(5.0, KROMathPlane(), 0.0, 2.0 * kPi);
+  const double h = std::sqrt(0.5);
+  for (double r : {5.0, 5.0 + 2.0e-3}) {
+    KROKnotVector k(2, 0, {0.0, 1.0, 2.0, 3.0, 4.0}, {3, 2, 2, 2, 3});
+    std::vector<KROMathPoint> poles = {{r, 0, 0},  {r, r, 0},   {0, r, 0},  {-r, r, 0}, {-r, 0, 0},
+                                       {-r, -r, 0}, {0, -r, 0}, {r, -r, 0}, {r, 0, 0}};
+    std::vector<double> w = {1, h, 1, h, 1, h, 1, h, 1};
+    KRONurbsCurve* copy = f->CreateNurbsCurve(k, poles, &w);
+    std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, copy, Lim(copy), circle, Lim(circle), 0));
+    if (r == 5.0) {
+      ASSERT_EQ(op->GetNumberOfCurves(), 1);
+      op->NextCurve();
+      KROCrvLimits la, lb;
+      int16_t o = 0;
+      op->GetCurveLimits(la, lb, o);
+      EXPECT_NEAR(la.GetLowValue(), 0.0, 1.0e-9);
+      EXPECT_NEAR(la.GetHighValue(), 4.0, 1.0e-9);
+      EXPECT_EQ(o, 1);
+    } else {
+      EXPECT_EQ(op->GetNumberOfCurves(), 0);
+      EXPECT_EQ(op->GetNumberOfPoints(), 0);
+    }
+  }
+}
