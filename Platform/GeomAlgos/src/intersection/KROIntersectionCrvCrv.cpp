@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROCurve.h"
@@ -237,17 +238,17 @@ struct KROIntersectionCrvCrv::Impl {
 };
 
 KROIntersectionCrvCrv::KROIntersectionCrvCrv(KROGeoFactory* factory, KROCurve* c1, KROCurve* c2)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!c1 || !c2) KRORaiseGeoOpIn("GeoOpInNullCurve", "a curve of the intersection is null");
   if (!factory->IsValidObject(c1) || !factory->IsValidObject(c2))
     KRORaiseGeoOpIn("GeoOpInCurve", "a curve is not a valid object of the factory");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c[0] = c1;
   _impl->c[1] = c2;
 }
 
-KROIntersectionCrvCrv::~KROIntersectionCrvCrv() { delete _impl; }
+KROIntersectionCrvCrv::~KROIntersectionCrvCrv() = default;
 
 void KROIntersectionCrvCrv::SetLimits(const KROCrvLimits& limits1, const KROCrvLimits& limits2) {
   _impl->given[0] = limits1;
@@ -342,11 +343,8 @@ KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, 
 
 KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, const KROCrvLimits& limits1,
                                           KROCurve* c2, const KROCrvLimits& limits2, int skill) {
-  KROIntersectionCrvCrv* op = new KROIntersectionCrvCrv(factory, c1, c2);
-  if (limits1.IsEmpty() || limits2.IsEmpty()) {
-    delete op;
-    KRORaiseGeoOpIn("GeoOpInEmptyLimits", "empty curve limits");
-  }
+  auto op = std::make_unique<KROIntersectionCrvCrv>(factory, c1, c2);
+  if (limits1.IsEmpty() || limits2.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "empty curve limits");
   op->SetLimits(limits1, limits2);
-  return kro_platform::ga::RunUnlessDeferred(op, skill);
+  return kro_platform::ga::RunUnlessDeferred(op.release(), skill);
 }

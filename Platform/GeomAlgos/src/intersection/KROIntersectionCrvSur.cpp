@@ -221,17 +221,17 @@ struct KROIntersectionCrvSur::Impl {
 };
 
 KROIntersectionCrvSur::KROIntersectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "a curve or surface of the intersection is null");
   if (!factory->IsValidObject(curve) || !factory->IsValidObject(surface))
     KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c = curve;
   _impl->s = surface;
 }
 
-KROIntersectionCrvSur::~KROIntersectionCrvSur() { delete _impl; }
+KROIntersectionCrvSur::~KROIntersectionCrvSur() = default;
 
 void KROIntersectionCrvSur::SetCurve(KROCurve* curve) {
   if (!curve || !GetFactory()->IsValidObject(curve)) KRORaiseGeoOpIn("GeoOpInNull", "the curve is null");

@@ -135,11 +135,11 @@ struct KROIntersectionEdgeCrvSur::Impl {
 KROIntersectionEdgeCrvSur::KROIntersectionEdgeCrvSur(KROGeoFactory* factory, KROEdgeCurve* c,
                                                      KROPointOnEdgeCurve* start, KROPointOnEdgeCurve* end, int count,
                                                      KROCurve* const curves[], KROSurface* s)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!c || !s) KRORaiseGeoOpIn("GeoOpInNull", "the edge curve or the surface is null");
   if (!factory->IsValidObject(c) || !factory->IsValidObject(s))
     KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c = c;
   _impl->start = start;
@@ -150,7 +150,7 @@ KROIntersectionEdgeCrvSur::KROIntersectionEdgeCrvSur(KROGeoFactory* factory, KRO
   if (_impl->curves.empty() && c->GetReferenceCurve()) _impl->curves.push_back(c->GetReferenceCurve());
 }
 
-KROIntersectionEdgeCrvSur::~KROIntersectionEdgeCrvSur() { delete _impl; }
+KROIntersectionEdgeCrvSur::~KROIntersectionEdgeCrvSur() = default;
 
 int KROIntersectionEdgeCrvSur::AddInit(KROPointOnEdgeCurve* point, const KROSurParam& onS, KROCurve* precise) {
   if (!point) KRORaiseGeoOpIn("GeoOpInNull", "an init point is null");

@@ -150,19 +150,19 @@ struct KROIntersectionVertexSur::Impl {
 
 KROIntersectionVertexSur::KROIntersectionVertexSur(KROGeoFactory* factory, int n, KROSurface* const surfaces[],
                                                    const KROSurParam params[], KROSurface* knife)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (n < 1 || !surfaces || !params || !knife) KRORaiseGeoOpIn("GeoOpInNull", "missing sides or knife");
   for (int i = 0; i < n; ++i)
     if (!surfaces[i] || !params[2 * i].IsValuable() || !params[2 * i + 1].IsValuable())
       KRORaiseGeoOpIn("GeoOpInNull", "a side has no surface or no parameters");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->sides.assign(surfaces, surfaces + n);
   _impl->params.assign(params, params + 2 * n);
   _impl->knife = knife;
 }
 
-KROIntersectionVertexSur::~KROIntersectionVertexSur() { delete _impl; }
+KROIntersectionVertexSur::~KROIntersectionVertexSur() = default;
 
 void KROIntersectionVertexSur::HoldDomain(const KROSurLimits& box) {
   if (box.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the held box is empty");
