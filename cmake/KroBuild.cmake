@@ -42,18 +42,32 @@ if(KRO_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
-# kro_add_library(<target> [OUTPUT <name>] DIRS <dir>... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
-# Sources: every .cpp below each given folder's src/ (or the folder itself for
-# system modules); public headers: each folder's include/ (or PublicInterfaces/).
+# kro_add_library(<target> [OUTPUT <name>] DIRS <dir>... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...]
+#                 [DEFINES ...])
+# One shared library from the given folders. In each folder:
+#   include/   public headers: visible to every target that links the library;
+#   internal/  headers shared inside the platform layer: visible to the library,
+#              to its own tests and to the Platform targets that link it (even
+#              through other libraries), never to system code;
+#   src/       sources and private headers: visible to the library only.
+# Sources are every .cpp and .c below src/.
 function(kro_add_library target)
   cmake_parse_arguments(A "" "OUTPUT" "DIRS;PUBLIC_DEPS;PRIVATE_DEPS;DEFINES" ${ARGN})
   set(srcs)
   set(incs)
+  set(internals)
+  set(privates)
   foreach(d ${A_DIRS})
     file(GLOB_RECURSE s CONFIGURE_DEPENDS "${d}/src/*.cpp" "${d}/src/*.c")
     list(APPEND srcs ${s})
     if(EXISTS "${d}/include")
       list(APPEND incs "${d}/include")
+    endif()
+    if(EXISTS "${d}/internal")
+      list(APPEND internals "${d}/internal")
+    endif()
+    if(EXISTS "${d}/src")
+      list(APPEND privates "${d}/src")
     endif()
   endforeach()
   if(NOT srcs)
@@ -65,19 +79,85 @@ function(kro_add_library target)
   if(A_OUTPUT)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${A_OUTPUT})
   endif()
-  target_include_directories(${target} PUBLIC ${incs})
-  foreach(d ${A_DIRS})
-    if(EXISTS "${d}/src")
-      target_include_directories(${target} PRIVATE "${d}/src")
-    endif()
+  foreach(i ${incs})
+    target_include_directories(${target} PUBLIC "$<BUILD_INTERFACE:${i}>")
   endforeach()
+  target_include_directories(${target} PRIVATE ${internals} ${privates})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   target_compile_definitions(${target} PRIVATE ${A_DEFINES})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  set_property(TARGET ${target} PROPERTY KRO_DEPS ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
+  set_property(TARGET ${target} PROPERTY KRO_HOME "${CMAKE_CURRENT_SOURCE_DIR}")
+  # The internal headers, as a target the library's tests and the platform's
+  # dependent libraries link.
+  if(internals)
+    add_library(${target}_internal INTERFACE)
+    target_include_directories(${target}_internal INTERFACE ${internals})
+    target_link_libraries(${target}_internal INTERFACE ${target})
+  endif()
+  _kro_is_platform(platform ${A_DIRS})
+  if(platform)
+    _kro_link_internals(${target} ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
+  endif()
 endfunction()
 
-# kro_add_tests(<name> DIRS <dir>... DEPS <targets>...)
-# One GoogleTest executable from every .cpp in the given test folders.
+# Sets <out> to TRUE when every folder given lies in the platform layer.
+function(_kro_is_platform out)
+  set(r FALSE)
+  foreach(d ${ARGN})
+    file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${d}")
+    if(rel MATCHES "^Platform/")
+      set(r TRUE)
+    else()
+      set(r FALSE)
+      break()
+    endif()
+  endforeach()
+  set(${out} ${r} PARENT_SCOPE)
+endfunction()
+
+# Links <target> privately to the internal headers of every library among
+# <deps> and below them.
+function(_kro_link_internals target)
+  set(todo ${ARGN})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(NOT TARGET ${dep} OR dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    get_target_property(type ${dep} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(below ${dep} KRO_DEPS)
+    if(below)
+      list(APPEND todo ${below})
+    endif()
+    if(TARGET ${dep}_internal)
+      target_link_libraries(${target} PRIVATE ${dep}_internal)
+    endif()
+  endwhile()
+endfunction()
+
+# kro_add_message_catalogs(<folder>): copies every <Catalog>.msgcat of a folder
+# into the build's resource folder (lib/../resources/msgcatalog), where the
+# message catalogs look for them beside the libraries.
+function(kro_add_message_catalogs folder)
+  file(GLOB cats CONFIGURE_DEPENDS "${folder}/*.msgcat")
+  foreach(c ${cats})
+    get_filename_component(n ${c} NAME)
+    configure_file(${c} "${CMAKE_BINARY_DIR}/resources/msgcatalog/${n}" COPYONLY)
+  endforeach()
+endfunction()
+
+# kro_add_tests(<name> DIRS <dir>... DEPS <targets>... [LABELS <labels>...])
+# One GoogleTest executable from every .cpp in the given test folders. The
+# tests see the public headers of what they link, and the internal headers of
+# the libraries whose CMake folder holds them (their own library); a library's src/
+# stays private to it. Shared fixtures come from linking KroFixtures or
+# KroOperatorFixtures (Platform/TestSupport/fixtures).
 function(kro_add_tests name)
   if(NOT KRO_BUILD_TESTS)
     return()
@@ -93,6 +173,21 @@ function(kro_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main pthread)
+  foreach(dep ${A_DEPS})
+    if(TARGET ${dep} AND TARGET ${dep}_internal)
+      get_target_property(home ${dep} KRO_HOME)
+      set(own FALSE)
+      foreach(td ${A_DIRS})
+        file(RELATIVE_PATH rel "${home}" "${td}")
+        if(NOT rel MATCHES "^\\.\\.")
+          set(own TRUE)
+        endif()
+      endforeach()
+      if(own)
+        target_link_libraries(${name} PRIVATE ${dep}_internal)
+      endif()
+    endif()
+  endforeach()
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300)

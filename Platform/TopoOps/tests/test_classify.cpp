@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../GeomAlgos/tests/analysis/KROSolidFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROIntersectionCrvSur.h"

@@ -10,7 +10,7 @@
 #include "KROCurvesArrange.h"
 #include "KROLine.h"
 #include "KROPLXOutput.h"
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROPrimitiveFixtures.h"
 
 using namespace kro_fixtures;
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../Platform/GeomAlgos/tests/analysis/KROSolidFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROCartesianPoint.h"
 #include "KROError.h"
 #include "KROLine.h"

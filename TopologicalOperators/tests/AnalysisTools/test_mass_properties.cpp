@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../Platform/GeomAlgos/tests/analysis/KROSolidFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROCartesianPoint.h"
 #include "KRODynMassProperties2DPLX.h"
 #include "KRODynMassProperties3DPLX.h"

@@ -12,7 +12,7 @@
 #include "KROWire.h"
 #include "KROWireOperator.h"
 #include "KROWireStatus.h"
-#include "../Primitives/KROPrimitiveFixtures.h"
+#include "KROPrimitiveFixtures.h"
 
 using namespace kro_fixtures;
 

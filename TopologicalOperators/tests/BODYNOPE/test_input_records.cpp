@@ -1,5 +1,5 @@
 // Input records of the fillet, chamfer and draft operators.
-#include "../OperatorTestSupport.h"
+#include "KROOperatorTestSupport.h"
 
 #include "KRODynDraftDomain.h"
 #include "KRODynFilletRibbon.h"

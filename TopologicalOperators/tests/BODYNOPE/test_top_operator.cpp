@@ -1,6 +1,6 @@
 // The operator base: report journals with and without the log-book key,
 // replay text of the results, and the boolean result of dynamic operators.
-#include "../OperatorTestSupport.h"
+#include "KROOperatorTestSupport.h"
 
 #include "KRODynOperators.h"
 

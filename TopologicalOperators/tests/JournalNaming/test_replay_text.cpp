@@ -1,5 +1,5 @@
 // Replay text of the inputs of the dynamic operators.
-#include "../OperatorTestSupport.h"
+#include "KROOperatorTestSupport.h"
 
 #include "KRODynInitItem.h"
 

@@ -1,12 +1,12 @@
 // Naming of the result cells: registration of the naming classes, the walk
 // of the report journal, subdivision neighbours and adjacency names.
-#include "../OperatorTestSupport.h"
+#include "KROOperatorTestSupport.h"
 
 #include <vector>
 
 #include "KROPLXJournalObj.h"
 #include "KROPLXJournalTop.h"
-#include "../../../Platform/TestSupport/fixtures/include/KROCubeFixture.h"
+#include "KROCubeFixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "KROMathConstants.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
-#include "core/coincidence/KROCoincidence.h"
+#include "KROCoincidence.h"
 #include "core/subdivision/KROHullPieces.h"
 #include "intersection/KROIntersectionBuild.h"
 

@@ -19,7 +19,7 @@
 #include "KROTransfoManager.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
-#include "core/coincidence/KROCoincidence.h"
+#include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 #include "intersection/KROIntersectionBuild.h"
 

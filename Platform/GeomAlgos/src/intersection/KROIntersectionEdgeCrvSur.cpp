@@ -12,7 +12,7 @@
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
-#include "core/coincidence/KROCoincidence.h"
+#include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 
 using namespace kro_platform;

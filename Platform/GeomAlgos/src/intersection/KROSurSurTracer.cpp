@@ -23,7 +23,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
-#include "core/continuation/KROContinuation.h"
+#include "KROContinuation.h"
 
 namespace kro_platform {
 

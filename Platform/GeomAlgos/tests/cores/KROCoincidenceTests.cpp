@@ -14,7 +14,7 @@
 #include "KRONurbsCurve.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
-#include "core/coincidence/KROCoincidence.h"
+#include "KROCoincidence.h"
 
 using namespace kro_platform;
 

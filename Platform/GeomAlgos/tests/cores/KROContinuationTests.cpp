@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "core/continuation/KROContinuation.h"
+#include "KROContinuation.h"
 
 using namespace kro_platform;
 

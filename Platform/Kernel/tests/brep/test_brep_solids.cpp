@@ -8,7 +8,7 @@
 #include "KROBodyChecker.h"
 #include "KROKernelErrors.h"
 #include "KROSmartBodyDuplicator.h"
-#include "KROSolidFixtures.h"
+#include "KROCylinderSphereFixture.h"
 #include "KROVertexRadialIterator.h"
 
 namespace {

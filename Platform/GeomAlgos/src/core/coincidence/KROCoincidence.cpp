@@ -1,4 +1,4 @@
-#include "core/coincidence/KROCoincidence.h"
+#include "KROCoincidence.h"
 
 #include <algorithm>
 #include <cmath>
