@@ -23,6 +23,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/elementary/KROElementaryInverse.h"
 #include "KROContinuation.h"
 
 namespace kro_platform {
@@ -107,6 +108,7 @@ struct SurSurTracer::Impl {
   double res;
   SurSurFunction function;
   KROContinuationEngine corrector;
+  KROElementaryInverse inverse[2];  // closed-form parameters on elementary surfaces
 
   struct Conic {
     int type = 0;  // 1 line, 2 circle, 3 ellipse, 4 parabola, 5 hyperbola
@@ -123,7 +125,12 @@ struct SurSurTracer::Impl {
   std::vector<KROMathPoint> poles;  // degenerate points of the surfaces
 
   Impl(const SurSurIntersector& o, KROSurface* s1, KROSurface* s2)
-      : owner(o), s{s1, s2}, res(o.Resolution()), function(s1, s2, o.Resolution()), corrector(function) {}
+      : owner(o),
+        s{s1, s2},
+        res(o.Resolution()),
+        function(s1, s2, o.Resolution()),
+        corrector(function),
+        inverse{KROElementaryInverse(s1), KROElementaryInverse(s2)} {}
 
   gp_Pnt Value(const Conic& c, double t) const {
     switch (c.type) {
@@ -163,6 +170,14 @@ struct SurSurTracer::Impl {
       KROSurLimits ml;
       s[k]->GetMaxLimits(ml);
       double u = x[2 * k], v = x[2 * k + 1];
+      // Elementary surfaces in closed form (the point is on them).
+      if (inverse[k].Params(p, u, v, seeded) && (seeded || InBoxModPeriod(s[k], ml, u, v, 1.0e-9))) {
+        x[2 * k] = u;
+        x[2 * k + 1] = v;
+        continue;
+      }
+      u = x[2 * k];
+      v = x[2 * k + 1];
       double d = ProjectOnSurface(s[k], p, u, v, ml, seeded, 10.0 * res);
       if (d < 0.0) return false;
       x[2 * k] = u;
