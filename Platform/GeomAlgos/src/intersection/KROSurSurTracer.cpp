@@ -109,6 +109,7 @@ struct SurSurTracer::Impl {
   SurSurFunction function;
   KROContinuationEngine corrector;
   KROElementaryInverse inverse[2];  // closed-form parameters on elementary surfaces
+  KROSurLimits maxLimits[2];
 
   struct Conic {
     int type = 0;  // 1 line, 2 circle, 3 ellipse, 4 parabola, 5 hyperbola
@@ -130,7 +131,10 @@ struct SurSurTracer::Impl {
         res(o.Resolution()),
         function(s1, s2, o.Resolution()),
         corrector(function),
-        inverse{KROElementaryInverse(s1), KROElementaryInverse(s2)} {}
+        inverse{KROElementaryInverse(s1), KROElementaryInverse(s2)} {
+    s1->GetMaxLimits(maxLimits[0]);
+    s2->GetMaxLimits(maxLimits[1]);
+  }
 
   gp_Pnt Value(const Conic& c, double t) const {
     switch (c.type) {
@@ -167,8 +171,7 @@ struct SurSurTracer::Impl {
   // Surface parameters of a point of the solution, continuous with a seed.
   bool Project(const KROMathPoint& p, KROUV4& x, bool seeded) const {
     for (int k = 0; k < 2; ++k) {
-      KROSurLimits ml;
-      s[k]->GetMaxLimits(ml);
+      const KROSurLimits& ml = maxLimits[k];
       double u = x[2 * k], v = x[2 * k + 1];
       // Elementary surfaces in closed form (the point is on them).
       if (inverse[k].Params(p, u, v, seeded) && (seeded || InBoxModPeriod(s[k], ml, u, v, 1.0e-9))) {

@@ -58,9 +58,27 @@ bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, b
   double U = 0.0, V = 0.0;
   // On a pole or an apex the angle is undetermined: the seed's stays.
   bool angleFree = false;
+  // Coordinates in the surface's own frame, for the plane, the cylinder and
+  // the sphere.
+  auto local = [&](const gp_Ax3& ax, double& x, double& y, double& z) {
+    const gp_XYZ w = q.XYZ() - ax.Location().XYZ();
+    x = w.Dot(ax.XDirection().XYZ());
+    y = w.Dot(ax.YDirection().XYZ());
+    z = w.Dot(ax.Direction().XYZ());
+  };
+  auto angle = [](double y, double x) {
+    double a = std::atan2(y, x);
+    return a < 0.0 ? a + 2.0 * M_PI : a;
+  };
+  double x, y, z;
   switch (d.type) {
-    case GeomAbs_Plane: ElSLib::Parameters(d.pln, q, U, V); break;
-    case GeomAbs_Cylinder: ElSLib::Parameters(d.cyl, q, U, V); break;
+    case GeomAbs_Plane:
+      local(d.pln.Position(), U, V, z);
+      break;
+    case GeomAbs_Cylinder:
+      local(d.cyl.Position(), x, y, V);
+      U = angle(y, x);
+      break;
     case GeomAbs_Cone: {
       ElSLib::Parameters(d.cone, q, U, V);
       const gp_Ax1& ax = d.cone.Axis();
@@ -68,8 +86,11 @@ bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, b
       break;
     }
     case GeomAbs_Sphere: {
-      ElSLib::Parameters(d.sph, q, U, V);
-      angleFree = gp_Lin(d.sph.Position().Axis()).Distance(q) <= 1.0e-12 * d.sph.Radius();
+      local(d.sph.Position(), x, y, z);
+      const double rho = std::hypot(x, y);
+      U = angle(y, x);
+      V = std::atan2(z, rho);
+      angleFree = rho <= 1.0e-12 * d.sph.Radius();
       break;
     }
     default: ElSLib::Parameters(d.tor, q, U, V); break;
