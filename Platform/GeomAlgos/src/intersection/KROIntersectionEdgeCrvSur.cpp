@@ -105,7 +105,9 @@ struct KROIntersectionEdgeCrvSur::Impl {
       intervals.push_back(iv);
     }
     // Points, outside the intervals.
-    for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res)) {
+    std::vector<std::pair<double, double>> skip;
+    for (const Iv& iv : intervals) skip.push_back({std::min(iv.t[0], iv.t[1]), std::max(iv.t[0], iv.t[1])});
+    for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
       bool inside = false;
       for (const Iv& iv : intervals) {
         double a = std::min(iv.t[0], iv.t[1]), z = std::max(iv.t[0], iv.t[1]);

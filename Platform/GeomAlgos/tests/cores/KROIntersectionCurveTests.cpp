@@ -16,6 +16,7 @@
 #include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
+#include "KRONurbsSurface.h"
 #include "KRONurbsCurve.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
@@ -261,6 +262,42 @@ TEST_F(CurveInter, SplineCopyOfACircleCoincidesOnlyWhenOnIt) {
     } else {
       EXPECT_EQ(op->GetNumberOfCurves(), 0);
       EXPECT_EQ(op->GetNumberOfPoints(), 0);
+    }
+  }
+}
+
+// A zigzag crossing a plane and a spline copy of it 100 times (0.1 apart):
+// every crossing is found, at its true point.
+TEST_F(CurveInter, ZigzagThroughAPlaneAndItsSplineCopy) {
+  const int n = 100;
+  std::vector<double> knots;
+  std::vector<int> mult;
+  std::vector<KROMathPoint> poles;
+  for (int k = 0; k <= n; ++k) {
+    knots.push_back(k);
+    mult.push_back(k == 0 || k == n ? 2 : 1);
+    poles.push_back(KROMathPoint(0.1 * k, 0.3, k % 2 ? 1.0 : -1.0));
+  }
+  KRONurbsCurve* zig = f->CreateNurbsCurve(KROKnotVector(1, 0, knots, mult), poles);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROKnotVector k1(1, 0, {0.0, 1.0}, {2, 2});
+  std::vector<KROMathPoint> corners = {{-1, -1, 0}, {-1, 2, 0}, {11, -1, 0}, {11, 2, 0}};
+  KROSurface* copy = f->CreateNurbsSurface(k1, k1, corners);
+  for (KROSurface* s : {static_cast<KROSurface*>(plane), copy}) {
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, zig, s, 0));
+    if (s == plane) op->HoldDomain(KROSurLimits(-1.0, 11.0, -1.0, 2.0));
+    op->Run();
+    ASSERT_EQ(op->GetNumberOfPoints(), n);
+    int k = 0;
+    while (op->NextPoint()) {
+      KROCrvParam t;
+      KROSurParam uv;
+      op->GetCrvParam(t);
+      op->GetSurParam(uv);
+      KROMathPoint truth(0.1 * k + 0.05, 0.3, 0.0);
+      EXPECT_LT(zig->EvalPoint(t).DistanceTo(truth), 1.0e-3);
+      EXPECT_LT(s->EvalPoint(uv).DistanceTo(truth), 1.0e-3);
+      ++k;
     }
   }
 }
