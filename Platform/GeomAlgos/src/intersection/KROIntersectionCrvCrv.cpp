@@ -213,12 +213,13 @@ struct KROIntersectionCrvCrv::Impl {
     });
     // Two points between which the first curve stays within the resolution
     // of the second are one contact.
+    const ga::CurveNearness nearB(c[1], lo[1], hi[1], res);
     auto sameContact = [&](const Pt& a, const Pt& b) {
       if (a.p.DistanceTo(b.p) <= res) return true;
       double tt = a.t2;
       for (int k = 1; k < 8; ++k) {
         double x = a.t1 + (b.t1 - a.t1) * k / 8.0;
-        if (ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, res) > res) return false;
+        if (nearB.DistanceWithin(c[0]->EvalPoint(x), res, tt) > res) return false;
       }
       return true;
     };

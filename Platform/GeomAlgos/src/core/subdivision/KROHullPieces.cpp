@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "core/KROGeomAlgosLocal.h"
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
 
@@ -521,6 +522,69 @@ DirectionCone SurfacePieces::Normals(const SurfacePiece& p) const {
   for (const KROMathVector& a : du)
     for (const KROMathVector& b : dv) dirs.push_back(a ^ b);
   return ConeOf(dirs);
+}
+
+// ---------------------------------------------------------------- nearness
+
+CurveNearness::CurveNearness(const KROCurve* curve, double lo, double hi, double tolerance) : _curve(curve) {
+  CurvePieces pieces(curve, lo, hi, tolerance);
+  std::vector<CurvePiece> stack(pieces.Spans().rbegin(), pieces.Spans().rend());
+  while (!stack.empty()) {
+    CurvePiece p = std::move(stack.back());
+    stack.pop_back();
+    DirectionCone cone = pieces.Tangents(p);
+    if ((cone.full || cone.halfAngle > 0.25 * M_PI) && p.depth < 12) {
+      CurvePiece l, r;
+      pieces.Split(p, l, r);
+      stack.push_back(std::move(r));
+      stack.push_back(std::move(l));
+      continue;
+    }
+    std::vector<KROMathPoint> pts = pieces.Points(p);
+    Fat f{pts.front(), pts.back(), 0.0, p.a, p.b};
+    KROMathVector ab = f.b - f.a;
+    const double l2 = ab * ab;
+    for (const KROMathPoint& q : pts) {
+      KROMathVector aq = q - f.a;
+      double w = l2 > 0.0 ? std::max(0.0, std::min(1.0, (aq * ab) / l2)) : 0.0;
+      f.thickness = std::max(f.thickness, (aq - ab * w).Norm());
+    }
+    if (!p.exact) {
+      HullBox box = pieces.Box(p);
+      f.thickness = std::max(f.thickness, 0.5 * box.Diagonal());
+    }
+    _fats.push_back(f);
+  }
+}
+
+bool CurveNearness::MayBeWithin(const KROMathPoint& p, double d,
+                                std::vector<std::pair<double, double>>* stretches) const {
+  bool any = false;
+  for (const Fat& f : _fats) {
+    KROMathVector ab = f.b - f.a, ap = p - f.a;
+    const double l2 = ab * ab;
+    double w = l2 > 0.0 ? std::max(0.0, std::min(1.0, (ap * ab) / l2)) : 0.0;
+    if ((ap - ab * w).Norm() - f.thickness > d) continue;
+    any = true;
+    if (!stretches) return true;
+    stretches->push_back({f.t0, f.t1});
+  }
+  return any;
+}
+
+double CurveNearness::DistanceWithin(const KROMathPoint& p, double d, double& t) const {
+  std::vector<std::pair<double, double>> stretches;
+  if (!MayBeWithin(p, d, &stretches)) return 2.0 * d + 1.0e-300;
+  double best = -1.0;
+  for (const auto& st : stretches) {
+    double s = 0.5 * (st.first + st.second);
+    double e = LocalProjectOnCurve(_curve, p, s, st.first, st.second, false);
+    if (e >= 0.0 && (best < 0.0 || e < best)) {
+      best = e;
+      t = s;
+    }
+  }
+  return best < 0.0 ? 2.0 * d + 1.0e-300 : best;
 }
 
 }  // namespace ga

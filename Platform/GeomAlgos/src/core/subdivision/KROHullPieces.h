@@ -12,6 +12,7 @@
 // curves, pcurves, offsets, sweeps) get pieces bounded by their samples and
 // a margin from their measured bending: not a proof, but it shrinks with the
 // piece. A piece always names its stretch in the object's own parameters.
+#include <utility>
 #include <vector>
 
 #include "KROMathPoint.h"
@@ -113,6 +114,31 @@ class SurfacePieces {
   bool _own = true;
   bool _sampled = false;
   std::vector<SurfacePiece> _spans;
+};
+
+// Which stretches of a curve may come within a distance of a point: the
+// curve's pieces, halved until their tangents turn by less than a right
+// angle, each bounded by the segment joining its ends thickened by the
+// largest deviation of its control points (a "fat segment").
+class CurveNearness {
+ public:
+  CurveNearness(const KROCurve* curve, double lo, double hi, double tolerance);
+  // True when some piece may hold a point within d of p; `stretches` (when
+  // given) receives their parameter stretches.
+  bool MayBeWithin(const KROMathPoint& p, double d, std::vector<std::pair<double, double>>* stretches = nullptr) const;
+  // Distance from p to the curve when it is at most d (t then receives the
+  // parameter of the foot, found by local projections on the near
+  // stretches only); a value above d otherwise.
+  double DistanceWithin(const KROMathPoint& p, double d, double& t) const;
+
+ private:
+  const KROCurve* _curve;
+  struct Fat {
+    KROMathPoint a, b;
+    double thickness;
+    double t0, t1;
+  };
+  std::vector<Fat> _fats;
 };
 
 // The depth past which no piece is split: the pieces are then far below
