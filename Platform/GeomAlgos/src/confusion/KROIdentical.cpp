@@ -15,6 +15,7 @@
 #include "KROTypeCodes.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROInputChecks.h"
 #include "core/subdivision/KROLargestDistance.h"
 
 using namespace kro_platform;
@@ -58,11 +59,15 @@ int SameElementary(const KROSurface* a, const KROSurface* b, double tol, double 
 KROIdentical::KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2)
     : KROGeoOperator(factory), _s{s1, s2} {
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface is null");
+  ga::CheckSurfaceInput(s1);
+  ga::CheckSurfaceInput(s2);
 }
 
 KROIdentical::~KROIdentical() = default;
 
 void KROIdentical::SetLimits(const KROSurLimits& limits1, const KROSurLimits& limits2) {
+  ga::CheckLimitsInput(limits1);
+  ga::CheckLimitsInput(limits2);
   _l[0] = limits1;
   _l[1] = limits2;
   SetRun(false);

@@ -12,6 +12,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
 #include "core/subdivision/KROHullPieces.h"
@@ -243,6 +244,8 @@ KROIntersectionCrvCrv::KROIntersectionCrvCrv(KROGeoFactory* factory, KROCurve* c
   if (!c1 || !c2) KRORaiseGeoOpIn("GeoOpInNullCurve", "a curve of the intersection is null");
   if (!factory->IsValidObject(c1) || !factory->IsValidObject(c2))
     KRORaiseGeoOpIn("GeoOpInCurve", "a curve is not a valid object of the factory");
+  ga::CheckCurveInput(c1);
+  ga::CheckCurveInput(c2);
   _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c[0] = c1;
@@ -252,6 +255,8 @@ KROIntersectionCrvCrv::KROIntersectionCrvCrv(KROGeoFactory* factory, KROCurve* c
 KROIntersectionCrvCrv::~KROIntersectionCrvCrv() = default;
 
 void KROIntersectionCrvCrv::SetLimits(const KROCrvLimits& limits1, const KROCrvLimits& limits2) {
+  ga::CheckLimitsInput(limits1);
+  ga::CheckLimitsInput(limits2);
   _impl->given[0] = limits1;
   _impl->given[1] = limits2;
   _impl->limitsSet = true;

@@ -18,6 +18,7 @@
 #include "KROSurface.h"
 #include "KROTransfoManager.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
@@ -273,6 +274,8 @@ KROIntersectionCrvSur::KROIntersectionCrvSur(KROGeoFactory* factory, KROCurve* c
   if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "a curve or surface of the intersection is null");
   if (!factory->IsValidObject(curve) || !factory->IsValidObject(surface))
     KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
+  ga::CheckCurveInput(curve);
+  ga::CheckSurfaceInput(surface);
   _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c = curve;
@@ -283,23 +286,27 @@ KROIntersectionCrvSur::~KROIntersectionCrvSur() = default;
 
 void KROIntersectionCrvSur::SetCurve(KROCurve* curve) {
   if (!curve || !GetFactory()->IsValidObject(curve)) KRORaiseGeoOpIn("GeoOpInNull", "the curve is null");
+  ga::CheckCurveInput(curve);
   _impl->c = curve;
   _impl->ran = false;
 }
 
 void KROIntersectionCrvSur::SetSurface(KROSurface* surface) {
   if (!surface || !GetFactory()->IsValidObject(surface)) KRORaiseGeoOpIn("GeoOpInNull", "the surface is null");
+  ga::CheckSurfaceInput(surface);
   _impl->s = surface;
   _impl->box.SetEmpty();
   _impl->ran = false;
 }
 
 void KROIntersectionCrvSur::SetCurveLimits(const KROCrvLimits& limits) {
+  ga::CheckLimitsInput(limits);
   _impl->lim = limits;
   _impl->ran = false;
 }
 
 void KROIntersectionCrvSur::HoldDomain(const KROSurLimits& box) {
+  ga::CheckLimitsInput(box);
   _impl->box = box;
   _impl->ran = false;
 }

@@ -7,6 +7,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "intersection/KROSurSurIntersector.h"
 
@@ -55,12 +56,16 @@ KROIntersectionSurSurGen::KROIntersectionSurSurGen(KROGeoFactory* factory, KROSu
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface of the intersection is null");
   if (!factory->IsValidObject(s1) || !factory->IsValidObject(s2))
     KRORaiseGeoOpIn("GeoOpInSurface", "a surface is not a valid object of the factory");
+  kro_platform::ga::CheckSurfaceInput(s1);
+  kro_platform::ga::CheckSurfaceInput(s2);
   _impl = std::make_unique<kro_platform::SurSurReader>(factory, s1, s2);
 }
 
 KROIntersectionSurSurGen::~KROIntersectionSurSurGen() = default;
 
 void KROIntersectionSurSurGen::HoldDomain(const KROSurLimits& box1, const KROSurLimits& box2) {
+  kro_platform::ga::CheckLimitsInput(box1);
+  kro_platform::ga::CheckLimitsInput(box2);
   _impl->HoldDomain(box1, box2);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "KROCircle.h"
@@ -300,4 +302,38 @@ TEST_F(CurveInter, ZigzagThroughAPlaneAndItsSplineCopy) {
       ++k;
     }
   }
+}
+
+// Numbers that are not finite and degenerate splines are refused before
+// any work, with the factory left as it was.
+TEST_F(CurveInter, BadInputIsRefusedAndChangesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  KRONurbsCurve* point = nullptr;  // a spline whose poles all coincide, when the factory takes it
+  try {
+    point = f->CreateNurbsCurve(k, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  } catch (const KROErrorThrow&) {
+  }
+  const int before = f->GetNbObjects();
+  auto refused = [&](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const KROErrorThrow& e) {
+      return e.Get() && e.Get()->IsAKindOf(KROGeoOpInError::MetaObject());
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused([&] { delete CreateIntersection(f, line, KROCrvLimits(0.0, nan), line, KROCrvLimits(0, 1), 0); }));
+  EXPECT_TRUE(refused([&] { delete CreateIntersection(f, line, KROCrvLimits(0, 1), line, KROCrvLimits(-inf, 1), 0); }));
+  EXPECT_TRUE(refused([&] {
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, line, plane, 1));
+    op->HoldDomain(KROSurLimits(0.0, inf, 0.0, 1.0));
+  }));
+  if (point) {
+    EXPECT_TRUE(refused([&] { delete CreateIntersection(f, point, KROCrvLimits(0, 1), line, KROCrvLimits(0, 1), 0); }));
+    EXPECT_TRUE(refused([&] { delete CreateIntersection(f, point, plane, 0); }));
+  }
+  EXPECT_EQ(f->GetNbObjects(), before);
 }
