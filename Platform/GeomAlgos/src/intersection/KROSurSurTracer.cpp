@@ -24,6 +24,7 @@
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/elementary/KROElementaryInverse.h"
+#include "intersection/KROSurSurSeeds.h"
 #include "KROContinuation.h"
 
 namespace kro_platform {
@@ -1555,6 +1556,20 @@ std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box) {
     }
     return seeds;
   }
+  // Seeds by subdivision first (they cannot lose a loop), then from the
+  // grids of both patches (for surfaces whose patches are only sampled).
+  seeds = SubdivisionSeeds(m.s[0], m.s[1], box, m.res, [&](KROUV4& x) {
+    std::vector<double> y(x.begin(), x.end());
+    if (!m.corrector.Correct(y)) return false;
+    KROUV4 z = {y[0], y[1], y[2], y[3]};
+    if (!m.InBox(z, box)) return false;
+    for (int k = 0; k < 2; ++k) {
+      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+      InBoxModPeriod(m.s[k], bk, z[2 * k], z[2 * k + 1], 1.0e-9);
+    }
+    x = z;
+    return true;
+  });
   m.GridSeeds(0, box, seeds);
   m.GridSeeds(1, box, seeds);
   return seeds;

@@ -983,3 +983,57 @@ TEST_F(SurSur, MarchedSingularPointGivesTheOtherBranch) {
   EXPECT_GE(singularNo, 1);
   for (int s : secondStarts) EXPECT_EQ(s, singularNo);
 }
+
+// A bump of height h on a bicubic patch of 10 x 10 (its knots close
+// together under the bump), cut by a spline copy of the plane z = h / 2: a
+// closed loop of about 25 resolutions across, far smaller than any grid of
+// samples over the patches. Found whichever surface comes first, with every
+// sample on both surfaces within the resolution.
+TEST_F(SurSur, SmallLoopInsideFreeformPatchesIsFound) {
+  const double lift = 0.1;
+  // The bump stands at (5.13, 5.13), between the nodes of any regular grid
+  // of 2^k cells.
+  const double centre = 5.13;
+  const std::vector<double> knots = {0.0, centre - 0.03, centre - 0.015, centre, centre + 0.015, centre + 0.03, 10.0};
+  const std::vector<int> mult = {4, 1, 1, 1, 1, 1, 4};
+  KROKnotVector kv(3, 0, knots, mult);
+  std::vector<double> flat;  // every knot with its multiplicity
+  for (size_t i = 0; i < knots.size(); ++i)
+    for (int m = 0; m < mult[i]; ++m) flat.push_back(knots[i]);
+  const int n = static_cast<int>(flat.size()) - 4;
+  auto greville = [&](int i) { return (flat[i + 1] + flat[i + 2] + flat[i + 3]) / 3.0; };
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      poles.emplace_back(greville(i), greville(j), i == n / 2 && j == n / 2 ? lift : 0.0);
+  KRONurbsSurface* bump = f->CreateNurbsSurface(kv, kv, poles);
+  KROSurParam top;
+  ASSERT_TRUE(bump->GetParamOfPoint(KROMathPoint(centre, centre, 0), top));
+  const double h = bump->EvalPoint(top).GetZ();
+  KROKnotVector k1(1, 0, {0.0, 1.0}, {2, 2});
+  std::vector<KROMathPoint> corners = {{0, 0, h / 2}, {0, 10, h / 2}, {10, 0, h / 2}, {10, 10, h / 2}};
+  KRONurbsSurface* cut = f->CreateNurbsSurface(k1, k1, corners);
+  for (int order = 0; order < 2; ++order) {
+    KROSurface* a = order ? static_cast<KROSurface*>(cut) : bump;
+    KROSurface* b = order ? static_cast<KROSurface*>(bump) : cut;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    std::vector<CurveInfo> cs = Curves(op.get(), a);
+    // One closed loop: its pieces chain end to start and come back.
+    ASSERT_FALSE(cs.empty()) << "order " << order;
+    for (size_t i = 0; i < cs.size(); ++i) EXPECT_EQ(cs[i].end, cs[(i + 1) % cs.size()].start);
+    double across = 0.0;
+    for (const CurveInfo& c : cs)
+      for (const KROMathPoint& p : Samples(c.edge)) {
+        EXPECT_NEAR(p.GetZ(), h / 2, 1.0e-3);
+        KROSurParam uv;
+        double d = 1.0;
+        KROSurLimits l;
+        bump->GetLimits(l);
+        ASSERT_TRUE(bump->GetParamOfPoint(p, uv, &l, &d));
+        EXPECT_LT(d, 1.0e-3);
+        across = std::max(across, std::hypot(p.GetX() - centre, p.GetY() - centre));
+      }
+    EXPECT_GT(across, 0.005);
+    EXPECT_LT(across, 0.03);
+  }
+}
