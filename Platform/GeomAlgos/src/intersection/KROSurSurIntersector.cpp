@@ -197,7 +197,24 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   c.conic = trace.conic;
   c.signature = SignatureOf(c.pts);
   size_t mid = 0;
+  // A pole crossed next to the middle of a closed curve: the halves meet at
+  // the pole, each with its own parameters there (the first ends on the
+  // entry, the second starts from the exit).
+  size_t poleSplit = 0;
   if (closed) {
+    const double half = 0.5 * Length(c.pts);
+    double acc = 0.0;
+    for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+      const double seg = c.pts[i].p.DistanceTo(c.pts[i + 1].p);
+      bool jump = false;
+      for (int q = 0; q < 4; ++q) jump = jump || std::fabs(c.pts[i].x[q] - c.pts[i + 1].x[q]) > 1.0e-9;
+      if (seg <= 1.0e-12 * (1.0 + half) && jump && std::fabs(acc - half) <= 10.0 * _res && i > 0 &&
+          i + 2 < c.pts.size())
+        poleSplit = i + 1;
+      acc += seg;
+    }
+  }
+  if (closed && poleSplit == 0) {
     // Two halves split at the middle of the length, at an exact point
     // inserted there.
     const double half = 0.5 * Length(c.pts);
@@ -254,12 +271,14 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
     piece.exitPointIndex.push_back(static_cast<int>(piece.pts.size()) - 1);
   };
   if (closed) {
-    int midNo = PlaceNumber(c.pts[mid].p);
+    // The halves share the middle point, or meet at the pole (entry and exit).
+    const size_t aLast = poleSplit > 0 ? poleSplit - 1 : mid, bFirst = poleSplit > 0 ? poleSplit : mid;
+    int midNo = PlaceNumber(c.pts[bFirst].p);
     KROSSCurve a = c, b = c;
-    a.pts.assign(c.pts.begin(), c.pts.begin() + mid + 1);
-    b.pts.assign(c.pts.begin() + mid, c.pts.end());
-    finish(a, 0, static_cast<int>(mid), startNo, midNo);
-    finish(b, static_cast<int>(mid), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
+    a.pts.assign(c.pts.begin(), c.pts.begin() + aLast + 1);
+    b.pts.assign(c.pts.begin() + bFirst, c.pts.end());
+    finish(a, 0, static_cast<int>(aLast), startNo, midNo);
+    finish(b, static_cast<int>(bFirst), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
     _curves.push_back(std::move(a));
     _curves.push_back(std::move(b));
     return;
@@ -425,6 +444,19 @@ void SurSurIntersector::RunUnseeded() {
       if (PolylineDistance(f.trace.pts, p) <= 0.5 * _res) return true;
     return false;
   };
+  // A trace whose points nearly all lie on curves already found (a seed
+  // missed by onFound next to a pole or a crossing) repeats them.
+  auto repeats = [&](const std::vector<KROSSPoint>& pts) {
+    if (found.empty() || pts.empty()) return false;
+    size_t covered = 0;
+    for (const KROSSPoint& q : pts)
+      for (const Found& f : found)
+        if (PolylineDistance(f.trace.pts, q.p) <= _res) {
+          ++covered;
+          break;
+        }
+    return covered >= pts.size() - pts.size() / 10;
+  };
   // A piece ending on a side of the other surface's box goes on to the
   // border of the surface asked.
   auto reach = [&](KROSSTrace& tr, const KROMathVector& along) {
@@ -449,7 +481,7 @@ void SurSurIntersector::RunUnseeded() {
     if (t.IsNull(0.0)) continue;
     KROSSTrace fwd = _tracer->Trace(seed, t, {}, box, opt);
     if (fwd.end == KROSSTrace::Closed) {
-      if (Length(fwd.pts) > _res) found.push_back({std::move(fwd), true});
+      if (Length(fwd.pts) > _res && !repeats(fwd.pts)) found.push_back({std::move(fwd), true});
       continue;
     }
     KROSSTrace bwd = _tracer->Trace(seed, -t, {}, box, opt);
@@ -460,7 +492,7 @@ void SurSurIntersector::RunUnseeded() {
     for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
     for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
     all.end = fwd.end;
-    if (Length(all.pts) <= _res) continue;
+    if (Length(all.pts) <= _res || repeats(all.pts)) continue;
     found.push_back({std::move(all), false});
   }
   // Each curve runs along N1 x N2 (signature +1 on S1) when it has a sense.

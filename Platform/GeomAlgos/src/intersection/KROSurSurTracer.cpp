@@ -82,15 +82,44 @@ class SurSurFunction : public KROContinuationFunction {
     q.GetCoord(p);
     return true;
   }
+  // At a pole, or close enough to one that a step could pass it: one
+  // derivative has shrunk to a small part of the other and the surface's
+  // border next to the point in that direction is degenerate (a pole,
+  // where the derivative vanishes). Marching on past a pole in the
+  // parameters would double back; the tracer crosses it in space instead.
   bool IsPole(const double* x) const override {
     KROMathPoint p;
     KROMathVector a, b;
     for (int k = 0; k < 2; ++k) {
-      _s[k]->Evaluate(x[2 * k], x[2 * k + 1], &p, &a, &b);
-      if (a.Norm() < _res || b.Norm() < _res) return true;
+      const double u = x[2 * k], v = x[2 * k + 1];
+      _s[k]->Evaluate(u, v, &p, &a, &b);
+      const double na = a.Norm(), nb = b.Norm();
+      if (na < _res || nb < _res) return true;
+      for (int q = 0; q < 2; ++q) {
+        const double small = q == 0 ? na : nb, other = q == 0 ? nb : na;
+        if (small >= kNearPoleRatio * other) continue;
+        // The border across which the small derivative's direction runs out.
+        const bool acrossV = q == 0;  // Su vanishes at a border of constant v
+        const double lo = acrossV ? _max[k].GetVMin() : _max[k].GetUMin();
+        const double hi = acrossV ? _max[k].GetVMax() : _max[k].GetUMax();
+        const double w = acrossV ? v : u;
+        const double border = std::fabs(w - lo) < std::fabs(w - hi) ? lo : hi;
+        KROMathPoint pb;
+        KROMathVector ab, bb;
+        if (acrossV)
+          _s[k]->Evaluate(u, border, &pb, &ab, &bb);
+        else
+          _s[k]->Evaluate(border, v, &pb, &ab, &bb);
+        const double atBorder = (q == 0 ? ab : bb).Norm(), scale = (q == 0 ? bb : ab).Norm();
+        if (atBorder <= KROSqrtEpsg * (1.0 + scale)) return true;
+      }
     }
     return false;
   }
+  // The share of the other derivative below which a derivative is taken to
+  // be shrinking towards a pole (an angle of about a hundredth of a turn on
+  // a sphere).
+  static constexpr double kNearPoleRatio = 0.05;
 
  private:
   const KROSurface* _s[2];
@@ -669,8 +698,15 @@ struct SurSurTracer::Impl {
     for (int pass = 0; pass < 16 && tr.end == KROSSTrace::Pole && tr.pts.size() >= 2; ++pass) {
       KROUV4 entry, exit, after;
       KROMathPoint pole;
-      KROMathVector along = tr.pts.back().p - tr.pts[tr.pts.size() - 2].p;
-      const double near = 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
+      // The direction of arrival: from a point far enough back that the
+      // last short steps next to the pole do not decide it.
+      size_t back = tr.pts.size() - 2;
+      while (back > 0 && tr.pts[back].p.DistanceTo(tr.pts.back().p) < 50.0 * res) --back;
+      KROMathVector along = tr.pts.back().p - tr.pts[back].p;
+      // Inside the engine's pole zone the pole is near by construction.
+      const double near = function.IsPole(tr.pts.back().x.data())
+                              ? KROMathInfinite
+                              : 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
       if (along.Norm() <= 0.0) break;
       along.Normalize();
       if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !InBox(after, box)) break;
@@ -698,6 +734,16 @@ struct SurSurTracer::Impl {
       if (stopped) return tr;
       for (auto c : passed) tr.crossings.push_back(c);
       KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
+      // Past the pole the march must leave it: the parameters' sense is
+      // turned over there, and a first step back towards the pole means the
+      // sense was taken the wrong way round.
+      if (next.pts.size() >= 2) {
+        const KROMathPoint pa = next.pts.front().p;
+        if (next.pts[1].p.DistanceTo(pole) < pa.DistanceTo(pole)) {
+          KROSSTrace other = TraceEngineOnce(after, -along, stops, box, opt, &x0);
+          if (other.pts.size() >= 2 && other.pts[1].p.DistanceTo(pole) > pa.DistanceTo(pole)) next = std::move(other);
+        }
+      }
       const int offset = static_cast<int>(tr.pts.size()) + 2;
       tr.pts.push_back({entry, pole});
       tr.pts.push_back({exit, pole});
@@ -766,6 +812,42 @@ struct SurSurTracer::Impl {
 
   static constexpr int kClosureId = -1000000;
 
+  // The point of the solution a step past a pole: `ahead` = pole + step put
+  // on both surfaces by alternate projections (they cannot be drawn into
+  // the pole, where Newton's steps on the parameters degenerate), then
+  // corrected when the correction stays away from the pole.
+  bool StepPastPole(const KROMathPoint& pole, const KROMathVector& step, const KROUV4& entry, double h,
+                    KROUV4& after) const {
+    const KROMathPoint ahead = pole + step;
+    after = entry;
+    for (int j = 0; j < 2; ++j) {
+      double u = after[2 * j], v = after[2 * j + 1];
+      if (ProjectOnSurface(s[j], ahead, u, v, maxLimits[j], false, -1.0) < 0.0) return false;
+      after[2 * j] = u;
+      after[2 * j + 1] = v;
+    }
+    for (int it = 0; it < 60; ++it) {
+      double gap = 0.0;
+      for (int j = 0; j < 2; ++j) {
+        const KROMathPoint from = s[1 - j]->EvalPoint(after[2 * (1 - j)], after[2 * (1 - j) + 1]);
+        double u = after[2 * j], v = after[2 * j + 1];
+        gap = LocalProjectOnSurface(s[j], from, u, v, maxLimits[j], true);
+        if (gap < 0.0) return false;
+        after[2 * j] = u;
+        after[2 * j + 1] = v;
+      }
+      if (gap <= 1.0e-3 * res) break;
+    }
+    std::vector<double> y(after.begin(), after.end());
+    if (corrector.Correct(y)) {
+      KROUV4 z;
+      for (int r = 0; r < 4; ++r) z[r] = Unwrap(r, y[r], entry[r]);
+      if (s[0]->EvalPoint(z[0], z[1]).DistanceTo(pole) > 0.5 * h) after = z;
+    }
+    for (int r = 0; r < 4; ++r) after[r] = Unwrap(r, after[r], entry[r]);
+    return s[0]->EvalPoint(after[0], after[1]).DistanceTo(s[1]->EvalPoint(after[2], after[3])) <= res;
+  }
+
   // The pole a marched trace stopped next to, its entry and exit
   // parameters, the first point past it and the 3D tangent there.
   bool CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry,
@@ -776,10 +858,12 @@ struct SurSurTracer::Impl {
       KROMathPoint q;
       KROMathVector su, sv;
       s[j]->Evaluate(last.x[2 * j], last.x[2 * j + 1], &q, &su, &sv);
-      if (su.Norm() < res) {
+      // As the engine's test: a derivative shrunk below a share of the other.
+      const double nu = su.Norm(), nv = sv.Norm();
+      if (nu < res || nu < SurSurFunction::kNearPoleRatio * nv) {
         k = j;
         freeQ = 2 * j;
-      } else if (sv.Norm() < res) {
+      } else if (nv < res || nv < SurSurFunction::kNearPoleRatio * nu) {
         k = j;
         freeQ = 2 * j + 1;
       }
@@ -811,21 +895,13 @@ struct SurSurTracer::Impl {
       entry[2 * o] = u;
       entry[2 * o + 1] = v;
     }
-    // One step past the pole along the tangent, onto both surfaces.
-    const double h = std::max(2.0 * d, 20.0 * res);
-    const KROMathPoint ahead = pole + along * (h / along.Norm());
-    after = entry;
-    for (int j = 0; j < 2; ++j) {
-      KROSurLimits jl;
-      s[j]->GetMaxLimits(jl);
-      double u = after[2 * j], v = after[2 * j + 1];
-      if (ProjectOnSurface(s[j], ahead, u, v, jl, false, -1.0) < 0.0) return false;
-      after[2 * j] = u;
-      after[2 * j + 1] = v;
+    // One step past the pole along the tangent, onto both surfaces, long
+    // enough to leave the zone where the engine sees the pole.
+    double h = std::max(2.0 * d, 20.0 * res);
+    for (int grow = 0;; ++grow, h *= 2.0) {
+      if (!StepPastPole(pole, along * (h / along.Norm()), entry, h, after)) return false;
+      if (!function.IsPole(after.data()) || grow >= 8) break;
     }
-    std::vector<double> y(after.begin(), after.end());
-    if (!corrector.Correct(y)) return false;
-    for (int r = 0; r < 4; ++r) after[r] = Unwrap(r, y[r], entry[r]);
     const KROMathPoint pa = s[0]->EvalPoint(after[0], after[1]);
     if ((pa - pole) * along <= 0.0 || pa.DistanceTo(pole) > 4.0 * h) return false;  // went back
     exit = entry;

@@ -1037,3 +1037,46 @@ TEST_F(SurSur, SmallLoopInsideFreeformPatchesIsFound) {
     EXPECT_LT(across, 0.03);
   }
 }
+
+// A sphere of radius 5 and the cylinder of radius 2.5 through its centre
+// parallel to its axis: the figure-eight solution runs through both poles.
+// With the sphere's axis turned away from the curve it is the same set of
+// curves: the same length (no stretch twice, none missing) and the same
+// coverage; every sample lies on both surfaces within a tenth of the
+// resolution; in both argument orders.
+TEST_F(SurSur, CurveThroughBothPolesAsWithThePolesAway) {
+  KROMathAxis cylAxis(KROMathPoint(2.5, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                      KROMathDirection(0, 0, 1));
+  KROCylinder* cyl = f->CreateCylinder(cylAxis, 2.5, -6.0, 6.0, 0.0, 2.0 * kPi);
+  KROMathAxis turned(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                     KROMathDirection(1, 0, 0));
+  // The figure-eight's length: the integral of R sqrt(1 + cos^2 t) over a turn.
+  const double truth = 38.201978;
+  std::vector<KROMathPoint> samples[2];
+  for (int k = 0; k < 2; ++k) {
+    KROSphere* sphere = f->CreateSphere(k == 0 ? KROMathAxis() : turned, 5.0);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(testing::Message() << "sphere " << k << " order " << order);
+      KROSurface* a = order ? static_cast<KROSurface*>(cyl) : sphere;
+      KROSurface* b = order ? static_cast<KROSurface*>(sphere) : cyl;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+      double total = 0.0;
+      for (const CurveInfo& c : Curves(op.get(), a)) {
+        total += Length(c.edge);
+        for (const KROMathPoint& p : Samples(c.edge, 200)) {
+          EXPECT_NEAR(p.DistanceTo(KROMathPoint(0, 0, 0)), 5.0, 1.0e-4);
+          EXPECT_NEAR(std::hypot(p.GetX() - 2.5, p.GetY()), 2.5, 1.0e-4);
+          if (order == 0) samples[k].push_back(p);
+        }
+      }
+      EXPECT_NEAR(total, truth, 2.0e-3);
+    }
+  }
+  // Coverage: every sample of one run lies near the curves of the other.
+  for (int k = 0; k < 2; ++k)
+    for (const KROMathPoint& p : samples[k]) {
+      double best = 1.0e300;
+      for (const KROMathPoint& q : samples[1 - k]) best = std::min(best, p.DistanceTo(q));
+      EXPECT_LT(best, 0.1);
+    }
+}
