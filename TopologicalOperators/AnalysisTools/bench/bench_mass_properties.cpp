@@ -51,6 +51,7 @@ void Run(benchmark::State& state, bool all) {
       benchmark::DoNotOptimize(m);
     } else {
       v = mp.GetVolume();
+      if (v == 0.0) state.SkipWithError("zero volume");
     }
     benchmark::DoNotOptimize(v);
   }
