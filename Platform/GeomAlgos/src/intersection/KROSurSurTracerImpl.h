@@ -26,7 +26,6 @@
 namespace kro_platform {
 
 // F(u1, v1, u2, v2) = S1(u1, v1) - S2(u2, v2).
-// F(u1, v1, u2, v2) = S1(u1, v1) - S2(u2, v2).
 class SurSurFunction : public KROContinuationFunction {
  public:
   SurSurFunction(const KROSurface* s1, const KROSurface* s2, double res) : _s{s1, s2}, _res(res) {
