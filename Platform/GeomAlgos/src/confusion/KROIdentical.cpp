@@ -13,6 +13,7 @@
 #include "KROSphere.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
+#include "core/KROTolerances.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROInputChecks.h"
@@ -151,7 +152,7 @@ KROIdentical* CreateIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface
 int KROIntersectionIsNull(const KROSurface* s1, const KROSurface* s2, const KROSurParam& p1, const KROSurParam& p2) {
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface is null");
   KROGeoFactory* f = s1->GetFactory();
-  const double ang = (f && f->GetResolution(1) > 0.0) ? f->GetResolution(1) : 1.0e-3;
+  const double ang = ga::AngularResolution(f);
   KROMathPoint p;
   KROMathVector a, b, c, d;
   s1->Evaluate(p1.GetU(), p1.GetV(), &p, &a, &b);

@@ -11,6 +11,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
@@ -81,7 +82,7 @@ struct KROIntersectionCrvCrv::Impl {
     points.clear();
     overlaps.clear();
     pc = cc = -1;
-    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    const double res = ga::LengthResolution(f);
     double lo[2], hi[2];
     for (int k = 0; k < 2; ++k) {
       KROCrvLimits l;
@@ -204,8 +205,12 @@ struct KROIntersectionCrvCrv::Impl {
     std::vector<Pt> kept;
     for (const Pt& p : found) {
       bool inside = false;
+      // Inside an overlap, or at one of its ends within the resolution (its
+      // ends are points of their own).
       for (const Ov& o : overlaps) {
-        if (p.t1 >= o.r.a0 - 1.0e-9 && p.t1 <= o.r.a1 + 1.0e-9) inside = true;
+        if ((p.t1 >= o.r.a0 && p.t1 <= o.r.a1) || c[0]->EvalPoint(o.r.a0).DistanceTo(p.p) <= res ||
+            c[0]->EvalPoint(o.r.a1).DistanceTo(p.p) <= res)
+          inside = true;
       }
       if (!inside) kept.push_back(p);
     }

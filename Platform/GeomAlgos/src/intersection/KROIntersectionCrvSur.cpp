@@ -17,6 +17,7 @@
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
 #include "KROTransfoManager.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
@@ -208,7 +209,7 @@ KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, 
     return LocalProjectOnSurface(s, p, uu, vv, ml, true) >= 0.0;
   };
   int orient = 1;
-  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, std::min(0.1 * res, 1.0e-8), orient, made);
+  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, std::min(ga::kApproximationShare * res, 1.0e-8), orient, made);
   KROCurve* curves[2] = {piece, pc};
   const int16_t o[2] = {1, static_cast<int16_t>(orient)};
   KROEdgeCurve* e = made.Add(f->CreateMergedCurve(2, curves, o, res));
@@ -242,7 +243,7 @@ struct KROIntersectionCrvSur::Impl {
     points.clear();
     overlaps.clear();
     pc = cc = -1;
-    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    const double res = ga::LengthResolution(f);
     KROCrvLimits l = LimitsOr(c, lim);
     KROSurLimits b = LimitsOr(s, box);
     const double t0 = l.GetLowValue(), t1 = l.GetHighValue();
@@ -254,7 +255,7 @@ struct KROIntersectionCrvSur::Impl {
     for (const KROCurveSurfacePoint& p : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
       bool inside = false;
       for (const Ov& o : overlaps)
-        if (p.t >= o.r.a0 - 1.0e-9 && p.t <= o.r.a1 + 1.0e-9) inside = true;
+        if (p.t >= o.r.a0 && p.t <= o.r.a1) inside = true;
       // At an end of an overlap within the resolution: not repeated.
       for (const Ov& o : overlaps)
         if (c->EvalPoint(o.r.a0).DistanceTo(p.p) <= res || c->EvalPoint(o.r.a1).DistanceTo(p.p) <= res)

@@ -10,6 +10,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
@@ -67,7 +68,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
     points.clear();
     intervals.clear();
     pc = cc = -1;
-    res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    res = ga::LengthResolution(f);
     KROCrvLimits l;
     c->GetLimits(l);
     double t0 = l.GetLowValue(), t1 = l.GetHighValue();
@@ -111,7 +112,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
       bool inside = false;
       for (const Iv& iv : intervals) {
         double a = std::min(iv.t[0], iv.t[1]), z = std::max(iv.t[0], iv.t[1]);
-        if (q.t >= a - 1.0e-9 && q.t <= z + 1.0e-9) inside = true;
+        if (q.t >= a && q.t <= z) inside = true;
         if (c->EvalPoint(a).DistanceTo(q.p) <= res || c->EvalPoint(z).DistanceTo(q.p) <= res) inside = true;
       }
       if (inside) continue;

@@ -7,6 +7,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
 #include "intersection/KROSurSurIntersector.h"
@@ -43,8 +44,8 @@ struct KROIntersectionVertexSur::Impl {
     mixed.clear();
     cf = ce = cm = -1;
     onKnife = compact = false;
-    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
-    const double ang = f->GetResolution(1) > 0.0 ? f->GetResolution(1) : 1.0e-3;
+    const double res = ga::LengthResolution(f);
+    const double ang = ga::AngularResolution(f);
     const double sinAng = std::sin(ang);
     const int n = static_cast<int>(sides.size());
     const KROMathPoint v = sides[0]->EvalPoint(params[0]);

@@ -6,13 +6,13 @@
 
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurTracerImpl.h"
 
 namespace kro_platform {
 
 double SurSurTracer::Impl::SinAngular() const {
-  const double a = owner.GetFactory()->GetResolution(1);
-  return std::sin(a > 0.0 ? a : 1.0e-3);
+  return std::sin(ga::AngularResolution(owner.GetFactory()));
 }
 
 bool SurSurTracer::Impl::NormalsParallel(const KROUV4& x) const {

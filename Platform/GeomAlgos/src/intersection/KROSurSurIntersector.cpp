@@ -1,3 +1,4 @@
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurIntersector.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
 }  // namespace
 
 SurSurIntersector::SurSurIntersector(KROGeoFactory* f, KROSurface* s1, KROSurface* s2)
-    : _f(f), _s1(s1), _s2(s2), _res(f ? f->GetResolution(0) : 1.0e-3) {
+    : _f(f), _s1(s1), _s2(s2), _res(ga::LengthResolution(f)) {
   if (_res <= 0.0) _res = 1.0e-3;
 }
 
@@ -144,7 +145,7 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
   // At several places along the curve; the first decided one answers.
   const size_t n = pts.size();
   const size_t order[] = {n / 2, n / 3, (2 * n) / 3, n / 4, (3 * n) / 4};
-  const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
+  const double sinAng = std::sin(ga::AngularResolution(_f));
   for (size_t m : order) {
     size_t a = m > 0 ? m - 1 : 0, b = std::min(n - 1, m + 1);
     if (a == b) continue;
@@ -321,7 +322,7 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
     nk = a ^ b;
     if (nk.Norm() > 0.0) nk.Normalize();
   }
-  const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
+  const double sinAng = std::sin(ga::AngularResolution(_f));
   KROMathVector c = n1 ^ n2;
   if (c.Norm() > sinAng) {
     if (PositiveSign(s.sign)) return {c};
@@ -659,7 +660,7 @@ void SurSurIntersector::Build(int i) {
   KROMadeObjects made(_f);
   made.Protect(_s1);
   made.Protect(_s2);
-  const double fitTol = std::min(0.1 * _res, 1.0e-8);
+  const double fitTol = std::min(ga::kApproximationShare * _res, 1.0e-8);
   std::vector<KROMathPoint> pts;
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);

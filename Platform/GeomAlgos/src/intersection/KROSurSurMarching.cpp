@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurTracerImpl.h"
 
 namespace kro_platform {
@@ -243,7 +244,7 @@ KROSSTrace SurSurTracer::Impl::TraceEngineOnce(const KROUV4& x0, const KROMathVe
                                                const KROSSTraceOptions& opt, const KROUV4* closure) const {
   KROContinuationEngine engine(function);
   KROContinuationSettings& st = engine.Settings();
-  st.chordTolerance = 0.1 * res;
+  st.chordTolerance = ga::kApproximationShare * res;
   st.closeTolerance = res;
   st.stopAtSingular = opt.stopAtSingular;
   st.singularTolerance = 1.0e-3 * res;
