@@ -175,16 +175,7 @@ struct KROIntersectionCrvCrv::Impl {
         consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, true);
         continue;
       }
-      ga::CurvePiece l, r;
-      if (ba.Diagonal() >= bb.Diagonal()) {
-        pa.Split(j.a, l, r);
-        jobs.push_back({std::move(l), j.b});
-        jobs.push_back({std::move(r), std::move(j.b)});
-      } else {
-        pb.Split(j.b, l, r);
-        jobs.push_back({j.a, std::move(l)});
-        jobs.push_back({std::move(j.a), std::move(r)});
-      }
+      ga::SplitLarger(pa, pb, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
     }
     // Ends of each curve lying on the other.
     for (int k = 0; k < 2; ++k) {

@@ -154,17 +154,7 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
       consider(t, u, v, j.a.a, j.a.b);
       continue;
     }
-    if (ba.Diagonal() >= bb.Diagonal()) {
-      ga::CurvePiece l, r;
-      cp.Split(j.a, l, r);
-      jobs.push_back({std::move(l), j.b});
-      jobs.push_back({std::move(r), std::move(j.b)});
-    } else {
-      ga::SurfacePiece l, r;
-      sp.Split(j.b, l, r);
-      jobs.push_back({j.a, std::move(l)});
-      jobs.push_back({std::move(j.a), std::move(r)});
-    }
+    ga::SplitLarger(cp, sp, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
   }
   std::sort(found.begin(), found.end(),
             [](const KROCurveSurfacePoint& a, const KROCurveSurfacePoint& b) { return a.t < b.t; });

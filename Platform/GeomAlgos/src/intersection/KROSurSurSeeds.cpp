@@ -86,16 +86,7 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
       seedAt(j);
       continue;
     }
-    ga::SurfacePiece l, r;
-    if (ba.Diagonal() >= bb.Diagonal()) {
-      pa.Split(j.a, l, r);
-      jobs.push_back({std::move(l), j.b});
-      jobs.push_back({std::move(r), std::move(j.b)});
-    } else {
-      pb.Split(j.b, l, r);
-      jobs.push_back({j.a, std::move(l)});
-      jobs.push_back({std::move(j.a), std::move(r)});
-    }
+    ga::SplitLarger(pa, pb, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
   }
   return seeds;
 }

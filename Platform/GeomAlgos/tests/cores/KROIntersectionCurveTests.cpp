@@ -43,6 +43,18 @@ class CurveInter : public ::testing::Test {
     }
     return out;
   }
+  // A degree-1 spline through the n + 1 points corner(0..n).
+  KRONurbsCurve* Zigzag(int n, const std::function<KROMathPoint(int)>& corner) {
+    std::vector<double> knots;
+    std::vector<int> mult;
+    std::vector<KROMathPoint> poles;
+    for (int k = 0; k <= n; ++k) {
+      knots.push_back(k);
+      mult.push_back(k == 0 || k == n ? 2 : 1);
+      poles.push_back(corner(k));
+    }
+    return f->CreateNurbsCurve(KROKnotVector(1, 0, knots, mult), poles);
+  }
   static KROCrvLimits Lim(const KROCurve* c) {
     KROCrvLimits l;
     c->GetLimits(l);
@@ -215,15 +227,7 @@ TEST_F(CurveInter, LineLyingInAPlaneIsAnOverlapNotPoints) {
 // crossing is found, whichever curve comes first, each at its true point.
 TEST_F(CurveInter, ZigzagCrossingsAllFoundInBothOrders) {
   for (int n : {20, 100, 600}) {
-    std::vector<double> knots;
-    std::vector<int> mult;
-    std::vector<KROMathPoint> poles;
-    for (int k = 0; k <= n; ++k) {
-      knots.push_back(k);
-      mult.push_back(k == 0 || k == n ? 2 : 1);
-      poles.push_back(KROMathPoint(0.1 * k, k % 2 ? 1.0 : -1.0, 0.0));
-    }
-    KRONurbsCurve* zig = f->CreateNurbsCurve(KROKnotVector(1, 0, knots, mult), poles);
+    KRONurbsCurve* zig = Zigzag(n, [](int k) { return KROMathPoint(0.1 * k, k % 2 ? 1.0 : -1.0, 0.0); });
     KROLine* line = f->CreateLine(KROMathPoint(-1, 0, 0), KROMathPoint(0.1 * n + 1, 0, 0));
     for (int order = 0; order < 2; ++order) {
       KROCurve* a = order ? static_cast<KROCurve*>(zig) : line;
@@ -272,15 +276,7 @@ TEST_F(CurveInter, SplineCopyOfACircleCoincidesOnlyWhenOnIt) {
 // every crossing is found, at its true point.
 TEST_F(CurveInter, ZigzagThroughAPlaneAndItsSplineCopy) {
   const int n = 100;
-  std::vector<double> knots;
-  std::vector<int> mult;
-  std::vector<KROMathPoint> poles;
-  for (int k = 0; k <= n; ++k) {
-    knots.push_back(k);
-    mult.push_back(k == 0 || k == n ? 2 : 1);
-    poles.push_back(KROMathPoint(0.1 * k, 0.3, k % 2 ? 1.0 : -1.0));
-  }
-  KRONurbsCurve* zig = f->CreateNurbsCurve(KROKnotVector(1, 0, knots, mult), poles);
+  KRONurbsCurve* zig = Zigzag(n, [](int k) { return KROMathPoint(0.1 * k, 0.3, k % 2 ? 1.0 : -1.0); });
   KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   KROKnotVector k1(1, 0, {0.0, 1.0}, {2, 2});
   std::vector<KROMathPoint> corners = {{-1, -1, 0}, {-1, 2, 0}, {11, -1, 0}, {11, 2, 0}};

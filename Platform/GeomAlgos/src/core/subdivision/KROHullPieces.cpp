@@ -46,6 +46,12 @@ KROMathPoint PointAt(const std::vector<double>& hp, size_t k) {
   return KROMathPoint(hp[4 * k] / w, hp[4 * k + 1] / w, hp[4 * k + 2] / w);
 }
 
+std::vector<KROMathPoint> PointsOf(const std::vector<double>& hp) {
+  std::vector<KROMathPoint> out;
+  for (size_t k = 0; k < hp.size() / 4; ++k) out.push_back(PointAt(hp, k));
+  return out;
+}
+
 // De Casteljau halving of n homogeneous points taken with a stride (in
 // points) from `first`: writes the left and right control points.
 void HalveRow(const std::vector<double>& hp, size_t first, size_t stride, int n, std::vector<double>& left,
@@ -256,11 +262,7 @@ void CurvePieces::Split(const CurvePiece& p, CurvePiece& left, CurvePiece& right
   right = Make(m, p.b, p.depth + 1);
 }
 
-std::vector<KROMathPoint> CurvePieces::Points(const CurvePiece& p) const {
-  std::vector<KROMathPoint> out;
-  for (size_t k = 0; k < p.hp.size() / 4; ++k) out.push_back(PointAt(p.hp, k));
-  return out;
-}
+std::vector<KROMathPoint> CurvePieces::Points(const CurvePiece& p) const { return PointsOf(p.hp); }
 
 HullBox CurvePieces::Box(const CurvePiece& p) const {
   HullBox box;
@@ -459,11 +461,7 @@ void SurfacePieces::Split(const SurfacePiece& p, SurfacePiece& first, SurfacePie
   }
 }
 
-std::vector<KROMathPoint> SurfacePieces::Points(const SurfacePiece& p) const {
-  std::vector<KROMathPoint> out;
-  for (size_t k = 0; k < p.hp.size() / 4; ++k) out.push_back(PointAt(p.hp, k));
-  return out;
-}
+std::vector<KROMathPoint> SurfacePieces::Points(const SurfacePiece& p) const { return PointsOf(p.hp); }
 
 HullBox SurfacePieces::Box(const SurfacePiece& p) const {
   HullBox box;

@@ -12,6 +12,7 @@
 // curves, pcurves, offsets, sweeps) get pieces bounded by their samples and
 // a margin from their measured bending: not a proof, but it shrinks with the
 // piece. A piece always names its stretch in the object's own parameters.
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -140,6 +141,25 @@ class CurveNearness {
   };
   std::vector<Fat> _fats;
 };
+
+// One step of a subdivision over pairs of pieces: the larger piece of the
+// pair (by its box's diagonal) is halved and both new pairs are queued.
+// Job holds the pair as `a` and `b`.
+template <class PiecesA, class PiecesB, class Job>
+void SplitLarger(const PiecesA& pa, const PiecesB& pb, Job&& j, double diagonalA, double diagonalB,
+                 std::vector<typename std::decay<Job>::type>& jobs) {
+  if (diagonalA >= diagonalB) {
+    decltype(j.a) l, r;
+    pa.Split(j.a, l, r);
+    jobs.push_back({std::move(l), j.b});
+    jobs.push_back({std::move(r), std::move(j.b)});
+  } else {
+    decltype(j.b) l, r;
+    pb.Split(j.b, l, r);
+    jobs.push_back({j.a, std::move(l)});
+    jobs.push_back({std::move(j.a), std::move(r)});
+  }
+}
 
 // The depth past which no piece is split: the pieces are then far below
 // the resolution on any sensible model.
