@@ -3,7 +3,7 @@
 #   example : runs the example host
 #   test    : runs every test, then the platform tests again under
 #             AddressSanitizer and LeakSanitizer (skip with KRO_SKIP_SANITIZE=1),
-#             then fuzzes the bus parsers for a bounded time (skip with KRO_SKIP_FUZZ=1)
+#             then fuzzes the bus parsers, the STEP reader and the member reader for a bounded time (skip with KRO_SKIP_FUZZ=1)
 set -euo pipefail
 mode="${1:-test}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -44,10 +44,20 @@ case "$mode" in
       fuzz="${build}-fuzz"
       CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
         -DKRO_BUILD_EXAMPLES=OFF
-      cmake --build "$fuzz" --target BusClient_fuzz_parsers -j "$jobs"
+      cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader -j "$jobs"
       corpus="$(mktemp -d)"
       "$fuzz/bin/BusClient_fuzz_parsers" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
         "$corpus" SystemServices/BusClient/fuzz/corpus
+      rm -rf "$corpus"
+      # The STEP physical-file reader, the same way.
+      corpus="$(mktemp -d)"
+      "$fuzz/bin/StepRuntime_fuzz_reader" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
+        "$corpus" Platform/StepRuntime/fuzz/corpus
+      rm -rf "$corpus"
+      # The older-model member reader, the same way.
+      corpus="$(mktemp -d)"
+      "$fuzz/bin/LegacyFileIO_fuzz_reader" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
+        "$corpus" SystemServices/LegacyFileIO/fuzz/corpus
       rm -rf "$corpus"
       echo "fuzzing: no crash"
     fi

@@ -30,6 +30,7 @@
 #include "KROPlane.h"
 #include "KROSurface.h"
 #include "KROTabulatedCylinder.h"
+#include "KROTopOpArguments.h"
 #include "KROTopOpInError.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
@@ -862,5 +863,6 @@ KRODynMassProperties3D* CreateMassProperties3DNUVO(const KROBody* body) {
     TopologicalOperatorsInputError* e = new TopologicalOperatorsInputError(0x20002);
     e->Throw(kSource, 1290, nullptr);
   }
+  KROTopOpCheckArgument(body, "the body to measure");
   return new KRODynMassProperties3DPLX(body, 0.01);
 }

@@ -26,6 +26,7 @@ class KROShell;
 class KROVertex;
 class KROVolume;
 class KROMathBox;
+class KROMathPoint;
 class KROPCurve;
 class KROPLXJournalList;
 class KROPlane;
@@ -52,6 +53,9 @@ void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, con
 
 // The factory's length resolution.
 double Resolution(KROGeoFactory* factory);
+
+// Every coordinate is a finite number.
+bool IsFinite(const KROMathPoint& point);
 
 // The objects of a factory made after a point in time: the mark remembers
 // the last tag in use; RemoveNewer removes `first` (a body, when given) and
