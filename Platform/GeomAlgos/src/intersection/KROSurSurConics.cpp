@@ -291,6 +291,13 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     hits.resize(1);
   }
   // Points from t0 to tEnd, with the stops' exact places inserted.
+  // A circle or an ellipse met by nothing on the way (no stop, pole or
+  // crossing) is known exactly: its points only carry the surface
+  // parameters from which the exact pcurves are recognised or refined, and
+  // 32 a turn are enough for that.
+  if (c.periodic && stops.empty() && polesAhead.empty() && singAhead.empty() && c.singular.empty() &&
+      !IsPole(t0, c) && !IsPole(tEnd, c))
+    dt = std::max(dt, KRO2PI / 32.0);
   int n = std::max(8, static_cast<int>(std::ceil(span / std::max(dt, 1.0e-300))));
   n = std::min(n, 100000);
   KROUV4 x = x0;

@@ -173,7 +173,8 @@ bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPo
 
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
   for (const KROSSCurve& c : _curves)
-    if (PolylineDistance(c.pts, p.p) <= tol) return true;
+    if (_tracer ? _tracer->DistanceToTrace(c.pts, c.conic, p.p) <= tol : PolylineDistance(c.pts, p.p) <= tol)
+      return true;
   return false;
 }
 
@@ -442,7 +443,7 @@ void SurSurIntersector::RunUnseeded() {
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)
-      if (PolylineDistance(f.trace.pts, p) <= 0.5 * _res) return true;
+      if (_tracer->DistanceToTrace(f.trace.pts, f.trace.conic, p) <= 0.5 * _res) return true;
     return false;
   };
   // A trace whose points nearly all lie on curves already found (a seed
@@ -452,7 +453,7 @@ void SurSurIntersector::RunUnseeded() {
     size_t covered = 0;
     for (const KROSSPoint& q : pts)
       for (const Found& f : found)
-        if (PolylineDistance(f.trace.pts, q.p) <= _res) {
+        if (_tracer->DistanceToTrace(f.trace.pts, f.trace.conic, q.p) <= _res) {
           ++covered;
           break;
         }

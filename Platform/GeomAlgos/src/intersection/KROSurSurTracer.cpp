@@ -113,4 +113,34 @@ bool SurSurIntersector::Refine(KROUV4& x) const {
   return true;
 }
 
+double SurSurTracer::DistanceToTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p) const {
+  // The nearest chord of the polyline.
+  double best = KROMathInfinite;
+  size_t seg = 0;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const KROMathVector ab = pts[i + 1].p - pts[i].p, ap = p - pts[i].p;
+    const double l2 = ab * ab;
+    const double r = l2 > 0.0 ? Clamp((ap * ab) / l2, 0.0, 1.0) : 0.0;
+    const double d = (pts[i].p + ab * r).DistanceTo(p);
+    if (d < best) {
+      best = d;
+      seg = i;
+    }
+  }
+  if (pts.size() == 1) return pts[0].p.DistanceTo(p);
+  if (!_analytic || conic < 0 || conic >= static_cast<int>(_impl->conics.size()) || pts.size() < 2) return best;
+  // Along the conic: p's foot lies on the arc of the nearest chord.
+  const Impl& m = *_impl;
+  const Impl::Conic& c = m.conics[conic];
+  auto param = [&](const KROMathPoint& q) { return m.Param(c, gp_Pnt(q.GetX(), q.GetY(), q.GetZ())); };
+  double t0 = param(pts[seg].p), t1 = param(pts[seg + 1].p), t = param(p);
+  if (c.periodic) {
+    t1 = t0 + std::remainder(t1 - t0, KRO2PI);
+    t = t0 + std::remainder(t - t0, KRO2PI);
+  }
+  if (t < std::min(t0, t1) || t > std::max(t0, t1)) return best;
+  const gp_Pnt foot = m.Value(c, t);
+  return std::min(best, KROMathPoint(foot.X(), foot.Y(), foot.Z()).DistanceTo(p));
+}
+
 }  // namespace kro_platform
