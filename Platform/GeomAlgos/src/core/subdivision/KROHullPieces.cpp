@@ -264,21 +264,24 @@ void CurvePieces::Split(const CurvePiece& p, CurvePiece& left, CurvePiece& right
 
 std::vector<KROMathPoint> CurvePieces::Points(const CurvePiece& p) const { return PointsOf(p.hp); }
 
+double CurvePieces::Margin(const CurvePiece& p) const {
+  if (p.exact) return 0.0;
+  // Bending margin of sampled pieces: twice the largest deviation of the
+  // samples from the polygon of every other sample.
+  const std::vector<KROMathPoint> pts = Points(p);
+  double dev = 0.0;
+  for (size_t k = 1; k + 1 < pts.size(); k += 2) {
+    KROMathPoint c((pts[k - 1].GetX() + pts[k + 1].GetX()) * 0.5, (pts[k - 1].GetY() + pts[k + 1].GetY()) * 0.5,
+                   (pts[k - 1].GetZ() + pts[k + 1].GetZ()) * 0.5);
+    dev = std::max(dev, c.DistanceTo(pts[k]));
+  }
+  return 2.0 * dev + 1.0e-3 * _tol;
+}
+
 HullBox CurvePieces::Box(const CurvePiece& p) const {
   HullBox box;
-  std::vector<KROMathPoint> pts = Points(p);
-  for (const KROMathPoint& q : pts) box.Add(q);
-  if (!p.exact && pts.size() >= 3) {
-    // Bending margin: twice the largest deviation of the samples from the
-    // polygon of every other sample.
-    double dev = 0.0;
-    for (size_t k = 1; k + 1 < pts.size(); k += 2) {
-      KROMathPoint c((pts[k - 1].GetX() + pts[k + 1].GetX()) * 0.5, (pts[k - 1].GetY() + pts[k + 1].GetY()) * 0.5,
-                     (pts[k - 1].GetZ() + pts[k + 1].GetZ()) * 0.5);
-      dev = std::max(dev, c.DistanceTo(pts[k]));
-    }
-    box.Grow(2.0 * dev + 1.0e-3 * _tol);
-  }
+  for (const KROMathPoint& q : Points(p)) box.Add(q);
+  box.Grow(Margin(p));
   return box;
 }
 
@@ -547,10 +550,7 @@ CurveNearness::CurveNearness(const KROCurve* curve, double lo, double hi, double
       double w = l2 > 0.0 ? std::max(0.0, std::min(1.0, (aq * ab) / l2)) : 0.0;
       f.thickness = std::max(f.thickness, (aq - ab * w).Norm());
     }
-    if (!p.exact) {
-      HullBox box = pieces.Box(p);
-      f.thickness = std::max(f.thickness, 0.5 * box.Diagonal());
-    }
+    f.thickness += pieces.Margin(p);
     _fats.push_back(f);
   }
 }

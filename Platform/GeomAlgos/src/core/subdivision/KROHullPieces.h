@@ -64,6 +64,9 @@ class CurvePieces {
   // The two halves of a piece (at its parameter midpoint).
   void Split(const CurvePiece& p, CurvePiece& left, CurvePiece& right) const;
   HullBox Box(const CurvePiece& p) const;
+  // How far a piece may stray from the hull of its points: 0 for exact
+  // hulls, the bending margin of sampled pieces.
+  double Margin(const CurvePiece& p) const;
   // Cone of the tangents of the piece.
   DirectionCone Tangents(const CurvePiece& p) const;
   // Control points of the piece (the hull's vertices).
