@@ -71,6 +71,48 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic
   double lo, hi;
   Domain(c, box, lo, hi);
   if (!(hi > lo)) return out;
+  // Boxes covering both whole surfaces hold every point of the conic.
+  bool whole = true;
+  for (int k = 0; k < 2 && whole; ++k) {
+    const KROSurLimits& ml = maxLimits[k];
+    const double mlo[2] = {ml.GetUMin(), ml.GetVMin()}, mhi[2] = {ml.GetUMax(), ml.GetVMax()};
+    for (int q = 0; q < 2 && whole; ++q) {
+      const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
+      const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
+      const double l = box.low[2 * k + q], h = box.high[2 * k + q];
+      const double eps = 1.0e-12 * (1.0 + std::fabs(mlo[q]) + std::fabs(mhi[q]));
+      whole = (periodic && period > 0.0 && h - l >= period - eps) || (l <= mlo[q] + eps && h >= mhi[q] - eps);
+    }
+  }
+  if (whole) {
+    out.push_back({lo, hi});
+  } else {
+    SampledIntervals(c, box, lo, hi, out);
+  }
+  // Split at the crossings of other conics when asked (a curve crosses
+  // the poles it reaches).
+  std::vector<double> cuts;
+  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
+  for (double tq : cuts) {
+    for (size_t k = 0; k < out.size(); ++k) {
+      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
+        double t = tq + (c.periodic ? shift : 0.0);
+        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
+          std::pair<double, double> second(t, out[k].second);
+          out[k].second = t;
+          out.insert(out.begin() + k + 1, second);
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// The stretches of [lo, hi] inside the box, from samples of the conic with
+// their ends solved by bisection.
+void SurSurTracer::Impl::SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                                          std::vector<std::pair<double, double>>& out) const {
   const int n = 256;
   std::vector<double> ts(n + 1);
   std::vector<char> in(n + 1);
@@ -110,24 +152,6 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic
     out.front().first = out.back().first - KRO2PI;
     out.pop_back();
   }
-  // Split at the crossings of other conics when asked (a curve crosses
-  // the poles it reaches).
-  std::vector<double> cuts;
-  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
-  for (double tq : cuts) {
-    for (size_t k = 0; k < out.size(); ++k) {
-      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
-        double t = tq + (c.periodic ? shift : 0.0);
-        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
-          std::pair<double, double> second(t, out[k].second);
-          out[k].second = t;
-          out.insert(out.begin() + k + 1, second);
-          break;
-        }
-      }
-    }
-  }
-  return out;
 }
 
 bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {

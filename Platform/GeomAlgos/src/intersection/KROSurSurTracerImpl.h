@@ -228,6 +228,8 @@ struct SurSurTracer::Impl {
   // Intervals of the conic's parameter inside the box (split at poles).
   std::vector<std::pair<double, double>> Intervals(const Conic& c, const KROSSBox& box,
                                                    bool splitAtSingular = false) const;
+  void SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                        std::vector<std::pair<double, double>>& out) const;
 
   bool IsPole(double t, const Conic& c) const;
 
