@@ -13,6 +13,7 @@
 #include "KROMathBox.h"
 #include "KROSphere.h"
 #include "KROTypeCodes.h"
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurTracerImpl.h"
 
 namespace kro_platform {
@@ -621,11 +622,15 @@ void SurSurTracer::Prepare() {
       double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
       KROMathPoint p = Impl::ToKRO(m.Value(c, t));
       for (int k = 0; k < 2; ++k) {
-        KROSurLimits ml;
-        m.s[k]->GetMaxLimits(ml);
-        KROSurParam prm;
-        double dist = 0.0;
-        if (!m.s[k]->GetParamOfPoint(p, prm, &ml, &dist) || dist > 0.1 * m.res) return;
+        // Elementary surfaces: the foot in closed form; others: projected.
+        double u = 0.0, v = 0.0, dist = 0.0;
+        if (m.inverse[k].Params(p, u, v, false)) {
+          dist = m.s[k]->EvalPoint(u, v).DistanceTo(p);
+        } else {
+          KROSurParam prm;
+          if (!m.s[k]->GetParamOfPoint(p, prm, &m.maxLimits[k], &dist)) return;
+        }
+        if (dist > ga::kApproximationShare * m.res) return;
       }
     }
   }
