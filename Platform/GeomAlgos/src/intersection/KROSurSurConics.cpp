@@ -87,7 +87,7 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic
   }
   if (whole) {
     out.push_back({lo, hi});
-  } else {
+  } else if (!LineIntervals(c, box, lo, hi, out)) {
     SampledIntervals(c, box, lo, hi, out);
   }
   // Split at the crossings of other conics when asked (a curve crosses
@@ -108,6 +108,55 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic
     }
   }
   return out;
+}
+
+// A line whose parameters on both surfaces run affinely along it (planes,
+// rulings of cylinders and cones): its stretch inside the box is the
+// intersection of the parameter windows, solved exactly. False when the
+// parameters are not affine along it.
+bool SurSurTracer::Impl::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                                       std::vector<std::pair<double, double>>& out) const {
+  if (c.type != 1) return false;
+  // Parameters in closed form, unbounded (the ends may lie beyond the
+  // surfaces' limits), continuous along the line.
+  KROUV4 x0 = {0, 0, 0, 0}, xm, x1;
+  auto params = [&](double t, KROUV4& x, bool seeded) {
+    const KROMathPoint p = ToKRO(Value(c, t));
+    for (int k = 0; k < 2; ++k)
+      if (!inverse[k].Params(p, x[2 * k], x[2 * k + 1], seeded)) return false;
+    return true;
+  };
+  if (!params(lo, x0, false)) return false;
+  xm = x0;
+  x1 = x0;
+  if (!params(0.5 * (lo + hi), xm, true) || !params(hi, x1, true)) return false;
+  double a = lo, b = hi;
+  for (int q = 0; q < 4; ++q) {
+    const double scale = 1.0 + std::fabs(x0[q]) + std::fabs(x1[q]);
+    if (std::fabs(xm[q] - 0.5 * (x0[q] + x1[q])) > 1.0e-12 * scale) return false;  // not affine
+    const KROSurface* sf = s[q / 2];
+    const bool periodic = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
+    const double slope = (x1[q] - x0[q]) / (hi - lo);
+    if (std::fabs(x1[q] - x0[q]) <= 1.0e-12 * scale) {
+      // Constant along the line: in the window (by whole periods) or not.
+      // (The other parameter of the surface is put in its window: only this
+      // one is tested.)
+      const int k = q / 2, other = q % 2 == 0 ? q + 1 : q - 1;
+      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+      KROUV4 y = x0;
+      y[other] = 0.5 * (box.low[other] + box.high[other]);
+      double u = y[2 * k], v = y[2 * k + 1];
+      if (!InBoxModPeriod(sf, bk, u, v, 1.0e-12 * scale)) return true;  // never inside: no stretch
+      continue;
+    }
+    if (periodic) return false;  // a periodic parameter running along a line: not handled here
+    double t0 = lo + (box.low[q] - x0[q]) / slope, t1 = lo + (box.high[q] - x0[q]) / slope;
+    if (t0 > t1) std::swap(t0, t1);
+    a = std::max(a, t0);
+    b = std::min(b, t1);
+  }
+  if (b > a) out.push_back({a, b});
+  return true;
 }
 
 // The stretches of [lo, hi] inside the box, from samples of the conic with

@@ -230,6 +230,8 @@ struct SurSurTracer::Impl {
                                                    bool splitAtSingular = false) const;
   void SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
                         std::vector<std::pair<double, double>>& out) const;
+  bool LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                     std::vector<std::pair<double, double>>& out) const;
 
   bool IsPole(double t, const Conic& c) const;
 
