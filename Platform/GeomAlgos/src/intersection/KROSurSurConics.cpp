@@ -479,6 +479,90 @@ bool SurSurTracer::Impl::CrossPole(const KROMathPoint& pp, const KROMathPoint& p
   return any;
 }
 
+namespace {
+
+// Points where a circle or a line c meets a circle or a line o (within
+// tol), in closed form; false for other conics.
+bool CrossingsInClosedForm(const SurSurTracer::Impl::Conic& c, const SurSurTracer::Impl::Conic& o, double tol,
+                           std::vector<gp_Pnt>& out) {
+  if ((c.type != 1 && c.type != 2) || (o.type != 1 && o.type != 2)) return false;
+  // Candidates on c, kept when they lie on o.
+  auto onOther = [&](const gp_Pnt& p) {
+    if (o.type == 1) return o.lin.Distance(p) <= tol;
+    const gp_Vec w(o.circ.Location(), p);
+    const gp_Dir& n = o.circ.Axis().Direction();
+    const double h = w.Dot(gp_Vec(n));
+    const double rho = (w - gp_Vec(n) * h).Magnitude();
+    return std::hypot(h, rho - o.circ.Radius()) <= tol;
+  };
+  std::vector<gp_Pnt> cand;
+  if (o.type == 1 && c.type == 1) {
+    // Nearest points of two lines.
+    const gp_XYZ d1 = c.lin.Direction().XYZ(), d2 = o.lin.Direction().XYZ();
+    const gp_XYZ w = c.lin.Location().XYZ() - o.lin.Location().XYZ();
+    const double b = d1.Dot(d2), d = d1.Dot(w), e = d2.Dot(w), den = 1.0 - b * b;
+    if (den <= 1.0e-24) return true;  // parallel: no crossing
+    cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d1 * ((b * e - d) / den)));
+  } else if (c.type == 1) {
+    // A line and a circle: the line meets the circle's plane, or lies in it.
+    const gp_Ax1& ax = o.circ.Axis();
+    const gp_XYZ n = ax.Direction().XYZ(), d = c.lin.Direction().XYZ();
+    const gp_XYZ w = c.lin.Location().XYZ() - ax.Location().XYZ();
+    const double dn = d.Dot(n), wn = w.Dot(n);
+    if (std::fabs(dn) > 1.0e-12) {
+      cand.push_back(gp_Pnt(c.lin.Location().XYZ() - d * (wn / dn)));
+    } else if (std::fabs(wn) <= tol) {
+      // In the plane: |w + t d| = r.
+      const double bb = w.Dot(d), cc = w.SquareModulus() - o.circ.Radius() * o.circ.Radius();
+      const double disc = bb * bb - cc;
+      if (disc >= -tol * o.circ.Radius()) {
+        const double sq = std::sqrt(std::max(0.0, disc));
+        for (double t : {-bb - sq, -bb + sq}) cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d * t));
+      }
+    }
+  } else {
+    // A circle c: where it meets o's plane (o a circle) or o's line.
+    const gp_Ax2& cx = c.circ.Position();
+    const double r = c.circ.Radius();
+    const gp_XYZ C = cx.Location().XYZ(), X = cx.XDirection().XYZ(), Y = cx.YDirection().XYZ();
+    if (o.type == 1) {
+      // By symmetry: the line meets c's plane.
+      SurSurTracer::Impl::Conic lc = o, cc2 = c;
+      std::vector<gp_Pnt> pts;
+      CrossingsInClosedForm(lc, cc2, tol, pts);
+      cand = pts;
+    } else {
+      const gp_XYZ n = o.circ.Axis().Direction().XYZ();
+      const double a = r * X.Dot(n), b = r * Y.Dot(n), k = (o.circ.Location().XYZ() - C).Dot(n);
+      const double rho = std::hypot(a, b);
+      if (rho > 1.0e-12 * r) {
+        const double q = k / rho;
+        if (q >= -1.0 - 1.0e-12 && q <= 1.0 + 1.0e-12) {
+          const double phi = std::atan2(b, a), delta = std::acos(std::max(-1.0, std::min(1.0, q)));
+          for (double th : {phi - delta, phi + delta})
+            cand.push_back(gp_Pnt(C + X * (r * std::cos(th)) + Y * (r * std::sin(th))));
+        }
+      } else if (std::fabs(k) <= tol) {
+        // Coplanar circles.
+        const gp_XYZ dC = o.circ.Location().XYZ() - C;
+        const double dd = dC.Modulus(), r2 = o.circ.Radius();
+        if (dd > 1.0e-12 && dd <= r + r2 + tol && dd >= std::fabs(r - r2) - tol) {
+          const double x = (dd * dd + r * r - r2 * r2) / (2.0 * dd);
+          const double y = std::sqrt(std::max(0.0, r * r - x * x));
+          const gp_XYZ ex = dC / dd, ey = n.Crossed(ex);
+          cand.push_back(gp_Pnt(C + ex * x + ey * y));
+          cand.push_back(gp_Pnt(C + ex * x - ey * y));
+        }
+      }
+    }
+  }
+  for (const gp_Pnt& p : cand)
+    if (onOther(p)) out.push_back(p);
+  return true;
+}
+
+}  // namespace
+
 void SurSurTracer::Prepare() {
   Impl& m = *_impl;
   _analytic = false;
@@ -710,6 +794,19 @@ void SurSurTracer::Prepare() {
         gp_Pnt p = m.Value(c, t);
         return m.Value(o, m.Param(o, p)).Distance(p);
       };
+      auto addCrossing = [&](double t) {
+        if (dist(t) > m.res) return;
+        for (double u : c.singular)
+          if (m.Value(c, u).Distance(m.Value(c, t)) <= m.res) return;
+        c.singular.push_back(t);
+      };
+      // Circles and lines: their crossings in closed form, where the first
+      // meets the other's plane (or line).
+      std::vector<gp_Pnt> exact;
+      if (CrossingsInClosedForm(c, o, m.res, exact)) {
+        for (const gp_Pnt& p : exact) addCrossing(m.Param(c, p));
+        continue;
+      }
       const int n = 720;
       std::vector<double> d(n + 1);
       for (int k = 0; k <= n; ++k) d[k] = dist(lo + (hi - lo) * k / n);
