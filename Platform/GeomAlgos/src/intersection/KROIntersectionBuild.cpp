@@ -328,11 +328,23 @@ KROPCurve* KROSplineFit2D::JoinAtPoles(KROGeoFactory* f, KROSurface* s, const st
   return f->CreatePNurbs(s, KROKnotVector(3, 0, allKnots, allMults), poles);
 }
 
+namespace {
+
+// The affine map taking t0 to x0 and t1 to x1.
+void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1) {
+  map.known = true;
+  map.scale = (x1 - x0) / (t1 - t0);
+  map.offset = x0 - map.scale * t0;
+}
+
+}  // namespace
+
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
                               const std::function<bool(double, double&, double&)>& exact, double tol,
-                              int& orientation, KROMadeObjects& made) {
+                              int& orientation, KROMadeObjects& made, KROKnownParamMap* map) {
   orientation = 1;
+  if (map) *map = KROKnownParamMap();
   {
     // Crossings of poles (see JoinAtPoles).
     std::vector<size_t> jumps;
@@ -365,7 +377,10 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
     }
     if (linear) {
       KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
-      return made.Add(f->CreatePLine(a, b, s));
+      KROPCurve* line = made.Add(f->CreatePLine(a, b, s));
+      // The pline runs from 0 at the start to its length at the end.
+      if (map) SetAffine(*map, t0, t1, 0.0, len);
+      return line;
     }
   }
   // A circle on a plane.
@@ -390,6 +405,14 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
         double sweep = ang.back() - ang.front();
         if (std::fabs(sweep) > 1.0e-12) {
           KROSurParam c(cu, cv, s);
+          // The pcircle's parameter is rho times its angle; known along the
+          // solution when the angle runs at a constant speed.
+          bool steady = true;
+          for (size_t i = 1; steady && i + 1 < n; ++i) {
+            const double w = (params[i] - t0) / (t1 - t0);
+            steady = rho * std::fabs(ang.front() + w * sweep - ang[i]) <= exactTol;
+          }
+          if (map && steady) SetAffine(*map, t0, t1, rho * ang.front(), rho * ang.back());
           if (sweep > 0.0) {
             orientation = 1;
             return made.Add(f->CreatePCircle(rho, c, ang.front(), ang.back(), s));

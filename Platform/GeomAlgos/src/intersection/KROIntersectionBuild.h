@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "KROMergedCurveMaps.h"
 #include "KROMathAxis.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -100,11 +101,13 @@ class KROSplineFit2D {
 // (the PLine's own parameter then maps affinely), PCircle on a plane for a
 // circle; otherwise a B-spline checked against exact(t) (the surface
 // parameters of the solution at t) at the middles and refined until within
-// tol in 3D. Answers the pcurve and its orientation relative to the curve.
+// tol in 3D. Answers the pcurve and its orientation relative to the curve,
+// and in map (when given) the pcurve's parameter along the curve's when it
+// is known exactly (pline and pcircle).
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
                               const std::function<bool(double, double&, double&)>& exact, double tol,
-                              int& orientation, KROMadeObjects& made);
+                              int& orientation, KROMadeObjects& made, KROKnownParamMap* map = nullptr);
 
 // The 3D conic curve from start to end point along the solution's sense
 // (tangent at start); answers its parameter at every given point (points

@@ -671,6 +671,7 @@ void SurSurIntersector::Build(int i) {
   // objects are kept.
   auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params) {
     int orient[2] = {1, 1};
+    KROKnownParamMap maps[3];
     for (int s = 0; s < 2; ++s) {
       std::vector<std::array<double, 2>> uv;
       for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
@@ -683,11 +684,12 @@ void SurSurIntersector::Build(int i) {
         sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
       };
-      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made);
+      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made, &maps[s + 1]);
     }
     KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
     const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
-    c.edge = made.Add(_f->CreateMergedCurve(3, curves, o, _res));
+    // Known maps only along exact conics: a fitted curve's are searched.
+    c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, conic ? maps : nullptr, _res));
     made.Keep();
   };
   KRO_TRY {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KROGeoFactory.h"
+#include "KROMergedCurveMaps.h"
 #include "KROObjectNode.h"
 
 namespace kro_kernel {
@@ -98,6 +99,10 @@ class FactoryImpl : public KROGeoFactory {
   KROEdgeCurve* CreateEdgeCurve(KROCurve* curve, int16_t orientation = 1) override;
   KROEdgeCurve* CreateMergedCurve(int count, KROCurve* const curves[], const int16_t orientations[],
                                   double tolerance) override;
+  // As CreateMergedCurve, with the maps of members known by construction
+  // (see KROMergedCurveMaps.h).
+  KROEdgeCurve* CreateMergedCurveAlong(int count, KROCurve* const curves[], const int16_t orientations[],
+                                       const kro_platform::KROKnownParamMap maps[], double tolerance);
   KROEdgeCurve* CreateEdgeCurveWithPCurve(KROEdgeCurve* edgeCurve, KROPCurve* pcurve, int16_t orientation = 1,
                                           double tolerance = 0.0) override;
   KROEdgeCurve* CreateEdgeCurveFromTwoCurves(KROCurve* first, const KROCrvLimits& firstLimits, KROCurve* second,

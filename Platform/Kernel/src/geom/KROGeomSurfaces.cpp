@@ -1,6 +1,7 @@
 // Surfaces of the kernel: plane, cylinder, cone, sphere, torus, surface of
 // revolution, tabulated cylinder, NURBS and Bezier surfaces, offset surface.
 #include <BndLib_AddSurface.hxx>
+#include <ElSLib.hxx>
 #include <Bnd_Box.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -186,6 +187,14 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       bV = V;
     }
   };
+  // On a plane the foot of the point, when inside the rectangle, is the
+  // nearest point: found in closed form.
+  double footU = 0.0, footV = 0.0;
+  Handle(Geom_Plane) pl = Handle(Geom_Plane)::DownCast(_occt);
+  if (pl) ElSLib::Parameters(pl->Position(), P, footU, footV);
+  if (pl && footU >= U0 && footU <= U1 && footV >= V0 && footV <= V1) {
+    consider(footU, footV, P.Distance(ElSLib::Value(footU, footV, pl->Pln())));
+  } else {
   KROOCCTCall("point projection on a surface", [&] {
     GeomAPI_ProjectPointOnSurf proj(P, _occt, U0, U1, V0, V1);
     for (int i = 1; i <= proj.NbPoints(); ++i) {
@@ -213,6 +222,7 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       }
     }
   });
+  }
   double u, v;
   _map.FromOCCT(bU, bV, u, v);
   param = KROSurParam(u, v, self);

@@ -8,6 +8,7 @@
 
 #include "KROEdgeCurveImpl.h"
 #include "KROFactoryImpl.h"
+#include "KROMergedCurveMaps.h"
 #include "KROPCurve.h"
 #include "KROObjectArgument.h"
 #include "KROPointImpl.h"
@@ -163,6 +164,45 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurve(KROCurve* curve, int16_t orientation)
 
 KROEdgeCurve* FactoryImpl::CreateMergedCurve(int count, KROCurve* const curves[], const int16_t orientations[],
                                              double tolerance) {
+  return CreateMergedCurveAlong(count, curves, orientations, nullptr, tolerance);
+}
+
+namespace {
+
+// Relative rounding of parameters at the ends of a known map, and the number
+// of intervals at whose ends a known map is checked.
+constexpr double kParamRounding = 1.0e-12;
+constexpr int kKnownMapChecks = 4;
+
+// The member standing for a curve whose parameter t = a s + b along the
+// reference is known by construction, checked at a few points: answers false
+// (the caller then searches the map) when the map points off the curve's
+// limits or strays from the reference by more than the tolerance.
+bool KnownMember(const points::CurveEval& ref, double s0, double s1, KROCurve* curve, int16_t orientation, double a,
+                 double b, double tol, EdgeMember& out) {
+  if (!std::isfinite(a) || !std::isfinite(b) || a == 0.0 || (a > 0.0) != (orientation > 0)) return false;
+  const CurveEvalOf m(curve);
+  const double slack = kParamRounding * (std::fabs(m.Low()) + std::fabs(m.High()) + 1.0);
+  const double ta = a * s0 + b, tb = a * s1 + b;
+  if (std::min(ta, tb) < m.Low() - slack || std::max(ta, tb) > m.High() + slack) return false;
+  double gap = 0.0;
+  for (int k = 0; k <= kKnownMapChecks; ++k) {
+    const double s = s0 + (s1 - s0) * k / kKnownMapChecks;
+    gap = std::max(gap, ref.Point(s).DistanceTo(m.Point(a * s + b)));
+  }
+  if (tol > 0.0 && gap > tol) return false;
+  out.curve = curve;
+  out.orient = orientation;
+  out.map = points::ParamMap::MakeAffine(a, b);
+  out.mapKind = KROEdgeCurve::MapAffine;
+  out.gap = gap;
+  return true;
+}
+
+}  // namespace
+
+KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const curves[], const int16_t orientations[],
+                                                  const kro_platform::KROKnownParamMap maps[], double tolerance) {
   if (count < 1 || !curves) KRORaiseGeoObIn("GeoObInCount", "a merged edge curve needs at least one curve");
   const double tol = EffectiveTolerance(tolerance, _resolution);
   for (int i = 0; i < count; ++i) {
@@ -181,7 +221,11 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurve(int count, KROCurve* const curves[]
   members[0].map = points::ParamMap::MakeAffine(o0, 0.0);
   AffineEval ref(curves[0], o0, 0.0);
   for (int i = 1; i < count; ++i) {
-    EdgeMember m = BuildMergedMember(ref, s0, s1, curves[i], orientations ? orientations[i] : 1, tol, _resolution);
+    const int16_t oi = orientations ? orientations[i] : 1;
+    EdgeMember m;
+    if (!maps || !maps[i].known ||
+        !KnownMember(ref, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset, tol, m))
+      m = BuildMergedMember(ref, s0, s1, curves[i], oi, tol, _resolution);
     if (tol > 0.0 && m.gap > tol) RaiseGap(m.gap, tol);
     members.push_back(std::move(m));
   }
@@ -290,3 +334,15 @@ KROEdgeCurve* FactoryImpl::CreateCompositeEdgeCurve(int count, KROCurve* const c
 }
 
 }  // namespace kro_kernel
+
+namespace kro_platform {
+
+KROEdgeCurve* KROCreateMergedCurveAlong(KROGeoFactory* factory, int count, KROCurve* const curves[],
+                                        const int16_t orientations[], const KROKnownParamMap maps[],
+                                        double tolerance) {
+  if (auto* impl = dynamic_cast<kro_kernel::FactoryImpl*>(factory))
+    return impl->CreateMergedCurveAlong(count, curves, orientations, maps, tolerance);
+  return factory->CreateMergedCurve(count, curves, orientations, tolerance);
+}
+
+}  // namespace kro_platform

@@ -1,0 +1,34 @@
+#ifndef KROMergedCurveMaps_h
+#define KROMergedCurveMaps_h
+// Internal to the platform libraries: merged edge curves whose members'
+// parameter maps are known by construction (the pcurves of a conic on an
+// analytic surface run affinely along the conic), so that the factory checks
+// them at a few points instead of searching them. System code never includes
+// this file.
+#include <cstdint>
+
+#include "KROKernelExport.h"
+
+class KROCurve;
+class KROEdgeCurve;
+class KROGeoFactory;
+
+namespace kro_platform {
+
+// The parameter t of a member at the parameter s of the first curve:
+// t = scale s + offset. Not known: the map is searched as usual.
+struct KROKnownParamMap {
+  bool known = false;
+  double scale = 1.0;
+  double offset = 0.0;
+};
+
+// As KROGeoFactory::CreateMergedCurve; maps[i] (i >= 1) is the known map of
+// curves[i], maps[0] is not read. A known map that misses the curve's limits
+// or strays from the first curve beyond the tolerance is searched instead.
+KRO_KERNEL_EXPORT KROEdgeCurve* KROCreateMergedCurveAlong(KROGeoFactory* factory, int count,
+                                                          KROCurve* const curves[], const int16_t orientations[],
+                                                          const KROKnownParamMap maps[], double tolerance);
+
+}  // namespace kro_platform
+#endif
