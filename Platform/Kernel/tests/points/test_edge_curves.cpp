@@ -1,5 +1,6 @@
 // Edge curves: merging, parameter maps, queries, removal.
 #include "KROCylinder.h"
+#include "KROMergedCurveMaps.h"
 #include "PointsFixture.h"
 
 namespace {
@@ -424,4 +425,47 @@ TEST_F(PointsTest, MergedPCurvesAloneTakeTheFirstAsReference) {
     EXPECT_LT(Dist(e->EvalPoint(s), KROMathPoint(1 - s, 0, 0)), 1e-12);
   }
   EXPECT_EQ(e->GetPCurveOn(c.front), c.onFront);
+}
+
+// A member map known by construction is taken when it holds, and searched
+// when it is wrong: either way the edge curve carries the circle's points
+// onto the pline's (t = 3 pi r / 4 - s).
+TEST_F(PointsTest, KnownMapsAreTakenWhenRightAndSearchedWhenWrong) {
+  const double r = 2.0;
+  const double t0 = r * 3 * KROPI / 4;
+  struct Case {
+    const char* what;
+    double scale, offset;
+  } cases[] = {{"right", -1.0, t0}, {"shifted", -1.0, t0 + 0.5}, {"wrong sense", 1.0, -t0},
+               {"off the limits", -1.0, t0 + 10.0}, {"not finite", std::nan(""), t0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -1.0, 3.0, 0.0, 2 * KROPI);
+    KROCircle* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, KROPI / 4, 3 * KROPI / 4);
+    KROPLine* pl = f->CreatePLine(KROSurParam(t0, 1.0), KROSurParam(r * KROPI / 4, 1.0), cyl);
+    KROCurve* curves[2] = {circle, pl};
+    const int16_t orientations[2] = {1, -1};
+    kro_platform::KROKnownParamMap maps[2];
+    maps[1].known = true;
+    maps[1].scale = c.scale;
+    maps[1].offset = c.offset;
+    KROEdgeCurve* e = kro_platform::KROCreateMergedCurveAlong(f, 2, curves, orientations, maps, 0.001);
+    EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapAffine);
+    EXPECT_LT(e->GetMaxGap(), 1e-9);
+    for (double s : {r * KROPI / 4, r * KROPI / 2, t0}) {
+      const KROCrvParam t = e->GetParamOnCurve(KROCrvParam(s), pl);
+      EXPECT_NEAR(t.GetParam(), t0 - s, 1e-9);
+    }
+  }
+  // A curve beside the first one beyond the tolerance is refused as before,
+  // even under a map that would be right for its parameters.
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(0, 0.01, 0), KROMathPoint(1, 0.01, 0));
+  KROCurve* curves[2] = {a, b};
+  kro_platform::KROKnownParamMap maps[2];
+  maps[1].known = true;
+  const int before = f->GetNbObjects();
+  EXPECT_EQ(GeoInKey([&] { kro_platform::KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, 0.001); }),
+            "GeoObInGap");
+  EXPECT_EQ(f->GetNbObjects(), before);
 }
