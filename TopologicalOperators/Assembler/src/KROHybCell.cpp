@@ -10,7 +10,10 @@
 #include "KROCell.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
+#include "KROHybDebug.h"
 #include "KROHybErrors.h"
+#include "KROHybGraphLog.h"
+#include "KROHybOperatorCx2.h"
 #include "KROHybOperator.h"
 #include "KROMacroPoint.h"
 #include "KROMathPoint.h"
@@ -128,7 +131,7 @@ int KROHybCell::GetNbRemoved(const KROHybOperator* assembly) {
 int KROHybCell::PutAttribute(KROGeometry* object) {
   if (!object) return 0;
   if (object->HasAttribute(GetKey()))
-    KROPLXOutput::std_err << "error GetAttribute key " << GetKey() << " sur :" << TagOf(object) << "\n";
+    GraphErr() << "error GetAttribute key " << GetKey() << " sur :" << TagOf(object) << "\n";
   object->PutAttribute(GetKey(), static_cast<void*>(this));
   return 1;
 }
@@ -235,7 +238,7 @@ KROHybVertex* KROHybVertex::Merge(KROHybVertex* other, short force) {
       from.Append(e->GetOriginalCell());
       journal->Report(26, from, none);
     }
-    KROPLXOutput::std_err << "KROHybVertex::Merge : les deux vertices appartiennent a la meme edge = " << e->Tag()
+    GraphErr() << "KROHybVertex::Merge : les deux vertices appartiennent a la meme edge = " << e->Tag()
                           << "\n";
     joining = e;
   }
@@ -405,4 +408,9 @@ void KROHybVertex::Dump() const {
   out << "\t\t\t\t   Edges bordees : ";
   for (int i = 1; i <= _edges.Size(); ++i) out << _edges[i]->Tag() << "  ";
   out << "\n";
+}
+
+KROHybGraphLog::KROHybGraphLog() {
+  const KROHybDebug* debug = KROHybDocker::GetHybDebug();
+  _on = debug && (debug->GetHybridDump() || debug->GetAssembleDump());
 }

@@ -13,6 +13,7 @@
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROHybErrors.h"
+#include "KROHybGraphLog.h"
 #include "KROGeoFactory.h"
 #include "KROHybCell.h"
 #include "KROHybOperator.h"
@@ -86,7 +87,7 @@ KROHybEdge::KROHybEdge(KROHybOperator& assembly, KROEdge& edge) : KROHybCell(ass
   } else {
     _status = KROHybEdgeDegenerated;
     _curve = nullptr;
-    KROPLXOutput::std_err << "Edge degeneree " << Tag() << "\n";
+    GraphErr() << "Edge degeneree " << Tag() << "\n";
   }
 }
 
@@ -95,7 +96,7 @@ KROHybEdge::KROHybEdge(KROHybOperator& assembly, KROEdgeCurve* curve, KROHybVert
     : KROHybCell(assembly, nullptr), _v1(start), _v2(end), _orientation(orientation) {
   if (start && end && start->Match(end) == 1) {
     _status = KROHybEdgeDegenerated;
-    KROPLXOutput::std_err << "Edge degeneree " << 0 << "\n";
+    GraphErr() << "Edge degeneree " << 0 << "\n";
     start->Merge(end, 1);
     _v2 = start;
     return;
@@ -118,7 +119,7 @@ KROHybEdge::KROHybEdge(KROHybOperator& assembly, KROEdgeCurve* curve, KROHybVert
   } else {
     _status = KROHybEdgeDegenerated;
     _curve = nullptr;
-    KROPLXOutput::std_err << "Edge degeneree " << 0 << "\n";
+    GraphErr() << "Edge degeneree " << 0 << "\n";
   }
 }
 
@@ -151,7 +152,7 @@ short KROHybEdge::IsEdgeValid() {
 
 KROEdgeCurve* KROHybEdge::GetEdgeCurve(short& orientation) const {
   if (_orientation != 1 && _orientation != -1)
-    KROPLXOutput::std_err << "KROHybEdge::GetEdgeCurve : orientation bizarre pour edge " << Tag() << "\n";
+    GraphErr() << "KROHybEdge::GetEdgeCurve : orientation bizarre pour edge " << Tag() << "\n";
   orientation = _orientation;
   return _curve;
 }
@@ -159,14 +160,14 @@ KROEdgeCurve* KROHybEdge::GetEdgeCurve(short& orientation) const {
 KROPointOnEdgeCurve* KROHybEdge::GetPointOnEdgeCurve(KROHybVertex* vertex) const {
   if (vertex && vertex == _v1) return _p1;
   if (vertex && vertex == _v2) return _p2;
-  KROPLXOutput::std_err << "KROHybEdge::GetPointOnEdgeCurve : pas de match\n";
+  GraphErr() << "KROHybEdge::GetPointOnEdgeCurve : pas de match\n";
   KRO_HYB_RAISE_INTERNAL(0x20001);
 }
 
 KROHybVertex* KROHybEdge::OtherVertex(KROHybVertex* vertex) const {
   if (vertex && vertex == _v1) return _v2;
   if (vertex && vertex == _v2) return _v1;
-  KROPLXOutput::std_err << "KROHybEdge::OtherVertex : pas de match\n";
+  GraphErr() << "KROHybEdge::OtherVertex : pas de match\n";
   KRO_HYB_RAISE_INTERNAL(0x20001);
 }
 
@@ -184,12 +185,12 @@ short KROHybEdge::BelongsToSameFace(KROHybEdge& other) const {
 void KROHybEdge::VertexChanged(KROHybVertex* oldVertex, KROHybVertex* newVertex) {
   KROHybVertex** slot = oldVertex == _v1 ? &_v1 : (oldVertex == _v2 ? &_v2 : nullptr);
   if (!slot || !oldVertex) {
-    KROPLXOutput::std_err << "KROHybEdge::VertexChanged : le vertex n'est pas dans l'edge." << "\n";
+    GraphErr() << "KROHybEdge::VertexChanged : le vertex n'est pas dans l'edge." << "\n";
     return;
   }
   KROHybVertex* other = slot == &_v1 ? _v2 : _v1;
   if (newVertex && newVertex == other)
-    KROPLXOutput::std_err << "KROHybEdge::VertexChanged : on degenere une edge." << "\n";
+    GraphErr() << "KROHybEdge::VertexChanged : on degenere une edge." << "\n";
   oldVertex->EdgeDeleted(this);
   *slot = newVertex;
   if (newVertex) newVertex->EdgeCreated(this);
@@ -201,12 +202,12 @@ void KROHybEdge::VertexDeleted(KROHybVertex* vertex) {
   else if (vertex && vertex == _v2)
     _v2 = nullptr;
   else
-    KROPLXOutput::std_err << "KROHybEdge::VertexDeleted : pas de vertex correspondant" << "\n";
+    GraphErr() << "KROHybEdge::VertexDeleted : pas de vertex correspondant" << "\n";
 }
 
 void KROHybEdge::FaceCreated(KROHybFace* face) {
   if (_faces.Locate(face)) {
-    KROPLXOutput::std_err << "KROHybEdge::FaceCreated : face deja dans la liste " << face->Tag() << "\n";
+    GraphErr() << "KROHybEdge::FaceCreated : face deja dans la liste " << face->Tag() << "\n";
     return;
   }
   _faces.Append(face);
@@ -359,7 +360,7 @@ short KROHybFace::GetEdgeSideAndOrientation(KROHybEdge* edge, short& side, short
 int KROHybFace::EdgeDeleted(KROHybEdge* edge) {
   const int i = Position(edge);
   if (!i) {
-    KROPLXOutput::std_err << "KROHybFace::EdgeDeleted : pas d'edge correspondante" << "\n";
+    GraphErr() << "KROHybFace::EdgeDeleted : pas d'edge correspondante" << "\n";
     return 0;
   }
   _edges.RemovePosition(i);

@@ -16,6 +16,7 @@
 #include "KROGeoFactory.h"
 #include "KROHybAssemblyUtils.h"
 #include "KROHybCell.h"
+#include "KROHybGraphLog.h"
 #include "KROHybOperator.h"
 #include "KROMathBox.h"
 #include "KROMathPoint.h"
@@ -68,6 +69,7 @@ short KROHybEdge::MergeBoxes(KROHybEdge& other) {
 KROEdgeCurve* KROHybEdge::CreateMergedCurve(KROHybEdge& other) {
   double a0, a1, b0, b1;
   if (!_curve || !other._curve || !EdgeRange(*this, a0, a1) || !EdgeRange(other, b0, b1)) return nullptr;
+  if (a0 == a1 || b0 == b1) return nullptr;
   KROGeoFactory* factory = GetAssembly().GetFactory();
   const KROCrvLimits la(std::min(a0, a1), std::max(a0, a1)), lb(std::min(b0, b1), std::max(b0, b1));
   KROEdgeCurve* merged = KROTryConfusionCrvCrv(factory, _curve, la, other._curve, lb, Tolerance());
@@ -87,7 +89,7 @@ KROHybEdge* KROHybEdge::Merge(KROHybEdge& other, KROHybVertex** vertex) {
   KROEdgeCurve* merged = nullptr;
   KRO_TRY { merged = CreateMergedCurve(other); }
   KRO_CATCH_ALL {
-    KROPLXOutput::std_err << "KROHybEdge::Merge Erreur au cours de creation KROMergedCurve: Abandon..." << "\n";
+    GraphErr() << "KROHybEdge::Merge Erreur au cours de creation KROMergedCurve: Abandon..." << "\n";
     merged = nullptr;
   }
   KRO_ENDTRY
@@ -115,7 +117,7 @@ KROHybEdge* KROHybEdge::MergeHybTopo(KROHybEdge& other, KROEdgeCurve* C, KROHybV
       for (int n = 0; n < 2; ++n) {
         KROHybVertex *a = ends[0][n], *b = ends[1][n];
         if (a && b && a != b && a->Merge(b, 0)) {
-          KROPLXOutput::std_err << "KROHybEdge::Merge : on trouve encore des vertex non merges v1(" << a->Tag()
+          GraphErr() << "KROHybEdge::Merge : on trouve encore des vertex non merges v1(" << a->Tag()
                                 << ") , v2(" << b->Tag() << ")" << "\n";
           ends[1][n] = a;
         }
@@ -139,7 +141,7 @@ KROHybEdge* KROHybEdge::MergeHybTopo(KROHybEdge& other, KROEdgeCurve* C, KROHybV
     if (k == 1)
       for (int n = 0; n < 2; ++n)
         if (kept[0][n] && kept[1][n] && kept[0][n] != kept[1][n]) {
-          KROPLXOutput::std_err << "KROHybEdge::Merge : on trouve encore des vertex non merges v1("
+          GraphErr() << "KROHybEdge::Merge : on trouve encore des vertex non merges v1("
                                 << kept[0][n]->Tag() << ") , v2(" << kept[1][n]->Tag() << ")" << "\n";
           return nullptr;
         }
@@ -148,7 +150,7 @@ KROHybEdge* KROHybEdge::MergeHybTopo(KROHybEdge& other, KROEdgeCurve* C, KROHybV
   for (int n = 0; n < 2; ++n) result[n] = kept[1][n] ? kept[1][n] : kept[0][n];
   KROHybFace* F[2] = {_singleFace, other._singleFace};
   if (F[0] && F[1] && F[0] != F[1] && !F[0]->CheckOrientation(F[1], this, o[0] * r[0], &other, o[1] * r[1])) {
-    KROPLXOutput::std_err << "Erreur d'orientation dans le shell....Abandon" << "\n";
+    GraphErr() << "Erreur d'orientation dans le shell....Abandon" << "\n";
     return nullptr;
   }
   for (int n = 0; n < 2; ++n) {
@@ -223,7 +225,7 @@ void KROHybFace::ChangeShell(KROHybFace* from, KROHybEdge* through) {
 void KROHybFace::CutAnEdge(KROHybEdge* old, KROHybEdge* merged, short o) {
   const int i = Position(old);
   if (!i) {
-    KROPLXOutput::std_err << "KROHybFace::CutAnEdge : iOldEdge n'est pas dans la face" << "\n";
+    GraphErr() << "KROHybFace::CutAnEdge : iOldEdge n'est pas dans la face" << "\n";
     return;
   }
   const Entry at = _entries[static_cast<size_t>(i - 1)];
@@ -266,7 +268,7 @@ void KROHybFace::CutAMonoEdgeLoop() {
   KROHybEdge* E = static_cast<KROHybEdge*>(_edges[1]);
   const int i = Position(E);
   if (!i) {
-    KROPLXOutput::std_err << "KROHybFace::CutAnEdge : iOldEdge n'est pas dans la face" << "\n";
+    GraphErr() << "KROHybFace::CutAnEdge : iOldEdge n'est pas dans la face" << "\n";
     return;
   }
   const Entry at = _entries[static_cast<size_t>(i - 1)];

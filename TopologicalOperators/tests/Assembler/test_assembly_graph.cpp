@@ -1,0 +1,221 @@
+// The assembly graph: nodes mirrored from input faces, vertex matching and
+// merging, degenerate edges, edge merges that cut face boundaries, shell
+// propagation, and nodes kept readable until purged.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROHybCell.h"
+#include "KROHybOperator.h"
+#include "KROHybridFixtures.h"
+#include "KROMathPoint.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPrimitiveFixtures.h"
+
+using namespace kro_fixtures;
+using P = KROMathPoint;
+
+namespace {
+
+// The owner of a graph: tolerance, factory, journal and working body.
+class GraphOwner : public KROHybOperator {
+ public:
+  GraphOwner(KROGeoFactory* f, double tolerance) : _f(f), _tolerance(tolerance), _working(f->CreateBody()) {}
+  ~GraphOwner() override {
+    for (KROHybFace* face : faces) face->Delete();
+    KROHybCell::Purge(this);
+  }
+  void Run() override {}
+  KROBody* GetResult() override { return nullptr; }
+  short GetFreezeMode() const override { return 0; }
+  void SetFreezeMode(short) override {}
+  void SetTolerance(double t) override { _tolerance = t; }
+  double GetTolerance() const override { return _tolerance; }
+  KROGeoFactory* GetFactory() const override { return _f; }
+  KROPLXJournalList* GetReport() const override { return _journal.get(); }
+  void SetSoftwareConfiguration(KROSoftwareConfiguration*) override {}
+  KROSoftwareConfiguration* GetSoftwareConfiguration() const override { return nullptr; }
+  KROBody* GetWorkingBody() const override { return _working; }
+
+  // A face node for the (single) face of a planar polygon body.
+  KROHybFace* Face(const std::vector<P>& polygon) {
+    KROFace* face = nullptr;
+    hyb_test::PlanarPolygonBody(_f, polygon, &face);
+    faces.push_back(new KROHybFace(*this, *face, 1));
+    return faces.back();
+  }
+  // Every vertex node of the faces, merged pairwise when they match.
+  void MergeVertices() {
+    std::vector<KROHybVertex*> all;
+    for (KROHybFace* f : faces)
+      for (KROHybEdge* e = f->NextBoundingEdge(nullptr); e; e = f->NextBoundingEdge(e))
+        for (KROHybVertex* v : {e->Vertex1(), e->Vertex2()})
+          if (v && std::find(all.begin(), all.end(), v) == all.end()) all.push_back(v);
+    for (KROHybVertex* v : all)
+      for (KROHybVertex* w : all)
+        if (v != w && !v->IsRemoved() && !w->IsRemoved()) v->Merge(w, 0);
+  }
+
+  std::unique_ptr<KROPLXJournalList> _journal = std::make_unique<KROPLXJournalList>();
+  std::vector<KROHybFace*> faces;
+
+ private:
+  KROGeoFactory* _f;
+  double _tolerance;
+  KROBody* _working;
+};
+
+int MergedEdges(KROHybFace* f) {
+  int n = 0;
+  for (KROHybEdge* e = f->NextBoundingEdge(nullptr); e; e = f->NextBoundingEdge(e))
+    n += e->IsUnmerged() ? 0 : 1;
+  return n;
+}
+
+}  // namespace
+
+TEST(HybGraph, VertexMatchingByDistance) {
+  FactoryScope f(0.001);
+  GraphOwner owner(f, 0.001);
+  struct Case {
+    double gap;  // in tolerances
+    short quick, match;
+  } cases[] = {{0.5, 1, 1}, {1.5, 2, 0}, {9.0, 2, 0}, {10.5, 0, 0}};
+  for (const Case& c : cases) {
+    const double d = c.gap * 0.001;
+    KROHybFace* a = owner.Face({P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+    KROHybFace* b = owner.Face({P(1 + d, 0, 0), P(2, 0, 0), P(2, 1, 0), P(1 + d, 1, 0)});
+    KROHybVertex* va = a->GetBoundingEdge(2)->Vertex1();  // (1,0,0)
+    KROHybVertex* vb = b->GetBoundingEdge(1)->Vertex1();  // (1+d,0,0)
+    EXPECT_EQ(va->QuickMatch(vb), c.quick) << c.gap;
+    EXPECT_EQ(va->Match(vb), c.match) << c.gap;
+  }
+}
+
+TEST(HybGraph, SharedEdgeDegenerateEdgeAndAttributes) {
+  FactoryScope f(0.001);
+  GraphOwner owner(f, 0.001);
+  // A pentagon with one side shorter than the tolerance: counted, reported
+  // absorbed and dropped; the face keeps four edges.
+  KROHybFace* face = owner.Face({P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(1.0004, 1, 0), P(0, 1, 0)});
+  EXPECT_EQ(face->GetNbDegenerateEdges(), 1);
+  EXPECT_EQ(face->GetNbBoundingEdges(), 4);
+  EXPECT_TRUE(face->IsTouched());
+  ASSERT_EQ(owner.GetReport()->GetNbChildren(), 1);
+  EXPECT_EQ(owner.GetReport()->GetChild(1)->CastToReportItem()->GetType(), 26);
+  // Each node is found from its topological cell.
+  KROHybEdge* e = face->GetBoundingEdge(1);
+  EXPECT_EQ(KROHybEdge::GetHybEdge(e->GetCell()), e);
+  // A touched face no longer mirrors its input face.
+  EXPECT_EQ(KROHybFace::GetHybFace(face->GetOriginalCell()), nullptr);
+  EXPECT_EQ(KROHybVertex::GetExistingVertex(static_cast<KROVertex*>(e->Vertex1()->GetCell())), e->Vertex1());
+  // A square's edges bound one face each and share their vertices.
+  KROHybFace* square = owner.Face({P(5, 0, 0), P(6, 0, 0), P(6, 1, 0), P(5, 1, 0)});
+  EXPECT_EQ(square->GetNbBoundingEdges(), 4);
+  EXPECT_EQ(square->IsUnlinked(), 1);
+  EXPECT_EQ(square->GetBoundingEdge(1)->Vertex2(), square->GetBoundingEdge(2)->Vertex1());
+  EXPECT_EQ(square->GetBoundingEdge(4)->Vertex2(), square->GetBoundingEdge(1)->Vertex1());
+  EXPECT_EQ(KROHybFace::GetHybFace(square->GetOriginalCell()), square);
+  EXPECT_NE(face->GetNumShell(), square->GetNumShell());
+}
+
+TEST(HybGraph, FacesSharingASideAreSewnThroughOneEdge) {
+  FactoryScope f(0.001);
+  struct Case {
+    const char* what;
+    std::vector<P> second;
+    int secondEdges;   // bounding edges of the second face after the merge
+    int firstEdges;    // of the first face
+    short orientation; // of the second face in the common shell
+  } cases[] = {
+      // Right side of the unit square, run the other way: one edge.
+      {"whole side", {P(1, 0, 0), P(2, 0, 0), P(2, 1, 0), P(1, 1, 0)}, 4, 4, 1},
+      // Half of it: the merged half and a filler for the rest.
+      {"half side", {P(1, 0, 0), P(2, 0, 0), P(2, 0.5, 0), P(1, 0.5, 0)}, 4, 5, 1},
+      // Same side run the same way: the second face turns over.
+      {"turned", {P(1, 0, 0), P(1, 1, 0), P(2, 1, 0), P(2, 0, 0)}, 4, 4, -1},
+  };
+  for (const Case& c : cases) {
+    GraphOwner owner(f, 0.001);
+    KROHybFace* a = owner.Face({P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+    KROHybFace* b = owner.Face(c.second);
+    owner.MergeVertices();
+    ASSERT_EQ(a->Merge(*b), 1) << c.what;
+    EXPECT_EQ(a->GetNbBoundingEdges(), c.firstEdges) << c.what;
+    EXPECT_EQ(b->GetNbBoundingEdges(), c.secondEdges) << c.what;
+    EXPECT_EQ(MergedEdges(a), 1) << c.what;
+    EXPECT_EQ(MergedEdges(b), 1) << c.what;
+    EXPECT_EQ(a->IsUnlinked(), 0) << c.what;
+    EXPECT_EQ(a->GetNumShell(), b->GetNumShell()) << c.what;
+    EXPECT_EQ(b->GetOrientation() * a->GetOrientation(), c.orientation) << c.what;
+    // Each boundary still closes head to tail.
+    for (KROHybFace* face : {a, b}) {
+      for (int i = 1; i <= face->GetNbBoundingEdges(); ++i) {
+        KROHybEdge* e = face->GetBoundingEdge(i);
+        KROHybEdge* n = face->GetBoundingEdge(i % face->GetNbBoundingEdges() + 1);
+        short s = 1, le = 1, ln = 1;
+        face->GetEdgeSideAndOrientation(e, s, le);
+        face->GetEdgeSideAndOrientation(n, s, ln);
+        EXPECT_EQ(le == 1 ? e->Vertex2() : e->Vertex1(), ln == 1 ? n->Vertex1() : n->Vertex2())
+            << c.what << " entry " << i;
+      }
+    }
+    // The pair is never tried again.
+    EXPECT_EQ(a->Merge(*b), 0) << c.what;
+  }
+}
+
+TEST(HybGraph, FacesApartDoNotMerge) {
+  FactoryScope f(0.001);
+  GraphOwner owner(f, 0.001);
+  KROHybFace* a = owner.Face({P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+  KROHybFace* b = owner.Face({P(1.01, 0, 0), P(2, 0, 0), P(2, 1, 0), P(1.01, 1, 0)});
+  owner.MergeVertices();
+  EXPECT_EQ(a->QuickMerge(*b), 0);
+  EXPECT_EQ(a->Merge(*b), 0);
+  EXPECT_EQ(a->IsUnlinked(), 1);
+  EXPECT_NE(a->GetNumShell(), b->GetNumShell());
+}
+
+TEST(HybGraph, RemovedNodesStayReadableUntilPurged) {
+  FactoryScope f(0.001);
+  GraphOwner owner(f, 0.001);
+  KROHybFace* a = owner.Face({P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+  KROHybVertex* v = a->GetBoundingEdge(1)->Vertex1();
+  KROHybEdge* e = a->GetBoundingEdge(1);
+  owner.faces.clear();
+  a->Delete();
+  // The face took its edges and their vertices out of the graph with it.
+  EXPECT_EQ(a->IsRemoved(), 1);
+  EXPECT_EQ(e->IsRemoved(), 1);
+  EXPECT_EQ(v->IsRemoved(), 1);
+  EXPECT_EQ(KROHybCell::GetNbRemoved(&owner), 1 + 4 + 4);
+  KROHybCell::Purge(&owner);
+  EXPECT_EQ(KROHybCell::GetNbRemoved(&owner), 0);
+}
+
+TEST(HybGraph, CellLists) {
+  FactoryScope f(0.001);
+  GraphOwner owner(f, 0.001);
+  KROHybFace* a = owner.Face({P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+  KROHybCells list;
+  list.Append(a->GetBoundingEdge(1));
+  list.Append(a->GetBoundingEdge(2));
+  EXPECT_EQ(list.Next(nullptr), a->GetBoundingEdge(1));
+  EXPECT_EQ(list.Next(a->GetBoundingEdge(1)), a->GetBoundingEdge(2));
+  EXPECT_EQ(list.Next(a->GetBoundingEdge(2)), nullptr);
+  EXPECT_EQ(list.Next(a->GetBoundingEdge(3)), nullptr);
+  EXPECT_EQ(list.GetValue(3), nullptr);
+  KROHybCells second;
+  KROHybCellss lists;
+  lists.Append(&list);
+  lists.Append(&second);
+  EXPECT_EQ(lists.Previous(nullptr), &second);
+  EXPECT_EQ(lists.Previous(&second), &list);
+  EXPECT_EQ(lists.Previous(&list), nullptr);
+}
