@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "KROGeoFactory.h"
+#include "KROHybCell.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
 #include "KROVertex.h"
@@ -23,13 +24,13 @@ int Find(std::vector<int>& parent, int i) {
 
 }  // namespace
 
-KROHybNeighbVertex::KROHybNeighbVertex(const std::vector<KROVertex*>& vertices, double tolerance) {
-  const size_t n = vertices.size();
-  if (n == 0) return;
-  if (tolerance <= 0.0) tolerance = vertices.front()->GetFactory()->GetResolution(0);
-  std::vector<KROMathPoint> points(n);
-  for (size_t i = 0; i < n; ++i)
-    points[i] = vertices[i]->GetPoint() ? vertices[i]->GetPoint()->GetMathPoint() : KROMathPoint(0, 0, 0);
+std::vector<int> KROHybPointGroups(const std::vector<KROMathPoint>& points, double tolerance) {
+  const size_t n = points.size();
+  std::vector<int> group(n, 0);
+  if (n == 0 || !(tolerance > 0.0)) {
+    std::iota(group.begin(), group.end(), 0);
+    return group;
+  }
   // Grid cells of the size of the tolerance: two points within the
   // tolerance lie in the same or in neighbouring cells.
   using Key = std::array<long long, 3>;
@@ -58,19 +59,30 @@ KROHybNeighbVertex::KROHybNeighbVertex(const std::vector<KROVertex*>& vertices, 
           }
         }
   }
-  // Packs numbered in the order of their first vertex.
   std::map<int, int> number;
-  std::vector<std::vector<KROVertex*>> all;
-  _group.resize(n);
   for (size_t i = 0; i < n; ++i) {
     const int root = Find(parent, static_cast<int>(i));
     auto it = number.find(root);
-    if (it == number.end()) {
-      it = number.emplace(root, static_cast<int>(all.size())).first;
-      all.emplace_back();
-    }
-    _group[i] = it->second;
-    all[static_cast<size_t>(it->second)].push_back(vertices[i]);
+    if (it == number.end()) it = number.emplace(root, static_cast<int>(number.size())).first;
+    group[i] = it->second;
+  }
+  return group;
+}
+
+KROHybNeighbVertex::KROHybNeighbVertex(const std::vector<KROVertex*>& vertices, double tolerance) {
+  const size_t n = vertices.size();
+  if (n == 0) return;
+  if (tolerance <= 0.0) tolerance = vertices.front()->GetFactory()->GetResolution(0);
+  std::vector<KROMathPoint> points(n);
+  for (size_t i = 0; i < n; ++i)
+    points[i] = vertices[i]->GetPoint() ? vertices[i]->GetPoint()->GetMathPoint() : KROMathPoint(0, 0, 0);
+  _group = KROHybPointGroups(points, tolerance);
+  // Packs numbered in the order of their first vertex.
+  std::vector<std::vector<KROVertex*>> all;
+  for (size_t i = 0; i < n; ++i) {
+    const size_t g = static_cast<size_t>(_group[i]);
+    if (all.size() <= g) all.resize(g + 1);
+    all[g].push_back(vertices[i]);
   }
   for (auto& p : all)
     if (p.size() >= 2) _packs.push_back(std::move(p));
@@ -80,4 +92,65 @@ bool KROHybNeighbVertex::NextVertexPack(std::vector<KROVertex*>& pack) {
   if (_next >= _packs.size()) return false;
   pack = _packs[_next++];
   return true;
+}
+
+KROHybNeighbEdge::KROHybNeighbEdge(KROGeoFactory* factory, KROHybCells& faces, double tolerance) {
+  if (!(tolerance > 0.0) && factory) tolerance = factory->GetResolution(0);
+  std::vector<KROHybEdge*> edges;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROHybFace* f = static_cast<KROHybFace*>(faces[i]);
+    for (KROHybEdge* e = f->NextBoundingEdge(nullptr); e; e = f->NextBoundingEdge(e))
+      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+  }
+  std::vector<KROMathPoint> points(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) edges[i]->GetPoint(points[i]);
+  const std::vector<int> group = KROHybPointGroups(points, tolerance);
+  std::vector<std::vector<KROHybEdge*>> all;
+  for (size_t i = 0; i < edges.size(); ++i) {
+    const size_t g = static_cast<size_t>(group[i]);
+    if (all.size() <= g) all.resize(g + 1);
+    all[g].push_back(edges[i]);
+  }
+  for (auto& p : all)
+    if (p.size() >= 2) _packs.push_back(std::move(p));
+}
+
+int KROHybNeighbEdge::NextEdgePack(std::vector<KROHybEdge*>& edges) {
+  if (_next >= _packs.size()) return 0;
+  edges.insert(edges.end(), _packs[_next].begin(), _packs[_next].end());
+  ++_next;
+  return 1;
+}
+
+KROHybNeighbFace::KROHybNeighbFace(KROGeoFactory* factory, KROHybCells& faces)
+    : _tolerance(factory ? factory->GetResolution(0) : 0.0) {
+  for (int i = 1; i <= faces.Size(); ++i) _faces.push_back(static_cast<KROHybFace*>(faces[i]));
+}
+
+KROHybFace* KROHybNeighbFace::NextFace(KROHybFace* face, KROHybFace* after) {
+  if (!face) return nullptr;
+  if (face != _current) {
+    _current = face;
+    _near.clear();
+    KROMathPoint p;
+    face->GetPoint(p);
+    const double r = std::sqrt(face->GetSquareRadius());
+    std::vector<std::pair<double, KROHybFace*>> found;
+    for (KROHybFace* g : _faces) {
+      if (g == face || g->IsRemoved()) continue;
+      KROMathPoint q;
+      g->GetPoint(q);
+      const double d = p.DistanceTo(q);
+      if (d <= r + std::sqrt(g->GetSquareRadius()) + _tolerance) found.push_back({d, g});
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const std::pair<double, KROHybFace*>& a, const std::pair<double, KROHybFace*>& b) {
+                       return a.first < b.first;
+                     });
+    for (const auto& x : found) _near.push_back(x.second);
+  }
+  auto it = after ? std::find(_near.begin(), _near.end(), after) : _near.end();
+  if (!after || it == _near.end()) return _near.empty() ? nullptr : _near.front();
+  ++it;
+  return it == _near.end() ? nullptr : *it;
 }

@@ -8,7 +8,18 @@
 #include <cstddef>
 #include <vector>
 
+class KROGeoFactory;
+class KROHybCells;
+class KROHybEdge;
+class KROHybFace;
+class KROMathPoint;
 class KROVertex;
+
+// The groups of points (numbered from 0 in the order of their first
+// point) in which two points nearer than the tolerance, and groups sharing
+// a point, are one; the points are sorted into a grid of cells as large as
+// the tolerance so that only points of neighbouring cells are compared.
+std::vector<int> KROHybPointGroups(const std::vector<KROMathPoint>& points, double tolerance);
 
 class KROHybNeighbVertex {
  public:
@@ -32,3 +43,32 @@ class KROHybNeighbVertex {
 };
 
 #endif
+
+// Packs of the edges of a list of face nodes whose representative points
+// lie within the tolerance of each other (each edge once).
+class KROHybNeighbEdge {
+ public:
+  KROHybNeighbEdge(KROGeoFactory* factory, KROHybCells& faces, double tolerance);
+  // Appends the edges of the next pack; 0 when no pack is left.
+  int NextEdgePack(std::vector<KROHybEdge*>& edges);
+
+ private:
+  std::vector<std::vector<KROHybEdge*>> _packs;
+  size_t _next = 0;
+};
+
+// The faces near a face: the other faces whose bounding spheres (about
+// their representative points) come within the tolerance of its own, in
+// order of growing distance between the points.
+class KROHybNeighbFace {
+ public:
+  KROHybNeighbFace(KROGeoFactory* factory, KROHybCells& faces);
+  // The face after `after` (the nearest for null) near `face`; null at the end.
+  KROHybFace* NextFace(KROHybFace* face, KROHybFace* after);
+
+ private:
+  std::vector<KROHybFace*> _faces;
+  double _tolerance;
+  KROHybFace* _current = nullptr;
+  std::vector<KROHybFace*> _near;
+};

@@ -275,6 +275,12 @@ class KRO_BREPOPS_EXPORT KROHybFace : public KROHybCell {
   KROFace* GetFace() const;
   int32_t GetNumShell() const { return _shell; }
   short GetOrientation() const { return _orientation; }
+  // The largest squared distance from the face's point to the start of
+  // one of its edges (computed with the point).
+  double GetSquareRadius() {
+    GetPoint();
+    return _squareRadius;
+  }
   int GetNbDegenerateEdges() const { return _degenerate; }
   void SetNbDegenerateEdges(int n) { _degenerate = static_cast<short>(n); }
 

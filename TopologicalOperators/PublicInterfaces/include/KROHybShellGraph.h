@@ -1,0 +1,71 @@
+#ifndef KROHybShellGraph_h
+#define KROHybShellGraph_h
+// The sewing passes of the shell assembly on its graph of face nodes:
+// vertices merged by packs of neighbours or pairwise, edges merged around
+// their vertices and by packs of neighbours, faces that no edge merge
+// links joined to their neighbours, and the contour search that sews the
+// remaining free edges by walking from each around its vertices, records
+// closed contours as loops and joins loops that still hold mergeable
+// edges. The graph owns its face nodes; nodes taken out of the graph stay
+// readable until the graph is destroyed.
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROHybCell.h"
+
+class KROFace;
+class KROHybOperator;
+
+class KRO_BREPOPS_EXPORT KROHybShellGraph {
+ public:
+  explicit KROHybShellGraph(KROHybOperator& assembly);
+  ~KROHybShellGraph();
+  KROHybShellGraph(const KROHybShellGraph&) = delete;
+  KROHybShellGraph& operator=(const KROHybShellGraph&) = delete;
+
+  // A face node for the face with its orientation in its shell.
+  KROHybFace* AddFace(KROFace* face, short orientation);
+  KROHybCells& GetFaces() { return _faces; }
+  KROHybCells* GetUnlinkedFaces() const { return _unlinkedFaces.get(); }
+  KROHybCellss& GetLoops() { return _loops; }
+
+  // Edges whose two vertices are to become one (their cells reported
+  // deleted, 26) by DeleteDegeneratedEdges.
+  void AddDegeneratedEdge(KROHybEdge* edge);
+  void DeleteDegeneratedEdges();
+
+  // Vertices: with `packs`, every pack of neighbouring vertices (points on
+  // their edges within the tolerance) becomes its first vertex, without
+  // the match test; otherwise every two matching vertices merge.
+  void MergeVertices(bool packs);
+  void MakeMergesAroundVx();
+  void MakeObviousMerges();
+  void LinkRemainingFaces();
+  // The contour search (MergeEdges), then the joining of loops (MakeLoops).
+  void MergeEdges();
+  void MakeLoops();
+  // Number of distinct shell numbers among the face nodes.
+  int GetNbShells() const;
+
+ private:
+  std::vector<KROHybVertex*> CollectVertices() const;
+  KROHybFace* NextUnlinkedFace(KROHybFace* previous) const;
+  void TryToLinkFace(KROHybFace* face, class KROHybNeighbFace& neighbours);
+  short FindMergingEdge(KROHybEdge* edge, KROHybVertex* pivot);
+  KROHybEdge* MergeWithStack(KROHybEdge* edge);
+  void AddLoop(const KROHybCells& edges);
+  KROHybCells* RemoveLoop(KROHybCells* loop);
+  void TryToMergeLoops(std::vector<KROHybCells*>& removed);
+
+  KROHybOperator& _assembly;
+  KROHybCells _faces;
+  std::unique_ptr<KROHybCells> _unlinkedFaces;
+  KROHybCellss _loops;
+  std::vector<std::unique_ptr<KROHybCells>> _loopStore;
+  KROHybEdge* _startEdge = nullptr;
+  KROHybCells _mergedEdges;
+  KROHybCells _stack;
+  std::unique_ptr<KROHybCells> _degeneratedEdges;
+};
+
+#endif
