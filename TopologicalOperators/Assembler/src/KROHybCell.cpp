@@ -186,6 +186,12 @@ KROHybVertex* KROHybVertex::GetExistingVertex(const KROVertex* vertex) {
   return GetHybVertex(vertex->GetPoint());
 }
 
+KROHybVertex* KROHybVertex::Survivor() {
+  KROHybVertex* v = this;
+  while (v->_mergedInto) v = v->_mergedInto;
+  return v;
+}
+
 KROVertex* KROHybVertex::GetVertex() const { return static_cast<KROVertex*>(GetCell()); }
 
 void KROHybVertex::ComputePoint(KROMathPoint& point) {
@@ -244,6 +250,7 @@ KROHybVertex* KROHybVertex::Merge(KROHybVertex* other, short force) {
   }
   const KROHybCells moved = other->_edges;
   for (int i = 1; i <= moved.Size(); ++i) static_cast<KROHybEdge*>(moved[i])->VertexChanged(other, this);
+  other->_mergedInto = this;
   other->Delete();
   if (joining) joining->Delete();
   return this;

@@ -345,6 +345,14 @@ KROHybEdge* KROHybFace::NextBoundingEdge(const KROHybEdge* edge) const {
   return static_cast<KROHybEdge*>(_edges.Next(edge));
 }
 
+KROEdge* KROHybFace::GetInputEdge(int i) const {
+  return i >= 1 && i <= _edges.Size() ? _entries[static_cast<size_t>(i - 1)].inputEdge : nullptr;
+}
+
+KROPCurve* KROHybFace::GetPCurve(int i) const {
+  return i >= 1 && i <= _edges.Size() ? _entries[static_cast<size_t>(i - 1)].pcurve : nullptr;
+}
+
 KROHybEdge* KROHybFace::GetBoundingEdge(int i) const { return static_cast<KROHybEdge*>(_edges.GetValue(i)); }
 
 short KROHybFace::IsEdgeInFace(KROHybEdge& edge) const { return Position(&edge) ? 1 : 0; }

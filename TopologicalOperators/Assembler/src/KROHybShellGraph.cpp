@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <set>
 
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLoop.h"
+#include "KROMacroPoint.h"
+#include "KROPCurve.h"
+#include "KROShell.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
 #include "KROHybGraphLog.h"
 #include "KROHybNeighbVertex.h"
 #include "KROHybOperator.h"
@@ -23,6 +34,13 @@ KROHybFace* KROHybShellGraph::AddFace(KROFace* face, short orientation) {
   if (!face) return nullptr;
   KROHybFace* node = new KROHybFace(_assembly, *face, orientation);
   _faces.Append(node);
+  for (KROHybEdge* e = node->NextBoundingEdge(nullptr); e; e = node->NextBoundingEdge(e))
+    for (KROHybVertex* v : {e->Vertex1(), e->Vertex2()}) {
+      KROVertex* input = v ? static_cast<KROVertex*>(v->GetOriginalCell()) : nullptr;
+      bool known = false;
+      for (const auto& iv : _inputVertices) known = known || iv.first == input;
+      if (input && !known) _inputVertices.push_back({input, v});
+    }
   return node;
 }
 
@@ -348,4 +366,118 @@ int KROHybShellGraph::GetNbShells() const {
     for (int i = 1; i <= _unlinkedFaces->Size(); ++i)
       shells.insert(static_cast<KROHybFace*>((*_unlinkedFaces)[i])->GetNumShell());
   return static_cast<int>(shells.size());
+}
+
+namespace {
+
+void ReportFrom(KROPLXJournalList* journal, int several, const std::vector<KROGeometry*>& from,
+                const std::vector<KROGeometry*>& to) {
+  if (!journal || to.empty()) return;
+  KROListPtrKROGeometry a, b;
+  for (KROGeometry* g : from) a.Append(g);
+  for (KROGeometry* g : to) b.Append(g);
+  const int type = from.empty() ? 21 : ((from.size() > 1 || to.size() > 1) ? several : 23);
+  journal->Report(type, a, b);
+}
+
+}  // namespace
+
+void KROHybShellGraph::Write(KROBody* body, KROPLXJournalList* journal, std::vector<KROShell*>& shells) {
+  shells.clear();
+  std::vector<KROHybFace*> faces;
+  for (int i = 1; i <= _faces.Size(); ++i) faces.push_back(static_cast<KROHybFace*>(_faces[i]));
+  for (int i = 1; _unlinkedFaces && i <= _unlinkedFaces->Size(); ++i)
+    faces.push_back(static_cast<KROHybFace*>((*_unlinkedFaces)[i]));
+  // Vertices and edges, each once, in the order of the faces' boundaries.
+  std::map<KROHybVertex*, KROVertex*> vertexOut;
+  std::map<KROHybEdge*, KROEdge*> edgeOut;
+  std::vector<KROHybVertex*> vertexOrder;
+  auto vertexOf = [&](KROHybVertex* v) {
+    auto it = vertexOut.find(v);
+    if (it != vertexOut.end()) return it->second;
+    KROVertex* out = body->CreateVertex();
+    KROMacroPoint* macro = _assembly.GetFactory()->CreateMacroPoint();
+    KROListPtr<KROPoint> points;
+    v->GetMacroPoint()->GetPoints(points);
+    for (int i = 1; i <= points.Size(); ++i) macro->AddPoint(points[i]);
+    out->SetPoint(macro);
+    vertexOut[v] = out;
+    vertexOrder.push_back(v);
+    return out;
+  };
+  std::map<KROEdge*, std::vector<KROGeometry*>> edgePieces;  // input edge -> output edges
+  std::vector<KROEdge*> inputEdgeOrder;
+  for (KROHybFace* f : faces)
+    for (int i = 1; i <= f->GetNbBoundingEdges(); ++i) {
+      KROHybEdge* e = f->GetBoundingEdge(i);
+      if (!edgeOut.count(e)) {
+        short o = 1;
+        KROEdgeCurve* curve = e->GetEdgeCurve(o);
+        KROEdge* out = body->CreateEdge();
+        out->SetCurve(curve, o);
+        KROVertex* a = vertexOf(e->Vertex1());
+        KROVertex* b = vertexOf(e->Vertex2());
+        KROPointOnEdgeCurve* pa = e->Vertex1()->GetGeometryOnEdge(e);
+        KROPointOnEdgeCurve* pb = e->Vertex2()->GetGeometryOnEdge(e);
+        static_cast<KROMacroPoint*>(a->GetPoint())->AddPoint(pa);
+        static_cast<KROMacroPoint*>(b->GetPoint())->AddPoint(pb);
+        out->AddBoundingCell(a, 1, nullptr, pa);
+        out->AddBoundingCell(b, -1, nullptr, pb);
+        edgeOut[e] = out;
+      }
+      KROEdge* input = f->GetInputEdge(i);
+      if (!input) continue;
+      std::vector<KROGeometry*>& pieces = edgePieces[input];
+      if (pieces.empty()) inputEdgeOrder.push_back(input);
+      if (std::find(pieces.begin(), pieces.end(), edgeOut[e]) == pieces.end()) pieces.push_back(edgeOut[e]);
+    }
+  // Faces: the entries of each input loop, in order, make one loop.
+  KROListPtrKROCell outFaces;
+  std::vector<int16_t> orientations;
+  for (KROHybFace* f : faces) {
+    KROFace* input = static_cast<KROFace*>(f->GetOriginalCell());
+    int16_t so = 1;
+    KROFace* face = body->CreateFace();
+    face->SetSurface(input->GetSurface(&so), so);
+    std::vector<KRODomain*> loops;
+    KRODomain* inputLoop = nullptr;
+    KRODomain* loop = nullptr;
+    for (int i = 1; i <= f->GetNbBoundingEdges(); ++i) {
+      KROHybEdge* e = f->GetBoundingEdge(i);
+      KRODomain* from = f->GetInputEdge(i) ? input->GetDomainOfBorderCell(f->GetInputEdge(i)) : nullptr;
+      if (!loop || from != inputLoop) {
+        inputLoop = from;
+        loop = body->CreateLoop(from && from->GetLocation() == -1 ? int16_t(-1) : int16_t(1));
+        face->AddDomain(loop);
+        loops.push_back(loop);
+      }
+      short side = 1, lo = 1;
+      f->GetEdgeSideAndOrientation(e, side, lo);
+      KROPCurve* pcurve = f->GetPCurve(i);
+      short o = 1;
+      KROEdgeCurve* curve = e->GetEdgeCurve(o);
+      if (pcurve && curve && curve->GetOrientation(pcurve) == 0) pcurve = nullptr;
+      face->AddBoundingCell(edgeOut[e], side, loop, pcurve);
+    }
+    for (KRODomain* l : loops) l->Done();
+    ReportFrom(journal, 24, {input}, {face});
+    outFaces.Append(face);
+    orientations.push_back(f->GetOrientation());
+  }
+  for (KROEdge* input : inputEdgeOrder) ReportFrom(journal, 24, {input}, edgePieces[input]);
+  // Vertices from the input vertices merged into them.
+  std::map<KROHybVertex*, std::vector<KROGeometry*>> origins;
+  for (const auto& iv : _inputVertices) origins[iv.second->Survivor()].push_back(iv.first);
+  for (KROHybVertex* v : vertexOrder) ReportFrom(journal, 25, origins[v], {vertexOut[v]});
+  // Shells of connected faces.
+  while (outFaces.Size() > 0) {
+    KROListPtrKROCell before = outFaces;
+    KROShell* shell = KROTopTools::MakeShellFromFaces(body, outFaces, static_cast<KROFace*>(outFaces[1]),
+                                                      orientations.front());
+    std::vector<int16_t> kept;
+    for (int i = 1; i <= before.Size(); ++i)
+      if (outFaces.Locate(before[i])) kept.push_back(orientations[static_cast<size_t>(i - 1)]);
+    orientations.swap(kept);
+    shells.push_back(shell);
+  }
 }

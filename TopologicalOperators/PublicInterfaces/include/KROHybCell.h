@@ -170,6 +170,9 @@ class KRO_BREPOPS_EXPORT KROHybVertex : public KROHybCell {
 
   KROVertex* GetVertex() const;
   KROMacroPoint* GetMacroPoint() const { return _macro; }
+  // The vertex this one was merged into, followed to the end (itself when
+  // it was never merged).
+  KROHybVertex* Survivor();
 
   // Writes the vertex (new when touched) and its place on the edge.
   virtual KROVertex* MakeTopology(KROHybEdge* edge);
@@ -186,6 +189,7 @@ class KRO_BREPOPS_EXPORT KROHybVertex : public KROHybCell {
   KROHybCells _edges;
   KROMacroPoint* _macro = nullptr;
   KROMacroPoint* _inputMacro = nullptr;
+  KROHybVertex* _mergedInto = nullptr;
 };
 
 class KRO_BREPOPS_EXPORT KROHybEdge : public KROHybCell {
@@ -288,6 +292,9 @@ class KRO_BREPOPS_EXPORT KROHybFace : public KROHybCell {
   int GetNbBoundingEdges() const { return _edges.Size(); }
   KROHybEdge* GetBoundingEdge(int i) const;
   short IsEdgeInFace(KROHybEdge& edge) const;
+  // The input edge and its pcurve on the input face that entry i stands for.
+  KROEdge* GetInputEdge(int i) const;
+  KROPCurve* GetPCurve(int i) const;
   // 0 and the side and loop orientation of the edge; 1 when absent.
   short GetEdgeSideAndOrientation(KROHybEdge* edge, short& side, short& orientation) const;
   // Takes the edge's entry out; answers its former position (0 when absent).

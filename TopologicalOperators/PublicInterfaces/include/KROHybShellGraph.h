@@ -8,12 +8,17 @@
 // closed contours as loops and joins loops that still hold mergeable
 // edges. The graph owns its face nodes; nodes taken out of the graph stay
 // readable until the graph is destroyed.
+#include <map>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROHybCell.h"
 
+class KROBody;
 class KROFace;
+class KROPLXJournalList;
+class KROShell;
+class KROVertex;
 class KROHybOperator;
 
 class KRO_BREPOPS_EXPORT KROHybShellGraph {
@@ -47,6 +52,17 @@ class KRO_BREPOPS_EXPORT KROHybShellGraph {
   // Number of distinct shell numbers among the face nodes.
   int GetNbShells() const;
 
+  // Writes the result into the body: a new face for every face node (on
+  // its input face's surface, its loops running through the edge nodes in
+  // order), a new edge for every edge node and a new vertex for every
+  // vertex node, and answers the shells of connected faces (not added to
+  // the body), the shell of the first face first, each face keeping the
+  // orientation of its node. Reports: each input face into its new face
+  // (23), each input edge into the edges that stand for it (23 one, 24
+  // several), the input vertices into their vertex (23 one, 25 several) and
+  // vertices made by the merges from nothing (21).
+  void Write(KROBody* body, KROPLXJournalList* journal, std::vector<KROShell*>& shells);
+
  private:
   std::vector<KROHybVertex*> CollectVertices() const;
   KROHybFace* NextUnlinkedFace(KROHybFace* previous) const;
@@ -66,6 +82,7 @@ class KRO_BREPOPS_EXPORT KROHybShellGraph {
   KROHybCells _mergedEdges;
   KROHybCells _stack;
   std::unique_ptr<KROHybCells> _degeneratedEdges;
+  std::vector<std::pair<KROVertex*, KROHybVertex*>> _inputVertices;
 };
 
 #endif

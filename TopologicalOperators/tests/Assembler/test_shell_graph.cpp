@@ -12,6 +12,8 @@
 #include "KROHybridFixtures.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROTopCheckJournal.h"
 
 using namespace kro_fixtures;
 using P = KROMathPoint;
@@ -130,4 +132,36 @@ TEST(HybShellGraph, DegeneratedEdgesCollapseAndAreReported) {
   EXPECT_EQ(owner.GetReport()->GetNbChildren(), 2);  // the edge, twice: asked and collapsed
   graph.DeleteDegeneratedEdges();                     // the list is gone: nothing more
   EXPECT_EQ(owner.GetReport()->GetNbChildren(), 2);
+}
+
+TEST(HybShellGraph, WrittenBoxIsOneValidShellWithACheckedJournal) {
+  const double t = 0.001;
+  struct Case {
+    double lift;
+    int shells, faces, edges, vertices;
+  } cases[] = {{0.0, 1, 6, 12, 8}, {0.5, 1, 6, 12, 8}, {20.0, 2, 6, 16, 12}};
+  for (const Case& c : cases) {
+    FactoryScope f(t);
+    Owner owner(f, t);
+    std::vector<KROBody*> inputs = hyb_test::BoxFaceBodies(f, c.lift * t);
+    KROBody* result = f.Get()->CreateBody();
+    KROPLXJournalList journal;
+    {
+      KROHybShellGraph graph(owner);
+      for (KROBody* b : inputs) graph.AddFace(FaceOf(b), 1);
+      Sew(graph);
+      std::vector<KROShell*> shells;
+      graph.Write(result, &journal, shells);
+      for (KROShell* s : shells) result->AddDomain(s);
+    }
+    EXPECT_EQ(result->GetNbDomains(), c.shells) << "lift " << c.lift;
+    const TopologyCounts n = CountTopology(result);
+    EXPECT_EQ(n.faces, c.faces) << "lift " << c.lift;
+    EXPECT_EQ(n.edges, c.edges) << "lift " << c.lift;
+    EXPECT_EQ(n.vertices, c.vertices) << "lift " << c.lift;
+    ExpectValid(result);
+    KROTopCheckJournal check(&journal, result);
+    for (KROBody* b : inputs) check.AddInputBody(b, 1);
+    EXPECT_NO_THROW(check.Check());
+  }
 }
