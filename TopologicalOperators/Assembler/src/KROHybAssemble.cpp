@@ -1,11 +1,14 @@
 #include "KROHybAssemble.h"
 
+#include <functional>
+
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROHybAssembly.h"
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"
+#include "KROHybShellGraph.h"
 #include "KROHybSkinSewer.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -78,10 +81,26 @@ void KROHybAssembleShell::Run() {
       KROHybSkinSewer::CollectShellFaces(body, faces, true);
     }
     if (faces.empty()) KRO_HYB_RAISE_INPUT(0x20002);
-    KROHybSkinSewer sewer(GetFactory(), GetTolerance(), GetReport());
-    sewer.SetDropSlivers(true);
+    if (!(GetTolerance() > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
+    KROHybSkinSewer::CheckFaces(faces);
+    KROHybShellGraph graph(*this);
+    for (const KROHybSkinSewer::Input& in : faces) graph.AddFace(in.face, in.orientation);
     std::vector<KROShell*> shells;
-    sewer.Run(faces, GetTargetBody(), shells);
+    const struct Step {
+      const char* name;
+      std::function<void()> run;
+    } steps[] = {{"CheckHybTopo", [&] { graph.CheckHybTopo(); }},
+                 {"MergeVertices", [&] { graph.MergeVertices(false); }},
+                 {"MakeMergesAroundVx", [&] { graph.MakeMergesAroundVx(); }},
+                 {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
+                 {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
+                 {"MergeEdges", [&] { graph.MergeEdges(); }},
+                 {"MakeLoops", [&] { graph.MakeLoops(); }},
+                 {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}};
+    for (const Step& step : steps) {
+      if (IsDumpActive()) KROPLXOutput::std_out << "\nKROHybAssembleShell::" << step.name << "\n";
+      step.run();
+    }
     // The reference face of each shell keeps its input orientation, which
     // is what the newer orientation check asks for.
     SetLevel(GetConfig()->GetModificationLevel("AssembleShellOrientation") >= 1 ? 1 : 0);

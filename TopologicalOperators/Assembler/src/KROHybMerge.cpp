@@ -148,13 +148,16 @@ KROHybEdge* KROHybEdge::MergeHybTopo(KROHybEdge& other, KROEdgeCurve* C, KROHybV
   }
   KROHybVertex* result[2];
   for (int n = 0; n < 2; ++n) result[n] = kept[1][n] ? kept[1][n] : kept[0][n];
+  // A common piece that ends away from every vertex of both edges is where
+  // two edges pass within the tolerance of each other (near a vertex they
+  // share, or crossing), not an overlap: nothing is merged.
+  if (!result[0] || !result[1]) return nullptr;
   KROHybFace* F[2] = {_singleFace, other._singleFace};
   if (F[0] && F[1] && F[0] != F[1] && !F[0]->CheckOrientation(F[1], this, o[0] * r[0], &other, o[1] * r[1])) {
     GraphErr() << "Erreur d'orientation dans le shell....Abandon" << "\n";
     return nullptr;
   }
   for (int n = 0; n < 2; ++n) {
-    if (!result[n]) result[n] = new KROHybVertex(GetAssembly(), static_cast<KROHybEdge*>(nullptr));
     result[n]->AppendPoec(BuildPOEC(factory, C, used[0][n], used[1][n]));
     result[n]->AppendPoec(used[0][n]);
     result[n]->AppendPoec(used[1][n]);

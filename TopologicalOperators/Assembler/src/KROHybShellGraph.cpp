@@ -68,6 +68,43 @@ void KROHybShellGraph::DeleteDegeneratedEdges() {
   _degeneratedEdges.reset();
 }
 
+void KROHybShellGraph::CheckHybTopo() {
+  std::vector<KROHybFace*> dropped;
+  for (int i = 1; i <= _faces.Size(); ++i) {
+    KROHybFace* f = static_cast<KROHybFace*>(_faces[i]);
+    if (f->GetNbDegenerateEdges()) f->ForceLoopClosure();
+    const int n = f->GetNbBoundingEdges();
+    bool drop = n == 0;
+    if (n == 1) {
+      f->CutAMonoEdgeLoop();
+      drop = f->GetNbBoundingEdges() <= 1;
+    } else if (n == 2) {
+      KROHybEdge* a = f->GetBoundingEdge(1);
+      KROHybEdge* b = f->GetBoundingEdge(2);
+      drop = a != b && a->CreateMergedCurve(*b) != nullptr;
+    }
+    if (drop) dropped.push_back(f);
+  }
+  KROPLXJournalList* journal = _assembly.GetReport();
+  for (KROHybFace* f : dropped) {
+    _faces.RemoveValue(f);
+    if (journal) {
+      std::vector<KROGeometry*> cells;
+      for (int i = 1; i <= f->GetNbBoundingEdges(); ++i) {
+        KROGeometry* input = f->GetInputEdge(i);
+        if (input && std::find(cells.begin(), cells.end(), input) == cells.end()) cells.push_back(input);
+      }
+      cells.push_back(f->GetOriginalCell());
+      for (KROGeometry* c : cells) {
+        KROListPtrKROGeometry from, none;
+        from.Append(c);
+        journal->Report(26, from, none);
+      }
+    }
+    f->Delete();
+  }
+}
+
 std::vector<KROHybVertex*> KROHybShellGraph::CollectVertices() const {
   std::vector<KROHybVertex*> all;
   std::set<KROHybVertex*> seen;

@@ -102,9 +102,9 @@ bool Confused(KROGeoFactory* factory, KROEdge* a, double a0, double a1, KROEdge*
   return total;
 }
 
-// Refuses unfit faces before anything is made: a surface, at least one
-// loop, and edges with a curve and two vertices.
-void CheckFaces(const std::vector<KROHybSkinSewer::Input>& inputs) {
+}  // namespace
+
+void KROHybSkinSewer::CheckFaces(const std::vector<Input>& inputs) {
   for (const KROHybSkinSewer::Input& in : inputs) {
     if (!in.face) continue;
     if (!in.face->GetSurface()) KRO_HYB_RAISE_INPUT(0x20001);
@@ -124,8 +124,6 @@ void CheckFaces(const std::vector<KROHybSkinSewer::Input>& inputs) {
     if (loops == 0) KRO_HYB_RAISE_INPUT(0x20002);
   }
 }
-
-}  // namespace
 
 void KROHybSkinSewer::CollectShellFaces(KROBody* body, std::vector<Input>& faces, bool once) {
   for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d) {

@@ -39,6 +39,11 @@ class KROHybSkinSewer {
   // vertices, or a tolerance that is not positive.
   void Run(const std::vector<Input>& faces, KROBody* target, std::vector<KROShell*>& shells);
 
+  // Refuses unfit faces before anything is made: KROHybInputError 0x20001
+  // for a face without surface or an edge without curve, 0x20002 for a face
+  // without loop or an edge without its two vertices.
+  static void CheckFaces(const std::vector<Input>& faces);
+
   // Appends the faces of the body's shells with their orientation there
   // (a face met before is skipped when `once`).
   static void CollectShellFaces(KROBody* body, std::vector<Input>& faces, bool once);

@@ -39,6 +39,11 @@ class KRO_BREPOPS_EXPORT KROHybShellGraph {
   void AddDegeneratedEdge(KROHybEdge* edge);
   void DeleteDegeneratedEdges();
 
+  // Drops the degenerate faces (no edge; one closed edge that cannot be
+  // cut in two; two edges on one curve), reporting their edges and
+  // themselves deleted (26); loops that lost degenerated edges are closed
+  // again.
+  void CheckHybTopo();
   // Vertices: with `packs`, every pack of neighbouring vertices (points on
   // their edges within the tolerance) becomes its first vertex, without
   // the match test; otherwise every two matching vertices merge.
