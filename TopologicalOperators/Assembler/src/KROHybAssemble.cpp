@@ -9,7 +9,7 @@
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"
 #include "KROHybShellGraph.h"
-#include "KROHybSkinSewer.h"
+#include "KROHybSkinInputs.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROShell.h"
@@ -73,18 +73,18 @@ void KROHybAssembleShell::Run() {
   KRO_TRY {
     // The faces of the inputs' shells, each once, with their orientation
     // in the first shell that holds them.
-    std::vector<KROHybSkinSewer::Input> faces;
+    std::vector<KROHybSkinInputs::Input> faces;
     for (int b = 1; _bodies && b <= _bodies->Size(); ++b) {
       KROBody* body = (*_bodies)[b];
       if (!body) continue;
       if (!body->IsCompleted() && body->GetFreezeMode() == KROBodyFreezeOff) body->Completed(0, nullptr);
-      KROHybSkinSewer::CollectShellFaces(body, faces, true);
+      KROHybSkinInputs::CollectShellFaces(body, faces, true);
     }
     if (faces.empty()) KRO_HYB_RAISE_INPUT(0x20002);
     if (!(GetTolerance() > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
-    KROHybSkinSewer::CheckFaces(faces);
+    KROHybSkinInputs::CheckFaces(faces);
     KROHybShellGraph graph(*this);
-    for (const KROHybSkinSewer::Input& in : faces) graph.AddFace(in.face, in.orientation);
+    for (const KROHybSkinInputs::Input& in : faces) graph.AddFace(in.face, in.orientation);
     std::vector<KROShell*> shells;
     const struct Step {
       const char* name;
