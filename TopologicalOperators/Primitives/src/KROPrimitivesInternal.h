@@ -15,6 +15,7 @@ class KROBody;
 class KROCurve;
 class KRODomain;
 class KROEdge;
+class KROIntersectionCrvCrv;
 class KROEdgeCurve;
 class KROFace;
 class KROGeometry;
@@ -50,6 +51,10 @@ namespace kro_prims {
 // done without a journal.
 void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
             int number = -1);
+
+// The intersection of two edges over their ranges on their edge curves
+// (run at once); null when an edge has no curve or no vertex parameters.
+std::unique_ptr<KROIntersectionCrvCrv> IntersectEdges(KROGeoFactory* factory, KROEdge* a, KROEdge* b);
 
 // The factory's length resolution.
 double Resolution(KROGeoFactory* factory);
