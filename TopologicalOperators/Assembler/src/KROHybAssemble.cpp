@@ -86,21 +86,15 @@ void KROHybAssembleShell::Run() {
     KROHybShellGraph graph(*this);
     for (const KROHybSkinInputs::Input& in : faces) graph.AddFace(in.face, in.orientation);
     std::vector<KROShell*> shells;
-    const struct Step {
-      const char* name;
-      std::function<void()> run;
-    } steps[] = {{"CheckHybTopo", [&] { graph.CheckHybTopo(); }},
-                 {"MergeVertices", [&] { graph.MergeVertices(false); }},
-                 {"MakeMergesAroundVx", [&] { graph.MakeMergesAroundVx(); }},
-                 {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
-                 {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
-                 {"MergeEdges", [&] { graph.MergeEdges(); }},
-                 {"MakeLoops", [&] { graph.MakeLoops(); }},
-                 {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}};
-    for (const Step& step : steps) {
-      if (IsDumpActive()) KROPLXOutput::std_out << "\nKROHybAssembleShell::" << step.name << "\n";
-      step.run();
-    }
+    KROHybShellGraph::RunSteps("KROHybAssembleShell", IsDumpActive() != 0,
+                               {{"CheckHybTopo", [&] { graph.CheckHybTopo(); }},
+                                {"MergeVertices", [&] { graph.MergeVertices(false); }},
+                                {"MakeMergesAroundVx", [&] { graph.MakeMergesAroundVx(); }},
+                                {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
+                                {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
+                                {"MergeEdges", [&] { graph.MergeEdges(); }},
+                                {"MakeLoops", [&] { graph.MakeLoops(); }},
+                                {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}});
     // The reference face of each shell keeps its input orientation, which
     // is what the newer orientation check asks for.
     SetLevel(GetConfig()->GetModificationLevel("AssembleShellOrientation") >= 1 ? 1 : 0);

@@ -78,14 +78,7 @@ KROHybNeighbVertex::KROHybNeighbVertex(const std::vector<KROVertex*>& vertices, 
     points[i] = vertices[i]->GetPoint() ? vertices[i]->GetPoint()->GetMathPoint() : KROMathPoint(0, 0, 0);
   _group = KROHybPointGroups(points, tolerance);
   // Packs numbered in the order of their first vertex.
-  std::vector<std::vector<KROVertex*>> all;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t g = static_cast<size_t>(_group[i]);
-    if (all.size() <= g) all.resize(g + 1);
-    all[g].push_back(vertices[i]);
-  }
-  for (auto& p : all)
-    if (p.size() >= 2) _packs.push_back(std::move(p));
+  _packs = KROHybPacks(vertices, _group);
 }
 
 bool KROHybNeighbVertex::NextVertexPack(std::vector<KROVertex*>& pack) {
@@ -104,15 +97,7 @@ KROHybNeighbEdge::KROHybNeighbEdge(KROGeoFactory* factory, KROHybCells& faces, d
   }
   std::vector<KROMathPoint> points(edges.size());
   for (size_t i = 0; i < edges.size(); ++i) edges[i]->GetPoint(points[i]);
-  const std::vector<int> group = KROHybPointGroups(points, tolerance);
-  std::vector<std::vector<KROHybEdge*>> all;
-  for (size_t i = 0; i < edges.size(); ++i) {
-    const size_t g = static_cast<size_t>(group[i]);
-    if (all.size() <= g) all.resize(g + 1);
-    all[g].push_back(edges[i]);
-  }
-  for (auto& p : all)
-    if (p.size() >= 2) _packs.push_back(std::move(p));
+  _packs = KROHybPacks(edges, KROHybPointGroups(points, tolerance));
 }
 
 int KROHybNeighbEdge::NextEdgePack(std::vector<KROHybEdge*>& edges) {

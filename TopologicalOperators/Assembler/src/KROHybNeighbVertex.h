@@ -21,6 +21,24 @@ class KROVertex;
 // the tolerance so that only points of neighbouring cells are compared.
 std::vector<int> KROHybPointGroups(const std::vector<KROMathPoint>& points, double tolerance);
 
+// The items in packs by their group (as KROHybPointGroups gives them),
+// each item once in its pack, in item order; only packs of two or more.
+template <class T>
+std::vector<std::vector<T*>> KROHybPacks(const std::vector<T*>& items, const std::vector<int>& group) {
+  std::vector<std::vector<T*>> all;
+  for (size_t i = 0; i < items.size() && i < group.size(); ++i) {
+    const size_t g = static_cast<size_t>(group[i]);
+    if (all.size() <= g) all.resize(g + 1);
+    bool known = false;
+    for (T* x : all[g]) known = known || x == items[i];
+    if (!known) all[g].push_back(items[i]);
+  }
+  std::vector<std::vector<T*>> packs;
+  for (auto& p : all)
+    if (p.size() >= 2) packs.push_back(std::move(p));
+  return packs;
+}
+
 class KROHybNeighbVertex {
  public:
   // A tolerance of 0 or less is taken as the factory's resolution.

@@ -20,6 +20,7 @@
 #include "KROHybOperator.h"
 #include "KROMathPoint.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 
 KROHybShellGraph::KROHybShellGraph(KROHybOperator& assembly) : _assembly(assembly) {}
@@ -42,6 +43,13 @@ KROHybFace* KROHybShellGraph::AddFace(KROFace* face, short orientation) {
       if (input && !known) _inputVertices.push_back({input, v});
     }
   return node;
+}
+
+void KROHybShellGraph::RunSteps(const char* owner, bool banner, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (banner) KROPLXOutput::std_out << "\n" << owner << "::" << step.first << "\n";
+    step.second();
+  }
 }
 
 void KROHybShellGraph::AddDegeneratedEdge(KROHybEdge* edge) {
@@ -138,15 +146,7 @@ void KROHybShellGraph::MergeVertices(bool packs) {
           owners.push_back(v);
         }
     }
-    const std::vector<int> group = KROHybPointGroups(points, _assembly.GetTolerance());
-    std::vector<std::vector<KROHybVertex*>> all;
-    for (size_t i = 0; i < owners.size(); ++i) {
-      const size_t g = static_cast<size_t>(group[i]);
-      if (all.size() <= g) all.resize(g + 1);
-      if (std::find(all[g].begin(), all[g].end(), owners[i]) == all[g].end()) all[g].push_back(owners[i]);
-    }
-    for (auto& pack : all) {
-      if (pack.size() < 2) continue;
+    for (auto& pack : KROHybPacks(owners, KROHybPointGroups(points, _assembly.GetTolerance()))) {
       KROHybVertex* first = pack.front();
       for (size_t k = 1; k < pack.size(); ++k)
         if (!first->IsRemoved() && !pack[k]->IsRemoved()) first->Merge(pack[k], 1);

@@ -97,20 +97,14 @@ void KROHybSkin::Run() {
   // never handed over as a result.
   KROHybShellGraph& graph = GetGraph();
   std::vector<KROShell*> shells;
-  const struct Step {
-    const char* name;
-    std::function<void()> run;
-  } steps[] = {{"DeleteDegeneratedEdges", [&] { graph.DeleteDegeneratedEdges(); }},
-               {"MergeVertices", [&] { graph.MergeVertices(true); }},
-               {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
-               {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
-               {"MergeEdges", [&] { graph.MergeEdges(); }},
-               {"MakeLoops", [&] { graph.MakeLoops(); }},
-               {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}};
-  for (const Step& step : steps) {
-    if (IsAssembleDumpActive()) KROPLXOutput::std_out << "\nKROHybSkin::" << step.name << "\n";
-    step.run();
-  }
+  KROHybShellGraph::RunSteps("KROHybSkin", IsAssembleDumpActive() != 0,
+                             {{"DeleteDegeneratedEdges", [&] { graph.DeleteDegeneratedEdges(); }},
+                              {"MergeVertices", [&] { graph.MergeVertices(true); }},
+                              {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
+                              {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
+                              {"MergeEdges", [&] { graph.MergeEdges(); }},
+                              {"MakeLoops", [&] { graph.MakeLoops(); }},
+                              {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}});
   for (KROShell* s : shells) GetTargetBody()->AddDomain(s);
   _graph.reset();
   CheckInputJournal(_inputBody);

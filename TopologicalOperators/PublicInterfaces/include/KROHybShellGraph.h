@@ -8,7 +8,9 @@
 // closed contours as loops and joins loops that still hold mergeable
 // edges. The graph owns its face nodes; nodes taken out of the graph stay
 // readable until the graph is destroyed.
+#include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -54,6 +56,11 @@ class KRO_BREPOPS_EXPORT KROHybShellGraph {
   // The contour search (MergeEdges), then the joining of loops (MakeLoops).
   void MergeEdges();
   void MakeLoops();
+  // Runs the steps in order, each after its banner line ("\n", the owner,
+  // "::", the step's name, "\n") on the standard output stream when asked.
+  typedef std::pair<const char*, std::function<void()>> Step;
+  static void RunSteps(const char* owner, bool banner, const std::vector<Step>& steps);
+
   // Number of distinct shell numbers among the face nodes.
   int GetNbShells() const;
 
