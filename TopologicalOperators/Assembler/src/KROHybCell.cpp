@@ -56,6 +56,56 @@ void KROHybCells::ApplyDelete() {
     if ((*this)[i]) (*this)[i]->Delete();
 }
 
+KROHybCell* KROHybCellsIter::Next() {
+  if (_index >= _size || _index >= _list->Size()) {
+    _index = _size + 1;
+    _current = nullptr;
+    return nullptr;
+  }
+  _current = (*_list)[++_index];
+  return _current;
+}
+
+KROHybCell* KROHybCellsIter::First() {
+  Reset();
+  return Next();
+}
+
+KROHybCell* KROHybCellsIter::Last() {
+  _size = _list->Size();
+  _index = _size;
+  _current = _size ? (*_list)[_size] : nullptr;
+  return _current;
+}
+
+KROHybCell* KROHybCellsIter::GetValue(int i) const { return _list->GetValue(i); }
+
+void KROHybCellsIter::Reset() {
+  _size = _list->Size();
+  _index = 0;
+  _current = nullptr;
+}
+
+void KROHybCellsIter::SetTo(const KROHybCell* cell) {
+  _size = _list->Size();
+  _index = cell ? _list->Locate(cell) : 0;
+  _current = _index ? (*_list)[_index] : nullptr;
+}
+
+void KROHybCellsIter::Update() {
+  _size = _list->Size();
+  if (!_current) return;
+  _index = _list->Locate(_current);
+  if (!_index) _current = nullptr;
+}
+
+KROHybCells* KROHybCellss::Next(const KROHybCells* list) const {
+  GraphErr() << "KROHybCellss::Next encore appele\n";
+  if (!list) return Size() ? (*this)[1] : nullptr;
+  const int i = Locate(list);
+  return i && i < Size() ? (*this)[i + 1] : nullptr;
+}
+
 KROHybCells* KROHybCellss::Previous(const KROHybCells* list) const {
   if (!list) return Size() ? (*this)[Size()] : nullptr;
   const int i = Locate(list);
@@ -111,6 +161,12 @@ void KROHybCell::Dump() const {
     KROPLXOutput::std_out << " (" << p.GetX() << ", " << p.GetY() << ", " << p.GetZ() << ") ";
   }
   KROPLXOutput::std_out << "\n";
+}
+
+KROHybCell* KROHybCell::GetHybCell(long) { return nullptr; }
+
+void KROHybCell::Dump(long tag) {
+  if (!GetHybCell(tag)) KROPLXOutput::std_err << "Pas d'HybCell associee au tag " << tag << "\n";
 }
 
 void KROHybCell::Delete() {

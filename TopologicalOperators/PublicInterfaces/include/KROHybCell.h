@@ -51,9 +51,50 @@ class KRO_BREPOPS_EXPORT KROHybCells : public KROListPtr<KROHybCell> {
   void ApplyDelete();
 };
 
+// An iterator over a node list: positions from 1, 0 before the first.
+class KRO_BREPOPS_EXPORT KROHybCellsIter {
+ public:
+  explicit KROHybCellsIter(const KROHybCells& list) : _list(&list), _size(list.Size()) {}
+  virtual ~KROHybCellsIter() = default;
+  // The next node; null beyond the size seen at the last reset or update.
+  virtual KROHybCell* Next();
+  KROHybCell* First();
+  KROHybCell* Last();
+  KROHybCell* GetValue(int i) const;
+  virtual void Reset();
+  // Moves to the node, or before the first when it is absent.
+  void SetTo(const KROHybCell* cell);
+  // Reads the size again and finds the current node again; when it has
+  // left the list the iterator goes back before the first.
+  virtual void Update();
+
+ private:
+  const KROHybCells* _list;
+  KROHybCell* _current = nullptr;
+  int _size;
+  int _index = 0;
+};
+
+// The same iterator, typed for a kind of node.
+template <class T>
+class KROHybTypedIter : public KROHybCellsIter {
+ public:
+  using KROHybCellsIter::KROHybCellsIter;
+  T* Next() override { return static_cast<T*>(KROHybCellsIter::Next()); }
+  T* First() { return static_cast<T*>(KROHybCellsIter::First()); }
+  T* Last() { return static_cast<T*>(KROHybCellsIter::Last()); }
+  T* GetValue(int i) const { return static_cast<T*>(KROHybCellsIter::GetValue(i)); }
+};
+typedef KROHybTypedIter<KROHybEdge> KROHybEdgesIter;
+typedef KROHybTypedIter<KROHybFace> KROHybFacesIter;
+typedef KROHybTypedIter<KROHybVertex> KROHybVertexsIter;
+
 // A list of node lists (the loops of the contour search).
 class KRO_BREPOPS_EXPORT KROHybCellss : public KROListPtr<KROHybCells> {
  public:
+  // The list after `list` (the first for null); null after the last or
+  // when absent.
+  KROHybCells* Next(const KROHybCells* list) const;
   // The list before `list`: the last for null; null before the first or
   // when absent.
   KROHybCells* Previous(const KROHybCells* list) const;
@@ -94,6 +135,10 @@ class KRO_BREPOPS_EXPORT KROHybCell {
   // the result is written.
   virtual void Touch();
   virtual void Dump() const;
+  // Nodes are not found by tag: none is answered, and the dump by tag says
+  // so on the error stream.
+  static KROHybCell* GetHybCell(long tag);
+  static void Dump(long tag);
 
   // Takes the node out of the graph (each kind unlinks itself from its
   // neighbours); the node stays readable, marked removed, until Purge.

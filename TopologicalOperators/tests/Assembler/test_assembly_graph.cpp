@@ -223,6 +223,24 @@ TEST(HybGraph, CellLists) {
   EXPECT_EQ(lists.Previous(nullptr), &second);
   EXPECT_EQ(lists.Previous(&second), &list);
   EXPECT_EQ(lists.Previous(&list), nullptr);
+  EXPECT_EQ(lists.Next(nullptr), &list);
+  EXPECT_EQ(lists.Next(&second), nullptr);
+  // Iterators: in order up to the size seen; moved onto a node; brought
+  // back before the first when their node leaves the list.
+  KROHybEdgesIter it(list);
+  EXPECT_EQ(it.Next(), a->GetBoundingEdge(1));
+  EXPECT_EQ(it.Next(), a->GetBoundingEdge(2));
+  EXPECT_EQ(it.Next(), nullptr);
+  list.Append(a->GetBoundingEdge(3));
+  it.Reset();
+  EXPECT_EQ(it.Last(), a->GetBoundingEdge(3));
+  it.SetTo(a->GetBoundingEdge(2));
+  EXPECT_EQ(it.Next(), a->GetBoundingEdge(3));
+  it.SetTo(a->GetBoundingEdge(2));
+  list.RemoveValue(a->GetBoundingEdge(2));
+  it.Update();
+  EXPECT_EQ(it.Next(), a->GetBoundingEdge(1));
+  EXPECT_EQ(KROHybCell::GetHybCell(a->Tag()), nullptr);
 }
 
 namespace {
