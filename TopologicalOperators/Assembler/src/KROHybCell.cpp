@@ -427,20 +427,6 @@ KROHybEdge* KROHybVertex::SeekNextUnmergedEdge(KROHybEdge* edge, KROHybVertex*& 
   }
 }
 
-KROVertex* KROHybVertex::MakeTopology(KROHybEdge* edge) {
-  if (IsTouched() && !GetCell()) {
-    KROVertex* v = GetAssembly().GetWorkingBody()->CreateVertex();
-    v->SetPoint(_macro);
-    SetCell(v);
-  }
-  if (edge && edge->IsTouched() && edge->GetCell()) {
-    KROPointOnEdgeCurve* p = GetGeometryOnEdge(edge);
-    const short side = edge->Vertex1() == this ? 1 : -1;
-    static_cast<KROCell*>(edge->GetCell())->AddBoundingCell(GetVertex(), side, nullptr, p);
-  }
-  return GetVertex();
-}
-
 void KROHybVertex::Unlink() {
   DeleteAttribute(_inputMacro);
   DeleteAttribute(_macro);

@@ -258,17 +258,6 @@ void KROHybEdge::Unlink() {
   _singleFace = nullptr;
 }
 
-KROEdge* KROHybEdge::MakeTopology() {
-  if (!GetCell()) {
-    KROEdge* e = GetAssembly().GetWorkingBody()->CreateEdge();
-    e->SetCurve(_curve, _orientation);
-    SetCell(e);
-    if (_v1) _v1->MakeTopology(this);
-    if (_v2) _v2->MakeTopology(this);
-  }
-  return GetEdge();
-}
-
 void KROHybEdge::Dump() const {
   KROPLXOutput& out = KROPLXOutput::std_out;
   out << "\t\tKROHybEdge : " << Tag();

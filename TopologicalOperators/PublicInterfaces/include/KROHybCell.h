@@ -219,8 +219,6 @@ class KRO_BREPOPS_EXPORT KROHybVertex : public KROHybCell {
   // it was never merged).
   KROHybVertex* Survivor();
 
-  // Writes the vertex (new when touched) and its place on the edge.
-  virtual KROVertex* MakeTopology(KROHybEdge* edge);
   void Touch() override;
   void Dump() const override;
 
@@ -285,7 +283,6 @@ class KRO_BREPOPS_EXPORT KROHybEdge : public KROHybCell {
   short MergeBoxes(KROHybEdge& other);
   // The common edge curve of the two edges, or null.
   KROEdgeCurve* CreateMergedCurve(KROHybEdge& other);
-  virtual KROEdge* MakeTopology();
   void Touch() override;
   void Dump() const override;
 
