@@ -146,7 +146,7 @@ void KROHybShellGraph::MergeVertices(bool packs) {
           owners.push_back(v);
         }
     }
-    for (auto& pack : KROHybPacks(owners, KROHybPointGroups(points, _assembly.GetTolerance()))) {
+    for (auto& pack : KROHybPacks(owners, KROHybPartitionGroups(_assembly.GetFactory(), points, _assembly.GetTolerance()))) {
       KROHybVertex* first = pack.front();
       for (size_t k = 1; k < pack.size(); ++k)
         if (!first->IsRemoved() && !pack[k]->IsRemoved()) first->Merge(pack[k], 1);

@@ -4,6 +4,7 @@
 // the shell assembly on the graph, with the result they write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "KROGeoFactory.h"
 #include "KROHybCell.h"
 #include "KROHybOperator.h"
+#include "KROHybPartition.h"
 #include "KROHybShellGraph.h"
 #include "KROHybridFixtures.h"
 #include "KROMathPoint.h"
@@ -366,5 +368,53 @@ TEST(HybShellGraph, WrittenBoxIsOneValidShellWithACheckedJournal) {
     KROTopCheckJournal check(&journal, result);
     for (KROBody* b : inputs) check.AddInputBody(b, 1);
     EXPECT_NO_THROW(check.Check());
+  }
+}
+
+TEST(HybPartition, PacksAndRings) {
+  const double t = 0.01;
+  const KROMathPoint low(-100, -100, -100), high(100, 100, 100);
+  // A cloud smaller than the tolerance: the root stays a leaf, one pack.
+  {
+    KROHybPartition p({P(0, 0, 0), P(0.002, 0, 0), P(0, 0.003, 0.001)}, t, low, high);
+    EXPECT_EQ(p.GetNbLeaves(), 1);
+    ASSERT_EQ(p.Packs().size(), 1u);
+    EXPECT_EQ(p.Packs()[0].size(), 3u);
+  }
+  // Two points 0.9 t apart on either side of the root's split plane: in
+  // different leaves, both near the border, one pack; the far points and a
+  // lone point make none.
+  {
+    KROHybPartition p({P(-0.45 * t, 0, 0), P(0.45 * t, 0, 0), P(-10, 5, 5), P(10, -5, -5)}, t, low, high);
+    EXPECT_GT(p.GetNbLeaves(), 1);
+    EXPECT_TRUE(p.IsNearBorder(0));
+    EXPECT_TRUE(p.IsNearBorder(1));
+    const std::vector<std::vector<int>> packs = p.Packs();
+    ASSERT_EQ(packs.size(), 1u);
+    std::vector<int> pack = packs[0];
+    std::sort(pack.begin(), pack.end());
+    EXPECT_EQ(pack, (std::vector<int>{0, 1}));
+    KROHybPartition lone({P(1, 2, 3)}, t, low, high);
+    EXPECT_TRUE(lone.Packs().empty());
+  }
+  // Points spread along x only: the z split (the last flat axis) moves a
+  // third of the way to the box's low end, the y split stays at the centre.
+  {
+    KROHybPartition p({P(0, 1, 2), P(4, 1, 2), P(10, 1, 2)}, t, low, high);
+    const double* q = p.GetRootSplit();
+    EXPECT_DOUBLE_EQ(q[0], 5.0);
+    EXPECT_DOUBLE_EQ(q[1], 1.0);
+    EXPECT_DOUBLE_EQ(q[2], (-100.0 + 2.0 * 2.0) / 3.0);
+  }
+  // The corners of a cube fall in the eight children of the root: ring 1
+  // of a corner is every corner, itself included.
+  {
+    std::vector<KROMathPoint> corners;
+    for (int n = 0; n < 8; ++n) corners.push_back(P(n & 1, (n >> 1) & 1, (n >> 2) & 1));
+    KROHybPartition p(corners, t, P(0, 0, 0), P(1, 1, 1));
+    EXPECT_EQ(p.GetNbLeaves(), 8);
+    EXPECT_EQ(p.Ring(3, 1).size(), 8u);
+    EXPECT_TRUE(p.Ring(3, 2).empty());
+    EXPECT_TRUE(p.Packs().empty());
   }
 }
