@@ -86,6 +86,10 @@ void KROHybAssembleShell::Run() {
     KROHybShellGraph graph(*this);
     for (const KROHybSkinInputs::Input& in : faces) graph.AddFace(in.face, in.orientation);
     std::vector<KROShell*> shells;
+    // With the newer orientation behaviour the reference face of each shell
+    // (the first of the inputs) keeps its input orientation; with the older
+    // one it is given +1.
+    SetLevel(GetConfig()->GetModificationLevel("AssembleShellOrientation") >= 1 ? 1 : 0);
     KROHybShellGraph::RunSteps("KROHybAssembleShell", IsDumpActive() != 0,
                                {{"CheckHybTopo", [&] { graph.CheckHybTopo(); }},
                                 {"MergeVertices", [&] { graph.MergeVertices(false); }},
@@ -94,10 +98,7 @@ void KROHybAssembleShell::Run() {
                                 {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
                                 {"MergeEdges", [&] { graph.MergeEdges(); }},
                                 {"MakeLoops", [&] { graph.MakeLoops(); }},
-                                {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}});
-    // The reference face of each shell keeps its input orientation, which
-    // is what the newer orientation check asks for.
-    SetLevel(GetConfig()->GetModificationLevel("AssembleShellOrientation") >= 1 ? 1 : 0);
+                                {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells, GetLevel() == 1); }}});
     for (KROShell* s : shells) GetTargetBody()->AddDomain(s);
   }
   KRO_CATCH_ALL {

@@ -35,6 +35,7 @@ KROHybFace* KROHybShellGraph::AddFace(KROFace* face, short orientation) {
   if (!face) return nullptr;
   KROHybFace* node = new KROHybFace(_assembly, *face, orientation);
   _faces.Append(node);
+  _inputOrientations[node] = orientation == -1 ? -1 : 1;
   for (KROHybEdge* e = node->NextBoundingEdge(nullptr); e; e = node->NextBoundingEdge(e))
     for (KROHybVertex* v : {e->Vertex1(), e->Vertex2()}) {
       KROVertex* input = v ? static_cast<KROVertex*>(v->GetOriginalCell()) : nullptr;
@@ -419,7 +420,8 @@ void ReportFrom(KROPLXJournalList* journal, int several, const std::vector<KROGe
 
 }  // namespace
 
-void KROHybShellGraph::Write(KROBody* body, KROPLXJournalList* journal, std::vector<KROShell*>& shells) {
+void KROHybShellGraph::Write(KROBody* body, KROPLXJournalList* journal, std::vector<KROShell*>& shells,
+                             bool inputOrientation) {
   shells.clear();
   std::vector<KROHybFace*> faces;
   for (int i = 1; i <= _faces.Size(); ++i) faces.push_back(static_cast<KROHybFace*>(_faces[i]));
@@ -499,7 +501,7 @@ void KROHybShellGraph::Write(KROBody* body, KROPLXJournalList* journal, std::vec
     for (KRODomain* l : loops) l->Done();
     ReportFrom(journal, 24, {input}, {face});
     outFaces.Append(face);
-    orientations.push_back(f->GetOrientation());
+    orientations.push_back(inputOrientation ? _inputOrientations[f] : int16_t(1));
   }
   for (KROEdge* input : inputEdgeOrder) ReportFrom(journal, 24, {input}, edgePieces[input]);
   // Vertices from the input vertices merged into them.

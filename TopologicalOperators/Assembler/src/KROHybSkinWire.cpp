@@ -104,7 +104,7 @@ void KROHybSkin::Run() {
                               {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
                               {"MergeEdges", [&] { graph.MergeEdges(); }},
                               {"MakeLoops", [&] { graph.MakeLoops(); }},
-                              {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells); }}});
+                              {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells, false); }}});
   for (KROShell* s : shells) GetTargetBody()->AddDomain(s);
   _graph.reset();
   CheckInputJournal(_inputBody);

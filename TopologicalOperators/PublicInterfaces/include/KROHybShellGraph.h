@@ -73,7 +73,7 @@ class KRO_BREPOPS_EXPORT KROHybShellGraph {
   // (23), each input edge into the edges that stand for it (23 one, 24
   // several), the input vertices into their vertex (23 one, 25 several) and
   // vertices made by the merges from nothing (21).
-  void Write(KROBody* body, KROPLXJournalList* journal, std::vector<KROShell*>& shells);
+  void Write(KROBody* body, KROPLXJournalList* journal, std::vector<KROShell*>& shells, bool inputOrientation);
 
  private:
   std::vector<KROHybVertex*> CollectVertices() const;
@@ -95,6 +95,7 @@ class KRO_BREPOPS_EXPORT KROHybShellGraph {
   KROHybCells _stack;
   std::unique_ptr<KROHybCells> _degeneratedEdges;
   std::vector<std::pair<KROVertex*, KROHybVertex*>> _inputVertices;
+  std::map<const KROHybFace*, short> _inputOrientations;
 };
 
 #endif

@@ -356,7 +356,7 @@ TEST(HybShellGraph, WrittenBoxIsOneValidShellWithACheckedJournal) {
       for (KROBody* b : inputs) graph.AddFace(FaceOf(b), 1);
       Sew(graph);
       std::vector<KROShell*> shells;
-      graph.Write(result, &journal, shells);
+      graph.Write(result, &journal, shells, true);
       for (KROShell* s : shells) result->AddDomain(s);
     }
     EXPECT_EQ(result->GetNbDomains(), c.shells) << "lift " << c.lift;
