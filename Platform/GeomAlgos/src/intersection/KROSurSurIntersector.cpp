@@ -19,19 +19,6 @@ namespace kro_platform {
 
 namespace {
 
-double PolylineDistance(const std::vector<KROSSPoint>& pts, const KROMathPoint& p) {
-  double best = KROMathInfinite;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    KROMathVector ab = pts[i + 1].p - pts[i].p;
-    KROMathVector ap = p - pts[i].p;
-    double l2 = ab * ab;
-    double r = l2 > 0.0 ? Clamp((ap * ab) / l2, 0.0, 1.0) : 0.0;
-    best = std::min(best, (pts[i].p + ab * r).DistanceTo(p));
-  }
-  if (pts.size() == 1) best = pts[0].p.DistanceTo(p);
-  return best;
-}
-
 double Length(const std::vector<KROSSPoint>& pts) {
   double l = 0.0;
   for (size_t i = 0; i + 1 < pts.size(); ++i) l += pts[i].p.DistanceTo(pts[i + 1].p);
@@ -173,7 +160,7 @@ bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPo
 
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
   for (const KROSSCurve& c : _curves)
-    if (_tracer ? _tracer->DistanceToTrace(c.pts, c.conic, p.p) <= tol : PolylineDistance(c.pts, p.p) <= tol)
+    if (_tracer ? _tracer->NearTrace(c.pts, c.conic, p.p, tol) : PolylineDistance(c.pts, p.p, nullptr, tol) <= tol)
       return true;
   return false;
 }
@@ -443,21 +430,23 @@ void SurSurIntersector::RunUnseeded() {
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)
-      if (_tracer->DistanceToTrace(f.trace.pts, f.trace.conic, p) <= 0.5 * _res) return true;
+      if (_tracer->NearTrace(f.trace.pts, f.trace.conic, p, 0.5 * _res)) return true;
     return false;
   };
   // A trace whose points nearly all lie on curves already found (a seed
   // missed by onFound next to a pole or a crossing) repeats them.
   auto repeats = [&](const std::vector<KROSSPoint>& pts) {
     if (found.empty() || pts.empty()) return false;
-    size_t covered = 0;
-    for (const KROSSPoint& q : pts)
-      for (const Found& f : found)
-        if (_tracer->DistanceToTrace(f.trace.pts, f.trace.conic, q.p) <= _res) {
-          ++covered;
-          break;
-        }
-    return covered >= pts.size() - pts.size() / 10;
+    // Ends as soon as more points are off the found curves than allowed.
+    const size_t allowed = pts.size() / 10;
+    size_t off = 0;
+    for (const KROSSPoint& q : pts) {
+      bool covered = false;
+      for (size_t k = 0; k < found.size() && !covered; ++k)
+        covered = _tracer->NearTrace(found[k].trace.pts, found[k].trace.conic, q.p, _res);
+      if (!covered && ++off > allowed) return false;
+    }
+    return true;
   };
   // A piece ending on a side of the other surface's box goes on to the
   // border of the surface asked.

@@ -113,21 +113,36 @@ bool SurSurIntersector::Refine(KROUV4& x) const {
   return true;
 }
 
-double SurSurTracer::DistanceToTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p) const {
-  // The nearest chord of the polyline.
-  double best = KROMathInfinite;
-  size_t seg = 0;
+double PolylineDistance(const std::vector<KROSSPoint>& pts, const KROMathPoint& p, size_t* chord, double stop) {
+  const double stop2 = stop * stop;
+  if (chord) *chord = 0;
+  if (pts.size() == 1) return pts[0].p.DistanceTo(p);
+  // Squared distances compared; one root at the end.
+  double best2 = KROMathInfinite;
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const KROMathVector ab = pts[i + 1].p - pts[i].p, ap = p - pts[i].p;
     const double l2 = ab * ab;
     const double r = l2 > 0.0 ? Clamp((ap * ab) / l2, 0.0, 1.0) : 0.0;
-    const double d = (pts[i].p + ab * r).DistanceTo(p);
-    if (d < best) {
-      best = d;
-      seg = i;
+    const KROMathVector off = ap - ab * r;
+    const double d2 = off * off;
+    if (d2 < best2) {
+      best2 = d2;
+      if (chord) *chord = i;
+      if (d2 <= stop2) break;
     }
   }
-  if (pts.size() == 1) return pts[0].p.DistanceTo(p);
+  return std::sqrt(best2);
+}
+
+bool SurSurTracer::NearTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p, double tol) const {
+  if (PolylineDistance(pts, p, nullptr, tol) <= tol) return true;
+  // Along a conic the arc may pass nearer than its chords.
+  return _analytic && conic >= 0 && DistanceToTrace(pts, conic, p) <= tol;
+}
+
+double SurSurTracer::DistanceToTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p) const {
+  size_t seg = 0;
+  const double best = PolylineDistance(pts, p, &seg);
   if (!_analytic || conic < 0 || conic >= static_cast<int>(_impl->conics.size()) || pts.size() < 2) return best;
   // Along the conic: p's foot lies on the arc of the nearest chord.
   const Impl& m = *_impl;

@@ -55,6 +55,8 @@ class SurSurTracer {
   // one and p lies next to a stretch of it (its points may be far apart
   // there), otherwise to its polyline.
   double DistanceToTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p) const;
+  // DistanceToTrace(pts, conic, p) <= tol, ending at the first chord within tol.
+  bool NearTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p, double tol) const;
 
   struct Impl;
 
@@ -64,6 +66,12 @@ class SurSurTracer {
   bool _same = false;
   std::vector<KROSSPoint> _isolated;
 };
+
+// Distance from p to the polyline through the points, and the index of its
+// nearest chord (0 for a single point). With stop > 0 the search ends at
+// the first chord within stop (its distance answered).
+double PolylineDistance(const std::vector<KROSSPoint>& pts, const KROMathPoint& p, size_t* chord = nullptr,
+                        double stop = 0.0);
 
 }  // namespace kro_platform
 #endif
