@@ -1,6 +1,8 @@
 #include "intersection/KROIntersectionBuild.h"
 
 #include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
+#include <GeomAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -112,6 +114,7 @@ void Thin(std::vector<double>& t, std::vector<P>& pts) {
 
 struct KROSplineFit3D::Impl {
   Handle(Geom_BSplineCurve) bs;
+  GeomAdaptor_Curve eval;  // caches the span last evaluated
 };
 
 KROSplineFit3D::KROSplineFit3D() : _impl(new Impl) {}
@@ -134,13 +137,14 @@ void KROSplineFit3D::Fit(const std::vector<double>& paramsIn, const std::vector<
     interp.Perform();
     if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
     _impl->bs = interp.Curve();
+    _impl->eval.Load(_impl->bs);
   } catch (const Standard_Failure& e) {
     RaiseOCCT("interpolation of the curve", e);
   }
 }
 
 KROMathPoint KROSplineFit3D::Eval(double t) const {
-  gp_Pnt p = _impl->bs->Value(t);
+  gp_Pnt p = _impl->eval.Value(t);
   return KROMathPoint(p.X(), p.Y(), p.Z());
 }
 
@@ -156,6 +160,7 @@ KROCurve* KROSplineFit3D::Create(KROGeoFactory* f) const {
 
 struct KROSplineFit2D::Impl {
   Handle(Geom2d_BSplineCurve) bs;
+  Geom2dAdaptor_Curve eval;  // caches the span last evaluated
 };
 
 KROSplineFit2D::KROSplineFit2D() : _impl(new Impl) {}
@@ -178,13 +183,14 @@ void KROSplineFit2D::Fit(const std::vector<double>& paramsIn, const std::vector<
     interp.Perform();
     if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the pcurve failed");
     _impl->bs = interp.Curve();
+    _impl->eval.Load(_impl->bs);
   } catch (const Standard_Failure& e) {
     RaiseOCCT("interpolation of the pcurve", e);
   }
 }
 
 void KROSplineFit2D::Eval(double t, double& u, double& v) const {
-  gp_Pnt2d p = _impl->bs->Value(t);
+  gp_Pnt2d p = _impl->eval.Value(t);
   u = p.X();
   v = p.Y();
 }
@@ -202,46 +208,68 @@ namespace {
 // within tol of the solution in 3D.
 void RefinedFit(KROSplineFit2D& fit, KROSurface* s, std::vector<double> params, std::vector<std::array<double, 2>> uv,
                 const std::function<bool(double, double&, double&)>& exact, double tol) {
+  // The exact solution at the checked fractions of an interval does not
+  // depend on the fit: found once per interval, kept while it is not split.
+  static const double kFractions[3] = {0.5, 0.25, 0.75};
+  struct Sample {
+    int state = 0;  // 0 not yet found, 1 found, -1 no exact point
+    double u = 0.0, v = 0.0;
+    KROMathPoint p;
+  };
+  using Samples = std::array<Sample, 3>;
+  std::vector<Samples> cache(params.size() > 0 ? params.size() - 1 : 0);
+  auto sample = [&](size_t i, int j) -> const Sample& {
+    Sample& e = cache[i][j];
+    if (e.state == 0) {
+      const double w = kFractions[j];
+      const double t = params[i] + w * (params[i + 1] - params[i]);
+      e.u = uv[i][0] + w * (uv[i + 1][0] - uv[i][0]);
+      e.v = uv[i][1] + w * (uv[i + 1][1] - uv[i][1]);
+      e.state = exact(t, e.u, e.v) ? 1 : -1;
+      if (e.state > 0) e.p = s->EvalPoint(e.u, e.v);
+    }
+    return e;
+  };
   for (int pass = 0; pass < 16; ++pass) {
     fit.Fit(params, uv);
-    std::vector<double> addT;
-    std::vector<std::array<double, 2>> addUV;
+    std::vector<size_t> split;  // intervals split at their middle
     for (size_t i = 0; i + 1 < params.size(); ++i) {
-      for (double w : {0.5, 0.25, 0.75}) {
-        double t = params[i] + w * (params[i + 1] - params[i]);
-        double eu = uv[i][0] + w * (uv[i + 1][0] - uv[i][0]), ev = uv[i][1] + w * (uv[i + 1][1] - uv[i][1]);
-        if (!exact(t, eu, ev)) continue;
-        KROMathPoint pe = s->EvalPoint(eu, ev);
+      for (int j = 0; j < 3; ++j) {
+        const Sample& e = sample(i, j);
+        if (e.state < 0) continue;
+        const double t = params[i] + kFractions[j] * (params[i + 1] - params[i]);
         double fu, fv;
         fit.Eval(t, fu, fv);
-        KROMathPoint pf = s->EvalPoint(fu, fv);
-        if (pf.DistanceTo(pe) > tol) {
-          double tm = params[i] + 0.5 * (params[i + 1] - params[i]);
-          double mu = uv[i][0] + 0.5 * (uv[i + 1][0] - uv[i][0]), mv = uv[i][1] + 0.5 * (uv[i + 1][1] - uv[i][1]);
-          if (exact(tm, mu, mv)) {
-            addT.push_back(tm);
-            addUV.push_back({mu, mv});
-          }
+        if (s->EvalPoint(fu, fv).DistanceTo(e.p) > tol) {
+          if (sample(i, 0).state > 0) split.push_back(i);
           break;
         }
       }
     }
-    if (addT.empty() || pass == 15) return;
-    // Merge the new samples in parameter order.
+    if (split.empty() || pass == 15) return;
+    // The middles of the split intervals merged in parameter order.
     std::vector<double> nt;
     std::vector<std::array<double, 2>> nuv;
+    std::vector<Samples> ncache;
     size_t k = 0;
     for (size_t i = 0; i < params.size(); ++i) {
-      while (k < addT.size() && addT[k] < params[i]) {
-        nt.push_back(addT[k]);
-        nuv.push_back(addUV[k]);
-        ++k;
-      }
       nt.push_back(params[i]);
       nuv.push_back(uv[i]);
+      if (i + 1 == params.size()) break;
+      if (k < split.size() && split[k] == i) {
+        const Sample& m = cache[i][0];
+        nt.push_back(params[i] + 0.5 * (params[i + 1] - params[i]));
+        nuv.push_back({m.u, m.v});
+        ncache.emplace_back();
+        ncache.emplace_back();
+        ++k;
+      } else {
+        ncache.push_back(cache[i]);
+      }
     }
     params.swap(nt);
     uv.swap(nuv);
+    cache.swap(ncache);
   }
 }
 

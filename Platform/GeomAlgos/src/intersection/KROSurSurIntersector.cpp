@@ -658,7 +658,10 @@ void SurSurIntersector::Build(int i) {
   // The pcurves on both surfaces through the given points (parameters on the
   // 3D curve), then the edge merging them with the 3D curve; the made
   // objects are kept.
-  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params) {
+  // fitted: the spline of the 3D curve when it was fitted (evaluated there
+  // faster than through the curve made from it).
+  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params,
+                      const KROSplineFit3D* fitted) {
     int orient[2] = {1, 1};
     KROKnownParamMap maps[3];
     for (int s = 0; s < 2; ++s) {
@@ -668,7 +671,10 @@ void SurSurIntersector::Build(int i) {
       KROCurve* c3 = c.curve3d;
       auto exact = [&](double t, double& u, double& v) {
         KROMathPoint q;
-        c3->Evaluate(t, &q);
+        if (fitted)
+          q = fitted->Eval(t);
+        else
+          c3->Evaluate(t, &q);
         KROSurLimits ml;
         sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
@@ -745,11 +751,11 @@ void SurSurIntersector::Build(int i) {
           c.pointParams.push_back(acc);
         }
       }
-      makeEdge(fx, params);
+      makeEdge(fx, params, &fit);
       return;
     }
     c.pointParams = params;
-    makeEdge(c.pts, params);
+    makeEdge(c.pts, params, nullptr);
   }
   KRO_CATCH(KROGeoOpIntError, e) {
     made.RemoveAll();
