@@ -289,8 +289,8 @@ TEST(SkinAssembly, FacesOfPrimitivesSewnBack) {
 }
 
 // Faces with poles and doubly periodic faces: their edge curves hold pcurves
-// whose comparison the curve confusion does not decide yet.
-TEST(SkinAssembly, DISABLED_FacesOfSphereAndTorusSewnBack) {
+// along closed directions of their surfaces.
+TEST(SkinAssembly, FacesOfSphereAndTorusSewnBack) {
   FactoryScope f;
   ExpectSewnBack(f, "sphere", MakeSphere(f, KROMathPoint(1, 2, 3), 4.0));
   ExpectSewnBack(f, "torus", MakeTorus(f, KROMathPoint(0, 0, 0), 6.0, 1.5));

@@ -117,15 +117,29 @@ TEST(TryConfusionCrvCrv, EdgeCurveOfTheCommonPart) {
   EXPECT_EQ(KROTryConfusionCrvCrv(g.f, x, L(-1, 1), y, L(-1, 1), 0.0), nullptr);
 }
 
-// A pcurve along the equator of a sphere (held by an edge curve) is
-// confused with itself.
-TEST(ConfusionCrvCrv, DISABLED_PCurveOnSphereWithItself) {
-  Factory g;
-  KROSphere* sphere = g.f->CreateSphere(KROMathPoint(1, 2, 3), 4.0);
-  KROPLine* equator = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(4 * M_PI, 0), sphere);
-  KROCurve* members[1] = {equator};
-  KROEdgeCurve* curve = g.f->CreateMergedCurve(1, members, nullptr, 0.0);
-  KROConfusionCrvCrv op(g.f, curve, L(0, 4 * M_PI), curve, L(0, 4 * M_PI), 0.001);
-  op.Run();
-  EXPECT_EQ(op.IsTotal(), 1);
+// A pcurve along the equator of a sphere (held by an edge curve, not
+// periodic itself although it runs along a closed direction) is confused
+// with itself, however much of the equator it covers (circumference 8 pi).
+TEST(ConfusionCrvCrv, PCurveOnSphereWithItself) {
+  for (double length : {4 * M_PI, 6 * M_PI, 7.5 * M_PI}) {
+    SCOPED_TRACE(length);
+    Factory g;
+    KROSphere* sphere = g.f->CreateSphere(KROMathPoint(1, 2, 3), 4.0);
+    KROPLine* equator = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(length, 0), sphere);
+    KROCurve* members[1] = {equator};
+    KROEdgeCurve* curve = g.f->CreateMergedCurve(1, members, nullptr, 0.0);
+    KROConfusionCrvCrv op(g.f, curve, L(0, length), curve, L(0, length), 0.001);
+    op.Run();
+    EXPECT_EQ(op.IsTotal(), 1);
+    // Against its first half only: that half.
+    KROConfusionCrvCrv half(g.f, curve, L(0, length), curve, L(0, length / 2), 0.001);
+    half.Run();
+    ASSERT_EQ(half.GetNumberOfPieces(), 1);
+    double a0, a1, b0, b1;
+    int o;
+    half.GetPiece(1, a0, a1, b0, b1, o);
+    EXPECT_NEAR(a0, 0.0, 1e-6);
+    EXPECT_NEAR(a1, length / 2, 1e-6);
+    EXPECT_EQ(o, 1);
+  }
 }

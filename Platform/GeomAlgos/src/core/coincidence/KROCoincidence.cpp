@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "KROAxialSurface.h"
 #include "KROCircle.h"
@@ -255,7 +256,11 @@ void KROCoincidenceCrvCrv::RunSampled() {
   // then exact where A leaves B's range.
   KROCrvLimits ml;
   _b->GetMaxLimits(ml);
-  const double m0 = std::min(ml.GetLowValue(), _b0), m1 = std::max(ml.GetHighValue(), _b1);
+  // Beyond B's range by its own length at most: a point matched farther out
+  // is off the range all the same.
+  const double ext = _b1 - _b0;
+  const double m0 = std::min(std::max(ml.GetLowValue(), _b0 - ext), _b0);
+  const double m1 = std::max(std::min(ml.GetHighValue(), _b1 + ext), _b1);
   const double pt = 1.0e-12 * (1.0 + std::fabs(_b0) + std::fabs(_b1));
   // The match lies in B's range: strictly inside, or at an end with the
   // point on the inner side of the plane normal to B there.
@@ -277,19 +282,32 @@ void KROCoincidenceCrvCrv::RunSampled() {
   // are searched: far points are answered at once, near ones by local
   // projections on those stretches.
   const ga::CurveNearness near(_b, m0, m1, _tol);
+  // A curve may pass through one place at several parameters (a pline
+  // along a closed direction of its surface without being periodic itself):
+  // a match found outside B's range is looked for again inside it.
+  std::unique_ptr<ga::CurveNearness> nearIn;
+  if (!_periodicB && (m0 < _b0 || m1 > _b1)) nearIn.reset(new ga::CurveNearness(_b, _b0, _b1, _tol));
   auto distance = [&](double a, double& b, bool seeded) {
     KROMathPoint p;
     _a->Evaluate(a, &p);
     if (seeded) {
       double bb = b;
       double d = LocalProjectOnCurve(_b, p, bb, m0, m1, _periodicB);
-      if (d >= 0.0 && d <= _tol) {
+      if (d >= 0.0 && d <= _tol && (!nearIn || (bb >= _b0 - pt && bb <= _b1 + pt))) {
         b = bb;
         return d;
       }
     }
     double bb = b;
-    const double d = near.DistanceWithin(p, _tol, bb);
+    double d = near.DistanceWithin(p, _tol, bb);
+    if (nearIn && d <= _tol && (bb < _b0 - pt || bb > _b1 + pt)) {
+      double bi = b;
+      const double di = nearIn->DistanceWithin(p, _tol, bi);
+      if (di <= _tol) {
+        bb = bi;
+        d = di;
+      }
+    }
     if (d <= _tol) b = bb;
     return d;
   };
