@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "KROCrvLimits.h"
@@ -21,19 +22,66 @@ namespace {
 
 bool Finite(const KROMathPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
 
-// Poles that all coincide (within a relative 1e-12), a pole that is not
-// finite, or a weight that is not a positive finite number.
+// Relative rounding under which two poles are one place and two knots one
+// value.
+constexpr double kCoincidence = 1.0e-12;
+
+bool SamePlace(const gp_Pnt& a, const gp_Pnt& b, double size) { return a.Distance(b) <= kCoincidence * (1.0 + size); }
+
+double SizeOf(const std::vector<gp_Pnt>& poles) {
+  double size = 0.0;
+  for (const gp_Pnt& p : poles) size = std::max(size, std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
+  return size;
+}
+
+// Poles that all coincide, a pole that is not finite, or a weight that is
+// not a positive finite number.
 bool Degenerate(const std::vector<gp_Pnt>& poles, const std::vector<double>& weights) {
   if (poles.empty()) return true;
-  double spread = 0.0, size = 0.0;
-  for (const gp_Pnt& p : poles) {
+  for (const gp_Pnt& p : poles)
     if (!std::isfinite(p.X()) || !std::isfinite(p.Y()) || !std::isfinite(p.Z())) return true;
-    spread = std::max(spread, p.Distance(poles.front()));
-    size = std::max(size, std::fabs(p.X()) + std::fabs(p.Y()) + std::fabs(p.Z()));
-  }
-  if (spread <= 1.0e-12 * (1.0 + size)) return true;
+  const double size = SizeOf(poles);
+  bool allOne = true;
+  for (size_t i = 1; i < poles.size() && allOne; ++i) allOne = SamePlace(poles[i], poles.front(), size);
+  if (allOne) return true;
   for (double w : weights)
     if (!(w > 0.0) || !std::isfinite(w)) return true;
+  return false;
+}
+
+// A knot span of no length (distinct knots within rounding of each other).
+bool EmptySpan(int n, const std::function<double(int)>& knot) {
+  for (int i = 1; i < n; ++i) {
+    const double a = knot(i), b = knot(i + 1);
+    if (!(b - a > kCoincidence * (1.0 + std::fabs(a) + std::fabs(b)))) return true;
+  }
+  return false;
+}
+
+// Two successive poles of a curve at one place.
+bool RepeatedPole(const std::vector<gp_Pnt>& poles) {
+  const double size = SizeOf(poles);
+  for (size_t i = 0; i + 1 < poles.size(); ++i)
+    if (SamePlace(poles[i], poles[i + 1], size)) return true;
+  return false;
+}
+
+// Two successive rows (or columns) of a surface's poles at the same places
+// pole by pole: a strip of no width. A row collapsed to one place (a pole of
+// the surface) is not one.
+bool RepeatedRow(const Handle(Geom_BSplineSurface)& bs, const std::vector<gp_Pnt>& poles) {
+  const double size = SizeOf(poles);
+  const int nu = bs->NbUPoles(), nv = bs->NbVPoles();
+  for (int i = 1; i < nu; ++i) {
+    bool same = true;
+    for (int j = 1; j <= nv && same; ++j) same = SamePlace(bs->Pole(i, j), bs->Pole(i + 1, j), size);
+    if (same) return true;
+  }
+  for (int j = 1; j < nv; ++j) {
+    bool same = true;
+    for (int i = 1; i <= nu && same; ++i) same = SamePlace(bs->Pole(i, j), bs->Pole(i, j + 1), size);
+    if (same) return true;
+  }
   return false;
 }
 
@@ -54,6 +102,10 @@ void CheckCurveInput(const KROCurve* c) {
       }
     if (!bs.IsNull() && Degenerate(poles, weights))
       KRORaiseGeoOpIn("GeoOpInDegenerateCurve", "the curve's poles all coincide or a weight is not positive");
+    if (!bs.IsNull() && RepeatedPole(poles))
+      KRORaiseGeoOpIn("GeoOpInDegenerateCurve", "two successive poles of the curve coincide");
+    if (!bs.IsNull() && EmptySpan(bs->NbKnots(), [&](int i) { return bs->Knot(i); }))
+      KRORaiseGeoOpIn("GeoOpInDegenerateCurve", "a knot span of the curve has no length");
   }
   KROCrvLimits l;
   c->GetLimits(l);
@@ -78,6 +130,11 @@ void CheckSurfaceInput(const KROSurface* s) {
         }
     if (!bs.IsNull() && Degenerate(poles, weights))
       KRORaiseGeoOpIn("GeoOpInDegenerateSurface", "the surface's poles all coincide or a weight is not positive");
+    if (!bs.IsNull() && RepeatedRow(bs, poles))
+      KRORaiseGeoOpIn("GeoOpInDegenerateSurface", "two successive rows of the surface's poles coincide");
+    if (!bs.IsNull() && (EmptySpan(bs->NbUKnots(), [&](int i) { return bs->UKnot(i); }) ||
+                         EmptySpan(bs->NbVKnots(), [&](int i) { return bs->VKnot(i); })))
+      KRORaiseGeoOpIn("GeoOpInDegenerateSurface", "a knot span of the surface has no length");
   }
   KROSurLimits l;
   s->GetLimits(l);

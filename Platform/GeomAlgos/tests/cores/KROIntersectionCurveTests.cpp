@@ -332,4 +332,42 @@ TEST_F(CurveInter, BadInputIsRefusedAndChangesNothing) {
     EXPECT_TRUE(refused([&] { delete CreateIntersection(f, point, plane, 0); }));
   }
   EXPECT_EQ(f->GetNbObjects(), before);
+  // Two successive poles at one place, and a knot span of no length (when
+  // the factory takes them).
+  struct Spline {
+    const char* what;
+    KROKnotVector knots;
+    std::vector<KROMathPoint> poles;
+  } splines[] = {
+      {"repeated pole", KROKnotVector(3, 0, {0.0, 1.0}, {4, 4}), {{0, 1, 0}, {3, 2, 0}, {3, 2, 0}, {6, 1, 0}}},
+      {"empty span",
+       KROKnotVector(2, 0, {0.0, 0.5, 0.5 + 1.0e-14, 1.0}, {3, 1, 1, 3}),
+       {{0, 1, 0}, {2, 2, 0}, {3, 2, 0}, {4, 2, 0}, {6, 1, 0}}},
+  };
+  for (const Spline& sp : splines) {
+    SCOPED_TRACE(sp.what);
+    KRONurbsCurve* c = nullptr;
+    try {
+      c = f->CreateNurbsCurve(sp.knots, sp.poles);
+    } catch (const KROErrorThrow&) {
+    }
+    if (!c) continue;
+    const int count = f->GetNbObjects();
+    EXPECT_TRUE(refused([&] { delete CreateIntersection(f, c, KROCrvLimits(0, 1), line, KROCrvLimits(0, 1), 0); }));
+    EXPECT_TRUE(refused([&] { delete CreateIntersection(f, c, plane, 0); }));
+    EXPECT_EQ(f->GetNbObjects(), count);
+  }
+  // A surface whose two first rows of poles coincide is refused; one whose
+  // first row collapses to a point (a pole of the surface) is taken.
+  const KROKnotVector k2(2, 0, {0.0, 1.0}, {3, 3});
+  for (bool strip : {true, false}) {
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const int row = strip && i == 1 ? 0 : i;
+        poles.emplace_back(row == 0 && !strip ? 0.0 : 2.0 * row, 2.0 * j * (row == 0 && !strip ? 0 : 1), 1.0);
+      }
+    KRONurbsSurface* sf = f->CreateNurbsSurface(k2, k2, poles);
+    EXPECT_EQ(refused([&] { delete CreateIntersection(f, line, sf, 0); }), strip);
+  }
 }
