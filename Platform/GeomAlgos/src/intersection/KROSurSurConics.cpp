@@ -34,7 +34,7 @@ void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo,
     lo = hi = 0.0;
     return;
   }
-  common.Inflate(10.0 * res + 1.0e-3 * common.GetDiagonalLength());
+  common.Inflate(ga::kNearSolution * res + 1.0e-3 * common.GetDiagonalLength());
   if (c.type == 1) {
     // Clip the line to the box.
     lo = -KROMathInfinite;
@@ -226,7 +226,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     const double dn = dir.Norm() * tv.Magnitude();
     const double align =
         dn > 0.0 ? std::fabs(tv.X() * dir.GetX() + tv.Y() * dir.GetY() + tv.Z() * dir.GetZ()) / dn : 0.0;
-    const bool near = d <= 10.0 * res, bestNear = k >= 0 && best <= 10.0 * res;
+    const bool near = d <= ga::kNearSolution * res, bestNear = k >= 0 && best <= ga::kNearSolution * res;
     if (k < 0 || (near && bestNear ? align > bestAlign : d < best)) {
       k = static_cast<int>(i);
       best = d;
@@ -235,7 +235,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     }
   }
   tr.pts.push_back({x0, p0});
-  if (k < 0 || best > 100.0 * res) {
+  if (k < 0 || best > ga::kFarSolution * res) {
     tr.end = KROSSTrace::Failed;
     return tr;
   }
@@ -280,8 +280,8 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
   if (c.type == 2) curv = 1.0 / c.circ.Radius();
   if (c.type == 3) curv = c.elips.MajorRadius() / (c.elips.MinorRadius() * c.elips.MinorRadius());
   double speed = d1.Magnitude();
-  double hStep = curv > 0.0 ? std::sqrt(8.0 * 0.1 * res / curv) : KROMathInfinite;  // in 3D
-  if (c.type >= 4) hStep = std::sqrt(8.0 * 0.1 * res);
+  double hStep = curv > 0.0 ? std::sqrt(8.0 * ga::kApproximationShare * res / curv) : KROMathInfinite;  // in 3D
+  if (c.type >= 4) hStep = std::sqrt(8.0 * ga::kApproximationShare * res);
   double dt = speed > 0.0 ? hStep / speed : span;
   // Stops ahead on this conic.
   const double capture = opt.converge ? std::max(res, hStep) : res;
@@ -312,7 +312,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
   double singAdv = -1.0;
   std::vector<double> singAhead;
   {
-    double closeAdv = speed > 0.0 ? 10.0 * res / speed : 0.0;
+    double closeAdv = speed > 0.0 ? ga::kNearSolution * res / speed : 0.0;
     for (double ts : c.singular) {
       double adv = (ts - t0) * sense;
       if (c.periodic) {
@@ -336,7 +336,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
   // Poles ahead, crossed.
   std::vector<double> polesAhead;
   {
-    double closeAdv = speed > 0.0 ? 10.0 * res / speed : 0.0;
+    double closeAdv = speed > 0.0 ? ga::kNearSolution * res / speed : 0.0;
     for (const KROMathPoint& q : poles) {
       gp_Pnt gq(q.GetX(), q.GetY(), q.GetZ());
       double tq = Param(c, gq);
@@ -379,7 +379,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
   // Starting at a pole: the free parameter leaves with the curve.
   const bool startAtPole = IsPole(t0, c);
   if (startAtPole) {
-    const double after = std::min(speed > 0.0 ? 100.0 * res / speed : 0.0, 0.5 * span);
+    const double after = std::min(speed > 0.0 ? ga::kFarSolution * res / speed : 0.0, 0.5 * span);
     KROUV4 entry, exit;
     if (CrossPole(p0, ToKRO(Value(c, t0 + sense * after)), x0, entry, exit)) {
       tr.pts.push_back({exit, p0});
@@ -415,7 +415,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
       const double tp = t0 + sense * polesAhead.front();
       // The point past the pole far enough for its free parameter to be
       // well defined.
-      const double after = std::min(std::max(adv - polesAhead.front(), speed > 0.0 ? 100.0 * res / speed : 0.0),
+      const double after = std::min(std::max(adv - polesAhead.front(), speed > 0.0 ? ga::kFarSolution * res / speed : 0.0),
                                     0.5 * (span - polesAhead.front()));
       KROUV4 entry, exit;
       if (CrossPole(ToKRO(Value(c, tp)), ToKRO(Value(c, tp + sense * after)), x, entry, exit)) {
@@ -471,7 +471,7 @@ bool SurSurTracer::Impl::CrossPole(const KROMathPoint& pp, const KROMathPoint& p
     KROSurLimits ml;
     s[k]->GetMaxLimits(ml);
     double u = entry[2 * k], v = entry[2 * k + 1];
-    if (ProjectOnSurface(s[k], pa, u, v, ml, false, 1.0e-3 * res) < 0.0) return false;
+    if (ProjectOnSurface(s[k], pa, u, v, ml, false, ga::kFineShare * res) < 0.0) return false;
     if (freeU) exit[2 * k] = Unwrap(2 * k, u, x[2 * k]);
     if (freeV) exit[2 * k + 1] = Unwrap(2 * k + 1, v, x[2 * k + 1]);
     any = true;

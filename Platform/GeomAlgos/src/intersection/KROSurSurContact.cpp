@@ -127,8 +127,8 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
   tr.pts.push_back({x0, p0});
   double diag = 0.0;
   for (int q = 0; q < 4; ++q) diag += (box.high[q] - box.low[q]) * (box.high[q] - box.low[q]);
-  const double hMax = std::max(100.0 * res, std::sqrt(diag) / 16.0);
-  double h = 20.0 * res;
+  const double hMax = std::max(ga::kFarSolution * res, std::sqrt(diag) / 16.0);
+  double h = ga::kMarchStep * res;
   KROUV4 x = x0;
   KROMathVector t = dir;
   bool leftStart = false;
@@ -161,7 +161,7 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
     }
     if (!ok) {
       h *= 0.5;
-      if (h < 1.0e-3 * res) {
+      if (h < ga::kFineShare * res) {
         tr.end = KROSSTrace::Failed;
         return tr;
       }
@@ -204,7 +204,7 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
       return tr;
     }
     tr.pts.push_back({y, p1});
-    if (p1.DistanceTo(p0) > 10.0 * res) leftStart = true;
+    if (p1.DistanceTo(p0) > ga::kNearSolution * res) leftStart = true;
     x = y;
     t = tan;
     h = std::min(1.5 * h, hMax);

@@ -151,11 +151,11 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
 bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPoint& from) const {
   const KROSSPoint* probe = &tr.pts.back();
   for (const KROSSPoint& q : tr.pts)
-    if (q.p.DistanceTo(from) > 5.0 * _res) {
+    if (q.p.DistanceTo(from) > ga::kProbeDistance * _res) {
       probe = &q;
       break;
     }
-  return OnExistingCurve(*probe, 0.5 * _res);
+  return OnExistingCurve(*probe, ga::kOnSolutionShare * _res);
 }
 
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
@@ -197,7 +197,7 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
       const double seg = c.pts[i].p.DistanceTo(c.pts[i + 1].p);
       bool jump = false;
       for (int q = 0; q < 4; ++q) jump = jump || std::fabs(c.pts[i].x[q] - c.pts[i + 1].x[q]) > 1.0e-9;
-      if (seg <= 1.0e-12 * (1.0 + half) && jump && std::fabs(acc - half) <= 10.0 * _res && i > 0 &&
+      if (seg <= 1.0e-12 * (1.0 + half) && jump && std::fabs(acc - half) <= ga::kNearSolution * _res && i > 0 &&
           i + 2 < c.pts.size())
         poleSplit = i + 1;
       acc += seg;
@@ -333,7 +333,7 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
       KROMathVector hd = d * sense;
       all.push_back(hd);
       // One step along it, back onto the solution.
-      const double h = 10.0 * _res;
+      const double h = ga::kNearSolution * _res;
       KROUV4 y = s.x;
       y[0] += h * sense * t[i][0];
       y[1] += h * sense * t[i][1];
@@ -364,13 +364,13 @@ void SurSurIntersector::Run() {
   // Starting points: refined onto both surfaces.
   for (KROSSStart& s : _starts) {
     KROMathPoint p1 = _s1->EvalPoint(s.x[0], s.x[1]), p2 = _s2->EvalPoint(s.x[2], s.x[3]);
-    if (p1.DistanceTo(p2) > 10.0 * _res)
+    if (p1.DistanceTo(p2) > ga::kNearSolution * _res)
       KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
     KROUV4 y = s.x;
     if (!Refine(y)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point cannot be put on both surfaces");
     s.x = y;
     s.p = _s1->EvalPoint(y[0], y[1]);
-    if (s.p.DistanceTo(p1) > 10.0 * _res)
+    if (s.p.DistanceTo(p1) > ga::kNearSolution * _res)
       KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
   }
   _tracer.reset(new SurSurTracer(*this, _s1, _s2));
@@ -385,7 +385,7 @@ void SurSurIntersector::Run() {
     bool in = true;
     for (int k = 0; k < 2 && in; ++k) {
       KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-      in = InBoxModPeriod(GetSurface(k), bk, x[2 * k], x[2 * k + 1], _res * 1.0e-6);
+      in = InBoxModPeriod(GetSurface(k), bk, x[2 * k], x[2 * k + 1], ga::kSlackShare * _res);
     }
     if (in) _points.push_back({x, p.p});
   }
@@ -430,7 +430,7 @@ void SurSurIntersector::RunUnseeded() {
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)
-      if (_tracer->NearTrace(f.trace.pts, f.trace.conic, p, 0.5 * _res)) return true;
+      if (_tracer->NearTrace(f.trace.pts, f.trace.conic, p, ga::kOnSolutionShare * _res)) return true;
     return false;
   };
   // A trace whose points nearly all lie on curves already found (a seed

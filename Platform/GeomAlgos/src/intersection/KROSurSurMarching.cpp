@@ -19,7 +19,7 @@ KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector
     KROUV4 entry, exit, after;
     KROMathPoint pole;
     KROMathVector along = dir;
-    if (along.Norm() <= 0.0 || !CrossEnginePole(first, along, 10.0 * res, entry, exit, after, pole) ||
+    if (along.Norm() <= 0.0 || !CrossEnginePole(first, along, ga::kNearSolution * res, entry, exit, after, pole) ||
         !InBox(after, box)) {
       tr.pts.push_back(first);
       tr.end = KROSSTrace::Failed;
@@ -42,7 +42,7 @@ KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector
     // The direction of arrival: from a point far enough back that the
     // last short steps next to the pole do not decide it.
     size_t back = tr.pts.size() - 2;
-    while (back > 0 && tr.pts[back].p.DistanceTo(tr.pts.back().p) < 50.0 * res) --back;
+    while (back > 0 && tr.pts[back].p.DistanceTo(tr.pts.back().p) < ga::kPoleZone * res) --back;
     KROMathVector along = tr.pts.back().p - tr.pts[back].p;
     // Inside the engine's pole zone the pole is near by construction.
     const double near = function.IsPole(tr.pts.back().x.data())
@@ -53,7 +53,7 @@ KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector
     if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !InBox(after, box)) break;
     // The pole is the start (closed) or a stop point.
     bool left = false;
-    for (const KROSSPoint& q : tr.pts) left = left || q.p.DistanceTo(tr.pts.front().p) > 100.0 * res;
+    for (const KROSSPoint& q : tr.pts) left = left || q.p.DistanceTo(tr.pts.front().p) > ga::kFarSolution * res;
     if (left && pole.DistanceTo(tr.pts.front().p) <= res) {
       tr.pts.push_back({entry, pole});
       tr.end = KROSSTrace::Closed;
@@ -106,7 +106,7 @@ void SurSurTracer::Impl::StepOffSingular(const KROUV4& x0, const KROMathVector& 
   KROMathVector d = dir;
   d.Normalize();
   const KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
-  for (double h : {100.0 * res, 20.0 * res, 500.0 * res}) {
+  for (double h : {ga::kFarSolution * res, ga::kMarchStep * res, ga::kLongStep * res}) {
     KROUV4 y = x0;
     bool ok = true;
     for (int k = 0; k < 2 && ok; ++k) {
@@ -168,7 +168,7 @@ bool SurSurTracer::Impl::StepPastPole(const KROMathPoint& pole, const KROMathVec
       after[2 * j] = u;
       after[2 * j + 1] = v;
     }
-    if (gap <= 1.0e-3 * res) break;
+    if (gap <= ga::kFineShare * res) break;
   }
   std::vector<double> y(after.begin(), after.end());
   if (corrector.Correct(y)) {
@@ -227,7 +227,7 @@ bool SurSurTracer::Impl::CrossEnginePole(const KROSSPoint& last, const KROMathVe
   }
   // One step past the pole along the tangent, onto both surfaces, long
   // enough to leave the zone where the engine sees the pole.
-  double h = std::max(2.0 * d, 20.0 * res);
+  double h = std::max(2.0 * d, ga::kMarchStep * res);
   for (int grow = 0;; ++grow, h *= 2.0) {
     if (!StepPastPole(pole, along * (h / along.Norm()), entry, h, after)) return false;
     if (!function.IsPole(after.data()) || grow >= 8) break;
@@ -247,12 +247,12 @@ KROSSTrace SurSurTracer::Impl::TraceEngineOnce(const KROUV4& x0, const KROMathVe
   st.chordTolerance = ga::kApproximationShare * res;
   st.closeTolerance = res;
   st.stopAtSingular = opt.stopAtSingular;
-  st.singularTolerance = 1.0e-3 * res;
+  st.singularTolerance = ga::kFineShare * res;
   double diag = 0.0;
   for (int q = 0; q < 4; ++q) diag += (box.high[q] - box.low[q]) * (box.high[q] - box.low[q]);
   diag = std::sqrt(diag);
-  st.maxStep = std::max(10.0 * res, diag / 16.0);
-  st.initialStep = std::min(st.maxStep, 20.0 * res);
+  st.maxStep = std::max(ga::kNearSolution * res, diag / 16.0);
+  st.initialStep = std::min(st.maxStep, ga::kMarchStep * res);
   engine.SetBounds(box.low, box.high);
   engine.SetPeriod(0, s[0]->IsUPeriodic() ? s[0]->GetUPeriod() : 0.0);
   engine.SetPeriod(1, s[0]->IsVPeriodic() ? s[0]->GetVPeriod() : 0.0);

@@ -1,3 +1,4 @@
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurSeeds.h"
 
 #include <cmath>
@@ -69,13 +70,13 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
   };
   // The subdivision ends at patches of a few resolutions, and in any case
   // at the depth bound.
-  const double small = 4.0 * res;
+  const double small = ga::kSmallPatch * res;
   while (!jobs.empty()) {
     Job j = std::move(jobs.back());
     jobs.pop_back();
     ga::HullBox ba = pa.Box(j.a), bb = pb.Box(j.b);
-    ba.Grow(0.5 * res);
-    bb.Grow(0.5 * res);
+    ba.Grow(ga::kOnSolutionShare * res);
+    bb.Grow(ga::kOnSolutionShare * res);
     if (!ba.Meets(bb)) continue;
     if (Apart(pa.Normals(j.a), pb.Normals(j.b))) {
       seedAt(j);
@@ -101,7 +102,7 @@ void SurSurTracer::Impl::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV
     KROMathBox other;
     s[b]->GetBoundingBox(other, &lb);
     if (other.IsEmpty()) return;
-    other.Inflate(10.0 * res + 0.01 * other.GetDiagonalLength());
+    other.Inflate(ga::kNearSolution * res + 0.01 * other.GetDiagonalLength());
     KROMathPoint lo = other.GetLow(), hi = other.GetHigh();
     double pu0 = KROMathInfinite, pu1 = -KROMathInfinite, pv0 = KROMathInfinite, pv1 = -KROMathInfinite;
     for (int corner = 0; corner < 8; ++corner) {

@@ -1,5 +1,6 @@
 // The tracer's entry points: tangents, projections onto both surfaces and
 // the choice of the tracing mode (conic, contact or marching).
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurTracer.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ bool SurSurTracer::Impl::Project(const KROMathPoint& p, KROUV4& x, bool seeded) 
     }
     u = x[2 * k];
     v = x[2 * k + 1];
-    double d = ProjectOnSurface(s[k], p, u, v, ml, seeded, 10.0 * res);
+    double d = ProjectOnSurface(s[k], p, u, v, ml, seeded, ga::kNearSolution * res);
     if (d < 0.0) return false;
     x[2 * k] = u;
     x[2 * k + 1] = v;
