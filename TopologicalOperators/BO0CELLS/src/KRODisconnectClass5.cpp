@@ -624,24 +624,36 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     c->GetAttribute(g_loopMark, n);
     return n;
   };
-  // The walk starts at the first edge used once: an edge used twice (a seam)
-  // has one recorded side for two uses.
-  KROCell* start = cells.front();
-  for (KROCell* c : cells) {
-    if (usesLeft(c) == 1) {
-      start = c;
-      break;
-    }
-  }
+  // The walk starts at an edge used once. An edge on the closing line of a
+  // closed surface carries a pcurve on each side of the parameter window and
+  // nothing yet tells which one this face uses, so the start is an edge with
+  // a single pcurve on the surface when there is one; every following pcurve
+  // continues the one before. An edge used twice (a seam) is met once in each
+  // direction, each use taking its direction from the chain, while the cut
+  // recorded one side for both: such a loop, like one whose start has no
+  // side, takes its direction from its area in the face's parameters.
+  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+  const auto pcurvesOn = [surface](KROCell* c) {
+    KROListPtr<KROPCurve> pcurves;
+    if (KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve()) curve->GetPCurvesOn(surface, pcurves);
+    return pcurves.Size();
+  };
+  KROCell* start = nullptr;
+  bool seam = false;
+  for (KROCell* c : cells) seam = seam || usesLeft(c) > 1;
+  for (KROCell* c : cells)
+    if (!start && usesLeft(c) == 1 && pcurvesOn(c) == 1) start = c;
+  for (KROCell* c : cells)
+    if (!start && usesLeft(c) == 1) start = c;
+  if (!start) start = cells.front();
   KRODisconnectWork* w = Work(start);
   if (!w) KRODisconnectRaise(12, __LINE__);
   int16_t a = w->side;
-  const bool areaTest = a == 2;
-  if (areaTest) a = 1;
+  const bool areaTest = a == 2 || seam;
+  if (a == 2) a = 1;
   KROVertex *v1 = nullptr, *v2 = nullptr;
   static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
   KROVertex* end = a == 1 ? v2 : v1;
-  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
   auto* face = static_cast<KROFace*>(newCell);
   KROCell* current = start;
   size_t count = 0;
@@ -721,6 +733,11 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
   loop->Done();
-  if (areaTest && loop->CalcArea() < 0) loop->Invert();
+  if (areaTest) {
+    // Outer loops run counterclockwise in the face's parameters, inner ones
+    // clockwise.
+    const double area = loop->CalcArea();
+    if (location == -1 ? area > 0 : area < 0) loop->Invert();
+  }
   return loop;
 }
