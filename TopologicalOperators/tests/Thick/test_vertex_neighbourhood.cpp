@@ -165,6 +165,23 @@ TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
   }
 }
 
+// At each vertex of the cylinder primitive the two circle arcs are sharp and
+// the line between the two lateral halves is smooth (the halves lie on one
+// surface): a closed fan of 3 edges and 3 faces in 2 sectors.
+TEST(RadialIterator, SmoothLineBetweenTheHalvesOfACylinder) {
+  FactoryScope f;
+  kro_test::Solid s = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 5), 2.0);
+  for (KROVertex* v : s.vertices) {
+    KRORadialIterator it(v, s.body);
+    int32_t number = 0;
+    KRODomain* d = it.NextDomain(nullptr, number);
+    EXPECT_EQ(it.GetNCells(), 6);
+    EXPECT_EQ(it.GetNSharp(d, 1), 2);
+    EXPECT_EQ(it.GetNSectors(d, 1), 2);
+    ExpectConsistentFan(it);
+  }
+}
+
 TEST(OrderedCellsIter, BoxCellsOnceEach) {
   FactoryScope f;
   Cube cube = BuildCube(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
