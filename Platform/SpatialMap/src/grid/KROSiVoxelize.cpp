@@ -103,7 +103,7 @@ std::unique_ptr<MapData> Voxelize(const std::vector<WorldMesh>& meshes, double h
 
 void Grow(MapData& map, double distance) {
   if (!std::isfinite(distance)) Raise("SiMapBadArgument", "the distance must be finite");
-  if (distance == 0.0 || map.grid->tree().empty()) return;
+  if (distance == 0.0 || NoCells(map.grid->tree())) return;
   const double h = map.h;
   const double reach = std::fabs(distance);
   if (distance > 0.0) {
