@@ -10,6 +10,7 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 
 namespace {
 using namespace kro_fixtures;
@@ -57,30 +58,37 @@ TEST(BooleanCell, OverlappingBoxes) {
 
 // A = [0,10]^3 against curved tools whose faces close on themselves: the
 // cylinder primitive of radius 2 along z through the centre, taller than the
-// box (the top and bottom faces keep an inner loop each: genus 1), and the
+// box (the top and bottom faces keep an inner loop each: genus 1), the same
+// cylinder with one lateral face closing on a seam edge used twice, and the
 // sphere primitive of radius 3 centred 1 below the middle of the top face
 // (its cap of height 2 outside: 28 pi / 3). Edges on the closing lines of the surfaces carry a pcurve on
 // each side of the parameter window.
 TEST(BooleanCell, BoxAgainstCylinderAndSphere) {
   const double pi = std::acos(-1.0);
+  enum Tool { Cylinder, SeamedCylinder, Sphere };
   const struct {
     const char* name;
-    bool sphere;
+    Tool tool;
     int32_t type;
     double volume;
     int genus;
-  } cases[] = {{"box minus cylinder", false, 3, 1000.0 - 40.0 * pi, 1},
-               {"box with cylinder", false, 2, 40.0 * pi, 0},
-               {"box minus sphere", true, 3, 1000.0 - 80.0 * pi / 3.0, 0},
-               {"box with sphere", true, 2, 80.0 * pi / 3.0, 0},
-               {"box and sphere", true, 1, 1000.0 + 28.0 * pi / 3.0, 0}};
+  } cases[] = {{"box minus cylinder", Cylinder, 3, 1000.0 - 40.0 * pi, 1},
+               {"box with cylinder", Cylinder, 2, 40.0 * pi, 0},
+               {"box minus seamed cylinder", SeamedCylinder, 3, 1000.0 - 40.0 * pi, 1},
+               {"box with seamed cylinder", SeamedCylinder, 2, 40.0 * pi, 0},
+               {"box and seamed cylinder", SeamedCylinder, 1, 1000.0 + 8.0 * pi, 0},
+               {"box minus sphere", Sphere, 3, 1000.0 - 80.0 * pi / 3.0, 0},
+               {"box with sphere", Sphere, 2, 80.0 * pi / 3.0, 0},
+               {"box and sphere", Sphere, 1, 1000.0 + 28.0 * pi / 3.0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FactoryScope f;
     CapturedStreams quiet;
     KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
-    KROBody* b = c.sphere ? MakeSphere(f, KROMathPoint(5, 5, 9), 3.0)
-                          : MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0);
+    KROBody* b = c.tool == Sphere ? MakeSphere(f, KROMathPoint(5, 5, 9), 3.0)
+                 : c.tool == Cylinder
+                     ? MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0)
+                     : kro_test::BuildSeamedCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0).body;
     KROBooleanCell op(f, a, b, c.type);
     EXPECT_NO_THROW(op.Run());
     KROBody* r = op.GetResult();
