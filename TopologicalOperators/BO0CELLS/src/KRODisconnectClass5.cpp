@@ -279,9 +279,10 @@ struct KRODisconnectClass5::Cut {
       for (auto& b : Borders(c)) {
         auto around = Bounded(b.first, body);
         if (around.empty()) continue;
+        // A cell bounded twice by the border (along a seam) counts twice.
         int n = 0;
         for (auto& k : around)
-          if (table.count(k.first)) ++n;
+          if (table.count(k.first)) n += k.second == 0 ? 2 : 1;
         if (n < 2) hair = true;
       }
       if (!hair) continue;
