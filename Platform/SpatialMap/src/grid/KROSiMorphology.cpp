@@ -1,0 +1,289 @@
+// Growing and eroding a map by the Euclidean ball, exactly.
+//
+// In index space a cell c is the closed cube [c - 1/2, c + 1/2]^3. The
+// distance from a cell centre p to the cube of c is separable: its square is
+// the sum over the axes of q(p_a - c_a) / 4 with q(0) = 0 and
+// q(k) = (2|k| - 1)^2, so four times the squared distance from p to a union
+// of cubes is the integer
+//     D(p) = min_c sum_a q(p_a - c_a),
+// a minimum of separable costs that three one-dimensional passes compute
+// (one per axis), as a squared Euclidean distance transform does.
+//
+// Growing measures D from the occupied cells (the distance from an empty
+// centre to the occupied region); eroding measures it from the empty cells
+// (the distance from an occupied centre to the closure of the free space,
+// which is its distance to the region's boundary). The passes run on dense
+// blocks of 32^3 cells padded by the reach, in parallel, and only on the
+// blocks where the result can change.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "KROSiGrid.h"
+
+namespace kro_si {
+
+namespace {
+
+using Leaf = BoolTree::LeafNodeType;
+using ConstAccessor = openvdb::tree::ValueAccessor<const BoolTree>;
+
+constexpr int kBlock = 32;  // output cells per block edge (a multiple of the leaf edge)
+constexpr int kLeaf = int(Leaf::DIM);
+constexpr int32_t kFar = std::numeric_limits<int32_t>::max() / 4;  // beyond any reach
+
+// q(k): four times the squared distance along one axis from a centre to a
+// cube k cells away.
+inline int32_t AxisCost(int k) { return k == 0 ? 0 : (2 * std::abs(k) - 1) * (2 * std::abs(k) - 1); }
+
+// Floor division for block indices.
+inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// One line of the second and third passes: out[i] = min_j in[j] + q(i + lo - j)
+// for i in [0, n), j in [0, len). The cost splits into two shifted parabolas,
+// q(k) = 4 (k - 1/2)^2 for k > 0 and 4 (k + 1/2)^2 for k < 0; taking both
+// for every j only adds values no smaller than the true ones (and the j = i
+// term is in[i] itself), so the minimum of the lower envelope of the
+// parabolas in[j] + 4 (x - j)^2 at x = i -+ 1/2 and in[i] is exact.
+class Envelope {
+ public:
+  explicit Envelope(int len) : _v(len), _z(len + 1) {}
+
+  void Run(const int32_t* in, int len, int lo, int n, int32_t* out) {
+    int k = -1;
+    for (int j = 0; j < len; ++j) {
+      if (in[j] >= kFar) continue;
+      const double fj = double(in[j]) + 4.0 * double(j) * double(j);
+      double s = -HUGE_VAL;
+      while (k >= 0) {
+        const int v = _v[k];
+        s = (fj - (double(in[v]) + 4.0 * double(v) * double(v))) / (8.0 * double(j - v));
+        if (s > _z[k]) break;
+        --k;
+      }
+      ++k;
+      _v[k] = j;
+      _z[k] = k == 0 ? -HUGE_VAL : s;
+      _z[k + 1] = HUGE_VAL;
+    }
+    if (k < 0) {
+      std::fill(out, out + n, kFar);
+      return;
+    }
+    for (int i = 0; i < n; ++i) out[i] = in[i + lo];
+    for (int side = -1; side <= 1; side += 2) {
+      int e = 0;
+      for (int i = 0; i < n; ++i) {
+        const double x = double(i + lo) + 0.5 * side;
+        while (_z[e + 1] < x) ++e;
+        const int v = _v[e];
+        const double d = double(in[v]) + 4.0 * (x - v) * (x - v);
+        if (d < double(out[i])) out[i] = int32_t(d);
+      }
+    }
+  }
+
+ private:
+  std::vector<int> _v;
+  std::vector<double> _z;
+};
+
+struct Morphology {
+  const BoolTree& tree;
+  bool grow;      // true: distances from the occupied cells; false: from the empty ones
+  int reach;      // cells farther than this along an axis are out of reach
+  double limit;   // the decision on four times the squared distance
+  int pad() const { return kBlock + 2 * reach; }
+
+  // Whether the cell state of a whole output block already settles it: all
+  // occupied when growing, all empty when eroding.
+  bool Settled(ConstAccessor& acc, const Coord& origin) const {
+    for (int z = 0; z < kBlock; z += kLeaf)
+      for (int y = 0; y < kBlock; y += kLeaf)
+        for (int x = 0; x < kBlock; x += kLeaf) {
+          const Coord o = origin.offsetBy(x, y, z);
+          if (const Leaf* leaf = acc.probeConstLeaf(o)) {
+            if (grow ? !leaf->getValueMask().isOn() : !leaf->getValueMask().isOff()) return false;
+          } else if (acc.isValueOn(o) != grow) {
+            return false;
+          }
+        }
+    return true;
+  }
+
+  // The sources (occupied cells when growing, empty ones when eroding) of
+  // the padded slice at `lo` (z fixed), as 0/1 with x fastest; false when
+  // there is none.
+  bool Sources(ConstAccessor& acc, const Coord& lo, std::vector<uint8_t>& src) const {
+    const int p = pad();
+    src.assign(size_t(p) * p, 0);
+    bool any = false;
+    const Coord hi = lo.offsetBy(p - 1, p - 1, 0);
+    for (int ly = lo.y() & ~(kLeaf - 1); ly <= hi.y(); ly += kLeaf)
+      for (int lx = lo.x() & ~(kLeaf - 1); lx <= hi.x(); lx += kLeaf) {
+        const Coord o(lx, ly, lo.z());
+        const Leaf* leaf = acc.probeConstLeaf(o);
+        const bool tileOn = leaf ? false : acc.isValueOn(o);
+        if (!leaf && tileOn != grow) continue;
+        const int x0 = std::max(lx, lo.x()), x1 = std::min(lx + kLeaf - 1, hi.x());
+        const int y0 = std::max(ly, lo.y()), y1 = std::min(ly + kLeaf - 1, hi.y());
+        for (int y = y0; y <= y1; ++y) {
+          uint8_t* row = &src[size_t(y - lo.y()) * p];
+          for (int x = x0; x <= x1; ++x) {
+            const bool on = leaf ? leaf->isValueOn(Coord(x, y, lo.z())) : tileOn;
+            row[x - lo.x()] = uint8_t(on == grow);
+            any |= on == grow;
+          }
+        }
+      }
+    return any;
+  }
+
+  // The cells of the block at `origin` the operation adds (growing) or drops
+  // (eroding), as leaves.
+  void Block(ConstAccessor& acc, const Coord& origin, std::vector<std::unique_ptr<Leaf>>& out) const {
+    if (Settled(acc, origin)) return;
+    const int p = pad(), r = reach;
+    Envelope env(p);
+    std::vector<uint8_t> src;
+    std::vector<int32_t> ax(size_t(kBlock) * p), line(p), res(kBlock);
+    // Slice by slice along z: along x the nearest source on the line (for
+    // the block's x), then along y the envelopes.
+    std::vector<int32_t> ay(size_t(kBlock) * kBlock * p, kFar);
+    bool anySource = false;
+    for (int z = 0; z < p; ++z) {
+      if (!Sources(acc, origin.offsetBy(-r, -r, z - r), src)) continue;
+      anySource = true;
+      for (int y = 0; y < p; ++y) {
+        const uint8_t* row = &src[size_t(y) * p];
+        int32_t* o = &ax[size_t(y) * kBlock];
+        int last = -(1 << 20);
+        for (int x = 0; x < r + kBlock; ++x) {
+          if (row[x]) last = x;
+          if (x >= r) o[x - r] = x - last <= r ? AxisCost(x - last) : kFar;
+        }
+        int next = 1 << 20;
+        for (int x = p - 1; x >= r; --x) {
+          if (row[x]) next = x;
+          if (x < r + kBlock && next - x <= r) o[x - r] = std::min(o[x - r], AxisCost(next - x));
+        }
+      }
+      for (int x = 0; x < kBlock; ++x) {
+        bool any = false;
+        for (int y = 0; y < p; ++y) any |= (line[y] = ax[size_t(y) * kBlock + x]) < kFar;
+        if (!any) continue;
+        env.Run(line.data(), p, r, kBlock, res.data());
+        for (int y = 0; y < kBlock; ++y) ay[(size_t(z) * kBlock + y) * kBlock + x] = res[y];
+      }
+    }
+    if (!anySource) return;
+    // Along z: the envelopes, and the decision.
+    Leaf* leaves[kBlock / kLeaf][kBlock / kLeaf][kBlock / kLeaf] = {};
+    for (int y = 0; y < kBlock; ++y)
+      for (int x = 0; x < kBlock; ++x) {
+        bool any = false;
+        for (int z = 0; z < p; ++z) any |= (line[z] = ay[(size_t(z) * kBlock + y) * kBlock + x]) < kFar;
+        if (!any) continue;
+        env.Run(line.data(), p, r, kBlock, res.data());
+        for (int z = 0; z < kBlock; ++z) {
+          if (!(double(res[z]) < limit)) continue;
+          Leaf*& leaf = leaves[x / kLeaf][y / kLeaf][z / kLeaf];
+          if (!leaf) {
+            out.push_back(std::make_unique<Leaf>(origin.offsetBy(x & ~(kLeaf - 1), y & ~(kLeaf - 1), z & ~(kLeaf - 1)),
+                                                 false, false));
+            leaf = out.back().get();
+          }
+          leaf->setValueOn(origin.offsetBy(x, y, z), true);
+        }
+      }
+  }
+
+  // The blocks where the result can change: those within the reach of an
+  // occupied cell when growing, those holding an occupied cell when eroding.
+  std::vector<Coord> Blocks() const {
+    std::vector<Coord> blocks;
+    const int r = grow ? reach : 0;
+    auto mark = [&](const CoordBBox& b, bool tile) {
+      const Coord lo = b.min().offsetBy(-r), hi = b.max().offsetBy(r);
+      for (int k = FloorDiv(lo.z(), kBlock); k <= FloorDiv(hi.z(), kBlock); ++k)
+        for (int j = FloorDiv(lo.y(), kBlock); j <= FloorDiv(hi.y(), kBlock); ++j)
+          for (int i = FloorDiv(lo.x(), kBlock); i <= FloorDiv(hi.x(), kBlock); ++i) {
+            const Coord o(i * kBlock, j * kBlock, k * kBlock);
+            // Inside an occupied tile nothing changes: a grown block is full,
+            // an eroded one keeps cells whose padded box is all occupied.
+            const CoordBBox inner = grow ? CoordBBox(o, o.offsetBy(kBlock - 1))
+                                         : CoordBBox(o.offsetBy(-reach), o.offsetBy(kBlock - 1 + reach));
+            if (tile && b.isInside(inner)) continue;
+            blocks.push_back(o);
+          }
+    };
+    for (auto it = tree.cbeginLeaf(); it; ++it) mark(it->getNodeBoundingBox(), false);
+    auto tiles = tree.cbeginValueOn();
+    tiles.setMaxDepth(BoolTree::ValueOnCIter::LEAF_DEPTH - 1);
+    for (; tiles; ++tiles) {
+      CoordBBox b;
+      tiles.getBoundingBox(b);
+      mark(b, true);
+    }
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    return blocks;
+  }
+};
+
+}  // namespace
+
+void Grow(MapData& map, double distance) {
+  if (!std::isfinite(distance)) Raise("SiMapBadArgument", "the distance must be finite");
+  if (distance == 0.0 || map.grid->tree().empty()) return;
+  // The reach in cells, with a ten-thousandth of a cell given to the cells
+  // the distance reaches exactly.
+  const double reach = std::fabs(distance) / map.h;
+  const double slack = 1e-4;
+  if (distance > 0.0) {
+    const Coord d = map.grid->evalActiveVoxelBoundingBox().dim();
+    const double grow = 2.0 * std::ceil(reach);
+    CheckBudget(d[0] + grow, d[1] + grow, d[2] + grow);
+  } else if (reach <= slack) {
+    return;
+  } else {
+    // Every occupied centre lies within half the box's largest side (and a
+    // half cell) of the free space around it.
+    const Coord d = map.grid->evalActiveVoxelBoundingBox().dim();
+    if (reach - slack > double(std::max({d[0], d[1], d[2]}))) {
+      map.grid->tree().clear();
+      return;
+    }
+  }
+  const double cells = std::floor(reach + slack + 0.5);
+  const bool grow = distance > 0.0;
+  const double within = grow ? reach + slack : reach - slack;
+  // Growing adds the centres within the distance of the occupied region
+  // (D <= 4 d^2); eroding drops the occupied centres closer than |d| to its
+  // boundary (D < 4 d^2). D is an integer: both become D < limit.
+  const double d4 = 4.0 * within * within;
+  const double limit = grow ? std::floor(d4) + 1.0 : std::ceil(d4);
+  const Morphology job{map.grid->tree(), grow, int(cells), limit};
+  const std::vector<Coord> blocks = job.Blocks();
+  std::vector<std::vector<std::unique_ptr<Leaf>>> found(blocks.size());
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, blocks.size(), 1), [&](const tbb::blocked_range<size_t>& range) {
+    ConstAccessor acc(job.tree);
+    for (size_t i = range.begin(); i != range.end(); ++i) job.Block(acc, blocks[i], found[i]);
+  });
+  BoolTree changed(false);
+  for (auto& leaves : found)
+    for (auto& leaf : leaves) changed.addLeaf(leaf.release());
+  if (grow)
+    map.grid->tree().topologyUnion(changed);
+  else
+    map.grid->tree().topologyDifference(changed);
+  map.grid->tree().prune();
+}
+
+}  // namespace kro_si
