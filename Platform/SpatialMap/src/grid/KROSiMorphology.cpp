@@ -45,54 +45,19 @@ inline int32_t AxisCost(int k) { return k == 0 ? 0 : (2 * std::abs(k) - 1) * (2 
 // Floor division for block indices.
 inline int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-// One line of the second and third passes: out[i] = min_j in[j] + q(i + lo - j)
-// for i in [0, n), j in [0, len). The cost splits into two shifted parabolas,
-// q(k) = 4 (k - 1/2)^2 for k > 0 and 4 (k + 1/2)^2 for k < 0; taking both
-// for every j only adds values no smaller than the true ones (and the j = i
-// term is in[i] itself), so the minimum of the lower envelope of the
-// parabolas in[j] + 4 (x - j)^2 at x = i -+ 1/2 and in[i] is exact.
-class Envelope {
- public:
-  explicit Envelope(int len) : _v(len), _z(len + 1) {}
-
-  void Run(const int32_t* in, int len, int lo, int n, int32_t* out) {
-    int k = -1;
-    for (int j = 0; j < len; ++j) {
-      if (in[j] >= kFar) continue;
-      const double fj = double(in[j]) + 4.0 * double(j) * double(j);
-      double s = -HUGE_VAL;
-      while (k >= 0) {
-        const int v = _v[k];
-        s = (fj - (double(in[v]) + 4.0 * double(v) * double(v))) / (8.0 * double(j - v));
-        if (s > _z[k]) break;
-        --k;
-      }
-      ++k;
-      _v[k] = j;
-      _z[k] = k == 0 ? -HUGE_VAL : s;
-      _z[k + 1] = HUGE_VAL;
-    }
-    if (k < 0) {
-      std::fill(out, out + n, kFar);
-      return;
-    }
-    for (int i = 0; i < n; ++i) out[i] = in[i + lo];
-    for (int side = -1; side <= 1; side += 2) {
-      int e = 0;
-      for (int i = 0; i < n; ++i) {
-        const double x = double(i + lo) + 0.5 * side;
-        while (_z[e + 1] < x) ++e;
-        const int v = _v[e];
-        const double d = double(in[v]) + 4.0 * (x - v) * (x - v);
-        if (d < double(out[i])) out[i] = int32_t(d);
-      }
-    }
+// The second and third passes, a row of the block at a time:
+// out[x] = min over |k| <= reach of rows[k + reach][x] + q(k), where
+// rows[j] starts at in + j * stride. The rows run along x, so the loops
+// vectorise.
+inline void Window(const int32_t* in, size_t stride, int reach, int32_t* out) {
+  for (int x = 0; x < kBlock; ++x) out[x] = in[size_t(reach) * stride + x];
+  for (int k = 1; k <= reach; ++k) {
+    const int32_t cost = AxisCost(k);
+    const int32_t* below = in + size_t(reach - k) * stride;
+    const int32_t* above = in + size_t(reach + k) * stride;
+    for (int x = 0; x < kBlock; ++x) out[x] = std::min(out[x], std::min(below[x], above[x]) + cost);
   }
-
- private:
-  std::vector<int> _v;
-  std::vector<double> _z;
-};
+}
 
 struct Morphology {
   const BoolTree& tree;
@@ -136,7 +101,7 @@ struct Morphology {
         for (int y = y0; y <= y1; ++y) {
           uint8_t* row = &src[size_t(y - lo.y()) * p];
           for (int x = x0; x <= x1; ++x) {
-            const bool on = leaf ? leaf->isValueOn(Coord(x, y, lo.z())) : tileOn;
+            const bool on = leaf ? leaf->getValueMask().isOn(Leaf::coordToOffset(Coord(x, y, lo.z()))) : tileOn;
             row[x - lo.x()] = uint8_t(on == grow);
             any |= on == grow;
           }
@@ -150,12 +115,11 @@ struct Morphology {
   void Block(ConstAccessor& acc, const Coord& origin, std::vector<std::unique_ptr<Leaf>>& out) const {
     if (Settled(acc, origin)) return;
     const int p = pad(), r = reach;
-    Envelope env(p);
     std::vector<uint8_t> src;
-    std::vector<int32_t> ax(size_t(kBlock) * p), line(p), res(kBlock);
+    std::vector<int32_t> ax(size_t(p) * kBlock);
     // Slice by slice along z: along x the nearest source on the line (for
-    // the block's x), then along y the envelopes.
-    std::vector<int32_t> ay(size_t(kBlock) * kBlock * p, kFar);
+    // the block's x), then along y.
+    std::vector<int32_t> ay(size_t(p) * kBlock * kBlock, kFar);
     bool anySource = false;
     for (int z = 0; z < p; ++z) {
       if (!Sources(acc, origin.offsetBy(-r, -r, z - r), src)) continue;
@@ -174,25 +138,18 @@ struct Morphology {
           if (x < r + kBlock && next - x <= r) o[x - r] = std::min(o[x - r], AxisCost(next - x));
         }
       }
-      for (int x = 0; x < kBlock; ++x) {
-        bool any = false;
-        for (int y = 0; y < p; ++y) any |= (line[y] = ax[size_t(y) * kBlock + x]) < kFar;
-        if (!any) continue;
-        env.Run(line.data(), p, r, kBlock, res.data());
-        for (int y = 0; y < kBlock; ++y) ay[(size_t(z) * kBlock + y) * kBlock + x] = res[y];
-      }
+      for (int y = 0; y < kBlock; ++y)
+        Window(&ax[size_t(y) * kBlock], kBlock, r, &ay[(size_t(z) * kBlock + y) * kBlock]);
     }
     if (!anySource) return;
-    // Along z: the envelopes, and the decision.
+    // Along z, and the decision.
     Leaf* leaves[kBlock / kLeaf][kBlock / kLeaf][kBlock / kLeaf] = {};
-    for (int y = 0; y < kBlock; ++y)
-      for (int x = 0; x < kBlock; ++x) {
-        bool any = false;
-        for (int z = 0; z < p; ++z) any |= (line[z] = ay[(size_t(z) * kBlock + y) * kBlock + x]) < kFar;
-        if (!any) continue;
-        env.Run(line.data(), p, r, kBlock, res.data());
-        for (int z = 0; z < kBlock; ++z) {
-          if (!(double(res[z]) < limit)) continue;
+    int32_t d[kBlock];
+    for (int z = 0; z < kBlock; ++z)
+      for (int y = 0; y < kBlock; ++y) {
+        Window(&ay[(size_t(z) * kBlock + y) * kBlock], size_t(kBlock) * kBlock, r, d);
+        for (int x = 0; x < kBlock; ++x) {
+          if (!(double(d[x]) < limit)) continue;
           Leaf*& leaf = leaves[x / kLeaf][y / kLeaf][z / kLeaf];
           if (!leaf) {
             out.push_back(std::make_unique<Leaf>(origin.offsetBy(x & ~(kLeaf - 1), y & ~(kLeaf - 1), z & ~(kLeaf - 1)),

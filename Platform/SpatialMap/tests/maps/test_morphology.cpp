@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GrowByBruteForce, LargeBoxAgainstTheClosedForm) {
   const int lo[3] = {-37, 5, 2}, hi[3] = {41, 29, 70};  // cells [lo, hi)
   auto bag = Bag(BoxMesh(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
-  for (double d : {3.3, 10.0, -2.7, -9.5}) {
+  for (double d : {3.3, 10.0, 37.2, -2.7, -9.5}) {
     KROSiIn3DMap map(bag.get(), 1, 2, 3, 1.0, nullptr, nullptr, 1);
     map.ExpandGrow(d);
     const int m = int(std::ceil(std::fabs(d))) + 2;
