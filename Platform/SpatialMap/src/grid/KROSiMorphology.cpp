@@ -165,6 +165,9 @@ struct Morphology {
   // occupied cell when growing, those holding an occupied cell when eroding.
   std::vector<Coord> Blocks() const {
     std::vector<Coord> blocks;
+    // Neighbouring leaves and tiles mostly mark the same blocks: a small
+    // cache of the last marks keeps the list short before it is sorted.
+    std::vector<Coord> recent(4096, Coord(std::numeric_limits<int32_t>::min()));
     const int r = grow ? reach : 0;
     auto mark = [&](const CoordBBox& b, bool tile) {
       const Coord lo = b.min().offsetBy(-r), hi = b.max().offsetBy(r);
@@ -177,6 +180,9 @@ struct Morphology {
             const CoordBBox inner = grow ? CoordBBox(o, o.offsetBy(kBlock - 1))
                                          : CoordBBox(o.offsetBy(-reach), o.offsetBy(kBlock - 1 + reach));
             if (tile && b.isInside(inner)) continue;
+            Coord& seen = recent[(uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u ^ uint32_t(k) * 83492791u) & 4095u];
+            if (seen == o) continue;
+            seen = o;
             blocks.push_back(o);
           }
     };
