@@ -33,6 +33,10 @@ struct MapData {
   std::unique_ptr<MapData> Copy() const;
 };
 
+// Whether a tree holds no occupied cell (a tree may keep nodes whose cells
+// were all switched off, so its own emptiness test does not tell).
+inline bool NoCells(const BoolTree& tree) { return tree.activeVoxelCount() == 0; }
+
 // Registers OpenVDB's types once.
 void Init();
 [[noreturn]] void Raise(const char* key, const char* text = nullptr);
@@ -126,6 +130,11 @@ enum class Hit { Centre, Overlap };
 // at the first hit. `clip`, when given, restricts the target cells to it.
 bool Transfer(const BoolTree& source, const IndexMap& map, const CoordBBox& region, Hit mode, BoolTree* out,
               const Clip* clip);
+
+// Visits the occupied cells and tiles of `regions` (a tree of the target
+// grid) as Transfer does each region, with one look-up structure for all;
+// without `out`, stops at the first hit.
+bool TransferEach(const BoolTree& source, const IndexMap& map, const BoolTree& regions, Hit mode, BoolTree* out);
 
 // Marshalled form (KROSiTransfer.cpp).
 std::vector<char> Marshal(const MapData& map);

@@ -204,7 +204,7 @@ struct Morphology {
 
 void Grow(MapData& map, double distance) {
   if (!std::isfinite(distance)) Raise("SiMapBadArgument", "the distance must be finite");
-  if (distance == 0.0 || map.grid->tree().empty()) return;
+  if (distance == 0.0 || NoCells(map.grid->tree())) return;
   // The reach in cells, with a ten-thousandth of a cell given to the cells
   // the distance reaches exactly.
   const double reach = std::fabs(distance) / map.h;

@@ -108,23 +108,7 @@ class Transferer {
         return Split(region, false);
       }
     }
-    // The source cells the region's centres (or extents) can reach.
-    const double grow = _mode == Hit::Overlap ? 0.5 : 0.0;
-    Vec3d lo(HUGE_VAL), hi(-HUGE_VAL);
-    for (int k = 0; k < 8; ++k) {
-      const Vec3d p = _map.Apply(Corner(region, k, grow));
-      for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
-    }
-    // Centres: the cell that holds a point is the nearest index.
-    CoordBBox reach(Coord(int(std::floor(lo[0] + 0.5)), int(std::floor(lo[1] + 0.5)), int(std::floor(lo[2] + 0.5))),
-                    Coord(int(std::floor(hi[0] + 0.5)), int(std::floor(hi[1] + 0.5)), int(std::floor(hi[2] + 0.5))));
-    if (_mode == Hit::Overlap) {
-      // Cells touched by [lo, hi]: i with i + 1/2 > lo and i - 1/2 < hi.
-      reach = CoordBBox(Coord(int(std::floor(lo[0] + 0.5 + 1e-9)), int(std::floor(lo[1] + 0.5 + 1e-9)),
-                              int(std::floor(lo[2] + 0.5 + 1e-9))),
-                        Coord(int(std::ceil(hi[0] - 0.5 - 1e-9)), int(std::ceil(hi[1] - 0.5 - 1e-9)),
-                              int(std::ceil(hi[2] - 0.5 - 1e-9))));
-    }
+    const CoordBBox reach = Reach(region);
     if (reach.empty() || _find.noActiveValues(reach)) return false;
     if (_mode == Hit::Centre && region.volume() <= kDirect) {
       // Small regions: each centre looked up directly.
@@ -156,7 +140,33 @@ class Transferer {
     return Split(region, insideClip);
   }
 
+  // Whether any occupied source cell lies within reach of the region.
+  bool Reaches(const CoordBBox& region) const {
+    const CoordBBox reach = Reach(region);
+    return !reach.empty() && !_find.noActiveValues(reach);
+  }
+
  private:
+  // The source cells the region's centres (or extents) can reach.
+  CoordBBox Reach(const CoordBBox& region) const {
+    const double grow = _mode == Hit::Overlap ? 0.5 : 0.0;
+    Vec3d lo(HUGE_VAL), hi(-HUGE_VAL);
+    for (int k = 0; k < 8; ++k) {
+      const Vec3d p = _map.Apply(Corner(region, k, grow));
+      for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], p[i]), hi[i] = std::max(hi[i], p[i]);
+    }
+    // Centres: the cell that holds a point is the nearest index.
+    CoordBBox reach(Coord(int(std::floor(lo[0] + 0.5)), int(std::floor(lo[1] + 0.5)), int(std::floor(lo[2] + 0.5))),
+                    Coord(int(std::floor(hi[0] + 0.5)), int(std::floor(hi[1] + 0.5)), int(std::floor(hi[2] + 0.5))));
+    if (_mode == Hit::Overlap) {
+      // Cells touched by [lo, hi]: i with i + 1/2 > lo and i - 1/2 < hi.
+      reach = CoordBBox(Coord(int(std::floor(lo[0] + 0.5 + 1e-9)), int(std::floor(lo[1] + 0.5 + 1e-9)),
+                              int(std::floor(lo[2] + 0.5 + 1e-9))),
+                        Coord(int(std::ceil(hi[0] - 0.5 - 1e-9)), int(std::ceil(hi[1] - 0.5 - 1e-9)),
+                              int(std::ceil(hi[2] - 0.5 - 1e-9))));
+    }
+    return reach;
+  }
   bool Split(const CoordBBox& region, bool insideClip) {
     const Coord d = region.dim();
     const int axis = d[0] >= d[1] && d[0] >= d[2] ? 0 : (d[1] >= d[2] ? 1 : 2);
@@ -186,9 +196,36 @@ class Transferer {
 
 bool Transfer(const BoolTree& source, const IndexMap& map, const CoordBBox& region, Hit mode, BoolTree* out,
               const Clip* clip) {
-  if (region.empty() || source.empty()) return false;
+  if (region.empty() || NoCells(source)) return false;
   Transferer t(source, map, mode, out, clip);
   return t.Visit(region, false);
+}
+
+bool TransferEach(const BoolTree& source, const IndexMap& map, const BoolTree& regions, Hit mode, BoolTree* out) {
+  if (NoCells(source) || NoCells(regions)) return false;
+  Transferer t(source, map, mode, out, nullptr);
+  bool hit = false;
+  // Leaf nodes whose box reaches nothing are passed over whole.
+  for (auto leaf = regions.cbeginLeaf(); leaf; ++leaf) {
+    if (!t.Reaches(leaf->getNodeBoundingBox())) continue;
+    for (auto v = leaf->cbeginValueOn(); v; ++v) {
+      if (t.Visit(CoordBBox(v.getCoord(), v.getCoord()), false)) {
+        hit = true;
+        if (!out) return true;
+      }
+    }
+  }
+  // Tiles above the leaves.
+  for (auto it = regions.cbeginValueOn(); it; ++it) {
+    if (it.isVoxelValue()) continue;
+    CoordBBox r;
+    it.getBoundingBox(r);
+    if (t.Visit(r, false)) {
+      hit = true;
+      if (!out) return true;
+    }
+  }
+  return hit;
 }
 
 // ------------------------------------------------------------ marshalled form

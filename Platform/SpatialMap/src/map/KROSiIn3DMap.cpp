@@ -123,7 +123,7 @@ bool KROSiIn3DMap::IsOccupied(double x, double y, double z) const {
 }
 
 bool KROSiIn3DMap::GetCellBox(int32_t min[3], int32_t max[3]) const {
-  if (_data->grid->tree().empty()) return false;
+  if (NoCells(_data->grid->tree())) return false;
   const CoordBBox b = ActiveBox(*_data);
   for (int i = 0; i < 3; ++i) min[i] = b.min()[i], max[i] = b.max()[i];
   return true;
@@ -147,7 +147,7 @@ KROSiIn3DMap* CreateKROSiIn3DMapVoxsizeChange(const KROSiIn3DMap* map, double ce
   const MapData& from = map->Data();
   auto to = MakeEmpty(cellSize);
   to->status = from.status;
-  if (!from.grid->tree().empty()) {
+  if (!NoCells(from.grid->tree())) {
     // The target cells that can meet the source's occupied cells.
     const CoordBBox b = ActiveBox(from);
     const double s = from.h / cellSize;
@@ -177,15 +177,20 @@ int KROSiIn3DMapClash(const KROSiIn3DMap* first, const double* firstPlacement, c
   const double* pa = firstPlacement;
   const double* pb = secondPlacement;
   if (a->grid->activeVoxelCount() > b->grid->activeVoxelCount()) std::swap(a, b), std::swap(pa, pb);
-  if (a->grid->tree().empty() || b->grid->tree().empty()) return 0;
+  if (NoCells(a->grid->tree()) || NoCells(b->grid->tree())) return 0;
   const IndexMap m = MakeIndexMap(a->h, pa, b->h, pb);
-  // Each occupied cell or tile of the smaller map, its centres mapped into the other.
-  for (auto it = a->grid->tree().cbeginValueOn(); it; ++it) {
-    CoordBBox r;
-    it.getBoundingBox(r);
-    if (Transfer(b->grid->tree(), m, r, Hit::Centre, nullptr, nullptr)) return 1;
+  // Same grid, placed alike: the maps meet where their cells do.
+  bool same = a->h == b->h;
+  for (int i = 0; i < 3 && same; ++i)
+    for (int j = 0; j < 3 && same; ++j) same = m.m[i][j] == (i == j ? 1.0 : 0.0) && std::fabs(m.t[i]) < 1e-9;
+  if (same) {
+    BoolTree common(a->grid->tree());
+    common.topologyIntersection(b->grid->tree());
+    return common.activeVoxelCount() == 0 ? 0 : 1;
   }
-  return 0;
+  // Otherwise each occupied cell or tile of the smaller map, its centres
+  // mapped into the other.
+  return TransferEach(b->grid->tree(), m, a->grid->tree(), Hit::Centre, nullptr) ? 1 : 0;
 }
 
 KROSiIn3DMap* KROSiIn3DMapUnion(int count, const KROSiIn3DMap* const* maps, int placementCount,
@@ -229,7 +234,7 @@ std::unique_ptr<MapData> FreeCells(const MapData& src, const CoordBBox& box, boo
   free->grid->tree().fill(box, true, true);
   free->grid->tree().topologyDifference(src.grid->tree());
   free->grid->tree().prune();
-  if (!borderConnectedOnly || free->grid->tree().empty()) return free;
+  if (!borderConnectedOnly || NoCells(free->grid->tree())) return free;
   // Keep the connected parts that reach the border of the box: a part's
   // cell box reaches a side exactly when one of its cells lies on it.
   std::vector<BoolGrid::Ptr> parts;
@@ -251,7 +256,7 @@ std::unique_ptr<MapData> FreeCells(const MapData& src, const CoordBBox& box, boo
 KROSiIn3DMap* KROSiIn3DMapFreeSpace(int mode, const KROSiIn3DMap* map) {
   if (!map || (mode != 0 && mode != 1)) return nullptr;
   const MapData& src = map->Data();
-  if (!src.hasBox && src.grid->tree().empty()) return nullptr;
+  if (!src.hasBox && NoCells(src.grid->tree())) return nullptr;
   return new KROSiIn3DMap(FreeCells(src, src.hasBox ? src.box : ActiveBox(src), mode == 1));
 }
 

@@ -61,7 +61,7 @@ KRO3DBagRep* SweptUnion(const KRO3DBagRep* rep, const std::vector<std::array<dou
   const double h = extent / 32.0;
   Progress steps(progress);
   auto shape = Voxelize(meshes, h, true, steps);
-  if (shape->grid->tree().empty()) return nullptr;
+  if (NoCells(shape->grid->tree())) return nullptr;
   const CoordBBox local = shape->grid->evalActiveVoxelBoundingBox();
   // The target box: the placed boxes of the shape's cells.
   Vec3d lo(HUGE_VAL), hi(-HUGE_VAL);
@@ -133,7 +133,7 @@ KRO3DBagRep* ComputeSilhouette(const KRO3DBagRep* rep, double grain, const doubl
   try {
     Progress steps(progress);
     auto map = Voxelize(CollectMeshes(*rep), grain, true, steps);
-    if (map->grid->tree().empty()) return nullptr;
+    if (NoCells(map->grid->tree())) return nullptr;
     const double h = map->h;
     const CoordBBox box = map->grid->evalActiveVoxelBoundingBox();
     BoolTree cells(map->grid->tree());
@@ -191,7 +191,7 @@ KRO3DBagRep* ComputeEnveloppe(const KRO3DBagRep* rep, double grain, double radiu
     auto map = Voxelize(CollectMeshes(*rep), grain, true, steps);
     Grow(*map, radius);
     Grow(*map, -radius);
-    if (map->grid->tree().empty()) return nullptr;
+    if (NoCells(map->grid->tree())) return nullptr;
     // Fill the cavities: everything but the empty cells that reach the border.
     CoordBBox box = map->grid->evalActiveVoxelBoundingBox();
     box.expand(1);
