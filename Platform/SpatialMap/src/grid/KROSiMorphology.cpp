@@ -216,15 +216,17 @@ void Grow(MapData& map, double distance) {
   } else if (reach <= slack) {
     return;
   } else {
-    // Every occupied centre lies within half the box's largest side (and a
-    // half cell) of the free space around it.
+    // Along the box's shortest side every occupied centre lies within half
+    // that side (and half a cell) of the free space around the box.
     const Coord d = map.grid->evalActiveVoxelBoundingBox().dim();
-    if (reach - slack > double(std::max({d[0], d[1], d[2]}))) {
+    if (reach - slack > double(std::min({d[0], d[1], d[2]}) / 2) + 0.5) {
       map.grid->tree().clear();
       return;
     }
   }
   const double cells = std::floor(reach + slack + 0.5);
+  // The costs are 32-bit: (2 reach + 1)^2 stays well below kFar.
+  if (cells > 10000.0) Raise("SiMapOverBudget", "the distance spans too many cells");
   const bool grow = distance > 0.0;
   const double within = grow ? reach + slack : reach - slack;
   // Growing adds the centres within the distance of the occupied region

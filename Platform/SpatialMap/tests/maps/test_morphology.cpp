@@ -115,11 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{8, 0.99, 9u, -2.2, 1.0}));
 
 // A box of cells large enough to hold whole leaves and blocks, grown and
-// eroded: the distance to a box is closed-form.
+// eroded (at last past its half-width, to nothing): the distance to a box is
+// closed-form.
 TEST(GrowByBruteForce, LargeBoxAgainstTheClosedForm) {
   const int lo[3] = {-37, 5, 2}, hi[3] = {41, 29, 70};  // cells [lo, hi)
   auto bag = Bag(BoxMesh(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
-  for (double d : {3.3, 10.0, 37.2, -2.7, -9.5}) {
+  for (double d : {3.3, 10.0, 33.5, -2.7, -9.5, -12.0, -13.0}) {
     KROSiIn3DMap map(bag.get(), 1, 2, 3, 1.0, nullptr, nullptr, 1);
     map.ExpandGrow(d);
     const int m = int(std::ceil(std::fabs(d))) + 2;
