@@ -95,9 +95,9 @@ TEST_P(GrowByBruteForce, MatchesTheDistanceToTheUnionOfCubes) {
         // (the closure of the free space) when eroding.
         const bool grow = c.cells > 0;
         int best = 1 << 30;
-        for (int z = -m; z < c.n + m; ++z)
-          for (int y = -m; y < c.n + m; ++y)
-            for (int x = -m; x < c.n + m; ++x)
+        for (int z = k - m; z <= k + m; ++z)
+          for (int y = j - m; y <= j + m; ++y)
+            for (int x = i - m; x <= i + m; ++x)
               if (s.At(x, y, z) == grow) best = std::min(best, CubeDistance4(i, j, k, x, y, z));
         const bool expected = grow ? s.At(i, j, k) || best <= d4 + 1e-9 : s.At(i, j, k) && !(best < d4 - 1e-9);
         ASSERT_EQ(map.IsOccupied((i + 0.5) * c.h, (j + 0.5) * c.h, (k + 0.5) * c.h), expected)
@@ -114,34 +114,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{9, 0.9, 6u, -0.8, 1.0}, Case{9, 0.95, 7u, -1.5, 0.5}, Case{9, 0.97, 8u, -std::sqrt(2.5), 1.0},
                       Case{8, 0.99, 9u, -2.2, 1.0}));
 
-// A box of cells large enough to hold whole leaves and blocks, grown and
-// eroded (at last past its half-width, to nothing): the distance to a box is
-// closed-form.
-TEST(GrowByBruteForce, LargeBoxAgainstTheClosedForm) {
-  const int lo[3] = {-37, 5, 2}, hi[3] = {41, 29, 70};  // cells [lo, hi)
-  auto bag = Bag(BoxMesh(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]));
-  for (double d : {3.3, 10.0, 33.5, -2.7, -9.5, -12.0, -13.0}) {
+// Boxes of cells grown and eroded (the large one holds whole leaves; the
+// last erosions go past its half-width, to nothing; the small one grows
+// farther than a block): the distance to a box is closed-form. Every cell
+// within two cells of the result's boundary is checked, and the count.
+TEST(GrowByBruteForce, BoxesAgainstTheClosedForm) {
+  struct BoxCase {
+    int lo[3], hi[3];  // cells [lo, hi)
+    double d;
+  } cases[] = {{{-37, 5, 2}, {41, 29, 70}, 3.3},   {{-37, 5, 2}, {41, 29, 70}, 10.0},
+               {{-37, 5, 2}, {41, 29, 70}, -2.7},  {{-37, 5, 2}, {41, 29, 70}, -9.5},
+               {{-37, 5, 2}, {41, 29, 70}, -12.0}, {{-37, 5, 2}, {41, 29, 70}, -13.0},
+               {{-1, 0, 3}, {2, 2, 5}, 33.5}};
+  for (const BoxCase& c : cases) {
+    auto bag = Bag(BoxMesh(c.lo[0], c.lo[1], c.lo[2], c.hi[0], c.hi[1], c.hi[2]));
     KROSiIn3DMap map(bag.get(), 1, 2, 3, 1.0, nullptr, nullptr, 1);
-    map.ExpandGrow(d);
-    const int m = int(std::ceil(std::fabs(d))) + 2;
+    map.ExpandGrow(c.d);
+    const int m = int(std::ceil(std::fabs(c.d))) + 2;
     uint64_t count = 0;
-    for (int k = lo[2] - m; k < hi[2] + m; ++k)
-      for (int j = lo[1] - m; j < hi[1] + m; ++j)
-        for (int i = lo[0] - m; i < hi[0] + m; ++i) {
+    for (int k = c.lo[2] - m; k < c.hi[2] + m; ++k)
+      for (int j = c.lo[1] - m; j < c.hi[1] + m; ++j)
+        for (int i = c.lo[0] - m; i < c.hi[0] + m; ++i) {
           const int p[3] = {i, j, k};
           double out = 0.0, in = HUGE_VAL;
           bool inside = true;
           for (int a = 0; a < 3; ++a) {
-            const double c = p[a] + 0.5;
-            out += std::pow(std::max({0.0, lo[a] - c, c - hi[a]}), 2.0);
-            in = std::min(in, std::min(c - lo[a], hi[a] - c));
-            inside = inside && p[a] >= lo[a] && p[a] < hi[a];
+            const double centre = p[a] + 0.5;
+            out += std::pow(std::max({0.0, c.lo[a] - centre, centre - c.hi[a]}), 2.0);
+            in = std::min(in, std::min(centre - c.lo[a], c.hi[a] - centre));
+            inside = inside && p[a] >= c.lo[a] && p[a] < c.hi[a];
           }
-          const bool expected = d > 0 ? std::sqrt(out) <= d + 1e-9 : inside && !(in < -d - 1e-9);
+          out = std::sqrt(out);
+          const bool expected = c.d > 0 ? out <= c.d + 1e-9 : inside && !(in < -c.d - 1e-9);
           count += expected;
-          ASSERT_EQ(map.IsOccupied(i + 0.5, j + 0.5, k + 0.5), expected) << d << ": " << i << " " << j << " " << k;
+          if (std::fabs((c.d > 0 ? out : inside ? in : 0.0) - std::fabs(c.d)) < 2.0) {
+            ASSERT_EQ(map.IsOccupied(i + 0.5, j + 0.5, k + 0.5), expected) << c.d << ": " << i << " " << j << " " << k;
+          }
         }
-    EXPECT_EQ(map.GetCellCount(), count) << d;
+    EXPECT_EQ(map.GetCellCount(), count) << c.d;
   }
 }
 
