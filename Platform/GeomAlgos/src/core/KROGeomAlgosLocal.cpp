@@ -91,6 +91,14 @@ double ProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, doubl
   return d;
 }
 
+namespace {
+
+// Relative distance under which a point counts as on a surface for the
+// projection's steps.
+constexpr double kOnSurfaceShare = 1.0e-9;
+
+}  // namespace
+
 double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, double& v,
                              const KROSurLimits& box, bool wrap) {
   const bool wu = wrap && s->IsUPeriodic(), wv = wrap && s->IsVPeriodic();
@@ -101,11 +109,26 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
   const double maxDv = wv ? 0.25 * s->GetVPeriod() : std::max(v1 - v0, 1.0e-9);
   KROMathPoint q;
   KROMathVector su, sv, suu, suv, svv;
+  // Once the point lies on the surface up to a relative rounding of its
+  // coordinates, the second-derivative terms of the Hessian (w . Suu, ...)
+  // vanish: Gauss-Newton steps to the same foot, without them.
+  const double onSurface2 = kOnSurfaceShare * kOnSurfaceShare * (1.0 + p.GetX() * p.GetX() + p.GetY() * p.GetY() +
+                                                                  p.GetZ() * p.GetZ());
+  bool onSurface = false;
   for (int it = 0; it < 40; ++it) {
-    s->Evaluate(u, v, &q, &su, &sv, &suu, &suv, &svv);
+    if (onSurface)
+      s->Evaluate(u, v, &q, &su, &sv);
+    else
+      s->Evaluate(u, v, &q, &su, &sv, &suu, &suv, &svv);
     KROMathVector w = q - p;
     double gu = w * su, gv = w * sv;
-    double a = su * su + w * suu, b = su * sv + w * suv, d = sv * sv + w * svv;
+    double a = su * su, b = su * sv, d = sv * sv;
+    if (!onSurface) {
+      a += w * suu;
+      b += w * suv;
+      d += w * svv;
+    }
+    onSurface = w * w <= onSurface2;
     double det = a * d - b * b;
     if (!(det > 0.0) || a <= 0.0) {
       // Gauss-Newton when the Hessian is not positive.
