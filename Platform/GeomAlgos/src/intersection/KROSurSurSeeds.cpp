@@ -36,7 +36,7 @@ bool MiddleParams(const ga::SurfacePieces& pieces, const ga::SurfacePiece& p, co
 }  // namespace
 
 std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2, const KROSSBox& box, double res,
-                                     const std::function<bool(KROUV4&)>& correct) {
+                                     const std::function<bool(KROUV4&)>& correct, bool* sampled) {
   std::vector<KROUV4> seeds;
   const KROSurface* s[2] = {s1, s2};
   KROSurLimits lim[2];
@@ -44,6 +44,7 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
     lim[k] = KROSurLimits(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
   ga::SurfacePieces pa(s1, lim[0].GetUMin(), lim[0].GetUMax(), lim[0].GetVMin(), lim[0].GetVMax(), res);
   ga::SurfacePieces pb(s2, lim[1].GetUMin(), lim[1].GetUMax(), lim[1].GetVMin(), lim[1].GetVMax(), res);
+  if (sampled) *sampled = pa.Sampled() || pb.Sampled();
   const KROElementaryInverse inv[2] = {KROElementaryInverse(s1), KROElementaryInverse(s2)};
   struct Job {
     ga::SurfacePiece a, b;
@@ -234,8 +235,9 @@ std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box) {
     }
     return seeds;
   }
-  // Seeds by subdivision first (they cannot lose a loop), then from the
-  // grids of both patches (for surfaces whose patches are only sampled).
+  // Seeds by subdivision (they cannot lose a loop), and from the grids of
+  // both patches when a surface's patches are only sampled.
+  bool sampled = true;
   seeds = SubdivisionSeeds(m.s[0], m.s[1], box, m.res, [&](KROUV4& x) {
     std::vector<double> y(x.begin(), x.end());
     if (!m.corrector.Correct(y)) return false;
@@ -247,7 +249,8 @@ std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box) {
     }
     x = z;
     return true;
-  });
+  }, &sampled);
+  if (!sampled) return seeds;
   m.GridSeeds(0, box, seeds);
   m.GridSeeds(1, box, seeds);
   return seeds;

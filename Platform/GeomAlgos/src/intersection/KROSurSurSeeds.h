@@ -19,8 +19,10 @@ class KROSurface;
 
 namespace kro_platform {
 
+// sampled (when given) receives whether a surface's pieces were only
+// sampled, their bounds then not certain.
 std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2, const KROSSBox& box, double res,
-                                     const std::function<bool(KROUV4&)>& correct);
+                                     const std::function<bool(KROUV4&)>& correct, bool* sampled = nullptr);
 
 }  // namespace kro_platform
 #endif

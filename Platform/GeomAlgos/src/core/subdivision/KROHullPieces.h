@@ -110,6 +110,9 @@ class SurfacePieces {
   DirectionCone Normals(const SurfacePiece& p) const;
   // True when the pieces' parameters are the surface's own.
   bool Own() const { return _own; }
+  // True when the pieces are sampled (bounds widened by their bending, not
+  // certain), not the surface's exact spans.
+  bool Sampled() const { return _sampled; }
 
  private:
   SurfacePiece Make(double u0, double u1, double v0, double v1, int depth) const;
