@@ -19,6 +19,10 @@ double AngularResolution(const KROGeoFactory* f);
 // Share of the length resolution to which the layer's approximations are
 // accurate.
 constexpr double kApproximationShare = 0.1;
+// Share of the length resolution to which fitted curves are checked against
+// the exact solution at their check points, so that they stay within the
+// approximation share between them.
+constexpr double kFitShare = 1.0e-4;
 
 // Distances of the surface/surface tracer, in length resolutions.
 // A point this close to a solution, a start or a pole is next to it; boxes

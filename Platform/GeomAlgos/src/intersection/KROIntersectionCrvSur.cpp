@@ -199,7 +199,7 @@ KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, 
     return LocalProjectOnSurface(s, p, uu, vv, ml, true) >= 0.0;
   };
   int orient = 1;
-  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, std::min(ga::kApproximationShare * res, 1.0e-8), orient, made);
+  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, ga::kFitShare * res, orient, made);
   KROCurve* curves[2] = {piece, pc};
   const int16_t o[2] = {1, static_cast<int16_t>(orient)};
   KROEdgeCurve* e = made.Add(f->CreateMergedCurve(2, curves, o, res));

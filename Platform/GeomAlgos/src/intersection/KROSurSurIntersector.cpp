@@ -650,7 +650,7 @@ void SurSurIntersector::Build(int i) {
   KROMadeObjects made(_f);
   made.Protect(_s1);
   made.Protect(_s2);
-  const double fitTol = std::min(ga::kApproximationShare * _res, 1.0e-8);
+  const double fitTol = ga::kFitShare * _res;
   std::vector<KROMathPoint> pts;
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
