@@ -20,8 +20,8 @@ double AngularResolution(const KROGeoFactory* f);
 // accurate.
 constexpr double kApproximationShare = 0.1;
 // Share of the length resolution to which fitted curves are checked against
-// the exact solution at their check points, so that they stay within the
-// approximation share between them.
+// the exact solution at their check points: far below the approximation
+// share, so that they stay within it between the checks, next to poles too.
 constexpr double kFitShare = 1.0e-4;
 
 // Distances of the surface/surface tracer, in length resolutions.
