@@ -92,6 +92,8 @@ template <class P>
 void Thin(std::vector<double>& t, std::vector<P>& pts) {
   std::vector<double> t2;
   std::vector<P> p2;
+  t2.reserve(t.size());
+  p2.reserve(pts.size());
   const double span = std::fabs(t.back() - t.front());
   const double eps = 1.0e-12 * (span + 1.0);
   for (size_t i = 0; i < t.size(); ++i) {

@@ -374,6 +374,8 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     dt = std::max(dt, KRO2PI / 32.0);
   int n = std::max(8, static_cast<int>(std::ceil(span / std::max(dt, 1.0e-300))));
   n = std::min(n, 100000);
+  // The samples, the crossings and two points per pole passed.
+  tr.pts.reserve(tr.pts.size() + n + 2 + hits.size() + singAhead.size() + 2 * polesAhead.size());
   KROUV4 x = x0;
   size_t h = 0;
   // Starting at a pole: the free parameter leaves with the curve.
