@@ -35,8 +35,23 @@ set(CMAKE_SKIP_BUILD_RPATH OFF)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# CI builds treat warnings in our code as errors (outside headers are system
+# includes, so their warnings are not ours).
+if(KRO_WERROR)
+  add_compile_options(-Werror)
+endif()
+# Source positions (__FILE__ in error raises and traces) relative to the
+# source tree, never the absolute path of the machine that built the library.
+add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
 
-if(KRO_SANITIZE)
+# Sanitizers (KRO_SANITIZE): ON or "address" builds everything with
+# AddressSanitizer (LeakSanitizer included) and UBSan, "thread" with
+# ThreadSanitizer. Every program and library of the build is instrumented,
+# the processes the tests start included.
+if(KRO_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(KRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
@@ -275,6 +290,13 @@ function(kro_add_tests name)
     endif()
   endforeach()
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
+  # The discovery script of this CMake splits a list given as one property, so
+  # the first label goes with the tests and any further ones label the folder
+  # (every test defined in it).
+  list(POP_FRONT A_LABELS first)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300)
+                       PROPERTIES LABELS "${first}" TIMEOUT 300)
+  if(A_LABELS)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
+  endif()
 endfunction()

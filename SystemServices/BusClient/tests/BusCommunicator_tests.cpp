@@ -588,10 +588,14 @@ TEST(WaitingLoop, WithoutAFlagItEndsWhenTheConnectionEnds) {
 TEST(WaitingLoop, CommonDispatchIsHandedOverOncePerProcess) {
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   auto child = [] {
-    Link first;
-    Link second;
-    bool ok = KROCommunicator::GetDefaultCommunicator() == first.comm &&
-              first.comm->WaitingLoop(1, 0, nullptr) == S_OK && second.comm->WaitingLoop(1, 0, nullptr) == E_FAIL;
+    bool ok = false;
+    {
+      // The links close (and leave the common dispatch) before the child exits.
+      Link first;
+      Link second;
+      ok = KROCommunicator::GetDefaultCommunicator() == first.comm && first.comm->WaitingLoop(1, 0, nullptr) == S_OK &&
+           second.comm->WaitingLoop(1, 0, nullptr) == E_FAIL;
+    }
     std::exit(ok ? 0 : 1);
   };
   EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");

@@ -13,17 +13,20 @@
 #include <sstream>
 #include <thread>
 
+#include "KROTestTempDir.h"
+
 extern char** environ;
 
 namespace bus_tests {
 
 World& World::Get() {
   // Made once and kept for the process: connections to the daemon outlive every test.
+  // Its folder is removed when the process ends.
+  static kro_test_support::KROTestTempDir folder("kro-bus-tests");
   static World* w = [] {
     World* world = new World;
-    char dir[] = "/tmp/kro_bus_tests_XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    world->directory = dir;
+    if (folder.path().empty()) std::abort();
+    world->directory = folder.path();
     if (!world->daemon.Start(0)) std::abort();
     world->servicesFile = world->directory + "/services";
     UseServices(world->servicesFile, {{"novrapyxbb", world->daemon.Port()},
