@@ -76,8 +76,18 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // Mode 0 removes the object unconditionally; mode 1 only when nothing uses
   // it. What the object alone used goes with it. Answers 1 when removed.
   virtual int Remove(KROGeometry* object, int mode = 0) = 0;
-  // The object exists in this factory and is not removed.
+  // The object exists in this factory and is not removed. Answered by
+  // looking the address up, never by reading the object, so a stale pointer
+  // answers 0.
   virtual int IsValidObject(const KROGeometry* object) const = 0;
+  // A removed object keeps its memory (a tombstone) while the factory is
+  // open, so that its address is never handed out again and a stale pointer
+  // to it is refused ("GeoObInRemoved") instead of read. This call frees the
+  // tombstones that nothing references any more (the implicit factory's
+  // too) and answers how many it freed. Call it only when no pointer to a
+  // removed object is held any longer: from then on their addresses may be
+  // reused. Closing the factory frees everything without this call.
+  virtual int ReclaimRemoved() = 0;
   // Live objects, in creation order.
   virtual int GetNbObjects() const = 0;
   virtual KROGeometry* GetObjectByTag(int32_t tag) const = 0;

@@ -17,8 +17,8 @@ KRO_DECLARE_LISTPTR(KROPLXAttribute);
 
 // Base of every object a geometry factory creates: geometry, bodies, domains
 // and cells. The factory owns its objects: callers never delete them; they
-// call KROGeoFactory::Remove. A removed object that something still
-// references stays as a tombstone (IsValid answers 0) until nothing does.
+// call KROGeoFactory::Remove. A removed object stays as a tombstone (IsValid
+// answers 0) until its factory closes or KROGeoFactory::ReclaimRemoved.
 class KRO_KERNEL_EXPORT KROGeometry : public KROBaseUnknown {
   KRO_DECLARE_INTERFACE(KROGeometry)
  public:

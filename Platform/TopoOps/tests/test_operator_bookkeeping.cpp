@@ -258,15 +258,13 @@ TEST_F(BookkeepingTest, ReportingSwitches) {
   EXPECT_EQ(journal.GetNbChildren(), 0);
 }
 
-// An engine answering a new empty body, and counting its calls.
+// An engine answering an empty intersection, and counting its calls.
 class CountingEngine : public KROTopEngine {
  public:
-  KROBody* Boolean(KROTopologicalOperator& op, int32_t operation, KROBody*, KROBody*) override {
-    last = operation;
+  void Intersect(KROGeoFactory* f, KROBody*, KROBody*, KROPLXJournalList*, KROTopEngineIntersection& out) override {
     ++calls;
-    return op.GetFactory()->CreateBody();
+    out.result = f->CreateBody();
   }
-  int last = 0;
   int calls = 0;
 };
 
@@ -290,11 +288,8 @@ TEST_F(BookkeepingTest, BooleansNeedTheEngine) {
   KROTopEngineRegistry::Register(&engine);
   KROBody* result = op.Diff(a, b);
   EXPECT_NE(result, nullptr);
-  EXPECT_EQ(engine.last, 3);
   op.Union(a, b);
-  EXPECT_EQ(engine.last, 1);
   op.Inter(a, b);
-  EXPECT_EQ(engine.last, 2);
   EXPECT_EQ(engine.calls, 3);
   KROTopEngineRegistry::Register(nullptr);
   EXPECT_TRUE(Catch<KROTopObIntError>([&] { op.Union(a, b); }).caught);

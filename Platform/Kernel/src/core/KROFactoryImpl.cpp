@@ -1,15 +1,39 @@
 #include "KROFactoryImpl.h"
 
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "KROMetaClass.h"
+#include "KROObjectArgument.h"
 
 namespace kro_kernel {
 
 namespace {
 BodyCreator g_bodyCreator = nullptr;
+
+// Every address an open factory holds (live objects and tombstones), with
+// its factory: the lookup behind every validity and foreign-object check,
+// so that a stale pointer is recognised without being read. Shared by all
+// factories of the process, hence the lock.
+struct Registry {
+  std::mutex lock;
+  std::unordered_map<const KROGeometry*, FactoryImpl*> held;
+};
+Registry& Held() {
+  static Registry* r = new Registry;  // never destroyed: factories may close at exit
+  return *r;
+}
+}  // namespace
+
+FactoryImpl* FactoryImpl::Holder(const KROGeometry* object) {
+  if (!object) return nullptr;
+  Registry& r = Held();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto it = r.held.find(object);
+  return it == r.held.end() ? nullptr : it->second;
 }
 
 void SetBodyCreator(BodyCreator creator) { g_bodyCreator = creator; }
@@ -54,13 +78,8 @@ KROBody* FactoryImpl::CreateBody() {
 }
 
 ObjectNode* FactoryImpl::Check(const KROGeometry* object, const char* what) const {
-  std::string text = what ? what : "object";
-  if (!object) KRORaiseGeoObIn("GeoObInNull", (text + " is null").c_str());
-  if (!_held.count(object))
-    KRORaiseGeoObIn("GeoObInForeign", (text + " belongs to another factory or was freed").c_str());
-  ObjectNode* node = ObjectNode::Of(object);
-  if (node->Removed()) KRORaiseGeoObIn("GeoObInRemoved", (text + " was removed from its factory").c_str());
-  return node;
+  KROCheckObjectArgument(object, what ? what : "object", this);
+  return ObjectNode::Of(object);
 }
 
 void FactoryImpl::Register(ObjectNode* node) {
@@ -68,14 +87,17 @@ void FactoryImpl::Register(ObjectNode* node) {
   _byTag.push_back(node);
   node->_factory = this;
   node->_tag = static_cast<int32_t>(_byTag.size());
-  _held.insert(node->AsGeometry());
+  {
+    Registry& r = Held();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.held[node->AsGeometry()] = this;
+  }
   ++_live;
 }
 
 int FactoryImpl::IsValidObject(const KROGeometry* object) const {
-  if (!object || !_held.count(object)) return 0;
-  ObjectNode* node = ObjectNode::Of(object);
-  return (node && node->Factory() == this && !node->Removed()) ? 1 : 0;
+  if (Holder(object) != this) return 0;
+  return ObjectNode::Of(object)->Removed() ? 0 : 1;
 }
 
 KROGeometry* FactoryImpl::GetObjectByTag(int32_t tag) const {
@@ -98,8 +120,9 @@ int FactoryImpl::GetKeyCode(int32_t key) const {
 
 int FactoryImpl::Remove(KROGeometry* object, int mode) {
   if (!object) KRORaiseGeoObIn("GeoObInNull", "object to remove is null");
-  if (!_held.count(object))
-    KRORaiseGeoObIn("GeoObInForeign", "object to remove belongs to another factory or was freed");
+  if (FactoryImpl* holder = Holder(object); holder != this)
+    KRORaiseGeoObIn("GeoObInForeign", holder ? "object to remove belongs to another factory"
+                                             : "object to remove is not an object of an open factory");
   ObjectNode* node = ObjectNode::Of(object);
   if (node->Removed()) return 0;
   if (mode == 1 && node->UseCount() > 0) return 0;
@@ -110,9 +133,6 @@ int FactoryImpl::Remove(KROGeometry* object, int mode) {
 void FactoryImpl::RemoveNode(ObjectNode* node) {
   std::vector<KROGeometry*> links;
   node->CollectLinks(links);
-  // Keep the links alive while this object lets them go: a tombstoned link
-  // is freed by its last use, and a link may go with an earlier one.
-  for (KROGeometry* g : links) g->AddRef();
   node->OnRemove();
   node->_removed = true;
   --_live;
@@ -123,20 +143,31 @@ void FactoryImpl::RemoveNode(ObjectNode* node) {
     ObjectNode* l = ObjectNode::Of(g);
     if (l && l->Factory() == this && !l->Removed() && l->UseCount() == 0 && l->Mode() != 1) RemoveNode(l);
   }
-  for (KROGeometry* g : links) g->Release();
-  TryFree(node);
 }
 
-void FactoryImpl::TryFree(ObjectNode* node) {
-  if (_closing || !node->Removed() || node->UseCount() > 0) return;
-  KROGeometry* g = node->AsGeometry();
-  if (g->GetRefCount() > 1) return;  // still referenced from outside; freed on its last Release
-  int32_t tag = node->Tag();
-  if (tag >= 1 && tag <= static_cast<int32_t>(_byTag.size()) && _byTag[tag - 1] == node) {
-    _byTag[tag - 1] = nullptr;
-    _held.erase(g);
-    g->Release();
+int FactoryImpl::ReclaimRemoved() {
+  int freed = _implicit ? _implicit->ReclaimRemoved() : 0;
+  // A tombstone goes when no object uses it and nothing outside the factory
+  // (a journal, a caller's reference) holds it; freeing one may let another
+  // go, hence the passes.
+  for (bool again = true; again;) {
+    again = false;
+    for (auto it = _byTag.rbegin(); it != _byTag.rend(); ++it) {
+      ObjectNode* n = *it;
+      if (!n || !n->Removed() || n->UseCount() > 0 || n->AsGeometry()->GetRefCount() > 1) continue;
+      KROGeometry* g = n->AsGeometry();
+      *it = nullptr;
+      {
+        Registry& r = Held();
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.held.erase(g);
+      }
+      g->Release();
+      ++freed;
+      again = true;
+    }
   }
+  return freed;
 }
 
 void FactoryImpl::Close() {
@@ -153,11 +184,16 @@ void FactoryImpl::Close() {
     if (ObjectNode* n = *it) {
       n->_removed = true;
       *it = nullptr;
-      delete n->AsGeometry();
+      KROGeometry* g = n->AsGeometry();
+      {
+        Registry& r = Held();
+        std::lock_guard<std::mutex> guard(r.lock);
+        r.held.erase(g);
+      }
+      delete g;
     }
   }
   _byTag.clear();
-  _held.clear();
   _live = 0;
 }
 
@@ -173,16 +209,11 @@ void ObjectNode::Unuse(KROGeometry* target) {
   ObjectNode* n = Of(target);
   if (!n || (n->_factory && n->_factory->Closing())) return;
   if (n->_uses > 0) --n->_uses;
-  if (n->_uses == 0 && n->_removed && n->_factory) n->_factory->TryFree(n);
 }
 
 void RegisterObject(FactoryImpl* factory, ObjectNode* node) {
   if (!factory) KRORaiseGeoObIn("GeoObInNull", "no factory");
   factory->Register(node);
-}
-
-void ReleaseHook(ObjectNode* node) {
-  if (node->Factory()) node->Factory()->TryFree(node);
 }
 
 KROGeoFactory* FactoryInterface(FactoryImpl* f) { return f; }

@@ -1,7 +1,6 @@
 #ifndef KROFactoryImpl_h
 #define KROFactoryImpl_h
 #include <map>
-#include <unordered_set>
 #include <vector>
 
 #include "KROGeoFactory.h"
@@ -30,6 +29,7 @@ class FactoryImpl : public KROGeoFactory {
   KROBody* CreateBody() override;
   int Remove(KROGeometry* object, int mode = 0) override;
   int IsValidObject(const KROGeometry* object) const override;
+  int ReclaimRemoved() override;
   int GetNbObjects() const override { return _live; }
   KROGeometry* GetObjectByTag(int32_t tag) const override;
   void GetObjects(KROGeometryVector& objects, int32_t typeCode = 0) const override;
@@ -112,9 +112,11 @@ class FactoryImpl : public KROGeoFactory {
   // The node of an object of this factory; raises KROGeoObInError for null,
   // removed or foreign objects (the text names the caller's argument).
   ObjectNode* Check(const KROGeometry* object, const char* what) const;
+  // The factory that made the object at this address and still holds it
+  // (live or tombstone), or null; the object is not read.
+  static FactoryImpl* Holder(const KROGeometry* object);
   bool Closing() const { return _closing; }
   void Register(ObjectNode* node);
-  void TryFree(ObjectNode* node);
   void Close();
 
  protected:
@@ -129,9 +131,6 @@ class FactoryImpl : public KROGeoFactory {
   double _angular = 0.001;
   double _modelSize = 1.0e6;
   std::vector<ObjectNode*> _byTag;  // index tag - 1; null once freed
-  // Addresses of the objects not yet freed (tombstones included), so that a
-  // stale pointer is recognised without being read.
-  std::unordered_set<const KROGeometry*> _held;
   int _live = 0;
   bool _closing = false;
   std::map<int32_t, int> _keys;

@@ -46,7 +46,8 @@ class ObjectNode {
   KROAttributeStore* Attributes() const { return &_attrs; }
 
   // Uses: an object that starts referencing `target` calls Use, and Unuse
-  // when it stops. A removed object freed when its last use goes.
+  // when it stops. A removed object stays (a tombstone) until its factory
+  // closes or reclaims its removed objects.
   static void Use(KROGeometry* target);
   static void Unuse(KROGeometry* target);
   static ObjectNode* Of(const KROGeometry* g) {
@@ -68,9 +69,6 @@ class ObjectNode {
 // Registers a new object in its factory (tag, ownership). Called by
 // ObjectImpl's constructor.
 void RegisterObject(FactoryImpl* factory, ObjectNode* node);
-// Called when the outside reference count of a removed object drops back to
-// the factory's own reference.
-void ReleaseHook(ObjectNode* node);
 
 template <class I>
 class ObjectImpl : public I, public ObjectNode {
@@ -89,11 +87,6 @@ class ObjectImpl : public I, public ObjectNode {
   void* GetKernelNode() const override { return const_cast<ObjectNode*>(static_cast<const ObjectNode*>(this)); }
   KROGeometry* AsGeometry() override { return this; }
   KROBaseUnknown* GetImpl(int) override { return this; }
-  unsigned long Release() override {
-    unsigned long n = I::Release();
-    if (n == 1 && Removed()) ReleaseHook(this);
-    return n;
-  }
 
  protected:
   ObjectImpl(FactoryImpl* factory, int32_t typeCode) : ObjectNode(typeCode) { RegisterObject(factory, this); }

@@ -10,17 +10,15 @@
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
+#include "KROObjectArgument.h"
 
 namespace kro_kernel {
 
 namespace {
 
 FactoryImpl* FactoryOfObject(const KROGeometry* g, const char* what) {
-  ObjectNode* n = ObjectNode::Of(g);
-  if (!g) KRORaiseGeoObIn("GeoObInNull", (std::string(what) + " is null").c_str());
-  if (!n || !n->Factory()) KRORaiseGeoObIn("GeoObInForeign", (std::string(what) + " is not an object of the kernel").c_str());
-  n->Factory()->Check(g, what);
-  return n->Factory();
+  KROCheckObjectArgument(g, what);
+  return FactoryImpl::Holder(g);
 }
 
 FactoryImpl* FactoryImplOf(KROGeoFactory* f) {

@@ -9,6 +9,7 @@
 #include "KROEdgeCurveImpl.h"
 #include "KROFactoryImpl.h"
 #include "KROPCurve.h"
+#include "KROObjectArgument.h"
 #include "KROPointImpl.h"
 
 namespace kro_kernel {
@@ -103,12 +104,8 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
 
 KROMacroPoint* FactoryImpl::CreateMacroPoint(KROPoint* first, KROPoint* second) {
   // Checked first, so that a refused point leaves no macro point behind.
-  for (KROPoint* p : {first, second}) {
-    if (!p) continue;
-    ObjectNode* node = ObjectNode::Of(p);
-    if (!node || !node->Factory()) KRORaiseGeoObIn("GeoObInForeign", "the point is not a point of this kernel");
-    if (node->Removed()) KRORaiseGeoObIn("GeoObInRemoved", "the point was removed from its factory");
-  }
+  for (KROPoint* p : {first, second})
+    if (p) KROCheckObjectArgument(p, "the point");
   MacroPointImpl* m = new MacroPointImpl(this);
   if (first) m->AttachPoint(first);
   if (second) m->AttachPoint(second);

@@ -9,6 +9,7 @@
 #include "KROMacroPoint.h"
 #include "KROMetaClass.h"
 #include "KROPCurve.h"
+#include "KROObjectArgument.h"
 #include "KROPointImpl.h"
 #include "KROPointOnCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -190,10 +191,7 @@ void CheckAlive(const ObjectNode* node, const char* what) {
 }
 
 void CheckAttachable(const KROPoint* holder, KROPoint* point) {
-  if (!point) KRORaiseGeoObIn("GeoObInNull", "point to attach is null");
-  ObjectNode* node = ObjectNode::Of(point);
-  if (!node || !node->Factory()) KRORaiseGeoObIn("GeoObInForeign", "point to attach is not a point of this kernel");
-  if (node->Removed()) KRORaiseGeoObIn("GeoObInRemoved", "point to attach was removed from its factory");
+  KROCheckObjectArgument(point, "point to attach");
   if (point == holder) KRORaiseGeoObIn("GeoObInCycle", "a point cannot be attached to itself");
   // The point must not hold the holder, directly or through its own points.
   if (WalkBreadthFirst(point, [&](const KROPoint* p) { return p == holder; }))

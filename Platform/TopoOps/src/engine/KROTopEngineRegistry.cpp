@@ -20,6 +20,8 @@ RegistryState& State() {
 
 KROTopEngine::~KROTopEngine() = default;
 
+void KROTopEngine::GetAttributeKeys(std::vector<int32_t>& keys) const { keys.clear(); }
+
 void KROTopEngineRegistry::Register(KROTopEngine* engine) { State().engine = engine; }
 
 KROTopEngine* KROTopEngineRegistry::Find() {

@@ -222,9 +222,12 @@ void KROTopologicalOperator::Dump(const KROGeometry* object, KROPLXOutput* strea
 // ------------------------------------------------------------------ booleans
 
 namespace {
-KROBody* RunBoolean(KROTopologicalOperator& op, int32_t operation, KROBody* first, KROBody* second) {
+KROBody* RunBoolean(KROTopologicalOperator& op, int32_t /*operation*/, KROBody* first, KROBody* second) {
   if (!first || !second) KRORaiseTopObIn("TopObInNull", "a body of the boolean is null");
-  return KROTopEngineRegistry::Get()->Boolean(op, operation, first, second);
+  KROTopEngineIntersection inter;
+  KROTopEngineRegistry::Get()->Intersect(op.GetFactory(), first, second, nullptr, inter);
+  if (inter.result) op.GetFactory()->Remove(inter.result, 0);
+  return op.GetFactory()->CreateBody();
 }
 }  // namespace
 

@@ -1,0 +1,107 @@
+// A removed object's address is never handed out again while its factory is
+// open, and every check of an object argument is a lookup of its address.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "KROCartesianPoint.h"
+#include "KROGeoFactory.h"
+#include "KROKernelErrors.h"
+#include "KROLine.h"
+#include "KROMacroPoint.h"
+#include "KROMathPoint.h"
+#include "KROObjectArgument.h"
+
+namespace {
+
+std::string GeoInKey(const std::function<void()>& call) {
+  std::string key;
+  KRO_TRY { call(); }
+  KRO_CATCH(KROGeoObInError, e) { key = e->GetMsgId(); }
+  KRO_ENDTRY
+  return key;
+}
+
+struct Factory {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  ~Factory() { PLXCloseRootContainer(f); }
+};
+
+KROGeometry* MakeLine(KROGeoFactory* f, int i) {
+  return f->CreateLine(KROMathPoint(i, 0, 0), KROMathPoint(i, 1, 0));
+}
+KROGeometry* MakePoint(KROGeoFactory* f, int i) { return f->CreateCartesianPoint(KROMathPoint(i, 2, 3)); }
+
+}  // namespace
+
+// Remove one object, make a thousand of its kind, then hand the stale
+// pointer to every check the factory makes.
+TEST(StaleObjects, ARemovedAddressIsNeverReusedAndEveryCheckRefusesIt) {
+  struct Case {
+    const char* name;
+    std::function<KROGeometry*(KROGeoFactory*, int)> make;
+    std::function<void(KROGeoFactory*, KROGeometry*, KROMacroPoint*)> use;
+  } cases[] = {
+      {"argument check", MakeLine, [](KROGeoFactory*, KROGeometry* g, KROMacroPoint*) { KROCheckObjectArgument(g, "line"); }},
+      {"edge curve on the line", MakeLine,
+       [](KROGeoFactory* f, KROGeometry* g, KROMacroPoint*) { f->CreateEdgeCurve(static_cast<KROLine*>(g)); }},
+      {"macro point of the point", MakePoint,
+       [](KROGeoFactory* f, KROGeometry* g, KROMacroPoint*) { f->CreateMacroPoint(static_cast<KROPoint*>(g)); }},
+      {"point added to a macro point", MakePoint,
+       [](KROGeoFactory*, KROGeometry* g, KROMacroPoint* m) { m->AddPoint(static_cast<KROPoint*>(g)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Factory h;
+    KROGeometry* stale = c.make(h.f, 0);
+    ASSERT_EQ(h.f->Remove(stale, 0), 1);
+    std::vector<KROGeometry*> made;
+    for (int i = 1; i <= 1000; ++i) made.push_back(c.make(h.f, i));
+    const std::set<KROGeometry*> addresses(made.begin(), made.end());
+    EXPECT_EQ(addresses.count(stale), 0u);
+    KROMacroPoint* holder = h.f->CreateMacroPoint();
+    const int before = h.f->GetNbObjects();
+    EXPECT_EQ(GeoInKey([&] { c.use(h.f, stale, holder); }), "GeoObInRemoved");
+    EXPECT_EQ(holder->GetNbRepresentations(), 0);
+    EXPECT_EQ(h.f->IsValidObject(stale), 0);
+    EXPECT_EQ(h.f->Remove(stale, 0), 0);  // already gone: nothing else goes
+    EXPECT_EQ(h.f->GetNbObjects(), before);
+    for (KROGeometry* g : made) ASSERT_EQ(h.f->IsValidObject(g), 1);
+  }
+}
+
+TEST(StaleObjects, AnAddressNoFactoryMadeIsForeignWithoutBeingRead) {
+  Factory h, other;
+  KROGeometry* theirs = MakeLine(other.f, 0);
+  // Not an object at all: the check must not read it.
+  alignas(16) unsigned char junk[64] = {};
+  KROGeometry* never = reinterpret_cast<KROGeometry*>(junk);
+  EXPECT_EQ(GeoInKey([&] { KROCheckObjectArgument(never, "object"); }), "GeoObInForeign");
+  EXPECT_EQ(GeoInKey([&] { h.f->CreateEdgeCurve(reinterpret_cast<KROCurve*>(junk)); }), "GeoObInForeign");
+  EXPECT_EQ(h.f->IsValidObject(never), 0);
+  EXPECT_EQ(GeoInKey([&] { KROCheckObjectArgument(theirs, "line", h.f); }), "GeoObInForeign");
+  EXPECT_EQ(GeoInKey([&] { KROCheckObjectArgument(nullptr, "line"); }), "GeoObInNull");
+  KROCheckObjectArgument(theirs, "line");  // any open factory's live object passes
+  KROCheckObjectArgument(theirs, "line", other.f);
+}
+
+TEST(StaleObjects, ReclaimFreesOnlyTombstonesNothingHolds) {
+  Factory h;
+  KROGeometry* free1 = MakeLine(h.f, 1);
+  KROGeometry* held = MakeLine(h.f, 2);
+  KROGeometry* live = MakeLine(h.f, 3);
+  h.f->Remove(free1, 0);
+  h.f->Remove(held, 0);
+  held->AddRef();  // a reference from outside keeps the tombstone readable
+  EXPECT_EQ(h.f->ReclaimRemoved(), 1);
+  EXPECT_EQ(held->IsValid(), 0);
+  EXPECT_EQ(GeoInKey([&] { KROCheckObjectArgument(held, "line"); }), "GeoObInRemoved");
+  EXPECT_EQ(h.f->IsValidObject(live), 1);
+  EXPECT_EQ(h.f->GetNbObjects(), 1);
+  held->Release();
+  EXPECT_EQ(h.f->ReclaimRemoved(), 1);
+  EXPECT_EQ(h.f->ReclaimRemoved(), 0);
+}
