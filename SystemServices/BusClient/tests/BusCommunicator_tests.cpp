@@ -324,11 +324,15 @@ TEST(Sending, RefusalsAndAnswersSentWithADestination) {
 class ReceivingTest : public testing::Test {
  protected:
   void SetUp() override {
+    KROBusSetTraceLevel(1);  // the per-message lines are checked
     catcher = new Catcher;
     ASSERT_EQ(link.comm->DeclareEventManaged("MsgX"), S_OK);
     ASSERT_EQ(link.comm->AssociateHandler("AppR", "MsgX", KROIMessageReceiver_var(catcher)), S_OK);
   }
-  void TearDown() override { catcher->Release(); }
+  void TearDown() override {
+    catcher->Release();
+    KROBusSetTraceLevel(0);
+  }
   HRESULT Deliver(const Bytes& b, std::string* err = nullptr) {
     link.Send(b);
     HRESULT hr = E_UNEXPECTED;
