@@ -42,7 +42,14 @@ if(KRO_WERROR)
 endif()
 # Source positions (__FILE__ in error raises and traces) relative to the
 # source tree, never the absolute path of the machine that built the library.
+# A build folder inside the tree gets source paths relative to itself
+# ("../Platform/..."), mapped the same way.
 add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+file(RELATIVE_PATH kro_source_from_build "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/$" "" kro_source_from_build "${kro_source_from_build}")
+if(kro_source_from_build MATCHES "^\\.\\.(/\\.\\.)*$")
+  add_compile_options("-fmacro-prefix-map=${kro_source_from_build}/=")
+endif()
 
 # Sanitizers (KRO_SANITIZE): ON or "address" builds everything with
 # AddressSanitizer (LeakSanitizer included) and UBSan, "thread" with
