@@ -10,8 +10,8 @@
 #                (clang; skip with KRO_SKIP_SANITIZE=1);
 #             4. the bus client's tests under ThreadSanitizer (clang; skipped
 #                with the sanitizer pass);
-#             5. the bus parsers under libFuzzer for a bounded time (skip with
-#                KRO_SKIP_FUZZ=1).
+#             5. the bus parsers, the STEP reader and the member reader under
+#                libFuzzer, each for a bounded time (skip with KRO_SKIP_FUZZ=1).
 # KRO_JOBS sets the parallel jobs (default: the processors available).
 set -euo pipefail
 mode="${1:-test}"
@@ -93,16 +93,21 @@ case "$mode" in
     fi
 
     if [ "${KRO_SKIP_FUZZ:-0}" != "1" ]; then
-      # The bus parsers under libFuzzer, for a short bounded time.
+      # The parsers of outside input under libFuzzer, each for a short bounded time.
       fuzz="${build}-fuzz"
       CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
         -DKRO_BUILD_EXAMPLES=OFF
-      cmake --build "$fuzz" --target BusClient_fuzz_parsers -j "$jobs"
-      corpus="$(mktemp -d)"
-      "$fuzz/bin/BusClient_fuzz_parsers" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
-        "$corpus" SystemServices/BusClient/fuzz/corpus
-      rm -rf "$corpus"
-      echo "fuzzing: no crash"
+      cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader -j "$jobs"
+      # fuzzer program, seed corpus
+      for f in "BusClient_fuzz_parsers SystemServices/BusClient/fuzz/corpus" \
+               "StepRuntime_fuzz_reader Platform/StepRuntime/fuzz/corpus" \
+               "LegacyFileIO_fuzz_reader SystemServices/LegacyFileIO/fuzz/corpus"; do
+        set -- $f
+        corpus="$(mktemp -d)"
+        "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2"
+        rm -rf "$corpus"
+      done
+      echo "fuzzing (bus parsers, STEP reader, member reader): no crash"
     fi
     ;;
   *)

@@ -29,6 +29,13 @@ class KROGeometry;
 //   "TopObIntFaceSide"         a volume whose enclosed volume, computed with
 //                              the faces' sides, is not positive (faces with
 //                              side -1 must have normals out of the material)
+//   "TopObIntFaceArea"         a face of a plane whose area is below the
+//                              square of the resolution
+//   "TopObIntFewSides"         a face of a plane bounded by a loop of one or
+//                              two straight edges (a disc or a lens, bounded
+//                              by curved edges, is valid)
+//   "TopObIntCoincidentEdges"  two edges of a loop between the same points
+//                              that run along each other
 // Geometric checks (points, pcurves, areas, sides) can be switched off.
 class KRO_KERNEL_EXPORT KROBodyChecker {
  public:

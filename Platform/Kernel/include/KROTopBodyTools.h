@@ -32,6 +32,14 @@ class KRO_KERNEL_EXPORT KROTopBodyTools {
   // new wire with the same edges in reverse order and opposite orientations.
   // `result` receives the new body. Raises KROTopObInError "TopObInNoWire"
   // when the body holds no wire.
+  // The cells on the border of a domain of the body (every domain of the
+  // body when none is given), appended to `cells`, each once: with mode 1
+  // the free edges (those of a shell that bound one of its faces once, every
+  // edge of a wire); with mode 0 the border vertices (the vertices of a
+  // shell's free border, the end vertices of an open wire). A closed shell
+  // has neither, a closed wire no border vertex. Raises KROTopObInError
+  // "TopObInNull" for a null body when no domain is given.
+  static void GetDomainBoundingCells(KROBody* body, int mode, KRODomain* domain, KROListPtrKROCell& cells);
   static void InvertWire(KROGeoFactory* factory, KROBody* body, KROBody*& result);
 };
 

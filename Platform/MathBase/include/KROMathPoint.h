@@ -29,7 +29,7 @@ class KRO_MATHBASE_EXPORT KROMathPoint {
     double dx = _x - p._x, dy = _y - p._y, dz = _z - p._z;
     return dx * dx + dy * dy + dz * dz;
   }
-  double DistanceTo(const KROMathPoint& p) const { return std::sqrt(SquareDistanceTo(p)); }
+  double DistanceTo(const KROMathPoint& p) const { return KROMathHypot(_x - p._x, _y - p._y, _z - p._z); }
   // Coincidence within a distance.
   bool IsEqual(const KROMathPoint& p, double tol = KROEpsilon) const { return SquareDistanceTo(p) <= tol * tol; }
 

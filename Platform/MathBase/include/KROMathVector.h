@@ -3,6 +3,7 @@
 #include <cmath>
 #include "KROMathBaseExport.h"
 #include "KROMathConstants.h"
+#include "KROMathNorm.h"
 
 // 3D vector of three doubles.
 //   +, - (vectors), * and / by a scalar, * between vectors is the dot
@@ -27,7 +28,7 @@ class KRO_MATHBASE_EXPORT KROMathVector {
   double GetCoord(int i) const { return i == 0 ? _x : (i == 1 ? _y : _z); }
 
   double SquareNorm() const { return _x * _x + _y * _y + _z * _z; }
-  double Norm() const { return std::sqrt(SquareNorm()); }
+  double Norm() const { return KROMathHypot(_x, _y, _z); }
   // Makes the vector unit and answers its former norm. A vector whose norm
   // is not above KROEpsg is left unchanged (the answer tells the caller).
   double Normalize() {

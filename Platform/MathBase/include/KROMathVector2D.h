@@ -3,6 +3,7 @@
 #include <cmath>
 #include "KROMathBaseExport.h"
 #include "KROMathConstants.h"
+#include "KROMathNorm.h"
 
 // 2D vector (parameter-plane tangents). * between vectors is the dot
 // product, ^ the scalar cross product.
@@ -20,7 +21,7 @@ class KRO_MATHBASE_EXPORT KROMathVector2D {
   void GetCoord(double coord[2]) const { coord[0] = _x; coord[1] = _y; }
 
   double SquareNorm() const { return _x * _x + _y * _y; }
-  double Norm() const { return std::sqrt(SquareNorm()); }
+  double Norm() const { return KROMathHypot(_x, _y); }
   // Unit vector; answers the former norm; a null vector is left unchanged.
   double Normalize() {
     double n = Norm();
@@ -73,7 +74,7 @@ class KRO_MATHBASE_EXPORT KROMathPoint2D {
     double dx = _x - p._x, dy = _y - p._y;
     return dx * dx + dy * dy;
   }
-  double DistanceTo(const KROMathPoint2D& p) const { return std::sqrt(SquareDistanceTo(p)); }
+  double DistanceTo(const KROMathPoint2D& p) const { return KROMathHypot(_x - p._x, _y - p._y); }
 
   KROMathVector2D operator-(const KROMathPoint2D& p) const { return KROMathVector2D(_x - p._x, _y - p._y); }
   KROMathPoint2D operator+(const KROMathVector2D& v) const { return KROMathPoint2D(_x + v.GetX(), _y + v.GetY()); }

@@ -25,7 +25,7 @@ double KROMathLine::SquareDistanceTo(const KROMathPoint& p) const {
   return (w ^ _direction).SquareNorm();
 }
 
-double KROMathLine::DistanceTo(const KROMathPoint& p) const { return std::sqrt(SquareDistanceTo(p)); }
+double KROMathLine::DistanceTo(const KROMathPoint& p) const { return ((p - _origin) ^ _direction).Norm(); }
 
 int KROMathLine::Distance(const KROMathLine& other, double& distance, KROMathPoint& onThis, KROMathPoint& onOther,
                           double* tThis, double* tOther) const {

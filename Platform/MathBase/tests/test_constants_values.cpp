@@ -2,10 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathErrors.h"
+#include "KROMathLine.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROMathVector2D.h"
@@ -166,4 +169,31 @@ TEST(MathVector2D, AnglesAndParallelism) {
   KROMathPoint2D p(1, 1), q(4, 5);
   EXPECT_DOUBLE_EQ(p.DistanceTo(q), 5.0);
   EXPECT_EQ(p + (q - p), q);
+}
+
+// Lengths of Pythagorean quadruples and triples at every scale a double
+// holds: no overflow above 1e154, no underflow below 1e-154.
+TEST(MathVector, NormsAndDistancesHoldAtEveryScale) {
+  const double scales[] = {1e-300, 1e-160, 1e-3, 1.0, 1e155, 1e200, 1e300, 1e307};
+  for (double s : scales) {
+    SCOPED_TRACE(s);
+    const double tol = 4e-16 * 13.0 * s;
+    EXPECT_NEAR(KROMathVector(3 * s, -4 * s, 12 * s).Norm(), 13 * s, tol);
+    EXPECT_NEAR(KROMathPoint(0, 0, 0).DistanceTo(KROMathPoint(-3 * s, 4 * s, 12 * s)), 13 * s, tol);
+    EXPECT_NEAR(KROMathVector2D(3 * s, 4 * s).Norm(), 5 * s, tol);
+    EXPECT_NEAR(KROMathPoint2D(0, 0).DistanceTo(KROMathPoint2D(3 * s, -4 * s)), 5 * s, tol);
+    KROMathVector v(3 * s, 4 * s, 12 * s);
+    if (s > 1e-150) {  // below, the vector is null for Normalize
+      v.Normalize();
+      EXPECT_NEAR(v.GetZ(), 12.0 / 13.0, 1e-15);
+    }
+  }
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(KROMathVector(inf, 1, nan).Norm(), inf);
+  EXPECT_TRUE(std::isnan(KROMathVector(1e300, nan, 0).Norm()));
+  EXPECT_TRUE(std::isnan(KROMathVector(1, nan, 0).Norm()));
+  EXPECT_EQ(KROMathVector(0, 0, 0).Norm(), 0.0);
+  EXPECT_EQ(KROMathBox(0, 1e200, 0, 1e200, 0, 0).GetDiagonalLength(), std::sqrt(2.0) * 1e200);
+  EXPECT_NEAR(KROMathLine(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0)).DistanceTo(KROMathPoint(5, 3e200, 4e200)),
+              5e200, 1e186);
 }

@@ -11,8 +11,12 @@
 // interfaces are served by adapters registered in the dictionary.
 class KRO_SYSCORE_EXPORT KROBaseUnknown {
  public:
+  // The class's own metaobject, identifier and name (every class declared
+  // with KRO_DECLARE_CLASS or KRO_DECLARE_INTERFACE answers its own); IsA
+  // answers the name of an object's class.
   static const KROMetaClass* MetaObject();
   static const KROGUID& ClassId() { return MetaObject()->ClassId(); }
+  static const char* ClassName() { return MetaObject()->ClassName(); }
   virtual const KROMetaClass* GetMetaObject() const;
 
   virtual unsigned long AddRef();
@@ -28,7 +32,6 @@ class KRO_SYSCORE_EXPORT KROBaseUnknown {
   virtual void SetImpl(KROBaseUnknown* impl);
 
   const char* IsA() const;
-  const char* ClassName() const { return IsA(); }
   int IsAKindOf(const char* className) const;
   int IsAKindOf(const KROMetaClass* meta) const;
   // Same component: same implementation object.

@@ -82,10 +82,13 @@ KRO_SYSCORE_EXPORT KROMetaClass* fct_RetrieveInterfaceMetaObject(const char* int
                                                                  const KROGUID* iid,
                                                                  const char* framework);
 
-// Declaration inside a class body: the class's metaobject.
+// Declaration inside a class body: the class's metaobject, and its
+// identifier and name answered through it.
 #define KRO_DECLARE_CLASS(Class)                                      \
  public:                                                              \
   static const KROMetaClass* MetaObject();                            \
+  static const KROGUID& ClassId() { return MetaObject()->ClassId(); } \
+  static const char* ClassName() { return MetaObject()->ClassName(); } \
   const KROMetaClass* GetMetaObject() const override;                 \
                                                                       \
  private:
@@ -110,6 +113,7 @@ KRO_SYSCORE_EXPORT KROMetaClass* fct_RetrieveInterfaceMetaObject(const char* int
  public:                                                              \
   static const KROMetaClass* MetaObject();                            \
   static const KROGUID& ClassId() { return MetaObject()->ClassId(); } \
+  static const char* ClassName() { return MetaObject()->ClassName(); } \
                                                                       \
  private:
 

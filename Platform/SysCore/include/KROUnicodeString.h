@@ -37,6 +37,9 @@ class KRO_SYSCORE_EXPORT KROUnicodeString {
   KROUnicodeString& operator=(const char* utf8);
   ~KROUnicodeString() = default;
 
+  // A string of exactly these code units, the unit 0 included (counted
+  // strings such as attribute names may hold it).
+  static KROUnicodeString FromCodeUnits(const char16_t* units, int count);
   // Builders: replace the content.
   void BuildFromChar(const char* utf8, int byteLength = -1);  // -1: up to the zero byte
   void BuildFromUCChar(const char16_t* utf16, int length = -1);

@@ -104,6 +104,12 @@ KROUnicodeString::KROUnicodeString(const char16_t* utf16) { BuildFromUCChar(utf1
 KROUnicodeString::KROUnicodeString(const char16_t* utf16, int length) { BuildFromUCChar(utf16, length); }
 KROUnicodeString::KROUnicodeString(const wchar_t* wide) { BuildFromWChar(wide); }
 
+KROUnicodeString KROUnicodeString::FromCodeUnits(const char16_t* units, int count) {
+  KROUnicodeString s;
+  if (units && count > 0) s._text.assign(units, static_cast<size_t>(count));
+  return s;
+}
+
 KROUnicodeString& KROUnicodeString::operator=(const char* utf8) {
   BuildFromChar(utf8);
   return *this;

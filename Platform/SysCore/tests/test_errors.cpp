@@ -90,3 +90,23 @@ TEST(Errors, FlushOfAnUnraisedErrorAndCloneSelf) {
 }
 
 }  // namespace
+
+// Every class declared with the class macro answers its own static
+// identifier and name, those of its metaobject.
+TEST(Errors, EachClassAnswersItsOwnIdentifierAndName) {
+  struct Case {
+    const char* name;
+    const KROGUID& (*id)();
+    const char* (*className)();
+  } cases[] = {{"KROError", &KROError::ClassId, &KROError::ClassName},
+               {"KROInputError", &KROInputError::ClassId, &KROInputError::ClassName},
+               {"KROInternalError", &KROInternalError::ClassId, &KROInternalError::ClassName},
+               {"KROResourceError", &KROResourceError::ClassId, &KROResourceError::ClassName}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(c.id() == KROMetaClass::Find(c.name)->ClassId());
+    EXPECT_FALSE(c.id() == KROBaseUnknown::ClassId());
+    EXPECT_STREQ(c.className(), c.name);
+  }
+  EXPECT_STREQ(KROBaseUnknown::ClassName(), "KROBaseUnknown");
+}

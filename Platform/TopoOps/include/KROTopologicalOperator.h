@@ -2,6 +2,7 @@
 #define KROTopologicalOperator_h
 #include <cstdint>
 
+#include "KROCell.h"
 #include "KROCrvParam.h"
 #include "KROSurParam.h"
 #include "KROTopoOpsExport.h"
@@ -132,6 +133,31 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   KROBody* Inter(KROBody* first, KROBody* second);
   // The first body minus the second.
   KROBody* Diff(KROBody* first, KROBody* second);
+
+  // After a failed call of a kernel service: removes from every cell of the
+  // body the attributes under the intersection engine's keys (without
+  // reading them) and the cutting marks on its faces. Other attributes stay.
+  void CleanTemporaryBoolean(KROBody* body);
+
+  // ---- intersections of domains of bodies: a new body of the factory
+  // holding the intersection cells grouped by dimension (a vertex domain per
+  // isolated point, a wire per edge, skins of the regions where faces lie
+  // on one another). Every cell of it records the input cells it lies on
+  // (GetCellSupport). The domains belong to body1 and body2 (accepted for
+  // the callers; the domains alone are intersected). The flag is accepted
+  // and has no effect. Null domains raise KROTopObInError "TopObInNull", a
+  // domain of the wrong dimension "TopObInDimension"; without an engine
+  // KROTopObIntError "TopObIntNoEngine".
+  KROBody* IntersectShells(KRODomain* shell1, KRODomain* shell2, KROBody* body1, KROBody* body2, int flag = 0);
+  KROBody* IntersectWireShell(KRODomain* wire, KRODomain* shell, KROBody* body1, KROBody* body2, int flag = 0);
+  KROBody* IntersectWires(KRODomain* wire1, KRODomain* wire2, KROBody* body1, KROBody* body2, int flag = 0);
+  // The cell a cell made by an intersection lies on: of the recorded input
+  // cells (restricted to `onCell` and the cells bounding it when given), the
+  // one of lowest dimension; null when none. `count` receives how many
+  // recorded cells qualify.
+  KROCell* GetCellSupport(KROCell* cell, KROCell* onCell = nullptr, int* count = nullptr);
+  // Appends every recorded input cell the cell lies on.
+  void GetAllCellSupports(KROCell* cell, KROListPtrKROCell& supports);
 
  private:
   KROGeoFactory* _factory;

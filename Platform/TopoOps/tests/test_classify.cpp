@@ -31,7 +31,7 @@ class ClassifyTest : public ::testing::Test {
     try {
       fn();
     } catch (KROErrorThrow& e) {
-      return std::string(e.Get()->ClassName()) + ":" + e.Get()->GetMsgId();
+      return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
     }
     return "";
   }

@@ -269,10 +269,16 @@ class CountingEngine : public KROTopEngine {
 };
 
 TEST_F(BookkeepingTest, BooleansNeedTheEngine) {
-  KROBody* a = factory->CreateBody();
-  KROBody* b = factory->CreateBody();
+  KROBody* a = kro_fixtures::BuildCube(factory).body;
+  KROBody* b = kro_fixtures::BuildCube(factory, KROMathPoint(5, 0, 0), KROMathPoint(6, 0, 0), KROMathPoint(5, 1, 0),
+                                       KROMathPoint(5, 0, 1))
+                   .body;
   KROTopologicalOperator op(factory);
-  ASSERT_EQ(KROTopEngineRegistry::Find(), nullptr);  // no engine library in this build
+  // The engine library may be built beside the platform: its engine is taken
+  // away for the engine-less path and given back at the end.
+  KROTopEngine* loaded = KROTopEngineRegistry::Find();
+  KROTopEngineRegistry::Register(nullptr);
+  ASSERT_EQ(KROTopEngineRegistry::Find(), nullptr);
   for (int k = 0; k < 3; ++k) {
     Raised r = Catch<KROTopObIntError>([&] {
       if (k == 0) op.Union(a, b);
@@ -293,6 +299,7 @@ TEST_F(BookkeepingTest, BooleansNeedTheEngine) {
   EXPECT_EQ(engine.calls, 3);
   KROTopEngineRegistry::Register(nullptr);
   EXPECT_TRUE(Catch<KROTopObIntError>([&] { op.Union(a, b); }).caught);
+  KROTopEngineRegistry::Register(loaded);
 }
 
 TEST_F(BookkeepingTest, ReplayTextOfFaceAndEdgeLists) {

@@ -1,5 +1,7 @@
 #ifndef KROBBDataMessage_h
 #define KROBBDataMessage_h
+#include <vector>
+
 #include "KROBBMessage.h"
 #include "KROBusClientExport.h"
 
@@ -19,8 +21,9 @@ class KRO_BUSCLIENT_EXPORT KROBBDataMessage : public KROBBMessage {
   KROBBDataMessage(const KROBBDataMessage&) = delete;
   KROBBDataMessage& operator=(const KROBBDataMessage&) = delete;
 
-  // Writing. BeginStream starts a new empty buffer in any mode (a buffer
-  // left from an earlier stream is released).
+  // Writing. BeginStream starts a new empty buffer in any mode; a buffer
+  // left from an earlier stream (one EndStream handed out) stays readable
+  // until ResetStreamData.
   virtual HRESULT BeginStream();
   virtual HRESULT StreamByte(char value);
   virtual HRESULT StreamShort(short value);
@@ -47,7 +50,8 @@ class KRO_BUSCLIENT_EXPORT KROBBDataMessage : public KROBBMessage {
   // Ends writing: the buffer (it stays with this object until
   // ResetStreamData), its length in *length when given; none when not writing.
   virtual char* EndStream(unsigned int* length);
-  // Releases the written buffer, if any; a buffer being read is only forgotten.
+  // Releases the written buffers, if any (the current one and those of
+  // earlier streams); a buffer being read is only forgotten.
   virtual HRESULT ResetStreamData();
 
   // Reading, in place, from a buffer that the caller keeps.
@@ -100,6 +104,7 @@ class KRO_BUSCLIENT_EXPORT KROBBDataMessage : public KROBBMessage {
   unsigned int _position;  // bytes written or read so far
   unsigned int _capacity;  // size of the written buffer, or length of the data being read
   char* _owned;           // the buffer this object allocated, until ResetStreamData
+  std::vector<char*> _earlier;  // buffers of earlier streams, until ResetStreamData
 };
 
 #endif

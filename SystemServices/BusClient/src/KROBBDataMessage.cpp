@@ -41,12 +41,13 @@ double BitsDouble(uint64_t u) {
 
 KROBBDataMessage::KROBBDataMessage() : _mode(0), _buffer(nullptr), _position(0), _capacity(0), _owned(nullptr) {}
 
-KROBBDataMessage::~KROBBDataMessage() { std::free(_owned); }
+KROBBDataMessage::~KROBBDataMessage() { ResetStreamData(); }
 
 // ------------------------------------------------------------------ writing
 
 HRESULT KROBBDataMessage::BeginStream() {
-  std::free(_owned);
+  // The caller may still read the buffer the last EndStream handed out.
+  if (_owned) _earlier.push_back(_owned);
   _owned = nullptr;
   _buffer = nullptr;
   _position = 0;
@@ -192,6 +193,8 @@ char* KROBBDataMessage::EndStream(unsigned int* length) {
 }
 
 HRESULT KROBBDataMessage::ResetStreamData() {
+  for (char* b : _earlier) std::free(b);
+  _earlier.clear();
   std::free(_owned);
   _owned = nullptr;
   _buffer = nullptr;

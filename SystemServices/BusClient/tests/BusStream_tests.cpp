@@ -67,6 +67,25 @@ TEST(DataStream, EncodingsAreBigEndianAsLaidDown) {
   }
 }
 
+// A buffer EndStream handed out stays readable through later streams until
+// ResetStreamData (the sanitizer pass reads it after the next BeginStream).
+TEST(DataStream, HandedOutBufferLivesUntilReset) {
+  Data d;
+  d->BeginStream();
+  d->StreamString("first");
+  unsigned int n = 0;
+  const char* first = d->EndStream(&n);
+  ASSERT_NE(first, nullptr);
+  d->BeginStream();
+  d->StreamString("second, longer than the first");
+  const char* second = d->EndStream(nullptr);
+  d->BeginStream();
+  EXPECT_EQ(std::string(first, n), std::string("first", 6));
+  EXPECT_STREQ(second, "second, longer than the first");
+  EXPECT_EQ(d->ResetStreamData(), S_OK);
+  EXPECT_EQ(d->GetCapacity(), 0u);
+}
+
 TEST(DataStream, BufferGrowsInSteps) {
   Data d;
   d->BeginStream();

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KROAnalysisScratch.h"
+#include "KROTopOpArguments.h"
 #include "KROBody.h"
 #include "KROBrepOpsSourcePositions.h"
 #include "KROCell.h"
@@ -86,9 +87,12 @@ KROMathPoint KRODynMassProperties2DPLX::GetCenterOfGravity() {
 // ---- creators of the newer modeler
 
 KRODynMassProperties1DOnEdge* CreateMassProperties1DOnEdgeNUVO(const KROEdge* edge) {
+  if (edge) KROTopOpCheckArgument(edge, "the edge to measure");
   return new KRODynMassProperties1DOnEdgePLX(const_cast<KROEdge*>(edge));
 }
 
 KRODynMassProperties2D* CreateMassProperties2DNUVO(const KROListPtrKROFace& faces) {
+  for (int i = 1; i <= faces.Size(); ++i)
+    if (faces[i]) KROTopOpCheckArgument(faces[i], "a face to measure");
   return new KRODynMassProperties2DPLX(faces);
 }

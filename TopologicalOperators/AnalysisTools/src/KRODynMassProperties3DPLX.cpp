@@ -30,6 +30,7 @@
 #include "KROPlane.h"
 #include "KROSurface.h"
 #include "KROTabulatedCylinder.h"
+#include "KROTopOpArguments.h"
 #include "KROTopOpInError.h"
 #include "KROTypeCodes.h"
 #include "TopologicalOperatorsInputError.h"
@@ -785,5 +786,6 @@ KRODynMassProperties3D* CreateMassProperties3DNUVO(const KROBody* body) {
   if (!body) {
     RaiseInvalidTopology(pos::kMass3DNullBody);
   }
+  KROTopOpCheckArgument(body, "the body to measure");
   return new KRODynMassProperties3DPLX(body, 0.01);
 }

@@ -7,8 +7,10 @@
 #include "KRODynMassProperties2DPLX.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROFace.h"
 #include "KROEntryPoint.h"
 #include "KROPLXOutput.h"
+#include "KROTopOpArguments.h"
 #include "TopologicalOperatorsInternalError.h"
 
 namespace {
@@ -17,9 +19,13 @@ const char* const kLegacyLibrary = "DynamicOpsLegacy.dll";
 
 enum KROImplementationMode { ModeNewer = 1664, ModeOlder = 1515, ModeUnknown = 666 };
 
-KROImplementationMode ModeOf(const KROBaseUnknown* object) {
+// The object is looked up before it is read: a removed one or an address no
+// open factory made is refused (KROTopOpInError "GeoObInRemoved" or
+// "GeoObInForeign").
+KROImplementationMode ModeOf(const KROGeometry* object) {
   if (!object) return ModeUnknown;
-  KROBaseUnknown* impl = const_cast<KROBaseUnknown*>(object)->GetImpl(0);
+  KROTopOpCheckArgument(object, "the object to measure");
+  KROBaseUnknown* impl = const_cast<KROGeometry*>(object)->GetImpl(0);
   if (!impl) return ModeUnknown;
   if (impl->IsAKindOf("KROElement")) return ModeOlder;
   if (impl->IsAKindOf("KROPLXObject")) return ModeNewer;
@@ -69,6 +75,8 @@ KRODynMassProperties1DOnEdge* KRODynCreateMassProperties1DOnEdge(const KROEdge* 
 
 KRODynMassProperties2D* KRODynCreateMassProperties2D(const KROListPtrKROFace& faces) {
   if (faces.Size() == 0 || !faces[1]) return nullptr;
+  for (int i = 2; i <= faces.Size(); ++i)
+    if (faces[i]) KROTopOpCheckArgument(faces[i], "a face to measure");
   switch (ModeOf(faces[1])) {
     case ModeOlder: {
       typedef KRODynMassProperties2D* (*Fct)(const KROListPtrKROFace&);

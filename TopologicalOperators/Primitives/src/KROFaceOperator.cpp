@@ -23,6 +23,7 @@
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -89,6 +90,7 @@ void KROFaceOperator::WriteBanner() const {
 KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, KROSurface* surface, KROBody* target,
                                  KROBodyFreezeMode freeze, KROPLXJournalList* journal)
     : KROGeoToTopOperator(factory, target, freeze, journal) {
+  if (surface) KROTopOpCheckArgument(surface, "the surface of the face");
   kro_prims::LogItem item;
   NameOperator("KROFaceOperator");
   if (item.Records()) {
@@ -113,6 +115,7 @@ KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, KROSurface* surface, KR
 KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, int count, KROPCurve* const* pcurves, KROBody* target,
                                  KROBodyFreezeMode freeze, KROPLXJournalList* journal)
     : KROGeoToTopOperator(factory, target, freeze, journal) {
+  KROTopOpCheckArguments(count, pcurves, "a pcurve of the face");
   kro_prims::LogItem item;
   NameOperator("KROFaceOperator");
   if (item.Records()) {
@@ -141,6 +144,7 @@ KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, int count, KROPCurve* c
 KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, KROPlane* plane, const KROMathBox& box, KROBody* target,
                                  KROBodyFreezeMode freeze, KROPLXJournalList* journal)
     : KROGeoToTopOperator(factory, target, freeze, journal) {
+  if (plane) KROTopOpCheckArgument(plane, "the plane of the face");
   kro_prims::LogItem item;
   NameOperator("KROFaceOperator");
   if (item.Records()) {
@@ -152,12 +156,19 @@ KROFaceOperator::KROFaceOperator(KROGeoFactory* factory, KROPlane* plane, const 
   }
   DropFreshResult();
   WriteBanner();
-  kro_prims::CheckPlaneCrossesBox(plane, box);
-  _surface = plane;
-  Init(plane);
-  std::vector<KROPCurve*> polygon;
-  kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
-  FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data());
+  // A refused plane or box leaves nothing behind; the platform's errors
+  // reach the caller as this library's.
+  kro_prims::GuardedBuild(
+      factory,
+      [&]() {
+        kro_prims::CheckPlaneCrossesBox(plane, box);
+        _surface = plane;
+        Init(plane);
+        std::vector<KROPCurve*> polygon;
+        kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
+        FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data());
+      },
+      [] {});
   _done = 1;
   Report(KROPLXJournal::Creation, plane, _face, nullptr);
 }
@@ -379,7 +390,12 @@ int KROFaceOperator::Run() {
                                << Identifier() << "\");" << "\n";
     KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
   }
-  if (!_done) MakeFace();
+  CheckTarget();
+  if (!_done) {
+    KROTopOpCheckArgument(_surface, "the surface of the face");
+    KROTopOpCheckArguments(_count, _boundary.get(), "a pcurve of the face");
+    MakeFace();
+  }
   HandOver();
   if (KROPLXLogBook::JournalKey) SetLog(KROOperFace);
   return 0;
@@ -398,6 +414,7 @@ KROFace* KROFaceOperator::GetFace() const {
 }
 
 void KROFaceOperator::AddInternalLoop(int count, KROPCurve* const* pcurves) {
+  KROTopOpCheckArguments(count, pcurves, "a pcurve of the inner loop");
   kro_prims::LogItem item;
   if (item.Records()) {
     const KROString a = KROPLXInitItem(pcurves, count);

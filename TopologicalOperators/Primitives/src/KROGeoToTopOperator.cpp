@@ -9,6 +9,7 @@
 #include "KROPLXLogBook.h"
 #include "KROPLXOutput.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROTopologicalOperator.h"
 
 namespace kro_prims {
@@ -34,6 +35,7 @@ KROGeoToTopOperator::KROGeoToTopOperator(KROGeoFactory* factory, KROBody* target
       _hadTarget(target != nullptr) {
   kro_prims::LogItem item;
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  if (target) KROTopOpCheckArgument(target, "the target body");
   SetResultBody(target);
   _workingBody = factory->CreateBody();
   _auxiliary = new KROTopologicalOperator(factory, nullptr, nullptr);
@@ -49,6 +51,10 @@ KROGeoToTopOperator::~KROGeoToTopOperator() {
   if (_workingBody && _workingBody != _resultBody && _auxiliary) _auxiliary->RemoveBody(_workingBody);
   delete _auxiliary;
   _auxiliary = nullptr;
+}
+
+void KROGeoToTopOperator::CheckTarget() const {
+  if (_hadTarget) KROTopOpCheckArgument(_resultBody, "the target body");
 }
 
 void KROGeoToTopOperator::SetResultBody(KROBody* body) {

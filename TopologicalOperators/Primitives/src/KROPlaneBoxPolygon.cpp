@@ -9,6 +9,7 @@
 #include "KROMathDirection.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
+#include "KROMathNorm.h"
 #include "KROMathVector2D.h"
 #include "KROPLXOutput.h"
 #include "KROPLine.h"
@@ -49,6 +50,10 @@ int RectangleSides(KROGeoFactory* factory, KROSurface* surface, const KROSurPara
 
 void CheckPlaneCrossesBox(KROPlane* plane, const KROMathBox& box) {
   if (!plane) KRO_PRIMS_RAISE_NULL();
+  double e[6];
+  box.GetExtremities(e[0], e[1], e[2], e[3], e[4], e[5]);
+  for (double x : e)
+    if (!std::isfinite(x)) KRO_PRIMS_RAISE_INVALID("the box is not finite");
   if (!plane->GetMathPlane().Cross(box)) {
     KROPLXOutput::std_err << "Error in KROFaceOperator : Plan does not cross the box " << "\n";
     KRO_PRIMS_RAISE_NULL();
@@ -107,13 +112,29 @@ void PlaneBoxPolygon(KROGeoFactory* factory, KROPlane* plane, const KROMathBox& 
   for (size_t pass = 0; pass + 1 < kept.size(); ++pass)
     for (size_t k = 0; k + 1 < kept.size() - pass; ++k)
       if (kept[k].angle > kept[k + 1].angle) std::swap(kept[k], kept[k + 1]);
+  // The corners, each farther than the resolution from the one before.
+  std::vector<const Kept*> corners;
   const Kept* previous = &kept.back();
   for (const Kept& k : kept) {
-    const double du = k.u - previous->u, dv = k.v - previous->v;
-    if (du * du + dv * dv < res * res) continue;
-    pcurves.push_back(factory->CreatePLine(KROSurParam(previous->u, previous->v, plane),
-                                           KROSurParam(k.u, k.v, plane), plane));
+    if (KROMathHypot(k.u - previous->u, k.v - previous->v) < res) continue;
+    corners.push_back(&k);
     previous = &k;
+  }
+  // A polygon of fewer than three sides, or of an area below the square of
+  // the resolution, is no face: refused before anything is made.
+  double area = 0.0;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Kept* a = corners[i];
+    const Kept* b = corners[(i + 1) % corners.size()];
+    area += ((a->u - cu) * (b->v - cv) - (b->u - cu) * (a->v - cv)) / 2.0;
+  }
+  if (corners.size() < 3 || !(std::fabs(area) >= res * res))
+    KRO_PRIMS_RAISE_INVALID("the plane meets the box in a polygon smaller than the resolution");
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Kept* a = corners[(i + corners.size() - 1) % corners.size()];
+    const Kept* b = corners[i];
+    pcurves.push_back(
+        factory->CreatePLine(KROSurParam(a->u, a->v, plane), KROSurParam(b->u, b->v, plane), plane));
   }
 }
 

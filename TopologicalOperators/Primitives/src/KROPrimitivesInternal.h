@@ -15,6 +15,7 @@ class KROBody;
 class KROCurve;
 class KRODomain;
 class KROEdge;
+class KROIntersectionCrvCrv;
 class KROEdgeCurve;
 class KROFace;
 class KROGeometry;
@@ -26,6 +27,7 @@ class KROShell;
 class KROVertex;
 class KROVolume;
 class KROMathBox;
+class KROMathPoint;
 class KROPCurve;
 class KROPLXJournalList;
 class KROPlane;
@@ -50,8 +52,15 @@ namespace kro_prims {
 void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
             int number = -1);
 
+// The intersection of two edges over their ranges on their edge curves
+// (run at once); null when an edge has no curve or no vertex parameters.
+std::unique_ptr<KROIntersectionCrvCrv> IntersectEdges(KROGeoFactory* factory, KROEdge* a, KROEdge* b);
+
 // The factory's length resolution.
 double Resolution(KROGeoFactory* factory);
+
+// Every coordinate is a finite number.
+bool IsFinite(const KROMathPoint& point);
 
 // The objects of a factory made after a point in time: the mark remembers
 // the last tag in use; RemoveNewer removes `first` (a body, when given) and

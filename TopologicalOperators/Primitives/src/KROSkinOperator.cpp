@@ -25,6 +25,7 @@
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROShell.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -132,6 +133,7 @@ KROSkinOperator::KROSkinOperator(KROGeoFactory* factory, KROSurface* surface, KR
   _orientedInput = 1;
   kro_prims::LogItem item;
   NameOperator("KROSkinOperator");
+  if (surface) KROTopOpCheckArgument(surface, "the surface of the skin");
   if (surface) surface = KROPLXDebug::krocxitf(surface);
   if (item.Records()) {
     const KROString f = KROPLXInitItem(factory), s = KROPLXInitItem(surface), t = KROPLXInitItem(target),
@@ -150,6 +152,7 @@ KROSkinOperator::KROSkinOperator(KROGeoFactory* factory, KROSurface* surface, KR
 void KROSkinOperator::InitPCurves(int count, KROPCurve* const* pcurves, const KROCrvLimits* limits,
                                   const int16_t* orientations, KROBody* target, bool requireLimits,
                                   bool requireOrientations, bool banner) {
+  KROTopOpCheckArguments(count, pcurves, "a pcurve of the skin");
   kro_prims::LogItem item;
   NameOperator("KROSkinOperator");
   if (item.Records()) {
@@ -233,6 +236,7 @@ KROSkinOperator::KROSkinOperator(KROGeoFactory* factory, KROPlane* plane, const 
   _orientedInput = 1;
   kro_prims::LogItem item;
   NameOperator("KROSkinOperator");
+  if (plane) KROTopOpCheckArgument(plane, "the plane of the skin");
   if (plane) plane = KROPLXDebug::krocxitf(plane);
   if (item.Records()) {
     const KROString f = KROPLXInitItem(factory), p = KROPLXInitItem(plane), b = KROPLXInitItem(box),
@@ -241,13 +245,20 @@ KROSkinOperator::KROSkinOperator(KROGeoFactory* factory, KROPlane* plane, const 
         (std::string(f.c_str()) + ", " + p.c_str() + ", " + b.c_str() + ", " + t.c_str() + ", " + m.c_str()).c_str());
   }
   DropFreshResult();
-  kro_prims::CheckPlaneCrossesBox(plane, box);
-  Init(plane);
-  _limits.reset(new KROSurLimits);
-  plane->GetLimits(*_limits);
-  std::vector<KROPCurve*> polygon;
-  kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
-  FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data(), nullptr);
+  // A refused plane or box leaves nothing behind; the platform's errors
+  // reach the caller as this library's.
+  kro_prims::GuardedBuild(
+      factory,
+      [&]() {
+        kro_prims::CheckPlaneCrossesBox(plane, box);
+        Init(plane);
+        _limits.reset(new KROSurLimits);
+        plane->GetLimits(*_limits);
+        std::vector<KROPCurve*> polygon;
+        kro_prims::PlaneBoxPolygon(factory, plane, box, polygon);
+        FillLoop(_loop, static_cast<int>(polygon.size()), polygon.data(), nullptr);
+      },
+      [] {});
   _done = 1;
   Report(KROPLXJournal::Creation, plane, _face, nullptr);
 }
@@ -669,6 +680,11 @@ int KROSkinOperator::Run() {
                                << Identifier() << "\");" << "\n";
     KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
   }
+  CheckTarget();
+  if (!_done) {
+    KROTopOpCheckArgument(_surface, "the surface of the skin");
+    KROTopOpCheckArguments(_count, _boundary.get(), "a pcurve of the skin");
+  }
   Build();
   HandOver();
   if (KROPLXLogBook::JournalKey) SetLog(KROOperSkin);
@@ -723,6 +739,7 @@ void WriteAddInternalLoopBanner() {
 }  // namespace
 
 void KROSkinOperator::AddInternalLoop(int count, KROPCurve* const* pcurves) {
+  KROTopOpCheckArguments(count, pcurves, "a pcurve of the inner loop");
   kro_prims::LogItem item;
   if (item.Records()) WriteAddInternalLoopLine(Identifier(), count, pcurves);
   WriteAddInternalLoopBanner();
@@ -731,6 +748,7 @@ void KROSkinOperator::AddInternalLoop(int count, KROPCurve* const* pcurves) {
 }
 
 void KROSkinOperator::AddInternalLoop(int count, KROPCurve* const* pcurves, const KROCrvLimits* limits) {
+  KROTopOpCheckArguments(count, pcurves, "a pcurve of the inner loop");
   kro_prims::LogItem item;
   if (item.Records()) WriteAddInternalLoopLine(Identifier(), count, pcurves);
   WriteAddInternalLoopBanner();
@@ -740,6 +758,7 @@ void KROSkinOperator::AddInternalLoop(int count, KROPCurve* const* pcurves, cons
 
 void KROSkinOperator::AddInternalLoop(int count, KROPCurve* const* pcurves, const KROCrvLimits* limits,
                                       const int16_t* orientations) {
+  KROTopOpCheckArguments(count, pcurves, "a pcurve of the inner loop");
   kro_prims::LogItem item;
   if (item.Records()) WriteAddInternalLoopLine(Identifier(), count, pcurves);
   if (!GetFactory() || count <= 0 || !pcurves || !limits || !orientations) KRO_PRIMS_RAISE_NULL();

@@ -42,6 +42,8 @@ KROSolidCuboid::KROSolidCuboid(KROGeoFactory* factory, const KROMathPoint& origi
                                const KROMathPoint& p2, const KROMathPoint& p3, KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  for (const KROMathPoint* p : {&origin, &p1, &p2, &p3})
+    if (!kro_prims::IsFinite(*p)) KRO_PRIMS_RAISE_INVALID("a point of the primitive is not finite");
   KROMathVector u = p1 - origin, v = p2 - origin, w = p3 - origin;
   double triple = (u ^ v) * w;
   // A left-handed frame: P1 and P2 exchanged.

@@ -1,5 +1,7 @@
 #include "KROSolidCylinder.h"
 
+#include <cmath>
+
 #include <vector>
 
 #include "KROBody.h"
@@ -43,6 +45,8 @@ KROSolidCylinder::KROSolidCylinder(KROGeoFactory* factory, const KROMathPoint& b
                                    const KROMathPoint& pointOnSide, KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  for (const KROMathPoint* p : {&base, &top, &pointOnSide})
+    if (!kro_prims::IsFinite(*p)) KRO_PRIMS_RAISE_INVALID("a point of the primitive is not finite");
   const KROMathVector axis = top - base;
   const double h = axis.Norm();
   if (h <= kro_prims::Resolution(factory)) KRO_PRIMS_RAISE_INVALID("the base and top centres coincide");
@@ -54,6 +58,9 @@ KROSolidCylinder::KROSolidCylinder(KROGeoFactory* factory, const KROMathPoint& b
                                    double radius, KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  for (const KROMathPoint* p : {&base, &top})
+    if (!kro_prims::IsFinite(*p)) KRO_PRIMS_RAISE_INVALID("a point of the primitive is not finite");
+  if (!std::isfinite(radius)) KRO_PRIMS_RAISE_INVALID("the radius is not finite");
   SetUp(base, top, radius);
 }
 

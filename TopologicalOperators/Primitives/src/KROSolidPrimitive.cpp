@@ -1,6 +1,7 @@
 #include "KROSolidPrimitive.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "KROBody.h"
@@ -55,6 +56,10 @@ void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, con
 }
 
 double Resolution(KROGeoFactory* factory) { return factory ? factory->GetResolution(0) : 0.001; }
+
+bool IsFinite(const KROMathPoint& p) {
+  return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ());
+}
 
 SolidCells MakeSolidCells(KROGeoFactory* factory, int faces, int edges, int vertices, bool joinLump) {
   SolidCells c;
@@ -126,11 +131,25 @@ void FactoryMark::RemoveNewer(KROGeometry* first) {
     if ((*it)->GetPersistentTag() <= _tag) break;
     newer.push_back(*it);
   }
+  // What existed before the mark and the new objects use (the caller's
+  // plane under a new face) is kept through the removal: it is set to
+  // explicit mode, which cascades skip, for that time.
+  std::vector<KROGeometry*> kept;
+  for (KROGeometry* g : newer) {
+    std::vector<KROGeometry*> links;
+    g->GetLinks(links, 0);
+    for (KROGeometry* l : links)
+      if (l->GetPersistentTag() <= _tag && l->GetMode() == 0 && _factory->IsValidObject(l)) {
+        l->SetMode(1);
+        kept.push_back(l);
+      }
+  }
   // Bodies first (they release their domains and cells), then the rest from
   // the most recent.
   std::stable_partition(newer.begin(), newer.end(), [](KROGeometry* g) { return g->IsATypeOf(KROTypeBody) != 0; });
   for (KROGeometry* g : newer)
     if (_factory->IsValidObject(g)) _factory->Remove(g, 0);
+  for (KROGeometry* g : kept) g->SetMode(0);
 }
 
 }  // namespace kro_prims

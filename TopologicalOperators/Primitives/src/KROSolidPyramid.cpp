@@ -1,6 +1,7 @@
 #include "KROSolidPyramid.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
@@ -18,6 +19,7 @@
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROShell.h"
 #include "KROSkinOperator.h"
 #include "KROSurParam.h"
@@ -49,14 +51,18 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, const KROMathPoint& p0,
                                  const KROMathPoint& p2, const KROMathPoint& apex, KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  for (const KROMathPoint* p : {&p0, &p1, &p2, &apex})
+    if (!kro_prims::IsFinite(*p)) KRO_PRIMS_RAISE_INVALID("a corner or the apex is not a finite point");
   const double res = kro_prims::Resolution(factory);
   const double L = (p1 - p0).Norm();
   if (!(L > res)) KRO_PRIMS_RAISE_INVALID("two base corners coincide");
-  const KROMathVector n = (p1 - p0) ^ (p2 - p0);
-  const double x = ((p2 - p0) * (p1 - p0)) / L;
-  const double y = n.Norm() / L;
+  // From the unit first side, so that no product leaves the doubles.
+  const KROMathVector e1 = (p1 - p0) / L;
+  const KROMathVector n = e1 ^ (p2 - p0);
+  const double x = (p2 - p0) * e1;
+  const double y = n.Norm();
   if (!(y > res)) KRO_PRIMS_RAISE_INVALID("the base corners are aligned");
-  if (!(std::fabs((apex - p0) * (n / n.Norm())) > res)) KRO_PRIMS_RAISE_INVALID("the apex lies in the base plane");
+  if (!(std::fabs((apex - p0) * (n / y)) > res)) KRO_PRIMS_RAISE_INVALID("the apex lies in the base plane");
 
   kro_prims::GuardedBuild(
       factory,
@@ -79,6 +85,8 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, KROFace* face, const KR
                                  KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory || !face) KRO_PRIMS_RAISE_NULL();
+  KROTopOpCheckArgument(face, "the base face");
+  if (!kro_prims::IsFinite(apex)) KRO_PRIMS_RAISE_INVALID("the apex is not a finite point");
 
   // The pcurves of each loop in order, with the loop's location.
   struct LoopCurves {
@@ -88,7 +96,7 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, KROFace* face, const KR
   std::vector<LoopCurves> loops;
   int outer = -1;
   {
-    KROBoundaryIterator* it = face->CreateBoundaryIterator();
+    const std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
     int16_t orientation = 0, newDomain = 0;
     KRODomain* domain = nullptr;
     while (KROCell* cell = it->Next(&orientation, &domain, &newDomain)) {
@@ -101,7 +109,6 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, KROFace* face, const KR
       KROPCurve* pcurve = edge ? edge->GetGeometryOnFace(face, orientation) : nullptr;
       if (pcurve) loops.back().pcurves.push_back(pcurve);
     }
-    delete it;
   }
   // Without an outer loop, or with loops missed, nothing is built.
   if (outer < 0 || static_cast<int32_t>(loops.size()) != face->GetNbDomains()) return;
@@ -126,23 +133,14 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, KROFace* face, const KR
       factory,
       [&]() {
         // The base: a face on the same pcurves, made by a skin operator.
-        KROSkinOperator* skin = nullptr;
         LoopCurves& out = loops[outer];
-        skin = new KROSkinOperator(factory, static_cast<int>(out.pcurves.size()), out.pcurves.data(), nullptr,
-                                   KROBodyFreezeOff, nullptr);
-        KROBody* skinBody = nullptr;
-        KRO_TRY {
-          for (size_t l = 0; l < loops.size(); ++l)
-            if (static_cast<int>(l) != outer && loops[l].location == -1 && !loops[l].pcurves.empty())
-              skin->AddInternalLoop(static_cast<int>(loops[l].pcurves.size()), loops[l].pcurves.data());
-          skin->Run();
-          skinBody = skin->GetResult();
-        }
-        KRO_CATCH_ALL {
-          delete skin;
-          KRO_RETHROW;
-        }
-        KRO_ENDTRY
+        const std::unique_ptr<KROSkinOperator> skin(new KROSkinOperator(
+            factory, static_cast<int>(out.pcurves.size()), out.pcurves.data(), nullptr, KROBodyFreezeOff, nullptr));
+        for (size_t l = 0; l < loops.size(); ++l)
+          if (static_cast<int>(l) != outer && loops[l].location == -1 && !loops[l].pcurves.empty())
+            skin->AddInternalLoop(static_cast<int>(loops[l].pcurves.size()), loops[l].pcurves.data());
+        skin->Run();
+        KROBody* skinBody = skin->GetResult();
         KROShell* shell = skin->GetShell();
         KROFace* base = nullptr;
         if (shell && shell->GetNbCellUses() > 0) base = dynamic_cast<KROFace*>(shell->GetCell(1));
@@ -151,7 +149,6 @@ KROSolidPyramid::KROSolidPyramid(KROGeoFactory* factory, KROFace* face, const KR
         if (base) InternalBuild(base, apex);
         // The skin's body goes; the base face, now used by the pyramid, stays.
         if (skinBody && factory->IsValidObject(skinBody)) factory->Remove(skinBody, 0);
-        delete skin;
       },
       [&]() { _result = nullptr; });
 }
@@ -202,7 +199,7 @@ void KROSolidPyramid::InternalBuild(KROFace* base, const KROMathPoint& apex) {
   KROVertex* top = NewVertex(body, factory);
 
   // The base's side in the volume, from where the apex lies.
-  KROBoundaryIterator* it = base->CreateBoundaryIterator();
+  const std::unique_ptr<KROBoundaryIterator> it(base->CreateBoundaryIterator());
   int n = 0;
   while (it->Next()) ++n;
   it->Reset();
@@ -215,7 +212,6 @@ void KROSolidPyramid::InternalBuild(KROFace* base, const KROMathPoint& apex) {
   if (!pcurve || !surface) {
     KROPLXOutput::std_err << "Erreur, il manque de la geometrie sur la face support" << "\n";
     KROPLXOutput::std_err << "PCurve=" << static_cast<const void*>(pcurve) << "\n";
-    delete it;
     return;
   }
   const KROSurParam uv = pcurve->EvalSurParam(pcurve->GetStartParam());
@@ -316,6 +312,5 @@ void KROSolidPyramid::InternalBuild(KROFace* base, const KROMathPoint& apex) {
     loop->Done();
     ++k;
   }
-  delete it;
   body->Completed(1, "KROSolidPyramid");
 }

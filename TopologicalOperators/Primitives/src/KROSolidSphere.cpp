@@ -1,5 +1,7 @@
 #include "KROSolidSphere.h"
 
+#include <cmath>
+
 #include <vector>
 
 #include "KROBody.h"
@@ -44,6 +46,9 @@ KROSolidSphere::KROSolidSphere(KROGeoFactory* factory, const KROMathPoint& cente
                                KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  for (const KROMathPoint* p : {&center})
+    if (!kro_prims::IsFinite(*p)) KRO_PRIMS_RAISE_INVALID("a point of the primitive is not finite");
+  if (!std::isfinite(r)) KRO_PRIMS_RAISE_INVALID("the radius is not finite");
   if (!(r > kro_prims::Resolution(factory))) KRO_PRIMS_RAISE_INVALID("the radius is not positive");
 
   kro_prims::GuardedBuild(

@@ -50,6 +50,9 @@ KROSolidTorus::KROSolidTorus(KROGeoFactory* factory, const KROMathAxis& axis, co
                              const KROMathPoint& pointOnTube, KROPLXJournalList* journal)
     : KROSolidPrimitive(factory, journal) {
   if (!factory) KRO_PRIMS_RAISE_NULL();
+  const KROMathPoint origin = axis.GetOrigin();
+  for (const KROMathPoint* p : {&origin, &pointOnCenterCircle, &pointOnTube})
+    if (!kro_prims::IsFinite(*p)) KRO_PRIMS_RAISE_INVALID("a point of the primitive is not finite");
   const KROMathVector z = axis.GetThirdDirection();
   const double R = (z ^ (pointOnCenterCircle - axis.GetOrigin())).Norm();
   const double m = (pointOnTube - pointOnCenterCircle).Norm();

@@ -18,6 +18,7 @@
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROVertexOperator.h"
@@ -29,6 +30,7 @@ KROVertexOperator::KROVertexOperator(KROGeoFactory* factory, KROPoint* point, KR
                                      KROBodyFreezeMode freeze, KROPLXJournalList* journal)
     : KROGeoToTopOperator(factory, target, freeze, journal) {
   if (!point) KRO_PRIMS_RAISE_NULL();
+  KROTopOpCheckArgument(point, "the point of the vertex");
   _point = KROPLXDebug::krocxitf(point);
   if (!_point) KRO_PRIMS_RAISE_NULL();
   DropFreshResult();
@@ -50,6 +52,8 @@ void KROVertexOperator::MakeVertex() {
 }
 
 int KROVertexOperator::Run() {
+  CheckTarget();
+  if (!_done) KROTopOpCheckArgument(_point, "the point of the vertex");
   if (!_done) MakeVertex();
   HandOver();
   return 0;
@@ -80,6 +84,7 @@ KROEdgeOperator::KROEdgeOperator(KROGeoFactory* factory, KROCurve* curve, KROBod
   KROPLXOutput::std_out << "\033[41m***********************************************\033[0m" << "\n";
   DropFreshResult();
   if (!curve) KRO_PRIMS_RAISE_NULL();
+  KROTopOpCheckArgument(curve, "the curve of the edge");
   KROCrvLimits current, maximal;
   curve->GetLimits(current);
   curve->GetMaxLimits(maximal);
@@ -128,6 +133,8 @@ int KROEdgeOperator::Run() {
                                << Identifier() << "\");" << "\n";
     KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
   }
+  CheckTarget();
+  if (!_done) KROTopOpCheckArgument(_curve, "the curve of the edge");
   if (!_done) MakeEdge();
   HandOver();
   if (KROPLXLogBook::JournalKey) SetLog(KROOperEdge);

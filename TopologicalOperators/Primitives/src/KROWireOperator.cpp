@@ -15,6 +15,7 @@
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
@@ -45,8 +46,10 @@ void KROWireOperator::InitCurves(int count, KROCurve* const* curves, const KROCr
   _count = count;
   if (limits) _limits.reset(new KROCrvLimits[n]);
   if (orientations) _orientations.reset(new int16_t[n]);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count; ++i)
     if (!curves[i]) KRO_PRIMS_RAISE_NULL();
+  KROTopOpCheckArguments(count, curves, "a curve of the wire");
+  for (int i = 0; i < count; ++i) {
     _curves[i] = KROPLXDebug::krocxitf(curves[i]);
     if (limits) {
       if (limits[i].GetEmptyWord() != 0) KRO_PRIMS_RAISE_NULL();
@@ -100,6 +103,9 @@ KROWireOperator::KROWireOperator(KROGeoFactory* factory, KROBody* body, KROVerte
     : KROGeoToTopOperator(factory, nullptr, freeze, journal) {
   DropFreshResult();
   if (!curve || !body || !vertex) KRO_PRIMS_RAISE_NULL();
+  KROTopOpCheckArgument(body, "the body of the wire to extend");
+  KROTopOpCheckArgument(vertex, "the vertex to extend from");
+  KROTopOpCheckArgument(curve, "the curve of the extension");
   _builtAtConstruction = 1;
   Extend(body, KROPLXDebug::krocxitf(vertex), KROPLXDebug::krocxitf(curve));
 }
@@ -109,6 +115,8 @@ KROWireOperator::KROWireOperator(KROGeoFactory* factory, KROBody* body, KROCurve
     : KROGeoToTopOperator(factory, nullptr, freeze, journal) {
   DropFreshResult();
   if (!curve || !body) KRO_PRIMS_RAISE_NULL();
+  KROTopOpCheckArgument(body, "the body of the wire to close");
+  KROTopOpCheckArgument(curve, "the closing curve");
   _builtAtConstruction = 1;
   Close(body, KROPLXDebug::krocxitf(curve), side);
 }
@@ -295,7 +303,9 @@ void KROWireOperator::BuildChain() {
 }
 
 int KROWireOperator::Run() {
+  CheckTarget();
   if (!_builtAtConstruction && !_builtDomain) {
+    KROTopOpCheckArguments(_count, _curves.get(), "a curve of the wire");
     OrientCurves();
     NewWire();
     if (_count == 1)

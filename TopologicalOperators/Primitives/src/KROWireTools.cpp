@@ -1,5 +1,7 @@
 #include "KROWireTools.h"
 
+#include <memory>
+
 #include "KROBody.h"
 #include "KROCurve.h"
 #include "KRODomain.h"
@@ -8,6 +10,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KROPrimitivesInternal.h"
+#include "KROTopOpArguments.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -19,11 +22,20 @@ KROWireTools::KROWireTools(KROGeoFactory* factory, KROBody* body, KROVertex* ver
                            KROPLXJournalList* journal)
     : KRODynOperator(factory, journal), _body(body), _vertex(vertex), _newVertex(vertex), _edge(edge), _curve(curve) {
   if (!factory || !body || !vertex || !curve) KRO_PRIMS_RAISE_NULL();
+  CheckArguments();
+}
+
+void KROWireTools::CheckArguments() const {
+  KROTopOpCheckArgument(_body, "the body of the wire");
+  KROTopOpCheckArgument(_vertex, "the vertex to extend from");
+  KROTopOpCheckArgument(_curve, "the curve of the extension");
+  if (_edge) KROTopOpCheckArgument(_edge, "the edge to replace");
 }
 
 KROWireTools::~KROWireTools() = default;
 
 int KROWireTools::Run() {
+  CheckArguments();
   KROGeoFactory* factory = GetFactory();
   KROTopologicalOperator topo(factory, nullptr, nullptr);
   if (_body->GetNbDomains() != 1 || _body->GetDomain(1)->GetLowDimension() != 1) KRO_PRIMS_RAISE_BAD_TOPOLOGY();
@@ -56,7 +68,7 @@ int KROWireTools::Run() {
   // The result: a duplicate of the input body.
   _vertex->Touch(_body);
   _resultBody = factory->CreateBody();
-  KROSmartBodyDuplicator* duplicator = _resultBody->CreateSmartDuplicator(_body, GetJournal());
+  std::unique_ptr<KROSmartBodyDuplicator> duplicator(_resultBody->CreateSmartDuplicator(_body, GetJournal()));
   duplicator->Run();
   _resultWire = _resultBody->GetDomain(1);
   if (_edge) {
@@ -110,7 +122,7 @@ int KROWireTools::Run() {
     }
   }
   if (!junction) {
-    delete duplicator;
+    duplicator.reset();
     KROBody* opBody = op.GetResult();
     if (opBody) topo.RemoveBody(opBody);
     topo.RemoveBody(_resultBody);
@@ -126,6 +138,5 @@ int KROWireTools::Run() {
   if (KROPLXJournalList* journal = GetJournal()) journal->ReportCopy(KROPLXJournal::CopyOther, _body, _resultBody);
   _resultBody->Completed(1, "KROWireTools");
   SetResult(_resultBody);
-  delete duplicator;
   return 0;
 }

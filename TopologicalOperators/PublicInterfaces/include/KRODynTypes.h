@@ -2,6 +2,8 @@
 #define KRODynTypes_h
 #include <cstdint>
 
+#include "KROBoolType.h"
+
 // Enumerations of the dynamic operator layer: options of the solid
 // operators and of their input records. All have a fixed 32-bit underlying
 // type, so that any value can be stored and passed on (the replay writers
@@ -20,7 +22,9 @@ enum KRODynLimitType : int32_t {
 
 enum KRODynPropagationType : int32_t { KROPropagSingle = 0, KROPropagExtrapolated = 1, KROPropagClosing = 2 };
 
-enum KRODynBooleanType : int32_t { KROBoolNone = 0, KROBoolUnion = 1, KROBoolIntersection = 2, KROBoolRemoval = 3 };
+// The boolean type of the dynamic operators is the kernel's KROBoolType
+// (same items, same values).
+typedef KROBoolType KRODynBooleanType;
 
 // Chamfer inputs: d distances, a angles.
 enum KRODynTypeChamfer : int32_t {

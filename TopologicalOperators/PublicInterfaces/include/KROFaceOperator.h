@@ -33,7 +33,10 @@ class KRO_BREPOPS_EXPORT KROFaceOperator : public KROGeoToTopOperator {
   KROFaceOperator(KROGeoFactory* factory, int count, KROPCurve* const* pcurves, KROBody* target = nullptr,
                   KROBodyFreezeMode freeze = KROBodyFreezeOff, KROPLXJournalList* journal = nullptr);
   // Builds at once the face of the plane inside the box. Raises
-  // "TopOpInNull" when the plane is null or misses the box.
+  // "TopOpInNull" when the plane is null or misses the box,
+  // "TopOpInInvalidGeometry" for a box that is not finite or a polygon of
+  // fewer than three sides or of an area below the square of the
+  // resolution; nothing is left in the factory.
   KROFaceOperator(KROGeoFactory* factory, KROPlane* plane, const KROMathBox& box, KROBody* target = nullptr,
                   KROBodyFreezeMode freeze = KROBodyFreezeOff, KROPLXJournalList* journal = nullptr);
   ~KROFaceOperator() override;

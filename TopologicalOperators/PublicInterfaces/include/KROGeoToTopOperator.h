@@ -55,6 +55,9 @@ class KRO_BREPOPS_EXPORT KROGeoToTopOperator : public KROTopOperator {
 
   // Hands the domains of the working body over to the target body (those it
   // does not hold yet, in order); the cells stay where they are.
+  // Refuses a target body that was removed since the operator was made
+  // (KROTopOpInError "GeoObInRemoved"); every Run calls it first.
+  void CheckTarget() const;
   void FillResultBody();
   // The common end of a Run: FillResultBody into a distinct target body,
   // else the working body becomes the result.

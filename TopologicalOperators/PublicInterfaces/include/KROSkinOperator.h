@@ -38,6 +38,13 @@ class KROSurface;
 // limits, orientations other than 1 or -1, two adjacent collapsed sides of a
 // closed skin; "TopOpIntBadTopology" (15) for a loop whose first and last
 // pcurves (or whose consecutive pcurves) do not meet within the tolerance.
+// A plane cut by a box: KROTopOpInError "TopOpInInvalidGeometry" (10) for a
+// box that is not finite or a polygon of fewer than three sides or of an
+// area below the square of the resolution; the kernel's errors (such as
+// "GeoObInLimits" beyond the model size) converted; nothing is left in the
+// factory. Any operator: KROTopOpInError "GeoObInRemoved" or
+// "GeoObInForeign" for an object argument removed from its factory or made
+// by none, in the constructor and in Run.
 class KRO_BREPOPS_EXPORT KROSkinOperator : public KROGeoToTopOperator {
  public:
   KROSkinOperator(KROGeoFactory* factory, KROSurface* surface, KROBody* target = nullptr,

@@ -13,8 +13,10 @@ class KROPLXJournalList;
 // deleting the primitive leaves it in place.
 //
 // Bad input (a degenerate shape: zero lengths, coincident or aligned points,
-// radii that are not positive) raises KROTopOpInError "TopOpInInvalidGeometry"
-// (10) before anything is made; an error raised by the kernel while building
+// radii that are not positive; points or radii that are not finite) raises
+// KROTopOpInError "TopOpInInvalidGeometry" (10) before anything is made; an
+// error raised by the kernel while building (such as "GeoObInLimits" for a
+// shape beyond the model size)
 // removes the partly built body from the factory and is raised again after
 // conversion (KROTopOpErrorConverter). So a failed constructor leaves the
 // factory as it was.

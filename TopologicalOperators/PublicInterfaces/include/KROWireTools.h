@@ -13,7 +13,9 @@ class KROVertex;
 // on the vertex (within the factory's resolution).
 //
 // Errors: KROTopOpInError "TopOpInNull" (0) for a null body, vertex or curve
-// (constructor); KROTopOpIntError "TopOpIntBadTopology" (15) from Run when
+// (constructor); KROTopOpInError "GeoObInRemoved" or "GeoObInForeign" for
+// an object removed from its factory or made by none (constructor and Run);
+// KROTopOpIntError "TopOpIntBadTopology" (15) from Run when
 // the body is not one wire, the vertex is not an end of it (or of the edge
 // to replace), or the curve does not touch the vertex with an end.
 class KRO_BREPOPS_EXPORT KROWireTools : public KRODynOperator {
@@ -31,6 +33,8 @@ class KRO_BREPOPS_EXPORT KROWireTools : public KRODynOperator {
   KROVertex* GetOtherVertex() const { return _otherVertex; }
 
  private:
+  void CheckArguments() const;
+
   KROBody* _body;
   KROBody* _resultBody = nullptr;
   KRODomain* _resultWire = nullptr;

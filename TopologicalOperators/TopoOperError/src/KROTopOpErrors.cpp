@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "KROOperatorError.h"
+#include "KROTopOpErrorImpl.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
 #include "TopologicalOperatorsInputError.h"
@@ -11,21 +12,6 @@ namespace {
 
 const char* const kFramework = "TopologicalOperators";
 
-// Copies what the platform error holds (number, key, catalog, message
-// parameters, source position) without touching the raised state or the
-// reference count of the target.
-void CopyErrorPart(KROError& to, const KROError& from) {
-  to.SetId(from.GetId());
-  to.SetMsgId(from.GetMsgId());
-  to.SetCatalogName(from.GetCatalogName());
-  std::vector<std::string> texts;
-  const int n = from.GetNLSParameterCount();
-  for (int i = 1; i <= n; ++i) texts.emplace_back(from.GetNLSParameter(i));
-  std::vector<const char*> params;
-  for (const std::string& t : texts) params.push_back(t.c_str());
-  to.SetNLSParameters(n, params.data());
-  to.Setup(from.GetFileName(), from.GetLine());
-}
 
 // Older input errors: number, key, short text, detailed text.
 const KROErrDsc kInputTable[] = {
@@ -113,27 +99,6 @@ const KROErrDsc kInternalTable[] = {
 const KROErrDsc kOperatorTable[] = {{0, nullptr, nullptr, nullptr}};
 
 }  // namespace
-
-// Members every class shares; see KRO_TOPOP_ERROR_MEMBERS.
-#define KRO_TOPOP_IMPLEMENT_ERROR(Class, Base, Table, Length)                             \
-  KRO_IMPLEMENT_CLASS(Class, Base, kFramework)                                            \
-  const unsigned int Class::errorTableLength = (Length);                                  \
-  const KROErrDsc* const Class::errorTable = (Table);                                     \
-  Class::Class(const Class& other) : Base(other) {}                                       \
-  Class& Class::operator=(const Class& other) {                                           \
-    if (this != &other) CopyErrorPart(*this, other);                                      \
-    return *this;                                                                         \
-  }                                                                                       \
-  Class::~Class() = default;                                                              \
-  Class* Class::Setup(const char* file, int line) {                                       \
-    KROError::Setup(file, line);                                                          \
-    return this;                                                                          \
-  }                                                                                       \
-  KROError* Class::CloneSelf() const { return new Class(*this); }                         \
-  void Class::GetErrorTable(int& count, const KROErrDsc*& table) const {                  \
-    count = static_cast<int>(errorTableLength);                                           \
-    table = errorTable;                                                                   \
-  }
 
 #define KRO_TOPOP_COUNT(Table) static_cast<unsigned int>(sizeof(Table) / sizeof((Table)[0]))
 

@@ -33,7 +33,7 @@ class LocationTest : public ::testing::Test {
     try {
       fn();
     } catch (KROErrorThrow& e) {
-      return std::string(e.Get()->ClassName()) + ":" + e.Get()->GetMsgId();
+      return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
     }
     return "";
   }

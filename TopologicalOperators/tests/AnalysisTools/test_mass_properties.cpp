@@ -32,7 +32,7 @@ class MassTest : public ::testing::Test {
       KROError* err = e.Get();
       if (where) *where = std::string(err->GetFileName()) + ":" + std::to_string(err->GetLine());
       const std::string key = err->GetMsgId();
-      return std::string(err->ClassName()) + ":" + (key.empty() ? std::to_string(err->GetNumber()) : key);
+      return std::string(err->IsA()) + ":" + (key.empty() ? std::to_string(err->GetNumber()) : key);
     }
     return "";
   }

@@ -19,6 +19,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
+#include "KROTopEngineRegistry.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
 
@@ -378,7 +379,7 @@ TEST(SkinOperator, NarrowerLimitsGiveOneFaceAndSetLimitsSwitchesOnce) {
 
 // A hole in a skin on a closed surface is cut by the boolean difference of
 // the kernel, which comes with the cutting engine.
-TEST(SkinOperator, DISABLED_HoleInFullCylinderIsCutByTheDifference) {
+TEST(SkinOperator, HoleInFullCylinderIsCutByTheDifference) {
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, KRO2PI);
   KROSkinOperator op(f, cylinder);
@@ -398,6 +399,10 @@ TEST(SkinOperator, DISABLED_HoleInFullCylinderIsCutByTheDifference) {
 }
 
 TEST(SkinOperator, HoleInClosedSkinRaisesNoEngineAndKeepsTheSkin) {
+  // The engine library may be built beside the platform: its engine is taken
+  // away for the engine-less path and given back at the end.
+  KROTopEngine* loaded = KROTopEngineRegistry::Find();
+  KROTopEngineRegistry::Register(nullptr);
   CapturedStreams quiet;
   FactoryScope f;
   KROCylinder* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, KRO2PI);
@@ -415,6 +420,7 @@ TEST(SkinOperator, HoleInClosedSkinRaisesNoEngineAndKeepsTheSkin) {
   f.Get()->GetObjects(bodies, KROTypeBody);
   EXPECT_EQ(bodies.size(), 1u);
   (void)before;
+  KROTopEngineRegistry::Register(loaded);
 }
 
 }  // namespace

@@ -235,3 +235,31 @@ TEST(TopOpErrorClasses, MessagesComeFromTheCatalogOrTheOlderTables) {
 }
 
 }  // namespace
+
+// The static identifier and name of each class are its own, as its
+// metaobject answers them, and differ from its base's.
+TEST(TopOpErrorClasses, StaticIdentifierAndNameAreTheClassesOwn) {
+  struct IdCase {
+    const char* name;
+    const KROGUID& (*id)();
+    const char* (*className)();
+    const KROGUID& (*baseId)();
+  } cases[] = {
+      {"KROTopOpInError", &KROTopOpInError::ClassId, &KROTopOpInError::ClassName, &KROInputError::ClassId},
+      {"KROTopOpIntError", &KROTopOpIntError::ClassId, &KROTopOpIntError::ClassName, &KROInternalError::ClassId},
+      {"TopologicalOperatorsInputError", &TopologicalOperatorsInputError::ClassId,
+       &TopologicalOperatorsInputError::ClassName, &KROInputError::ClassId},
+      {"TopologicalOperatorsInternalError", &TopologicalOperatorsInternalError::ClassId,
+       &TopologicalOperatorsInternalError::ClassName, &KROInternalError::ClassId},
+      {"KROOperatorError", &KROOperatorError::ClassId, &KROOperatorError::ClassName, &KROInternalError::ClassId},
+  };
+  for (const IdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const KROMetaClass* meta = KROMetaClass::Find(c.name);
+    ASSERT_NE(meta, nullptr);
+    EXPECT_TRUE(c.id() == meta->ClassId());
+    EXPECT_FALSE(c.id() == c.baseId());
+    EXPECT_FALSE(c.id() == KROBaseUnknown::ClassId());
+    EXPECT_STREQ(c.className(), c.name);
+  }
+}

@@ -22,7 +22,7 @@ class AnalysisTest : public ::testing::Test {
       fn();
     } catch (KROErrorThrow& e) {
       KROError* err = e.Get();
-      return err ? std::string(err->ClassName()) + ":" + err->GetMsgId() : "<null>";
+      return err ? std::string(err->IsA()) + ":" + err->GetMsgId() : "<null>";
     }
     return "";
   }

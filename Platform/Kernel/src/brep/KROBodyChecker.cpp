@@ -309,5 +309,63 @@ int KROBodyChecker::Run() {
       }
     }
   }
+  // 12-14. Degenerate faces.
+  if (_geometric)
+    for (CellCore* f : cells) {
+      if (f->Dim() != 2 || f->GetInfinite()) continue;
+      KROSurface* surface = f->Surface(nullptr);
+      const bool planar = surface && surface->IsATypeOf(KROTypePlane);
+      if (planar) {
+        double area = 0.0;  // a plane's parameters are lengths
+        for (const DomainCore* loop : f->Domains())
+          if (loop->Kind() == kro_kernel::KindLoop) area += loop->CalcArea();
+        if (!(std::fabs(area) >= resolution * resolution))
+          return Fail(12, "TopObIntFaceArea",
+                      Tag("face", f) + " has the area " + std::to_string(area) + ", below the square of the resolution",
+                      f->Cell());
+      }
+      for (const DomainCore* loop : f->Domains()) {
+        if (loop->Kind() != kro_kernel::KindLoop) continue;
+        const std::vector<CellUse>& uses = loop->Uses();
+        bool straight = planar;
+        for (const CellUse& u : uses) {
+          KROPCurve* pc = UsePCurve(loop, u);
+          straight = straight && pc && pc->IsATypeOf(KROTypePLine);
+        }
+        if (straight && !uses.empty() && uses.size() < 3)
+          return Fail(13, "TopObIntFewSides",
+                      Tag("loop", loop) + " of " + Tag("face", f) + " is a polygon of " +
+                          std::to_string(uses.size()) + " side(s)",
+                      const_cast<DomainCore*>(loop)->Domain());
+        // Two edges between the same end points that run along each other
+        // (their middle points within the resolution); arcs of a lens do not.
+        struct Ends {
+          const CellCore* cell;
+          KROMathPoint start, middle, end;
+        };
+        std::vector<Ends> ends;
+        for (const CellUse& u : uses) {
+          KROPCurve* pc = UsePCurve(loop, u);
+          if (!pc) continue;
+          double t0 = 0.0, t1 = 0.0;
+          u.cell->PCurveEndParams(u, pc, t0, t1);
+          ends.push_back({u.cell, pc->EvalPoint(t0), pc->EvalPoint((t0 + t1) / 2.0), pc->EvalPoint(t1)});
+        }
+        for (size_t i = 0; i < ends.size(); ++i)
+          for (size_t j = i + 1; j < ends.size(); ++j) {
+            const Ends& a = ends[i];
+            const Ends& b = ends[j];
+            if (a.cell == b.cell) continue;
+            const bool sameEnds =
+                (a.start.DistanceTo(b.start) <= resolution && a.end.DistanceTo(b.end) <= resolution) ||
+                (a.start.DistanceTo(b.end) <= resolution && a.end.DistanceTo(b.start) <= resolution);
+            if (sameEnds && a.middle.DistanceTo(b.middle) <= resolution)
+              return Fail(14, "TopObIntCoincidentEdges",
+                          Tag("edge", a.cell) + " and " + Tag("edge", b.cell) + " of " + Tag("loop", loop) +
+                              " coincide",
+                          const_cast<CellCore*>(a.cell)->Cell());
+          }
+      }
+    }
   return 0;
 }

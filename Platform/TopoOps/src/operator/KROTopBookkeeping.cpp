@@ -14,6 +14,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
+#include "KROTopCutting.h"
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -222,12 +223,9 @@ void KROTopologicalOperator::Dump(const KROGeometry* object, KROPLXOutput* strea
 // ------------------------------------------------------------------ booleans
 
 namespace {
-KROBody* RunBoolean(KROTopologicalOperator& op, int32_t /*operation*/, KROBody* first, KROBody* second) {
+KROBody* RunBoolean(KROTopologicalOperator& op, int32_t operation, KROBody* first, KROBody* second) {
   if (!first || !second) KRORaiseTopObIn("TopObInNull", "a body of the boolean is null");
-  KROTopEngineIntersection inter;
-  KROTopEngineRegistry::Get()->Intersect(op.GetFactory(), first, second, nullptr, inter);
-  if (inter.result) op.GetFactory()->Remove(inter.result, 0);
-  return op.GetFactory()->CreateBody();
+  return kro_topoops::KROTopBoolean(op, operation, first, second);
 }
 }  // namespace
 

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KROApplicationFrame.h"
+#include "KROCmdAccess.h"
+#include "KROCommandDictionary.h"
+#include "KROCommandHeader.h"
+#include "KRODialog.h"
+#include "KROPathElement.h"
+#include "KROStateCommand.h"
+
+namespace {
+
+class Thing : public KROBaseUnknown {
+ public:
+  Thing() = default;
+};
+
+// A command of two states: a panel's Apply values the first agent, a
+// predicate on the command decides, OK ends it.
+class TwoStepCommand : public KROStateCommand {
+ public:
+  TwoStepCommand() : KROStateCommand("TwoStepCommand") {}
+  void BuildGraph() override {
+    ++built;
+    panel = new KRODlgDialog(KROApplicationFrame::GetFrame()->GetMainWindow(), "TwoStepPanel", 0);
+    apply = new KRODialogAgent("Apply");
+    apply->AcceptOnNotify(panel, panel->GetDiaAPPLYNotification());
+    ok = new KRODialogAgent("OK");
+    ok->AcceptOnNotify(panel, panel->GetDiaOKNotification());
+    KRODialogState* first = GetInitialState("First");
+    first->AddDialogAgent(apply);
+    KRODialogState* second = AddDialogState("Second");
+    second->AddDialogAgent(ok);
+    AddTransition(first, first, NotCondition(static_cast<KROStateCommandMethod>(&TwoStepCommand::Allowed)),
+                  Action(static_cast<KROStateCommandMethod>(&TwoStepCommand::Refuse)));
+    AddTransition(first, second, IsOutputSetCondition(apply),
+                  Action(static_cast<KROStateCommandMethod>(&TwoStepCommand::Applied)));
+    AddTransition(second, nullptr, IsOutputSetCondition(ok), nullptr);
+    SetRepeatMode(0);
+  }
+  KROBoolean Allowed(void*) { return allowed; }
+  KROBoolean Refuse(void*) {
+    ++refused;
+    return 1;
+  }
+  KROBoolean Applied(void*) {
+    ++applied;
+    return 1;
+  }
+  static int built, applied, refused;
+  static KROBoolean allowed;
+  KRODlgDialog* panel = nullptr;
+  KRODialogAgent *apply = nullptr, *ok = nullptr;
+
+ protected:
+  ~TwoStepCommand() override {
+    if (apply) apply->Release();
+    if (ok) ok->Release();
+  }
+};
+int TwoStepCommand::built = 0, TwoStepCommand::applied = 0, TwoStepCommand::refused = 0;
+KROBoolean TwoStepCommand::allowed = 1;
+
+void* MakeTwoStep(void*) { return static_cast<KROCommand*>(new TwoStepCommand); }
+KROFillCommandDictionary kro_two_step("TwoStepCommand", &MakeTwoStep);
+
+class Frame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = KROApplicationFrame::GetFrame();
+    frame->Reset();
+    TwoStepCommand::built = TwoStepCommand::applied = TwoStepCommand::refused = 0;
+    TwoStepCommand::allowed = 1;
+    new KROCommandHeader("TwoStep", "NoSuchLibrary", "TwoStepCommand");
+  }
+  void TearDown() override { frame->Reset(); }
+  KROApplicationFrame* frame = nullptr;
+};
+
+TEST_F(Frame, TransitionsFollowNotificationsAndConditions) {
+  TwoStepCommand* c = static_cast<TwoStepCommand*>(frame->StartCommand("TwoStep"));
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(TwoStepCommand::built, 1);
+  EXPECT_STREQ(c->GetCurrentState()->GetName(), "First");
+  // OK is not awaited yet: nothing moves.
+  c->panel->Notify(c->panel->GetDiaOKNotification());
+  EXPECT_STREQ(c->GetCurrentState()->GetName(), "First");
+  // A failing predicate takes the first transition (back to First).
+  TwoStepCommand::allowed = 0;
+  c->panel->Notify(c->panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(TwoStepCommand::refused, 1);
+  EXPECT_EQ(TwoStepCommand::applied, 0);
+  TwoStepCommand::allowed = 1;
+  c->panel->Notify(c->panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(TwoStepCommand::applied, 1);
+  EXPECT_STREQ(c->GetCurrentState()->GetName(), "Second");
+  c->panel->Notify(c->panel->GetDiaOKNotification());
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  frame->ProcessDelayedDestructions();
+}
+
+TEST_F(Frame, NoMainWindowNoGraphAndUnknownHeadersMakeNothing) {
+  frame->SetMainWindowAvailable(false);
+  EXPECT_EQ(frame->StartCommand("TwoStep"), nullptr);
+  EXPECT_EQ(TwoStepCommand::built, 0);
+  frame->SetMainWindowAvailable(true);
+  EXPECT_EQ(frame->StartCommand("NoSuchHeader"), nullptr);
+  new KROCommandHeader("Ghost", "NoSuchLibrary", "NoSuchClass");
+  EXPECT_EQ(frame->StartCommand("Ghost"), nullptr);
+  KROCommandHeader* h = frame->FindHeader("TwoStep");
+  h->BecomeUnavailable();
+  EXPECT_EQ(frame->StartCommand("TwoStep"), nullptr);
+  h->BecomeAvailable();
+  KROCommandHeader* clone = h->Clone();
+  EXPECT_EQ(frame->FindHeader("TwoStep"), clone);
+  EXPECT_STREQ(clone->GetClassName(), "TwoStepCommand");
+  EXPECT_NE(frame->StartCommand("TwoStep"), nullptr);
+  // Starting another command cancels the running one.
+  EXPECT_NE(frame->StartCommand("SelectHeader"), nullptr);
+  EXPECT_STREQ(frame->GetCurrentCommand()->GetName(), "SelectHeader");
+}
+
+TEST_F(Frame, CallbacksRunOnTheFirstCommandUpTheChain) {
+  struct Listener : KRODlgDialog {
+    Listener() : KRODlgDialog(KROApplicationFrame::GetFrame()->GetMainWindow(), "Listener") {}
+    void Heard(KROCommand* sender, KRONotification*, KROCommandClientData data) {
+      heard += std::string(sender->GetName()) + (data ? "+" : "") + ";";
+    }
+    std::string heard;
+  };
+  Listener* top = new Listener;
+  KRODlgDialog* inner = new KRODlgDialog(top, "Inner");
+  int id = top->AddAnalyseNotificationCB(inner, inner->GetDiaOKNotification(),
+                                         static_cast<KROCommandMethod>(&Listener::Heard), top);
+  inner->Notify(inner->GetDiaOKNotification());
+  inner->Notify(inner->GetDiaCANCELNotification());  // nobody listens
+  top->Notify(top->GetDiaOKNotification());          // another sender
+  EXPECT_EQ(top->heard, "Inner+;");
+  top->RemoveAnalyseNotificationCB(id);
+  inner->Notify(inner->GetDiaOKNotification());
+  EXPECT_EQ(top->heard, "Inner+;");
+  // Delayed destruction takes the panel out of the tree with its children.
+  EXPECT_EQ(frame->GetMainWindow()->FindChild("Inner"), inner);
+  top->RequestDelayedDestruction();
+  EXPECT_EQ(frame->GetMainWindow()->GetChildCount(), 1);
+  frame->ProcessDelayedDestructions();
+  EXPECT_EQ(frame->GetMainWindow()->GetChildCount(), 0);
+}
+
+// A command whose agent is a client of the current selection.
+class PickCommand : public KROStateCommand {
+ public:
+  PickCommand() : KROStateCommand("PickCommand") {}
+  void BuildGraph() override {
+    agent = new KROPathElementAgent("Pick");
+    agent->SetElementType("KROBaseUnknown");
+    AddCSOClient(agent);
+    KRODialogState* s = GetInitialState("Wait");
+    s->AddDialogAgent(agent);
+    AddTransition(s, nullptr, IsOutputSetCondition(agent), Action(static_cast<KROStateCommandMethod>(&PickCommand::Got)));
+  }
+  KROBoolean Got(void*) {
+    ++got;
+    last = agent->GetElementValue() ? agent->GetElementValue()->GetLeaf() : nullptr;
+    return 1;
+  }
+  static int got;
+  static KROBaseUnknown* last;
+  KROPathElementAgent* agent = nullptr;
+
+ protected:
+  ~PickCommand() override {
+    if (agent) agent->Release();
+  }
+};
+int PickCommand::got = 0;
+KROBaseUnknown* PickCommand::last = nullptr;
+void* MakePick(void*) { return static_cast<KROCommand*>(new PickCommand); }
+KROFillCommandDictionary kro_pick("PickCommand", &MakePick);
+
+TEST_F(Frame, SelectionClientsAndRepeatedPicks) {
+  new KROCommandHeader("Pick", nullptr, "PickCommand");
+  Thing* a = new Thing;
+  Thing* b = new Thing;
+  KROPathElement* pa = new KROPathElement(a);
+  frame->GetEditor()->GetCSO()->AddElement(pa);
+  PickCommand::got = 0;
+  KROCommand* c = frame->StartCommand("Pick");  // takes the selection at once; repeats
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(PickCommand::got, 1);
+  EXPECT_EQ(PickCommand::last, a);
+  KROPathElement* pb = new KROPathElement(b);
+  EXPECT_TRUE(frame->PostPick(pb));
+  EXPECT_EQ(PickCommand::got, 2);
+  EXPECT_EQ(PickCommand::last, b);
+  EXPECT_EQ(frame->GetCurrentCommand(), c);
+  frame->CancelCurrentCommand();
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  EXPECT_FALSE(frame->PostPick(pb));
+  frame->GetEditor()->GetCSO()->Empty();
+  pa->Release();
+  pb->Release();
+  a->Release();
+  b->Release();
+}
+
+TEST(AccessTree, ChainsOwnTheirNodesAndFindByName) {
+  KROCmdWorkshop ws("W", 1);
+  KROCmdContainer* bar = new KROCmdContainer("Bar", 1);
+  KROCmdStarter* first = new KROCmdStarter("S1", 1);
+  KROCmdAccess* last = first;
+  for (int i = 2; i <= 5000; ++i) {  // long sibling chains go away without deep recursion
+    KROCmdStarter* s = new KROCmdStarter(("S" + std::to_string(i)).c_str(), 1);
+    last->SetNext(s);
+    last = s;
+  }
+  bar->SetChild(first);
+  ws.SetChild(bar);
+  KROCmdContainer* menu = new KROCmdContainer("Menu", 1);
+  menu->SetChild(new KROCmdStarter("M1", 1));
+  ws.SetMenu(menu);
+  EXPECT_EQ(ws.Find("S5000"), last);
+  EXPECT_NE(ws.Find("M1"), nullptr);
+  EXPECT_EQ(ws.Find("Nope"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Application-protocol library of CONFIG_CONTROL_DESIGN: writer registration,
+// the application context of an output model and the shape representations
+// that gather the written items.
+#include "KROStepAP203.h"
+
+#include <cstring>
+
+#include "KRODictionary.h"
+#include "KROEntryPoint.h"
+#include "KROExchangeMapping.h"
+#include "KROISTEPAPInterface.h"
+#include "KROSTEPInterface.h"
+#include "KROAP203Dictionary.h"
+
+namespace {
+
+bool g_registered = true;
+
+int Put(SdaiAppInstance* inst, const char* attr, const SdaiPrimitiveH& v) { return inst->PutAttr(attr, v.Kind(), v); }
+
+int PutEnum(SdaiAppInstance* inst, const char* attr, const char* item) {
+  const SdaiAttr* a = inst->GetEntity()->AttrDefinition(attr);
+  const SdaiType* t = a ? a->Domain()->Underlying() : nullptr;
+  int pos = t ? t->ItemPosition(item) : -1;
+  return Put(inst, attr, SdaiPrimitiveH(SdaiEnum(a, pos)));
+}
+
+SdaiAggrInstance* List(SdaiAppInstance* inst, const char* attr, std::initializer_list<SdaiAppInstance*> members) {
+  SdaiAggrInstance* l = inst->CreateAggrInstance(attr);
+  for (SdaiAppInstance* m : members) l->AddMember(SdaiPrimitiveH(m));
+  return l;
+}
+
+SdaiAppInstance* First(SdaiModel* model, const char* entity) {
+  const SdaiEntity* e = model->GetEntityDefinition(entity);
+  for (long i = 0; e && i < model->GetInstanceCount(); ++i)
+    if (model->GetInstance(i)->IsKindOf(e)) return model->GetInstance(i);
+  return nullptr;
+}
+
+class KROStepAP203 : public KROISTEPAPInterface {
+  KRO_DECLARE_CLASS(KROStepAP203)
+ public:
+  explicit KROStepAP203(KROBaseUnknown* environment) : _environment(environment) { _environment->AddRef(); }
+  ~KROStepAP203() override { _environment->Release(); }
+  KROBaseUnknown* GetImpl(int) override { return _environment; }
+
+  // The geometry library's writers, when it is present.
+  void InitializeMapping(KROExchangeMapping* mapping) override {
+    typedef void (*InitFct)(KROExchangeMapping*);
+    auto f = reinterpret_cast<InitFct>(KROGetEntryPoint("IsoShapeExchange", "InitializeP42Mapping"));
+    if (f && mapping) f(mapping);
+  }
+
+  // Application context, protocol, product and its definition, and the
+  // representation context in millimetres and radians.
+  SdaiAppInstance* InitializeContext(SdaiModel* model) override {
+    if (!model) return nullptr;
+    SdaiAppInstance* ac = model->CreateEntityInstance("APPLICATION_CONTEXT");
+    Put(ac, "APPLICATION", "configuration controlled 3D designs of mechanical parts and assemblies");
+    SdaiAppInstance* apd = model->CreateEntityInstance("APPLICATION_PROTOCOL_DEFINITION");
+    Put(apd, "STATUS", "international standard");
+    Put(apd, "APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME", "config_control_design");
+    Put(apd, "APPLICATION_PROTOCOL_YEAR", SdaiPrimitiveH(1994));
+    Put(apd, "APPLICATION", SdaiPrimitiveH(ac));
+    SdaiAppInstance* mc = model->CreateEntityInstance("MECHANICAL_CONTEXT");
+    Put(mc, "NAME", "");
+    Put(mc, "FRAME_OF_REFERENCE", SdaiPrimitiveH(ac));
+    Put(mc, "DISCIPLINE_TYPE", "mechanical");
+    SdaiAppInstance* product = model->CreateEntityInstance("PRODUCT");
+    Put(product, "ID", "");
+    Put(product, "NAME", "");
+    Put(product, "DESCRIPTION", "");
+    List(product, "PROD_CTX", {mc});
+    SdaiAppInstance* pdf = model->CreateEntityInstance("PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE");
+    Put(pdf, "ID", "1");
+    Put(pdf, "DESCRIPTION", "");
+    Put(pdf, "OF_PRODUCT", SdaiPrimitiveH(product));
+    PutEnum(pdf, "MAKE_OR_BUY", "NOT_KNOWN");
+    SdaiAppInstance* dc = model->CreateEntityInstance("DESIGN_CONTEXT");
+    Put(dc, "NAME", "");
+    Put(dc, "FRAME_OF_REFERENCE", SdaiPrimitiveH(ac));
+    Put(dc, "LIFE_CYCLE_STAGE", "design");
+    SdaiAppInstance* pd = model->CreateEntityInstance("PRODUCT_DEFINITION");
+    Put(pd, "ID", "design");
+    Put(pd, "DESCRIPTION", "");
+    Put(pd, "FORMATION", SdaiPrimitiveH(pdf));
+    Put(pd, "PROD_DEF_CTX", SdaiPrimitiveH(dc));
+    SdaiAppInstance* pds = model->CreateEntityInstance("PRODUCT_DEFINITION_SHAPE");
+    Put(pds, "NAME", "");
+    Put(pds, "DESCRIPTION", "");
+    Put(pds, "DEFINITION", SdaiPrimitiveH(pd));
+
+    SdaiAppInstance* mm = model->CreateEntityInstance("LENGTH_UNIT+NAMED_UNIT+SI_UNIT");
+    PutEnum(mm, "PREFIX", "MILLI");
+    PutEnum(mm, "NAME", "METRE");
+    SdaiAppInstance* rad = model->CreateEntityInstance("NAMED_UNIT+PLANE_ANGLE_UNIT+SI_UNIT");
+    PutEnum(rad, "NAME", "RADIAN");
+    SdaiAppInstance* sr = model->CreateEntityInstance("NAMED_UNIT+SI_UNIT+SOLID_ANGLE_UNIT");
+    PutEnum(sr, "NAME", "STERADIAN");
+    SdaiAppInstance* unc = model->CreateEntityInstance("UNCERTAINTY_MEASURE_WITH_UNIT");
+    SdaiSelectH v = unc->GetEntity()->AttrDefinition("VALUE_COMPONENT")->Domain()->AsSelect()->CreateSelect();
+    v.SetUnderlyingType("LENGTH_MEASURE");
+    v.set(SdaiPrimitiveH(1e-3));
+    Put(unc, "VALUE_COMPONENT", SdaiPrimitiveH(v));
+    Put(unc, "UNIT_COMPONENT", SdaiPrimitiveH(mm));
+    Put(unc, "NAME", "distance_accuracy_value");
+    Put(unc, "DESCRIPTION", "");
+    SdaiAppInstance* ctx = model->CreateEntityInstance(
+        "GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+"
+        "REPRESENTATION_CONTEXT");
+    Put(ctx, "CONTEXT_IDENTIFIER", "");
+    Put(ctx, "CONTEXT_TYPE", "3D");
+    Put(ctx, "COORDINATE_SPACE_DIMENSION", SdaiPrimitiveH(3));
+    List(ctx, "UNCERTAINTY", {unc});
+    List(ctx, "UNITS", {mm, rad, sr});
+    return ctx;
+  }
+
+  // Adds the instance to the representation of that type in the exchange's
+  // context, made on first use and tied to the product's shape.
+  void StoreElement(KROSTEPInterface* exchange, SdaiAppInstance* instance, KROUnicodeString& name) override {
+    if (!exchange || !instance) return;
+    SdaiModel* model = exchange->GetSdaiModel();
+    std::string type = name.ConvertToUTF8();
+    const SdaiEntity* e = model ? model->GetEntityDefinition(type.c_str()) : nullptr;
+    if (!e || !e->IsKindOf("SHAPE_REPRESENTATION")) return;
+    SdaiAppInstance* rep = nullptr;
+    for (long i = 0; i < model->GetInstanceCount() && !rep; ++i) {
+      SdaiAppInstance* r = model->GetInstance(i);
+      if (r->GetEntity() == e && r->TestAttr("CONTEXT_OF_ITEMS") &&
+          r->GetAttr("CONTEXT_OF_ITEMS").AsInstance() == exchange->GetSdaiContext())
+        rep = r;
+    }
+    if (!rep) {
+      rep = e->CreateEntityInstance(model);
+      Put(rep, "NAME", "");
+      rep->CreateAggrInstance("ITEMS");
+      if (exchange->GetSdaiContext()) Put(rep, "CONTEXT_OF_ITEMS", SdaiPrimitiveH(exchange->GetSdaiContext()));
+      if (SdaiAppInstance* pds = First(model, "PRODUCT_DEFINITION_SHAPE")) {
+        SdaiAppInstance* sdr = model->CreateEntityInstance("SHAPE_DEFINITION_REPRESENTATION");
+        Put(sdr, "DEFINITION", SdaiPrimitiveH(pds));
+        Put(sdr, "USED_REPRESENTATION", SdaiPrimitiveH(rep));
+      }
+    }
+    rep->GetAttr("ITEMS").AsAggr()->AddMember(SdaiPrimitiveH(instance));
+  }
+
+ private:
+  KROBaseUnknown* _environment;
+};
+KRO_IMPLEMENT_CLASS_KIND(KROStepAP203, KROISTEPAPInterface, KROMetaKindAdapter, "KRONull", "StepAP203")
+
+KROBaseUnknown* CreateAP(KROBaseUnknown* environment) {
+  return (g_registered && environment) ? new KROStepAP203(environment) : nullptr;
+}
+KROFillDictionary kroFillAP203("KROSTEPEnvironnement", "KROISTEPAPInterface", CreateAP);
+
+// The schema comes with this library: keep the dictionary's library loaded.
+const int kroDictionary = KROAP203DictionaryRegistration();
+
+}  // namespace
+
+void KROStepAP203SetRegistered(int registered) { g_registered = registered != 0; }
+int KROStepAP203IsRegistered() { return g_registered ? 1 : 0; }

@@ -1,0 +1,90 @@
+#ifndef KROTopCutting_h
+#define KROTopCutting_h
+// Shared pieces of the cutting services: the faces of a body with their
+// shells, interior points of faces, and the building of shells and volumes
+// from oriented faces.
+#include <cstdint>
+#include <vector>
+
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROSurParam.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopoOpsExport.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KROFace;
+class KROGeometry;
+class KROGeoFactory;
+class KROPCurve;
+class KROTopologicalOperator;
+
+namespace kro_topoops {
+
+// A face in a shell: the volume it bounds (null in a skin), the shell and
+// the face's side in the volume (its orientation in a skin).
+struct KROTopFaceUse {
+  KROFace* face = nullptr;
+  KROCell* volume = nullptr;
+  KRODomain* shell = nullptr;
+  int16_t side = 1;
+};
+
+// Checks an object handed in by a caller before it is read (null, made by
+// no open factory or by another one than `factory`, removed): raises
+// KROTopObInError "TopObInNull", "TopObInForeign" or "TopObInRemoved".
+KRO_TOPOOPS_EXPORT void KROTopCheckArgument(const KROGeometry* object, const char* what,
+                                            const KROGeoFactory* factory = nullptr);
+
+// Highest dimension of the body-level domains of a body: 3 lumps, 2 skins,
+// 1 wires, 0 points; -1 for a body without domains.
+KRO_TOPOOPS_EXPORT int KROTopBodyDimension(const KROBody* body);
+
+// The faces of a body's lumps and skins, in domain order.
+KRO_TOPOOPS_EXPORT void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses);
+
+// A surface parameter strictly inside the face (away from its boundary by
+// more than the tolerance) and its point. Answers 0 when none is found.
+KRO_TOPOOPS_EXPORT int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point);
+
+// Outward normal of a face use at a parameter: the face normal, reversed
+// for side +1 in a volume (a skin's face normal as it is).
+KRO_TOPOOPS_EXPORT KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& uv);
+
+// Builds the faces, each with its side, into lumps of `body`: faces joined
+// by shared edges make a shell, a shell whose faces point into what it
+// encloses is a cavity of the smallest outer shell holding it, each outer
+// shell with its cavities makes a volume in a lump of its own. Answers the
+// volumes.
+KRO_TOPOOPS_EXPORT std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
+                                                          const std::vector<KROTopFaceUse>& faces);
+
+// Builds the faces into skins of `body` (faces joined by shared edges make
+// one skin), each face with its orientation.
+KRO_TOPOOPS_EXPORT void KROTopBuildSkins(KROBody* body, const std::vector<KROTopFaceUse>& faces);
+
+// The span [a, b] of a pcurve on the surface of `face` (run from a to b)
+// cut where it crosses the face's boundary or passes one of its vertices:
+// the inner cut parameters in the span's direction and the position of
+// each piece by its middle (-1 inside, 0 on the boundary, 1 outside).
+KRO_TOPOOPS_EXPORT void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace* face,
+                                              double tolerance, std::vector<double>& cuts,
+                                              std::vector<int>& positions);
+
+// The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
+// second) for the operator (factory, journal, switches). `lyingOn`, when
+// given, receives for every cell of the result made by the intersection or
+// lying on both bodies (coincident pieces) the input cells it lies on.
+KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second,
+                       std::vector<KROTopEngineCell>* lyingOn = nullptr);
+
+// Lying-on records of cells made on supports (process-wide, by factory and
+// tag, so that a removed cell or support is never read): the input cells a
+// cell lies on, with the sides.
+KRO_TOPOOPS_EXPORT void KROTopRecordLyingOn(const KROTopEngineCell& record);
+KRO_TOPOOPS_EXPORT void KROTopGetLyingOn(const KROCell* cell, std::vector<KROTopEngineSupport>& supports);
+
+}  // namespace kro_topoops
+#endif

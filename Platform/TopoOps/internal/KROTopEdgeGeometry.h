@@ -1,0 +1,52 @@
+#ifndef KROTopEdgeGeometry_h
+#define KROTopEdgeGeometry_h
+// Geometry of edges on faces used by the cutting services: pcurves on a
+// surface, parameters of an edge's ends on a pcurve, replacement of an edge
+// by pieces in the faces and wires of a body, pieces of an edge.
+#include <limits>
+#include <vector>
+
+#include "KROTopFaceSplitter.h"
+#include "KROTopoOpsExport.h"
+
+class KROBody;
+class KROEdge;
+class KROFace;
+class KROGeoFactory;
+class KROPCurve;
+class KROSurface;
+class KROVertex;
+
+namespace kro_topoops {
+
+// A pcurve of the edge on the surface: one held by its edge curve, else its
+// pcurve on a support on that surface; null when there is none.
+KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface);
+
+// A pcurve of the edge on the surface: one of its own (above), else a line
+// between its vertices' parameters when the edge is straight, else the
+// projection of its curve onto the surface; null when none can be made.
+KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface);
+
+// Parameters on the pcurve of the edge's start and end vertices (exact when
+// the edge curve holds the pcurve, else by projection within [lo, hi], the
+// pcurve's limits when none are given; a closed edge spans the range).
+void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& start, double& end,
+                        double lo = -std::numeric_limits<double>::infinity(),
+                        double hi = std::numeric_limits<double>::infinity());
+
+// Replaces every use of `edge` in the loops of the faces of `body` (but
+// `except`) and in its wires by the pieces, keeping each use's pcurve.
+void ReplaceEdgeInBody(KROBody* body, KROEdge* edge, const std::vector<KROTopEdgePiece>& pieces,
+                       const KROFace* except);
+
+// New edges of `body` on the edge's curve, between consecutive vertices of
+// `vertices` (the edge's start vertex first, its end vertex last, the inner
+// ones at the given edge-curve parameters, in the edge's direction). An
+// inner vertex receives its point on the edge curve. Answers the pieces in
+// the edge's direction.
+KRO_TOPOOPS_EXPORT std::vector<KROEdge*> MakeEdgePieces(KROGeoFactory* factory, KROBody* body, KROEdge* edge,
+                                     const std::vector<KROVertex*>& vertices, const std::vector<double>& params);
+
+}  // namespace kro_topoops
+#endif

@@ -1,0 +1,36 @@
+#ifndef KROTopSimplify_h
+#define KROTopSimplify_h
+// The face-merging core of the simplification: neighbouring faces of one
+// shell on the same surface become one face.
+#include <cstdint>
+
+#include "KROTopoOpsExport.h"
+
+class KROBody;
+class KROFace;
+class KROGeoFactory;
+class KROPLXJournalList;
+
+namespace kro_topoops {
+
+// Whether two faces lie on one surface with the same sense: the same
+// surface object with the same orientation, or coincident planes whose
+// face normals agree, or surfaces the coincidence test finds identical.
+KRO_TOPOOPS_EXPORT int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB);
+
+// Merges, in every shell and skin of the body, two faces that share an
+// edge and lie on the same support (KROTopSameSupport with their sides),
+// repeatedly: the new face takes the first face's surface, orientation and
+// side, the shared edges go, and the merge is reported as an absorption.
+// Answers the number of merges.
+KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal);
+
+// Merges, in the body, two straight edges meeting end to end at a vertex
+// that bounds no other edge of the body, lying on one line and bounding the
+// same faces: one new edge on a line from the far ends replaces them in
+// every loop, with line pcurves on each face's surface, reported as an
+// absorption. Answers the number of merges.
+KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal);
+
+}  // namespace kro_topoops
+#endif

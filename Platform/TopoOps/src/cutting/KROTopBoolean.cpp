@@ -1,0 +1,746 @@
+// Booleans of bodies: the intersection engine gives the cells where the two
+// bodies meet; the edges of both bodies are split at the intersection
+// vertices, coincident vertices and edges of the two bodies become one,
+// every face met is cut by the face splitter, each piece is classified
+// against the other body (inside, outside, or lying on one of its faces
+// with agreeing or opposite normals), the pieces of the operation are
+// selected and sewn into shells and volumes (or skins), coplanar
+// neighbours are merged and the journal is completed.
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosCores.h"
+#include "KROKernelErrors.h"
+#include "KROListPtr.h"
+#include "KROMacroPoint.h"
+#include "KROMathBox.h"
+#include "KROCrvLimits.h"
+#include "KROCartesianPoint.h"
+#include "KROPCurve.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROSurface.h"
+#include "KROTopCutting.h"
+#include "KROTopEdgeGeometry.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopFaceSplitter.h"
+#include "KROTopSimplify.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+#include "KROVolume.h"
+#include "KROWire.h"
+
+namespace kro_topoops {
+
+namespace {
+
+KROMathPoint PointOf(const KROVertex* v) {
+  KROPoint* p = v ? v->GetPoint() : nullptr;
+  return p ? p->GetMathPoint() : KROMathPoint();
+}
+
+// A piece of a face of one operand, with its use and its place against the
+// other operand: -1 inside, 1 outside, 0 lying on a face of it (then
+// `orientation` +1 when their outward normals agree, -1 otherwise).
+struct Piece {
+  KROTopFaceUse use;
+  KROFace* origin = nullptr;
+  int operand = 0;
+  int position = 1;
+  int orientation = 0;
+  KROFace* onFace = nullptr;  // the other body's face it lies on
+};
+
+class Boolean {
+ public:
+  Boolean(KROTopologicalOperator& op, int operation, KROBody* a, KROBody* b, std::vector<KROTopEngineCell>* lyingOn)
+      : _op(op), _f(op.GetFactory()), _operation(operation), _lyingOn(lyingOn) {
+    _body[0] = a;
+    _body[1] = b;
+  }
+  KROBody* Run();
+
+ private:
+  void CheckInput();
+  void Intersect();
+  void CoincidentFaces();
+  void CoincidentCuts();
+  void IdentifyVertices();
+  KROVertex* Rep(KROVertex* v) const {
+    auto it = _vrep.find(v);
+    return it == _vrep.end() ? v : it->second;
+  }
+  void SplitEdges();
+  void IdentifyEdges();
+  void CutFaces();
+  void Classify();
+  std::vector<KROTopFaceUse> Select();
+  void BuildResult(const std::vector<KROTopFaceUse>& kept);
+  void Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes);
+  void ReportEdges();
+  bool Shared(const KROCell* c) const { return _body[0]->HoldsCell(c) && _body[1]->HoldsCell(c); }
+
+  void CollectLyingOn();
+
+  KROTopologicalOperator& _op;
+  KROGeoFactory* _f;
+  int _operation;
+  std::vector<KROTopEngineCell>* _lyingOn;
+  KROPLXJournalList* _journal = nullptr;  // this boolean's reports
+  KROBody* _body[2];
+  int _dim[2] = {-1, -1};
+  double _tol = 0.0;
+  KROBody* _result = nullptr;
+  KROTopEngineIntersection _inter;
+  std::vector<KROTopFaceUse> _uses[2];
+  std::vector<KROEdge*> _edges[2];
+  std::map<KROVertex*, KROVertex*> _vrep;
+  // Inner vertices of input edges with their parameters on the edge curve.
+  std::map<KROEdge*, std::vector<std::pair<double, KROVertex*>>> _onEdge;
+  // Images of input edges (pieces in the edge's direction), and the edge
+  // every edge stands for after identification.
+  std::map<KROEdge*, std::vector<KROTopEdgePiece>> _image;
+  std::map<KROEdge*, KROTopEdgePiece> _erep;
+  std::map<KROEdge*, std::vector<KROEdge*>> _sources;  // representative -> the edges it stands for
+  std::map<KROFace*, std::vector<KROTopCuttingEdge>> _cuts;
+  std::map<KROFace*, std::vector<KROFace*>> _facePieces;
+  std::vector<Piece> _pieces;
+  std::vector<KROEdge*> _interEdges;  // intersection edges after identification
+  // Faces of the two bodies lying on one surface: vertices made where their
+  // boundaries meet, and the spans of boundary edges lying inside the other
+  // face, which cut it.
+  struct Span {
+    KROEdge* edge;
+    KROPCurve* pcurve;
+    double a, b;
+    KROFace* face;
+  };
+  std::vector<KROVertex*> _ownVertices;
+  std::vector<Span> _spans;
+};
+
+void Boolean::CoincidentFaces() {
+  std::vector<KROMathBox> boxes[2];
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k]) {
+      KROMathBox box;
+      u.face->GetBoundingBox(box);
+      boxes[k].push_back(box);
+    }
+  std::set<std::pair<KROFace*, KROFace*>> done;
+  for (size_t i = 0; i < _uses[0].size(); ++i)
+    for (size_t j = 0; j < _uses[1].size(); ++j) {
+      KROFace* faces[2] = {_uses[0][i].face, _uses[1][j].face};
+      if (faces[0] == faces[1] || !boxes[0][i].IsIntersecting(boxes[1][j], _tol)) continue;
+      if (!done.insert({faces[0], faces[1]}).second) continue;
+      if (faces[0]->GetSurface() != faces[1]->GetSurface() &&
+          !KROTopSameSupport(_f, faces[0], 1, faces[1], 1) && !KROTopSameSupport(_f, faces[0], 1, faces[1], -1))
+        continue;
+      for (int k = 0; k < 2; ++k) {
+        KROFace* x = faces[k];
+        KROFace* y = faces[1 - k];
+        std::unique_ptr<KROBoundaryIterator> it(x->CreateBoundaryIterator());
+        std::set<KROEdge*> seen;
+        while (KROCell* c = it->Next()) {
+          if (c->GetDimension() != 1) continue;
+          KROEdge* e = static_cast<KROEdge*>(c);
+          if (!seen.insert(e).second || Shared(e)) continue;
+          KROPCurve* pc = PCurveOnSurface(_f, e, y->GetSurface());
+          if (!pc) continue;
+          double a = 0.0, b = 0.0;
+          EdgeParamsOnPCurve(e, pc, a, b);
+          std::vector<double> cuts;
+          std::vector<int> positions;
+          KROTopSplitSpanByFace(pc, a, b, y, _tol, cuts, positions);
+          std::vector<double> ends = {a};
+          KROEdgeCurve* ec = e->GetCurve();
+          for (double t : cuts) {
+            ends.push_back(t);
+            const KROMathPoint p = pc->EvalPoint(t);
+            KROVertex* v = _result->CreateVertex();
+            v->SetPoint(_f->CreateMacroPoint(_f->CreateCartesianPoint(p)));
+            _ownVertices.push_back(v);
+            KROCrvParam onEdge;
+            if (ec && ec->GetParamOfPoint(p, onEdge)) _onEdge[e].push_back({onEdge.GetParam(), v});
+          }
+          ends.push_back(b);
+          for (size_t q = 0; q < positions.size(); ++q)
+            if (positions[q] == -1) _spans.push_back({e, pc, ends[q], ends[q + 1], y});
+        }
+      }
+    }
+}
+
+// The pieces of boundary edges lying inside a face of the other body cut it.
+void Boolean::CoincidentCuts() {
+  for (const Span& sp : _spans) {
+    std::vector<KROTopEdgePiece> pieces = {{sp.edge, 1}};
+    auto im = _image.find(sp.edge);
+    if (im != _image.end()) pieces = im->second;
+    const double lo = std::min(sp.a, sp.b), hi = std::max(sp.a, sp.b);
+    const KROCrvLimits range(KROCrvParam(lo, sp.pcurve), KROCrvParam(hi, sp.pcurve));
+    for (const KROTopEdgePiece& p : pieces) {
+      KROCrvParam t0, t1, t;
+      KROEdgeCurve* ec = p.edge->GetCurve();
+      if (!ec || !p.edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) continue;
+      const KROMathPoint mid = ec->EvalPoint(0.5 * (t0.GetParam() + t1.GetParam()));
+      double d = 0.0;
+      if (!sp.pcurve->GetParamOfPoint(mid, t, &range, &d) || d > _tol) continue;
+      if (t.GetParam() <= lo || t.GetParam() >= hi) continue;
+      auto& cuts = _cuts[sp.face];
+      if (std::any_of(cuts.begin(), cuts.end(), [&](const KROTopCuttingEdge& x) { return x.edge == p.edge; }))
+        continue;
+      cuts.push_back({p.edge, sp.pcurve});
+    }
+  }
+}
+
+void Boolean::CheckInput() {
+  for (int k = 0; k < 2; ++k) {
+    KROTopCheckArgument(_body[k], "a body of the boolean", _f);
+    _dim[k] = KROTopBodyDimension(_body[k]);
+    if (_dim[k] < 2) KRORaiseTopObIn("TopObInDimension", "a body of the boolean is neither a solid nor a skin");
+  }
+  if (_body[0] == _body[1]) KRORaiseTopObIn("TopObInSameBody", "the two bodies of the boolean are the same body");
+}
+
+void Boolean::Intersect() {
+  KROTopEngineRegistry::Get()->Intersect(_f, _body[0], _body[1], nullptr, _inter);
+}
+
+// Vertices within the resolution of one another are one: the first of the
+// first operand, else of the second, else the intersection's.
+void Boolean::IdentifyVertices() {
+  std::vector<KROVertex*> all;
+  for (int k = 0; k < 2; ++k) {
+    KROListPtrKROCell cells;
+    _body[k]->GetAllCells(cells, 0);
+    for (int i = 1; i <= cells.Size(); ++i) all.push_back(static_cast<KROVertex*>(cells[i]));
+  }
+  for (const KROTopEngineCell& c : _inter.cells)
+    if (c.cell && c.cell->GetDimension() == 0) all.push_back(static_cast<KROVertex*>(c.cell));
+  all.insert(all.end(), _ownVertices.begin(), _ownVertices.end());
+  std::vector<KROMathPoint> points;
+  std::vector<KROVertex*> reps;
+  for (KROVertex* v : all) {
+    if (_vrep.count(v)) continue;
+    const KROMathPoint p = PointOf(v);
+    KROVertex* found = nullptr;
+    for (size_t i = 0; i < reps.size() && !found; ++i)
+      if ((points[i] - p).Norm() <= _tol) found = reps[i];
+    if (!found) {
+      reps.push_back(v);
+      points.push_back(p);
+      found = v;
+    }
+    _vrep[v] = found;
+  }
+}
+
+void Boolean::SplitEdges() {
+  // Intersection vertices lying inside input edges.
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell || c.cell->GetDimension() != 0) continue;
+    KROVertex* v = Rep(static_cast<KROVertex*>(c.cell));
+    for (const KROTopEngineSupport& s : c.supports) {
+      if (!s.cell || s.cell->GetDimension() != 1) continue;
+      KROEdge* e = static_cast<KROEdge*>(s.cell);
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      if (Rep(v0) == v || Rep(v1) == v) continue;
+      KROCrvParam t;
+      KROEdgeCurve* ec = e->GetCurve();
+      if (!ec || !ec->GetParamOfPoint(PointOf(v), t)) continue;
+      auto& list = _onEdge[e];
+      if (std::none_of(list.begin(), list.end(), [&](const std::pair<double, KROVertex*>& x) { return x.second == v; }))
+        list.push_back({t.GetParam(), v});
+    }
+  }
+  for (int k = 0; k < 2; ++k) {
+    for (KROEdge* e : _edges[k]) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      auto found = _onEdge.find(e);
+      const bool inner = found != _onEdge.end() && !found->second.empty();
+      if (!inner && Rep(v0) == v0 && Rep(v1) == v1) continue;
+      std::vector<std::pair<double, KROVertex*>> cuts;
+      if (inner)
+        for (const auto& c : found->second) {
+          KROVertex* v = Rep(c.second);
+          if (v == Rep(v0) || v == Rep(v1)) continue;
+          if (std::none_of(cuts.begin(), cuts.end(), [v](const std::pair<double, KROVertex*>& x) { return x.second == v; }))
+            cuts.push_back({c.first, v});
+        }
+      int16_t oe = 1;
+      e->GetCurve(&oe);
+      std::sort(cuts.begin(), cuts.end(), [oe](const std::pair<double, KROVertex*>& a,
+                                               const std::pair<double, KROVertex*>& b) {
+        return oe > 0 ? a.first < b.first : a.first > b.first;
+      });
+      std::vector<KROVertex*> vertices = {Rep(v0)};
+      std::vector<double> params;
+      for (const auto& c : cuts) {
+        vertices.push_back(c.second);
+        params.push_back(c.first);
+      }
+      vertices.push_back(Rep(v1));
+      std::vector<KROTopEdgePiece> image;
+      for (KROEdge* piece : MakeEdgePieces(_f, _result, e, vertices, params)) image.push_back({piece, 1});
+      _image[e] = image;
+    }
+  }
+}
+
+// Edges between the same vertices along the same curve are one: the first
+// of the first operand, else of the second, else the intersection's.
+void Boolean::IdentifyEdges() {
+  std::vector<KROEdge*> candidates;
+  for (int k = 0; k < 2; ++k)
+    for (KROEdge* e : _edges[k]) {
+      auto it = _image.find(e);
+      if (it == _image.end())
+        candidates.push_back(e);
+      else
+        for (const KROTopEdgePiece& p : it->second) candidates.push_back(p.edge);
+    }
+  for (const KROTopEngineCell& c : _inter.cells)
+    if (c.cell && c.cell->GetDimension() == 1) candidates.push_back(static_cast<KROEdge*>(c.cell));
+  struct Known {
+    KROEdge* edge;
+    KROVertex* v0;
+    KROVertex* v1;
+  };
+  std::vector<Known> known;
+  for (KROEdge* e : candidates) {
+    if (_erep.count(e)) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    a = Rep(a);
+    b = Rep(b);
+    KROTopEdgePiece rep{e, 1};
+    KROCrvParam t0, t1;
+    KROMathPoint mid, tangent;
+    KROMathVector d1;
+    KROEdgeCurve* ec = e->GetCurve();
+    const bool hasMid = ec && e->GetVerticesParamsOnEdgeCurve(&t0, &t1);
+    if (hasMid) {
+      KROMathVector d;
+      ec->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &mid, &d);
+      int16_t oe = 1;
+      e->GetCurve(&oe);
+      d1 = d * oe;
+    }
+    for (const Known& k : known) {
+      const bool same = k.v0 == a && k.v1 == b, reversed = k.v0 == b && k.v1 == a;
+      if (!same && !reversed) continue;
+      if (!hasMid) continue;
+      KROCrvParam t;
+      double distance = 0.0;
+      KROEdgeCurve* kc = k.edge->GetCurve();
+      if (!kc || !kc->GetParamOfPoint(mid, t, nullptr, &distance) || distance > _tol) continue;
+      // Orientation: by the vertices, or for a closed edge by the tangents.
+      int16_t o = same ? 1 : -1;
+      if (a == b) {
+        KROMathPoint q;
+        KROMathVector d;
+        kc->Evaluate(t.GetParam(), &q, &d);
+        int16_t ok = 1;
+        k.edge->GetCurve(&ok);
+        o = (d * ok) * d1 >= 0.0 ? 1 : -1;
+      }
+      rep = {k.edge, o};
+      break;
+    }
+    _erep[e] = rep;
+    _sources[rep.edge].push_back(e);
+    if (rep.edge == e) known.push_back({e, a, b});
+  }
+  // Images through the representatives.
+  for (int k = 0; k < 2; ++k)
+    for (KROEdge* e : _edges[k]) {
+      std::vector<KROTopEdgePiece> image;
+      auto it = _image.find(e);
+      if (it == _image.end()) image.push_back({e, 1});
+      else image = it->second;
+      bool changed = it != _image.end();
+      for (KROTopEdgePiece& p : image) {
+        const KROTopEdgePiece& r = _erep[p.edge];
+        if (r.edge != p.edge) changed = true;
+        p = {r.edge, static_cast<int16_t>(p.orientation * r.orientation)};
+      }
+      if (changed) _image[e] = image;
+    }
+}
+
+void Boolean::CutFaces() {
+  // Intersection edges cut the faces they lie on, unless they lie on cells
+  // shared by both operands only.
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell || c.cell->GetDimension() != 1) continue;
+    if (!c.supports.empty() &&
+        std::all_of(c.supports.begin(), c.supports.end(), [&](const KROTopEngineSupport& s) { return Shared(s.cell); }))
+      continue;
+    KROEdge* r = static_cast<KROEdge*>(c.cell);
+    const KROTopEdgePiece rep = _erep.count(r) ? _erep[r] : KROTopEdgePiece{r, 1};
+    if (std::find(_interEdges.begin(), _interEdges.end(), rep.edge) == _interEdges.end())
+      _interEdges.push_back(rep.edge);
+    for (const KROTopEngineSupport& s : c.supports) {
+      if (!s.cell || s.cell->GetDimension() != 2) continue;
+      KROFace* face = static_cast<KROFace*>(s.cell);
+      // Not when the edge is (a piece of) the face's boundary.
+      bool onBoundary = false;
+      std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+      while (KROCell* b = it->Next()) {
+        if (b->GetDimension() != 1) continue;
+        KROEdge* be = static_cast<KROEdge*>(b);
+        auto im = _image.find(be);
+        if (im == _image.end()) {
+          onBoundary = onBoundary || be == rep.edge;
+        } else {
+          for (const KROTopEdgePiece& p : im->second) onBoundary = onBoundary || p.edge == rep.edge;
+        }
+      }
+      if (onBoundary) continue;
+      auto& cuts = _cuts[face];
+      if (std::any_of(cuts.begin(), cuts.end(), [&](const KROTopCuttingEdge& x) { return x.edge == rep.edge; }))
+        continue;
+      KROSurface* surface = face->GetSurface();
+      KROPCurve* pc = PCurveOfEdgeOn(r, surface);
+      for (KROEdge* src : _sources[rep.edge])
+        if (!pc) pc = PCurveOfEdgeOn(src, surface);
+      if (!pc) pc = PCurveOnSurface(_f, rep.edge, surface);
+      if (!pc) KRORaiseTopObInt("TopObIntNoPCurve", "an intersection edge has no pcurve on a face it cuts");
+      cuts.push_back({rep.edge, pc});
+    }
+  }
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k]) {
+      if (_facePieces.count(u.face)) continue;
+      KROTopFaceCut cut;
+      cut.face = u.face;
+      bool changed = false;
+      std::unique_ptr<KROBoundaryIterator> it(u.face->CreateBoundaryIterator());
+      while (KROCell* b = it->Next()) {
+        if (b->GetDimension() != 1) continue;
+        auto im = _image.find(static_cast<KROEdge*>(b));
+        if (im == _image.end()) continue;
+        cut.pieces[static_cast<KROEdge*>(b)] = im->second;
+        changed = true;
+      }
+      auto cuts = _cuts.find(u.face);
+      if (cuts != _cuts.end()) {
+        cut.cuts = cuts->second;
+        changed = true;
+      }
+      _facePieces[u.face] = changed ? KROTopSplitFace(_f, _result, cut) : std::vector<KROFace*>{u.face};
+    }
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k])
+      for (KROFace* p : _facePieces[u.face]) {
+        Piece piece;
+        piece.use = u;
+        piece.use.face = p;
+        piece.origin = u.face;
+        piece.operand = k;
+        _pieces.push_back(piece);
+      }
+}
+
+void Boolean::Classify() {
+  // The other operand's faces as regions (solids) or as faces (skins).
+  std::vector<std::unique_ptr<kro_platform::KROClassifier2D>> classifiers[2];
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k]) classifiers[k].emplace_back(new kro_platform::KROClassifier2D(u.face, _tol));
+  for (Piece& p : _pieces) {
+    const int other = 1 - p.operand;
+    KROSurParam uv;
+    KROMathPoint point;
+    if (!KROTopInteriorPoint(p.use.face, _tol, uv, point)) {
+      p.position = 2;  // no interior: dropped
+      continue;
+    }
+    const KROMathVector normal = KROTopOutwardNormal(p.use, uv);
+    // Lying on a face of the other operand?
+    int on = -1;
+    KROSurParam onUV;
+    for (size_t i = 0; i < _uses[other].size() && on < 0; ++i) {
+      const KROTopFaceUse& g = _uses[other][i];
+      KROSurface* s = g.face->GetSurface();
+      KROSurParam guv;
+      double d = 0.0;
+      if (!s || !s->GetParamOfPoint(point, guv, nullptr, &d) || d > _tol) continue;
+      if (classifiers[other][i]->Classify(guv) < 0) continue;
+      // The surfaces must be tangent there (a crossing face is not lying on).
+      const KROMathVector n = KROTopOutwardNormal(g, guv);
+      if (std::fabs(std::fabs(n * normal) - 1.0) > 1e-6) continue;
+      on = static_cast<int>(i);
+      onUV = guv;
+    }
+    if (on >= 0) {
+      const KROMathVector n = KROTopOutwardNormal(_uses[other][static_cast<size_t>(on)], onUV);
+      p.position = 0;
+      p.orientation = n * normal > 0.0 ? 1 : -1;
+      p.onFace = _uses[other][static_cast<size_t>(on)].face;
+      continue;
+    }
+    if (_dim[other] < 3) {
+      p.position = 1;
+      continue;
+    }
+    p.position = 1;
+    std::set<KROCell*> volumes;
+    for (const KROTopFaceUse& g : _uses[other])
+      if (g.volume) volumes.insert(g.volume);
+    for (KROCell* v : volumes)
+      if (kro_platform::KROPointInVolumeCell(static_cast<KROVolume*>(v), point, _tol) == 1) p.position = -1;
+  }
+}
+
+std::vector<KROTopFaceUse> Boolean::Select() {
+  std::vector<KROTopFaceUse> kept;
+  const bool solids = _dim[0] == 3 && _dim[1] == 3;
+  for (const Piece& p : _pieces) {
+    if (p.position == 2) continue;
+    KROTopFaceUse u = p.use;
+    bool keep = false;
+    const bool first = p.operand == 0;
+    if (solids) {
+      switch (_operation) {
+        case 1:
+          keep = p.position == 1 || (first && p.position == 0 && p.orientation > 0);
+          break;
+        case 2:
+          keep = p.position == -1 || (first && p.position == 0 && p.orientation > 0);
+          break;
+        default:
+          keep = first ? (p.position == 1 || (p.position == 0 && p.orientation < 0)) : p.position == -1;
+          if (!first) u.side = static_cast<int16_t>(-u.side);
+          break;
+      }
+    } else {
+      // A skin with a skin or with a solid: pieces of a skin are kept by the
+      // rules of skins; a solid operand is kept whole by union and by the
+      // difference of it minus a skin.
+      const int dim = _dim[p.operand];
+      if (dim == 3) {
+        keep = _operation == 1 || (_operation == 3 && first);
+        if (keep) keep = p.position != 0 || first;
+      } else if (_dim[1 - p.operand] == 3) {
+        // A skin's pieces against a solid.
+        switch (_operation) {
+          case 1:
+            keep = p.position == 1;
+            break;
+          case 2:
+            keep = p.position == -1 || p.position == 0;
+            break;
+          default:
+            keep = first && p.position == 1;
+            break;
+        }
+      } else {
+        switch (_operation) {
+          case 1:
+            keep = p.position != 0 || first;
+            break;
+          case 2:
+            keep = p.position == 0 && first;
+            break;
+          default:
+            keep = first && p.position != 0;
+            break;
+        }
+      }
+    }
+    if (keep) kept.push_back(u);
+  }
+  return kept;
+}
+
+void Boolean::BuildResult(const std::vector<KROTopFaceUse>& kept) {
+  std::vector<KROTopFaceUse> solid, skin;
+  for (const KROTopFaceUse& u : kept) (u.volume ? solid : skin).push_back(u);
+  std::vector<KROCell*> volumes;
+  if (!solid.empty()) volumes = KROTopBuildVolumes(_f, _result, solid);
+  if (!skin.empty()) KROTopBuildSkins(_result, skin);
+  // Skins: the intersection keeps the edges where the faces cross or touch
+  // (a wire per edge) and the points where they meet alone.
+  if (_operation == 2 && (_dim[0] < 3 || _dim[1] < 3)) {
+    for (KROEdge* e : _interEdges) {
+      if (_result->HoldsCell(e)) continue;
+      KRODomain* wire = _result->CreateWire();
+      _result->AddDomain(wire);
+      wire->AddCell(e, 1);
+    }
+    for (const KROTopEngineCell& c : _inter.cells) {
+      if (!c.cell || c.cell->GetDimension() != 0) continue;
+      KROVertex* v = Rep(static_cast<KROVertex*>(c.cell));
+      if (_result->HoldsCell(v)) continue;
+      KRODomain* point = _result->CreateDomain(0, 3, 3);
+      _result->AddDomain(point);
+      point->AddCell(v, 1);
+    }
+  }
+  Report(kept, volumes);
+}
+
+// Edges cut into pieces or standing for another body's edge, with their
+// images in the final result (after faces merged).
+void Boolean::ReportEdges() {
+  KROPLXJournalList* journal = _journal;
+  if (!journal) return;
+  // Edges cut into pieces, with their pieces in the result.
+  for (int k = 0; k < 2; ++k)
+    for (KROEdge* e : _edges[k]) {
+      auto im = _image.find(e);
+      if (im == _image.end()) continue;
+      KROListPtrKROGeometry olds, news;
+      olds.Append(e);
+      for (const KROTopEdgePiece& p : im->second)
+        if (p.edge != e && _result->HoldsCell(p.edge) && news.Locate(p.edge) == 0) news.Append(p.edge);
+      if (news.Size() > 0) journal->Report(KROPLXJournal::Subdivision, olds, news);
+    }
+}
+
+void Boolean::Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes) {
+  KROPLXJournalList* journal = _journal;
+  if (!journal) return;
+  journal->ReportCopy(KROPLXJournal::CopyInherited, _body[0], _result);
+  journal->ReportCopy(KROPLXJournal::CopyOther, _body[1], _result);
+  // Faces: cut faces into their kept pieces, faces without a kept piece
+  // deleted.
+  std::set<const KROFace*> keptFaces;
+  for (const KROTopFaceUse& u : kept) keptFaces.insert(u.face);
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k]) {
+      KROListPtrKROGeometry olds, news;
+      olds.Append(u.face);
+      for (KROFace* p : _facePieces[u.face])
+        if (keptFaces.count(p) && _result->HoldsCell(p)) news.Append(p);
+      const std::vector<KROFace*>& pieces = _facePieces[u.face];
+      const bool cut = !(pieces.size() == 1 && pieces.front() == u.face);
+      if (news.Size() == 0)
+        journal->Report(KROPLXJournal::Deletion, olds, news);
+      else if (cut)
+        journal->Report(KROPLXJournal::Subdivision, olds, news);
+    }
+  // Intersection edges kept in the result, from the cells they lie on.
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell || c.cell->GetDimension() != 1 || !_result->HoldsCell(c.cell)) continue;
+    KROListPtrKROGeometry olds, news;
+    for (const KROTopEngineSupport& s : c.supports) olds.Append(s.cell);
+    news.Append(c.cell);
+    journal->Report(KROPLXJournal::Creation, olds, news);
+  }
+  // Volumes: each input volume into the result volumes holding its faces.
+  std::map<KROCell*, std::set<KROCell*>> into;
+  for (KROCell* v : volumes) {
+    std::unique_ptr<KROBoundaryIterator> it(v->CreateBoundaryIterator());
+    while (KROCell* face = it->Next())
+      for (const Piece& p : _pieces)
+        if (p.use.face == face && p.use.volume) into[p.use.volume].insert(v);
+  }
+  for (int k = 0; k < 2; ++k) {
+    std::set<KROCell*> seen;
+    for (const KROTopFaceUse& u : _uses[k]) {
+      if (!u.volume || !seen.insert(u.volume).second) continue;
+      KROListPtrKROGeometry olds, news;
+      olds.Append(u.volume);
+      for (KROCell* v : into[u.volume]) news.Append(v);
+      journal->Report(news.Size() ? KROPLXJournal::Subdivision : KROPLXJournal::Deletion, olds, news);
+    }
+  }
+}
+
+// The input cells every cell of the result made by the intersection, or
+// lying on both bodies, lies on.
+void Boolean::CollectLyingOn() {
+  if (!_lyingOn) return;
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell) continue;
+    KROCell* cell = c.cell;
+    if (cell->GetDimension() == 0) cell = Rep(static_cast<KROVertex*>(cell));
+    if (cell->GetDimension() == 1 && _erep.count(static_cast<KROEdge*>(cell))) cell = _erep[static_cast<KROEdge*>(cell)].edge;
+    if (!_result->HoldsCell(cell)) continue;
+    KROTopEngineCell r;
+    r.cell = cell;
+    r.supports = c.supports;
+    _lyingOn->push_back(r);
+  }
+  for (const Piece& p : _pieces) {
+    if (p.position != 0 || !p.onFace || !_result->HoldsCell(p.use.face)) continue;
+    KROTopEngineCell r;
+    r.cell = p.use.face;
+    r.supports.push_back({p.origin, 2});
+    r.supports.push_back({p.onFace, 2});
+    _lyingOn->push_back(r);
+  }
+}
+
+KROBody* Boolean::Run() {
+  CheckInput();
+  _tol = _f->GetResolution();
+  for (int k = 0; k < 2; ++k) {
+    KROTopGetFaceUses(_body[k], _uses[k]);
+    KROListPtrKROCell cells;
+    _body[k]->GetAllCells(cells, 1);
+    for (int i = 1; i <= cells.Size(); ++i) _edges[k].push_back(static_cast<KROEdge*>(cells[i]));
+  }
+  Intersect();
+  // Everything made from here on goes again if the boolean fails; reports
+  // go to a journal of their own, handed to the operator's at the end.
+  KROBody* marker = _f->CreateBody();
+  _result = _f->CreateBody();
+  if (_op.GetJournal() && _op.GetJournalReporting()) _journal = new KROPLXJournalList();
+  try {
+    CoincidentFaces();
+    IdentifyVertices();
+    SplitEdges();
+    IdentifyEdges();
+    CoincidentCuts();
+    CutFaces();
+    Classify();
+    const std::vector<KROTopFaceUse> kept = Select();
+    BuildResult(kept);
+    if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal);
+    ReportEdges();
+    if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal);
+    CollectLyingOn();
+  } catch (...) {
+    delete _journal;
+    if (_inter.result) _f->Remove(_inter.result, 0);
+    _f->Remove(_result, 0);
+    _op.CleanNewerUnused(marker);
+    _f->Remove(marker, 0);
+    throw;
+  }
+  if (_inter.result) _f->Remove(_inter.result, 0);
+  _f->Remove(marker, 0);
+  if (_journal) _op.GetJournal()->InsertJournal(_journal);
+  _result->Completed(_op.GetFreezeResultBody(), "KROTopBoolean");
+  return _result;
+}
+
+}  // namespace
+
+KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second,
+                       std::vector<KROTopEngineCell>* lyingOn) {
+  Boolean b(op, operation, first, second, lyingOn);
+  return b.Run();
+}
+
+}  // namespace kro_topoops

@@ -1,0 +1,240 @@
+// Faces of bodies with their shells, interior points of faces, and shells
+// and volumes built from oriented faces.
+#include <algorithm>
+#include <functional>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <string>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosCores.h"
+#include "KROError.h"
+#include "KROKernelErrors.h"
+#include "KROLoop.h"
+#include "KROObjectArgument.h"
+#include "KROMathBase.h"
+#include "KROMathPoint2D.h"
+#include "KROPCurve.h"
+#include "KROShell.h"
+#include "KROVolume.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopCutting.h"
+
+using kro_platform::KROClassifier2D;
+using kro_platform::KROVolumeFace;
+
+namespace kro_topoops {
+
+void KROTopCheckArgument(const KROGeometry* object, const char* what, const KROGeoFactory* factory) {
+  if (!object) KRORaiseTopObIn("TopObInNull", what);
+  std::string key;
+  try {
+    KROCheckObjectArgument(object, what, factory);
+    return;
+  } catch (KROErrorThrow& e) {
+    key = e.Get() ? e.Get()->GetMsgId() : "";
+  }
+  // The kernel's key, in the operator's words.
+  if (key.rfind("GeoObIn", 0) == 0) key = "TopObIn" + key.substr(7);
+  KRORaiseTopObIn(key.empty() ? "TopObInForeign" : key.c_str(), what);
+}
+
+int KROTopBodyDimension(const KROBody* body) {
+  int dim = -1;
+  if (!body) return dim;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
+    if (const KRODomain* d = body->GetDomain(i)) dim = std::max(dim, static_cast<int>(d->GetLowDimension()));
+  return dim;
+}
+
+void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses) {
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+    KRODomain* d = body->GetDomain(i);
+    if (!d) continue;
+    if (d->GetLowDimension() == 2) {
+      for (int32_t k = 1; k <= d->GetNbCellUses(); ++k) {
+        int16_t o = 1;
+        KROCell* c = d->GetCell(k, &o);
+        if (c && c->GetDimension() == 2) uses.push_back({static_cast<KROFace*>(c), nullptr, d, o});
+      }
+    } else if (d->GetLowDimension() == 3) {
+      for (int32_t k = 1; k <= d->GetNbCellUses(); ++k) {
+        KROCell* v = d->GetCell(k);
+        if (!v || v->GetDimension() != 3) continue;
+        for (int32_t s = 1; s <= v->GetNbDomains(); ++s) {
+          KRODomain* shell = v->GetDomain(s);
+          for (int32_t j = 1; shell && j <= shell->GetNbCellUses(); ++j) {
+            int16_t side = 1;
+            KROCell* c = shell->GetCell(j, &side);
+            if (c && c->GetDimension() == 2) uses.push_back({static_cast<KROFace*>(c), v, shell, side});
+          }
+        }
+      }
+    }
+  }
+}
+
+int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point) {
+  KROSurface* surface = face->GetSurface();
+  if (!surface) return 0;
+  KROClassifier2D classifier(face, tolerance);
+  const KROSurLimits box = classifier.GetBox();
+  double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  box.GetLow().GetParams(u0, v0);
+  box.GetHigh().GetParams(u1, v1);
+  const double size = std::max(u1 - u0, v1 - v0);
+  // From the middle of each boundary element, inwards along the normal of
+  // the element in the parameter plane, at shrinking distances.
+  for (int i = 0; i < classifier.GetNbElements(); ++i) {
+    const kro_platform::KROBoundaryElement& el = classifier.GetElement(i);
+    KROMathPoint2D m;
+    KROMathVector2D d;
+    const double t = 0.5 * (el.start + el.end);
+    el.pcurve->EvaluateUV(t, &m, &d);
+    if (el.end < el.start) d = -d;
+    const double n = d.Norm();
+    if (n <= 0.0) continue;
+    for (double step = 0.25 * size; step > 1e-6 * size; step *= 0.5) {
+      for (double s : {1.0, -1.0}) {
+        const double u = m.GetX() - s * step * d.GetY() / n;
+        const double v = m.GetY() + s * step * d.GetX() / n;
+        if (classifier.Classify(u, v) != 1) continue;
+        uv = KROSurParam(u, v, surface);
+        surface->Evaluate(u, v, &point);
+        return 1;
+      }
+    }
+  }
+  return 0;
+}
+
+KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& uv) {
+  KROMathDirection n;
+  use.face->EvalNormal(uv, n);
+  KROMathVector v = n;
+  if (use.volume && use.side > 0) v = v * -1.0;
+  return v;
+}
+
+namespace {
+
+// Groups of faces joined by shared edges (union-find over the faces).
+std::vector<std::vector<size_t>> FaceGroups(const std::vector<KROTopFaceUse>& faces) {
+  std::vector<size_t> parent(faces.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  std::function<size_t(size_t)> root = [&](size_t i) { return parent[i] == i ? i : parent[i] = root(parent[i]); };
+  std::map<const KROCell*, size_t> firstFaceOfEdge;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    std::unique_ptr<KROBoundaryIterator> it(faces[i].face->CreateBoundaryIterator());
+    while (KROCell* c = it->Next()) {
+      if (c->GetDimension() != 1) continue;
+      auto found = firstFaceOfEdge.find(c);
+      if (found == firstFaceOfEdge.end())
+        firstFaceOfEdge[c] = i;
+      else
+        parent[root(i)] = root(found->second);
+    }
+  }
+  std::map<size_t, std::vector<size_t>> groups;
+  for (size_t i = 0; i < faces.size(); ++i) groups[root(i)].push_back(i);
+  std::vector<std::vector<size_t>> out;
+  for (auto& g : groups) out.push_back(g.second);
+  return out;
+}
+
+struct ShellData {
+  std::vector<size_t> faces;
+  std::vector<std::unique_ptr<KROClassifier2D>> classifiers;
+  std::vector<KROVolumeFace> region;
+  KROMathPoint probe;  // a point just outside the material of the shell
+  KROMathPoint onShell;
+  bool cavity = false;
+};
+
+}  // namespace
+
+std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
+                                         const std::vector<KROTopFaceUse>& faces) {
+  const double tol = factory->GetResolution();
+  std::vector<ShellData> shells;
+  for (const std::vector<size_t>& g : FaceGroups(faces)) {
+    ShellData s;
+    s.faces = g;
+    for (size_t i : g) {
+      s.classifiers.emplace_back(new KROClassifier2D(faces[i].face, tol));
+      KROVolumeFace vf;
+      vf.surface = faces[i].face->GetSurface();
+      vf.classifier = s.classifiers.back().get();
+      vf.box = s.classifiers.back()->GetBox();
+      vf.face = faces[i].face;
+      s.region.push_back(vf);
+    }
+    // Whether the shell is a cavity: a point just beyond a face along its
+    // outward normal lies inside the region the shell encloses.
+    for (size_t i : g) {
+      KROSurParam uv;
+      KROMathPoint p;
+      if (!KROTopInteriorPoint(faces[i].face, tol, uv, p)) continue;
+      KROMathVector n = KROTopOutwardNormal(faces[i], uv);
+      n.Normalize();
+      s.onShell = p;
+      int answer = 0;
+      for (double step = 100.0 * tol; step >= 2.0 * tol && answer == 0; step *= 0.5) {
+        s.probe = p + n * step;
+        answer = kro_platform::KROPointInVolume(s.region, s.probe, tol);
+      }
+      s.cavity = answer == 1;
+      break;
+    }
+    shells.push_back(std::move(s));
+  }
+  // Each cavity goes into the smallest outer shell holding it (by volume of
+  // the bounding box, a sufficient order for nested shells).
+  std::vector<KROCell*> volumes;
+  std::vector<KROCell*> volumeOfShell(shells.size(), nullptr);
+  for (size_t k = 0; k < shells.size(); ++k) {
+    if (shells[k].cavity) continue;
+    KRODomain* lump = body->CreateDomain(3, 3, 3);
+    body->AddDomain(lump);
+    KROCell* volume = body->CreateVolume();
+    lump->AddCell(volume, 1);
+    KRODomain* shell = body->CreateShell(1);
+    volume->AddDomain(shell);
+    for (size_t i : shells[k].faces) volume->AddBoundingCell(faces[i].face, faces[i].side, shell);
+    volumeOfShell[k] = volume;
+    volumes.push_back(volume);
+  }
+  for (size_t k = 0; k < shells.size(); ++k) {
+    if (!shells[k].cavity) continue;
+    size_t best = shells.size();
+    for (size_t o = 0; o < shells.size(); ++o) {
+      if (shells[o].cavity) continue;
+      if (kro_platform::KROPointInVolume(shells[o].region, shells[k].onShell, tol) != 1) continue;
+      if (best == shells.size() || shells[o].faces.size() < shells[best].faces.size()) best = o;
+    }
+    if (best == shells.size()) continue;  // a cavity in nothing bounds no material
+    KRODomain* shell = body->CreateShell(-1);
+    volumeOfShell[best]->AddDomain(shell);
+    for (size_t i : shells[k].faces) volumeOfShell[best]->AddBoundingCell(faces[i].face, faces[i].side, shell);
+  }
+  return volumes;
+}
+
+void KROTopBuildSkins(KROBody* body, const std::vector<KROTopFaceUse>& faces) {
+  for (const std::vector<size_t>& g : FaceGroups(faces)) {
+    KRODomain* skin = body->CreateShell(3);
+    body->AddDomain(skin);
+    for (size_t i : g) skin->AddCell(faces[i].face, faces[i].side);
+  }
+}
+
+}  // namespace kro_topoops

@@ -1,0 +1,553 @@
+// The face splitter: the boundary uses of a face (with their replacements)
+// and both sides of every cutting edge make a graph in the face's parameter
+// plane; at each node the edges leaving it are ordered by the angle of
+// their tangents (curvature breaking ties); loops are traced with the
+// material on the left, outer loops (positive area) receive the holes they
+// contain, and each outer loop becomes a new face.
+#include "KROTopFaceSplitter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROBoundedCellsIterator.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosCores.h"
+#include "KROKernelErrors.h"
+#include "KROLoop.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
+#include "KROPCircle.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROCrvLimits.h"
+#include "KROSurLimits.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurface.h"
+#include "KROTopEdgeGeometry.h"
+#include "KROVertex.h"
+#include "KROVolume.h"
+
+using kro_platform::KROBoundaryElement;
+using kro_platform::KROClassifier2D;
+
+namespace kro_topoops {
+
+namespace {
+
+// One side of an edge in the graph: the edge run in `dir` (+1 from its
+// start vertex to its end vertex), its pcurve from `ta` to `tb`.
+struct Half {
+  KROEdge* edge = nullptr;
+  int16_t dir = 1;
+  KROPCurve* pcurve = nullptr;
+  double ta = 0.0, tb = 0.0;
+  KROVertex* from = nullptr;
+  KROVertex* to = nullptr;
+  int nodeFrom = -1, nodeTo = -1;
+  int twin = -1;  // the other side of a cutting edge
+  bool boundary = false;
+  bool dropped = false;
+  bool used = false;
+};
+
+struct Node {
+  KROVertex* vertex = nullptr;
+  double u = 0.0, v = 0.0;
+  std::vector<int> out;  // half-edges leaving, in angular order
+};
+
+// Angular key of a direction with its second derivative in the (mirrored)
+// parameter plane: angle in [0, 2 pi), then the signed curvature.
+struct Key {
+  double angle = 0.0;
+  double curvature = 0.0;
+};
+
+Key MakeKey(double tx, double ty, double ax, double ay) {
+  Key k;
+  k.angle = std::atan2(ty, tx);
+  if (k.angle < 0.0) k.angle += 2.0 * KROPI;
+  const double n = std::sqrt(tx * tx + ty * ty);
+  k.curvature = n > 0.0 ? (tx * ay - ty * ax) / (n * n * n) : 0.0;
+  return k;
+}
+
+bool Less(const Key& a, const Key& b) {
+  const double d = a.angle - b.angle;
+  if (std::fabs(d) > 1e-12) return d < 0.0;
+  return a.curvature < b.curvature;
+}
+
+class Splitter {
+ public:
+  Splitter(KROGeoFactory* factory, KROBody* body, const KROTopFaceCut& cut)
+      : _factory(factory), _body(body), _cut(cut) {}
+
+  std::vector<KROFace*> Run();
+
+ private:
+  void AddBoundary();
+  void AddCuts();
+  KROPCurve* IntoWindow(KROPCurve* pc, double t);
+  void AddHalf(Half h);
+  int FindNode(KROVertex* v, double u, double w);
+  void DropHairs();
+  void SortNodes();
+  Key StartKey(const Half& h) const;
+  Key EndKey(const Half& h) const;
+  int NextOf(int h) const;
+  std::vector<KROFace*> Build(const std::vector<std::vector<int>>& loops);
+  void HoldPCurve(const Half& h);
+
+  KROGeoFactory* _factory;
+  KROBody* _body;
+  const KROTopFaceCut& _cut;
+  KROFace* _face = nullptr;
+  KROSurface* _surface = nullptr;
+  int16_t _orientation = 1;
+  double _tol = 0.0;
+  std::vector<Half> _halves;
+  std::vector<Node> _nodes;
+};
+
+void Splitter::AddHalf(Half h) {
+  KROMathPoint2D a, b;
+  h.pcurve->EvaluateUV(h.ta, &a);
+  h.pcurve->EvaluateUV(h.tb, &b);
+  h.nodeFrom = FindNode(h.from, a.GetX(), a.GetY());
+  h.nodeTo = FindNode(h.to, b.GetX(), b.GetY());
+  _halves.push_back(h);
+}
+
+// Nodes are vertices at a place of the parameter plane: a vertex on a seam
+// of a periodic surface makes one node per side.
+int Splitter::FindNode(KROVertex* v, double u, double w) {
+  const double pu = _surface->IsUPeriodic() ? _surface->GetUPeriod() : 0.0;
+  const double pv = _surface->IsVPeriodic() ? _surface->GetVPeriod() : 0.0;
+  for (size_t i = 0; i < _nodes.size(); ++i) {
+    const Node& n = _nodes[i];
+    if (n.vertex != v) continue;
+    if (pu > 0.0 && std::fabs(n.u - u) > 0.75 * pu) continue;
+    if (pv > 0.0 && std::fabs(n.v - w) > 0.75 * pv) continue;
+    return static_cast<int>(i);
+  }
+  Node n;
+  n.vertex = v;
+  n.u = u;
+  n.v = w;
+  _nodes.push_back(n);
+  return static_cast<int>(_nodes.size() - 1);
+}
+
+void Splitter::AddBoundary() {
+  struct Use {
+    KROFace* face;
+    KROEdge* edge;
+    int16_t orientation;
+  };
+  std::vector<Use> uses;
+  std::map<const KROEdge*, std::set<const KROFace*>> facesOfEdge;
+  std::vector<KROFace*> faces = {_face};
+  faces.insert(faces.end(), _cut.joined.begin(), _cut.joined.end());
+  for (KROFace* f : faces) {
+    std::unique_ptr<KROBoundaryIterator> it(f->CreateBoundaryIterator());
+    int16_t o = 1;
+    KRODomain* d = nullptr;
+    while (KROCell* c = it->Next(&o, &d)) {
+      if (c->GetDimension() != 1) continue;
+      uses.push_back({f, static_cast<KROEdge*>(c), o});
+      facesOfEdge[static_cast<KROEdge*>(c)].insert(f);
+    }
+  }
+  for (const Use& u : uses) {
+    KROEdge* e = u.edge;
+    const int16_t o = u.orientation;
+    if (facesOfEdge[e].size() > 1) continue;  // between two joined faces
+    KROCrvParam ps, pe;
+    KROPCurve* pc = nullptr;
+    if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, o, nullptr, &ps, &pe);
+    else pc = PCurveOnSurface(_factory, e, _surface);
+    if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a boundary edge of the face to cut has no pcurve on it");
+    std::vector<KROTopEdgePiece> pieces;
+    auto found = _cut.pieces.find(e);
+    if (found != _cut.pieces.end() && !found->second.empty())
+      pieces = found->second;
+    else
+      pieces.push_back({e, 1});
+    if (o < 0) {
+      std::reverse(pieces.begin(), pieces.end());
+      for (KROTopEdgePiece& p : pieces) p.orientation = static_cast<int16_t>(-p.orientation);
+    }
+    // Parameters on the boundary edge's pcurve, within its range on the
+    // face (a seam side keeps its own pcurve).
+    double r0 = 0.0, r1 = 0.0;
+    if (ps.IsValuable() && pe.IsValuable()) {
+      r0 = ps.GetParam();
+      r1 = pe.GetParam();
+    } else {
+      EdgeParamsOnPCurve(e, pc, r0, r1);
+    }
+    for (const KROTopEdgePiece& p : pieces) {
+      Half h;
+      h.edge = p.edge;
+      h.dir = p.orientation;
+      h.pcurve = pc;
+      h.boundary = true;
+      double s0 = r0, s1 = r1;
+      if (p.edge != e) EdgeParamsOnPCurve(p.edge, pc, s0, s1, std::min(r0, r1), std::max(r0, r1));
+      h.ta = h.dir > 0 ? s0 : s1;
+      h.tb = h.dir > 0 ? s1 : s0;
+      p.edge->GetVertices(h.dir > 0 ? &h.from : &h.to, h.dir > 0 ? &h.to : &h.from);
+      AddHalf(h);
+    }
+  }
+}
+
+void Splitter::AddCuts() {
+  for (const KROTopCuttingEdge& c : _cut.cuts) {
+    if (!c.edge) continue;
+    KROPCurve* pc = c.pcurve ? c.pcurve : PCurveOfEdgeOn(c.edge, _surface);
+    if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a cutting edge has no pcurve on the surface of the face");
+    double s0 = 0.0, s1 = 0.0;
+    EdgeParamsOnPCurve(c.edge, pc, s0, s1);
+    pc = IntoWindow(pc, 0.5 * (s0 + s1));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    c.edge->GetVertices(&v0, &v1);
+    Half a;
+    a.edge = c.edge;
+    a.dir = 1;
+    a.pcurve = pc;
+    a.ta = s0;
+    a.tb = s1;
+    a.from = v0;
+    a.to = v1;
+    Half b = a;
+    b.dir = -1;
+    b.ta = s1;
+    b.tb = s0;
+    b.from = v1;
+    b.to = v0;
+    const int ia = static_cast<int>(_halves.size());
+    AddHalf(a);
+    AddHalf(b);
+    _halves[static_cast<size_t>(ia)].twin = ia + 1;
+    _halves[static_cast<size_t>(ia) + 1].twin = ia;
+  }
+}
+
+// On a periodic surface a cutting edge's pcurve may lie a period away from
+// the face's parameters: it is replaced by its translate into them (same
+// parameters), exactly for lines and circles.
+KROPCurve* Splitter::IntoWindow(KROPCurve* pc, double t) {
+  const bool pu = _surface->IsUPeriodic() != 0, pv = _surface->IsVPeriodic() != 0;
+  if (!pu && !pv) return pc;
+  KROSurLimits box;
+  _face->Get2DBoundingBox(box);
+  KROMathPoint2D m;
+  pc->EvaluateUV(t, &m);
+  double shift[2] = {0.0, 0.0};
+  const double lo[2] = {box.GetUMin(), box.GetVMin()}, hi[2] = {box.GetUMax(), box.GetVMax()};
+  const double at[2] = {m.GetX(), m.GetY()};
+  const double period[2] = {pu ? _surface->GetUPeriod() : 0.0, pv ? _surface->GetVPeriod() : 0.0};
+  for (int k = 0; k < 2; ++k) {
+    if (period[k] <= 0.0 || (at[k] >= lo[k] && at[k] <= hi[k])) continue;
+    shift[k] = std::round((0.5 * (lo[k] + hi[k]) - at[k]) / period[k]) * period[k];
+  }
+  if (shift[0] == 0.0 && shift[1] == 0.0) return pc;
+  if (KROPCircle* c = dynamic_cast<KROPCircle*>(pc)) {
+    const KROSurParam o = c->GetCenter();
+    return _factory->CreatePCircle(c->GetRadius(), KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
+                                   c->GetStartAngle(), c->GetEndAngle(), _surface);
+  }
+  if (KROPLine* l = dynamic_cast<KROPLine*>(pc)) {
+    const KROSurParam o = l->GetOrigin();
+    KROCrvLimits limits;
+    l->GetLimits(limits);
+    return _factory->CreatePLine(_surface, KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
+                                 l->GetDirection(), &limits);
+  }
+  return pc;
+}
+
+// Cutting edges with a free end are dropped, repeatedly.
+void Splitter::DropHairs() {
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<int> degree(_nodes.size(), 0);
+    for (const Half& h : _halves) {
+      if (h.dropped) continue;
+      if (h.boundary) {
+        ++degree[static_cast<size_t>(h.nodeFrom)];
+        ++degree[static_cast<size_t>(h.nodeTo)];
+      } else {
+        ++degree[static_cast<size_t>(h.nodeFrom)];  // each side counts its start
+      }
+    }
+    for (Half& h : _halves) {
+      if (h.dropped || h.boundary) continue;
+      if (degree[static_cast<size_t>(h.nodeFrom)] < 2 || degree[static_cast<size_t>(h.nodeTo)] < 2) {
+        h.dropped = true;
+        _halves[static_cast<size_t>(h.twin)].dropped = true;
+        again = true;
+      }
+    }
+  }
+}
+
+Key Splitter::StartKey(const Half& h) const {
+  KROMathPoint2D p;
+  KROMathVector2D d1, d2;
+  h.pcurve->EvaluateUV(h.ta, &p, &d1, &d2);
+  const double s = h.tb >= h.ta ? 1.0 : -1.0;
+  const double m = _orientation;
+  return MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY());
+}
+
+Key Splitter::EndKey(const Half& h) const {
+  KROMathPoint2D p;
+  KROMathVector2D d1, d2;
+  h.pcurve->EvaluateUV(h.tb, &p, &d1, &d2);
+  const double s = h.tb >= h.ta ? -1.0 : 1.0;  // back along the half-edge
+  const double m = _orientation;
+  return MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY());
+}
+
+void Splitter::SortNodes() {
+  for (size_t i = 0; i < _halves.size(); ++i)
+    if (!_halves[i].dropped) _nodes[static_cast<size_t>(_halves[i].nodeFrom)].out.push_back(static_cast<int>(i));
+  for (Node& n : _nodes)
+    std::stable_sort(n.out.begin(), n.out.end(), [this](int a, int b) {
+      return Less(StartKey(_halves[static_cast<size_t>(a)]), StartKey(_halves[static_cast<size_t>(b)]));
+    });
+}
+
+// The half-edge that follows h with the material on the left: around the
+// node where h arrives, the first leaving half-edge clockwise from the
+// direction back along h.
+int Splitter::NextOf(int hi) const {
+  const Half& h = _halves[static_cast<size_t>(hi)];
+  std::vector<int> nodes = {h.nodeTo};
+  // A node without a way on: another place of the same vertex (a side of
+  // the face lying on a pole has no edge).
+  for (size_t i = 0; i < _nodes.size(); ++i)
+    if (static_cast<int>(i) != h.nodeTo && _nodes[i].vertex == h.to) nodes.push_back(static_cast<int>(i));
+  for (int ni : nodes) {
+    const Node& n = _nodes[static_cast<size_t>(ni)];
+    std::vector<int> out;
+    for (int o : n.out)
+      if (o != h.twin) out.push_back(o);
+    if (out.empty()) continue;
+    if (ni != h.nodeTo || out.size() == 1) return out.front();
+    // An edge lying along the boundary counts as lying just inside the
+    // face: it follows a boundary edge leaving the node with the same
+    // tangent and precedes the way back along an arriving boundary edge.
+    const Key back = EndKey(h);
+    auto before = [&](int o) {
+      const Half& c = _halves[static_cast<size_t>(o)];
+      const Key k = StartKey(c);
+      if (Less(k, back)) return true;
+      if (Less(back, k)) return false;
+      return h.boundary ? !c.boundary : c.boundary;
+    };
+    int best = -1;
+    for (int o : out)
+      if (before(o)) best = o;
+    return best >= 0 ? best : out.back();
+  }
+  return -1;
+}
+
+std::vector<KROFace*> Splitter::Run() {
+  _face = _cut.face;
+  if (!_face || !_body) KRORaiseTopObIn("TopObInNull", "the face to cut or the body of its pieces is null");
+  _surface = _face->GetSurface(&_orientation);
+  if (!_surface) KRORaiseTopObIn("TopObInNoSurface", "the face to cut has no surface");
+  if (_orientation == 0) _orientation = 1;
+  _tol = _factory->GetResolution();
+  AddBoundary();
+  AddCuts();
+  DropHairs();
+  SortNodes();
+
+  std::vector<std::vector<int>> loops;
+  for (size_t start = 0; start < _halves.size(); ++start) {
+    if (_halves[start].dropped || _halves[start].used) continue;
+    std::vector<int> loop;
+    int h = static_cast<int>(start);
+    const size_t limit = _halves.size() + 1;
+    while (h >= 0 && !_halves[static_cast<size_t>(h)].used && loop.size() <= limit) {
+      _halves[static_cast<size_t>(h)].used = true;
+      loop.push_back(h);
+      h = NextOf(h);
+    }
+    if (h != static_cast<int>(start))
+      KRORaiseTopObInt("TopObIntSplit", "the edges of the face to cut do not close into loops");
+    loops.push_back(loop);
+  }
+  return Build(loops);
+}
+
+// A pcurve the edge's curve does not hold (an edge of another body lying on
+// the face, a translate across a seam) joins the edge's curve, with its
+// direction along it, so that the edge's ends have their parameters on it.
+void Splitter::HoldPCurve(const Half& h) {
+  KROEdgeCurve* ec = h.edge->GetCurve();
+  KROCrvParam a, b;
+  if (!ec || ec->IsHolding(h.pcurve) || !h.edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return;
+  const double s0 = h.dir > 0 ? h.ta : h.tb, s1 = h.dir > 0 ? h.tb : h.ta;
+  const int16_t o = (b.GetParam() - a.GetParam()) * (s1 - s0) >= 0.0 ? 1 : -1;
+  try {
+    ec->AddCurve(h.pcurve, _tol, o);
+  } catch (KROErrorThrow&) {
+    // Beyond the resolution: the pcurve stays the face's only.
+  }
+}
+
+std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops) {
+  // Classifier and signed area of every loop (positive: outer).
+  struct LoopInfo {
+    std::unique_ptr<KROClassifier2D> classifier;
+    double area = 0.0;
+    std::vector<int> holes;
+  };
+  std::vector<LoopInfo> infos(loops.size());
+  KROSurLimits all;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    std::vector<KROBoundaryElement> elements;
+    for (int hi : loops[i]) {
+      const Half& h = _halves[static_cast<size_t>(hi)];
+      KROBoundaryElement el;
+      el.pcurve = h.pcurve;
+      el.start = h.ta;
+      el.end = h.tb;
+      el.edge = h.edge;
+      el.side = h.dir;
+      elements.push_back(el);
+    }
+    infos[i].classifier.reset(new KROClassifier2D(_surface, _tol));
+    infos[i].classifier->AddLoop(elements);
+    infos[i].area = _orientation * infos[i].classifier->GetLoopArea(0);
+  }
+  // A loop of no area (a cutting edge along the boundary, a slit) bounds
+  // nothing.
+  auto negligible = [&](size_t i) {
+    const KROSurLimits box = infos[i].classifier->GetBox();
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    box.GetLow().GetParams(u0, v0);
+    box.GetHigh().GetParams(u1, v1);
+    const double size = std::max(u1 - u0, v1 - v0);
+    return std::fabs(infos[i].area) <= _tol * std::max(size, _tol);
+  };
+  std::vector<size_t> outers, holes;
+  for (size_t i = 0; i < loops.size(); ++i) {
+    if (negligible(i)) continue;
+    (infos[i].area > 0.0 ? outers : holes).push_back(i);
+  }
+  for (size_t hi : holes) {
+    // A point of the hole: the middle of its first element.
+    const Half& h = _halves[static_cast<size_t>(loops[hi].front())];
+    KROMathPoint2D p;
+    h.pcurve->EvaluateUV(0.5 * (h.ta + h.tb), &p);
+    size_t best = loops.size();
+    for (size_t oi : outers) {
+      if (infos[oi].classifier->Classify(p.GetX(), p.GetY()) != 1) continue;
+      if (best == loops.size() || infos[oi].area < infos[best].area) best = oi;
+    }
+    if (best == loops.size())
+      KRORaiseTopObInt("TopObIntSplit", "an inner loop of the face to cut lies in no piece");
+    infos[best].holes.push_back(static_cast<int>(hi));
+  }
+
+  std::vector<KROFace*> faces;
+  for (size_t oi : outers) {
+    KROFace* face = _body->CreateFace();
+    face->SetSurface(_surface, _orientation);
+    std::vector<size_t> order = {oi};
+    for (int hl : infos[oi].holes) order.push_back(static_cast<size_t>(hl));
+    for (size_t li : order) {
+      KROLoop* loop = _body->CreateLoop(li == oi ? 1 : -1);
+      face->AddDomain(loop);
+      for (int hi : loops[li]) {
+        const Half& h = _halves[static_cast<size_t>(hi)];
+        HoldPCurve(h);
+        KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+        h.edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+        h.edge->SetGeometryOnFace(face, h.dir, h.pcurve, p0, p1);
+        face->AddBoundingCell(h.edge, h.dir, loop, h.pcurve);
+      }
+      loop->Done();
+    }
+    faces.push_back(face);
+  }
+  return faces;
+}
+
+}  // namespace
+
+std::vector<KROFace*> KROTopSplitFace(KROGeoFactory* factory, KROBody* body, const KROTopFaceCut& cut) {
+  if (!factory) KRORaiseTopObIn("TopObInNull", "the factory of the face splitter is null");
+  Splitter s(factory, body, cut);
+  return s.Run();
+}
+
+std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body, const KROTopFaceCut& cut,
+                                           KROPLXJournalList* journal) {
+  std::vector<KROFace*> pieces = KROTopSplitFace(factory, body, cut);
+  KROFace* face = cut.face;
+  // The shells holding the face: volumes it bounds, and skins of the body.
+  struct Holder {
+    KROCell* volume;
+    KRODomain* domain;
+    int16_t side;
+  };
+  std::vector<Holder> holders;
+  {
+    std::unique_ptr<KROBoundedCellsIterator> it(face->CreateBoundedCellsIterator(nullptr));
+    int16_t side = 0;
+    KRODomain* d = nullptr;
+    while (KROCell* c = it->Next(&side, &d))
+      if (c->GetDimension() == 3) holders.push_back({c, d, side});
+  }
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+    KRODomain* d = body->GetDomain(i);
+    int16_t o = 1;
+    if (d && d->GetLowDimension() == 2 && d->Owns(face, &o)) holders.push_back({nullptr, d, o});
+  }
+  for (const Holder& h : holders) {
+    if (h.volume) {
+      h.volume->RemoveBoundingCell(face, h.domain);
+      for (KROFace* p : pieces) h.volume->AddBoundingCell(p, h.side, h.domain);
+    } else {
+      const int32_t rank = h.domain->GetCellRank(face);
+      h.domain->RemoveCell(face);
+      int32_t at = rank;
+      for (KROFace* p : pieces) h.domain->InsertAt(at++, p, h.side);
+    }
+  }
+  // Boundary pieces replace their edges in the other faces and wires.
+  for (const auto& entry : cut.pieces)
+    ReplaceEdgeInBody(body, const_cast<KROEdge*>(entry.first), entry.second, face);
+  if (journal) {
+    KROListPtrKROGeometry olds, news;
+    olds.Append(face);
+    for (KROFace* p : pieces) news.Append(p);
+    journal->Report(KROPLXJournal::Subdivision, olds, news);
+  }
+  return pieces;
+}
+
+}  // namespace kro_topoops

@@ -1,0 +1,301 @@
+// Merging of neighbouring faces on one support.
+#include "KROTopSimplify.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROIdentical.h"
+#include "KROListPtr.h"
+#include "KROLoop.h"
+#include "KROMathBase.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopCutting.h"
+#include "KROTopFaceSplitter.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROVertex.h"
+
+namespace kro_topoops {
+
+namespace {
+
+// Normal of a face use at the middle of its parameter box.
+KROMathVector UseNormal(KROFace* f, int16_t side, bool inVolume, KROMathPoint* at = nullptr) {
+  KROSurParam uv;
+  KROMathPoint p;
+  if (!KROTopInteriorPoint(f, 1e-9, uv, p)) return KROMathVector();
+  if (at) *at = p;
+  KROTopFaceUse u;
+  u.face = f;
+  u.side = side;
+  u.volume = inVolume ? f : nullptr;  // only the presence matters
+  return KROTopOutwardNormal(u, uv);
+}
+
+double Area(KROFace* f) {
+  double a = 0.0;
+  for (int32_t d = 1; d <= f->GetNbDomains(); ++d) a += static_cast<KROLoop*>(f->GetDomain(d))->CalcArea();
+  return a;
+}
+
+}  // namespace
+
+int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+  int16_t oa = 1, ob = 1;
+  KROSurface* sa = a->GetSurface(&oa);
+  KROSurface* sb = b->GetSurface(&ob);
+  if (!sa || !sb) return 0;
+  if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
+  const double tol = factory->GetResolution();
+  const bool planes = dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb);
+  if (planes) {
+    // Cheap refusals first: planes that are not parallel, or apart.
+    KROMathDirection n1, n2;
+    sa->EvaluateNormal(0.0, 0.0, n1);
+    sb->EvaluateNormal(0.0, 0.0, n2);
+    if (1.0 - std::fabs(KROMathVector(n1) * KROMathVector(n2)) > 1.0 - std::cos(factory->GetResolution(1))) return 0;
+    KROMathPoint oa, ob;
+    sa->Evaluate(0.0, 0.0, &oa);
+    sb->Evaluate(0.0, 0.0, &ob);
+    if (std::fabs((ob - oa) * KROMathVector(n1)) > tol) return 0;
+  } else if (sa->GetTypeCode() != sb->GetTypeCode()) {
+    return 0;  // identical supports of different kinds are not merged
+  }
+  KROMathPoint pa, pb;
+  const KROMathVector na = UseNormal(a, sideA, true, &pa), nb = UseNormal(b, sideB, true, &pb);
+  if (na.IsNull() || nb.IsNull() || na * nb <= 0.0) return 0;
+  if (planes) {
+    // Coincident planes: each face's point on the other plane.
+    KROSurParam uv;
+    double d = 0.0;
+    if (!sa->GetParamOfPoint(pb, uv, nullptr, &d) || d > tol) return 0;
+    if (!sb->GetParamOfPoint(pa, uv, nullptr, &d) || d > tol) return 0;
+    return 1;
+  }
+  std::unique_ptr<KROIdentical> same(CreateIdentical(factory, sa, sb, 1));
+  same->Run();
+  return same->IsIdentical() ? 1 : 0;
+}
+
+int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
+  int merges = 0;
+  for (bool again = true; again;) {
+    again = false;
+    // Shells of the body: those of its volumes and its skins.
+    std::vector<std::pair<KRODomain*, KROCell*>> shells;
+    for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+      KRODomain* d = body->GetDomain(i);
+      if (!d) continue;
+      if (d->GetLowDimension() == 2) shells.push_back({d, nullptr});
+      if (d->GetLowDimension() != 3) continue;
+      for (int32_t k = 1; k <= d->GetNbCellUses(); ++k) {
+        KROCell* v = d->GetCell(k);
+        for (int32_t s = 1; v && s <= v->GetNbDomains(); ++s) shells.push_back({v->GetDomain(s), v});
+      }
+    }
+    for (const auto& sh : shells) {
+      KRODomain* shell = sh.first;
+      std::map<KROCell*, std::vector<KROFace*>> facesOfEdge;
+      std::map<KROFace*, int16_t> sideOf;
+      for (int32_t k = 1; k <= shell->GetNbCellUses(); ++k) {
+        int16_t side = 1;
+        KROCell* c = shell->GetCell(k, &side);
+        if (!c || c->GetDimension() != 2) continue;
+        KROFace* f = static_cast<KROFace*>(c);
+        sideOf[f] = side;
+        std::unique_ptr<KROBoundaryIterator> it(f->CreateBoundaryIterator());
+        while (KROCell* e = it->Next())
+          if (e->GetDimension() == 1) facesOfEdge[e].push_back(f);
+      }
+      for (const auto& entry : facesOfEdge) {
+        if (entry.second.size() != 2) continue;
+        KROFace* a = entry.second[0];
+        KROFace* b = entry.second[1];
+        if (a == b) continue;
+        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) continue;
+        KROTopFaceCut cut;
+        cut.face = a;
+        cut.joined.push_back(b);
+        std::vector<KROFace*> merged;
+        try {
+          merged = KROTopSplitFace(factory, body, cut);
+        } catch (...) {
+          continue;  // not mergeable as one piece: leave both faces
+        }
+        // One face covering both, or nothing (two faces of a closed
+        // surface meeting along two separate edges make no single face).
+        if (merged.size() != 1 || std::fabs(Area(merged.front()) - Area(a) - Area(b)) >
+                                      1e-9 * std::max(1.0, std::fabs(Area(a)) + std::fabs(Area(b)))) {
+          for (KROFace* m : merged) factory->Remove(m, 0);
+          continue;
+        }
+        KROFace* m = merged.front();
+        const int16_t side = sideOf[a];
+        if (sh.second) {
+          sh.second->RemoveBoundingCell(a, shell);
+          sh.second->RemoveBoundingCell(b, shell);
+          sh.second->AddBoundingCell(m, side, shell);
+        } else {
+          shell->RemoveCell(a);
+          shell->RemoveCell(b);
+          shell->AddCell(m, side);
+        }
+        if (journal) {
+          KROListPtrKROGeometry olds, news;
+          olds.Append(a);
+          olds.Append(b);
+          news.Append(m);
+          journal->Report(KROPLXJournal::Absorption, olds, news);
+        }
+        ++merges;
+        again = true;
+        break;
+      }
+      if (again) break;
+    }
+  }
+  return merges;
+}
+
+namespace {
+
+KROMathPoint VertexPoint(const KROVertex* v) { return v && v->GetPoint() ? v->GetPoint()->GetMathPoint() : KROMathPoint(); }
+
+// Whether the edge is straight: the middle of its curve on the chord.
+bool Straight(KROEdge* e, double tol) {
+  KROEdgeCurve* ec = e->GetCurve();
+  KROCrvParam a, b;
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  e->GetVertices(&v0, &v1);
+  if (!ec || !v0 || !v1 || v0 == v1 || !e->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+  const KROMathPoint p0 = VertexPoint(v0), p1 = VertexPoint(v1);
+  const KROMathPoint mid = ec->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
+  return (mid - (p0 + (p1 - p0) * 0.5)).Norm() <= tol;
+}
+
+// The uses of an edge in the loops of a face: (loop, rank, orientation).
+struct Use {
+  KRODomain* loop;
+  int32_t rank;
+  int16_t orientation;
+};
+
+std::vector<Use> UsesIn(KROFace* face, KROEdge* e) {
+  std::vector<Use> uses;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+    KRODomain* loop = face->GetDomain(d);
+    for (int32_t r = 1; r <= loop->GetNbCellUses(); ++r) {
+      int16_t o = 1;
+      if (loop->GetCell(r, &o) == e) uses.push_back({loop, r, o});
+    }
+  }
+  return uses;
+}
+
+}  // namespace
+
+int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
+  const double tol = factory->GetResolution();
+  int merges = 0;
+  for (bool again = true; again;) {
+    again = false;
+    KROListPtrKROCell vertices;
+    body->GetAllCells(vertices, 0);
+    for (int i = 1; i <= vertices.Size() && !again; ++i) {
+      KROVertex* v = static_cast<KROVertex*>(vertices[i]);
+      KROListPtrKROCell edges;
+      v->GetBnddCells(body, edges, 1);
+      if (edges.Size() != 2) continue;
+      KROEdge* e1 = static_cast<KROEdge*>(edges[1]);
+      KROEdge* e2 = static_cast<KROEdge*>(edges[2]);
+      if (e1 == e2 || !Straight(e1, tol) || !Straight(e2, tol)) continue;
+      KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+      e1->GetVertices(&a0, &a1);
+      e2->GetVertices(&b0, &b1);
+      KROVertex* va = a0 == v ? a1 : a0;  // far end of e1
+      KROVertex* vb = b0 == v ? b1 : b0;  // far end of e2
+      if (va == vb || va == v || vb == v) continue;
+      const KROMathPoint pa = VertexPoint(va), pb = VertexPoint(vb), pv = VertexPoint(v);
+      const KROMathVector axis = pb - pa;
+      const double len = axis.Norm();
+      if (len <= tol || ((pv - pa) ^ axis).Norm() / len > tol || (pv - pa) * axis <= 0.0 || (pb - pv) * axis <= 0.0)
+        continue;
+      KROListPtrKROCell faces1, faces2;
+      e1->GetBnddFaces(body, faces1);
+      e2->GetBnddFaces(body, faces2);
+      if (faces1.Size() == 0 || faces1.Size() != faces2.Size()) continue;
+      bool same = true;
+      for (int k = 1; k <= faces1.Size(); ++k) same = same && faces2.Locate(faces1[k]) > 0;
+      if (!same) continue;
+      // Line pcurves from va to vb on every face's surface.
+      std::vector<KROCurve*> pcurves;
+      std::vector<KROFace*> faces;
+      bool ok = true;
+      for (int k = 1; k <= faces1.Size() && ok; ++k) {
+        KROFace* face = static_cast<KROFace*>(faces1[k]);
+        KROSurface* s = face->GetSurface();
+        KROSurParam ua, ub;
+        double da = 0.0, db = 0.0;
+        ok = s && s->GetParamOfPoint(pa, ua, nullptr, &da) && s->GetParamOfPoint(pb, ub, nullptr, &db) && da <= tol &&
+             db <= tol && UsesIn(face, e1).size() == 1 && UsesIn(face, e2).size() == 1;
+        if (ok) {
+          pcurves.push_back(factory->CreatePLine(ua, ub, s));
+          faces.push_back(face);
+        }
+      }
+      if (!ok) continue;
+      KROEdgeCurve* ec = factory->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
+      KROPointOnEdgeCurve* p0 = factory->CreatePointOnEdgeCurve(ec, ec->GetStartParam(), ec);
+      KROPointOnEdgeCurve* p1 = factory->CreatePointOnEdgeCurve(ec, ec->GetEndParam(), ec);
+      KROEdge* e = body->CreateEdge();
+      e->SetCurve(ec, 1);
+      e->AddBoundingCell(va, 1, nullptr, p0);
+      e->AddBoundingCell(vb, -1, nullptr, p1);
+      for (size_t k = 0; k < faces.size(); ++k) {
+        KROFace* face = faces[k];
+        const Use u1 = UsesIn(face, e1).front();
+        // The loop runs from va to vb along e1 when e1 leaves va there.
+        const bool e1FromVa = (u1.orientation > 0) == (a0 == va);
+        const int16_t o = e1FromVa ? 1 : -1;
+        KRODomain* loop = u1.loop;
+        loop->RemoveCell(e1);
+        const Use u2 = UsesIn(face, e2).front();
+        loop->RemoveCell(e2);
+        const int32_t at = std::min(u1.rank, u2.rank);
+        KROPCurve* pc = static_cast<KROPCurve*>(pcurves[k]);
+        e->SetGeometryOnFace(face, o, pc, p0, p1);
+        loop->InsertAt(std::min(at, loop->GetNbCellUses() + 1), e, o);
+      }
+      if (journal) {
+        KROListPtrKROGeometry olds, news;
+        olds.Append(e1);
+        olds.Append(e2);
+        news.Append(e);
+        journal->Report(KROPLXJournal::Absorption, olds, news);
+      }
+      ++merges;
+      again = true;
+    }
+  }
+  return merges;
+}
+
+}  // namespace kro_topoops

@@ -1,0 +1,611 @@
+// Booleans of solids and skins: selection, sewing of coincident cells,
+// cavities, merging of coplanar faces and journals, on bodies that touch or
+// nest (the intersection engine then has nothing to cut); the booleans that
+// need the engine's cuts run where the engine library is built.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROBoundaryIterator.h"
+#include "KROError.h"
+#include "KROGeomAlgosCores.h"
+#include "KROLoop.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROShell.h"
+#include "KROMathConstants.h"
+#include "KROPLXJournalList.h"
+#include "KROSolidFixtures.h"
+#include "KROTopCheckJournal.h"
+#include "KROTopCuttingMarks.h"
+#include "KROTestEngines.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopologicalOperator.h"
+#include "KROVolume.h"
+
+namespace {
+
+using kro_fixtures::NoCutEngine;
+
+struct Counts {
+  int volumes = 0, shells = 0, faces = 0, edges = 0, vertices = 0, loops = 0;
+};
+
+Counts Count(KROBody* b) {
+  Counts c;
+  KROListPtrKROCell cells;
+  b->GetAllCells(cells, -1);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    switch (cells[i]->GetDimension()) {
+      case 0: ++c.vertices; break;
+      case 1: ++c.edges; break;
+      case 2: ++c.faces; c.loops += cells[i]->GetNbDomains(); break;
+      case 3: ++c.volumes; c.shells += cells[i]->GetNbDomains(); break;
+    }
+  }
+  return c;
+}
+
+std::string Catch(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (KROErrorThrow& e) {
+    return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
+  }
+  return std::string();
+}
+
+class BooleanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    kro_fixtures::LoadedEngine();
+    KROTopEngineRegistry::Register(&engine);
+  }
+  void TearDown() override {
+    KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+    PLXCloseRootContainer(f);
+  }
+  KROBody* Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+    return kro_test::BuildCuboid(f, KROMathPoint(x0, y0, z0), KROMathPoint(x1, y0, z0), KROMathPoint(x0, y1, z0),
+                                 KROMathPoint(x0, y0, z1))
+        .body;
+  }
+  // Position of a point in the body's volumes: 1 inside one, 0 on a
+  // boundary, -1 outside all.
+  int Where(KROBody* b, const KROMathPoint& p) {
+    KROListPtrKROCell volumes;
+    b->GetAllCells(volumes, 3);
+    int answer = -1;
+    for (int i = 1; i <= volumes.Size(); ++i)
+      answer = std::max(answer, kro_platform::KROPointInVolumeCell(static_cast<KROVolume*>(volumes[i]), p, 1e-6));
+    return answer;
+  }
+  void CheckJournal(KROPLXJournalList& journal, KROBody* result, KROBody* a, KROBody* b) {
+    KROTopCheckJournal checker(&journal, result, a, 1);
+    checker.AddInputBody(b, 0);
+    try {
+      checker.Check();
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << e.Get()->GetMsgId() << " " << e.Get()->GetMessageText();
+    }
+  }
+
+  KROGeoFactory* f = nullptr;
+  NoCutEngine engine;
+};
+
+TEST_F(BooleanTest, BoxesSharingAFace) {
+  struct Case {
+    int operation;  // 1 union, 2 intersection, 3 difference
+    int volumes, faces;
+    double volume;
+    std::vector<std::pair<KROMathPoint, int>> probes;
+  } cases[] = {
+      {1, 1, 6, 2000, {{{5, 5, 5}, 1}, {{15, 5, 5}, 1}, {{10, 5, 5}, 1}, {{25, 5, 5}, -1}}},
+      {2, 0, 0, 0, {}},
+      {3, 1, 6, 1000, {{{5, 5, 5}, 1}, {{15, 5, 5}, -1}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.operation);
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = Box(10, 0, 0, 20, 10, 10);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = k.operation == 1 ? op.Union(a, b) : k.operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    const Counts c = Count(r);
+    EXPECT_EQ(c.volumes, k.volumes) << k.operation;
+    EXPECT_EQ(c.faces, k.faces) << k.operation;
+    if (c.faces) {
+      // Coplanar faces and collinear edges merged: the box [0, 20] x [0, 10]^2.
+      EXPECT_EQ(c.edges, 12) << k.operation;
+      EXPECT_EQ(c.vertices, 8) << k.operation;
+    }
+    for (const auto& p : k.probes) EXPECT_EQ(Where(r, p.first), p.second) << k.operation;
+    CheckJournal(journal, r, a, b);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * 2000);
+    if (c.faces) {
+      EXPECT_NO_THROW(r->Check());
+    }
+  }
+}
+
+TEST_F(BooleanTest, NestedAndDisjointBoxes) {
+  struct Case {
+    int operation;
+    bool nested;
+    int volumes, shells, faces;
+    double volume;
+    std::vector<std::pair<KROMathPoint, int>> probes;
+  } cases[] = {
+      {3, true, 1, 2, 12, 936, {{{1, 1, 1}, 1}, {{5, 5, 5}, -1}}},  // a cavity
+      {2, true, 1, 1, 6, 64, {{{5, 5, 5}, 1}, {{1, 1, 1}, -1}}},
+      {1, true, 1, 1, 6, 1000, {{{5, 5, 5}, 1}, {{1, 1, 1}, 1}}},
+      {1, false, 2, 2, 12, 2000, {{{5, 5, 5}, 1}, {{25, 5, 5}, 1}, {{15, 5, 5}, -1}}},
+      {2, false, 0, 0, 0, 0, {}},
+      {3, false, 1, 1, 6, 1000, {{{5, 5, 5}, 1}, {{25, 5, 5}, -1}}},
+  };
+  for (const Case& k : cases) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = k.nested ? Box(3, 3, 3, 7, 7, 7) : Box(20, 0, 0, 30, 10, 10);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = k.operation == 1 ? op.Union(a, b) : k.operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    const Counts c = Count(r);
+    EXPECT_EQ(c.volumes, k.volumes) << k.operation << k.nested;
+    EXPECT_EQ(c.shells, k.shells) << k.operation << k.nested;
+    EXPECT_EQ(c.faces, k.faces) << k.operation << k.nested;
+    for (const auto& p : k.probes) EXPECT_EQ(Where(r, p.first), p.second) << k.operation << k.nested;
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * 2000) << k.operation << k.nested;
+    CheckJournal(journal, r, a, b);
+  }
+}
+
+// Pads and pockets sketched on the top face of a box, inside it or touching
+// its edge x = 0: only coincident faces and edges meet, no face crosses
+// another.
+TEST_F(BooleanTest, PadsAndPocketsOnAFace) {
+  struct Case {
+    const char* name;
+    int operation;
+    double x0, y0, z0, x1, y1, z1;
+    double volume;
+    int faces, edges, vertices, loops;
+  } cases[] = {
+      {"pad inside the top face", 1, 3, 3, 10, 7, 7, 12, 1032, 11, 24, 16, 12},
+      {"pocket inside the top face", 3, 3, 3, 8, 7, 7, 10, 968, 11, 24, 16, 12},
+      {"pad touching an edge", 1, 0, 3, 10, 4, 7, 12, 1032, 10, 24, 16, 10},
+      {"pocket touching an edge", 3, 0, 3, 8, 4, 7, 10, 968, 10, 24, 16, 10},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = nullptr;
+    try {
+      r = k.operation == 1 ? op.Union(a, b) : op.Diff(a, b);
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << e.Get()->GetMessageText();
+      continue;
+    }
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * 2000);
+    const Counts c = Count(r);
+    EXPECT_EQ(c.volumes, 1);
+    EXPECT_EQ(c.faces, k.faces);
+    EXPECT_EQ(c.edges, k.edges);
+    EXPECT_EQ(c.vertices, k.vertices);
+    EXPECT_EQ(c.loops, k.loops);
+    EXPECT_EQ(c.vertices - c.edges + c.faces - (c.loops - c.faces), 2);
+    EXPECT_NO_THROW(r->Check());
+    CheckJournal(journal, r, a, b);
+  }
+}
+
+using kro_test::BuildRectangleSkin;
+
+double Area(KROCell* face) {
+  double a = 0.0;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) a += static_cast<KROLoop*>(face->GetDomain(d))->CalcArea();
+  return a;
+}
+
+TEST_F(BooleanTest, SkinsLyingOnOnePlane) {
+  // Two rectangles overlapping on [5, 10] x [0, 10], and a third one only
+  // touching the first along x = 10.
+  kro_test::Solid a = BuildRectangleSkin(f, 0, 0, 10, 10);
+  kro_test::Solid b = BuildRectangleSkin(f, 5, 0, 15, 10);
+  kro_test::Solid c = BuildRectangleSkin(f, 10, 0, 20, 10);
+  KROTopologicalOperator op(f);
+  KROBody* common = op.IntersectShells(a.shell, b.shell, a.body, b.body);
+  KROListPtrKROCell faces;
+  common->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 1);
+  EXPECT_NEAR(Area(faces[1]), 50.0, 1e-9);
+  KROListPtrKROCell supports;
+  op.GetAllCellSupports(faces[1], supports);
+  ASSERT_EQ(supports.Size(), 2);
+  EXPECT_EQ(supports[1], a.faces[0]);
+  EXPECT_EQ(supports[2], b.faces[0]);
+  int count = 0;
+  EXPECT_EQ(op.GetCellSupport(faces[1], b.faces[0], &count), b.faces[0]);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(op.GetCellSupport(a.faces[0]), nullptr);  // not made by an intersection
+  // The region lies on both faces: a mark of a face lying on each, in the
+  // context (the face's body, the intersection).
+  for (const kro_test::Solid* s : {&a, &b}) {
+    std::vector<kro_topoops::KROTopMark> marks;
+    kro_topoops::KROTopGetMarks(s->faces[0], marks);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].kind, kro_topoops::KROTopMarkLyingFace);
+    EXPECT_EQ(marks[0].cell, faces[1]);
+    EXPECT_EQ(marks[0].markedBody, s->body);
+    EXPECT_EQ(marks[0].markingBody, common);
+    EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(s->faces[0]), 32);
+  }
+  // Skin booleans: union 150, difference 50 (A's piece not under B).
+  struct Case {
+    int operation;
+    double area;
+    int faces;
+  } cases[] = {{1, 150.0, 1}, {2, 50.0, 1}, {3, 50.0, 1}};  // the union merged into one face
+  for (const Case& k : cases) {
+    KROBody* r = k.operation == 1 ? op.Union(a.body, b.body) : k.operation == 2 ? op.Inter(a.body, b.body)
+                                                                                : op.Diff(a.body, b.body);
+    KROListPtrKROCell pieces;
+    r->GetAllCells(pieces, 2);
+    double total = 0.0;
+    for (int i = 1; i <= pieces.Size(); ++i) total += Area(pieces[i]);
+    EXPECT_NEAR(total, k.area, 1e-9) << k.operation;
+    EXPECT_EQ(pieces.Size(), k.faces) << k.operation;
+  }
+  // Faces touching along an edge only: no common region.
+  KROBody* touching = op.IntersectShells(a.shell, c.shell, a.body, c.body);
+  KROListPtrKROCell none;
+  touching->GetAllCells(none, 2);
+  EXPECT_EQ(none.Size(), 0);
+  EXPECT_EQ(Catch([&] { op.IntersectWires(a.shell, c.shell, a.body, c.body); }), "KROTopObInError:TopObInDimension");
+}
+
+// A hole in a skin covering a whole cylinder: the difference with a disc
+// on the cylinder straddling its seam.
+TEST_F(BooleanTest, HoleAcrossTheSeamOfAClosedSkin) {
+  const double r = 2.0, h = 10.0;
+  kro_test::Solid skin = kro_test::BuildCylinderSkin(f, r, h);
+  KROSurface* cyl = skin.faces[0]->GetSurface();
+  // The disc: one closed edge, a circle of radius 1 about (0, 5).
+  KROBody* disc = f->CreateBody();
+  KRODomain* shell = disc->CreateShell(3);
+  disc->AddDomain(shell);
+  KROFace* face = disc->CreateFace();
+  face->SetSurface(cyl, 1);
+  KROLoop* loop = disc->CreateLoop(1);
+  face->AddDomain(loop);
+  KROPCircle* circle = f->CreatePCircle(1.0, KROSurParam(0, 5), 0.0, 2.0 * KROPI, cyl);
+  KROEdge* e = disc->CreateEdge();
+  KROVertex* v = kro_test::NewVertex(f, disc);
+  kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {circle});
+  kro_test::BindEdge(e, g, v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  e->SetGeometryOnFace(face, 1, circle, g.start, g.end);
+  loop->Done();
+  shell->AddCell(face, 1);
+  disc->Completed(1, "Disc");
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal);
+  KROBody* r1 = op.Diff(skin.body, disc);
+  KROListPtrKROCell faces;
+  r1->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 1);
+  EXPECT_NEAR(Area(faces[1]), 2.0 * KROPI * r * h - KROPI, 1e-6);
+  CheckJournal(journal, r1, skin.body, disc);
+  // The intersection is the disc, in two pieces on either side of the seam.
+  KROBody* r2 = op.Inter(skin.body, disc);
+  KROListPtrKROCell common;
+  r2->GetAllCells(common, 2);
+  double area = 0.0;
+  for (int i = 1; i <= common.Size(); ++i) area += Area(common[i]);
+  EXPECT_NEAR(area, KROPI, 1e-6);
+}
+
+// The operands may be removed after the boolean: the result keeps every
+// cell it holds.
+TEST_F(BooleanTest, ResultOutlivesItsOperands) {
+  for (int operation : {1, 3}) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = Box(3, 3, 10, 7, 7, 12);
+    KROTopologicalOperator op(f);
+    KROBody* r = operation == 1 ? op.Union(a, b) : op.Diff(a, b);
+    const double volume = KROBodyChecker::ComputeVolume(r);
+    op.RemoveBody(a);
+    op.RemoveBody(b);
+    EXPECT_NO_THROW(r->Check()) << operation;
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), volume, 1e-9) << operation;
+    EXPECT_EQ(Count(r).faces, operation == 1 ? 11 : 6) << operation;
+  }
+}
+
+TEST_F(BooleanTest, BadInputLeavesNothing) {
+  KROBody* a = Box(0, 0, 0, 10, 10, 10);
+  KROBody* empty = f->CreateBody();
+  KROTopologicalOperator op(f);
+  const int before = f->GetNbObjects();
+  auto key = Catch;
+  EXPECT_EQ(key([&] { op.Union(a, nullptr); }), "KROTopObInError:TopObInNull");
+  EXPECT_EQ(key([&] { op.Diff(a, empty); }), "KROTopObInError:TopObInDimension");
+  EXPECT_EQ(key([&] { op.Inter(a, a); }), "KROTopObInError:TopObInSameBody");
+  // A body of another factory, a removed body.
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* foreign = g->CreateBody();
+  EXPECT_EQ(key([&] { op.Union(a, foreign); }), "KROTopObInError:TopObInForeign");
+  PLXCloseRootContainer(g);
+  KROBody* removed = f->CreateBody();
+  op.RemoveBody(removed);
+  EXPECT_EQ(key([&] { op.Union(removed, a); }), "KROTopObInError:TopObInRemoved");
+  EXPECT_EQ(f->GetNbObjects(), before);
+  KROTopEngineRegistry::Register(nullptr);
+  KROBody* b = Box(20, 0, 0, 30, 10, 10);
+  const int withB = f->GetNbObjects();
+  EXPECT_EQ(key([&] { op.Union(a, b); }), "KROTopObIntError:TopObIntNoEngine");
+  EXPECT_EQ(f->GetNbObjects(), withB);
+}
+
+// An engine answering, for a wire and a skin, a vertex on the first
+// boundary edge of the skin's face and an edge inside the face.
+class PointAndEdgeEngine : public KROTopEngine {
+ public:
+  void Intersect(KROGeoFactory* f, KROBody*, KROBody* skin, KROPLXJournalList*, KROTopEngineIntersection& out) override {
+    out.result = f->CreateBody();
+    KROListPtrKROCell faces, edges;
+    skin->GetAllCells(faces, 2);
+    skin->GetAllCells(edges, 1);
+    vertex = out.result->CreateVertex();
+    edge = out.result->CreateEdge();
+    KROTopEngineCell v, e;
+    v.cell = vertex;
+    v.supports = {{edges[1], 1}, {faces[1], 2}};
+    e.cell = edge;
+    e.supports = {{faces[1], -1}};
+    out.cells = {v, e};
+  }
+  KROVertex* vertex = nullptr;
+  KROEdge* edge = nullptr;
+};
+
+TEST_F(BooleanTest, WireAndSkinIntersectionRecordsAndMarks) {
+  kro_test::Solid skin = BuildRectangleSkin(f, 0, 0, 10, 10);
+  kro_test::Solid wire = BuildRectangleSkin(f, 20, 0, 30, 10);  // an edge of it makes the wire
+  PointAndEdgeEngine points;
+  KROTopEngineRegistry::Register(&points);
+  KROTopologicalOperator op(f);
+  KROBody* tool = f->CreateBody();
+  KRODomain* chain = tool->CreateWire();
+  tool->AddDomain(chain);
+  chain->AddCell(wire.edges[0], 1);
+  KROBody* r = op.IntersectWireShell(chain, skin.shell, tool, skin.body);
+  ASSERT_NE(r, nullptr);
+  int count = 0;
+  EXPECT_EQ(op.GetCellSupport(points.vertex), skin.edges[0]);
+  EXPECT_EQ(op.GetCellSupport(points.vertex, skin.faces[0], &count), skin.edges[0]);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(op.GetCellSupport(points.edge), skin.faces[0]);
+  std::vector<kro_topoops::KROTopMark> marks;
+  kro_topoops::KROTopGetMarks(skin.faces[0], marks);
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].kind, kro_topoops::KROTopMarkBoundaryCut);
+  EXPECT_EQ(marks[0].along, skin.edges[0]);
+  EXPECT_EQ(marks[1].kind, kro_topoops::KROTopMarkInside);
+  EXPECT_EQ(marks[1].side, -1);
+  EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(skin.faces[0]), 3);
+  kro_topoops::KROTopRemoveMarks(skin.body, r);
+  EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(skin.faces[0]), 0);
+  KROTopEngineRegistry::Register(&engine);
+}
+
+// An engine that keeps values under one key of its own during a call.
+class KeyedEngine : public NoCutEngine {
+ public:
+  void GetAttributeKeys(std::vector<int32_t>& keys) const override { keys = {key}; }
+  int32_t key = 2000001;
+};
+
+TEST_F(BooleanTest, CleanTemporaryBooleanRemovesTheEngineKeysOnly) {
+  KeyedEngine keyed;
+  KROTopEngineRegistry::Register(&keyed);
+  kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                              KROMathPoint(0, 0, 1));
+  const int32_t other = 2000002;
+  for (KROFace* face : box.faces) {
+    face->PutAttribute(keyed.key, int32_t(1));
+    face->PutAttribute(other, int32_t(2));
+    kro_topoops::KROTopMark m;
+    m.cell = box.edges[0];
+    kro_topoops::KROTopAddMark(face, m);
+  }
+  box.edges[0]->PutAttribute(keyed.key, static_cast<void*>(nullptr));
+  KROTopologicalOperator op(f);
+  op.CleanTemporaryBoolean(box.body);
+  for (KROFace* face : box.faces) {
+    EXPECT_EQ(face->HasAttribute(keyed.key), 0);
+    EXPECT_EQ(face->HasAttribute(other), 1);
+    EXPECT_EQ(kro_topoops::KROTopGetMarkStatus(face), 0);
+  }
+  EXPECT_EQ(box.edges[0]->HasAttribute(keyed.key), 0);
+  EXPECT_EQ(Catch([&] { op.CleanTemporaryBoolean(nullptr); }), "KROTopObInError:TopObInNull");
+  KROTopEngineRegistry::Register(&engine);
+}
+
+// An engine handing over an intersection edge without geometry lying on a
+// face of the first body: the boolean fails while cutting.
+class BrokenEngine : public KROTopEngine {
+ public:
+  void Intersect(KROGeoFactory* f, KROBody* a, KROBody*, KROPLXJournalList*, KROTopEngineIntersection& out) override {
+    out.result = f->CreateBody();
+    KROEdge* e = out.result->CreateEdge();
+    KRODomain* wire = out.result->CreateWire();
+    out.result->AddDomain(wire);
+    wire->AddCell(e, 1);
+    KROListPtrKROCell faces;
+    a->GetAllCells(faces, 2);
+    KROTopEngineCell c;
+    c.cell = e;
+    c.supports.push_back({faces[1], -1});
+    out.cells.push_back(c);
+  }
+};
+
+TEST_F(BooleanTest, FailureInsideTheBooleanLeavesNothing) {
+  KROBody* a = Box(0, 0, 0, 10, 10, 10);
+  KROBody* b = Box(20, 0, 0, 30, 10, 10);
+  BrokenEngine broken;
+  KROTopEngineRegistry::Register(&broken);
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal);
+  const int before = f->GetNbObjects();
+  EXPECT_EQ(Catch([&] { op.Union(a, b); }), "KROTopObIntError:TopObIntNoPCurve");
+  EXPECT_EQ(f->GetNbObjects(), before);
+  EXPECT_EQ(journal.GetNbChildren(), 0);
+  EXPECT_EQ(Count(a).faces, 6);
+  EXPECT_NO_THROW(a->Check());
+  KROTopEngineRegistry::Register(&engine);
+}
+
+// With the intersection engine: pads, pockets, a through hole and boxes in
+// general position. Enabled once the engine library is built.
+class EngineBooleanTest : public BooleanTest {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  // Every face of the result comes from a face of an operand.
+  void NamesInputFaces(KROPLXJournalList& journal, KROBody* r, KROBody* a, KROBody* b) {
+    KROListPtrKROCell faces;
+    r->GetAllCells(faces, 2);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROListPtrKROGeometry firsts = journal.FindFirsts(faces[i]);
+      bool fromInput = false;
+      for (int k = 1; k <= firsts.Size(); ++k) {
+        const KROCell* c = dynamic_cast<const KROCell*>(firsts[k]);
+        fromInput = fromInput || (c && c->GetDimension() == 2 && (a->HoldsCell(c) || b->HoldsCell(c)));
+      }
+      EXPECT_TRUE(fromInput) << "face " << faces[i]->GetPersistentTag();
+    }
+  }
+};
+
+// Two boxes in general position (the second turned about two axes, its
+// corner inside the first): the volumes satisfy |A u B| + |A n B| = |A| + |B|
+// and |A - B| = |A| - |A n B|.
+TEST_F(EngineBooleanTest, BoxesInGeneralPosition) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  const double a1 = 0.3, a2 = 0.2;
+  const KROMathVector u(std::cos(a1) * 10, std::sin(a1) * 10, 0);
+  const KROMathVector v(-std::sin(a1) * std::cos(a2) * 10, std::cos(a1) * std::cos(a2) * 10, std::sin(a2) * 10);
+  const KROMathVector w = (u ^ v) * (10.0 / (u ^ v).Norm());
+  double volume[4] = {};
+  for (int operation = 1; operation <= 3; ++operation) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    const KROMathPoint o(6, 5, 4);
+    KROBody* b = kro_test::BuildCuboid(f, o, o + u, o + v, o + w).body;
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    volume[operation] = KROBodyChecker::ComputeVolume(r);
+    EXPECT_EQ(Count(r).volumes, 1) << operation;
+    EXPECT_NO_THROW(r->Check()) << operation;
+    CheckJournal(journal, r, a, b);
+  }
+  EXPECT_GT(volume[2], 0.0);
+  EXPECT_NEAR(volume[1] + volume[2], 2000.0, 1e-6);
+  EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-6);
+}
+
+TEST_F(EngineBooleanTest, BoxAndSphere) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  // The sphere of radius 6 about the corner (10, 10, 10): an eighth of it
+  // inside the box.
+  const double eighth = 4.0 / 3.0 * KROPI * 216.0 / 8.0;
+  struct Case {
+    int operation;
+    double volume;
+  } cases[] = {{2, eighth}, {3, 1000.0 - eighth}, {1, 1000.0 + 7.0 * eighth}};
+  for (const Case& k : cases) {
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = kro_test::BuildSphere(f, KROMathPoint(10, 10, 10), 6.0).body;
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = k.operation == 1 ? op.Union(a, b) : k.operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-6 * k.volume) << k.operation;
+    EXPECT_EQ(Count(r).volumes, 1) << k.operation;
+    CheckJournal(journal, r, a, b);
+  }
+}
+
+TEST_F(EngineBooleanTest, PadsPocketsAndAThroughHole) {
+  ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
+  struct Case {
+    const char* name;
+    int operation;
+    double x0, y0, z0, x1, y1, z1;  // the tool box (or the cylinder's axis box)
+    bool cylinder;
+    double volume;
+    int faces, edges, vertices, loops;  // -1: not checked
+  } cases[] = {
+      {"shared face", 1, 10, 0, 0, 20, 10, 10, false, 2000, 6, -1, -1, -1},
+      {"pad inside the top face", 1, 3, 3, 10, 7, 7, 12, false, 1032, 11, 24, 16, 12},
+      {"pocket inside the top face", 3, 3, 3, 8, 7, 7, 10, false, 968, 11, 24, 16, 12},
+      {"pad touching an edge", 1, 0, 3, 10, 4, 7, 12, false, 1032, 10, 24, 16, -1},
+      {"pocket touching an edge", 3, 0, 3, 8, 4, 7, 10, false, 968, 10, 24, 16, -1},
+      {"through hole", 3, 5, 5, -1, 5, 5, 11, true, 1000 - 40 * KROPI, -1, -1, -1, -1},
+      {"general union", 1, 5, 5, 5, 15, 15, 15, false, 1875, 12, -1, -1, -1},
+      {"general intersection", 2, 5, 5, 5, 15, 15, 15, false, 125, 6, -1, -1, -1},
+      {"general difference", 3, 5, 5, 5, 15, 15, 15, false, 875, 9, -1, -1, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* a = Box(0, 0, 0, 10, 10, 10);
+    KROBody* b = k.cylinder ? kro_test::BuildCylinder(f, KROMathPoint(k.x0, k.y0, k.z0),
+                                                      KROMathPoint(k.x1, k.y1, k.z1), 2.0)
+                                  .body
+                            : Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = k.operation == 1 ? op.Union(a, b) : k.operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-9 * 2000);
+    const Counts c = Count(r);
+    EXPECT_EQ(c.volumes, 1);
+    if (k.faces >= 0) {
+      EXPECT_EQ(c.faces, k.faces);
+    }
+    if (k.edges >= 0) {
+      EXPECT_EQ(c.edges, k.edges);
+    }
+    if (k.vertices >= 0) {
+      EXPECT_EQ(c.vertices, k.vertices);
+    }
+    if (k.loops >= 0) {
+      EXPECT_EQ(c.loops, k.loops);
+    }
+    // Euler-Poincare with loops: V - E + F - (L - F) = 2 (1 - genus).
+    const int genus = k.cylinder ? 1 : 0;
+    EXPECT_EQ(c.vertices - c.edges + c.faces - (c.loops - c.faces), 2 * (1 - genus));
+    EXPECT_NO_THROW(r->Check());
+    CheckJournal(journal, r, a, b);
+    NamesInputFaces(journal, r, a, b);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// Radial sort of curves about a point and sharpness of edges.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "KROCubeFixture.h"
+#include "KROSolidFixtures.h"
+#include "KROError.h"
+#include "KROMathConstants.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KRORadialSortOperator.h"
+#include "KROTopSharpness.h"
+
+namespace {
+
+class RadialSharpnessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_F(RadialSharpnessTest, CurvesAboutAPointInAngularOrder) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  auto line = [&](double x, double y) { return f->CreatePLine(KROSurParam(0, 0), KROSurParam(x, y), plane); };
+  KRORadialSortOperator sort(plane);
+  // Keys 1..5: directions at 90, 0, 200 degrees, a line arriving from 300
+  // degrees run backwards, and a circle leaving along 0 degrees curving left
+  // (after the straight line at 0 degrees).
+  sort.AppendEdge(line(0, 1), 1, 0.0, 1);
+  sort.AppendEdge(line(1, 0), 1, 0.0, 2);
+  sort.AppendEdge(line(std::cos(200 * KROPI / 180), std::sin(200 * KROPI / 180)), 1, 0.0, 3);
+  KROPLine* arriving = f->CreatePLine(KROSurParam(std::cos(300 * KROPI / 180), std::sin(300 * KROPI / 180)),
+                                      KROSurParam(0, 0), plane);
+  sort.AppendEdge(arriving, -1, arriving->GetEndParam().GetParam(), 4);
+  KROPCircle* circle = f->CreatePCircle(1.0, KROSurParam(0, 1), -KROPI / 2, KROPI, plane);
+  sort.AppendEdge(circle, 1, circle->GetStartParam().GetParam(), 5);
+  ASSERT_EQ(sort.Run(), 1);
+  EXPECT_EQ(sort.GetSortedKeys(), (std::vector<int32_t>{2, 5, 1, 3, 4}));
+  EXPECT_EQ(sort.Next(2), 5);
+  EXPECT_EQ(sort.Next(4), 2);
+  sort.SetCCW(-1);
+  EXPECT_EQ(sort.Next(2), 4);
+  EXPECT_ANY_THROW(sort.Next(9));
+  KRORadialSortOperator empty(plane);
+  EXPECT_EQ(empty.Run(), 0);
+}
+
+TEST_F(RadialSharpnessTest, EdgesOfABox) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(f);
+  const kro_fixtures::CubeTable& t = kro_fixtures::GetCubeTable();
+  for (int e = 0; e < 12; ++e) {
+    KROTopSharpness s;
+    int16_t o = 0;
+    ASSERT_EQ(KROEvalGlobalSharpness(c.edges[e], c.faces[t.edgeFaces[e][0]], c.faces[t.edgeFaces[e][1]], s, &o), 1);
+    EXPECT_EQ(s.sharpness, 1) << e;
+    EXPECT_EQ(s.convexity, 1) << e;  // every edge of a box is convex
+    EXPECT_EQ(o, 1);
+    // From the other face: the same.
+    KROEvalGlobalSharpness(c.edges[e], c.faces[t.edgeFaces[e][1]], c.faces[t.edgeFaces[e][0]], s);
+    EXPECT_EQ(s.convexity, 1) << e;
+  }
+  KROTopSharpness s;
+  EXPECT_EQ(KROEvalGlobalSharpness(c.edges[0], c.faces[0], c.faces[5], s), 0);  // not both bounded by E1
+}
+
+TEST_F(RadialSharpnessTest, ConcaveEdgeOfAnLShapedPrismAndSmoothEdge) {
+  // The profile (x, z): (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y from 0 to 1.
+  const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::vector<KROMathPoint> points;
+  for (double y : {0.0, 1.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  kro_test::Solid l = kro_test::BuildPolyhedron(f, points, faces);
+  struct Case {
+    int a, b, convexity;
+  } cases[] = {{4, 5, -1}, {3, 4, 1}, {2, 0, 1}};
+  for (const Case& k : cases) {
+    KROListPtrKROCell common;
+    l.faces[k.a]->GetCommonBorderCells(l.faces[k.b], common, 1);
+    ASSERT_EQ(common.Size(), 1);
+    KROTopSharpness s;
+    ASSERT_EQ(KROEvalGlobalSharpness(static_cast<KROEdge*>(common[1]), l.faces[k.a], l.faces[k.b], s), 1);
+    EXPECT_EQ(s.sharpness, 1) << k.a << k.b;
+    EXPECT_EQ(s.convexity, k.convexity) << k.a << k.b;
+  }
+  // The two lateral halves of a cylinder meet smoothly; a half and a disc
+  // at a convex sharp circle.
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  KROListPtrKROCell seams, rims;
+  cyl.faces[2]->GetCommonBorderCells(cyl.faces[3], seams, 1);
+  cyl.faces[0]->GetCommonBorderCells(cyl.faces[2], rims, 1);
+  ASSERT_EQ(seams.Size(), 2);
+  ASSERT_EQ(rims.Size(), 1);
+  for (int i = 1; i <= 2; ++i) {
+    KROTopSharpness s;
+    KROEvalGlobalSharpness(static_cast<KROEdge*>(seams[i]), cyl.faces[2], cyl.faces[3], s);
+    EXPECT_EQ(s.sharpness, 2);
+    EXPECT_EQ(s.convexity, 0);
+  }
+  KROTopSharpness s;
+  KROEvalGlobalSharpness(static_cast<KROEdge*>(rims[1]), cyl.faces[0], cyl.faces[2], s);
+  EXPECT_EQ(s.sharpness, 1);
+  EXPECT_EQ(s.convexity, 1);
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The STEP exchange: initialisation for input and output, the items of the
+// file's shape representations, unit factors and the writing of the file.
+#include "KROSTEPInterface.h"
+
+#include "KRODictionary.h"
+#include "KROEntryPoint.h"
+#include "KROEnvironment.h"
+#include "KROISTEPAPInterface.h"
+#include "KROLateTypes.h"
+#include "KROSTEPEnvironnement.h"
+#include "KROStepMapping.h"
+#include "KROStepTools.h"
+#include "KROStepTraceLine.h"
+#include "StepFileForm.h"
+
+namespace {
+KROBaseUnknown* CreateKROSTEPInterface() { return new KROSTEPInterface; }
+}  // namespace
+
+KRO_IMPLEMENT_CLASS_KIND(KROSTEPInterface, KROBaseUnknown, KROMetaKindExtension, "stp", "STEPIntegratedResources")
+
+namespace {
+// The further late types and the creation function, set when the library loads.
+const int kroStepInterfaceTypes = [] {
+  KROMetaClass* meta = const_cast<KROMetaClass*>(KROSTEPInterface::MetaObject());
+  for (const char* t : {"step", "STP", "STEP"})
+    if (!meta->HasLateType(t)) meta->AddLateType(t);
+  meta->SetCreateItself(&CreateKROSTEPInterface);
+  return 0;
+}();
+
+// The exchange interface, forwarded to the exchange.
+class TIEKROIExchangeInterfaceKROSTEPInterface : public KROIExchangeInterface {
+  KRO_DECLARE_CLASS(TIEKROIExchangeInterfaceKROSTEPInterface)
+ public:
+  explicit TIEKROIExchangeInterfaceKROSTEPInterface(KROBaseUnknown* impl)
+      : _impl(static_cast<KROSTEPInterface*>(impl)) {
+    _impl->AddRef();
+  }
+  ~TIEKROIExchangeInterfaceKROSTEPInterface() override { _impl->Release(); }
+  HRESULT InitializeAsInput(KRODocument* d) override { return _impl->InitializeAsInput(d); }
+  HRESULT InitializeAsInput(const KROUnicodeString& n, const KROUnicodeString& e) override {
+    return _impl->InitializeAsInput(n, e);
+  }
+  HRESULT InitializeAsInput(const KROUnicodeString& n) override { return _impl->InitializeAsInput(n); }
+  HRESULT InitializeAsOutput(const KROUnicodeString& n) override { return _impl->InitializeAsOutput(n); }
+  HRESULT InitializeMapping(KROExchangeMapping* m) override { return _impl->InitializeMapping(m); }
+  HRESULT Close() override { return _impl->Close(); }
+  HRESULT Clean() override { return _impl->Clean(); }
+  KROListValKROBaseUnknown_var* GetListOfElements() override { return _impl->GetListOfElements(); }
+  char* GetInfo() override { return _impl->GetInfo(); }
+  KROUnicodeString GetDocName() override { return _impl->GetDocName(); }
+  KRODocument* GetDoc() override { return _impl->GetDoc(); }
+  KROBaseUnknown* GetImpl(int) override { return _impl; }
+
+ private:
+  KROSTEPInterface* _impl;
+};
+KRO_IMPLEMENT_CLASS_KIND(TIEKROIExchangeInterfaceKROSTEPInterface, KROIExchangeInterface, KROMetaKindAdapter,
+                         "KRONull", "STEPIntegratedResources")
+
+// Creation of an exchange for an object of the late types.
+class KROSTEPInterfaceCreator : public KROICreateInstance {
+  KRO_DECLARE_CLASS(KROSTEPInterfaceCreator)
+ public:
+  HRESULT CreateInstance(void** instance) override {
+    if (!instance) return E_INVALIDARG;
+    *instance = static_cast<KROBaseUnknown*>(new KROSTEPInterface);
+    return S_OK;
+  }
+};
+KRO_IMPLEMENT_CLASS(KROSTEPInterfaceCreator, KROICreateInstance, "STEPIntegratedResources")
+KROBaseUnknown* CreateStepCreator(KROBaseUnknown*) { return new KROSTEPInterfaceCreator; }
+
+const char* const kRepresentationTypes[] = {
+    "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION", "EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION",
+    "MANIFOLD_SURFACE_SHAPE_REPRESENTATION", "ADVANCED_BREP_SHAPE_REPRESENTATION"};
+
+// The read map of the geometry library, when it is present.
+typedef KROStepMapping* (*InternalMappingFct)();
+KROStepMapping* ReadMap() {
+  auto fct = reinterpret_cast<InternalMappingFct>(KROGetEntryPoint("IsoShapeExchange", "InternalMapping"));
+  return fct ? fct() : nullptr;
+}
+
+bool WholeShells() { return KRODXGetNovraLevel() >= 4 && !KROGetEnv("KRODXM2PyxFacesOnly"); }
+
+// Members of an aggregate attribute (nothing when unset).
+template <class F>
+void ForEachMember(SdaiAppInstance* inst, const char* attr, F f) {
+  if (!inst || !inst->TestAttr(attr)) return;
+  SdaiAggrInstance* a = inst->GetAttr(attr).AsAggr();
+  if (!a) return;
+  SdaiIterator it(a);
+  for (it.Beginning(); it.Next();) {
+    SdaiPrimitiveH v = it.GetCurrentValue();
+    f(v.Kind() == sdaiINSTANCE ? v.AsInstance() : nullptr);
+  }
+}
+}  // namespace
+
+KRO_EXTERN_C_EXPORT KROBaseUnknown* CreateTIEKROIExchangeInterfaceKROSTEPInterface(KROBaseUnknown* impl) {
+  return impl ? new TIEKROIExchangeInterfaceKROSTEPInterface(impl) : nullptr;
+}
+static KROFillDictionary kroFillStepExchange("KROSTEPInterface", "KROIExchangeInterface",
+                                             CreateTIEKROIExchangeInterfaceKROSTEPInterface);
+static KROFillDictionary kroFillStpCreate("stp", "KROICreateInstance", CreateStepCreator);
+static KROFillDictionary kroFillStepCreate("step", "KROICreateInstance", CreateStepCreator);
+static KROFillDictionary kroFillSTPCreate("STP", "KROICreateInstance", CreateStepCreator);
+static KROFillDictionary kroFillSTEPCreate("STEP", "KROICreateInstance", CreateStepCreator);
+
+// ---------------------------------------------------------------------------
+
+KROSTEPInterface::KROSTEPInterface() : _model(nullptr), _context(nullptr), _shapeRep(nullptr), _environment(nullptr) {
+  KROStepTraceLine(1, "Constructor KROStepInterface...\n");
+}
+
+KROSTEPInterface::KROSTEPInterface(const KROSTEPInterface& other)
+    : KROBaseUnknown(other),
+      _fileName(other._fileName),
+      _model(other._model),
+      _context(other._context),
+      _shapeRep(other._shapeRep),
+      _environment(other._environment),
+      _ownedModel(other._ownedModel) {
+  if (_environment) _environment->AddRef();
+}
+
+KROSTEPInterface& KROSTEPInterface::operator=(const KROSTEPInterface& other) {
+  if (this == &other) return *this;
+  KROBaseUnknown::operator=(other);
+  if (other._environment) other._environment->AddRef();
+  if (_environment) _environment->Release();
+  _fileName = other._fileName;
+  _model = other._model;
+  _context = other._context;
+  _shapeRep = other._shapeRep;
+  _environment = other._environment;
+  _ownedModel = other._ownedModel;
+  return *this;
+}
+
+KROSTEPInterface::~KROSTEPInterface() {
+  KROStepTraceLine(1, "Destructor KROStepInterface...\n");
+  if (!_shapeRep && _model && _ownedModel && _ownedModel.use_count() == 1) {
+    SdaiModel* model = *_ownedModel;
+    SdaiRepo* repo = model->Repo();
+    repo->DeleteModel(model);
+    if (repo->GetModelCount() == 0) repo->Close();  // the repository opened for this exchange
+    SdaiErrorEvent::SetErrorHandler(nullptr);
+  }
+  if (_environment) _environment->Release();
+}
+
+void KROSTEPInterface::NewEnvironment() {
+  if (_environment) _environment->Release();
+  _environment = new KROSTEPEnvironnement;
+}
+
+bool KROSTEPInterface::HasAPInterface() {
+  KROISTEPAPInterface_var ap(_environment);
+  return !ap.IsNull();
+}
+
+HRESULT KROSTEPInterface::Initialize(const KROUnicodeString& fileName, bool input, const char* failureTrace) {
+  _fileName = fileName;
+  NewEnvironment();
+  KROISTEPAPInterface_var ap(_environment);
+  if (ap.IsNull()) {
+    KROStepTraceLine(1, "%s", failureTrace);
+    return E_FAIL;
+  }
+  SdaiSession* session = SdaiSession::CurrentSession();
+  SdaiErrorEvent::SetErrorHandler(&SdaiErrorEvent::DefaultErrorHandler);
+  session->StartEventLogging();
+  SdaiVolatileModelRepo* repo = session->OpenVolatileModelRepo("STEP Exchanges Repo");
+  SdaiModel* model = repo->CreateModel("AP203_MODEL", "CONFIG_CONTROL_DESIGN");
+  if (!model) {
+    repo->Close();
+    return E_FAIL;
+  }
+  _model = model;
+  _ownedModel = std::make_shared<SdaiModel*>(model);
+  if (input) {
+    std::string path = _fileName.ConvertToUTF8();
+    int rc = ReadStepFile(_model, path.c_str(), 0);
+    KROStepTraceLine(1, "KROSTEPInterface::InitializeAsInput Fichier STEP lu , rc = %d\n", rc);
+    // A file that cannot be read or parsed is a failed import, never an empty success.
+    return rc == 0 ? S_OK : E_FAIL;
+  }
+  _context = ap->InitializeContext(_model);
+  return S_OK;
+}
+
+HRESULT KROSTEPInterface::InitializeAsInput(const KROUnicodeString& name) {
+  return Initialize(name + ".stp", true, "KROSTEPInterface::InitializeAsInput AP Library not Loaded\n");
+}
+
+HRESULT KROSTEPInterface::InitializeAsInput(const KROUnicodeString& name, const KROUnicodeString& extension) {
+  return Initialize(name + "." + extension, true, "<E> KROSTEPInterface::InitializeAsInput AP Library not Loaded\n");
+}
+
+HRESULT KROSTEPInterface::InitializeAsInput(KRODocument*) { return E_NOINTERFACE; }
+
+HRESULT KROSTEPInterface::InitializeAsOutput(const KROUnicodeString& name) {
+  return Initialize(name + ".stp", false, "KROSTEPInterface::InitializeAsOutput AP Library not Loaded\n");
+}
+
+HRESULT KROSTEPInterface::InitializeAsOutput(SdaiModel* model, SdaiAppInstance* context,
+                                             SdaiAppInstance* shapeRepresentation) {
+  _model = model;
+  _context = context;
+  _shapeRep = shapeRepresentation;
+  _ownedModel.reset();
+  NewEnvironment();
+  if (!HasAPInterface()) {
+    KROStepTraceLine(1, "KROSTEPInterface::InitializeAsOutput AP Library not Loaded\n");
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT KROSTEPInterface::InitializeMapping(KROExchangeMapping* mapping) {
+  KROISTEPAPInterface_var ap(_environment);
+  if (ap.IsNull()) return E_FAIL;
+  ap->InitializeMapping(mapping);
+  return S_OK;
+}
+
+void KROSTEPInterface::StoreElement(SdaiAppInstance* instance, KROUnicodeString& representationName) {
+  KROISTEPAPInterface_var ap(_environment);
+  if (!ap.IsNull()) ap->StoreElement(this, instance, representationName);
+}
+
+HRESULT KROSTEPInterface::Close() {
+  if (_shapeRep) return S_OK;  // the caller writes the file
+  std::string path = _fileName.ConvertToUTF8();
+  return KROStepTools::WriteExchangeStructure(_model, SdaiString(path)) ? S_OK : E_FAIL;
+}
+
+char* KROSTEPInterface::GetInfo() { return nullptr; }
+KRODocument* KROSTEPInterface::GetDoc() { return nullptr; }
+KROUnicodeString KROSTEPInterface::GetDocName() { return _fileName; }
+HRESULT KROSTEPInterface::Clean() { return S_OK; }
+
+KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
+  KROStepTraceLine(2, " ===> KROSTEPInterface::GetListOfElements\n");
+  auto* result = new KROListValKROBaseUnknown_var;
+  KROStepMapping* map = _model ? ReadMap() : nullptr;
+  for (const char* type : kRepresentationTypes) {
+    const SdaiEntity* e = _model ? _model->GetEntityDefinition(type) : nullptr;
+    if (!e) continue;
+    KROListPtrSdaiAppInstance extent;
+    _model->GetExtent(e, extent);
+    KROStepTraceLine(3, "\n Nb inst de %s = %d \n", type, extent.Size());
+    for (int r = 1; r <= extent.Size(); ++r) {
+      SdaiAppInstance* rep = extent[r];
+      double angle = 1.0, length = 1.0;
+      if (!rep->TestAttr("CONTEXT_OF_ITEMS")) {
+        KROStepTraceLine(2, "<E> ContextofSR invalide: on prend les facteurs de conversion par defaut\n");
+        KROStepTraceLine(2, " Facteurs de conversion par defaut : Angle = %lf ; Length = %lf\n", angle, length);
+      } else if (GetUnitOfContext(rep->GetAttr("CONTEXT_OF_ITEMS").AsInstance(), &angle, &length) == 1) {
+        KROStepTraceLine(2, " Facteurs de conversion recuperes : Angle = %lf ; Length = %lf\n", angle, length);
+      } else {
+        KROStepTraceLine(2, "<E> GetUnitOfContext a retourne 0\n");
+        KROStepTraceLine(2, " Facteurs de conversion par defaut : Angle = %lf ; Length = %lf\n", angle, length);
+      }
+      std::unique_ptr<KROListPtrSdaiAppInstance> items(GetListOfItems(rep));
+      KROStepTraceLine(2, " Nombre d'elements a transferer : %d\n", items->Size());
+      for (int i = 1; i <= items->Size(); ++i) {
+        KROBaseUnknown_var reader = map ? map->Construct((*items)[i], angle, length) : KROBaseUnknown_var();
+        if (reader.IsNull()) {
+          KROStepTraceLine(7, " NOT SUPPORTED\n");
+          continue;
+        }
+        result->Append(reader);
+      }
+    }
+  }
+  KROStepTraceLine(2, " <=== KROSTEPInterface::GetListOfElements\n");
+  return result;
+}
+
+KROListPtrSdaiAppInstance* KROSTEPInterface::GetFacesFromShell(SdaiAppInstance* shell) {
+  KROStepTraceLine(2, " ===> KROSTEPInterface::GetFacesFromShell\n");
+  auto* faces = new KROListPtrSdaiAppInstance;
+  ForEachMember(shell, "CFS_FACES", [&](SdaiAppInstance* f) { faces->Append(f); });
+  KROStepTraceLine(2, " <=== KROSTEPInterface::GetFacesFromShell\n");
+  return faces;
+}
+
+KROListPtrSdaiAppInstance* KROSTEPInterface::GetListOfItems(SdaiAppInstance* rep) {
+  KROStepTraceLine(2, " ===> KROSTEPInterface::GetListOfItems\n");
+  auto* list = new KROListPtrSdaiAppInstance;
+  const bool whole = WholeShells();
+  auto appendFaces = [&](SdaiAppInstance* shell) {
+    std::unique_ptr<KROListPtrSdaiAppInstance> faces(GetFacesFromShell(shell));
+    for (int k = 1; k <= faces->Size(); ++k) list->Append((*faces)[k]);
+  };
+  ForEachMember(rep, "ITEMS", [&](SdaiAppInstance* item) {
+    if (!item) return;
+    if (item->IsKindOf("GEOMETRIC_CURVE_SET") || item->IsKindOf("GEOMETRIC_SET")) {
+      ForEachMember(item, "ELEMENTS", [&](SdaiAppInstance* m) { list->Append(m); });
+    } else if (item->IsKindOf("EDGE_BASED_WIREFRAME_MODEL")) {
+      ForEachMember(item, "EBWM_BOUNDARY", [&](SdaiAppInstance* set) {
+        ForEachMember(set, "CES_EDGES", [&](SdaiAppInstance* edge) { list->Append(edge); });
+      });
+    } else if (item->IsKindOf("SHELL_BASED_WIREFRAME_MODEL")) {
+      ForEachMember(item, "SBWM_BOUNDARY", [&](SdaiAppInstance* shell) { appendFaces(shell); });
+    } else if (item->IsKindOf("SHELL_BASED_SURFACE_MODEL")) {
+      ForEachMember(item, "SBSM_BOUNDARY", [&](SdaiAppInstance* shell) {
+        if (whole) list->Append(shell);
+        else appendFaces(shell);
+      });
+    } else if (item->IsKindOf("MANIFOLD_SOLID_BREP")) {
+      if (whole) {
+        list->Append(item);
+      } else if (item->TestAttr("OUTER")) {
+        appendFaces(item->GetAttr("OUTER").AsInstance());
+      }
+    }
+  });
+  KROStepTraceLine(2, " <=== KROSTEPInterface::GetListOfItems\n");
+  return list;
+}
+
+double KROSTEPInterface::GetConversionFactorByNumber(int prefix) {
+  static const double factors[] = {1e21, 1e-9, 1e9, 1e-12, 1e-15, 10,   1e-6, 1e5,
+                                   0.001, 1e15, 1e12, 1,   1e18,  100, 1e6,  1e4};
+  return (prefix >= 0 && prefix < 16) ? factors[prefix] : 1.0;
+}
+
+int KROSTEPInterface::GetUnitOfContext(SdaiAppInstance* context, double* angle, double* length) {
+  KROStepTraceLine(2, " ===> KROSTEPInterface::GetUnitOfContext\n");
+  if (!context || !angle || !length) return 0;
+  if (context->IsInstanceOf("GEOMETRIC_REPRESENTATION_CONTEXT")) {
+    KROStepTraceLine(4, " Context is a GEOMETRIC_REPRESENTATION_CONTEXT\n");
+    return 0;
+  }
+  if (context->IsKindOf("GLOBAL_UNIT_ASSIGNED_CONTEXT")) {
+    KROStepTraceLine(4, " Context is a GLOBAL_UNIT_ASSIGNED_CONTEXT\n");
+    if (!context->TestAttr("UNITS")) return 0;
+    SdaiAggrInstance* units = context->GetAttr("UNITS").AsAggr();
+    if (units && units->GetMemberCount() > 0) {
+      KROStepTraceLine(4, " Unites recuperees\n");
+      for (long i = 0; i < units->GetMemberCount(); ++i) {
+        SdaiPrimitiveH m = units->GetMember(i);
+        SdaiAppInstance* unit = m.Kind() == sdaiINSTANCE ? m.AsInstance() : nullptr;
+        if (!unit) return 0;
+        const bool isLength = unit->IsKindOf("LENGTH_UNIT") != 0;
+        const bool isAngle = unit->IsKindOf("PLANE_ANGLE_UNIT") != 0;
+        if (unit->IsKindOf("SI_UNIT")) {
+          KROStepTraceLine(4, " Unite de type SI_UNIT\n");
+          if (unit->TestAttr("PREFIX")) {
+            KROStepTraceLine(4, " Unite possedant un Prefix\n");
+            double f = GetConversionFactorByNumber(unit->GetAttr("PREFIX").AsEnum().Position());
+            if (isLength) *length = f;
+            else if (isAngle) *angle = f * 0.001;
+          } else {
+            KROStepTraceLine(4, " Unite sans prefixe\n");
+            if (isLength) *length = 1000.0;
+            else if (isAngle) *angle = 1.0;
+          }
+        } else if (unit->IsKindOf("CONVERSION_BASED_UNIT")) {
+          KROStepTraceLine(4, " Unite de type CONVERSION_BASED_UNIT\n");
+          if (!unit->TestAttr("CONVERSION_FACTOR")) return 0;
+          SdaiAppInstance* factor = unit->GetAttr("CONVERSION_FACTOR").AsInstance();
+          if (!factor || !factor->TestAttr("VALUE_COMPONENT") || !factor->TestAttr("UNIT_COMPONENT")) return 0;
+          const double v = factor->GetAttr("VALUE_COMPONENT").AsReal();
+          SdaiAppInstance* component = factor->GetAttr("UNIT_COMPONENT").AsInstance();
+          if (!component) return 0;
+          if (component->TestAttr("PREFIX")) {
+            KROStepTraceLine(4, "Unite avec prefix\n");
+            double f = GetConversionFactorByNumber(component->GetAttr("PREFIX").AsEnum().Position());
+            if (isLength) *length = f * v;
+            else if (isAngle) *angle = f * v * 0.001;
+          } else {
+            KROStepTraceLine(4, " Conversion_based sans prefix\n");
+            if (isLength) *length = v * 1000.0;
+            else if (isAngle) *angle = v;
+          }
+        }
+      }
+    }
+  }
+  KROStepTraceLine(4, "Conversion Length : %lf \n", *length);
+  KROStepTraceLine(4, "Conversion Angle  : %lf \n", *angle);
+  KROStepTraceLine(2, " <=== KROSTEPInterface::GetUnitOfContext\n");
+  return 1;
+}

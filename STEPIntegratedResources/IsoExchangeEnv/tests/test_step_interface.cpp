@@ -1,0 +1,273 @@
+// The STEP exchange: initialisation, unit factors, items of representations,
+// output and the library's registrations.
+#include <vector>
+
+#include "KROExchangeMapping.h"
+#include "KROLateTypes.h"
+#include "StepExchangeTestSupport.h"
+
+using step_env_test::Exchange;
+using step_env_test::Switches;
+using step_env_test::TempFiles;
+
+namespace {
+
+// A length and an angle unit of a context, in file form.
+const char* kUnitsHead =
+    "#1=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#2,#3))REPRESENTATION_CONTEXT('',''));\n";
+
+struct UnitCase {
+  const char* what;
+  const char* units;  // #2 and #3 and what they need
+  int answer;
+  double angle, length;
+};
+
+TEST(StepInterface, UnitFactorsComeFromTheRepresentationContext) {
+  const UnitCase cases[] = {
+      {"inch and degree",
+       "#2=(CONVERSION_BASED_UNIT('INCH',#4)LENGTH_UNIT()NAMED_UNIT(*));\n"
+       "#3=(CONVERSION_BASED_UNIT('DEGREE',#5)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
+       "#4=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#6);\n"
+       "#5=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925),#7);\n"
+       "#6=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+       "#7=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
+       1, 0.0174532925, 25.4},
+      {"metre and radian",
+       "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));\n#3=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n",
+       1, 1.0, 1000.0},
+      {"centimetre and milliradian",
+       "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.CENTI.,.METRE.));\n"
+       "#3=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT(.MILLI.,.RADIAN.));\n",
+       1, 0.001, 10.0},
+      {"millimetre and kiloradian",
+       "#2=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+       "#3=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT(.KILO.,.RADIAN.));\n",
+       1, 1000.0, 1.0},
+      {"units of other kinds only",
+       "#2=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
+       "#3=(NAMED_UNIT(*)SI_UNIT(.KILO.,.STERADIAN.)SOLID_ANGLE_UNIT());\n",
+       1, 1.0, 1.0},
+  };
+  for (const auto& c : cases) {
+    TempFiles files("units");
+    files.Write("stp", std::string(kUnitsHead) + c.units);
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0) << c.what;
+    SdaiAppInstance* ctx = x->GetSdaiModel()->FindInstance(1);
+    ASSERT_NE(ctx, nullptr);
+    double angle = 1.0, length = 1.0;
+    EXPECT_EQ(x->GetUnitOfContext(ctx, &angle, &length), c.answer) << c.what;
+    EXPECT_DOUBLE_EQ(angle, c.angle) << c.what;
+    EXPECT_DOUBLE_EQ(length, c.length) << c.what;
+  }
+}
+
+TEST(StepInterface, ASimpleGeometricContextKeepsTheDefaultFactors) {
+  TempFiles files("simplectx");
+  files.Write("stp", "#1=GEOMETRIC_REPRESENTATION_CONTEXT('','',3);\n"
+                     "#2=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT($)REPRESENTATION_CONTEXT('',''));\n");
+  Exchange x;
+  ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  double angle = 1.0, length = 1.0;
+  EXPECT_EQ(x->GetUnitOfContext(x->GetSdaiModel()->FindInstance(1), &angle, &length), 0);
+  EXPECT_EQ(x->GetUnitOfContext(x->GetSdaiModel()->FindInstance(2), &angle, &length), 0);  // units unset
+  EXPECT_EQ(angle, 1.0);
+  EXPECT_EQ(length, 1.0);
+}
+
+// One solid of two faces in an advanced B-rep representation, one geometric
+// set with a point and a polyline, and one representation without items.
+const char* kShapes =
+    "#1=ADVANCED_BREP_SHAPE_REPRESENTATION('',(#2),$);\n"
+    "#2=MANIFOLD_SOLID_BREP('',#3);\n"
+    "#3=CLOSED_SHELL('',(#4,#5));\n"
+    "#4=ADVANCED_FACE('',(),#6,.T.);\n"
+    "#5=ADVANCED_FACE('',(),#6,.F.);\n"
+    "#6=PLANE('',#7);\n"
+    "#7=AXIS2_PLACEMENT_3D('',#8,$,$);\n"
+    "#8=CARTESIAN_POINT('',(0.,0.,0.));\n"
+    "#9=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#10),$);\n"
+    "#10=GEOMETRIC_SET('',(#8,#11));\n"
+    "#11=POLYLINE('',(#8,#8));\n"
+    "#12=MANIFOLD_SURFACE_SHAPE_REPRESENTATION('',$,$);\n";
+
+std::vector<long long> Labels(KROListPtrSdaiAppInstance* l) {
+  std::vector<long long> v;
+  for (int i = 1; i <= l->Size(); ++i) v.push_back((*l)[i]->GetLabel());
+  delete l;
+  return v;
+}
+
+TEST(StepInterface, ItemsOfRepresentationsFollowTheShellMode) {
+  TempFiles files("items");
+  files.Write("stp", kShapes);
+  struct Mode {
+    const char* level;
+    bool facesOnly;
+    std::vector<long long> brep;
+  };
+  const Mode modes[] = {{"5", false, {2}}, {"4", false, {2}}, {"4", true, {4, 5}}, {"3", false, {4, 5}}};
+  for (const auto& m : modes) {
+    Switches s(m.level, m.facesOnly);
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    SdaiModel* model = x->GetSdaiModel();
+    EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(1))), m.brep) << m.level << m.facesOnly;
+    EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(9))), (std::vector<long long>{8, 11}));
+    EXPECT_TRUE(Labels(x->GetListOfItems(model->FindInstance(12))).empty());
+    EXPECT_EQ(Labels(x->GetFacesFromShell(model->FindInstance(3))), (std::vector<long long>{4, 5}));
+    EXPECT_TRUE(Labels(x->GetFacesFromShell(model->FindInstance(4))).empty());
+  }
+}
+
+TEST(StepInterface, WithoutReadersNoItemBecomesAnElement) {
+  TempFiles files("elements");
+  files.Write("stp", kShapes);
+  Exchange x;
+  ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  KROListValKROBaseUnknown_var* elements = x->GetListOfElements();
+  ASSERT_NE(elements, nullptr);
+  EXPECT_EQ(elements->Size(), 0);
+  delete elements;
+}
+
+TEST(StepInterface, InputNamesExtensionsAndFailures) {
+  TempFiles files("input");
+  files.Write("step", "#1=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  {
+    Exchange x;
+    EXPECT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str()), KROUnicodeString("step")), 0);
+    EXPECT_EQ(x->GetDocName(), KROUnicodeString((files.base + ".step").c_str()));
+    EXPECT_EQ(x->GetSdaiModel()->GetInstanceCount(), 1);
+    EXPECT_STREQ(x->GetSdaiModel()->Name(), "AP203_MODEL");
+    EXPECT_STREQ(x->GetSdaiModel()->Repo()->Name(), "STEP Exchanges Repo");
+  }
+  {
+    // The one-name form reads N.stp, which does not exist: a failed import.
+    Exchange x;
+    EXPECT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), E_FAIL);
+    EXPECT_EQ(x->GetDocName(), KROUnicodeString((files.base + ".stp").c_str()));
+    EXPECT_EQ(x->InitializeAsInput(static_cast<KRODocument*>(nullptr)), E_NOINTERFACE);
+    EXPECT_EQ(x->GetInfo(), nullptr);
+    EXPECT_EQ(x->GetDoc(), nullptr);
+    EXPECT_EQ(x->Clean(), 0);
+  }
+  {
+    TempFiles bad("badinput");
+    bad.Write("stp", "#1=CARTESIAN_POINT('unterminated,(0.));\n");
+    Exchange x;
+    EXPECT_EQ(x->InitializeAsInput(KROUnicodeString(bad.base.c_str())), E_FAIL);
+  }
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, WithoutTheApplicationProtocolNothingStarts) {
+  KROStepAP203SetRegistered(0);
+  SdaiSession* session = SdaiSession::CurrentSession();
+  const int repos = session->GetRepoCount();
+  {
+    Exchange x;
+    EXPECT_EQ(x->InitializeAsInput(KROUnicodeString("whatever")), E_FAIL);
+    EXPECT_EQ(x->InitializeAsOutput(KROUnicodeString("whatever")), E_FAIL);
+    EXPECT_EQ(x->InitializeMapping(nullptr), E_FAIL);
+    EXPECT_EQ(x->GetSdaiModel(), nullptr);
+    EXPECT_EQ(session->GetRepoCount(), repos);
+    KROUnicodeString name("ADVANCED_BREP_SHAPE_REPRESENTATION");
+    x->StoreElement(nullptr, name);  // does nothing
+    EXPECT_EQ(x->InitializeAsOutput(nullptr, nullptr, nullptr), E_FAIL);
+  }
+  KROStepAP203SetRegistered(1);
+}
+
+TEST(StepInterface, OutputWritesTheFileOnClose) {
+  TempFiles files("output");
+  files.Track(files.base + ".stp");
+  SdaiSession* session = SdaiSession::CurrentSession();
+  const int repos = session->GetRepoCount();
+  {
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
+    ASSERT_NE(x->GetSdaiContext(), nullptr);
+    EXPECT_EQ(x->InitializeMapping(KROExchangeMapping::StaticMapping()), 0);
+    SdaiAppInstance* p = x->GetSdaiModel()->CreateEntityInstance("CARTESIAN_POINT");
+    p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH("p"));
+    KROUnicodeString rep("GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
+    x->StoreElement(p, rep);
+    EXPECT_EQ(x->Close(), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 1);
+  }
+  EXPECT_EQ(session->GetRepoCount(), repos);  // model and repository gone with the exchange
+  // Read back: the context gives millimetres and radians, the point sits in its representation.
+  Exchange y;
+  ASSERT_EQ(y->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  SdaiModel* m = y->GetSdaiModel();
+  KROListPtrSdaiAppInstance reps;
+  m->GetExtent(m->GetEntityDefinition("GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION"), reps);
+  ASSERT_EQ(reps.Size(), 1);
+  double angle = 0, length = 0;
+  EXPECT_EQ(y->GetUnitOfContext(reps[1]->GetAttr("CONTEXT_OF_ITEMS").AsInstance(), &angle, &length), 1);
+  EXPECT_EQ(angle, 1.0);
+  EXPECT_EQ(length, 1.0);
+  EXPECT_STREQ(reps[1]->GetAttr("ITEMS").AsAggr()->GetMember(0).AsInstance()->EntityTypeName(), "CARTESIAN_POINT");
+  EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("SHAPE_DEFINITION_REPRESENTATION")), 1);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, CloseFailsWhenTheFileCannotBeWritten) {
+  Exchange x;
+  ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString((::testing::TempDir() + "/no_such_dir_stepenv/out").c_str())), 0);
+  SdaiErrorEvent::SetErrorHandler(nullptr);  // keep the test's output quiet
+  EXPECT_EQ(x->Close(), E_FAIL);
+}
+
+TEST(StepInterface, ABoundModelBelongsToTheCaller) {
+  SdaiVolatileModelRepo* repo = SdaiSession::CurrentSession()->OpenVolatileModelRepo("caller");
+  SdaiModel* model = repo->CreateModel("mine", "CONFIG_CONTROL_DESIGN");
+  SdaiAppInstance* ctx = model->CreateEntityInstance("GEOMETRIC_REPRESENTATION_CONTEXT");
+  SdaiAppInstance* rep = model->CreateEntityInstance("SHAPE_REPRESENTATION");
+  {
+    Exchange x;
+    EXPECT_EQ(x->InitializeAsOutput(model, ctx, rep), 0);
+    EXPECT_EQ(x->GetSdaiShapeRep(), rep);
+    EXPECT_EQ(x->Close(), 0);  // the caller writes the file
+  }
+  EXPECT_EQ(repo->GetModelCount(), 1);
+  EXPECT_EQ(model->GetInstanceCount(), 2);
+  repo->Close();
+}
+
+TEST(StepInterface, CopiesShareTheModelWhichGoesWithTheLastOne) {
+  TempFiles files("copies");
+  files.Write("stp", "#1=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  SdaiSession* session = SdaiSession::CurrentSession();
+  const int repos = session->GetRepoCount();
+  KROSTEPInterface* original = new KROSTEPInterface;
+  ASSERT_EQ(original->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  KROSTEPInterface* copy = new KROSTEPInterface(*original);
+  EXPECT_EQ(copy->GetSdaiModel(), original->GetSdaiModel());
+  EXPECT_EQ(copy->GetDocName(), original->GetDocName());
+  original->Release();
+  ASSERT_EQ(session->GetRepoCount(), repos + 1);
+  EXPECT_EQ(copy->GetSdaiModel()->GetInstanceCount(), 1);  // still alive
+  copy->Release();
+  EXPECT_EQ(session->GetRepoCount(), repos);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, TheLateTypesMakeExchangesThatAnswerTheExchangeInterface) {
+  for (const char* type : {"stp", "step", "STP", "STEP"}) {
+    void* out = nullptr;
+    ASSERT_EQ(KROCreateClassInstance(type, nullptr, 0, KROIExchangeInterface::ClassId(), &out), 0) << type;
+    KROIExchangeInterface* exchange = static_cast<KROIExchangeInterface*>(static_cast<KROBaseUnknown*>(out));
+    KROBaseUnknown* impl = exchange->GetImpl(1);
+    EXPECT_STREQ(impl->IsA(), "KROSTEPInterface");
+    EXPECT_EQ(exchange->GetInfo(), nullptr);
+    exchange->Release();
+  }
+  const KROMetaClass* meta = KROSTEPInterface::MetaObject();
+  EXPECT_STREQ(meta->GetFramework(), "STEPIntegratedResources");
+  EXPECT_TRUE(meta->HasLateType("STEP"));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Cell-level boolean of two bodies.
+#include "KROBooleanCell.h"
+
+#include <memory>
+#include <string>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KRODisconnectClass.h"
+#include "KRODomain.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROInter.h"
+#include "KROObjectArgument.h"
+#include "KROPLXOutput.h"
+#include "KROPrimitivesInternal.h"
+#include "KROTopOpErrorConverter.h"
+#include "KROTopOpInError.h"
+
+namespace {
+KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+
+void DumpBody(KROBody* body) {
+  Out() << "iBody= " << static_cast<const void*>(body) << " avec " << body->GetNbDomains() << " Domains " << "\n";
+  for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
+    KRODomain* domain = body->GetDomain(d);
+    Out() << std::string(54, '-') << "\n" << "Domain= " << static_cast<const void*>(domain) << "[dim="
+          << domain->GetLowDimension() << "]," << " avec " << domain->GetNbCellUses() << " Cells " << "\n";
+    Out() << "Cellules= ";
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) Out() << static_cast<const void*>(domain->GetCell(i)) << " ";
+    Out() << "\n";
+  }
+  Out() << std::string(58, '=') << "\n";
+}
+
+struct BoundaryUse {
+  KROCell* cell;
+  int16_t orientation;
+  KRODomain* domain;
+  bool newDomain;
+};
+
+std::vector<BoundaryUse> Boundary(KROCell* cell) {
+  std::vector<BoundaryUse> out;
+  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+  int16_t o = 1, isNew = 0;
+  KRODomain* d = nullptr;
+  while (KROCell* b = it->Next(&o, &d, &isNew)) out.push_back({b, o, d, isNew != 0});
+  return out;
+}
+}  // namespace
+
+KROBooleanCell::KROBooleanCell(KROGeoFactory* factory, KROBody* body1, KROBody* body2, int32_t type,
+                               KROPLXJournalList* report)
+    : _factory(factory), _report(report), _body1(body1), _body2(body2), _type(type) {}
+
+KROBooleanCell::~KROBooleanCell() {
+  _factory = nullptr;
+  _body1 = _body2 = nullptr;
+  _result = nullptr;
+}
+
+void KROBooleanCell::Run() {
+  // Operands are checked before anything is made.
+  KRO_TRY {
+    if (!_factory) KROCheckObjectArgument(nullptr, "factory");
+    KROCheckObjectArgument(_body1, "body1", _factory);
+    KROCheckObjectArgument(_body2, "body2", _factory);
+  }
+  KRO_CATCH(KROError, e) {
+    KROTopOpErrorConverter(e);
+    e->Throw(nullptr, 0, nullptr);
+  }
+  KRO_ENDTRY
+  // The cell boolean works on solids: every domain of both operands a lump,
+  // and at least one.
+  for (KROBody* body : {_body1, _body2}) {
+    bool solid = body->GetNbDomains() > 0;
+    for (int32_t d = 1; d <= body->GetNbDomains() && solid; ++d) solid = body->GetDomain(d)->GetLowDimension() == 3;
+    if (!solid)
+      (new KROTopOpInError(7, "TopOpInInvalidDimension", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  }
+  Out() << "Entree dans le Run de KROBooleanCell" << "\n";
+  _result = nullptr;
+  KROListPtrKROCell l1, l2, l3;
+  kro_prims::FactoryMark mark(_factory);
+  KRO_TRY {
+    auto inter = std::make_unique<KROInter>(_factory, _body1, _body2, _report);
+    inter->Run();
+    _result = inter->GetResult();
+    Disconnect(inter.get(), _body1, _body2, _result, l1, l2, l3);
+  }
+  KRO_CATCH(KROError, e) {
+    _result = nullptr;
+    mark.RemoveNewer();
+    e->Throw(nullptr, 0, nullptr);
+  }
+  KRO_ENDTRY
+  Out() << "Sortie du Disconnect : " << "\n";
+  Out() << "Liste 1 " << "\n";
+  DumpList(l1);
+  Out() << "Liste 2 " << "\n";
+  DumpList(l2);
+  Out() << "Liste 12 " << "\n";
+  DumpList(l3);
+  while (_result->GetNbDomains() > 0) {
+    KRODomain* d = _result->GetDomain(1);
+    while (d->GetNbCellUses() > 0) d->RemoveCell(d->GetCell(1));
+    _result->RemoveDomain(d);
+  }
+  Out() << std::string(58, '=') << "\n" << "Dump du body resultat apres nettoyage " << "\n";
+  DumpBody(_result);
+  KROListPtrKROCell selection;
+  switch (_type) {
+    case 1:
+      selection.Append(l1);
+      selection.Append(l2);
+      selection.Append(l3);
+      Simplify(_factory, selection, _result);
+      break;
+    case 2:
+    case 4:
+      selection.Append(l3);
+      break;
+    case 3:
+      selection.Append(l1);
+      break;
+    default:
+      break;
+  }
+  BuildResultDomains(selection, _result);
+  _result->Completed(1, "KROBooleanCell");
+  Out() << std::string(58, '=') << "\n" << "Dump du body resultat " << "\n";
+  DumpBody(_result);
+  _result->Check();
+  Nettoy(_result);
+  Out() << "Sortie du Run de KROBooleanCell" << "\n";
+}
+
+void KROBooleanCell::DumpList(const KROListPtrKROCell& cells) {
+  Out() << "Liste = " << static_cast<const void*>(&cells) << " [size=" << cells.Size() << "]" << "\n";
+  for (int i = 1; i <= cells.Size(); ++i)
+    Out() << "Cellule " << static_cast<const void*>(cells[i]) << "  [" << cells[i]->GetDimension() << "]" << "\n";
+}
+
+void KROBooleanCell::Nettoy(KROBody* body) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  Out() << "Nombre de cellules du body resultat " << cells.Size() << "\n";
+  for (int i = 1; i <= cells.Size(); ++i) cells[i]->DeleteAllAttribute();
+}
+
+void KROBooleanCell::Simplify(KROGeoFactory* factory, KROListPtrKROCell& cells, KROBody* body) {
+  for (int i = 1; i <= cells.Size(); ++i) Out() << static_cast<const void*>(cells[i]) << "\n";
+  int k = 1;
+  while (k < cells.Size()) {
+    bool merged = false;
+    for (int m = k + 1; m <= cells.Size() && !merged; ++m) {
+      KROCell* a = cells[k];
+      KROCell* b = cells[m];
+      KROCell* c = Simplify(factory, a, b, body);
+      if (!c) continue;
+      cells.RemoveValue(b);
+      cells.RemoveValue(a);
+      factory->Remove(a, 0);
+      factory->Remove(b, 0);
+      cells.Append(c);
+      Out() << "Ajout de la cellule" << static_cast<const void*>(c) << "\n";
+      Out() << "Retrait de la cellule" << static_cast<const void*>(a) << "\n";
+      Out() << "Retrait de la cellule" << static_cast<const void*>(b) << "\n";
+      merged = true;
+    }
+    if (!merged) ++k;
+  }
+}
+
+KROCell* KROBooleanCell::Simplify(KROGeoFactory*, KROCell* cell1, KROCell* cell2, KROBody* body) {
+  Out() << "Simplification  entre [" << static_cast<const void*>(cell1) << "," << static_cast<const void*>(cell2)
+        << "]" << "\n";
+  if (cell1->GetDimension() != cell2->GetDimension()) return nullptr;
+  int16_t o1 = 1, o2 = 1;
+  KROGeometry* g1 = cell1->GetGeometry(&o1);
+  KROGeometry* g2 = cell2->GetGeometry(&o2);
+  if (g1 != g2) return nullptr;
+  const std::vector<BoundaryUse> b1 = Boundary(cell1), b2 = Boundary(cell2);
+  Out() << "Nombre de cellules de iCell2 : " << static_cast<int>(b2.size()) << "\n";
+  std::vector<KROCell*> common;
+  KRODomain* common1 = nullptr;
+  for (const BoundaryUse& u : b1) {
+    for (const BoundaryUse& v : b2) {
+      if (u.cell == v.cell) {
+        common.push_back(u.cell);
+        common1 = u.domain;
+        break;
+      }
+    }
+  }
+  Out() << "Nombre de cellules de iCell1 : " << static_cast<int>(b1.size()) << "\n";
+  if (common.empty()) return nullptr;
+  Out() << "Nombre de cellules communes : " << static_cast<int>(common.size()) << "\n";
+  KRODomain* common2 = nullptr;
+  for (const BoundaryUse& v : b2) {
+    if (std::find(common.begin(), common.end(), v.cell) != common.end()) {
+      common2 = v.domain;
+      break;
+    }
+  }
+  const int16_t location = (common1 && common1->GetLocation() == -1) || (common2 && common2->GetLocation() == -1) ? -1 : 1;
+  const int16_t dim = cell1->GetDimension();
+  KROCell* merged = body->CreateCell(dim);
+  // The merged cell stands on the geometry of the two cells it replaces.
+  if (g1) merged->SetGeometry(g1, o1);
+  KRODomain* domain = body->CreateDomain(static_cast<int16_t>(dim - 1), dim, location);
+  merged->AddDomain(domain);
+  for (const auto* walk : {&b1, &b2}) {
+    KRODomain* commonDomain = walk == &b1 ? common1 : common2;
+    KRODomain* current = nullptr;
+    for (const BoundaryUse& u : *walk) {
+      if (u.domain == commonDomain) {
+        if (std::find(common.begin(), common.end(), u.cell) == common.end())
+          merged->AddBoundingCell(u.cell, u.orientation, domain, nullptr);
+        continue;
+      }
+      if (u.newDomain || !current) {
+        current = body->CreateDomain(static_cast<int16_t>(dim - 1), dim, u.domain->GetLocation());
+        merged->AddDomain(current);
+      }
+      merged->AddBoundingCell(u.cell, u.orientation, current, nullptr);
+    }
+  }
+  return merged;
+}

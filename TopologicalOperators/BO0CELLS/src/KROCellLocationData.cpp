@@ -1,0 +1,414 @@
+// Location of points and cells against faces, shells and volumes.
+#include "KROCellLocationData.h"
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROBoundedCellsIterator.h"
+#include "KRODiscTrace.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPositionOperators.h"
+#include "KROSurface.h"
+#include "KROTopOpIntError.h"
+#include "KROVertex.h"
+#include "KROVolume.h"
+
+namespace {
+
+[[noreturn]] void RaiseDisconnect(int line) {
+  (new KROTopOpIntError(12, "TopOpIntDisconnect", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
+}
+
+void TraceLocation(KROCell* cell, int16_t location) {
+  if (!KRODiscTrace().IsActive()) return;
+  KRODiscTrace().TraPrint(1, " cell=%u location=%d", static_cast<unsigned>(cell->GetPersistentTag()), location);
+  KRODiscTrace().TraPutLN();
+}
+
+// The pcurve of a use of an edge in a face and its parameters along the use
+// (from where the loop enters the edge to where it leaves).
+bool UseOnFace(KROEdge* edge, KROFace* face, int16_t orientation, KROPCurve*& pcurve, KROCrvParam& start,
+               KROCrvParam& end) {
+  KROCrvParam s, e;
+  pcurve = edge->GetGeometryOnFace(face, orientation, nullptr, &s, &e);
+  if (!pcurve) return false;
+  start = orientation == -1 ? e : s;
+  end = orientation == -1 ? s : e;
+  return true;
+}
+
+KROMathPoint VertexPoint(KROCell* vertex) {
+  KROPoint* p = static_cast<KROVertex*>(vertex)->GetPoint();
+  return p ? p->GetMathPoint() : KROMathPoint(0, 0, 0);
+}
+
+}  // namespace
+
+CellLocationData::~CellLocationData() = default;
+
+// ------------------------------------------------------------------- faces
+
+struct FaceLocationData::Loop {
+  int16_t location = 1;
+  std::vector<KROPCurve*> pcurves;
+  std::vector<KROCrvParam> starts, ends;
+  std::unique_ptr<KROPositionPtLoop> op;
+};
+
+FaceLocationData::FaceLocationData(KROGeoFactory* factory, KROFace* face)
+    : CellLocationData(factory, nullptr), _surface(face->GetSurface()) {
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+    KRODomain* domain = face->GetDomain(d);
+    if (domain->GetLowDimension() != 1) continue;
+    auto loop = std::make_unique<Loop>();
+    loop->location = domain->GetLocation() == -1 ? -1 : 1;
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      auto* edge = static_cast<KROEdge*>(domain->GetCell(i, &o));
+      KROPCurve* pc = nullptr;
+      KROCrvParam s, e;
+      if (!UseOnFace(edge, face, o, pc, s, e)) continue;
+      loop->pcurves.push_back(pc);
+      loop->starts.push_back(s);
+      loop->ends.push_back(e);
+    }
+    if (!loop->pcurves.empty()) _loops.push_back(std::move(loop));
+  }
+}
+
+FaceLocationData::FaceLocationData(KROGeoFactory* factory, const KROListPtrKROCell& edges, KROSurface* surface,
+                                   KROBody* body)
+    : CellLocationData(factory, body), _surface(surface) {
+  FillUpWithInitialSide(1, edges);
+}
+
+FaceLocationData::~FaceLocationData() = default;
+
+void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCell& edges) {
+  auto loop = std::make_unique<Loop>();
+  loop->location = side;
+  if (edges.Size() == 0) return;
+  auto* current = static_cast<KROEdge*>(edges[1]);
+  int16_t orientation = 1;
+  for (int n = 0; n < edges.Size() && current; ++n) {
+    KROPCurve* pc = current->GetCurve()->GetPCurveOn(_surface);
+    if (!pc) RaiseDisconnect(__LINE__);
+    KROVertex *first = nullptr, *second = nullptr;
+    current->GetVertices(&first, &second);
+    KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+    current->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+    if (!p1 || !p2) RaiseDisconnect(__LINE__);
+    KROCrvParam t1(0.0), t2(0.0);
+    if (!p1->GetParamOnCurve(pc, t1) || !p2->GetParamOnCurve(pc, t2)) RaiseDisconnect(__LINE__);
+    loop->pcurves.push_back(pc);
+    loop->starts.push_back(orientation == 1 ? t1 : t2);
+    loop->ends.push_back(orientation == 1 ? t2 : t1);
+    KROVertex* endVertex = orientation == 1 ? second : first;
+    // The next edge: the first other edge of the set that the end vertex bounds.
+    KROEdge* next = nullptr;
+    // Every cell the vertex bounds (the given edges need not be gathered in
+    // a domain of the body yet); the set of edges selects.
+    std::unique_ptr<KROBoundedCellsIterator> it(endVertex->CreateBoundedCellsIterator(nullptr));
+    while (KROCell* c = it->Next()) {
+      if (c != current && c->GetDimension() == 1 && edges.Locate(c) > 0) {
+        next = static_cast<KROEdge*>(c);
+        break;
+      }
+    }
+    if (!next) break;
+    KROVertex* nf = nullptr;
+    next->GetVertices(&nf, nullptr);
+    orientation = nf == endVertex ? 1 : -1;
+    current = next;
+  }
+  _loops.push_back(std::move(loop));
+}
+
+int16_t FaceLocationData::GetLocation(const KROSurParam& uv) {
+  const double tol = _factory->GetResolution();
+  for (auto& loop : _loops) {
+    if (!loop->op) {
+      loop->op = std::make_unique<KROPositionPtLoop>(_factory, uv, static_cast<int>(loop->pcurves.size()),
+                                                     loop->pcurves.data(), loop->starts.data(), loop->ends.data(), tol);
+    } else {
+      loop->op->SetUV(uv);
+    }
+    loop->op->Run();
+    const int p = loop->op->GetPosition();
+    if ((p == 1 && loop->location == -1) || (p == -1 && loop->location != -1)) return 1;
+    if (p == 0) return 2;
+  }
+  return -1;
+}
+
+int16_t FaceLocationData::GetLocation(const KROMathPoint& point) {
+  KROSurParam uv;
+  if (!_surface->GetParamOfPoint(point, uv)) return 10;
+  return GetLocation(uv);
+}
+
+int16_t FaceLocationData::GetLocation(KROCell* cell) {
+  if (cell->GetDimension() == 0) {
+    KROPoint* p = static_cast<KROVertex*>(cell)->GetPoint();
+    KROSurParam uv;
+    if (p && p->GetSurParamOn(_surface, uv)) return GetLocation(uv);
+    return GetLocation(VertexPoint(cell));
+  }
+  if (cell->GetDimension() != 1) return 10;
+  auto* edge = static_cast<KROEdge*>(cell);
+  KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+  edge->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+  KROEdgeCurve* curve = edge->GetCurve();
+  int16_t location = 10;
+  KROPCurve* pc = curve ? curve->GetPCurveOn(_surface) : nullptr;
+  KROCrvParam t1(0.0), t2(0.0);
+  if (pc && p1 && p2 && p1->GetParamOnCurve(pc, t1) && p2->GetParamOnCurve(pc, t2)) {
+    KROMathPoint2D uv;
+    pc->EvaluateUV(0.3 * t1.GetParam() + 0.7 * t2.GetParam(), &uv);
+    location = GetLocation(KROSurParam(uv.GetX(), uv.GetY(), _surface));
+  } else if (curve && p1 && p2) {
+    KROCrvParam c1(0.0), c2(0.0);
+    p1->GetParam(c1);
+    p2->GetParam(c2);
+    KROMathPoint m;
+    curve->Evaluate(0.3 * c1.GetParam() + 0.7 * c2.GetParam(), &m);
+    location = GetLocation(m);
+  }
+  TraceLocation(cell, location);
+  return location;
+}
+
+// ------------------------------------------------------------------- shells
+
+ShellLocationData::ShellLocationData(KROGeoFactory* factory, const KROListPtrKROCell& faces, const KROMathBox& box,
+                                     KROBody* body)
+    : CellLocationData(factory, body), _box(box) {
+  for (int i = 1; i <= faces.Size(); ++i)
+    if (faces[i]->GetDimension() == 2) _faces.push_back(static_cast<KROFace*>(faces[i]));
+}
+
+ShellLocationData::~ShellLocationData() = default;
+
+void ShellLocationData::InitOperator() {
+  if (_initialised) return;
+  _initialised = true;
+  size_t expected = 0;
+  for (KROFace* face : _faces) {
+    int count = 0;
+    for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+      KRODomain* loop = face->GetDomain(d);
+      if (loop->GetLowDimension() != 1) continue;
+      expected += static_cast<size_t>(loop->GetNbCellUses());
+      for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) {
+        int16_t o = 1;
+        auto* edge = static_cast<KROEdge*>(loop->GetCell(i, &o));
+        KROPCurve* pc = nullptr;
+        KROCrvParam s, e;
+        if (!UseOnFace(edge, face, o, pc, s, e)) continue;
+        _pcurves.push_back(pc);
+        _starts.push_back(s);
+        _ends.push_back(e);
+        ++count;
+      }
+    }
+    _edgeCounts.push_back(count);
+    KROSurLimits box;
+    face->Get2DBoundingBox(box);
+    _faceBoxes.push_back(box);
+  }
+  if (_pcurves.size() != expected) KROPLXOutput::std_err << "Erreur in ShellLocationData" << "\n";
+}
+
+int16_t ShellLocationData::GetLocation(const KROMathPoint& point) {
+  if (!_box.IsContaining(point, KROEpsilon)) return 1;
+  InitOperator();
+  KROPositionPtVol op(_factory, static_cast<int>(_faces.size()), _edgeCounts.data(), _pcurves.data(), _starts.data(),
+                      _ends.data(), _faceBoxes.data(), point, KROEpsilon);
+  op.Run();
+  const int p = op.GetPosition();
+  return p == 0 ? 2 : p == -1 ? 1 : -1;
+}
+
+namespace {
+int16_t LocateCell(CellLocationData& data, KROCell* cell) {
+  int16_t location = data.GetLocation(KROCellRepresentativePoint(cell));
+  if (location == 2 && cell->GetDimension() == 2) {
+    KROMathBox box;
+    cell->GetBoundingBox(box);
+    location = data.GetLocation(box.GetHigh());
+    if (location == 2) location = data.GetLocation(box.GetLow());
+  }
+  TraceLocation(cell, location);
+  return location;
+}
+}  // namespace
+
+int16_t ShellLocationData::GetLocation(KROCell* cell) { return LocateCell(*this, cell); }
+
+// ------------------------------------------------------------------- volumes
+
+struct VolumeLocationData::Shell {
+  KRODomain* shell = nullptr;
+  int16_t location = 1;
+  std::unique_ptr<ShellLocationData> data;
+};
+
+VolumeLocationData::VolumeLocationData(KROGeoFactory* factory, KROVolume* volume) : CellLocationData(factory, nullptr) {
+  for (int32_t d = 1; d <= volume->GetNbDomains(); ++d) {
+    KRODomain* domain = volume->GetDomain(d);
+    if (domain->GetLowDimension() != 2) continue;
+    auto s = std::make_unique<Shell>();
+    s->shell = domain;
+    s->location = domain->GetLocation() == -1 ? -1 : 1;
+    _shells.push_back(std::move(s));
+  }
+}
+
+VolumeLocationData::VolumeLocationData(KROGeoFactory* factory, const KROListPtrKROCell& faces, KROBody* body)
+    : CellLocationData(factory, body) {
+  KROMathBox box;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROMathBox b;
+    faces[i]->GetBoundingBox(b);
+    box += b;
+  }
+  auto s = std::make_unique<Shell>();
+  s->data = std::make_unique<ShellLocationData>(factory, faces, box, body);
+  _shells.push_back(std::move(s));
+}
+
+VolumeLocationData::~VolumeLocationData() = default;
+
+int16_t VolumeLocationData::GetLocation(const KROMathPoint& point) {
+  if (KRODiscTrace().IsActive()) {
+    KRODiscTrace().TraPrint(1, "Recherche de la position de %g %g %g", point.GetX(), point.GetY(), point.GetZ());
+    KRODiscTrace().TraPutLN();
+  }
+  if (_shells.empty()) return 10;
+  for (auto& s : _shells) {
+    if (!s->data) {
+      KROListPtrKROCell faces;
+      s->shell->GetAllCells(faces, 2);
+      KROMathBox box;
+      s->shell->GetBoundingBox(box);
+      if (box.IsEmpty()) {
+        for (int i = 1; i <= faces.Size(); ++i) {
+          KROMathBox b;
+          faces[i]->GetBoundingBox(b);
+          box += b;
+        }
+      }
+      s->data = std::make_unique<ShellLocationData>(_factory, faces, box, _body);
+    }
+    const int16_t p = s->data->GetLocation(point);
+    if ((p == -1 && s->location == -1) || (p == 1 && s->location != -1)) return 1;
+    if (p == 2) return 2;
+  }
+  return -1;
+}
+
+int16_t VolumeLocationData::GetLocation(KROCell* cell) { return LocateCell(*this, cell); }
+
+// ------------------------------------------------------------------- builders
+
+CellLocationData* BuildCellLocationData(KROGeoFactory* factory, const KROListPtrKROCell& cells, KROCell* cell,
+                                        KROBody* body) {
+  if (KRODiscTrace().IsActive()) {
+    KRODiscTrace().traput(1, " In BuildCellLocationData ");
+    KRODiscTrace().TraPutLN();
+  }
+  if (cells.Size() == 0 || !cell) return nullptr;
+  if (cell->GetDimension() == 2)
+    return new FaceLocationData(factory, cells, static_cast<KROFace*>(cell)->GetSurface(), body);
+  if (cell->GetDimension() == 3) return new VolumeLocationData(factory, cells, body);
+  return nullptr;
+}
+
+CellLocationData* BuildCellLocationData(KROGeoFactory* factory, KROCell* cell) {
+  if (!cell) return nullptr;
+  if (KRODiscTrace().IsActive()) {
+    KRODiscTrace().TraPrint(1, " In BuildCellLocationData cell=%u", static_cast<unsigned>(cell->GetPersistentTag()));
+    KRODiscTrace().TraPutLN();
+  }
+  if (cell->GetDimension() == 2) return new FaceLocationData(factory, static_cast<KROFace*>(cell));
+  if (cell->GetDimension() == 3) return new VolumeLocationData(factory, static_cast<KROVolume*>(cell));
+  return nullptr;
+}
+
+KROMathPoint KROCellRepresentativePoint(KROCell* cell) {
+  switch (cell->GetDimension()) {
+    case 0:
+      return VertexPoint(cell);
+    case 1: {
+      auto* edge = static_cast<KROEdge*>(cell);
+      KROCrvParam a(0.0), b(0.0);
+      KROEdgeCurve* curve = edge->GetCurve();
+      KROMathPoint m(0, 0, 0);
+      if (curve && edge->GetVerticesParamsOnEdgeCurve(&a, &b)) curve->Evaluate(0.5 * (a.GetParam() + b.GetParam()), &m);
+      return m;
+    }
+    case 2: {
+      // A point of the surface inside the face: the centre of its parameter
+      // box when it is inside, else the middle of a segment across the box.
+      auto* face = static_cast<KROFace*>(cell);
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      KROSurParam lo = box.GetLow(), hi;
+      box.GetHigh(hi);
+      FaceLocationData data(face->GetFactory(), face);
+      KROMathPoint p(0, 0, 0);
+      const double du = hi.GetU() - lo.GetU(), dv = hi.GetV() - lo.GetV();
+      face->GetSurface()->Evaluate(lo.GetU() + du / 2, lo.GetV() + dv / 2, &p);
+      // Dyadic grids of the box, finer and finer, until a point is inside.
+      for (int k = 1; k <= 64; k *= 2) {
+        for (int i = 1; i < 2 * k; i += 2) {
+          for (int j = 1; j < 2 * k; j += 2) {
+            const KROSurParam uv(lo.GetU() + du * i / (2.0 * k), lo.GetV() + dv * j / (2.0 * k), face->GetSurface());
+            if (data.GetLocation(uv) == -1) {
+              face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &p);
+              return p;
+            }
+          }
+        }
+      }
+      return p;
+    }
+    default: {
+      KROMathBox b;
+      cell->GetBoundingBox(b);
+      return b.GetCenter();
+    }
+  }
+}
+
+void DumpCellTree(KROPLXOutput& out, KROCell* cell) {
+  const auto tag = [](KROCell* c) { return static_cast<unsigned>(c->GetPersistentTag()); };
+  switch (cell->GetDimension()) {
+    case 0:
+      out << "Vertex " << tag(cell);
+      break;
+    case 1: {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(cell)->GetVertices(&a, &b);
+      out << "Edge " << tag(cell) << "  (" << "Vertex " << (a ? tag(a) : 0u) << ", " << "Vertex " << (b ? tag(b) : 0u)
+          << ")";
+      break;
+    }
+    default: {
+      out << (cell->GetDimension() == 2 ? "Face " : "Volume ") << tag(cell) << "\n";
+      std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+      while (KROCell* b = it->Next()) {
+        out << " ";
+        DumpCellTree(out, b);
+        out << "\n";
+      }
+    }
+  }
+}

@@ -1,0 +1,726 @@
+// Cutting one face or volume along the intersection cells lying on it.
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROBoundedCellsIterator.h"
+#include "KROCellLocationData.h"
+#include "KRODiscTrace.h"
+#include "KRODisconnectClass.h"
+#include "KRODisconnectWork.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROInter.h"
+#include "KROLoop.h"
+#include "KROMathPoint2D.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROShell.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+
+namespace {
+const int32_t g_loopMark = KROGiveUniqueAttributeKey();
+const int32_t g_componentMark = KROGiveUniqueAttributeKey();
+
+using Cells = std::vector<KROCell*>;
+
+void Trace(const std::string& text) {
+  if (!KRODiscTrace().IsActive()) return;
+  KRODiscTrace().traput(1, text.c_str());
+  KRODiscTrace().TraPutLN();
+}
+
+bool Contains(const Cells& list, const KROCell* c) { return std::find(list.begin(), list.end(), c) != list.end(); }
+
+// The borders of a cell with their orientations in it.
+std::vector<std::pair<KROCell*, int16_t>> Borders(KROCell* cell) {
+  std::vector<std::pair<KROCell*, int16_t>> out;
+  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+  int16_t o = 1;
+  while (KROCell* b = it->Next(&o)) out.push_back({b, o});
+  return out;
+}
+
+// The cells a border bounds in the body, with its orientation in each.
+std::vector<std::pair<KROCell*, int16_t>> Bounded(KROCell* border, KROBody* body) {
+  std::vector<std::pair<KROCell*, int16_t>> out;
+  std::unique_ptr<KROBoundedCellsIterator> it(border->CreateBoundedCellsIterator(body));
+  int16_t t = 1;
+  while (KROCell* c = it->Next(&t)) out.push_back({c, t});
+  return out;
+}
+}  // namespace
+
+// The state of cutting one cell X.
+struct KRODisconnectClass5::Cut {
+  KRODisconnectClass5& self;
+  KROCell* x;
+  KROInter* inter;
+  int dim;
+  KROBody* body;
+
+  KRODisconnectWork* W(KROCell* c) const { return self.Work(c); }
+
+  // ---- components
+  std::vector<KROCell*>* GetComponent(KROCell* c) const {
+    KRODisconnectWork* w = W(c);
+    return w ? w->component : nullptr;
+  }
+  void SetComponent(std::vector<KROCell*>* list) {
+    for (KROCell* c : *list)
+      if (KRODisconnectWork* w = W(c)) w->component = list;
+  }
+  void DropComponent(std::vector<KROCell*>* list) {
+    if (!list) return;
+    for (KROCell* c : *list)
+      if (KRODisconnectWork* w = W(c))
+        if (w->component == list) w->component = nullptr;
+    self.ReleaseComponent(list);
+  }
+  void DropComponents(const Cells& cells) {
+    for (KROCell* c : cells)
+      if (std::vector<KROCell*>* k = GetComponent(c)) DropComponent(k);
+  }
+  std::vector<KROCell*>* MergeComponents(std::vector<KROCell*>* a, std::vector<KROCell*>* b) {
+    if (a == b) return a;
+    if (!a) return b;
+    if (!b) return a;
+    std::vector<KROCell*> moved = *b;
+    for (KROCell* c : moved) {
+      if (KRODisconnectWork* w = W(c)) w->component = a;
+      a->push_back(c);
+    }
+    self.ReleaseComponent(b);
+    return a;
+  }
+  std::vector<std::vector<KROCell*>*> ComponentStarts(const Cells& cells) {
+    std::vector<std::vector<KROCell*>*> out;
+    for (KROCell* c : cells)
+      if (std::vector<KROCell*>* k = GetComponent(c))
+        if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+    return out;
+  }
+
+  // ---- connected components of cells across shared borders
+  std::vector<std::vector<KROCell*>*> BuildCC(const Cells& cells, Cells* firsts) {
+    std::vector<std::vector<KROCell*>*> out;
+    if (cells.empty()) return out;
+    for (KROCell* c : cells) c->PutAttribute(g_componentMark, static_cast<int32_t>(1));
+    std::set<KROCell*> seenBorders;
+    for (KROCell* c : cells) {
+      if (!c->HasAttribute(g_componentMark)) continue;
+      std::vector<KROCell*>* comp = self.NewComponent();
+      out.push_back(comp);
+      if (firsts) firsts->push_back(c);
+      c->DeleteAttribute(g_componentMark);
+      std::deque<KROCell*> queue{c};
+      while (!queue.empty()) {
+        KROCell* t = queue.front();
+        queue.pop_front();
+        comp->push_back(t);
+        for (auto& b : Borders(t)) {
+          if (!seenBorders.insert(b.first).second) continue;
+          for (auto& k : Bounded(b.first, body)) {
+            if (k.first == t || !k.first->HasAttribute(g_componentMark)) continue;
+            k.first->DeleteAttribute(g_componentMark);
+            queue.push_back(k.first);
+          }
+        }
+      }
+    }
+    for (KROCell* c : cells) c->DeleteAttribute(g_componentMark);
+    return out;
+  }
+
+  // ---- the cut
+  Cells RemoveConfusedCells(const Cells& confused, Cells& starts) {
+    Cells bounding;
+    Cells setOrder;
+    std::set<KROCell*> set;
+    std::vector<KROCell*>* current = nullptr;
+    std::unique_ptr<KROBoundaryIterator> it(x->CreateBoundaryIterator());
+    int16_t o = 1, isNew = 0;
+    KRODomain* domain = nullptr;
+    while (KROCell* b = it->Next(&o, &domain, &isNew)) {
+      if (isNew || !current) {
+        current = self.NewComponent();
+        starts.push_back(nullptr);
+      }
+      Cells pieces;
+      self.GetPieces(b, pieces);
+      if (o == -1) std::reverse(pieces.begin(), pieces.end());
+      for (KROCell* p : pieces) {
+        self.InitWorkRecord(p, true);
+        KRODisconnectWork* w = W(p);
+        w->domainLocation = domain ? domain->GetLocation() : 1;
+        if (w->domainLocation == 3) w->domainLocation = 1;
+        w->side = o;
+        w->component = current;
+        current->push_back(p);
+        if (!starts.back()) starts.back() = p;
+        if (set.insert(p).second) setOrder.push_back(p);
+        if (confused.empty()) bounding.push_back(p);
+      }
+    }
+    if (confused.empty()) return bounding;
+    for (KROCell* c : confused) {
+      for (auto& b : Borders(c)) {
+        self.SetCellLocation(b.first, 0);
+        if (set.count(b.first)) {
+          set.erase(b.first);
+        } else {
+          set.insert(b.first);
+          setOrder.push_back(b.first);
+        }
+      }
+    }
+    for (KROCell* c : setOrder)
+      if (set.count(c) && !Contains(bounding, c)) bounding.push_back(c);
+    return bounding;
+  }
+
+  void RemoveHairCells(const Cells& bounding, Cells& cutting) {
+    std::set<KROCell*> table(bounding.begin(), bounding.end());
+    table.insert(cutting.begin(), cutting.end());
+    std::deque<KROCell*> queue(cutting.begin(), cutting.end());
+    Cells hairs;
+    while (!queue.empty()) {
+      KROCell* c = queue.front();
+      queue.pop_front();
+      if (!table.count(c)) continue;
+      bool hair = false;
+      for (auto& b : Borders(c)) {
+        auto around = Bounded(b.first, body);
+        if (around.empty()) continue;
+        int n = 0;
+        for (auto& k : around)
+          if (table.count(k.first)) ++n;
+        if (n < 2) hair = true;
+      }
+      if (!hair) continue;
+      table.erase(c);
+      hairs.push_back(c);
+      for (auto& b : Borders(c))
+        for (auto& k : Bounded(b.first, body))
+          if (table.count(k.first)) queue.push_back(k.first);
+    }
+    if (hairs.empty()) return;
+    Trace("HairCells: " + std::to_string(hairs.size()));
+    Cells kept;
+    for (KROCell* c : cutting)
+      if (!Contains(hairs, c)) kept.push_back(c);
+    cutting = kept;
+  }
+
+  KROCell* NextBoundingCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& table, int16_t s, int16_t o) {
+    for (auto& k : Bounded(e, body)) {
+      KROCell* c = k.first;
+      if (c == cur || !table.count(c)) continue;
+      KRODisconnectWork* w = W(c);
+      if (!w) continue;
+      const int16_t t = k.second == 0 ? 1 : k.second;
+      if (t * w->side + s * o == 0 || (w->side == 2 && s == 2)) return c;
+    }
+    return nullptr;
+  }
+
+  KROCell* NextFullCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& tf, int16_t s, int16_t o) {
+    for (auto& k : Bounded(e, body)) {
+      KROCell* c = k.first;
+      if (c == cur || !tf.count(c)) continue;
+      const int16_t m = k.second == 0 ? 1 : k.second;
+      W(c)->side = static_cast<int16_t>(-(s * o * m));
+      return c;
+    }
+    return nullptr;
+  }
+
+  bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
+                         Cells& right, Cells& left, Cells& scars) {
+    std::set<KROCell*> kTable(k->begin(), k->end());
+    std::deque<KROCell*> queue{k->front()};
+    std::set<KROCell*> visited, visitedBorders;
+    int16_t outer = -1;
+    int reached = 0;
+    Cells r, v;
+    while (!queue.empty()) {
+      KROCell* c = queue.front();
+      queue.pop_front();
+      if (!visited.insert(c).second) continue;
+      KRODisconnectWork* w = W(c);
+      if (w->bounding == 1)
+        r.push_back(c);
+      else
+        v.push_back(c);
+      if (w->contour == -2) w->contour = 0;
+      if (w->domainLocation == 1) outer = 1;
+      const bool outerBounding = w->bounding == 1 && w->domainLocation == 1;
+      for (auto& b : Borders(c)) {
+        if (visitedBorders.count(b.first)) continue;
+        KROCell* next = nullptr;
+        if (!outerBounding) {
+          next = NextBoundingCell(c, b.first, tb, w->side, b.second);
+          if (!next && (next = NextFullCell(c, b.first, tf, w->side, b.second))) ++reached;
+        } else {
+          if ((next = NextFullCell(c, b.first, tf, w->side, b.second))) ++reached;
+          if (!next) next = NextBoundingCell(c, b.first, kTable, w->side, b.second);
+        }
+        if (next && !visited.count(next)) queue.push_back(next);
+        visitedBorders.insert(b.first);
+      }
+    }
+    if (reached == 0) return false;
+    for (KROCell* c : r) W(c)->domainLocation = outer;
+    std::vector<KROCell*>* merged = k;
+    for (std::vector<KROCell*>* other : ComponentStarts(r)) merged = MergeComponents(merged, other);
+    for (KROCell* c : *merged)
+      if (!visited.count(c)) left.push_back(c);
+    for (KROCell* c : v) W(c)->contour = -1;
+    right.insert(right.end(), r.begin(), r.end());
+    scars = v;
+    return true;
+  }
+
+  CellLocationData* RegionData(const Cells& cells) {
+    KROListPtrKROCell list;
+    for (KROCell* c : cells) list.Append(c);
+    return BuildCellLocationData(self.GetFactory(), list, x, body);
+  }
+
+  Cells Disconnect(Cells bounding, Cells cutting, Cells starts) {
+    if (cutting.empty()) return MultiCell(bounding, cutting, starts);
+    std::set<KROCell*> tb(bounding.begin(), bounding.end()), tf(cutting.begin(), cutting.end());
+    KROCell* outerStart = nullptr;
+    for (KROCell* c : bounding) {
+      KRODisconnectWork* w = W(c);
+      w->contour = -2;
+      w->bounding = 1;
+      for (auto& b : Borders(c)) self.InitWorkRecord(b.first)->contour = -2;
+      if (!outerStart && w->domainLocation == 1) outerStart = c;
+    }
+    for (KROCell* c : cutting) {
+      KRODisconnectWork* w = W(c);
+      w->bounding = 0;
+      w->contour = -2;
+      for (auto& b : Borders(c))
+        if (KRODisconnectWork* bw = W(b.first)) bw->contour = -2;
+    }
+    Cells right, left, scars;
+    std::vector<KROCell*>* walked = nullptr;
+    bool ok = false;
+    if (outerStart) {
+      walked = GetComponent(outerStart);
+      ok = walked && WalkFromComponent(walked, tb, tf, right, left, scars);
+      if (ok) walked = GetComponent(outerStart);
+      for (size_t i = 0; !ok && i < starts.size(); ++i) {
+        std::vector<KROCell*>* k = GetComponent(starts[i]);
+        if (!k || k == GetComponent(outerStart)) continue;
+        right.clear();
+        left.clear();
+        scars.clear();
+        ok = WalkFromComponent(k, tb, tf, right, left, scars);
+        if (ok) walked = GetComponent(starts[i]);
+      }
+    } else {
+      tb.insert(cutting.front());
+      std::vector<KROCell*>* k = self.NewComponent();
+      k->push_back(cutting.front());
+      ok = WalkFromComponent(k, tb, tf, right, left, scars);
+      if (ok) {
+        for (KROCell* c : scars) {
+          W(c)->domainLocation = 1;
+          W(c)->side = self.GetCuttingSide(c, x, inter);
+        }
+        walked = self.NewComponent();
+        *walked = scars;
+      }
+    }
+    if (!ok) {
+      KROPLXOutput::std_out << "ATTENTION NOUVEAU CAS DE MULTICELL" << "\n";
+      if (bounding.empty()) return Disconnect(cutting, Cells(), starts);
+      return MultiCell(bounding, cutting, starts);
+    }
+    right.insert(right.end(), scars.begin(), scars.end());
+    if (!bounding.empty()) left.insert(left.end(), scars.begin(), scars.end());
+    Cells firsts;
+    std::vector<std::vector<KROCell*>*> lefts = BuildCC(left, &firsts);
+    for (auto* l : lefts) SetComponent(l);
+    const size_t n = lefts.size();
+    std::vector<Cells> regions(n + 1), regionCutting(n + 1), regionStarts(n + 1);
+    regions[0] = right;
+    regionStarts[0] = {right.front()};
+    for (size_t j = 1; j <= n; ++j) {
+      regions[j] = *lefts[j - 1];
+      regionStarts[j] = {firsts[j - 1]};
+      for (KROCell* c : regions[j]) {
+        KRODisconnectWork* w = W(c);
+        if (w->contour == -2) w->contour = static_cast<int16_t>(j);
+        for (auto& b : Borders(c))
+          if (KRODisconnectWork* bw = W(b.first))
+            if (bw->contour == -2) bw->contour = static_cast<int16_t>(j);
+      }
+    }
+    for (Cells& region : regions) {
+      std::vector<KROCell*>* copy = self.NewComponent();
+      *copy = region;
+      SetComponent(copy);
+    }
+    std::vector<std::unique_ptr<CellLocationData>> data(n + 1);
+    const auto locate = [&](size_t k, KROCell* c) {
+      if (!data[k]) data[k].reset(RegionData(regions[k]));
+      return data[k] ? data[k]->GetLocation(c) : static_cast<int16_t>(1);
+    };
+    if (starts.size() > 1) {
+      for (KROCell* s : starts) {
+        std::vector<KROCell*>* k = GetComponent(s);
+        if (!k || k == walked) continue;
+        for (size_t r = 0; r <= n; ++r) {
+          if (locate(r, s) != 1) {
+            regions[r].insert(regions[r].end(), k->begin(), k->end());
+            regionStarts[r].push_back(s);
+            break;
+          }
+        }
+      }
+    }
+    for (KROCell* c : bounding) {
+      for (auto& b : Borders(c))
+        if (KRODisconnectWork* bw = W(b.first))
+          if (bw->contour == -2) bw->contour = W(c)->contour;
+    }
+    for (KROCell* c : scars)
+      for (auto& b : Borders(c))
+        if (KRODisconnectWork* bw = W(b.first))
+          if (bw->contour == -2) bw->contour = -1;
+    // Flood the cutting cells from the regions.
+    std::deque<KROCell*> queue(cutting.begin(), cutting.end());
+    queue.insert(queue.end(), bounding.begin(), bounding.end());
+    size_t done = scars.size();
+    std::set<KROCell*> seenBorders;
+    while (!queue.empty() && done < cutting.size()) {
+      KROCell* c = queue.front();
+      queue.pop_front();
+      const int16_t contour = W(c)->contour;
+      if (contour < 0 || contour >= static_cast<int16_t>(n + 1)) continue;
+      for (auto& b : Borders(c)) {
+        KRODisconnectWork* bw = W(b.first);
+        if ((bw && bw->contour == -1) || seenBorders.count(b.first)) continue;
+        auto around = Bounded(b.first, body);
+        if (around.empty()) continue;
+        for (auto& k : around) {
+          if (k.first == c || !tf.count(k.first) || W(k.first)->contour != -2) continue;
+          W(k.first)->contour = contour;
+          queue.push_back(k.first);
+          ++done;
+        }
+        seenBorders.insert(b.first);
+      }
+    }
+    Cells unlocated;
+    for (KROCell* c : cutting) {
+      const int16_t contour = W(c)->contour;
+      if (contour >= 0 && contour <= static_cast<int16_t>(n)) {
+        regionCutting[static_cast<size_t>(contour)].push_back(c);
+      } else if (contour == -2) {
+        bool placed = false;
+        for (size_t r = 0; r <= n && !placed; ++r) {
+          if (locate(r, c) != 1) {
+            regionCutting[r].push_back(c);
+            placed = true;
+          }
+        }
+        if (!placed) unlocated.push_back(c);
+      }
+    }
+    for (const Cells& region : regions)
+      if (region == bounding) KRODisconnectRaise(5, __LINE__);
+    data.clear();
+    Trace("RECURSION A DROITE");
+    Cells out = Disconnect(regions[0], regionCutting[0], regionStarts[0]);
+    for (KROCell* c : scars) W(c)->side = static_cast<int16_t>(-W(c)->side);
+    for (size_t j = 1; j <= n; ++j) {
+      Trace("RECURSION A GAUCHE contour no" + std::to_string(j));
+      Cells more = Disconnect(regions[j], regionCutting[j], regionStarts[j]);
+      out.insert(out.end(), more.begin(), more.end());
+    }
+    if (!unlocated.empty()) {
+      Trace("TRAITEMENT DES UNLOCATEDFULLCELLS");
+      Cells more = Disconnect(Cells(), unlocated, Cells());
+      out.insert(out.end(), more.begin(), more.end());
+    }
+    for (KROCell* c : right)
+      if (KRODisconnectWork* w = W(c)) w->component = nullptr;
+    for (KROCell* c : left)
+      if (KRODisconnectWork* w = W(c)) w->component = nullptr;
+    DropComponent(walked);
+    return out;
+  }
+
+  KROCell* NewCell() {
+    KROCell* c = body->CreateCell(static_cast<int16_t>(dim));
+    self.Register(c);
+    int16_t o = 1;
+    if (KROGeometry* g = x->GetGeometry(&o)) c->SetGeometry(g, o);
+    return c;
+  }
+
+  Cells MultiCell(const Cells& bounding, const Cells& cutting, Cells starts) {
+    (void)bounding;
+    Cells created;
+    KROCell* main = NewCell();
+    created.push_back(main);
+    Cells firsts;
+    std::vector<std::vector<KROCell*>*> comps;
+    std::vector<KROCell*> news;
+    if (!cutting.empty()) {
+      comps = BuildCC(cutting, &firsts);
+      for (auto* k : comps) {
+        SetComponent(k);
+        KROCell* ni = NewCell();
+        news.push_back(ni);
+        created.push_back(ni);
+        for (KROCell* m : *k) W(m)->side = self.GetCuttingSide(m, x, inter);
+        self.BuildDomain(ni, x, *k, 1);
+      }
+    }
+    const size_t n = comps.size();
+    std::vector<int> parent(n, -1), sign(n, 1);
+    std::vector<std::unique_ptr<CellLocationData>> data(n);
+    const auto lies = [&](size_t a, size_t b) {
+      if (!data[b]) data[b].reset(BuildCellLocationData(self.GetFactory(), news[b]));
+      return data[b] && data[b]->GetLocation(comps[a]->front()) != 1;
+    };
+    if (n > 1) {
+      for (size_t i = 0; i < n; ++i) {
+        for (size_t k = 0; k < i; ++k) {
+          if (!lies(k, i)) continue;
+          if (parent[k] == -1 || parent[k] == parent[i]) {
+            parent[k] = static_cast<int>(i);
+            sign[k] = -sign[k];
+          } else if (lies(i, static_cast<size_t>(parent[k]))) {
+            parent[i] = parent[k];
+            parent[k] = static_cast<int>(i);
+            sign[i] = -sign[i];
+            sign[k] = -sign[k];
+          }
+        }
+        if (parent[i] == -1 && parent[0] == -1) {
+          for (size_t j = 0; j < i && parent[j] == -1; ++j) {
+            if (lies(i, j)) {
+              parent[i] = static_cast<int>(j);
+              sign[i] = -sign[i];
+            }
+          }
+        }
+      }
+    }
+    for (size_t i = 0; i < n; ++i) {
+      if (dim == 2 && sign[i] == -1) {
+        if (KRODomain* loop = news[i]->GetDomain(1)) loop->Invert();
+      } else {
+        for (KROCell* m : *comps[i]) W(m)->side = static_cast<int16_t>(-W(m)->side);
+      }
+    }
+    for (size_t i = 0; i < n; ++i) self.BuildDomain(parent[i] == -1 ? main : news[static_cast<size_t>(parent[i])], x, *comps[i], -1);
+    // Inner contours of X that lie in a new cell.
+    for (size_t s = 0; s < starts.size();) {
+      KRODisconnectWork* w = W(starts[s]);
+      bool moved = false;
+      if (w && w->domainLocation != 1) {
+        for (size_t j = 0; j < n && !moved; ++j) {
+          if (!data[j]) data[j].reset(BuildCellLocationData(self.GetFactory(), news[j]));
+          if (data[j] && data[j]->GetLocation(starts[s]) != 1 && GetComponent(starts[s])) {
+            self.BuildDomain(news[j], x, *GetComponent(starts[s]), -1);
+            moved = true;
+          }
+        }
+      }
+      if (moved)
+        starts.erase(starts.begin() + static_cast<long>(s));
+      else
+        ++s;
+    }
+    data.clear();
+    DropComponents(firsts);
+    for (KROCell* s : starts) {
+      std::vector<KROCell*>* k = GetComponent(s);
+      if (k) self.BuildDomain(main, x, *k, W(s)->domainLocation);
+    }
+    DropComponents(starts);
+    return created;
+  }
+};
+
+KRODisconnectClass5::~KRODisconnectClass5() = default;
+
+void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
+  KROCell** lying = nullptr;
+  int16_t* sides = nullptr;
+  const int32_t n = inter->GetLyingCells(x, lying, sides);
+  bool onBoundary = false;
+  for (auto& b : Borders(x))
+    if (b.first->HasAttribute(inter->GetKeyLying()) || PiecesOf(b.first)) onBoundary = true;
+  if (n == 0 && !onBoundary) return;
+  Cut cut{*this, x, inter, x->GetDimension(), GetResultBody()};
+  Cells confused;
+  for (int32_t k = 0; k < n; ++k)
+    if (lying[k]->GetDimension() == cut.dim && !Contains(confused, lying[k])) confused.push_back(lying[k]);
+  Cells starts;
+  Cells bounding = cut.RemoveConfusedCells(confused, starts);
+  Cells cutting;
+  for (int32_t k = 0; k < n; ++k) {
+    KROCell* c = lying[k];
+    if (c->GetDimension() != cut.dim - 1 || Contains(bounding, c) || Contains(cutting, c)) continue;
+    cutting.push_back(c);
+  }
+  for (KROCell* c : cutting) {
+    SetCellLocation(c, -1);
+    InitWorkRecord(c, true);
+  }
+  cut.RemoveHairCells(bounding, cutting);
+  Cells created = cut.Disconnect(bounding, cutting, starts);
+  cut.DropComponents(starts);
+  Cells pieces = created;
+  pieces.insert(pieces.end(), confused.begin(), confused.end());
+  for (KROCell* p : pieces) ReportLyingCell(p, x, inter);
+  SetPieces(x, pieces);
+}
+
+KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const std::vector<KROCell*>& cells,
+                                            int16_t location) {
+  if (location == 10) KRODisconnectWarning("BuildDomain", "KRODomainLocationUnknown");
+  if (location == 0) KRODisconnectWarning("BuildDomain", "KRODomainLocationNeutral");
+  KROBody* body = GetResultBody();
+  if (x->GetDimension() != 2) {
+    KROShell* shell = body->CreateShell(location == -1 ? -1 : 1);
+    for (KROCell* c : cells) {
+      KRODisconnectWork* w = Work(c);
+      newCell->AddBoundingCell(c, w && w->side != 2 ? w->side : 1, shell, nullptr);
+    }
+    newCell->AddDomain(shell);
+    return shell;
+  }
+  // A loop of the face: the edges chained through their vertices. An edge
+  // listed twice (a seam) is used twice; the mark counts the uses left.
+  if (cells.empty()) KRODisconnectRaise(8, __LINE__);
+  KROLoop* loop = body->CreateLoop(location == -1 ? -1 : 1);
+  newCell->AddDomain(loop);
+  for (KROCell* c : cells) {
+    int32_t uses = 0;
+    c->GetAttribute(g_loopMark, uses);
+    c->PutAttribute(g_loopMark, uses + 1);
+  }
+  const auto usesLeft = [](KROCell* c) {
+    int32_t n = 0;
+    c->GetAttribute(g_loopMark, n);
+    return n;
+  };
+  // The walk starts at the first edge used once: an edge used twice (a seam)
+  // has one recorded side for two uses.
+  KROCell* start = cells.front();
+  for (KROCell* c : cells) {
+    if (usesLeft(c) == 1) {
+      start = c;
+      break;
+    }
+  }
+  KRODisconnectWork* w = Work(start);
+  if (!w) KRODisconnectRaise(12, __LINE__);
+  int16_t a = w->side;
+  const bool areaTest = a == 2;
+  if (areaTest) a = 1;
+  KROVertex *v1 = nullptr, *v2 = nullptr;
+  static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
+  KROVertex* end = a == 1 ? v2 : v1;
+  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+  auto* face = static_cast<KROFace*>(newCell);
+  KROCell* current = start;
+  size_t count = 0;
+  bool haveUV = false;
+  KROMathPoint2D lastUV;
+  while (true) {
+    auto* e = static_cast<KROEdge*>(current);
+    KROPCurve* pc = nullptr;
+    if (KROEdgeCurve* curve = e->GetCurve()) {
+      KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+      e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+      KROListPtr<KROPCurve> pcurves;
+      curve->GetPCurvesOn(surface, pcurves);
+      // On a closed surface an edge may carry two pcurves (a seam): the one
+      // continuing the loop in the surface's parameters.
+      double best = -1;
+      for (int i = 1; i <= pcurves.Size(); ++i) {
+        KROCrvParam t(0.0);
+        KROMathPoint2D at;
+        if (!p1 || !p2 || !(a == 1 ? p1 : p2)->GetParamOnCurve(pcurves[i], t)) continue;
+        pcurves[i]->EvaluateUV(t.GetParam(), &at);
+        const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
+                                      (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
+                                : 0.0;
+        if (best < 0 || d < best) {
+          best = d;
+          pc = pcurves[i];
+        }
+      }
+      if (!pc && pcurves.Size() > 0) pc = pcurves[1];
+      if (pc) {
+        e->SetGeometryOnFace(face, a, pc, p1, p2);
+        KROCrvParam t(0.0);
+        if (p1 && p2 && (a == 1 ? p2 : p1)->GetParamOnCurve(pc, t)) {
+          pc->EvaluateUV(t.GetParam(), &lastUV);
+          haveUV = true;
+        }
+      } else {
+        KRODisconnectWarning("BuildLoop", "PCurve missing");
+      }
+    } else {
+      KRODisconnectWarning("BuildLoop", "Geometry missing ");
+    }
+    face->AddBoundingCell(e, a, loop, pc);
+    current->PutAttribute(g_loopMark, usesLeft(current) - 1);
+    ++count;
+    KROCell* next = nullptr;
+    bool closes = false;
+    if (end) {
+      for (auto& k : Bounded(end, body)) {
+        KROCell* c = k.first;
+        if (c->GetDimension() != 1) continue;
+        if (usesLeft(c) > 0 && (c != current || usesLeft(c) > 0)) {
+          next = c;
+          break;
+        }
+        if (c == start) closes = true;
+      }
+    }
+    if (!next && closes) break;
+    if (!next) {
+      for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
+      KRODisconnectRaise(1, __LINE__);
+    }
+    KROVertex *n1 = nullptr, *n2 = nullptr;
+    static_cast<KROEdge*>(next)->GetVertices(&n1, &n2);
+    if (n1 == end) {
+      end = n2;
+      a = 1;
+    } else {
+      end = n1;
+      a = -1;
+    }
+    current = next;
+    if (count > cells.size()) break;
+  }
+  for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
+  if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
+  loop->Done();
+  if (areaTest && loop->CalcArea() < 0) loop->Invert();
+  return loop;
+}

@@ -1,0 +1,24 @@
+#ifndef KRODisconnectWork_h
+#define KRODisconnectWork_h
+// Working record of a cell taking part in a cut, and the module's error and
+// warning helpers.
+#include <cstdint>
+#include <vector>
+
+class KROCell;
+
+struct KRODisconnectWork {
+  KROCell* cell = nullptr;
+  int reserved0 = 0;
+  int bounding = 0;  // 1: bounds the cell being cut
+  int reserved1 = 1;
+  int16_t side = 2;             // orientation in the new cell; 2 not set
+  int16_t contour = 2;          // 2 out, -2 not reached, -1 scar, 0.. region
+  int16_t domainLocation = 10;  // location of the boundary domain it came from
+  std::vector<KROCell*>* component = nullptr;
+};
+
+[[noreturn]] void KRODisconnectRaise(unsigned number, int line);
+void KRODisconnectWarning(const char* name, const char* text);
+
+#endif

@@ -1,0 +1,411 @@
+// Active boxes, cell numbering and the pair matrix of the cell-by-cell
+// intersection.
+#include "KROInterBoxes.h"
+
+#include <algorithm>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCellLocationData.h"
+#include "KROCurve.h"
+#include "KROSurface.h"
+#include "KROFace.h"
+#include "KROEdge.h"
+#include "KROPCurve.h"
+#include "KROProjectionOperators.h"
+#include "KROCrvLimits.h"
+#include "KROEdgeCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROBoundedCellsIterator.h"
+#include "KRODiscTrace.h"
+#include "KRODomain.h"
+#include "KROLoop.h"
+#include "KROGCellIntersect.h"
+#include "KROGeoFactory.h"
+#include "KROPLXOutput.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
+
+namespace {
+KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+
+double Resolution(KROBody* body) { return body && body->GetFactory() ? body->GetFactory()->GetResolution() : 0.0; }
+}  // namespace
+
+// ------------------------------------------------------------------- records
+
+void Cellule::Dump(int32_t number) const {
+  Out() << "KROInterHelp::DUMP de cellule " << number << "\n";
+  Out() << "KROCell = " << static_cast<unsigned>(_cell->GetPersistentTag()) << "\n";
+  if (_borders.empty()) {
+    Out() << "Nb de bordantes = 0 " << "\n";
+  } else {
+    Out() << "Nb de bordantes = " << static_cast<int>(_borders.size()) << "\n";
+    for (int32_t b : _borders) Out() << "cellule  = " << b << "\n";
+  }
+  Out() << "Box = " << _box.GetMin(0) << " " << _box.GetMax(0) << " " << _box.GetMin(1) << " " << _box.GetMax(1)
+        << " " << _box.GetMin(2) << " " << _box.GetMax(2) << "\n";
+}
+
+InterCell::~InterCell() { delete _geometry; }
+
+void InterCell::SetBGeo(KROGCellIntersect* geometry) {
+  if (_geometry != geometry) delete _geometry;
+  _geometry = geometry;
+}
+
+void InterCell::Dump() const {
+  Out() << "==============================================" << "\n";
+  Out() << "InterCell : " << "\n";
+  Out() << "   Cell 1 = " << static_cast<unsigned>(_cell1->GetPersistentTag()) << " (" << _cell1->GetDimension() << ")"
+        << "      Cell 2 = " << static_cast<unsigned>(_cell2->GetPersistentTag()) << " (" << _cell2->GetDimension()
+        << ")" << "\n";
+  Out() << "nb de Cellules resultat  = " << static_cast<int>(_results.size()) << "\n";
+  for (KROCell* c : _results)
+    Out() << "Cellule resultat " << static_cast<unsigned>(c->GetPersistentTag()) << " (" << c->GetDimension() << ")"
+          << "\n";
+  Out() << "Liste 1 = " << " [size=" << _list1.Size() << "]" << "\n";
+  Out() << "Liste 2 = " << " [size=" << _list2.Size() << "]" << "\n";
+}
+
+// ------------------------------------------------------------------- structure
+
+Intersection::Intersection(KROBody* body1, KROBody* body2) : _body1(body1), _body2(body2) {
+  _key1 = KROGiveUniqueAttributeKey();
+  _key2 = KROGiveUniqueAttributeKey();
+  _keyBox = KROGiveUniqueAttributeKey();
+  ListOfActiveBox();
+  if (_activeBoxes.empty()) return;
+  KROBody* bodies[2] = {body1, body2};
+  for (int b = 0; b < 2; ++b) {
+    for (int32_t d = 1; d <= bodies[b]->GetNbDomains(); ++d) {
+      KRODomain* domain = bodies[b]->GetDomain(d);
+      for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) Numerote(b, domain->GetCell(i));
+    }
+  }
+  _count1 = static_cast<int32_t>(_cellules[0].size());
+  _count2 = static_cast<int32_t>(_cellules[1].size());
+  _matrix.assign(static_cast<size_t>(_count1) * static_cast<size_t>(_count2), 0u);
+  _interCells.reserve(100);
+}
+
+Intersection::~Intersection() {
+  _matrix.clear();
+  _interCells.clear();
+  Denumerote(_body1, _key1);
+  Denumerote(_body2, _key2);
+}
+
+void Intersection::ListOfActiveBox() {
+  KROMathBox box1, box2;
+  _body1->GetBoundingBox(box1);
+  _body2->GetBoundingBox(box2);
+  bool bypass = false;
+  const KROMathBox all(-1e12, 1e12, -1e12, 1e12, -1e12, 1e12);
+  if (box1.IsEmpty()) {
+    Out() << "Box body1 topologique vide " << "\n";
+    box1 = all;
+    bypass = true;
+  }
+  if (box2.IsEmpty()) {
+    Out() << "Box body2 topologique vide " << "\n";
+    box2 = all;
+    bypass = true;
+  }
+  const double tol = Resolution(_body1);
+  box1.Inflate(tol);
+  box2.Inflate(tol);
+  const KROMathBox common = box1.Intersection(box2);
+  if (common.IsEmpty()) return;
+  if (bypass) {
+    Out() << "zone active by-passee " << "\n";
+    _activeBoxes.push_back(common);
+    return;
+  }
+  for (int32_t i = 1; i <= _body1->GetNbDomains(); ++i) {
+    KROMathBox d1;
+    _body1->GetDomain(i)->GetBoundingBox(d1);
+    d1.Inflate(tol);
+    for (int32_t j = 1; j <= _body2->GetNbDomains(); ++j) {
+      KROMathBox d2;
+      _body2->GetDomain(j)->GetBoundingBox(d2);
+      d2.Inflate(tol);
+      const KROMathBox c = d1.Intersection(d2);
+      if (!c.IsEmpty()) _activeBoxes.push_back(c);
+    }
+  }
+}
+
+bool Intersection::IsIntersecting(const KROMathBox& box) const {
+  for (const KROMathBox& a : _activeBoxes)
+    if (a.IsIntersecting(box)) return true;
+  return false;
+}
+
+KROMathBox Intersection::GetCachedCellBox(int32_t keyBox, KROCell* cell) {
+  double e[6];
+  if (cell->GetAttributeBox(keyBox, e)) return KROMathBox(e[0], e[1], e[2], e[3], e[4], e[5]);
+  KROMathBox box;
+  if (cell->GetDimension() == 0) {
+    KROPoint* p = static_cast<KROVertex*>(cell)->GetPoint();
+    if (p) box.AddInside(p->GetMathPoint());
+  } else {
+    cell->GetBoundingBox(box);
+    if (box.IsEmpty()) {
+      Out() << "Box cellule topologique vide " << "\n";
+      if (KROGeometry* g = cell->GetGeometry()) {
+        if (auto* c = dynamic_cast<KROCurve*>(g)) c->GetBoundingBox(box);
+        else if (auto* s = dynamic_cast<KROSurface*>(g)) s->GetBoundingBox(box);
+      }
+    }
+  }
+  if (!box.IsEmpty() && cell->GetFactory()) box.Inflate(cell->GetFactory()->GetResolution());
+  double x[6];
+  box.GetExtremities(x[0], x[1], x[2], x[3], x[4], x[5]);
+  cell->PutAttributeBox(keyBox, x);
+  return box;
+}
+
+int32_t Intersection::Numerote(int bodyIndex, KROCell* cell) {
+  const int32_t key = bodyIndex == 0 ? _key1 : _key2;
+  int32_t number = -1;
+  if (cell->GetAttribute(key, number)) return number;
+  const KROMathBox box = GetCachedCellBox(_keyBox, cell);
+  if (!IsIntersecting(box)) return -1;
+  std::vector<int32_t> borders;
+  if (cell->GetDimension() > 0) {
+    std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+    while (KROCell* b = it->Next()) {
+      const int32_t n = Numerote(bodyIndex, b);
+      if (n != -1) borders.push_back(n);
+    }
+  }
+  auto& list = _cellules[bodyIndex];
+  list.push_back(std::make_unique<Cellule>(cell, cell->GetDimension(), std::move(borders), box));
+  number = static_cast<int32_t>(list.size()) - 1;
+  cell->PutAttribute(key, number);
+  return number;
+}
+
+int32_t Intersection::GetNum1(const KROCell* cell) const {
+  int32_t n = -1;
+  return cell && cell->GetAttribute(_key1, n) ? n : -1;
+}
+
+int32_t Intersection::GetNum2(const KROCell* cell) const {
+  int32_t n = -1;
+  return cell && cell->GetAttribute(_key2, n) ? n : -1;
+}
+
+const Cellule* Intersection::GetCellule(int bodyIndex, int32_t number) const {
+  const auto& list = _cellules[bodyIndex];
+  return number >= 0 && number < static_cast<int32_t>(list.size()) ? list[number].get() : nullptr;
+}
+
+void Intersection::SetBCell(int32_t n1, int32_t n2, InterCell* interCell) {
+  uint32_t& entry = _matrix[static_cast<size_t>(n1) * _count2 + n2];
+  if (!interCell) {
+    entry = 1;
+    return;
+  }
+  _interCells.emplace_back(interCell);
+  entry = static_cast<uint32_t>(_interCells.size() - 1) + 2;
+}
+
+int Intersection::GetBCell(int32_t n1, int32_t n2, InterCell*& interCell) const {
+  interCell = nullptr;
+  const uint32_t entry = _matrix[static_cast<size_t>(n1) * _count2 + n2];
+  if (entry < 2) return static_cast<int>(entry);
+  interCell = _interCells[entry - 2].get();
+  return 2;
+}
+
+void Intersection::ResetBCell(KROCell* cell1, int32_t n1, KROCell* cell2, int32_t n2) {
+  if (n1 < 0 || n2 < 0) return;
+  uint32_t& entry = _matrix[static_cast<size_t>(n1) * _count2 + n2];
+  if (entry >= 2) _interCells[entry - 2].reset();
+  entry = 0;
+  if (cell1->GetDimension() > 0) {
+    std::unique_ptr<KROBoundaryIterator> it(cell1->CreateBoundaryIterator());
+    while (KROCell* b = it->Next()) {
+      const int32_t nb = GetNum1(b);
+      if (nb != -1) ResetBCell(b, nb, cell2, n2);
+    }
+  }
+  if (cell2->GetDimension() > 0) {
+    std::unique_ptr<KROBoundaryIterator> it(cell2->CreateBoundaryIterator());
+    while (KROCell* b = it->Next()) {
+      const int32_t nb = GetNum2(b);
+      if (nb != -1) ResetBCell(cell1, n1, b, nb);
+    }
+  }
+}
+
+void Intersection::Denumerote(KROBody* body, int32_t key) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  const int32_t edgeKey = KROGCellIntersect::EdgeLimitsKey(), faceKey = KROGCellIntersect::FaceLimitsKey();
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROCell* c = cells[i];
+    c->DeleteAttribute(key);
+    c->DeleteAttribute(_keyBox);
+    c->DeleteAttribute(edgeKey);
+    c->DeleteAttribute(KROGCellIntersect::VertexImageKey());
+    if (c->GetDimension() == 2) {
+      if (auto* data = static_cast<FaceLocationData*>(c->GetAttribute(faceKey))) {
+        delete data;
+        c->DeleteAttribute(faceKey);
+      }
+    }
+  }
+}
+
+void Intersection::Dump() const {
+  Out() << "==============================================" << "\n";
+  Out() << "KROInterHelp::DUMP d'Intersection " << "\n";
+  Out() << "nb d'intersection non vides  = " << static_cast<int>(_interCells.size()) << "\n";
+  for (const auto& ic : _interCells) {
+    if (!ic) continue;
+    Out() << "InterCell resultat " << "\n";
+    ic->Dump();
+  }
+}
+
+// ------------------------------------------------------------------- partition
+
+namespace {
+
+int32_t PartitionKey() {
+  static const int32_t key = KROGiveUniqueAttributeKey();
+  return key;
+}
+
+struct Chain {
+  std::vector<KROEdge*> edges;
+  std::vector<int16_t> orientations;
+  int16_t location = 1;
+};
+
+// The edge's pcurve on the surface; an edge made on the other of two
+// coincident surfaces gets one by projection of its curve, added to its
+// edge curve.
+KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
+  KROEdgeCurve* curve = e->GetCurve();
+  if (!curve) return nullptr;
+  if (KROPCurve* pc = curve->GetPCurveOn(surface)) return pc;
+  KROCrvParam a(0.0), b(0.0);
+  if (!e->GetVerticesParamsOnEdgeCurve(&a, &b)) return nullptr;
+  KROCurve* reference = curve->GetReferenceCurve();
+  const KROCrvParam ra = curve->GetParamOnCurve(a, reference), rb = curve->GetParamOnCurve(b, reference);
+  if (ra.GetParam() == rb.GetParam()) return nullptr;
+  KROProjectionCrvSur projection(e->GetFactory(), reference, surface);
+  projection.SetCurveLimits(KROCrvLimits(std::min(ra.GetParam(), rb.GetParam()), std::max(ra.GetParam(), rb.GetParam())));
+  projection.Run();
+  if (projection.GetNumberOfSolutions() != 1) return nullptr;
+  projection.Beginning();
+  projection.NextSolution();
+  KROPCurve* pc = projection.GetPCurve();
+  if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
+  curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
+  return curve->GetPCurveOn(surface);
+}
+
+KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {
+  int16_t orientation = 1;
+  KROSurface* surface = on->GetSurface(&orientation);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(surface, orientation);
+  KRODomain* loop = body->CreateLoop(1);
+  for (size_t i = 0; i < chain.edges.size(); ++i) {
+    KROEdge* e = chain.edges[i];
+    KROPCurve* pc = PCurveOn(e, surface);
+    if (pc) {
+      KROPointOnEdgeCurve *a = nullptr, *b = nullptr;
+      e->GetVerticesPointsOnEdgeCurve(&a, &b);
+      e->SetGeometryOnFace(face, chain.orientations[i], pc, a, b);
+    }
+    face->AddBoundingCell(e, chain.orientations[i], loop, pc);
+  }
+  return face;
+}
+
+}  // namespace
+
+void KROPartitionnement(KROBody* body, KROFace* face1, KROFace* face2, const KROListPtrKROCell& edges,
+                        const std::vector<int16_t>& orientations, KROListPtrKROCell& newFaces1,
+                        KROListPtrKROCell& newFaces2) {
+  if (edges.Size() == 0) return;
+  const int32_t key = PartitionKey();
+  for (int i = 1; i <= edges.Size(); ++i) edges[i]->PutAttribute(key, static_cast<int32_t>(1));
+  std::vector<Chain> loops;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    auto* start = static_cast<KROEdge*>(edges[i]);
+    if (!start->HasAttribute(key)) continue;
+    Chain chain;
+    KROEdge* current = start;
+    int16_t o = static_cast<size_t>(i - 1) < orientations.size() ? orientations[i - 1] : 1;
+    bool closed = false;
+    for (size_t guard = 0; guard <= static_cast<size_t>(edges.Size()); ++guard) {
+      chain.edges.push_back(current);
+      chain.orientations.push_back(o);
+      if (KRODiscTrace().IsActive())
+        KRODiscTrace().TraPrint(1, "%u (%d) ", static_cast<unsigned>(current->GetPersistentTag()), o);
+      KROVertex *v1 = nullptr, *v2 = nullptr;
+      current->GetVertices(&v1, &v2);
+      KROVertex* end = o == 1 ? v2 : v1;
+      KROEdge* next = nullptr;
+      // Every cell the vertex bounds: the chain's edges may not be gathered
+      // into a domain of the body yet; the mark selects them.
+      std::unique_ptr<KROBoundedCellsIterator> it(end->CreateBoundedCellsIterator(nullptr));
+      while (KROCell* c = it->Next()) {
+        if (c != current && c->GetDimension() == 1 && c->HasAttribute(key) &&
+            (c == start || std::find(chain.edges.begin(), chain.edges.end(), c) == chain.edges.end())) {
+          next = static_cast<KROEdge*>(c);
+          break;
+        }
+      }
+      if (!next) break;
+      KROVertex* nf = nullptr;
+      next->GetVertices(&nf, nullptr);
+      const int16_t no = nf == end ? 1 : -1;
+      if (next == start) {
+        closed = true;
+        break;
+      }
+      current = next;
+      o = no;
+    }
+    for (KROEdge* e : chain.edges) e->DeleteAttribute(key);
+    if (closed) loops.push_back(std::move(chain));
+  }
+  for (int i = 1; i <= edges.Size(); ++i) edges[i]->DeleteAttribute(key);
+  // Nesting: a loop whose first edge lies inside another loop is inner.
+  std::vector<std::unique_ptr<FaceLocationData>> data(loops.size());
+  for (size_t a = 0; a < loops.size(); ++a) {
+    for (size_t b = 0; b < loops.size(); ++b) {
+      if (a == b) continue;
+      if (!data[b]) {
+        // Edges made on the other surface get their pcurve on face1's first.
+        KROListPtrKROCell chainEdges;
+        bool located = true;
+        for (KROEdge* e : loops[b].edges) {
+          chainEdges.Append(e);
+          located = located && PCurveOn(e, face1->GetSurface()) != nullptr;
+        }
+        if (!located) continue;
+        data[b].reset(static_cast<FaceLocationData*>(
+            BuildCellLocationData(body->GetFactory(), chainEdges, face1, body)));
+      }
+      if (data[b] && data[b]->GetLocation(loops[a].edges[0]) == -1) {
+        loops[a].location = -1;
+        break;
+      }
+    }
+  }
+  for (const Chain& c : loops) {
+    if (c.location != 1) continue;
+    newFaces1.Append(MakeFaceOn(body, face1, c));
+    newFaces2.Append(MakeFaceOn(body, face2, c));
+  }
+}

@@ -1,0 +1,69 @@
+#ifndef KROHybTools_h
+#define KROHybTools_h
+// Small topology helpers shared by the hybrid operators.
+#include <cstdint>
+#include <functional>
+
+#include "KROListPtr.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KROEdge;
+class KROGeometry;
+class KROGeoFactory;
+class KROPLXJournalInfo;
+class KROPLXJournalList;
+class KROVertex;
+
+namespace kro_hyb {
+
+// Checks an object handed in by a caller (KROCheckObjectArgument) and
+// raises what it finds as this library's input error ("GeoObInForeign",
+// "GeoObInRemoved"): a stale or foreign pointer is never read. Null
+// objects pass (the callers raise their own error for them).
+void CheckArgument(const KROGeometry* object, const char* what);
+
+// The test mode: both variables "ZRT_LOG_NAME" and "QBL_ZRT_OUT" set (read
+// once into the caller's cache, -1 until read); then " Mode ZRT Actif ... "
+// is written on every call.
+int RunningInZrt(int& cache);
+
+// The modeler's replay hook of that name, when one is registered, is handed
+// the body (a new body holding every domain of the bodies of a list for the
+// list forms; it leaves the factory afterwards).
+void CallReplayHook(const char* name, KROBody* body);
+void CallReplayHook(const char* name, KROGeoFactory* factory, const KROListPtr<KROBody>& bodies);
+
+// Number of cells of the body that the cell bounds.
+int NbBoundedCells(const KROCell* cell, KROBody* body);
+
+// The vertex where an edge used with `orientation` starts (1) or ends.
+KROVertex* StartVertex(KROEdge* edge, int16_t orientation);
+KROVertex* EndVertex(KROEdge* edge, int16_t orientation);
+
+// The two ends of an open wire (first edge and start vertex, last edge and
+// end vertex); false for a closed wire or another domain.
+bool WireEnds(KRODomain* wire, KROEdge*& first, KROVertex*& start, KROEdge*& last, KROVertex*& end);
+
+// The free border of a shell: every edge that bounds one face of the shell
+// once (an edge met twice, on two faces or twice on one face, drops out),
+// with its face, in the order of the shell's faces and their boundaries.
+void ShellBorder(KRODomain* shell, const std::function<void(KROCell* face, KROCell* edge)>& visit);
+
+// One journal item with at most one origin and one result; the journal
+// takes the info (deleted when there is no journal).
+void ReportItem(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
+                KROPLXJournalInfo* info = nullptr);
+
+// The journal walk of a domain's boundary shared by both operator bases:
+// the free border of a shell (creation reports the edge from its face,
+// keep and deletion report the edge), the two ends of an open wire
+// (creation reports each end vertex from its edge, with the infos 1 and 2
+// when `numbered`; keep and deletion report the vertices).
+void BoundaryOnJournal(int type, KRODomain* domain, bool numbered,
+                       const std::function<void(int, KROCell*, KROCell*, KROPLXJournalInfo*)>& report);
+
+}  // namespace kro_hyb
+
+#endif

@@ -1,0 +1,272 @@
+// The ordered cells iterator: a depth-first walk handing out each cell once.
+#include "KROOrderedCellsIter.h"
+
+#include <algorithm>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROPLXOutput.h"
+#include "KROVertex.h"
+#include "KROhkDbgPilot.h"
+
+namespace {
+const char* const kUnit = "TopologicalOperators\\Thick.m\\src\\KROOrderedCellsIter";
+[[noreturn]] void Fail(int number) { KROhkFail(number, kUnit); }
+}  // namespace
+
+KROOrderedCellsIter::KROOrderedCellsIter(KROBody* body) : _Body(body) { Init(); }
+KROOrderedCellsIter::KROOrderedCellsIter(KROBody* body, int16_t dimension)
+    : _Body(body), _Dim(dimension), _AllDim(0) {
+  Init();
+}
+KROOrderedCellsIter::KROOrderedCellsIter(KRODomain* domain) : _InitDom(domain) { Init(); }
+KROOrderedCellsIter::KROOrderedCellsIter(KRODomain* domain, int16_t dimension)
+    : _InitDom(domain), _Dim(dimension), _AllDim(0) {
+  Init();
+}
+KROOrderedCellsIter::KROOrderedCellsIter(KROCell* cell) : _InitCell(cell) { Init(); }
+KROOrderedCellsIter::KROOrderedCellsIter(KROCell* cell, int16_t dimension)
+    : _InitCell(cell), _Dim(dimension), _AllDim(0) {
+  Init();
+}
+
+KROOrderedCellsIter::KROOrderedCellsIter(const KROOrderedCellsIter&) { Fail(2001); }
+KROOrderedCellsIter& KROOrderedCellsIter::operator=(const KROOrderedCellsIter&) { Fail(2002); }
+
+KROOrderedCellsIter::~KROOrderedCellsIter() {
+  Clean();
+  _Body = nullptr;
+  _InitDom = nullptr;
+  _InitCell = nullptr;
+}
+
+void KROOrderedCellsIter::Init() {
+  _Status = 0;
+  _Depth = 0;
+  _RetCell = nullptr;
+  _HighDom = nullptr;
+  _NbHighDoms = 0;
+  _CurHighDomIndex = 0;
+  _NbCellsInDom = 0;
+  _CurHighCellIndex = 0;
+  _HighDomDim = -1;
+  for (int i = 0; i < 4; ++i) {
+    _Cell[i] = nullptr;
+    _CellDim[i] = 0;
+    _Ori[i] = 0;
+  }
+}
+
+void KROOrderedCellsIter::Clean() {
+  for (auto& it : _Iter) {
+    delete it;
+    it = nullptr;
+  }
+  for (auto& s : _seen) std::vector<KROCell*>().swap(s);
+}
+
+void KROOrderedCellsIter::SetFilter(SkipFct skip, void* data) {
+  _skip = skip;
+  _skipData = data;
+}
+
+void KROOrderedCellsIter::Reset() {
+  for (auto& s : _seen) s.clear();
+  for (auto& it : _Iter) {
+    delete it;
+    it = nullptr;
+  }
+  Init();
+}
+
+void KROOrderedCellsIter::SetBody(KROBody* body) {
+  Reset();
+  SetFilter(nullptr, nullptr);
+  _Body = body;
+  _InitDom = nullptr;
+}
+
+void KROOrderedCellsIter::SetDomain(KRODomain* domain) {
+  Reset();
+  SetFilter(nullptr, nullptr);
+  _InitDom = domain;
+  _Body = nullptr;
+}
+
+void KROOrderedCellsIter::SetDimension(int16_t dimension) {
+  Reset();
+  SetFilter(nullptr, nullptr);
+  _Dim = dimension;
+  _AllDim = 0;
+}
+
+void KROOrderedCellsIter::SetAllDimensions() {
+  Reset();
+  SetFilter(nullptr, nullptr);
+  _Dim = -1;
+  _AllDim = 1;
+}
+
+KROCell* KROOrderedCellsIter::Next(int16_t* orientation) {
+  _RetCell = nullptr;
+  if (orientation) *orientation = 0;
+  if (_Status == 2) return nullptr;
+  try {
+    if (_Status == 0) {
+      _NbHighDoms = _Body ? _Body->GetNbDomains() : _InitCell ? _InitCell->GetNbDomains() : 1;
+      _CurHighDomIndex = -1;
+    }
+    _Status = 1;
+    NextLow();
+    if (_RetCell && orientation && _CellDim[0] - _RetCell->GetDimension() < 2) {
+      for (int d = 0; d < 4; ++d)
+        if (_Cell[d] == _RetCell) *orientation = _Ori[d];
+    }
+  } catch (...) {
+    Clean();
+    throw;
+  }
+  return _RetCell;
+}
+
+KROVertex* KROOrderedCellsIter::NextVertex(int16_t* o) {
+  if (_AllDim || _Dim != 0) Fail(2901);
+  return static_cast<KROVertex*>(Next(o));
+}
+KROEdge* KROOrderedCellsIter::NextEdge(int16_t* o) {
+  if (_AllDim || _Dim != 1) Fail(2902);
+  return static_cast<KROEdge*>(Next(o));
+}
+KROFace* KROOrderedCellsIter::NextFace(int16_t* o) {
+  if (_AllDim || _Dim != 2) Fail(2903);
+  return static_cast<KROFace*>(Next(o));
+}
+
+// The walk runs as a loop over the levels instead of re-entering NextLow,
+// so that a long run of hidden or seen cells does not deepen the stack.
+void KROOrderedCellsIter::NextLow() {
+  while (_Status == 1 && !_RetCell) {
+    if (_Depth > 4) Fail(7101);
+    if (_Depth == 0)
+      NextHighDomain();
+    else if (_Depth == 1)
+      NextHighCell();
+    else
+      NextCell();
+  }
+}
+
+void KROOrderedCellsIter::NextHighDomain() {
+  _HighDom = nullptr;
+  if (_InitDom) {
+    ++_CurHighDomIndex;
+    if (_CurHighDomIndex == 0) _HighDom = _InitDom;
+  } else {
+    while (++_CurHighDomIndex < _NbHighDoms) {
+      KRODomain* d = nullptr;
+      if (_Body)
+        d = _Body->GetDomain(_CurHighDomIndex + 1);
+      else if (_InitCell)
+        d = _InitCell->GetDomain(_CurHighDomIndex + 1);
+      else
+        Fail(2103);
+      _HighDomDim = d->GetLowDimension();
+      if (_HighDomDim >= _Dim) {
+        _HighDom = d;
+        break;
+      }
+    }
+  }
+  if (_HighDom) {
+    _NbCellsInDom = _HighDom->GetNbCellUses();
+    _CurHighCellIndex = -1;
+    _Depth = 1;
+  } else {
+    _Status = 2;
+  }
+}
+
+void KROOrderedCellsIter::NextHighCell() {
+  _Cell[0] = nullptr;
+  _CellDim[0] = -1;
+  _Ori[0] = 0;
+  while (++_CurHighCellIndex < _NbCellsInDom) {
+    int16_t o = 1;
+    KROCell* c = _HighDom->GetCell(_CurHighCellIndex + 1, &o);
+    if (c->GetDimension() < _Dim) continue;
+    if (_skip && _skip(c, _skipData)) continue;
+    if (!NotAlreadySeen(c, c->GetDimension())) continue;
+    _Cell[0] = c;
+    _CellDim[0] = c->GetDimension();
+    _Ori[0] = o;
+    break;
+  }
+  RecordCell();
+}
+
+void KROOrderedCellsIter::NextCell() {
+  const int d = _Depth;
+  _Cell[d - 1] = nullptr;
+  _CellDim[d - 1] = -1;
+  _Ori[d - 1] = 0;
+  int16_t o = 0;
+  while (KROCell* c = _Iter[d - 2]->Next(&o)) {
+    if (c->GetDimension() < _Dim) continue;
+    if (_skip && _skip(c, _skipData)) continue;
+    if (!NotAlreadySeen(c, c->GetDimension())) continue;
+    _Cell[d - 1] = c;
+    _CellDim[d - 1] = c->GetDimension();
+    _Ori[d - 1] = static_cast<int16_t>(_Ori[d - 2] * (o == 1 || o == -1 ? o : 0));
+    break;
+  }
+  RecordCell();
+}
+
+void KROOrderedCellsIter::RecordCell() {
+  const int d = _Depth;
+  KROCell* c = _Cell[d - 1];
+  if (!c) {
+    --_Depth;
+    return;
+  }
+  const int dim = c->GetDimension();
+  FlagCell(c, dim);
+  if (dim == 0 || dim == _Dim || _AllDim) _RetCell = c;
+  if (dim != 0 && (!_RetCell || _AllDim)) {
+    if (d >= 4) Fail(7101);
+    if (!_Iter[d - 1])
+      _Iter[d - 1] = c->CreateBoundaryIterator();
+    else
+      _Iter[d - 1]->SetElement(c);
+    _Iter[d - 1]->Reset();
+    ++_Depth;
+  }
+}
+
+bool KROOrderedCellsIter::NotAlreadySeen(KROCell* cell, int dimension) const {
+  if (dimension < 0 || dimension > 3) KROhkFail(8101, kUnit);
+  const auto& s = _seen[dimension];
+  return std::find(s.begin(), s.end(), cell) == s.end();
+}
+
+void KROOrderedCellsIter::FlagCell(KROCell* cell, int dimension) {
+  if (dimension < 0 || dimension > 3) Fail(8101);
+  auto& s = _seen[dimension];
+  if (s.size() == s.capacity()) s.reserve(std::max<size_t>({s.size() + 1, 2 * s.capacity(), 50}));
+  s.push_back(cell);
+}
+
+void KROOrderedCellsIter::DumpOrderedCellsIter(KROPLXOutput& out, const KROOrderedCellsIter& it) {
+  out << "------------------------------------------------------------" << "\n";
+  out << " _Dim=" << it._Dim << " _AllDim=" << it._AllDim << " _Status=" << it._Status << " _Depth=" << it._Depth
+      << " _NbHighDoms=" << it._NbHighDoms << " _CurHighDomIndex=" << it._CurHighDomIndex
+      << " _HighDomDim=" << it._HighDomDim << " _NbCellsInDom=" << it._NbCellsInDom
+      << " _CurHighCellIndex=" << it._CurHighCellIndex << "\n";
+  for (int i = 0; i < 4; ++i)
+    out << " _Cell[" << i << "] dim=" << it._CellDim[i] << " ori=" << it._Ori[i] << "\n";
+  out << "------------------------------------------------------------" << "\n";
+}

@@ -1,0 +1,116 @@
+// Chaining loose edges into wires.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KROHybridFixtures.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROHybAssembly.h"
+#include "KROPLXJournalList.h"
+#include "KROTopCheckJournal.h"
+
+using namespace hyb_test;
+using namespace kro_fixtures;
+
+namespace {
+
+KROEdge* FirstEdge(KROBody* body) {
+  return static_cast<KROEdge*>(body->GetDomain(1)->GetCell(1));
+}
+
+// The sides of the 10 x 10 square, shuffled, the second and fourth given
+// backwards, their ends moved off by 0.3 tolerance.
+std::vector<KROBody*> ShuffledSquare(KROGeoFactory* f) {
+  const double d = 0.3 * f->GetResolution(0);
+  using P = KROMathPoint;
+  return {MakePolyline(f, {P(10, 10, 0), P(0, 10, 0)}),          // third side
+          MakePolyline(f, {P(10, 0, d), P(0, d, 0)}),            // first side, backwards
+          MakePolyline(f, {P(0, 10, 0), P(d, 0, 0)}),            // fourth side
+          MakePolyline(f, {P(10, 10 - d, 0), P(10, 0, 0)})};     // second side, backwards
+}
+
+}  // namespace
+
+TEST(WireAssembly, SquareFromShuffledSides) {
+  FactoryScope f;
+  // The journal is verified at the hand-over too.
+  const int saved = KROTopCheckJournal::CheckOn;
+  KROTopCheckJournal::CheckOn = 1;
+  std::vector<KROBody*> inputs = ShuffledSquare(f);
+  KROListPtrKROBody bodies;
+  for (KROBody* b : inputs) bodies.Append(b);
+  KROPLXJournalList journal;
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &bodies, &journal));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  KRODomain* wire = result->GetDomain(1);
+  EXPECT_EQ(wire->GetNbCellUses(), 4);
+  EXPECT_TRUE(wire->IsClosed());
+  // Each side is shorter than 10 by at most the ends moved off.
+  EXPECT_NEAR(DomainLength(wire), 40.0, 2 * f.Get()->GetResolution(0));
+  // It starts where the first input edge starts, running as that edge ran.
+  int16_t o = 0;
+  KROEdge* first = static_cast<KROEdge*>(wire->GetCell(1, &o));
+  EXPECT_EQ(o, 1);
+  KROVertex *a = nullptr, *b = nullptr;
+  first->GetVertices(&a, &b);
+  EXPECT_LT(PointOf(a).DistanceTo(KROMathPoint(10, 10, 0)), 1e-9);
+  EXPECT_LT(PointOf(b).DistanceTo(KROMathPoint(0, 10, 0)), 1e-9);
+  EXPECT_EQ(CountCells(result, 0), 4);
+  // The inputs are untouched and the journal passes the checker.
+  for (KROBody* in : inputs) EXPECT_EQ(CountCells(in, 0), 2);
+  KROTopCheckJournal checker(&journal, result);
+  for (KROBody* in : inputs) checker.AddInputBody(in, 1);
+  EXPECT_NO_THROW(checker.Check());
+  KROListPtrKROGeometry firsts = journal.FindFirsts(first);
+  ASSERT_EQ(firsts.Size(), 1);
+  EXPECT_EQ(firsts[1], FirstEdge(inputs[0]));
+  KROTopCheckJournal::CheckOn = saved;
+}
+
+TEST(WireAssembly, DisjointSegmentMakesSecondWire) {
+  FactoryScope f;
+  std::vector<KROBody*> inputs = ShuffledSquare(f);
+  inputs.push_back(MakePolyline(f, {KROMathPoint(20, 0, 0), KROMathPoint(30, 0, 0)}));
+  std::vector<KROEdge*> edges;
+  for (KROBody* b : inputs) edges.push_back(FirstEdge(b));
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, edges.data(), 5, 0, nullptr));
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 2);
+  EXPECT_EQ(result->GetDomain(1)->GetNbCellUses(), 4);
+  EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+  EXPECT_EQ(result->GetDomain(2)->GetNbCellUses(), 1);
+  EXPECT_NEAR(DomainLength(result->GetDomain(2)), 10.0, 1e-9);
+}
+
+// One edge: the result wire holds that very edge.
+TEST(WireAssembly, SingleEdgeKeptAsItIs) {
+  FactoryScope f;
+  KROBody* in = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(3, 4, 0)});
+  KROEdge* edge = FirstEdge(in);
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &edge, 1, 0, nullptr));
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  int16_t o = 0;
+  EXPECT_EQ(result->GetDomain(1)->GetCell(1, &o), edge);
+  EXPECT_EQ(o, 1);
+}
+
+TEST(WireAssembly, RunTwiceAndEmptyInput) {
+  FactoryScope f;
+  KROListPtrKROBody none;
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &none, nullptr));
+  op->Run();
+  EXPECT_EQ(op->GetResult(), nullptr);  // nothing to chain: no body
+  try {
+    op->Run();
+    ADD_FAILURE() << "a second run";
+  } catch (KROErrorThrow& t) {
+    EXPECT_STREQ(t.Get()->GetMsgId(), "InvalidRunManagement");
+    EXPECT_EQ(t.Get()->GetNumber(), 0x20008);
+  }
+}

@@ -1,0 +1,171 @@
+// Cell booleans of two overlapping boxes against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "KROBooleanCell.h"
+#include "KROBoundaryIterator.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROPrimitiveFixtures.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// Every edge of a face of the body bounds exactly two of its faces.
+bool EveryEdgeBoundsTwoFaces(KROBody* body) {
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  std::map<KROCell*, int> uses;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    std::unique_ptr<KROBoundaryIterator> it(faces[i]->CreateBoundaryIterator());
+    while (KROCell* e = it->Next())
+      if (e->GetDimension() == 1) ++uses[e];
+  }
+  for (auto& u : uses)
+    if (u.second != 2) return false;
+  return !uses.empty();
+}
+
+// A = [0,10]^3, B = [5,15]^3: union 1875, intersection 125, A minus B 875.
+TEST(BooleanCell, OverlappingBoxes) {
+  const struct {
+    int32_t type;
+    double volume;
+  } cases[] = {{1, 1875.0}, {2, 125.0}, {3, 875.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    FactoryScope f;
+    CapturedStreams quiet;
+    KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+    KROBooleanCell op(f, a, b, c.type);
+    op.Run();
+    KROBody* r = op.GetResult();
+    quiet.End();
+    ASSERT_TRUE(r);
+    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(r));
+    EXPECT_NEAR(mp->GetVolume(), c.volume, 1e-9 * c.volume);
+    const TopologyCounts t = CountTopology(r);
+    EXPECT_EQ(t.volumes, 1);
+    EXPECT_TRUE(EveryEdgeBoundsTwoFaces(r));
+    EXPECT_EQ(t.vertices - t.edges + t.faces, 2);
+  }
+}
+
+TEST(BooleanCell, BadOperandsRaiseAndLeaveNothing) {
+  FactoryScope f;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* gone = f.Get()->CreateBody();
+  f.Get()->Remove(gone, 0);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(20, 20, 20)});
+  KROBody* empty = f.Get()->CreateBody();
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const struct {
+    KROBody* second;
+    const char* key;
+  } cases[] = {{gone, "GeoObInRemoved"},
+               {nullptr, "GeoObInNull"},
+               {wire, "TopOpInInvalidDimension"},
+               {empty, "TopOpInInvalidDimension"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    KROBooleanCell op(f, a, c.second, 3);
+    const CaughtError e = CatchError([&] { op.Run(); });
+    EXPECT_EQ(e.className, "KROTopOpInError");
+    EXPECT_EQ(e.key, c.key);
+    EXPECT_EQ(op.GetResult(), nullptr);
+  }
+  KROGeometryVector after;
+  f.Get()->GetObjects(after);
+  EXPECT_EQ(after.size(), before.size());
+}
+
+}  // namespace
+
+#include "KROFace.h"
+#include "KROSolidFixtures.h"
+
+namespace {
+
+class ExposedBooleanCell : public KROBooleanCell {
+ public:
+  using KROBooleanCell::KROBooleanCell;
+  using KROBooleanCell::Simplify;
+};
+
+// Two faces on one plane sharing an edge merge into one face on that plane
+// bounded by both boundaries without the shared edge; faces on different
+// geometry, or cells of different dimensions, do not merge.
+TEST(BooleanCell, SimplifyMergesCellsOnOneGeometry) {
+  FactoryScope f;
+  const std::vector<KROMathPoint> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0},
+                                       {2, 1, 0}, {0, 0, 1}, {2, 0, 1}, {0, 1, 1}, {2, 1, 1}};
+  const std::vector<std::vector<int>> faces = {{0, 3, 4, 1}, {1, 4, 5, 2}, {6, 7, 9, 8}, {0, 1, 2, 7, 6},
+                                               {3, 8, 9, 5, 4}, {0, 6, 8, 3}, {2, 5, 9, 7}};
+  kro_test::Solid s = kro_test::BuildPolyhedron(f, p, faces, 0);
+  KROFace* left = s.faces[0];
+  KROFace* right = s.faces[1];
+  int16_t o = 1;
+  KROSurface* plane = left->GetSurface(&o);
+  ExposedBooleanCell op(f, s.body, s.body, 1);
+  EXPECT_EQ(op.Simplify(f, left, s.faces[2], s.body), nullptr);  // another plane
+  EXPECT_EQ(op.Simplify(f, left, s.edges[0], s.body), nullptr);  // another dimension
+  right->SetSurface(plane, o);
+  KROCell* shared = nullptr;
+  for (KROEdge* e : s.edges)
+    if (e->IsOnBorder(left) && e->IsOnBorder(right)) shared = e;
+  ASSERT_TRUE(shared);
+  CapturedStreams quiet;
+  KROCell* merged = op.Simplify(f, left, right, s.body);
+  quiet.End();
+  ASSERT_TRUE(merged);
+  int16_t mo = 0;
+  EXPECT_EQ(merged->GetGeometry(&mo), plane);
+  EXPECT_EQ(mo, o);
+  std::unique_ptr<KROBoundaryIterator> it(merged->CreateBoundaryIterator());
+  int edges = 0;
+  while (KROCell* e = it->Next()) {
+    ++edges;
+    EXPECT_NE(e, shared);
+  }
+  EXPECT_EQ(edges, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// Two boxes in general position (no parallel faces): the three volumes obey
+// union = A + B - intersection and difference = A - intersection.
+TEST(BooleanCell, BoxesInGeneralPositionKeepTheVolumeBalance) {
+  const KROMathPoint o(5, 4, 3);
+  const KROMathVector u(8, 3, 1), v(-3, 8, 2), w = (u ^ v) * (10.0 / 74.0);
+  const double volumeB = ((u ^ v) * w);
+  double volume[4] = {0, 0, 0, 0};
+  for (int32_t type : {1, 2, 3}) {
+    SCOPED_TRACE(type);
+    FactoryScope f;
+    CapturedStreams quiet;
+    KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* b = MakeCuboid(f, o, o + u, o + v, o + w);
+    KROBooleanCell op(f, a, b, type);
+    op.Run();
+    quiet.End();
+    ASSERT_TRUE(op.GetResult());
+    std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
+    volume[type] = mp->GetVolume();
+    const TopologyCounts t = CountTopology(op.GetResult());
+    EXPECT_EQ(t.volumes, 1);
+    EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
+    EXPECT_EQ(t.vertices - t.edges + t.faces, 2);
+  }
+  EXPECT_GT(volume[2], 1.0);
+  EXPECT_NEAR(volume[1], 1000.0 + volumeB - volume[2], 1e-9 * volume[1]);
+  EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-9 * volume[3]);
+}
+
+}  // namespace

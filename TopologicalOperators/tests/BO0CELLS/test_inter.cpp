@@ -1,0 +1,212 @@
+// Cell-by-cell intersection: records on cells, clean-up, pair matrix width,
+// sorting of result cells into domains, and the disconnection switches.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "KROBooleanCell.h"
+#include "KROCubeFixture.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROInter.h"
+#include "KROInterBoxes.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROWire.h"
+
+namespace {
+using namespace kro_fixtures;
+
+bool AnyCellCarries(KROBody* body, int32_t key) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  for (int i = 1; i <= cells.Size(); ++i)
+    if (cells[i]->HasAttribute(key)) return true;
+  return false;
+}
+
+TEST(Inter, RecordsBothWaysAndLeavesNoAttribute) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  int32_t ground = 0, lying = 0;
+  KROBody* result = nullptr;
+  {
+    KROInter inter(f, a, b, nullptr);
+    inter.Run();
+    inter.CompleteResult();
+    inter.CompleteResult();
+    result = inter.GetResult();
+    ground = inter.GetKeyGround();
+    lying = inter.GetKeyLying();
+    const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+    ASSERT_EQ(cells.Size(), 12);  // six edges, six vertices, each once
+    for (int i = 1; i <= cells.Size(); ++i) {
+      KROCell** on = nullptr;
+      int16_t* sides = nullptr;
+      const int32_t n = inter.GetIntersectingCells(cells[i], on, sides);
+      ASSERT_GE(n, 2);
+      bool inA = false, inB = false;
+      for (int32_t k = 0; k < n; ++k) {
+        inA = inA || a->HoldsCell(on[k]);
+        inB = inB || b->HoldsCell(on[k]);
+        // Each input cell lists the result cell back.
+        KROCell** back = nullptr;
+        int16_t* backSides = nullptr;
+        const int32_t m = inter.GetLyingCells(on[k], back, backSides);
+        bool found = false;
+        for (int32_t j = 0; j < m; ++j) found = found || back[j] == cells[i];
+        EXPECT_TRUE(found);
+        // An edge splits the faces it lies on: side -1 or 1.
+        if (cells[i]->GetDimension() == 1 && on[k]->GetDimension() == 2) {
+          EXPECT_EQ(std::abs(sides[k]), 1);
+        }
+        if (cells[i]->GetDimension() == 0 && on[k]->GetDimension() == 2) {
+          EXPECT_EQ(sides[k], 2);
+        }
+      }
+      EXPECT_TRUE(inA && inB);
+    }
+    // One closed wire of six edges.
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_EQ(result->GetDomain(1)->GetNbCellUses(), 6);
+    EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+  }
+  for (KROBody* body : {a, b, result}) {
+    EXPECT_FALSE(AnyCellCarries(body, ground));
+    EXPECT_FALSE(AnyCellCarries(body, lying));
+  }
+  quiet.End();
+  EXPECT_NE(quiet.out.find("Nombre de cellules Resultat  = "), std::string::npos);
+}
+
+TEST(Inter, DisjointBodiesWriteNoCount) {
+  FactoryScope f;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(6, 6, 6));
+  CapturedStreams quiet;
+  KROInter inter(f, a, b, nullptr);
+  inter.Run();
+  inter.CompleteResult();
+  quiet.End();
+  EXPECT_EQ(quiet.out.find("Nombre de cellules"), std::string::npos);
+  EXPECT_EQ(inter.GetResult()->GetNbDomains(), 0);
+}
+
+// Pair outcomes are 32 bits wide: forty thousand outcomes on one pair keep
+// naming the last one.
+TEST(Inter, PairMatrixHoldsMoreThan32768Outcomes) {
+  FactoryScope f;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  CapturedStreams quiet;
+  Intersection boxes(a, b);
+  ASSERT_GT(boxes.GetCount(0), 0);
+  ASSERT_GT(boxes.GetCount(1), 0);
+  InterCell* last = nullptr;
+  for (int i = 0; i < 40000; ++i) {
+    last = new InterCell(nullptr, nullptr);
+    boxes.SetBCell(0, 0, last);
+  }
+  InterCell* read = nullptr;
+  EXPECT_EQ(boxes.GetBCell(0, 0, read), 2);
+  EXPECT_EQ(read, last);
+  boxes.SetBCell0(0, 1);
+  EXPECT_EQ(boxes.GetBCell(0, 1, read), 1);
+  EXPECT_EQ(boxes.GetBCell(1, 1, read), 0);
+}
+
+// A closed chain of edges given in any order becomes one ordered wire.
+TEST(CellSort, ClosedChainInAnyOrderMakesOneWire) {
+  FactoryScope f;
+  Cube cube = BuildCube(f);
+  KROBody* body = f.Get()->CreateBody();
+  // The four edges of the first face, shuffled.
+  std::vector<KROCell*> loop;
+  for (KROEdge* e : cube.edges)
+    if (e->IsOnBorder(cube.faces[0])) loop.push_back(e);
+  ASSERT_EQ(loop.size(), 4u);
+  KROListPtrKROCell cells;
+  for (int i : {2, 0, 3, 1}) cells.Append(loop[static_cast<size_t>(i)]);
+  CapturedStreams quiet;
+  KRODomain* temporary = body->CreateDomain(1, 3, 3);
+  body->AddDomain(temporary);
+  for (int i = 1; i <= cells.Size(); ++i) temporary->AddCell(cells[i], 1);
+  CellSort(cells, 1, body);
+  body->RemoveDomain(temporary);
+  ASSERT_EQ(body->GetNbDomains(), 1);
+  auto* wire = dynamic_cast<KROWire*>(body->GetDomain(1));
+  ASSERT_TRUE(wire);
+  EXPECT_EQ(wire->GetNbCellUses(), 4);
+  wire->Done();
+  EXPECT_TRUE(wire->IsClosed());
+  // Dimension 0: a domain per cell.
+  KROBody* points = f.Get()->CreateBody();
+  KROListPtrKROCell vertices;
+  for (int i = 0; i < 3; ++i) vertices.Append(cube.vertices[i]);
+  CellSort(vertices, 0, points);
+  EXPECT_EQ(points->GetNbDomains(), 3);
+}
+
+// The switch "D4" names a class that does not exist: the disconnection
+// falls back to the one there is and says which it was asked for.
+TEST(Disconnection, UnknownClassSwitchFallsBack) {
+  FactoryScope f;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  setenv("D4", "1", 1);
+  CapturedStreams quiet;
+  KROBooleanCell op(f, a, b, 2);
+  op.Run();
+  quiet.End();
+  unsetenv("D4");
+  EXPECT_NE(quiet.out.find("DISCO CLASS = 4"), std::string::npos);
+  ASSERT_TRUE(op.GetResult());
+  EXPECT_EQ(CountTopology(op.GetResult()).volumes, 1);
+}
+
+}  // namespace
+
+#include "KROAttributeStore.h"
+#include "KRODisconnectClass.h"
+#include "KROGeoFactory.h"
+
+namespace {
+
+int AttributeCount(KROBody* body) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  int n = 0;
+  for (int i = 1; i <= cells.Size(); ++i)
+    if (KROAttributeStore* s = cells[i]->GetAttributeStore()) n += s->GetCount();
+  return n;
+}
+
+// A disconnection that fails while cutting (an intersection edge removed
+// under it) gives the result body back without the operands' domains and
+// leaves no attribute of its own on the operands' cells.
+TEST(Disconnection, FailureCleansUp) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+  KROInter inter(f, a, b, nullptr);
+  inter.Run();
+  KROBody* result = inter.GetResult();
+  const int32_t domainsBefore = result->GetNbDomains();
+  const int attributesA = AttributeCount(a), attributesB = AttributeCount(b);
+  const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+  KROCell* edge = nullptr;
+  for (int i = 1; i <= cells.Size() && !edge; ++i)
+    if (cells[i]->GetDimension() == 1) edge = cells[i];
+  ASSERT_TRUE(edge);
+  f.Get()->Remove(edge, 0);
+  KROListPtrKROCell l1, l2, l3;
+  const CaughtError e = CatchError([&] { Disconnect(&inter, a, b, result, l1, l2, l3); });
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(result->GetNbDomains(), domainsBefore);
+  EXPECT_EQ(AttributeCount(a), attributesA);
+  EXPECT_EQ(AttributeCount(b), attributesB);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// Location of points and cells against faces and volumes.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KROPrimitiveFixtures.h"
+#include "KROCellLocationData.h"
+#include "KROFace.h"
+#include "KROFaceOperator.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROVolume.h"
+
+namespace {
+using namespace kro_fixtures;
+
+KROCell* OnlyCell(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size() == 1 ? cells[1] : nullptr;
+}
+
+// The cuboid [0,10]x[0,20]x[0,30]: inside, outside, on a face, on an edge, at
+// a corner, and outside the box of the shell.
+TEST(CellLocationData, CuboidPoints) {
+  FactoryScope f;
+  KROBody* box = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  std::unique_ptr<CellLocationData> data(BuildCellLocationData(f, OnlyCell(box, 3)));
+  ASSERT_TRUE(data);
+  const struct {
+    KROMathPoint p;
+    int16_t want;
+  } cases[] = {
+      {{5, 5, 5}, -1},  {{15, 5, 5}, 1},  {{10, 5, 5}, 2},   {{10, 20, 5}, 2}, {{0, 0, 0}, 2},
+      {{5, 19.9, 29.9}, -1}, {{-1e-3, 5, 5}, 1}, {{5, 5, 30.5}, 1}, {{5, 5, 1e6}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.GetX() << " " << c.p.GetY() << " " << c.p.GetZ());
+    EXPECT_EQ(data->GetLocation(c.p), c.want);
+  }
+  // Cells of the cuboid: every face, edge and vertex lies on its boundary.
+  for (int16_t dim = 0; dim <= 2; ++dim) {
+    KROListPtrKROCell cells;
+    box->GetAllCells(cells, dim);
+    for (int i = 1; i <= cells.Size(); ++i) EXPECT_EQ(data->GetLocation(cells[i]), 2) << "dim " << dim;
+  }
+}
+
+// A square face with a square hole: a point in the hole is outside, a point
+// of the face outside the hole inside, a point on the hole's border on the
+// boundary; an edge answers at seventy per cent of its length.
+TEST(CellLocationData, FaceWithInnerLoop) {
+  FactoryScope f;
+  KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  auto square = [&](double lo, double hi, bool ccw) {
+    const KROSurParam c[4] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+    std::vector<KROPCurve*> p;
+    for (int i = 0; i < 4; ++i) {
+      const int a = ccw ? i : (4 - i) % 4, b = ccw ? (i + 1) % 4 : (3 - i + 4) % 4;
+      p.push_back(f.Get()->CreatePLine(c[a], c[b], plane));
+    }
+    return p;
+  };
+  std::vector<KROPCurve*> outer = square(0, 10, true), inner = square(4, 6, false);
+  CapturedStreams quiet;
+  KROFaceOperator op(f, 4, outer.data());
+  op.AddInternalLoop(4, inner.data());
+  op.Run();
+  KROFace* face = op.GetFace();
+  ASSERT_TRUE(face);
+  std::unique_ptr<CellLocationData> data(BuildCellLocationData(f, face));
+  ASSERT_TRUE(data);
+  auto* fd = static_cast<FaceLocationData*>(data.get());
+  EXPECT_EQ(fd->GetLocation(KROSurParam(5, 5)), 1);
+  EXPECT_EQ(fd->GetLocation(KROSurParam(2, 2)), -1);
+  EXPECT_EQ(fd->GetLocation(KROSurParam(4, 5)), 2);
+  EXPECT_EQ(fd->GetLocation(KROSurParam(11, 5)), 1);
+  EXPECT_EQ(data->GetLocation(KROMathPoint(5, 5, 0)), 1);
+  EXPECT_EQ(data->GetLocation(KROMathPoint(8, 1, 0)), -1);
+  EXPECT_EQ(data->GetLocation(static_cast<KROCell*>(face)), 10);
+}
+
+}  // namespace

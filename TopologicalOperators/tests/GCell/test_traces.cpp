@@ -1,0 +1,110 @@
+// Side selections of edges and vertices in faces, and init points.
+#include <gtest/gtest.h>
+
+#include "KROCubeFixture.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGCellTrace.h"
+#include "KROGeoFactory.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROVertex.h"
+
+namespace {
+using namespace kro_fixtures;
+
+struct PlaneLine {
+  KROPlane* plane;
+  KROPLine* line;
+};
+
+// A pcurve along +u on a plane.
+PlaneLine AlongU(KROGeoFactory* f, double z) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, z), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  return {plane, f->CreatePLine(KROSurParam(0, 0), KROSurParam(1, 0), plane)};
+}
+
+KROGCellEBF Ebf(const PlaneLine& p, int16_t side) {
+  KROGCellEBF e;
+  e.SetPCurve(p.line);
+  e.SetSide(side);
+  return e;
+}
+
+TEST(GCellEBF, SelectByTheSideOfTheMatter) {
+  FactoryScope f;
+  const PlaneLine p = AlongU(f, 0);
+  const struct {
+    int16_t side;
+    double du, dv;
+    int16_t positive, negative;
+  } cases[] = {
+      {1, 0, 1, 1, -1},   // matter on the left, direction to the left
+      {1, 0, -1, -1, 1},  // to the right
+      {-1, 0, 1, -1, 1},  // matter on the right
+      {1, 1, 0, 0, 0},    // along the pcurve
+      {0, 0, 1, 1, 1},    // side 0: both ways in
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << " " << c.du << " " << c.dv);
+    int16_t pos = 9, neg = 9;
+    Ebf(p, c.side).Select(KROCrvParam(0.5), c.du, c.dv, pos, neg);
+    EXPECT_EQ(pos, c.positive);
+    EXPECT_EQ(neg, c.negative);
+  }
+}
+
+// An edge/edge init point takes the smaller answer of its two faces.
+TEST(GCellInit, EdgeEdgeSelectTakesTheSmallerAnswer) {
+  FactoryScope f;
+  const PlaneLine p1 = AlongU(f, 0), p2 = AlongU(f, 1);
+  KROGCellTrace trace(nullptr);
+  auto* init = new KROGCellInitEBF2(&trace, Ebf(p1, 1), KROCrvParam(0.5), Ebf(p2, -1), KROCrvParam(0.5));
+  int16_t pos = 9, neg = 9;
+  init->Select(p1.plane, 0, 1, 0, 1, pos, neg);
+  EXPECT_EQ(pos, -1);
+  EXPECT_EQ(neg, -1);
+  // A kind that cannot answer raises TopOpInNonManifold.
+  const CaughtError e = CatchError([&] { init->GetPOECOn(nullptr); });
+  EXPECT_EQ(e.className, "KROTopOpInError");
+  EXPECT_EQ(e.key, "TopOpInNonManifold");
+  EXPECT_EQ(e.number, 6);
+}
+
+// At a corner of a box, a vector normal to a face selects nothing; a vector
+// into the face's sector goes in both ways' answers.
+TEST(GCellVBF, NormalVectorSelectsNothing) {
+  FactoryScope f;
+  Cube cube = BuildCube(f);
+  KROVertex* v = cube.vertices[0];
+  KROFace* face = nullptr;
+  KROEdge* edges[2] = {nullptr, nullptr};
+  for (KROFace* fc : cube.faces) {
+    int n = 0;
+    KROEdge* found[2] = {nullptr, nullptr};
+    for (KROEdge* e : cube.edges) {
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      if ((a == v || b == v) && e->IsOnBorder(fc) && n < 2) found[n++] = e;
+    }
+    if (n == 2) {
+      face = fc;
+      edges[0] = found[0];
+      edges[1] = found[1];
+      break;
+    }
+  }
+  ASSERT_TRUE(face);
+  KROGCellVBF vbf(v, face, edges[0], edges[1]);
+  KROSurParam uv1, uv2;
+  vbf.GetSurParam(uv1, uv2);
+  KROMathDirection normal;
+  ASSERT_TRUE(face->EvalNormal(uv1, normal));
+  int16_t pos = 9, neg = 9;
+  vbf.Select(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()), pos, neg);
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(neg, 0);
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Errors, traces and the hand-over rules of the hybrid operator bases.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <cstdlib>
+
+#include "KROHybridFixtures.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROHybAssembly.h"
+#include "KROHybDebug.h"
+#include "KROHybErrors.h"
+#include "KROHybOperatorCx2.h"
+#include "KROHybOperatorImp.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
+#include "KROHybridFixtures.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
+#include "KROSoftwareConfiguration.h"
+
+using namespace kro_fixtures;
+using hyb_test::KeyOf;
+
+namespace {
+
+struct Entry {
+  unsigned int number;
+  const char* key;
+  const char* text;
+};
+
+}  // namespace
+
+TEST(HybErrors, TablesGiveKeysAndTexts) {
+  const Entry input[] = {{0x20001, "UnexpectedGeometry", "Unexpected Geometry Input"},
+                         {0x20003, "ClosedWireOperatorInput", "Unexpected Closed Wire Input"},
+                         {0x20008, "InvalidRunManagement", "Invalid Run() method management "},
+                         {0x20009, "InvalidGetResultManagement", "Invalid GetResult() method management "}};
+  for (const Entry& e : input) {
+    KROHybInputError* err = new KROHybInputError(e.number);
+    EXPECT_STREQ(err->GetMsgId(), e.key);
+    EXPECT_STREQ(err->GetCatalogName(), "BrepOps");
+    EXPECT_TRUE(err->IsAKindOf("KROInputError"));
+    int n = 0;
+    const KROErrDsc* table = nullptr;
+    err->GetErrorTable(n, table);
+    EXPECT_EQ(n, 9);
+    EXPECT_STREQ(table[e.number - 0x20001].text, e.text);
+    err->Flush();
+  }
+  // Two internal entries share their texts under different keys.
+  KROHybInternalError* a = new KROHybInternalError(0x20006);
+  KROHybInternalError* b = new KROHybInternalError(0x20007);
+  EXPECT_STREQ(a->GetMsgId(), "ExtrapolWireError");
+  EXPECT_STREQ(b->GetMsgId(), "ExtrapolEdgeError");
+  int n = 0;
+  const KROErrDsc* table = nullptr;
+  a->GetErrorTable(n, table);
+  EXPECT_EQ(n, 11);
+  EXPECT_STREQ(table[5].text, table[6].text);
+  EXPECT_STREQ(table[5].advice, table[6].advice);
+  EXPECT_TRUE(a->IsAKindOf("KROInternalError"));
+  a->Flush();
+  b->Flush();
+}
+
+TEST(HybDebug, TracesInOrderAndOff) {
+  EXPECT_EQ(KROHybDebug::GetNbTraces(), 21);
+  EXPECT_STREQ(KROHybDebug::GetTraceName(1), "KROHybDump");
+  EXPECT_STREQ(KROHybDebug::GetTraceName(5), "KROHybAssBdry");
+  EXPECT_STREQ(KROHybDebug::GetTraceName(21), "KROHybBoolDsc");
+  EXPECT_EQ(KROHybDebug::GetTraceName(22), nullptr);
+  KROHybDebug debug;
+  EXPECT_EQ(debug.GetIntersectCellInput(), 0);
+  EXPECT_EQ(debug.GetAssembleDump(), 0);
+}
+
+// The first family: GetResult only after Run, the configuration rules.
+TEST(HybOperatorImp, ResultAndConfigurationManagement) {
+  FactoryScope f;
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  KROListPtrKROBody bodies;
+  bodies.Append(wire);
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &bodies, nullptr));
+  EXPECT_EQ(op->GetLevel(), -1);
+  EXPECT_DOUBLE_EQ(op->GetTolerance(), f.Get()->GetResolution(0));
+  EXPECT_EQ(KeyOf([&] { op->GetResult(); }), "TopOpIntHybOpInvalidGetResultManagement_ERR_7552");
+  KROSoftwareConfiguration config;
+  op->SetSoftwareConfiguration(&config);
+  EXPECT_EQ(op->GetSoftwareConfiguration(), &config);
+  op->SetFreezeMode(0);
+  op->Run();
+  EXPECT_EQ(KeyOf([&] { op->SetSoftwareConfiguration(nullptr); }), "TopOpIntHybOpInvalidGetConfigManagement_ERR_7554");
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOff);
+  EXPECT_EQ(op->GetResult(), nullptr);  // handed over once
+  op.reset();
+  EXPECT_TRUE(f.Get()->IsValidObject(result));  // the result stays in the factory
+}
+
+// The docked family: an empty result is removed and no longer named.
+TEST(HybOperatorCx2, EmptyResultIsRemovedAndForgotten) {
+  FactoryScope f;
+  KROBody* noWire = f.Get()->CreateBody();
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, noWire, 0, nullptr));
+  const int objects = f.Get()->GetNbObjects();
+  EXPECT_EQ(op->GetResult(), nullptr);
+  EXPECT_LT(f.Get()->GetNbObjects(), objects);
+  EXPECT_EQ(op->GetResult(), nullptr);
+  EXPECT_EQ(KeyOf([&] { op->Run(); }), "InvalidRunManagement");
+}
+
+namespace {
+
+// A docked operator that files the cells it is given and assembles them.
+class DockProbe : public KROHybOperatorCx2 {
+ public:
+  DockProbe(KROGeoFactory* f, KROPLXJournalList* journal) : KROHybOperatorCx2(f, nullptr, journal) {}
+  void Run() override {
+    GetDocker()->AddCells(static_cast<int>(cells.size()), cells.data());
+    GetDocker()->AssembleTargetBody();
+    for (KROBody* b : copies) AddBodyReportCopy(b, 41);
+    SetRunDone(1);
+  }
+  std::vector<KROCell*> cells;
+  std::vector<KROBody*> copies;
+};
+
+}  // namespace
+
+// The dock files cells by dimension: vertices alone, edges chained into
+// wires, faces in one shell; volumes are ignored.
+TEST(HybDocker, AssembleTargetBody) {
+  FactoryScope f;
+  KROBody* path = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0)});
+  KROBody* square = hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)});
+  KROBody* box = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  KROListPtrKROCell edges, faces, vertices, volumes;
+  path->GetAllCells(edges, 1);
+  square->GetAllCells(faces, 2);
+  square->GetAllCells(vertices, 0);
+  box->GetAllCells(volumes, 3);
+  KROPLXJournalList journal;
+  DockProbe probe(f, &journal);
+  probe.cells = {vertices[1], edges[1], edges[2], faces[1], volumes[1]};
+  probe.copies = {path};
+  probe.Run();
+  KROBody* result = probe.GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 3);
+  EXPECT_EQ(result->GetDomain(1)->GetLowDimension(), 0);
+  EXPECT_EQ(result->GetDomain(2)->GetLowDimension(), 1);
+  EXPECT_EQ(result->GetDomain(2)->GetNbCellUses(), 2);
+  EXPECT_EQ(result->GetDomain(3)->GetLowDimension(), 2);
+  // The dock's report, with the copy item, went to the caller's journal.
+  EXPECT_EQ(probe.GetReport(), nullptr);
+  EXPECT_GT(journal.GetNbChildren(), 0);
+  // The lists were emptied: a second assembly adds nothing.
+  probe.GetDocker()->AssembleTargetBody();
+  EXPECT_EQ(result->GetNbDomains(), 3);
+  // Reference cells stay in step, nulls included.
+  probe.GetDocker()->KeepReferenceElem(edges[1], nullptr, faces[1]);
+  EXPECT_EQ(probe.GetDocker()->GetReferenceCellsSecondList()->Size(), 1);
+  EXPECT_EQ((*probe.GetDocker()->GetReferenceCellsSecondList())[1], nullptr);
+}
+
+// The dump switch from the environment is read once and announced once.
+TEST(HybDebug, DumpFromEnvironment) {
+  KROHybDebug debug;
+  KROHybDebug::ResetEnvironmentCache();
+  setenv("KROHybridDump", "1", 1);
+  KROPLXOutput::std_out.BeginCapture();
+  EXPECT_EQ(debug.GetHybridDump(), 1);
+  EXPECT_EQ(debug.GetHybridDump(), 1);
+  const std::string out = KROPLXOutput::std_out.EndCapture();
+  unsetenv("KROHybridDump");
+  KROHybDebug::ResetEnvironmentCache();
+  EXPECT_EQ(out, ">>****>>  Mode Debug ACTIF\n");
+  EXPECT_EQ(debug.GetHybridDump(), 0);
+}
+
+namespace {
+
+// A first-family operator whose run reports the boundary of a domain.
+class ImpProbe : public KROHybOperatorImp {
+ public:
+  ImpProbe(KROGeoFactory* f) : KROHybOperatorImp(f, nullptr) { SetOperatorId("Probe"); }
+  void Run() override { SetRunDone(1); }
+  using KROHybOperatorImp::ComputeBoundaryOnJournal;
+  using KROHybOperatorImp::IsCellToReport;
+  using KROHybOperatorImp::Report;
+};
+
+int Items(KROPLXJournalList* j) { return j->GetNbChildren(); }
+
+}  // namespace
+
+TEST(HybOperatorImp, BoundaryOnJournal) {
+  FactoryScope f;
+  KROBody* open = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0)});
+  KROBody* closed = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0),
+                                     KROMathPoint(0, 0, 0)});
+  KROBody* square = hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)});
+  struct Case {
+    KROBody* body;
+    int type;
+    int items;
+  };
+  for (const Case& c : {Case{open, 21, 2}, Case{open, 26, 2}, Case{open, 27, 2}, Case{open, 23, 0},
+                        Case{closed, 21, 0}, Case{square, 21, 4}, Case{square, 26, 4}}) {
+    ImpProbe probe(f);
+    probe.ComputeBoundaryOnJournal(c.type, c.body->GetDomain(1), c.body);
+    EXPECT_EQ(Items(probe.GetReport()), c.items) << "type " << c.type;
+  }
+  // The creation reports of a wire's ends carry the infos 1 and 2.
+  ImpProbe probe(f);
+  probe.ComputeBoundaryOnJournal(21, open->GetDomain(1), open);
+  KROVertex *a = nullptr, *b = nullptr;
+  static_cast<KROEdge*>(open->GetDomain(1)->GetCell(2))->GetVertices(&a, &b);
+  ASSERT_NE(probe.GetReport()->TrackObjectInfo(b), nullptr);
+  EXPECT_EQ(probe.GetReport()->TrackObjectInfo(b)->GetNumber(), 2);
+  // A cell inside a domain, or outside the body, is not reported.
+  KROListPtrKROCell vertices;
+  open->GetAllCells(vertices, 0);
+  int inner = 0;
+  for (int i = 1; i <= vertices.Size(); ++i) inner += probe.IsCellToReport(vertices[i], open) ? 0 : 1;
+  EXPECT_EQ(inner, 1);
+  KROListPtrKROCell other;
+  square->GetAllCells(other, 2);
+  const int before = Items(probe.GetReport());
+  probe.Report(27, other[1], nullptr, new KROPLXJournalInfo(5), open);
+  EXPECT_EQ(Items(probe.GetReport()), before);
+}
