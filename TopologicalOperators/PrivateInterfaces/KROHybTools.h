@@ -64,6 +64,25 @@ void ReportItem(KROPLXJournalList* journal, int type, const KROGeometry* origin,
 void BoundaryOnJournal(int type, KRODomain* domain, bool numbered,
                        const std::function<void(int, KROCell*, KROCell*, KROPLXJournalInfo*)>& report);
 
+// Debug displays. There is no viewer: each display is recorded as the
+// object's debug colour (4 bits a component, red highest) and the
+// platform's last colour, and written to the trace stream only while the
+// general dump of the hybrid operators is on (KROHybDebug).
+// A copy of the geometry in the factory (identity transformation), shown
+// in the colour and answered.
+KROGeometry* VisuElement(KROGeoFactory* factory, KROGeometry* geometry, int r, int g, int b);
+// The body shown in the colour (completed first) and answered.
+KROBody* VisuBody(KROBody* body, int r, int g, int b);
+// A new body of the factory holding the domain's cells (in a new domain
+// of the same kind), or the cell alone in a new domain of its dimension,
+// shown and answered.
+KROBody* VisuDomain(KROGeoFactory* factory, KRODomain* domain, int r, int g, int b);
+KROBody* VisuCell(KROGeoFactory* factory, KROCell* cell, int r, int g, int b);
+// For a shell: at the centre of each face's parameter box, the line
+// from the point along ten times the face's normal in the shell, shown
+// in (0, 15, 0).
+void VisuDomainOrientation(KROGeoFactory* factory, KRODomain* domain);
+
 }  // namespace kro_hyb
 
 #endif

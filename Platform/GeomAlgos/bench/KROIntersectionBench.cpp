@@ -1,5 +1,10 @@
-// Timings of the unseeded surface/surface intersections of the acceptance
-// cases: the computation alone (Run) and with the edge curves built.
+// Timings of the unseeded surface/surface intersections: the computation
+// alone (Run), with the edge curves built (RunAndBuild), and OCCT's own
+// surface intersection on the same trimmed surfaces at 1e-7 as a reference
+// (Reference, its curves read).
+#include <GeomAPI_IntSS.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +19,9 @@
 #include "KRONurbsSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
+#include "KROSurLimits.h"
+#include "KROTorus.h"
+#include "KROGeomOCCT.h"
 
 namespace {
 
@@ -45,6 +53,16 @@ Pair Make(int which) {
       p.b = f->CreateCylinder(ax, 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
       break;
     }
+    case 3: {
+      KROMathAxis ax;
+      p.a = f->CreateTorus(ax, 10.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+      p.b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+      break;
+    }
+    case 6:
+      p.a = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+      p.b = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+      break;
     default: {
       const int n = 6;
       KROKnotVector k = KROKnotVector::Uniform(3, n - 3, 0.0, 1.0);
@@ -56,7 +74,18 @@ Pair Make(int which) {
           poles.emplace_back(x, y, z);
         }
       p.a = f->CreateNurbsSurface(k, k, poles);
-      p.b = f->CreatePlane(KROMathPoint(0, 0, 1.5), KROMathVector(0.1, 0.0, 1.0));
+      if (which == 4) {
+        p.b = f->CreatePlane(KROMathPoint(0, 0, 1.5), KROMathVector(0.1, 0.0, 1.0));
+      } else {
+        // A second patch: a gently tilted, waved sheet across the bump.
+        std::vector<KROMathPoint> sheet;
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j) {
+            double x = -1.0 + 12.0 * i / (n - 1), y = -1.0 + 12.0 * j / (n - 1);
+            sheet.emplace_back(x, y, 1.5 + 0.05 * x + 0.4 * std::cos(kPi * j / (n - 1)));
+          }
+        p.b = f->CreateNurbsSurface(k, k, sheet);
+      }
       break;
     }
   }
@@ -84,12 +113,41 @@ void Intersect(benchmark::State& state, bool build) {
   PLXCloseRootContainer(p.f);
 }
 
+// The OCCT surface of ours trimmed to its current limits.
+Handle(Geom_Surface) Trimmed(const KROSurface* s) {
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  kro_platform::KROGetOCCTSurface(s, g, map);
+  KROSurLimits l;
+  s->GetLimits(l);
+  double u[2], v[2];
+  map.ToOCCT(l.GetUMin(), l.GetVMin(), u[0], v[0]);
+  map.ToOCCT(l.GetUMax(), l.GetVMax(), u[1], v[1]);
+  return new Geom_RectangularTrimmedSurface(g, std::min(u[0], u[1]), std::max(u[0], u[1]), std::min(v[0], v[1]),
+                                            std::max(v[0], v[1]));
+}
+
+void BM_Reference(benchmark::State& state) {
+  Pair p = Make(static_cast<int>(state.range(0)));
+  Handle(Geom_Surface) a = Trimmed(p.a), b = Trimmed(p.b);
+  int curves = 0;
+  for (auto _ : state) {
+    GeomAPI_IntSS inter(a, b, 1.0e-7);
+    curves = inter.IsDone() ? inter.NbLines() : -1;
+    for (int i = 1; i <= curves; ++i) benchmark::DoNotOptimize(inter.Line(i));
+  }
+  state.counters["curves"] = curves;
+  PLXCloseRootContainer(p.f);
+}
+
 void BM_Run(benchmark::State& state) { Intersect(state, false); }
 void BM_RunAndBuild(benchmark::State& state) { Intersect(state, true); }
 
-// 0 plane/sphere, 1 cylinder/plane, 2 perpendicular cylinders, 3 NURBS/plane.
-BENCHMARK(BM_Run)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunAndBuild)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+// 0 plane/sphere, 1 cylinder/plane, 2 perpendicular cylinders, 3 torus/plane,
+// 4 NURBS/plane, 5 NURBS/NURBS, 6 sphere/plane (the first case, swapped).
+BENCHMARK(BM_Run)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunAndBuild)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #ifndef KROIntersectionCrvCrv_h
 #define KROIntersectionCrvCrv_h
+#include <memory>
 #include <cstdint>
 
 #include "KROCrvLimits.h"
@@ -49,7 +50,7 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionCrvCrv : public KROGeoOperator {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 
 // Creation: skill 0 runs at once. Without limits the curves are taken over

@@ -1,5 +1,6 @@
 #ifndef KROIntersectionCrvSur_h
 #define KROIntersectionCrvSur_h
+#include <memory>
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROGeoOperator.h"
@@ -62,7 +63,7 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionCrvSur : public KROGeoOperator {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 
 // Creation: skill 0 runs at once.

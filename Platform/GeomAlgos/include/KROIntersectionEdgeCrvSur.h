@@ -1,5 +1,6 @@
 #ifndef KROIntersectionEdgeCrvSur_h
 #define KROIntersectionEdgeCrvSur_h
+#include <memory>
 #include "KROCrvParam.h"
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
@@ -67,6 +68,6 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionEdgeCrvSur : public KROGeoOperator {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 #endif

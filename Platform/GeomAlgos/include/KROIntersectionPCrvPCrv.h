@@ -1,5 +1,6 @@
 #ifndef KROIntersectionPCrvPCrv_h
 #define KROIntersectionPCrvPCrv_h
+#include <memory>
 #include <cstdint>
 
 #include "KROCrvLimits.h"
@@ -39,7 +40,7 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionPCrvPCrv : public KROGeoOperator {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 
 KRO_GEOMALGOS_EXPORT KROIntersectionPCrvPCrv* CreateIntersection(KROGeoFactory* factory, KROPointOnEdgeCurve* start1,

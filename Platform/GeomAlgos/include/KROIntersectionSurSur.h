@@ -1,5 +1,6 @@
 #ifndef KROIntersectionSurSur_h
 #define KROIntersectionSurSur_h
+#include <memory>
 #include <cstdint>
 
 #include "KROCrvParam.h"
@@ -21,6 +22,7 @@ class KROSurface;
 
 namespace kro_platform {
 class SurSurIntersector;
+class SurSurReader;
 }
 
 // Intersection of two surfaces S1 and S2.
@@ -55,7 +57,7 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionSurSurGen : public KROGeoOperator {
 
  protected:
   KROIntersectionSurSurGen(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2);
-  kro_platform::SurSurIntersector* _impl;
+  std::unique_ptr<kro_platform::SurSurReader> _impl;
 };
 
 class KRO_GEOMALGOS_EXPORT KROIntersectionSurSur : public KROIntersectionSurSurGen {

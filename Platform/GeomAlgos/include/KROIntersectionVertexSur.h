@@ -1,5 +1,6 @@
 #ifndef KROIntersectionVertexSur_h
 #define KROIntersectionVertexSur_h
+#include <memory>
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
 #include "KROIntersectionSign.h"
@@ -58,7 +59,7 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionVertexSur : public KROGeoOperator {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 
 KRO_GEOMALGOS_EXPORT KROIntersectionVertexSur* CreateIntersection(KROGeoFactory* factory, int n,

@@ -3,6 +3,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeometry.h"
 #include "KROGeomAlgosErrors.h"
+#include "core/KROTolerances.h"
 
 KROGeoOperator::KROGeoOperator(KROGeoFactory* factory) : _factory(factory) {
   if (!factory) KRORaiseGeoOpIn("GeoOpInNullFactory", "the geometry factory is null");
@@ -19,7 +20,7 @@ void KROGeoOperator::SetTolerance(double tolerance) {
 }
 
 double KROGeoOperator::GetTolerance() const {
-  return _tolerance > 0.0 ? _tolerance : _factory->GetResolution(0);
+  return _tolerance > 0.0 ? _tolerance : kro_platform::ga::LengthResolution(_factory);
 }
 
 void KROGeoOperator::CheckRun() const {

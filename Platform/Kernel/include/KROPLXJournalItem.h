@@ -30,6 +30,10 @@ class KRO_KERNEL_EXPORT KROPLXJournalItem : public KROPLXJournal {
 
   void SetActiveMode(int flag) override;
   int IsActive() const { return _active; }
+  // Puts `to` in the place of every occurrence of `from` among the old and
+  // the new objects; answers the number of places changed. A null `to` or
+  // `from` changes nothing.
+  int ReplaceObject(const KROGeometry* from, KROGeometry* to);
   void Dump(KROPLXOutput& out) const override;
 
   // Tags of the objects when they were reported (readable after the objects

@@ -483,10 +483,17 @@ TEST_F(BooleanTest, FailureInsideTheBooleanLeavesNothing) {
 class EngineBooleanTest : public BooleanTest {
  protected:
   void SetUp() override {
+#ifdef KRO_WITHOUT_ENGINE_LIBRARY
+    // The engine library is built with the system's operators, which a
+    // build of the platform alone leaves out.
+    GTEST_SKIP() << "the intersection engine is not part of this build";
+#endif
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
   }
-  void TearDown() override { PLXCloseRootContainer(f); }
+  void TearDown() override {
+    if (f) PLXCloseRootContainer(f);
+  }
   // Every face of the result comes from a face of an operand.
   void NamesInputFaces(KROPLXJournalList& journal, KROBody* r, KROBody* a, KROBody* b) {
     KROListPtrKROCell faces;

@@ -1,49 +1,70 @@
-// Timings of the volume calculator on the cuboid and the sphere: each
-// iteration computes volume, wet area, centre and inertia from scratch.
+// Timings of the volume calculator on the five solid primitives (cuboid,
+// pyramid, cylinder, sphere, torus) at a precision of 1e-6: the volume
+// alone, and every result (volume, wet area, centre, inertia), each
+// iteration from scratch.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "KRODynMassProperties3DPLX.h"
-#include "KROSolidFixtures.h"
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathPoint.h"
+#include "KROSolidCuboid.h"
+#include "KROSolidCylinder.h"
+#include "KROSolidPyramid.h"
+#include "KROSolidSphere.h"
+#include "KROSolidTorus.h"
 
 namespace {
 
-void RunAll(KROBody* body) {
-  KRODynMassProperties3DPLX mp(body, 0.01);
-  double v = 0, a = 0;
-  KROMathPoint c;
-  KROMath3x3Matrix m;
-  mp.Get(&v, &a, &c, &m);
-  benchmark::DoNotOptimize(v);
-  benchmark::DoNotOptimize(m);
-}
+const double kPrecision = 1.0e-6;
 
-void BM_MassPropertiesCuboid(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  kro_test::Solid s = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                                            KROMathPoint(0, 0, 30));
-  for (auto _ : state) RunAll(s.body);
-  PLXCloseRootContainer(f);
-}
-BENCHMARK(BM_MassPropertiesCuboid)->Unit(benchmark::kMicrosecond);
-
-void BM_MassPropertiesSphere(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  kro_test::Solid s = kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 5.0);
-  for (auto _ : state) RunAll(s.body);
-  PLXCloseRootContainer(f);
-}
-BENCHMARK(BM_MassPropertiesSphere)->Unit(benchmark::kMicrosecond);
-
-void BM_VolumeOnlySphere(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  kro_test::Solid s = kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 5.0);
-  for (auto _ : state) {
-    KRODynMassProperties3DPLX mp(s.body, 0.01);
-    benchmark::DoNotOptimize(mp.GetVolume());
+KROBody* Make(KROGeoFactory* f, int which) {
+  switch (which) {
+    case 0:
+      return KROSolidCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                            KROMathPoint(0, 0, 30))
+          .GetResult();
+    case 1:
+      return KROSolidPyramid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                             KROMathPoint(2, 2, 8))
+          .GetResult();
+    case 2: return KROSolidCylinder(f, KROMathPoint(1, 2, 3), KROMathPoint(1, 2, 13), 4.0).GetResult();
+    case 3: return KROSolidSphere(f, KROMathPoint(1, 2, 3), 5.0).GetResult();
+    default:
+      return KROSolidTorus(f, KROMathAxis(), KROMathPoint(10, 0, 0), KROMathPoint(12, 0, 0)).GetResult();
   }
+}
+
+void Run(benchmark::State& state, bool all) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* body = Make(f, static_cast<int>(state.range(0)));
+  double v = 0.0;
+  for (auto _ : state) {
+    KRODynMassProperties3DPLX mp(body, kPrecision);
+    if (all) {
+      double a = 0;
+      KROMathPoint c;
+      KROMath3x3Matrix m;
+      mp.Get(&v, &a, &c, &m);
+      benchmark::DoNotOptimize(m);
+    } else {
+      v = mp.GetVolume();
+      if (v == 0.0) state.SkipWithError("zero volume");
+    }
+    benchmark::DoNotOptimize(v);
+  }
+  state.counters["volume"] = v;
   PLXCloseRootContainer(f);
 }
-BENCHMARK(BM_VolumeOnlySphere)->Unit(benchmark::kMicrosecond);
+
+void BM_Volume(benchmark::State& state) { Run(state, false); }
+void BM_AllResults(benchmark::State& state) { Run(state, true); }
+
+// 0 cuboid, 1 pyramid, 2 cylinder, 3 sphere, 4 torus.
+BENCHMARK(BM_Volume)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllResults)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

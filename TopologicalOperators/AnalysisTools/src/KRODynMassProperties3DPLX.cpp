@@ -4,6 +4,7 @@
 #include "KROBrepOpsSourcePositions.h"
 #include "KRODynMassProperties2DPLX.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -33,6 +34,8 @@
 #include "KROTopOpArguments.h"
 #include "KROTopOpInError.h"
 #include "KROTypeCodes.h"
+#include "KROVertex.h"
+#include "KROPoint.h"
 #include "TopologicalOperatorsInputError.h"
 
 namespace {
@@ -258,9 +261,17 @@ void KRODynMassProperties3DPLX::Get(double* volume, double* wetArea, KROMathPoin
 void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMathPoint* centre,
                                           KROMath3x3Matrix* inertia) {
   if (!_body) RaiseInvalidTopology(pos::kMass3DNotAVolume);
-  // 1-2. The body's box; an error there counts as an empty body.
+  // 1-2. The body's box; an error there counts as an empty body. Only its
+  // height matters (the reference height below, any value of which gives
+  // the same results): the vertices give it at once when there are any.
   KROMathBox box;
-  KRO_TRY { _body->GetBoundingBox(box); }
+  {
+    KROListPtrKROCell vertices;
+    _body->GetAllCells(vertices, 0);
+    for (int i = 1; i <= vertices.Size(); ++i)
+      if (KROPoint* p = static_cast<KROVertex*>(vertices[i])->GetPoint()) box.AddInside(p->GetMathPoint());
+  }
+  if (box.IsEmpty()) KRO_TRY { _body->GetBoundingBox(box); }
   KRO_CATCH(KROError, e) {
     e->Flush();
     box.SetToEmpty();
@@ -681,6 +692,70 @@ void KRODynMassProperties3DPLX::CalculateOnFaceGap(const KROSurParam& from, cons
   }
 }
 
+namespace {
+
+// Nodes and weights of the 10-point Gauss-Legendre rule on [-1, 1] (the
+// positive half; the rule is symmetric).
+const double kGaussX[5] = {0.1488743389816312108848260, 0.4333953941292471907992659, 0.6794095682990244062343274,
+                           0.8650633666889845107320967, 0.9739065285171717200779640};
+const double kGaussW[5] = {0.2955242247147528701738930, 0.2692667193099963550912269, 0.2190863625159820439955349,
+                           0.1494513491505805931457763, 0.0666713443219471324436046};
+
+// The parameter lengths over which the integrands of an elementary surface
+// stay polynomials of low degree (planes, the straight directions of
+// cylinders and cones) or trigonometric polynomials of low degree over a
+// quarter turn (the angles of cylinders, cones, spheres and tori). False
+// for the other surfaces.
+bool ElementarySpans(const KROSurface* s, double& spanU, double& spanV) {
+  const bool plane = s->IsATypeOf(KROTypePlane), sphere = s->IsATypeOf(KROTypeSphere);
+  if (!plane && !sphere && !s->IsATypeOf(KROTypeCylinder) && !s->IsATypeOf(KROTypeCone) &&
+      !s->IsATypeOf(KROTypeTorus))
+    return false;
+  spanU = s->IsUPeriodic() ? 0.25 * s->GetUPeriod() : KROMathInfinite;
+  spanV = s->IsVPeriodic() ? 0.25 * s->GetVPeriod() : KROMathInfinite;
+  if (sphere) {
+    // The latitude: a quarter turn is half its whole range.
+    KROSurLimits ml;
+    s->GetMaxLimits(ml);
+    spanV = 0.5 * (ml.GetVMax() - ml.GetVMin());
+  }
+  return spanU > 0.0 && spanV > 0.0;
+}
+
+// The integral of f over [u0, u1] x [v0, v1]: on elementary surfaces by the
+// 10 x 10 Gauss rule on every pair of spans (exact to rounding for the
+// integrands of volumes, areas and moments there), otherwise adaptively to
+// the tolerance.
+double RectangleIntegral(const KROSurface* s, const KROMathFunctionXY* f, double u0, double u1, double v0, double v1,
+                         double tolerance) {
+  double spanU, spanV;
+  if (!ElementarySpans(s, spanU, spanV)) return f->IntegrateRelative(u0, u1, v0, v1, tolerance);
+  const int nu = std::max(1, static_cast<int>(std::ceil(std::fabs(u1 - u0) / spanU - 1.0e-9)));
+  const int nv = std::max(1, static_cast<int>(std::ceil(std::fabs(v1 - v0) / spanV - 1.0e-9)));
+  const double du = (u1 - u0) / nu, dv = (v1 - v0) / nv;
+  double total = 0.0;
+  for (int i = 0; i < nu; ++i) {
+    const double cu = u0 + (i + 0.5) * du;
+    for (int j = 0; j < nv; ++j) {
+      const double cv = v0 + (j + 0.5) * dv;
+      double sum = 0.0;
+      for (int a = 0; a < 10; ++a) {
+        const double xa = (a < 5 ? -kGaussX[4 - a] : kGaussX[a - 5]) * 0.5 * du;
+        const double wa = a < 5 ? kGaussW[4 - a] : kGaussW[a - 5];
+        for (int b = 0; b < 10; ++b) {
+          const double xb = (b < 5 ? -kGaussX[4 - b] : kGaussX[b - 5]) * 0.5 * dv;
+          const double wb = b < 5 ? kGaussW[4 - b] : kGaussW[b - 5];
+          sum += wa * wb * f->Eval(cu + xa, cv + xb);
+        }
+      }
+      total += sum * 0.25 * du * dv;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
 void KRODynMassProperties3DPLX::CalculateOnPCurve(const KROCrvParam& start, const KROCrvParam& end,
                                                   KROPCurve* pcurve, double* volume, double* area,
                                                   double* secondMoments, KROMathVector* firstMoments,
@@ -750,7 +825,8 @@ void KRODynMassProperties3DPLX::CalculateOnPCurve(const KROCrvParam& start, cons
   if (flat) {
     if (!area) return;
     if (kind == IsoU)
-      *area = _isPlane ? planeArea() : (_areaFct ? _areaFct->IntegrateRelative(_u0, u1, vs, ve, tolerance) : 0.0);
+      *area = _isPlane ? planeArea()
+                       : (_areaFct ? RectangleIntegral(_surface, _areaFct, _u0, u1, vs, ve, tolerance) : 0.0);
     else if (kind == General)
       general(true);
     return;
@@ -761,22 +837,23 @@ void KRODynMassProperties3DPLX::CalculateOnPCurve(const KROCrvParam& start, cons
   if (kind == IsoU) {
     if (std::fabs(u1 - _u0) < KROSqrtEpsg) return;
     if (kTrace && volume) KROPLXOutput::_std_out << "|u-_umin|=" << std::fabs(u1 - _u0) << "\n";
-    if (volume && _volumeFct) *volume = _volumeFct->IntegrateRelative(_u0, u1, vs, ve, tolerance);
+    if (volume && _volumeFct) *volume = RectangleIntegral(_surface, _volumeFct, _u0, u1, vs, ve, tolerance);
     if (area) {
       if (_isPlane)
         *area = planeArea();
       else if (_areaFct)
-        *area = _areaFct->IntegrateRelative(_u0, u1, vs, ve, tolerance);
+        *area = RectangleIntegral(_surface, _areaFct, _u0, u1, vs, ve, tolerance);
     }
     if (firstMoments) {
       double c[3] = {0, 0, 0};
       for (int k = 0; k < 3; ++k)
-        if (_gravityFct[k]) c[k] = _gravityFct[k]->IntegrateRelative(_u0, u1, vs, ve, tolerance);
+        if (_gravityFct[k]) c[k] = RectangleIntegral(_surface, _gravityFct[k], _u0, u1, vs, ve, tolerance);
       *firstMoments = KROMathVector(c[0], c[1], c[2]);
     }
     if (secondMoments)
       for (int k = 0; k < 6; ++k)
-        if (_inertiaFct[k]) secondMoments[k] = _inertiaFct[k]->IntegrateRelative(_u0, u1, vs, ve, tolerance);
+        if (_inertiaFct[k])
+          secondMoments[k] = RectangleIntegral(_surface, _inertiaFct[k], _u0, u1, vs, ve, tolerance);
     return;
   }
   general(false);

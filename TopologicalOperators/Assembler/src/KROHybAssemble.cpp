@@ -1,12 +1,15 @@
 #include "KROHybAssemble.h"
 
+#include <functional>
+
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROHybAssembly.h"
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"
-#include "KROHybSkinSewer.h"
+#include "KROHybShellGraph.h"
+#include "KROHybSkinInputs.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROShell.h"
@@ -70,21 +73,32 @@ void KROHybAssembleShell::Run() {
   KRO_TRY {
     // The faces of the inputs' shells, each once, with their orientation
     // in the first shell that holds them.
-    std::vector<KROHybSkinSewer::Input> faces;
+    std::vector<KROHybSkinInputs::Input> faces;
     for (int b = 1; _bodies && b <= _bodies->Size(); ++b) {
       KROBody* body = (*_bodies)[b];
       if (!body) continue;
       if (!body->IsCompleted() && body->GetFreezeMode() == KROBodyFreezeOff) body->Completed(0, nullptr);
-      KROHybSkinSewer::CollectShellFaces(body, faces, true);
+      KROHybSkinInputs::CollectShellFaces(body, faces, true);
     }
     if (faces.empty()) KRO_HYB_RAISE_INPUT(0x20002);
-    KROHybSkinSewer sewer(GetFactory(), GetTolerance(), GetReport());
-    sewer.SetDropSlivers(true);
+    if (!(GetTolerance() > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
+    KROHybSkinInputs::CheckFaces(faces);
+    KROHybShellGraph graph(*this);
+    for (const KROHybSkinInputs::Input& in : faces) graph.AddFace(in.face, in.orientation);
     std::vector<KROShell*> shells;
-    sewer.Run(faces, GetTargetBody(), shells);
-    // The reference face of each shell keeps its input orientation, which
-    // is what the newer orientation check asks for.
+    // With the newer orientation behaviour the reference face of each shell
+    // (the first of the inputs) keeps its input orientation; with the older
+    // one it is given +1.
     SetLevel(GetConfig()->GetModificationLevel("AssembleShellOrientation") >= 1 ? 1 : 0);
+    KROHybShellGraph::RunSteps("KROHybAssembleShell", IsDumpActive() != 0,
+                               {{"CheckHybTopo", [&] { graph.CheckHybTopo(); }},
+                                {"MergeVertices", [&] { graph.MergeVertices(false); }},
+                                {"MakeMergesAroundVx", [&] { graph.MakeMergesAroundVx(); }},
+                                {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
+                                {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
+                                {"MergeEdges", [&] { graph.MergeEdges(); }},
+                                {"MakeLoops", [&] { graph.MakeLoops(); }},
+                                {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells, GetLevel() == 1); }}});
     for (KROShell* s : shells) GetTargetBody()->AddDomain(s);
   }
   KRO_CATCH_ALL {

@@ -7,21 +7,12 @@
 #include <numeric>
 
 #include "KROGeoFactory.h"
+#include "KROHybCell.h"
+#include "KROHybPartition.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
 #include "KROVertex.h"
 
-namespace {
-
-int Find(std::vector<int>& parent, int i) {
-  while (parent[static_cast<size_t>(i)] != i) {
-    parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
-    i = parent[static_cast<size_t>(i)];
-  }
-  return i;
-}
-
-}  // namespace
 
 KROHybNeighbVertex::KROHybNeighbVertex(const std::vector<KROVertex*>& vertices, double tolerance) {
   const size_t n = vertices.size();
@@ -30,54 +21,93 @@ KROHybNeighbVertex::KROHybNeighbVertex(const std::vector<KROVertex*>& vertices, 
   std::vector<KROMathPoint> points(n);
   for (size_t i = 0; i < n; ++i)
     points[i] = vertices[i]->GetPoint() ? vertices[i]->GetPoint()->GetMathPoint() : KROMathPoint(0, 0, 0);
-  // Grid cells of the size of the tolerance: two points within the
-  // tolerance lie in the same or in neighbouring cells.
-  using Key = std::array<long long, 3>;
-  std::map<Key, std::vector<int>> grid;
-  auto keyOf = [&](const KROMathPoint& p) {
-    return Key{static_cast<long long>(std::floor(p.GetX() / tolerance)),
-               static_cast<long long>(std::floor(p.GetY() / tolerance)),
-               static_cast<long long>(std::floor(p.GetZ() / tolerance))};
-  };
-  for (size_t i = 0; i < n; ++i) grid[keyOf(points[i])].push_back(static_cast<int>(i));
-  std::vector<int> parent(n);
-  std::iota(parent.begin(), parent.end(), 0);
-  const double tol2 = tolerance * tolerance;
-  for (size_t i = 0; i < n; ++i) {
-    const Key k = keyOf(points[i]);
-    for (long long dx = -1; dx <= 1; ++dx)
-      for (long long dy = -1; dy <= 1; ++dy)
-        for (long long dz = -1; dz <= 1; ++dz) {
-          auto it = grid.find(Key{k[0] + dx, k[1] + dy, k[2] + dz});
-          if (it == grid.end()) continue;
-          for (int j : it->second) {
-            if (static_cast<size_t>(j) <= i) continue;
-            if (points[i].SquareDistanceTo(points[static_cast<size_t>(j)]) > tol2) continue;
-            const int a = Find(parent, static_cast<int>(i)), b = Find(parent, j);
-            if (a != b) parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-          }
-        }
-  }
+  _group = KROHybPartitionGroups(vertices.front()->GetFactory(), points, tolerance);
   // Packs numbered in the order of their first vertex.
-  std::map<int, int> number;
-  std::vector<std::vector<KROVertex*>> all;
-  _group.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    const int root = Find(parent, static_cast<int>(i));
-    auto it = number.find(root);
-    if (it == number.end()) {
-      it = number.emplace(root, static_cast<int>(all.size())).first;
-      all.emplace_back();
-    }
-    _group[i] = it->second;
-    all[static_cast<size_t>(it->second)].push_back(vertices[i]);
-  }
-  for (auto& p : all)
-    if (p.size() >= 2) _packs.push_back(std::move(p));
+  _packs = KROHybPacks(vertices, _group);
 }
 
 bool KROHybNeighbVertex::NextVertexPack(std::vector<KROVertex*>& pack) {
   if (_next >= _packs.size()) return false;
   pack = _packs[_next++];
   return true;
+}
+
+KROHybNeighbEdge::KROHybNeighbEdge(KROGeoFactory* factory, KROHybCells& faces, double tolerance) {
+  if (!(tolerance > 0.0) && factory) tolerance = factory->GetResolution(0);
+  std::vector<KROHybEdge*> edges;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROHybFace* f = static_cast<KROHybFace*>(faces[i]);
+    for (KROHybEdge* e = f->NextBoundingEdge(nullptr); e; e = f->NextBoundingEdge(e))
+      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+  }
+  std::vector<KROMathPoint> points(edges.size());
+  for (size_t i = 0; i < edges.size(); ++i) edges[i]->GetPoint(points[i]);
+  _packs = KROHybPacks(edges, KROHybPartitionGroups(factory, points, tolerance));
+}
+
+int KROHybNeighbEdge::NextEdgePack(std::vector<KROHybEdge*>& edges) {
+  if (_next >= _packs.size()) return 0;
+  edges.insert(edges.end(), _packs[_next].begin(), _packs[_next].end());
+  ++_next;
+  return 1;
+}
+
+std::vector<int> KROHybPartitionGroups(KROGeoFactory* factory, const std::vector<KROMathPoint>& points,
+                                       double tolerance) {
+  const double infinite = 10.0 * (factory ? factory->GetModelSize() : 1.0e6);
+  KROHybPartition partition(points, tolerance, KROMathPoint(-infinite, -infinite, -infinite),
+                            KROMathPoint(infinite, infinite, infinite));
+  std::vector<int> group(points.size(), -1);
+  int n = 0;
+  for (const std::vector<int>& pack : partition.Packs()) {
+    for (int i : pack) group[static_cast<size_t>(i)] = n;
+    ++n;
+  }
+  for (int& g : group)
+    if (g < 0) g = n++;
+  return group;
+}
+
+KROHybNeighbFace::KROHybNeighbFace(KROGeoFactory* factory, KROHybCells& faces) {
+  std::vector<KROMathPoint> points;
+  double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROHybFace* f = static_cast<KROHybFace*>(faces[i]);
+    KROMathPoint p;
+    f->GetPoint(p);
+    _faces.push_back(f);
+    points.push_back(p);
+    const double c[3] = {p.GetX(), p.GetY(), p.GetZ()};
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = std::min(lo[a], c[a]);
+      hi[a] = std::max(hi[a], c[a]);
+    }
+  }
+  if (points.empty()) return;
+  _partition = std::make_unique<KROHybPartition>(points, factory ? factory->GetResolution(0) : 0.0,
+                                                 KROMathPoint(lo[0], lo[1], lo[2]), KROMathPoint(hi[0], hi[1], hi[2]));
+}
+
+KROHybNeighbFace::~KROHybNeighbFace() = default;
+
+KROHybFace* KROHybNeighbFace::NextFace(KROHybFace* face, KROHybFace* after) {
+  const auto at = std::find(_faces.begin(), _faces.end(), face);
+  if (!_partition || at == _faces.end()) return nullptr;
+  const int p = static_cast<int>(at - _faces.begin());
+  if (p != _current) {
+    _current = p;
+    _ring = 1;
+    _list = _partition->Ring(p, _ring);
+  }
+  const auto from = std::find(_faces.begin(), _faces.end(), after);
+  const int a = after && from != _faces.end() ? static_cast<int>(from - _faces.begin()) : -1;
+  auto it = a >= 0 ? std::find(_list.begin(), _list.end(), a) : _list.end();
+  it = it == _list.end() ? _list.begin() : it + 1;
+  for (;;) {
+    for (; it != _list.end(); ++it)
+      if (*it != p) return _faces[static_cast<size_t>(*it)];
+    if (++_ring > 3) return nullptr;
+    _list = _partition->Ring(p, _ring);
+    it = _list.begin();
+  }
 }

@@ -1,5 +1,7 @@
 #include "KROHybSkinWire.h"
 
+#include <functional>
+
 #include "KROEdge.h"
 #include "KROGeoFactory.h"
 #include "KROHybAssemble.h"
@@ -45,7 +47,7 @@ void KROHybAssembly::CheckInputJournal(KROBody* input) {
 
 // ---------------------------------------------------------------- skins
 
-void KROHybSkin::AddShellFaces(KROBody* body) { KROHybSkinSewer::CollectShellFaces(body, _faces, false); }
+void KROHybSkin::AddShellFaces(KROBody* body) { KROHybSkinInputs::CollectShellFaces(body, _faces, false); }
 
 KROHybSkin::KROHybSkin(KROGeoFactory* factory, KROBody* input, KROBody* target, KROPLXJournalList* journal)
     : KROHybAssembly(factory, target, journal), _inputBody(input) {
@@ -76,15 +78,35 @@ KROHybSkin::~KROHybSkin() {
   for (KROBody* b : _adopted) GetTopoOperator()->RemoveBody(b);
 }
 
+KROHybShellGraph& KROHybSkin::GetGraph() {
+  if (!_graph) {
+    if (!(GetTolerance() > 0.0)) KRO_HYB_RAISE_INPUT(0x20002);
+    KROHybSkinInputs::CheckFaces(_faces);
+    _graph = std::make_unique<KROHybShellGraph>(*this);
+    for (const KROHybSkinInputs::Input& in : _faces) _graph->AddFace(in.face, in.orientation);
+  }
+  return *_graph;
+}
+
+void KROHybSkin::AddDegeneratedEdge(KROHybEdge* edge) { GetGraph().AddDegeneratedEdge(edge); }
+
 void KROHybSkin::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
   if (_faces.empty()) KRO_HYB_RAISE_INPUT(0x20002);
   // A failing step goes on to the caller: a half-built target body is
   // never handed over as a result.
-  KROHybSkinSewer sewer(GetFactory(), GetTolerance(), GetReport());
+  KROHybShellGraph& graph = GetGraph();
   std::vector<KROShell*> shells;
-  sewer.Run(_faces, GetTargetBody(), shells);
+  KROHybShellGraph::RunSteps("KROHybSkin", IsAssembleDumpActive() != 0,
+                             {{"DeleteDegeneratedEdges", [&] { graph.DeleteDegeneratedEdges(); }},
+                              {"MergeVertices", [&] { graph.MergeVertices(true); }},
+                              {"MakeObviousMerges", [&] { graph.MakeObviousMerges(); }},
+                              {"LinkRemainingFaces", [&] { graph.LinkRemainingFaces(); }},
+                              {"MergeEdges", [&] { graph.MergeEdges(); }},
+                              {"MakeLoops", [&] { graph.MakeLoops(); }},
+                              {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells, false); }}});
   for (KROShell* s : shells) GetTargetBody()->AddDomain(s);
+  _graph.reset();
   CheckInputJournal(_inputBody);
   if (IsAssembleBoundaryModeActive()) ComputeBoundaries(GetTargetBody());
   SetRunDone(1);

@@ -7,7 +7,8 @@
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROHybOperatorCx2.h"
-#include "KROHybSkinSewer.h"
+#include "KROHybShellGraph.h"
+#include "KROHybSkinInputs.h"
 
 class KROHybAssembly : public KROHybOperatorCx2 {
  public:
@@ -34,12 +35,19 @@ class KROHybSkin : public KROHybAssembly {
   // Bodies that hold the input faces for this operator alone: removed from
   // the factory with the operator.
   void AdoptInputBodies(const std::vector<KROBody*>& bodies) { _adopted = bodies; }
+  // The graph of the input faces, built on first use (unfit faces raise
+  // as at Run).
+  KROHybShellGraph& GetGraph();
+  // An edge of the graph whose two vertices become one before the
+  // vertices are merged (its cell reported deleted).
+  void AddDegeneratedEdge(KROHybEdge* edge);
 
  private:
   void AddShellFaces(KROBody* body);
   KROBody* _inputBody = nullptr;
   std::vector<KROBody*> _adopted;
-  std::vector<KROHybSkinSewer::Input> _faces;
+  std::vector<KROHybSkinInputs::Input> _faces;
+  std::unique_ptr<KROHybShellGraph> _graph;
 };
 
 class KROHybWire : public KROHybAssembly {

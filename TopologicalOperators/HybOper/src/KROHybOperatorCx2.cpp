@@ -117,16 +117,28 @@ KROBody* KROHybDocker::AssembleTargetBody() {
     const int n = _EdgeList->Size();
     if (n >= 2) {
       std::vector<KROEdge*> edges;
-      for (int i = 1; i <= n; ++i) edges.push_back(static_cast<KROEdge*>((*_EdgeList)[i]));
-      std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(_Factory, edges.data(), n, 1, nullptr));
-      op->SetFreezeMode(0);
-      op->Run();
-      KROBody* result = op->GetResult();
-      if (result) {
-        for (int32_t i = 1; i <= result->GetNbDomains(); ++i) _TargetBody->AddDomain(result->GetDomain(i));
-        while (result->GetNbDomains() > 0) result->RemoveDomain(result->GetDomain(1));
-        _TopoOperator->RemoveBody(result);
+      const bool showInput = GetHybDebug()->GetProjectAssemblyInput() != 0;
+      for (int i = 1; i <= n; ++i) {
+        edges.push_back(static_cast<KROEdge*>((*_EdgeList)[i]));
+        if (showInput) VisuElementInBody(edges.back(), 15, 0, 0);
       }
+      KRO_TRY {
+        std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(_Factory, edges.data(), n, 1, nullptr));
+        op->SetFreezeMode(0);
+        op->Run();
+        KROBody* result = op->GetResult();
+        if (result) {
+          for (int32_t i = 1; i <= result->GetNbDomains(); ++i) _TargetBody->AddDomain(result->GetDomain(i));
+          while (result->GetNbDomains() > 0) result->RemoveDomain(result->GetDomain(1));
+          _TopoOperator->RemoveBody(result);
+        }
+      }
+      KRO_CATCH_ALL {
+        if (GetHybDebug()->GetProjectAssemblyError())
+          for (KROEdge* e : edges) VisuElement(e->GetGeometry(), 15, 0, 0);
+        KRO_RETHROW;
+      }
+      KRO_ENDTRY
     } else if (n == 1) {
       KRODomain* d = _TargetBody->CreateDomain(1, 3, 3);
       d->AddCell((*_EdgeList)[1], 1);
@@ -141,6 +153,22 @@ KROBody* KROHybDocker::AssembleTargetBody() {
     _FaceList.reset();
   }
   return _TargetBody;
+}
+
+KROGeometry* KROHybDocker::VisuElement(KROGeometry* geometry, int r, int g, int b) {
+  return kro_hyb::VisuElement(_Factory, geometry, r, g, b);
+}
+
+KROBody* KROHybDocker::VisuElementInBody(KROBody* body, int r, int g, int b) {
+  return kro_hyb::VisuBody(body, r, g, b);
+}
+
+KROBody* KROHybDocker::VisuElementInBody(KRODomain* domain, int r, int g, int b) {
+  return kro_hyb::VisuDomain(_Factory, domain, r, g, b);
+}
+
+KROBody* KROHybDocker::VisuElementInBody(KROCell* cell, int r, int g, int b) {
+  return kro_hyb::VisuCell(_Factory, cell, r, g, b);
 }
 
 void KROHybDocker::Report(int type, KROGeometry* origin, KROGeometry* result, KROPLXJournalInfo* info) {

@@ -14,6 +14,7 @@
 #include "KROPLXOutput.h"
 #include "KROSoftwareConfiguration.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopJournalTools.h"
 #include "KROTopOpIntError.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -103,6 +104,12 @@ KROBody* KROHybOperatorImp::GetResult() {
                               << "          --- Report avant Check et rattrap --- " << "\n";
         GetReport()->Dump(KROPLXOutput::std_out);
       }
+      // Working copies of input cells are folded back onto the inputs.
+      KROListPtrKROBody inputs;
+      _ReportChecker->GetInputBodies(inputs);
+      KROTopJournalTools tools(_InternalReport, _TargetBody);
+      tools.AddInputBodies(inputs);
+      tools.ReplaceOperandes();
       _ReportChecker->Check();
     }
     if (_ExternalReport) {
@@ -214,7 +221,7 @@ void KROHybOperatorImp::FindFirstConnexCells(KROListPtrKROCell& cells, KROListPt
 
 short KROHybOperatorImp::IsCellToReport(KROCell* cell, KROBody* body) {
   if (!cell || !body) return 1;
-  if (!body->HoldsCell(cell)) return 0;
+  if (!KROTopJournalTools(_InternalReport, body).IsInBody(cell)) return 0;
   return kro_hyb::NbBoundedCells(cell, body) <= 1 ? 1 : 0;
 }
 
@@ -258,4 +265,28 @@ void KROHybOperatorImp::ComputeBoundaryOnJournal(int type, KRODomain* domain, KR
   kro_hyb::BoundaryOnJournal(type, domain, true, [&](int t, KROCell* o, KROCell* r, KROPLXJournalInfo* info) {
     Report(t, o, r, info, body);
   });
+}
+
+KROGeometry* KROHybOperatorImp::VisuElement(KROGeometry* geometry, int r, int g, int b) {
+  return kro_hyb::VisuElement(_Factory, geometry, r, g, b);
+}
+
+KROBody* KROHybOperatorImp::VisuElementInBody(KROBody* body, int r, int g, int b) {
+  return kro_hyb::VisuBody(body, r, g, b);
+}
+
+KROBody* KROHybOperatorImp::VisuElementInBody(KRODomain* domain, int r, int g, int b) {
+  return kro_hyb::VisuDomain(_Factory, domain, r, g, b);
+}
+
+KROBody* KROHybOperatorImp::VisuElementInBody(KROCell* cell, int r, int g, int b) {
+  return kro_hyb::VisuCell(_Factory, cell, r, g, b);
+}
+
+void KROHybOperatorImp::VisuBodyOrientation(KROBody* body, int r, int g, int b) {
+  for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d) VisuDomainOrientation(body->GetDomain(d), r, g, b);
+}
+
+void KROHybOperatorImp::VisuDomainOrientation(KRODomain* domain, int, int, int) {
+  kro_hyb::VisuDomainOrientation(_Factory, domain);
 }

@@ -17,8 +17,20 @@
 #include "KROPrimitivesInternal.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTrace.h"
 
 namespace kro_prims {
+
+namespace {
+
+// The box edges met while polygonising the plane, with their points: written
+// only when the trace "KROPlaneBoxPolygon" is switched on.
+KROTrace& Trace() {
+  static KROTrace trace("KROPlaneBoxPolygon");
+  return trace;
+}
+
+}  // namespace
 
 KROPCurve* SideLine(KROGeoFactory* factory, const KROSurParam& a, const KROSurParam& b, KROSurface* surface) {
   const double du = b.GetU() - a.GetU(), dv = b.GetV() - a.GetV();
@@ -88,17 +100,16 @@ void PlaneBoxPolygon(KROGeoFactory* factory, KROPlane* plane, const KROMathBox& 
         double dir[3] = {0.0, 0.0, 0.0};
         dir[axis] = 1.0;
         const KROMathLine line{KROMathPoint(origin), KROMathDirection(dir)};
-        KROPLXOutput::std_out << "line :" << axis << ", " << i << ", " << j << " ="
-                              << static_cast<const void*>(&line) << "\n";
+        Trace().TraPrint(1, "line :%d, %d, %d\n", axis, i, j);
         double u = 0.0, v = 0.0, t = 0.0;
         if (mathPlane.Intersect(line, u, v, t) != KROMathPlane::OnePoint) continue;
         const KROMathPoint p = mathPlane.EvalPoint(u, v);
-        KROPLXOutput::std_err << " X=" << p.GetX() << " Y=" << p.GetY() << " Z=" << p.GetZ() << "\n";
+        Trace().TraPrint(1, " X=%.17g Y=%.17g Z=%.17g\n", p.GetX(), p.GetY(), p.GetZ());
         if (!inflated.IsContaining(p, 0.0)) continue;
         kept.push_back({u, v, 0.0});
         su += u;
         sv += v;
-        KROPLXOutput::std_err << " inter : prm1=" << u << " prm1=" << v << "\n";
+        Trace().TraPrint(1, " inter : prm1=%.17g prm1=%.17g\n", u, v);
       }
   }
   if (kept.empty()) KRO_PRIMS_RAISE_NULL();

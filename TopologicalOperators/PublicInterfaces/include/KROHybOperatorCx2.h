@@ -71,6 +71,14 @@ class KRO_BREPOPS_EXPORT KROHybDocker {
   static void SetHybDebug(KROHybDebug* debug);
   static KROPLXActivateDebug* GetActivateDebug();
 
+  // Debug displays (recorded, no viewer), in the dock's factory: a
+  // coloured copy of the geometry; the body, or a new body holding the
+  // domain or the cell, coloured.
+  KROGeometry* VisuElement(KROGeometry* geometry, int r, int g, int b);
+  KROBody* VisuElementInBody(KROBody* body, int r, int g, int b);
+  KROBody* VisuElementInBody(KRODomain* domain, int r, int g, int b);
+  KROBody* VisuElementInBody(KROCell* cell, int r, int g, int b);
+
  private:
   void ComputeBoundaryOnJournal(int type, KRODomain* domain);
 

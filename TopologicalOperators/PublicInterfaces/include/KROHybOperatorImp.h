@@ -96,6 +96,18 @@ class KRO_BREPOPS_EXPORT KROHybOperatorImp : public KROHybOperator {
   short IsCheckJournalActive() const;
   short IsBreakPointActive(const char* name) const;
 
+  // Debug displays (recorded, no viewer): a coloured copy of the geometry
+  // in the operator's factory; the body, or a new body holding the domain
+  // or the cell, coloured; the normals of the faces of the shells of a
+  // body or of one shell (lines of ten units, in green; the colour given
+  // is not used).
+  KROGeometry* VisuElement(KROGeometry* geometry, int r, int g, int b);
+  KROBody* VisuElementInBody(KROBody* body, int r, int g, int b);
+  KROBody* VisuElementInBody(KRODomain* domain, int r, int g, int b);
+  KROBody* VisuElementInBody(KROCell* cell, int r, int g, int b);
+  void VisuBodyOrientation(KROBody* body, int r, int g, int b);
+  void VisuDomainOrientation(KRODomain* domain, int r, int g, int b);
+
  private:
   void ReportOnDomain(int type, KRODomain* domain, KROBody* body);
 

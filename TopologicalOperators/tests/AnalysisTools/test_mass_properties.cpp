@@ -15,6 +15,8 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROError.h"
 #include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROSolidTorus.h"
 #include "KROPLXOutput.h"
 #include "KROVertexInVolume.h"
 
@@ -87,6 +89,17 @@ TEST_F(MassTest, PrimitivesAgainstClosedForms) {
   const double vc = 40.0 * pi, ixx = vc * (3 * 4 + 100) / 12.0;
   kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 2.0);
   CheckBody(cyl.body, {vc, 48.0 * pi, KROMathPoint(0, 0, 5), ixx, ixx, vc * 2.0});
+  // Torus of radii 10 and 2 about z: V = 2 pi^2 R r^2, A = 4 pi^2 R r, central
+  // inertia V (R^2 + 3 r^2 / 4) about the axis and V (R^2 / 2 + 5 r^2 / 8) across.
+  const double vt = 80.0 * pi * pi;
+  KROBody* torus = KROSolidTorus(f, KROMathAxis(), KROMathPoint(10, 0, 0), KROMathPoint(12, 0, 0)).GetResult();
+  CheckBody(torus, {vt, 80.0 * pi * pi, KROMathPoint(0, 0, 0), vt * 52.5, vt * 52.5, vt * 103.0});
+  // The faces of spheres and tori are integrated to rounding, whatever the
+  // precision asked.
+  for (auto body_volume : {std::make_pair(sph.body, vs), std::make_pair(torus, vt)}) {
+    KRODynMassProperties3DPLX mp(body_volume.first, 1e-6);
+    EXPECT_TRUE(Rel(mp.GetVolume(), body_volume.second, 1e-10));
+  }
 }
 
 TEST_F(MassTest, CavityRemovesVolumeButNotWetArea) {

@@ -19,6 +19,7 @@
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopBodyTools.h"
 #include "KROShell.h"
+#include "KROSoftwareConfiguration.h"
 #include "KROSurLimits.h"
 #include "KROWire.h"
 
@@ -394,5 +395,43 @@ TEST(SkinAssembly, ReplayHook) {
   for (KROBody* b : inputs) {
     EXPECT_EQ(b->GetNbDomains(), 1);
     EXPECT_EQ(b->GetDomain(1)->GetNbBodies(), 1);
+  }
+}
+
+// Two squares side by side whose faces' own normals are opposite (+z and
+// -z): sewn into one consistent shell, they take opposite orientations.
+// With the newer behaviour the reference face (the first input) keeps its
+// input orientation, here -1; with the older one it is +1.
+TEST(SkinAssembly, ReferenceFaceOrientationByLevel) {
+  using P = KROMathPoint;
+  for (int level : {1, 0}) {
+    FactoryScope f;
+    KROBody* first = PlanarPolygonBody(f, {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+    KROBody* second = PlanarPolygonBody(f, {P(1, 0, 0), P(1, 1, 0), P(2, 1, 0), P(2, 0, 0)});
+    // The first face is held reversed by its own shell.
+    KROBody* reversed = f.Get()->CreateBody();
+    KROShell* shell = reversed->CreateShell(3);
+    shell->AddCell(first->GetDomain(1)->GetCell(1), -1);
+    reversed->AddDomain(shell);
+    KROListPtrKROBody bodies;
+    bodies.Append(reversed);
+    bodies.Append(second);
+    KROSoftwareConfiguration config;
+    config.SetModificationLevel("AssembleShellOrientation", level);
+    std::unique_ptr<KROHybOperator> op(CreateHybSkinAssembly(f, &bodies, nullptr));
+    op->SetSoftwareConfiguration(&config);
+    op->Run();
+    EXPECT_EQ(op->GetLevel(), level);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KRODomain* sewn = result->GetDomain(1);
+    ASSERT_EQ(sewn->GetNbCellUses(), 2);
+    int16_t o1 = 0, o2 = 0;
+    sewn->GetCell(1, &o1);
+    sewn->GetCell(2, &o2);
+    EXPECT_EQ(o1, level == 1 ? -1 : 1) << "level " << level;
+    EXPECT_EQ(o1, -o2) << "level " << level;
+    ExpectValid(result);
   }
 }

@@ -19,7 +19,10 @@
 #include "KROHybridFixtures.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROPLXDebug.h"
+#include "KROShell.h"
 #include "KROSoftwareConfiguration.h"
+#include "KROTopCheckJournal.h"
 
 using namespace kro_fixtures;
 using hyb_test::KeyOf;
@@ -194,6 +197,34 @@ class ImpProbe : public KROHybOperatorImp {
   using KROHybOperatorImp::ComputeBoundaryOnJournal;
   using KROHybOperatorImp::IsCellToReport;
   using KROHybOperatorImp::Report;
+  using KROHybOperatorImp::VisuBodyOrientation;
+  using KROHybOperatorImp::VisuElement;
+  using KROHybOperatorImp::VisuElementInBody;
+};
+
+// A first-family operator that works on a copy of its input face: the
+// copy is made in the working body (reported 23 from the input face), and
+// the result face is made from the copy.
+class CopyProbe : public KROHybOperatorImp {
+ public:
+  CopyProbe(KROGeoFactory* f, KROBody* input) : KROHybOperatorImp(f, nullptr), _input(input) {}
+  void Run() override {
+    KROCell* face = _input->GetDomain(1)->GetCell(1);
+    KROShell* work = GetWorkingBody()->CreateShell(3);
+    KROFace* copy = GetWorkingBody()->CreateFace();
+    work->AddCell(copy, 1);
+    GetWorkingBody()->AddDomain(work);
+    KROShell* shell = GetTargetBody()->CreateShell(3);
+    result = GetTargetBody()->CreateFace();
+    shell->AddCell(result, 1);
+    GetTargetBody()->AddDomain(shell);
+    Report(23, face, copy, nullptr, nullptr);
+    Report(23, copy, result, nullptr, nullptr);
+    SetRunDone(1);
+  }
+  void SetInputsToReportChecker() override { GetReportChecker()->AddInputBody(_input, 0); }
+  KROBody* _input;
+  KROFace* result = nullptr;
 };
 
 int Items(KROPLXJournalList* j) { return j->GetNbChildren(); }
@@ -236,4 +267,80 @@ TEST(HybOperatorImp, BoundaryOnJournal) {
   const int before = Items(probe.GetReport());
   probe.Report(27, other[1], nullptr, new KROPLXJournalInfo(5), open);
   EXPECT_EQ(Items(probe.GetReport()), before);
+}
+
+TEST(HybOperatorImp, DisplaysAreRecordedCopies) {
+  FactoryScope f;
+  KROBody* square = hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)});
+  KRODomain* shell = square->GetDomain(1);
+  KROCell* face = shell->GetCell(1);
+  ImpProbe probe(f);
+  int r = 0, g = 0, b = 0;
+  KROGeometry* surface = static_cast<KROFace*>(face)->GetSurface();
+  KROGeometry* copy = probe.VisuElement(surface, 15, 0, 3);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, surface);
+  EXPECT_EQ(copy->GetTypeCode(), surface->GetTypeCode());
+  EXPECT_EQ(copy->GetDebugColor(), (15 << 8) | 3);
+  KROPLXDebug::GetLastColor(r, g, b);
+  EXPECT_EQ(r * 100 + g * 10 + b, 1503);
+  // The domain and the cell forms show new bodies; the input stays as it was.
+  KROBody* ofDomain = probe.VisuElementInBody(shell, 1, 2, 3);
+  KROBody* ofCell = probe.VisuElementInBody(face, 1, 2, 3);
+  for (KROBody* shown : {ofDomain, ofCell}) {
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, square);
+    ASSERT_EQ(shown->GetNbDomains(), 1);
+    EXPECT_EQ(shown->GetDomain(1)->GetNbCellUses(), 1);
+    EXPECT_EQ(shown->GetDomain(1)->GetCell(1), face);
+  }
+  EXPECT_EQ(square->GetNbDomains(), 1);
+  EXPECT_EQ(probe.VisuElementInBody(square, 4, 5, 6), square);
+  // Orientation: one green line per face, whatever colour is asked.
+  probe.VisuBodyOrientation(square, 9, 9, 9);
+  KROPLXDebug::GetLastColor(r, g, b);
+  EXPECT_EQ(r * 100 + g * 10 + b, 150);
+  EXPECT_EQ(probe.VisuElement(nullptr, 1, 1, 1), nullptr);
+}
+
+TEST(HybDocker, DisplaysAreRecordedCopies) {
+  FactoryScope f;
+  KROBody* path = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  KROHybDocker dock(f, nullptr, nullptr);
+  KROCell* edge = path->GetDomain(1)->GetCell(1);
+  KROBody* shown = dock.VisuElementInBody(edge, 15, 0, 0);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetDomain(1)->GetCell(1), edge);
+  EXPECT_EQ(shown->GetDebugColor(), 15 << 8);
+  KROGeometry* curve = edge->GetGeometry();
+  KROGeometry* copy = dock.VisuElement(curve, 0, 0, 15);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, curve);
+  EXPECT_EQ(copy->GetDebugColor(), 15);
+}
+
+TEST(HybOperatorImp, WorkingCopiesFoldBackBeforeTheJournalCheck) {
+  FactoryScope f;
+  KROBody* square = hyb_test::PlanarPolygonBody(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0), KROMathPoint(0, 1, 0)});
+  KROCell* input = square->GetDomain(1)->GetCell(1);
+  const int saved = KROTopCheckJournal::CheckOn;
+  for (int check : {1, 0}) {
+    KROTopCheckJournal::CheckOn = check;
+    CopyProbe probe(f, square);
+    probe.Run();
+    KROBody* result = probe.GetResult();
+    ASSERT_NE(result, nullptr);
+    // The result face comes from the input face; once checked, through a
+    // report naming the input face itself, the copy's report switched off.
+    const KROListPtrKROGeometry firsts = probe.GetReport()->FindFirsts(probe.result);
+    ASSERT_EQ(firsts.Size(), 1);
+    EXPECT_EQ(firsts[1], input);
+    const KROPLXJournalItem* copied = probe.GetReport()->GetChild(1)->CastToReportItem();
+    const KROPLXJournalItem* made = probe.GetReport()->GetChild(2)->CastToReportItem();
+    EXPECT_EQ(copied->IsActive(), check == 1 ? 0 : 1) << "check " << check;
+    EXPECT_EQ(made->GetOldObjects()[1] == input, check == 1) << "check " << check;
+  }
+  KROTopCheckJournal::CheckOn = saved;
 }

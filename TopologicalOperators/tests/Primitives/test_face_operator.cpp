@@ -145,8 +145,10 @@ TEST(FaceOperator, PlaneThroughBoxCornersSkipsRepeatedPoints) {
   KROFaceOperator op(f, plane, KROMathBox(0, 10, 0, 10, 0, 10));
   op.Run();
   io.End();
-  EXPECT_NE(io.out.find("line :0, 0, 0 ="), std::string::npos);
-  EXPECT_NE(io.err.find(" inter : prm1="), std::string::npos);
+  // Quiet unless its trace is switched on.
+  EXPECT_EQ(io.out.find("line :"), std::string::npos);
+  EXPECT_EQ(io.err.find(" X="), std::string::npos);
+  EXPECT_EQ(io.err.find(" inter : prm1="), std::string::npos);
   KROBody* body = op.GetResult();
   ExpectValid(body);
   EXPECT_EQ(CountCells(body, 1), 3);

@@ -6,19 +6,69 @@
 #include "KROMathConstants.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
+#include "KROAxialSurface.h"
+#include "KROCylinder.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROSphere.h"
+#include "KROTorus.h"
+#include "KROTypeCodes.h"
+#include "core/KROTolerances.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROInputChecks.h"
+#include "core/subdivision/KROLargestDistance.h"
 
 using namespace kro_platform;
+
+namespace {
+
+// Closed form for two elementary surfaces of one kind: 1 when they are the
+// same surface within tol, 0 when not, -1 when the pair is not one of them.
+// `extent` is the size of the parts compared (a tilt of the axes shows over
+// it).
+int SameElementary(const KROSurface* a, const KROSurface* b, double tol, double extent) {
+  const bool sph = a->IsATypeOf(KROTypeSphere) && b->IsATypeOf(KROTypeSphere);
+  const bool cyl = a->IsATypeOf(KROTypeCylinder) && b->IsATypeOf(KROTypeCylinder);
+  const bool tor = a->IsATypeOf(KROTypeTorus) && b->IsATypeOf(KROTypeTorus);
+  if (!sph && !cyl && !tor) return -1;
+  const KROMathAxis xa = static_cast<const KROAxialSurface*>(a)->GetAxis();
+  const KROMathAxis xb = static_cast<const KROAxialSurface*>(b)->GetAxis();
+  const KROMathVector da = xa.GetThirdDirection(), db = xb.GetThirdDirection();
+  const KROMathVector shift = xb.GetOrigin() - xa.GetOrigin();
+  if (sph) {
+    const double ra = static_cast<const KROSphere*>(a)->GetRadius(), rb = static_cast<const KROSphere*>(b)->GetRadius();
+    return shift.Norm() + std::fabs(ra - rb) <= tol ? 1 : 0;
+  }
+  const double tilt = (da ^ db).Norm();
+  if (cyl) {
+    const double ra = static_cast<const KROCylinder*>(a)->GetRadius(),
+                 rb = static_cast<const KROCylinder*>(b)->GetRadius();
+    const double apart = (shift - da * (shift * da)).Norm();  // distance between the axes at A's origin
+    return apart + std::fabs(ra - rb) + tilt * extent <= tol ? 1 : 0;
+  }
+  const KROTorus* ta = static_cast<const KROTorus*>(a);
+  const KROTorus* tb = static_cast<const KROTorus*>(b);
+  const double err = shift.Norm() + std::fabs(ta->GetMajorRadius() - tb->GetMajorRadius()) +
+                     std::fabs(ta->GetMinorRadius() - tb->GetMinorRadius()) +
+                     tilt * (ta->GetMajorRadius() + ta->GetMinorRadius());
+  return err <= tol ? 1 : 0;
+}
+
+}  // namespace
 
 KROIdentical::KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2)
     : KROGeoOperator(factory), _s{s1, s2} {
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface is null");
+  ga::CheckSurfaceInput(s1);
+  ga::CheckSurfaceInput(s2);
 }
 
 KROIdentical::~KROIdentical() = default;
 
 void KROIdentical::SetLimits(const KROSurLimits& limits1, const KROSurLimits& limits2) {
+  ga::CheckLimitsInput(limits1);
+  ga::CheckLimitsInput(limits2);
   _l[0] = limits1;
   _l[1] = limits2;
   SetRun(false);
@@ -66,6 +116,17 @@ void KROIdentical::Run() {
       }
     }
   }
+  // The samples agree: the largest distance, decided by subdivision of each
+  // part against the other surface, settles it.
+  KROMathBox extentBox;
+  _s[0]->GetBoundingBox(extentBox, &lim[0]);
+  const int closed = same ? SameElementary(_s[0], _s[1], res, extentBox.GetDiagonalLength()) : -1;
+  if (closed >= 0) same = closed == 1;
+  for (int k = 0; k < 2 && same && sign != 0 && closed < 0; ++k) {
+    KROSurLimits ml;
+    _s[1 - k]->GetMaxLimits(ml);
+    same = ga::SurfaceWithin(_s[k], lim[k], _s[1 - k], ml, res);
+  }
   if (same && sign != 0) {
     _identical = 1;
     _orientation = sign;
@@ -91,7 +152,7 @@ KROIdentical* CreateIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface
 int KROIntersectionIsNull(const KROSurface* s1, const KROSurface* s2, const KROSurParam& p1, const KROSurParam& p2) {
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface is null");
   KROGeoFactory* f = s1->GetFactory();
-  const double ang = (f && f->GetResolution(1) > 0.0) ? f->GetResolution(1) : 1.0e-3;
+  const double ang = ga::AngularResolution(f);
   KROMathPoint p;
   KROMathVector a, b, c, d;
   s1->Evaluate(p1.GetU(), p1.GetV(), &p, &a, &b);

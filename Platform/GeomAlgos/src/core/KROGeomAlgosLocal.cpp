@@ -1,3 +1,4 @@
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 
 #include <cmath>
@@ -9,9 +10,7 @@
 namespace kro_platform {
 
 double ResolutionOf(const KROGeometry* object) {
-  KROGeoFactory* f = object ? object->GetFactory() : nullptr;
-  double r = f ? f->GetResolution(0) : 0.0;
-  return r > 0.0 ? r : 1.0e-3;
+  return ga::LengthResolution(object ? object->GetFactory() : nullptr);
 }
 
 KROCrvLimits LimitsOr(const KROCurve* c, const KROCrvLimits& given) {

@@ -115,7 +115,7 @@ struct KROSplineFit3D::Impl {
 };
 
 KROSplineFit3D::KROSplineFit3D() : _impl(new Impl) {}
-KROSplineFit3D::~KROSplineFit3D() { delete _impl; }
+KROSplineFit3D::~KROSplineFit3D() = default;
 
 void KROSplineFit3D::Fit(const std::vector<double>& paramsIn, const std::vector<KROMathPoint>& pointsIn) {
   std::vector<double> params(paramsIn);
@@ -159,7 +159,7 @@ struct KROSplineFit2D::Impl {
 };
 
 KROSplineFit2D::KROSplineFit2D() : _impl(new Impl) {}
-KROSplineFit2D::~KROSplineFit2D() { delete _impl; }
+KROSplineFit2D::~KROSplineFit2D() = default;
 
 void KROSplineFit2D::Fit(const std::vector<double>& paramsIn, const std::vector<std::array<double, 2>>& uvIn) {
   std::vector<double> params(paramsIn);

@@ -1,5 +1,6 @@
 #ifndef KROIntersectionBuild_h
 #define KROIntersectionBuild_h
+#include <memory>
 // Internal: construction of intersection geometry in a factory. The 3D
 // curve is exact when the solution is a line, a circle or an ellipse, else
 // a cubic B-spline through the solution points refined until it lies on the
@@ -74,7 +75,7 @@ class KROSplineFit3D {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 
 class KROSplineFit2D {
@@ -91,7 +92,7 @@ class KROSplineFit2D {
 
  private:
   struct Impl;
-  Impl* _impl;
+  std::unique_ptr<Impl> _impl;
 };
 
 // The pcurve of a solution on a surface, parameterised like the 3D curve:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROCurve.h"
@@ -10,9 +11,12 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
+#include "core/subdivision/KROHullPieces.h"
 #include "intersection/KROIntersectionBuild.h"
 
 using namespace kro_platform;
@@ -78,7 +82,7 @@ struct KROIntersectionCrvCrv::Impl {
     points.clear();
     overlaps.clear();
     pc = cc = -1;
-    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    const double res = ga::LengthResolution(f);
     double lo[2], hi[2];
     for (int k = 0; k < 2; ++k) {
       KROCrvLimits l;
@@ -109,52 +113,69 @@ struct KROIntersectionCrvCrv::Impl {
       }
       overlaps.push_back(o);
     }
-    // Points: minima of the distance from the first curve's samples to the
-    // second, refined by Gauss-Newton.
-    const int n = 256;
-    std::vector<double> ts(n + 1), dist(n + 1), match(n + 1);
-    double seed = 0.5 * (lo[1] + hi[1]);
-    double spacing = 0.0;
-    KROMathPoint prev;
-    for (int i = 0; i <= n; ++i) {
-      ts[i] = lo[0] + (hi[0] - lo[0]) * i / n;
-      KROMathPoint p;
-      c[0]->Evaluate(ts[i], &p);
-      if (i > 0) spacing = std::max(spacing, p.DistanceTo(prev));
-      prev = p;
-      double tol = i > 0 ? std::max(4.0 * spacing, 10.0 * res) : 0.0;
-      dist[i] = ProjectOnCurve(c[1], p, seed, lo[1], hi[1], i > 0, tol);
-      match[i] = seed;
-    }
+    // Points: both curves cut into pieces bounded by their control hulls;
+    // pairs of pieces whose boxes miss are dropped, pairs whose tangent
+    // cones are apart hold at most one point (found by Newton), the others
+    // are halved down to the resolution.
     std::vector<Pt> found;
-    const double ds = (hi[0] - lo[0]) / n;
-    auto consider = [&](double s, double t) {
-      double d = ClosestPair(c[0], c[1], s, t, lo[0], hi[0], lo[1], hi[1]);
-      if (d > res) return;
-      // A tangent contact: the minimum of the distance along the first
-      // curve by golden section, the Gauss-Newton steps being slow there.
-      KROMathPoint p;
-      KROMathVector da, db;
-      c[0]->Evaluate(s, &p, &da);
-      c[1]->Evaluate(t, &p, &db);
-      if ((da ^ db).Norm() <= 1.0e-3 * da.Norm() * db.Norm()) {
-        double a = std::max(lo[0], s - ds), b = std::min(hi[0], s + ds);
-        double tt = t;
-        auto dist = [&](double x) {
-          return ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, KROMathInfinite);
-        };
-        GoldenSectionNarrow(dist, a, b, 120, 1.0e-15);
-        s = 0.5 * (a + b);
-        tt = t;
-        dist(s);
-        t = tt;
+    auto insideOverlap = [&](double a0, double a1) {
+      for (const Ov& o : overlaps)
+        if (a0 >= o.r.a0 && a1 <= o.r.a1) return true;
+      return false;
+    };
+    auto consider = [&](double s, double t, double a0, double a1, double b0, double b1, bool tangent) {
+      double d = ClosestPair(c[0], c[1], s, t, a0, a1, b0, b1);
+      if (d > res) return false;
+      if (tangent) {
+        // A tangent contact: the minimum of the distance along the first
+        // curve by golden section, the Gauss-Newton steps being slow there.
+        KROMathPoint p;
+        KROMathVector da, db;
+        c[0]->Evaluate(s, &p, &da);
+        c[1]->Evaluate(t, &p, &db);
+        if ((da ^ db).Norm() <= 1.0e-3 * da.Norm() * db.Norm()) {
+          const double w = std::max(a1 - a0, 1.0e-9 * (1.0 + std::fabs(s)));
+          double a = std::max(lo[0], s - w), b = std::min(hi[0], s + w);
+          double tt = t;
+          auto dist = [&](double x) {
+            return ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, KROMathInfinite);
+          };
+          GoldenSectionNarrow(dist, a, b, 120, 1.0e-15);
+          s = 0.5 * (a + b);
+          tt = t;
+          dist(s);
+          t = tt;
+        }
       }
       found.push_back({s, t, c[0]->EvalPoint(s)});
+      return true;
     };
-    const double near = std::max(4.0 * spacing, 10.0 * res);
-    for (int i = 0; i <= n; ++i) {
-      bool localMin = (i == 0 || dist[i] <= dist[i - 1]) && (i == n || dist[i] <= dist[i + 1]);
-      if (localMin && dist[i] >= 0.0 && dist[i] <= near) consider(ts[i], match[i]);
+    ga::CurvePieces pa(c[0], lo[0], hi[0], res), pb(c[1], lo[1], hi[1], res);
+    struct Job {
+      ga::CurvePiece a, b;
+    };
+    std::vector<Job> jobs;
+    for (const ga::CurvePiece& x : pa.Spans())
+      for (const ga::CurvePiece& y : pb.Spans()) jobs.push_back({x, y});
+    while (!jobs.empty()) {
+      Job j = std::move(jobs.back());
+      jobs.pop_back();
+      if (insideOverlap(j.a.a, j.a.b)) continue;
+      ga::HullBox ba = pa.Box(j.a), bb = pb.Box(j.b);
+      ba.Grow(0.5 * res);
+      bb.Grow(0.5 * res);
+      if (!ba.Meets(bb)) continue;
+      const double sa = 0.5 * (j.a.a + j.a.b), sb = 0.5 * (j.b.a + j.b.b);
+      const bool small = ba.Diagonal() <= 3.0 * res && bb.Diagonal() <= 3.0 * res;
+      const bool deep = j.a.depth >= ga::kMaxSplitDepth || j.b.depth >= ga::kMaxSplitDepth;
+      if (ga::ConesSeparated(pa.Tangents(j.a), pb.Tangents(j.b))) {
+        // At most one point: Newton from the middles, kept inside the pair.
+        if (consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, false) || small || deep) continue;
+      } else if (small || deep) {
+        consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, true);
+        continue;
+      }
+      ga::SplitLarger(pa, pb, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
     }
     // Ends of each curve lying on the other.
     for (int k = 0; k < 2; ++k) {
@@ -175,8 +196,12 @@ struct KROIntersectionCrvCrv::Impl {
     std::vector<Pt> kept;
     for (const Pt& p : found) {
       bool inside = false;
+      // Inside an overlap, or at one of its ends within the resolution (its
+      // ends are points of their own).
       for (const Ov& o : overlaps) {
-        if (p.t1 >= o.r.a0 - 1.0e-9 && p.t1 <= o.r.a1 + 1.0e-9) inside = true;
+        if ((p.t1 >= o.r.a0 && p.t1 <= o.r.a1) || c[0]->EvalPoint(o.r.a0).DistanceTo(p.p) <= res ||
+            c[0]->EvalPoint(o.r.a1).DistanceTo(p.p) <= res)
+          inside = true;
       }
       if (!inside) kept.push_back(p);
     }
@@ -185,12 +210,13 @@ struct KROIntersectionCrvCrv::Impl {
     });
     // Two points between which the first curve stays within the resolution
     // of the second are one contact.
+    const ga::CurveNearness nearB(c[1], lo[1], hi[1], res);
     auto sameContact = [&](const Pt& a, const Pt& b) {
       if (a.p.DistanceTo(b.p) <= res) return true;
       double tt = a.t2;
       for (int k = 1; k < 8; ++k) {
         double x = a.t1 + (b.t1 - a.t1) * k / 8.0;
-        if (ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, res) > res) return false;
+        if (nearB.DistanceWithin(c[0]->EvalPoint(x), res, tt) > res) return false;
       }
       return true;
     };
@@ -210,19 +236,23 @@ struct KROIntersectionCrvCrv::Impl {
 };
 
 KROIntersectionCrvCrv::KROIntersectionCrvCrv(KROGeoFactory* factory, KROCurve* c1, KROCurve* c2)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!c1 || !c2) KRORaiseGeoOpIn("GeoOpInNullCurve", "a curve of the intersection is null");
   if (!factory->IsValidObject(c1) || !factory->IsValidObject(c2))
     KRORaiseGeoOpIn("GeoOpInCurve", "a curve is not a valid object of the factory");
-  _impl = new Impl;
+  ga::CheckCurveInput(c1);
+  ga::CheckCurveInput(c2);
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c[0] = c1;
   _impl->c[1] = c2;
 }
 
-KROIntersectionCrvCrv::~KROIntersectionCrvCrv() { delete _impl; }
+KROIntersectionCrvCrv::~KROIntersectionCrvCrv() = default;
 
 void KROIntersectionCrvCrv::SetLimits(const KROCrvLimits& limits1, const KROCrvLimits& limits2) {
+  ga::CheckLimitsInput(limits1);
+  ga::CheckLimitsInput(limits2);
   _impl->given[0] = limits1;
   _impl->given[1] = limits2;
   _impl->limitsSet = true;
@@ -315,11 +345,8 @@ KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, 
 
 KROIntersectionCrvCrv* CreateIntersection(KROGeoFactory* factory, KROCurve* c1, const KROCrvLimits& limits1,
                                           KROCurve* c2, const KROCrvLimits& limits2, int skill) {
-  KROIntersectionCrvCrv* op = new KROIntersectionCrvCrv(factory, c1, c2);
-  if (limits1.IsEmpty() || limits2.IsEmpty()) {
-    delete op;
-    KRORaiseGeoOpIn("GeoOpInEmptyLimits", "empty curve limits");
-  }
+  auto op = std::make_unique<KROIntersectionCrvCrv>(factory, c1, c2);
+  if (limits1.IsEmpty() || limits2.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "empty curve limits");
   op->SetLimits(limits1, limits2);
-  return kro_platform::ga::RunUnlessDeferred(op, skill);
+  return kro_platform::ga::RunUnlessDeferred(op.release(), skill);
 }

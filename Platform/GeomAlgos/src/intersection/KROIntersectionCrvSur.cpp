@@ -17,11 +17,15 @@
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
 #include "KROTransfoManager.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 #include "intersection/KROIntersectionBuild.h"
+#include "core/elementary/KROElementaryInverse.h"
+#include "core/subdivision/KROHullPieces.h"
 
 using namespace kro_platform;
 
@@ -73,50 +77,84 @@ double SolveCurveSurface(const KROCurve* c, const KROSurface* s, double& t, doub
 }
 
 std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurface* s,
-                                                     const KROSurLimits& box, double res) {
+                                                     const KROSurLimits& box, double res,
+                                                     const std::vector<std::pair<double, double>>* skip) {
   std::vector<KROCurveSurfacePoint> found;
   KROSurLimits ml;
   s->GetMaxLimits(ml);
   ml.Widen(box);
-  const int n = 256;
-  std::vector<double> ts(n + 1), sd(n + 1), d(n + 1), us(n + 1), vs(n + 1);
-  double u = 0.5 * (box.GetUMin() + box.GetUMax()), v = 0.5 * (box.GetVMin() + box.GetVMax());
-  double spacing = 0.0;
-  KROMathPoint prev;
-  for (int i = 0; i <= n; ++i) {
-    ts[i] = t0 + (t1 - t0) * i / n;
-    KROMathPoint p;
-    c->Evaluate(ts[i], &p);
-    if (i > 0) spacing = std::max(spacing, p.DistanceTo(prev));
-    prev = p;
-    double tol = i > 0 ? std::max(4.0 * spacing, 10.0 * res) : 0.0;
-    double dist = ProjectOnSurface(s, p, u, v, ml, i > 0, tol);
-    KROMathPoint q;
-    KROMathVector su, sv;
-    s->Evaluate(u, v, &q, &su, &sv);
-    KROMathVector nn = su ^ sv;
-    double len = nn.Norm();
-    sd[i] = len > 0.0 ? ((p - q) * nn) / len : 0.0;
-    d[i] = dist;
-    us[i] = u;
-    vs[i] = v;
-  }
-  const double near = std::max(4.0 * spacing, 10.0 * res);
-  auto consider = [&](double t, double uu, double vv) {
-    double r = SolveCurveSurface(c, s, t, uu, vv, t0, t1);
-    if (r > res) return;
+  auto consider = [&](double t, double uu, double vv, double a, double b) {
+    double r = SolveCurveSurface(c, s, t, uu, vv, a, b);
+    if (r > res) return false;
     double bu = uu, bv = vv;
-    if (!InBoxModPeriod(s, box, bu, bv, 1.0e-9 * (1.0 + std::fabs(bu) + std::fabs(bv)))) return;
+    if (!InBoxModPeriod(s, box, bu, bv, 1.0e-9 * (1.0 + std::fabs(bu) + std::fabs(bv)))) return false;
     found.push_back({t, bu, bv, c->EvalPoint(t)});
+    return true;
   };
-  for (int i = 0; i <= n; ++i) {
-    if (d[i] < 0.0) continue;
-    bool localMin = (i == 0 || d[i] <= d[i - 1]) && (i == n || d[i] <= d[i + 1]);
-    if (localMin && d[i] <= near) consider(ts[i], us[i], vs[i]);
-    if (i < n && d[i + 1] >= 0.0 && (sd[i] > 0.0) != (sd[i + 1] > 0.0) && d[i] <= near && d[i + 1] <= near) {
-      double w = std::fabs(sd[i]) / (std::fabs(sd[i]) + std::fabs(sd[i + 1]));
-      consider(ts[i] + w * (ts[i + 1] - ts[i]), us[i] + w * (us[i + 1] - us[i]), vs[i] + w * (vs[i + 1] - vs[i]));
+  // The curve and the surface cut into pieces bounded by their control
+  // hulls: pairs whose boxes miss are dropped; a pair where the curve
+  // crosses the surface piece transversally everywhere (tangent cone apart
+  // from the normal cone's plane) holds at most one point, found by Newton;
+  // the others are halved down to the resolution.
+  ga::CurvePieces cp(c, t0, t1, res);
+  ga::SurfacePieces sp(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), res);
+  KROElementaryInverse inverse(s);
+  auto seedOn = [&](const ga::SurfacePiece& q, double& u, double& v) {
+    if (sp.Own()) {
+      u = 0.5 * (q.u0 + q.u1);
+      v = 0.5 * (q.v0 + q.v1);
+      return;
     }
+    const KROMathPoint m = sp.Middle(q);
+    if (inverse.Params(m, u, v, false)) {
+      InBoxModPeriod(s, box, u, v, 1.0e-9);
+      return;
+    }
+    u = 0.5 * (box.GetUMin() + box.GetUMax());
+    v = 0.5 * (box.GetVMin() + box.GetVMax());
+    ProjectOnSurface(s, m, u, v, ml, false, res);
+  };
+  auto skipped = [&](double a, double b) {
+    if (!skip) return false;
+    for (const auto& r : *skip)
+      if (a >= r.first && b <= r.second) return true;
+    return false;
+  };
+  // Transversal: every tangent makes an angle below 90 degrees with every
+  // normal (double cones).
+  auto transversal = [](const ga::DirectionCone& t, const ga::DirectionCone& n) {
+    if (t.full || n.full) return false;
+    const double angle = std::acos(std::min(1.0, std::fabs(t.axis * n.axis)));
+    return angle + t.halfAngle + n.halfAngle < 0.5 * KROPI;
+  };
+  struct Job {
+    ga::CurvePiece a;
+    ga::SurfacePiece b;
+  };
+  std::vector<Job> jobs;
+  for (const ga::CurvePiece& x : cp.Spans())
+    for (const ga::SurfacePiece& y : sp.Spans()) jobs.push_back({x, y});
+  while (!jobs.empty()) {
+    Job j = std::move(jobs.back());
+    jobs.pop_back();
+    if (skipped(j.a.a, j.a.b)) continue;
+    ga::HullBox ba = cp.Box(j.a), bb = sp.Box(j.b);
+    ba.Grow(0.5 * res);
+    bb.Grow(0.5 * res);
+    if (!ba.Meets(bb)) continue;
+    const bool small = ba.Diagonal() <= 3.0 * res && bb.Diagonal() <= 3.0 * res;
+    const bool deep = j.a.depth >= ga::kMaxSplitDepth || j.b.depth >= ga::kMaxSplitDepth;
+    double u, v;
+    const double t = 0.5 * (j.a.a + j.a.b);
+    if (transversal(cp.Tangents(j.a), sp.Normals(j.b))) {
+      seedOn(j.b, u, v);
+      if (consider(t, u, v, j.a.a, j.a.b) || small || deep) continue;
+    } else if (small || deep) {
+      seedOn(j.b, u, v);
+      consider(t, u, v, j.a.a, j.a.b);
+      continue;
+    }
+    ga::SplitLarger(cp, sp, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
   }
   std::sort(found.begin(), found.end(),
             [](const KROCurveSurfacePoint& a, const KROCurveSurfacePoint& b) { return a.t < b.t; });
@@ -161,7 +199,7 @@ KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, 
     return LocalProjectOnSurface(s, p, uu, vv, ml, true) >= 0.0;
   };
   int orient = 1;
-  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, std::min(0.1 * res, 1.0e-8), orient, made);
+  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, std::min(ga::kApproximationShare * res, 1.0e-8), orient, made);
   KROCurve* curves[2] = {piece, pc};
   const int16_t o[2] = {1, static_cast<int16_t>(orient)};
   KROEdgeCurve* e = made.Add(f->CreateMergedCurve(2, curves, o, res));
@@ -195,17 +233,19 @@ struct KROIntersectionCrvSur::Impl {
     points.clear();
     overlaps.clear();
     pc = cc = -1;
-    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    const double res = ga::LengthResolution(f);
     KROCrvLimits l = LimitsOr(c, lim);
     KROSurLimits b = LimitsOr(s, box);
     const double t0 = l.GetLowValue(), t1 = l.GetHighValue();
     KROCoincidenceCrvSur co(c, l, s, b, res);
     co.Run();
     for (int i = 0; i < co.GetNbRanges(); ++i) overlaps.push_back({co.GetRange(i), nullptr});
-    for (const KROCurveSurfacePoint& p : CurveSurfacePoints(c, t0, t1, s, b, res)) {
+    std::vector<std::pair<double, double>> skip;
+    for (const Ov& o : overlaps) skip.push_back({o.r.a0, o.r.a1});
+    for (const KROCurveSurfacePoint& p : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
       bool inside = false;
       for (const Ov& o : overlaps)
-        if (p.t >= o.r.a0 - 1.0e-9 && p.t <= o.r.a1 + 1.0e-9) inside = true;
+        if (p.t >= o.r.a0 && p.t <= o.r.a1) inside = true;
       // At an end of an overlap within the resolution: not repeated.
       for (const Ov& o : overlaps)
         if (c->EvalPoint(o.r.a0).DistanceTo(p.p) <= res || c->EvalPoint(o.r.a1).DistanceTo(p.p) <= res)
@@ -221,37 +261,43 @@ struct KROIntersectionCrvSur::Impl {
 };
 
 KROIntersectionCrvSur::KROIntersectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!curve || !surface) KRORaiseGeoOpIn("GeoOpInNull", "a curve or surface of the intersection is null");
   if (!factory->IsValidObject(curve) || !factory->IsValidObject(surface))
     KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
-  _impl = new Impl;
+  ga::CheckCurveInput(curve);
+  ga::CheckSurfaceInput(surface);
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c = curve;
   _impl->s = surface;
 }
 
-KROIntersectionCrvSur::~KROIntersectionCrvSur() { delete _impl; }
+KROIntersectionCrvSur::~KROIntersectionCrvSur() = default;
 
 void KROIntersectionCrvSur::SetCurve(KROCurve* curve) {
   if (!curve || !GetFactory()->IsValidObject(curve)) KRORaiseGeoOpIn("GeoOpInNull", "the curve is null");
+  ga::CheckCurveInput(curve);
   _impl->c = curve;
   _impl->ran = false;
 }
 
 void KROIntersectionCrvSur::SetSurface(KROSurface* surface) {
   if (!surface || !GetFactory()->IsValidObject(surface)) KRORaiseGeoOpIn("GeoOpInNull", "the surface is null");
+  ga::CheckSurfaceInput(surface);
   _impl->s = surface;
   _impl->box.SetEmpty();
   _impl->ran = false;
 }
 
 void KROIntersectionCrvSur::SetCurveLimits(const KROCrvLimits& limits) {
+  ga::CheckLimitsInput(limits);
   _impl->lim = limits;
   _impl->ran = false;
 }
 
 void KROIntersectionCrvSur::HoldDomain(const KROSurLimits& box) {
+  ga::CheckLimitsInput(box);
   _impl->box = box;
   _impl->ran = false;
 }

@@ -10,6 +10,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
@@ -67,7 +68,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
     points.clear();
     intervals.clear();
     pc = cc = -1;
-    res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
+    res = ga::LengthResolution(f);
     KROCrvLimits l;
     c->GetLimits(l);
     double t0 = l.GetLowValue(), t1 = l.GetHighValue();
@@ -105,11 +106,13 @@ struct KROIntersectionEdgeCrvSur::Impl {
       intervals.push_back(iv);
     }
     // Points, outside the intervals.
-    for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res)) {
+    std::vector<std::pair<double, double>> skip;
+    for (const Iv& iv : intervals) skip.push_back({std::min(iv.t[0], iv.t[1]), std::max(iv.t[0], iv.t[1])});
+    for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
       bool inside = false;
       for (const Iv& iv : intervals) {
         double a = std::min(iv.t[0], iv.t[1]), z = std::max(iv.t[0], iv.t[1]);
-        if (q.t >= a - 1.0e-9 && q.t <= z + 1.0e-9) inside = true;
+        if (q.t >= a && q.t <= z) inside = true;
         if (c->EvalPoint(a).DistanceTo(q.p) <= res || c->EvalPoint(z).DistanceTo(q.p) <= res) inside = true;
       }
       if (inside) continue;
@@ -135,11 +138,11 @@ struct KROIntersectionEdgeCrvSur::Impl {
 KROIntersectionEdgeCrvSur::KROIntersectionEdgeCrvSur(KROGeoFactory* factory, KROEdgeCurve* c,
                                                      KROPointOnEdgeCurve* start, KROPointOnEdgeCurve* end, int count,
                                                      KROCurve* const curves[], KROSurface* s)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!c || !s) KRORaiseGeoOpIn("GeoOpInNull", "the edge curve or the surface is null");
   if (!factory->IsValidObject(c) || !factory->IsValidObject(s))
     KRORaiseGeoOpIn("GeoOpInObject", "an object is not a valid object of the factory");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->c = c;
   _impl->start = start;
@@ -150,7 +153,7 @@ KROIntersectionEdgeCrvSur::KROIntersectionEdgeCrvSur(KROGeoFactory* factory, KRO
   if (_impl->curves.empty() && c->GetReferenceCurve()) _impl->curves.push_back(c->GetReferenceCurve());
 }
 
-KROIntersectionEdgeCrvSur::~KROIntersectionEdgeCrvSur() { delete _impl; }
+KROIntersectionEdgeCrvSur::~KROIntersectionEdgeCrvSur() = default;
 
 int KROIntersectionEdgeCrvSur::AddInit(KROPointOnEdgeCurve* point, const KROSurParam& onS, KROCurve* precise) {
   if (!point) KRORaiseGeoOpIn("GeoOpInNull", "an init point is null");

@@ -7,16 +7,17 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROIntersectionCrvCrv.h"
 #include "KROPCurve.h"
+#include <memory>
+
 #include "KROPointOnEdgeCurve.h"
 #include "core/KROOperatorHelpers.h"
 
 struct KROIntersectionPCrvPCrv::Impl {
   KROPointOnEdgeCurve* pts[2][2];
   KROPCurve* pc[2];
-  KROIntersectionCrvCrv* op = nullptr;
+  std::unique_ptr<KROIntersectionCrvCrv> op;
   std::vector<KROPointOnEdgeCurve*> made;
   int current = -1;
-  ~Impl() { delete op; }
   // The pcurve's limits between the points given (its limits otherwise).
   KROCrvLimits Limits(int k) const {
     KROCrvLimits l;
@@ -34,21 +35,21 @@ KROIntersectionPCrvPCrv::KROIntersectionPCrvPCrv(KROGeoFactory* factory, KROPoin
                                                  KROPointOnEdgeCurve* end1, KROPCurve* pcurve1,
                                                  KROPointOnEdgeCurve* start2, KROPointOnEdgeCurve* end2,
                                                  KROPCurve* pcurve2)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!pcurve1 || !pcurve2) KRORaiseGeoOpIn("GeoOpInNull", "a pcurve is null");
   if (pcurve1->GetSurface() != pcurve2->GetSurface())
     KRORaiseGeoOpIn("GeoOpInSurface", "the two pcurves do not lie on one surface");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->pts[0][0] = start1;
   _impl->pts[0][1] = end1;
   _impl->pts[1][0] = start2;
   _impl->pts[1][1] = end2;
   _impl->pc[0] = pcurve1;
   _impl->pc[1] = pcurve2;
-  _impl->op = new KROIntersectionCrvCrv(factory, pcurve1, pcurve2);
+  _impl->op = std::make_unique<KROIntersectionCrvCrv>(factory, pcurve1, pcurve2);
 }
 
-KROIntersectionPCrvPCrv::~KROIntersectionPCrvPCrv() { delete _impl; }
+KROIntersectionPCrvPCrv::~KROIntersectionPCrvPCrv() = default;
 
 void KROIntersectionPCrvPCrv::Run() {
   _impl->op->SetLimits(_impl->Limits(0), _impl->Limits(1));

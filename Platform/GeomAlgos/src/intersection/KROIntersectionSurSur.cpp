@@ -7,6 +7,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "intersection/KROSurSurIntersector.h"
 
@@ -51,16 +52,20 @@ kro_platform::KROSSCurve& Current(SurSurIntersector* impl) {
 // ---------------------------------------------------------------- Gen
 
 KROIntersectionSurSurGen::KROIntersectionSurSurGen(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface of the intersection is null");
   if (!factory->IsValidObject(s1) || !factory->IsValidObject(s2))
     KRORaiseGeoOpIn("GeoOpInSurface", "a surface is not a valid object of the factory");
-  _impl = new kro_platform::SurSurReader(factory, s1, s2);
+  kro_platform::ga::CheckSurfaceInput(s1);
+  kro_platform::ga::CheckSurfaceInput(s2);
+  _impl = std::make_unique<kro_platform::SurSurReader>(factory, s1, s2);
 }
 
-KROIntersectionSurSurGen::~KROIntersectionSurSurGen() { delete static_cast<kro_platform::SurSurReader*>(_impl); }
+KROIntersectionSurSurGen::~KROIntersectionSurSurGen() = default;
 
 void KROIntersectionSurSurGen::HoldDomain(const KROSurLimits& box1, const KROSurLimits& box2) {
+  kro_platform::ga::CheckLimitsInput(box1);
+  kro_platform::ga::CheckLimitsInput(box2);
   _impl->HoldDomain(box1, box2);
 }
 
@@ -90,7 +95,7 @@ void KROIntersectionSurSur::SetStartingPoints(const KROSetOfSurParams& set1, con
 void KROIntersectionSurSur::ReachBoundaryOf(const KROSurface* surface) { _impl->ReachBoundaryOf(surface); }
 
 void KROIntersectionSurSur::Run() {
-  Cursor& c = CursorOf(_impl);
+  Cursor& c = CursorOf(_impl.get());
   c.curve = -1;
   c.point = -1;
   _impl->Run();
@@ -98,44 +103,44 @@ void KROIntersectionSurSur::Run() {
 }
 
 int KROIntersectionSurSur::GetNumberOfCurves() {
-  EnsureRun(this, _impl);
+  EnsureRun(this, _impl.get());
   return _impl->NbCurves();
 }
 
 void KROIntersectionSurSur::BeginningCurve() {
-  EnsureRun(this, _impl);
-  CursorOf(_impl).curve = -1;
+  EnsureRun(this, _impl.get());
+  CursorOf(_impl.get()).curve = -1;
 }
 
 int KROIntersectionSurSur::NextCurve() {
-  EnsureRun(this, _impl);
-  Cursor& c = CursorOf(_impl);
+  EnsureRun(this, _impl.get());
+  Cursor& c = CursorOf(_impl.get());
   return kro_platform::ga::StepCursor(c.curve, _impl->NbCurves());
 }
 
 KROEdgeCurve* KROIntersectionSurSur::GetEdgeCurve() {
-  kro_platform::KROSSCurve& c = Current(_impl);
-  _impl->Build(CursorOf(_impl).curve);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
+  _impl->Build(CursorOf(_impl.get()).curve);
   return c.edge;
 }
 
 KROPCurve* KROIntersectionSurSur::GetPCurve(const KROSurface* surface) {
-  kro_platform::KROSSCurve& c = Current(_impl);
-  _impl->Build(CursorOf(_impl).curve);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
+  _impl->Build(CursorOf(_impl.get()).curve);
   if (surface == _impl->GetSurface(0)) return c.pc[0];
   if (surface == _impl->GetSurface(1)) return c.pc[1];
   return nullptr;
 }
 
 KROPCurve* KROIntersectionSurSur::GetPCurve(int index) {
-  kro_platform::KROSSCurve& c = Current(_impl);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
   if (index != 0 && index != 1) KRORaiseGeoOpIn("GeoOpInIndex", "a pcurve index is 0 or 1");
-  _impl->Build(CursorOf(_impl).curve);
+  _impl->Build(CursorOf(_impl.get()).curve);
   return c.pc[index];
 }
 
 KROIntersectionSign KROIntersectionSurSur::GetSignatureOn(const KROSurface* surface) {
-  kro_platform::KROSSCurve& c = Current(_impl);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
   int s = c.signature;
   if (surface == _impl->GetSurface(1) && surface != _impl->GetSurface(0)) s = -s;
   else if (surface != _impl->GetSurface(0))
@@ -144,13 +149,13 @@ KROIntersectionSign KROIntersectionSurSur::GetSignatureOn(const KROSurface* surf
 }
 
 void KROIntersectionSurSur::GetStartingPointsIndex(int& start, int& end) {
-  kro_platform::KROSSCurve& c = Current(_impl);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
   start = c.startNo;
   end = c.endNo;
 }
 
 void KROIntersectionSurSur::GetDefinitionPoints(KROMathSetOfPointsNDTwoTangents& points) {
-  kro_platform::KROSSCurve& c = Current(_impl);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
   points.SetDimension(4);
   points.RemoveTangents();
   for (const auto& p : c.pts) points.AddPoint(p.x.data());
@@ -167,28 +172,28 @@ void KROIntersectionSurSur::GetDefinitionPoints(KROMathSetOfPointsNDTwoTangents&
 }
 
 int KROIntersectionSurSur::AreThereSingularities() {
-  kro_platform::KROSSCurve& c = Current(_impl);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
   return c.singularPointIndex.empty() ? 0 : 1;
 }
 
 int KROIntersectionSurSur::GetNumberOfPoints() {
-  EnsureRun(this, _impl);
+  EnsureRun(this, _impl.get());
   return _impl->NbPoints();
 }
 
 void KROIntersectionSurSur::BeginningPoint() {
-  EnsureRun(this, _impl);
-  CursorOf(_impl).point = -1;
+  EnsureRun(this, _impl.get());
+  CursorOf(_impl.get()).point = -1;
 }
 
 int KROIntersectionSurSur::NextPoint() {
-  EnsureRun(this, _impl);
-  Cursor& c = CursorOf(_impl);
+  EnsureRun(this, _impl.get());
+  Cursor& c = CursorOf(_impl.get());
   return kro_platform::ga::StepCursor(c.point, _impl->NbPoints());
 }
 
 void KROIntersectionSurSur::GetPointParams(KROSurParam& onS1, KROSurParam& onS2) {
-  int i = CursorOf(_impl).point;
+  int i = CursorOf(_impl.get()).point;
   if (i < 0 || i >= _impl->NbPoints()) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
   const auto& p = _impl->Point(i);
   onS1 = KROSurParam(p.x[0], p.x[1], _impl->GetSurface(0));
@@ -196,7 +201,7 @@ void KROIntersectionSurSur::GetPointParams(KROSurParam& onS1, KROSurParam& onS2)
 }
 
 KROMathPoint KROIntersectionSurSur::GetPointPosition() {
-  int i = CursorOf(_impl).point;
+  int i = CursorOf(_impl.get()).point;
   if (i < 0 || i >= _impl->NbPoints()) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
   return _impl->Point(i).p;
 }
@@ -216,22 +221,22 @@ void KROIntersectionSurSurWithInits::SetNonCutting(int nonCutting) { _impl->SetN
 void KROIntersectionSurSurWithInits::SetOnlyBetweenInits(int) { _impl->SetOnlyBetweenInits(); }
 
 void KROIntersectionSurSurWithInits::GetExitNumero(KROMathSetOfLongs& numbers) {
-  kro_platform::KROSSCurve& c = Current(_impl);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
   numbers.RemoveAll();
   for (int n : c.exitNumbers) numbers.Append(n);
 }
 
 void KROIntersectionSurSurWithInits::GetExitPoints(KROSetOfCrvParams& params) {
-  kro_platform::KROSSCurve& c = Current(_impl);
-  _impl->Build(CursorOf(_impl).curve);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
+  _impl->Build(CursorOf(_impl.get()).curve);
   params.RemoveAll();
   params.SetReference(c.edge);
   for (int idx : c.exitPointIndex) params.AddParam(KROCrvParam(c.pointParams[idx], c.edge));
 }
 
 void KROIntersectionSurSurWithInits::GetSingularPoints(KROSetOfCrvParams& params) {
-  kro_platform::KROSSCurve& c = Current(_impl);
-  _impl->Build(CursorOf(_impl).curve);
+  kro_platform::KROSSCurve& c = Current(_impl.get());
+  _impl->Build(CursorOf(_impl.get()).curve);
   params.RemoveAll();
   params.SetReference(c.edge);
   for (int idx : c.singularPointIndex) params.AddParam(KROCrvParam(c.pointParams[idx], c.edge));

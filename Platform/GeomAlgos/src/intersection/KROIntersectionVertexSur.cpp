@@ -7,6 +7,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
 #include "intersection/KROSurSurIntersector.h"
@@ -43,8 +44,8 @@ struct KROIntersectionVertexSur::Impl {
     mixed.clear();
     cf = ce = cm = -1;
     onKnife = compact = false;
-    const double res = f->GetResolution(0) > 0.0 ? f->GetResolution(0) : 1.0e-3;
-    const double ang = f->GetResolution(1) > 0.0 ? f->GetResolution(1) : 1.0e-3;
+    const double res = ga::LengthResolution(f);
+    const double ang = ga::AngularResolution(f);
     const double sinAng = std::sin(ang);
     const int n = static_cast<int>(sides.size());
     const KROMathPoint v = sides[0]->EvalPoint(params[0]);
@@ -150,19 +151,19 @@ struct KROIntersectionVertexSur::Impl {
 
 KROIntersectionVertexSur::KROIntersectionVertexSur(KROGeoFactory* factory, int n, KROSurface* const surfaces[],
                                                    const KROSurParam params[], KROSurface* knife)
-    : KROGeoOperator(factory), _impl(nullptr) {
+    : KROGeoOperator(factory) {
   if (n < 1 || !surfaces || !params || !knife) KRORaiseGeoOpIn("GeoOpInNull", "missing sides or knife");
   for (int i = 0; i < n; ++i)
     if (!surfaces[i] || !params[2 * i].IsValuable() || !params[2 * i + 1].IsValuable())
       KRORaiseGeoOpIn("GeoOpInNull", "a side has no surface or no parameters");
-  _impl = new Impl;
+  _impl = std::make_unique<Impl>();
   _impl->f = factory;
   _impl->sides.assign(surfaces, surfaces + n);
   _impl->params.assign(params, params + 2 * n);
   _impl->knife = knife;
 }
 
-KROIntersectionVertexSur::~KROIntersectionVertexSur() { delete _impl; }
+KROIntersectionVertexSur::~KROIntersectionVertexSur() = default;
 
 void KROIntersectionVertexSur::HoldDomain(const KROSurLimits& box) {
   if (box.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the held box is empty");

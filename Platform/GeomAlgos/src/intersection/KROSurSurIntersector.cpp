@@ -1,3 +1,4 @@
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurIntersector.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
 }  // namespace
 
 SurSurIntersector::SurSurIntersector(KROGeoFactory* f, KROSurface* s1, KROSurface* s2)
-    : _f(f), _s1(s1), _s2(s2), _res(f ? f->GetResolution(0) : 1.0e-3) {
+    : _f(f), _s1(s1), _s2(s2), _res(ga::LengthResolution(f)) {
   if (_res <= 0.0) _res = 1.0e-3;
 }
 
@@ -144,7 +145,7 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
   // At several places along the curve; the first decided one answers.
   const size_t n = pts.size();
   const size_t order[] = {n / 2, n / 3, (2 * n) / 3, n / 4, (3 * n) / 4};
-  const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
+  const double sinAng = std::sin(ga::AngularResolution(_f));
   for (size_t m : order) {
     size_t a = m > 0 ? m - 1 : 0, b = std::min(n - 1, m + 1);
     if (a == b) continue;
@@ -172,7 +173,8 @@ bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPo
 
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
   for (const KROSSCurve& c : _curves)
-    if (PolylineDistance(c.pts, p.p) <= tol) return true;
+    if (_tracer ? _tracer->DistanceToTrace(c.pts, c.conic, p.p) <= tol : PolylineDistance(c.pts, p.p) <= tol)
+      return true;
   return false;
 }
 
@@ -197,7 +199,24 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   c.conic = trace.conic;
   c.signature = SignatureOf(c.pts);
   size_t mid = 0;
+  // A pole crossed next to the middle of a closed curve: the halves meet at
+  // the pole, each with its own parameters there (the first ends on the
+  // entry, the second starts from the exit).
+  size_t poleSplit = 0;
   if (closed) {
+    const double half = 0.5 * Length(c.pts);
+    double acc = 0.0;
+    for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+      const double seg = c.pts[i].p.DistanceTo(c.pts[i + 1].p);
+      bool jump = false;
+      for (int q = 0; q < 4; ++q) jump = jump || std::fabs(c.pts[i].x[q] - c.pts[i + 1].x[q]) > 1.0e-9;
+      if (seg <= 1.0e-12 * (1.0 + half) && jump && std::fabs(acc - half) <= 10.0 * _res && i > 0 &&
+          i + 2 < c.pts.size())
+        poleSplit = i + 1;
+      acc += seg;
+    }
+  }
+  if (closed && poleSplit == 0) {
     // Two halves split at the middle of the length, at an exact point
     // inserted there.
     const double half = 0.5 * Length(c.pts);
@@ -254,12 +273,14 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
     piece.exitPointIndex.push_back(static_cast<int>(piece.pts.size()) - 1);
   };
   if (closed) {
-    int midNo = PlaceNumber(c.pts[mid].p);
+    // The halves share the middle point, or meet at the pole (entry and exit).
+    const size_t aLast = poleSplit > 0 ? poleSplit - 1 : mid, bFirst = poleSplit > 0 ? poleSplit : mid;
+    int midNo = PlaceNumber(c.pts[bFirst].p);
     KROSSCurve a = c, b = c;
-    a.pts.assign(c.pts.begin(), c.pts.begin() + mid + 1);
-    b.pts.assign(c.pts.begin() + mid, c.pts.end());
-    finish(a, 0, static_cast<int>(mid), startNo, midNo);
-    finish(b, static_cast<int>(mid), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
+    a.pts.assign(c.pts.begin(), c.pts.begin() + aLast + 1);
+    b.pts.assign(c.pts.begin() + bFirst, c.pts.end());
+    finish(a, 0, static_cast<int>(aLast), startNo, midNo);
+    finish(b, static_cast<int>(bFirst), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
     _curves.push_back(std::move(a));
     _curves.push_back(std::move(b));
     return;
@@ -302,7 +323,7 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
     nk = a ^ b;
     if (nk.Norm() > 0.0) nk.Normalize();
   }
-  const double sinAng = std::sin(_f->GetResolution(1) > 0.0 ? _f->GetResolution(1) : 1.0e-3);
+  const double sinAng = std::sin(ga::AngularResolution(_f));
   KROMathVector c = n1 ^ n2;
   if (c.Norm() > sinAng) {
     if (PositiveSign(s.sign)) return {c};
@@ -422,8 +443,21 @@ void SurSurIntersector::RunUnseeded() {
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)
-      if (PolylineDistance(f.trace.pts, p) <= 0.5 * _res) return true;
+      if (_tracer->DistanceToTrace(f.trace.pts, f.trace.conic, p) <= 0.5 * _res) return true;
     return false;
+  };
+  // A trace whose points nearly all lie on curves already found (a seed
+  // missed by onFound next to a pole or a crossing) repeats them.
+  auto repeats = [&](const std::vector<KROSSPoint>& pts) {
+    if (found.empty() || pts.empty()) return false;
+    size_t covered = 0;
+    for (const KROSSPoint& q : pts)
+      for (const Found& f : found)
+        if (_tracer->DistanceToTrace(f.trace.pts, f.trace.conic, q.p) <= _res) {
+          ++covered;
+          break;
+        }
+    return covered >= pts.size() - pts.size() / 10;
   };
   // A piece ending on a side of the other surface's box goes on to the
   // border of the surface asked.
@@ -449,7 +483,7 @@ void SurSurIntersector::RunUnseeded() {
     if (t.IsNull(0.0)) continue;
     KROSSTrace fwd = _tracer->Trace(seed, t, {}, box, opt);
     if (fwd.end == KROSSTrace::Closed) {
-      if (Length(fwd.pts) > _res) found.push_back({std::move(fwd), true});
+      if (Length(fwd.pts) > _res && !repeats(fwd.pts)) found.push_back({std::move(fwd), true});
       continue;
     }
     KROSSTrace bwd = _tracer->Trace(seed, -t, {}, box, opt);
@@ -460,7 +494,7 @@ void SurSurIntersector::RunUnseeded() {
     for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
     for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
     all.end = fwd.end;
-    if (Length(all.pts) <= _res) continue;
+    if (Length(all.pts) <= _res || repeats(all.pts)) continue;
     found.push_back({std::move(all), false});
   }
   // Each curve runs along N1 x N2 (signature +1 on S1) when it has a sense.
@@ -627,7 +661,7 @@ void SurSurIntersector::Build(int i) {
   KROMadeObjects made(_f);
   made.Protect(_s1);
   made.Protect(_s2);
-  const double fitTol = std::min(0.1 * _res, 1.0e-8);
+  const double fitTol = std::min(ga::kApproximationShare * _res, 1.0e-8);
   std::vector<KROMathPoint> pts;
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);

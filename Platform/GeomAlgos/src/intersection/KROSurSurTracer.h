@@ -51,6 +51,10 @@ class SurSurTracer {
 
   KROSSTrace Trace(const KROUV4& x0, const KROMathVector& direction, const std::vector<KROSSStop>& stops,
                    const KROSSBox& box, const KROSSTraceOptions& options);
+  // Distance from p to a traced solution: along its conic, when it follows
+  // one and p lies next to a stretch of it (its points may be far apart
+  // there), otherwise to its polyline.
+  double DistanceToTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p) const;
 
   struct Impl;
 

@@ -10,6 +10,7 @@
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace {
 
@@ -17,12 +18,12 @@ const int kSamples = 24;
 
 double Resolution(const KROSurface* s) {
   KROGeoFactory* f = s->GetFactory();
-  return f ? f->GetResolution(0) : 0.001;
+  return kro_platform::ga::LengthResolution(f);
 }
 
 double AngularResolution(const KROSurface* s) {
   KROGeoFactory* f = s->GetFactory();
-  return f ? f->GetResolution(1) : 0.001;
+  return kro_platform::ga::AngularResolution(f);
 }
 
 // Point on the border iso of the box: iso type 1 at u = a, v = w, type 2 at v = a, u = w.

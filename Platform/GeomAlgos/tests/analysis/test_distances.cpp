@@ -8,10 +8,12 @@
 #include "KRODistanceOperators.h"
 #include "KROEllipse.h"
 #include "KROInclusionOperators.h"
+#include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
 #include "KROPCurve.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
@@ -230,3 +232,18 @@ TEST_F(DistanceTest, CurveProjectedOntoSurfaces) {
 }
 
 }  // namespace
+
+// A narrow spike of a polyline spline reaches within 0.1 of a point and of a
+// line that otherwise stay 2 away: its parameter stretch (2e-3 of 10) falls
+// between any regular sampling, the subdivision finds it.
+TEST_F(DistanceTest, NarrowSpikeIsTheMinimum) {
+  KROKnotVector k(1, 0, {0.0, 5.099, 5.1, 5.101, 10.0}, {2, 1, 1, 1, 2});
+  std::vector<KROMathPoint> poles = {{0, 0, 0}, {5.099, 0, 0}, {5.1, 1.9, 0}, {5.101, 0, 0}, {10, 0, 0}};
+  KRONurbsCurve* spiky = f->CreateNurbsCurve(k, poles);
+  std::unique_ptr<KRODistanceMinPtCrv> pc(CreateDistanceMin(f, KROMathPoint(5.1, 2, 0), spiky, 0));
+  EXPECT_NEAR(pc->GetDistance(), 0.1, 1.0e-9);
+  EXPECT_NEAR(pc->GetParam().GetParam(), 5.1, 1.0e-9);
+  KROLine* above = f->CreateLine(KROMathPoint(-10, 2, 0), KROMathPoint(20, 2, 0));
+  std::unique_ptr<KRODistanceMinCrvCrv> cc(CreateDistanceMin(f, spiky, above, 0));
+  EXPECT_NEAR(cc->GetDistance(), 0.1, 1.0e-6);  // at a corner of the spline
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 
 #include "KROCircle.h"
@@ -16,6 +18,7 @@
 #include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
+#include "KRONurbsSurface.h"
 #include "KRONurbsCurve.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
@@ -39,6 +42,18 @@ class CurveInter : public ::testing::Test {
       out.push_back({a.GetParam(), b.GetParam()});
     }
     return out;
+  }
+  // A degree-1 spline through the n + 1 points corner(0..n).
+  KRONurbsCurve* Zigzag(int n, const std::function<KROMathPoint(int)>& corner) {
+    std::vector<double> knots;
+    std::vector<int> mult;
+    std::vector<KROMathPoint> poles;
+    for (int k = 0; k <= n; ++k) {
+      knots.push_back(k);
+      mult.push_back(k == 0 || k == n ? 2 : 1);
+      poles.push_back(corner(k));
+    }
+    return f->CreateNurbsCurve(KROKnotVector(1, 0, knots, mult), poles);
   }
   static KROCrvLimits Lim(const KROCurve* c) {
     KROCrvLimits l;
@@ -206,4 +221,115 @@ TEST_F(CurveInter, LineLyingInAPlaneIsAnOverlapNotPoints) {
   }
   // Null input.
   EXPECT_THROW(CreateIntersection(f, inPlane, static_cast<KROSurface*>(nullptr), 0), KROErrorThrow);
+}
+
+// A degree-1 zigzag crossing a line n times (crossings 0.1 apart): every
+// crossing is found, whichever curve comes first, each at its true point.
+TEST_F(CurveInter, ZigzagCrossingsAllFoundInBothOrders) {
+  for (int n : {20, 100, 600}) {
+    KRONurbsCurve* zig = Zigzag(n, [](int k) { return KROMathPoint(0.1 * k, k % 2 ? 1.0 : -1.0, 0.0); });
+    KROLine* line = f->CreateLine(KROMathPoint(-1, 0, 0), KROMathPoint(0.1 * n + 1, 0, 0));
+    for (int order = 0; order < 2; ++order) {
+      KROCurve* a = order ? static_cast<KROCurve*>(zig) : line;
+      KROCurve* b = order ? static_cast<KROCurve*>(line) : zig;
+      std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, a, Lim(a), b, Lim(b), 0));
+      auto p = Params(op.get());
+      ASSERT_EQ(p.size(), static_cast<size_t>(n)) << "n " << n << " order " << order;
+      for (size_t k = 0; k < p.size(); ++k) {
+        KROMathPoint truth(0.1 * k + 0.05, 0.0, 0.0);
+        EXPECT_LT(a->EvalPoint(p[k].first).DistanceTo(truth), 1.0e-3);
+        EXPECT_LT(b->EvalPoint(p[k].second).DistanceTo(truth), 1.0e-3);
+      }
+    }
+  }
+}
+
+// A spline copy of a whole circle coincides with it; the same copy moved
+// off the circle by twice the resolution neither coincides nor meets it.
+TEST_F(CurveInter, SplineCopyOfACircleCoincidesOnlyWhenOnIt) {
+  KROCircle* circle = f->CreateCircle(5.0, KROMathPlane(), 0.0, 2.0 * kPi);
+  const double h = std::sqrt(0.5);
+  for (double r : {5.0, 5.0 + 2.0e-3}) {
+    KROKnotVector k(2, 0, {0.0, 1.0, 2.0, 3.0, 4.0}, {3, 2, 2, 2, 3});
+    std::vector<KROMathPoint> poles = {{r, 0, 0},  {r, r, 0},   {0, r, 0},  {-r, r, 0}, {-r, 0, 0},
+                                       {-r, -r, 0}, {0, -r, 0}, {r, -r, 0}, {r, 0, 0}};
+    std::vector<double> w = {1, h, 1, h, 1, h, 1, h, 1};
+    KRONurbsCurve* copy = f->CreateNurbsCurve(k, poles, &w);
+    std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, copy, Lim(copy), circle, Lim(circle), 0));
+    if (r == 5.0) {
+      ASSERT_EQ(op->GetNumberOfCurves(), 1);
+      op->NextCurve();
+      KROCrvLimits la, lb;
+      int16_t o = 0;
+      op->GetCurveLimits(la, lb, o);
+      EXPECT_NEAR(la.GetLowValue(), 0.0, 1.0e-9);
+      EXPECT_NEAR(la.GetHighValue(), 4.0, 1.0e-9);
+      EXPECT_EQ(o, 1);
+    } else {
+      EXPECT_EQ(op->GetNumberOfCurves(), 0);
+      EXPECT_EQ(op->GetNumberOfPoints(), 0);
+    }
+  }
+}
+
+// A zigzag crossing a plane and a spline copy of it 100 times (0.1 apart):
+// every crossing is found, at its true point.
+TEST_F(CurveInter, ZigzagThroughAPlaneAndItsSplineCopy) {
+  const int n = 100;
+  KRONurbsCurve* zig = Zigzag(n, [](int k) { return KROMathPoint(0.1 * k, 0.3, k % 2 ? 1.0 : -1.0); });
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROKnotVector k1(1, 0, {0.0, 1.0}, {2, 2});
+  std::vector<KROMathPoint> corners = {{-1, -1, 0}, {-1, 2, 0}, {11, -1, 0}, {11, 2, 0}};
+  KROSurface* copy = f->CreateNurbsSurface(k1, k1, corners);
+  for (KROSurface* s : {static_cast<KROSurface*>(plane), copy}) {
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, zig, s, 0));
+    if (s == plane) op->HoldDomain(KROSurLimits(-1.0, 11.0, -1.0, 2.0));
+    op->Run();
+    ASSERT_EQ(op->GetNumberOfPoints(), n);
+    int k = 0;
+    while (op->NextPoint()) {
+      KROCrvParam t;
+      KROSurParam uv;
+      op->GetCrvParam(t);
+      op->GetSurParam(uv);
+      KROMathPoint truth(0.1 * k + 0.05, 0.3, 0.0);
+      EXPECT_LT(zig->EvalPoint(t).DistanceTo(truth), 1.0e-3);
+      EXPECT_LT(s->EvalPoint(uv).DistanceTo(truth), 1.0e-3);
+      ++k;
+    }
+  }
+}
+
+// Numbers that are not finite and degenerate splines are refused before
+// any work, with the factory left as it was.
+TEST_F(CurveInter, BadInputIsRefusedAndChangesNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  KRONurbsCurve* point = nullptr;  // a spline whose poles all coincide, when the factory takes it
+  try {
+    point = f->CreateNurbsCurve(k, {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
+  } catch (const KROErrorThrow&) {
+  }
+  const int before = f->GetNbObjects();
+  auto refused = [&](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const KROErrorThrow& e) {
+      return e.Get() && e.Get()->IsAKindOf(KROGeoOpInError::MetaObject());
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused([&] { delete CreateIntersection(f, line, KROCrvLimits(0.0, nan), line, KROCrvLimits(0, 1), 0); }));
+  EXPECT_TRUE(refused([&] { delete CreateIntersection(f, line, KROCrvLimits(0, 1), line, KROCrvLimits(-inf, 1), 0); }));
+  EXPECT_TRUE(refused([&] {
+    std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, line, plane, 1));
+    op->HoldDomain(KROSurLimits(0.0, inf, 0.0, 1.0));
+  }));
+  if (point) {
+    EXPECT_TRUE(refused([&] { delete CreateIntersection(f, point, KROCrvLimits(0, 1), line, KROCrvLimits(0, 1), 0); }));
+    EXPECT_TRUE(refused([&] { delete CreateIntersection(f, point, plane, 0); }));
+  }
+  EXPECT_EQ(f->GetNbObjects(), before);
 }

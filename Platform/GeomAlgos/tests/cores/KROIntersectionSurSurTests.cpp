@@ -983,3 +983,100 @@ TEST_F(SurSur, MarchedSingularPointGivesTheOtherBranch) {
   EXPECT_GE(singularNo, 1);
   for (int s : secondStarts) EXPECT_EQ(s, singularNo);
 }
+
+// A bump of height h on a bicubic patch of 10 x 10 (its knots close
+// together under the bump), cut by a spline copy of the plane z = h / 2: a
+// closed loop of about 25 resolutions across, far smaller than any grid of
+// samples over the patches. Found whichever surface comes first, with every
+// sample on both surfaces within the resolution.
+TEST_F(SurSur, SmallLoopInsideFreeformPatchesIsFound) {
+  const double lift = 0.1;
+  // The bump stands at (5.13, 5.13), between the nodes of any regular grid
+  // of 2^k cells.
+  const double centre = 5.13;
+  const std::vector<double> knots = {0.0, centre - 0.03, centre - 0.015, centre, centre + 0.015, centre + 0.03, 10.0};
+  const std::vector<int> mult = {4, 1, 1, 1, 1, 1, 4};
+  KROKnotVector kv(3, 0, knots, mult);
+  std::vector<double> flat;  // every knot with its multiplicity
+  for (size_t i = 0; i < knots.size(); ++i)
+    for (int m = 0; m < mult[i]; ++m) flat.push_back(knots[i]);
+  const int n = static_cast<int>(flat.size()) - 4;
+  auto greville = [&](int i) { return (flat[i + 1] + flat[i + 2] + flat[i + 3]) / 3.0; };
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      poles.emplace_back(greville(i), greville(j), i == n / 2 && j == n / 2 ? lift : 0.0);
+  KRONurbsSurface* bump = f->CreateNurbsSurface(kv, kv, poles);
+  KROSurParam top;
+  ASSERT_TRUE(bump->GetParamOfPoint(KROMathPoint(centre, centre, 0), top));
+  const double h = bump->EvalPoint(top).GetZ();
+  KROKnotVector k1(1, 0, {0.0, 1.0}, {2, 2});
+  std::vector<KROMathPoint> corners = {{0, 0, h / 2}, {0, 10, h / 2}, {10, 0, h / 2}, {10, 10, h / 2}};
+  KRONurbsSurface* cut = f->CreateNurbsSurface(k1, k1, corners);
+  for (int order = 0; order < 2; ++order) {
+    KROSurface* a = order ? static_cast<KROSurface*>(cut) : bump;
+    KROSurface* b = order ? static_cast<KROSurface*>(bump) : cut;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    std::vector<CurveInfo> cs = Curves(op.get(), a);
+    // One closed loop: its pieces chain end to start and come back.
+    ASSERT_FALSE(cs.empty()) << "order " << order;
+    for (size_t i = 0; i < cs.size(); ++i) EXPECT_EQ(cs[i].end, cs[(i + 1) % cs.size()].start);
+    double across = 0.0;
+    for (const CurveInfo& c : cs)
+      for (const KROMathPoint& p : Samples(c.edge)) {
+        EXPECT_NEAR(p.GetZ(), h / 2, 1.0e-3);
+        KROSurParam uv;
+        double d = 1.0;
+        KROSurLimits l;
+        bump->GetLimits(l);
+        ASSERT_TRUE(bump->GetParamOfPoint(p, uv, &l, &d));
+        EXPECT_LT(d, 1.0e-3);
+        across = std::max(across, std::hypot(p.GetX() - centre, p.GetY() - centre));
+      }
+    EXPECT_GT(across, 0.005);
+    EXPECT_LT(across, 0.03);
+  }
+}
+
+// A sphere of radius 5 and the cylinder of radius 2.5 through its centre
+// parallel to its axis: the figure-eight solution runs through both poles.
+// With the sphere's axis turned away from the curve it is the same set of
+// curves: the same length (no stretch twice, none missing) and the same
+// coverage; every sample lies on both surfaces within a tenth of the
+// resolution; in both argument orders.
+TEST_F(SurSur, CurveThroughBothPolesAsWithThePolesAway) {
+  KROMathAxis cylAxis(KROMathPoint(2.5, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                      KROMathDirection(0, 0, 1));
+  KROCylinder* cyl = f->CreateCylinder(cylAxis, 2.5, -6.0, 6.0, 0.0, 2.0 * kPi);
+  KROMathAxis turned(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                     KROMathDirection(1, 0, 0));
+  // The figure-eight's length: the integral of R sqrt(1 + cos^2 t) over a turn.
+  const double truth = 38.201978;
+  std::vector<KROMathPoint> samples[2];
+  for (int k = 0; k < 2; ++k) {
+    KROSphere* sphere = f->CreateSphere(k == 0 ? KROMathAxis() : turned, 5.0);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(testing::Message() << "sphere " << k << " order " << order);
+      KROSurface* a = order ? static_cast<KROSurface*>(cyl) : sphere;
+      KROSurface* b = order ? static_cast<KROSurface*>(sphere) : cyl;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+      double total = 0.0;
+      for (const CurveInfo& c : Curves(op.get(), a)) {
+        total += Length(c.edge);
+        for (const KROMathPoint& p : Samples(c.edge, 200)) {
+          EXPECT_NEAR(p.DistanceTo(KROMathPoint(0, 0, 0)), 5.0, 1.0e-4);
+          EXPECT_NEAR(std::hypot(p.GetX() - 2.5, p.GetY()), 2.5, 1.0e-4);
+          if (order == 0) samples[k].push_back(p);
+        }
+      }
+      EXPECT_NEAR(total, truth, 2.0e-3);
+    }
+  }
+  // Coverage: every sample of one run lies near the curves of the other.
+  for (int k = 0; k < 2; ++k)
+    for (const KROMathPoint& p : samples[k]) {
+      double best = 1.0e300;
+      for (const KROMathPoint& q : samples[1 - k]) best = std::min(best, p.DistanceTo(q));
+      EXPECT_LT(best, 0.1);
+    }
+}

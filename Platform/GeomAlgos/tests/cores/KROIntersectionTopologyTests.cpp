@@ -13,6 +13,8 @@
 #include "KROIntersectionEdgeCrvSur.h"
 #include "KROIntersectionPCrvPCrv.h"
 #include "KROIntersectionVertexSur.h"
+#include "KROKnotVector.h"
+#include "KRONurbsSurface.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROPCurve.h"
@@ -218,4 +220,40 @@ TEST_F(TopoInter, IdenticalSurfacesAndNullIntersections) {
   EXPECT_EQ(KROIntersectionIsNull(top, s1, onTop, poleOfS1), 1);
   KROSurParam onSide = ParamOn(side, KROMathPoint(3, 4, 0)), onS1 = ParamOn(s1, KROMathPoint(3, 4, 0));
   EXPECT_EQ(KROIntersectionIsNull(side, s1, onSide, onS1), 0);
+}
+
+// A bicubic 41 x 41 copy of a square of the plane z = 0 with its pole
+// (20, 13) lifted: by 0.5 it is not the plane any more, by a tenth of the
+// resolution it still is (both argument orders).
+TEST_F(TopoInter, OneLiftedPoleOfAPatchIsSeen) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const int n = 41;
+  std::vector<double> knots;
+  std::vector<int> mult;
+  for (int k = 0; k <= n - 3; ++k) {
+    knots.push_back(k);
+    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
+  }
+  KROKnotVector kv(3, 0, knots, mult);
+  for (double lift : {0.5, 1.0e-4, 0.0}) {
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) poles.push_back(KROMathPoint(0.25 * i, 0.25 * j, i == 20 && j == 17 ? lift : 0.0));
+    KRONurbsSurface* patch = f->CreateNurbsSurface(kv, kv, poles);
+    KROSurLimits box;
+    patch->GetLimits(box);
+    for (int order = 0; order < 2; ++order) {
+      KROSurface* a = order ? static_cast<KROSurface*>(plane) : patch;
+      KROSurface* b = order ? static_cast<KROSurface*>(patch) : plane;
+      std::unique_ptr<KROIdentical> op(CreateIdentical(f, a, b, 1));
+      KROSurParam lo, hi;
+      ASSERT_TRUE(plane->GetParamOfPoint(KROMathPoint(0, 0, 0), lo));
+      ASSERT_TRUE(plane->GetParamOfPoint(KROMathPoint(10, 10, 0), hi));
+      KROSurLimits onPlane(std::min(lo.GetU(), hi.GetU()), std::max(lo.GetU(), hi.GetU()),
+                           std::min(lo.GetV(), hi.GetV()), std::max(lo.GetV(), hi.GetV()));
+      op->SetLimits(order ? onPlane : box, order ? box : onPlane);
+      op->Run();
+      EXPECT_EQ(op->IsIdentical(), lift > 1.0e-3 ? 0 : 1) << "lift " << lift << " order " << order;
+    }
+  }
 }

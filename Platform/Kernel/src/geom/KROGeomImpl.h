@@ -7,6 +7,7 @@
 // thin templates answer the public interfaces from them.
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Geom_Surface.hxx>
 #include <gp_Dir.hxx>
 #include <vector>
@@ -243,6 +244,11 @@ class SurfaceCore {
 
   const Handle(Geom_Surface)& Occt() const { return _occt; }
   const KROSurfaceMap& Map() const { return _map; }
+  // Forgets the cached evaluator after the OCCT surface changed in place.
+  void CoreChanged() {
+    _cached.Nullify();
+    _cacheChecked = false;
+  }
   Limits1D& LimU() { return _u; }
   Limits1D& LimV() { return _v; }
   const Limits1D& LimU() const { return _u; }
@@ -253,6 +259,11 @@ class SurfaceCore {
   KROSurfaceMap _map;
   Limits1D _u;
   Limits1D _v;
+  // B-spline and Bezier surfaces are evaluated through an adaptor that keeps
+  // the polynomial of the last span used (the layer is single-threaded);
+  // made on first use, forgotten when the surface changes.
+  mutable Handle(GeomAdaptor_Surface) _cached;
+  mutable bool _cacheChecked = false;
 };
 
 template <class I>

@@ -74,13 +74,26 @@ void SurfaceCore::CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVecto
   const bool need2 = suu || suv || svv, need1 = su || sv;
   gp_Pnt P;
   gp_Vec D1U, D1V, D2U, D2V, D2UV;
+  if (!_cacheChecked) {
+    _cacheChecked = true;
+    if (_occt->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || _occt->IsKind(STANDARD_TYPE(Geom_BezierSurface)))
+      _cached = KROOCCTCall("surface evaluator", [&] { return new GeomAdaptor_Surface(_occt); });
+  }
   KROOCCTCall("surface evaluation", [&] {
-    if (need2)
+    if (!_cached.IsNull()) {
+      if (need2)
+        _cached->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
+      else if (need1)
+        _cached->D1(U, V, P, D1U, D1V);
+      else
+        _cached->D0(U, V, P);
+    } else if (need2) {
       _occt->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
-    else if (need1)
+    } else if (need1) {
       _occt->D1(U, V, P, D1U, D1V);
-    else
+    } else {
       _occt->D0(U, V, P);
+    }
   });
   const gp_Vec& Du = _map.exchange ? D1V : D1U;
   const gp_Vec& Dv = _map.exchange ? D1U : D1V;
@@ -261,6 +274,8 @@ void SurfaceCore::CoreMove(const gp_Trsf& t) {
     _occt = moved;
     _map = m;
   });
+  _cached.Nullify();
+  _cacheChecked = false;
 }
 
 int SurfaceCore::CoreUClosed() const {
@@ -444,6 +459,7 @@ void NurbsSurfaceBase<I>::SetPole(int i, int j, const KROMathPoint& pole) {
     else
       p.bz->SetPole(i, j, ToOCCT(pole));
   });
+  this->CoreChanged();
 }
 
 template class SurfaceImpl<KROPlane>;

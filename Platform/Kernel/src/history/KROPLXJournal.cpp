@@ -96,6 +96,25 @@ void KROPLXJournalItem::SetActiveMode(int flag) {
   Touch();
 }
 
+int KROPLXJournalItem::ReplaceObject(const KROGeometry* from, KROGeometry* to) {
+  if (!from || !to || from == to) return 0;
+  int changed = 0;
+  auto replaceIn = [&](KROListPtrKROGeometry& list, std::vector<HeldObject>& held) {
+    for (int i = 1; i <= list.Size(); ++i) {
+      if (list[i] != from) continue;
+      list[i] = to;
+      HeldObject& h = held[static_cast<size_t>(i - 1)];
+      kro_history::Drop(h);
+      h = kro_history::Hold(to);
+      ++changed;
+    }
+  };
+  replaceIn(_old, _refs->oldObjects);
+  replaceIn(_new, _refs->newObjects);
+  if (changed) Touch();
+  return changed;
+}
+
 int32_t KROPLXJournalItem::GetOldTag(int position) const {
   if (position < 1 || position > static_cast<int>(_refs->oldObjects.size()))
     KRORaiseGeoObIn("GeoObInRange", "no old object at this position of the journal item");

@@ -308,7 +308,12 @@ double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, doubl
     if (d[i] > d[best]) best = i;
   }
   double gap = d[best], at = s[best];
-  if (best > 0 && best < n && s1 > s0) {
+  // Curves that agree to rounding at every sample (exact pcurves of conics)
+  // need no search between the samples.
+  const KROMathPoint e0 = r.Point(s0), e1 = r.Point(s1);
+  const double rounding = 1.0e-13 * (1.0 + std::fabs(e0.GetX()) + std::fabs(e0.GetY()) + std::fabs(e0.GetZ()) +
+                                     std::fabs(e1.GetX()) + std::fabs(e1.GetY()) + std::fabs(e1.GetZ()));
+  if (best > 0 && best < n && s1 > s0 && gap > rounding) {
     try {
       math_BrentMinimum brent(1e-10, 60, 1e-14);
       brent.Perform(g, s[best - 1], s[best], s[best + 1]);

@@ -445,3 +445,22 @@ TEST_F(GeomTest, PCurvesSeenByOCCTAlgorithmsKeepTheirParameters) {
     }
   }
 }
+
+// A spline surface evaluated, changed in place, then evaluated again in the
+// same span answers its new shape (nothing stale is kept between the two).
+TEST_F(GeomTest, NurbsSurfaceAnswersItsNewPoleAtOnce) {
+  KROKnotVector k(2, 0, {0.0, 1.0}, {3, 3});
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) poles.emplace_back(i, j, 0.0);
+  KRONurbsSurface* s = f->CreateNurbsSurface(k, k, poles);
+  KROMathPoint p;
+  KROMathVector su, sv;
+  s->Evaluate(0.5, 0.5, &p, &su, &sv);
+  EXPECT_NEAR(p.GetZ(), 0.0, 1e-15);
+  s->SetPole(2, 2, KROMathPoint(1, 1, 4.0));
+  // The middle pole weighs (1/2)^2 at the middle: z = 4 / 4.
+  s->Evaluate(0.5, 0.5, &p, &su, &sv);
+  EXPECT_NEAR(p.GetZ(), 1.0, 1e-12);
+  EXPECT_NEAR(s->EvalPoint(0.25, 0.5).GetZ(), 4.0 * 0.375 * 0.5, 1e-12);
+}

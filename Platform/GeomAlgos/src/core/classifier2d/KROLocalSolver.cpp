@@ -6,6 +6,7 @@
 
 #include "KROCurve.h"
 #include "KROSurface.h"
+#include "core/subdivision/KROGlobalMinimum.h"
 
 namespace kro_platform {
 namespace ga {
@@ -514,6 +515,10 @@ std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const Param
 
 bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out, int samplesA,
                        int samplesB) {
+  // By subdivision when both objects are points, curves or surfaces of the
+  // kernel: no closer place can be missed.
+  bool handled = false;
+  if (GlobalMinimumBySubdivision(a, b, tol, out, handled)) return true;
   std::vector<PairSolution> all = FindLocalMinima(a, b, tol, samplesA, samplesB);
   if (all.empty()) return false;
   out = all.front();

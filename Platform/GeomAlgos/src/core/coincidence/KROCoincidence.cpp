@@ -16,6 +16,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/subdivision/KROHullPieces.h"
 
 namespace kro_platform {
 
@@ -272,10 +273,25 @@ void KROCoincidenceCrvCrv::RunSampled() {
     }
     return true;
   };
+  // Only the stretches of B whose fat segments come within the tolerance
+  // are searched: far points are answered at once, near ones by local
+  // projections on those stretches.
+  const ga::CurveNearness near(_b, m0, m1, _tol);
   auto distance = [&](double a, double& b, bool seeded) {
     KROMathPoint p;
     _a->Evaluate(a, &p);
-    return ProjectOnCurve(_b, p, b, m0, m1, seeded, _tol, _periodicB);
+    if (seeded) {
+      double bb = b;
+      double d = LocalProjectOnCurve(_b, p, bb, m0, m1, _periodicB);
+      if (d >= 0.0 && d <= _tol) {
+        b = bb;
+        return d;
+      }
+    }
+    double bb = b;
+    const double d = near.DistanceWithin(p, _tol, bb);
+    if (d <= _tol) b = bb;
+    return d;
   };
   double seed = 0.5 * (_b0 + _b1);
   auto on = [&](double a, bool seeded) {

@@ -1,0 +1,24 @@
+#ifndef KROInputChecks_h
+#define KROInputChecks_h
+// Checks of the geometry handed to the operators, before any work: limits
+// and boxes made of finite numbers, curves and surfaces that are not
+// degenerate (a NURBS whose poles all coincide, non-positive weights, a
+// value that is not finite at its limits). Each raises KROGeoOpInError and
+// touches nothing.
+class KROCurve;
+class KROSurface;
+class KROCrvLimits;
+class KROSurLimits;
+
+namespace kro_platform {
+namespace ga {
+
+void CheckCurveInput(const KROCurve* c);
+void CheckSurfaceInput(const KROSurface* s);
+// Empty limits pass (they stand for the current ones).
+void CheckLimitsInput(const KROCrvLimits& l);
+void CheckLimitsInput(const KROSurLimits& l);
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif

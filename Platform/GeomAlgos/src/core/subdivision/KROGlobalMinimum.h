@@ -1,0 +1,21 @@
+#ifndef KROGlobalMinimum_h
+#define KROGlobalMinimum_h
+// The smallest distance between two objects (points, curves, surfaces)
+// found by subdivision: pairs of pieces bounded by their control hulls are
+// taken nearest box first, a local minimisation is started from the middles
+// of each pair whose boxes may still come closer than the best distance
+// known by more than the tolerance, and the others are dropped. So no pair
+// that can hold a closer point is left unexplored, whatever the shapes.
+#include "KROGeomAlgosSolver.h"
+
+namespace kro_platform {
+namespace ga {
+
+// False when the objects are not ones this search handles (a line given by
+// origin and direction), or when no local minimisation converged.
+bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out,
+                                bool& handled);
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif

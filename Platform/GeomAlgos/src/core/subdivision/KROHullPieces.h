@@ -1,0 +1,173 @@
+#ifndef KROHullPieces_h
+#define KROHullPieces_h
+// Curves and surfaces cut into pieces bounded by control hulls, for the
+// operators that decide by subdivision what exists (intersection points,
+// coincidence, largest distances).
+//
+// A NURBS curve or surface is split at its knots into polynomial (or
+// rational) spans whose control points bound them (weights are positive);
+// a span is halved by de Casteljau. A line is its segment; an arc of a
+// circle or an ellipse of at most a quarter turn is bounded by its ends and
+// the meeting point of its end tangents. Other curves and surfaces (edge
+// curves, pcurves, offsets, sweeps) get pieces bounded by their samples and
+// a margin from their measured bending: not a proof, but it shrinks with the
+// piece. A piece always names its stretch in the object's own parameters.
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+
+class KROCurve;
+class KROSurface;
+
+namespace kro_platform {
+namespace ga {
+
+// An axis-aligned box; empty when lo > hi.
+struct HullBox {
+  double lo[3] = {1.0e300, 1.0e300, 1.0e300};
+  double hi[3] = {-1.0e300, -1.0e300, -1.0e300};
+  void Add(const KROMathPoint& p);
+  void Grow(double d);
+  bool Meets(const HullBox& o) const;
+  double Diagonal() const;
+  KROMathPoint Centre() const;
+};
+
+// A cone of directions: every direction d of the piece has d . axis >=
+// cos(halfAngle) |d|, up to sign when `lines` (a double cone). `full` when
+// no such cone narrower than a half space exists.
+struct DirectionCone {
+  KROMathVector axis;
+  double halfAngle = 0.0;
+  bool full = true;
+};
+// True when no direction of a is parallel to a direction of b (either
+// sense): two curves whose tangent cones are separated meet at most once.
+bool ConesSeparated(const DirectionCone& a, const DirectionCone& b);
+
+struct CurvePiece {
+  double a = 0.0, b = 0.0;    // stretch of the curve's own parameter, a < b
+  std::vector<double> hp;     // control points, homogeneous (x w, y w, z w, w)
+  bool exact = true;          // the hull bounds the piece
+  int depth = 0;
+};
+
+class CurvePieces {
+ public:
+  // The curve over [lo, hi] (lo < hi). `tolerance` sizes the margins of
+  // pieces without an exact hull.
+  CurvePieces(const KROCurve* curve, double lo, double hi, double tolerance);
+  const std::vector<CurvePiece>& Spans() const { return _spans; }
+  // The two halves of a piece (at its parameter midpoint).
+  void Split(const CurvePiece& p, CurvePiece& left, CurvePiece& right) const;
+  HullBox Box(const CurvePiece& p) const;
+  // How far a piece may stray from the hull of its points: 0 for exact
+  // hulls, the bending margin of sampled pieces.
+  double Margin(const CurvePiece& p) const;
+  // Cone of the tangents of the piece.
+  DirectionCone Tangents(const CurvePiece& p) const;
+  // Control points of the piece (the hull's vertices).
+  std::vector<KROMathPoint> Points(const CurvePiece& p) const;
+  const KROCurve* GetCurve() const { return _curve; }
+
+ private:
+  enum Kind { kNurbs, kLine, kConic, kOther };
+  CurvePiece Make(double a, double b, int depth) const;
+  const KROCurve* _curve;
+  double _tol;
+  double _scale = 1.0;  // parameter per radian of a conic
+  Kind _kind = kOther;
+  std::vector<CurvePiece> _spans;
+};
+
+struct SurfacePiece {
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;  // parameters of the surface; for
+                                                  // converted surfaces the converted ones
+  int nu = 0, nv = 0;                             // control points in u and v
+  std::vector<double> hp;                         // (i, j) at 4 (i nv + j), homogeneous
+  bool exact = true;
+  int depth = 0;
+};
+
+class SurfacePieces {
+ public:
+  // The surface over its box. For the largest distance only the points
+  // matter: analytic surfaces are converted to rational spans whose own
+  // parameters are not the surface's (see Own()).
+  SurfacePieces(const KROSurface* surface, double u0, double u1, double v0, double v1, double tolerance);
+  const std::vector<SurfacePiece>& Spans() const { return _spans; }
+  // Halves across the longer side (in space).
+  void Split(const SurfacePiece& p, SurfacePiece& first, SurfacePiece& second) const;
+  HullBox Box(const SurfacePiece& p) const;
+  std::vector<KROMathPoint> Points(const SurfacePiece& p) const;
+  // A point of the surface inside the piece (its middle).
+  KROMathPoint Middle(const SurfacePiece& p) const;
+  // Cone of the normals of the piece (from its control net's cross
+  // products, or sampled normals for inexact pieces).
+  DirectionCone Normals(const SurfacePiece& p) const;
+  // True when the pieces' parameters are the surface's own.
+  bool Own() const { return _own; }
+
+ private:
+  SurfacePiece Make(double u0, double u1, double v0, double v1, int depth) const;
+  const KROSurface* _surface;
+  double _tol;
+  bool _own = true;
+  bool _sampled = false;
+  std::vector<SurfacePiece> _spans;
+};
+
+// Which stretches of a curve may come within a distance of a point: the
+// curve's pieces, halved until their tangents turn by less than a right
+// angle, each bounded by the segment joining its ends thickened by the
+// largest deviation of its control points (a "fat segment").
+class CurveNearness {
+ public:
+  CurveNearness(const KROCurve* curve, double lo, double hi, double tolerance);
+  // True when some piece may hold a point within d of p; `stretches` (when
+  // given) receives their parameter stretches.
+  bool MayBeWithin(const KROMathPoint& p, double d, std::vector<std::pair<double, double>>* stretches = nullptr) const;
+  // Distance from p to the curve when it is at most d (t then receives the
+  // parameter of the foot, found by local projections on the near
+  // stretches only); a value above d otherwise.
+  double DistanceWithin(const KROMathPoint& p, double d, double& t) const;
+
+ private:
+  const KROCurve* _curve;
+  struct Fat {
+    KROMathPoint a, b;
+    double thickness;
+    double t0, t1;
+  };
+  std::vector<Fat> _fats;
+};
+
+// One step of a subdivision over pairs of pieces: the larger piece of the
+// pair (by its box's diagonal) is halved and both new pairs are queued.
+// Job holds the pair as `a` and `b`.
+template <class PiecesA, class PiecesB, class Job>
+void SplitLarger(const PiecesA& pa, const PiecesB& pb, Job&& j, double diagonalA, double diagonalB,
+                 std::vector<typename std::decay<Job>::type>& jobs) {
+  if (diagonalA >= diagonalB) {
+    decltype(j.a) l, r;
+    pa.Split(j.a, l, r);
+    jobs.push_back({std::move(l), j.b});
+    jobs.push_back({std::move(r), std::move(j.b)});
+  } else {
+    decltype(j.b) l, r;
+    pb.Split(j.b, l, r);
+    jobs.push_back({j.a, std::move(l)});
+    jobs.push_back({std::move(j.a), std::move(r)});
+  }
+}
+
+// The depth past which no piece is split: the pieces are then far below
+// the resolution on any sensible model.
+const int kMaxSplitDepth = 48;
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif

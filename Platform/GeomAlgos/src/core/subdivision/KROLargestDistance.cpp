@@ -1,0 +1,176 @@
+#include "core/subdivision/KROLargestDistance.h"
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <cmath>
+#include <vector>
+
+#include "KROCircle.h"
+#include "KROCurve.h"
+#include "KROCylinder.h"
+#include "KROSphere.h"
+#include "KROSurface.h"
+#include "KROTorus.h"
+#include "KROTypeCodes.h"
+#include "core/KROGeomAlgosLocal.h"
+#include "core/subdivision/KROHullPieces.h"
+
+namespace kro_platform {
+namespace ga {
+
+namespace {
+
+// Normal curvature of the surface along d = a Su + b Sv at (u, v).
+double NormalCurvature(const KROSurface* s, double u, double v) {
+  KROMathPoint p;
+  KROMathVector su, sv, suu, suv, svv;
+  s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
+  KROMathVector n = su ^ sv;
+  const double nn = n.Norm();
+  if (nn <= 1.0e-300) return 0.0;
+  n = n / nn;
+  double k = 0.0;
+  // Along the parameter lines and both diagonals.
+  const double dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+  for (const auto& d : dirs) {
+    KROMathVector t = su * d[0] + sv * d[1];
+    double tt = t * t;
+    if (tt <= 1.0e-300) continue;
+    double second = (suu * (d[0] * d[0]) + suv * (2.0 * d[0] * d[1]) + svv * (d[1] * d[1])) * n;
+    k = std::max(k, std::fabs(second) / tt);
+  }
+  return k;
+}
+
+}  // namespace
+
+double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
+  if (s->IsATypeOf(KROTypePlane)) return 0.0;
+  if (s->IsATypeOf(KROTypeCylinder)) return 1.0 / static_cast<const KROCylinder*>(s)->GetRadius();
+  if (s->IsATypeOf(KROTypeSphere)) return 1.0 / static_cast<const KROSphere*>(s)->GetRadius();
+  if (s->IsATypeOf(KROTypeTorus)) {
+    const KROTorus* t = static_cast<const KROTorus*>(s);
+    const double r = t->GetMinorRadius(), R = t->GetMajorRadius();
+    return R > r ? std::max(1.0 / r, 1.0 / (R - r)) : 1.0 / r;
+  }
+  const int n = 12;
+  double k = 0.0;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      k = std::max(k, NormalCurvature(s, box.GetUMin() + (box.GetUMax() - box.GetUMin()) * i / n,
+                                      box.GetVMin() + (box.GetVMax() - box.GetVMin()) * j / n));
+  return 2.0 * k;
+}
+
+double CurveBending(const KROCurve* c, double lo, double hi) {
+  if (c->IsATypeOf(KROTypeLine)) return 0.0;
+  if (c->IsATypeOf(KROTypeCircle)) return 1.0 / static_cast<const KROCircle*>(c)->GetRadius();
+  const int n = 64;
+  double k = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    KROMathPoint p;
+    KROMathVector d1, d2;
+    c->Evaluate(lo + (hi - lo) * i / n, &p, &d1, &d2);
+    double l = d1.Norm();
+    if (l > 1.0e-300) k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
+  }
+  return 2.0 * k;
+}
+
+namespace {
+
+// The branch and bound shared by curves and surfaces: `dist(p)` is the
+// distance of a point to the target, `bending` the target's curvature.
+// Pieces are taken worst bound first, so that a far point shows at once.
+template <class Pieces, class Piece, class MiddleOf>
+bool Within(const Pieces& pieces, const MiddleOf& middleOf, double bending, double tol,
+            const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+  struct Item {
+    double bound;
+    Piece piece;
+    bool operator<(const Item& o) const { return bound < o.bound; }
+  };
+  std::priority_queue<Item> queue;
+  // The bound of a piece: its control points' distances plus the target's
+  // bending over the piece; zero when it is settled.
+  auto push = [&](Piece p) {
+    HullBox box = pieces.Box(p);
+    double far = 0.0;
+    for (const KROMathPoint& q : pieces.Points(p)) {
+      double d = dist(q);
+      far = std::max(far, d < 0.0 ? 1.0e300 : d);
+    }
+    const double span = box.Diagonal() + 2.0 * std::min(far, box.Diagonal() + tol);
+    const double bound = far + 0.125 * bending * span * span;
+    if (bound <= tol) return;
+    if (p.depth >= kMaxSplitDepth || box.Diagonal() <= 0.05 * tol) return;
+    queue.push({bound, std::move(p)});
+  };
+  double seen = 0.0;
+  bool ok = true;
+  for (const Piece& p : pieces.Spans()) {
+    const double dm = dist(middleOf(p));
+    seen = std::max(seen, dm < 0.0 ? 2.0 * tol : dm);
+    if (dm < 0.0 || dm > tol) {
+      ok = false;
+      break;
+    }
+    push(p);
+  }
+  while (ok && !queue.empty()) {
+    Piece p = queue.top().piece;
+    queue.pop();
+    Piece a, b;
+    pieces.Split(p, a, b);
+    for (Piece* half : {&a, &b}) {
+      const double dm = dist(middleOf(*half));
+      seen = std::max(seen, dm < 0.0 ? 2.0 * tol : dm);
+      if (dm < 0.0 || dm > tol) {
+        ok = false;
+        break;
+      }
+      push(std::move(*half));
+    }
+  }
+  if (largest) *largest = seen;
+  return ok;
+}
+
+}  // namespace
+
+bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
+                   double tol, double* largest) {
+  SurfacePieces pieces(a, la.GetUMin(), la.GetUMax(), la.GetVMin(), la.GetVMax(), tol);
+  const double bending = SurfaceBending(b, lb);
+  double u = 0.5 * (lb.GetUMin() + lb.GetUMax()), v = 0.5 * (lb.GetVMin() + lb.GetVMax());
+  bool seeded = false;
+  std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) {
+    double d = ProjectOnSurface(b, q, u, v, lb, seeded, tol);
+    seeded = d >= 0.0;
+    return d;
+  };
+  return Within<SurfacePieces, SurfacePiece>(
+      pieces, [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist, largest);
+}
+
+bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
+                      double tol, double* largest) {
+  double a0 = std::min(la.GetLowValue(), la.GetHighValue()), a1 = std::max(la.GetLowValue(), la.GetHighValue());
+  double b0 = std::min(lb.GetLowValue(), lb.GetHighValue()), b1 = std::max(lb.GetLowValue(), lb.GetHighValue());
+  CurvePieces pieces(a, a0, a1, tol);
+  const double bending = CurveBending(b, b0, b1);
+  const bool wrap = b->IsPeriodic() && b->GetPeriod() > 0.0;
+  double t = 0.5 * (b0 + b1);
+  bool seeded = false;
+  std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) {
+    double d = ProjectOnCurve(b, q, t, b0, b1, seeded, tol, wrap);
+    seeded = d >= 0.0;
+    return d;
+  };
+  return Within<CurvePieces, CurvePiece>(
+      pieces, [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist, largest);
+}
+
+}  // namespace ga
+}  // namespace kro_platform

@@ -1,0 +1,34 @@
+#ifndef KROLargestDistance_h
+#define KROLargestDistance_h
+// Whether a curve or a surface lies within a tolerance of another object,
+// decided by subdivision: a piece is on when the distances of its control
+// points, plus the bending of the target over the piece, stay within the
+// tolerance; off as soon as one of its own points is farther; otherwise
+// halved (down to a fraction of the tolerance). One displaced control point
+// is therefore always seen, wherever it lies.
+#include "KROCrvLimits.h"
+#include "KROSurLimits.h"
+
+class KROCurve;
+class KROSurface;
+
+namespace kro_platform {
+namespace ga {
+
+// Every point of A over la lies within tol of B over lb; `largest`, when
+// given, receives the largest distance of a point of A met on the way (a
+// lower bound of the true one, within tol of it when the answer is true).
+bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
+                   double tol, double* largest = nullptr);
+bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
+                      double tol, double* largest = nullptr);
+
+// The largest normal curvature of the surface over the box, from its
+// closed form for the elementary surfaces and from a sampling (doubled) for
+// the others.
+double SurfaceBending(const KROSurface* s, const KROSurLimits& box);
+double CurveBending(const KROCurve* c, double lo, double hi);
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif

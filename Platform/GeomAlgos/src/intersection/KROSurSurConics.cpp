@@ -1,0 +1,837 @@
+// The analytic pairs: their conics from the closed forms, and tracing along
+// a conic.
+#include <GeomAdaptor_Surface.hxx>
+#include <IntAna_QuadQuadGeo.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KROCone.h"
+#include "KROGeomOCCT.h"
+#include "KROMathBox.h"
+#include "KROSphere.h"
+#include "KROTypeCodes.h"
+#include "core/KROTolerances.h"
+#include "intersection/KROSurSurTracerImpl.h"
+
+namespace kro_platform {
+
+void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const {
+  if (c.periodic) {
+    lo = 0.0;
+    hi = KRO2PI;
+    return;
+  }
+  KROMathBox b[2];
+  for (int k = 0; k < 2; ++k) {
+    KROSurLimits l(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+    s[k]->GetBoundingBox(b[k], &l);
+  }
+  KROMathBox common = b[0].Intersection(b[1]);
+  if (common.IsEmpty()) {
+    lo = hi = 0.0;
+    return;
+  }
+  common.Inflate(10.0 * res + 1.0e-3 * common.GetDiagonalLength());
+  if (c.type == 1) {
+    // Clip the line to the box.
+    lo = -KROMathInfinite;
+    hi = KROMathInfinite;
+    gp_Pnt o = c.lin.Location();
+    gp_Dir d = c.lin.Direction();
+    for (int i = 0; i < 3; ++i) {
+      double oi = o.Coord(i + 1), di = d.Coord(i + 1);
+      double bmin = common.GetMin(i), bmax = common.GetMax(i);
+      if (std::fabs(di) < 1.0e-15) {
+        if (oi < bmin || oi > bmax) {
+          lo = hi = 0.0;
+          return;
+        }
+        continue;
+      }
+      double t1 = (bmin - oi) / di, t2 = (bmax - oi) / di;
+      if (t1 > t2) std::swap(t1, t2);
+      lo = std::max(lo, t1);
+      hi = std::min(hi, t2);
+    }
+    if (hi < lo) lo = hi = 0.0;
+    return;
+  }
+  // Parabola, hyperbola: grow until both ends leave the box.
+  lo = -1.0;
+  hi = 1.0;
+  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, lo))); ++i) lo *= 2.0;
+  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, hi))); ++i) hi *= 2.0;
+}
+
+std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic& c, const KROSSBox& box,
+                                                                     bool splitAtSingular) const {
+  std::vector<std::pair<double, double>> out;
+  double lo, hi;
+  Domain(c, box, lo, hi);
+  if (!(hi > lo)) return out;
+  // Boxes covering both whole surfaces hold every point of the conic.
+  bool whole = true;
+  for (int k = 0; k < 2 && whole; ++k) {
+    const KROSurLimits& ml = maxLimits[k];
+    const double mlo[2] = {ml.GetUMin(), ml.GetVMin()}, mhi[2] = {ml.GetUMax(), ml.GetVMax()};
+    for (int q = 0; q < 2 && whole; ++q) {
+      const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
+      const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
+      const double l = box.low[2 * k + q], h = box.high[2 * k + q];
+      const double eps = 1.0e-12 * (1.0 + std::fabs(mlo[q]) + std::fabs(mhi[q]));
+      whole = (periodic && period > 0.0 && h - l >= period - eps) || (l <= mlo[q] + eps && h >= mhi[q] - eps);
+    }
+  }
+  if (whole) {
+    out.push_back({lo, hi});
+  } else if (!LineIntervals(c, box, lo, hi, out)) {
+    SampledIntervals(c, box, lo, hi, out);
+  }
+  // Split at the crossings of other conics when asked (a curve crosses
+  // the poles it reaches).
+  std::vector<double> cuts;
+  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
+  for (double tq : cuts) {
+    for (size_t k = 0; k < out.size(); ++k) {
+      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
+        double t = tq + (c.periodic ? shift : 0.0);
+        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
+          std::pair<double, double> second(t, out[k].second);
+          out[k].second = t;
+          out.insert(out.begin() + k + 1, second);
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// A line whose parameters on both surfaces run affinely along it (planes,
+// rulings of cylinders and cones): its stretch inside the box is the
+// intersection of the parameter windows, solved exactly. False when the
+// parameters are not affine along it.
+bool SurSurTracer::Impl::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                                       std::vector<std::pair<double, double>>& out) const {
+  if (c.type != 1) return false;
+  // Parameters in closed form, unbounded (the ends may lie beyond the
+  // surfaces' limits), continuous along the line.
+  KROUV4 x0 = {0, 0, 0, 0}, xm, x1;
+  auto params = [&](double t, KROUV4& x, bool seeded) {
+    const KROMathPoint p = ToKRO(Value(c, t));
+    for (int k = 0; k < 2; ++k)
+      if (!inverse[k].Params(p, x[2 * k], x[2 * k + 1], seeded)) return false;
+    return true;
+  };
+  if (!params(lo, x0, false)) return false;
+  xm = x0;
+  x1 = x0;
+  if (!params(0.5 * (lo + hi), xm, true) || !params(hi, x1, true)) return false;
+  double a = lo, b = hi;
+  for (int q = 0; q < 4; ++q) {
+    const double scale = 1.0 + std::fabs(x0[q]) + std::fabs(x1[q]);
+    if (std::fabs(xm[q] - 0.5 * (x0[q] + x1[q])) > 1.0e-12 * scale) return false;  // not affine
+    const KROSurface* sf = s[q / 2];
+    const bool periodic = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
+    const double slope = (x1[q] - x0[q]) / (hi - lo);
+    if (std::fabs(x1[q] - x0[q]) <= 1.0e-12 * scale) {
+      // Constant along the line: in the window (by whole periods) or not.
+      // (The other parameter of the surface is put in its window: only this
+      // one is tested.)
+      const int k = q / 2, other = q % 2 == 0 ? q + 1 : q - 1;
+      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+      KROUV4 y = x0;
+      y[other] = 0.5 * (box.low[other] + box.high[other]);
+      double u = y[2 * k], v = y[2 * k + 1];
+      if (!InBoxModPeriod(sf, bk, u, v, 1.0e-12 * scale)) return true;  // never inside: no stretch
+      continue;
+    }
+    if (periodic) return false;  // a periodic parameter running along a line: not handled here
+    double t0 = lo + (box.low[q] - x0[q]) / slope, t1 = lo + (box.high[q] - x0[q]) / slope;
+    if (t0 > t1) std::swap(t0, t1);
+    a = std::max(a, t0);
+    b = std::min(b, t1);
+  }
+  if (b > a) out.push_back({a, b});
+  return true;
+}
+
+// The stretches of [lo, hi] inside the box, from samples of the conic with
+// their ends solved by bisection.
+void SurSurTracer::Impl::SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                                          std::vector<std::pair<double, double>>& out) const {
+  const int n = 256;
+  std::vector<double> ts(n + 1);
+  std::vector<char> in(n + 1);
+  KROUV4 x = {0, 0, 0, 0};
+  bool seeded = false;
+  for (int i = 0; i <= n; ++i) {
+    ts[i] = lo + (hi - lo) * i / n;
+    KROMathPoint p = ToKRO(Value(c, ts[i]));
+    seeded = Project(p, x, seeded);
+    in[i] = seeded && InBox(x, box);
+  }
+  auto inAt = [&](double t, KROUV4 seed) {
+    KROMathPoint p = ToKRO(Value(c, t));
+    if (!Project(p, seed, true)) return false;
+    return InBox(seed, box);
+  };
+  auto boundary = [&](double tOut, double tIn) {
+    KROUV4 seed = {0, 0, 0, 0};
+    Project(ToKRO(Value(c, tIn)), seed, false);
+    return BisectBorder([&](double m) { return inAt(m, seed); }, tOut, tIn, 100);
+  };
+  int i = 0;
+  while (i <= n) {
+    if (!in[i]) {
+      ++i;
+      continue;
+    }
+    int j = i;
+    while (j + 1 <= n && in[j + 1]) ++j;
+    double a = (i == 0) ? ts[0] : boundary(ts[i - 1], ts[i]);
+    double b = (j == n) ? ts[n] : boundary(ts[j + 1], ts[j]);
+    out.push_back({a, b});
+    i = j + 1;
+  }
+  if (c.periodic && out.size() >= 2 && out.front().first == lo && out.back().second == hi) {
+    // The interval through the period's origin.
+    out.front().first = out.back().first - KRO2PI;
+    out.pop_back();
+  }
+}
+
+bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {
+  for (const KROMathPoint& q : poles)
+    if (ToKRO(Value(c, t)).DistanceTo(q) <= res) return true;
+  return false;
+}
+
+KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector& dir,
+                                          const std::vector<KROSSStop>& stops, const KROSSBox& box,
+                                          const KROSSTraceOptions& opt) const {
+  KROSSTrace tr;
+  KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
+  gp_Pnt g0(p0.GetX(), p0.GetY(), p0.GetZ());
+  int k = -1;
+  double t0 = 0.0, best = 0.0, bestAlign = -1.0;
+  for (size_t i = 0; i < conics.size(); ++i) {
+    double t = Param(conics[i], g0);
+    double d = Value(conics[i], t).Distance(g0);
+    // Where conics cross, the one along the direction asked.
+    gp_Vec tv = D1(conics[i], t);
+    const double dn = dir.Norm() * tv.Magnitude();
+    const double align =
+        dn > 0.0 ? std::fabs(tv.X() * dir.GetX() + tv.Y() * dir.GetY() + tv.Z() * dir.GetZ()) / dn : 0.0;
+    const bool near = d <= 10.0 * res, bestNear = k >= 0 && best <= 10.0 * res;
+    if (k < 0 || (near && bestNear ? align > bestAlign : d < best)) {
+      k = static_cast<int>(i);
+      best = d;
+      t0 = t;
+      bestAlign = align;
+    }
+  }
+  tr.pts.push_back({x0, p0});
+  if (k < 0 || best > 100.0 * res) {
+    tr.end = KROSSTrace::Failed;
+    return tr;
+  }
+  tr.conic = k;
+  const Conic& c = conics[k];
+  gp_Vec d1 = D1(c, t0);
+  const double sense = (d1.X() * dir.GetX() + d1.Y() * dir.GetY() + d1.Z() * dir.GetZ()) < 0.0 ? -1.0 : 1.0;
+  // The inside interval holding the start.
+  std::vector<std::pair<double, double>> iv = Intervals(c, box);
+  const double eps = 1.0e-9 * (1.0 + std::fabs(t0));
+  int hold = -1;
+  for (size_t i = 0; i < iv.size() && hold < 0; ++i) {
+    for (double shift : {0.0, -KRO2PI, KRO2PI}) {
+      if (!c.periodic && shift != 0.0) continue;
+      double t = t0 + shift;
+      if (t >= iv[i].first - eps && t <= iv[i].second + eps) {
+        hold = static_cast<int>(i);
+        t0 = t;
+        break;
+      }
+    }
+  }
+  // The end: the interval's end ahead, or a whole turn.
+  double tEnd;
+  int endKind;
+  bool wholeTurn = c.periodic && hold >= 0 && iv[hold].second - iv[hold].first >= KRO2PI - 1.0e-12;
+  if (hold < 0) {
+    tr.end = KROSSTrace::Box;
+    return tr;
+  }
+  if (wholeTurn) {
+    tEnd = t0 + sense * KRO2PI;
+    endKind = KROSSTrace::Closed;
+  } else {
+    tEnd = sense > 0.0 ? iv[hold].second : iv[hold].first;
+    endKind = IsPole(tEnd, c) ? KROSSTrace::Pole : KROSSTrace::Box;
+    tEnd = std::max(iv[hold].first, std::min(iv[hold].second, tEnd));
+  }
+  double span = (tEnd - t0) * sense;  // >= 0
+  // Sampling step: chord deflection at most a tenth of the resolution.
+  double curv = 0.0;
+  if (c.type == 2) curv = 1.0 / c.circ.Radius();
+  if (c.type == 3) curv = c.elips.MajorRadius() / (c.elips.MinorRadius() * c.elips.MinorRadius());
+  double speed = d1.Magnitude();
+  double hStep = curv > 0.0 ? std::sqrt(8.0 * 0.1 * res / curv) : KROMathInfinite;  // in 3D
+  if (c.type >= 4) hStep = std::sqrt(8.0 * 0.1 * res);
+  double dt = speed > 0.0 ? hStep / speed : span;
+  // Stops ahead on this conic.
+  const double capture = opt.converge ? std::max(res, hStep) : res;
+  struct Hit {
+    double adv;
+    int stop;
+  };
+  std::vector<Hit> hits;
+  for (size_t i = 0; i < stops.size(); ++i) {
+    gp_Pnt q(stops[i].p.GetX(), stops[i].p.GetY(), stops[i].p.GetZ());
+    double tq = Param(c, q);
+    if (Value(c, tq).Distance(q) > capture) continue;
+    double adv = (tq - t0) * sense;
+    if (c.periodic) {
+      adv = std::fmod(adv, KRO2PI);
+      if (adv < 0.0) adv += KRO2PI;
+    }
+    // At the start itself: caught only when coming back.
+    double closeAdv = speed > 0.0 ? capture / speed : 0.0;
+    if (adv <= closeAdv) {
+      if (!c.periodic) continue;
+      adv = KRO2PI;
+    }
+    if (c.periodic && adv >= KRO2PI - closeAdv) adv = KRO2PI;
+    if (adv <= span + 1.0e-12) hits.push_back({adv, static_cast<int>(i)});
+  }
+  // Crossings of other conics ahead: singular points.
+  double singAdv = -1.0;
+  std::vector<double> singAhead;
+  {
+    double closeAdv = speed > 0.0 ? 10.0 * res / speed : 0.0;
+    for (double ts : c.singular) {
+      double adv = (ts - t0) * sense;
+      if (c.periodic) {
+        adv = std::fmod(adv, KRO2PI);
+        if (adv < 0.0) adv += KRO2PI;
+      }
+      if (adv <= closeAdv || adv > span + 1.0e-12) continue;
+      singAhead.push_back(adv);
+    }
+    std::sort(singAhead.begin(), singAhead.end());
+    if (opt.stopAtSingular && !singAhead.empty()) {
+      singAdv = singAhead.front();
+      singAhead.clear();
+      if (singAdv < span) {
+        span = singAdv;
+        tEnd = t0 + sense * span;
+        endKind = KROSSTrace::Singular;
+      }
+    }
+  }
+  // Poles ahead, crossed.
+  std::vector<double> polesAhead;
+  {
+    double closeAdv = speed > 0.0 ? 10.0 * res / speed : 0.0;
+    for (const KROMathPoint& q : poles) {
+      gp_Pnt gq(q.GetX(), q.GetY(), q.GetZ());
+      double tq = Param(c, gq);
+      if (Value(c, tq).Distance(gq) > res) continue;
+      double adv = (tq - t0) * sense;
+      if (c.periodic) {
+        adv = std::fmod(adv, KRO2PI);
+        if (adv < 0.0) adv += KRO2PI;
+      }
+      if (adv <= closeAdv || adv >= span - closeAdv) continue;
+      polesAhead.push_back(adv);
+    }
+    std::sort(polesAhead.begin(), polesAhead.end());
+  }
+  for (size_t q = 0; q < hits.size();)
+    if (hits[q].adv > span + 1.0e-12)
+      hits.erase(hits.begin() + q);
+    else
+      ++q;
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.adv < b.adv; });
+  if (opt.cutting && !hits.empty()) {
+    span = hits.front().adv;
+    tEnd = t0 + sense * span;
+    endKind = KROSSTrace::Stop;
+    tr.endStop = stops[hits.front().stop].id;
+    hits.resize(1);
+  }
+  // Points from t0 to tEnd, with the stops' exact places inserted.
+  // A circle or an ellipse met by nothing on the way (no stop, pole or
+  // crossing) is known exactly: its points only carry the surface
+  // parameters from which the exact pcurves are recognised or refined, and
+  // 32 a turn are enough for that.
+  if (c.periodic && stops.empty() && polesAhead.empty() && singAhead.empty() && c.singular.empty() &&
+      !IsPole(t0, c) && !IsPole(tEnd, c))
+    dt = std::max(dt, KRO2PI / 32.0);
+  int n = std::max(8, static_cast<int>(std::ceil(span / std::max(dt, 1.0e-300))));
+  n = std::min(n, 100000);
+  KROUV4 x = x0;
+  size_t h = 0;
+  // Starting at a pole: the free parameter leaves with the curve.
+  const bool startAtPole = IsPole(t0, c);
+  if (startAtPole) {
+    const double after = std::min(speed > 0.0 ? 100.0 * res / speed : 0.0, 0.5 * span);
+    KROUV4 entry, exit;
+    if (CrossPole(p0, ToKRO(Value(c, t0 + sense * after)), x0, entry, exit)) {
+      tr.pts.push_back({exit, p0});
+      x = exit;
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    double adv = span * i / n;
+    while (h < hits.size() && hits[h].adv < adv - 1.0e-12 && !(opt.cutting)) {
+      // A crossing (non-cutting mode): its exact point.
+      const KROSSStop& st = stops[hits[h].stop];
+      KROUV4 y = st.x;
+      for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x[q]);
+      tr.crossings.push_back({static_cast<int>(tr.pts.size()), st.id});
+      tr.pts.push_back({y, st.p});
+      x = y;
+      ++h;
+    }
+    while (!singAhead.empty() && singAhead.front() < adv - 1.0e-12) {
+      // A crossing of another conic passed (going on through it).
+      double ts = t0 + sense * singAhead.front();
+      KROMathPoint ps = ToKRO(Value(c, ts));
+      KROUV4 y = x;
+      if (Project(ps, y, true)) {
+        tr.singular.push_back(static_cast<int>(tr.pts.size()));
+        tr.pts.push_back({y, ps});
+        x = y;
+      }
+      singAhead.erase(singAhead.begin());
+    }
+    while (!polesAhead.empty() && polesAhead.front() < adv - 1.0e-12 && polesAhead.front() <= span) {
+      // Through a pole: its entry and exit parameters at one 3D point.
+      const double tp = t0 + sense * polesAhead.front();
+      // The point past the pole far enough for its free parameter to be
+      // well defined.
+      const double after = std::min(std::max(adv - polesAhead.front(), speed > 0.0 ? 100.0 * res / speed : 0.0),
+                                    0.5 * (span - polesAhead.front()));
+      KROUV4 entry, exit;
+      if (CrossPole(ToKRO(Value(c, tp)), ToKRO(Value(c, tp + sense * after)), x, entry, exit)) {
+        const KROMathPoint pp = ToKRO(Value(c, tp));
+        tr.pts.push_back({entry, pp});
+        tr.pts.push_back({exit, pp});
+        x = exit;
+      }
+      polesAhead.erase(polesAhead.begin());
+    }
+    double t = t0 + sense * adv;
+    KROMathPoint p = ToKRO(Value(c, t));
+    if (i == n && endKind == KROSSTrace::Stop) {
+      const KROSSStop& st = stops[hits.front().stop];
+      KROUV4 y = st.x;
+      for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x[q]);
+      tr.pts.push_back({y, st.p});
+      continue;
+    }
+    if (i == n && endKind == KROSSTrace::Closed) {
+      KROUV4 y = x0;
+      for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x[q]);
+      // Back at a pole: arriving with the free parameter it came with.
+      if (startAtPole) PoleEntry(p0, x, y);
+      tr.pts.push_back({y, p0});
+      continue;
+    }
+    if (!Project(p, x, true)) {
+      tr.end = KROSSTrace::Failed;
+      return tr;
+    }
+    tr.pts.push_back({x, p});
+  }
+  // Non-cutting: crossings at the very end (before closing).
+  for (; h < hits.size() && !opt.cutting; ++h)
+    tr.crossings.push_back({static_cast<int>(tr.pts.size()) - 1, stops[hits[h].stop].id});
+  tr.end = endKind;
+  if (endKind == KROSSTrace::Box) tr.boxSide = BoxSide(tr.pts.back().x, box);
+  return tr;
+}
+
+bool SurSurTracer::Impl::CrossPole(const KROMathPoint& pp, const KROMathPoint& pa, const KROUV4& x, KROUV4& entry,
+                                   KROUV4& exit) const {
+  if (!PoleEntry(pp, x, entry)) return false;
+  exit = entry;
+  bool any = false;
+  for (int k = 0; k < 2; ++k) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s[k]->Evaluate(entry[2 * k], entry[2 * k + 1], &q, &su, &sv);
+    const bool freeU = su.Norm() < KROSqrtEpsg, freeV = sv.Norm() < KROSqrtEpsg;
+    if (!freeU && !freeV) continue;
+    KROSurLimits ml;
+    s[k]->GetMaxLimits(ml);
+    double u = entry[2 * k], v = entry[2 * k + 1];
+    if (ProjectOnSurface(s[k], pa, u, v, ml, false, 1.0e-3 * res) < 0.0) return false;
+    if (freeU) exit[2 * k] = Unwrap(2 * k, u, x[2 * k]);
+    if (freeV) exit[2 * k + 1] = Unwrap(2 * k + 1, v, x[2 * k + 1]);
+    any = true;
+  }
+  return any;
+}
+
+namespace {
+
+// Points where a circle or a line c meets a circle or a line o (within
+// tol), in closed form; false for other conics.
+bool CrossingsInClosedForm(const SurSurTracer::Impl::Conic& c, const SurSurTracer::Impl::Conic& o, double tol,
+                           std::vector<gp_Pnt>& out) {
+  if ((c.type != 1 && c.type != 2) || (o.type != 1 && o.type != 2)) return false;
+  // Candidates on c, kept when they lie on o.
+  auto onOther = [&](const gp_Pnt& p) {
+    if (o.type == 1) return o.lin.Distance(p) <= tol;
+    const gp_Vec w(o.circ.Location(), p);
+    const gp_Dir& n = o.circ.Axis().Direction();
+    const double h = w.Dot(gp_Vec(n));
+    const double rho = (w - gp_Vec(n) * h).Magnitude();
+    return std::hypot(h, rho - o.circ.Radius()) <= tol;
+  };
+  std::vector<gp_Pnt> cand;
+  if (o.type == 1 && c.type == 1) {
+    // Nearest points of two lines.
+    const gp_XYZ d1 = c.lin.Direction().XYZ(), d2 = o.lin.Direction().XYZ();
+    const gp_XYZ w = c.lin.Location().XYZ() - o.lin.Location().XYZ();
+    const double b = d1.Dot(d2), d = d1.Dot(w), e = d2.Dot(w), den = 1.0 - b * b;
+    if (den <= 1.0e-24) return true;  // parallel: no crossing
+    cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d1 * ((b * e - d) / den)));
+  } else if (c.type == 1) {
+    // A line and a circle: the line meets the circle's plane, or lies in it.
+    const gp_Ax1& ax = o.circ.Axis();
+    const gp_XYZ n = ax.Direction().XYZ(), d = c.lin.Direction().XYZ();
+    const gp_XYZ w = c.lin.Location().XYZ() - ax.Location().XYZ();
+    const double dn = d.Dot(n), wn = w.Dot(n);
+    if (std::fabs(dn) > 1.0e-12) {
+      cand.push_back(gp_Pnt(c.lin.Location().XYZ() - d * (wn / dn)));
+    } else if (std::fabs(wn) <= tol) {
+      // In the plane: |w + t d| = r.
+      const double bb = w.Dot(d), cc = w.SquareModulus() - o.circ.Radius() * o.circ.Radius();
+      const double disc = bb * bb - cc;
+      if (disc >= -tol * o.circ.Radius()) {
+        const double sq = std::sqrt(std::max(0.0, disc));
+        for (double t : {-bb - sq, -bb + sq}) cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d * t));
+      }
+    }
+  } else {
+    // A circle c: where it meets o's plane (o a circle) or o's line.
+    const gp_Ax2& cx = c.circ.Position();
+    const double r = c.circ.Radius();
+    const gp_XYZ C = cx.Location().XYZ(), X = cx.XDirection().XYZ(), Y = cx.YDirection().XYZ();
+    if (o.type == 1) {
+      // By symmetry: the line meets c's plane.
+      SurSurTracer::Impl::Conic lc = o, cc2 = c;
+      std::vector<gp_Pnt> pts;
+      CrossingsInClosedForm(lc, cc2, tol, pts);
+      cand = pts;
+    } else {
+      const gp_XYZ n = o.circ.Axis().Direction().XYZ();
+      const double a = r * X.Dot(n), b = r * Y.Dot(n), k = (o.circ.Location().XYZ() - C).Dot(n);
+      const double rho = std::hypot(a, b);
+      if (rho > 1.0e-12 * r) {
+        const double q = k / rho;
+        if (q >= -1.0 - 1.0e-12 && q <= 1.0 + 1.0e-12) {
+          const double phi = std::atan2(b, a), delta = std::acos(std::max(-1.0, std::min(1.0, q)));
+          for (double th : {phi - delta, phi + delta})
+            cand.push_back(gp_Pnt(C + X * (r * std::cos(th)) + Y * (r * std::sin(th))));
+        }
+      } else if (std::fabs(k) <= tol) {
+        // Coplanar circles.
+        const gp_XYZ dC = o.circ.Location().XYZ() - C;
+        const double dd = dC.Modulus(), r2 = o.circ.Radius();
+        if (dd > 1.0e-12 && dd <= r + r2 + tol && dd >= std::fabs(r - r2) - tol) {
+          const double x = (dd * dd + r * r - r2 * r2) / (2.0 * dd);
+          const double y = std::sqrt(std::max(0.0, r * r - x * x));
+          const gp_XYZ ex = dC / dd, ey = n.Crossed(ex);
+          cand.push_back(gp_Pnt(C + ex * x + ey * y));
+          cand.push_back(gp_Pnt(C + ex * x - ey * y));
+        }
+      }
+    }
+  }
+  for (const gp_Pnt& p : cand)
+    if (onOther(p)) out.push_back(p);
+  return true;
+}
+
+}  // namespace
+
+void SurSurTracer::Prepare() {
+  Impl& m = *_impl;
+  _analytic = false;
+  _same = false;
+  _isolated.clear();
+  m.conics.clear();
+  m.poles.clear();
+  for (int k = 0; k < 2; ++k) {
+    if (m.s[k]->IsATypeOf(KROTypeSphere)) {
+      const KROSphere* sp = static_cast<const KROSphere*>(m.s[k]);
+      KROMathVector n = sp->GetAxis().GetThirdDirection();
+      m.poles.push_back(sp->GetCenter() + n * sp->GetRadius());
+      m.poles.push_back(sp->GetCenter() - n * sp->GetRadius());
+    } else if (m.s[k]->IsATypeOf(KROTypeCone)) {
+      const KROCone* cn = static_cast<const KROCone*>(m.s[k]);
+      double ha = cn->GetHalfAngle();
+      if (std::tan(ha) > 0.0) {
+        KROMathAxis ax = cn->GetAxis();
+        m.poles.push_back(ax.GetOrigin() - ax.GetThirdDirection() * (cn->GetRadius() / std::tan(ha)));
+      }
+    }
+  }
+  Handle(Geom_Surface) g[2];
+  KROSurfaceMap map[2];
+  GeomAbs_SurfaceType type[2];
+  for (int k = 0; k < 2; ++k) {
+    if (!KROGetOCCTSurface(m.s[k], g[k], map[k])) return;
+    try {
+      type[k] = GeomAdaptor_Surface(g[k]).GetType();
+    } catch (const Standard_Failure&) {
+      return;
+    }
+    if (type[k] != GeomAbs_Plane && type[k] != GeomAbs_Cylinder && type[k] != GeomAbs_Cone &&
+        type[k] != GeomAbs_Sphere && type[k] != GeomAbs_Torus)
+      return;
+  }
+  auto rank = [](GeomAbs_SurfaceType t) {
+    switch (t) {
+      case GeomAbs_Plane:
+        return 0;
+      case GeomAbs_Cylinder:
+        return 1;
+      case GeomAbs_Sphere:
+        return 2;
+      case GeomAbs_Cone:
+        return 3;
+      default:
+        return 4;
+    }
+  };
+  int a = 0, b = 1;
+  if (rank(type[1]) < rank(type[0])) std::swap(a, b);
+  IntAna_QuadQuadGeo q;
+  const double tol = 1.0e-9, tolAng = 1.0e-12;
+  try {
+    GeomAdaptor_Surface A(g[a]), B(g[b]);
+    switch (type[a]) {
+      case GeomAbs_Plane:
+        switch (type[b]) {
+          case GeomAbs_Plane:
+            q.Perform(A.Plane(), B.Plane(), tolAng, tol);
+            break;
+          case GeomAbs_Cylinder:
+            q.Perform(A.Plane(), B.Cylinder(), tolAng, tol);
+            break;
+          case GeomAbs_Sphere:
+            q.Perform(A.Plane(), B.Sphere());
+            break;
+          case GeomAbs_Cone:
+            q.Perform(A.Plane(), B.Cone(), tolAng, tol);
+            break;
+          default:
+            q.Perform(A.Plane(), B.Torus(), tol);
+            break;
+        }
+        break;
+      case GeomAbs_Cylinder:
+        switch (type[b]) {
+          case GeomAbs_Cylinder:
+            q.Perform(A.Cylinder(), B.Cylinder(), tol);
+            break;
+          case GeomAbs_Sphere:
+            q.Perform(A.Cylinder(), B.Sphere(), tol);
+            break;
+          case GeomAbs_Cone:
+            q.Perform(A.Cylinder(), B.Cone(), tol);
+            break;
+          default:
+            q.Perform(A.Cylinder(), B.Torus(), tol);
+            break;
+        }
+        break;
+      case GeomAbs_Sphere:
+        switch (type[b]) {
+          case GeomAbs_Sphere:
+            q.Perform(A.Sphere(), B.Sphere(), tol);
+            break;
+          case GeomAbs_Cone:
+            q.Perform(A.Sphere(), B.Cone(), tol);
+            break;
+          default:
+            q.Perform(A.Sphere(), B.Torus(), tol);
+            break;
+        }
+        break;
+      case GeomAbs_Cone:
+        if (type[b] == GeomAbs_Cone)
+          q.Perform(A.Cone(), B.Cone(), tol);
+        else
+          q.Perform(A.Cone(), B.Torus(), tol);
+        break;
+      default:
+        q.Perform(A.Torus(), B.Torus(), tol);
+        break;
+    }
+  } catch (const Standard_Failure&) {
+    return;
+  }
+  if (!q.IsDone()) return;
+  const IntAna_ResultType rt = q.TypeInter();
+  if (rt == IntAna_NoGeometricSolution) return;
+  if (rt == IntAna_Same) {
+    _same = true;
+    _analytic = true;
+    return;
+  }
+  std::vector<Impl::Conic> found;
+  std::vector<gp_Pnt> points;
+  try {
+    for (int i = 1; i <= q.NbSolutions(); ++i) {
+      Impl::Conic c;
+      switch (rt) {
+        case IntAna_Point:
+          points.push_back(q.Point(i));
+          continue;
+        case IntAna_Line:
+          c.type = 1;
+          c.lin = q.Line(i);
+          break;
+        case IntAna_Circle:
+          c.type = 2;
+          c.circ = q.Circle(i);
+          break;
+        case IntAna_PointAndCircle:
+          if (i == 1) {
+            points.push_back(q.Point(1));
+            continue;
+          }
+          c.type = 2;
+          c.circ = q.Circle(i);
+          break;
+        case IntAna_Ellipse:
+          c.type = 3;
+          c.elips = q.Ellipse(i);
+          break;
+        case IntAna_Parabola:
+          c.type = 4;
+          c.parab = q.Parabola(i);
+          break;
+        case IntAna_Hyperbola:
+          c.type = 5;
+          c.hypr = q.Hyperbola(i);
+          break;
+        default:
+          continue;
+      }
+      found.push_back(c);
+    }
+  } catch (const Standard_Failure&) {
+    return;
+  }
+  for (Impl::Conic& c : found) {
+    c.periodic = c.type == 2 || c.type == 3;
+    KROConicData& d = c.data;
+    if (c.type == 1) {
+      d.kind = 1;
+      d.origin = Impl::ToKRO(c.lin.Location());
+      d.dir = KROMathVector(c.lin.Direction().X(), c.lin.Direction().Y(), c.lin.Direction().Z());
+    } else if (c.type == 2 || c.type == 3) {
+      const gp_Ax2& ax = c.type == 2 ? c.circ.Position() : c.elips.Position();
+      d.kind = c.type;
+      d.origin = Impl::ToKRO(ax.Location());
+      auto dir = [](const gp_Dir& v) { return KROMathDirection(v.X(), v.Y(), v.Z()); };
+      d.axis = KROMathAxis(d.origin, dir(ax.XDirection()), dir(ax.YDirection()), dir(ax.Direction()));
+      d.r1 = c.type == 2 ? c.circ.Radius() : c.elips.MajorRadius();
+      d.r2 = c.type == 2 ? c.circ.Radius() : c.elips.MinorRadius();
+    }
+    // Guard: sample points must lie on both surfaces.
+    for (int i = 0; i < 5; ++i) {
+      double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
+      KROMathPoint p = Impl::ToKRO(m.Value(c, t));
+      for (int k = 0; k < 2; ++k) {
+        // Elementary surfaces: the foot in closed form; others: projected.
+        double u = 0.0, v = 0.0, dist = 0.0;
+        if (m.inverse[k].Params(p, u, v, false)) {
+          dist = m.s[k]->EvalPoint(u, v).DistanceTo(p);
+        } else {
+          KROSurParam prm;
+          if (!m.s[k]->GetParamOfPoint(p, prm, &m.maxLimits[k], &dist)) return;
+        }
+        if (dist > ga::kApproximationShare * m.res) return;
+      }
+    }
+  }
+  // Where two conics cross: singular points of the solution.
+  for (size_t i = 0; i < found.size(); ++i) {
+    for (size_t j = 0; j < found.size(); ++j) {
+      if (i == j) continue;
+      Impl::Conic& c = found[i];
+      const Impl::Conic& o = found[j];
+      double lo = -100.0, hi = 100.0;
+      if (c.periodic) {
+        lo = 0.0;
+        hi = KRO2PI;
+      } else {
+        KROSSBox big;
+        for (int q = 0; q < 2; ++q) {
+          KROSurLimits l;
+          m.s[q]->GetLimits(l);
+          big.low[2 * q] = l.GetUMin();
+          big.high[2 * q] = l.GetUMax();
+          big.low[2 * q + 1] = l.GetVMin();
+          big.high[2 * q + 1] = l.GetVMax();
+        }
+        m.Domain(c, big, lo, hi);
+        if (!(hi > lo)) continue;
+      }
+      auto dist = [&](double t) {
+        gp_Pnt p = m.Value(c, t);
+        return m.Value(o, m.Param(o, p)).Distance(p);
+      };
+      auto addCrossing = [&](double t) {
+        if (dist(t) > m.res) return;
+        for (double u : c.singular)
+          if (m.Value(c, u).Distance(m.Value(c, t)) <= m.res) return;
+        c.singular.push_back(t);
+      };
+      // Circles and lines: their crossings in closed form, where the first
+      // meets the other's plane (or line).
+      std::vector<gp_Pnt> exact;
+      if (CrossingsInClosedForm(c, o, m.res, exact)) {
+        for (const gp_Pnt& p : exact) addCrossing(m.Param(c, p));
+        continue;
+      }
+      const int n = 720;
+      std::vector<double> d(n + 1);
+      for (int k = 0; k <= n; ++k) d[k] = dist(lo + (hi - lo) * k / n);
+      for (int k = 0; k <= n; ++k) {
+        bool localMin = (k == 0 || d[k] <= d[k - 1]) && (k == n || d[k] <= d[k + 1]);
+        if (!localMin || d[k] > 0.05 * (hi - lo) * 100.0 / n + 10.0 * m.res) continue;
+        double a = lo + (hi - lo) * std::max(0, k - 1) / n, b = lo + (hi - lo) * std::min(n, k + 1) / n;
+        GoldenSectionNarrow(dist, a, b, 100, 0.0);
+        double t = 0.5 * (a + b);
+        if (dist(t) > m.res) continue;
+        bool known = false;
+        for (double u : c.singular)
+          if (m.Value(c, u).Distance(m.Value(c, t)) <= m.res) known = true;
+        if (!known) c.singular.push_back(t);
+      }
+    }
+  }
+  m.conics = found;
+  for (const gp_Pnt& gp : points) {
+    KROSSPoint sp;
+    sp.p = Impl::ToKRO(gp);
+    sp.x = {0, 0, 0, 0};
+    if (m.Project(sp.p, sp.x, false)) _isolated.push_back(sp);
+  }
+  _analytic = true;
+}
+
+}  // namespace kro_platform

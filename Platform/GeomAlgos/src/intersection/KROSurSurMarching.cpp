@@ -1,0 +1,315 @@
+// Tracing by marching with the continuation engine, poles crossed in space.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/KROTolerances.h"
+#include "intersection/KROSurSurTracerImpl.h"
+
+namespace kro_platform {
+
+KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector& dir,
+                                           const std::vector<KROSSStop>& stops, const KROSSBox& box,
+                                           const KROSSTraceOptions& opt) const {
+  KROSSTrace tr;
+  if (function.IsPole(x0.data())) {
+    // Starting at a pole: the first step is placed in 3D along the
+    // direction asked.
+    const KROSSPoint first{x0, s[0]->EvalPoint(x0[0], x0[1])};
+    KROUV4 entry, exit, after;
+    KROMathPoint pole;
+    KROMathVector along = dir;
+    if (along.Norm() <= 0.0 || !CrossEnginePole(first, along, 10.0 * res, entry, exit, after, pole) ||
+        !InBox(after, box)) {
+      tr.pts.push_back(first);
+      tr.end = KROSSTrace::Failed;
+      return tr;
+    }
+    along.Normalize();
+    KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
+    tr = next;
+    tr.pts.insert(tr.pts.begin(), {first, {exit, first.p}});
+    for (auto& c : tr.crossings) c.first += 2;
+    for (int& k : tr.singular) k += 2;
+    CloseAt(tr, x0);
+  } else {
+    tr = TraceEngineOnce(x0, dir, stops, box, opt, nullptr);
+    if (tr.pts.size() < 2 && tr.end == KROSSTrace::Failed) StepOffSingular(x0, dir, stops, box, opt, tr);
+  }
+  for (int pass = 0; pass < 16 && tr.end == KROSSTrace::Pole && tr.pts.size() >= 2; ++pass) {
+    KROUV4 entry, exit, after;
+    KROMathPoint pole;
+    // The direction of arrival: from a point far enough back that the
+    // last short steps next to the pole do not decide it.
+    size_t back = tr.pts.size() - 2;
+    while (back > 0 && tr.pts[back].p.DistanceTo(tr.pts.back().p) < 50.0 * res) --back;
+    KROMathVector along = tr.pts.back().p - tr.pts[back].p;
+    // Inside the engine's pole zone the pole is near by construction.
+    const double near = function.IsPole(tr.pts.back().x.data())
+                            ? KROMathInfinite
+                            : 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
+    if (along.Norm() <= 0.0) break;
+    along.Normalize();
+    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !InBox(after, box)) break;
+    // The pole is the start (closed) or a stop point.
+    bool left = false;
+    for (const KROSSPoint& q : tr.pts) left = left || q.p.DistanceTo(tr.pts.front().p) > 100.0 * res;
+    if (left && pole.DistanceTo(tr.pts.front().p) <= res) {
+      tr.pts.push_back({entry, pole});
+      tr.end = KROSSTrace::Closed;
+      return tr;
+    }
+    bool stopped = false;
+    std::vector<std::pair<int, int>> passed;
+    for (const KROSSStop& sp : stops) {
+      if (sp.p.DistanceTo(pole) > res) continue;
+      if (opt.cutting) {
+        tr.pts.push_back({entry, pole});
+        tr.end = KROSSTrace::Stop;
+        tr.endStop = sp.id;
+        stopped = true;
+        break;
+      }
+      passed.push_back({static_cast<int>(tr.pts.size()), sp.id});
+    }
+    if (stopped) return tr;
+    for (auto c : passed) tr.crossings.push_back(c);
+    KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
+    // Past the pole the march must leave it: the parameters' sense is
+    // turned over there, and a first step back towards the pole means the
+    // sense was taken the wrong way round.
+    if (next.pts.size() >= 2) {
+      const KROMathPoint pa = next.pts.front().p;
+      if (next.pts[1].p.DistanceTo(pole) < pa.DistanceTo(pole)) {
+        KROSSTrace other = TraceEngineOnce(after, -along, stops, box, opt, &x0);
+        if (other.pts.size() >= 2 && other.pts[1].p.DistanceTo(pole) > pa.DistanceTo(pole)) next = std::move(other);
+      }
+    }
+    const int offset = static_cast<int>(tr.pts.size()) + 2;
+    tr.pts.push_back({entry, pole});
+    tr.pts.push_back({exit, pole});
+    for (const KROSSPoint& q : next.pts) tr.pts.push_back(q);
+    for (auto c : next.crossings) tr.crossings.push_back({c.first + offset, c.second});
+    for (int k : next.singular) tr.singular.push_back(k + offset);
+    tr.end = next.end;
+    tr.endStop = next.endStop;
+    tr.boxSide = next.boxSide;
+    CloseAt(tr, x0);
+  }
+  return tr;
+}
+
+void SurSurTracer::Impl::StepOffSingular(const KROUV4& x0, const KROMathVector& dir,
+                                         const std::vector<KROSSStop>& stops, const KROSSBox& box,
+                                         const KROSSTraceOptions& opt, KROSSTrace& tr) const {
+  if (dir.Norm() <= 0.0) return;
+  KROMathVector d = dir;
+  d.Normalize();
+  const KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
+  for (double h : {100.0 * res, 20.0 * res, 500.0 * res}) {
+    KROUV4 y = x0;
+    bool ok = true;
+    for (int k = 0; k < 2 && ok; ++k) {
+      KROSurLimits ml;
+      s[k]->GetMaxLimits(ml);
+      double u = y[2 * k], v = y[2 * k + 1];
+      ok = LocalProjectOnSurface(s[k], p0 + d * h, u, v, ml, true) >= 0.0;
+      y[2 * k] = u;
+      y[2 * k + 1] = v;
+    }
+    std::vector<double> z(y.begin(), y.end());
+    if (!ok || !corrector.Correct(z)) continue;
+    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, z[q], x0[q]);
+    const KROMathPoint py = s[0]->EvalPoint(y[0], y[1]);
+    // On the branch asked: ahead, along the direction.
+    if ((py - p0) * d < 0.8 * h || py.DistanceTo(p0) > 1.5 * h || !InBox(y, box)) continue;
+    KROSSTrace next = TraceEngineOnce(y, d, stops, box, opt, &x0);
+    if (next.pts.size() < 2) continue;
+    tr = next;
+    tr.pts.insert(tr.pts.begin(), KROSSPoint{x0, p0});
+    for (auto& c : tr.crossings) c.first += 1;
+    for (int& k : tr.singular) k += 1;
+    CloseAt(tr, x0);
+    return;
+  }
+}
+
+void SurSurTracer::Impl::CloseAt(KROSSTrace& tr, const KROUV4& x0) const {
+  if (tr.end != KROSSTrace::Stop || tr.endStop != kClosureId) return;
+  KROUV4 y = x0;
+  for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], tr.pts.back().x[q]);
+  // Back at a pole: arriving with the free parameter it came with.
+  if (function.IsPole(y.data())) {
+    KROUV4 e;
+    if (PoleEntry(tr.pts.front().p, tr.pts[tr.pts.size() - 2].x, e)) y = e;
+  }
+  tr.pts.back() = {y, tr.pts.front().p};
+  tr.end = KROSSTrace::Closed;
+  tr.endStop = -1;
+}
+
+bool SurSurTracer::Impl::StepPastPole(const KROMathPoint& pole, const KROMathVector& step, const KROUV4& entry,
+                                      double h, KROUV4& after) const {
+  const KROMathPoint ahead = pole + step;
+  after = entry;
+  for (int j = 0; j < 2; ++j) {
+    double u = after[2 * j], v = after[2 * j + 1];
+    if (ProjectOnSurface(s[j], ahead, u, v, maxLimits[j], false, -1.0) < 0.0) return false;
+    after[2 * j] = u;
+    after[2 * j + 1] = v;
+  }
+  for (int it = 0; it < 60; ++it) {
+    double gap = 0.0;
+    for (int j = 0; j < 2; ++j) {
+      const KROMathPoint from = s[1 - j]->EvalPoint(after[2 * (1 - j)], after[2 * (1 - j) + 1]);
+      double u = after[2 * j], v = after[2 * j + 1];
+      gap = LocalProjectOnSurface(s[j], from, u, v, maxLimits[j], true);
+      if (gap < 0.0) return false;
+      after[2 * j] = u;
+      after[2 * j + 1] = v;
+    }
+    if (gap <= 1.0e-3 * res) break;
+  }
+  std::vector<double> y(after.begin(), after.end());
+  if (corrector.Correct(y)) {
+    KROUV4 z;
+    for (int r = 0; r < 4; ++r) z[r] = Unwrap(r, y[r], entry[r]);
+    if (s[0]->EvalPoint(z[0], z[1]).DistanceTo(pole) > 0.5 * h) after = z;
+  }
+  for (int r = 0; r < 4; ++r) after[r] = Unwrap(r, after[r], entry[r]);
+  return s[0]->EvalPoint(after[0], after[1]).DistanceTo(s[1]->EvalPoint(after[2], after[3])) <= res;
+}
+
+bool SurSurTracer::Impl::CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry,
+                                         KROUV4& exit, KROUV4& after, KROMathPoint& pole) const {
+  // The degenerate surface and its free parameter.
+  int k = -1, freeQ = -1;
+  for (int j = 0; j < 2 && k < 0; ++j) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s[j]->Evaluate(last.x[2 * j], last.x[2 * j + 1], &q, &su, &sv);
+    // As the engine's test: a derivative shrunk below a share of the other.
+    const double nu = su.Norm(), nv = sv.Norm();
+    if (nu < res || nu < SurSurFunction::kNearPoleRatio * nv) {
+      k = j;
+      freeQ = 2 * j;
+    } else if (nv < res || nv < SurSurFunction::kNearPoleRatio * nu) {
+      k = j;
+      freeQ = 2 * j + 1;
+    }
+  }
+  if (k < 0) return false;
+  const int borderQ = freeQ == 2 * k ? 2 * k + 1 : 2 * k;
+  KROSurLimits ml;
+  s[k]->GetMaxLimits(ml);
+  const double lo = borderQ % 2 == 0 ? ml.GetUMin() : ml.GetVMin();
+  const double hi = borderQ % 2 == 0 ? ml.GetUMax() : ml.GetVMax();
+  const double border = std::fabs(last.x[borderQ] - lo) < std::fabs(last.x[borderQ] - hi) ? lo : hi;
+  entry = last.x;
+  entry[borderQ] = border;
+  pole = s[k]->EvalPoint(entry[2 * k], entry[2 * k + 1]);
+  KROMathPoint q;
+  KROMathVector su, sv;
+  s[k]->Evaluate(entry[2 * k], entry[2 * k + 1], &q, &su, &sv);
+  if ((freeQ % 2 == 0 ? su : sv).Norm() > KROSqrtEpsg) return false;  // not a degenerate border
+  const double d = pole.DistanceTo(last.p);
+  if (d > near) return false;
+  // The other surface's parameters of the pole.
+  const int o = 1 - k;
+  {
+    KROSurLimits ol;
+    s[o]->GetMaxLimits(ol);
+    double u = entry[2 * o], v = entry[2 * o + 1];
+    if (LocalProjectOnSurface(s[o], pole, u, v, ol, true) < 0.0) return false;
+    if (s[o]->EvalPoint(u, v).DistanceTo(pole) > res) return false;
+    entry[2 * o] = u;
+    entry[2 * o + 1] = v;
+  }
+  // One step past the pole along the tangent, onto both surfaces, long
+  // enough to leave the zone where the engine sees the pole.
+  double h = std::max(2.0 * d, 20.0 * res);
+  for (int grow = 0;; ++grow, h *= 2.0) {
+    if (!StepPastPole(pole, along * (h / along.Norm()), entry, h, after)) return false;
+    if (!function.IsPole(after.data()) || grow >= 8) break;
+  }
+  const KROMathPoint pa = s[0]->EvalPoint(after[0], after[1]);
+  if ((pa - pole) * along <= 0.0 || pa.DistanceTo(pole) > 4.0 * h) return false;  // went back
+  exit = entry;
+  exit[freeQ] = after[freeQ];
+  return true;
+}
+
+KROSSTrace SurSurTracer::Impl::TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir,
+                                               const std::vector<KROSSStop>& stops, const KROSSBox& box,
+                                               const KROSSTraceOptions& opt, const KROUV4* closure) const {
+  KROContinuationEngine engine(function);
+  KROContinuationSettings& st = engine.Settings();
+  st.chordTolerance = ga::kApproximationShare * res;
+  st.closeTolerance = res;
+  st.stopAtSingular = opt.stopAtSingular;
+  st.singularTolerance = 1.0e-3 * res;
+  double diag = 0.0;
+  for (int q = 0; q < 4; ++q) diag += (box.high[q] - box.low[q]) * (box.high[q] - box.low[q]);
+  diag = std::sqrt(diag);
+  st.maxStep = std::max(10.0 * res, diag / 16.0);
+  st.initialStep = std::min(st.maxStep, 20.0 * res);
+  engine.SetBounds(box.low, box.high);
+  engine.SetPeriod(0, s[0]->IsUPeriodic() ? s[0]->GetUPeriod() : 0.0);
+  engine.SetPeriod(1, s[0]->IsVPeriodic() ? s[0]->GetVPeriod() : 0.0);
+  engine.SetPeriod(2, s[1]->IsUPeriodic() ? s[1]->GetUPeriod() : 0.0);
+  engine.SetPeriod(3, s[1]->IsVPeriodic() ? s[1]->GetVPeriod() : 0.0);
+  for (const KROSSStop& sp : stops) {
+    KROUV4 y = sp.x;
+    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x0[q]);
+    engine.AddStopPoint(y.data(), opt.converge ? 0.0 : res, sp.id, opt.cutting ? 1 : 0);
+  }
+  if (closure) {
+    KROUV4 y = *closure;
+    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x0[q]);
+    engine.AddStopPoint(y.data(), res, kClosureId, 1);
+  }
+  // The direction in the unknowns.
+  KROMathPoint p;
+  KROMathVector su1, sv1, su2, sv2;
+  s[0]->Evaluate(x0[0], x0[1], &p, &su1, &sv1);
+  s[1]->Evaluate(x0[2], x0[3], &p, &su2, &sv2);
+  std::vector<double> d4(4);
+  LiftDirection(su1, sv1, dir, d4[0], d4[1]);
+  LiftDirection(su2, sv2, dir, d4[2], d4[3]);
+  std::vector<double> start(x0.begin(), x0.end());
+  KROContinuationBranch b = engine.Trace(start, +1, &d4);
+  KROSSTrace tr;
+  for (const auto& pt : b.points) {
+    KROUV4 y = {pt.x[0], pt.x[1], pt.x[2], pt.x[3]};
+    tr.pts.push_back({y, s[0]->EvalPoint(y[0], y[1])});
+  }
+  switch (b.end) {
+    case KROContinuationClosed:
+      tr.end = KROSSTrace::Closed;
+      break;
+    case KROContinuationBoxExit:
+      tr.end = KROSSTrace::Box;
+      tr.boxSide = b.endId;
+      break;
+    case KROContinuationStopPoint:
+      tr.end = KROSSTrace::Stop;
+      tr.endStop = b.endId;
+      break;
+    case KROContinuationSingular:
+      tr.end = KROSSTrace::Singular;
+      break;
+    case KROContinuationPole:
+      tr.end = KROSSTrace::Pole;
+      break;
+    default:
+      tr.end = KROSSTrace::Failed;
+      break;
+  }
+  for (const auto& e : b.events) {
+    if (e.kind == KROContinuationEventStopPoint) tr.crossings.push_back({e.pointIndex, e.id});
+    if (e.kind == KROContinuationEventSingular) tr.singular.push_back(e.pointIndex);
+  }
+  return tr;
+}
+
+}  // namespace kro_platform

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "KRO3DBagRep.h"
+#include "KROSceneErrors.h"
+#include "KROSurfacicRep.h"
+#include "KROVzmFile.h"
+
+namespace {
+
+// The axis-aligned box [x0,x1]x[y0,y1]x[z0,z1] as 12 outward triangles.
+std::unique_ptr<KROSurfacicRep> Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+  auto m = std::make_unique<KROSurfacicRep>();
+  for (int i = 0; i < 8; ++i) m->AddVertex(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0);
+  const uint32_t q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (auto& f : q) {
+    m->AddTriangle(f[0], f[1], f[2]);
+    m->AddTriangle(f[0], f[2], f[3]);
+  }
+  return m;
+}
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + "/" + name; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string KeyOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (KROErrorThrow& e) {
+    return e.Get()->GetMsgId();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(SurfacicRep, BoxVolumeByDivergenceAndInversion) {
+  auto box = Box(0, 0, 0, 1, 2, 3);
+  EXPECT_NEAR(box->SignedVolume(), 6.0, 1e-12);
+  box->Invert();
+  EXPECT_NEAR(box->SignedVolume(), -6.0, 1e-12);
+}
+
+TEST(SurfacicRep, BadMeshesAreRefused) {
+  EXPECT_EQ(KeyOf([] { KROSurfacicRep({0, 0}, {}); }), "SceneBadMesh");
+  EXPECT_EQ(KeyOf([] { KROSurfacicRep({0, 0, 0}, {0, 0, 1}); }), "SceneBadMesh");
+  EXPECT_EQ(KeyOf([] { KROSurfacicRep m; m.AddVertex(0, NAN, 0); }), "SceneBadMesh");
+}
+
+TEST(BagRep, PlacementsComposeOuterLast) {
+  // Inner bag: 90 degrees about x (columns (1,0,0), (0,0,1), (0,-1,0)); outer: translation (3,0,0).
+  auto inner = std::make_unique<KRO3DBagRep>();
+  const double rx[12] = {1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0};
+  inner->SetMatrix(rx);
+  auto mesh = std::make_unique<KROSurfacicRep>();
+  mesh->AddVertex(0, 1, 0);
+  inner->AddChild(std::move(mesh));
+  KRO3DBagRep outer;
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 0, 0};
+  outer.SetMatrix(t);
+  outer.AddChild(std::move(inner));
+  int seen = 0;
+  outer.ForEachMesh([&](const KROSurfacicRep& m, const KROMathTransformation& placement) {
+    const double* c = m.GetCoordinates().data();
+    KROMathPoint p = placement * KROMathPoint(c[0], c[1], c[2]);
+    EXPECT_NEAR(p.GetX(), 3.0, 1e-15);
+    EXPECT_NEAR(p.GetY(), 0.0, 1e-15);
+    EXPECT_NEAR(p.GetZ(), 1.0, 1e-15);
+    ++seen;
+  });
+  EXPECT_EQ(seen, 1);
+  double inv[12];
+  outer.GetInvertedMatrix(inv);
+  EXPECT_DOUBLE_EQ(inv[9], -3.0);
+}
+
+TEST(VzmFile, RoundTripKeepsTreePlacementsAndMeshesBitForBit) {
+  KRO3DBagRep bag;
+  const double m[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.1, -2.5, 1e-300};
+  bag.SetMatrix(m);
+  bag.AddChild(Box(0, 0, 0, 1, 2, 3));
+  auto sub = std::make_unique<KRO3DBagRep>();
+  sub->AddChild(Box(-1, -1, -1, 0.3, 0.7, 1.0 / 3.0));
+  bag.AddChild(std::move(sub));
+  const std::string path = TempPath("roundtrip.vzm");
+  KROWriteVzmFile(bag, path);
+  auto back = KROReadVzmFile(path);
+  std::remove(path.c_str());
+  ASSERT_EQ(back->GetChildCount(), 2);
+  double mb[12];
+  back->GetMatrix(mb);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(mb[i], m[i]);
+  std::vector<const KROSurfacicRep*> a, b;
+  bag.ForEachMesh([&](const KROSurfacicRep& r, const KROMathTransformation&) { a.push_back(&r); });
+  back->ForEachMesh([&](const KROSurfacicRep& r, const KROMathTransformation&) { b.push_back(&r); });
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->GetCoordinates(), b[i]->GetCoordinates());
+    EXPECT_EQ(a[i]->GetTriangles(), b[i]->GetTriangles());
+  }
+}
+
+TEST(VzmFile, TruncatedForeignAndCorruptFilesAreRefused) {
+  KRO3DBagRep bag;
+  bag.AddChild(Box(0, 0, 0, 1, 1, 1));
+  const std::string path = TempPath("whole.vzm");
+  KROWriteVzmFile(bag, path);
+  const std::string whole = ReadAll(path);
+  const std::string cut = TempPath("cut.vzm");
+  // Every prefix of the file is refused with a clear key.
+  for (size_t n = 0; n < whole.size(); ++n) {
+    WriteAll(cut, whole.substr(0, n));
+    const std::string key = KeyOf([&] { KROReadVzmFile(cut); });
+    EXPECT_TRUE(key == "SceneBadVzm" || key == "SceneNotVzm") << n << " bytes: " << key;
+  }
+  // A vertex index out of range, a huge count, a foreign file, a missing file.
+  std::string bad = whole;
+  bad[bad.size() - 1] = '\x7f';
+  WriteAll(cut, bad);
+  EXPECT_EQ(KeyOf([&] { KROReadVzmFile(cut); }), "SceneBadVzm");
+  bad = whole;
+  bad[8 + 4 + 1 + 96 + 4 + 1 + 7] = '\x7f';  // high byte of the vertex count
+  WriteAll(cut, bad);
+  EXPECT_EQ(KeyOf([&] { KROReadVzmFile(cut); }), "SceneBadVzm");
+  WriteAll(cut, "solid ascii\nendsolid\n");
+  EXPECT_EQ(KeyOf([&] { KROReadVzmFile(cut); }), "SceneNotVzm");
+  std::remove(cut.c_str());
+  std::remove(path.c_str());
+  EXPECT_EQ(KeyOf([&] { KROReadVzmFile(path); }), "SceneFileRead");
+  EXPECT_EQ(KeyOf([&] { KROWriteVzmFile(bag, TempPath("no-such-dir/x.vzm")); }), "SceneFileWrite");
+}

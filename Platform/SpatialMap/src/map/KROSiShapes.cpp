@@ -1,0 +1,263 @@
+// Shapes computed from the maps of a representation: visual hulls,
+// envelopes and swept volumes.
+#include <gp_Mat.hxx>
+#include <gp_Quaternion.hxx>
+#include <gp_QuaternionSLerp.hxx>
+
+#include <openvdb/tools/Morphology.h>
+
+#include <cmath>
+#include <unordered_set>
+
+#include "KRO3DBagRep.h"
+#include "KROSiGrid.h"
+#include "KROSiIn3DMap.h"
+#include "KROSurfacicRep.h"
+
+using namespace kro_si;
+
+namespace {
+
+KRO3DBagRep* Surfaced(const MapData& map) {
+  auto mesh = std::make_unique<KROSurfacicRep>();
+  BoundaryMesh(map, *mesh);
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(std::move(mesh));
+  return bag.release();
+}
+
+void Hand(std::unique_ptr<MapData> map, KROSiIn3DMap** out, double* volume) {
+  if (volume) *volume = double(map->grid->activeVoxelCount()) * map->h * map->h * map->h;
+  if (out) *out = new KROSiIn3DMap(std::move(map));
+}
+
+// The placement as a rotation (orthonormal, determinant 1) and a translation.
+bool Rigid(const double* p) {
+  for (int i = 0; i < 12; ++i)
+    if (!std::isfinite(p[i])) return false;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) {
+      const double d = p[3 * a] * p[3 * b] + p[3 * a + 1] * p[3 * b + 1] + p[3 * a + 2] * p[3 * b + 2];
+      if (std::fabs(d - (a == b ? 1.0 : 0.0)) > 1e-9) return false;
+    }
+  const double det = p[0] * (p[4] * p[8] - p[5] * p[7]) - p[3] * (p[1] * p[8] - p[2] * p[7]) +
+                     p[6] * (p[1] * p[5] - p[2] * p[4]);
+  return det > 0.0;
+}
+
+gp_Quaternion Rotation(const double* p) {
+  // Columns of the placement are the images of the axes.
+  return gp_Quaternion(gp_Mat(p[0], p[3], p[6], p[1], p[4], p[7], p[2], p[5], p[8]));
+}
+
+// The union of the representation's map placed at each placement.
+KRO3DBagRep* SweptUnion(const KRO3DBagRep* rep, const std::vector<std::array<double, 12>>& places, bool continuous,
+                        KROIComputationProgressFeedBack* progress) {
+  const std::vector<WorldMesh> meshes = CollectMeshes(*rep);
+  double extent = 0.0;
+  for (const WorldMesh& m : meshes)
+    for (int a = 0; a < 3; ++a) extent = std::max(extent, m.max[a] - m.min[a]);
+  if (!(extent > 0.0)) return nullptr;
+  const double h = extent / 32.0;
+  Progress steps(progress);
+  auto shape = Voxelize(meshes, h, true, steps);
+  if (NoCells(shape->grid->tree())) return nullptr;
+  const CoordBBox local = shape->grid->evalActiveVoxelBoundingBox();
+  // The target box: the placed boxes of the shape's cells.
+  Vec3d lo(HUGE_VAL), hi(-HUGE_VAL);
+  for (const auto& p : places)
+    for (int k = 0; k < 8; ++k) {
+      const double x = ((k & 1 ? local.max()[0] + 1 : local.min()[0])) * h;
+      const double y = ((k & 2 ? local.max()[1] + 1 : local.min()[1])) * h;
+      const double z = ((k & 4 ? local.max()[2] + 1 : local.min()[2])) * h;
+      for (int i = 0; i < 3; ++i) {
+        const double w = p[i] * x + p[3 + i] * y + p[6 + i] * z + p[9 + i];
+        lo[i] = std::min(lo[i], w), hi[i] = std::max(hi[i], w);
+      }
+    }
+  const CoordBBox region(Coord(int(std::floor(lo[0] / h)) - 1, int(std::floor(lo[1] / h)) - 1, int(std::floor(lo[2] / h)) - 1),
+                         Coord(int(std::ceil(hi[0] / h)) + 1, int(std::ceil(hi[1] / h)) + 1, int(std::ceil(hi[2] / h)) + 1));
+  const Coord d = region.dim();
+  CheckBudget(d[0], d[1], d[2]);
+  // A point of the swept volume lies in the first placed shape, or the
+  // moving boundary passes over it: so along a continuous motion the first
+  // placement carries the whole shape and the others a band of three cells
+  // along its boundary (thicker than the cell a step moves any point).
+  BoolTree band(shape->grid->tree());
+  {
+    BoolTree core(shape->grid->tree());
+    core.voxelizeActiveTiles();
+    openvdb::tools::erodeActiveValues(core, 3, openvdb::tools::NN_FACE_EDGE_VERTEX, openvdb::tools::EXPAND_TILES);
+    band.voxelizeActiveTiles();
+    band.topologyDifference(core);
+  }
+  auto swept = MakeEmpty(h);
+  for (size_t i = 0; i < places.size(); ++i) {
+    // Only the target cells the placed shape's box can reach.
+    const auto& p = places[i];
+    Vec3d plo(HUGE_VAL), phi(-HUGE_VAL);
+    for (int k = 0; k < 8; ++k) {
+      const double x = ((k & 1 ? local.max()[0] + 1 : local.min()[0])) * h;
+      const double y = ((k & 2 ? local.max()[1] + 1 : local.min()[1])) * h;
+      const double z = ((k & 4 ? local.max()[2] + 1 : local.min()[2])) * h;
+      for (int a = 0; a < 3; ++a) {
+        const double w = p[a] * x + p[3 + a] * y + p[6 + a] * z + p[9 + a];
+        plo[a] = std::min(plo[a], w), phi[a] = std::max(phi[a], w);
+      }
+    }
+    const CoordBBox reach(Coord(int(std::floor(plo[0] / h)), int(std::floor(plo[1] / h)), int(std::floor(plo[2] / h))),
+                          Coord(int(std::ceil(phi[0] / h)), int(std::ceil(phi[1] / h)), int(std::ceil(phi[2] / h))));
+    const IndexMap m = MakeIndexMap(h, nullptr, h, p.data());
+    Transfer(i == 0 || !continuous ? shape->grid->tree() : band, m, reach, Hit::Centre, &swept->grid->tree(), nullptr);
+  }
+  return Surfaced(*swept);
+}
+
+bool ReadPlaces(int count, const double* positions, std::vector<std::array<double, 12>>& places) {
+  if (count < 1 || !positions) return false;
+  for (int i = 0; i < count; ++i) {
+    std::array<double, 12> p;
+    std::copy(positions + 12 * i, positions + 12 * i + 12, p.begin());
+    if (!Rigid(p.data())) return false;
+    places.push_back(p);
+  }
+  return true;
+}
+
+}  // namespace
+
+KRO3DBagRep* ComputeSilhouette(const KRO3DBagRep* rep, double grain, const double* directions, int count,
+                               KROSiIn3DMap** hull, double* volume, KROIComputationProgressFeedBack* progress) {
+  if (hull) *hull = nullptr;
+  if (!rep || !directions || count < 1) return nullptr;
+  try {
+    Progress steps(progress);
+    auto map = Voxelize(CollectMeshes(*rep), grain, true, steps);
+    if (NoCells(map->grid->tree())) return nullptr;
+    const double h = map->h;
+    const CoordBBox box = map->grid->evalActiveVoxelBoundingBox();
+    BoolTree cells(map->grid->tree());
+    cells.voxelizeActiveTiles();
+    auto result = MakeEmpty(h);
+    result->grid->tree().fill(box, true, true);
+    result->grid->tree().voxelizeActiveTiles();
+    for (int k = 0; k < count; ++k) {
+      // An orthonormal frame (u, v) across the direction.
+      Vec3d dir(directions[3 * k], directions[3 * k + 1], directions[3 * k + 2]);
+      if (!std::isfinite(dir.length()) || !(dir.length() > 0.0)) return nullptr;
+      dir.normalize();
+      Vec3d u = std::fabs(dir[0]) < 0.9 ? Vec3d(1, 0, 0).cross(dir) : Vec3d(0, 1, 0).cross(dir);
+      u.normalize();
+      const Vec3d v = dir.cross(u);
+      // The shadow, on pixels of half a cell: every pixel whose centre lies in
+      // the projected box of an occupied cell's cube.
+      const double px = 0.5 * h;
+      const double ru = 0.5 * h * (std::fabs(u[0]) + std::fabs(u[1]) + std::fabs(u[2]));
+      const double rv = 0.5 * h * (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]));
+      std::unordered_set<uint64_t> shadow;
+      auto key = [](int64_t a, int64_t b) { return (uint64_t(uint32_t(int32_t(a))) << 32) | uint32_t(int32_t(b)); };
+      for (auto it = cells.cbeginValueOn(); it; ++it) {
+        const Vec3d c = (it.getCoord().asVec3d() + Vec3d(0.5)) * h;
+        const double cu = c.dot(u), cv = c.dot(v);
+        for (int64_t a = int64_t(std::ceil((cu - ru) / px - 0.5)); a <= int64_t(std::floor((cu + ru) / px - 0.5)); ++a)
+          for (int64_t b = int64_t(std::ceil((cv - rv) / px - 0.5)); b <= int64_t(std::floor((cv + rv) / px - 0.5)); ++b)
+            shadow.insert(key(a, b));
+      }
+      // Keep the cells whose centre falls on the shadow.
+      std::vector<Coord> out;
+      for (auto it = result->grid->tree().cbeginValueOn(); it; ++it) {
+        const Vec3d c = (it.getCoord().asVec3d() + Vec3d(0.5)) * h;
+        const int64_t a = int64_t(std::floor(c.dot(u) / px)), b = int64_t(std::floor(c.dot(v) / px));
+        if (!shadow.count(key(a, b))) out.push_back(it.getCoord());
+      }
+      for (const Coord& c : out) result->grid->tree().setValueOff(c);
+      steps.To(static_cast<int>(100.0 * (k + 1) / count));
+    }
+    result->grid->tree().prune();
+    KRO3DBagRep* surfaced = Surfaced(*result);
+    Hand(std::move(result), hull, volume);
+    return surfaced;
+  } catch (const KROErrorThrow&) {
+    return nullptr;
+  }
+}
+
+KRO3DBagRep* ComputeEnveloppe(const KRO3DBagRep* rep, double grain, double radius, KROSiIn3DMap** envelope,
+                              double* volume, const void*, KROIComputationProgressFeedBack* progress) {
+  if (envelope) *envelope = nullptr;
+  if (!rep || !(radius >= 0.0 && std::isfinite(radius))) return nullptr;
+  try {
+    Progress steps(progress);
+    auto map = Voxelize(CollectMeshes(*rep), grain, true, steps);
+    Grow(*map, radius);
+    Grow(*map, -radius);
+    if (NoCells(map->grid->tree())) return nullptr;
+    // Fill the cavities: everything but the empty cells that reach the border.
+    CoordBBox box = map->grid->evalActiveVoxelBoundingBox();
+    box.expand(1);
+    auto outside = FreeCells(*map, box, true);
+    auto filled = MakeEmpty(map->h);
+    filled->grid->tree().fill(box, true, true);
+    filled->grid->tree().topologyDifference(outside->grid->tree());
+    filled->grid->tree().prune();
+    KRO3DBagRep* surfaced = Surfaced(*filled);
+    Hand(std::move(filled), envelope, volume);
+    return surfaced;
+  } catch (const KROErrorThrow&) {
+    return nullptr;
+  }
+}
+
+KRO3DBagRep* ComputeInterpolationRep(const KRO3DBagRep* rep, int count, const double* positions, int, int, int, int,
+                                     KROIComputationProgressFeedBack* progress) {
+  std::vector<std::array<double, 12>> given;
+  if (!rep || !ReadPlaces(count, positions, given)) return nullptr;
+  try {
+    const std::vector<WorldMesh> meshes = CollectMeshes(*rep);
+    double extent = 0.0, radius = 0.0;
+    for (const WorldMesh& m : meshes)
+      for (int a = 0; a < 3; ++a) {
+        extent = std::max(extent, m.max[a] - m.min[a]);
+        radius = std::max(radius, std::max(std::fabs(m.min[a]), std::fabs(m.max[a])));
+      }
+    radius *= std::sqrt(3.0);
+    const double step = extent / 32.0;
+    std::vector<std::array<double, 12>> places{given[0]};
+    for (size_t i = 0; i + 1 < given.size(); ++i) {
+      const double* a = given[i].data();
+      const double* b = given[i + 1].data();
+      const gp_Quaternion qa = Rotation(a), qb = Rotation(b);
+      double angle = std::fabs((qa.Inverted() * qb).GetRotationAngle());
+      angle = std::min(angle, 2.0 * M_PI - angle);
+      const double move = std::hypot(b[9] - a[9], b[10] - a[10], b[11] - a[11]) + std::fabs(angle) * radius;
+      const int n = std::max(1, static_cast<int>(std::ceil(move / step)));
+      if (n > 100000) return nullptr;
+      const gp_QuaternionSLerp slerp(qa, qb);
+      for (int k = 1; k <= n; ++k) {
+        const double t = double(k) / n;
+        gp_Quaternion q;
+        slerp.Interpolate(t, q);
+        const gp_Mat r = q.GetMatrix();
+        std::array<double, 12> p;
+        for (int col = 0; col < 3; ++col)
+          for (int row = 0; row < 3; ++row) p[3 * col + row] = r.Value(row + 1, col + 1);
+        for (int i2 = 0; i2 < 3; ++i2) p[9 + i2] = a[9 + i2] + t * (b[9 + i2] - a[9 + i2]);
+        places.push_back(p);
+      }
+    }
+    return SweptUnion(rep, places, true, progress);
+  } catch (const KROErrorThrow&) {
+    return nullptr;
+  }
+}
+
+KRO3DBagRep* ComputeElbowsRep(const KRO3DBagRep* rep, int count, const double* positions, int, int, int,
+                              KROIComputationProgressFeedBack* progress) {
+  std::vector<std::array<double, 12>> places;
+  if (!rep || !ReadPlaces(count, positions, places)) return nullptr;
+  try {
+    return SweptUnion(rep, places, false, progress);
+  } catch (const KROErrorThrow&) {
+    return nullptr;
+  }
+}
