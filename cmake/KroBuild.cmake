@@ -61,6 +61,9 @@ if(KRO_SANITIZE STREQUAL "thread")
 elseif(KRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt")
+  endif()
 endif()
 
 # OCCT geometry toolkits only. Used by Platform targets, never by the system.
