@@ -91,6 +91,9 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // Live objects, in creation order.
   virtual int GetNbObjects() const = 0;
   virtual KROGeometry* GetObjectByTag(int32_t tag) const = 0;
+  // The persistent tag of the most recent object the factory made (removed
+  // or not); 0 before the first. Every later object has a greater tag.
+  virtual int32_t GetLastTag() const = 0;
   virtual void GetObjects(KROGeometryVector& objects, int32_t typeCode = 0) const = 0;
 
   // Registers a key as a debug-display key or for simplifications.

@@ -88,7 +88,7 @@ std::vector<WorldMesh> CollectMeshes(const KRO3DBagRep& rep);
 
 // Voxelisation (KROSiVoxelize.cpp).
 std::unique_ptr<MapData> Voxelize(const std::vector<WorldMesh>& meshes, double h, bool solid, Progress& progress);
-// Morphology by the Euclidean ball (KROSiVoxelize.cpp).
+// Morphology by the Euclidean ball (KROSiMorphology.cpp).
 void Grow(MapData& map, double distance);
 // Offset surfaces (KROSiVoxelize.cpp): triangles facing out of the solid
 // bounded by the surfaces at the iso-values; `inner` true takes the cells

@@ -556,6 +556,23 @@ TEST_F(EngineBooleanTest, BoxAndSphere) {
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-6 * k.volume) << k.operation;
     EXPECT_EQ(Count(r).volumes, 1) << k.operation;
+    // The meridians and the equator of the sphere lie in the box's faces:
+    // each shared arc is made once, so the result is a valid body of genus 0;
+    // the octant is bounded by 3 quarter discs and 1 spherical triangle, and
+    // the notched box keeps 12 edges and 7 of its corners.
+    const Counts c = Count(r);
+    EXPECT_NO_THROW(r->Check()) << k.operation;
+    EXPECT_EQ(c.vertices - c.edges + c.faces, 2) << k.operation;
+    if (k.operation == 2) {
+      EXPECT_EQ(c.faces, 4);
+      EXPECT_EQ(c.edges, 6);
+      EXPECT_EQ(c.vertices, 4);
+    }
+    if (k.operation == 3) {
+      EXPECT_EQ(c.faces, 7);
+      EXPECT_EQ(c.edges, 15);
+      EXPECT_EQ(c.vertices, 10);
+    }
     CheckJournal(journal, r, a, b);
   }
 }

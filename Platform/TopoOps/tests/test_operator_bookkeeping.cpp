@@ -10,6 +10,7 @@
 #include "KROCartesianPoint.h"
 #include "KROCircle.h"
 #include "KROCrvParam.h"
+#include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROKernelErrors.h"
@@ -22,6 +23,7 @@
 #include "KROTopEngineRegistry.h"
 #include "KROTopReplayItems.h"
 #include "KROTopologicalOperator.h"
+#include "KROTypeCodes.h"
 #include "KROWire.h"
 
 namespace {
@@ -330,9 +332,10 @@ TEST_F(BookkeepingTest, ReplayTextOfFaceAndEdgeLists) {
 
 namespace {
 
-// Needs the intersection engine, which arrives with the cell machinery:
-// enable when the engine library is built.
-TEST_F(BookkeepingTest, DISABLED_BooleansOfTwoOverlappingBoxesHaveTheExpectedVolumes) {
+// Unit cubes overlapping by half: four faces of each are coplanar with faces
+// of the other and edges of each lie on faces of the other, some crossing an
+// edge of the other within resolution.
+TEST_F(BookkeepingTest, BooleansOfTwoOverlappingBoxesHaveTheExpectedVolumes) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
   struct Case {
     int operation;
@@ -352,6 +355,18 @@ TEST_F(BookkeepingTest, DISABLED_BooleansOfTwoOverlappingBoxesHaveTheExpectedVol
     KROBodyChecker checker(result);
     EXPECT_EQ(checker.Run(), 0) << c.operation;
     EXPECT_GT(journal.GetNbChildren(), 0);
+    // Every edge is a straight piece on planes: its curve and pcurves stay
+    // exact lines, never a fitted spline.
+    KROListPtrKROCell edges;
+    result->GetAllCells(edges, 1);
+    for (int i = 1; i <= edges.Size(); ++i) {
+      KROEdgeCurve* curve = static_cast<KROEdge*>(edges[i])->GetCurve();
+      for (int k = 1; k <= curve->GetNbCurves(); ++k) {
+        KROCurve* piece = curve->GetCurve(k);
+        EXPECT_TRUE(piece->IsATypeOf(KROTypeLine) || piece->IsATypeOf(KROTypePLine))
+            << c.operation << " edge " << i << " curve " << k;
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Cutting one face or volume along the intersection cells lying on it.
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROInter.h"
 #include "KROLoop.h"
 #include "KROMathPoint2D.h"
@@ -30,6 +33,8 @@
 namespace {
 const int32_t g_loopMark = KROGiveUniqueAttributeKey();
 const int32_t g_componentMark = KROGiveUniqueAttributeKey();
+// On the stand-in of a seam edge's second use: the edge it stands for.
+const int32_t g_seamUseKey = KROGiveUniqueAttributeKey();
 
 using Cells = std::vector<KROCell*>;
 
@@ -57,6 +62,43 @@ std::vector<std::pair<KROCell*, int16_t>> Bounded(KROCell* border, KROBody* body
   int16_t t = 1;
   while (KROCell* c = it->Next(&t)) out.push_back({c, t});
   return out;
+}
+// The parameters on the face's surface of the vertex `at` of an edge used
+// with the given side. An edge on the closing line of the surface carries
+// a pcurve on each side of the parameter window: the use runs on the one
+// that has the face (and so the other pcurve) on its left.
+bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D& uv) {
+  auto* e = static_cast<KROEdge*>(cell);
+  int16_t o = 1;
+  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface(&o);
+  KROEdgeCurve* curve = e->GetCurve();
+  KROVertex *v1 = nullptr, *v2 = nullptr;
+  KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+  e->GetVertices(&v1, &v2);
+  e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+  if (!curve || !p1 || !p2) return false;
+  KROListPtr<KROPCurve> pcurves;
+  curve->GetPCurvesOn(surface, pcurves);
+  std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
+  for (int i = 1; i <= pcurves.Size(); ++i) {
+    KROCrvParam t1(0.0), t2(0.0);
+    if (!p1->GetParamOnCurve(pcurves[i], t1) || !p2->GetParamOnCurve(pcurves[i], t2)) continue;
+    KROMathPoint2D a, b;
+    pcurves[i]->EvaluateUV(t1.GetParam(), &a);
+    pcurves[i]->EvaluateUV(t2.GetParam(), &b);
+    ends.push_back({a, b});
+  }
+  if (ends.empty()) return false;
+  size_t pick = 0;
+  if (ends.size() == 2 && side != 2) {
+    const double du = (ends[0].second.GetX() - ends[0].first.GetX()) * side * o;
+    const double dv = (ends[0].second.GetY() - ends[0].first.GetY()) * side * o;
+    const double toOtherU = ends[1].first.GetX() - ends[0].first.GetX();
+    const double toOtherV = ends[1].first.GetY() - ends[0].first.GetY();
+    if (-dv * toOtherU + du * toOtherV < 0) pick = 1;
+  }
+  uv = at == v1 ? ends[pick].first : ends[pick].second;
+  return true;
 }
 }  // namespace
 
@@ -142,10 +184,44 @@ struct KRODisconnectClass5::Cut {
   }
 
   // ---- the cut
+  // Stand-ins for the second uses of seam edges, removed after the cut.
+  Cells seamUses;
+
+  // A seam edge bounds the face twice, once each way. The cut walks cells
+  // with one side each, so the second use of each piece of a seam runs on an
+  // edge of its own along the same curve between the same vertices; the
+  // face's loops take the seam edge back in its place.
+  KROCell* SeamUse(KROCell* piece) {
+    auto* e = static_cast<KROEdge*>(piece);
+    int16_t o = 1;
+    KROEdgeCurve* curve = e->GetCurve(&o);
+    KROVertex *v1 = nullptr, *v2 = nullptr;
+    KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+    e->GetVertices(&v1, &v2);
+    e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+    if (!curve || !v1 || !v2) KRODisconnectRaise(12, __LINE__);
+    KROEdge* use = body->CreateEdge();
+    use->SetCurve(curve, o);
+    use->AddBoundingCell(v1, 1, nullptr, p1);
+    use->AddBoundingCell(v2, -1, nullptr, p2);
+    use->PutAttribute(g_seamUseKey, static_cast<void*>(piece));
+    self.Register(use);
+    seamUses.push_back(use);
+    return use;
+  }
+  void RemoveSeamUses() {
+    for (KROCell* use : seamUses) {
+      use->DeleteAttribute(g_seamUseKey);
+      if (self.GetFactory()->IsValidObject(use)) self.GetFactory()->Remove(use, 0);
+    }
+    seamUses.clear();
+  }
+
   Cells RemoveConfusedCells(const Cells& confused, Cells& starts) {
     Cells bounding;
     Cells setOrder;
     std::set<KROCell*> set;
+    std::set<KROCell*> met;
     std::vector<KROCell*>* current = nullptr;
     std::unique_ptr<KROBoundaryIterator> it(x->CreateBoundaryIterator());
     int16_t o = 1, isNew = 0;
@@ -158,6 +234,8 @@ struct KRODisconnectClass5::Cut {
       Cells pieces;
       self.GetPieces(b, pieces);
       if (o == -1) std::reverse(pieces.begin(), pieces.end());
+      if (dim == 2 && !met.insert(b).second)
+        for (KROCell*& p : pieces) p = SeamUse(p);
       for (KROCell* p : pieces) {
         self.InitWorkRecord(p, true);
         KRODisconnectWork* w = W(p);
@@ -201,9 +279,10 @@ struct KRODisconnectClass5::Cut {
       for (auto& b : Borders(c)) {
         auto around = Bounded(b.first, body);
         if (around.empty()) continue;
+        // A cell bounded twice by the border (along a seam) counts twice.
         int n = 0;
         for (auto& k : around)
-          if (table.count(k.first)) ++n;
+          if (table.count(k.first)) n += k.second == 0 ? 2 : 1;
         if (n < 2) hair = true;
       }
       if (!hair) continue;
@@ -221,14 +300,25 @@ struct KRODisconnectClass5::Cut {
     cutting = kept;
   }
 
-  KROCell* NextBoundingCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& table, int16_t s, int16_t o) {
+  // Whether the two uses meet at the vertex on the same side of the closing
+  // line of the face's surface (always true off such a face).
+  bool SameSideAt(KROCell* a, int16_t sa, KROCell* b, int16_t sb, KROCell* at) const {
+    if (seamUses.empty()) return true;
+    KROMathPoint2D ua, ub;
+    if (!UseUV(x, a, sa, at, ua) || !UseUV(x, b, sb, at, ub)) return true;
+    const double scale = 1.0 + std::max(std::fabs(ua.GetX()), std::fabs(ua.GetY()));
+    return std::hypot(ua.GetX() - ub.GetX(), ua.GetY() - ub.GetY()) <= 1.0e-6 * scale;
+  }
+
+  KROCell* NextBoundingCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& table, int16_t s, int16_t o,
+                            const std::set<KROCell*>* skip = nullptr) {
     for (auto& k : Bounded(e, body)) {
       KROCell* c = k.first;
-      if (c == cur || !table.count(c)) continue;
+      if (c == cur || !table.count(c) || (skip && skip->count(c))) continue;
       KRODisconnectWork* w = W(c);
       if (!w) continue;
       const int16_t t = k.second == 0 ? 1 : k.second;
-      if (t * w->side + s * o == 0 || (w->side == 2 && s == 2)) return c;
+      if ((t * w->side + s * o == 0 || (w->side == 2 && s == 2)) && SameSideAt(cur, s, c, w->side, e)) return c;
     }
     return nullptr;
   }
@@ -236,7 +326,7 @@ struct KRODisconnectClass5::Cut {
   KROCell* NextFullCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& tf, int16_t s, int16_t o) {
     for (auto& k : Bounded(e, body)) {
       KROCell* c = k.first;
-      if (c == cur || !tf.count(c)) continue;
+      if (c == cur || !tf.count(c) || !SameSideAt(cur, s, c, 1, e)) continue;
       const int16_t m = k.second == 0 ? 1 : k.second;
       W(c)->side = static_cast<int16_t>(-(s * o * m));
       return c;
@@ -249,6 +339,7 @@ struct KRODisconnectClass5::Cut {
     std::set<KROCell*> kTable(k->begin(), k->end());
     std::deque<KROCell*> queue{k->front()};
     std::set<KROCell*> visited, visitedBorders;
+    std::set<std::pair<KROCell*, KROCell*>> visitedEnds;
     int16_t outer = -1;
     int reached = 0;
     Cells r, v;
@@ -265,17 +356,22 @@ struct KRODisconnectClass5::Cut {
       if (w->domainLocation == 1) outer = 1;
       const bool outerBounding = w->bounding == 1 && w->domainLocation == 1;
       for (auto& b : Borders(c)) {
-        if (visitedBorders.count(b.first)) continue;
+        // A loop through a seam passes some vertices twice: there each
+        // cell leaves by each of its ends, towards a cell not walked yet.
+        const bool twice = !seamUses.empty();
+        if (twice ? visitedEnds.count({c, b.first}) != 0 : visitedBorders.count(b.first) != 0) continue;
+        const std::set<KROCell*>* skip = twice && w->bounding == 1 ? &visited : nullptr;
         KROCell* next = nullptr;
         if (!outerBounding) {
-          next = NextBoundingCell(c, b.first, tb, w->side, b.second);
+          next = NextBoundingCell(c, b.first, tb, w->side, b.second, skip);
           if (!next && (next = NextFullCell(c, b.first, tf, w->side, b.second))) ++reached;
         } else {
           if ((next = NextFullCell(c, b.first, tf, w->side, b.second))) ++reached;
-          if (!next) next = NextBoundingCell(c, b.first, kTable, w->side, b.second);
+          if (!next) next = NextBoundingCell(c, b.first, kTable, w->side, b.second, skip);
         }
         if (next && !visited.count(next)) queue.push_back(next);
         visitedBorders.insert(b.first);
+        visitedEnds.insert({c, b.first});
       }
     }
     if (reached == 0) return false;
@@ -570,7 +666,7 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
   for (auto& b : Borders(x))
     if (b.first->HasAttribute(inter->GetKeyLying()) || PiecesOf(b.first)) onBoundary = true;
   if (n == 0 && !onBoundary) return;
-  Cut cut{*this, x, inter, x->GetDimension(), GetResultBody()};
+  Cut cut{*this, x, inter, x->GetDimension(), GetResultBody(), {}};
   Cells confused;
   for (int32_t k = 0; k < n; ++k)
     if (lying[k]->GetDimension() == cut.dim && !Contains(confused, lying[k])) confused.push_back(lying[k]);
@@ -587,7 +683,14 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
     InitWorkRecord(c, true);
   }
   cut.RemoveHairCells(bounding, cutting);
-  Cells created = cut.Disconnect(bounding, cutting, starts);
+  Cells created;
+  KRO_TRY { created = cut.Disconnect(bounding, cutting, starts); }
+  KRO_CATCH(KROError, e) {
+    cut.RemoveSeamUses();
+    e->Throw(nullptr, 0, nullptr);
+  }
+  KRO_ENDTRY
+  cut.RemoveSeamUses();
   cut.DropComponents(starts);
   Cells pieces = created;
   pieces.insert(pieces.end(), confused.begin(), confused.end());
@@ -624,24 +727,36 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     c->GetAttribute(g_loopMark, n);
     return n;
   };
-  // The walk starts at the first edge used once: an edge used twice (a seam)
-  // has one recorded side for two uses.
-  KROCell* start = cells.front();
-  for (KROCell* c : cells) {
-    if (usesLeft(c) == 1) {
-      start = c;
-      break;
-    }
-  }
+  // The walk starts at an edge used once. An edge on the closing line of a
+  // closed surface carries a pcurve on each side of the parameter window and
+  // nothing yet tells which one this face uses, so the start is an edge with
+  // a single pcurve on the surface when there is one; every following pcurve
+  // continues the one before. An edge used twice (a seam) is met once in each
+  // direction, each use taking its direction from the chain, while the cut
+  // recorded one side for both: such a loop, like one whose start has no
+  // side, takes its direction from its area in the face's parameters.
+  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+  const auto pcurvesOn = [surface](KROCell* c) {
+    KROListPtr<KROPCurve> pcurves;
+    if (KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve()) curve->GetPCurvesOn(surface, pcurves);
+    return pcurves.Size();
+  };
+  KROCell* start = nullptr;
+  bool seam = false;
+  for (KROCell* c : cells) seam = seam || usesLeft(c) > 1;
+  for (KROCell* c : cells)
+    if (!start && usesLeft(c) == 1 && pcurvesOn(c) == 1) start = c;
+  for (KROCell* c : cells)
+    if (!start && usesLeft(c) == 1) start = c;
+  if (!start) start = cells.front();
   KRODisconnectWork* w = Work(start);
   if (!w) KRODisconnectRaise(12, __LINE__);
   int16_t a = w->side;
-  const bool areaTest = a == 2;
-  if (areaTest) a = 1;
+  const bool areaTest = a == 2 || seam;
+  if (a == 2) a = 1;
   KROVertex *v1 = nullptr, *v2 = nullptr;
   static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
   KROVertex* end = a == 1 ? v2 : v1;
-  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
   auto* face = static_cast<KROFace*>(newCell);
   KROCell* current = start;
   size_t count = 0;
@@ -649,6 +764,9 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   KROMathPoint2D lastUV;
   while (true) {
     auto* e = static_cast<KROEdge*>(current);
+    // The stand-in of a seam's second use gives the seam edge to the face.
+    auto* seam = static_cast<KROEdge*>(e->GetAttribute(g_seamUseKey));
+    KROEdge* bound = seam ? seam : e;
     KROPCurve* pc = nullptr;
     if (KROEdgeCurve* curve = e->GetCurve()) {
       KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
@@ -673,7 +791,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       }
       if (!pc && pcurves.Size() > 0) pc = pcurves[1];
       if (pc) {
-        e->SetGeometryOnFace(face, a, pc, p1, p2);
+        bound->SetGeometryOnFace(face, a, pc, p1, p2);
         KROCrvParam t(0.0);
         if (p1 && p2 && (a == 1 ? p2 : p1)->GetParamOnCurve(pc, t)) {
           pc->EvaluateUV(t.GetParam(), &lastUV);
@@ -685,21 +803,33 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     } else {
       KRODisconnectWarning("BuildLoop", "Geometry missing ");
     }
-    face->AddBoundingCell(e, a, loop, pc);
+    face->AddBoundingCell(bound, a, loop, pc);
     current->PutAttribute(g_loopMark, usesLeft(current) - 1);
     ++count;
     KROCell* next = nullptr;
     bool closes = false;
     if (end) {
+      // Where the loop passes a vertex twice (on the closing line of the
+      // surface), the next edge is the one continuing in the parameters.
+      double nearest = -1;
       for (auto& k : Bounded(end, body)) {
         KROCell* c = k.first;
         if (c->GetDimension() != 1) continue;
-        if (usesLeft(c) > 0 && (c != current || usesLeft(c) > 0)) {
-          next = c;
-          break;
-        }
         if (c == start) closes = true;
+        if (usesLeft(c) <= 0) continue;
+        double d = 0;
+        KROMathPoint2D at;
+        KROVertex *n1 = nullptr, *n2 = nullptr;
+        static_cast<KROEdge*>(c)->GetVertices(&n1, &n2);
+        if (haveUV && UseUV(x, c, n1 == end ? 1 : -1, end, at))
+          d = std::hypot(at.GetX() - lastUV.GetX(), at.GetY() - lastUV.GetY());
+        if (!next || d < nearest) {
+          next = c;
+          nearest = d;
+        }
+        if (!haveUV) break;
       }
+      if (next) closes = false;
     }
     if (!next && closes) break;
     if (!next) {
@@ -721,6 +851,11 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
   loop->Done();
-  if (areaTest && loop->CalcArea() < 0) loop->Invert();
+  if (areaTest) {
+    // Outer loops run counterclockwise in the face's parameters, inner ones
+    // clockwise.
+    const double area = loop->CalcArea();
+    if (location == -1 ? area > 0 : area < 0) loop->Invert();
+  }
   return loop;
 }

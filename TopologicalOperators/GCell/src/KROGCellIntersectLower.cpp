@@ -154,7 +154,20 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
       KROPointOnEdgeCurve* p1 = op.GetEndPoint(1);
       if (p0->GetMathPoint().DistanceTo(p1->GetMathPoint()) <= 2 * _factory->GetResolution()) {
         const int r0 = op.GetEndRelatedInit(0), r1 = op.GetEndRelatedInit(1);
-        const int related = r0 >= 0 ? r0 : r1;
+        int related = r0 >= 0 ? r0 : r1;
+        // The crossing may already be known through another pair (a vertex
+        // of an edge of the other body on this edge) at the other end of the
+        // interval or within it.
+        const double reach = 2 * _factory->GetResolution();
+        for (int i = 1; related < 0 && i <= inits.Size(); ++i) {
+          KROPointOnEdgeCurve* known = nullptr;
+          KRO_TRY { known = inits[i]->GetPOECOn(c); }
+          KRO_CATCH(KROError, e) { (void)e; }
+          KRO_ENDTRY
+          if (known && (known->GetMathPoint().DistanceTo(p0->GetMathPoint()) <= reach ||
+                        known->GetMathPoint().DistanceTo(p1->GetMathPoint()) <= reach))
+            related = i - 1;
+        }
         KROSurParam uv;
         op.GetEndSurParam(0, uv);
         if (related < 0 || related >= inits.Size()) {

@@ -114,11 +114,7 @@ void BoundEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* curve, KROCu
 }
 
 FactoryMark::FactoryMark(KROGeoFactory* factory) : _factory(factory) {
-  if (!_factory) return;
-  // A throw-away object gives the last tag in use.
-  KROCartesianPoint* marker = _factory->CreateCartesianPoint(KROMathPoint(0.0, 0.0, 0.0));
-  _tag = marker->GetPersistentTag();
-  _factory->Remove(marker, 0);
+  if (_factory) _tag = _factory->GetLastTag();
 }
 
 void FactoryMark::RemoveNewer(KROGeometry* first) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "KROBody.h"
@@ -12,9 +13,10 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMathConstants.h"
-#include "KROMathDirection.h"
 #include "KROPLXOutput.h"
-#include "KROSurParam.h"
+#include "KRORadialSortOperator.h"
+#include "KROSurface.h"
+#include "KROTopSharpness.h"
 #include "KROVertex.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkUtil.h"
@@ -57,18 +59,11 @@ bool IsCellInDomain(KROCell* cell, KRODomain* domain) {
   return false;
 }
 
-// Smooth when the two faces' normals in the body (each face's normal taken
-// with its orientation in the body) agree at the vertex within the angular
-// resolution.
-bool IsSmooth(KROVertex* v, KROEdge* e, const Blade& b) {
-  KROMathDirection n[2];
-  for (int k = 0; k < 2; ++k) {
-    KROSurParam uv;
-    if (!v->GetGeometryOnEdgeAndFace(e, b.fac[k], uv)) return false;
-    if (!b.fac[k]->EvalNormal(uv, n[k])) return false;
-  }
-  const double dot = (n[0] * n[1]) * b.faceInBody[0] * b.faceInBody[1];
-  return dot > std::cos(e->GetFactory()->GetResolution(1));
+// Sharp unless the edge's global sharpness between its two faces is smooth.
+bool IsSharp(const Blade& b) {
+  KROTopSharpness sharpness;
+  KROEvalGlobalSharpness(b.edg, b.fac[0], b.fac[1], sharpness);
+  return sharpness.sharpness != 2;
 }
 
 }  // namespace
@@ -165,7 +160,7 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
       if (smooth)
         b.sha = smooth(b.edg, data) == 0 ? 1 : 0;
       else
-        b.sha = IsSmooth(_Vertex, b.edg, b) ? 0 : 1;
+        b.sha = IsSharp(b) ? 1 : 0;
       if (b.sha == 1) {
         ++_NSharp;
         lastSharp = static_cast<int>(blades.size()) - 1;
@@ -188,6 +183,9 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
   _SideList.assign(static_cast<size_t>(2 * count), 2);
   _Viv.assign(static_cast<size_t>(count), 0);
   _VtxSideList.assign(static_cast<size_t>(count), 2);
+  // Radial sorts of the faces met three or more times at the vertex, kept
+  // for the rest of the walk.
+  std::map<KROFace*, std::unique_ptr<KRORadialSortOperator>> sorts;
   int current = start, placed = 0;
   bool done = false;
   for (int step = 0; step < count && !done; ++step) {
@@ -197,6 +195,8 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
     int next = -1;
     if (!f) {
       done = true;
+    } else if (sorts.count(f)) {
+      next = sorts[f]->Next(current);
     } else {
       std::vector<int> leaving;
       std::vector<KRODomain*> loops;
@@ -237,9 +237,20 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
           }
         if (next < 0) Fail(724);
       } else {
-        // Three or more loops of one face at the vertex need the kernel's
-        // radial sort.
-        Fail(725);
+        // Three or more loops of the face meet at the vertex: the edges of
+        // the face about the vertex in angular order, turning the way the
+        // face runs round its material.
+        int16_t surfaceInFace = 1;
+        auto sort = std::make_unique<KRORadialSortOperator>(f->GetSurface(&surfaceInFace));
+        for (int i = 0; i < count; ++i) {
+          const Blade& c = blades[static_cast<size_t>(i)];
+          if (c.fac[0] == f || c.fac[1] == f) sort->AppendEdge(c.edg, c.vertexSide, i);
+        }
+        const int16_t fo = b.faceInBody[1];
+        sort->SetCCW(surfaceInFace * fo);
+        if (!sort->Run()) Fail(725);
+        next = sort->Next(current);
+        sorts[f] = std::move(sort);
       }
       if (next >= count) Fail(711);
       if (next == start) done = true;

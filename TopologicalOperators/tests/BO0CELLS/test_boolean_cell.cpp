@@ -1,4 +1,4 @@
-// Cell booleans of two overlapping boxes against closed forms.
+// Cell booleans of a box with boxes, a cylinder and a sphere against closed forms.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 
 namespace {
 using namespace kro_fixtures;
@@ -29,20 +30,49 @@ bool EveryEdgeBoundsTwoFaces(KROBody* body) {
   return !uses.empty();
 }
 
-// A = [0,10]^3, B = [5,15]^3: union 1875, intersection 125, A minus B 875.
-TEST(BooleanCell, OverlappingBoxes) {
+// A = [0,10]^3 against
+// - B = [5,15]^3: union 1875, intersection 125, A minus B 875;
+// - the cylinder primitive of radius 2 along z through the centre, taller
+//   than the box (the top and bottom faces keep an inner loop each: genus 1),
+//   and the same cylinder with one lateral face closing on a seam edge used
+//   twice;
+// - the sphere primitive of radius 3 centred 1 below the middle of the top
+//   face (its cap of height 2 outside: 28 pi / 3).
+// Edges on the closing lines of the curved surfaces carry a pcurve on each
+// side of the parameter window. Each result is one closed shell, every edge
+// bounding two faces, V - E + F - (L - F) = 2 (1 - genus).
+TEST(BooleanCell, BoxAgainstBoxCylinderAndSphere) {
+  const double pi = std::acos(-1.0);
+  enum Tool { Box, Cylinder, SeamedCylinder, Sphere };
   const struct {
+    const char* name;
+    Tool tool;
     int32_t type;
     double volume;
-  } cases[] = {{1, 1875.0}, {2, 125.0}, {3, 875.0}};
+    int genus;
+  } cases[] = {{"union of boxes", Box, 1, 1875.0, 0},
+               {"intersection of boxes", Box, 2, 125.0, 0},
+               {"difference of boxes", Box, 3, 875.0, 0},
+               {"box minus cylinder", Cylinder, 3, 1000.0 - 40.0 * pi, 1},
+               {"box with cylinder", Cylinder, 2, 40.0 * pi, 0},
+               {"box minus seamed cylinder", SeamedCylinder, 3, 1000.0 - 40.0 * pi, 1},
+               {"box with seamed cylinder", SeamedCylinder, 2, 40.0 * pi, 0},
+               {"box and seamed cylinder", SeamedCylinder, 1, 1000.0 + 8.0 * pi, 0},
+               {"box minus sphere", Sphere, 3, 1000.0 - 80.0 * pi / 3.0, 0},
+               {"box with sphere", Sphere, 2, 80.0 * pi / 3.0, 0},
+               {"box and sphere", Sphere, 1, 1000.0 + 28.0 * pi / 3.0, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.type);
+    SCOPED_TRACE(c.name);
     FactoryScope f;
     CapturedStreams quiet;
     KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
-    KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
+    KROBody* b = c.tool == Box      ? MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15))
+                 : c.tool == Sphere ? MakeSphere(f, KROMathPoint(5, 5, 9), 3.0)
+                 : c.tool == SeamedCylinder
+                     ? kro_test::BuildSeamedCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0).body
+                     : MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0);
     KROBooleanCell op(f, a, b, c.type);
-    op.Run();
+    EXPECT_NO_THROW(op.Run());
     KROBody* r = op.GetResult();
     quiet.End();
     ASSERT_TRUE(r);
@@ -51,7 +81,8 @@ TEST(BooleanCell, OverlappingBoxes) {
     const TopologyCounts t = CountTopology(r);
     EXPECT_EQ(t.volumes, 1);
     EXPECT_TRUE(EveryEdgeBoundsTwoFaces(r));
-    EXPECT_EQ(t.vertices - t.edges + t.faces, 2);
+    EXPECT_EQ(t.vertices - t.edges + t.faces - (t.loops - t.faces), 2 * (1 - c.genus));
+    EXPECT_NO_THROW(r->Check());
   }
 }
 

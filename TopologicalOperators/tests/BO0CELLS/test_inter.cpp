@@ -2,7 +2,9 @@
 // sorting of result cells into domains, and the disconnection switches.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <set>
 
 #include "KROBooleanCell.h"
 #include "KROCubeFixture.h"
@@ -12,6 +14,10 @@
 #include "KROInterBoxes.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROWire.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 
 namespace {
 using namespace kro_fixtures;
@@ -22,6 +28,53 @@ bool AnyCellCarries(KROBody* body, int32_t key) {
   for (int i = 1; i <= cells.Size(); ++i)
     if (cells[i]->HasAttribute(key)) return true;
   return false;
+}
+
+
+// The sphere of radius 3 centred on a corner of the box [0,10]^3: its edges
+// (the equator and the meridians in the planes y = 0) lie in faces of the
+// box, and the equator crosses the plane x = 0 where the box's edge meets it.
+// The intersection is the three quarter circles in the planes x = 0, y = 0,
+// z = 0, each made once, between the three points on the axes, each made
+// once.
+TEST(Inter, SphereOnABoxCornerGivesEachQuarterCircleOnce) {
+  FactoryScope f;
+  CapturedStreams quiet;
+  KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* b = MakeSphere(f, KROMathPoint(0, 0, 0), 3.0);
+  KROInter inter(f, a, b, nullptr);
+  inter.Run();
+  inter.CompleteResult();
+  quiet.End();
+  const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+  std::set<int> axes, planes;
+  int vertices = 0, edges = 0;
+  for (int i = 1; i <= cells.Size(); ++i) {
+    if (cells[i]->GetDimension() == 0) {
+      ++vertices;
+      const KROMathPoint p = static_cast<KROVertex*>(cells[i])->GetPoint()->GetMathPoint();
+      const double c[3] = {p.GetX(), p.GetY(), p.GetZ()};
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(c[k] - 3.0) < 1e-7 && std::fabs(c[(k + 1) % 3]) < 1e-7 && std::fabs(c[(k + 2) % 3]) < 1e-7)
+          axes.insert(k);
+      continue;
+    }
+    ASSERT_EQ(cells[i]->GetDimension(), 1);
+    ++edges;
+    auto* e = static_cast<KROEdge*>(cells[i]);
+    KROCrvParam ta(0.0), tb(0.0);
+    ASSERT_TRUE(e->GetVerticesParamsOnEdgeCurve(&ta, &tb));
+    KROMathPoint mid;
+    e->GetCurve()->Evaluate(0.5 * (ta.GetParam() + tb.GetParam()), &mid);
+    EXPECT_NEAR(mid.DistanceTo(KROMathPoint(0, 0, 0)), 3.0, 1e-7);
+    const double c[3] = {mid.GetX(), mid.GetY(), mid.GetZ()};
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(c[k]) < 1e-7 && std::fabs(c[(k + 1) % 3] - c[(k + 2) % 3]) < 1e-7) planes.insert(k);
+  }
+  EXPECT_EQ(vertices, 3);
+  EXPECT_EQ(axes.size(), 3u);
+  EXPECT_EQ(edges, 3);
+  EXPECT_EQ(planes.size(), 3u);
 }
 
 TEST(Inter, RecordsBothWaysAndLeavesNoAttribute) {

@@ -1,6 +1,7 @@
 // Radial iterator around vertices and the ordered cells iterator, on boxes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KRORadialIterator.h"
 #include "KROShell.h"
+#include "KROSolidFixtures.h"
 #include "KROVertex.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkUtil.h"
@@ -103,6 +105,81 @@ TEST(RadialIterator, OpenFanAtARimCornerOfAnOpenBox) {
     EXPECT_EQ(it.NextFace(d, 1, static_cast<KROFace*>(it.GetCell(4)), 0, 0), nullptr);
   }
   EXPECT_EQ(rim, 4);
+}
+
+// The box [0,10]^3 with three pyramidal pits in its top face, whose openings
+// are triangles meeting at the face's centre V: the top face holds its outer
+// loop and three inner loops, all three through V. Around V the fan is
+// closed: each pit gives its two edges on the top face and the edge down to
+// its apex, and its two walls through V; the top face comes three times,
+// once between each pair of pits. Every edge is sharp.
+TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
+  FactoryScope f;
+  std::vector<KROMathPoint> p = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
+                                 {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}, {5, 5, 10}};
+  const int v = 8;
+  std::vector<std::vector<std::vector<int>>> faces = {
+      {{0, 3, 2, 1}}, {{0, 1, 5, 4}}, {{1, 2, 6, 5}}, {{2, 3, 7, 6}}, {{3, 0, 4, 7}}, {{4, 5, 6, 7}}};
+  const double pi = std::acos(-1.0);
+  for (int k = 0; k < 3; ++k) {
+    // Opening V, P, Q counter-clockwise seen from above (P at angle a, Q at
+    // a + 60 degrees), run clockwise as an inner loop; apex under its centre.
+    const double a = k * 2.0 * pi / 3.0, b = a + pi / 3.0;
+    const int ip = static_cast<int>(p.size()), iq = ip + 1, ia = ip + 2;
+    p.emplace_back(5 + 3 * std::cos(a), 5 + 3 * std::sin(a), 10);
+    p.emplace_back(5 + 3 * std::cos(b), 5 + 3 * std::sin(b), 10);
+    p.emplace_back((15 + 3 * std::cos(a) + 3 * std::cos(b)) / 3.0, (15 + 3 * std::sin(a) + 3 * std::sin(b)) / 3.0, 8);
+    faces[5].push_back({v, iq, ip});
+    faces.push_back({{iq, v, ia}});
+    faces.push_back({{ip, iq, ia}});
+    faces.push_back({{v, ip, ia}});
+  }
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShellWithLoops(f, s, s.shell, p, faces);
+  s.body->Completed(1, "KROTestPittedBox");
+  KROFace* top = s.faces[5];
+  ASSERT_EQ(top->GetNbDomains(), 4);
+  EXPECT_NO_THROW(s.body->Check());
+  KRORadialIterator it(s.vertices[v], s.body);
+  int32_t number = 0;
+  KRODomain* d = it.NextDomain(nullptr, number);
+  ASSERT_EQ(number, 1);
+  EXPECT_EQ(it.IsOnBorder(d, 1), 0);
+  EXPECT_EQ(it.GetNCells(), 18);
+  EXPECT_EQ(it.GetNSharp(d, 1), 9);
+  EXPECT_EQ(it.GetNSectors(d, 1), 9);
+  ExpectConsistentFan(it);
+  // Each cell once, but the top face three times, never twice in a row of
+  // faces: between two of its visits come a pit's two walls.
+  std::map<KROCell*, int> seen;
+  for (int32_t q = 1; q <= it.GetNCells(); ++q) ++seen[it.GetCell(q)];
+  EXPECT_EQ(seen.size(), 16u);
+  EXPECT_EQ(seen[top], 3);
+  for (int32_t q = 2; q <= it.GetNCells(); q += 2) {
+    if (it.GetCell(q) != top) continue;
+    const int32_t after = q + 2 > it.GetNCells() ? q + 2 - it.GetNCells() : q + 2;
+    const int32_t later = after + 2 > it.GetNCells() ? after + 2 - it.GetNCells() : after + 2;
+    EXPECT_NE(it.GetCell(after), top) << q;
+    EXPECT_NE(it.GetCell(later), top) << q;
+  }
+}
+
+// At each vertex of the cylinder primitive the two circle arcs are sharp and
+// the line between the two lateral halves is smooth (the halves lie on one
+// surface): a closed fan of 3 edges and 3 faces in 2 sectors.
+TEST(RadialIterator, SmoothLineBetweenTheHalvesOfACylinder) {
+  FactoryScope f;
+  kro_test::Solid s = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 5), 2.0);
+  for (KROVertex* v : s.vertices) {
+    KRORadialIterator it(v, s.body);
+    int32_t number = 0;
+    KRODomain* d = it.NextDomain(nullptr, number);
+    EXPECT_EQ(it.GetNCells(), 6);
+    EXPECT_EQ(it.GetNSharp(d, 1), 2);
+    EXPECT_EQ(it.GetNSectors(d, 1), 2);
+    ExpectConsistentFan(it);
+  }
 }
 
 TEST(OrderedCellsIter, BoxCellsOnceEach) {

@@ -32,6 +32,7 @@ class FactoryImpl : public KROGeoFactory {
   int ReclaimRemoved() override;
   int GetNbObjects() const override { return _live; }
   KROGeometry* GetObjectByTag(int32_t tag) const override;
+  int32_t GetLastTag() const override { return static_cast<int32_t>(_byTag.size()); }
   void GetObjects(KROGeometryVector& objects, int32_t typeCode = 0) const override;
   void DeclareKey(int32_t key, int code) override { _keys[key] = code; }
   int GetKeyCode(int32_t key) const override;

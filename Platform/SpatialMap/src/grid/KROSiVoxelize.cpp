@@ -1,10 +1,9 @@
-// Voxelisation of meshes, morphology and offset surfaces: the distance-field
-// half of the voxel maps. OpenVDB's level-set tools do the work; this file
+// Voxelisation of meshes and offset surfaces: the distance-field half of the
+// voxel maps. OpenVDB's level-set tools do the work; this file
 // is one of the two that include them, to keep the build lean.
 #include <openvdb/tools/Composite.h>
 #include <openvdb/tools/LevelSetUtil.h>
 #include <openvdb/tools/MeshToVolume.h>
-#include <openvdb/tools/TopologyToLevelSet.h>
 #include <openvdb/tools/VolumeToMesh.h>
 
 #include <cmath>
@@ -99,39 +98,6 @@ std::unique_ptr<MapData> Voxelize(const std::vector<WorldMesh>& meshes, double h
   }
   map->grid->tree().prune();
   return map;
-}
-
-void Grow(MapData& map, double distance) {
-  if (!std::isfinite(distance)) Raise("SiMapBadArgument", "the distance must be finite");
-  if (distance == 0.0 || NoCells(map.grid->tree())) return;
-  const double h = map.h;
-  const double reach = std::fabs(distance);
-  if (distance > 0.0) {
-    const openvdb::Coord d = map.grid->evalActiveVoxelBoundingBox().dim();
-    const double grow = 2.0 * std::ceil(reach / h);
-    CheckBudget(d[0] + grow, d[1] + grow, d[2] + grow);
-  }
-  // Exact distances from the cell centres to the boundary of the occupied
-  // cells (its exposed faces), within the reach.
-  KROSurfacicRep boundary;
-  BoundaryMesh(map, boundary);
-  WorldMesh faces;
-  const std::vector<double>& c = boundary.GetCoordinates();
-  for (size_t i = 0; i + 2 < c.size(); i += 3) faces.points.emplace_back(float(c[i]), float(c[i + 1]), float(c[i + 2]));
-  const std::vector<uint32_t>& t = boundary.GetTriangles();
-  for (size_t i = 0; i + 2 < t.size(); i += 3) faces.triangles.emplace_back(t[i], t[i + 1], t[i + 2]);
-  const float band = float(std::ceil(reach / h) + 2.0);
-  FloatGrid::Ptr field = Distance(faces, *map.grid->transformPtr(), false, band, band);
-  if (distance > 0.0) {
-    // Growing adds the centres within the distance of the occupied region.
-    BoolGrid::Ptr near = openvdb::tools::sdfInteriorMask(*field, float(distance + 1e-4 * h));
-    map.grid->tree().topologyUnion(near->tree());
-  } else {
-    // Eroding drops the occupied centres closer than |distance| to its boundary.
-    BoolGrid::Ptr near = openvdb::tools::sdfInteriorMask(*field, float(reach - 1e-4 * h));
-    map.grid->tree().topologyDifference(near->tree());
-  }
-  map.grid->tree().prune();
 }
 
 void OffsetSurface(const std::vector<WorldMesh>& meshes, double h, double iso, bool facingInside, KROSurfacicRep& out,
