@@ -1,6 +1,22 @@
 # Common build rules: one output folder for every shared library (so that
 # libraries loaded by name are found beside the platform core), hidden
-# visibility by default, warnings on, ccache when present.
+# visibility by default, warnings on, ccache when present; install rules that
+# every library made with kro_add_library gets.
+#
+# Installed layout (the same relative layout as the build tree's, so that
+# libraries loaded by name and the message catalogs are found the same way):
+#   lib/                     shared libraries, with version and SOVERSION
+#   lib/cmake/<Project>/     package configuration, version file, targets
+#                            (namespace <Project>::)
+#   lib/pkgconfig/<lib>.pc   one pkg-config file per library
+#   include/<lib>/           public headers of each library
+#   resources/msgcatalog/    message catalogs
+include(CMakePackageConfigHelpers)
+set(KRO_INSTALL_LIBDIR lib)
+set(KRO_INSTALL_INCLUDEDIR include)
+set(KRO_INSTALL_RESOURCEDIR resources)
+set(KRO_INSTALL_CMAKEDIR ${KRO_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
+set(KRO_EXPORT_SET ${PROJECT_NAME}Targets)
 
 find_program(KRO_CCACHE ccache)
 if(KRO_CCACHE)
@@ -19,10 +35,35 @@ set(CMAKE_SKIP_BUILD_RPATH OFF)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# CI builds treat warnings in our code as errors (outside headers are system
+# includes, so their warnings are not ours).
+if(KRO_WERROR)
+  add_compile_options(-Werror)
+endif()
+# Source positions (__FILE__ in error raises and traces) relative to the
+# source tree, never the absolute path of the machine that built the library.
+# A build folder inside the tree gets source paths relative to itself
+# ("../Platform/..."), mapped the same way.
+add_compile_options("-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=")
+file(RELATIVE_PATH kro_source_from_build "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+string(REGEX REPLACE "/$" "" kro_source_from_build "${kro_source_from_build}")
+if(kro_source_from_build MATCHES "^\\.\\.(/\\.\\.)*$")
+  add_compile_options("-fmacro-prefix-map=${kro_source_from_build}/=")
+endif()
 
-if(KRO_SANITIZE)
+# Sanitizers (KRO_SANITIZE): ON or "address" builds everything with
+# AddressSanitizer (LeakSanitizer included) and UBSan, "thread" with
+# ThreadSanitizer. Every program and library of the build is instrumented,
+# the processes the tests start included.
+if(KRO_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(KRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt")
+  endif()
 endif()
 
 # OCCT geometry toolkits only. Used by Platform targets, never by the system.
@@ -85,7 +126,9 @@ function(kro_add_library target)
   target_include_directories(${target} PRIVATE ${internals} ${privates})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   target_compile_definitions(${target} PRIVATE ${A_DEFINES})
-  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN"
+                        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   set_property(TARGET ${target} PROPERTY KRO_DEPS ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
   set_property(TARGET ${target} PROPERTY KRO_HOME "${CMAKE_CURRENT_SOURCE_DIR}")
   # The internal headers, as a target the library's tests and the platform's
@@ -99,7 +142,72 @@ function(kro_add_library target)
   if(platform)
     _kro_link_internals(${target} ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
   endif()
+  _kro_install_library(${target} "${incs}" "${A_PUBLIC_DEPS}")
 endfunction()
+
+# Install rules of one library: the shared object, its public headers under
+# include/<target>/, its pkg-config file; the package exports its target.
+function(_kro_install_library target incs public_deps)
+  target_include_directories(${target} INTERFACE "$<INSTALL_INTERFACE:${KRO_INSTALL_INCLUDEDIR}/${target}>")
+  install(TARGETS ${target} EXPORT ${KRO_EXPORT_SET}
+          LIBRARY DESTINATION ${KRO_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${KRO_INSTALL_LIBDIR})
+  foreach(i ${incs})
+    install(DIRECTORY "${i}/" DESTINATION ${KRO_INSTALL_INCLUDEDIR}/${target}
+            FILES_MATCHING PATTERN "*.h" PATTERN "*.hpp" PATTERN "*.hxx")
+  endforeach()
+  # pkg-config: the library's public dependencies among ours are required
+  # packages, other names are linked as they are.
+  set(requires)
+  set(libs "-L\${libdir} -l$<TARGET_FILE_BASE_NAME:${target}>")
+  foreach(dep ${public_deps})
+    if(TARGET ${dep})
+      get_target_property(home ${dep} KRO_HOME)
+      if(home)
+        list(APPEND requires ${dep})
+      endif()
+    elseif(NOT dep MATCHES "^-")
+      string(APPEND libs " -l${dep}")
+    else()
+      string(APPEND libs " ${dep}")
+    endif()
+  endforeach()
+  list(JOIN requires ", " requires)
+  set(pc "${CMAKE_BINARY_DIR}/pkgconfig/${target}.pc")
+  file(GENERATE OUTPUT "${pc}" CONTENT "prefix=\${pcfiledir}/../..
+libdir=\${prefix}/${KRO_INSTALL_LIBDIR}
+includedir=\${prefix}/${KRO_INSTALL_INCLUDEDIR}
+
+Name: ${target}
+Description: ${PROJECT_NAME} library ${target}
+Version: ${PROJECT_VERSION}
+Requires: ${requires}
+Libs: ${libs}
+Cflags: -I\${includedir}/${target}
+")
+  install(FILES "${pc}" DESTINATION ${KRO_INSTALL_LIBDIR}/pkgconfig)
+  set_property(GLOBAL APPEND PROPERTY KRO_INSTALLED_LIBRARIES ${target})
+endfunction()
+
+# The package configuration, written once every library is known (deferred to
+# the end of the top-level folder).
+function(_kro_install_package)
+  get_property(libs GLOBAL PROPERTY KRO_INSTALLED_LIBRARIES)
+  if(NOT libs)
+    return()
+  endif()
+  install(EXPORT ${KRO_EXPORT_SET} NAMESPACE ${PROJECT_NAME}:: DESTINATION ${KRO_INSTALL_CMAKEDIR})
+  list(JOIN libs " " KRO_PACKAGE_LIBRARIES)
+  configure_package_config_file("${CMAKE_SOURCE_DIR}/cmake/KroPackageConfig.cmake.in"
+                                "${CMAKE_BINARY_DIR}/package/${PROJECT_NAME}Config.cmake"
+                                INSTALL_DESTINATION ${KRO_INSTALL_CMAKEDIR})
+  write_basic_package_version_file("${CMAKE_BINARY_DIR}/package/${PROJECT_NAME}ConfigVersion.cmake"
+                                   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+  install(FILES "${CMAKE_BINARY_DIR}/package/${PROJECT_NAME}Config.cmake"
+                "${CMAKE_BINARY_DIR}/package/${PROJECT_NAME}ConfigVersion.cmake"
+          DESTINATION ${KRO_INSTALL_CMAKEDIR})
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL _kro_install_package)
 
 # Sets <out> to TRUE when every folder given lies in the platform layer.
 function(_kro_is_platform out)
@@ -143,13 +251,16 @@ endfunction()
 
 # kro_add_message_catalogs(<folder>): copies every <Catalog>.msgcat of a folder
 # into the build's resource folder (lib/../resources/msgcatalog), where the
-# message catalogs look for them beside the libraries.
+# message catalogs look for them beside the libraries, and installs them there.
 function(kro_add_message_catalogs folder)
   file(GLOB cats CONFIGURE_DEPENDS "${folder}/*.msgcat")
   foreach(c ${cats})
     get_filename_component(n ${c} NAME)
     configure_file(${c} "${CMAKE_BINARY_DIR}/resources/msgcatalog/${n}" COPYONLY)
   endforeach()
+  if(cats)
+    install(FILES ${cats} DESTINATION ${KRO_INSTALL_RESOURCEDIR}/msgcatalog)
+  endif()
 endfunction()
 
 # kro_add_tests(<name> DIRS <dir>... DEPS <targets>... [LABELS <labels>...])
@@ -189,6 +300,13 @@ function(kro_add_tests name)
     endif()
   endforeach()
   set_target_properties(${name} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
+  # The discovery script of this CMake splits a list given as one property, so
+  # the first label goes with the tests and any further ones label the folder
+  # (every test defined in it).
+  list(POP_FRONT A_LABELS first)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300)
+                       PROPERTIES LABELS "${first}" TIMEOUT 300)
+  if(A_LABELS)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
+  endif()
 endfunction()

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian 12, as root), configures, builds, then
 #   example : runs the example host
-#   test    : runs every test, then the platform tests again under
-#             AddressSanitizer and LeakSanitizer (skip with KRO_SKIP_SANITIZE=1),
-#             then fuzzes the bus parsers, the STEP reader and the member reader for a bounded time (skip with KRO_SKIP_FUZZ=1)
+#   test    : what CI runs, each pass built once and its tests run in parallel:
+#             1. every test (gcc, warnings as errors), then a check that the
+#                tests left nothing in the temporary directory;
+#             2. install into a staging prefix and build a host out of tree
+#                against it, with find_package and with pkg-config;
+#             3. every test label under AddressSanitizer, LeakSanitizer and UBSan
+#                (clang; skip with KRO_SKIP_SANITIZE=1);
+#             4. the bus client's tests under ThreadSanitizer (clang; skipped
+#                with the sanitizer pass);
+#             5. the bus parsers, the STEP reader and the member reader under
+#                libFuzzer, each for a bounded time (skip with KRO_SKIP_FUZZ=1).
+# KRO_JOBS sets the parallel jobs (default: the processors available).
 set -euo pipefail
 mode="${1:-test}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev ccache
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev ccache pkg-config
           libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
           libopenvdb-dev libboost-iostreams-dev libboost-dev)
 missing=()
@@ -22,45 +31,84 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-jobs="$(nproc)"
+jobs="${KRO_JOBS:-$(nproc)}"
 build="${KRO_BUILD_DIR:-build}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+werror=OFF
+[ "$mode" = test ] && werror=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRO_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
+
+# The labels a build's tests carry, space-separated.
+labels_of() {
+  ctest --test-dir "$1" --print-labels | sed -n 's/^  //p' | tr '\n' ' ' | sed 's/ $//'
+}
+
+# Runs the tests of a build (extra arguments select them) with a fresh
+# temporary directory, and fails when a test leaves anything in it.
+run_tests() {
+  local dir="$1"
+  shift
+  local tmp
+  tmp="$(mktemp -d)"
+  TMPDIR="$tmp" TEST_TMPDIR="$tmp" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  if [ -n "$(ls -A "$tmp")" ]; then
+    echo "tests left files in the temporary directory:" >&2
+    ls -lA "$tmp" >&2
+    rm -rf "$tmp"
+    return 1
+  fi
+  rmdir "$tmp"
+}
 
 case "$mode" in
   example)
     "$build/bin/kro_example"
     ;;
   test)
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+    run_tests "$build" --timeout 600
+    echo "tests: labels $(labels_of "$build"); nothing left in the temporary directory"
+
+    bash tools/consumer/check.sh "$build"
+
     if [ "${KRO_SKIP_SANITIZE:-0}" != "1" ]; then
+      # Every label under AddressSanitizer, LeakSanitizer and UBSan. The
+      # processes the tests start (the bus peer, death-test children) are
+      # built instrumented too and fail their test on a report.
       san="${build}-asan"
-      cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=ON -DKRO_PLATFORM_ONLY=ON
+      CC=clang CXX=clang++ cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=address \
+        -DKRO_WERROR=ON
       cmake --build "$san" -j "$jobs"
-      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$san" --output-on-failure -j "$jobs" --timeout 900 -L platform
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_tests "$san" --timeout 900
+      echo "sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$san")"\
+           "and the processes their tests start (BusClient_peer, death-test children)"
+
+      # The bus client under ThreadSanitizer: only what its tests need is built.
+      tsan="${build}-tsan"
+      CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=thread \
+        -DKRO_WERROR=ON -DKRO_BUILD_EXAMPLES=OFF
+      cmake --build "$tsan" -j "$jobs" --target BusClient_tests BusClient_peer MainThreadQueue
+      TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$tsan" --timeout 900 -L bus
+      echo "thread sanitizer: clean over label bus and the processes its tests start (BusClient_peer)"
     fi
+
     if [ "${KRO_SKIP_FUZZ:-0}" != "1" ]; then
-      # The bus parsers under libFuzzer, for a short bounded time.
+      # The parsers of outside input under libFuzzer, each for a short bounded time.
       fuzz="${build}-fuzz"
       CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
         -DKRO_BUILD_EXAMPLES=OFF
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader -j "$jobs"
-      corpus="$(mktemp -d)"
-      "$fuzz/bin/BusClient_fuzz_parsers" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
-        "$corpus" SystemServices/BusClient/fuzz/corpus
-      rm -rf "$corpus"
-      # The STEP physical-file reader, the same way.
-      corpus="$(mktemp -d)"
-      "$fuzz/bin/StepRuntime_fuzz_reader" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
-        "$corpus" Platform/StepRuntime/fuzz/corpus
-      rm -rf "$corpus"
-      # The older-model member reader, the same way.
-      corpus="$(mktemp -d)"
-      "$fuzz/bin/LegacyFileIO_fuzz_reader" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
-        "$corpus" SystemServices/LegacyFileIO/fuzz/corpus
-      rm -rf "$corpus"
-      echo "fuzzing: no crash"
+      # fuzzer program, seed corpus
+      for f in "BusClient_fuzz_parsers SystemServices/BusClient/fuzz/corpus" \
+               "StepRuntime_fuzz_reader Platform/StepRuntime/fuzz/corpus" \
+               "LegacyFileIO_fuzz_reader SystemServices/LegacyFileIO/fuzz/corpus"; do
+        set -- $f
+        corpus="$(mktemp -d)"
+        "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2"
+        rm -rf "$corpus"
+      done
+      echo "fuzzing (bus parsers, STEP reader, member reader): no crash"
     fi
     ;;
   *)

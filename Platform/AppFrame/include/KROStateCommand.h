@@ -118,7 +118,7 @@ class KRO_APPFRAME_EXPORT KRODialogState {
   KRODialogAgent* GetAgent(int position) const;  // from 1
 
  private:
-  KROStateCommand* _command;
+  [[maybe_unused]] KROStateCommand* _command;
   std::string _name;
   std::vector<KRODialogAgent*> _agents;
 };

@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "KROSiBenchMeshes.h"
+#include "KROSiTestMeshes.h"
 #include "KROSiIn3DMap.h"
 
-using namespace kro_si_bench;
+using namespace kro_si_test;
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "KROServices.h"
 #include "KROSocketConnector.h"
 #include "KROSockets.h"
+#include "KROTestTempDir.h"
 
 namespace {
 
@@ -249,9 +250,9 @@ TEST(Sockets, OnlyTheLocalHostIsConnected) {
 }
 
 TEST(Services, PortsComeFromTheServicesFileWhenOneIsNamed) {
-  char dir[] = "/tmp/kro_services_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/services";
+  kro_test_support::KROTestTempDir dir("kro-services");
+  ASSERT_FALSE(dir.path().empty());
+  std::string path = dir.File("services");
   {
     std::ofstream f(path);
     f << "# test services\n"
@@ -299,8 +300,6 @@ TEST(Services, PortsComeFromTheServicesFileWhenOneIsNamed) {
   EXPECT_EQ(s.ConnectService("live", "localhost", "tcp"), 0);
   if (old) setenv("KROPLT_SERVICES_FILE", saved.c_str(), 1);
   else unsetenv("KROPLT_SERVICES_FILE");
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

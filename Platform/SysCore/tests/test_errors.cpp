@@ -41,6 +41,8 @@ TEST(Errors, ReRaisedUnchangedThroughNestedBlocksAndKept) {
   }
   KRO_CATCH(KROInputError, e) {
     EXPECT_EQ(e->GetLine(), line);
+    // The position is relative to the source tree, whoever built the library.
+    EXPECT_STREQ(e->GetFileName(), "Platform/SysCore/tests/test_errors.cpp");
     e->AddRef();
     kept = e;
   }

@@ -9,19 +9,16 @@
 #include <string>
 
 #include "KROFileServices.h"
+#include "KROTestTempDir.h"
 
 namespace {
 
 class FileServices : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "kro_files_XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    _dir = pattern;
-  }
-  void TearDown() override { ASSERT_EQ(std::system(("rm -rf '" + _dir + "'").c_str()), 0); }
-  std::string Path(const std::string& leaf) const { return _dir + "/" + leaf; }
-  std::string _dir;
+  void SetUp() override { ASSERT_FALSE(_folder.path().empty()); }
+  std::string Path(const std::string& leaf) const { return _folder.File(leaf); }
+  kro_test_support::KROTestTempDir _folder{"kro-files"};
+  const std::string& _dir = _folder.path();
 };
 
 TEST_F(FileServices, CreatedFilesGetExactlyTheRequestedBitsAndTheMaskStays) {

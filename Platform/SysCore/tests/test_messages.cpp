@@ -8,28 +8,22 @@
 #include "KROError.h"
 #include "KROListPtr.h"
 #include "KROMsgCatalog.h"
+#include "KROTestTempDir.h"
 #include "KROUnicodeString.h"
 
 namespace {
 
 class TempCatalogs {
  public:
-  TempCatalogs() {
-    std::string pattern = ::testing::TempDir() + "kro-msgcat-XXXXXX";
-    _path = mkdtemp(&pattern[0]) ? pattern : std::string();
-  }
-  ~TempCatalogs() {
-    if (!_path.empty()) std::system(("rm -rf '" + _path + "'").c_str());
-    KROMsgCatalog::Reset();
-  }
+  ~TempCatalogs() { KROMsgCatalog::Reset(); }
   void Write(const char* catalog, const std::string& content) {
-    std::ofstream(_path + "/" + catalog + ".msgcat") << content;
+    std::ofstream(_dir.File(std::string(catalog) + ".msgcat")) << content;
     KROMsgCatalog::Reset();
   }
-  const std::string& path() const { return _path; }
+  const std::string& path() const { return _dir.path(); }
 
  private:
-  std::string _path;
+  kro_test_support::KROTestTempDir _dir{"kro-msgcat"};
 };
 
 KROError* Caught(void (*raise)()) {

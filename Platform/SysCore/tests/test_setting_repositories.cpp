@@ -8,22 +8,20 @@
 #include <string>
 
 #include "KROSettingRepository.h"
+#include "KROTestTempDir.h"
 
 namespace {
 
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "kro_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    _dir = pattern;
+    ASSERT_FALSE(_dir.empty());
     setenv("KROPLT_SETTINGS_DIR", (_dir + "/conf").c_str(), 1);
     KROSettingRepository::ResetAll();
   }
   void TearDown() override {
     KROSettingRepository::ResetAll();
     unsetenv("KROPLT_SETTINGS_DIR");
-    ASSERT_EQ(std::system(("rm -rf '" + _dir + "'").c_str()), 0);
   }
   int FilesIn(const std::string& dir) {
     int n = 0;
@@ -33,7 +31,8 @@ class Settings : public ::testing::Test {
     }
     return n;
   }
-  std::string _dir;
+  kro_test_support::KROTestTempDir _folder{"kro-settings"};
+  const std::string& _dir = _folder.path();
 };
 
 TEST_F(Settings, MissingRepositoryOrKeyLeavesTheDefault) {

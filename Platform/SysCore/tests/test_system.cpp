@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "KROEntryPoint.h"
+#include "KROTestTempDir.h"
 #include "KROEnvironment.h"
 #include "KROStackTrace.h"
 #include "KROTime.h"
@@ -42,21 +44,7 @@ class ScopedEnv {
   bool _had;
 };
 
-// A fresh directory removed with its files at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "kro-syscore-XXXXXX";
-    _path = mkdtemp(&pattern[0]) ? pattern : std::string();
-  }
-  ~TempDir() {
-    if (!_path.empty()) std::system(("rm -rf '" + _path + "'").c_str());
-  }
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
-};
+using TempDir = kro_test_support::KROTestTempDir;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream f(path);
@@ -258,7 +246,7 @@ TEST(EntryPoints, LibrariesAreFoundOnlyInTheInstallationFolder) {
 TEST(EntryPoints, TheWorkingDirectoryIsNeverSearched) {
   TempDir dir;
   const std::string copy = dir.path() + "/libCwdProbe.so";
-  ASSERT_EQ(std::system(("cp '" + ExpectedLibraryDirectory() + "/libEntryPointProbe.so' '" + copy + "'").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::copy_file(ExpectedLibraryDirectory() + "/libEntryPointProbe.so", copy));
   char old[PATH_MAX];
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(dir.path().c_str()), 0);

@@ -81,7 +81,7 @@ class KRO_SPATIALANALYSIS_EXPORT KROExtISiMeasureOperations : public KROISiMeasu
  private:
   KROBaseUnknown* _served;
   std::unique_ptr<KROMathTransformation> _position;
-  int32_t _reserved;
+  [[maybe_unused]] int32_t _reserved;
 };
 
 #endif

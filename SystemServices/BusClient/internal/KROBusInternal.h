@@ -119,6 +119,15 @@ KRO_BUSCLIENT_EXTERN_C KROBaseUnknown* CreateTIEKROICommunicatorLoopKROCommunica
 KRO_BUSCLIENT_EXTERN_C KROBaseUnknown* CreateTIEKROIMessageReceiverKROMessageReceiver(KROBaseUnknown* impl);
 
 // Creation and release of the connections' shared mutex (at load and unload).
+// The client's per-message lines ("Receives Message(1): ...", "Instanciate
+// Message ...", "Unstream message ...", "Call receivers", the dispatch
+// indices): written on the trace "KROBusTrace" (standard error, active when
+// the environment variable KROBusTrace is set), nothing otherwise. Safe from
+// any thread.
+void KROBusTraceLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Switches that trace on at a level (above 0) or off (0 or less).
+KRO_BUSCLIENT_EXPORT void KROBusSetTraceLevel(int level);
+
 void KROBusCreateSharedLock();
 void KROBusDestroySharedLock();
 

@@ -84,7 +84,7 @@ HRESULT KROBusReceiverTable::Add(int a, int m, const KROIMessageReceiver_var& re
 int KROBusReceiverTable::Dispatch(const char* appClass, const char* messageClass, KROICommMsg* message) {
   int a = KROBusAppClassFind(appClass);
   int m = KROBusMsgClassAddOrFind(messageClass);
-  std::fprintf(stderr, "%s=>%d = %s=>%d\n", appClass ? appClass : "", a, messageClass ? messageClass : "", m);
+  KROBusTraceLine("%s=>%d = %s=>%d\n", appClass ? appClass : "", a, messageClass ? messageClass : "", m);
   if (a == -1 || m == -1) return -1;
   // A snapshot keeps the receivers referenced while they run; receivers
   // registered meanwhile are called from the next message on.

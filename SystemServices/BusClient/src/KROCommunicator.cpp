@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
+#include <new>
 
 #include "KROBBMessage.h"
 #include "KROBusInternal.h"
@@ -31,9 +33,20 @@ int KROCommunicator::S_InLoop = 0;
 KROCommunicator* KROCommunicator::S_DefaultCommunicator = nullptr;
 KROSocketConnector* KROCommunicator::S_Connect = nullptr;
 
+namespace {
+
+// Releases the one reference a received message holds.
+struct ReleaseMessage {
+  void operator()(KROICommMsg* m) const {
+    if (m) m->Release();
+  }
+};
+
+}  // namespace
+
 struct KROCommunicator::Received {
-  KROICommMsg* message = nullptr;     // one reference
-  unsigned char* allocated = nullptr;  // the buffer of a message longer than 4096 bytes
+  std::unique_ptr<KROICommMsg, ReleaseMessage> message;  // one reference
+  std::unique_ptr<unsigned char[]> allocated;             // the buffer of a message longer than 4096 bytes
   KROBackboneMessageView view;
 };
 
@@ -252,8 +265,9 @@ HRESULT KROCommunicator::SendRequest(const char* destination, KROBaseUnknown* me
   uint32_t specifiers = msg->GetMessageSpecifiers();
   uint32_t ext = KROBackboneExtensionSize(specifiers);
   unsigned long long total = static_cast<unsigned long long>(KRO_BB_HEADER_SIZE) + ext + length;
-  unsigned char* buffer =
-      total <= KRO_SOCKET_MAX_MESSAGE ? static_cast<unsigned char*>(std::calloc(static_cast<size_t>(total), 1)) : nullptr;
+  std::unique_ptr<unsigned char[]> owned(
+      total <= KRO_SOCKET_MAX_MESSAGE ? new (std::nothrow) unsigned char[static_cast<size_t>(total)]() : nullptr);
+  unsigned char* buffer = owned.get();
   if (!buffer) {
     stream->FreeStreamData(data, length);
     return E_FAIL;
@@ -271,7 +285,7 @@ HRESULT KROCommunicator::SendRequest(const char* destination, KROBaseUnknown* me
     if (length) std::memcpy(buffer + KRO_BB_HEADER_SIZE + ext, data, static_cast<size_t>(length));
     rc = _busSocket ? _busSocket->Send(buffer, static_cast<int>(total)) : KRO_SOCKET_NOT_CONNECTED;
   }
-  std::free(buffer);
+  owned.reset();
   stream->FreeStreamData(data, length);
   if (rc) std::fprintf(stderr, "Unable to send a message (rc=0x%x)\n", rc);
   return rc ? E_FAIL : S_OK;
@@ -287,15 +301,15 @@ HRESULT KROCommunicator::GetRequest(int fromAnswer, unsigned char* buffer, Recei
   std::memset(buffer, 0, kReceiveBuffer);
   int length = 0;
   int rc = socket->Receive(buffer, kReceiveBuffer, &length);
-  std::fprintf(stderr, "Receives Message(1): (rc=0x%x) l=%d bytes\n", rc, length);
+  KROBusTraceLine("Receives Message(1): (rc=0x%x) l=%d bytes\n", rc, length);
   unsigned char* data = buffer;
-  unsigned char* allocated = nullptr;
-  if (rc == KRO_SOCKET_TOO_LONG) {
-    allocated = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(length)));
+  std::unique_ptr<unsigned char[]> allocated;
+  if (rc == KRO_SOCKET_TOO_LONG && length > 0) {
+    allocated.reset(new (std::nothrow) unsigned char[static_cast<size_t>(length)]);
     if (allocated) {
-      rc = socket->Receive(allocated, length, &length);
-      std::fprintf(stderr, "Receives Message(2): (rc=0x%x) l=%d bytes\n", rc, length);
-      data = allocated;
+      rc = socket->Receive(allocated.get(), length, &length);
+      KROBusTraceLine("Receives Message(2): (rc=0x%x) l=%d bytes\n", rc, length);
+      data = allocated.get();
     }
   }
   if (rc != 0) {
@@ -309,64 +323,53 @@ HRESULT KROCommunicator::GetRequest(int fromAnswer, unsigned char* buffer, Recei
       }
     }
     std::fprintf(stderr, "Error reading socket rc= 0x%x\n", rc);
-    std::free(allocated);
     return E_FAIL;
   }
   KROBackboneMessageView& v = out->view;
   if (KROBackboneCheckMessage(data, static_cast<size_t>(length), &v) != 0) {
     std::fprintf(stderr, "Refused message: inconsistent header (%d bytes)\n", length);
-    std::free(allocated);
     return E_FAIL;
   }
   if (wanted && (v.header.rid != wanted->rid || std::memcmp(v.header.answerTo, wanted->answerTo, 16) != 0)) {
     std::fprintf(stderr, "Refused message %s: not the awaited answer (rid %u)\n", v.messageClass, v.requestId);
     if (stray) *stray = 1;
-    std::free(allocated);
     return E_FAIL;
   }
-  std::fprintf(stderr, "Instanciate Message %s: \n", v.messageClass);
+  KROBusTraceLine("Instanciate Message %s: \n", v.messageClass);
   // Only classes admitted for the bus are made from a received name.
   if (!KROBusIsMessageClassRegistered(v.messageClass)) {
     std::fprintf(stderr, "Refused message %s: class not registered for the bus\n", v.messageClass);
-    std::free(allocated);
     return E_FAIL;
   }
   void* made = nullptr;
   if (KROCreateClassInstance(v.messageClass, nullptr, 0, KROICommMsg::ClassId(), &made) < 0 || !made) {
     std::fprintf(stderr, "Refused message %s: the class cannot be created\n", v.messageClass);
-    std::free(allocated);
     return E_FAIL;
   }
-  KROICommMsg* message = static_cast<KROICommMsg*>(static_cast<KROBaseUnknown*>(made));
+  std::unique_ptr<KROICommMsg, ReleaseMessage> message(
+      static_cast<KROICommMsg*>(static_cast<KROBaseUnknown*>(made)));
   message->SetDestinatorAppClass(v.appClass);
   // The receiver sees the bits that travelled (an awaited answer, the application's own bits).
   message->SetMessageSpecifiers(v.specifiers, 1);
-  KROIStreamMsg_var stream(static_cast<KROBaseUnknown*>(message));
-  if (stream.IsNull()) {
-    message->Release();
-    std::free(allocated);
-    return E_FAIL;
-  }
-  KROIGetCommMsg_var get(static_cast<KROBaseUnknown*>(message));
+  KROIStreamMsg_var stream(static_cast<KROBaseUnknown*>(message.get()));
+  if (stream.IsNull()) return E_FAIL;
+  KROIGetCommMsg_var get(static_cast<KROBaseUnknown*>(message.get()));
   if (!get.IsNull()) {
     KROCommMsg* msg = get->GetIt();
     msg->SetAnswerInfo(v.header);
     msg->SetAnswerBus(this);
   }
   uint32_t sz = KRONtohl(v.header.sz), hsz = KRONtohs(v.header.hsz);
-  std::fprintf(stderr, "Unstream message  %s %d (%d - %d)\n", v.messageClass, static_cast<int>(v.dataLength),
-               static_cast<int>(sz), static_cast<int>(hsz));
+  KROBusTraceLine("Unstream message  %s %d (%d - %d)\n", v.messageClass, static_cast<int>(v.dataLength),
+                  static_cast<int>(sz), static_cast<int>(hsz));
   // The data lies after the extension that the received bits announce.
   if (stream->UnstreamData(reinterpret_cast<const char*>(data) + v.dataOffset, static_cast<int>(v.dataLength)) !=
       S_OK) {
     std::fprintf(stderr, "Refused message %s: its data was refused\n", v.messageClass);
-    stream.Reset();
-    message->Release();
-    std::free(allocated);
     return E_FAIL;
   }
-  out->message = message;
-  out->allocated = allocated;
+  out->message = std::move(message);
+  out->allocated = std::move(allocated);
   return S_OK;
 }
 
@@ -379,10 +382,8 @@ HRESULT KROCommunicator::EventFromBus() {
     hr = GetRequest(0, buffer, &r, nullptr, nullptr);
   }
   if (hr != S_OK) return E_FAIL;
-  std::fprintf(stderr, "Call receivers \n");
-  _receivers->Dispatch(r.view.appClass, r.view.messageClass, r.message);
-  r.message->Release();
-  std::free(r.allocated);
+  KROBusTraceLine("Call receivers \n");
+  _receivers->Dispatch(r.view.appClass, r.view.messageClass, r.message.get());
   return S_OK;
 }
 
@@ -424,8 +425,7 @@ HRESULT KROCommunicator::GetRequestAnswer(KROBaseUnknown* request, KROICommMsg**
     Received r;
     int stray = 0;
     if (GetRequest(1, buffer, &r, &wanted, &stray) == S_OK) {
-      *answer = r.message;
-      std::free(r.allocated);
+      *answer = r.message.release();
       return S_OK;
     }
     if (!stray || !_answerSocket) return E_FAIL;

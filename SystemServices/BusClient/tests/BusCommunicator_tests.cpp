@@ -324,11 +324,15 @@ TEST(Sending, RefusalsAndAnswersSentWithADestination) {
 class ReceivingTest : public testing::Test {
  protected:
   void SetUp() override {
+    KROBusSetTraceLevel(1);  // the per-message lines are checked
     catcher = new Catcher;
     ASSERT_EQ(link.comm->DeclareEventManaged("MsgX"), S_OK);
     ASSERT_EQ(link.comm->AssociateHandler("AppR", "MsgX", KROIMessageReceiver_var(catcher)), S_OK);
   }
-  void TearDown() override { catcher->Release(); }
+  void TearDown() override {
+    catcher->Release();
+    KROBusSetTraceLevel(0);
+  }
   HRESULT Deliver(const Bytes& b, std::string* err = nullptr) {
     link.Send(b);
     HRESULT hr = E_UNEXPECTED;
@@ -588,10 +592,14 @@ TEST(WaitingLoop, WithoutAFlagItEndsWhenTheConnectionEnds) {
 TEST(WaitingLoop, CommonDispatchIsHandedOverOncePerProcess) {
   testing::GTEST_FLAG(death_test_style) = "threadsafe";
   auto child = [] {
-    Link first;
-    Link second;
-    bool ok = KROCommunicator::GetDefaultCommunicator() == first.comm &&
-              first.comm->WaitingLoop(1, 0, nullptr) == S_OK && second.comm->WaitingLoop(1, 0, nullptr) == E_FAIL;
+    bool ok = false;
+    {
+      // The links close (and leave the common dispatch) before the child exits.
+      Link first;
+      Link second;
+      ok = KROCommunicator::GetDefaultCommunicator() == first.comm && first.comm->WaitingLoop(1, 0, nullptr) == S_OK &&
+           second.comm->WaitingLoop(1, 0, nullptr) == E_FAIL;
+    }
     std::exit(ok ? 0 : 1);
   };
   EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");

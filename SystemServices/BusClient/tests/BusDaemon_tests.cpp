@@ -1,6 +1,7 @@
 // Whole exchanges through the loopback daemon: declarations, two client
 // processes, requests and answers, named buses and the contact rules.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +22,7 @@
 #include "KROCommunicator.h"
 #include "KROCommunicatorFactory.h"
 #include "KROSocketConnector.h"
+#include "KROTestTempDir.h"
 #include "KroTestBus.h"
 
 using kro_test_bus::Bytes;
@@ -296,9 +298,13 @@ class ContactsInChild : public testing::Test {
   void SetUp() override { testing::GTEST_FLAG(death_test_style) = "threadsafe"; }
 };
 
+// A new folder in the child's private folder, which is removed when the
+// child exits.
 std::string NewDirectory() {
-  char dir[] = "/tmp/kro_bus_child_XXXXXX";
-  if (!mkdtemp(dir)) std::exit(3);
+  static kro_test_support::KROTestTempDir folder("kro-bus-child");
+  static int made = 0;
+  const std::string dir = folder.File(std::to_string(++made));
+  if (folder.path().empty() || mkdir(dir.c_str(), 0700) != 0) std::exit(3);
   return dir;
 }
 
@@ -314,6 +320,7 @@ TEST_F(ContactsInChild, WithoutTheServiceTheDefaultBusIsOnPort6666) {
         KROICommunicator* bus = KROICommunicatorFactory::GetConnection(KROGetDefaultBus());
         bool ok = bus && KROBusDefaultPort() == 6666 && bus->Declare("On6666", 1) == S_OK &&
                   d.WaitForDeclaration("On6666", 5000);
+        if (bus) bus->Release();
         std::exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
@@ -369,6 +376,10 @@ TEST_F(ContactsInChild, TheStartServiceBringsTheDaemonUp) {
                            .count());
         bool ok = bus != nullptr && starter.Connections() == 1 && ms >= 300 && bus->Declare("Late", 1) == S_OK &&
                   daemon.WaitForDeclaration("Late", 5000);
+        if (bus) bus->Release();
+        starter.Stop();  // its thread made the late one: stopped first, then the late one joined
+        if (late.joinable()) late.join();
+        daemon.Stop();
         std::exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
@@ -387,6 +398,9 @@ TEST_F(ContactsInChild, AskingForANamedBusFirstMakesTheDefaultContactFirst) {
         ok = ok && KROCommunicator::GetDefaultCommunicator() == Impl(bus);
         KROICommunicator* def = f->GetConnection(KROGetDefaultBus());
         ok = ok && def && KROCommunicator::GetDefaultCommunicator() != Impl(def);
+        if (bus) bus->Release();
+        if (def) def->Release();
+        f->Release();
         std::exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
@@ -401,7 +415,11 @@ TEST_F(ContactsInChild, AProcessHasAtMostOneHundredContacts) {
         std::vector<KROICommunicator*> buses;
         for (int i = 0; i < 99; ++i) {
           KROICommunicator* c = f->GetConnection(f->GetBusDescriptor(("Bus" + std::to_string(i)).c_str(), nullptr));
-          if (!c) std::exit(2);
+          if (!c) {
+            for (KROICommunicator* b : buses) b->Release();
+            f->Release();
+            std::exit(2);
+          }
           buses.push_back(c);
         }
         bool ok = f->GetConnection(f->GetBusDescriptor("Bus99", nullptr)) == nullptr;
@@ -409,6 +427,10 @@ TEST_F(ContactsInChild, AProcessHasAtMostOneHundredContacts) {
         ok = ok && known && known->GetImpl(0) == buses[42]->GetImpl(0) && KROBusContactSlot(KROGetDefaultBus()) == 0;
         KROICommunicator* def = f->GetConnection(KROGetDefaultBus());
         ok = ok && def != nullptr;
+        for (KROICommunicator* b : buses) b->Release();
+        if (known) known->Release();
+        if (def) def->Release();
+        f->Release();
         std::exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

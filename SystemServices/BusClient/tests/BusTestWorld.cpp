@@ -12,6 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
+
+#include "KROTestTempDir.h"
 
 extern char** environ;
 
@@ -19,11 +22,12 @@ namespace bus_tests {
 
 World& World::Get() {
   // Made once and kept for the process: connections to the daemon outlive every test.
+  // Its folder is removed when the process ends.
+  static kro_test_support::KROTestTempDir folder("kro-bus-tests");
   static World* w = [] {
     World* world = new World;
-    char dir[] = "/tmp/kro_bus_tests_XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    world->directory = dir;
+    if (folder.path().empty()) std::abort();
+    world->directory = folder.path();
     if (!world->daemon.Start(0)) std::abort();
     world->servicesFile = world->directory + "/services";
     UseServices(world->servicesFile, {{"novrapyxbb", world->daemon.Port()},
@@ -57,8 +61,14 @@ pid_t StartPeer(const std::string& mode, const std::string& appClass, const std:
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // The peer runs with the client's trace on: its per-message lines go to errFile.
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  static char traceOn[] = "KROBusTrace=1";
+  env.push_back(traceOn);
+  env.push_back(nullptr);
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+  int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
 }

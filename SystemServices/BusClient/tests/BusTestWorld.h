@@ -25,7 +25,7 @@ struct World {
 void UseServices(const std::string& path, const std::vector<std::pair<std::string, int>>& entries);
 
 // Runs the second client process; answers its process id (-1 on failure).
-// Its standard error goes to errFile.
+// Its standard error, with the client trace on, goes to errFile.
 pid_t StartPeer(const std::string& mode, const std::string& appClass, const std::string& resultFile, int messages,
                 const std::string& errFile);
 // Waits at most timeoutMs for the process; its exit status, or -1 (it is then killed).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "KROBrepOpsSourcePositions.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROMathPoint.h"
@@ -12,7 +13,7 @@
 namespace {
 
 [[noreturn]] void RaiseBadGeometry(int line) {
-  (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
+  (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(kro_brepops_positions::kCurvesArrangeFile, line, nullptr);
 }
 
 double Distance(const KROMathPoint& a, const KROMathPoint& b) { return a.DistanceTo(b); }

@@ -6,6 +6,7 @@
 #include "KROAnalysisScratch.h"
 #include "KROTopOpArguments.h"
 #include "KROBody.h"
+#include "KROBrepOpsSourcePositions.h"
 #include "KROCell.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-const char* const kSource2D = "TopologicalOperators/AnalysisTools.m/src/KRODynMassProperties2DPLX";
+namespace pos = kro_brepops_positions;
 
-[[noreturn]] void RaiseInvalidTopology(int line) {
+[[noreturn]] void RaiseInvalidTopology(const KROSourcePosition& at) {
   TopologicalOperatorsInputError* e = new TopologicalOperatorsInputError(0x20002);
-  e->Throw(kSource2D, line, nullptr);
+  e->Throw(at.file, at.line, nullptr);
 }
 
 }  // namespace
@@ -46,8 +47,7 @@ double KRODynMassProperties1DOnEdgePLX::GetLength() {
   KROEdgeCurve* curve = _edge->GetCurve(&orient);
   KROCrvParam ps, pe;
   if (!curve || !_edge->GetVerticesParamsOnEdgeCurve(&ps, &pe)) {
-    TopologicalOperatorsInputError* e = new TopologicalOperatorsInputError(0x20002);
-    e->Throw(kSource2D, 120, nullptr);
+    RaiseInvalidTopology(pos::kMass1DNoCurve);
   }
   KROMassProperties1D mp(curve);
   return orient > 0 ? mp.GetLengthFromParams(ps, pe) : mp.GetLengthFromParams(pe, ps);
@@ -58,7 +58,7 @@ double KRODynMassProperties1DOnEdgePLX::GetLength() {
 KRODynMassProperties2DPLX::KRODynMassProperties2DPLX(const KROListPtrKROFace& faces) : _faces(faces) {
   if (_faces.Size() == 0 || !_faces[1]) return;
   _factory = _faces[1]->GetFactory();
-  if (!_factory) RaiseInvalidTopology(31);
+  if (!_factory) RaiseInvalidTopology(pos::kMass2DNoFactory);
   KROListPtrKROCell cells;
   for (int i = 1; i <= _faces.Size(); ++i) cells.Append(_faces[i]);
   _body = KROTopBodyTools::BuildBody(_factory, cells, KROBodyFreezeOn);
@@ -79,7 +79,7 @@ double KRODynMassProperties2DPLX::GetArea() {
 }
 
 KROMathPoint KRODynMassProperties2DPLX::GetCenterOfGravity() {
-  if (!_body) RaiseInvalidTopology(81);
+  if (!_body) RaiseInvalidTopology(pos::kMass2DNoBody);
   std::unique_ptr<KRODynMassProperties3DPLX> mp(new KRODynMassProperties3DPLX(_body, 0.01));
   return mp->GetCenterOfGravity();
 }

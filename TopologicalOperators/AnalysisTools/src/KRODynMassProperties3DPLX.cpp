@@ -1,6 +1,7 @@
 // Volume, wet area, centre of gravity and inertia of a body.
 #include "KRODynMassProperties3DPLX.h"
 
+#include "KROBrepOpsSourcePositions.h"
 #include "KRODynMassProperties2DPLX.h"
 
 #include <algorithm>
@@ -39,14 +40,14 @@
 
 namespace {
 
-const char* const kSource = "TopologicalOperators/AnalysisTools.m/src/KRODynMassProperties3DPLX";
+namespace pos = kro_brepops_positions;
 
 // "DebugMP3D" is read once, when the library is loaded.
 const bool kTrace = KROGetEnv("DebugMP3D") != nullptr;
 
-[[noreturn]] void RaiseInvalidTopology(int line) {
+[[noreturn]] void RaiseInvalidTopology(const KROSourcePosition& at) {
   TopologicalOperatorsInputError* e = new TopologicalOperatorsInputError(0x20002);
-  e->Throw(kSource, line, nullptr);
+  e->Throw(at.file, at.line, nullptr);
 }
 
 void Clear(double* volume, double* area, KROMathPoint* first, double* second) {
@@ -259,7 +260,7 @@ void KRODynMassProperties3DPLX::Get(double* volume, double* wetArea, KROMathPoin
 
 void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMathPoint* centre,
                                           KROMath3x3Matrix* inertia) {
-  if (!_body) RaiseInvalidTopology(358);
+  if (!_body) RaiseInvalidTopology(pos::kMass3DNotAVolume);
   // 1-2. The body's box; an error there counts as an empty body. Only its
   // height matters (the reference height below, any value of which gives
   // the same results): the vertices give it at once when there are any.
@@ -298,7 +299,7 @@ void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMa
   if (wetArea) *wetArea = 0.0;
   for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) {
     KRODomain* d = _body->GetDomain(i);
-    if (!d || d->GetHighDimension() != 3) RaiseInvalidTopology(358);
+    if (!d || d->GetHighDimension() != 3) RaiseInvalidTopology(pos::kMass3DNotAVolume);
     double dv = 0.0, da = 0.0, ds[6] = {0, 0, 0, 0, 0, 0};
     KROMathPoint dm;
     switch (d->GetLowDimension()) {
@@ -329,7 +330,7 @@ void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMa
         }
         break;
       default:
-        RaiseInvalidTopology(358);
+        RaiseInvalidTopology(pos::kMass3DNotAVolume);
     }
   }
   if (volume) *volume = vol;
@@ -390,7 +391,7 @@ void KRODynMassProperties3DPLX::CalculateOnLump(KRODomain* lump, double* volume,
       KRODomain* shell = cell->GetDomain(k);
       if (!shell || shell->GetLowDimension() != 2) continue;
       // A volume must be closed: an open shell bounds nothing.
-      if (!shell->IsClosed()) RaiseInvalidTopology(402);
+      if (!shell->IsClosed()) RaiseInvalidTopology(pos::kMass3DOpenShell);
       double v = 0.0, a = 0.0, s[6] = {0, 0, 0, 0, 0, 0};
       KROMathPoint m;
       CalculateOnShell(shell, volume ? &v : nullptr, (wetArea && shell->GetLocation() == 1) ? &a : nullptr,
@@ -507,7 +508,7 @@ void KRODynMassProperties3DPLX::CalculateOnWire(KRODomain* wire, KROMathPoint* c
 void KRODynMassProperties3DPLX::CalculateOnEdge(KROEdge* edge, KROMathPoint* firstMoments, double* secondMoments) {
   int16_t orient = 1;
   KROEdgeCurve* curve = edge->GetCurve(&orient);
-  if (!curve) RaiseInvalidTopology(760);
+  if (!curve) RaiseInvalidTopology(pos::kMass3DNoEdgeCurve);
   KROCrvParam ps, pe;
   if (!edge->GetVerticesParamsOnEdgeCurve(&ps, &pe)) {
     KROCrvLimits lim;
@@ -536,7 +537,7 @@ void KRODynMassProperties3DPLX::CalculateOnEdge(KROEdge* edge, KROMathPoint* fir
 
 void KRODynMassProperties3DPLX::CalculateOnFace(KROFace* face, double* volume, double* area,
                                                 KROMathPoint* firstMoments, double* secondMoments) {
-  if (!face) RaiseInvalidTopology(1040);
+  if (!face) RaiseInvalidTopology(pos::kMass3DNoFace);
   KROClientFace client(face);
   CalculateOnClientFace(&client, volume, area, firstMoments, secondMoments);
 }
@@ -556,11 +557,11 @@ struct FaceIntegrands {
 void KRODynMassProperties3DPLX::CalculateOnClientFace(KROClientFace* face, double* volume, double* area,
                                                       KROMathPoint* firstMoments, double* secondMoments) {
   Clear(volume, area, firstMoments, secondMoments);
-  if (!face) RaiseInvalidTopology(1040);
+  if (!face) RaiseInvalidTopology(pos::kMass3DNoFace);
   _surface = face->GetSurface();
-  if (!_surface) RaiseInvalidTopology(1044);
+  if (!_surface) RaiseInvalidTopology(pos::kMass3DNoSurface);
   const KROSurLimits* box = face->Get2DBoundingBox();
-  if (!box || box->IsEmpty()) RaiseInvalidTopology(1047);
+  if (!box || box->IsEmpty()) RaiseInvalidTopology(pos::kMass3DNoBox);
   _box = *box;
   _box.GetExtremities(_u0, _u1, _v0, _v1);
   _u0 = 0.5 * (_u0 + _u1);
@@ -860,8 +861,7 @@ void KRODynMassProperties3DPLX::CalculateOnPCurve(const KROCrvParam& start, cons
 
 KRODynMassProperties3D* CreateMassProperties3DNUVO(const KROBody* body) {
   if (!body) {
-    TopologicalOperatorsInputError* e = new TopologicalOperatorsInputError(0x20002);
-    e->Throw(kSource, 1290, nullptr);
+    RaiseInvalidTopology(pos::kMass3DNullBody);
   }
   KROTopOpCheckArgument(body, "the body to measure");
   return new KRODynMassProperties3DPLX(body, 0.01);

@@ -3,6 +3,7 @@
 #include "KRODynMassPropertiesCreate.h"
 
 #include "KROBody.h"
+#include "KROBrepOpsSourcePositions.h"
 #include "KRODynMassProperties2DPLX.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
@@ -31,32 +32,31 @@ KROImplementationMode ModeOf(const KROGeometry* object) {
   return ModeUnknown;
 }
 
-[[noreturn]] void RaiseBinding(const char* file, int line) {
+namespace pos = kro_brepops_positions;
+
+[[noreturn]] void RaiseBinding(const KROSourcePosition& at) {
   TopologicalOperatorsInternalError* e = new TopologicalOperatorsInternalError(0x20003);
-  e->Throw(file, line, nullptr);
+  e->Throw(at.file, at.line, nullptr);
 }
 
-[[noreturn]] void UnknownBinding(const char* file, int line) {
+[[noreturn]] void UnknownBinding(const KROSourcePosition& at) {
   KROPLXOutput::_std_err << "** GeoOperator Dynamic Binding ERROR : unknown binding " << "\n";
-  RaiseBinding(file, line);
+  RaiseBinding(at);
 }
 
 // The older modeler's creator, looked up on every call until found once.
-KROEntryPointFct Lookup(KROEntryPointFct& cache, const char* symbol, const char* file, int line) {
+KROEntryPointFct Lookup(KROEntryPointFct& cache, const char* symbol, const KROSourcePosition& at) {
   if (!cache) cache = KROGetEntryPoint(kLegacyLibrary, symbol, nullptr, 1, 1);
   if (!cache) {
     KROPLXOutput::_std_err << "** GeoOperator Dynamic Binding ERROR : " << "\n";
     KROPLXOutput::_std_err << "** cannot find symbol " << symbol << " of library " << kLegacyLibrary << "\n";
-    RaiseBinding(file, line);
+    RaiseBinding(at);
   }
   return cache;
 }
 
 KROEntryPointFct g1D = nullptr, g2D = nullptr, g3D = nullptr;
 
-const char* const kFile1D = "TopologicalOperators/BODYNOPE.m/src/KRODynMassProperties1DOnEdge";
-const char* const kFile2D = "TopologicalOperators/BODYNOPE.m/src/KRODynMassProperties2D";
-const char* const kFile3D = "TopologicalOperators/BODYNOPE.m/src/KRODynMassProperties3D";
 
 }  // namespace
 
@@ -64,12 +64,12 @@ KRODynMassProperties1DOnEdge* KRODynCreateMassProperties1DOnEdge(const KROEdge* 
   switch (ModeOf(edge)) {
     case ModeOlder: {
       typedef KRODynMassProperties1DOnEdge* (*Fct)(const KROEdge*);
-      return reinterpret_cast<Fct>(Lookup(g1D, "CreateMassProperties1DOnEdgeNOVRA", kFile1D, 40))(edge);
+      return reinterpret_cast<Fct>(Lookup(g1D, "CreateMassProperties1DOnEdgeNOVRA", pos::kMass1DLookup))(edge);
     }
     case ModeNewer:
       return CreateMassProperties1DOnEdgeNUVO(edge);
     default:
-      UnknownBinding(kFile1D, 48);
+      UnknownBinding(pos::kMass1DUnknownBinding);
   }
 }
 
@@ -80,12 +80,12 @@ KRODynMassProperties2D* KRODynCreateMassProperties2D(const KROListPtrKROFace& fa
   switch (ModeOf(faces[1])) {
     case ModeOlder: {
       typedef KRODynMassProperties2D* (*Fct)(const KROListPtrKROFace&);
-      return reinterpret_cast<Fct>(Lookup(g2D, "CreateMassProperties2DNOVRA", kFile2D, 40))(faces);
+      return reinterpret_cast<Fct>(Lookup(g2D, "CreateMassProperties2DNOVRA", pos::kMass2DLookup))(faces);
     }
     case ModeNewer:
       return CreateMassProperties2DNUVO(faces);
     default:
-      UnknownBinding(kFile2D, 48);
+      UnknownBinding(pos::kMass2DUnknownBinding);
   }
 }
 
@@ -99,11 +99,11 @@ KRODynMassProperties3D* KRODynCreateMassProperties3D(const KROBody* body) {
   switch (ModeOf(body)) {
     case ModeOlder: {
       typedef KRODynMassProperties3D* (*Fct)(const KROBody*);
-      return reinterpret_cast<Fct>(Lookup(g3D, "CreateMassProperties3DNOVRA", kFile3D, 40))(body);
+      return reinterpret_cast<Fct>(Lookup(g3D, "CreateMassProperties3DNOVRA", pos::kMass3DLookup))(body);
     }
     case ModeNewer:
       return CreateMassProperties3DNUVO(body);
     default:
-      UnknownBinding(kFile3D, 48);
+      UnknownBinding(pos::kMass3DUnknownBinding);
   }
 }

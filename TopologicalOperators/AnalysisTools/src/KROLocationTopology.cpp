@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KROAnalysisScratch.h"
+#include "KROBrepOpsSourcePositions.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -26,11 +27,10 @@
 
 namespace {
 
-const char* const kSource = "TopologicalOperators/AnalysisTools.m/src/KROLocationTopology";
 
 [[noreturn]] void RaiseInput(unsigned int number, const char* key, int line) {
   KROTopOpInError* e = new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG);
-  e->Throw(kSource, line, nullptr);
+  e->Throw(kro_brepops_positions::kLocationTopologyFile, line, nullptr);
 }
 
 // The points of a vertex's geometry: the members of its macro point, or

@@ -52,7 +52,7 @@ class KROHybWireChainer {
  private:
   KRODomain* BuildWire(KROBody* target, const std::vector<KROEdge*>& chain, int16_t firstOrientation);
 
-  KROGeoFactory* _factory;
+  [[maybe_unused]] KROGeoFactory* _factory;
   KROTopologicalOperator* _topo;
   KROPLXJournalList* _journal;
   ReportFn _report;

@@ -133,16 +133,15 @@ void KROGCellIntersect::Run() {
                           << "(" << d1 << ")" << ", Cell2=" << static_cast<unsigned>(_cell2->GetPersistentTag()) << "("
                           << d2 << ")" << ") with " << inits.Size() << " inits from previous KROGCellIntersect:" << "\n";
   }
-  auto* e1 = static_cast<KROEdge*>(_cell1);
-  auto* e2 = static_cast<KROEdge*>(_cell2);
-  auto* f1 = static_cast<KROFace*>(_cell1);
-  auto* f2 = static_cast<KROFace*>(_cell2);
-  if (d1 == 2 && d2 == 2) X22(f1, f2, inits);
-  else if (d1 == 1 && d2 == 2) X12(e1, _body1, f2, inits);
-  else if (d1 == 2 && d2 == 1) X12(e2, _body2, f1, inits);
-  else if (d1 == 1 && d2 == 1) X11(e1, _body1, e2, _body2, inits);
-  else if (d1 == 0 && d2 == 2) X02(_cell1, _body1, f2, inits);
-  else if (d1 == 2 && d2 == 0) X02(_cell2, _body2, f1, inits);
+  // Each cell is taken as an edge or a face only once its dimension says so.
+  auto edge = [](KROCell* c) { return static_cast<KROEdge*>(c); };
+  auto face = [](KROCell* c) { return static_cast<KROFace*>(c); };
+  if (d1 == 2 && d2 == 2) X22(face(_cell1), face(_cell2), inits);
+  else if (d1 == 1 && d2 == 2) X12(edge(_cell1), _body1, face(_cell2), inits);
+  else if (d1 == 2 && d2 == 1) X12(edge(_cell2), _body2, face(_cell1), inits);
+  else if (d1 == 1 && d2 == 1) X11(edge(_cell1), _body1, edge(_cell2), _body2, inits);
+  else if (d1 == 0 && d2 == 2) X02(_cell1, _body1, face(_cell2), inits);
+  else if (d1 == 2 && d2 == 0) X02(_cell2, _body2, face(_cell1), inits);
   // Vertex/edge and vertex/vertex make nothing.
 }
 

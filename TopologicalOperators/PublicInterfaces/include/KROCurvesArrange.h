@@ -65,7 +65,7 @@ class KRO_BREPOPS_EXPORT KROCurvesArrange {
   KROArrangeMode _mode;
   int16_t _valid;
   KROMathPoint* _points;
-  int16_t _traceLevel;
+  [[maybe_unused]] int16_t _traceLevel;  // kept in the layout; traces read the environment
 };
 
 #endif

@@ -248,7 +248,7 @@ class KRO_BREPOPS_EXPORT KROConnectionCreationRequest {
   int Find(int key, int& second) const;
 
  private:
-  int _count;
+  [[maybe_unused]] int _count;
   CcrPairList _pairs;
 };
 

@@ -210,7 +210,7 @@ class KRO_BREPOPS_EXPORT KROGCellInitSVBE : public KROGCellInit {
   KROSurface* _surface;
   KROPCurve* _precise;
   KROSurParam _uv;
-  KROIntersectionSign _signature;
+  [[maybe_unused]] KROIntersectionSign _signature;
 };
 
 // Vertex/face: a face of the vertex against the intersected face.
@@ -227,7 +227,7 @@ class KRO_BREPOPS_EXPORT KROGCellInitSVBF : public KROGCellInit {
   KROSurParam _onVbf;
   KROSurface* _surface;
   KROSurParam _uv;
-  KROIntersectionSign _signature;
+  [[maybe_unused]] KROIntersectionSign _signature;
 };
 
 // A point of an interval solution on an edge curve.

@@ -30,7 +30,7 @@ class KRO_BREPOPS_EXPORT KROShellFromClosedWire : public KRODynOperator {
   KROShellFromClosedWire& operator=(const KROShellFromClosedWire&) = delete;
 
   // Builds the faces, surface after surface; answers 0.
-  virtual int Run();
+  int Run() override;
   // -1 without a result; otherwise the number of faces whose boundary
   // crosses itself when there is one or fewer than two faces; else 1 when
   // two faces cross (their kernel intersection has a domain), 0 when not.

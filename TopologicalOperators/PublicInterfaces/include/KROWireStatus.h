@@ -66,7 +66,7 @@ class KRO_BREPOPS_EXPORT KROWireStatus {
 
   KROWire* _wire;
   int32_t _count;
-  int16_t _traceLevel;
+  [[maybe_unused]] int16_t _traceLevel;  // kept in the layout; traces read the environment
 };
 
 #endif

@@ -9,8 +9,6 @@
 
 namespace {
 
-// Position recorded on the errors raised here.
-const char* const kSourceFile = "TopologicalOperators/TopoOperError/src/KROTopOpErrorConverter.cpp";
 
 // The one-blank parameter the summary internal errors carry.
 const char* const kBlank = " ";
@@ -90,7 +88,7 @@ Choice ChooseForOldInternal(int number) {
 // Discards the caught error and raises its replacement.
 [[noreturn]] void Replace(KROError* caught, KROError* replacement, int line) {
   caught->Flush();
-  replacement->Throw(kSourceFile, line, nullptr);
+  replacement->Throw(__FILE__, line, nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "KROSolidFixtures.h"
+#include "KROBrepOpsSourcePositions.h"
 #include "KROCartesianPoint.h"
 #include "KRODynMassProperties2DPLX.h"
 #include "KRODynMassProperties3DPLX.h"
@@ -37,6 +38,7 @@ class MassTest : public ::testing::Test {
     }
     return "";
   }
+  static std::string Where(const KROSourcePosition& at) { return std::string(at.file) + ":" + std::to_string(at.line); }
   static ::testing::AssertionResult Rel(double value, double expected, double rel = 1e-4) {
     if (std::fabs(value - expected) <= rel * std::fabs(expected)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << value << " vs " << expected;
@@ -273,7 +275,7 @@ TEST_F(MassTest, BadInputLeavesTheFactoryUnchanged) {
   std::string where;
   EXPECT_EQ(Raised([] { CreateMassProperties3DNUVO(nullptr); }, &where),
             "TopologicalOperatorsInputError:" + std::to_string(0x20002));
-  EXPECT_EQ(where, "TopologicalOperators/AnalysisTools.m/src/KRODynMassProperties3DPLX:1290");
+  EXPECT_EQ(where, Where(kro_brepops_positions::kMass3DNullBody));
   kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
                                                KROMathPoint(0, 0, 1));
   EXPECT_EQ(Raised([&] { KRODynMassProperties3DPLX bad(cube.body, 0.0); }), "KROTopOpInError:TopOpInInvalidPrecision");
@@ -299,7 +301,7 @@ TEST_F(MassTest, BadInputLeavesTheFactoryUnchanged) {
   b->AddDomain(vd);
   std::unique_ptr<KRODynMassProperties3D> mv(CreateMassProperties3DNUVO(b));
   EXPECT_EQ(Raised([&] { mv->GetWetArea(); }, &where), "TopologicalOperatorsInputError:" + std::to_string(0x20002));
-  EXPECT_EQ(where, "TopologicalOperators/AnalysisTools.m/src/KRODynMassProperties3DPLX:358");
+  EXPECT_EQ(where, Where(kro_brepops_positions::kMass3DNotAVolume));
   // The binding: a null body is no topology of a known modeler.
   KROPLXOutput::_std_err.BeginCapture();
   EXPECT_EQ(Raised([] { KRODynCreateMassProperties3D(nullptr); }),

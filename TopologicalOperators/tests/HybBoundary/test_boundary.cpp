@@ -138,7 +138,7 @@ TEST(Boundary, Errors) {
   KROVertex* other = nullptr;
   OuterEdge(face)->GetVertices(&corner, &other);
   EXPECT_EQ(KeyOf(boundary(plate, corner, KROHybPropagateFree)), "UnexpectedOperatorInput");
-  EXPECT_EQ(KeyOf(boundary(plate, OuterEdge(face), static_cast<KROHybPropagateMode>(5))), "UnexpectedOperatorInput");
+  EXPECT_EQ(KeyOf(boundary(plate, OuterEdge(face), static_cast<KROHybPropagateMode>(3))), "UnexpectedOperatorInput");
   EXPECT_EQ(KeyOf(boundary(closedWire, OuterEdge(face), KROHybPropagateAll)), "ClosedWireOperatorInput");
   // A body removed from the factory is refused without being read.
   KROBody* gone = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});

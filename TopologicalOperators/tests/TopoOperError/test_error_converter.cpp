@@ -172,8 +172,8 @@ TEST(TopOpErrorConverter, ConvertsEachFamilyAsTabulated) {
     EXPECT_STREQ(out.error->GetMsgId(), c.key);
     EXPECT_STREQ(out.error->GetCatalogName(), c.catalog);
     EXPECT_EQ(out.error->GetId(), c.newNumber);
-    EXPECT_NE(std::string(out.error->GetFileName()).find("TopoOperError/src/KROTopOpErrorConverter.cpp"),
-              std::string::npos);
+    // The converter's own position, relative to the source tree.
+    EXPECT_STREQ(out.error->GetFileName(), "TopologicalOperators/TopoOperError/src/KROTopOpErrorConverter.cpp");
     EXPECT_GT(out.error->GetLine(), 0);
     if (c.blankParameter) {
       ASSERT_EQ(out.error->GetNLSParameterCount(), 1);

@@ -186,7 +186,8 @@ TEST_F(HistoryTest, InformationIsOwnedAndCopiedWithItsKind) {
     auto items = Items(*copy);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_NE(items[0]->GetInfo(), Items(j)[0]->GetInfo());
-    EXPECT_EQ(typeid(*items[0]->GetInfo()), typeid(CountedInfo));
+    const KROPLXJournalInfo* info = items[0]->GetInfo();
+    EXPECT_EQ(typeid(*info), typeid(CountedInfo));
     EXPECT_EQ(items[1]->GetInfo()->GetNumber(), 6);
     EXPECT_EQ(V(copy->FindLasts(f[0])), std::vector<KROGeometry*>{f[1]});
     delete copy;

@@ -4,6 +4,7 @@
 #include "KROMathDirection.h"
 #include "KROPLXLogBook.h"
 #include "KROPLXOutput.h"
+#include "KROTestTempDir.h"
 
 namespace {
 class LogBookTest : public HistoryTest {
@@ -116,21 +117,19 @@ TEST_F(LogBookTest, InitItemWritesDeclarationsOnce) {
 }
 
 TEST_F(LogBookTest, StreamCanBeMirroredToADebugFile) {
-  char dir[] = "/tmp/kro_logbook_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  setenv("KROPLT_DEBUG_DIR", dir, 1);
+  kro_test_support::KROTestTempDir dir("kro-logbook");
+  ASSERT_FALSE(dir.path().empty());
+  setenv("KROPLT_DEBUG_DIR", dir.path().c_str(), 1);
   ASSERT_EQ(KROPLXLogBook::MirrorToFile("replay.txt"), 1);
   KROPLXLogBook::GetStream() << "    Op_1->Run();\n";
   KROPLXLogBook::MirrorToFile(nullptr);
   KROPLXLogBook::GetStream() << "    not copied\n";
-  std::string path = std::string(dir) + "/replay.txt";
+  std::string path = dir.File("replay.txt");
   FILE* f = fopen(path.c_str(), "r");
   ASSERT_NE(f, nullptr);
   char buf[128] = {0};
   size_t n = fread(buf, 1, sizeof buf - 1, f);
   fclose(f);
   EXPECT_EQ(std::string(buf, n), "    Op_1->Run();\n");
-  remove(path.c_str());
-  rmdir(dir);
   unsetenv("KROPLT_DEBUG_DIR");
 }

@@ -1,6 +1,7 @@
 #ifndef KROSiTestMeshes_h
 #define KROSiTestMeshes_h
-// Meshes the voxel-map tests voxelise: boxes and spheres with outward triangles.
+// Meshes the voxel-map tests and timings voxelise: boxes and spheres with
+// outward triangles.
 #include <cmath>
 #include <memory>
 

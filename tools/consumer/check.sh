@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs a configured build into an empty staging prefix, then builds a host
+# outside the source tree against that prefix, once with find_package and once
+# with pkg-config, and runs both: the example host's output must equal the
+# in-tree example host's, and the layout probe must pass.
+#   bash tools/consumer/check.sh <build folder>
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "$1" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+# Only deliverables are installed: no test program, test double or internal header.
+for f in EntryPointProbe MainThreadQueue KROGeomOCCT.h KROBusInternal.h KROCubeFixture.h; do
+  if [ -n "$(find "$prefix" -name "*$f*" -print -quit)" ]; then
+    echo "consumer: $f must not be installed" >&2
+    exit 1
+  fi
+done
+
+# The sources, copied out of the tree.
+src="$work/src"
+mkdir -p "$src"
+cp "$root/tools/consumer/CMakeLists.txt" "$root/tools/consumer/probe.cpp" "$root/examples/example_host.cpp" "$src/"
+expected="$("$build/bin/kro_example")"
+
+# 1. CMake package.
+cmake -S "$src" -B "$work/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
+cmake --build "$work/cmake-build" >/dev/null
+[ "$("$work/cmake-build/kro_consumer_example")" = "$expected" ] || {
+  echo "consumer (find_package): the example host's output differs from the in-tree host's" >&2
+  exit 1
+}
+"$work/cmake-build/kro_consumer_probe" "$prefix/lib"
+
+# 2. pkg-config.
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+flags="$(pkg-config --cflags --libs BrepOps)"
+# shellcheck disable=SC2086
+c++ -std=c++17 -O1 "$src/example_host.cpp" -o "$work/pc_example" $flags -Wl,-rpath,"$prefix/lib"
+[ "$("$work/pc_example")" = "$expected" ] || {
+  echo "consumer (pkg-config): the example host's output differs from the in-tree host's" >&2
+  exit 1
+}
+
+echo "consumer: installed tree used through find_package and pkg-config; example host output:"
+echo "$expected"
