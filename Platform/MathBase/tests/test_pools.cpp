@@ -12,8 +12,11 @@
 namespace {
 
 // A pooled class written the way the modeler's pooled classes are: the pool
-// record, the class mutex and the class-level allocation and release.
-struct Pooled {
+// record, the class mutex and the class-level allocation and release. Each
+// test that depends on the pool's state takes a class (a tag) of its own, so
+// that the tests pass in any order and in one process.
+template <int Tag>
+struct PooledClass {
   double payload[5];
   static t_KROCXNewMetaBloc cganew;
   static KROPLXMutex mutex;
@@ -64,8 +67,11 @@ struct Pooled {
     if (mt) mutex.Unlock();
   }
 };
-t_KROCXNewMetaBloc Pooled::cganew;
-KROPLXMutex Pooled::mutex;
+template <int Tag>
+t_KROCXNewMetaBloc PooledClass<Tag>::cganew;
+template <int Tag>
+KROPLXMutex PooledClass<Tag>::mutex;
+using Pooled = PooledClass<0>;
 
 // Restores the process-wide settings a test changes.
 struct Settings {
@@ -146,6 +152,7 @@ TEST(ClassPools, KeepStrategyReusesTheLastReleasedNode) {
 }
 
 TEST(ClassPools, GiveBackAndHolesStrategiesHandNodesBackToTheManager) {
+  using Pooled = PooledClass<1>;
   Settings keep;
   t_KROCXNewMetaBloc rec{};
   KROCGAMEM::init(&rec, 32, 2, "Manager");
@@ -191,6 +198,7 @@ TEST(ClassPools, GiveBackAndHolesStrategiesHandNodesBackToTheManager) {
 }
 
 TEST(ClassPools, FollowUpCountsLiveNodes) {
+  using Pooled = PooledClass<2>;
   Settings keep;
   KROCGAMEM::needfollow = 1;
   int before = Pooled::cganew.nbFollowed;
@@ -204,6 +212,7 @@ TEST(ClassPools, FollowUpCountsLiveNodes) {
 }
 
 TEST(ClassPools, MultiThreadModeLocksTheClassMutex) {
+  using Pooled = PooledClass<3>;
   Settings keep;
   KROPLXThreadManager::_mode = 1;
   KROCGAMEM::strategy = KROCGAMEM::KeepInClass;
