@@ -14,7 +14,10 @@ namespace {
 
 class PilotFile {
  public:
-  explicit PilotFile(const std::string& text) : _path(::testing::TempDir() + "kro_thick_pilot.txt") {
+  // One file per test: the tests run side by side in one temporary folder.
+  explicit PilotFile(const std::string& text)
+      : _path(::testing::TempDir() + "/kro_thick_pilot_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt") {
     std::ofstream(_path) << text;
   }
   ~PilotFile() { std::remove(_path.c_str()); }
