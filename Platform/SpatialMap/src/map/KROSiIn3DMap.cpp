@@ -297,11 +297,19 @@ int KROSiIn3DMapCompar2(const KRO3DBagRep* oldRep, const KRO3DBagRep* newRep, do
 // ------------------------------------------------------------ offsets
 
 KRO3DBagRep* ComputeOffset(const KRO3DBagRep* rep, double d1, double d2, int mode, KROIComputationProgressFeedBack* progress,
-                           double) {
+                           double inversionValue) {
   if (!rep || !std::isfinite(d1) || !std::isfinite(d2)) return nullptr;
   if (mode != 0 && mode != 2) return nullptr;
   if (mode == 0 ? d1 == 0.0 : !(d1 > 0.0 && d2 > 0.0)) return nullptr;
   try {
+    // With an inversion value the triangles are first made to face
+    // consistently outwards.
+    std::unique_ptr<KRO3DBagRep> oriented;
+    if (inversionValue != 0.0) {
+      oriented.reset(InversionNormalesBagRep(rep, 5.0, nullptr, 0, nullptr, nullptr, nullptr, nullptr));
+      if (!oriented) return nullptr;
+      rep = oriented.get();
+    }
     Progress steps(progress);
     const std::vector<WorldMesh> meshes = CollectMeshes(*rep);
     const double reach = mode == 0 ? std::fabs(d1) : std::min(d1, d2);

@@ -228,6 +228,12 @@ TEST(VoxelMap, OffsetSurfacesOfACube) {
   std::unique_ptr<KRO3DBagRep> shell(ComputeOffset(cube.get(), 2.0, 2.0, 2, nullptr, 0.0));
   ASSERT_TRUE(shell);
   EXPECT_NEAR(BagVolume(*shell), kGrownCube - 216.0, 0.03 * (kGrownCube - 216.0));
+  // A cube whose triangles face inwards is turned outwards first when an
+  // inversion value is given.
+  auto inward = Bag(BoxMesh(0, 0, 0, 10, 10, 10, true));
+  std::unique_ptr<KRO3DBagRep> turned(ComputeOffset(inward.get(), 2.0, 0.0, 0, nullptr, 1.0));
+  ASSERT_TRUE(turned);
+  EXPECT_NEAR(BagVolume(*turned), kGrownCube, 0.03 * kGrownCube);
   EXPECT_EQ(ComputeOffset(cube.get(), 2.0, -1.0, 2, nullptr, 0.0), nullptr);
   EXPECT_EQ(ComputeOffset(cube.get(), 2.0, 0.0, 1, nullptr, 0.0), nullptr);
 }
