@@ -5,8 +5,8 @@
 // operators' classification): a point, curve or surface seen as a map from a parameter box
 // into space, local minimisation of the distance between two of them under
 // box constraints (Newton with a Levenberg-Marquardt safeguard), stationary
-// points of that distance, and the search of every local minimum from a
-// sampling of both boxes.
+// points of that distance, and the search of every local minimum by
+// subdivision of both boxes.
 #include <vector>
 
 #include "KROGeomAlgosExport.h"
@@ -73,24 +73,24 @@ KRO_GEOMALGOS_EXPORT bool SolveStationary(const ParamObject& a, const ParamObjec
                                           int maxIter = 60);
 
 // Every local minimum of |A - B| inside the boxes (borders included),
-// seeded from samplings of the boxes (samples per direction of each
-// object), each refined and duplicates within `tol` removed. Sorted by
-// increasing A parameters, then B parameters.
+// decided by subdivision (no minimum farther than the tolerance from
+// another is missed), each refined and duplicates within `tol` removed;
+// with a non-negative `reach`, only the places where the objects come
+// within that distance are searched. Sorted by increasing A parameters,
+// then B parameters.
 KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol,
-                                                               int samplesA = 0, int samplesB = 0);
+                                                               double reach = -1.0);
 
 // Every stationary point of the distance from a fixed point A to B inside
-// B's box (within tol of it): minima, maxima and saddles found from the
-// sampled extrema. Sorted by B's parameters.
+// B's box: minima, maxima and saddles, in closed form on the analytic
+// curves and surfaces, by subdivision on the others. Sorted by B's
+// parameters.
 KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b,
-                                                                    double tol, int samplesB = 0);
+                                                                    double tol);
 
-// The global minimum among the local ones (false when none was found).
-KRO_GEOMALGOS_EXPORT bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out,
-                                            int samplesA = 0, int samplesB = 0);
-
-// Default number of samples per direction for an object.
-KRO_GEOMALGOS_EXPORT int DefaultSamples(const ParamObject& o);
+// The global minimum, by subdivision (false when no local minimisation
+// converged).
+KRO_GEOMALGOS_EXPORT bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out);
 
 }  // namespace ga
 }  // namespace kro_platform

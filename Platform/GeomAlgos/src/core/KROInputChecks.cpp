@@ -87,6 +87,15 @@ bool RepeatedRow(const Handle(Geom_BSplineSurface)& bs, const std::vector<gp_Pnt
 
 }  // namespace
 
+void CheckPointInput(const KROMathPoint& p) {
+  if (!Finite(p)) KRORaiseGeoOpIn("GeoOpInPoint", "the point's coordinates must be finite numbers");
+}
+
+const KROMathPoint& CheckedPoint(const KROMathPoint& p) {
+  CheckPointInput(p);
+  return p;
+}
+
 void CheckCurveInput(const KROCurve* c) {
   if (!c) KRORaiseGeoOpIn("GeoOpInNullCurve", "a curve is null");
   Handle(Geom_Curve) g;

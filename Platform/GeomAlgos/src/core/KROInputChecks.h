@@ -6,6 +6,7 @@
 // value that is not finite at its limits). Each raises KROGeoOpInError and
 // touches nothing.
 class KROCurve;
+class KROMathPoint;
 class KROSurface;
 class KROCrvLimits;
 class KROSurLimits;
@@ -13,6 +14,9 @@ class KROSurLimits;
 namespace kro_platform {
 namespace ga {
 
+void CheckPointInput(const KROMathPoint& p);
+// The point itself, once checked.
+const KROMathPoint& CheckedPoint(const KROMathPoint& p);
 void CheckCurveInput(const KROCurve* c);
 void CheckSurfaceInput(const KROSurface* s);
 // Empty limits pass (they stand for the current ones).

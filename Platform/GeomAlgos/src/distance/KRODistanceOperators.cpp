@@ -7,6 +7,7 @@
 #include "KROPointOnCurve.h"
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
@@ -28,6 +29,7 @@ KROCrvLimits CurveLimits(const KROCurve* c, const KROCrvLimits* given) {
   else
     c->GetLimits(lim);
   if (lim.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve limits are empty");
+  kro_platform::ga::CheckLimitsInput(lim);
   return lim;
 }
 
@@ -38,6 +40,7 @@ KROSurLimits SurfaceLimits(const KROSurface* s, const KROSurLimits* given) {
   else
     s->GetLimits(lim);
   if (lim.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the surface limits are empty");
+  kro_platform::ga::CheckLimitsInput(lim);
   return lim;
 }
 
@@ -53,9 +56,11 @@ ParamObject SurfaceObject(const KROSurface* s, const KROSurLimits& l) {
 
 void CheckCurve(const KROCurve* c) {
   if (!c) KRORaiseGeoOpIn("GeoOpInNullCurve", "the curve is null");
+  kro_platform::ga::CheckCurveInput(c);
 }
 void CheckSurface(const KROSurface* s) {
   if (!s) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  kro_platform::ga::CheckSurfaceInput(s);
 }
 void CheckType(int type) {
   if (type != 2) KRORaiseGeoOpIn("GeoOpInType", "only the distance of type 2 (every local minimum) is offered");
@@ -101,13 +106,13 @@ void KRODistanceSolutions::ClearSolutions() {
 
 KRODistanceMinPtCrv::KRODistanceMinPtCrv(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
                                          const KROCrvLimits* limits)
-    : KRODistanceSolutions(factory), _point(point), _curve(curve) {
+    : KRODistanceSolutions(factory), _point(kro_platform::ga::CheckedPoint(point)), _curve(curve) {
   CheckCurve(curve);
   _limits = CurveLimits(curve, limits);
 }
 
 void KRODistanceMinPtCrv::SetPoint(const KROMathPoint& point) {
-  _point = point;
+  _point = kro_platform::ga::CheckedPoint(point);
   ClearSolutions();
 }
 void KRODistanceMinPtCrv::SetPoint(const KROPoint* point) { SetPoint(PointOf(point)); }
@@ -144,13 +149,13 @@ KROPoint* KRODistanceMinPtCrv::GetPointOnCurve() {
 
 KRODistanceMinPtSur::KRODistanceMinPtSur(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
                                          const KROSurLimits* limits)
-    : KRODistanceSolutions(factory), _point(point), _surface(surface) {
+    : KRODistanceSolutions(factory), _point(kro_platform::ga::CheckedPoint(point)), _surface(surface) {
   CheckSurface(surface);
   _limits = SurfaceLimits(surface, limits);
 }
 
 void KRODistanceMinPtSur::SetPoint(const KROMathPoint& point) {
-  _point = point;
+  _point = kro_platform::ga::CheckedPoint(point);
   ClearSolutions();
 }
 void KRODistanceMinPtSur::SetPoint(const KROPoint* point) { SetPoint(PointOf(point)); }

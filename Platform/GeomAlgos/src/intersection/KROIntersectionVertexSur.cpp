@@ -14,6 +14,20 @@
 
 using namespace kro_platform;
 
+namespace {
+
+// The unit normal Su x Sv, or its limit where a derivative vanishes (a
+// pole); null where neither is defined.
+KROMathVector UnitNormal(const KROSurface* s, double u, double v, const KROMathVector& su, const KROMathVector& sv) {
+  KROMathVector n = su ^ sv;
+  if (n.Normalize() > KROEpsg) return n;
+  KROMathDirection d;
+  if (s->EvaluateNormal(u, v, d)) return KROMathVector(d.GetX(), d.GetY(), d.GetZ());
+  return KROMathVector();
+}
+
+}  // namespace
+
 struct KROIntersectionVertexSur::Impl {
   KROGeoFactory* f;
   std::vector<KROSurface*> sides;
@@ -61,15 +75,14 @@ struct KROIntersectionVertexSur::Impl {
     KROMathPoint q;
     KROMathVector ksu, ksv;
     knife->Evaluate(ku, kv, &q, &ksu, &ksv);
-    KROMathVector nS = ksu ^ ksv;
-    nS.Normalize();
+    // At a pole Su x Sv vanishes: the normal is its limit there.
+    const KROMathVector nS = UnitNormal(knife, ku, kv, ksu, ksv);
     // Normals of the sides at the vertex and the edge directions.
     std::vector<KROMathVector> nrm(n), su(n), sv(n);
     for (int i = 0; i < n; ++i) {
       KROMathPoint p;
       sides[i]->Evaluate(params[2 * i].GetU(), params[2 * i].GetV(), &p, &su[i], &sv[i]);
-      nrm[i] = su[i] ^ sv[i];
-      nrm[i].Normalize();
+      nrm[i] = UnitNormal(sides[i], params[2 * i].GetU(), params[2 * i].GetV(), su[i], sv[i]);
     }
     // Edge i: between side i - 1 and side i.
     std::vector<KROMathVector> edge(n);

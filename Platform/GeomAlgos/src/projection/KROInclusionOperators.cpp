@@ -9,6 +9,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
@@ -31,8 +32,9 @@ void CheckTolerance(double tol) {
 
 KROInclusionPtSur::KROInclusionPtSur(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
                                      double tolerance, int mode)
-    : KRODistanceSolutions(factory), _point(point), _surface(surface) {
+    : KRODistanceSolutions(factory), _point(kro_platform::ga::CheckedPoint(point)), _surface(surface) {
   if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  kro_platform::ga::CheckSurfaceInput(surface);
   CheckTolerance(tolerance);
   if (mode != 0) KRORaiseGeoOpIn("GeoOpInMode", "the inclusion mode must be 0");
   SetTolerance(tolerance);
@@ -40,7 +42,7 @@ KROInclusionPtSur::KROInclusionPtSur(KROGeoFactory* factory, const KROMathPoint&
 }
 
 void KROInclusionPtSur::SetPoint(const KROMathPoint& point) {
-  _point = point;
+  _point = kro_platform::ga::CheckedPoint(point);
   ClearSolutions();
 }
 void KROInclusionPtSur::SetPoint(const KROPoint* point) { SetPoint(PointOf(point)); }
@@ -80,8 +82,9 @@ KROPoint* KROInclusionPtSur::GetPointOnSurface() {
 
 KROInclusionPtCrv::KROInclusionPtCrv(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
                                      KROCurve* member, double tolerance)
-    : KRODistanceSolutions(factory), _point(point), _curve(curve), _member(member == curve ? nullptr : member) {
+    : KRODistanceSolutions(factory), _point(kro_platform::ga::CheckedPoint(point)), _curve(curve), _member(member == curve ? nullptr : member) {
   if (!curve) KRORaiseGeoOpIn("GeoOpInNullCurve", "the curve is null");
+  kro_platform::ga::CheckCurveInput(curve);
   CheckTolerance(tolerance);
   if (_member) {
     KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
@@ -93,7 +96,7 @@ KROInclusionPtCrv::KROInclusionPtCrv(KROGeoFactory* factory, const KROMathPoint&
 }
 
 void KROInclusionPtCrv::SetPoint(const KROMathPoint& point) {
-  _point = point;
+  _point = kro_platform::ga::CheckedPoint(point);
   ClearSolutions();
 }
 

@@ -27,6 +27,7 @@
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
@@ -73,16 +74,17 @@ void LineRangeOverBox(const KROMathPoint& origin, const KROMathVector& d, const 
 KROProjectionPtSur::KROProjectionPtSur(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* surface,
                                        const KROMathVector* direction)
     : KRODistanceSolutions(factory),
-      _point(point),
+      _point(kro_platform::ga::CheckedPoint(point)),
       _surface(surface),
       _direction(CheckDirection(direction)),
       _directional(direction != nullptr) {
   if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  kro_platform::ga::CheckSurfaceInput(surface);
   surface->GetLimits(_limits);
 }
 
 void KROProjectionPtSur::SetPoint(const KROMathPoint& point) {
-  _point = point;
+  _point = kro_platform::ga::CheckedPoint(point);
   ClearSolutions();
 }
 
@@ -142,16 +144,17 @@ KROPoint* KROProjectionPtSur::GetPointOnSurface() {
 KROProjectionPtCrv::KROProjectionPtCrv(KROGeoFactory* factory, const KROMathPoint& point, KROCurve* curve,
                                        const KROMathVector* direction)
     : KRODistanceSolutions(factory),
-      _point(point),
+      _point(kro_platform::ga::CheckedPoint(point)),
       _curve(curve),
       _direction(CheckDirection(direction)),
       _directional(direction != nullptr) {
   if (!curve) KRORaiseGeoOpIn("GeoOpInNullCurve", "the curve is null");
+  kro_platform::ga::CheckCurveInput(curve);
   curve->GetLimits(_limits);
 }
 
 void KROProjectionPtCrv::SetPoint(const KROMathPoint& point) {
-  _point = point;
+  _point = kro_platform::ga::CheckedPoint(point);
   ClearSolutions();
 }
 
@@ -269,7 +272,9 @@ class Projector {
 KROProjectionCrvSur::KROProjectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
     : KROGeoOperator(factory), _curve(curve), _surface(surface) {
   if (!curve) KRORaiseGeoOpIn("GeoOpInNullCurve", "the curve is null");
+  kro_platform::ga::CheckCurveInput(curve);
   if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  kro_platform::ga::CheckSurfaceInput(surface);
   curve->GetLimits(_lc);
   surface->GetLimits(_ls);
 }

@@ -257,3 +257,50 @@ TEST_F(TopoInter, OneLiftedPoleOfAPatchIsSeen) {
     }
   }
 }
+
+// A corner whose vertex is the north pole of a spherical knife (the knife's
+// u is undetermined there): the pole is found, at the pole's v, with no
+// error.
+TEST_F(TopoInter, VertexAtAPoleOfASphericalKnife) {
+  const KROMathPoint pole(0, 0, 5);
+  KROSurface* s[3] = {f->CreatePlane(pole, KROMathVector(-1, 0, 0)), f->CreatePlane(pole, KROMathVector(0, -1, 0)),
+                      f->CreatePlane(pole + KROMathVector(0, 0, -1), KROMathVector(1, 1, 1))};
+  KROSurParam params[6];
+  for (int i = 0; i < 3; ++i) params[2 * i] = params[2 * i + 1] = ParamOn(s[i], pole);
+  KROSphere* knife = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  std::unique_ptr<KROIntersectionVertexSur> op;
+  ASSERT_NO_THROW(op.reset(CreateIntersection(f, 3, s, params, knife, 0)));
+  KROSurParam k;
+  op->GetSurfaceParam(k);
+  EXPECT_LT(knife->EvalPoint(k).DistanceTo(pole), 1.0e-9);
+  KROSurLimits lim;
+  knife->GetLimits(lim);
+  EXPECT_NEAR(k.GetV(), lim.GetVMax(), 1.0e-9);
+  EXPECT_GE(k.GetU(), lim.GetUMin());
+  EXPECT_LE(k.GetU(), lim.GetUMax());
+}
+// The same corner cut from the sphere itself: side 0 is the sphere, whose
+// normal at the pole is its limit. A plane through the pole along y leaves
+// the vertex along edge 1 (sphere / x = 0) and into side 2 (y = 0).
+TEST_F(TopoInter, SphereSideAtItsPoleIsCut) {
+  const KROMathPoint pole(0, 0, 5);
+  KROSphere* sph = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROSurface* s[3] = {sph, f->CreatePlane(pole, KROMathVector(-1, 0, 0)), f->CreatePlane(pole, KROMathVector(0, -1, 0))};
+  KROSurParam params[6];
+  for (int i = 0; i < 3; ++i) params[2 * i] = params[2 * i + 1] = ParamOn(s[i], pole);
+  KROPlane* knife = f->CreatePlane(pole, KROMathVector(1, 0, 1));
+  std::unique_ptr<KROIntersectionVertexSur> op(CreateIntersection(f, 3, s, params, knife, 0));
+  EXPECT_EQ(op->IsVertexSolution(), 0);
+  ASSERT_EQ(op->GetNumberOfVBFPoints(), 1);
+  ASSERT_EQ(op->GetNumberOfVBEPoints(), 1);
+  op->NextVBFPoint();
+  int side = -1;
+  KROSurParam on;
+  KROIntersectionSign sign;
+  op->GetVBFPoint(side, on, sign);
+  EXPECT_EQ(side, 2);
+  op->NextVBEPoint();
+  int index = -1;
+  op->GetVBEPoint(index, sign);
+  EXPECT_EQ(index, 1);
+}

@@ -6,7 +6,6 @@
 
 #include "KROCurve.h"
 #include "KROSurface.h"
-#include "core/subdivision/KROGlobalMinimum.h"
 
 namespace kro_platform {
 namespace ga {
@@ -73,17 +72,6 @@ KROMathPoint ParamObject::Value(const double* x) const {
   KROMathPoint p;
   Eval(x, p, nullptr, nullptr);
   return p;
-}
-
-int DefaultSamples(const ParamObject& o) {
-  switch (o.Dim()) {
-    case 0:
-      return 1;
-    case 1:
-      return 41;
-    default:
-      return 21;
-  }
 }
 
 namespace {
@@ -369,162 +357,23 @@ bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, Pair
   return converged;
 }
 
-namespace {
+bool MaximizePair(const ParamObject& a, const ParamObject& b, double* x, PairSolution& out, int maxIter) {
+  return OptimizePair(a, b, x, out, maxIter, -1.0);
+}
 
-// Samples of an object's box: parameters and points, on a grid of n per
-// direction (a box of zero width in a direction takes one sample there).
-struct Samples {
-  int dim = 0;
-  int nu = 1, nv = 1;
-  std::vector<double> u, v;
-  std::vector<KROMathPoint> p;
-  int Index(int i, int j) const { return i * nv + j; }
-};
+bool IsNormalPair(const ParamObject& a, const ParamObject& b, const PairSolution& s, double tol) {
+  return IsNormalSegment(a, b, s, tol);
+}
 
-Samples MakeSamples(const ParamObject& o, int n) {
-  Samples s;
-  s.dim = o.Dim();
-  if (s.dim == 0) {
-    s.p.push_back(o.Value(nullptr));
-    return s;
+void PairDerivatives(const ParamObject& a, const ParamObject& b, const double* x, double* g, double h[4][4],
+                     PairSolution& at) {
+  Local L;
+  Evaluate(a, b, x, L, true);
+  for (int i = 0; i < L.n; ++i) {
+    g[i] = L.g[i];
+    for (int k = 0; k < L.n; ++k) h[i][k] = L.h[i][k];
   }
-  auto grid = [&](int i, std::vector<double>& out) {
-    const double lo = o.Lo(i), hi = o.Hi(i);
-    const int k = (hi > lo) ? std::max(2, n) : 1;
-    for (int q = 0; q < k; ++q) out.push_back(k == 1 ? lo : lo + (hi - lo) * q / (k - 1));
-    return k;
-  };
-  s.nu = grid(0, s.u);
-  if (s.dim == 2) s.nv = grid(1, s.v);
-  for (int i = 0; i < s.nu; ++i)
-    for (int j = 0; j < s.nv; ++j) {
-      double x[2] = {s.u[i], s.dim == 2 ? s.v[j] : 0.0};
-      s.p.push_back(o.Value(x));
-    }
-  return s;
-}
-
-void ParamsOf(const Samples& s, int k, double* x) {
-  if (s.dim >= 1) x[0] = s.u[k / s.nv];
-  if (s.dim == 2) x[1] = s.v[k % s.nv];
-}
-
-// Indices k of s whose value is not above any grid neighbour's; `sign` -1
-// looks for local maxima instead.
-std::vector<int> LocalExtrema(const Samples& s, const std::vector<double>& val, double sign) {
-  std::vector<int> out;
-  for (int i = 0; i < s.nu; ++i)
-    for (int j = 0; j < s.nv; ++j) {
-      const int k = s.Index(i, j);
-      bool ext = true;
-      for (int di = -1; di <= 1 && ext; ++di)
-        for (int dj = -1; dj <= 1 && ext; ++dj) {
-          if (!di && !dj) continue;
-          const int ii = i + di, jj = j + dj;
-          if (ii < 0 || jj < 0 || ii >= s.nu || jj >= s.nv) continue;
-          if (sign * val[s.Index(ii, jj)] < sign * val[k]) ext = false;
-        }
-      if (ext) out.push_back(k);
-    }
-  return out;
-}
-
-bool SameSolution(const PairSolution& p, const PairSolution& q, double tol) {
-  return p.pa.DistanceTo(q.pa) <= tol && p.pb.DistanceTo(q.pb) <= tol;
-}
-
-void AddUnique(std::vector<PairSolution>& all, const PairSolution& s, double tol) {
-  for (PairSolution& o : all)
-    if (SameSolution(o, s, tol)) {
-      if (s.distance < o.distance) o = s;
-      return;
-    }
-  all.push_back(s);
-}
-
-void SortByParams(std::vector<PairSolution>& v, int n) {
-  std::sort(v.begin(), v.end(), [n](const PairSolution& p, const PairSolution& q) {
-    for (int i = 0; i < n; ++i)
-      if (p.x[i] != q.x[i]) return p.x[i] < q.x[i];
-    return false;
-  });
-}
-
-}  // namespace
-
-std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, int samplesA,
-                                          int samplesB) {
-  const Samples sa = MakeSamples(a, samplesA > 0 ? samplesA : DefaultSamples(a));
-  const Samples sb = MakeSamples(b, samplesB > 0 ? samplesB : DefaultSamples(b));
-  const size_t na = sa.p.size(), nb = sb.p.size();
-  std::vector<double> dA(na, std::numeric_limits<double>::max()), dB(nb, std::numeric_limits<double>::max());
-  std::vector<int> argA(na, 0), argB(nb, 0);
-  for (size_t i = 0; i < na; ++i)
-    for (size_t j = 0; j < nb; ++j) {
-      const double d = sa.p[i].SquareDistanceTo(sb.p[j]);
-      if (d < dA[i]) {
-        dA[i] = d;
-        argA[i] = static_cast<int>(j);
-      }
-      if (d < dB[j]) {
-        dB[j] = d;
-        argB[j] = static_cast<int>(i);
-      }
-    }
-  // Seeds: local minima over A's grid of the distance to B's samples, and
-  // the same from B's side; at most a bounded number, the closest first.
-  std::vector<std::pair<double, std::pair<int, int>>> seeds;
-  if (a.Dim() > 0 || b.Dim() == 0)
-    for (int k : LocalExtrema(sa, dA, 1.0)) seeds.push_back({dA[k], {k, argA[k]}});
-  if (b.Dim() > 0)
-    for (int k : LocalExtrema(sb, dB, 1.0)) seeds.push_back({dB[k], {argB[k], k}});
-  std::sort(seeds.begin(), seeds.end());
-  seeds.erase(std::unique(seeds.begin(), seeds.end()), seeds.end());
-  if (seeds.size() > 64) seeds.resize(64);
-  std::vector<PairSolution> all;
-  for (const auto& sd : seeds) {
-    double x[4] = {0, 0, 0, 0};
-    ParamsOf(sa, sd.second.first, x);
-    ParamsOf(sb, sd.second.second, x + a.Dim());
-    PairSolution s;
-    if (MinimizePair(a, b, x, s)) AddUnique(all, s, tol);
-  }
-  SortByParams(all, a.Dim() + b.Dim());
-  return all;
-}
-
-std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b, double tol,
-                                               int samplesB) {
-  const Samples sb = MakeSamples(b, samplesB > 0 ? samplesB : DefaultSamples(b));
-  const KROMathPoint pa = a.Value(nullptr);
-  std::vector<double> d(sb.p.size());
-  for (size_t j = 0; j < sb.p.size(); ++j) d[j] = pa.SquareDistanceTo(sb.p[j]);
-  std::vector<PairSolution> all;
-  // Minima and maxima of the distance, each kept when the segment is
-  // normal to the object there.
-  for (double sign : {1.0, -1.0})
-    for (int k : LocalExtrema(sb, d, sign)) {
-      double x[4] = {0, 0, 0, 0};
-      ParamsOf(sb, k, x);
-      PairSolution s;
-      if (OptimizePair(a, b, x, s, 100, sign) && IsNormalSegment(a, b, s, tol)) AddUnique(all, s, tol);
-    }
-  SortByParams(all, b.Dim());
-  return all;
-}
-
-bool FindGlobalMinimum(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out, int samplesA,
-                       int samplesB) {
-  // By subdivision when both objects are points, curves or surfaces of the
-  // kernel: no closer place can be missed.
-  bool handled = false;
-  if (GlobalMinimumBySubdivision(a, b, tol, out, handled)) return true;
-  std::vector<PairSolution> all = FindLocalMinima(a, b, tol, samplesA, samplesB);
-  if (all.empty()) return false;
-  out = all.front();
-  for (const PairSolution& s : all)
-    if (s.distance < out.distance) out = s;
-  return true;
+  Fill(L, x, at);
 }
 
 }  // namespace ga

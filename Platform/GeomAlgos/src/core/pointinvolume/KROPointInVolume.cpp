@@ -131,7 +131,7 @@ int KROPointInVolume(const std::vector<KROVolumeFace>& faces, const KROMathPoint
     f.box.GetExtremities(uMin, uMax, vMin, vMax);
     ga::ParamObject a = ga::ParamObject::Point(point);
     ga::ParamObject b = ga::ParamObject::Surface(f.surface, uMin, uMax, vMin, vMax);
-    std::vector<ga::PairSolution> sols = ga::FindLocalMinima(a, b, tolerance, 0, 11);
+    std::vector<ga::PairSolution> sols = ga::FindLocalMinima(a, b, tolerance, tolerance);
     for (const ga::PairSolution& s : sols) {
       if (s.distance > tolerance) continue;
       if (f.classifier->Classify(s.x[0], s.x[1]) >= 0) {

@@ -11,10 +11,8 @@
 namespace kro_platform {
 namespace ga {
 
-// False when the objects are not ones this search handles (a line given by
-// origin and direction), or when no local minimisation converged.
-bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out,
-                                bool& handled);
+// False when no local minimisation converged.
+bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out);
 
 }  // namespace ga
 }  // namespace kro_platform

@@ -352,6 +352,20 @@ SurfacePieces::SurfacePieces(const KROSurface* surface, double u0, double u1, do
         _own = occt->IsKind(STANDARD_TYPE(Geom_Plane)) && !map.exchange;
       }
       GeomConvert_BSplineSurfaceToBezierSurface conv(bs, U[0], U[1], V[0], V[1], 1.0e-12);
+      if (_own) {
+        double a0, b0, a1, b1;
+        map.FromOCCT(U[0], V[0], a0, b0);
+        map.FromOCCT(U[1], V[1], a1, b1);
+        _bounds[0] = std::min(a0, a1);
+        _bounds[1] = std::max(a0, a1);
+        _bounds[2] = std::min(b0, b1);
+        _bounds[3] = std::max(b0, b1);
+      } else {
+        _bounds[0] = U[0];
+        _bounds[1] = U[1];
+        _bounds[2] = V[0];
+        _bounds[3] = V[1];
+      }
       TColStd_Array1OfReal uk(1, conv.NbUPatches() + 1), vk(1, conv.NbVPatches() + 1);
       conv.UKnots(uk);
       conv.VKnots(vk);
@@ -388,6 +402,10 @@ SurfacePieces::SurfacePieces(const KROSurface* surface, double u0, double u1, do
   }
   // Other surfaces: sampled pieces, their bending added as a margin.
   _sampled = true;
+  _bounds[0] = u0;
+  _bounds[1] = u1;
+  _bounds[2] = v0;
+  _bounds[3] = v1;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       _spans.push_back(Make(u0 + (u1 - u0) * i / 4, u0 + (u1 - u0) * (i + 1) / 4, v0 + (v1 - v0) * j / 4,

@@ -113,6 +113,14 @@ class SurfacePieces {
   // True when the pieces are sampled (bounds widened by their bending, not
   // certain), not the surface's exact spans.
   bool Sampled() const { return _sampled; }
+  // The whole box in the pieces' parameters (the surface's own ones, or
+  // those of its conversion when Own() is false).
+  void Bounds(double& u0, double& u1, double& v0, double& v1) const {
+    u0 = _bounds[0];
+    u1 = _bounds[1];
+    v0 = _bounds[2];
+    v1 = _bounds[3];
+  }
 
  private:
   SurfacePiece Make(double u0, double u1, double v0, double v1, int depth) const;
@@ -120,6 +128,7 @@ class SurfacePieces {
   double _tol;
   bool _own = true;
   bool _sampled = false;
+  double _bounds[4] = {0.0, 0.0, 0.0, 0.0};
   std::vector<SurfacePiece> _spans;
 };
 

@@ -1,0 +1,56 @@
+#ifndef KROLocalMinima_h
+#define KROLocalMinima_h
+// Where the distance between two objects may be stationary, decided by
+// subdivision: pairs of pieces bounded by their control hulls are dropped
+// when the cone of the vectors joining their boxes cannot be normal to
+// both pieces (a curve's tangents, a surface's normals; a surface's border
+// lines for the minima held by the border), and halved otherwise, down to
+// the resolution. Each pair that stays gives a seed for a local solver, so
+// no stationary place is left without a seed, whatever the shapes.
+#include <functional>
+#include <vector>
+
+#include "KROGeomAlgosSolver.h"
+
+namespace kro_platform {
+namespace ga {
+
+struct PairSeedOptions {
+  // Only pairs whose boxes come within this distance (none when negative).
+  double reach = -1.0;
+  // Only the points where the distance is stationary inside both boxes;
+  // otherwise also those where a border of a surface holds a minimum.
+  bool interiorOnly = false;
+  // Local solver on a pair of pieces (the objects restricted to them) from
+  // the parameters in x: true when it settles on a stationary point inside
+  // them, x then holding it. A pair whose pieces are nearly straight or
+  // flat and on which it settles is not split further.
+  std::function<bool(const ParamObject&, const ParamObject&, double*)> settles;
+};
+
+// A pair of pieces left by the search: the parameters of their middles
+// (A's, then B's) and their boxes.
+struct PairSeed {
+  double x[4] = {0.0, 0.0, 0.0, 0.0};
+  double loA[3], hiA[3], loB[3], hiB[3];
+  // The solution's two points lie in the boxes (grown by tol): a seed
+  // whose pair already holds a solution found adds nothing.
+  bool Holds(const PairSolution& s, double tol) const;
+};
+
+// Seeds of every pair of pieces that may hold a stationary point of
+// |A - B|, neighbours one after the other; lines given by origin and
+// direction are handled as segments. The ends and corners of the boxes
+// are not included.
+std::vector<PairSeed> PairSeeds(const ParamObject& a, const ParamObject& b, double tol,
+                                const PairSeedOptions& options);
+
+// The feet of the normals from a point to an analytic curve or surface
+// (line, conic, plane, cylinder, cone, sphere, torus) inside its box, in
+// closed form. False when the object is not analytic or the feet are not
+// isolated (the point on an axis or at a centre).
+bool ClosedFormFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vector<PairSolution>& feet);
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif
