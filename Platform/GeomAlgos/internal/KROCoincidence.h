@@ -57,7 +57,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvCrv {
 
  private:
   bool RunAnalytic();
-  void RunSampled();
+  void RunSubdivided();
   const KROCurve* _a;
   const KROCurve* _b;
   double _a0, _a1, _b0, _b1;
@@ -83,7 +83,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
 
  private:
   bool RunAnalytic();
-  void RunSampled();
+  void RunSubdivided();
   const KROCurve* _c;
   const KROSurface* _s;
   double _t0, _t1;

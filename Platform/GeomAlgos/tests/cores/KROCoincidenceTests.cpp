@@ -12,6 +12,7 @@
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
 #include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROCoincidence.h"
@@ -166,7 +167,7 @@ TEST_F(Coincidence, CurvesOnSurfaces) {
   for (const Case& k : cases) {
     KROCoincidenceCrvSur t(k.c, KROCrvLimits(), k.s, KROSurLimits(), 0.0);
     t.Run();
-    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    ASSERT_EQ(t.GetNbRanges(), k.ranges) << (&k - cases);
     if (!k.ranges) continue;
     EXPECT_NEAR(t.GetRange(0).a1 - t.GetRange(0).a0, k.length, 1.0e-9);
     EXPECT_LT(t.GetRange(0).maxGap, 1.0e-9);
@@ -178,4 +179,40 @@ TEST_F(Coincidence, CurvesOnSurfaces) {
   boxed.Run();
   ASSERT_EQ(boxed.GetNbRanges(), 1);
   EXPECT_NEAR(inPlane->EvalPoint(boxed.GetRange(0).a1).GetX(), 1.0, 1.0e-9);
+}
+
+// A common stretch of 1/300 of a spline polyline (a segment lying on its
+// first leg, between any two of 64 even samples) is found in both orders,
+// its ends exact; a spline lying on a surface along such a stretch only is
+// found there too.
+TEST_F(Coincidence, StretchFarShorterThanTheCurveIsFound) {
+  KRONurbsCurve* poly = f->CreateNurbsCurve(KROKnotVector(1, 0, {0.0, 100.0, 150.0}, {2, 1, 2}),
+                                            {KROMathPoint(0, 0, 0), KROMathPoint(100, 0, 0), KROMathPoint(100, 50, 0)});
+  KROLine* piece = f->CreateLine(KROMathPoint(40.1, 0, 0), KROMathPoint(40.6, 0, 0));
+  KROCoincidenceCrvCrv t(poly, KROCrvLimits(), piece, KROCrvLimits(), 0.0);
+  t.Run();
+  ASSERT_EQ(t.GetNbRanges(), 1);
+  EXPECT_NEAR(poly->EvalPoint(t.GetRange(0).a0).GetX(), 40.1, 1.0e-9);
+  EXPECT_NEAR(poly->EvalPoint(t.GetRange(0).a1).GetX(), 40.6, 1.0e-9);
+  KROCoincidenceCrvCrv back(piece, KROCrvLimits(), poly, KROCrvLimits(), 0.0);
+  back.Run();
+  ASSERT_EQ(back.GetNbRanges(), 1);
+  EXPECT_NEAR(back.GetRange(0).a1 - back.GetRange(0).a0, 0.5, 1.0e-9);
+  // The polyline against a plane it touches along [40.1, 40.6] only: a
+  // plane would hold the first leg whole, so a narrow strip stands in,
+  // the bottom of a degree-1 spline surface folded up on both sides.
+  KROMathPoint pts[4][2] = {{{0, -1, 5}, {0, 1, 5}},
+                            {{40.1, -1, 0}, {40.1, 1, 0}},
+                            {{40.6, -1, 0}, {40.6, 1, 0}},
+                            {{150, -1, 5}, {150, 1, 5}}};
+  std::vector<KROMathPoint> poles;
+  for (auto& row : pts) poles.insert(poles.end(), row, row + 2);
+  KROSurface* trough = f->CreateNurbsSurface(KROKnotVector(1, 0, {0.0, 40.1, 40.6, 150.0}, {2, 1, 1, 2}),
+                                             KROKnotVector(1, 0, {-1.0, 1.0}, {2, 2}), poles);
+  KROCoincidenceCrvSur s(poly, KROCrvLimits(), trough, KROSurLimits(), 0.0);
+  s.Run();
+  ASSERT_EQ(s.GetNbRanges(), 1);
+  // The range reaches where the leg leaves the folds by the resolution.
+  EXPECT_NEAR(poly->EvalPoint(s.GetRange(0).a0).GetX(), 40.1 - 0.001 / std::sin(std::atan(5.0 / 40.1)), 1.0e-7);
+  EXPECT_NEAR(poly->EvalPoint(s.GetRange(0).a1).GetX(), 40.6 + 0.001 / std::sin(std::atan(5.0 / 109.4)), 1.0e-7);
 }

@@ -17,65 +17,119 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROHullPieces.h"
+#include "core/subdivision/KROLargestDistance.h"
 
 namespace kro_platform {
 
 namespace {
 
-const int kSamples = 64;
-
-// Runs of a boolean predicate over [lo, hi]: sampled, with the transitions
-// located by bisection. Answers the intervals where it holds.
-struct Sample {
-  double a;
-  double gap;
-  bool on;
+// The tests of a classification of a curve's pieces against a target.
+struct StretchTests {
+  // The point at a lies on the target (within the classification's
+  // tolerance).
+  std::function<bool(double)> at;
+  // Some point of the target may lie within d of the piece (its box given).
+  std::function<bool(const ga::CurvePiece&, const ga::HullBox&, double)> near;
+  // Every point of the piece lies within d of the target.
+  std::function<bool(const ga::CurvePieces&, const ga::CurvePiece&, double)> within;
+  // The piece only crosses the target, steeply (optional): what lies
+  // within the tolerance there is a crossing, not a common stretch (its gap
+  // grows at once from its middle).
+  std::function<bool(const ga::CurvePieces&, const ga::CurvePiece&, const ga::HullBox&, double)> crosses;
 };
 
-// The ranges where on(a) holds, from samples with the transitions located
-// by bisection; on(a, seeded) may seed its projection from the previous call.
-std::vector<std::pair<double, double>> OnRanges(double lo, double hi, const std::function<bool(double, bool)>& on) {
-  std::vector<Sample> s;
-  s.reserve(2 * kSamples + 2);
-  for (int i = 0; i <= kSamples; ++i) {
-    double a = lo + (hi - lo) * i / kSamples;
-    bool o = on(a, i > 0 && s.back().on);
-    s.push_back({a, 0.0, o});
+// A crossing steeper than this is never a common stretch.
+const double kSteep = M_PI / 6.0;
+
+struct Piece {
+  double a0, a1;
+  bool on;
+  bool certain;  // decided for each of its points, not by its middle
+};
+
+// The curve's pieces classified on or off the target: a piece whose box
+// is farther than the tolerance from the target is off; one whose points
+// all lie within it (hull-bounded test) is on; the others are halved until
+// their box is `leaf` small, where their middle decides.
+void Classify(const ga::CurvePieces& pieces, const ga::CurvePiece& p, double tol, double leaf, const StretchTests& t,
+              std::vector<Piece>& out) {
+  const ga::HullBox box = pieces.Box(p);
+  if (!t.near(p, box, tol) || (t.crosses && t.crosses(pieces, p, box, tol))) {
+    out.push_back({p.a, p.b, false, true});
+    return;
   }
-  // Refine next to the samples on: midpoints.
-  std::vector<Sample> r;
-  r.reserve(2 * s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (i > 0 && (s[i - 1].on || s[i].on)) {
-      double a = 0.5 * (s[i - 1].a + s[i].a);
-      bool o = on(a, r.back().on);
-      r.push_back({a, 0.0, o});
-    }
-    r.push_back(s[i]);
+  const bool middle = t.at(0.5 * (p.a + p.b));
+  if (box.Diagonal() <= leaf || p.depth >= ga::kMaxSplitDepth) {
+    out.push_back({p.a, p.b, middle, false});
+    return;
   }
-  auto boundary = [&](double aOff, double aOn) {
-    return BisectBorder([&](double m) { return on(m, true); }, aOff, aOn, 80);
+  if (middle && t.within(pieces, p, tol)) {
+    out.push_back({p.a, p.b, true, true});
+    return;
+  }
+  ga::CurvePiece l, r;
+  pieces.Split(p, l, r);
+  Classify(pieces, l, tol, leaf, t, out);
+  Classify(pieces, r, tol, leaf, t, out);
+}
+
+std::vector<Piece> ClassifyAll(const ga::CurvePieces& pieces, double tol, double leaf, const StretchTests& t) {
+  std::vector<Piece> out;
+  for (const ga::CurvePiece& p : pieces.Spans()) Classify(pieces, p, tol, leaf, t, out);
+  return out;
+}
+
+// The ranges of the curve on the target: the pieces merged, each change
+// between an off piece and an on piece located by bisection.
+std::vector<std::pair<double, double>> OnRanges(const ga::CurvePieces& pieces, double lo, double hi, double tol,
+                                                const StretchTests& t) {
+  const std::vector<Piece> cls = ClassifyAll(pieces, tol, tol, t);
+  // Bisection between the nearest point known off and the nearest known on.
+  // (a piece within the tolerance of the target may still reach past the
+  // target's ends, where its points are not on: the middle of an on piece
+  // is the point known on).
+  auto bisect = [&](double aOff, double aOn) { return BisectBorder([&](double m) { return t.at(m); }, aOff, aOn, 80); };
+  auto border = [&](const Piece& off, const Piece& on, bool onRight) {
+    const double aOff = off.certain ? (onRight ? off.a1 : off.a0) : 0.5 * (off.a0 + off.a1);
+    return bisect(aOff, 0.5 * (on.a0 + on.a1));
   };
   std::vector<std::pair<double, double>> out;
   size_t i = 0;
-  while (i < r.size()) {
-    if (!r[i].on) {
+  while (i < cls.size()) {
+    if (!cls[i].on) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j + 1 < r.size() && r[j + 1].on) ++j;
-    double a0 = (i == 0) ? r[i].a : boundary(r[i - 1].a, r[i].a);
-    double a1 = (j + 1 == r.size()) ? r[j].a : boundary(r[j + 1].a, r[j].a);
+    while (j + 1 < cls.size() && cls[j + 1].on) ++j;
+    double a0 = i == 0 ? lo : border(cls[i - 1], cls[i], true);
+    double a1 = j + 1 == cls.size() ? hi : border(cls[j + 1], cls[j], false);
+    if (i == 0 && !t.at(lo)) a0 = bisect(lo, 0.5 * (cls[i].a0 + cls[i].a1));
+    if (j + 1 == cls.size() && !t.at(hi)) a1 = bisect(hi, 0.5 * (cls[j].a0 + cls[j].a1));
     out.push_back({a0, a1});
     i = j + 1;
   }
   return out;
 }
 
-// Largest gap over [a0, a1]: samples, then a golden-section search around
-// the largest.
+// At least half of the curve's pieces over [a0, a1] (by parameter) keep a
+// gap within `small`: a classification against it, to a hundredth of the
+// range's size.
+bool MostlyClose(const KROCurve* c, double a0, double a1, double small, const StretchTests& t) {
+  const ga::CurvePieces pieces(c, a0, a1, small);
+  double size = 0.0;
+  for (const ga::CurvePiece& p : pieces.Spans()) size = std::max(size, pieces.Box(p).Diagonal());
+  double close = 0.0;
+  for (const Piece& p : ClassifyAll(pieces, small, 0.01 * size, t))
+    if (p.on) close += p.a1 - p.a0;
+  return 2.0 * close >= a1 - a0;
+}
+
+// The largest gap over [a0, a1], the value reported with a range (the
+// range itself is decided by subdivision): samples, then a golden-section
+// search around the largest.
 double MaxGap(double a0, double a1, const std::function<double(double, bool)>& gap) {
   const int n = 32;
   double best = -1.0, bestA = a0;
@@ -108,17 +162,6 @@ double MaxGap(double a0, double a1, const std::function<double(double, bool)>& g
     }
   }
   return std::max(best, std::max(gc, gd));
-}
-
-// At least half of the range keeps a gap within the small tolerance.
-bool MostlyClose(double a0, double a1, double small, const std::function<double(double, bool)>& gap) {
-  const int n = 64;
-  int close = 0;
-  for (int i = 0; i <= n; ++i) {
-    double g = gap(a0 + (a1 - a0) * i / n, i > 0);
-    if (g >= 0.0 && g <= small) ++close;
-  }
-  return 2 * close >= n + 1;
 }
 
 double Length3D(const KROCurve* c, double a0, double a1) {
@@ -167,7 +210,7 @@ double KROCoincidenceCrvCrv::MapParam(int i, double a) const {
 void KROCoincidenceCrvCrv::Run() {
   _ranges.clear();
   _analytic = RunAnalytic();
-  if (!_analytic) RunSampled();
+  if (!_analytic) RunSubdivided();
   std::sort(_ranges.begin(), _ranges.end(),
             [](const KROCoincidenceRange& x, const KROCoincidenceRange& y) { return x.a0 < y.a0; });
 }
@@ -250,7 +293,7 @@ bool KROCoincidenceCrvCrv::RunAnalytic() {
   return false;
 }
 
-void KROCoincidenceCrvCrv::RunSampled() {
+void KROCoincidenceCrvCrv::RunSubdivided() {
   // Distances are measured to B over its maximal limits, and a point is on
   // B's range when its match lies within B's limits: the ends of a range are
   // then exact where A leaves B's range.
@@ -316,7 +359,36 @@ void KROCoincidenceCrvCrv::RunSampled() {
     double d = distance(a, seed, seeded);
     return d >= 0.0 && d <= _tol && matchIn(seed, _a->EvalPoint(a));
   };
-  std::vector<std::pair<double, double>> ranges = OnRanges(_a0, _a1, on);
+  const KROCrvLimits lb(_b0, _b1);
+  // Classified against B's range: boxes tested against its fat segments,
+  // whole pieces by the hull-bounded largest distance.
+  const ga::CurveNearness nearB(_b, _b0, _b1, _tol);
+  const ga::CurvePieces piecesA(_a, _a0, _a1, _tol);
+  StretchTests tests;
+  tests.at = [&](double a) { return on(a, true); };
+  const ga::ParamObject objA = ga::ParamObject::Curve(_a, _a0, _a1), objB = ga::ParamObject::Curve(_b, _b0, _b1);
+  const ga::PieceSide sideA(objA, _tol), sideB(objB, _tol);
+  tests.near = [&](const ga::CurvePiece& p, const ga::HullBox& box, double d) {
+    if (!nearB.MayBeWithin(box.Centre(), d + 0.5 * box.Diagonal())) return false;
+    return ga::MayComeWithin(sideA, {p, {}, p.depth}, sideB, d);
+  };
+  const double bendingB = ga::CurveBending(_b, _b0, _b1);
+  // Not near an end of either curve, where a steep touch still counts.
+  const KROMathPoint endsAB[4] = {_a->EvalPoint(_a0), _a->EvalPoint(_a1), _b->EvalPoint(_b0), _b->EvalPoint(_b1)};
+  tests.crosses = [&](const ga::CurvePieces& pieces, const ga::CurvePiece& p, const ga::HullBox& box, double d) {
+    ga::HullBox grown = box;
+    grown.Grow(2.0 * d);
+    for (const KROMathPoint& e : endsAB) {
+      ga::HullBox pt;
+      pt.Add(e);
+      if (grown.Meets(pt)) return false;
+    }
+    return nearB.CrossesOnly(box, d, pieces.Tangents(p), kSteep);
+  };
+  tests.within = [&](const ga::CurvePieces& pieces, const ga::CurvePiece& p, double d) {
+    return ga::PieceWithinCurve(pieces, p, nearB, bendingB, d);
+  };
+  std::vector<std::pair<double, double>> ranges = OnRanges(piecesA, _a0, _a1, _tol, tests);
   for (const auto& iv : ranges) {
     if (Length3D(_a, iv.first, iv.second) <= _tol) continue;  // a touching point, not an overlap
     KROCoincidenceRange r;
@@ -336,9 +408,9 @@ void KROCoincidenceCrvCrv::RunSampled() {
     _a->Evaluate(am, &p, &ta);
     _b->Evaluate(bmid, &p, &tb);
     r.orientation = (ta * tb) >= 0.0 ? 1 : -1;
+    if (!ga::CurveWithinCurve(_a, KROCrvLimits(r.a0, r.a1), _b, lb, _tol * (1.0 + 1.0e-9))) continue;
     double seed2 = r.b0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double a, bool s) { return distance(a, seed2, s); });
-    if (r.maxGap > _tol * (1.0 + 1.0e-9)) continue;
     // A tangent touch is within the tolerance over a stretch too, but the
     // gap grows from its middle: coincident pieces keep a far smaller gap
     // over most of the range.
@@ -351,9 +423,12 @@ void KROCoincidenceCrvCrv::RunSampled() {
              p.DistanceTo(_b->EvalPoint(_b0)) <= _tol || p.DistanceTo(_b->EvalPoint(_b1)) <= _tol;
     };
     double seed3 = r.b0;
-    if (!atEnd(r.a0) && !atEnd(r.a1) &&
-        !MostlyClose(r.a0, r.a1, 0.1 * _tol, [&](double a, bool s) { return distance(a, seed3, s); }))
-      continue;
+    StretchTests close = tests;
+    close.at = [&](double a) {
+      const double d = distance(a, seed3, true);
+      return d >= 0.0 && d <= 0.1 * _tol;
+    };
+    if (!atEnd(r.a0) && !atEnd(r.a1) && !MostlyClose(_a, r.a0, r.a1, 0.1 * _tol, close)) continue;
     _ranges.push_back(r);
   }
 }
@@ -383,7 +458,7 @@ void KROCoincidenceCrvSur::Run() {
   // Decided apart: nothing. Otherwise sampling finds the ranges (for a
   // curve decided on the surface, only the box clips it).
   if (_analytic && !_analyticOn) return;
-  RunSampled();
+  RunSubdivided();
 }
 
 // Decides in closed form whether the whole curve lies on the whole
@@ -451,7 +526,7 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
   return true;
 }
 
-void KROCoincidenceCrvSur::RunSampled() {
+void KROCoincidenceCrvSur::RunSubdivided() {
   // Distances are measured to the surface over its maximal limits, and a
   // point is on the box when its match lies in it (by whole periods): the
   // ends of a range are then exact where the curve leaves the box.
@@ -471,8 +546,13 @@ void KROCoincidenceCrvSur::RunSampled() {
     if (!(d >= 0.0 && d <= _tol && InBoxModPeriod(_s, _box, uu, vv, pt))) return false;
     // On a side of the maximal limits, the point must lie on the inner side
     // of the surface's border there.
-    const bool atU0 = std::fabs(u - ml.GetUMin()) <= pt, atU1 = std::fabs(u - ml.GetUMax()) <= pt;
-    const bool atV0 = std::fabs(v - ml.GetVMin()) <= pt, atV1 = std::fabs(v - ml.GetVMax()) <= pt;
+    // A seam of a periodic direction is no side.
+    const bool closedU = _s->IsUPeriodic() && ml.GetUMax() - ml.GetUMin() >= _s->GetUPeriod() * (1.0 - 1.0e-12);
+    const bool closedV = _s->IsVPeriodic() && ml.GetVMax() - ml.GetVMin() >= _s->GetVPeriod() * (1.0 - 1.0e-12);
+    const bool atU0 = !closedU && std::fabs(u - ml.GetUMin()) <= pt;
+    const bool atU1 = !closedU && std::fabs(u - ml.GetUMax()) <= pt;
+    const bool atV0 = !closedV && std::fabs(v - ml.GetVMin()) <= pt;
+    const bool atV1 = !closedV && std::fabs(v - ml.GetVMax()) <= pt;
     if (atU0 || atU1 || atV0 || atV1) {
       KROMathPoint q, p;
       KROMathVector su, sv;
@@ -484,7 +564,71 @@ void KROCoincidenceCrvSur::RunSampled() {
     }
     return true;
   };
-  std::vector<std::pair<double, double>> ranges = OnRanges(_t0, _t1, on);
+  // Classified against the surface over the box: boxes tested against its
+  // spans' hulls, whole pieces by the hull-bounded largest distance.
+  const ga::SurfacePieces spansS(_s, _box.GetUMin(), _box.GetUMax(), _box.GetVMin(), _box.GetVMax(), _tol);
+  std::vector<ga::HullBox> boxesS;
+  for (const ga::SurfacePiece& p : spansS.Spans()) boxesS.push_back(spansS.Box(p));
+  const ga::CurvePieces piecesC(_c, _t0, _t1, _tol);
+  StretchTests tests;
+  auto nearBoxes = [&](const ga::HullBox& box, double d) {
+    ga::HullBox grown = box;
+    grown.Grow(d);
+    for (const ga::HullBox& b : boxesS)
+      if (grown.Meets(b)) return true;
+    return false;
+  };
+  const ga::ParamObject objC = ga::ParamObject::Curve(_c, _t0, _t1);
+  const ga::ParamObject objS =
+      ga::ParamObject::Surface(_s, _box.GetUMin(), _box.GetUMax(), _box.GetVMin(), _box.GetVMax());
+  const ga::PieceSide sideC(objC, _tol), sideS(objS, _tol);
+  tests.near = [&](const ga::CurvePiece& p, const ga::HullBox& box, double d) {
+    return nearBoxes(box, d) && ga::MayComeWithin(sideC, {p, {}, p.depth}, sideS, d);
+  };
+  // A point farther than the tolerance from every span's hull is off
+  // without a projection.
+  auto mayBeOn = [&](double t, double d) {
+    ga::HullBox box;
+    box.Add(_c->EvalPoint(t));
+    return nearBoxes(box, d);
+  };
+  tests.at = [&](double t) { return mayBeOn(t, _tol) && on(t, true); };
+  const double bendingS = ga::SurfaceBending(_s, _box);
+  // Steep crossings of flat enough spans, away from the curve's ends.
+  std::vector<ga::DirectionCone> normalsS;
+  for (const ga::SurfacePiece& p : spansS.Spans()) normalsS.push_back(spansS.Normals(p));
+  const KROMathPoint endsC[2] = {_c->EvalPoint(_t0), _c->EvalPoint(_t1)};
+  tests.crosses = [&](const ga::CurvePieces& pieces, const ga::CurvePiece& p, const ga::HullBox& box, double d) {
+    ga::HullBox grown = box;
+    grown.Grow(2.0 * d);
+    for (const KROMathPoint& e : endsC) {
+      ga::HullBox pt;
+      pt.Add(e);
+      if (grown.Meets(pt)) return false;
+    }
+    const ga::DirectionCone t = pieces.Tangents(p);
+    if (t.full) return false;
+    grown = box;
+    grown.Grow(d);
+    for (size_t k = 0; k < boxesS.size(); ++k) {
+      if (!grown.Meets(boxesS[k])) continue;
+      const ga::DirectionCone& n = normalsS[k];
+      if (n.full) return false;
+      // The tangents stay within 90 - kSteep degrees of the normals.
+      const double phi = std::acos(std::min(1.0, std::fabs(n.axis * t.axis)));
+      if (phi + n.halfAngle + t.halfAngle > 0.5 * M_PI - kSteep) return false;
+    }
+    return true;
+  };
+  std::function<bool(const KROMathPoint&)> pointNear = [&](const KROMathPoint& q) {
+    ga::HullBox box;
+    box.Add(q);
+    return nearBoxes(box, _tol);
+  };
+  tests.within = [&](const ga::CurvePieces& pieces, const ga::CurvePiece& p, double d) {
+    return ga::PieceWithinSurface(pieces, p, _s, _box, bendingS, d, pointNear);
+  };
+  std::vector<std::pair<double, double>> ranges = OnRanges(piecesC, _t0, _t1, _tol, tests);
   for (const auto& iv : ranges) {
     if (Length3D(_c, iv.first, iv.second) <= _tol) continue;
     KROCoincidenceSurRange r;
@@ -499,9 +643,13 @@ void KROCoincidenceCrvSur::RunSampled() {
     for (int i = 1; i <= n; ++i) distance(r.a0 + (r.a1 - r.a0) * i / n, uu, vv, true);
     r.u1 = uu;
     r.v1 = vv;
+    const ga::CurvePieces rangePieces(_c, r.a0, r.a1, _tol);
+    bool within = true;
+    for (const ga::CurvePiece& p : rangePieces.Spans())
+      within = within && ga::PieceWithinSurface(rangePieces, p, _s, _box, bendingS, _tol * (1.0 + 1.0e-9), pointNear);
+    if (!within) continue;
     double su = r.u0, sv = r.v0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double t, bool s) { return distance(t, su, sv, s); });
-    if (r.maxGap > _tol * (1.0 + 1.0e-9)) continue;
     auto atEnd = [&](double t, double u, double v) {
       KROMathPoint p = _c->EvalPoint(t);
       if (p.DistanceTo(_c->EvalPoint(_t0)) <= _tol || p.DistanceTo(_c->EvalPoint(_t1)) <= _tol) return true;
@@ -512,8 +660,13 @@ void KROCoincidenceCrvSur::RunSampled() {
              _box.GetVMax() - vv <= e;
     };
     double su2 = r.u0, sv2 = r.v0;
-    if (!atEnd(r.a0, r.u0, r.v0) && !atEnd(r.a1, r.u1, r.v1) &&
-        !MostlyClose(r.a0, r.a1, 0.1 * _tol, [&](double t, bool s) { return distance(t, su2, sv2, s); }))
+    StretchTests close = tests;
+    close.at = [&](double t) {
+      if (!mayBeOn(t, 0.1 * _tol)) return false;
+      const double d = distance(t, su2, sv2, true);
+      return d >= 0.0 && d <= 0.1 * _tol;
+    };
+    if (!atEnd(r.a0, r.u0, r.v0) && !atEnd(r.a1, r.u1, r.v1) && !MostlyClose(_c, r.a0, r.a1, 0.1 * _tol, close))
       continue;
     _ranges.push_back(r);
   }

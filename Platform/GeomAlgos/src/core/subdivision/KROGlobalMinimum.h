@@ -7,12 +7,20 @@
 // known by more than the tolerance, and the others are dropped. So no pair
 // that can hold a closer point is left unexplored, whatever the shapes.
 #include "KROGeomAlgosSolver.h"
+#include "core/subdivision/KROPieceSide.h"
 
 namespace kro_platform {
 namespace ga {
 
 // False when no local minimisation converged.
 bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out);
+
+// Whether some point of node na of A may come within d of B: pairs of
+// pieces whose boxes lie farther apart than d are dropped, the others
+// halved; true as soon as the middles of a pair lie within d, or both
+// pieces are small against d (or the work grows past a bound: "may").
+// False is certain.
+bool MayComeWithin(const PieceSide& a, const PieceSide::Node& na, const PieceSide& b, double d);
 
 }  // namespace ga
 }  // namespace kro_platform

@@ -560,7 +560,7 @@ CurveNearness::CurveNearness(const KROCurve* curve, double lo, double hi, double
       continue;
     }
     std::vector<KROMathPoint> pts = pieces.Points(p);
-    Fat f{pts.front(), pts.back(), 0.0, p.a, p.b};
+    Fat f{pts.front(), pts.back(), 0.0, p.a, p.b, cone};
     KROMathVector ab = f.b - f.a;
     const double l2 = ab * ab;
     for (const KROMathPoint& q : pts) {
@@ -586,6 +586,22 @@ bool CurveNearness::MayBeWithin(const KROMathPoint& p, double d,
     stretches->push_back({f.t0, f.t1});
   }
   return any;
+}
+
+bool CurveNearness::CrossesOnly(const HullBox& box, double d, const DirectionCone& cone, double angle) const {
+  if (cone.full) return false;
+  const KROMathPoint c = box.Centre();
+  const double reach = d + 0.5 * box.Diagonal();
+  for (const Fat& f : _fats) {
+    KROMathVector ab = f.b - f.a, ap = c - f.a;
+    const double l2 = ab * ab;
+    double w = l2 > 0.0 ? std::max(0.0, std::min(1.0, (ap * ab) / l2)) : 0.0;
+    if ((ap - ab * w).Norm() - f.thickness > reach) continue;
+    if (f.tangents.full) return false;
+    const double phi = std::acos(std::min(1.0, std::fabs(f.tangents.axis * cone.axis)));
+    if (phi - f.tangents.halfAngle - cone.halfAngle < angle) return false;
+  }
+  return true;
 }
 
 double CurveNearness::DistanceWithin(const KROMathPoint& p, double d, double& t) const {

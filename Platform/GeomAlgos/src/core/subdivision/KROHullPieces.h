@@ -146,6 +146,10 @@ class CurveNearness {
   // parameter of the foot, found by local projections on the near
   // stretches only); a value above d otherwise.
   double DistanceWithin(const KROMathPoint& p, double d, double& t) const;
+  // True when every piece that may come within d of the box has its
+  // tangents at least `angle` away from every direction of the cone (the
+  // curve then crosses the box's stretch, never runs along it).
+  bool CrossesOnly(const HullBox& box, double d, const DirectionCone& cone, double angle) const;
 
  private:
   const KROCurve* _curve;
@@ -153,6 +157,7 @@ class CurveNearness {
     KROMathPoint a, b;
     double thickness;
     double t0, t1;
+    DirectionCone tangents;
   };
   std::vector<Fat> _fats;
 };

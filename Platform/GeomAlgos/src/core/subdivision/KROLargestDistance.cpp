@@ -84,8 +84,8 @@ namespace {
 // distance of a point to the target, `bending` the target's curvature.
 // Pieces are taken worst bound first, so that a far point shows at once.
 template <class Pieces, class Piece, class MiddleOf>
-bool Within(const Pieces& pieces, const MiddleOf& middleOf, double bending, double tol,
-            const std::function<double(const KROMathPoint&)>& dist, double* largest) {
+bool Within(const Pieces& pieces, const std::vector<Piece>& roots, const MiddleOf& middleOf, double bending,
+            double tol, const std::function<double(const KROMathPoint&)>& dist, double* largest) {
   struct Item {
     double bound;
     Piece piece;
@@ -109,7 +109,7 @@ bool Within(const Pieces& pieces, const MiddleOf& middleOf, double bending, doub
   };
   double seen = 0.0;
   bool ok = true;
-  for (const Piece& p : pieces.Spans()) {
+  for (const Piece& p : roots) {
     const double dm = dist(middleOf(p));
     seen = std::max(seen, dm < 0.0 ? 2.0 * tol : dm);
     if (dm < 0.0 || dm > tol) {
@@ -151,7 +151,7 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
     return d;
   };
   return Within<SurfacePieces, SurfacePiece>(
-      pieces, [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist, largest);
+      pieces, pieces.Spans(), [&](const SurfacePiece& p) { return pieces.Middle(p); }, bending, tol, dist, largest);
 }
 
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
@@ -169,7 +169,34 @@ bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve*
     return d;
   };
   return Within<CurvePieces, CurvePiece>(
-      pieces, [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist, largest);
+      pieces, pieces.Spans(), [&](const CurvePiece& p) { return a->EvalPoint(0.5 * (p.a + p.b)); }, bending, tol, dist, largest);
+}
+
+bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
+                      double tol) {
+  const KROCurve* a = pieces.GetCurve();
+  double t = 0.0;
+  // Points farther than the tolerance are answered from the fat segments.
+  std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) { return b.DistanceWithin(q, tol, t); };
+  return Within<CurvePieces, CurvePiece>(
+      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
+      nullptr);
+}
+
+bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
+                        double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear) {
+  const KROCurve* a = pieces.GetCurve();
+  double u = 0.5 * (lb.GetUMin() + lb.GetUMax()), v = 0.5 * (lb.GetVMin() + lb.GetVMax());
+  bool seeded = false;
+  std::function<double(const KROMathPoint&)> dist = [&](const KROMathPoint& q) {
+    if (!mayBeNear(q)) return 2.0 * tol;
+    double d = ProjectOnSurface(b, q, u, v, lb, seeded, tol);
+    seeded = d >= 0.0;
+    return d;
+  };
+  return Within<CurvePieces, CurvePiece>(
+      pieces, {p}, [&](const CurvePiece& x) { return a->EvalPoint(0.5 * (x.a + x.b)); }, bending, tol, dist,
+      nullptr);
 }
 
 }  // namespace ga

@@ -6,8 +6,11 @@
 // tolerance; off as soon as one of its own points is farther; otherwise
 // halved (down to a fraction of the tolerance). One displaced control point
 // is therefore always seen, wherever it lies.
+#include <functional>
+
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
+#include "core/subdivision/KROHullPieces.h"
 
 class KROCurve;
 class KROSurface;
@@ -22,6 +25,13 @@ bool SurfaceWithin(const KROSurface* a, const KROSurLimits& la, const KROSurface
                    double tol, double* largest = nullptr);
 bool CurveWithinCurve(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b, const KROCrvLimits& lb,
                       double tol, double* largest = nullptr);
+// The same for one piece of a curve already cut, against a curve (seen
+// through its fat segments) or a surface whose bending (below) is known;
+// `mayBeNear` answers false for points surely farther than tol from it.
+bool PieceWithinCurve(const CurvePieces& pieces, const CurvePiece& p, const CurveNearness& b, double bending,
+                      double tol);
+bool PieceWithinSurface(const CurvePieces& pieces, const CurvePiece& p, const KROSurface* b, const KROSurLimits& lb,
+                        double bending, double tol, const std::function<bool(const KROMathPoint&)>& mayBeNear);
 
 // The largest normal curvature of the surface over the box, from its
 // closed form for the elementary surfaces and from a sampling (doubled) for
