@@ -1,7 +1,14 @@
 #include "KROSurfaceClosure.h"
 
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
@@ -10,6 +17,7 @@
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "KROGeomOCCT.h"
 #include "core/KROTolerances.h"
 
 namespace {
@@ -24,6 +32,90 @@ double Resolution(const KROSurface* s) {
 double AngularResolution(const KROSurface* s) {
   KROGeoFactory* f = s->GetFactory();
   return kro_platform::ga::AngularResolution(f);
+}
+
+// Whether the border isos S(a0, w) and S(a1, w') of a spline surface
+// (w' = w, or w0 + w1 - w when reversed) stay within tol of each other for
+// w over [w0, w1]: both isos are exact splines; with their knots merged,
+// the differences of their poles bound the gap (convex hull), and spans
+// whose bound is above tol are halved until the bound settles it or a
+// point of the gap exceeds tol. 1 within, 0 not, -1 undecided (not a
+// polynomial spline surface).
+int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense, double tol) {
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, g, map)) return -1;
+  Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(g);
+  if (bs.IsNull() || bs->IsURational() || bs->IsVRational()) return -1;
+  // Iso type 1 fixes our u; OCCT's fixed parameter is U unless exchanged.
+  const bool fixU = (iso == 1) != map.exchange;
+  try {
+    double A0, A1, W0, W1;
+    if (iso == 1) {
+      map.ToOCCT(a0, w0, fixU ? A0 : W0, fixU ? W0 : A0);
+      map.ToOCCT(a1, w1, fixU ? A1 : W1, fixU ? W1 : A1);
+    } else {
+      map.ToOCCT(w0, a0, fixU ? A0 : W0, fixU ? W0 : A0);
+      map.ToOCCT(w1, a1, fixU ? A1 : W1, fixU ? W1 : A1);
+    }
+    if (W0 > W1) std::swap(W0, W1);
+    if (!(W1 > W0)) return -1;
+    Handle(Geom_BSplineCurve) c[2];
+    for (int k = 0; k < 2; ++k) {
+      Handle(Geom_Curve) isoK = fixU ? bs->UIso(k == 0 ? A0 : A1) : bs->VIso(k == 0 ? A0 : A1);
+      c[k] = Handle(Geom_BSplineCurve)::DownCast(isoK->Copy());
+      if (c[k].IsNull()) return -1;
+      if (c[k]->IsPeriodic()) c[k]->SetNotPeriodic();
+      c[k]->Segment(W0, W1);
+    }
+    if (sense < 0) c[1]->Reverse();
+    if (std::fabs(c[1]->FirstParameter() - c[0]->FirstParameter()) > 1.0e-12 * (1.0 + std::fabs(W0)) ||
+        std::fabs(c[1]->LastParameter() - c[0]->LastParameter()) > 1.0e-12 * (1.0 + std::fabs(W1)))
+      return -1;
+    const int degree = std::max(c[0]->Degree(), c[1]->Degree());
+    for (auto& ck : c)
+      if (ck->Degree() < degree) ck->IncreaseDegree(degree);
+    auto merge = [&]() {
+      for (int k = 0; k < 2; ++k) {
+        const Handle(Geom_BSplineCurve)& o = c[1 - k];
+        TColStd_Array1OfReal knots(1, o->NbKnots());
+        TColStd_Array1OfInteger mults(1, o->NbKnots());
+        o->Knots(knots);
+        o->Multiplicities(mults);
+        c[k]->InsertKnots(knots, mults, 1.0e-14, false);
+      }
+    };
+    merge();
+    for (int round = 0; round < 40; ++round) {
+      if (c[0]->NbPoles() != c[1]->NbPoles()) return -1;
+      const int nk = c[0]->NbKnots();
+      std::vector<double> mids;
+      for (int i = 1; i < nk; ++i) {
+        const double ka = c[0]->Knot(i), kb = c[0]->Knot(i + 1);
+        // Poles that act on the span [ka, kb].
+        int first = 0, last = 0;
+        c[0]->LocateU(0.5 * (ka + kb), 0.0, first, last);
+        double worst = 0.0;
+        int poleLast = -(c[0]->Multiplicity(1) - degree - 1);
+        for (int j = 1; j <= first; ++j) poleLast += c[0]->Multiplicity(j);
+        for (int j = std::max(1, poleLast - degree); j <= std::min(c[0]->NbPoles(), poleLast); ++j)
+          worst = std::max(worst, c[0]->Pole(j).Distance(c[1]->Pole(j)));
+        if (worst <= tol) continue;
+        for (double t : {ka, 0.5 * (ka + kb), kb})
+          if (c[0]->Value(t).Distance(c[1]->Value(t)) > tol) return 0;
+        // Spans far below the tolerance in space settle at the resolution.
+        if (c[0]->Value(ka).Distance(c[0]->Value(kb)) + c[1]->Value(ka).Distance(c[1]->Value(kb)) <= 0.01 * tol)
+          continue;
+        mids.push_back(0.5 * (ka + kb));
+      }
+      if (mids.empty()) return 1;
+      for (auto& ck : c)
+        for (double m : mids) ck->InsertKnot(m, 1, 1.0e-14, false);
+    }
+    return 1;
+  } catch (const Standard_Failure&) {
+    return -1;
+  }
 }
 
 // Point on the border iso of the box: iso type 1 at u = a, v = w, type 2 at v = a, u = w.
@@ -67,7 +159,9 @@ void KROSurfaceClosure::Run() {
     bool closed = true, tangent = true;
     double worst = 0.0;
     int worstK = 0;
-    for (int k = 0; k <= kSamples && closed; ++k) {
+    const int decided = IsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
+    if (decided == 0) continue;
+    for (int k = 0; k <= kSamples && closed && decided < 0; ++k) {
       const double w = w0 + (w1 - w0) * k / kSamples;
       const double wr = sense > 0 ? w : w0 + w1 - w;
       const double d = IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, wr));
@@ -77,8 +171,8 @@ void KROSurfaceClosure::Run() {
       }
       if (d > res) closed = false;
     }
-    if (closed && kSamples > 0) {
-      // Refine the largest gap between its neighbouring samples.
+    if (closed && decided < 0) {
+      // Other surfaces: sampled, the largest gap refined. Refine the largest gap between its neighbouring samples.
       double lo = w0 + (w1 - w0) * std::max(0, worstK - 1) / kSamples;
       double hi = w0 + (w1 - w0) * std::min(kSamples, worstK + 1) / kSamples;
       for (int it = 0; it < 40; ++it) {

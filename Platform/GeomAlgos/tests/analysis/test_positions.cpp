@@ -6,7 +6,9 @@
 #include "KROBoundaryIterator.h"
 #include "KROCylinder.h"
 #include "KROMathAxis.h"
+#include "KROKnotVector.h"
 #include "KROMathConstants.h"
+#include "KRONurbsSurface.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -189,3 +191,30 @@ TEST_F(PositionTest, SurfaceClosureAndBorders) {
 }
 
 }  // namespace
+
+// A spline band whose two u borders are one curve (200 cubic poles along
+// x), except that one pole of the second is moved by 0.01: its bump spans
+// 2% of the border, between two of any 24 even samples. The band is closed
+// in u only without the moved pole.
+TEST_F(PositionTest, ClosureSeesAGapOnATinyStretchOfTheBorder) {
+  const int n = 200;
+  std::vector<double> breaks;
+  std::vector<int> mult;
+  for (int k = 0; k <= n - 3; ++k) {
+    breaks.push_back(static_cast<double>(k) / (n - 3));
+    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
+  }
+  const KROKnotVector kv(3, 0, breaks, mult);
+  const KROKnotVector ku(1, 0, {0.0, 0.5, 1.0}, {2, 1, 2});
+  for (double moved : {0.0, 0.01}) {
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < n; ++j) {
+        const double x = 10.0 * j / (n - 1), wave = std::sin(x);
+        poles.emplace_back(x, i == 1 ? 5.0 : 0.0, wave + (i == 2 && j == 86 ? moved : 0.0));
+      }
+    KRONurbsSurface* band = f->CreateNurbsSurface(ku, kv, poles);
+    KROSurfaceClosure c(f, band, nullptr, 1);
+    EXPECT_EQ(c.IsClosedG0(), moved == 0.0 ? 1 : 0) << "moved " << moved;
+  }
+}

@@ -408,6 +408,10 @@ void KROCoincidenceCrvCrv::RunSubdivided() {
     _a->Evaluate(am, &p, &ta);
     _b->Evaluate(bmid, &p, &tb);
     r.orientation = (ta * tb) >= 0.0 ? 1 : -1;
+    // Curves crossing at an angle keep within the tolerance over a stretch
+    // of 2 tol / sin(angle): a crossing, not a common stretch.
+    const double sinAngle = (ta ^ tb).Norm() / std::max(ta.Norm() * tb.Norm(), 1.0e-300);
+    if (0.5 * Length3D(_a, r.a0, r.a1) * sinAngle > 0.5 * _tol) continue;
     if (!ga::CurveWithinCurve(_a, KROCrvLimits(r.a0, r.a1), _b, lb, _tol * (1.0 + 1.0e-9))) continue;
     double seed2 = r.b0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double a, bool s) { return distance(a, seed2, s); });
@@ -643,6 +647,20 @@ void KROCoincidenceCrvSur::RunSubdivided() {
     for (int i = 1; i <= n; ++i) distance(r.a0 + (r.a1 - r.a0) * i / n, uu, vv, true);
     r.u1 = uu;
     r.v1 = vv;
+    {
+      // A curve crossing the surface at an angle keeps within the tolerance
+      // over a stretch of 2 tol / sin(angle): a crossing, not a common one.
+      double tm = 0.5 * (r.a0 + r.a1), um = r.u0, vm = r.v0;
+      distance(tm, um, vm, true);
+      KROMathPoint p;
+      KROMathVector t;
+      KROMathDirection n;
+      _c->Evaluate(tm, &p, &t);
+      if (_s->EvaluateNormal(um, vm, n) && t.Norm() > 0.0) {
+        const double sinAngle = std::fabs(t * KROMathVector(n.GetX(), n.GetY(), n.GetZ())) / t.Norm();
+        if (0.5 * Length3D(_c, r.a0, r.a1) * sinAngle > 0.5 * _tol) continue;
+      }
+    }
     const ga::CurvePieces rangePieces(_c, r.a0, r.a1, _tol);
     bool within = true;
     for (const ga::CurvePiece& p : rangePieces.Spans())
