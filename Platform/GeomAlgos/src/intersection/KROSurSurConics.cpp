@@ -374,12 +374,28 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     dt = std::max(dt, KRO2PI / 32.0);
   int n = std::max(8, static_cast<int>(std::ceil(span / std::max(dt, 1.0e-300))));
   n = std::min(n, 100000);
+  // Starting at a pole: the free parameter leaves with the curve.
+  const bool startAtPole = IsPole(t0, c);
+  // The advances of the points. A line, a circle or an ellipse that passes
+  // no pole is known exactly: its trace keeps a skeleton (the first point
+  // of the definition points, then at most an eighth of a turn or half a
+  // line apart) and its definition points, n evenly spaced, are made again
+  // from the conic when asked (Densify). Other conics keep all n.
+  std::vector<double> advs;
+  const bool skeleton = c.type <= 3 && polesAhead.empty() && !startAtPole && !IsPole(tEnd, c);
+  if (skeleton) {
+    const int m = c.periodic ? std::max(2, static_cast<int>(std::ceil(span / kSkeletonStep))) : 2;
+    if (m < n) advs.push_back(span / n);
+    for (int i = 1; i <= m; ++i) advs.push_back(span * i / m);
+    tr.fine = span / n;
+  } else {
+    for (int i = 1; i <= n; ++i) advs.push_back(span * i / n);
+  }
+  n = static_cast<int>(advs.size());
   // The samples, the crossings and two points per pole passed.
   tr.pts.reserve(tr.pts.size() + n + 2 + hits.size() + singAhead.size() + 2 * polesAhead.size());
   KROUV4 x = x0;
   size_t h = 0;
-  // Starting at a pole: the free parameter leaves with the curve.
-  const bool startAtPole = IsPole(t0, c);
   if (startAtPole) {
     const double after = std::min(speed > 0.0 ? ga::kFarSolution * res / speed : 0.0, 0.5 * span);
     KROUV4 entry, exit;
@@ -389,7 +405,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     }
   }
   for (int i = 1; i <= n; ++i) {
-    double adv = span * i / n;
+    const double adv = advs[i - 1];
     while (h < hits.size() && hits[h].adv < adv - 1.0e-12 && !(opt.cutting)) {
       // A crossing (non-cutting mode): its exact point.
       const KROSSStop& st = stops[hits[h].stop];
@@ -590,10 +606,12 @@ void SurSurTracer::Prepare() {
   Handle(Geom_Surface) g[2];
   KROSurfaceMap map[2];
   GeomAbs_SurfaceType type[2];
+  GeomAdaptor_Surface adaptor[2];
   for (int k = 0; k < 2; ++k) {
     if (!KROGetOCCTSurface(m.s[k], g[k], map[k])) return;
     try {
-      type[k] = GeomAdaptor_Surface(g[k]).GetType();
+      adaptor[k].Load(g[k]);
+      type[k] = adaptor[k].GetType();
     } catch (const Standard_Failure&) {
       return;
     }
@@ -620,7 +638,8 @@ void SurSurTracer::Prepare() {
   IntAna_QuadQuadGeo q;
   const double tol = 1.0e-9, tolAng = 1.0e-12;
   try {
-    GeomAdaptor_Surface A(g[a]), B(g[b]);
+    const GeomAdaptor_Surface& A = adaptor[a];
+    const GeomAdaptor_Surface& B = adaptor[b];
     switch (type[a]) {
       case GeomAbs_Plane:
         switch (type[b]) {
@@ -768,6 +787,7 @@ void SurSurTracer::Prepare() {
         if (dist > ga::kApproximationShare * m.res) return;
       }
     }
+    for (int k = 0; k < 2; ++k) c.exactPCurve[k] = Impl::StraightPCurve(adaptor[k], c);
   }
   // Where two conics cross: singular points of the solution.
   for (size_t i = 0; i < found.size(); ++i) {

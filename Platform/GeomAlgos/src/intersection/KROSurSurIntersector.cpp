@@ -158,6 +158,22 @@ bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPo
   return OnExistingCurve(*probe, ga::kOnSolutionShare * _res);
 }
 
+void SurSurIntersector::Flatten(KROSSTrace& tr) const {
+  if (tr.fine <= 0.0 || !_tracer) return;
+  std::vector<size_t> at;
+  tr.pts = _tracer->Densify(tr.pts, tr.conic, tr.fine, &at);
+  for (auto& cr : tr.crossings) cr.first = static_cast<int>(at[cr.first]);
+  for (int& k : tr.singular) k = static_cast<int>(at[k]);
+  tr.fine = 0.0;
+}
+
+double SurSurIntersector::JoinFine(KROSSTrace& a, KROSSTrace& b) const {
+  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) return std::min(a.fine, b.fine);
+  Flatten(a);
+  Flatten(b);
+  return 0.0;
+}
+
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
   for (const KROSSCurve& c : _curves)
     if (_tracer ? _tracer->NearTrace(c.pts, c.conic, p.p, tol) : PolylineDistance(c.pts, p.p, nullptr, tol) <= tol)
@@ -184,6 +200,7 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   KROSSCurve c;
   c.pts = std::move(trace.pts);
   c.conic = trace.conic;
+  c.fine = trace.fine;
   c.signature = SignatureOf(c.pts);
   size_t mid = 0;
   // A pole crossed next to the middle of a closed curve: the halves meet at
@@ -203,7 +220,36 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
       acc += seg;
     }
   }
-  if (closed && poleSplit == 0) {
+  const bool skeleton = closed && poleSplit == 0 && c.fine > 0.0 && c.conic >= 0 && _tracer;
+  if (skeleton) {
+    // Along a conic: split at the middle of its parameter (a whole turn of
+    // a circle or an ellipse halves at the opposite point), at the exact
+    // point there.
+    const std::vector<double> t = _tracer->ConicParams(c.pts, c.conic);
+    const double half = 0.5 * (t.back() + t.front());
+    const bool up = t.back() >= t.front();
+    mid = c.pts.size() / 2;
+    for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+      if (up ? t[i + 1] < half : t[i + 1] > half) continue;
+      const double seg = t[i + 1] - t[i];
+      const double w = seg != 0.0 ? (half - t[i]) / seg : 0.0;
+      KROSSPoint y;
+      if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
+        mid = w < 0.5 ? i : i + 1;
+      } else if (_tracer->ConicPoint(c.conic, half, c.pts[i].x, y)) {
+        c.pts.insert(c.pts.begin() + i + 1, y);
+        for (auto& cr : trace.crossings)
+          if (cr.first > static_cast<int>(i)) ++cr.first;
+        for (int& k : trace.singular)
+          if (k > static_cast<int>(i)) ++k;
+        mid = i + 1;
+      } else {
+        mid = i + 1;
+      }
+      break;
+    }
+    mid = std::max<size_t>(1, std::min(mid, c.pts.size() - 2));
+  } else if (closed && poleSplit == 0) {
     // Two halves split at the middle of the length, at an exact point
     // inserted there.
     const double half = 0.5 * Length(c.pts);
@@ -461,6 +507,7 @@ void SurSurIntersector::RunUnseeded() {
     if (tr.pts.size() >= 2) dir = tr.pts.back().p - tr.pts[tr.pts.size() - 2].p;
     KROSSTrace more = _tracer->Trace(tr.pts.back().x, dir, {}, relaxed, opt);
     if (more.pts.size() < 2) return;
+    tr.fine = JoinFine(tr, more);
     tr.pts.insert(tr.pts.end(), more.pts.begin() + 1, more.pts.end());
     tr.end = more.end;
     tr.boxSide = more.boxSide;
@@ -480,6 +527,7 @@ void SurSurIntersector::RunUnseeded() {
     reach(bwd, -t);
     KROSSTrace all;
     all.conic = fwd.conic;
+    all.fine = JoinFine(fwd, bwd);
     for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
     for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
     all.end = fwd.end;
@@ -551,6 +599,7 @@ void SurSurIntersector::RunSeeded() {
           KROMathVector d = tr.pts.size() >= 2 ? tr.pts.back().p - tr.pts[tr.pts.size() - 2].p : dir;
           KROSSTrace more = _tracer->Trace(tr.pts.back().x, d, stops, relaxed, opt);
           if (more.pts.size() >= 2) {
+            tr.fine = JoinFine(tr, more);
             const int offset = static_cast<int>(tr.pts.size()) - 1;
             tr.pts.insert(tr.pts.end(), more.pts.begin() + 1, more.pts.end());
             for (auto c : more.crossings) tr.crossings.push_back({c.first + offset, c.second});
@@ -644,6 +693,12 @@ void SurSurIntersector::RunSeeded() {
   }
 }
 
+std::vector<KROSSPoint> SurSurIntersector::DefinitionPoints(int i) const {
+  const KROSSCurve& c = _curves[i];
+  if (c.fine > 0.0 && _tracer) return _tracer->Densify(c.pts, c.conic, c.fine);
+  return c.pts;
+}
+
 void SurSurIntersector::Build(int i) {
   KROSSCurve& c = _curves[i];
   if (c.edge) return;
@@ -691,6 +746,19 @@ void SurSurIntersector::Build(int i) {
     std::vector<double> params;
     if (c.conic >= 0 && _tracer && _tracer->ConicData(c.conic).kind >= 1 && _tracer->ConicData(c.conic).kind <= 3) {
       conic = &_tracer->ConicData(c.conic);
+      // A skeleton is enough when both pcurves are known exactly; otherwise
+      // they are fitted through all the definition points.
+      if (c.fine > 0.0 && !(_tracer->ExactPCurve(c.conic, 0) && _tracer->ExactPCurve(c.conic, 1))) {
+        std::vector<size_t> at;
+        const std::vector<KROSSPoint> dense = _tracer->Densify(c.pts, c.conic, c.fine, &at);
+        pts.clear();
+        for (const KROSSPoint& q : dense) pts.push_back(q.p);
+        c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
+        c.pointParams.clear();
+        for (size_t j : at) c.pointParams.push_back(params[j]);
+        makeEdge(dense, params, nullptr);
+        return;
+      }
       c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
     } else {
       // Chord-length parameters; the spline is refined with exact points

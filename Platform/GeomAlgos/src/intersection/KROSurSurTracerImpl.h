@@ -23,6 +23,8 @@
 #include "core/elementary/KROElementaryInverse.h"
 #include "intersection/KROSurSurTracer.h"
 
+class GeomAdaptor_Surface;
+
 namespace kro_platform {
 
 // F(u1, v1, u2, v2) = S1(u1, v1) - S2(u2, v2).
@@ -141,7 +143,16 @@ struct SurSurTracer::Impl {
     KROConicData data;
     bool periodic = false;
     std::vector<double> singular;  // parameters where another conic crosses it
+    // The pcurve on each surface is a straight line run at a constant
+    // speed along the conic (a generator, a parallel or a meridian, any
+    // line of a plane) or, on a plane, a circle.
+    bool exactPCurve[2] = {false, false};
   };
+  // Whether the pcurve of c on the elementary surface s is known exactly
+  // (Conic::exactPCurve).
+  static bool StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c);
+  // Longest parameter step between the points kept of a periodic conic.
+  static constexpr double kSkeletonStep = KROPI / 4.0;
   std::vector<Conic> conics;
   std::vector<KROMathPoint> poles;  // degenerate points of the surfaces
 

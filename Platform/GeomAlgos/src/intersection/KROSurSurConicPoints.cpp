@@ -1,0 +1,133 @@
+// The points of a solution along an exact conic: its definition points
+// made again from the skeleton a trace keeps, and whether its pcurves are
+// known exactly from the closed form.
+#include <GeomAdaptor_Surface.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "intersection/KROSurSurTracerImpl.h"
+
+namespace kro_platform {
+
+namespace {
+
+// Relative tolerance of the closed-form tests: the conics of the closed
+// forms share their axes with the surfaces up to rounding.
+constexpr double kSameAxis = 1.0e-9;
+
+// A circle whose axis is the line ax: its normal along ax, its centre on it.
+bool Coaxial(const gp_Circ& c, const gp_Ax1& ax, double scale) {
+  const gp_Dir& n = c.Axis().Direction();
+  if (gp_Vec(n).Crossed(gp_Vec(ax.Direction())).Magnitude() > kSameAxis) return false;
+  return gp_Lin(ax).Distance(c.Location()) <= kSameAxis * scale;
+}
+
+// A circle whose plane holds the line ax.
+bool InPlaneOfAxis(const gp_Circ& c, const gp_Ax1& ax, double scale) {
+  const gp_Dir& n = c.Axis().Direction();
+  if (std::fabs(n.Dot(ax.Direction())) > kSameAxis) return false;
+  const gp_Vec w(c.Location(), ax.Location());
+  return std::fabs(w.Dot(gp_Vec(n))) <= kSameAxis * scale;
+}
+
+}  // namespace
+
+bool SurSurTracer::Impl::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) {
+  if (c.type != 1 && c.type != 2) return false;
+  switch (s.GetType()) {
+    case GeomAbs_Plane:
+      // Lines, and circles (a circle of the plane's parameters).
+      return true;
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone: {
+      // Generators; parallels.
+      if (c.type == 1) return true;
+      const gp_Ax1 ax = s.GetType() == GeomAbs_Cylinder ? s.Cylinder().Axis() : s.Cone().Axis();
+      return Coaxial(c.circ, ax, c.circ.Radius() + gp_Vec(ax.Location().XYZ()).Magnitude());
+    }
+    case GeomAbs_Sphere: {
+      const gp_Sphere sp = s.Sphere();
+      return c.type == 2 && Coaxial(c.circ, sp.Position().Axis(), sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude());
+    }
+    case GeomAbs_Torus: {
+      // Parallels; meridians (their plane holds the axis, their centre on
+      // the torus's middle circle, their radius the minor radius).
+      if (c.type != 2) return false;
+      const gp_Torus t = s.Torus();
+      const gp_Ax1 ax = t.Axis();
+      const double scale = t.MajorRadius() + gp_Vec(t.Location().XYZ()).Magnitude();
+      if (Coaxial(c.circ, ax, scale)) return true;
+      if (!InPlaneOfAxis(c.circ, ax, scale)) return false;
+      const gp_Vec w(t.Location(), c.circ.Location());
+      const double h = w.Dot(gp_Vec(ax.Direction()));
+      const double rho = (w - gp_Vec(ax.Direction()) * h).Magnitude();
+      return std::fabs(h) <= kSameAxis * scale && std::fabs(rho - t.MajorRadius()) <= kSameAxis * scale &&
+             std::fabs(c.circ.Radius() - t.MinorRadius()) <= kSameAxis * scale;
+    }
+    default:
+      return false;
+  }
+}
+
+bool SurSurTracer::ExactPCurve(int i, int k) const {
+  const Impl& m = *_impl;
+  if (i < 0 || i >= static_cast<int>(m.conics.size()) || k < 0 || k > 1) return false;
+  return m.conics[i].exactPCurve[k];
+}
+
+std::vector<double> SurSurTracer::ConicParams(const std::vector<KROSSPoint>& pts, int i) const {
+  const Impl& m = *_impl;
+  std::vector<double> t;
+  if (i < 0 || i >= static_cast<int>(m.conics.size())) return t;
+  const Impl::Conic& c = m.conics[i];
+  t.reserve(pts.size());
+  for (const KROSSPoint& q : pts) {
+    double tq = m.Param(c, gp_Pnt(q.p.GetX(), q.p.GetY(), q.p.GetZ()));
+    // Successive points are less than half a turn apart.
+    if (c.periodic && !t.empty()) tq = t.back() + std::remainder(tq - t.back(), KRO2PI);
+    t.push_back(tq);
+  }
+  return t;
+}
+
+bool SurSurTracer::ConicPoint(int i, double t, const KROUV4& x, KROSSPoint& out) const {
+  const Impl& m = *_impl;
+  if (i < 0 || i >= static_cast<int>(m.conics.size())) return false;
+  out.p = Impl::ToKRO(m.Value(m.conics[i], t));
+  out.x = x;
+  return m.Project(out.p, out.x, true);
+}
+
+std::vector<KROSSPoint> SurSurTracer::Densify(const std::vector<KROSSPoint>& pts, int i, double fine,
+                                              std::vector<size_t>* at) const {
+  const Impl& m = *_impl;
+  if (at) at->clear();
+  if (fine <= 0.0 || i < 0 || i >= static_cast<int>(m.conics.size()) || pts.size() < 2) {
+    if (at)
+      for (size_t j = 0; j < pts.size(); ++j) at->push_back(j);
+    return pts;
+  }
+  const std::vector<double> t = ConicParams(pts, i);
+  std::vector<KROSSPoint> out;
+  out.push_back(pts[0]);
+  if (at) at->push_back(0);
+  for (size_t j = 1; j < pts.size(); ++j) {
+    const double ta = t[j - 1], tb = t[j];
+    const int k = static_cast<int>(std::ceil(std::fabs(tb - ta) / fine - 1.0e-6));
+    for (int q = 1; q < k; ++q) {
+      KROSSPoint y;
+      if (ConicPoint(i, ta + (tb - ta) * q / k, out.back().x, y)) out.push_back(y);
+    }
+    if (at) at->push_back(out.size());
+    out.push_back(pts[j]);
+  }
+  return out;
+}
+
+}  // namespace kro_platform
