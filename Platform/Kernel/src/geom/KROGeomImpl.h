@@ -137,6 +137,7 @@ double ResolutionOf(const ObjectNode* node);
 template <class I>
 class Curve3DImpl : public ObjectImpl<I>, public CurveCore, public GeomNode {
  public:
+  CurveCore* AsCurveCore() override { return this; }
   void GetLimits(KROCrvLimits& l) const override {
     l = KROCrvLimits(KROCrvParam(_lim.cur0, this), KROCrvParam(_lim.cur1, this));
   }
@@ -269,6 +270,7 @@ class SurfaceCore {
 template <class I>
 class SurfaceImpl : public ObjectImpl<I>, public SurfaceCore, public GeomNode, public DepHolder {
  public:
+  SurfaceCore* AsSurfaceCore() override { return this; }
   void GetLimits(KROSurLimits& l) const override { l = KROSurLimits(_u.cur0, _u.cur1, _v.cur0, _v.cur1, this); }
   void SetLimits(const KROSurLimits& l) override {
     double u0, u1, v0, v1;
@@ -492,6 +494,7 @@ class PCurveCore {
 template <class I>
 class PCurveImpl : public ObjectImpl<I>, public PCurveCore, public GeomNode {
  public:
+  PCurveCore* AsPCurveCore() override { return this; }
   KROSurface* GetSurface() const override { return _surface; }
   void GetLimits(KROCrvLimits& l) const override {
     l = KROCrvLimits(KROCrvParam(_lim.cur0, this), KROCrvParam(_lim.cur1, this));
