@@ -18,18 +18,26 @@
 
 namespace kro_platform {
 
+KROMathBox SurSurTracer::Impl::CommonBox(const KROSSBox& box) const {
+  for (const auto& known : commonBoxes)
+    if (std::equal(box.low, box.low + 4, known.first.low) && std::equal(box.high, box.high + 4, known.first.high))
+      return known.second;
+  KROMathBox b[2];
+  for (int k = 0; k < 2; ++k) {
+    KROSurLimits l(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+    s[k]->GetBoundingBox(b[k], &l);
+  }
+  commonBoxes.push_back({box, b[0].Intersection(b[1])});
+  return commonBoxes.back().second;
+}
+
 void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const {
   if (c.periodic) {
     lo = 0.0;
     hi = KRO2PI;
     return;
   }
-  KROMathBox b[2];
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-    s[k]->GetBoundingBox(b[k], &l);
-  }
-  KROMathBox common = b[0].Intersection(b[1]);
+  KROMathBox common = CommonBox(box);
   if (common.IsEmpty()) {
     lo = hi = 0.0;
     return;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KROContinuation.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
@@ -231,6 +232,11 @@ struct SurSurTracer::Impl {
     }
     return true;
   }
+
+  // The common part of the 3D boxes of both patches over a box, each box
+  // computed once (the surfaces do not change while the tracer lives).
+  KROMathBox CommonBox(const KROSSBox& box) const;
+  mutable std::vector<std::pair<KROSSBox, KROMathBox>> commonBoxes;
 
   // Parameter range of a non-periodic conic worth looking at: where it
   // crosses the 3D boxes of both patches.
