@@ -462,6 +462,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,
                          const KROMathVector& startTangent, std::vector<double>& params, KROMadeObjects& made) {
   params.clear();
+  params.reserve(points.size());
   if (points.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a conic piece needs two points");
   const KROMathPoint& p0 = points.front();
   if (conic.kind == 1) {

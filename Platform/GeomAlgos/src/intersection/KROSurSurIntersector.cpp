@@ -707,6 +707,7 @@ void SurSurIntersector::Build(int i) {
   made.Protect(_s2);
   const double fitTol = ga::kFitShare * _res;
   std::vector<KROMathPoint> pts;
+  pts.reserve(c.pts.size());
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
   const KROConicData* conic = nullptr;
@@ -721,6 +722,7 @@ void SurSurIntersector::Build(int i) {
     KROKnownParamMap maps[3];
     for (int s = 0; s < 2; ++s) {
       std::vector<std::array<double, 2>> uv;
+      uv.reserve(through.size());
       for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
       KROSurface* sf = GetSurface(s);
       KROCurve* c3 = c.curve3d;
