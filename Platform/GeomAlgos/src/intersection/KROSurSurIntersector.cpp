@@ -309,11 +309,17 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
     // The halves share the middle point, or meet at the pole (entry and exit).
     const size_t aLast = poleSplit > 0 ? poleSplit - 1 : mid, bFirst = poleSplit > 0 ? poleSplit : mid;
     int midNo = PlaceNumber(c.pts[bFirst].p);
-    KROSSCurve a = c, b = c;
+    KROSSCurve a, b;
+    for (KROSSCurve* h : {&a, &b}) {
+      h->conic = c.conic;
+      h->fine = c.fine;
+      h->signature = c.signature;
+    }
     a.pts.assign(c.pts.begin(), c.pts.begin() + aLast + 1);
     b.pts.assign(c.pts.begin() + bFirst, c.pts.end());
     finish(a, 0, static_cast<int>(aLast), startNo, midNo);
     finish(b, static_cast<int>(bFirst), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
+    _curves.reserve(_curves.size() + 2);
     _curves.push_back(std::move(a));
     _curves.push_back(std::move(b));
     return;

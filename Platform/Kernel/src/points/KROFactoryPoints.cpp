@@ -170,9 +170,11 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurve(int count, KROCurve* const curves[]
 namespace {
 
 // Relative rounding of parameters at the ends of a known map, and the number
-// of intervals at whose ends a known map is checked.
+// of intervals at whose ends a known map is checked (its two ends and its
+// middle: a map known by construction is affine, and so is the one it must
+// equal).
 constexpr double kParamRounding = 1.0e-12;
-constexpr int kKnownMapChecks = 4;
+constexpr int kKnownMapChecks = 2;
 
 // The member standing for a curve whose parameter t = a s + b along the
 // reference is known by construction, checked at a few points: answers false
