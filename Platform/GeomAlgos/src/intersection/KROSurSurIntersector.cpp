@@ -709,6 +709,7 @@ void SurSurIntersector::Build(int i) {
   KROSSCurve& c = _curves[i];
   if (c.edge) return;
   KROMadeObjects made(_f);
+  made.Reserve(4);
   made.Protect(_s1);
   made.Protect(_s2);
   const double fitTol = ga::kFitShare * _res;
@@ -742,7 +743,7 @@ void SurSurIntersector::Build(int i) {
         sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
       };
-      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made, &maps[s + 1]);
+      c.pc[s] = MakeSolutionPCurve(_f, sf, params, std::move(uv), conic, exact, fitTol, orient[s], made, &maps[s + 1]);
     }
     KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
     const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};

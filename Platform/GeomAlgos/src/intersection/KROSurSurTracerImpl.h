@@ -153,7 +153,7 @@ struct SurSurTracer::Impl {
   // (Conic::exactPCurve).
   static bool StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c);
   // Longest parameter step between the points kept of a periodic conic.
-  static constexpr double kSkeletonStep = KROPI / 4.0;
+  static constexpr double kSkeletonStep = KROPIBY2;
   std::vector<Conic> conics;
   std::vector<KROMathPoint> poles;  // degenerate points of the surfaces
 
