@@ -4,6 +4,7 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
@@ -72,6 +73,45 @@ bool SurSurTracer::Impl::StraightPCurve(const GeomAdaptor_Surface& s, const Coni
     }
     default:
       return false;
+  }
+}
+
+double SurSurTracer::Impl::ElementaryDistance(const GeomAdaptor_Surface& s, const gp_Pnt& p) {
+  // The distance to the axis and the height along it.
+  auto polar = [&](const gp_Ax3& ax, double& rho, double& h) {
+    const gp_XYZ w = p.XYZ() - ax.Location().XYZ();
+    h = w.Dot(ax.Direction().XYZ());
+    rho = (w - ax.Direction().XYZ() * h).Modulus();
+  };
+  double rho = 0.0, h = 0.0;
+  switch (s.GetType()) {
+    case GeomAbs_Plane:
+      return s.Plane().Distance(p);
+    case GeomAbs_Cylinder: {
+      const gp_Cylinder c = s.Cylinder();
+      polar(c.Position(), rho, h);
+      return std::fabs(rho - c.Radius());
+    }
+    case GeomAbs_Sphere: {
+      const gp_Sphere sp = s.Sphere();
+      return std::fabs(p.Distance(sp.Location()) - sp.Radius());
+    }
+    case GeomAbs_Cone: {
+      // In the meridian plane the cone is the pair of lines
+      // rho = +-(R + h tan a); the nearer one.
+      const gp_Cone c = s.Cone();
+      polar(c.Position(), rho, h);
+      const double ca = std::cos(c.SemiAngle()), sa = std::sin(c.SemiAngle());
+      return std::min(std::fabs(rho * ca - h * sa - c.RefRadius() * ca),
+                      std::fabs(rho * ca + h * sa + c.RefRadius() * ca));
+    }
+    case GeomAbs_Torus: {
+      const gp_Torus t = s.Torus();
+      polar(t.Position(), rho, h);
+      return std::fabs(std::hypot(rho - t.MajorRadius(), h) - t.MinorRadius());
+    }
+    default:
+      return -1.0;
   }
 }
 

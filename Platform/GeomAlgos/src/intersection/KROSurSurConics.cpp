@@ -77,6 +77,39 @@ void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo,
 std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic& c, const KROSSBox& box,
                                                                      bool splitAtSingular) const {
   std::vector<std::pair<double, double>> out;
+  bool known = false;
+  for (const KnownIntervals& k : knownIntervals)
+    if (k.conic == &c && std::equal(box.low, box.low + 4, k.box.low) && std::equal(box.high, box.high + 4, k.box.high)) {
+      out = k.intervals;
+      known = true;
+      break;
+    }
+  if (!known) {
+    out = BoxIntervals(c, box);
+    knownIntervals.push_back({&c, box, out});
+  }
+  // Split at the crossings of other conics when asked (a curve crosses
+  // the poles it reaches).
+  std::vector<double> cuts;
+  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
+  for (double tq : cuts) {
+    for (size_t k = 0; k < out.size(); ++k) {
+      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
+        double t = tq + (c.periodic ? shift : 0.0);
+        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
+          std::pair<double, double> second(t, out[k].second);
+          out[k].second = t;
+          out.insert(out.begin() + k + 1, second);
+          break;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<double, double>> SurSurTracer::Impl::BoxIntervals(const Conic& c, const KROSSBox& box) const {
+  std::vector<std::pair<double, double>> out;
   double lo, hi;
   Domain(c, box, lo, hi);
   if (!(hi > lo)) return out;
@@ -97,23 +130,6 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic
     out.push_back({lo, hi});
   } else if (!LineIntervals(c, box, lo, hi, out)) {
     SampledIntervals(c, box, lo, hi, out);
-  }
-  // Split at the crossings of other conics when asked (a curve crosses
-  // the poles it reaches).
-  std::vector<double> cuts;
-  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
-  for (double tq : cuts) {
-    for (size_t k = 0; k < out.size(); ++k) {
-      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
-        double t = tq + (c.periodic ? shift : 0.0);
-        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
-          std::pair<double, double> second(t, out[k].second);
-          out[k].second = t;
-          out.insert(out.begin() + k + 1, second);
-          break;
-        }
-      }
-    }
   }
   return out;
 }
@@ -595,6 +611,7 @@ void SurSurTracer::Prepare() {
   _same = false;
   _isolated.clear();
   m.conics.clear();
+  m.knownIntervals.clear();
   m.poles.clear();
   for (int k = 0; k < 2; ++k) {
     if (m.s[k]->IsATypeOf(KROTypeSphere)) {
@@ -784,11 +801,9 @@ void SurSurTracer::Prepare() {
       double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
       KROMathPoint p = Impl::ToKRO(m.Value(c, t));
       for (int k = 0; k < 2; ++k) {
-        // Elementary surfaces: the foot in closed form; others: projected.
-        double u = 0.0, v = 0.0, dist = 0.0;
-        if (m.inverse[k].Params(p, u, v, false)) {
-          dist = m.s[k]->EvalPoint(u, v).DistanceTo(p);
-        } else {
+        // Elementary surfaces: the distance in closed form; others: projected.
+        double dist = Impl::ElementaryDistance(adaptor[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
+        if (dist < 0.0) {
           KROSurParam prm;
           if (!m.s[k]->GetParamOfPoint(p, prm, &m.maxLimits[k], &dist)) return;
         }

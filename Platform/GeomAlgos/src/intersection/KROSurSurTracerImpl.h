@@ -152,6 +152,9 @@ struct SurSurTracer::Impl {
   // Whether the pcurve of c on the elementary surface s is known exactly
   // (Conic::exactPCurve).
   static bool StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c);
+  // The distance from p to the plane, cylinder, cone, sphere or torus s in
+  // closed form; -1 for other surfaces.
+  static double ElementaryDistance(const GeomAdaptor_Surface& s, const gp_Pnt& p);
   // Longest parameter step between the points kept of a periodic conic.
   static constexpr double kSkeletonStep = KROPIBY2;
   std::vector<Conic> conics;
@@ -245,6 +248,14 @@ struct SurSurTracer::Impl {
   // Intervals of the conic's parameter inside the box (split at poles).
   std::vector<std::pair<double, double>> Intervals(const Conic& c, const KROSSBox& box,
                                                    bool splitAtSingular = false) const;
+  // The same, not split; found once per conic and box (Intervals keeps them).
+  std::vector<std::pair<double, double>> BoxIntervals(const Conic& c, const KROSSBox& box) const;
+  struct KnownIntervals {
+    const Conic* conic;
+    KROSSBox box;
+    std::vector<std::pair<double, double>> intervals;
+  };
+  mutable std::vector<KnownIntervals> knownIntervals;
   void SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
                         std::vector<std::pair<double, double>>& out) const;
   bool LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,

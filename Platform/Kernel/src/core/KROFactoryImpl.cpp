@@ -65,12 +65,13 @@ class AddressTable {
     const KROGeometry* key = nullptr;
     FactoryImpl* value = nullptr;
   };
+  // Objects made one after the other lie next to each other in memory:
+  // their slots do too (the address's low bits are kept in order, its high
+  // bits folded in), so that registering and checking them touches few
+  // cache lines however many addresses the table holds.
   size_t Home(const KROGeometry* key) const {
-    uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
-    x ^= x >> 33;
-    x *= 0xff51afd7ed558ccdULL;
-    x ^= x >> 33;
-    return static_cast<size_t>(x) & _mask;
+    const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+    return static_cast<size_t>((x >> 4) ^ (x >> 24)) & _mask;
   }
   void Grow() {
     std::vector<Slot> old;
