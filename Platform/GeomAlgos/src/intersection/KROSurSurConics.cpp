@@ -18,216 +18,6 @@
 
 namespace kro_platform {
 
-KROMathBox SurSurTracer::Impl::CommonBox(const KROSSBox& box) const {
-  for (const auto& known : commonBoxes)
-    if (std::equal(box.low, box.low + 4, known.first.low) && std::equal(box.high, box.high + 4, known.first.high))
-      return known.second;
-  KROMathBox b[2];
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-    s[k]->GetBoundingBox(b[k], &l);
-  }
-  commonBoxes.push_back({box, b[0].Intersection(b[1])});
-  return commonBoxes.back().second;
-}
-
-void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const {
-  if (c.periodic) {
-    lo = 0.0;
-    hi = KRO2PI;
-    return;
-  }
-  KROMathBox common = CommonBox(box);
-  if (common.IsEmpty()) {
-    lo = hi = 0.0;
-    return;
-  }
-  common.Inflate(ga::kNearSolution * res + 1.0e-3 * common.GetDiagonalLength());
-  if (c.type == 1) {
-    // Clip the line to the box.
-    lo = -KROMathInfinite;
-    hi = KROMathInfinite;
-    gp_Pnt o = c.lin.Location();
-    gp_Dir d = c.lin.Direction();
-    for (int i = 0; i < 3; ++i) {
-      double oi = o.Coord(i + 1), di = d.Coord(i + 1);
-      double bmin = common.GetMin(i), bmax = common.GetMax(i);
-      if (std::fabs(di) < 1.0e-15) {
-        if (oi < bmin || oi > bmax) {
-          lo = hi = 0.0;
-          return;
-        }
-        continue;
-      }
-      double t1 = (bmin - oi) / di, t2 = (bmax - oi) / di;
-      if (t1 > t2) std::swap(t1, t2);
-      lo = std::max(lo, t1);
-      hi = std::min(hi, t2);
-    }
-    if (hi < lo) lo = hi = 0.0;
-    return;
-  }
-  // Parabola, hyperbola: grow until both ends leave the box.
-  lo = -1.0;
-  hi = 1.0;
-  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, lo))); ++i) lo *= 2.0;
-  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, hi))); ++i) hi *= 2.0;
-}
-
-std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic& c, const KROSSBox& box,
-                                                                     bool splitAtSingular) const {
-  std::vector<std::pair<double, double>> out;
-  bool known = false;
-  for (const KnownIntervals& k : knownIntervals)
-    if (k.conic == &c && std::equal(box.low, box.low + 4, k.box.low) && std::equal(box.high, box.high + 4, k.box.high)) {
-      out = k.intervals;
-      known = true;
-      break;
-    }
-  if (!known) {
-    out = BoxIntervals(c, box);
-    knownIntervals.push_back({&c, box, out});
-  }
-  // Split at the crossings of other conics when asked (a curve crosses
-  // the poles it reaches).
-  std::vector<double> cuts;
-  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
-  for (double tq : cuts) {
-    for (size_t k = 0; k < out.size(); ++k) {
-      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
-        double t = tq + (c.periodic ? shift : 0.0);
-        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
-          std::pair<double, double> second(t, out[k].second);
-          out[k].second = t;
-          out.insert(out.begin() + k + 1, second);
-          break;
-        }
-      }
-    }
-  }
-  return out;
-}
-
-std::vector<std::pair<double, double>> SurSurTracer::Impl::BoxIntervals(const Conic& c, const KROSSBox& box) const {
-  std::vector<std::pair<double, double>> out;
-  double lo, hi;
-  Domain(c, box, lo, hi);
-  if (!(hi > lo)) return out;
-  // Boxes covering both whole surfaces hold every point of the conic.
-  bool whole = true;
-  for (int k = 0; k < 2 && whole; ++k) {
-    const KROSurLimits& ml = maxLimits[k];
-    const double mlo[2] = {ml.GetUMin(), ml.GetVMin()}, mhi[2] = {ml.GetUMax(), ml.GetVMax()};
-    for (int q = 0; q < 2 && whole; ++q) {
-      const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
-      const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
-      const double l = box.low[2 * k + q], h = box.high[2 * k + q];
-      const double eps = 1.0e-12 * (1.0 + std::fabs(mlo[q]) + std::fabs(mhi[q]));
-      whole = (periodic && period > 0.0 && h - l >= period - eps) || (l <= mlo[q] + eps && h >= mhi[q] - eps);
-    }
-  }
-  if (whole) {
-    out.push_back({lo, hi});
-  } else if (!LineIntervals(c, box, lo, hi, out)) {
-    SampledIntervals(c, box, lo, hi, out);
-  }
-  return out;
-}
-
-// A line whose parameters on both surfaces run affinely along it (planes,
-// rulings of cylinders and cones): its stretch inside the box is the
-// intersection of the parameter windows, solved exactly. False when the
-// parameters are not affine along it.
-bool SurSurTracer::Impl::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                                       std::vector<std::pair<double, double>>& out) const {
-  if (c.type != 1) return false;
-  // Parameters in closed form, unbounded (the ends may lie beyond the
-  // surfaces' limits), continuous along the line.
-  KROUV4 x0 = {0, 0, 0, 0}, xm, x1;
-  auto params = [&](double t, KROUV4& x, bool seeded) {
-    const KROMathPoint p = ToKRO(Value(c, t));
-    for (int k = 0; k < 2; ++k)
-      if (!inverse[k].Params(p, x[2 * k], x[2 * k + 1], seeded)) return false;
-    return true;
-  };
-  if (!params(lo, x0, false)) return false;
-  xm = x0;
-  x1 = x0;
-  if (!params(0.5 * (lo + hi), xm, true) || !params(hi, x1, true)) return false;
-  double a = lo, b = hi;
-  for (int q = 0; q < 4; ++q) {
-    const double scale = 1.0 + std::fabs(x0[q]) + std::fabs(x1[q]);
-    if (std::fabs(xm[q] - 0.5 * (x0[q] + x1[q])) > 1.0e-12 * scale) return false;  // not affine
-    const KROSurface* sf = s[q / 2];
-    const bool periodic = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
-    const double slope = (x1[q] - x0[q]) / (hi - lo);
-    if (std::fabs(x1[q] - x0[q]) <= 1.0e-12 * scale) {
-      // Constant along the line: in the window (by whole periods) or not.
-      // (The other parameter of the surface is put in its window: only this
-      // one is tested.)
-      const int k = q / 2, other = q % 2 == 0 ? q + 1 : q - 1;
-      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-      KROUV4 y = x0;
-      y[other] = 0.5 * (box.low[other] + box.high[other]);
-      double u = y[2 * k], v = y[2 * k + 1];
-      if (!InBoxModPeriod(sf, bk, u, v, 1.0e-12 * scale)) return true;  // never inside: no stretch
-      continue;
-    }
-    if (periodic) return false;  // a periodic parameter running along a line: not handled here
-    double t0 = lo + (box.low[q] - x0[q]) / slope, t1 = lo + (box.high[q] - x0[q]) / slope;
-    if (t0 > t1) std::swap(t0, t1);
-    a = std::max(a, t0);
-    b = std::min(b, t1);
-  }
-  if (b > a) out.push_back({a, b});
-  return true;
-}
-
-// The stretches of [lo, hi] inside the box, from samples of the conic with
-// their ends solved by bisection.
-void SurSurTracer::Impl::SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                                          std::vector<std::pair<double, double>>& out) const {
-  const int n = 256;
-  std::vector<double> ts(n + 1);
-  std::vector<char> in(n + 1);
-  KROUV4 x = {0, 0, 0, 0};
-  bool seeded = false;
-  for (int i = 0; i <= n; ++i) {
-    ts[i] = lo + (hi - lo) * i / n;
-    KROMathPoint p = ToKRO(Value(c, ts[i]));
-    seeded = Project(p, x, seeded);
-    in[i] = seeded && InBox(x, box);
-  }
-  auto inAt = [&](double t, KROUV4 seed) {
-    KROMathPoint p = ToKRO(Value(c, t));
-    if (!Project(p, seed, true)) return false;
-    return InBox(seed, box);
-  };
-  auto boundary = [&](double tOut, double tIn) {
-    KROUV4 seed = {0, 0, 0, 0};
-    Project(ToKRO(Value(c, tIn)), seed, false);
-    return BisectBorder([&](double m) { return inAt(m, seed); }, tOut, tIn, 100);
-  };
-  int i = 0;
-  while (i <= n) {
-    if (!in[i]) {
-      ++i;
-      continue;
-    }
-    int j = i;
-    while (j + 1 <= n && in[j + 1]) ++j;
-    double a = (i == 0) ? ts[0] : boundary(ts[i - 1], ts[i]);
-    double b = (j == n) ? ts[n] : boundary(ts[j + 1], ts[j]);
-    out.push_back({a, b});
-    i = j + 1;
-  }
-  if (c.periodic && out.size() >= 2 && out.front().first == lo && out.back().second == hi) {
-    // The interval through the period's origin.
-    out.front().first = out.back().first - KRO2PI;
-    out.pop_back();
-  }
-}
-
 bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {
   for (const KROMathPoint& q : poles)
     if (ToKRO(Value(c, t)).DistanceTo(q) <= res) return true;
@@ -643,6 +433,37 @@ void SurSurTracer::Prepare() {
     if (type[k] != GeomAbs_Plane && type[k] != GeomAbs_Cylinder && type[k] != GeomAbs_Cone &&
         type[k] != GeomAbs_Sphere && type[k] != GeomAbs_Torus)
       return;
+    Impl::Elementary& e = m.elementary[k];
+    e = Impl::Elementary();
+    e.type = type[k];
+    e.map = map[k];
+    try {
+      switch (type[k]) {
+        case GeomAbs_Plane:
+          e.pos = adaptor[k].Plane().Position();
+          break;
+        case GeomAbs_Cylinder:
+          e.pos = adaptor[k].Cylinder().Position();
+          e.r1 = adaptor[k].Cylinder().Radius();
+          break;
+        case GeomAbs_Cone:
+          e.pos = adaptor[k].Cone().Position();
+          e.r1 = adaptor[k].Cone().RefRadius();
+          e.semiAngle = adaptor[k].Cone().SemiAngle();
+          break;
+        case GeomAbs_Sphere:
+          e.pos = adaptor[k].Sphere().Position();
+          e.r1 = adaptor[k].Sphere().Radius();
+          break;
+        default:
+          e.pos = adaptor[k].Torus().Position();
+          e.r1 = adaptor[k].Torus().MajorRadius();
+          e.r2 = adaptor[k].Torus().MinorRadius();
+          break;
+      }
+    } catch (const Standard_Failure&) {
+      return;
+    }
   }
   auto rank = [](GeomAbs_SurfaceType t) {
     switch (t) {

@@ -6,6 +6,8 @@
 // marching (KROSurSurMarching.cpp), contact mode (KROSurSurContact.cpp) and
 // seeding (KROSurSurSeeds.cpp).
 #include <ElCLib.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 #include <gp_Hypr.hxx>
@@ -17,6 +19,9 @@
 #include <vector>
 
 #include "KROContinuation.h"
+#include "KROSurLimits.h"
+// After KROSurLimits.h, whose class it names.
+#include "KROGeomOCCT.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROSurface.h"
@@ -158,6 +163,14 @@ struct SurSurTracer::Impl {
   // Longest parameter step between the points kept of a periodic conic.
   static constexpr double kSkeletonStep = KROPIBY2;
   std::vector<Conic> conics;
+  // The elementary surfaces of an analytic pair, as OCCT gives them.
+  struct Elementary {
+    GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
+    gp_Ax3 pos;
+    double r1 = 0.0, r2 = 0.0, semiAngle = 0.0;  // radius (major), minor radius, cone's half angle
+    KROSurfaceMap map;
+  };
+  Elementary elementary[2];
   std::vector<KROMathPoint> poles;  // degenerate points of the surfaces
 
   Impl(const SurSurIntersector& o, KROSurface* s1, KROSurface* s2)
@@ -256,8 +269,8 @@ struct SurSurTracer::Impl {
     std::vector<std::pair<double, double>> intervals;
   };
   mutable std::vector<KnownIntervals> knownIntervals;
-  void SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                        std::vector<std::pair<double, double>>& out) const;
+  void CrossingIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                         std::vector<std::pair<double, double>>& out) const;
   bool LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
                      std::vector<std::pair<double, double>>& out) const;
 

@@ -1169,3 +1169,59 @@ TEST_P(SurSurConics, DefinitionPointsAndPCurvesFollowTheConic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Analytic, SurSurConics, ::testing::Values(0, 1, 2, 3));
+
+// The circle of the plane z = 3 on the sphere of radius 5, held in a small
+// square of the plane around a point of it and on the sphere to one side
+// of that point's meridian: the stretch inside both boxes is three to four
+// resolutions long, less than a six-thousandth of the circle. Wherever it lies
+// on the circle, it is found, once, and its ends lie exactly on the
+// meridian and on a side of the square.
+TEST_F(SurSur, ShortStretchClippedByBothHeldBoxes) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  for (double angle : {0.0, 0.37, 1.1, 2.3, 4.0, 5.9}) {
+    const KROMathPoint p(4.0 * std::cos(angle), 4.0 * std::sin(angle), 3);
+    KROSurParam onPlane, onSphere;
+    ASSERT_TRUE(plane->GetParamOfPoint(p, onPlane));
+    ASSERT_TRUE(sphere->GetParamOfPoint(p, onSphere));
+    const double h = 0.003, u0 = onSphere.GetU();
+    const KROSurLimits square(onPlane.GetU() - h, onPlane.GetU() + h, onPlane.GetV() - h, onPlane.GetV() + h);
+    KROSurLimits sphereBox;
+    sphere->GetLimits(sphereBox);
+    sphereBox = u0 < kPi ? KROSurLimits(u0, u0 + 1.0, sphereBox.GetVMin(), sphereBox.GetVMax())
+                         : KROSurLimits(u0 - 1.0, u0, sphereBox.GetVMin(), sphereBox.GetVMax());
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(::testing::Message() << "angle " << angle << (order == 0 ? ", plane first" : ", sphere first"));
+      std::unique_ptr<KROIntersectionSurSur> op(order == 0 ? CreateIntersection(f, plane, sphere, 1, 1)
+                                                           : CreateIntersection(f, sphere, plane, 1, 1));
+      if (order == 0)
+        op->HoldDomain(square, sphereBox);
+      else
+        op->HoldDomain(sphereBox, square);
+      op->Run();
+      ASSERT_EQ(op->GetNumberOfCurves(), 1);
+      ASSERT_TRUE(op->NextCurve());
+      KROEdgeCurve* e = op->GetEdgeCurve();
+      // From the square's middle to its border along the circle.
+      EXPECT_GE(Length(e), 0.99 * h);
+      EXPECT_LE(Length(e), 1.01 * std::sqrt(2.0) * h);
+      KROPCurve* pp = op->GetPCurve(plane);
+      KROPCurve* ps = op->GetPCurve(sphere);
+      int onMeridian = 0, onSquare = 0;
+      for (const KROCrvParam& t : {e->GetStartParam(), e->GetEndParam()}) {
+        const KROSurParam a = pp->EvalSurParam(e->GetParamOnCurve(t, pp));
+        const KROSurParam b = ps->EvalSurParam(e->GetParamOnCurve(t, ps));
+        if (std::fabs(std::remainder(b.GetU() - u0, 2.0 * kPi)) < 1.0e-9) ++onMeridian;
+        const double gap =
+            std::min(std::min(std::fabs(a.GetU() - square.GetUMin()), std::fabs(a.GetU() - square.GetUMax())),
+                     std::min(std::fabs(a.GetV() - square.GetVMin()), std::fabs(a.GetV() - square.GetVMax())));
+        if (gap < 1.0e-9) ++onSquare;
+        const KROMathPoint q = e->EvalPoint(t);
+        EXPECT_NEAR(std::hypot(q.GetX(), q.GetY()), 4.0, 1.0e-9);
+        EXPECT_NEAR(q.GetZ(), 3.0, 1.0e-9);
+      }
+      EXPECT_EQ(onMeridian, 1);
+      EXPECT_EQ(onSquare, 1);
+    }
+  }
+}
