@@ -1,6 +1,7 @@
 // The points of a solution along an exact conic: its definition points
-// made again from the skeleton a trace keeps, and whether its pcurves are
-// known exactly from the closed form.
+// made again from the skeleton a trace keeps (and the skeletons joined,
+// flattened or split by the intersector), and whether its pcurves are known
+// exactly from the closed form.
 #include <GeomAdaptor_Surface.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
@@ -168,6 +169,56 @@ std::vector<KROSSPoint> SurSurTracer::Densify(const std::vector<KROSSPoint>& pts
     out.push_back(pts[j]);
   }
   return out;
+}
+
+void SurSurIntersector::Flatten(KROSSTrace& tr) const {
+  if (tr.fine <= 0.0 || !_tracer) return;
+  std::vector<size_t> at;
+  tr.pts = _tracer->Densify(tr.pts, tr.conic, tr.fine, &at);
+  for (auto& cr : tr.crossings) cr.first = static_cast<int>(at[cr.first]);
+  for (int& k : tr.singular) k = static_cast<int>(at[k]);
+  tr.fine = 0.0;
+}
+
+double SurSurIntersector::JoinFine(KROSSTrace& a, KROSSTrace& b) const {
+  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) return std::min(a.fine, b.fine);
+  Flatten(a);
+  Flatten(b);
+  return 0.0;
+}
+
+std::vector<KROSSPoint> SurSurIntersector::DefinitionPoints(int i) const {
+  const KROSSCurve& c = _curves[i];
+  if (c.fine > 0.0 && _tracer) return _tracer->Densify(c.pts, c.conic, c.fine);
+  return c.pts;
+}
+
+size_t SurSurIntersector::SkeletonMiddle(KROSSCurve& c, KROSSTrace& trace) const {
+  // A whole turn of a circle or an ellipse halves at the opposite point.
+  size_t mid = c.pts.size() / 2;
+  const std::vector<double> t = _tracer->ConicParams(c.pts, c.conic);
+  const double half = 0.5 * (t.back() + t.front());
+  const bool up = t.back() >= t.front();
+  for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+    if (up ? t[i + 1] < half : t[i + 1] > half) continue;
+    const double seg = t[i + 1] - t[i];
+    const double w = seg != 0.0 ? (half - t[i]) / seg : 0.0;
+    KROSSPoint y;
+    if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
+      mid = w < 0.5 ? i : i + 1;
+    } else if (_tracer->ConicPoint(c.conic, half, c.pts[i].x, y)) {
+      c.pts.insert(c.pts.begin() + i + 1, y);
+      for (auto& cr : trace.crossings)
+        if (cr.first > static_cast<int>(i)) ++cr.first;
+      for (int& k : trace.singular)
+        if (k > static_cast<int>(i)) ++k;
+      mid = i + 1;
+    } else {
+      mid = i + 1;
+    }
+    break;
+  }
+  return std::max<size_t>(1, std::min(mid, c.pts.size() - 2));
 }
 
 }  // namespace kro_platform

@@ -158,22 +158,6 @@ bool SurSurIntersector::RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPo
   return OnExistingCurve(*probe, ga::kOnSolutionShare * _res);
 }
 
-void SurSurIntersector::Flatten(KROSSTrace& tr) const {
-  if (tr.fine <= 0.0 || !_tracer) return;
-  std::vector<size_t> at;
-  tr.pts = _tracer->Densify(tr.pts, tr.conic, tr.fine, &at);
-  for (auto& cr : tr.crossings) cr.first = static_cast<int>(at[cr.first]);
-  for (int& k : tr.singular) k = static_cast<int>(at[k]);
-  tr.fine = 0.0;
-}
-
-double SurSurIntersector::JoinFine(KROSSTrace& a, KROSSTrace& b) const {
-  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) return std::min(a.fine, b.fine);
-  Flatten(a);
-  Flatten(b);
-  return 0.0;
-}
-
 bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
   for (const KROSSCurve& c : _curves)
     if (_tracer ? _tracer->NearTrace(c.pts, c.conic, p.p, tol) : PolylineDistance(c.pts, p.p, nullptr, tol) <= tol)
@@ -222,33 +206,7 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   }
   const bool skeleton = closed && poleSplit == 0 && c.fine > 0.0 && c.conic >= 0 && _tracer;
   if (skeleton) {
-    // Along a conic: split at the middle of its parameter (a whole turn of
-    // a circle or an ellipse halves at the opposite point), at the exact
-    // point there.
-    const std::vector<double> t = _tracer->ConicParams(c.pts, c.conic);
-    const double half = 0.5 * (t.back() + t.front());
-    const bool up = t.back() >= t.front();
-    mid = c.pts.size() / 2;
-    for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
-      if (up ? t[i + 1] < half : t[i + 1] > half) continue;
-      const double seg = t[i + 1] - t[i];
-      const double w = seg != 0.0 ? (half - t[i]) / seg : 0.0;
-      KROSSPoint y;
-      if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
-        mid = w < 0.5 ? i : i + 1;
-      } else if (_tracer->ConicPoint(c.conic, half, c.pts[i].x, y)) {
-        c.pts.insert(c.pts.begin() + i + 1, y);
-        for (auto& cr : trace.crossings)
-          if (cr.first > static_cast<int>(i)) ++cr.first;
-        for (int& k : trace.singular)
-          if (k > static_cast<int>(i)) ++k;
-        mid = i + 1;
-      } else {
-        mid = i + 1;
-      }
-      break;
-    }
-    mid = std::max<size_t>(1, std::min(mid, c.pts.size() - 2));
+    mid = SkeletonMiddle(c, trace);
   } else if (closed && poleSplit == 0) {
     // Two halves split at the middle of the length, at an exact point
     // inserted there.
@@ -699,12 +657,6 @@ void SurSurIntersector::RunSeeded() {
   }
 }
 
-std::vector<KROSSPoint> SurSurIntersector::DefinitionPoints(int i) const {
-  const KROSSCurve& c = _curves[i];
-  if (c.fine > 0.0 && _tracer) return _tracer->Densify(c.pts, c.conic, c.fine);
-  return c.pts;
-}
-
 void SurSurIntersector::Build(int i) {
   KROSSCurve& c = _curves[i];
   if (c.edge) return;
@@ -849,68 +801,6 @@ void SurSurIntersector::Build(int i) {
     KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId());
   }
   KRO_ENDTRY
-}
-
-// ================================================================ singular tangents
-
-int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
-                     double dirs[2][4]) {
-  KROMathPoint p;
-  KROMathVector a[2], b[2], aa[2], ab[2], bb[2];
-  s1->Evaluate(u1, v1, &p, &a[0], &b[0], &aa[0], &ab[0], &bb[0]);
-  s2->Evaluate(u2, v2, &p, &a[1], &b[1], &aa[1], &ab[1], &bb[1]);
-  for (int k = 0; k < 2; ++k)
-    if (a[k].Norm() < KROSqrtEpsg || b[k].Norm() < KROSqrtEpsg)
-      KRORaiseGeoOpInt("GeoOpIntPole", "a first derivative vanishes: the point is a pole");
-  KROMathVector n1 = a[0] ^ b[0], n2 = a[1] ^ b[1];
-  n1.Normalize();
-  n2.Normalize();
-  const double sigma = (n1 * n2) >= 0.0 ? 1.0 : -1.0;
-  // Second forms: S1's on its own basis, S2's through the least-squares
-  // map of S1's directions into S2's parameters, both along n1.
-  const double L1 = aa[0] * n1, M1 = ab[0] * n1, N1 = bb[0] * n1;
-  const double L2 = aa[1] * n2, M2 = ab[1] * n2, N2 = bb[1] * n2;
-  // Map of (du1, dv1) to (du2, dv2): columns for the unit steps.
-  double pu[2], pv[2];
-  LiftDirection(a[1], b[1], a[0], pu[0], pu[1]);
-  LiftDirection(a[1], b[1], b[0], pv[0], pv[1]);
-  auto form2 = [&](double x, double y) {
-    double du = pu[0] * x + pv[0] * y, dv = pu[1] * x + pv[1] * y;
-    return L2 * du * du + 2.0 * M2 * du * dv + N2 * dv * dv;
-  };
-  // Q(x, y) = II1 - sigma II2 = A x^2 + 2 B x y + C y^2.
-  const double q20 = form2(1, 0), q02 = form2(0, 1), q11 = 0.5 * (form2(1, 1) - q20 - q02);
-  const double A = L1 - sigma * q20, B = M1 - sigma * q11, C = N1 - sigma * q02;
-  const double scale = std::fabs(A) + std::fabs(B) + std::fabs(C);
-  const double formScale = std::fabs(L1) + std::fabs(M1) + std::fabs(N1) + std::fabs(L2) + std::fabs(M2) +
-                           std::fabs(N2) + 1.0e-300;
-  if (scale <= 1.0e-9 * formScale || scale <= 1.0e-14)
-    KRORaiseGeoOpInt("GeoOpIntOsculating", "the surfaces osculate: no direction is decided");
-  double disc = B * B - A * C;
-  std::vector<std::pair<double, double>> sol;
-  if (disc < -1.0e-12 * scale * scale) return 0;
-  if (disc < 1.0e-12 * scale * scale) disc = 0.0;
-  const double r = std::sqrt(disc);
-  if (std::fabs(A) >= std::fabs(C)) {
-    sol.push_back({(-B + r) / A, 1.0});
-    if (disc > 0.0) sol.push_back({(-B - r) / A, 1.0});
-  } else {
-    sol.push_back({1.0, (-B + r) / C});
-    if (disc > 0.0) sol.push_back({1.0, (-B - r) / C});
-  }
-  int n = 0;
-  for (const auto& d : sol) {
-    KROMathVector t = a[0] * d.first + b[0] * d.second;
-    double len = t.Norm();
-    if (len <= 0.0) continue;
-    double x = d.first / len, y = d.second / len;
-    dirs[n][0] = x;
-    dirs[n][1] = y;
-    dirs[n][2] = pu[0] * x + pv[0] * y;
-    dirs[n][3] = pu[1] * x + pv[1] * y;
-    ++n;
-  }
-  return n;
 }
 
 }  // namespace kro_platform

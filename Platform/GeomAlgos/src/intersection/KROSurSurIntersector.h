@@ -122,6 +122,10 @@ class SurSurIntersector {
   // its first point farther than a few resolutions from `from`.
   bool RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPoint& from) const;
   void AddCurve(KROSSTrace&& trace, int startNo, int endNo, bool closed);
+  // The index of the point splitting a closed skeleton along a conic at the
+  // middle of its parameter (inserted there when needed, the trace's point
+  // indices shifted after it).
+  size_t SkeletonMiddle(KROSSCurve& c, KROSSTrace& trace) const;
   // A trace kept as a skeleton given all its definition points.
   void Flatten(KROSSTrace& tr) const;
   // Two traces to be joined made alike: the step of the definition points
