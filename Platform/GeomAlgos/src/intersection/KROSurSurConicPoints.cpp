@@ -77,40 +77,25 @@ bool SurSurTracer::Impl::StraightPCurve(const GeomAdaptor_Surface& s, const Coni
   }
 }
 
-double SurSurTracer::Impl::ElementaryDistance(const GeomAdaptor_Surface& s, const gp_Pnt& p) {
+double SurSurTracer::Impl::ElementaryDistance(const Elementary& e, const gp_Pnt& p) {
   // The distance to the axis and the height along it.
-  auto polar = [&](const gp_Ax3& ax, double& rho, double& h) {
-    const gp_XYZ w = p.XYZ() - ax.Location().XYZ();
-    h = w.Dot(ax.Direction().XYZ());
-    rho = (w - ax.Direction().XYZ() * h).Modulus();
-  };
-  double rho = 0.0, h = 0.0;
-  switch (s.GetType()) {
+  const gp_XYZ w = p.XYZ() - e.pos.Location().XYZ(), Z = e.pos.Direction().XYZ();
+  const double h = w.Dot(Z), rho = (w - Z * h).Modulus();
+  switch (e.type) {
     case GeomAbs_Plane:
-      return s.Plane().Distance(p);
-    case GeomAbs_Cylinder: {
-      const gp_Cylinder c = s.Cylinder();
-      polar(c.Position(), rho, h);
-      return std::fabs(rho - c.Radius());
-    }
-    case GeomAbs_Sphere: {
-      const gp_Sphere sp = s.Sphere();
-      return std::fabs(p.Distance(sp.Location()) - sp.Radius());
-    }
+      return std::fabs(h);
+    case GeomAbs_Cylinder:
+      return std::fabs(rho - e.r1);
+    case GeomAbs_Sphere:
+      return std::fabs(w.Modulus() - e.r1);
     case GeomAbs_Cone: {
       // In the meridian plane the cone is the pair of lines
       // rho = +-(R + h tan a); the nearer one.
-      const gp_Cone c = s.Cone();
-      polar(c.Position(), rho, h);
-      const double ca = std::cos(c.SemiAngle()), sa = std::sin(c.SemiAngle());
-      return std::min(std::fabs(rho * ca - h * sa - c.RefRadius() * ca),
-                      std::fabs(rho * ca + h * sa + c.RefRadius() * ca));
+      const double ca = std::cos(e.semiAngle), sa = std::sin(e.semiAngle);
+      return std::min(std::fabs(rho * ca - h * sa - e.r1 * ca), std::fabs(rho * ca + h * sa + e.r1 * ca));
     }
-    case GeomAbs_Torus: {
-      const gp_Torus t = s.Torus();
-      polar(t.Position(), rho, h);
-      return std::fabs(std::hypot(rho - t.MajorRadius(), h) - t.MinorRadius());
-    }
+    case GeomAbs_Torus:
+      return std::fabs(std::hypot(rho - e.r1, h) - e.r2);
     default:
       return -1.0;
   }

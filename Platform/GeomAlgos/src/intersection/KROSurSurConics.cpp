@@ -183,26 +183,28 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
   // crossing) is known exactly: its points only carry the surface
   // parameters from which the exact pcurves are recognised or refined, and
   // 32 a turn are enough for that.
+  // Starting at a pole: the free parameter leaves with the curve.
+  const bool startAtPole = IsPole(t0, c), endAtPole = IsPole(tEnd, c);
   if (c.periodic && stops.empty() && polesAhead.empty() && singAhead.empty() && c.singular.empty() &&
-      !IsPole(t0, c) && !IsPole(tEnd, c))
+      !startAtPole && !endAtPole)
     dt = std::max(dt, KRO2PI / 32.0);
   int n = std::max(8, static_cast<int>(std::ceil(span / std::max(dt, 1.0e-300))));
   n = std::min(n, 100000);
-  // Starting at a pole: the free parameter leaves with the curve.
-  const bool startAtPole = IsPole(t0, c);
   // The advances of the points. A line, a circle or an ellipse that passes
   // no pole is known exactly: its trace keeps a skeleton (the first point
-  // of the definition points, then at most an eighth of a turn or half a
-  // line apart) and its definition points, n evenly spaced, are made again
-  // from the conic when asked (Densify). Other conics keep all n.
+  // of the definition points, then at most a quarter turn or half a line
+  // apart) and its definition points, n evenly spaced, are made again from
+  // the conic when asked (Densify). Other conics keep all n.
   std::vector<double> advs;
-  const bool skeleton = c.type <= 3 && polesAhead.empty() && !startAtPole && !IsPole(tEnd, c);
+  const bool skeleton = c.type <= 3 && polesAhead.empty() && !startAtPole && !endAtPole;
   if (skeleton) {
     const int m = c.periodic ? std::max(2, static_cast<int>(std::ceil(span / kSkeletonStep))) : 2;
+    advs.reserve(m + 1);
     if (m < n) advs.push_back(span / n);
     for (int i = 1; i <= m; ++i) advs.push_back(span * i / m);
     tr.fine = span / n;
   } else {
+    advs.reserve(n);
     for (int i = 1; i <= n; ++i) advs.push_back(span * i / n);
   }
   n = static_cast<int>(advs.size());
@@ -623,7 +625,7 @@ void SurSurTracer::Prepare() {
       KROMathPoint p = Impl::ToKRO(m.Value(c, t));
       for (int k = 0; k < 2; ++k) {
         // Elementary surfaces: the distance in closed form; others: projected.
-        double dist = Impl::ElementaryDistance(adaptor[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
+        double dist = Impl::ElementaryDistance(m.elementary[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
         if (dist < 0.0) {
           KROSurParam prm;
           if (!m.s[k]->GetParamOfPoint(p, prm, &m.maxLimits[k], &dist)) return;

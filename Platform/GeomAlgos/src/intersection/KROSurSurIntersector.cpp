@@ -249,8 +249,10 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   auto finish = [&](KROSSCurve& piece, int first, int last, int s, int e) {
     piece.startNo = s;
     piece.endNo = e;
-    piece.exitNumbers = {s};
-    piece.exitPointIndex = {0};
+    piece.exitNumbers.reserve(inner.size() + 2);
+    piece.exitPointIndex.reserve(inner.size() + 2);
+    piece.exitNumbers.assign(1, s);
+    piece.exitPointIndex.assign(1, 0);
     piece.singularPointIndex.clear();
     for (const Inner& in : inner) {
       if (in.index <= first || in.index >= last) continue;

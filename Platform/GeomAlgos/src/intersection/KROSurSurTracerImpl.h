@@ -154,15 +154,6 @@ struct SurSurTracer::Impl {
     // line of a plane) or, on a plane, a circle.
     bool exactPCurve[2] = {false, false};
   };
-  // Whether the pcurve of c on the elementary surface s is known exactly
-  // (Conic::exactPCurve).
-  static bool StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c);
-  // The distance from p to the plane, cylinder, cone, sphere or torus s in
-  // closed form; -1 for other surfaces.
-  static double ElementaryDistance(const GeomAdaptor_Surface& s, const gp_Pnt& p);
-  // Longest parameter step between the points kept of a periodic conic.
-  static constexpr double kSkeletonStep = KROPIBY2;
-  std::vector<Conic> conics;
   // The elementary surfaces of an analytic pair, as OCCT gives them.
   struct Elementary {
     GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
@@ -171,6 +162,15 @@ struct SurSurTracer::Impl {
     KROSurfaceMap map;
   };
   Elementary elementary[2];
+  // Whether the pcurve of c on the elementary surface s is known exactly
+  // (Conic::exactPCurve).
+  static bool StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c);
+  // The distance from p to the plane, cylinder, cone, sphere or torus e in
+  // closed form; -1 for other surfaces.
+  static double ElementaryDistance(const Elementary& e, const gp_Pnt& p);
+  // Longest parameter step between the points kept of a periodic conic.
+  static constexpr double kSkeletonStep = KROPIBY2;
+  std::vector<Conic> conics;
   std::vector<KROMathPoint> poles;  // degenerate points of the surfaces
 
   Impl(const SurSurIntersector& o, KROSurface* s1, KROSurface* s2)
