@@ -559,6 +559,7 @@ void SurSurTracer::Prepare() {
     return;
   }
   std::vector<Impl::Conic> found;
+  found.reserve(q.NbSolutions());
   std::vector<gp_Pnt> points;
   try {
     for (int i = 1; i <= q.NbSolutions(); ++i) {
@@ -598,7 +599,7 @@ void SurSurTracer::Prepare() {
         default:
           continue;
       }
-      found.push_back(c);
+      found.push_back(std::move(c));
     }
   } catch (const Standard_Failure&) {
     return;
@@ -692,7 +693,7 @@ void SurSurTracer::Prepare() {
       }
     }
   }
-  m.conics = found;
+  m.conics = std::move(found);
   for (const gp_Pnt& gp : points) {
     KROSSPoint sp;
     sp.p = Impl::ToKRO(gp);
