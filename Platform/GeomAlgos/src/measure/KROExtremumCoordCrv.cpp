@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <queue>
+#include <vector>
 
 #include "KROCurve.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathBox.h"
+#include "core/subdivision/KROHullPieces.h"
 
 namespace {
 
@@ -69,35 +73,53 @@ void KROExtremumCoordCrv::Run() {
       bestParam = t;
     }
   };
+  // Branch and bound over the curves' pieces: a piece's hull bounds the
+  // coordinate over it; the piece with the lowest bound is taken first,
+  // its middle and the root of the coordinate's derivative inside it (where
+  // the derivative changes sign between its ends) are candidates, and it is
+  // halved while its bound may still beat the best value found.
+  struct Item {
+    double bound;
+    int curve;
+    kro_platform::ga::CurvePiece piece;
+    bool operator<(const Item& o) const { return bound > o.bound; }
+  };
+  const double tol = GetTolerance();
+  std::vector<std::unique_ptr<kro_platform::ga::CurvePieces>> pieces;
+  std::priority_queue<Item> queue;
+  auto bound = [&](int i, const kro_platform::ga::CurvePiece& p) {
+    const kro_platform::ga::HullBox box = pieces[i]->Box(p);
+    return _minmax == 0 ? box.lo[_axis] : -box.hi[_axis];
+  };
   for (size_t i = 0; i < _curves.size(); ++i) {
     const KROCurve* c = _curves[i];
     const double lo = std::min(_limits[i].GetLowValue(), _limits[i].GetHighValue());
     const double hi = std::max(_limits[i].GetLowValue(), _limits[i].GetHighValue());
-    if (bestIndex >= 0) {
-      KROMathBox box;
-      c->GetBoundingBox(box, &_limits[i]);
-      const double bound = _minmax == 0 ? box.GetMin(_axis) : -box.GetMax(_axis);
-      if (!box.IsEmpty() && bound > best) continue;
-    }
     const int idx = static_cast<int>(i);
     consider(idx, lo, Coord(c, lo, _axis));
-    if (hi > lo) {
-      const int n = 64;
-      double tPrev = lo, dPrev;
-      Coord(c, lo, _axis, &dPrev);
-      for (int k = 1; k <= n; ++k) {
-        const double t = lo + (hi - lo) * k / n;
-        double d;
-        const double v = Coord(c, t, _axis, &d);
-        consider(idx, t, v);
-        if ((d > 0.0) != (dPrev > 0.0) && d != 0.0 && dPrev != 0.0) {
-          const double r = DerivativeRoot(c, _axis, tPrev, t, dPrev);
-          consider(idx, r, Coord(c, r, _axis));
-        }
-        tPrev = t;
-        dPrev = d;
-      }
+    consider(idx, hi, Coord(c, hi, _axis));
+    pieces.push_back(std::make_unique<kro_platform::ga::CurvePieces>(c, lo, std::max(hi, lo), tol));
+    if (hi > lo)
+      for (const kro_platform::ga::CurvePiece& p : pieces.back()->Spans()) queue.push({bound(idx, p), idx, p});
+  }
+  while (!queue.empty()) {
+    Item it = queue.top();
+    queue.pop();
+    if (it.bound >= best - 1.0e-12 * (1.0 + std::fabs(best))) break;
+    const KROCurve* c = _curves[it.curve];
+    const double a = it.piece.a, b = it.piece.b, m = 0.5 * (a + b);
+    consider(it.curve, m, Coord(c, m, _axis));
+    double da, db;
+    Coord(c, a, _axis, &da);
+    Coord(c, b, _axis, &db);
+    if ((da > 0.0) != (db > 0.0) && da != 0.0 && db != 0.0) {
+      const double r = DerivativeRoot(c, _axis, a, b, da);
+      consider(it.curve, r, Coord(c, r, _axis));
     }
+    if (it.piece.depth >= kro_platform::ga::kMaxSplitDepth || b - a <= 1.0e-15 * (1.0 + std::fabs(a))) continue;
+    kro_platform::ga::CurvePiece l, r;
+    pieces[it.curve]->Split(it.piece, l, r);
+    for (kro_platform::ga::CurvePiece* h : {&l, &r}) queue.push({bound(it.curve, *h), it.curve, std::move(*h)});
   }
   _value = sign * best;
   _index = bestIndex;

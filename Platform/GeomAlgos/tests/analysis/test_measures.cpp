@@ -8,7 +8,9 @@
 #include "KROCylinder.h"
 #include "KROEllipse.h"
 #include "KROExtremumCoordCrv.h"
+#include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KRONurbsCurve.h"
 #include "KROMassProperties1D.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -84,3 +86,29 @@ TEST_F(MeasureTest, ExtremumCoordinateOfCurves) {
 }
 
 }  // namespace
+
+// A cubic spline along x whose poles wave in y, one of them lifted: its
+// highest point is under the lifted pole, a narrow peak between any two of
+// 64 even samples, with the wave's own ups and downs around it.
+TEST_F(MeasureTest, ExtremumCoordinateFindsANarrowPeak) {
+  const int n = 1000;
+  std::vector<double> breaks;
+  std::vector<int> mult;
+  for (int k = 0; k <= n - 3; ++k) {
+    breaks.push_back(k);
+    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
+  }
+  std::vector<KROMathPoint> poles;
+  for (int j = 0; j < n; ++j) poles.emplace_back(0.1 * j, j == 524 ? 2.0 : 0.3 * (j % 2), 0.0);
+  KRONurbsCurve* wave = f->CreateNurbsCurve(KROKnotVector(3, 0, breaks, mult), poles);
+  KROCurve* curves[1] = {wave};
+  KROExtremumCoordCrv op(f, curves, 1, nullptr, 1, 1);
+  // The lifted pole's basis function peaks at the knot 523 (2/3 there), its
+  // two neighbours' at 1/6: 2 * 2/3 + 0.3 * 1/6 + 0.3 * 1/6 (odd ones).
+  EXPECT_NEAR(op.GetExtremum(), 2.0 * 2.0 / 3.0 + 0.3 * (1.0 / 6.0 + 1.0 / 6.0), 1e-9);
+  int index = -1;
+  KROCrvParam t;
+  op.GetPointSolution(index, t);
+  EXPECT_EQ(index, 0);
+  EXPECT_NEAR(t.GetParam(), 523.0, 1e-6);
+}
