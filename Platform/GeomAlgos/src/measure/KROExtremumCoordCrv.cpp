@@ -102,13 +102,23 @@ void KROExtremumCoordCrv::Run() {
     if (hi > lo)
       for (const kro_platform::ga::CurvePiece& p : pieces.back()->Spans()) queue.push({bound(idx, p), idx, p});
   }
+  int polishCurve = -1;
+  double polishA = 0.0, polishB = 0.0;
   while (!queue.empty()) {
     Item it = queue.top();
     queue.pop();
-    if (it.bound >= best - 1.0e-12 * (1.0 + std::fabs(best))) break;
+    // No place left can beat the best by a hundredth of the resolution.
+    if (it.bound >= best - 0.01 * tol) break;
     const KROCurve* c = _curves[it.curve];
     const double a = it.piece.a, b = it.piece.b, m = 0.5 * (a + b);
+    const double before = best;
     consider(it.curve, m, Coord(c, m, _axis));
+    if (best < before) {
+      // The best place so far lies in this piece: polished at the end.
+      polishCurve = it.curve;
+      polishA = a;
+      polishB = b;
+    }
     double da, db;
     Coord(c, a, _axis, &da);
     Coord(c, b, _axis, &db);
@@ -116,10 +126,32 @@ void KROExtremumCoordCrv::Run() {
       const double r = DerivativeRoot(c, _axis, a, b, da);
       consider(it.curve, r, Coord(c, r, _axis));
     }
-    if (it.piece.depth >= kro_platform::ga::kMaxSplitDepth || b - a <= 1.0e-15 * (1.0 + std::fabs(a))) continue;
+    if (it.piece.depth >= kro_platform::ga::kMaxSplitDepth || b - a <= 1.0e-15 * (1.0 + std::fabs(a)) ||
+        pieces[it.curve]->Box(it.piece).Diagonal() <= 0.01 * tol)
+      continue;
     kro_platform::ga::CurvePiece l, r;
     pieces[it.curve]->Split(it.piece, l, r);
     for (kro_platform::ga::CurvePiece* h : {&l, &r}) queue.push({bound(it.curve, *h), it.curve, std::move(*h)});
+  }
+  if (polishCurve >= 0 && polishCurve == bestIndex) {
+    // The root of the derivative next to the best place (the search stops
+    // once nothing can beat it by a hundredth of the resolution).
+    const KROCurve* c = _curves[polishCurve];
+    const double w = polishB - polishA;
+    const double lo = std::min(_limits[polishCurve].GetLowValue(), _limits[polishCurve].GetHighValue());
+    const double hi = std::max(_limits[polishCurve].GetLowValue(), _limits[polishCurve].GetHighValue());
+    const double a = std::max(lo, bestParam - w), b = std::min(hi, bestParam + w);
+    double da, dm, db;
+    Coord(c, a, _axis, &da);
+    Coord(c, bestParam, _axis, &dm);
+    Coord(c, b, _axis, &db);
+    for (const auto& br : {std::make_pair(a, bestParam), std::make_pair(bestParam, b)}) {
+      const double d0 = br.first == a ? da : dm, d1 = br.first == a ? dm : db;
+      if ((d0 > 0.0) != (d1 > 0.0) && d0 != 0.0 && d1 != 0.0) {
+        const double r = DerivativeRoot(c, _axis, br.first, br.second, d0);
+        consider(polishCurve, r, Coord(c, r, _axis));
+      }
+    }
   }
   _value = sign * best;
   _index = bestIndex;
