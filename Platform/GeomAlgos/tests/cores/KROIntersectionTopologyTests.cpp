@@ -14,6 +14,7 @@
 #include "KROIntersectionPCrvPCrv.h"
 #include "KROIntersectionVertexSur.h"
 #include "KROKnotVector.h"
+#include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
@@ -303,4 +304,26 @@ TEST_F(TopoInter, SphereSideAtItsPoleIsCut) {
   int index = -1;
   op->GetVBEPoint(index, sign);
   EXPECT_EQ(index, 1);
+}
+
+// A spline edge curve crossing a plane at a steep, a middling and a grazing
+// angle meets it in one point, never in an interval: what lies within the
+// resolution of the plane there is a crossing.
+TEST_F(TopoInter, SplineEdgeCurveCrossingAPlaneIsAPoint) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  for (double degrees : {80.0, 45.0, 5.0}) {
+    const double a = degrees * M_PI / 180.0;
+    const KROMathVector d(std::cos(a), 0.0, std::sin(a));
+    const KROMathPoint p0 = KROMathPoint(0.3, 0.2, 0.0) + d * -4.0, p1 = KROMathPoint(0.3, 0.2, 0.0) + d * 4.0;
+    KRONurbsCurve* spline = f->CreateNurbsCurve(KROKnotVector(2, 0, {0.0, 8.0}, {3, 3}),
+                                                {p0, KROMathPoint(0.3, 0.2, 0.0) + d * 0.5, p1});
+    KROEdgeCurve* c = f->CreateEdgeCurve(spline);
+    KROCurve* curves[1] = {spline};
+    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, plane);
+    op.Run();
+    EXPECT_EQ(op.GetNumberOfCurves(), 0) << degrees;
+    ASSERT_EQ(op.GetNumberOfPoints(), 1) << degrees;
+    op.NextPoint();
+    EXPECT_LT(std::fabs(op.GetPointOnEdgeCurve()->GetMathPoint().GetZ()), 1.0e-9) << degrees;
+  }
 }
