@@ -103,12 +103,31 @@ struct KROIntersectionCrvCrv::Impl {
       o.r = co.GetRange(i);
       o.analytic = co.IsAnalytic();
       if (!o.analytic) {
+        // The parameter correspondence: an even table to begin with (the
+        // kernel fits the map through it), a stretch then halved while the
+        // point of B at the interpolated parameter strays from the mapped
+        // one by more than a tenth of the resolution.
         const int n = 64;
+        std::vector<std::pair<double, double>> table;
         for (int k = 0; k <= n; ++k) {
-          double a = o.r.a0 + (o.r.a1 - o.r.a0) * k / n;
-          double b = (k == 0) ? o.r.b0 : (k == n ? o.r.b1 : co.MapParam(i, a));
-          o.pairs.push_back(a);
-          o.pairs.push_back(b);
+          const double a = o.r.a0 + (o.r.a1 - o.r.a0) * k / n;
+          table.push_back({a, k == 0 ? o.r.b0 : (k == n ? o.r.b1 : co.MapParam(i, a))});
+        }
+        for (size_t k = 0; k + 1 < table.size();) {
+          const double a = 0.5 * (table[k].first + table[k + 1].first);
+          const double b = co.MapParam(i, a), bl = 0.5 * (table[k].second + table[k + 1].second);
+          const bool fine = c[1]->EvalPoint(b).DistanceTo(c[1]->EvalPoint(bl)) <= 0.1 * res ||
+                            table[k + 1].first - table[k].first <= 1.0e-12 * (1.0 + std::fabs(a)) ||
+                            table.size() > (size_t(1) << 16);
+          if (fine) {
+            ++k;
+            continue;
+          }
+          table.insert(table.begin() + static_cast<std::ptrdiff_t>(k) + 1, {a, b});
+        }
+        for (const auto& ab : table) {
+          o.pairs.push_back(ab.first);
+          o.pairs.push_back(ab.second);
         }
       }
       overlaps.push_back(o);
