@@ -63,10 +63,12 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
   return 2.0 * k;
 }
 
-double CurveBending(const KROCurve* c, double lo, double hi) {
-  if (c->IsATypeOf(KROTypeLine)) return 0.0;
-  if (c->IsATypeOf(KROTypeCircle)) return 1.0 / static_cast<const KROCircle*>(c)->GetRadius();
-  const int n = 64;
+namespace {
+
+// Sampled curvature over [lo, hi], doubled: for pieces without a usable
+// hull bound (rational or sampled pieces).
+double SampledBending(const KROCurve* c, double lo, double hi) {
+  const int n = 16;
   double k = 0.0;
   for (int i = 0; i <= n; ++i) {
     KROMathPoint p;
@@ -76,6 +78,70 @@ double CurveBending(const KROCurve* c, double lo, double hi) {
     if (l > 1.0e-300) k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
   }
   return 2.0 * k;
+}
+
+// Curvature bound of a polynomial span from its control points, in its own
+// parameter on [0, 1]: |C''| <= p (p - 1) max |second differences| and
+// |C'| >= p min(first differences . axis) when the first differences fit
+// in a cone (C' / p is a convex combination of them). Negative when no
+// bound follows (the differences do not fit in a cone).
+double SpanBending(const std::vector<KROMathPoint>& pts) {
+  const int p = static_cast<int>(pts.size()) - 1;
+  if (p < 2) return 0.0;
+  std::vector<KROMathVector> d1;
+  for (int i = 0; i < p; ++i) d1.push_back(pts[i + 1] - pts[i]);
+  KROMathVector axis(0, 0, 0);
+  for (const KROMathVector& d : d1) {
+    const double n = d.Norm();
+    if (n > 0.0) axis = axis + d / n;
+  }
+  const double an = axis.Norm();
+  if (an <= 0.0) return -1.0;
+  axis = axis / an;
+  double low = 1.0e300, high = 0.0;
+  for (const KROMathVector& d : d1) low = std::min(low, d * axis);
+  for (int i = 0; i + 1 < p; ++i) high = std::max(high, (d1[i + 1] - d1[i]).Norm());
+  if (!(low > 0.0)) return -1.0;
+  return (p * (p - 1) * high) / (p * p * low * low);
+}
+
+}  // namespace
+
+double CurveBending(const KROCurve* c, double lo, double hi) {
+  if (c->IsATypeOf(KROTypeLine)) return 0.0;
+  if (c->IsATypeOf(KROTypeCircle)) return 1.0 / static_cast<const KROCircle*>(c)->GetRadius();
+  if (!(hi > lo)) return 0.0;
+  // Per span: the hull bound of polynomial spans, halved (a few times)
+  // until their first differences fit in a cone; samples elsewhere.
+  const CurvePieces pieces(c, lo, hi, ResolutionOf(c));
+  double k = 0.0;
+  std::vector<CurvePiece> stack(pieces.Spans().begin(), pieces.Spans().end());
+  while (!stack.empty()) {
+    CurvePiece p = std::move(stack.back());
+    stack.pop_back();
+    bool rational = false;
+    for (size_t i = 0; i < p.hp.size() / 4; ++i) rational = rational || p.hp[4 * i + 3] != p.hp[3];
+    if (!p.exact || rational) {
+      k = std::max(k, SampledBending(c, p.a, p.b));
+      continue;
+    }
+    const double b = SpanBending(pieces.Points(p));
+    if (b >= 0.0) {
+      // From the span's own parameter on [0, 1] to curvature, a geometric
+      // quantity: no change of scale is needed.
+      k = std::max(k, b);
+      continue;
+    }
+    if (p.depth >= 10) {
+      k = std::max(k, SampledBending(c, p.a, p.b));
+      continue;
+    }
+    CurvePiece l, r;
+    pieces.Split(p, l, r);
+    stack.push_back(std::move(l));
+    stack.push_back(std::move(r));
+  }
+  return k;
 }
 
 namespace {
