@@ -13,6 +13,7 @@
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "intersection/KROSurSurQuadrics.h"
 #include "intersection/KROSurSurTracer.h"
 
 namespace kro_platform {
@@ -421,12 +422,26 @@ KROSSBox Relaxed(const KROSSBox& box, int k, const KROSurface* s) {
 
 void SurSurIntersector::RunUnseeded() {
   const KROSSBox box = BoxOf(_b1, _b2);
-  std::vector<KROUV4> seeds = _tracer->Seeds(box);
   struct Found {
     KROSSTrace trace;
     bool closed;
   };
   std::vector<Found> found;
+  // Quadrics that do not meet in conics: every solution in closed form.
+  bool algebraic = false;
+  if (!_tracer->IsAnalytic() && !_reach[0] && !_reach[1]) {
+    QuadricPairCurves quadrics(_s1, _s2, _res);
+    if (quadrics.IsValid()) {
+      algebraic = true;
+      for (KROSSTrace& tr : quadrics.Curves(box)) {
+        if (Length(tr.pts) <= _res) continue;
+        const bool closed = tr.end == KROSSTrace::Closed;
+        found.push_back({std::move(tr), closed});
+      }
+    }
+  }
+  std::vector<KROUV4> seeds;
+  if (!algebraic) seeds = _tracer->Seeds(box);
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)

@@ -1,0 +1,227 @@
+// Quadric pairs whose solutions are not conics (crossing cylinders, a cone
+// and a cylinder): the curves, their count and closure, samples of the
+// curves and of their pcurves on both surfaces within a tenth of the
+// resolution, the same result in both argument orders.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROIntersectionSurSur.h"
+#include "KROMathAxis.h"
+#include "KROPCurve.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kRes = 0.001;
+
+struct Result {
+  int curves = 0;
+  int closedPairs = 0;  // curves whose two ends are another curve's two ends
+  double length = 0.0;
+  std::vector<KROMathPoint> samples;
+  std::vector<std::array<KROMathPoint, 2>> ends;
+};
+
+class Quadrics : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+
+  // The distance from p to the surface, by its own projection.
+  static double Off(KROSurface* s, const KROMathPoint& p) {
+    KROSurParam prm;
+    double d = 1.0;
+    if (!s->GetParamOfPoint(p, prm, nullptr, &d)) return 1.0;
+    return d;
+  }
+
+  // Runs a with b; checks every curve's samples and pcurves on both
+  // surfaces within a tenth of the resolution.
+  Result Run(KROSurface* a, KROSurface* b) {
+    Result r;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    std::vector<std::pair<int, int>> numbers;
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      ++r.curves;
+      int s = -1, e = -1;
+      op->GetStartingPointsIndex(s, e);
+      numbers.push_back({s, e});
+      KROEdgeCurve* edge = op->GetEdgeCurve();
+      KROPCurve* pa = op->GetPCurve(a);
+      KROPCurve* pb = op->GetPCurve(b);
+      EXPECT_TRUE(pa && pb);
+      if (!pa || !pb) continue;
+      KROCrvLimits l;
+      edge->GetLimits(l);
+      const int n = 400;
+      KROMathPoint prev;
+      for (int i = 0; i <= n; ++i) {
+        KROCrvParam t(l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / n, edge);
+        KROMathPoint p = edge->EvalPoint(t), qa, qb;
+        edge->EvaluateCurve(pa, t, &qa);
+        edge->EvaluateCurve(pb, t, &qb);
+        EXPECT_LT(Off(a, p), 0.1 * kRes);
+        EXPECT_LT(Off(b, p), 0.1 * kRes);
+        EXPECT_LT(p.DistanceTo(qa), 0.1 * kRes);
+        EXPECT_LT(p.DistanceTo(qb), 0.1 * kRes);
+        if (i > 0) r.length += p.DistanceTo(prev);
+        prev = p;
+        r.samples.push_back(p);
+        if (i == 0) r.ends.push_back({p, p});
+        if (i == n) r.ends.back()[1] = p;
+      }
+    }
+    for (size_t i = 0; i < numbers.size(); ++i)
+      for (size_t j = 0; j < numbers.size(); ++j)
+        if (i != j && numbers[i].first == numbers[j].second && numbers[i].second == numbers[j].first)
+          ++r.closedPairs;
+    return r;
+  }
+
+  // Both orders: the same count, closure and length, each covering the other.
+  Result Both(KROSurface* a, KROSurface* b) {
+    Result r1 = Run(a, b);
+    Result r2 = Run(b, a);
+    EXPECT_EQ(r1.curves, r2.curves);
+    EXPECT_EQ(r1.closedPairs, r2.closedPairs);
+    EXPECT_NEAR(r1.length, r2.length, 1.0e-3 * (1.0 + r1.length));
+    for (const Result* x : {&r1, &r2}) {
+      const Result* y = x == &r1 ? &r2 : &r1;
+      for (size_t i = 0; i < x->samples.size(); i += 7) {
+        double best = 1.0e300;
+        for (const KROMathPoint& q : y->samples) best = std::min(best, x->samples[i].DistanceTo(q));
+        EXPECT_LT(best, 0.05);
+      }
+    }
+    return r1;
+  }
+
+  // The length of a smooth closed curve given by t in [0, 2 pi], by
+  // composite Simpson's rule with many panels.
+  static double LoopLength(const std::function<KROMathVector(double)>& derivative) {
+    const int n = 20000;
+    const double h = 2.0 * kPi / n;
+    double s = 0.0;
+    for (int i = 0; i <= n; ++i) {
+      const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+      s += w * derivative(i * h).Norm();
+    }
+    return s * h / 3.0;
+  }
+
+  KROGeoFactory* f = nullptr;
+};
+
+KROMathAxis AlongX(const KROMathPoint& o) {
+  return KROMathAxis(o, KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0));
+}
+
+}  // namespace
+
+// Radii 5 (about z) and 3 (about x): two loops, x = +-sqrt(25 - 9 cos^2 t),
+// y = 3 cos t, z = 3 sin t, each answered as two halves.
+TEST_F(Quadrics, PerpendicularCylindersOfRadiiFiveAndThree) {
+  KROCylinder* big = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* small = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 0)), 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  Result r = Both(big, small);
+  EXPECT_EQ(r.curves, 4);
+  EXPECT_EQ(r.closedPairs, 4);
+  const double loop = LoopLength([](double t) {
+    const double x = std::sqrt(25.0 - 9.0 * std::cos(t) * std::cos(t));
+    return KROMathVector(9.0 * std::cos(t) * std::sin(t) / x, -3.0 * std::sin(t), 3.0 * std::cos(t));
+  });
+  EXPECT_NEAR(r.length, 2.0 * loop, 1.0e-3);
+}
+
+// Equal radii, axes crossing at right angles: two ellipses through the two
+// places where the branches touch, (0, +-5, 0).
+TEST_F(Quadrics, PerpendicularCylindersOfEqualRadiiCrossAtTwoPoints) {
+  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* c2 = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 0)), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  Result r = Both(c1, c2);
+  // Each ellipse (semi-axes 5 sqrt 2 and 5) is cut at both crossings.
+  EXPECT_EQ(r.curves, 4);
+  const double a = 5.0 * std::sqrt(2.0), b = 5.0;
+  const double ellipse = LoopLength([&](double t) { return KROMathVector(-a * std::sin(t), b * std::cos(t), 0.0); });
+  EXPECT_NEAR(r.length, 2.0 * ellipse, 1.0e-3);
+  for (const auto& e : r.ends)
+    for (const KROMathPoint& p : e) EXPECT_NEAR(std::fabs(p.GetY()), 5.0, kRes);
+}
+
+// Equal radii, the axes a unit apart: one loop through four turning points
+// of the algebraic form (where the two roots along a ruling meet).
+TEST_F(Quadrics, OffsetCylindersOfEqualRadiiMakeOneLoop) {
+  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* c2 = f->CreateCylinder(AlongX(KROMathPoint(0, 1, 0)), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  Result r = Both(c1, c2);
+  EXPECT_EQ(r.curves, 2);
+  EXPECT_EQ(r.closedPairs, 2);
+}
+
+// The small cylinder held to x <= 4.5: the loop at x > 0 is cut into two
+// pieces ending exactly on the border; the other loop stays whole.
+TEST_F(Quadrics, LoopCutByTheLimits) {
+  KROCylinder* big = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* small = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 0)), 3.0, -10.0, 4.5, 0.0, 2.0 * kPi);
+  Result r = Both(big, small);
+  EXPECT_EQ(r.curves, 4);
+  EXPECT_EQ(r.closedPairs, 2);
+  int onBorder = 0;
+  for (const auto& e : r.ends)
+    for (const KROMathPoint& p : e) {
+      EXPECT_LE(p.GetX(), 4.5 + 1.0e-9);
+      if (std::fabs(p.GetX() - 4.5) <= 1.0e-9) ++onBorder;
+    }
+  EXPECT_EQ(onBorder, 4);
+}
+
+// A cone about z (radius 4 at the origin, half-angle 20 degrees) and a
+// cylinder of radius 2 about the line y = 0, z = 1: the cylinder pierces the
+// cone on both sides, two loops.
+TEST_F(Quadrics, ConeAndCylinder) {
+  const double half = 20.0 * kPi / 180.0;
+  KROCone* cone = f->CreateCone(KROMathAxis(), 4.0, 0.5 * kPi - half, 0.0, 2.0 * kPi, -8.0, 8.0);
+  KROCylinder* cyl = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 1)), 2.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  Result r = Both(cone, cyl);
+  EXPECT_EQ(r.curves, 4);
+  EXPECT_EQ(r.closedPairs, 4);
+  // Symmetric in x: as much length on each side.
+  double plus = 0.0, minus = 0.0;
+  for (const KROMathPoint& p : r.samples) (p.GetX() > 0.0 ? plus : minus) += 1.0;
+  EXPECT_EQ(plus, minus);
+}
+// A cone (apex at the origin, half-angle 30 degrees, about z) and a
+// cylinder of radius 5 about the line y = 0, z = 10, both tangent to the
+// sphere of radius 5 about (0, 0, 10): two ellipses in the planes
+// x = +-(2 / sqrt 3)(z - 7.5), crossing where the branches touch,
+// (0, +-5 cos 30, 7.5). Each ellipse is cut at both places.
+TEST_F(Quadrics, ConeAndCylinderTangentToOneSphereCrossAtTwoPoints) {
+  const double half = kPi / 6.0;
+  KROMathAxis ca(KROMathPoint(0, 0, 10), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                 KROMathDirection(0, 0, 1));
+  KROCone* cone = f->CreateCone(ca, 10.0 * std::tan(half), 0.5 * kPi - half, 0.0, 2.0 * kPi, -11.5, 10.0);
+  KROCylinder* cyl = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 10)), 5.0, -20.0, 20.0, 0.0, 2.0 * kPi);
+  Result r = Both(cone, cyl);
+  EXPECT_EQ(r.curves, 4);
+  const double ellipse = LoopLength([](double t) {
+    return KROMathVector(10.0 / std::sqrt(3.0) * std::cos(t), -5.0 * std::sin(t), 5.0 * std::cos(t));
+  });
+  EXPECT_NEAR(r.length, 2.0 * ellipse, 1.0e-3);
+  for (const auto& e : r.ends) {
+    for (const KROMathPoint& p : e) {
+      EXPECT_NEAR(p.GetX(), 0.0, 0.1 * kRes);
+      EXPECT_NEAR(std::fabs(p.GetY()), 5.0 * std::cos(half), 0.1 * kRes);
+      EXPECT_NEAR(p.GetZ(), 7.5, 0.1 * kRes);
+    }
+    EXPECT_GT(e[0].DistanceTo(e[1]), 1.0);
+  }
+}
