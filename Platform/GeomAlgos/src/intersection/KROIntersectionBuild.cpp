@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "KROCircle.h"
 #include "KROCurve.h"
@@ -367,7 +368,216 @@ void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1
   map.offset = x0 - map.scale * t0;
 }
 
+// Relative rounding below which parameters of a solution's points are taken
+// to run exactly along a line or a circle.
+constexpr double kExactShare = 1.0e-10;
+
+// A PLine when the points' parameters run along a straight line at a
+// constant speed in the curve's parameter (params strictly increasing),
+// else null.
+KROPCurve* LinearPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
+                        const std::vector<std::array<double, 2>>& uv, KROMadeObjects& made, KROKnownParamMap* map) {
+  const size_t n = uv.size();
+  const double t0 = params.front(), t1 = params.back();
+  double scale = 1.0;
+  for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
+  const double exactTol = kExactShare * scale;
+  const double du = uv.back()[0] - uv.front()[0], dv = uv.back()[1] - uv.front()[1];
+  const double len = std::hypot(du, dv);
+  bool linear = len > exactTol;
+  for (size_t i = 1; linear && i + 1 < n; ++i) {
+    const double w = (params[i] - t0) / (t1 - t0);
+    const double eu = uv.front()[0] + w * du - uv[i][0], ev = uv.front()[1] + w * dv - uv[i][1];
+    if (std::hypot(eu, ev) > exactTol) linear = false;
+  }
+  if (!linear) return nullptr;
+  KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
+  KROPCurve* line = made.Add(f->CreatePLine(a, b, s));
+  // The pline runs from 0 at the start to its length at the end.
+  if (map) SetAffine(*map, t0, t1, 0.0, len);
+  return line;
+}
+
+// One point in kStartStride is kept to begin with: an estimate of the
+// spacing a cubic needs, which decides nothing (the fit's deviation does).
+constexpr size_t kStartStride = 8;
+
+// The points kept to begin with: one in kStartStride and the last, with
+// strictly increasing parameters.
+std::vector<size_t> StartKept(const std::vector<double>& t) {
+  std::vector<size_t> kept;
+  kept.reserve(t.size() / kStartStride + 2);
+  kept.push_back(0);
+  for (size_t i = kStartStride; i + 1 < t.size(); i += kStartStride)
+    if (t[i] > t[kept.back()] && t[i] < t.back()) kept.push_back(i);
+  if (t.size() > 1 && t.back() > t[kept.back()]) kept.push_back(t.size() - 1);
+  return kept;
+}
+
+// Fits through the kept points (fit(kept)) until the fit lies within tol
+// at every check place of the points: deviation(j) of the current fit at
+// the point j / 2 (j even) or, with midpoints, at the middle parameter
+// between the points (j - 1) / 2 and (j + 1) / 2 (j odd). Each stretch
+// between two kept points where the fit strays is halved at a point inside
+// it; a stretch with no point inside to halve it at is answered in
+// unresolved (the first of the two neighbours between which it strays). Ends at the latest when every
+// point with a parameter of its own is kept.
+template <class Fit, class Deviation>
+void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit& fit, const Deviation& deviation,
+             double tol, bool midpoints, std::vector<size_t>* unresolved) {
+  std::vector<size_t> add, merged;
+  for (;;) {
+    fit(kept);
+    add.clear();
+    if (unresolved) unresolved->clear();
+    for (size_t k = 0; k + 1 < kept.size(); ++k) {
+      const size_t a = kept[k], b = kept[k + 1];
+      bool strays = false;
+      size_t where = a;  // the first of the two points around the place that strays
+      for (size_t j = 2 * a + 1; j < 2 * b && !strays; ++j) {
+        if (j % 2 == 1 && !midpoints) continue;
+        const size_t i = j / 2;
+        if (j % 2 == 0 && !(t[i] > t[a] && t[i] < t[b])) continue;
+        if (j % 2 == 1 && !(t[i + 1] > t[i])) continue;
+        strays = deviation(j) > tol;
+        where = i;
+      }
+      if (!strays) continue;
+      // The middle point, or the nearest one with a parameter inside.
+      size_t m = a + (b - a) / 2;
+      while (m > a && !(t[m] > t[a] && t[m] < t[b])) --m;
+      if (m == a) {
+        m = a + (b - a) / 2;
+        while (m < b && !(t[m] > t[a] && t[m] < t[b])) ++m;
+      }
+      if (m > a && m < b)
+        add.push_back(m);
+      else if (unresolved)
+        unresolved->push_back(where);
+    }
+    if (add.empty()) return;
+    merged.clear();
+    std::merge(kept.begin(), kept.end(), add.begin(), add.end(), std::back_inserter(merged));
+    kept.swap(merged);
+  }
+}
+
 }  // namespace
+
+KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
+                           const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
+                           bool accept, std::vector<size_t>& kept, std::vector<size_t>& unresolved,
+                           KROMadeObjects& made) {
+  if (kept.empty()) kept = StartKept(params);
+  if (kept.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
+  Handle(Geom_BSplineCurve) bs;
+  GeomAdaptor_Curve eval;
+  try {
+    auto fit = [&](const std::vector<size_t>& k) {
+      const int n = static_cast<int>(k.size());
+      Handle(TColgp_HArray1OfPnt) p = new TColgp_HArray1OfPnt(1, n);
+      Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+      for (int i = 0; i < n; ++i) {
+        const KROMathPoint& q = pts[k[i]];
+        p->SetValue(i + 1, gp_Pnt(q.GetX(), q.GetY(), q.GetZ()));
+        prm->SetValue(i + 1, params[k[i]]);
+      }
+      GeomAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      interp.Perform();
+      if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
+      bs = interp.Curve();
+      eval.Load(bs);
+    };
+    auto at = [&](double t) {
+      const gp_Pnt q = eval.Value(t);
+      return KROMathPoint(q.X(), q.Y(), q.Z());
+    };
+    // First against the points alone (cheap), then between them, where
+    // the fit is measured against the surfaces.
+    FitKept(params, kept, fit, [&](size_t j) { return at(params[j / 2]).DistanceTo(pts[j / 2]); }, tol, false,
+            nullptr);
+    FitKept(params, kept, fit,
+            [&](size_t j) {
+              const size_t i = j / 2;
+              if (j % 2 == 0) return at(params[i]).DistanceTo(pts[i]);
+              return offSurfaces(i, at(0.5 * (params[i] + params[i + 1])));
+            },
+            tol, true, &unresolved);
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("interpolation of the curve", e);
+  }
+  if (!unresolved.empty() && !accept) return nullptr;
+  std::vector<KROMathPoint> poles;
+  poles.reserve(bs->NbPoles());
+  for (int i = 1; i <= bs->NbPoles(); ++i) {
+    const gp_Pnt& p = bs->Pole(i);
+    poles.emplace_back(p.X(), p.Y(), p.Z());
+  }
+  return made.Add(f->CreateNurbsCurve(KnotsOf(bs), poles));
+}
+
+KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROCurve* curve, const std::vector<double>& params,
+                             const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
+                             const std::vector<size_t>& keptIn,
+                             const std::function<bool(double, double&, double&)>& exact, double tol,
+                             int& orientation, KROMadeObjects& made, KROKnownParamMap& map) {
+  orientation = 1;
+  map = KROKnownParamMap();
+  if (uv.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
+  // Crossings of poles, and repeated parameters: the general construction.
+  for (size_t i = 0; i + 1 < params.size(); ++i)
+    if (!(params[i + 1] > params[i]))
+      return MakeSolutionPCurve(f, s, params, uv, nullptr, exact, tol, orientation, made, &map);
+  if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, &map)) return line;
+  std::vector<size_t> kept(keptIn);
+  Handle(Geom2d_BSplineCurve) bs;
+  Geom2dAdaptor_Curve eval;
+  try {
+    auto fit = [&](const std::vector<size_t>& k) {
+      const int n = static_cast<int>(k.size());
+      Handle(TColgp_HArray1OfPnt2d) p = new TColgp_HArray1OfPnt2d(1, n);
+      Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+      for (int i = 0; i < n; ++i) {
+        p->SetValue(i + 1, gp_Pnt2d(uv[k[i]][0], uv[k[i]][1]));
+        prm->SetValue(i + 1, params[k[i]]);
+      }
+      Geom2dAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      interp.Perform();
+      if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the pcurve failed");
+      bs = interp.Curve();
+      eval.Load(bs);
+    };
+    // Measured in 3D through the surface: against the solution's points,
+    // then between them against the 3D curve.
+    auto image = [&](double t) {
+      const gp_Pnt2d q = eval.Value(t);
+      return s->EvalPoint(q.X(), q.Y());
+    };
+    FitKept(params, kept, fit, [&](size_t j) { return image(params[j / 2]).DistanceTo(pts[j / 2]); }, tol, false,
+            nullptr);
+    FitKept(params, kept, fit,
+            [&](size_t j) {
+              const size_t i = j / 2;
+              if (j % 2 == 0) return image(params[i]).DistanceTo(pts[i]);
+              const double tm = 0.5 * (params[i] + params[i + 1]);
+              KROMathPoint q;
+              curve->Evaluate(tm, &q);
+              return image(tm).DistanceTo(q);
+            },
+            tol, true, nullptr);
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("interpolation of the pcurve", e);
+  }
+  std::vector<KROMathPoint2D> poles;
+  poles.reserve(bs->NbPoles());
+  for (int i = 1; i <= bs->NbPoles(); ++i) poles.emplace_back(bs->Pole(i).X(), bs->Pole(i).Y());
+  KROPCurve* pc = made.Add(f->CreatePNurbs(s, KnotsOf(bs), poles));
+  // The pcurve runs in the 3D curve's own parameter.
+  map.known = true;
+  map.scale = 1.0;
+  map.offset = 0.0;
+  return pc;
+}
 
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
@@ -393,26 +603,9 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   const double t0 = params.front(), t1 = params.back();
   double scale = 1.0;
   for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
-  const double exactTol = 1.0e-10 * scale;
+  const double exactTol = kExactShare * scale;
 
-  // A straight line run at a constant speed.
-  {
-    double du = uv.back()[0] - uv.front()[0], dv = uv.back()[1] - uv.front()[1];
-    double len = std::hypot(du, dv);
-    bool linear = len > exactTol;
-    for (size_t i = 1; linear && i + 1 < n; ++i) {
-      double w = (params[i] - t0) / (t1 - t0);
-      double eu = uv.front()[0] + w * du - uv[i][0], ev = uv.front()[1] + w * dv - uv[i][1];
-      if (std::hypot(eu, ev) > exactTol) linear = false;
-    }
-    if (linear) {
-      KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
-      KROPCurve* line = made.Add(f->CreatePLine(a, b, s));
-      // The pline runs from 0 at the start to its length at the end.
-      if (map) SetAffine(*map, t0, t1, 0.0, len);
-      return line;
-    }
-  }
+  if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, map)) return line;
   // A circle on a plane.
   if (conic && conic->kind == 2 && s->IsATypeOf(KROTypePlane)) {
     double cu = 0.0, cv = 0.0;

@@ -109,6 +109,39 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
                               const std::function<bool(double, double&, double&)>& exact, double tol,
                               int& orientation, KROMadeObjects& made, KROKnownParamMap* map = nullptr);
 
+// Curves through marched points, whose every point is exact (on both
+// surfaces, with its parameters on each): interpolating cubic B-splines
+// through as few of the points as the tolerance allows. The points kept
+// start as a sparse subset and the stretches between two kept points where
+// the fit strays from a dropped point by more than tol are halved, until
+// the fit lies within tol of every point. params are strictly increasing
+// except where a pcurve crosses a pole (equal parameters, see
+// MakeSolutionPCurve).
+//
+// The 3D curve, checked at the points and, between them, by
+// offSurfaces(i, q): the distance to the surfaces of the fit's point q at
+// the middle parameter between points i and i + 1. kept (empty to begin
+// with) receives the indices of the points it runs through. unresolved
+// receives the first of each pair of neighbours too far apart for any fit
+// through them to lie within tol between them; unless accept is set, the
+// answer is then null (exact points go in between, and the call is made
+// again with kept as it is, its indices moved past the points added).
+KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
+                           const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
+                           bool accept, std::vector<size_t>& kept, std::vector<size_t>& unresolved,
+                           KROMadeObjects& made);
+
+// The pcurve on s through uv[i] at params[i], within tol in 3D of pts[i]
+// (the points of the solution) and, between them, of the 3D curve, starting
+// from the points kept for it. A PLine when uv runs linearly; across poles
+// as MakeSolutionPCurve (exact then gives the solution's parameters at t).
+// map receives the pcurve's parameter along the 3D curve's, known exactly.
+KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROCurve* curve, const std::vector<double>& params,
+                             const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
+                             const std::vector<size_t>& kept,
+                             const std::function<bool(double, double&, double&)>& exact, double tol,
+                             int& orientation, KROMadeObjects& made, KROKnownParamMap& map);
+
 // The 3D conic curve from start to end point along the solution's sense
 // (tangent at start); answers its parameter at every given point (points
 // on the conic, in order).

@@ -13,6 +13,7 @@
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/elementary/KROElementaryInverse.h"
 #include "intersection/KROSurSurQuadrics.h"
 #include "intersection/KROSurSurTracer.h"
 
@@ -39,6 +40,12 @@ KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
   box.high[3] = b2.GetVMax();
   return box;
 }
+
+// Passes that put exact points between marched ones where the curve needs
+// them.
+constexpr int kMaxFitPasses = 12;
+// Relative rounding below which two marched points are the same point.
+constexpr double kRepeatShare = 1.0e-12;
 
 bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
 bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
@@ -708,65 +715,100 @@ void SurSurIntersector::Build(int i) {
       conic = &_tracer->ConicData(c.conic);
       c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
     } else {
-      // Chord-length parameters; the spline is refined with exact points
-      // until it lies on both surfaces within the fitting tolerance.
-      params.push_back(0.0);
-      for (size_t k = 1; k < pts.size(); ++k) params.push_back(params.back() + pts[k].DistanceTo(pts[k - 1]));
-      std::vector<double> fp(params);
-      std::vector<KROSSPoint> fx(c.pts);
-      KROSplineFit3D fit;
-      for (int pass = 0; pass < 12; ++pass) {
-        std::vector<KROMathPoint> fpts;
-        for (const KROSSPoint& q : fx) fpts.push_back(q.p);
-        fit.Fit(fp, fpts);
-        std::vector<std::pair<double, KROSSPoint>> add;
-        for (size_t k = 0; k + 1 < fx.size(); ++k) {
-          double tm = 0.5 * (fp[k] + fp[k + 1]);
-          KROMathPoint q = fit.Eval(tm);
-          KROUV4 y;
-          for (int r = 0; r < 4; ++r) y[r] = 0.5 * (fx[k].x[r] + fx[k + 1].x[r]);
-          double worst = 0.0;
-          for (int s = 0; s < 2; ++s) {
-            KROSurLimits ml;
-            GetSurface(s)->GetMaxLimits(ml);
-            double u = y[2 * s], v = y[2 * s + 1];
-            double d = LocalProjectOnSurface(GetSurface(s), q, u, v, ml, true);
-            worst = std::max(worst, d < 0.0 ? KROMathInfinite : d);
+      // Chord-length parameters. Every marched point is exact, with its
+      // parameters on both surfaces: the curve and the pcurves go through
+      // as few of them as the fitting tolerance allows, the pcurves in the
+      // curve's own parameter. Between two neighbours the curve is checked
+      // against the surfaces; where no fit through them can do, exact
+      // points are put in between.
+      std::vector<KROSSPoint> through(c.pts);
+      std::vector<size_t> kept, unresolved;
+      const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s1), KROElementaryInverse(_s2)};
+      KROSurLimits maxLimits[2];
+      _s1->GetMaxLimits(maxLimits[0]);
+      _s2->GetMaxLimits(maxLimits[1]);
+      auto offSurfaces = [&](size_t i, const KROMathPoint& q) {
+        double worst = 0.0;
+        for (int s = 0; s < 2; ++s) {
+          double u = 0.5 * (through[i].x[2 * s] + through[i + 1].x[2 * s]);
+          double v = 0.5 * (through[i].x[2 * s + 1] + through[i + 1].x[2 * s + 1]);
+          double d;
+          if (inverse[s].Params(q, u, v, true))
+            d = GetSurface(s)->EvalPoint(u, v).DistanceTo(q);  // the foot in closed form
+          else
+            d = LocalProjectOnSurface(GetSurface(s), q, u, v, maxLimits[s], true);
+          worst = std::max(worst, d < 0.0 ? KROMathInfinite : d);
+        }
+        return worst;
+      };
+      bool accept = false;
+      for (int pass = 0;; ++pass) {
+        params.clear();
+        pts.clear();
+        params.reserve(through.size());
+        pts.reserve(through.size());
+        for (const KROSSPoint& q : through) {
+          // A point repeated (entry into and exit from a pole) keeps the
+          // parameter of the first.
+          double step = pts.empty() ? 0.0 : q.p.DistanceTo(pts.back());
+          if (!pts.empty() && step <= kRepeatShare * (1.0 + params.back())) step = 0.0;
+          params.push_back(pts.empty() ? 0.0 : params.back() + step);
+          pts.push_back(q.p);
+        }
+        // The last pass, or one where no exact point could be added,
+        // keeps the fit as it is.
+        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, accept, kept, unresolved, made);
+        if (c.curve3d) break;
+        // Exact points at the middles of the stretches that need them; the
+        // kept indices move past the points added.
+        std::vector<KROSSPoint> next;
+        std::vector<size_t> shift(through.size(), 0);
+        next.reserve(through.size() + unresolved.size());
+        size_t r = 0, added = 0;
+        for (size_t k = 0; k < through.size(); ++k) {
+          shift[k] = added;
+          next.push_back(through[k]);
+          if (r < unresolved.size() && unresolved[r] == k) {
+            ++r;
+            KROUV4 y;
+            for (int q = 0; q < 4; ++q) y[q] = 0.5 * (through[k].x[q] + through[k + 1].x[q]);
+            if (Refine(y)) {
+              next.push_back({y, _s1->EvalPoint(y[0], y[1])});
+              ++added;
+            }
           }
-          if (worst > fitTol && Refine(y)) add.push_back({tm, {y, _s1->EvalPoint(y[0], y[1])}});
         }
-        if (add.empty() || pass == 11) {
-          c.curve3d = made.Add(fit.Create(_f));
-          break;
-        }
-        std::vector<double> np;
-        std::vector<KROSSPoint> nx;
-        size_t a = 0;
-        for (size_t k = 0; k < fx.size(); ++k) {
-          while (a < add.size() && add[a].first < fp[k]) {
-            np.push_back(add[a].first);
-            nx.push_back(add[a].second);
-            ++a;
-          }
-          np.push_back(fp[k]);
-          nx.push_back(fx[k]);
-        }
-        fp.swap(np);
-        fx.swap(nx);
+        if (added == 0 || pass + 1 == kMaxFitPasses) accept = true;
+        for (size_t& k : kept) k += shift[k];
+        through.swap(next);
       }
-      // Pcurves from the refined points.
-      params = fp;
+      int orient[2] = {1, 1};
+      KROKnownParamMap maps[3];
+      std::vector<std::array<double, 2>> uv(through.size());
+      for (int s = 0; s < 2; ++s) {
+        for (size_t k = 0; k < through.size(); ++k) uv[k] = {through[k].x[2 * s], through[k].x[2 * s + 1]};
+        KROSurface* sf = GetSurface(s);
+        KROSurLimits ml;
+        sf->GetMaxLimits(ml);
+        // The solution's parameters at t, for pcurves across poles.
+        auto exact = [&](double t, double& u, double& v) {
+          KROMathPoint q;
+          c.curve3d->Evaluate(t, &q);
+          return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
+        };
+        c.pc[s] = MakeMarchedPCurve(_f, sf, c.curve3d, params, uv, pts, kept, exact, fitTol, orient[s], made,
+                                    maps[s + 1]);
+      }
+      KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
+      const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
+      c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, maps, _res));
+      made.Keep();
+      // The parameters of the marched points themselves.
       c.pointParams.clear();
-      {
-        // Parameters of the marched points themselves.
-        double acc = 0.0;
-        c.pointParams.push_back(0.0);
-        for (size_t k = 1; k < pts.size(); ++k) {
-          acc += pts[k].DistanceTo(pts[k - 1]);
-          c.pointParams.push_back(acc);
-        }
-      }
-      makeEdge(fx, params, &fit);
+      c.pointParams.reserve(c.pts.size());
+      c.pointParams.push_back(0.0);
+      for (size_t k = 1; k < c.pts.size(); ++k)
+        c.pointParams.push_back(c.pointParams.back() + c.pts[k].p.DistanceTo(c.pts[k - 1].p));
       return;
     }
     c.pointParams = params;
