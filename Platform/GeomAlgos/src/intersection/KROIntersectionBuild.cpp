@@ -417,43 +417,54 @@ std::vector<size_t> StartKept(const std::vector<double>& t) {
 // Fits through the kept points (fit(kept)) until the fit lies within tol
 // at every check place of the points: deviation(j) of the current fit at
 // the point j / 2 (j even) or, with midpoints, at the middle parameter
-// between the points (j - 1) / 2 and (j + 1) / 2 (j odd). Each stretch
-// between two kept points where the fit strays is halved at a point inside
-// it; a stretch with no point inside to halve it at is answered in
-// unresolved (the first of the two neighbours between which it strays). Ends at the latest when every
-// point with a parameter of its own is kept.
+// between the points (j - 1) / 2 and (j + 1) / 2 (j odd); the places
+// between points are checked once the fit passes at the points. A stretch
+// between two kept points where the fit strays is cut at points inside it,
+// into as many pieces as the error of a cubic (the fourth power of the
+// spacing) asks; a stretch with no point inside to cut it at is answered in
+// unresolved (the first of the two neighbours between which it strays).
+// Ends at the latest when every point with a parameter of its own is kept.
 template <class Fit, class Deviation>
 void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit& fit, const Deviation& deviation,
              double tol, bool midpoints, std::vector<size_t>* unresolved) {
   std::vector<size_t> add, merged;
+  auto inside = [&](size_t i, size_t a, size_t b) { return t[i] > t[a] && t[i] < t[b]; };
   for (;;) {
     fit(kept);
     add.clear();
     if (unresolved) unresolved->clear();
-    for (size_t k = 0; k + 1 < kept.size(); ++k) {
-      const size_t a = kept[k], b = kept[k + 1];
-      bool strays = false;
-      size_t where = a;  // the first of the two points around the place that strays
-      for (size_t j = 2 * a + 1; j < 2 * b && !strays; ++j) {
-        if (j % 2 == 1 && !midpoints) continue;
-        const size_t i = j / 2;
-        if (j % 2 == 0 && !(t[i] > t[a] && t[i] < t[b])) continue;
-        if (j % 2 == 1 && !(t[i + 1] > t[i])) continue;
-        strays = deviation(j) > tol;
-        where = i;
+    for (int round = 0; round < (midpoints ? 2 : 1) && add.empty(); ++round) {
+      for (size_t k = 0; k + 1 < kept.size(); ++k) {
+        const size_t a = kept[k], b = kept[k + 1];
+        double worst = 0.0;
+        size_t where = a;  // the first of the two points around the place that strays most
+        for (size_t j = 2 * a + (round == 0 ? 2 : 1); j < 2 * b; j += 2) {
+          const size_t i = j / 2;
+          if (round == 0 ? !inside(i, a, b) : !(t[i + 1] > t[i])) continue;
+          const double d = deviation(j);
+          if (d > worst) {
+            worst = d;
+            where = i;
+          }
+          if (round == 1 && d > tol) break;
+        }
+        if (!(worst > tol)) continue;
+        // Pieces of about equal counts of points, cut at points with a
+        // parameter inside the stretch.
+        const size_t room = b - a;
+        const size_t wanted = static_cast<size_t>(std::ceil(std::sqrt(std::sqrt(worst / tol))));
+        const size_t pieces = std::min(room, std::max<size_t>(2, wanted));
+        size_t last = a;
+        for (size_t q = 1; q < pieces; ++q) {
+          size_t m = std::max(last + 1, a + room * q / pieces);
+          while (m < b && !inside(m, last, b)) ++m;
+          if (m < b) {
+            add.push_back(m);
+            last = m;
+          }
+        }
+        if (last == a && unresolved) unresolved->push_back(where);
       }
-      if (!strays) continue;
-      // The middle point, or the nearest one with a parameter inside.
-      size_t m = a + (b - a) / 2;
-      while (m > a && !(t[m] > t[a] && t[m] < t[b])) --m;
-      if (m == a) {
-        m = a + (b - a) / 2;
-        while (m < b && !(t[m] > t[a] && t[m] < t[b])) ++m;
-      }
-      if (m > a && m < b)
-        add.push_back(m);
-      else if (unresolved)
-        unresolved->push_back(where);
     }
     if (add.empty()) return;
     merged.clear();
@@ -467,11 +478,11 @@ void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit&
 KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
                            const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
                            bool accept, std::vector<size_t>& kept, std::vector<size_t>& unresolved,
-                           KROMadeObjects& made) {
+                           KROSplineFit3D& spline, KROMadeObjects& made) {
   if (kept.empty()) kept = StartKept(params);
   if (kept.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
-  Handle(Geom_BSplineCurve) bs;
-  GeomAdaptor_Curve eval;
+  Handle(Geom_BSplineCurve)& bs = spline._impl->bs;
+  GeomAdaptor_Curve& eval = spline._impl->eval;
   try {
     auto fit = [&](const std::vector<size_t>& k) {
       const int n = static_cast<int>(k.size());
@@ -494,8 +505,7 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
     };
     // First against the points alone (cheap), then between them, where
     // the fit is measured against the surfaces.
-    FitKept(params, kept, fit, [&](size_t j) { return at(params[j / 2]).DistanceTo(pts[j / 2]); }, tol, false,
-            nullptr);
+    // Against the points, then between them against the surfaces.
     FitKept(params, kept, fit,
             [&](size_t j) {
               const size_t i = j / 2;
@@ -507,16 +517,11 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
     RaiseOCCT("interpolation of the curve", e);
   }
   if (!unresolved.empty() && !accept) return nullptr;
-  std::vector<KROMathPoint> poles;
-  poles.reserve(bs->NbPoles());
-  for (int i = 1; i <= bs->NbPoles(); ++i) {
-    const gp_Pnt& p = bs->Pole(i);
-    poles.emplace_back(p.X(), p.Y(), p.Z());
-  }
-  return made.Add(f->CreateNurbsCurve(KnotsOf(bs), poles));
+  return made.Add(spline.Create(f));
 }
 
-KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROCurve* curve, const std::vector<double>& params,
+KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
+                             const std::vector<double>& params,
                              const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
                              const std::vector<size_t>& keptIn,
                              const std::function<bool(double, double&, double&)>& exact, double tol,
@@ -553,16 +558,12 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROCurve* cu
       const gp_Pnt2d q = eval.Value(t);
       return s->EvalPoint(q.X(), q.Y());
     };
-    FitKept(params, kept, fit, [&](size_t j) { return image(params[j / 2]).DistanceTo(pts[j / 2]); }, tol, false,
-            nullptr);
     FitKept(params, kept, fit,
             [&](size_t j) {
               const size_t i = j / 2;
               if (j % 2 == 0) return image(params[i]).DistanceTo(pts[i]);
               const double tm = 0.5 * (params[i] + params[i + 1]);
-              KROMathPoint q;
-              curve->Evaluate(tm, &q);
-              return image(tm).DistanceTo(q);
+              return image(tm).DistanceTo(curve.Eval(tm));
             },
             tol, true, nullptr);
   } catch (const Standard_Failure& e) {

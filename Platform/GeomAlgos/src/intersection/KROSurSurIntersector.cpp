@@ -44,6 +44,9 @@ KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
 // Passes that put exact points between marched ones where the curve needs
 // them.
 constexpr int kMaxFitPasses = 12;
+// Share of a chord within which an exact point put at its middle must not
+// come to either end.
+constexpr double kMiddleShare = 0.1;
 // Relative rounding below which two marched points are the same point.
 constexpr double kRepeatShare = 1.0e-12;
 
@@ -742,6 +745,7 @@ void SurSurIntersector::Build(int i) {
         return worst;
       };
       bool accept = false;
+      KROSplineFit3D spline;
       for (int pass = 0;; ++pass) {
         params.clear();
         pts.clear();
@@ -757,7 +761,7 @@ void SurSurIntersector::Build(int i) {
         }
         // The last pass, or one where no exact point could be added,
         // keeps the fit as it is.
-        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, accept, kept, unresolved, made);
+        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, accept, kept, unresolved, spline, made);
         if (c.curve3d) break;
         // Exact points at the middles of the stretches that need them; the
         // kept indices move past the points added.
@@ -772,9 +776,17 @@ void SurSurIntersector::Build(int i) {
             ++r;
             KROUV4 y;
             for (int q = 0; q < 4; ++q) y[q] = 0.5 * (through[k].x[q] + through[k + 1].x[q]);
+            // Kept when it lies between its neighbours (not drawn onto
+            // one of them, a pole for instance).
+            const KROMathPoint& pa = through[k].p;
+            const KROMathPoint& pb = through[k + 1].p;
+            const double chord = pa.DistanceTo(pb);
             if (Refine(y)) {
-              next.push_back({y, _s1->EvalPoint(y[0], y[1])});
-              ++added;
+              const KROMathPoint q = _s1->EvalPoint(y[0], y[1]);
+              if (q.DistanceTo(pa) > kMiddleShare * chord && q.DistanceTo(pb) > kMiddleShare * chord) {
+                next.push_back({y, q});
+                ++added;
+              }
             }
           }
         }
@@ -792,11 +804,9 @@ void SurSurIntersector::Build(int i) {
         sf->GetMaxLimits(ml);
         // The solution's parameters at t, for pcurves across poles.
         auto exact = [&](double t, double& u, double& v) {
-          KROMathPoint q;
-          c.curve3d->Evaluate(t, &q);
-          return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
+          return LocalProjectOnSurface(sf, spline.Eval(t), u, v, ml, true) >= 0.0;
         };
-        c.pc[s] = MakeMarchedPCurve(_f, sf, c.curve3d, params, uv, pts, kept, exact, fitTol, orient[s], made,
+        c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept, exact, fitTol, orient[s], made,
                                     maps[s + 1]);
       }
       KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
