@@ -105,6 +105,7 @@ void SurSurIntersector::ReachBoundaryOf(const KROSurface* s) {
 }
 
 void SurSurIntersector::Reset() {
+  _quadrics.reset();
   _curves.clear();
   _points.clear();
   _places.clear();
@@ -439,11 +440,13 @@ void SurSurIntersector::RunUnseeded() {
   std::vector<Found> found;
   // Quadrics that do not meet in conics: every solution in closed form.
   bool algebraic = false;
+  _quadrics.reset();
   if (!_tracer->IsAnalytic() && !_reach[0] && !_reach[1]) {
-    QuadricPairCurves quadrics(_s1, _s2, _res);
-    if (quadrics.IsValid()) {
+    std::unique_ptr<QuadricPairCurves> quadrics(new QuadricPairCurves(_s1, _s2, _res));
+    if (quadrics->IsValid()) {
       algebraic = true;
-      for (KROSSTrace& tr : quadrics.Curves(box)) {
+      _quadrics = std::move(quadrics);
+      for (KROSSTrace& tr : _quadrics->Curves(box)) {
         if (Length(tr.pts) <= _res) continue;
         const bool closed = tr.end == KROSSTrace::Closed;
         found.push_back({std::move(tr), closed});
@@ -781,8 +784,13 @@ void SurSurIntersector::Build(int i) {
             const KROMathPoint& pa = through[k].p;
             const KROMathPoint& pb = through[k + 1].p;
             const double chord = pa.DistanceTo(pb);
-            if (Refine(y)) {
-              const KROMathPoint q = _s1->EvalPoint(y[0], y[1]);
+            // On a quadric pair's curve in closed form, else by Newton.
+            KROSSPoint between;
+            const bool found = _quadrics ? _quadrics->Between(through[k].x, through[k + 1].x, between) : Refine(y);
+            if (!_quadrics) between = {y, found ? _s1->EvalPoint(y[0], y[1]) : KROMathPoint()};
+            if (found) {
+              const KROMathPoint q = between.p;
+              y = between.x;
               if (q.DistanceTo(pa) > kMiddleShare * chord && q.DistanceTo(pb) > kMiddleShare * chord) {
                 next.push_back({y, q});
                 ++added;

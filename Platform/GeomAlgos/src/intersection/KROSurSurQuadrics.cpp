@@ -35,6 +35,11 @@ constexpr int kDegree = 4;
 constexpr int kSamples = 16;
 // Depth bound of the subdivisions (in halvings of a turn of t).
 constexpr int kMaxDepth = 48;
+// Samples of a loop: their chords stray from it by at most this share of
+// the resolution. They need only be as dense as a cubic through them asks:
+// the edge curve made from them is checked against the surfaces between
+// them, and gets exact points there where it needs them.
+constexpr double kSampleShare = 1.0;
 // Largest turn of the tangent over one sampled chord (10 degrees).
 const double kMaxTurnCos = std::cos(10.0 * KROPI / 180.0);
 
@@ -486,7 +491,7 @@ std::vector<Path> QuadricPairCurves::Impl::Paths() const {
 // chords with no end inside the box are not refined.
 void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox& box,
                                         std::vector<Sample>& out) const {
-  const double defl = ga::kApproximationShare * res;
+  const double defl = kSampleShare * res;
   auto make = [&](double t) {
     Sample sm{index, t, KROMathPoint(), false};
     if (!Eval(a.sigma, t, sm.p)) return sm;
@@ -633,6 +638,36 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
     }
   }
   return out;
+}
+
+bool QuadricPairCurves::Between(const KROUV4& a, const KROUV4& b, KROSSPoint& out) const {
+  if (!_impl) return false;
+  const Impl& m = *_impl;
+  const int k = m.ruled;
+  double ta, wa, tb, wb;
+  m.map.ToOCCT(a[2 * k], a[2 * k + 1], ta, wa);
+  m.map.ToOCCT(b[2 * k], b[2 * k + 1], tb, wb);
+  const double t = 0.5 * (ta + tb), w = 0.5 * (wa + wb);
+  // The root nearer the middle of the two.
+  int sigma = 0;
+  double best = KROMathInfinite;
+  for (int sg : {1, -1}) {
+    double r;
+    if (m.Root(sg, t, r) && std::fabs(r - w) < best) {
+      best = std::fabs(r - w);
+      sigma = sg;
+    }
+  }
+  if (sigma == 0 || !m.Eval(sigma, t, out.p)) return false;
+  out.x = a;
+  if (!m.Params(sigma, t, out.p, out.x, true)) return false;
+  // The ruled surface's periodic parameters next to a's.
+  for (int q = 0; q < 2; ++q) {
+    const bool per = q == 0 ? m.s[k]->IsUPeriodic() : m.s[k]->IsVPeriodic();
+    const double period = q == 0 ? m.s[k]->GetUPeriod() : m.s[k]->GetVPeriod();
+    if (per && period > 0.0) out.x[2 * k + q] += std::round((a[2 * k + q] - out.x[2 * k + q]) / period) * period;
+  }
+  return true;
 }
 
 }  // namespace kro_platform
