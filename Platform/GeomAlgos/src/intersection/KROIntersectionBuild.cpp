@@ -7,6 +7,7 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
+#include <gp_Vec2d.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -35,6 +36,7 @@
 #include "KROPlane.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROGeomAlgosLocal.h"
 
 namespace kro_platform {
 
@@ -398,19 +400,35 @@ KROPCurve* LinearPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<doubl
   return line;
 }
 
-// One point in kStartStride is kept to begin with: an estimate of the
-// spacing a cubic needs, which decides nothing (the fit's deviation does).
-constexpr size_t kStartStride = 8;
+// Share of the spacing a cubic needs on a circle at which the points kept
+// to begin with are taken.
+constexpr double kStartSpacing = 0.6;
 
-// The points kept to begin with: one in kStartStride and the last, with
-// strictly increasing parameters.
-std::vector<size_t> StartKept(const std::vector<double>& t) {
+// The points kept to begin with, an estimate that decides nothing (the
+// fit's deviation does): spaced as a cubic of error tol needs where the
+// points turn as they do, H^4 k^3 / 384 <= tol (k the curvature of the
+// polyline), with strictly increasing parameters, the ends always.
+std::vector<size_t> StartKept(const std::vector<double>& t, const std::vector<KROMathPoint>& pts, double tol) {
+  const size_t n = t.size();
   std::vector<size_t> kept;
-  kept.reserve(t.size() / kStartStride + 2);
   kept.push_back(0);
-  for (size_t i = kStartStride; i + 1 < t.size(); i += kStartStride)
-    if (t[i] > t[kept.back()] && t[i] < t.back()) kept.push_back(i);
-  if (t.size() > 1 && t.back() > t[kept.back()]) kept.push_back(t.size() - 1);
+  double run = 0.0;  // length since the last point kept
+  for (size_t i = 1; i + 1 < n; ++i) {
+    run += t[i] - t[i - 1];
+    const KROMathVector a = pts[i] - pts[i - 1], b = pts[i + 1] - pts[i];
+    const double la = a.Norm(), lb = b.Norm();
+    double spacing = KROMathInfinite;
+    if (la > 0.0 && lb > 0.0) {
+      const double turn = std::acos(Clamp((a * b) / (la * lb), -1.0, 1.0));
+      const double k = 2.0 * turn / (la + lb);
+      if (k > 0.0) spacing = kStartSpacing * std::sqrt(std::sqrt(384.0 * tol / (k * k * k)));
+    }
+    if (run + (t[i + 1] - t[i]) > spacing && t[i] > t[kept.back()] && t[i] < t.back()) {
+      kept.push_back(i);
+      run = 0.0;
+    }
+  }
+  if (n > 1 && t.back() > t[kept.back()]) kept.push_back(n - 1);
   return kept;
 }
 
@@ -422,7 +440,8 @@ std::vector<size_t> StartKept(const std::vector<double>& t) {
 // between two kept points where the fit strays is cut at points inside it,
 // into as many pieces as the error of a cubic (the fourth power of the
 // spacing) asks; a stretch with no point inside to cut it at is answered in
-// unresolved (the first of the two neighbours between which it strays).
+// unresolved (the first of the two neighbours between which it strays,
+// once per point wanted between them).
 // Ends at the latest when every point with a parameter of its own is kept.
 template <class Fit, class Deviation>
 void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit& fit, const Deviation& deviation,
@@ -446,7 +465,6 @@ void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit&
             worst = d;
             where = i;
           }
-          if (round == 1 && d > tol) break;
         }
         if (!(worst > tol)) continue;
         // Pieces of about equal counts of points, cut at points with a
@@ -463,7 +481,8 @@ void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit&
             last = m;
           }
         }
-        if (last == a && unresolved) unresolved->push_back(where);
+        // Neighbours: as many exact points between them as the error asks.
+        if (last == a && unresolved) unresolved->insert(unresolved->end(), std::max<size_t>(2, wanted) - 1, where);
       }
     }
     if (add.empty()) return;
@@ -477,9 +496,9 @@ void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit&
 
 KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
                            const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
-                           bool accept, std::vector<size_t>& kept, std::vector<size_t>& unresolved,
-                           KROSplineFit3D& spline, KROMadeObjects& made) {
-  if (kept.empty()) kept = StartKept(params);
+                           const KROMathVector* tangents, bool accept, std::vector<size_t>& kept,
+                           std::vector<size_t>& unresolved, KROSplineFit3D& spline, KROMadeObjects& made) {
+  if (kept.empty()) kept = StartKept(params, pts, tol);
   if (kept.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
   Handle(Geom_BSplineCurve)& bs = spline._impl->bs;
   GeomAdaptor_Curve& eval = spline._impl->eval;
@@ -494,6 +513,9 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
         prm->SetValue(i + 1, params[k[i]]);
       }
       GeomAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      if (tangents && k.front() == 0 && k.back() + 1 == pts.size())
+        interp.Load(gp_Vec(tangents[0].GetX(), tangents[0].GetY(), tangents[0].GetZ()),
+                    gp_Vec(tangents[1].GetX(), tangents[1].GetY(), tangents[1].GetZ()), Standard_False);
       interp.Perform();
       if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
       bs = interp.Curve();
@@ -523,7 +545,7 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
 KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
                              const std::vector<double>& params,
                              const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
-                             const std::vector<size_t>& keptIn,
+                             const std::vector<size_t>& keptIn, const std::array<double, 2>* tangents,
                              const std::function<bool(double, double&, double&)>& exact, double tol,
                              int& orientation, KROMadeObjects& made, KROKnownParamMap& map) {
   orientation = 1;
@@ -547,6 +569,9 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
         prm->SetValue(i + 1, params[k[i]]);
       }
       Geom2dAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      if (tangents && k.front() == 0 && k.back() + 1 == uv.size())
+        interp.Load(gp_Vec2d(tangents[0][0], tangents[0][1]), gp_Vec2d(tangents[1][0], tangents[1][1]),
+                    Standard_False);
       interp.Perform();
       if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the pcurve failed");
       bs = interp.Curve();

@@ -76,8 +76,9 @@ class KROSplineFit3D {
 
  private:
   friend KROCurve* MakeMarchedCurve(KROGeoFactory*, const std::vector<double>&, const std::vector<KROMathPoint>&,
-                                    const std::function<double(size_t, const KROMathPoint&)>&, double, bool,
-                                    std::vector<size_t>&, std::vector<size_t>&, KROSplineFit3D&, KROMadeObjects&);
+                                    const std::function<double(size_t, const KROMathPoint&)>&, double,
+                                    const KROMathVector*, bool, std::vector<size_t>&, std::vector<size_t>&,
+                                    KROSplineFit3D&, KROMadeObjects&);
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };
@@ -123,28 +124,31 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 //
 // The 3D curve, checked at the points and, between them, by
 // offSurfaces(i, q): the distance to the surfaces of the fit's point q at
-// the middle parameter between points i and i + 1. kept (empty to begin
+// the middle parameter between points i and i + 1; tangents (or null) the
+// curve's derivatives at its two ends along its parameter. kept (empty to begin
 // with) receives the indices of the points it runs through, spline the
 // curve's B-spline (evaluated there faster than through the curve made from
 // it). unresolved
 // receives the first of each pair of neighbours too far apart for any fit
-// through them to lie within tol between them; unless accept is set, the
+// through them to lie within tol between them, once per point wanted
+// between them (in order, repeated); unless accept is set, the
 // answer is then null (exact points go in between, and the call is made
 // again with kept as it is, its indices moved past the points added).
 KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
                            const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
-                           bool accept, std::vector<size_t>& kept, std::vector<size_t>& unresolved,
-                           KROSplineFit3D& spline, KROMadeObjects& made);
+                           const KROMathVector* tangents, bool accept, std::vector<size_t>& kept,
+                           std::vector<size_t>& unresolved, KROSplineFit3D& spline, KROMadeObjects& made);
 
 // The pcurve on s through uv[i] at params[i], within tol in 3D of pts[i]
 // (the points of the solution) and, between them, of the 3D curve, starting
-// from the points kept for it. A PLine when uv runs linearly; across poles
+// from the points kept for it; tangents (or null) the derivatives of (u, v)
+// at its two ends. A PLine when uv runs linearly; across poles
 // as MakeSolutionPCurve (exact then gives the solution's parameters at t).
 // map receives the pcurve's parameter along the 3D curve's, known exactly.
 KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
                              const std::vector<double>& params,
                              const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
-                             const std::vector<size_t>& kept,
+                             const std::vector<size_t>& kept, const std::array<double, 2>* tangents,
                              const std::function<bool(double, double&, double&)>& exact, double tol,
                              int& orientation, KROMadeObjects& made, KROKnownParamMap& map);
 

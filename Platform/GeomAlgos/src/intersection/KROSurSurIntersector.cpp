@@ -44,6 +44,9 @@ KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
 // Passes that put exact points between marched ones where the curve needs
 // them.
 constexpr int kMaxFitPasses = 12;
+// Sine of the angle between the surfaces' normals below which the ends of a
+// marched curve are fitted without their tangents.
+constexpr double kEndTangentSine = 0.1;
 // Share of a chord within which an exact point put at its middle must not
 // come to either end.
 constexpr double kMiddleShare = 0.1;
@@ -747,6 +750,35 @@ void SurSurIntersector::Build(int i) {
         }
         return worst;
       };
+      // The unit tangent of the solution at its two ends, along it, and its
+      // (u, v) derivatives on each surface: none where the surfaces cross
+      // at a small angle (the direction is not well decided) or at a pole.
+      KROMathVector ends3[2];
+      std::array<double, 2> endsUV[2][2];
+      bool haveEnds = through.size() >= 2, haveUV[2] = {true, true};
+      for (int e = 0; e < 2 && haveEnds; ++e) {
+        const size_t i = e == 0 ? 0 : through.size() - 1;
+        const KROMathVector along = e == 0 ? through[1].p - through[0].p : through[i].p - through[i - 1].p;
+        KROMathPoint q;
+        KROMathVector d[2][2];
+        _s1->Evaluate(through[i].x[0], through[i].x[1], &q, &d[0][0], &d[0][1]);
+        _s2->Evaluate(through[i].x[2], through[i].x[3], &q, &d[1][0], &d[1][1]);
+        const KROMathVector n1 = d[0][0] ^ d[0][1], n2 = d[1][0] ^ d[1][1];
+        const double l1 = n1.Norm(), l2 = n2.Norm();
+        KROMathVector tan = n1 ^ n2;
+        if (!(l1 > 0.0) || !(l2 > 0.0) || tan.Norm() < kEndTangentSine * l1 * l2) {
+          haveEnds = false;
+          break;
+        }
+        tan = tan * (1.0 / tan.Norm());
+        if (tan * along < 0.0) tan = -tan;
+        ends3[e] = tan;
+        for (int s = 0; s < 2; ++s) {
+          const double lu = d[s][0].Norm(), lv = d[s][1].Norm();
+          if (lu < KROSqrtEpsg * (1.0 + lv) || lv < KROSqrtEpsg * (1.0 + lu)) haveUV[s] = false;
+          LiftDirection(d[s][0], d[s][1], tan, endsUV[s][e][0], endsUV[s][e][1]);
+        }
+      }
       bool accept = false;
       KROSplineFit3D spline;
       for (int pass = 0;; ++pass) {
@@ -764,7 +796,8 @@ void SurSurIntersector::Build(int i) {
         }
         // The last pass, or one where no exact point could be added,
         // keeps the fit as it is.
-        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, accept, kept, unresolved, spline, made);
+        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, haveEnds ? ends3 : nullptr, accept, kept,
+                                     unresolved, spline, made);
         if (c.curve3d) break;
         // Exact points at the middles of the stretches that need them; the
         // kept indices move past the points added.
@@ -775,26 +808,35 @@ void SurSurIntersector::Build(int i) {
         for (size_t k = 0; k < through.size(); ++k) {
           shift[k] = added;
           next.push_back(through[k]);
-          if (r < unresolved.size() && unresolved[r] == k) {
+          // As many points as asked, at equal fractions of the stretch.
+          size_t wanted = 0;
+          while (r < unresolved.size() && unresolved[r] == k) {
+            ++wanted;
             ++r;
-            KROUV4 y;
-            for (int q = 0; q < 4; ++q) y[q] = 0.5 * (through[k].x[q] + through[k + 1].x[q]);
-            // Kept when it lies between its neighbours (not drawn onto
-            // one of them, a pole for instance).
-            const KROMathPoint& pa = through[k].p;
-            const KROMathPoint& pb = through[k + 1].p;
-            const double chord = pa.DistanceTo(pb);
+          }
+          const KROMathPoint& pa = through[k].p;
+          const double chord = wanted ? pa.DistanceTo(through[k + 1].p) : 0.0;
+          KROMathPoint prev = pa;
+          for (size_t q = 1; q <= wanted; ++q) {
+            const double w = static_cast<double>(q) / static_cast<double>(wanted + 1);
             // On a quadric pair's curve in closed form, else by Newton.
             KROSSPoint between;
-            const bool found = _quadrics ? _quadrics->Between(through[k].x, through[k + 1].x, between) : Refine(y);
-            if (!_quadrics) between = {y, found ? _s1->EvalPoint(y[0], y[1]) : KROMathPoint()};
-            if (found) {
-              const KROMathPoint q = between.p;
-              y = between.x;
-              if (q.DistanceTo(pa) > kMiddleShare * chord && q.DistanceTo(pb) > kMiddleShare * chord) {
-                next.push_back({y, q});
-                ++added;
-              }
+            bool found;
+            if (_quadrics) {
+              found = _quadrics->Between(through[k].x, through[k + 1].x, w, between);
+            } else {
+              KROUV4 y;
+              for (int i = 0; i < 4; ++i) y[i] = through[k].x[i] + w * (through[k + 1].x[i] - through[k].x[i]);
+              found = Refine(y);
+              if (found) between = {y, _s1->EvalPoint(y[0], y[1])};
+            }
+            // Kept when it lies between its neighbours (not drawn onto
+            // one of them, a pole for instance).
+            if (found && between.p.DistanceTo(prev) > kMiddleShare * chord / (wanted + 1) &&
+                between.p.DistanceTo(through[k + 1].p) > kMiddleShare * chord / (wanted + 1)) {
+              next.push_back(between);
+              prev = between.p;
+              ++added;
             }
           }
         }
@@ -814,7 +856,8 @@ void SurSurIntersector::Build(int i) {
         auto exact = [&](double t, double& u, double& v) {
           return LocalProjectOnSurface(sf, spline.Eval(t), u, v, ml, true) >= 0.0;
         };
-        c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept, exact, fitTol, orient[s], made,
+        c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept, haveEnds && haveUV[s] ? endsUV[s] : nullptr,
+                                    exact, fitTol, orient[s], made,
                                     maps[s + 1]);
       }
       KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};

@@ -640,15 +640,15 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
   return out;
 }
 
-bool QuadricPairCurves::Between(const KROUV4& a, const KROUV4& b, KROSSPoint& out) const {
+bool QuadricPairCurves::Between(const KROUV4& a, const KROUV4& b, double fraction, KROSSPoint& out) const {
   if (!_impl) return false;
   const Impl& m = *_impl;
   const int k = m.ruled;
   double ta, wa, tb, wb;
   m.map.ToOCCT(a[2 * k], a[2 * k + 1], ta, wa);
   m.map.ToOCCT(b[2 * k], b[2 * k + 1], tb, wb);
-  const double t = 0.5 * (ta + tb), w = 0.5 * (wa + wb);
-  // The root nearer the middle of the two.
+  const double t = ta + fraction * (tb - ta), w = wa + fraction * (wb - wa);
+  // The root nearer the place between the two.
   int sigma = 0;
   double best = KROMathInfinite;
   for (int sg : {1, -1}) {

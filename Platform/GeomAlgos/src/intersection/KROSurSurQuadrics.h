@@ -41,10 +41,10 @@ class QuadricPairCurves {
   // exactly; a piece between places where branches touch ends Singular.
   std::vector<KROSSTrace> Curves(const KROSSBox& box) const;
 
-  // The point of the solution halfway (in the angle of the cylinder or
-  // cone) between two neighbouring points of one of its traces, with its
-  // parameters next to a's; false when there is none.
-  bool Between(const KROUV4& a, const KROUV4& b, KROSSPoint& out) const;
+  // The point of the solution at a fraction of the way (in the angle of
+  // the cylinder or cone) from a to b, two neighbouring points of one of
+  // its traces, with its parameters next to a's; false when there is none.
+  bool Between(const KROUV4& a, const KROUV4& b, double fraction, KROSSPoint& out) const;
 
  private:
   struct Impl;
