@@ -125,29 +125,6 @@ struct KROSplineFit3D::Impl {
 KROSplineFit3D::KROSplineFit3D() : _impl(new Impl) {}
 KROSplineFit3D::~KROSplineFit3D() = default;
 
-void KROSplineFit3D::Fit(const std::vector<double>& paramsIn, const std::vector<KROMathPoint>& pointsIn) {
-  std::vector<double> params(paramsIn);
-  std::vector<KROMathPoint> points(pointsIn);
-  Thin(params, points);
-  const int n = static_cast<int>(points.size());
-  if (n < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
-  try {
-    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n);
-    Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
-    for (int i = 0; i < n; ++i) {
-      pts->SetValue(i + 1, gp_Pnt(points[i].GetX(), points[i].GetY(), points[i].GetZ()));
-      prm->SetValue(i + 1, params[i]);
-    }
-    GeomAPI_Interpolate interp(pts, prm, Standard_False, 1.0e-15);
-    interp.Perform();
-    if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
-    _impl->bs = interp.Curve();
-    _impl->eval.Load(_impl->bs);
-  } catch (const Standard_Failure& e) {
-    RaiseOCCT("interpolation of the curve", e);
-  }
-}
-
 KROMathPoint KROSplineFit3D::Eval(double t) const {
   gp_Pnt p = _impl->eval.Value(t);
   return KROMathPoint(p.X(), p.Y(), p.Z());

@@ -63,14 +63,12 @@ class KROMadeObjects {
 // the given inputs.
 void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KROGeometry*>& inputs);
 
-// Interpolating cubic B-splines through points at strictly increasing
-// parameters, evaluated before anything is made in a factory.
+// The cubic B-spline of a marched curve (made by MakeMarchedCurve),
+// evaluated before anything is made in a factory.
 class KROSplineFit3D {
  public:
   KROSplineFit3D();
   ~KROSplineFit3D();
-  // Raises KROGeoOpIntError when the interpolation fails.
-  void Fit(const std::vector<double>& params, const std::vector<KROMathPoint>& points);
   KROMathPoint Eval(double t) const;
   KROCurve* Create(KROGeoFactory* f) const;
 

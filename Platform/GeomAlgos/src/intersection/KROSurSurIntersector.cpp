@@ -445,7 +445,7 @@ void SurSurIntersector::RunUnseeded() {
   bool algebraic = false;
   _quadrics.reset();
   if (!_tracer->IsAnalytic() && !_reach[0] && !_reach[1]) {
-    std::unique_ptr<QuadricPairCurves> quadrics(new QuadricPairCurves(_s1, _s2, _res));
+    auto quadrics = std::make_unique<QuadricPairCurves>(_s1, _s2, _res);
     if (quadrics->IsValid()) {
       algebraic = true;
       _quadrics = std::move(quadrics);

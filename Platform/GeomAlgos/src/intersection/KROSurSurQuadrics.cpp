@@ -265,7 +265,7 @@ bool QuadricPairCurves::Impl::Init() {
   } catch (const Standard_Failure&) {
     return false;
   }
-  inverse.reset(new KROElementaryInverse(s[1 - ruled]));
+  inverse = std::make_unique<KROElementaryInverse>(s[1 - ruled]);
   if (!inverse->IsValid()) return false;
   // A pole of a sphere or an apex of a cone on the solution: the marching,
   // which crosses them, answers such pairs.

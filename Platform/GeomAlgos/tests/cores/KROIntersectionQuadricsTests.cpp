@@ -16,6 +16,7 @@
 #include "KROIntersectionSurSur.h"
 #include "KROMathAxis.h"
 #include "KROPCurve.h"
+#include "KROSphere.h"
 
 namespace {
 
@@ -118,21 +119,25 @@ class Quadrics : public ::testing::Test {
     return s * h / 3.0;
   }
 
+  // A cylinder of radius r about z; one about the line y = dy, z = dz along
+  // x, for x in [-10, xMax].
+  KROCylinder* AboutZ(double r) { return f->CreateCylinder(KROMathAxis(), r, -10.0, 10.0, 0.0, 2.0 * kPi); }
+  KROCylinder* AboutX(double r, double dy = 0.0, double dz = 0.0, double xMax = 10.0) {
+    return f->CreateCylinder(AlongX(KROMathPoint(0, dy, dz)), r, -10.0, xMax, 0.0, 2.0 * kPi);
+  }
+  static KROMathAxis AlongX(const KROMathPoint& o) {
+    return KROMathAxis(o, KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0));
+  }
+
   KROGeoFactory* f = nullptr;
 };
-
-KROMathAxis AlongX(const KROMathPoint& o) {
-  return KROMathAxis(o, KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0));
-}
 
 }  // namespace
 
 // Radii 5 (about z) and 3 (about x): two loops, x = +-sqrt(25 - 9 cos^2 t),
 // y = 3 cos t, z = 3 sin t, each answered as two halves.
 TEST_F(Quadrics, PerpendicularCylindersOfRadiiFiveAndThree) {
-  KROCylinder* big = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  KROCylinder* small = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 0)), 3.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  Result r = Both(big, small);
+  Result r = Both(AboutZ(5.0), AboutX(3.0));
   EXPECT_EQ(r.curves, 4);
   EXPECT_EQ(r.closedPairs, 4);
   const double loop = LoopLength([](double t) {
@@ -145,9 +150,7 @@ TEST_F(Quadrics, PerpendicularCylindersOfRadiiFiveAndThree) {
 // Equal radii, axes crossing at right angles: two ellipses through the two
 // places where the branches touch, (0, +-5, 0).
 TEST_F(Quadrics, PerpendicularCylindersOfEqualRadiiCrossAtTwoPoints) {
-  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  KROCylinder* c2 = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 0)), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  Result r = Both(c1, c2);
+  Result r = Both(AboutZ(5.0), AboutX(5.0));
   // Each ellipse (semi-axes 5 sqrt 2 and 5) is cut at both crossings.
   EXPECT_EQ(r.curves, 4);
   const double a = 5.0 * std::sqrt(2.0), b = 5.0;
@@ -157,12 +160,10 @@ TEST_F(Quadrics, PerpendicularCylindersOfEqualRadiiCrossAtTwoPoints) {
     for (const KROMathPoint& p : e) EXPECT_NEAR(std::fabs(p.GetY()), 5.0, kRes);
 }
 
-// Equal radii, the axes a unit apart: one loop through four turning points
-// of the algebraic form (where the two roots along a ruling meet).
+// Equal radii, the axes a unit apart: one loop through the two turning
+// points of the algebraic form (where the two roots along a ruling meet).
 TEST_F(Quadrics, OffsetCylindersOfEqualRadiiMakeOneLoop) {
-  KROCylinder* c1 = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  KROCylinder* c2 = f->CreateCylinder(AlongX(KROMathPoint(0, 1, 0)), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  Result r = Both(c1, c2);
+  Result r = Both(AboutZ(5.0), AboutX(5.0, 1.0));
   EXPECT_EQ(r.curves, 2);
   EXPECT_EQ(r.closedPairs, 2);
 }
@@ -170,9 +171,7 @@ TEST_F(Quadrics, OffsetCylindersOfEqualRadiiMakeOneLoop) {
 // The small cylinder held to x <= 4.5: the loop at x > 0 is cut into two
 // pieces ending exactly on the border; the other loop stays whole.
 TEST_F(Quadrics, LoopCutByTheLimits) {
-  KROCylinder* big = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  KROCylinder* small = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 0)), 3.0, -10.0, 4.5, 0.0, 2.0 * kPi);
-  Result r = Both(big, small);
+  Result r = Both(AboutZ(5.0), AboutX(3.0, 0.0, 0.0, 4.5));
   EXPECT_EQ(r.curves, 4);
   EXPECT_EQ(r.closedPairs, 2);
   int onBorder = 0;
@@ -190,8 +189,7 @@ TEST_F(Quadrics, LoopCutByTheLimits) {
 TEST_F(Quadrics, ConeAndCylinder) {
   const double half = 20.0 * kPi / 180.0;
   KROCone* cone = f->CreateCone(KROMathAxis(), 4.0, 0.5 * kPi - half, 0.0, 2.0 * kPi, -8.0, 8.0);
-  KROCylinder* cyl = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 1)), 2.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  Result r = Both(cone, cyl);
+  Result r = Both(cone, AboutX(2.0, 0.0, 1.0));
   EXPECT_EQ(r.curves, 4);
   EXPECT_EQ(r.closedPairs, 4);
   // Symmetric in x: as much length on each side.
@@ -199,6 +197,22 @@ TEST_F(Quadrics, ConeAndCylinder) {
   for (const KROMathPoint& p : r.samples) (p.GetX() > 0.0 ? plus : minus) += 1.0;
   EXPECT_EQ(plus, minus);
 }
+// A sphere of radius 5 pierced by a cylinder of radius 2 about the line
+// y = 1, z = 0 (its poles off the solution): two loops, one on each side.
+TEST_F(Quadrics, SphereAndCylinder) {
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  Result r = Both(sphere, AboutX(2.0, 1.0));
+  EXPECT_EQ(r.curves, 4);
+  EXPECT_EQ(r.closedPairs, 4);
+  // x^2 = 25 - y^2 - z^2 = 25 - 1 - 4 - 2 (2 cos t) on the cylinder
+  // (y = 1 + 2 cos t, z = 2 sin t).
+  const double loop = LoopLength([](double t) {
+    const double x = std::sqrt(20.0 - 4.0 * std::cos(t));
+    return KROMathVector(2.0 * std::sin(t) / x, -2.0 * std::sin(t), 2.0 * std::cos(t));
+  });
+  EXPECT_NEAR(r.length, 2.0 * loop, 1.0e-3);
+}
+
 // A cone (apex at the origin, half-angle 30 degrees, about z) and a
 // cylinder of radius 5 about the line y = 0, z = 10, both tangent to the
 // sphere of radius 5 about (0, 0, 10): two ellipses in the planes
