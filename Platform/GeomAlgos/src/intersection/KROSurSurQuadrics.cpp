@@ -33,6 +33,8 @@ namespace {
 // which its trigonometric coefficients are read exactly.
 constexpr int kDegree = 4;
 constexpr int kSamples = 16;
+// Where the turn over which the discriminant's roots are searched starts.
+constexpr double kTurnStart = -0.3719;
 // Depth bound of the subdivisions (in halvings of a turn of t).
 constexpr int kMaxDepth = 48;
 // Samples of a loop: their chords stray from it by at most this share of
@@ -332,11 +334,17 @@ void QuadricPairCurves::Impl::Discriminant() {
   double top = std::fabs(cosCoef[0]);
   for (int k = 1; k <= kDegree; ++k) top = std::max(top, std::max(std::fabs(cosCoef[k]), std::fabs(sinCoef[k])));
   if (!(scale > 0.0) || top <= 1.0e-9 * scale) return;
+  // Over a turn starting off the angles that symmetric placements favour
+  // (0, a quarter turn, ...), so that a root seldom falls on its ends.
   std::vector<double> candidates;
-  Isolate(0.0, KRO2PI, 0, candidates);
-  std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end(), [](double x, double y) { return y - x <= 1.0e-12; }),
-              roots.end());
+  Isolate(kTurnStart, kTurnStart + KRO2PI, 0, candidates);
+  auto normalise = [](std::vector<double>& v) {
+    for (double& x : v) x -= KRO2PI * std::floor(x / KRO2PI);
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end(), [](double x, double y) { return y - x <= 1.0e-12; }), v.end());
+    if (v.size() >= 2 && v.front() + KRO2PI - v.back() <= 1.0e-12) v.pop_back();
+  };
+  normalise(roots);
   // Undecided places, where D and D' are both small: a cluster of them is
   // a simple root when D has opposite signs on its two sides, else a double
   // root (roots the rounding put next to it are dropped), a touching place
@@ -363,16 +371,17 @@ void QuadricPairCurves::Impl::Discriminant() {
     const double dl = Disc(lo), dr = Disc(hi);
     const bool rootThere = std::any_of(roots.begin(), roots.end(), inCluster);
     if ((dl > 0.0) != (dr > 0.0)) {
-      if (!rootThere) roots.push_back(best >= KRO2PI ? best - KRO2PI : best);
+      if (!rootThere) roots.push_back(best);
       continue;
     }
     roots.erase(std::remove_if(roots.begin(), roots.end(), inCluster), roots.end());
     double a2, a1, a0;
     Coefs(best, a2, a1, a0);
     const double gap = std::sqrt(bestD) / std::max(std::fabs(a2), 1.0e-300);
-    if (dl > 0.0 && gap <= ga::kFineShare * res) touches.push_back(best >= KRO2PI ? best - KRO2PI : best);
+    if (dl > 0.0 && gap <= ga::kFineShare * res) touches.push_back(best);
   }
-  std::sort(roots.begin(), roots.end());
+  normalise(roots);
+  normalise(touches);
   if (roots.size() % 2 != 0) return;  // a root was not decided: the marching answers
   if (roots.empty()) {
     // No turning point: two whole loops, or nothing.
@@ -400,9 +409,7 @@ void QuadricPairCurves::Impl::Isolate(double a, double b, int depth, std::vector
       else
         hi = x;
     }
-    double r = 0.5 * (lo + hi);
-    if (r >= KRO2PI) r -= KRO2PI;
-    roots.push_back(r);
+    roots.push_back(0.5 * (lo + hi));
     return;
   }
   if (depth >= kMaxDepth - 14) {

@@ -220,22 +220,27 @@ TEST_F(Quadrics, SphereAndCylinder) {
 // (0, +-5 cos 30, 7.5). Each ellipse is cut at both places.
 TEST_F(Quadrics, ConeAndCylinderTangentToOneSphereCrossAtTwoPoints) {
   const double half = kPi / 6.0;
-  KROMathAxis ca(KROMathPoint(0, 0, 10), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
-                 KROMathDirection(0, 0, 1));
-  KROCone* cone = f->CreateCone(ca, 10.0 * std::tan(half), 0.5 * kPi - half, 0.0, 2.0 * kPi, -11.5, 10.0);
   KROCylinder* cyl = f->CreateCylinder(AlongX(KROMathPoint(0, 0, 10)), 5.0, -20.0, 20.0, 0.0, 2.0 * kPi);
-  Result r = Both(cone, cyl);
-  EXPECT_EQ(r.curves, 4);
   const double ellipse = LoopLength([](double t) {
     return KROMathVector(10.0 / std::sqrt(3.0) * std::cos(t), -5.0 * std::sin(t), 5.0 * std::cos(t));
   });
-  EXPECT_NEAR(r.length, 2.0 * ellipse, 1.0e-3);
-  for (const auto& e : r.ends) {
-    for (const KROMathPoint& p : e) {
-      EXPECT_NEAR(p.GetX(), 0.0, 0.1 * kRes);
-      EXPECT_NEAR(std::fabs(p.GetY()), 5.0 * std::cos(half), 0.1 * kRes);
-      EXPECT_NEAR(p.GetZ(), 7.5, 0.1 * kRes);
+  // The cone's angle starting along x, then along y: the crossings at a
+  // quarter turn of the cone's angle, then on its seam.
+  for (int seam = 0; seam < 2; ++seam) {
+    SCOPED_TRACE(seam);
+    KROMathAxis ca(KROMathPoint(0, 0, 10), seam ? KROMathDirection(0, 1, 0) : KROMathDirection(1, 0, 0),
+                   seam ? KROMathDirection(-1, 0, 0) : KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1));
+    KROCone* cone = f->CreateCone(ca, 10.0 * std::tan(half), 0.5 * kPi - half, 0.0, 2.0 * kPi, -11.5, 10.0);
+    Result r = Both(cone, cyl);
+    EXPECT_EQ(r.curves, 4);
+    EXPECT_NEAR(r.length, 2.0 * ellipse, 1.0e-3);
+    for (const auto& e : r.ends) {
+      for (const KROMathPoint& p : e) {
+        EXPECT_NEAR(p.GetX(), 0.0, 0.1 * kRes);
+        EXPECT_NEAR(std::fabs(p.GetY()), 5.0 * std::cos(half), 0.1 * kRes);
+        EXPECT_NEAR(p.GetZ(), 7.5, 0.1 * kRes);
+      }
+      EXPECT_GT(e[0].DistanceTo(e[1]), 1.0);
     }
-    EXPECT_GT(e[0].DistanceTo(e[1]), 1.0);
   }
 }
