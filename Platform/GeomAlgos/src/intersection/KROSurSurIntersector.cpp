@@ -449,6 +449,7 @@ void SurSurIntersector::RunUnseeded() {
     if (quadrics->IsValid()) {
       algebraic = true;
       _quadrics = std::move(quadrics);
+      for (const KROSSPoint& p : _quadrics->IsolatedPoints(box)) _points.push_back(p);
       for (KROSSTrace& tr : _quadrics->Curves(box)) {
         if (Length(tr.pts) <= _res) continue;
         const bool closed = tr.end == KROSSTrace::Closed;

@@ -87,7 +87,8 @@ struct QuadricPairCurves::Impl {
   double cosCoef[kDegree + 1] = {0}, sinCoef[kDegree + 1] = {0};
   double bound1 = 0.0, bound2 = 0.0;
   std::vector<double> roots;    // simple roots of D in [0, 2 pi)
-  std::vector<double> touches;  // double roots where D reaches 0
+  std::vector<double> touches;  // double roots where D reaches 0 from above
+  std::vector<double> isolated; // double roots where D reaches 0 from below
   bool positive = false;        // D > 0 everywhere (no simple root)
 
   Impl(const KROSurface* s1, const KROSurface* s2, double r) : s{s1, s2}, res(r) {}
@@ -378,7 +379,11 @@ void QuadricPairCurves::Impl::Discriminant() {
     double a2, a1, a0;
     Coefs(best, a2, a1, a0);
     const double gap = std::sqrt(bestD) / std::max(std::fabs(a2), 1.0e-300);
-    if (dl > 0.0 && gap <= ga::kFineShare * res) touches.push_back(best);
+    if (gap > ga::kFineShare * res) continue;
+    if (dl > 0.0)
+      touches.push_back(best);
+    else
+      isolated.push_back(best);  // D < 0 around: the surfaces touch at one point there
   }
   normalise(roots);
   normalise(touches);
@@ -643,6 +648,35 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
       }
       out.push_back(std::move(tr));
     }
+  }
+  return out;
+}
+
+std::vector<KROSSPoint> QuadricPairCurves::IsolatedPoints(const KROSSBox& box) const {
+  std::vector<KROSSPoint> out;
+  if (!_impl) return out;
+  const Impl& m = *_impl;
+  for (double t : m.isolated) {
+    double a2, a1, a0;
+    m.Coefs(t, a2, a1, a0);
+    if (a2 == 0.0) continue;
+    const double w = -a1 / (2.0 * a2);  // the double root
+    KROSSPoint sp;
+    sp.p = m.Point(t, w);
+    sp.x = {0, 0, 0, 0};
+    m.map.FromOCCT(t, w, sp.x[2 * m.ruled], sp.x[2 * m.ruled + 1]);
+    const int k = 1 - m.ruled;
+    double u = 0.0, v = 0.0;
+    if (!m.inverse->Params(sp.p, u, v, false) || m.s[k]->EvalPoint(u, v).DistanceTo(sp.p) > ga::kFineShare * m.res)
+      continue;
+    sp.x[2 * k] = u;
+    sp.x[2 * k + 1] = v;
+    if (!m.InBox(sp.x, box)) continue;
+    for (int q = 0; q < 2; ++q) {
+      KROSurLimits l(box.low[2 * q], box.high[2 * q], box.low[2 * q + 1], box.high[2 * q + 1]);
+      InBoxModPeriod(m.s[q], l, sp.x[2 * q], sp.x[2 * q + 1], ga::kSlackShare * m.res);
+    }
+    out.push_back(sp);
   }
   return out;
 }

@@ -13,7 +13,8 @@
 // coefficients) into stretches where it keeps its sign: a simple root is a
 // turning point where the roots w+ and w- meet and a loop turns back, a
 // double root a place where two branches touch (a singular point of the
-// solution). No branch is lost: each stretch where D >= 0 is a loop.
+// solution) or, where D < 0 on both sides, a single point where the
+// surfaces touch. No branch is lost: each stretch where D >= 0 is a loop.
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,10 @@ class QuadricPairCurves {
   // piece that leaves the box ends there (Box), at a border point solved
   // exactly; a piece between places where branches touch ends Singular.
   std::vector<KROSSTrace> Curves(const KROSSBox& box) const;
+
+  // The places where the surfaces touch at a single point (no curve runs
+  // through them), inside the box.
+  std::vector<KROSSPoint> IsolatedPoints(const KROSSBox& box) const;
 
   // The point of the solution at a fraction of the way (in the angle of
   // the cylinder or cone) from a to b, two neighbouring points of one of

@@ -244,3 +244,54 @@ TEST_F(Quadrics, ConeAndCylinderTangentToOneSphereCrossAtTwoPoints) {
     }
   }
 }
+
+// Cylinders of radii 5 (about z) and 2 (about a line through (0, 7, 0) at
+// 30 degrees to the x axis in the plane y = 7) touch at the single place
+// (0, 5, 0): no curve, that point.
+TEST_F(Quadrics, CylindersTouchingAtAPoint) {
+  KROCylinder* c1 = AboutZ(5.0);
+  const double c = std::cos(kPi / 6.0), s = std::sin(kPi / 6.0);
+  KROMathAxis tilted(KROMathPoint(0, 7, 0), KROMathDirection(0, 1, 0), KROMathDirection(-s, 0, c),
+                     KROMathDirection(c, 0, s));
+  KROCylinder* c2 = f->CreateCylinder(tilted, 2.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    KROSurface* a = order ? static_cast<KROSurface*>(c2) : c1;
+    KROSurface* b = order ? static_cast<KROSurface*>(c1) : c2;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    EXPECT_EQ(op->GetNumberOfCurves(), 0);
+    ASSERT_EQ(op->GetNumberOfPoints(), 1);
+    op->BeginningPoint();
+    ASSERT_TRUE(op->NextPoint());
+    EXPECT_LT(op->GetPointPosition().DistanceTo(KROMathPoint(0, 5, 0)), 0.1 * kRes);
+    KROSurParam pa, pb;
+    op->GetPointParams(pa, pb);
+    EXPECT_LT(a->EvalPoint(pa).DistanceTo(KROMathPoint(0, 5, 0)), 0.1 * kRes);
+    EXPECT_LT(b->EvalPoint(pb).DistanceTo(KROMathPoint(0, 5, 0)), 0.1 * kRes);
+  }
+}
+
+// A cone about z (radius 4 at z = 0, half-angle 20 degrees) and a cylinder
+// of radius 1 about the line along x through (0, 4, 0) + n, n the cone's
+// outer normal there: the cylinder touches the cone at (0, 4, 0) only.
+TEST_F(Quadrics, ConeAndCylinderTouchingAtAPoint) {
+  const double half = 20.0 * kPi / 180.0;
+  KROCone* cone = f->CreateCone(KROMathAxis(), 4.0, 0.5 * kPi - half, 0.0, 2.0 * kPi, -8.0, 8.0);
+  KROCylinder* cyl = AboutX(1.0, 4.0 + std::cos(half), -std::sin(half));
+  const KROMathPoint touch(0, 4, 0);
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    KROSurface* a = order ? static_cast<KROSurface*>(cyl) : cone;
+    KROSurface* b = order ? static_cast<KROSurface*>(cone) : cyl;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    EXPECT_EQ(op->GetNumberOfCurves(), 0);
+    ASSERT_EQ(op->GetNumberOfPoints(), 1);
+    op->BeginningPoint();
+    ASSERT_TRUE(op->NextPoint());
+    EXPECT_LT(op->GetPointPosition().DistanceTo(touch), 0.1 * kRes);
+    KROSurParam pa, pb;
+    op->GetPointParams(pa, pb);
+    EXPECT_LT(a->EvalPoint(pa).DistanceTo(touch), 0.1 * kRes);
+    EXPECT_LT(b->EvalPoint(pb).DistanceTo(touch), 0.1 * kRes);
+  }
+}
