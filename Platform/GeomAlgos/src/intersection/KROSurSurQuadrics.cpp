@@ -41,7 +41,7 @@ constexpr int kMaxDepth = 48;
 // the resolution. They need only be as dense as a cubic through them asks:
 // the edge curve made from them is checked against the surfaces between
 // them, and gets exact points there where it needs them.
-constexpr double kSampleShare = 1.0;
+constexpr double kSampleShare = 0.5;
 // Largest turn of the tangent over one sampled chord (10 degrees).
 const double kMaxTurnCos = std::cos(10.0 * KROPI / 180.0);
 
