@@ -36,7 +36,14 @@ constexpr int kSamples = 16;
 // Where the turn over which the discriminant's roots are searched starts.
 constexpr double kTurnStart = -0.3719;
 // Depth bound of the subdivisions (in halvings of a turn of t).
-constexpr int kMaxDepth = 48;
+constexpr int kMaxDepth = 60;
+// Relative rounding of the discriminant's values and coefficients, and of
+// angles: below it they are the same.
+constexpr double kRounding = 1.0e-12;
+// Share of the fine angle (the fine share of the resolution along the
+// ruled surface's circle) below which the discriminant's roots are no
+// longer separated: the place is decided from the signs around it.
+constexpr double kUndecidedShare = 1.0e-3;
 // Samples of a loop: their chords stray from it by at most this share of
 // the resolution. They need only be as dense as a cubic through them asks:
 // the edge curve made from them is checked against the surfaces between
@@ -86,6 +93,7 @@ struct QuadricPairCurves::Impl {
   // first two derivatives.
   double cosCoef[kDegree + 1] = {0}, sinCoef[kDegree + 1] = {0};
   double bound1 = 0.0, bound2 = 0.0;
+  double fineAngle = 0.0;  // the fine share of the resolution as an angle of the ruled surface
   std::vector<double> roots;    // simple roots of D in [0, 2 pi)
   std::vector<double> touches;  // double roots where D reaches 0 from above
   std::vector<double> isolated; // double roots where D reaches 0 from below
@@ -297,6 +305,9 @@ bool QuadricPairCurves::Impl::Init() {
     }
     if (onBoth) return false;
   }
+  // On a cone the circles shrink towards the apex: the reference circle,
+  // or a unit one about an apex at the origin, stands for their size.
+  fineAngle = ga::kFineShare * res / std::max(radius, 1.0);
   Discriminant();
   return valid;
 }
@@ -325,7 +336,7 @@ void QuadricPairCurves::Impl::Discriminant() {
     sinCoef[k] = sn * w;
   }
   // Bounds of |D'| and |D''| (with room for the rounding of the samples).
-  const double slack = 1.0e-12 * scale;
+  const double slack = kRounding * scale;
   for (int k = 1; k <= kDegree; ++k) {
     bound1 += k * (std::fabs(cosCoef[k]) + std::fabs(sinCoef[k]) + slack);
     bound2 += k * k * (std::fabs(cosCoef[k]) + std::fabs(sinCoef[k]) + slack);
@@ -334,7 +345,7 @@ void QuadricPairCurves::Impl::Discriminant() {
   // solution, or the same surface.
   double top = std::fabs(cosCoef[0]);
   for (int k = 1; k <= kDegree; ++k) top = std::max(top, std::max(std::fabs(cosCoef[k]), std::fabs(sinCoef[k])));
-  if (!(scale > 0.0) || top <= 1.0e-9 * scale) return;
+  if (!(scale > 0.0) || top <= 1.0e3 * kRounding * scale) return;
   // Over a turn starting off the angles that symmetric placements favour
   // (0, a quarter turn, ...), so that a root seldom falls on its ends.
   std::vector<double> candidates;
@@ -342,8 +353,8 @@ void QuadricPairCurves::Impl::Discriminant() {
   auto normalise = [](std::vector<double>& v) {
     for (double& x : v) x -= KRO2PI * std::floor(x / KRO2PI);
     std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end(), [](double x, double y) { return y - x <= 1.0e-12; }), v.end());
-    if (v.size() >= 2 && v.front() + KRO2PI - v.back() <= 1.0e-12) v.pop_back();
+    v.erase(std::unique(v.begin(), v.end(), [](double x, double y) { return y - x <= kRounding; }), v.end());
+    if (v.size() >= 2 && v.front() + KRO2PI - v.back() <= kRounding) v.pop_back();
   };
   normalise(roots);
   // Undecided places, where D and D' are both small: a cluster of them is
@@ -352,7 +363,7 @@ void QuadricPairCurves::Impl::Discriminant() {
   // when D >= 0 around it and the two roots along the ruling there are
   // within the fine share of the resolution (in length).
   std::sort(candidates.begin(), candidates.end());
-  const double side = 1.0e-6;
+  const double side = fineAngle;
   for (size_t i = 0; i < candidates.size();) {
     size_t j = i;
     double best = candidates[i], bestD = std::fabs(Disc(best));
@@ -417,7 +428,7 @@ void QuadricPairCurves::Impl::Isolate(double a, double b, int depth, std::vector
     roots.push_back(0.5 * (lo + hi));
     return;
   }
-  if (depth >= kMaxDepth - 14) {
+  if (h <= kUndecidedShare * fineAngle || depth >= kMaxDepth) {
     candidates.push_back(mid);
     return;
   }
