@@ -65,11 +65,13 @@ struct Path {
   bool closed = false;
 };
 
-// A sampled point: its arc, t and 3D place; inside the box or not.
+// A sampled point: its arc, t and 3D place; on both surfaces (within their
+// largest limits) or not, inside the box or not.
 struct Sample {
   int arc;
   double t;
   KROMathPoint p;
+  bool onBoth;
   bool valid;
 };
 
@@ -89,6 +91,7 @@ struct QuadricPairCurves::Impl {
   double c = 0.0;
   bool implicitCone = false;
   std::unique_ptr<KROElementaryInverse> inverse;  // of the implicit one
+  KROSSBox maxBox;                                 // the largest limits of both surfaces
   // The discriminant's trigonometric coefficients and the bounds of its
   // first two derivatives.
   double cosCoef[kDegree + 1] = {0}, sinCoef[kDegree + 1] = {0};
@@ -277,6 +280,14 @@ bool QuadricPairCurves::Impl::Init() {
     return false;
   }
   inverse = std::make_unique<KROElementaryInverse>(s[1 - ruled]);
+  for (int k = 0; k < 2; ++k) {
+    KROSurLimits l;
+    s[k]->GetMaxLimits(l);
+    maxBox.low[2 * k] = l.GetUMin();
+    maxBox.high[2 * k] = l.GetUMax();
+    maxBox.low[2 * k + 1] = l.GetVMin();
+    maxBox.high[2 * k + 1] = l.GetVMax();
+  }
   if (!inverse->IsValid()) return false;
   // A pole of a sphere or an apex of a cone on the solution: the marching,
   // which crosses them, answers such pairs.
@@ -516,10 +527,11 @@ void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox&
                                         std::vector<Sample>& out) const {
   const double defl = kSampleShare * res;
   auto make = [&](double t) {
-    Sample sm{index, t, KROMathPoint(), false};
+    Sample sm{index, t, KROMathPoint(), false, false};
     if (!Eval(a.sigma, t, sm.p)) return sm;
     KROUV4 x = {0, 0, 0, 0};
-    sm.valid = Params(a.sigma, t, sm.p, x, false) && InBox(x, box);
+    sm.onBoth = Params(a.sigma, t, sm.p, x, false) && InBox(x, maxBox);
+    sm.valid = sm.onBoth && InBox(x, box);
     return sm;
   };
   struct Job {
@@ -537,7 +549,9 @@ void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox&
     Job j = jobs.back();
     jobs.pop_back();
     bool split = false;
-    if ((j.a.valid || j.b.valid) && j.depth < kMaxDepth) {
+    // Chords outside the box are sampled too (a stretch inside may lie
+    // between their ends), those off the surfaces not.
+    if ((j.a.onBoth || j.b.onBoth) && j.depth < kMaxDepth) {
       const Sample mid = make(0.5 * (j.a.t + j.b.t));
       const KROMathVector ab = j.b.p - j.a.p, am = mid.p - j.a.p, mb = j.b.p - mid.p;
       const double l2 = ab * ab;
@@ -590,7 +604,7 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
       const double tin = in.arc == later ? in.t : a.t0;
       const double tout = outside.arc == later ? outside.t : a.t0;
       const double t = BisectBorder([&](double x) { return m.Inside(a.sigma, x, box); }, tout, tin, 200);
-      Sample b{later, t, KROMathPoint(), true};
+      Sample b{later, t, KROMathPoint(), true, true};
       m.Eval(a.sigma, t, b.p);
       return b;
     };

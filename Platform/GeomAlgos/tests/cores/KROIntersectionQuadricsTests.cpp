@@ -183,6 +183,21 @@ TEST_F(Quadrics, LoopCutByTheLimits) {
   EXPECT_EQ(onBorder, 4);
 }
 
+// The big cylinder held to a sliver of its angle, [0.05, 0.15]: two short
+// pieces of the loop at x > 0 lie in it, between the places where a coarse
+// sampling of the small cylinder's angle would look.
+TEST_F(Quadrics, PiecesInsideASliver) {
+  KROCylinder* sliver = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.05, 0.15);
+  Result r = Both(sliver, AboutX(3.0));
+  EXPECT_EQ(r.curves, 2);
+  for (const auto& e : r.ends) {
+    for (const KROMathPoint& p : e) {
+      const double angle = std::atan2(p.GetY(), p.GetX());
+      EXPECT_LT(std::min(std::fabs(angle - 0.05), std::fabs(angle - 0.15)), 1.0e-9);
+    }
+  }
+}
+
 // A cone about z (radius 4 at the origin, half-angle 20 degrees) and a
 // cylinder of radius 2 about the line y = 0, z = 1: the cylinder pierces the
 // cone on both sides, two loops.
