@@ -733,6 +733,8 @@ void SurSurIntersector::Build(int i) {
       // points are put in between.
       std::vector<KROSSPoint> through(c.pts);
       std::vector<size_t> kept, unresolved;
+      std::vector<size_t> marched(c.pts.size());  // where the marched points are in through
+      for (size_t k = 0; k < marched.size(); ++k) marched[k] = k;
       const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s1), KROElementaryInverse(_s2)};
       KROSurLimits maxLimits[2];
       _s1->GetMaxLimits(maxLimits[0]);
@@ -843,6 +845,7 @@ void SurSurIntersector::Build(int i) {
         }
         if (added == 0 || pass + 1 == kMaxFitPasses) accept = true;
         for (size_t& k : kept) k += shift[k];
+        for (size_t& k : marched) k += shift[k];
         through.swap(next);
       }
       int orient[2] = {1, 1};
@@ -858,19 +861,16 @@ void SurSurIntersector::Build(int i) {
           return LocalProjectOnSurface(sf, spline.Eval(t), u, v, ml, true) >= 0.0;
         };
         c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept, haveEnds && haveUV[s] ? endsUV[s] : nullptr,
-                                    exact, fitTol, orient[s], made,
-                                    maps[s + 1]);
+                                    exact, fitTol, orient[s], made, maps[s + 1]);
       }
       KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
       const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
       c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, maps, _res));
       made.Keep();
-      // The parameters of the marched points themselves.
+      // The curve's parameters at the marched points themselves.
       c.pointParams.clear();
-      c.pointParams.reserve(c.pts.size());
-      c.pointParams.push_back(0.0);
-      for (size_t k = 1; k < c.pts.size(); ++k)
-        c.pointParams.push_back(c.pointParams.back() + c.pts[k].p.DistanceTo(c.pts[k - 1].p));
+      c.pointParams.reserve(marched.size());
+      for (size_t k : marched) c.pointParams.push_back(params[k]);
       return;
     }
     c.pointParams = params;

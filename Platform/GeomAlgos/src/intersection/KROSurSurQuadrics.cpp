@@ -7,13 +7,12 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <IntAna_Quadric.hxx>
 #include <Standard_Failure.hxx>
+#include <algorithm>
+#include <cmath>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Sphere.hxx>
-
-#include <algorithm>
-#include <cmath>
 
 #include "KROCone.h"
 #include "KROGeomOCCT.h"
@@ -91,16 +90,16 @@ struct QuadricPairCurves::Impl {
   double c = 0.0;
   bool implicitCone = false;
   std::unique_ptr<KROElementaryInverse> inverse;  // of the implicit one
-  KROSSBox maxBox;                                 // the largest limits of both surfaces
+  KROSSBox maxBox;                                // the largest limits of both surfaces
   // The discriminant's trigonometric coefficients and the bounds of its
   // first two derivatives.
   double cosCoef[kDegree + 1] = {0}, sinCoef[kDegree + 1] = {0};
   double bound1 = 0.0, bound2 = 0.0;
-  double fineAngle = 0.0;  // the fine share of the resolution as an angle of the ruled surface
-  std::vector<double> roots;    // simple roots of D in [0, 2 pi)
-  std::vector<double> touches;  // double roots where D reaches 0 from above
-  std::vector<double> isolated; // double roots where D reaches 0 from below
-  bool positive = false;        // D > 0 everywhere (no simple root)
+  double fineAngle = 0.0;        // the fine share of the resolution as an angle of the ruled surface
+  std::vector<double> roots;     // simple roots of D in [0, 2 pi)
+  std::vector<double> touches;   // double roots where D reaches 0 from above
+  std::vector<double> isolated;  // double roots where D reaches 0 from below
+  bool positive = false;         // D > 0 everywhere (no simple root)
 
   Impl(const KROSurface* s1, const KROSurface* s2, double r) : s{s1, s2}, res(r) {}
 
@@ -249,10 +248,18 @@ bool QuadricPairCurves::Impl::Init() {
     ez = ax.Direction().XYZ();
     IntAna_Quadric q;
     switch (type[other]) {
-      case GeomAbs_Plane: q.SetQuadric(ad[other].Plane()); break;
-      case GeomAbs_Cylinder: q.SetQuadric(ad[other].Cylinder()); break;
-      case GeomAbs_Cone: q.SetQuadric(ad[other].Cone()); break;
-      default: q.SetQuadric(ad[other].Sphere()); break;
+      case GeomAbs_Plane:
+        q.SetQuadric(ad[other].Plane());
+        break;
+      case GeomAbs_Cylinder:
+        q.SetQuadric(ad[other].Cylinder());
+        break;
+      case GeomAbs_Cone:
+        q.SetQuadric(ad[other].Cone());
+        break;
+      default:
+        q.SetQuadric(ad[other].Sphere());
+        break;
     }
     implicitCone = type[other] == GeomAbs_Cone;
     double xx, yy, zz, xy, xz, yz, x, y, z, cte;
@@ -523,8 +530,7 @@ std::vector<Path> QuadricPairCurves::Impl::Paths() const {
 // at its middle parameter lies within the approximation share of the
 // resolution from it and the curve turns by at most 10 degrees along it;
 // chords with no end inside the box are not refined.
-void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox& box,
-                                        std::vector<Sample>& out) const {
+void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox& box, std::vector<Sample>& out) const {
   const double defl = kSampleShare * res;
   auto make = [&](double t) {
     Sample sm{index, t, KROMathPoint(), false, false};

@@ -83,8 +83,7 @@ class Quadrics : public ::testing::Test {
     }
     for (size_t i = 0; i < numbers.size(); ++i)
       for (size_t j = 0; j < numbers.size(); ++j)
-        if (i != j && numbers[i].first == numbers[j].second && numbers[i].second == numbers[j].first)
-          ++r.closedPairs;
+        if (i != j && numbers[i].first == numbers[j].second && numbers[i].second == numbers[j].first) ++r.closedPairs;
     return r;
   }
 
