@@ -105,6 +105,25 @@ class Quadrics : public ::testing::Test {
     return r1;
   }
 
+  // In both orders: no curve, one point, at touch on both surfaces.
+  void OnlyPoint(KROSurface* s1, KROSurface* s2, const KROMathPoint& touch) {
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(order);
+      KROSurface* a = order ? s2 : s1;
+      KROSurface* b = order ? s1 : s2;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+      EXPECT_EQ(op->GetNumberOfCurves(), 0);
+      ASSERT_EQ(op->GetNumberOfPoints(), 1);
+      op->BeginningPoint();
+      ASSERT_TRUE(op->NextPoint());
+      EXPECT_LT(op->GetPointPosition().DistanceTo(touch), 0.1 * kRes);
+      KROSurParam pa, pb;
+      op->GetPointParams(pa, pb);
+      EXPECT_LT(a->EvalPoint(pa).DistanceTo(touch), 0.1 * kRes);
+      EXPECT_LT(b->EvalPoint(pb).DistanceTo(touch), 0.1 * kRes);
+    }
+  }
+
   // The length of a smooth closed curve given by t in [0, 2 pi], by
   // composite Simpson's rule with many panels.
   static double LoopLength(const std::function<KROMathVector(double)>& derivative) {
@@ -268,21 +287,7 @@ TEST_F(Quadrics, CylindersTouchingAtAPoint) {
   KROMathAxis tilted(KROMathPoint(0, 7, 0), KROMathDirection(0, 1, 0), KROMathDirection(-s, 0, c),
                      KROMathDirection(c, 0, s));
   KROCylinder* c2 = f->CreateCylinder(tilted, 2.0, -10.0, 10.0, 0.0, 2.0 * kPi);
-  for (int order = 0; order < 2; ++order) {
-    SCOPED_TRACE(order);
-    KROSurface* a = order ? static_cast<KROSurface*>(c2) : c1;
-    KROSurface* b = order ? static_cast<KROSurface*>(c1) : c2;
-    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
-    EXPECT_EQ(op->GetNumberOfCurves(), 0);
-    ASSERT_EQ(op->GetNumberOfPoints(), 1);
-    op->BeginningPoint();
-    ASSERT_TRUE(op->NextPoint());
-    EXPECT_LT(op->GetPointPosition().DistanceTo(KROMathPoint(0, 5, 0)), 0.1 * kRes);
-    KROSurParam pa, pb;
-    op->GetPointParams(pa, pb);
-    EXPECT_LT(a->EvalPoint(pa).DistanceTo(KROMathPoint(0, 5, 0)), 0.1 * kRes);
-    EXPECT_LT(b->EvalPoint(pb).DistanceTo(KROMathPoint(0, 5, 0)), 0.1 * kRes);
-  }
+  OnlyPoint(c1, c2, KROMathPoint(0, 5, 0));
 }
 
 // A cone about z (radius 4 at z = 0, half-angle 20 degrees) and a cylinder
@@ -292,20 +297,5 @@ TEST_F(Quadrics, ConeAndCylinderTouchingAtAPoint) {
   const double half = 20.0 * kPi / 180.0;
   KROCone* cone = f->CreateCone(KROMathAxis(), 4.0, 0.5 * kPi - half, 0.0, 2.0 * kPi, -8.0, 8.0);
   KROCylinder* cyl = AboutX(1.0, 4.0 + std::cos(half), -std::sin(half));
-  const KROMathPoint touch(0, 4, 0);
-  for (int order = 0; order < 2; ++order) {
-    SCOPED_TRACE(order);
-    KROSurface* a = order ? static_cast<KROSurface*>(cyl) : cone;
-    KROSurface* b = order ? static_cast<KROSurface*>(cone) : cyl;
-    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
-    EXPECT_EQ(op->GetNumberOfCurves(), 0);
-    ASSERT_EQ(op->GetNumberOfPoints(), 1);
-    op->BeginningPoint();
-    ASSERT_TRUE(op->NextPoint());
-    EXPECT_LT(op->GetPointPosition().DistanceTo(touch), 0.1 * kRes);
-    KROSurParam pa, pb;
-    op->GetPointParams(pa, pb);
-    EXPECT_LT(a->EvalPoint(pa).DistanceTo(touch), 0.1 * kRes);
-    EXPECT_LT(b->EvalPoint(pb).DistanceTo(touch), 0.1 * kRes);
-  }
+  OnlyPoint(cone, cyl, KROMathPoint(0, 4, 0));
 }
