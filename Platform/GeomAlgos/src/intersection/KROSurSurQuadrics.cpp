@@ -536,8 +536,10 @@ void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox&
     Sample sm{index, t, KROMathPoint(), false, false};
     if (!Eval(a.sigma, t, sm.p)) return sm;
     KROUV4 x = {0, 0, 0, 0};
-    sm.onBoth = Params(a.sigma, t, sm.p, x, false) && InBox(x, maxBox);
-    sm.valid = sm.onBoth && InBox(x, box);
+    if (!Params(a.sigma, t, sm.p, x, false)) return sm;
+    // The box lies within the largest limits.
+    sm.valid = InBox(x, box);
+    sm.onBoth = sm.valid || InBox(x, maxBox);
     return sm;
   };
   struct Job {
