@@ -7,12 +7,13 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <IntAna_Quadric.hxx>
 #include <Standard_Failure.hxx>
-#include <algorithm>
-#include <cmath>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Sphere.hxx>
+
+#include <algorithm>
+#include <cmath>
 
 #include "KROCone.h"
 #include "KROGeomOCCT.h"

@@ -4,6 +4,8 @@
 // resolution, the same result in both argument orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
