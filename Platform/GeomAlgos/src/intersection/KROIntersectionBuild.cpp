@@ -93,6 +93,14 @@ KROKnotVector KnotsOf(const BS& bs) {
 // Parameters strictly increasing: drop points too close in parameter.
 template <class P>
 void Thin(std::vector<double>& t, std::vector<P>& pts) {
+  if (t.empty()) return;
+  {
+    // Nothing to drop: kept as they are.
+    const double eps = 1.0e-12 * (std::fabs(t.back() - t.front()) + 1.0);
+    bool apart = true;
+    for (size_t i = 1; i < t.size() && apart; ++i) apart = t[i] - t[i - 1] > eps;
+    if (apart) return;
+  }
   std::vector<double> t2;
   std::vector<P> p2;
   t2.reserve(t.size());
@@ -658,6 +666,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,
                          const KROMathVector& startTangent, std::vector<double>& params, KROMadeObjects& made) {
   params.clear();
+  params.reserve(points.size());
   if (points.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a conic piece needs two points");
   const KROMathPoint& p0 = points.front();
   if (conic.kind == 1) {

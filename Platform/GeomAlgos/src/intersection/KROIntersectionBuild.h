@@ -47,6 +47,7 @@ class KROMadeObjects {
     if (object) _made.push_back(object);
     return object;
   }
+  void Reserve(size_t n) { _made.reserve(n); }
   void Protect(KROGeometry* input) {
     if (input) _protected.push_back(input);
   }

@@ -155,16 +155,17 @@ void KROIntersectionSurSur::GetStartingPointsIndex(int& start, int& end) {
 }
 
 void KROIntersectionSurSur::GetDefinitionPoints(KROMathSetOfPointsNDTwoTangents& points) {
-  kro_platform::KROSSCurve& c = Current(_impl.get());
+  Current(_impl.get());
+  const std::vector<kro_platform::KROSSPoint> pts = _impl->DefinitionPoints(CursorOf(_impl.get()).curve);
   points.SetDimension(4);
   points.RemoveTangents();
-  for (const auto& p : c.pts) points.AddPoint(p.x.data());
-  if (c.pts.size() >= 2) {
-    const auto& a = c.pts[0].x;
-    const auto& b = c.pts[1].x;
+  for (const auto& p : pts) points.AddPoint(p.x.data());
+  if (pts.size() >= 2) {
+    const auto& a = pts[0].x;
+    const auto& b = pts[1].x;
     double t0[4] = {b[0] - a[0], b[1] - a[1], b[2] - a[2], b[3] - a[3]};
-    const auto& y = c.pts[c.pts.size() - 2].x;
-    const auto& z = c.pts.back().x;
+    const auto& y = pts[pts.size() - 2].x;
+    const auto& z = pts.back().x;
     double t1[4] = {z[0] - y[0], z[1] - y[1], z[2] - y[2], z[3] - y[3]};
     points.SetStartTangent(t0);
     points.SetEndTangent(t1);

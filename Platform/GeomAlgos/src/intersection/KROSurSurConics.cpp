@@ -18,192 +18,6 @@
 
 namespace kro_platform {
 
-void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const {
-  if (c.periodic) {
-    lo = 0.0;
-    hi = KRO2PI;
-    return;
-  }
-  KROMathBox b[2];
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-    s[k]->GetBoundingBox(b[k], &l);
-  }
-  KROMathBox common = b[0].Intersection(b[1]);
-  if (common.IsEmpty()) {
-    lo = hi = 0.0;
-    return;
-  }
-  common.Inflate(ga::kNearSolution * res + 1.0e-3 * common.GetDiagonalLength());
-  if (c.type == 1) {
-    // Clip the line to the box.
-    lo = -KROMathInfinite;
-    hi = KROMathInfinite;
-    gp_Pnt o = c.lin.Location();
-    gp_Dir d = c.lin.Direction();
-    for (int i = 0; i < 3; ++i) {
-      double oi = o.Coord(i + 1), di = d.Coord(i + 1);
-      double bmin = common.GetMin(i), bmax = common.GetMax(i);
-      if (std::fabs(di) < 1.0e-15) {
-        if (oi < bmin || oi > bmax) {
-          lo = hi = 0.0;
-          return;
-        }
-        continue;
-      }
-      double t1 = (bmin - oi) / di, t2 = (bmax - oi) / di;
-      if (t1 > t2) std::swap(t1, t2);
-      lo = std::max(lo, t1);
-      hi = std::min(hi, t2);
-    }
-    if (hi < lo) lo = hi = 0.0;
-    return;
-  }
-  // Parabola, hyperbola: grow until both ends leave the box.
-  lo = -1.0;
-  hi = 1.0;
-  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, lo))); ++i) lo *= 2.0;
-  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, hi))); ++i) hi *= 2.0;
-}
-
-std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic& c, const KROSSBox& box,
-                                                                     bool splitAtSingular) const {
-  std::vector<std::pair<double, double>> out;
-  double lo, hi;
-  Domain(c, box, lo, hi);
-  if (!(hi > lo)) return out;
-  // Boxes covering both whole surfaces hold every point of the conic.
-  bool whole = true;
-  for (int k = 0; k < 2 && whole; ++k) {
-    const KROSurLimits& ml = maxLimits[k];
-    const double mlo[2] = {ml.GetUMin(), ml.GetVMin()}, mhi[2] = {ml.GetUMax(), ml.GetVMax()};
-    for (int q = 0; q < 2 && whole; ++q) {
-      const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
-      const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
-      const double l = box.low[2 * k + q], h = box.high[2 * k + q];
-      const double eps = 1.0e-12 * (1.0 + std::fabs(mlo[q]) + std::fabs(mhi[q]));
-      whole = (periodic && period > 0.0 && h - l >= period - eps) || (l <= mlo[q] + eps && h >= mhi[q] - eps);
-    }
-  }
-  if (whole) {
-    out.push_back({lo, hi});
-  } else if (!LineIntervals(c, box, lo, hi, out)) {
-    SampledIntervals(c, box, lo, hi, out);
-  }
-  // Split at the crossings of other conics when asked (a curve crosses
-  // the poles it reaches).
-  std::vector<double> cuts;
-  if (splitAtSingular) cuts.insert(cuts.end(), c.singular.begin(), c.singular.end());
-  for (double tq : cuts) {
-    for (size_t k = 0; k < out.size(); ++k) {
-      for (double shift : {0.0, -KRO2PI, KRO2PI}) {
-        double t = tq + (c.periodic ? shift : 0.0);
-        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
-          std::pair<double, double> second(t, out[k].second);
-          out[k].second = t;
-          out.insert(out.begin() + k + 1, second);
-          break;
-        }
-      }
-    }
-  }
-  return out;
-}
-
-// A line whose parameters on both surfaces run affinely along it (planes,
-// rulings of cylinders and cones): its stretch inside the box is the
-// intersection of the parameter windows, solved exactly. False when the
-// parameters are not affine along it.
-bool SurSurTracer::Impl::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                                       std::vector<std::pair<double, double>>& out) const {
-  if (c.type != 1) return false;
-  // Parameters in closed form, unbounded (the ends may lie beyond the
-  // surfaces' limits), continuous along the line.
-  KROUV4 x0 = {0, 0, 0, 0}, xm, x1;
-  auto params = [&](double t, KROUV4& x, bool seeded) {
-    const KROMathPoint p = ToKRO(Value(c, t));
-    for (int k = 0; k < 2; ++k)
-      if (!inverse[k].Params(p, x[2 * k], x[2 * k + 1], seeded)) return false;
-    return true;
-  };
-  if (!params(lo, x0, false)) return false;
-  xm = x0;
-  x1 = x0;
-  if (!params(0.5 * (lo + hi), xm, true) || !params(hi, x1, true)) return false;
-  double a = lo, b = hi;
-  for (int q = 0; q < 4; ++q) {
-    const double scale = 1.0 + std::fabs(x0[q]) + std::fabs(x1[q]);
-    if (std::fabs(xm[q] - 0.5 * (x0[q] + x1[q])) > 1.0e-12 * scale) return false;  // not affine
-    const KROSurface* sf = s[q / 2];
-    const bool periodic = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
-    const double slope = (x1[q] - x0[q]) / (hi - lo);
-    if (std::fabs(x1[q] - x0[q]) <= 1.0e-12 * scale) {
-      // Constant along the line: in the window (by whole periods) or not.
-      // (The other parameter of the surface is put in its window: only this
-      // one is tested.)
-      const int k = q / 2, other = q % 2 == 0 ? q + 1 : q - 1;
-      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-      KROUV4 y = x0;
-      y[other] = 0.5 * (box.low[other] + box.high[other]);
-      double u = y[2 * k], v = y[2 * k + 1];
-      if (!InBoxModPeriod(sf, bk, u, v, 1.0e-12 * scale)) return true;  // never inside: no stretch
-      continue;
-    }
-    if (periodic) return false;  // a periodic parameter running along a line: not handled here
-    double t0 = lo + (box.low[q] - x0[q]) / slope, t1 = lo + (box.high[q] - x0[q]) / slope;
-    if (t0 > t1) std::swap(t0, t1);
-    a = std::max(a, t0);
-    b = std::min(b, t1);
-  }
-  if (b > a) out.push_back({a, b});
-  return true;
-}
-
-// The stretches of [lo, hi] inside the box, from samples of the conic with
-// their ends solved by bisection.
-void SurSurTracer::Impl::SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                                          std::vector<std::pair<double, double>>& out) const {
-  const int n = 256;
-  std::vector<double> ts(n + 1);
-  std::vector<char> in(n + 1);
-  KROUV4 x = {0, 0, 0, 0};
-  bool seeded = false;
-  for (int i = 0; i <= n; ++i) {
-    ts[i] = lo + (hi - lo) * i / n;
-    KROMathPoint p = ToKRO(Value(c, ts[i]));
-    seeded = Project(p, x, seeded);
-    in[i] = seeded && InBox(x, box);
-  }
-  auto inAt = [&](double t, KROUV4 seed) {
-    KROMathPoint p = ToKRO(Value(c, t));
-    if (!Project(p, seed, true)) return false;
-    return InBox(seed, box);
-  };
-  auto boundary = [&](double tOut, double tIn) {
-    KROUV4 seed = {0, 0, 0, 0};
-    Project(ToKRO(Value(c, tIn)), seed, false);
-    return BisectBorder([&](double m) { return inAt(m, seed); }, tOut, tIn, 100);
-  };
-  int i = 0;
-  while (i <= n) {
-    if (!in[i]) {
-      ++i;
-      continue;
-    }
-    int j = i;
-    while (j + 1 <= n && in[j + 1]) ++j;
-    double a = (i == 0) ? ts[0] : boundary(ts[i - 1], ts[i]);
-    double b = (j == n) ? ts[n] : boundary(ts[j + 1], ts[j]);
-    out.push_back({a, b});
-    i = j + 1;
-  }
-  if (c.periodic && out.size() >= 2 && out.front().first == lo && out.back().second == hi) {
-    // The interval through the period's origin.
-    out.front().first = out.back().first - KRO2PI;
-    out.pop_back();
-  }
-}
-
 bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {
   for (const KROMathPoint& q : poles)
     if (ToKRO(Value(c, t)).DistanceTo(q) <= res) return true;
@@ -369,17 +183,35 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
   // crossing) is known exactly: its points only carry the surface
   // parameters from which the exact pcurves are recognised or refined, and
   // 32 a turn are enough for that.
+  // Starting at a pole: the free parameter leaves with the curve.
+  const bool startAtPole = IsPole(t0, c), endAtPole = IsPole(tEnd, c);
   if (c.periodic && stops.empty() && polesAhead.empty() && singAhead.empty() && c.singular.empty() &&
-      !IsPole(t0, c) && !IsPole(tEnd, c))
+      !startAtPole && !endAtPole)
     dt = std::max(dt, KRO2PI / 32.0);
   int n = std::max(8, static_cast<int>(std::ceil(span / std::max(dt, 1.0e-300))));
   n = std::min(n, 100000);
+  // The advances of the points. A line, a circle or an ellipse that passes
+  // no pole is known exactly: its trace keeps a skeleton (the first point
+  // of the definition points, then at most a quarter turn or half a line
+  // apart) and its definition points, n evenly spaced, are made again from
+  // the conic when asked (Densify). Other conics keep all n.
+  std::vector<double> advs;
+  const bool skeleton = c.type <= 3 && polesAhead.empty() && !startAtPole && !endAtPole;
+  if (skeleton) {
+    const int m = c.periodic ? std::max(2, static_cast<int>(std::ceil(span / kSkeletonStep))) : 2;
+    advs.reserve(m + 1);
+    if (m < n) advs.push_back(span / n);
+    for (int i = 1; i <= m; ++i) advs.push_back(span * i / m);
+    tr.fine = span / n;
+  } else {
+    advs.reserve(n);
+    for (int i = 1; i <= n; ++i) advs.push_back(span * i / n);
+  }
+  n = static_cast<int>(advs.size());
   // The samples, the crossings and two points per pole passed.
   tr.pts.reserve(tr.pts.size() + n + 2 + hits.size() + singAhead.size() + 2 * polesAhead.size());
   KROUV4 x = x0;
   size_t h = 0;
-  // Starting at a pole: the free parameter leaves with the curve.
-  const bool startAtPole = IsPole(t0, c);
   if (startAtPole) {
     const double after = std::min(speed > 0.0 ? ga::kFarSolution * res / speed : 0.0, 0.5 * span);
     KROUV4 entry, exit;
@@ -389,7 +221,7 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
     }
   }
   for (int i = 1; i <= n; ++i) {
-    double adv = span * i / n;
+    const double adv = advs[i - 1];
     while (h < hits.size() && hits[h].adv < adv - 1.0e-12 && !(opt.cutting)) {
       // A crossing (non-cutting mode): its exact point.
       const KROSSStop& st = stops[hits[h].stop];
@@ -571,6 +403,7 @@ void SurSurTracer::Prepare() {
   _same = false;
   _isolated.clear();
   m.conics.clear();
+  m.knownIntervals.clear();
   m.poles.clear();
   for (int k = 0; k < 2; ++k) {
     if (m.s[k]->IsATypeOf(KROTypeSphere)) {
@@ -590,16 +423,49 @@ void SurSurTracer::Prepare() {
   Handle(Geom_Surface) g[2];
   KROSurfaceMap map[2];
   GeomAbs_SurfaceType type[2];
+  GeomAdaptor_Surface adaptor[2];
   for (int k = 0; k < 2; ++k) {
     if (!KROGetOCCTSurface(m.s[k], g[k], map[k])) return;
     try {
-      type[k] = GeomAdaptor_Surface(g[k]).GetType();
+      adaptor[k].Load(g[k]);
+      type[k] = adaptor[k].GetType();
     } catch (const Standard_Failure&) {
       return;
     }
     if (type[k] != GeomAbs_Plane && type[k] != GeomAbs_Cylinder && type[k] != GeomAbs_Cone &&
         type[k] != GeomAbs_Sphere && type[k] != GeomAbs_Torus)
       return;
+    Impl::Elementary& e = m.elementary[k];
+    e = Impl::Elementary();
+    e.type = type[k];
+    e.map = map[k];
+    try {
+      switch (type[k]) {
+        case GeomAbs_Plane:
+          e.pos = adaptor[k].Plane().Position();
+          break;
+        case GeomAbs_Cylinder:
+          e.pos = adaptor[k].Cylinder().Position();
+          e.r1 = adaptor[k].Cylinder().Radius();
+          break;
+        case GeomAbs_Cone:
+          e.pos = adaptor[k].Cone().Position();
+          e.r1 = adaptor[k].Cone().RefRadius();
+          e.semiAngle = adaptor[k].Cone().SemiAngle();
+          break;
+        case GeomAbs_Sphere:
+          e.pos = adaptor[k].Sphere().Position();
+          e.r1 = adaptor[k].Sphere().Radius();
+          break;
+        default:
+          e.pos = adaptor[k].Torus().Position();
+          e.r1 = adaptor[k].Torus().MajorRadius();
+          e.r2 = adaptor[k].Torus().MinorRadius();
+          break;
+      }
+    } catch (const Standard_Failure&) {
+      return;
+    }
   }
   auto rank = [](GeomAbs_SurfaceType t) {
     switch (t) {
@@ -620,7 +486,8 @@ void SurSurTracer::Prepare() {
   IntAna_QuadQuadGeo q;
   const double tol = 1.0e-9, tolAng = 1.0e-12;
   try {
-    GeomAdaptor_Surface A(g[a]), B(g[b]);
+    const GeomAdaptor_Surface& A = adaptor[a];
+    const GeomAdaptor_Surface& B = adaptor[b];
     switch (type[a]) {
       case GeomAbs_Plane:
         switch (type[b]) {
@@ -692,6 +559,7 @@ void SurSurTracer::Prepare() {
     return;
   }
   std::vector<Impl::Conic> found;
+  found.reserve(q.NbSolutions());
   std::vector<gp_Pnt> points;
   try {
     for (int i = 1; i <= q.NbSolutions(); ++i) {
@@ -731,7 +599,7 @@ void SurSurTracer::Prepare() {
         default:
           continue;
       }
-      found.push_back(c);
+      found.push_back(std::move(c));
     }
   } catch (const Standard_Failure&) {
     return;
@@ -757,17 +625,16 @@ void SurSurTracer::Prepare() {
       double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
       KROMathPoint p = Impl::ToKRO(m.Value(c, t));
       for (int k = 0; k < 2; ++k) {
-        // Elementary surfaces: the foot in closed form; others: projected.
-        double u = 0.0, v = 0.0, dist = 0.0;
-        if (m.inverse[k].Params(p, u, v, false)) {
-          dist = m.s[k]->EvalPoint(u, v).DistanceTo(p);
-        } else {
+        // Elementary surfaces: the distance in closed form; others: projected.
+        double dist = Impl::ElementaryDistance(m.elementary[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
+        if (dist < 0.0) {
           KROSurParam prm;
           if (!m.s[k]->GetParamOfPoint(p, prm, &m.maxLimits[k], &dist)) return;
         }
         if (dist > ga::kApproximationShare * m.res) return;
       }
     }
+    for (int k = 0; k < 2; ++k) c.exactPCurve[k] = Impl::StraightPCurve(adaptor[k], c);
   }
   // Where two conics cross: singular points of the solution.
   for (size_t i = 0; i < found.size(); ++i) {
@@ -826,7 +693,7 @@ void SurSurTracer::Prepare() {
       }
     }
   }
-  m.conics = found;
+  m.conics = std::move(found);
   for (const gp_Pnt& gp : points) {
     KROSSPoint sp;
     sp.p = Impl::ToKRO(gp);

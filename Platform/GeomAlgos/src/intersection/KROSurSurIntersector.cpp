@@ -199,6 +199,7 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   KROSSCurve c;
   c.pts = std::move(trace.pts);
   c.conic = trace.conic;
+  c.fine = trace.fine;
   c.signature = SignatureOf(c.pts);
   size_t mid = 0;
   // A pole crossed next to the middle of a closed curve: the halves meet at
@@ -218,7 +219,10 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
       acc += seg;
     }
   }
-  if (closed && poleSplit == 0) {
+  const bool skeleton = closed && poleSplit == 0 && c.fine > 0.0 && c.conic >= 0 && _tracer;
+  if (skeleton) {
+    mid = SkeletonMiddle(c, trace);
+  } else if (closed && poleSplit == 0) {
     // Two halves split at the middle of the length, at an exact point
     // inserted there.
     const double half = 0.5 * Length(c.pts);
@@ -260,8 +264,10 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
   auto finish = [&](KROSSCurve& piece, int first, int last, int s, int e) {
     piece.startNo = s;
     piece.endNo = e;
-    piece.exitNumbers = {s};
-    piece.exitPointIndex = {0};
+    piece.exitNumbers.reserve(inner.size() + 2);
+    piece.exitPointIndex.reserve(inner.size() + 2);
+    piece.exitNumbers.assign(1, s);
+    piece.exitPointIndex.assign(1, 0);
     piece.singularPointIndex.clear();
     for (const Inner& in : inner) {
       if (in.index <= first || in.index >= last) continue;
@@ -278,11 +284,17 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
     // The halves share the middle point, or meet at the pole (entry and exit).
     const size_t aLast = poleSplit > 0 ? poleSplit - 1 : mid, bFirst = poleSplit > 0 ? poleSplit : mid;
     int midNo = PlaceNumber(c.pts[bFirst].p);
-    KROSSCurve a = c, b = c;
+    KROSSCurve a, b;
+    for (KROSSCurve* h : {&a, &b}) {
+      h->conic = c.conic;
+      h->fine = c.fine;
+      h->signature = c.signature;
+    }
     a.pts.assign(c.pts.begin(), c.pts.begin() + aLast + 1);
     b.pts.assign(c.pts.begin() + bFirst, c.pts.end());
     finish(a, 0, static_cast<int>(aLast), startNo, midNo);
     finish(b, static_cast<int>(bFirst), static_cast<int>(c.pts.size()) - 1, midNo, endNo);
+    _curves.reserve(_curves.size() + 2);
     _curves.push_back(std::move(a));
     _curves.push_back(std::move(b));
     return;
@@ -493,6 +505,7 @@ void SurSurIntersector::RunUnseeded() {
     if (tr.pts.size() >= 2) dir = tr.pts.back().p - tr.pts[tr.pts.size() - 2].p;
     KROSSTrace more = _tracer->Trace(tr.pts.back().x, dir, {}, relaxed, opt);
     if (more.pts.size() < 2) return;
+    tr.fine = JoinFine(tr, more);
     tr.pts.insert(tr.pts.end(), more.pts.begin() + 1, more.pts.end());
     tr.end = more.end;
     tr.boxSide = more.boxSide;
@@ -512,6 +525,7 @@ void SurSurIntersector::RunUnseeded() {
     reach(bwd, -t);
     KROSSTrace all;
     all.conic = fwd.conic;
+    all.fine = JoinFine(fwd, bwd);
     for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
     for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
     all.end = fwd.end;
@@ -583,6 +597,7 @@ void SurSurIntersector::RunSeeded() {
           KROMathVector d = tr.pts.size() >= 2 ? tr.pts.back().p - tr.pts[tr.pts.size() - 2].p : dir;
           KROSSTrace more = _tracer->Trace(tr.pts.back().x, d, stops, relaxed, opt);
           if (more.pts.size() >= 2) {
+            tr.fine = JoinFine(tr, more);
             const int offset = static_cast<int>(tr.pts.size()) - 1;
             tr.pts.insert(tr.pts.end(), more.pts.begin() + 1, more.pts.end());
             for (auto c : more.crossings) tr.crossings.push_back({c.first + offset, c.second});
@@ -680,10 +695,12 @@ void SurSurIntersector::Build(int i) {
   KROSSCurve& c = _curves[i];
   if (c.edge) return;
   KROMadeObjects made(_f);
+  made.Reserve(4);
   made.Protect(_s1);
   made.Protect(_s2);
   const double fitTol = ga::kFitShare * _res;
   std::vector<KROMathPoint> pts;
+  pts.reserve(c.pts.size());
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
   const KROConicData* conic = nullptr;
@@ -698,6 +715,7 @@ void SurSurIntersector::Build(int i) {
     KROKnownParamMap maps[3];
     for (int s = 0; s < 2; ++s) {
       std::vector<std::array<double, 2>> uv;
+      uv.reserve(through.size());
       for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
       KROSurface* sf = GetSurface(s);
       KROCurve* c3 = c.curve3d;
@@ -711,7 +729,7 @@ void SurSurIntersector::Build(int i) {
         sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
       };
-      c.pc[s] = MakeSolutionPCurve(_f, sf, params, uv, conic, exact, fitTol, orient[s], made, &maps[s + 1]);
+      c.pc[s] = MakeSolutionPCurve(_f, sf, params, std::move(uv), conic, exact, fitTol, orient[s], made, &maps[s + 1]);
     }
     KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
     const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
@@ -723,6 +741,19 @@ void SurSurIntersector::Build(int i) {
     std::vector<double> params;
     if (c.conic >= 0 && _tracer && _tracer->ConicData(c.conic).kind >= 1 && _tracer->ConicData(c.conic).kind <= 3) {
       conic = &_tracer->ConicData(c.conic);
+      // A skeleton is enough when both pcurves are known exactly; otherwise
+      // they are fitted through all the definition points.
+      if (c.fine > 0.0 && !(_tracer->ExactPCurve(c.conic, 0) && _tracer->ExactPCurve(c.conic, 1))) {
+        std::vector<size_t> at;
+        const std::vector<KROSSPoint> dense = _tracer->Densify(c.pts, c.conic, c.fine, &at);
+        pts.clear();
+        for (const KROSSPoint& q : dense) pts.push_back(q.p);
+        c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
+        c.pointParams.clear();
+        for (size_t j : at) c.pointParams.push_back(params[j]);
+        makeEdge(dense, params, nullptr);
+        return;
+      }
       c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
     } else {
       // Chord-length parameters. Every marched point is exact, with its
@@ -891,68 +922,6 @@ void SurSurIntersector::Build(int i) {
     KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId());
   }
   KRO_ENDTRY
-}
-
-// ================================================================ singular tangents
-
-int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
-                     double dirs[2][4]) {
-  KROMathPoint p;
-  KROMathVector a[2], b[2], aa[2], ab[2], bb[2];
-  s1->Evaluate(u1, v1, &p, &a[0], &b[0], &aa[0], &ab[0], &bb[0]);
-  s2->Evaluate(u2, v2, &p, &a[1], &b[1], &aa[1], &ab[1], &bb[1]);
-  for (int k = 0; k < 2; ++k)
-    if (a[k].Norm() < KROSqrtEpsg || b[k].Norm() < KROSqrtEpsg)
-      KRORaiseGeoOpInt("GeoOpIntPole", "a first derivative vanishes: the point is a pole");
-  KROMathVector n1 = a[0] ^ b[0], n2 = a[1] ^ b[1];
-  n1.Normalize();
-  n2.Normalize();
-  const double sigma = (n1 * n2) >= 0.0 ? 1.0 : -1.0;
-  // Second forms: S1's on its own basis, S2's through the least-squares
-  // map of S1's directions into S2's parameters, both along n1.
-  const double L1 = aa[0] * n1, M1 = ab[0] * n1, N1 = bb[0] * n1;
-  const double L2 = aa[1] * n2, M2 = ab[1] * n2, N2 = bb[1] * n2;
-  // Map of (du1, dv1) to (du2, dv2): columns for the unit steps.
-  double pu[2], pv[2];
-  LiftDirection(a[1], b[1], a[0], pu[0], pu[1]);
-  LiftDirection(a[1], b[1], b[0], pv[0], pv[1]);
-  auto form2 = [&](double x, double y) {
-    double du = pu[0] * x + pv[0] * y, dv = pu[1] * x + pv[1] * y;
-    return L2 * du * du + 2.0 * M2 * du * dv + N2 * dv * dv;
-  };
-  // Q(x, y) = II1 - sigma II2 = A x^2 + 2 B x y + C y^2.
-  const double q20 = form2(1, 0), q02 = form2(0, 1), q11 = 0.5 * (form2(1, 1) - q20 - q02);
-  const double A = L1 - sigma * q20, B = M1 - sigma * q11, C = N1 - sigma * q02;
-  const double scale = std::fabs(A) + std::fabs(B) + std::fabs(C);
-  const double formScale = std::fabs(L1) + std::fabs(M1) + std::fabs(N1) + std::fabs(L2) + std::fabs(M2) +
-                           std::fabs(N2) + 1.0e-300;
-  if (scale <= 1.0e-9 * formScale || scale <= 1.0e-14)
-    KRORaiseGeoOpInt("GeoOpIntOsculating", "the surfaces osculate: no direction is decided");
-  double disc = B * B - A * C;
-  std::vector<std::pair<double, double>> sol;
-  if (disc < -1.0e-12 * scale * scale) return 0;
-  if (disc < 1.0e-12 * scale * scale) disc = 0.0;
-  const double r = std::sqrt(disc);
-  if (std::fabs(A) >= std::fabs(C)) {
-    sol.push_back({(-B + r) / A, 1.0});
-    if (disc > 0.0) sol.push_back({(-B - r) / A, 1.0});
-  } else {
-    sol.push_back({1.0, (-B + r) / C});
-    if (disc > 0.0) sol.push_back({1.0, (-B - r) / C});
-  }
-  int n = 0;
-  for (const auto& d : sol) {
-    KROMathVector t = a[0] * d.first + b[0] * d.second;
-    double len = t.Norm();
-    if (len <= 0.0) continue;
-    double x = d.first / len, y = d.second / len;
-    dirs[n][0] = x;
-    dirs[n][1] = y;
-    dirs[n][2] = pu[0] * x + pv[0] * y;
-    dirs[n][3] = pu[1] * x + pv[1] * y;
-    ++n;
-  }
-  return n;
 }
 
 }  // namespace kro_platform

@@ -37,6 +37,9 @@ struct KROSSTrace {
   std::vector<int> singular;                       // point indices of singular points passed
   int conic = -1;                                  // index of the exact conic it lies on
   int boxSide = -1;                                // unknown bound left (Box): 2 i low, 2 i + 1 high
+  // Along an exact conic: the conic's parameter step of the definition
+  // points, the points kept being a skeleton of them (0: they are all kept).
+  double fine = 0.0;
 };
 
 // A starting point as given, refined.
@@ -54,6 +57,7 @@ struct KROSSStart {
 struct KROSSCurve {
   std::vector<KROSSPoint> pts;
   int conic = -1;
+  double fine = 0.0;  // as KROSSTrace::fine
   int startNo = -1, endNo = -1;
   int signature = 0;
   std::vector<int> exitNumbers;       // start, crossings, end
@@ -92,6 +96,8 @@ class SurSurIntersector {
   KROSSCurve& Curve(int i) { return _curves[i]; }
   // Builds the geometry of curve i when not yet done.
   void Build(int i);
+  // The definition points of curve i, in its sense.
+  std::vector<KROSSPoint> DefinitionPoints(int i) const;
 
   int NbPoints() const { return static_cast<int>(_points.size()); }
   const KROSSPoint& Point(int i) const { return _points[i]; }
@@ -117,6 +123,15 @@ class SurSurIntersector {
   // its first point farther than a few resolutions from `from`.
   bool RunsOntoFoundCurve(const KROSSTrace& tr, const KROMathPoint& from) const;
   void AddCurve(KROSSTrace&& trace, int startNo, int endNo, bool closed);
+  // The index of the point splitting a closed skeleton along a conic at the
+  // middle of its parameter (inserted there when needed, the trace's point
+  // indices shifted after it).
+  size_t SkeletonMiddle(KROSSCurve& c, KROSSTrace& trace) const;
+  // A trace kept as a skeleton given all its definition points.
+  void Flatten(KROSSTrace& tr) const;
+  // Two traces to be joined made alike: the step of the definition points
+  // of the joined trace (0 when both were flattened).
+  double JoinFine(KROSSTrace& a, KROSSTrace& b) const;
   std::vector<KROMathVector> StartDirections(const KROSSStart& s) const;
   void FixOrientationAndSort();
 

@@ -38,6 +38,21 @@ class SurSurTracer {
   bool AreSame() const { return _same; }
   int NbConics() const;
   const KROConicData& ConicData(int i) const;
+  // Whether the pcurve of conic i on surface k (0 or 1) is known exactly:
+  // a straight line run at a constant speed along the conic, or a circle
+  // on a plane.
+  bool ExactPCurve(int i, int k) const;
+  // The points of a trace along conic i kept as a skeleton (KROSSTrace::fine),
+  // filled in at the conic's parameter step `fine`: the definition points.
+  // at[j] (when asked) answers the index of pts[j] among them.
+  std::vector<KROSSPoint> Densify(const std::vector<KROSSPoint>& pts, int i, double fine,
+                                  std::vector<size_t>* at = nullptr) const;
+  // The parameters of conic i at the points of a trace along it, unwrapped
+  // along the trace.
+  std::vector<double> ConicParams(const std::vector<KROSSPoint>& pts, int i) const;
+  // The point of conic i at parameter t, its surface parameters continuous
+  // with x.
+  bool ConicPoint(int i, double t, const KROUV4& x, KROSSPoint& out) const;
   // Isolated contact points (analytic pairs), refined.
   const std::vector<KROSSPoint>& IsolatedPoints() const { return _isolated; }
 

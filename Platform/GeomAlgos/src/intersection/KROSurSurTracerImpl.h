@@ -6,6 +6,8 @@
 // marching (KROSurSurMarching.cpp), contact mode (KROSurSurContact.cpp) and
 // seeding (KROSurSurSeeds.cpp).
 #include <ElCLib.hxx>
+#include <GeomAbs_SurfaceType.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 #include <gp_Hypr.hxx>
@@ -17,11 +19,17 @@
 #include <vector>
 
 #include "KROContinuation.h"
+#include "KROSurLimits.h"
+// After KROSurLimits.h, whose class it names.
+#include "KROGeomOCCT.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/elementary/KROElementaryInverse.h"
 #include "intersection/KROSurSurTracer.h"
+
+class GeomAdaptor_Surface;
 
 namespace kro_platform {
 
@@ -141,7 +149,27 @@ struct SurSurTracer::Impl {
     KROConicData data;
     bool periodic = false;
     std::vector<double> singular;  // parameters where another conic crosses it
+    // The pcurve on each surface is a straight line run at a constant
+    // speed along the conic (a generator, a parallel or a meridian, any
+    // line of a plane) or, on a plane, a circle.
+    bool exactPCurve[2] = {false, false};
   };
+  // The elementary surfaces of an analytic pair, as OCCT gives them.
+  struct Elementary {
+    GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
+    gp_Ax3 pos;
+    double r1 = 0.0, r2 = 0.0, semiAngle = 0.0;  // radius (major), minor radius, cone's half angle
+    KROSurfaceMap map;
+  };
+  Elementary elementary[2];
+  // Whether the pcurve of c on the elementary surface s is known exactly
+  // (Conic::exactPCurve).
+  static bool StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c);
+  // The distance from p to the plane, cylinder, cone, sphere or torus e in
+  // closed form; -1 for other surfaces.
+  static double ElementaryDistance(const Elementary& e, const gp_Pnt& p);
+  // Longest parameter step between the points kept of a periodic conic.
+  static constexpr double kSkeletonStep = KROPIBY2;
   std::vector<Conic> conics;
   std::vector<KROMathPoint> poles;  // degenerate points of the surfaces
 
@@ -221,6 +249,11 @@ struct SurSurTracer::Impl {
     return true;
   }
 
+  // The common part of the 3D boxes of both patches over a box, each box
+  // computed once (the surfaces do not change while the tracer lives).
+  KROMathBox CommonBox(const KROSSBox& box) const;
+  mutable std::vector<std::pair<KROSSBox, KROMathBox>> commonBoxes;
+
   // Parameter range of a non-periodic conic worth looking at: where it
   // crosses the 3D boxes of both patches.
   void Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const;
@@ -228,8 +261,16 @@ struct SurSurTracer::Impl {
   // Intervals of the conic's parameter inside the box (split at poles).
   std::vector<std::pair<double, double>> Intervals(const Conic& c, const KROSSBox& box,
                                                    bool splitAtSingular = false) const;
-  void SampledIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                        std::vector<std::pair<double, double>>& out) const;
+  // The same, not split; found once per conic and box (Intervals keeps them).
+  std::vector<std::pair<double, double>> BoxIntervals(const Conic& c, const KROSSBox& box) const;
+  struct KnownIntervals {
+    const Conic* conic;
+    KROSSBox box;
+    std::vector<std::pair<double, double>> intervals;
+  };
+  mutable std::vector<KnownIntervals> knownIntervals;
+  void CrossingIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                         std::vector<std::pair<double, double>>& out) const;
   bool LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
                      std::vector<std::pair<double, double>>& out) const;
 

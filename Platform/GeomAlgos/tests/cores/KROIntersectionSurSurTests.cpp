@@ -19,6 +19,7 @@
 #include "KROPCurve.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
+#include "KROTorus.h"
 #include "KROTangentSurSurSingular.h"
 
 namespace {
@@ -1079,4 +1080,148 @@ TEST_F(SurSur, CurveThroughBothPolesAsWithThePolesAway) {
       for (const KROMathPoint& q : samples[1 - k]) best = std::min(best, p.DistanceTo(q));
       EXPECT_LT(best, 0.1);
     }
+}
+
+namespace {
+
+// Analytic pairs whose solutions are conics: a circle with exact pcurves,
+// an ellipse whose pcurve on the cylinder is fitted, meridians and
+// parallels of a torus. Every curve's definition points lie on both
+// surfaces, follow each other within a sixteenth of a turn, and run from
+// the edge curve's start to its end; the pcurves stay within the
+// resolution of the 3D curve.
+struct ConicCase {
+  const char* name;
+  int curves;
+  double length;  // total, closed form
+};
+
+class SurSurConics : public SurSur, public ::testing::WithParamInterface<int> {
+ protected:
+  void Make(int which, KROSurface*& a, KROSurface*& b, ConicCase& expect) {
+    switch (which) {
+      case 0:
+        a = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+        b = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+        expect = {"latitude circle of a sphere", 2, 8.0 * kPi};
+        break;
+      case 1: {
+        // The plane z = x tan(30 deg) cuts the cylinder of radius 2 along an
+        // ellipse of semi-axes 2 / cos(30 deg) and 2.
+        a = f->CreateCylinder(KROMathAxis(), 2.0, -10.0, 10.0, 0.0, 2.0 * kPi);
+        b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(-std::sin(kPi / 6), 0, std::cos(kPi / 6)));
+        const double A = 2.0 / std::cos(kPi / 6), B = 2.0, h = (A - B) * (A - B) / ((A + B) * (A + B));
+        expect = {"ellipse on a cylinder", 2, kPi * (A + B) * (1.0 + 3.0 * h / (10.0 + std::sqrt(4.0 - 3.0 * h)))};
+        break;
+      }
+      case 2:
+        a = f->CreateTorus(KROMathAxis(), 10.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+        b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+        expect = {"meridians of a torus", 4, 2.0 * 2.0 * 2.0 * kPi};
+        break;
+      default:
+        a = f->CreateTorus(KROMathAxis(), 10.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+        b = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(0, 0, 1));
+        expect = {"parallels of a torus", 4, 2.0 * kPi * ((10.0 + std::sqrt(3.0)) + (10.0 - std::sqrt(3.0)))};
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+TEST_P(SurSurConics, DefinitionPointsAndPCurvesFollowTheConic) {
+  KROSurface *a = nullptr, *b = nullptr;
+  ConicCase expect;
+  Make(GetParam(), a, b, expect);
+  SCOPED_TRACE(expect.name);
+  std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+  ASSERT_EQ(op->GetNumberOfCurves(), expect.curves);
+  double total = 0.0;
+  op->BeginningCurve();
+  while (op->NextCurve()) {
+    CheckPCurves(op.get(), a, b, 0.001);
+    KROEdgeCurve* e = op->GetEdgeCurve();
+    total += Length(e);
+    KROMathSetOfPointsNDTwoTangents pts;
+    op->GetDefinitionPoints(pts);
+    const int n = pts.GetNumberOfPoints();
+    ASSERT_GE(n, 9);
+    std::vector<KROMathPoint> on;
+    for (int i = 1; i <= n; ++i) {
+      const double* x = pts.GetPoint(i);
+      const KROMathPoint p = a->EvalPoint(x[0], x[1]);
+      EXPECT_LT(p.DistanceTo(b->EvalPoint(x[2], x[3])), 1.0e-7);
+      on.push_back(p);
+    }
+    EXPECT_LT(on.front().DistanceTo(e->EvalPoint(e->GetStartParam())), 1.0e-7);
+    EXPECT_LT(on.back().DistanceTo(e->EvalPoint(e->GetEndParam())), 1.0e-7);
+    // Each curve is half a turn: its chords span at most a sixteenth of a
+    // turn, and their sum is its length up to the chords' shortfall.
+    double chords = 0.0;
+    for (size_t i = 1; i < on.size(); ++i) {
+      EXPECT_LE(on[i].DistanceTo(on[i - 1]), Length(e) / 8.0);
+      chords += on[i].DistanceTo(on[i - 1]);
+    }
+    EXPECT_NEAR(chords, Length(e), 0.01 * Length(e));
+  }
+  EXPECT_NEAR(total, expect.length, 1.0e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Analytic, SurSurConics, ::testing::Values(0, 1, 2, 3));
+
+// The circle of the plane z = 3 on the sphere of radius 5, held in a small
+// square of the plane around a point of it and on the sphere to one side
+// of that point's meridian: the stretch inside both boxes is three to four
+// resolutions long, less than a six-thousandth of the circle. Wherever it lies
+// on the circle, it is found, once, and its ends lie exactly on the
+// meridian and on a side of the square.
+TEST_F(SurSur, ShortStretchClippedByBothHeldBoxes) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  for (double angle : {0.0, 0.37, 1.1, 2.3, 4.0, 5.9}) {
+    const KROMathPoint p(4.0 * std::cos(angle), 4.0 * std::sin(angle), 3);
+    KROSurParam onPlane, onSphere;
+    ASSERT_TRUE(plane->GetParamOfPoint(p, onPlane));
+    ASSERT_TRUE(sphere->GetParamOfPoint(p, onSphere));
+    const double h = 0.003, u0 = onSphere.GetU();
+    const KROSurLimits square(onPlane.GetU() - h, onPlane.GetU() + h, onPlane.GetV() - h, onPlane.GetV() + h);
+    KROSurLimits sphereBox;
+    sphere->GetLimits(sphereBox);
+    sphereBox = u0 < kPi ? KROSurLimits(u0, u0 + 1.0, sphereBox.GetVMin(), sphereBox.GetVMax())
+                         : KROSurLimits(u0 - 1.0, u0, sphereBox.GetVMin(), sphereBox.GetVMax());
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(::testing::Message() << "angle " << angle << (order == 0 ? ", plane first" : ", sphere first"));
+      std::unique_ptr<KROIntersectionSurSur> op(order == 0 ? CreateIntersection(f, plane, sphere, 1, 1)
+                                                           : CreateIntersection(f, sphere, plane, 1, 1));
+      if (order == 0)
+        op->HoldDomain(square, sphereBox);
+      else
+        op->HoldDomain(sphereBox, square);
+      op->Run();
+      ASSERT_EQ(op->GetNumberOfCurves(), 1);
+      ASSERT_TRUE(op->NextCurve());
+      KROEdgeCurve* e = op->GetEdgeCurve();
+      // From the square's middle to its border along the circle.
+      EXPECT_GE(Length(e), 0.99 * h);
+      EXPECT_LE(Length(e), 1.01 * std::sqrt(2.0) * h);
+      KROPCurve* pp = op->GetPCurve(plane);
+      KROPCurve* ps = op->GetPCurve(sphere);
+      int onMeridian = 0, onSquare = 0;
+      for (const KROCrvParam& t : {e->GetStartParam(), e->GetEndParam()}) {
+        const KROSurParam a = pp->EvalSurParam(e->GetParamOnCurve(t, pp));
+        const KROSurParam b = ps->EvalSurParam(e->GetParamOnCurve(t, ps));
+        if (std::fabs(std::remainder(b.GetU() - u0, 2.0 * kPi)) < 1.0e-9) ++onMeridian;
+        const double gap =
+            std::min(std::min(std::fabs(a.GetU() - square.GetUMin()), std::fabs(a.GetU() - square.GetUMax())),
+                     std::min(std::fabs(a.GetV() - square.GetVMin()), std::fabs(a.GetV() - square.GetVMax())));
+        if (gap < 1.0e-9) ++onSquare;
+        const KROMathPoint q = e->EvalPoint(t);
+        EXPECT_NEAR(std::hypot(q.GetX(), q.GetY()), 4.0, 1.0e-9);
+        EXPECT_NEAR(q.GetZ(), 3.0, 1.0e-9);
+      }
+      EXPECT_EQ(onMeridian, 1);
+      EXPECT_EQ(onSquare, 1);
+    }
+  }
 }

@@ -1,10 +1,12 @@
 #include "KROFactoryImpl.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "KROMetaClass.h"
 #include "KROObjectArgument.h"
@@ -18,9 +20,76 @@ BodyCreator g_bodyCreator = nullptr;
 // its factory: the lookup behind every validity and foreign-object check,
 // so that a stale pointer is recognised without being read. Shared by all
 // factories of the process, hence the lock.
+// The addresses in an open-addressed table (linear probing, at most half
+// full, deletion by backward shift): a creation costs a probe in one array
+// instead of a node allocation and a rehash of a node table.
+class AddressTable {
+ public:
+  FactoryImpl* Find(const KROGeometry* key) const {
+    if (_slots.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & _mask) {
+      const Slot& s = _slots[i];
+      if (s.key == key) return s.value;
+      if (!s.key) return nullptr;
+    }
+  }
+  void Set(const KROGeometry* key, FactoryImpl* value) {
+    if (2 * (_count + 1) > _slots.size()) Grow();
+    size_t i = Home(key);
+    while (_slots[i].key && _slots[i].key != key) i = (i + 1) & _mask;
+    if (!_slots[i].key) ++_count;
+    _slots[i] = {key, value};
+  }
+  void Erase(const KROGeometry* key) {
+    if (_slots.empty()) return;
+    size_t i = Home(key);
+    while (_slots[i].key != key) {
+      if (!_slots[i].key) return;
+      i = (i + 1) & _mask;
+    }
+    // Entries after the hole that may move into it do (their home lies
+    // cyclically outside (i, j]).
+    for (size_t j = (i + 1) & _mask; _slots[j].key; j = (j + 1) & _mask) {
+      const size_t h = Home(_slots[j].key);
+      const bool stays = i <= j ? (h > i && h <= j) : (h > i || h <= j);
+      if (stays) continue;
+      _slots[i] = _slots[j];
+      i = j;
+    }
+    _slots[i] = Slot();
+    --_count;
+  }
+
+ private:
+  struct Slot {
+    const KROGeometry* key = nullptr;
+    FactoryImpl* value = nullptr;
+  };
+  // Objects made one after the other lie next to each other in memory:
+  // their slots do too (the address's low bits are kept in order, its high
+  // bits folded in), so that registering and checking them touches few
+  // cache lines however many addresses the table holds.
+  size_t Home(const KROGeometry* key) const {
+    const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
+    return static_cast<size_t>((x >> 4) ^ (x >> 24)) & _mask;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(_slots);
+    _slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot());
+    _mask = _slots.size() - 1;
+    _count = 0;
+    for (const Slot& s : old)
+      if (s.key) Set(s.key, s.value);
+  }
+  std::vector<Slot> _slots;
+  size_t _mask = 0;
+  size_t _count = 0;
+};
+
 struct Registry {
   std::mutex lock;
-  std::unordered_map<const KROGeometry*, FactoryImpl*> held;
+  AddressTable held;
 };
 Registry& Held() {
   static Registry* r = new Registry;  // never destroyed: factories may close at exit
@@ -32,8 +101,7 @@ FactoryImpl* FactoryImpl::Holder(const KROGeometry* object) {
   if (!object) return nullptr;
   Registry& r = Held();
   std::lock_guard<std::mutex> guard(r.lock);
-  auto it = r.held.find(object);
-  return it == r.held.end() ? nullptr : it->second;
+  return r.held.Find(object);
 }
 
 void SetBodyCreator(BodyCreator creator) { g_bodyCreator = creator; }
@@ -90,7 +158,7 @@ void FactoryImpl::Register(ObjectNode* node) {
   {
     Registry& r = Held();
     std::lock_guard<std::mutex> guard(r.lock);
-    r.held[node->AsGeometry()] = this;
+    r.held.Set(node->AsGeometry(), this);
   }
   ++_live;
 }
@@ -160,7 +228,7 @@ int FactoryImpl::ReclaimRemoved() {
       {
         Registry& r = Held();
         std::lock_guard<std::mutex> guard(r.lock);
-        r.held.erase(g);
+        r.held.Erase(g);
       }
       g->Release();
       ++freed;
@@ -188,7 +256,7 @@ void FactoryImpl::Close() {
       {
         Registry& r = Held();
         std::lock_guard<std::mutex> guard(r.lock);
-        r.held.erase(g);
+        r.held.Erase(g);
       }
       delete g;
     }

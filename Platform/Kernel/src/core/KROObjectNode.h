@@ -14,6 +14,9 @@ class KROMetaClass;
 namespace kro_kernel {
 
 class FactoryImpl;
+class CurveCore;
+class PCurveCore;
+class SurfaceCore;
 
 // The metaobject every implementation object of our kernel is also a kind of.
 const KROMetaClass* PLXObjectMeta();
@@ -33,6 +36,12 @@ class ObjectNode {
   virtual void OnRemove() {}
   // Releases the uses this object holds on its links (at removal).
   virtual void DropLinks() {}
+  // The geometric core of a 3D curve, a pcurve or a surface (null for other
+  // objects): the implementation classes answer themselves, sparing a
+  // cross cast on every check and evaluation.
+  virtual CurveCore* AsCurveCore();
+  virtual PCurveCore* AsPCurveCore();
+  virtual SurfaceCore* AsSurfaceCore();
 
   FactoryImpl* Factory() const { return _factory; }
   int32_t Tag() const { return _tag; }

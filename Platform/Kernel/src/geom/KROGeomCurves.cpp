@@ -231,8 +231,10 @@ void CurveCore::CoreMove(const gp_Trsf& t) {
 
 const CurveCore* CurveCoreOf(const KROCurve* c) {
   ObjectNode* n = ObjectNode::Of(c);
-  return n ? dynamic_cast<const CurveCore*>(n) : nullptr;
+  return n ? n->AsCurveCore() : nullptr;
 }
+
+CurveCore* ObjectNode::AsCurveCore() { return dynamic_cast<CurveCore*>(this); }
 
 template <class I>
 KROGeometry* Curve3DImpl<I>::CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const {
@@ -241,7 +243,8 @@ KROGeometry* Curve3DImpl<I>::CopyLimited(CopyContext& ctx, const KROCrvLimits& l
   Limits1D check = _lim;
   check.SetCurrent(lo, hi, ResolutionOf(this), "copied curve");
   KROGeometry* g = CopyInto(ctx);
-  if (auto* c = dynamic_cast<CurveCore*>(ObjectNode::Of(g))) c->Lim().Restrict(lo, hi);
+  if (ObjectNode* n = ObjectNode::Of(g))
+    if (CurveCore* c = n->AsCurveCore()) c->Lim().Restrict(lo, hi);
   return g;
 }
 

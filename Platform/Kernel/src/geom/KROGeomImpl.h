@@ -10,6 +10,7 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_Surface.hxx>
 #include <gp_Dir.hxx>
+#include <utility>
 #include <vector>
 
 #include "KROAxialSurface.h"
@@ -110,6 +111,7 @@ class CurveCore {
   CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits);
   // Deep copy of the OCCT curve.
   CurveCore(const CurveCore& other);
+  CurveCore(CurveCore&& other) noexcept = default;
   CurveCore& operator=(const CurveCore&) = delete;
   virtual ~CurveCore() = default;
 
@@ -137,6 +139,7 @@ double ResolutionOf(const ObjectNode* node);
 template <class I>
 class Curve3DImpl : public ObjectImpl<I>, public CurveCore, public GeomNode {
  public:
+  CurveCore* AsCurveCore() override { return this; }
   void GetLimits(KROCrvLimits& l) const override {
     l = KROCrvLimits(KROCrvParam(_lim.cur0, this), KROCrvParam(_lim.cur1, this));
   }
@@ -164,7 +167,9 @@ class Curve3DImpl : public ObjectImpl<I>, public CurveCore, public GeomNode {
   KROGeometry* CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const override;
 
  protected:
-  Curve3DImpl(FactoryImpl* f, int32_t type, const CurveCore& core) : ObjectImpl<I>(f, type), CurveCore(core) {}
+  // The core is taken over: a new object's core is moved in, a copy's was
+  // copied deeply by the caller.
+  Curve3DImpl(FactoryImpl* f, int32_t type, CurveCore&& core) : ObjectImpl<I>(f, type), CurveCore(std::move(core)) {}
   // Copies the core for a copy in ctx (transformed when asked).
   CurveCore CopyCore(CopyContext& ctx) const {
     CurveCore c(*this);
@@ -176,7 +181,7 @@ class Curve3DImpl : public ObjectImpl<I>, public CurveCore, public GeomNode {
 class LineImpl : public Curve3DImpl<KROLine> {
   KRO_DECLARE_CLASS(LineImpl)
  public:
-  LineImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeLine, core) {}
+  LineImpl(FactoryImpl* f, CurveCore core) : Curve3DImpl(f, KROTypeLine, std::move(core)) {}
   KROMathPoint GetOrigin() const override;
   KROMathDirection GetDirection() const override;
   KROMathGeometry* GetMathDefinition() const override;
@@ -186,7 +191,7 @@ class LineImpl : public Curve3DImpl<KROLine> {
 class CircleImpl : public Curve3DImpl<KROCircle> {
   KRO_DECLARE_CLASS(CircleImpl)
  public:
-  CircleImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeCircle, core) {}
+  CircleImpl(FactoryImpl* f, CurveCore core) : Curve3DImpl(f, KROTypeCircle, std::move(core)) {}
   KROMathAxis GetAxis() const override;
   double GetParamScale() const override { return _map.a; }
   double GetRadius() const override;
@@ -197,7 +202,7 @@ class CircleImpl : public Curve3DImpl<KROCircle> {
 class EllipseImpl : public Curve3DImpl<KROEllipse> {
   KRO_DECLARE_CLASS(EllipseImpl)
  public:
-  EllipseImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeEllipse, core) {}
+  EllipseImpl(FactoryImpl* f, CurveCore core) : Curve3DImpl(f, KROTypeEllipse, std::move(core)) {}
   KROMathAxis GetAxis() const override;
   double GetParamScale() const override { return _map.a; }
   double GetMajorRadius() const override;
@@ -208,7 +213,7 @@ class EllipseImpl : public Curve3DImpl<KROEllipse> {
 class NurbsCurveImpl : public Curve3DImpl<KRONurbsCurve> {
   KRO_DECLARE_CLASS(NurbsCurveImpl)
  public:
-  NurbsCurveImpl(FactoryImpl* f, const CurveCore& core) : Curve3DImpl(f, KROTypeNurbsCurve, core) {}
+  NurbsCurveImpl(FactoryImpl* f, CurveCore core) : Curve3DImpl(f, KROTypeNurbsCurve, std::move(core)) {}
   KROKnotVector GetKnotVector() const override;
   int GetDegree() const override;
   int IsRational() const override;
@@ -269,6 +274,7 @@ class SurfaceCore {
 template <class I>
 class SurfaceImpl : public ObjectImpl<I>, public SurfaceCore, public GeomNode, public DepHolder {
  public:
+  SurfaceCore* AsSurfaceCore() override { return this; }
   void GetLimits(KROSurLimits& l) const override { l = KROSurLimits(_u.cur0, _u.cur1, _v.cur0, _v.cur1, this); }
   void SetLimits(const KROSurLimits& l) override {
     double u0, u1, v0, v1;
@@ -463,6 +469,7 @@ class PCurveCore {
  public:
   PCurveCore(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& map, const Limits1D& limits);
   PCurveCore(const PCurveCore& other);  // deep copy of the 2D curve
+  PCurveCore(PCurveCore&& other) noexcept = default;
   PCurveCore& operator=(const PCurveCore&) = delete;
   virtual ~PCurveCore() = default;
 
@@ -492,6 +499,7 @@ class PCurveCore {
 template <class I>
 class PCurveImpl : public ObjectImpl<I>, public PCurveCore, public GeomNode {
  public:
+  PCurveCore* AsPCurveCore() override { return this; }
   KROSurface* GetSurface() const override { return _surface; }
   void GetLimits(KROCrvLimits& l) const override {
     l = KROCrvLimits(KROCrvParam(_lim.cur0, this), KROCrvParam(_lim.cur1, this));
@@ -544,8 +552,9 @@ class PCurveImpl : public ObjectImpl<I>, public PCurveCore, public GeomNode {
   }
 
  protected:
-  PCurveImpl(FactoryImpl* f, int32_t type, const PCurveCore& core, KROSurface* surface)
-      : ObjectImpl<I>(f, type), PCurveCore(core), _surface(surface) {
+  // The core is taken over (see Curve3DImpl).
+  PCurveImpl(FactoryImpl* f, int32_t type, PCurveCore&& core, KROSurface* surface)
+      : ObjectImpl<I>(f, type), PCurveCore(std::move(core)), _surface(surface) {
     ObjectNode::Use(surface);
   }
   KROSurface* SurfaceImage(CopyContext& ctx) const;
@@ -557,7 +566,7 @@ class PCurveImpl : public ObjectImpl<I>, public PCurveCore, public GeomNode {
 class PLineImpl : public PCurveImpl<KROPLine> {
   KRO_DECLARE_CLASS(PLineImpl)
  public:
-  PLineImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePLine, core, s) {}
+  PLineImpl(FactoryImpl* f, PCurveCore core, KROSurface* s) : PCurveImpl(f, KROTypePLine, std::move(core), s) {}
   KROSurParam GetOrigin() const override;
   KROMathVector2D GetDirection() const override;
   int GetIsoType(double* value = nullptr) const override;
@@ -569,7 +578,7 @@ class PLineImpl : public PCurveImpl<KROPLine> {
 class PCircleImpl : public PCurveImpl<KROPCircle> {
   KRO_DECLARE_CLASS(PCircleImpl)
  public:
-  PCircleImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePCircle, core, s) {}
+  PCircleImpl(FactoryImpl* f, PCurveCore core, KROSurface* s) : PCurveImpl(f, KROTypePCircle, std::move(core), s) {}
   double GetRadius() const override;
   KROSurParam GetCenter() const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override {
@@ -580,7 +589,7 @@ class PCircleImpl : public PCurveImpl<KROPCircle> {
 class PEllipseImpl : public PCurveImpl<KROPEllipse> {
   KRO_DECLARE_CLASS(PEllipseImpl)
  public:
-  PEllipseImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePEllipse, core, s) {}
+  PEllipseImpl(FactoryImpl* f, PCurveCore core, KROSurface* s) : PCurveImpl(f, KROTypePEllipse, std::move(core), s) {}
   double GetMajorRadius() const override;
   double GetMinorRadius() const override;
   double GetAxisAngle() const override;
@@ -593,7 +602,7 @@ class PEllipseImpl : public PCurveImpl<KROPEllipse> {
 class PNurbsImpl : public PCurveImpl<KROPNurbs> {
   KRO_DECLARE_CLASS(PNurbsImpl)
  public:
-  PNurbsImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePNurbs, core, s) {}
+  PNurbsImpl(FactoryImpl* f, PCurveCore core, KROSurface* s) : PCurveImpl(f, KROTypePNurbs, std::move(core), s) {}
   KROKnotVector GetKnotVector() const override;
   int GetDegree() const override;
   int IsRational() const override;
@@ -608,7 +617,7 @@ class PNurbsImpl : public PCurveImpl<KROPNurbs> {
 class PSplineImpl : public PCurveImpl<KROPSpline> {
   KRO_DECLARE_CLASS(PSplineImpl)
  public:
-  PSplineImpl(FactoryImpl* f, const PCurveCore& core, KROSurface* s) : PCurveImpl(f, KROTypePSpline, core, s) {}
+  PSplineImpl(FactoryImpl* f, PCurveCore core, KROSurface* s) : PCurveImpl(f, KROTypePSpline, std::move(core), s) {}
   KROKnotVector GetKnotVector() const override;
   int GetNbPoles() const override;
   KROMathPoint2D GetPole(int position) const override;

@@ -382,8 +382,10 @@ int PCurveCore::CoreIsClosed(const KROPCurve*) const {
 
 const PCurveCore* PCurveCoreOf(const KROPCurve* c) {
   ObjectNode* n = ObjectNode::Of(c);
-  return n ? dynamic_cast<const PCurveCore*>(n) : nullptr;
+  return n ? n->AsPCurveCore() : nullptr;
 }
+
+PCurveCore* ObjectNode::AsPCurveCore() { return dynamic_cast<PCurveCore*>(this); }
 
 template <class I>
 KROSurface* PCurveImpl<I>::SurfaceImage(CopyContext& ctx) const {
@@ -397,7 +399,8 @@ KROGeometry* PCurveImpl<I>::CopyLimited(CopyContext& ctx, const KROCrvLimits& li
   Limits1D check = _lim;
   check.SetCurrent(lo, hi, ResolutionOf(this), "copied pcurve");
   KROGeometry* g = this->CopyInto(ctx);
-  if (auto* c = dynamic_cast<PCurveCore*>(ObjectNode::Of(g))) c->Lim().Restrict(lo, hi);
+  if (ObjectNode* n = ObjectNode::Of(g))
+    if (PCurveCore* c = n->AsPCurveCore()) c->Lim().Restrict(lo, hi);
   return g;
 }
 

@@ -301,8 +301,10 @@ int SurfaceCore::CoreVClosed() const {
 
 const SurfaceCore* SurfaceCoreOf(const KROSurface* s) {
   ObjectNode* n = ObjectNode::Of(s);
-  return n ? dynamic_cast<const SurfaceCore*>(n) : nullptr;
+  return n ? n->AsSurfaceCore() : nullptr;
 }
+
+SurfaceCore* ObjectNode::AsSurfaceCore() { return dynamic_cast<SurfaceCore*>(this); }
 
 template <class I>
 int SurfaceImpl<I>::MetricTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const {

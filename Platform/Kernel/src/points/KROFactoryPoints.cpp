@@ -170,15 +170,19 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurve(int count, KROCurve* const curves[]
 namespace {
 
 // Relative rounding of parameters at the ends of a known map, and the number
-// of intervals at whose ends a known map is checked.
+// of intervals at whose ends a known map is checked (its two ends and its
+// middle: a map known by construction is affine, and so is the one it must
+// equal).
 constexpr double kParamRounding = 1.0e-12;
-constexpr int kKnownMapChecks = 4;
+constexpr int kKnownMapChecks = 2;
 
 // The member standing for a curve whose parameter t = a s + b along the
 // reference is known by construction, checked at a few points: answers false
 // (the caller then searches the map) when the map points off the curve's
 // limits or strays from the reference by more than the tolerance.
-bool KnownMember(const points::CurveEval& ref, double s0, double s1, KROCurve* curve, int16_t orientation, double a,
+// refPoints: the reference at the checked parameters, evaluated once for
+// every member.
+bool KnownMember(const KROMathPoint refPoints[], double s0, double s1, KROCurve* curve, int16_t orientation, double a,
                  double b, double tol, EdgeMember& out) {
   if (!std::isfinite(a) || !std::isfinite(b) || a == 0.0 || (a > 0.0) != (orientation > 0)) return false;
   const CurveEvalOf m(curve);
@@ -188,7 +192,7 @@ bool KnownMember(const points::CurveEval& ref, double s0, double s1, KROCurve* c
   double gap = 0.0;
   for (int k = 0; k <= kKnownMapChecks; ++k) {
     const double s = s0 + (s1 - s0) * k / kKnownMapChecks;
-    gap = std::max(gap, ref.Point(s).DistanceTo(m.Point(a * s + b)));
+    gap = std::max(gap, refPoints[k].DistanceTo(m.Point(a * s + b)));
   }
   if (tol > 0.0 && gap > tol) return false;
   out.curve = curve;
@@ -216,15 +220,22 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
   RangeOf(curves[0], lo, hi);
   const double s0 = o0 > 0 ? lo : -hi, s1 = o0 > 0 ? hi : -lo;
   std::vector<EdgeMember> members(1);
+  members.reserve(count);
   members[0].curve = curves[0];
   members[0].orient = o0;
   members[0].map = points::ParamMap::MakeAffine(o0, 0.0);
   AffineEval ref(curves[0], o0, 0.0);
+  KROMathPoint refPoints[kKnownMapChecks + 1];
+  bool refDone = false;
   for (int i = 1; i < count; ++i) {
     const int16_t oi = orientations ? orientations[i] : 1;
     EdgeMember m;
+    if (maps && maps[i].known && !refDone) {
+      for (int k = 0; k <= kKnownMapChecks; ++k) refPoints[k] = ref.Point(s0 + (s1 - s0) * k / kKnownMapChecks);
+      refDone = true;
+    }
     if (!maps || !maps[i].known ||
-        !KnownMember(ref, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset, tol, m))
+        !KnownMember(refPoints, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset, tol, m))
       m = BuildMergedMember(ref, s0, s1, curves[i], oi, tol, _resolution);
     if (tol > 0.0 && m.gap > tol) RaiseGap(m.gap, tol);
     members.push_back(std::move(m));

@@ -105,3 +105,35 @@ TEST(StaleObjects, ReclaimFreesOnlyTombstonesNothingHolds) {
   EXPECT_EQ(h.f->ReclaimRemoved(), 1);
   EXPECT_EQ(h.f->ReclaimRemoved(), 0);
 }
+
+// The registry of addresses grows and shrinks with thousands of objects in
+// two factories: after every other object is removed and reclaimed, each
+// remaining one is still valid in its own factory and foreign to the other.
+TEST(StaleObjects, RegistryKeepsEveryAddressThroughGrowthAndReclaims) {
+  Factory a, b;
+  std::vector<KROGeometry*> inA, inB;
+  for (int i = 0; i < 3000; ++i) {
+    inA.push_back(MakePoint(a.f, i));
+    inB.push_back(MakeLine(b.f, i));
+  }
+  std::vector<KROGeometry*> keptA, keptB;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 2) {
+      a.f->Remove(inA[i], 0);
+      b.f->Remove(inB[i], 0);
+    } else {
+      keptA.push_back(inA[i]);
+      keptB.push_back(inB[i]);
+    }
+  }
+  EXPECT_EQ(a.f->ReclaimRemoved(), 1500);
+  EXPECT_EQ(b.f->ReclaimRemoved(), 1500);
+  for (size_t i = 0; i < keptA.size(); ++i) {
+    ASSERT_EQ(a.f->IsValidObject(keptA[i]), 1);
+    ASSERT_EQ(b.f->IsValidObject(keptA[i]), 0);
+    ASSERT_EQ(b.f->IsValidObject(keptB[i]), 1);
+    ASSERT_EQ(a.f->IsValidObject(keptB[i]), 0);
+  }
+  // New objects after the reclaims are registered as well.
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(a.f->IsValidObject(MakeLine(a.f, i)), 1);
+}
