@@ -707,10 +707,7 @@ void SurSurIntersector::Build(int i) {
   // The pcurves on both surfaces through the given points (parameters on the
   // 3D curve), then the edge merging them with the 3D curve; the made
   // objects are kept.
-  // fitted: the spline of the 3D curve when it was fitted (evaluated there
-  // faster than through the curve made from it).
-  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params,
-                      const KROSplineFit3D* fitted) {
+  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params) {
     int orient[2] = {1, 1};
     KROKnownParamMap maps[3];
     for (int s = 0; s < 2; ++s) {
@@ -721,10 +718,7 @@ void SurSurIntersector::Build(int i) {
       KROCurve* c3 = c.curve3d;
       auto exact = [&](double t, double& u, double& v) {
         KROMathPoint q;
-        if (fitted)
-          q = fitted->Eval(t);
-        else
-          c3->Evaluate(t, &q);
+        c3->Evaluate(t, &q);
         KROSurLimits ml;
         sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
@@ -751,7 +745,7 @@ void SurSurIntersector::Build(int i) {
         c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
         c.pointParams.clear();
         for (size_t j : at) c.pointParams.push_back(params[j]);
-        makeEdge(dense, params, nullptr);
+        makeEdge(dense, params);
         return;
       }
       c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
@@ -905,7 +899,7 @@ void SurSurIntersector::Build(int i) {
       return;
     }
     c.pointParams = params;
-    makeEdge(c.pts, params, nullptr);
+    makeEdge(c.pts, params);
   }
   KRO_CATCH(KROGeoOpIntError, e) {
     made.RemoveAll();
