@@ -66,14 +66,28 @@ struct Path {
 };
 
 // A sampled point: its arc, t and 3D place; on both surfaces (within their
-// largest limits) or not, inside the box or not.
+// largest limits) or not, inside the box or not; its parameters on both
+// surfaces when on both.
 struct Sample {
   int arc;
   double t;
   KROMathPoint p;
   bool onBoth;
   bool valid;
+  KROUV4 x;
 };
+
+// The interval [lo, hi] meets [bl, bh], modulo the period when there is one.
+bool Meets(double lo, double hi, double bl, double bh, double period) {
+  if (period > 0.0) {
+    if (hi - lo >= period) return true;
+    const double shift = std::floor((lo - bl) / period) * period;
+    lo -= shift;
+    hi -= shift;
+    return lo <= bh || hi >= bl + period;
+  }
+  return hi >= bl && lo <= bh;
+}
 
 }  // namespace
 
@@ -530,18 +544,39 @@ std::vector<Path> QuadricPairCurves::Impl::Paths() const {
 // Samples of an arc by subdivision of t: a chord is kept when the point
 // at its middle parameter lies within the approximation share of the
 // resolution from it and the curve turns by at most 10 degrees along it;
-// chords with no end inside the box are not refined.
+// chords off the surfaces are not refined, those outside the box only
+// where they may cross a corner of it.
 void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox& box, std::vector<Sample>& out) const {
   const double defl = kSampleShare * res;
   auto make = [&](double t) {
-    Sample sm{index, t, KROMathPoint(), false, false};
+    Sample sm{index, t, KROMathPoint(), false, false, {0, 0, 0, 0}};
     if (!Eval(a.sigma, t, sm.p)) return sm;
-    KROUV4 x = {0, 0, 0, 0};
-    if (!Params(a.sigma, t, sm.p, x, false)) return sm;
+    if (!Params(a.sigma, t, sm.p, sm.x, false)) return sm;
     // The box lies within the largest limits.
-    sm.valid = InBox(x, box);
-    sm.onBoth = sm.valid || InBox(x, maxBox);
+    sm.valid = InBox(sm.x, box);
+    sm.onBoth = sm.valid || InBox(sm.x, maxBox);
     return sm;
+  };
+  // A chord whose ends both lie outside the box may still cross a corner
+  // of it: its parameters, taken between its ends' with a margin of half
+  // their spread on each side, meet the box on both surfaces. Such chords
+  // are halved down to the resolution, so that no stretch inside the box
+  // longer than that is lost between two samples outside it.
+  auto nearBox = [&](const Sample& p, const Sample& q) {
+    if (!p.onBoth || !q.onBoth || p.valid || q.valid) return false;
+    if ((q.p - p.p).Norm() <= res) return false;
+    for (int k = 0; k < 2; ++k) {
+      for (int c = 0; c < 2; ++c) {
+        const int i = 2 * k + c;
+        const bool per = c == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
+        const double period = per ? (c == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod()) : 0.0;
+        double a0 = p.x[i], b0 = q.x[i];
+        if (period > 0.0) b0 += std::round((a0 - b0) / period) * period;
+        const double lo = std::min(a0, b0), hi = std::max(a0, b0), margin = 0.5 * (hi - lo);
+        if (!Meets(lo - margin, hi + margin, box.low[i], box.high[i], period)) return false;
+      }
+    }
+    return true;
   };
   struct Job {
     Sample a, b;
@@ -573,7 +608,7 @@ void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox&
       }
       const double la = am.Norm(), lb = mb.Norm();
       const bool turns = la > 0.0 && lb > 0.0 && (am * mb) < kMaxTurnCos * la * lb;
-      if (off > defl || (turns && la + lb > defl)) {
+      if (off > defl || (turns && la + lb > defl) || nearBox(j.a, j.b)) {
         split = true;
         jobs.push_back({mid, j.b, j.depth + 1});
         jobs.push_back({j.a, mid, j.depth + 1});
@@ -613,7 +648,7 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
       const double tin = in.arc == later ? in.t : a.t0;
       const double tout = outside.arc == later ? outside.t : a.t0;
       const double t = BisectBorder([&](double x) { return m.Inside(a.sigma, x, box); }, tout, tin, 200);
-      Sample b{later, t, KROMathPoint(), true, true};
+      Sample b{later, t, KROMathPoint(), true, true, {0, 0, 0, 0}};
       m.Eval(a.sigma, t, b.p);
       return b;
     };

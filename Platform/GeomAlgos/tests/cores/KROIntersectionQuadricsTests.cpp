@@ -218,6 +218,46 @@ TEST_F(Quadrics, PiecesInsideASliver) {
   }
 }
 
+// The big cylinder held to a small window of its parameters whose corner
+// the loop at x > 0 just cuts: a stretch of a few hundredths, far shorter
+// than the loop's chords, lies inside and is found whole.
+TEST_F(Quadrics, StretchAcrossACornerOfTheWindow) {
+  // The loop by the small cylinder's angle: its parameters on the big one.
+  auto uv = [](double t) {
+    const double x = std::sqrt(25.0 - 9.0 * std::cos(t) * std::cos(t));
+    return std::array<double, 2>{std::atan2(3.0 * std::cos(t), x), 3.0 * std::sin(t)};
+  };
+  const double t0 = 0.3, dt = 1.0e-6;
+  const std::array<double, 2> p = uv(t0), q = uv(t0 + dt);
+  double du = q[0] - p[0], dv = q[1] - p[1];
+  const double n = std::hypot(du, dv);
+  du /= n;
+  dv /= n;
+  // The window's centre off the loop along its normal, so that only the
+  // window's corner towards the loop lies across it, by 0.003.
+  const double h = 0.2, cut = 0.003;
+  const double nu = dv, nv = -du;  // the normal, pointing to u > 0
+  const double m = h * (std::fabs(nu) + std::fabs(nv)) - cut;
+  const double cu = p[0] + m * nu, cv = p[1] + m * nv;
+  const double umin = cu - h, umax = cu + h, vmin = cv - h, vmax = cv + h;
+  KROCylinder* window = f->CreateCylinder(KROMathAxis(), 5.0, vmin, vmax, umin, umax);
+  // The length inside by fine steps of the loop.
+  double truth = 0.0;
+  for (double t = t0 - 0.2; t < t0 + 0.2; t += dt) {
+    const std::array<double, 2> a = uv(t);
+    if (a[0] >= umin && a[0] <= umax && a[1] >= vmin && a[1] <= vmax) {
+      const double x0 = std::sqrt(25.0 - 9.0 * std::cos(t) * std::cos(t));
+      const double x1 = std::sqrt(25.0 - 9.0 * std::cos(t + dt) * std::cos(t + dt));
+      truth += std::sqrt((x1 - x0) * (x1 - x0) + 9.0 * (2.0 - 2.0 * std::cos(dt)));
+    }
+  }
+  ASSERT_GT(truth, 0.01);
+  ASSERT_LT(truth, 0.1);
+  Result r = Both(window, AboutX(3.0));
+  EXPECT_EQ(r.curves, 1);
+  EXPECT_NEAR(r.length, truth, 1.0e-4);
+}
+
 // A cone about z (radius 4 at the origin, half-angle 20 degrees) and a
 // cylinder of radius 2 about the line y = 0, z = 1: the cylinder pierces the
 // cone on both sides, two loops.
