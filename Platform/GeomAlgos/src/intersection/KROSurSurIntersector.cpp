@@ -15,6 +15,7 @@
 #include "core/KROGeomAlgosLocal.h"
 #include "core/elementary/KROElementaryInverse.h"
 #include "intersection/KROSurSurQuadrics.h"
+#include "intersection/KROSurSurTouching.h"
 #include "intersection/KROSurSurTracer.h"
 
 namespace kro_platform {
@@ -470,7 +471,9 @@ void SurSurIntersector::RunUnseeded() {
     }
   }
   std::vector<KROUV4> seeds;
-  if (!algebraic) seeds = _tracer->Seeds(box);
+  // Places where the surfaces may touch: seeds that lead nowhere.
+  std::vector<KROUV4> touching;
+  if (!algebraic) seeds = _tracer->Seeds(box, &touching);
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)
@@ -514,7 +517,10 @@ void SurSurIntersector::RunUnseeded() {
     KROSSPoint sp{seed, _s1->EvalPoint(seed[0], seed[1])};
     if (onFound(sp.p)) continue;
     KROMathVector t = _tracer->TangentAt(seed);
-    if (t.IsNull(0.0)) continue;
+    if (t.IsNull(0.0)) {
+      touching.push_back(seed);
+      continue;
+    }
     KROSSTrace fwd = _tracer->Trace(seed, t, {}, box, opt);
     if (fwd.end == KROSSTrace::Closed) {
       if (Length(fwd.pts) > _res && !repeats(fwd.pts)) found.push_back({std::move(fwd), true});
@@ -529,8 +535,16 @@ void SurSurIntersector::RunUnseeded() {
     for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
     for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
     all.end = fwd.end;
+    if (Length(all.pts) <= _res) touching.push_back(seed);
     if (Length(all.pts) <= _res || repeats(all.pts)) continue;
     found.push_back({std::move(all), false});
+  }
+  if (!_tracer->IsAnalytic()) {
+    for (const KROSSPoint& p : TouchingPoints(_s1, _s2, box, _res, ga::AngularResolution(_f), touching, onFound)) {
+      bool known = false;
+      for (const KROSSPoint& q : _points) known = known || q.p.DistanceTo(p.p) <= _res;
+      if (!known) _points.push_back(p);
+    }
   }
   // Each curve runs along N1 x N2 (signature +1 on S1) when it has a sense.
   for (Found& f : found) {
