@@ -274,8 +274,20 @@ void IsoBorders(const KROPCurve* pc, const KROSurface* s, const KROSurLimits& li
   if (iso != 1 && iso != 2) return;
   KROCrvLimits cl;
   pc->GetLimits(cl);
+  double bounds[4];
+  lim.GetExtremities(bounds[0], bounds[1], bounds[2], bounds[3]);
+  const KROSurParam first = pc->EvalSurParam(cl.GetLow()), last = pc->EvalSurParam(cl.GetHigh());
+  const double w0 = iso == 1 ? first.GetV() : first.GetU(), w1 = iso == 1 ? last.GetV() : last.GetU();
   for (int b = 0; b < 4; ++b) {
     if ((iso == 1) != (b < 2)) continue;
+    // Spline surfaces: the iso and the border compared exactly; others by
+    // points of the pcurve.
+    const int decided =
+        IsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
+    if (decided >= 0) {
+      borders[b] = decided;
+      continue;
+    }
     bool on = true;
     for (int k = 0; k <= 8 && on; ++k) {
       const KROSurParam p = pc->EvalSurParam(cl.GetParamAtRatio(k / 8.0));
