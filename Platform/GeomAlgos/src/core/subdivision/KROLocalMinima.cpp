@@ -13,7 +13,7 @@ namespace {
 // Beyond this many pairs the objects hold a continuum of stationary places
 // (concentric, parallel or lying on one another): the pairs left are seeded
 // as they stand, a bounded number of them.
-const size_t kMaxPairs = 8000;
+const size_t kMaxPairs = 4000;
 const size_t kMaxSeeds = 2048;
 const size_t kMaxLeftoverSeeds = 64;
 
@@ -141,12 +141,18 @@ class Search {
     } else if (s.Object().Dim() == 1) {
       c.main = s.Tangents(n);
     } else if (s.Object().Dim() == 2) {
-      c.main = s.Normals(n);
+      if (s.Exact(n)) {
+        c.first = s.FirstTangents(n);
+        c.second = s.SecondTangents(n);
+        c.main = PieceSide::NormalsFrom(c.first, c.second);
+      } else {
+        c.main = s.Normals(n);
+      }
       if (!_o.interiorOnly) {
         c.onFirst = s.OnFirstBorder(n);
         c.onSecond = s.OnSecondBorder(n);
-        if (c.onFirst) c.second = s.SecondTangents(n);
-        if (c.onSecond) c.first = s.FirstTangents(n);
+        if (c.onFirst && !s.Exact(n)) c.second = s.SecondTangents(n);
+        if (c.onSecond && !s.Exact(n)) c.first = s.FirstTangents(n);
       }
     }
     return c;

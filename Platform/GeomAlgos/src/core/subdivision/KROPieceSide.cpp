@@ -258,12 +258,15 @@ DirectionCone PieceSide::SecondTangents(const Node& n) const { return NetTangent
 
 DirectionCone PieceSide::Normals(const Node& n) const {
   if (!n.s.exact) return Widened(_surface->Normals(n.s));
+  return NormalsFrom(FirstTangents(n), SecondTangents(n));
+}
+
+DirectionCone PieceSide::NormalsFrom(const DirectionCone& cu, const DirectionCone& cv) {
   // A unit normal N is normal to some Su and Sv of the tangent cones, so
   // |N . au| <= sin(hu) and |N . av| <= sin(hv) for their axes: its part in
   // the plane of the axes is at most (sin hu + sin hv) / sin g, g the
   // angle between the axes. With the cones apart the normal never turns
   // over.
-  const DirectionCone cu = FirstTangents(n), cv = SecondTangents(n);
   DirectionCone out;
   if (cu.full || cv.full) return out;
   const double c = std::min(1.0, std::fabs(cu.axis * cv.axis));
@@ -276,6 +279,8 @@ DirectionCone PieceSide::Normals(const Node& n) const {
   out.full = false;
   return out;
 }
+
+bool PieceSide::Exact(const Node& n) const { return _surface ? n.s.exact : n.c.exact; }
 
 bool PieceSide::OnFirstBorder(const Node& n) const {
   if (!_surface) return false;

@@ -43,6 +43,9 @@ class PieceSide {
   // first and second parameter lines (in the pieces' own parameters).
   DirectionCone Tangents(const Node& n) const;
   DirectionCone Normals(const Node& n) const;
+  // The normals' cone from the two tangent cones of an exact piece.
+  static DirectionCone NormalsFrom(const DirectionCone& first, const DirectionCone& second);
+  bool Exact(const Node& n) const;
   DirectionCone FirstTangents(const Node& n) const;
   DirectionCone SecondTangents(const Node& n) const;
   // The node reaches the border where its first (second) parameter is
