@@ -43,67 +43,6 @@ double NormalCurvature(const KROSurface* s, double u, double v) {
   return k;
 }
 
-// Normal curvature bound of a polynomial patch from its control net, in
-// its own parameters on [0, 1]^2: second derivatives bounded by the second
-// differences (times p (p - 1), p q, q (q - 1)), the first fundamental form
-// from below by the first differences' cones (lengths along their axes,
-// angle between them). Negative when no bound follows.
-double PatchBending(const std::vector<KROMathPoint>& pts, int nu, int nv) {
-  const int p = nu - 1, q = nv - 1;
-  if (p < 1 || q < 1) return -1.0;
-  auto at = [&](int i, int j) { return pts[i * nv + j]; };
-  auto cone = [](const std::vector<KROMathVector>& d, KROMathVector& axis, double& low) {
-    axis = KROMathVector(0, 0, 0);
-    for (const KROMathVector& v : d) {
-      const double n = v.Norm();
-      if (n > 0.0) axis = axis + v / n;
-    }
-    const double an = axis.Norm();
-    if (an <= 0.0) return false;
-    axis = axis / an;
-    low = 1.0e300;
-    double cosMin = 1.0;
-    for (const KROMathVector& v : d) {
-      low = std::min(low, v * axis);
-      const double n = v.Norm();
-      if (n > 0.0) cosMin = std::min(cosMin, (v * axis) / n);
-    }
-    return low > 0.0 && cosMin > 0.0;
-  };
-  std::vector<KROMathVector> du, dv;
-  for (int i = 0; i < p; ++i)
-    for (int j = 0; j <= q; ++j) du.push_back(at(i + 1, j) - at(i, j));
-  for (int i = 0; i <= p; ++i)
-    for (int j = 0; j < q; ++j) dv.push_back(at(i, j + 1) - at(i, j));
-  KROMathVector au, av;
-  double lu = 0.0, lv = 0.0;
-  if (!cone(du, au, lu) || !cone(dv, av, lv)) return -1.0;
-  // Half-angles of the cones, then the smallest angle between Su and Sv.
-  auto half = [](const std::vector<KROMathVector>& d, const KROMathVector& axis) {
-    double c = 1.0;
-    for (const KROMathVector& v : d) {
-      const double n = v.Norm();
-      if (n > 0.0) c = std::min(c, (v * axis) / n);
-    }
-    return std::acos(std::max(-1.0, std::min(1.0, c)));
-  };
-  const double psi = std::acos(std::min(1.0, std::fabs(au * av))) - half(du, au) - half(dv, av);
-  if (psi <= 0.0) return -1.0;
-  double muu = 0.0, muv = 0.0, mvv = 0.0;
-  for (int i = 0; i + 2 <= p; ++i)
-    for (int j = 0; j <= q; ++j) muu = std::max(muu, (at(i + 2, j) - at(i + 1, j) * 2.0 + (at(i, j) - KROMathPoint())).Norm());
-  for (int i = 0; i < p; ++i)
-    for (int j = 0; j < q; ++j)
-      muv = std::max(muv, ((at(i + 1, j + 1) - at(i + 1, j)) - (at(i, j + 1) - at(i, j))).Norm());
-  for (int i = 0; i <= p; ++i)
-    for (int j = 0; j + 2 <= q; ++j) mvv = std::max(mvv, (at(i, j + 2) - at(i, j + 1) * 2.0 + (at(i, j) - KROMathPoint())).Norm());
-  const double second = p * (p - 1) * muu + 2.0 * p * q * muv + q * (q - 1) * mvv;
-  // |x Su + y Sv|^2 >= (x^2 |Su|^2 + y^2 |Sv|^2)(1 - cos psi) >= min(|Su|, |Sv|)^2 (1 - cos psi) for x^2 + y^2 = 1.
-  const double lowest = std::min(p * lu, q * lv);
-  const double metric = lowest * lowest * (1.0 - std::cos(psi));
-  return metric > 0.0 ? second / metric : -1.0;
-}
-
 }  // namespace
 
 double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
@@ -115,37 +54,13 @@ double SurfaceBending(const KROSurface* s, const KROSurLimits& box) {
     const double r = t->GetMinorRadius(), R = t->GetMajorRadius();
     return R > r ? std::max(1.0 / r, 1.0 / (R - r)) : 1.0 / r;
   }
-  // Per patch: the hull bound of polynomial patches, halved (a few times)
-  // until it follows; samples for rational or sampled patches.
-  const SurfacePieces pieces(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), ResolutionOf(s));
+  const int n = 12;
   double k = 0.0;
-  std::vector<SurfacePiece> stack(pieces.Spans().begin(), pieces.Spans().end());
-  while (!stack.empty()) {
-    SurfacePiece p = std::move(stack.back());
-    stack.pop_back();
-    bool rational = false;
-    for (size_t i = 0; i < p.hp.size() / 4; ++i) rational = rational || p.hp[4 * i + 3] != p.hp[3];
-    const double b = (p.exact && !rational && pieces.Own()) ? PatchBending(pieces.Points(p), p.nu, p.nv) : -1.0;
-    if (b >= 0.0) {
-      k = std::max(k, b);
-      continue;
-    }
-    if (p.exact && !rational && pieces.Own() && p.depth < 8) {
-      SurfacePiece l, r;
-      pieces.Split(p, l, r);
-      stack.push_back(std::move(l));
-      stack.push_back(std::move(r));
-      continue;
-    }
-    const int n = 6;
-    const double u0 = pieces.Own() ? p.u0 : box.GetUMin(), u1 = pieces.Own() ? p.u1 : box.GetUMax();
-    const double v0 = pieces.Own() ? p.v0 : box.GetVMin(), v1 = pieces.Own() ? p.v1 : box.GetVMax();
-    for (int i = 0; i <= n; ++i)
-      for (int j = 0; j <= n; ++j)
-        k = std::max(k, 2.0 * NormalCurvature(s, u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n));
-    if (!pieces.Own()) break;
-  }
-  return k;
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j)
+      k = std::max(k, NormalCurvature(s, box.GetUMin() + (box.GetUMax() - box.GetUMin()) * i / n,
+                                      box.GetVMin() + (box.GetVMax() - box.GetVMin()) * j / n));
+  return 2.0 * k;
 }
 
 namespace {
