@@ -368,9 +368,11 @@ KROPCurve* KROSplineFit2D::JoinAtPoles(KROGeoFactory* f, KROSurface* s, const st
 
 namespace {
 
-// The affine map taking t0 to x0 and t1 to x1.
+// The affine map taking t0 to x0 and t1 to x1, verified at every point the
+// pcurve was made from.
 void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1) {
   map.known = true;
+  map.exact = true;
   map.scale = (x1 - x0) / (t1 - t0);
   map.offset = x0 - map.scale * t0;
 }

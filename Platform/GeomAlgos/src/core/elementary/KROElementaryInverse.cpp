@@ -22,6 +22,7 @@ struct KROElementaryInverse::Data {
   gp_Cone cone;
   gp_Sphere sph;
   gp_Torus tor;
+  GeomAdaptor_Surface adaptor;
   KROSurfaceMap map;
   double uPeriod = 0.0, vPeriod = 0.0;
 };
@@ -31,7 +32,8 @@ KROElementaryInverse::KROElementaryInverse(const KROSurface* surface) {
   auto d = std::make_unique<Data>();
   if (!surface || !KROGetOCCTSurface(surface, g, d->map)) return;
   try {
-    GeomAdaptor_Surface a(g);
+    d->adaptor.Load(g);
+    const GeomAdaptor_Surface& a = d->adaptor;
     d->type = a.GetType();
     switch (d->type) {
       case GeomAbs_Plane: d->pln = a.Plane(); break;
@@ -50,6 +52,10 @@ KROElementaryInverse::KROElementaryInverse(const KROSurface* surface) {
 }
 
 KROElementaryInverse::~KROElementaryInverse() = default;
+
+const GeomAdaptor_Surface* KROElementaryInverse::Adaptor() const { return _data ? &_data->adaptor : nullptr; }
+
+const KROSurfaceMap* KROElementaryInverse::Map() const { return _data ? &_data->map : nullptr; }
 
 bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, bool seeded) const {
   if (!_data) return false;
