@@ -53,17 +53,18 @@ void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KR
 }
 
 void KROMadeObjects::RemoveAll() {
-  if (_made.empty()) return;
+  if (_made.Size() == 0) return;
   std::vector<KROGeometry*> raised;
-  for (KROGeometry* g : _protected) {
+  for (size_t i = 0; i < _protected.Size(); ++i) {
+    KROGeometry* g = _protected[i];
     if (g && _f->IsValidObject(g) && g->GetMode() != 1) {
       g->SetMode(1);
       raised.push_back(g);
     }
   }
-  for (auto it = _made.rbegin(); it != _made.rend(); ++it)
-    if (_f->IsValidObject(*it)) _f->Remove(*it, 0);
-  _made.clear();
+  for (size_t i = _made.Size(); i-- > 0;)
+    if (_f->IsValidObject(_made[i])) _f->Remove(_made[i], 0);
+  _made.Clear();
   for (KROGeometry* g : raised)
     if (_f->IsValidObject(g)) g->SetMode(0);
 }

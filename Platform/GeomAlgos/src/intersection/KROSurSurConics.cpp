@@ -405,12 +405,14 @@ void SurSurTracer::Prepare() {
   m.conics.clear();
   m.knownIntervals.clear();
   m.poles.clear();
+  m.poles.reserve(4);
   for (int k = 0; k < 2; ++k) {
     if (m.s[k]->IsATypeOf(KROTypeSphere)) {
       const KROSphere* sp = static_cast<const KROSphere*>(m.s[k]);
-      KROMathVector n = sp->GetAxis().GetThirdDirection();
-      m.poles.push_back(sp->GetCenter() + n * sp->GetRadius());
-      m.poles.push_back(sp->GetCenter() - n * sp->GetRadius());
+      const KROMathAxis ax = sp->GetAxis();
+      const KROMathVector n = ax.GetThirdDirection() * sp->GetRadius();
+      m.poles.push_back(ax.GetOrigin() + n);
+      m.poles.push_back(ax.GetOrigin() - n);
     } else if (m.s[k]->IsATypeOf(KROTypeCone)) {
       const KROCone* cn = static_cast<const KROCone*>(m.s[k]);
       double ha = cn->GetHalfAngle();
