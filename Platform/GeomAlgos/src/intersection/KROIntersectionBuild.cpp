@@ -13,9 +13,11 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "KROCircle.h"
 #include "KROCurve.h"
@@ -34,6 +36,7 @@
 #include "KROPlane.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROGeomAlgosLocal.h"
 
 namespace kro_platform {
 
@@ -130,29 +133,6 @@ struct KROSplineFit3D::Impl {
 
 KROSplineFit3D::KROSplineFit3D() : _impl(new Impl) {}
 KROSplineFit3D::~KROSplineFit3D() = default;
-
-void KROSplineFit3D::Fit(const std::vector<double>& paramsIn, const std::vector<KROMathPoint>& pointsIn) {
-  std::vector<double> params(paramsIn);
-  std::vector<KROMathPoint> points(pointsIn);
-  Thin(params, points);
-  const int n = static_cast<int>(points.size());
-  if (n < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
-  try {
-    Handle(TColgp_HArray1OfPnt) pts = new TColgp_HArray1OfPnt(1, n);
-    Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
-    for (int i = 0; i < n; ++i) {
-      pts->SetValue(i + 1, gp_Pnt(points[i].GetX(), points[i].GetY(), points[i].GetZ()));
-      prm->SetValue(i + 1, params[i]);
-    }
-    GeomAPI_Interpolate interp(pts, prm, Standard_False, 1.0e-15);
-    interp.Perform();
-    if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
-    _impl->bs = interp.Curve();
-    _impl->eval.Load(_impl->bs);
-  } catch (const Standard_Failure& e) {
-    RaiseOCCT("interpolation of the curve", e);
-  }
-}
 
 KROMathPoint KROSplineFit3D::Eval(double t) const {
   gp_Pnt p = _impl->eval.Value(t);
@@ -378,7 +358,240 @@ void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1
   map.offset = x0 - map.scale * t0;
 }
 
+// Relative rounding below which parameters of a solution's points are taken
+// to run exactly along a line or a circle.
+constexpr double kExactShare = 1.0e-10;
+
+// A PLine when the points' parameters run along a straight line at a
+// constant speed in the curve's parameter (params strictly increasing),
+// else null.
+KROPCurve* LinearPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
+                        const std::vector<std::array<double, 2>>& uv, KROMadeObjects& made, KROKnownParamMap* map) {
+  const size_t n = uv.size();
+  const double t0 = params.front(), t1 = params.back();
+  double scale = 1.0;
+  for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
+  const double exactTol = kExactShare * scale;
+  const double du = uv.back()[0] - uv.front()[0], dv = uv.back()[1] - uv.front()[1];
+  const double len = std::hypot(du, dv);
+  bool linear = len > exactTol;
+  for (size_t i = 1; linear && i + 1 < n; ++i) {
+    const double w = (params[i] - t0) / (t1 - t0);
+    const double eu = uv.front()[0] + w * du - uv[i][0], ev = uv.front()[1] + w * dv - uv[i][1];
+    if (std::hypot(eu, ev) > exactTol) linear = false;
+  }
+  if (!linear) return nullptr;
+  KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
+  KROPCurve* line = made.Add(f->CreatePLine(a, b, s));
+  // The pline runs from 0 at the start to its length at the end.
+  if (map) SetAffine(*map, t0, t1, 0.0, len);
+  return line;
+}
+
+// Share of the spacing a cubic needs on a circle at which the points kept
+// to begin with are taken.
+constexpr double kStartSpacing = 0.6;
+
+// The points kept to begin with, an estimate that decides nothing (the
+// fit's deviation does): spaced as a cubic of error tol needs where the
+// points turn as they do, H^4 k^3 / 384 <= tol (k the curvature of the
+// polyline), with strictly increasing parameters, the ends always.
+std::vector<size_t> StartKept(const std::vector<double>& t, const std::vector<KROMathPoint>& pts, double tol) {
+  const size_t n = t.size();
+  std::vector<size_t> kept;
+  kept.push_back(0);
+  double run = 0.0;  // length since the last point kept
+  for (size_t i = 1; i + 1 < n; ++i) {
+    run += t[i] - t[i - 1];
+    const KROMathVector a = pts[i] - pts[i - 1], b = pts[i + 1] - pts[i];
+    const double la = a.Norm(), lb = b.Norm();
+    double spacing = KROMathInfinite;
+    if (la > 0.0 && lb > 0.0) {
+      const double turn = std::acos(Clamp((a * b) / (la * lb), -1.0, 1.0));
+      const double k = 2.0 * turn / (la + lb);
+      if (k > 0.0) spacing = kStartSpacing * std::sqrt(std::sqrt(384.0 * tol / (k * k * k)));
+    }
+    if (run + (t[i + 1] - t[i]) > spacing && t[i] > t[kept.back()] && t[i] < t.back()) {
+      kept.push_back(i);
+      run = 0.0;
+    }
+  }
+  if (n > 1 && t.back() > t[kept.back()]) kept.push_back(n - 1);
+  return kept;
+}
+
+// Fits through the kept points (fit(kept)) until the fit lies within tol
+// at every check place of the points: deviation(j) of the current fit at
+// the point j / 2 (j even) or, with midpoints, at the middle parameter
+// between the points (j - 1) / 2 and (j + 1) / 2 (j odd); the places
+// between points are checked once the fit passes at the points. A stretch
+// between two kept points where the fit strays is cut at points inside it,
+// into as many pieces as the error of a cubic (the fourth power of the
+// spacing) asks; a stretch with no point inside to cut it at is answered in
+// unresolved (the first of the two neighbours between which it strays,
+// once per point wanted between them).
+// Ends at the latest when every point with a parameter of its own is kept.
+template <class Fit, class Deviation>
+void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit& fit, const Deviation& deviation,
+             double tol, bool midpoints, std::vector<size_t>* unresolved) {
+  std::vector<size_t> add, merged;
+  auto inside = [&](size_t i, size_t a, size_t b) { return t[i] > t[a] && t[i] < t[b]; };
+  for (;;) {
+    fit(kept);
+    add.clear();
+    if (unresolved) unresolved->clear();
+    for (int round = 0; round < (midpoints ? 2 : 1) && add.empty(); ++round) {
+      for (size_t k = 0; k + 1 < kept.size(); ++k) {
+        const size_t a = kept[k], b = kept[k + 1];
+        double worst = 0.0;
+        size_t where = a;  // the first of the two points around the place that strays most
+        for (size_t j = 2 * a + (round == 0 ? 2 : 1); j < 2 * b; j += 2) {
+          const size_t i = j / 2;
+          if (round == 0 ? !inside(i, a, b) : !(t[i + 1] > t[i])) continue;
+          const double d = deviation(j);
+          if (d > worst) {
+            worst = d;
+            where = i;
+          }
+        }
+        if (!(worst > tol)) continue;
+        // Pieces of about equal counts of points, cut at points with a
+        // parameter inside the stretch.
+        const size_t room = b - a;
+        const size_t wanted = static_cast<size_t>(std::ceil(std::sqrt(std::sqrt(worst / tol))));
+        const size_t pieces = std::min(room, std::max<size_t>(2, wanted));
+        size_t last = a;
+        for (size_t q = 1; q < pieces; ++q) {
+          size_t m = std::max(last + 1, a + room * q / pieces);
+          while (m < b && !inside(m, last, b)) ++m;
+          if (m < b) {
+            add.push_back(m);
+            last = m;
+          }
+        }
+        // Neighbours: as many exact points between them as the error asks.
+        if (last == a && unresolved) unresolved->insert(unresolved->end(), std::max<size_t>(2, wanted) - 1, where);
+      }
+    }
+    if (add.empty()) return;
+    merged.clear();
+    std::merge(kept.begin(), kept.end(), add.begin(), add.end(), std::back_inserter(merged));
+    kept.swap(merged);
+  }
+}
+
 }  // namespace
+
+KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
+                           const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
+                           const KROMathVector* tangents, bool accept, std::vector<size_t>& kept,
+                           std::vector<size_t>& unresolved, KROSplineFit3D& spline, KROMadeObjects& made) {
+  if (kept.empty()) kept = StartKept(params, pts, tol);
+  if (kept.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
+  Handle(Geom_BSplineCurve)& bs = spline._impl->bs;
+  GeomAdaptor_Curve& eval = spline._impl->eval;
+  try {
+    auto fit = [&](const std::vector<size_t>& k) {
+      const int n = static_cast<int>(k.size());
+      Handle(TColgp_HArray1OfPnt) p = new TColgp_HArray1OfPnt(1, n);
+      Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+      for (int i = 0; i < n; ++i) {
+        const KROMathPoint& q = pts[k[i]];
+        p->SetValue(i + 1, gp_Pnt(q.GetX(), q.GetY(), q.GetZ()));
+        prm->SetValue(i + 1, params[k[i]]);
+      }
+      GeomAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      if (tangents && k.front() == 0 && k.back() + 1 == pts.size())
+        interp.Load(gp_Vec(tangents[0].GetX(), tangents[0].GetY(), tangents[0].GetZ()),
+                    gp_Vec(tangents[1].GetX(), tangents[1].GetY(), tangents[1].GetZ()), Standard_False);
+      interp.Perform();
+      if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the curve failed");
+      bs = interp.Curve();
+      eval.Load(bs);
+    };
+    auto at = [&](double t) {
+      const gp_Pnt q = eval.Value(t);
+      return KROMathPoint(q.X(), q.Y(), q.Z());
+    };
+    // First against the points alone (cheap), then between them, where
+    // the fit is measured against the surfaces.
+    // Against the points, then between them against the surfaces.
+    FitKept(params, kept, fit,
+            [&](size_t j) {
+              const size_t i = j / 2;
+              if (j % 2 == 0) return at(params[i]).DistanceTo(pts[i]);
+              return offSurfaces(i, at(0.5 * (params[i] + params[i + 1])));
+            },
+            tol, true, &unresolved);
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("interpolation of the curve", e);
+  }
+  if (!unresolved.empty() && !accept) return nullptr;
+  return made.Add(spline.Create(f));
+}
+
+KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
+                             const std::vector<double>& params,
+                             const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
+                             const std::vector<size_t>& keptIn, const std::array<double, 2>* tangents,
+                             const std::function<bool(double, double&, double&)>& exact, double tol,
+                             int& orientation, KROMadeObjects& made, KROKnownParamMap& map) {
+  orientation = 1;
+  map = KROKnownParamMap();
+  if (uv.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
+  // Crossings of poles, and repeated parameters: the general construction.
+  for (size_t i = 0; i + 1 < params.size(); ++i)
+    if (!(params[i + 1] > params[i]))
+      return MakeSolutionPCurve(f, s, params, uv, nullptr, exact, tol, orientation, made, &map);
+  if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, &map)) return line;
+  std::vector<size_t> kept(keptIn);
+  Handle(Geom2d_BSplineCurve) bs;
+  Geom2dAdaptor_Curve eval;
+  try {
+    auto fit = [&](const std::vector<size_t>& k) {
+      const int n = static_cast<int>(k.size());
+      Handle(TColgp_HArray1OfPnt2d) p = new TColgp_HArray1OfPnt2d(1, n);
+      Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, n);
+      for (int i = 0; i < n; ++i) {
+        p->SetValue(i + 1, gp_Pnt2d(uv[k[i]][0], uv[k[i]][1]));
+        prm->SetValue(i + 1, params[k[i]]);
+      }
+      Geom2dAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      if (tangents && k.front() == 0 && k.back() + 1 == uv.size())
+        interp.Load(gp_Vec2d(tangents[0][0], tangents[0][1]), gp_Vec2d(tangents[1][0], tangents[1][1]),
+                    Standard_False);
+      interp.Perform();
+      if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the pcurve failed");
+      bs = interp.Curve();
+      eval.Load(bs);
+    };
+    // Measured in 3D through the surface: against the solution's points,
+    // then between them against the 3D curve.
+    auto image = [&](double t) {
+      const gp_Pnt2d q = eval.Value(t);
+      return s->EvalPoint(q.X(), q.Y());
+    };
+    FitKept(params, kept, fit,
+            [&](size_t j) {
+              const size_t i = j / 2;
+              if (j % 2 == 0) return image(params[i]).DistanceTo(pts[i]);
+              const double tm = 0.5 * (params[i] + params[i + 1]);
+              return image(tm).DistanceTo(curve.Eval(tm));
+            },
+            tol, true, nullptr);
+  } catch (const Standard_Failure& e) {
+    RaiseOCCT("interpolation of the pcurve", e);
+  }
+  std::vector<KROMathPoint2D> poles;
+  poles.reserve(bs->NbPoles());
+  for (int i = 1; i <= bs->NbPoles(); ++i) poles.emplace_back(bs->Pole(i).X(), bs->Pole(i).Y());
+  KROPCurve* pc = made.Add(f->CreatePNurbs(s, KnotsOf(bs), poles));
+  // The pcurve runs in the 3D curve's own parameter.
+  map.known = true;
+  map.scale = 1.0;
+  map.offset = 0.0;
+  return pc;
+}
 
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
@@ -404,26 +617,9 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   const double t0 = params.front(), t1 = params.back();
   double scale = 1.0;
   for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
-  const double exactTol = 1.0e-10 * scale;
+  const double exactTol = kExactShare * scale;
 
-  // A straight line run at a constant speed.
-  {
-    double du = uv.back()[0] - uv.front()[0], dv = uv.back()[1] - uv.front()[1];
-    double len = std::hypot(du, dv);
-    bool linear = len > exactTol;
-    for (size_t i = 1; linear && i + 1 < n; ++i) {
-      double w = (params[i] - t0) / (t1 - t0);
-      double eu = uv.front()[0] + w * du - uv[i][0], ev = uv.front()[1] + w * dv - uv[i][1];
-      if (std::hypot(eu, ev) > exactTol) linear = false;
-    }
-    if (linear) {
-      KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
-      KROPCurve* line = made.Add(f->CreatePLine(a, b, s));
-      // The pline runs from 0 at the start to its length at the end.
-      if (map) SetAffine(*map, t0, t1, 0.0, len);
-      return line;
-    }
-  }
+  if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, map)) return line;
   // A circle on a plane.
   if (conic && conic->kind == 2 && s->IsATypeOf(KROTypePlane)) {
     double cu = 0.0, cv = 0.0;

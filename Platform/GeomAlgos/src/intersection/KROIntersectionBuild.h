@@ -90,18 +90,20 @@ class KROMadeObjects {
 // the given inputs.
 void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KROGeometry*>& inputs);
 
-// Interpolating cubic B-splines through points at strictly increasing
-// parameters, evaluated before anything is made in a factory.
+// The cubic B-spline of a marched curve (made by MakeMarchedCurve),
+// evaluated before anything is made in a factory.
 class KROSplineFit3D {
  public:
   KROSplineFit3D();
   ~KROSplineFit3D();
-  // Raises KROGeoOpIntError when the interpolation fails.
-  void Fit(const std::vector<double>& params, const std::vector<KROMathPoint>& points);
   KROMathPoint Eval(double t) const;
   KROCurve* Create(KROGeoFactory* f) const;
 
  private:
+  friend KROCurve* MakeMarchedCurve(KROGeoFactory*, const std::vector<double>&, const std::vector<KROMathPoint>&,
+                                    const std::function<double(size_t, const KROMathPoint&)>&, double,
+                                    const KROMathVector*, bool, std::vector<size_t>&, std::vector<size_t>&,
+                                    KROSplineFit3D&, KROMadeObjects&);
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };
@@ -135,6 +137,45 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
                               const std::function<bool(double, double&, double&)>& exact, double tol,
                               int& orientation, KROMadeObjects& made, KROKnownParamMap* map = nullptr);
+
+// Curves through marched points, whose every point is exact (on both
+// surfaces, with its parameters on each): interpolating cubic B-splines
+// through as few of the points as the tolerance allows. The points kept
+// start as a sparse subset and the stretches between two kept points where
+// the fit strays from a dropped point by more than tol are halved, until
+// the fit lies within tol of every point. params are strictly increasing
+// except where a pcurve crosses a pole (equal parameters, see
+// MakeSolutionPCurve).
+//
+// The 3D curve, checked at the points and, between them, by
+// offSurfaces(i, q): the distance to the surfaces of the fit's point q at
+// the middle parameter between points i and i + 1; tangents (or null) the
+// curve's derivatives at its two ends along its parameter. kept (empty to begin
+// with) receives the indices of the points it runs through, spline the
+// curve's B-spline (evaluated there faster than through the curve made from
+// it). unresolved
+// receives the first of each pair of neighbours too far apart for any fit
+// through them to lie within tol between them, once per point wanted
+// between them (in order, repeated); unless accept is set, the
+// answer is then null (exact points go in between, and the call is made
+// again with kept as it is, its indices moved past the points added).
+KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
+                           const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
+                           const KROMathVector* tangents, bool accept, std::vector<size_t>& kept,
+                           std::vector<size_t>& unresolved, KROSplineFit3D& spline, KROMadeObjects& made);
+
+// The pcurve on s through uv[i] at params[i], within tol in 3D of pts[i]
+// (the points of the solution) and, between them, of the 3D curve, starting
+// from the points kept for it; tangents (or null) the derivatives of (u, v)
+// at its two ends. A PLine when uv runs linearly; across poles
+// as MakeSolutionPCurve (exact then gives the solution's parameters at t).
+// map receives the pcurve's parameter along the 3D curve's, known exactly.
+KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
+                             const std::vector<double>& params,
+                             const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
+                             const std::vector<size_t>& kept, const std::array<double, 2>* tangents,
+                             const std::function<bool(double, double&, double&)>& exact, double tol,
+                             int& orientation, KROMadeObjects& made, KROKnownParamMap& map);
 
 // The 3D conic curve from start to end point along the solution's sense
 // (tangent at start); answers its parameter at every given point (points

@@ -13,6 +13,9 @@
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/elementary/KROElementaryInverse.h"
+#include "intersection/KROSurSurQuadrics.h"
+#include "intersection/KROSurSurTouching.h"
 #include "intersection/KROSurSurTracer.h"
 
 namespace kro_platform {
@@ -38,6 +41,18 @@ KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
   box.high[3] = b2.GetVMax();
   return box;
 }
+
+// Passes that put exact points between marched ones where the curve needs
+// them.
+constexpr int kMaxFitPasses = 12;
+// Sine of the angle between the surfaces' normals below which the ends of a
+// marched curve are fitted without their tangents.
+constexpr double kEndTangentSine = 0.1;
+// Share of a chord within which an exact point put at its middle must not
+// come to either end.
+constexpr double kMiddleShare = 0.1;
+// Relative rounding below which two marched points are the same point.
+constexpr double kRepeatShare = 1.0e-12;
 
 bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
 bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
@@ -94,6 +109,7 @@ void SurSurIntersector::ReachBoundaryOf(const KROSurface* s) {
 }
 
 void SurSurIntersector::Reset() {
+  _quadrics.reset();
   _curves.clear();
   _points.clear();
   _places.clear();
@@ -433,12 +449,31 @@ KROSSBox Relaxed(const KROSSBox& box, int k, const KROSurface* s) {
 
 void SurSurIntersector::RunUnseeded() {
   const KROSSBox box = BoxOf(_b1, _b2);
-  std::vector<KROUV4> seeds = _tracer->Seeds(box);
   struct Found {
     KROSSTrace trace;
     bool closed;
   };
   std::vector<Found> found;
+  // Quadrics that do not meet in conics: every solution in closed form.
+  bool algebraic = false;
+  _quadrics.reset();
+  if (!_tracer->IsAnalytic() && !_reach[0] && !_reach[1]) {
+    auto quadrics = std::make_unique<QuadricPairCurves>(_s1, _s2, _res);
+    if (quadrics->IsValid()) {
+      algebraic = true;
+      _quadrics = std::move(quadrics);
+      for (const KROSSPoint& p : _quadrics->IsolatedPoints(box)) _points.push_back(p);
+      for (KROSSTrace& tr : _quadrics->Curves(box)) {
+        if (Length(tr.pts) <= _res) continue;
+        const bool closed = tr.end == KROSSTrace::Closed;
+        found.push_back({std::move(tr), closed});
+      }
+    }
+  }
+  std::vector<KROUV4> seeds;
+  // Places where the surfaces may touch: seeds that lead nowhere.
+  std::vector<KROUV4> touching;
+  if (!algebraic) seeds = _tracer->Seeds(box, &touching);
   KROSSTraceOptions opt;
   auto onFound = [&](const KROMathPoint& p) {
     for (const Found& f : found)
@@ -482,7 +517,10 @@ void SurSurIntersector::RunUnseeded() {
     KROSSPoint sp{seed, _s1->EvalPoint(seed[0], seed[1])};
     if (onFound(sp.p)) continue;
     KROMathVector t = _tracer->TangentAt(seed);
-    if (t.IsNull(0.0)) continue;
+    if (t.IsNull(0.0)) {
+      touching.push_back(seed);
+      continue;
+    }
     KROSSTrace fwd = _tracer->Trace(seed, t, {}, box, opt);
     if (fwd.end == KROSSTrace::Closed) {
       if (Length(fwd.pts) > _res && !repeats(fwd.pts)) found.push_back({std::move(fwd), true});
@@ -497,8 +535,16 @@ void SurSurIntersector::RunUnseeded() {
     for (auto it = bwd.pts.rbegin(); it != bwd.pts.rend(); ++it) all.pts.push_back(*it);
     for (size_t i = all.pts.empty() ? 0 : 1; i < fwd.pts.size(); ++i) all.pts.push_back(fwd.pts[i]);
     all.end = fwd.end;
+    if (Length(all.pts) <= _res) touching.push_back(seed);
     if (Length(all.pts) <= _res || repeats(all.pts)) continue;
     found.push_back({std::move(all), false});
+  }
+  if (!_tracer->IsAnalytic()) {
+    for (const KROSSPoint& p : TouchingPoints(_s1, _s2, box, _res, ga::AngularResolution(_f), touching, onFound)) {
+      bool known = false;
+      for (const KROSSPoint& q : _points) known = known || q.p.DistanceTo(p.p) <= _res;
+      if (!known) _points.push_back(p);
+    }
   }
   // Each curve runs along N1 x N2 (signature +1 on S1) when it has a sense.
   for (Found& f : found) {
@@ -674,10 +720,7 @@ void SurSurIntersector::Build(int i) {
   // The pcurves on both surfaces through the given points (parameters on the
   // 3D curve), then the edge merging them with the 3D curve; the made
   // objects are kept.
-  // fitted: the spline of the 3D curve when it was fitted (evaluated there
-  // faster than through the curve made from it).
-  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params,
-                      const KROSplineFit3D* fitted) {
+  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params) {
     int orient[2] = {1, 1};
     KROKnownParamMap maps[3];
     for (int s = 0; s < 2; ++s) {
@@ -689,15 +732,11 @@ void SurSurIntersector::Build(int i) {
       struct Exact {
         KROSurface* sf;
         KROCurve* c3;
-        const KROSplineFit3D* fitted;
-      } ctx{GetSurface(s), c.curve3d, fitted};
+      } ctx{GetSurface(s), c.curve3d};
       const Exact* e = &ctx;
       auto exact = [e](double t, double& u, double& v) {
         KROMathPoint q;
-        if (e->fitted)
-          q = e->fitted->Eval(t);
-        else
-          e->c3->Evaluate(t, &q);
+        e->c3->Evaluate(t, &q);
         KROSurLimits ml;
         e->sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
@@ -725,74 +764,161 @@ void SurSurIntersector::Build(int i) {
         c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
         c.pointParams.clear();
         for (size_t j : at) c.pointParams.push_back(params[j]);
-        makeEdge(dense, params, nullptr);
+        makeEdge(dense, params);
         return;
       }
       c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
     } else {
-      // Chord-length parameters; the spline is refined with exact points
-      // until it lies on both surfaces within the fitting tolerance.
-      params.push_back(0.0);
-      for (size_t k = 1; k < pts.size(); ++k) params.push_back(params.back() + pts[k].DistanceTo(pts[k - 1]));
-      std::vector<double> fp(params);
-      std::vector<KROSSPoint> fx(c.pts);
-      KROSplineFit3D fit;
-      for (int pass = 0; pass < 12; ++pass) {
-        std::vector<KROMathPoint> fpts;
-        for (const KROSSPoint& q : fx) fpts.push_back(q.p);
-        fit.Fit(fp, fpts);
-        std::vector<std::pair<double, KROSSPoint>> add;
-        for (size_t k = 0; k + 1 < fx.size(); ++k) {
-          double tm = 0.5 * (fp[k] + fp[k + 1]);
-          KROMathPoint q = fit.Eval(tm);
-          KROUV4 y;
-          for (int r = 0; r < 4; ++r) y[r] = 0.5 * (fx[k].x[r] + fx[k + 1].x[r]);
-          double worst = 0.0;
-          for (int s = 0; s < 2; ++s) {
-            KROSurLimits ml;
-            GetSurface(s)->GetMaxLimits(ml);
-            double u = y[2 * s], v = y[2 * s + 1];
-            double d = LocalProjectOnSurface(GetSurface(s), q, u, v, ml, true);
-            worst = std::max(worst, d < 0.0 ? KROMathInfinite : d);
-          }
-          if (worst > fitTol && Refine(y)) add.push_back({tm, {y, _s1->EvalPoint(y[0], y[1])}});
+      // Chord-length parameters. Every marched point is exact, with its
+      // parameters on both surfaces: the curve and the pcurves go through
+      // as few of them as the fitting tolerance allows, the pcurves in the
+      // curve's own parameter. Between two neighbours the curve is checked
+      // against the surfaces; where no fit through them can do, exact
+      // points are put in between.
+      std::vector<KROSSPoint> through(c.pts);
+      std::vector<size_t> kept, unresolved;
+      std::vector<size_t> marched(c.pts.size());  // where the marched points are in through
+      for (size_t k = 0; k < marched.size(); ++k) marched[k] = k;
+      const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s1), KROElementaryInverse(_s2)};
+      KROSurLimits maxLimits[2];
+      _s1->GetMaxLimits(maxLimits[0]);
+      _s2->GetMaxLimits(maxLimits[1]);
+      auto offSurfaces = [&](size_t i, const KROMathPoint& q) {
+        double worst = 0.0;
+        for (int s = 0; s < 2; ++s) {
+          double u = 0.5 * (through[i].x[2 * s] + through[i + 1].x[2 * s]);
+          double v = 0.5 * (through[i].x[2 * s + 1] + through[i + 1].x[2 * s + 1]);
+          double d;
+          if (inverse[s].Params(q, u, v, true))
+            d = GetSurface(s)->EvalPoint(u, v).DistanceTo(q);  // the foot in closed form
+          else
+            d = LocalProjectOnSurface(GetSurface(s), q, u, v, maxLimits[s], true);
+          worst = std::max(worst, d < 0.0 ? KROMathInfinite : d);
         }
-        if (add.empty() || pass == 11) {
-          c.curve3d = made.Add(fit.Create(_f));
+        return worst;
+      };
+      // The unit tangent of the solution at its two ends, along it, and its
+      // (u, v) derivatives on each surface: none where the surfaces cross
+      // at a small angle (the direction is not well decided) or at a pole.
+      KROMathVector ends3[2];
+      std::array<double, 2> endsUV[2][2];
+      bool haveEnds = through.size() >= 2, haveUV[2] = {true, true};
+      for (int e = 0; e < 2 && haveEnds; ++e) {
+        const size_t i = e == 0 ? 0 : through.size() - 1;
+        const KROMathVector along = e == 0 ? through[1].p - through[0].p : through[i].p - through[i - 1].p;
+        KROMathPoint q;
+        KROMathVector d[2][2];
+        _s1->Evaluate(through[i].x[0], through[i].x[1], &q, &d[0][0], &d[0][1]);
+        _s2->Evaluate(through[i].x[2], through[i].x[3], &q, &d[1][0], &d[1][1]);
+        const KROMathVector n1 = d[0][0] ^ d[0][1], n2 = d[1][0] ^ d[1][1];
+        const double l1 = n1.Norm(), l2 = n2.Norm();
+        KROMathVector tan = n1 ^ n2;
+        if (!(l1 > 0.0) || !(l2 > 0.0) || tan.Norm() < kEndTangentSine * l1 * l2) {
+          haveEnds = false;
           break;
         }
-        std::vector<double> np;
-        std::vector<KROSSPoint> nx;
-        size_t a = 0;
-        for (size_t k = 0; k < fx.size(); ++k) {
-          while (a < add.size() && add[a].first < fp[k]) {
-            np.push_back(add[a].first);
-            nx.push_back(add[a].second);
-            ++a;
+        tan = tan * (1.0 / tan.Norm());
+        if (tan * along < 0.0) tan = -tan;
+        ends3[e] = tan;
+        for (int s = 0; s < 2; ++s) {
+          const double lu = d[s][0].Norm(), lv = d[s][1].Norm();
+          if (lu < KROSqrtEpsg * (1.0 + lv) || lv < KROSqrtEpsg * (1.0 + lu)) haveUV[s] = false;
+          LiftDirection(d[s][0], d[s][1], tan, endsUV[s][e][0], endsUV[s][e][1]);
+        }
+      }
+      bool accept = false;
+      KROSplineFit3D spline;
+      for (int pass = 0;; ++pass) {
+        params.clear();
+        pts.clear();
+        params.reserve(through.size());
+        pts.reserve(through.size());
+        for (const KROSSPoint& q : through) {
+          // A point repeated (entry into and exit from a pole) keeps the
+          // parameter of the first.
+          double step = pts.empty() ? 0.0 : q.p.DistanceTo(pts.back());
+          if (!pts.empty() && step <= kRepeatShare * (1.0 + params.back())) step = 0.0;
+          params.push_back(pts.empty() ? 0.0 : params.back() + step);
+          pts.push_back(q.p);
+        }
+        // The last pass, or one where no exact point could be added,
+        // keeps the fit as it is.
+        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, haveEnds ? ends3 : nullptr, accept, kept,
+                                     unresolved, spline, made);
+        if (c.curve3d) break;
+        // Exact points at the middles of the stretches that need them; the
+        // kept indices move past the points added.
+        std::vector<KROSSPoint> next;
+        std::vector<size_t> shift(through.size(), 0);
+        next.reserve(through.size() + unresolved.size());
+        size_t r = 0, added = 0;
+        for (size_t k = 0; k < through.size(); ++k) {
+          shift[k] = added;
+          next.push_back(through[k]);
+          // As many points as asked, at equal fractions of the stretch.
+          size_t wanted = 0;
+          while (r < unresolved.size() && unresolved[r] == k) {
+            ++wanted;
+            ++r;
           }
-          np.push_back(fp[k]);
-          nx.push_back(fx[k]);
+          const KROMathPoint& pa = through[k].p;
+          const double chord = wanted ? pa.DistanceTo(through[k + 1].p) : 0.0;
+          KROMathPoint prev = pa;
+          for (size_t q = 1; q <= wanted; ++q) {
+            const double w = static_cast<double>(q) / static_cast<double>(wanted + 1);
+            // On a quadric pair's curve in closed form, else by Newton.
+            KROSSPoint between;
+            bool found;
+            if (_quadrics) {
+              found = _quadrics->Between(through[k].x, through[k + 1].x, w, between);
+            } else {
+              KROUV4 y;
+              for (int i = 0; i < 4; ++i) y[i] = through[k].x[i] + w * (through[k + 1].x[i] - through[k].x[i]);
+              found = Refine(y);
+              if (found) between = {y, _s1->EvalPoint(y[0], y[1])};
+            }
+            // Kept when it lies between its neighbours (not drawn onto
+            // one of them, a pole for instance).
+            if (found && between.p.DistanceTo(prev) > kMiddleShare * chord / (wanted + 1) &&
+                between.p.DistanceTo(through[k + 1].p) > kMiddleShare * chord / (wanted + 1)) {
+              next.push_back(between);
+              prev = between.p;
+              ++added;
+            }
+          }
         }
-        fp.swap(np);
-        fx.swap(nx);
+        if (added == 0 || pass + 1 == kMaxFitPasses) accept = true;
+        for (size_t& k : kept) k += shift[k];
+        for (size_t& k : marched) k += shift[k];
+        through.swap(next);
       }
-      // Pcurves from the refined points.
-      params = fp;
+      int orient[2] = {1, 1};
+      KROKnownParamMap maps[3];
+      std::vector<std::array<double, 2>> uv(through.size());
+      for (int s = 0; s < 2; ++s) {
+        for (size_t k = 0; k < through.size(); ++k) uv[k] = {through[k].x[2 * s], through[k].x[2 * s + 1]};
+        KROSurface* sf = GetSurface(s);
+        KROSurLimits ml;
+        sf->GetMaxLimits(ml);
+        // The solution's parameters at t, for pcurves across poles.
+        auto exact = [&](double t, double& u, double& v) {
+          return LocalProjectOnSurface(sf, spline.Eval(t), u, v, ml, true) >= 0.0;
+        };
+        c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept, haveEnds && haveUV[s] ? endsUV[s] : nullptr,
+                                    exact, fitTol, orient[s], made, maps[s + 1]);
+      }
+      KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
+      const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
+      c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, maps, _res));
+      made.Keep();
+      // The curve's parameters at the marched points themselves.
       c.pointParams.clear();
-      {
-        // Parameters of the marched points themselves.
-        double acc = 0.0;
-        c.pointParams.push_back(0.0);
-        for (size_t k = 1; k < pts.size(); ++k) {
-          acc += pts[k].DistanceTo(pts[k - 1]);
-          c.pointParams.push_back(acc);
-        }
-      }
-      makeEdge(fx, params, &fit);
+      c.pointParams.reserve(marched.size());
+      for (size_t k : marched) c.pointParams.push_back(params[k]);
       return;
     }
     c.pointParams = params;
-    makeEdge(c.pts, params, nullptr);
+    makeEdge(c.pts, params);
   }
   KRO_CATCH(KROGeoOpIntError, e) {
     made.RemoveAll();

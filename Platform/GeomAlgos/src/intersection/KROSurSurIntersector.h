@@ -71,6 +71,7 @@ struct KROSSCurve {
 };
 
 class SurSurTracer;
+class QuadricPairCurves;
 
 class SurSurIntersector {
  public:
@@ -146,6 +147,8 @@ class SurSurIntersector {
   bool _ran = false;
 
   std::unique_ptr<SurSurTracer> _tracer;
+  // The algebraic form of a quadric pair whose curves it gave (unseeded).
+  std::unique_ptr<QuadricPairCurves> _quadrics;
   std::vector<KROSSCurve> _curves;
   std::vector<KROSSPoint> _points;
   std::vector<std::pair<int, KROMathPoint>> _places;  // fresh numbers and their places

@@ -36,7 +36,8 @@ bool MiddleParams(const ga::SurfacePieces& pieces, const ga::SurfacePiece& p, co
 }  // namespace
 
 std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2, const KROSSBox& box, double res,
-                                     const std::function<bool(KROUV4&)>& correct, bool* sampled) {
+                                     const std::function<bool(KROUV4&)>& correct, bool* sampled,
+                                     std::vector<KROUV4>* touching) {
   std::vector<KROUV4> seeds;
   const KROSurface* s[2] = {s1, s2};
   KROSurLimits lim[2];
@@ -53,7 +54,7 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
   for (const ga::SurfacePiece& x : pa.Spans())
     for (const ga::SurfacePiece& y : pb.Spans()) jobs.push_back({x, y});
   // A seed from the middles of a pair, put on both surfaces.
-  auto seedAt = [&](const Job& j) {
+  auto seedAt = [&](const Job& j, bool smallest) {
     KROUV4 x;
     if (!MiddleParams(pa, j.a, s[0], inv[0], lim[0], res, x[0], x[1])) return;
     if (!MiddleParams(pb, j.b, s[1], inv[1], lim[1], res, x[2], x[3])) return;
@@ -64,7 +65,11 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
       x[2] = u;
       x[3] = v;
     }
-    if (!correct(x)) return;
+    const KROUV4 start = x;
+    if (!correct(x)) {
+      if (smallest && touching) touching->push_back(start);
+      return;
+    }
     for (const KROUV4& y : seeds)
       if (s[0]->EvalPoint(y[0], y[1]).DistanceTo(s[0]->EvalPoint(x[0], x[1])) <= res) return;
     seeds.push_back(x);
@@ -80,12 +85,12 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
     bb.Grow(ga::kOnSolutionShare * res);
     if (!ba.Meets(bb)) continue;
     if (Apart(pa.Normals(j.a), pb.Normals(j.b))) {
-      seedAt(j);
+      seedAt(j, false);
       continue;
     }
     const bool tiny = ba.Diagonal() <= small && bb.Diagonal() <= small;
     if (tiny || j.a.depth >= ga::kMaxSplitDepth || j.b.depth >= ga::kMaxSplitDepth) {
-      seedAt(j);
+      seedAt(j, true);
       continue;
     }
     ga::SplitLarger(pa, pb, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
@@ -216,7 +221,7 @@ void SurSurTracer::Impl::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV
   }
 }
 
-std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box) {
+std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box, std::vector<KROUV4>* touching) {
   Impl& m = *_impl;
   std::vector<KROUV4> seeds;
   if (_analytic) {
@@ -249,7 +254,7 @@ std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box) {
     }
     x = z;
     return true;
-  }, &sampled);
+  }, &sampled, touching);
   if (!sampled) return seeds;
   m.GridSeeds(0, box, seeds);
   m.GridSeeds(1, box, seeds);

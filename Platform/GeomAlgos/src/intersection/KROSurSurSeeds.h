@@ -9,7 +9,8 @@
 // one seed is taken there. Other pairs are halved until they are apart or
 // down to a few resolutions, where a seed is taken too (a small loop or a
 // tangent place). Each seed is put on both surfaces by `correct`; seeds
-// that do not converge are dropped.
+// that do not converge are dropped, those of the smallest pairs then kept
+// in `touching` (when given): where the surfaces touch, correcting fails.
 #include <functional>
 #include <vector>
 
@@ -22,7 +23,8 @@ namespace kro_platform {
 // sampled (when given) receives whether a surface's pieces were only
 // sampled, their bounds then not certain.
 std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2, const KROSSBox& box, double res,
-                                     const std::function<bool(KROUV4&)>& correct, bool* sampled = nullptr);
+                                     const std::function<bool(KROUV4&)>& correct, bool* sampled = nullptr,
+                                     std::vector<KROUV4>* touching = nullptr);
 
 }  // namespace kro_platform
 #endif

@@ -61,7 +61,9 @@ class SurSurTracer {
 
   // Points of the solutions inside the box from which to trace every
   // solution (unseeded method).
-  std::vector<KROUV4> Seeds(const KROSSBox& box);
+  // touching (when given) receives the places of the smallest patch pairs
+  // where no seed could be put on both surfaces (see SubdivisionSeeds).
+  std::vector<KROUV4> Seeds(const KROSSBox& box, std::vector<KROUV4>* touching = nullptr);
   // The tangent of the solution at a point of it (analytic: the conic's;
   // otherwise N1 x N2), not normalised; null at a tangent place of a
   // non-analytic pair.

@@ -491,6 +491,47 @@ TEST_F(SurSur, TangentPlaneOnSphereGivesAPoint) {
   EXPECT_LT(sphere->EvalPoint(b).DistanceTo(KROMathPoint(0, 0, 5)), 1.0e-9);
 }
 
+// A freeform bump touched at its top by a spline copy of the plane through
+// it: no curve, one point at the top, whichever surface comes first; the
+// same sheet lifted by twice the resolution meets nothing.
+TEST_F(SurSur, FreeformBumpTouchedAtItsTopGivesAPoint) {
+  const int n = 6;
+  KROKnotVector k = KROKnotVector::Uniform(3, n - 3, 0.0, 1.0);
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      poles.emplace_back(10.0 * i / (n - 1), 10.0 * j / (n - 1),
+                         4.0 * std::sin(kPi * i / (n - 1)) * std::sin(kPi * j / (n - 1)));
+  KRONurbsSurface* bump = f->CreateNurbsSurface(k, k, poles);
+  // The patch is symmetric about its middle, where its top is.
+  const KROMathPoint top = bump->EvalPoint(KROSurParam(0.5, 0.5, bump));
+  KROKnotVector k1(1, 0, {0.0, 1.0}, {2, 2});
+  for (double lift : {0.0, 0.002}) {
+    const double z = top.GetZ() + lift;
+    std::vector<KROMathPoint> corners = {{-1, -1, z}, {-1, 11, z}, {11, -1, z}, {11, 11, z}};
+    KRONurbsSurface* sheet = f->CreateNurbsSurface(k1, k1, corners);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(::testing::Message() << "lift " << lift << " order " << order);
+      KROSurface* a = order ? static_cast<KROSurface*>(sheet) : bump;
+      KROSurface* b = order ? static_cast<KROSurface*>(bump) : sheet;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+      EXPECT_EQ(op->GetNumberOfCurves(), 0);
+      if (lift > 0.0) {
+        EXPECT_EQ(op->GetNumberOfPoints(), 0);
+        continue;
+      }
+      ASSERT_EQ(op->GetNumberOfPoints(), 1);
+      op->BeginningPoint();
+      ASSERT_TRUE(op->NextPoint());
+      EXPECT_LT(op->GetPointPosition().DistanceTo(top), 1.0e-5);
+      KROSurParam pa, pb;
+      op->GetPointParams(pa, pb);
+      EXPECT_LT(a->EvalPoint(pa).DistanceTo(top), 1.0e-5);
+      EXPECT_LT(b->EvalPoint(pb).DistanceTo(top), 1.0e-5);
+    }
+  }
+}
+
 TEST_F(SurSur, TangentPlaneOnCylinderGivesTheLineOfContact) {
   KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, 2.0 * kPi);
   KROPlane* plane = f->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
