@@ -691,19 +691,21 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
     e1 = e1 - n * (e1 * n);
     e1.Normalize();
     KROMathVector e2 = n ^ e1;
-    std::vector<double> ang(points.size());
-    ang[0] = 0.0;
+    // The angles from the start, then the circle's parameters (the radius
+    // times them) in place.
+    params.push_back(0.0);
     for (size_t i = 1; i < points.size(); ++i) {
       KROMathVector w = points[i] - c;
       double a = std::atan2(w * e2, w * e1);
-      ang[i] = ang[i - 1] + std::remainder(a - ang[i - 1], KRO2PI);
-      if (ang[i] < ang[i - 1] - 1.0e-9) ang[i] += KRO2PI;  // keeps growing along the sense
+      double next = params.back() + std::remainder(a - params.back(), KRO2PI);
+      if (next < params.back() - 1.0e-9) next += KRO2PI;  // keeps growing along the sense
+      params.push_back(next);
     }
-    double sweep = ang.back();
+    double sweep = params.back();
     if (sweep <= 1.0e-12) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
     KROMathAxis ax(c, KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(n));
     KROCurve* cc = made.Add(f->CreateCircle(ax, conic.r1, 0.0, sweep));
-    for (double a : ang) params.push_back(conic.r1 * a);
+    for (double& a : params) a *= conic.r1;
     return cc;
   }
   // Ellipse: eccentric angles from the major axis.

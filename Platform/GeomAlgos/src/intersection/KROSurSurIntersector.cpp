@@ -917,8 +917,8 @@ void SurSurIntersector::Build(int i) {
       for (size_t k : marched) c.pointParams.push_back(params[k]);
       return;
     }
-    c.pointParams = params;
     makeEdge(c.pts, params);
+    c.pointParams = std::move(params);
   }
   KRO_CATCH(KROGeoOpIntError, e) {
     made.RemoveAll();
