@@ -19,8 +19,10 @@
 namespace kro_platform {
 
 bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {
+  if (poles.empty()) return false;
+  const KROMathPoint p = ToKRO(Value(c, t));
   for (const KROMathPoint& q : poles)
-    if (ToKRO(Value(c, t)).DistanceTo(q) <= res) return true;
+    if (p.DistanceTo(q) <= res) return true;
   return false;
 }
 
