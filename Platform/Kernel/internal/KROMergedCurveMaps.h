@@ -16,9 +16,13 @@ class KROGeoFactory;
 namespace kro_platform {
 
 // The parameter t of a member at the parameter s of the first curve:
-// t = scale s + offset. Not known: the map is searched as usual.
+// t = scale s + offset. Not known: the map is searched as usual. Exact: its
+// maker has verified it along the curve (a pcurve made from the conic's own
+// points), so it is taken without evaluations, only its limits checked, and
+// the member's gap is zero.
 struct KROKnownParamMap {
   bool known = false;
+  bool exact = false;
   double scale = 1.0;
   double offset = 0.0;
 };

@@ -8,12 +8,18 @@
 #include <functional>
 #include <vector>
 
+#include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
+#include "KROPlane.h"
+#include "KROSphere.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
+#include "KROTypeCodes.h"
 
 namespace kro_platform {
 namespace ga {
@@ -85,6 +91,65 @@ bool RepeatedRow(const Handle(Geom_BSplineSurface)& bs, const std::vector<gp_Pnt
   return false;
 }
 
+bool FiniteVector(const KROMathVector& d) {
+  return std::isfinite(d.GetX()) && std::isfinite(d.GetY()) && std::isfinite(d.GetZ());
+}
+
+// A direction of a frame: finite and of unit length within rounding.
+bool UnitDirection(const KROMathVector& d) {
+  return FiniteVector(d) && std::fabs(d * d - 1.0) <= 1.0e-9;
+}
+
+bool FrameIsSound(const KROMathPoint& origin, const KROMathVector& a, const KROMathVector& b) {
+  return Finite(origin) && UnitDirection(a) && UnitDirection(b);
+}
+
+bool Length(double r) { return std::isfinite(r) && r > 0.0; }
+
+// Plane, cylinder, cone, sphere and torus: sound when their frame and radii
+// are (finite, unit directions, positive radii) and their limits finite;
+// then every point within the limits is finite, and no evaluation is needed.
+// Answers false for other surfaces.
+bool ElementaryChecked(const KROSurface* s) {
+  const int32_t code = s->GetTypeCode();
+  bool sound = true;
+  switch (code) {
+    case KROTypePlane: {
+      const KROMathPlane pl = static_cast<const KROPlane*>(s)->GetMathPlane();
+      sound = FrameIsSound(pl.GetOrigin(), pl.GetFirstDirection(), pl.GetSecondDirection());
+      break;
+    }
+    case KROTypeCylinder:
+    case KROTypeCone:
+    case KROTypeSphere:
+    case KROTypeTorus: {
+      const KROMathAxis ax = static_cast<const KROAxialSurface*>(s)->GetAxis();
+      sound = FrameIsSound(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetThirdDirection());
+      if (code == KROTypeCylinder) sound = sound && Length(static_cast<const KROCylinder*>(s)->GetRadius());
+      if (code == KROTypeCone) {
+        const KROCone* c = static_cast<const KROCone*>(s);
+        sound = sound && std::isfinite(c->GetRadius()) && c->GetRadius() >= 0.0 && std::isfinite(c->GetHalfAngle()) &&
+                std::fabs(c->GetHalfAngle()) > 0.0 && std::fabs(c->GetHalfAngle()) < 0.5 * M_PI;
+      }
+      if (code == KROTypeSphere) sound = sound && Length(static_cast<const KROSphere*>(s)->GetRadius());
+      if (code == KROTypeTorus) {
+        const KROTorus* t = static_cast<const KROTorus*>(s);
+        sound = sound && Length(t->GetMajorRadius()) && Length(t->GetMinorRadius());
+      }
+      break;
+    }
+    default:
+      return false;
+  }
+  if (!sound) KRORaiseGeoOpIn("GeoOpInDegenerateSurface", "the surface has a point that is not finite");
+  KROSurLimits l;
+  s->GetLimits(l);
+  if (!std::isfinite(l.GetUMin()) || !std::isfinite(l.GetUMax()) || !std::isfinite(l.GetVMin()) ||
+      !std::isfinite(l.GetVMax()))
+    KRORaiseGeoOpIn("GeoOpInDegenerateSurface", "the surface has a point that is not finite");
+  return true;
+}
+
 }  // namespace
 
 void CheckPointInput(const KROMathPoint& p) {
@@ -125,6 +190,7 @@ void CheckCurveInput(const KROCurve* c) {
 
 void CheckSurfaceInput(const KROSurface* s) {
   if (!s) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface is null");
+  if (ElementaryChecked(s)) return;
   Handle(Geom_Surface) g;
   KROSurfaceMap map;
   if (KROGetOCCTSurface(s, g, map)) {

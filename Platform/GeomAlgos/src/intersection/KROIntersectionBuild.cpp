@@ -56,17 +56,18 @@ void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KR
 }
 
 void KROMadeObjects::RemoveAll() {
-  if (_made.empty()) return;
+  if (_made.Size() == 0) return;
   std::vector<KROGeometry*> raised;
-  for (KROGeometry* g : _protected) {
+  for (size_t i = 0; i < _protected.Size(); ++i) {
+    KROGeometry* g = _protected[i];
     if (g && _f->IsValidObject(g) && g->GetMode() != 1) {
       g->SetMode(1);
       raised.push_back(g);
     }
   }
-  for (auto it = _made.rbegin(); it != _made.rend(); ++it)
-    if (_f->IsValidObject(*it)) _f->Remove(*it, 0);
-  _made.clear();
+  for (size_t i = _made.Size(); i-- > 0;)
+    if (_f->IsValidObject(_made[i])) _f->Remove(_made[i], 0);
+  _made.Clear();
   for (KROGeometry* g : raised)
     if (_f->IsValidObject(g)) g->SetMode(0);
 }
@@ -348,9 +349,11 @@ KROPCurve* KROSplineFit2D::JoinAtPoles(KROGeoFactory* f, KROSurface* s, const st
 
 namespace {
 
-// The affine map taking t0 to x0 and t1 to x1.
+// The affine map taking t0 to x0 and t1 to x1, verified at every point the
+// pcurve was made from.
 void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1) {
   map.known = true;
+  map.exact = true;
   map.scale = (x1 - x0) / (t1 - t0);
   map.offset = x0 - map.scale * t0;
 }
@@ -688,19 +691,21 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
     e1 = e1 - n * (e1 * n);
     e1.Normalize();
     KROMathVector e2 = n ^ e1;
-    std::vector<double> ang(points.size());
-    ang[0] = 0.0;
+    // The angles from the start, then the circle's parameters (the radius
+    // times them) in place.
+    params.push_back(0.0);
     for (size_t i = 1; i < points.size(); ++i) {
       KROMathVector w = points[i] - c;
       double a = std::atan2(w * e2, w * e1);
-      ang[i] = ang[i - 1] + std::remainder(a - ang[i - 1], KRO2PI);
-      if (ang[i] < ang[i - 1] - 1.0e-9) ang[i] += KRO2PI;  // keeps growing along the sense
+      double next = params.back() + std::remainder(a - params.back(), KRO2PI);
+      if (next < params.back() - 1.0e-9) next += KRO2PI;  // keeps growing along the sense
+      params.push_back(next);
     }
-    double sweep = ang.back();
+    double sweep = params.back();
     if (sweep <= 1.0e-12) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
     KROMathAxis ax(c, KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(n));
     KROCurve* cc = made.Add(f->CreateCircle(ax, conic.r1, 0.0, sweep));
-    for (double a : ang) params.push_back(conic.r1 * a);
+    for (double& a : params) a *= conic.r1;
     return cc;
   }
   // Ellipse: eccentric angles from the major axis.

@@ -44,20 +44,46 @@ class KROMadeObjects {
   ~KROMadeObjects();
   template <class T>
   T* Add(T* object) {
-    if (object) _made.push_back(object);
+    if (object) _made.Add(object);
     return object;
   }
-  void Reserve(size_t n) { _made.reserve(n); }
+  void Reserve(size_t n) { _made.Reserve(n); }
   void Protect(KROGeometry* input) {
-    if (input) _protected.push_back(input);
+    if (input) _protected.Add(input);
   }
-  void Keep() { _made.clear(); }
+  void Keep() { _made.Clear(); }
   void RemoveAll();
 
  private:
+  // A few objects held in place (an edge curve and its members, the two
+  // inputs), more on the heap: building one curve allocates nothing here.
+  class List {
+   public:
+    void Add(KROGeometry* g) {
+      if (_n < kInPlace)
+        _inPlace[_n++] = g;
+      else
+        _more.push_back(g);
+    }
+    void Reserve(size_t n) {
+      if (n > kInPlace) _more.reserve(n - kInPlace);
+    }
+    size_t Size() const { return _n + _more.size(); }
+    KROGeometry* operator[](size_t i) const { return i < _n ? _inPlace[i] : _more[i - _n]; }
+    void Clear() {
+      _n = 0;
+      _more.clear();
+    }
+
+   private:
+    static constexpr size_t kInPlace = 4;
+    KROGeometry* _inPlace[kInPlace] = {};
+    size_t _n = 0;
+    std::vector<KROGeometry*> _more;
+  };
   KROGeoFactory* _f;
-  std::vector<KROGeometry*> _made;
-  std::vector<KROGeometry*> _protected;
+  List _made;
+  List _protected;
 };
 
 // Removes an object of the factory without letting the removal cascade to

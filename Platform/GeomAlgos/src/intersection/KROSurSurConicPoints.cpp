@@ -2,6 +2,7 @@
 // made again from the skeleton a trace keeps (and the skeletons joined,
 // flattened or split by the intersector), and whether its pcurves are known
 // exactly from the closed form.
+#include <ElSLib.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
@@ -99,6 +100,43 @@ double SurSurTracer::Impl::ElementaryDistance(const Elementary& e, const gp_Pnt&
     default:
       return -1.0;
   }
+}
+
+bool SurSurTracer::ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2) const {
+  const Impl& m = *_impl;
+  if (!_analytic) return false;
+  KROMathVector* out[2] = {&n1, &n2};
+  for (int k = 0; k < 2; ++k) {
+    const Impl::Elementary& e = m.elementary[k];
+    double U, V;
+    e.map.ToOCCT(x[2 * k], x[2 * k + 1], U, V);
+    gp_Pnt p;
+    gp_Vec du, dv;
+    switch (e.type) {
+      case GeomAbs_Plane:
+        ElSLib::PlaneD1(U, V, e.pos, p, du, dv);
+        break;
+      case GeomAbs_Cylinder:
+        ElSLib::CylinderD1(U, V, e.pos, e.r1, p, du, dv);
+        break;
+      case GeomAbs_Cone:
+        ElSLib::ConeD1(U, V, e.pos, e.r1, e.semiAngle, p, du, dv);
+        break;
+      case GeomAbs_Sphere:
+        ElSLib::SphereD1(U, V, e.pos, e.r1, p, du, dv);
+        break;
+      case GeomAbs_Torus:
+        ElSLib::TorusD1(U, V, e.pos, e.r1, e.r2, p, du, dv);
+        break;
+      default:
+        return false;
+    }
+    // Our Su x Sv has OCCT's direction up to the map's sense.
+    const gp_Vec n = du.Crossed(dv) * e.map.NormalSign();
+    *out[k] = KROMathVector(n.X(), n.Y(), n.Z());
+    out[k]->Normalize();
+  }
+  return true;
 }
 
 bool SurSurTracer::ExactPCurve(int i, int k) const {

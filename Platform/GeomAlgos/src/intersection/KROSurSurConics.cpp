@@ -19,8 +19,10 @@
 namespace kro_platform {
 
 bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {
+  if (poles.empty()) return false;
+  const KROMathPoint p = ToKRO(Value(c, t));
   for (const KROMathPoint& q : poles)
-    if (ToKRO(Value(c, t)).DistanceTo(q) <= res) return true;
+    if (p.DistanceTo(q) <= res) return true;
   return false;
 }
 
@@ -405,12 +407,14 @@ void SurSurTracer::Prepare() {
   m.conics.clear();
   m.knownIntervals.clear();
   m.poles.clear();
+  m.poles.reserve(4);
   for (int k = 0; k < 2; ++k) {
     if (m.s[k]->IsATypeOf(KROTypeSphere)) {
       const KROSphere* sp = static_cast<const KROSphere*>(m.s[k]);
-      KROMathVector n = sp->GetAxis().GetThirdDirection();
-      m.poles.push_back(sp->GetCenter() + n * sp->GetRadius());
-      m.poles.push_back(sp->GetCenter() - n * sp->GetRadius());
+      const KROMathAxis ax = sp->GetAxis();
+      const KROMathVector n = ax.GetThirdDirection() * sp->GetRadius();
+      m.poles.push_back(ax.GetOrigin() + n);
+      m.poles.push_back(ax.GetOrigin() - n);
     } else if (m.s[k]->IsATypeOf(KROTypeCone)) {
       const KROCone* cn = static_cast<const KROCone*>(m.s[k]);
       double ha = cn->GetHalfAngle();
@@ -420,47 +424,41 @@ void SurSurTracer::Prepare() {
       }
     }
   }
-  Handle(Geom_Surface) g[2];
-  KROSurfaceMap map[2];
+  // The OCCT surfaces as the closed-form inverses looked them up.
   GeomAbs_SurfaceType type[2];
-  GeomAdaptor_Surface adaptor[2];
+  const GeomAdaptor_Surface* adaptor[2];
   for (int k = 0; k < 2; ++k) {
-    if (!KROGetOCCTSurface(m.s[k], g[k], map[k])) return;
-    try {
-      adaptor[k].Load(g[k]);
-      type[k] = adaptor[k].GetType();
-    } catch (const Standard_Failure&) {
-      return;
-    }
-    if (type[k] != GeomAbs_Plane && type[k] != GeomAbs_Cylinder && type[k] != GeomAbs_Cone &&
-        type[k] != GeomAbs_Sphere && type[k] != GeomAbs_Torus)
-      return;
+    adaptor[k] = m.inverse[k].Adaptor();
+    if (!adaptor[k]) return;
+    type[k] = adaptor[k]->GetType();
+  }
+  for (int k = 0; k < 2; ++k) {
     Impl::Elementary& e = m.elementary[k];
     e = Impl::Elementary();
     e.type = type[k];
-    e.map = map[k];
+    e.map = *m.inverse[k].Map();
     try {
       switch (type[k]) {
         case GeomAbs_Plane:
-          e.pos = adaptor[k].Plane().Position();
+          e.pos = adaptor[k]->Plane().Position();
           break;
         case GeomAbs_Cylinder:
-          e.pos = adaptor[k].Cylinder().Position();
-          e.r1 = adaptor[k].Cylinder().Radius();
+          e.pos = adaptor[k]->Cylinder().Position();
+          e.r1 = adaptor[k]->Cylinder().Radius();
           break;
         case GeomAbs_Cone:
-          e.pos = adaptor[k].Cone().Position();
-          e.r1 = adaptor[k].Cone().RefRadius();
-          e.semiAngle = adaptor[k].Cone().SemiAngle();
+          e.pos = adaptor[k]->Cone().Position();
+          e.r1 = adaptor[k]->Cone().RefRadius();
+          e.semiAngle = adaptor[k]->Cone().SemiAngle();
           break;
         case GeomAbs_Sphere:
-          e.pos = adaptor[k].Sphere().Position();
-          e.r1 = adaptor[k].Sphere().Radius();
+          e.pos = adaptor[k]->Sphere().Position();
+          e.r1 = adaptor[k]->Sphere().Radius();
           break;
         default:
-          e.pos = adaptor[k].Torus().Position();
-          e.r1 = adaptor[k].Torus().MajorRadius();
-          e.r2 = adaptor[k].Torus().MinorRadius();
+          e.pos = adaptor[k]->Torus().Position();
+          e.r1 = adaptor[k]->Torus().MajorRadius();
+          e.r2 = adaptor[k]->Torus().MinorRadius();
           break;
       }
     } catch (const Standard_Failure&) {
@@ -486,8 +484,8 @@ void SurSurTracer::Prepare() {
   IntAna_QuadQuadGeo q;
   const double tol = 1.0e-9, tolAng = 1.0e-12;
   try {
-    const GeomAdaptor_Surface& A = adaptor[a];
-    const GeomAdaptor_Surface& B = adaptor[b];
+    const GeomAdaptor_Surface& A = *adaptor[a];
+    const GeomAdaptor_Surface& B = *adaptor[b];
     switch (type[a]) {
       case GeomAbs_Plane:
         switch (type[b]) {
@@ -634,7 +632,7 @@ void SurSurTracer::Prepare() {
         if (dist > ga::kApproximationShare * m.res) return;
       }
     }
-    for (int k = 0; k < 2; ++k) c.exactPCurve[k] = Impl::StraightPCurve(adaptor[k], c);
+    for (int k = 0; k < 2; ++k) c.exactPCurve[k] = Impl::StraightPCurve(*adaptor[k], c);
   }
   // Where two conics cross: singular points of the solution.
   for (size_t i = 0; i < found.size(); ++i) {

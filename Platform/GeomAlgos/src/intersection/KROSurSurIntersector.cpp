@@ -154,7 +154,7 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
     if (a == b) continue;
     KROMathVector t = pts[b].p - pts[a].p;
     KROMathVector n1, n2;
-    Normals(pts[m].x, n1, n2);
+    if (!_tracer || !_tracer->ElementaryNormals(pts[m].x, n1, n2)) Normals(pts[m].x, n1, n2);
     KROMathVector c = n1 ^ n2;
     if (c.Norm() <= 0.5 * sinAng) continue;
     double s = c * t;
@@ -709,7 +709,6 @@ void SurSurIntersector::Build(int i) {
   KROSSCurve& c = _curves[i];
   if (c.edge) return;
   KROMadeObjects made(_f);
-  made.Reserve(4);
   made.Protect(_s1);
   made.Protect(_s2);
   const double fitTol = ga::kFitShare * _res;
@@ -728,16 +727,22 @@ void SurSurIntersector::Build(int i) {
       std::vector<std::array<double, 2>> uv;
       uv.reserve(through.size());
       for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
-      KROSurface* sf = GetSurface(s);
-      KROCurve* c3 = c.curve3d;
-      auto exact = [&](double t, double& u, double& v) {
+      // The exact solution at a curve parameter (a function of one pointer,
+      // held without an allocation).
+      struct Exact {
+        KROSurface* sf;
+        KROCurve* c3;
+      } ctx{GetSurface(s), c.curve3d};
+      const Exact* e = &ctx;
+      auto exact = [e](double t, double& u, double& v) {
         KROMathPoint q;
-        c3->Evaluate(t, &q);
+        e->c3->Evaluate(t, &q);
         KROSurLimits ml;
-        sf->GetMaxLimits(ml);
-        return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
+        e->sf->GetMaxLimits(ml);
+        return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
       };
-      c.pc[s] = MakeSolutionPCurve(_f, sf, params, std::move(uv), conic, exact, fitTol, orient[s], made, &maps[s + 1]);
+      c.pc[s] = MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, fitTol, orient[s], made,
+                                   &maps[s + 1]);
     }
     KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
     const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
@@ -912,8 +917,8 @@ void SurSurIntersector::Build(int i) {
       for (size_t k : marched) c.pointParams.push_back(params[k]);
       return;
     }
-    c.pointParams = params;
     makeEdge(c.pts, params);
+    c.pointParams = std::move(params);
   }
   KRO_CATCH(KROGeoOpIntError, e) {
     made.RemoveAll();

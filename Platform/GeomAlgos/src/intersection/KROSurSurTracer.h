@@ -53,6 +53,9 @@ class SurSurTracer {
   // The point of conic i at parameter t, its surface parameters continuous
   // with x.
   bool ConicPoint(int i, double t, const KROUV4& x, KROSSPoint& out) const;
+  // The unit normals (Su x Sv) of both surfaces at x in closed form, when
+  // both are elementary surfaces of an analytic pair; false otherwise.
+  bool ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2) const;
   // Isolated contact points (analytic pairs), refined.
   const std::vector<KROSSPoint>& IsolatedPoints() const { return _isolated; }
 

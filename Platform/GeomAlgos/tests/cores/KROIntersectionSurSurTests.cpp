@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROIntersectionSurSur.h"
@@ -126,6 +130,70 @@ TEST_F(SurSur, PlaneSphereCircle) {
   op->NextCurve();
   EXPECT_EQ(op->GetEdgeCurve(), cs[0].edge);
   EXPECT_EQ(op->GetNumberOfPoints(), 0);
+}
+
+// The signature of every conic of an analytic pair, in both orders and with
+// a frame turned the other way, against its definition: the sign of
+// (N1 x N2) . T, N the surfaces' Su x Sv and T the edge curve's tangent.
+TEST_F(SurSur, SignaturesOfAnalyticPairsFollowTheNormalsAndTheTangent) {
+  const KROMathAxis tilted(KROMathPoint(0.5, -0.2, 0.1), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                           KROMathDirection(1, 0, 0));
+  // The same frame with its third direction reversed.
+  const KROMathAxis mirrored(KROMathPoint(0.5, -0.2, 0.1), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                             KROMathDirection(-1, 0, 0));
+  struct Pair {
+    const char* what;
+    std::function<KROSurface*()> a, b;
+  } pairs[] = {
+      {"plane, sphere", [&] { return f->CreatePlane(KROMathPoint(1, 0, 0), KROMathVector(1, 0.2, 0)); },
+       [&] { return f->CreateSphere(tilted, 4.0, 0.0, 2 * kPi, -kPi / 2, kPi / 2); }},
+      {"plane, cylinder", [&] { return f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 1)); },
+       [&] { return f->CreateCylinder(tilted, 3.0, -10.0, 10.0, 0.0, 2 * kPi); }},
+      {"plane, mirrored cylinder", [&] { return f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 1)); },
+       [&] { return f->CreateCylinder(mirrored, 3.0, -10.0, 10.0, 0.0, 2 * kPi); }},
+      {"plane, cone", [&] { return f->CreatePlane(KROMathPoint(2, 0, 0), KROMathVector(1, 0, 0.1)); },
+       [&] { return f->CreateCone(tilted, 2.0, kPi / 3, 0.0, 2 * kPi, -5.0, 5.0); }},
+      {"plane, torus", [&] { return f->CreatePlane(KROMathPoint(0.5, 0, 0), KROMathVector(1, 0, 0)); },
+       [&] { return f->CreateTorus(tilted, 6.0, 0.0, 2 * kPi, 1.5, 0.0, 2 * kPi); }},
+  };
+  for (const Pair& pr : pairs) {
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(std::string(pr.what) + (swapped ? ", swapped" : ""));
+      KROSurface* a = nullptr;
+      KROSurface* b = nullptr;
+      try {
+        a = pr.a();
+        b = pr.b();
+      } catch (const KROErrorThrow&) {
+        continue;  // a frame the factory does not take
+      }
+      if (swapped) std::swap(a, b);
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+      const std::vector<CurveInfo> curves = Curves(op.get(), a);
+      ASSERT_FALSE(curves.empty());
+      for (const CurveInfo& c : curves) {
+        KROCrvLimits l;
+        c.edge->GetLimits(l);
+        KROMathPoint p;
+        KROMathVector t;
+        c.edge->Evaluate(0.5 * (l.GetLowValue() + l.GetHighValue()), &p, &t);
+        KROMathVector n[2];
+        KROSurface* s[2] = {a, b};
+        for (int k = 0; k < 2; ++k) {
+          KROSurParam uv;
+          ASSERT_TRUE(s[k]->GetParamOfPoint(p, uv));
+          KROMathPoint q;
+          KROMathVector su, sv;
+          s[k]->Evaluate(uv.GetU(), uv.GetV(), &q, &su, &sv);
+          n[k] = su ^ sv;
+          n[k].Normalize();
+        }
+        const double side = (n[0] ^ n[1]) * t / t.Norm();
+        ASSERT_GT(std::fabs(side), 1.0e-3);
+        EXPECT_EQ(c.signature, side > 0.0 ? 1 : -1);
+      }
+    }
+  }
 }
 
 TEST_F(SurSur, CylinderPlaneTwoLines) {

@@ -199,7 +199,14 @@ int FactoryImpl::Remove(KROGeometry* object, int mode) {
 }
 
 void FactoryImpl::RemoveNode(ObjectNode* node) {
-  std::vector<KROGeometry*> links;
+  if (_removalDepth == _removalLinks.size()) _removalLinks.emplace_back();
+  std::vector<KROGeometry*>& links = _removalLinks[_removalDepth];
+  links.clear();
+  struct Level {
+    size_t& depth;
+    explicit Level(size_t& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(_removalDepth);
   node->CollectLinks(links);
   node->OnRemove();
   node->_removed = true;

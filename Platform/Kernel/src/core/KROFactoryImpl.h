@@ -1,5 +1,6 @@
 #ifndef KROFactoryImpl_h
 #define KROFactoryImpl_h
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -140,6 +141,11 @@ class FactoryImpl : public KROGeoFactory {
   int _live = 0;
   bool _closing = false;
   std::map<int32_t, int> _keys;
+  // The links of the objects being removed, one list per depth of a
+  // cascading removal, kept from one removal to the next (a deque: a deeper
+  // level never moves a shallower one's list).
+  std::deque<std::vector<KROGeometry*>> _removalLinks;
+  size_t _removalDepth = 0;
 };
 
 }  // namespace kro_kernel

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "KROEdgeCurveImpl.h"
@@ -181,7 +182,8 @@ constexpr int kKnownMapChecks = 2;
 // (the caller then searches the map) when the map points off the curve's
 // limits or strays from the reference by more than the tolerance.
 // refPoints: the reference at the checked parameters, evaluated once for
-// every member.
+// every member; null for a map verified by its maker (see KROKnownParamMap),
+// which is not evaluated.
 bool KnownMember(const KROMathPoint refPoints[], double s0, double s1, KROCurve* curve, int16_t orientation, double a,
                  double b, double tol, EdgeMember& out) {
   if (!std::isfinite(a) || !std::isfinite(b) || a == 0.0 || (a > 0.0) != (orientation > 0)) return false;
@@ -190,7 +192,7 @@ bool KnownMember(const KROMathPoint refPoints[], double s0, double s1, KROCurve*
   const double ta = a * s0 + b, tb = a * s1 + b;
   if (std::min(ta, tb) < m.Low() - slack || std::max(ta, tb) > m.High() + slack) return false;
   double gap = 0.0;
-  for (int k = 0; k <= kKnownMapChecks; ++k) {
+  for (int k = 0; refPoints && k <= kKnownMapChecks; ++k) {
     const double s = s0 + (s1 - s0) * k / kKnownMapChecks;
     gap = std::max(gap, refPoints[k].DistanceTo(m.Point(a * s + b)));
   }
@@ -224,19 +226,27 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
   members[0].curve = curves[0];
   members[0].orient = o0;
   members[0].map = points::ParamMap::MakeAffine(o0, 0.0);
-  AffineEval ref(curves[0], o0, 0.0);
+  // The reference is read only for members whose maps are checked or
+  // searched.
+  std::optional<AffineEval> ref;
+  auto reference = [&]() -> const AffineEval& {
+    if (!ref) ref.emplace(curves[0], o0, 0.0);
+    return *ref;
+  };
   KROMathPoint refPoints[kKnownMapChecks + 1];
   bool refDone = false;
   for (int i = 1; i < count; ++i) {
     const int16_t oi = orientations ? orientations[i] : 1;
     EdgeMember m;
-    if (maps && maps[i].known && !refDone) {
-      for (int k = 0; k <= kKnownMapChecks; ++k) refPoints[k] = ref.Point(s0 + (s1 - s0) * k / kKnownMapChecks);
+    if (maps && maps[i].known && !maps[i].exact && !refDone) {
+      for (int k = 0; k <= kKnownMapChecks; ++k)
+        refPoints[k] = reference().Point(s0 + (s1 - s0) * k / kKnownMapChecks);
       refDone = true;
     }
     if (!maps || !maps[i].known ||
-        !KnownMember(refPoints, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset, tol, m))
-      m = BuildMergedMember(ref, s0, s1, curves[i], oi, tol, _resolution);
+        !KnownMember(maps[i].exact ? nullptr : refPoints, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset,
+                     tol, m))
+      m = BuildMergedMember(reference(), s0, s1, curves[i], oi, tol, _resolution);
     if (tol > 0.0 && m.gap > tol) RaiseGap(m.gap, tol);
     members.push_back(std::move(m));
   }

@@ -433,11 +433,17 @@ TEST_F(PointsTest, MergedPCurvesAloneTakeTheFirstAsReference) {
 TEST_F(PointsTest, KnownMapsAreTakenWhenRightAndSearchedWhenWrong) {
   const double r = 2.0;
   const double t0 = r * 3 * KROPI / 4;
+  // Exact maps (verified by their maker) are taken without evaluations but
+  // still searched when they run the wrong way or are not finite.
   struct Case {
     const char* what;
     double scale, offset;
-  } cases[] = {{"right", -1.0, t0}, {"shifted", -1.0, t0 + 0.5}, {"wrong sense", 1.0, -t0},
-               {"off the limits", -1.0, t0 + 10.0}, {"not finite", std::nan(""), t0}};
+    bool exact;
+  } cases[] = {{"right", -1.0, t0, false},          {"shifted", -1.0, t0 + 0.5, false},
+               {"wrong sense", 1.0, -t0, false},     {"off the limits", -1.0, t0 + 10.0, false},
+               {"not finite", std::nan(""), t0, false}, {"right, exact", -1.0, t0, true},
+               {"exact, wrong sense", 1.0, -t0, true},
+               {"exact, not finite", -1.0, std::nan(""), true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -1.0, 3.0, 0.0, 2 * KROPI);
@@ -449,6 +455,7 @@ TEST_F(PointsTest, KnownMapsAreTakenWhenRightAndSearchedWhenWrong) {
     maps[1].known = true;
     maps[1].scale = c.scale;
     maps[1].offset = c.offset;
+    maps[1].exact = c.exact;
     KROEdgeCurve* e = kro_platform::KROCreateMergedCurveAlong(f, 2, curves, orientations, maps, 0.001);
     EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapAffine);
     EXPECT_LT(e->GetMaxGap(), 1e-9);

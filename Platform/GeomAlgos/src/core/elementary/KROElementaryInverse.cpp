@@ -9,6 +9,7 @@
 #include <gp_Torus.hxx>
 
 #include <cmath>
+#include <variant>
 
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
@@ -17,11 +18,9 @@ namespace kro_platform {
 
 struct KROElementaryInverse::Data {
   GeomAbs_SurfaceType type = GeomAbs_OtherSurface;
-  gp_Pln pln;
-  gp_Cylinder cyl;
-  gp_Cone cone;
-  gp_Sphere sph;
-  gp_Torus tor;
+  // The one surface of the kind answered by the adaptor.
+  std::variant<std::monostate, gp_Pln, gp_Cylinder, gp_Cone, gp_Sphere, gp_Torus> surface;
+  GeomAdaptor_Surface adaptor;
   KROSurfaceMap map;
   double uPeriod = 0.0, vPeriod = 0.0;
 };
@@ -31,14 +30,15 @@ KROElementaryInverse::KROElementaryInverse(const KROSurface* surface) {
   auto d = std::make_unique<Data>();
   if (!surface || !KROGetOCCTSurface(surface, g, d->map)) return;
   try {
-    GeomAdaptor_Surface a(g);
+    d->adaptor.Load(g);
+    const GeomAdaptor_Surface& a = d->adaptor;
     d->type = a.GetType();
     switch (d->type) {
-      case GeomAbs_Plane: d->pln = a.Plane(); break;
-      case GeomAbs_Cylinder: d->cyl = a.Cylinder(); break;
-      case GeomAbs_Cone: d->cone = a.Cone(); break;
-      case GeomAbs_Sphere: d->sph = a.Sphere(); break;
-      case GeomAbs_Torus: d->tor = a.Torus(); break;
+      case GeomAbs_Plane: d->surface = a.Plane(); break;
+      case GeomAbs_Cylinder: d->surface = a.Cylinder(); break;
+      case GeomAbs_Cone: d->surface = a.Cone(); break;
+      case GeomAbs_Sphere: d->surface = a.Sphere(); break;
+      case GeomAbs_Torus: d->surface = a.Torus(); break;
       default: return;
     }
   } catch (const Standard_Failure&) {
@@ -50,6 +50,10 @@ KROElementaryInverse::KROElementaryInverse(const KROSurface* surface) {
 }
 
 KROElementaryInverse::~KROElementaryInverse() = default;
+
+const GeomAdaptor_Surface* KROElementaryInverse::Adaptor() const { return _data ? &_data->adaptor : nullptr; }
+
+const KROSurfaceMap* KROElementaryInverse::Map() const { return _data ? &_data->map : nullptr; }
 
 bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, bool seeded) const {
   if (!_data) return false;
@@ -73,27 +77,28 @@ bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, b
   double x, y, z;
   switch (d.type) {
     case GeomAbs_Plane:
-      local(d.pln.Position(), U, V, z);
+      local(std::get<gp_Pln>(d.surface).Position(), U, V, z);
       break;
     case GeomAbs_Cylinder:
-      local(d.cyl.Position(), x, y, V);
+      local(std::get<gp_Cylinder>(d.surface).Position(), x, y, V);
       U = angle(y, x);
       break;
     case GeomAbs_Cone: {
-      ElSLib::Parameters(d.cone, q, U, V);
-      const gp_Ax1& ax = d.cone.Axis();
-      angleFree = gp_Lin(ax).Distance(q) <= 1.0e-12 * (1.0 + d.cone.RefRadius());
+      const gp_Cone& cone = std::get<gp_Cone>(d.surface);
+      ElSLib::Parameters(cone, q, U, V);
+      angleFree = gp_Lin(cone.Axis()).Distance(q) <= 1.0e-12 * (1.0 + cone.RefRadius());
       break;
     }
     case GeomAbs_Sphere: {
-      local(d.sph.Position(), x, y, z);
+      const gp_Sphere& sph = std::get<gp_Sphere>(d.surface);
+      local(sph.Position(), x, y, z);
       const double rho = std::hypot(x, y);
       U = angle(y, x);
       V = std::atan2(z, rho);
-      angleFree = rho <= 1.0e-12 * d.sph.Radius();
+      angleFree = rho <= 1.0e-12 * sph.Radius();
       break;
     }
-    default: ElSLib::Parameters(d.tor, q, U, V); break;
+    default: ElSLib::Parameters(std::get<gp_Torus>(d.surface), q, U, V); break;
   }
   double nu, nv;
   d.map.FromOCCT(U, V, nu, nv);

@@ -8,8 +8,11 @@
 #include "KROMathPoint.h"
 
 class KROSurface;
+class GeomAdaptor_Surface;
 
 namespace kro_platform {
+
+struct KROSurfaceMap;
 
 class KROElementaryInverse {
  public:
@@ -23,6 +26,11 @@ class KROElementaryInverse {
   // are moved by whole periods next to it, and where the parameter is
   // undetermined (on a pole or an apex) the seed's is kept.
   bool Params(const KROMathPoint& p, double& u, double& v, bool seeded) const;
+  // The OCCT surface behind an elementary surface and the map of our
+  // parameters to its own, looked up once here for every user of the
+  // operator; null for other surfaces.
+  const GeomAdaptor_Surface* Adaptor() const;
+  const KROSurfaceMap* Map() const;
 
  private:
   struct Data;
