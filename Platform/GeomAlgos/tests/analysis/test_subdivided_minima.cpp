@@ -13,6 +13,7 @@
 #include "KRODistanceOperators.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROPoint.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROProjectionOperators.h"
@@ -113,6 +114,30 @@ TEST_F(SubdividedMinima, CurveAboveANarrowSpikeFindsItsTop) {
       best = op->GetDistance(1);
     }
     EXPECT_NEAR(best, 1.0 - top, 1e-7) << (order ? "point" : "curve");
+  }
+}
+
+// The nearest places of a line and a 300-tooth zigzag whose tooth 151 is
+// taller than the others: its tip, whichever curve comes first.
+TEST_F(SubdividedMinima, CurveToCurveMinimumIsTheSameInBothOrders) {
+  std::vector<double> breaks;
+  std::vector<KROMathPoint> poles;
+  for (int k = 0; k <= 300; ++k) {
+    breaks.push_back(k);
+    poles.emplace_back(0.1 * k, k == 151 ? 1.2 : (k % 2 ? 1.0 : -1.0), 0.0);
+  }
+  KRONurbsCurve* zig = f->CreateNurbsCurve(Clamped(1, breaks), poles);
+  KROLine* line = f->CreateLine(KROMathPoint(0, 1.5, 0), KROMathPoint(30, 1.5, 0));
+  for (int order = 0; order < 2; ++order) {
+    KROCurve* a = order ? static_cast<KROCurve*>(line) : zig;
+    KROCurve* b = order ? static_cast<KROCurve*>(zig) : line;
+    std::unique_ptr<KRODistanceMinCrvCrv> op(CreateDistanceMin(f, a, b, 0));
+    EXPECT_NEAR(op->GetDistance(1), 0.3, 1e-9) << order;
+    KROPoint *pa = nullptr, *pb = nullptr;
+    op->GetSolutionPoints(&pa, &pb);
+    const KROMathPoint tip(15.1, 1.2, 0), above(15.1, 1.5, 0);
+    EXPECT_LT((order ? pb : pa)->GetMathPoint().DistanceTo(tip), 1e-9) << order;
+    EXPECT_LT((order ? pa : pb)->GetMathPoint().DistanceTo(above), 1e-9) << order;
   }
 }
 

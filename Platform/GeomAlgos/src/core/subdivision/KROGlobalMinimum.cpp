@@ -10,6 +10,39 @@
 namespace kro_platform {
 namespace ga {
 
+namespace {
+
+// Alternate projections from the best place: each object's point moved to
+// its nearest place to the other's, while that brings them closer. A pair
+// minimisation stops at a kink of either object (a corner of a polyline);
+// one object at a time does not.
+void Polish(const ParamObject& a, const ParamObject& b, PairSolution& best) {
+  const int na = a.Dim(), nb = b.Dim();
+  for (int it = 0; it < 50; ++it) {
+    const double before = best.distance;
+    for (int side = 0; side < 2; ++side) {
+      const ParamObject& moving = side == 0 ? b : a;
+      if (moving.Dim() == 0) continue;
+      const KROMathPoint fixed = side == 0 ? best.pa : best.pb;
+      double x[4] = {0.0, 0.0, 0.0, 0.0};
+      for (int i = 0; i < moving.Dim(); ++i) x[i] = side == 0 ? best.x[na + i] : best.x[i];
+      PairSolution s;
+      if (!MinimizePair(ParamObject::Point(fixed), moving, x, s) || s.distance >= best.distance) continue;
+      if (side == 0) {
+        for (int i = 0; i < nb; ++i) best.x[na + i] = s.x[i];
+        best.pb = s.pb;
+      } else {
+        for (int i = 0; i < na; ++i) best.x[i] = s.x[i];
+        best.pa = s.pb;
+      }
+      best.distance = best.pa.DistanceTo(best.pb);
+    }
+    if (best.distance >= before - 1.0e-15 * (1.0 + before)) break;
+  }
+}
+
+}  // namespace
+
 bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out) {
   const PieceSide sa(a, tol), sb(b, tol);
   struct Item {
@@ -70,6 +103,7 @@ bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, doub
       }
     }
   }
+  if (found) Polish(a, b, out);
   return found;
 }
 
