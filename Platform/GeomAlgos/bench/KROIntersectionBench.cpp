@@ -1,4 +1,4 @@
-// Timings of the unseeded surface/surface intersections: the computation
+// Timings (microseconds) of the unseeded surface/surface intersections: the computation
 // alone (Run), with the edge curves built (RunAndBuild), and OCCT's own
 // surface intersection on the same trimmed surfaces at 1e-7 as a reference
 // (Reference, its curves read).
@@ -108,6 +108,9 @@ void Intersect(benchmark::State& state, bool build) {
       for (KROEdgeCurve* e : made) p.f->Remove(e, 0);
     }
     delete op;
+    // As a host that holds no removed object any longer: their memory goes
+    // back (timed with the rest).
+    p.f->ReclaimRemoved();
   }
   state.counters["curves"] = curves;
   PLXCloseRootContainer(p.f);
@@ -145,9 +148,9 @@ void BM_RunAndBuild(benchmark::State& state) { Intersect(state, true); }
 
 // 0 plane/sphere, 1 cylinder/plane, 2 perpendicular cylinders, 3 torus/plane,
 // 4 NURBS/plane, 5 NURBS/NURBS, 6 sphere/plane (the first case, swapped).
-BENCHMARK(BM_Run)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunAndBuild)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reference)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Run)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunAndBuild)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

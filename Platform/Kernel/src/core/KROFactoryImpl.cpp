@@ -1,6 +1,8 @@
 #include "KROFactoryImpl.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -211,6 +213,7 @@ void FactoryImpl::RemoveNode(ObjectNode* node) {
   node->OnRemove();
   node->_removed = true;
   --_live;
+  _tombstones.push_back(node->_tag);
   node->DropLinks();
   node->Attributes()->DeleteAll(node->AsGeometry());
   // What only this object used goes with it.
@@ -225,13 +228,19 @@ int FactoryImpl::ReclaimRemoved() {
   // A tombstone goes when no object uses it and nothing outside the factory
   // (a journal, a caller's reference) holds it; freeing one may let another
   // go, hence the passes.
+  // Only the tombstones are visited (latest first), not every tag ever
+  // given.
+  std::sort(_tombstones.begin(), _tombstones.end(), std::greater<int32_t>());
   for (bool again = true; again;) {
     again = false;
-    for (auto it = _byTag.rbegin(); it != _byTag.rend(); ++it) {
-      ObjectNode* n = *it;
+    for (int32_t& tag : _tombstones) {
+      if (tag == 0) continue;
+      ObjectNode*& slot = _byTag[tag - 1];
+      ObjectNode* n = slot;
       if (!n || !n->Removed() || n->UseCount() > 0 || n->AsGeometry()->GetRefCount() > 1) continue;
       KROGeometry* g = n->AsGeometry();
-      *it = nullptr;
+      slot = nullptr;
+      tag = 0;
       {
         Registry& r = Held();
         std::lock_guard<std::mutex> guard(r.lock);
@@ -242,6 +251,7 @@ int FactoryImpl::ReclaimRemoved() {
       again = true;
     }
   }
+  _tombstones.erase(std::remove(_tombstones.begin(), _tombstones.end(), 0), _tombstones.end());
   return freed;
 }
 
@@ -269,6 +279,7 @@ void FactoryImpl::Close() {
     }
   }
   _byTag.clear();
+  _tombstones.clear();
   _live = 0;
 }
 

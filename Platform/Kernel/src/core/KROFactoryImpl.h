@@ -138,6 +138,7 @@ class FactoryImpl : public KROGeoFactory {
   double _angular = 0.001;
   double _modelSize = 1.0e6;
   std::vector<ObjectNode*> _byTag;  // index tag - 1; null once freed
+  std::vector<int32_t> _tombstones;  // tags of removed objects not yet freed
   int _live = 0;
   bool _closing = false;
   std::map<int32_t, int> _keys;
