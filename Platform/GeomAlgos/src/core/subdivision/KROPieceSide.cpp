@@ -96,9 +96,15 @@ PieceSide::~PieceSide() = default;
 std::vector<PieceSide::Node> PieceSide::Roots() const {
   std::vector<Node> out;
   if (_curve) {
-    for (const CurvePiece& p : _curve->Spans()) out.push_back({p, {}, 0});
+    for (const CurvePiece& p : _curve->Spans()) {
+      out.emplace_back();
+      out.back().c = p;
+    }
   } else if (_surface) {
-    for (const SurfacePiece& p : _surface->Spans()) out.push_back({{}, p, 0});
+    for (const SurfacePiece& p : _surface->Spans()) {
+      out.emplace_back();
+      out.back().s = p;
+    }
   } else if (_o.Dim() == 1) {
     // A line segment: its two ends bound it.
     Node n;
@@ -110,7 +116,7 @@ std::vector<PieceSide::Node> PieceSide::Roots() const {
     PushPoint(n.c.hp, _o.Value(&x));
     out.push_back(n);
   } else {
-    out.push_back({});
+    out.emplace_back();
   }
   return out;
 }
