@@ -9,12 +9,14 @@ using kro_kernel::FactoryImpl;
 using kro_kernel::ObjectNode;
 
 void KROCheckObjectArgument(const KROGeometry* object, const char* what, const KROGeoFactory* factory) {
-  const std::string text = what ? what : "the object";
-  if (!object) KRORaiseGeoObIn("GeoObInNull", (text + " is null").c_str());
+  // The message is only made when the check fails.
+  auto raise = [what](const char* key, const char* tail) {
+    KRORaiseGeoObIn(key, (std::string(what ? what : "the object") + tail).c_str());
+  };
+  if (!object) raise("GeoObInNull", " is null");
   FactoryImpl* holder = FactoryImpl::Holder(object);
-  if (!holder) KRORaiseGeoObIn("GeoObInForeign", (text + " is not an object of an open factory").c_str());
+  if (!holder) raise("GeoObInForeign", " is not an object of an open factory");
   if (factory && holder != const_cast<KROGeoFactory*>(factory)->GetImpl(0))
-    KRORaiseGeoObIn("GeoObInForeign", (text + " belongs to another factory").c_str());
-  if (ObjectNode::Of(object)->Removed())
-    KRORaiseGeoObIn("GeoObInRemoved", (text + " was removed from its factory").c_str());
+    raise("GeoObInForeign", " belongs to another factory");
+  if (ObjectNode::Of(object)->Removed()) raise("GeoObInRemoved", " was removed from its factory");
 }
