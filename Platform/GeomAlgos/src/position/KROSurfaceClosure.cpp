@@ -2,6 +2,11 @@
 
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SphericalSurface.hxx>
+#include <Geom_ToroidalSurface.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -123,6 +128,94 @@ KROMathPoint IsoPoint(const KROSurface* s, int iso, double a, double w) {
   return iso == 1 ? s->EvalPoint(a, w) : s->EvalPoint(w, a);
 }
 
+// Whether the border isos of a plane, cylinder, cone, sphere or torus stay
+// within tol of each other (see IsosWithin). The isos are lines and circles
+// whose speed along w and mixed derivative are known in closed form: they
+// bound how fast the gap can change along w. Intervals of w are halved
+// until the gap at their middle exceeds tol, or that bound keeps it within
+// tol, or the gap can change by less than a thousandth of the tolerance
+// along them. -1: not such a surface.
+int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                         double tol) {
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, g, map)) return -1;
+  // w runs along OCCT's U or V, at the map's scale; the isos are fixed at
+  // OCCT's other parameter.
+  const bool wIsU = (iso == 2) != map.exchange;
+  const double scale = std::fabs(iso == 1 ? map.mv.a : map.mu.a);
+  double fixed[2];
+  for (int k = 0; k < 2; ++k) {
+    double U, V;
+    const double a = k == 0 ? a0 : a1;
+    if (iso == 1)
+      map.ToOCCT(a, w0, U, V);
+    else
+      map.ToOCCT(w0, a, U, V);
+    fixed[k] = wIsU ? V : U;
+  }
+  // The largest speed of the isos along OCCT's parameter, and the largest
+  // mixed derivative |S_UV|.
+  double speed, mixed;
+  if (!Handle(Geom_Plane)::DownCast(g).IsNull()) {
+    speed = 1.0;
+    mixed = 0.0;
+  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(g)) {
+    speed = wIsU ? c->Radius() : 1.0;
+    mixed = 0.0;
+  } else if (Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(g)) {
+    const double sa = std::sin(c->SemiAngle());
+    speed = wIsU ? std::max(std::fabs(c->RefRadius() + fixed[0] * sa), std::fabs(c->RefRadius() + fixed[1] * sa))
+                 : 1.0;
+    mixed = std::fabs(sa);
+  } else if (Handle(Geom_SphericalSurface) c = Handle(Geom_SphericalSurface)::DownCast(g)) {
+    speed = c->Radius();
+    mixed = c->Radius();
+  } else if (Handle(Geom_ToroidalSurface) c = Handle(Geom_ToroidalSurface)::DownCast(g)) {
+    speed = wIsU ? c->MajorRadius() + c->MinorRadius() : c->MinorRadius();
+    mixed = c->MinorRadius();
+  } else {
+    return -1;
+  }
+  // How fast the gap can change along w. Same sense: the isos' tangents
+  // differ by at most the mixed derivative times the distance of the isos'
+  // fixed parameters (modulo a period); opposite senses: by twice the speed.
+  double lipschitz = 2.0 * speed * scale;
+  if (sense > 0) {
+    const bool fixedIsU = !wIsU;
+    double apart = fixed[1] - fixed[0];
+    if (fixedIsU ? g->IsUPeriodic() : g->IsVPeriodic()) {
+      const double period = fixedIsU ? g->UPeriod() : g->VPeriod();
+      apart -= std::round(apart / period) * period;
+    }
+    lipschitz = std::min(lipschitz, std::fabs(apart) * mixed * scale);
+  }
+  auto gap = [&](double w) {
+    return IsoPoint(s, iso, a0, w).DistanceTo(IsoPoint(s, iso, a1, sense > 0 ? w : w0 + w1 - w));
+  };
+  const double shortest = kro_platform::ga::kFineShare * tol / std::max(lipschitz, 1.0e-300);
+  if (gap(w0) > tol || gap(w1) > tol) return 0;
+  struct Span {
+    double p, q;
+  };
+  // A gap that stays at the tolerance over a long stretch would be halved
+  // without end: past a budget of spans, the middles alone decide.
+  const int budget = 1 << 16;
+  int visited = 0;
+  std::vector<Span> spans{{w0, w1}};
+  while (!spans.empty()) {
+    const Span sp = spans.back();
+    spans.pop_back();
+    const double m = 0.5 * (sp.p + sp.q), h = 0.5 * (sp.q - sp.p);
+    const double d = gap(m);
+    if (d > tol) return 0;
+    if (d + lipschitz * h <= tol || h <= shortest || ++visited > budget) continue;
+    spans.push_back({sp.p, m});
+    spans.push_back({m, sp.q});
+  }
+  return 1;
+}
+
 }  // namespace
 
 KROSurfaceClosure::KROSurfaceClosure(KROGeoFactory* factory, KROSurface* surface, const KROSurLimits* limits,
@@ -159,7 +252,8 @@ void KROSurfaceClosure::Run() {
     bool closed = true, tangent = true;
     double worst = 0.0;
     int worstK = 0;
-    const int decided = IsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
+    int decided = IsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
+    if (decided < 0) decided = ElementaryIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
     if (decided == 0) continue;
     for (int k = 0; k <= kSamples && closed && decided < 0; ++k) {
       const double w = w0 + (w1 - w0) * k / kSamples;

@@ -4,6 +4,7 @@
 
 #include "AnalysisTestUtil.h"
 #include "KROBoundaryIterator.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROMathAxis.h"
 #include "KROKnotVector.h"
@@ -16,6 +17,7 @@
 #include "KROSolidFixtures.h"
 #include "KROSphere.h"
 #include "KROSurfaceClosure.h"
+#include "KROTorus.h"
 
 namespace {
 
@@ -137,6 +139,31 @@ TEST_F(PositionTest, PointInRegionOfPCurveFaces) {
   op.SetPoint(KROMathPoint(1, 2, 1));
   op.Run();
   EXPECT_EQ(op.GetPosition(), 0);
+}
+
+// Tori and cones closed over whole turns, and over a turn short by an angle
+// whose gap at the outer equator, (R + r) 2 sin(angle / 2), is half the
+// resolution (closed) or twice it (open).
+TEST_F(PositionTest, ClosureOfToriAndConesUpToTheResolution) {
+  const double R = 10.0, r = 2.0;
+  auto shortBy = [&](double gap) { return 2.0 * KROPI - 2.0 * std::asin(gap / (2.0 * (R + r))); };
+  KROTorus* whole = f->CreateTorus(KROMathAxis(), R, 0.0, 2.0 * KROPI, r, 0.0, 2.0 * KROPI);
+  KROTorus* nearly = f->CreateTorus(KROMathAxis(), R, 0.0, shortBy(0.5 * Res()), r, 0.0, 2.0 * KROPI);
+  KROTorus* open = f->CreateTorus(KROMathAxis(), R, 0.0, shortBy(2.0 * Res()), r, 0.0, 2.0 * KROPI);
+  // The minor circles short by a gap of twice the resolution.
+  KROTorus* tube = f->CreateTorus(KROMathAxis(), R, 0.0, 2.0 * KROPI, r, 0.0,
+                                  2.0 * KROPI - 2.0 * std::asin(2.0 * Res() / (2.0 * r)));
+  KROCone* cone = f->CreateCone(KROMathAxis(), 3.0, 0.3, 0.0, 2.0 * KROPI, 0.0, 5.0);
+  struct Case {
+    KROSurface* s;
+    int iso;
+    int g0;
+  } cases[] = {{whole, 1, 1}, {whole, 2, 1}, {nearly, 1, 1}, {open, 1, 0},
+               {tube, 1, 1},  {tube, 2, 0},  {cone, 1, 1},   {cone, 2, 0}};
+  for (const Case& k : cases) {
+    KROSurfaceClosure c(f, k.s, nullptr, k.iso);
+    EXPECT_EQ(c.IsClosedG0(), k.g0) << "case " << (&k - cases);
+  }
 }
 
 TEST_F(PositionTest, SurfaceClosureAndBorders) {

@@ -82,7 +82,7 @@ double BoxGap(const HullBox& a, const HullBox& b) {
   return std::sqrt(s);
 }
 
-PieceSide::PieceSide(const ParamObject& o, double tol) : _o(o), _tol(tol) {
+PieceSide::PieceSide(const ParamObject& o, double tol) : _o(o) {
   if (o.Dim() == 1 && o.GetCurve()) {
     _curve = std::make_unique<CurvePieces>(o.GetCurve(), o.Lo(0), o.Hi(0), tol);
   } else if (o.Dim() == 2) {

@@ -57,7 +57,6 @@ class PieceSide {
   std::vector<KROMathVector> NetDifferences(const SurfacePiece& p, bool first) const;
   DirectionCone NetTangents(const SurfacePiece& p, bool first) const;
   const ParamObject& _o;
-  double _tol;
   std::unique_ptr<CurvePieces> _curve;
   std::unique_ptr<SurfacePieces> _surface;
   std::unique_ptr<KROElementaryInverse> _inverse;
