@@ -134,9 +134,13 @@ KROMathPoint IsoPoint(const KROSurface* s, int iso, double a, double w) {
 // bound how fast the gap can change along w. Intervals of w are halved
 // until the gap at their middle exceeds tol, or that bound keeps it within
 // tol, or the gap can change by less than a thousandth of the tolerance
-// along them. -1: not such a surface.
+// along them. -1: not such a surface. Same sense, turn (when given)
+// receives the angle between the surface's normals at matching points of
+// the isos: the distance of their fixed parameters modulo a period where
+// that parameter is an angle of the normal (every one but the linear
+// parameters of planes, cylinders and cones), 0 otherwise.
 int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
-                         double tol) {
+                         double tol, double* turn = nullptr) {
   Handle(Geom_Surface) g;
   kro_platform::KROSurfaceMap map;
   if (!kro_platform::KROGetOCCTSurface(s, g, map)) return -1;
@@ -157,13 +161,17 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   // The largest speed of the isos along OCCT's parameter, and the largest
   // mixed derivative |S_UV|.
   double speed, mixed;
+  bool angular = true;  // the fixed parameter turns the normal
   if (!Handle(Geom_Plane)::DownCast(g).IsNull()) {
     speed = 1.0;
     mixed = 0.0;
+    angular = false;
   } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(g)) {
     speed = wIsU ? c->Radius() : 1.0;
     mixed = 0.0;
+    angular = wIsU ? false : true;
   } else if (Handle(Geom_ConicalSurface) c = Handle(Geom_ConicalSurface)::DownCast(g)) {
+    angular = !wIsU;
     const double sa = std::sin(c->SemiAngle());
     speed = wIsU ? std::max(std::fabs(c->RefRadius() + fixed[0] * sa), std::fabs(c->RefRadius() + fixed[1] * sa))
                  : 1.0;
@@ -189,6 +197,7 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
       apart -= std::round(apart / period) * period;
     }
     lipschitz = std::min(lipschitz, std::fabs(apart) * mixed * scale);
+    if (turn) *turn = angular ? std::fabs(apart) : 0.0;
   }
   auto gap = [&](double w) {
     return IsoPoint(s, iso, a0, w).DistanceTo(IsoPoint(s, iso, a1, sense > 0 ? w : w0 + w1 - w));
@@ -253,7 +262,8 @@ void KROSurfaceClosure::Run() {
     double worst = 0.0;
     int worstK = 0;
     int decided = IsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
-    if (decided < 0) decided = ElementaryIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
+    double turn = -1.0;
+    if (decided < 0) decided = ElementaryIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res, &turn);
     if (decided == 0) continue;
     for (int k = 0; k <= kSamples && closed && decided < 0; ++k) {
       const double w = w0 + (w1 - w0) * k / kSamples;
@@ -286,7 +296,8 @@ void KROSurfaceClosure::Run() {
     }
     if (!closed) continue;
     const double ang = AngularResolution(_surface);
-    for (int k = 0; k <= kSamples && tangent; ++k) {
+    if (turn >= 0.0) tangent = std::min(turn, KROPI - turn) <= ang;
+    for (int k = 0; k <= kSamples && tangent && turn < 0.0; ++k) {
       const double w = w0 + (w1 - w0) * k / kSamples;
       const double wr = sense > 0 ? w : w0 + w1 - w;
       KROMathDirection n0, n1;

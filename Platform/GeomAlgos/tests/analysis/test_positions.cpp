@@ -143,7 +143,8 @@ TEST_F(PositionTest, PointInRegionOfPCurveFaces) {
 
 // Tori and cones closed over whole turns, and over a turn short by an angle
 // whose gap at the outer equator, (R + r) 2 sin(angle / 2), is half the
-// resolution (closed) or twice it (open).
+// resolution (closed) or twice it (open); closed and tangent, or closed
+// with a kink.
 TEST_F(PositionTest, ClosureOfToriAndConesUpToTheResolution) {
   const double R = 10.0, r = 2.0;
   auto shortBy = [&](double gap) { return 2.0 * KROPI - 2.0 * std::asin(gap / (2.0 * (R + r))); };
@@ -154,15 +155,19 @@ TEST_F(PositionTest, ClosureOfToriAndConesUpToTheResolution) {
   KROTorus* tube = f->CreateTorus(KROMathAxis(), R, 0.0, 2.0 * KROPI, r, 0.0,
                                   2.0 * KROPI - 2.0 * std::asin(2.0 * Res() / (2.0 * r)));
   KROCone* cone = f->CreateCone(KROMathAxis(), 3.0, 0.3, 0.0, 2.0 * KROPI, 0.0, 5.0);
+  // A thin tube short by 0.005 rad: its ends lie within the resolution of
+  // each other, its normals there turn by five times the angular one.
+  KROTorus* thin = f->CreateTorus(KROMathAxis(), R, 0.0, 2.0 * KROPI, 0.1, 0.0, 2.0 * KROPI - 0.005);
   struct Case {
     KROSurface* s;
     int iso;
-    int g0;
-  } cases[] = {{whole, 1, 1}, {whole, 2, 1}, {nearly, 1, 1}, {open, 1, 0},
-               {tube, 1, 1},  {tube, 2, 0},  {cone, 1, 1},   {cone, 2, 0}};
+    int g0, g1;
+  } cases[] = {{whole, 1, 1, 1}, {whole, 2, 1, 1}, {nearly, 1, 1, 1}, {open, 1, 0, 0}, {tube, 1, 1, 1},
+               {tube, 2, 0, 0},  {cone, 1, 1, 1},  {cone, 2, 0, 0},   {thin, 2, 1, 0}};
   for (const Case& k : cases) {
     KROSurfaceClosure c(f, k.s, nullptr, k.iso);
     EXPECT_EQ(c.IsClosedG0(), k.g0) << "case " << (&k - cases);
+    EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
   }
 }
 
