@@ -371,3 +371,28 @@ TEST_F(CurveInter, BadInputIsRefusedAndChangesNothing) {
     EXPECT_EQ(refused([&] { delete CreateIntersection(f, line, sf, 0); }), strip);
   }
 }
+
+// A quadratic that runs out and turns back (its control polygon reverses
+// along x): its tangents sweep half a turn. The line x = 3 crosses it twice,
+// where 20 t (1 - t) = 3, in both argument orders.
+TEST_F(CurveInter, LineCrossesACurveThatTurnsBackTwice) {
+  KRONurbsCurve* turn = f->CreateNurbsCurve(KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}),
+                                            {KROMathPoint(0, 0, 0), KROMathPoint(10, 1, 0), KROMathPoint(0, 2, 0)});
+  KROLine* line = f->CreateLine(KROMathPoint(3, -1, 0), KROMathPoint(3, 3, 0));
+  const double r = std::sqrt(1.0 - 0.6);
+  const KROMathPoint expected[2] = {{3, 1.0 - r, 0}, {3, 1.0 + r, 0}};
+  for (int order = 0; order < 2; ++order) {
+    KROCurve* a = order ? static_cast<KROCurve*>(line) : turn;
+    KROCurve* b = order ? static_cast<KROCurve*>(turn) : line;
+    std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, a, Lim(a), b, Lim(b), 0));
+    ASSERT_EQ(op->GetNumberOfPoints(), 2) << "order " << order;
+    op->BeginningPoint();
+    while (op->NextPoint()) {
+      KROCrvParam pa, pb;
+      op->GetParams(pa, pb);
+      const KROMathPoint p = a->EvalPoint(pa);
+      EXPECT_LT(std::min(p.DistanceTo(expected[0]), p.DistanceTo(expected[1])), 1.0e-9);
+      EXPECT_LT(b->EvalPoint(pb).DistanceTo(p), 1.0e-9);
+    }
+  }
+}

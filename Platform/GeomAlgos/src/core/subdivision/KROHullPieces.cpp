@@ -85,12 +85,11 @@ DirectionCone ConeOf(const std::vector<KROMathVector>& dirs) {
     unit.push_back(d / n);
   }
   if (unit.empty()) return cone;
-  // Directions are oriented along the first one so that a double cone is
-  // built (the sense of a tangent or normal does not matter).
-  for (KROMathVector& u : unit) {
-    if (u * unit[0] < 0.0) u = -u;
-    sum = sum + u;
-  }
+  // The directions keep their senses: a tangent or normal of the piece is a
+  // positive combination of them, which a cone about their sum holds only
+  // while they all lie within a quarter turn of it. The cone is then used
+  // both ways (the sense of a tangent or normal does not matter).
+  for (const KROMathVector& u : unit) sum = sum + u;
   double n = sum.Norm();
   if (n <= 1.0e-12) return cone;
   cone.axis = sum / n;
