@@ -361,6 +361,9 @@ void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1
 // Relative rounding below which parameters of a solution's points are taken
 // to run exactly along a line or a circle.
 constexpr double kExactShare = 1.0e-10;
+// Relative rounding of the closed-form parameters of a conic's points
+// beyond which a point is not where the conic's exact pcurve puts it.
+constexpr double kGuardShare = 1.0e-8;
 
 // A PLine when the points' parameters run along a straight line at a
 // constant speed in the curve's parameter (params strictly increasing),
@@ -664,6 +667,59 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   KROSplineFit2D fit;
   RefinedFit(fit, s, params, uv, exact, tol);
   return made.Add(fit.Create(f, s));
+}
+
+KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
+                                const std::vector<std::array<double, 2>>& uv, const KROConicData& conic,
+                                int& orientation, KROMadeObjects& made, KROKnownParamMap& map) {
+  orientation = 1;
+  map = KROKnownParamMap();
+  const size_t n = uv.size();
+  if (n < 2 || (conic.kind != 1 && conic.kind != 2)) return nullptr;
+  for (size_t i = 0; i + 1 < n; ++i)
+    if (!(params[i + 1] > params[i])) return nullptr;
+  const double t0 = params.front(), t1 = params.back();
+  const std::array<double, 2>& a = uv.front();
+  const std::array<double, 2>& b = uv.back();
+  const double scale = std::max({1.0, std::fabs(a[0]), std::fabs(a[1]), std::fabs(b[0]), std::fabs(b[1])});
+  const double exactTol = kExactShare * scale;
+  // The point halfway along the solution must be where the conic puts it
+  // (a guard against points that jump, at a seam or an apex).
+  const double guardTol = kGuardShare * scale;
+  const size_t mid = n / 2;
+  const double w = (params[mid] - t0) / (t1 - t0);
+  if (conic.kind == 2 && s->IsATypeOf(KROTypePlane)) {
+    KROSurParam cp;
+    if (!s->GetParamOfPoint(conic.origin, cp)) return nullptr;
+    const double cu = cp.GetU(), cv = cp.GetV();
+    const double ux = a[0] - cu, uy = a[1] - cv;
+    const double rho = std::hypot(ux, uy);
+    if (!(rho > exactTol) || n < 3) return nullptr;
+    // The sense from the first step (less than half a turn), the sweep
+    // from the circle's own parameters.
+    const double cross = ux * (uv[1][1] - cv) - uy * (uv[1][0] - cu);
+    if (cross == 0.0) return nullptr;
+    const double sense = cross > 0.0 ? 1.0 : -1.0;
+    const double a0 = std::atan2(uy, ux);
+    const double sweep = sense * (t1 - t0) / conic.r1;
+    const double am = a0 + w * sweep;
+    if (std::hypot(cu + rho * std::cos(am) - uv[mid][0], cv + rho * std::sin(am) - uv[mid][1]) > guardTol)
+      return nullptr;
+    const double a1 = a0 + sweep;
+    KROSurParam c(cu, cv, s);
+    SetAffine(map, t0, t1, rho * a0, rho * a1);
+    if (sense > 0.0) return made.Add(f->CreatePCircle(rho, c, a0, a1, s));
+    orientation = -1;
+    return made.Add(f->CreatePCircle(rho, c, a1, a0, s));
+  }
+  const double du = b[0] - a[0], dv = b[1] - a[1];
+  const double len = std::hypot(du, dv);
+  if (!(len > exactTol)) return nullptr;
+  if (std::hypot(a[0] + w * du - uv[mid][0], a[1] + w * dv - uv[mid][1]) > guardTol) return nullptr;
+  KROPCurve* line = made.Add(f->CreatePLine(KROSurParam(a[0], a[1], s), KROSurParam(b[0], b[1], s), s));
+  // The pline runs from 0 at the start to its length at the end.
+  SetAffine(map, t0, t1, 0.0, len);
+  return line;
 }
 
 KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,

@@ -317,6 +317,10 @@ bool SurSurTracer::Impl::CrossPole(const KROMathPoint& pp, const KROMathPoint& p
 
 namespace {
 
+// Relative difference of a plane's two parameter speeds below which they
+// are the same (rounding of the map's scales).
+constexpr double kExactSpeedShare = 1.0e-12;
+
 // Points where a circle or a line c meets a circle or a line o (within
 // tol), in closed form; false for other conics.
 bool CrossingsInClosedForm(const SurSurTracer::Impl::Conic& c, const SurSurTracer::Impl::Conic& o, double tol,
@@ -632,7 +636,15 @@ void SurSurTracer::Prepare() {
         if (dist > ga::kApproximationShare * m.res) return;
       }
     }
-    for (int k = 0; k < 2; ++k) c.exactPCurve[k] = Impl::StraightPCurve(*adaptor[k], c);
+    for (int k = 0; k < 2; ++k) {
+      c.exactPCurve[k] = Impl::StraightPCurve(*adaptor[k], c);
+      // A circle stays a circle in a plane's parameters only when both
+      // run at the same speed.
+      const KROSurfaceMap& map = m.elementary[k].map;
+      if (c.type == 2 && adaptor[k]->GetType() == GeomAbs_Plane &&
+          std::fabs(std::fabs(map.mu.a) - std::fabs(map.mv.a)) > kExactSpeedShare * std::fabs(map.mu.a))
+        c.exactPCurve[k] = false;
+    }
   }
   // Where two conics cross: singular points of the solution.
   for (size_t i = 0; i < found.size(); ++i) {

@@ -717,6 +717,7 @@ void SurSurIntersector::Build(int i) {
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
   KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
   const KROConicData* conic = nullptr;
+  bool exactPCurve[2] = {false, false};  // the pcurves known from the conic
   // The pcurves on both surfaces through the given points (parameters on the
   // 3D curve), then the edge merging them with the 3D curve; the made
   // objects are kept.
@@ -741,8 +742,11 @@ void SurSurIntersector::Build(int i) {
         e->sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
       };
-      c.pc[s] = MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, fitTol, orient[s], made,
-                                   &maps[s + 1]);
+      c.pc[s] = exactPCurve[s] ? MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, orient[s], made, maps[s + 1])
+                             : nullptr;
+      if (!c.pc[s])
+        c.pc[s] = MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, fitTol, orient[s], made,
+                                     &maps[s + 1]);
     }
     KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
     const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
@@ -767,6 +771,7 @@ void SurSurIntersector::Build(int i) {
         makeEdge(dense, params);
         return;
       }
+      for (int s = 0; s < 2; ++s) exactPCurve[s] = _tracer->ExactPCurve(c.conic, s);
       c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
     } else {
       // Chord-length parameters. Every marched point is exact, with its
