@@ -132,6 +132,47 @@ TEST_F(SurSur, PlaneSphereCircle) {
   EXPECT_EQ(op->GetNumberOfPoints(), 0);
 }
 
+// Circles whose pcurves are known: a pcircle on the plane and a pline on the
+// sphere's parallel, exact (to rounding) along the whole edge curve, for
+// planes whose frame turns either way, tilted or not, in both orders.
+TEST_F(SurSur, CirclesOfPlanesAndSpheresGetExactPCirclesAndPLines) {
+  const KROMathVector tilt(0.3, -0.2, 1.0);
+  const KROMathVector a = KROMathVector(1, 0, 0) ^ tilt, b = tilt ^ a;
+  const struct {
+    KROMathVector first, second;
+  } frames[] = {{KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)},
+                {KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)},
+                {a, b},
+                {b, a}};
+  for (const auto& fr : frames) {
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(order);
+      KROMathVector n = fr.first ^ fr.second;
+      n.Normalize();
+      KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0) + n * 2.0, fr.first, fr.second);
+      // The sphere's axis along the plane's normal: the circle is a parallel.
+      KROMathVector x = fr.first / fr.first.Norm();
+      KROMathAxis ax(KROMathPoint(0, 0, 0), KROMathDirection(x), KROMathDirection(n ^ x), KROMathDirection(n));
+      KROSphere* sphere = f->CreateSphere(ax, 5.0, 0.0, 2 * kPi, -kPi / 2, kPi / 2);
+      KROSurface* s1 = order == 0 ? static_cast<KROSurface*>(plane) : sphere;
+      KROSurface* s2 = order == 0 ? static_cast<KROSurface*>(sphere) : plane;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s1, s2, 0, 1));
+      double total = 0.0;
+      int count = 0;
+      op->BeginningCurve();
+      while (op->NextCurve()) {
+        ++count;
+        total += Length(op->GetEdgeCurve());
+        EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
+        EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
+        CheckPCurves(op.get(), s1, s2, 1.0e-9);
+      }
+      EXPECT_GE(count, 1);
+      EXPECT_NEAR(total, 2.0 * kPi * std::sqrt(21.0), 1.0e-6);
+    }
+  }
+}
+
 // The signature of every conic of an analytic pair, in both orders and with
 // a frame turned the other way, against its definition: the sign of
 // (N1 x N2) . T, N the surfaces' Su x Sv and T the edge curve's tangent.
