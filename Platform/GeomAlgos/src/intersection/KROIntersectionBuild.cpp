@@ -671,7 +671,8 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 
 KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
                                 const std::vector<std::array<double, 2>>& uv, const KROConicData& conic,
-                                int& orientation, KROMadeObjects& made, KROKnownParamMap& map) {
+                                const std::array<double, 2>* centre, int& orientation, KROMadeObjects& made,
+                                KROKnownParamMap& map) {
   orientation = 1;
   map = KROKnownParamMap();
   const size_t n = uv.size();
@@ -689,9 +690,15 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   const size_t mid = n / 2;
   const double w = (params[mid] - t0) / (t1 - t0);
   if (conic.kind == 2 && s->IsATypeOf(KROTypePlane)) {
-    KROSurParam cp;
-    if (!s->GetParamOfPoint(conic.origin, cp)) return nullptr;
-    const double cu = cp.GetU(), cv = cp.GetV();
+    std::array<double, 2> cuv;
+    if (centre) {
+      cuv = *centre;
+    } else {
+      KROSurParam cp;
+      if (!s->GetParamOfPoint(conic.origin, cp)) return nullptr;
+      cuv = {cp.GetU(), cp.GetV()};
+    }
+    const double cu = cuv[0], cv = cuv[1];
     const double ux = a[0] - cu, uy = a[1] - cv;
     const double rho = std::hypot(ux, uy);
     if (!(rho > exactTol) || n < 3) return nullptr;

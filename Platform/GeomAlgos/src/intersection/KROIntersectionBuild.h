@@ -142,11 +142,14 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 // run at a constant speed or, on a plane of equal parameter speeds, a
 // circle: made from the ends of the solution (params strictly increasing,
 // params[i] -> uv[i], the circle's parameter its radius times its angle)
-// and the conic itself, with its orientation and its exact map. Null when
-// the points do not run so (the caller then uses MakeSolutionPCurve).
+// and the conic itself (centre: the plane's parameters of a circle's
+// centre when known, else null), with its orientation and its exact map.
+// Null when the points do not run so (the caller then uses
+// MakeSolutionPCurve).
 KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
                                 const std::vector<std::array<double, 2>>& uv, const KROConicData& conic,
-                                int& orientation, KROMadeObjects& made, KROKnownParamMap& map);
+                                const std::array<double, 2>* centre, int& orientation, KROMadeObjects& made,
+                                KROKnownParamMap& map);
 
 // Curves through marched points, whose every point is exact (on both
 // surfaces, with its parameters on each): interpolating cubic B-splines

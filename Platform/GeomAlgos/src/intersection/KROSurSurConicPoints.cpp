@@ -139,6 +139,11 @@ bool SurSurTracer::ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMath
   return true;
 }
 
+bool SurSurTracer::ClosedFormParams(int k, const KROMathPoint& p, double& u, double& v) const {
+  if (k < 0 || k > 1) return false;
+  return _impl->inverse[k].Params(p, u, v, false);
+}
+
 bool SurSurTracer::ExactPCurve(int i, int k) const {
   const Impl& m = *_impl;
   if (i < 0 || i >= static_cast<int>(m.conics.size()) || k < 0 || k > 1) return false;

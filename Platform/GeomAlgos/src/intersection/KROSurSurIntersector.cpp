@@ -742,8 +742,15 @@ void SurSurIntersector::Build(int i) {
         e->sf->GetMaxLimits(ml);
         return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
       };
-      c.pc[s] = exactPCurve[s] ? MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, orient[s], made, maps[s + 1])
-                             : nullptr;
+      c.pc[s] = nullptr;
+      if (exactPCurve[s]) {
+        // A circle's centre on a plane, in closed form.
+        std::array<double, 2> centre;
+        const bool known = conic->kind == 2 && ctx.sf->IsATypeOf(KROTypePlane) &&
+                           _tracer->ClosedFormParams(s, conic->origin, centre[0], centre[1]);
+        c.pc[s] = MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, known ? &centre : nullptr, orient[s], made,
+                                       maps[s + 1]);
+      }
       if (!c.pc[s])
         c.pc[s] = MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, fitTol, orient[s], made,
                                      &maps[s + 1]);

@@ -56,6 +56,9 @@ class SurSurTracer {
   // The unit normals (Su x Sv) of both surfaces at x in closed form, when
   // both are elementary surfaces of an analytic pair; false otherwise.
   bool ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2) const;
+  // The parameters on surface k (0 or 1) of the foot of p in closed form,
+  // when the surface is elementary; false otherwise.
+  bool ClosedFormParams(int k, const KROMathPoint& p, double& u, double& v) const;
   // Isolated contact points (analytic pairs), refined.
   const std::vector<KROSSPoint>& IsolatedPoints() const { return _isolated; }
 

@@ -224,8 +224,15 @@ struct SurSurTracer::Impl {
     switch (c.type) {
       case 1:
         return ElCLib::Parameter(c.lin, p);
-      case 2:
-        return ElCLib::Parameter(c.circ, p);
+      case 2: {
+        // The angle from the circle's first direction, in [0, 2 pi), as one
+        // arc tangent.
+        const gp_Ax2& a = c.circ.Position();
+        const gp_XYZ w = p.XYZ() - a.Location().XYZ();
+        double t = std::atan2(w.Dot(a.YDirection().XYZ()), w.Dot(a.XDirection().XYZ()));
+        if (t < 0.0) t += KRO2PI;
+        return t < KRO2PI ? t : 0.0;
+      }
       case 3:
         return ElCLib::Parameter(c.elips, p);
       case 4:
