@@ -19,7 +19,7 @@
 namespace kro_platform {
 
 bool SurSurTracer::Impl::IsPole(double t, const Conic& c) const {
-  if (poles.empty()) return false;
+  if (poles.empty() || !c.nearPole) return false;
   const KROMathPoint p = ToKRO(Value(c, t));
   for (const KROMathPoint& q : poles)
     if (p.DistanceTo(q) <= res) return true;
@@ -149,9 +149,9 @@ KROSSTrace SurSurTracer::Impl::TraceConic(const KROUV4& x0, const KROMathVector&
       }
     }
   }
-  // Poles ahead, crossed.
+  // Poles ahead, crossed (none when the conic passes far from every pole).
   std::vector<double> polesAhead;
-  {
+  if (c.nearPole) {
     double closeAdv = speed > 0.0 ? ga::kNearSolution * res / speed : 0.0;
     for (const KROMathPoint& q : poles) {
       gp_Pnt gq(q.GetX(), q.GetY(), q.GetZ());
@@ -320,6 +320,26 @@ namespace {
 // Relative difference of a plane's two parameter speeds below which they
 // are the same (rounding of the map's scales).
 constexpr double kExactSpeedShare = 1.0e-12;
+
+// Whether one of the poles lies within tol of c: in closed form for lines
+// and circles, true for other conics.
+bool NearPole(const SurSurTracer::Impl::Conic& c, const std::vector<KROMathPoint>& poles, double tol) {
+  if (c.type != 1 && c.type != 2) return !poles.empty();
+  for (const KROMathPoint& q : poles) {
+    const gp_XYZ g(q.GetX(), q.GetY(), q.GetZ());
+    if (c.type == 1) {
+      if (c.lin.Distance(gp_Pnt(g)) <= tol) return true;
+      continue;
+    }
+    // The height over the circle's plane and the distance to its axis.
+    const gp_Ax2& a = c.circ.Position();
+    const gp_XYZ w = g - a.Location().XYZ();
+    const double h = w.Dot(a.Direction().XYZ());
+    const double rho = (w - a.Direction().XYZ() * h).Modulus();
+    if (std::hypot(h, rho - c.circ.Radius()) <= tol) return true;
+  }
+  return false;
+}
 
 // Points where a circle or a line c meets a circle or a line o (within
 // tol), in closed form; false for other conics.
@@ -636,6 +656,7 @@ void SurSurTracer::Prepare() {
         if (dist > ga::kApproximationShare * m.res) return;
       }
     }
+    c.nearPole = NearPole(c, m.poles, 2.0 * m.res);
     for (int k = 0; k < 2; ++k) {
       c.exactPCurve[k] = Impl::StraightPCurve(*adaptor[k], c);
       // A circle stays a circle in a plane's parameters only when both

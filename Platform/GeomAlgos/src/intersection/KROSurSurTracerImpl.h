@@ -153,6 +153,9 @@ struct SurSurTracer::Impl {
     // speed along the conic (a generator, a parallel or a meridian, any
     // line of a plane) or, on a plane, a circle.
     bool exactPCurve[2] = {false, false};
+    // Whether a pole of the surfaces may lie on it (false only when a line
+    // or a circle passes every pole farther than twice the resolution).
+    bool nearPole = true;
   };
   // The elementary surfaces of an analytic pair, as OCCT gives them.
   struct Elementary {
