@@ -640,7 +640,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
         ang[0] = std::atan2(uv[0][1] - cv, uv[0][0] - cu);
         for (size_t i = 1; i < n; ++i) {
           double a = std::atan2(uv[i][1] - cv, uv[i][0] - cu);
-          ang[i] = ang[i - 1] + std::remainder(a - ang[i - 1], KRO2PI);
+          ang[i] = ang[i - 1] + TurnRemainder(a - ang[i - 1]);
         }
         double sweep = ang.back() - ang.front();
         if (std::fabs(sweep) > 1.0e-12) {
@@ -760,7 +760,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
     for (size_t i = 1; i < points.size(); ++i) {
       KROMathVector w = points[i] - c;
       double a = std::atan2(w * e2, w * e1);
-      double next = params.back() + std::remainder(a - params.back(), KRO2PI);
+      double next = params.back() + TurnRemainder(a - params.back());
       if (next < params.back() - 1.0e-9) next += KRO2PI;  // keeps growing along the sense
       params.push_back(next);
     }
@@ -782,7 +782,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
     if (i == 0) {
       ang[0] = th;
     } else {
-      ang[i] = ang[i - 1] + std::remainder(th - ang[i - 1], KRO2PI);
+      ang[i] = ang[i - 1] + TurnRemainder(th - ang[i - 1]);
       if (ang[i] < ang[i - 1] - 1.0e-9) ang[i] += KRO2PI;
     }
   }

@@ -9,11 +9,13 @@
 // a plane), else cubic B-splines over the 3D curve's parameter. Every
 // object made is recorded so that a failure removes them all.
 #include <array>
+#include <cmath>
 #include <functional>
 #include <vector>
 
 #include "KROMergedCurveMaps.h"
 #include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 
@@ -27,6 +29,10 @@ class KROSurface;
 namespace kro_platform {
 
 // Exact description of a conic solution.
+// The angle d moved by whole turns into [-pi, pi] (std::remainder(d, 2 pi)
+// to rounding, at a fraction of its cost).
+inline double TurnRemainder(double d) { return d - KRO2PI * std::nearbyint(d / KRO2PI); }
+
 struct KROConicData {
   int kind = 0;  // 0 none, 1 line, 2 circle, 3 ellipse
   KROMathPoint origin;  // line origin, conic centre

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "intersection/KROIntersectionBuild.h"
 #include "intersection/KROSurSurTracerImpl.h"
 
 namespace kro_platform {
@@ -159,7 +160,7 @@ std::vector<double> SurSurTracer::ConicParams(const std::vector<KROSSPoint>& pts
   for (const KROSSPoint& q : pts) {
     double tq = m.Param(c, gp_Pnt(q.p.GetX(), q.p.GetY(), q.p.GetZ()));
     // Successive points are less than half a turn apart.
-    if (c.periodic && !t.empty()) tq = t.back() + std::remainder(tq - t.back(), KRO2PI);
+    if (c.periodic && !t.empty()) tq = t.back() + TurnRemainder(tq - t.back());
     t.push_back(tq);
   }
   return t;
