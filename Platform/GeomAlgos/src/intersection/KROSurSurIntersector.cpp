@@ -60,7 +60,7 @@ bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
 }  // namespace
 
 SurSurIntersector::SurSurIntersector(KROGeoFactory* f, KROSurface* s1, KROSurface* s2)
-    : _f(f), _s1(s1), _s2(s2), _res(ga::LengthResolution(f)) {
+    : _f(f), _s1(s1), _s2(s2), _res(ga::LengthResolution(f)), _sinAngular(std::sin(ga::AngularResolution(f))) {
   if (_res <= 0.0) _res = 1.0e-3;
 }
 
@@ -148,7 +148,7 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
   // At several places along the curve; the first decided one answers.
   const size_t n = pts.size();
   const size_t order[] = {n / 2, n / 3, (2 * n) / 3, n / 4, (3 * n) / 4};
-  const double sinAng = std::sin(ga::AngularResolution(_f));
+  const double sinAng = _sinAngular;
   for (size_t m : order) {
     size_t a = m > 0 ? m - 1 : 0, b = std::min(n - 1, m + 1);
     if (a == b) continue;
@@ -338,7 +338,7 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
     nk = a ^ b;
     if (nk.Norm() > 0.0) nk.Normalize();
   }
-  const double sinAng = std::sin(ga::AngularResolution(_f));
+  const double sinAng = _sinAngular;
   KROMathVector c = n1 ^ n2;
   if (c.Norm() > sinAng) {
     if (PositiveSign(s.sign)) return {c};

@@ -141,6 +141,7 @@ class SurSurIntersector {
   KROSurLimits _b1, _b2;
   bool _held = false;
   double _res;
+  double _sinAngular;  // sine of the factory's angular resolution
   std::vector<KROSSStart> _starts;
   bool _converge = false, _nonCutting = false, _onlyBetween = false;
   bool _reach[2] = {false, false};
