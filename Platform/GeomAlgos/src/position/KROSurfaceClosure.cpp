@@ -24,6 +24,7 @@
 #include "KROSurface.h"
 #include "KROGeomOCCT.h"
 #include "core/KROTolerances.h"
+#include "position/KROSplineIsoBounds.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, do
   } catch (const Standard_Failure&) {
     return -1;
   }
+}
+
+// The same for any spline surface, rational or not: polynomial ones by
+// their poles, rational ones through the homogeneous gap.
+int SplineIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                     double tol) {
+  const int decided = IsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
+  if (decided >= 0) return decided;
+  return kro_platform::ga::RationalIsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
 }
 
 // Point on the border iso of the box: iso type 1 at u = a, v = w, type 2 at v = a, u = w.
@@ -261,7 +271,7 @@ void KROSurfaceClosure::Run() {
     bool closed = true, tangent = true;
     double worst = 0.0;
     int worstK = 0;
-    int decided = IsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
+    int decided = SplineIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
     double turn = -1.0;
     if (decided < 0) decided = ElementaryIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res, &turn);
     if (decided == 0) continue;
@@ -297,6 +307,13 @@ void KROSurfaceClosure::Run() {
     if (!closed) continue;
     const double ang = AngularResolution(_surface);
     if (turn >= 0.0) tangent = std::min(turn, KROPI - turn) <= ang;
+    if (turn < 0.0) {
+      const int normals = kro_platform::ga::IsoNormalsWithin(_surface, _iso, a0, a1, w0, w1, sense, ang, res);
+      if (normals >= 0) {
+        tangent = normals == 1;
+        turn = 0.0;  // decided
+      }
+    }
     for (int k = 0; k <= kSamples && tangent && turn < 0.0; ++k) {
       const double w = w0 + (w1 - w0) * k / kSamples;
       const double wr = sense > 0 ? w : w0 + w1 - w;
@@ -388,7 +405,7 @@ void IsoBorders(const KROPCurve* pc, const KROSurface* s, const KROSurLimits& li
     // Spline surfaces: the iso and the border compared exactly; others by
     // points of the pcurve.
     const int decided =
-        IsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
+        SplineIsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
     if (decided >= 0) {
       borders[b] = decided;
       continue;

@@ -1,0 +1,111 @@
+#include "KROBernsteinPoly.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kro_platform {
+namespace ga {
+
+namespace {
+
+double Binomial(int n, int k) {
+  double c = 1.0;
+  for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
+  return c;
+}
+
+KROBernstein Raised(const KROBernstein& a, int degree) {
+  KROBernstein r = a;
+  while (static_cast<int>(r.size()) - 1 < degree) {
+    const int n = static_cast<int>(r.size()) - 1;
+    KROBernstein e(n + 2);
+    e[0] = r[0];
+    e[n + 1] = r[n];
+    for (int i = 1; i <= n; ++i) {
+      const double f = static_cast<double>(i) / (n + 1);
+      e[i] = f * r[i - 1] + (1.0 - f) * r[i];
+    }
+    r.swap(e);
+  }
+  return r;
+}
+
+}  // namespace
+
+KROBernstein BernsteinProduct(const KROBernstein& a, const KROBernstein& b) {
+  const int m = static_cast<int>(a.size()) - 1, n = static_cast<int>(b.size()) - 1;
+  KROBernstein c(m + n + 1, 0.0);
+  for (int i = 0; i <= m; ++i)
+    for (int j = 0; j <= n; ++j) c[i + j] += Binomial(m, i) * Binomial(n, j) * a[i] * b[j];
+  for (int k = 0; k <= m + n; ++k) c[k] /= Binomial(m + n, k);
+  return c;
+}
+
+KROBernstein BernsteinDifference(const KROBernstein& a, const KROBernstein& b) {
+  const int degree = static_cast<int>(std::max(a.size(), b.size())) - 1;
+  KROBernstein r = Raised(a, degree);
+  const KROBernstein s = Raised(b, degree);
+  for (size_t k = 0; k < r.size(); ++k) r[k] -= s[k];
+  return r;
+}
+
+KROBernstein BernsteinDerivative(const KROBernstein& a) {
+  const int n = static_cast<int>(a.size()) - 1;
+  if (n == 0) return {0.0};
+  KROBernstein d(n);
+  for (int i = 0; i < n; ++i) d[i] = n * (a[i + 1] - a[i]);
+  return d;
+}
+
+double BernsteinValue(const KROBernstein& a, double t) {
+  KROBernstein c = a;
+  for (size_t r = 1; r < c.size(); ++r)
+    for (size_t i = 0; i + r < c.size(); ++i) c[i] = (1.0 - t) * c[i] + t * c[i + 1];
+  return c[0];
+}
+
+void BernsteinHalves(const KROBernstein& a, KROBernstein& low, KROBernstein& high) {
+  const size_t n = a.size();
+  KROBernstein c = a;
+  low.assign(n, 0.0);
+  high.assign(n, 0.0);
+  low[0] = c[0];
+  high[n - 1] = c[n - 1];
+  for (size_t r = 1; r < n; ++r) {
+    for (size_t i = 0; i + r < n; ++i) c[i] = 0.5 * (c[i] + c[i + 1]);
+    low[r] = c[0];
+    high[n - 1 - r] = c[n - 1 - r];
+  }
+}
+
+KROBernstein3 BernsteinCross(const KROBernstein3& a, const KROBernstein3& b) {
+  KROBernstein3 c;
+  for (int k = 0; k < 3; ++k) {
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    c[k] = BernsteinDifference(BernsteinProduct(a[i], b[j]), BernsteinProduct(a[j], b[i]));
+  }
+  return c;
+}
+
+std::array<double, 3> BernsteinValue(const KROBernstein3& a, double t) {
+  return {BernsteinValue(a[0], t), BernsteinValue(a[1], t), BernsteinValue(a[2], t)};
+}
+
+double BernsteinNormBound(const KROBernstein3& a) {
+  double m = 0.0;
+  for (size_t k = 0; k < a[0].size(); ++k) m = std::max(m, std::hypot(a[0][k], a[1][k], a[2][k]));
+  return m;
+}
+
+double BernsteinNormFloor(const KROBernstein3& a) {
+  const std::array<double, 3> mid = BernsteinValue(a, 0.5);
+  const double len = std::hypot(mid[0], mid[1], mid[2]);
+  if (!(len > 0.0)) return 0.0;
+  double m = len;
+  for (size_t k = 0; k < a[0].size(); ++k)
+    m = std::min(m, (a[0][k] * mid[0] + a[1][k] * mid[1] + a[2][k] * mid[2]) / len);
+  return std::max(m, 0.0);
+}
+
+}  // namespace ga
+}  // namespace kro_platform
