@@ -3,6 +3,7 @@
 #include <GeomConvert.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <BSplCLib.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -41,21 +42,11 @@ struct SplineBorders {
 // The homogeneous isos of the surface's spline form at a0 and a1, over
 // [w0, w1]. False when the surface has no spline form with the same
 // parameters or its weights are not positive.
-bool BordersOf(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, SplineBorders& out) {
+bool BordersOf(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+               SplineBorders& out) {
   Handle(Geom_Surface) g;
   KROSurfaceMap map;
   if (!KROGetOCCTSurface(s, g, map)) return false;
-  Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(g);
-  if (bs.IsNull()) {
-    // A Bezier surface converts to a B-spline with the same parameters.
-    if (Handle(Geom_BezierSurface)::DownCast(g).IsNull()) return false;
-    bs = GeomConvert::SurfaceToBSplineSurface(g);
-  } else {
-    bs = Handle(Geom_BSplineSurface)::DownCast(bs->Copy());
-  }
-  if (bs.IsNull()) return false;
-  if (bs->IsUPeriodic()) bs->SetUNotPeriodic();
-  if (bs->IsVPeriodic()) bs->SetVNotPeriodic();
   const bool fixU = (iso == 1) != map.exchange;
   double A[2], W0, W1;
   if (iso == 1) {
@@ -66,7 +57,35 @@ bool BordersOf(const KROSurface* s, int iso, double a0, double a1, double w0, do
     map.ToOCCT(w1, a1, fixU ? A[1] : W1, fixU ? W1 : A[1]);
   }
   if (W0 > W1) std::swap(W0, W1);
-  if (!(W1 > W0)) return false;
+  if (!(W1 > W0) || A[0] == A[1]) return false;
+  Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(g);
+  if (!bs.IsNull()) {
+    bs = Handle(Geom_BSplineSurface)::DownCast(bs->Copy());
+  } else if (!Handle(Geom_BezierSurface)::DownCast(g).IsNull()) {
+    // A Bezier surface converts to a B-spline with the same parameters.
+    bs = GeomConvert::SurfaceToBSplineSurface(g);
+  } else {
+    // Other surfaces convert over the box with new parameters in each
+    // direction, the same along every iso: points of the two isos at one
+    // parameter still match, but a reversed match is not kept.
+    if (sense < 0) return false;
+    const double lo = std::min(A[0], A[1]), hi = std::max(A[0], A[1]);
+    Handle(Geom_RectangularTrimmedSurface) box = fixU ? new Geom_RectangularTrimmedSurface(g, lo, hi, W0, W1)
+                                                      : new Geom_RectangularTrimmedSurface(g, W0, W1, lo, hi);
+    bs = GeomConvert::SurfaceToBSplineSurface(box);
+    if (bs.IsNull()) return false;
+    double U1, U2, V1, V2;
+    bs->Bounds(U1, U2, V1, V2);
+    const double f0 = fixU ? U1 : V1, f1 = fixU ? U2 : V2;
+    const bool lowFirst = A[0] < A[1];
+    A[0] = lowFirst ? f0 : f1;
+    A[1] = lowFirst ? f1 : f0;
+    W0 = fixU ? V1 : U1;
+    W1 = fixU ? V2 : U2;
+  }
+  if (bs.IsNull()) return false;
+  if (bs->IsUPeriodic()) bs->SetUNotPeriodic();
+  if (bs->IsVPeriodic()) bs->SetVNotPeriodic();
   const int nU = bs->NbUPoles(), nV = bs->NbVPoles();
   const int pFix = fixU ? bs->UDegree() : bs->VDegree();
   const int nFix = fixU ? nU : nV, nFree = fixU ? nV : nU;
@@ -264,7 +283,7 @@ int RationalIsosWithin(const KROSurface* s, int iso, double a0, double a1, doubl
                        double tol) {
   try {
     SplineBorders b;
-    if (!BordersOf(s, iso, a0, a1, w0, w1, b)) return -1;
+    if (!BordersOf(s, iso, a0, a1, w0, w1, sense, b)) return -1;
     int result = 1, visited = 0;
     ForEachPiece(b, sense, false, [&](auto& p0, auto& p1, auto&, auto&) {
       if (!PositiveWeights(p0) || !PositiveWeights(p1)) {
@@ -299,7 +318,7 @@ int IsoNormalsWithin(const KROSurface* s, int iso, double a0, double a1, double 
                      double angle, double length) {
   try {
     SplineBorders b;
-    if (!BordersOf(s, iso, a0, a1, w0, w1, b)) return -1;
+    if (!BordersOf(s, iso, a0, a1, w0, w1, sense, b)) return -1;
     const double sinAngle = std::sin(std::min(angle, 0.5 * M_PI));
     int result = 1, visited = 0;
     ForEachPiece(b, sense, true, [&](auto& p0, auto& p1, auto& d0, auto& d1) {

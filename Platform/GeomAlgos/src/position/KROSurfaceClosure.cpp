@@ -124,15 +124,6 @@ int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, do
   }
 }
 
-// The same for any spline surface, rational or not: polynomial ones by
-// their poles, rational ones through the homogeneous gap.
-int SplineIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
-                     double tol) {
-  const int decided = IsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
-  if (decided >= 0) return decided;
-  return kro_platform::ga::RationalIsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
-}
-
 // Point on the border iso of the box: iso type 1 at u = a, v = w, type 2 at v = a, u = w.
 KROMathPoint IsoPoint(const KROSurface* s, int iso, double a, double w) {
   return iso == 1 ? s->EvalPoint(a, w) : s->EvalPoint(w, a);
@@ -235,6 +226,18 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   return 1;
 }
 
+// Whether the border isos stay within tol of each other, decided for
+// polynomial splines by their poles, for the elementary surfaces in closed
+// form (turn as above), for rational splines and the other surfaces with a
+// spline form through the homogeneous gap. -1: none of these applies.
+int DecidedIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                      double tol, double* turn = nullptr) {
+  int decided = IsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
+  if (decided < 0) decided = ElementaryIsosWithin(s, iso, a0, a1, w0, w1, sense, tol, turn);
+  if (decided < 0) decided = kro_platform::ga::RationalIsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
+  return decided;
+}
+
 }  // namespace
 
 KROSurfaceClosure::KROSurfaceClosure(KROGeoFactory* factory, KROSurface* surface, const KROSurLimits* limits,
@@ -271,9 +274,8 @@ void KROSurfaceClosure::Run() {
     bool closed = true, tangent = true;
     double worst = 0.0;
     int worstK = 0;
-    int decided = SplineIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
     double turn = -1.0;
-    if (decided < 0) decided = ElementaryIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res, &turn);
+    const int decided = DecidedIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res, &turn);
     if (decided == 0) continue;
     for (int k = 0; k <= kSamples && closed && decided < 0; ++k) {
       const double w = w0 + (w1 - w0) * k / kSamples;
@@ -402,10 +404,10 @@ void IsoBorders(const KROPCurve* pc, const KROSurface* s, const KROSurLimits& li
   const double w0 = iso == 1 ? first.GetV() : first.GetU(), w1 = iso == 1 ? last.GetV() : last.GetU();
   for (int b = 0; b < 4; ++b) {
     if ((iso == 1) != (b < 2)) continue;
-    // Spline surfaces: the iso and the border compared exactly; others by
-    // points of the pcurve.
+    // Decided where the surface allows it (see DecidedIsosWithin); others
+    // by points of the pcurve.
     const int decided =
-        SplineIsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
+        DecidedIsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
     if (decided >= 0) {
       borders[b] = decided;
       continue;

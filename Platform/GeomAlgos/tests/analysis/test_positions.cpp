@@ -13,6 +13,8 @@
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KRONurbsCurve.h"
+#include "KRORevolutionSurface.h"
 #include "KROPositionOperators.h"
 #include "KROSolidFixtures.h"
 #include "KROSphere.h"
@@ -362,5 +364,31 @@ TEST_F(PositionTest, MoebiusSplineClosesInTheOppositeSense) {
     EXPECT_EQ(c.IsClosedG0(), 1) << "moved " << moved;
     EXPECT_EQ(c.GetReportSense(), -1) << "moved " << moved;
     EXPECT_EQ(c.IsClosedG1(), moved == 0.0 ? 1 : 0) << "moved " << moved;
+  }
+}
+
+// A profile of 200 cubic poles at distance 1 from the z axis but one at 10,
+// turned about z by 2 pi - d: the borders (v the angle) part by 2 rho sin
+// (d / 2), rho the distance of the profile from the axis, 7 at most (1 + 9
+// times the peak 2/3 of the moved pole's basis function), over 2% of the
+// border. The normals at matching points turn by d.
+TEST_F(PositionTest, ClosureOfARevolutionAcrossAShortStretch) {
+  const int n = 200;
+  std::vector<KROMathPoint> poles;
+  for (int j = 0; j < n; ++j) poles.emplace_back(j == 86 ? 10.0 : 1.0, 0.0, 10.0 * j / (n - 1));
+  KRONurbsCurve* profile = f->CreateNurbsCurve(FineCubicKnots(n), poles);
+  struct Case {
+    double gap;  // the largest, in resolutions
+    int g0;
+  } cases[] = {{0.0, 1}, {0.3, 1}, {0.9, 1}, {1.2, 0}, {2.0, 0}};
+  for (const Case& k : cases) {
+    const double d = 2.0 * std::asin(k.gap * Res() / (2.0 * 7.0));
+    KRORevolutionSurface* s =
+        f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 2.0 * KROPI - d);
+    KROSurfaceClosure c(f, s, nullptr, 2);
+    EXPECT_EQ(c.IsClosedG0(), k.g0) << "gap " << k.gap;
+    EXPECT_EQ(c.IsClosedG1(), k.g0) << "gap " << k.gap;
+    KROSurfaceClosure along(f, s, nullptr, 1);
+    EXPECT_EQ(along.IsClosedG0(), 0);
   }
 }
