@@ -222,7 +222,7 @@ const int kBudget = 1 << 15;
 
 struct GapPiece {
   std::array<KROBernstein, 4> c0, c1;
-  int depth;
+  int depth = 0;
 };
 
 // 1 when the piece's gap is within tol, 0 when a point of it exceeds tol,
@@ -245,7 +245,7 @@ int GapDecision(const GapPiece& p, double tol, bool last) {
 struct NormalPiece {
   KROBernstein3 n0, n1;
   std::array<KROBernstein, 4> c0, c1;
-  int depth;
+  int depth = 0;
 };
 
 // The normal's direction of a rational surface along an iso: with H = (X, w)
@@ -277,36 +277,43 @@ int NormalDecision(const NormalPiece& p, double sinAngle, double length, bool la
   return -1;
 }
 
-}  // namespace
+// Halves a piece until every part is decided: 1 all within, 0 a part is
+// not. `visited` counts the parts of one query against the budget.
+template <class Piece, class Decide, class Split>
+int Settle(Piece first, int& visited, Decide decide, Split split) {
+  std::vector<Piece> stack;
+  stack.push_back(std::move(first));
+  while (!stack.empty()) {
+    Piece p = std::move(stack.back());
+    stack.pop_back();
+    const int d = decide(p, p.depth >= kDepth || ++visited > kBudget);
+    if (d == 0) return 0;
+    if (d == 1) continue;
+    Piece lo, hi;
+    lo.depth = hi.depth = p.depth + 1;
+    split(p, lo, hi);
+    stack.push_back(std::move(lo));
+    stack.push_back(std::move(hi));
+  }
+  return 1;
+}
 
-int RationalIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
-                       double tol) {
+// Runs `settle` on the matching pieces of the surface's border isos: 1 when
+// every piece is within, 0 when one is not, -1 when the surface has no
+// spline form or a piece's weights are not positive.
+template <class SettlePieces>
+int ByPieces(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense, bool derivatives,
+             SettlePieces settle) {
   try {
     SplineBorders b;
     if (!BordersOf(s, iso, a0, a1, w0, w1, sense, b)) return -1;
     int result = 1, visited = 0;
-    ForEachPiece(b, sense, false, [&](auto& p0, auto& p1, auto&, auto&) {
-      if (!PositiveWeights(p0) || !PositiveWeights(p1)) {
+    ForEachPiece(b, sense, derivatives, [&](auto& p0, auto& p1, auto& d0, auto& d1) {
+      if (!PositiveWeights(p0) || !PositiveWeights(p1))
         result = -1;
-        return false;
-      }
-      std::vector<GapPiece> stack{{p0, p1, 0}};
-      while (!stack.empty()) {
-        GapPiece p = std::move(stack.back());
-        stack.pop_back();
-        const int d = GapDecision(p, tol, p.depth >= kDepth || ++visited > kBudget);
-        if (d == 0) {
-          result = 0;
-          return false;
-        }
-        if (d == 1) continue;
-        GapPiece lo{{}, {}, p.depth + 1}, hi{{}, {}, p.depth + 1};
-        Halves(p.c0, lo.c0, hi.c0);
-        Halves(p.c1, lo.c1, hi.c1);
-        stack.push_back(std::move(lo));
-        stack.push_back(std::move(hi));
-      }
-      return true;
+      else
+        result = settle(p0, p1, d0, d1, visited);
+      return result == 1;
     });
     return result;
   } catch (const Standard_Failure&) {
@@ -314,43 +321,34 @@ int RationalIsosWithin(const KROSurface* s, int iso, double a0, double a1, doubl
   }
 }
 
+}  // namespace
+
+int RationalIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                       double tol) {
+  return ByPieces(s, iso, a0, a1, w0, w1, sense, false, [&](auto& p0, auto& p1, auto&, auto&, int& visited) {
+    return Settle(
+        GapPiece{p0, p1, 0}, visited, [&](const GapPiece& p, bool last) { return GapDecision(p, tol, last); },
+        [](const GapPiece& p, GapPiece& lo, GapPiece& hi) {
+          Halves(p.c0, lo.c0, hi.c0);
+          Halves(p.c1, lo.c1, hi.c1);
+        });
+  });
+}
+
 int IsoNormalsWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
                      double angle, double length) {
-  try {
-    SplineBorders b;
-    if (!BordersOf(s, iso, a0, a1, w0, w1, sense, b)) return -1;
-    const double sinAngle = std::sin(std::min(angle, 0.5 * M_PI));
-    int result = 1, visited = 0;
-    ForEachPiece(b, sense, true, [&](auto& p0, auto& p1, auto& d0, auto& d1) {
-      if (!PositiveWeights(p0) || !PositiveWeights(p1)) {
-        result = -1;
-        return false;
-      }
-      std::vector<NormalPiece> stack{{NormalAlong(p0, d0), NormalAlong(p1, d1), p0, p1, 0}};
-      while (!stack.empty()) {
-        NormalPiece p = std::move(stack.back());
-        stack.pop_back();
-        const int d = NormalDecision(p, sinAngle, length, p.depth >= kDepth || ++visited > kBudget);
-        if (d == 0) {
-          result = 0;
-          return false;
-        }
-        if (d == 1) continue;
-        NormalPiece lo, hi;
-        lo.depth = hi.depth = p.depth + 1;
-        Halves(p.n0, lo.n0, hi.n0);
-        Halves(p.n1, lo.n1, hi.n1);
-        Halves(p.c0, lo.c0, hi.c0);
-        Halves(p.c1, lo.c1, hi.c1);
-        stack.push_back(std::move(lo));
-        stack.push_back(std::move(hi));
-      }
-      return true;
-    });
-    return result;
-  } catch (const Standard_Failure&) {
-    return -1;
-  }
+  const double sinAngle = std::sin(std::min(angle, 0.5 * M_PI));
+  return ByPieces(s, iso, a0, a1, w0, w1, sense, true, [&](auto& p0, auto& p1, auto& d0, auto& d1, int& visited) {
+    return Settle(
+        NormalPiece{NormalAlong(p0, d0), NormalAlong(p1, d1), p0, p1, 0}, visited,
+        [&](const NormalPiece& p, bool last) { return NormalDecision(p, sinAngle, length, last); },
+        [](const NormalPiece& p, NormalPiece& lo, NormalPiece& hi) {
+          Halves(p.n0, lo.n0, hi.n0);
+          Halves(p.n1, lo.n1, hi.n1);
+          Halves(p.c0, lo.c0, hi.c0);
+          Halves(p.c1, lo.c1, hi.c1);
+        });
+  });
 }
 
 }  // namespace ga
