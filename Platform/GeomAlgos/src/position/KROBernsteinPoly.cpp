@@ -8,10 +8,23 @@ namespace ga {
 
 namespace {
 
-double Binomial(int n, int k) {
-  double c = 1.0;
-  for (int i = 1; i <= k; ++i) c = c * (n - k + i) / i;
-  return c;
+// The binomial coefficients C(n, 0..n). Pascal's triangle is kept up to
+// the degrees of products of spline pieces (degrees up to 25, products of
+// four factors twice over); larger rows are computed into `spare`.
+const double* Binomials(int n, std::vector<double>& spare) {
+  constexpr int kRows = 208;
+  static const std::vector<std::vector<double>> rows = [] {
+    std::vector<std::vector<double>> r(kRows);
+    for (int m = 0; m < kRows; ++m) {
+      r[m].assign(m + 1, 1.0);
+      for (int k = 1; k < m; ++k) r[m][k] = r[m - 1][k - 1] + r[m - 1][k];
+    }
+    return r;
+  }();
+  if (n < kRows) return rows[n].data();
+  spare.assign(n + 1, 1.0);
+  for (int k = 1; k <= n; ++k) spare[k] = spare[k - 1] * (n - k + 1) / k;
+  return spare.data();
 }
 
 KROBernstein Raised(const KROBernstein& a, int degree) {
@@ -30,18 +43,45 @@ KROBernstein Raised(const KROBernstein& a, int degree) {
   return r;
 }
 
+bool Constant(const KROBernstein& a) {
+  for (double c : a)
+    if (c != a[0]) return false;
+  return true;
+}
+
+KROBernstein Scaled(const KROBernstein& a, double f) {
+  KROBernstein r = a;
+  for (double& c : r) c *= f;
+  return r;
+}
+
+// The three coordinates at one degree.
+KROBernstein3 Aligned(const KROBernstein3& a) {
+  const int degree = static_cast<int>(std::max({a[0].size(), a[1].size(), a[2].size()})) - 1;
+  return {Raised(a[0], degree), Raised(a[1], degree), Raised(a[2], degree)};
+}
+
 }  // namespace
 
 KROBernstein BernsteinProduct(const KROBernstein& a, const KROBernstein& b) {
+  // A constant factor (a weight that does not vary) keeps the degree.
+  if (Constant(a)) return Scaled(b, a[0]);
+  if (Constant(b)) return Scaled(a, b[0]);
   const int m = static_cast<int>(a.size()) - 1, n = static_cast<int>(b.size()) - 1;
+  std::vector<double> spare[3];
+  const double *bm = Binomials(m, spare[0]), *bn = Binomials(n, spare[1]), *bmn = Binomials(m + n, spare[2]);
   KROBernstein c(m + n + 1, 0.0);
-  for (int i = 0; i <= m; ++i)
-    for (int j = 0; j <= n; ++j) c[i + j] += Binomial(m, i) * Binomial(n, j) * a[i] * b[j];
-  for (int k = 0; k <= m + n; ++k) c[k] /= Binomial(m + n, k);
+  for (int i = 0; i <= m; ++i) {
+    const double ai = bm[i] * a[i];
+    for (int j = 0; j <= n; ++j) c[i + j] += ai * bn[j] * b[j];
+  }
+  for (int k = 0; k <= m + n; ++k) c[k] /= bmn[k];
   return c;
 }
 
 KROBernstein BernsteinDifference(const KROBernstein& a, const KROBernstein& b) {
+  if (Constant(b) && b[0] == 0.0) return a;
+  if (Constant(a) && a[0] == 0.0) return Scaled(b, -1.0);
   const int degree = static_cast<int>(std::max(a.size(), b.size())) - 1;
   KROBernstein r = Raised(a, degree);
   const KROBernstein s = Raised(b, degree);
@@ -91,13 +131,19 @@ std::array<double, 3> BernsteinValue(const KROBernstein3& a, double t) {
   return {BernsteinValue(a[0], t), BernsteinValue(a[1], t), BernsteinValue(a[2], t)};
 }
 
-double BernsteinNormBound(const KROBernstein3& a) {
+KROBernstein BernsteinSum(const KROBernstein& a, const KROBernstein& b) {
+  return BernsteinDifference(a, Scaled(b, -1.0));
+}
+
+double BernsteinNormBound(const KROBernstein3& given) {
+  const KROBernstein3 a = Aligned(given);
   double m = 0.0;
   for (size_t k = 0; k < a[0].size(); ++k) m = std::max(m, std::hypot(a[0][k], a[1][k], a[2][k]));
   return m;
 }
 
-double BernsteinNormFloor(const KROBernstein3& a) {
+double BernsteinNormFloor(const KROBernstein3& given) {
+  const KROBernstein3 a = Aligned(given);
   const std::array<double, 3> mid = BernsteinValue(a, 0.5);
   const double len = std::hypot(mid[0], mid[1], mid[2]);
   if (!(len > 0.0)) return 0.0;

@@ -10,10 +10,14 @@ namespace ga {
 // A polynomial on [0, 1] by its Bernstein coefficients (degree = size - 1).
 // Its values lie between its smallest and largest coefficient.
 using KROBernstein = std::vector<double>;
-// A polynomial vector in space, one polynomial per coordinate.
+// A polynomial vector in space, one polynomial per coordinate (their
+// degrees may differ).
 using KROBernstein3 = std::array<KROBernstein, 3>;
 
+// Products, sums and differences keep the degree of a factor or term that
+// is constant (a weight that does not vary, a zero derivative).
 KROBernstein BernsteinProduct(const KROBernstein& a, const KROBernstein& b);
+KROBernstein BernsteinSum(const KROBernstein& a, const KROBernstein& b);
 // a - b, the lower degree raised first.
 KROBernstein BernsteinDifference(const KROBernstein& a, const KROBernstein& b);
 // The derivative along [0, 1].

@@ -250,15 +250,18 @@ struct NormalPiece {
 
 // The normal's direction of a rational surface along an iso: with H = (X, w)
 // the homogeneous surface, S = X / w and w^2 S_t = X_t w - X w_t, so the
-// normal is along (X_a w - X w_a) x (X_f w - X w_f) (a across, f along).
+// normal is along (X_a w - X w_a) x (X_f w - X w_f) (a across, f along),
+// that is w times w (X_a x X_f) + w_f (X x X_a) + w_a (X_f x X), w > 0.
 KROBernstein3 NormalAlong(const std::array<KROBernstein, 4>& p, const std::array<KROBernstein, 4>& d) {
-  KROBernstein3 across, along;
+  const KROBernstein3 X{p[0], p[1], p[2]}, Xa{d[0], d[1], d[2]};
+  const KROBernstein3 Xf{BernsteinDerivative(p[0]), BernsteinDerivative(p[1]), BernsteinDerivative(p[2])};
   const KROBernstein wf = BernsteinDerivative(p[3]);
-  for (int c = 0; c < 3; ++c) {
-    across[c] = BernsteinDifference(BernsteinProduct(d[c], p[3]), BernsteinProduct(p[c], d[3]));
-    along[c] = BernsteinDifference(BernsteinProduct(BernsteinDerivative(p[c]), p[3]), BernsteinProduct(p[c], wf));
-  }
-  return BernsteinCross(across, along);
+  const KROBernstein3 t0 = BernsteinCross(Xa, Xf), t1 = BernsteinCross(X, Xa), t2 = BernsteinCross(Xf, X);
+  KROBernstein3 n;
+  for (int c = 0; c < 3; ++c)
+    n[c] = BernsteinSum(BernsteinSum(BernsteinProduct(p[3], t0[c]), BernsteinProduct(wf, t1[c])),
+                        BernsteinProduct(d[3], t2[c]));
+  return n;
 }
 
 int NormalDecision(const NormalPiece& p, double sinAngle, double length, bool last) {
