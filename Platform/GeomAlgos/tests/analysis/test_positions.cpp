@@ -392,3 +392,45 @@ TEST_F(PositionTest, ClosureOfARevolutionAcrossAShortStretch) {
     EXPECT_EQ(along.IsClosedG0(), 0);
   }
 }
+
+// Rational tensor products of circles of quadratic arcs: a torus (closed
+// and tangent in both directions) and a sphere, whose borders in u meet at
+// the poles, where the normal vanishes, and whose borders in v are the two
+// poles.
+TEST_F(PositionTest, ClosureOfRationalToriAndSpheres) {
+  const double h = 1.0 / std::sqrt(2.0);
+  const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  const KROKnotVector circle(2, 0, {0.0, 0.25, 0.5, 0.75, 1.0}, {3, 2, 2, 2, 3});
+  const KROKnotVector half(2, 0, {0.0, 0.5, 1.0}, {3, 2, 3});
+  std::vector<KROMathPoint> torusPoles, spherePoles;
+  std::vector<double> torusWeights, sphereWeights;
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) {
+      const double rr = 10.0 + 2.0 * cx[j];
+      torusPoles.emplace_back(rr * cx[i], rr * cy[i], 2.0 * cy[j]);
+      torusWeights.push_back((i % 2 ? h : 1.0) * (j % 2 ? h : 1.0));
+    }
+    // The meridian from the south pole to the north one: the circle's poles
+    // 6, 7, 0, 1, 2 (x the distance from the axis, y the height).
+    for (int j = 0; j < 5; ++j) {
+      const int k = (j + 6) % 8;
+      spherePoles.emplace_back(3.0 * cx[k] * cx[i], 3.0 * cx[k] * cy[i], 3.0 * cy[k]);
+      sphereWeights.push_back((i % 2 ? h : 1.0) * (j % 2 ? h : 1.0));
+    }
+  }
+  KRONurbsSurface* torus = f->CreateNurbsSurface(circle, circle, torusPoles, &torusWeights);
+  KRONurbsSurface* sphere = f->CreateNurbsSurface(circle, half, spherePoles, &sphereWeights);
+  struct Case {
+    KROSurface* s;
+    int iso;
+    int g0, g1;
+  } cases[] = {{torus, 1, 1, 1}, {torus, 2, 1, 1}, {sphere, 1, 1, 1}, {sphere, 2, 0, 0}};
+  for (const Case& k : cases) {
+    KROSurfaceClosure c(f, k.s, nullptr, k.iso);
+    EXPECT_EQ(c.IsClosedG0(), k.g0) << "case " << (&k - cases);
+    EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
+  }
+  // The sphere's points at the poles and on the equator, against the radius.
+  for (double v : {0.0, 0.25, 0.5, 1.0})
+    EXPECT_NEAR(sphere->EvalPoint(0.3, v).DistanceTo(KROMathPoint(0, 0, 0)), 3.0, 1e-12);
+}
