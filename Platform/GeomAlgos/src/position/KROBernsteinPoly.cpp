@@ -118,12 +118,22 @@ void BernsteinHalves(const KROBernstein& a, KROBernstein& low, KROBernstein& hig
   }
 }
 
-KROBernstein3 BernsteinCross(const KROBernstein3& a, const KROBernstein3& b) {
+KROBernstein3 BernsteinCross(const KROBernstein3& given0, const KROBernstein3& given1) {
+  const KROBernstein3 a = Aligned(given0), b = Aligned(given1);
+  const int m = static_cast<int>(a[0].size()) - 1, n = static_cast<int>(b[0].size()) - 1;
+  std::vector<double> spare[3];
+  const double *bm = Binomials(m, spare[0]), *bn = Binomials(n, spare[1]), *bmn = Binomials(m + n, spare[2]);
   KROBernstein3 c;
-  for (int k = 0; k < 3; ++k) {
-    const int i = (k + 1) % 3, j = (k + 2) % 3;
-    c[k] = BernsteinDifference(BernsteinProduct(a[i], b[j]), BernsteinProduct(a[j], b[i]));
-  }
+  for (auto& ck : c) ck.assign(m + n + 1, 0.0);
+  for (int i = 0; i <= m; ++i)
+    for (int j = 0; j <= n; ++j) {
+      const double f = bm[i] * bn[j];
+      c[0][i + j] += f * (a[1][i] * b[2][j] - a[2][i] * b[1][j]);
+      c[1][i + j] += f * (a[2][i] * b[0][j] - a[0][i] * b[2][j]);
+      c[2][i + j] += f * (a[0][i] * b[1][j] - a[1][i] * b[0][j]);
+    }
+  for (auto& ck : c)
+    for (int k = 0; k <= m + n; ++k) ck[k] /= bmn[k];
   return c;
 }
 
