@@ -16,6 +16,7 @@
 
 #include "KROBernsteinPoly.h"
 #include "KROGeomOCCT.h"
+#include "KROMathConstants.h"
 #include "KROSurface.h"
 
 namespace kro_platform {
@@ -340,7 +341,7 @@ int RationalIsosWithin(const KROSurface* s, int iso, double a0, double a1, doubl
 
 int IsoNormalsWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
                      double angle, double length) {
-  const double sinAngle = std::sin(std::min(angle, 0.5 * M_PI));
+  const double sinAngle = std::sin(std::min(angle, KROPIBY2));
   return ByPieces(s, iso, a0, a1, w0, w1, sense, true, [&](auto& p0, auto& p1, auto& d0, auto& d1, int& visited) {
     return Settle(
         NormalPiece{NormalAlong(p0, d0), NormalAlong(p1, d1), p0, p1, 0}, visited,
