@@ -329,6 +329,13 @@ TEST_F(PositionTest, KinkOfASplineClosureOverAShortStretch) {
     EXPECT_EQ(c.IsClosedG0(), 1) << "case " << (&k - cases);
     EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
     EXPECT_EQ(c.GetReportSense(), 1);
+    // Over limits that leave the kink out (it lies near v = 0.43), the
+    // closure is tangent; over limits that keep it, as above.
+    KROSurLimits away(0.0, 1.0, 0.5, 0.9), around(0.0, 1.0, 0.3, 0.6);
+    c.SetLimits(away);
+    EXPECT_EQ(c.IsClosedG1(), 1) << "case " << (&k - cases);
+    c.SetLimits(around);
+    EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
   }
 }
 
