@@ -80,11 +80,13 @@ Case Make(int which) {
       c.iso = 1;
       break;
     }
-    case 3: {  // a revolution of a cubic profile of 20 poles
+    case 3:    // a whole revolution of a cubic profile of 20 poles: one meridian twice
+    case 4: {  // short of a whole turn by 1e-5: the meridians bounded apart
       std::vector<KROMathPoint> poles;
       for (int j = 0; j < 20; ++j) poles.emplace_back(3.0 + std::sin(0.7 * j), 0.0, j);
       KRONurbsCurve* profile = f->CreateNurbsCurve(Cubic(20), poles);
-      c.s = f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 2.0 * kPi);
+      c.s = f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0,
+                                       2.0 * kPi - (which == 4 ? 1.0e-5 : 0.0));
       c.iso = 2;
       break;
     }
@@ -121,7 +123,7 @@ void BM_Reference(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Closure)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reference)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Closure)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

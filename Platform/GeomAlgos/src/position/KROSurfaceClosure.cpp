@@ -228,12 +228,40 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   return 1;
 }
 
-// Whether the border isos stay within tol of each other, decided for
-// polynomial splines by their poles, for the elementary surfaces in closed
-// form (turn as above), for rational splines and the other surfaces with a
-// spline form through the homogeneous gap. -1: none of these applies.
+// Whether the isos at a0 and a1 are one curve: the surface is periodic in
+// the fixed parameter and the two lie whole periods apart.
+bool SamePeriodicIso(const KROSurface* s, int iso, double a0, double a1, double w0) {
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, g, map)) return false;
+  const bool fixedIsU = (iso == 1) != map.exchange;
+  if (fixedIsU ? !g->IsUPeriodic() : !g->IsVPeriodic()) return false;
+  double A[2];
+  for (int k = 0; k < 2; ++k) {
+    const double a = k == 0 ? a0 : a1;
+    double U, V;
+    if (iso == 1)
+      map.ToOCCT(a, w0, U, V);
+    else
+      map.ToOCCT(w0, a, U, V);
+    A[k] = fixedIsU ? U : V;
+  }
+  const double period = fixedIsU ? g->UPeriod() : g->VPeriod();
+  const double turns = (A[1] - A[0]) / period;
+  return std::fabs(turns - std::round(turns)) <= KROEpsg;
+}
+
+// Whether the border isos stay within tol of each other: isos whole
+// periods apart are one curve (turn 0); decided for polynomial splines by
+// their poles, for the elementary surfaces in closed form (turn as above),
+// for rational splines and the other surfaces with a spline form through
+// the homogeneous gap. -1: none of these applies.
 int DecidedIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
                       double tol, double* turn = nullptr) {
+  if (sense > 0 && SamePeriodicIso(s, iso, a0, a1, w0)) {
+    if (turn) *turn = 0.0;
+    return 1;
+  }
   int decided = IsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
   if (decided < 0) decided = ElementaryIsosWithin(s, iso, a0, a1, w0, w1, sense, tol, turn);
   if (decided < 0) decided = kro_platform::ga::RationalIsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
