@@ -13,8 +13,9 @@ class KROSurface;
 // Closure of a surface in one direction over a box of parameters: iso type
 // 1 compares the two border isos u = low and u = high, type 2 the isos
 // v = low and v = high. The surface is closed with position continuity (G0)
-// when the two isos meet everywhere within the resolution (sampled, the
-// largest gap refined), directly (v to v) or reversed (v to low + high - v);
+// when the two isos meet everywhere within the resolution (bounded over
+// pieces halved until decided), directly (v to v) or reversed (v to low +
+// high - v);
 // with tangent-plane continuity (G1) when moreover the normals agree within
 // the angular resolution, up to the sense. The answers are computed on the
 // first query after a change.

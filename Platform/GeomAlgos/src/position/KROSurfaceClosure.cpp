@@ -24,9 +24,12 @@
 #include "KROSurface.h"
 #include "KROGeomOCCT.h"
 #include "core/KROTolerances.h"
+#include "position/KROSplineIsoBounds.h"
 
 namespace {
 
+// Even samples of the gap and the normals, only for surfaces that have no
+// spline form (see SampledIsosWithin).
 const int kSamples = 24;
 
 double Resolution(const KROSurface* s) {
@@ -225,6 +228,93 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   return 1;
 }
 
+// Whether the isos at a0 and a1 are one curve: the surface is periodic in
+// the fixed parameter and the two lie whole periods apart.
+bool SamePeriodicIso(const KROSurface* s, int iso, double a0, double a1, double w0) {
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, g, map)) return false;
+  const bool fixedIsU = (iso == 1) != map.exchange;
+  if (fixedIsU ? !g->IsUPeriodic() : !g->IsVPeriodic()) return false;
+  double A[2];
+  for (int k = 0; k < 2; ++k) {
+    const double a = k == 0 ? a0 : a1;
+    double U, V;
+    if (iso == 1)
+      map.ToOCCT(a, w0, U, V);
+    else
+      map.ToOCCT(w0, a, U, V);
+    A[k] = fixedIsU ? U : V;
+  }
+  const double period = fixedIsU ? g->UPeriod() : g->VPeriod();
+  const double turns = (A[1] - A[0]) / period;
+  return std::fabs(turns - std::round(turns)) <= KROEpsg;
+}
+
+// Whether the border isos stay within tol of each other: isos whole
+// periods apart are one curve (turn 0); decided for polynomial splines by
+// their poles, for the elementary surfaces in closed form (turn as above),
+// for rational splines and the other surfaces with a spline form through
+// the homogeneous gap. -1: none of these applies.
+int DecidedIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                      double tol, double* turn = nullptr) {
+  if (sense > 0 && SamePeriodicIso(s, iso, a0, a1, w0)) {
+    if (turn) *turn = 0.0;
+    return 1;
+  }
+  int decided = IsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
+  if (decided < 0) decided = ElementaryIsosWithin(s, iso, a0, a1, w0, w1, sense, tol, turn);
+  if (decided < 0) decided = kro_platform::ga::RationalIsosWithin(s, iso, a0, a1, w0, w1, sense, tol);
+  return decided;
+}
+
+// Surfaces with no spline form (offsets) and the opposite sense of those
+// whose spline form has new parameters: the gap sampled evenly, the largest
+// refined between its neighbouring samples. 1 within tol, 0 not.
+int SampledIsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                      double tol) {
+  auto gap = [&](double w) {
+    return IsoPoint(s, iso, a0, w).DistanceTo(IsoPoint(s, iso, a1, sense > 0 ? w : w0 + w1 - w));
+  };
+  double worst = -1.0;
+  int worstK = 0;
+  for (int k = 0; k <= kSamples; ++k) {
+    const double d = gap(w0 + (w1 - w0) * k / kSamples);
+    if (d > tol) return 0;
+    if (d > worst) {
+      worst = d;
+      worstK = k;
+    }
+  }
+  double lo = w0 + (w1 - w0) * std::max(0, worstK - 1) / kSamples;
+  double hi = w0 + (w1 - w0) * std::min(kSamples, worstK + 1) / kSamples;
+  for (int it = 0; it < 40; ++it) {
+    const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
+    if (gap(m1) > gap(m2))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  return gap(0.5 * (lo + hi)) > tol ? 0 : 1;
+}
+
+// The same cases for the normals: sampled evenly, poles (no normal) skipped.
+// 1 when they agree within the angle up to the sense, 0 not.
+int SampledNormalsWithin(const KROSurface* s, int iso, double a0, double a1, double w0, double w1, int sense,
+                         double angle) {
+  for (int k = 0; k <= kSamples; ++k) {
+    const double w = w0 + (w1 - w0) * k / kSamples;
+    const double wr = sense > 0 ? w : w0 + w1 - w;
+    KROMathDirection n0, n1;
+    const int ok0 = iso == 1 ? s->EvaluateNormal(a0, w, n0) : s->EvaluateNormal(w, a0, n0);
+    const int ok1 = iso == 1 ? s->EvaluateNormal(a1, wr, n1) : s->EvaluateNormal(wr, a1, n1);
+    if (!ok0 || !ok1) continue;
+    const double turn = std::fabs(n0.GetAngleTo(n1));
+    if (std::min(turn, KROPI - turn) > angle) return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 KROSurfaceClosure::KROSurfaceClosure(KROGeoFactory* factory, KROSurface* surface, const KROSurLimits* limits,
@@ -256,59 +346,22 @@ void KROSurfaceClosure::Run() {
   const double a0 = _iso == 1 ? u0 : v0, a1 = _iso == 1 ? u1 : v1;
   const double w0 = _iso == 1 ? v0 : u0, w1 = _iso == 1 ? v1 : u1;
   const double res = GetTolerance();
+  const double ang = AngularResolution(_surface);
   _g0 = _g1 = _sense = 0;
   for (int sense : {1, -1}) {
-    bool closed = true, tangent = true;
-    double worst = 0.0;
-    int worstK = 0;
-    int decided = IsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
     double turn = -1.0;
-    if (decided < 0) decided = ElementaryIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res, &turn);
-    if (decided == 0) continue;
-    for (int k = 0; k <= kSamples && closed && decided < 0; ++k) {
-      const double w = w0 + (w1 - w0) * k / kSamples;
-      const double wr = sense > 0 ? w : w0 + w1 - w;
-      const double d = IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, wr));
-      if (d > worst) {
-        worst = d;
-        worstK = k;
-      }
-      if (d > res) closed = false;
-    }
-    if (closed && decided < 0) {
-      // Other surfaces: sampled, the largest gap refined. Refine the largest gap between its neighbouring samples.
-      double lo = w0 + (w1 - w0) * std::max(0, worstK - 1) / kSamples;
-      double hi = w0 + (w1 - w0) * std::min(kSamples, worstK + 1) / kSamples;
-      for (int it = 0; it < 40; ++it) {
-        const double m1 = lo + (hi - lo) / 3.0, m2 = hi - (hi - lo) / 3.0;
-        auto gap = [&](double w) {
-          return IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, sense > 0 ? w : w0 + w1 - w));
-        };
-        if (gap(m1) > gap(m2))
-          hi = m2;
-        else
-          lo = m1;
-      }
-      const double w = 0.5 * (lo + hi);
-      if (IsoPoint(_surface, _iso, a0, w).DistanceTo(IsoPoint(_surface, _iso, a1, sense > 0 ? w : w0 + w1 - w)) >
-          res)
-        closed = false;
-    }
+    int closed = DecidedIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res, &turn);
+    if (closed < 0) closed = SampledIsosWithin(_surface, _iso, a0, a1, w0, w1, sense, res);
     if (!closed) continue;
-    const double ang = AngularResolution(_surface);
-    if (turn >= 0.0) tangent = std::min(turn, KROPI - turn) <= ang;
-    for (int k = 0; k <= kSamples && tangent && turn < 0.0; ++k) {
-      const double w = w0 + (w1 - w0) * k / kSamples;
-      const double wr = sense > 0 ? w : w0 + w1 - w;
-      KROMathDirection n0, n1;
-      const int ok0 = _iso == 1 ? _surface->EvaluateNormal(a0, w, n0) : _surface->EvaluateNormal(w, a0, n0);
-      const int ok1 = _iso == 1 ? _surface->EvaluateNormal(a1, wr, n1) : _surface->EvaluateNormal(wr, a1, n1);
-      if (!ok0 || !ok1) continue;  // a pole: no normal to compare
-      const double angle = std::fabs(n0.GetAngleTo(n1));
-      if (std::min(angle, KROPI - angle) > ang) tangent = false;
+    int tangent;
+    if (turn >= 0.0) {
+      tangent = std::min(turn, KROPI - turn) <= ang ? 1 : 0;
+    } else {
+      tangent = kro_platform::ga::IsoNormalsWithin(_surface, _iso, a0, a1, w0, w1, sense, ang, res);
+      if (tangent < 0) tangent = SampledNormalsWithin(_surface, _iso, a0, a1, w0, w1, sense, ang);
     }
     _g0 = 1;
-    _g1 = tangent ? 1 : 0;
+    _g1 = tangent;
     _sense = sense;
     break;
   }
@@ -385,10 +438,10 @@ void IsoBorders(const KROPCurve* pc, const KROSurface* s, const KROSurLimits& li
   const double w0 = iso == 1 ? first.GetV() : first.GetU(), w1 = iso == 1 ? last.GetV() : last.GetU();
   for (int b = 0; b < 4; ++b) {
     if ((iso == 1) != (b < 2)) continue;
-    // Spline surfaces: the iso and the border compared exactly; others by
-    // points of the pcurve.
+    // Decided where the surface allows it (see DecidedIsosWithin); others
+    // by points of the pcurve.
     const int decided =
-        IsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
+        DecidedIsosWithin(s, iso, value, bounds[b], std::min(w0, w1), std::max(w0, w1), 1, Resolution(s));
     if (decided >= 0) {
       borders[b] = decided;
       continue;

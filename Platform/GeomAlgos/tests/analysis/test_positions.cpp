@@ -13,6 +13,8 @@
 #include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KRONurbsCurve.h"
+#include "KRORevolutionSurface.h"
 #include "KROPositionOperators.h"
 #include "KROSolidFixtures.h"
 #include "KROSphere.h"
@@ -222,6 +224,18 @@ TEST_F(PositionTest, SurfaceClosureAndBorders) {
   EXPECT_EQ(KROPositionVsSurfaceBorder::IsBorder(KROSurParam(2.0 * KROPI, 5), cyl, half, 1), 1);
 }
 
+// Uniform cubic knots for n poles, clamped at 0 and 1: the largest value of
+// an interior basis function is 2/3.
+KROKnotVector FineCubicKnots(int n) {
+  std::vector<double> breaks;
+  std::vector<int> mult;
+  for (int k = 0; k <= n - 3; ++k) {
+    breaks.push_back(static_cast<double>(k) / (n - 3));
+    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
+  }
+  return KROKnotVector(3, 0, breaks, mult);
+}
+
 }  // namespace
 
 // A spline band whose two u borders are one curve (200 cubic poles along
@@ -230,13 +244,7 @@ TEST_F(PositionTest, SurfaceClosureAndBorders) {
 // in u only without the moved pole.
 TEST_F(PositionTest, ClosureSeesAGapOnATinyStretchOfTheBorder) {
   const int n = 200;
-  std::vector<double> breaks;
-  std::vector<int> mult;
-  for (int k = 0; k <= n - 3; ++k) {
-    breaks.push_back(static_cast<double>(k) / (n - 3));
-    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
-  }
-  const KROKnotVector kv(3, 0, breaks, mult);
+  const KROKnotVector kv = FineCubicKnots(n);
   const KROKnotVector ku(1, 0, {0.0, 0.5, 1.0}, {2, 1, 2});
   for (double moved : {0.0, 0.01}) {
     std::vector<KROMathPoint> poles;
@@ -249,4 +257,187 @@ TEST_F(PositionTest, ClosureSeesAGapOnATinyStretchOfTheBorder) {
     KROSurfaceClosure c(f, band, nullptr, 1);
     EXPECT_EQ(c.IsClosedG0(), moved == 0.0 ? 1 : 0) << "moved " << moved;
   }
+}
+
+// A rational surface of revolution: a circle of nine poles (quadratic,
+// weights 1 and 1/sqrt 2) around z, swept along a fine rational profile of
+// 200 cubic poles whose weights vary away from pole 86. Pole 86 of the last
+// row of the circle is moved outwards by d: the borders u = low and u = high
+// then part by d times the basis function of that pole (at most 2/3, the
+// weights being 1 around it) over 2% of the border, between two of any 24
+// even samples.
+TEST_F(PositionTest, ClosureOfARationalSurfaceAcrossAShortStretch) {
+  const int n = 200;
+  const KROKnotVector kv = FineCubicKnots(n);
+  const KROKnotVector ku(2, 0, {0.0, 0.25, 0.5, 0.75, 1.0}, {3, 2, 2, 2, 3});
+  const double h = 1.0 / std::sqrt(2.0);
+  const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  const double cw[9] = {1, h, 1, h, 1, h, 1, h, 1};
+  struct Case {
+    double moved;  // in resolutions
+    int g0, g1;
+  } cases[] = {{0.0, 1, 1}, {0.5, 1, -1}, {1.2, 1, -1}, {1.8, 0, 0}, {4.0, 0, 0}};
+  for (const Case& k : cases) {
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < n; ++j) {
+        const double z = 10.0 * j / (n - 1), r = 5.0 + std::sin(z) + (i == 8 && j == 86 ? k.moved * Res() : 0.0);
+        poles.emplace_back(r * cx[i], r * cy[i], z);
+        weights.push_back(cw[i] * (std::abs(j - 86) < 8 ? 1.0 : 1.0 + 0.3 * std::sin(0.37 * j)));
+      }
+    KRONurbsSurface* s = f->CreateNurbsSurface(ku, kv, poles, &weights);
+    KROSurfaceClosure c(f, s, nullptr, 1);
+    EXPECT_EQ(c.IsClosedG0(), k.g0) << "moved " << k.moved;
+    if (k.g1 >= 0) {
+      EXPECT_EQ(c.IsClosedG1(), k.g1) << "moved " << k.moved;
+    }
+    KROSurfaceClosure across(f, s, nullptr, 2);
+    EXPECT_EQ(across.IsClosedG0(), 0);
+  }
+}
+
+// A band closed in u exactly (rows of poles: a line, the line moved by 5 y,
+// by -5 y, the line again; degree 1 in u), with the across tangent +5 y on
+// both borders, so closed and tangent. Pole 86 of the second row lifted by
+// e along z turns the first border's tangent, and with it the normal, by
+// atan(e B(v) / 5), B that pole's basis function (peak 2/3), over 2% of
+// the border. The same band with weights along v (1 around pole 86) is
+// rational and has the same truth.
+TEST_F(PositionTest, KinkOfASplineClosureOverAShortStretch) {
+  const int n = 200;
+  const KROKnotVector kv = FineCubicKnots(n);
+  const KROKnotVector ku(1, 0, {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}, {2, 1, 1, 2});
+  const double ang = f->GetResolution(1), rows[4] = {0.0, 5.0, -5.0, 0.0};
+  struct Case {
+    bool rational;
+    double turn;  // the normals' largest angle, in angular resolutions
+    int g1;
+  } cases[] = {{false, 0.0, 1}, {false, 0.25, 1}, {false, 0.8, 1}, {false, 1.25, 0},
+               {false, 4.0, 0},  {true, 0.8, 1},   {true, 1.25, 0}};
+  for (const Case& k : cases) {
+    const double lift = 5.0 * std::tan(k.turn * ang) * 1.5;
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < n; ++j) {
+        poles.emplace_back(10.0 * j / (n - 1), rows[i], i == 1 && j == 86 ? lift : 0.0);
+        weights.push_back(k.rational && std::abs(j - 86) >= 8 ? 1.0 + 0.3 * std::sin(0.37 * j) : 1.0);
+      }
+    KRONurbsSurface* s = f->CreateNurbsSurface(ku, kv, poles, &weights);
+    KROSurfaceClosure c(f, s, nullptr, 1);
+    EXPECT_EQ(c.IsClosedG0(), 1) << "case " << (&k - cases);
+    EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
+    EXPECT_EQ(c.GetReportSense(), 1);
+    // Over limits that leave the kink out (it lies near v = 0.43), the
+    // closure is tangent; over limits that keep it, as above.
+    KROSurLimits away(0.0, 1.0, 0.5, 0.9), around(0.0, 1.0, 0.3, 0.6);
+    c.SetLimits(away);
+    EXPECT_EQ(c.IsClosedG1(), 1) << "case " << (&k - cases);
+    c.SetLimits(around);
+    EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
+  }
+}
+
+// A cubic spline Moebius band: rows of two poles c(t) -+ w(t) around a
+// circle, w turning by half a turn, the last row the first one reversed
+// and the one before it placed so that the across tangents of both borders
+// agree; it closes in the opposite sense, tangent. A pole of the second
+// row moved along the circle's axis breaks the tangency only.
+TEST_F(PositionTest, MoebiusSplineClosesInTheOppositeSense) {
+  const int m = 12;  // rows 0 .. m
+  const KROKnotVector ku = FineCubicKnots(m + 1);
+  const KROKnotVector kv(1, 0, {0.0, 1.0}, {2, 2});
+  for (double moved : {0.0, 0.2}) {
+    std::vector<KROMathPoint> row[2];
+    for (int i = 0; i < m - 1; ++i) {
+      const double t = 2.0 * KROPI * i / (m - 1), R = 10.0;
+      const KROMathVector w(std::cos(t / 2) * std::cos(t), std::cos(t / 2) * std::sin(t), std::sin(t / 2));
+      const KROMathPoint c(R * std::cos(t), R * std::sin(t), 0.0);
+      row[0].push_back(c - w);
+      row[1].push_back(c + w);
+    }
+    for (int j = 0; j < 2; ++j) {
+      const KROMathPoint first = row[1 - j][0], second = row[1 - j][1];
+      row[j].push_back(first + (first - second));
+      row[j].push_back(first);
+    }
+    row[0][1] = row[0][1] + KROMathVector(0.0, 0.0, moved);
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i <= m; ++i)
+      for (int j = 0; j < 2; ++j) poles.push_back(row[j][i]);
+    KRONurbsSurface* s = f->CreateNurbsSurface(ku, kv, poles);
+    KROSurfaceClosure c(f, s, nullptr, 1);
+    EXPECT_EQ(c.IsClosedG0(), 1) << "moved " << moved;
+    EXPECT_EQ(c.GetReportSense(), -1) << "moved " << moved;
+    EXPECT_EQ(c.IsClosedG1(), moved == 0.0 ? 1 : 0) << "moved " << moved;
+  }
+}
+
+// A profile of 200 cubic poles at distance 1 from the z axis but one at 10,
+// turned about z by 2 pi - d: the borders (v the angle) part by 2 rho sin
+// (d / 2), rho the distance of the profile from the axis, 7 at most (1 + 9
+// times the peak 2/3 of the moved pole's basis function), over 2% of the
+// border. The normals at matching points turn by d.
+TEST_F(PositionTest, ClosureOfARevolutionAcrossAShortStretch) {
+  const int n = 200;
+  std::vector<KROMathPoint> poles;
+  for (int j = 0; j < n; ++j) poles.emplace_back(j == 86 ? 10.0 : 1.0, 0.0, 10.0 * j / (n - 1));
+  KRONurbsCurve* profile = f->CreateNurbsCurve(FineCubicKnots(n), poles);
+  struct Case {
+    double gap;  // the largest, in resolutions
+    int g0;
+  } cases[] = {{0.0, 1}, {0.3, 1}, {0.9, 1}, {1.2, 0}, {2.0, 0}};
+  for (const Case& k : cases) {
+    const double d = 2.0 * std::asin(k.gap * Res() / (2.0 * 7.0));
+    KRORevolutionSurface* s =
+        f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 2.0 * KROPI - d);
+    KROSurfaceClosure c(f, s, nullptr, 2);
+    EXPECT_EQ(c.IsClosedG0(), k.g0) << "gap " << k.gap;
+    EXPECT_EQ(c.IsClosedG1(), k.g0) << "gap " << k.gap;
+    KROSurfaceClosure along(f, s, nullptr, 1);
+    EXPECT_EQ(along.IsClosedG0(), 0);
+  }
+}
+
+// Rational tensor products of circles of quadratic arcs: a torus (closed
+// and tangent in both directions) and a sphere, whose borders in u meet at
+// the poles, where the normal vanishes, and whose borders in v are the two
+// poles.
+TEST_F(PositionTest, ClosureOfRationalToriAndSpheres) {
+  const double h = 1.0 / std::sqrt(2.0);
+  const double cx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, cy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+  const KROKnotVector circle(2, 0, {0.0, 0.25, 0.5, 0.75, 1.0}, {3, 2, 2, 2, 3});
+  const KROKnotVector half(2, 0, {0.0, 0.5, 1.0}, {3, 2, 3});
+  std::vector<KROMathPoint> torusPoles, spherePoles;
+  std::vector<double> torusWeights, sphereWeights;
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 9; ++j) {
+      const double rr = 10.0 + 2.0 * cx[j];
+      torusPoles.emplace_back(rr * cx[i], rr * cy[i], 2.0 * cy[j]);
+      torusWeights.push_back((i % 2 ? h : 1.0) * (j % 2 ? h : 1.0));
+    }
+    // The meridian from the south pole to the north one: the circle's poles
+    // 6, 7, 0, 1, 2 (x the distance from the axis, y the height).
+    for (int j = 0; j < 5; ++j) {
+      const int k = (j + 6) % 8;
+      spherePoles.emplace_back(3.0 * cx[k] * cx[i], 3.0 * cx[k] * cy[i], 3.0 * cy[k]);
+      sphereWeights.push_back((i % 2 ? h : 1.0) * (j % 2 ? h : 1.0));
+    }
+  }
+  KRONurbsSurface* torus = f->CreateNurbsSurface(circle, circle, torusPoles, &torusWeights);
+  KRONurbsSurface* sphere = f->CreateNurbsSurface(circle, half, spherePoles, &sphereWeights);
+  struct Case {
+    KROSurface* s;
+    int iso;
+    int g0, g1;
+  } cases[] = {{torus, 1, 1, 1}, {torus, 2, 1, 1}, {sphere, 1, 1, 1}, {sphere, 2, 0, 0}};
+  for (const Case& k : cases) {
+    KROSurfaceClosure c(f, k.s, nullptr, k.iso);
+    EXPECT_EQ(c.IsClosedG0(), k.g0) << "case " << (&k - cases);
+    EXPECT_EQ(c.IsClosedG1(), k.g1) << "case " << (&k - cases);
+  }
+  // The sphere's points at the poles and on the equator, against the radius.
+  for (double v : {0.0, 0.25, 0.5, 1.0})
+    EXPECT_NEAR(sphere->EvalPoint(0.3, v).DistanceTo(KROMathPoint(0, 0, 0)), 3.0, 1e-12);
 }
