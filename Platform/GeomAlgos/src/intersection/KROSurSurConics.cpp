@@ -321,6 +321,20 @@ namespace {
 // are the same (rounding of the map's scales).
 constexpr double kExactSpeedShare = 1.0e-12;
 
+// The point of circle c at i fifths of a turn from its first direction
+// (0 <= i < 5).
+KROMathPoint CircleFifth(const gp_Circ& c, int i) {
+  // cos and sin of 2 pi i / 5.
+  static constexpr double kCos[5] = {1.0, 0.30901699437494745, -0.8090169943749475, -0.8090169943749475,
+                                     0.30901699437494745};
+  static constexpr double kSin[5] = {0.0, 0.9510565162951535, 0.5877852522924732, -0.5877852522924732,
+                                     -0.9510565162951535};
+  const gp_Ax2& a = c.Position();
+  const gp_XYZ q = a.Location().XYZ() +
+                   (a.XDirection().XYZ() * kCos[i] + a.YDirection().XYZ() * kSin[i]) * c.Radius();
+  return KROMathPoint(q.X(), q.Y(), q.Z());
+}
+
 // Whether one of the poles lies within tol of c: in closed form for lines
 // and circles, true for other conics.
 bool NearPole(const SurSurTracer::Impl::Conic& c, const std::vector<KROMathPoint>& poles, double tol) {
@@ -645,7 +659,8 @@ void SurSurTracer::Prepare() {
     // Guard: sample points must lie on both surfaces.
     for (int i = 0; i < 5; ++i) {
       double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
-      KROMathPoint p = Impl::ToKRO(m.Value(c, t));
+      // A circle's points from its frame and the fifths of a turn.
+      const KROMathPoint p = c.type == 2 ? CircleFifth(c.circ, i) : Impl::ToKRO(m.Value(c, t));
       for (int k = 0; k < 2; ++k) {
         // Elementary surfaces: the distance in closed form; others: projected.
         double dist = Impl::ElementaryDistance(m.elementary[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
