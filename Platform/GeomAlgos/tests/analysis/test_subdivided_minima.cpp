@@ -11,6 +11,7 @@
 
 #include "AnalysisTestUtil.h"
 #include "KRODistanceOperators.h"
+#include "KROGeomAlgosSolver.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROPoint.h"
@@ -161,3 +162,23 @@ TEST_F(SubdividedMinima, NotFiniteOrDegenerateInputIsRefused) {
 }
 
 }  // namespace
+
+// Two parallel segments: their distance is the same all along the overlap;
+// the minima answered are the overlap's two ends, at once.
+TEST_F(SubdividedMinima, ParallelSegmentsAnswerTheEndsOfTheirOverlap) {
+  using kro_platform::ga::ParamObject;
+  KROLine* a = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROLine* b = f->CreateLine(KROMathPoint(4, 1, 0), KROMathPoint(14, 1, 0));
+  KROCrvLimits la, lb;
+  a->GetLimits(la);
+  b->GetLimits(lb);
+  const auto minima = kro_platform::ga::FindLocalMinima(ParamObject::Curve(a, la.GetLowValue(), la.GetHighValue()),
+                                                        ParamObject::Curve(b, lb.GetLowValue(), lb.GetHighValue()),
+                                                        Res());
+  ASSERT_EQ(minima.size(), 2u);
+  EXPECT_LT(minima[0].pa.DistanceTo(KROMathPoint(4, 0, 0)), 1.0e-9);
+  EXPECT_LT(minima[0].pb.DistanceTo(KROMathPoint(4, 1, 0)), 1.0e-9);
+  EXPECT_LT(minima[1].pa.DistanceTo(KROMathPoint(10, 0, 0)), 1.0e-9);
+  EXPECT_LT(minima[1].pb.DistanceTo(KROMathPoint(10, 1, 0)), 1.0e-9);
+  for (const auto& m : minima) EXPECT_NEAR(m.distance, 1.0, 1.0e-12);
+}

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "KROPCurve.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/classifier2d/KROLocalSolver.h"
 #include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROLocalMinima.h"
@@ -230,6 +232,32 @@ class Refiner {
   double _tol;
 };
 
+// A straight segment: a line object, a line, or a line of a plane's
+// parameters.
+bool Straight(const ParamObject& o) {
+  if (o.Dim() != 1) return false;
+  const KROCurve* c = o.GetCurve();
+  if (!c) return true;
+  if (c->IsATypeOf(KROTypeLine)) return true;
+  if (!c->IsATypeOf(KROTypePLine)) return false;
+  const KROSurface* s = static_cast<const KROPCurve*>(c)->GetSurface();
+  return s && s->IsATypeOf(KROTypePlane);
+}
+
+// Two straight segments along one direction: their distance is the same
+// all along their overlap, a continuum that the minima held by their ends
+// stand for.
+bool ParallelSegments(const ParamObject& a, const ParamObject& b) {
+  if (!Straight(a) || !Straight(b)) return false;
+  double x = a.Lo(0), y = b.Lo(0);
+  KROMathPoint p;
+  KROMathVector da, db;
+  a.Eval(&x, p, &da, nullptr);
+  b.Eval(&y, p, &db, nullptr);
+  const double n = da.Norm() * db.Norm();
+  return n > 0.0 && (da ^ db).Norm() <= 1.0e-12 * n;
+}
+
 }  // namespace
 
 std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, double reach) {
@@ -239,11 +267,13 @@ std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObjec
   PairSeedOptions options;
   options.reach = reach;
   options.settles = SettlesInside;
-  for (const PairSeed& seed : PairSeeds(a, b, tol, options)) {
-    // Neighbouring pairs lead to the same minimum: a pair that holds one
-    // already found is skipped.
-    if (!all.empty() && seed.Holds(all.back(), tol)) continue;
-    refiner.Refine(seed.x, all);
+  if (!ParallelSegments(a, b)) {
+    for (const PairSeed& seed : PairSeeds(a, b, tol, options)) {
+      // Neighbouring pairs lead to the same minimum: a pair that holds one
+      // already found is skipped.
+      if (!all.empty() && seed.Holds(all.back(), tol)) continue;
+      refiner.Refine(seed.x, all);
+    }
   }
   // Minima held by an end or a corner of one object: the minima of the
   // other object's distance to that point, refined as pairs.
