@@ -182,3 +182,33 @@ TEST_F(SubdividedMinima, ParallelSegmentsAnswerTheEndsOfTheirOverlap) {
   EXPECT_LT(minima[1].pb.DistanceTo(KROMathPoint(10, 1, 0)), 1.0e-9);
   for (const auto& m : minima) EXPECT_NEAR(m.distance, 1.0, 1.0e-12);
 }
+
+// A point or a segment against a segment not parallel to it: the one
+// minimum, inside or held by an end, in both argument orders.
+TEST_F(SubdividedMinima, SegmentsHaveTheirOneMinimumInClosedForm) {
+  using kro_platform::ga::ParamObject;
+  auto curve = [](KROCurve* c) {
+    KROCrvLimits l;
+    c->GetLimits(l);
+    return ParamObject::Curve(c, l.GetLowValue(), l.GetHighValue());
+  };
+  const ParamObject x = curve(f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)));
+  struct Case {
+    ParamObject other;
+    KROMathPoint onX, onOther;
+  } cases[] = {
+      {curve(f->CreateLine(KROMathPoint(5, -5, 3), KROMathPoint(5, 5, 3))), {5, 0, 0}, {5, 0, 3}},
+      {curve(f->CreateLine(KROMathPoint(12, -5, 1), KROMathPoint(12, 5, 1))), {10, 0, 0}, {12, 0, 1}},
+      {ParamObject::Point(KROMathPoint(3, 4, 0)), {3, 0, 0}, {3, 4, 0}},
+  };
+  for (const Case& c : cases) {
+    for (int order = 0; order < 2; ++order) {
+      const auto m = order ? kro_platform::ga::FindLocalMinima(c.other, x, Res())
+                           : kro_platform::ga::FindLocalMinima(x, c.other, Res());
+      ASSERT_EQ(m.size(), 1u);
+      EXPECT_LT((order ? m[0].pb : m[0].pa).DistanceTo(c.onX), 1.0e-12);
+      EXPECT_LT((order ? m[0].pa : m[0].pb).DistanceTo(c.onOther), 1.0e-12);
+      EXPECT_NEAR(m[0].distance, c.onX.DistanceTo(c.onOther), 1.0e-12);
+    }
+  }
+}

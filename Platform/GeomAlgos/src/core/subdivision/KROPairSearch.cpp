@@ -258,11 +258,94 @@ bool ParallelSegments(const ParamObject& a, const ParamObject& b) {
   return n > 0.0 && (da ^ db).Norm() <= 1.0e-12 * n;
 }
 
+// A straight segment's ends and parameter range.
+struct Segment {
+  KROMathPoint p0, p1;
+  double lo, hi;
+};
+
+Segment SegmentOf(const ParamObject& o) {
+  Segment g;
+  g.lo = o.Lo(0);
+  g.hi = o.Hi(0);
+  g.p0 = o.Value(&g.lo);
+  g.p1 = o.Value(&g.hi);
+  return g;
+}
+
+// The ratio along q - p of the foot of x, held to [0, 1].
+double FootRatio(const KROMathPoint& x, const KROMathPoint& p, const KROMathPoint& q) {
+  const KROMathVector d = q - p;
+  const double dd = d * d;
+  return dd > 0.0 ? std::min(1.0, std::max(0.0, ((x - p) * d) / dd)) : 0.0;
+}
+
+// The distance between a point or a segment and a segment that are not
+// parallel is convex over their parameters: its one local minimum is the
+// global one, found in closed form (inside, else on one of the borders).
+bool SegmentMinimum(const ParamObject& a, const ParamObject& b, PairSolution& out) {
+  const bool pointA = a.Dim() == 0;
+  if (!(pointA || Straight(a)) || !Straight(b) || ParallelSegments(a, b)) return false;
+  const Segment sb = SegmentOf(b);
+  double s = 0.0, t = 0.0;
+  if (pointA) {
+    t = FootRatio(a.Value(nullptr), sb.p0, sb.p1);
+  } else {
+    const Segment sa = SegmentOf(a);
+    const KROMathVector d1 = sa.p1 - sa.p0, d2 = sb.p1 - sb.p0, r = sa.p0 - sb.p0;
+    const double a11 = d1 * d1, a22 = d2 * d2, a12 = d1 * d2, b1 = d1 * r, b2 = d2 * r;
+    const double det = a11 * a22 - a12 * a12;
+    if (!(det > 0.0)) return false;
+    s = (a12 * b2 - a22 * b1) / det;
+    t = (a11 * b2 - a12 * b1) / det;
+    if (s < 0.0 || s > 1.0 || t < 0.0 || t > 1.0) {
+      // On the borders: each end against the other segment.
+      double best = -1.0;
+      auto consider = [&](double ss, double tt) {
+        const KROMathPoint p = sa.p0 + d1 * ss, q = sb.p0 + d2 * tt;
+        const double d = p.DistanceTo(q);
+        if (best < 0.0 || d < best) {
+          best = d;
+          s = ss;
+          t = tt;
+        }
+      };
+      consider(0.0, FootRatio(sa.p0, sb.p0, sb.p1));
+      consider(1.0, FootRatio(sa.p1, sb.p0, sb.p1));
+      consider(FootRatio(sb.p0, sa.p0, sa.p1), 0.0);
+      consider(FootRatio(sb.p1, sa.p0, sa.p1), 1.0);
+    }
+    out.x[0] = sa.lo + s * (sa.hi - sa.lo);
+  }
+  const int na = a.Dim();
+  out.x[na] = sb.lo + t * (sb.hi - sb.lo);
+  out.pa = a.Value(out.x);
+  out.pb = b.Value(out.x + na);
+  out.distance = out.pa.DistanceTo(out.pb);
+  return true;
+}
+
 }  // namespace
 
 std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, double reach) {
   const int na = a.Dim(), nb = b.Dim();
   std::vector<PairSolution> all;
+  PairSolution single;
+  if (SegmentMinimum(a, b, single)) {
+    if (reach >= 0.0 && single.distance > reach) return all;
+    return {single};
+  }
+  if (SegmentMinimum(b, a, single)) {
+    if (reach >= 0.0 && single.distance > reach) return all;
+    // Answered with A's parameters first.
+    PairSolution swapped;
+    for (int i = 0; i < nb; ++i) swapped.x[na + i] = single.x[i];
+    for (int i = 0; i < na; ++i) swapped.x[i] = single.x[nb + i];
+    swapped.pa = single.pb;
+    swapped.pb = single.pa;
+    swapped.distance = single.distance;
+    return {swapped};
+  }
   const Refiner refiner(a, b, tol);
   PairSeedOptions options;
   options.reach = reach;
