@@ -33,15 +33,6 @@ struct Case {
 const double kCx[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, kCy[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
 const KROKnotVector kCircle(2, 0, {0.0, 0.25, 0.5, 0.75, 1.0}, {3, 2, 2, 2, 3});
 
-KROKnotVector Cubic(int n) {
-  std::vector<double> breaks;
-  std::vector<int> mult;
-  for (int k = 0; k <= n - 3; ++k) {
-    breaks.push_back(static_cast<double>(k) / (n - 3));
-    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
-  }
-  return KROKnotVector(3, 0, breaks, mult);
-}
 
 Case Make(int which) {
   Case c;
@@ -76,7 +67,7 @@ Case Make(int which) {
           const double t = 2.0 * kPi * k / (nu - 3), z = j;
           poles.emplace_back(4.0 * std::cos(t), 4.0 * std::sin(t) + 0.3 * std::sin(z), z);
         }
-      c.s = f->CreateNurbsSurface(Cubic(nu), Cubic(nv), poles);
+      c.s = f->CreateNurbsSurface(KROKnotVector::Uniform(3, nu - 3), KROKnotVector::Uniform(3, nv - 3), poles);
       c.iso = 1;
       break;
     }
@@ -84,7 +75,7 @@ Case Make(int which) {
     case 4: {  // short of a whole turn by 1e-5: the meridians bounded apart
       std::vector<KROMathPoint> poles;
       for (int j = 0; j < 20; ++j) poles.emplace_back(3.0 + std::sin(0.7 * j), 0.0, j);
-      KRONurbsCurve* profile = f->CreateNurbsCurve(Cubic(20), poles);
+      KRONurbsCurve* profile = f->CreateNurbsCurve(KROKnotVector::Uniform(3, 17), poles);
       c.s = f->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0,
                                        2.0 * kPi - (which == 4 ? 1.0e-5 : 0.0));
       c.iso = 2;

@@ -226,15 +226,7 @@ TEST_F(PositionTest, SurfaceClosureAndBorders) {
 
 // Uniform cubic knots for n poles, clamped at 0 and 1: the largest value of
 // an interior basis function is 2/3.
-KROKnotVector FineCubicKnots(int n) {
-  std::vector<double> breaks;
-  std::vector<int> mult;
-  for (int k = 0; k <= n - 3; ++k) {
-    breaks.push_back(static_cast<double>(k) / (n - 3));
-    mult.push_back(k == 0 || k == n - 3 ? 4 : 1);
-  }
-  return KROKnotVector(3, 0, breaks, mult);
-}
+KROKnotVector FineCubicKnots(int n) { return KROKnotVector::Uniform(3, n - 3); }
 
 }  // namespace
 
