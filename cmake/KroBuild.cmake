@@ -126,11 +126,6 @@ function(kro_add_library target)
   target_include_directories(${target} PRIVATE ${internals} ${privates})
   target_link_libraries(${target} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   target_compile_definitions(${target} PRIVATE ${A_DEFINES})
-  target_compile_features(${target} PUBLIC cxx_std_17)
-  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN"
-                        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-  set_property(TARGET ${target} PROPERTY KRO_DEPS ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
-  set_property(TARGET ${target} PROPERTY KRO_HOME "${CMAKE_CURRENT_SOURCE_DIR}")
   # The internal headers, as a target the library's tests and the platform's
   # dependent libraries link.
   if(internals)
@@ -142,7 +137,19 @@ function(kro_add_library target)
   if(platform)
     _kro_link_internals(${target} ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
   endif()
-  _kro_install_library(${target} "${incs}" "${A_PUBLIC_DEPS}")
+  _kro_finish_library(${target} "${incs}" "${A_PUBLIC_DEPS}" "${A_PRIVATE_DEPS}")
+endfunction()
+
+# What every shared library of ours gets once its sources and headers are set:
+# the language level, version, run path, the properties the other rules read
+# (KRO_DEPS, KRO_HOME) and the install rules of its public headers <incs>.
+function(_kro_finish_library target incs public_deps private_deps)
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN"
+                        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  set_property(TARGET ${target} PROPERTY KRO_DEPS ${public_deps} ${private_deps})
+  set_property(TARGET ${target} PROPERTY KRO_HOME "${CMAKE_CURRENT_SOURCE_DIR}")
+  _kro_install_library(${target} "${incs}" "${public_deps}")
 endfunction()
 
 # Install rules of one library: the shared object, its public headers under

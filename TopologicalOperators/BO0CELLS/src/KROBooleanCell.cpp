@@ -1,6 +1,7 @@
 // Cell-level boolean of two bodies.
 #include "KROBooleanCell.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,7 +14,7 @@
 #include "KROInter.h"
 #include "KROObjectArgument.h"
 #include "KROPLXOutput.h"
-#include "KROPrimitivesInternal.h"
+#include "KROFactoryMark.h"
 #include "KROTopOpErrorConverter.h"
 #include "KROTopOpInError.h"
 

@@ -15,7 +15,7 @@
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnSurface.h"
-#include "KROPrimitivesInternal.h"
+#include "KROFactoryMark.h"
 #include "KROSkinOperator.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorConverter.h"
