@@ -2,7 +2,7 @@
 // header): the turning points and touching places from the discriminant,
 // the points of every loop in closed form, sampled by subdivision of the
 // chord deflection, and clipped to the box at border points solved exactly.
-#include "intersection/KROSurSurQuadrics.h"
+#include "intersection/analytic/KROSurSurQuadrics.h"
 
 #include <GeomAdaptor_Surface.hxx>
 #include <IntAna_Quadric.hxx>
