@@ -31,20 +31,6 @@ double Length(const std::vector<KROSSPoint>& pts) {
   return l;
 }
 
-// The four-parameter box of the two surfaces' boxes (first surface first).
-KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
-  KROSSBox box;
-  box.low[0] = b1.GetUMin();
-  box.high[0] = b1.GetUMax();
-  box.low[1] = b1.GetVMin();
-  box.high[1] = b1.GetVMax();
-  box.low[2] = b2.GetUMin();
-  box.high[2] = b2.GetUMax();
-  box.low[3] = b2.GetVMin();
-  box.high[3] = b2.GetVMax();
-  return box;
-}
-
 bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
 bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
 

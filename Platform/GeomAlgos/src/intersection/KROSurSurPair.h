@@ -21,6 +21,20 @@ struct KROSSBox {
   double low[4], high[4];
 };
 
+// The four-parameter box of the two surfaces' boxes (first surface first).
+inline KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
+  KROSSBox box;
+  box.low[0] = b1.GetUMin();
+  box.high[0] = b1.GetUMax();
+  box.low[1] = b1.GetVMin();
+  box.high[1] = b1.GetVMax();
+  box.low[2] = b2.GetUMin();
+  box.high[2] = b2.GetUMax();
+  box.low[3] = b2.GetVMin();
+  box.high[3] = b2.GetVMax();
+  return box;
+}
+
 struct KROSSStop {
   KROUV4 x;
   KROMathPoint p;

@@ -387,16 +387,9 @@ void SurSurConics::FindCrossings(Conic& c, const Conic& o) const {
     lo = 0.0;
     hi = KRO2PI;
   } else {
-    KROSSBox big;
-    for (int q = 0; q < 2; ++q) {
-      KROSurLimits l;
-      s[q]->GetLimits(l);
-      big.low[2 * q] = l.GetUMin();
-      big.high[2 * q] = l.GetUMax();
-      big.low[2 * q + 1] = l.GetVMin();
-      big.high[2 * q + 1] = l.GetVMax();
-    }
-    Domain(c, big, lo, hi);
+    KROSurLimits l[2];
+    for (int q = 0; q < 2; ++q) s[q]->GetLimits(l[q]);
+    Domain(c, BoxOf(l[0], l[1]), lo, hi);
     if (!(hi > lo)) return;
   }
   auto dist = [&](double t) {

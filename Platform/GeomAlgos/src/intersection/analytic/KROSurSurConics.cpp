@@ -42,6 +42,17 @@ struct SurSurConics::ConicWalk {
   std::vector<double> singAhead;   // crossings of other conics passed
   std::vector<double> polesAhead;  // poles passed
   bool startAtPole = false, endAtPole = false;
+
+  // How far the conic's parameter t lies ahead of the start, along the
+  // walk (within a turn on a periodic conic).
+  double Advance(double t) const {
+    double adv = (t - t0) * sense;
+    if (c->periodic) {
+      adv = std::fmod(adv, KRO2PI);
+      if (adv < 0.0) adv += KRO2PI;
+    }
+    return adv;
+  }
 };
 
 int SurSurConics::NearestConic(const KROMathPoint& p0, const KROMathVector& dir, double& t0) const {
@@ -108,11 +119,7 @@ void SurSurConics::WalkEvents(ConicWalk& w, const std::vector<KROSSStop>& stops,
     gp_Pnt q(stops[i].p.GetX(), stops[i].p.GetY(), stops[i].p.GetZ());
     double tq = Param(c, q);
     if (Value(c, tq).Distance(q) > capture) continue;
-    double adv = (tq - w.t0) * w.sense;
-    if (c.periodic) {
-      adv = std::fmod(adv, KRO2PI);
-      if (adv < 0.0) adv += KRO2PI;
-    }
+    double adv = w.Advance(tq);
     // At the start itself: caught only when coming back.
     double closeAdv = w.speed > 0.0 ? capture / w.speed : 0.0;
     if (adv <= closeAdv) {
@@ -126,11 +133,7 @@ void SurSurConics::WalkEvents(ConicWalk& w, const std::vector<KROSSStop>& stops,
   {
     double closeAdv = w.speed > 0.0 ? ga::kNearSolution * res / w.speed : 0.0;
     for (double ts : c.singular) {
-      double adv = (ts - w.t0) * w.sense;
-      if (c.periodic) {
-        adv = std::fmod(adv, KRO2PI);
-        if (adv < 0.0) adv += KRO2PI;
-      }
+      const double adv = w.Advance(ts);
       if (adv <= closeAdv || adv > w.span + 1.0e-12) continue;
       w.singAhead.push_back(adv);
     }
@@ -152,11 +155,7 @@ void SurSurConics::WalkEvents(ConicWalk& w, const std::vector<KROSSStop>& stops,
       gp_Pnt gq(q.GetX(), q.GetY(), q.GetZ());
       double tq = Param(c, gq);
       if (Value(c, tq).Distance(gq) > res) continue;
-      double adv = (tq - w.t0) * w.sense;
-      if (c.periodic) {
-        adv = std::fmod(adv, KRO2PI);
-        if (adv < 0.0) adv += KRO2PI;
-      }
+      const double adv = w.Advance(tq);
       if (adv <= closeAdv || adv >= w.span - closeAdv) continue;
       w.polesAhead.push_back(adv);
     }
