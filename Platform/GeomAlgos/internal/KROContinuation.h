@@ -174,6 +174,31 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
   double ImageDistanceToChord(const std::vector<double>& q, const std::vector<double>& a,
                               const std::vector<double>& b, double* ratio) const;
 
+  // The steps of Trace, on the state of one march.
+  struct March;
+  struct MarchEvent;
+  // Corrects the start and fixes the sense; false when the march ends there.
+  bool BeginMarch(March& w, const std::vector<double>& x0, int sense, const std::vector<double>* direction) const;
+  // One step from w.x accepted by the step control (w.xn, its tangent w.cn);
+  // false when the step shrank below the least step.
+  bool AcceptStep(March& w) const;
+  // The earliest event on the accepted step (singular point, box, stop
+  // point, closure, reversal of the monitored unknown).
+  MarchEvent NextEvent(March& w, double stepLength) const;
+  // The point on the accepted step at tau along its tangent.
+  bool PointOnStep(const March& w, double tau, std::vector<double>& y) const;
+  // The point where the step crosses the bound `which` of the box, solved
+  // on it; ends the march.
+  void ExitBox(March& w, double where, int which) const;
+  // The point where the monitored unknown turns back; ends the march.
+  void LocateReversal(March& w) const;
+  // The tangent at y continuing the sense of tRef.
+  std::vector<double> TangentAlong(const std::vector<double>& y, const std::vector<double>& tRef) const;
+  // The image of y as a vector.
+  std::vector<double> ImageVector(const std::vector<double>& y) const;
+  // Arms the stop points the march is now farther from than their radius.
+  void ArmStops(March& w, double stepLength) const;
+
   const KROContinuationFunction& _f;
   int _n;
   KROContinuationSettings _settings;

@@ -14,9 +14,12 @@
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/elementary/KROElementaryInverse.h"
-#include "intersection/KROSurSurQuadrics.h"
-#include "intersection/KROSurSurTouching.h"
 #include "intersection/KROSurSurTracer.h"
+#include "intersection/edgecurve/KROSurSurEdgeCurves.h"
+#include "intersection/analytic/KROSurSurConics.h"
+#include "intersection/analytic/KROSurSurQuadrics.h"
+#include "intersection/marching/KROSurSurFunction.h"
+#include "intersection/marching/KROSurSurTouching.h"
 
 namespace kro_platform {
 
@@ -27,32 +30,6 @@ double Length(const std::vector<KROSSPoint>& pts) {
   for (size_t i = 0; i + 1 < pts.size(); ++i) l += pts[i].p.DistanceTo(pts[i + 1].p);
   return l;
 }
-
-// The four-parameter box of the two surfaces' boxes (first surface first).
-KROSSBox BoxOf(const KROSurLimits& b1, const KROSurLimits& b2) {
-  KROSSBox box;
-  box.low[0] = b1.GetUMin();
-  box.high[0] = b1.GetUMax();
-  box.low[1] = b1.GetVMin();
-  box.high[1] = b1.GetVMax();
-  box.low[2] = b2.GetUMin();
-  box.high[2] = b2.GetUMax();
-  box.low[3] = b2.GetVMin();
-  box.high[3] = b2.GetVMax();
-  return box;
-}
-
-// Passes that put exact points between marched ones where the curve needs
-// them.
-constexpr int kMaxFitPasses = 12;
-// Sine of the angle between the surfaces' normals below which the ends of a
-// marched curve are fitted without their tangents.
-constexpr double kEndTangentSine = 0.1;
-// Share of a chord within which an exact point put at its middle must not
-// come to either end.
-constexpr double kMiddleShare = 0.1;
-// Relative rounding below which two marched points are the same point.
-constexpr double kRepeatShare = 1.0e-12;
 
 bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
 bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
@@ -154,7 +131,7 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
     if (a == b) continue;
     KROMathVector t = pts[b].p - pts[a].p;
     KROMathVector n1, n2;
-    if (!_tracer || !_tracer->ElementaryNormals(pts[m].x, n1, n2)) Normals(pts[m].x, n1, n2);
+    if (!_tracer || !_tracer->Conics().ElementaryNormals(pts[m].x, n1, n2)) Normals(pts[m].x, n1, n2);
     KROMathVector c = n1 ^ n2;
     if (c.Norm() <= 0.5 * sinAng) continue;
     double s = c * t;
@@ -389,18 +366,7 @@ void SurSurIntersector::Run() {
     _s1->GetLimits(_b1);
     _s2->GetLimits(_b2);
   }
-  // Starting points: refined onto both surfaces.
-  for (KROSSStart& s : _starts) {
-    KROMathPoint p1 = _s1->EvalPoint(s.x[0], s.x[1]), p2 = _s2->EvalPoint(s.x[2], s.x[3]);
-    if (p1.DistanceTo(p2) > ga::kNearSolution * _res)
-      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
-    KROUV4 y = s.x;
-    if (!Refine(y)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point cannot be put on both surfaces");
-    s.x = y;
-    s.p = _s1->EvalPoint(y[0], y[1]);
-    if (s.p.DistanceTo(p1) > ga::kNearSolution * _res)
-      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
-  }
+  RefineStarts();
   _tracer.reset(new SurSurTracer(*this, _s1, _s2));
   _tracer->Prepare();
   if (_tracer->AreSame() || (!_tracer->IsAnalytic() && SurfacesCoincide())) {
@@ -408,15 +374,7 @@ void SurSurIntersector::Run() {
     return;
   }
   const KROSSBox box = BoxOf(_b1, _b2);
-  for (const KROSSPoint& p : _tracer->IsolatedPoints()) {
-    KROUV4 x = p.x;
-    bool in = true;
-    for (int k = 0; k < 2 && in; ++k) {
-      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-      in = InBoxModPeriod(GetSurface(k), bk, x[2 * k], x[2 * k + 1], ga::kSlackShare * _res);
-    }
-    if (in) _points.push_back({x, p.p});
-  }
+  AddIsolatedPoints(box);
   if (_starts.empty())
     RunUnseeded();
   else
@@ -429,6 +387,33 @@ void SurSurIntersector::Run() {
     _curves.swap(kept);
   }
   _ran = true;
+}
+
+void SurSurIntersector::RefineStarts() {
+  // Starting points: refined onto both surfaces.
+  for (KROSSStart& s : _starts) {
+    KROMathPoint p1 = _s1->EvalPoint(s.x[0], s.x[1]), p2 = _s2->EvalPoint(s.x[2], s.x[3]);
+    if (p1.DistanceTo(p2) > ga::kNearSolution * _res)
+      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
+    KROUV4 y = s.x;
+    if (!Refine(y)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point cannot be put on both surfaces");
+    s.x = y;
+    s.p = _s1->EvalPoint(y[0], y[1]);
+    if (s.p.DistanceTo(p1) > ga::kNearSolution * _res)
+      KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point does not lie on both surfaces");
+  }
+}
+
+void SurSurIntersector::AddIsolatedPoints(const KROSSBox& box) {
+  for (const KROSSPoint& p : _tracer->IsolatedPoints()) {
+    KROUV4 x = p.x;
+    bool in = true;
+    for (int k = 0; k < 2 && in; ++k) {
+      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
+      in = InBoxModPeriod(GetSurface(k), bk, x[2 * k], x[2 * k + 1], ga::kSlackShare * _res);
+    }
+    if (in) _points.push_back({x, p.p});
+  }
 }
 
 namespace {
@@ -706,247 +691,66 @@ void SurSurIntersector::RunSeeded() {
 }
 
 void SurSurIntersector::Build(int i) {
-  KROSSCurve& c = _curves[i];
-  if (c.edge) return;
-  KROMadeObjects made(_f);
-  made.Protect(_s1);
-  made.Protect(_s2);
-  const double fitTol = ga::kFitShare * _res;
-  std::vector<KROMathPoint> pts;
-  pts.reserve(c.pts.size());
-  for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
-  KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
-  const KROConicData* conic = nullptr;
-  bool exactPCurve[2] = {false, false};  // the pcurves known from the conic
-  // The pcurves on both surfaces through the given points (parameters on the
-  // 3D curve), then the edge merging them with the 3D curve; the made
-  // objects are kept.
-  auto makeEdge = [&](const std::vector<KROSSPoint>& through, const std::vector<double>& params) {
-    int orient[2] = {1, 1};
-    KROKnownParamMap maps[3];
-    for (int s = 0; s < 2; ++s) {
-      std::vector<std::array<double, 2>> uv;
-      uv.reserve(through.size());
-      for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
-      // The exact solution at a curve parameter (a function of one pointer,
-      // held without an allocation).
-      struct Exact {
-        KROSurface* sf;
-        KROCurve* c3;
-      } ctx{GetSurface(s), c.curve3d};
-      const Exact* e = &ctx;
-      auto exact = [e](double t, double& u, double& v) {
-        KROMathPoint q;
-        e->c3->Evaluate(t, &q);
-        KROSurLimits ml;
-        e->sf->GetMaxLimits(ml);
-        return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
-      };
-      c.pc[s] = nullptr;
-      if (exactPCurve[s]) {
-        // A circle's centre on a plane, in closed form.
-        std::array<double, 2> centre;
-        const bool known = conic->kind == 2 && ctx.sf->IsATypeOf(KROTypePlane) &&
-                           _tracer->ClosedFormParams(s, conic->origin, centre[0], centre[1]);
-        c.pc[s] = MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, known ? &centre : nullptr, orient[s], made,
-                                       maps[s + 1]);
-      }
-      if (!c.pc[s])
-        c.pc[s] = MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, fitTol, orient[s], made,
-                                     &maps[s + 1]);
-    }
-    KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
-    const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
-    // Known maps only along exact conics: a fitted curve's are searched.
-    c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, conic ? maps : nullptr, _res));
-    made.Keep();
-  };
-  KRO_TRY {
-    std::vector<double> params;
-    if (c.conic >= 0 && _tracer && _tracer->ConicData(c.conic).kind >= 1 && _tracer->ConicData(c.conic).kind <= 3) {
-      conic = &_tracer->ConicData(c.conic);
-      // A skeleton is enough when both pcurves are known exactly; otherwise
-      // they are fitted through all the definition points.
-      if (c.fine > 0.0 && !(_tracer->ExactPCurve(c.conic, 0) && _tracer->ExactPCurve(c.conic, 1))) {
-        std::vector<size_t> at;
-        const std::vector<KROSSPoint> dense = _tracer->Densify(c.pts, c.conic, c.fine, &at);
-        pts.clear();
-        for (const KROSSPoint& q : dense) pts.push_back(q.p);
-        c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
-        c.pointParams.clear();
-        for (size_t j : at) c.pointParams.push_back(params[j]);
-        makeEdge(dense, params);
-        return;
-      }
-      for (int s = 0; s < 2; ++s) exactPCurve[s] = _tracer->ExactPCurve(c.conic, s);
-      c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
+  SurSurEdgeCurveBuilder(*this, _tracer.get(), _quadrics.get()).Build(_curves[i]);
+}
+
+bool SurSurIntersector::Refine(KROUV4& x) const {
+  SurSurFunction fn(_s1, _s2, _res);
+  KROContinuationEngine e(fn);
+  std::vector<double> y(x.begin(), x.end());
+  if (!e.Correct(y, 50)) return false;
+  for (int q = 0; q < 4; ++q) x[q] = y[q];
+  return true;
+}
+
+void SurSurIntersector::Flatten(KROSSTrace& tr) const {
+  if (tr.fine <= 0.0 || !_tracer) return;
+  std::vector<size_t> at;
+  tr.pts = _tracer->Conics().Densify(tr.pts, tr.conic, tr.fine, &at);
+  for (auto& cr : tr.crossings) cr.first = static_cast<int>(at[cr.first]);
+  for (int& k : tr.singular) k = static_cast<int>(at[k]);
+  tr.fine = 0.0;
+}
+
+double SurSurIntersector::JoinFine(KROSSTrace& a, KROSSTrace& b) const {
+  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) return std::min(a.fine, b.fine);
+  Flatten(a);
+  Flatten(b);
+  return 0.0;
+}
+
+std::vector<KROSSPoint> SurSurIntersector::DefinitionPoints(int i) const {
+  const KROSSCurve& c = _curves[i];
+  if (c.fine > 0.0 && _tracer) return _tracer->Conics().Densify(c.pts, c.conic, c.fine);
+  return c.pts;
+}
+
+size_t SurSurIntersector::SkeletonMiddle(KROSSCurve& c, KROSSTrace& trace) const {
+  // A whole turn of a circle or an ellipse halves at the opposite point.
+  size_t mid = c.pts.size() / 2;
+  const std::vector<double> t = _tracer->Conics().ConicParams(c.pts, c.conic);
+  const double half = 0.5 * (t.back() + t.front());
+  const bool up = t.back() >= t.front();
+  for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
+    if (up ? t[i + 1] < half : t[i + 1] > half) continue;
+    const double seg = t[i + 1] - t[i];
+    const double w = seg != 0.0 ? (half - t[i]) / seg : 0.0;
+    KROSSPoint y;
+    if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
+      mid = w < 0.5 ? i : i + 1;
+    } else if (_tracer->Conics().ConicPoint(c.conic, half, c.pts[i].x, y)) {
+      c.pts.insert(c.pts.begin() + i + 1, y);
+      for (auto& cr : trace.crossings)
+        if (cr.first > static_cast<int>(i)) ++cr.first;
+      for (int& k : trace.singular)
+        if (k > static_cast<int>(i)) ++k;
+      mid = i + 1;
     } else {
-      // Chord-length parameters. Every marched point is exact, with its
-      // parameters on both surfaces: the curve and the pcurves go through
-      // as few of them as the fitting tolerance allows, the pcurves in the
-      // curve's own parameter. Between two neighbours the curve is checked
-      // against the surfaces; where no fit through them can do, exact
-      // points are put in between.
-      std::vector<KROSSPoint> through(c.pts);
-      std::vector<size_t> kept, unresolved;
-      std::vector<size_t> marched(c.pts.size());  // where the marched points are in through
-      for (size_t k = 0; k < marched.size(); ++k) marched[k] = k;
-      const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s1), KROElementaryInverse(_s2)};
-      KROSurLimits maxLimits[2];
-      _s1->GetMaxLimits(maxLimits[0]);
-      _s2->GetMaxLimits(maxLimits[1]);
-      auto offSurfaces = [&](size_t i, const KROMathPoint& q) {
-        double worst = 0.0;
-        for (int s = 0; s < 2; ++s) {
-          double u = 0.5 * (through[i].x[2 * s] + through[i + 1].x[2 * s]);
-          double v = 0.5 * (through[i].x[2 * s + 1] + through[i + 1].x[2 * s + 1]);
-          double d;
-          if (inverse[s].Params(q, u, v, true))
-            d = GetSurface(s)->EvalPoint(u, v).DistanceTo(q);  // the foot in closed form
-          else
-            d = LocalProjectOnSurface(GetSurface(s), q, u, v, maxLimits[s], true);
-          worst = std::max(worst, d < 0.0 ? KROMathInfinite : d);
-        }
-        return worst;
-      };
-      // The unit tangent of the solution at its two ends, along it, and its
-      // (u, v) derivatives on each surface: none where the surfaces cross
-      // at a small angle (the direction is not well decided) or at a pole.
-      KROMathVector ends3[2];
-      std::array<double, 2> endsUV[2][2];
-      bool haveEnds = through.size() >= 2, haveUV[2] = {true, true};
-      for (int e = 0; e < 2 && haveEnds; ++e) {
-        const size_t i = e == 0 ? 0 : through.size() - 1;
-        const KROMathVector along = e == 0 ? through[1].p - through[0].p : through[i].p - through[i - 1].p;
-        KROMathPoint q;
-        KROMathVector d[2][2];
-        _s1->Evaluate(through[i].x[0], through[i].x[1], &q, &d[0][0], &d[0][1]);
-        _s2->Evaluate(through[i].x[2], through[i].x[3], &q, &d[1][0], &d[1][1]);
-        const KROMathVector n1 = d[0][0] ^ d[0][1], n2 = d[1][0] ^ d[1][1];
-        const double l1 = n1.Norm(), l2 = n2.Norm();
-        KROMathVector tan = n1 ^ n2;
-        if (!(l1 > 0.0) || !(l2 > 0.0) || tan.Norm() < kEndTangentSine * l1 * l2) {
-          haveEnds = false;
-          break;
-        }
-        tan = tan * (1.0 / tan.Norm());
-        if (tan * along < 0.0) tan = -tan;
-        ends3[e] = tan;
-        for (int s = 0; s < 2; ++s) {
-          const double lu = d[s][0].Norm(), lv = d[s][1].Norm();
-          if (lu < KROSqrtEpsg * (1.0 + lv) || lv < KROSqrtEpsg * (1.0 + lu)) haveUV[s] = false;
-          LiftDirection(d[s][0], d[s][1], tan, endsUV[s][e][0], endsUV[s][e][1]);
-        }
-      }
-      bool accept = false;
-      KROSplineFit3D spline;
-      for (int pass = 0;; ++pass) {
-        params.clear();
-        pts.clear();
-        params.reserve(through.size());
-        pts.reserve(through.size());
-        for (const KROSSPoint& q : through) {
-          // A point repeated (entry into and exit from a pole) keeps the
-          // parameter of the first.
-          double step = pts.empty() ? 0.0 : q.p.DistanceTo(pts.back());
-          if (!pts.empty() && step <= kRepeatShare * (1.0 + params.back())) step = 0.0;
-          params.push_back(pts.empty() ? 0.0 : params.back() + step);
-          pts.push_back(q.p);
-        }
-        // The last pass, or one where no exact point could be added,
-        // keeps the fit as it is.
-        c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, fitTol, haveEnds ? ends3 : nullptr, accept, kept,
-                                     unresolved, spline, made);
-        if (c.curve3d) break;
-        // Exact points at the middles of the stretches that need them; the
-        // kept indices move past the points added.
-        std::vector<KROSSPoint> next;
-        std::vector<size_t> shift(through.size(), 0);
-        next.reserve(through.size() + unresolved.size());
-        size_t r = 0, added = 0;
-        for (size_t k = 0; k < through.size(); ++k) {
-          shift[k] = added;
-          next.push_back(through[k]);
-          // As many points as asked, at equal fractions of the stretch.
-          size_t wanted = 0;
-          while (r < unresolved.size() && unresolved[r] == k) {
-            ++wanted;
-            ++r;
-          }
-          const KROMathPoint& pa = through[k].p;
-          const double chord = wanted ? pa.DistanceTo(through[k + 1].p) : 0.0;
-          KROMathPoint prev = pa;
-          for (size_t q = 1; q <= wanted; ++q) {
-            const double w = static_cast<double>(q) / static_cast<double>(wanted + 1);
-            // On a quadric pair's curve in closed form, else by Newton.
-            KROSSPoint between;
-            bool found;
-            if (_quadrics) {
-              found = _quadrics->Between(through[k].x, through[k + 1].x, w, between);
-            } else {
-              KROUV4 y;
-              for (int i = 0; i < 4; ++i) y[i] = through[k].x[i] + w * (through[k + 1].x[i] - through[k].x[i]);
-              found = Refine(y);
-              if (found) between = {y, _s1->EvalPoint(y[0], y[1])};
-            }
-            // Kept when it lies between its neighbours (not drawn onto
-            // one of them, a pole for instance).
-            if (found && between.p.DistanceTo(prev) > kMiddleShare * chord / (wanted + 1) &&
-                between.p.DistanceTo(through[k + 1].p) > kMiddleShare * chord / (wanted + 1)) {
-              next.push_back(between);
-              prev = between.p;
-              ++added;
-            }
-          }
-        }
-        if (added == 0 || pass + 1 == kMaxFitPasses) accept = true;
-        for (size_t& k : kept) k += shift[k];
-        for (size_t& k : marched) k += shift[k];
-        through.swap(next);
-      }
-      int orient[2] = {1, 1};
-      KROKnownParamMap maps[3];
-      std::vector<std::array<double, 2>> uv(through.size());
-      for (int s = 0; s < 2; ++s) {
-        for (size_t k = 0; k < through.size(); ++k) uv[k] = {through[k].x[2 * s], through[k].x[2 * s + 1]};
-        KROSurface* sf = GetSurface(s);
-        KROSurLimits ml;
-        sf->GetMaxLimits(ml);
-        // The solution's parameters at t, for pcurves across poles.
-        auto exact = [&](double t, double& u, double& v) {
-          return LocalProjectOnSurface(sf, spline.Eval(t), u, v, ml, true) >= 0.0;
-        };
-        c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept, haveEnds && haveUV[s] ? endsUV[s] : nullptr,
-                                    exact, fitTol, orient[s], made, maps[s + 1]);
-      }
-      KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
-      const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
-      c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, maps, _res));
-      made.Keep();
-      // The curve's parameters at the marched points themselves.
-      c.pointParams.clear();
-      c.pointParams.reserve(marched.size());
-      for (size_t k : marched) c.pointParams.push_back(params[k]);
-      return;
+      mid = i + 1;
     }
-    makeEdge(c.pts, params);
-    c.pointParams = std::move(params);
+    break;
   }
-  KRO_CATCH(KROGeoOpIntError, e) {
-    made.RemoveAll();
-    c.edge = nullptr;
-    c.curve3d = nullptr;
-    c.pc[0] = c.pc[1] = nullptr;
-    KRO_RETHROW;
-  }
-  KRO_AND_CATCH(KROError, e) {
-    made.RemoveAll();
-    c.edge = nullptr;
-    c.curve3d = nullptr;
-    c.pc[0] = c.pc[1] = nullptr;
-    KRORaiseGeoOpInt("GeoOpIntCurve", e->GetMsgId());
-  }
-  KRO_ENDTRY
+  return std::max<size_t>(1, std::min(mid, c.pts.size() - 2));
 }
 
 }  // namespace kro_platform

@@ -1,6 +1,11 @@
 #ifndef KROSurSurIntersector_h
 #define KROSurSurIntersector_h
-// Internal: the computation behind KROIntersectionSurSur.
+// Internal: the computation behind KROIntersectionSurSur. The intersector
+// drives it: the starting points refined onto both surfaces, the pair
+// prepared (analytic or not, KROSurSurTracer), the curves traced from the
+// starting points (seeded) or from seeds found by subdivision (unseeded),
+// each added once, numbered and ordered; their edge curves built on first
+// read (edgecurve/).
 #include <array>
 #include <memory>
 #include <vector>
@@ -72,6 +77,7 @@ struct KROSSCurve {
 
 class SurSurTracer;
 class QuadricPairCurves;
+struct KROSSBox;
 
 class SurSurIntersector {
  public:
@@ -112,6 +118,11 @@ class SurSurIntersector {
  private:
   friend class SurSurTracer;
   void Reset();
+  // The starting points given, refined onto both surfaces; raises
+  // KROGeoOpInError for one that does not lie on both.
+  void RefineStarts();
+  // The isolated contact points of an analytic pair inside the box.
+  void AddIsolatedPoints(const KROSSBox& box);
   bool SurfacesCoincide() const;
   void RunUnseeded();
   void RunSeeded();

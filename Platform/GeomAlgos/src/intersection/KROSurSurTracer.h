@@ -1,66 +1,42 @@
 #ifndef KROSurSurTracer_h
 #define KROSurSurTracer_h
-// Internal: following the solutions of S1(u1, v1) = S2(u2, v2). Analytic
-// pairs (planes and quadrics whose intersection is made of conics) are
-// followed along the exact conics; the others by the continuation engine.
+// Internal: following the solutions of S1(u1, v1) = S2(u2, v2). The tracer
+// chooses the way: analytic pairs (planes and quadrics whose intersection
+// is made of conics, analytic/) are followed along the exact conics; the
+// others by the continuation engine (marching/), or in contact mode where
+// the surfaces touch along the curve.
 #include <memory>
 #include <vector>
 
 #include "intersection/KROSurSurIntersector.h"
+#include "intersection/KROSurSurPair.h"
 
 namespace kro_platform {
 
-struct KROSSBox {
-  double low[4], high[4];
-};
-
-struct KROSSStop {
-  KROUV4 x;
-  KROMathPoint p;
-  int id;
-};
-
-struct KROSSTraceOptions {
-  bool cutting = true;       // stop at the stop points (else record them)
-  bool converge = false;     // capture within the step length
-  bool stopAtSingular = true;
-};
+class SurSurConics;
+class SurSurContact;
+class SurSurMarching;
+class SurSurSeeds;
 
 class SurSurTracer {
  public:
   SurSurTracer(const SurSurIntersector& owner, KROSurface* s1, KROSurface* s2);
   ~SurSurTracer();
+  SurSurTracer(const SurSurTracer&) = delete;
+  SurSurTracer& operator=(const SurSurTracer&) = delete;
 
   // Decides whether the pair is analytic (conics known) and gets them.
   void Prepare();
-  bool IsAnalytic() const { return _analytic; }
+  bool IsAnalytic() const;
   // The surfaces are the same (analytic answer).
-  bool AreSame() const { return _same; }
-  int NbConics() const;
-  const KROConicData& ConicData(int i) const;
-  // Whether the pcurve of conic i on surface k (0 or 1) is known exactly:
-  // a straight line run at a constant speed along the conic, or a circle
-  // on a plane.
-  bool ExactPCurve(int i, int k) const;
-  // The points of a trace along conic i kept as a skeleton (KROSSTrace::fine),
-  // filled in at the conic's parameter step `fine`: the definition points.
-  // at[j] (when asked) answers the index of pts[j] among them.
-  std::vector<KROSSPoint> Densify(const std::vector<KROSSPoint>& pts, int i, double fine,
-                                  std::vector<size_t>* at = nullptr) const;
-  // The parameters of conic i at the points of a trace along it, unwrapped
-  // along the trace.
-  std::vector<double> ConicParams(const std::vector<KROSSPoint>& pts, int i) const;
-  // The point of conic i at parameter t, its surface parameters continuous
-  // with x.
-  bool ConicPoint(int i, double t, const KROUV4& x, KROSSPoint& out) const;
-  // The unit normals (Su x Sv) of both surfaces at x in closed form, when
-  // both are elementary surfaces of an analytic pair; false otherwise.
-  bool ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2) const;
+  bool AreSame() const;
+  // The conics of an analytic pair (their data, exact pcurves, points).
+  const SurSurConics& Conics() const { return *_conics; }
+  // Isolated contact points (analytic pairs), refined.
+  const std::vector<KROSSPoint>& IsolatedPoints() const;
   // The parameters on surface k (0 or 1) of the foot of p in closed form,
   // when the surface is elementary; false otherwise.
   bool ClosedFormParams(int k, const KROMathPoint& p, double& u, double& v) const;
-  // Isolated contact points (analytic pairs), refined.
-  const std::vector<KROSSPoint>& IsolatedPoints() const { return _isolated; }
 
   // Points of the solutions inside the box from which to trace every
   // solution (unseeded method).
@@ -81,13 +57,12 @@ class SurSurTracer {
   // DistanceToTrace(pts, conic, p) <= tol, ending at the first chord within tol.
   bool NearTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p, double tol) const;
 
-  struct Impl;
-
  private:
-  std::unique_ptr<Impl> _impl;
-  bool _analytic = false;
-  bool _same = false;
-  std::vector<KROSSPoint> _isolated;
+  SurSurPair _pair;
+  std::unique_ptr<SurSurConics> _conics;
+  std::unique_ptr<SurSurMarching> _marching;
+  std::unique_ptr<SurSurContact> _contact;
+  std::unique_ptr<SurSurSeeds> _seeds;
 };
 
 // Distance from p to the polyline through the points, and the index of its

@@ -88,6 +88,261 @@ double ShellVolume(const DomainCore* shell) {
   return flux / 3.0;
 }
 
+// A defect found by one of the checks (number 0: none).
+struct Defect {
+  Defect() = default;
+  Defect(int n, const char* k, std::string m, KROGeometry* f) : number(n), key(k), message(std::move(m)), faulty(f) {}
+  int number = 0;
+  const char* key = "";
+  std::string message;
+  KROGeometry* faulty = nullptr;
+};
+
+// Every edge has its two vertices.
+Defect CheckEdgeVertices(const std::vector<CellCore*>& cells) {
+  for (CellCore* e : cells) {
+    if (e->Dim() != 1 || e->GetInfinite()) continue;
+    if (!e->EdgeVertex(1) || !e->EdgeVertex(-1))
+      return Defect(1, "TopObIntEdgeVertices", Tag("edge", e) + " lacks a start or an end vertex", e->Cell());
+  }
+  return Defect();
+}
+
+// The vertices lie on their edges' curves.
+Defect CheckVertexPoints(const std::vector<CellCore*>& cells, double resolution) {
+  for (CellCore* e : cells) {
+    if (e->Dim() != 1) continue;
+    KROCurve* curve = dynamic_cast<KROCurve*>(e->Geometry());
+    if (!curve) continue;
+    for (int16_t side : {int16_t(1), int16_t(-1)}) {
+      CellCore* v = e->EdgeVertex(side);
+      KROMathPoint position;
+      if (!v || !kro_kernel::PointPosition(v->Geometry(), position)) continue;
+      KROCrvParam t;
+      double gap = 0.0;
+      if (e->EdgeVertexParam(side, t))
+        gap = curve->EvalPoint(t.GetParam()).DistanceTo(position);
+      else
+        gap = 2.0 * resolution + 1.0;
+      if (gap > resolution)
+        return Defect(
+            2, "TopObIntVertexPoint",
+            Tag("vertex", v) + " lies off the curve of " + Tag("edge", e) + " (gap " + std::to_string(gap) + ")",
+            v->Cell());
+    }
+  }
+  return Defect();
+}
+
+// Every edge of a loop has a pcurve on the face, ending at its vertices.
+Defect CheckPCurves(const std::vector<CellCore*>& cells, double resolution) {
+  for (CellCore* f : cells) {
+    if (f->Dim() != 2) continue;
+    for (const DomainCore* loop : f->Domains()) {
+      if (loop->Kind() != kro_kernel::KindLoop) continue;
+      for (const CellUse& u : loop->Uses()) {
+        KROPCurve* pc = UsePCurve(loop, u);
+        if (!pc || pc->GetSurface() != f->Surface(nullptr))
+          return Defect(3, "TopObIntNoPCurve", Tag("edge", u.cell) + " has no pcurve on " + Tag("face", f),
+                        u.cell->Cell());
+        double t[2] = {0.0, 0.0};
+        u.cell->PCurveEndParams(u, pc, t[0], t[1]);
+        for (int k = 0; k < 2; ++k) {
+          CellCore* v = u.cell->EdgeVertex(k == 0 ? 1 : -1);
+          KROMathPoint vp;
+          if (!v || !kro_kernel::PointPosition(v->Geometry(), vp)) continue;
+          const double gap = pc->EvalPoint(t[k]).DistanceTo(vp);
+          if (gap > resolution)
+            return Defect(4, "TopObIntPCurveEnds",
+                          "the pcurve of " + Tag("edge", u.cell) + " on " + Tag("face", f) + " misses " +
+                              Tag("vertex", v) + " (gap " + std::to_string(gap) + ")",
+                          u.cell->Cell());
+        }
+      }
+    }
+  }
+  return Defect();
+}
+
+// The loops and wires run head to tail.
+Defect CheckHeadToTail(const BodyImpl* body, const std::vector<CellCore*>& cells) {
+  std::vector<const DomainCore*> chains;
+  for (const DomainCore* d : body->Domains())
+    if (d->Kind() == kro_kernel::KindWire) chains.push_back(d);
+  for (CellCore* f : cells)
+    if (f->Dim() == 2)
+      for (const DomainCore* d : f->Domains())
+        if (d->Kind() == kro_kernel::KindLoop) chains.push_back(d);
+  for (const DomainCore* d : chains) {
+    const std::vector<CellUse>& uses = d->Uses();
+    const size_t n = uses.size();
+    const size_t pairs = d->Kind() == kro_kernel::KindLoop ? n : (n ? n - 1 : 0);
+    for (size_t i = 0; i < pairs; ++i) {
+      const CellCore* end = DomainCore::UseEnd(uses[i]);
+      const CellCore* start = DomainCore::UseStart(uses[(i + 1) % n]);
+      if (end != start)
+        return Defect(5, "TopObIntNotHeadToTail",
+                      Tag(d->Kind() == kro_kernel::KindLoop ? "loop" : "wire", d) + ": " + Tag("edge", uses[i].cell) +
+                          " does not end where " + Tag("edge", uses[(i + 1) % n].cell) + " starts",
+                      const_cast<DomainCore*>(d)->Domain());
+    }
+  }
+  return Defect();
+}
+
+// Outer loops enclose a positive area in the face's parameters, inner loops
+// a negative one.
+Defect CheckLoopAreas(const std::vector<CellCore*>& cells) {
+  for (CellCore* f : cells) {
+    if (f->Dim() != 2) continue;
+    for (const DomainCore* d : f->Domains()) {
+      if (d->Kind() != kro_kernel::KindLoop) continue;
+      const double area = d->CalcArea();
+      if ((d->Location() == 1 && !(area > 0.0)) || (d->Location() == -1 && !(area < 0.0)))
+        return Defect(6, "TopObIntLoopArea",
+                      Tag(d->Location() == 1 ? "outer loop" : "inner loop", d) + " of " + Tag("face", f) +
+                          " has the area " + std::to_string(area) + " in face parameters",
+                      const_cast<DomainCore*>(d)->Domain());
+    }
+  }
+  return Defect();
+}
+
+// The shells of the volumes: the outer one first, closed, oriented, of an
+// even Euler characteristic at most 2, and (geometric) enclosing the
+// material on the side their faces say.
+Defect CheckShells(const std::vector<CellCore*>& cells, bool geometric) {
+  for (CellCore* v : cells) {
+    if (v->Dim() != 3) continue;
+    bool first = true;
+    for (const DomainCore* shell : v->Domains()) {
+      if (shell->Kind() != kro_kernel::KindShell) continue;
+      if (shell->Location() != (first ? 1 : -1))
+        return Defect(7, "TopObIntShellLocation",
+                      Tag("shell", shell) + " of " + Tag("volume", v) +
+                          (first ? " comes first but is not outer" : " follows the outer shell but is not a cavity"),
+                      const_cast<DomainCore*>(shell)->Domain());
+      first = false;
+    }
+  }
+  for (CellCore* v : cells) {
+    if (v->Dim() != 3) continue;
+    for (const DomainCore* shell : v->Domains()) {
+      if (shell->Kind() != kro_kernel::KindShell) continue;
+      // Each edge: its uses, signed by the loop orientation times the face's side.
+      struct Count {
+        const CellCore* edge;
+        int uses;
+        int sum;
+      };
+      std::vector<Count> counts;
+      for (const CellUse& f : shell->Uses())
+        for (const DomainCore* loop : f.cell->Domains()) {
+          if (loop->Kind() != kro_kernel::KindLoop) continue;
+          for (const CellUse& u : loop->Uses()) {
+            auto it = std::find_if(counts.begin(), counts.end(), [&](const Count& c) { return c.edge == u.cell; });
+            if (it == counts.end()) {
+              counts.push_back(Count{u.cell, 0, 0});
+              it = counts.end() - 1;
+            }
+            ++it->uses;
+            it->sum += u.orient * f.orient;
+          }
+        }
+      for (const Count& c : counts)
+        if (c.uses != 2)
+          return Defect(8, "TopObIntOpenShell",
+                        Tag("edge", c.edge) + " is used " + std::to_string(c.uses) + " time(s) in " +
+                            Tag("shell", shell) + " of " + Tag("volume", v),
+                        const_cast<CellCore*>(c.edge)->Cell());
+      for (const Count& c : counts)
+        if (c.sum != 0)
+          return Defect(9, "TopObIntShellOrientation",
+                        Tag("edge", c.edge) + " is used twice with the same orientation in " + Tag("shell", shell) +
+                            " (the faces' loops do not run opposite ways along it)",
+                        const_cast<CellCore*>(c.edge)->Cell());
+      const int chi = KROBodyChecker::GetEulerCharacteristic(const_cast<DomainCore*>(shell)->Domain());
+      if (chi > 2 || chi % 2 != 0)
+        return Defect(10, "TopObIntEuler",
+                      Tag("shell", shell) + " has the Euler characteristic " + std::to_string(chi) +
+                          " (V - E + F - (L - F) must be even and at most 2)",
+                      const_cast<DomainCore*>(shell)->Domain());
+      if (geometric) {
+        const double vol = ShellVolume(shell);
+        const bool ok = shell->Location() == -1 ? vol < 0.0 : vol > 0.0;
+        if (!ok)
+          return Defect(11, "TopObIntFaceSide",
+                        Tag("shell", shell) + " of " + Tag("volume", v) + " encloses the volume " +
+                            std::to_string(vol) +
+                            " with its faces' sides: a face of side -1 must have its normal out of the material",
+                        const_cast<DomainCore*>(shell)->Domain());
+      }
+    }
+  }
+  return Defect();
+}
+
+// No face of a plane below the square of the resolution, no polygon of
+// fewer than three sides, no two edges of a loop along each other.
+Defect CheckDegenerateFaces(const std::vector<CellCore*>& cells, double resolution) {
+  for (CellCore* f : cells) {
+    if (f->Dim() != 2 || f->GetInfinite()) continue;
+    KROSurface* surface = f->Surface(nullptr);
+    const bool planar = surface && surface->IsATypeOf(KROTypePlane);
+    if (planar) {
+      double area = 0.0;  // a plane's parameters are lengths
+      for (const DomainCore* loop : f->Domains())
+        if (loop->Kind() == kro_kernel::KindLoop) area += loop->CalcArea();
+      if (!(std::fabs(area) >= resolution * resolution))
+        return Defect(12, "TopObIntFaceArea",
+                      Tag("face", f) + " has the area " + std::to_string(area) + ", below the square of the resolution",
+                      f->Cell());
+    }
+    for (const DomainCore* loop : f->Domains()) {
+      if (loop->Kind() != kro_kernel::KindLoop) continue;
+      const std::vector<CellUse>& uses = loop->Uses();
+      bool straight = planar;
+      for (const CellUse& u : uses) {
+        KROPCurve* pc = UsePCurve(loop, u);
+        straight = straight && pc && pc->IsATypeOf(KROTypePLine);
+      }
+      if (straight && !uses.empty() && uses.size() < 3)
+        return Defect(13, "TopObIntFewSides",
+                      Tag("loop", loop) + " of " + Tag("face", f) + " is a polygon of " + std::to_string(uses.size()) +
+                          " side(s)",
+                      const_cast<DomainCore*>(loop)->Domain());
+      // Two edges between the same end points that run along each other
+      // (their middle points within the resolution); arcs of a lens do not.
+      struct Ends {
+        const CellCore* cell;
+        KROMathPoint start, middle, end;
+      };
+      std::vector<Ends> ends;
+      for (const CellUse& u : uses) {
+        KROPCurve* pc = UsePCurve(loop, u);
+        if (!pc) continue;
+        double t0 = 0.0, t1 = 0.0;
+        u.cell->PCurveEndParams(u, pc, t0, t1);
+        ends.push_back({u.cell, pc->EvalPoint(t0), pc->EvalPoint((t0 + t1) / 2.0), pc->EvalPoint(t1)});
+      }
+      for (size_t i = 0; i < ends.size(); ++i)
+        for (size_t j = i + 1; j < ends.size(); ++j) {
+          const Ends& a = ends[i];
+          const Ends& b = ends[j];
+          if (a.cell == b.cell) continue;
+          const bool sameEnds = (a.start.DistanceTo(b.start) <= resolution && a.end.DistanceTo(b.end) <= resolution) ||
+                                (a.start.DistanceTo(b.end) <= resolution && a.end.DistanceTo(b.start) <= resolution);
+          if (sameEnds && a.middle.DistanceTo(b.middle) <= resolution)
+            return Defect(
+                14, "TopObIntCoincidentEdges",
+                Tag("edge", a.cell) + " and " + Tag("edge", b.cell) + " of " + Tag("loop", loop) + " coincide",
+                const_cast<CellCore*>(a.cell)->Cell());
+        }
+    }
+  }
+  return Defect();
+}
+
 }  // namespace
 
 KROBodyChecker::KROBodyChecker(const KROBody* body) : _body(body) {}
@@ -150,222 +405,14 @@ int KROBodyChecker::Run() {
   const double resolution = body->Factory()->GetResolution(0);
   std::vector<CellCore*> cells;
   body->CollectCells(cells, -1);
-
-  // 1. Edges and their vertices.
-  for (CellCore* e : cells) {
-    if (e->Dim() != 1 || e->GetInfinite()) continue;
-    if (!e->EdgeVertex(1) || !e->EdgeVertex(-1))
-      return Fail(1, "TopObIntEdgeVertices", Tag("edge", e) + " lacks a start or an end vertex", e->Cell());
-  }
-  // 2. Vertex points on the edges' curves.
-  if (_geometric)
-    for (CellCore* e : cells) {
-      if (e->Dim() != 1) continue;
-      KROCurve* curve = dynamic_cast<KROCurve*>(e->Geometry());
-      if (!curve) continue;
-      for (int16_t side : {int16_t(1), int16_t(-1)}) {
-        CellCore* v = e->EdgeVertex(side);
-        KROMathPoint position;
-        if (!v || !kro_kernel::PointPosition(v->Geometry(), position)) continue;
-        KROCrvParam t;
-        double gap = 0.0;
-        if (e->EdgeVertexParam(side, t))
-          gap = curve->EvalPoint(t.GetParam()).DistanceTo(position);
-        else
-          gap = 2.0 * resolution + 1.0;
-        if (gap > resolution)
-          return Fail(2, "TopObIntVertexPoint",
-                      Tag("vertex", v) + " lies off the curve of " + Tag("edge", e) + " (gap " + std::to_string(gap) + ")",
-                      v->Cell());
-      }
-    }
-  // 3-4. Pcurves of the loops' edges.
-  if (_geometric)
-    for (CellCore* f : cells) {
-      if (f->Dim() != 2) continue;
-      for (const DomainCore* loop : f->Domains()) {
-        if (loop->Kind() != kro_kernel::KindLoop) continue;
-        for (const CellUse& u : loop->Uses()) {
-          KROPCurve* pc = UsePCurve(loop, u);
-          if (!pc || pc->GetSurface() != f->Surface(nullptr))
-            return Fail(3, "TopObIntNoPCurve", Tag("edge", u.cell) + " has no pcurve on " + Tag("face", f),
-                        u.cell->Cell());
-          double t[2] = {0.0, 0.0};
-          u.cell->PCurveEndParams(u, pc, t[0], t[1]);
-          for (int k = 0; k < 2; ++k) {
-            CellCore* v = u.cell->EdgeVertex(k == 0 ? 1 : -1);
-            KROMathPoint vp;
-            if (!v || !kro_kernel::PointPosition(v->Geometry(), vp)) continue;
-            const double gap = pc->EvalPoint(t[k]).DistanceTo(vp);
-            if (gap > resolution)
-              return Fail(4, "TopObIntPCurveEnds",
-                          "the pcurve of " + Tag("edge", u.cell) + " on " + Tag("face", f) + " misses " +
-                              Tag("vertex", v) + " (gap " + std::to_string(gap) + ")",
-                          u.cell->Cell());
-          }
-        }
-      }
-    }
-  // 5. Loops and wires head to tail.
-  std::vector<const DomainCore*> chains;
-  for (const DomainCore* d : body->Domains())
-    if (d->Kind() == kro_kernel::KindWire) chains.push_back(d);
-  for (CellCore* f : cells)
-    if (f->Dim() == 2)
-      for (const DomainCore* d : f->Domains())
-        if (d->Kind() == kro_kernel::KindLoop) chains.push_back(d);
-  for (const DomainCore* d : chains) {
-    const std::vector<CellUse>& uses = d->Uses();
-    const size_t n = uses.size();
-    const size_t pairs = d->Kind() == kro_kernel::KindLoop ? n : (n ? n - 1 : 0);
-    for (size_t i = 0; i < pairs; ++i) {
-      const CellCore* end = DomainCore::UseEnd(uses[i]);
-      const CellCore* start = DomainCore::UseStart(uses[(i + 1) % n]);
-      if (end != start)
-        return Fail(5, "TopObIntNotHeadToTail",
-                    Tag(d->Kind() == kro_kernel::KindLoop ? "loop" : "wire", d) + ": " + Tag("edge", uses[i].cell) +
-                        " does not end where " + Tag("edge", uses[(i + 1) % n].cell) + " starts",
-                    const_cast<DomainCore*>(d)->Domain());
-    }
-  }
-  // 6. Loop areas.
-  if (_geometric)
-    for (CellCore* f : cells) {
-      if (f->Dim() != 2) continue;
-      for (const DomainCore* d : f->Domains()) {
-        if (d->Kind() != kro_kernel::KindLoop) continue;
-        const double area = d->CalcArea();
-        if ((d->Location() == 1 && !(area > 0.0)) || (d->Location() == -1 && !(area < 0.0)))
-          return Fail(6, "TopObIntLoopArea",
-                      Tag(d->Location() == 1 ? "outer loop" : "inner loop", d) + " of " + Tag("face", f) +
-                          " has the area " + std::to_string(area) + " in face parameters",
-                      const_cast<DomainCore*>(d)->Domain());
-      }
-    }
-  // 7-10. Shells of the volumes.
-  for (CellCore* v : cells) {
-    if (v->Dim() != 3) continue;
-    bool first = true;
-    for (const DomainCore* shell : v->Domains()) {
-      if (shell->Kind() != kro_kernel::KindShell) continue;
-      if (shell->Location() != (first ? 1 : -1))
-        return Fail(7, "TopObIntShellLocation",
-                    Tag("shell", shell) + " of " + Tag("volume", v) +
-                        (first ? " comes first but is not outer" : " follows the outer shell but is not a cavity"),
-                    const_cast<DomainCore*>(shell)->Domain());
-      first = false;
-    }
-  }
-  for (CellCore* v : cells) {
-    if (v->Dim() != 3) continue;
-    for (const DomainCore* shell : v->Domains()) {
-      if (shell->Kind() != kro_kernel::KindShell) continue;
-      // Each edge: its uses, signed by the loop orientation times the face's side.
-      struct Count {
-        const CellCore* edge;
-        int uses;
-        int sum;
-      };
-      std::vector<Count> counts;
-      for (const CellUse& f : shell->Uses())
-        for (const DomainCore* loop : f.cell->Domains()) {
-          if (loop->Kind() != kro_kernel::KindLoop) continue;
-          for (const CellUse& u : loop->Uses()) {
-            auto it = std::find_if(counts.begin(), counts.end(), [&](const Count& c) { return c.edge == u.cell; });
-            if (it == counts.end()) {
-              counts.push_back(Count{u.cell, 0, 0});
-              it = counts.end() - 1;
-            }
-            ++it->uses;
-            it->sum += u.orient * f.orient;
-          }
-        }
-      for (const Count& c : counts)
-        if (c.uses != 2)
-          return Fail(8, "TopObIntOpenShell",
-                      Tag("edge", c.edge) + " is used " + std::to_string(c.uses) + " time(s) in " +
-                          Tag("shell", shell) + " of " + Tag("volume", v),
-                      const_cast<CellCore*>(c.edge)->Cell());
-      for (const Count& c : counts)
-        if (c.sum != 0)
-          return Fail(9, "TopObIntShellOrientation",
-                      Tag("edge", c.edge) + " is used twice with the same orientation in " + Tag("shell", shell) +
-                          " (the faces' loops do not run opposite ways along it)",
-                      const_cast<CellCore*>(c.edge)->Cell());
-      const int chi = GetEulerCharacteristic(const_cast<DomainCore*>(shell)->Domain());
-      if (chi > 2 || chi % 2 != 0)
-        return Fail(10, "TopObIntEuler",
-                    Tag("shell", shell) + " has the Euler characteristic " + std::to_string(chi) +
-                        " (V - E + F - (L - F) must be even and at most 2)",
-                    const_cast<DomainCore*>(shell)->Domain());
-      if (_geometric) {
-        const double vol = ShellVolume(shell);
-        const bool ok = shell->Location() == -1 ? vol < 0.0 : vol > 0.0;
-        if (!ok)
-          return Fail(11, "TopObIntFaceSide",
-                      Tag("shell", shell) + " of " + Tag("volume", v) + " encloses the volume " + std::to_string(vol) +
-                          " with its faces' sides: a face of side -1 must have its normal out of the material",
-                      const_cast<DomainCore*>(shell)->Domain());
-      }
-    }
-  }
-  // 12-14. Degenerate faces.
-  if (_geometric)
-    for (CellCore* f : cells) {
-      if (f->Dim() != 2 || f->GetInfinite()) continue;
-      KROSurface* surface = f->Surface(nullptr);
-      const bool planar = surface && surface->IsATypeOf(KROTypePlane);
-      if (planar) {
-        double area = 0.0;  // a plane's parameters are lengths
-        for (const DomainCore* loop : f->Domains())
-          if (loop->Kind() == kro_kernel::KindLoop) area += loop->CalcArea();
-        if (!(std::fabs(area) >= resolution * resolution))
-          return Fail(12, "TopObIntFaceArea",
-                      Tag("face", f) + " has the area " + std::to_string(area) + ", below the square of the resolution",
-                      f->Cell());
-      }
-      for (const DomainCore* loop : f->Domains()) {
-        if (loop->Kind() != kro_kernel::KindLoop) continue;
-        const std::vector<CellUse>& uses = loop->Uses();
-        bool straight = planar;
-        for (const CellUse& u : uses) {
-          KROPCurve* pc = UsePCurve(loop, u);
-          straight = straight && pc && pc->IsATypeOf(KROTypePLine);
-        }
-        if (straight && !uses.empty() && uses.size() < 3)
-          return Fail(13, "TopObIntFewSides",
-                      Tag("loop", loop) + " of " + Tag("face", f) + " is a polygon of " +
-                          std::to_string(uses.size()) + " side(s)",
-                      const_cast<DomainCore*>(loop)->Domain());
-        // Two edges between the same end points that run along each other
-        // (their middle points within the resolution); arcs of a lens do not.
-        struct Ends {
-          const CellCore* cell;
-          KROMathPoint start, middle, end;
-        };
-        std::vector<Ends> ends;
-        for (const CellUse& u : uses) {
-          KROPCurve* pc = UsePCurve(loop, u);
-          if (!pc) continue;
-          double t0 = 0.0, t1 = 0.0;
-          u.cell->PCurveEndParams(u, pc, t0, t1);
-          ends.push_back({u.cell, pc->EvalPoint(t0), pc->EvalPoint((t0 + t1) / 2.0), pc->EvalPoint(t1)});
-        }
-        for (size_t i = 0; i < ends.size(); ++i)
-          for (size_t j = i + 1; j < ends.size(); ++j) {
-            const Ends& a = ends[i];
-            const Ends& b = ends[j];
-            if (a.cell == b.cell) continue;
-            const bool sameEnds =
-                (a.start.DistanceTo(b.start) <= resolution && a.end.DistanceTo(b.end) <= resolution) ||
-                (a.start.DistanceTo(b.end) <= resolution && a.end.DistanceTo(b.start) <= resolution);
-            if (sameEnds && a.middle.DistanceTo(b.middle) <= resolution)
-              return Fail(14, "TopObIntCoincidentEdges",
-                          Tag("edge", a.cell) + " and " + Tag("edge", b.cell) + " of " + Tag("loop", loop) +
-                              " coincide",
-                          const_cast<CellCore*>(a.cell)->Cell());
-          }
-      }
-    }
-  return 0;
+  // The checks in the order of the defects' numbers; the first defect found
+  // is answered.
+  Defect d = CheckEdgeVertices(cells);
+  if (!d.number && _geometric) d = CheckVertexPoints(cells, resolution);
+  if (!d.number && _geometric) d = CheckPCurves(cells, resolution);
+  if (!d.number) d = CheckHeadToTail(body, cells);
+  if (!d.number && _geometric) d = CheckLoopAreas(cells);
+  if (!d.number) d = CheckShells(cells, _geometric);
+  if (!d.number && _geometric) d = CheckDegenerateFaces(cells, resolution);
+  return d.number ? Fail(d.number, d.key, d.message, d.faulty) : 0;
 }

@@ -348,357 +348,433 @@ bool KROContinuationEngine::Outside(const std::vector<double>& x, double tol) co
   return false;
 }
 
-KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0, int sense,
-                                                   const std::vector<double>* direction) const {
+// The march along the solution set: the predictor-corrector step with its
+// control (chord deflection, tangent turn, corrector iterations), then the
+// events on the step, the earliest first (a singular point located by
+// bisection on the sign of det[J; t^T], the box left, a stop point passed,
+// the march closed on its start, the monitored unknown turning back), else
+// a plain step (seams crossed recorded, poles ending the march).
+
+namespace {
+
+double ImageGap(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(s);
+}
+
+}  // namespace
+
+struct KROContinuationEngine::March {
   KROContinuationBranch branch;
-  const int m = _n + 1;
-  const KROContinuationSettings& st = _settings;
-  const double chord = st.chordTolerance > 0.0 ? st.chordTolerance : 1.0e-4;
-  const double closeTol = st.closeTolerance > 0.0 ? st.closeTolerance : 10.0 * chord;
-  const double hMin = st.minStep > 0.0 ? st.minStep : 1.0e-4 * chord;
-  const double hMax = st.maxStep > 0.0 ? st.maxStep : std::numeric_limits<double>::max();
-  double h = st.initialStep > 0.0 ? st.initialStep : 50.0 * chord;
-  h = std::min(h, hMax);
-
-  std::vector<double> x(x0);
-  if (!Correct(x)) {
-    branch.end = KROContinuationFailed;
-    return branch;
-  }
-  std::vector<double> c, t;
-  double sigma = sense < 0 ? -1.0 : 1.0;
-  bool orientationKnown = Tangent(x, c);
-  if (orientationKnown) {
-    if (direction && Dot(c, *direction) != 0.0) sigma = Dot(c, *direction) > 0.0 ? 1.0 : -1.0;
-    t = c;
-    for (double& v : t) v *= sigma;
-  } else if (direction && Norm(*direction) > 0.0) {
-    t = *direction;
-    double nt = Norm(t);
-    for (double& v : t) v /= nt;
-  } else {
-    branch.points.push_back({x, std::vector<double>(m, 0.0), 0.0});
-    branch.end = KROContinuationSingular;
-    return branch;
-  }
-
-  auto imageOf = [&](const std::vector<double>& y) {
-    std::vector<double> img;
-    double p[3];
-    ImageOf(y, p, &img);
-    return img;
-  };
-  auto imgDist = [](const std::vector<double>& a, const std::vector<double>& b) {
-    double s = 0.0;
-    for (size_t i = 0; i < a.size(); ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
-    return std::sqrt(s);
-  };
-
-  const std::vector<double> start = x;
-  const std::vector<double> startImage = imageOf(x);
-  const std::vector<double> startTangent = t;
-  branch.points.push_back({x, t, 0.0});
-  std::vector<double> img = startImage;
-
+  int m = 0;
+  double chord = 0.0, closeTol = 0.0, hMin = 0.0, hMax = 0.0, h = 0.0;
+  std::vector<double> x, t;  // the current point and its continued tangent
+  double sigma = 1.0;
+  bool orientationKnown = false;
+  std::vector<double> start, startImage, startTangent;
+  std::vector<double> img;  // the image of x
   // Stop points are armed once the march has been farther than their radius.
-  std::vector<char> armed(_stops.size(), 0);
-  auto radiusOf = [&](const StopPoint& s, double stepLength) { return s.radius > 0.0 ? s.radius : stepLength; };
-  for (size_t k = 0; k < _stops.size(); ++k)
-    armed[k] = imgDist(_stops[k].image, img) > radiusOf(_stops[k], 0.0) ? 1 : 0;
+  std::vector<char> armed;
   bool leftStart = false;
+  // The accepted step: its end, the continued tangent there, its image.
+  std::vector<double> xn, cn, xm, imgN;
+  int iterations = 0;
+  bool singularCross = false;
+  double turn = 0.0, deflection = 0.0;
 
-  auto pushPoint = [&](const std::vector<double>& y, const std::vector<double>& ty, const std::vector<double>& iy) {
-    double len = branch.points.back().length + imgDist(iy, img);
+  void Push(const std::vector<double>& y, const std::vector<double>& ty, const std::vector<double>& iy) {
+    double len = branch.points.back().length + ImageGap(iy, img);
     branch.points.push_back({y, ty, len});
     img = iy;
-  };
-  // Tangent at y continuing the sense of tRef.
-  auto tangentAlong = [&](const std::vector<double>& y, const std::vector<double>& tRef) {
-    std::vector<double> ty;
-    if (!Tangent(y, ty)) return tRef;
-    if (Dot(ty, tRef) < 0.0)
-      for (double& v : ty) v = -v;
-    return ty;
-  };
+  }
+};
 
-  std::vector<double> xn, cn, xm;
+struct KROContinuationEngine::MarchEvent {
+  enum Kind { kNone, kBox, kStop, kClose, kSingular, kReversal };
+  Kind kind = kNone;
+  double where = 2.0;
+  int which = -1;
+  std::vector<double> ys, imgS;  // the singular point and its image
+};
+
+namespace {
+
+double RadiusOf(double radius, double stepLength) { return radius > 0.0 ? radius : stepLength; }
+
+}  // namespace
+
+std::vector<double> KROContinuationEngine::ImageVector(const std::vector<double>& y) const {
+  std::vector<double> img;
+  double p[3];
+  ImageOf(y, p, &img);
+  return img;
+}
+
+std::vector<double> KROContinuationEngine::TangentAlong(const std::vector<double>& y,
+                                                        const std::vector<double>& tRef) const {
+  std::vector<double> ty;
+  if (!Tangent(y, ty)) return tRef;
+  if (Dot(ty, tRef) < 0.0)
+    for (double& v : ty) v = -v;
+  return ty;
+}
+
+void KROContinuationEngine::ArmStops(March& w, double stepLength) const {
+  for (size_t k = 0; k < _stops.size(); ++k)
+    if (!w.armed[k] && ImageGap(_stops[k].image, w.img) > RadiusOf(_stops[k].radius, stepLength)) w.armed[k] = 1;
+}
+
+bool KROContinuationEngine::BeginMarch(March& w, const std::vector<double>& x0, int sense,
+                                       const std::vector<double>* direction) const {
+  const KROContinuationSettings& st = _settings;
+  w.m = _n + 1;
+  w.chord = st.chordTolerance > 0.0 ? st.chordTolerance : 1.0e-4;
+  w.closeTol = st.closeTolerance > 0.0 ? st.closeTolerance : 10.0 * w.chord;
+  w.hMin = st.minStep > 0.0 ? st.minStep : 1.0e-4 * w.chord;
+  w.hMax = st.maxStep > 0.0 ? st.maxStep : std::numeric_limits<double>::max();
+  w.h = st.initialStep > 0.0 ? st.initialStep : 50.0 * w.chord;
+  w.h = std::min(w.h, w.hMax);
+
+  w.x = x0;
+  if (!Correct(w.x)) {
+    w.branch.end = KROContinuationFailed;
+    return false;
+  }
+  std::vector<double> c;
+  w.sigma = sense < 0 ? -1.0 : 1.0;
+  w.orientationKnown = Tangent(w.x, c);
+  if (w.orientationKnown) {
+    if (direction && Dot(c, *direction) != 0.0) w.sigma = Dot(c, *direction) > 0.0 ? 1.0 : -1.0;
+    w.t = c;
+    for (double& v : w.t) v *= w.sigma;
+  } else if (direction && Norm(*direction) > 0.0) {
+    w.t = *direction;
+    double nt = Norm(w.t);
+    for (double& v : w.t) v /= nt;
+  } else {
+    w.branch.points.push_back({w.x, std::vector<double>(w.m, 0.0), 0.0});
+    w.branch.end = KROContinuationSingular;
+    return false;
+  }
+
+  w.start = w.x;
+  w.startImage = ImageVector(w.x);
+  w.startTangent = w.t;
+  w.branch.points.push_back({w.x, w.t, 0.0});
+  w.img = w.startImage;
+  w.armed.assign(_stops.size(), 0);
+  for (size_t k = 0; k < _stops.size(); ++k)
+    w.armed[k] = ImageGap(_stops[k].image, w.img) > RadiusOf(_stops[k].radius, 0.0) ? 1 : 0;
+  w.leftStart = false;
+  return true;
+}
+
+bool KROContinuationEngine::AcceptStep(March& w) const {
+  const KROContinuationSettings& st = _settings;
+  w.iterations = 0;
+  w.singularCross = false;
+  w.turn = 0.0;
+  w.deflection = 0.0;
+  w.imgN.clear();
+  while (true) {
+    if (w.h < w.hMin) return false;
+    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations)) {
+      w.h *= 0.5;
+      continue;
+    }
+    if (!Tangent(w.xn, w.cn)) {
+      // Exactly on a rank loss: step past it.
+      w.h *= 0.7;
+      continue;
+    }
+    std::vector<double> tn(w.cn);
+    for (double& v : tn) v *= w.sigma;
+    w.singularCross = w.orientationKnown && Dot(tn, w.t) < 0.0;
+    if (!w.orientationKnown) {
+      // The start had no tangent: the first step fixes the sense.
+      if (Dot(w.cn, w.t) < 0.0) {
+        w.sigma = -1.0;
+        for (double& v : tn) v = -v;
+      } else {
+        w.sigma = 1.0;
+      }
+    } else if (w.singularCross) {
+      for (double& v : tn) v = -v;
+    }
+    w.turn = std::acos(std::max(-1.0, std::min(1.0, Dot(tn, w.t))));
+    if (w.turn > st.maxTurn) {
+      w.h *= 0.5;
+      continue;
+    }
+    // Deflection of the chord at the middle of the step.
+    int midIt = 0;
+    if (!Step(w.x, w.t, 0.5 * w.h, w.xm, &midIt)) {
+      w.h *= 0.5;
+      continue;
+    }
+    w.imgN = ImageVector(w.xn);
+    std::vector<double> imgM = ImageVector(w.xm);
+    w.deflection = ImageDistanceToChord(imgM, w.img, w.imgN, nullptr);
+    if (w.deflection > w.chord) {
+      w.h *= 0.5;
+      continue;
+    }
+    w.orientationKnown = true;
+    w.cn.swap(tn);  // cn now holds the continued tangent at xn
+    return true;
+  }
+}
+
+bool KROContinuationEngine::PointOnStep(const March& w, double tau, std::vector<double>& y) const {
+  // Points on the step: y(tau), tau in [0, h] along t.
+  std::vector<double> xp(w.x);
+  for (int j = 0; j < w.m; ++j) xp[j] += tau * w.t[j];
+  y = w.x;
+  for (int j = 0; j < w.m; ++j) y[j] += (tau / w.h) * (w.xn[j] - w.x[j]);
+  return Newton(y, w.t, xp, 30, nullptr);
+}
+
+KROContinuationEngine::MarchEvent KROContinuationEngine::NextEvent(March& w, double stepLength) const {
+  const KROContinuationSettings& st = _settings;
+  const int m = w.m;
+  const std::vector<double>& x = w.x;
+  const std::vector<double>& xn = w.xn;
+  const std::vector<double>& tn = w.cn;
+  MarchEvent ev;
+  // singular point: bisection on the sign of det[J; t^T]
+  if (w.singularCross) {
+    double a = 0.0, b = w.h;
+    std::vector<double> ya = x, yb = xn, y;
+    for (int it = 0; it < 80; ++it) {
+      double mid = 0.5 * (a + b);
+      if (!PointOnStep(w, mid, y)) break;
+      std::vector<double> cy;
+      bool same = Tangent(y, cy) && w.sigma * Dot(cy, w.t) > 0.0;
+      if (same) {
+        a = mid;
+        ya = y;
+      } else {
+        b = mid;
+        yb = y;
+      }
+      if (Distance(ya, yb) <= st.singularTolerance) break;
+    }
+    ev.ys.assign(m, 0.0);
+    for (int j = 0; j < m; ++j) ev.ys[j] = 0.5 * (ya[j] + yb[j]);
+    ev.imgS = ImageVector(ev.ys);
+    double rs = 0.0;
+    ImageDistanceToChord(ev.imgS, w.img, w.imgN, &rs);
+    ev.where = rs;
+    ev.kind = MarchEvent::kSingular;
+  }
+  // box
+  if (Outside(xn, 0.0)) {
+    for (int j = 0; j < m; ++j) {
+      if (IsWrapped(j)) continue;
+      double lo = _low[j], hi = _high[j];
+      double r = 2.0;
+      int id = -1;
+      if (xn[j] < lo && x[j] != xn[j]) {
+        r = (lo - x[j]) / (xn[j] - x[j]);
+        id = 2 * j;
+      } else if (xn[j] > hi && x[j] != xn[j]) {
+        r = (hi - x[j]) / (xn[j] - x[j]);
+        id = 2 * j + 1;
+      }
+      r = std::max(0.0, r);
+      if (id >= 0 && r < ev.where) {
+        ev.where = r;
+        ev.which = id;
+        ev.kind = MarchEvent::kBox;
+      }
+    }
+  }
+  // stop points
+  for (size_t k = 0; k < _stops.size(); ++k) {
+    if (!w.armed[k]) continue;
+    double r = 0.0;
+    double d = ImageDistanceToChord(_stops[k].image, w.img, w.imgN, &r);
+    if (d <= RadiusOf(_stops[k].radius, stepLength) && r <= ev.where) {
+      ev.where = r;
+      ev.which = static_cast<int>(k);
+      ev.kind = MarchEvent::kStop;
+    }
+  }
+  // closure
+  if (w.leftStart) {
+    double r = 0.0;
+    double d = ImageDistanceToChord(w.startImage, w.img, w.imgN, &r);
+    if (d <= w.closeTol && Dot(tn, w.startTangent) > 0.0 && r < ev.where) {
+      ev.where = r;
+      ev.kind = MarchEvent::kClose;
+    }
+  }
+  // reversal of the monitored unknown
+  if (st.monitoredUnknown >= 0 && st.monitoredUnknown < m) {
+    int j = st.monitoredUnknown;
+    if (w.t[j] * tn[j] < 0.0) {
+      double r = w.t[j] / (w.t[j] - tn[j]);
+      if (r < ev.where) {
+        ev.where = r;
+        ev.kind = MarchEvent::kReversal;
+      }
+    }
+  }
+  return ev;
+}
+
+void KROContinuationEngine::ExitBox(March& w, double where, int which) const {
+  // Solve F = 0 on the crossed bound; another bound crossed first wins.
+  const int m = w.m;
+  const std::vector<double>& x = w.x;
+  const std::vector<double>& xn = w.xn;
+  std::vector<double> xb;
+  bool ok = false;
+  for (int attempt = 0; attempt <= m && !ok; ++attempt) {
+    xb = x;
+    for (int j = 0; j < m; ++j) xb[j] += where * (xn[j] - x[j]);
+    int j = which / 2;
+    double value = (which % 2 == 0) ? _low[j] : _high[j];
+    if (!SolveOnBound(xb, j, value)) break;
+    ok = true;
+    for (int k = 0; k < m; ++k) {
+      if (k == j || IsWrapped(k)) continue;
+      if (xb[k] < _low[k] - 1.0e-12 * (1.0 + std::fabs(_low[k])) && x[k] != xn[k]) {
+        ok = false;
+        which = 2 * k;
+      } else if (xb[k] > _high[k] + 1.0e-12 * (1.0 + std::fabs(_high[k])) && x[k] != xn[k]) {
+        ok = false;
+        which = 2 * k + 1;
+      }
+      if (!ok) {
+        double b = (which % 2 == 0) ? _low[k] : _high[k];
+        where = std::max(0.0, (b - x[k]) / (xn[k] - x[k]));
+        break;
+      }
+    }
+  }
+  if (!ok) {
+    // Fall back on the interpolated point, on the bound.
+    xb = x;
+    for (int j = 0; j < m; ++j) xb[j] += where * (xn[j] - x[j]);
+    int j = which / 2;
+    xb[j] = (which % 2 == 0) ? _low[j] : _high[j];
+  }
+  w.Push(xb, TangentAlong(xb, w.cn), ImageVector(xb));
+  w.branch.end = KROContinuationBoxExit;
+  w.branch.endId = which;
+}
+
+void KROContinuationEngine::LocateReversal(March& w) const {
+  const int j = _settings.monitoredUnknown;
+  const double h = w.h;
+  double a = 0.0, b = h;
+  std::vector<double> y = w.xn;
+  for (int it = 0; it < 60 && b - a > 1.0e-14 * (1.0 + h); ++it) {
+    double mid = 0.5 * (a + b);
+    if (!PointOnStep(w, mid, y)) break;
+    std::vector<double> ty = TangentAlong(y, w.t);
+    if (ty[j] * w.t[j] > 0.0)
+      a = mid;
+    else
+      b = mid;
+  }
+  PointOnStep(w, 0.5 * (a + b), y);
+  w.Push(y, TangentAlong(y, w.t), ImageVector(y));
+  w.branch.end = KROContinuationReversal;
+}
+
+KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0, int sense,
+                                                   const std::vector<double>* direction) const {
+  const KROContinuationSettings& st = _settings;
+  March w;
+  KROContinuationBranch& branch = w.branch;
+  if (!BeginMarch(w, x0, sense, direction)) return std::move(branch);
   while (true) {
     if (static_cast<int>(branch.points.size()) >= st.maxPoints) {
       branch.end = KROContinuationMaxPoints;
-      return branch;
+      return std::move(branch);
     }
     // ---- one accepted step
-    int iterations = 0;
-    bool singularCross = false;
-    double turn = 0.0, deflection = 0.0;
-    std::vector<double> imgN;
-    bool accepted = false;
-    while (!accepted) {
-      if (h < hMin) {
-        branch.end = KROContinuationFailed;
-        return branch;
-      }
-      if (!Step(x, t, h, xn, &iterations)) {
-        h *= 0.5;
-        continue;
-      }
-      if (!Tangent(xn, cn)) {
-        // Exactly on a rank loss: step past it.
-        h *= 0.7;
-        continue;
-      }
-      std::vector<double> tn(cn);
-      for (double& v : tn) v *= sigma;
-      singularCross = orientationKnown && Dot(tn, t) < 0.0;
-      if (!orientationKnown) {
-        // The start had no tangent: the first step fixes the sense.
-        if (Dot(cn, t) < 0.0) {
-          sigma = -1.0;
-          for (double& v : tn) v = -v;
-        } else {
-          sigma = 1.0;
-        }
-      } else if (singularCross) {
-        for (double& v : tn) v = -v;
-      }
-      turn = std::acos(std::max(-1.0, std::min(1.0, Dot(tn, t))));
-      if (turn > st.maxTurn) {
-        h *= 0.5;
-        continue;
-      }
-      // Deflection of the chord at the middle of the step.
-      int midIt = 0;
-      if (!Step(x, t, 0.5 * h, xm, &midIt)) {
-        h *= 0.5;
-        continue;
-      }
-      imgN = imageOf(xn);
-      std::vector<double> imgM = imageOf(xm);
-      deflection = ImageDistanceToChord(imgM, img, imgN, nullptr);
-      if (deflection > chord) {
-        h *= 0.5;
-        continue;
-      }
-      accepted = true;
-      orientationKnown = true;
-      cn.swap(tn);  // cn now holds the continued tangent at xn
+    if (!AcceptStep(w)) {
+      branch.end = KROContinuationFailed;
+      return std::move(branch);
     }
-    const std::vector<double>& tn = cn;
-    const double stepLength = imgDist(img, imgN);
-
-    // Points on the step: y(tau), tau in [0, h] along t.
-    auto pointAt = [&](double tau, std::vector<double>& y) {
-      std::vector<double> xp(x);
-      for (int j = 0; j < m; ++j) xp[j] += tau * t[j];
-      y = x;
-      for (int j = 0; j < m; ++j) y[j] += (tau / h) * (xn[j] - x[j]);
-      return Newton(y, t, xp, 30, nullptr);
-    };
+    const std::vector<double>& tn = w.cn;
+    const double stepLength = ImageGap(w.img, w.imgN);
 
     // ---- events on the step, the earliest first
-    enum { kNone, kBox, kStop, kClose, kSingular, kReversal };
-    int kind = kNone;
-    double where = 2.0;
-    int which = -1;
-    // singular point: bisection on the sign of det[J; t^T]
-    std::vector<double> ys, imgS;
-    if (singularCross) {
-      double a = 0.0, b = h;
-      std::vector<double> ya = x, yb = xn, y;
-      for (int it = 0; it < 80; ++it) {
-        double mid = 0.5 * (a + b);
-        if (!pointAt(mid, y)) break;
-        std::vector<double> cy;
-        bool same = Tangent(y, cy) && sigma * Dot(cy, t) > 0.0;
-        if (same) {
-          a = mid;
-          ya = y;
-        } else {
-          b = mid;
-          yb = y;
+    MarchEvent ev = NextEvent(w, stepLength);
+    switch (ev.kind) {
+      case MarchEvent::kBox:
+        ExitBox(w, ev.where, ev.which);
+        return std::move(branch);
+      case MarchEvent::kSingular:
+        w.Push(ev.ys, w.t, ev.imgS);
+        if (st.stopAtSingular) {
+          branch.end = KROContinuationSingular;
+          return std::move(branch);
         }
-        if (Distance(ya, yb) <= st.singularTolerance) break;
-      }
-      ys.assign(m, 0.0);
-      for (int j = 0; j < m; ++j) ys[j] = 0.5 * (ya[j] + yb[j]);
-      imgS = imageOf(ys);
-      double rs = 0.0;
-      ImageDistanceToChord(imgS, img, imgN, &rs);
-      where = rs;
-      kind = kSingular;
-    }
-    // box
-    if (Outside(xn, 0.0)) {
-      for (int j = 0; j < m; ++j) {
-        if (IsWrapped(j)) continue;
-        double lo = _low[j], hi = _high[j];
-        double r = 2.0;
-        int id = -1;
-        if (xn[j] < lo && x[j] != xn[j]) {
-          r = (lo - x[j]) / (xn[j] - x[j]);
-          id = 2 * j;
-        } else if (xn[j] > hi && x[j] != xn[j]) {
-          r = (hi - x[j]) / (xn[j] - x[j]);
-          id = 2 * j + 1;
+        branch.events.push_back({KROContinuationEventSingular, static_cast<int>(branch.points.size()) - 1, 0});
+        // Go on through it: the orientation flips.
+        w.sigma = -w.sigma;
+        w.Push(w.xn, tn, w.imgN);
+        w.x = w.xn;
+        w.t = tn;
+        continue;
+      case MarchEvent::kStop: {
+        const StopPoint& s = _stops[ev.which];
+        std::vector<double> ts = TangentAlong(s.x, w.t);
+        w.Push(s.x, ts, s.image);
+        if (s.mode != 0) {
+          branch.end = KROContinuationStopPoint;
+          branch.endId = s.id;
+          return std::move(branch);
         }
-        r = std::max(0.0, r);
-        if (id >= 0 && r < where) {
-          where = r;
-          which = id;
-          kind = kBox;
+        branch.events.push_back({KROContinuationEventStopPoint, static_cast<int>(branch.points.size()) - 1, s.id});
+        w.armed[ev.which] = 0;
+        w.x = s.x;
+        w.t = ts;
+        ArmStops(w, stepLength);
+        continue;
+      }
+      case MarchEvent::kClose: {
+        std::vector<double> xc(w.start);
+        for (int j = 0; j < w.m; ++j) {
+          if (_period[j] > 0.0) xc[j] += std::round((w.xn[j] - w.start[j]) / _period[j]) * _period[j];
         }
+        w.Push(xc, w.startTangent, w.startImage);
+        branch.end = KROContinuationClosed;
+        return std::move(branch);
       }
-    }
-    // stop points
-    for (size_t k = 0; k < _stops.size(); ++k) {
-      if (!armed[k]) continue;
-      double r = 0.0;
-      double d = ImageDistanceToChord(_stops[k].image, img, imgN, &r);
-      if (d <= radiusOf(_stops[k], stepLength) && r <= where) {
-        where = r;
-        which = static_cast<int>(k);
-        kind = kStop;
-      }
-    }
-    // closure
-    if (leftStart) {
-      double r = 0.0;
-      double d = ImageDistanceToChord(startImage, img, imgN, &r);
-      if (d <= closeTol && Dot(tn, startTangent) > 0.0 && r < where) {
-        where = r;
-        kind = kClose;
-      }
-    }
-    // reversal of the monitored unknown
-    if (st.monitoredUnknown >= 0 && st.monitoredUnknown < m) {
-      int j = st.monitoredUnknown;
-      if (t[j] * tn[j] < 0.0) {
-        double r = t[j] / (t[j] - tn[j]);
-        if (r < where) {
-          where = r;
-          kind = kReversal;
-        }
-      }
-    }
-
-    if (kind == kBox) {
-      // Solve F = 0 on the crossed bound; another bound crossed first wins.
-      std::vector<double> xb;
-      bool ok = false;
-      for (int attempt = 0; attempt <= m && !ok; ++attempt) {
-        xb = x;
-        for (int j = 0; j < m; ++j) xb[j] += where * (xn[j] - x[j]);
-        int j = which / 2;
-        double value = (which % 2 == 0) ? _low[j] : _high[j];
-        if (!SolveOnBound(xb, j, value)) break;
-        ok = true;
-        for (int k = 0; k < m; ++k) {
-          if (k == j || IsWrapped(k)) continue;
-          if (xb[k] < _low[k] - 1.0e-12 * (1.0 + std::fabs(_low[k])) && x[k] != xn[k]) {
-            ok = false;
-            which = 2 * k;
-          } else if (xb[k] > _high[k] + 1.0e-12 * (1.0 + std::fabs(_high[k])) && x[k] != xn[k]) {
-            ok = false;
-            which = 2 * k + 1;
-          }
-          if (!ok) {
-            double b = (which % 2 == 0) ? _low[k] : _high[k];
-            where = std::max(0.0, (b - x[k]) / (xn[k] - x[k]));
-            break;
-          }
-        }
-      }
-      if (!ok) {
-        // Fall back on the interpolated point, on the bound.
-        xb = x;
-        for (int j = 0; j < m; ++j) xb[j] += where * (xn[j] - x[j]);
-        int j = which / 2;
-        xb[j] = (which % 2 == 0) ? _low[j] : _high[j];
-      }
-      pushPoint(xb, tangentAlong(xb, tn), imageOf(xb));
-      branch.end = KROContinuationBoxExit;
-      branch.endId = which;
-      return branch;
-    }
-    if (kind == kSingular) {
-      pushPoint(ys, t, imgS);
-      if (st.stopAtSingular) {
-        branch.end = KROContinuationSingular;
-        return branch;
-      }
-      branch.events.push_back({KROContinuationEventSingular, static_cast<int>(branch.points.size()) - 1, 0});
-      // Go on through it: the orientation flips.
-      sigma = -sigma;
-      pushPoint(xn, tn, imgN);
-      x = xn;
-      t = tn;
-      continue;
-    }
-    if (kind == kStop) {
-      const StopPoint& s = _stops[which];
-      std::vector<double> ts = tangentAlong(s.x, t);
-      pushPoint(s.x, ts, s.image);
-      if (s.mode != 0) {
-        branch.end = KROContinuationStopPoint;
-        branch.endId = s.id;
-        return branch;
-      }
-      branch.events.push_back({KROContinuationEventStopPoint, static_cast<int>(branch.points.size()) - 1, s.id});
-      armed[which] = 0;
-      x = s.x;
-      t = ts;
-      for (size_t k = 0; k < _stops.size(); ++k)
-        if (!armed[k] && imgDist(_stops[k].image, img) > radiusOf(_stops[k], stepLength)) armed[k] = 1;
-      continue;
-    }
-    if (kind == kClose) {
-      std::vector<double> xc(start);
-      for (int j = 0; j < m; ++j) {
-        if (_period[j] > 0.0) xc[j] += std::round((xn[j] - start[j]) / _period[j]) * _period[j];
-      }
-      pushPoint(xc, startTangent, startImage);
-      branch.end = KROContinuationClosed;
-      return branch;
-    }
-    if (kind == kReversal) {
-      int j = st.monitoredUnknown;
-      double a = 0.0, b = h;
-      std::vector<double> y = xn;
-      for (int it = 0; it < 60 && b - a > 1.0e-14 * (1.0 + h); ++it) {
-        double mid = 0.5 * (a + b);
-        if (!pointAt(mid, y)) break;
-        std::vector<double> ty = tangentAlong(y, t);
-        if (ty[j] * t[j] > 0.0)
-          a = mid;
-        else
-          b = mid;
-      }
-      pointAt(0.5 * (a + b), y);
-      pushPoint(y, tangentAlong(y, t), imageOf(y));
-      branch.end = KROContinuationReversal;
-      return branch;
+      case MarchEvent::kReversal:
+        LocateReversal(w);
+        return std::move(branch);
+      case MarchEvent::kNone:
+        break;
     }
 
     // ---- plain step
-    for (int j = 0; j < m; ++j) {
+    for (int j = 0; j < w.m; ++j) {
       if (!IsWrapped(j)) continue;
-      double a = std::floor((x[j] - _low[j]) / _period[j]);
-      double b = std::floor((xn[j] - _low[j]) / _period[j]);
+      double a = std::floor((w.x[j] - _low[j]) / _period[j]);
+      double b = std::floor((w.xn[j] - _low[j]) / _period[j]);
       if (a != b)
         branch.events.push_back({KROContinuationEventSeam, static_cast<int>(branch.points.size()), j});
     }
-    pushPoint(xn, tn, imgN);
-    x = xn;
-    t = tn;
-    if (_f.IsPole(x.data())) {
+    w.Push(w.xn, tn, w.imgN);
+    w.x = w.xn;
+    w.t = tn;
+    if (_f.IsPole(w.x.data())) {
       branch.end = KROContinuationPole;
-      return branch;
+      return std::move(branch);
     }
-    if (!leftStart && imgDist(img, startImage) > 2.0 * closeTol) leftStart = true;
-    for (size_t k = 0; k < _stops.size(); ++k)
-      if (!armed[k] && imgDist(_stops[k].image, img) > radiusOf(_stops[k], stepLength)) armed[k] = 1;
+    if (!w.leftStart && ImageGap(w.img, w.startImage) > 2.0 * w.closeTol) w.leftStart = true;
+    ArmStops(w, stepLength);
     // Next step length.
-    if (iterations <= 3 && deflection < 0.25 * chord && turn < 0.5 * st.maxTurn) h = std::min(h * 1.5, hMax);
+    if (w.iterations <= 3 && w.deflection < 0.25 * w.chord && w.turn < 0.5 * st.maxTurn)
+      w.h = std::min(w.h * 1.5, w.hMax);
   }
 }
 

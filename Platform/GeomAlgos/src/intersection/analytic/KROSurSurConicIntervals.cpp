@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "KROMathBox.h"
+#include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
-#include "intersection/KROSurSurTracerImpl.h"
+#include "intersection/analytic/KROSurSurConics.h"
 
 namespace kro_platform {
 
-KROMathBox SurSurTracer::Impl::CommonBox(const KROSSBox& box) const {
+KROMathBox SurSurConics::CommonBox(const KROSSBox& box) const {
   for (const auto& known : commonBoxes)
     if (std::equal(box.low, box.low + 4, known.first.low) && std::equal(box.high, box.high + 4, known.first.high))
       return known.second;
@@ -29,7 +30,7 @@ KROMathBox SurSurTracer::Impl::CommonBox(const KROSSBox& box) const {
   return commonBoxes.back().second;
 }
 
-void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const {
+void SurSurConics::Domain(const Conic& c, const KROSSBox& box, double& lo, double& hi) const {
   if (c.periodic) {
     lo = 0.0;
     hi = KRO2PI;
@@ -72,12 +73,13 @@ void SurSurTracer::Impl::Domain(const Conic& c, const KROSSBox& box, double& lo,
   for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, hi))); ++i) hi *= 2.0;
 }
 
-std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic& c, const KROSSBox& box,
-                                                                     bool splitAtSingular) const {
+std::vector<std::pair<double, double>> SurSurConics::Intervals(const Conic& c, const KROSSBox& box,
+                                                               bool splitAtSingular) const {
   std::vector<std::pair<double, double>> out;
   bool known = false;
   for (const KnownIntervals& k : knownIntervals)
-    if (k.conic == &c && std::equal(box.low, box.low + 4, k.box.low) && std::equal(box.high, box.high + 4, k.box.high)) {
+    if (k.conic == &c && std::equal(box.low, box.low + 4, k.box.low) &&
+        std::equal(box.high, box.high + 4, k.box.high)) {
       out = k.intervals;
       known = true;
       break;
@@ -106,7 +108,7 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::Intervals(const Conic
   return out;
 }
 
-std::vector<std::pair<double, double>> SurSurTracer::Impl::BoxIntervals(const Conic& c, const KROSSBox& box) const {
+std::vector<std::pair<double, double>> SurSurConics::BoxIntervals(const Conic& c, const KROSSBox& box) const {
   std::vector<std::pair<double, double>> out;
   double lo, hi;
   Domain(c, box, lo, hi);
@@ -114,7 +116,7 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::BoxIntervals(const Co
   // Boxes covering both whole surfaces hold every point of the conic.
   bool whole = true;
   for (int k = 0; k < 2 && whole; ++k) {
-    const KROSurLimits& ml = maxLimits[k];
+    const KROSurLimits& ml = _pair.maxLimits[k];
     const double mlo[2] = {ml.GetUMin(), ml.GetVMin()}, mhi[2] = {ml.GetUMax(), ml.GetVMax()};
     for (int q = 0; q < 2 && whole; ++q) {
       const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
@@ -136,8 +138,8 @@ std::vector<std::pair<double, double>> SurSurTracer::Impl::BoxIntervals(const Co
 // rulings of cylinders and cones): its stretch inside the box is the
 // intersection of the parameter windows, solved exactly. False when the
 // parameters are not affine along it.
-bool SurSurTracer::Impl::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                                       std::vector<std::pair<double, double>>& out) const {
+bool SurSurConics::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                                 std::vector<std::pair<double, double>>& out) const {
   if (c.type != 1) return false;
   // Parameters in closed form, unbounded (the ends may lie beyond the
   // surfaces' limits), continuous along the line.
@@ -145,7 +147,7 @@ bool SurSurTracer::Impl::LineIntervals(const Conic& c, const KROSSBox& box, doub
   auto params = [&](double t, KROUV4& x, bool seeded) {
     const KROMathPoint p = ToKRO(Value(c, t));
     for (int k = 0; k < 2; ++k)
-      if (!inverse[k].Params(p, x[2 * k], x[2 * k + 1], seeded)) return false;
+      if (!_pair.inverse[k].Params(p, x[2 * k], x[2 * k + 1], seeded)) return false;
     return true;
   };
   if (!params(lo, x0, false)) return false;
@@ -189,7 +191,7 @@ namespace {
 // holds the opposite half-plane), for its other parameter a plane across
 // the axis; for a plane, the plane through the iso line normal to it.
 // False for other surfaces.
-bool IsoPlane(const SurSurTracer::Impl::Elementary& e, bool onU, double value, gp_Pln& out) {
+bool IsoPlane(const SurSurConics::Elementary& e, bool onU, double value, gp_Pln& out) {
   const gp_XYZ O = e.pos.Location().XYZ(), X = e.pos.XDirection().XYZ(), Y = e.pos.YDirection().XYZ();
   const gp_XYZ Z = e.pos.Direction().XYZ();
   double h = value;
@@ -220,8 +222,7 @@ bool IsoPlane(const SurSurTracer::Impl::Elementary& e, bool onU, double value, g
 
 // The parameters in (lo, hi) at which the conic meets the plane, in closed
 // form (none when it lies in the plane or runs parallel to it).
-void PlaneCrossings(const SurSurTracer::Impl::Conic& c, const gp_Pln& pl, double lo, double hi,
-                    std::vector<double>& out) {
+void PlaneCrossings(const SurSurConics::Conic& c, const gp_Pln& pl, double lo, double hi, std::vector<double>& out) {
   const double tolAng = 1.0e-12, tol = 1.0e-12 * (1.0 + pl.Location().XYZ().Modulus());
   try {
     IntAna_IntConicQuad q;
@@ -261,8 +262,8 @@ void PlaneCrossings(const SurSurTracer::Impl::Conic& c, const gp_Pln& pl, double
 // crossings it is wholly inside or wholly outside, as its middle is.
 // (Crossings of the opposite half-plane of an angle, or of the other
 // branch of a torus's v, only split a stretch in two.)
-void SurSurTracer::Impl::CrossingIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
-                                           std::vector<std::pair<double, double>>& out) const {
+void SurSurConics::CrossingIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
+                                     std::vector<std::pair<double, double>>& out) const {
   std::vector<double> cuts{lo, hi};
   for (int k = 0; k < 2; ++k) {
     for (int q = 0; q < 2; ++q) {
@@ -287,7 +288,7 @@ void SurSurTracer::Impl::CrossingIntervals(const Conic& c, const KROSSBox& box, 
     if (t.empty() || x - t.back() > eps) t.push_back(x);
   auto inside = [&](double m) {
     KROUV4 x = {0, 0, 0, 0};
-    return Project(ToKRO(Value(c, m)), x, false) && InBox(x, box);
+    return _pair.Project(ToKRO(Value(c, m)), x, false) && _pair.InBox(x, box);
   };
   for (size_t i = 0; i + 1 < t.size(); ++i) {
     if (!inside(0.5 * (t[i] + t[i + 1]))) continue;

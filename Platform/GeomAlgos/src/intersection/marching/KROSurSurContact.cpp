@@ -5,28 +5,23 @@
 #include <vector>
 
 #include "KROError.h"
-#include "KROGeoFactory.h"
 #include "core/KROTolerances.h"
-#include "intersection/KROSurSurTracerImpl.h"
+#include "intersection/marching/KROSurSurContact.h"
 
 namespace kro_platform {
 
-double SurSurTracer::Impl::SinAngular() const {
-  return std::sin(ga::AngularResolution(owner.GetFactory()));
-}
-
-bool SurSurTracer::Impl::NormalsParallel(const KROUV4& x) const {
+bool SurSurContact::NormalsParallel(const KROUV4& x) const {
   KROMathPoint p;
   KROMathVector a, b, c, d;
   s[0]->Evaluate(x[0], x[1], &p, &a, &b);
   s[1]->Evaluate(x[2], x[3], &p, &c, &d);
   const KROMathVector n1 = a ^ b, n2 = c ^ d;
   const double l = n1.Norm() * n2.Norm();
-  return l > 0.0 && (n1 ^ n2).Norm() <= SinAngular() * l;
+  return l > 0.0 && (n1 ^ n2).Norm() <= _pair.sinAngular * l;
 }
 
-bool SurSurTracer::Impl::ContactValue(const KROUV4& x, const KROMathPoint& q, const KROMathVector& t, int bound,
-                                      double value, double f[4]) const {
+bool SurSurContact::ContactValue(const KROUV4& x, const KROMathPoint& q, const KROMathVector& t, int bound,
+                                 double value, double f[4]) const {
   KROMathPoint p1, p2;
   KROMathVector a, b, c, d;
   s[0]->Evaluate(x[0], x[1], &p1, &a, &b);
@@ -45,8 +40,8 @@ bool SurSurTracer::Impl::ContactValue(const KROUV4& x, const KROMathPoint& q, co
   return true;
 }
 
-bool SurSurTracer::Impl::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMathVector& t, int bound,
-                                      double value) const {
+bool SurSurContact::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMathVector& t, int bound,
+                                 double value) const {
   for (int it = 0; it < 30; ++it) {
     double f[4];
     if (!ContactValue(x, q, t, bound, value, f)) return false;
@@ -92,8 +87,8 @@ bool SurSurTracer::Impl::ContactSolve(KROUV4& x, const KROMathPoint& q, const KR
   return false;
 }
 
-bool SurSurTracer::Impl::ContactTangent(const KROUV4& x, const KROMathVector& t, KROMathVector& tangent,
-                                        double d4[4]) const {
+bool SurSurContact::ContactTangent(const KROUV4& x, const KROMathVector& t, KROMathVector& tangent,
+                                   double d4[4]) const {
   double dirs[2][4];
   int nt = 0;
   KRO_TRY { nt = SingularTangents(s[0], x[0], x[1], s[1], x[2], x[3], dirs); }
@@ -119,9 +114,8 @@ bool SurSurTracer::Impl::ContactTangent(const KROUV4& x, const KROMathVector& t,
   return best >= 0.0;
 }
 
-KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVector& dir,
-                                            const std::vector<KROSSStop>& stops, const KROSSBox& box,
-                                            const KROSSTraceOptions& opt) const {
+KROSSTrace SurSurContact::TraceContact(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                                       const KROSSBox& box, const KROSSTraceOptions& opt) const {
   KROSSTrace tr;
   const KROMathPoint p0 = s[0]->EvalPoint(x0[0], x0[1]);
   tr.pts.push_back({x0, p0});
@@ -149,7 +143,7 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
       // Past the border already: the predicted point tells which bound.
       KROUV4 yp = x;
       for (int q = 0; q < 4; ++q) yp[q] += h * d4[q];
-      if (!InBox(yp, box) && ContactBorder(x, yp, px, tan, box, tr)) return tr;
+      if (!_pair.InBox(yp, box) && ContactBorder(x, yp, px, tan, box, tr)) return tr;
     }
     KROMathPoint p1, p2;
     if (ok) {
@@ -172,7 +166,7 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
       tr.end = KROSSTrace::None;
       return tr;
     }
-    if (!InBox(y, box)) {
+    if (!_pair.InBox(y, box)) {
       if (ContactBorder(x, y, px, tan, box, tr)) return tr;
       tr.end = KROSSTrace::Failed;
       return tr;
@@ -184,7 +178,7 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
       const double dd = PointSegment(sp.p, px, p1);
       if (dd > capture || sp.p.DistanceTo(p0) <= res) continue;
       KROUV4 ys = sp.x;
-      for (int q = 0; q < 4; ++q) ys[q] = Unwrap(q, ys[q], x[q]);
+      for (int q = 0; q < 4; ++q) ys[q] = _pair.Unwrap(q, ys[q], x[q]);
       if (opt.cutting) {
         tr.pts.push_back({ys, sp.p});
         tr.end = KROSSTrace::Stop;
@@ -198,7 +192,7 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
     if (stopped) return tr;
     if (leftStart && PointSegment(p0, px, p1) <= res) {
       KROUV4 yc = x0;
-      for (int q = 0; q < 4; ++q) yc[q] = Unwrap(q, yc[q], x[q]);
+      for (int q = 0; q < 4; ++q) yc[q] = _pair.Unwrap(q, yc[q], x[q]);
       tr.pts.push_back({yc, p0});
       tr.end = KROSSTrace::Closed;
       return tr;
@@ -213,8 +207,8 @@ KROSSTrace SurSurTracer::Impl::TraceContact(const KROUV4& x0, const KROMathVecto
   return tr;
 }
 
-bool SurSurTracer::Impl::ContactBorder(const KROUV4& x, const KROUV4& y, const KROMathPoint& px,
-                                       const KROMathVector& tan, const KROSSBox& box, KROSSTrace& tr) const {
+bool SurSurContact::ContactBorder(const KROUV4& x, const KROUV4& y, const KROMathPoint& px, const KROMathVector& tan,
+                                  const KROSSBox& box, KROSSTrace& tr) const {
   int side = -1;
   double where = 2.0;
   for (int q = 0; q < 4; ++q) {
@@ -235,14 +229,14 @@ bool SurSurTracer::Impl::ContactBorder(const KROUV4& x, const KROUV4& y, const K
   const int q = side / 2;
   if (!ContactSolve(z, px, tan, q, side % 2 == 0 ? box.low[q] : box.high[q])) return false;
   KROMathPoint p1 = s[0]->EvalPoint(z[0], z[1]), p2 = s[1]->EvalPoint(z[2], z[3]);
-  if (p1.DistanceTo(p2) > res || !InBox(z, box)) return false;
+  if (p1.DistanceTo(p2) > res || !_pair.InBox(z, box)) return false;
   tr.pts.push_back({z, p1});
   tr.end = KROSSTrace::Box;
   tr.boxSide = side;
   return true;
 }
 
-double SurSurTracer::Impl::PointSegment(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint& b) {
+double SurSurContact::PointSegment(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint& b) {
   const KROMathVector ab = b - a;
   const double l2 = ab * ab;
   double w = l2 > 0.0 ? ((p - a) * ab) / l2 : 0.0;

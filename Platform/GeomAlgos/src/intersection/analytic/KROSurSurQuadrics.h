@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "intersection/KROSurSurTracer.h"
+#include "intersection/KROSurSurPair.h"
 
 class KROSurface;
 

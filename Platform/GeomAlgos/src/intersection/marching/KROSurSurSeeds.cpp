@@ -1,5 +1,5 @@
 #include "core/KROTolerances.h"
-#include "intersection/KROSurSurSeeds.h"
+#include "intersection/marching/KROSurSurSeeds.h"
 
 #include <cmath>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "core/KROGeomAlgosLocal.h"
 #include "core/elementary/KROElementaryInverse.h"
 #include "core/subdivision/KROHullPieces.h"
-#include "intersection/KROSurSurTracerImpl.h"
 
 namespace kro_platform {
 
@@ -98,7 +97,7 @@ std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2,
   return seeds;
 }
 
-void SurSurTracer::Impl::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV4>& seeds) const {
+void SurSurSeeds::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV4>& seeds) const {
   const int b = 1 - a;
   const int n = 32;
   KROSurLimits lb(box.low[2 * b], box.high[2 * b], box.low[2 * b + 1], box.high[2 * b + 1]);
@@ -193,16 +192,8 @@ void SurSurTracer::Impl::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV
     x[2 * b] = fu;
     x[2 * b + 1] = fv;
     (void)n1;
-    std::vector<double> y(x.begin(), x.end());
-    if (!corrector.Correct(y)) return;
-    KROUV4 z = {y[0], y[1], y[2], y[3]};
-    if (!InBox(z, box)) return;
-    // Keep the parameters in the box windows.
-    for (int k = 0; k < 2; ++k) {
-      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-      InBoxModPeriod(s[k], bk, z[2 * k], z[2 * k + 1], 1.0e-9);
-    }
-    seeds.push_back(z);
+    // Kept with its parameters in the box windows.
+    if (Correct(x, box)) seeds.push_back(x);
   };
   for (int i = 0; i <= n; ++i) {
     for (int j = 0; j <= n; ++j) {
@@ -221,43 +212,25 @@ void SurSurTracer::Impl::GridSeeds(int a, const KROSSBox& box, std::vector<KROUV
   }
 }
 
-std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box, std::vector<KROUV4>* touching) {
-  Impl& m = *_impl;
-  std::vector<KROUV4> seeds;
-  if (_analytic) {
-    for (const Impl::Conic& c : m.conics) {
-      for (const auto& iv : m.Intervals(c, box, true)) {
-        double t = 0.5 * (iv.first + iv.second);
-        KROMathPoint p = Impl::ToKRO(m.Value(c, t));
-        KROUV4 x = {0, 0, 0, 0};
-        if (!m.Project(p, x, false)) continue;
-        for (int k = 0; k < 2; ++k) {
-          KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-          InBoxModPeriod(m.s[k], bk, x[2 * k], x[2 * k + 1], 1.0e-9);
-        }
-        seeds.push_back(x);
-      }
-    }
-    return seeds;
-  }
+bool SurSurSeeds::Correct(KROUV4& x, const KROSSBox& box) const {
+  std::vector<double> y(x.begin(), x.end());
+  if (!corrector.Correct(y)) return false;
+  KROUV4 z = {y[0], y[1], y[2], y[3]};
+  if (!_pair.InBox(z, box)) return false;
+  _pair.IntoBoxWindows(z, box);
+  x = z;
+  return true;
+}
+
+std::vector<KROUV4> SurSurSeeds::Seeds(const KROSSBox& box, std::vector<KROUV4>* touching) const {
   // Seeds by subdivision (they cannot lose a loop), and from the grids of
   // both patches when a surface's patches are only sampled.
   bool sampled = true;
-  seeds = SubdivisionSeeds(m.s[0], m.s[1], box, m.res, [&](KROUV4& x) {
-    std::vector<double> y(x.begin(), x.end());
-    if (!m.corrector.Correct(y)) return false;
-    KROUV4 z = {y[0], y[1], y[2], y[3]};
-    if (!m.InBox(z, box)) return false;
-    for (int k = 0; k < 2; ++k) {
-      KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-      InBoxModPeriod(m.s[k], bk, z[2 * k], z[2 * k + 1], 1.0e-9);
-    }
-    x = z;
-    return true;
-  }, &sampled, touching);
+  std::vector<KROUV4> seeds = SubdivisionSeeds(
+      s[0], s[1], box, res, [&](KROUV4& x) { return Correct(x, box); }, &sampled, touching);
   if (!sampled) return seeds;
-  m.GridSeeds(0, box, seeds);
-  m.GridSeeds(1, box, seeds);
+  GridSeeds(0, box, seeds);
+  GridSeeds(1, box, seeds);
   return seeds;
 }
 

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "core/KROTolerances.h"
-#include "intersection/KROSurSurTracerImpl.h"
+#include "core/KROGeomAlgosLocal.h"
+#include "intersection/marching/KROSurSurMarching.h"
 
 namespace kro_platform {
 
-KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector& dir,
-                                           const std::vector<KROSSStop>& stops, const KROSSBox& box,
-                                           const KROSSTraceOptions& opt) const {
+KROSSTrace SurSurMarching::TraceEngine(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                                       const KROSSBox& box, const KROSSTraceOptions& opt) const {
   KROSSTrace tr;
   if (function.IsPole(x0.data())) {
     // Starting at a pole: the first step is placed in 3D along the
@@ -20,7 +20,7 @@ KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector
     KROMathPoint pole;
     KROMathVector along = dir;
     if (along.Norm() <= 0.0 || !CrossEnginePole(first, along, ga::kNearSolution * res, entry, exit, after, pole) ||
-        !InBox(after, box)) {
+        !_pair.InBox(after, box)) {
       tr.pts.push_back(first);
       tr.end = KROSSTrace::Failed;
       return tr;
@@ -50,7 +50,7 @@ KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector
                             : 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
     if (along.Norm() <= 0.0) break;
     along.Normalize();
-    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !InBox(after, box)) break;
+    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !_pair.InBox(after, box)) break;
     // The pole is the start (closed) or a stop point.
     bool left = false;
     for (const KROSSPoint& q : tr.pts) left = left || q.p.DistanceTo(tr.pts.front().p) > ga::kFarSolution * res;
@@ -99,9 +99,8 @@ KROSSTrace SurSurTracer::Impl::TraceEngine(const KROUV4& x0, const KROMathVector
   return tr;
 }
 
-void SurSurTracer::Impl::StepOffSingular(const KROUV4& x0, const KROMathVector& dir,
-                                         const std::vector<KROSSStop>& stops, const KROSSBox& box,
-                                         const KROSSTraceOptions& opt, KROSSTrace& tr) const {
+void SurSurMarching::StepOffSingular(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                                     const KROSSBox& box, const KROSSTraceOptions& opt, KROSSTrace& tr) const {
   if (dir.Norm() <= 0.0) return;
   KROMathVector d = dir;
   d.Normalize();
@@ -119,10 +118,10 @@ void SurSurTracer::Impl::StepOffSingular(const KROUV4& x0, const KROMathVector& 
     }
     std::vector<double> z(y.begin(), y.end());
     if (!ok || !corrector.Correct(z)) continue;
-    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, z[q], x0[q]);
+    for (int q = 0; q < 4; ++q) y[q] = _pair.Unwrap(q, z[q], x0[q]);
     const KROMathPoint py = s[0]->EvalPoint(y[0], y[1]);
     // On the branch asked: ahead, along the direction.
-    if ((py - p0) * d < 0.8 * h || py.DistanceTo(p0) > 1.5 * h || !InBox(y, box)) continue;
+    if ((py - p0) * d < 0.8 * h || py.DistanceTo(p0) > 1.5 * h || !_pair.InBox(y, box)) continue;
     KROSSTrace next = TraceEngineOnce(y, d, stops, box, opt, &x0);
     if (next.pts.size() < 2) continue;
     tr = next;
@@ -134,27 +133,27 @@ void SurSurTracer::Impl::StepOffSingular(const KROUV4& x0, const KROMathVector& 
   }
 }
 
-void SurSurTracer::Impl::CloseAt(KROSSTrace& tr, const KROUV4& x0) const {
+void SurSurMarching::CloseAt(KROSSTrace& tr, const KROUV4& x0) const {
   if (tr.end != KROSSTrace::Stop || tr.endStop != kClosureId) return;
   KROUV4 y = x0;
-  for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], tr.pts.back().x[q]);
+  for (int q = 0; q < 4; ++q) y[q] = _pair.Unwrap(q, y[q], tr.pts.back().x[q]);
   // Back at a pole: arriving with the free parameter it came with.
   if (function.IsPole(y.data())) {
     KROUV4 e;
-    if (PoleEntry(tr.pts.front().p, tr.pts[tr.pts.size() - 2].x, e)) y = e;
+    if (_pair.PoleEntry(tr.pts.front().p, tr.pts[tr.pts.size() - 2].x, e)) y = e;
   }
   tr.pts.back() = {y, tr.pts.front().p};
   tr.end = KROSSTrace::Closed;
   tr.endStop = -1;
 }
 
-bool SurSurTracer::Impl::StepPastPole(const KROMathPoint& pole, const KROMathVector& step, const KROUV4& entry,
-                                      double h, KROUV4& after) const {
+bool SurSurMarching::StepPastPole(const KROMathPoint& pole, const KROMathVector& step, const KROUV4& entry, double h,
+                                  KROUV4& after) const {
   const KROMathPoint ahead = pole + step;
   after = entry;
   for (int j = 0; j < 2; ++j) {
     double u = after[2 * j], v = after[2 * j + 1];
-    if (ProjectOnSurface(s[j], ahead, u, v, maxLimits[j], false, -1.0) < 0.0) return false;
+    if (ProjectOnSurface(s[j], ahead, u, v, _pair.maxLimits[j], false, -1.0) < 0.0) return false;
     after[2 * j] = u;
     after[2 * j + 1] = v;
   }
@@ -163,7 +162,7 @@ bool SurSurTracer::Impl::StepPastPole(const KROMathPoint& pole, const KROMathVec
     for (int j = 0; j < 2; ++j) {
       const KROMathPoint from = s[1 - j]->EvalPoint(after[2 * (1 - j)], after[2 * (1 - j) + 1]);
       double u = after[2 * j], v = after[2 * j + 1];
-      gap = LocalProjectOnSurface(s[j], from, u, v, maxLimits[j], true);
+      gap = LocalProjectOnSurface(s[j], from, u, v, _pair.maxLimits[j], true);
       if (gap < 0.0) return false;
       after[2 * j] = u;
       after[2 * j + 1] = v;
@@ -173,15 +172,15 @@ bool SurSurTracer::Impl::StepPastPole(const KROMathPoint& pole, const KROMathVec
   std::vector<double> y(after.begin(), after.end());
   if (corrector.Correct(y)) {
     KROUV4 z;
-    for (int r = 0; r < 4; ++r) z[r] = Unwrap(r, y[r], entry[r]);
+    for (int r = 0; r < 4; ++r) z[r] = _pair.Unwrap(r, y[r], entry[r]);
     if (s[0]->EvalPoint(z[0], z[1]).DistanceTo(pole) > 0.5 * h) after = z;
   }
-  for (int r = 0; r < 4; ++r) after[r] = Unwrap(r, after[r], entry[r]);
+  for (int r = 0; r < 4; ++r) after[r] = _pair.Unwrap(r, after[r], entry[r]);
   return s[0]->EvalPoint(after[0], after[1]).DistanceTo(s[1]->EvalPoint(after[2], after[3])) <= res;
 }
 
-bool SurSurTracer::Impl::CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry,
-                                         KROUV4& exit, KROUV4& after, KROMathPoint& pole) const {
+bool SurSurMarching::CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry,
+                                     KROUV4& exit, KROUV4& after, KROMathPoint& pole) const {
   // The degenerate surface and its free parameter.
   int k = -1, freeQ = -1;
   for (int j = 0; j < 2 && k < 0; ++j) {
@@ -239,9 +238,9 @@ bool SurSurTracer::Impl::CrossEnginePole(const KROSSPoint& last, const KROMathVe
   return true;
 }
 
-KROSSTrace SurSurTracer::Impl::TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir,
-                                               const std::vector<KROSSStop>& stops, const KROSSBox& box,
-                                               const KROSSTraceOptions& opt, const KROUV4* closure) const {
+KROSSTrace SurSurMarching::TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir,
+                                           const std::vector<KROSSStop>& stops, const KROSSBox& box,
+                                           const KROSSTraceOptions& opt, const KROUV4* closure) const {
   KROContinuationEngine engine(function);
   KROContinuationSettings& st = engine.Settings();
   st.chordTolerance = ga::kApproximationShare * res;
@@ -260,12 +259,12 @@ KROSSTrace SurSurTracer::Impl::TraceEngineOnce(const KROUV4& x0, const KROMathVe
   engine.SetPeriod(3, s[1]->IsVPeriodic() ? s[1]->GetVPeriod() : 0.0);
   for (const KROSSStop& sp : stops) {
     KROUV4 y = sp.x;
-    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x0[q]);
+    for (int q = 0; q < 4; ++q) y[q] = _pair.Unwrap(q, y[q], x0[q]);
     engine.AddStopPoint(y.data(), opt.converge ? 0.0 : res, sp.id, opt.cutting ? 1 : 0);
   }
   if (closure) {
     KROUV4 y = *closure;
-    for (int q = 0; q < 4; ++q) y[q] = Unwrap(q, y[q], x0[q]);
+    for (int q = 0; q < 4; ++q) y[q] = _pair.Unwrap(q, y[q], x0[q]);
     engine.AddStopPoint(y.data(), res, kClosureId, 1);
   }
   // The direction in the unknowns.

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "intersection/KROSurSurTracer.h"
+#include "intersection/KROSurSurPair.h"
 
 class KROSurface;
 

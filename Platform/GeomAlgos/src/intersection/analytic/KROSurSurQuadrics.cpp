@@ -2,7 +2,7 @@
 // header): the turning points and touching places from the discriminant,
 // the points of every loop in closed form, sampled by subdivision of the
 // chord deflection, and clipped to the box at border points solved exactly.
-#include "intersection/KROSurSurQuadrics.h"
+#include "intersection/analytic/KROSurSurQuadrics.h"
 
 #include <GeomAdaptor_Surface.hxx>
 #include <IntAna_Quadric.hxx>
@@ -302,14 +302,9 @@ bool QuadricPairCurves::Impl::Init() {
     return false;
   }
   inverse = std::make_unique<KROElementaryInverse>(s[1 - ruled]);
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l;
-    s[k]->GetMaxLimits(l);
-    maxBox.low[2 * k] = l.GetUMin();
-    maxBox.high[2 * k] = l.GetUMax();
-    maxBox.low[2 * k + 1] = l.GetVMin();
-    maxBox.high[2 * k + 1] = l.GetVMax();
-  }
+  KROSurLimits l[2];
+  for (int k = 0; k < 2; ++k) s[k]->GetMaxLimits(l[k]);
+  maxBox = BoxOf(l[0], l[1]);
   if (!inverse->IsValid()) return false;
   // A pole of a sphere or an apex of a cone on the solution: the marching,
   // which crosses them, answers such pairs.

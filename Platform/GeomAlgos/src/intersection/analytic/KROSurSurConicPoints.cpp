@@ -1,7 +1,7 @@
 // The points of a solution along an exact conic: its definition points
-// made again from the skeleton a trace keeps (and the skeletons joined,
-// flattened or split by the intersector), and whether its pcurves are known
-// exactly from the closed form.
+// made again from the skeleton a trace keeps, the seeds and tangents the
+// conics give, and whether its pcurves are known exactly from the closed
+// form.
 #include <ElSLib.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <gp_Cone.hxx>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "intersection/KROIntersectionBuild.h"
-#include "intersection/KROSurSurTracerImpl.h"
+#include "intersection/analytic/KROSurSurConics.h"
 
 namespace kro_platform {
 
@@ -42,7 +42,7 @@ bool InPlaneOfAxis(const gp_Circ& c, const gp_Ax1& ax, double scale) {
 
 }  // namespace
 
-bool SurSurTracer::Impl::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) {
+bool SurSurConics::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) {
   if (c.type != 1 && c.type != 2) return false;
   switch (s.GetType()) {
     case GeomAbs_Plane:
@@ -57,7 +57,8 @@ bool SurSurTracer::Impl::StraightPCurve(const GeomAdaptor_Surface& s, const Coni
     }
     case GeomAbs_Sphere: {
       const gp_Sphere sp = s.Sphere();
-      return c.type == 2 && Coaxial(c.circ, sp.Position().Axis(), sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude());
+      return c.type == 2 &&
+             Coaxial(c.circ, sp.Position().Axis(), sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude());
     }
     case GeomAbs_Torus: {
       // Parallels; meridians (their plane holds the axis, their centre on
@@ -79,7 +80,7 @@ bool SurSurTracer::Impl::StraightPCurve(const GeomAdaptor_Surface& s, const Coni
   }
 }
 
-double SurSurTracer::Impl::ElementaryDistance(const Elementary& e, const gp_Pnt& p) {
+double SurSurConics::ElementaryDistance(const Elementary& e, const gp_Pnt& p) {
   // The distance to the axis and the height along it.
   const gp_XYZ w = p.XYZ() - e.pos.Location().XYZ(), Z = e.pos.Direction().XYZ();
   const double h = w.Dot(Z), rho = (w - Z * h).Modulus();
@@ -103,12 +104,11 @@ double SurSurTracer::Impl::ElementaryDistance(const Elementary& e, const gp_Pnt&
   }
 }
 
-bool SurSurTracer::ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2) const {
-  const Impl& m = *_impl;
+bool SurSurConics::ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMathVector& n2) const {
   if (!_analytic) return false;
   KROMathVector* out[2] = {&n1, &n2};
   for (int k = 0; k < 2; ++k) {
-    const Impl::Elementary& e = m.elementary[k];
+    const Elementary& e = elementary[k];
     double U, V;
     e.map.ToOCCT(x[2 * k], x[2 * k + 1], U, V);
     gp_Pnt p;
@@ -140,25 +140,18 @@ bool SurSurTracer::ElementaryNormals(const KROUV4& x, KROMathVector& n1, KROMath
   return true;
 }
 
-bool SurSurTracer::ClosedFormParams(int k, const KROMathPoint& p, double& u, double& v) const {
-  if (k < 0 || k > 1) return false;
-  return _impl->inverse[k].Params(p, u, v, false);
+bool SurSurConics::ExactPCurve(int i, int k) const {
+  if (i < 0 || i >= static_cast<int>(conics.size()) || k < 0 || k > 1) return false;
+  return conics[i].exactPCurve[k];
 }
 
-bool SurSurTracer::ExactPCurve(int i, int k) const {
-  const Impl& m = *_impl;
-  if (i < 0 || i >= static_cast<int>(m.conics.size()) || k < 0 || k > 1) return false;
-  return m.conics[i].exactPCurve[k];
-}
-
-std::vector<double> SurSurTracer::ConicParams(const std::vector<KROSSPoint>& pts, int i) const {
-  const Impl& m = *_impl;
+std::vector<double> SurSurConics::ConicParams(const std::vector<KROSSPoint>& pts, int i) const {
   std::vector<double> t;
-  if (i < 0 || i >= static_cast<int>(m.conics.size())) return t;
-  const Impl::Conic& c = m.conics[i];
+  if (i < 0 || i >= static_cast<int>(conics.size())) return t;
+  const Conic& c = conics[i];
   t.reserve(pts.size());
   for (const KROSSPoint& q : pts) {
-    double tq = m.Param(c, gp_Pnt(q.p.GetX(), q.p.GetY(), q.p.GetZ()));
+    double tq = Param(c, gp_Pnt(q.p.GetX(), q.p.GetY(), q.p.GetZ()));
     // Successive points are less than half a turn apart.
     if (c.periodic && !t.empty()) tq = t.back() + TurnRemainder(tq - t.back());
     t.push_back(tq);
@@ -166,19 +159,17 @@ std::vector<double> SurSurTracer::ConicParams(const std::vector<KROSSPoint>& pts
   return t;
 }
 
-bool SurSurTracer::ConicPoint(int i, double t, const KROUV4& x, KROSSPoint& out) const {
-  const Impl& m = *_impl;
-  if (i < 0 || i >= static_cast<int>(m.conics.size())) return false;
-  out.p = Impl::ToKRO(m.Value(m.conics[i], t));
+bool SurSurConics::ConicPoint(int i, double t, const KROUV4& x, KROSSPoint& out) const {
+  if (i < 0 || i >= static_cast<int>(conics.size())) return false;
+  out.p = ToKRO(Value(conics[i], t));
   out.x = x;
-  return m.Project(out.p, out.x, true);
+  return _pair.Project(out.p, out.x, true);
 }
 
-std::vector<KROSSPoint> SurSurTracer::Densify(const std::vector<KROSSPoint>& pts, int i, double fine,
+std::vector<KROSSPoint> SurSurConics::Densify(const std::vector<KROSSPoint>& pts, int i, double fine,
                                               std::vector<size_t>* at) const {
-  const Impl& m = *_impl;
   if (at) at->clear();
-  if (fine <= 0.0 || i < 0 || i >= static_cast<int>(m.conics.size()) || pts.size() < 2) {
+  if (fine <= 0.0 || i < 0 || i >= static_cast<int>(conics.size()) || pts.size() < 2) {
     if (at)
       for (size_t j = 0; j < pts.size(); ++j) at->push_back(j);
     return pts;
@@ -200,54 +191,53 @@ std::vector<KROSSPoint> SurSurTracer::Densify(const std::vector<KROSSPoint>& pts
   return out;
 }
 
-void SurSurIntersector::Flatten(KROSSTrace& tr) const {
-  if (tr.fine <= 0.0 || !_tracer) return;
-  std::vector<size_t> at;
-  tr.pts = _tracer->Densify(tr.pts, tr.conic, tr.fine, &at);
-  for (auto& cr : tr.crossings) cr.first = static_cast<int>(at[cr.first]);
-  for (int& k : tr.singular) k = static_cast<int>(at[k]);
-  tr.fine = 0.0;
-}
-
-double SurSurIntersector::JoinFine(KROSSTrace& a, KROSSTrace& b) const {
-  if (a.fine > 0.0 && b.fine > 0.0 && a.conic >= 0 && a.conic == b.conic) return std::min(a.fine, b.fine);
-  Flatten(a);
-  Flatten(b);
-  return 0.0;
-}
-
-std::vector<KROSSPoint> SurSurIntersector::DefinitionPoints(int i) const {
-  const KROSSCurve& c = _curves[i];
-  if (c.fine > 0.0 && _tracer) return _tracer->Densify(c.pts, c.conic, c.fine);
-  return c.pts;
-}
-
-size_t SurSurIntersector::SkeletonMiddle(KROSSCurve& c, KROSSTrace& trace) const {
-  // A whole turn of a circle or an ellipse halves at the opposite point.
-  size_t mid = c.pts.size() / 2;
-  const std::vector<double> t = _tracer->ConicParams(c.pts, c.conic);
-  const double half = 0.5 * (t.back() + t.front());
-  const bool up = t.back() >= t.front();
-  for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
-    if (up ? t[i + 1] < half : t[i + 1] > half) continue;
-    const double seg = t[i + 1] - t[i];
-    const double w = seg != 0.0 ? (half - t[i]) / seg : 0.0;
-    KROSSPoint y;
-    if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
-      mid = w < 0.5 ? i : i + 1;
-    } else if (_tracer->ConicPoint(c.conic, half, c.pts[i].x, y)) {
-      c.pts.insert(c.pts.begin() + i + 1, y);
-      for (auto& cr : trace.crossings)
-        if (cr.first > static_cast<int>(i)) ++cr.first;
-      for (int& k : trace.singular)
-        if (k > static_cast<int>(i)) ++k;
-      mid = i + 1;
-    } else {
-      mid = i + 1;
+std::vector<KROUV4> SurSurConics::Seeds(const KROSSBox& box) const {
+  std::vector<KROUV4> seeds;
+  for (const Conic& c : conics) {
+    for (const auto& iv : Intervals(c, box, true)) {
+      double t = 0.5 * (iv.first + iv.second);
+      KROMathPoint p = ToKRO(Value(c, t));
+      KROUV4 x = {0, 0, 0, 0};
+      if (!_pair.Project(p, x, false)) continue;
+      _pair.IntoBoxWindows(x, box);
+      seeds.push_back(x);
     }
-    break;
   }
-  return std::max<size_t>(1, std::min(mid, c.pts.size() - 2));
+  return seeds;
+}
+
+bool SurSurConics::TangentAt(const KROMathPoint& p, KROMathVector& tangent) const {
+  gp_Pnt g(p.GetX(), p.GetY(), p.GetZ());
+  int k = -1;
+  double best = 0.0, tb = 0.0;
+  for (size_t i = 0; i < conics.size(); ++i) {
+    double t = Param(conics[i], g);
+    double d = Value(conics[i], t).Distance(g);
+    if (k < 0 || d < best) {
+      k = static_cast<int>(i);
+      best = d;
+      tb = t;
+    }
+  }
+  if (k < 0 || best > 100.0 * res) return false;
+  gp_Vec v = D1(conics[k], tb);
+  tangent = KROMathVector(v.X(), v.Y(), v.Z());
+  return true;
+}
+
+double SurSurConics::DistanceAlongChord(const std::vector<KROSSPoint>& pts, size_t seg, int i, const KROMathPoint& p,
+                                        double best) const {
+  // Along the conic: p's foot lies on the arc of the nearest chord.
+  const Conic& c = conics[i];
+  auto param = [&](const KROMathPoint& q) { return Param(c, gp_Pnt(q.GetX(), q.GetY(), q.GetZ())); };
+  double t0 = param(pts[seg].p), t1 = param(pts[seg + 1].p), t = param(p);
+  if (c.periodic) {
+    t1 = t0 + std::remainder(t1 - t0, KRO2PI);
+    t = t0 + std::remainder(t - t0, KRO2PI);
+  }
+  if (t < std::min(t0, t1) || t > std::max(t0, t1)) return best;
+  const gp_Pnt foot = Value(c, t);
+  return std::min(best, KROMathPoint(foot.X(), foot.Y(), foot.Z()).DistanceTo(p));
 }
 
 }  // namespace kro_platform

@@ -1,4 +1,4 @@
-#include "intersection/KROSurSurTouching.h"
+#include "intersection/marching/KROSurSurTouching.h"
 
 #include <cmath>
 

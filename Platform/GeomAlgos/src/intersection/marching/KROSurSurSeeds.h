@@ -14,7 +14,8 @@
 #include <functional>
 #include <vector>
 
-#include "intersection/KROSurSurTracer.h"
+#include "KROContinuation.h"
+#include "intersection/KROSurSurPair.h"
 
 class KROSurface;
 
@@ -25,6 +26,33 @@ namespace kro_platform {
 std::vector<KROUV4> SubdivisionSeeds(const KROSurface* s1, const KROSurface* s2, const KROSSBox& box, double res,
                                      const std::function<bool(KROUV4&)>& correct, bool* sampled = nullptr,
                                      std::vector<KROUV4>* touching = nullptr);
+
+// The seeds of a pair that is not analytic: by subdivision, and from grids
+// of both patches where a surface's patches are only sampled.
+class SurSurSeeds {
+ public:
+  SurSurSeeds(const SurSurPair& pair, const KROContinuationEngine& corrector)
+      : _pair(pair), s{pair.s[0], pair.s[1]}, res(pair.res), corrector(corrector) {}
+  SurSurSeeds(const SurSurSeeds&) = delete;
+  SurSurSeeds& operator=(const SurSurSeeds&) = delete;
+
+  // Points of the solutions inside the box from which to trace every
+  // solution. touching (when given) receives the places of the smallest
+  // patch pairs where no seed could be put on both surfaces.
+  std::vector<KROUV4> Seeds(const KROSSBox& box, std::vector<KROUV4>* touching) const;
+
+ private:
+  const SurSurPair& _pair;
+  KROSurface* const s[2];
+  const double res;
+  const KROContinuationEngine& corrector;
+
+  // x corrected onto the solution, inside the box and in its windows.
+  bool Correct(KROUV4& x, const KROSSBox& box) const;
+  // Sign changes of the signed distance from one surface's grid to the
+  // other surface, refined onto the solutions.
+  void GridSeeds(int a, const KROSSBox& box, std::vector<KROUV4>& seeds) const;
+};
 
 }  // namespace kro_platform
 #endif

@@ -1,0 +1,71 @@
+#ifndef KROSurSurMarching_h
+#define KROSurSurMarching_h
+// Internal: the solutions of a pair that is not analytic followed by the
+// continuation engine on F(u1, v1, u2, v2) = S1(u1, v1) - S2(u2, v2), the
+// poles met on the way crossed in space.
+#include <vector>
+
+#include "KROContinuation.h"
+#include "intersection/KROSurSurPair.h"
+#include "intersection/marching/KROSurSurFunction.h"
+
+namespace kro_platform {
+
+class SurSurMarching {
+ public:
+  explicit SurSurMarching(const SurSurPair& pair)
+      : _pair(pair),
+        s{pair.s[0], pair.s[1]},
+        res(pair.res),
+        function(pair.s[0], pair.s[1], pair.res),
+        corrector(function) {}
+  SurSurMarching(const SurSurMarching&) = delete;
+  SurSurMarching& operator=(const SurSurMarching&) = delete;
+
+  const SurSurFunction& Function() const { return function; }
+  // Newton on F alone: puts a point next to the solution onto it.
+  const KROContinuationEngine& Corrector() const { return corrector; }
+
+  // Marches, crossing the poles met on the way: at a pole the curve goes
+  // on along its 3D tangent there (the limit of the chords), the first
+  // point past it projected onto both surfaces; the pole enters the trace
+  // twice, with its entry and exit parameters.
+  KROSSTrace TraceEngine(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                         const KROSSBox& box, const KROSSTraceOptions& opt) const;
+
+ private:
+  const SurSurPair& _pair;
+  KROSurface* const s[2];
+  const double res;
+  SurSurFunction function;
+  KROContinuationEngine corrector;
+
+  // From a singular point (where branches cross) the engine cannot start:
+  // the first point is placed one step along the branch asked (projected
+  // onto both surfaces and corrected), the march goes on from it.
+  void StepOffSingular(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                       const KROSSBox& box, const KROSSTraceOptions& opt, KROSSTrace& tr) const;
+
+  // A trace caught by its own start (registered as a stop) is closed.
+  void CloseAt(KROSSTrace& tr, const KROUV4& x0) const;
+
+  static constexpr int kClosureId = -1000000;
+
+  // The point of the solution a step past a pole: `ahead` = pole + step put
+  // on both surfaces by alternate projections (they cannot be drawn into
+  // the pole, where Newton's steps on the parameters degenerate), then
+  // corrected when the correction stays away from the pole.
+  bool StepPastPole(const KROMathPoint& pole, const KROMathVector& step, const KROUV4& entry, double h,
+                    KROUV4& after) const;
+
+  // The pole a marched trace stopped next to, its entry and exit
+  // parameters, the first point past it and the 3D tangent there.
+  bool CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry, KROUV4& exit,
+                       KROUV4& after, KROMathPoint& pole) const;
+
+  KROSSTrace TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
+                             const KROSSBox& box, const KROSSTraceOptions& opt, const KROUV4* closure) const;
+};
+
+}  // namespace kro_platform
+#endif
