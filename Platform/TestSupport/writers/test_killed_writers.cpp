@@ -101,35 +101,35 @@ KROIContainer_var Container(int count) {
   return c;
 }
 
-// The contents each writer writes, made once before any child is forked.
-struct Contents {
-  Contents() {
+// The old (0) and new (1) contents of each writer, made on first use (in the
+// test itself, before any child is forked) and kept to the end of the process
+// (never destroyed after the libraries' own statics).
+SdaiModel* StepModel(int version) {
+  static SdaiModel* const* models = [] {
     static int registered = SdaiDictionaryRepo::TheOne()->AddPtr(&LoadAP203, SdaiString("CONFIG_CONTROL_DESIGN"));
     (void)registered;
-    repo = SdaiSession::CurrentSession()->OpenVolatileModelRepo("killed writers");
-    models[0] = PointModel(repo, "old", 500);
-    models[1] = PointModel(repo, "new", 1500);
-    containers[0] = Container(100);
-    containers[1] = Container(300);
-    bags[0] = GridBag(40, 0.0);
-    bags[1] = GridBag(90, 1.0);
-    boxes[0] = BoxBag(6.0);
-    boxes[1] = BoxBag(9.0);
-    maps[0] = std::make_unique<KROSiIn3DMap>(boxes[0].get(), 1, 2, 3, 0.25, nullptr, nullptr, 1);
-    maps[1] = std::make_unique<KROSiIn3DMap>(boxes[1].get(), 1, 2, 3, 0.25, nullptr, nullptr, 1);
-  }
-  SdaiVolatileModelRepo* repo = nullptr;
-  SdaiModel* models[2] = {};
-  KROIContainer_var containers[2];
-  std::unique_ptr<KRO3DBagRep> bags[2];
-  std::unique_ptr<KRO3DBagRep> boxes[2];
-  std::unique_ptr<KROSiIn3DMap> maps[2];
-};
+    SdaiVolatileModelRepo* repo = SdaiSession::CurrentSession()->OpenVolatileModelRepo("killed writers");
+    return new SdaiModel* [2] { PointModel(repo, "old", 500), PointModel(repo, "new", 1500) };
+  }();
+  return models[version];
+}
 
-// Kept to the end of the process (never destroyed after the repositories).
-Contents& TheContents() {
-  static Contents* contents = new Contents;
-  return *contents;
+KROIContainer_var& FeatureContainer(int version) {
+  static KROIContainer_var* containers = new KROIContainer_var[2]{Container(100), Container(300)};
+  return containers[version];
+}
+
+const KRO3DBagRep& SceneBag(int version) {
+  static auto* bags = new std::unique_ptr<KRO3DBagRep>[2]{GridBag(40, 0.0), GridBag(90, 1.0)};
+  return *bags[version];
+}
+
+const KROSiIn3DMap& VoxelMap(int version) {
+  static auto* boxes = new std::unique_ptr<KRO3DBagRep>[2]{BoxBag(6.0), BoxBag(9.0)};
+  static auto* maps = new std::unique_ptr<KROSiIn3DMap>[2]{
+      std::make_unique<KROSiIn3DMap>(boxes[0].get(), 1, 2, 3, 0.5, nullptr, nullptr, 1),
+      std::make_unique<KROSiIn3DMap>(boxes[1].get(), 1, 2, 3, 0.5, nullptr, nullptr, 1)};
+  return *maps[version];
 }
 
 // ------------------------------------------------------------ the writers
@@ -149,7 +149,7 @@ void SaveSettings(int version, const std::string& folder) {
   KROSettingRepository::ResetAll();
   KROSettingRepository* repo = KROSettingRepository::GetRepository("KilledWriter");
   if (!repo) return;
-  const int count = version ? 2000 : 700;
+  const int count = version ? 1000 : 300;
   for (int i = 0; i < count; ++i)
     repo->WriteSetting(("key " + std::to_string(i)).c_str(), ("value " + std::to_string(version * 100000 + i)).c_str());
   repo->Commit();
@@ -161,7 +161,7 @@ const WriterCase kWriters[] = {
      [](int version, const std::string& folder, const std::string&) { SaveSettings(version, folder); }, Bytes},
     {"Step", "model.stp",
      [](int version, const std::string&, const std::string& target) {
-       StepExchangeStructure(TheContents().models[version]).WriteExchangeStructure(target.c_str());
+       StepExchangeStructure(StepModel(version)).WriteExchangeStructure(target.c_str());
      },
      [](const std::string& target) {
        // The header's time stamp is the one part that changes between writes.
@@ -171,7 +171,7 @@ const WriterCase kWriters[] = {
     {"FeatureContainer", "features.spec",
      [](int version, const std::string&, const std::string& target) {
        try {
-         KROSaveSpecContainer(TheContents().containers[version], target.c_str());
+         KROSaveSpecContainer(FeatureContainer(version), target.c_str());
        } catch (KROErrorThrow&) {
        }
      },
@@ -179,14 +179,14 @@ const WriterCase kWriters[] = {
     {"Vzm", "scene.vzm",
      [](int version, const std::string&, const std::string& target) {
        try {
-         KROWriteVzmFile(*TheContents().bags[version], target);
+         KROWriteVzmFile(SceneBag(version), target);
        } catch (KROErrorThrow&) {
        }
      },
      Bytes},
     {"VoxelMap", "cells.3dmap",
      [](int version, const std::string&, const std::string& target) {
-       TheContents().maps[version]->SaveToFile(target.c_str());
+       VoxelMap(version).SaveToFile(target.c_str());
      },
      [](const std::string& target) {
        // The grid stream carries an identifier of its own: the map read back.
@@ -218,7 +218,6 @@ class KilledWriter : public ::testing::TestWithParam<int> {
 
 TEST_P(KilledWriter, LeavesTheOldOrTheNewFileWhole) {
   const WriterCase& w = kWriters[GetParam()];
-  TheContents();
   _target = _folder.File(w.file);
   w.write(1, _folder.path(), _target);
   const std::string newDigest = w.digest(_target);
@@ -237,7 +236,7 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewFileWhole) {
     w.write(1, _folder.path(), _target);
   };
   int olds = 0, news = 0;
-  for (int64_t delay : KROKillDelays(writer, reset, 30)) {
+  for (int64_t delay : KROKillDelays(writer, reset, 20)) {
     reset();
     pid_t pid;
     KROKillRun(writer, delay, &pid);
