@@ -1,6 +1,7 @@
 // Checks what a host relies on in an installed tree: libraries found by name
 // resolve beside the platform core in the installation's library folder, and
-// the message catalogs are read from its resource folder.
+// the message catalogs are read from its resource folder; and the installed
+// headers of the feature modeler and of the bus client build together.
 //   kro_consumer_probe <installation's library folder>
 // Prints one line per check; answers 0 when every check holds.
 #include <climits>
@@ -8,9 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "KROBusTie.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEntryPoint.h"
 #include "KROMsgCatalog.h"
+#include "KROTie.h"
 
 namespace {
 

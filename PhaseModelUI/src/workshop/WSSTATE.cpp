@@ -148,7 +148,7 @@ class TIEKROIWorkshopWSSTATE : public KROTieBase<KROIWorkshop> {
   KROUnicodeString GetAddinInterface() override { return KROUnicodeString(KROIWSSTATEAddin::MetaObject()->ClassName()); }
 
  private:
-  WSSTATE* Ws() { return static_cast<WSSTATE*>(_object); }
+  WSSTATE* Ws() { return static_cast<WSSTATE*>(_impl); }
 };
 
 class TIEKROIWSSTATEWorkshopFactoryWSSTATEFactory : public KROExtTie<KROIWSSTATEWorkshopFactory, WSSTATEFactory> {

@@ -3,13 +3,12 @@
 #include "KROBaseUnknown.h"
 #include "KROLateTypes.h"
 #include "KROObjectModelExport.h"
+#include "KROTieBase.h"
 
-// Adapters ("ties") present an object through one interface.
-//
-// A tie keeps the object it serves alive, answers its own interface and
-// forwards every other query to the object. The adapter linked to an object
-// is reused: a second query of the same interface on the same object answers
-// the tie made by the first, as long as that one lives.
+// Adapters ("ties") present an object through one interface, on the
+// component model's tie template (KROTieBase.h). The adapter linked to an
+// object is reused: a second query of the same interface on the same object
+// answers the tie made by the first, as long as that one lives.
 
 namespace kro_platform {
 // The live tie of a class for an object (one reference for the caller), or null.
@@ -23,31 +22,6 @@ template <class I>
 KROHandle<I> KROAdopt(I* p) {
   return KROHandle<I>(p, 0);
 }
-
-template <class Itf>
-class KROTieBase : public Itf {
- public:
-  const KROMetaClass* GetMetaObject() const override { return Itf::MetaObject(); }
-  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    // The tie's interface and the interfaces it derives from.
-    for (const KROMetaClass* m = Itf::MetaObject(); m && m != KROBaseUnknown::MetaObject(); m = m->GetBase())
-      if (m->GetKind() == KROMetaKindInterface && m->ClassId() == iid) {
-        this->AddRef();
-        *out = static_cast<KROBaseUnknown*>(this);
-        return S_OK;
-      }
-    return _object->QueryInterface(iid, out);
-  }
-  using KROBaseUnknown::QueryInterface;
-  KROBaseUnknown* GetImpl(int) override { return _object->GetImpl(0); }
-
- protected:
-  explicit KROTieBase(KROBaseUnknown* object) : _object(object) { _object->AddRef(); }
-  ~KROTieBase() override { _object->Release(); }
-  KROBaseUnknown* _object;
-};
 
 // A tie over the data extension Ext of the object (made on first use).
 template <class Itf, class Ext>

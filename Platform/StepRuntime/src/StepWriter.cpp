@@ -1,15 +1,13 @@
 // Writer of STEP physical files: header records, then the instances in label
-// order, through a large buffer into a temporary file that is renamed.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// order, through a large buffer into a durable replacement of the file
+// (KROFileSink: a temporary beside it, synced, renamed over it).
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <ctime>
 
+#include "KRODurableFile.h"
 #include "SdaiInternal.h"
 #include "StepFileForm.h"
 #include "StepText.h"
@@ -18,10 +16,10 @@ using namespace kro_platform;
 
 namespace {
 
-// Output through a buffer of 1 MB: into a string, or through a descriptor.
+// Output through a buffer of 1 MB: into a string, or into a file.
 class Sink {
  public:
-  explicit Sink(int fd) : _fd(fd), _buf(kBlock + kSlack) {}
+  explicit Sink(KROFileSink* file) : _file(file), _buf(kBlock + kSlack) {}
   explicit Sink(std::string* text) : _text(text), _buf(kBlock + kSlack) {}
   // Room for at least n more bytes (n at most kSlack).
   char* Room(size_t n) {
@@ -56,24 +54,13 @@ class Sink {
   void Drain() {
     if (_text) {
       _text->append(_buf.data(), _n);
-    } else if (!_failed) {
-      const char* p = _buf.data();
-      size_t left = _n;
-      while (left) {
-        ssize_t k = ::write(_fd, p, left);
-        if (k < 0) {
-          if (errno == EINTR) continue;
-          _failed = true;
-          _errno = errno;
-          break;
-        }
-        p += k;
-        left -= static_cast<size_t>(k);
-      }
+    } else if (!_failed && _file->Write(_buf.data(), _n) != 0) {
+      _failed = true;
+      _errno = _file->Error();
     }
     _n = 0;
   }
-  int _fd = -1;
+  KROFileSink* _file = nullptr;
   std::string* _text = nullptr;
   std::vector<char> _buf;
   size_t _n = 0;
@@ -293,33 +280,20 @@ int StepExchangeStructure::WriteExchangeStructure(const char* fileName) {
     RaiseEvent(sdaiSY_ERR, "no file name to write");
     return 1;
   }
-  // A temporary name beside the target, so that the rename stays on one file system.
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmp = dir + "/." + base + ".XXXXXX";
-  std::vector<char> tmpl(tmp.begin(), tmp.end());
-  tmpl.push_back(0);
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) {
-    RaiseEvent(sdaiSY_ERR, "cannot write " + target + ": " + std::strerror(errno));
+  KROFileSink file(target.c_str(), 0644);
+  if (!file.IsOpen()) {
+    RaiseEvent(sdaiSY_ERR, "cannot write " + target + ": " + std::strerror(file.Error()));
     return 1;
   }
-  ::fchmod(fd, 0644);
-  Sink sink(fd);
+  Sink sink(&file);
   WriteAll(_model, _description, _fileName, Now(), sink);
   bool ok = sink.Flush();
   int err = sink.Errno();
-  if (::close(fd) != 0 && ok) {
+  if (ok && (file.Commit() != 0 || file.Close() != 0)) {
     ok = false;
-    err = errno;
-  }
-  if (ok && ::rename(tmpl.data(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
+    err = file.Error();
   }
   if (!ok) {
-    ::unlink(tmpl.data());
     RaiseEvent(sdaiSY_ERR, "cannot write " + target + ": " + std::strerror(err));
     return 1;
   }

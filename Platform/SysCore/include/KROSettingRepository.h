@@ -12,13 +12,15 @@
 // directory: the one named by KROPLT_SETTINGS_DIR, else
 // "$XDG_CONFIG_HOME/kro-settings", else "$HOME/.config/kro-settings". A
 // repository is read from its file when first asked for; a missing file gives
-// an empty repository. A value is typed (int, float, double or text); reading
+// an empty repository. A file that cannot be read whole (no access, not a
+// plain file, a read error, over 4 MiB) also gives an empty repository, but
+// one that is never saved: SaveRepository fails and the file stays as it is. A value is typed (int, float, double or text); reading
 // a missing key, or a key stored with another type, leaves the caller's
 // value (its default) unchanged.
 //
 // Written values are seen at once by reads; Commit fixes them as the values
-// that SaveRepository writes. Saving writes a new file beside the old one and
-// renames it over, so the file is always complete.
+// that SaveRepository writes. Saving replaces the file durably
+// (KROReplaceFile), so the file is always complete, old or new.
 class KRO_SYSCORE_EXPORT KROSettingRepository {
  public:
   // The repository of a name (letters, digits, '-', '_' and '.', not first),
@@ -44,7 +46,8 @@ class KRO_SYSCORE_EXPORT KROSettingRepository {
 
   // Fixes the written values as those to save; 0.
   int Commit();
-  // Writes the committed values to the file; 0 or -1.
+  // Writes the committed values to the file; 0, or -1 when the write fails or
+  // the file could not be read when the repository was loaded.
   int SaveRepository();
 
   const std::string& GetName() const { return _name; }
@@ -63,6 +66,7 @@ class KRO_SYSCORE_EXPORT KROSettingRepository {
   std::string _name;
   std::map<std::string, Value> _values;
   std::map<std::string, Value> _committed;
+  bool _unreadable = false;  // the file exists but could not be read whole
   friend struct KROSettingRepositoryAccess;
 };
 

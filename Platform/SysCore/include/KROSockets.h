@@ -1,5 +1,6 @@
 #ifndef KROSockets_h
 #define KROSockets_h
+#include <cstddef>
 #include <cstdint>
 #include "KROSysCoreExport.h"
 
@@ -27,6 +28,16 @@ class KROSocketConnector;
 #define KRO_SOCKET_HEADER_SIZE 168
 #define KRO_SOCKET_MAX_MESSAGE (16 * 1024 * 1024)
 
+// The framing fields of a header, in host order.
+struct KROSocketFrame {
+  uint32_t size;        // header and data, without the extension (offset 152)
+  uint32_t specifiers;  // specifier bits (offset 156)
+  uint32_t total;       // size and the extension the specifier bits call for
+};
+// The one reading of a header's framing: 0 and the fields when the header's
+// headerBytes hold a whole header that is consistent (version 1, header size
+// 168, size not below 168); KRO_SOCKET_BAD_FRAME otherwise (frame zeroed).
+KRO_SYSCORE_EXPORT int KROSocketReadFrame(const void* header, size_t headerBytes, KROSocketFrame* frame);
 // Length of the whole message (header, extension and data) that a header
 // announces. 0 and the length when the header is consistent and the length
 // within KRO_SOCKET_MAX_MESSAGE; KRO_SOCKET_BAD_FRAME otherwise.

@@ -29,18 +29,29 @@ uint32_t KROSocketExtensionSize(uint32_t specifiers) {
   return n;
 }
 
-int KROSocketFrameLength(const void* header, uint32_t headerBytes, uint32_t* total) {
-  if (total) *total = 0;
+int KROSocketReadFrame(const void* header, size_t headerBytes, KROSocketFrame* frame) {
+  if (!frame) return KRO_SOCKET_BAD_FRAME;
+  std::memset(frame, 0, sizeof *frame);
   if (!header || headerBytes < KRO_SOCKET_HEADER_SIZE) return KRO_SOCKET_BAD_FRAME;
   const unsigned char* h = static_cast<const unsigned char*>(header);
-  uint16_t version = KROGetBE16(h + 0);
-  uint16_t hsz = KROGetBE16(h + 2);
-  uint32_t sz = KROGetBE32(h + 152);
-  uint32_t bits = KROGetBE32(h + 156);
-  if (version != 1 || hsz != KRO_SOCKET_HEADER_SIZE || sz < hsz) return KRO_SOCKET_BAD_FRAME;
-  uint64_t all = static_cast<uint64_t>(sz) + KROSocketExtensionSize(bits);
-  if (all > KRO_SOCKET_MAX_MESSAGE) return KRO_SOCKET_BAD_FRAME;
-  if (total) *total = static_cast<uint32_t>(all);
+  const uint16_t version = KROGetBE16(h + 0);
+  const uint16_t hsz = KROGetBE16(h + 2);
+  const uint32_t sz = KROGetBE32(h + 152);
+  const uint32_t bits = KROGetBE32(h + 156);
+  const uint64_t all = static_cast<uint64_t>(sz) + KROSocketExtensionSize(bits);
+  if (version != 1 || hsz != KRO_SOCKET_HEADER_SIZE || sz < hsz || all > UINT32_MAX) return KRO_SOCKET_BAD_FRAME;
+  frame->size = sz;
+  frame->specifiers = bits;
+  frame->total = static_cast<uint32_t>(all);
+  return 0;
+}
+
+int KROSocketFrameLength(const void* header, uint32_t headerBytes, uint32_t* total) {
+  if (total) *total = 0;
+  KROSocketFrame frame;
+  if (KROSocketReadFrame(header, headerBytes, &frame) != 0 || frame.total > KRO_SOCKET_MAX_MESSAGE)
+    return KRO_SOCKET_BAD_FRAME;
+  if (total) *total = frame.total;
   return 0;
 }
 

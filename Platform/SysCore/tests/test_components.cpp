@@ -2,6 +2,7 @@
 
 #include "KROBaseUnknown.h"
 #include "KRODictionary.h"
+#include "KROTieBase.h"
 
 namespace {
 
@@ -75,6 +76,69 @@ TEST(Components, HandlesQueryAndReleaseInterfaces) {
   }
   EXPECT_EQ(s->GetRefCount(), 1u);
   s->Release();
+}
+
+// The tie template: its interface and the interfaces that one derives from
+// answer the tie; every other query goes to the implementation; the
+// implementation and the object it stands for live as long as the tie.
+class KROITestShade : public KROITestColor {
+  KRO_DECLARE_INTERFACE(KROITestShade)
+ public:
+  virtual int Shade() = 0;
+};
+KRO_IMPLEMENT_INTERFACE(KROITestShade, KROITestColor, "Tests")
+
+class TestShadeTie : public KROTieBase<KROITestShade> {
+ public:
+  explicit TestShadeTie(KROBaseUnknown* impl) : KROTieBase<KROITestShade>(impl) {}
+  int Color() override { return 5; }
+  int Shade() override { return 7; }
+};
+
+// An implementation standing for another object, as an extension does.
+class TestFacet : public KROBaseUnknown {
+ public:
+  explicit TestFacet(KROBaseUnknown* owner) : _owner(owner) {}
+  KROBaseUnknown* GetImpl(int) override { return _owner; }
+
+ private:
+  KROBaseUnknown* _owner;
+};
+
+TEST(Components, TiesAnswerTheirInterfacesAndForwardTheRest) {
+  TestSquare* square = new TestSquare;
+  TestFacet* facet = new TestFacet(square);
+  for (KROBaseUnknown* impl : {static_cast<KROBaseUnknown*>(square), static_cast<KROBaseUnknown*>(facet)}) {
+    const unsigned long squareRefs = square->GetRefCount(), implRefs = impl->GetRefCount();
+    TestShadeTie* tie = new TestShadeTie(impl);
+    EXPECT_EQ(impl->GetRefCount(), implRefs + 1);
+    EXPECT_EQ(square->GetRefCount(), squareRefs + 1) << "the object the implementation stands for is kept too";
+    EXPECT_EQ(tie->GetImpl(0), square);
+    EXPECT_EQ(tie->GetMetaObject(), KROITestShade::MetaObject());
+    const struct {
+      const KROGUID& iid;
+      KROBaseUnknown* answer;
+    } queries[] = {{KROITestShade::ClassId(), tie}, {KROITestColor::ClassId(), tie}};
+    for (const auto& q : queries) {
+      void* out = nullptr;
+      ASSERT_EQ(tie->QueryInterface(q.iid, &out), S_OK);
+      EXPECT_EQ(out, q.answer);
+      static_cast<KROBaseUnknown*>(out)->Release();
+    }
+    void* out = nullptr;
+    if (impl == square) {
+      ASSERT_EQ(tie->QueryInterface(KROITestShape::ClassId(), &out), S_OK) << "forwarded to the implementation";
+      EXPECT_EQ(out, square);
+      static_cast<KROBaseUnknown*>(out)->Release();
+    } else {
+      EXPECT_EQ(tie->QueryInterface(KROITestShape::ClassId(), &out), E_NOINTERFACE);
+    }
+    tie->Release();
+    EXPECT_EQ(impl->GetRefCount(), implRefs);
+    EXPECT_EQ(square->GetRefCount(), squareRefs);
+  }
+  facet->Release();
+  square->Release();
 }
 
 }  // namespace

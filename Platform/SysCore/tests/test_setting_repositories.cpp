@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "KROSettingRepository.h"
@@ -99,6 +104,56 @@ TEST_F(Settings, DamagedLinesAreSkipped) {
   EXPECT_EQ(bad, 9);
   EXPECT_EQ(repo->ReadSetting("esc", &esc), 0);
   EXPECT_EQ(esc, "keep");
+}
+
+// A file that exists but cannot be read whole is not replaced by a save: the
+// settings in it were never seen, so saving would lose them.
+TEST_F(Settings, AFileThatCannotBeReadIsNeverReplaced) {
+  const std::string conf = _dir + "/conf";
+  ASSERT_EQ(mkdir(conf.c_str(), 0700), 0);
+  const std::string path = conf + "/Locked.krosettings";
+  const struct {
+    const char* what;
+    std::function<void()> make;  // puts the unreadable file in place
+    bool needsNonRoot;           // permission bits do not stop the superuser
+  } cases[] = {
+      {"over the size cap",
+       [&] { std::ofstream(path, std::ios::binary) << "kept\ts\tvalue\n" << std::string(4u << 20, '#'); }, false},
+      {"no read permission",
+       [&] {
+         std::ofstream(path) << "kept\ts\tvalue\n";
+         chmod(path.c_str(), 0200);
+       },
+       true},
+      {"a folder in its place", [&] { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }, false},
+  };
+  for (const auto& c : cases) {
+    if (c.needsNonRoot && geteuid() == 0) continue;
+    KROSettingRepository::ResetAll();
+    std::filesystem::remove_all(path);
+    c.make();
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0) << c.what;
+    KROSettingRepository* repo = KROSettingRepository::GetRepository("Locked");
+    ASSERT_NE(repo, nullptr) << c.what;
+    std::string value = "default";
+    EXPECT_EQ(repo->ReadSetting("kept", &value), 0) << c.what;
+    ASSERT_EQ(repo->WriteSetting("other", 1), 0);
+    ASSERT_EQ(repo->Commit(), 0);
+    EXPECT_EQ(repo->SaveRepository(), -1) << c.what;
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0) << c.what;
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the file was replaced";
+    EXPECT_EQ(after.st_size, before.st_size) << c.what;
+    EXPECT_EQ(FilesIn(conf), 1) << c.what << ": no temporary is left";
+    // Once the file can be read again, a fresh load sees it and saves.
+    std::filesystem::remove_all(path);
+    KROSettingRepository::ResetAll();
+    repo = KROSettingRepository::GetRepository("Locked");
+    ASSERT_EQ(repo->WriteSetting("other", 2), 0);
+    ASSERT_EQ(repo->Commit(), 0);
+    EXPECT_EQ(repo->SaveRepository(), 0) << c.what;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "KROSTEPInterface.h"
 #include "KROStepElement.h"
 #include "KROStepTraceLine.h"
+#include "KROTieBase.h"
 
 KRO_IMPLEMENT_INTERFACE(KROISTEPAPInterface, KROBaseUnknown, "STEPIntegratedResources")
 const KROGUID& IID_KROISTEPAPInterface = KROISTEPAPInterface::ClassId();
@@ -22,34 +23,24 @@ KROBaseUnknown_var KROSTEPEnvironnement::Create(KROBaseUnknown_var&, KROIExchang
 namespace {
 
 // Adapters serving KROIExchangeElement for the environment and for writers.
-class TIEKROIExchangeElementKROSTEPEnvironnement : public KROIExchangeElement {
+class TIEKROIExchangeElementKROSTEPEnvironnement : public KROTieBase<KROIExchangeElement> {
   KRO_DECLARE_CLASS(TIEKROIExchangeElementKROSTEPEnvironnement)
  public:
-  explicit TIEKROIExchangeElementKROSTEPEnvironnement(KROBaseUnknown* impl) : _impl(impl) { _impl->AddRef(); }
-  ~TIEKROIExchangeElementKROSTEPEnvironnement() override { _impl->Release(); }
+  explicit TIEKROIExchangeElementKROSTEPEnvironnement(KROBaseUnknown* impl) : KROTieBase<KROIExchangeElement>(impl) {}
   KROBaseUnknown_var Create(KROBaseUnknown_var& element, KROIExchangeInterface_var& exchange) override {
     return static_cast<KROSTEPEnvironnement*>(_impl)->Create(element, exchange);
   }
-  KROBaseUnknown* GetImpl(int) override { return _impl; }
-
- private:
-  KROBaseUnknown* _impl;
 };
 KRO_IMPLEMENT_CLASS_KIND(TIEKROIExchangeElementKROSTEPEnvironnement, KROIExchangeElement, KROMetaKindAdapter,
                          "KRONull", "STEPIntegratedResources")
 
-class TIEKROIExchangeElementKROStepElement : public KROIExchangeElement {
+class TIEKROIExchangeElementKROStepElement : public KROTieBase<KROIExchangeElement> {
   KRO_DECLARE_CLASS(TIEKROIExchangeElementKROStepElement)
  public:
-  explicit TIEKROIExchangeElementKROStepElement(KROBaseUnknown* impl) : _impl(impl) { _impl->AddRef(); }
-  ~TIEKROIExchangeElementKROStepElement() override { _impl->Release(); }
+  explicit TIEKROIExchangeElementKROStepElement(KROBaseUnknown* impl) : KROTieBase<KROIExchangeElement>(impl) {}
   KROBaseUnknown_var Create(KROBaseUnknown_var& element, KROIExchangeInterface_var& exchange) override {
     return static_cast<KROStepElement*>(_impl)->Create(element, exchange);
   }
-  KROBaseUnknown* GetImpl(int) override { return _impl; }
-
- private:
-  KROBaseUnknown* _impl;
 };
 KRO_IMPLEMENT_CLASS_KIND(TIEKROIExchangeElementKROStepElement, KROIExchangeElement, KROMetaKindAdapter, "KRONull",
                          "STEPIntegratedResources")

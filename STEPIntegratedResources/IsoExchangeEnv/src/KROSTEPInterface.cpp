@@ -11,6 +11,7 @@
 #include "KROStepMapping.h"
 #include "KROStepTools.h"
 #include "KROStepTraceLine.h"
+#include "KROTieBase.h"
 #include "StepFileForm.h"
 
 namespace {
@@ -30,31 +31,26 @@ const int kroStepInterfaceTypes = [] {
 }();
 
 // The exchange interface, forwarded to the exchange.
-class TIEKROIExchangeInterfaceKROSTEPInterface : public KROIExchangeInterface {
+class TIEKROIExchangeInterfaceKROSTEPInterface : public KROTieBase<KROIExchangeInterface> {
   KRO_DECLARE_CLASS(TIEKROIExchangeInterfaceKROSTEPInterface)
  public:
-  explicit TIEKROIExchangeInterfaceKROSTEPInterface(KROBaseUnknown* impl)
-      : _impl(static_cast<KROSTEPInterface*>(impl)) {
-    _impl->AddRef();
-  }
-  ~TIEKROIExchangeInterfaceKROSTEPInterface() override { _impl->Release(); }
-  HRESULT InitializeAsInput(KRODocument* d) override { return _impl->InitializeAsInput(d); }
+  explicit TIEKROIExchangeInterfaceKROSTEPInterface(KROBaseUnknown* impl) : KROTieBase<KROIExchangeInterface>(impl) {}
+  HRESULT InitializeAsInput(KRODocument* d) override { return Step()->InitializeAsInput(d); }
   HRESULT InitializeAsInput(const KROUnicodeString& n, const KROUnicodeString& e) override {
-    return _impl->InitializeAsInput(n, e);
+    return Step()->InitializeAsInput(n, e);
   }
-  HRESULT InitializeAsInput(const KROUnicodeString& n) override { return _impl->InitializeAsInput(n); }
-  HRESULT InitializeAsOutput(const KROUnicodeString& n) override { return _impl->InitializeAsOutput(n); }
-  HRESULT InitializeMapping(KROExchangeMapping* m) override { return _impl->InitializeMapping(m); }
-  HRESULT Close() override { return _impl->Close(); }
-  HRESULT Clean() override { return _impl->Clean(); }
-  KROListValKROBaseUnknown_var* GetListOfElements() override { return _impl->GetListOfElements(); }
-  char* GetInfo() override { return _impl->GetInfo(); }
-  KROUnicodeString GetDocName() override { return _impl->GetDocName(); }
-  KRODocument* GetDoc() override { return _impl->GetDoc(); }
-  KROBaseUnknown* GetImpl(int) override { return _impl; }
+  HRESULT InitializeAsInput(const KROUnicodeString& n) override { return Step()->InitializeAsInput(n); }
+  HRESULT InitializeAsOutput(const KROUnicodeString& n) override { return Step()->InitializeAsOutput(n); }
+  HRESULT InitializeMapping(KROExchangeMapping* m) override { return Step()->InitializeMapping(m); }
+  HRESULT Close() override { return Step()->Close(); }
+  HRESULT Clean() override { return Step()->Clean(); }
+  KROListValKROBaseUnknown_var* GetListOfElements() override { return Step()->GetListOfElements(); }
+  char* GetInfo() override { return Step()->GetInfo(); }
+  KROUnicodeString GetDocName() override { return Step()->GetDocName(); }
+  KRODocument* GetDoc() override { return Step()->GetDoc(); }
 
  private:
-  KROSTEPInterface* _impl;
+  KROSTEPInterface* Step() { return static_cast<KROSTEPInterface*>(_impl); }
 };
 KRO_IMPLEMENT_CLASS_KIND(TIEKROIExchangeInterfaceKROSTEPInterface, KROIExchangeInterface, KROMetaKindAdapter,
                          "KRONull", "STEPIntegratedResources")

@@ -5,6 +5,7 @@
 
 #include "KROBusDescriptor.h"
 #include "KROByteOrder.h"
+#include "KROSockets.h"
 #include "KROStatus.h"
 
 KROBusDescriptor KROGetDefaultBus() {
@@ -13,35 +14,24 @@ KROBusDescriptor KROGetDefaultBus() {
   return d;
 }
 
-uint32_t KROBackboneExtensionSize(uint32_t specifiers) {
-  uint32_t n = 0;
-  if (specifiers & KRO_BB_DEST_USER) n += 50;
-  if (specifiers & KRO_BB_DEST_HOST) n += 256;
-  if (specifiers & KRO_BB_DEST_DOMAIN) n += 16;
-  return n;
-}
+// The framing is read where the sockets read it (KROSocketReadFrame); this
+// check adds that the buffer holds exactly the message the header announces.
+uint32_t KROBackboneExtensionSize(uint32_t specifiers) { return KROSocketExtensionSize(specifiers); }
 
 int32_t KROBackboneCheckMessage(const void* buffer, size_t length, KROBackboneMessageView* view) {
   if (!view) return E_FAIL;
   std::memset(view, 0, sizeof *view);
-  if (!buffer || length < KRO_BB_HEADER_SIZE) return E_FAIL;
+  KROSocketFrame frame;
+  if (KROSocketReadFrame(buffer, length, &frame) != 0 || frame.total != length) return E_FAIL;
   const unsigned char* b = static_cast<const unsigned char*>(buffer);
-  uint16_t version = KROGetBE16(b + 0);
-  uint16_t hsz = KROGetBE16(b + 2);
-  uint32_t sz = KROGetBE32(b + 152);
-  uint32_t bits = KROGetBE32(b + 156);
-  if (version != 1 || hsz != KRO_BB_HEADER_SIZE || sz < hsz) return E_FAIL;
-  // Header, extension (as the received bits give it) and data must be exactly what arrived.
-  unsigned long long expected = static_cast<unsigned long long>(sz) + KROBackboneExtensionSize(bits);
-  if (expected != length) return E_FAIL;
   std::memcpy(&view->header, b, KRO_BB_HEADER_SIZE);
   std::memcpy(view->messageClass, view->header.msg, sizeof view->header.msg);
   view->messageClass[64] = 0;
   std::memcpy(view->appClass, view->header.app, sizeof view->header.app);
   view->appClass[32] = 0;
-  view->specifiers = bits;
+  view->specifiers = frame.specifiers;
   view->requestId = KROGetBE32(b + 20);
-  view->dataOffset = hsz + KROBackboneExtensionSize(bits);
-  view->dataLength = sz - hsz;
+  view->dataOffset = KRO_BB_HEADER_SIZE + (frame.total - frame.size);
+  view->dataLength = frame.size - KRO_BB_HEADER_SIZE;
   return 0;
 }

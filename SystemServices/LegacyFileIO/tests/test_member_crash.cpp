@@ -1,18 +1,12 @@
 // Writers killed while closing: the member is always complete, old or new.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
-#include <random>
-#include <thread>
-#include <vector>
+#include <string>
 
 #include "KROFMServices.h"
+#include "KROTestKill.h"
 #include "MemberTestSupport.h"
 
 namespace {
@@ -21,39 +15,9 @@ using member_test::Bytes;
 using member_test::PutBytes;
 using member_test::Records;
 
-// Runs body in a child that writes one byte to a pipe just before its close
-// and exits after it; the parent kills it delayUs microseconds after that
-// byte (never, when delayUs is negative). Answers the microseconds from the
-// byte to the child's end, and the child's pid.
-int64_t RunAndKill(const std::function<void(int signalFd)>& body, int64_t delayUs, pid_t* child) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    alarm(20);
-    body(fds[1]);
-    _exit(0);
-  }
-  close(fds[1]);
-  char c;
-  const bool signalled = read(fds[0], &c, 1) == 1;
-  const auto start = std::chrono::steady_clock::now();
-  close(fds[0]);
-  if (signalled && delayUs >= 0) {
-    if (delayUs > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
-    kill(pid, SIGKILL);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  *child = pid;
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Signal(int fd) {
-  const char c = 1;
-  if (write(fd, &c, 1) != 1) _exit(3);
-}
+using kro_test_support::KROKillDelays;
+using kro_test_support::KROKillRun;
+using kro_test_support::KROKillSignal;
 
 class CrashSafety : public member_test::ModelDir {
  protected:
@@ -73,21 +37,6 @@ class CrashSafety : public member_test::ModelDir {
     }
     unlink(Path(member + "_" + std::to_string(writer)).c_str());
   }
-  // Delays spread over the close, from a few undisturbed runs.
-  std::vector<int64_t> Delays(const std::function<void(int)>& body, const std::function<void()>& reset, int count) {
-    std::vector<int64_t> runs;
-    for (int i = 0; i < 5; ++i) {
-      reset();
-      pid_t pid;
-      runs.push_back(RunAndKill(body, -1, &pid));
-    }
-    std::sort(runs.begin(), runs.end());
-    const int64_t span = std::max<int64_t>(runs[2] * 3 / 2, 50);
-    std::mt19937 random(12345);
-    std::vector<int64_t> delays;
-    for (int i = 0; i < count; ++i) delays.push_back(std::uniform_int_distribution<int64_t>(0, span)(random));
-    return delays;
-  }
   int lockFilesLeft = 0;
 };
 
@@ -104,14 +53,14 @@ TEST_F(CrashSafety, CloseThroughACopyLeavesTheOldOrTheNewMember) {
       KROFMFile* f = fmopen(dir.c_str(), "K.bin", type, 0640, 0);
       if (!f || fmlseek(f, 0, 0) != 0 || fmwrite(f, newBytes.data(), static_cast<int64_t>(newBytes.size())) != 0)
         _exit(2);
-      Signal(fd);
+      KROKillSignal(fd);
       fmclose(f);
     };
     int olds = 0, news = 0;
-    for (int64_t delay : Delays(writer, reset, 150)) {
+    for (int64_t delay : KROKillDelays(writer, reset, 150)) {
       reset();
       pid_t pid;
-      RunAndKill(writer, delay, &pid);
+      KROKillRun(writer, delay, &pid);
       ClearLeftovers("K.bin", pid);
       const std::string now = Bytes(Path("K.bin"));
       const std::string& old = type == 2 ? oldBytes : std::string();
@@ -138,7 +87,7 @@ TEST_F(CrashSafety, InPlaceWritesLeaveAMemberThatReadsToItsLastCompleteRecord) {
       int32_t value = 0;
       if (KROZimOpen(Path("I.dat").c_str(), mode, &m, description, &coding, &value) != 0) _exit(2);
       if (member_test::WriteRecords(m, added) != 0) _exit(2);
-      Signal(fd);
+      KROKillSignal(fd);
       int zero = 0;
       KROZimClose(&m, &zero);
     };
@@ -146,10 +95,10 @@ TEST_F(CrashSafety, InPlaceWritesLeaveAMemberThatReadsToItsLastCompleteRecord) {
     appended.insert(appended.end(), added.begin(), added.end());
     const Records& complete = std::string(mode) == "MOD" ? appended : added;
     int olds = 0, empties = 0, news = 0;
-    for (int64_t delay : Delays(writer, reset, 120)) {
+    for (int64_t delay : KROKillDelays(writer, reset, 120)) {
       reset();
       pid_t pid;
-      RunAndKill(writer, delay, &pid);
+      KROKillRun(writer, delay, &pid);
       ClearLeftovers("I.dat", pid);
       Records back;
       ASSERT_EQ(member_test::ReadMember(Path("I.dat"), &back), 3) << mode << ", delay " << delay;

@@ -30,7 +30,7 @@ class AnyTie : public KROTieBase<KROIAny> {
   int HasValue() override { return Attr()->HasValue(); }
 
  private:
-  SpecAttribute* Attr() { return static_cast<SpecAttribute*>(_object); }
+  SpecAttribute* Attr() { return static_cast<SpecAttribute*>(_impl); }
 };
 KROBaseUnknown* CreateAnyTie(KROBaseUnknown* o) { return KROMakeTie<AnyTie>(o); }
 
@@ -43,11 +43,11 @@ class EventsTie : public KROTieBase<KROISpecEvents> {
   }
   void Subscribe(KROISpecEvents* publisher, int token) override {
     SpecEvents* p = publisher ? EventsOf(publisher) : nullptr;
-    if (token && p) EventsOf(_object)->SubscribeTo(p);
+    if (token && p) EventsOf(_impl)->SubscribeTo(p);
   }
-  void AddCallback(KROISpecCB* cb) override { EventsOf(_object)->AddCallback(cb); }
-  void RemoveCallback(KROISpecCB* cb) override { EventsOf(_object)->RemoveCallback(cb); }
-  void Publish(const char* event, KROBaseUnknown* about) override { EventsOf(_object)->Publish(event, about); }
+  void AddCallback(KROISpecCB* cb) override { EventsOf(_impl)->AddCallback(cb); }
+  void RemoveCallback(KROISpecCB* cb) override { EventsOf(_impl)->RemoveCallback(cb); }
+  void Publish(const char* event, KROBaseUnknown* about) override { EventsOf(_impl)->Publish(event, about); }
 };
 KROBaseUnknown* CreateEventsTie(KROBaseUnknown* o) { return KROMakeTie<EventsTie>(o); }
 

@@ -12,16 +12,13 @@
 // Integers are little-endian; str is u32 length + UTF-8 bytes; ustr is u32
 // count + UTF-16 units; members are numbered from 1 in order, 0 meaning none.
 // Doubles are stored as their 8 bytes, so values come back bit for bit.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "KRODurableFile.h"
 #include "SpecCore.h"
 
 using namespace kro_platform;
@@ -334,23 +331,8 @@ KROIContainer* KROReadSpecContainer(const std::string& bytes) {
 void KROSaveSpecContainer(KROIContainer* container, const char* path) {
   if (!path || !*path) Fail("SpecFileOpen", "no file name");
   const std::string bytes = KROWriteSpecContainer(container);
-  // Written beside the target, then renamed over it: the old file stays whole
-  // until the new one is.
-  std::string tmp = std::string(path) + ".XXXXXX";
-  int fd = mkstemp(&tmp[0]);
-  if (fd < 0) Fail("SpecFileOpen", path);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t k = write(fd, bytes.data() + done, bytes.size() - done);
-    if (k <= 0) break;
-    done += static_cast<size_t>(k);
-  }
-  const bool ok = done == bytes.size() && fsync(fd) == 0;
-  close(fd);
-  if (!ok || std::rename(tmp.c_str(), path) != 0) {
-    unlink(tmp.c_str());
-    Fail("SpecFileOpen", path);
-  }
+  // A durable replacement: the old file stays whole until the new one is.
+  if (KROReplaceFile(path, bytes.data(), bytes.size(), 0600) != 0) Fail("SpecFileOpen", path);
 }
 
 KROIContainer* KROLoadSpecContainer(const char* path) {

@@ -1,9 +1,5 @@
 #include "KROVzmFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "KRODurableFile.h"
 #include "KROSceneErrors.h"
 #include "KROSurfacicRep.h"
 
@@ -131,28 +128,8 @@ void KROWriteVzmFile(const KRO3DBagRep& bag, const std::string& path) {
   w.Bytes(kMagic, sizeof kMagic);
   w.Value<uint32_t>(kVersion);
   w.Node(bag);
-  // A temporary file beside the target, renamed over it once complete.
-  std::string tmp = path + ".XXXXXX";
-  int fd = mkstemp(tmp.data());
-  if (fd < 0) RaiseSystem("SceneFileWrite", path);
-  const char* p = w.Data().data();
-  size_t left = w.Data().size();
-  bool ok = fchmod(fd, 0644) == 0;
-  while (ok && left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else p += n, left -= static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  const int saved = errno;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int why = ok ? errno : saved;
-    ::unlink(tmp.c_str());
-    errno = why;
-    RaiseSystem("SceneFileWrite", path);
-  }
+  // A durable replacement: the old file stays whole until the new one is.
+  if (KROReplaceFile(path.c_str(), w.Data().data(), w.Data().size(), 0644) != 0) RaiseSystem("SceneFileWrite", path);
 }
 
 std::unique_ptr<KRO3DBagRep> KROReadVzmFile(const std::string& path) {

@@ -3,9 +3,6 @@
 
 #include <openvdb/tools/LevelSetUtil.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +10,7 @@
 #include <iterator>
 
 #include "KRO3DBagRep.h"
+#include "KRODurableFile.h"
 #include "KROSiGrid.h"
 #include "KROStatus.h"
 #include "KROSurfacicRep.h"
@@ -85,26 +83,8 @@ size_t KROSiIn3DMap::ExportData(int flags, void* buffer) const {
 HRESULT KROSiIn3DMap::SaveToFile(const char* path) const {
   if (!path || !*path) return E_FAIL;
   const std::vector<char> bytes = Marshal(*_data);
-  const std::string target(path);
-  std::string tmp = target + ".XXXXXX";
-  const int fd = mkstemp(tmp.data());
-  if (fd < 0) return E_FAIL;
-  bool ok = fchmod(fd, 0644) == 0;
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (ok && left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else p += n, left -= static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), target.c_str()) != 0) {
-    ::unlink(tmp.c_str());
-    return E_FAIL;
-  }
-  return S_OK;
+  // A durable replacement: the old file stays whole until the new one is.
+  return KROReplaceFile(path, bytes.data(), bytes.size(), 0644) == 0 ? S_OK : E_FAIL;
 }
 
 KRO3DBagRep* KROSiIn3DMap::BuildRep(int, int, const void*) const {

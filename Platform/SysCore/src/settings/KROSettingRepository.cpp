@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "KRODurableFile.h"
 #include "KROEnvironment.h"
 #include "KROFileServices.h"
 
@@ -105,16 +106,24 @@ KROSettingRepository::KROSettingRepository(const std::string& name) : _name(name
 KROSettingRepository::~KROSettingRepository() = default;
 
 void KROSettingRepository::Load() {
+  // Only a missing file is an empty repository. A file that cannot be read
+  // whole (no access, not a file, a read error, over the size cap) leaves the
+  // repository empty and marks it unreadable: a save would replace settings
+  // that were never seen, so SaveRepository refuses.
   const int fd = KROFileOpen(FilePath(_name).c_str(), KROFileOpenRead, 0);
-  if (fd < 0) return;
+  if (fd < 0) {
+    _unreadable = errno != ENOENT;
+    return;
+  }
   const int64_t size = KROFileSize(fd);
   std::string text;
-  if (size > 0 && static_cast<size_t>(size) <= kMaxFileBytes) {
+  _unreadable = size < 0 || static_cast<uint64_t>(size) > kMaxFileBytes;
+  if (!_unreadable && size > 0) {
     text.resize(static_cast<size_t>(size));
-    const int64_t got = KROFileRead(fd, &text[0], text.size());
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    _unreadable = KROFileRead(fd, &text[0], text.size()) != size;
   }
   KROFileClose(fd);
+  if (_unreadable) return;
   // Lines "key<TAB>type<TAB>value"; anything else is skipped.
   size_t pos = 0;
   while (pos < text.size()) {
@@ -205,19 +214,13 @@ int KROSettingRepository::Commit() {
 }
 
 int KROSettingRepository::SaveRepository() {
+  if (_unreadable) {
+    errno = EIO;
+    return -1;
+  }
   const std::string dir = GetSettingsDirectory();
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return -1;
   std::string text;
   for (const auto& kv : _committed) text += kv.first + "\t" + kv.second.type + "\t" + Escape(kv.second.text) + "\n";
-  std::string tmpPath;
-  const int fd = KROCreateTempFile(dir.c_str(), (_name + ".").c_str(), ".tmp", &tmpPath, nullptr);
-  if (fd < 0) return -1;
-  const bool ok = KROFileWrite(fd, text.data(), text.size()) == 0 && KROFileCommit(fd) == 0;
-  KROFileClose(fd);
-  if (!ok || KROFileRename(tmpPath.c_str(), FilePath(_name).c_str()) != 0) {
-    KROFileUnlink(tmpPath.c_str());
-    return -1;
-  }
-  KROFileSyncDirectory(FilePath(_name).c_str());
-  return 0;
+  return KROReplaceFile(FilePath(_name).c_str(), text.data(), text.size(), 0600);
 }

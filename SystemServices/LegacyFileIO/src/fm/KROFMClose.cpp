@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "KRODurableFile.h"
 #include "KROFMInternal.h"
 #include "KROFileServices.h"
 #include "KROTime.h"
@@ -61,40 +62,37 @@ int LockFileCreate(const std::string& memberPath) {
                                                         KROFileOpenExclusive, 0600);
 }
 
-// Write mode 1: the content goes into a new copy, which is made durable and
-// then renamed over the member while the lock file is held. Before the
-// rename the member is untouched; after it the member is the new content;
-// the copy is never removed once it has replaced the member.
+// Write mode 1: the content goes into a new copy "<member>_<pid>" (a
+// durable replacement, KROFileSink), which is synced and then renamed over
+// the member while the lock file is held. Before the rename the member is
+// untouched; after it the member is the new content; the copy is never
+// removed once it has replaced the member.
 bool CloseThroughCopy(KROFMFile* f, const std::vector<unsigned char>& content, Failure* failure, bool* replaced) {
   KROFileInfo info;
   const unsigned perm = KROGetOpenFileInfo(f->fd, &info) == 0 ? (info.Mode & 07777u) : f->perm;
-  const std::string copy = f->path + "_" + std::to_string(KROGetProcessId());
-  const int cfd = KROFileOpen(copy.c_str(), KROFileOpenRead | KROFileOpenWrite | KROFileOpenCreate |
-                                                KROFileOpenExclusive, perm);
-  if (cfd < 0) return failure->Set(errno == EEXIST ? 5 : 9, errno);
-  bool renamed = false;
+  const std::string copyPath = f->path + "_" + std::to_string(KROGetProcessId());
+  KROFileSink copy(f->path.c_str(), perm, copyPath.c_str());
+  if (!copy.IsOpen()) return failure->Set(copy.Error() == EEXIST ? 5 : 9, copy.Error());
   int lfd = -1;
   auto abandon = [&](int code, int e) {
     failure->Set(code, e);
-    if (!renamed) KROFileUnlink(copy.c_str());
-    KROFileClose(cfd);
+    copy.Close();
     if (lfd >= 0) {
       KROFileClose(lfd);
       KROFileUnlink((f->path + ".ulk").c_str());
     }
     return false;
   };
-  if (KROFileLockRange(cfd, kro_fm::kLockOffset, kro_fm::kLockLength, 0) != 0) return abandon(11, errno);
-  if (KROFileWrite(cfd, content.data(), content.size()) != 0) return abandon(22, errno);
-  if (KROFileCommit(cfd) != 0) return abandon(23, errno);
+  if (KROFileLockRange(copy.Descriptor(), kro_fm::kLockOffset, kro_fm::kLockLength, 0) != 0)
+    return abandon(11, errno);
+  if (copy.Write(content.data(), content.size()) != 0) return abandon(22, copy.Error());
+  if (copy.Sync() != 0) return abandon(23, copy.Error());
   lfd = LockFileCreate(f->path);
   if (lfd < 0) return abandon(12, errno);
-  if (KROFileRename(copy.c_str(), f->path.c_str()) != 0) return abandon(16, errno);
-  renamed = true;
+  if (copy.Commit() != 0 && !copy.Replaced()) return abandon(16, copy.Error());
   *replaced = true;
-  KROFileSyncDirectory(f->path.c_str());
   // The new member stays locked through the copy's descriptor until here.
-  if (KROFileClose(cfd) != 0) failure->Set(13, errno);
+  if (copy.Close() != 0) failure->Set(13, copy.Error());
   KROFileUnlockRange(f->fd, kro_fm::kLockOffset, kro_fm::kLockLength);
   if (KROFileClose(f->fd) != 0) failure->Set(12, errno);
   f->fd = -1;
