@@ -9,10 +9,12 @@
 // The transaction remembers the factory's last tag. Destroyed without a
 // commit (an error unwinding, or scratch work that keeps nothing) it removes
 // the objects made since then that nothing uses, the most recent first, so
-// that each removal frees what only it used. Objects older than the mark are
-// never removed: those the new objects use (the step's inputs) are kept out
-// of the removal's cascade. A new object that an older one still uses stays.
-// The cost follows the number of objects made, not the factory's size.
+// that each removal frees what only it used; then those the step attached
+// to older objects, which takes them out of their holders. Objects older
+// than the mark are never removed: those the new objects use (the step's
+// inputs) are kept out of the removals' cascades. The factory is left with
+// exactly the objects it had. The cost follows the number of objects made,
+// not the factory's size.
 #include <cstdint>
 #include <vector>
 

@@ -62,5 +62,11 @@ int KROFactoryTransaction::RollBack() {
     }
     made.assign(left.rbegin(), left.rend());
   }
+  // What is left is held by older objects: the step attached it to them (a
+  // domain to an existing body, a point to an existing macro point). It
+  // goes too, the most recent first, which takes it out of its holder and
+  // leaves the older objects as they were.
+  for (auto it = made.rbegin(); it != made.rend(); ++it)
+    if (_factory->IsValidObject(*it)) _factory->Remove(*it, 0);
   return before - _factory->GetNbObjects();
 }

@@ -6,6 +6,8 @@
 
 #include "KROCartesianPoint.h"
 #include "KROCubeFixture.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFactoryFailure.h"
 #include "KROFactoryTransaction.h"
@@ -18,6 +20,7 @@
 #include "KROPlane.h"
 #include "KROPointOnCurve.h"
 #include "KROSurParam.h"
+#include "KROWire.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ struct Inputs {
   KROPlane* plane;
   KROLine* line;
   KROMacroPoint* macro;
+  KROBody* body;
 };
 
 Inputs MakeInputs(KROGeoFactory* f) {
@@ -39,6 +43,7 @@ Inputs MakeInputs(KROGeoFactory* f) {
   in.plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0));
   in.line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
   in.macro = f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(0, 0, 0)));
+  in.body = f->CreateBody();
   return in;
 }
 
@@ -71,12 +76,16 @@ TEST(FactoryTransaction, RemovesWhatTheStepMadeUnlessCommittedAndKeepsEverything
          f->CreatePointOnCurve(in.line, KROCrvParam(0.5, in.line))->SetMode(1);
        },
        false, 0},
-      {"a new point an input macro point holds",
+      {"a domain added to an input body",
        [](KROGeoFactory* f, const Inputs& in) {
-         in.macro->AddPoint(f->CreateCartesianPoint(KROMathPoint(0, 0, 0)));
-         f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 1, 0));
+         KROBody* body = in.body;
+         KRODomain* wire = body->CreateWire();
+         body->AddDomain(wire);
+         KROEdge* e = body->CreateEdge();
+         e->SetCurve(f->CreateEdgeCurve(in.line), 1);
+         wire->AddCell(e, 1);
        },
-       false, 1},
+       false, 0},
       {"a body, then a raise",
        [](KROGeoFactory* f, const Inputs& in) {
          kro_fixtures::BuildCube(f);
@@ -91,6 +100,7 @@ TEST(FactoryTransaction, RemovesWhatTheStepMadeUnlessCommittedAndKeepsEverything
     const Inputs in = MakeInputs(h.f);
     const std::vector<int32_t> before = KROFactoryLiveTags(h.f);
     const int usesBefore[3] = {in.plane->GetUseCount(), in.line->GetUseCount(), in.macro->GetUseCount()};
+    const int pointsBefore = in.macro->GetNbPoints(), domainsBefore = in.body->GetNbDomains();
     {
       KROFactoryTransaction txn(h.f);
       EXPECT_EQ(txn.GetMark(), h.f->GetLastTag());
@@ -107,13 +117,15 @@ TEST(FactoryTransaction, RemovesWhatTheStepMadeUnlessCommittedAndKeepsEverything
     // The inputs are as they were: alive, in their own mode, used as before
     // (the new objects that remain use none of the plane and line).
     for (KROGeometry* g : {static_cast<KROGeometry*>(in.plane), static_cast<KROGeometry*>(in.line),
-                           static_cast<KROGeometry*>(in.macro)}) {
+                           static_cast<KROGeometry*>(in.macro), static_cast<KROGeometry*>(in.body)}) {
       EXPECT_EQ(h.f->IsValidObject(g), 1);
       EXPECT_EQ(g->GetMode(), 0);
     }
     if (!c.commit) {
       EXPECT_EQ(in.plane->GetUseCount(), usesBefore[0]);
       EXPECT_EQ(in.line->GetUseCount(), usesBefore[1]);
+      EXPECT_EQ(in.macro->GetNbPoints(), pointsBefore);
+      EXPECT_EQ(in.body->GetNbDomains(), domainsBefore);
     }
   }
 }
