@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "KROError.h"
+#include "KROFactoryTransaction.h"
 #include "KROListPtr.h"
 #include "KROTopOpErrorConverter.h"
 
@@ -62,38 +63,25 @@ double Resolution(KROGeoFactory* factory);
 // Every coordinate is a finite number.
 bool IsFinite(const KROMathPoint& point);
 
-// The objects of a factory made after a point in time: the mark remembers
-// the last tag in use; RemoveNewer removes `first` (a body, when given) and
-// then every object made since the mark, most recent first.
-class FactoryMark {
- public:
-  explicit FactoryMark(KROGeoFactory* factory);
-  void RemoveNewer(KROGeometry* first = nullptr);
-
- private:
-  KROGeoFactory* _factory;
-  int32_t _tag = 0;
-};
-
 // Runs build(). When it raises, failed() runs, everything the build made in
-// the factory is removed, an error of the platform is converted into this
-// library's (KROTopOpErrorConverter) and the error goes on to the caller.
+// the factory is removed (KROFactoryTransaction), an error of the platform
+// is converted into this library's (KROTopOpErrorConverter) and the error
+// goes on to the caller.
 template <class Build, class Failed>
 void GuardedBuild(KROGeoFactory* factory, Build build, Failed failed) {
-  FactoryMark mark(factory);
+  KROFactoryTransaction made(factory);
   KRO_TRY { build(); }
   KRO_CATCH(KROError, e) {
     failed();
-    mark.RemoveNewer();
     KROTopOpErrorConverter(e);
     KRO_RETHROW;
   }
   KRO_AND_CATCH_OTHERS {
     failed();
-    mark.RemoveNewer();
     KRO_RETHROW;
   }
   KRO_ENDTRY
+  made.Commit();
 }
 
 // A line pcurve on the surface from parameter a to parameter b. A side
