@@ -1,5 +1,6 @@
 #ifndef KROPositionOperators_h
 #define KROPositionOperators_h
+#include <memory>
 #include <vector>
 
 #include "KROCrvParam.h"
@@ -88,7 +89,7 @@ class KRO_GEOMALGOS_EXPORT KROPositionPtVol : public KROGeoOperator {
 
  private:
   struct Face;
-  std::vector<Face*> _faces;
+  std::vector<std::unique_ptr<Face>> _faces;
   KROMathPoint _point;
   int _position = -1;
 };

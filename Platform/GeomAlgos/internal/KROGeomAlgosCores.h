@@ -5,6 +5,7 @@
 // operators classify points in faces and volumes with them). System code
 // never includes this file.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KROGeomAlgosExport.h"
@@ -75,7 +76,7 @@ class KRO_GEOMALGOS_EXPORT KROClassifier2D {
 
  private:
   struct Data;
-  Data* _d;
+  std::unique_ptr<Data> _d;
 };
 
 // One face of a closed region for core 2: its surface, its classifier (its

@@ -15,6 +15,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROInter.h"
 #include "KROObjectArgument.h"
@@ -54,33 +55,6 @@ class QuietStreams {
   int _active[3] = {1, 1, 1};
 };
 
-// Objects the factory made after construction, removed on an error.
-class FactoryScope {
- public:
-  explicit FactoryScope(KROGeoFactory* factory) : _factory(factory) {
-    if (!factory) return;
-    KROGeometryVector objects;
-    factory->GetObjects(objects);
-    for (KROGeometry* g : objects) _before.push_back(g);
-    std::sort(_before.begin(), _before.end());
-  }
-  void RemoveNewer() {
-    if (!_factory) return;
-    KROGeometryVector objects;
-    _factory->GetObjects(objects);
-    std::vector<KROGeometry*> newer;
-    for (KROGeometry* g : objects)
-      if (!std::binary_search(_before.begin(), _before.end(), g)) newer.push_back(g);
-    std::stable_partition(newer.begin(), newer.end(), [](KROGeometry* g) { return dynamic_cast<KROBody*>(g) != nullptr; });
-    for (KROGeometry* g : newer)
-      if (_factory->IsValidObject(g)) _factory->Remove(g, 0);
-  }
-
- private:
-  KROGeoFactory* _factory;
-  std::vector<KROGeometry*> _before;
-};
-
 class InterEngine : public KROTopEngine {
  public:
   void Intersect(KROGeoFactory* factory, KROBody* first, KROBody* second, KROPLXJournalList* journal,
@@ -88,7 +62,7 @@ class InterEngine : public KROTopEngine {
     out.result = nullptr;
     out.cells.clear();
     QuietStreams quiet;
-    FactoryScope scope(factory);
+    KROFactoryTransaction made(factory);
     KRO_TRY {
       if (!factory) KROCheckObjectArgument(nullptr, "factory");
       KROCheckObjectArgument(first, "first", factory);
@@ -99,11 +73,11 @@ class InterEngine : public KROTopEngine {
     KRO_CATCH(KROError, e) {
       out.result = nullptr;
       out.cells.clear();
-      scope.RemoveNewer();
       KROTopOpErrorConverter(e);
       e->Throw(nullptr, 0, nullptr);
     }
     KRO_ENDTRY
+    made.Commit();
   }
 
   void GetAttributeKeys(std::vector<int32_t>& keys) const override { keys = _keys; }

@@ -1,6 +1,8 @@
 // Minimum distance between bodies, domains and cells: the front.
 #include "KRODistanceMinTopo.h"
 
+#include <memory>
+
 #include "KROBody.h"
 #include "KRODistanceCellBoxCache.h"
 #include "KRODistanceMinFDM.h"
@@ -200,14 +202,9 @@ void KRODistanceMinCellCell::Run() {
 namespace {
 
 KRODistanceMinBodyBody* RunUnlessDeferred(KRODistanceMinBodyBody* op, KROSkillValue skill) {
-  if (skill != 0) return op;
-  try {
-    op->Run();
-  } catch (...) {
-    delete op;
-    throw;
-  }
-  return op;
+  std::unique_ptr<KRODistanceMinBodyBody> owned(op);
+  if (skill == 0) owned->Run();
+  return owned.release();
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "KROAnalysisScratch.h"
 #include "KROTopOpArguments.h"
 #include "KROBody.h"
 #include "KROBrepOpsSourcePositions.h"
@@ -66,7 +65,8 @@ KRODynMassProperties2DPLX::KRODynMassProperties2DPLX(const KROListPtrKROFace& fa
 }
 
 KRODynMassProperties2DPLX::~KRODynMassProperties2DPLX() {
-  if (_factory && _body && KROAnalysisScratch::Alive(_factory, _body, _bodyTag)) _factory->Remove(_body, 1);
+  // By its tag: the body may have gone with its faces' factory objects.
+  if (_factory && _body && _factory->GetObjectByTag(_bodyTag) == _body) _factory->Remove(_body, 1);
   _body = nullptr;
   _faces.RemoveAll();
   _factory = nullptr;

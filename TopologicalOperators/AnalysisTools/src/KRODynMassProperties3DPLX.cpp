@@ -17,6 +17,7 @@
 #include "KROEnvironment.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROMassIntegrands.h"
 #include "KROMathBox.h"
@@ -437,6 +438,7 @@ void KRODynMassProperties3DPLX::CalculateOnShell(KRODomain* shell, double* volum
       }
     }
   } catch (...) {
+    // The precision is this object's own setting, not the factory's.
     _precision = saved;
     throw;
   }
@@ -669,20 +671,17 @@ void KRODynMassProperties3DPLX::CalculateOnFaceGap(const KROSurParam& from, cons
                                                    double* area, KROMathPoint* firstMoments,
                                                    double* secondMoments) {
   KROGeoFactory* factory = _surface->GetFactory();
-  KROPLine* line = factory->CreatePLine(KROSurParam(from.GetU(), from.GetV()), KROSurParam(to.GetU(), to.GetV()),
-                                        _surface);
   double v = 0.0, a = 0.0, s[6] = {0, 0, 0, 0, 0, 0};
   KROMathVector m;
-  try {
+  {
+    KROFactoryTransaction scratch(factory);  // the gap's line goes once it is measured
+    KROPLine* line = factory->CreatePLine(KROSurParam(from.GetU(), from.GetV()),
+                                          KROSurParam(to.GetU(), to.GetV()), _surface);
     KROCrvLimits lim;
     line->GetLimits(lim);
     CalculateOnPCurve(lim.GetLow(), lim.GetHigh(), line, volume ? &v : nullptr, area ? &a : nullptr,
                       secondMoments ? s : nullptr, firstMoments ? &m : nullptr, _precision);
-  } catch (...) {
-    factory->Remove(line, 0);
-    throw;
   }
-  factory->Remove(line, 0);
   Accumulate(1.0, v, a, KROMathPoint::FromVector(m), s, volume, area, firstMoments, secondMoments);
   if (kTrace) {
     KROPLXOutput& out = KROPLXOutput::_std_out;

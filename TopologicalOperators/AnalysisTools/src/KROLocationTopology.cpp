@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "KROAnalysisScratch.h"
+#include "KROFactoryTransaction.h"
 #include "KROBrepOpsSourcePositions.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
@@ -261,7 +261,7 @@ int KROLocationVertexOnShell::Run() {
     return 1;
   }
   GatherSupportSurfaces();
-  KROAnalysisScratch scratch(_factory);
+  KROFactoryTransaction scratch(_factory);  // points made for the search, removed at the end
   std::vector<KROPoint*> points;
   VertexPoints(_locatedVertex, points);
   // Points on the support's surfaces, without repetition.
@@ -291,7 +291,6 @@ int KROLocationVertexOnShell::Run() {
           KROCrvParam t;
           if (!CarryParam(pc, ec, k, t)) continue;
           KROPointOnCurve* made = _factory->CreatePointOnCurve(k, t);
-          scratch.Add(made);
           onPCurve.push_back(made);
         }
       }
@@ -309,7 +308,6 @@ int KROLocationVertexOnShell::Run() {
     KROPCurve* k = static_cast<KROPCurve*>(pc->GetCurve());
     const KROSurParam uv = k->EvalSurParam(pc->GetCrvParam());
     KROPointOnSurface* tmp = _factory->CreatePointOnSurface(k->GetSurface(), uv);
-    scratch.Add(tmp);
     second = SearchPointOnSurface(tmp->GetSurface(), tmp->GetSurParam());
     if (second) break;
   }

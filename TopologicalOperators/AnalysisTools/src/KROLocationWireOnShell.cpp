@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "KROAnalysisScratch.h"
+#include "KROFactoryTransaction.h"
 #include "KROBoundaryIterator.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
@@ -65,27 +65,17 @@ void KROLocationWireOnShell::GetResult(KROCell** edgeSupport, KROVertex** startV
 }
 
 KROCell* KROLocationWireOnShell::LocateVertex(KROVertex* vertex) {
+  // The vertex is located from a temporary body holding it in a domain of
+  // its own; the body, the domain and what the location made go at the end
+  // (the vertex, older, stays).
+  KROFactoryTransaction scratch(_factory);
   KROBody* tmp = _factory->CreateBody();
-  const int32_t tmpTag = tmp->GetPersistentTag();
   KROVertexInVolume* domain = tmp->CreateVertexInVolume();
-  const int32_t domainTag = domain->GetPersistentTag();
   domain->AddCell(vertex, 1);
   tmp->AddDomain(domain);
   KROCell* support = nullptr;
-  auto cleanup = [&] {
-    domain->RemoveCell(vertex);
-    tmp->RemoveDomain(domain);
-    if (KROAnalysisScratch::Alive(_factory, domain, domainTag)) _factory->Remove(domain, 0);
-    if (KROAnalysisScratch::Alive(_factory, tmp, tmpTag)) _factory->Remove(tmp, 0);
-  };
-  try {
-    KROLocationVertexOnShell loc(_factory, tmp, domain, _supportBody, static_cast<KROShell*>(_supportDomain));
-    if (loc.Run()) loc.GetResult(&support);
-  } catch (...) {
-    cleanup();
-    throw;
-  }
-  cleanup();
+  KROLocationVertexOnShell loc(_factory, tmp, domain, _supportBody, static_cast<KROShell*>(_supportDomain));
+  if (loc.Run()) loc.GetResult(&support);
   return support;
 }
 
@@ -94,19 +84,15 @@ namespace {
 // The edge duplicated on the pcurve into the body: new vertices and a new
 // edge whose edge curve is made from the pcurve, its ends at the lower and
 // higher of the edge's extremity parameters carried onto the pcurve.
-KROEdge* DuplicateOnPCurve(KROGeoFactory* f, KROBody* body, KROEdge* edge, KROPCurve* pcurve,
-                           KROAnalysisScratch& made) {
+KROEdge* DuplicateOnPCurve(KROGeoFactory* f, KROBody* body, KROEdge* edge, KROPCurve* pcurve) {
   KROEdgeCurve* ec = edge->GetCurve();
   KROCrvParam ps, pe;
   edge->GetVerticesParamsOnEdgeCurve(&ps, &pe);
   const double a = ec->GetParamOnCurve(ps, pcurve).GetParam(), b = ec->GetParamOnCurve(pe, pcurve).GetParam();
   KROEdgeCurve* nec = f->CreateEdgeCurve(pcurve, 1);
-  made.Add(nec);
   const KROCrvParam lo(std::min(a, b), pcurve), hi(std::max(a, b), pcurve);
   KROPointOnEdgeCurve* p0 = f->CreatePointOnEdgeCurve(pcurve, lo, nec);
   KROPointOnEdgeCurve* p1 = f->CreatePointOnEdgeCurve(pcurve, hi, nec);
-  made.Add(p0);
-  made.Add(p1);
   KROVertex* v0 = body->CreateVertex();
   KROVertex* v1 = body->CreateVertex();
   KROMacroPoint* m0 = f->CreateMacroPoint(p0);
@@ -118,9 +104,6 @@ KROEdge* DuplicateOnPCurve(KROGeoFactory* f, KROBody* body, KROEdge* edge, KROPC
   e->SetGeometryOnSupport(pcurve, 1, p0, p1);
   e->AddBoundingCell(v0, 1, nullptr, p0);
   e->AddBoundingCell(v1, -1, nullptr, p1);
-  for (KROGeometry* g : {static_cast<KROGeometry*>(m0), static_cast<KROGeometry*>(m1),
-                         static_cast<KROGeometry*>(v0), static_cast<KROGeometry*>(v1), static_cast<KROGeometry*>(e)})
-    made.Add(g);
   return e;
 }
 
@@ -129,13 +112,12 @@ KROEdge* DuplicateOnPCurve(KROGeoFactory* f, KROBody* body, KROEdge* edge, KROPC
 int KROLocationWireOnShell::FaceTest(KROEdge* edge, KROPCurve* pcurve, KROFace* face) {
   if (pcurve->GetSurface() != face->GetSurface()) return 0;
   const double r = _factory->GetResolution(0);
-  // Everything made here goes with the test, the temporary body last.
-  KROAnalysisScratch made(_factory);
-  KROBody* tmp = _factory->CreateBody();
-  made.Add(tmp);
+  // Everything made here goes with the test.
   std::vector<int16_t> positions;
   {
-    KROEdge* copy = DuplicateOnPCurve(_factory, tmp, edge, pcurve, made);
+    KROFactoryTransaction made(_factory);
+    KROBody* tmp = _factory->CreateBody();
+    KROEdge* copy = DuplicateOnPCurve(_factory, tmp, edge, pcurve);
     std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(copy));
     if (mp->GetLength() >= r) {
       KROTopologicalOperator op(_factory, nullptr, tmp);
@@ -144,11 +126,6 @@ int KROLocationWireOnShell::FaceTest(KROEdge* edge, KROPCurve* pcurve, KROFace* 
       KROEdge** pieces = op.SplitEdge(copy, face, count, pos, 0, 0, 0, nullptr);
       for (int k = 0; k < count; ++k) {
         positions.push_back(pos[k]);
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        pieces[k]->GetVertices(&v0, &v1);
-        made.Add(v0);
-        made.Add(v1);
-        made.Add(pieces[k]);
       }
       delete[] pieces;
       delete[] pos;
@@ -177,7 +154,6 @@ int KROLocationWireOnShell::FaceTest(KROEdge* edge, KROPCurve* pcurve, KROFace* 
       positions.push_back(position);
     }
   }
-  made.RemoveAll();
   bool any[3] = {false, false, false};  // -1, 0, 1
   for (int16_t p : positions)
     if (p >= -1 && p <= 1) any[p + 1] = true;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "KROAnalysisScratch.h"
+#include "KROFactoryTransaction.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -67,7 +67,7 @@ void KROSearchPointOnFaces(KROGeoFactory* factory, const KROListPtrKROFace* face
                             [](const Candidate& a, const Candidate& b) { return a.surfaceTag < b.surfaceTag; });
   };
   KROTopologicalOperator op(factory);
-  KROAnalysisScratch created(factory);  // points made on surfaces, removed at the end
+  KROFactoryTransaction created(factory);  // points made on surfaces, removed at the end
 
   // 4. Points on the candidates' surfaces, from the vertex's geometry.
   std::vector<Found> found;
@@ -118,7 +118,6 @@ void KROSearchPointOnFaces(KROGeoFactory* factory, const KROListPtrKROFace* face
           factory->Remove(made, 0);
           continue;
         }
-        created.Add(made);
         // A boundary edge of a found face whose pcurve on S is K.
         for (size_t fi = before; fi < found.size() && !edgeFound; ++fi) {
           KROFace* face = found[fi].candidate->face;

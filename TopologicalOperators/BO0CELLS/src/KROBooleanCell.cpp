@@ -10,11 +10,11 @@
 #include "KRODisconnectClass.h"
 #include "KRODomain.h"
 #include "KROError.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROInter.h"
 #include "KROObjectArgument.h"
 #include "KROPLXOutput.h"
-#include "KROFactoryMark.h"
 #include "KROTopOpErrorConverter.h"
 #include "KROTopOpInError.h"
 
@@ -84,19 +84,22 @@ void KROBooleanCell::Run() {
   Out() << "Entree dans le Run de KROBooleanCell" << "\n";
   _result = nullptr;
   KROListPtrKROCell l1, l2, l3;
-  kro_prims::FactoryMark mark(_factory);
-  KRO_TRY {
+  // Everything the boolean makes goes again if it fails, and the result
+  // with it.
+  KROFactoryTransaction made(_factory);
+  struct ForgetResult {
+    KROBody*& result;
+    const KROFactoryTransaction& made;
+    ~ForgetResult() {
+      if (!made.Committed()) result = nullptr;
+    }
+  } forget{_result, made};
+  {
     auto inter = std::make_unique<KROInter>(_factory, _body1, _body2, _report);
     inter->Run();
     _result = inter->GetResult();
     Disconnect(inter.get(), _body1, _body2, _result, l1, l2, l3);
   }
-  KRO_CATCH(KROError, e) {
-    _result = nullptr;
-    mark.RemoveNewer();
-    e->Throw(nullptr, 0, nullptr);
-  }
-  KRO_ENDTRY
   Out() << "Sortie du Disconnect : " << "\n";
   Out() << "Liste 1 " << "\n";
   DumpList(l1);
@@ -135,6 +138,7 @@ void KROBooleanCell::Run() {
   DumpBody(_result);
   _result->Check();
   Nettoy(_result);
+  made.Commit();
   Out() << "Sortie du Run de KROBooleanCell" << "\n";
 }
 

@@ -78,6 +78,8 @@ KRODisconnectClass::KRODisconnectClass(KROInter* inter, KROBody* bodyA, KROBody*
     for (auto* cells : {&_cellsA, &_cellsB})
       for (KROCell* c : *cells) c->DeleteAttribute(g_locationKey);
   } catch (...) {
+    // The operands' domains were attached to the existing result body: a
+    // change to older objects, which a factory transaction does not undo.
     _attached = true;
     DetachOperands();
     throw;

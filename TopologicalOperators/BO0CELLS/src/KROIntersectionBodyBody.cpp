@@ -15,7 +15,7 @@
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnSurface.h"
-#include "KROFactoryMark.h"
+#include "KROGuardedBuild.h"
 #include "KROSkinOperator.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorConverter.h"

@@ -1,6 +1,9 @@
 #include "KROGeoToTopOperator.h"
 
+#include <memory>
+
 #include "KRODomain.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROListPtr.h"
 #include "KRODynInitItem.h"
@@ -36,13 +39,17 @@ KROGeoToTopOperator::KROGeoToTopOperator(KROGeoFactory* factory, KROBody* target
   kro_prims::LogItem item;
   if (!factory) KRO_PRIMS_RAISE_NULL();
   if (target) KROTopOpCheckArgument(target, "the target body");
+  // The bodies made here go again if a creation fails.
+  KROFactoryTransaction made(factory);
+  std::unique_ptr<KROTopologicalOperator> auxiliary(new KROTopologicalOperator(factory, nullptr, nullptr));
   SetResultBody(target);
   _workingBody = factory->CreateBody();
-  _auxiliary = new KROTopologicalOperator(factory, nullptr, nullptr);
   if (!target) {
     _freshBody = factory->CreateBody();
     SetResultBody(_freshBody);
   }
+  _auxiliary = auxiliary.release();
+  made.Commit();
 }
 
 KROGeoToTopOperator::~KROGeoToTopOperator() {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "KROError.h"
-#include "KROFactoryMark.h"
+#include "KROGuardedBuild.h"
 #include "KROListPtr.h"
 #include "KROTopOpErrorConverter.h"
 

@@ -113,41 +113,6 @@ void BoundEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* curve, KROCu
   if (end) *end = p1;
 }
 
-FactoryMark::FactoryMark(KROGeoFactory* factory) : _factory(factory) {
-  if (_factory) _tag = _factory->GetLastTag();
-}
-
-void FactoryMark::RemoveNewer(KROGeometry* first) {
-  if (!_factory) return;
-  if (first && _factory->IsValidObject(first)) _factory->Remove(first, 0);
-  KROGeometryVector objects;
-  _factory->GetObjects(objects);
-  std::vector<KROGeometry*> newer;
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-    if ((*it)->GetPersistentTag() <= _tag) break;
-    newer.push_back(*it);
-  }
-  // What existed before the mark and the new objects use (the caller's
-  // plane under a new face) is kept through the removal: it is set to
-  // explicit mode, which cascades skip, for that time.
-  std::vector<KROGeometry*> kept;
-  for (KROGeometry* g : newer) {
-    std::vector<KROGeometry*> links;
-    g->GetLinks(links, 0);
-    for (KROGeometry* l : links)
-      if (l->GetPersistentTag() <= _tag && l->GetMode() == 0 && _factory->IsValidObject(l)) {
-        l->SetMode(1);
-        kept.push_back(l);
-      }
-  }
-  // Bodies first (they release their domains and cells), then the rest from
-  // the most recent.
-  std::stable_partition(newer.begin(), newer.end(), [](KROGeometry* g) { return g->IsATypeOf(KROTypeBody) != 0; });
-  for (KROGeometry* g : newer)
-    if (_factory->IsValidObject(g)) _factory->Remove(g, 0);
-  for (KROGeometry* g : kept) g->SetMode(0);
-}
-
 }  // namespace kro_prims
 
 // ---------------------------------------------------------------- base

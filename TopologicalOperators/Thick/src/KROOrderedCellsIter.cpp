@@ -127,6 +127,7 @@ KROCell* KROOrderedCellsIter::Next(int16_t* orientation) {
         if (_Cell[d] == _RetCell) *orientation = _Ori[d];
     }
   } catch (...) {
+    // The iterator's own state, not factory objects.
     Clean();
     throw;
   }

@@ -73,6 +73,7 @@ KRORadialIterator::KRORadialIterator(KROVertex* vertex, KROBody* body, SmoothFct
   try {
     Build(smooth, data);
   } catch (...) {
+    // The iterator's own lists, not factory objects.
     Clean();
     throw;
   }

@@ -3,6 +3,8 @@
 // Small helpers shared by the operators' implementations: the immediate run
 // of a freshly created operator, the position of an input point, and the
 // copy of a solver answer into an operator's list of solutions.
+#include <memory>
+
 #include "KROGeomAlgosErrors.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
@@ -16,15 +18,9 @@ namespace ga {
 // error goes on to the caller.
 template <class T>
 T* RunUnlessDeferred(T* op, int skill) {
-  if (skill == 0) {
-    try {
-      op->Run();
-    } catch (...) {
-      delete op;
-      throw;
-    }
-  }
-  return op;
+  std::unique_ptr<T> owned(op);
+  if (skill == 0) owned->Run();
+  return owned.release();
 }
 
 // Position of an input point; raises "GeoOpInNullPoint" when it is null.

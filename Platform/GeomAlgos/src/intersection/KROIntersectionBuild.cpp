@@ -40,38 +40,6 @@
 
 namespace kro_platform {
 
-KROMadeObjects::~KROMadeObjects() { RemoveAll(); }
-
-void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KROGeometry*>& inputs) {
-  std::vector<KROGeometry*> raised;
-  for (KROGeometry* g : inputs) {
-    if (g && f->IsValidObject(g) && g->GetMode() != 1) {
-      g->SetMode(1);
-      raised.push_back(g);
-    }
-  }
-  if (object && f->IsValidObject(object)) f->Remove(object, 0);
-  for (KROGeometry* g : raised)
-    if (f->IsValidObject(g)) g->SetMode(0);
-}
-
-void KROMadeObjects::RemoveAll() {
-  if (_made.Size() == 0) return;
-  std::vector<KROGeometry*> raised;
-  for (size_t i = 0; i < _protected.Size(); ++i) {
-    KROGeometry* g = _protected[i];
-    if (g && _f->IsValidObject(g) && g->GetMode() != 1) {
-      g->SetMode(1);
-      raised.push_back(g);
-    }
-  }
-  for (size_t i = _made.Size(); i-- > 0;)
-    if (_f->IsValidObject(_made[i])) _f->Remove(_made[i], 0);
-  _made.Clear();
-  for (KROGeometry* g : raised)
-    if (_f->IsValidObject(g)) g->SetMode(0);
-}
-
 namespace {
 
 [[noreturn]] void RaiseOCCT(const char* what, const Standard_Failure& e) {

@@ -6,13 +6,15 @@
 // a cubic B-spline through the solution points refined until it lies on the
 // surfaces within the fitting tolerance; pcurves are exact (PLine, PCircle)
 // when the solution's parameters run along a straight line (or a circle on
-// a plane), else cubic B-splines over the 3D curve's parameter. Every
-// object made is recorded so that a failure removes them all.
+// a plane), else cubic B-splines over the 3D curve's parameter. A failure
+// removes every object made (KROMadeObjects).
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "KROFactoryTransaction.h"
 #include "KROMergedCurveMaps.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -41,60 +43,30 @@ struct KROConicData {
   double r1 = 0.0, r2 = 0.0;
 };
 
-// Records the objects created, removing them all on failure. The inputs
-// they use are protected from the removal's cascade (a pcurve removed must
-// not take the caller's surface with it).
+// What one curve's construction made in the factory, removed on failure
+// unless kept: a KROFactoryTransaction, renewed by each Keep(). The inputs,
+// older than the mark, are never removed. Add() and Protect() name what the
+// construction makes and what it reads, for the reader; the transaction
+// needs neither.
 class KROMadeObjects {
  public:
-  explicit KROMadeObjects(KROGeoFactory* f) : _f(f) {}
-  ~KROMadeObjects();
+  explicit KROMadeObjects(KROGeoFactory* f) : _f(f) { _txn.emplace(f); }
   template <class T>
   T* Add(T* object) {
-    if (object) _made.Add(object);
     return object;
   }
-  void Reserve(size_t n) { _made.Reserve(n); }
-  void Protect(KROGeometry* input) {
-    if (input) _protected.Add(input);
+  void Protect(KROGeometry*) {}
+  // Keeps what was made so far; what is made next goes again on failure.
+  void Keep() {
+    _txn->Commit();
+    _txn.emplace(_f);
   }
-  void Keep() { _made.Clear(); }
-  void RemoveAll();
+  void RemoveAll() { _txn->RollBack(); }
 
  private:
-  // A few objects held in place (an edge curve and its members, the two
-  // inputs), more on the heap: building one curve allocates nothing here.
-  class List {
-   public:
-    void Add(KROGeometry* g) {
-      if (_n < kInPlace)
-        _inPlace[_n++] = g;
-      else
-        _more.push_back(g);
-    }
-    void Reserve(size_t n) {
-      if (n > kInPlace) _more.reserve(n - kInPlace);
-    }
-    size_t Size() const { return _n + _more.size(); }
-    KROGeometry* operator[](size_t i) const { return i < _n ? _inPlace[i] : _more[i - _n]; }
-    void Clear() {
-      _n = 0;
-      _more.clear();
-    }
-
-   private:
-    static constexpr size_t kInPlace = 4;
-    KROGeometry* _inPlace[kInPlace] = {};
-    size_t _n = 0;
-    std::vector<KROGeometry*> _more;
-  };
   KROGeoFactory* _f;
-  List _made;
-  List _protected;
+  std::optional<KROFactoryTransaction> _txn;
 };
-
-// Removes an object of the factory without letting the removal cascade to
-// the given inputs.
-void RemoveProtected(KROGeoFactory* f, KROGeometry* object, const std::vector<KROGeometry*>& inputs);
 
 // The cubic B-spline of a marched curve (made by MakeMarchedCurve),
 // evaluated before anything is made in a factory.

@@ -140,14 +140,14 @@ KROPositionPtVol::KROPositionPtVol(KROGeoFactory* factory, int nbFaces, const in
   // The boundary test uses at least the factory resolution's order: below
   // it, distances are noise.
   const double tol = GetTolerance();
-  try {
+  {
     int first = 0;
     for (int f = 0; f < nbFaces; ++f) {
       const int n = edgeCounts[f];
       const KROSurface* s = nullptr;
       std::vector<KROBoundaryElement> els = LoopElements(n, pcurves + first, starts + first, ends + first, &s);
-      Face* face = new Face;
-      _faces.push_back(face);
+      _faces.push_back(std::make_unique<Face>());
+      Face* face = _faces.back().get();
       face->classifier.reset(new KROClassifier2D(s, tol));
       // Split the elements into loops where one closes on its first start.
       std::vector<KROBoundaryElement> loop;
@@ -170,16 +170,10 @@ KROPositionPtVol::KROPositionPtVol(KROGeoFactory* factory, int nbFaces, const in
         face->face.box = face->classifier->GetBox();
       first += n;
     }
-  } catch (...) {
-    for (Face* f : _faces) delete f;
-    _faces.clear();
-    throw;
   }
 }
 
-KROPositionPtVol::~KROPositionPtVol() {
-  for (Face* f : _faces) delete f;
-}
+KROPositionPtVol::~KROPositionPtVol() = default;
 
 void KROPositionPtVol::SetPoint(const KROMathPoint& point) {
   _point = point;
@@ -188,7 +182,7 @@ void KROPositionPtVol::SetPoint(const KROMathPoint& point) {
 
 void KROPositionPtVol::Run() {
   std::vector<kro_platform::KROVolumeFace> faces;
-  for (Face* f : _faces) faces.push_back(f->face);
+  for (const std::unique_ptr<Face>& f : _faces) faces.push_back(f->face);
   _position = kro_platform::KROPointInVolume(faces, _point, GetTolerance());
   SetRun(true);
 }

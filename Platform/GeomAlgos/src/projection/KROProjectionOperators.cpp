@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "KROCurve.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
@@ -333,7 +335,8 @@ void KROProjectionCrvSur::Run() {
     runs.back().push_back(ft);
   }
   std::vector<Piece> pieces;
-  try {
+  KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
+  {
     for (std::vector<Foot>& run : runs) {
       if (run.size() < 2) continue;
       // Refine until the polyline of feet, seen in the parameter plane,
@@ -405,11 +408,8 @@ void KROProjectionCrvSur::Run() {
           KRORaiseGeoOpInt("GeoOpIntFit", "the projected curve cannot be approximated within the resolution");
       }
     }
-  } catch (...) {
-    for (Piece& p : pieces)
-      if (p.pcurve && f->GetObjectByTag(p.tag) == p.pcurve) f->Remove(p.pcurve, 0);
-    throw;
   }
+  made.Commit();
   _pieces = pieces;
   SetRun(true);
 }
@@ -460,15 +460,10 @@ KROProjectionPtCrv* CreateProjection(KROGeoFactory* factory, const KROMathPoint&
 KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface,
                                       KROSkillValue skill, const KROCrvLimits* curveLimits,
                                       const KROSurLimits* surfaceLimits) {
-  KROProjectionCrvSur* op = new KROProjectionCrvSur(factory, curve, surface);
-  try {
-    if (curveLimits) op->SetCurveLimits(*curveLimits);
-    if (surfaceLimits) op->SetSurfaceLimits(*surfaceLimits);
-  } catch (...) {
-    delete op;
-    throw;
-  }
-  return RunUnlessDeferred(op, skill);
+  std::unique_ptr<KROProjectionCrvSur> op(new KROProjectionCrvSur(factory, curve, surface));
+  if (curveLimits) op->SetCurveLimits(*curveLimits);
+  if (surfaceLimits) op->SetSurfaceLimits(*surfaceLimits);
+  return RunUnlessDeferred(op.release(), skill);
 }
 
 KROProjectionCrvSur* KRODynCreateProjection(KROGeoFactory* factory, KROCurve* curve, const KROCrvLimits* curveLimits,

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "KROBrepInternal.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 
 using kro_kernel::BodyImpl;
@@ -198,6 +199,9 @@ KROBody* KROTopBodyTools::BuildBody(KROGeoFactory* factory, const KROListPtrKROC
     }
     list.push_back(Entry{c, o});
   }
+  // What is made goes again if a creation fails (a target body gets back
+  // its former domains).
+  KROFactoryTransaction txn(factory);
   if (!body) body = kro_kernel::CoreOf(f->CreateBody());
   auto made = [&](KRODomain* d) {
     body->AddDomain(d);
@@ -210,6 +214,7 @@ KROBody* KROTopBodyTools::BuildBody(KROGeoFactory* factory, const KROListPtrKROC
   for (const std::vector<Entry>& set : Components(byDim[2], FacesJoined)) Fill(made(body->CreateShell(3)), set);
   if (!byDim[3].empty()) Fill(made(body->CreateLump()), byDim[3]);
   if (freeze == KROBodyFreezeOn) body->Freeze(KROBodyFreezeOn);
+  txn.Commit();
   return body;
 }
 

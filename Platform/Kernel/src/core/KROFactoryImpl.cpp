@@ -154,6 +154,7 @@ ObjectNode* FactoryImpl::Check(const KROGeometry* object, const char* what) cons
 
 void FactoryImpl::Register(ObjectNode* node) {
   if (_closing) KRORaiseGeoObInt("GeoObIntClosed", "the factory is closing");
+  if (_raiseAt > 0 && --_raiseAt == 0) KRORaiseGeoObInt("GeoObIntForcedFailure", "creation failure forced by a test");
   _byTag.push_back(node);
   node->_factory = this;
   node->_tag = static_cast<int32_t>(_byTag.size());
@@ -332,6 +333,14 @@ KROGeoFactory* PLXCreateRootContainer(KROGeoFactory* parent, const char* type, d
     if (!p || !p->IsAKindOf(FactoryImpl::MetaObject())) KRORaiseGeoObIn("GeoObInForeign", "foreign parent factory");
   }
   return new FactoryImpl(p, resolution);
+}
+
+// Declared by the tests' fixtures only (KROFactoryFailure.h): no host calls it.
+KRO_KERNEL_EXPORT void KROFactoryRaiseAtCreation(KROGeoFactory* factory, int nth);
+void KROFactoryRaiseAtCreation(KROGeoFactory* factory, int nth) {
+  FactoryImpl* f = factory ? static_cast<FactoryImpl*>(factory->GetImpl(0)) : nullptr;
+  if (!f || !f->IsAKindOf(FactoryImpl::MetaObject())) KRORaiseGeoObIn("GeoObInForeign", "foreign factory");
+  f->RaiseAtCreation(nth);
 }
 
 void PLXCloseRootContainer(KROGeoFactory* factory) {

@@ -124,6 +124,8 @@ class FactoryImpl : public KROGeoFactory {
   static FactoryImpl* Holder(const KROGeometry* object);
   bool Closing() const { return _closing; }
   void Register(ObjectNode* node);
+  // Testing seam: the nth creation from now raises (once); 0 disarms.
+  void RaiseAtCreation(int nth) { _raiseAt = nth > 0 ? nth : 0; }
   void Close();
 
  protected:
@@ -141,6 +143,7 @@ class FactoryImpl : public KROGeoFactory {
   std::vector<int32_t> _tombstones;  // tags of removed objects not yet freed
   int _live = 0;
   bool _closing = false;
+  int _raiseAt = 0;
   std::map<int32_t, int> _keys;
   // The links of the objects being removed, one list per depth of a
   // cascading removal, kept from one removal to the next (a deque: a deeper

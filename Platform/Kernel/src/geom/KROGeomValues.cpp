@@ -473,6 +473,7 @@ void KROKnotVector::SetNonUniformKnotVector(const std::vector<double>& knots, co
   try {
     Check();
   } catch (...) {
+    // A knot vector is a value, not a factory object: its former knots come back here.
     _knots = k0;
     _mults = m0;
     throw;

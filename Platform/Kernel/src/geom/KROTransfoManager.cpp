@@ -119,6 +119,8 @@ auto WithCopier(Copier& c, F&& f) -> decltype(f()) {
     c.Commit();
     return r;
   } catch (...) {
+    // Besides the copies, the copier holds references on them and the
+    // manager's map of images, which a factory transaction does not undo.
     c.Undo();
     throw;
   }
@@ -227,6 +229,8 @@ void KROTransfoManager::Run() {
       c->Copy(a.first);
     }
   } catch (...) {
+    // Copies go to several factories, with references and images held
+    // here (see WithCopier).
     for (auto it = used.rbegin(); it != used.rend(); ++it) it->Undo();
     throw;
   }

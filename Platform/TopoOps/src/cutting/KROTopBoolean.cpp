@@ -21,6 +21,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
 #include "KROKernelErrors.h"
@@ -100,7 +101,7 @@ class Boolean {
   KROGeoFactory* _f;
   int _operation;
   std::vector<KROTopEngineCell>* _lyingOn;
-  KROPLXJournalList* _journal = nullptr;  // this boolean's reports
+  std::unique_ptr<KROPLXJournalList> _journal;  // this boolean's reports
   KROBody* _body[2];
   int _dim[2] = {-1, -1};
   double _tol = 0.0;
@@ -601,7 +602,7 @@ void Boolean::BuildResult(const std::vector<KROTopFaceUse>& kept) {
 // Edges cut into pieces or standing for another body's edge, with their
 // images in the final result (after faces merged).
 void Boolean::ReportEdges() {
-  KROPLXJournalList* journal = _journal;
+  KROPLXJournalList* journal = _journal.get();
   if (!journal) return;
   // Edges cut into pieces, with their pieces in the result.
   for (int k = 0; k < 2; ++k)
@@ -617,7 +618,7 @@ void Boolean::ReportEdges() {
 }
 
 void Boolean::Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes) {
-  KROPLXJournalList* journal = _journal;
+  KROPLXJournalList* journal = _journal.get();
   if (!journal) return;
   journal->ReportCopy(KROPLXJournal::CopyInherited, _body[0], _result);
   journal->ReportCopy(KROPLXJournal::CopyOther, _body[1], _result);
@@ -700,37 +701,28 @@ KROBody* Boolean::Run() {
     _body[k]->GetAllCells(cells, 1);
     for (int i = 1; i <= cells.Size(); ++i) _edges[k].push_back(static_cast<KROEdge*>(cells[i]));
   }
-  Intersect();
   // Everything made from here on goes again if the boolean fails; reports
   // go to a journal of their own, handed to the operator's at the end.
-  KROBody* marker = _f->CreateBody();
+  KROFactoryTransaction made(_f);
+  Intersect();
   _result = _f->CreateBody();
-  if (_op.GetJournal() && _op.GetJournalReporting()) _journal = new KROPLXJournalList();
-  try {
-    CoincidentFaces();
-    IdentifyVertices();
-    SplitEdges();
-    IdentifyEdges();
-    CoincidentCuts();
-    CutFaces();
-    Classify();
-    const std::vector<KROTopFaceUse> kept = Select();
-    BuildResult(kept);
-    if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal);
-    ReportEdges();
-    if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal);
-    CollectLyingOn();
-  } catch (...) {
-    delete _journal;
-    if (_inter.result) _f->Remove(_inter.result, 0);
-    _f->Remove(_result, 0);
-    _op.CleanNewerUnused(marker);
-    _f->Remove(marker, 0);
-    throw;
-  }
+  if (_op.GetJournal() && _op.GetJournalReporting()) _journal = std::make_unique<KROPLXJournalList>();
+  CoincidentFaces();
+  IdentifyVertices();
+  SplitEdges();
+  IdentifyEdges();
+  CoincidentCuts();
+  CutFaces();
+  Classify();
+  const std::vector<KROTopFaceUse> kept = Select();
+  BuildResult(kept);
+  if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal.get());
+  ReportEdges();
+  if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get());
+  CollectLyingOn();
   if (_inter.result) _f->Remove(_inter.result, 0);
-  _f->Remove(marker, 0);
-  if (_journal) _op.GetJournal()->InsertJournal(_journal);
+  made.Commit();
+  if (_journal) _op.GetJournal()->InsertJournal(_journal.release());
   _result->Completed(_op.GetFreezeResultBody(), "KROTopBoolean");
   return _result;
 }

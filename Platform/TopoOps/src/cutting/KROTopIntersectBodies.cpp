@@ -12,6 +12,7 @@
 #include "KRODomain.h"
 #include "KROShell.h"
 #include "KROWire.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROTopCutting.h"
@@ -120,33 +121,30 @@ void WriteMarks(const KROTopEngineCell& r, KROBody* result, KRODomain* d1, KROBo
 KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim1, KRODomain* d2, int16_t dim2,
                           KROBody* b1, KROBody* b2) {
   KROGeoFactory* f = op.GetFactory();
+  // The temporary bodies and the result go again if the intersection fails.
+  KROFactoryTransaction made(f);
   KROBody* t1 = TemporaryBody(f, d1, dim1);
-  KROBody* t2 = nullptr;
+  KROBody* t2 = TemporaryBody(f, d2, dim2);
   KROBody* result = nullptr;
   std::vector<KROTopEngineCell> records;
-  try {
-    t2 = TemporaryBody(f, d2, dim2);
-    if (dim1 == 2 && dim2 == 2) {
-      KROPLXJournalList* journal = op.GetJournal();
-      op.SetJournal(nullptr);
-      try {
-        result = KROTopBoolean(op, 2, t1, t2, &records);
-      } catch (...) {
-        op.SetJournal(journal);
-        throw;
-      }
+  if (dim1 == 2 && dim2 == 2) {
+    KROPLXJournalList* journal = op.GetJournal();
+    op.SetJournal(nullptr);
+    try {
+      result = KROTopBoolean(op, 2, t1, t2, &records);
+    } catch (...) {
+      // The operator's journal is the caller's setting, not the factory's.
       op.SetJournal(journal);
-    } else {
-      KROTopEngineIntersection inter;
-      KROTopEngineRegistry::Get()->Intersect(f, t1, t2, op.GetJournal(), inter);
-      result = inter.result ? inter.result : f->CreateBody();
-      records = inter.cells;
+      throw;
     }
-  } catch (...) {
-    op.RemoveBody(t1);
-    if (t2) op.RemoveBody(t2);
-    throw;
+    op.SetJournal(journal);
+  } else {
+    KROTopEngineIntersection inter;
+    KROTopEngineRegistry::Get()->Intersect(f, t1, t2, op.GetJournal(), inter);
+    result = inter.result ? inter.result : f->CreateBody();
+    records = inter.cells;
   }
+  made.Commit();
   for (const KROTopEngineCell& r : records) {
     KROTopRecordLyingOn(r);
     WriteMarks(r, result, d1, b1, d2, b2);

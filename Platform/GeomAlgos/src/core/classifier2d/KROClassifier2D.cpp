@@ -106,63 +106,49 @@ void KROClassifier2D::Data::Polygonise(int e) {
 }
 
 KROClassifier2D::KROClassifier2D(const KROSurface* surface, double tolerance) : _d(new Data) {
-  if (!surface) {
-    delete _d;
-    KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
-  }
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
   _d->surface = surface;
   _d->tol = tolerance;
 }
 
 KROClassifier2D::KROClassifier2D(const KROFace* face, double tolerance, const KRODomain* onlyLoop) : _d(new Data) {
-  try {
-    if (!face) KRORaiseGeoOpIn("GeoOpInNullFace", "the face is null");
-    _d->surface = face->GetSurface();
-    if (!_d->surface) KRORaiseGeoOpIn("GeoOpInNoSurface", "the face has no surface");
-    _d->tol = tolerance;
-    KROBoundaryIterator* it = face->CreateBoundaryIterator();
-    std::vector<KROBoundaryElement> loop;
-    const KRODomain* current = nullptr;
-    int16_t o = 0;
-    KRODomain* dom = nullptr;
-    int16_t fresh = 0;
-    try {
-      while (KROCell* c = it->Next(&o, &dom, &fresh)) {
-        if (c->GetDimension() != 1 || !dom || dom->GetLowDimension() != 1) continue;
-        if (onlyLoop && dom != onlyLoop) continue;
-        if (dom != current) {
-          if (!loop.empty()) AddLoop(loop);
-          loop.clear();
-          current = dom;
-        }
-        KROEdge* edge = static_cast<KROEdge*>(c);
-        int16_t ro = 1;
-        KROCrvParam t0, t1;
-        KROPCurve* pc = edge->GetGeometryOnFace(const_cast<KROFace*>(face), o, &ro, &t0, &t1);
-        if (!pc) KRORaiseGeoOpIn("GeoOpInNoPCurve", "an edge of the face has no pcurve on it");
-        double a = t0.GetParam(), b = t1.GetParam();
-        if (std::fabs(b - a) <= 1e-12 * (1.0 + std::fabs(a)) && pc->IsPeriodic()) b = a + ro * pc->GetPeriod();
-        KROBoundaryElement el;
-        el.pcurve = pc;
-        el.start = o > 0 ? a : b;
-        el.end = o > 0 ? b : a;
-        el.edge = edge;
-        el.side = o;
-        loop.push_back(el);
-      }
-    } catch (...) {
-      delete it;
-      throw;
+  if (!face) KRORaiseGeoOpIn("GeoOpInNullFace", "the face is null");
+  _d->surface = face->GetSurface();
+  if (!_d->surface) KRORaiseGeoOpIn("GeoOpInNoSurface", "the face has no surface");
+  _d->tol = tolerance;
+  const std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+  std::vector<KROBoundaryElement> loop;
+  const KRODomain* current = nullptr;
+  int16_t o = 0;
+  KRODomain* dom = nullptr;
+  int16_t fresh = 0;
+  while (KROCell* c = it->Next(&o, &dom, &fresh)) {
+    if (c->GetDimension() != 1 || !dom || dom->GetLowDimension() != 1) continue;
+    if (onlyLoop && dom != onlyLoop) continue;
+    if (dom != current) {
+      if (!loop.empty()) AddLoop(loop);
+      loop.clear();
+      current = dom;
     }
-    delete it;
-    if (!loop.empty()) AddLoop(loop);
-  } catch (...) {
-    delete _d;
-    throw;
+    KROEdge* edge = static_cast<KROEdge*>(c);
+    int16_t ro = 1;
+    KROCrvParam t0, t1;
+    KROPCurve* pc = edge->GetGeometryOnFace(const_cast<KROFace*>(face), o, &ro, &t0, &t1);
+    if (!pc) KRORaiseGeoOpIn("GeoOpInNoPCurve", "an edge of the face has no pcurve on it");
+    double a = t0.GetParam(), b = t1.GetParam();
+    if (std::fabs(b - a) <= 1e-12 * (1.0 + std::fabs(a)) && pc->IsPeriodic()) b = a + ro * pc->GetPeriod();
+    KROBoundaryElement el;
+    el.pcurve = pc;
+    el.start = o > 0 ? a : b;
+    el.end = o > 0 ? b : a;
+    el.edge = edge;
+    el.side = o;
+    loop.push_back(el);
   }
+  if (!loop.empty()) AddLoop(loop);
 }
 
-KROClassifier2D::~KROClassifier2D() { delete _d; }
+KROClassifier2D::~KROClassifier2D() = default;
 
 int KROClassifier2D::AddLoop(const std::vector<KROBoundaryElement>& elements) {
   const int index = static_cast<int>(_d->loops.size());
