@@ -133,9 +133,9 @@ struct Case {
   std::function<void(KROGeoFactory*, Inputs&)> setup;
   std::function<void(KROGeoFactory*, Inputs&)> step;
   // The share of the creations, from the first, that are made to fail: in
-  // their last quarter the booleans add points to the macro points of the
-  // operands' vertices, and a point removed then stays listed in the macro
-  // point that held it (a point does not know its holders).
+  // their last quarter the booleans change the links among the operands'
+  // own objects (their cells take points that were already there), which
+  // removing what the step made cannot undo.
   int testedPercent = 100;
 };
 
