@@ -8,6 +8,7 @@
 #include "KROGeomAlgosExport.h"
 #include "KROMathPoint.h"
 #include "KROSurLimits.h"
+#include "KROSolutionCursor.h"
 #include "KROSurParam.h"
 
 class KROCurve;
@@ -52,7 +53,7 @@ class KRO_GEOMALGOS_EXPORT KRODistanceSolutions : public KROGeoOperator {
   Solution& CurrentRef(int i = 0);
   void ClearSolutions();
   std::vector<Solution> _solutions;
-  int _cursor = 0;
+  KROSolutionCursor _cursor{KROSolutionCursor::KeepLast};
 };
 
 // Point / curve: the global minimum over the curve's limits, ends included.

@@ -9,6 +9,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
+#include "KROSolutionCursor.h"
 #include "KROSurParam.h"
 
 class KROCurve;
@@ -110,7 +111,7 @@ class KRO_GEOMALGOS_EXPORT KROProjectionCrvSur : public KROGeoOperator {
   KROCrvLimits _lc;
   KROSurLimits _ls;
   std::vector<Piece> _pieces;
-  int _cursor = 0;
+  KROSolutionCursor _cursor{KROSolutionCursor::KeepLast};
 };
 
 // Creation functions (skill 0 runs at once).

@@ -4,24 +4,15 @@
 #include <functional>
 #include <string>
 
-#include "KROError.h"
 #include "KROMathConstants.h"
 #include "KROMathFunctionX.h"
 #include "KROMathFunctionXY.h"
 #include "KROMathPolynomX.h"
+#include "KROTestRaised.h"
 
 namespace {
 
-template <class F>
-std::string RaisedError(F f) {
-  std::string what;
-  try {
-    f();
-  } catch (KROErrorThrow& t) {
-    what = std::string(t.Get()->IsA()) + ":" + t.Get()->GetMsgId();
-  }
-  return what;
-}
+using kro_test_support::RaisedError;
 
 class LambdaX : public KROMathFunctionX {
  public:

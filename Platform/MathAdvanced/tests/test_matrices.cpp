@@ -3,21 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "KROError.h"
 #include "KROMathMxNMatrix.h"
 #include "KROMathTransformation.h"
+#include "KROTestRaised.h"
 
 namespace {
-template <class F>
-std::string RaisedError(F f) {
-  std::string what;
-  try {
-    f();
-  } catch (KROErrorThrow& t) {
-    what = std::string(t.Get()->IsA()) + ":" + t.Get()->GetMsgId();
-  }
-  return what;
-}
+using kro_test_support::RaisedError;
 }  // namespace
 
 TEST(MathMxNMatrix, ProductsInverseDeterminantSolve) {

@@ -4,18 +4,9 @@
 
 #include <string>
 
-#include "KROError.h"
+#include "KROTestRaised.h"
 
 // Runs f and answers "<class>:<key>" of the error it raised ("" when none).
-template <class F>
-std::string RaisedError(F f) {
-  std::string what;
-  try {
-    f();
-  } catch (KROErrorThrow& t) {
-    what = std::string(t.Get()->IsA()) + ":" + t.Get()->GetMsgId();
-  }
-  return what;
-}
+using kro_test_support::RaisedError;
 
 #endif

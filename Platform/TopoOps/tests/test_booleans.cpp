@@ -27,6 +27,7 @@
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVolume.h"
+#include "KROTestRaised.h"
 
 namespace {
 
@@ -51,14 +52,7 @@ Counts Count(KROBody* b) {
   return c;
 }
 
-std::string Catch(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (KROErrorThrow& e) {
-    return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
-  }
-  return std::string();
-}
+std::string Catch(const std::function<void()>& fn) { return kro_test_support::RaisedError(fn); }
 
 class BooleanTest : public ::testing::Test {
  protected:

@@ -20,6 +20,7 @@
 #include "KROShell.h"
 #include "KROTopologicalOperator.h"
 #include "KROWire.h"
+#include "KROTestRaised.h"
 
 namespace {
 
@@ -27,14 +28,7 @@ class ClassifyTest : public ::testing::Test {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(f); }
-  static std::string Raised(const std::function<void()>& fn) {
-    try {
-      fn();
-    } catch (KROErrorThrow& e) {
-      return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
-    }
-    return "";
-  }
+  static std::string Raised(const std::function<void()>& fn) { return kro_test_support::RaisedError(fn); }
   KROGeoFactory* f = nullptr;
 };
 

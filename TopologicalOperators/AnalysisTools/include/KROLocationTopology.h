@@ -47,6 +47,11 @@ class KRO_BREPOPS_EXPORT KROLocationTopology {
   // The first support cell on which the cell lies by the kernel's lying-on
   // records, or null.
   KROCell* GetSupportFromLyingOnData(KROCell* cell);
+  // The start every vertex location's Run shares: 0 when it ran before or
+  // there is no vertex to locate; 1, with the result set, when the vertex is
+  // itself a support cell or lies on one by the lying-on records; -1 when the
+  // search by geometry has to follow. Marks the run done.
+  int LocateVertexByRecords();
   // The distinct surfaces of the shell's faces, in face order.
   void GetSupportGeometries(KRODomain* shell, KROListPtrKROSurface& surfaces);
   // The distinct curves of the domain's edges.

@@ -167,6 +167,21 @@ int KROLocationTopology::IsInSupport(KROCell* cell) {
   return lists[d]->Locate(cell) > 0 ? 1 : 0;
 }
 
+int KROLocationTopology::LocateVertexByRecords() {
+  if (_runDone) return 0;
+  _runDone = 1;
+  if (!_locatedVertex) return 0;
+  if (IsInSupport(_locatedVertex)) {
+    _result = _locatedVertex;
+    return 1;
+  }
+  if (KROCell* c = GetSupportFromLyingOnData(_locatedVertex)) {
+    _result = c;
+    return 1;
+  }
+  return -1;
+}
+
 KROCell* KROLocationTopology::GetSupportFromLyingOnData(KROCell* /*cell*/) {
   // Cells made by the cutting services carry lying-on records; the kernel
   // keeps none for cells made otherwise, so there is no support to read.
@@ -249,17 +264,8 @@ KROCell* KROLocationVertexOnShell::SearchPointOnSurface(KROSurface* surface, con
 }
 
 int KROLocationVertexOnShell::Run() {
-  if (_runDone) return 0;
-  _runDone = 1;
-  if (!_locatedVertex) return 0;
-  if (IsInSupport(_locatedVertex)) {
-    _result = _locatedVertex;
-    return 1;
-  }
-  if (KROCell* c = GetSupportFromLyingOnData(_locatedVertex)) {
-    _result = c;
-    return 1;
-  }
+  const int settled = LocateVertexByRecords();
+  if (settled >= 0) return settled;
   GatherSupportSurfaces();
   KROFactoryTransaction scratch(_factory);  // points made for the search, removed at the end
   std::vector<KROPoint*> points;
@@ -343,17 +349,8 @@ int ParamPosition(KROEdge* edge, double t, double r) {
 }  // namespace
 
 int KROLocationVertexOnWire::Run() {
-  if (_runDone) return 0;
-  _runDone = 1;
-  if (!_locatedVertex) return 0;
-  if (IsInSupport(_locatedVertex)) {
-    _result = _locatedVertex;
-    return 1;
-  }
-  if (KROCell* c = GetSupportFromLyingOnData(_locatedVertex)) {
-    _result = c;
-    return 1;
-  }
+  const int settled = LocateVertexByRecords();
+  if (settled >= 0) return settled;
   GatherSupportCurves();
   const double r = _factory->GetResolution(0);
   std::vector<KROEdge*> edges;

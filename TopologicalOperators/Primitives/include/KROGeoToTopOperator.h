@@ -1,5 +1,8 @@
 #ifndef KROGeoToTopOperator_h
 #define KROGeoToTopOperator_h
+#include <cstdint>
+#include <functional>
+
 #include "KROBody.h"
 #include "KROPLXJournal.h"
 #include "KROTopOperator.h"
@@ -62,6 +65,12 @@ class KRO_BREPOPS_EXPORT KROGeoToTopOperator : public KROTopOperator {
   // The common end of a Run: FillResultBody into a distinct target body,
   // else the working body becomes the result.
   void HandOver();
+  // The frame of a recorded Run: while the log book records, the lines that
+  // replay it (the operator named, then run) inside one log-book item that
+  // stays open to the end; the target checked (CheckTarget); `build`; the
+  // result handed over (HandOver); the run logged as `logType` when journals
+  // are kept. Answers 0.
+  int RunRecorded(int32_t logType, const std::function<void()>& build);
   // Without a target body: removes the fresh body the base made and leaves
   // the result null (Run then makes the working body the result).
   void DropFreshResult();

@@ -384,21 +384,12 @@ void KROFaceOperator::FillLoopAuto(KROLoop* loop, int count, KROPCurve* const* p
 // ---------------------------------------------------------------- public operations
 
 int KROFaceOperator::Run() {
-  kro_prims::LogItem item;
-  if (item.Records()) {
-    KROPLXLogBook::GetStream() << "    " << Identifier() << "->SetOperatorId(\"" << KROPLXLogBook::ReplayString
-                               << Identifier() << "\");" << "\n";
-    KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
-  }
-  CheckTarget();
-  if (!_done) {
+  return RunRecorded(KROOperFace, [this]() {
+    if (_done) return;
     KROTopOpCheckArgument(_surface, "the surface of the face");
     KROTopOpCheckArguments(_count, _boundary.get(), "a pcurve of the face");
     MakeFace();
-  }
-  HandOver();
-  if (KROPLXLogBook::JournalKey) SetLog(KROOperFace);
-  return 0;
+  });
 }
 
 KROFace* KROFaceOperator::GetFace() const {

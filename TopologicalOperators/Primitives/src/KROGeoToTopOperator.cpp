@@ -112,15 +112,7 @@ KROPLXJournalList* KROGeoToTopOperator::GetReport() const { return GetJournal();
 
 void KROGeoToTopOperator::Report(KROPLXJournal::Type type, const KROGeometry* origin, const KROGeometry* result,
                                  KROPLXJournalInfo* info) {
-  KROPLXJournalList* journal = GetJournal();
-  if (!journal) {
-    delete info;
-    return;
-  }
-  KROListPtrKROGeometry origins, results;
-  if (origin) origins.Append(const_cast<KROGeometry*>(origin));
-  if (result) results.Append(const_cast<KROGeometry*>(result));
-  journal->Report(type, origins, results, info);
+  kro_prims::ReportWithInfo(GetJournal(), type, origin, result, info);
 }
 
 void KROGeoToTopOperator::SetFreezeMode(KROBodyFreezeMode mode) {
@@ -137,6 +129,20 @@ void KROGeoToTopOperator::SetTolerance(double tolerance) {
   if (item.Records())
     KROPLXLogBook::GetStream() << "    " << Identifier() << "->SetTolerance(" << tolerance << ");" << "\n";
   _tolerance = tolerance;
+}
+
+int KROGeoToTopOperator::RunRecorded(int32_t logType, const std::function<void()>& build) {
+  kro_prims::LogItem item;
+  if (item.Records()) {
+    KROPLXLogBook::GetStream() << "    " << Identifier() << "->SetOperatorId(\"" << KROPLXLogBook::ReplayString
+                               << Identifier() << "\");" << "\n";
+    KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
+  }
+  CheckTarget();
+  build();
+  HandOver();
+  if (KROPLXLogBook::JournalKey) SetLog(logType);
+  return 0;
 }
 
 void KROGeoToTopOperator::FillResultBody() {

@@ -30,6 +30,7 @@ class KROVolume;
 class KROMathBox;
 class KROMathPoint;
 class KROPCurve;
+class KROPLXJournalInfo;
 class KROPLXJournalList;
 class KROPlane;
 class KROSurParam;
@@ -52,6 +53,10 @@ namespace kro_prims {
 // done without a journal.
 void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
             int number = -1);
+// The same with the information object given (owned by the journal; deleted
+// here when there is no journal).
+void ReportWithInfo(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
+                    KROPLXJournalInfo* info);
 
 // The intersection of two edges over their ranges on their edge curves
 // (run at once); null when an edge has no curve or no vertex parameters.

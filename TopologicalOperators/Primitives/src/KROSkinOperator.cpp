@@ -674,21 +674,13 @@ void KROSkinOperator::Build() {
 }
 
 int KROSkinOperator::Run() {
-  kro_prims::LogItem item;
-  if (item.Records()) {
-    KROPLXLogBook::GetStream() << "    " << Identifier() << "->SetOperatorId(\"" << KROPLXLogBook::ReplayString
-                               << Identifier() << "\");" << "\n";
-    KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
-  }
-  CheckTarget();
-  if (!_done) {
-    KROTopOpCheckArgument(_surface, "the surface of the skin");
-    KROTopOpCheckArguments(_count, _boundary.get(), "a pcurve of the skin");
-  }
-  Build();
-  HandOver();
-  if (KROPLXLogBook::JournalKey) SetLog(KROOperSkin);
-  return 0;
+  return RunRecorded(KROOperSkin, [this]() {
+    if (!_done) {
+      KROTopOpCheckArgument(_surface, "the surface of the skin");
+      KROTopOpCheckArguments(_count, _boundary.get(), "a pcurve of the skin");
+    }
+    Build();
+  });
 }
 
 KROShell* KROSkinOperator::GetShell() const {

@@ -64,16 +64,9 @@ KROSolidCuboid::KROSolidCuboid(KROGeoFactory* factory, const KROMathPoint& origi
       [&]() {
         const KROMathPoint corners[8] = {origin,         origin + u,     origin + v,     origin + w,
                                          origin + u + v, origin + u + w, origin + v + w, origin + u + v + w};
-        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 6, 12, 8);
+        const kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 6, 12, 8);
         _result = cells.body;
-        KROBody* body = cells.body;
-        KROVolume* volume = cells.volume;
-        KROShell* shell = cells.shell;
-        const std::vector<KROFace*>& faces = cells.faces;
-        const std::vector<KROLoop*>& loops = cells.loops;
-        const std::vector<KROEdge*>& edges = cells.edges;
-        const std::vector<KROVertex*>& vertices = cells.vertices;
-        const std::vector<KROMacroPoint*>& points = cells.points;
+        const auto& [body, lump, volume, shell, faces, loops, edges, vertices, points] = cells;
 
         KROPlane* planes[6];
         for (int f = 0; f < 6; ++f) {

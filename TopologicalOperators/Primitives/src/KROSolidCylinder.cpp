@@ -77,16 +77,9 @@ void KROSolidCylinder::SetUp(const KROMathPoint& base, const KROMathPoint& top, 
   kro_prims::GuardedBuild(
       factory,
       [&]() {
-        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 6, 4);
+        const kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 6, 4);
         _result = cells.body;
-        KROBody* body = cells.body;
-        KROVolume* volume = cells.volume;
-        KROShell* shell = cells.shell;
-        const std::vector<KROFace*>& faces = cells.faces;
-        const std::vector<KROLoop*>& loops = cells.loops;
-        const std::vector<KROEdge*>& edges = cells.edges;
-        const std::vector<KROVertex*>& vertices = cells.vertices;
-        const std::vector<KROMacroPoint*>& points = cells.points;
+        const auto& [body, lump, volume, shell, faces, loops, edges, vertices, points] = cells;
 
         // Surfaces: the two planes normal to the axis, and the lateral
         // cylinder in the bottom plane's frame (angle 0 along its first

@@ -47,12 +47,21 @@ void RaiseBadGeometry(const char* file, int line) {
   (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(file, line, nullptr);
 }
 
-void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result, int number) {
-  if (!journal) return;
+void ReportWithInfo(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result,
+                    KROPLXJournalInfo* info) {
+  if (!journal) {
+    delete info;
+    return;
+  }
   KROListPtrKROGeometry origins, results;
   if (origin) origins.Append(const_cast<KROGeometry*>(origin));
   if (result) results.Append(const_cast<KROGeometry*>(result));
-  journal->Report(type, origins, results, number >= 0 ? new KROPLXJournalInfo(number) : nullptr);
+  journal->Report(type, origins, results, info);
+}
+
+void Report(KROPLXJournalList* journal, int type, const KROGeometry* origin, const KROGeometry* result, int number) {
+  if (!journal) return;
+  ReportWithInfo(journal, type, origin, result, number >= 0 ? new KROPLXJournalInfo(number) : nullptr);
 }
 
 double Resolution(KROGeoFactory* factory) { return factory ? factory->GetResolution(0) : 0.001; }

@@ -54,16 +54,9 @@ KROSolidSphere::KROSolidSphere(KROGeoFactory* factory, const KROMathPoint& cente
   kro_prims::GuardedBuild(
       factory,
       [&]() {
-        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 6, 4);
+        const kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 6, 4);
         _result = cells.body;
-        KROBody* body = cells.body;
-        KROVolume* volume = cells.volume;
-        KROShell* shell = cells.shell;
-        const std::vector<KROFace*>& faces = cells.faces;
-        const std::vector<KROLoop*>& loops = cells.loops;
-        const std::vector<KROEdge*>& edges = cells.edges;
-        const std::vector<KROVertex*>& vertices = cells.vertices;
-        const std::vector<KROMacroPoint*>& points = cells.points;
+        const auto& [body, lump, volume, shell, faces, loops, edges, vertices, points] = cells;
 
         // Two spheres on the world frame moved to the centre: F1 and F2 on
         // the first, F3 and F4 on the second.

@@ -64,17 +64,9 @@ KROSolidTorus::KROSolidTorus(KROGeoFactory* factory, const KROMathAxis& axis, co
   kro_prims::GuardedBuild(
       factory,
       [&]() {
-        kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 8, 4, false);
+        const kro_prims::SolidCells cells = kro_prims::MakeSolidCells(factory, 4, 8, 4, false);
         _result = cells.body;
-        KROBody* body = cells.body;
-        KRODomain* lump = cells.lump;
-        KROVolume* volume = cells.volume;
-        KROShell* shell = cells.shell;
-        const std::vector<KROFace*>& faces = cells.faces;
-        const std::vector<KROLoop*>& loops = cells.loops;
-        const std::vector<KROEdge*>& edges = cells.edges;
-        const std::vector<KROVertex*>& vertices = cells.vertices;
-        const std::vector<KROMacroPoint*>& points = cells.points;
+        const auto& [body, lump, volume, shell, faces, loops, edges, vertices, points] = cells;
 
         KROTorus* tori[4];
         for (int f = 0; f < 4; ++f) {

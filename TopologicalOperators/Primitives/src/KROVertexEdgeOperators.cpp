@@ -127,18 +127,11 @@ void KROEdgeOperator::MakeEdge() {
 }
 
 int KROEdgeOperator::Run() {
-  kro_prims::LogItem item;
-  if (item.Records()) {
-    KROPLXLogBook::GetStream() << "    " << Identifier() << "->SetOperatorId(\"" << KROPLXLogBook::ReplayString
-                               << Identifier() << "\");" << "\n";
-    KROPLXLogBook::GetStream() << "    " << Identifier() << "->Run();" << "\n";
-  }
-  CheckTarget();
-  if (!_done) KROTopOpCheckArgument(_curve, "the curve of the edge");
-  if (!_done) MakeEdge();
-  HandOver();
-  if (KROPLXLogBook::JournalKey) SetLog(KROOperEdge);
-  return 0;
+  return RunRecorded(KROOperEdge, [this]() {
+    if (_done) return;
+    KROTopOpCheckArgument(_curve, "the curve of the edge");
+    MakeEdge();
+  });
 }
 
 KROEdge* KROEdgeOperator::GetEdge() const {

@@ -16,6 +16,7 @@
 #include "KROPointOnSurface.h"
 #include "KROSearchPointOnFaces.h"
 #include "KROVertexInVolume.h"
+#include "KROTestRaised.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ class LocationTest : public ::testing::Test {
   }
   void TearDown() override { PLXCloseRootContainer(f); }
 
-  static std::string Raised(const std::function<void()>& fn) {
-    try {
-      fn();
-    } catch (KROErrorThrow& e) {
-      return std::string(e.Get()->IsA()) + ":" + e.Get()->GetMsgId();
-    }
-    return "";
-  }
+  static std::string Raised(const std::function<void()>& fn) { return kro_test_support::RaisedError(fn); }
   KROSurParam ParamOn(KROFace* face, const KROMathPoint& p) {
     KROSurParam uv;
     face->GetSurface()->GetParamOfPoint(p, uv, nullptr);

@@ -1,13 +1,15 @@
 #ifndef KROOperatorHelpers_h
 #define KROOperatorHelpers_h
 // Small helpers shared by the operators' implementations: the immediate run
-// of a freshly created operator, the position of an input point, and the
-// copy of a solver answer into an operator's list of solutions.
+// of a freshly created operator, the position of an input point, the items
+// a solution cursor designates, and the copy of a solver answer into an
+// operator's list of solutions.
 #include <memory>
 
 #include "KROGeomAlgosErrors.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
+#include "KROSolutionCursor.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 namespace kro_platform {
@@ -29,24 +31,22 @@ inline KROMathPoint PointOf(const KROPoint* p) {
   return p->GetMathPoint();
 }
 
-// Moves a cursor over count items to the next one: answers 1 when it moved
-// to an item, 0 (and sets the cursor back before the first item, -1) when
-// it went past the last.
-inline int StepCursor(int& cursor, int count) {
-  if (++cursor >= count) {
-    cursor = -1;
-    return 0;
-  }
-  return 1;
+// The cursor's current item; raises KROGeoOpInError `code` with `message`
+// when there is none.
+template <class Items>
+auto& CurrentItem(Items& items, const KROSolutionCursor& cursor, const char* code, const char* message) {
+  const int k = cursor.Current(static_cast<int>(items.size()));
+  if (k < 0) KRORaiseGeoOpIn(code, message);
+  return items[static_cast<size_t>(k)];
 }
 
 // Item i (from 1) of a list walked by a cursor, or the cursor's item when i
 // is 0 or less; raises "GeoOpInNoSolution" when there is no such item.
 template <class Items>
-const typename Items::value_type& ItemAt(const Items& items, int cursor, int i) {
-  const int k = i > 0 ? i : cursor;
-  if (k < 1 || k > static_cast<int>(items.size())) KRORaiseGeoOpIn("GeoOpInNoSolution", "there is no such solution");
-  return items[static_cast<size_t>(k - 1)];
+const typename Items::value_type& ItemAt(const Items& items, const KROSolutionCursor& cursor, int i) {
+  const int k = cursor.Pick(i, static_cast<int>(items.size()));
+  if (k < 0) KRORaiseGeoOpIn("GeoOpInNoSolution", "there is no such solution");
+  return items[static_cast<size_t>(k)];
 }
 
 // Appends a solution holding the first n parameters, both points and the

@@ -75,13 +75,11 @@ int KRODistanceSolutions::GetNumberOfSolutions() const {
   return static_cast<int>(_solutions.size());
 }
 
-void KRODistanceSolutions::Beginning() { _cursor = 0; }
+void KRODistanceSolutions::Beginning() { _cursor.Beginning(); }
 
 int KRODistanceSolutions::NextSolution() {
   CheckRun();
-  if (_cursor >= static_cast<int>(_solutions.size())) return 0;
-  ++_cursor;
-  return 1;
+  return _cursor.Next(static_cast<int>(_solutions.size()));
 }
 
 const KRODistanceSolutions::Solution& KRODistanceSolutions::Current(int i) const {
@@ -98,7 +96,7 @@ double KRODistanceSolutions::GetDistance(int i) const { return Current(i).distan
 
 void KRODistanceSolutions::ClearSolutions() {
   _solutions.clear();
-  _cursor = 0;
+  _cursor.Beginning();
   SetRun(false);
 }
 
@@ -127,7 +125,7 @@ void KRODistanceMinPtCrv::Run() {
   PairSolution s;
   if (FindGlobalMinimum(ParamObject::Point(_point), CurveObject(_curve, _limits), GetTolerance(), s)) {
     AppendSolution(_solutions, s, 1);
-    _cursor = 1;
+    _cursor.SetCurrent(0);
   }
   SetRun(true);
 }
@@ -170,7 +168,7 @@ void KRODistanceMinPtSur::Run() {
   PairSolution s;
   if (FindGlobalMinimum(ParamObject::Point(_point), SurfaceObject(_surface, _limits), GetTolerance(), s)) {
     AppendSolution(_solutions, s, 2);
-    _cursor = 1;
+    _cursor.SetCurrent(0);
   }
   SetRun(true);
 }
@@ -213,7 +211,7 @@ void KRODistanceMinCrvCrv::Run() {
   PairSolution s;
   if (FindGlobalMinimum(CurveObject(_a, _la), CurveObject(_b, _lb), GetTolerance(), s)) {
     AppendSolution(_solutions, s, 2);
-    _cursor = 1;
+    _cursor.SetCurrent(0);
   }
   SetRun(true);
 }

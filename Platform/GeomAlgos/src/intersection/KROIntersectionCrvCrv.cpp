@@ -76,12 +76,16 @@ struct KROIntersectionCrvCrv::Impl {
     KROEdgeCurve* edge = nullptr;
   };
   std::vector<Ov> overlaps;
-  int pc = -1, cc = -1;
+  KROSolutionCursor pc{KROSolutionCursor::Clear}, cc{KROSolutionCursor::Clear};
+
+  Pt& CurPt() { return ga::CurrentItem(points, pc, "GeoOpInNoCurrentPoint", "no intersection point is current"); }
+  Ov& CurOv() { return ga::CurrentItem(overlaps, cc, "GeoOpInNoCurrentCurve", "no overlap is current"); }
 
   void Compute() {
     points.clear();
     overlaps.clear();
-    pc = cc = -1;
+    pc.Beginning();
+    cc.Beginning();
     const double res = ga::LengthResolution(f);
     double lo[2], hi[2];
     for (int k = 0; k < 2; ++k) {
@@ -290,24 +294,22 @@ int KROIntersectionCrvCrv::GetNumberOfPoints() {
 
 void KROIntersectionCrvCrv::BeginningPoint() {
   if (!_impl->ran) Run();
-  _impl->pc = -1;
+  _impl->pc.Beginning();
 }
 
 int KROIntersectionCrvCrv::NextPoint() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->pc, static_cast<int>(_impl->points.size()));
+  return _impl->pc.Next(static_cast<int>(_impl->points.size()));
 }
 
 void KROIntersectionCrvCrv::GetParams(KROCrvParam& onC1, KROCrvParam& onC2) {
-  if (_impl->pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
-  const Impl::Pt& p = _impl->points[_impl->pc];
+  const Impl::Pt& p = _impl->CurPt();
   onC1 = KROCrvParam(p.t1, _impl->c[0]);
   onC2 = KROCrvParam(p.t2, _impl->c[1]);
 }
 
 KROMathPoint KROIntersectionCrvCrv::GetPointPosition() {
-  if (_impl->pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
-  return _impl->points[_impl->pc].p;
+  return _impl->CurPt().p;
 }
 
 int KROIntersectionCrvCrv::HasCurveSolutions() { return GetNumberOfCurves() > 0 ? 1 : 0; }
@@ -319,17 +321,16 @@ int KROIntersectionCrvCrv::GetNumberOfCurves() {
 
 void KROIntersectionCrvCrv::BeginningCurve() {
   if (!_impl->ran) Run();
-  _impl->cc = -1;
+  _impl->cc.Beginning();
 }
 
 int KROIntersectionCrvCrv::NextCurve() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->cc, static_cast<int>(_impl->overlaps.size()));
+  return _impl->cc.Next(static_cast<int>(_impl->overlaps.size()));
 }
 
 void KROIntersectionCrvCrv::GetCurveLimits(KROCrvLimits& onC1, KROCrvLimits& onC2, int16_t& orientation) {
-  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
-  const Impl::Ov& o = _impl->overlaps[_impl->cc];
+  const Impl::Ov& o = _impl->CurOv();
   onC1 = KROCrvLimits(KROCrvParam(o.r.a0, _impl->c[0]), KROCrvParam(o.r.a1, _impl->c[0]));
   onC2 = KROCrvLimits(KROCrvParam(std::min(o.r.b0, o.r.b1), _impl->c[1]),
                       KROCrvParam(std::max(o.r.b0, o.r.b1), _impl->c[1]));
@@ -337,8 +338,7 @@ void KROIntersectionCrvCrv::GetCurveLimits(KROCrvLimits& onC1, KROCrvLimits& onC
 }
 
 KROEdgeCurve* KROIntersectionCrvCrv::GetEdgeCurve() {
-  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
-  Impl::Ov& o = _impl->overlaps[_impl->cc];
+  Impl::Ov& o = _impl->CurOv();
   if (o.edge) return o.edge;
   KROCrvLimits l1(o.r.a0, o.r.a1), l2(std::min(o.r.b0, o.r.b1), std::max(o.r.b0, o.r.b1));
   KRO_TRY {

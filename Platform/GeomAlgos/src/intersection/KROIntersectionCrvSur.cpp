@@ -227,12 +227,13 @@ struct KROIntersectionCrvSur::Impl {
     KROEdgeCurve* edge = nullptr;
   };
   std::vector<Ov> overlaps;
-  int pc = -1, cc = -1;
+  KROSolutionCursor pc{KROSolutionCursor::Clear}, cc{KROSolutionCursor::Clear};
 
   void Compute() {
     points.clear();
     overlaps.clear();
-    pc = cc = -1;
+    pc.Beginning();
+    cc.Beginning();
     const double res = ga::LengthResolution(f);
     KROCrvLimits l = LimitsOr(c, lim);
     KROSurLimits b = LimitsOr(s, box);
@@ -254,10 +255,8 @@ struct KROIntersectionCrvSur::Impl {
     }
     ran = true;
   }
-  const Pt& Cur() const {
-    if (pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
-    return points[pc];
-  }
+  Pt& Cur() { return ga::CurrentItem(points, pc, "GeoOpInNoCurrentPoint", "no intersection point is current"); }
+  Ov& CurOv() { return ga::CurrentItem(overlaps, cc, "GeoOpInNoCurrentCurve", "no overlap is current"); }
 };
 
 KROIntersectionCrvSur::KROIntersectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
@@ -314,12 +313,12 @@ int KROIntersectionCrvSur::GetNumberOfPoints() {
 
 void KROIntersectionCrvSur::BeginningPoint() {
   if (!_impl->ran) Run();
-  _impl->pc = -1;
+  _impl->pc.Beginning();
 }
 
 int KROIntersectionCrvSur::NextPoint() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->pc, static_cast<int>(_impl->points.size()));
+  return _impl->pc.Next(static_cast<int>(_impl->points.size()));
 }
 
 void KROIntersectionCrvSur::GetCrvParam(KROCrvParam& param) { param = KROCrvParam(_impl->Cur().x.t, _impl->c); }
@@ -331,16 +330,14 @@ void KROIntersectionCrvSur::GetSurParam(KROSurParam& param) {
 KROMathPoint KROIntersectionCrvSur::GetPointPosition() { return _impl->Cur().x.p; }
 
 KROPoint* KROIntersectionCrvSur::GetPointOnCurve() {
-  _impl->Cur();
-  Impl::Pt& p = _impl->points[_impl->pc];
+  Impl::Pt& p = _impl->Cur();
   if (!p.onC || !GetFactory()->IsValidObject(p.onC))
     p.onC = GetFactory()->CreatePointOnCurve(_impl->c, KROCrvParam(p.x.t, _impl->c));
   return p.onC;
 }
 
 KROPoint* KROIntersectionCrvSur::GetPointOnSurface() {
-  _impl->Cur();
-  Impl::Pt& p = _impl->points[_impl->pc];
+  Impl::Pt& p = _impl->Cur();
   if (!p.onS || !GetFactory()->IsValidObject(p.onS))
     p.onS = GetFactory()->CreatePointOnSurface(_impl->s, KROSurParam(p.x.u, p.x.v, _impl->s));
   return p.onS;
@@ -355,30 +352,27 @@ int KROIntersectionCrvSur::GetNumberOfCurves() {
 
 void KROIntersectionCrvSur::BeginningCurve() {
   if (!_impl->ran) Run();
-  _impl->cc = -1;
+  _impl->cc.Beginning();
 }
 
 int KROIntersectionCrvSur::NextCurve() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->cc, static_cast<int>(_impl->overlaps.size()));
+  return _impl->cc.Next(static_cast<int>(_impl->overlaps.size()));
 }
 
 void KROIntersectionCrvSur::GetCurveLimits(KROCrvLimits& limits) {
-  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
-  const Impl::Ov& o = _impl->overlaps[_impl->cc];
+  const Impl::Ov& o = _impl->CurOv();
   limits = KROCrvLimits(KROCrvParam(o.r.a0, _impl->c), KROCrvParam(o.r.a1, _impl->c));
 }
 
 void KROIntersectionCrvSur::GetEndSurParams(KROSurParam& start, KROSurParam& end) {
-  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
-  const Impl::Ov& o = _impl->overlaps[_impl->cc];
+  const Impl::Ov& o = _impl->CurOv();
   start = KROSurParam(o.r.u0, o.r.v0, _impl->s);
   end = KROSurParam(o.r.u1, o.r.v1, _impl->s);
 }
 
 KROEdgeCurve* KROIntersectionCrvSur::GetEdgeCurve() {
-  if (_impl->cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no overlap is current");
-  Impl::Ov& o = _impl->overlaps[_impl->cc];
+  Impl::Ov& o = _impl->CurOv();
   if (o.edge && GetFactory()->IsValidObject(o.edge)) return o.edge;
   KRO_TRY {
     o.edge = MakeCurvePieceOnSurface(GetFactory(), _impl->c, o.r.a0, o.r.a1, _impl->s, o.r.u0, o.r.v0,

@@ -47,7 +47,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
     KROEdgeCurve* edge = nullptr;
   };
   std::vector<Iv> intervals;
-  int pc = -1, cc = -1;
+  KROSolutionCursor pc{KROSolutionCursor::Clear}, cc{KROSolutionCursor::Clear};
   double res = 1.0e-3;
 
   int RelatedInit(double t) const {
@@ -67,7 +67,8 @@ struct KROIntersectionEdgeCrvSur::Impl {
   void Compute() {
     points.clear();
     intervals.clear();
-    pc = cc = -1;
+    pc.Beginning();
+    cc.Beginning();
     res = ga::LengthResolution(f);
     KROCrvLimits l;
     c->GetLimits(l);
@@ -125,14 +126,8 @@ struct KROIntersectionEdgeCrvSur::Impl {
     }
     ran = true;
   }
-  Pt& CurPt() {
-    if (pc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
-    return points[pc];
-  }
-  Iv& CurIv() {
-    if (cc < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no interval is current");
-    return intervals[cc];
-  }
+  Pt& CurPt() { return ga::CurrentItem(points, pc, "GeoOpInNoCurrentPoint", "no intersection point is current"); }
+  Iv& CurIv() { return ga::CurrentItem(intervals, cc, "GeoOpInNoCurrentCurve", "no interval is current"); }
 };
 
 KROIntersectionEdgeCrvSur::KROIntersectionEdgeCrvSur(KROGeoFactory* factory, KROEdgeCurve* c,
@@ -180,12 +175,12 @@ int KROIntersectionEdgeCrvSur::GetNumberOfPoints() {
 
 void KROIntersectionEdgeCrvSur::BeginningPoint() {
   if (!_impl->ran) Run();
-  _impl->pc = -1;
+  _impl->pc.Beginning();
 }
 
 int KROIntersectionEdgeCrvSur::NextPoint() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->pc, static_cast<int>(_impl->points.size()));
+  return _impl->pc.Next(static_cast<int>(_impl->points.size()));
 }
 
 KROPointOnEdgeCurve* KROIntersectionEdgeCrvSur::GetPointOnEdgeCurve() {
@@ -225,12 +220,12 @@ int KROIntersectionEdgeCrvSur::GetNumberOfCurves() {
 
 void KROIntersectionEdgeCrvSur::BeginningCurve() {
   if (!_impl->ran) Run();
-  _impl->cc = -1;
+  _impl->cc.Beginning();
 }
 
 int KROIntersectionEdgeCrvSur::NextCurve() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->cc, static_cast<int>(_impl->intervals.size()));
+  return _impl->cc.Next(static_cast<int>(_impl->intervals.size()));
 }
 
 KROEdgeCurve* KROIntersectionEdgeCrvSur::GetEdgeCurve() {

@@ -16,8 +16,8 @@ using kro_platform::SurSurIntersector;
 namespace {
 
 struct Cursor {
-  int curve = -1;
-  int point = -1;
+  KROSolutionCursor curve{KROSolutionCursor::Clear};
+  KROSolutionCursor point{KROSolutionCursor::Clear};
 };
 
 // The cursors live beside the computation (the public classes hold no data
@@ -42,11 +42,19 @@ void EnsureRun(KROIntersectionSurSur* op, SurSurIntersector* impl) {
   if (!impl->HasRun()) op->Run();
 }
 
-kro_platform::KROSSCurve& Current(SurSurIntersector* impl) {
-  int c = CursorOf(impl).curve;
-  if (c < 0 || c >= impl->NbCurves()) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no intersection curve is current");
-  return impl->Curve(c);
+// The index of the current curve / point; raises when there is none.
+int CurrentCurveIndex(SurSurIntersector* impl) {
+  const int c = CursorOf(impl).curve.Current(impl->NbCurves());
+  if (c < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentCurve", "no intersection curve is current");
+  return c;
 }
+int CurrentPointIndex(SurSurIntersector* impl) {
+  const int i = CursorOf(impl).point.Current(impl->NbPoints());
+  if (i < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+  return i;
+}
+
+kro_platform::KROSSCurve& Current(SurSurIntersector* impl) { return impl->Curve(CurrentCurveIndex(impl)); }
 }  // namespace
 
 // ---------------------------------------------------------------- Gen
@@ -96,8 +104,8 @@ void KROIntersectionSurSur::ReachBoundaryOf(const KROSurface* surface) { _impl->
 
 void KROIntersectionSurSur::Run() {
   Cursor& c = CursorOf(_impl.get());
-  c.curve = -1;
-  c.point = -1;
+  c.curve.Beginning();
+  c.point.Beginning();
   _impl->Run();
   SetRun(true);
 }
@@ -109,24 +117,23 @@ int KROIntersectionSurSur::GetNumberOfCurves() {
 
 void KROIntersectionSurSur::BeginningCurve() {
   EnsureRun(this, _impl.get());
-  CursorOf(_impl.get()).curve = -1;
+  CursorOf(_impl.get()).curve.Beginning();
 }
 
 int KROIntersectionSurSur::NextCurve() {
   EnsureRun(this, _impl.get());
-  Cursor& c = CursorOf(_impl.get());
-  return kro_platform::ga::StepCursor(c.curve, _impl->NbCurves());
+  return CursorOf(_impl.get()).curve.Next(_impl->NbCurves());
 }
 
 KROEdgeCurve* KROIntersectionSurSur::GetEdgeCurve() {
   kro_platform::KROSSCurve& c = Current(_impl.get());
-  _impl->Build(CursorOf(_impl.get()).curve);
+  _impl->Build(CurrentCurveIndex(_impl.get()));
   return c.edge;
 }
 
 KROPCurve* KROIntersectionSurSur::GetPCurve(const KROSurface* surface) {
   kro_platform::KROSSCurve& c = Current(_impl.get());
-  _impl->Build(CursorOf(_impl.get()).curve);
+  _impl->Build(CurrentCurveIndex(_impl.get()));
   if (surface == _impl->GetSurface(0)) return c.pc[0];
   if (surface == _impl->GetSurface(1)) return c.pc[1];
   return nullptr;
@@ -135,7 +142,7 @@ KROPCurve* KROIntersectionSurSur::GetPCurve(const KROSurface* surface) {
 KROPCurve* KROIntersectionSurSur::GetPCurve(int index) {
   kro_platform::KROSSCurve& c = Current(_impl.get());
   if (index != 0 && index != 1) KRORaiseGeoOpIn("GeoOpInIndex", "a pcurve index is 0 or 1");
-  _impl->Build(CursorOf(_impl.get()).curve);
+  _impl->Build(CurrentCurveIndex(_impl.get()));
   return c.pc[index];
 }
 
@@ -156,7 +163,7 @@ void KROIntersectionSurSur::GetStartingPointsIndex(int& start, int& end) {
 
 void KROIntersectionSurSur::GetDefinitionPoints(KROMathSetOfPointsNDTwoTangents& points) {
   Current(_impl.get());
-  const std::vector<kro_platform::KROSSPoint> pts = _impl->DefinitionPoints(CursorOf(_impl.get()).curve);
+  const std::vector<kro_platform::KROSSPoint> pts = _impl->DefinitionPoints(CurrentCurveIndex(_impl.get()));
   points.SetDimension(4);
   points.RemoveTangents();
   for (const auto& p : pts) points.AddPoint(p.x.data());
@@ -184,26 +191,23 @@ int KROIntersectionSurSur::GetNumberOfPoints() {
 
 void KROIntersectionSurSur::BeginningPoint() {
   EnsureRun(this, _impl.get());
-  CursorOf(_impl.get()).point = -1;
+  CursorOf(_impl.get()).point.Beginning();
 }
 
 int KROIntersectionSurSur::NextPoint() {
   EnsureRun(this, _impl.get());
-  Cursor& c = CursorOf(_impl.get());
-  return kro_platform::ga::StepCursor(c.point, _impl->NbPoints());
+  return CursorOf(_impl.get()).point.Next(_impl->NbPoints());
 }
 
 void KROIntersectionSurSur::GetPointParams(KROSurParam& onS1, KROSurParam& onS2) {
-  int i = CursorOf(_impl.get()).point;
-  if (i < 0 || i >= _impl->NbPoints()) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+  const int i = CurrentPointIndex(_impl.get());
   const auto& p = _impl->Point(i);
   onS1 = KROSurParam(p.x[0], p.x[1], _impl->GetSurface(0));
   onS2 = KROSurParam(p.x[2], p.x[3], _impl->GetSurface(1));
 }
 
 KROMathPoint KROIntersectionSurSur::GetPointPosition() {
-  int i = CursorOf(_impl.get()).point;
-  if (i < 0 || i >= _impl->NbPoints()) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no intersection point is current");
+  const int i = CurrentPointIndex(_impl.get());
   return _impl->Point(i).p;
 }
 
@@ -229,7 +233,7 @@ void KROIntersectionSurSurWithInits::GetExitNumero(KROMathSetOfLongs& numbers) {
 
 void KROIntersectionSurSurWithInits::GetExitPoints(KROSetOfCrvParams& params) {
   kro_platform::KROSSCurve& c = Current(_impl.get());
-  _impl->Build(CursorOf(_impl.get()).curve);
+  _impl->Build(CurrentCurveIndex(_impl.get()));
   params.RemoveAll();
   params.SetReference(c.edge);
   for (int idx : c.exitPointIndex) params.AddParam(KROCrvParam(c.pointParams[idx], c.edge));
@@ -237,7 +241,7 @@ void KROIntersectionSurSurWithInits::GetExitPoints(KROSetOfCrvParams& params) {
 
 void KROIntersectionSurSurWithInits::GetSingularPoints(KROSetOfCrvParams& params) {
   kro_platform::KROSSCurve& c = Current(_impl.get());
-  _impl->Build(CursorOf(_impl.get()).curve);
+  _impl->Build(CurrentCurveIndex(_impl.get()));
   params.RemoveAll();
   params.SetReference(c.edge);
   for (int idx : c.singularPointIndex) params.AddParam(KROCrvParam(c.pointParams[idx], c.edge));

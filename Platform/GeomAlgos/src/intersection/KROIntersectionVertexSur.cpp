@@ -50,13 +50,20 @@ struct KROIntersectionVertexSur::Impl {
   };
   std::vector<VBF> vbf;
   std::vector<Idx> vbe, mixed;
-  int cf = -1, ce = -1, cm = -1;
+  KROSolutionCursor cf{KROSolutionCursor::Clear}, ce{KROSolutionCursor::Clear}, cm{KROSolutionCursor::Clear};
+
+  template <class Items>
+  static auto& Cur(Items& items, const KROSolutionCursor& cursor) {
+    return ga::CurrentItem(items, cursor, "GeoOpInNoCurrentPoint", "no point is current");
+  }
 
   void Compute() {
     vbf.clear();
     vbe.clear();
     mixed.clear();
-    cf = ce = cm = -1;
+    cf.Beginning();
+    ce.Beginning();
+    cm.Beginning();
     onKnife = compact = false;
     const double res = ga::LengthResolution(f);
     const double ang = ga::AngularResolution(f);
@@ -207,17 +214,16 @@ int KROIntersectionVertexSur::GetNumberOfVBFPoints() {
 
 void KROIntersectionVertexSur::BeginningVBFPoint() {
   if (!_impl->ran) Run();
-  _impl->cf = -1;
+  _impl->cf.Beginning();
 }
 
 int KROIntersectionVertexSur::NextVBFPoint() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->cf, static_cast<int>(_impl->vbf.size()));
+  return _impl->cf.Next(static_cast<int>(_impl->vbf.size()));
 }
 
 void KROIntersectionVertexSur::GetVBFPoint(int& side, KROSurParam& onSide, KROIntersectionSign& signature) {
-  if (_impl->cf < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no point is current");
-  const auto& p = _impl->vbf[_impl->cf];
+  const auto& p = _impl->Cur(_impl->vbf, _impl->cf);
   side = p.side;
   onSide = p.onSide;
   signature = static_cast<KROIntersectionSign>(p.sign);
@@ -230,18 +236,18 @@ int KROIntersectionVertexSur::GetNumberOfVBEPoints() {
 
 void KROIntersectionVertexSur::BeginningVBEPoint() {
   if (!_impl->ran) Run();
-  _impl->ce = -1;
+  _impl->ce.Beginning();
 }
 
 int KROIntersectionVertexSur::NextVBEPoint() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->ce, static_cast<int>(_impl->vbe.size()));
+  return _impl->ce.Next(static_cast<int>(_impl->vbe.size()));
 }
 
 void KROIntersectionVertexSur::GetVBEPoint(int& index, KROIntersectionSign& signature) {
-  if (_impl->ce < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no point is current");
-  index = _impl->vbe[_impl->ce].index;
-  signature = static_cast<KROIntersectionSign>(_impl->vbe[_impl->ce].sign);
+  const auto& p = _impl->Cur(_impl->vbe, _impl->ce);
+  index = p.index;
+  signature = static_cast<KROIntersectionSign>(p.sign);
 }
 
 int KROIntersectionVertexSur::GetNumberOfMixedPoints() {
@@ -251,23 +257,22 @@ int KROIntersectionVertexSur::GetNumberOfMixedPoints() {
 
 void KROIntersectionVertexSur::BeginningMixedPoint() {
   if (!_impl->ran) Run();
-  _impl->cm = -1;
+  _impl->cm.Beginning();
 }
 
 int KROIntersectionVertexSur::NextMixedPoint() {
   if (!_impl->ran) Run();
-  return kro_platform::ga::StepCursor(_impl->cm, static_cast<int>(_impl->mixed.size()));
+  return _impl->cm.Next(static_cast<int>(_impl->mixed.size()));
 }
 
 void KROIntersectionVertexSur::GetMixedPoint(int& index, KROIntersectionSign& signature) {
-  if (_impl->cm < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no point is current");
-  index = _impl->mixed[_impl->cm].index;
-  signature = static_cast<KROIntersectionSign>(_impl->mixed[_impl->cm].sign);
+  const auto& p = _impl->Cur(_impl->mixed, _impl->cm);
+  index = p.index;
+  signature = static_cast<KROIntersectionSign>(p.sign);
 }
 
 void KROIntersectionVertexSur::GetSurfaceParamMixed(KROSurParam& onSide) {
-  if (_impl->cm < 0) KRORaiseGeoOpIn("GeoOpInNoCurrentPoint", "no point is current");
-  onSide = _impl->mixed[_impl->cm].onSide;
+  onSide = _impl->Cur(_impl->mixed, _impl->cm).onSide;
 }
 
 KROIntersectionVertexSur* CreateIntersection(KROGeoFactory* factory, int n, KROSurface* const surfaces[],

@@ -287,7 +287,7 @@ void KROProjectionCrvSur::ClearPieces() {
   for (Piece& p : _pieces)
     if (!p.read && p.pcurve && GetFactory()->GetObjectByTag(p.tag) == p.pcurve) GetFactory()->Remove(p.pcurve, 0);
   _pieces.clear();
-  _cursor = 0;
+  _cursor.Beginning();
   SetRun(false);
 }
 
@@ -424,13 +424,11 @@ int KROProjectionCrvSur::GetNumberOfSolutions() const {
   return static_cast<int>(_pieces.size());
 }
 
-void KROProjectionCrvSur::Beginning() { _cursor = 0; }
+void KROProjectionCrvSur::Beginning() { _cursor.Beginning(); }
 
 int KROProjectionCrvSur::NextSolution() {
   CheckRun();
-  if (_cursor >= static_cast<int>(_pieces.size())) return 0;
-  ++_cursor;
-  return 1;
+  return _cursor.Next(static_cast<int>(_pieces.size()));
 }
 
 KROPCurve* KROProjectionCrvSur::GetPCurve() { return GetPCurve(0); }
