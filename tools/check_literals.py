@@ -26,6 +26,8 @@ TOLERANCE_HEADERS = {
     "Platform/MathBase/include/KROMathConstants.h",
     "Platform/Kernel/include/KROKernelTolerances.h",
     "Platform/GeomAlgos/src/core/KROTolerances.h",
+    "Platform/MathAdvanced/src/KROMathAdvancedTolerances.h",
+    "Platform/SpatialMap/src/KROSiTolerances.h",
 }
 
 PP_NUMBER = re.compile(r"\.?[0-9](?:[eEpP][+-]|[A-Za-z0-9_.']|)*")

@@ -25,6 +25,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
 #include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROListPtr.h"
 #include "KROMacroPoint.h"
 #include "KROMathBox.h"
@@ -487,7 +488,7 @@ void Boolean::Classify() {
       if (classifiers[other][i]->Classify(guv) < 0) continue;
       // The surfaces must be tangent there (a crossing face is not lying on).
       const KROMathVector n = KROTopOutwardNormal(g, guv);
-      if (std::fabs(std::fabs(n * normal) - 1.0) > 1e-6) continue;
+      if (std::fabs(std::fabs(n * normal) - 1.0) > kro_tol::ParallelNormalGap(_f)) continue;
       on = static_cast<int>(i);
       onUV = guv;
     }
