@@ -24,6 +24,14 @@ inline double AngularResolution(const KROGeoFactory* f) {
   return r > 0.0 ? r : kRootAngularResolution;
 }
 
+// Share of the length resolution to which the layer's approximations
+// (fitted curves, chords of traced solutions) are accurate.
+constexpr double kApproximationShare = 0.1;
+// A Newton corrector has converged when its residual is below this share of
+// the length resolution; singular places are located to the singular share.
+constexpr double kConvergedShare = 1.0e-8;
+constexpr double kSingularShare = 1.0e-6;
+
 // Two unit normals are parallel (the surfaces are tangent there) when
 // 1 - |n1.n2| is at most the square of the angular resolution.
 inline double ParallelNormalGap(const KROGeoFactory* f) {
