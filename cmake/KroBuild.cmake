@@ -59,7 +59,9 @@ if(KRO_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(KRO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 runs the instrumented tests two to three times faster than -O0 and
+  # keeps stacks readable (frame pointers, no inlining across files).
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options("-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt")

@@ -32,6 +32,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs="${KRO_JOBS:-$(nproc)}"
+# Compiler cache: paths are taken relative to the checkout and the build
+# folder is not hashed, so a warm cache serves a clone in another folder.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 build="${KRO_BUILD_DIR:-build}"
 werror=OFF
 [ "$mode" = test ] && werror=ON
