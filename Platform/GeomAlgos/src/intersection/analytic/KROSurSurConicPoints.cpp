@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "intersection/KROIntersectionBuild.h"
+#include "core/KROTolerances.h"
 #include "intersection/analytic/KROSurSurConics.h"
 
 namespace kro_platform {
@@ -23,7 +24,7 @@ namespace {
 
 // Relative tolerance of the closed-form tests: the conics of the closed
 // forms share their axes with the surfaces up to rounding.
-constexpr double kSameAxis = 1.0e-9;
+constexpr double kSameAxis = ga::kAccumulatedRounding;
 
 // A circle whose axis is the line ax: its normal along ax, its centre on it.
 bool Coaxial(const gp_Circ& c, const gp_Ax1& ax, double scale) {
@@ -180,7 +181,7 @@ std::vector<KROSSPoint> SurSurConics::Densify(const std::vector<KROSSPoint>& pts
   if (at) at->push_back(0);
   for (size_t j = 1; j < pts.size(); ++j) {
     const double ta = t[j - 1], tb = t[j];
-    const int k = static_cast<int>(std::ceil(std::fabs(tb - ta) / fine - 1.0e-6));
+    const int k = static_cast<int>(std::ceil(std::fabs(tb - ta) / fine - ga::kParamMatchShare));
     for (int q = 1; q < k; ++q) {
       KROSSPoint y;
       if (ConicPoint(i, ta + (tb - ta) * q / k, out.back().x, y)) out.push_back(y);

@@ -26,7 +26,7 @@ namespace {
 
 // Relative difference of a plane's two parameter speeds below which they
 // are the same (rounding of the map's scales).
-constexpr double kExactSpeedShare = 1.0e-12;
+constexpr double kExactSpeedShare = ga::kRelativeRounding;
 
 // The point of circle c at i fifths of a turn from its first direction
 // (0 <= i < 5).
@@ -81,7 +81,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
     const gp_XYZ d1 = c.lin.Direction().XYZ(), d2 = o.lin.Direction().XYZ();
     const gp_XYZ w = c.lin.Location().XYZ() - o.lin.Location().XYZ();
     const double b = d1.Dot(d2), d = d1.Dot(w), e = d2.Dot(w), den = 1.0 - b * b;
-    if (den <= 1.0e-24) return true;  // parallel: no crossing
+    if (den <= ga::kSquaredRounding) return true;  // parallel: no crossing
     cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d1 * ((b * e - d) / den)));
   } else if (c.type == 1) {
     // A line and a circle: the line meets the circle's plane, or lies in it.
@@ -89,7 +89,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
     const gp_XYZ n = ax.Direction().XYZ(), d = c.lin.Direction().XYZ();
     const gp_XYZ w = c.lin.Location().XYZ() - ax.Location().XYZ();
     const double dn = d.Dot(n), wn = w.Dot(n);
-    if (std::fabs(dn) > 1.0e-12) {
+    if (std::fabs(dn) > ga::kRelativeRounding) {
       cand.push_back(gp_Pnt(c.lin.Location().XYZ() - d * (wn / dn)));
     } else if (std::fabs(wn) <= tol) {
       // In the plane: |w + t d| = r.
@@ -115,9 +115,9 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
       const gp_XYZ n = o.circ.Axis().Direction().XYZ();
       const double a = r * X.Dot(n), b = r * Y.Dot(n), k = (o.circ.Location().XYZ() - C).Dot(n);
       const double rho = std::hypot(a, b);
-      if (rho > 1.0e-12 * r) {
+      if (rho > ga::kRelativeRounding * r) {
         const double q = k / rho;
-        if (q >= -1.0 - 1.0e-12 && q <= 1.0 + 1.0e-12) {
+        if (q >= -1.0 - ga::kRelativeRounding && q <= 1.0 + ga::kRelativeRounding) {
           const double phi = std::atan2(b, a), delta = std::acos(std::max(-1.0, std::min(1.0, q)));
           for (double th : {phi - delta, phi + delta})
             cand.push_back(gp_Pnt(C + X * (r * std::cos(th)) + Y * (r * std::sin(th))));
@@ -126,7 +126,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
         // Coplanar circles.
         const gp_XYZ dC = o.circ.Location().XYZ() - C;
         const double dd = dC.Modulus(), r2 = o.circ.Radius();
-        if (dd > 1.0e-12 && dd <= r + r2 + tol && dd >= std::fabs(r - r2) - tol) {
+        if (dd > ga::kRelativeRounding && dd <= r + r2 + tol && dd >= std::fabs(r - r2) - tol) {
           const double x = (dd * dd + r * r - r2 * r2) / (2.0 * dd);
           const double y = std::sqrt(std::max(0.0, r * r - x * x));
           const gp_XYZ ex = dC / dd, ey = n.Crossed(ex);
@@ -201,7 +201,7 @@ bool SurSurConics::ReadElementary(const GeomAdaptor_Surface* adaptor[2]) {
   return true;
 }
 
-bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q) {
+bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q, double tol, double tolAng) {
   const GeomAbs_SurfaceType type[2] = {adaptor[0]->GetType(), adaptor[1]->GetType()};
   auto rank = [](GeomAbs_SurfaceType t) {
     switch (t) {
@@ -219,8 +219,7 @@ bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadG
   };
   int a = 0, b = 1;
   if (rank(type[1]) < rank(type[0])) std::swap(a, b);
-  const double tol = 1.0e-9, tolAng = 1.0e-12;
-  try {
+    try {
     const GeomAdaptor_Surface& A = *adaptor[a];
     const GeomAdaptor_Surface& B = *adaptor[b];
     switch (type[a]) {
@@ -441,7 +440,7 @@ void SurSurConics::Prepare() {
   }
   if (!ReadElementary(adaptor)) return;
   IntAna_QuadQuadGeo q;
-  if (!Solve(adaptor, q)) return;
+  if (!Solve(adaptor, q, ga::kQuadricSolverShare * res, ga::kQuadricAngleShare * std::asin(_pair.sinAngular))) return;
   const IntAna_ResultType rt = q.TypeInter();
   if (rt == IntAna_NoGeometricSolution) return;
   if (rt == IntAna_Same) {

@@ -128,7 +128,7 @@ class SurSurConics {
   // The elementary surfaces as OCCT gives them; false when one is not.
   bool ReadElementary(const GeomAdaptor_Surface* adaptor[2]);
   // The closed-form intersection of the two elementary surfaces.
-  static bool Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q);
+  static bool Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q, double tol, double tolAng);
   // The conics and isolated points of a closed-form answer.
   static bool ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>& found, std::vector<gp_Pnt>& points);
   // Frame data, the check that its points lie on both surfaces, poles and

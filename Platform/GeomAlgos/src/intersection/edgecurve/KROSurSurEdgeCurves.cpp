@@ -38,7 +38,7 @@ constexpr double kEndTangentSine = 0.1;
 // come to either end.
 constexpr double kMiddleShare = 0.1;
 // Relative rounding below which two marched points are the same point.
-constexpr double kRepeatShare = 1.0e-12;
+constexpr double kRepeatShare = ga::kRelativeRounding;
 
 }  // namespace
 
