@@ -593,7 +593,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 
   if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, map)) return line;
   // A circle on a plane.
-  if (conic && conic->kind == 2 && s->IsATypeOf(KROTypePlane)) {
+  if (conic && conic->kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
     double cu = 0.0, cv = 0.0;
     KROSurParam cp;
     if (s->GetParamOfPoint(conic->origin, cp)) {
@@ -645,7 +645,7 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   orientation = 1;
   map = KROKnownParamMap();
   const size_t n = uv.size();
-  if (n < 2 || (conic.kind != 1 && conic.kind != 2)) return nullptr;
+  if (n < 2 || (conic.kind != KROConicKind::Line && conic.kind != KROConicKind::Circle)) return nullptr;
   for (size_t i = 0; i + 1 < n; ++i)
     if (!(params[i + 1] > params[i])) return nullptr;
   const double t0 = params.front(), t1 = params.back();
@@ -658,7 +658,7 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   const double guardTol = kGuardShare * scale;
   const size_t mid = n / 2;
   const double w = (params[mid] - t0) / (t1 - t0);
-  if (conic.kind == 2 && s->IsATypeOf(KROTypePlane)) {
+  if (conic.kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
     std::array<double, 2> cuv;
     if (centre) {
       cuv = *centre;
@@ -704,7 +704,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
   params.reserve(points.size());
   if (points.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a conic piece needs two points");
   const KROMathPoint& p0 = points.front();
-  if (conic.kind == 1) {
+  if (conic.kind == KROConicKind::Line) {
     KROMathVector d = conic.dir;
     if (d * startTangent < 0.0) d = -d;
     d.Normalize();
@@ -718,7 +718,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
   const KROMathPoint c = conic.axis.GetOrigin();
   KROMathVector n = conic.axis.GetThirdDirection();
   if (((p0 - c) ^ startTangent) * n < 0.0) n = -n;
-  if (conic.kind == 2) {
+  if (conic.kind == KROConicKind::Circle) {
     KROMathVector e1 = p0 - c;
     e1 = e1 - n * (e1 * n);
     e1.Normalize();

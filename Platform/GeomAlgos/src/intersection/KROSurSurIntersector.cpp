@@ -31,8 +31,14 @@ double Length(const std::vector<KROSSPoint>& pts) {
   return l;
 }
 
-bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
-bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
+bool PositiveSign(KROIntersectionSign s) {
+  return s == KROIntersectionSignPositive || s == KROIntersectionSignExpectedPositive ||
+         s == KROIntersectionSignAcceptedPositive;
+}
+bool NegativeSign(KROIntersectionSign s) {
+  return s == KROIntersectionSignNegative || s == KROIntersectionSignExpectedNegative ||
+         s == KROIntersectionSignAcceptedNegative;
+}
 
 }  // namespace
 
@@ -56,13 +62,13 @@ void SurSurIntersector::SetStartingPoints(int count, const KROSurParam* p1, cons
   _starts.clear();
   bool four = false;
   for (int i = 0; signs && i < count; ++i)
-    if (signs[i] == 14 || signs[i] == 15) four = true;
+    if (signs[i] == KROIntersectionSignTangentPair || signs[i] == KROIntersectionSignTangentPairNull) four = true;
   for (int i = 0; i < count; ++i) {
     KROSSStart s;
     if (!p1[i].IsValuable() || !p2[i].IsValuable())
       KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point has no parameters");
     s.x = {p1[i].GetU(), p1[i].GetV(), p2[i].GetU(), p2[i].GetV()};
-    s.sign = signs ? signs[i] : 5;
+    s.sign = signs ? static_cast<KROIntersectionSign>(signs[i]) : KROIntersectionSignBoth;
     if (tangents) {
       if (four) {
         const double* t = tangents + 4 * i;
@@ -581,7 +587,7 @@ void SurSurIntersector::RunSeeded() {
   };
   for (int i = 0; i < n; ++i) {
     KROSSStart& s = _starts[i];
-    if (s.sign == 13 || s.used) continue;
+    if (s.sign == KROIntersectionSignExitOnly || s.used) continue;
     std::vector<KROSSStop> stops;
     for (int k = 0; k < n; ++k)
       if (k != i) stops.push_back({_starts[k].x, _starts[k].p, k});
@@ -662,7 +668,7 @@ void SurSurIntersector::RunSeeded() {
     KROSSStart here;
     here.x = sp.x;
     here.p = sp.p;
-    here.sign = 5;
+    here.sign = KROIntersectionSignBoth;
     const int startNo = PlaceNumber(sp.p);
     for (const KROMathVector& dir : StartDirections(here)) {
       KROSSTrace tr = _tracer->Trace(sp.x, dir, stops, box, opt);

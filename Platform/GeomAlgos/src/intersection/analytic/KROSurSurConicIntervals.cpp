@@ -42,7 +42,7 @@ void SurSurConics::Domain(const Conic& c, const KROSSBox& box, double& lo, doubl
     return;
   }
   common.Inflate(ga::kNearSolution * res + ga::kFineShare * common.GetDiagonalLength());
-  if (c.type == 1) {
+  if (c.type == KROConicKind::Line) {
     // Clip the line to the box.
     lo = -KROMathInfinite;
     hi = KROMathInfinite;
@@ -140,7 +140,7 @@ std::vector<std::pair<double, double>> SurSurConics::BoxIntervals(const Conic& c
 // parameters are not affine along it.
 bool SurSurConics::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
                                  std::vector<std::pair<double, double>>& out) const {
-  if (c.type != 1) return false;
+  if (c.type != KROConicKind::Line) return false;
   // Parameters in closed form, unbounded (the ends may lie beyond the
   // surfaces' limits), continuous along the line.
   KROUV4 x0 = {0, 0, 0, 0}, xm, x1;
@@ -227,16 +227,16 @@ void PlaneCrossings(const SurSurConics::Conic& c, const gp_Pln& pl, double lo, d
   try {
     IntAna_IntConicQuad q;
     switch (c.type) {
-      case 1:
+      case KROConicKind::Line:
         q = IntAna_IntConicQuad(c.lin, pl, tolAng, tol);
         break;
-      case 2:
+      case KROConicKind::Circle:
         q = IntAna_IntConicQuad(c.circ, pl, tolAng, tol);
         break;
-      case 3:
+      case KROConicKind::Ellipse:
         q = IntAna_IntConicQuad(c.elips, pl, tolAng, tol);
         break;
-      case 4:
+      case KROConicKind::Parabola:
         q = IntAna_IntConicQuad(c.parab, pl, tolAng);
         break;
       default:

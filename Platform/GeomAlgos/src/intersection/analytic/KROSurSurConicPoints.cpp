@@ -44,7 +44,7 @@ bool InPlaneOfAxis(const gp_Circ& c, const gp_Ax1& ax, double scale) {
 }  // namespace
 
 bool SurSurConics::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) {
-  if (c.type != 1 && c.type != 2) return false;
+  if (c.type != KROConicKind::Line && c.type != KROConicKind::Circle) return false;
   switch (s.GetType()) {
     case GeomAbs_Plane:
       // Lines, and circles (a circle of the plane's parameters).
@@ -52,19 +52,19 @@ bool SurSurConics::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) 
     case GeomAbs_Cylinder:
     case GeomAbs_Cone: {
       // Generators; parallels.
-      if (c.type == 1) return true;
+      if (c.type == KROConicKind::Line) return true;
       const gp_Ax1 ax = s.GetType() == GeomAbs_Cylinder ? s.Cylinder().Axis() : s.Cone().Axis();
       return Coaxial(c.circ, ax, c.circ.Radius() + gp_Vec(ax.Location().XYZ()).Magnitude());
     }
     case GeomAbs_Sphere: {
       const gp_Sphere sp = s.Sphere();
-      return c.type == 2 &&
+      return c.type == KROConicKind::Circle &&
              Coaxial(c.circ, sp.Position().Axis(), sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude());
     }
     case GeomAbs_Torus: {
       // Parallels; meridians (their plane holds the axis, their centre on
       // the torus's middle circle, their radius the minor radius).
-      if (c.type != 2) return false;
+      if (c.type != KROConicKind::Circle) return false;
       const gp_Torus t = s.Torus();
       const gp_Ax1 ax = t.Axis();
       const double scale = t.MajorRadius() + gp_Vec(t.Location().XYZ()).Magnitude();

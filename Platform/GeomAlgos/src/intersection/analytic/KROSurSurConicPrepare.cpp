@@ -44,10 +44,10 @@ KROMathPoint CircleFifth(const gp_Circ& c, int i) {
 // Whether one of the poles lies within tol of c: in closed form for lines
 // and circles, true for other conics.
 bool NearPole(const SurSurConics::Conic& c, const std::vector<KROMathPoint>& poles, double tol) {
-  if (c.type != 1 && c.type != 2) return !poles.empty();
+  if (c.type != KROConicKind::Line && c.type != KROConicKind::Circle) return !poles.empty();
   for (const KROMathPoint& q : poles) {
     const gp_XYZ g(q.GetX(), q.GetY(), q.GetZ());
-    if (c.type == 1) {
+    if (c.type == KROConicKind::Line) {
       if (c.lin.Distance(gp_Pnt(g)) <= tol) return true;
       continue;
     }
@@ -65,10 +65,12 @@ bool NearPole(const SurSurConics::Conic& c, const std::vector<KROMathPoint>& pol
 // tol), in closed form; false for other conics.
 bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Conic& o, double tol,
                            std::vector<gp_Pnt>& out) {
-  if ((c.type != 1 && c.type != 2) || (o.type != 1 && o.type != 2)) return false;
+  if ((c.type != KROConicKind::Line && c.type != KROConicKind::Circle) ||
+      (o.type != KROConicKind::Line && o.type != KROConicKind::Circle))
+    return false;
   // Candidates on c, kept when they lie on o.
   auto onOther = [&](const gp_Pnt& p) {
-    if (o.type == 1) return o.lin.Distance(p) <= tol;
+    if (o.type == KROConicKind::Line) return o.lin.Distance(p) <= tol;
     const gp_Vec w(o.circ.Location(), p);
     const gp_Dir& n = o.circ.Axis().Direction();
     const double h = w.Dot(gp_Vec(n));
@@ -76,14 +78,14 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
     return std::hypot(h, rho - o.circ.Radius()) <= tol;
   };
   std::vector<gp_Pnt> cand;
-  if (o.type == 1 && c.type == 1) {
+  if (o.type == KROConicKind::Line && c.type == KROConicKind::Line) {
     // Nearest points of two lines.
     const gp_XYZ d1 = c.lin.Direction().XYZ(), d2 = o.lin.Direction().XYZ();
     const gp_XYZ w = c.lin.Location().XYZ() - o.lin.Location().XYZ();
     const double b = d1.Dot(d2), d = d1.Dot(w), e = d2.Dot(w), den = 1.0 - b * b;
     if (den <= ga::kSquaredRounding) return true;  // parallel: no crossing
     cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d1 * ((b * e - d) / den)));
-  } else if (c.type == 1) {
+  } else if (c.type == KROConicKind::Line) {
     // A line and a circle: the line meets the circle's plane, or lies in it.
     const gp_Ax1& ax = o.circ.Axis();
     const gp_XYZ n = ax.Direction().XYZ(), d = c.lin.Direction().XYZ();
@@ -105,7 +107,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
     const gp_Ax2& cx = c.circ.Position();
     const double r = c.circ.Radius();
     const gp_XYZ C = cx.Location().XYZ(), X = cx.XDirection().XYZ(), Y = cx.YDirection().XYZ();
-    if (o.type == 1) {
+    if (o.type == KROConicKind::Line) {
       // By symmetry: the line meets c's plane.
       SurSurConics::Conic lc = o, cc2 = c;
       std::vector<gp_Pnt> pts;
@@ -298,11 +300,11 @@ bool SurSurConics::ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>
           points.push_back(q.Point(i));
           continue;
         case IntAna_Line:
-          c.type = 1;
+          c.type = KROConicKind::Line;
           c.lin = q.Line(i);
           break;
         case IntAna_Circle:
-          c.type = 2;
+          c.type = KROConicKind::Circle;
           c.circ = q.Circle(i);
           break;
         case IntAna_PointAndCircle:
@@ -310,19 +312,19 @@ bool SurSurConics::ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>
             points.push_back(q.Point(1));
             continue;
           }
-          c.type = 2;
+          c.type = KROConicKind::Circle;
           c.circ = q.Circle(i);
           break;
         case IntAna_Ellipse:
-          c.type = 3;
+          c.type = KROConicKind::Ellipse;
           c.elips = q.Ellipse(i);
           break;
         case IntAna_Parabola:
-          c.type = 4;
+          c.type = KROConicKind::Parabola;
           c.parab = q.Parabola(i);
           break;
         case IntAna_Hyperbola:
-          c.type = 5;
+          c.type = KROConicKind::Hyperbola;
           c.hypr = q.Hyperbola(i);
           break;
         default:
@@ -337,26 +339,26 @@ bool SurSurConics::ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>
 }
 
 bool SurSurConics::Complete(Conic& c, const GeomAdaptor_Surface* adaptor[2]) const {
-  c.periodic = c.type == 2 || c.type == 3;
+  c.periodic = c.type == KROConicKind::Circle || c.type == KROConicKind::Ellipse;
   KROConicData& d = c.data;
-  if (c.type == 1) {
-    d.kind = 1;
+  if (c.type == KROConicKind::Line) {
+    d.kind = KROConicKind::Line;
     d.origin = ToKRO(c.lin.Location());
     d.dir = KROMathVector(c.lin.Direction().X(), c.lin.Direction().Y(), c.lin.Direction().Z());
-  } else if (c.type == 2 || c.type == 3) {
-    const gp_Ax2& ax = c.type == 2 ? c.circ.Position() : c.elips.Position();
+  } else if (c.type == KROConicKind::Circle || c.type == KROConicKind::Ellipse) {
+    const gp_Ax2& ax = c.type == KROConicKind::Circle ? c.circ.Position() : c.elips.Position();
     d.kind = c.type;
     d.origin = ToKRO(ax.Location());
     auto dir = [](const gp_Dir& v) { return KROMathDirection(v.X(), v.Y(), v.Z()); };
     d.axis = KROMathAxis(d.origin, dir(ax.XDirection()), dir(ax.YDirection()), dir(ax.Direction()));
-    d.r1 = c.type == 2 ? c.circ.Radius() : c.elips.MajorRadius();
-    d.r2 = c.type == 2 ? c.circ.Radius() : c.elips.MinorRadius();
+    d.r1 = c.type == KROConicKind::Circle ? c.circ.Radius() : c.elips.MajorRadius();
+    d.r2 = c.type == KROConicKind::Circle ? c.circ.Radius() : c.elips.MinorRadius();
   }
   // Guard: sample points must lie on both surfaces.
   for (int i = 0; i < 5; ++i) {
     double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
     // A circle's points from its frame and the fifths of a turn.
-    const KROMathPoint p = c.type == 2 ? CircleFifth(c.circ, i) : ToKRO(Value(c, t));
+    const KROMathPoint p = c.type == KROConicKind::Circle ? CircleFifth(c.circ, i) : ToKRO(Value(c, t));
     for (int k = 0; k < 2; ++k) {
       // Elementary surfaces: the distance in closed form; others: projected.
       double dist = ElementaryDistance(elementary[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
@@ -373,7 +375,7 @@ bool SurSurConics::Complete(Conic& c, const GeomAdaptor_Surface* adaptor[2]) con
     // A circle stays a circle in a plane's parameters only when both
     // run at the same speed.
     const KROSurfaceMap& map = elementary[k].map;
-    if (c.type == 2 && adaptor[k]->GetType() == GeomAbs_Plane &&
+    if (c.type == KROConicKind::Circle && adaptor[k]->GetType() == GeomAbs_Plane &&
         std::fabs(std::fabs(map.mu.a) - std::fabs(map.mv.a)) > kExactSpeedShare * std::fabs(map.mu.a))
       c.exactPCurve[k] = false;
   }

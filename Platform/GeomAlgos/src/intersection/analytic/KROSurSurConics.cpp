@@ -198,7 +198,7 @@ std::vector<double> SurSurConics::WalkAdvances(ConicWalk& w, const std::vector<K
   // apart) and its definition points, n evenly spaced, are made again from
   // the conic when asked (Densify). Other conics keep all n.
   std::vector<double> advs;
-  const bool skeleton = c.type <= 3 && w.polesAhead.empty() && !w.startAtPole && !w.endAtPole;
+  const bool skeleton = c.type <= KROConicKind::Ellipse && w.polesAhead.empty() && !w.startAtPole && !w.endAtPole;
   if (skeleton) {
     const int m = c.periodic ? std::max(2, static_cast<int>(std::ceil(w.span / kSkeletonStep))) : 2;
     advs.reserve(m + 1);
@@ -322,11 +322,11 @@ KROSSTrace SurSurConics::TraceConic(const KROUV4& x0, const KROMathVector& dir, 
   }
   // Sampling step: chord deflection at most a tenth of the resolution.
   double curv = 0.0;
-  if (c.type == 2) curv = 1.0 / c.circ.Radius();
-  if (c.type == 3) curv = c.elips.MajorRadius() / (c.elips.MinorRadius() * c.elips.MinorRadius());
+  if (c.type == KROConicKind::Circle) curv = 1.0 / c.circ.Radius();
+  if (c.type == KROConicKind::Ellipse) curv = c.elips.MajorRadius() / (c.elips.MinorRadius() * c.elips.MinorRadius());
   w.speed = d1.Magnitude();
   w.hStep = curv > 0.0 ? std::sqrt(8.0 * ga::kApproximationShare * res / curv) : KROMathInfinite;  // in 3D
-  if (c.type >= 4) w.hStep = std::sqrt(8.0 * ga::kApproximationShare * res);
+  if (c.type >= KROConicKind::Parabola) w.hStep = std::sqrt(8.0 * ga::kApproximationShare * res);
   w.dt = w.speed > 0.0 ? w.hStep / w.speed : w.span;
   WalkEvents(w, stops, opt);
   tr.endStop = w.endStop;
