@@ -16,6 +16,7 @@ import argparse
 import os
 import re
 import sys
+import tempfile
 
 LIBRARY_ROOTS = ("Platform", "TopologicalOperators", "SystemServices", "STEPIntegratedResources",
                  "SpaceAnalysisInterfaces")
@@ -134,31 +135,52 @@ def self_test():
     if got != want:
         print(f"check_literals self-test: found {got}, expected {want}")
         return False
+    # The allowlist: a data value passes, a pending count holds exactly, a
+    # new literal and a stale entry fail.
+    with tempfile.TemporaryDirectory() as root:
+        src = os.path.join(root, "Platform", "Lib", "src")
+        os.makedirs(os.path.join(root, "Platform", "Lib", "tests"))
+        os.makedirs(src)
+        with open(os.path.join(root, "Platform", "Lib", "tests", "t.cpp"), "w") as f:
+            f.write("double t = 1e-9;\n")
+        with open(os.path.join(src, "a.cpp"), "w") as f:
+            f.write("double a = 1e-3;\ndouble b = 1.0e-12;\n")
+        with open(os.path.join(src, "b.cpp"), "w") as f:
+            f.write("double c = 1e-9 + 1e-9;\n")
+        allow = os.path.join(root, "allow.txt")
+        cases = [("Platform/Lib/src/a.cpp | 1e-3 | data\nPlatform/Lib/src/a.cpp | 1e-12 | data\n"
+                  "pending | Platform/Lib/src/b.cpp | 2 | later\n", 0, 0),
+                 ("Platform/Lib/src/a.cpp | 1e-3 | data\npending | Platform/Lib/src/b.cpp | 2 | later\n", 1, 0),
+                 ("Platform/Lib/src/a.cpp | 1e-3 | data\nPlatform/Lib/src/a.cpp | 1e-12 | data\n"
+                  "pending | Platform/Lib/src/b.cpp | 1 | later\n", 2, 0),
+                 ("Platform/Lib/src/a.cpp | 1e-3 | data\nPlatform/Lib/src/a.cpp | 1e-12 | data\n"
+                  "Platform/Lib/src/a.cpp | 5e-7 | stale\npending | Platform/Lib/src/b.cpp | 3 | later\n", 0, 2)]
+        for text, unnamed, errors in cases:
+            with open(allow, "w") as f:
+                f.write(text)
+            bad, errs, _, _, _ = check(root, allow)
+            if (len(bad), len(errs)) != (unnamed, errors):
+                print(f"check_literals self-test: {len(bad)} unnamed and {len(errs)} errors, expected "
+                      f"{unnamed} and {errors} with\n{text}")
+                return False
     return True
 
 
-def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--root", default=os.path.dirname(here))
-    ap.add_argument("--allow", default=os.path.join(here, "literal_allowlist.txt"))
-    ap.add_argument("--list", action="store_true", help="print the allowed literals too")
-    args = ap.parse_args()
-    if not self_test():
-        return 2
-    entries, pending, errors = read_allowlist(args.allow)
+def check(root, allow, show_allowed=False):
+    """(unnamed literals, allowlist errors, allowed count, pending count, pending files)."""
+    entries, pending, errors = read_allowlist(allow)
     used = [0] * len(entries)
     bad, allowed, waiting = [], 0, {}
-    for rel in library_files(args.root):
+    for rel in library_files(root):
         if rel in TOLERANCE_HEADERS:
             continue
-        text = open(os.path.join(args.root, rel), encoding="utf-8", errors="replace").read()
+        text = open(os.path.join(root, rel), encoding="utf-8", errors="replace").read()
         for line, token in literals(text):
             hit = [k for k, (f, v, _) in enumerate(entries) if f == rel and v == value_of(token)]
             if hit:
                 used[hit[0]] += 1
                 allowed += 1
-                if args.list:
+                if show_allowed:
                     print(f"{rel}:{line}: {token} allowed: {entries[hit[0]][2]}")
             elif rel in pending:
                 waiting.setdefault(rel, []).append(f"{rel}:{line}: {token}")
@@ -173,12 +195,25 @@ def main():
             bad.extend(held)
         elif len(held) < count:
             errors.append(f"pending {rel}: {len(held)} left, not {count}: lower the count")
+    left = sum(len(v) for v in waiting.values())
+    return bad, errors, allowed, left, len(pending)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--root", default=os.path.dirname(here))
+    ap.add_argument("--allow", default=os.path.join(here, "literal_allowlist.txt"))
+    ap.add_argument("--list", action="store_true", help="print the allowed literals too")
+    args = ap.parse_args()
+    if not self_test():
+        return 2
+    bad, errors, allowed, left, files = check(args.root, args.allow, args.list)
     for b in bad:
         print(f"{b}: unnamed e-N literal; name it in a tolerance header or derive it from the resolution")
     for e in errors:
         print(e)
-    left = sum(len(v) for v in waiting.values())
-    print(f"check_literals: {len(bad)} unnamed, {allowed} allowed as data, {left} pending in {len(pending)} files, "
+    print(f"check_literals: {len(bad)} unnamed, {allowed} allowed as data, {left} pending in {files} files, "
           f"{len(errors)} allowlist errors")
     return 1 if bad or errors else 0
 
