@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "KROGeomAlgosExport.h"
+#include "KROKernelTolerances.h"
 
 namespace kro_platform {
 
@@ -90,13 +91,13 @@ struct KROContinuationBranch {
 
 struct KRO_GEOMALGOS_EXPORT KROContinuationSettings {
   // Largest distance between a chord and the curve at the middle of a step.
-  double chordTolerance = 1.0e-4;
+  double chordTolerance = kro_tol::kApproximationShare * kro_tol::kRootLengthResolution;
   // Largest turn of the tangent over one step, radians.
   double maxTurn = 10.0 * 3.14159265358979323846 / 180.0;
   int maxCorrectorIterations = 8;
   // Convergence of the corrector: |F| and the last Newton step.
-  double functionTolerance = 1.0e-11;
-  double stepTolerance = 1.0e-12;
+  double functionTolerance = kro_tol::kConvergedShare * kro_tol::kRootLengthResolution;
+  double stepTolerance = kro_tol::kRelativeRounding;
   // Step lengths in the unknowns' space; 0 derives them from the chord tolerance.
   double initialStep = 0.0;
   double minStep = 0.0;
@@ -110,7 +111,7 @@ struct KRO_GEOMALGOS_EXPORT KROContinuationSettings {
   // Stop at singular points (otherwise record them and go on).
   bool stopAtSingular = true;
   // Accuracy of the location of singular points (image space).
-  double singularTolerance = 1.0e-9;
+  double singularTolerance = kro_tol::kSingularShare * kro_tol::kRootLengthResolution;
 };
 
 class KRO_GEOMALGOS_EXPORT KROContinuationEngine {

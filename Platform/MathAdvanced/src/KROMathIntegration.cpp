@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "KROMathAdvancedTolerances.h"
 #include "KROMathErrors.h"
 
 namespace kro_platform {
@@ -94,7 +95,7 @@ QuadratureResult AdaptiveIntegrate(const std::function<double(double)>& f, doubl
     }
   };
   auto target = [&] {
-    return std::max({relTol * std::fabs(total.value), 1e-3 * relTol * total.absValue, absTol});
+    return std::max({relTol * std::fabs(total.value), kCancellationShare * relTol * total.absValue, absTol});
   };
   resum();
   while (total.error > target()) {
@@ -130,7 +131,7 @@ double IntegrateChecked(const std::function<double(double)>& f, double a, double
   if (!(relTol > 0.0)) ThrowMathInError(KROMathErrBadArgument, "integration precision must be positive");
   QuadratureResult r = AdaptiveIntegrate(f, a, b, relTol, 0.0);
   if (!r.converged) {
-    double target = std::max(relTol * std::fabs(r.value), 1e-3 * relTol * r.absValue);
+    double target = std::max(relTol * std::fabs(r.value), kCancellationShare * relTol * r.absValue);
     if (r.error > 100.0 * target) ThrowMathIntError(KROMathErrNoConvergence, what);
   }
   return r.value;
@@ -156,7 +157,7 @@ double IntegrateNested(const std::function<double(double, double)>& f, double t0
   };
   QuadratureResult pilot = GaussKronrod15(innerPilot, t0, t1);
   absPilot = GaussKronrod15(innerPilotAbs, t0, t1).value;
-  double scale = std::max(std::fabs(pilot.value), 1e-3 * std::fabs(absPilot));
+  double scale = std::max(std::fabs(pilot.value), kCancellationShare * std::fabs(absPilot));
   double innerRel = 0.1 * relTol;
   double innerAbs = 0.1 * relTol * scale / std::fabs(t1 - t0);
 
@@ -169,7 +170,8 @@ double IntegrateNested(const std::function<double(double, double)>& f, double t0
     return r.value;
   };
   QuadratureResult outer = AdaptiveIntegrate(inner, t0, t1, relTol, 0.1 * relTol * scale);
-  double target = std::max({relTol * std::fabs(outer.value), 1e-3 * relTol * outer.absValue, 0.1 * relTol * scale});
+  double target =
+      std::max({relTol * std::fabs(outer.value), kCancellationShare * relTol * outer.absValue, 0.1 * relTol * scale});
   if ((!outer.converged && outer.error > 100.0 * target) || (innerFailed && !outer.converged))
     ThrowMathIntError(KROMathErrNoConvergence, what);
   return outer.value;

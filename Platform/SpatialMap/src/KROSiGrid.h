@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROIComputationProgressFeedBack.h"
+#include "KROSiTolerances.h"
 #include "KROSpatialMapErrors.h"
 
 class KRO3DBagRep;

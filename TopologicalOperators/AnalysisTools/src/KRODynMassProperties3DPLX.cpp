@@ -19,6 +19,7 @@
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROMassIntegrands.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
@@ -170,7 +171,8 @@ KROPCurve* KRODynMassProperties3DPLX::KROClientFace::NextPCurve(short& orientati
     // The pcurve runs along its own parameter from start to end; the
     // orientation turns when it runs against the edge.
     double a = t0.GetParam(), b = t1.GetParam();
-    if (std::fabs(b - a) <= 1e-12 * (1.0 + std::fabs(a)) && pc->IsPeriodic()) b = a + ro * pc->GetPeriod();
+    if (std::fabs(b - a) <= kro_tol::kRelativeRounding * (1.0 + std::fabs(a)) && pc->IsPeriodic())
+      b = a + ro * pc->GetPeriod();
     int16_t rel = (b == a) ? ro : (b > a ? 1 : -1);
     start = KROCrvParam(std::min(a, b), pc);
     end = KROCrvParam(std::max(a, b), pc);
@@ -729,8 +731,8 @@ double RectangleIntegral(const KROSurface* s, const KROMathFunctionXY* f, double
                          double tolerance) {
   double spanU, spanV;
   if (!ElementarySpans(s, spanU, spanV)) return f->IntegrateRelative(u0, u1, v0, v1, tolerance);
-  const int nu = std::max(1, static_cast<int>(std::ceil(std::fabs(u1 - u0) / spanU - 1.0e-9)));
-  const int nv = std::max(1, static_cast<int>(std::ceil(std::fabs(v1 - v0) / spanV - 1.0e-9)));
+  const int nu = std::max(1, static_cast<int>(std::ceil(std::fabs(u1 - u0) / spanU - kro_tol::kAccumulatedRounding)));
+  const int nv = std::max(1, static_cast<int>(std::ceil(std::fabs(v1 - v0) / spanV - kro_tol::kAccumulatedRounding)));
   const double du = (u1 - u0) / nu, dv = (v1 - v0) / nv;
   double total = 0.0;
   for (int i = 0; i < nu; ++i) {

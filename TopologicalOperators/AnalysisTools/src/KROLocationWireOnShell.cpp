@@ -14,6 +14,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectionPCrvPCrv.h"
+#include "KROKernelTolerances.h"
 #include "KROMacroPoint.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -173,7 +174,7 @@ bool KROLocationWireOnShell::IsDrowned(KROEdge* edge, KROPCurve* pcurve, KROEdge
   };
   const KROCrvLimits located = limitsOn(edge, pcurve), along = limitsOn(boundary, boundaryPCurve);
   if (pcurve == boundaryPCurve) {
-    const double tol = 1e-9 * (1.0 + std::fabs(along.GetLength()));
+    const double tol = kro_tol::kAccumulatedRounding * (1.0 + std::fabs(along.GetLength()));
     return along.IsContaining(located, tol) ? true : false;
   }
   // The pcurve / pcurve intersection between the edges' vertex points:

@@ -21,6 +21,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROInter.h"
+#include "KROKernelTolerances.h"
 #include "KROLoop.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
@@ -307,7 +308,7 @@ struct KRODisconnectClass5::Cut {
     KROMathPoint2D ua, ub;
     if (!UseUV(x, a, sa, at, ua) || !UseUV(x, b, sb, at, ub)) return true;
     const double scale = 1.0 + std::max(std::fabs(ua.GetX()), std::fabs(ua.GetY()));
-    return std::hypot(ua.GetX() - ub.GetX(), ua.GetY() - ub.GetY()) <= 1.0e-6 * scale;
+    return std::hypot(ua.GetX() - ub.GetX(), ua.GetY() - ub.GetY()) <= kro_tol::kSameParamShare * scale;
   }
 
   KROCell* NextBoundingCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& table, int16_t s, int16_t o,

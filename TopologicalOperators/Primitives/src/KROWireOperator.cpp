@@ -8,6 +8,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROLine.h"
 #include "KROMacroPoint.h"
 #include "KROPLXDebug.h"
@@ -155,7 +156,7 @@ void KROWireOperator::SingleCurveFlags() {
   else
     curve->GetLimits(used);
   curve->GetMaxLimits(maximal);
-  const double tol = kro_prims::Resolution(GetFactory()) * 1e-3;
+  const double tol = kro_prims::Resolution(GetFactory()) * kro_tol::kFineShare;
   const bool whole = used.IsEqual(maximal, tol);
   if (whole && IsCurveClosed(curve)) _closedCurve = 1;
   if (whole && curve->IsAKindOf("KROLine")) _infiniteLine = 1;

@@ -10,6 +10,7 @@
 #include "KROMathVector.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROCoincidence.h"
+#include "core/KROTolerances.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int KROConfusionCrvCrv::IsTotal() const {
   auto near = [&](const KROCurve* c, double t, double target) {
     KROMathVector d1;
     c->Evaluate(t, nullptr, &d1);
-    const double speed = std::max(d1.Norm(), 1e-12);
+    const double speed = std::max(d1.Norm(), kro_platform::ga::kRelativeRounding);
     return std::fabs(t - target) * speed <= 2.0 * GetTolerance();
   };
   const double blo = std::min(p.b0, p.b1), bhi = std::max(p.b0, p.b1);

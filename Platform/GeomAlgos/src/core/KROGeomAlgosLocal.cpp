@@ -49,7 +49,7 @@ double LocalProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, 
     if (period <= 0.0) next = Clamp(next, lo, hi);
     double moved = next - s;
     s = next;
-    if (std::fabs(moved) <= 1.0e-14 * (1.0 + std::fabs(s))) break;
+    if (std::fabs(moved) <= ga::kSumRounding * (1.0 + std::fabs(s))) break;
     if (it == 29) {
       c->Evaluate(s, &q);
       return -1.0 - q.DistanceTo(p);
@@ -93,9 +93,6 @@ double ProjectOnCurve(const KROCurve* c, const KROMathPoint& p, double& s, doubl
 
 namespace {
 
-// Relative distance under which a point counts as on a surface for the
-// projection's steps.
-constexpr double kOnSurfaceShare = 1.0e-9;
 
 }  // namespace
 
@@ -105,15 +102,15 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
   double u0 = box.GetUMin(), u1 = box.GetUMax(), v0 = box.GetVMin(), v1 = box.GetVMax();
   const double seedU = u, seedV = v;
   // Steps are bounded so that a far seed cannot send the iteration away.
-  const double maxDu = wu ? 0.25 * s->GetUPeriod() : std::max(u1 - u0, 1.0e-9);
-  const double maxDv = wv ? 0.25 * s->GetVPeriod() : std::max(v1 - v0, 1.0e-9);
+  const double maxDu = wu ? 0.25 * s->GetUPeriod() : std::max(u1 - u0, ga::kAccumulatedRounding);
+  const double maxDv = wv ? 0.25 * s->GetVPeriod() : std::max(v1 - v0, ga::kAccumulatedRounding);
   KROMathPoint q;
   KROMathVector su, sv, suu, suv, svv;
   // Once the point lies on the surface up to a relative rounding of its
   // coordinates, the second-derivative terms of the Hessian (w . Suu, ...)
   // vanish: Gauss-Newton steps to the same foot, without them.
-  const double onSurface2 = kOnSurfaceShare * kOnSurfaceShare * (1.0 + p.GetX() * p.GetX() + p.GetY() * p.GetY() +
-                                                                  p.GetZ() * p.GetZ());
+  const double onSurface2 = ga::kOnSurfaceShare * ga::kOnSurfaceShare *
+                            (1.0 + p.GetX() * p.GetX() + p.GetY() * p.GetY() + p.GetZ() * p.GetZ());
   bool onSurface = false;
   for (int it = 0; it < 40; ++it) {
     if (onSurface)
@@ -136,7 +133,7 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
       b = su * sv;
       d = sv * sv;
       det = a * d - b * b;
-      if (!(det > 1.0e-300)) return -1.0;
+      if (!(det > ga::kDivisionGuard)) return -1.0;
     }
     double du = -(d * gu - b * gv) / det;
     double dv = -(a * gv - b * gu) / det;
@@ -151,7 +148,7 @@ double LocalProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double&
     double moved = std::fabs(nu - u) + std::fabs(nv - v);
     u = nu;
     v = nv;
-    if (moved <= 1.0e-14 * (1.0 + std::fabs(u) + std::fabs(v))) break;
+    if (moved <= ga::kSumRounding * (1.0 + std::fabs(u) + std::fabs(v))) break;
   }
   // Periodic parameters stay next to the seed.
   if (wu && s->GetUPeriod() > 0.0) u += std::round((seedU - u) / s->GetUPeriod()) * s->GetUPeriod();
@@ -198,7 +195,7 @@ double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, d
 void LiftDirection(const KROMathVector& su, const KROMathVector& sv, const KROMathVector& d, double& a, double& b) {
   const double m = su * su, e = su * sv, g = sv * sv;
   const double det = m * g - e * e;
-  if (!(std::fabs(det) > 1.0e-300)) {
+  if (!(std::fabs(det) > ga::kDivisionGuard)) {
     a = b = 0.0;
     return;
   }

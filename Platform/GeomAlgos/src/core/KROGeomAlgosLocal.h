@@ -9,6 +9,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
+#include "core/KROTolerances.h"
 
 class KROCurve;
 class KROSurface;
@@ -82,7 +83,8 @@ void GoldenSectionNarrow(const F& f, double& a, double& b, int maxIter, double r
 // parameter known inside.
 template <class P>
 double BisectBorder(const P& inside, double out, double in, int maxIter) {
-  for (int it = 0; it < maxIter && std::fabs(in - out) > 1.0e-15 * (1.0 + std::fabs(in)); ++it) {
+  for (int it = 0; it < maxIter && std::fabs(in - out) > kro_platform::ga::kDoubleRounding * (1.0 + std::fabs(in));
+       ++it) {
     double m = 0.5 * (out + in);
     if (inside(m))
       in = m;

@@ -20,6 +20,7 @@
 #include "KROSurface.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 namespace ga {
@@ -30,7 +31,7 @@ bool Finite(const KROMathPoint& p) { return std::isfinite(p.GetX()) && std::isfi
 
 // Relative rounding under which two poles are one place and two knots one
 // value.
-constexpr double kCoincidence = 1.0e-12;
+constexpr double kCoincidence = kRelativeRounding;
 
 bool SamePlace(const gp_Pnt& a, const gp_Pnt& b, double size) { return a.Distance(b) <= kCoincidence * (1.0 + size); }
 
@@ -97,7 +98,7 @@ bool FiniteVector(const KROMathVector& d) {
 
 // A direction of a frame: finite and of unit length within rounding.
 bool UnitDirection(const KROMathVector& d) {
-  return FiniteVector(d) && std::fabs(d * d - 1.0) <= 1.0e-9;
+  return FiniteVector(d) && std::fabs(d * d - 1.0) <= kAccumulatedRounding;
 }
 
 bool FrameIsSound(const KROMathPoint& origin, const KROMathVector& a, const KROMathVector& b) {

@@ -5,7 +5,7 @@
 // resolution, directions with the angular one, and the layer's own
 // approximations (fitted curves, chords of traced solutions) are accurate
 // to a tenth of the length resolution.
-class KROGeoFactory;
+#include "KROKernelTolerances.h"
 
 namespace kro_platform {
 namespace ga {
@@ -13,12 +13,12 @@ namespace ga {
 // The factory's length (kind 0) and angular (kind 1) resolutions; those of
 // a root container (0.001 and 0.001 rad) when there is no factory or it
 // gives none.
-double LengthResolution(const KROGeoFactory* f);
-double AngularResolution(const KROGeoFactory* f);
+using kro_tol::AngularResolution;
+using kro_tol::LengthResolution;
 
 // Share of the length resolution to which the layer's approximations are
 // accurate.
-constexpr double kApproximationShare = 0.1;
+using kro_tol::kApproximationShare;
 // Share of the length resolution to which fitted curves are checked against
 // the exact solution at their check points: far below the approximation
 // share, so that they stay within it between the checks, next to poles too.
@@ -48,6 +48,77 @@ constexpr double kSmallPatch = 4.0;
 constexpr double kOnSolutionShare = 0.5;
 constexpr double kFineShare = 1.0e-3;
 constexpr double kSlackShare = 1.0e-6;
+
+// A point this share of the length resolution from a surface is on it for
+// the projection's steps.
+constexpr double kOnSurfaceShare = 1.0e-9;
+// A search that improves a distance by less than this share of the length
+// resolution has not improved it.
+constexpr double kImprovementShare = 1.0e-6;
+
+// The closed-form solver of quadric pairs decides coincidence and crossing
+// of its pairs to this share of the length resolution, and parallel axes to
+// this share of the angular resolution.
+constexpr double kQuadricSolverShare = 1.0e-6;
+constexpr double kQuadricAngleShare = 1.0e-9;
+// Share of the fine angle below which the discriminant's roots of a quadric
+// pair are no longer separated.
+constexpr double kUndecidedShare = 1.0e-3;
+
+// Directions. A cone of normals bounding a piece is widened by this angle
+// (radians) so that rounding of its axis loses no normal; a ray meets a face
+// grazing when the cosine of its angle to the normal is below the grazing
+// cosine; a solution's residual is orthogonal to a tangent when their
+// cosine is below the orthogonality share.
+constexpr double kConeSlackAngle = 1.0e-3;
+constexpr double kGrazingCosine = 1.0e-6;
+constexpr double kOrthogonalityShare = 1.0e-7;
+// A projection's residual whose cosines to both tangents of the surface are
+// below this is normal to it (the point is a foot).
+constexpr double kFootCosine = 1.0e-6;
+
+// Rounding margins and division guards: numbers, not lengths. Two computed
+// values closer than the share of their scale are the same value.
+// Parameters, angles, periods, unit directions:
+using kro_tol::kRelativeRounding;
+// Sums over pieces, counts made by division, unit vectors tested by a dot
+// product:
+using kro_tol::kAccumulatedRounding;
+// One double, and the coordinates of points:
+using kro_tol::kCoordinateRounding;
+using kro_tol::kDoubleRounding;
+// A few doubles summed (weights, knots inserted, a Newton move):
+constexpr double kSumRounding = 1.0e-14;
+// Squares of values rounded at the relative rounding:
+constexpr double kSquaredRounding = 1.0e-24;
+// A quotient by less than this is not computed:
+using kro_tol::kDivisionGuard;
+// A Jacobi rotation stops when the off-diagonal sum is below this:
+constexpr double kRotationGuard = 1.0e-30;
+// A patch side shorter than this share of the other is degenerate:
+constexpr double kDegenerateRatio = 1.0e-8;
+// Difference quotients step by this share of the parameter range, and at
+// least by the floor:
+constexpr double kDifferenceShare = 1.0e-6;
+constexpr double kDifferenceFloor = 1.0e-9;
+// A damped least-squares solver starts its damping at the damping start and
+// drops it below the damping floor:
+constexpr double kDampingStart = 1.0e-8;
+constexpr double kDampingFloor = 1.0e-10;
+// Difference quotients of a Jacobian step by this share of (1 + |x|):
+constexpr double kJacobianStepShare = 1.0e-7;
+// A continuation's shortest step is this share of its chord tolerance:
+constexpr double kMinStepShare = 1.0e-4;
+// Two parameters of one solution met twice agree to this share of their
+// size (plus the resolution's parameter image):
+constexpr double kParamMatchShare = 1.0e-6;
+// Parameters of a solution's points run exactly along a line or a circle
+// below the exact share; beyond the guard share a point is not where the
+// conic's exact pcurve puts it:
+constexpr double kExactShare = 1.0e-10;
+constexpr double kGuardShare = 1.0e-8;
+// Relative precision of the integration of lengths:
+constexpr double kLengthIntegrationPrecision = 1.0e-11;
 
 }  // namespace ga
 }  // namespace kro_platform

@@ -37,6 +37,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 
@@ -65,7 +66,7 @@ void Thin(std::vector<double>& t, std::vector<P>& pts) {
   if (t.empty()) return;
   {
     // Nothing to drop: kept as they are.
-    const double eps = 1.0e-12 * (std::fabs(t.back() - t.front()) + 1.0);
+    const double eps = ga::kRelativeRounding * (std::fabs(t.back() - t.front()) + 1.0);
     bool apart = true;
     for (size_t i = 1; i < t.size() && apart; ++i) apart = t[i] - t[i - 1] > eps;
     if (apart) return;
@@ -75,7 +76,7 @@ void Thin(std::vector<double>& t, std::vector<P>& pts) {
   t2.reserve(t.size());
   p2.reserve(pts.size());
   const double span = std::fabs(t.back() - t.front());
-  const double eps = 1.0e-12 * (span + 1.0);
+  const double eps = ga::kRelativeRounding * (span + 1.0);
   for (size_t i = 0; i < t.size(); ++i) {
     if (!t2.empty() && t[i] - t2.back() <= eps) {
       if (i + 1 == t.size()) {
@@ -138,7 +139,7 @@ void KROSplineFit2D::Fit(const std::vector<double>& paramsIn, const std::vector<
       pts->SetValue(i + 1, gp_Pnt2d(uv[i][0], uv[i][1]));
       prm->SetValue(i + 1, params[i]);
     }
-    Geom2dAPI_Interpolate interp(pts, prm, Standard_False, 1.0e-15);
+    Geom2dAPI_Interpolate interp(pts, prm, Standard_False, ga::kDoubleRounding);
     interp.Perform();
     if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntApproximation", "interpolation of the pcurve failed");
     _impl->bs = interp.Curve();
@@ -327,11 +328,11 @@ void SetAffine(KROKnownParamMap& map, double t0, double t1, double x0, double x1
 }
 
 // Relative rounding below which parameters of a solution's points are taken
-// to run exactly along a line or a circle.
-constexpr double kExactShare = 1.0e-10;
-// Relative rounding of the closed-form parameters of a conic's points
-// beyond which a point is not where the conic's exact pcurve puts it.
-constexpr double kGuardShare = 1.0e-8;
+// to run exactly along a line or a circle, and of the closed-form parameters
+// of a conic's points beyond which a point is not where the conic's exact
+// pcurve puts it.
+using ga::kExactShare;
+using ga::kGuardShare;
 
 // A PLine when the points' parameters run along a straight line at a
 // constant speed in the curve's parameter (params strictly increasing),
@@ -471,7 +472,7 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
         p->SetValue(i + 1, gp_Pnt(q.GetX(), q.GetY(), q.GetZ()));
         prm->SetValue(i + 1, params[k[i]]);
       }
-      GeomAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      GeomAPI_Interpolate interp(p, prm, Standard_False, ga::kDoubleRounding);
       if (tangents && k.front() == 0 && k.back() + 1 == pts.size())
         interp.Load(gp_Vec(tangents[0].GetX(), tangents[0].GetY(), tangents[0].GetZ()),
                     gp_Vec(tangents[1].GetX(), tangents[1].GetY(), tangents[1].GetZ()), Standard_False);
@@ -527,7 +528,7 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
         p->SetValue(i + 1, gp_Pnt2d(uv[k[i]][0], uv[k[i]][1]));
         prm->SetValue(i + 1, params[k[i]]);
       }
-      Geom2dAPI_Interpolate interp(p, prm, Standard_False, 1.0e-15);
+      Geom2dAPI_Interpolate interp(p, prm, Standard_False, ga::kDoubleRounding);
       if (tangents && k.front() == 0 && k.back() + 1 == uv.size())
         interp.Load(gp_Vec2d(tangents[0][0], tangents[0][1]), gp_Vec2d(tangents[1][0], tangents[1][1]),
                     Standard_False);
@@ -573,12 +574,12 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   {
     // Crossings of poles (see JoinAtPoles).
     std::vector<size_t> jumps;
-    const double eps = 1.0e-12 * (std::fabs(params.back() - params.front()) + 1.0);
+    const double eps = ga::kRelativeRounding * (std::fabs(params.back() - params.front()) + 1.0);
     double scale = 1.0;
     for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
     for (size_t i = 0; i + 1 < params.size(); ++i)
       if (std::fabs(params[i + 1] - params[i]) <= eps &&
-          std::hypot(uv[i + 1][0] - uv[i][0], uv[i + 1][1] - uv[i][1]) > 1.0e-9 * scale)
+          std::hypot(uv[i + 1][0] - uv[i][0], uv[i + 1][1] - uv[i][1]) > ga::kAccumulatedRounding * scale)
         jumps.push_back(i);
     if (!jumps.empty()) return made.Add(KROSplineFit2D::JoinAtPoles(f, s, params, uv, jumps, exact, tol));
   }
@@ -592,7 +593,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 
   if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, map)) return line;
   // A circle on a plane.
-  if (conic && conic->kind == 2 && s->IsATypeOf(KROTypePlane)) {
+  if (conic && conic->kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
     double cu = 0.0, cv = 0.0;
     KROSurParam cp;
     if (s->GetParamOfPoint(conic->origin, cp)) {
@@ -611,7 +612,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
           ang[i] = ang[i - 1] + TurnRemainder(a - ang[i - 1]);
         }
         double sweep = ang.back() - ang.front();
-        if (std::fabs(sweep) > 1.0e-12) {
+        if (std::fabs(sweep) > ga::kRelativeRounding) {
           KROSurParam c(cu, cv, s);
           // The pcircle's parameter is rho times its angle; known along the
           // solution when the angle runs at a constant speed.
@@ -644,7 +645,7 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   orientation = 1;
   map = KROKnownParamMap();
   const size_t n = uv.size();
-  if (n < 2 || (conic.kind != 1 && conic.kind != 2)) return nullptr;
+  if (n < 2 || (conic.kind != KROConicKind::Line && conic.kind != KROConicKind::Circle)) return nullptr;
   for (size_t i = 0; i + 1 < n; ++i)
     if (!(params[i + 1] > params[i])) return nullptr;
   const double t0 = params.front(), t1 = params.back();
@@ -657,7 +658,7 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
   const double guardTol = kGuardShare * scale;
   const size_t mid = n / 2;
   const double w = (params[mid] - t0) / (t1 - t0);
-  if (conic.kind == 2 && s->IsATypeOf(KROTypePlane)) {
+  if (conic.kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
     std::array<double, 2> cuv;
     if (centre) {
       cuv = *centre;
@@ -703,7 +704,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
   params.reserve(points.size());
   if (points.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a conic piece needs two points");
   const KROMathPoint& p0 = points.front();
-  if (conic.kind == 1) {
+  if (conic.kind == KROConicKind::Line) {
     KROMathVector d = conic.dir;
     if (d * startTangent < 0.0) d = -d;
     d.Normalize();
@@ -717,7 +718,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
   const KROMathPoint c = conic.axis.GetOrigin();
   KROMathVector n = conic.axis.GetThirdDirection();
   if (((p0 - c) ^ startTangent) * n < 0.0) n = -n;
-  if (conic.kind == 2) {
+  if (conic.kind == KROConicKind::Circle) {
     KROMathVector e1 = p0 - c;
     e1 = e1 - n * (e1 * n);
     e1.Normalize();
@@ -729,11 +730,11 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
       KROMathVector w = points[i] - c;
       double a = std::atan2(w * e2, w * e1);
       double next = params.back() + TurnRemainder(a - params.back());
-      if (next < params.back() - 1.0e-9) next += KRO2PI;  // keeps growing along the sense
+      if (next < params.back() - ga::kAccumulatedRounding) next += KRO2PI;  // keeps growing along the sense
       params.push_back(next);
     }
     double sweep = params.back();
-    if (sweep <= 1.0e-12) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
+    if (sweep <= ga::kRelativeRounding) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
     KROMathAxis ax(c, KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(n));
     KROCurve* cc = made.Add(f->CreateCircle(ax, conic.r1, 0.0, sweep));
     for (double& a : params) a *= conic.r1;
@@ -751,10 +752,10 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
       ang[0] = th;
     } else {
       ang[i] = ang[i - 1] + TurnRemainder(th - ang[i - 1]);
-      if (ang[i] < ang[i - 1] - 1.0e-9) ang[i] += KRO2PI;
+      if (ang[i] < ang[i - 1] - ga::kAccumulatedRounding) ang[i] += KRO2PI;
     }
   }
-  if (ang.back() - ang.front() <= 1.0e-12) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
+  if (ang.back() - ang.front() <= ga::kRelativeRounding) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
   KROMathPlane plane(c, e1, e2);
   KROCurve* ce = made.Add(f->CreateEllipse(a, b, plane, ang.front(), ang.back()));
   for (double t : ang) params.push_back(a * t);

@@ -35,8 +35,12 @@ namespace kro_platform {
 // to rounding, at a fraction of its cost).
 inline double TurnRemainder(double d) { return d - KRO2PI * std::nearbyint(d / KRO2PI); }
 
+// The kinds of conic solutions, in this order (the closed conics are the
+// circle and the ellipse; the open ones after them).
+enum class KROConicKind : int { None, Line, Circle, Ellipse, Parabola, Hyperbola };
+
 struct KROConicData {
-  int kind = 0;  // 0 none, 1 line, 2 circle, 3 ellipse
+  KROConicKind kind = KROConicKind::None;  // none, line, circle or ellipse
   KROMathPoint origin;  // line origin, conic centre
   KROMathVector dir;    // line direction
   KROMathAxis axis;     // conic frame: first direction along the major axis, third the normal

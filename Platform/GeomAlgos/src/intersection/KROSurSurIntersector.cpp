@@ -31,14 +31,20 @@ double Length(const std::vector<KROSSPoint>& pts) {
   return l;
 }
 
-bool PositiveSign(int s) { return s == 1 || s == 8 || s == 9; }
-bool NegativeSign(int s) { return s == -1 || s == 6 || s == 7; }
+bool PositiveSign(KROIntersectionSign s) {
+  return s == KROIntersectionSignPositive || s == KROIntersectionSignExpectedPositive ||
+         s == KROIntersectionSignAcceptedPositive;
+}
+bool NegativeSign(KROIntersectionSign s) {
+  return s == KROIntersectionSignNegative || s == KROIntersectionSignExpectedNegative ||
+         s == KROIntersectionSignAcceptedNegative;
+}
 
 }  // namespace
 
 SurSurIntersector::SurSurIntersector(KROGeoFactory* f, KROSurface* s1, KROSurface* s2)
     : _f(f), _s1(s1), _s2(s2), _res(ga::LengthResolution(f)), _sinAngular(std::sin(ga::AngularResolution(f))) {
-  if (_res <= 0.0) _res = 1.0e-3;
+  if (_res <= 0.0) _res = kro_tol::kRootLengthResolution;
 }
 
 SurSurIntersector::~SurSurIntersector() = default;
@@ -56,13 +62,13 @@ void SurSurIntersector::SetStartingPoints(int count, const KROSurParam* p1, cons
   _starts.clear();
   bool four = false;
   for (int i = 0; signs && i < count; ++i)
-    if (signs[i] == 14 || signs[i] == 15) four = true;
+    if (signs[i] == KROIntersectionSignTangentPair || signs[i] == KROIntersectionSignTangentPairNull) four = true;
   for (int i = 0; i < count; ++i) {
     KROSSStart s;
     if (!p1[i].IsValuable() || !p2[i].IsValuable())
       KRORaiseGeoOpIn("GeoOpInStartPoint", "a starting point has no parameters");
     s.x = {p1[i].GetU(), p1[i].GetV(), p2[i].GetU(), p2[i].GetV()};
-    s.sign = signs ? signs[i] : 5;
+    s.sign = signs ? static_cast<KROIntersectionSign>(signs[i]) : KROIntersectionSignBoth;
     if (tangents) {
       if (four) {
         const double* t = tangents + 4 * i;
@@ -135,7 +141,7 @@ int SurSurIntersector::SignatureOf(const std::vector<KROSSPoint>& pts) const {
     KROMathVector c = n1 ^ n2;
     if (c.Norm() <= 0.5 * sinAng) continue;
     double s = c * t;
-    if (std::fabs(s) <= 1.0e-9 * t.Norm()) continue;
+    if (std::fabs(s) <= ga::kAccumulatedRounding * t.Norm()) continue;
     return s > 0.0 ? 1 : -1;
   }
   return 0;
@@ -190,9 +196,10 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
     for (size_t i = 0; i + 1 < c.pts.size(); ++i) {
       const double seg = c.pts[i].p.DistanceTo(c.pts[i + 1].p);
       bool jump = false;
-      for (int q = 0; q < 4; ++q) jump = jump || std::fabs(c.pts[i].x[q] - c.pts[i + 1].x[q]) > 1.0e-9;
-      if (seg <= 1.0e-12 * (1.0 + half) && jump && std::fabs(acc - half) <= ga::kNearSolution * _res && i > 0 &&
-          i + 2 < c.pts.size())
+      for (int q = 0; q < 4; ++q)
+        jump = jump || std::fabs(c.pts[i].x[q] - c.pts[i + 1].x[q]) > ga::kAccumulatedRounding;
+      if (seg <= ga::kRelativeRounding * (1.0 + half) && jump && std::fabs(acc - half) <= ga::kNearSolution * _res &&
+          i > 0 && i + 2 < c.pts.size())
         poleSplit = i + 1;
       acc += seg;
     }
@@ -210,7 +217,7 @@ void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, boo
       const double seg = c.pts[i].p.DistanceTo(c.pts[i + 1].p);
       if (acc + seg >= half) {
         const double w = seg > 0.0 ? (half - acc) / seg : 0.0;
-        if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
+        if (w <= ga::kAccumulatedRounding || w >= 1.0 - ga::kAccumulatedRounding) {
           mid = w < 0.5 ? i : i + 1;
         } else {
           KROUV4 y;
@@ -303,10 +310,10 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
     double u = s.x[2 * k], v = s.x[2 * k + 1];
     // Step off the degenerate border, inwards.
     if (su.Norm() < KROSqrtEpsg) {
-      const double d = 1.0e-6 * (ml.GetVMax() - ml.GetVMin());
+      const double d = ga::kDifferenceShare * (ml.GetVMax() - ml.GetVMin());
       v += std::fabs(v - ml.GetVMax()) < std::fabs(v - ml.GetVMin()) ? -d : d;
     } else {
-      const double d = 1.0e-6 * (ml.GetUMax() - ml.GetUMin());
+      const double d = ga::kDifferenceShare * (ml.GetUMax() - ml.GetUMin());
       u += std::fabs(u - ml.GetUMax()) < std::fabs(u - ml.GetUMin()) ? -d : d;
     }
     KROMathPoint q;
@@ -348,8 +355,8 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
       KROMathVector m1, m2;
       Normals(y, m1, m2);
       double sg = (m1 ^ m2) * hd;
-      if (sg > 1.0e-12) pos.push_back(hd);
-      if (sg < -1.0e-12) neg.push_back(hd);
+      if (sg > ga::kRelativeRounding) pos.push_back(hd);
+      if (sg < -ga::kRelativeRounding) neg.push_back(hd);
     }
   }
   if (PositiveSign(s.sign) && !pos.empty()) return pos;
@@ -580,7 +587,7 @@ void SurSurIntersector::RunSeeded() {
   };
   for (int i = 0; i < n; ++i) {
     KROSSStart& s = _starts[i];
-    if (s.sign == 13 || s.used) continue;
+    if (s.sign == KROIntersectionSignExitOnly || s.used) continue;
     std::vector<KROSSStop> stops;
     for (int k = 0; k < n; ++k)
       if (k != i) stops.push_back({_starts[k].x, _starts[k].p, k});
@@ -661,7 +668,7 @@ void SurSurIntersector::RunSeeded() {
     KROSSStart here;
     here.x = sp.x;
     here.p = sp.p;
-    here.sign = 5;
+    here.sign = KROIntersectionSignBoth;
     const int startNo = PlaceNumber(sp.p);
     for (const KROMathVector& dir : StartDirections(here)) {
       KROSSTrace tr = _tracer->Trace(sp.x, dir, stops, box, opt);
@@ -736,7 +743,7 @@ size_t SurSurIntersector::SkeletonMiddle(KROSSCurve& c, KROSSTrace& trace) const
     const double seg = t[i + 1] - t[i];
     const double w = seg != 0.0 ? (half - t[i]) / seg : 0.0;
     KROSSPoint y;
-    if (w <= 1.0e-9 || w >= 1.0 - 1.0e-9) {
+    if (w <= ga::kAccumulatedRounding || w >= 1.0 - ga::kAccumulatedRounding) {
       mid = w < 0.5 ? i : i + 1;
     } else if (_tracer->Conics().ConicPoint(c.conic, half, c.pts[i].x, y)) {
       c.pts.insert(c.pts.begin() + i + 1, y);

@@ -51,7 +51,7 @@ struct KROSSTrace {
 struct KROSSStart {
   KROUV4 x;
   KROMathPoint p;
-  int sign = 5;
+  KROIntersectionSign sign = KROIntersectionSignBoth;
   bool hasTangent3 = false, hasTangent4 = false;
   KROMathVector tangent3;
   double tangent4[4] = {0, 0, 0, 0};

@@ -22,7 +22,7 @@ bool SurSurPair::Project(const KROMathPoint& p, KROUV4& x, bool seeded) const {
     const KROSurLimits& ml = maxLimits[k];
     double u = x[2 * k], v = x[2 * k + 1];
     // Elementary surfaces in closed form (the point is on them).
-    if (inverse[k].Params(p, u, v, seeded) && (seeded || InBoxModPeriod(s[k], ml, u, v, 1.0e-9))) {
+    if (inverse[k].Params(p, u, v, seeded) && (seeded || InBoxModPeriod(s[k], ml, u, v, ga::kAccumulatedRounding))) {
       x[2 * k] = u;
       x[2 * k + 1] = v;
       continue;
@@ -38,7 +38,7 @@ bool SurSurPair::Project(const KROMathPoint& p, KROUV4& x, bool seeded) const {
 }
 
 bool SurSurPair::InBox(KROUV4 x, const KROSSBox& box) const {
-  const double tol = 1.0e-12;
+  const double tol = ga::kRelativeRounding;
   for (int k = 0; k < 2; ++k) {
     KROSurLimits b(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
     double u = x[2 * k], v = x[2 * k + 1];
@@ -54,7 +54,7 @@ int SurSurPair::BoxSide(const KROUV4& x, const KROSSBox& box) const {
     const KROSurface* sf = s[q / 2];
     const bool per = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
     const double p = (q % 2 == 0) ? sf->GetUPeriod() : sf->GetVPeriod();
-    if (per && p > 0.0 && box.high[q] - box.low[q] >= p * (1.0 - 1.0e-9)) continue;
+    if (per && p > 0.0 && box.high[q] - box.low[q] >= p * (1.0 - ga::kAccumulatedRounding)) continue;
     for (int side = 0; side < 2; ++side) {
       const double b = side == 0 ? box.low[q] : box.high[q];
       double g = std::fabs(x[q] - b);
@@ -65,7 +65,7 @@ int SurSurPair::BoxSide(const KROUV4& x, const KROSSBox& box) const {
       }
     }
   }
-  return bestGap <= 1.0e-6 * (1.0 + std::fabs(x[best / 2])) ? best : -1;
+  return bestGap <= ga::kParamMatchShare * (1.0 + std::fabs(x[best / 2])) ? best : -1;
 }
 
 bool SurSurPair::PoleEntry(const KROMathPoint& pp, const KROUV4& x, KROUV4& entry) const {
@@ -84,7 +84,7 @@ bool SurSurPair::PoleEntry(const KROMathPoint& pp, const KROUV4& x, KROUV4& entr
 void SurSurPair::IntoBoxWindows(KROUV4& x, const KROSSBox& box) const {
   for (int k = 0; k < 2; ++k) {
     KROSurLimits bk(box.low[2 * k], box.high[2 * k], box.low[2 * k + 1], box.high[2 * k + 1]);
-    InBoxModPeriod(s[k], bk, x[2 * k], x[2 * k + 1], 1.0e-9);
+    InBoxModPeriod(s[k], bk, x[2 * k], x[2 * k + 1], ga::kAccumulatedRounding);
   }
 }
 

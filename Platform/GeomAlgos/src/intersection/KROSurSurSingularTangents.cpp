@@ -8,6 +8,7 @@
 #include "KROMathConstants.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROTolerances.h"
 #include "intersection/KROSurSurIntersector.h"
 
 namespace kro_platform {
@@ -42,13 +43,13 @@ int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurfac
   const double A = L1 - sigma * q20, B = M1 - sigma * q11, C = N1 - sigma * q02;
   const double scale = std::fabs(A) + std::fabs(B) + std::fabs(C);
   const double formScale = std::fabs(L1) + std::fabs(M1) + std::fabs(N1) + std::fabs(L2) + std::fabs(M2) +
-                           std::fabs(N2) + 1.0e-300;
-  if (scale <= 1.0e-9 * formScale || scale <= 1.0e-14)
+                           std::fabs(N2) + ga::kDivisionGuard;
+  if (scale <= ga::kAccumulatedRounding * formScale || scale <= ga::kSumRounding)
     KRORaiseGeoOpInt("GeoOpIntOsculating", "the surfaces osculate: no direction is decided");
   double disc = B * B - A * C;
   std::vector<std::pair<double, double>> sol;
-  if (disc < -1.0e-12 * scale * scale) return 0;
-  if (disc < 1.0e-12 * scale * scale) disc = 0.0;
+  if (disc < -ga::kRelativeRounding * scale * scale) return 0;
+  if (disc < ga::kRelativeRounding * scale * scale) disc = 0.0;
   const double r = std::sqrt(disc);
   if (std::fabs(A) >= std::fabs(C)) {
     sol.push_back({(-B + r) / A, 1.0});

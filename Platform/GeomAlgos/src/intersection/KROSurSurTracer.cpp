@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 
@@ -50,7 +51,7 @@ KROMathVector SurSurTracer::TangentAt(const KROUV4& x) const {
   n1.Normalize();
   n2.Normalize();
   KROMathVector t = n1 ^ n2;
-  if (t.Norm() <= _pair.res * 1.0e-3) return KROMathVector();
+  if (t.Norm() <= _pair.res * ga::kFineShare) return KROMathVector();
   return t;
 }
 

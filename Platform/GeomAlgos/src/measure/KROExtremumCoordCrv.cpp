@@ -9,6 +9,7 @@
 #include "KROCurve.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathBox.h"
+#include "core/KROTolerances.h"
 #include "core/subdivision/KROHullPieces.h"
 
 namespace {
@@ -23,7 +24,7 @@ double Coord(const KROCurve* c, double t, int axis, double* deriv = nullptr) {
 
 // A root of the coordinate's derivative in [a, b] where it changes sign.
 double DerivativeRoot(const KROCurve* c, int axis, double a, double b, double da) {
-  for (int it = 0; it < 100 && (b - a) > 1e-15 * (1.0 + std::fabs(a)); ++it) {
+  for (int it = 0; it < 100 && (b - a) > kro_platform::ga::kDoubleRounding * (1.0 + std::fabs(a)); ++it) {
     const double m = 0.5 * (a + b);
     double dm;
     Coord(c, m, axis, &dm);
@@ -66,8 +67,8 @@ void KROExtremumCoordCrv::Run() {
   double bestParam = 0.0;
   auto consider = [&](int i, double t, double value) {
     const double v = sign * value;
-    if (v < best - 1e-14 * (1.0 + std::fabs(v)) ||
-        (v <= best + 1e-14 * (1.0 + std::fabs(v)) && i == bestIndex && t < bestParam)) {
+    if (v < best - kro_platform::ga::kSumRounding * (1.0 + std::fabs(v)) ||
+        (v <= best + kro_platform::ga::kSumRounding * (1.0 + std::fabs(v)) && i == bestIndex && t < bestParam)) {
       best = v;
       bestIndex = i;
       bestParam = t;
@@ -126,7 +127,8 @@ void KROExtremumCoordCrv::Run() {
       const double r = DerivativeRoot(c, _axis, a, b, da);
       consider(it.curve, r, Coord(c, r, _axis));
     }
-    if (it.piece.depth >= kro_platform::ga::kMaxSplitDepth || b - a <= 1.0e-15 * (1.0 + std::fabs(a)) ||
+    if (it.piece.depth >= kro_platform::ga::kMaxSplitDepth ||
+        b - a <= kro_platform::ga::kDoubleRounding * (1.0 + std::fabs(a)) ||
         pieces[it.curve]->Box(it.piece).Diagonal() <= 0.01 * tol)
       continue;
     kro_platform::ga::CurvePiece l, r;

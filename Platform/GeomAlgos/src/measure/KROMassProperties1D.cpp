@@ -6,10 +6,11 @@
 #include "KROError.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathFunctionX.h"
+#include "core/KROTolerances.h"
 
 namespace {
 
-const double kPrecision = 1e-11;
+const double kPrecision = kro_platform::ga::kLengthIntegrationPrecision;
 
 // The speed |C'(t)| of a curve.
 class SpeedFunction : public KROMathFunctionX {
@@ -73,7 +74,7 @@ KROCrvParam KROMassProperties1D::GetParamFromLength(const KROCrvParam& from, dou
   // Bracket [a, b] along dir with g(a) < 0 <= g(b), g(t) = |length(t0, t)| - target.
   double a = t0;
   double sp = Speed(_curve, t0);
-  double h = target / (sp > 1e-12 ? sp : 1.0);
+  double h = target / (sp > kro_platform::ga::kRelativeRounding ? sp : 1.0);
   double b = t0 + dir * h, gb = std::fabs(Length(_curve, t0, b)) - target;
   for (int k = 0; gb < 0.0; ++k) {
     if (k > 60) KRORaiseGeoOpInt("GeoOpIntNoConvergence", "the length cannot be reached along the curve");
@@ -84,10 +85,10 @@ KROCrvParam KROMassProperties1D::GetParamFromLength(const KROCrvParam& from, dou
   }
   // Safeguarded Newton from the bracket end nearest the root.
   double t = b, g = gb;
-  const double eps = 1e-12 * (1.0 + target);
+  const double eps = kro_platform::ga::kRelativeRounding * (1.0 + target);
   for (int it = 0; it < 100 && std::fabs(g) > eps; ++it) {
     const double s = Speed(_curve, t);
-    double tn = (s > 1e-300) ? t - dir * g / s : 0.5 * (a + b);
+    double tn = (s > kro_platform::ga::kDivisionGuard) ? t - dir * g / s : 0.5 * (a + b);
     if ((tn - a) * (tn - b) >= 0.0) tn = 0.5 * (a + b);
     // |L(t0, tn)| = |L(t0, t)| + dir L(t, tn) on this side of t0.
     const double gExact = g + dir * Length(_curve, t, tn);
@@ -97,7 +98,7 @@ KROCrvParam KROMassProperties1D::GetParamFromLength(const KROCrvParam& from, dou
       b = tn;
     t = tn;
     g = gExact;
-    if (std::fabs(b - a) <= 1e-15 * (1.0 + std::fabs(t))) break;
+    if (std::fabs(b - a) <= kro_platform::ga::kDoubleRounding * (1.0 + std::fabs(t))) break;
   }
   result.SetParam(t);
   return result;

@@ -18,6 +18,7 @@
 #include "KROGeomOCCT.h"
 #include "KROMathConstants.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 namespace ga {
@@ -166,7 +167,7 @@ std::array<KROBernstein, 4> Piece(const SplineBorders& b, const std::vector<Hom>
 template <class Visit>
 void ForEachPiece(const SplineBorders& b, int sense, bool derivatives, Visit visit) {
   std::vector<double> cuts{b.W0, b.W1};
-  const double eps = 1.0e-14 * (1.0 + std::fabs(b.W0) + std::fabs(b.W1));
+  const double eps = kSumRounding * (1.0 + std::fabs(b.W0) + std::fabs(b.W1));
   for (double k : b.knots) {
     if (k > b.W0 + eps && k < b.W1 - eps) cuts.push_back(k);
     const double m = b.W0 + b.W1 - k;
@@ -269,7 +270,8 @@ int NormalDecision(const NormalPiece& p, double sinAngle, double length, bool la
   const double f0 = BernsteinNormFloor(p.n0), f1 = BernsteinNormFloor(p.n1);
   if (f0 > 0.0 && f1 > 0.0 && BernsteinNormBound(BernsteinCross(p.n0, p.n1)) <= sinAngle * f0 * f1) return 1;
   // A normal shorter than this share of its piece's largest is vanishing.
-  const double vanish0 = 1.0e-12 * BernsteinNormBound(p.n0), vanish1 = 1.0e-12 * BernsteinNormBound(p.n1);
+  const double vanish0 = kRelativeRounding * BernsteinNormBound(p.n0),
+               vanish1 = kRelativeRounding * BernsteinNormBound(p.n1);
   for (double t : {0.0, 0.5, 1.0}) {
     const std::array<double, 3> a = BernsteinValue(p.n0, t), b = BernsteinValue(p.n1, t);
     const double la = std::hypot(a[0], a[1], a[2]), lb = std::hypot(b[0], b[1], b[2]);

@@ -77,8 +77,10 @@ int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, do
       c[k]->Segment(W0, W1);
     }
     if (sense < 0) c[1]->Reverse();
-    if (std::fabs(c[1]->FirstParameter() - c[0]->FirstParameter()) > 1.0e-12 * (1.0 + std::fabs(W0)) ||
-        std::fabs(c[1]->LastParameter() - c[0]->LastParameter()) > 1.0e-12 * (1.0 + std::fabs(W1)))
+    if (std::fabs(c[1]->FirstParameter() - c[0]->FirstParameter()) >
+            kro_platform::ga::kRelativeRounding * (1.0 + std::fabs(W0)) ||
+        std::fabs(c[1]->LastParameter() - c[0]->LastParameter()) >
+            kro_platform::ga::kRelativeRounding * (1.0 + std::fabs(W1)))
       return -1;
     const int degree = std::max(c[0]->Degree(), c[1]->Degree());
     for (auto& ck : c)
@@ -90,7 +92,7 @@ int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, do
         TColStd_Array1OfInteger mults(1, o->NbKnots());
         o->Knots(knots);
         o->Multiplicities(mults);
-        c[k]->InsertKnots(knots, mults, 1.0e-14, false);
+        c[k]->InsertKnots(knots, mults, kro_platform::ga::kSumRounding, false);
       }
     };
     merge();
@@ -118,7 +120,7 @@ int IsosWithin(const KROSurface* s, int iso, double a0, double a1, double w0, do
       }
       if (mids.empty()) return 1;
       for (auto& ck : c)
-        for (double m : mids) ck->InsertKnot(m, 1, 1.0e-14, false);
+        for (double m : mids) ck->InsertKnot(m, 1, kro_platform::ga::kSumRounding, false);
     }
     return 1;
   } catch (const Standard_Failure&) {
@@ -205,7 +207,7 @@ int ElementaryIsosWithin(const KROSurface* s, int iso, double a0, double a1, dou
   auto gap = [&](double w) {
     return IsoPoint(s, iso, a0, w).DistanceTo(IsoPoint(s, iso, a1, sense > 0 ? w : w0 + w1 - w));
   };
-  const double shortest = kro_platform::ga::kFineShare * tol / std::max(lipschitz, 1.0e-300);
+  const double shortest = kro_platform::ga::kFineShare * tol / std::max(lipschitz, kro_platform::ga::kDivisionGuard);
   if (gap(w0) > tol || gap(w1) > tol) return 0;
   struct Span {
     double p, q;

@@ -31,6 +31,7 @@
 #include "KROTypeCodes.h"
 #include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
+#include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 using kro_platform::ga::FindGlobalMinimum;
@@ -260,7 +261,7 @@ class Projector {
     const double lu = su.Norm(), lv = sv.Norm();
     const double cu = lu > 0 ? std::fabs(r * su) / (lu * d) : 0.0;
     const double cv = lv > 0 ? std::fabs(r * sv) / (lv * d) : 0.0;
-    return cu < 1e-6 && cv < 1e-6;
+    return cu < kro_platform::ga::kFootCosine && cv < kro_platform::ga::kFootCosine;
   }
 
   const KROCurve* _c;
@@ -375,7 +376,7 @@ void KROProjectionCrvSur::Run() {
         }
         Handle(Geom2d_BSplineCurve) bs;
         try {
-          Geom2dAPI_Interpolate interp(pts, prm, Standard_False, 1e-12);
+          Geom2dAPI_Interpolate interp(pts, prm, Standard_False, kro_platform::ga::kRelativeRounding);
           interp.Perform();
           if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntFit", "the projected points cannot be interpolated");
           bs = interp.Curve();

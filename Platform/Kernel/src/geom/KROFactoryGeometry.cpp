@@ -31,6 +31,7 @@
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
 
@@ -67,7 +68,8 @@ void CheckAngles(double a0, double a1, const char* what) {
   CheckFinite(a0, what);
   CheckFinite(a1, what);
   if (!(a1 > a0)) Bad("GeoObInAngles", std::string(what) + ": the end angle must be above the start angle");
-  if (a1 - a0 > KRO2PI * (1.0 + 1.0e-12)) Bad("GeoObInAngles", std::string(what) + " spans more than one turn");
+  if (a1 - a0 > KRO2PI * (1.0 + kro_tol::kRelativeRounding))
+    Bad("GeoObInAngles", std::string(what) + " spans more than one turn");
 }
 void CheckRange(double& lo, double& hi, const char* what) {
   CheckFinite(lo, what);
@@ -81,7 +83,8 @@ gp_Ax3 Ax3Of(const KROMathAxis& axis, const char* what) {
   CheckFinite(axis.GetOrigin(), what);
   gp_Dir z = Direction(axis.GetThirdDirection(), what);
   gp_Dir x = Direction(axis.GetFirstDirection(), what);
-  if (z.IsParallel(x, 1.0e-9)) Bad("GeoObInAxis", std::string(what) + ": the first direction lies along the axis");
+  if (z.IsParallel(x, kro_tol::kParallelAxisAngle))
+    Bad("GeoObInAxis", std::string(what) + ": the first direction lies along the axis");
   gp_Ax3 ax(ToOCCT(axis.GetOrigin()), z, x);
   const KROMathVector y = axis.GetSecondDirection();
   const gp_Dir& oy = ax.YDirection();
@@ -365,7 +368,7 @@ KROSphere* FactoryImpl::CreateSphere(const KROMathAxis& axis, double radius, dou
   CheckAngles(longitudeStart, longitudeEnd, "the sphere longitudes");
   CheckFinite(latitudeStart, "the start latitude");
   CheckFinite(latitudeEnd, "the end latitude");
-  const double eps = 1.0e-12;
+  const double eps = kro_tol::kRelativeRounding;
   if (!(latitudeEnd > latitudeStart) || latitudeStart < -KROPIBY2 - eps || latitudeEnd > KROPIBY2 + eps)
     Bad("GeoObInAngles", "the sphere latitudes must increase within [-pi/2, pi/2]");
   latitudeStart = std::max(latitudeStart, -KROPIBY2);

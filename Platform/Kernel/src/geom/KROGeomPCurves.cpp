@@ -21,6 +21,7 @@
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROMathBox.h"
 #include "KROMetaClass.h"
 
@@ -164,7 +165,7 @@ GeomAbs_CurveType KROPCurveAdaptor::GetType() const {
     gp_Pnt2d p;
     gp_Vec2d v;
     D1(0.0, p, v);
-    return std::fabs(v.Magnitude() - 1.0) <= 1.0e-12 ? GeomAbs_Line : GeomAbs_OtherCurve;
+    return std::fabs(v.Magnitude() - 1.0) <= kro_tol::kRelativeRounding ? GeomAbs_Line : GeomAbs_OtherCurve;
   }
   if (!Handle(Geom2d_BSplineCurve)::DownCast(_c2d).IsNull() && _tmap.a == 1.0 && _tmap.b == 0.0)
     return GeomAbs_BSplineCurve;

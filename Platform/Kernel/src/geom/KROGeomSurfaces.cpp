@@ -23,6 +23,7 @@
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROMathBox.h"
 #include "KROMetaClass.h"
 
@@ -133,14 +134,16 @@ bool NormalFromDerivatives(const KROMathVector& su, const KROMathVector& sv, KRO
   // A derivative that vanishes against the other (a pole) leaves the
   // normal undefined there.
   const double a = su.Norm(), b = sv.Norm();
-  if (!(std::min(a, b) > 1.0e-9 * std::max(a, b)) || !(a * b > KROSquareEpsg)) return false;
+  if (!(std::min(a, b) > kro_tol::kPoleRatio * std::max(a, b)) || !(a * b > KROSquareEpsg)) return false;
   const KROMathVector c = su ^ sv;
   const double nc = c.Norm();
   if (!(nc > KROEpsg * a * b)) return false;
   n = KROMathDirection(c / nc);
   return true;
 }
-double Step(const Limits1D& l) { return 1.0e-7 * std::max(1.0, std::min(std::fabs(l.max1 - l.max0), 1.0e4)); }
+double Step(const Limits1D& l) {
+  return kro_tol::kDifferenceStepShare * std::max(1.0, std::min(std::fabs(l.max1 - l.max0), 1.0e4));
+}
 }  // namespace
 
 int SurfaceCore::CoreNormal(double u, double v, KROMathDirection& n) const {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "KROKernelTolerances.h"
 #include "KROMathBox.h"
 #include "KROMetaClass.h"
 #include "KROPCurve.h"
@@ -323,7 +324,7 @@ void EdgeCurveImpl::TransferParam(const KROCurve* from, const KROCrvParam& param
       for (size_t k = 0; k < _m.size(); ++k) {
         if (_m[k].curve != _m[i].curve) continue;
         const double a = _m[k].map.Forward(_m[k].lo), b = _m[k].map.Forward(_m[k].hi);
-        if (t >= std::min(a, b) - 1e-12 && t <= std::max(a, b) + 1e-12) {
+        if (t >= std::min(a, b) - kro_tol::kRelativeRounding && t <= std::max(a, b) + kro_tol::kRelativeRounding) {
           use = k;
           break;
         }

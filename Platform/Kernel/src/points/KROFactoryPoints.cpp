@@ -9,6 +9,7 @@
 
 #include "KROEdgeCurveImpl.h"
 #include "KROFactoryImpl.h"
+#include "KROKernelTolerances.h"
 #include "KROMergedCurveMaps.h"
 #include "KROPCurve.h"
 #include "KROObjectArgument.h"
@@ -174,7 +175,7 @@ namespace {
 // of intervals at whose ends a known map is checked (its two ends and its
 // middle: a map known by construction is affine, and so is the one it must
 // equal).
-constexpr double kParamRounding = 1.0e-12;
+constexpr double kParamRounding = kro_tol::kRelativeRounding;
 constexpr int kKnownMapChecks = 2;
 
 // The member standing for a curve whose parameter t = a s + b along the

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROKernelTolerances.h"
+#include "KROMathConstants.h"
+
 namespace kro_kernel {
 namespace points {
 
@@ -25,7 +28,7 @@ double ProjectLocal(const CurveEval& c, const KROMathPoint& p, double t0, double
   double f = pt.SquareDistanceTo(p);
   for (int it = 0; it < 100; ++it) {
     const double dd = d * d;
-    if (!(dd > 1e-300)) break;
+    if (!(dd > kro_tol::kDivisionGuard)) break;
     const double g = d * (pt - p);
     const double dt = -g / dd;
     if (dt == 0.0) break;
@@ -33,7 +36,7 @@ double ProjectLocal(const CurveEval& c, const KROMathPoint& p, double t0, double
     for (;;) {
       tn = Clamp(t + lambda * dt, lo, hi);
       fn = c.Point(tn).SquareDistanceTo(p);
-      if (fn <= f || lambda < 1e-6) break;
+      if (fn <= f || lambda < kro_tol::kLineSearchFloor) break;
       lambda *= 0.5;
     }
     if (fn > f || tn == t) break;
@@ -41,7 +44,7 @@ double ProjectLocal(const CurveEval& c, const KROMathPoint& p, double t0, double
     t = tn;
     f = fn;
     c.D1(t, pt, d);
-    if (step <= 1e-15 * (1.0 + std::fabs(t))) break;
+    if (step <= kro_tol::kDoubleRounding * (1.0 + std::fabs(t))) break;
   }
   return t;
 }
@@ -251,7 +254,7 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
           break;
         }
       }
-      if (bad && s[k + 1] - s[k] > 1e-9 * (s1 - s0)) {
+      if (bad && s[k + 1] - s[k] > kro_tol::kSmallestSplitShare * (s1 - s0)) {
         const double sm = 0.5 * (s[k] + s[k + 1]);
         ns.push_back(sm);
         nt.push_back(ProjectLocal(m, r.Point(sm), cur.Forward(sm), lo, hi));
@@ -311,11 +314,12 @@ double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, doubl
   // Curves that agree to rounding at every sample (exact pcurves of conics)
   // need no search between the samples.
   const KROMathPoint e0 = r.Point(s0), e1 = r.Point(s1);
-  const double rounding = 1.0e-13 * (1.0 + std::fabs(e0.GetX()) + std::fabs(e0.GetY()) + std::fabs(e0.GetZ()) +
-                                     std::fabs(e1.GetX()) + std::fabs(e1.GetY()) + std::fabs(e1.GetZ()));
+  const double rounding =
+      kro_tol::kCoordinateRounding * (1.0 + std::fabs(e0.GetX()) + std::fabs(e0.GetY()) + std::fabs(e0.GetZ()) +
+                                      std::fabs(e1.GetX()) + std::fabs(e1.GetY()) + std::fabs(e1.GetZ()));
   if (best > 0 && best < n && s1 > s0 && gap > rounding) {
     try {
-      math_BrentMinimum brent(1e-10, 60, 1e-14);
+      math_BrentMinimum brent(KROEpsg, 60, kro_tol::kMinimiserZero);
       brent.Perform(g, s[best - 1], s[best], s[best + 1]);
       if (brent.IsDone() && -brent.Minimum() > gap) {
         gap = -brent.Minimum();

@@ -208,7 +208,7 @@ void Grow(MapData& map, double distance) {
   // The reach in cells, with a ten-thousandth of a cell given to the cells
   // the distance reaches exactly.
   const double reach = std::fabs(distance) / map.h;
-  const double slack = 1e-4;
+  const double slack = kReachSlack;
   if (distance > 0.0) {
     const Coord d = map.grid->evalActiveVoxelBoundingBox().dim();
     const double grow = 2.0 * std::ceil(reach);

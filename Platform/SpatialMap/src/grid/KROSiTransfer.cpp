@@ -39,7 +39,7 @@ IndexMap MakeIndexMap(double hTarget, const double* targetPlacement, double hSou
 
 bool Clip::Inside(const Vec3d& p) const {
   const Vec3d d = p - corner;
-  const double eps = 1e-9;
+  const double eps = kCellRounding;
   for (int i = 0; i < 3; ++i) {
     const double u = inv[i][0] * d[0] + inv[i][1] * d[1] + inv[i][2] * d[2];
     if (u < -eps || u > 1.0 + eps) return false;
@@ -74,8 +74,9 @@ bool MakeClip(const double box[12], double h, Clip& clip) {
   }
   for (int i = 0; i < 3; ++i)
     if (!(std::fabs(lo[i]) < 1e9 && std::fabs(hi[i]) < 1e9)) return false;
-  clip.bounds = CoordBBox(Coord(int(std::ceil(lo[0] - 1e-9)), int(std::ceil(lo[1] - 1e-9)), int(std::ceil(lo[2] - 1e-9))),
-                          Coord(int(std::floor(hi[0] + 1e-9)), int(std::floor(hi[1] + 1e-9)), int(std::floor(hi[2] + 1e-9))));
+  const double r = kCellRounding;
+  clip.bounds = CoordBBox(Coord(int(std::ceil(lo[0] - r)), int(std::ceil(lo[1] - r)), int(std::ceil(lo[2] - r))),
+                          Coord(int(std::floor(hi[0] + r)), int(std::floor(hi[1] + r)), int(std::floor(hi[2] + r))));
   return !clip.bounds.empty();
 }
 
@@ -160,10 +161,11 @@ class Transferer {
                     Coord(int(std::floor(hi[0] + 0.5)), int(std::floor(hi[1] + 0.5)), int(std::floor(hi[2] + 0.5))));
     if (_mode == Hit::Overlap) {
       // Cells touched by [lo, hi]: i with i + 1/2 > lo and i - 1/2 < hi.
-      reach = CoordBBox(Coord(int(std::floor(lo[0] + 0.5 + 1e-9)), int(std::floor(lo[1] + 0.5 + 1e-9)),
-                              int(std::floor(lo[2] + 0.5 + 1e-9))),
-                        Coord(int(std::ceil(hi[0] - 0.5 - 1e-9)), int(std::ceil(hi[1] - 0.5 - 1e-9)),
-                              int(std::ceil(hi[2] - 0.5 - 1e-9))));
+      const double r = kCellRounding;
+      reach = CoordBBox(Coord(int(std::floor(lo[0] + 0.5 + r)), int(std::floor(lo[1] + 0.5 + r)),
+                              int(std::floor(lo[2] + 0.5 + r))),
+                        Coord(int(std::ceil(hi[0] - 0.5 - r)), int(std::ceil(hi[1] - 0.5 - r)),
+                              int(std::ceil(hi[2] - 0.5 - r))));
     }
     return reach;
   }
@@ -287,7 +289,7 @@ std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes) {
     // The grid must sit on the map's cells.
     const Vec3d centre = grid->transform().indexToWorld(Coord(0, 0, 0));
     const Vec3d voxel = grid->transform().voxelSize();
-    const double tol = 1e-9 * head.h;
+    const double tol = kCellRounding * head.h;
     for (int i = 0; i < 3; ++i)
       if (std::fabs(centre[i] - 0.5 * head.h) > tol || std::fabs(voxel[i] - head.h) > tol) return nullptr;
     if (!grid->transform().isLinear()) return nullptr;

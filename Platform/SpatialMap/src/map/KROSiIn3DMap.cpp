@@ -162,7 +162,8 @@ int KROSiIn3DMapClash(const KROSiIn3DMap* first, const double* firstPlacement, c
   // Same grid, placed alike: the maps meet where their cells do.
   bool same = a->h == b->h;
   for (int i = 0; i < 3 && same; ++i)
-    for (int j = 0; j < 3 && same; ++j) same = m.m[i][j] == (i == j ? 1.0 : 0.0) && std::fabs(m.t[i]) < 1e-9;
+    for (int j = 0; j < 3 && same; ++j)
+      same = m.m[i][j] == (i == j ? 1.0 : 0.0) && std::fabs(m.t[i]) < kro_si::kCellRounding;
   if (same) {
     BoolTree common(a->grid->tree());
     common.topologyIntersection(b->grid->tree());

@@ -38,7 +38,7 @@ bool Rigid(const double* p) {
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b) {
       const double d = p[3 * a] * p[3 * b] + p[3 * a + 1] * p[3 * b + 1] + p[3 * a + 2] * p[3 * b + 2];
-      if (std::fabs(d - (a == b ? 1.0 : 0.0)) > 1e-9) return false;
+      if (std::fabs(d - (a == b ? 1.0 : 0.0)) > kro_si::kCellRounding) return false;
     }
   const double det = p[0] * (p[4] * p[8] - p[5] * p[7]) - p[3] * (p[1] * p[8] - p[2] * p[7]) +
                      p[6] * (p[1] * p[5] - p[2] * p[4]);

@@ -25,6 +25,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
 #include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROListPtr.h"
 #include "KROMacroPoint.h"
 #include "KROMathBox.h"
@@ -54,14 +55,18 @@ KROMathPoint PointOf(const KROVertex* v) {
   return p ? p->GetMathPoint() : KROMathPoint();
 }
 
+// The place of a piece against the other operand: inside, outside, lying on
+// a face of it, or dropped (a piece without interior).
+enum class PiecePosition { Inside, On, Outside, Dropped };
+
 // A piece of a face of one operand, with its use and its place against the
-// other operand: -1 inside, 1 outside, 0 lying on a face of it (then
-// `orientation` +1 when their outward normals agree, -1 otherwise).
+// other operand (when lying on a face of it, `orientation` is +1 when their
+// outward normals agree, -1 otherwise).
 struct Piece {
   KROTopFaceUse use;
   KROFace* origin = nullptr;
   int operand = 0;
-  int position = 1;
+  PiecePosition position = PiecePosition::Outside;
   int orientation = 0;
   KROFace* onFace = nullptr;  // the other body's face it lies on
 };
@@ -471,7 +476,7 @@ void Boolean::Classify() {
     KROSurParam uv;
     KROMathPoint point;
     if (!KROTopInteriorPoint(p.use.face, _tol, uv, point)) {
-      p.position = 2;  // no interior: dropped
+      p.position = PiecePosition::Dropped;
       continue;
     }
     const KROMathVector normal = KROTopOutwardNormal(p.use, uv);
@@ -487,27 +492,28 @@ void Boolean::Classify() {
       if (classifiers[other][i]->Classify(guv) < 0) continue;
       // The surfaces must be tangent there (a crossing face is not lying on).
       const KROMathVector n = KROTopOutwardNormal(g, guv);
-      if (std::fabs(std::fabs(n * normal) - 1.0) > 1e-6) continue;
+      if (std::fabs(std::fabs(n * normal) - 1.0) > kro_tol::ParallelNormalGap(_f)) continue;
       on = static_cast<int>(i);
       onUV = guv;
     }
     if (on >= 0) {
       const KROMathVector n = KROTopOutwardNormal(_uses[other][static_cast<size_t>(on)], onUV);
-      p.position = 0;
+      p.position = PiecePosition::On;
       p.orientation = n * normal > 0.0 ? 1 : -1;
       p.onFace = _uses[other][static_cast<size_t>(on)].face;
       continue;
     }
     if (_dim[other] < 3) {
-      p.position = 1;
+      p.position = PiecePosition::Outside;
       continue;
     }
-    p.position = 1;
+    p.position = PiecePosition::Outside;
     std::set<KROCell*> volumes;
     for (const KROTopFaceUse& g : _uses[other])
       if (g.volume) volumes.insert(g.volume);
     for (KROCell* v : volumes)
-      if (kro_platform::KROPointInVolumeCell(static_cast<KROVolume*>(v), point, _tol) == 1) p.position = -1;
+      if (kro_platform::KROPointInVolumeCell(static_cast<KROVolume*>(v), point, _tol) == 1)
+        p.position = PiecePosition::Inside;
   }
 }
 
@@ -515,20 +521,23 @@ std::vector<KROTopFaceUse> Boolean::Select() {
   std::vector<KROTopFaceUse> kept;
   const bool solids = _dim[0] == 3 && _dim[1] == 3;
   for (const Piece& p : _pieces) {
-    if (p.position == 2) continue;
+    if (p.position == PiecePosition::Dropped) continue;
     KROTopFaceUse u = p.use;
     bool keep = false;
     const bool first = p.operand == 0;
     if (solids) {
       switch (_operation) {
         case 1:
-          keep = p.position == 1 || (first && p.position == 0 && p.orientation > 0);
+          keep =
+              p.position == PiecePosition::Outside || (first && p.position == PiecePosition::On && p.orientation > 0);
           break;
         case 2:
-          keep = p.position == -1 || (first && p.position == 0 && p.orientation > 0);
+          keep = p.position == PiecePosition::Inside || (first && p.position == PiecePosition::On && p.orientation > 0);
           break;
         default:
-          keep = first ? (p.position == 1 || (p.position == 0 && p.orientation < 0)) : p.position == -1;
+          keep = first
+                     ? (p.position == PiecePosition::Outside || (p.position == PiecePosition::On && p.orientation < 0))
+                     : p.position == PiecePosition::Inside;
           if (!first) u.side = static_cast<int16_t>(-u.side);
           break;
       }
@@ -539,30 +548,30 @@ std::vector<KROTopFaceUse> Boolean::Select() {
       const int dim = _dim[p.operand];
       if (dim == 3) {
         keep = _operation == 1 || (_operation == 3 && first);
-        if (keep) keep = p.position != 0 || first;
+        if (keep) keep = p.position != PiecePosition::On || first;
       } else if (_dim[1 - p.operand] == 3) {
         // A skin's pieces against a solid.
         switch (_operation) {
           case 1:
-            keep = p.position == 1;
+            keep = p.position == PiecePosition::Outside;
             break;
           case 2:
-            keep = p.position == -1 || p.position == 0;
+            keep = p.position == PiecePosition::Inside || p.position == PiecePosition::On;
             break;
           default:
-            keep = first && p.position == 1;
+            keep = first && p.position == PiecePosition::Outside;
             break;
         }
       } else {
         switch (_operation) {
           case 1:
-            keep = p.position != 0 || first;
+            keep = p.position != PiecePosition::On || first;
             break;
           case 2:
-            keep = p.position == 0 && first;
+            keep = p.position == PiecePosition::On && first;
             break;
           default:
-            keep = first && p.position != 0;
+            keep = first && p.position != PiecePosition::On;
             break;
         }
       }
@@ -683,7 +692,7 @@ void Boolean::CollectLyingOn() {
     _lyingOn->push_back(r);
   }
   for (const Piece& p : _pieces) {
-    if (p.position != 0 || !p.onFace || !_result->HoldsCell(p.use.face)) continue;
+    if (p.position != PiecePosition::On || !p.onFace || !_result->HoldsCell(p.use.face)) continue;
     KROTopEngineCell r;
     r.cell = p.use.face;
     r.supports.push_back({p.origin, 2});

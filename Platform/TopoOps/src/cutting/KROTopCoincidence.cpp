@@ -9,6 +9,7 @@
 #include "KROFace.h"
 #include "KROGeomAlgosCores.h"
 #include "KROGeomAlgosSolver.h"
+#include "KROKernelTolerances.h"
 #include "KROPCurve.h"
 #include "KROTopCutting.h"
 
@@ -43,7 +44,7 @@ void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace*
       pcurve->Evaluate(s.x[0], &p, &d1);
       el.pcurve->Evaluate(s.x[1], &p, &d2);
       const double n = d1.Norm() * d2.Norm();
-      if (n > 0.0 && (d1 ^ d2).Norm() > 1e-6 * n) found.push_back(s.x[0]);
+      if (n > 0.0 && (d1 ^ d2).Norm() > kro_tol::CrossingSine(pcurve->GetFactory()) * n) found.push_back(s.x[0]);
     }
   }
   std::sort(found.begin(), found.end());

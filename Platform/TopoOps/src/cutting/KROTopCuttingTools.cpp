@@ -18,6 +18,7 @@
 #include "KROGeomAlgosCores.h"
 #include "KROError.h"
 #include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROLoop.h"
 #include "KROObjectArgument.h"
 #include "KROMathBase.h"
@@ -103,7 +104,7 @@ int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMat
     if (el.end < el.start) d = -d;
     const double n = d.Norm();
     if (n <= 0.0) continue;
-    for (double step = 0.25 * size; step > 1e-6 * size; step *= 0.5) {
+    for (double step = 0.25 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5) {
       for (double s : {1.0, -1.0}) {
         const double u = m.GetX() - s * step * d.GetY() / n;
         const double v = m.GetY() + s * step * d.GetX() / n;

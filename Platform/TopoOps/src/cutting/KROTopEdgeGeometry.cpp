@@ -1,4 +1,5 @@
 // Geometry of edges on faces for the cutting services.
+#include "KROKernelTolerances.h"
 #include "KROTopEdgeGeometry.h"
 
 #include <cmath>
@@ -96,7 +97,7 @@ void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& st
   };
   start = project(v0, l0);
   end = project(v1, l1);
-  if (v0 == v1 && std::fabs(start - end) <= 1e-12 * (1.0 + std::fabs(l1 - l0))) {
+  if (v0 == v1 && std::fabs(start - end) <= kro_tol::kRelativeRounding * (1.0 + std::fabs(l1 - l0))) {
     int16_t o = 1;
     edge->GetCurve(&o);
     start = o > 0 ? l0 : l1;

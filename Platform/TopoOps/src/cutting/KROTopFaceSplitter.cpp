@@ -4,6 +4,7 @@
 // their tangents (curvature breaking ties); loops are traced with the
 // material on the left, outer loops (positive area) receive the holes they
 // contain, and each outer loop becomes a new face.
+#include "KROKernelTolerances.h"
 #include "KROTopFaceSplitter.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ Key MakeKey(double tx, double ty, double ax, double ay) {
 
 bool Less(const Key& a, const Key& b) {
   const double d = a.angle - b.angle;
-  if (std::fabs(d) > 1e-12) return d < 0.0;
+  if (std::fabs(d) > kro_tol::kRelativeRounding) return d < 0.0;
   return a.curvature < b.curvature;
 }
 

@@ -1,4 +1,5 @@
 // Radial sort of curves about a point of a surface.
+#include "KROKernelTolerances.h"
 #include "KRORadialSortOperator.h"
 
 #include <algorithm>
@@ -54,7 +55,7 @@ int KRORadialSortOperator::Run() {
     keyed.push_back({a, (tx * d2.GetY() - ty * d2.GetX()) / (n * n * n), e.key});
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    if (std::fabs(a.angle - b.angle) > 1e-12) return a.angle < b.angle;
+    if (std::fabs(a.angle - b.angle) > kro_tol::kRelativeRounding) return a.angle < b.angle;
     return a.curvature < b.curvature;
   });
   for (const Keyed& k : keyed) _sorted.push_back(k.key);

@@ -29,6 +29,7 @@
 #include "KROEdgeCurve.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROKernelTolerances.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROVertex.h"
@@ -41,7 +42,9 @@ namespace {
 KROMathVector UseNormal(KROFace* f, int16_t side, bool inVolume, KROMathPoint* at = nullptr) {
   KROSurParam uv;
   KROMathPoint p;
-  if (!KROTopInteriorPoint(f, 1e-9, uv, p)) return KROMathVector();
+  const KROSurface* surface = f->GetSurface();
+  const double margin = kro_tol::kInteriorShare * kro_tol::LengthResolution(surface ? surface->GetFactory() : nullptr);
+  if (!KROTopInteriorPoint(f, margin, uv, p)) return KROMathVector();
   if (at) *at = p;
   KROTopFaceUse u;
   u.face = f;
@@ -142,8 +145,9 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         }
         // One face covering both, or nothing (two faces of a closed
         // surface meeting along two separate edges make no single face).
-        if (merged.size() != 1 || std::fabs(Area(merged.front()) - Area(a) - Area(b)) >
-                                      1e-9 * std::max(1.0, std::fabs(Area(a)) + std::fabs(Area(b)))) {
+        const double scale = std::max(1.0, std::fabs(Area(a)) + std::fabs(Area(b)));
+        if (merged.size() != 1 ||
+            std::fabs(Area(merged.front()) - Area(a) - Area(b)) > kro_tol::kAccumulatedRounding * scale) {
           for (KROFace* m : merged) factory->Remove(m, 0);
           continue;
         }

@@ -16,6 +16,7 @@
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 namespace kro_platform {
@@ -136,7 +137,8 @@ KROClassifier2D::KROClassifier2D(const KROFace* face, double tolerance, const KR
     KROPCurve* pc = edge->GetGeometryOnFace(const_cast<KROFace*>(face), o, &ro, &t0, &t1);
     if (!pc) KRORaiseGeoOpIn("GeoOpInNoPCurve", "an edge of the face has no pcurve on it");
     double a = t0.GetParam(), b = t1.GetParam();
-    if (std::fabs(b - a) <= 1e-12 * (1.0 + std::fabs(a)) && pc->IsPeriodic()) b = a + ro * pc->GetPeriod();
+    if (std::fabs(b - a) <= ga::kRelativeRounding * (1.0 + std::fabs(a)) && pc->IsPeriodic())
+      b = a + ro * pc->GetPeriod();
     KROBoundaryElement el;
     el.pcurve = pc;
     el.start = o > 0 ? a : b;
@@ -193,7 +195,7 @@ double KROClassifier2D::GetLoopArea(int loop) const {
 int KROClassifier2D::GetLoopOrientation(int loop) const {
   const double a = GetLoopArea(loop);
   const double scale = (_d->umax - _d->umin) * (_d->vmax - _d->vmin);
-  if (std::fabs(a) <= 1e-12 * std::max(scale, 1e-300)) return 0;
+  if (std::fabs(a) <= ga::kRelativeRounding * std::max(scale, ga::kDivisionGuard)) return 0;
   return a > 0.0 ? 1 : -1;
 }
 
@@ -207,7 +209,7 @@ int KROClassifier2D::Classify(double u, double v, int* element, double* param) c
   // Periodic directions: bring the point into the loops' box by whole periods.
   auto shift = [](double x, double lo, double hi, double period) {
     if (period <= 0.0) return x;
-    const double eps = 1e-9 * period;
+    const double eps = ga::kAccumulatedRounding * period;
     if (x < lo - eps) x += std::ceil((lo - eps - x) / period) * period;
     if (x > hi + eps) x -= std::ceil((x - hi - eps) / period) * period;
     return x;

@@ -6,6 +6,7 @@
 
 #include "KROCurve.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 namespace ga {
@@ -162,7 +163,7 @@ bool GaussSolve(double M[4][4], int m, const double* rhs, double* y) {
     int piv = c;
     for (int i = c + 1; i < m; ++i)
       if (std::fabs(A[i][c]) > std::fabs(A[piv][c])) piv = i;
-    if (std::fabs(A[piv][c]) <= 1e-14 * scale) return false;
+    if (std::fabs(A[piv][c]) <= kSumRounding * scale) return false;
     if (piv != c)
       for (int k = 0; k <= m; ++k) std::swap(A[c][k], A[piv][k]);
     for (int i = c + 1; i < m; ++i) {
@@ -233,7 +234,7 @@ bool OptimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
   double lambda = 0.0;
   bool converged = false;
   for (int iter = 0; iter < maxIter && !converged; ++iter) {
-    const double moveTol = 1e-13 * Scale(L);
+    const double moveTol = kCoordinateRounding * Scale(L);
     int freeIdx[4], m = 0;
     for (int i = 0; i < n; ++i) {
       if (hi[i] - lo[i] <= 0.0) continue;
@@ -251,7 +252,7 @@ bool OptimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
       maxd = std::max(maxd, dscale[p]);
     }
     if (maxd <= 0.0) maxd = 1.0;
-    for (int p = 0; p < m; ++p) dscale[p] = std::max(dscale[p], 1e-12 * maxd);
+    for (int p = 0; p < m; ++p) dscale[p] = std::max(dscale[p], kRelativeRounding * maxd);
     double rhs[4];
     for (int p = 0; p < m; ++p) rhs[p] = -L.g[freeIdx[p]];
     bool improved = false;
@@ -261,7 +262,7 @@ bool OptimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
         for (int q = 0; q < m; ++q) M[p][q] = L.h[freeIdx[p]][freeIdx[q]];
       for (int p = 0; p < m; ++p) M[p][p] += lambda * dscale[p];
       if (!Cholesky(M, m, rhs, d)) {
-        lambda = lambda == 0.0 ? 1e-8 : lambda * 8.0;
+        lambda = lambda == 0.0 ? kDampingStart : lambda * 8.0;
         continue;
       }
       double xn[4];
@@ -274,7 +275,7 @@ bool OptimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
       if (Ln.f <= L.f) {
         for (int i = 0; i < n; ++i) x[i] = xn[i];
         L = Ln;
-        lambda = lambda < 1e-10 ? 0.0 : lambda / 4.0;
+        lambda = lambda < kDampingFloor ? 0.0 : lambda / 4.0;
         improved = true;
         if (move <= moveTol) converged = true;
       } else if (move <= moveTol) {
@@ -282,7 +283,7 @@ bool OptimizePair(const ParamObject& a, const ParamObject& b, double* x, PairSol
         converged = true;
         break;
       } else {
-        lambda = lambda == 0.0 ? 1e-8 : lambda * 8.0;
+        lambda = lambda == 0.0 ? kDampingStart : lambda * 8.0;
       }
     }
     if (!improved && !converged) converged = lambda > 1e10;
@@ -304,7 +305,7 @@ bool IsNormalSegment(const ParamObject& a, const ParamObject& b, const PairSolut
     o.Eval(x, p, d1, nullptr);
     for (int i = 0; i < o.Dim(); ++i) {
       const double l = d1[i].Norm();
-      if (l > 1e-12 && std::fabs(r * d1[i]) > 1e-7 * l * d) return false;
+      if (l > kRelativeRounding && std::fabs(r * d1[i]) > kOrthogonalityShare * l * d) return false;
     }
     return true;
   };
@@ -347,7 +348,7 @@ bool SolveStationary(const ParamObject& a, const ParamObject& b, double* x, Pair
         for (int i = 0; i < n; ++i) x[i] = xn[i];
         L = Ln;
         accepted = true;
-        if (move.Norm() <= 1e-12 * Scale(L)) converged = true;
+        if (move.Norm() <= kRelativeRounding * Scale(L)) converged = true;
         break;
       }
     }

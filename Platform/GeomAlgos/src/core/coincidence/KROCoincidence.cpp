@@ -17,6 +17,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROTolerances.h"
 #include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROHullPieces.h"
 #include "core/subdivision/KROLargestDistance.h"
@@ -146,7 +147,7 @@ double MaxGap(double a0, double a1, const std::function<double(double, bool)>& g
   const double gr = 0.5 * (std::sqrt(5.0) - 1.0);
   double c = hi - gr * (hi - lo), d = lo + gr * (hi - lo);
   double gc = gap(c, true), gd = gap(d, true);
-  for (int it = 0; it < 60 && hi - lo > 1.0e-14 * (1.0 + std::fabs(hi)); ++it) {
+  for (int it = 0; it < 60 && hi - lo > ga::kSumRounding * (1.0 + std::fabs(hi)); ++it) {
     if (gc > gd) {
       hi = d;
       d = c;
@@ -185,7 +186,7 @@ KROCoincidenceCrvCrv::KROCoincidenceCrvCrv(const KROCurve* a, const KROCrvLimits
   _b0 = l2.GetLowValue();
   _b1 = l2.GetHighValue();
   _tol = tolerance > 0.0 ? tolerance : ResolutionOf(a);
-  _periodicB = b->IsPeriodic() && b->GetPeriod() > 0.0 && (_b1 - _b0) >= b->GetPeriod() * (1.0 - 1.0e-12);
+  _periodicB = b->IsPeriodic() && b->GetPeriod() > 0.0 && (_b1 - _b0) >= b->GetPeriod() * (1.0 - ga::kRelativeRounding);
   _periodB = _periodicB ? b->GetPeriod() : 0.0;
 }
 
@@ -304,7 +305,7 @@ void KROCoincidenceCrvCrv::RunSubdivided() {
   const double ext = _b1 - _b0;
   const double m0 = std::min(std::max(ml.GetLowValue(), _b0 - ext), _b0);
   const double m1 = std::max(std::min(ml.GetHighValue(), _b1 + ext), _b1);
-  const double pt = 1.0e-12 * (1.0 + std::fabs(_b0) + std::fabs(_b1));
+  const double pt = ga::kRelativeRounding * (1.0 + std::fabs(_b0) + std::fabs(_b1));
   // The match lies in B's range: strictly inside, or at an end with the
   // point on the inner side of the plane normal to B there.
   auto matchIn = [&](double b, const KROMathPoint& p) {
@@ -410,9 +411,9 @@ void KROCoincidenceCrvCrv::RunSubdivided() {
     r.orientation = (ta * tb) >= 0.0 ? 1 : -1;
     // Curves crossing at an angle keep within the tolerance over a stretch
     // of 2 tol / sin(angle): a crossing, not a common stretch.
-    const double sinAngle = (ta ^ tb).Norm() / std::max(ta.Norm() * tb.Norm(), 1.0e-300);
+    const double sinAngle = (ta ^ tb).Norm() / std::max(ta.Norm() * tb.Norm(), ga::kDivisionGuard);
     if (0.5 * Length3D(_a, r.a0, r.a1) * sinAngle > 0.5 * _tol) continue;
-    if (!ga::CurveWithinCurve(_a, KROCrvLimits(r.a0, r.a1), _b, lb, _tol * (1.0 + 1.0e-9))) continue;
+    if (!ga::CurveWithinCurve(_a, KROCrvLimits(r.a0, r.a1), _b, lb, _tol * (1.0 + ga::kAccumulatedRounding))) continue;
     double seed2 = r.b0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double a, bool s) { return distance(a, seed2, s); });
     // A tangent touch is within the tolerance over a stretch too, but the
@@ -542,7 +543,7 @@ void KROCoincidenceCrvSur::RunSubdivided() {
     _c->Evaluate(t, &p);
     return ProjectOnSurface(_s, p, u, v, ml, seeded, _tol);
   };
-  const double pt = 1.0e-12 * (1.0 + std::fabs(_box.GetUMax()) + std::fabs(_box.GetVMax()));
+  const double pt = ga::kRelativeRounding * (1.0 + std::fabs(_box.GetUMax()) + std::fabs(_box.GetVMax()));
   double u = 0.5 * (_box.GetUMin() + _box.GetUMax()), v = 0.5 * (_box.GetVMin() + _box.GetVMax());
   auto on = [&](double t, bool seeded) {
     double d = distance(t, u, v, seeded);
@@ -551,8 +552,10 @@ void KROCoincidenceCrvSur::RunSubdivided() {
     // On a side of the maximal limits, the point must lie on the inner side
     // of the surface's border there.
     // A seam of a periodic direction is no side.
-    const bool closedU = _s->IsUPeriodic() && ml.GetUMax() - ml.GetUMin() >= _s->GetUPeriod() * (1.0 - 1.0e-12);
-    const bool closedV = _s->IsVPeriodic() && ml.GetVMax() - ml.GetVMin() >= _s->GetVPeriod() * (1.0 - 1.0e-12);
+    const bool closedU =
+        _s->IsUPeriodic() && ml.GetUMax() - ml.GetUMin() >= _s->GetUPeriod() * (1.0 - ga::kRelativeRounding);
+    const bool closedV =
+        _s->IsVPeriodic() && ml.GetVMax() - ml.GetVMin() >= _s->GetVPeriod() * (1.0 - ga::kRelativeRounding);
     const bool atU0 = !closedU && std::fabs(u - ml.GetUMin()) <= pt;
     const bool atU1 = !closedU && std::fabs(u - ml.GetUMax()) <= pt;
     const bool atV0 = !closedV && std::fabs(v - ml.GetVMin()) <= pt;
@@ -664,7 +667,8 @@ void KROCoincidenceCrvSur::RunSubdivided() {
     const ga::CurvePieces rangePieces(_c, r.a0, r.a1, _tol);
     bool within = true;
     for (const ga::CurvePiece& p : rangePieces.Spans())
-      within = within && ga::PieceWithinSurface(rangePieces, p, _s, _box, bendingS, _tol * (1.0 + 1.0e-9), pointNear);
+      within = within && ga::PieceWithinSurface(rangePieces, p, _s, _box, bendingS,
+                                                _tol * (1.0 + ga::kAccumulatedRounding), pointNear);
     if (!within) continue;
     double su = r.u0, sv = r.v0;
     r.maxGap = MaxGap(r.a0, r.a1, [&](double t, bool s) { return distance(t, su, sv, s); });
@@ -673,7 +677,7 @@ void KROCoincidenceCrvSur::RunSubdivided() {
       if (p.DistanceTo(_c->EvalPoint(_t0)) <= _tol || p.DistanceTo(_c->EvalPoint(_t1)) <= _tol) return true;
       double uu = u, vv = v;
       InBoxModPeriod(_s, _box, uu, vv, pt);
-      const double e = 1.0e-9 * (1.0 + std::fabs(uu) + std::fabs(vv));
+      const double e = ga::kAccumulatedRounding * (1.0 + std::fabs(uu) + std::fabs(vv));
       return uu - _box.GetUMin() <= e || _box.GetUMax() - uu <= e || vv - _box.GetVMin() <= e ||
              _box.GetVMax() - vv <= e;
     };

@@ -1,4 +1,5 @@
 #include "KROContinuation.h"
+#include "core/KROTolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +33,7 @@ bool SolveLinear(int m, std::vector<double> a, std::vector<double> b, std::vecto
   for (int k = 0; k < m; ++k) {
     double best = 0.0;
     const int p = PivotRow(m, a, k, best);
-    if (best <= 1.0e-15 * scale) return false;
+    if (best <= ga::kDoubleRounding * scale) return false;
     if (p != k) {
       for (int j = 0; j < m; ++j) std::swap(a[k * m + j], a[p * m + j]);
       std::swap(b[k], b[p]);
@@ -98,7 +99,7 @@ bool KROContinuationFunction::Jacobian(const double* x, double* jac) const {
   const int n = GetNbEquations();
   std::vector<double> xp(x, x + n + 1), fp(n), fm(n);
   for (int j = 0; j <= n; ++j) {
-    const double h = 1.0e-7 * (1.0 + std::fabs(x[j]));
+    const double h = ga::kJacobianStepShare * (1.0 + std::fabs(x[j]));
     xp[j] = x[j] + h;
     if (!Value(xp.data(), fp.data())) return false;
     xp[j] = x[j] - h;
@@ -153,7 +154,7 @@ void KROContinuationEngine::ClearStopPoints() { _stops.clear(); }
 
 bool KROContinuationEngine::IsWrapped(int unknown) const {
   return _hasBounds && _period[unknown] > 0.0 &&
-         _high[unknown] - _low[unknown] >= _period[unknown] * (1.0 - 1.0e-9);
+         _high[unknown] - _low[unknown] >= _period[unknown] * (1.0 - ga::kAccumulatedRounding);
 }
 
 void KROContinuationEngine::ImageOf(const std::vector<double>& x, double p[3], std::vector<double>* full) const {
@@ -232,7 +233,7 @@ bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<do
     t[j] = ((n + j) % 2 == 0) ? d : -d;
   }
   double norm = Norm(t);
-  if (!(norm > 1.0e-12 * bound)) return false;
+  if (!(norm > ga::kRelativeRounding * bound)) return false;
   for (double& v : t) v /= norm;
   return true;
 }
@@ -299,7 +300,7 @@ bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<dou
     if (step <= _settings.stepTolerance * (1.0 + NormInf(x))) {
       if (!_f.Value(x.data(), f.data())) return false;
       if (NormInf(f) <= 1.0e3 * _settings.functionTolerance) return true;
-    } else if (step <= 1.0e-3 * _settings.chordTolerance) {
+    } else if (step <= ga::kFineShare * _settings.chordTolerance) {
       if (!_f.Value(x.data(), f.data())) return false;
       if (NormInf(f) <= _settings.functionTolerance) return true;
     }
@@ -429,9 +430,9 @@ bool KROContinuationEngine::BeginMarch(March& w, const std::vector<double>& x0, 
                                        const std::vector<double>* direction) const {
   const KROContinuationSettings& st = _settings;
   w.m = _n + 1;
-  w.chord = st.chordTolerance > 0.0 ? st.chordTolerance : 1.0e-4;
+  w.chord = st.chordTolerance > 0.0 ? st.chordTolerance : ga::kApproximationShare * kro_tol::kRootLengthResolution;
   w.closeTol = st.closeTolerance > 0.0 ? st.closeTolerance : 10.0 * w.chord;
-  w.hMin = st.minStep > 0.0 ? st.minStep : 1.0e-4 * w.chord;
+  w.hMin = st.minStep > 0.0 ? st.minStep : ga::kMinStepShare * w.chord;
   w.hMax = st.maxStep > 0.0 ? st.maxStep : std::numeric_limits<double>::max();
   w.h = st.initialStep > 0.0 ? st.initialStep : 50.0 * w.chord;
   w.h = std::min(w.h, w.hMax);
@@ -640,10 +641,10 @@ void KROContinuationEngine::ExitBox(March& w, double where, int which) const {
     ok = true;
     for (int k = 0; k < m; ++k) {
       if (k == j || IsWrapped(k)) continue;
-      if (xb[k] < _low[k] - 1.0e-12 * (1.0 + std::fabs(_low[k])) && x[k] != xn[k]) {
+      if (xb[k] < _low[k] - ga::kRelativeRounding * (1.0 + std::fabs(_low[k])) && x[k] != xn[k]) {
         ok = false;
         which = 2 * k;
-      } else if (xb[k] > _high[k] + 1.0e-12 * (1.0 + std::fabs(_high[k])) && x[k] != xn[k]) {
+      } else if (xb[k] > _high[k] + ga::kRelativeRounding * (1.0 + std::fabs(_high[k])) && x[k] != xn[k]) {
         ok = false;
         which = 2 * k + 1;
       }
@@ -671,7 +672,7 @@ void KROContinuationEngine::LocateReversal(March& w) const {
   const double h = w.h;
   double a = 0.0, b = h;
   std::vector<double> y = w.xn;
-  for (int it = 0; it < 60 && b - a > 1.0e-14 * (1.0 + h); ++it) {
+  for (int it = 0; it < 60 && b - a > ga::kSumRounding * (1.0 + h); ++it) {
     double mid = 0.5 * (a + b);
     if (!PointOnStep(w, mid, y)) break;
     std::vector<double> ty = TangentAlong(y, w.t);

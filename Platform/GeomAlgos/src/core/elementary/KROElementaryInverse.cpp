@@ -13,6 +13,7 @@
 
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 
@@ -86,7 +87,7 @@ bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, b
     case GeomAbs_Cone: {
       const gp_Cone& cone = std::get<gp_Cone>(d.surface);
       ElSLib::Parameters(cone, q, U, V);
-      angleFree = gp_Lin(cone.Axis()).Distance(q) <= 1.0e-12 * (1.0 + cone.RefRadius());
+      angleFree = gp_Lin(cone.Axis()).Distance(q) <= kro_platform::ga::kRelativeRounding * (1.0 + cone.RefRadius());
       break;
     }
     case GeomAbs_Sphere: {
@@ -95,7 +96,7 @@ bool KROElementaryInverse::Params(const KROMathPoint& p, double& u, double& v, b
       const double rho = std::hypot(x, y);
       U = angle(y, x);
       V = std::atan2(z, rho);
-      angleFree = rho <= 1.0e-12 * sph.Radius();
+      angleFree = rho <= kro_platform::ga::kRelativeRounding * sph.Radius();
       break;
     }
     default: ElSLib::Parameters(std::get<gp_Torus>(d.surface), q, U, V); break;

@@ -23,6 +23,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "KROVolume.h"
+#include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
 
 namespace kro_platform {
@@ -53,13 +54,13 @@ bool SurfaceHits(const KROSurface* s, const KROSurLimits& box, const KROMathPoin
     const KROMathPlane mp = static_cast<const KROPlane*>(s)->GetMathPlane();
     const double dn = d * mp.GetNormal();
     const double dist = mp.GetSignedDistance(p);
-    if (std::fabs(dn) <= 1e-12) return std::fabs(dist) > tol;
+    if (std::fabs(dn) <= ga::kRelativeRounding) return std::fabs(dist) > tol;
     const double t = -dist / dn;
     if (t < 0.0 || t > length) return true;
     Hit h;
     h.t = t;
     mp.GetParameters(p + d * t, h.u, h.v);
-    h.grazing = std::fabs(dn) < 1e-6;
+    h.grazing = std::fabs(dn) < ga::kGrazingCosine;
     hits.push_back(h);
     return true;
   }
@@ -75,7 +76,8 @@ bool SurfaceHits(const KROSurface* s, const KROSurLimits& box, const KROMathPoin
   double u0, u1, v0, v1, mu0, mu1, mv0, mv1;
   lim.GetExtremities(u0, u1, v0, v1);
   maxLim.GetExtremities(mu0, mu1, mv0, mv1);
-  const double du = 1e-6 * (u1 - u0) + 1e-9, dv = 1e-6 * (v1 - v0) + 1e-9;
+  const double du = ga::kDifferenceShare * (u1 - u0) + ga::kDifferenceFloor,
+               dv = ga::kDifferenceShare * (v1 - v0) + ga::kDifferenceFloor;
   u0 -= du;
   u1 += du;
   v0 -= dv;
@@ -104,7 +106,7 @@ bool SurfaceHits(const KROSurface* s, const KROSurLimits& box, const KROMathPoin
       map.FromOCCT(ip.U(), ip.V(), h.u, h.v);
       h.grazing = ip.Transition() == IntCurveSurface_Tangent;
       KROMathDirection n;
-      if (!s->EvaluateNormal(h.u, h.v, n) || std::fabs(n * d) < 1e-6) h.grazing = true;
+      if (!s->EvaluateNormal(h.u, h.v, n) || std::fabs(n * d) < ga::kGrazingCosine) h.grazing = true;
       hits.push_back(h);
     }
   } catch (const Standard_Failure& f) {

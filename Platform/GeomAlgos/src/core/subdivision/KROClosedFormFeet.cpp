@@ -20,6 +20,7 @@
 #include "KROCurve.h"
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 #include "core/subdivision/KROLocalMinima.h"
 
 namespace kro_platform {
@@ -37,8 +38,9 @@ std::vector<double> Shifts(double s, double period, double lo, double hi) {
     out.push_back(s);
     return out;
   }
-  const double k0 = std::ceil((lo - s) / period - 1.0e-12);
-  for (double k = k0; s + k * period <= hi + 1.0e-12 * (1.0 + std::fabs(hi)); k += 1.0) out.push_back(s + k * period);
+  const double k0 = std::ceil((lo - s) / period - kRelativeRounding);
+  for (double k = k0; s + k * period <= hi + kRelativeRounding * (1.0 + std::fabs(hi)); k += 1.0)
+    out.push_back(s + k * period);
   if (out.empty()) {
     const double k = std::floor((0.5 * (lo + hi) - s) / period + 0.5);
     out.push_back(s + k * period);

@@ -5,6 +5,7 @@
 #include <queue>
 #include <vector>
 
+#include "core/KROTolerances.h"
 #include "core/subdivision/KROPieceSide.h"
 
 namespace kro_platform {
@@ -37,7 +38,7 @@ void Polish(const ParamObject& a, const ParamObject& b, PairSolution& best) {
       }
       best.distance = best.pa.DistanceTo(best.pb);
     }
-    if (best.distance >= before - 1.0e-15 * (1.0 + before)) break;
+    if (best.distance >= before - kDoubleRounding * (1.0 + before)) break;
   }
 }
 

@@ -24,6 +24,7 @@
 #include "core/KROGeomAlgosLocal.h"
 #include "KROGeomOCCT.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 namespace ga {
@@ -81,7 +82,7 @@ DirectionCone ConeOf(const std::vector<KROMathVector>& dirs) {
   std::vector<KROMathVector> unit;
   for (const KROMathVector& d : dirs) {
     double n = d.Norm();
-    if (n <= 1.0e-300) continue;
+    if (n <= kDivisionGuard) continue;
     unit.push_back(d / n);
   }
   if (unit.empty()) return cone;
@@ -91,7 +92,7 @@ DirectionCone ConeOf(const std::vector<KROMathVector>& dirs) {
   // both ways (the sense of a tangent or normal does not matter).
   for (const KROMathVector& u : unit) sum = sum + u;
   double n = sum.Norm();
-  if (n <= 1.0e-12) return cone;
+  if (n <= kRelativeRounding) return cone;
   cone.axis = sum / n;
   double minCos = 1.0;
   for (const KROMathVector& u : unit) minCos = std::min(minCos, u * cone.axis);
@@ -164,13 +165,13 @@ CurvePieces::CurvePieces(const KROCurve* curve, double lo, double hi, double tol
           // Unwind enough periods to cover the stretch.
           const double period = bs->LastParameter() - bs->FirstParameter();
           double k = std::floor((s0 - bs->FirstParameter()) / period);
-          if (k != 0.0) bs->SetOrigin(bs->FirstParameter() + k * period, 1.0e-12);
+          if (k != 0.0) bs->SetOrigin(bs->FirstParameter() + k * period, kRelativeRounding);
           bs->SetNotPeriodic();
         }
         s0 = std::max(s0, bs->FirstParameter());
         s1 = std::min(s1, bs->LastParameter());
         if (s1 > s0) {
-          GeomConvert_BSplineCurveToBezierCurve conv(bs, s0, s1, 1.0e-12 * (1.0 + std::fabs(s1 - s0)));
+          GeomConvert_BSplineCurveToBezierCurve conv(bs, s0, s1, kRelativeRounding * (1.0 + std::fabs(s1 - s0)));
           TColStd_Array1OfReal knots(1, conv.NbArcs() + 1);
           conv.Knots(knots);
           for (int i = 1; i <= conv.NbArcs(); ++i) {
@@ -199,7 +200,7 @@ CurvePieces::CurvePieces(const KROCurve* curve, double lo, double hi, double tol
   if (_kind == kConic) {
     // Quarter turns at most: the tangent construction stays bounded.
     const double turn = 0.5 * M_PI * std::fabs(map.a);
-    const int n = std::max(1, static_cast<int>(std::ceil((hi - lo) / turn - 1.0e-12)));
+    const int n = std::max(1, static_cast<int>(std::ceil((hi - lo) / turn - kRelativeRounding)));
     for (int i = 0; i < n; ++i) _spans.push_back(Make(lo + (hi - lo) * i / n, lo + (hi - lo) * (i + 1) / n, 0));
     return;
   }
@@ -274,7 +275,7 @@ double CurvePieces::Margin(const CurvePiece& p) const {
                    (pts[k - 1].GetZ() + pts[k + 1].GetZ()) * 0.5);
     dev = std::max(dev, c.DistanceTo(pts[k]));
   }
-  return 2.0 * dev + 1.0e-3 * _tol;
+  return 2.0 * dev + kFineShare * _tol;
 }
 
 HullBox CurvePieces::Box(const CurvePiece& p) const {
@@ -293,7 +294,7 @@ DirectionCone CurvePieces::Tangents(const CurvePiece& p) const {
     std::vector<KROMathPoint> pts = Points(p);
     bool rational = false;
     for (size_t k = 0; k < p.hp.size() / 4; ++k)
-      if (std::fabs(p.hp[4 * k + 3] - p.hp[3]) > 1.0e-14) rational = true;
+      if (std::fabs(p.hp[4 * k + 3] - p.hp[3]) > kSumRounding) rational = true;
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
       if (!rational) {
         dirs.push_back(pts[i + 1] - pts[i]);
@@ -311,7 +312,7 @@ DirectionCone CurvePieces::Tangents(const CurvePiece& p) const {
     }
     DirectionCone c = ConeOf(dirs);
     // Sampled tangents: widened, since the samples may miss the extremes.
-    if (!c.full) c.halfAngle = std::min(0.5 * M_PI, 1.5 * c.halfAngle + 1.0e-3);
+    if (!c.full) c.halfAngle = std::min(0.5 * M_PI, 1.5 * c.halfAngle + kConeSlackAngle);
     return c;
   }
   return ConeOf(dirs);
@@ -350,7 +351,7 @@ SurfacePieces::SurfacePieces(const KROSurface* surface, double u0, double u1, do
         bs->Bounds(U[0], U[1], V[0], V[1]);
         _own = occt->IsKind(STANDARD_TYPE(Geom_Plane)) && !map.exchange;
       }
-      GeomConvert_BSplineSurfaceToBezierSurface conv(bs, U[0], U[1], V[0], V[1], 1.0e-12);
+      GeomConvert_BSplineSurfaceToBezierSurface conv(bs, U[0], U[1], V[0], V[1], kRelativeRounding);
       if (_own) {
         double a0, b0, a1, b1;
         map.FromOCCT(U[0], V[0], a0, b0);
@@ -499,7 +500,7 @@ HullBox SurfacePieces::Box(const SurfacePiece& p) const {
       KROMathPoint n((b.GetX() + d.GetX()) * 0.5, (b.GetY() + d.GetY()) * 0.5, (b.GetZ() + d.GetZ()) * 0.5);
       dev = std::max(dev, n.DistanceTo(pts[3 + i]));
     }
-    box.Grow(2.0 * dev + 1.0e-3 * _tol);
+    box.Grow(2.0 * dev + kFineShare * _tol);
   }
   return box;
 }
@@ -528,7 +529,7 @@ DirectionCone SurfacePieces::Normals(const SurfacePiece& p) const {
         dirs.push_back(su ^ sv);
       }
     DirectionCone c = ConeOf(dirs);
-    if (!c.full) c.halfAngle = std::min(0.5 * M_PI, 1.5 * c.halfAngle + 1.0e-3);
+    if (!c.full) c.halfAngle = std::min(0.5 * M_PI, 1.5 * c.halfAngle + kConeSlackAngle);
     return c;
   }
   std::vector<KROMathPoint> pts = Points(p);
@@ -605,7 +606,7 @@ bool CurveNearness::CrossesOnly(const HullBox& box, double d, const DirectionCon
 
 double CurveNearness::DistanceWithin(const KROMathPoint& p, double d, double& t) const {
   std::vector<std::pair<double, double>> stretches;
-  if (!MayBeWithin(p, d, &stretches)) return 2.0 * d + 1.0e-300;
+  if (!MayBeWithin(p, d, &stretches)) return 2.0 * d + kDivisionGuard;
   double best = -1.0;
   for (const auto& st : stretches) {
     double s = 0.5 * (st.first + st.second);
@@ -615,7 +616,7 @@ double CurveNearness::DistanceWithin(const KROMathPoint& p, double d, double& t)
       t = s;
     }
   }
-  return best < 0.0 ? 2.0 * d + 1.0e-300 : best;
+  return best < 0.0 ? 2.0 * d + kDivisionGuard : best;
 }
 
 }  // namespace ga

@@ -14,6 +14,7 @@
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROTolerances.h"
 #include "core/subdivision/KROHullPieces.h"
 
 namespace kro_platform {
@@ -28,7 +29,7 @@ double NormalCurvature(const KROSurface* s, double u, double v) {
   s->Evaluate(u, v, &p, &su, &sv, &suu, &suv, &svv);
   KROMathVector n = su ^ sv;
   const double nn = n.Norm();
-  if (nn <= 1.0e-300) return 0.0;
+  if (nn <= kDivisionGuard) return 0.0;
   n = n / nn;
   double k = 0.0;
   // Along the parameter lines and both diagonals.
@@ -36,7 +37,7 @@ double NormalCurvature(const KROSurface* s, double u, double v) {
   for (const auto& d : dirs) {
     KROMathVector t = su * d[0] + sv * d[1];
     double tt = t * t;
-    if (tt <= 1.0e-300) continue;
+    if (tt <= kDivisionGuard) continue;
     double second = (suu * (d[0] * d[0]) + suv * (2.0 * d[0] * d[1]) + svv * (d[1] * d[1])) * n;
     k = std::max(k, std::fabs(second) / tt);
   }
@@ -75,7 +76,7 @@ double SampledBending(const KROCurve* c, double lo, double hi) {
     KROMathVector d1, d2;
     c->Evaluate(lo + (hi - lo) * i / n, &p, &d1, &d2);
     double l = d1.Norm();
-    if (l > 1.0e-300) k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
+    if (l > kDivisionGuard) k = std::max(k, (d1 ^ d2).Norm() / (l * l * l));
   }
   return 2.0 * k;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/KROTolerances.h"
 #include "core/subdivision/KROPieceSide.h"
 
 namespace kro_platform {
@@ -17,7 +18,7 @@ const size_t kMaxPairs = 4000;
 const size_t kMaxSeeds = 2048;
 const size_t kMaxLeftoverSeeds = 64;
 
-const double kAngleSlack = 1.0e-9;
+const double kAngleSlack = kAccumulatedRounding;
 // Pieces whose directions stay within this angle of their axis are nearly
 // straight or flat: a local solver started on them is tried.
 const double kNarrow = 0.2;

@@ -11,6 +11,7 @@
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
 #include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROLocalMinima.h"
@@ -67,7 +68,7 @@ double ClosedPeriod(const ParamObject& o, int i) {
     if (i == 0 && s->IsUPeriodic()) p = s->GetUPeriod();
     if (i == 1 && s->IsVPeriodic()) p = s->GetVPeriod();
   }
-  return p > 0.0 && o.Hi(i) - o.Lo(i) >= p * (1.0 - 1.0e-12) ? p : 0.0;
+  return p > 0.0 && o.Hi(i) - o.Lo(i) >= p * (1.0 - kRelativeRounding) ? p : 0.0;
 }
 
 // Symmetric eigen decomposition (Jacobi) of an n x n matrix, n <= 4: the
@@ -83,10 +84,10 @@ double SmallestEigen(double m[4][4], int n, double* vec) {
     double off = 0.0;
     for (int p = 0; p < n; ++p)
       for (int q = p + 1; q < n; ++q) off += a[p][q] * a[p][q];
-    if (off <= 1.0e-30) break;
+    if (off <= kRotationGuard) break;
     for (int p = 0; p < n; ++p)
       for (int q = p + 1; q < n; ++q) {
-        if (std::fabs(a[p][q]) <= 1.0e-300) continue;
+        if (std::fabs(a[p][q]) <= kDivisionGuard) continue;
         const double th = 0.5 * (a[q][q] - a[p][p]) / a[p][q];
         const double t = (th >= 0 ? 1.0 : -1.0) / (std::fabs(th) + std::sqrt(th * th + 1.0));
         const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
@@ -122,7 +123,7 @@ bool SettlesInside(const ParamObject& a, const ParamObject& b, double* x) {
   for (int i = 0; i < a.Dim() + b.Dim(); ++i) {
     const ParamObject& o = i < a.Dim() ? a : b;
     const int k = i < a.Dim() ? i : i - a.Dim();
-    const double e = 1.0e-12 * (1.0 + std::fabs(o.Hi(k)) + std::fabs(o.Lo(k)));
+    const double e = kRelativeRounding * (1.0 + std::fabs(o.Hi(k)) + std::fabs(o.Lo(k)));
     if (y[i] < o.Lo(k) - e || y[i] > o.Hi(k) + e) return false;
   }
   for (int i = 0; i < 4; ++i) x[i] = y[i];
@@ -162,7 +163,7 @@ class Refiner {
     double scale = 0.0;
     for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(h[i][i]));
     const double lambda = SmallestEigen(h, n, e);
-    if (!(lambda < -1.0e-9 * scale)) return false;
+    if (!(lambda < -kAccumulatedRounding * scale)) return false;
     // A step moving the pair by about the tolerance (the curvature term
     // then lowers the distance squared by |lambda| h^2 / 2).
     const double step = std::sqrt(2.0 * _tol * std::max(s.distance, _tol) / -lambda);
@@ -171,7 +172,7 @@ class Refiner {
       for (int i = 0; i < 4; ++i) y[i] = x[i];
       for (int i = 0; i < n; ++i) y[i] = std::min(Hi(i), std::max(Lo(i), x[i] + sign * step * e[i]));
       PairSolution t;
-      if (MinimizePair(_a, _b, y, t) && t.distance < s.distance - 1.0e-9 * (1.0 + s.distance)) {
+      if (MinimizePair(_a, _b, y, t) && t.distance < s.distance - kAccumulatedRounding * (1.0 + s.distance)) {
         for (int i = 0; i < 4; ++i) x[i] = y[i];
         s = t;
         return true;
@@ -188,7 +189,7 @@ class Refiner {
       const int k = i < _a.Dim() ? i : i - _a.Dim();
       const double p = ClosedPeriod(o, k);
       if (p == 0.0) continue;
-      const double e = 1.0e-9 * (1.0 + std::fabs(p));
+      const double e = kAccumulatedRounding * (1.0 + std::fabs(p));
       double y[4] = {x[0], x[1], x[2], x[3]};
       if (x[i] <= Lo(i) + e)
         y[i] = Hi(i);
@@ -197,7 +198,7 @@ class Refiner {
       else
         continue;
       PairSolution t;
-      if (MinimizePair(_a, _b, y, t) && t.distance < s.distance - 1.0e-9 * (1.0 + s.distance)) {
+      if (MinimizePair(_a, _b, y, t) && t.distance < s.distance - kAccumulatedRounding * (1.0 + s.distance)) {
         for (int c = 0; c < 4; ++c) x[c] = y[c];
         s = t;
         return true;
@@ -216,7 +217,7 @@ class Refiner {
     o.Eval(x, p, d1, nullptr);
     const double lu = d1[0].Norm(), lv = d1[1].Norm();
     const double big = std::max(lu, lv);
-    if (big <= 0.0 || std::min(lu, lv) > 1.0e-8 * big) return false;
+    if (big <= 0.0 || std::min(lu, lv) > kDegenerateRatio * big) return false;
     // The strip runs along the degenerate parameter, across the other one.
     const int across = lu < lv ? 1 : 0;
     const double half = _tol / big;
@@ -224,7 +225,7 @@ class Refiner {
     strip.SetBox(across, std::max(o.Lo(across), x[across] - half), std::min(o.Hi(across), x[across] + half));
     PairSolution best;
     if (!GlobalMinimumBySubdivision(ParamObject::Point(other), strip, _tol, best)) return false;
-    return best.distance < distance - 1.0e-6 * _tol;
+    return best.distance < distance - kImprovementShare * _tol;
   }
 
   const ParamObject& _a;
@@ -255,7 +256,7 @@ bool ParallelSegments(const ParamObject& a, const ParamObject& b) {
   a.Eval(&x, p, &da, nullptr);
   b.Eval(&y, p, &db, nullptr);
   const double n = da.Norm() * db.Norm();
-  return n > 0.0 && (da ^ db).Norm() <= 1.0e-12 * n;
+  return n > 0.0 && (da ^ db).Norm() <= kRelativeRounding * n;
 }
 
 // A straight segment's ends and parameter range.

@@ -6,6 +6,7 @@
 #include "KROCurve.h"
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
+#include "core/KROTolerances.h"
 #include "core/elementary/KROElementaryInverse.h"
 
 namespace kro_platform {
@@ -27,14 +28,14 @@ KROMathPoint PointAt(const std::vector<double>& hp, size_t k) {
 
 bool Rational(const std::vector<double>& hp) {
   for (size_t k = 0; k < hp.size() / 4; ++k)
-    if (std::fabs(hp[4 * k + 3] - hp[3]) > 1.0e-14 * std::fabs(hp[3])) return true;
+    if (std::fabs(hp[4 * k + 3] - hp[3]) > kSumRounding * std::fabs(hp[3])) return true;
   return false;
 }
 
 // Sampled directions are widened: the samples may miss the extremes.
 DirectionCone Widened(DirectionCone c) {
   if (!c.full) {
-    c.halfAngle = 1.5 * c.halfAngle + 1.0e-3;
+    c.halfAngle = 1.5 * c.halfAngle + kConeSlackAngle;
     if (c.halfAngle >= 0.5 * M_PI) c.full = true;
   }
   return c;
@@ -48,7 +49,7 @@ DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs) {
   for (const KROMathVector& d : dirs) largest = std::max(largest, d.SquareNorm());
   // Directions far below the others' size are numeric dust of repeated
   // control points.
-  const double floor2 = std::max(1.0e-24 * largest, 1.0e-300);
+  const double floor2 = std::max(kSquaredRounding * largest, kDivisionGuard);
   KROMathVector sum(0, 0, 0);
   bool any = false;
   for (const KROMathVector& d : dirs) {
@@ -58,7 +59,7 @@ DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs) {
     any = true;
   }
   const double n = sum.Norm();
-  if (!any || n <= 1.0e-12) return cone;
+  if (!any || n <= kRelativeRounding) return cone;
   const KROMathVector axis = sum / n;
   double minCos = 1.0;
   for (const KROMathVector& d : dirs) {
@@ -66,7 +67,7 @@ DirectionCone PositiveCone(const std::vector<KROMathVector>& dirs) {
     if (n2 <= floor2) continue;
     minCos = std::min(minCos, (d * axis) / std::sqrt(n2));
   }
-  if (minCos <= 1.0e-9) return cone;
+  if (minCos <= kAccumulatedRounding) return cone;
   cone.axis = axis;
   cone.halfAngle = std::acos(std::min(1.0, minCos));
   cone.full = false;
@@ -292,7 +293,7 @@ bool PieceSide::OnFirstBorder(const Node& n) const {
   if (!_surface) return false;
   double u0, u1, v0, v1;
   _surface->Bounds(u0, u1, v0, v1);
-  const double e = 1.0e-12 * (1.0 + std::fabs(u1 - u0));
+  const double e = kRelativeRounding * (1.0 + std::fabs(u1 - u0));
   return std::min(n.s.u0, n.s.u1) <= u0 + e || std::max(n.s.u0, n.s.u1) >= u1 - e;
 }
 
@@ -300,7 +301,7 @@ bool PieceSide::OnSecondBorder(const Node& n) const {
   if (!_surface) return false;
   double u0, u1, v0, v1;
   _surface->Bounds(u0, u1, v0, v1);
-  const double e = 1.0e-12 * (1.0 + std::fabs(v1 - v0));
+  const double e = kRelativeRounding * (1.0 + std::fabs(v1 - v0));
   return std::min(n.s.v0, n.s.v1) <= v0 + e || std::max(n.s.v0, n.s.v1) >= v1 - e;
 }
 

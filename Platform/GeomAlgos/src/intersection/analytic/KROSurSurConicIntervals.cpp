@@ -41,8 +41,8 @@ void SurSurConics::Domain(const Conic& c, const KROSSBox& box, double& lo, doubl
     lo = hi = 0.0;
     return;
   }
-  common.Inflate(ga::kNearSolution * res + 1.0e-3 * common.GetDiagonalLength());
-  if (c.type == 1) {
+  common.Inflate(ga::kNearSolution * res + ga::kFineShare * common.GetDiagonalLength());
+  if (c.type == KROConicKind::Line) {
     // Clip the line to the box.
     lo = -KROMathInfinite;
     hi = KROMathInfinite;
@@ -51,7 +51,7 @@ void SurSurConics::Domain(const Conic& c, const KROSSBox& box, double& lo, doubl
     for (int i = 0; i < 3; ++i) {
       double oi = o.Coord(i + 1), di = d.Coord(i + 1);
       double bmin = common.GetMin(i), bmax = common.GetMax(i);
-      if (std::fabs(di) < 1.0e-15) {
+      if (std::fabs(di) < ga::kDoubleRounding) {
         if (oi < bmin || oi > bmax) {
           lo = hi = 0.0;
           return;
@@ -96,7 +96,7 @@ std::vector<std::pair<double, double>> SurSurConics::Intervals(const Conic& c, c
     for (size_t k = 0; k < out.size(); ++k) {
       for (double shift : {0.0, -KRO2PI, KRO2PI}) {
         double t = tq + (c.periodic ? shift : 0.0);
-        if (t > out[k].first + 1.0e-12 && t < out[k].second - 1.0e-12) {
+        if (t > out[k].first + ga::kRelativeRounding && t < out[k].second - ga::kRelativeRounding) {
           std::pair<double, double> second(t, out[k].second);
           out[k].second = t;
           out.insert(out.begin() + k + 1, second);
@@ -122,7 +122,7 @@ std::vector<std::pair<double, double>> SurSurConics::BoxIntervals(const Conic& c
       const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
       const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
       const double l = box.low[2 * k + q], h = box.high[2 * k + q];
-      const double eps = 1.0e-12 * (1.0 + std::fabs(mlo[q]) + std::fabs(mhi[q]));
+      const double eps = ga::kRelativeRounding * (1.0 + std::fabs(mlo[q]) + std::fabs(mhi[q]));
       whole = (periodic && period > 0.0 && h - l >= period - eps) || (l <= mlo[q] + eps && h >= mhi[q] - eps);
     }
   }
@@ -140,7 +140,7 @@ std::vector<std::pair<double, double>> SurSurConics::BoxIntervals(const Conic& c
 // parameters are not affine along it.
 bool SurSurConics::LineIntervals(const Conic& c, const KROSSBox& box, double lo, double hi,
                                  std::vector<std::pair<double, double>>& out) const {
-  if (c.type != 1) return false;
+  if (c.type != KROConicKind::Line) return false;
   // Parameters in closed form, unbounded (the ends may lie beyond the
   // surfaces' limits), continuous along the line.
   KROUV4 x0 = {0, 0, 0, 0}, xm, x1;
@@ -157,11 +157,11 @@ bool SurSurConics::LineIntervals(const Conic& c, const KROSSBox& box, double lo,
   double a = lo, b = hi;
   for (int q = 0; q < 4; ++q) {
     const double scale = 1.0 + std::fabs(x0[q]) + std::fabs(x1[q]);
-    if (std::fabs(xm[q] - 0.5 * (x0[q] + x1[q])) > 1.0e-12 * scale) return false;  // not affine
+    if (std::fabs(xm[q] - 0.5 * (x0[q] + x1[q])) > ga::kRelativeRounding * scale) return false;  // not affine
     const KROSurface* sf = s[q / 2];
     const bool periodic = (q % 2 == 0) ? sf->IsUPeriodic() : sf->IsVPeriodic();
     const double slope = (x1[q] - x0[q]) / (hi - lo);
-    if (std::fabs(x1[q] - x0[q]) <= 1.0e-12 * scale) {
+    if (std::fabs(x1[q] - x0[q]) <= ga::kRelativeRounding * scale) {
       // Constant along the line: in the window (by whole periods) or not.
       // (The other parameter of the surface is put in its window: only this
       // one is tested.)
@@ -170,7 +170,7 @@ bool SurSurConics::LineIntervals(const Conic& c, const KROSSBox& box, double lo,
       KROUV4 y = x0;
       y[other] = 0.5 * (box.low[other] + box.high[other]);
       double u = y[2 * k], v = y[2 * k + 1];
-      if (!InBoxModPeriod(sf, bk, u, v, 1.0e-12 * scale)) return true;  // never inside: no stretch
+      if (!InBoxModPeriod(sf, bk, u, v, ga::kRelativeRounding * scale)) return true;  // never inside: no stretch
       continue;
     }
     if (periodic) return false;  // a periodic parameter running along a line: not handled here
@@ -223,20 +223,20 @@ bool IsoPlane(const SurSurConics::Elementary& e, bool onU, double value, gp_Pln&
 // The parameters in (lo, hi) at which the conic meets the plane, in closed
 // form (none when it lies in the plane or runs parallel to it).
 void PlaneCrossings(const SurSurConics::Conic& c, const gp_Pln& pl, double lo, double hi, std::vector<double>& out) {
-  const double tolAng = 1.0e-12, tol = 1.0e-12 * (1.0 + pl.Location().XYZ().Modulus());
+  const double tolAng = ga::kRelativeRounding, tol = ga::kRelativeRounding * (1.0 + pl.Location().XYZ().Modulus());
   try {
     IntAna_IntConicQuad q;
     switch (c.type) {
-      case 1:
+      case KROConicKind::Line:
         q = IntAna_IntConicQuad(c.lin, pl, tolAng, tol);
         break;
-      case 2:
+      case KROConicKind::Circle:
         q = IntAna_IntConicQuad(c.circ, pl, tolAng, tol);
         break;
-      case 3:
+      case KROConicKind::Ellipse:
         q = IntAna_IntConicQuad(c.elips, pl, tolAng, tol);
         break;
-      case 4:
+      case KROConicKind::Parabola:
         q = IntAna_IntConicQuad(c.parab, pl, tolAng);
         break;
       default:
@@ -270,7 +270,7 @@ void SurSurConics::CrossingIntervals(const Conic& c, const KROSSBox& box, double
       const bool periodic = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
       const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
       const double l = box.low[2 * k + q], h = box.high[2 * k + q];
-      if (periodic && period > 0.0 && h - l >= period * (1.0 - 1.0e-12)) continue;  // no side
+      if (periodic && period > 0.0 && h - l >= period * (1.0 - ga::kRelativeRounding)) continue;  // no side
       const KROSurfaceMap& map = elementary[k].map;
       for (double side : {l, h}) {
         // Our parameter q is OCCT's U or V, mapped affinely.
@@ -282,7 +282,7 @@ void SurSurConics::CrossingIntervals(const Conic& c, const KROSSBox& box, double
     }
   }
   std::sort(cuts.begin(), cuts.end());
-  const double eps = 1.0e-12 * (1.0 + std::fabs(lo) + std::fabs(hi));
+  const double eps = ga::kRelativeRounding * (1.0 + std::fabs(lo) + std::fabs(hi));
   std::vector<double> t;
   for (double x : cuts)
     if (t.empty() || x - t.back() > eps) t.push_back(x);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "intersection/KROIntersectionBuild.h"
+#include "core/KROTolerances.h"
 #include "intersection/analytic/KROSurSurConics.h"
 
 namespace kro_platform {
@@ -23,7 +24,7 @@ namespace {
 
 // Relative tolerance of the closed-form tests: the conics of the closed
 // forms share their axes with the surfaces up to rounding.
-constexpr double kSameAxis = 1.0e-9;
+constexpr double kSameAxis = ga::kAccumulatedRounding;
 
 // A circle whose axis is the line ax: its normal along ax, its centre on it.
 bool Coaxial(const gp_Circ& c, const gp_Ax1& ax, double scale) {
@@ -43,7 +44,7 @@ bool InPlaneOfAxis(const gp_Circ& c, const gp_Ax1& ax, double scale) {
 }  // namespace
 
 bool SurSurConics::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) {
-  if (c.type != 1 && c.type != 2) return false;
+  if (c.type != KROConicKind::Line && c.type != KROConicKind::Circle) return false;
   switch (s.GetType()) {
     case GeomAbs_Plane:
       // Lines, and circles (a circle of the plane's parameters).
@@ -51,19 +52,19 @@ bool SurSurConics::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) 
     case GeomAbs_Cylinder:
     case GeomAbs_Cone: {
       // Generators; parallels.
-      if (c.type == 1) return true;
+      if (c.type == KROConicKind::Line) return true;
       const gp_Ax1 ax = s.GetType() == GeomAbs_Cylinder ? s.Cylinder().Axis() : s.Cone().Axis();
       return Coaxial(c.circ, ax, c.circ.Radius() + gp_Vec(ax.Location().XYZ()).Magnitude());
     }
     case GeomAbs_Sphere: {
       const gp_Sphere sp = s.Sphere();
-      return c.type == 2 &&
+      return c.type == KROConicKind::Circle &&
              Coaxial(c.circ, sp.Position().Axis(), sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude());
     }
     case GeomAbs_Torus: {
       // Parallels; meridians (their plane holds the axis, their centre on
       // the torus's middle circle, their radius the minor radius).
-      if (c.type != 2) return false;
+      if (c.type != KROConicKind::Circle) return false;
       const gp_Torus t = s.Torus();
       const gp_Ax1 ax = t.Axis();
       const double scale = t.MajorRadius() + gp_Vec(t.Location().XYZ()).Magnitude();
@@ -180,7 +181,7 @@ std::vector<KROSSPoint> SurSurConics::Densify(const std::vector<KROSSPoint>& pts
   if (at) at->push_back(0);
   for (size_t j = 1; j < pts.size(); ++j) {
     const double ta = t[j - 1], tb = t[j];
-    const int k = static_cast<int>(std::ceil(std::fabs(tb - ta) / fine - 1.0e-6));
+    const int k = static_cast<int>(std::ceil(std::fabs(tb - ta) / fine - ga::kParamMatchShare));
     for (int q = 1; q < k; ++q) {
       KROSSPoint y;
       if (ConicPoint(i, ta + (tb - ta) * q / k, out.back().x, y)) out.push_back(y);

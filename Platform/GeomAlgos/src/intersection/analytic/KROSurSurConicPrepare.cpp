@@ -26,7 +26,7 @@ namespace {
 
 // Relative difference of a plane's two parameter speeds below which they
 // are the same (rounding of the map's scales).
-constexpr double kExactSpeedShare = 1.0e-12;
+constexpr double kExactSpeedShare = ga::kRelativeRounding;
 
 // The point of circle c at i fifths of a turn from its first direction
 // (0 <= i < 5).
@@ -44,10 +44,10 @@ KROMathPoint CircleFifth(const gp_Circ& c, int i) {
 // Whether one of the poles lies within tol of c: in closed form for lines
 // and circles, true for other conics.
 bool NearPole(const SurSurConics::Conic& c, const std::vector<KROMathPoint>& poles, double tol) {
-  if (c.type != 1 && c.type != 2) return !poles.empty();
+  if (c.type != KROConicKind::Line && c.type != KROConicKind::Circle) return !poles.empty();
   for (const KROMathPoint& q : poles) {
     const gp_XYZ g(q.GetX(), q.GetY(), q.GetZ());
-    if (c.type == 1) {
+    if (c.type == KROConicKind::Line) {
       if (c.lin.Distance(gp_Pnt(g)) <= tol) return true;
       continue;
     }
@@ -65,10 +65,12 @@ bool NearPole(const SurSurConics::Conic& c, const std::vector<KROMathPoint>& pol
 // tol), in closed form; false for other conics.
 bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Conic& o, double tol,
                            std::vector<gp_Pnt>& out) {
-  if ((c.type != 1 && c.type != 2) || (o.type != 1 && o.type != 2)) return false;
+  if ((c.type != KROConicKind::Line && c.type != KROConicKind::Circle) ||
+      (o.type != KROConicKind::Line && o.type != KROConicKind::Circle))
+    return false;
   // Candidates on c, kept when they lie on o.
   auto onOther = [&](const gp_Pnt& p) {
-    if (o.type == 1) return o.lin.Distance(p) <= tol;
+    if (o.type == KROConicKind::Line) return o.lin.Distance(p) <= tol;
     const gp_Vec w(o.circ.Location(), p);
     const gp_Dir& n = o.circ.Axis().Direction();
     const double h = w.Dot(gp_Vec(n));
@@ -76,20 +78,20 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
     return std::hypot(h, rho - o.circ.Radius()) <= tol;
   };
   std::vector<gp_Pnt> cand;
-  if (o.type == 1 && c.type == 1) {
+  if (o.type == KROConicKind::Line && c.type == KROConicKind::Line) {
     // Nearest points of two lines.
     const gp_XYZ d1 = c.lin.Direction().XYZ(), d2 = o.lin.Direction().XYZ();
     const gp_XYZ w = c.lin.Location().XYZ() - o.lin.Location().XYZ();
     const double b = d1.Dot(d2), d = d1.Dot(w), e = d2.Dot(w), den = 1.0 - b * b;
-    if (den <= 1.0e-24) return true;  // parallel: no crossing
+    if (den <= ga::kSquaredRounding) return true;  // parallel: no crossing
     cand.push_back(gp_Pnt(c.lin.Location().XYZ() + d1 * ((b * e - d) / den)));
-  } else if (c.type == 1) {
+  } else if (c.type == KROConicKind::Line) {
     // A line and a circle: the line meets the circle's plane, or lies in it.
     const gp_Ax1& ax = o.circ.Axis();
     const gp_XYZ n = ax.Direction().XYZ(), d = c.lin.Direction().XYZ();
     const gp_XYZ w = c.lin.Location().XYZ() - ax.Location().XYZ();
     const double dn = d.Dot(n), wn = w.Dot(n);
-    if (std::fabs(dn) > 1.0e-12) {
+    if (std::fabs(dn) > ga::kRelativeRounding) {
       cand.push_back(gp_Pnt(c.lin.Location().XYZ() - d * (wn / dn)));
     } else if (std::fabs(wn) <= tol) {
       // In the plane: |w + t d| = r.
@@ -105,7 +107,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
     const gp_Ax2& cx = c.circ.Position();
     const double r = c.circ.Radius();
     const gp_XYZ C = cx.Location().XYZ(), X = cx.XDirection().XYZ(), Y = cx.YDirection().XYZ();
-    if (o.type == 1) {
+    if (o.type == KROConicKind::Line) {
       // By symmetry: the line meets c's plane.
       SurSurConics::Conic lc = o, cc2 = c;
       std::vector<gp_Pnt> pts;
@@ -115,9 +117,9 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
       const gp_XYZ n = o.circ.Axis().Direction().XYZ();
       const double a = r * X.Dot(n), b = r * Y.Dot(n), k = (o.circ.Location().XYZ() - C).Dot(n);
       const double rho = std::hypot(a, b);
-      if (rho > 1.0e-12 * r) {
+      if (rho > ga::kRelativeRounding * r) {
         const double q = k / rho;
-        if (q >= -1.0 - 1.0e-12 && q <= 1.0 + 1.0e-12) {
+        if (q >= -1.0 - ga::kRelativeRounding && q <= 1.0 + ga::kRelativeRounding) {
           const double phi = std::atan2(b, a), delta = std::acos(std::max(-1.0, std::min(1.0, q)));
           for (double th : {phi - delta, phi + delta})
             cand.push_back(gp_Pnt(C + X * (r * std::cos(th)) + Y * (r * std::sin(th))));
@@ -126,7 +128,7 @@ bool CrossingsInClosedForm(const SurSurConics::Conic& c, const SurSurConics::Con
         // Coplanar circles.
         const gp_XYZ dC = o.circ.Location().XYZ() - C;
         const double dd = dC.Modulus(), r2 = o.circ.Radius();
-        if (dd > 1.0e-12 && dd <= r + r2 + tol && dd >= std::fabs(r - r2) - tol) {
+        if (dd > ga::kRelativeRounding && dd <= r + r2 + tol && dd >= std::fabs(r - r2) - tol) {
           const double x = (dd * dd + r * r - r2 * r2) / (2.0 * dd);
           const double y = std::sqrt(std::max(0.0, r * r - x * x));
           const gp_XYZ ex = dC / dd, ey = n.Crossed(ex);
@@ -201,7 +203,7 @@ bool SurSurConics::ReadElementary(const GeomAdaptor_Surface* adaptor[2]) {
   return true;
 }
 
-bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q) {
+bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q, double tol, double tolAng) {
   const GeomAbs_SurfaceType type[2] = {adaptor[0]->GetType(), adaptor[1]->GetType()};
   auto rank = [](GeomAbs_SurfaceType t) {
     switch (t) {
@@ -219,8 +221,7 @@ bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadG
   };
   int a = 0, b = 1;
   if (rank(type[1]) < rank(type[0])) std::swap(a, b);
-  const double tol = 1.0e-9, tolAng = 1.0e-12;
-  try {
+    try {
     const GeomAdaptor_Surface& A = *adaptor[a];
     const GeomAdaptor_Surface& B = *adaptor[b];
     switch (type[a]) {
@@ -299,11 +300,11 @@ bool SurSurConics::ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>
           points.push_back(q.Point(i));
           continue;
         case IntAna_Line:
-          c.type = 1;
+          c.type = KROConicKind::Line;
           c.lin = q.Line(i);
           break;
         case IntAna_Circle:
-          c.type = 2;
+          c.type = KROConicKind::Circle;
           c.circ = q.Circle(i);
           break;
         case IntAna_PointAndCircle:
@@ -311,19 +312,19 @@ bool SurSurConics::ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>
             points.push_back(q.Point(1));
             continue;
           }
-          c.type = 2;
+          c.type = KROConicKind::Circle;
           c.circ = q.Circle(i);
           break;
         case IntAna_Ellipse:
-          c.type = 3;
+          c.type = KROConicKind::Ellipse;
           c.elips = q.Ellipse(i);
           break;
         case IntAna_Parabola:
-          c.type = 4;
+          c.type = KROConicKind::Parabola;
           c.parab = q.Parabola(i);
           break;
         case IntAna_Hyperbola:
-          c.type = 5;
+          c.type = KROConicKind::Hyperbola;
           c.hypr = q.Hyperbola(i);
           break;
         default:
@@ -338,26 +339,26 @@ bool SurSurConics::ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>
 }
 
 bool SurSurConics::Complete(Conic& c, const GeomAdaptor_Surface* adaptor[2]) const {
-  c.periodic = c.type == 2 || c.type == 3;
+  c.periodic = c.type == KROConicKind::Circle || c.type == KROConicKind::Ellipse;
   KROConicData& d = c.data;
-  if (c.type == 1) {
-    d.kind = 1;
+  if (c.type == KROConicKind::Line) {
+    d.kind = KROConicKind::Line;
     d.origin = ToKRO(c.lin.Location());
     d.dir = KROMathVector(c.lin.Direction().X(), c.lin.Direction().Y(), c.lin.Direction().Z());
-  } else if (c.type == 2 || c.type == 3) {
-    const gp_Ax2& ax = c.type == 2 ? c.circ.Position() : c.elips.Position();
+  } else if (c.type == KROConicKind::Circle || c.type == KROConicKind::Ellipse) {
+    const gp_Ax2& ax = c.type == KROConicKind::Circle ? c.circ.Position() : c.elips.Position();
     d.kind = c.type;
     d.origin = ToKRO(ax.Location());
     auto dir = [](const gp_Dir& v) { return KROMathDirection(v.X(), v.Y(), v.Z()); };
     d.axis = KROMathAxis(d.origin, dir(ax.XDirection()), dir(ax.YDirection()), dir(ax.Direction()));
-    d.r1 = c.type == 2 ? c.circ.Radius() : c.elips.MajorRadius();
-    d.r2 = c.type == 2 ? c.circ.Radius() : c.elips.MinorRadius();
+    d.r1 = c.type == KROConicKind::Circle ? c.circ.Radius() : c.elips.MajorRadius();
+    d.r2 = c.type == KROConicKind::Circle ? c.circ.Radius() : c.elips.MinorRadius();
   }
   // Guard: sample points must lie on both surfaces.
   for (int i = 0; i < 5; ++i) {
     double t = c.periodic ? KRO2PI * i / 5.0 : (i - 2) * 1.0;
     // A circle's points from its frame and the fifths of a turn.
-    const KROMathPoint p = c.type == 2 ? CircleFifth(c.circ, i) : ToKRO(Value(c, t));
+    const KROMathPoint p = c.type == KROConicKind::Circle ? CircleFifth(c.circ, i) : ToKRO(Value(c, t));
     for (int k = 0; k < 2; ++k) {
       // Elementary surfaces: the distance in closed form; others: projected.
       double dist = ElementaryDistance(elementary[k], gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
@@ -374,7 +375,7 @@ bool SurSurConics::Complete(Conic& c, const GeomAdaptor_Surface* adaptor[2]) con
     // A circle stays a circle in a plane's parameters only when both
     // run at the same speed.
     const KROSurfaceMap& map = elementary[k].map;
-    if (c.type == 2 && adaptor[k]->GetType() == GeomAbs_Plane &&
+    if (c.type == KROConicKind::Circle && adaptor[k]->GetType() == GeomAbs_Plane &&
         std::fabs(std::fabs(map.mu.a) - std::fabs(map.mv.a)) > kExactSpeedShare * std::fabs(map.mu.a))
       c.exactPCurve[k] = false;
   }
@@ -441,7 +442,7 @@ void SurSurConics::Prepare() {
   }
   if (!ReadElementary(adaptor)) return;
   IntAna_QuadQuadGeo q;
-  if (!Solve(adaptor, q)) return;
+  if (!Solve(adaptor, q, ga::kQuadricSolverShare * res, ga::kQuadricAngleShare * std::asin(_pair.sinAngular))) return;
   const IntAna_ResultType rt = q.TypeInter();
   if (rt == IntAna_NoGeometricSolution) return;
   if (rt == IntAna_Same) {

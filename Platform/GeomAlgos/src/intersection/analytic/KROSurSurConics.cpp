@@ -83,7 +83,7 @@ bool SurSurConics::WalkEnd(ConicWalk& w, const KROSSBox& box) const {
   const Conic& c = *w.c;
   // The inside interval holding the start.
   std::vector<std::pair<double, double>> iv = Intervals(c, box);
-  const double eps = 1.0e-9 * (1.0 + std::fabs(w.t0));
+  const double eps = ga::kAccumulatedRounding * (1.0 + std::fabs(w.t0));
   int hold = -1;
   for (size_t i = 0; i < iv.size() && hold < 0; ++i) {
     for (double shift : {0.0, -KRO2PI, KRO2PI}) {
@@ -98,7 +98,7 @@ bool SurSurConics::WalkEnd(ConicWalk& w, const KROSSBox& box) const {
   }
   if (hold < 0) return false;
   // The end: the interval's end ahead, or a whole turn.
-  const bool wholeTurn = c.periodic && iv[hold].second - iv[hold].first >= KRO2PI - 1.0e-12;
+  const bool wholeTurn = c.periodic && iv[hold].second - iv[hold].first >= KRO2PI - ga::kRelativeRounding;
   if (wholeTurn) {
     w.tEnd = w.t0 + w.sense * KRO2PI;
     w.endKind = KROSSTrace::Closed;
@@ -127,14 +127,14 @@ void SurSurConics::WalkEvents(ConicWalk& w, const std::vector<KROSSStop>& stops,
       adv = KRO2PI;
     }
     if (c.periodic && adv >= KRO2PI - closeAdv) adv = KRO2PI;
-    if (adv <= w.span + 1.0e-12) w.hits.push_back({adv, static_cast<int>(i)});
+    if (adv <= w.span + ga::kRelativeRounding) w.hits.push_back({adv, static_cast<int>(i)});
   }
   // Crossings of other conics ahead: singular points.
   {
     double closeAdv = w.speed > 0.0 ? ga::kNearSolution * res / w.speed : 0.0;
     for (double ts : c.singular) {
       const double adv = w.Advance(ts);
-      if (adv <= closeAdv || adv > w.span + 1.0e-12) continue;
+      if (adv <= closeAdv || adv > w.span + ga::kRelativeRounding) continue;
       w.singAhead.push_back(adv);
     }
     std::sort(w.singAhead.begin(), w.singAhead.end());
@@ -163,7 +163,7 @@ void SurSurConics::WalkEvents(ConicWalk& w, const std::vector<KROSSStop>& stops,
   }
   std::vector<ConicWalk::Hit>& hits = w.hits;
   for (size_t q = 0; q < hits.size();)
-    if (hits[q].adv > w.span + 1.0e-12)
+    if (hits[q].adv > w.span + ga::kRelativeRounding)
       hits.erase(hits.begin() + q);
     else
       ++q;
@@ -190,7 +190,7 @@ std::vector<double> SurSurConics::WalkAdvances(ConicWalk& w, const std::vector<K
   if (c.periodic && stops.empty() && w.polesAhead.empty() && w.singAhead.empty() && c.singular.empty() &&
       !w.startAtPole && !w.endAtPole)
     w.dt = std::max(w.dt, KRO2PI / 32.0);
-  int n = std::max(8, static_cast<int>(std::ceil(w.span / std::max(w.dt, 1.0e-300))));
+  int n = std::max(8, static_cast<int>(std::ceil(w.span / std::max(w.dt, ga::kDivisionGuard))));
   n = std::min(n, 100000);
   // The advances of the points. A line, a circle or an ellipse that passes
   // no pole is known exactly: its trace keeps a skeleton (the first point
@@ -198,7 +198,7 @@ std::vector<double> SurSurConics::WalkAdvances(ConicWalk& w, const std::vector<K
   // apart) and its definition points, n evenly spaced, are made again from
   // the conic when asked (Densify). Other conics keep all n.
   std::vector<double> advs;
-  const bool skeleton = c.type <= 3 && w.polesAhead.empty() && !w.startAtPole && !w.endAtPole;
+  const bool skeleton = c.type <= KROConicKind::Ellipse && w.polesAhead.empty() && !w.startAtPole && !w.endAtPole;
   if (skeleton) {
     const int m = c.periodic ? std::max(2, static_cast<int>(std::ceil(w.span / kSkeletonStep))) : 2;
     advs.reserve(m + 1);
@@ -234,7 +234,7 @@ bool SurSurConics::WalkPoints(ConicWalk& w, const std::vector<double>& advs, con
   }
   for (int i = 1; i <= n; ++i) {
     const double adv = advs[i - 1];
-    while (h < hits.size() && hits[h].adv < adv - 1.0e-12 && !(opt.cutting)) {
+    while (h < hits.size() && hits[h].adv < adv - ga::kRelativeRounding && !(opt.cutting)) {
       // A crossing (non-cutting mode): its exact point.
       const KROSSStop& st = stops[hits[h].stop];
       KROUV4 y = st.x;
@@ -244,7 +244,7 @@ bool SurSurConics::WalkPoints(ConicWalk& w, const std::vector<double>& advs, con
       x = y;
       ++h;
     }
-    while (!singAhead.empty() && singAhead.front() < adv - 1.0e-12) {
+    while (!singAhead.empty() && singAhead.front() < adv - ga::kRelativeRounding) {
       // A crossing of another conic passed (going on through it).
       double ts = t0 + sense * singAhead.front();
       KROMathPoint ps = ToKRO(Value(c, ts));
@@ -256,7 +256,7 @@ bool SurSurConics::WalkPoints(ConicWalk& w, const std::vector<double>& advs, con
       }
       singAhead.erase(singAhead.begin());
     }
-    while (!polesAhead.empty() && polesAhead.front() < adv - 1.0e-12 && polesAhead.front() <= span) {
+    while (!polesAhead.empty() && polesAhead.front() < adv - ga::kRelativeRounding && polesAhead.front() <= span) {
       // Through a pole: its entry and exit parameters at one 3D point.
       const double tp = t0 + sense * polesAhead.front();
       // The point past the pole far enough for its free parameter to be
@@ -322,11 +322,11 @@ KROSSTrace SurSurConics::TraceConic(const KROUV4& x0, const KROMathVector& dir, 
   }
   // Sampling step: chord deflection at most a tenth of the resolution.
   double curv = 0.0;
-  if (c.type == 2) curv = 1.0 / c.circ.Radius();
-  if (c.type == 3) curv = c.elips.MajorRadius() / (c.elips.MinorRadius() * c.elips.MinorRadius());
+  if (c.type == KROConicKind::Circle) curv = 1.0 / c.circ.Radius();
+  if (c.type == KROConicKind::Ellipse) curv = c.elips.MajorRadius() / (c.elips.MinorRadius() * c.elips.MinorRadius());
   w.speed = d1.Magnitude();
   w.hStep = curv > 0.0 ? std::sqrt(8.0 * ga::kApproximationShare * res / curv) : KROMathInfinite;  // in 3D
-  if (c.type >= 4) w.hStep = std::sqrt(8.0 * ga::kApproximationShare * res);
+  if (c.type >= KROConicKind::Parabola) w.hStep = std::sqrt(8.0 * ga::kApproximationShare * res);
   w.dt = w.speed > 0.0 ? w.hStep / w.speed : w.span;
   WalkEvents(w, stops, opt);
   tr.endStop = w.endStop;

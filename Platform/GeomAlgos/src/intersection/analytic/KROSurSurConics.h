@@ -82,7 +82,7 @@ class SurSurConics {
                         const KROSSBox& box, const KROSSTraceOptions& opt) const;
 
   struct Conic {
-    int type = 0;  // 1 line, 2 circle, 3 ellipse, 4 parabola, 5 hyperbola
+    KROConicKind type = KROConicKind::None;
     gp_Lin lin;
     gp_Circ circ;
     gp_Elips elips;
@@ -128,7 +128,7 @@ class SurSurConics {
   // The elementary surfaces as OCCT gives them; false when one is not.
   bool ReadElementary(const GeomAdaptor_Surface* adaptor[2]);
   // The closed-form intersection of the two elementary surfaces.
-  static bool Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q);
+  static bool Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q, double tol, double tolAng);
   // The conics and isolated points of a closed-form answer.
   static bool ReadSolutions(const IntAna_QuadQuadGeo& q, std::vector<Conic>& found, std::vector<gp_Pnt>& points);
   // Frame data, the check that its points lie on both surfaces, poles and
@@ -146,13 +146,13 @@ class SurSurConics {
 
   gp_Pnt Value(const Conic& c, double t) const {
     switch (c.type) {
-      case 1:
+      case KROConicKind::Line:
         return ElCLib::Value(t, c.lin);
-      case 2:
+      case KROConicKind::Circle:
         return ElCLib::Value(t, c.circ);
-      case 3:
+      case KROConicKind::Ellipse:
         return ElCLib::Value(t, c.elips);
-      case 4:
+      case KROConicKind::Parabola:
         return ElCLib::Value(t, c.parab);
       default:
         return ElCLib::Value(t, c.hypr);
@@ -162,16 +162,16 @@ class SurSurConics {
     gp_Pnt p;
     gp_Vec v;
     switch (c.type) {
-      case 1:
+      case KROConicKind::Line:
         ElCLib::D1(t, c.lin, p, v);
         break;
-      case 2:
+      case KROConicKind::Circle:
         ElCLib::D1(t, c.circ, p, v);
         break;
-      case 3:
+      case KROConicKind::Ellipse:
         ElCLib::D1(t, c.elips, p, v);
         break;
-      case 4:
+      case KROConicKind::Parabola:
         ElCLib::D1(t, c.parab, p, v);
         break;
       default:
@@ -182,9 +182,9 @@ class SurSurConics {
   }
   double Param(const Conic& c, const gp_Pnt& p) const {
     switch (c.type) {
-      case 1:
+      case KROConicKind::Line:
         return ElCLib::Parameter(c.lin, p);
-      case 2: {
+      case KROConicKind::Circle: {
         // The angle from the circle's first direction, in [0, 2 pi), as one
         // arc tangent.
         const gp_Ax2& a = c.circ.Position();
@@ -193,9 +193,9 @@ class SurSurConics {
         if (t < 0.0) t += KRO2PI;
         return t < KRO2PI ? t : 0.0;
       }
-      case 3:
+      case KROConicKind::Ellipse:
         return ElCLib::Parameter(c.elips, p);
-      case 4:
+      case KROConicKind::Parabola:
         return ElCLib::Parameter(c.parab, p);
       default:
         return ElCLib::Parameter(c.hypr, p);

@@ -39,11 +39,11 @@ constexpr double kTurnStart = -0.3719;
 constexpr int kMaxDepth = 60;
 // Relative rounding of the discriminant's values and coefficients, and of
 // angles: below it they are the same.
-constexpr double kRounding = 1.0e-12;
+constexpr double kRounding = ga::kRelativeRounding;
 // Share of the fine angle (the fine share of the resolution along the
 // ruled surface's circle) below which the discriminant's roots are no
 // longer separated: the place is decided from the signs around it.
-constexpr double kUndecidedShare = 1.0e-3;
+using ga::kUndecidedShare;
 // Samples of a loop: their chords stray from it by at most this share of
 // the resolution. They need only be as dense as a cubic through them asks:
 // the edge curve made from them is checked against the surfaces between
@@ -417,7 +417,7 @@ void QuadricPairCurves::Impl::Discriminant() {
     roots.erase(std::remove_if(roots.begin(), roots.end(), inCluster), roots.end());
     double a2, a1, a0;
     Coefs(best, a2, a1, a0);
-    const double gap = std::sqrt(bestD) / std::max(std::fabs(a2), 1.0e-300);
+    const double gap = std::sqrt(bestD) / std::max(std::fabs(a2), ga::kDivisionGuard);
     if (gap > ga::kFineShare * res) continue;
     if (dl > 0.0)
       touches.push_back(best);
@@ -445,7 +445,7 @@ void QuadricPairCurves::Impl::Isolate(double a, double b, int depth, std::vector
     double fa = Disc(a), fb = Disc(b);
     if ((fa > 0.0) == (fb > 0.0)) return;
     double lo = a, hi = b;
-    for (int it = 0; it < 200 && hi - lo > 1.0e-15 * (1.0 + std::fabs(lo)); ++it) {
+    for (int it = 0; it < 200 && hi - lo > ga::kDoubleRounding * (1.0 + std::fabs(lo)); ++it) {
       const double x = 0.5 * (lo + hi);
       const double fx = Disc(x);
       if ((fx > 0.0) == (fa > 0.0))

@@ -38,7 +38,7 @@ constexpr double kEndTangentSine = 0.1;
 // come to either end.
 constexpr double kMiddleShare = 0.1;
 // Relative rounding below which two marched points are the same point.
-constexpr double kRepeatShare = 1.0e-12;
+constexpr double kRepeatShare = ga::kRelativeRounding;
 
 }  // namespace
 
@@ -58,8 +58,8 @@ void SurSurEdgeCurveBuilder::Build(KROSSCurve& c) {
   made.Protect(_s[0]);
   made.Protect(_s[1]);
   KRO_TRY {
-    if (c.conic >= 0 && _tracer && _tracer->Conics().ConicData(c.conic).kind >= 1 &&
-        _tracer->Conics().ConicData(c.conic).kind <= 3)
+    if (c.conic >= 0 && _tracer && _tracer->Conics().ConicData(c.conic).kind >= KROConicKind::Line &&
+        _tracer->Conics().ConicData(c.conic).kind <= KROConicKind::Ellipse)
       BuildOnConic(c, made);
     else
       BuildMarched(c, made);
@@ -108,7 +108,7 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
     if (exactPCurve[s]) {
       // A circle's centre on a plane, in closed form.
       std::array<double, 2> centre;
-      const bool known = conic->kind == 2 && ctx.sf->IsATypeOf(KROTypePlane) &&
+      const bool known = conic->kind == KROConicKind::Circle && ctx.sf->IsATypeOf(KROTypePlane) &&
                          _tracer->ClosedFormParams(s, conic->origin, centre[0], centre[1]);
       c.pc[s] =
           MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, known ? &centre : nullptr, orient[s], made, maps[s + 1]);

@@ -47,7 +47,7 @@ bool SurSurContact::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMath
     if (!ContactValue(x, q, t, bound, value, f)) return false;
     double jac[4][5];
     for (int j = 0; j < 4; ++j) {
-      const double e = 1.0e-7 * (1.0 + std::fabs(x[j]));
+      const double e = ga::kJacobianStepShare * (1.0 + std::fabs(x[j]));
       KROUV4 xp = x, xm = x;
       xp[j] += e;
       xm[j] -= e;
@@ -61,7 +61,7 @@ bool SurSurContact::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMath
       int piv = c;
       for (int r = c + 1; r < 4; ++r)
         if (std::fabs(jac[r][c]) > std::fabs(jac[piv][c])) piv = r;
-      if (std::fabs(jac[piv][c]) < 1.0e-300) return false;
+      if (std::fabs(jac[piv][c]) < ga::kDivisionGuard) return false;
       if (piv != c)
         for (int k = 0; k < 5; ++k) std::swap(jac[c][k], jac[piv][k]);
       for (int r = c + 1; r < 4; ++r) {
@@ -82,7 +82,7 @@ bool SurSurContact::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMath
       size = std::max(size, std::fabs(x[j]));
     }
     if (!function.InDomain(x.data())) return false;
-    if (step <= 1.0e-13 * (1.0 + size)) return true;
+    if (step <= ga::kCoordinateRounding * (1.0 + size)) return true;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include "KROMathConstants.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 
@@ -25,8 +26,8 @@ class SurSurFunction : public KROContinuationFunction {
   bool InDomain(const double* x) const {
     for (int k = 0; k < 2; ++k) {
       double u = x[2 * k], v = x[2 * k + 1];
-      double mu = 1.0e-9 * (1.0 + std::fabs(_max[k].GetUMax()) + std::fabs(_max[k].GetUMin()));
-      double mv = 1.0e-9 * (1.0 + std::fabs(_max[k].GetVMax()) + std::fabs(_max[k].GetVMin()));
+      double mu = ga::kAccumulatedRounding * (1.0 + std::fabs(_max[k].GetUMax()) + std::fabs(_max[k].GetUMin()));
+      double mv = ga::kAccumulatedRounding * (1.0 + std::fabs(_max[k].GetVMax()) + std::fabs(_max[k].GetVMin()));
       if (!_per[k][0] && (u < _max[k].GetUMin() - mu || u > _max[k].GetUMax() + mu)) return false;
       if (!_per[k][1] && (v < _max[k].GetVMin() - mv || v > _max[k].GetVMax() + mv)) return false;
     }

@@ -26,7 +26,7 @@ bool MiddleParams(const ga::SurfacePieces& pieces, const ga::SurfacePiece& p, co
     return true;
   }
   const KROMathPoint m = pieces.Middle(p);
-  if (inverse.Params(m, u, v, false)) return InBoxModPeriod(s, box, u, v, 1.0e-9) || true;
+  if (inverse.Params(m, u, v, false)) return InBoxModPeriod(s, box, u, v, ga::kAccumulatedRounding) || true;
   u = 0.5 * (box.GetUMin() + box.GetUMax());
   v = 0.5 * (box.GetVMin() + box.GetVMax());
   return ProjectOnSurface(s, m, u, v, box, false, res) >= 0.0;
