@@ -39,7 +39,10 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 build="${KRO_BUILD_DIR:-build}"
 werror=OFF
 [ "$mode" = test ] && werror=ON
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRO_WERROR="$werror"
+# Optimised as RelWithDebInfo, without its debug information, which costs a
+# fifth of the compile time and most of the link time and serves no test.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKRO_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
 
 # The labels a build's tests carry, space-separated.
@@ -103,14 +106,21 @@ case "$mode" in
       CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
         -DKRO_BUILD_EXAMPLES=OFF
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader -j "$jobs"
-      # fuzzer program, seed corpus
+      # fuzzer program, seed corpus; the three run side by side, each for its
+      # own bounded time, and each must end without a crash.
+      pids=()
       for f in "BusClient_fuzz_parsers SystemServices/BusClient/fuzz/corpus" \
                "StepRuntime_fuzz_reader Platform/StepRuntime/fuzz/corpus" \
                "LegacyFileIO_fuzz_reader SystemServices/LegacyFileIO/fuzz/corpus"; do
         set -- $f
         corpus="$(mktemp -d)"
-        "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2"
-        rm -rf "$corpus"
+        ( "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2" \
+            > "$corpus.log" 2>&1 || { cat "$corpus.log" >&2; exit 1; }
+          rm -rf "$corpus" "$corpus.log" ) &
+        pids+=($!)
+      done
+      for p in "${pids[@]}"; do
+        wait "$p"
       done
       echo "fuzzing (bus parsers, STEP reader, member reader): no crash"
     fi

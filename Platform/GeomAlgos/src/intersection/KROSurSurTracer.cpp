@@ -6,32 +6,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KROGeoFactory.h"
 #include "core/KROGeomAlgosLocal.h"
-#include "core/KROTolerances.h"
-#include "intersection/analytic/KROSurSurConics.h"
-#include "intersection/marching/KROSurSurContact.h"
-#include "intersection/marching/KROSurSurMarching.h"
-#include "intersection/marching/KROSurSurSeeds.h"
 
 namespace kro_platform {
 
 SurSurTracer::SurSurTracer(const SurSurIntersector& owner, KROSurface* s1, KROSurface* s2)
-    : _pair(s1, s2, owner.Resolution(), std::sin(ga::AngularResolution(owner.GetFactory()))),
-      _conics(new SurSurConics(_pair)),
-      _marching(new SurSurMarching(_pair)),
-      _contact(new SurSurContact(_pair, _marching->Function())),
-      _seeds(new SurSurSeeds(_pair, _marching->Corrector())) {}
+    : _pair(s1, s2, owner.Resolution(), owner._sinAngular),
+      _conics(_pair),
+      _marching(_pair),
+      _contact(_pair, _marching.Function()),
+      _seeds(_pair, _marching.Corrector()) {}
 
 SurSurTracer::~SurSurTracer() = default;
 
-void SurSurTracer::Prepare() { _conics->Prepare(); }
+void SurSurTracer::Prepare() { _conics.Prepare(); }
 
-bool SurSurTracer::IsAnalytic() const { return _conics->IsAnalytic(); }
+bool SurSurTracer::IsAnalytic() const { return _conics.IsAnalytic(); }
 
-bool SurSurTracer::AreSame() const { return _conics->AreSame(); }
+bool SurSurTracer::AreSame() const { return _conics.AreSame(); }
 
-const std::vector<KROSSPoint>& SurSurTracer::IsolatedPoints() const { return _conics->IsolatedPoints(); }
+const std::vector<KROSSPoint>& SurSurTracer::IsolatedPoints() const { return _conics.IsolatedPoints(); }
 
 bool SurSurTracer::ClosedFormParams(int k, const KROMathPoint& p, double& u, double& v) const {
   if (k < 0 || k > 1) return false;
@@ -39,14 +33,14 @@ bool SurSurTracer::ClosedFormParams(int k, const KROMathPoint& p, double& u, dou
 }
 
 std::vector<KROUV4> SurSurTracer::Seeds(const KROSSBox& box, std::vector<KROUV4>* touching) {
-  if (_conics->IsAnalytic()) return _conics->Seeds(box);
-  return _seeds->Seeds(box, touching);
+  if (_conics.IsAnalytic()) return _conics.Seeds(box);
+  return _seeds.Seeds(box, touching);
 }
 
 KROMathVector SurSurTracer::TangentAt(const KROUV4& x) const {
-  if (_conics->HasConics()) {
+  if (_conics.HasConics()) {
     KROMathVector t;
-    if (_conics->TangentAt(_pair.s[0]->EvalPoint(x[0], x[1]), t)) return t;
+    if (_conics.TangentAt(_pair.s[0]->EvalPoint(x[0], x[1]), t)) return t;
   }
   KROMathPoint p;
   KROMathVector a, b, c, d;
@@ -62,13 +56,13 @@ KROMathVector SurSurTracer::TangentAt(const KROUV4& x) const {
 
 KROSSTrace SurSurTracer::Trace(const KROUV4& x0, const KROMathVector& direction, const std::vector<KROSSStop>& stops,
                                const KROSSBox& box, const KROSSTraceOptions& options) {
-  if (_conics->HasConics()) return _conics->TraceConic(x0, direction, stops, box, options);
+  if (_conics.HasConics()) return _conics.TraceConic(x0, direction, stops, box, options);
   // A curve along which the normals stay parallel: contact mode.
-  if (_contact->NormalsParallel(x0)) {
-    KROSSTrace tr = _contact->TraceContact(x0, direction, stops, box, options);
-    if (tr.pts.size() >= 2 && _contact->NormalsParallel(tr.pts[1].x)) return tr;
+  if (_contact.NormalsParallel(x0)) {
+    KROSSTrace tr = _contact.TraceContact(x0, direction, stops, box, options);
+    if (tr.pts.size() >= 2 && _contact.NormalsParallel(tr.pts[1].x)) return tr;
   }
-  return _marching->TraceEngine(x0, direction, stops, box, options);
+  return _marching.TraceEngine(x0, direction, stops, box, options);
 }
 
 double PolylineDistance(const std::vector<KROSSPoint>& pts, const KROMathPoint& p, size_t* chord, double stop) {
@@ -95,14 +89,14 @@ double PolylineDistance(const std::vector<KROSSPoint>& pts, const KROMathPoint& 
 bool SurSurTracer::NearTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p, double tol) const {
   if (PolylineDistance(pts, p, nullptr, tol) <= tol) return true;
   // Along a conic the arc may pass nearer than its chords.
-  return _conics->IsAnalytic() && conic >= 0 && DistanceToTrace(pts, conic, p) <= tol;
+  return _conics.IsAnalytic() && conic >= 0 && DistanceToTrace(pts, conic, p) <= tol;
 }
 
 double SurSurTracer::DistanceToTrace(const std::vector<KROSSPoint>& pts, int conic, const KROMathPoint& p) const {
   size_t seg = 0;
   const double best = PolylineDistance(pts, p, &seg);
-  if (!_conics->IsAnalytic() || conic < 0 || conic >= _conics->NbConics() || pts.size() < 2) return best;
-  return _conics->DistanceAlongChord(pts, seg, conic, p, best);
+  if (!_conics.IsAnalytic() || conic < 0 || conic >= _conics.NbConics() || pts.size() < 2) return best;
+  return _conics.DistanceAlongChord(pts, seg, conic, p, best);
 }
 
 }  // namespace kro_platform

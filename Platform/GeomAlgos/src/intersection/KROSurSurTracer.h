@@ -5,18 +5,16 @@
 // is made of conics, analytic/) are followed along the exact conics; the
 // others by the continuation engine (marching/), or in contact mode where
 // the surfaces touch along the curve.
-#include <memory>
 #include <vector>
 
 #include "intersection/KROSurSurIntersector.h"
 #include "intersection/KROSurSurPair.h"
+#include "intersection/analytic/KROSurSurConics.h"
+#include "intersection/marching/KROSurSurContact.h"
+#include "intersection/marching/KROSurSurMarching.h"
+#include "intersection/marching/KROSurSurSeeds.h"
 
 namespace kro_platform {
-
-class SurSurConics;
-class SurSurContact;
-class SurSurMarching;
-class SurSurSeeds;
 
 class SurSurTracer {
  public:
@@ -31,7 +29,7 @@ class SurSurTracer {
   // The surfaces are the same (analytic answer).
   bool AreSame() const;
   // The conics of an analytic pair (their data, exact pcurves, points).
-  const SurSurConics& Conics() const { return *_conics; }
+  const SurSurConics& Conics() const { return _conics; }
   // Isolated contact points (analytic pairs), refined.
   const std::vector<KROSSPoint>& IsolatedPoints() const;
   // The parameters on surface k (0 or 1) of the foot of p in closed form,
@@ -59,10 +57,10 @@ class SurSurTracer {
 
  private:
   SurSurPair _pair;
-  std::unique_ptr<SurSurConics> _conics;
-  std::unique_ptr<SurSurMarching> _marching;
-  std::unique_ptr<SurSurContact> _contact;
-  std::unique_ptr<SurSurSeeds> _seeds;
+  SurSurConics _conics;
+  SurSurMarching _marching;
+  SurSurContact _contact;
+  SurSurSeeds _seeds;
 };
 
 // Distance from p to the polyline through the points, and the index of its
