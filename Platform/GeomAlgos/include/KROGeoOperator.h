@@ -6,7 +6,6 @@
 #include "KROGeomAlgosExport.h"
 
 class KROGeoFactory;
-class KROGeometry;
 
 // Run mode of the creation functions: 0 runs the operator before returning
 // it, any other value leaves Run to the caller.
@@ -17,7 +16,7 @@ typedef int KROSkillValue;
 // once, 1 leaves Run to the caller), set up before Run, read after it.
 // Solution geometry handed out is created in the factory when first read
 // and belongs to the factory. The creator owns the operator and deletes it
-// (or calls Remove); its scratch geometry goes with it.
+// (or calls Remove).
 class KRO_GEOMALGOS_EXPORT KROGeoOperator {
  public:
   virtual ~KROGeoOperator();
@@ -40,15 +39,10 @@ class KRO_GEOMALGOS_EXPORT KROGeoOperator {
   void CheckRun() const;
   void SetRun(bool run) { _run = run; }
   bool HasRun() const { return _run; }
-  // Private geometry of the operator, removed from the factory with it.
-  void AddScratch(KROGeometry* object);
-  void RemoveScratch();
 
  private:
   KROGeoFactory* _factory;
   double _tolerance = 0.0;
   bool _run = false;
-  std::vector<KROGeometry*> _scratch;
-  std::vector<int32_t> _scratchTags;  // to skip objects the factory already removed
 };
 #endif

@@ -1,7 +1,6 @@
 #include "KROGeoOperator.h"
 
 #include "KROGeoFactory.h"
-#include "KROGeometry.h"
 #include "KROGeomAlgosErrors.h"
 #include "core/KROTolerances.h"
 
@@ -9,7 +8,7 @@ KROGeoOperator::KROGeoOperator(KROGeoFactory* factory) : _factory(factory) {
   if (!factory) KRORaiseGeoOpIn("GeoOpInNullFactory", "the geometry factory is null");
 }
 
-KROGeoOperator::~KROGeoOperator() { RemoveScratch(); }
+KROGeoOperator::~KROGeoOperator() = default;
 
 void KROGeoOperator::Remove() { delete this; }
 
@@ -25,20 +24,4 @@ double KROGeoOperator::GetTolerance() const {
 
 void KROGeoOperator::CheckRun() const {
   if (!_run) KRORaiseGeoOpIn("GeoOpInNotRun", "the operator has not been run");
-}
-
-void KROGeoOperator::AddScratch(KROGeometry* object) {
-  if (!object) return;
-  _scratch.push_back(object);
-  _scratchTags.push_back(object->GetPersistentTag());
-}
-
-void KROGeoOperator::RemoveScratch() {
-  // Newest first: later scratch objects may use earlier ones.
-  // An object removed with another one may be gone: it is recognised by its
-  // tag, never dereferenced.
-  for (size_t i = _scratch.size(); i-- > 0;)
-    if (_factory->GetObjectByTag(_scratchTags[i]) == _scratch[i]) _factory->Remove(_scratch[i], 0);
-  _scratch.clear();
-  _scratchTags.clear();
 }

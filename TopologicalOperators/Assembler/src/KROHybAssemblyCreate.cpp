@@ -41,6 +41,15 @@ void CheckAll(T* const* objects, int count, const char* what) {
   for (int i = 0; objects && i < count; ++i) kro_hyb::CheckArgument(objects[i], what);
 }
 
+// The dock of the hybrid operators, below this module, chains the edges it
+// gathers through the wire assembly: it is handed the creation function
+// when the library loads.
+struct RegisterWireAssembly {
+  RegisterWireAssembly() {
+    KROHybDocker::SetWireAssembly(static_cast<KROHybDocker::WireAssemblyFct>(&CreateHybWireAssembly));
+  }
+} g_registerWireAssembly;
+
 }  // namespace
 
 KROHybOperator* CreateHybSkinAssembly(KROGeoFactory* factory, KROListPtrKROBody* bodies, KROPLXJournalList* journal) {

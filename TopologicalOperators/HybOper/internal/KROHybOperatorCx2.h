@@ -52,6 +52,14 @@ class KRO_BREPOPS_EXPORT KROHybDocker {
   // Vertices as vertex domains, edges chained into wires (through the wire
   // assembly when there are two or more), faces in one shell.
   KROBody* AssembleTargetBody();
+  // The wire assembly AssembleTargetBody chains edges with: the assembly
+  // operators, made in a module above this one, register their creation
+  // function when the library loads. Without one, chaining two edges or
+  // more raises KROHybInternalError 0x20009.
+  typedef KROHybOperator* (*WireAssemblyFct)(KROGeoFactory* factory, KROEdge** edges, int count,
+                                             KROSkillValue skill, KROPLXJournalList* journal);
+  static void SetWireAssembly(WireAssemblyFct create);
+  static WireAssemblyFct GetWireAssembly();
   // Removes the target body from the factory when the dock created it
   // (used when an operator is given up after a failure).
   void RemoveOwnTarget();

@@ -104,6 +104,14 @@ void KROHybDocker::KeepReferenceElem(KROCell* first, KROCell* second, KROCell* t
   Append(_Ref[2], third);
 }
 
+namespace {
+KROHybDocker::WireAssemblyFct g_wireAssembly = nullptr;
+}  // namespace
+
+void KROHybDocker::SetWireAssembly(WireAssemblyFct create) { g_wireAssembly = create; }
+
+KROHybDocker::WireAssemblyFct KROHybDocker::GetWireAssembly() { return g_wireAssembly; }
+
 KROBody* KROHybDocker::AssembleTargetBody() {
   if (_VertexList) {
     for (int i = 1; i <= _VertexList->Size(); ++i) {
@@ -116,6 +124,7 @@ KROBody* KROHybDocker::AssembleTargetBody() {
   if (_EdgeList) {
     const int n = _EdgeList->Size();
     if (n >= 2) {
+      if (!g_wireAssembly) KRO_HYB_RAISE_INTERNAL(0x20009);
       std::vector<KROEdge*> edges;
       const bool showInput = GetHybDebug()->GetProjectAssemblyInput() != 0;
       for (int i = 1; i <= n; ++i) {
@@ -123,7 +132,7 @@ KROBody* KROHybDocker::AssembleTargetBody() {
         if (showInput) VisuElementInBody(edges.back(), 15, 0, 0);
       }
       KRO_TRY {
-        std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(_Factory, edges.data(), n, 1, nullptr));
+        std::unique_ptr<KROHybOperator> op(g_wireAssembly(_Factory, edges.data(), n, 1, nullptr));
         op->SetFreezeMode(0);
         op->Run();
         KROBody* result = op->GetResult();

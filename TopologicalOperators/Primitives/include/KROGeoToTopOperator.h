@@ -2,6 +2,7 @@
 #define KROGeoToTopOperator_h
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "KROBody.h"
 #include "KROPLXJournal.h"
@@ -47,9 +48,9 @@ class KRO_BREPOPS_EXPORT KROGeoToTopOperator : public KROTopOperator {
   double GetTolerance() const { return _tolerance; }
   void SetTolerance(double tolerance);
 
-  // Shallow copies: both share the working body and the auxiliary operator.
-  KROGeoToTopOperator(const KROGeoToTopOperator& other) = default;
-  KROGeoToTopOperator& operator=(const KROGeoToTopOperator& other) = default;
+  // Not copied: the operator owns its auxiliary operator and its working body.
+  KROGeoToTopOperator(const KROGeoToTopOperator& other) = delete;
+  KROGeoToTopOperator& operator=(const KROGeoToTopOperator& other) = delete;
 
  protected:
   // Raises KROTopOpInError "TopOpInNull" (0) for a null factory.
@@ -90,7 +91,7 @@ class KRO_BREPOPS_EXPORT KROGeoToTopOperator : public KROTopOperator {
   KROBody* _workingBody;
   KRODomain* _builtDomain;
   KROBodyFreezeMode _freeze;
-  KROTopologicalOperator* _auxiliary;
+  std::unique_ptr<KROTopologicalOperator> _auxiliary;
 
  private:
   KROBody* _resultBody;

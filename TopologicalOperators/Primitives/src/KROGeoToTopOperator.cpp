@@ -1,6 +1,7 @@
 #include "KROGeoToTopOperator.h"
 
 #include <memory>
+#include <utility>
 
 #include "KRODomain.h"
 #include "KROFactoryTransaction.h"
@@ -32,7 +33,6 @@ KROGeoToTopOperator::KROGeoToTopOperator(KROGeoFactory* factory, KROBody* target
       _workingBody(nullptr),
       _builtDomain(nullptr),
       _freeze(freeze),
-      _auxiliary(nullptr),
       _resultBody(nullptr),
       _freshBody(nullptr),
       _hadTarget(target != nullptr) {
@@ -48,7 +48,7 @@ KROGeoToTopOperator::KROGeoToTopOperator(KROGeoFactory* factory, KROBody* target
     _freshBody = factory->CreateBody();
     SetResultBody(_freshBody);
   }
-  _auxiliary = auxiliary.release();
+  _auxiliary = std::move(auxiliary);
   made.Commit();
 }
 
@@ -56,8 +56,6 @@ KROGeoToTopOperator::~KROGeoToTopOperator() {
   // A derived constructor that failed before dropping the fresh body leaves it here.
   if (_freshBody && _freshBody == _resultBody && _auxiliary) _auxiliary->RemoveBody(_freshBody);
   if (_workingBody && _workingBody != _resultBody && _auxiliary) _auxiliary->RemoveBody(_workingBody);
-  delete _auxiliary;
-  _auxiliary = nullptr;
 }
 
 void KROGeoToTopOperator::CheckTarget() const {

@@ -172,6 +172,24 @@ TEST(HybDocker, AssembleTargetBody) {
   EXPECT_EQ((*probe.GetDocker()->GetReferenceCellsSecondList())[1], nullptr);
 }
 
+// The dock chains edges through the wire assembly the assembly module hands
+// it when the library loads; without one it refuses two edges or more
+// instead of calling up a level.
+TEST(HybDocker, ChainsEdgesOnlyThroughTheRegisteredWireAssembly) {
+  ASSERT_NE(KROHybDocker::GetWireAssembly(), nullptr);
+  FactoryScope f;
+  KROBody* path = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0)});
+  KROListPtrKROCell edges;
+  path->GetAllCells(edges, 1);
+  const KROHybDocker::WireAssemblyFct registered = KROHybDocker::GetWireAssembly();
+  KROHybDocker::SetWireAssembly(nullptr);
+  DockProbe probe(f, nullptr);
+  probe.cells = {edges[1], edges[2]};
+  const std::string key = KeyOf([&] { probe.Run(); });
+  KROHybDocker::SetWireAssembly(registered);
+  EXPECT_EQ(key, "InvalidWireError");
+}
+
 // The dump switch from the environment is read once and announced once.
 TEST(HybDebug, DumpFromEnvironment) {
   KROHybDebug debug;

@@ -338,7 +338,7 @@ using ga::kGuardShare;
 // constant speed in the curve's parameter (params strictly increasing),
 // else null.
 KROPCurve* LinearPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
-                        const std::vector<std::array<double, 2>>& uv, KROMadeObjects& made, KROKnownParamMap* map) {
+                        const std::vector<std::array<double, 2>>& uv, KROKnownParamMap* map) {
   const size_t n = uv.size();
   const double t0 = params.front(), t1 = params.back();
   double scale = 1.0;
@@ -354,7 +354,7 @@ KROPCurve* LinearPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<doubl
   }
   if (!linear) return nullptr;
   KROSurParam a(uv.front()[0], uv.front()[1], s), b(uv.back()[0], uv.back()[1], s);
-  KROPCurve* line = made.Add(f->CreatePLine(a, b, s));
+  KROPCurve* line = f->CreatePLine(a, b, s);
   // The pline runs from 0 at the start to its length at the end.
   if (map) SetAffine(*map, t0, t1, 0.0, len);
   return line;
@@ -457,7 +457,7 @@ void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit&
 KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
                            const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
                            const KROMathVector* tangents, bool accept, std::vector<size_t>& kept,
-                           std::vector<size_t>& unresolved, KROSplineFit3D& spline, KROMadeObjects& made) {
+                           std::vector<size_t>& unresolved, KROSplineFit3D& spline) {
   if (kept.empty()) kept = StartKept(params, pts, tol);
   if (kept.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a curve needs two distinct points");
   Handle(Geom_BSplineCurve)& bs = spline._impl->bs;
@@ -499,7 +499,7 @@ KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, 
     RaiseOCCT("interpolation of the curve", e);
   }
   if (!unresolved.empty() && !accept) return nullptr;
-  return made.Add(spline.Create(f));
+  return spline.Create(f);
 }
 
 KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit3D& curve,
@@ -507,15 +507,15 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
                              const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
                              const std::vector<size_t>& keptIn, const std::array<double, 2>* tangents,
                              const std::function<bool(double, double&, double&)>& exact, double tol,
-                             int& orientation, KROMadeObjects& made, KROKnownParamMap& map) {
+                             int& orientation, KROKnownParamMap& map) {
   orientation = 1;
   map = KROKnownParamMap();
   if (uv.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
   // Crossings of poles, and repeated parameters: the general construction.
   for (size_t i = 0; i + 1 < params.size(); ++i)
     if (!(params[i + 1] > params[i]))
-      return MakeSolutionPCurve(f, s, params, uv, nullptr, exact, tol, orientation, made, &map);
-  if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, &map)) return line;
+      return MakeSolutionPCurve(f, s, params, uv, nullptr, exact, tol, orientation, &map);
+  if (KROPCurve* line = LinearPCurve(f, s, params, uv, &map)) return line;
   std::vector<size_t> kept(keptIn);
   Handle(Geom2d_BSplineCurve) bs;
   Geom2dAdaptor_Curve eval;
@@ -557,7 +557,7 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
   std::vector<KROMathPoint2D> poles;
   poles.reserve(bs->NbPoles());
   for (int i = 1; i <= bs->NbPoles(); ++i) poles.emplace_back(bs->Pole(i).X(), bs->Pole(i).Y());
-  KROPCurve* pc = made.Add(f->CreatePNurbs(s, KnotsOf(bs), poles));
+  KROPCurve* pc = f->CreatePNurbs(s, KnotsOf(bs), poles);
   // The pcurve runs in the 3D curve's own parameter.
   map.known = true;
   map.scale = 1.0;
@@ -568,7 +568,7 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
                               const std::function<bool(double, double&, double&)>& exact, double tol,
-                              int& orientation, KROMadeObjects& made, KROKnownParamMap* map) {
+                              int& orientation, KROKnownParamMap* map) {
   orientation = 1;
   if (map) *map = KROKnownParamMap();
   {
@@ -581,7 +581,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
       if (std::fabs(params[i + 1] - params[i]) <= eps &&
           std::hypot(uv[i + 1][0] - uv[i][0], uv[i + 1][1] - uv[i][1]) > ga::kAccumulatedRounding * scale)
         jumps.push_back(i);
-    if (!jumps.empty()) return made.Add(KROSplineFit2D::JoinAtPoles(f, s, params, uv, jumps, exact, tol));
+    if (!jumps.empty()) return KROSplineFit2D::JoinAtPoles(f, s, params, uv, jumps, exact, tol);
   }
   Thin(params, uv);
   const size_t n = uv.size();
@@ -591,7 +591,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   for (const auto& p : uv) scale = std::max(scale, std::max(std::fabs(p[0]), std::fabs(p[1])));
   const double exactTol = kExactShare * scale;
 
-  if (KROPCurve* line = LinearPCurve(f, s, params, uv, made, map)) return line;
+  if (KROPCurve* line = LinearPCurve(f, s, params, uv, map)) return line;
   // A circle on a plane.
   if (conic && conic->kind == KROConicKind::Circle && s->IsATypeOf(KROTypePlane)) {
     double cu = 0.0, cv = 0.0;
@@ -624,10 +624,10 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
           if (map && steady) SetAffine(*map, t0, t1, rho * ang.front(), rho * ang.back());
           if (sweep > 0.0) {
             orientation = 1;
-            return made.Add(f->CreatePCircle(rho, c, ang.front(), ang.back(), s));
+            return f->CreatePCircle(rho, c, ang.front(), ang.back(), s);
           }
           orientation = -1;
-          return made.Add(f->CreatePCircle(rho, c, ang.back(), ang.front(), s));
+          return f->CreatePCircle(rho, c, ang.back(), ang.front(), s);
         }
       }
     }
@@ -635,12 +635,12 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   // A B-spline, refined until it lies within tol of the exact solution.
   KROSplineFit2D fit;
   RefinedFit(fit, s, params, uv, exact, tol);
-  return made.Add(fit.Create(f, s));
+  return fit.Create(f, s);
 }
 
 KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
                                 const std::vector<std::array<double, 2>>& uv, const KROConicData& conic,
-                                const std::array<double, 2>* centre, int& orientation, KROMadeObjects& made,
+                                const std::array<double, 2>* centre, int& orientation,
                                 KROKnownParamMap& map) {
   orientation = 1;
   map = KROKnownParamMap();
@@ -684,22 +684,22 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
     const double a1 = a0 + sweep;
     KROSurParam c(cu, cv, s);
     SetAffine(map, t0, t1, rho * a0, rho * a1);
-    if (sense > 0.0) return made.Add(f->CreatePCircle(rho, c, a0, a1, s));
+    if (sense > 0.0) return f->CreatePCircle(rho, c, a0, a1, s);
     orientation = -1;
-    return made.Add(f->CreatePCircle(rho, c, a1, a0, s));
+    return f->CreatePCircle(rho, c, a1, a0, s);
   }
   const double du = b[0] - a[0], dv = b[1] - a[1];
   const double len = std::hypot(du, dv);
   if (!(len > exactTol)) return nullptr;
   if (std::hypot(a[0] + w * du - uv[mid][0], a[1] + w * dv - uv[mid][1]) > guardTol) return nullptr;
-  KROPCurve* line = made.Add(f->CreatePLine(KROSurParam(a[0], a[1], s), KROSurParam(b[0], b[1], s), s));
+  KROPCurve* line = f->CreatePLine(KROSurParam(a[0], a[1], s), KROSurParam(b[0], b[1], s), s);
   // The pline runs from 0 at the start to its length at the end.
   SetAffine(map, t0, t1, 0.0, len);
   return line;
 }
 
 KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,
-                         const KROMathVector& startTangent, std::vector<double>& params, KROMadeObjects& made) {
+                         const KROMathVector& startTangent, std::vector<double>& params) {
   params.clear();
   params.reserve(points.size());
   if (points.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a conic piece needs two points");
@@ -711,7 +711,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
     // Origin at the start, the parameter the distance along the sense.
     const double len = (points.back() - p0) * d;
     KROCrvLimits lim(0.0, len);
-    KROCurve* c = made.Add(f->CreateLine(p0, d, &lim));
+    KROCurve* c = f->CreateLine(p0, d, &lim);
     for (const KROMathPoint& p : points) params.push_back((p - p0) * d);
     return c;
   }
@@ -736,7 +736,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
     double sweep = params.back();
     if (sweep <= ga::kRelativeRounding) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
     KROMathAxis ax(c, KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(n));
-    KROCurve* cc = made.Add(f->CreateCircle(ax, conic.r1, 0.0, sweep));
+    KROCurve* cc = f->CreateCircle(ax, conic.r1, 0.0, sweep);
     for (double& a : params) a *= conic.r1;
     return cc;
   }
@@ -757,7 +757,7 @@ KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std:
   }
   if (ang.back() - ang.front() <= ga::kRelativeRounding) KRORaiseGeoOpInt("GeoOpIntApproximation", "degenerate arc");
   KROMathPlane plane(c, e1, e2);
-  KROCurve* ce = made.Add(f->CreateEllipse(a, b, plane, ang.front(), ang.back()));
+  KROCurve* ce = f->CreateEllipse(a, b, plane, ang.front(), ang.back());
   for (double t : ang) params.push_back(a * t);
   return ce;
 }

@@ -6,8 +6,8 @@
 // a cubic B-spline through the solution points refined until it lies on the
 // surfaces within the fitting tolerance; pcurves are exact (PLine, PCircle)
 // when the solution's parameters run along a straight line (or a circle on
-// a plane), else cubic B-splines over the 3D curve's parameter. A failure
-// removes every object made (KROMadeObjects).
+// a plane), else cubic B-splines over the 3D curve's parameter. The callers
+// hold a KROFactoryTransaction: a failure removes every object made.
 #include <array>
 #include <cmath>
 #include <functional>
@@ -47,31 +47,6 @@ struct KROConicData {
   double r1 = 0.0, r2 = 0.0;
 };
 
-// What one curve's construction made in the factory, removed on failure
-// unless kept: a KROFactoryTransaction, renewed by each Keep(). The inputs,
-// older than the mark, are never removed. Add() and Protect() name what the
-// construction makes and what it reads, for the reader; the transaction
-// needs neither.
-class KROMadeObjects {
- public:
-  explicit KROMadeObjects(KROGeoFactory* f) : _f(f) { _txn.emplace(f); }
-  template <class T>
-  T* Add(T* object) {
-    return object;
-  }
-  void Protect(KROGeometry*) {}
-  // Keeps what was made so far; what is made next goes again on failure.
-  void Keep() {
-    _txn->Commit();
-    _txn.emplace(_f);
-  }
-  void RemoveAll() { _txn->RollBack(); }
-
- private:
-  KROGeoFactory* _f;
-  std::optional<KROFactoryTransaction> _txn;
-};
-
 // The cubic B-spline of a marched curve (made by MakeMarchedCurve),
 // evaluated before anything is made in a factory.
 class KROSplineFit3D {
@@ -85,7 +60,7 @@ class KROSplineFit3D {
   friend KROCurve* MakeMarchedCurve(KROGeoFactory*, const std::vector<double>&, const std::vector<KROMathPoint>&,
                                     const std::function<double(size_t, const KROMathPoint&)>&, double,
                                     const KROMathVector*, bool, std::vector<size_t>&, std::vector<size_t>&,
-                                    KROSplineFit3D&, KROMadeObjects&);
+                                    KROSplineFit3D&);
   struct Impl;
   std::unique_ptr<Impl> _impl;
 };
@@ -118,7 +93,7 @@ class KROSplineFit2D {
 KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<double> params,
                               std::vector<std::array<double, 2>> uv, const KROConicData* conic,
                               const std::function<bool(double, double&, double&)>& exact, double tol,
-                              int& orientation, KROMadeObjects& made, KROKnownParamMap* map = nullptr);
+                              int& orientation, KROKnownParamMap* map = nullptr);
 
 // The pcurve on s of a line or a circle whose pcurve is known to be a line
 // run at a constant speed or, on a plane of equal parameter speeds, a
@@ -130,7 +105,7 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
 // MakeSolutionPCurve).
 KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
                                 const std::vector<std::array<double, 2>>& uv, const KROConicData& conic,
-                                const std::array<double, 2>* centre, int& orientation, KROMadeObjects& made,
+                                const std::array<double, 2>* centre, int& orientation,
                                 KROKnownParamMap& map);
 
 // Curves through marched points, whose every point is exact (on both
@@ -157,7 +132,7 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
 KROCurve* MakeMarchedCurve(KROGeoFactory* f, const std::vector<double>& params, const std::vector<KROMathPoint>& pts,
                            const std::function<double(size_t, const KROMathPoint&)>& offSurfaces, double tol,
                            const KROMathVector* tangents, bool accept, std::vector<size_t>& kept,
-                           std::vector<size_t>& unresolved, KROSplineFit3D& spline, KROMadeObjects& made);
+                           std::vector<size_t>& unresolved, KROSplineFit3D& spline);
 
 // The pcurve on s through uv[i] at params[i], within tol in 3D of pts[i]
 // (the points of the solution) and, between them, of the 3D curve, starting
@@ -170,13 +145,13 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
                              const std::vector<std::array<double, 2>>& uv, const std::vector<KROMathPoint>& pts,
                              const std::vector<size_t>& kept, const std::array<double, 2>* tangents,
                              const std::function<bool(double, double&, double&)>& exact, double tol,
-                             int& orientation, KROMadeObjects& made, KROKnownParamMap& map);
+                             int& orientation, KROKnownParamMap& map);
 
 // The 3D conic curve from start to end point along the solution's sense
 // (tangent at start); answers its parameter at every given point (points
 // on the conic, in order).
 KROCurve* MakeConicCurve(KROGeoFactory* f, const KROConicData& conic, const std::vector<KROMathPoint>& points,
-                         const KROMathVector& startTangent, std::vector<double>& params, KROMadeObjects& made);
+                         const KROMathVector& startTangent, std::vector<double>& params);
 
 }  // namespace kro_platform
 #endif

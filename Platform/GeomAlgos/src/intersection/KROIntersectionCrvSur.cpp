@@ -170,13 +170,10 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
 
 KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, double t1, KROSurface* s,
                                       double u0, double v0, double res) {
-  KROMadeObjects made(f);
-  made.Protect(c);
-  made.Protect(s);
+  KROFactoryTransaction made(f);
   KROCloneManager clones(f);
   KROCurve* piece = static_cast<KROCurve*>(clones.CloneLimited(c, KROCrvLimits(t0, t1)));
   if (!piece) KRORaiseGeoOpInt("GeoOpIntCurve", "the piece of the curve could not be copied");
-  made.Add(piece);
   // Its pcurve on the surface, by projection.
   KROSurLimits ml;
   s->GetMaxLimits(ml);
@@ -199,11 +196,11 @@ KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, 
     return LocalProjectOnSurface(s, p, uu, vv, ml, true) >= 0.0;
   };
   int orient = 1;
-  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, ga::kFitShare * res, orient, made);
+  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, ga::kFitShare * res, orient);
   KROCurve* curves[2] = {piece, pc};
   const int16_t o[2] = {1, static_cast<int16_t>(orient)};
-  KROEdgeCurve* e = made.Add(f->CreateMergedCurve(2, curves, o, res));
-  made.Keep();
+  KROEdgeCurve* e = f->CreateMergedCurve(2, curves, o, res);
+  made.Commit();
   return e;
 }
 

@@ -54,25 +54,24 @@ SurSurEdgeCurveBuilder::SurSurEdgeCurveBuilder(const SurSurIntersector& owner, c
 
 void SurSurEdgeCurveBuilder::Build(KROSSCurve& c) {
   if (c.edge) return;
-  KROMadeObjects made(_f);
-  made.Protect(_s[0]);
-  made.Protect(_s[1]);
+  KROFactoryTransaction made(_f);
   KRO_TRY {
     if (c.conic >= 0 && _tracer && _tracer->Conics().ConicData(c.conic).kind >= KROConicKind::Line &&
         _tracer->Conics().ConicData(c.conic).kind <= KROConicKind::Ellipse)
-      BuildOnConic(c, made);
+      BuildOnConic(c);
     else
-      BuildMarched(c, made);
+      BuildMarched(c);
+    made.Commit();
   }
   KRO_CATCH(KROGeoOpIntError, e) {
-    made.RemoveAll();
+    made.RollBack();
     c.edge = nullptr;
     c.curve3d = nullptr;
     c.pc[0] = c.pc[1] = nullptr;
     KRO_RETHROW;
   }
   KRO_AND_CATCH(KROError, e) {
-    made.RemoveAll();
+    made.RollBack();
     c.edge = nullptr;
     c.curve3d = nullptr;
     c.pc[0] = c.pc[1] = nullptr;
@@ -83,7 +82,7 @@ void SurSurEdgeCurveBuilder::Build(KROSSCurve& c) {
 
 void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROSSPoint>& through,
                                            const std::vector<double>& params, const KROConicData* conic,
-                                           const bool exactPCurve[2], KROMadeObjects& made) {
+                                           const bool exactPCurve[2]) {
   int orient[2] = {1, 1};
   KROKnownParamMap maps[3];
   for (int s = 0; s < 2; ++s) {
@@ -111,20 +110,19 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
       const bool known = conic->kind == KROConicKind::Circle && ctx.sf->IsATypeOf(KROTypePlane) &&
                          _tracer->ClosedFormParams(s, conic->origin, centre[0], centre[1]);
       c.pc[s] =
-          MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, known ? &centre : nullptr, orient[s], made, maps[s + 1]);
+          MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, known ? &centre : nullptr, orient[s], maps[s + 1]);
     }
     if (!c.pc[s])
       c.pc[s] =
-          MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, _fitTol, orient[s], made, &maps[s + 1]);
+          MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, _fitTol, orient[s], &maps[s + 1]);
   }
   KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
   const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
   // Known maps only along exact conics: a fitted curve's are searched.
-  c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, conic ? maps : nullptr, _res));
-  made.Keep();
+  c.edge = KROCreateMergedCurveAlong(_f, 3, curves, o, conic ? maps : nullptr, _res);
 }
 
-void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c, KROMadeObjects& made) {
+void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c) {
   const SurSurConics& conics = _tracer->Conics();
   std::vector<KROMathPoint> pts;
   pts.reserve(c.pts.size());
@@ -140,15 +138,15 @@ void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c, KROMadeObjects& made) {
     const std::vector<KROSSPoint> dense = conics.Densify(c.pts, c.conic, c.fine, &at);
     pts.clear();
     for (const KROSSPoint& q : dense) pts.push_back(q.p);
-    c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
+    c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params);
     c.pointParams.clear();
     for (size_t j : at) c.pointParams.push_back(params[j]);
-    MakeConicEdge(c, dense, params, conic, exactPCurve, made);
+    MakeConicEdge(c, dense, params, conic, exactPCurve);
     return;
   }
   for (int s = 0; s < 2; ++s) exactPCurve[s] = conics.ExactPCurve(c.conic, s);
-  c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params, made);
-  MakeConicEdge(c, c.pts, params, conic, exactPCurve, made);
+  c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params);
+  MakeConicEdge(c, c.pts, params, conic, exactPCurve);
   c.pointParams = std::move(params);
 }
 
@@ -226,7 +224,7 @@ size_t SurSurEdgeCurveBuilder::AddMiddles(std::vector<KROSSPoint>& through, cons
   return added;
 }
 
-void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c, KROMadeObjects& made) {
+void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c) {
   // Chord-length parameters. Every marched point is exact, with its
   // parameters on both surfaces: the curve and the pcurves go through
   // as few of them as the fitting tolerance allows, the pcurves in the
@@ -276,7 +274,7 @@ void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c, KROMadeObjects& made) {
     // The last pass, or one where no exact point could be added,
     // keeps the fit as it is.
     c.curve3d = MakeMarchedCurve(_f, params, pts, offSurfaces, _fitTol, ends.haveEnds ? ends.ends3 : nullptr, accept,
-                                 kept, unresolved, spline, made);
+                                 kept, unresolved, spline);
     if (c.curve3d) break;
     // Exact points at the middles of the stretches that need them; the
     // kept indices move past the points added.
@@ -300,12 +298,11 @@ void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c, KROMadeObjects& made) {
     };
     c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept,
                                 ends.haveEnds && ends.haveUV[s] ? ends.endsUV[s] : nullptr, exact, _fitTol, orient[s],
-                                made, maps[s + 1]);
+                                maps[s + 1]);
   }
   KROCurve* curves[3] = {c.curve3d, c.pc[0], c.pc[1]};
   const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
-  c.edge = made.Add(KROCreateMergedCurveAlong(_f, 3, curves, o, maps, _res));
-  made.Keep();
+  c.edge = KROCreateMergedCurveAlong(_f, 3, curves, o, maps, _res);
   // The curve's parameters at the marched points themselves.
   c.pointParams.clear();
   c.pointParams.reserve(marched.size());

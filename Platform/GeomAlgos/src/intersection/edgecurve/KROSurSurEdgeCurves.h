@@ -48,14 +48,13 @@ class SurSurEdgeCurveBuilder {
   };
 
   // Along an exact conic.
-  void BuildOnConic(KROSSCurve& c, KROMadeObjects& made);
+  void BuildOnConic(KROSSCurve& c);
   // The pcurves on both surfaces through the given points (parameters on
-  // the 3D curve), then the edge merging them with the 3D curve; the made
-  // objects are kept.
+  // the 3D curve), then the edge merging them with the 3D curve.
   void MakeConicEdge(KROSSCurve& c, const std::vector<KROSSPoint>& through, const std::vector<double>& params,
-                     const KROConicData* conic, const bool exactPCurve[2], KROMadeObjects& made);
+                     const KROConicData* conic, const bool exactPCurve[2]);
   // Marched.
-  void BuildMarched(KROSSCurve& c, KROMadeObjects& made);
+  void BuildMarched(KROSSCurve& c);
   // The unit tangent of the solution at its two ends, along it, and its
   // (u, v) derivatives on each surface: none where the surfaces cross at a
   // small angle (the direction is not well decided) or at a pole.
