@@ -37,7 +37,7 @@ double ClosestPair(const KROCurve* a, const KROCurve* b, double& s, double& t, d
     double g1 = -(da * r), g2 = db * r;
     double det = m11 * m22 - m12 * m12;
     double ds, dt;
-    if (std::fabs(det) > 1.0e-14 * (m11 * m22 + 1.0e-300)) {
+    if (std::fabs(det) > kro_platform::ga::kSumRounding * (m11 * m22 + kro_platform::ga::kDivisionGuard)) {
       ds = (g1 * m22 - g2 * m12) / det;
       dt = (m11 * g2 - m12 * g1) / det;
     } else {
@@ -49,7 +49,7 @@ double ClosestPair(const KROCurve* a, const KROCurve* b, double& s, double& t, d
     double moved = std::fabs(ns - s) + std::fabs(nt - t);
     s = ns;
     t = nt;
-    if (moved <= 1.0e-15 * (1.0 + std::fabs(s) + std::fabs(t))) break;
+    if (moved <= kro_platform::ga::kDoubleRounding * (1.0 + std::fabs(s) + std::fabs(t))) break;
   }
   a->Evaluate(s, &pa);
   b->Evaluate(t, &pb);
@@ -121,7 +121,7 @@ struct KROIntersectionCrvCrv::Impl {
           const double a = 0.5 * (table[k].first + table[k + 1].first);
           const double b = co.MapParam(i, a), bl = 0.5 * (table[k].second + table[k + 1].second);
           const bool fine = c[1]->EvalPoint(b).DistanceTo(c[1]->EvalPoint(bl)) <= 0.1 * res ||
-                            table[k + 1].first - table[k].first <= 1.0e-12 * (1.0 + std::fabs(a)) ||
+                            table[k + 1].first - table[k].first <= kro_platform::ga::kRelativeRounding * (1.0 + std::fabs(a)) ||
                             table.size() > (size_t(1) << 16);
           if (fine) {
             ++k;
@@ -156,14 +156,14 @@ struct KROIntersectionCrvCrv::Impl {
         KROMathVector da, db;
         c[0]->Evaluate(s, &p, &da);
         c[1]->Evaluate(t, &p, &db);
-        if ((da ^ db).Norm() <= 1.0e-3 * da.Norm() * db.Norm()) {
-          const double w = std::max(a1 - a0, 1.0e-9 * (1.0 + std::fabs(s)));
+        if ((da ^ db).Norm() <= kro_tol::kRootAngularResolution * da.Norm() * db.Norm()) {
+          const double w = std::max(a1 - a0, kro_platform::ga::kAccumulatedRounding * (1.0 + std::fabs(s)));
           double a = std::max(lo[0], s - w), b = std::min(hi[0], s + w);
           double tt = t;
           auto dist = [&](double x) {
             return ProjectOnCurve(c[1], c[0]->EvalPoint(x), tt, lo[1], hi[1], true, KROMathInfinite);
           };
-          GoldenSectionNarrow(dist, a, b, 120, 1.0e-15);
+          GoldenSectionNarrow(dist, a, b, 120, kro_platform::ga::kDoubleRounding);
           s = 0.5 * (a + b);
           tt = t;
           dist(s);

@@ -49,14 +49,14 @@ double SolveCurveSurface(const KROCurve* c, const KROSurface* s, double& t, doub
     }
     // Levenberg damping keeps a near-singular system solvable.
     double diag = m[0][0] + m[1][1] + m[2][2];
-    for (int i = 0; i < 3; ++i) m[i][i] += 1.0e-14 * diag;
+    for (int i = 0; i < 3; ++i) m[i][i] += ga::kSumRounding * diag;
     // Solve by Cramer's rule.
     auto det3 = [](double a[3][3]) {
       return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
              a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
     };
     double d = det3(m);
-    if (!(std::fabs(d) > 1.0e-300)) break;
+    if (!(std::fabs(d) > ga::kDivisionGuard)) break;
     double x[3];
     for (int k = 0; k < 3; ++k) {
       double a[3][3];
@@ -69,7 +69,7 @@ double SolveCurveSurface(const KROCurve* c, const KROSurface* s, double& t, doub
     t = nt;
     u += x[1];
     v += x[2];
-    if (moved <= 1.0e-15 * (1.0 + std::fabs(t) + std::fabs(u) + std::fabs(v))) break;
+    if (moved <= ga::kDoubleRounding * (1.0 + std::fabs(t) + std::fabs(u) + std::fabs(v))) break;
   }
   c->Evaluate(t, &pc);
   s->Evaluate(u, v, &ps);
@@ -87,7 +87,7 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
     double r = SolveCurveSurface(c, s, t, uu, vv, a, b);
     if (r > res) return false;
     double bu = uu, bv = vv;
-    if (!InBoxModPeriod(s, box, bu, bv, 1.0e-9 * (1.0 + std::fabs(bu) + std::fabs(bv)))) return false;
+    if (!InBoxModPeriod(s, box, bu, bv, ga::kAccumulatedRounding * (1.0 + std::fabs(bu) + std::fabs(bv)))) return false;
     found.push_back({t, bu, bv, c->EvalPoint(t)});
     return true;
   };
@@ -107,7 +107,7 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
     }
     const KROMathPoint m = sp.Middle(q);
     if (inverse.Params(m, u, v, false)) {
-      InBoxModPeriod(s, box, u, v, 1.0e-9);
+      InBoxModPeriod(s, box, u, v, ga::kAccumulatedRounding);
       return;
     }
     u = 0.5 * (box.GetUMin() + box.GetUMax());
@@ -161,7 +161,7 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
   std::vector<KROCurveSurfacePoint> out;
   for (const KROCurveSurfacePoint& p : found) {
     if (!out.empty() && out.back().p.DistanceTo(p.p) <= res &&
-        std::fabs(out.back().t - p.t) <= 1.0e-6 * (1.0 + std::fabs(p.t)) + res)
+        std::fabs(out.back().t - p.t) <= ga::kParamMatchShare * (1.0 + std::fabs(p.t)) + res)
       continue;
     out.push_back(p);
   }

@@ -48,7 +48,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
   };
   std::vector<Iv> intervals;
   KROSolutionCursor pc{KROSolutionCursor::Clear}, cc{KROSolutionCursor::Clear};
-  double res = 1.0e-3;
+  double res = kro_tol::kRootLengthResolution;
 
   int RelatedInit(double t) const {
     const KROMathPoint p = c->EvalPoint(t);
