@@ -120,9 +120,10 @@ struct KROIntersectionCrvCrv::Impl {
         for (size_t k = 0; k + 1 < table.size();) {
           const double a = 0.5 * (table[k].first + table[k + 1].first);
           const double b = co.MapParam(i, a), bl = 0.5 * (table[k].second + table[k + 1].second);
-          const bool fine = c[1]->EvalPoint(b).DistanceTo(c[1]->EvalPoint(bl)) <= 0.1 * res ||
-                            table[k + 1].first - table[k].first <= kro_platform::ga::kRelativeRounding * (1.0 + std::fabs(a)) ||
-                            table.size() > (size_t(1) << 16);
+          const bool fine =
+              c[1]->EvalPoint(b).DistanceTo(c[1]->EvalPoint(bl)) <= 0.1 * res ||
+              table[k + 1].first - table[k].first <= kro_platform::ga::kRelativeRounding * (1.0 + std::fabs(a)) ||
+              table.size() > (size_t(1) << 16);
           if (fine) {
             ++k;
             continue;
