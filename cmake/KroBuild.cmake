@@ -64,7 +64,10 @@ elseif(KRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
   add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    add_compile_options("-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt")
+    # Relative to the build folder, where the compiler runs, so that the
+    # command line does not name the clone's folder (compiler-cache hits).
+    file(RELATIVE_PATH kro_ignorelist "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt")
+    add_compile_options("-fsanitize-ignorelist=${kro_ignorelist}")
   endif()
 endif()
 

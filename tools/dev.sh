@@ -36,6 +36,10 @@ jobs="${KRO_JOBS:-$(nproc)}"
 # folder is not hashed, so a warm cache serves a clone in another folder.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+# ccache hands the compiler paths relative to the build folder, which the
+# relative source-position map strips; the absolute map beside it then has
+# nothing to do and only names the clone's folder.
+export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--fmacro-prefix-map=/*}"
 build="${KRO_BUILD_DIR:-build}"
 werror=OFF
 [ "$mode" = test ] && werror=ON
