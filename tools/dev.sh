@@ -48,6 +48,7 @@ werror=OFF
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKRO_WERROR="$werror"
 cmake --build "$build" -j "$jobs"
+echo "[${SECONDS} s] built"
 
 # The labels a build's tests carry, space-separated.
 labels_of() {
@@ -77,9 +78,10 @@ case "$mode" in
     ;;
   test)
     run_tests "$build" --timeout 600
-    echo "tests: labels $(labels_of "$build"); nothing left in the temporary directory"
+    echo "[${SECONDS} s] tests: labels $(labels_of "$build"); nothing left in the temporary directory"
 
     bash tools/consumer/check.sh "$build"
+    echo "[${SECONDS} s] installed tree serves a host"
 
     if [ "${KRO_SKIP_SANITIZE:-0}" != "1" ]; then
       # Every label under AddressSanitizer, LeakSanitizer and UBSan. The
@@ -92,7 +94,7 @@ case "$mode" in
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests "$san" --timeout 900
-      echo "sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$san")"\
+      echo "[${SECONDS} s] sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$san")"\
            "and the processes their tests start (BusClient_peer, death-test children)"
 
       # The bus client under ThreadSanitizer: only what its tests need is built.
@@ -101,7 +103,7 @@ case "$mode" in
         -DKRO_WERROR=ON -DKRO_BUILD_EXAMPLES=OFF
       cmake --build "$tsan" -j "$jobs" --target BusClient_tests BusClient_peer MainThreadQueue
       TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_tests "$tsan" --timeout 900 -L bus
-      echo "thread sanitizer: clean over label bus and the processes its tests start (BusClient_peer)"
+      echo "[${SECONDS} s] thread sanitizer: clean over label bus and the processes its tests start (BusClient_peer)"
     fi
 
     if [ "${KRO_SKIP_FUZZ:-0}" != "1" ]; then
@@ -126,7 +128,7 @@ case "$mode" in
       for p in "${pids[@]}"; do
         wait "$p"
       done
-      echo "fuzzing (bus parsers, STEP reader, member reader): no crash"
+      echo "[${SECONDS} s] fuzzing (bus parsers, STEP reader, member reader): no crash"
     fi
     ;;
   *)
