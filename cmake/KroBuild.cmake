@@ -59,9 +59,11 @@ if(KRO_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 elseif(KRO_SANITIZE)
-  # -O1 runs the instrumented tests two to three times faster than -O0 and
-  # keeps stacks readable (frame pointers, no inlining across files).
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -O1)
+  # A Debug build at -O1 runs the instrumented tests two to three times
+  # faster than at -O0 and keeps stacks readable (frame pointers, no inlining
+  # across files); other build types keep their own optimisation.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      $<$<CONFIG:Debug>:-O1>)
   add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     # Relative to the build folder, where the compiler runs, so that the
