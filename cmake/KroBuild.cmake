@@ -297,6 +297,16 @@ function(kro_add_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  # A test program's own code is compiled for a short build: the work the
+  # tests run is in the libraries, which keep the build type's optimisation.
+  # -O1 keeps the compiler's flow analysis (its warnings) in the optimised
+  # build; the sanitizer build, already at -O1 for the libraries, takes the
+  # test code at -O0, which halves its compile time.
+  if(KRO_SANITIZE)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  else()
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main pthread)
   foreach(dep ${A_DEPS})
     if(TARGET ${dep} AND TARGET ${dep}_internal)
