@@ -22,7 +22,6 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
-#include "KROMassIntegrands.h"
 #include "KROMassQuadrature.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
@@ -775,25 +774,28 @@ void KRODynMassProperties3DPLX::CalculateOnEdge(KROEdge* edge, KROMathPoint* fir
     ps = orient > 0 ? lim.GetLow() : lim.GetHigh();
     pe = orient > 0 ? lim.GetHigh() : lim.GetLow();
   }
-  KROCurveEquations eq(curve);
   const double t0 = ps.GetParam(), t1 = pe.GetParam();
-  if (firstMoments) {
-    double c[3];
-    for (int i = 0; i < 3; ++i) {
-      KROCurveGravityFunctionX g(eq.Get(0), eq.Get(1), eq.Get(2), i);
-      c[i] = orient * g.Integrate(t0, t1, _precision);
-    }
-    *firstMoments = KROMathPoint(c[0], c[1], c[2]);
-  }
-  if (secondMoments) {
-    const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {2, 0}, {0, 1}};
-    for (int k = 0; k < 6; ++k) {
-      KROInertiaFunctionX f(eq.Get(pairs[k][0]), eq.Get(pairs[k][1]));
-      secondMoments[k] = orient * f.Integrate(t0, t1, _precision);
-    }
-  }
+  // The first moments with the arc-length weight, the second ones over the
+  // curve's parameter; every value relative to the integral of its absolute
+  // value, which a first rule estimates.
+  auto f = [curve](double t, double* out) {
+    KROMathPoint p;
+    KROMathVector d;
+    curve->Evaluate(t, &p, &d);
+    const double speed = d.Norm(), x = p.GetX(), y = p.GetY(), z = p.GetZ();
+    const double values[9] = {x * speed, y * speed, z * speed, x * x, y * y, z * z, y * z, z * x, x * y};
+    for (int k = 0; k < 9; ++k) out[k] = values[k];
+  };
+  double targets[9];
+  for (double& t : targets) t = KROMathInfinite;
+  const VectorIntegral pilot = kro_mass::IntegrateVector(f, 9, t0, t1, targets, 1);
+  const double p = std::max(_precision * kFirstTargetShare, kro_tol::kRelativeRounding);
+  for (int k = 0; k < 9; ++k) targets[k] = p * pilot.absValue[k];
+  const VectorIntegral r = kro_mass::IntegrateVector(f, 9, t0, t1, targets, kOuterPieces);
+  if (firstMoments) *firstMoments = KROMathPoint(r.value[0], r.value[1], r.value[2]) * orient;
+  if (secondMoments)
+    for (int k = 0; k < 6; ++k) secondMoments[k] = orient * r.value[3 + k];
 }
-
 
 void KRODynMassProperties3DPLX::CalculateOnFace(KROFace* face, double* volume, double* area,
                                                 KROMathPoint* firstMoments, double* secondMoments) {

@@ -651,4 +651,26 @@ TEST_F(BooleanMassTest, BoxLessCylinderAndSphericalCap) {
   }
 }
 
+// Disabled while the three booleans of two spheres take minutes (the mass
+// properties of their results are a small part of it): enable it once the
+// sphere/sphere boolean is fast.
+TEST_F(BooleanMassTest, DISABLED_TwoSpheresLens) {
+  // Two balls of radius 5 whose centres are 6 apart: the lens between them
+  // has the volume pi (4 r + d) (2 r - d)^2 / 12.
+  const double r = 5, d = 6, pi = KROPI;
+  const double ball = 4 * pi * r * r * r / 3, lens = pi * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12;
+  const double expected[3] = {2 * ball - lens, lens, ball - lens};
+  for (int operation = 1; operation <= 3; ++operation) {
+    SCOPED_TRACE(operation);
+    KROBody* result = Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body,
+                          kro_test::BuildSphere(f, KROMathPoint(d, 0, 0), r).body);
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, expected[operation - 1], 1e-9));
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
+}
+
 }  // namespace
