@@ -15,7 +15,11 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROError.h"
 #include "KROLine.h"
+#include "KROKnotVector.h"
 #include "KROMathAxis.h"
+#include "KROMathPoint2D.h"
+#include "KRONurbsSurface.h"
+#include "KROPNurbs.h"
 #include "KROSolidTorus.h"
 #include "KROPLXOutput.h"
 #include "KROTopEngineRegistry.h"
@@ -571,6 +575,108 @@ TEST_F(MassTest, PrecisionOutOfReachIsReportedNotRaised) {
   EXPECT_GT(mp.GetReachedPrecision(), 1e-17);
   EXPECT_LT(mp.GetReachedPrecision(), 1e-10);
   EXPECT_FALSE(mp.IsPrecisionReached());
+}
+
+// A face given by the caller: a surface and one loop of pcurves, each run
+// from its low limit to its high one.
+struct LoopFace {
+  KROSurface* surface = nullptr;
+  KROSurLimits box;
+  std::vector<KROPCurve*> loop;
+  size_t next = 0;
+
+  void Measure(KRODynMassProperties3DPLX& mp, double* volume, double* area, KROMathPoint* first) {
+    KRODynMassProperties3DPLX::KROClientFace face(
+        this, [](void* d) { return static_cast<LoopFace*>(d)->surface; },
+        [](void* d) -> const KROSurLimits* { return &static_cast<LoopFace*>(d)->box; },
+        [](void* d) { static_cast<LoopFace*>(d)->next = 0; },
+        [](void* d, short& o, KROCrvParam& s, KROCrvParam& e, short& firstOfLoop, int& tag) -> KROPCurve* {
+          LoopFace* x = static_cast<LoopFace*>(d);
+          if (x->next >= x->loop.size()) return nullptr;
+          KROPCurve* pc = x->loop[x->next];
+          KROCrvLimits lim;
+          pc->GetLimits(lim);
+          s = lim.GetLow();
+          e = lim.GetHigh();
+          o = 1;
+          firstOfLoop = x->next == 0 ? 1 : 0;
+          tag = static_cast<int>(x->next++);
+          return pc;
+        },
+        [](void*) {});
+    mp.CalculateOnClientFace(&face, volume, area, first, nullptr);
+  }
+};
+
+TEST_F(MassTest, SplineFacesAtFinePrecision) {
+  const double pi = KROPI, w = std::sqrt(0.5);
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                               KROMathPoint(0, 0, 1));
+  KRODynMassProperties3DPLX mp(cube.body, 1e-9);  // reference height 0, as nothing was computed yet
+  auto square = [&](KROSurface* s) {
+    LoopFace face;
+    face.surface = s;
+    face.box = KROSurLimits(0, 1, 0, 1);
+    const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int k = 0; k < 4; ++k)
+      face.loop.push_back(f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), s));
+    return face;
+  };
+  // A rational quadratic quarter of a cylinder of radius 3, height 2: area
+  // 3 pi; its normal has no z component, so no volume.
+  {
+    const double r = 3, h = 2, cx[3] = {r, r, 0}, cy[3] = {0, r, r}, wu[3] = {1, w, 1};
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) {
+        poles.push_back(KROMathPoint(cx[i], cy[i], h * j));
+        weights.push_back(wu[i]);
+      }
+    KRONurbsSurface* s = f->CreateNurbsSurface(KROKnotVector(2, 0, {0, 1}, {3, 3}), KROKnotVector(1, 0, {0, 1}, {2, 2}),
+                                               poles, &weights);
+    LoopFace face = square(s);
+    double v = 0, a = 0;
+    face.Measure(mp, &v, &a, nullptr);
+    EXPECT_TRUE(Rel(a, pi * r * h / 2, 1e-9));
+    EXPECT_LE(std::fabs(v), 1e-9 * a);
+  }
+  // The paraboloid z = x^2 + y^2 over the unit square, a biquadratic patch:
+  // the flux of (0, 0, z) is 2/3, its moment along x 5/12.
+  {
+    const double a[3] = {0, 0.5, 1}, c[3] = {0, 0, 1};
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) poles.push_back(KROMathPoint(a[i], a[j], c[i] + c[j]));
+    KRONurbsSurface* s =
+        f->CreateNurbsSurface(KROKnotVector(2, 0, {0, 1}, {3, 3}), KROKnotVector(2, 0, {0, 1}, {3, 3}), poles);
+    LoopFace face = square(s);
+    double v = 0;
+    KROMathPoint m;
+    face.Measure(mp, &v, nullptr, &m);
+    EXPECT_TRUE(Rel(v, 2.0 / 3, 1e-9));
+    EXPECT_TRUE(Rel(m.GetX(), 5.0 / 12, 1e-9));
+  }
+  // A disc of radius 2 on the plane z = 1 bounded by a rational quadratic
+  // circle of four arcs: area and flux 4 pi.
+  {
+    LoopFace face;
+    face.surface = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(0, 0, 1));
+    face.box = KROSurLimits(-2, 2, -2, 2);
+    const double px[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, py[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+    std::vector<KROMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 9; ++i) {
+      poles.push_back(KROMathPoint2D(2 * px[i], 2 * py[i]));
+      weights.push_back(i % 2 ? w : 1.0);
+    }
+    face.loop.push_back(
+        f->CreatePNurbs(face.surface, KROKnotVector(2, 0, {0, 1, 2, 3, 4}, {3, 2, 2, 2, 3}), poles, &weights));
+    double v = 0, a = 0;
+    face.Measure(mp, &v, &a, nullptr);
+    EXPECT_TRUE(Rel(a, 4 * pi, 1e-9));
+    EXPECT_TRUE(Rel(v, 4 * pi, 1e-9));
+  }
 }
 
 // ---- results of the kernel booleans
