@@ -10,6 +10,7 @@
 #include "KROSolidFixtures.h"
 #include "KROBrepOpsSourcePositions.h"
 #include "KROCartesianPoint.h"
+#include "KROCone.h"
 #include "KRODynMassProperties2DPLX.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -677,6 +678,36 @@ TEST_F(MassTest, SplineFacesAtFinePrecision) {
     EXPECT_TRUE(Rel(a, 4 * pi, 1e-9));
     EXPECT_TRUE(Rel(v, 4 * pi, 1e-9));
   }
+}
+
+TEST_F(MassTest, ConeFaceAtFinePrecision) {
+  // The whole lateral face of a cone frustum about z (its parameter
+  // rectangle, seam lines included): area pi (r1 + r2) l with l the slant
+  // length; the flux of (0, 0, z) through it is the frustum's volume less
+  // what its two discs carry.
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                               KROMathPoint(0, 0, 1));
+  KRODynMassProperties3DPLX mp(cube.body, 1e-9);  // reference height 0
+  LoopFace face;
+  face.surface = f->CreateCone(KROMathAxis(), 4.0, 0.6, 0.0, 2 * KROPI, 1.0, 7.0);
+  face.surface->GetLimits(face.box);
+  double u0, u1, v0, v1;
+  face.box.GetExtremities(u0, u1, v0, v1);
+  const double c[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+  for (int k = 0; k < 4; ++k)
+    face.loop.push_back(
+        f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), face.surface));
+  KROMathPoint p1, p2;
+  face.surface->Evaluate(u0, v0, &p1);
+  face.surface->Evaluate(u0, v1, &p2);
+  const double r1 = std::hypot(p1.GetX(), p1.GetY()), z1 = p1.GetZ(), r2 = std::hypot(p2.GetX(), p2.GetY()),
+               z2 = p2.GetZ();
+  const double pi = KROPI, slant = std::hypot(r2 - r1, z2 - z1);
+  const double frustum = pi * (z2 - z1) * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
+  double v = 0, a = 0;
+  face.Measure(mp, &v, &a, nullptr);
+  EXPECT_TRUE(Rel(a, pi * (r1 + r2) * slant, 1e-9));
+  EXPECT_TRUE(Rel(std::fabs(v), std::fabs(frustum - pi * r2 * r2 * z2 + pi * r1 * r1 * z1), 1e-9));
 }
 
 // ---- results of the kernel booleans
