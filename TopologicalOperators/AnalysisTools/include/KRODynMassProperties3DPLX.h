@@ -139,6 +139,10 @@ class KRO_BREPOPS_EXPORT KRODynMassProperties3DPLX : public KRODynMassProperties
  private:
   // One face's sums about the reference point, signed by its loops.
   void IntegrateFace(KROClientFace* face, kro_mass::VectorIntegral& sums);
+  // The face of a shell's or skin's i-th cell use (null for another cell)
+  // with its side there and the orientation of its surface, integrated.
+  KROFace* IntegrateShellFace(KRODomain* shell, int32_t i, int16_t& side, int16_t& orient,
+                              kro_mass::VectorIntegral& sums);
   // The absolute targets of one boundary piece from the magnitudes of the
   // body (or of a face measured alone) and the number of pieces.
   void SetTargets(double volume, double area, double radius2, int pieces);

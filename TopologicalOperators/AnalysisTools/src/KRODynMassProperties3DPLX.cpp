@@ -676,15 +676,10 @@ void KRODynMassProperties3DPLX::CalculateOnShell(KRODomain* shell, VectorIntegra
   _mode = 0;
   const int32_t n = shell->GetNbCellUses();
   for (int32_t i = 1; i <= n; ++i) {
-    int16_t side = 0;
-    KROCell* cell = shell->GetCell(i, &side);
-    if (!cell || cell->GetDimension() != 2) continue;
-    KROFace* face = static_cast<KROFace*>(cell);
-    int16_t orient = 1;
-    KROSurface* s = face->GetSurface(&orient);
-    KROClientFace client(face);
+    int16_t side = 0, orient = 1;
     VectorIntegral fs;
-    IntegrateFace(&client, fs);
+    KROFace* face = IntegrateShellFace(shell, i, side, orient, fs);
+    if (!face) continue;
     // The volume and the moments count against the face's side in the
     // shell, the area with the orientation of its surface.
     const double a = fs.value[kArea], ae = fs.error[kArea], aa = fs.absValue[kArea];
@@ -697,7 +692,7 @@ void KRODynMassProperties3DPLX::CalculateOnShell(KRODomain* shell, VectorIntegra
     }
     if (kTrace) {
       KROPLXOutput& out = KROPLXOutput::_std_out;
-      out << "Face " << face->GetPersistentTag() << " " << (s ? s->IsA() : "") << " Side=" << side
+      out << "Face " << face->GetPersistentTag() << " " << face->GetSurface()->IsA() << " Side=" << side
           << " FaceOri=" << orient << " volume " << -side * fs.value[kVolume] << " (shell " << sums.value[kVolume]
           << ")";
       if (wetArea) out << " area   " << orient * a << " (shell " << sums.value[kArea] << ")";
@@ -712,22 +707,29 @@ void KRODynMassProperties3DPLX::CalculateOnShell(KRODomain* shell, VectorIntegra
   }
 }
 
+KROFace* KRODynMassProperties3DPLX::IntegrateShellFace(KRODomain* shell, int32_t i, int16_t& side, int16_t& orient,
+                                                       VectorIntegral& sums) {
+  KROCell* cell = shell->GetCell(i, &side);
+  if (!cell || cell->GetDimension() != 2) return nullptr;
+  KROFace* face = static_cast<KROFace*>(cell);
+  face->GetSurface(&orient);
+  KROClientFace client(face);
+  IntegrateFace(&client, sums);
+  return face;
+}
+
 void KRODynMassProperties3DPLX::CalculateOnSkin(KRODomain* shell, VectorIntegral& sums) {
   _mode = 1;
   sums = VectorIntegral();
   for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
-    KROCell* cell = shell->GetCell(i);
-    if (!cell || cell->GetDimension() != 2) continue;
-    KROFace* face = static_cast<KROFace*>(cell);
-    int16_t orient = 1;
-    KROSurface* s = face->GetSurface(&orient);
-    KROClientFace client(face);
+    int16_t side = 0, orient = 1;
     VectorIntegral fs;
-    IntegrateFace(&client, fs);
+    KROFace* face = IntegrateShellFace(shell, i, side, orient, fs);
+    if (!face) continue;
     sums.Add(fs, orient, kNbSums);
     if (kTrace) {
       KROPLXOutput& out = KROPLXOutput::_std_out;
-      out << "Face " << face->GetPersistentTag() << " " << (s ? s->IsA() : "") << " FaceOri=" << orient
+      out << "Face " << face->GetPersistentTag() << " " << face->GetSurface()->IsA() << " FaceOri=" << orient
           << " area   " << orient * fs.value[kArea] << " (shell " << sums.value[kArea] << ")";
       TracePoint(KROMathPoint(fs.value[kFirst], fs.value[kFirst + 1], fs.value[kFirst + 2]) * orient);
       out << "\n";

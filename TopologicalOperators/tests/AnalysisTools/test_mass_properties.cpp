@@ -192,47 +192,54 @@ TEST_F(MassTest, SkinsAndWires) {
   EXPECT_LT(mw->GetCenterOfGravity().DistanceTo(KROMathPoint((4 * 2 + 2 * 4) / 6.0, (2 * 1) / 6.0, 0)), 1e-6);
 }
 
+// A face given by the caller: a surface and one loop of pcurves, each run
+// from its low limit to its high one.
+struct LoopFace {
+  KROSurface* surface = nullptr;
+  KROSurLimits box;
+  std::vector<KROPCurve*> loop;
+  size_t next = 0;
+  int ended = 0;
+
+  void Measure(KRODynMassProperties3DPLX& mp, double* volume, double* area, KROMathPoint* first) {
+    KRODynMassProperties3DPLX::KROClientFace face(
+        this, [](void* d) { return static_cast<LoopFace*>(d)->surface; },
+        [](void* d) -> const KROSurLimits* { return &static_cast<LoopFace*>(d)->box; },
+        [](void* d) { static_cast<LoopFace*>(d)->next = 0; },
+        [](void* d, short& o, KROCrvParam& s, KROCrvParam& e, short& firstOfLoop, int& tag) -> KROPCurve* {
+          LoopFace* x = static_cast<LoopFace*>(d);
+          if (x->next >= x->loop.size()) return nullptr;
+          KROPCurve* pc = x->loop[x->next];
+          KROCrvLimits lim;
+          pc->GetLimits(lim);
+          s = lim.GetLow();
+          e = lim.GetHigh();
+          o = 1;
+          firstOfLoop = x->next == 0 ? 1 : 0;
+          tag = static_cast<int>(x->next++);
+          return pc;
+        },
+        [](void* d) { static_cast<LoopFace*>(d)->ended++; });
+    mp.CalculateOnClientFace(&face, volume, area, first, nullptr);
+  }
+};
+
 TEST_F(MassTest, ClientFaceOfTheCaller) {
   // A unit-speed square [0, 2] x [0, 3] on the plane z = 1, given by the
   // caller: area 6; its flux of (0, 0, z - z0) with z0 = 0 is 6.
-  struct Data {
-    KROSurface* surface;
-    KROSurLimits box;
-    KROPCurve* sides[4];
-    int next;
-    int ended;
-  } data;
+  LoopFace data;
   data.surface = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(0, 0, 1));
   data.box = KROSurLimits(0, 2, 0, 3);
   const double c[5][2] = {{0, 0}, {2, 0}, {2, 3}, {0, 3}, {0, 0}};
   for (int k = 0; k < 4; ++k)
-    data.sides[k] = f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), data.surface);
-  data.next = 0;
-  data.ended = 0;
-  KRODynMassProperties3DPLX::KROClientFace face(
-      &data, [](void* d) { return static_cast<Data*>(d)->surface; },
-      [](void* d) -> const KROSurLimits* { return &static_cast<Data*>(d)->box; },
-      [](void* d) { static_cast<Data*>(d)->next = 0; },
-      [](void* d, short& o, KROCrvParam& s, KROCrvParam& e, short& first, int& tag) -> KROPCurve* {
-        Data* x = static_cast<Data*>(d);
-        if (x->next >= 4) return nullptr;
-        KROPCurve* pc = x->sides[x->next];
-        KROCrvLimits lim;
-        pc->GetLimits(lim);
-        s = lim.GetLow();
-        e = lim.GetHigh();
-        o = 1;
-        first = x->next == 0 ? 1 : 0;
-        tag = x->next++;
-        return pc;
-      },
-      [](void* d) { static_cast<Data*>(d)->ended++; });
+    data.loop.push_back(
+        f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), data.surface));
   kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, -1), KROMathPoint(1, 0, -1),
                                                KROMathPoint(0, 1, -1), KROMathPoint(0, 0, 1));
   KRODynMassProperties3DPLX mp(cube.body, 0.01);  // z0 = 0
   mp.GetVolume();
   double v = 0, a = 0;
-  mp.CalculateOnClientFace(&face, &v, &a, nullptr, nullptr);
+  data.Measure(mp, &v, &a, nullptr);
   EXPECT_TRUE(Rel(a, 6.0, 1e-9));
   EXPECT_TRUE(Rel(v, 6.0, 1e-9));
   EXPECT_GE(data.ended, 1);
@@ -577,37 +584,6 @@ TEST_F(MassTest, PrecisionOutOfReachIsReportedNotRaised) {
   EXPECT_LT(mp.GetReachedPrecision(), 1e-10);
   EXPECT_FALSE(mp.IsPrecisionReached());
 }
-
-// A face given by the caller: a surface and one loop of pcurves, each run
-// from its low limit to its high one.
-struct LoopFace {
-  KROSurface* surface = nullptr;
-  KROSurLimits box;
-  std::vector<KROPCurve*> loop;
-  size_t next = 0;
-
-  void Measure(KRODynMassProperties3DPLX& mp, double* volume, double* area, KROMathPoint* first) {
-    KRODynMassProperties3DPLX::KROClientFace face(
-        this, [](void* d) { return static_cast<LoopFace*>(d)->surface; },
-        [](void* d) -> const KROSurLimits* { return &static_cast<LoopFace*>(d)->box; },
-        [](void* d) { static_cast<LoopFace*>(d)->next = 0; },
-        [](void* d, short& o, KROCrvParam& s, KROCrvParam& e, short& firstOfLoop, int& tag) -> KROPCurve* {
-          LoopFace* x = static_cast<LoopFace*>(d);
-          if (x->next >= x->loop.size()) return nullptr;
-          KROPCurve* pc = x->loop[x->next];
-          KROCrvLimits lim;
-          pc->GetLimits(lim);
-          s = lim.GetLow();
-          e = lim.GetHigh();
-          o = 1;
-          firstOfLoop = x->next == 0 ? 1 : 0;
-          tag = static_cast<int>(x->next++);
-          return pc;
-        },
-        [](void*) {});
-    mp.CalculateOnClientFace(&face, volume, area, first, nullptr);
-  }
-};
 
 TEST_F(MassTest, SplineFacesAtFinePrecision) {
   const double pi = KROPI, w = std::sqrt(0.5);
