@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "KROMathErrors.h"
+
 namespace kro_mass {
 namespace {
 
@@ -33,10 +35,17 @@ struct Piece {
   VectorIntegral r;
 };
 
+// Values that are not finite come from geometry that cannot be measured.
+void Check(const double* v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(v[k])) kro_platform::ThrowMathIntError(KROMathErrNotFinite, "mass-property integrand");
+}
+
 void Rule(const std::function<void(double, double*)>& f, int n, double a, double b, VectorIntegral& r) {
   const double center = 0.5 * (a + b), half = 0.5 * (b - a), absHalf = std::fabs(half);
   double resK[kMaxValues], resG[kMaxValues], resAbs[kMaxValues], v1[kMaxValues], v2[kMaxValues];
   f(center, v1);
+  Check(v1, n);
   for (int k = 0; k < n; ++k) {
     resK[k] = wk[7] * v1[k];
     resG[k] = wg[3] * v1[k];
@@ -46,6 +55,8 @@ void Rule(const std::function<void(double, double*)>& f, int n, double a, double
     const double dx = half * xk[j];
     f(center - dx, v1);
     f(center + dx, v2);
+    Check(v1, n);
+    Check(v2, n);
     for (int k = 0; k < n; ++k) {
       resK[k] += wk[j] * (v1[k] + v2[k]);
       resAbs[k] += wk[j] * (std::fabs(v1[k]) + std::fabs(v2[k]));

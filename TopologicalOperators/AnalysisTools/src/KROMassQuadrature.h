@@ -33,7 +33,8 @@ struct VectorIntegral {
 // summed error is at most absTol[k] or at the rounding of its terms (a
 // small multiple of the machine epsilon times its integral of |f|); an
 // absTol that is not finite never drives the subdivision. At most
-// maxPieces pieces are used.
+// maxPieces pieces are used. A value of f that is not finite raises
+// KROMathIntError "MathIntNotFinite".
 VectorIntegral IntegrateVector(const std::function<void(double, double*)>& f, int n, double a, double b,
                                const double* absTol, int maxPieces);
 
