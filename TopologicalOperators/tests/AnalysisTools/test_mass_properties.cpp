@@ -764,6 +764,23 @@ TEST_F(BooleanMassTest, BoxLessCylinderAndSphericalCap) {
   }
 }
 
+TEST_F(BooleanMassTest, PiercedSphere) {
+  const double pi = KROPI;
+  // A ball of radius 5 less a cylinder of radius 2 through its centre: the
+  // ring left has the volume pi H^3 / 6 with H its height 2 sqrt(21).
+  {
+    KROBody* result = Run(3, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body,
+                          kro_test::BuildCylinder(f, KROMathPoint(0, 0, -6), KROMathPoint(0, 0, 6), 2.0).body);
+    ASSERT_NE(result, nullptr);
+    const double H = 2 * std::sqrt(21.0);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, pi * H * H * H / 6, 1e-9));
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
+}
+
 // Disabled while the three booleans of two spheres take minutes (the mass
 // properties of their results are a small part of it): enable it once the
 // sphere/sphere boolean is fast.
