@@ -38,10 +38,11 @@ struct VectorIntegral;
 // its wires.
 //
 // The line integrals are adaptive (Gauss-Kronrod rules on pieces halved
-// where their error estimate is largest; the inner integrals of spheres,
-// cylinders, cones and tori on quarter turns, of spline surfaces between
-// their knots, the outer ones between the knots of spline pcurves), all
-// quantities of a face sharing one subdivision. The moments are taken
+// where their error estimate is largest; the inner integrals of surfaces
+// periodic in u, such as spheres, cylinders, cones and tori, on quarter
+// turns, of spline surfaces between their knots, the outer ones between the
+// knots of spline pcurves), all quantities of a face sharing one
+// subdivision. The moments are taken
 // about the middle of the body's box, so that a body far from the origin
 // loses nothing to rounding. The precision is relative to each quantity:
 // the volume, the area, the first moments against the volume times the
