@@ -480,9 +480,10 @@ void KRODynMassProperties3DPLX::SetFaceTargets(KROClientFace* face) {
 void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMathPoint* centre,
                                           KROMath3x3Matrix* inertia) {
   if (!_body) RaiseInvalidTopology(pos::kMass3DNotAVolume);
-  // 1-2. The body's box; an error there counts as an empty body. Its middle
-  // is the reference point (its height the reference height), its size
-  // gives the first estimates of the magnitudes.
+  // 1-2. The body's box (its vertices' when the box raises; nothing at all
+  // counts as an empty body). Its middle is the reference point (its height
+  // the reference height), its size gives the first estimates of the
+  // magnitudes.
   KROMathBox box;
   KRO_TRY { _body->GetBoundingBox(box); }
   KRO_CATCH(KROError, e) {
@@ -490,6 +491,12 @@ void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMa
     box.SetToEmpty();
   }
   KRO_ENDTRY
+  if (box.IsEmpty()) {
+    KROListPtrKROCell vertices;
+    _body->GetAllCells(vertices, 0);
+    for (int i = 1; i <= vertices.Size(); ++i)
+      if (KROPoint* p = static_cast<KROVertex*>(vertices[i])->GetPoint()) box.AddInside(p->GetMathPoint());
+  }
   if (box.IsEmpty()) {
     if (volume) *volume = 0.0;
     if (wetArea) *wetArea = 0.0;
