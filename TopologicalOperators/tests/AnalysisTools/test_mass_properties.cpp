@@ -512,6 +512,15 @@ INSTANTIATE_TEST_SUITE_P(Turns, TurnedMassTest,
                                            TurnCase{1.1, -0.7, KROMathPoint(-3, 2, 1), 1e-9},
                                            TurnCase{2.5, 0.9, KROMathPoint(1000, -2000, 500), 1e-9}));
 
+TEST_F(MassTest, SlenderTurnedBoxAtFinePrecision) {
+  // A rod 50 x 0.2 x 0.1 along a diagonal: its box holds thousands of times
+  // its volume, so the magnitudes the box suggests are far off.
+  const Turn t(0.7, 0.6);
+  const KROMathPoint o(-20, 4, 9);
+  kro_test::Solid rod = kro_test::BuildCuboid(f, o, o + t.e[0] * 50, o + t.e[1] * 0.2, o + t.e[2] * 0.1);
+  CheckFine(rod.body, TurnedBox(t, o, 50, 0.2, 0.1), 1e-9, 1e-9);
+}
+
 TEST_F(MassTest, CurvedPrimitivesAtFinePrecision) {
   const double pi = KROPI;
   // Sphere of radius 5.
