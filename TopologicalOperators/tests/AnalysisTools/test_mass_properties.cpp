@@ -790,6 +790,23 @@ TEST_F(BooleanMassTest, PiercedSphere) {
   }
 }
 
+TEST_F(BooleanMassTest, HalfTorus) {
+  // A torus of radii 10 and 2 about z cut by the plane z = 0: the upper
+  // half has the volume pi^2 R r^2 and its centre at 4 r / (3 pi) on z.
+  const double R = 10, r = 2, pi = KROPI;
+  KROBody* torus = KROSolidTorus(f, KROMathAxis(), KROMathPoint(R, 0, 0), KROMathPoint(R + r, 0, 0)).GetResult();
+  KROBody* result = Run(2, torus, Box(-20, -20, 0, 20, 20, 10));
+  ASSERT_NE(result, nullptr);
+  KRODynMassProperties3DPLX mp(result, 1e-9);
+  double v = 0, a = 0;
+  KROMathPoint c;
+  ASSERT_NO_THROW(mp.Get(&v, &a, &c, nullptr));
+  EXPECT_TRUE(Rel(v, pi * pi * R * r * r, 1e-9));
+  EXPECT_TRUE(Rel(a, 2 * pi * pi * R * r + pi * ((R + r) * (R + r) - (R - r) * (R - r)), 1e-9));
+  EXPECT_LT(c.DistanceTo(KROMathPoint(0, 0, 4 * r / (3 * pi))), 1e-9 * R);
+  EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+}
+
 // Disabled while the three booleans of two spheres take minutes (the mass
 // properties of their results are a small part of it): enable it once the
 // sphere/sphere boolean is fast.
