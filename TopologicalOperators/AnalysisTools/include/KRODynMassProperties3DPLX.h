@@ -18,14 +18,12 @@ class KROBoundaryIterator;
 class KRODomain;
 class KROEdge;
 class KROFace;
-class KROMathFunctionXY;
 class KROPCurve;
 class KROSurface;
-class KROVolumicFunctionXY;
-class KROWetAreaFunctionXY;
-class KROGravityFunctionXY;
-class KROInertiaFunctionXY;
-class KROVolumeFunctionXY;
+
+namespace kro_mass {
+struct VectorIntegral;
+}
 
 // Mass properties of a body of the newer modeler: volume, wet area, centre
 // of gravity and inertia matrix (about the centre), each computed on first
@@ -38,6 +36,21 @@ class KROVolumeFunctionXY;
 // The centre of gravity is the lumps' when the body has volume, else the
 // area-weighted centroid of its skins, else the length-weighted centroid of
 // its wires.
+//
+// The line integrals are adaptive (Gauss-Kronrod rules on pieces halved
+// where their error estimate is largest; the inner integrals of surfaces
+// periodic in u, such as spheres, cylinders, cones and tori, on quarter
+// turns, of spline surfaces between their knots, the outer ones between the
+// knots of spline pcurves), all quantities of a face sharing one
+// subdivision. The moments are taken
+// about the middle of the body's box, so that a body far from the origin
+// loses nothing to rounding. The precision is relative to each quantity:
+// the volume, the area, the first moments against the volume times the
+// radius of gyration, the second moments against their trace. The targets
+// are first set from the body's box, then, when the results show the box
+// misjudged them, once more from the results. What cannot reach the
+// precision (rounding, a subdivision limit) is no error: the reached
+// precision tells how far it got.
 //
 // Second moments are kept as six values, in this order: the integrals of
 // x^2, y^2, z^2, yz, zx and xy.
@@ -108,21 +121,34 @@ class KRO_BREPOPS_EXPORT KRODynMassProperties3DPLX : public KRODynMassProperties
   void CalculateOnClientFace(KROClientFace* face, double* volume, double* area, KROMathPoint* firstMoments,
                              double* secondMoments);
 
+  // The relative precision the last computation reached (the largest
+  // estimated error of its quantities, each against its own magnitude; 0
+  // before any computation), and whether it is within the precision asked.
+  double GetReachedPrecision() const { return _reached; }
+  bool IsPrecisionReached() const { return _reached <= _precision; }
+
  protected:
   void Calculate(double* volume, double* wetArea, KROMathPoint* centre, KROMath3x3Matrix* inertia);
-  void CalculateOnLump(KRODomain* lump, double* volume, double* wetArea, KROMathPoint* firstMoments,
-                       double* secondMoments);
-  void CalculateOnShell(KRODomain* shell, double* volume, double* wetArea, KROMathPoint* firstMoments,
-                        double* secondMoments);
-  void CalculateOnSkin(KRODomain* shell, double* area, KROMathPoint* firstMoments, double* secondMoments);
+  // The sums below are taken about the reference point (the middle of the
+  // body's box): volume, area, three first moments, six second moments.
+  void CalculateOnLump(KRODomain* lump, kro_mass::VectorIntegral& sums, bool wetArea);
+  void CalculateOnShell(KRODomain* shell, kro_mass::VectorIntegral& sums, bool wetArea);
+  void CalculateOnSkin(KRODomain* shell, kro_mass::VectorIntegral& sums);
   void CalculateOnWire(KRODomain* wire, KROMathPoint* centre, double* secondMoments);
   void CalculateOnEdge(KROEdge* edge, KROMathPoint* firstMoments, double* secondMoments);
 
  private:
-  void CalculateOnPCurve(const KROCrvParam& start, const KROCrvParam& end, KROPCurve* pcurve, double* volume,
-                         double* area, double* secondMoments, KROMathVector* firstMoments, double tolerance);
-  void CalculateOnFaceGap(const KROSurParam& from, const KROSurParam& to, double* volume, double* area,
-                          KROMathPoint* firstMoments, double* secondMoments);
+  // One face's sums about the reference point, signed by its loops.
+  void IntegrateFace(KROClientFace* face, kro_mass::VectorIntegral& sums);
+  // The face of a shell's or skin's i-th cell use (null for another cell)
+  // with its side there and the orientation of its surface, integrated.
+  KROFace* IntegrateShellFace(KRODomain* shell, int32_t i, int16_t& side, int16_t& orient,
+                              kro_mass::VectorIntegral& sums);
+  // The absolute targets of one boundary piece from the magnitudes of the
+  // body (or of a face measured alone) and the number of pieces.
+  void SetTargets(double volume, double area, double radius2, int pieces);
+  // The targets of a face measured alone, from its box.
+  void SetFaceTargets(KROClientFace* face);
 
   const KROBody* _body;
   KROMath3x3Matrix _inertia;
@@ -134,28 +160,17 @@ class KRO_BREPOPS_EXPORT KRODynMassProperties3DPLX : public KRODynMassProperties
   short _centreDone = 0;
   short _inertiaDone = 0;
   double _precision;
+  double _reached = 0.0;
 
-  // Scratch state of the face being integrated.
-  KROSurface* _surface = nullptr;
-  KROVolumeFunctionXY* _volumeFct = nullptr;
-  KROWetAreaFunctionXY* _areaFct = nullptr;
-  KROSurLimits _box;
+  // State of a computation: the reference point (its z is the reference
+  // height z0), the absolute targets of one boundary piece in volume mode
+  // and in area mode, and whether a body pass set them.
   double _z0 = 0.0;
+  double _shift[2] = {0.0, 0.0};
+  double _targetsVolume[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  double _targetsArea[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  bool _inBodyPass = false;
   int _mode = 0;  // 0 volume, 1 area
-  short _isPlane = 0;
-  short _isCylinderLike = 0;
-  double _planeOrigin[3] = {0, 0, 0};
-  double _planeNormal[3] = {0, 0, 1};
-  KROMathAxis _axis;
-  KROMathDirection _direction;
-  KROMathFunctionXY* _x = nullptr;
-  KROMathFunctionXY* _y = nullptr;
-  KROMathFunctionXY* _z = nullptr;
-  double _u0 = 0.0, _u1 = 0.0, _v0 = 0.0, _v1 = 0.0;
-  KROInertiaFunctionXY* _inertiaFct[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-  KROGravityFunctionXY* _gravityFct[3] = {nullptr, nullptr, nullptr};
-  struct Equations;
-  Equations* _equations = nullptr;
   double _wireLength = 0.0;  // length of the last wire integrated
 };
 

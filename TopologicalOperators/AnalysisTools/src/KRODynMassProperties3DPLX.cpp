@@ -5,8 +5,11 @@
 #include "KRODynMassProperties2DPLX.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -17,14 +20,15 @@
 #include "KROEnvironment.h"
 #include "KROError.h"
 #include "KROFace.h"
-#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
-#include "KROMassIntegrands.h"
+#include "KROMassQuadrature.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
+#include "KRONurbsSurface.h"
 #include "KROPCurve.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
@@ -43,31 +47,37 @@
 namespace {
 
 namespace pos = kro_brepops_positions;
+using kro_mass::VectorIntegral;
 
 // "DebugMP3D" is read once, when the library is loaded.
 const bool kTrace = KROGetEnv("DebugMP3D") != nullptr;
+
+// Slots of the sums of a face, a shell or a body: the volume, the area, the
+// three first moments and the six second moments (x^2, y^2, z^2, yz, zx,
+// xy), each about the reference point.
+constexpr int kVolume = 0;
+constexpr int kArea = 1;
+constexpr int kFirst = 2;
+constexpr int kSecond = 5;
+constexpr int kNbSums = kro_mass::kMaxValues;
+// Pieces of one adaptive integration at most, along a boundary piece and
+// across the face at one of its points.
+constexpr int kOuterPieces = 400;
+constexpr int kInnerPieces = 100;
+// Share of a boundary piece's target left to the inner integrals.
+constexpr double kInnerShare = 0.25;
+// Share of the precision asked that the targets set from estimated
+// magnitudes ask for (the estimates may be off, the error estimates of the
+// rules are pessimistic: the answers come out well within the precision).
+constexpr double kFirstTargetShare = 0.0001;
 
 [[noreturn]] void RaiseInvalidTopology(const KROSourcePosition& at) {
   TopologicalOperatorsInputError* e = new TopologicalOperatorsInputError(0x20002);
   e->Throw(at.file, at.line, nullptr);
 }
 
-void Clear(double* volume, double* area, KROMathPoint* first, double* second) {
-  if (volume) *volume = 0.0;
-  if (area) *area = 0.0;
-  if (first) *first = KROMathPoint();
-  if (second)
-    for (int i = 0; i < 6; ++i) second[i] = 0.0;
-}
-
-// Adds factor times the results of one part into the running totals.
-void Accumulate(double factor, double v, double a, const KROMathPoint& m, const double* s, double* volume,
-                double* area, KROMathPoint* first, double* second) {
-  if (volume) *volume += factor * v;
-  if (area) *area += factor * a;
-  if (first) *first = *first + m * factor;
-  if (second)
-    for (int i = 0; i < 6; ++i) second[i] += factor * s[i];
+void TracePoint(const KROMathPoint& p) {
+  KROPLXOutput::_std_out << "(" << p.GetX() << ", " << p.GetY() << ", " << p.GetZ() << ")";
 }
 
 // Two parameter points differ when u or v differ by more than KROSqrtEpsg.
@@ -75,30 +85,204 @@ bool Differ(const KROSurParam& a, const KROSurParam& b) {
   return std::fabs(a.GetU() - b.GetU()) > KROSqrtEpsg || std::fabs(a.GetV() - b.GetV()) > KROSqrtEpsg;
 }
 
-// Halvings that bring the pcurve's count (its polynomial arcs) to 0.
-int PCurveHalvings(const KROPCurve* pc) {
-  int count = 0;
-  if (pc->IsATypeOf(KROTypePNurbs) || pc->IsATypeOf(KROTypePSpline)) {
-    if (const KROPNurbs* n = dynamic_cast<const KROPNurbs*>(pc)) count = n->GetKnotVector().GetNbArcs();
+// First and second moments about the origin from those about the point c
+// of a part of the given mass.
+void ToOrigin(const VectorIntegral& s, const double c[3], double mass, double first[3], double second[6]) {
+  const double* m = s.value + kFirst;
+  const double* q = s.value + kSecond;
+  for (int i = 0; i < 3; ++i) {
+    first[i] = m[i] + c[i] * mass;
+    second[i] = q[i] + 2.0 * c[i] * m[i] + c[i] * c[i] * mass;
   }
-  int k = 0;
-  while (count > 0) {
-    count /= 2;
-    ++k;
+  // The products yz, zx, xy.
+  const int pairs[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+  for (int k = 0; k < 3; ++k) {
+    const int i = pairs[k][0], j = pairs[k][1];
+    second[3 + k] = q[3 + k] + c[i] * m[j] + c[j] * m[i] + c[i] * c[j] * mass;
   }
-  return k;
 }
 
-void TracePoint(const KROMathPoint& p) {
-  KROPLXOutput::_std_out << "(" << p.GetX() << ", " << p.GetY() << ", " << p.GetZ() << ")";
+// The face being integrated.
+struct FaceWork {
+  const KROSurface* surface = nullptr;
+  int mode = 0;  // 0 volume, 1 area
+  double shift[3] = {0.0, 0.0, 0.0};
+  double u0 = 0.0;
+  // The inner integrals are cut into pieces no longer than this (a quarter
+  // turn of a periodic u) and at these knots of the surface.
+  double spanU = KROMathInfinite;
+  std::vector<double> uKnots;
+  // The normal has no z component: no volume nor moments of volume.
+  bool flat = false;
+  const double* targets = nullptr;
+  // An inner integral that missed its target, and the most it can weigh.
+  bool innerMissed = false;
+  double innerLost[kNbSums] = {};
+};
+
+// The integrands at (u, v) about the reference point. Volume mode: the flux
+// of fields parallel to z through the surface element, with J the z
+// component of r_u x r_v and (x, y, z) the point about the reference:
+// volume z J, first moments x z J, y z J, z^2 J / 2, second moments
+// x^2 z J, y^2 z J, z^3 J / 3, y z^2 J / 2, x z^2 J / 2, x y z J. Area mode:
+// the area element |r_u x r_v| and its moments.
+void Integrand(const FaceWork& w, double u, double v, double* out) {
+  KROMathPoint p;
+  KROMathVector su, sv;
+  w.surface->Evaluate(u, v, &p, &su, &sv);
+  const double x = p.GetX() - w.shift[0], y = p.GetY() - w.shift[1], z = p.GetZ() - w.shift[2];
+  const KROMathVector n = su ^ sv;
+  const double area = n.Norm();
+  out[kArea] = area;
+  if (w.mode == 0) {
+    const double base = w.flat ? 0.0 : z * n.GetZ();
+    out[kVolume] = base;
+    out[kFirst] = base * x;
+    out[kFirst + 1] = base * y;
+    out[kFirst + 2] = 0.5 * base * z;
+    out[kSecond] = base * x * x;
+    out[kSecond + 1] = base * y * y;
+    out[kSecond + 2] = base * z * z / 3.0;
+    out[kSecond + 3] = 0.5 * base * y * z;
+    out[kSecond + 4] = 0.5 * base * z * x;
+    out[kSecond + 5] = base * x * y;
+  } else {
+    out[kVolume] = 0.0;
+    out[kFirst] = area * x;
+    out[kFirst + 1] = area * y;
+    out[kFirst + 2] = area * z;
+    out[kSecond] = area * x * x;
+    out[kSecond + 1] = area * y * y;
+    out[kSecond + 2] = area * z * z;
+    out[kSecond + 3] = area * y * z;
+    out[kSecond + 4] = area * z * x;
+    out[kSecond + 5] = area * x * y;
+  }
+}
+
+// The cuts of [a, b] (in the direction from a to b): equal pieces no longer
+// than span, and the knots strictly inside.
+std::vector<double> Cuts(double a, double b, double span, const std::vector<double>& knots) {
+  const double lo = std::min(a, b), hi = std::max(a, b);
+  std::vector<double> c{lo};
+  if (std::isfinite(span) && span > 0.0) {
+    const int n = std::max(1, static_cast<int>(std::ceil((hi - lo) / span - kro_tol::kAccumulatedRounding)));
+    for (int i = 1; i < n; ++i) c.push_back(lo + (hi - lo) * i / n);
+  }
+  for (double k : knots)
+    if (k > lo && k < hi) c.push_back(k);
+  c.push_back(hi);
+  std::sort(c.begin(), c.end());
+  c.erase(std::unique(c.begin(), c.end()), c.end());
+  if (b < a) std::reverse(c.begin(), c.end());
+  return c;
+}
+
+// The integral of f over the pieces between the cuts, each piece given the
+// share of the targets of its length.
+VectorIntegral OverCuts(const std::function<void(double, double*)>& f, const std::vector<double>& cuts,
+                        const double* targets, int maxPieces) {
+  VectorIntegral r;
+  const double whole = std::fabs(cuts.back() - cuts.front());
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    double t[kNbSums];
+    const double share = whole > 0.0 ? std::fabs(cuts[i + 1] - cuts[i]) / whole : 1.0;
+    for (int k = 0; k < kNbSums; ++k) t[k] = targets[k] * share;
+    r.Add(kro_mass::IntegrateVector(f, kNbSums, cuts[i], cuts[i + 1], t, maxPieces), 1.0, kNbSums);
+  }
+  return r;
+}
+
+// The integral across the face at height v: from u0 to u.
+VectorIntegral Inner(const FaceWork& w, double v, double u, const double* targets) {
+  if (u == w.u0) return VectorIntegral();
+  auto f = [&w, v](double s, double* out) { Integrand(w, s, v, out); };
+  return OverCuts(f, Cuts(w.u0, u, w.spanU, w.uKnots), targets, kInnerPieces);
+}
+
+// Green's theorem along one boundary path from t0 to t1 whose point of the
+// parameter plane and derivative at t are at(t) = (u, v, du, dv): the
+// integral of the inner integral from u0 to u(t) times dv/dt, cut at the
+// path's knots.
+VectorIntegral AlongPath(FaceWork& w, const std::function<void(double, double*)>& at, double t0, double t1,
+                         const std::vector<double>& knots) {
+  if (t0 == t1) return VectorIntegral();
+  const double length = std::fabs(t1 - t0);
+  auto f = [&](double t, double* out) {
+    double p[4];
+    at(t, p);
+    if (p[3] == 0.0) {
+      for (int k = 0; k < kNbSums; ++k) out[k] = 0.0;
+      return;
+    }
+    // The inner errors, weighted by |dv/dt| along the path, take a share
+    // of the path's targets.
+    double inner[kNbSums];
+    const double scale = kInnerShare / (length * std::fabs(p[3]));
+    for (int k = 0; k < kNbSums; ++k) inner[k] = w.targets[k] * scale;
+    const VectorIntegral r = Inner(w, p[1], p[0], inner);
+    for (int k = 0; k < kNbSums; ++k) out[k] = r.value[k] * p[3];
+    if (!r.converged) {
+      w.innerMissed = true;
+      for (int k = 0; k < kNbSums; ++k) w.innerLost[k] = std::max(w.innerLost[k], r.error[k] * std::fabs(p[3]) * length);
+    }
+  };
+  return OverCuts(f, Cuts(t0, t1, KROMathInfinite, knots), w.targets, kOuterPieces);
+}
+
+// One boundary pcurve from its start to its end parameter. An iso-v line
+// adds nothing (dv is 0 along it).
+VectorIntegral AlongPCurve(FaceWork& w, const KROPCurve* pc, double t0, double t1) {
+  if (pc->IsATypeOf(KROTypePLine)) {
+    const KROSurParam ps = pc->EvalSurParam(t0), pe = pc->EvalSurParam(t1);
+    if (std::fabs(pe.GetU() - ps.GetU()) >= KROEpsg && std::fabs(pe.GetV() - ps.GetV()) < KROEpsg)
+      return VectorIntegral();
+  }
+  std::vector<double> knots;
+  if (pc->IsATypeOf(KROTypePNurbs) || pc->IsATypeOf(KROTypePSpline))
+    if (const KROPNurbs* n = dynamic_cast<const KROPNurbs*>(pc)) knots = n->GetKnotVector().GetKnots();
+  auto at = [pc](double t, double* p) {
+    KROMathPoint2D uv;
+    KROMathVector2D d;
+    pc->EvaluateUV(t, &uv, &d);
+    p[0] = uv.GetX();
+    p[1] = uv.GetY();
+    p[2] = d.GetX();
+    p[3] = d.GetY();
+  };
+  return AlongPath(w, at, t0, t1, knots);
+}
+
+// A straight segment of the parameter plane from P to Q.
+VectorIntegral AlongSegment(FaceWork& w, const KROSurParam& from, const KROSurParam& to) {
+  const double u = from.GetU(), v = from.GetV(), du = to.GetU() - u, dv = to.GetV() - v;
+  auto at = [=](double t, double* p) {
+    p[0] = u + t * du;
+    p[1] = v + t * dv;
+    p[2] = du;
+    p[3] = dv;
+  };
+  return AlongPath(w, at, 0.0, 1.0, std::vector<double>());
+}
+
+void TraceSums(const char* indent, const VectorIntegral& s, double factor, int mode) {
+  KROPLXOutput& out = KROPLXOutput::_std_out;
+  if (mode == 0) out << indent << "Volume " << factor * s.value[kVolume] << "\n";
+  out << indent << "Area   " << factor * s.value[kArea] << "\n";
+  out << indent << "COG ";
+  TracePoint(KROMathPoint(s.value[kFirst], s.value[kFirst + 1], s.value[kFirst + 2]) * factor);
+  out << "\n" << indent << "IData";
+  for (int k = 0; k < 6; ++k) out << " " << factor * s.value[kSecond + k];
+  out << "\n";
+}
+
+// The relative error of a value against its magnitude (0 for an exact 0).
+double Relative(double error, double magnitude) {
+  if (error <= 0.0) return 0.0;
+  return magnitude > 0.0 ? error / magnitude : KROMathInfinite;
 }
 
 }  // namespace
-
-struct KRODynMassProperties3DPLX::Equations {
-  explicit Equations(const KROSurface* s) : surface(s) {}
-  KROSurfaceEquations surface;
-};
 
 // ---- client face
 
@@ -261,118 +445,211 @@ void KRODynMassProperties3DPLX::Get(double* volume, double* wetArea, KROMathPoin
   if (inertia) *inertia = _inertia;
 }
 
+
+void KRODynMassProperties3DPLX::SetTargets(double volume, double area, double radius2, int pieces) {
+  const double p = std::max(_precision * kFirstTargetShare, kro_tol::kRelativeRounding) / std::max(1, pieces);
+  const double r = std::sqrt(radius2);
+  // A magnitude estimated as 0 (a flat box) takes the next one's scale.
+  if (!(area > 0.0)) area = radius2;
+  if (!(volume > 0.0)) volume = area * r;
+  for (int mode = 0; mode < 2; ++mode) {
+    double* t = mode == 0 ? _targetsVolume : _targetsArea;
+    const double mass = mode == 0 ? volume : area;
+    t[kVolume] = mode == 0 ? p * volume : KROMathInfinite;
+    t[kArea] = p * area;
+    for (int i = 0; i < 3; ++i) {
+      t[kFirst + i] = p * mass * r;
+      t[kSecond + i] = p * mass * radius2;
+      t[kSecond + 3 + i] = p * mass * radius2;
+    }
+  }
+}
+
+void KRODynMassProperties3DPLX::SetFaceTargets(KROClientFace* face) {
+  KROMathBox box;
+  const KROSurface* s = face ? face->GetSurface() : nullptr;
+  const KROSurLimits* limits = face ? face->Get2DBoundingBox() : nullptr;
+  if (s && limits && !limits->IsEmpty()) s->GetBoundingBox(box, limits);
+  box.AddInside(KROMathPoint(_shift[0], _shift[1], _z0));
+  double l2 = 0.0;
+  for (int i = 0; i < 3; ++i) l2 += (box.GetMax(i) - box.GetMin(i)) * (box.GetMax(i) - box.GetMin(i));
+  const double l = std::sqrt(l2);
+  SetTargets(l2 * l, l2, l2, 8);
+}
+
 void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMathPoint* centre,
                                           KROMath3x3Matrix* inertia) {
   if (!_body) RaiseInvalidTopology(pos::kMass3DNotAVolume);
-  // 1-2. The body's box; an error there counts as an empty body. Only its
-  // height matters (the reference height below, any value of which gives
-  // the same results): the vertices give it at once when there are any.
+  // 1-2. The body's box (its vertices' when the box raises; nothing at all
+  // counts as an empty body). Its middle is the reference point (its height
+  // the reference height), its size gives the first estimates of the
+  // magnitudes.
   KROMathBox box;
-  {
-    KROListPtrKROCell vertices;
-    _body->GetAllCells(vertices, 0);
-    for (int i = 1; i <= vertices.Size(); ++i)
-      if (KROPoint* p = static_cast<KROVertex*>(vertices[i])->GetPoint()) box.AddInside(p->GetMathPoint());
-  }
-  if (box.IsEmpty()) KRO_TRY { _body->GetBoundingBox(box); }
+  KRO_TRY { _body->GetBoundingBox(box); }
   KRO_CATCH(KROError, e) {
     e->Flush();
     box.SetToEmpty();
   }
   KRO_ENDTRY
   if (box.IsEmpty()) {
+    KROListPtrKROCell vertices;
+    _body->GetAllCells(vertices, 0);
+    for (int i = 1; i <= vertices.Size(); ++i)
+      if (KROPoint* p = static_cast<KROVertex*>(vertices[i])->GetPoint()) box.AddInside(p->GetMathPoint());
+  }
+  if (box.IsEmpty()) {
     if (volume) *volume = 0.0;
     if (wetArea) *wetArea = 0.0;
     return;
   }
-  // 3. The reference height.
+  // 3. The reference point.
   _z0 = 0.5 * (box.GetMin(2) + box.GetMax(2));
+  _shift[0] = 0.5 * (box.GetMin(0) + box.GetMax(0));
+  _shift[1] = 0.5 * (box.GetMin(1) + box.GetMax(1));
+  const double c[3] = {_shift[0], _shift[1], _z0};
   if (kTrace) KROPLXOutput::_std_out << "zmin=" << _z0 << "\n";
+  double ext[3];
+  for (int i = 0; i < 3; ++i) ext[i] = box.GetMax(i) - box.GetMin(i);
+  double estVolume = ext[0] * ext[1] * ext[2];
+  double estArea = 2.0 * (ext[0] * ext[1] + ext[1] * ext[2] + ext[2] * ext[0]);
+  double estRadius2 = (ext[0] * ext[0] + ext[1] * ext[1] + ext[2] * ext[2]) / 12.0;
+  int pieces = 1;
+  {
+    KROListPtrKROCell edges;
+    _body->GetAllCells(edges, 1);
+    pieces = std::max(1, 2 * edges.Size());
+  }
   // 4. Domains. Lumps give volume, skins area and wires length; the centre
   // and the second moments come from the lumps when the body has volume,
   // else from the skins (area-weighted), else from the wires
   // (length-weighted).
   const bool wantCentre = centre || inertia;
   const bool needVolume = volume || wantCentre;
-  double vol = 0.0, area = 0.0, length = 0.0;
-  double lumpS[6] = {0, 0, 0, 0, 0, 0}, skinS[6] = {0, 0, 0, 0, 0, 0}, wireS[6] = {0, 0, 0, 0, 0, 0};
-  KROMathPoint lumpM, skinM, wireM;
-  int nbSkins = 0, nbWires = 0;
-  if (volume) *volume = 0.0;
-  if (wetArea) *wetArea = 0.0;
-  for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) {
-    KRODomain* d = _body->GetDomain(i);
-    if (!d || d->GetHighDimension() != 3) RaiseInvalidTopology(pos::kMass3DNotAVolume);
-    double dv = 0.0, da = 0.0, ds[6] = {0, 0, 0, 0, 0, 0};
-    KROMathPoint dm;
-    switch (d->GetLowDimension()) {
-      case 3:
-        CalculateOnLump(d, needVolume ? &dv : nullptr, wetArea ? &da : nullptr, wantCentre ? &dm : nullptr,
-                        inertia ? ds : nullptr);
-        vol += dv;
-        area += da;
-        lumpM = lumpM + dm;
-        for (int k = 0; k < 6; ++k) lumpS[k] += ds[k];
-        break;
-      case 2:
-        if (wetArea || wantCentre) {
-          CalculateOnSkin(d, &da, wantCentre ? &dm : nullptr, inertia ? ds : nullptr);
-          area += da;
-          skinM = skinM + dm * da;  // the skin's centroid, weighted by its area
-          for (int k = 0; k < 6; ++k) skinS[k] += ds[k];
-          ++nbSkins;
-        }
-        break;
-      case 1:
-        if (wantCentre) {
-          CalculateOnWire(d, &dm, inertia ? ds : nullptr);
-          length += _wireLength;
-          wireM = wireM + dm * _wireLength;
-          for (int k = 0; k < 6; ++k) wireS[k] += ds[k];
-          ++nbWires;
-        }
-        break;
-      default:
-        RaiseInvalidTopology(pos::kMass3DNotAVolume);
+  VectorIntegral lumps, skins;
+  double length = 0.0, wireS[6] = {0, 0, 0, 0, 0, 0};
+  KROMathPoint wireM;
+  int nbLumps = 0, nbSkins = 0, nbWires = 0;
+  struct Pass {
+    bool& flag;
+    explicit Pass(bool& f) : flag(f) { flag = true; }
+    ~Pass() { flag = false; }
+  } pass(_inBodyPass);
+  for (int round = 0; round < 2; ++round) {
+    SetTargets(estVolume, estArea, estRadius2, pieces);
+    lumps = skins = VectorIntegral();
+    nbLumps = nbSkins = 0;
+    for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) {
+      KRODomain* d = _body->GetDomain(i);
+      if (!d || d->GetHighDimension() != 3) RaiseInvalidTopology(pos::kMass3DNotAVolume);
+      VectorIntegral s;
+      switch (d->GetLowDimension()) {
+        case 3:
+          CalculateOnLump(d, s, wetArea != nullptr);
+          lumps.Add(s, 1.0, kNbSums);
+          ++nbLumps;
+          break;
+        case 2:
+          if (wetArea || wantCentre) {
+            CalculateOnSkin(d, s);
+            skins.Add(s, 1.0, kNbSums);
+            ++nbSkins;
+          }
+          break;
+        case 1:
+          if (wantCentre && round == 0) {
+            KROMathPoint dm;
+            double ds[6] = {0, 0, 0, 0, 0, 0};
+            CalculateOnWire(d, &dm, inertia ? ds : nullptr);
+            length += _wireLength;
+            wireM = wireM + dm * _wireLength;
+            for (int k = 0; k < 6; ++k) wireS[k] += ds[k];
+            ++nbWires;
+          }
+          break;
+        default:
+          RaiseInvalidTopology(pos::kMass3DNotAVolume);
+      }
     }
+    // What was reached, each quantity against its own magnitude.
+    const bool useLumps = lumps.value[kVolume] != 0.0 || nbSkins == 0;
+    const VectorIntegral& main = useLumps ? lumps : skins;
+    const double mass = std::fabs(useLumps ? main.value[kVolume] : main.value[kArea]);
+    const double trace = std::fabs(main.value[kSecond] + main.value[kSecond + 1] + main.value[kSecond + 2]);
+    double reached = 0.0;
+    if (needVolume && nbLumps) reached = std::max(reached, Relative(lumps.error[kVolume], std::fabs(lumps.value[kVolume])));
+    if (wetArea && (nbLumps || nbSkins))
+      reached = std::max(reached, Relative(lumps.error[kArea] + skins.error[kArea],
+                                           std::fabs(lumps.value[kArea] + skins.value[kArea])));
+    if (wantCentre && (nbLumps || nbSkins))
+      for (int k = 0; k < 3; ++k)
+        reached = std::max(reached, Relative(main.error[kFirst + k], std::sqrt(mass * trace)));
+    if (inertia && (nbLumps || nbSkins))
+      for (int k = 0; k < 6; ++k) reached = std::max(reached, Relative(main.error[kSecond + k], trace));
+    _reached = reached;
+    if (kTrace) KROPLXOutput::_std_out << "Reached precision " << reached << "\n";
+    if (reached <= _precision || round == 1) break;
+    // Once more, with the magnitudes the results show.
+    if (lumps.value[kVolume] != 0.0) estVolume = std::fabs(lumps.value[kVolume]);
+    if (lumps.value[kArea] + skins.value[kArea] > 0.0) estArea = lumps.value[kArea] + skins.value[kArea];
+    if (mass > 0.0 && trace > 0.0) estRadius2 = trace / mass;
   }
+  const double vol = lumps.value[kVolume];
   if (volume) *volume = vol;
-  if (wetArea) *wetArea = area;
+  if (wetArea) *wetArea = lumps.value[kArea] + skins.value[kArea];
   const double V = needVolume ? vol : _volume;
-  // 5. Centre.
-  KROMathPoint first = lumpM;
-  const double* second = lumpS;
-  double mass = V;
-  if (V == 0.0 && nbSkins > 0) {
-    first = skinM;
-    second = skinS;
-    mass = area;
-  } else if (V == 0.0 && nbWires > 0) {
-    first = wireM;
-    second = wireS;
+  // 5. Centre: about the reference point for lumps and skins, about the
+  // origin for wires.
+  double first[3] = {0, 0, 0}, second[6] = {0, 0, 0, 0, 0, 0};
+  double mass = V, origin[3] = {c[0], c[1], c[2]};
+  if (V != 0.0) {
+    for (int k = 0; k < 3; ++k) first[k] = lumps.value[kFirst + k];
+    for (int k = 0; k < 6; ++k) second[k] = lumps.value[kSecond + k];
+  } else if (nbSkins > 0) {
+    mass = skins.value[kArea];
+    for (int k = 0; k < 3; ++k) first[k] = skins.value[kFirst + k];
+    for (int k = 0; k < 6; ++k) second[k] = skins.value[kSecond + k];
+  } else if (nbWires > 0) {
     mass = length;
+    wireM.GetCoord(first);
+    for (int k = 0; k < 6; ++k) second[k] = wireS[k];
+    origin[0] = origin[1] = origin[2] = 0.0;
+  } else {
+    origin[0] = origin[1] = origin[2] = 0.0;
   }
-  KROMathPoint g = first;
-  if (mass != 0.0) g = first / mass;
-  double c[3] = {g.GetX(), g.GetY(), g.GetZ()};
-  for (double& x : c)
-    if (std::fabs(x) < _precision) x = 0.0;
-  g = KROMathPoint(c[0], c[1], c[2]);
-  if (centre) *centre = g;
-  // 6. Inertia about the centre.
+  double g[3];
+  for (int k = 0; k < 3; ++k) {
+    g[k] = origin[k] + (mass != 0.0 ? first[k] / mass : first[k]);
+    if (std::fabs(g[k]) < _precision) g[k] = 0.0;
+  }
+  if (centre) *centre = KROMathPoint(g[0], g[1], g[2]);
+  // 6. Inertia about the centre. Without volume, the raw second moments
+  // about the origin.
   if (inertia) {
-    const KROMathPoint cg = centre ? g : _centre;
-    const double xg = cg.GetX(), yg = cg.GetY(), zg = cg.GetZ();
-    const double A = second[2] + second[1], B = second[2] + second[0], C = second[1] + second[0];
+    double s[6], d[3];
+    const KROMathPoint cg = centre ? KROMathPoint(g[0], g[1], g[2]) : _centre;
+    if (V != 0.0) {
+      for (int k = 0; k < 6; ++k) s[k] = second[k];
+      for (int k = 0; k < 3; ++k) d[k] = cg.GetCoord(k) - origin[k];
+    } else {
+      if (nbSkins > 0) {
+        double m[3];
+        ToOrigin(skins, c, skins.value[kArea], m, s);
+      } else {
+        for (int k = 0; k < 6; ++k) s[k] = second[k];
+      }
+      d[0] = d[1] = d[2] = 0.0;
+    }
+    const double A = s[2] + s[1], B = s[2] + s[0], C = s[1] + s[0];
     double M = 0.0;
-    for (double x : {A, B, C, second[3], second[4], second[5]}) M = std::max(M, std::fabs(x));
+    for (double x : {A, B, C, s[3], s[4], s[5]}) M = std::max(M, std::fabs(x));
     const double eps = M * _precision * _precision * _precision;
+    const double xg = d[0], yg = d[1], zg = d[2];
     double Ixx = A - V * yg * yg - V * zg * zg;
     double Iyy = B - V * zg * zg - V * xg * xg;
     double Izz = C - V * xg * xg - V * yg * yg;
-    double Pyz = second[3] - yg * zg * V;
-    double Pzx = second[4] - xg * zg * V;
-    double Pxy = second[5] - xg * yg * V;
+    double Pyz = s[3] - yg * zg * V;
+    double Pzx = s[4] - xg * zg * V;
+    double Pxy = s[5] - xg * yg * V;
     for (double* x : {&Ixx, &Iyy, &Izz, &Pyz, &Pzx, &Pxy})
       if (std::fabs(*x) < eps) *x = 0.0;
     if (std::fabs(Ixx - Iyy) < eps) Ixx = Iyy = 0.5 * (Ixx + Iyy);
@@ -383,10 +660,9 @@ void KRODynMassProperties3DPLX::Calculate(double* volume, double* wetArea, KROMa
   }
 }
 
-void KRODynMassProperties3DPLX::CalculateOnLump(KRODomain* lump, double* volume, double* wetArea,
-                                                KROMathPoint* firstMoments, double* secondMoments) {
+void KRODynMassProperties3DPLX::CalculateOnLump(KRODomain* lump, VectorIntegral& sums, bool wetArea) {
   _mode = 0;
-  Clear(volume, wetArea, firstMoments, secondMoments);
+  sums = VectorIntegral();
   for (int32_t i = 1; i <= lump->GetNbCellUses(); ++i) {
     KROCell* cell = lump->GetCell(i);
     if (!cell || cell->GetDimension() != 3) continue;
@@ -395,91 +671,78 @@ void KRODynMassProperties3DPLX::CalculateOnLump(KRODomain* lump, double* volume,
       if (!shell || shell->GetLowDimension() != 2) continue;
       // A volume must be closed: an open shell bounds nothing.
       if (!shell->IsClosed()) RaiseInvalidTopology(pos::kMass3DOpenShell);
-      double v = 0.0, a = 0.0, s[6] = {0, 0, 0, 0, 0, 0};
-      KROMathPoint m;
-      CalculateOnShell(shell, volume ? &v : nullptr, (wetArea && shell->GetLocation() == 1) ? &a : nullptr,
-                       firstMoments ? &m : nullptr, secondMoments ? s : nullptr);
-      Accumulate(1.0, v, a, m, s, volume, wetArea, firstMoments, secondMoments);
+      VectorIntegral s;
+      CalculateOnShell(shell, s, wetArea && shell->GetLocation() == 1);
+      sums.Add(s, 1.0, kNbSums);
     }
   }
 }
 
-void KRODynMassProperties3DPLX::CalculateOnShell(KRODomain* shell, double* volume, double* wetArea,
-                                                 KROMathPoint* firstMoments, double* secondMoments) {
-  Clear(volume, wetArea, firstMoments, secondMoments);
+void KRODynMassProperties3DPLX::CalculateOnShell(KRODomain* shell, VectorIntegral& sums, bool wetArea) {
+  sums = VectorIntegral();
   _mode = 0;
   const int32_t n = shell->GetNbCellUses();
-  const double saved = _precision;
-  if (n < 50) _precision *= 0.01;
-  if (n < 10) _precision *= 0.01;
-  try {
-    for (int32_t i = 1; i <= n; ++i) {
-      int16_t side = 0;
-      KROCell* cell = shell->GetCell(i, &side);
-      if (!cell || cell->GetDimension() != 2) continue;
-      KROFace* face = static_cast<KROFace*>(cell);
-      int16_t orient = 1;
-      KROSurface* s = face->GetSurface(&orient);
-      double v = 0.0, a = 0.0, sm[6] = {0, 0, 0, 0, 0, 0};
-      KROMathPoint m;
-      CalculateOnFace(face, volume ? &v : nullptr, wetArea ? &a : nullptr, firstMoments ? &m : nullptr,
-                      secondMoments ? sm : nullptr);
-      if (volume) *volume += -side * v;
-      if (wetArea) *wetArea += orient * a;
-      if (firstMoments) *firstMoments = *firstMoments + m * (-side);
-      if (secondMoments)
-        for (int k = 0; k < 6; ++k) secondMoments[k] += -side * sm[k];
-      if (kTrace) {
-        KROPLXOutput& out = KROPLXOutput::_std_out;
-        out << "Face " << face->GetPersistentTag() << " " << (s ? s->IsA() : "") << " Side=" << side
-            << " FaceOri=" << orient;
-        if (volume) out << " volume " << -side * v << " (shell " << *volume << ")";
-        if (wetArea) out << " area   " << orient * a << " (shell " << *wetArea << ")";
-        if (firstMoments) TracePoint(m * (-side));
-        out << "\n";
-      }
+  for (int32_t i = 1; i <= n; ++i) {
+    int16_t side = 0, orient = 1;
+    VectorIntegral fs;
+    KROFace* face = IntegrateShellFace(shell, i, side, orient, fs);
+    if (!face) continue;
+    // The volume and the moments count against the face's side in the
+    // shell, the area with the orientation of its surface.
+    const double a = fs.value[kArea], ae = fs.error[kArea], aa = fs.absValue[kArea];
+    fs.value[kArea] = fs.error[kArea] = fs.absValue[kArea] = 0.0;
+    sums.Add(fs, -side, kNbSums);
+    if (wetArea) {
+      sums.value[kArea] += orient * a;
+      sums.error[kArea] += ae;
+      sums.absValue[kArea] += aa;
     }
-  } catch (...) {
-    // The precision is this object's own setting, not the factory's.
-    _precision = saved;
-    throw;
-  }
-  _precision = saved;
-  if (kTrace) {
-    if (volume) KROPLXOutput::_std_out << "Shell " << shell->GetPersistentTag() << " Volume=" << *volume << "\n";
-    if (wetArea) KROPLXOutput::_std_out << "Shell " << shell->GetPersistentTag() << " Area  =" << *wetArea << "\n";
-  }
-}
-
-void KRODynMassProperties3DPLX::CalculateOnSkin(KRODomain* shell, double* area, KROMathPoint* firstMoments,
-                                                double* secondMoments) {
-  _mode = 1;
-  Clear(nullptr, area, firstMoments, secondMoments);
-  double total = 0.0;
-  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
-    KROCell* cell = shell->GetCell(i);
-    if (!cell || cell->GetDimension() != 2) continue;
-    KROFace* face = static_cast<KROFace*>(cell);
-    int16_t orient = 1;
-    KROSurface* s = face->GetSurface(&orient);
-    double a = 0.0, sm[6] = {0, 0, 0, 0, 0, 0};
-    KROMathPoint m;
-    CalculateOnFace(face, nullptr, &a, firstMoments ? &m : nullptr, secondMoments ? sm : nullptr);
-    total += orient * a;
-    if (firstMoments) *firstMoments = *firstMoments + m * orient;
-    if (secondMoments)
-      for (int k = 0; k < 6; ++k) secondMoments[k] += orient * sm[k];
     if (kTrace) {
       KROPLXOutput& out = KROPLXOutput::_std_out;
-      out << "Face " << face->GetPersistentTag() << " " << (s ? s->IsA() : "") << " FaceOri=" << orient;
-      if (area) out << " area   " << orient * a << " (shell " << total << ")";
-      if (firstMoments) TracePoint(m * orient);
+      out << "Face " << face->GetPersistentTag() << " " << face->GetSurface()->IsA() << " Side=" << side
+          << " FaceOri=" << orient << " volume " << -side * fs.value[kVolume] << " (shell " << sums.value[kVolume]
+          << ")";
+      if (wetArea) out << " area   " << orient * a << " (shell " << sums.value[kArea] << ")";
+      TracePoint(KROMathPoint(fs.value[kFirst], fs.value[kFirst + 1], fs.value[kFirst + 2]) * (-side));
       out << "\n";
     }
   }
-  if (area) *area = total;
-  if (firstMoments && total != 0.0) *firstMoments = *firstMoments / total;
-  if (kTrace && area) KROPLXOutput::_std_out << "Skin " << shell->GetPersistentTag() << " Area  =" << total << "\n";
+  if (kTrace) {
+    KROPLXOutput::_std_out << "Shell " << shell->GetPersistentTag() << " Volume=" << sums.value[kVolume] << "\n";
+    if (wetArea)
+      KROPLXOutput::_std_out << "Shell " << shell->GetPersistentTag() << " Area  =" << sums.value[kArea] << "\n";
+  }
+}
+
+KROFace* KRODynMassProperties3DPLX::IntegrateShellFace(KRODomain* shell, int32_t i, int16_t& side, int16_t& orient,
+                                                       VectorIntegral& sums) {
+  KROCell* cell = shell->GetCell(i, &side);
+  if (!cell || cell->GetDimension() != 2) return nullptr;
+  KROFace* face = static_cast<KROFace*>(cell);
+  face->GetSurface(&orient);
+  KROClientFace client(face);
+  IntegrateFace(&client, sums);
+  return face;
+}
+
+void KRODynMassProperties3DPLX::CalculateOnSkin(KRODomain* shell, VectorIntegral& sums) {
+  _mode = 1;
+  sums = VectorIntegral();
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+    int16_t side = 0, orient = 1;
+    VectorIntegral fs;
+    KROFace* face = IntegrateShellFace(shell, i, side, orient, fs);
+    if (!face) continue;
+    sums.Add(fs, orient, kNbSums);
+    if (kTrace) {
+      KROPLXOutput& out = KROPLXOutput::_std_out;
+      out << "Face " << face->GetPersistentTag() << " " << face->GetSurface()->IsA() << " FaceOri=" << orient
+          << " area   " << orient * fs.value[kArea] << " (shell " << sums.value[kArea] << ")";
+      TracePoint(KROMathPoint(fs.value[kFirst], fs.value[kFirst + 1], fs.value[kFirst + 2]) * orient);
+      out << "\n";
+    }
+  }
+  if (kTrace) KROPLXOutput::_std_out << "Skin " << shell->GetPersistentTag() << " Area  =" << sums.value[kArea] << "\n";
 }
 
 void KRODynMassProperties3DPLX::CalculateOnWire(KRODomain* wire, KROMathPoint* centre, double* secondMoments) {
@@ -520,23 +783,27 @@ void KRODynMassProperties3DPLX::CalculateOnEdge(KROEdge* edge, KROMathPoint* fir
     ps = orient > 0 ? lim.GetLow() : lim.GetHigh();
     pe = orient > 0 ? lim.GetHigh() : lim.GetLow();
   }
-  KROCurveEquations eq(curve);
   const double t0 = ps.GetParam(), t1 = pe.GetParam();
-  if (firstMoments) {
-    double c[3];
-    for (int i = 0; i < 3; ++i) {
-      KROCurveGravityFunctionX g(eq.Get(0), eq.Get(1), eq.Get(2), i);
-      c[i] = orient * g.Integrate(t0, t1, _precision);
-    }
-    *firstMoments = KROMathPoint(c[0], c[1], c[2]);
-  }
-  if (secondMoments) {
-    const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {2, 0}, {0, 1}};
-    for (int k = 0; k < 6; ++k) {
-      KROInertiaFunctionX f(eq.Get(pairs[k][0]), eq.Get(pairs[k][1]));
-      secondMoments[k] = orient * f.Integrate(t0, t1, _precision);
-    }
-  }
+  // The first moments with the arc-length weight, the second ones over the
+  // curve's parameter; every value relative to the integral of its absolute
+  // value, which a first rule estimates.
+  auto f = [curve](double t, double* out) {
+    KROMathPoint p;
+    KROMathVector d;
+    curve->Evaluate(t, &p, &d);
+    const double speed = d.Norm(), x = p.GetX(), y = p.GetY(), z = p.GetZ();
+    const double values[9] = {x * speed, y * speed, z * speed, x * x, y * y, z * z, y * z, z * x, x * y};
+    for (int k = 0; k < 9; ++k) out[k] = values[k];
+  };
+  double targets[9];
+  for (double& t : targets) t = KROMathInfinite;
+  const VectorIntegral pilot = kro_mass::IntegrateVector(f, 9, t0, t1, targets, 1);
+  const double p = std::max(_precision * kFirstTargetShare, kro_tol::kRelativeRounding);
+  for (int k = 0; k < 9; ++k) targets[k] = p * pilot.absValue[k];
+  const VectorIntegral r = kro_mass::IntegrateVector(f, 9, t0, t1, targets, kOuterPieces);
+  if (firstMoments) *firstMoments = KROMathPoint(r.value[0], r.value[1], r.value[2]) * orient;
+  if (secondMoments)
+    for (int k = 0; k < 6; ++k) secondMoments[k] = orient * r.value[3 + k];
 }
 
 void KRODynMassProperties3DPLX::CalculateOnFace(KROFace* face, double* volume, double* area,
@@ -546,81 +813,70 @@ void KRODynMassProperties3DPLX::CalculateOnFace(KROFace* face, double* volume, d
   CalculateOnClientFace(&client, volume, area, firstMoments, secondMoments);
 }
 
-namespace {
-
-// The integrands of one face, deleted with it.
-struct FaceIntegrands {
-  std::unique_ptr<KROVolumeFunctionXY> volume;
-  std::unique_ptr<KROWetAreaFunctionXY> area;
-  std::unique_ptr<KROInertiaFunctionXY> inertia[6];
-  std::unique_ptr<KROGravityFunctionXY> gravity[3];
-};
-
-}  // namespace
-
 void KRODynMassProperties3DPLX::CalculateOnClientFace(KROClientFace* face, double* volume, double* area,
                                                       KROMathPoint* firstMoments, double* secondMoments) {
-  Clear(volume, area, firstMoments, secondMoments);
+  if (volume) *volume = 0.0;
+  if (area) *area = 0.0;
+  if (firstMoments) *firstMoments = KROMathPoint();
+  if (secondMoments)
+    for (int i = 0; i < 6; ++i) secondMoments[i] = 0.0;
   if (!face) RaiseInvalidTopology(pos::kMass3DNoFace);
-  _surface = face->GetSurface();
-  if (!_surface) RaiseInvalidTopology(pos::kMass3DNoSurface);
+  // A face measured alone sets its targets from its own box.
+  if (!_inBodyPass) SetFaceTargets(face);
+  VectorIntegral s;
+  IntegrateFace(face, s);
+  if (volume) *volume = s.value[kVolume];
+  if (area) *area = s.value[kArea];
+  if (firstMoments || secondMoments) {
+    const double c[3] = {_shift[0], _shift[1], _z0};
+    double m[3], q[6];
+    ToOrigin(s, c, _mode == 0 ? s.value[kVolume] : s.value[kArea], m, q);
+    if (firstMoments) *firstMoments = KROMathPoint(m[0], m[1], m[2]);
+    if (secondMoments)
+      for (int i = 0; i < 6; ++i) secondMoments[i] = q[i];
+  }
+}
+
+void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegral& sums) {
+  sums = VectorIntegral();
+  KROSurface* surface = face->GetSurface();
+  if (!surface) RaiseInvalidTopology(pos::kMass3DNoSurface);
   const KROSurLimits* box = face->Get2DBoundingBox();
   if (!box || box->IsEmpty()) RaiseInvalidTopology(pos::kMass3DNoBox);
-  _box = *box;
-  _box.GetExtremities(_u0, _u1, _v0, _v1);
-  _u0 = 0.5 * (_u0 + _u1);
-  std::unique_ptr<Equations> eq(new Equations(_surface));
-  _equations = eq.get();
-  _x = const_cast<KROMathFunctionXY*>(eq->surface.Get(0));
-  _y = const_cast<KROMathFunctionXY*>(eq->surface.Get(1));
-  _z = const_cast<KROMathFunctionXY*>(eq->surface.Get(2));
-  // 2. Integrands of what is asked.
-  FaceIntegrands fi;
-  const KROMathFunctionXY* xyz[3] = {_x, _y, _z};
-  const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {2, 0}, {0, 1}};
-  if (volume) fi.volume.reset(new KROVolumeFunctionXY(_x, _y, _z, _z0));
-  if (area) fi.area.reset(new KROWetAreaFunctionXY(_x, _y, _z));
-  if (secondMoments)
-    for (int k = 0; k < 6; ++k) {
-      fi.inertia[k].reset(new KROInertiaFunctionXY(_x, _y, _z, _z0, xyz[pairs[k][0]], xyz[pairs[k][1]]));
-      fi.inertia[k]->SetAreaMode(_mode);
+  double u0, u1, v0, v1;
+  box->GetExtremities(u0, u1, v0, v1);
+  FaceWork w;
+  w.surface = surface;
+  w.mode = _mode;
+  w.shift[0] = _shift[0];
+  w.shift[1] = _shift[1];
+  w.shift[2] = _z0;
+  w.u0 = 0.5 * (u0 + u1);
+  w.targets = _mode == 0 ? _targetsVolume : _targetsArea;
+  if (surface->IsUPeriodic() && surface->GetUPeriod() > 0.0) w.spanU = 0.25 * surface->GetUPeriod();
+  if (surface->IsATypeOf(KROTypeNurbsSurface))
+    if (const KRONurbsSurface* n = dynamic_cast<const KRONurbsSurface*>(surface))
+      w.uKnots = n->GetUKnotVector().GetKnots();
+  // Faces whose normal has no z component bound no volume in volume mode.
+  if (_mode == 0) {
+    if (surface->IsATypeOf(KROTypePlane)) {
+      w.flat = std::fabs(static_cast<KROPlane*>(surface)->GetMathPlane().GetNormal().GetZ()) < KROEpsg;
+    } else if (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeTabulatedCylinder)) {
+      const KROMathDirection d = surface->IsATypeOf(KROTypeCylinder)
+                                     ? static_cast<KROCylinder*>(surface)->GetAxis().GetThirdDirection()
+                                     : static_cast<KROTabulatedCylinder*>(surface)->GetDirection();
+      w.flat = std::fabs(d.GetX()) < KROEpsg && std::fabs(d.GetY()) < KROEpsg;
     }
-  if (firstMoments)
-    for (int k = 0; k < 3; ++k) {
-      fi.gravity[k].reset(new KROGravityFunctionXY(_x, _y, _z, _z0, xyz[k]));
-      fi.gravity[k]->SetAreaMode(_mode);
-    }
-  _volumeFct = fi.volume.get();
-  _areaFct = fi.area.get();
-  for (int k = 0; k < 6; ++k) _inertiaFct[k] = fi.inertia[k].get();
-  for (int k = 0; k < 3; ++k) _gravityFct[k] = fi.gravity[k].get();
-  // 3. Kind of surface.
-  _isPlane = _isCylinderLike = 0;
-  if (_surface->IsATypeOf(KROTypePlane)) {
-    _isPlane = 1;
-    const KROMathPlane mp = static_cast<KROPlane*>(_surface)->GetMathPlane();
-    mp.GetOrigin().GetCoord(_planeOrigin);
-    mp.GetNormal().GetCoord(_planeNormal);
-  } else if (_surface->IsATypeOf(KROTypeCylinder)) {
-    _isCylinderLike = 1;
-    _axis = static_cast<KROCylinder*>(_surface)->GetAxis();
-    _direction = _axis.GetThirdDirection();
-  } else if (_surface->IsATypeOf(KROTypeTabulatedCylinder)) {
-    _isCylinderLike = 1;
-    _direction = static_cast<KROTabulatedCylinder*>(_surface)->GetDirection();
   }
-  // 4-5. The boundary, with the gaps between pcurves that do not meet.
-  struct Reset {
-    KRODynMassProperties3DPLX* self;
-    ~Reset() {
-      self->_equations = nullptr;
-      self->_x = self->_y = self->_z = nullptr;
-      self->_volumeFct = nullptr;
-      self->_areaFct = nullptr;
-      for (auto*& f : self->_inertiaFct) f = nullptr;
-      for (auto*& f : self->_gravityFct) f = nullptr;
+  // The boundary, with the gaps between pcurves that do not meet.
+  auto gap = [&](const KROSurParam& from, const KROSurParam& to) {
+    const VectorIntegral r = AlongSegment(w, from, to);
+    sums.Add(r, 1.0, kNbSums);
+    if (kTrace) {
+      KROPLXOutput::_std_out << " Traitement gap UV entre " << from.ToString() << " et " << to.ToString() << ":\n";
+      TraceSums(" ", r, 1.0, _mode);
     }
-  } reset{this};
+  };
   face->StartBoundaryIterator();
   bool firstOfFace = true, haveLoop = false;
   KROSurParam loopStart, prevEnd;
@@ -628,236 +884,33 @@ void KRODynMassProperties3DPLX::CalculateOnClientFace(KROClientFace* face, doubl
   int tag = 0;
   KROCrvParam start, end;
   while (KROPCurve* pc = face->NextPCurve(o, start, end, fresh, tag)) {
-    const double tol = _precision * std::pow(0.1, PCurveHalvings(pc));
     const double factor = o == 1 ? 1.0 : (o == -1 ? -1.0 : 0.0);
     const KROSurParam p0 = pc->EvalSurParam(start), p1 = pc->EvalSurParam(end);
     const KROSurParam S = factor > 0 ? p0 : p1, E = factor > 0 ? p1 : p0;
     if (fresh || firstOfFace) {
-      if (!firstOfFace && haveLoop && Differ(prevEnd, loopStart))
-        CalculateOnFaceGap(prevEnd, loopStart, volume, area, firstMoments, secondMoments);
+      if (!firstOfFace && haveLoop && Differ(prevEnd, loopStart)) gap(prevEnd, loopStart);
       loopStart = S;
       haveLoop = true;
     } else if (Differ(S, prevEnd)) {
-      CalculateOnFaceGap(prevEnd, S, volume, area, firstMoments, secondMoments);
+      gap(prevEnd, S);
     }
     prevEnd = E;
     firstOfFace = false;
-    double v = 0.0, a = 0.0, s[6] = {0, 0, 0, 0, 0, 0};
-    KROMathVector m;
-    CalculateOnPCurve(start, end, pc, volume ? &v : nullptr, area ? &a : nullptr, secondMoments ? s : nullptr,
-                      firstMoments ? &m : nullptr, tol);
-    Accumulate(factor, v, a, KROMathPoint::FromVector(m), s, volume, area, firstMoments, secondMoments);
+    if (factor == 0.0) continue;
+    const VectorIntegral r = AlongPCurve(w, pc, start.GetParam(), end.GetParam());
+    sums.Add(r, factor, kNbSums);
     if (kTrace) {
-      KROPLXOutput& out = KROPLXOutput::_std_out;
-      out << " Edge " << tag << " Side=" << o << " IsoType=" << pc->GetIsoType() << " Multiply=" << factor << "\n";
-      if (volume) out << " Volume " << factor * v << "\n";
-      if (area) out << " Area   " << factor * a << "\n";
-      if (firstMoments) {
-        out << " COG ";
-        TracePoint(KROMathPoint::FromVector(m * factor));
-        out << "\n";
-      }
-      if (secondMoments) {
-        out << " IData";
-        for (double x : s) out << " " << factor * x;
-        out << "\n";
-      }
+      KROPLXOutput::_std_out << " Edge " << tag << " Side=" << o << " IsoType=" << pc->GetIsoType()
+                             << " Multiply=" << factor << "\n";
+      TraceSums(" ", r, factor, _mode);
     }
   }
   face->EndBoundaryIterator();
-  if (haveLoop && Differ(prevEnd, loopStart))
-    CalculateOnFaceGap(prevEnd, loopStart, volume, area, firstMoments, secondMoments);
-}
-
-void KRODynMassProperties3DPLX::CalculateOnFaceGap(const KROSurParam& from, const KROSurParam& to, double* volume,
-                                                   double* area, KROMathPoint* firstMoments,
-                                                   double* secondMoments) {
-  KROGeoFactory* factory = _surface->GetFactory();
-  double v = 0.0, a = 0.0, s[6] = {0, 0, 0, 0, 0, 0};
-  KROMathVector m;
-  {
-    KROFactoryTransaction scratch(factory);  // the gap's line goes once it is measured
-    KROPLine* line = factory->CreatePLine(KROSurParam(from.GetU(), from.GetV()),
-                                          KROSurParam(to.GetU(), to.GetV()), _surface);
-    KROCrvLimits lim;
-    line->GetLimits(lim);
-    CalculateOnPCurve(lim.GetLow(), lim.GetHigh(), line, volume ? &v : nullptr, area ? &a : nullptr,
-                      secondMoments ? s : nullptr, firstMoments ? &m : nullptr, _precision);
+  if (haveLoop && Differ(prevEnd, loopStart)) gap(prevEnd, loopStart);
+  if (w.innerMissed) {
+    sums.converged = false;
+    for (int k = 0; k < kNbSums; ++k) sums.error[k] += w.innerLost[k];
   }
-  Accumulate(1.0, v, a, KROMathPoint::FromVector(m), s, volume, area, firstMoments, secondMoments);
-  if (kTrace) {
-    KROPLXOutput& out = KROPLXOutput::_std_out;
-    out << " Traitement gap UV entre " << from.ToString() << " et " << to.ToString() << ":\n";
-    if (volume) out << " Volume " << v << "\n";
-    if (area) out << " Area   " << a << "\n";
-  }
-}
-
-namespace {
-
-// Nodes and weights of the 10-point Gauss-Legendre rule on [-1, 1] (the
-// positive half; the rule is symmetric).
-const double kGaussX[5] = {0.1488743389816312108848260, 0.4333953941292471907992659, 0.6794095682990244062343274,
-                           0.8650633666889845107320967, 0.9739065285171717200779640};
-const double kGaussW[5] = {0.2955242247147528701738930, 0.2692667193099963550912269, 0.2190863625159820439955349,
-                           0.1494513491505805931457763, 0.0666713443219471324436046};
-
-// The parameter lengths over which the integrands of an elementary surface
-// stay polynomials of low degree (planes, the straight directions of
-// cylinders and cones) or trigonometric polynomials of low degree over a
-// quarter turn (the angles of cylinders, cones, spheres and tori). False
-// for the other surfaces.
-bool ElementarySpans(const KROSurface* s, double& spanU, double& spanV) {
-  const bool plane = s->IsATypeOf(KROTypePlane), sphere = s->IsATypeOf(KROTypeSphere);
-  if (!plane && !sphere && !s->IsATypeOf(KROTypeCylinder) && !s->IsATypeOf(KROTypeCone) &&
-      !s->IsATypeOf(KROTypeTorus))
-    return false;
-  spanU = s->IsUPeriodic() ? 0.25 * s->GetUPeriod() : KROMathInfinite;
-  spanV = s->IsVPeriodic() ? 0.25 * s->GetVPeriod() : KROMathInfinite;
-  if (sphere) {
-    // The latitude: a quarter turn is half its whole range.
-    KROSurLimits ml;
-    s->GetMaxLimits(ml);
-    spanV = 0.5 * (ml.GetVMax() - ml.GetVMin());
-  }
-  return spanU > 0.0 && spanV > 0.0;
-}
-
-// The integral of f over [u0, u1] x [v0, v1]: on elementary surfaces by the
-// 10 x 10 Gauss rule on every pair of spans (exact to rounding for the
-// integrands of volumes, areas and moments there), otherwise adaptively to
-// the tolerance.
-double RectangleIntegral(const KROSurface* s, const KROMathFunctionXY* f, double u0, double u1, double v0, double v1,
-                         double tolerance) {
-  double spanU, spanV;
-  if (!ElementarySpans(s, spanU, spanV)) return f->IntegrateRelative(u0, u1, v0, v1, tolerance);
-  const int nu = std::max(1, static_cast<int>(std::ceil(std::fabs(u1 - u0) / spanU - kro_tol::kAccumulatedRounding)));
-  const int nv = std::max(1, static_cast<int>(std::ceil(std::fabs(v1 - v0) / spanV - kro_tol::kAccumulatedRounding)));
-  const double du = (u1 - u0) / nu, dv = (v1 - v0) / nv;
-  double total = 0.0;
-  for (int i = 0; i < nu; ++i) {
-    const double cu = u0 + (i + 0.5) * du;
-    for (int j = 0; j < nv; ++j) {
-      const double cv = v0 + (j + 0.5) * dv;
-      double sum = 0.0;
-      for (int a = 0; a < 10; ++a) {
-        const double xa = (a < 5 ? -kGaussX[4 - a] : kGaussX[a - 5]) * 0.5 * du;
-        const double wa = a < 5 ? kGaussW[4 - a] : kGaussW[a - 5];
-        for (int b = 0; b < 10; ++b) {
-          const double xb = (b < 5 ? -kGaussX[4 - b] : kGaussX[b - 5]) * 0.5 * dv;
-          const double wb = b < 5 ? kGaussW[4 - b] : kGaussW[b - 5];
-          sum += wa * wb * f->Eval(cu + xa, cv + xb);
-        }
-      }
-      total += sum * 0.25 * du * dv;
-    }
-  }
-  return total;
-}
-
-}  // namespace
-
-void KRODynMassProperties3DPLX::CalculateOnPCurve(const KROCrvParam& start, const KROCrvParam& end,
-                                                  KROPCurve* pcurve, double* volume, double* area,
-                                                  double* secondMoments, KROMathVector* firstMoments,
-                                                  double tolerance) {
-  if (volume) *volume = 0.0;
-  if (area) *area = 0.0;
-  if (firstMoments) *firstMoments = KROMathVector();
-  if (secondMoments)
-    for (int k = 0; k < 6; ++k) secondMoments[k] = 0.0;
-  // 1. Kind: iso lines of the parameter plane, or general.
-  enum { General, IsoU, IsoV } kind = General;
-  const KROSurParam ps = pcurve->EvalSurParam(start), pe = pcurve->EvalSurParam(end);
-  if (pcurve->IsATypeOf(KROTypePLine)) {
-    if (std::fabs(pe.GetU() - ps.GetU()) < KROEpsg)
-      kind = IsoU;
-    else if (std::fabs(pe.GetV() - ps.GetV()) < KROEpsg)
-      kind = IsoV;
-  }
-  const double u1 = ps.GetU(), vs = ps.GetV(), ve = pe.GetV();
-  // The plane's area of the rectangle [u0, u1] x [vs, ve].
-  auto planeArea = [&]() {
-    const KROMathPoint A = _surface->EvalPoint(_u0, vs), B = _surface->EvalPoint(u1, vs),
-                       C = _surface->EvalPoint(u1, ve);
-    const KROMathVector n(_planeNormal[0], _planeNormal[1], _planeNormal[2]);
-    return n * ((B - A) ^ (C - B));
-  };
-  // 5. A general pcurve: the first form of the double integral with v(t).
-  auto general = [&](bool areaOnly) {
-    KROPCurveEquations pq(pcurve);
-    const KROMathFunctionX* uf = pq.Get(0);
-    const KROMathFunctionX* vf = pq.Get(1);
-    const double t0 = start.GetParam(), t1 = end.GetParam();
-    if (area) {
-      KROWetAreaFunctionXY f(_x, _y, _z, vf);
-      *area = f.IntegrateRelative(t0, t1, _u0, *uf, tolerance);
-    }
-    if (areaOnly) return;
-    if (volume) {
-      KROVolumeFunctionXY f(_x, _y, _z, _z0, vf);
-      f.SetAreaMode(_mode);
-      *volume = f.IntegrateRelative(t0, t1, _u0, *uf, tolerance);
-    }
-    const KROMathFunctionXY* xyz[3] = {_x, _y, _z};
-    if (firstMoments) {
-      double c[3];
-      for (int k = 0; k < 3; ++k) {
-        KROGravityFunctionXY f(_x, _y, _z, _z0, xyz[k], vf);
-        f.SetAreaMode(_mode);
-        c[k] = f.IntegrateRelative(t0, t1, _u0, *uf, tolerance);
-      }
-      *firstMoments = KROMathVector(c[0], c[1], c[2]);
-    }
-    if (secondMoments) {
-      const int pairs[6][2] = {{0, 0}, {1, 1}, {2, 2}, {1, 2}, {2, 0}, {0, 1}};
-      for (int k = 0; k < 6; ++k) {
-        KROInertiaFunctionXY f(_x, _y, _z, _z0, xyz[pairs[k][0]], xyz[pairs[k][1]], vf);
-        f.SetAreaMode(_mode);
-        secondMoments[k] = f.IntegrateRelative(t0, t1, _u0, *uf, tolerance);
-      }
-    }
-  };
-  // 2. Faces whose normal has no z component: area only, in volume mode.
-  const bool flat =
-      _mode == 0 && ((_isPlane && std::fabs(_planeNormal[2]) < KROEpsg) ||
-                     (_isCylinderLike && std::fabs(_direction.GetX()) < KROEpsg &&
-                      std::fabs(_direction.GetY()) < KROEpsg));
-  if (flat) {
-    if (!area) return;
-    if (kind == IsoU)
-      *area = _isPlane ? planeArea()
-                       : (_areaFct ? RectangleIntegral(_surface, _areaFct, _u0, u1, vs, ve, tolerance) : 0.0);
-    else if (kind == General)
-      general(true);
-    return;
-  }
-  // 3. Iso-v: dv = 0 along it.
-  if (kind == IsoV) return;
-  // 4. Iso-u at u1: the rectangle [u0, u1] x [vs, ve].
-  if (kind == IsoU) {
-    if (std::fabs(u1 - _u0) < KROSqrtEpsg) return;
-    if (kTrace && volume) KROPLXOutput::_std_out << "|u-_umin|=" << std::fabs(u1 - _u0) << "\n";
-    if (volume && _volumeFct) *volume = RectangleIntegral(_surface, _volumeFct, _u0, u1, vs, ve, tolerance);
-    if (area) {
-      if (_isPlane)
-        *area = planeArea();
-      else if (_areaFct)
-        *area = RectangleIntegral(_surface, _areaFct, _u0, u1, vs, ve, tolerance);
-    }
-    if (firstMoments) {
-      double c[3] = {0, 0, 0};
-      for (int k = 0; k < 3; ++k)
-        if (_gravityFct[k]) c[k] = RectangleIntegral(_surface, _gravityFct[k], _u0, u1, vs, ve, tolerance);
-      *firstMoments = KROMathVector(c[0], c[1], c[2]);
-    }
-    if (secondMoments)
-      for (int k = 0; k < 6; ++k)
-        if (_inertiaFct[k])
-          secondMoments[k] = RectangleIntegral(_surface, _inertiaFct[k], _u0, u1, vs, ve, tolerance);
-    return;
-  }
-  general(false);
 }
 
 KRODynMassProperties3D* CreateMassProperties3DNUVO(const KROBody* body) {

@@ -10,14 +10,21 @@
 #include "KROSolidFixtures.h"
 #include "KROBrepOpsSourcePositions.h"
 #include "KROCartesianPoint.h"
+#include "KROCone.h"
 #include "KRODynMassProperties2DPLX.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROError.h"
 #include "KROLine.h"
+#include "KROKnotVector.h"
 #include "KROMathAxis.h"
+#include "KROMathPoint2D.h"
+#include "KRONurbsSurface.h"
+#include "KROPNurbs.h"
 #include "KROSolidTorus.h"
 #include "KROPLXOutput.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertexInVolume.h"
 
 namespace {
@@ -185,47 +192,54 @@ TEST_F(MassTest, SkinsAndWires) {
   EXPECT_LT(mw->GetCenterOfGravity().DistanceTo(KROMathPoint((4 * 2 + 2 * 4) / 6.0, (2 * 1) / 6.0, 0)), 1e-6);
 }
 
+// A face given by the caller: a surface and one loop of pcurves, each run
+// from its low limit to its high one.
+struct LoopFace {
+  KROSurface* surface = nullptr;
+  KROSurLimits box;
+  std::vector<KROPCurve*> loop;
+  size_t next = 0;
+  int ended = 0;
+
+  void Measure(KRODynMassProperties3DPLX& mp, double* volume, double* area, KROMathPoint* first) {
+    KRODynMassProperties3DPLX::KROClientFace face(
+        this, [](void* d) { return static_cast<LoopFace*>(d)->surface; },
+        [](void* d) -> const KROSurLimits* { return &static_cast<LoopFace*>(d)->box; },
+        [](void* d) { static_cast<LoopFace*>(d)->next = 0; },
+        [](void* d, short& o, KROCrvParam& s, KROCrvParam& e, short& firstOfLoop, int& tag) -> KROPCurve* {
+          LoopFace* x = static_cast<LoopFace*>(d);
+          if (x->next >= x->loop.size()) return nullptr;
+          KROPCurve* pc = x->loop[x->next];
+          KROCrvLimits lim;
+          pc->GetLimits(lim);
+          s = lim.GetLow();
+          e = lim.GetHigh();
+          o = 1;
+          firstOfLoop = x->next == 0 ? 1 : 0;
+          tag = static_cast<int>(x->next++);
+          return pc;
+        },
+        [](void* d) { static_cast<LoopFace*>(d)->ended++; });
+    mp.CalculateOnClientFace(&face, volume, area, first, nullptr);
+  }
+};
+
 TEST_F(MassTest, ClientFaceOfTheCaller) {
   // A unit-speed square [0, 2] x [0, 3] on the plane z = 1, given by the
   // caller: area 6; its flux of (0, 0, z - z0) with z0 = 0 is 6.
-  struct Data {
-    KROSurface* surface;
-    KROSurLimits box;
-    KROPCurve* sides[4];
-    int next;
-    int ended;
-  } data;
+  LoopFace data;
   data.surface = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(0, 0, 1));
   data.box = KROSurLimits(0, 2, 0, 3);
   const double c[5][2] = {{0, 0}, {2, 0}, {2, 3}, {0, 3}, {0, 0}};
   for (int k = 0; k < 4; ++k)
-    data.sides[k] = f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), data.surface);
-  data.next = 0;
-  data.ended = 0;
-  KRODynMassProperties3DPLX::KROClientFace face(
-      &data, [](void* d) { return static_cast<Data*>(d)->surface; },
-      [](void* d) -> const KROSurLimits* { return &static_cast<Data*>(d)->box; },
-      [](void* d) { static_cast<Data*>(d)->next = 0; },
-      [](void* d, short& o, KROCrvParam& s, KROCrvParam& e, short& first, int& tag) -> KROPCurve* {
-        Data* x = static_cast<Data*>(d);
-        if (x->next >= 4) return nullptr;
-        KROPCurve* pc = x->sides[x->next];
-        KROCrvLimits lim;
-        pc->GetLimits(lim);
-        s = lim.GetLow();
-        e = lim.GetHigh();
-        o = 1;
-        first = x->next == 0 ? 1 : 0;
-        tag = x->next++;
-        return pc;
-      },
-      [](void* d) { static_cast<Data*>(d)->ended++; });
+    data.loop.push_back(
+        f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), data.surface));
   kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, -1), KROMathPoint(1, 0, -1),
                                                KROMathPoint(0, 1, -1), KROMathPoint(0, 0, 1));
   KRODynMassProperties3DPLX mp(cube.body, 0.01);  // z0 = 0
   mp.GetVolume();
   double v = 0, a = 0;
-  mp.CalculateOnClientFace(&face, &v, &a, nullptr, nullptr);
+  data.Measure(mp, &v, &a, nullptr);
   EXPECT_TRUE(Rel(a, 6.0, 1e-9));
   EXPECT_TRUE(Rel(v, 6.0, 1e-9));
   EXPECT_GE(data.ended, 1);
@@ -309,6 +323,510 @@ TEST_F(MassTest, BadInputLeavesTheFactoryUnchanged) {
   EXPECT_EQ(KROPLXOutput::_std_err.EndCapture(), "** GeoOperator Dynamic Binding ERROR : unknown binding \n");
   std::unique_ptr<KRODynMassProperties3D> ok(KRODynCreateMassProperties3D(cube.body));
   EXPECT_TRUE(Rel(ok->GetVolume(), 1.0, 1e-9));
+}
+
+// ---- fine precision against closed forms
+
+// A rotation: about z by a, then about x by b (its columns are the turned
+// axes).
+struct Turn {
+  KROMathVector e[3];
+  Turn(double a, double b) {
+    const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    e[0] = KROMathVector(ca, cb * sa, sb * sa);
+    e[1] = KROMathVector(-sa, cb * ca, sb * ca);
+    e[2] = KROMathVector(0, -sb, cb);
+  }
+  KROMathVector operator()(const KROMathVector& v) const { return e[0] * v.GetX() + e[1] * v.GetY() + e[2] * v.GetZ(); }
+  KROMathPoint operator()(const KROMathPoint& p, const KROMathPoint& origin) const {
+    return origin + (*this)(p - KROMathPoint());
+  }
+};
+
+// Closed-form mass properties: the inertia about the centre as a full
+// tensor (products of inertia negated off the diagonal).
+struct Closed {
+  double volume = 0.0, area = 0.0;
+  KROMathPoint centre;
+  double inertia[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+
+  // Principal moments along the axes of a turn.
+  void SetPrincipal(const Turn& t, double i1, double i2, double i3) {
+    const double m[3] = {i1, i2, i3};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        inertia[r][c] = 0.0;
+        for (int k = 0; k < 3; ++k) inertia[r][c] += m[k] * t.e[k].GetCoord(r) * t.e[k].GetCoord(c);
+      }
+  }
+  // The same body turned by t about the point o (the tensor R I R^T).
+  Closed Turned(const Turn& t, const KROMathPoint& o) const {
+    Closed r = *this;
+    r.centre = t(centre, o);
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) {
+        r.inertia[a][b] = 0.0;
+        for (int k = 0; k < 3; ++k)
+          for (int l = 0; l < 3; ++l) r.inertia[a][b] += t.e[k].GetCoord(a) * inertia[k][l] * t.e[l].GetCoord(b);
+      }
+    return r;
+  }
+};
+
+// Every result of a calculator at the precision against the closed form,
+// each within the relative tolerance of its own magnitude (the centre
+// against the body's size, the tensor against its largest term); the
+// precision reached is reported within the precision asked.
+void CheckFine(KROBody* body, const Closed& e, double precision, double tol) {
+  KRODynMassProperties3DPLX mp(body, precision);
+  double v = 0, a = 0;
+  KROMathPoint c;
+  KROMath3x3Matrix m;
+  ASSERT_NO_THROW(mp.Get(&v, &a, &c, &m));
+  EXPECT_LE(std::fabs(v - e.volume), tol * e.volume) << v << " vs " << e.volume;
+  EXPECT_LE(std::fabs(a - e.area), tol * e.area) << a << " vs " << e.area;
+  EXPECT_LE(c.DistanceTo(e.centre), tol * std::cbrt(e.volume))
+      << c.GetX() << " " << c.GetY() << " " << c.GetZ() << " vs " << e.centre.GetX() << " " << e.centre.GetY()
+      << " " << e.centre.GetZ();
+  double big = 0.0;
+  for (const auto& row : e.inertia)
+    for (double x : row) big = std::max(big, std::fabs(x));
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_LE(std::fabs(m(i, j) - e.inertia[i - 1][j - 1]), tol * big)
+          << i << j << ": " << m(i, j) << " vs " << e.inertia[i - 1][j - 1];
+  EXPECT_LE(mp.GetReachedPrecision(), precision);
+  EXPECT_TRUE(mp.IsPrecisionReached());
+}
+
+// The box a x b x c from o along the turned axes.
+Closed TurnedBox(const Turn& t, const KROMathPoint& o, double a, double b, double c) {
+  Closed e;
+  e.volume = a * b * c;
+  e.area = 2.0 * (a * b + b * c + c * a);
+  e.centre = o + t.e[0] * (a / 2) + t.e[1] * (b / 2) + t.e[2] * (c / 2);
+  e.SetPrincipal(t, e.volume * (b * b + c * c) / 12, e.volume * (a * a + c * c) / 12, e.volume * (a * a + b * b) / 12);
+  return e;
+}
+
+struct TurnCase {
+  double a1, a2;
+  KROMathPoint origin;
+  double precision;
+};
+
+class TurnedMassTest : public MassTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnedMassTest, BoxTurnedAboutTwoAxes) {
+  const TurnCase& k = GetParam();
+  const Turn t(k.a1, k.a2);
+  const double a = 10, b = 7, c = 3;
+  kro_test::Solid box = kro_test::BuildCuboid(f, k.origin, k.origin + t.e[0] * a, k.origin + t.e[1] * b,
+                                              k.origin + t.e[2] * c);
+  CheckFine(box.body, TurnedBox(t, k.origin, a, b, c), k.precision, 1e-9);
+}
+
+// A square frustum: base side 2 p at z = 0, top side 2 q at z = h; the
+// integrals of its cross-sections s(z) = 2 p + 2 (q - p) z / h are
+// polynomials of degree 4 at most, exact with a 3-point Gauss rule.
+TEST_P(TurnedMassTest, FrustumTurnedAboutTwoAxes) {
+  const TurnCase& k = GetParam();
+  const Turn t(k.a1, k.a2);
+  const double p = 4, q = 1.5, h = 6;
+  std::vector<KROMathPoint> pts;
+  for (double z : {0.0, h}) {
+    const double r = z == 0.0 ? p : q;
+    for (const auto& xy : {std::make_pair(-r, -r), std::make_pair(r, -r), std::make_pair(r, r), std::make_pair(-r, r)})
+      pts.push_back(t(KROMathPoint(xy.first, xy.second, z), k.origin));
+  }
+  kro_test::Solid fr = kro_test::BuildPolyhedron(
+      f, pts, {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
+  EXPECT_NO_THROW(fr.body->Check());
+  double V = 0, Mz = 0, S4 = 0, Szz = 0;
+  const double gx[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)}, gw[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+  for (int i = 0; i < 3; ++i) {
+    const double z = 0.5 * h * (1 + gx[i]), w = 0.5 * h * gw[i];
+    const double s = 2 * p + 2 * (q - p) * z / h;
+    V += w * s * s;
+    Mz += w * z * s * s;
+    S4 += w * s * s * s * s;
+    Szz += w * z * z * s * s;
+  }
+  const double zg = Mz / V;
+  Closed local;
+  local.volume = V;
+  const double slant = std::sqrt(h * h + (p - q) * (p - q));
+  local.area = 4 * p * p + 4 * q * q + 4 * (p + q) * slant;
+  local.centre = KROMathPoint(0, 0, zg);
+  const double across = S4 / 12 + Szz - V * zg * zg;
+  local.SetPrincipal(Turn(0, 0), across, across, S4 / 6);
+  CheckFine(fr.body, local.Turned(t, k.origin), k.precision, 1e-9);
+}
+
+// An L-shaped prism (non-convex faces): the square 6 x 6 less its corner
+// square 4 x 4, 2 thick; it is the union of the rectangles 6 x 2 and 2 x 4.
+TEST_P(TurnedMassTest, NonConvexPrismTurnedAboutTwoAxes) {
+  const TurnCase& k = GetParam();
+  const Turn t(k.a1, k.a2);
+  const double xy[6][2] = {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}};
+  std::vector<KROMathPoint> pts;
+  for (double z : {0.0, 2.0})
+    for (const auto& c : xy) pts.push_back(t(KROMathPoint(c[0], c[1], z), k.origin));
+  std::vector<std::vector<int>> faces = {{5, 4, 3, 2, 1, 0}, {6, 7, 8, 9, 10, 11}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, (i + 1) % 6, 6 + (i + 1) % 6, 6 + i});
+  kro_test::Solid l = kro_test::BuildPolyhedron(f, pts, faces);
+  EXPECT_NO_THROW(l.body->Check());
+  // The two rectangles: [0, 6] x [0, 2] and [0, 2] x [2, 6], both 2 thick.
+  struct Block {
+    double x0, y0, a, b;
+  } blocks[2] = {{0, 0, 6, 2}, {0, 2, 2, 4}};
+  Closed local;
+  double sx = 0, sy = 0, sz = 0;
+  double s2[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};  // integrals of x_i x_j
+  for (const Block& bl : blocks) {
+    const double v = bl.a * bl.b * 2, c[3] = {bl.x0 + bl.a / 2, bl.y0 + bl.b / 2, 1.0};
+    const double var[3] = {bl.a * bl.a / 12, bl.b * bl.b / 12, 4.0 / 12};
+    local.volume += v;
+    sx += v * c[0];
+    sy += v * c[1];
+    sz += v * c[2];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s2[i][j] += v * (c[i] * c[j] + (i == j ? var[i] : 0.0));
+  }
+  local.area = 2 * (36 - 16) + 2 * 24;
+  const double g[3] = {sx / local.volume, sy / local.volume, sz / local.volume};
+  local.centre = KROMathPoint(g[0], g[1], g[2]);
+  double central[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) central[i][j] = s2[i][j] - local.volume * g[i] * g[j];
+  const double tr = central[0][0] + central[1][1] + central[2][2];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) local.inertia[i][j] = (i == j ? tr : 0.0) - central[i][j];
+  CheckFine(l.body, local.Turned(t, k.origin), k.precision, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TurnedMassTest,
+                         ::testing::Values(TurnCase{0.0, 0.0, KROMathPoint(0, 0, 0), 1e-9},
+                                           TurnCase{0.3, 0.2, KROMathPoint(6, 5, 4), 1e-9},
+                                           TurnCase{0.3, 0.2, KROMathPoint(6, 5, 4), 1e-8},
+                                           TurnCase{1.1, -0.7, KROMathPoint(-3, 2, 1), 1e-9},
+                                           TurnCase{2.5, 0.9, KROMathPoint(1000, -2000, 500), 1e-9}));
+
+TEST_F(MassTest, SlenderTurnedBoxAtFinePrecision) {
+  // A rod 50 x 0.2 x 0.1 along a diagonal: its box holds thousands of times
+  // its volume, so the magnitudes the box suggests are far off.
+  const Turn t(0.7, 0.6);
+  const KROMathPoint o(-20, 4, 9);
+  kro_test::Solid rod = kro_test::BuildCuboid(f, o, o + t.e[0] * 50, o + t.e[1] * 0.2, o + t.e[2] * 0.1);
+  CheckFine(rod.body, TurnedBox(t, o, 50, 0.2, 0.1), 1e-9, 1e-9);
+}
+
+TEST_F(MassTest, CurvedPrimitivesAtFinePrecision) {
+  const double pi = KROPI;
+  // Sphere of radius 5.
+  {
+    const double v = 500.0 * pi / 3.0;
+    Closed e;
+    e.volume = v;
+    e.area = 100 * pi;
+    e.centre = KROMathPoint(1, 2, 3);
+    e.SetPrincipal(Turn(0, 0), 0.4 * v * 25, 0.4 * v * 25, 0.4 * v * 25);
+    CheckFine(kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 5.0).body, e, 1e-9, 1e-9);
+  }
+  // Cylinder of radius 2 and height 10 along a turned axis.
+  {
+    const Turn t(0.4, 1.0);
+    const KROMathPoint b(1, -2, 3);
+    const double r = 2, h = 10, v = pi * r * r * h;
+    Closed e;
+    e.volume = v;
+    e.area = 2 * pi * r * r + 2 * pi * r * h;
+    e.centre = b + t.e[2] * (h / 2);
+    const double across = v * (3 * r * r + h * h) / 12;
+    e.SetPrincipal(t, across, across, v * r * r / 2);
+    CheckFine(kro_test::BuildCylinder(f, b, b + t.e[2] * h, r).body, e, 1e-9, 1e-9);
+  }
+  // Torus of radii 10 and 2 about a turned axis.
+  {
+    const Turn t(0.7, 0.5);
+    const KROMathPoint o(3, 1, -2);
+    const double R = 10, r = 2, v = 2 * pi * pi * R * r * r;
+    KROBody* torus = KROSolidTorus(f, KROMathAxis(o, KROMathDirection(t.e[0]), KROMathDirection(t.e[1]),
+                                                  KROMathDirection(t.e[2])),
+                                   o + t.e[0] * R, o + t.e[0] * (R + r))
+                         .GetResult();
+    Closed e;
+    e.volume = v;
+    e.area = 4 * pi * pi * R * r;
+    e.centre = o;
+    const double across = v * (R * R / 2 + 5 * r * r / 8);
+    e.SetPrincipal(t, across, across, v * (R * R + 3 * r * r / 4));
+    CheckFine(torus, e, 1e-9, 1e-9);
+  }
+  // A box with a cavity (a second shell).
+  {
+    kro_test::Solid s = kro_test::BuildBoxWithCavity(f, KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                     KROMathVector(0, 10, 0), KROMathVector(0, 0, 10),
+                                                     KROMathPoint(4, 4, 4), KROMathVector(2, 0, 0),
+                                                     KROMathVector(0, 2, 0), KROMathVector(0, 0, 2));
+    Closed e;
+    e.volume = 992;
+    e.area = 600;
+    e.centre = KROMathPoint(5, 5, 5);
+    const double i = 1000.0 * 200.0 / 12.0 - 8.0 * 8.0 / 12.0;
+    e.SetPrincipal(Turn(0, 0), i, i, i);
+    CheckFine(s.body, e, 1e-9, 1e-9);
+  }
+}
+
+TEST_F(MassTest, PrecisionOutOfReachIsReportedNotRaised) {
+  // Below the rounding of doubles: the results are as good as they get, the
+  // reached precision says how good, and nothing is raised.
+  const Turn t(0.3, 0.2);
+  const KROMathPoint o(6, 5, 4);
+  kro_test::Solid box = kro_test::BuildCuboid(f, o, o + t.e[0] * 10, o + t.e[1] * 7, o + t.e[2] * 3);
+  KRODynMassProperties3DPLX mp(box.body, 1e-17);
+  double v = 0;
+  ASSERT_NO_THROW(v = mp.GetVolume());
+  EXPECT_TRUE(Rel(v, 210.0, 1e-12));
+  EXPECT_GT(mp.GetReachedPrecision(), 1e-17);
+  EXPECT_LT(mp.GetReachedPrecision(), 1e-10);
+  EXPECT_FALSE(mp.IsPrecisionReached());
+}
+
+TEST_F(MassTest, SplineFacesAtFinePrecision) {
+  const double pi = KROPI, w = std::sqrt(0.5);
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                               KROMathPoint(0, 0, 1));
+  KRODynMassProperties3DPLX mp(cube.body, 1e-9);  // reference height 0, as nothing was computed yet
+  auto square = [&](KROSurface* s) {
+    LoopFace face;
+    face.surface = s;
+    face.box = KROSurLimits(0, 1, 0, 1);
+    const double c[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int k = 0; k < 4; ++k)
+      face.loop.push_back(f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), s));
+    return face;
+  };
+  // A rational quadratic quarter of a cylinder of radius 3, height 2: area
+  // 3 pi; its normal has no z component, so no volume.
+  {
+    const double r = 3, h = 2, cx[3] = {r, r, 0}, cy[3] = {0, r, r}, wu[3] = {1, w, 1};
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) {
+        poles.push_back(KROMathPoint(cx[i], cy[i], h * j));
+        weights.push_back(wu[i]);
+      }
+    KRONurbsSurface* s = f->CreateNurbsSurface(KROKnotVector(2, 0, {0, 1}, {3, 3}), KROKnotVector(1, 0, {0, 1}, {2, 2}),
+                                               poles, &weights);
+    LoopFace face = square(s);
+    double v = 0, a = 0;
+    face.Measure(mp, &v, &a, nullptr);
+    EXPECT_TRUE(Rel(a, pi * r * h / 2, 1e-9));
+    EXPECT_LE(std::fabs(v), 1e-9 * a);
+  }
+  // The paraboloid z = x^2 + y^2 over the unit square, a biquadratic patch:
+  // the flux of (0, 0, z) is 2/3, its moment along x 5/12.
+  {
+    const double a[3] = {0, 0.5, 1}, c[3] = {0, 0, 1};
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) poles.push_back(KROMathPoint(a[i], a[j], c[i] + c[j]));
+    KRONurbsSurface* s =
+        f->CreateNurbsSurface(KROKnotVector(2, 0, {0, 1}, {3, 3}), KROKnotVector(2, 0, {0, 1}, {3, 3}), poles);
+    LoopFace face = square(s);
+    double v = 0;
+    KROMathPoint m;
+    face.Measure(mp, &v, nullptr, &m);
+    EXPECT_TRUE(Rel(v, 2.0 / 3, 1e-9));
+    EXPECT_TRUE(Rel(m.GetX(), 5.0 / 12, 1e-9));
+  }
+  // A disc of radius 2 on the plane z = 1 bounded by a rational quadratic
+  // circle of four arcs: area and flux 4 pi.
+  {
+    LoopFace face;
+    face.surface = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(0, 0, 1));
+    face.box = KROSurLimits(-2, 2, -2, 2);
+    const double px[9] = {1, 1, 0, -1, -1, -1, 0, 1, 1}, py[9] = {0, 1, 1, 1, 0, -1, -1, -1, 0};
+    std::vector<KROMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < 9; ++i) {
+      poles.push_back(KROMathPoint2D(2 * px[i], 2 * py[i]));
+      weights.push_back(i % 2 ? w : 1.0);
+    }
+    face.loop.push_back(
+        f->CreatePNurbs(face.surface, KROKnotVector(2, 0, {0, 1, 2, 3, 4}, {3, 2, 2, 2, 3}), poles, &weights));
+    double v = 0, a = 0;
+    face.Measure(mp, &v, &a, nullptr);
+    EXPECT_TRUE(Rel(a, 4 * pi, 1e-9));
+    EXPECT_TRUE(Rel(v, 4 * pi, 1e-9));
+  }
+}
+
+TEST_F(MassTest, ConeFaceAtFinePrecision) {
+  // The whole lateral face of a cone frustum about z (its parameter
+  // rectangle, seam lines included): area pi (r1 + r2) l with l the slant
+  // length; the flux of (0, 0, z) through it is the frustum's volume less
+  // what its two discs carry.
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                               KROMathPoint(0, 0, 1));
+  KRODynMassProperties3DPLX mp(cube.body, 1e-9);  // reference height 0
+  LoopFace face;
+  face.surface = f->CreateCone(KROMathAxis(), 4.0, 0.6, 0.0, 2 * KROPI, 1.0, 7.0);
+  face.surface->GetLimits(face.box);
+  double u0, u1, v0, v1;
+  face.box.GetExtremities(u0, u1, v0, v1);
+  const double c[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+  for (int k = 0; k < 4; ++k)
+    face.loop.push_back(
+        f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), face.surface));
+  KROMathPoint p1, p2;
+  face.surface->Evaluate(u0, v0, &p1);
+  face.surface->Evaluate(u0, v1, &p2);
+  const double r1 = std::hypot(p1.GetX(), p1.GetY()), z1 = p1.GetZ(), r2 = std::hypot(p2.GetX(), p2.GetY()),
+               z2 = p2.GetZ();
+  const double pi = KROPI, slant = std::hypot(r2 - r1, z2 - z1);
+  const double frustum = pi * (z2 - z1) * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
+  double v = 0, a = 0;
+  face.Measure(mp, &v, &a, nullptr);
+  EXPECT_TRUE(Rel(a, pi * (r1 + r2) * slant, 1e-9));
+  EXPECT_TRUE(Rel(std::fabs(v), std::fabs(frustum - pi * r2 * r2 * z2 + pi * r1 * r1 * z1), 1e-9));
+}
+
+// ---- results of the kernel booleans
+
+class BooleanMassTest : public MassTest {
+ protected:
+  void SetUp() override {
+    MassTest::SetUp();
+    if (!KROTopEngineRegistry::Find()) GTEST_SKIP() << "no intersection engine";
+  }
+  KROBody* Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+    return kro_test::BuildCuboid(f, KROMathPoint(x0, y0, z0), KROMathPoint(x1, y0, z0), KROMathPoint(x0, y1, z0),
+                                 KROMathPoint(x0, y0, z1))
+        .body;
+  }
+  // The boolean (1 union, 2 intersection, 3 difference); null with a
+  // failure when the kernel raises.
+  KROBody* Run(int operation, KROBody* a, KROBody* b) {
+    KROTopologicalOperator op(f);
+    try {
+      return operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << "the boolean raised " << e.Get()->GetMsgId();
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(BooleanMassTest, BoxWithSphereOctant) {
+  // A sphere of radius 6 centred at the box's far corner: the intersection
+  // is the octant of the ball inside the box.
+  const double r = 6, pi = KROPI;
+  KROBody* result = Run(2, Box(0, 0, 0, 10, 10, 10), kro_test::BuildSphere(f, KROMathPoint(10, 10, 10), r).body);
+  ASSERT_NE(result, nullptr);
+  Closed e;
+  e.volume = pi * r * r * r / 6;
+  e.area = 3 * pi * r * r / 4 + pi * r * r / 2;
+  const double d = 3 * r / 8;
+  e.centre = KROMathPoint(10 - d, 10 - d, 10 - d);
+  // About the sphere's centre: the octant's integrals of x^2 and of xy are
+  // pi r^5 / 30 and r^5 / 15; then moved to the centre of gravity.
+  const double r5 = std::pow(r, 5), sq = pi * r5 / 30, pr = r5 / 15;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      e.inertia[i][j] = (i == j ? 2 * sq - e.volume * 2 * d * d : -(pr - e.volume * d * d));
+  CheckFine(result, e, 1e-9, 1e-9);
+}
+
+TEST_F(BooleanMassTest, BoxLessCylinderAndSphericalCap) {
+  const double pi = KROPI;
+  // Planar faces with round holes: a box less a cylinder through it.
+  {
+    KROBody* result = Run(3, Box(0, 0, 0, 10, 10, 10),
+                          kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0).body);
+    ASSERT_NE(result, nullptr);
+    const double vc = 40 * pi;
+    Closed e;
+    e.volume = 1000 - vc;
+    e.area = 600 - 8 * pi + 40 * pi;
+    e.centre = KROMathPoint(5, 5, 5);
+    const double across = 1000.0 * 200 / 12 - vc * (12 + 100) / 12.0;
+    e.SetPrincipal(Turn(0, 0), across, across, 1000.0 * 200 / 12 - vc * 2);
+    CheckFine(result, e, 1e-9, 1e-9);
+  }
+  // A cap of height 3 of a sphere of radius 5: the sphere cut by a plane.
+  {
+    const double r = 5, h = 3;
+    KROBody* result = Run(2, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body, Box(-10, -10, r - h, 10, 10, 10));
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0, a = 0;
+    KROMathPoint c;
+    ASSERT_NO_THROW(mp.Get(&v, &a, &c, nullptr));
+    EXPECT_TRUE(Rel(v, pi * h * h * (3 * r - h) / 3, 1e-9));
+    EXPECT_TRUE(Rel(a, 2 * pi * r * h + pi * (r * r - (r - h) * (r - h)), 1e-9));
+    EXPECT_LT(c.DistanceTo(KROMathPoint(0, 0, 3 * (2 * r - h) * (2 * r - h) / (4 * (3 * r - h)))), 1e-9 * r);
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
+}
+
+TEST_F(BooleanMassTest, PiercedSphere) {
+  const double pi = KROPI;
+  // A ball of radius 5 less a cylinder of radius 2 through its centre: the
+  // ring left has the volume pi H^3 / 6 with H its height 2 sqrt(21).
+  {
+    KROBody* result = Run(3, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body,
+                          kro_test::BuildCylinder(f, KROMathPoint(0, 0, -6), KROMathPoint(0, 0, 6), 2.0).body);
+    ASSERT_NE(result, nullptr);
+    const double H = 2 * std::sqrt(21.0);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, pi * H * H * H / 6, 1e-9));
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
+}
+
+TEST_F(BooleanMassTest, HalfTorus) {
+  // A torus of radii 10 and 2 about z cut by the plane z = 0: the upper
+  // half has the volume pi^2 R r^2 and its centre at 4 r / (3 pi) on z.
+  const double R = 10, r = 2, pi = KROPI;
+  KROBody* torus = KROSolidTorus(f, KROMathAxis(), KROMathPoint(R, 0, 0), KROMathPoint(R + r, 0, 0)).GetResult();
+  KROBody* result = Run(2, torus, Box(-20, -20, 0, 20, 20, 10));
+  ASSERT_NE(result, nullptr);
+  KRODynMassProperties3DPLX mp(result, 1e-9);
+  double v = 0, a = 0;
+  KROMathPoint c;
+  ASSERT_NO_THROW(mp.Get(&v, &a, &c, nullptr));
+  EXPECT_TRUE(Rel(v, pi * pi * R * r * r, 1e-9));
+  EXPECT_TRUE(Rel(a, 2 * pi * pi * R * r + pi * ((R + r) * (R + r) - (R - r) * (R - r)), 1e-9));
+  EXPECT_LT(c.DistanceTo(KROMathPoint(0, 0, 4 * r / (3 * pi))), 1e-9 * R);
+  EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+}
+
+// Disabled while the three booleans of two spheres take minutes (the mass
+// properties of their results are a small part of it): enable it once the
+// sphere/sphere boolean is fast.
+TEST_F(BooleanMassTest, DISABLED_TwoSpheresLens) {
+  // Two balls of radius 5 whose centres are 6 apart: the lens between them
+  // has the volume pi (4 r + d) (2 r - d)^2 / 12.
+  const double r = 5, d = 6, pi = KROPI;
+  const double ball = 4 * pi * r * r * r / 3, lens = pi * (4 * r + d) * (2 * r - d) * (2 * r - d) / 12;
+  const double expected[3] = {2 * ball - lens, lens, ball - lens};
+  for (int operation = 1; operation <= 3; ++operation) {
+    SCOPED_TRACE(operation);
+    KROBody* result = Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body,
+                          kro_test::BuildSphere(f, KROMathPoint(d, 0, 0), r).body);
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, expected[operation - 1], 1e-9));
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
 }
 
 }  // namespace
