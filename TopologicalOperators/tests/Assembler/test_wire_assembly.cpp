@@ -114,3 +114,33 @@ TEST(WireAssembly, RunTwiceAndEmptyInput) {
     EXPECT_EQ(t.Get()->GetNumber(), 0x20008);
   }
 }
+
+// A chain of two sides with a short edge between them whose ends come within
+// the operator tolerance of each other: once its ends are merged the short
+// edge is dropped, and the two sides make one wire of two edges, whichever
+// place the short edge has in the inputs.
+TEST(WireAssembly, EdgeWithMergedEndsLeavesTheChain) {
+  const double d = 0.3, tolerance = 0.5;
+  using P = KROMathPoint;
+  for (int place = 0; place < 3; ++place) {
+    SCOPED_TRACE(place);
+    FactoryScope f;
+    std::vector<KROBody*> inputs = {MakePolyline(f, {P(0, 0, 0), P(10, 0, 0)}),
+                                    MakePolyline(f, {P(10, d, 0), P(10, 10, 0)})};
+    inputs.insert(inputs.begin() + place, MakePolyline(f, {P(10, 0, 0), P(10, d, 0)}));
+    KROListPtrKROBody bodies;
+    for (KROBody* b : inputs) bodies.Append(b);
+    std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &bodies, nullptr));
+    op->SetTolerance(tolerance);
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KRODomain* wire = result->GetDomain(1);
+    EXPECT_EQ(wire->GetNbCellUses(), 2);
+    EXPECT_FALSE(wire->IsClosed());
+    EXPECT_NEAR(DomainLength(wire), 20.0 - d, tolerance);
+    EXPECT_EQ(CountCells(result, 0), 3);
+    EXPECT_EQ(CountCells(result, 1), 2);
+  }
+}
