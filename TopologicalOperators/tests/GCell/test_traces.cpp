@@ -36,6 +36,25 @@ KROGCellEBF Ebf(const PlaneLine& p, int16_t side) {
   return e;
 }
 
+// The first face of the cube at the vertex with its two edges there.
+KROFace* CornerFace(const Cube& cube, KROVertex* v, KROEdge* edges[2]) {
+  for (KROFace* fc : cube.faces) {
+    int n = 0;
+    KROEdge* found[2] = {nullptr, nullptr};
+    for (KROEdge* e : cube.edges) {
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      if ((a == v || b == v) && e->IsOnBorder(fc) && n < 2) found[n++] = e;
+    }
+    if (n == 2) {
+      edges[0] = found[0];
+      edges[1] = found[1];
+      return fc;
+    }
+  }
+  return nullptr;
+}
+
 TEST(GCellEBF, SelectByTheSideOfTheMatter) {
   FactoryScope f;
   const PlaneLine p = AlongU(f, 0);
@@ -82,23 +101,8 @@ TEST(GCellVBF, NormalVectorSelectsNothing) {
   FactoryScope f;
   Cube cube = BuildCube(f);
   KROVertex* v = cube.vertices[0];
-  KROFace* face = nullptr;
   KROEdge* edges[2] = {nullptr, nullptr};
-  for (KROFace* fc : cube.faces) {
-    int n = 0;
-    KROEdge* found[2] = {nullptr, nullptr};
-    for (KROEdge* e : cube.edges) {
-      KROVertex *a = nullptr, *b = nullptr;
-      e->GetVertices(&a, &b);
-      if ((a == v || b == v) && e->IsOnBorder(fc) && n < 2) found[n++] = e;
-    }
-    if (n == 2) {
-      face = fc;
-      edges[0] = found[0];
-      edges[1] = found[1];
-      break;
-    }
-  }
+  KROFace* face = CornerFace(cube, v, edges);
   ASSERT_TRUE(face);
   KROGCellVBF vbf(v, face, edges[0], edges[1]);
   KROSurParam uv1, uv2;
@@ -143,20 +147,8 @@ TEST(GCellTraces, LinesFromTheirLevelOn) {
     const PlaneLine p1 = AlongU(f, 0), p2 = AlongU(f, 1);
     Cube cube = BuildCube(f);
     KROVertex* v = cube.vertices[0];
-    KROFace* face = nullptr;
     KROEdge* edges[2] = {nullptr, nullptr};
-    for (KROFace* fc : cube.faces) {
-      int n = 0;
-      for (KROEdge* e : cube.edges) {
-        KROVertex *a = nullptr, *b = nullptr;
-        e->GetVertices(&a, &b);
-        if ((a == v || b == v) && e->IsOnBorder(fc) && n < 2) edges[n++] = e;
-      }
-      if (n == 2) {
-        face = fc;
-        break;
-      }
-    }
+    KROFace* face = CornerFace(cube, v, edges);
     ASSERT_TRUE(face);
     KROPLXDebug::TraceOn = level;
     KROPLXOutput::std_out.BeginCapture();

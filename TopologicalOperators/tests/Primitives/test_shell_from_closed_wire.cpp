@@ -68,6 +68,14 @@ double Area(KROCell* face) {
   return a;
 }
 
+// Two faces: the disc of radius 1 and the ring between radii 2 and 3.
+void ExpectDiscAndRing(const KROListPtrKROCell& faces) {
+  std::vector<double> areas = {Area(faces[1]), Area(faces[2])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], KROPI, 1e-9);
+  EXPECT_NEAR(areas[1], 5.0 * KROPI, 1e-9);
+}
+
 TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   FactoryScope f;
   // The engine library's engine when it is built, else one finding nothing
@@ -87,10 +95,7 @@ TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   KROListPtrKROCell faces;
   r->GetAllCells(faces, 2);
   ASSERT_EQ(faces.Size(), 2);
-  std::vector<double> areas = {Area(faces[1]), Area(faces[2])};
-  std::sort(areas.begin(), areas.end());
-  EXPECT_NEAR(areas[0], KROPI, 1e-9);
-  EXPECT_NEAR(areas[1], 5.0 * KROPI, 1e-9);
+  ExpectDiscAndRing(faces);
   // Outer loops positive, holes negative.
   for (int i = 1; i <= 2; ++i)
     for (int32_t d = 1; d <= faces[i]->GetNbDomains(); ++d) {
@@ -123,10 +128,7 @@ TEST_P(ShellFromClosedWireOrders, ConcentricCirclesGiveARingAndADisc) {
   KROListPtrKROCell faces;
   r->GetAllCells(faces, 2);
   ASSERT_EQ(faces.Size(), 2);
-  std::vector<double> areas = {Area(faces[1]), Area(faces[2])};
-  std::sort(areas.begin(), areas.end());
-  EXPECT_NEAR(areas[0], KROPI, 1e-9);
-  EXPECT_NEAR(areas[1], 5.0 * KROPI, 1e-9);
+  ExpectDiscAndRing(faces);
   std::vector<int32_t> loops = {faces[1]->GetNbDomains(), faces[2]->GetNbDomains()};
   std::sort(loops.begin(), loops.end());
   EXPECT_EQ(loops, (std::vector<int32_t>{1, 2}));
