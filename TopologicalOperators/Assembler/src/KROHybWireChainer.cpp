@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "KROBody.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROHybAssemblyUtils.h"
 #include "KROHybErrors.h"
@@ -44,7 +45,17 @@ void KROHybWireChainer::Assemble(KROBody* working, KROBody* duplicate, KROBody* 
   Duplicate(working, duplicate);
   releaseWorking();
   MakeMerges(duplicate, tolerance);
-  if (dropDegenerate) SuppressInvalidEdges();
+  // The wires of dropped copies go back to the duplicate body, which takes
+  // them along when it is removed, whether the chaining ends well or not.
+  struct Reattach {
+    KROHybWireChainer& chainer;
+    KROBody* duplicate;
+    ~Reattach() {
+      for (KRODomain* wire : chainer._detached) duplicate->AddDomain(wire);
+      chainer._detached.clear();
+    }
+  } reattach{*this, duplicate};
+  if (dropDegenerate) SuppressInvalidEdges(duplicate);
   MakeDomains(duplicate, target);
   MakeReport(target);
 }
@@ -75,19 +86,32 @@ void KROHybWireChainer::MakeMerges(KROBody* duplicate, double tolerance) {
   _topo->SetCreationBody(creation);
 }
 
-void KROHybWireChainer::SuppressInvalidEdges() {
+void KROHybWireChainer::SuppressInvalidEdges(KROBody* duplicate) {
   size_t i = 0;
   while (i < _duplicated.size()) {
     KROVertex *a = nullptr, *b = nullptr;
     _duplicated[i]->GetVertices(&a, &b);
     if (a && a == b) {
       _report(26, _duplicated[i], nullptr);
+      Detach(duplicate, _duplicated[i]);
       _initial.erase(_initial.begin() + static_cast<long>(i));
       _duplicated.erase(_duplicated.begin() + static_cast<long>(i));
       _orientations.erase(_orientations.begin() + static_cast<long>(i));
     } else {
       ++i;
     }
+  }
+}
+
+// A dropped copy's wire leaves the duplicate body while the copies are
+// chained, so that the copy does not count among the edges at its vertex.
+void KROHybWireChainer::Detach(KROBody* duplicate, KROEdge* edge) {
+  for (int32_t d = 1; d <= duplicate->GetNbDomains(); ++d) {
+    KRODomain* wire = duplicate->GetDomain(d);
+    if (!wire || wire->GetLowDimension() != 1 || !wire->Owns(edge)) continue;
+    duplicate->RemoveDomain(wire);
+    _detached.push_back(wire);
+    return;
   }
 }
 

@@ -42,8 +42,9 @@ class KROHybWireChainer {
   void Duplicate(KROBody* working, KROBody* duplicate);
   // Merges the copies' ends that lie within the tolerance.
   void MakeMerges(KROBody* duplicate, double tolerance);
-  // Drops the copies whose two ends are one vertex (reported deleted).
-  void SuppressInvalidEdges();
+  // Drops the copies whose two ends are one vertex (reported deleted): their
+  // wires leave the duplicate body until the chains are made.
+  void SuppressInvalidEdges(KROBody* duplicate);
   // One wire of the target body per chain of copies.
   void MakeDomains(KROBody* duplicate, KROBody* target);
   // The inner vertices of the target body's wires are reported deleted.
@@ -51,6 +52,7 @@ class KROHybWireChainer {
 
  private:
   KRODomain* BuildWire(KROBody* target, const std::vector<KROEdge*>& chain, int16_t firstOrientation);
+  void Detach(KROBody* duplicate, KROEdge* edge);
 
   [[maybe_unused]] KROGeoFactory* _factory;
   KROTopologicalOperator* _topo;
@@ -59,6 +61,7 @@ class KROHybWireChainer {
   std::vector<KROEdge*> _initial;
   std::vector<KROEdge*> _duplicated;
   std::vector<int16_t> _orientations;
+  std::vector<KRODomain*> _detached;
 };
 
 #endif

@@ -19,6 +19,7 @@
 #include "KROSurParam.h"
 
 class KROCell;
+class KROMathVector2D;
 class KROCurve;
 class KROEdge;
 class KROEdgeCurve;
@@ -97,6 +98,9 @@ class KRO_BREPOPS_EXPORT KROGCellVBF {
   void Select(const KROMathVector& vector, int16_t& positive, int16_t& negative) const;
 
  private:
+  void SelectSides(double du, double dv, const KROSurParam& p1, const KROSurParam& p2, KROMathVector2D& t1,
+                   KROMathVector2D& t2, int16_t& positive, int16_t& negative) const;
+
   KROFace* _face = nullptr;
   KROSurface* _surface = nullptr;
   KROPCurve* _pcurve1 = nullptr;

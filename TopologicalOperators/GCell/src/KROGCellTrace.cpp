@@ -8,6 +8,8 @@
 #include "KROFace.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
 #include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
@@ -20,6 +22,10 @@
 
 namespace {
 
+// Distance between an init point's two evaluations above which its
+// construction warns (with a trace on).
+constexpr double KROGCellGapWarning = 0.01;
+
 [[noreturn]] void RaiseNonManifold(int line) {
   (new KROTopOpInError(6, "TopOpInNonManifold", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
 }
@@ -28,6 +34,21 @@ namespace {
   if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << text;
   RaiseNonManifold(line);
 }
+
+KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+
+// A cell as the traces write it: its tag and, in brackets, its dimension.
+void WriteCell(const KROCell* cell) {
+  if (!cell) {
+    Out() << "0";
+    return;
+  }
+  Out() << cell->GetPersistentTag() << "[" << static_cast<int>(cell->GetDimension()) << "]";
+}
+
+void WriteVector(const KROMathVector& v) { Out() << "(" << v.GetX() << "," << v.GetY() << "," << v.GetZ() << ")"; }
+
+void WriteUV(const KROSurParam& uv) { Out() << "(" << uv.GetU() << "," << uv.GetV() << ")"; }
 
 KROSurParam EvalUV(const KROPCurve* pc, const KROCrvParam& t) {
   KROMathPoint2D p;
@@ -90,6 +111,19 @@ void KROGCellEBF::Select(const KROCrvParam& t, double du, double dv, int16_t& po
     positive = 1;
     negative = -1;
   }
+  if (KROPLXDebug::TraceOn >= 4) {
+    const KROSurParam uv = EvalUV(_pcurve, t);
+    KROMathPoint p;
+    KROMathVector su, sv;
+    if (_surface) _surface->Evaluate(uv.GetU(), uv.GetV(), &p, &su, &sv);
+    Out() << "KROGCellEBF::Select(" << t.GetParam() << "," << du << "," << dv << "): returns Positive=" << positive
+          << " & Negative=" << negative << " with PCurve Tangent=(" << d.GetX() << "," << d.GetY()
+          << "), Side=" << _side << ", Surface=" << static_cast<const void*>(_surface) << ", dSurface/du=";
+    WriteVector(su);
+    Out() << ", dSurface/dv=";
+    WriteVector(sv);
+    Out() << "\n";
+  }
 }
 
 // ------------------------------------------------------------------- VBE
@@ -130,6 +164,23 @@ void KROGCellVBF::Select(double du, double dv, int16_t& positive, int16_t& negat
   positive = negative = 1;
   KROSurParam p1, p2;
   GetSurParam(p1, p2);
+  KROMathVector2D t1, t2;
+  SelectSides(du, dv, p1, p2, t1, t2, positive, negative);
+  if (KROPLXDebug::TraceOn >= 6) {
+    Out() << "KROGCellVBF::Select duv=(" << du << "," << dv << ")" << " VBFSide=" << _vbfSide << " Pos1=";
+    WriteUV(p1);
+    Out() << " Pos2";
+    WriteUV(p2);
+    Out() << " t1=(" << t1.GetX() << "," << t1.GetY() << ") side=" << _side1 << " t2=(" << t2.GetX() << ","
+          << t2.GetY() << ") side=" << _side2 << "\n";
+    Out() << "KROGCellVBF::Select returns Positive=" << positive << " & Negative=" << negative << "\n";
+  }
+}
+
+// The side answers of Select; t1 and t2 receive the tangents it compared
+// (left as they are in the seam case).
+void KROGCellVBF::SelectSides(double du, double dv, const KROSurParam& p1, const KROSurParam& p2, KROMathVector2D& t1,
+                              KROMathVector2D& t2, int16_t& positive, int16_t& negative) const {
   const double deltaU = p2.GetU() - p1.GetU(), deltaV = p2.GetV() - p1.GetV();
   if (deltaU * deltaU + deltaV * deltaV > (p1.GetU() * p1.GetU() + p1.GetV() * p1.GetV() + 1) * KROEpsg) {
     const double c = du * deltaV - dv * deltaU;
@@ -142,7 +193,8 @@ void KROGCellVBF::Select(double du, double dv, int16_t& positive, int16_t& negat
     if (_vbfSide != 1) std::swap(positive, negative);
     return;
   }
-  KROMathVector2D t1 = Tangent(_pcurve1, _param1), t2 = Tangent(_pcurve2, _param2);
+  t1 = Tangent(_pcurve1, _param1);
+  t2 = Tangent(_pcurve2, _param2);
   if (_side1 != -1) t1 = -t1;
   if (_side2 != 1) t2 = -t2;
   if (_vbfSide != 1) {
@@ -211,18 +263,40 @@ void KROGCellVBF::Select(const KROMathVector& v, int16_t& positive, int16_t& neg
 
 // ------------------------------------------------------------------- traces
 
-KROGCellTrace::KROGCellTrace(KROCell* result) : _result(result) {}
+KROGCellTrace::KROGCellTrace(KROCell* result) : _result(result) {
+  if (KROPLXDebug::TraceOn > 1)
+    Out() << "KROGCellTrace::KROGCellTrace(this=" << static_cast<const void*>(this)
+          << ",Cell=" << static_cast<const void*>(result) << ") created. Dimension is "
+          << (result ? static_cast<int>(result->GetDimension()) : -1) << "\n";
+}
 
 KROGCellTrace::~KROGCellTrace() {
   for (int i = 1; i <= _inits.Size(); ++i) delete _inits[i];
 }
 
 void KROGCellTrace::GetInitsOn(const KROCell* cell1, const KROCell* cell2, KROListPtrKROGCellInit& list) const {
+  const bool trace = KROPLXDebug::TraceOn > 5;
+  if (trace) {
+    Out() << "KROGCellTrace::GetInitsOn(";
+    WriteCell(cell1);
+    Out() << ",";
+    WriteCell(cell2);
+    Out() << ")...\n";
+  }
   for (int i = 1; i <= _inits.Size(); ++i) {
     KROGCellInit* init = _inits[i];
+    if (trace) {
+      Out() << "KROGCellTrace::GetInitsOn=(";
+      WriteCell(init->GetCell1());
+      Out() << ",";
+      WriteCell(init->GetCell2());
+      Out() << ")\n";
+    }
     if ((init->GetCell1() == cell1 && init->GetCell2() == cell2) ||
-        (init->GetCell1() == cell2 && init->GetCell2() == cell1))
+        (init->GetCell1() == cell2 && init->GetCell2() == cell1)) {
       list.Append(init);
+      if (trace) Out() << "KROGCellTrace::GetInitsOn: init " << static_cast<const void*>(init) << " found.\n";
+    }
   }
 }
 
@@ -231,6 +305,14 @@ void KROGCellTrace::GetInitsOn(const KROCell* cell1, const KROCell* cell2, KROLi
 KROGCellInit::KROGCellInit(KROGCellTrace* owner, KROCell* cell1, KROCell* cell2)
     : _owner(owner), _cell1(cell1), _cell2(cell2) {
   owner->AppendInit(this);
+  if (KROPLXDebug::TraceOn > 3) {
+    Out() << "KROGCellInit::KROGCellInit(this=" << static_cast<const void*>(this)
+          << ",Owning Trace=" << static_cast<const void*>(owner) << ", Cell1=";
+    WriteCell(cell1);
+    Out() << ", Cell2=";
+    WriteCell(cell2);
+    Out() << "] ) created.\n";
+  }
 }
 
 KROGCellInit::~KROGCellInit() = default;
@@ -298,7 +380,21 @@ KROPCurve* KROGCellInitEBFE::GetWherePreciseOn(const KROCurve* curve) const {
 
 KROGCellInitSEBF::KROGCellInitSEBF(KROGCellTrace* owner, const KROGCellEBF& ebf, const KROCrvParam& t, KROFace* face,
                                    KROSurface* surface, const KROSurParam& uv)
-    : KROGCellInit(owner, ebf.GetFace(), face), _ebf(ebf), _t(t), _surface(surface), _uv(uv) {}
+    : KROGCellInit(owner, ebf.GetFace(), face), _ebf(ebf), _t(t), _surface(surface), _uv(uv) {
+  if (KROPLXDebug::TraceOn > 3)
+    Out() << "KROGCellInitSEBF::KROGCellInitSEBF(this=" << static_cast<const void*>(this)
+          << ", Owner=" << static_cast<const void*>(owner) << ", EBF=[" << static_cast<const void*>(ebf.GetFace())
+          << "," << static_cast<const void*>(ebf.GetPCurve()) << "] on " << static_cast<const void*>(surface)
+          << ")\n";
+  if (KROPLXDebug::TraceOn > 0 && _surface && ebf.GetPCurve() && ebf.GetSurface()) {
+    const KROSurParam onEbf = EvalUV(ebf.GetPCurve(), t);
+    KROMathPoint a, b;
+    ebf.GetSurface()->Evaluate(onEbf.GetU(), onEbf.GetV(), &a);
+    _surface->Evaluate(uv.GetU(), uv.GetV(), &b);
+    const double gap = a.DistanceTo(b);
+    if (gap > KROGCellGapWarning) Out() << "KROGCellInitSEBF::KROGCellInitSEBF WARNING Gap=" << gap << "\n";
+  }
+}
 
 void KROGCellInitSEBF::GetSurParamOn(const KROSurface* surface, KROSurParam& uv) const {
   if (surface == _surface)
@@ -312,11 +408,15 @@ void KROGCellInitSEBF::GetSurParamOn(const KROSurface* surface, KROSurParam& uv)
 void KROGCellInitSEBF::Select(const KROSurface* surface, double du1, double dv1, double du2, double dv2,
                               int16_t& positive, int16_t& negative) const {
   positive = negative = 1;
-  if (_ebf.GetSide() == 0) return;
-  if (surface == _surface)
-    _ebf.Select(_t, du2, dv2, positive, negative);
-  else if (surface == _ebf.GetSurface())
-    _ebf.Select(_t, du1, dv1, positive, negative);
+  if (_ebf.GetSide() != 0) {
+    if (surface == _surface)
+      _ebf.Select(_t, du2, dv2, positive, negative);
+    else if (surface == _ebf.GetSurface())
+      _ebf.Select(_t, du1, dv1, positive, negative);
+  }
+  if (KROPLXDebug::TraceOn >= 4)
+    Out() << "KROGCellInitSEBF::Select(" << static_cast<const void*>(surface) << "," << du1 << "," << dv1 << ","
+          << du2 << "," << dv2 << "): returns Positive=" << positive << " & Negative=" << negative << "\n";
 }
 
 KROGCellInitSVBE::KROGCellInitSVBE(KROGCellTrace* owner, const KROGCellVBE& vbe, KROFace* face, KROSurface* surface,

@@ -70,6 +70,11 @@ class KRO_BREPOPS_EXPORT KROHybOperatorImp : public KROHybOperator {
 
   // Topology utilities.
   KROVertex* MakeIsolateVertex(KROBody* body, KROPoint* point);
+  // An edge of the body outside any domain on the curve (an edge curve is
+  // used as it is, any other curve gets one of its own), between the
+  // limits' parameters or, without limits, the curve's own ends; a pcurve
+  // also becomes the edge's geometry on its support.
+  KROEdge* MakeIsolateEdge(KROBody* body, KROCurve* curve, const KROCrvLimits* limits);
   KROVertex* TryToMergeVertices(KROVertex* vertex, KROCell* cell);
   KROVertex* TryToMergeVertices(KROVertex* first, KROVertex* second);
   void FindFirstConnexCells(KROListPtrKROCell& cells, KROListPtrKROCell& component, KROBody* body);

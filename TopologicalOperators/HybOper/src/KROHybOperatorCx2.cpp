@@ -217,6 +217,9 @@ KROHybOperatorCx2::KROHybOperatorCx2(KROGeoFactory* factory, KROBody* target, KR
     : _Docker(new KROHybDocker(factory, target, journal)), _DockerOwned(1) {}
 
 KROHybOperatorCx2::~KROHybOperatorCx2() {
+  // Without a successful run the target body its own dock made is no result:
+  // it goes with the operator.
+  if (_DockerOwned && _Docker && !_RunDone) _Docker->RemoveOwnTarget();
   if (_DockerOwned) delete _Docker;
   _Docker = nullptr;
   if (_ConfigurationOwned) delete _SoftwareConfiguration;

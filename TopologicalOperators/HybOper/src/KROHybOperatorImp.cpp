@@ -1,13 +1,19 @@
 #include "KROHybOperatorImp.h"
 
 #include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROEnvironment.h"
 #include "KROGeoFactory.h"
 #include "KROHybDebug.h"
 #include "KROHybTools.h"
 #include "KROMacroPoint.h"
 #include "KROMathPoint.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROPLXDebug.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
@@ -167,6 +173,27 @@ KROVertex* KROHybOperatorImp::MakeIsolateVertex(KROBody* body, KROPoint* point) 
   KROVertex* vertex = body->CreateVertex();
   vertex->SetPoint(_Factory->CreateMacroPoint(point));
   return vertex;
+}
+
+KROEdge* KROHybOperatorImp::MakeIsolateEdge(KROBody* body, KROCurve* curve, const KROCrvLimits* limits) {
+  KROEdgeCurve* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve);
+  if (!edgeCurve) edgeCurve = _Factory->CreateEdgeCurve(curve, 1);
+  const KROCrvParam low = limits ? limits->GetLow() : curve->GetStartParam();
+  const KROCrvParam high = limits ? limits->GetHigh() : curve->GetEndParam();
+  KROPointOnEdgeCurve* start = _Factory->CreatePointOnEdgeCurve(curve, low, edgeCurve);
+  KROPointOnEdgeCurve* end = _Factory->CreatePointOnEdgeCurve(curve, high, edgeCurve);
+  KROVertex* first = body->CreateVertex();
+  KROVertex* second = body->CreateVertex();
+  first->SetGeometry(_Factory->CreateMacroPoint(start), 1);
+  second->SetGeometry(_Factory->CreateMacroPoint(end), 1);
+  KROEdge* edge = body->CreateEdge();
+  edge->SetGeometry(edgeCurve, 1);
+  if (KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve)) edge->SetGeometryOnSupport(pcurve, 1, start, end);
+  edge->AddBoundingCell(first, 1);
+  edge->AddBoundingCell(second, -1);
+  first->SetGeometryOnEdge(edge, 1, start);
+  second->SetGeometryOnEdge(edge, -1, end);
+  return edge;
 }
 
 KROVertex* KROHybOperatorImp::TryToMergeVertices(KROVertex* vertex, KROCell* cell) {

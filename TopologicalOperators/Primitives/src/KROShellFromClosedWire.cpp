@@ -239,7 +239,9 @@ void KROShellFromClosedWire::BuildGraph() {
         merged = true;
       }
     }
-    if (!merged && _loops[i]->level == -1) _loops[i]->level = 0;
+    // A new root takes its subtree along: loops merged under it while it was
+    // unplaced sit one level too high until now.
+    if (!merged && _loops[i]->level == -1) SetLevel(i, 0);
   }
 }
 

@@ -56,8 +56,14 @@ class KRO_BREPOPS_EXPORT KROOrderedCellsIter {
   void NextHighCell();
   void NextCell();
   void RecordCell();
+  void RecordTaken(KROCell* cell, int depth);
   bool NotAlreadySeen(KROCell* cell, int dimension) const;
   void FlagCell(KROCell* cell, int dimension);
+  // Trace lines, by the unit's debug level read at construction.
+  static int16_t TraceLevel();
+  void TraceConstruction();
+  void TraceResult() const;
+  void TraceShunt(const char* step, const KROCell* cell) const;
 
   KROBody* _Body = nullptr;
   KRODomain* _InitDom = nullptr;
@@ -80,6 +86,7 @@ class KRO_BREPOPS_EXPORT KROOrderedCellsIter {
   int16_t _Ori[4] = {};
   KROBoundaryIterator* _Iter[4] = {};
   std::vector<KROCell*> _seen[4];
+  int16_t _dbg = 0;
 };
 
 #endif

@@ -16,28 +16,57 @@
 namespace {
 const char* const kUnit = "TopologicalOperators\\Thick.m\\src\\KROOrderedCellsIter";
 [[noreturn]] void Fail(int number) { KROhkFail(number, kUnit); }
+
+// The unit's row in the debug pilot's table.
+const int kDebugRow = 6;
+
+KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+
+int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
 }  // namespace
 
-KROOrderedCellsIter::KROOrderedCellsIter(KROBody* body) : _Body(body) { Init(); }
+int16_t KROOrderedCellsIter::TraceLevel() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow); }
+
+void KROOrderedCellsIter::TraceConstruction() {
+  _dbg = TraceLevel();
+  if (_dbg >= 1)
+    Out() << "KROOrderedCellsIter::constructeur - Body=" << Tag(_Body) << " InitDom=" << Tag(_InitDom)
+          << " _Dim=" << _Dim << "\n";
+}
+
+KROOrderedCellsIter::KROOrderedCellsIter(KROBody* body) : _Body(body) {
+  Init();
+  TraceConstruction();
+}
 KROOrderedCellsIter::KROOrderedCellsIter(KROBody* body, int16_t dimension)
     : _Body(body), _Dim(dimension), _AllDim(0) {
   Init();
+  TraceConstruction();
 }
-KROOrderedCellsIter::KROOrderedCellsIter(KRODomain* domain) : _InitDom(domain) { Init(); }
+KROOrderedCellsIter::KROOrderedCellsIter(KRODomain* domain) : _InitDom(domain) {
+  Init();
+  TraceConstruction();
+}
 KROOrderedCellsIter::KROOrderedCellsIter(KRODomain* domain, int16_t dimension)
     : _InitDom(domain), _Dim(dimension), _AllDim(0) {
   Init();
+  TraceConstruction();
 }
-KROOrderedCellsIter::KROOrderedCellsIter(KROCell* cell) : _InitCell(cell) { Init(); }
+KROOrderedCellsIter::KROOrderedCellsIter(KROCell* cell) : _InitCell(cell) {
+  Init();
+  TraceConstruction();
+}
 KROOrderedCellsIter::KROOrderedCellsIter(KROCell* cell, int16_t dimension)
     : _InitCell(cell), _Dim(dimension), _AllDim(0) {
   Init();
+  TraceConstruction();
 }
 
 KROOrderedCellsIter::KROOrderedCellsIter(const KROOrderedCellsIter&) { Fail(2001); }
 KROOrderedCellsIter& KROOrderedCellsIter::operator=(const KROOrderedCellsIter&) { Fail(2002); }
 
 KROOrderedCellsIter::~KROOrderedCellsIter() {
+  if (_dbg >= 1) Out() << "KROOrderedCellsIter::destructeur" << "\n";
   Clean();
   _Body = nullptr;
   _InitDom = nullptr;
@@ -62,6 +91,10 @@ void KROOrderedCellsIter::Init() {
 }
 
 void KROOrderedCellsIter::Clean() {
+  if (_dbg >= 1) {
+    Out() << "KROOrderedCellsIter::nettoyage de l'objet suivant:\n";
+    DumpOrderedCellsIter(Out(), *this);
+  }
   for (auto& it : _Iter) {
     delete it;
     it = nullptr;
@@ -114,7 +147,14 @@ void KROOrderedCellsIter::SetAllDimensions() {
 KROCell* KROOrderedCellsIter::Next(int16_t* orientation) {
   _RetCell = nullptr;
   if (orientation) *orientation = 0;
-  if (_Status == 2) return nullptr;
+  if (_dbg >= 2) {
+    Out() << "KROOrderedCellsIter::Next - entree, _Status=" << _Status << " _Depth=" << _Depth << "\n";
+    DumpOrderedCellsIter(Out(), *this);
+  }
+  if (_Status == 2) {
+    TraceResult();
+    return nullptr;
+  }
   try {
     if (_Status == 0) {
       _NbHighDoms = _Body ? _Body->GetNbDomains() : _InitCell ? _InitCell->GetNbDomains() : 1;
@@ -131,7 +171,20 @@ KROCell* KROOrderedCellsIter::Next(int16_t* orientation) {
     Clean();
     throw;
   }
+  TraceResult();
   return _RetCell;
+}
+
+void KROOrderedCellsIter::TraceResult() const {
+  if (_dbg >= 1)
+    Out() << "KROOrderedCellsIter::Next - sortie, _RetCell= tag" << Tag(_RetCell) << " de dimension ="
+          << (_RetCell ? static_cast<int>(_RetCell->GetDimension()) : -1) << "\n";
+}
+
+void KROOrderedCellsIter::TraceShunt(const char* step, const KROCell* cell) const {
+  if (_dbg >= 1)
+    Out() << "KROOrderedCellsIter::" << step << " : shunt de " << "la cellule " << Tag(cell)
+          << " dim=" << static_cast<int>(cell->GetDimension()) << "\n";
 }
 
 KROVertex* KROOrderedCellsIter::NextVertex(int16_t* o) {
@@ -151,6 +204,7 @@ KROFace* KROOrderedCellsIter::NextFace(int16_t* o) {
 // so that a long run of hidden or seen cells does not deepen the stack.
 void KROOrderedCellsIter::NextLow() {
   while (_Status == 1 && !_RetCell) {
+    if (_dbg >= 2) Out() << "KROOrderedCellsIter::NextLow - _Depth=" << _Depth << "\n";
     if (_Depth > 4) Fail(7101);
     if (_Depth == 0)
       NextHighDomain();
@@ -162,6 +216,7 @@ void KROOrderedCellsIter::NextLow() {
 }
 
 void KROOrderedCellsIter::NextHighDomain() {
+  if (_dbg >= 2) Out() << "KROOrderedCellsIter::NextHighDomain - _CurHighDomIndex=" << _CurHighDomIndex << "\n";
   _HighDom = nullptr;
   if (_InitDom) {
     ++_CurHighDomIndex;
@@ -192,6 +247,7 @@ void KROOrderedCellsIter::NextHighDomain() {
 }
 
 void KROOrderedCellsIter::NextHighCell() {
+  if (_dbg >= 2) Out() << "KROOrderedCellsIter::NextHighCell - _CurHighCellIndex=" << _CurHighCellIndex << "\n";
   _Cell[0] = nullptr;
   _CellDim[0] = -1;
   _Ori[0] = 0;
@@ -199,7 +255,10 @@ void KROOrderedCellsIter::NextHighCell() {
     int16_t o = 1;
     KROCell* c = _HighDom->GetCell(_CurHighCellIndex + 1, &o);
     if (c->GetDimension() < _Dim) continue;
-    if (_skip && _skip(c, _skipData)) continue;
+    if (_skip && _skip(c, _skipData)) {
+      TraceShunt("NextHighCell()", c);
+      continue;
+    }
     if (!NotAlreadySeen(c, c->GetDimension())) continue;
     _Cell[0] = c;
     _CellDim[0] = c->GetDimension();
@@ -211,13 +270,17 @@ void KROOrderedCellsIter::NextHighCell() {
 
 void KROOrderedCellsIter::NextCell() {
   const int d = _Depth;
+  if (_dbg >= 2) Out() << "KROOrderedCellsIter::NextCell - _Depth=" << d << "\n";
   _Cell[d - 1] = nullptr;
   _CellDim[d - 1] = -1;
   _Ori[d - 1] = 0;
   int16_t o = 0;
   while (KROCell* c = _Iter[d - 2]->Next(&o)) {
     if (c->GetDimension() < _Dim) continue;
-    if (_skip && _skip(c, _skipData)) continue;
+    if (_skip && _skip(c, _skipData)) {
+      TraceShunt("NextCell()", c);
+      continue;
+    }
     if (!NotAlreadySeen(c, c->GetDimension())) continue;
     _Cell[d - 1] = c;
     _CellDim[d - 1] = c->GetDimension();
@@ -230,6 +293,13 @@ void KROOrderedCellsIter::NextCell() {
 void KROOrderedCellsIter::RecordCell() {
   const int d = _Depth;
   KROCell* c = _Cell[d - 1];
+  if (_dbg >= 2) Out() << "KROOrderedCellsIter::RecordCell - _Depth=" << d << " cellule " << Tag(c) << "\n";
+  if (_dbg >= 3) DumpOrderedCellsIter(Out(), *this);
+  RecordTaken(c, d);
+  if (_dbg >= 3) DumpOrderedCellsIter(Out(), *this);
+}
+
+void KROOrderedCellsIter::RecordTaken(KROCell* c, int d) {
   if (!c) {
     --_Depth;
     return;
@@ -251,7 +321,11 @@ void KROOrderedCellsIter::RecordCell() {
 bool KROOrderedCellsIter::NotAlreadySeen(KROCell* cell, int dimension) const {
   if (dimension < 0 || dimension > 3) KROhkFail(8101, kUnit);
   const auto& s = _seen[dimension];
-  return std::find(s.begin(), s.end(), cell) == s.end();
+  const bool fresh = std::find(s.begin(), s.end(), cell) == s.end();
+  if (_dbg >= 2)
+    Out() << "KROOrderedCellsIter::NotAlreadySeen - cellule " << Tag(cell) << " dim=" << dimension
+          << (fresh ? " non vue" : " deja vue") << "\n";
+  return fresh;
 }
 
 void KROOrderedCellsIter::FlagCell(KROCell* cell, int dimension) {
@@ -259,15 +333,39 @@ void KROOrderedCellsIter::FlagCell(KROCell* cell, int dimension) {
   auto& s = _seen[dimension];
   if (s.size() == s.capacity()) s.reserve(std::max<size_t>({s.size() + 1, 2 * s.capacity(), 50}));
   s.push_back(cell);
+  if (_dbg >= 2) Out() << "KROOrderedCellsIter::FlagCell - cellule " << Tag(cell) << " dim=" << dimension << "\n";
+  if (_dbg >= 3) {
+    Out() << "         Liste des tags des cellules deja visitees de dim.=" << dimension;
+    if (s.empty()) Out() << " vide";
+    for (size_t k = 0; k < s.size(); ++k) {
+      if (k % 6 == 0) Out() << "\n        ";
+      Out() << " (" << static_cast<long>(k) << ")=" << Tag(s[k]);
+    }
+    Out() << "\n";
+  }
 }
 
 void KROOrderedCellsIter::DumpOrderedCellsIter(KROPLXOutput& out, const KROOrderedCellsIter& it) {
-  out << "------------------------------------------------------------" << "\n";
-  out << " _Dim=" << it._Dim << " _AllDim=" << it._AllDim << " _Status=" << it._Status << " _Depth=" << it._Depth
-      << " _NbHighDoms=" << it._NbHighDoms << " _CurHighDomIndex=" << it._CurHighDomIndex
-      << " _HighDomDim=" << it._HighDomDim << " _NbCellsInDom=" << it._NbCellsInDom
-      << " _CurHighCellIndex=" << it._CurHighCellIndex << "\n";
+  const char* const dashes = "------------------------------------------------------------";
+  out << dashes << "\n";
+  out << "KROOrderedCellsIter: adresse         =" << FormatTraceAddress(&it) << "\n";
+  out << "          _Body                    =" << Tag(it._Body) << "\n";
+  out << "          _InitDom                 =" << Tag(it._InitDom) << "\n";
+  out << "          _Dim                     =" << it._Dim << "\n";
+  out << "          _AllDim                  =" << it._AllDim << "\n";
+  out << "          _InitCell                =" << Tag(it._InitCell) << " dim="
+      << (it._InitCell ? static_cast<int>(it._InitCell->GetDimension()) : -1) << "\n";
+  out << "          _Status                  =" << it._Status << "\n";
+  out << "          _RetCell                 =" << Tag(it._RetCell) << "\n";
+  out << "          _Depth                   =" << it._Depth << "\n";
+  out << "          _NbHighDoms              =" << it._NbHighDoms << "\n";
+  out << "          _CurHighDomIndex         =" << it._CurHighDomIndex << "\n";
+  out << "          _HighDom                 =" << Tag(it._HighDom) << "\n";
+  out << "          _HighDomDim              =" << it._HighDomDim << "\n";
+  out << "          _NbCellsInDom            =" << it._NbCellsInDom << "\n";
+  out << "          _CurHighCellIndex        =" << it._CurHighCellIndex << "\n";
   for (int i = 0; i < 4; ++i)
-    out << " _Cell[" << i << "] dim=" << it._CellDim[i] << " ori=" << it._Ori[i] << "\n";
-  out << "------------------------------------------------------------" << "\n";
+    out << "          _Cell[" << i << "]=" << Tag(it._Cell[i]) << " _CellDim[" << i << "]=" << it._CellDim[i]
+        << " _Ori[" << i << "]=" << it._Ori[i] << " _Iter[" << i << "]=" << FormatTraceAddress(it._Iter[i]) << "\n";
+  out << dashes << "\n";
 }

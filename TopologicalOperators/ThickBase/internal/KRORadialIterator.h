@@ -71,6 +71,8 @@ class KRO_BREPOPS_EXPORT KRORadialIterator {
   int32_t SkipEdges(int32_t start, int16_t sharpOnly, int32_t nSkips) const;
   KROFace* FaceAfter(int32_t position, KROEdge** edges);
   int32_t Find(const KROCell* cell, int32_t after) const;
+  KROFace* NextFaceFound(KRODomain* domain, int32_t number, KROFace* iPrev, int16_t iSharpOnly, int32_t nSkips,
+                         KROEdge** edges);
 
   KROBody* _Body = nullptr;
   KRODomain* _Domain = nullptr;
@@ -85,6 +87,8 @@ class KRO_BREPOPS_EXPORT KRORadialIterator {
   int32_t _NSharp = 0;
   int32_t _NSectors = 0;
   int32_t _CurEdgeIndex = -1;
+  // The unit's debug level, read at construction: which trace lines it writes.
+  int16_t _dbg = 0;
 };
 
 #endif

@@ -34,6 +34,8 @@ class KRO_BREPOPS_EXPORT KROhkDbgPilot {
   // Reads the "dbg" or the "checkpt" section again.
   void Init(const char* sectionName, int16_t defaultLevel);
   int16_t GetDbg(int index) const;
+  // Sets a row's debug level as the pilot file would (ignored outside 1..140).
+  void SetDbg(int index, int16_t level);
   int16_t GetCheckPt(int index) const;
   // Named value: type 0 short, 1 long, 2 double, 3 text (a new copy the
   // caller frees with delete[]). Answers 1 when the value was set.
@@ -56,6 +58,12 @@ class KRO_BREPOPS_EXPORT KROhkDbgPilot {
   std::unique_ptr<KROPLXOutput> _bftierOutput;
   std::unique_ptr<FILE, int (*)(FILE*)> _bftierFile{nullptr, fclose};
 };
+
+// Whether dumps show addresses (0 until a caller sets it).
+KRO_BREPOPS_EXPORT extern int16_t KROhkShowAddr;
+// An address as dumps show it: "0x" and 8 uppercase hexadecimal digits when
+// KROhkShowAddr is set, else "<NOT NULL>" or, for null, "0x00000000".
+KRO_BREPOPS_EXPORT std::string FormatTraceAddress(const void* pointer);
 
 typedef void (*KROhkThrower)(void* data);
 // Failure point: logs "BFTIER <number> in <unit>" and raises through the

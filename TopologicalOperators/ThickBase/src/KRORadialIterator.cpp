@@ -66,10 +66,26 @@ bool IsSharp(const Blade& b) {
   return sharpness.sharpness != 2;
 }
 
+// The unit's row in the debug pilot's table.
+const int kDebugRow = 7;
+
+KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+
+int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
+
+const char* SideLetter(int v) { return v == 1 ? "L" : v == -1 ? "R" : v == 0 ? "F" : v == 2 ? "U" : "X"; }
+
+void WriteBlade(const Blade& b) {
+  Out() << " [ _fac=[" << Tag(b.fac[0]) << "," << Tag(b.fac[1]) << "] _loo=[" << Tag(b.loo[0]) << ","
+        << Tag(b.loo[1]) << "] _edg=[" << Tag(b.edg) << "," << SideLetter(b.vertexSide) << "] _edgVersusFac=["
+        << SideLetter(b.edgVersusFac[0]) << SideLetter(b.edgVersusFac[1]) << "] _sha=" << b.sha << " ]";
+}
+
 }  // namespace
 
 KRORadialIterator::KRORadialIterator(KROVertex* vertex, KROBody* body, SmoothFct smooth, void* data)
-    : _Body(body), _Vertex(vertex) {
+    : _Body(body), _Vertex(vertex), _dbg(KROhkDbgPilot::Get()->GetDbg(kDebugRow)) {
+  if (_dbg >= 1) Out() << "KRORadialIterator::constructeur - entree _Vertex=" << " tag" << Tag(vertex) << "\n";
   try {
     Build(smooth, data);
   } catch (...) {
@@ -77,9 +93,16 @@ KRORadialIterator::KRORadialIterator(KROVertex* vertex, KROBody* body, SmoothFct
     Clean();
     throw;
   }
+  if (_dbg >= 2) {
+    Out() << "KRORadialIterator::constructeur - sortie \n";
+    DumpRadialIterator(Out(), *this);
+  }
 }
 
-KRORadialIterator::~KRORadialIterator() { Clean(); }
+KRORadialIterator::~KRORadialIterator() {
+  if (_dbg >= 2) Out() << "KRORadialIterator::destructeur - entree \n";
+  Clean();
+}
 
 void KRORadialIterator::Clean() {
   _CurEdgeIndex = -1;
@@ -168,6 +191,16 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
       }
     }
   }
+  if (_dbg >= 3)
+    Out() << "           nbords=" << borders << "\n" << "          edgeViv=" << _NSharp
+          << " nbBlades=" << static_cast<int>(blades.size()) << " rgFirstBlade=" << first << " rgSharp=" << lastSharp
+          << "\n";
+  if (_dbg >= 2)
+    for (size_t k = 0; k < blades.size(); ++k) {
+      Out() << "          trip[" << static_cast<long>(k) << "] =";
+      WriteBlade(blades[k]);
+      Out() << "\n";
+    }
   int start;
   if (borders == 2) {
     _Full = 0;
@@ -189,6 +222,7 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
   std::map<KROFace*, std::unique_ptr<KRORadialSortOperator>> sorts;
   int current = start, placed = 0;
   bool done = false;
+  if (_dbg >= 3) Out() << "          debut=" << start << "\n";
   for (int step = 0; step < count && !done; ++step) {
     Blade& b = blades[static_cast<size_t>(current)];
     if (b.sha < 0) Fail(710);
@@ -250,10 +284,15 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
         const int16_t fo = b.faceInBody[1];
         sort->SetCCW(surfaceInFace * fo);
         if (!sort->Run()) Fail(725);
+        if (_dbg >= 3) Out() << "          tri radial necesaire: rsop =\n";
         next = sort->Next(current);
         sorts[f] = std::move(sort);
       }
-      if (next >= count) Fail(711);
+    }
+    // The same checks whether the continuation came from a sort kept from an
+    // earlier pass through the face or was found just now.
+    if (f) {
+      if (next < 0 || next >= count) Fail(711);
       if (next == start) done = true;
     }
     const size_t i = static_cast<size_t>(placed);
@@ -265,6 +304,16 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
     }
     _Viv[i] = b.sha;
     _VtxSideList[i] = b.vertexSide;
+    if (_dbg >= 3) {
+      Out() << "          cur=" << current << " nextcur=" << next << " fin=" << (done ? 1 : 0) << " niter=" << step
+            << "\n";
+      Out() << "          _List[" << static_cast<long>(2 * i + 1) << "] :=tag " << Tag(_List[2 * i]) << "  _SideList["
+            << static_cast<long>(2 * i + 1) << "] :=" << SideLetter(_SideList[2 * i]) << "\n";
+      if (f)
+        Out() << "          _List[" << static_cast<long>(2 * i + 2) << "] :=tag " << Tag(_List[2 * i + 1])
+              << "  _SideList[" << static_cast<long>(2 * i + 2) << "] :=" << SideLetter(_SideList[2 * i + 1]) << "\n";
+      Out() << "          _Viv[" << static_cast<long>(i + 1) << "] :=" << _Viv[i] << "\n";
+    }
     b.sha = -2;
     ++placed;
     if (!done) current = next;
@@ -322,6 +371,7 @@ int32_t KRORadialIterator::SkipEdges(int32_t start, int16_t sharpOnly, int32_t n
 }
 
 KRODomain* KRORadialIterator::NextDomain(KRODomain* previous, int32_t& number) {
+  if (_dbg >= 1) Out() << "KRORadialIterator::NextDomain - (entree) iPrev=" << Tag(previous) << "\n";
   if (!previous) {
     number = 1;
     return _Domain;
@@ -333,10 +383,15 @@ KRODomain* KRORadialIterator::NextDomain(KRODomain* previous, int32_t& number) {
 KROEdge* KRORadialIterator::NextEdge(KRODomain*, int32_t, KROFace* iFac, int16_t iSharpOnly, int32_t nSkips,
                                      int16_t* vertexSide) {
   if (vertexSide) *vertexSide = 2;
+  if (_dbg >= 3) {
+    Out() << "KRORadialIterator::NextEdge - entree\n";
+    DumpRadialIterator(Out(), *this);
+  }
   int32_t start = _CurEdgeIndex >= 0 ? _CurEdgeIndex + 1 : 0;
   if (iFac) {
     start = Find(iFac, _CurEdgeIndex);
     if (start == 0) Fail(713);
+    if (_dbg >= 3) Out() << "KRORadialIterator::NextEdgeRange -" << " rang identifie de iFac=" << start << "\n";
   }
   const int32_t p = SkipEdges(start, iSharpOnly, nSkips);
   if (p == 0) {
@@ -366,12 +421,30 @@ KROEdge* KRORadialIterator::LastEdge(KRODomain*, int32_t, KROFace* face, int16_t
 
 KROFace* KRORadialIterator::NextFace(KRODomain* domain, int32_t number, KROFace* iPrev, int16_t iSharpOnly,
                                      int32_t nSkips, KROEdge** edges) {
+  if (_dbg >= 1)
+    Out() << "KRORadialIterator::NextFace( domaine=" << Tag(domain) << "\n"
+          << "          numero=" << number << "\n"
+          << "          iPrev=" << Tag(iPrev) << "\n"
+          << "          iSharpOnly=" << iSharpOnly << "\n"
+          << "          nSkips=" << nSkips << " )\n";
+  if (_dbg >= 2) {
+    Out() << "    Contenu de l'iterateur :\n";
+    DumpRadialIterator(Out(), *this);
+  }
+  KROFace* face = NextFaceFound(domain, number, iPrev, iSharpOnly, nSkips, edges);
+  if (_dbg >= 2) Out() << "KRORadialIterator::NextFace rend la face " << Tag(face) << "\n";
+  return face;
+}
+
+KROFace* KRORadialIterator::NextFaceFound(KRODomain* domain, int32_t number, KROFace* iPrev, int16_t iSharpOnly,
+                                          int32_t nSkips, KROEdge** edges) {
   if (domain != _Domain || number != 1) Fail(715);
   if (edges) edges[0] = edges[1] = nullptr;
   int32_t start = _CurEdgeIndex >= 0 ? _CurEdgeIndex + 2 : 0;
   if (iPrev) {
     start = Find(iPrev, _CurEdgeIndex);
     if (start == 0) Fail(716);
+    if (_dbg >= 3) Out() << "KRORadialIterator::NextEdgeRange -" << " rang identifie de iPrev=" << start << "\n";
   }
   const int32_t p = SkipEdges(start, iSharpOnly, nSkips);
   if (p == 0) return nullptr;
@@ -385,6 +458,10 @@ KROFace* KRORadialIterator::NextFace(KRODomain* domain, int32_t number, KROFace*
 KROFace* KRORadialIterator::NextFaceInSector(KRODomain* domain, int32_t number, int32_t iSector, KROFace* iPrev,
                                              KROEdge** edges) {
   if (edges) edges[0] = edges[1] = nullptr;
+  if (_dbg >= 3) {
+    Out() << "KRORadialIterator::NextFaceInSector - entree iSector=" << iSector << "\n";
+    DumpRadialIterator(Out(), *this);
+  }
   if (domain != _Domain || number != 1 || iSector < 1 || _Ncells == 0) return nullptr;
   int32_t p;
   if (!iPrev) {
@@ -468,9 +545,13 @@ int16_t KRORadialIterator::GetSideVsCentralVertex() const {
 }
 
 void KRORadialIterator::DumpRadialIterator(KROPLXOutput& out, const KRORadialIterator& it) {
-  const auto letter = [](int16_t v) { return v == 1 ? "L" : v == -1 ? "R" : v == 0 ? "F" : v == 2 ? "U" : "X"; };
-  out << "KRORadialIterator: " << " _CurEdgeIndex=" << it._CurEdgeIndex << " _Ncells=" << it._Ncells
-      << " _Full=" << it._Full << " _NSharp=" << it._NSharp << " _NSectors=" << it._NSectors << "\n";
+  const auto letter = [](int16_t v) { return SideLetter(v); };
+  out << "KRORadialIterator: adresse  =" << FormatTraceAddress(&it) << "\n";
+  out << "          _Body=" << Tag(it._Body) << " _Domain=" << Tag(it._Domain) << " _Vertex=" << Tag(it._Vertex)
+      << "\n";
+  out << "          _CurEdgeIndex=" << it._CurEdgeIndex << " _edgIter=" << FormatTraceAddress(it._edgIter)
+      << " _Ncells=" << it._Ncells << " _Full=" << it._Full << " _NSharp=" << it._NSharp
+      << " _NSectors=" << it._NSectors << "\n";
   for (int32_t p = 1; p <= it._Ncells; ++p) {
     const KROCell* c = it._List[static_cast<size_t>(p - 1)];
     const unsigned tag = c ? static_cast<unsigned>(c->GetPersistentTag()) : 0u;

@@ -2,6 +2,7 @@
 // special-case log.
 #include "KROhkDbgPilot.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,9 @@ int16_t KROhkDbgPilot::InitCheckPt(int index) {
 }
 
 int16_t KROhkDbgPilot::GetDbg(int index) const { return index >= 1 && index <= NbRows ? _dbg[index] : 0; }
+void KROhkDbgPilot::SetDbg(int index, int16_t level) {
+  if (index >= 1 && index <= NbRows) _dbg[static_cast<size_t>(index)] = level;
+}
 int16_t KROhkDbgPilot::GetCheckPt(int index) const { return index >= 1 && index <= NbRows ? _checkpt[index] : 0; }
 
 const char* KROhkDbgPilot::GetRowName(int index) const {
@@ -272,4 +276,14 @@ void KROhkSpecialCase::HandleSpecialCase(int number, KROhkContext*, const char**
   const char* app = Env("ZRT_LOG_NAME");
   *f << (app ? app : "Unknown_Application") << " :" << " BFTIER for SpecialCase # " << number << " " << "\n";
   (void)comment;
+}
+
+int16_t KROhkShowAddr = 0;
+
+std::string FormatTraceAddress(const void* pointer) {
+  if (!KROhkShowAddr) return pointer ? "<NOT NULL>" : "0x00000000";
+  char text[32];
+  std::snprintf(text, sizeof text, "0x%08llX",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
+  return text;
 }

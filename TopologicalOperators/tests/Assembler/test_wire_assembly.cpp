@@ -114,3 +114,80 @@ TEST(WireAssembly, RunTwiceAndEmptyInput) {
     EXPECT_EQ(t.Get()->GetNumber(), 0x20008);
   }
 }
+
+// A chain of two sides with a short edge between them whose ends come within
+// the operator tolerance of each other: once its ends are merged the short
+// edge is dropped, and the two sides make one wire of two edges, whichever
+// place the short edge has in the inputs.
+TEST(WireAssembly, EdgeWithMergedEndsLeavesTheChain) {
+  const double d = 0.3, tolerance = 0.5;
+  using P = KROMathPoint;
+  for (int place = 0; place < 3; ++place) {
+    SCOPED_TRACE(place);
+    FactoryScope f;
+    std::vector<KROBody*> inputs = {MakePolyline(f, {P(0, 0, 0), P(10, 0, 0)}),
+                                    MakePolyline(f, {P(10, d, 0), P(10, 10, 0)})};
+    inputs.insert(inputs.begin() + place, MakePolyline(f, {P(10, 0, 0), P(10, d, 0)}));
+    KROListPtrKROBody bodies;
+    for (KROBody* b : inputs) bodies.Append(b);
+    std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(f, &bodies, nullptr));
+    op->SetTolerance(tolerance);
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KRODomain* wire = result->GetDomain(1);
+    EXPECT_EQ(wire->GetNbCellUses(), 2);
+    EXPECT_FALSE(wire->IsClosed());
+    EXPECT_NEAR(DomainLength(wire), 20.0 - d, tolerance);
+    EXPECT_EQ(CountCells(result, 0), 3);
+    EXPECT_EQ(CountCells(result, 1), 2);
+  }
+}
+
+// A run with a tolerance that is not positive fails; once the operator is
+// deleted the factory holds what it held before the operator was made,
+// whichever family (listed inputs, or a dock of its own), whichever
+// assembly, and the caller's target body is left as it was.
+TEST(WireAssembly, FailedRunLeavesNothingOnceDeleted) {
+  enum Form { WireList, WireEdges, WireEdgesIntoTarget, WireBody, SkinList, SkinBody };
+  for (Form form : {WireList, WireEdges, WireEdgesIntoTarget, WireBody, SkinList, SkinBody}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    FactoryScope f;
+    CapturedStreams quiet;
+    using P = KROMathPoint;
+    KROBody* path = MakePolyline(f, {P(0, 0, 0), P(10, 0, 0), P(10, 10, 0)});
+    KROBody* square = hyb_test::PlanarPolygonBody(f, {P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)});
+    KROListPtrKROBody paths, squares;
+    paths.Append(path);
+    squares.Append(square);
+    std::vector<KROEdge*> edges;
+    for (int32_t i = 1; i <= path->GetDomain(1)->GetNbCellUses(); ++i)
+      edges.push_back(static_cast<KROEdge*>(path->GetDomain(1)->GetCell(i)));
+    KROBody* target = form == WireEdgesIntoTarget ? f.Get()->CreateBody() : nullptr;
+    KROGeometryVector before;
+    f.Get()->GetObjects(before);
+    bool raised = false;
+    try {
+      std::unique_ptr<KROHybOperator> op(
+          form == WireList              ? CreateHybWireAssembly(f, &paths, nullptr)
+          : form == WireEdges           ? CreateHybWireAssembly(f, edges.data(), 2, 1, nullptr)
+          : form == WireEdgesIntoTarget ? CreateHybWireAssembly(f, edges.data(), 2, target, 1, nullptr)
+          : form == WireBody            ? CreateHybWireAssembly(f, path, 1, nullptr)
+          : form == SkinList            ? CreateHybSkinAssembly(f, &squares, nullptr)
+                                        : CreateHybSkinAssembly(f, square, 1, nullptr));
+      op->SetTolerance(0.0);
+      op->Run();
+    } catch (KROErrorThrow& t) {
+      raised = true;
+      EXPECT_EQ(t.Get()->GetNumber(), 0x20002);
+    }
+    EXPECT_TRUE(raised);
+    KROGeometryVector after;
+    f.Get()->GetObjects(after);
+    EXPECT_EQ(after.size(), before.size());
+    if (target) {
+      EXPECT_EQ(target->GetNbDomains(), 0);
+    }
+  }
+}

@@ -10,6 +10,13 @@
 #include "KROHybridFixtures.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROHybAssembly.h"
+#include "KROLine.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPlane.h"
+#include "KROPCircle.h"
+#include "KROMathConstants.h"
+#include "KROEdgeCurve.h"
+#include "KROCrvLimits.h"
 #include "KROHybDebug.h"
 #include "KROHybErrors.h"
 #include "KROHybOperatorCx2.h"
@@ -214,6 +221,7 @@ class ImpProbe : public KROHybOperatorImp {
   void Run() override { SetRunDone(1); }
   using KROHybOperatorImp::ComputeBoundaryOnJournal;
   using KROHybOperatorImp::IsCellToReport;
+  using KROHybOperatorImp::MakeIsolateEdge;
   using KROHybOperatorImp::Report;
   using KROHybOperatorImp::VisuBodyOrientation;
   using KROHybOperatorImp::VisuElement;
@@ -361,4 +369,52 @@ TEST(HybOperatorImp, WorkingCopiesFoldBackBeforeTheJournalCheck) {
     EXPECT_EQ(made->GetOldObjects()[1] == input, check == 1) << "check " << check;
   }
   KROTopCheckJournal::CheckOn = saved;
+}
+
+// Isolated edges on a line (limits given or the line's own), on an edge
+// curve used as it is, and on a pcurve of a plane, which the edge keeps as its
+// geometry on the support: the ends lie where the parameters say, and the
+// edge belongs to no domain.
+TEST(HybOperatorImp, IsolatedEdgeOnACurve) {
+  FactoryScope f;
+  KROPlane* plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 1), KROMathPoint(1, 0, 1), KROMathPoint(0, 1, 1));
+  KROCurve* line = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROEdgeCurve* edgeCurve = f.Get()->CreateEdgeCurve(f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 4, 0)));
+  KROPCurve* arc = f.Get()->CreatePCircle(2.0, KROSurParam(0, 0), 0.0, 0.5 * KROPI, plane);
+  const KROCrvLimits part(2.0, 5.0);
+  const struct {
+    const char* name;
+    KROCurve* curve;
+    const KROCrvLimits* limits;
+    KROMathPoint start, end;
+  } cases[] = {{"line within limits", line, &part, {2, 0, 0}, {5, 0, 0}},
+               {"whole line", line, nullptr, {0, 0, 0}, {10, 0, 0}},
+               {"edge curve", edgeCurve, nullptr, {0, 0, 0}, {0, 4, 0}},
+               {"pcurve", arc, nullptr, {2, 0, 1}, {0, 2, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImpProbe op(f);
+    KROBody* body = f.Get()->CreateBody();
+    KROEdge* edge = op.MakeIsolateEdge(body, c.curve, c.limits);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(body->GetNbDomains(), 0);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_LT(hyb_test::PointOf(a).DistanceTo(c.start), 1e-12);
+    EXPECT_LT(hyb_test::PointOf(b).DistanceTo(c.end), 1e-12);
+    int16_t o = 0;
+    KROEdgeCurve* ec = edge->GetCurve(&o);
+    EXPECT_EQ(o, 1);
+    if (c.curve == edgeCurve) {
+      EXPECT_EQ(ec, edgeCurve);
+    }
+    KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+    edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+    ASSERT_TRUE(p0 && p1);
+    EXPECT_LT(p0->GetMathPoint().DistanceTo(c.start), 1e-12);
+    EXPECT_LT(p1->GetMathPoint().DistanceTo(c.end), 1e-12);
+    EXPECT_EQ(edge->GetGeometryOnSupport(), c.curve == arc ? arc : nullptr);
+  }
 }

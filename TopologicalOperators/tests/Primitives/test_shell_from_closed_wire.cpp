@@ -2,6 +2,7 @@
 // the crossing check and the refusal of wires that cannot bound faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,14 @@ double Area(KROCell* face) {
   return a;
 }
 
+// Two faces: the disc of radius 1 and the ring between radii 2 and 3.
+void ExpectDiscAndRing(const KROListPtrKROCell& faces) {
+  std::vector<double> areas = {Area(faces[1]), Area(faces[2])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], KROPI, 1e-9);
+  EXPECT_NEAR(areas[1], 5.0 * KROPI, 1e-9);
+}
+
 TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   FactoryScope f;
   // The engine library's engine when it is built, else one finding nothing
@@ -86,10 +95,7 @@ TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   KROListPtrKROCell faces;
   r->GetAllCells(faces, 2);
   ASSERT_EQ(faces.Size(), 2);
-  std::vector<double> areas = {Area(faces[1]), Area(faces[2])};
-  std::sort(areas.begin(), areas.end());
-  EXPECT_NEAR(areas[0], KROPI, 1e-9);
-  EXPECT_NEAR(areas[1], 5.0 * KROPI, 1e-9);
+  ExpectDiscAndRing(faces);
   // Outer loops positive, holes negative.
   for (int i = 1; i <= 2; ++i)
     for (int32_t d = 1; d <= faces[i]->GetNbDomains(); ++d) {
@@ -101,6 +107,38 @@ TEST(ShellFromClosedWire, NestedCirclesGiveARingAndADisc) {
   EXPECT_EQ(op->CheckAutoCrossing(), 0);
   KROTopEngineRegistry::Register(loaded);
 }
+
+// Radii 1, 2, 3 in every input order: the nesting must not depend on which
+// loop is met first (an outer loop found last must carry its subtree down).
+class ShellFromClosedWireOrders : public ::testing::TestWithParam<std::vector<double>> {};
+
+TEST_P(ShellFromClosedWireOrders, ConcentricCirclesGiveARingAndADisc) {
+  FactoryScope f;
+  NoCutEngine none;
+  KROTopEngine* loaded = LoadedEngine();
+  KROTopEngineRegistry::Register(loaded ? loaded : &none);
+  std::vector<std::pair<KROSurParam, double>> circles;
+  for (double r : GetParam()) circles.push_back({KROSurParam(0, 0), r});
+  Wires w = Circles(f, circles);
+  std::unique_ptr<KROShellFromClosedWire> op(CreateShellFromClosedWire(f, w.body, w.plane, nullptr));
+  EXPECT_EQ(op->Run(), 0);
+  KROBody* r = op->GetResult();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetNbDomains(), 2);
+  KROListPtrKROCell faces;
+  r->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 2);
+  ExpectDiscAndRing(faces);
+  std::vector<int32_t> loops = {faces[1]->GetNbDomains(), faces[2]->GetNbDomains()};
+  std::sort(loops.begin(), loops.end());
+  EXPECT_EQ(loops, (std::vector<int32_t>{1, 2}));
+  KROTopEngineRegistry::Register(loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOrders, ShellFromClosedWireOrders,
+                         ::testing::Values(std::vector<double>{1, 2, 3}, std::vector<double>{1, 3, 2},
+                                           std::vector<double>{2, 1, 3}, std::vector<double>{2, 3, 1},
+                                           std::vector<double>{3, 1, 2}, std::vector<double>{3, 2, 1}));
 
 TEST(ShellFromClosedWire, DisjointWiresAndAWireOffTheSurface) {
   FactoryScope f;

@@ -1,9 +1,11 @@
 // Radial iterator around vertices and the ordered cells iterator, on boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 #include "KROBody.h"
 #include "KROCubeFixture.h"
@@ -11,6 +13,7 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROOrderedCellsIter.h"
+#include "KROPLXOutput.h"
 #include "KROPrimitiveFixtures.h"
 #include "KRORadialIterator.h"
 #include "KROShell.h"
@@ -113,8 +116,13 @@ TEST(RadialIterator, OpenFanAtARimCornerOfAnOpenBox) {
 // closed: each pit gives its two edges on the top face and the edge down to
 // its apex, and its two walls through V; the top face comes three times,
 // once between each pair of pits. Every edge is sharp.
-TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
-  FactoryScope f;
+struct PittedBox {
+  kro_test::Solid s;
+  KROVertex* centre;
+  KROFace* top;
+};
+
+PittedBox BuildPittedBox(KROGeoFactory* f) {
   std::vector<KROMathPoint> p = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
                                  {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}, {5, 5, 10}};
   const int v = 8;
@@ -138,10 +146,17 @@ TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
   kro_test::StartSolid(f, s);
   kro_test::AddPolyhedronShellWithLoops(f, s, s.shell, p, faces);
   s.body->Completed(1, "KROTestPittedBox");
-  KROFace* top = s.faces[5];
+  return {s, s.vertices[v], s.faces[5]};
+}
+
+TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
+  FactoryScope f;
+  PittedBox box = BuildPittedBox(f);
+  kro_test::Solid& s = box.s;
+  KROFace* top = box.top;
   ASSERT_EQ(top->GetNbDomains(), 4);
   EXPECT_NO_THROW(s.body->Check());
-  KRORadialIterator it(s.vertices[v], s.body);
+  KRORadialIterator it(box.centre, s.body);
   int32_t number = 0;
   KRODomain* d = it.NextDomain(nullptr, number);
   ASSERT_EQ(number, 1);
@@ -162,6 +177,44 @@ TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
     const int32_t later = after + 2 > it.GetNCells() ? after + 2 - it.GetNCells() : after + 2;
     EXPECT_NE(it.GetCell(after), top) << q;
     EXPECT_NE(it.GetCell(later), top) << q;
+  }
+}
+
+// Smooth everywhere except at the edge given as data.
+int16_t SmoothButOne(KROEdge* edge, void* data) { return edge == data ? 0 : 1; }
+
+// The fan's walk starts at the last sharp edge; with a single sharp edge it
+// starts at each edge round the pitted-box centre in turn, so that the walk
+// re-enters the top face through sorts built on every earlier pass and ends
+// through each of its three visits.
+TEST(RadialIterator, PittedBoxFanFromEveryStartEdge) {
+  FactoryScope f;
+  PittedBox box = BuildPittedBox(f);
+  std::vector<KROEdge*> edges;
+  {
+    KRORadialIterator reference(box.centre, box.s.body);
+    ASSERT_EQ(reference.GetNCells(), 18);
+    for (int32_t q = 1; q <= reference.GetNCells(); q += 2) edges.push_back(static_cast<KROEdge*>(reference.GetCell(q)));
+  }
+  ASSERT_EQ(edges.size(), 9u);
+  for (KROEdge* start : edges) {
+    KRORadialIterator it(box.centre, box.s.body, SmoothButOne, start);
+    int32_t number = 0;
+    KRODomain* d = it.NextDomain(nullptr, number);
+    EXPECT_EQ(it.IsOnBorder(d, 1), 0);
+    ASSERT_EQ(it.GetNCells(), 18);
+    EXPECT_EQ(it.GetCell(1), start);
+    EXPECT_EQ(it.GetNSharp(d, 1), 1);
+    EXPECT_EQ(it.GetNSectors(d, 1), 1);
+    EXPECT_EQ(it.GetNFacesInSector(d, 1, 1), 9);
+    ExpectConsistentFan(it);
+    std::map<KROCell*, int> seen;
+    for (int32_t q = 1; q <= it.GetNCells(); ++q) ++seen[it.GetCell(q)];
+    EXPECT_EQ(seen.size(), 16u);
+    EXPECT_EQ(seen[box.top], 3);
+    // The same cyclic order as the reference fan, only rotated.
+    size_t k = static_cast<size_t>(std::find(edges.begin(), edges.end(), start) - edges.begin());
+    for (int32_t q = 1; q <= it.GetNCells(); q += 2, k = (k + 1) % edges.size()) EXPECT_EQ(it.GetCell(q), edges[k]);
   }
 }
 
@@ -261,6 +314,75 @@ TEST(ThickUtil, FaceOrientationInBodyAndInvertSide) {
   EXPECT_EQ(KROhkUtil::InvertSide(1), -1);
   EXPECT_EQ(KROhkUtil::InvertSide(-1), 1);
   EXPECT_EQ(KROhkUtil::InvertSide(2), 2);
+}
+
+}  // namespace
+
+namespace {
+
+int16_t HideFirstFace(KROCell* cell, void* data) { return cell == data ? 1 : 0; }
+
+// The trace lines of both iterators, each from its debug level on (rows 6 and
+// 7 of the pilot), nothing at level 0.
+TEST(NeighbourhoodTraces, LinesFromTheirLevelOn) {
+  const struct {
+    const char* text;
+    int level;
+  } lines[] = {{"KROOrderedCellsIter::constructeur - Body=", 1},
+               {"KROOrderedCellsIter::destructeur", 1},
+               {"KROOrderedCellsIter::nettoyage de l'objet suivant:\n", 1},
+               {"KROOrderedCellsIter: adresse         =<NOT NULL>", 1},
+               {"KROOrderedCellsIter::NextCell() : shunt de la cellule ", 1},
+               {"KROOrderedCellsIter::Next - sortie, _RetCell= tag", 1},
+               {" de dimension =2", 1},
+               {" de dimension =-1", 1},
+               {"KROOrderedCellsIter::Next - entree, _Status=0 _Depth=0", 2},
+               {"KROOrderedCellsIter::NextHighDomain", 2},
+               {"KROOrderedCellsIter::FlagCell", 2},
+               {"         Liste des tags des cellules deja visitees de dim.=", 3},
+               {"KRORadialIterator::constructeur - entree _Vertex= tag", 1},
+               {"KRORadialIterator::NextDomain - (entree) iPrev=0", 1},
+               {"KRORadialIterator::NextFace( domaine=", 1},
+               {"KRORadialIterator::constructeur - sortie \n", 2},
+               {"KRORadialIterator: adresse  =<NOT NULL>", 2},
+               {"          trip[0] = [ _fac=[", 2},
+               {"] _sha=1 ]", 2},
+               {"KRORadialIterator::destructeur - entree \n", 2},
+               {"    Contenu de l'iterateur :\n", 2},
+               {"KRORadialIterator::NextFace rend la face ", 2},
+               {"           nbords=0", 3},
+               {" nbBlades=3", 3},
+               {"          debut=", 3},
+               {"          _List[1] :=tag ", 3},
+               {"          _Viv[1] :=1", 3}};
+  KROhkDbgPilot* pilot = KROhkDbgPilot::Get();
+  const int16_t saved[2] = {pilot->GetDbg(6), pilot->GetDbg(7)};
+  for (int16_t level : {0, 1, 2, 3}) {
+    SCOPED_TRACE(level);
+    FactoryScope f;
+    Cube cube = BuildCube(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
+    pilot->SetDbg(6, level);
+    pilot->SetDbg(7, level);
+    KROPLXOutput::std_out.BeginCapture();
+    int faces = 0;
+    {
+      KROOrderedCellsIter it(cube.body, 2);
+      it.SetFilter(HideFirstFace, cube.faces[0]);
+      while (it.Next()) ++faces;
+      KRORadialIterator radial(cube.vertices[0], cube.body);
+      int32_t number = 0;
+      KRODomain* d = radial.NextDomain(nullptr, number);
+      EXPECT_NE(radial.NextFace(d, 1, nullptr, 0, 0), nullptr);
+    }
+    const std::string out = KROPLXOutput::std_out.EndCapture();
+    pilot->SetDbg(6, saved[0]);
+    pilot->SetDbg(7, saved[1]);
+    EXPECT_EQ(faces, 5);
+    if (level == 0) {
+      EXPECT_EQ(out, "");
+    }
+    for (const auto& line : lines) EXPECT_EQ(out.find(line.text) != std::string::npos, level >= line.level) << line.text;
+  }
 }
 
 }  // namespace
