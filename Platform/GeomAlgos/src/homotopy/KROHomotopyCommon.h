@@ -1,0 +1,28 @@
+#ifndef KROHomotopyCommon_h
+#define KROHomotopyCommon_h
+// What the homotopies share: offset points, the engine's set-up and the
+// reading of a stop on a border of a surface's limits.
+#include "KROContinuation.h"
+#include "KROMathPoint.h"
+
+class KROSurLimits;
+class KROSurface;
+
+namespace kro_platform {
+namespace ga {
+
+// S(u, v) + offset N(u, v); false where the normal is not defined (a pole).
+bool HomotopyOffsetPoint(const KROSurface* s, double u, double v, double offset, KROMathPoint& q);
+// Accuracy and the monitored homotopy parameter (it must only grow).
+void ConfigureHomotopy(KROContinuationEngine& engine, double resolution, int lambda);
+// The box of the two unknowns (u, v) of a surface, from its limits.
+void SurfaceBox(const KROSurLimits& limits, double* low, double* high);
+// A stop at the border `high` (0 low, 1 high) of u (isU) or v of the
+// surface's limits, reached at `at`: the iso-stop bit, and in `diagnostic`
+// the seam bit when that border closes the surface onto itself, else the
+// specified-limits bit.
+int HomotopyBorderStop(const KROSurface* s, bool isU, int high, double at, double resolution, int& diagnostic);
+
+}  // namespace ga
+}  // namespace kro_platform
+#endif
