@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -112,48 +110,20 @@ void KROHomotopy3Sur::Run() {
     _pole = startPole;
     return;
   }
-  // The start must solve the equations at lambda = 0 within the resolution.
-  double f[6];
-  fn.Value(x.data(), f);
-  double gap = 0.0;
-  for (double v : f) gap = std::max(gap, std::fabs(v));
-  std::vector<double> y = x;
-  if (gap > res || !engine.Correct(y) || std::fabs(y[kLambda]) > kro_platform::ga::kFineShare) {
-    _diagnostic = KROHomStop | KROHomNoIntersection;
-    return;
-  }
-  std::vector<double> up(7, 0.0);
-  up[kLambda] = 1.0;
-  const KROContinuationBranch b = engine.Trace(x, +1, &up);
-  if (b.points.empty()) {
-    _diagnostic = KROHomStop | KROHomNoIntersection;
-    return;
-  }
+  KROContinuationBranch b;
+  _diagnostic = kro_platform::ga::TraceHomotopy(engine, fn, x, kLambda, res, b);
+  if (_diagnostic) return;
   const std::vector<double>& e = b.points.back().x;
   for (int i = 0; i < 3; ++i) _reached[i] = KROSurParam(e[2 * i], e[2 * i + 1]);
-  _lambda = e[kLambda];
   fn.Offset(0, e.data(), _point);
-  switch (b.end) {
-    case kro_platform::KROContinuationBoxExit: {
-      const int unknown = b.endId / 2, high = b.endId % 2;
-      if (unknown == kLambda && high) {
-        _lambda = 1.0;
-        break;
-      }
-      _diagnostic = KROHomStop;
-      if (unknown == kLambda) break;
-      const int i = unknown / 2;
-      _iso[i] = kro_platform::ga::HomotopyBorderStop(_s[i], unknown % 2 == 0, high, e[unknown], res, _diagnostic);
-      break;
-    }
-    case kro_platform::KROContinuationPole:
-      _diagnostic = KROHomStop | KROHomGoToPole;
-      _pole = fn.PoleSurface(e.data());
-      break;
-    default:
-      _diagnostic = KROHomStop;
-      break;
+  int unknown = -1, atHigh = 0;
+  _diagnostic = kro_platform::ga::HomotopyEnd(b, kLambda, unknown, atHigh);
+  _lambda = _diagnostic ? e[kLambda] : 1.0;
+  if (unknown >= 0) {
+    const int i = unknown / 2;
+    _iso[i] = kro_platform::ga::HomotopyBorderStop(_s[i], unknown % 2 == 0, atHigh, e[unknown], res, _diagnostic);
   }
+  if (_diagnostic & KROHomGoToPole) _pole = fn.PoleSurface(e.data());
 }
 
 int KROHomotopy3Sur::GetDiagnostic() const {

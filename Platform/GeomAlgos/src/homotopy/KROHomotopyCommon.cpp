@@ -1,5 +1,6 @@
 #include "homotopy/KROHomotopyCommon.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KROHomotopy.h"
@@ -31,6 +32,33 @@ void SurfaceBox(const KROSurLimits& limits, double* low, double* high) {
   high[0] = limits.GetUMax();
   low[1] = limits.GetVMin();
   high[1] = limits.GetVMax();
+}
+
+int TraceHomotopy(const KROContinuationEngine& engine, const KROContinuationFunction& fn,
+                  const std::vector<double>& x, int lambda, double resolution, KROContinuationBranch& branch) {
+  std::vector<double> f(fn.GetNbEquations(), 0.0);
+  const bool defined = fn.Value(x.data(), f.data());
+  double gap = 0.0;
+  for (double v : f) gap = std::max(gap, std::fabs(v));
+  std::vector<double> y = x;
+  if (!defined || gap > resolution || !engine.Correct(y) || std::fabs(y[lambda]) > kFineShare)
+    return KROHomStop | KROHomNoIntersection;
+  std::vector<double> up(x.size(), 0.0);
+  up[lambda] = 1.0;
+  branch = engine.Trace(x, +1, &up);
+  return branch.points.empty() ? KROHomStop | KROHomNoIntersection : 0;
+}
+
+int HomotopyEnd(const KROContinuationBranch& branch, int lambda, int& unknown, int& high) {
+  unknown = -1;
+  high = 0;
+  if (branch.end == KROContinuationPole) return KROHomStop | KROHomGoToPole;
+  if (branch.end != KROContinuationBoxExit) return KROHomStop;
+  const int which = branch.endId / 2, atHigh = branch.endId % 2;
+  if (which == lambda) return atHigh ? 0 : KROHomStop;
+  unknown = which;
+  high = atHigh;
+  return KROHomStop;
 }
 
 int HomotopyBorderStop(const KROSurface* s, bool isU, int high, double at, double resolution, int& diagnostic) {

@@ -2,6 +2,8 @@
 #define KROHomotopyCommon_h
 // What the homotopies share: offset points, the engine's set-up and the
 // reading of a stop on a border of a surface's limits.
+#include <vector>
+
 #include "KROContinuation.h"
 #include "KROMathPoint.h"
 
@@ -21,6 +23,16 @@ void SurfaceBox(const KROSurLimits& limits, double* low, double* high);
 // surface's limits, reached at `at`: the iso-stop bit, and in `diagnostic`
 // the seam bit when that border closes the surface onto itself, else the
 // specified-limits bit.
+// Follows the homotopy from x (lambda = 0) towards lambda = 1: 0 and the
+// branch, or KROHomStop | KROHomNoIntersection when x does not solve the
+// equations within the resolution or nothing could be traced.
+int TraceHomotopy(const KROContinuationEngine& engine, const KROContinuationFunction& fn,
+                  const std::vector<double>& x, int lambda, double resolution, KROContinuationBranch& branch);
+// The diagnostic of the branch's end: 0 when lambda reached 1, KROHomStop
+// with KROHomGoToPole at a pole, KROHomStop otherwise. A stop on a bound of
+// another unknown sets `unknown` and `high` (0 low, 1 high), else unknown
+// is -1; the caller adds the border's bits.
+int HomotopyEnd(const KROContinuationBranch& branch, int lambda, int& unknown, int& high);
 int HomotopyBorderStop(const KROSurface* s, bool isU, int high, double at, double resolution, int& diagnostic);
 
 }  // namespace ga

@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -139,46 +137,19 @@ void KROHomotopyCrvSur::Run() {
     _diagnostic = KROHomStop | KROHomStartFromPole;
     return;
   }
-  double f[3] = {0.0, 0.0, 0.0};
-  const bool defined = fn.Value(x.data(), f);
-  const double gap = std::max({std::fabs(f[0]), std::fabs(f[1]), std::fabs(f[2])});
-  std::vector<double> y = x;
-  if (!defined || gap > res || !engine.Correct(y) || std::fabs(y[kLambda]) > kro_platform::ga::kFineShare) {
-    _diagnostic = KROHomStop | KROHomNoIntersection;
-    return;
-  }
-  std::vector<double> up(4, 0.0);
-  up[kLambda] = 1.0;
-  const KROContinuationBranch b = engine.Trace(x, +1, &up);
-  if (b.points.empty()) {
-    _diagnostic = KROHomStop | KROHomNoIntersection;
-    return;
-  }
+  KROContinuationBranch b;
+  _diagnostic = kro_platform::ga::TraceHomotopy(engine, fn, x, kLambda, res, b);
+  if (_diagnostic) return;
   const std::vector<double>& e = b.points.back().x;
   _t = e[kT];
   _reached = KROSurParam(e[1], e[2]);
-  _lambda = e[kLambda];
   fn.SurfaceSide(e.data(), _point);
-  switch (b.end) {
-    case kro_platform::KROContinuationBoxExit: {
-      const int unknown = b.endId / 2, atHigh = b.endId % 2;
-      if (unknown == kLambda && atHigh) {
-        _lambda = 1.0;
-        break;
-      }
-      _diagnostic = KROHomStop;
-      if (unknown == kT) _curveEnd = atHigh ? 2 : 1;
-      if (unknown == 1 || unknown == 2)
-        _iso = kro_platform::ga::HomotopyBorderStop(_s, unknown == 1, atHigh, e[unknown], res, _diagnostic);
-      break;
-    }
-    case kro_platform::KROContinuationPole:
-      _diagnostic = KROHomStop | KROHomGoToPole;
-      break;
-    default:
-      _diagnostic = KROHomStop;
-      break;
-  }
+  int unknown = -1, atHigh = 0;
+  _diagnostic = kro_platform::ga::HomotopyEnd(b, kLambda, unknown, atHigh);
+  _lambda = _diagnostic ? e[kLambda] : 1.0;
+  if (unknown == kT) _curveEnd = atHigh ? 2 : 1;
+  if (unknown == 1 || unknown == 2)
+    _iso = kro_platform::ga::HomotopyBorderStop(_s, unknown == 1, atHigh, e[unknown], res, _diagnostic);
 }
 
 int KROHomotopyCrvSur::GetDiagnostic() const {
