@@ -13,10 +13,12 @@
 #include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMaxOffset.h"
 #include "KROSurLimits.h"
 #include "KROPlane.h"
+#include "KRORevolutionSurface.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
 #include "KROTorus.h"
@@ -216,6 +218,30 @@ TEST_F(MaxOffsetTest, LocalAnswersOnElementarySurfaces) {
     EXPECT_EQ(type, c.type);
     EXPECT_NEAR(t, c.threshold, 1e-9);
   }
+}
+
+// A segment parallel to the axis turned about it is a cylinder of radius
+// 5 whose parameters are exchanged against the backing surface's: its
+// threshold is -5 along an outward normal, +5 along an inward one, and the
+// local answer agrees.
+TEST_F(MaxOffsetTest, ARevolvedCylinderFollowsItsOwnNormal) {
+  KROCurve* profile = f->CreateLine(KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 10));
+  KROSurface* s = f->CreateRevolutionSurface(profile, KROMathPoint(), KROMathVector(0, 0, 1), 0.0, 2 * kPi);
+  KROSurLimits l;
+  s->GetLimits(l);
+  const KROSurParam mid((l.GetUMin() + l.GetUMax()) / 2, (l.GetVMin() + l.GetVMax()) / 2);
+  const KROMathPoint p = s->EvalPoint(mid);
+  const double outward = KROMathVector(s->EvalNormal(mid)) * KROMathVector(p.GetX(), p.GetY(), 0.0) > 0 ? 1.0 : -1.0;
+  KROMaxOffset op(f, s);
+  op.Run();
+  double t = 0.0;
+  EXPECT_EQ(op.GetThreshold(outward > 0 ? 1 : 2, t), 1);
+  EXPECT_NEAR(t, -5.0 * outward, 1e-6);
+  EXPECT_EQ(op.GetThreshold(outward > 0 ? 2 : 1, t), 0);
+  int type = 0;
+  op.LocalMaxOffset(mid, -outward, type, t);
+  EXPECT_EQ(type, KROMaxOffset::kFocal);
+  EXPECT_NEAR(t, -5.0 * outward, 1e-9);
 }
 
 TEST_F(MaxOffsetTest, RefusesBadSurfacesAndSides) {
