@@ -1,0 +1,51 @@
+#ifndef KROEdgeCurveOffset_h
+#define KROEdgeCurveOffset_h
+#include "KROGeoOperator.h"
+#include "KROGeomAlgosExport.h"
+
+class KROEdgeCurve;
+class KROGeoFactory;
+class KROPCurve;
+class KROSurface;
+
+// The image J of an edge curve E on the offsets of its surfaces.
+// - E sharp between two given surfaces (their normals cross along E): J is
+//   their intersection curve near the offset images of E's ends, and a
+//   parameter of E is reported onto J through the nearest point of J.
+// - Otherwise, each given surface must be an offset surface whose base
+//   carries a pcurve of E: J holds E's pcurves unchanged on those offset
+//   surfaces and keeps E's parameter (the report is the identity).
+// Pcurves held unchanged are straight ones (plines); other kinds raise
+// KROGeoOpIntError "GeoOpIntNotImplemented", as does a given surface that
+// is not an offset of a surface of E in the second case.
+class KRO_GEOMALGOS_EXPORT KROEdgeCurveOffset : public KROGeoOperator {
+ public:
+  // The second surface may be null; the flag is recorded and has no effect.
+  // Raises KROGeoOpInError "GeoObInNull", "GeoObInRemoved" or
+  // "GeoObInForeign" for the edge curve or a surface.
+  KROEdgeCurveOffset(KROGeoFactory* factory, KROEdgeCurve* curve, KROSurface* offset1, KROSurface* offset2,
+                     int flag = 0);
+  void Run() override;
+  // Each raises KROGeoOpInError "GeoOpInNotRun" before Run.
+  KROEdgeCurve* GetEdgeCurve() const;
+  // The parameter of J facing E's parameter t.
+  double Report(double t) const;
+  // J's pcurve on the given surface (null when it has none) and the
+  // parameter on it facing E's parameter t.
+  KROPCurve* ReportPCurve(const KROSurface* surface, double t, double& param) const;
+  // +1 when J runs in E's sense, -1 otherwise.
+  int GetRelativeOrientation() const;
+
+ private:
+  KROEdgeCurve* _curve;
+  KROSurface* _offset[2];
+  KROEdgeCurve* _image = nullptr;
+  bool _identity = true;
+  int _orientation = 1;
+};
+
+// Creates the operator; skill 0 runs it at once.
+KRO_GEOMALGOS_EXPORT KROEdgeCurveOffset* CreateEdgeCurveOffset(KROGeoFactory* factory, KROEdgeCurve* curve,
+                                                              KROSurface* offset1, KROSurface* offset2, int flag,
+                                                              KROSkillValue skill = 0);
+#endif
