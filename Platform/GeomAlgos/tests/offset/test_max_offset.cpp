@@ -157,64 +157,49 @@ TEST_F(MaxOffsetTest, ThePatchRefusesAnOffsetPastItsVertexRadius) {
   EXPECT_EQ(op.CheckOffset(-100.0), 1);
 }
 
-TEST_F(MaxOffsetTest, LocalAnswersOnThePatch) {
-  KROMaxOffset op(f, Paraboloid(f));
-  struct Local {
-    double x, y, offset;
-    int type;
-    double threshold;
-  };
-  const Local cases[] = {
-      {1.1, 0.7, 1.0, KROMaxOffset::kFocal, 4.0},
-      {2.1, 0.7, 1.0, KROMaxOffset::kFocal, std::sqrt(17.0)},
-      {1.1, -0.3, 2.0, KROMaxOffset::kFocal, std::sqrt(17.0)},
-      // The convex side never degenerates.
-      {1.1, 0.7, -1.0, KROMaxOffset::kNone, 0.0},
-  };
-  for (const Local& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "(" << c.x << ", " << c.y << ") by " << c.offset);
-    int type = 0;
-    double t = -1.0;
-    op.LocalMaxOffset(PatchParam(c.x, c.y), c.offset, type, t);
-    EXPECT_EQ(type, c.type);
-    EXPECT_NEAR(t, c.threshold, 1e-9);
-  }
-}
-
-TEST_F(MaxOffsetTest, LocalAnswersOnElementarySurfaces) {
+// Local answers: the patch's vertex and points one unit from it, and
+// elementary surfaces, poles and apexes included.
+TEST_F(MaxOffsetTest, LocalAnswers) {
+  KROSurface* patch = Paraboloid(f);
   KROSurface* torus = f->CreateTorus(KROMathAxis(), 10.0, 0.0, 2 * kPi, 2.0, 0.0, 2 * kPi);
   KROSurface* sphere = f->CreateSphere(KROMathPoint(), 10.0);
   KROSurface* plane = f->CreatePlane(KROMathPoint(), KROMathVector(0, 0, 1));
   KROSurface* cone = Cone(f, std::sqrt(125.0));
   struct Local {
     KROSurface* s;
-    double u, v, offset;
+    KROSurParam uv;
+    double offset;
     int type;
     double threshold;
   };
   const Local cases[] = {
-      {plane, 1.0, 2.0, 3.0, KROMaxOffset::kNone, 0.0},
+      {patch, PatchParam(1.1, 0.7), 1.0, KROMaxOffset::kFocal, 4.0},
+      {patch, PatchParam(2.1, 0.7), 1.0, KROMaxOffset::kFocal, std::sqrt(17.0)},
+      {patch, PatchParam(1.1, -0.3), 2.0, KROMaxOffset::kFocal, std::sqrt(17.0)},
+      // The convex side never degenerates.
+      {patch, PatchParam(1.1, 0.7), -1.0, KROMaxOffset::kNone, 0.0},
+      {plane, KROSurParam(1.0, 2.0), 3.0, KROMaxOffset::kNone, 0.0},
       // Torus: inner equator (minor angle pi, v = 2 pi) on the positive side
       // at its parallel's radius 8; the meridian's radius 2 inwards.
-      {torus, 0.0, 2 * kPi, 1.0, KROMaxOffset::kFocal, 8.0},
-      {torus, 0.0, 0.0, 1.0, KROMaxOffset::kNone, 0.0},
-      {torus, 5.0, 1.0, -1.0, KROMaxOffset::kFocal, -2.0},
+      {torus, KROSurParam(0.0, 2 * kPi), 1.0, KROMaxOffset::kFocal, 8.0},
+      {torus, KROSurParam(0.0, 0.0), 1.0, KROMaxOffset::kNone, 0.0},
+      {torus, KROSurParam(5.0, 1.0), -1.0, KROMaxOffset::kFocal, -2.0},
       // Sphere, its poles too.
-      {sphere, 3.0, 10.0 * kPi / 2, -1.0, KROMaxOffset::kFocal, -10.0},
-      {sphere, 3.0, 1.0, -1.0, KROMaxOffset::kFocal, -10.0},
-      {sphere, 3.0, 1.0, 1.0, KROMaxOffset::kNone, 0.0},
+      {sphere, KROSurParam(3.0, 10.0 * kPi / 2), -1.0, KROMaxOffset::kFocal, -10.0},
+      {sphere, KROSurParam(3.0, 1.0), -1.0, KROMaxOffset::kFocal, -10.0},
+      {sphere, KROSurParam(3.0, 1.0), 1.0, KROMaxOffset::kNone, 0.0},
       // Cone: the apex is singular inwards, a point of the base circle has
       // its focal point on the axis.
-      {cone, 0.0, std::sqrt(125.0), -1.0, KROMaxOffset::kSingular, 0.0},
-      {cone, 0.0, 0.0, -1.0, KROMaxOffset::kFocal, -5.0 * std::sqrt(5.0) / 2.0},
-      {cone, 0.0, 0.0, 1.0, KROMaxOffset::kNone, 0.0},
+      {cone, KROSurParam(0.0, std::sqrt(125.0)), -1.0, KROMaxOffset::kSingular, 0.0},
+      {cone, KROSurParam(0.0, 0.0), -1.0, KROMaxOffset::kFocal, -5.0 * std::sqrt(5.0) / 2.0},
+      {cone, KROSurParam(0.0, 0.0), 1.0, KROMaxOffset::kNone, 0.0},
   };
   for (const Local& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "(" << c.u << ", " << c.v << ") by " << c.offset);
+    SCOPED_TRACE(::testing::Message() << "(" << c.uv.GetU() << ", " << c.uv.GetV() << ") by " << c.offset);
     KROMaxOffset op(f, c.s);
     int type = 0;
     double t = -1.0;
-    op.LocalMaxOffset(KROSurParam(c.u, c.v), c.offset, type, t);
+    op.LocalMaxOffset(c.uv, c.offset, type, t);
     EXPECT_EQ(type, c.type);
     EXPECT_NEAR(t, c.threshold, 1e-9);
   }
