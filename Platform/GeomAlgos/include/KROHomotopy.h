@@ -129,7 +129,9 @@ class KRO_GEOMALGOS_EXPORT KROHomotopyCrvSur : public KROGeoOperator {
   double GetReachedOffset() const;
   // 0 inside, 1 at the start of the curve's limits, 2 at their end.
   int GetReachedCurveEnd() const;
-  // Iso-stop bits of index 3 (S); indexes 1 and 2 answer 0.
+  // Iso-stop bits: index 3 for S's border reached; at a curve end, index 1
+  // (2) for the borders of S0's (S1's) current limits that E's foot on it
+  // lies on (within the resolution; on a seam, both borders of it).
   int GetIsoStop(int index) const;
 
  private:
@@ -149,6 +151,8 @@ class KRO_GEOMALGOS_EXPORT KROHomotopyCrvSur : public KROGeoOperator {
   KROMathPoint _point;
   int _curveEnd = 0;
   int _iso = 0;
+  int _iso0 = 0;
+  int _iso1 = 0;
 };
 
 // Creates the operator; skill 0 runs it at once.

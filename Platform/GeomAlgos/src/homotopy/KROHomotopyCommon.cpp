@@ -6,6 +6,7 @@
 #include "KROHomotopy.h"
 #include "KROMathDirection.h"
 #include "KROSurLimits.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
 #include "core/KROTolerances.h"
 
@@ -59,6 +60,17 @@ int HomotopyEnd(const KROContinuationBranch& branch, int lambda, int& unknown, i
   unknown = which;
   high = atHigh;
   return KROHomStop;
+}
+
+int HomotopyBorderBits(const KROSurface* s, const KROSurLimits& limits, const KROSurParam& uv, double resolution) {
+  const KROMathPoint p = s->EvalPoint(uv);
+  const double u = uv.GetU(), v = uv.GetV();
+  int bits = 0;
+  if (p.DistanceTo(s->EvalPoint(limits.GetUMin(), v)) <= resolution) bits |= KROHomUMin;
+  if (p.DistanceTo(s->EvalPoint(limits.GetUMax(), v)) <= resolution) bits |= KROHomUMax;
+  if (p.DistanceTo(s->EvalPoint(u, limits.GetVMin())) <= resolution) bits |= KROHomVMin;
+  if (p.DistanceTo(s->EvalPoint(u, limits.GetVMax())) <= resolution) bits |= KROHomVMax;
+  return bits;
 }
 
 int HomotopyBorderStop(const KROSurface* s, bool isU, int high, double at, double resolution, int& diagnostic) {

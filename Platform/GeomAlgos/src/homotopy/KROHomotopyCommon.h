@@ -8,6 +8,7 @@
 #include "KROMathPoint.h"
 
 class KROSurLimits;
+class KROSurParam;
 class KROSurface;
 
 namespace kro_platform {
@@ -33,6 +34,10 @@ int TraceHomotopy(const KROContinuationEngine& engine, const KROContinuationFunc
 // another unknown sets `unknown` and `high` (0 low, 1 high), else unknown
 // is -1; the caller adds the border's bits.
 int HomotopyEnd(const KROContinuationBranch& branch, int lambda, int& unknown, int& high);
+// The iso-stop bits of the borders of the limits on which S(uv) lies
+// (within the resolution in 3D of the border's point at the same other
+// parameter): on a closed direction's seam both borders of it.
+int HomotopyBorderBits(const KROSurface* s, const KROSurLimits& limits, const KROSurParam& uv, double resolution);
 int HomotopyBorderStop(const KROSurface* s, bool isU, int high, double at, double resolution, int& diagnostic);
 
 }  // namespace ga

@@ -117,7 +117,7 @@ void KROHomotopyCrvSur::Run() {
   _diagnostic = 0;
   _lambda = 0.0;
   _curveEnd = 0;
-  _iso = 0;
+  _iso = _iso0 = _iso1 = 0;
   _t = _start.curveParam;
   _reached = _start.param;
   CurveAgainstSurface fn(_curve, _s0, _s1, _s, _start);
@@ -147,7 +147,17 @@ void KROHomotopyCrvSur::Run() {
   int unknown = -1, atHigh = 0;
   _diagnostic = kro_platform::ga::HomotopyEnd(b, kLambda, unknown, atHigh);
   _lambda = _diagnostic ? e[kLambda] : 1.0;
-  if (unknown == kT) _curveEnd = atHigh ? 2 : 1;
+  if (unknown == kT) {
+    // At a curve end, the borders of the curve's surfaces its feet lie on.
+    _curveEnd = atHigh ? 2 : 1;
+    KROSurLimits l;
+    _s0->GetLimits(l);
+    _iso0 = kro_platform::ga::HomotopyBorderBits(_s0, l, GetReachedParam0(), res);
+    if (_s1) {
+      _s1->GetLimits(l);
+      _iso1 = kro_platform::ga::HomotopyBorderBits(_s1, l, GetReachedParam1(), res);
+    }
+  }
   if (unknown == 1 || unknown == 2)
     _iso = kro_platform::ga::HomotopyBorderStop(_s, unknown == 1, atHigh, e[unknown], res, _diagnostic);
 }
@@ -201,7 +211,7 @@ int KROHomotopyCrvSur::GetReachedCurveEnd() const {
 int KROHomotopyCrvSur::GetIsoStop(int index) const {
   CheckRun();
   if (index < 1 || index > 3) KRORaiseGeoOpIn("GeoOpInIndex", "the iso-stop index must be 1, 2 or 3");
-  return index == 3 ? _iso : 0;
+  return index == 3 ? _iso : index == 1 ? _iso0 : _iso1;
 }
 
 KROHomotopyCrvSur* CreateHomotopyCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* s0, KROSurface* s1,

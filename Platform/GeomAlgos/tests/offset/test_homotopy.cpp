@@ -128,6 +128,11 @@ TEST_F(HomotopyCrvSurTest, StopsAtTheCurvesEnd) {
   EXPECT_EQ(h->GetReachedCurveEnd(), 1);
   EXPECT_NEAR(h->GetReachedLambda(), 0.25, 1e-9);
   EXPECT_LE(h->GetReachedPoint().DistanceTo(KROMathPoint(5.25, 0, -0.25)), 1e-9);
+  // The foot (5, 0, -0.25) lies on the cylinder's seam, both of its u
+  // borders, and below its v limits [0, 10]; there is no second surface.
+  EXPECT_EQ(h->GetIsoStop(1), KROHomUMin | KROHomUMax);
+  EXPECT_EQ(h->GetIsoStop(2), 0);
+  EXPECT_EQ(h->GetIsoStop(3), 0);
 }
 
 }  // namespace
