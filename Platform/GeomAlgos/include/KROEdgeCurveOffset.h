@@ -12,12 +12,14 @@ class KROSurface;
 // - E sharp between two given surfaces (their normals cross along E): J is
 //   their intersection curve near the offset images of E's ends, and a
 //   parameter of E is reported onto J through the nearest point of J.
-// - Otherwise, each given surface must be an offset surface whose base
-//   carries a pcurve of E: J holds E's pcurves unchanged on those offset
-//   surfaces and keeps E's parameter (the report is the identity).
-// Pcurves held unchanged are straight ones (plines); other kinds raise
-// KROGeoOpIntError "GeoOpIntNotImplemented", as does a given surface that
-// is not an offset of a surface of E in the second case.
+// - Otherwise J keeps E's parameter (the report is the identity): on a
+//   given offset surface whose base carries a straight pcurve (pline) of E,
+//   J holds that pcurve unchanged; on any other given surface, J's pcurve
+//   is where the normal lines E(t) + s n(t) meet it (n the normal of E's
+//   first pcurve's surface at E(t)'s foot, s seeded at the surface's offset
+//   value, or 0, and followed along t), interpolated as a cubic in t and
+//   refined until it stays within a tenth of the resolution. A normal line
+//   that misses the surface raises KROGeoOpIntError "GeoOpIntNoSolution".
 class KRO_GEOMALGOS_EXPORT KROEdgeCurveOffset : public KROGeoOperator {
  public:
   // The second surface may be null; the flag is recorded and has no effect.
@@ -37,6 +39,8 @@ class KRO_GEOMALGOS_EXPORT KROEdgeCurveOffset : public KROGeoOperator {
   int GetRelativeOrientation() const;
 
  private:
+  // J's pcurve on g along the normal lines of E over [t0, t1].
+  KROPCurve* NormalLinePCurve(KROSurface* g, double t0, double t1) const;
   KROEdgeCurve* _curve;
   KROSurface* _offset[2];
   KROEdgeCurve* _image = nullptr;

@@ -66,4 +66,34 @@ TEST_F(EdgeCurveOffsetTest, ASharpEdgeGoesToTheOffsetsIntersection) {
   EXPECT_EQ(Raised([&] { CreateEdgeCurveOffset(f, nullptr, ox, oy, 0); }), "KROGeoOpInError:GeoObInNull");
 }
 
+// The seam of the cylinder r = 5 onto surfaces that are not offsets of its
+// own: its normal lines (along +x) meet the plane x = 7 at (7, 0, z), and
+// a coaxial cylinder of radius 6 at (6, 0, z), same parameter.
+TEST_F(EdgeCurveOffsetTest, ASeamMeetsOtherSurfacesAlongItsNormals) {
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * 3.14159265358979323846);
+  KROCurve* curves[2] = {f->CreateLine(KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 10)),
+                         f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 10), cylinder)};
+  KROEdgeCurve* seam = f->CreateMergedCurve(2, curves, nullptr, Res());
+  struct Target {
+    KROSurface* s;
+    double x;
+  };
+  const Target targets[] = {
+      {f->CreatePlane(KROMathPoint(7, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)), 7.0},
+      {f->CreateCylinder(KROMathAxis(), 6.0, -5.0, 15.0, -1.0, 1.0), 6.0},
+  };
+  for (const Target& g : targets) {
+    SCOPED_TRACE(g.x);
+    std::unique_ptr<KROEdgeCurveOffset> op(CreateEdgeCurveOffset(f, seam, g.s, nullptr, 0));
+    for (double z : {0.0, 2.5, 10.0}) {
+      EXPECT_NEAR(op->Report(z), z, 1e-12);
+      double p = -1.0;
+      KROPCurve* pc = op->ReportPCurve(g.s, z, p);
+      ASSERT_NE(pc, nullptr);
+      EXPECT_LE(pc->EvalPoint(p).DistanceTo(KROMathPoint(g.x, 0, z)), Res());
+      EXPECT_LE(op->GetEdgeCurve()->EvalPoint(z).DistanceTo(KROMathPoint(g.x, 0, z)), Res());
+    }
+  }
+}
+
 }  // namespace
