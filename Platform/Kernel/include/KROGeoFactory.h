@@ -163,7 +163,11 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   virtual KROBezierSurface* CreateBezierSurface(int nbUPoles, int nbVPoles, const std::vector<KROMathPoint>& poles,
                                                 const std::vector<double>* weights = nullptr) = 0;
   // Offset along the base's normal Su x Sv; limits inside the base's
-  // maximal limits (the base's current limits when null).
+  // maximal limits (the base's current limits when null). A value past a
+  // centre of curvature of the base over the limits by more than the
+  // resolution raises KROGeometricObjectsInputError "GeoObInOffsetValue"
+  // and creates nothing; a value at one (a collapse: a cylinder of radius r
+  // by -r) is made.
   virtual KROOffsetSurface* CreateOffsetSurface(KROSurface* base, double value,
                                                 const KROSurLimits* limits = nullptr) = 0;
 

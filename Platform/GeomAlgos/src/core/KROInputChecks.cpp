@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "KROCone.h"
@@ -13,6 +14,7 @@
 #include "KROCurve.h"
 #include "KROCylinder.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROGeometry.h"
 #include "KROGeomOCCT.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
@@ -187,6 +189,13 @@ void CheckCurveInput(const KROCurve* c) {
   for (double t : {l.GetLowValue(), 0.5 * (l.GetLowValue() + l.GetHighValue()), l.GetHighValue()})
     if (!std::isfinite(t) || !Finite(c->EvalPoint(t)))
       KRORaiseGeoOpIn("GeoOpInDegenerateCurve", "the curve has a point that is not finite");
+}
+
+void CheckOperatorGeometry(const KROGeoFactory* factory, const KROGeometry* g, const char* what) {
+  if (!g) KRORaiseGeoOpIn("GeoObInNull", (std::string(what) + " is null").c_str());
+  if (!g->IsValid()) KRORaiseGeoOpIn("GeoObInRemoved", (std::string(what) + " was removed").c_str());
+  if (g->GetFactory() != factory)
+    KRORaiseGeoOpIn("GeoObInForeign", (std::string(what) + " belongs to another factory").c_str());
 }
 
 void CheckSurfaceInput(const KROSurface* s) {

@@ -6,6 +6,8 @@
 // value that is not finite at its limits). Each raises KROGeoOpInError and
 // touches nothing.
 class KROCurve;
+class KROGeoFactory;
+class KROGeometry;
 class KROMathPoint;
 class KROSurface;
 class KROCrvLimits;
@@ -19,6 +21,9 @@ void CheckPointInput(const KROMathPoint& p);
 const KROMathPoint& CheckedPoint(const KROMathPoint& p);
 void CheckCurveInput(const KROCurve* c);
 void CheckSurfaceInput(const KROSurface* s);
+// A geometry an operator of the factory works on: "GeoObInNull" when null,
+// "GeoObInRemoved" when removed, "GeoObInForeign" when of another factory.
+void CheckOperatorGeometry(const KROGeoFactory* factory, const KROGeometry* g, const char* what);
 // Empty limits pass (they stand for the current ones).
 void CheckLimitsInput(const KROCrvLimits& l);
 void CheckLimitsInput(const KROSurLimits& l);

@@ -1,7 +1,6 @@
 // Creation of curves, pcurves, surfaces and laws by the factory. Every
 // creation checks its arguments and builds its OCCT object before the
 // kernel object exists, so that a failure leaves the factory unchanged.
-#include <GeomLProp_SLProps.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Ellipse.hxx>
@@ -34,6 +33,7 @@
 #include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
+#include "KROOffsetLimits.h"
 
 namespace kro_kernel {
 
@@ -505,29 +505,6 @@ KROBezierSurface* FactoryImpl::CreateBezierSurface(int nbUPoles, int nbVPoles, c
 
 // ------------------------------------------------------------ offset surfaces
 
-namespace {
-// An offset is inadmissible where it passes a centre of curvature of the
-// base: 1 - d k <= 0 for a principal curvature k (OCCT's sign convention,
-// OCCT's normal and the offset along it).
-bool OffsetCollapses(const SurfaceCore& base, const KROSurLimits& l, double occtValue, double resolution) {
-  if (occtValue == 0.0) return false;
-  double U0, U1, V0, V1;
-  base.OcctBox(l, U0, U1, V0, V1);
-  const int n = 8;
-  for (int i = 0; i <= n; ++i) {
-    for (int j = 0; j <= n; ++j) {
-      const double U = U0 + (U1 - U0) * i / n, V = V0 + (V1 - V0) * j / n;
-      GeomLProp_SLProps props(base.Occt(), U, V, 2, resolution);
-      if (!props.IsCurvatureDefined()) continue;
-      const double k[2] = {props.MaxCurvature(), props.MinCurvature()};
-      for (double c : k)
-        if (1.0 - occtValue * c <= resolution * std::fabs(c)) return true;
-    }
-  }
-  return false;
-}
-}  // namespace
-
 KROOffsetSurface* FactoryImpl::CreateOffsetSurface(KROSurface* base, double value, const KROSurLimits* limits) {
   CheckSurface(this, base, "the base surface");
   CheckFinite(value, "the offset value");
@@ -543,9 +520,10 @@ KROOffsetSurface* FactoryImpl::CreateOffsetSurface(KROSurface* base, double valu
     base->GetLimits(l);
   }
   const double occtValue = value * core->Map().NormalSign();
-  const bool collapses =
-      KROOCCTCall("offset check", [&] { return OffsetCollapses(*core, l, occtValue, GetResolution(0)); });
-  if (collapses) {
+  double threshold = 0.0;
+  const int has =
+      value == 0.0 ? 0 : kro_platform::KROOffsetThreshold(base, l, value > 0.0 ? 1 : -1, GetResolution(0), threshold);
+  if (kro_platform::KROOffsetPastLimit(value, has, threshold, GetResolution(0))) {
     KROGeometricObjectsInputError* e =
         new KROGeometricObjectsInputError(0, "GeoObInOffsetValue", KRO_GEOMKERNEL_CATALOG);
     e->AddNLSParameter("the offset passes a centre of curvature of the base surface");

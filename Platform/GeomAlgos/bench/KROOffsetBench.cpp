@@ -1,0 +1,113 @@
+// Offsets of a 10 x 10 bicubic patch: the point and first derivatives of
+// its offset surface, with OCCT's offset surface of the same patch at the
+// same parameters alongside as the reference, and the analysis of both
+// offset sides of the patch.
+#include <Geom_OffsetSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROGeoFactory.h"
+#include "KROGeomOCCT.h"
+#include "KROKnotVector.h"
+#include "KROMaxOffset.h"
+#include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
+#include "KROSurLimits.h"
+
+namespace {
+
+const int kPoles = 10;
+const double kValue = 0.5;
+const int kSamples = 32;
+
+struct Patch {
+  KROGeoFactory* f = nullptr;
+  KROSurface* base = nullptr;
+  KROOffsetSurface* offset = nullptr;
+  Patch() {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    std::vector<KROMathPoint> poles;
+    for (int i = 0; i < kPoles; ++i)
+      for (int j = 0; j < kPoles; ++j)
+        poles.emplace_back(i, j, 0.8 * std::sin(0.6 * i) * std::cos(0.5 * j) + 0.05 * i * j);
+    base = f->CreateNurbsSurface(KROKnotVector::Uniform(3, kPoles - 3), KROKnotVector::Uniform(3, kPoles - 3), poles);
+    offset = f->CreateOffsetSurface(base, kValue);
+  }
+  ~Patch() { PLXCloseRootContainer(f); }
+  // A spread of parameters over the patch's limits.
+  std::vector<KROSurParam> Params() const {
+    KROSurLimits l;
+    base->GetLimits(l);
+    std::vector<KROSurParam> ps;
+    for (int i = 0; i < kSamples; ++i)
+      ps.emplace_back(l.GetUMin() + (l.GetUMax() - l.GetUMin()) * (i + 0.37) / kSamples,
+                      l.GetVMin() + (l.GetVMax() - l.GetVMin()) * ((i * 7) % kSamples + 0.61) / kSamples);
+    return ps;
+  }
+};
+
+void OffsetD1Ours(benchmark::State& state) {
+  Patch p;
+  const std::vector<KROSurParam> ps = p.Params();
+  KROMathPoint pt;
+  KROMathVector su, sv;
+  for (auto _ : state) {
+    for (const KROSurParam& uv : ps) {
+      p.offset->Eval(uv, &pt, &su, &sv);
+      benchmark::DoNotOptimize(pt);
+      benchmark::DoNotOptimize(su);
+      benchmark::DoNotOptimize(sv);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ps.size()));
+}
+BENCHMARK(OffsetD1Ours);
+
+void OffsetD1OCCT(benchmark::State& state) {
+  Patch p;
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  kro_platform::KROGetOCCTSurface(p.base, g, map);
+  Handle(Geom_OffsetSurface) o = new Geom_OffsetSurface(Handle(Geom_Surface)::DownCast(g->Copy()), kValue);
+  std::vector<gp_Pnt2d> ps;
+  for (const KROSurParam& uv : p.Params()) {
+    double U, V;
+    map.ToOCCT(uv.GetU(), uv.GetV(), U, V);
+    ps.emplace_back(U, V);
+  }
+  gp_Pnt pt;
+  gp_Vec du, dv;
+  for (auto _ : state) {
+    for (const gp_Pnt2d& uv : ps) {
+      o->D1(uv.X(), uv.Y(), pt, du, dv);
+      benchmark::DoNotOptimize(pt);
+      benchmark::DoNotOptimize(du);
+      benchmark::DoNotOptimize(dv);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ps.size()));
+}
+BENCHMARK(OffsetD1OCCT);
+
+// Both sides of the patch analysed over its limits.
+void MaxOffsetRun(benchmark::State& state) {
+  Patch p;
+  KROSurLimits l;
+  p.base->GetLimits(l);
+  KROMaxOffset op(p.f, p.base);
+  for (auto _ : state) {
+    op.HoldDomain(l);
+    op.Run(2);
+    op.Run(1);
+    double t = 0.0;
+    benchmark::DoNotOptimize(op.GetThreshold(2, t));
+  }
+}
+BENCHMARK(MaxOffsetRun)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,295 @@
+#include "KROEdgeCurveOffset.h"
+
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROGeomOCCT.h"
+#include "KROIntersectionSurSur.h"
+#include "KROKnotVector.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
+#include "KROOffsetSurface.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPSpline.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
+#include "core/KROInputChecks.h"
+#include "core/KROTolerances.h"
+
+namespace {
+
+// The foot of p on s within its maximal limits.
+KROSurParam Foot(const KROSurface* s, const KROMathPoint& p) {
+  KROSurLimits m;
+  s->GetMaxLimits(m);
+  KROSurParam uv;
+  s->GetParamOfPoint(p, uv, &m);
+  return uv;
+}
+
+// A box of s's parameters around the feet of the points, widened by half
+// its size and a few resolutions.
+KROSurLimits BoxAround(const KROSurface* s, const std::vector<KROMathPoint>& points, double res) {
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const KROSurParam uv = Foot(s, points[i]);
+    if (i == 0 || uv.GetU() < u0) u0 = uv.GetU();
+    if (i == 0 || uv.GetU() > u1) u1 = uv.GetU();
+    if (i == 0 || uv.GetV() < v0) v0 = uv.GetV();
+    if (i == 0 || uv.GetV() > v1) v1 = uv.GetV();
+  }
+  const double du = 0.5 * (u1 - u0) + kro_platform::ga::kNearSolution * res;
+  const double dv = 0.5 * (v1 - v0) + kro_platform::ga::kNearSolution * res;
+  KROSurLimits l(u0 - du, u1 + du, v0 - dv, v1 + dv), m;
+  s->GetMaxLimits(m);
+  return KROSurLimits(std::max(l.GetUMin(), m.GetUMin()), std::min(l.GetUMax(), m.GetUMax()),
+                      std::max(l.GetVMin(), m.GetVMin()), std::min(l.GetVMax(), m.GetVMax()));
+}
+
+const int kNewtonIterations = 30;
+const int kFirstSpans = 8;
+const int kMostSpans = 4096;
+
+// The unit normal of E's first surface at the foot of p.
+bool CurveSideNormal(const KROEdgeCurve* e, const KROMathPoint& p, KROMathVector& n) {
+  for (int i = 1; i <= e->GetNbCurves(); ++i) {
+    const KROPCurve* pc = dynamic_cast<const KROPCurve*>(e->GetCurve(i));
+    if (!pc) continue;
+    n = KROMathVector(pc->GetSurface()->EvalNormal(Foot(pc->GetSurface(), p)));
+    return true;
+  }
+  return false;
+}
+
+// Newton on G(u, v) = p + s n from (uv, s); false when it does not converge.
+bool NormalLineFoot(const KROSurface* g, const KROMathPoint& p, const KROMathVector& n, KROSurParam& uv, double& s,
+                    double tolerance) {
+  for (int it = 0; it < kNewtonIterations; ++it) {
+    KROMathPoint q;
+    KROMathVector gu, gv;
+    g->Evaluate(uv.GetU(), uv.GetV(), &q, &gu, &gv);
+    const KROMathVector r = q - (p + n * s);
+    if (r.Norm() <= tolerance) return true;
+    // [gu gv -n] (du, dv, ds) = -r by Cramer's rule.
+    const KROMathVector m = n * -1.0;
+    const double det = (gu ^ gv) * m;
+    if (std::fabs(det) <= kro_platform::ga::kRelativeRounding * gu.Norm() * gv.Norm()) return false;
+    const double du = -((r ^ gv) * m) / det, dv = -((gu ^ r) * m) / det, ds = -((gu ^ gv) * r) / det;
+    uv = KROSurParam(uv.GetU() + du, uv.GetV() + dv);
+    s += ds;
+  }
+  return false;
+}
+
+}  // namespace
+
+KROEdgeCurveOffset::KROEdgeCurveOffset(KROGeoFactory* factory, KROEdgeCurve* curve, KROSurface* offset1,
+                                       KROSurface* offset2, int flag)
+    : KROGeoOperator(factory), _curve(curve), _offset{offset1, offset2} {
+  kro_platform::ga::CheckOperatorGeometry(factory, curve, "the edge curve");
+  kro_platform::ga::CheckOperatorGeometry(factory, offset1, "the first offset surface");
+  if (offset2) kro_platform::ga::CheckOperatorGeometry(factory, offset2, "the second offset surface");
+  (void)flag;
+}
+
+void KROEdgeCurveOffset::Run() {
+  KROGeoFactory* f = GetFactory();
+  const double res = GetTolerance();
+  KROCrvLimits l;
+  _curve->GetLimits(l);
+  const double t0 = l.GetLowValue(), t1 = l.GetHighValue(), tm = 0.5 * (t0 + t1);
+  const KROMathPoint pm = _curve->EvalPoint(tm);
+  bool sharp = false;
+  if (_offset[1]) {
+    const KROMathVector n1(_offset[0]->EvalNormal(Foot(_offset[0], pm)));
+    const KROMathVector n2(_offset[1]->EvalNormal(Foot(_offset[1], pm)));
+    sharp = (n1 ^ n2).Norm() > kro_platform::ga::AngularResolution(f);
+  }
+  if (sharp) {
+    // The offsets' intersection near the images of E's ends.
+    std::vector<KROMathPoint> ends = {_curve->EvalPoint(t0), pm, _curve->EvalPoint(t1)};
+    std::vector<KROMathPoint> images;
+    for (const KROMathPoint& p : ends)
+      for (KROSurface* o : _offset) images.push_back(o->EvalPoint(Foot(o, p)));
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, _offset[0], _offset[1], 1));
+    op->HoldDomain(BoxAround(_offset[0], images, res), BoxAround(_offset[1], images, res));
+    op->Run();
+    double best = -1.0;
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      KROEdgeCurve* j = op->GetEdgeCurve();
+      KROCrvParam p;
+      double d = 0.0;
+      if (j->GetParamOfPoint(pm, p, nullptr, &d) && (best < 0.0 || d < best)) {
+        best = d;
+        _image = j;
+      }
+    }
+    if (!_image) KRORaiseGeoOpInt("GeoOpIntNoSolution", "the offsets do not meet near the edge curve");
+    _identity = false;
+    SetRun(true);
+    KROMathPoint q;
+    KROMathVector dj, de;
+    _image->Evaluate(Report(tm), &q, &dj);
+    _curve->Evaluate(tm, &q, &de);
+    _orientation = dj * de >= 0.0 ? 1 : -1;
+    return;
+  }
+  // Pcurves of E held unchanged on the offsets of their surfaces, when
+  // every given surface is such an offset and E's pcurve on its base is
+  // straight; otherwise the normal lines of E meet the given surfaces.
+  std::vector<KROPCurve*> held;
+  for (KROSurface* o : _offset) {
+    if (!o) continue;
+    const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(o);
+    KROPCurve* found = nullptr;
+    for (int i = 1; offset && i <= _curve->GetNbCurves() && !found; ++i) {
+      KROPCurve* c = dynamic_cast<KROPCurve*>(_curve->GetCurve(i));
+      if (c && c->GetSurface() == offset->GetBaseSurface() && c->IsATypeOf(KROTypePLine)) found = c;
+    }
+    held.push_back(found);
+  }
+  std::vector<KROCurve*> pcurves;
+  for (size_t k = 0; k < held.size(); ++k) {
+    KROSurface* o = _offset[k];
+    if (held[k]) {
+      KROMathPoint2D uv;
+      KROMathVector2D d;
+      held[k]->EvaluateUV(0.0, &uv, &d);
+      KROCrvLimits pl;
+      held[k]->GetLimits(pl);
+      pcurves.push_back(f->CreatePLine(o, KROSurParam(uv.GetX(), uv.GetY()), d, &pl));
+    } else {
+      pcurves.push_back(NormalLinePCurve(o, t0, t1));
+    }
+  }
+  _image = f->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
+  _identity = true;
+  _orientation = 1;
+  SetRun(true);
+}
+
+KROPCurve* KROEdgeCurveOffset::NormalLinePCurve(KROSurface* g, double t0, double t1) const {
+  KROGeoFactory* f = GetFactory();
+  const double res = GetTolerance(), tol = kro_platform::ga::kApproximationShare * res;
+  const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(g);
+  const double expected = offset ? offset->GetOffsetValue() : 0.0;
+  // The solution at t, from the seed (uv, s).
+  auto solve = [&](double t, KROSurParam& uv, double& s) {
+    const KROMathPoint p = _curve->EvalPoint(t);
+    KROMathVector n;
+    if (!CurveSideNormal(_curve, p, n) ||
+        !NormalLineFoot(g, p, n, uv, s, kro_platform::ga::kFineShare * res))
+      KRORaiseGeoOpInt("GeoOpIntNoSolution", "a normal line of the edge curve misses the surface");
+  };
+  KROSurParam seed;
+  double s0 = expected;
+  {
+    const KROMathPoint p = _curve->EvalPoint(t0);
+    KROMathVector n;
+    CurveSideNormal(_curve, p, n);
+    seed = Foot(g, p + n * expected);
+  }
+  for (int spans = kFirstSpans; spans <= kMostSpans; spans *= 2) {
+    std::vector<double> ts(spans + 1);
+    std::vector<KROSurParam> uvs(spans + 1);
+    std::vector<double> ss(spans + 1);
+    KROSurParam uv = seed;
+    double s = s0;
+    for (int i = 0; i <= spans; ++i) {
+      ts[i] = t0 + (t1 - t0) * i / spans;
+      solve(ts[i], uv, s);
+      uvs[i] = uv;
+      ss[i] = s;
+    }
+    Handle(TColgp_HArray1OfPnt2d) pts = new TColgp_HArray1OfPnt2d(1, spans + 1);
+    Handle(TColStd_HArray1OfReal) prm = new TColStd_HArray1OfReal(1, spans + 1);
+    for (int i = 0; i <= spans; ++i) {
+      pts->SetValue(i + 1, gp_Pnt2d(uvs[i].GetU(), uvs[i].GetV()));
+      prm->SetValue(i + 1, ts[i]);
+    }
+    Handle(Geom2d_BSplineCurve) c = kro_platform::KROOCCTCall("normal-line pcurve", [&] {
+      Geom2dAPI_Interpolate interp(pts, prm, Standard_False, kro_platform::ga::kRelativeRounding);
+      interp.Perform();
+      return interp.IsDone() ? interp.Curve() : Handle(Geom2d_BSplineCurve)();
+    });
+    if (c.IsNull()) KRORaiseGeoOpInt("GeoOpIntInterpolation", "the normal-line pcurve could not be interpolated");
+    double err = 0.0;
+    for (int i = 0; i < spans; ++i) {
+      const double tm = 0.5 * (ts[i] + ts[i + 1]);
+      KROSurParam exact = uvs[i];
+      double sm = ss[i];
+      solve(tm, exact, sm);
+      const gp_Pnt2d q = c->Value(tm);
+      err = std::max(err, g->EvalPoint(q.X(), q.Y()).DistanceTo(g->EvalPoint(exact)));
+    }
+    if (err > tol) continue;
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 1; i <= c->NbKnots(); ++i) {
+      knots.push_back(c->Knot(i));
+      mults.push_back(c->Multiplicity(i));
+    }
+    std::vector<KROMathPoint2D> poles;
+    for (int i = 1; i <= c->NbPoles(); ++i) poles.emplace_back(c->Pole(i).X(), c->Pole(i).Y());
+    return f->CreatePSpline(g, KROKnotVector(c->Degree(), 0, knots, mults), poles);
+  }
+  KRORaiseGeoOpInt("GeoOpIntInterpolation", "the normal-line pcurve does not converge");
+}
+
+KROEdgeCurve* KROEdgeCurveOffset::GetEdgeCurve() const {
+  CheckRun();
+  return _image;
+}
+
+double KROEdgeCurveOffset::Report(double t) const {
+  CheckRun();
+  if (_identity) return t;
+  KROCrvParam p;
+  _image->GetParamOfPoint(_curve->EvalPoint(t), p);
+  return p.GetParam();
+}
+
+KROPCurve* KROEdgeCurveOffset::ReportPCurve(const KROSurface* surface, double t, double& param) const {
+  CheckRun();
+  for (int i = 1; i <= _image->GetNbCurves(); ++i) {
+    KROPCurve* pc = dynamic_cast<KROPCurve*>(_image->GetCurve(i));
+    if (!pc || pc->GetSurface() != surface) continue;
+    if (_identity) {
+      param = t;
+    } else {
+      KROCrvParam p;
+      pc->GetParamOfPoint(_image->EvalPoint(Report(t)), p);
+      param = p.GetParam();
+    }
+    return pc;
+  }
+  return nullptr;
+}
+
+int KROEdgeCurveOffset::GetRelativeOrientation() const {
+  CheckRun();
+  return _orientation;
+}
+
+KROEdgeCurveOffset* CreateEdgeCurveOffset(KROGeoFactory* factory, KROEdgeCurve* curve, KROSurface* offset1,
+                                          KROSurface* offset2, int flag, KROSkillValue skill) {
+  std::unique_ptr<KROEdgeCurveOffset> op(new KROEdgeCurveOffset(factory, curve, offset1, offset2, flag));
+  if (skill == 0) op->Run();
+  return op.release();
+}

@@ -1,0 +1,199 @@
+// Offset surfaces against closed forms, and the refusal of offsets past a
+// centre of curvature of their base.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GeomTestUtil.h"
+#include "KROBezierSurface.h"
+#include "KROCylinder.h"
+#include "KROOffsetSurface.h"
+#include "KROPlane.h"
+#include "KROSphere.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTorus.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+// The biquadratic patch z = ((x - 1.1)^2 + (y - 0.7)^2) / 8 over
+// [-10, 10]^2, u along x and v along y (normal +z): a paraboloid whose
+// smallest radius of curvature, 4, is at its vertex (1.1, 0.7).
+KROSurface* Paraboloid(KROGeoFactory* f) {
+  auto quad = [](int a, double c) {
+    // Bezier ordinates of (t - c)^2 / 8 over [-10, 10]: f(-10), f(-10) + 10 f'(-10), f(10).
+    const double f0 = (-10.0 - c) * (-10.0 - c) / 8.0, d0 = (-10.0 - c) / 4.0;
+    const double f2 = (10.0 - c) * (10.0 - c) / 8.0;
+    return a == 0 ? f0 : a == 1 ? f0 + 10.0 * d0 : f2;
+  };
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      poles.emplace_back(-10.0 + 10.0 * i, -10.0 + 10.0 * j, quad(i, 1.1) + quad(j, 0.7));
+  return f->CreateBezierSurface(3, 3, poles);
+}
+
+struct OffsetCase {
+  std::string name;
+  std::function<KROSurface*(KROGeoFactory*)> make;
+  double value;
+  // The distance of the offset point from the base point's reference (axis,
+  // centre, tube circle, plane) that the closed form predicts, and that
+  // distance measured at the base and the offset points.
+  std::function<double(const KROMathPoint&)> measure;
+  double expected;
+};
+
+KROMathAxis ZAxis() { return KROMathAxis(); }
+
+double Radial(const KROMathPoint& p) { return std::hypot(p.GetX(), p.GetY()); }
+
+std::vector<OffsetCase> Cases() {
+  return {
+      {"plane by 3", [](KROGeoFactory* f) -> KROSurface* {
+         return f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+       },
+       3.0, [](const KROMathPoint& p) { return p.GetZ(); }, 3.0},
+      {"cylinder r 5 by 1", [](KROGeoFactory* f) -> KROSurface* {
+         return f->CreateCylinder(ZAxis(), 5.0, 0.0, 10.0, 0.0, 2 * kPi);
+       },
+       1.0, Radial, 6.0},
+      {"cylinder r 5 by -1", [](KROGeoFactory* f) -> KROSurface* {
+         return f->CreateCylinder(ZAxis(), 5.0, 0.0, 10.0, 0.0, 2 * kPi);
+       },
+       -1.0, Radial, 4.0},
+      {"sphere R 10 by 2", [](KROGeoFactory* f) -> KROSurface* { return f->CreateSphere(KROMathPoint(), 10.0); }, 2.0,
+       [](const KROMathPoint& p) { return p.ToVector().Norm(); }, 12.0},
+      {"sphere R 10 by -4", [](KROGeoFactory* f) -> KROSurface* { return f->CreateSphere(KROMathPoint(), 10.0); },
+       -4.0, [](const KROMathPoint& p) { return p.ToVector().Norm(); }, 6.0},
+      {"torus (10, 2) by 3", [](KROGeoFactory* f) -> KROSurface* {
+         return f->CreateTorus(ZAxis(), 10.0, 0.0, 2 * kPi, 2.0, 0.0, 2 * kPi);
+       },
+       3.0, [](const KROMathPoint& p) { return std::hypot(Radial(p) - 10.0, p.GetZ()); }, 5.0},
+  };
+}
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+class OffsetSamples : public GeomTest, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(OffsetSamples, LieOnTheClosedForm) {
+  const OffsetCase& c = GetParam();
+  KROSurface* base = c.make(f);
+  KROOffsetSurface* o = f->CreateOffsetSurface(base, c.value);
+  KROSurLimits l;
+  base->GetLimits(l);
+  for (int i = 0; i <= 6; ++i) {
+    for (int j = 0; j <= 6; ++j) {
+      const double u = l.GetUMin() + (l.GetUMax() - l.GetUMin()) * i / 6.0;
+      const double v = l.GetVMin() + (l.GetVMax() - l.GetVMin()) * j / 6.0;
+      const KROMathPoint p = o->EvalPoint(u, v), b = base->EvalPoint(u, v);
+      SCOPED_TRACE(::testing::Message() << "u " << u << " v " << v);
+      EXPECT_NEAR(c.measure(p), c.expected, 1e-9);
+      // Along the base's normal, at the offset's distance.
+      EXPECT_NEAR((p - b).Norm(), std::fabs(c.value), 1e-9);
+      EXPECT_NEAR((p - b) * KROMathVector(base->EvalNormal(KROSurParam(u, v))), c.value, 1e-9);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, OffsetSamples, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
+                           std::string n;
+                           for (char ch : info.param.name) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
+
+TEST_F(GeomTest, OffsetOfAPatchStaysAtItsDistanceWithItsFootNearest) {
+  KROSurface* base = Paraboloid(f);
+  for (double value : {3.0, -3.0}) {
+    KROOffsetSurface* o = f->CreateOffsetSurface(base, value);
+    for (int i = 0; i <= 8; ++i) {
+      for (int j = 0; j <= 8; ++j) {
+        const double u = i / 8.0, v = j / 8.0;
+        KROMathPoint b;
+        KROMathVector su, sv;
+        base->Eval(KROSurParam(u, v), &b, &su, &sv);
+        const KROMathVector d = o->EvalPoint(u, v) - b;
+        EXPECT_NEAR(d.Norm(), 3.0, 1e-9);
+        // The foot is a critical point of the distance: d is normal to the base.
+        EXPECT_NEAR(d * su / su.Norm(), 0.0, 1e-9);
+        EXPECT_NEAR(d * sv / sv.Norm(), 0.0, 1e-9);
+        // The nearest base point: the base lies outside the ball of radius 3
+        // about the offset point (its radii of curvature are 4 and more).
+        for (int k = -2; k <= 2; ++k)
+          for (int m = -2; m <= 2; ++m) {
+            const double uu = std::min(1.0, std::max(0.0, u + k * 0.01));
+            const double vv = std::min(1.0, std::max(0.0, v + m * 0.01));
+            EXPECT_GE((o->EvalPoint(u, v) - base->EvalPoint(uu, vv)).Norm(), 3.0 - 1e-9);
+          }
+      }
+    }
+  }
+}
+
+struct Refusal {
+  std::string name;
+  std::function<KROSurface*(KROGeoFactory*)> make;
+  double value;
+  bool refused;
+};
+
+// Offsets past the curvature limit are refused and leave the factory as it
+// was; offsets up to it (an exact collapse included) are made.
+TEST_F(GeomTest, OffsetsPastACentreOfCurvatureAreRefused) {
+  auto cylinder = [](KROGeoFactory* g) -> KROSurface* {
+    return g->CreateCylinder(ZAxis(), 5.0, 0.0, 10.0, 0.0, 2 * kPi);
+  };
+  auto sphere = [](KROGeoFactory* g) -> KROSurface* { return g->CreateSphere(KROMathPoint(), 10.0); };
+  auto torus = [](KROGeoFactory* g) -> KROSurface* {
+    return g->CreateTorus(ZAxis(), 10.0, 0.0, 2 * kPi, 2.0, 0.0, 2 * kPi);
+  };
+  // Its outer half: the minor angle in [-pi/2, pi/2] (v = 2 phi).
+  auto outerTorus = [](KROGeoFactory* g) -> KROSurface* {
+    return g->CreateTorus(ZAxis(), 10.0, 0.0, 2 * kPi, 2.0, -kPi / 2, kPi / 2);
+  };
+  const std::vector<Refusal> cases = {
+      {"sphere by -12", sphere, -12.0, true},       {"sphere by -10 collapses", sphere, -10.0, false},
+      {"sphere by 50", sphere, 50.0, false},        {"cylinder by -6", cylinder, -6.0, true},
+      {"cylinder by -5 collapses", cylinder, -5.0, false},
+      {"cylinder by 100", cylinder, 100.0, false},  {"torus by -3", torus, -3.0, true},
+      {"torus by -1.9", torus, -1.9, false},        {"torus by 9", torus, 9.0, true},
+      {"torus by 7.9", torus, 7.9, false},          {"outer half of the torus by 9", outerTorus, 9.0, false},
+      {"patch by 4.1", Paraboloid, 4.1, true},      {"patch by 3.9", Paraboloid, 3.9, false},
+      {"patch by -40", Paraboloid, -40.0, false},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROSurface* base = c.make(f);
+    const int before = f->GetNbObjects();
+    std::string key;
+    KRO_TRY { f->CreateOffsetSurface(base, c.value); }
+    KRO_CATCH(KROGeometricObjectsInputError, e) { key = e->GetMsgId(); }
+    KRO_ENDTRY
+    if (c.refused) {
+      EXPECT_EQ(key, "GeoObInOffsetValue");
+      EXPECT_EQ(f->GetNbObjects(), before);
+    } else {
+      EXPECT_EQ(key, "");
+      EXPECT_EQ(f->GetNbObjects(), before + 1);
+    }
+  }
+}
+
+TEST_F(GeomTest, TheCollapsedCylinderLiesOnItsAxis) {
+  KROSurface* c = f->CreateCylinder(ZAxis(), 5.0, 0.0, 10.0, 0.0, 2 * kPi);
+  KROOffsetSurface* o = f->CreateOffsetSurface(c, -5.0);
+  for (double u : {0.0, 7.0, 20.0})
+    for (double v : {0.0, 4.0}) EXPECT_LE(Radial(o->EvalPoint(u, v)), 1e-9);
+}
+
+}  // namespace
