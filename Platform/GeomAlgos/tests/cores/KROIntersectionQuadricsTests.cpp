@@ -341,3 +341,59 @@ TEST_F(Quadrics, ConeAndCylinderTouchingAtAPoint) {
   KROCylinder* cyl = AboutX(1.0, 4.0 + std::cos(half), -std::sin(half));
   OnlyPoint(cone, cyl, KROMathPoint(0, 4, 0));
 }
+
+// A sphere of radius 5 about the origin and the cylinder of radius 2.5
+// about the line x = 2.5, y = 0: the figure-eight through the double point
+// (5, 0, 0), two loops (2.5 + 2.5 cos t, 2.5 sin t, +-5 sin(t / 2)). The sphere's axis along z puts both poles on the curve (crossed
+// from one meridian to the opposite one), along x one pole on the double
+// point, along y none. Whatever the axis: the same curves, samples and
+// pcurves on both surfaces within a tenth of the resolution, and every
+// curve ending exactly on the double point, its pcurves too.
+class QuadricsThroughPoles : public Quadrics, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuadricsThroughPoles, FigureEightOfASphereAndACylinder) {
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const KROMathAxis axes[3] = {KROMathAxis(), KROMathAxis(KROMathPoint(0, 0, 0), y, z, x),
+                               KROMathAxis(KROMathPoint(0, 0, 0), z, x, y)};
+  KROSphere* sphere = f->CreateSphere(axes[GetParam()], 5.0);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(2.5, 0, 0)), 2.5, -6.0, 6.0, 0.0, 2.0 * kPi);
+  Result r = Both(sphere, cyl);
+  EXPECT_GE(r.curves, 2);
+  const double truth = 2.0 * LoopLength([](double t) {
+    return KROMathVector(-2.5 * std::sin(t), 2.5 * std::cos(t), 2.5 * std::cos(0.5 * t));
+  });
+  EXPECT_NEAR(r.length, truth, 1.0e-3);
+  // Each loop is answered as two halves, from the double point to its top
+  // (0, 0, +-5) (on the poles when the axis is along z).
+  EXPECT_EQ(r.curves, 4);
+  const KROMathPoint ends[3] = {KROMathPoint(5, 0, 0), KROMathPoint(0, 0, 5), KROMathPoint(0, 0, -5)};
+  auto nearest = [&](const KROMathPoint& p) {
+    double best = 1.0e300;
+    for (const KROMathPoint& q : ends) best = std::min(best, p.DistanceTo(q));
+    return best;
+  };
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    KROSurface* a = order ? static_cast<KROSurface*>(cyl) : sphere;
+    KROSurface* b = order ? static_cast<KROSurface*>(sphere) : cyl;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      KROEdgeCurve* e = op->GetEdgeCurve();
+      int onDouble = 0;
+      for (const KROCrvParam& t : {e->GetStartParam(), e->GetEndParam()}) {
+        const KROMathPoint p = e->EvalPoint(t);
+        EXPECT_LT(nearest(p), 1.0e-9);
+        if (p.DistanceTo(ends[0]) < 1.0) ++onDouble;
+        for (KROSurface* s : {a, b}) {
+          KROMathPoint q;
+          e->EvaluateCurve(op->GetPCurve(s), t, &q);
+          EXPECT_LT(nearest(q), 1.0e-9);
+        }
+      }
+      EXPECT_EQ(onDouble, 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SphereAxes, QuadricsThroughPoles, ::testing::Values(0, 1, 2));
