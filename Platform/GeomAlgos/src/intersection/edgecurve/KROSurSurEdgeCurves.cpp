@@ -40,6 +40,18 @@ constexpr double kMiddleShare = 0.1;
 // Relative rounding below which two marched points are the same point.
 constexpr double kRepeatShare = ga::kRelativeRounding;
 
+// The sense of a curve at its start: towards its first point farther than
+// the rounding of their coordinates (a pole is given twice, with the
+// parameters it is entered and left by).
+KROMathVector StartSense(const std::vector<KROMathPoint>& pts) {
+  if (pts.size() < 2) return KROMathVector(1, 0, 0);
+  const KROMathPoint& p0 = pts.front();
+  const double scale = 1.0 + std::fabs(p0.GetX()) + std::fabs(p0.GetY()) + std::fabs(p0.GetZ());
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (pts[i].DistanceTo(p0) > kRepeatShare * scale) return pts[i] - p0;
+  return pts[1] - p0;
+}
+
 }  // namespace
 
 SurSurEdgeCurveBuilder::SurSurEdgeCurveBuilder(const SurSurIntersector& owner, const SurSurTracer* tracer,
@@ -127,7 +139,7 @@ void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c) {
   std::vector<KROMathPoint> pts;
   pts.reserve(c.pts.size());
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
-  const KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
+  const KROMathVector startTangent = StartSense(pts);
   const KROConicData* conic = &conics.ConicData(c.conic);
   bool exactPCurve[2] = {false, false};  // the pcurves known from the conic
   std::vector<double> params;
