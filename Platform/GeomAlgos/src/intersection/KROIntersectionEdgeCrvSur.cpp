@@ -4,12 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "KROCircle.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROSphere.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
@@ -64,12 +68,52 @@ struct KROIntersectionEdgeCrvSur::Impl {
     return best;
   }
 
+  // Whether the curve is a circle whose every point lies farther than the
+  // resolution from S, a plane or a sphere: it neither lies on S nor
+  // meets it. The range of its distances in closed form; false when not
+  // decided so.
+  bool CircleAwayFromSurface() const {
+    const KROCurve* ref = c->GetReferenceCurve();
+    if (!ref || !ref->IsATypeOf(KROTypeCircle)) return false;
+    const KROCircle* circle = static_cast<const KROCircle*>(ref);
+    const KROMathAxis ax = circle->GetAxis();
+    const double r = circle->GetRadius();
+    // The circle's plane: its normal and two unit directions square to it.
+    const KROMathVector n0(ax.GetThirdDirection());
+    KROMathVector e1 = KROMathVector(ax.GetFirstDirection()) - n0 * (KROMathVector(ax.GetFirstDirection()) * n0);
+    if (!(e1.Norm() > 0.0)) return false;
+    e1 = e1 * (1.0 / e1.Norm());
+    const KROMathVector e2 = n0 ^ e1;
+    if (s->IsATypeOf(KROTypePlane)) {
+      // Heights over the plane: h0 + r (n.e1 cos t + n.e2 sin t).
+      const KROPlane* plane = static_cast<const KROPlane*>(s);
+      const KROMathVector n(plane->GetNormal());
+      const double h0 = (ax.GetOrigin() - plane->GetOrigin()) * n;
+      const double swing = r * std::hypot(n * e1, n * e2);
+      return h0 - swing > res || h0 + swing < -res;
+    }
+    if (s->IsATypeOf(KROTypeSphere)) {
+      // Squared distances to the centre: |w|^2 + r^2 + 2 r (w.e1 cos t + w.e2 sin t).
+      const KROSphere* sphere = static_cast<const KROSphere*>(s);
+      const KROMathVector w = ax.GetOrigin() - sphere->GetCenter();
+      const double mid = w * w + r * r, swing = 2.0 * r * std::hypot(w * e1, w * e2);
+      const double R = sphere->GetRadius();
+      const double near = std::sqrt(std::max(0.0, mid - swing)), far = std::sqrt(mid + swing);
+      return near > R + res || far < R - res;
+    }
+    return false;
+  }
+
   void Compute() {
     points.clear();
     intervals.clear();
     pc.Beginning();
     cc.Beginning();
     res = ga::LengthResolution(f);
+    if (CircleAwayFromSurface()) {
+      ran = true;
+      return;
+    }
     KROCrvLimits l;
     c->GetLimits(l);
     double t0 = l.GetLowValue(), t1 = l.GetHighValue();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "KROCircle.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
@@ -92,6 +93,52 @@ TEST_F(TopoInter, EdgeCurveCrossingASurface) {
     KROSurParam uv;
     op.GetSurParam(uv);
     EXPECT_LT(sphere->EvalPoint(uv).DistanceTo(KROMathPoint(0, 0, zs[i])), 1.0e-9);
+  }
+}
+
+// Whole circles against the sphere of radius 5 about the origin and the
+// plane z = 0: lying on the surface (one interval), crossing it (two
+// points), or away from it, also by only twice the resolution (nothing).
+TEST_F(TopoInter, CirclesOnAcrossAndAwayFromASphereAndAPlane) {
+  const double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    bool sphere;
+    KROMathPoint centre;
+    KROMathDirection first, second, normal;
+    double radius;
+    int points, curves;
+  };
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1), my(0, -1, 0);
+  const Case cases[] = {
+      {"latitude of the sphere", true, KROMathPoint(0, 0, 3), x, y, z, 4.0, 0, 1},
+      {"across the sphere", true, KROMathPoint(3, 0, 0), x, z, my, 3.0, 2, 0},
+      {"around the sphere", true, KROMathPoint(0, 0, 3), x, y, z, 8.0, 0, 0},
+      {"inside the sphere", true, KROMathPoint(0, 0, 0), x, y, z, 2.0, 0, 0},
+      // (5.002)^2 = 9 + r^2.
+      {"outside the sphere by twice the resolution", true, KROMathPoint(0, 0, 3), x, y, z,
+       std::sqrt(16.0 + 0.02 + 0.000004), 0, 0},
+      {"in the plane", false, KROMathPoint(1, 2, 0), x, y, z, 3.0, 0, 1},
+      {"across the plane", false, KROMathPoint(0, 0, 2), y, z, x, 3.0, 2, 0},
+      {"over the plane", false, KROMathPoint(0, 0, 2), x, y, z, 3.0, 0, 0},
+      {"over the plane by twice the resolution", false, KROMathPoint(0, 0, 0.002), x, y, z, 3.0, 0, 0},
+  };
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCircle* circle = f->CreateCircle(KROMathAxis(k.centre, k.first, k.second, k.normal), k.radius, 0.0, 2.0 * kPi);
+    KROEdgeCurve* c = f->CreateEdgeCurve(circle);
+    KROCurve* curves[1] = {circle};
+    KROSurface* s = k.sphere ? static_cast<KROSurface*>(sphere) : plane;
+    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
+    op.Run();
+    EXPECT_EQ(op.GetNumberOfPoints(), k.points);
+    EXPECT_EQ(op.GetNumberOfCurves(), k.curves);
+    while (op.NextPoint()) {
+      const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
+      EXPECT_NEAR(k.sphere ? p.DistanceTo(KROMathPoint(0, 0, 0)) : p.GetZ(), k.sphere ? 5.0 : 0.0, 1.0e-9);
+    }
   }
 }
 
