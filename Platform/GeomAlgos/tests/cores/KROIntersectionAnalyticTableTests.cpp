@@ -22,12 +22,12 @@
 #include "KROPCurve.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
+#include "KROSurSurTestFixture.h"
 #include "KROTorus.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const double kRes = 0.001;
 
 // A circle of the closed form, in the pair's own frame.
 struct Circle {
@@ -183,18 +183,8 @@ const PairCase kPairs[] = {
      }},
 };
 
-class AnalyticTable : public ::testing::TestWithParam<std::tuple<int, int>> {
+class AnalyticTable : public SurSurFactoryTest, public ::testing::WithParamInterface<std::tuple<int, int>> {
  protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-
-  // The distance from p to the surface, by its own projection.
-  static double Off(KROSurface* s, const KROMathPoint& p) {
-    KROSurParam prm;
-    double d = 1.0;
-    if (!s->GetParamOfPoint(p, prm, nullptr, &d)) return 1.0;
-    return d;
-  }
   // The distance from p to the nearest of the circles.
   static double OffCircles(const std::vector<Circle>& circles, const KROMathPoint& p) {
     double best = 1.0e300;
@@ -207,8 +197,6 @@ class AnalyticTable : public ::testing::TestWithParam<std::tuple<int, int>> {
     }
     return best;
   }
-
-  KROGeoFactory* f = nullptr;
 };
 
 TEST_P(AnalyticTable, CirclesOfTheClosedForm) {

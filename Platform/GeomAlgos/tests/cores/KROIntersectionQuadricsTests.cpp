@@ -19,11 +19,11 @@
 #include "KROMathAxis.h"
 #include "KROPCurve.h"
 #include "KROSphere.h"
+#include "KROSurSurTestFixture.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const double kRes = 0.001;
 
 struct Result {
   int curves = 0;
@@ -33,18 +33,8 @@ struct Result {
   std::vector<std::array<KROMathPoint, 2>> ends;
 };
 
-class Quadrics : public ::testing::Test {
+class Quadrics : public SurSurFactoryTest {
  protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-
-  // The distance from p to the surface, by its own projection.
-  static double Off(KROSurface* s, const KROMathPoint& p) {
-    KROSurParam prm;
-    double d = 1.0;
-    if (!s->GetParamOfPoint(p, prm, nullptr, &d)) return 1.0;
-    return d;
-  }
 
   // Runs a with b; checks every curve's samples and pcurves on both
   // surfaces within a tenth of the resolution.
@@ -149,7 +139,6 @@ class Quadrics : public ::testing::Test {
     return KROMathAxis(o, KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0));
   }
 
-  KROGeoFactory* f = nullptr;
 };
 
 }  // namespace
