@@ -386,3 +386,20 @@ TEST_P(QuadricsThroughPoles, FigureEightOfASphereAndACylinder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SphereAxes, QuadricsThroughPoles, ::testing::Values(0, 1, 2));
+
+// The same sphere and the cylinder of radius 2 about the line x = 2, y = 0:
+// two closed loops (2 + 2 cos t, 2 sin t, +-sqrt(17 - 8 cos t)), each
+// through a pole when the sphere's axis is along z, through none when it is
+// along y: the same curves either way.
+TEST_F(Quadrics, ClosedLoopsThroughThePoles) {
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const double loop = LoopLength([](double t) {
+    return KROMathVector(-2.0 * std::sin(t), 2.0 * std::cos(t), 4.0 * std::sin(t) / std::sqrt(17.0 - 8.0 * std::cos(t)));
+  });
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(2, 0, 0)), 2.0, -6.0, 6.0, 0.0, 2.0 * kPi);
+  for (const KROMathAxis& axis : {KROMathAxis(), KROMathAxis(KROMathPoint(0, 0, 0), z, x, y)}) {
+    Result r = Both(f->CreateSphere(axis, 5.0), cyl);
+    EXPECT_EQ(r.closedPairs, r.curves);
+    EXPECT_NEAR(r.length, 2.0 * loop, 1.0e-3);
+  }
+}
