@@ -68,13 +68,15 @@ struct KROIntersectionEdgeCrvSur::Impl {
     return best;
   }
 
-  // Whether the curve is a circle whose every point lies farther than the
-  // resolution from S, a plane or a sphere: it neither lies on S nor
-  // meets it. The range of its distances in closed form; false when not
-  // decided so.
-  bool CircleAwayFromSurface() const {
+  // Whether every point of the curve between t0 and t1 lies farther than
+  // the resolution from S, a plane or a sphere, the curve a line or a
+  // circle: it neither lies on S nor meets it. The range of its distances
+  // in closed form (over the whole circle); false when not decided so.
+  bool AwayFromSurface(double t0, double t1) const {
     const KROCurve* ref = c->GetReferenceCurve();
-    if (!ref || !ref->IsATypeOf(KROTypeCircle)) return false;
+    if (!ref) return false;
+    if (ref->IsATypeOf(KROTypeLine)) return SegmentAway(c->EvalPoint(t0), c->EvalPoint(t1));
+    if (!ref->IsATypeOf(KROTypeCircle)) return false;
     const KROCircle* circle = static_cast<const KROCircle*>(ref);
     const KROMathAxis ax = circle->GetAxis();
     const double r = circle->GetRadius();
@@ -104,16 +106,34 @@ struct KROIntersectionEdgeCrvSur::Impl {
     return false;
   }
 
+  // The straight segment from a to b against a plane or a sphere S.
+  bool SegmentAway(const KROMathPoint& a, const KROMathPoint& b) const {
+    if (s->IsATypeOf(KROTypePlane)) {
+      const KROPlane* plane = static_cast<const KROPlane*>(s);
+      const KROMathVector n(plane->GetNormal());
+      const double ha = (a - plane->GetOrigin()) * n, hb = (b - plane->GetOrigin()) * n;
+      return (ha > res && hb > res) || (ha < -res && hb < -res);
+    }
+    if (s->IsATypeOf(KROTypeSphere)) {
+      // The nearest and farthest points of the segment from the centre.
+      const KROSphere* sphere = static_cast<const KROSphere*>(s);
+      const KROMathPoint o = sphere->GetCenter();
+      const KROMathVector ab = b - a;
+      const double l2 = ab * ab;
+      const double r = l2 > 0.0 ? Clamp(((o - a) * ab) / l2, 0.0, 1.0) : 0.0;
+      const double near = (a + ab * r).DistanceTo(o), far = std::max(a.DistanceTo(o), b.DistanceTo(o));
+      const double R = sphere->GetRadius();
+      return near > R + res || far < R - res;
+    }
+    return false;
+  }
+
   void Compute() {
     points.clear();
     intervals.clear();
     pc.Beginning();
     cc.Beginning();
     res = ga::LengthResolution(f);
-    if (CircleAwayFromSurface()) {
-      ran = true;
-      return;
-    }
     KROCrvLimits l;
     c->GetLimits(l);
     double t0 = l.GetLowValue(), t1 = l.GetHighValue();
@@ -127,6 +147,10 @@ struct KROIntersectionEdgeCrvSur::Impl {
       t1 = p.GetParam();
     }
     if (t0 > t1) std::swap(t0, t1);
+    if (AwayFromSurface(t0, t1)) {
+      ran = true;
+      return;
+    }
     KROSurLimits b = LimitsOr(s, box);
     // Intervals: the reference curve lying on S.
     KROCoincidenceCrvSur co(c, KROCrvLimits(t0, t1), s, b, res);

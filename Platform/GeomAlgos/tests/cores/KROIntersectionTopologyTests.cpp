@@ -96,10 +96,11 @@ TEST_F(TopoInter, EdgeCurveCrossingASurface) {
   }
 }
 
-// Whole circles against the sphere of radius 5 about the origin and the
-// plane z = 0: lying on the surface (one interval), crossing it (two
-// points), or away from it, also by only twice the resolution (nothing).
-TEST_F(TopoInter, CirclesOnAcrossAndAwayFromASphereAndAPlane) {
+// Whole circles and segments against the sphere of radius 5 about the
+// origin and the plane z = 0: lying on the surface (one interval), crossing
+// it (points), or away from it, also by only twice the resolution
+// (nothing).
+TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromASphereAndAPlane) {
   const double kPi = 3.14159265358979323846;
   struct Case {
     const char* name;
@@ -139,6 +140,35 @@ TEST_F(TopoInter, CirclesOnAcrossAndAwayFromASphereAndAPlane) {
       const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
       EXPECT_NEAR(k.sphere ? p.DistanceTo(KROMathPoint(0, 0, 0)) : p.GetZ(), k.sphere ? 5.0 : 0.0, 1.0e-9);
     }
+  }
+  // Segments: their ends, the number of points and of intervals.
+  struct Segment {
+    const char* name;
+    bool sphere;
+    KROMathPoint a, b;
+    int points, curves;
+  };
+  const Segment segments[] = {
+      {"beside the sphere", true, KROMathPoint(-8, 5.002, 0), KROMathPoint(8, 5.002, 0), 0, 0},
+      {"inside the sphere", true, KROMathPoint(-4, 0, 0), KROMathPoint(4, 0, 0), 0, 0},
+      {"pointing at the sphere", true, KROMathPoint(0, 0, 6), KROMathPoint(0, 0, 9), 0, 0},
+      {"through the sphere", true, KROMathPoint(-8, 1, 0), KROMathPoint(8, 1, 0), 2, 0},
+      {"ending inside the sphere", true, KROMathPoint(0, 1, 0), KROMathPoint(8, 1, 0), 1, 0},
+      {"over the plane", false, KROMathPoint(0, 0, 0.002), KROMathPoint(3, 4, 7), 0, 0},
+      {"under the plane", false, KROMathPoint(0, 0, -0.002), KROMathPoint(3, 4, -0.002), 0, 0},
+      {"across the plane", false, KROMathPoint(0, 0, -1), KROMathPoint(3, 4, 2), 1, 0},
+      {"in the plane", false, KROMathPoint(0, 0, 0), KROMathPoint(3, 4, 0), 0, 1},
+  };
+  for (const Segment& k : segments) {
+    SCOPED_TRACE(k.name);
+    KROLine* line = f->CreateLine(k.a, k.b);
+    KROEdgeCurve* c = f->CreateEdgeCurve(line);
+    KROCurve* curves[1] = {line};
+    KROSurface* s = k.sphere ? static_cast<KROSurface*>(sphere) : plane;
+    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
+    op.Run();
+    EXPECT_EQ(op.GetNumberOfPoints(), k.points);
+    EXPECT_EQ(op.GetNumberOfCurves(), k.curves);
   }
 }
 
