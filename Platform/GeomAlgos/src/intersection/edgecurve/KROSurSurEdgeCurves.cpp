@@ -97,20 +97,24 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
                                            const bool exactPCurve[2]) {
   int orient[2] = {1, 1};
   KROKnownParamMap maps[3];
+  const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s[0]), KROElementaryInverse(_s[1])};
   for (int s = 0; s < 2; ++s) {
     std::vector<std::array<double, 2>> uv;
     uv.reserve(through.size());
     for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
     // The exact solution at a curve parameter (a function of one pointer,
-    // held without an allocation).
+    // held without an allocation): the foot on an elementary surface in
+    // closed form, next to the (u, v) given, else by projection.
     struct Exact {
       KROSurface* sf;
       KROCurve* c3;
-    } ctx{_s[s], c.curve3d};
+      const KROElementaryInverse* inverse;
+    } ctx{_s[s], c.curve3d, &inverse[s]};
     const Exact* e = &ctx;
     auto exact = [e](double t, double& u, double& v) {
       KROMathPoint q;
       e->c3->Evaluate(t, &q);
+      if (e->inverse->IsValid()) return e->inverse->Params(q, u, v, true);
       KROSurLimits ml;
       e->sf->GetMaxLimits(ml);
       return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
