@@ -126,20 +126,25 @@ TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromASphereAndAPlane) {
   };
   KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
   KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    KROCircle* circle = f->CreateCircle(KROMathAxis(k.centre, k.first, k.second, k.normal), k.radius, 0.0, 2.0 * kPi);
-    KROEdgeCurve* c = f->CreateEdgeCurve(circle);
-    KROCurve* curves[1] = {circle};
-    KROSurface* s = k.sphere ? static_cast<KROSurface*>(sphere) : plane;
+  // The edge curve of g against the sphere or the plane: the number of
+  // points and of intervals, the points on the surface.
+  auto check = [&](KROCurve* g, bool onSphere, int points, int intervals) {
+    KROEdgeCurve* c = f->CreateEdgeCurve(g);
+    KROCurve* curves[1] = {g};
+    KROSurface* s = onSphere ? static_cast<KROSurface*>(sphere) : plane;
     KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
     op.Run();
-    EXPECT_EQ(op.GetNumberOfPoints(), k.points);
-    EXPECT_EQ(op.GetNumberOfCurves(), k.curves);
+    EXPECT_EQ(op.GetNumberOfPoints(), points);
+    EXPECT_EQ(op.GetNumberOfCurves(), intervals);
     while (op.NextPoint()) {
       const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
-      EXPECT_NEAR(k.sphere ? p.DistanceTo(KROMathPoint(0, 0, 0)) : p.GetZ(), k.sphere ? 5.0 : 0.0, 1.0e-9);
+      EXPECT_NEAR(onSphere ? p.DistanceTo(KROMathPoint(0, 0, 0)) : p.GetZ(), onSphere ? 5.0 : 0.0, 1.0e-9);
     }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    check(f->CreateCircle(KROMathAxis(k.centre, k.first, k.second, k.normal), k.radius, 0.0, 2.0 * kPi), k.sphere,
+          k.points, k.curves);
   }
   // Segments: their ends, the number of points and of intervals.
   struct Segment {
@@ -161,14 +166,7 @@ TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromASphereAndAPlane) {
   };
   for (const Segment& k : segments) {
     SCOPED_TRACE(k.name);
-    KROLine* line = f->CreateLine(k.a, k.b);
-    KROEdgeCurve* c = f->CreateEdgeCurve(line);
-    KROCurve* curves[1] = {line};
-    KROSurface* s = k.sphere ? static_cast<KROSurface*>(sphere) : plane;
-    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
-    op.Run();
-    EXPECT_EQ(op.GetNumberOfPoints(), k.points);
-    EXPECT_EQ(op.GetNumberOfCurves(), k.curves);
+    check(f->CreateLine(k.a, k.b), k.sphere, k.points, k.curves);
   }
 }
 
