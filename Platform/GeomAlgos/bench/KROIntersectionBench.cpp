@@ -63,6 +63,23 @@ Pair Make(int which) {
       p.a = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
       p.b = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
       break;
+    case 7:
+    case 8: {
+      // The figure-eight of a sphere and a cylinder touching it inside:
+      // the sphere's axis along z puts both poles on the curve (7), along
+      // y none (8).
+      const KROMathAxis axis = which == 7 ? KROMathAxis()
+                                          : KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1),
+                                                        KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0));
+      p.a = f->CreateSphere(axis, 5.0);
+      p.b = f->CreateCylinder(KROMathAxis(KROMathPoint(2.5, 0, 0)), 2.5, -6.0, 6.0, 0.0, 2.0 * kPi);
+      break;
+    }
+    case 9:
+      // Two overlapping spheres: a circle.
+      p.a = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+      p.b = f->CreateSphere(KROMathPoint(3, 2, 1), 4.0);
+      break;
     default: {
       const int n = 6;
       KROKnotVector k = KROKnotVector::Uniform(3, n - 3, 0.0, 1.0);
@@ -147,10 +164,12 @@ void BM_Run(benchmark::State& state) { Intersect(state, false); }
 void BM_RunAndBuild(benchmark::State& state) { Intersect(state, true); }
 
 // 0 plane/sphere, 1 cylinder/plane, 2 perpendicular cylinders, 3 torus/plane,
-// 4 NURBS/plane, 5 NURBS/NURBS, 6 sphere/plane (the first case, swapped).
-BENCHMARK(BM_Run)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RunAndBuild)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reference)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+// 4 NURBS/plane, 5 NURBS/NURBS, 6 sphere/plane (the first case, swapped),
+// 7 sphere/cylinder through the sphere's poles, 8 the same with the poles
+// away, 9 sphere/sphere.
+BENCHMARK(BM_Run)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunAndBuild)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

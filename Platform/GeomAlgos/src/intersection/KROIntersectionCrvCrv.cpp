@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "KROCircle.h"
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROTypeCodes.h"
 #include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROInputChecks.h"
@@ -56,6 +59,31 @@ double ClosestPair(const KROCurve* a, const KROCurve* b, double& s, double& t, d
   return pa.DistanceTo(pb);
 }
 
+// A box holding the curve between lo and hi in closed form, when it is (or
+// an edge curve runs along) a line, the segment between its ends, or a
+// circle, the whole circle; false for other curves.
+bool ClosedFormBox(const KROCurve* c, double lo, double hi, KROMathBox& box) {
+  const KROEdgeCurve* edge = dynamic_cast<const KROEdgeCurve*>(c);
+  const KROCurve* g = edge ? edge->GetReferenceCurve() : c;
+  if (!g) return false;
+  if (g->IsATypeOf(KROTypeLine)) {
+    box = KROMathBox(c->EvalPoint(lo), c->EvalPoint(hi));
+    return true;
+  }
+  if (!g->IsATypeOf(KROTypeCircle)) return false;
+  const KROCircle* circle = static_cast<const KROCircle*>(g);
+  const KROMathAxis ax = circle->GetAxis();
+  const KROMathVector n(ax.GetThirdDirection());
+  const double r = circle->GetRadius();
+  const double half[3] = {r * std::sqrt(std::max(0.0, 1.0 - n.GetX() * n.GetX())),
+                          r * std::sqrt(std::max(0.0, 1.0 - n.GetY() * n.GetY())),
+                          r * std::sqrt(std::max(0.0, 1.0 - n.GetZ() * n.GetZ()))};
+  const KROMathPoint o = ax.GetOrigin();
+  box = KROMathBox(o.GetX() - half[0], o.GetX() + half[0], o.GetY() - half[1], o.GetY() + half[1],
+                   o.GetZ() - half[2], o.GetZ() + half[2]);
+  return true;
+}
+
 }  // namespace
 
 struct KROIntersectionCrvCrv::Impl {
@@ -98,6 +126,16 @@ struct KROIntersectionCrvCrv::Impl {
         c[k]->GetLimits(l);
       lo[k] = std::min(l.GetLowValue(), l.GetHighValue());
       hi[k] = std::max(l.GetLowValue(), l.GetHighValue());
+    }
+    // Lines and circles whose boxes lie farther apart than the resolution
+    // neither overlap nor meet.
+    KROMathBox box[2];
+    if (ClosedFormBox(c[0], lo[0], hi[0], box[0]) && ClosedFormBox(c[1], lo[1], hi[1], box[1])) {
+      box[0].Inflate(res);
+      if (!box[0].IsIntersecting(box[1])) {
+        ran = true;
+        return;
+      }
     }
     // Overlaps.
     KROCoincidenceCrvCrv co(c[0], KROCrvLimits(lo[0], hi[0]), c[1], KROCrvLimits(lo[1], hi[1]), res);

@@ -4,12 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "KROCircle.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROSphere.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "core/KROTolerances.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROOperatorHelpers.h"
@@ -64,6 +68,66 @@ struct KROIntersectionEdgeCrvSur::Impl {
     return best;
   }
 
+  // Whether every point of the curve between t0 and t1 lies farther than
+  // the resolution from S, a plane or a sphere, the curve a line or a
+  // circle: it neither lies on S nor meets it. The range of its distances
+  // in closed form (over the whole circle); false when not decided so.
+  bool AwayFromSurface(double t0, double t1) const {
+    const KROCurve* ref = c->GetReferenceCurve();
+    if (!ref) return false;
+    if (ref->IsATypeOf(KROTypeLine)) return SegmentAway(c->EvalPoint(t0), c->EvalPoint(t1));
+    if (!ref->IsATypeOf(KROTypeCircle)) return false;
+    const KROCircle* circle = static_cast<const KROCircle*>(ref);
+    const KROMathAxis ax = circle->GetAxis();
+    const double r = circle->GetRadius();
+    // The circle's plane: its normal and two unit directions square to it.
+    const KROMathVector n0(ax.GetThirdDirection());
+    KROMathVector e1 = KROMathVector(ax.GetFirstDirection()) - n0 * (KROMathVector(ax.GetFirstDirection()) * n0);
+    if (!(e1.Norm() > 0.0)) return false;
+    e1 = e1 * (1.0 / e1.Norm());
+    const KROMathVector e2 = n0 ^ e1;
+    if (s->IsATypeOf(KROTypePlane)) {
+      // Heights over the plane: h0 + r (n.e1 cos t + n.e2 sin t).
+      const KROPlane* plane = static_cast<const KROPlane*>(s);
+      const KROMathVector n(plane->GetNormal());
+      const double h0 = (ax.GetOrigin() - plane->GetOrigin()) * n;
+      const double swing = r * std::hypot(n * e1, n * e2);
+      return h0 - swing > res || h0 + swing < -res;
+    }
+    if (s->IsATypeOf(KROTypeSphere)) {
+      // Squared distances to the centre: |w|^2 + r^2 + 2 r (w.e1 cos t + w.e2 sin t).
+      const KROSphere* sphere = static_cast<const KROSphere*>(s);
+      const KROMathVector w = ax.GetOrigin() - sphere->GetCenter();
+      const double mid = w * w + r * r, swing = 2.0 * r * std::hypot(w * e1, w * e2);
+      const double R = sphere->GetRadius();
+      const double near = std::sqrt(std::max(0.0, mid - swing)), far = std::sqrt(mid + swing);
+      return near > R + res || far < R - res;
+    }
+    return false;
+  }
+
+  // The straight segment from a to b against a plane or a sphere S.
+  bool SegmentAway(const KROMathPoint& a, const KROMathPoint& b) const {
+    if (s->IsATypeOf(KROTypePlane)) {
+      const KROPlane* plane = static_cast<const KROPlane*>(s);
+      const KROMathVector n(plane->GetNormal());
+      const double ha = (a - plane->GetOrigin()) * n, hb = (b - plane->GetOrigin()) * n;
+      return (ha > res && hb > res) || (ha < -res && hb < -res);
+    }
+    if (s->IsATypeOf(KROTypeSphere)) {
+      // The nearest and farthest points of the segment from the centre.
+      const KROSphere* sphere = static_cast<const KROSphere*>(s);
+      const KROMathPoint o = sphere->GetCenter();
+      const KROMathVector ab = b - a;
+      const double l2 = ab * ab;
+      const double r = l2 > 0.0 ? Clamp(((o - a) * ab) / l2, 0.0, 1.0) : 0.0;
+      const double near = (a + ab * r).DistanceTo(o), far = std::max(a.DistanceTo(o), b.DistanceTo(o));
+      const double R = sphere->GetRadius();
+      return near > R + res || far < R - res;
+    }
+    return false;
+  }
+
   void Compute() {
     points.clear();
     intervals.clear();
@@ -83,6 +147,10 @@ struct KROIntersectionEdgeCrvSur::Impl {
       t1 = p.GetParam();
     }
     if (t0 > t1) std::swap(t0, t1);
+    if (AwayFromSurface(t0, t1)) {
+      ran = true;
+      return;
+    }
     KROSurLimits b = LimitsOr(s, box);
     // Intervals: the reference curve lying on S.
     KROCoincidenceCrvSur co(c, KROCrvLimits(t0, t1), s, b, res);

@@ -72,6 +72,13 @@ TEST_F(CurveInter, CurvesMeetingAtPoints) {
   KROLine* chord = f->CreateLine(KROMathPoint(-10, 3, 0), KROMathPoint(10, 3, 0));
   KROLine* tangent = f->CreateLine(KROMathPoint(-10, 5, 0), KROMathPoint(10, 5, 0));
   KROCircle* circle = f->CreateCircle(5.0, KROMathPlane(), 0.0, 2.0 * kPi);
+  // Apart: a line over x, a line beside the circle by twice the
+  // resolution, a circle beside it.
+  KROLine* over = f->CreateLine(KROMathPoint(0, 0, 5), KROMathPoint(10, 0, 5));
+  KROLine* beside = f->CreateLine(KROMathPoint(-10, 5.002, 0), KROMathPoint(10, 5.002, 0));
+  KROCircle* far = f->CreateCircle(KROMathAxis(KROMathPoint(20, 0, 0)), 5.0, 0.0, 2.0 * kPi);
+  // Crossing the circle at (4, +-3, 0).
+  KROCircle* crossing = f->CreateCircle(KROMathAxis(KROMathPoint(8, 0, 0)), 5.0, 0.0, 2.0 * kPi);
   struct Case {
     KROCurve* a;
     KROCurve* b;
@@ -81,6 +88,10 @@ TEST_F(CurveInter, CurvesMeetingAtPoints) {
       {x, skew, {}},
       {chord, circle, {{-4, 3, 0}, {4, 3, 0}}},  // in the order of the line's parameter
       {tangent, circle, {{0, 5, 0}}},
+      {x, over, {}},
+      {beside, circle, {}},
+      {circle, far, {}},
+      {circle, crossing, {{4, 3, 0}, {4, -3, 0}}},
   };
   for (const Case& c : cases) {
     std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, c.a, Lim(c.a), c.b, Lim(c.b), 0));

@@ -19,11 +19,11 @@
 #include "KROMathAxis.h"
 #include "KROPCurve.h"
 #include "KROSphere.h"
+#include "KROSurSurTestFixture.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
-const double kRes = 0.001;
 
 struct Result {
   int curves = 0;
@@ -33,18 +33,8 @@ struct Result {
   std::vector<std::array<KROMathPoint, 2>> ends;
 };
 
-class Quadrics : public ::testing::Test {
+class Quadrics : public SurSurFactoryTest {
  protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kRes); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-
-  // The distance from p to the surface, by its own projection.
-  static double Off(KROSurface* s, const KROMathPoint& p) {
-    KROSurParam prm;
-    double d = 1.0;
-    if (!s->GetParamOfPoint(p, prm, nullptr, &d)) return 1.0;
-    return d;
-  }
 
   // Runs a with b; checks every curve's samples and pcurves on both
   // surfaces within a tenth of the resolution.
@@ -149,7 +139,6 @@ class Quadrics : public ::testing::Test {
     return KROMathAxis(o, KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0));
   }
 
-  KROGeoFactory* f = nullptr;
 };
 
 }  // namespace
@@ -340,4 +329,77 @@ TEST_F(Quadrics, ConeAndCylinderTouchingAtAPoint) {
   KROCone* cone = f->CreateCone(KROMathAxis(), 4.0, 0.5 * kPi - half, 0.0, 2.0 * kPi, -8.0, 8.0);
   KROCylinder* cyl = AboutX(1.0, 4.0 + std::cos(half), -std::sin(half));
   OnlyPoint(cone, cyl, KROMathPoint(0, 4, 0));
+}
+
+// A sphere of radius 5 about the origin and the cylinder of radius 2.5
+// about the line x = 2.5, y = 0: the figure-eight through the double point
+// (5, 0, 0), two loops (2.5 + 2.5 cos t, 2.5 sin t, +-5 sin(t / 2)). The sphere's axis along z puts both poles on the curve (crossed
+// from one meridian to the opposite one), along x one pole on the double
+// point, along y none. Whatever the axis: the same curves, samples and
+// pcurves on both surfaces within a tenth of the resolution, and every
+// curve ending exactly on the double point, its pcurves too.
+class QuadricsThroughPoles : public Quadrics, public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuadricsThroughPoles, FigureEightOfASphereAndACylinder) {
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const KROMathAxis axes[3] = {KROMathAxis(), KROMathAxis(KROMathPoint(0, 0, 0), y, z, x),
+                               KROMathAxis(KROMathPoint(0, 0, 0), z, x, y)};
+  KROSphere* sphere = f->CreateSphere(axes[GetParam()], 5.0);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(2.5, 0, 0)), 2.5, -6.0, 6.0, 0.0, 2.0 * kPi);
+  Result r = Both(sphere, cyl);
+  EXPECT_GE(r.curves, 2);
+  const double truth = 2.0 * LoopLength([](double t) {
+    return KROMathVector(-2.5 * std::sin(t), 2.5 * std::cos(t), 2.5 * std::cos(0.5 * t));
+  });
+  EXPECT_NEAR(r.length, truth, 1.0e-3);
+  // Each loop is answered as two halves, from the double point to its top
+  // (0, 0, +-5) (on the poles when the axis is along z).
+  EXPECT_EQ(r.curves, 4);
+  const KROMathPoint ends[3] = {KROMathPoint(5, 0, 0), KROMathPoint(0, 0, 5), KROMathPoint(0, 0, -5)};
+  auto nearest = [&](const KROMathPoint& p) {
+    double best = 1.0e300;
+    for (const KROMathPoint& q : ends) best = std::min(best, p.DistanceTo(q));
+    return best;
+  };
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    KROSurface* a = order ? static_cast<KROSurface*>(cyl) : sphere;
+    KROSurface* b = order ? static_cast<KROSurface*>(sphere) : cyl;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      KROEdgeCurve* e = op->GetEdgeCurve();
+      int onDouble = 0;
+      for (const KROCrvParam& t : {e->GetStartParam(), e->GetEndParam()}) {
+        const KROMathPoint p = e->EvalPoint(t);
+        EXPECT_LT(nearest(p), 1.0e-9);
+        if (p.DistanceTo(ends[0]) < 1.0) ++onDouble;
+        for (KROSurface* s : {a, b}) {
+          KROMathPoint q;
+          e->EvaluateCurve(op->GetPCurve(s), t, &q);
+          EXPECT_LT(nearest(q), 1.0e-9);
+        }
+      }
+      EXPECT_EQ(onDouble, 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SphereAxes, QuadricsThroughPoles, ::testing::Values(0, 1, 2));
+
+// The same sphere and the cylinder of radius 2 about the line x = 2, y = 0:
+// two closed loops (2 + 2 cos t, 2 sin t, +-sqrt(17 - 8 cos t)), each
+// through a pole when the sphere's axis is along z, through none when it is
+// along y: the same curves either way.
+TEST_F(Quadrics, ClosedLoopsThroughThePoles) {
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const double loop = LoopLength([](double t) {
+    return KROMathVector(-2.0 * std::sin(t), 2.0 * std::cos(t), 4.0 * std::sin(t) / std::sqrt(17.0 - 8.0 * std::cos(t)));
+  });
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(2, 0, 0)), 2.0, -6.0, 6.0, 0.0, 2.0 * kPi);
+  for (const KROMathAxis& axis : {KROMathAxis(), KROMathAxis(KROMathPoint(0, 0, 0), z, x, y)}) {
+    Result r = Both(f->CreateSphere(axis, 5.0), cyl);
+    EXPECT_EQ(r.closedPairs, r.curves);
+    EXPECT_NEAR(r.length, 2.0 * loop, 1.0e-3);
+  }
 }

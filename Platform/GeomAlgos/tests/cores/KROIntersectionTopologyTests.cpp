@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "KROCircle.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
@@ -92,6 +93,80 @@ TEST_F(TopoInter, EdgeCurveCrossingASurface) {
     KROSurParam uv;
     op.GetSurParam(uv);
     EXPECT_LT(sphere->EvalPoint(uv).DistanceTo(KROMathPoint(0, 0, zs[i])), 1.0e-9);
+  }
+}
+
+// Whole circles and segments against the sphere of radius 5 about the
+// origin and the plane z = 0: lying on the surface (one interval), crossing
+// it (points), or away from it, also by only twice the resolution
+// (nothing).
+TEST_F(TopoInter, CirclesAndSegmentsOnAcrossAndAwayFromASphereAndAPlane) {
+  const double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* name;
+    bool sphere;
+    KROMathPoint centre;
+    KROMathDirection first, second, normal;
+    double radius;
+    int points, curves;
+  };
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1), my(0, -1, 0);
+  const Case cases[] = {
+      {"latitude of the sphere", true, KROMathPoint(0, 0, 3), x, y, z, 4.0, 0, 1},
+      {"across the sphere", true, KROMathPoint(3, 0, 0), x, z, my, 3.0, 2, 0},
+      {"around the sphere", true, KROMathPoint(0, 0, 3), x, y, z, 8.0, 0, 0},
+      {"inside the sphere", true, KROMathPoint(0, 0, 0), x, y, z, 2.0, 0, 0},
+      // (5.002)^2 = 9 + r^2.
+      {"outside the sphere by twice the resolution", true, KROMathPoint(0, 0, 3), x, y, z,
+       std::sqrt(16.0 + 0.02 + 0.000004), 0, 0},
+      {"in the plane", false, KROMathPoint(1, 2, 0), x, y, z, 3.0, 0, 1},
+      {"across the plane", false, KROMathPoint(0, 0, 2), y, z, x, 3.0, 2, 0},
+      {"over the plane", false, KROMathPoint(0, 0, 2), x, y, z, 3.0, 0, 0},
+      {"over the plane by twice the resolution", false, KROMathPoint(0, 0, 0.002), x, y, z, 3.0, 0, 0},
+  };
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  // The edge curve of g against the sphere or the plane: the number of
+  // points and of intervals, the points on the surface.
+  auto check = [&](KROCurve* g, bool onSphere, int points, int intervals) {
+    KROEdgeCurve* c = f->CreateEdgeCurve(g);
+    KROCurve* curves[1] = {g};
+    KROSurface* s = onSphere ? static_cast<KROSurface*>(sphere) : plane;
+    KROIntersectionEdgeCrvSur op(f, c, nullptr, nullptr, 1, curves, s);
+    op.Run();
+    EXPECT_EQ(op.GetNumberOfPoints(), points);
+    EXPECT_EQ(op.GetNumberOfCurves(), intervals);
+    while (op.NextPoint()) {
+      const KROMathPoint p = op.GetPointOnEdgeCurve()->GetMathPoint();
+      EXPECT_NEAR(onSphere ? p.DistanceTo(KROMathPoint(0, 0, 0)) : p.GetZ(), onSphere ? 5.0 : 0.0, 1.0e-9);
+    }
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    check(f->CreateCircle(KROMathAxis(k.centre, k.first, k.second, k.normal), k.radius, 0.0, 2.0 * kPi), k.sphere,
+          k.points, k.curves);
+  }
+  // Segments: their ends, the number of points and of intervals.
+  struct Segment {
+    const char* name;
+    bool sphere;
+    KROMathPoint a, b;
+    int points, curves;
+  };
+  const Segment segments[] = {
+      {"beside the sphere", true, KROMathPoint(-8, 5.002, 0), KROMathPoint(8, 5.002, 0), 0, 0},
+      {"inside the sphere", true, KROMathPoint(-4, 0, 0), KROMathPoint(4, 0, 0), 0, 0},
+      {"pointing at the sphere", true, KROMathPoint(0, 0, 6), KROMathPoint(0, 0, 9), 0, 0},
+      {"through the sphere", true, KROMathPoint(-8, 1, 0), KROMathPoint(8, 1, 0), 2, 0},
+      {"ending inside the sphere", true, KROMathPoint(0, 1, 0), KROMathPoint(8, 1, 0), 1, 0},
+      {"over the plane", false, KROMathPoint(0, 0, 0.002), KROMathPoint(3, 4, 7), 0, 0},
+      {"under the plane", false, KROMathPoint(0, 0, -0.002), KROMathPoint(3, 4, -0.002), 0, 0},
+      {"across the plane", false, KROMathPoint(0, 0, -1), KROMathPoint(3, 4, 2), 1, 0},
+      {"in the plane", false, KROMathPoint(0, 0, 0), KROMathPoint(3, 4, 0), 0, 1},
+  };
+  for (const Segment& k : segments) {
+    SCOPED_TRACE(k.name);
+    check(f->CreateLine(k.a, k.b), k.sphere, k.points, k.curves);
   }
 }
 

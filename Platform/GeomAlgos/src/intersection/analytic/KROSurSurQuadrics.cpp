@@ -37,6 +37,8 @@ constexpr int kSamples = 16;
 constexpr double kTurnStart = -0.3719;
 // Depth bound of the subdivisions (in halvings of a turn of t).
 constexpr int kMaxDepth = 60;
+// Newton steps that make a double root of the discriminant exact.
+constexpr int kPolishSteps = 8;
 // Relative rounding of the discriminant's values and coefficients, and of
 // angles: below it they are the same.
 constexpr double kRounding = ga::kRelativeRounding;
@@ -57,6 +59,8 @@ const double kMaxTurnCos = std::cos(10.0 * KROPI / 180.0);
 struct Arc {
   int sigma;
   double t0, t1;
+  int poleAtEnd = -1;    // the pole of the sphere at t1, when there is one
+  int poleAtStart = -1;  // at t0 (a pole where branches touch)
 };
 
 // A loop, or a piece of one between touching places.
@@ -75,6 +79,7 @@ struct Sample {
   bool onBoth;
   bool valid;
   KROUV4 x;
+  int pole = -1;  // the pole of the sphere it stands on
 };
 
 // The interval [lo, hi] meets [bl, bh], modulo the period when there is one.
@@ -115,6 +120,16 @@ struct QuadricPairCurves::Impl {
   std::vector<double> touches;   // double roots where D reaches 0 from above
   std::vector<double> isolated;  // double roots where D reaches 0 from below
   bool positive = false;         // D > 0 everywhere (no simple root)
+  // The poles of the sphere on the solution: where the sphere's first
+  // parameter is undetermined, the solution crossing from one meridian to
+  // the opposite one. Each is a sample of the arc through it, with the
+  // sphere's parameters there taken from either side.
+  struct PoleOnSolution {
+    KROMathPoint p;
+    double t;   // the ruled surface's angle there, in [0, 2 pi)
+    int sigma;  // 0 where branches touch (the arcs end there)
+  };
+  std::vector<PoleOnSolution> solutionPoles;
 
   Impl(const KROSurface* s1, const KROSurface* s2, double r) : s{s1, s2}, res(r) {}
 
@@ -143,12 +158,38 @@ struct QuadricPairCurves::Impl {
     for (int k = 1; k <= kDegree; ++k) d += k * (-cosCoef[k] * std::sin(k * t) + sinCoef[k] * std::cos(k * t));
     return d;
   }
+  double DiscD2(double t) const {
+    double d = 0.0;
+    for (int k = 1; k <= kDegree; ++k) d -= k * k * (cosCoef[k] * std::cos(k * t) + sinCoef[k] * std::sin(k * t));
+    return d;
+  }
+  // A double root of D found within the fine angle, made exact: Newton on
+  // D' (whose root it is, a simple one), kept within the fine angle.
+  double PolishDouble(double t) const {
+    const double t0 = t;
+    for (int it = 0; it < kPolishSteps; ++it) {
+      const double d2 = DiscD2(t);
+      if (!(std::fabs(d2) > 0.0)) break;
+      const double next = t - DiscD1(t) / d2;
+      if (!(std::fabs(next - t0) <= fineAngle)) break;
+      const bool done = std::fabs(next - t) <= kRounding;
+      t = next;
+      if (done) break;
+    }
+    return t;
+  }
+  bool AtTouch(double t) const {
+    for (double r : touches)
+      if (std::fabs(std::remainder(t - r, KRO2PI)) <= kRounding * KRO2PI) return true;
+    return false;
+  }
   // The root sigma of the quadratic at t (D clamped at 0 inside a loop);
   // false where it runs off to infinity.
   bool Root(int sigma, double t, double& w) const {
     double a2, a1, a0;
     Coefs(t, a2, a1, a0);
-    const double sq = std::sqrt(std::max(0.0, a1 * a1 - 4.0 * a2 * a0));
+    // Where branches touch the two roots are one.
+    const double sq = AtTouch(t) ? 0.0 : std::sqrt(std::max(0.0, a1 * a1 - 4.0 * a2 * a0));
     // The stable pair: q / a2 and a0 / q.
     const double q = -0.5 * (a1 + (a1 >= 0.0 ? sq : -sq));
     const bool big = (a1 >= 0.0) == (sigma < 0);  // q / a2 is this root
@@ -195,10 +236,27 @@ struct QuadricPairCurves::Impl {
     return Eval(sigma, t, p) && Params(sigma, t, p, x, false) && InBox(x, box);
   }
 
+  // The ruled surface's periodic parameters of y moved next to x's.
+  void ContinueRuled(const KROUV4& x, KROUV4& y) const {
+    const int k = ruled;
+    for (int q = 0; q < 2; ++q) {
+      const bool per = q == 0 ? s[k]->IsUPeriodic() : s[k]->IsVPeriodic();
+      const double period = q == 0 ? s[k]->GetUPeriod() : s[k]->GetVPeriod();
+      if (per && period > 0.0) y[2 * k + q] += std::round((x[2 * k + q] - y[2 * k + q]) / period) * period;
+    }
+  }
   bool Init();
+  bool PlacePole(const KROMathPoint& p);
   void Discriminant();
   void Isolate(double a, double b, int depth, std::vector<double>& candidates);
   std::vector<Path> Paths() const;
+  // The arcs of the path cut at the poles on them (a closed loop started
+  // off its poles).
+  std::vector<Arc> CutAtPoles(const Path& path) const;
+  // The sphere's parameters at pole `pole` reached along arc a (leaving it
+  // along arc a when leaving), next to seed: the meridian it comes in or
+  // goes out by, as the limit of the points next to it.
+  bool PoleParams(int pole, const Arc& a, bool leaving, KROUV4& x) const;
   void SampleArc(const Arc& a, int index, const KROSSBox& box, std::vector<Sample>& out) const;
 };
 
@@ -306,39 +364,81 @@ bool QuadricPairCurves::Impl::Init() {
   for (int k = 0; k < 2; ++k) s[k]->GetMaxLimits(l[k]);
   maxBox = BoxOf(l[0], l[1]);
   if (!inverse->IsValid()) return false;
-  // A pole of a sphere or an apex of a cone on the solution: the marching,
-  // which crosses them, answers such pairs.
-  std::vector<KROMathPoint> special;
+  // An apex of a cone on the solution: the marching, which crosses it,
+  // answers such pairs. A pole of the sphere (always the implicit surface)
+  // is placed on the solution in closed form (PlacePoles).
+  std::vector<KROMathPoint> apexes, spherePoles;
   for (int k = 0; k < 2; ++k) {
     if (s[k]->IsATypeOf(KROTypeSphere)) {
       const KROSphere* sp = static_cast<const KROSphere*>(s[k]);
       const KROMathVector n = sp->GetAxis().GetThirdDirection();
-      special.push_back(sp->GetCenter() + n * sp->GetRadius());
-      special.push_back(sp->GetCenter() - n * sp->GetRadius());
+      spherePoles.push_back(sp->GetCenter() + n * sp->GetRadius());
+      spherePoles.push_back(sp->GetCenter() - n * sp->GetRadius());
     } else if (s[k]->IsATypeOf(KROTypeCone)) {
       const KROCone* cn = static_cast<const KROCone*>(s[k]);
       const double ta = std::tan(cn->GetHalfAngle());
       if (ta > 0.0) {
         const KROMathAxis ax = cn->GetAxis();
-        special.push_back(ax.GetOrigin() - ax.GetThirdDirection() * (cn->GetRadius() / ta));
+        apexes.push_back(ax.GetOrigin() - ax.GetThirdDirection() * (cn->GetRadius() / ta));
       }
     }
   }
-  for (const KROMathPoint& p : special) {
-    bool onBoth = true;
-    for (int k = 0; k < 2 && onBoth; ++k) {
+  auto onBoth = [&](const KROMathPoint& p) {
+    bool on = true;
+    for (int k = 0; k < 2 && on; ++k) {
       KROElementaryInverse inv(s[k]);
       double u = 0.0, v = 0.0;
-      onBoth = inv.Params(p, u, v, false) && s[k]->EvalPoint(u, v).DistanceTo(p) <= ga::kNearSolution * res;
+      on = inv.Params(p, u, v, false) && s[k]->EvalPoint(u, v).DistanceTo(p) <= ga::kNearSolution * res;
     }
-    if (onBoth) return false;
-  }
+    return on;
+  };
+  for (const KROMathPoint& p : apexes)
+    if (onBoth(p)) return false;
   // On a cone the circles shrink towards the apex: the reference circle,
   // or a unit one about an apex at the origin, stands for their size.
   fineAngle = ga::kFineShare * res / std::max(radius, 1.0);
   Discriminant();
-  return valid;
+  if (!valid) return false;
+  for (const KROMathPoint& p : spherePoles)
+    if (onBoth(p) && !PlacePole(p)) return false;
+  return true;
 }
+
+// The pole p of the sphere on the ruled surface, at (t, w): on the root
+// sigma of the quadratic there, or at a place where branches touch.
+// Refused (false) at or next to a turning point or an isolated contact:
+// the marching answers.
+bool QuadricPairCurves::Impl::PlacePole(const KROMathPoint& p) {
+  const gp_XYZ l = gp_XYZ(p.GetX(), p.GetY(), p.GetZ()) - origin;
+  const double x = l.Dot(ex), y = l.Dot(ey), z = l.Dot(ez);
+  const double w = z / cosA, rho = radius + w * sinA;
+  if (std::hypot(x, y) <= ga::kDivisionGuard && std::fabs(rho) <= ga::kDivisionGuard) return false;
+  double t = rho >= 0.0 ? std::atan2(y, x) : std::atan2(-y, -x);
+  if (t < 0.0) t += KRO2PI;
+  // The pole where branches touch: the touching place's own angle, at
+  // which the arcs end.
+  for (double r : touches)
+    if (std::fabs(std::remainder(r - t, KRO2PI)) <= ga::kNearSolution * fineAngle) {
+      solutionPoles.push_back({p, r, 0});
+      return true;
+    }
+  double wp, wm;
+  if (!Root(1, t, wp) || !Root(-1, t, wm)) return false;
+  // Elsewhere the roots must be told apart at the pole, and the pole must
+  // lie off every other place where D vanishes.
+  if (std::fabs(wp - wm) <= ga::kNearSolution * res) return false;
+  auto near = [&](const std::vector<double>& places) {
+    for (double r : places) {
+      const double d = std::fabs(std::remainder(r - t, KRO2PI));
+      if (d <= ga::kNearSolution * fineAngle) return true;
+    }
+    return false;
+  };
+  if (near(roots) || near(isolated)) return false;
+  solutionPoles.push_back({p, t, std::fabs(wp - w) <= std::fabs(wm - w) ? 1 : -1});
+  return true;
+}
+
 
 // The discriminant's coefficients from its samples, its simple and double
 // roots by subdivision.
@@ -420,9 +520,9 @@ void QuadricPairCurves::Impl::Discriminant() {
     const double gap = std::sqrt(bestD) / std::max(std::fabs(a2), ga::kDivisionGuard);
     if (gap > ga::kFineShare * res) continue;
     if (dl > 0.0)
-      touches.push_back(best);
+      touches.push_back(PolishDouble(best));
     else
-      isolated.push_back(best);  // D < 0 around: the surfaces touch at one point there
+      isolated.push_back(PolishDouble(best));  // D < 0 around: the surfaces touch at one point there
   }
   normalise(roots);
   normalise(touches);
@@ -536,6 +636,84 @@ std::vector<Path> QuadricPairCurves::Impl::Paths() const {
   return out;
 }
 
+std::vector<Arc> QuadricPairCurves::Impl::CutAtPoles(const Path& path) const {
+  if (solutionPoles.empty()) return path.arcs;
+  std::vector<Arc> in = path.arcs;
+  if (path.closed && in.size() == 1 && std::fabs(in[0].t1 - in[0].t0) >= KRO2PI) {
+    // A whole turn: started in the middle of the widest gap between its
+    // poles, so that none lies at its ends.
+    std::vector<double> ts;
+    for (const PoleOnSolution& pp : solutionPoles)
+      if (pp.sigma == in[0].sigma) ts.push_back(pp.t);
+    if (!ts.empty()) {
+      std::sort(ts.begin(), ts.end());
+      double start = ts.back() + 0.5 * (ts.front() + KRO2PI - ts.back()), widest = ts.front() + KRO2PI - ts.back();
+      for (size_t i = 1; i < ts.size(); ++i)
+        if (ts[i] - ts[i - 1] > widest) {
+          widest = ts[i] - ts[i - 1];
+          start = 0.5 * (ts[i] + ts[i - 1]);
+        }
+      const double sense = in[0].t1 >= in[0].t0 ? 1.0 : -1.0;
+      in[0].t0 = start;
+      in[0].t1 = start + sense * KRO2PI;
+    }
+  }
+  std::vector<Arc> out;
+  for (const Arc& a : in) {
+    const double lo = std::min(a.t0, a.t1), hi = std::max(a.t0, a.t1);
+    // The poles strictly inside the arc, in its sense.
+    std::vector<std::pair<double, int>> cuts;
+    int atStart = a.poleAtStart, atEnd = a.poleAtEnd;
+    for (size_t i = 0; i < solutionPoles.size(); ++i) {
+      const PoleOnSolution& pp = solutionPoles[i];
+      if (pp.sigma == 0) {
+        // Where branches touch: the arcs' ends there.
+        auto at = [&](double t) { return std::fabs(std::remainder(t - pp.t, KRO2PI)) <= kRounding * KRO2PI; };
+        if (at(a.t0)) atStart = static_cast<int>(i);
+        if (at(a.t1)) atEnd = static_cast<int>(i);
+        continue;
+      }
+      if (pp.sigma != a.sigma) continue;
+      double t = pp.t + KRO2PI * std::ceil((lo - pp.t) / KRO2PI);
+      for (; t < hi; t += KRO2PI)
+        if (t > lo) cuts.push_back({t, static_cast<int>(i)});
+    }
+    std::sort(cuts.begin(), cuts.end());
+    if (a.t1 < a.t0) std::reverse(cuts.begin(), cuts.end());
+    double from = a.t0;
+    int fromPole = atStart;
+    for (const auto& c : cuts) {
+      out.push_back({a.sigma, from, c.first, c.second, fromPole});
+      from = c.first;
+      fromPole = -1;
+    }
+    out.push_back({a.sigma, from, a.t1, atEnd, fromPole});
+  }
+  return out;
+}
+
+bool QuadricPairCurves::Impl::PoleParams(int pole, const Arc& a, bool leaving, KROUV4& x) const {
+  const PoleOnSolution& pp = solutionPoles[pole];
+  // The pole's own t on the arc (the arc's start when leaving, its end
+  // when coming in), a fine step away from it along the arc: the meridian
+  // of that point differs from the limit by the fine share of the
+  // resolution over the sphere's radius at most.
+  const double tp = leaving ? a.t0 : a.t1;
+  const double sense = a.t1 >= a.t0 ? 1.0 : -1.0;
+  const double t = tp + (leaving ? sense : -sense) * fineAngle;
+  KROMathPoint q;
+  if (!Eval(a.sigma, t, q)) return false;
+  const int k = 1 - ruled;
+  double u = x[2 * k], v = x[2 * k + 1];
+  if (!inverse->Params(q, u, v, true)) return false;
+  // The pole's v, with the meridian just found.
+  double up = u, vp = v;
+  if (!inverse->Params(pp.p, up, vp, true)) return false;
+  x[2 * k] = u;
+  x[2 * k + 1] = vp;
+  return true;
+}
+
 // Samples of an arc by subdivision of t: a chord is kept when the point
 // at its middle parameter lies within the approximation share of the
 // resolution from it and the curve turns by at most 10 degrees along it;
@@ -544,8 +722,14 @@ std::vector<Path> QuadricPairCurves::Impl::Paths() const {
 void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox& box, std::vector<Sample>& out) const {
   const double defl = kSampleShare * res;
   auto make = [&](double t) {
-    Sample sm{index, t, KROMathPoint(), false, false, {0, 0, 0, 0}};
-    if (!Eval(a.sigma, t, sm.p)) return sm;
+    Sample sm{index, t, KROMathPoint(), false, false, {0, 0, 0, 0}, -1};
+    const int pole = t == a.t1 ? a.poleAtEnd : t == a.t0 ? a.poleAtStart : -1;
+    if (pole >= 0) {
+      sm.pole = pole;
+      sm.p = solutionPoles[pole].p;
+    } else if (!Eval(a.sigma, t, sm.p)) {
+      return sm;
+    }
     if (!Params(a.sigma, t, sm.p, sm.x, false)) return sm;
     // The box lies within the largest limits.
     sm.valid = InBox(sm.x, box);
@@ -580,7 +764,7 @@ void QuadricPairCurves::Impl::SampleArc(const Arc& a, int index, const KROSSBox&
   // A start of a few chords: an estimate that decides nothing.
   const int start = 8;
   std::vector<Sample> first;
-  for (int i = 0; i <= start; ++i) first.push_back(make(a.t0 + (a.t1 - a.t0) * i / start));
+  for (int i = 0; i <= start; ++i) first.push_back(make(i == start ? a.t1 : i == 0 ? a.t0 : a.t0 + (a.t1 - a.t0) * i / start));
   out.push_back(first[0]);
   std::vector<Job> jobs;
   for (int i = start - 1; i >= 0; --i) jobs.push_back({first[i], first[i + 1], 3});
@@ -626,7 +810,8 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
   std::vector<KROSSTrace> out;
   if (!_impl) return out;
   const Impl& m = *_impl;
-  for (const Path& path : m.Paths()) {
+  for (Path path : m.Paths()) {
+    path.arcs = m.CutAtPoles(path);
     std::vector<Sample> samples;
     for (size_t i = 0; i < path.arcs.size(); ++i) {
       const size_t before = samples.size();
@@ -643,7 +828,7 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
       const double tin = in.arc == later ? in.t : a.t0;
       const double tout = outside.arc == later ? outside.t : a.t0;
       const double t = BisectBorder([&](double x) { return m.Inside(a.sigma, x, box); }, tout, tin, 200);
-      Sample b{later, t, KROMathPoint(), true, true, {0, 0, 0, 0}};
+      Sample b{later, t, KROMathPoint(), true, true, {0, 0, 0, 0}, -1};
       m.Eval(a.sigma, t, b.p);
       return b;
     };
@@ -678,18 +863,10 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
       tr.pts.reserve(run.size());
       KROUV4 x = {0, 0, 0, 0};
       bool seeded = false;
-      for (const Sample& sm : run) {
-        const Arc& a = path.arcs[sm.arc];
-        KROUV4 y = x;
-        if (!m.Params(a.sigma, sm.t, sm.p, y, seeded)) continue;
-        // The ruled surface's parameters continue along the run.
+      // Each point's parameters next to the last one's.
+      auto place = [&](KROUV4& y, const KROMathPoint& p) {
         if (seeded) {
-          const int k = m.ruled;
-          for (int q = 0; q < 2; ++q) {
-            const bool per = q == 0 ? m.s[k]->IsUPeriodic() : m.s[k]->IsVPeriodic();
-            const double period = q == 0 ? m.s[k]->GetUPeriod() : m.s[k]->GetVPeriod();
-            if (per && period > 0.0) y[2 * k + q] += std::round((x[2 * k + q] - y[2 * k + q]) / period) * period;
-          }
+          m.ContinueRuled(x, y);
         } else {
           // The first point inside the box's windows.
           for (int k = 0; k < 2; ++k) {
@@ -699,7 +876,37 @@ std::vector<KROSSTrace> QuadricPairCurves::Curves(const KROSSBox& box) const {
         }
         x = y;
         seeded = true;
-        tr.pts.push_back({x, sm.p});
+        tr.pts.push_back({x, p});
+      };
+      for (size_t i = 0; i < run.size(); ++i) {
+        const Sample& sm = run[i];
+        const Arc& a = path.arcs[sm.arc];
+        KROUV4 y = x;
+        if (!m.Params(a.sigma, sm.t, sm.p, y, seeded)) continue;
+        // At a pole: the point with the meridian it comes in by, then again
+        // with the meridian it goes out by (within the run). The pole ends
+        // its arc, or starts the path where branches touch there.
+        const bool startsArc = sm.pole >= 0 && sm.t == a.t0 && a.poleAtStart == sm.pole;
+        const Arc* in = sm.pole >= 0 && !startsArc ? &a : nullptr;
+        const Arc* out = startsArc ? &a : sm.pole >= 0 && sm.arc + 1 < static_cast<int>(path.arcs.size())
+                                              ? &path.arcs[sm.arc + 1]
+                                              : nullptr;
+        if (sm.pole < 0 || (!in && !out)) {
+          place(y, sm.p);
+          continue;
+        }
+        bool placed = false;
+        if (in && (i > 0 || !out)) {
+          KROUV4 entry = y;
+          if (m.PoleParams(sm.pole, *in, false, entry)) {
+            place(entry, sm.p);
+            placed = true;
+          }
+        }
+        if (out && (i + 1 < run.size() || !placed)) {
+          KROUV4 exit = y;
+          if (m.PoleParams(sm.pole, *out, true, exit)) place(exit, sm.p);
+        }
       }
       if (tr.pts.size() < 2) continue;
       if (whole) {
@@ -767,11 +974,7 @@ bool QuadricPairCurves::Between(const KROUV4& a, const KROUV4& b, double fractio
   out.x = a;
   if (!m.Params(sigma, t, out.p, out.x, true)) return false;
   // The ruled surface's periodic parameters next to a's.
-  for (int q = 0; q < 2; ++q) {
-    const bool per = q == 0 ? m.s[k]->IsUPeriodic() : m.s[k]->IsVPeriodic();
-    const double period = q == 0 ? m.s[k]->GetUPeriod() : m.s[k]->GetVPeriod();
-    if (per && period > 0.0) out.x[2 * k + q] += std::round((a[2 * k + q] - out.x[2 * k + q]) / period) * period;
-  }
+  m.ContinueRuled(a, out.x);
   return true;
 }
 

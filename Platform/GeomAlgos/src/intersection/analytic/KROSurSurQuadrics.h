@@ -15,6 +15,10 @@
 // double root a place where two branches touch (a singular point of the
 // solution) or, where D < 0 on both sides, a single point where the
 // surfaces touch. No branch is lost: each stretch where D >= 0 is a loop.
+// A pole of a sphere on the solution is a point of it like any other: the
+// solution crosses there from one meridian to the opposite one, and the
+// point is given twice, with the sphere's parameters it comes in and goes
+// out with (their limits along the solution).
 #include <memory>
 #include <vector>
 
@@ -32,8 +36,9 @@ class QuadricPairCurves {
   QuadricPairCurves& operator=(const QuadricPairCurves&) = delete;
 
   // The pair is handled: two quadrics, one of them a cylinder or a cone,
-  // whose solution runs through no pole of a sphere and no apex of a cone,
-  // and does not degenerate (surfaces in contact along a curve).
+  // whose solution runs through no apex of a cone, meets a pole of a
+  // sphere only where it is a regular point or where branches touch, and
+  // does not degenerate (surfaces in contact along a curve).
   bool IsValid() const;
 
   // The solutions inside the box, as traces: a loop inside the box ends

@@ -40,6 +40,18 @@ constexpr double kMiddleShare = 0.1;
 // Relative rounding below which two marched points are the same point.
 constexpr double kRepeatShare = ga::kRelativeRounding;
 
+// The sense of a curve at its start: towards its first point farther than
+// the rounding of their coordinates (a pole is given twice, with the
+// parameters it is entered and left by).
+KROMathVector StartSense(const std::vector<KROMathPoint>& pts) {
+  if (pts.size() < 2) return KROMathVector(1, 0, 0);
+  const KROMathPoint& p0 = pts.front();
+  const double scale = 1.0 + std::fabs(p0.GetX()) + std::fabs(p0.GetY()) + std::fabs(p0.GetZ());
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (pts[i].DistanceTo(p0) > kRepeatShare * scale) return pts[i] - p0;
+  return pts[1] - p0;
+}
+
 }  // namespace
 
 SurSurEdgeCurveBuilder::SurSurEdgeCurveBuilder(const SurSurIntersector& owner, const SurSurTracer* tracer,
@@ -85,20 +97,24 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
                                            const bool exactPCurve[2]) {
   int orient[2] = {1, 1};
   KROKnownParamMap maps[3];
+  const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s[0]), KROElementaryInverse(_s[1])};
   for (int s = 0; s < 2; ++s) {
     std::vector<std::array<double, 2>> uv;
     uv.reserve(through.size());
     for (const KROSSPoint& q : through) uv.push_back({q.x[2 * s], q.x[2 * s + 1]});
     // The exact solution at a curve parameter (a function of one pointer,
-    // held without an allocation).
+    // held without an allocation): the foot on an elementary surface in
+    // closed form, next to the (u, v) given, else by projection.
     struct Exact {
       KROSurface* sf;
       KROCurve* c3;
-    } ctx{_s[s], c.curve3d};
+      const KROElementaryInverse* inverse;
+    } ctx{_s[s], c.curve3d, &inverse[s]};
     const Exact* e = &ctx;
     auto exact = [e](double t, double& u, double& v) {
       KROMathPoint q;
       e->c3->Evaluate(t, &q);
+      if (e->inverse->IsValid()) return e->inverse->Params(q, u, v, true);
       KROSurLimits ml;
       e->sf->GetMaxLimits(ml);
       return LocalProjectOnSurface(e->sf, q, u, v, ml, true) >= 0.0;
@@ -127,7 +143,7 @@ void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c) {
   std::vector<KROMathPoint> pts;
   pts.reserve(c.pts.size());
   for (const KROSSPoint& q : c.pts) pts.push_back(q.p);
-  const KROMathVector startTangent = pts.size() >= 2 ? pts[1] - pts[0] : KROMathVector(1, 0, 0);
+  const KROMathVector startTangent = StartSense(pts);
   const KROConicData* conic = &conics.ConicData(c.conic);
   bool exactPCurve[2] = {false, false};  // the pcurves known from the conic
   std::vector<double> params;
