@@ -14,6 +14,24 @@ SdaiAppInstance* SdaiAppInstance::Make(SdaiModel* model, const SdaiEntity* entit
   return inst;
 }
 
+SdaiAppInstance* SdaiAppInstance::MakeUnknown(SdaiModel* model, const SdaiEntity* entity, long long label,
+                                              const char* record, size_t length) {
+  void* mem = model->Data().arena.Allocate(sizeof(SdaiAppInstance) + sizeof(SdaiValue));
+  auto* inst = new (mem) SdaiAppInstance(entity, model, label);
+  SdaiValue& v = inst->Values()[0];  // beyond the (empty) attribute vector
+  std::memset(static_cast<void*>(&v), 0, sizeof v);
+  v.tag = kro_platform::TagString;
+  v.s = model->Data().MakeString(record, length);
+  return inst;
+}
+
+const char* SdaiAppInstance::UnknownRecord(size_t* length) const {
+  if (!_entity->IsUnknown()) return nullptr;
+  const kro_platform::StringRep* s = Values()[0].s;
+  if (length) *length = s->length;
+  return s->text;
+}
+
 const char* SdaiAppInstance::EntityTypeName() const { return _entity->Name(); }
 
 int SdaiAppInstance::IsKindOf(const char* entityName) const { return _entity->IsKindOf(entityName) ? 1 : 0; }

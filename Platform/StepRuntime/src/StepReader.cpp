@@ -228,6 +228,8 @@ class Reader {
     const size_t count = _data.instances.size() - _start;
     if (count >= _limits.maxInstances) Bound("instance count");
     const size_t refs = _refs.size();
+    Ws();
+    _record = _p;
     SdaiAppInstance* inst = At('(') ? Complex(label) : Simple(label);
     Expect(';');
     if (!inst) {
@@ -255,9 +257,13 @@ class Reader {
     std::string_view name = Keyword();
     const SdaiEntity* e = Entity(name);
     Expect('(');
-    if (!e || e->IsAbstract()) {
+    if (!e) {
       SkipUntilClose(0);
-      Drop(label, std::string(e ? "abstract entity " : "entity unknown to the schema: ") + std::string(name));
+      return Unknown(label, name);
+    }
+    if (e->IsAbstract()) {
+      SkipUntilClose(0);
+      Drop(label, "abstract entity " + std::string(name));
       return nullptr;
     }
     SdaiAppInstance* inst = SdaiAppInstance::Make(_model, e, label);
@@ -268,6 +274,16 @@ class Reader {
       return nullptr;
     }
     return inst;
+  }
+
+  // An instance of an entity outside the dictionary: kept with its record as
+  // the file wrote it (from _record up to the cursor), so that it is written
+  // back unchanged and references to it stay.
+  SdaiAppInstance* Unknown(long long label, std::string_view name) {
+    RaiseEvent(sdaiFL_INST, "#" + std::to_string(label) + ": the entity " + std::string(name) +
+                                " is outside the dictionary; the instance is kept as it is");
+    const SdaiEntity* e = _schema->UnknownEntity(std::string(name));
+    return SdaiAppInstance::MakeUnknown(_model, e, label, _record, static_cast<size_t>(_p - _record));
   }
 
   // Parameters of one record into values first..first+count-1; answers how
@@ -326,8 +342,20 @@ class Reader {
     bool fits = e && !e->IsAbstract() &&
                 (e->IsComplex() ? static_cast<size_t>(e->GetPartCount()) == parts.size() : parts.size() == 1);
     if (!fits) {
-      Drop(label, "no complex entity " + canonical + " in the schema");
-      return nullptr;
+      // A combination the schema's supertype rules allow is made on first
+      // sight; one naming an entity outside the dictionary is kept as it is.
+      std::vector<const SdaiEntity*> simple;
+      for (const Part& part : parts) {
+        const SdaiEntity* pe = Entity(part.name);
+        if (!pe) return Unknown(label, canonical);
+        simple.push_back(pe);
+      }
+      std::string why;
+      e = parts.size() > 1 ? _schema->ComplexEntity(simple, &why) : nullptr;
+      if (!e || static_cast<size_t>(e->GetPartCount()) != parts.size()) {
+        Drop(label, "no complex entity " + canonical + " in the schema" + (why.empty() ? "" : ": " + why));
+        return nullptr;
+      }
     }
     SdaiAppInstance* inst = SdaiAppInstance::Make(_model, e, label);
     const char* resume = _p;
@@ -728,7 +756,8 @@ class Reader {
         continue;
       }
       const SdaiType* u = r.type ? r.type->Underlying() : nullptr;
-      if (u && !Allowed(u, target, 0)) {
+      // An instance outside the dictionary cannot be checked: the reference stays.
+      if (u && !target->GetEntity()->IsUnknown() && !Allowed(u, target, 0)) {
         RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + " (" + target->EntityTypeName() +
                                     ") does not fit its attribute and is left unset");
         v.tag = TagUnset;
@@ -761,6 +790,7 @@ class Reader {
     const SdaiType* type;
   };
   bool _mapped;
+  const char* _record = nullptr;  // start of the record being read
   const char* _released;
   size_t _start;
   LabelIndex _labels;

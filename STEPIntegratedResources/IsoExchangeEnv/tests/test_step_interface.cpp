@@ -4,6 +4,8 @@
 
 #include "KROExchangeMapping.h"
 #include "KROLateTypes.h"
+#include "KROStepError.h"
+#include "KROTrace.h"
 #include "StepExchangeTestSupport.h"
 
 using step_env_test::Exchange;
@@ -189,7 +191,11 @@ TEST(StepInterface, OutputWritesTheFileOnClose) {
     Exchange x;
     ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
     ASSERT_NE(x->GetSdaiContext(), nullptr);
-    EXPECT_EQ(x->InitializeMapping(KROExchangeMapping::StaticMapping()), 0);
+    // Without the geometry library's writers the mapping stays empty: a failure.
+    KROExchangeMapping mapping;
+    EXPECT_EQ(x->InitializeMapping(&mapping), E_FAIL);
+    EXPECT_EQ(mapping.GetCount(), 0);
+    EXPECT_EQ(x->InitializeMapping(nullptr), E_FAIL);
     SdaiAppInstance* p = x->GetSdaiModel()->CreateEntityInstance("CARTESIAN_POINT");
     p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH("p"));
     KROUnicodeString rep("GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
@@ -253,6 +259,82 @@ TEST(StepInterface, CopiesShareTheModelWhichGoesWithTheLastOne) {
   copy->Release();
   EXPECT_EQ(session->GetRepoCount(), repos);
   SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, InitialisingAgainClosesTheFirstModelAndRepository) {
+  TempFiles files("twice");
+  files.Write("stp", "#1=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  SdaiSession* session = SdaiSession::CurrentSession();
+  const int repos = session->GetRepoCount();
+  {
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 1);
+    EXPECT_EQ(x->GetSdaiModel()->GetInstanceCount(), 1);
+    ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 1);
+    EXPECT_NE(x->GetSdaiContext(), nullptr);
+    // A copy keeps the model it shares; re-initialising the original leaves it alive.
+    Exchange copy;
+    *copy.p = *x.p;
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 2);
+    EXPECT_GT(copy->GetSdaiModel()->GetInstanceCount(), 1);  // the output model with its context
+  }
+  EXPECT_EQ(session->GetRepoCount(), repos);
+}
+
+// Collects the SDAI events a caller's handler receives.
+std::vector<std::string>& Caught() {
+  static std::vector<std::string> caught;
+  return caught;
+}
+void CallerHandler(const SdaiErrorEvent& e) { Caught().push_back(e.Message()); }
+
+TEST(StepInterface, SdaiEventsReachStandardErrorOnlyThroughTheTrace) {
+  TempFiles files("events");
+  files.Write("stp", "#1=AXIS2_PLACEMENT_3D('',#99,$,$);\n");  // an undefined label: an event
+  const KROUnicodeString name(files.base.c_str());
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+  {
+    ::testing::internal::CaptureStderr();
+    {
+      Exchange x;
+      ASSERT_EQ(x->InitializeAsInput(name), 0);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+  {
+    Caught().clear();
+    SdaiErrorEvent::SetErrorHandler(&CallerHandler);
+    ::testing::internal::CaptureStderr();
+    {
+      Exchange x;
+      ASSERT_EQ(x->InitializeAsInput(name), 0);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(Caught().empty());
+    EXPECT_EQ(SdaiErrorEvent::GetErrorHandler(), &CallerHandler);  // the caller's handler stays
+    SdaiErrorEvent::SetErrorHandler(nullptr);
+  }
+  {
+    KROTrace* former = GetStepTrace();
+    KROTrace on("StepEventsTest", "", KROTraModeImmediate, "STDERR");
+    on.SetActivation(1);
+    SetStepTrace(&on);
+    ::testing::internal::CaptureStderr();
+    {
+      Exchange x;
+      ASSERT_EQ(x->InitializeAsInput(name), 0);
+    }
+    on.Flush();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    SetStepTrace(former);
+    EXPECT_NE(err.find("SDAI error"), std::string::npos) << err;
+    EXPECT_NE(err.find("#99"), std::string::npos) << err;
+  }
+  EXPECT_EQ(SdaiErrorEvent::GetErrorHandler(), nullptr);
 }
 
 TEST(StepInterface, TheLateTypesMakeExchangesThatAnswerTheExchangeInterface) {
