@@ -433,7 +433,9 @@ class KRO_STEPRUNTIME_EXPORT SdaiAppInstance {
   const kro_platform::SdaiValue* Values() const {
     return reinterpret_cast<const kro_platform::SdaiValue*>(this + 1);
   }
-  static SdaiAppInstance* Make(SdaiModel* model, const SdaiEntity* entity, long long label);
+  // A new instance, its values unset; with clear false, left for the caller
+  // to write every one.
+  static SdaiAppInstance* Make(SdaiModel* model, const SdaiEntity* entity, long long label, bool clear = true);
   void SetLabel(long long label) { _label = label; }
   // An instance of an entity outside the dictionary (entity: a stand-in of
   // SdaiSchema::UnknownEntity) keeping its record as the file wrote it: the

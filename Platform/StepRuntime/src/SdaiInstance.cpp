@@ -6,11 +6,11 @@
 using kro_platform::RaiseEvent;
 using kro_platform::SdaiValue;
 
-SdaiAppInstance* SdaiAppInstance::Make(SdaiModel* model, const SdaiEntity* entity, long long label) {
+SdaiAppInstance* SdaiAppInstance::Make(SdaiModel* model, const SdaiEntity* entity, long long label, bool clear) {
   const size_t n = static_cast<size_t>(entity->GetAttrCount());
   void* mem = model->Data().arena.Allocate(sizeof(SdaiAppInstance) + n * sizeof(SdaiValue));
   auto* inst = new (mem) SdaiAppInstance(entity, model, label);
-  if (n) std::memset(static_cast<void*>(inst->Values()), 0, n * sizeof(SdaiValue));
+  if (n && clear) std::memset(static_cast<void*>(inst->Values()), 0, n * sizeof(SdaiValue));
   return inst;
 }
 
