@@ -6,45 +6,26 @@
 #include <initializer_list>
 #include <string>
 
+#include "KROStepWriteSupport.h"
 #include "StepRuntimeSession.h"
 
 namespace {
 
-// "Start KROStepWriteGeometry::<builder>" and the matching "End" line at level 10.
-class Traced {
- public:
-  explicit Traced(const char* builder, const char* endPrefix = "") : _builder(builder), _endPrefix(endPrefix) {
-    Line("", "Start");
-  }
-  ~Traced() { Line(_endPrefix, "End"); }
-  Traced(const Traced&) = delete;
-  Traced& operator=(const Traced&) = delete;
+using kro_step_write::Instance;
+using kro_step_write::New;
 
- private:
-  void Line(const char* prefix, const char* what) const {
-    KROTrace* t = GetStepTrace();
-    if (t && t->IsActive()) t->TraPrint(10, "%s%s KROStepWriteGeometry::%s\n", prefix, what, _builder);
-  }
-  const char* _builder;
-  const char* _endPrefix;
+// "Start KROStepWriteGeometry::<builder>" and the matching "End" line at level 10.
+class Traced : public kro_step_write::Traced {
+ public:
+  explicit Traced(const char* builder, const char* endPrefix = "")
+      : kro_step_write::Traced("KROStepWriteGeometry", builder, endPrefix) {}
 };
 
-SdaiAppInstance* New(SdaiModel* model, const char* entity, const KROUnicodeString& name) {
-  SdaiAppInstance* inst = model->GetEntityDefinition(entity)->CreateEntityInstance(model);
-  inst->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH(SdaiString(name)));
-  return inst;
-}
-
-void Instance(SdaiAppInstance* inst, const char* attr, SdaiAppInstance* value) {
-  inst->PutAttr(attr, sdaiINSTANCE, SdaiPrimitiveH(value));
-}
 void Real(SdaiAppInstance* inst, const char* attr, double value) { inst->PutAttr(attr, sdaiREAL, SdaiPrimitiveH(value)); }
 void Integer(SdaiAppInstance* inst, const char* attr, int value) {
   inst->PutAttr(attr, sdaiINTEGER, SdaiPrimitiveH(value));
 }
-void Boolean(SdaiAppInstance* inst, const char* attr, int flag) {
-  inst->PutAttr(attr, sdaiBOOLEAN, SdaiPrimitiveH(flag ? sdaiTRUE : sdaiFALSE));
-}
+using kro_step_write::Boolean;
 void Unknown(SdaiAppInstance* inst, const char* attr) { inst->PutAttr(attr, sdaiLOGICAL, SdaiPrimitiveH(sdaiUNKNOWN)); }
 void Unspecified(SdaiAppInstance* inst, const char* attr) {
   const SdaiAttr* a = inst->GetEntity()->AttrDefinition(attr);
