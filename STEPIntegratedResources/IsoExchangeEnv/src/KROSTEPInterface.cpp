@@ -314,6 +314,10 @@ KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
 KROListPtrSdaiAppInstance* KROSTEPInterface::GetFacesFromShell(SdaiAppInstance* shell) {
   KROStepTraceLine(2, " ===> KROSTEPInterface::GetFacesFromShell\n");
   auto* faces = new KROListPtrSdaiAppInstance;
+  // An oriented closed shell derives its faces from the shell it orients.
+  if (shell && shell->IsKindOf("ORIENTED_CLOSED_SHELL") && !shell->TestAttr("CFS_FACES") &&
+      shell->TestAttr("CLOSED_SHELL_ELEMENT"))
+    shell = shell->GetAttr("CLOSED_SHELL_ELEMENT").AsInstance();
   ForEachMember(shell, "CFS_FACES", [&](SdaiAppInstance* f) { faces->Append(f); });
   KROStepTraceLine(2, " <=== KROSTEPInterface::GetFacesFromShell\n");
   return faces;
@@ -345,8 +349,11 @@ KROListPtrSdaiAppInstance* KROSTEPInterface::GetListOfItems(SdaiAppInstance* rep
     } else if (item->IsKindOf("MANIFOLD_SOLID_BREP")) {
       if (whole) {
         list->Append(item);
-      } else if (item->TestAttr("OUTER")) {
-        appendFaces(item->GetAttr("OUTER").AsInstance());
+      } else {
+        // Face by face: the outer shell's, then each void's.
+        if (item->TestAttr("OUTER")) appendFaces(item->GetAttr("OUTER").AsInstance());
+        if (item->IsKindOf("BREP_WITH_VOIDS"))
+          ForEachMember(item, "VOIDS", [&](SdaiAppInstance* v) { appendFaces(v); });
       }
     }
   });

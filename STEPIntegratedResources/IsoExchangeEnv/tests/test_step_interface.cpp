@@ -101,26 +101,57 @@ std::vector<long long> Labels(KROListPtrSdaiAppInstance* l) {
   return v;
 }
 
-TEST(StepInterface, ItemsOfRepresentationsFollowTheShellMode) {
-  TempFiles files("items");
-  files.Write("stp", kShapes);
-  struct Mode {
-    const char* level;
-    bool facesOnly;
-    std::vector<long long> brep;
-  };
-  const Mode modes[] = {{"5", false, {2}}, {"4", false, {2}}, {"4", true, {4, 5}}, {"3", false, {4, 5}}};
+// A platform level and faces-only switch, and the item labels the solid's
+// representation gives under them.
+struct ShellMode {
+  const char* level;
+  bool facesOnly;
+  std::vector<long long> items;
+};
+
+// Reads the file under each mode and checks the items of #1, then whatever
+// more check asks of the exchange and its model.
+template <class F>
+void UnderEachShellMode(const std::string& base, const std::vector<ShellMode>& modes, F check) {
   for (const auto& m : modes) {
     Switches s(m.level, m.facesOnly);
     Exchange x;
-    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(base.c_str())), 0);
     SdaiModel* model = x->GetSdaiModel();
-    EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(1))), m.brep) << m.level << m.facesOnly;
+    EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(1))), m.items) << m.level << m.facesOnly;
+    check(x, model);
+  }
+}
+
+TEST(StepInterface, ItemsOfRepresentationsFollowTheShellMode) {
+  TempFiles files("items");
+  files.Write("stp", kShapes);
+  UnderEachShellMode(files.base, {{"5", false, {2}}, {"4", false, {2}}, {"4", true, {4, 5}}, {"3", false, {4, 5}}},
+                     [](Exchange& x, SdaiModel* model) {
     EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(9))), (std::vector<long long>{8, 11}));
     EXPECT_TRUE(Labels(x->GetListOfItems(model->FindInstance(12))).empty());
     EXPECT_EQ(Labels(x->GetFacesFromShell(model->FindInstance(3))), (std::vector<long long>{4, 5}));
     EXPECT_TRUE(Labels(x->GetFacesFromShell(model->FindInstance(4))).empty());
-  }
+  });
+}
+
+TEST(StepInterface, FaceByFaceASolidWithVoidsGivesTheFacesOfItsVoidsToo) {
+  TempFiles files("voids");
+  files.Write("stp",
+              "#1=ADVANCED_BREP_SHAPE_REPRESENTATION('',(#2),$);\n"
+              "#2=BREP_WITH_VOIDS('',#3,(#4));\n"
+              "#3=CLOSED_SHELL('',(#10,#11));\n"
+              "#4=ORIENTED_CLOSED_SHELL('',*,#5,.F.);\n"
+              "#5=CLOSED_SHELL('',(#12,#13,#14));\n"
+              "#10=ADVANCED_FACE('',(),#20,.T.);\n#11=ADVANCED_FACE('',(),#20,.T.);\n"
+              "#12=ADVANCED_FACE('',(),#20,.T.);\n#13=ADVANCED_FACE('',(),#20,.T.);\n"
+              "#14=ADVANCED_FACE('',(),#20,.T.);\n"
+              "#20=PLANE('',#21);\n#21=AXIS2_PLACEMENT_3D('',#22,$,$);\n#22=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  UnderEachShellMode(files.base, {{"5", false, {2}}, {"3", false, {10, 11, 12, 13, 14}}, {"5", true, {10, 11, 12, 13, 14}}},
+                     [](Exchange& x, SdaiModel* model) {
+    EXPECT_EQ(Labels(x->GetFacesFromShell(model->FindInstance(4))), (std::vector<long long>{12, 13, 14}));
+  });
+  SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
 TEST(StepInterface, WithoutReadersNoItemBecomesAnElement) {
