@@ -246,8 +246,60 @@ TEST(StepInterface, OutputWritesTheFileOnClose) {
   EXPECT_EQ(y->GetUnitOfContext(reps[1]->GetAttr("CONTEXT_OF_ITEMS").AsInstance(), &angle, &length), 1);
   EXPECT_EQ(angle, 1.0);
   EXPECT_EQ(length, 1.0);
-  EXPECT_STREQ(reps[1]->GetAttr("ITEMS").AsAggr()->GetMember(0).AsInstance()->EntityTypeName(), "CARTESIAN_POINT");
+  // The point went into the representation's geometric set.
+  SdaiAppInstance* set = reps[1]->GetAttr("ITEMS").AsAggr()->GetMember(0).AsInstance();
+  ASSERT_STREQ(set->EntityTypeName(), "GEOMETRIC_SET");
+  EXPECT_STREQ(set->GetAttr("ELEMENTS").AsAggr()->GetMember(0).AsInstance()->EntityTypeName(), "CARTESIAN_POINT");
   EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("SHAPE_DEFINITION_REPRESENTATION")), 1);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, StoredItemsAreWrappedAsTheRepresentationsAskAndReadBackAsStored) {
+  TempFiles files("wrapped");
+  files.Track(files.base + ".stp");
+  std::vector<long long> stored;
+  {
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
+    SdaiModel* m = x->GetSdaiModel();
+    auto store = [&](SdaiAppInstance* inst, const char* rep) {
+      KROUnicodeString name(rep);
+      x->StoreElement(inst, name);
+      stored.push_back(inst->GetLabel());
+    };
+    SdaiAppInstance* face = m->CreateEntityInstance("ADVANCED_FACE");
+    SdaiAppInstance* shell = m->CreateEntityInstance("OPEN_SHELL");
+    shell->CreateAggrInstance("CFS_FACES")->AddMember(SdaiPrimitiveH(face));
+    SdaiAppInstance* edge = m->CreateEntityInstance("EDGE_CURVE");
+    SdaiAppInstance* set = m->CreateEntityInstance("CONNECTED_EDGE_SET");
+    set->CreateAggrInstance("CES_EDGES")->AddMember(SdaiPrimitiveH(edge));
+    store(m->CreateEntityInstance("CARTESIAN_POINT"), "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
+    store(m->CreateEntityInstance("LINE"), "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
+    store(set, "EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION");
+    store(shell, "MANIFOLD_SURFACE_SHAPE_REPRESENTATION");
+    store(m->CreateEntityInstance("MANIFOLD_SOLID_BREP"), "ADVANCED_BREP_SHAPE_REPRESENTATION");
+    EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("GEOMETRIC_SET")), 1);
+    EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("SHELL_BASED_SURFACE_MODEL")), 1);
+    EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("EDGE_BASED_WIREFRAME_MODEL")), 1);
+    EXPECT_EQ(x->Close(), 0);
+    stored[2] = edge->GetLabel();  // an edge set is read back edge by edge
+    stored[3] = shell->GetLabel();
+  }
+  // Read back whole, each representation gives what was stored in it.
+  Switches s("5");
+  Exchange y;
+  ASSERT_EQ(y->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  SdaiModel* m = y->GetSdaiModel();
+  std::vector<long long> read;
+  for (const char* type : {"GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION",
+                           "EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION", "MANIFOLD_SURFACE_SHAPE_REPRESENTATION",
+                           "ADVANCED_BREP_SHAPE_REPRESENTATION"}) {
+    KROListPtrSdaiAppInstance reps;
+    m->GetExtent(m->GetEntityDefinition(type), reps);
+    ASSERT_EQ(reps.Size(), 1) << type;
+    for (long long label : Labels(y->GetListOfItems(reps[1]))) read.push_back(label);
+  }
+  EXPECT_EQ(read, stored);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
