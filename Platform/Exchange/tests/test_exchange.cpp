@@ -6,26 +6,11 @@
 
 #include "KROExchangeMapping.h"
 #include "KROExchangeResults.h"
+#include "ExchangeTestElement.h"
+
+KRO_IMPLEMENT_CLASS(TestElement, KROIExchangeProperty, "Tests")
 
 namespace {
-
-// An element answering the property interface itself.
-class TestElement : public KROIExchangeProperty {
-  KRO_DECLARE_CLASS(TestElement)
- public:
-  char* GetName() override {
-    char* s = new char[5];
-    std::strcpy(s, "elem");
-    return s;
-  }
-  int GetColor(int&, int&, int&) override { return 0; }
-  short IsShow() override { return 1; }
-  int GetType() override { return 0; }
-  void GetType(KROUnicodeString&) override {}
-  char* GetInfo() override { return nullptr; }
-  int GetId() override { return 7; }
-};
-KRO_IMPLEMENT_CLASS(TestElement, KROIExchangeProperty, "Tests")
 
 class TestWriter : public KROIExchangeElement {
   KRO_DECLARE_CLASS(TestWriter)

@@ -38,6 +38,15 @@ SdaiAppInstance* First(SdaiModel* model, const char* entity) {
   return nullptr;
 }
 
+// A new item of the entity holding the member (none: an empty set) in its set attribute.
+SdaiAppInstance* Wrapper(SdaiModel* model, const char* entity, const char* set, SdaiAppInstance* member) {
+  SdaiAppInstance* inst = model->CreateEntityInstance(entity);
+  Put(inst, "NAME", "");
+  SdaiAggrInstance* a = inst->CreateAggrInstance(set);
+  if (member) a->AddMember(SdaiPrimitiveH(member));
+  return inst;
+}
+
 class KROStepAP203 : public KROISTEPAPInterface {
   KRO_DECLARE_CLASS(KROStepAP203)
  public:
@@ -118,7 +127,10 @@ class KROStepAP203 : public KROISTEPAPInterface {
   }
 
   // Adds the instance to the representation of that type in the exchange's
-  // context, made on first use and tied to the product's shape.
+  // context, made on first use and tied to the product's shape, wrapped as
+  // the representation's rules ask: a shell in a SHELL_BASED_SURFACE_MODEL,
+  // an edge set in an EDGE_BASED_WIREFRAME_MODEL, points, curves and
+  // surfaces in the representation's GEOMETRIC_SET; solids as they are.
   void StoreElement(KROSTEPInterface* exchange, SdaiAppInstance* instance, KROUnicodeString& name) override {
     if (!exchange || !instance) return;
     SdaiModel* model = exchange->GetSdaiModel();
@@ -143,7 +155,25 @@ class KROStepAP203 : public KROISTEPAPInterface {
         Put(sdr, "USED_REPRESENTATION", SdaiPrimitiveH(rep));
       }
     }
-    rep->GetAttr("ITEMS").AsAggr()->AddMember(SdaiPrimitiveH(instance));
+    SdaiAggrInstance* items = rep->GetAttr("ITEMS").AsAggr();
+    if (instance->IsKindOf("POINT") || instance->IsKindOf("CURVE") || instance->IsKindOf("SURFACE")) {
+      SdaiAppInstance* set = nullptr;
+      for (long i = 0; i < items->GetMemberCount() && !set; ++i) {
+        SdaiAppInstance* item = items->GetMember(i).AsInstance();
+        if (item && item->IsInstanceOf("GEOMETRIC_SET")) set = item;
+      }
+      if (!set) {
+        set = Wrapper(model, "GEOMETRIC_SET", "ELEMENTS", nullptr);
+        items->AddMember(SdaiPrimitiveH(set));
+      }
+      set->GetAttr("ELEMENTS").AsAggr()->AddMember(SdaiPrimitiveH(instance));
+      return;
+    }
+    if (instance->IsKindOf("CONNECTED_FACE_SET"))
+      instance = Wrapper(model, "SHELL_BASED_SURFACE_MODEL", "SBSM_BOUNDARY", instance);
+    else if (instance->IsKindOf("CONNECTED_EDGE_SET"))
+      instance = Wrapper(model, "EDGE_BASED_WIREFRAME_MODEL", "EBWM_BOUNDARY", instance);
+    items->AddMember(SdaiPrimitiveH(instance));
   }
 
  private:

@@ -19,10 +19,15 @@ enum StepReadResult {
 };
 
 // Reads the file into the model (against the model's schema, whatever the
-// file's FILE_SCHEMA says). Instances of unknown entities, with the wrong
-// number of attributes or a label already used (in the file or the model) are dropped with an error
-// event; values that do not fit their attribute, and references to labels
-// the file does not define, are left unset with an error event. A file that
+// file's FILE_SCHEMA says). Instances of entities outside the dictionary
+// (also complex instances naming one) are kept as they are, with an error
+// event: their records are written back unchanged and references to them
+// stay. Complex instances that the schema's supertype rules allow are read
+// (SdaiSchema::ComplexEntity). Instances of abstract entities, of forbidden
+// combinations, with the wrong number of attributes or a label already used
+// (in the file or the model) are dropped with an error event; values that do
+// not fit their attribute, and references to labels the file does not
+// define, are left unset with an error event. A file that
 // cannot be opened or parsed, or that exceeds a bound, adds nothing to the
 // model and answers a non-zero StepReadResult with an error event. mode is
 // reserved (0).
@@ -90,9 +95,12 @@ class KRO_STEPRUNTIME_EXPORT StepExchangeStructure {
   StepFileName& FileName() { return _fileName; }
   // Writes the file (null: the header's name) to a temporary name in the
   // target directory, then renames it. Answers 0, or non-zero with an error
-  // event carrying the system's error text (nothing is left behind then).
+  // event carrying the system's error text (nothing is left behind then). A
+  // real that is not finite has no form in a file: the write fails with an
+  // event naming its instance and attribute, and the target is left as it was.
   int WriteExchangeStructure(const char* fileName = nullptr);
-  // The whole file as text (the time stamp given, or the current time when null).
+  // The whole file as text (the time stamp given, or the current time when
+  // null); empty, with the event above, when a real is not finite.
   std::string ToText(const char* timeStamp = nullptr) const;
 
  private:

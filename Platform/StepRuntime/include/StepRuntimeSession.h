@@ -68,6 +68,19 @@ class KRO_STEPRUNTIME_EXPORT SdaiSchema {
   const SdaiType* Type(const char* name) const;
   int GetDefinedTypeCount() const { return static_cast<int>(_definedTypes.size()); }
   const SdaiType* GetDefinedType(int i) const { return _definedTypes[i]; }
+  // The complex entity of simple entities of this schema (any order, each
+  // once), made on first use when the schema's supertype rules allow the
+  // combination: every supertype of each entity is among them, they form one
+  // supertype graph, at least two of them are subtypes of none of the others
+  // and none of those is abstract, and no ONEOF of the schema has two of its
+  // alternatives among them. Made entities are found by GetEntity from then
+  // on (the entity list above keeps the schema's own). Null otherwise, with
+  // the reason in why when given.
+  const SdaiEntity* ComplexEntity(const std::vector<const SdaiEntity*>& parts, std::string* why = nullptr) const;
+  // A stand-in for an entity outside the dictionary, met in a file: no
+  // attributes, of no schema, a kind of nothing (kind tests on its instances
+  // fail). One per name, made on first use; GetEntity does not find it.
+  const SdaiEntity* UnknownEntity(const std::string& name) const;
 
  private:
   friend class kro_platform::SdaiSchemaBuilder;

@@ -155,6 +155,8 @@ class KRO_STEPRUNTIME_EXPORT SdaiEntity : public SdaiType {
  public:
   bool IsAbstract() const { return _abstract; }
   bool IsComplex() const { return !_parts.empty(); }
+  // A stand-in for an entity outside the dictionary (SdaiSchema::UnknownEntity).
+  bool IsUnknown() const { return _unknown; }
   const SdaiSchema* Schema() const { return _schema; }
   int Index() const { return _index; }
   int GetSupertypeCount() const { return static_cast<int>(_supertypes.size()); }
@@ -189,6 +191,7 @@ class KRO_STEPRUNTIME_EXPORT SdaiEntity : public SdaiType {
   const SdaiSchema* _schema = nullptr;
   int _index = 0;
   bool _abstract = false;
+  bool _unknown = false;
   std::vector<const SdaiEntity*> _supertypes;
   std::vector<const SdaiEntity*> _parts;
   std::vector<const SdaiAttr*> _ownAttrs;
@@ -430,8 +433,17 @@ class KRO_STEPRUNTIME_EXPORT SdaiAppInstance {
   const kro_platform::SdaiValue* Values() const {
     return reinterpret_cast<const kro_platform::SdaiValue*>(this + 1);
   }
-  static SdaiAppInstance* Make(SdaiModel* model, const SdaiEntity* entity, long long label);
+  // A new instance, its values unset; with clear false, left for the caller
+  // to write every one.
+  static SdaiAppInstance* Make(SdaiModel* model, const SdaiEntity* entity, long long label, bool clear = true);
   void SetLabel(long long label) { _label = label; }
+  // An instance of an entity outside the dictionary (entity: a stand-in of
+  // SdaiSchema::UnknownEntity) keeping its record as the file wrote it: the
+  // text between "=" and ";", written back unchanged.
+  static SdaiAppInstance* MakeUnknown(SdaiModel* model, const SdaiEntity* entity, long long label, const char* record,
+                                      size_t length);
+  // That record (with its length when asked), or null for other instances.
+  const char* UnknownRecord(size_t* length = nullptr) const;
 
  private:
   SdaiAppInstance(const SdaiEntity* entity, SdaiModel* model, long long label)

@@ -11,6 +11,12 @@
 struct SdaiSchema::Index {
   std::unordered_map<std::string, const SdaiEntity*> entities;  // canonical names
   std::unordered_map<std::string, const SdaiType*> types;       // upper-case names
+  // ONEOF groups of the supertype rules: alternatives, each of one or more entities.
+  std::vector<std::vector<std::vector<const SdaiEntity*>>> oneOf;
+  // Complex entities made on first use, and the stand-ins of entities
+  // outside the dictionary.
+  std::vector<std::unique_ptr<SdaiEntity>> made;
+  std::unordered_map<std::string, std::unique_ptr<SdaiEntity>> unknown;
 };
 
 SdaiType::~SdaiType() = default;
@@ -84,7 +90,7 @@ int SdaiEntity::AttrIndex(const char* name) const {
 }
 
 bool SdaiEntity::IsKindOf(const SdaiEntity* other) const {
-  if (!other || other->_schema != _schema) return false;
+  if (!other || !_schema || other->_schema != _schema) return false;  // stand-ins are kinds of nothing
   if (other == this) return true;
   size_t word = static_cast<size_t>(other->_index) / 64;
   return word < _kinds.size() && ((_kinds[word] >> (other->_index % 64)) & 1u);
@@ -453,6 +459,20 @@ class SdaiSchemaBuilder {
         if (!e) return false;
         o.attr->_derivedIn.push_back(e);
       }
+    } else if (c.word == "OneOf") {
+      if (o.kind != 3) return false;
+      std::vector<std::vector<const SdaiEntity*>> group;
+      for (auto& x : a) {
+        std::vector<const SdaiEntity*> alternative;
+        for (const RestoreArg& y : x.call ? x.args : std::vector<RestoreArg>{x}) {
+          SdaiEntity* e = EntityRef(y);
+          if (!e) return false;
+          alternative.push_back(e);
+        }
+        if (alternative.empty()) return false;
+        group.push_back(std::move(alternative));
+      }
+      _schema->_index->oneOf.push_back(std::move(group));
     } else if (c.word == "Entities") {
       if (o.kind != 1) return false;
       for (auto& x : a) {
@@ -512,11 +532,7 @@ class SdaiSchemaBuilder {
       } else {
         Flatten(e, e->_attrs);
       }
-      for (const SdaiAttr* at : e->_attrs) {
-        bool derived = false;
-        for (const SdaiEntity* d : at->_derivedIn) derived = derived || e->IsKindOf(d);
-        e->_derived.push_back(derived);
-      }
+      MarkDerived(e);
     }
     return true;
   }
@@ -542,6 +558,117 @@ class SdaiSchemaBuilder {
     return true;
   }
 
+  // The derived flags of an entity's value positions (its kinds known).
+  static void MarkDerived(SdaiEntity* e) {
+    e->_derived.clear();
+    for (const SdaiAttr* at : e->_attrs) {
+      bool derived = false;
+      for (const SdaiEntity* d : at->_derivedIn) derived = derived || e->IsKindOf(d);
+      e->_derived.push_back(derived);
+    }
+  }
+
+ public:
+  // A complex entity of simple entities of the schema, checked against its
+  // supertype rules (SdaiSchema::ComplexEntity).
+  static const SdaiEntity* MakeComplex(const SdaiSchema* schema, std::vector<const SdaiEntity*> parts,
+                                       std::string& why) {
+    std::sort(parts.begin(), parts.end(),
+              [](const SdaiEntity* x, const SdaiEntity* y) { return x->_name < y->_name; });
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+    std::string name;
+    for (size_t k = 0; k < parts.size(); ++k) {
+      const SdaiEntity* p = parts[k];
+      if (!p || p->_schema != schema || p->IsComplex()) {
+        why = "not simple entities of the schema";
+        return nullptr;
+      }
+      name += (k ? "+" : "") + p->_name;
+    }
+    if (const SdaiEntity* known = schema->GetEntity(name.c_str())) return known->IsComplex() ? known : nullptr;
+    auto in = [&](const SdaiEntity* e) { return std::binary_search(parts.begin(), parts.end(), e,
+                                                                    [](const SdaiEntity* x, const SdaiEntity* y) {
+                                                                      return x->_name < y->_name;
+                                                                    }); };
+    // Closed under supertypes.
+    for (const SdaiEntity* p : parts)
+      for (const SdaiEntity* sup : p->_supertypes)
+        if (!in(sup)) {
+          why = "the supertype " + sup->_name + " of " + p->_name + " is missing";
+          return nullptr;
+        }
+    // One supertype graph: every part reached from the first through
+    // supertype and subtype links among the parts.
+    std::vector<const SdaiEntity*> reached{parts[0]};
+    for (size_t k = 0; k < reached.size(); ++k)
+      for (const SdaiEntity* p : parts) {
+        if (std::find(reached.begin(), reached.end(), p) != reached.end()) continue;
+        const SdaiEntity* r = reached[k];
+        if (p->IsKindOf(r) || r->IsKindOf(p)) reached.push_back(p);
+      }
+    if (reached.size() != parts.size()) {
+      why = "the entities are not of one supertype graph";
+      return nullptr;
+    }
+    // At least two leaves, none abstract.
+    int leaves = 0;
+    for (const SdaiEntity* p : parts) {
+      bool leaf = true;
+      for (const SdaiEntity* q : parts) leaf = leaf && (q == p || !q->IsKindOf(p));
+      if (!leaf) continue;
+      if (p->_abstract) {
+        why = "the abstract entity " + p->_name + " has no subtype among them";
+        return nullptr;
+      }
+      ++leaves;
+    }
+    if (leaves < 2) {
+      why = "a single entity with its supertypes";
+      return nullptr;
+    }
+    for (const auto& group : schema->_index->oneOf) {
+      int hit = 0;
+      for (const auto& alternative : group) {
+        bool any = false;
+        for (const SdaiEntity* e : alternative) any = any || in(e);
+        hit += any ? 1 : 0;
+      }
+      if (hit > 1) {
+        why = "a ONEOF of the schema forbids combining them";
+        return nullptr;
+      }
+    }
+    auto* e = new SdaiEntity;
+    schema->_index->made.emplace_back(e);
+    e->_name = name;
+    e->_schema = schema;
+    e->_index = static_cast<int>(schema->_entities.size() + schema->_index->made.size() - 1);
+    e->_parts = parts;
+    const size_t words = static_cast<size_t>(e->_index) / 64 + 1;
+    e->_kinds.assign(words, 0);
+    e->_kinds[static_cast<size_t>(e->_index) / 64] |= uint64_t(1) << (e->_index % 64);
+    for (const SdaiEntity* p : parts)
+      for (size_t w = 0; w < p->_kinds.size() && w < words; ++w) e->_kinds[w] |= p->_kinds[w];
+    for (const SdaiEntity* p : parts)
+      for (const SdaiAttr* at : p->_ownAttrs)
+        if (!at->_inverse) e->_attrs.push_back(at);
+    MarkDerived(e);
+    schema->_index->entities.emplace(name, e);
+    return e;
+  }
+
+  static const SdaiEntity* MakeUnknown(const SdaiSchema* schema, const std::string& name) {
+    auto& slot = schema->_index->unknown[name];
+    if (!slot) {
+      slot.reset(new SdaiEntity);
+      slot->_name = name;
+      slot->_unknown = true;
+      slot->_index = -1;
+    }
+    return slot.get();
+  }
+
+ private:
   static void Flatten(const SdaiEntity* e, std::vector<const SdaiAttr*>& out) {
     for (const SdaiEntity* s : e->_supertypes) Flatten(s, out);
     for (const SdaiAttr* at : e->_ownAttrs)
@@ -559,6 +686,17 @@ class SdaiSchemaBuilder {
 };
 
 }  // namespace kro_platform
+
+const SdaiEntity* SdaiSchema::ComplexEntity(const std::vector<const SdaiEntity*>& parts, std::string* why) const {
+  std::string reason;
+  const SdaiEntity* e = parts.empty() ? nullptr : kro_platform::SdaiSchemaBuilder::MakeComplex(this, parts, reason);
+  if (!e && why) *why = parts.empty() ? "no entities" : reason;
+  return e;
+}
+
+const SdaiEntity* SdaiSchema::UnknownEntity(const std::string& name) const {
+  return kro_platform::SdaiSchemaBuilder::MakeUnknown(this, SdaiCanonicalEntityName(name.c_str()));
+}
 
 int KROSdaiSchemaRestore::Restore(SdaiDictionaryRepo* repo, int descriptorCount, const char** descriptors,
                                   int relationCount, const char** relations, int /*version*/, int /*release*/) {

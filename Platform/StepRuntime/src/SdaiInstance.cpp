@@ -6,12 +6,30 @@
 using kro_platform::RaiseEvent;
 using kro_platform::SdaiValue;
 
-SdaiAppInstance* SdaiAppInstance::Make(SdaiModel* model, const SdaiEntity* entity, long long label) {
+SdaiAppInstance* SdaiAppInstance::Make(SdaiModel* model, const SdaiEntity* entity, long long label, bool clear) {
   const size_t n = static_cast<size_t>(entity->GetAttrCount());
   void* mem = model->Data().arena.Allocate(sizeof(SdaiAppInstance) + n * sizeof(SdaiValue));
   auto* inst = new (mem) SdaiAppInstance(entity, model, label);
-  if (n) std::memset(static_cast<void*>(inst->Values()), 0, n * sizeof(SdaiValue));
+  if (n && clear) std::memset(static_cast<void*>(inst->Values()), 0, n * sizeof(SdaiValue));
   return inst;
+}
+
+SdaiAppInstance* SdaiAppInstance::MakeUnknown(SdaiModel* model, const SdaiEntity* entity, long long label,
+                                              const char* record, size_t length) {
+  void* mem = model->Data().arena.Allocate(sizeof(SdaiAppInstance) + sizeof(SdaiValue));
+  auto* inst = new (mem) SdaiAppInstance(entity, model, label);
+  SdaiValue& v = inst->Values()[0];  // beyond the (empty) attribute vector
+  std::memset(static_cast<void*>(&v), 0, sizeof v);
+  v.tag = kro_platform::TagString;
+  v.s = model->Data().MakeString(record, length);
+  return inst;
+}
+
+const char* SdaiAppInstance::UnknownRecord(size_t* length) const {
+  if (!_entity->IsUnknown()) return nullptr;
+  const kro_platform::StringRep* s = Values()[0].s;
+  if (length) *length = s->length;
+  return s->text;
 }
 
 const char* SdaiAppInstance::EntityTypeName() const { return _entity->Name(); }

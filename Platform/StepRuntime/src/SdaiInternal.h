@@ -58,9 +58,19 @@ struct SelectRep {
   const SdaiType* enumType;
 };
 
-// Bump allocator: blocks of 1 MB, freed together with the model.
+// Lets the system back the 2 MB pages within [p, p + bytes) with huge pages:
+// large arrays filled at once then take a page fault per 2 MB, not per 4 KB.
+void AdviseHugePages(const void* p, size_t bytes);
+
+// Bump allocator: blocks of 1 MB and more, given back together with the
+// model. Blocks given back are kept for the next models (up to a bound), so
+// that reading file after file reuses memory the process already holds.
 class Arena {
  public:
+  Arena() = default;
+  ~Arena();
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
   void* Allocate(size_t bytes) {
     bytes = (bytes + 7) & ~size_t(7);
     if (bytes > _left) Grow(bytes);
@@ -73,10 +83,11 @@ class Arena {
 
  private:
   void Grow(size_t bytes);
-  struct Free {
-    void operator()(char* p) const;
+  struct Block {
+    char* p;
+    size_t size;
   };
-  std::vector<std::unique_ptr<char, Free>> _blocks;
+  std::vector<Block> _blocks;
   char* _next = nullptr;
   size_t _left = 0;
   size_t _reserved = 0;

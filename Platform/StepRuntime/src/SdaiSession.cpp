@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <utility>
 
 #include "SdaiInternal.h"
 
@@ -27,28 +29,78 @@ namespace kro_platform {
 
 void RaiseEvent(int code, const std::string& message) { SdaiErrorEvent::Raise(code, message); }
 
+namespace {
+// Blocks given back by deleted models, kept for the next ones: memory fresh
+// from the system costs a page fault per page on its first use, which is most
+// of the time of reading a large file.
+struct BlockPool {
+  std::mutex lock;
+  std::vector<std::pair<char*, size_t>> blocks;
+  size_t bytes = 0;
+  static constexpr size_t kBound = size_t(256) << 20;
+};
+BlockPool& Pool() {
+  static BlockPool* pool = new BlockPool;  // never destroyed: models may outlive static destruction
+  return *pool;
+}
+}  // namespace
+
 void Arena::Grow(size_t bytes) {
-  // Blocks grow with the model (1 MB up to 8 MB), so large files need few of them.
-  size_t block = _reserved >= (size_t(64) << 20) ? (size_t(8) << 20) : (size_t(1) << 20);
+  // Blocks grow with the model (1 MB, then as much as it holds, up to 8 MB),
+  // so that large files need few of them and those take huge pages.
+  const size_t mb = size_t(1) << 20;
+  size_t block = _reserved < mb ? mb : _reserved > 8 * mb ? 8 * mb : _reserved;
   size_t size = bytes > block ? bytes : block;
-  // Large blocks are aligned for huge pages, which spares most page faults of a big read.
-  const size_t huge = size_t(2) << 20;
   char* p = nullptr;
-  if (size >= huge) {
-    size = (size + huge - 1) / huge * huge;
-    p = static_cast<char*>(std::aligned_alloc(huge, size));
-    if (p) ::madvise(p, size, MADV_HUGEPAGE);
-  } else {
-    p = static_cast<char*>(std::malloc(size));
+  {
+    BlockPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    for (size_t i = pool.blocks.size(); i-- > 0;)
+      if (pool.blocks[i].second >= size) {
+        p = pool.blocks[i].first;
+        size = pool.blocks[i].second;
+        pool.bytes -= size;
+        pool.blocks.erase(pool.blocks.begin() + static_cast<long>(i));
+        break;
+      }
   }
-  if (!p) throw std::bad_alloc();
-  _blocks.emplace_back(p);
+  if (!p) {
+    // Large blocks are aligned for huge pages, which spares most page faults of a big read.
+    const size_t huge = size_t(2) << 20;
+    if (size >= huge) {
+      size = (size + huge - 1) / huge * huge;
+      p = static_cast<char*>(std::aligned_alloc(huge, size));
+      if (p) ::madvise(p, size, MADV_HUGEPAGE);
+    } else {
+      p = static_cast<char*>(std::malloc(size));
+    }
+    if (!p) throw std::bad_alloc();
+  }
+  _blocks.push_back(Block{p, size});
   _next = p;
   _left = size;
   _reserved += size;
 }
 
-void Arena::Free::operator()(char* p) const { std::free(p); }
+void AdviseHugePages(const void* p, size_t bytes) {
+  const uintptr_t huge = uintptr_t(2) << 20;
+  uintptr_t from = (reinterpret_cast<uintptr_t>(p) + huge - 1) & ~(huge - 1);
+  uintptr_t to = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+Arena::~Arena() {
+  BlockPool& pool = Pool();
+  std::lock_guard<std::mutex> guard(pool.lock);
+  for (const Block& b : _blocks) {
+    if (pool.bytes + b.size <= BlockPool::kBound) {
+      pool.blocks.emplace_back(b.p, b.size);
+      pool.bytes += b.size;
+    } else {
+      std::free(b.p);
+    }
+  }
+}
 
 StringRep* SdaiModelData::MakeString(const char* text, size_t length) {
   auto* s = static_cast<StringRep*>(arena.Allocate(sizeof(uint32_t) + length + 1));

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -32,10 +34,19 @@ struct Fatal {
 // Instances by label: a vector for dense labels, a map beyond.
 class LabelIndex {
  public:
+  // Room for the labels a file of that many instances likely holds, reserved
+  // only: pages never written cost nothing.
+  void Expect(size_t instances) {
+    _dense.reserve(instances);
+    AdviseHugePages(_dense.data(), _dense.capacity() * sizeof(SdaiAppInstance*));
+  }
   SdaiAppInstance*& Slot(long long label, size_t count) {
     if (label >= 0 && static_cast<size_t>(label) < 16 * (count + 65536)) {
-      if (static_cast<size_t>(label) >= _dense.size())
-        _dense.resize(std::max<size_t>(static_cast<size_t>(label) + 1, _dense.size() * 2), nullptr);
+      if (static_cast<size_t>(label) >= _dense.size()) {
+        size_t n = static_cast<size_t>(label) + 4096;
+        if (n > _dense.capacity()) n = std::max(n, _dense.capacity() * 2);
+        _dense.resize(n, nullptr);
+      }
       return _dense[static_cast<size_t>(label)];
     }
     return _sparse[label];
@@ -58,7 +69,11 @@ class Reader {
   Reader(SdaiModel* model, const char* data, size_t size, bool mapped)
       : _model(model), _data(model->Data()), _schema(model->Underlying_schema()), _begin(data), _p(data),
         _end(data + size), _limits(g_limits), _mapped(mapped), _released(data), _start(model->Data().instances.size()) {
-    _refs.reserve(size / 64);
+    // Files hold an instance per 40 to 80 bytes: reserve (not touch) for one
+    // per 24, so that the lists seldom move.
+    _data.instances.reserve(_start + size / 24 + 16);
+    AdviseHugePages(_data.instances.data(), _data.instances.capacity() * sizeof(SdaiAppInstance*));
+    _labels.Expect(size / 24 + 16);
     // One scratch list per nesting level, made up front so that references
     // to them stay valid while nested lists are read.
     _stacks.resize(static_cast<size_t>(_limits.maxDepth > 0 ? _limits.maxDepth : 1) + 2);
@@ -204,7 +219,8 @@ class Reader {
     auto it = _entities.find(name);
     if (it != _entities.end()) return it->second;
     const SdaiEntity* e = _schema->GetEntity(std::string(name).c_str());
-    _entities.emplace(name, e);
+    _names.emplace_back(name);  // the text behind name may be given back while reading
+    _entities.emplace(std::string_view(_names.back()), e);
     return e;
   }
 
@@ -216,7 +232,7 @@ class Reader {
   void Release() {
     const size_t page = 4096;
     const char* upto = _begin + ((static_cast<size_t>(_p - _begin) / page) * page);
-    if (!_mapped || upto - _released < (ptrdiff_t(16) << 20)) return;
+    if (!_mapped || upto - _released < (ptrdiff_t(4) << 20)) return;
     ::madvise(const_cast<char*>(_released), static_cast<size_t>(upto - _released), MADV_DONTNEED);
     _released = upto;
   }
@@ -227,16 +243,13 @@ class Reader {
     Expect('=');
     const size_t count = _data.instances.size() - _start;
     if (count >= _limits.maxInstances) Bound("instance count");
-    const size_t refs = _refs.size();
+    Ws();
+    _record = _p;
     SdaiAppInstance* inst = At('(') ? Complex(label) : Simple(label);
     Expect(';');
-    if (!inst) {
-      _refs.resize(refs);
-      return;
-    }
+    if (!inst) return;
     SdaiAppInstance*& slot = _labels.Slot(label, count);
     if (slot || (_start > 0 && _model->FindInstance(label))) {  // also a label the model already holds
-      _refs.resize(refs);
       Drop(label, "the label is used twice");
       return;
     }
@@ -255,12 +268,16 @@ class Reader {
     std::string_view name = Keyword();
     const SdaiEntity* e = Entity(name);
     Expect('(');
-    if (!e || e->IsAbstract()) {
+    if (!e) {
       SkipUntilClose(0);
-      Drop(label, std::string(e ? "abstract entity " : "entity unknown to the schema: ") + std::string(name));
+      return Unknown(label, name);
+    }
+    if (e->IsAbstract()) {
+      SkipUntilClose(0);
+      Drop(label, "abstract entity " + std::string(name));
       return nullptr;
     }
-    SdaiAppInstance* inst = SdaiAppInstance::Make(_model, e, label);
+    SdaiAppInstance* inst = SdaiAppInstance::Make(_model, e, label, false);  // every value is read below
     int n = Params(inst, e, 0, e->GetAttrCount());
     if (n != e->GetAttrCount()) {
       Drop(label, std::string(e->Name()) + " takes " + std::to_string(e->GetAttrCount()) + " attributes, the file gives " +
@@ -268,6 +285,16 @@ class Reader {
       return nullptr;
     }
     return inst;
+  }
+
+  // An instance of an entity outside the dictionary: kept with its record as
+  // the file wrote it (from _record up to the cursor), so that it is written
+  // back unchanged and references to it stay.
+  SdaiAppInstance* Unknown(long long label, std::string_view name) {
+    RaiseEvent(sdaiFL_INST, "#" + std::to_string(label) + ": the entity " + std::string(name) +
+                                " is outside the dictionary; the instance is kept as it is");
+    const SdaiEntity* e = _schema->UnknownEntity(std::string(name));
+    return SdaiAppInstance::MakeUnknown(_model, e, label, _record, static_cast<size_t>(_p - _record));
   }
 
   // Parameters of one record into values first..first+count-1; answers how
@@ -283,7 +310,6 @@ class Reader {
         SdaiValue& v = inst->Values()[first + n];
         const SdaiType* domain = e->GetAttr(first + n)->Domain();
         Value(domain, v, 1);
-        if (v.tag == TagRef) _refs.push_back(Ref{&v, domain});
       } else {
         SdaiValue scratch;
         Value(nullptr, scratch, 1);
@@ -305,31 +331,50 @@ class Reader {
 
   SdaiAppInstance* Complex(long long label) {
     Expect('(');
-    struct Part {
-      std::string_view name;
-      const char* params;
-    };
-    std::vector<Part> parts;
-    std::string canonical;
+    std::vector<Part>& parts = _parts;
+    parts.clear();
+    std::string& canonical = _canonical;
+    canonical.clear();
     while (!At(')')) {
       std::string_view name = Keyword();
       Expect('(');
       parts.push_back(Part{name, _p});
       SkipUntilClose(1);
+      if (!canonical.empty()) canonical += '+';
+      canonical.append(name);
     }
     ++_p;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      if (i) canonical += '+';
-      canonical.append(parts[i].name);
+    // The entity of the parts as this file names them, looked up once.
+    const SdaiEntity* e = nullptr;
+    auto known = _complexes.find(canonical);
+    if (known != _complexes.end()) {
+      e = known->second;
+    } else {
+      e = _schema->GetEntity(canonical.c_str());  // any order of the parts
+      if (e && !e->IsAbstract() &&
+          (e->IsComplex() ? static_cast<size_t>(e->GetPartCount()) == parts.size() : parts.size() == 1))
+        _complexes.emplace(canonical, e);
+      else
+        e = nullptr;
     }
-    const SdaiEntity* e = _schema->GetEntity(canonical.c_str());  // any order of the parts
-    bool fits = e && !e->IsAbstract() &&
-                (e->IsComplex() ? static_cast<size_t>(e->GetPartCount()) == parts.size() : parts.size() == 1);
-    if (!fits) {
-      Drop(label, "no complex entity " + canonical + " in the schema");
-      return nullptr;
+    if (!e) {
+      // A combination the schema's supertype rules allow is made on first
+      // sight; one naming an entity outside the dictionary is kept as it is.
+      std::vector<const SdaiEntity*> simple;
+      for (const Part& part : parts) {
+        const SdaiEntity* pe = Entity(part.name);
+        if (!pe) return Unknown(label, canonical);
+        simple.push_back(pe);
+      }
+      std::string why;
+      e = parts.size() > 1 ? _schema->ComplexEntity(simple, &why) : nullptr;
+      if (!e || static_cast<size_t>(e->GetPartCount()) != parts.size()) {
+        Drop(label, "no complex entity " + canonical + " in the schema" + (why.empty() ? "" : ": " + why));
+        return nullptr;
+      }
+      _complexes.emplace(canonical, e);
     }
-    SdaiAppInstance* inst = SdaiAppInstance::Make(_model, e, label);
+    SdaiAppInstance* inst = SdaiAppInstance::Make(_model, e, label, false);  // every value is read below
     const char* resume = _p;
     if (!e->IsComplex()) {
       _p = parts[0].params;
@@ -345,7 +390,7 @@ class Reader {
     for (int k = 0; k < e->GetPartCount(); ++k) {
       const SdaiEntity* pe = e->GetPart(k);
       const Part* found = nullptr;
-      for (auto& part : parts)
+      for (const Part& part : parts)
         if (part.name.size() == std::strlen(pe->Name()) &&
             strncasecmp(part.name.data(), pe->Name(), part.name.size()) == 0)
           found = &part;
@@ -442,9 +487,17 @@ class Reader {
       v.tag = TagRef;
       v.i = label;
     } else if (c == '\'') {
-      const std::string& s = String();
+      // Most strings hold no quote or escape: taken straight from the text.
+      const char* q = _p + 1;
+      while (q < _end && *q != '\'' && *q != '\\') ++q;
       v.tag = TagString;
-      v.s = s.empty() ? EmptyString() : _data.MakeString(s.data(), s.size());
+      if (q + 1 < _end && *q == '\'' && q[1] != '\'' && static_cast<size_t>(q - _p - 1) <= _limits.maxStringBytes) {
+        v.s = q == _p + 1 ? EmptyString() : _data.MakeString(_p + 1, static_cast<size_t>(q - _p - 1));
+        _p = q + 1;
+      } else {
+        const std::string& s = String();
+        v.s = s.empty() ? EmptyString() : _data.MakeString(s.data(), s.size());
+      }
       Place(u, v, sdaiSTRING, "string");
     } else if (c == '"') {
       const std::string& s = Binary();
@@ -563,11 +616,13 @@ class Reader {
       ++_p;
     }
     if (_p >= _end) Syntax("unterminated enumeration");
-    std::string item(s, _p);
+    std::string& item = _item;
+    item.assign(s, _p);
     ++_p;
     for (char& ch : item) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     int logical = item == "T" ? 1 : item == "F" ? 0 : item == "U" ? 2 : -1;
-    const SdaiType* et = FindEnum(u, item.c_str(), 0);
+    const bool plainLogical = u && (u->Kind() == SdaiLogicalType || u->Kind() == SdaiBooleanType);
+    const SdaiType* et = plainLogical ? nullptr : FindEnum(u, item.c_str(), 0);
     if (et) {
       v.tag = TagEnum;
       v.aux = static_cast<uint32_t>(et->ItemPosition(item.c_str()));
@@ -606,7 +661,6 @@ class Reader {
     items.clear();
     const SdaiType* eu = (fits && elem) ? elem->Underlying() : nullptr;
     const bool reals = eu && eu->Kind() == SdaiRealType;
-    bool refs = false;
     if (!At(')')) {
       while (true) {
         if (items.size() >= _limits.maxListLength) Bound("list length");
@@ -617,7 +671,6 @@ class Reader {
           Number(eu, tmp);  // lists of reals: straight to the number
         } else {
           Value(fits ? elem : nullptr, tmp, depth + 1);
-          refs = refs || tmp.tag == TagRef;
         }
         items.push_back(tmp);
         Ws();
@@ -648,9 +701,6 @@ class Reader {
       auto* stored = static_cast<SdaiValue*>(_data.arena.Allocate(sizeof(SdaiValue) * n));
       std::memcpy(static_cast<void*>(stored), done.data(), sizeof(SdaiValue) * n);
       a->AdoptItems(stored, n);
-      if (refs)
-        for (uint32_t k = 0; k < n; ++k)
-          if (stored[k].tag == TagRef) _refs.push_back(Ref{&stored[k], elem});
     }
     v.tag = TagAggr;
     v.aggr = a;
@@ -671,7 +721,6 @@ class Reader {
     rep->enumType = nullptr;
     Value(t, rep->value, depth + 1);
     Expect(')');
-    if (rep->value.tag == TagRef) _refs.push_back(Ref{&rep->value, t});
     if (u && u->Kind() != SdaiSelectTypeKind) {
       // A typed value where the attribute itself is of that type: keep the value.
       if (t->Underlying() == u || t == u) {
@@ -718,25 +767,58 @@ class Reader {
   }
 
   // ----- references -------------------------------------------------------------
+  // Once every instance is read, a walk over the values of the new instances
+  // turns each reference into its instance, checked against the type it
+  // stands for (nothing is kept aside while reading).
   void Resolve() {
-    for (const Ref& r : _refs) {
-      SdaiValue& v = *r.where;
-      SdaiAppInstance* target = _labels.Find(v.i);
-      if (!target) {
-        RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + ", which the file does not define, is left unset");
-        v.tag = TagUnset;
-        continue;
+    for (size_t i = _start; i < _data.instances.size(); ++i) {
+      SdaiAppInstance* inst = _data.instances[i];
+      const SdaiEntity* e = inst->GetEntity();
+      if (e->IsUnknown()) continue;
+      SdaiValue* values = inst->Values();
+      for (int k = 0; k < e->GetAttrCount(); ++k) {
+        const uint8_t tag = values[k].tag;
+        if (tag == TagRef || tag == TagAggr || tag == TagSelect) ResolveValue(values[k], e->GetAttr(k)->Domain());
       }
-      const SdaiType* u = r.type ? r.type->Underlying() : nullptr;
-      if (u && !Allowed(u, target, 0)) {
-        RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + " (" + target->EntityTypeName() +
-                                    ") does not fit its attribute and is left unset");
-        v.tag = TagUnset;
-        continue;
-      }
-      v.tag = TagInstance;
-      v.inst = target;
     }
+  }
+
+  void ResolveValue(SdaiValue& v, const SdaiType* type) {
+    switch (v.tag) {
+      case TagRef: ResolveRef(v, type); break;
+      case TagSelect: ResolveValue(v.sel->value, v.sel->type); break;
+      case TagAggr: {
+        SdaiAggrInstance* a = v.aggr;
+        if (a->IsPacked()) break;
+        const SdaiType* elem = a->Type() ? a->Type()->Domain() : nullptr;
+        SdaiValue* items = a->Items();
+        for (long k = 0; k < a->GetMemberCount(); ++k) {
+          const uint8_t tag = items[k].tag;
+          if (tag == TagRef || tag == TagAggr || tag == TagSelect) ResolveValue(items[k], elem);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void ResolveRef(SdaiValue& v, const SdaiType* type) {
+    SdaiAppInstance* target = _labels.Find(v.i);
+    if (!target) {
+      RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + ", which the file does not define, is left unset");
+      v.tag = TagUnset;
+      return;
+    }
+    const SdaiType* u = type ? type->Underlying() : nullptr;
+    // An instance outside the dictionary cannot be checked: the reference stays.
+    if (u && !target->GetEntity()->IsUnknown() && !Allowed(u, target, 0)) {
+      RaiseEvent(sdaiFL_INST, "a reference to #" + std::to_string(v.i) + " (" + target->EntityTypeName() +
+                                  ") does not fit its attribute and is left unset");
+      v.tag = TagUnset;
+      return;
+    }
+    v.tag = TagInstance;
+    v.inst = target;
   }
 
   static bool Allowed(const SdaiType* u, const SdaiAppInstance* inst, int depth) {
@@ -756,17 +838,33 @@ class Reader {
   const char* _p;
   const char* _end;
   StepReadLimits _limits;
-  struct Ref {
-    SdaiValue* where;
-    const SdaiType* type;
-  };
   bool _mapped;
+  const char* _record = nullptr;  // start of the record being read
   const char* _released;
   size_t _start;
   LabelIndex _labels;
-  std::vector<Ref> _refs;
   std::vector<std::vector<SdaiValue>> _stacks;
-  std::unordered_map<std::string_view, const SdaiEntity*> _entities;
+  // Entities by the names the file writes (keys held in _names).
+  struct NameHash {
+    size_t operator()(std::string_view s) const {
+      uint64_t a = 0, b = 0;
+      const size_t n = s.size() < 8 ? s.size() : 8;
+      std::memcpy(&a, s.data(), n);
+      std::memcpy(&b, s.data() + s.size() - n, n);
+      return static_cast<size_t>((a * 0x9E3779B97F4A7C15ull) ^ (b + s.size()) * 0xC2B2AE3D27D4EB4Full);
+    }
+  };
+  std::unordered_map<std::string_view, const SdaiEntity*, NameHash> _entities;
+  std::deque<std::string> _names;
+  // Complex instances: their entities by the part names in the file's order.
+  struct Part {
+    std::string_view name;
+    const char* params;
+  };
+  std::vector<Part> _parts;
+  std::string _canonical;
+  std::unordered_map<std::string, const SdaiEntity*> _complexes;
+  std::string _item;  // an enumeration item being read
   std::string _text;
   StringRep* _empty = nullptr;
 };

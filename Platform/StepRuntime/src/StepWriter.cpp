@@ -98,7 +98,9 @@ void Label(Sink& o, long long label) {
 class Writer {
  public:
   explicit Writer(Sink& sink) : _o(sink) {}
-  int badReals = 0;
+  // The first instance and attribute holding a real that is not finite
+  // (such a real has no form in a file); empty when every real was written.
+  std::string badReal;
 
   void Value(const SdaiValue& v) {
     switch (v.tag) {
@@ -158,8 +160,10 @@ class Writer {
   void Real(double r) {
     int n = FormatStepReal(r, _o.Room(40));
     if (n == 0) {
-      ++badReals;
-      _o.Put("0.", 2);
+      if (badReal.empty())
+        badReal = "#" + std::to_string(_inst->GetLabel()) + " (" + _inst->EntityTypeName() + "), attribute " +
+                  _inst->GetEntity()->GetAttr(_attr)->Name();
+      _o.Put('$');
     } else {
       _o.Advance(static_cast<size_t>(n));
     }
@@ -172,6 +176,7 @@ class Writer {
     const SdaiEntity* type = inst->GetEntity();
     for (int i = 0; i < count; ++i) {
       if (i) _o.Put(',');
+      _attr = first + i;
       if (values[first + i].tag == TagUnset && type->IsDerived(first + i)) _o.Put('*');
       else Value(values[first + i]);
     }
@@ -180,9 +185,14 @@ class Writer {
 
   void Instance(const SdaiAppInstance* inst) {
     const SdaiEntity* e = inst->GetEntity();
+    _inst = inst;
     Label(_o, inst->GetLabel());
     _o.Put('=');
-    if (!e->IsComplex()) {
+    if (e->IsUnknown()) {
+      size_t length = 0;
+      const char* record = inst->UnknownRecord(&length);
+      _o.Put(record, length);
+    } else if (!e->IsComplex()) {
       Record(inst, e, 0, e->GetAttrCount());
     } else {
       _o.Put('(');
@@ -203,6 +213,8 @@ class Writer {
 
  private:
   Sink& _o;
+  const SdaiAppInstance* _inst = nullptr;
+  int _attr = 0;  // value position of the attribute being written
 };
 
 std::string Now() {
@@ -253,8 +265,10 @@ int WriteAll(SdaiModel* model, const StepFileDescription& d, const StepFileName&
   Writer w(o);
   for (const SdaiAppInstance* inst : sorted.empty() ? all : sorted) w.Instance(inst);
   text("ENDSEC;\nEND-ISO-10303-21;\n");
-  if (w.badReals)
-    RaiseEvent(sdaiVT_NVLD, std::to_string(w.badReals) + " reals that are not finite were written as 0.");
+  if (!w.badReal.empty()) {
+    RaiseEvent(sdaiVT_NVLD, "a real that is not finite cannot be written: " + w.badReal + "; nothing written");
+    return 1;
+  }
   return 0;
 }
 }  // namespace
@@ -264,8 +278,9 @@ std::string StepExchangeStructure::ToText(const char* timeStamp) const {
   if (!_model) return text;
   {
     Sink sink(&text);
-    WriteAll(_model, _description, _fileName, timeStamp ? timeStamp : Now(), sink);
+    int rc = WriteAll(_model, _description, _fileName, timeStamp ? timeStamp : Now(), sink);
     sink.Flush();
+    if (rc != 0) text.clear();
   }
   return text;
 }
@@ -286,7 +301,7 @@ int StepExchangeStructure::WriteExchangeStructure(const char* fileName) {
     return 1;
   }
   Sink sink(&file);
-  WriteAll(_model, _description, _fileName, Now(), sink);
+  if (WriteAll(_model, _description, _fileName, Now(), sink) != 0) return 1;  // the sink removes its temporary
   bool ok = sink.Flush();
   int err = sink.Errno();
   if (ok && (file.Commit() != 0 || file.Close() != 0)) {

@@ -172,6 +172,78 @@ TEST_F(DictionaryTest, ComplexCombinationsAreFoundUnderEitherNameOrder) {
   EXPECT_EQ(s->GetEntity("CURVE+B_SPLINE_CURVE"), nullptr);
 }
 
+TEST_F(DictionaryTest, ComplexEntitiesFollowTheSupertypeRules) {
+  struct Case {
+    std::vector<const char*> parts;
+    const char* refusal;  // null: allowed
+  };
+  const Case cases[] = {
+      {{"PARAMETRIC_REPRESENTATION_CONTEXT", "REPRESENTATION_CONTEXT", "GEOMETRIC_REPRESENTATION_CONTEXT"}, nullptr},
+      {{"NAMED_UNIT", "MASS_UNIT", "SI_UNIT"}, nullptr},  // two ONEOF groups joined by ANDOR
+      {{"EDGE_LOOP", "LOOP", "PATH", "TOPOLOGICAL_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"}, "a single entity"},
+      {{"CIRCLE", "ELLIPSE", "CONIC", "CURVE", "GEOMETRIC_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"}, "ONEOF"},
+      {{"OPEN_SHELL", "CLOSED_SHELL", "CONNECTED_FACE_SET", "TOPOLOGICAL_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"},
+       "ONEOF"},
+      {{"NAMED_UNIT", "SI_UNIT", "CONVERSION_BASED_UNIT"}, "ONEOF"},
+      {{"GEOMETRIC_REPRESENTATION_CONTEXT", "PARAMETRIC_REPRESENTATION_CONTEXT"}, "supertype REPRESENTATION_CONTEXT"},
+      {{"CARTESIAN_POINT", "POINT", "GEOMETRIC_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"}, "a single entity"},
+      {{"REPRESENTATION_CONTEXT", "NAMED_UNIT"}, "one supertype graph"},
+  };
+  const SdaiSchema* s = model->Underlying_schema();
+  const int entities = s->GetEntityCount();
+  for (const Case& c : cases) {
+    std::vector<const SdaiEntity*> parts;
+    std::string name;
+    for (const char* p : c.parts) {
+      parts.push_back(s->GetEntity(p));
+      ASSERT_NE(parts.back(), nullptr) << p;
+      name += std::string(name.empty() ? "" : "+") + p;
+    }
+    std::string why;
+    const SdaiEntity* e = s->ComplexEntity(parts, &why);
+    if (c.refusal) {
+      EXPECT_EQ(e, nullptr) << name;
+      EXPECT_NE(why.find(c.refusal), std::string::npos) << name << ": " << why;
+      EXPECT_EQ(s->GetEntity(name.c_str()), nullptr) << name;
+      continue;
+    }
+    ASSERT_NE(e, nullptr) << name << ": " << why;
+    EXPECT_TRUE(e->IsComplex());
+    EXPECT_EQ(std::string(e->Name()), SdaiCanonicalEntityName(name.c_str()));
+    EXPECT_EQ(s->GetEntity(name.c_str()), e);   // found from now on, under any order
+    EXPECT_EQ(s->ComplexEntity(parts), e);       // made once
+    for (const SdaiEntity* p : parts) EXPECT_TRUE(e->IsKindOf(p)) << p->Name();
+    EXPECT_FALSE(parts[0]->IsKindOf(e));
+  }
+  // The made combination's values: each part's own attributes, parts in name order.
+  const SdaiEntity* ctx = s->GetEntity("GEOMETRIC_REPRESENTATION_CONTEXT+PARAMETRIC_REPRESENTATION_CONTEXT+"
+                                       "REPRESENTATION_CONTEXT");
+  ASSERT_NE(ctx, nullptr);
+  EXPECT_EQ(AttrNames(ctx), (std::vector<std::string>{"COORDINATE_SPACE_DIMENSION", "CONTEXT_IDENTIFIER",
+                                                      "CONTEXT_TYPE"}));
+  EXPECT_TRUE(ctx->IsKindOf("REPRESENTATION_CONTEXT"));
+  const SdaiEntity* mass = s->GetEntity("MASS_UNIT+NAMED_UNIT+SI_UNIT");
+  ASSERT_NE(mass, nullptr);
+  EXPECT_TRUE(mass->IsDerived(mass->AttrIndex("DIMENSIONS")));  // derived in SI_UNIT
+  EXPECT_EQ(s->GetEntityCount(), entities);  // the schema's own list is unchanged
+}
+
+TEST_F(DictionaryTest, EntitiesOutsideTheDictionaryAreKindsOfNothing) {
+  const SdaiSchema* s = model->Underlying_schema();
+  const SdaiEntity* styled = s->UnknownEntity("styled_item");
+  ASSERT_NE(styled, nullptr);
+  EXPECT_TRUE(styled->IsUnknown());
+  EXPECT_STREQ(styled->Name(), "STYLED_ITEM");
+  EXPECT_EQ(s->UnknownEntity("STYLED_ITEM"), styled);
+  EXPECT_EQ(s->GetEntity("STYLED_ITEM"), nullptr);
+  EXPECT_FALSE(styled->IsKindOf(styled));
+  EXPECT_FALSE(styled->IsKindOf("REPRESENTATION_ITEM"));
+  EXPECT_FALSE(s->GetEntity("REPRESENTATION_ITEM")->IsKindOf(styled));
+  EXPECT_EQ(styled->GetAttrCount(), 0);
+  EXPECT_EQ(styled->CreateEntityInstance(model), nullptr);
+  EXPECT_TRUE(SawEvent(sdaiED_NVLD));
+}
+
 TEST_F(DictionaryTest, BadTablesAddNothingAndRaiseAnEvent) {
   const char* desc[] = {"Schema(BROKEN)", "Entity(A,INSTANTIABLE,SIMPLE,INDEPENDENT)", "ExplicitAttr(X)"};
   const char* goodRel[] = {"#2.Composition(#2)", "#2.Attributes(#3)", "#3.ExplAttrInfos(RealType(8),REQ)"};
@@ -179,6 +251,7 @@ TEST_F(DictionaryTest, BadTablesAddNothingAndRaiseAnEvent) {
       {"#2.Composition(#2)", "#2.Attributes(#3)", "#3.ExplAttrInfos(#9,REQ)"},   // domain out of range
       {"#2.Composition(#2)", "#2.Supertypes(#2)", "#3.ExplAttrInfos(RealType(8),REQ)"},  // cycle, attribute orphan
       {"#2.Composition(#2)", "#7.Attributes(#3)", "#3.ExplAttrInfos(RealType(8),REQ)"},
+      {"#2.Attributes(#3)", "#2.OneOf(#2,Alt(#3))", "#3.ExplAttrInfos(RealType(8),REQ)"},  // an alternative not an entity
   };
   for (auto& rel : badRel) {
     step_test::Events().clear();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "StepModelCompare.h"
@@ -122,6 +123,33 @@ TEST_F(StepFileTest, RealsAreWrittenShortestAndReadBackExactly) {
   }
 }
 
+TEST_F(StepFileTest, ARealThatIsNotFiniteFailsTheWriteAndNamesItsInstance) {
+  const std::string path = TempPath("notfinite.stp");
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    SdaiModel* m = NewModel();
+    step_test::MakeTriple(m, "CARTESIAN_POINT", "fine", "COORDINATES", 1.0, 2.0, 3.0);
+    SdaiAppInstance* p = step_test::MakeTriple(m, "CARTESIAN_POINT", "bad", "COORDINATES", 0.0, bad, 0.0);
+    {
+      std::ofstream old(path);
+      old << "old content";
+    }
+    step_test::Events().clear();
+    StepExchangeStructure s(m);
+    EXPECT_NE(s.WriteExchangeStructure(path.c_str()), 0) << bad;
+    ASSERT_FALSE(step_test::Events().empty()) << bad;
+    const std::string message = step_test::Events().back().Message();
+    EXPECT_EQ(step_test::Events().back().Code(), sdaiVT_NVLD);
+    EXPECT_NE(message.find("#" + std::to_string(p->GetLabel()) + " (CARTESIAN_POINT)"), std::string::npos) << message;
+    EXPECT_NE(message.find("COORDINATES"), std::string::npos) << message;
+    std::ifstream kept(path);
+    std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "old content") << bad;  // the target is left as it was
+    EXPECT_EQ(s.ToText("t"), "") << bad;
+  }
+  std::remove(path.c_str());
+}
+
 TEST_F(StepFileTest, ComplexInstancesForwardReferencesAndTypedValuesAreRead) {
   const std::string text = Wrap(
       "/* a comment */ #10=(NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.)LENGTH_UNIT());\n"
@@ -172,12 +200,20 @@ TEST_F(StepFileTest, BadInstancesAreDroppedOrLeftUnsetWithAnEvent) {
     int code;
   };
   const Case cases[] = {
-      {"entity of another schema", "#1=WELD_SYMBOL('x');\n#2=CARTESIAN_POINT('',(0.,0.,0.));\n", 1, sdaiFL_INST},
+      {"entity outside the dictionary, kept", "#1=WELD_SYMBOL('x');\n#2=CARTESIAN_POINT('',(0.,0.,0.));\n", 2,
+       sdaiFL_INST},
       {"too few attributes", "#1=CARTESIAN_POINT('');\n", 0, sdaiFL_INST},
       {"too many attributes", "#1=CARTESIAN_POINT('',(0.,0.),3);\n", 0, sdaiFL_INST},
       {"abstract entity", "#1=APPROVAL_ASSIGNMENT(#2);\n#2=APPROVAL_STATUS('');\n", 1, sdaiFL_INST},
       {"label used twice", "#1=CARTESIAN_POINT('',(0.,0.));\n#1=CARTESIAN_POINT('',(1.,0.));\n", 1, sdaiFL_INST},
       {"complex combination not allowed", "#1=(CARTESIAN_POINT('',(0.,0.))DIRECTION((1.,0.)));\n", 0, sdaiFL_INST},
+      {"complex combination a ONEOF forbids",
+       "#1=(CIRCLE(5.)CONIC($)CURVE()ELLIPSE(5.,3.)GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM(''));\n", 0,
+       sdaiFL_INST},
+      {"open and closed shell at once",
+       "#1=(CLOSED_SHELL()CONNECTED_FACE_SET(())OPEN_SHELL()REPRESENTATION_ITEM('')"
+       "TOPOLOGICAL_REPRESENTATION_ITEM());\n",
+       0, sdaiFL_INST},
       {"undefined label", "#1=AXIS2_PLACEMENT_3D('',#99,$,$);\n", 1, sdaiFL_INST},
       {"reference of the wrong entity", "#1=AXIS2_PLACEMENT_3D('',#2,$,$);\n#2=DIRECTION('',(1.,0.,0.));\n", 2,
        sdaiFL_INST},
@@ -191,6 +227,98 @@ TEST_F(StepFileTest, BadInstancesAreDroppedOrLeftUnsetWithAnEvent) {
     EXPECT_EQ(Read(m, Wrap(c.data)), 0) << c.what;
     EXPECT_EQ(m->GetInstanceCount(), c.instances) << c.what;
     EXPECT_TRUE(SawEvent(c.code)) << c.what;
+  }
+}
+
+// A face with a style, a colour and a layer, a derived unit and a pcurve in a
+// parametric context, as other systems write them: the presentation entities
+// and the derived unit are outside the dictionary.
+const char* kForeign =
+    "#1=CARTESIAN_POINT('',(0.,0.,0.));\n"
+    "#2=DIRECTION('',(0.,0.,1.));\n"
+    "#3=DIRECTION('',(1.,0.,0.));\n"
+    "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);\n"
+    "#5=PLANE('',#4);\n"
+    "#6=ADVANCED_FACE('',(),#5,.T.);\n"
+    "#7=COLOUR_RGB('',0.8,0.2,0.2);\n"
+    "#8=FILL_AREA_STYLE_COLOUR('',#7);\n"
+    "#9=FILL_AREA_STYLE('',(#8));\n"
+    "#10=SURFACE_STYLE_FILL_AREA(#9);\n"
+    "#11=SURFACE_SIDE_STYLE('',(#10));\n"
+    "#12=SURFACE_STYLE_USAGE(.BOTH.,#11);\n"
+    "#13=PRESENTATION_STYLE_ASSIGNMENT((#12));\n"
+    "#14=STYLED_ITEM('',(#13),#6);\n"
+    "#15=PRESENTATION_LAYER_ASSIGNMENT('layer 1','it''s',(#6,#14));\n"
+    "#16=DERIVED_UNIT((#17));\n"
+    "#17=DERIVED_UNIT_ELEMENT(#18,2.);\n"
+    "#18=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+    "#19=MEASURE_WITH_UNIT(LENGTH_MEASURE(2.5),#16);\n"
+    "#20=(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()REPRESENTATION_CONTEXT('2D SPACE',''));\n"
+    "#21=CARTESIAN_POINT('',(0.,0.));\n"
+    "#22=DIRECTION('',(1.,0.));\n"
+    "#23=VECTOR('',#22,1.);\n"
+    "#24=LINE('',#21,#23);\n"
+    "#25=DEFINITIONAL_REPRESENTATION('',(#24),#20);\n"
+    "#26=PCURVE('',#5,#25);\n"
+    "#27=( GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#18))\n"
+    "  REPRESENTATION_CONTEXT('','') SOME_LATER_CONTEXT(#16) );\n";
+
+TEST_F(StepFileTest, FilesOfOtherSystemsReadAndWriteBackWithoutLoss) {
+  SdaiModel* m = NewModel();
+  ASSERT_EQ(Read(m, Wrap(kForeign)), 0);
+  EXPECT_EQ(m->GetInstanceCount(), 27);
+  // One event per instance outside the dictionary, none about references.
+  std::vector<long long> kept;
+  for (const auto& e : step_test::Events()) {
+    const std::string text = e.Message();
+    EXPECT_EQ(text.find("does not define"), std::string::npos) << text;
+    EXPECT_EQ(text.find("does not fit"), std::string::npos) << text;
+    EXPECT_EQ(text.find("dropped"), std::string::npos) << text;
+    if (text.find("outside the dictionary") != std::string::npos && text.find("kept") != std::string::npos)
+      kept.push_back(std::stoll(text.substr(1)));
+  }
+  EXPECT_EQ(kept, (std::vector<long long>{7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 27}));
+  // References into and out of instances outside the dictionary stay.
+  SdaiAppInstance* unit = m->FindInstance(19)->GetAttr("UNIT_COMPONENT").AsInstance();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->GetLabel(), 16);
+  EXPECT_STREQ(unit->EntityTypeName(), "DERIVED_UNIT");
+  EXPECT_EQ(unit->IsKindOf("NAMED_UNIT"), 0);
+  EXPECT_STREQ(unit->UnknownRecord(), "DERIVED_UNIT((#17))");
+  EXPECT_EQ(m->FindInstance(6)->UnknownRecord(), nullptr);
+  EXPECT_STREQ(m->FindInstance(27)->EntityTypeName(),
+               "GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+REPRESENTATION_CONTEXT+SOME_LATER_CONTEXT");
+  // The parametric context is a complex instance the supertype rules allow.
+  SdaiAppInstance* ctx = m->FindInstance(26)->GetAttr("REFERENCE_TO_CURVE").AsInstance()->GetAttr("CONTEXT_OF_ITEMS")
+                             .AsInstance();
+  ASSERT_NE(ctx, nullptr);
+  EXPECT_EQ(ctx->GetLabel(), 20);
+  EXPECT_EQ(ctx->IsKindOf("PARAMETRIC_REPRESENTATION_CONTEXT"), 1);
+  EXPECT_EQ(ctx->IsKindOf("GEOMETRIC_REPRESENTATION_CONTEXT"), 1);
+  EXPECT_EQ(ctx->GetAttr("COORDINATE_SPACE_DIMENSION").AsInteger(), 2);
+  EXPECT_EQ(ctx->GetAttr("CONTEXT_IDENTIFIER").AsString().str(), "2D SPACE");
+  KROListPtrSdaiAppInstance contexts;
+  m->GetExtent(m->GetEntityDefinition("REPRESENTATION_CONTEXT"), contexts);
+  EXPECT_EQ(contexts.Size(), 1);  // the unknown #27 is a kind of nothing
+  // Written back: every record as read; read again, the same model and text.
+  const std::string text = StepExchangeStructure(m).ToText("t");
+  for (const char* line : {"#7=COLOUR_RGB('',0.8,0.2,0.2);", "#14=STYLED_ITEM('',(#13),#6);",
+                           "#15=PRESENTATION_LAYER_ASSIGNMENT('layer 1','it''s',(#6,#14));",
+                           "#19=MEASURE_WITH_UNIT(LENGTH_MEASURE(2.5),#16);",
+                           "#20=(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+                           "REPRESENTATION_CONTEXT('2D SPACE',''));",
+                           "#27=( GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#18))\n"
+                           "  REPRESENTATION_CONTEXT('','') SOME_LATER_CONTEXT(#16) );"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  SdaiModel* back = NewModel();
+  ASSERT_EQ(Read(back, text), 0);
+  EXPECT_EQ(step_test::CompareModels(m, back), "");
+  EXPECT_EQ(StepExchangeStructure(back).ToText("t"), text);
+  for (long i = 0; i < m->GetInstanceCount(); ++i) {
+    const SdaiAppInstance* a = m->GetInstance(i);
+    if (a->UnknownRecord()) {
+      EXPECT_STREQ(back->FindInstance(a->GetLabel())->UnknownRecord(), a->UnknownRecord());
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 // Build-time generator: reads the EXPRESS subset of a schema's long form
 // (SCHEMA; TYPE with ENUMERATION OF, SELECT, aggregates or a base type;
-// ENTITY with ABSTRACT, SUBTYPE OF, explicit and inverse attributes and
-// uniqueness rules) and a settings file (enumeration orders, complex
+// ENTITY with ABSTRACT, SUPERTYPE OF (its ONEOF groups), SUBTYPE OF,
+// explicit and inverse attributes and uniqueness rules) and a settings file (enumeration orders, complex
 // combinations, attribute renames), and writes a C++ source holding the
 // descriptor and relation tables that the dictionary restore reads.
 //
@@ -105,6 +105,9 @@ struct Entity {
   std::vector<Attr> attrs;  // explicit in order, then inverse
   std::vector<std::pair<std::string, std::vector<std::string>>> uniques;
   std::vector<std::string> parts;  // complex combinations
+  // ONEOF groups of the SUPERTYPE OF expression: each alternative is the
+  // entities it names (one, or several joined by AND or ANDOR).
+  std::vector<std::vector<std::vector<std::string>>> oneOf;
   // Inherited attributes this entity redeclares as derived: (entity, attribute).
   std::vector<std::pair<std::string, std::string>> derived;
 };
@@ -165,6 +168,37 @@ class Parser {
       else if (w == ")") --depth;
     } while (depth > 0);
   }
+  // The ONEOF groups of a supertype expression (at its opening parenthesis).
+  std::vector<std::vector<std::vector<std::string>>> SupertypeExpression() {
+    std::vector<std::string> t;
+    int depth = 0;
+    do {
+      t.push_back(Next());
+      if (t.back() == "(") ++depth;
+      else if (t.back() == ")") --depth;
+    } while (depth > 0);
+    std::vector<std::vector<std::vector<std::string>>> groups;
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+      if (t[i] != "ONEOF" || t[i + 1] != "(") continue;
+      std::vector<std::vector<std::string>> group(1);
+      int d = 0;
+      for (size_t k = i + 1; k < t.size(); ++k) {
+        const std::string& w = t[k];
+        if (w == "(") {
+          ++d;
+        } else if (w == ")") {
+          if (--d == 0) break;
+        } else if (w == "," && d == 1) {
+          group.emplace_back();
+        } else if (w != "," && w != "ONEOF" && w != "AND" && w != "ANDOR") {
+          group.back().push_back(w);
+        }
+      }
+      groups.push_back(std::move(group));
+    }
+    return groups;
+  }
+
   long Bound() {
     std::string w = Next();
     if (w == "?") return -1;
@@ -250,7 +284,7 @@ class Parser {
       std::string w = Next();
       if (w == "ABSTRACT") e.abstract = true;
       else if (w == "SUPERTYPE") {
-        if (Peek() == "OF") { Next(); SkipBalanced(); }
+        if (Peek() == "OF") { Next(); e.oneOf = SupertypeExpression(); }
       }
       else if (w == "SUBTYPE") { Expect("OF"); e.supertypes = IdList(); }
       else Die("unexpected " + w + " in the header of " + e.name);
@@ -512,6 +546,17 @@ int main(int argc, char** argv) {
     if (!e.supertypes.empty()) {
       std::string r = "#" + std::to_string(en) + ".Supertypes(";
       for (size_t i = 0; i < e.supertypes.size(); ++i) r += (i ? ",@" : "@") + e.supertypes[i];
+      em.rel.push_back(r + ")");
+    }
+    // Alternatives no instance may combine: "OneOf(@a,Alt(@b,@c))".
+    for (auto& group : e.oneOf) {
+      std::string r = "#" + std::to_string(en) + ".OneOf(";
+      for (size_t i = 0; i < group.size(); ++i) {
+        if (group[i].empty()) Die("empty ONEOF alternative in " + e.name);
+        std::string alt;
+        for (size_t k = 0; k < group[i].size(); ++k) alt += (k ? ",@" : "@") + group[i][k];
+        r += (i ? "," : "") + (group[i].size() == 1 ? alt : "Alt(" + alt + ")");
+      }
       em.rel.push_back(r + ")");
     }
     if (e.attrs.empty() && e.uniques.empty()) continue;

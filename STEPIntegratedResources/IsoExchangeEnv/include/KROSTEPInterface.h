@@ -57,6 +57,9 @@ class KRO_ISOEXCHANGEENV_EXPORT KROSTEPInterface : public KROBaseUnknown {
   HRESULT Initialize(const KROUnicodeString& fileName, bool input, const char* failureTrace);
   bool HasAPInterface();
   void NewEnvironment();
+  // Deletes the model this exchange opened (with its repository once empty)
+  // unless a copy still holds it, and forgets the model and context.
+  void ReleaseModel();
 
   KROUnicodeString _fileName;
   SdaiModel* _model;

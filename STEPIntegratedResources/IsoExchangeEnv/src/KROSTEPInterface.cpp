@@ -5,6 +5,7 @@
 #include "KRODictionary.h"
 #include "KROEntryPoint.h"
 #include "KROEnvironment.h"
+#include "KROExchangeMapping.h"
 #include "KROISTEPAPInterface.h"
 #include "KROLateTypes.h"
 #include "KROSTEPEnvironnement.h"
@@ -79,6 +80,21 @@ KROStepMapping* ReadMap() {
   return fct ? fct() : nullptr;
 }
 
+// SDAI events of an exchange go to the STEP trace: standard error sees them
+// only while the trace is on. A handler the caller installed is kept.
+void StepTraceEventHandler(const SdaiErrorEvent& event) {
+  KROStepTraceLine(1, "SDAI error %d: %s\n", event.Code(), event.Message());
+}
+
+void InstallEventHandler() {
+  SdaiErrorEvent::Handler h = SdaiErrorEvent::GetErrorHandler();
+  if (!h || h == &SdaiErrorEvent::DefaultErrorHandler) SdaiErrorEvent::SetErrorHandler(&StepTraceEventHandler);
+}
+
+void RemoveEventHandler() {
+  if (SdaiErrorEvent::GetErrorHandler() == &StepTraceEventHandler) SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
 bool WholeShells() { return KRODXGetNovraLevel() >= 4 && !KROGetEnv("KRODXM2PyxFacesOnly"); }
 
 // Members of an aggregate attribute (nothing when unset).
@@ -138,14 +154,21 @@ KROSTEPInterface& KROSTEPInterface::operator=(const KROSTEPInterface& other) {
 
 KROSTEPInterface::~KROSTEPInterface() {
   KROStepTraceLine(1, "Destructor KROStepInterface...\n");
+  ReleaseModel();
+  if (_environment) _environment->Release();
+}
+
+void KROSTEPInterface::ReleaseModel() {
   if (!_shapeRep && _model && _ownedModel && _ownedModel.use_count() == 1) {
     SdaiModel* model = *_ownedModel;
     SdaiRepo* repo = model->Repo();
     repo->DeleteModel(model);
     if (repo->GetModelCount() == 0) repo->Close();  // the repository opened for this exchange
-    SdaiErrorEvent::SetErrorHandler(nullptr);
+    RemoveEventHandler();
   }
-  if (_environment) _environment->Release();
+  _ownedModel.reset();  // a copy still holding the model keeps it
+  _model = nullptr;
+  _context = nullptr;
 }
 
 void KROSTEPInterface::NewEnvironment() {
@@ -166,8 +189,11 @@ HRESULT KROSTEPInterface::Initialize(const KROUnicodeString& fileName, bool inpu
     KROStepTraceLine(1, "%s", failureTrace);
     return E_FAIL;
   }
+  // A second initialisation closes the model and repository of the first.
+  ReleaseModel();
+  _shapeRep = nullptr;
   SdaiSession* session = SdaiSession::CurrentSession();
-  SdaiErrorEvent::SetErrorHandler(&SdaiErrorEvent::DefaultErrorHandler);
+  InstallEventHandler();
   session->StartEventLogging();
   SdaiVolatileModelRepo* repo = session->OpenVolatileModelRepo("STEP Exchanges Repo");
   SdaiModel* model = repo->CreateModel("AP203_MODEL", "CONFIG_CONTROL_DESIGN");
@@ -204,6 +230,8 @@ HRESULT KROSTEPInterface::InitializeAsOutput(const KROUnicodeString& name) {
 
 HRESULT KROSTEPInterface::InitializeAsOutput(SdaiModel* model, SdaiAppInstance* context,
                                              SdaiAppInstance* shapeRepresentation) {
+  _shapeRep = nullptr;
+  ReleaseModel();
   _model = model;
   _context = context;
   _shapeRep = shapeRepresentation;
@@ -218,8 +246,14 @@ HRESULT KROSTEPInterface::InitializeAsOutput(SdaiModel* model, SdaiAppInstance* 
 
 HRESULT KROSTEPInterface::InitializeMapping(KROExchangeMapping* mapping) {
   KROISTEPAPInterface_var ap(_environment);
-  if (ap.IsNull()) return E_FAIL;
+  if (ap.IsNull() || !mapping) return E_FAIL;
+  const int before = mapping->GetCount();
   ap->InitializeMapping(mapping);
+  // Without the geometry library's writers an export would write nothing.
+  if (mapping->GetCount() == before) {
+    KROStepTraceLine(1, "<E> KROSTEPInterface::InitializeMapping no writer registered\n");
+    return E_FAIL;
+  }
   return S_OK;
 }
 
@@ -280,6 +314,10 @@ KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
 KROListPtrSdaiAppInstance* KROSTEPInterface::GetFacesFromShell(SdaiAppInstance* shell) {
   KROStepTraceLine(2, " ===> KROSTEPInterface::GetFacesFromShell\n");
   auto* faces = new KROListPtrSdaiAppInstance;
+  // An oriented closed shell derives its faces from the shell it orients.
+  if (shell && shell->IsKindOf("ORIENTED_CLOSED_SHELL") && !shell->TestAttr("CFS_FACES") &&
+      shell->TestAttr("CLOSED_SHELL_ELEMENT"))
+    shell = shell->GetAttr("CLOSED_SHELL_ELEMENT").AsInstance();
   ForEachMember(shell, "CFS_FACES", [&](SdaiAppInstance* f) { faces->Append(f); });
   KROStepTraceLine(2, " <=== KROSTEPInterface::GetFacesFromShell\n");
   return faces;
@@ -311,8 +349,11 @@ KROListPtrSdaiAppInstance* KROSTEPInterface::GetListOfItems(SdaiAppInstance* rep
     } else if (item->IsKindOf("MANIFOLD_SOLID_BREP")) {
       if (whole) {
         list->Append(item);
-      } else if (item->TestAttr("OUTER")) {
-        appendFaces(item->GetAttr("OUTER").AsInstance());
+      } else {
+        // Face by face: the outer shell's, then each void's.
+        if (item->TestAttr("OUTER")) appendFaces(item->GetAttr("OUTER").AsInstance());
+        if (item->IsKindOf("BREP_WITH_VOIDS"))
+          ForEachMember(item, "VOIDS", [&](SdaiAppInstance* v) { appendFaces(v); });
       }
     }
   });

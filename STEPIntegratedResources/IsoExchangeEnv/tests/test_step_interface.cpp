@@ -4,6 +4,8 @@
 
 #include "KROExchangeMapping.h"
 #include "KROLateTypes.h"
+#include "KROStepError.h"
+#include "KROTrace.h"
 #include "StepExchangeTestSupport.h"
 
 using step_env_test::Exchange;
@@ -99,26 +101,57 @@ std::vector<long long> Labels(KROListPtrSdaiAppInstance* l) {
   return v;
 }
 
-TEST(StepInterface, ItemsOfRepresentationsFollowTheShellMode) {
-  TempFiles files("items");
-  files.Write("stp", kShapes);
-  struct Mode {
-    const char* level;
-    bool facesOnly;
-    std::vector<long long> brep;
-  };
-  const Mode modes[] = {{"5", false, {2}}, {"4", false, {2}}, {"4", true, {4, 5}}, {"3", false, {4, 5}}};
+// A platform level and faces-only switch, and the item labels the solid's
+// representation gives under them.
+struct ShellMode {
+  const char* level;
+  bool facesOnly;
+  std::vector<long long> items;
+};
+
+// Reads the file under each mode and checks the items of #1, then whatever
+// more check asks of the exchange and its model.
+template <class F>
+void UnderEachShellMode(const std::string& base, const std::vector<ShellMode>& modes, F check) {
   for (const auto& m : modes) {
     Switches s(m.level, m.facesOnly);
     Exchange x;
-    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(base.c_str())), 0);
     SdaiModel* model = x->GetSdaiModel();
-    EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(1))), m.brep) << m.level << m.facesOnly;
+    EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(1))), m.items) << m.level << m.facesOnly;
+    check(x, model);
+  }
+}
+
+TEST(StepInterface, ItemsOfRepresentationsFollowTheShellMode) {
+  TempFiles files("items");
+  files.Write("stp", kShapes);
+  UnderEachShellMode(files.base, {{"5", false, {2}}, {"4", false, {2}}, {"4", true, {4, 5}}, {"3", false, {4, 5}}},
+                     [](Exchange& x, SdaiModel* model) {
     EXPECT_EQ(Labels(x->GetListOfItems(model->FindInstance(9))), (std::vector<long long>{8, 11}));
     EXPECT_TRUE(Labels(x->GetListOfItems(model->FindInstance(12))).empty());
     EXPECT_EQ(Labels(x->GetFacesFromShell(model->FindInstance(3))), (std::vector<long long>{4, 5}));
     EXPECT_TRUE(Labels(x->GetFacesFromShell(model->FindInstance(4))).empty());
-  }
+  });
+}
+
+TEST(StepInterface, FaceByFaceASolidWithVoidsGivesTheFacesOfItsVoidsToo) {
+  TempFiles files("voids");
+  files.Write("stp",
+              "#1=ADVANCED_BREP_SHAPE_REPRESENTATION('',(#2),$);\n"
+              "#2=BREP_WITH_VOIDS('',#3,(#4));\n"
+              "#3=CLOSED_SHELL('',(#10,#11));\n"
+              "#4=ORIENTED_CLOSED_SHELL('',*,#5,.F.);\n"
+              "#5=CLOSED_SHELL('',(#12,#13,#14));\n"
+              "#10=ADVANCED_FACE('',(),#20,.T.);\n#11=ADVANCED_FACE('',(),#20,.T.);\n"
+              "#12=ADVANCED_FACE('',(),#20,.T.);\n#13=ADVANCED_FACE('',(),#20,.T.);\n"
+              "#14=ADVANCED_FACE('',(),#20,.T.);\n"
+              "#20=PLANE('',#21);\n#21=AXIS2_PLACEMENT_3D('',#22,$,$);\n#22=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  UnderEachShellMode(files.base, {{"5", false, {2}}, {"3", false, {10, 11, 12, 13, 14}}, {"5", true, {10, 11, 12, 13, 14}}},
+                     [](Exchange& x, SdaiModel* model) {
+    EXPECT_EQ(Labels(x->GetFacesFromShell(model->FindInstance(4))), (std::vector<long long>{12, 13, 14}));
+  });
+  SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
 TEST(StepInterface, WithoutReadersNoItemBecomesAnElement) {
@@ -189,7 +222,11 @@ TEST(StepInterface, OutputWritesTheFileOnClose) {
     Exchange x;
     ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
     ASSERT_NE(x->GetSdaiContext(), nullptr);
-    EXPECT_EQ(x->InitializeMapping(KROExchangeMapping::StaticMapping()), 0);
+    // Without the geometry library's writers the mapping stays empty: a failure.
+    KROExchangeMapping mapping;
+    EXPECT_EQ(x->InitializeMapping(&mapping), E_FAIL);
+    EXPECT_EQ(mapping.GetCount(), 0);
+    EXPECT_EQ(x->InitializeMapping(nullptr), E_FAIL);
     SdaiAppInstance* p = x->GetSdaiModel()->CreateEntityInstance("CARTESIAN_POINT");
     p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH("p"));
     KROUnicodeString rep("GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
@@ -209,8 +246,60 @@ TEST(StepInterface, OutputWritesTheFileOnClose) {
   EXPECT_EQ(y->GetUnitOfContext(reps[1]->GetAttr("CONTEXT_OF_ITEMS").AsInstance(), &angle, &length), 1);
   EXPECT_EQ(angle, 1.0);
   EXPECT_EQ(length, 1.0);
-  EXPECT_STREQ(reps[1]->GetAttr("ITEMS").AsAggr()->GetMember(0).AsInstance()->EntityTypeName(), "CARTESIAN_POINT");
+  // The point went into the representation's geometric set.
+  SdaiAppInstance* set = reps[1]->GetAttr("ITEMS").AsAggr()->GetMember(0).AsInstance();
+  ASSERT_STREQ(set->EntityTypeName(), "GEOMETRIC_SET");
+  EXPECT_STREQ(set->GetAttr("ELEMENTS").AsAggr()->GetMember(0).AsInstance()->EntityTypeName(), "CARTESIAN_POINT");
   EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("SHAPE_DEFINITION_REPRESENTATION")), 1);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, StoredItemsAreWrappedAsTheRepresentationsAskAndReadBackAsStored) {
+  TempFiles files("wrapped");
+  files.Track(files.base + ".stp");
+  std::vector<long long> stored;
+  {
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
+    SdaiModel* m = x->GetSdaiModel();
+    auto store = [&](SdaiAppInstance* inst, const char* rep) {
+      KROUnicodeString name(rep);
+      x->StoreElement(inst, name);
+      stored.push_back(inst->GetLabel());
+    };
+    SdaiAppInstance* face = m->CreateEntityInstance("ADVANCED_FACE");
+    SdaiAppInstance* shell = m->CreateEntityInstance("OPEN_SHELL");
+    shell->CreateAggrInstance("CFS_FACES")->AddMember(SdaiPrimitiveH(face));
+    SdaiAppInstance* edge = m->CreateEntityInstance("EDGE_CURVE");
+    SdaiAppInstance* set = m->CreateEntityInstance("CONNECTED_EDGE_SET");
+    set->CreateAggrInstance("CES_EDGES")->AddMember(SdaiPrimitiveH(edge));
+    store(m->CreateEntityInstance("CARTESIAN_POINT"), "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
+    store(m->CreateEntityInstance("LINE"), "GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION");
+    store(set, "EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION");
+    store(shell, "MANIFOLD_SURFACE_SHAPE_REPRESENTATION");
+    store(m->CreateEntityInstance("MANIFOLD_SOLID_BREP"), "ADVANCED_BREP_SHAPE_REPRESENTATION");
+    EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("GEOMETRIC_SET")), 1);
+    EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("SHELL_BASED_SURFACE_MODEL")), 1);
+    EXPECT_EQ(m->GetExtentSize(m->GetEntityDefinition("EDGE_BASED_WIREFRAME_MODEL")), 1);
+    EXPECT_EQ(x->Close(), 0);
+    stored[2] = edge->GetLabel();  // an edge set is read back edge by edge
+    stored[3] = shell->GetLabel();
+  }
+  // Read back whole, each representation gives what was stored in it.
+  Switches s("5");
+  Exchange y;
+  ASSERT_EQ(y->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+  SdaiModel* m = y->GetSdaiModel();
+  std::vector<long long> read;
+  for (const char* type : {"GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION",
+                           "EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION", "MANIFOLD_SURFACE_SHAPE_REPRESENTATION",
+                           "ADVANCED_BREP_SHAPE_REPRESENTATION"}) {
+    KROListPtrSdaiAppInstance reps;
+    m->GetExtent(m->GetEntityDefinition(type), reps);
+    ASSERT_EQ(reps.Size(), 1) << type;
+    for (long long label : Labels(y->GetListOfItems(reps[1]))) read.push_back(label);
+  }
+  EXPECT_EQ(read, stored);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
@@ -253,6 +342,82 @@ TEST(StepInterface, CopiesShareTheModelWhichGoesWithTheLastOne) {
   copy->Release();
   EXPECT_EQ(session->GetRepoCount(), repos);
   SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+TEST(StepInterface, InitialisingAgainClosesTheFirstModelAndRepository) {
+  TempFiles files("twice");
+  files.Write("stp", "#1=CARTESIAN_POINT('',(0.,0.,0.));\n");
+  SdaiSession* session = SdaiSession::CurrentSession();
+  const int repos = session->GetRepoCount();
+  {
+    Exchange x;
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 1);
+    EXPECT_EQ(x->GetSdaiModel()->GetInstanceCount(), 1);
+    ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 1);
+    EXPECT_NE(x->GetSdaiContext(), nullptr);
+    // A copy keeps the model it shares; re-initialising the original leaves it alive.
+    Exchange copy;
+    *copy.p = *x.p;
+    ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
+    EXPECT_EQ(session->GetRepoCount(), repos + 2);
+    EXPECT_GT(copy->GetSdaiModel()->GetInstanceCount(), 1);  // the output model with its context
+  }
+  EXPECT_EQ(session->GetRepoCount(), repos);
+}
+
+// Collects the SDAI events a caller's handler receives.
+std::vector<std::string>& Caught() {
+  static std::vector<std::string> caught;
+  return caught;
+}
+void CallerHandler(const SdaiErrorEvent& e) { Caught().push_back(e.Message()); }
+
+TEST(StepInterface, SdaiEventsReachStandardErrorOnlyThroughTheTrace) {
+  TempFiles files("events");
+  files.Write("stp", "#1=AXIS2_PLACEMENT_3D('',#99,$,$);\n");  // an undefined label: an event
+  const KROUnicodeString name(files.base.c_str());
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+  {
+    ::testing::internal::CaptureStderr();
+    {
+      Exchange x;
+      ASSERT_EQ(x->InitializeAsInput(name), 0);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+  {
+    Caught().clear();
+    SdaiErrorEvent::SetErrorHandler(&CallerHandler);
+    ::testing::internal::CaptureStderr();
+    {
+      Exchange x;
+      ASSERT_EQ(x->InitializeAsInput(name), 0);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(Caught().empty());
+    EXPECT_EQ(SdaiErrorEvent::GetErrorHandler(), &CallerHandler);  // the caller's handler stays
+    SdaiErrorEvent::SetErrorHandler(nullptr);
+  }
+  {
+    KROTrace* former = GetStepTrace();
+    KROTrace on("StepEventsTest", "", KROTraModeImmediate, "STDERR");
+    on.SetActivation(1);
+    SetStepTrace(&on);
+    ::testing::internal::CaptureStderr();
+    {
+      Exchange x;
+      ASSERT_EQ(x->InitializeAsInput(name), 0);
+    }
+    on.Flush();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    SetStepTrace(former);
+    EXPECT_NE(err.find("SDAI error"), std::string::npos) << err;
+    EXPECT_NE(err.find("#99"), std::string::npos) << err;
+  }
+  EXPECT_EQ(SdaiErrorEvent::GetErrorHandler(), nullptr);
 }
 
 TEST(StepInterface, TheLateTypesMakeExchangesThatAnswerTheExchangeInterface) {

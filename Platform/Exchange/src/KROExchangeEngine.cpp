@@ -1,0 +1,126 @@
+// The exchange engine: export of a part document's bodies through the
+// writers of the output exchange, import of a file into a new document.
+#include "KROExchangeEngine.h"
+
+#include <memory>
+#include <string>
+
+#include "KRODocument.h"
+#include "KROError.h"
+#include "KROExchangeMapping.h"
+#include "KROExchangeResults.h"
+#include "KROLateTypes.h"
+
+namespace {
+
+// The exchange an import hands out: it answers the document it made.
+class KROExchangeOfDocument : public KROIExchangeInterface {
+  KRO_DECLARE_CLASS(KROExchangeOfDocument)
+ public:
+  explicit KROExchangeOfDocument(KRODocument* document) : _document(document) { _document->AddRef(); }
+  KROExchangeOfDocument(const KROExchangeOfDocument&) = delete;
+  KROExchangeOfDocument& operator=(const KROExchangeOfDocument&) = delete;
+  HRESULT InitializeAsInput(KRODocument*) override { return E_NOINTERFACE; }
+  HRESULT InitializeAsInput(const KROUnicodeString&, const KROUnicodeString&) override { return E_NOINTERFACE; }
+  HRESULT InitializeAsInput(const KROUnicodeString&) override { return E_NOINTERFACE; }
+  HRESULT InitializeAsOutput(const KROUnicodeString&) override { return E_NOINTERFACE; }
+  HRESULT InitializeMapping(KROExchangeMapping*) override { return E_NOINTERFACE; }
+  HRESULT Close() override { return S_OK; }
+  HRESULT Clean() override { return S_OK; }
+  KROListValKROBaseUnknown_var* GetListOfElements() override { return new KROListValKROBaseUnknown_var; }
+  char* GetInfo() override { return nullptr; }
+  KROUnicodeString GetDocName() override { return _document->StorageName(); }
+  KRODocument* GetDoc() override { return _document; }
+
+ protected:
+  ~KROExchangeOfDocument() override { _document->Release(); }
+
+ private:
+  KRODocument* _document;
+};
+KRO_IMPLEMENT_CLASS(KROExchangeOfDocument, KROIExchangeInterface, "ExchangeBase")
+
+void Report(KROBaseUnknown_var& element, int status) {
+  KROIExchangeProperty_var property(element.get());
+  StaticReport()->PutReport(property, status, 0);
+}
+
+}  // namespace
+
+KROExchangeEngine::KROExchangeEngine(KRODocument* document, KROIExchangeInterface_var& output)
+    : _import(false), _document(document), _output(output) {
+  if (_document) _document->AddRef();
+}
+
+KROExchangeEngine::KROExchangeEngine(const KROUnicodeString& name, const KROUnicodeString& extension,
+                                     const KROUnicodeString& kind)
+    : _import(true), _document(nullptr), _name(name), _extension(extension), _kind(kind) {}
+
+KROExchangeEngine::~KROExchangeEngine() {
+  if (_document) _document->Release();
+}
+
+HRESULT KROExchangeEngine::RunTranscription() { return _import ? Import() : Export(); }
+
+HRESULT KROExchangeEngine::Export() {
+  KROPart* part = _document && _document->IsAKindOf(KROPart::MetaObject()) ? static_cast<KROPart*>(_document) : nullptr;
+  if (!part || _output.IsNull()) return E_FAIL;
+  ClearResults();
+  StaticReport()->Clear();
+  KROExchangeMapping* mapping = KROExchangeMapping::StaticMapping();
+  mapping->RemoveAll();
+  if (_output->InitializeMapping(mapping) != S_OK || mapping->GetCount() == 0) return E_FAIL;
+  for (int i = 0; i < part->GetBodyCount(); ++i) {
+    KROBaseUnknown_var element(part->GetBody(i));
+    KROIExchangeElement_var writer = mapping->Construct(element);
+    int status = KROExchangeNoWriter;
+    if (writer.IsNull()) {
+      KROBaseUnknown_var none;
+      PutResult(element, none, status);
+    } else {
+      KROBaseUnknown_var w(writer.get());
+      bool raised = false;
+      KRO_TRY { writer->Create(element, _output); }
+      KRO_CATCH(KROError, e) { raised = true; }
+      KRO_ENDTRY
+      // A writer records its own outcome; one that recorded none wrote its element.
+      int recorded = KROExchangeWritten;
+      if (raised) PutResult(element, w, recorded = KROExchangeError);
+      else if (GetResult(element, &recorded).IsNull() && recorded == KROExchangeWritten) PutResult(element, w, recorded);
+      status = recorded;
+    }
+    Report(element, status);
+  }
+  return _output->Close() == S_OK ? S_OK : E_FAIL;
+}
+
+HRESULT KROExchangeEngine::Import() {
+  if (_document) return E_FAIL;  // run once
+  const std::string type = _extension.ConvertToUTF8();
+  void* made = nullptr;
+  if (KROCreateClassInstance(type.c_str(), nullptr, 0, KROIExchangeInterface::ClassId(), &made) != 0 || !made)
+    return E_FAIL;
+  KROBaseUnknown* object = static_cast<KROBaseUnknown*>(made);
+  KROIExchangeInterface_var input(object);
+  object->Release();
+  if (input.IsNull() || input->InitializeAsInput(_name, _extension) != S_OK) return E_FAIL;
+  const std::string kind = _kind.ConvertToUTF8();
+  KRODocument* document = KRODocument::Create(kind.c_str(), _name + "." + _extension);
+  if (!document) return E_FAIL;
+  ClearResults();
+  StaticReport()->Clear();
+  std::unique_ptr<KROListValKROBaseUnknown_var> elements(input->GetListOfElements());
+  // No builder turns readers into bodies yet: each element is reported as
+  // one without a counterpart.
+  for (int i = 1; elements && i <= elements->Size(); ++i) {
+    KROBaseUnknown_var element = (*elements)[i];
+    KROBaseUnknown_var none;
+    PutResult(element, none, KROExchangeNoWriter);
+    Report(element, KROExchangeNoWriter);
+  }
+  _document = document;
+  KROExchangeOfDocument* output = new KROExchangeOfDocument(document);
+  _output = KROIExchangeInterface_var(output);
+  output->Release();
+  return S_OK;
+}
