@@ -4,6 +4,7 @@
 // need the engine's cuts run where the engine library is built.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -624,6 +625,217 @@ TEST_F(EngineBooleanTest, PadsPocketsAndAThroughHole) {
     CheckJournal(journal, r, a, b);
     NamesInputFaces(journal, r, a, b);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Volumes, lumps and genus of each result, shell by shell: V - E + F - (L - F)
+// = 2 (1 - g) for a shell of genus g.
+struct Shape {
+  double volume;
+  int lumps;
+  int genus;  // of every shell
+};
+
+class AnalyticBooleanTest : public EngineBooleanTest {
+ protected:
+  // Runs the operation and checks the result against the expected shape;
+  // answers the result (null when the operation raised).
+  KROBody* Run(int operation, KROBody* a, KROBody* b, const Shape& expected, double relative = 1e-6) {
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = nullptr;
+    try {
+      r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << "operation " << operation << " raised " << e.Get()->GetMsgId() << " "
+                    << e.Get()->GetMessageText();
+      return nullptr;
+    }
+    // TODO(lead): check volumes with the mass properties at 1e-9 once they
+    // converge on spherical and toroidal faces; the flux sum of the checker
+    // stands in for them.
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), expected.volume, relative * std::max(1.0, expected.volume))
+        << "operation " << operation;
+    KROListPtrKROCell volumes;
+    r->GetAllCells(volumes, 3);
+    int lumps = 0;
+    for (int i = 1; i <= r->GetNbDomains(); ++i) lumps += r->GetDomain(i)->GetLowDimension() == 3 ? 1 : 0;
+    EXPECT_EQ(lumps, expected.lumps) << "operation " << operation;
+    for (int i = 1; i <= volumes.Size(); ++i)
+      for (int s = 1; s <= volumes[i]->GetNbDomains(); ++s)
+        EXPECT_EQ(KROBodyChecker::GetEulerCharacteristic(volumes[i]->GetDomain(s)), 2 * (1 - expected.genus))
+            << "operation " << operation;
+    try {
+      r->Check();
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << "operation " << operation << ": " << e.Get()->GetMsgId() << " " << e.Get()->GetMessageText();
+    }
+    CheckJournal(journal, r, a, b);
+    return r;
+  }
+};
+
+// A pair of solids, the volume they share and the shape of each result:
+// union, intersection, first minus second, second minus first. Each pair
+// runs in both argument orders.
+struct Pair {
+  const char* name;
+  std::function<KROBody*(KROGeoFactory*)> first, second;
+  double first_volume, second_volume, common;
+  int lumps[4];
+  int genus[4];
+};
+
+void PrintTo(const Pair& p, std::ostream* os) { *os << p.name; }
+
+class AnalyticPairTest : public AnalyticBooleanTest, public ::testing::WithParamInterface<Pair> {};
+
+TEST_P(AnalyticPairTest, VolumesLumpsAndGenus) {
+  const Pair& p = GetParam();
+  const double volumes[4] = {p.first_volume + p.second_volume - p.common, p.common, p.first_volume - p.common,
+                             p.second_volume - p.common};
+  for (int order = 0; order < 2; ++order) {
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+      KROBody* a = (order ? p.second : p.first)(f);
+      KROBody* b = (order ? p.first : p.second)(f);
+      const int k = operation < 3 ? operation - 1 : 2 + order;
+      Run(operation, a, b, {volumes[k], p.lumps[k], p.genus[k]});
+    }
+  }
+}
+
+KROBody* UnitBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                               KROMathPoint(0, 0, 10))
+      .body;
+}
+
+const double kPi = KROPI;
+
+std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solids, AnalyticPairTest,
+    ::testing::Values(
+        // A cap of height 2 of the sphere of radius 4 below the top face.
+        Pair{"box and sphere cap", UnitBox,
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(5, 5, 12), 4.0).body; }, 1000,
+             256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The apex 4 below the top face: a cone of radius 1.5 inside.
+        Pair{"box and cone", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCone(f, KROMathPoint(5, 5, 14), KROMathPoint(5, 5, 6), 3.0).body;
+             },
+             1000, 24 * kPi, 3 * kPi, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The spline face inside the box, the spline box's foot below it.
+        Pair{"box and spline solid", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildSplineTopBox(f, KROMathPoint(2, 2, -4), KROMathVector(6, 0, 0),
+                                                  KROMathVector(0, 6, 0), KROMathVector(0, 0, 12), 2.0)
+                   .body;
+             },
+             1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The cylinder through the centre circle of the torus: the inner
+        // half of the ring inside it.
+        Pair{"torus and coaxial cylinder",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.0).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -3), KROMathPoint(0, 0, 3), 5.0).body;
+             },
+             10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}}),
+    PairName);
+
+// TODO(lead): pairs the engine does not get right yet: the pcurves of the
+// box's section on the torus miss their vertices (inside pieces), and two
+// spheres, and a sphere with a cylinder, take far too long (the results
+// are right).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Pending, AnalyticPairTest,
+    ::testing::Values(
+        // A cylinder of radius 2 through the sphere of radius 5: the napkin
+        // ring and the two ends.
+        Pair{"sphere pierced by a cylinder",
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(-8, 0, 0), KROMathPoint(8, 0, 0), 2.0).body;
+             },
+             500 * kPi / 3, 64 * kPi, 4 * kPi / 3 * (125 - std::pow(21.0, 1.5)), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // The face x = 10 holds the torus axis: half the ring inside, a
+        // tunnel through the box for the difference.
+        Pair{"box and half torus", UnitBox,
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(10, 5, 5)), 3.0, 1.0).body; },
+             1000, 6 * kPi * kPi, 3 * kPi * kPi, {1, 1, 1, 1}, {1, 0, 1, 0}},
+        // Two spheres of radius 5, centres 6 apart: a lens.
+        Pair{"two spheres",
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(6, 0, 0), 5.0).body; },
+             500 * kPi / 3, 500 * kPi / 3, 104 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}}),
+    PairName);
+
+
+// Boxes meeting along an edge or at a corner only: the union keeps two
+// lumps, the intersection has no volume, the difference is the first box.
+TEST_F(AnalyticBooleanTest, BoxesTouchingAlongAnEdgeOrAtACorner) {
+  const struct {
+    const char* name;
+    double z0, z1;
+  } contacts[] = {{"edge", 0, 10}, {"corner", 10, 20}};
+  for (const auto& c : contacts)
+    for (int order = 0; order < 2; ++order)
+      for (int operation = 1; operation <= 3; ++operation) {
+        SCOPED_TRACE(std::string(c.name) + (order ? ", swapped" : "") + ", operation " + std::to_string(operation));
+        KROBody* a = Box(0, 0, 0, 10, 10, 10);
+        KROBody* b = Box(10, 10, c.z0, 20, 20, c.z1);
+        if (order) std::swap(a, b);
+        const Shape expected[3] = {{2000, 2, 0}, {0, 0, 0}, {1000, 1, 0}};
+        Run(operation, a, b, expected[operation - 1]);
+      }
+}
+
+// A hole refilled by a cylinder of its radius: the faces on the hole's
+// cylinder lie on the plug's.
+TEST_F(AnalyticBooleanTest, HoleRefilledByItsCylinder) {
+  const double r = 2.0;
+  KROBody* box = Box(0, 0, 0, 10, 10, 10);
+  KROBody* drill = kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), r).body;
+  KROBody* holed = Run(3, box, drill, {1000 - 40 * KROPI, 1, 1});
+  ASSERT_TRUE(holed);
+  for (int operation = 1; operation <= 3; ++operation) {
+    SCOPED_TRACE("refilled hole, operation " + std::to_string(operation));
+    KROBody* plug = kro_test::BuildCylinder(f, KROMathPoint(5, 5, 0), KROMathPoint(5, 5, 10), r).body;
+    const Shape expected[3] = {{1000, 1, 0}, {0, 0, 0}, {1000 - 40 * KROPI, 1, 1}};
+    KROBody* result = Run(operation, holed, plug, expected[operation - 1]);
+    if (result && operation == 1) {
+      EXPECT_EQ(Count(result).faces, 6);
+    }
+  }
+}
+
+// Two cylinders on one axis overlapping over half their height.
+TEST_F(AnalyticBooleanTest, DISABLED_CoaxialCylinders) {
+  for (int order = 0; order < 2; ++order)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string("coaxial cylinders") + (order ? ", swapped" : "") + ", operation " +
+                   std::to_string(operation));
+      KROBody* a = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 3.0).body;
+      KROBody* b = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 5), KROMathPoint(0, 0, 15), 3.0).body;
+      if (order) std::swap(a, b);
+      const Shape expected[3] = {{135 * KROPI, 1, 0}, {45 * KROPI, 1, 0}, {45 * KROPI, 1, 0}};
+      KROBody* result = Run(operation, a, b, expected[operation - 1]);
+      // The side stays two half faces, the discs one each.
+      if (result) {
+        EXPECT_EQ(Count(result).faces, 4);
+      }
+    }
 }
 
 }  // namespace
