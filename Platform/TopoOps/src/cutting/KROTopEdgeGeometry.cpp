@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundedCellsIterator.h"
@@ -73,22 +74,39 @@ bool MapAt(const KROSurface* s, double su0, double sv0, KROSurface* surface, dou
 // map affinely onto each other, so the image is a PLine (a PCircle) read
 // from the map at one point; kept when its middle and its end fall on the
 // edge. Answers it with its orientation along the edge's curve.
-KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, double tol) {
+KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, double tol,
+                        const KROPCurve* from) {
   KROEdgeCurve* ec = edge->GetCurve();
   KROCrvParam a, b;
   if (!ec || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return nullptr;
   KROVertex *e0 = nullptr, *e1 = nullptr;
   edge->GetVertices(&e0, &e1);
-  for (int i = 1; i <= ec->GetNbCurves(); ++i) {
-    KROCurve* c = ec->GetCurve(i);
+  // The edge's own lines and circles, or the pcurve given (which may be the
+  // pcurve of the edge it is a piece of).
+  std::vector<KROCurve*> candidates;
+  if (from)
+    candidates.push_back(const_cast<KROPCurve*>(from));
+  else
+    for (int i = 1; i <= ec->GetNbCurves(); ++i) candidates.push_back(ec->GetCurve(i));
+  for (KROCurve* c : candidates) {
     const bool isLine = c && c->IsATypeOf(KROTypePLine), isCircle = c && c->IsATypeOf(KROTypePCircle);
     if (!isLine && !isCircle) continue;
     const KROPCurve* source = static_cast<KROPCurve*>(c);
     KROSurface* s = source->GetSurface();
     if (!s || s == surface) continue;
     if (isCircle && !(s->IsATypeOf(KROTypePlane) && surface->IsATypeOf(KROTypePlane))) continue;
-    double t0 = ec->GetParamOnCurve(a, source).GetParam(), t1 = ec->GetParamOnCurve(b, source).GetParam();
-    if ((t1 - t0) * ec->GetOrientation(source) < 0.0) std::swap(t0, t1);
+    // The span of the edge on the source, run along the edge's curve.
+    double t0 = 0.0, t1 = 0.0;
+    if (ec->GetOrientation(source) != 0) {
+      t0 = ec->GetParamOnCurve(a, source).GetParam();
+      t1 = ec->GetParamOnCurve(b, source).GetParam();
+      if ((t1 - t0) * ec->GetOrientation(source) < 0.0) std::swap(t0, t1);
+    } else {
+      EdgeParamsOnPCurve(edge, source, t0, t1);
+      int16_t oe = 1;
+      edge->GetCurve(&oe);
+      if (oe < 0) std::swap(t0, t1);
+    }
     KROPCurve* image = nullptr;
     bool along = true;  // the image runs along the edge's curve
     if (isLine) {
@@ -136,10 +154,10 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
 
 }  // namespace
 
-KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface) {
+KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, const KROPCurve* from) {
   if (KROPCurve* own = PCurveOfEdgeOn(edge, surface)) return own;
   if (edge && surface)
-    if (KROPCurve* mapped = MappedPCurve(factory, edge, surface, factory->GetResolution())) return mapped;
+    if (KROPCurve* mapped = MappedPCurve(factory, edge, surface, factory->GetResolution(), from)) return mapped;
   KROEdgeCurve* ec = edge ? edge->GetCurve() : nullptr;
   KROVertex *v0 = nullptr, *v1 = nullptr;
   if (!ec || !surface) return nullptr;

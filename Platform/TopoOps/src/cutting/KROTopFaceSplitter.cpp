@@ -181,7 +181,7 @@ void Splitter::AddBoundary() {
     KROCrvParam ps, pe;
     KROPCurve* pc = nullptr;
     if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, o, nullptr, &ps, &pe);
-    else pc = PCurveOnSurface(_factory, e, _surface);
+    else pc = PCurveOnSurface(_factory, e, _surface, e->GetGeometryOnFace(u.face, o));
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a boundary edge of the face to cut has no pcurve on it");
     std::vector<KROTopEdgePiece> pieces;
     auto found = _cut.pieces.find(e);

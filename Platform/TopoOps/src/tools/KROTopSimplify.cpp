@@ -23,12 +23,14 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCutting.h"
+#include "KROTopEdgeGeometry.h"
 #include "KROTopFaceSplitter.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROMathPoint2D.h"
 #include "KROKernelTolerances.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
@@ -195,6 +197,36 @@ bool Straight(KROEdge* e, double tol) {
   return (mid - (p0 + (p1 - p0) * 0.5)).Norm() <= tol;
 }
 
+// The parameters on the face's surface of the end `v` (at p) of the edge:
+// read from the edge's pcurve on that face, so that the side of a seam the
+// face lies on is kept; from the point when the edge has none.
+bool EndParams(KROEdge* e, KROFace* face, KROVertex* v, const KROMathPoint& p, double tol, KROSurParam& uv) {
+  KROSurface* s = face->GetSurface();
+  KROCrvParam ps, pe;
+  KROPCurve* pc = e->GetGeometryOnFace(face, 0, nullptr, &ps, &pe);
+  if (pc && pc->GetSurface() == s) {
+    double r0 = 0.0, r1 = 0.0;
+    if (ps.IsValuable() && pe.IsValuable()) {
+      r0 = ps.GetParam();
+      r1 = pe.GetParam();
+    } else {
+      EdgeParamsOnPCurve(e, pc, r0, r1);
+    }
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    KROMathPoint2D m;
+    pc->EvaluateUV(v == v0 ? r0 : r1, &m);
+    KROMathPoint q;
+    s->Evaluate(m.GetX(), m.GetY(), &q);
+    if (q.DistanceTo(p) <= tol) {
+      uv = KROSurParam(m.GetX(), m.GetY());
+      return true;
+    }
+  }
+  double d = 0.0;
+  return s && s->GetParamOfPoint(p, uv, nullptr, &d) && d <= tol;
+}
+
 // The uses of an edge in the loops of a face: (loop, rank, orientation).
 struct Use {
   KRODomain* loop;
@@ -257,9 +289,8 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROFace* face = static_cast<KROFace*>(faces1[k]);
         KROSurface* s = face->GetSurface();
         KROSurParam ua, ub;
-        double da = 0.0, db = 0.0;
-        ok = s && s->GetParamOfPoint(pa, ua, nullptr, &da) && s->GetParamOfPoint(pb, ub, nullptr, &db) && da <= tol &&
-             db <= tol && UsesIn(face, e1).size() == 1 && UsesIn(face, e2).size() == 1;
+        ok = s && UsesIn(face, e1).size() == 1 && UsesIn(face, e2).size() == 1 &&
+             EndParams(e1, face, va, pa, tol, ua) && EndParams(e2, face, vb, pb, tol, ub);
         if (ok) {
           pcurves.push_back(factory->CreatePLine(ua, ub, s));
           faces.push_back(face);
