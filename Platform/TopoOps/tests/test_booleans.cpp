@@ -20,6 +20,7 @@
 #include "KROPlane.h"
 #include "KROShell.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
@@ -636,7 +637,7 @@ namespace {
 struct Shape {
   double volume;
   int lumps;
-  int genus;  // of every shell
+  int genus;  // of every shell; -1 when the shells differ
 };
 
 class AnalyticBooleanTest : public EngineBooleanTest {
@@ -664,7 +665,7 @@ class AnalyticBooleanTest : public EngineBooleanTest {
     int lumps = 0;
     for (int i = 1; i <= r->GetNbDomains(); ++i) lumps += r->GetDomain(i)->GetLowDimension() == 3 ? 1 : 0;
     EXPECT_EQ(lumps, expected.lumps) << "operation " << operation;
-    for (int i = 1; i <= volumes.Size(); ++i)
+    for (int i = 1; i <= volumes.Size() && expected.genus >= 0; ++i)
       for (int s = 1; s <= volumes[i]->GetNbDomains(); ++s)
         EXPECT_EQ(KROBodyChecker::GetEulerCharacteristic(volumes[i]->GetDomain(s)), 2 * (1 - expected.genus))
             << "operation " << operation;
@@ -716,6 +717,20 @@ KROBody* UnitBox(KROGeoFactory* f) {
 
 const double kPi = KROPI;
 
+// The same configurations turned by 0.3 about z, then 0.2 about the turned
+// x axis, about the origin (the sphere's axis with them).
+KROMathPoint Turned(double x, double y, double z) {
+  const double a1 = 0.3, a2 = 0.2;
+  const KROMathVector u(std::cos(a1), std::sin(a1), 0);
+  const KROMathVector v(-std::sin(a1) * std::cos(a2), std::cos(a1) * std::cos(a2), std::sin(a2));
+  const KROMathVector w = u ^ v;
+  return KROMathPoint(0, 0, 0) + u * x + v * y + w * z;
+}
+KROMathVector TurnedVector(double x, double y, double z) { return Turned(x, y, z) - Turned(0, 0, 0); }
+KROBody* TurnedBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, Turned(0, 0, 0), Turned(10, 0, 0), Turned(0, 10, 0), Turned(0, 0, 10)).body;
+}
+
 std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
   std::string n = info.param.name;
   for (char& c : n)
@@ -741,6 +756,24 @@ INSTANTIATE_TEST_SUITE_P(
              [](KROGeoFactory* f) {
                return kro_test::BuildSplineTopBox(f, KROMathPoint(2, 2, -4), KROMathVector(6, 0, 0),
                                                   KROMathVector(0, 6, 0), KROMathVector(0, 0, 12), 2.0)
+                   .body;
+             },
+             1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        Pair{"turned box and sphere cap", TurnedBox,
+             [](KROGeoFactory* f) {
+               const KROMathAxis axis(Turned(5, 5, 12), KROMathDirection(TurnedVector(1, 0, 0)),
+                                      KROMathDirection(TurnedVector(0, 1, 0)), KROMathDirection(TurnedVector(0, 0, 1)));
+               return kro_test::BuildSphere(f, axis, 4.0).body;
+             },
+             1000,
+             256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        Pair{"turned box and cone", TurnedBox,
+             [](KROGeoFactory* f) { return kro_test::BuildCone(f, Turned(5, 5, 14), Turned(5, 5, 6), 3.0).body; },
+             1000, 24 * kPi, 3 * kPi, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        Pair{"turned box and spline solid", TurnedBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildSplineTopBox(f, Turned(2, 2, -4), TurnedVector(6, 0, 0), TurnedVector(0, 6, 0),
+                                                  TurnedVector(0, 0, 12), 2.0)
                    .body;
              },
              1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
@@ -834,6 +867,25 @@ TEST_F(AnalyticBooleanTest, CoaxialCylinders) {
       // of one cylinder (4 faces in all); the pieces of the two cylinders
       // stay apart (6 faces).
       Run(operation, a, b, expected[operation - 1]);
+    }
+}
+
+// Curved solids apart from the box: the intersection is a body without
+// domains (no error), the union keeps both, the difference the box.
+TEST_F(AnalyticBooleanTest, CurvedSolidsApartFromABox) {
+  const std::function<KROBody*()> apart[] = {
+      [&] { return kro_test::BuildSphere(f, KROMathPoint(20, 5, 5), 4.0).body; },
+      [&] { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(25, 5, 5)), 3.0, 1.0).body; },
+      [&] { return kro_test::BuildCone(f, KROMathPoint(5, 5, 12), KROMathPoint(5, 5, 20), 3.0).body; }};
+  const double volumes[] = {256 * KROPI / 3, 6 * KROPI * KROPI, 24 * KROPI};
+  for (int k = 0; k < 3; ++k)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE("solid " + std::to_string(k) + ", operation " + std::to_string(operation));
+      const Shape expected[3] = {{1000 + volumes[k], 2, k == 1 ? -1 : 0}, {0, 0, 0}, {1000, 1, 0}};
+      KROBody* r = Run(operation, Box(0, 0, 0, 10, 10, 10), apart[k](), expected[operation - 1]);
+      if (r && operation == 2) {
+        EXPECT_EQ(r->GetNbDomains(), 0);
+      }
     }
 }
 
