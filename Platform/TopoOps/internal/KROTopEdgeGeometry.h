@@ -10,6 +10,7 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KROCrvParam;
 class KROEdge;
 class KROFace;
 class KROGeoFactory;
@@ -38,6 +39,11 @@ KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROE
 void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& start, double& end,
                         double lo = -std::numeric_limits<double>::infinity(),
                         double hi = std::numeric_limits<double>::infinity());
+
+// The same for the pcurve of a use of the edge in a face, read with the
+// parameters registered for that use when they are set.
+void UseParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, const KROCrvParam& registeredStart,
+                       const KROCrvParam& registeredEnd, double& start, double& end);
 
 // Replaces every use of `edge` in the loops of the faces of `body` (but
 // `except`) and in its wires by the pieces, keeping each use's pcurve.

@@ -227,6 +227,16 @@ void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& st
   }
 }
 
+void UseParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, const KROCrvParam& registeredStart,
+                       const KROCrvParam& registeredEnd, double& start, double& end) {
+  if (registeredStart.IsValuable() && registeredEnd.IsValuable()) {
+    start = registeredStart.GetParam();
+    end = registeredEnd.GetParam();
+  } else {
+    EdgeParamsOnPCurve(edge, pcurve, start, end);
+  }
+}
+
 void ReplaceEdgeInBody(KROBody* body, KROEdge* edge, const std::vector<KROTopEdgePiece>& pieces,
                        const KROFace* except) {
   if (!body || !edge || pieces.empty()) return;

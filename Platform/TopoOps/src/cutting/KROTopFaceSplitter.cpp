@@ -196,12 +196,7 @@ void Splitter::AddBoundary() {
     // Parameters on the boundary edge's pcurve, within its range on the
     // face (a seam side keeps its own pcurve).
     double r0 = 0.0, r1 = 0.0;
-    if (ps.IsValuable() && pe.IsValuable()) {
-      r0 = ps.GetParam();
-      r1 = pe.GetParam();
-    } else {
-      EdgeParamsOnPCurve(e, pc, r0, r1);
-    }
+    UseParamsOnPCurve(e, pc, ps, pe, r0, r1);
     for (const KROTopEdgePiece& p : pieces) {
       Half h;
       h.edge = p.edge;

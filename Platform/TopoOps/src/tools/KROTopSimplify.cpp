@@ -206,12 +206,7 @@ bool EndParams(KROEdge* e, KROFace* face, KROVertex* v, const KROMathPoint& p, d
   KROPCurve* pc = e->GetGeometryOnFace(face, 0, nullptr, &ps, &pe);
   if (pc && pc->GetSurface() == s) {
     double r0 = 0.0, r1 = 0.0;
-    if (ps.IsValuable() && pe.IsValuable()) {
-      r0 = ps.GetParam();
-      r1 = pe.GetParam();
-    } else {
-      EdgeParamsOnPCurve(e, pc, r0, r1);
-    }
+    UseParamsOnPCurve(e, pc, ps, pe, r0, r1);
     KROVertex *v0 = nullptr, *v1 = nullptr;
     e->GetVertices(&v0, &v1);
     KROMathPoint2D m;
