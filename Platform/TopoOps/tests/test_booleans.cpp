@@ -745,6 +745,11 @@ INSTANTIATE_TEST_SUITE_P(
         Pair{"box and sphere cap", UnitBox,
              [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(5, 5, 12), 4.0).body; }, 1000,
              256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The face x = 10 holds the torus axis: half the ring inside, a
+        // tunnel through the box for the difference.
+        Pair{"box and half torus", UnitBox,
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(10, 5, 5)), 3.0, 1.0).body; },
+             1000, 6 * kPi * kPi, 3 * kPi * kPi, {1, 1, 1, 1}, {1, 0, 1, 0}},
         // The apex 4 below the top face: a cone of radius 1.5 inside.
         Pair{"box and cone", UnitBox,
              [](KROGeoFactory* f) {
@@ -787,10 +792,9 @@ INSTANTIATE_TEST_SUITE_P(
              10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}}),
     PairName);
 
-// TODO(lead): pairs the engine does not get right yet: the pcurves of the
-// box's section on the torus miss their vertices (inside pieces), and two
-// spheres, and a sphere with a cylinder, take far too long (the results
-// are right).
+// TODO(lead): two spheres, and a sphere with a cylinder, take far too long
+// for a test (the sphere and the cylinder give the right results in about a
+// minute).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Pending, AnalyticPairTest,
     ::testing::Values(
@@ -802,11 +806,6 @@ INSTANTIATE_TEST_SUITE_P(
                return kro_test::BuildCylinder(f, KROMathPoint(-8, 0, 0), KROMathPoint(8, 0, 0), 2.0).body;
              },
              500 * kPi / 3, 64 * kPi, 4 * kPi / 3 * (125 - std::pow(21.0, 1.5)), {1, 1, 1, 2}, {0, 0, 1, 0}},
-        // The face x = 10 holds the torus axis: half the ring inside, a
-        // tunnel through the box for the difference.
-        Pair{"box and half torus", UnitBox,
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(10, 5, 5)), 3.0, 1.0).body; },
-             1000, 6 * kPi * kPi, 3 * kPi * kPi, {1, 1, 1, 1}, {1, 0, 1, 0}},
         // Two spheres of radius 5, centres 6 apart: a lens.
         Pair{"two spheres",
              [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
