@@ -731,6 +731,23 @@ KROBody* TurnedBox(KROGeoFactory* f) {
   return kro_test::BuildCuboid(f, Turned(0, 0, 0), Turned(10, 0, 0), Turned(0, 10, 0), Turned(0, 0, 10)).body;
 }
 
+// The common volume of the cylinders y^2 + z^2 <= b^2 and x^2 + z^2 <= a^2
+// (a <= b, both long enough): the integral over z of the rectangles
+// 2 sqrt(a^2 - z^2) by 2 sqrt(b^2 - z^2), with z = a sin t (Simpson's rule
+// on a smooth integrand).
+double CrossingCylinders(double a, double b) {
+  const int n = 2000;
+  const double h = KROPI / n;
+  double sum = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = -KROPI / 2 + i * h;
+    const double c = std::cos(t), sn = std::sin(t);
+    const double g = 4.0 * a * a * c * c * std::sqrt(b * b - a * a * sn * sn);
+    sum += g * (i == 0 || i == n ? 1.0 : (i % 2 ? 4.0 : 2.0));
+  }
+  return sum * h / 3.0;
+}
+
 std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
   std::string n = info.param.name;
   for (char& c : n)
@@ -792,12 +809,22 @@ INSTANTIATE_TEST_SUITE_P(
              10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}}),
     PairName);
 
-// TODO(lead): two spheres, and a sphere with a cylinder, take far too long
-// for a test (the sphere and the cylinder give the right results in about a
-// minute).
+// TODO(lead): crossing cylinders give open shells and wrong volumes; two
+// spheres, and a sphere with a cylinder, take far too long for a test (the
+// sphere and the cylinder give the right results in about a minute).
 INSTANTIATE_TEST_SUITE_P(
     DISABLED_Pending, AnalyticPairTest,
     ::testing::Values(
+        // A cylinder of radius 1.5 across one of radius 2: the thin one is
+        // cut in two, the thick one gets a hole.
+        Pair{"crossing cylinders",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
+             },
+             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // A cylinder of radius 2 through the sphere of radius 5: the napkin
         // ring and the two ends.
         Pair{"sphere pierced by a cylinder",
