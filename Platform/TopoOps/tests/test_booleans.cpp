@@ -915,4 +915,23 @@ TEST_F(AnalyticBooleanTest, CurvedSolidsApartFromABox) {
     }
 }
 
+// A cap cut from a sphere, against a sphere of the same centre and radius:
+// the cap's spherical face lies on the sphere's.
+TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
+  const double sphere = 500 * KROPI / 3, cap = 52 * KROPI / 3;  // the cap of height 2
+  KROBody* cut = Run(2, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body, Box(-10, -10, 3, 10, 10, 10),
+                     {cap, 1, 0});
+  ASSERT_TRUE(cut);
+  // Swapped, only the difference, whose result changes with the order.
+  for (int order = 0; order < 2; ++order)
+    for (int operation = order ? 3 : 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+      KROBody* whole = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body;
+      KROBody* a = order ? cut : whole;
+      KROBody* b = order ? whole : cut;
+      const Shape expected[4] = {{sphere, 1, 0}, {cap, 1, 0}, {sphere - cap, 1, 0}, {0, 0, 0}};
+      Run(operation, a, b, expected[operation < 3 ? operation - 1 : 2 + order]);
+    }
+}
+
 }  // namespace
