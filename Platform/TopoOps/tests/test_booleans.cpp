@@ -934,4 +934,22 @@ TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
     }
 }
 
+// Two tori in one plane, 3 apart: their tubes cross in two places. No
+// closed form for the common part: the volumes must add up.
+// TODO(lead): the surface intersection of the two tori raises
+// "GeoOpInStartPoint" (a starting point off one of the surfaces).
+TEST_F(AnalyticBooleanTest, DISABLED_OverlappingTori) {
+  const double torus = 2 * KROPI * KROPI * 5 * 1.5 * 1.5;
+  auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5.0, 1.5).body; };
+  KROTopologicalOperator op(f);
+  KROBody* common = op.Inter(make(0), make(3));
+  ASSERT_TRUE(common);
+  const double shared = KROBodyChecker::ComputeVolume(common);
+  EXPECT_GT(shared, 0.0);
+  EXPECT_LT(shared, torus);
+  Run(2, make(0), make(3), {shared, 2, 0});
+  Run(1, make(0), make(3), {2 * torus - shared, 1, -1});
+  Run(3, make(0), make(3), {torus - shared, 2, 0});
+}
+
 }  // namespace
