@@ -54,10 +54,12 @@ KRO_TOPOOPS_EXPORT int KROTopInteriorPoint(KROFace* face, double tolerance, KROS
 KRO_TOPOOPS_EXPORT KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& uv);
 
 // Builds the faces, each with its side, into lumps of `body`: faces joined
-// by shared edges make a shell, a shell whose faces point into what it
-// encloses is a cavity of the smallest outer shell holding it, each outer
-// shell with its cavities makes a volume in a lump of its own. Answers the
-// volumes.
+// by shared edges make a shell (at an edge of more than two faces, only the
+// two faces around each wedge of material: solids touching along an edge
+// make lumps of their own that share the edge), a shell whose faces point
+// into what it encloses is a cavity of the smallest outer shell holding it,
+// each outer shell with its cavities makes a volume in a lump of its own.
+// Answers the volumes.
 KRO_TOPOOPS_EXPORT std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
                                                           const std::vector<KROTopFaceUse>& faces);
 
