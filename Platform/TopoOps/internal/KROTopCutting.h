@@ -20,6 +20,9 @@ class KROGeometry;
 class KROGeoFactory;
 class KROPCurve;
 class KROTopologicalOperator;
+namespace kro_platform {
+class KROClassifier2D;
+}
 
 namespace kro_topoops {
 
@@ -70,10 +73,12 @@ KRO_TOPOOPS_EXPORT void KROTopBuildSkins(KROBody* body, const std::vector<KROTop
 // The span [a, b] of a pcurve on the surface of `face` (run from a to b)
 // cut where it crosses the face's boundary or passes one of its vertices:
 // the inner cut parameters in the span's direction and the position of
-// each piece by its middle (-1 inside, 0 on the boundary, 1 outside).
+// each piece by its middle (-1 inside, 0 on the boundary, 1 outside). The
+// face's classifier, when given, is the caller's (made once for many spans).
 KRO_TOPOOPS_EXPORT void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace* face,
                                               double tolerance, std::vector<double>& cuts,
-                                              std::vector<int>& positions);
+                                              std::vector<int>& positions,
+                                              const kro_platform::KROClassifier2D* classifier = nullptr);
 
 // The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
 // second) for the operator (factory, journal, switches). `lyingOn`, when

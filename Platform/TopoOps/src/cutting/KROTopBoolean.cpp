@@ -161,6 +161,7 @@ void Boolean::CoincidentFaces() {
         KROFace* y = faces[1 - k];
         std::unique_ptr<KROBoundaryIterator> it(x->CreateBoundaryIterator());
         std::set<KROEdge*> seen;
+        const kro_platform::KROClassifier2D region(y, _tol);
         while (KROCell* c = it->Next()) {
           if (c->GetDimension() != 1) continue;
           KROEdge* e = static_cast<KROEdge*>(c);
@@ -171,7 +172,7 @@ void Boolean::CoincidentFaces() {
           EdgeParamsOnPCurve(e, pc, a, b);
           std::vector<double> cuts;
           std::vector<int> positions;
-          KROTopSplitSpanByFace(pc, a, b, y, _tol, cuts, positions);
+          KROTopSplitSpanByFace(pc, a, b, y, _tol, cuts, positions, &region);
           std::vector<double> ends = {a};
           KROEdgeCurve* ec = e->GetCurve();
           for (double t : cuts) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -102,6 +104,10 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
 
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
   int merges = 0;
+  // Pairs already found on different supports or not mergeable as one
+  // piece: faces never change once made, so they are not tried again after
+  // another merge.
+  std::set<std::pair<KROFace*, KROFace*>> refused;
   for (bool again = true; again;) {
     again = false;
     // Shells of the body: those of its volumes and its skins.
@@ -134,8 +140,11 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         if (entry.second.size() != 2) continue;
         KROFace* a = entry.second[0];
         KROFace* b = entry.second[1];
-        if (a == b) continue;
-        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) continue;
+        if (a == b || refused.count({a, b})) continue;
+        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) {
+          refused.insert({a, b});
+          continue;
+        }
         KROTopFaceCut cut;
         cut.face = a;
         cut.joined.push_back(b);
@@ -143,6 +152,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         try {
           merged = KROTopSplitFace(factory, body, cut);
         } catch (...) {
+          refused.insert({a, b});
           continue;  // not mergeable as one piece: leave both faces
         }
         // One face covering both, or nothing (two faces of a closed
@@ -151,6 +161,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         if (merged.size() != 1 ||
             std::fabs(Area(merged.front()) - Area(a) - Area(b)) > kro_tol::kAccumulatedRounding * scale) {
           for (KROFace* m : merged) factory->Remove(m, 0);
+          refused.insert({a, b});
           continue;
         }
         KROFace* m = merged.front();
