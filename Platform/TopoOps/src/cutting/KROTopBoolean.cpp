@@ -153,9 +153,7 @@ void Boolean::CoincidentFaces() {
       KROFace* faces[2] = {_uses[0][i].face, _uses[1][j].face};
       if (faces[0] == faces[1] || !boxes[0][i].IsIntersecting(boxes[1][j], _tol)) continue;
       if (!done.insert({faces[0], faces[1]}).second) continue;
-      if (faces[0]->GetSurface() != faces[1]->GetSurface() &&
-          !KROTopSameSupport(_f, faces[0], 1, faces[1], 1) && !KROTopSameSupport(_f, faces[0], 1, faces[1], -1))
-        continue;
+      if (!KROTopCoincidentSupports(_f, faces[0], faces[1])) continue;
       for (int k = 0; k < 2; ++k) {
         KROFace* x = faces[k];
         KROFace* y = faces[1 - k];

@@ -65,16 +65,13 @@ double Area(KROFace* f) {
 
 }  // namespace
 
-int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
-  int16_t oa = 1, ob = 1;
-  KROSurface* sa = a->GetSurface(&oa);
-  KROSurface* sb = b->GetSurface(&ob);
+int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
+  KROSurface* sa = a->GetSurface();
+  KROSurface* sb = b->GetSurface();
   if (!sa || !sb) return 0;
-  if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
+  if (sa == sb) return 1;
   const double tol = factory->GetResolution();
-  const bool planes = dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb);
-  if (planes) {
-    // Cheap refusals first: planes that are not parallel, or apart.
+  if (dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb)) {
     KROMathDirection n1, n2;
     sa->EvaluateNormal(0.0, 0.0, n1);
     sb->EvaluateNormal(0.0, 0.0, n2);
@@ -82,24 +79,24 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
     KROMathPoint oa, ob;
     sa->Evaluate(0.0, 0.0, &oa);
     sb->Evaluate(0.0, 0.0, &ob);
-    if (std::fabs((ob - oa) * KROMathVector(n1)) > tol) return 0;
-  } else if (sa->GetTypeCode() != sb->GetTypeCode()) {
-    return 0;  // identical supports of different kinds are not merged
+    return std::fabs((ob - oa) * KROMathVector(n1)) <= tol ? 1 : 0;
   }
-  KROMathPoint pa, pb;
-  const KROMathVector na = UseNormal(a, sideA, true, &pa), nb = UseNormal(b, sideB, true, &pb);
-  if (na.IsNull() || nb.IsNull() || na * nb <= 0.0) return 0;
-  if (planes) {
-    // Coincident planes: each face's point on the other plane.
-    KROSurParam uv;
-    double d = 0.0;
-    if (!sa->GetParamOfPoint(pb, uv, nullptr, &d) || d > tol) return 0;
-    if (!sb->GetParamOfPoint(pa, uv, nullptr, &d) || d > tol) return 0;
-    return 1;
-  }
+  if (sa->GetTypeCode() != sb->GetTypeCode()) return 0;
   std::unique_ptr<KROIdentical> same(CreateIdentical(factory, sa, sb, 1));
   same->Run();
   return same->IsIdentical() ? 1 : 0;
+}
+
+int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+  int16_t oa = 1, ob = 1;
+  KROSurface* sa = a->GetSurface(&oa);
+  KROSurface* sb = b->GetSurface(&ob);
+  if (!sa || !sb) return 0;
+  if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
+  // The geometry first, then the senses at a point of each face.
+  if (!KROTopCoincidentSupports(factory, a, b)) return 0;
+  const KROMathVector na = UseNormal(a, sideA, true), nb = UseNormal(b, sideB, true);
+  return !na.IsNull() && !nb.IsNull() && na * nb > 0.0 ? 1 : 0;
 }
 
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
