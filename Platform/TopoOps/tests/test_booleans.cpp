@@ -29,6 +29,11 @@
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVolume.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "KROTestRaised.h"
 
 namespace {
@@ -922,6 +927,30 @@ TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
   KROBody* cut = Run(2, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body, Box(-10, -10, 3, 10, 10, 10),
                      {cap, 1, 0});
   ASSERT_TRUE(cut);
+  // The edges of its spherical faces are circles: every curve of their
+  // edge curves is a circle, a circle of a parameter plane or a line of a
+  // parameter plane (a meridian or a parallel on the sphere), the section
+  // by the plane holding a circle in space.
+  int circles = 0;
+  KROListPtrKROCell faces;
+  cut->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    if (!static_cast<KROFace*>(faces[i])->GetSurface()->IsATypeOf(KROTypeSphere)) continue;
+    std::unique_ptr<KROBoundaryIterator> it(faces[i]->CreateBoundaryIterator());
+    while (KROCell* c = it->Next()) {
+      if (c->GetDimension() != 1) continue;
+      KROEdgeCurve* ec = static_cast<KROEdge*>(c)->GetCurve();
+      ASSERT_TRUE(ec);
+      for (int k = 1; k <= ec->GetNbCurves(); ++k) {
+        const KROCurve* curve = ec->GetCurve(k);
+        EXPECT_TRUE(curve->IsATypeOf(KROTypeCircle) || curve->IsATypeOf(KROTypePCircle) ||
+                    curve->IsATypeOf(KROTypePLine))
+            << std::hex << curve->GetTypeCode();
+        circles += curve->IsATypeOf(KROTypeCircle) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(circles, 0);
   // Swapped, only the difference, whose result changes with the order.
   for (int order = 0; order < 2; ++order)
     for (int operation = order ? 3 : 1; operation <= 3; ++operation) {
