@@ -20,6 +20,9 @@ class KROGeometry;
 class KROGeoFactory;
 class KROPCurve;
 class KROTopologicalOperator;
+namespace kro_platform {
+class KROClassifier2D;
+}
 
 namespace kro_topoops {
 
@@ -54,10 +57,12 @@ KRO_TOPOOPS_EXPORT int KROTopInteriorPoint(KROFace* face, double tolerance, KROS
 KRO_TOPOOPS_EXPORT KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& uv);
 
 // Builds the faces, each with its side, into lumps of `body`: faces joined
-// by shared edges make a shell, a shell whose faces point into what it
-// encloses is a cavity of the smallest outer shell holding it, each outer
-// shell with its cavities makes a volume in a lump of its own. Answers the
-// volumes.
+// by shared edges make a shell (at an edge of more than two faces, only the
+// two faces around each wedge of material: solids touching along an edge
+// make lumps of their own that share the edge), a shell whose faces point
+// into what it encloses is a cavity of the smallest outer shell holding it,
+// each outer shell with its cavities makes a volume in a lump of its own.
+// Answers the volumes.
 KRO_TOPOOPS_EXPORT std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
                                                           const std::vector<KROTopFaceUse>& faces);
 
@@ -68,10 +73,12 @@ KRO_TOPOOPS_EXPORT void KROTopBuildSkins(KROBody* body, const std::vector<KROTop
 // The span [a, b] of a pcurve on the surface of `face` (run from a to b)
 // cut where it crosses the face's boundary or passes one of its vertices:
 // the inner cut parameters in the span's direction and the position of
-// each piece by its middle (-1 inside, 0 on the boundary, 1 outside).
+// each piece by its middle (-1 inside, 0 on the boundary, 1 outside). The
+// face's classifier, when given, is the caller's (made once for many spans).
 KRO_TOPOOPS_EXPORT void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace* face,
                                               double tolerance, std::vector<double>& cuts,
-                                              std::vector<int>& positions);
+                                              std::vector<int>& positions,
+                                              const kro_platform::KROClassifier2D* classifier = nullptr);
 
 // The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
 // second) for the operator (factory, journal, switches). `lyingOn`, when

@@ -10,6 +10,7 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KROCrvParam;
 class KROEdge;
 class KROFace;
 class KROGeoFactory;
@@ -23,10 +24,14 @@ namespace kro_topoops {
 // pcurve on a support on that surface; null when there is none.
 KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface);
 
-// A pcurve of the edge on the surface: one of its own (above), else a line
-// between its vertices' parameters when the edge is straight, else the
-// projection of its curve onto the surface; null when none can be made.
-KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface);
+// A pcurve of the edge on the surface: one of its own (above), else the
+// image of one of its lines or circles on another surface of the same
+// geometry (of `from` only when given: its pcurve on the side of a face
+// being read, a seam having one per side), else a line between its
+// vertices' parameters when the edge is straight, else the projection of
+// its curve onto the surface; null when none can be made.
+KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface,
+                                              const KROPCurve* from = nullptr);
 
 // Parameters on the pcurve of the edge's start and end vertices (exact when
 // the edge curve holds the pcurve, else by projection within [lo, hi], the
@@ -34,6 +39,11 @@ KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROE
 void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& start, double& end,
                         double lo = -std::numeric_limits<double>::infinity(),
                         double hi = std::numeric_limits<double>::infinity());
+
+// The same for the pcurve of a use of the edge in a face, read with the
+// parameters registered for that use when they are set.
+void UseParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, const KROCrvParam& registeredStart,
+                       const KROCrvParam& registeredEnd, double& start, double& end);
 
 // Replaces every use of `edge` in the loops of the faces of `body` (but
 // `except`) and in its wires by the pieces, keeping each use's pcurve.

@@ -18,6 +18,11 @@ namespace kro_topoops {
 // face normals agree, or surfaces the coincidence test finds identical.
 KRO_TOPOOPS_EXPORT int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB);
 
+// Whether the surfaces of two faces coincide, in either sense: the same
+// object, coincident planes, or surfaces the coincidence test finds
+// identical (no face normal is read).
+KRO_TOPOOPS_EXPORT int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b);
+
 // Merges, in every shell and skin of the body, two faces that share an
 // edge and lie on the same support (KROTopSameSupport with their sides),
 // repeatedly: the new face takes the first face's surface, orientation and

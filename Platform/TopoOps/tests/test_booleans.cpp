@@ -4,6 +4,7 @@
 // need the engine's cuts run where the engine library is built.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "KROPlane.h"
 #include "KROShell.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
@@ -27,6 +29,11 @@
 #include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVolume.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "KROTestRaised.h"
 
 namespace {
@@ -624,6 +631,354 @@ TEST_F(EngineBooleanTest, PadsPocketsAndAThroughHole) {
     CheckJournal(journal, r, a, b);
     NamesInputFaces(journal, r, a, b);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Volumes, lumps and genus of each result, shell by shell: V - E + F - (L - F)
+// = 2 (1 - g) for a shell of genus g.
+struct Shape {
+  double volume;
+  int lumps;
+  int genus;  // of every shell; -1 when the shells differ
+};
+
+class AnalyticBooleanTest : public EngineBooleanTest {
+ protected:
+  // Runs the operation and checks the result against the expected shape;
+  // answers the result (null when the operation raised).
+  KROBody* Run(int operation, KROBody* a, KROBody* b, const Shape& expected, double relative = 1e-6) {
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal);
+    KROBody* r = nullptr;
+    try {
+      r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << "operation " << operation << " raised " << e.Get()->GetMsgId() << " "
+                    << e.Get()->GetMessageText();
+      return nullptr;
+    }
+    // TODO(lead): check volumes with the mass properties at 1e-9 once they
+    // converge on spherical and toroidal faces; the flux sum of the checker
+    // stands in for them.
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), expected.volume, relative * std::max(1.0, expected.volume))
+        << "operation " << operation;
+    KROListPtrKROCell volumes;
+    r->GetAllCells(volumes, 3);
+    int lumps = 0;
+    for (int i = 1; i <= r->GetNbDomains(); ++i) lumps += r->GetDomain(i)->GetLowDimension() == 3 ? 1 : 0;
+    EXPECT_EQ(lumps, expected.lumps) << "operation " << operation;
+    for (int i = 1; i <= volumes.Size() && expected.genus >= 0; ++i)
+      for (int s = 1; s <= volumes[i]->GetNbDomains(); ++s)
+        EXPECT_EQ(KROBodyChecker::GetEulerCharacteristic(volumes[i]->GetDomain(s)), 2 * (1 - expected.genus))
+            << "operation " << operation;
+    try {
+      r->Check();
+    } catch (KROErrorThrow& e) {
+      ADD_FAILURE() << "operation " << operation << ": " << e.Get()->GetMsgId() << " " << e.Get()->GetMessageText();
+    }
+    CheckJournal(journal, r, a, b);
+    return r;
+  }
+};
+
+// A pair of solids, the volume they share and the shape of each result:
+// union, intersection, first minus second, second minus first. Each pair
+// runs in both argument orders.
+struct Pair {
+  const char* name;
+  std::function<KROBody*(KROGeoFactory*)> first, second;
+  double first_volume, second_volume, common;
+  int lumps[4];
+  int genus[4];
+};
+
+void PrintTo(const Pair& p, std::ostream* os) { *os << p.name; }
+
+class AnalyticPairTest : public AnalyticBooleanTest, public ::testing::WithParamInterface<Pair> {};
+
+TEST_P(AnalyticPairTest, VolumesLumpsAndGenus) {
+  const Pair& p = GetParam();
+  const double volumes[4] = {p.first_volume + p.second_volume - p.common, p.common, p.first_volume - p.common,
+                             p.second_volume - p.common};
+  for (int order = 0; order < 2; ++order) {
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+      KROBody* a = (order ? p.second : p.first)(f);
+      KROBody* b = (order ? p.first : p.second)(f);
+      const int k = operation < 3 ? operation - 1 : 2 + order;
+      Run(operation, a, b, {volumes[k], p.lumps[k], p.genus[k]});
+    }
+  }
+}
+
+KROBody* UnitBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                               KROMathPoint(0, 0, 10))
+      .body;
+}
+
+const double kPi = KROPI;
+
+// The same configurations turned by 0.3 about z, then 0.2 about the turned
+// x axis, about the origin (the sphere's axis with them).
+KROMathPoint Turned(double x, double y, double z) {
+  const double a1 = 0.3, a2 = 0.2;
+  const KROMathVector u(std::cos(a1), std::sin(a1), 0);
+  const KROMathVector v(-std::sin(a1) * std::cos(a2), std::cos(a1) * std::cos(a2), std::sin(a2));
+  const KROMathVector w = u ^ v;
+  return KROMathPoint(0, 0, 0) + u * x + v * y + w * z;
+}
+KROMathVector TurnedVector(double x, double y, double z) { return Turned(x, y, z) - Turned(0, 0, 0); }
+KROBody* TurnedBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, Turned(0, 0, 0), Turned(10, 0, 0), Turned(0, 10, 0), Turned(0, 0, 10)).body;
+}
+
+// The common volume of the cylinders y^2 + z^2 <= b^2 and x^2 + z^2 <= a^2
+// (a <= b, both long enough): the integral over z of the rectangles
+// 2 sqrt(a^2 - z^2) by 2 sqrt(b^2 - z^2), with z = a sin t (Simpson's rule
+// on a smooth integrand).
+double CrossingCylinders(double a, double b) {
+  const int n = 2000;
+  const double h = KROPI / n;
+  double sum = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = -KROPI / 2 + i * h;
+    const double c = std::cos(t), sn = std::sin(t);
+    const double g = 4.0 * a * a * c * c * std::sqrt(b * b - a * a * sn * sn);
+    sum += g * (i == 0 || i == n ? 1.0 : (i % 2 ? 4.0 : 2.0));
+  }
+  return sum * h / 3.0;
+}
+
+std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solids, AnalyticPairTest,
+    ::testing::Values(
+        // A cap of height 2 of the sphere of radius 4 below the top face.
+        Pair{"box and sphere cap", UnitBox,
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(5, 5, 12), 4.0).body; }, 1000,
+             256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The face x = 10 holds the torus axis: half the ring inside, a
+        // tunnel through the box for the difference.
+        Pair{"box and half torus", UnitBox,
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(10, 5, 5)), 3.0, 1.0).body; },
+             1000, 6 * kPi * kPi, 3 * kPi * kPi, {1, 1, 1, 1}, {1, 0, 1, 0}},
+        // The apex 4 below the top face: a cone of radius 1.5 inside.
+        Pair{"box and cone", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCone(f, KROMathPoint(5, 5, 14), KROMathPoint(5, 5, 6), 3.0).body;
+             },
+             1000, 24 * kPi, 3 * kPi, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The spline face inside the box, the spline box's foot below it.
+        Pair{"box and spline solid", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildSplineTopBox(f, KROMathPoint(2, 2, -4), KROMathVector(6, 0, 0),
+                                                  KROMathVector(0, 6, 0), KROMathVector(0, 0, 12), 2.0)
+                   .body;
+             },
+             1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        Pair{"turned box and sphere cap", TurnedBox,
+             [](KROGeoFactory* f) {
+               const KROMathAxis axis(Turned(5, 5, 12), KROMathDirection(TurnedVector(1, 0, 0)),
+                                      KROMathDirection(TurnedVector(0, 1, 0)), KROMathDirection(TurnedVector(0, 0, 1)));
+               return kro_test::BuildSphere(f, axis, 4.0).body;
+             },
+             1000,
+             256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        Pair{"turned box and cone", TurnedBox,
+             [](KROGeoFactory* f) { return kro_test::BuildCone(f, Turned(5, 5, 14), Turned(5, 5, 6), 3.0).body; },
+             1000, 24 * kPi, 3 * kPi, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        Pair{"turned box and spline solid", TurnedBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildSplineTopBox(f, Turned(2, 2, -4), TurnedVector(6, 0, 0), TurnedVector(0, 6, 0),
+                                                  TurnedVector(0, 0, 12), 2.0)
+                   .body;
+             },
+             1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // The cylinder through the centre circle of the torus: the inner
+        // half of the ring inside it.
+        Pair{"torus and coaxial cylinder",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.0).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -3), KROMathPoint(0, 0, 3), 5.0).body;
+             },
+             10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}}),
+    PairName);
+
+// TODO(lead): crossing cylinders give open shells and wrong volumes; two
+// spheres, and a sphere with a cylinder, take far too long for a test (the
+// sphere and the cylinder give the right results in about a minute).
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Pending, AnalyticPairTest,
+    ::testing::Values(
+        // A cylinder of radius 1.5 across one of radius 2: the thin one is
+        // cut in two, the thick one gets a hole.
+        Pair{"crossing cylinders",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
+             },
+             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // A cylinder of radius 2 through the sphere of radius 5: the napkin
+        // ring and the two ends.
+        Pair{"sphere pierced by a cylinder",
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(-8, 0, 0), KROMathPoint(8, 0, 0), 2.0).body;
+             },
+             500 * kPi / 3, 64 * kPi, 4 * kPi / 3 * (125 - std::pow(21.0, 1.5)), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // Two spheres of radius 5, centres 6 apart: a lens.
+        Pair{"two spheres",
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(6, 0, 0), 5.0).body; },
+             500 * kPi / 3, 500 * kPi / 3, 104 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}}),
+    PairName);
+
+
+// Boxes meeting along an edge or at a corner only: the union keeps two
+// lumps, the intersection has no volume, the difference is the first box.
+TEST_F(AnalyticBooleanTest, BoxesTouchingAlongAnEdgeOrAtACorner) {
+  const struct {
+    const char* name;
+    double z0, z1;
+  } contacts[] = {{"edge", 0, 10}, {"corner", 10, 20}};
+  for (const auto& c : contacts)
+    for (int order = 0; order < 2; ++order)
+      for (int operation = 1; operation <= 3; ++operation) {
+        SCOPED_TRACE(std::string(c.name) + (order ? ", swapped" : "") + ", operation " + std::to_string(operation));
+        KROBody* a = Box(0, 0, 0, 10, 10, 10);
+        KROBody* b = Box(10, 10, c.z0, 20, 20, c.z1);
+        if (order) std::swap(a, b);
+        const Shape expected[3] = {{2000, 2, 0}, {0, 0, 0}, {1000, 1, 0}};
+        Run(operation, a, b, expected[operation - 1]);
+      }
+}
+
+// A hole refilled by a cylinder of its radius: the faces on the hole's
+// cylinder lie on the plug's.
+TEST_F(AnalyticBooleanTest, HoleRefilledByItsCylinder) {
+  const double r = 2.0;
+  KROBody* box = Box(0, 0, 0, 10, 10, 10);
+  KROBody* drill = kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), r).body;
+  KROBody* holed = Run(3, box, drill, {1000 - 40 * KROPI, 1, 1});
+  ASSERT_TRUE(holed);
+  for (int operation = 1; operation <= 3; ++operation) {
+    SCOPED_TRACE("refilled hole, operation " + std::to_string(operation));
+    KROBody* plug = kro_test::BuildCylinder(f, KROMathPoint(5, 5, 0), KROMathPoint(5, 5, 10), r).body;
+    const Shape expected[3] = {{1000, 1, 0}, {0, 0, 0}, {1000 - 40 * KROPI, 1, 1}};
+    KROBody* result = Run(operation, holed, plug, expected[operation - 1]);
+    if (result && operation == 1) {
+      EXPECT_EQ(Count(result).faces, 6);
+    }
+  }
+}
+
+// Two cylinders on one axis overlapping over half their height.
+TEST_F(AnalyticBooleanTest, CoaxialCylinders) {
+  for (int order = 0; order < 2; ++order)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string("coaxial cylinders") + (order ? ", swapped" : "") + ", operation " +
+                   std::to_string(operation));
+      KROBody* a = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 3.0).body;
+      KROBody* b = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 5), KROMathPoint(0, 0, 15), 3.0).body;
+      if (order) std::swap(a, b);
+      const Shape expected[3] = {{135 * KROPI, 1, 0}, {45 * KROPI, 1, 0}, {45 * KROPI, 1, 0}};
+      // TODO(lead): the union's side should merge into the two half faces
+      // of one cylinder (4 faces in all); the pieces of the two cylinders
+      // stay apart (6 faces).
+      Run(operation, a, b, expected[operation - 1]);
+    }
+}
+
+// Curved solids apart from the box: the intersection is a body without
+// domains (no error), the union keeps both, the difference the box.
+TEST_F(AnalyticBooleanTest, CurvedSolidsApartFromABox) {
+  const std::function<KROBody*()> apart[] = {
+      [&] { return kro_test::BuildSphere(f, KROMathPoint(20, 5, 5), 4.0).body; },
+      [&] { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(25, 5, 5)), 3.0, 1.0).body; },
+      [&] { return kro_test::BuildCone(f, KROMathPoint(5, 5, 12), KROMathPoint(5, 5, 20), 3.0).body; }};
+  const double volumes[] = {256 * KROPI / 3, 6 * KROPI * KROPI, 24 * KROPI};
+  for (int k = 0; k < 3; ++k)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE("solid " + std::to_string(k) + ", operation " + std::to_string(operation));
+      const Shape expected[3] = {{1000 + volumes[k], 2, k == 1 ? -1 : 0}, {0, 0, 0}, {1000, 1, 0}};
+      KROBody* r = Run(operation, Box(0, 0, 0, 10, 10, 10), apart[k](), expected[operation - 1]);
+      if (r && operation == 2) {
+        EXPECT_EQ(r->GetNbDomains(), 0);
+      }
+    }
+}
+
+// A cap cut from a sphere, against a sphere of the same centre and radius:
+// the cap's spherical face lies on the sphere's.
+TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
+  const double sphere = 500 * KROPI / 3, cap = 52 * KROPI / 3;  // the cap of height 2
+  KROBody* cut = Run(2, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body, Box(-10, -10, 3, 10, 10, 10),
+                     {cap, 1, 0});
+  ASSERT_TRUE(cut);
+  // The edges of its spherical faces are circles: every curve of their
+  // edge curves is a circle, a circle of a parameter plane or a line of a
+  // parameter plane (a meridian or a parallel on the sphere), the section
+  // by the plane holding a circle in space.
+  int circles = 0;
+  KROListPtrKROCell faces;
+  cut->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    if (!static_cast<KROFace*>(faces[i])->GetSurface()->IsATypeOf(KROTypeSphere)) continue;
+    std::unique_ptr<KROBoundaryIterator> it(faces[i]->CreateBoundaryIterator());
+    while (KROCell* c = it->Next()) {
+      if (c->GetDimension() != 1) continue;
+      KROEdgeCurve* ec = static_cast<KROEdge*>(c)->GetCurve();
+      ASSERT_TRUE(ec);
+      for (int k = 1; k <= ec->GetNbCurves(); ++k) {
+        const KROCurve* curve = ec->GetCurve(k);
+        EXPECT_TRUE(curve->IsATypeOf(KROTypeCircle) || curve->IsATypeOf(KROTypePCircle) ||
+                    curve->IsATypeOf(KROTypePLine))
+            << std::hex << curve->GetTypeCode();
+        circles += curve->IsATypeOf(KROTypeCircle) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(circles, 0);
+  // Swapped, only the difference, whose result changes with the order.
+  for (int order = 0; order < 2; ++order)
+    for (int operation = order ? 3 : 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+      KROBody* whole = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body;
+      KROBody* a = order ? cut : whole;
+      KROBody* b = order ? whole : cut;
+      const Shape expected[4] = {{sphere, 1, 0}, {cap, 1, 0}, {sphere - cap, 1, 0}, {0, 0, 0}};
+      Run(operation, a, b, expected[operation < 3 ? operation - 1 : 2 + order]);
+    }
+}
+
+// Two tori in one plane, 3 apart: their tubes cross in two places. No
+// closed form for the common part: the volumes must add up.
+// TODO(lead): the surface intersection of the two tori raises
+// "GeoOpInStartPoint" (a starting point off one of the surfaces).
+TEST_F(AnalyticBooleanTest, DISABLED_OverlappingTori) {
+  const double torus = 2 * KROPI * KROPI * 5 * 1.5 * 1.5;
+  auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5.0, 1.5).body; };
+  KROTopologicalOperator op(f);
+  KROBody* common = op.Inter(make(0), make(3));
+  ASSERT_TRUE(common);
+  const double shared = KROBodyChecker::ComputeVolume(common);
+  EXPECT_GT(shared, 0.0);
+  EXPECT_LT(shared, torus);
+  Run(2, make(0), make(3), {shared, 2, 0});
+  Run(1, make(0), make(3), {2 * torus - shared, 1, -1});
+  Run(3, make(0), make(3), {torus - shared, 2, 0});
 }
 
 }  // namespace

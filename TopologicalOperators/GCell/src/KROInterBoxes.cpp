@@ -16,6 +16,7 @@
 #include "KROProjectionOperators.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROBoundedCellsIterator.h"
 #include "KRODiscTrace.h"
@@ -307,8 +308,16 @@ KROPCurve* PCurveOn(KROEdge* e, KROSurface* surface) {
   projection.NextSolution();
   KROPCurve* pc = projection.GetPCurve();
   if (!pc || projection.GetDistance() > e->GetFactory()->GetResolution()) return nullptr;
-  curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
-  return curve->GetPCurveOn(surface);
+  // A projection that does not follow the curve (a closed curve carried
+  // across the surface's seam) gives no pcurve.
+  bool added = false;
+  KRO_TRY {
+    curve->AddCurve(pc, e->GetFactory()->GetResolution(), curve->GetOrientation(reference));
+    added = true;
+  }
+  KRO_CATCH(KROError, err) { (void)err; }
+  KRO_ENDTRY
+  return added ? curve->GetPCurveOn(surface) : nullptr;
 }
 
 KROFace* MakeFaceOn(KROBody* body, KROFace* on, const Chain& chain) {

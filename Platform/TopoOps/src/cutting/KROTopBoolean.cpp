@@ -153,14 +153,13 @@ void Boolean::CoincidentFaces() {
       KROFace* faces[2] = {_uses[0][i].face, _uses[1][j].face};
       if (faces[0] == faces[1] || !boxes[0][i].IsIntersecting(boxes[1][j], _tol)) continue;
       if (!done.insert({faces[0], faces[1]}).second) continue;
-      if (faces[0]->GetSurface() != faces[1]->GetSurface() &&
-          !KROTopSameSupport(_f, faces[0], 1, faces[1], 1) && !KROTopSameSupport(_f, faces[0], 1, faces[1], -1))
-        continue;
+      if (!KROTopCoincidentSupports(_f, faces[0], faces[1])) continue;
       for (int k = 0; k < 2; ++k) {
         KROFace* x = faces[k];
         KROFace* y = faces[1 - k];
         std::unique_ptr<KROBoundaryIterator> it(x->CreateBoundaryIterator());
         std::set<KROEdge*> seen;
+        const kro_platform::KROClassifier2D region(y, _tol);
         while (KROCell* c = it->Next()) {
           if (c->GetDimension() != 1) continue;
           KROEdge* e = static_cast<KROEdge*>(c);
@@ -171,7 +170,7 @@ void Boolean::CoincidentFaces() {
           EdgeParamsOnPCurve(e, pc, a, b);
           std::vector<double> cuts;
           std::vector<int> positions;
-          KROTopSplitSpanByFace(pc, a, b, y, _tol, cuts, positions);
+          KROTopSplitSpanByFace(pc, a, b, y, _tol, cuts, positions, &region);
           std::vector<double> ends = {a};
           KROEdgeCurve* ec = e->GetCurve();
           for (double t : cuts) {

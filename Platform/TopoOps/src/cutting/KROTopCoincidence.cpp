@@ -3,13 +3,17 @@
 // of each piece (used for faces of two bodies lying on one surface).
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KROCurve.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeomAlgosCores.h"
 #include "KROGeomAlgosSolver.h"
 #include "KROKernelTolerances.h"
+#include "KROMathBox.h"
 #include "KROPCurve.h"
 #include "KROTopCutting.h"
 
@@ -20,15 +24,29 @@ using kro_platform::ga::ParamObject;
 namespace kro_topoops {
 
 void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace* face, double tolerance,
-                           std::vector<double>& cuts, std::vector<int>& positions) {
+                           std::vector<double>& cuts, std::vector<int>& positions, const KROClassifier2D* classifier) {
   cuts.clear();
   positions.clear();
-  KROClassifier2D cls(face, tolerance);
+  std::unique_ptr<KROClassifier2D> own;
+  if (!classifier) {
+    own = std::make_unique<KROClassifier2D>(face, tolerance);
+    classifier = own.get();
+  }
+  const KROClassifier2D& cls = *classifier;
   const double lo = std::min(a, b), hi = std::max(a, b);
   const ParamObject span = ParamObject::Curve(pcurve, lo, hi);
   std::vector<double> found;
+  // Elements whose box stays away from the span's neither touch nor cross it.
+  KROMathBox spanBox;
+  const KROCrvLimits spanRange(KROCrvParam(lo, pcurve), KROCrvParam(hi, pcurve));
+  pcurve->GetBoundingBox(spanBox, &spanRange);
   for (int e = 0; e < cls.GetNbElements(); ++e) {
     const KROBoundaryElement& el = cls.GetElement(e);
+    KROMathBox elementBox;
+    const double e0 = std::min(el.start, el.end), e1 = std::max(el.start, el.end);
+    const KROCrvLimits elementRange(KROCrvParam(e0, el.pcurve), KROCrvParam(e1, el.pcurve));
+    el.pcurve->GetBoundingBox(elementBox, &elementRange);
+    if (!spanBox.IsIntersecting(elementBox, tolerance)) continue;
     // The boundary's vertices on the span.
     for (double t : {el.start, el.end})
       for (const kro_platform::ga::PairSolution& s :

@@ -12,7 +12,9 @@
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KRODomain.h"
+#include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
@@ -22,6 +24,7 @@
 #include "KROLoop.h"
 #include "KROObjectArgument.h"
 #include "KROMathBase.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROShell.h"
@@ -128,22 +131,117 @@ KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& u
 
 namespace {
 
-// Groups of faces joined by shared edges (union-find over the faces).
-std::vector<std::vector<size_t>> FaceGroups(const std::vector<KROTopFaceUse>& faces) {
+// The wedge a face makes at one of its edges: the direction from the
+// edge's middle into the face and the face's outward normal there, both
+// across the edge's tangent. False when the face does not bound the edge
+// once or no side of it lies inside the face.
+bool FaceWedge(const KROTopFaceUse& use, const KROEdge* edge, double tol, KROMathVector& into,
+               KROMathVector& normal) {
+  KROSurface* surface = use.face->GetSurface();
+  if (!surface) return false;
+  KROClassifier2D classifier(use.face, tol);
+  const kro_platform::KROBoundaryElement* found = nullptr;
+  for (int i = 0; i < classifier.GetNbElements(); ++i) {
+    const kro_platform::KROBoundaryElement& el = classifier.GetElement(i);
+    if (el.edge != edge) continue;
+    if (found) return false;  // a seam: both sides are this face
+    found = &el;
+  }
+  if (!found) return false;
+  KROMathPoint2D m;
+  KROMathVector2D d;
+  found->pcurve->EvaluateUV(0.5 * (found->start + found->end), &m, &d);
+  const double n = d.Norm();
+  if (!(n > 0.0)) return false;
+  const KROSurLimits box = classifier.GetBox();
+  double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  box.GetLow().GetParams(u0, v0);
+  box.GetHigh().GetParams(u1, v1);
+  const double size = std::max(u1 - u0, v1 - v0);
+  for (double step = 0.01 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5)
+    for (double s : {1.0, -1.0}) {
+      const double du = -s * d.GetY() / n, dv = s * d.GetX() / n;
+      if (classifier.Classify(m.GetX() + step * du, m.GetY() + step * dv) != 1) continue;
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
+      into = su * du + sv * dv;
+      normal = KROTopOutwardNormal(use, KROSurParam(m.GetX(), m.GetY(), surface));
+      return true;
+    }
+  return false;
+}
+
+// At an edge bounded by more than two of the faces, the faces around it in
+// angular order pair up across the material between them, so that solids
+// meeting along the edge stay apart. Answers the pairs (indices into
+// `uses`), or nothing when a wedge cannot be read.
+std::vector<std::pair<size_t, size_t>> RadialPairs(const std::vector<KROTopFaceUse>& faces,
+                                                   const std::vector<size_t>& uses, const KROEdge* edge, double tol) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROCrvParam t0, t1;
+  if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) return {};
+  KROMathPoint mid;
+  KROMathVector tangent;
+  curve->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &mid, &tangent);
+  if (!(tangent.Norm() > 0.0)) return {};
+  tangent.Normalize();
+  struct Wedge {
+    size_t face;
+    double angle;
+    bool materialAhead;  // the material lies on the side of increasing angle
+  };
+  std::vector<Wedge> wedges;
+  KROMathVector x, y;
+  for (size_t i : uses) {
+    KROMathVector into, normal;
+    if (!FaceWedge(faces[i], edge, tol, into, normal)) return {};
+    into = into - tangent * (into * tangent);
+    if (!(into.Norm() > 0.0)) return {};
+    into.Normalize();
+    if (wedges.empty()) {
+      x = into;
+      y = tangent ^ x;
+    }
+    const double a = std::atan2(into * y, into * x);
+    wedges.push_back({i, a < 0.0 ? a + 2.0 * KROPI : a, (tangent ^ into) * normal < 0.0});
+  }
+  std::sort(wedges.begin(), wedges.end(), [](const Wedge& a, const Wedge& b) { return a.angle < b.angle; });
+  std::vector<std::pair<size_t, size_t>> pairs;
+  for (size_t k = 0; k < wedges.size(); ++k) {
+    const Wedge& a = wedges[k];
+    const Wedge& b = wedges[(k + 1) % wedges.size()];
+    if (a.materialAhead && !b.materialAhead) pairs.push_back({a.face, b.face});
+  }
+  if (pairs.size() * 2 != wedges.size()) return {};
+  return pairs;
+}
+
+// Groups of faces joined by shared edges (union-find over the faces); at an
+// edge of more than two faces, only the faces bounding one wedge of
+// material are joined.
+std::vector<std::vector<size_t>> FaceGroups(const std::vector<KROTopFaceUse>& faces, double tol = 0.0) {
   std::vector<size_t> parent(faces.size());
   std::iota(parent.begin(), parent.end(), 0);
   std::function<size_t(size_t)> root = [&](size_t i) { return parent[i] == i ? i : parent[i] = root(parent[i]); };
-  std::map<const KROCell*, size_t> firstFaceOfEdge;
+  std::map<KROCell*, std::vector<size_t>> facesOfEdge;
+  std::vector<KROCell*> edges;
   for (size_t i = 0; i < faces.size(); ++i) {
     std::unique_ptr<KROBoundaryIterator> it(faces[i].face->CreateBoundaryIterator());
     while (KROCell* c = it->Next()) {
       if (c->GetDimension() != 1) continue;
-      auto found = firstFaceOfEdge.find(c);
-      if (found == firstFaceOfEdge.end())
-        firstFaceOfEdge[c] = i;
-      else
-        parent[root(i)] = root(found->second);
+      std::vector<size_t>& list = facesOfEdge[c];
+      if (list.empty()) edges.push_back(c);
+      if (std::find(list.begin(), list.end(), i) == list.end()) list.push_back(i);
     }
+  }
+  for (KROCell* e : edges) {
+    const std::vector<size_t>& list = facesOfEdge[e];
+    std::vector<std::pair<size_t, size_t>> pairs;
+    if (list.size() > 2 && tol > 0.0) pairs = RadialPairs(faces, list, static_cast<KROEdge*>(e), tol);
+    if (pairs.empty())
+      for (size_t k = 1; k < list.size(); ++k) pairs.push_back({list[0], list[k]});
+    for (const auto& pr : pairs) parent[root(pr.second)] = root(pr.first);
   }
   std::map<size_t, std::vector<size_t>> groups;
   for (size_t i = 0; i < faces.size(); ++i) groups[root(i)].push_back(i);
@@ -167,7 +265,7 @@ std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
                                          const std::vector<KROTopFaceUse>& faces) {
   const double tol = factory->GetResolution();
   std::vector<ShellData> shells;
-  for (const std::vector<size_t>& g : FaceGroups(faces)) {
+  for (const std::vector<size_t>& g : FaceGroups(faces, tol)) {
     ShellData s;
     s.faces = g;
     for (size_t i : g) {

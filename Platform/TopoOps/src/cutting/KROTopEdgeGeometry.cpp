@@ -2,8 +2,10 @@
 #include "KROKernelTolerances.h"
 #include "KROTopEdgeGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundedCellsIterator.h"
@@ -17,9 +19,12 @@
 #include "KROMacroPoint.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROProjectionOperators.h"
 #include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROTypeCodes.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROVertex.h"
@@ -34,8 +39,125 @@ KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface) {
   return support && support->GetSurface() == surface ? support : nullptr;
 }
 
-KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface) {
+namespace {
+
+// The steps of s's parameters at the point p in the parameters (u, v) of
+// `surface` at p: [tu tv] J = [su sv]. False when p is off the surface.
+struct ParamMap {
+  double u = 0.0, v = 0.0;
+  double j11 = 0.0, j21 = 0.0, j12 = 0.0, j22 = 0.0;
+};
+bool MapAt(const KROSurface* s, double su0, double sv0, KROSurface* surface, double tol, ParamMap& m) {
+  KROMathPoint p, q;
+  KROMathVector su, sv, tu, tv;
+  s->Evaluate(su0, sv0, &p, &su, &sv);
+  KROSurParam w;
+  double d = 0.0;
+  if (!surface->GetParamOfPoint(p, w, nullptr, &d) || d > tol) return false;
+  w.GetParams(m.u, m.v);
+  surface->Evaluate(m.u, m.v, &q, &tu, &tv);
+  const double g11 = tu * tu, g12 = tu * tv, g22 = tv * tv, det = g11 * g22 - g12 * g12;
+  if (!(det > 0.0)) return false;
+  auto solve = [&](const KROMathVector& x, double& a, double& b) {
+    const double r1 = tu * x, r2 = tv * x;
+    a = (g22 * r1 - g12 * r2) / det;
+    b = (g11 * r2 - g12 * r1) / det;
+  };
+  solve(su, m.j11, m.j21);
+  solve(sv, m.j12, m.j22);
+  return true;
+}
+
+// The image of one of the edge's PLines (or PCircles on a plane) on another
+// surface of the same geometry (the cylinders of a hole and of its plug, a
+// plane and another object of that plane): the parameters of such surfaces
+// map affinely onto each other, so the image is a PLine (a PCircle) read
+// from the map at one point; kept when its middle and its end fall on the
+// edge. Answers it with its orientation along the edge's curve.
+KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, double tol,
+                        const KROPCurve* from) {
+  KROEdgeCurve* ec = edge->GetCurve();
+  KROCrvParam a, b;
+  if (!ec || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return nullptr;
+  KROVertex *e0 = nullptr, *e1 = nullptr;
+  edge->GetVertices(&e0, &e1);
+  // The edge's own lines and circles, or the pcurve given (which may be the
+  // pcurve of the edge it is a piece of).
+  std::vector<KROCurve*> candidates;
+  if (from)
+    candidates.push_back(const_cast<KROPCurve*>(from));
+  else
+    for (int i = 1; i <= ec->GetNbCurves(); ++i) candidates.push_back(ec->GetCurve(i));
+  for (KROCurve* c : candidates) {
+    const bool isLine = c && c->IsATypeOf(KROTypePLine), isCircle = c && c->IsATypeOf(KROTypePCircle);
+    if (!isLine && !isCircle) continue;
+    const KROPCurve* source = static_cast<KROPCurve*>(c);
+    KROSurface* s = source->GetSurface();
+    if (!s || s == surface) continue;
+    if (isCircle && !(s->IsATypeOf(KROTypePlane) && surface->IsATypeOf(KROTypePlane))) continue;
+    // The span of the edge on the source, run along the edge's curve.
+    double t0 = 0.0, t1 = 0.0;
+    if (ec->GetOrientation(source) != 0) {
+      t0 = ec->GetParamOnCurve(a, source).GetParam();
+      t1 = ec->GetParamOnCurve(b, source).GetParam();
+      if ((t1 - t0) * ec->GetOrientation(source) < 0.0) std::swap(t0, t1);
+    } else {
+      EdgeParamsOnPCurve(edge, source, t0, t1);
+      int16_t oe = 1;
+      edge->GetCurve(&oe);
+      if (oe < 0) std::swap(t0, t1);
+    }
+    KROPCurve* image = nullptr;
+    bool along = true;  // the image runs along the edge's curve
+    if (isLine) {
+      KROMathPoint2D uv0, uv1;
+      source->EvaluateUV(t0, &uv0);
+      source->EvaluateUV(t1, &uv1);
+      ParamMap m;
+      if (!MapAt(s, uv0.GetX(), uv0.GetY(), surface, tol, m)) continue;
+      const double du = uv1.GetX() - uv0.GetX(), dv = uv1.GetY() - uv0.GetY();
+      const double u1 = m.u + m.j11 * du + m.j12 * dv, v1 = m.v + m.j21 * du + m.j22 * dv;
+      if (!(std::hypot(u1 - m.u, v1 - m.v) > 0.0)) continue;
+      image = factory->CreatePLine(KROSurParam(m.u, m.v), KROSurParam(u1, v1), surface);
+    } else {
+      const KROPCircle* circle = static_cast<const KROPCircle*>(source);
+      double cu = 0.0, cv = 0.0;
+      circle->GetCenter().GetParams(cu, cv);
+      ParamMap m;
+      if (!MapAt(s, cu, cv, surface, tol, m)) continue;
+      const double rho = circle->GetRadius(), turn = std::atan2(m.j21, m.j11);
+      const bool mirrored = m.j11 * m.j22 - m.j12 * m.j21 < 0.0;
+      const double a0 = t0 / rho, a1 = t1 / rho;
+      double b0 = mirrored ? turn - a0 : turn + a0, b1 = mirrored ? turn - a1 : turn + a1;
+      along = b1 > b0;
+      if (!along) std::swap(b0, b1);
+      if (!(b1 > b0)) continue;
+      image = factory->CreatePCircle(rho * std::hypot(m.j11, m.j21), KROSurParam(m.u, m.v), b0, b1, surface);
+    }
+    // A closed edge reads its span on the pcurve from the pcurve's direction.
+    bool on = along || e0 != e1;
+    const double l0 = image->GetStartParam().GetParam(), l1 = image->GetEndParam().GetParam();
+    for (double share : {0.5, 1.0}) {
+      KROMathPoint2D p2, n2;
+      source->EvaluateUV(t0 + share * (t1 - t0), &p2);
+      image->EvaluateUV(along ? l0 + share * (l1 - l0) : l1 - share * (l1 - l0), &n2);
+      KROMathPoint ps, pt;
+      s->Evaluate(p2.GetX(), p2.GetY(), &ps);
+      surface->Evaluate(n2.GetX(), n2.GetY(), &pt);
+      on = on && ps.DistanceTo(pt) <= tol;
+    }
+    if (on) return image;
+    factory->Remove(image, 1);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, const KROPCurve* from) {
   if (KROPCurve* own = PCurveOfEdgeOn(edge, surface)) return own;
+  if (edge && surface)
+    if (KROPCurve* mapped = MappedPCurve(factory, edge, surface, factory->GetResolution(), from)) return mapped;
   KROEdgeCurve* ec = edge ? edge->GetCurve() : nullptr;
   KROVertex *v0 = nullptr, *v1 = nullptr;
   if (!ec || !surface) return nullptr;
@@ -102,6 +224,16 @@ void EdgeParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, double& st
     edge->GetCurve(&o);
     start = o > 0 ? l0 : l1;
     end = o > 0 ? l1 : l0;
+  }
+}
+
+void UseParamsOnPCurve(const KROEdge* edge, const KROPCurve* pcurve, const KROCrvParam& registeredStart,
+                       const KROCrvParam& registeredEnd, double& start, double& end) {
+  if (registeredStart.IsValuable() && registeredEnd.IsValuable()) {
+    start = registeredStart.GetParam();
+    end = registeredEnd.GetParam();
+  } else {
+    EdgeParamsOnPCurve(edge, pcurve, start, end);
   }
 }
 

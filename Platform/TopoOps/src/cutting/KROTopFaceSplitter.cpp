@@ -181,7 +181,7 @@ void Splitter::AddBoundary() {
     KROCrvParam ps, pe;
     KROPCurve* pc = nullptr;
     if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, o, nullptr, &ps, &pe);
-    else pc = PCurveOnSurface(_factory, e, _surface);
+    else pc = PCurveOnSurface(_factory, e, _surface, e->GetGeometryOnFace(u.face, o));
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a boundary edge of the face to cut has no pcurve on it");
     std::vector<KROTopEdgePiece> pieces;
     auto found = _cut.pieces.find(e);
@@ -196,12 +196,7 @@ void Splitter::AddBoundary() {
     // Parameters on the boundary edge's pcurve, within its range on the
     // face (a seam side keeps its own pcurve).
     double r0 = 0.0, r1 = 0.0;
-    if (ps.IsValuable() && pe.IsValuable()) {
-      r0 = ps.GetParam();
-      r1 = pe.GetParam();
-    } else {
-      EdgeParamsOnPCurve(e, pc, r0, r1);
-    }
+    UseParamsOnPCurve(e, pc, ps, pe, r0, r1);
     for (const KROTopEdgePiece& p : pieces) {
       Half h;
       h.edge = p.edge;

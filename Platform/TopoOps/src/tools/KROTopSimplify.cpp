@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -23,12 +25,14 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopCutting.h"
+#include "KROTopEdgeGeometry.h"
 #include "KROTopFaceSplitter.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROMathPoint2D.h"
 #include "KROKernelTolerances.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
@@ -61,16 +65,13 @@ double Area(KROFace* f) {
 
 }  // namespace
 
-int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
-  int16_t oa = 1, ob = 1;
-  KROSurface* sa = a->GetSurface(&oa);
-  KROSurface* sb = b->GetSurface(&ob);
+int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
+  KROSurface* sa = a->GetSurface();
+  KROSurface* sb = b->GetSurface();
   if (!sa || !sb) return 0;
-  if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
+  if (sa == sb) return 1;
   const double tol = factory->GetResolution();
-  const bool planes = dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb);
-  if (planes) {
-    // Cheap refusals first: planes that are not parallel, or apart.
+  if (dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb)) {
     KROMathDirection n1, n2;
     sa->EvaluateNormal(0.0, 0.0, n1);
     sb->EvaluateNormal(0.0, 0.0, n2);
@@ -78,28 +79,32 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
     KROMathPoint oa, ob;
     sa->Evaluate(0.0, 0.0, &oa);
     sb->Evaluate(0.0, 0.0, &ob);
-    if (std::fabs((ob - oa) * KROMathVector(n1)) > tol) return 0;
-  } else if (sa->GetTypeCode() != sb->GetTypeCode()) {
-    return 0;  // identical supports of different kinds are not merged
+    return std::fabs((ob - oa) * KROMathVector(n1)) <= tol ? 1 : 0;
   }
-  KROMathPoint pa, pb;
-  const KROMathVector na = UseNormal(a, sideA, true, &pa), nb = UseNormal(b, sideB, true, &pb);
-  if (na.IsNull() || nb.IsNull() || na * nb <= 0.0) return 0;
-  if (planes) {
-    // Coincident planes: each face's point on the other plane.
-    KROSurParam uv;
-    double d = 0.0;
-    if (!sa->GetParamOfPoint(pb, uv, nullptr, &d) || d > tol) return 0;
-    if (!sb->GetParamOfPoint(pa, uv, nullptr, &d) || d > tol) return 0;
-    return 1;
-  }
+  if (sa->GetTypeCode() != sb->GetTypeCode()) return 0;
   std::unique_ptr<KROIdentical> same(CreateIdentical(factory, sa, sb, 1));
   same->Run();
   return same->IsIdentical() ? 1 : 0;
 }
 
+int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+  int16_t oa = 1, ob = 1;
+  KROSurface* sa = a->GetSurface(&oa);
+  KROSurface* sb = b->GetSurface(&ob);
+  if (!sa || !sb) return 0;
+  if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
+  // The geometry first, then the senses at a point of each face.
+  if (!KROTopCoincidentSupports(factory, a, b)) return 0;
+  const KROMathVector na = UseNormal(a, sideA, true), nb = UseNormal(b, sideB, true);
+  return !na.IsNull() && !nb.IsNull() && na * nb > 0.0 ? 1 : 0;
+}
+
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
   int merges = 0;
+  // Pairs already found on different supports or not mergeable as one
+  // piece: faces never change once made, so they are not tried again after
+  // another merge.
+  std::set<std::pair<KROFace*, KROFace*>> refused;
   for (bool again = true; again;) {
     again = false;
     // Shells of the body: those of its volumes and its skins.
@@ -132,8 +137,11 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         if (entry.second.size() != 2) continue;
         KROFace* a = entry.second[0];
         KROFace* b = entry.second[1];
-        if (a == b) continue;
-        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) continue;
+        if (a == b || refused.count({a, b})) continue;
+        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) {
+          refused.insert({a, b});
+          continue;
+        }
         KROTopFaceCut cut;
         cut.face = a;
         cut.joined.push_back(b);
@@ -141,6 +149,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         try {
           merged = KROTopSplitFace(factory, body, cut);
         } catch (...) {
+          refused.insert({a, b});
           continue;  // not mergeable as one piece: leave both faces
         }
         // One face covering both, or nothing (two faces of a closed
@@ -149,6 +158,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         if (merged.size() != 1 ||
             std::fabs(Area(merged.front()) - Area(a) - Area(b)) > kro_tol::kAccumulatedRounding * scale) {
           for (KROFace* m : merged) factory->Remove(m, 0);
+          refused.insert({a, b});
           continue;
         }
         KROFace* m = merged.front();
@@ -193,6 +203,31 @@ bool Straight(KROEdge* e, double tol) {
   const KROMathPoint p0 = VertexPoint(v0), p1 = VertexPoint(v1);
   const KROMathPoint mid = ec->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
   return (mid - (p0 + (p1 - p0) * 0.5)).Norm() <= tol;
+}
+
+// The parameters on the face's surface of the end `v` (at p) of the edge:
+// read from the edge's pcurve on that face, so that the side of a seam the
+// face lies on is kept; from the point when the edge has none.
+bool EndParams(KROEdge* e, KROFace* face, KROVertex* v, const KROMathPoint& p, double tol, KROSurParam& uv) {
+  KROSurface* s = face->GetSurface();
+  KROCrvParam ps, pe;
+  KROPCurve* pc = e->GetGeometryOnFace(face, 0, nullptr, &ps, &pe);
+  if (pc && pc->GetSurface() == s) {
+    double r0 = 0.0, r1 = 0.0;
+    UseParamsOnPCurve(e, pc, ps, pe, r0, r1);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    KROMathPoint2D m;
+    pc->EvaluateUV(v == v0 ? r0 : r1, &m);
+    KROMathPoint q;
+    s->Evaluate(m.GetX(), m.GetY(), &q);
+    if (q.DistanceTo(p) <= tol) {
+      uv = KROSurParam(m.GetX(), m.GetY());
+      return true;
+    }
+  }
+  double d = 0.0;
+  return s && s->GetParamOfPoint(p, uv, nullptr, &d) && d <= tol;
 }
 
 // The uses of an edge in the loops of a face: (loop, rank, orientation).
@@ -257,9 +292,8 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROFace* face = static_cast<KROFace*>(faces1[k]);
         KROSurface* s = face->GetSurface();
         KROSurParam ua, ub;
-        double da = 0.0, db = 0.0;
-        ok = s && s->GetParamOfPoint(pa, ua, nullptr, &da) && s->GetParamOfPoint(pb, ub, nullptr, &db) && da <= tol &&
-             db <= tol && UsesIn(face, e1).size() == 1 && UsesIn(face, e2).size() == 1;
+        ok = s && UsesIn(face, e1).size() == 1 && UsesIn(face, e2).size() == 1 &&
+             EndParams(e1, face, va, pa, tol, ua) && EndParams(e2, face, vb, pb, tol, ub);
         if (ok) {
           pcurves.push_back(factory->CreatePLine(ua, ub, s));
           faces.push_back(face);
