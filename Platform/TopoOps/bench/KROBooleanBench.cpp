@@ -6,9 +6,10 @@
 //
 // Boolean/<case>/<operation> times our boolean. Each iteration builds the
 // operands in a new factory (not timed) and runs one boolean. Its counters:
-//   peer_ms  the peer's mean time for the same boolean on the same solids
-//            (operands built once, not timed);
-//   ratio    our mean time over the peer's (target: at most 1).
+//   ours_ms  our mean processor time;
+//   peer_ms  the peer's mean processor time for the same boolean on the
+//            same solids (operands built once, not timed);
+//   ratio    ours_ms over peer_ms (target: at most 1).
 // Peer/<case>/<operation> times the peer alone, for reference. A case
 // whose operands have no builder on our side yet is skipped with its reason.
 #include <benchmark/benchmark.h>
@@ -28,7 +29,8 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <string>
 
@@ -188,20 +190,26 @@ void PeerBoolean(int operation, const TopoDS_Shape& a, const TopoDS_Shape& b) {
   }
 }
 
-// The peer's mean time in milliseconds: at least three runs, until a
-// fifth of a second has passed.
+// The thread's processor time in milliseconds: both sides are compared on
+// it, steady on a loaded machine where the wall clock is not.
+double ThreadMilliseconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The peer's mean processor time in milliseconds: at least three runs,
+// until a fifth of a second has passed.
 double PeerMilliseconds(int which, int operation) {
   TopoDS_Shape a, b;
   PeerOperands(which, a, b);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  const std::chrono::milliseconds budget(200);
+  const double start = ThreadMilliseconds(), budget = 200.0;
   int runs = 0;
-  while (runs < 3 || Clock::now() - start < budget) {
+  while (runs < 3 || ThreadMilliseconds() - start < budget) {
     PeerBoolean(operation, a, b);
     ++runs;
   }
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / runs;
+  return (ThreadMilliseconds() - start) / runs;
 }
 
 void BM_Boolean(benchmark::State& state) {
@@ -232,14 +240,14 @@ void BM_Boolean(benchmark::State& state) {
     KROTopologicalOperator op(f);
     std::string failure;
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMilliseconds();
     try {
       KROBody* r = operation == kUnion ? op.Union(a, b) : operation == kInter ? op.Inter(a, b) : op.Diff(a, b);
       benchmark::DoNotOptimize(r);
     } catch (KROErrorThrow& e) {
       failure = std::string(e.Get()->GetMsgId()) + ": " + e.Get()->GetMessageText();
     }
-    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    total += ThreadMilliseconds() - start;
     state.PauseTiming();
     PLXCloseRootContainer(f);
     state.ResumeTiming();
