@@ -44,8 +44,14 @@ struct KROClassifier2D::Data {
   std::vector<std::vector<int>> loops;  // element indices per loop
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
   bool hasBox = false;
+  // Elements polygonised so far: the polygons are made on the first
+  // question (many classifiers are made and never asked).
+  size_t ready = 0;
 
   void Polygonise(int e);
+  void Ready() {
+    for (; ready < elements.size(); ++ready) Polygonise(static_cast<int>(ready));
+  }
 };
 
 void KROClassifier2D::Data::Polygonise(int e) {
@@ -162,7 +168,6 @@ int KROClassifier2D::AddLoop(const std::vector<KROBoundaryElement>& elements) {
     _d->elements.push_back(el);
     _d->polys.emplace_back();
     _d->loops.back().push_back(e);
-    _d->Polygonise(e);
   }
   return index;
 }
@@ -174,12 +179,14 @@ const KROSurface* KROClassifier2D::GetSurface() const { return _d->surface; }
 double KROClassifier2D::GetTolerance() const { return _d->tol; }
 
 KROSurLimits KROClassifier2D::GetBox() const {
+  _d->Ready();
   KROSurLimits box;
   if (_d->hasBox) box.SetLimits(_d->umin, _d->umax, _d->vmin, _d->vmax);
   return box;
 }
 
 double KROClassifier2D::GetLoopArea(int loop) const {
+  _d->Ready();
   double area = 0.0;
   std::vector<const Vertex2D*> pts;
   for (int e : _d->loops.at(loop))
@@ -204,6 +211,7 @@ int KROClassifier2D::Classify(const KROSurParam& uv, int* element, double* param
 }
 
 int KROClassifier2D::Classify(double u, double v, int* element, double* param) const {
+  _d->Ready();
   const Data& d = *_d;
   if (d.elements.empty()) return 1;
   // Periodic directions: bring the point into the loops' box by whole periods.
