@@ -364,9 +364,57 @@ int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, K
   return 1;
 }
 
+namespace {
+
+// The box of a line or a circle of a plane's parameters over [s0, s1] (the
+// 2D curve's own parameters), exact and without a search: the plane's map is
+// affine, so each coordinate along the curve is linear or a sinusoid whose
+// extremes are known. False for other curves and surfaces.
+bool PlanarConicBox(const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double s0, double s1,
+                    KROMathBox& box) {
+  if (!surface || !surface->IsATypeOf(KROTypePlane)) return false;
+  KROMathPoint o, check;
+  KROMathVector du, dv;
+  surface->Evaluate(0.0, 0.0, &o, &du, &dv);
+  const auto image = [&](double u, double v) { return o + du * u + dv * v; };
+  surface->Evaluate(1.0, 1.0, &check);
+  if (check.DistanceTo(image(1.0, 1.0)) > KROEpsilon * (1.0 + du.Norm() + dv.Norm())) return false;
+  box.SetToEmpty();
+  if (const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(c2d)) {
+    const gp_Pnt2d a = line->Value(s0), b = line->Value(s1);
+    box.AddInside(image(a.X(), a.Y()));
+    box.AddInside(image(b.X(), b.Y()));
+    return true;
+  }
+  const Handle(Geom2d_Circle) circle = Handle(Geom2d_Circle)::DownCast(c2d);
+  if (circle.IsNull()) return false;
+  const gp_Ax22d ax = circle->Position();
+  const double r = circle->Radius();
+  const KROMathPoint centre = image(ax.Location().X(), ax.Location().Y());
+  const KROMathVector x3 = du * ax.XDirection().X() + dv * ax.XDirection().Y();
+  const KROMathVector y3 = du * ax.YDirection().X() + dv * ax.YDirection().Y();
+  const auto at = [&](double a) { return centre + x3 * (r * std::cos(a)) + y3 * (r * std::sin(a)); };
+  box.AddInside(at(s0));
+  box.AddInside(at(s1));
+  // Coordinate i is r (x_i cos a + y_i sin a) about the centre's: extreme
+  // where a = atan2(y_i, x_i) + k pi.
+  const double xs[3] = {x3.GetX(), x3.GetY(), x3.GetZ()}, ys[3] = {y3.GetX(), y3.GetY(), y3.GetZ()};
+  for (int i = 0; i < 3; ++i) {
+    if (xs[i] == 0.0 && ys[i] == 0.0) continue;
+    const double phi = std::atan2(ys[i], xs[i]);
+    for (double a = phi + std::ceil((s0 - phi) / M_PI) * M_PI; a <= s1; a += M_PI) box.AddInside(at(a));
+  }
+  return true;
+}
+
+}  // namespace
+
 void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLimits* limits) const {
   double t0, t1;
   TRange(_lim, limits, t0, t1);
+  double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
+  if (s0 > s1) std::swap(s0, s1);
+  if (PlanarConicBox(_c2d, self->GetSurface(), s0, s1, box)) return;
   Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
   Bnd_Box b;
   KROOCCTCall("pcurve box", [&] { BndLib_Add3dCurve::AddOptimal(*c, t0, t1, 0.0, b); });
