@@ -2,6 +2,7 @@
 // loops of pcurves.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 
@@ -58,6 +59,8 @@ void KROClassifier2D::Data::Polygonise(int e) {
   const KROBoundaryElement& el = elements[e];
   ElementPoly& poly = polys[e];
   const KROPCurve* pc = el.pcurve;
+  // The pcurve's point is its surface's at its (u, v): evaluated once.
+  const KROSurface* own = pc->GetSurface();
   auto vertex = [&](double t) {
     Vertex2D v;
     KROMathPoint2D uv;
@@ -65,7 +68,10 @@ void KROClassifier2D::Data::Polygonise(int e) {
     v.u = uv.GetX();
     v.v = uv.GetY();
     v.t = t;
-    pc->Evaluate(t, &v.p);
+    if (own)
+      own->Evaluate(v.u, v.v, &v.p);
+    else
+      pc->Evaluate(t, &v.p);
     return v;
   };
   // Deviation of the curve's midpoint from the chord, measured in 3D
@@ -77,7 +83,9 @@ void KROClassifier2D::Data::Polygonise(int e) {
     const double du = m.u - 0.5 * (a.u + b.u), dv = m.v - 0.5 * (a.v + b.v);
     return (su * du + sv * dv).Norm();
   };
-  std::vector<Vertex2D> out;
+  // Vertices gathered without moving them (a polygon may hold very many),
+  // then copied once.
+  std::deque<Vertex2D> out;
   std::function<void(const Vertex2D&, const Vertex2D&, int)> rec = [&](const Vertex2D& a, const Vertex2D& b,
                                                                         int depth) {
     const Vertex2D m = vertex(0.5 * (a.t + b.t));
@@ -96,8 +104,8 @@ void KROClassifier2D::Data::Polygonise(int e) {
     rec(prev, next, 0);
     prev = next;
   }
-  poly.pts = out;
-  for (const Vertex2D& v : out) {
+  poly.pts.assign(out.begin(), out.end());
+  for (const Vertex2D& v : poly.pts) {
     poly.box3d.AddInside(v.p);
     if (!hasBox) {
       umin = umax = v.u;
