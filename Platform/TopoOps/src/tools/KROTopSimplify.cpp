@@ -38,6 +38,10 @@ namespace kro_topoops {
 
 namespace {
 
+// Normals of face uses with their interior points, found once per face use
+// while the faces do not change.
+using UseNormals = std::map<std::pair<KROFace*, int16_t>, std::pair<KROMathVector, KROMathPoint>>;
+
 // Normal of a face use at the middle of its parameter box.
 KROMathVector UseNormal(KROFace* f, int16_t side, bool inVolume, KROMathPoint* at = nullptr) {
   KROSurParam uv;
@@ -59,9 +63,21 @@ double Area(KROFace* f) {
   return a;
 }
 
-}  // namespace
+// A volume face use's normal and interior point, from the known ones when
+// given.
+KROMathVector KnownUseNormal(KROFace* f, int16_t side, KROMathPoint& at, UseNormals* known) {
+  if (!known) return UseNormal(f, side, true, &at);
+  auto it = known->find({f, side});
+  if (it == known->end()) {
+    KROMathPoint p;
+    const KROMathVector n = UseNormal(f, side, true, &p);
+    it = known->emplace(std::make_pair(f, side), std::make_pair(n, p)).first;
+  }
+  at = it->second.second;
+  return it->second.first;
+}
 
-int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+int SameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB, UseNormals* known) {
   int16_t oa = 1, ob = 1;
   KROSurface* sa = a->GetSurface(&oa);
   KROSurface* sb = b->GetSurface(&ob);
@@ -83,7 +99,7 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
     return 0;  // identical supports of different kinds are not merged
   }
   KROMathPoint pa, pb;
-  const KROMathVector na = UseNormal(a, sideA, true, &pa), nb = UseNormal(b, sideB, true, &pb);
+  const KROMathVector na = KnownUseNormal(a, sideA, pa, known), nb = KnownUseNormal(b, sideB, pb, known);
   if (na.IsNull() || nb.IsNull() || na * nb <= 0.0) return 0;
   if (planes) {
     // Coincident planes: each face's point on the other plane.
@@ -98,10 +114,18 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
   return same->IsIdentical() ? 1 : 0;
 }
 
+}  // namespace
+
+int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+  return SameSupport(factory, a, sideA, b, sideB, nullptr);
+}
+
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
   int merges = 0;
   for (bool again = true; again;) {
     again = false;
+    // Each face's normal found once per pass: a merge ends the pass.
+    UseNormals normals;
     // Shells of the body: those of its volumes and its skins.
     std::vector<std::pair<KRODomain*, KROCell*>> shells;
     for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
@@ -133,7 +157,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROFace* a = entry.second[0];
         KROFace* b = entry.second[1];
         if (a == b) continue;
-        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) continue;
+        if (!SameSupport(factory, a, sideOf[a], b, sideOf[b], &normals)) continue;
         KROTopFaceCut cut;
         cut.face = a;
         cut.joined.push_back(b);
