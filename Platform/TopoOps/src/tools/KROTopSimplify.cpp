@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -122,10 +123,11 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
 
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
   int merges = 0;
+  // Each face's normal found once: a merge forgets those of the two faces
+  // it replaces (the new face is new to it).
+  UseNormals normals;
   for (bool again = true; again;) {
     again = false;
-    // Each face's normal found once per pass: a merge ends the pass.
-    UseNormals normals;
     // Shells of the body: those of its volumes and its skins.
     std::vector<std::pair<KRODomain*, KROCell*>> shells;
     for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
@@ -177,6 +179,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         }
         KROFace* m = merged.front();
         const int16_t side = sideOf[a];
+        for (auto it = normals.begin(); it != normals.end();)
+          it = it->first.first == a || it->first.first == b ? normals.erase(it) : std::next(it);
         if (sh.second) {
           sh.second->RemoveBoundingCell(a, shell);
           sh.second->RemoveBoundingCell(b, shell);
