@@ -2,7 +2,6 @@
 // loops of pcurves.
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <limits>
 
@@ -83,9 +82,21 @@ void KROClassifier2D::Data::Polygonise(int e) {
     const double du = m.u - 0.5 * (a.u + b.u), dv = m.v - 0.5 * (a.v + b.v);
     return (su * du + sv * dv).Norm();
   };
-  // Vertices gathered without moving them (a polygon may hold very many),
-  // then copied once.
-  std::deque<Vertex2D> out;
+  // Vertices gathered in blocks, without moving them (a polygon may hold
+  // very many), then copied once.
+  struct Blocks {
+    std::vector<std::vector<Vertex2D>> blocks;
+    size_t count = 0;
+    void push_back(const Vertex2D& v) {
+      const size_t kBlock = 4096;
+      if (blocks.empty() || blocks.back().size() == kBlock) {
+        blocks.emplace_back();
+        blocks.back().reserve(kBlock);
+      }
+      blocks.back().push_back(v);
+      ++count;
+    }
+  } out;
   std::function<void(const Vertex2D&, const Vertex2D&, int)> rec = [&](const Vertex2D& a, const Vertex2D& b,
                                                                         int depth) {
     const Vertex2D m = vertex(0.5 * (a.t + b.t));
@@ -104,7 +115,8 @@ void KROClassifier2D::Data::Polygonise(int e) {
     rec(prev, next, 0);
     prev = next;
   }
-  poly.pts.assign(out.begin(), out.end());
+  poly.pts.reserve(out.count);
+  for (const std::vector<Vertex2D>& b : out.blocks) poly.pts.insert(poly.pts.end(), b.begin(), b.end());
   for (const Vertex2D& v : poly.pts) {
     poly.box3d.AddInside(v.p);
     if (!hasBox) {
