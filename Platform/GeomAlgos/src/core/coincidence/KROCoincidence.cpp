@@ -230,7 +230,7 @@ bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView&
   const int kind = ConicKind(c);
   if (kind == 0 || !(t1 > t0)) return false;
   auto at = [&](double w) { return c->EvalPoint(t0 + (t1 - t0) * w); };
-  const double check = 1.0e-3 * tol;
+  const double check = ga::kFineShare * tol;  // the curve lies on its conic to the fine share
   if (kind == 1) {
     out.line = true;
     out.p0 = at(0.0);
