@@ -57,6 +57,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvCrv {
 
  private:
   bool RunAnalytic();
+  bool ApartConics() const;
   void RunSubdivided();
   const KROCurve* _a;
   const KROCurve* _b;

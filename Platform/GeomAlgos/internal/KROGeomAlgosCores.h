@@ -106,5 +106,22 @@ KRO_GEOMALGOS_EXPORT void KROGetVolumeFaces(const KROVolume* volume, std::vector
 KRO_GEOMALGOS_EXPORT int KROPointInVolumeCell(const KROVolume* volume, const KROMathPoint& point, double tolerance,
                                               const KROFace** face = nullptr, KROSurParam* uv = nullptr);
 
+// A volume cell's faces and their classifiers made once, for classifying
+// many points: each answer is KROPointInVolumeCell's. The volume must not
+// change while the object lives.
+class KRO_GEOMALGOS_EXPORT KROPreparedVolume {
+ public:
+  KROPreparedVolume(const KROVolume* volume, double tolerance);
+  ~KROPreparedVolume();
+  KROPreparedVolume(const KROPreparedVolume&) = delete;
+  KROPreparedVolume& operator=(const KROPreparedVolume&) = delete;
+  int Classify(const KROMathPoint& point, const KROFace** face = nullptr, KROSurParam* uv = nullptr) const;
+
+ private:
+  double _tolerance;
+  std::vector<std::unique_ptr<KROClassifier2D>> _classifiers;
+  std::vector<KROVolumeFace> _faces;
+};
+
 }  // namespace kro_platform
 #endif

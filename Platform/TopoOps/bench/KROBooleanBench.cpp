@@ -1,11 +1,40 @@
-// Timings of the kernel booleans: union, difference and intersection of two
-// boxes in general position, a box minus a cylinder through it, a box
-// intersected with a sphere. Each iteration builds the operands in a new
-// factory (not timed) and runs one boolean.
+// Timings of the kernel booleans, each beside the peer modeler's boolean of
+// the same two solids in the same binary: union, intersection and difference
+// of a box with a box in general position, a cylinder through it, a sphere
+// on its corner, a torus, a cone and a spline solid; of two overlapping
+// spheres, a sphere and a cylinder, a torus and a cylinder.
+//
+// Boolean/<case>/<operation> times our boolean. Each iteration builds the
+// operands in a new factory (not timed) and runs one boolean. Its counters:
+//   ours_ms  our mean processor time;
+//   peer_ms  the peer's mean processor time for the same boolean on the
+//            same solids (operands built once, not timed);
+//   ratio    ours_ms over peer_ms (target: at most 1).
+// Peer/<case>/<operation> times the peer alone, for reference. A case
+// whose operands have no builder on our side yet is skipped with its reason.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
+#include <time.h>
+
+#include <cmath>
+#include <string>
+
+#include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROSolidFixtures.h"
 #include "KROTopEngineRegistry.h"
@@ -13,59 +42,257 @@
 
 namespace {
 
-KROBody* Box(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
-             const KROMathVector& w) {
-  return kro_test::BuildCuboid(f, o, o + u, o + v, o + w).body;
+// The cases: the operand pair of each.
+enum Case {
+  kBoxBox,         // a box and a box turned about two axes, its corner inside
+  kBoxCylinder,    // a box and a cylinder through it
+  kBoxSphere,      // a box and a sphere centred on its far corner
+  kSphereSphere,   // two overlapping spheres
+  kSphereCylinder, // a sphere pierced off-centre by a cylinder
+  kBoxTorus,       // a box and a torus across its top face
+  kBoxCone,        // a box and a cone through its top face
+  kBoxSpline,      // a box and a sphere made of spline faces
+  kTorusCylinder,  // a torus and a cylinder through its tube
+  kCaseCount
+};
+enum Operation { kUnion, kInter, kDiff, kOperationCount };
+
+// The turned box: its edges u, v, w (a direct frame, length 10), corner at
+// (6, 5, 4).
+struct Frame {
+  KROMathVector u, v, w;
+};
+Frame TurnedFrame() {
+  const double a1 = 0.3, a2 = 0.2;
+  Frame fr;
+  fr.u = KROMathVector(std::cos(a1) * 10, std::sin(a1) * 10, 0);
+  fr.v = KROMathVector(-std::sin(a1) * std::cos(a2) * 10, std::cos(a1) * std::cos(a2) * 10, std::sin(a2) * 10);
+  fr.w = (fr.u ^ fr.v) * (10.0 / (fr.u ^ fr.v).Norm());
+  return fr;
 }
 
-// Operands of each case: 0-2 boxes in general position, 3 box and
-// cylinder, 4 box and sphere.
-void Operands(KROGeoFactory* f, int which, KROBody*& a, KROBody*& b) {
-  a = Box(f, KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 10, 0), KROMathVector(0, 0, 10));
+// Dimensions shared by both sides.
+constexpr double kBoxSide = 10.0;
+constexpr double kCylRadius = 2.0;
+constexpr double kCornerSphereRadius = 6.0;
+constexpr double kSphereRadius = 5.0;
+constexpr double kSecondSphereX = 4.0;
+constexpr double kPiercingX = 2.0;
+constexpr double kPiercingHalfLength = 8.0;
+
+// Our operands of a case in a new factory; false (with the reason) when
+// our side has no builder for them yet.
+bool OurOperands(KROGeoFactory* f, int which, KROBody*& a, KROBody*& b, std::string& reason) {
+  const KROMathPoint o(0, 0, 0);
+  const KROMathVector x(kBoxSide, 0, 0), y(0, kBoxSide, 0), z(0, 0, kBoxSide);
   switch (which) {
-    case 3:
-      b = kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0).body;
-      break;
-    case 4:
-      b = kro_test::BuildSphere(f, KROMathPoint(10, 10, 10), 6.0).body;
-      break;
-    default: {
-      // A box turned about two axes, its corner inside the first box.
-      const double a1 = 0.3, a2 = 0.2;
-      const KROMathVector u(std::cos(a1) * 10, std::sin(a1) * 10, 0);
-      const KROMathVector v(-std::sin(a1) * std::cos(a2) * 10, std::cos(a1) * std::cos(a2) * 10, std::sin(a2) * 10);
-      const KROMathVector w = (u ^ v) * (10.0 / (u ^ v).Norm());
-      b = Box(f, KROMathPoint(6, 5, 4), u, v, w);
+    case kBoxBox: {
+      const Frame fr = TurnedFrame();
+      const KROMathPoint c(6, 5, 4);
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildCuboid(f, c, c + fr.u, c + fr.v, c + fr.w).body;
+      return true;
+    }
+    case kBoxCylinder:
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), kCylRadius).body;
+      return true;
+    case kBoxSphere:
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildSphere(f, KROMathPoint(kBoxSide, kBoxSide, kBoxSide), kCornerSphereRadius).body;
+      return true;
+    case kSphereSphere:
+      a = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), kSphereRadius).body;
+      b = kro_test::BuildSphere(f, KROMathPoint(kSecondSphereX, 0, 0), kSphereRadius).body;
+      return true;
+    case kSphereCylinder:
+      a = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), kSphereRadius).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(kPiercingX, 0, -kPiercingHalfLength),
+                                  KROMathPoint(kPiercingX, 0, kPiercingHalfLength), kCylRadius)
+              .body;
+      return true;
+    case kBoxTorus:
+    case kTorusCylinder:
+      reason = "no torus solid builder in the test fixtures yet";
+      return false;
+    case kBoxCone:
+      reason = "no cone solid builder in the test fixtures yet";
+      return false;
+    default:
+      reason = "no spline solid builder in the test fixtures yet";
+      return false;
+  }
+}
+
+// The peer's operands of a case.
+void PeerOperands(int which, TopoDS_Shape& a, TopoDS_Shape& b) {
+  const gp_Pnt o(0, 0, 0);
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(o, kBoxSide, kBoxSide, kBoxSide).Shape();
+  const gp_Ax2 zAxisAtOrigin(o, gp_Dir(0, 0, 1));
+  switch (which) {
+    case kBoxBox: {
+      const Frame fr = TurnedFrame();
+      const gp_Ax2 frame(gp_Pnt(6, 5, 4), gp_Dir(fr.w.GetX(), fr.w.GetY(), fr.w.GetZ()), gp_Dir(fr.u.GetX(), fr.u.GetY(), fr.u.GetZ()));
+      a = box;
+      b = BRepPrimAPI_MakeBox(frame, kBoxSide, kBoxSide, kBoxSide).Shape();
       break;
     }
+    case kBoxCylinder:
+      a = box;
+      b = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), kCylRadius, 12.0).Shape();
+      break;
+    case kBoxSphere:
+      a = box;
+      b = BRepPrimAPI_MakeSphere(gp_Pnt(kBoxSide, kBoxSide, kBoxSide), kCornerSphereRadius).Shape();
+      break;
+    case kSphereSphere:
+      a = BRepPrimAPI_MakeSphere(o, kSphereRadius).Shape();
+      b = BRepPrimAPI_MakeSphere(gp_Pnt(kSecondSphereX, 0, 0), kSphereRadius).Shape();
+      break;
+    case kSphereCylinder:
+      a = BRepPrimAPI_MakeSphere(o, kSphereRadius).Shape();
+      b = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(kPiercingX, 0, -kPiercingHalfLength), gp_Dir(0, 0, 1)), kCylRadius,
+                                   2.0 * kPiercingHalfLength)
+              .Shape();
+      break;
+    case kBoxTorus:
+      a = box;
+      b = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(5, 5, kBoxSide), gp_Dir(0, 0, 1)), 4.0, 1.5).Shape();
+      break;
+    case kBoxCone:
+      a = box;
+      b = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(5, 5, 4), gp_Dir(0, 0, 1)), 4.0, 1.0, 10.0).Shape();
+      break;
+    case kBoxSpline:
+      a = box;
+      b = BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Pnt(kBoxSide, kBoxSide, kBoxSide), kCornerSphereRadius)
+                                          .Shape())
+              .Shape();
+      break;
+    default:
+      a = BRepPrimAPI_MakeTorus(zAxisAtOrigin, 6.0, 2.0).Shape();
+      b = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6, 0, -4), gp_Dir(0, 0, 1)), 1.0, 8.0).Shape();
+      break;
   }
+}
+
+// One boolean of the peer; the result, kept from being optimised away.
+void PeerBoolean(int operation, const TopoDS_Shape& a, const TopoDS_Shape& b) {
+  if (operation == kUnion) {
+    BRepAlgoAPI_Fuse op(a, b);
+    benchmark::DoNotOptimize(op.Shape());
+  } else if (operation == kInter) {
+    BRepAlgoAPI_Common op(a, b);
+    benchmark::DoNotOptimize(op.Shape());
+  } else {
+    BRepAlgoAPI_Cut op(a, b);
+    benchmark::DoNotOptimize(op.Shape());
+  }
+}
+
+// The thread's processor time in milliseconds: both sides are compared on
+// it, steady on a loaded machine where the wall clock is not.
+double ThreadMilliseconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+// The peer's mean processor time in milliseconds: at least three runs,
+// until a fifth of a second has passed.
+double PeerMilliseconds(int which, int operation) {
+  TopoDS_Shape a, b;
+  PeerOperands(which, a, b);
+  const double start = ThreadMilliseconds(), budget = 200.0;
+  int runs = 0;
+  while (runs < 3 || ThreadMilliseconds() - start < budget) {
+    PeerBoolean(operation, a, b);
+    ++runs;
+  }
+  return (ThreadMilliseconds() - start) / runs;
 }
 
 void BM_Boolean(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
-  const int operation = which < 3 ? which + 1 : (which == 3 ? 3 : 2);
+  const int operation = static_cast<int>(state.range(1));
   if (!KROTopEngineRegistry::Find()) {
     state.SkipWithError("no intersection engine");
     return;
   }
+  {
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROBody *a = nullptr, *b = nullptr;
+    std::string reason;
+    const bool ours = OurOperands(f, which, a, b, reason);
+    PLXCloseRootContainer(f);
+    if (!ours) {
+      state.SkipWithError(reason.c_str());
+      return;
+    }
+  }
+  double total = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     KROBody *a = nullptr, *b = nullptr;
-    Operands(f, which, a, b);
+    std::string reason;
+    OurOperands(f, which, a, b, reason);
     KROTopologicalOperator op(f);
+    std::string failure;
     state.ResumeTiming();
-    KROBody* r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
-    benchmark::DoNotOptimize(r);
+    const double start = ThreadMilliseconds();
+    try {
+      KROBody* r = operation == kUnion ? op.Union(a, b) : operation == kInter ? op.Inter(a, b) : op.Diff(a, b);
+      benchmark::DoNotOptimize(r);
+    } catch (KROErrorThrow& e) {
+      failure = std::string(e.Get()->GetMsgId()) + ": " + e.Get()->GetMessageText();
+    }
+    total += ThreadMilliseconds() - start;
     state.PauseTiming();
     PLXCloseRootContainer(f);
     state.ResumeTiming();
+    if (!failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
   }
+  const double peer = PeerMilliseconds(which, operation);
+  const double ours = total / static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours;
+  state.counters["peer_ms"] = peer;
+  state.counters["ratio"] = ours / peer;
 }
+
+void BM_Peer(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const int operation = static_cast<int>(state.range(1));
+  TopoDS_Shape a, b;
+  PeerOperands(which, a, b);
+  for (auto _ : state) PeerBoolean(operation, a, b);
+}
+
+const char* const kCaseNames[kCaseCount] = {"box_box",   "box_cylinder", "box_sphere", "sphere_sphere", "sphere_cylinder",
+                                            "box_torus", "box_cone",     "box_spline", "torus_cylinder"};
+const char* const kOperationNames[kOperationCount] = {"union", "inter", "diff"};
 
 }  // namespace
 
-// 0 union, 1 intersection, 2 difference of the boxes; 3 box minus
-// cylinder; 4 box intersect sphere.
-BENCHMARK(BM_Boolean)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+// Boolean/<case>/<operation> then Peer/<case>/<operation>, every case with
+// each operation.
+int main(int argc, char** argv) {
+  for (const char* family : {"Boolean", "Peer"}) {
+    for (int c = 0; c < kCaseCount; ++c) {
+      for (int op = 0; op < kOperationCount; ++op) {
+        const std::string name = std::string(family) + "/" + kCaseNames[c] + "/" + kOperationNames[op];
+        auto* bench = family[0] == 'B' ? benchmark::RegisterBenchmark(name.c_str(), BM_Boolean)
+                                       : benchmark::RegisterBenchmark(name.c_str(), BM_Peer);
+        bench->Args({c, op})->Unit(benchmark::kMillisecond);
+      }
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

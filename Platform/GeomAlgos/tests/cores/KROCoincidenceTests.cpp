@@ -11,10 +11,13 @@
 #include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
+#include "KROSurParam.h"
 #include "KROCoincidence.h"
 
 using namespace kro_platform;
@@ -179,6 +182,79 @@ TEST_F(Coincidence, CurvesOnSurfaces) {
   boxed.Run();
   ASSERT_EQ(boxed.GetNbRanges(), 1);
   EXPECT_NEAR(inPlane->EvalPoint(boxed.GetRange(0).a1).GetX(), 1.0, 1.0e-9);
+}
+
+// Pcurves running along lines and circles (a meridian and the equator of a
+// sphere, a line and a circle of a plane, a section of a cylinder) against
+// surfaces and against each other: the same ranges as the lines and circles
+// they run along, decided apart in closed form where they cannot share a
+// stretch.
+TEST_F(Coincidence, PCurvesAlongLinesAndCircles) {
+  const double r = 5.0;
+  KROSphere* sphere = f->CreateSphere(KROMathAxis(), r, 0.0, 2.0 * kPi, -kPi / 2.0, kPi / 2.0);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROPlane* xy = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROPlane* xz = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROPlane* shifted = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  // The meridian at longitude 0 (in the plane y = 0), the half equator,
+  // a circle of radius 5 about the origin in the plane z = 0, a segment of
+  // the plane z = 0 through the sphere, a section of the cylinder at z = 0.
+  KROPLine* meridian = f->CreatePLine(KROSurParam(0, -kPi / 2.0 * r), KROSurParam(0, kPi / 2.0 * r), sphere);
+  KROPLine* equator = f->CreatePLine(KROSurParam(0, 0), KROSurParam(kPi * r, 0), sphere);
+  KROPCircle* flatCircle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, kPi, xy);
+  KROPLine* chord = f->CreatePLine(KROSurParam(-8, 1), KROSurParam(8, 1), xy);
+  KROPLine* section = f->CreatePLine(KROSurParam(0, 0), KROSurParam(kPi * r, 0), cyl);
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    KROSurface* s;
+    int ranges;
+    double length;
+    bool decidedApart;
+  } cases[] = {
+      {"meridian on its plane", meridian, xz, 1, kPi * r, false},
+      {"meridian across the equator's plane", meridian, xy, 0, 0.0, true},
+      {"equator on its plane", equator, xy, 1, kPi * r, false},
+      {"equator off a parallel plane", equator, shifted, 0, 0.0, true},
+      {"equator on the cylinder", equator, cyl, 1, kPi * r, false},
+      {"plane's circle on the sphere", flatCircle, sphere, 1, kPi * r, false},
+      {"plane's line through the sphere", chord, sphere, 0, 0.0, true},
+      {"plane's line across the cylinder", chord, cyl, 0, 0.0, true},
+      {"section on the sphere", section, sphere, 1, kPi * r, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), k.s, KROSurLimits(), 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    if (k.decidedApart) {
+      EXPECT_TRUE(t.IsAnalytic());
+    }
+    if (!k.ranges) continue;
+    // The parameters of these pcurves are lengths: the whole half turn.
+    const KROCoincidenceSurRange& g = t.GetRange(0);
+    EXPECT_NEAR(g.a1 - g.a0, k.length, 1.0e-9);
+    EXPECT_LT(g.maxGap, 1.0e-9);
+  }
+  // Against each other: the half equator of the sphere and of the cylinder
+  // are one arc; the meridian and the plane's circle share no stretch (two
+  // points only), nor do the equator and the chord.
+  struct Pair {
+    const char* name;
+    KROCurve* a;
+    KROCurve* b;
+    int ranges;
+  } pairs[] = {
+      {"equator and section", equator, section, 1},
+      {"meridian and plane's circle", meridian, flatCircle, 0},
+      {"two parallel chords", chord, f->CreatePLine(KROSurParam(-8, 2), KROSurParam(8, 2), xy), 0},
+  };
+  for (const Pair& k : pairs) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvCrv t(k.a, KROCrvLimits(), k.b, KROCrvLimits(), 0.0);
+    t.Run();
+    EXPECT_EQ(t.GetNbRanges(), k.ranges);
+  }
 }
 
 // A common stretch of 1/300 of a spline polyline (a segment lying on its

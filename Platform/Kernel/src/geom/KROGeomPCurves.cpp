@@ -23,6 +23,9 @@
 #include "KROKernelErrors.h"
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
+#include "KROAxialSurface.h"
+#include "KROCylinder.h"
+#include "KROSphere.h"
 #include "KROMetaClass.h"
 
 namespace kro_platform {
@@ -364,9 +367,122 @@ int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, K
   return 1;
 }
 
+namespace {
+
+// Adds the arc c + x cos a + y sin a, a in [a0, a1] (x and y orthogonal, of
+// the radius's length): its ends, and where a coordinate is extreme, at
+// a = atan2(y_i, x_i) + k pi.
+void AddArc(KROMathBox& box, const KROMathPoint& c, const KROMathVector& x, const KROMathVector& y, double a0,
+            double a1) {
+  const auto at = [&](double a) { return c + x * std::cos(a) + y * std::sin(a); };
+  box.AddInside(at(a0));
+  box.AddInside(at(a1));
+  const double xs[3] = {x.GetX(), x.GetY(), x.GetZ()}, ys[3] = {y.GetX(), y.GetY(), y.GetZ()};
+  for (int i = 0; i < 3; ++i) {
+    if (xs[i] == 0.0 && ys[i] == 0.0) continue;
+    const double phi = std::atan2(ys[i], xs[i]);
+    for (double a = phi + std::ceil((a0 - phi) / M_PI) * M_PI; a <= a1; a += M_PI) box.AddInside(at(a));
+  }
+}
+
+// The box of a line or a circle of a plane's parameters over [s0, s1] (the
+// 2D curve's own parameters), exact and without a search: the plane's map is
+// affine, so each coordinate along the curve is linear or a sinusoid whose
+// extremes are known. False for other curves and surfaces.
+bool PlanarConicBox(const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double s0, double s1,
+                    KROMathBox& box) {
+  if (!surface->IsATypeOf(KROTypePlane)) return false;
+  KROMathPoint o, check;
+  KROMathVector du, dv;
+  surface->Evaluate(0.0, 0.0, &o, &du, &dv);
+  const auto image = [&](double u, double v) { return o + du * u + dv * v; };
+  surface->Evaluate(1.0, 1.0, &check);
+  if (check.DistanceTo(image(1.0, 1.0)) > KROEpsilon * (1.0 + du.Norm() + dv.Norm())) return false;
+  box.SetToEmpty();
+  if (const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(c2d)) {
+    const gp_Pnt2d a = line->Value(s0), b = line->Value(s1);
+    box.AddInside(image(a.X(), a.Y()));
+    box.AddInside(image(b.X(), b.Y()));
+    return true;
+  }
+  const Handle(Geom2d_Circle) circle = Handle(Geom2d_Circle)::DownCast(c2d);
+  if (circle.IsNull()) return false;
+  const gp_Ax22d ax = circle->Position();
+  const double r = circle->Radius();
+  AddArc(box, image(ax.Location().X(), ax.Location().Y()),
+         (du * ax.XDirection().X() + dv * ax.XDirection().Y()) * r,
+         (du * ax.YDirection().X() + dv * ax.YDirection().Y()) * r, s0, s1);
+  return true;
+}
+
+// The box of a parameter line of a sphere or a cylinder over [s0, s1]:
+// arcs of meridians, parallels and sections, segments of rulings, whose
+// parameters are lengths (r times the angle). The ends are checked against
+// the pcurve's own points. False for other curves and surfaces.
+bool AxialIsoBox(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double s0,
+                 double s1, double t0, double t1, KROMathBox& box) {
+  const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(c2d);
+  const bool sphere = surface->IsATypeOf(KROTypeSphere), cylinder = surface->IsATypeOf(KROTypeCylinder);
+  if (line.IsNull() || (!sphere && !cylinder)) return false;
+  const int iso = self->GetIsoType();
+  if (iso != 1 && iso != 2) return false;
+  const gp_Pnt2d a = line->Value(s0), b = line->Value(s1);
+  const KROMathAxis axis = static_cast<const KROAxialSurface*>(surface)->GetAxis();
+  const KROMathPoint o = axis.GetOrigin();
+  const KROMathVector x = axis.GetFirstDirection(), y = axis.GetSecondDirection(), z = axis.GetThirdDirection();
+  const double r = sphere ? static_cast<const KROSphere*>(surface)->GetRadius()
+                          : static_cast<const KROCylinder*>(surface)->GetRadius();
+  if (!(r > 0.0)) return false;
+  // The parameter running along the line, at both ends, and the fixed one.
+  const double run0 = iso == 1 ? a.Y() : a.X(), run1 = iso == 1 ? b.Y() : b.X();
+  const double fixed = iso == 1 ? a.X() : a.Y();
+  const double lo = std::min(run0, run1), hi = std::max(run0, run1);
+  // The surface's point at a value of the running parameter, and the arc
+  // (centre, the two vectors of the radius's length) it runs on.
+  KROMathPoint c = o;
+  KROMathVector u = x * r, w = y * r;
+  if (cylinder && iso == 1) {
+    u = (x * std::cos(fixed / r) + y * std::sin(fixed / r)) * r;
+  } else if (cylinder) {
+    c = o + z * fixed;
+  } else if (iso == 1) {
+    u = (x * std::cos(fixed / r) + y * std::sin(fixed / r)) * r;
+    w = z * r;
+  } else {
+    c = o + z * (r * std::sin(fixed / r));
+    u = x * (r * std::cos(fixed / r));
+    w = y * (r * std::cos(fixed / r));
+  }
+  const bool ruling = cylinder && iso == 1;
+  const auto point = [&](double run) {
+    return ruling ? c + u + z * run : c + u * std::cos(run / r) + w * std::sin(run / r);
+  };
+  // The ends must be the pcurve's own (another parametrisation than the one
+  // assumed leaves the general box).
+  const double slack = KROEpsilon * (1.0 + r + o.ToVector().Norm() + std::fabs(lo) + std::fabs(hi));
+  for (double t : {t0, t1}) {
+    const KROMathPoint p = self->EvalPoint(t);
+    if (std::min(p.DistanceTo(point(lo)), p.DistanceTo(point(hi))) > slack) return false;
+  }
+  box.SetToEmpty();
+  if (ruling) {
+    box.AddInside(point(lo));
+    box.AddInside(point(hi));
+  } else {
+    AddArc(box, c, u, w, lo / r, hi / r);
+  }
+  return true;
+}
+
+}  // namespace
+
 void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLimits* limits) const {
   double t0, t1;
   TRange(_lim, limits, t0, t1);
+  double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
+  if (s0 > s1) std::swap(s0, s1);
+  if (const KROSurface* surface = self->GetSurface())
+    if (PlanarConicBox(_c2d, surface, s0, s1, box) || AxialIsoBox(self, _c2d, surface, s0, s1, t0, t1, box)) return;
   Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
   Bnd_Box b;
   KROOCCTCall("pcurve box", [&] { BndLib_Add3dCurve::AddOptimal(*c, t0, t1, 0.0, b); });

@@ -464,3 +464,58 @@ TEST_F(GeomTest, NurbsSurfaceAnswersItsNewPoleAtOnce) {
   EXPECT_NEAR(p.GetZ(), 1.0, 1e-12);
   EXPECT_NEAR(s->EvalPoint(0.25, 0.5).GetZ(), 4.0 * 0.375 * 0.5, 1e-12);
 }
+
+// Boxes of lines and arcs of a tilted plane's parameters, and of parameter
+// lines of a tilted sphere and cylinder: tight about the curve (every point
+// inside, every side reached), whatever the part of the circle an arc
+// covers.
+TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
+  const KROMathAxis ax = TiltedAxis(KROMathPoint(3.0, -2.0, 1.0));
+  KROPlane* plane = f->CreatePlane(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetSecondDirection());
+  const double r = 2.5;
+  KROSphere* sph = f->CreateSphere(ax, r, 0.0, KRO2PI, -KROPIBY2, KROPIBY2);
+  KROCylinder* cyl = f->CreateCylinder(ax, r, -3.0, 5.0, 0.0, KRO2PI);
+  auto pline = [&](double u0, double v0, double u1, double v1, KROSurface* s) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), s);
+  };
+  struct Case {
+    const char* name;
+    KROPCurve* pc;
+  } cases[] = {
+      {"whole circle", f->CreatePCircle(2.0, KROSurParam(0.5, 0.25), 0.0, KRO2PI, plane)},
+      {"quarter arc", f->CreatePCircle(1.5, KROSurParam(-1.0, 2.0), 0.3, 0.3 + KROPI / 2.0, plane)},
+      {"arc past a turn", f->CreatePCircle(0.7, KROSurParam(0.0, 0.0), 5.0, 8.5, plane)},
+      {"small arc", f->CreatePCircle(3.0, KROSurParam(1.0, 1.0), 1.0, 1.05, plane)},
+      {"line", f->CreatePLine(KROSurParam(-1.0, 2.0), KROSurParam(4.0, -3.0), plane)},
+      {"meridian arc", pline(1.0, -3.0, 1.0, 2.0, sph)},
+      {"half meridian, downwards", pline(4.0, KROPIBY2 * r, 4.0, -KROPIBY2 * r, sph)},
+      {"parallel arc", pline(0.5, 1.2, 12.0, 1.2, sph)},
+      {"equator, backwards", pline(KRO2PI * r, 0.0, 0.0, 0.0, sph)},
+      {"section circle", pline(0.0, 1.5, KRO2PI * r, 1.5, cyl)},
+      {"section arc", pline(2.0, -1.0, 7.0, -1.0, cyl)},
+      {"ruling", pline(3.0, -2.5, 3.0, 4.0, cyl)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROMathBox box;
+    k.pc->GetBoundingBox(box);
+    KROCrvLimits lim;
+    k.pc->GetLimits(lim);
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    const int n = 20000;
+    for (int i = 0; i <= n; ++i) {
+      const KROMathPoint p = k.pc->EvalPoint(lim.GetLowValue() + (lim.GetHighValue() - lim.GetLowValue()) * i / n);
+      const double c[3] = {p.GetX(), p.GetY(), p.GetZ()};
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = std::min(lo[a], c[a]);
+        hi[a] = std::max(hi[a], c[a]);
+      }
+    }
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_LE(box.GetMin(a), lo[a] + 1e-12) << a;
+      EXPECT_GE(box.GetMax(a), hi[a] - 1e-12) << a;
+      EXPECT_NEAR(box.GetMin(a), lo[a], 1e-6) << a;
+      EXPECT_NEAR(box.GetMax(a), hi[a], 1e-6) << a;
+    }
+  }
+}

@@ -470,6 +470,8 @@ void Boolean::Classify() {
   std::vector<std::unique_ptr<kro_platform::KROClassifier2D>> classifiers[2];
   for (int k = 0; k < 2; ++k)
     for (const KROTopFaceUse& u : _uses[k]) classifiers[k].emplace_back(new kro_platform::KROClassifier2D(u.face, _tol));
+  // The other operand's volumes, each prepared once for every piece.
+  std::map<KROCell*, std::unique_ptr<kro_platform::KROPreparedVolume>> prepared;
   for (Piece& p : _pieces) {
     const int other = 1 - p.operand;
     KROSurParam uv;
@@ -510,9 +512,11 @@ void Boolean::Classify() {
     std::set<KROCell*> volumes;
     for (const KROTopFaceUse& g : _uses[other])
       if (g.volume) volumes.insert(g.volume);
-    for (KROCell* v : volumes)
-      if (kro_platform::KROPointInVolumeCell(static_cast<KROVolume*>(v), point, _tol) == 1)
-        p.position = PiecePosition::Inside;
+    for (KROCell* v : volumes) {
+      std::unique_ptr<kro_platform::KROPreparedVolume>& pv = prepared[v];
+      if (!pv) pv.reset(new kro_platform::KROPreparedVolume(static_cast<KROVolume*>(v), _tol));
+      if (pv->Classify(point) == 1) p.position = PiecePosition::Inside;
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +43,10 @@ namespace kro_topoops {
 
 namespace {
 
+// Normals of face uses with their interior points, found once per face use
+// while the faces do not change.
+using UseNormals = std::map<std::pair<KROFace*, int16_t>, std::pair<KROMathVector, KROMathPoint>>;
+
 // Normal of a face use at the middle of its parameter box.
 KROMathVector UseNormal(KROFace* f, int16_t side, bool inVolume, KROMathPoint* at = nullptr) {
   KROSurParam uv;
@@ -61,6 +66,20 @@ double Area(KROFace* f) {
   double a = 0.0;
   for (int32_t d = 1; d <= f->GetNbDomains(); ++d) a += static_cast<KROLoop*>(f->GetDomain(d))->CalcArea();
   return a;
+}
+
+// A volume face use's normal and interior point, from the known ones when
+// given.
+KROMathVector KnownUseNormal(KROFace* f, int16_t side, KROMathPoint& at, UseNormals* known) {
+  if (!known) return UseNormal(f, side, true, &at);
+  auto it = known->find({f, side});
+  if (it == known->end()) {
+    KROMathPoint p;
+    const KROMathVector n = UseNormal(f, side, true, &p);
+    it = known->emplace(std::make_pair(f, side), std::make_pair(n, p)).first;
+  }
+  at = it->second.second;
+  return it->second.first;
 }
 
 }  // namespace
@@ -87,16 +106,26 @@ int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
   return same->IsIdentical() ? 1 : 0;
 }
 
-int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+namespace {
+
+// Faces on one support with the same sense: the geometry first, then the
+// senses at a point of each face (found once per face use when given).
+int SameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB, UseNormals* known) {
   int16_t oa = 1, ob = 1;
   KROSurface* sa = a->GetSurface(&oa);
   KROSurface* sb = b->GetSurface(&ob);
   if (!sa || !sb) return 0;
   if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
-  // The geometry first, then the senses at a point of each face.
   if (!KROTopCoincidentSupports(factory, a, b)) return 0;
-  const KROMathVector na = UseNormal(a, sideA, true), nb = UseNormal(b, sideB, true);
+  KROMathPoint pa, pb;
+  const KROMathVector na = KnownUseNormal(a, sideA, pa, known), nb = KnownUseNormal(b, sideB, pb, known);
   return !na.IsNull() && !nb.IsNull() && na * nb > 0.0 ? 1 : 0;
+}
+
+}  // namespace
+
+int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, int16_t sideB) {
+  return SameSupport(factory, a, sideA, b, sideB, nullptr);
 }
 
 int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
@@ -105,6 +134,9 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
   // piece: faces never change once made, so they are not tried again after
   // another merge.
   std::set<std::pair<KROFace*, KROFace*>> refused;
+  // Each face's normal found once: a merge forgets those of the two faces
+  // it replaces (the new face is new to it).
+  UseNormals normals;
   for (bool again = true; again;) {
     again = false;
     // Shells of the body: those of its volumes and its skins.
@@ -138,7 +170,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROFace* a = entry.second[0];
         KROFace* b = entry.second[1];
         if (a == b || refused.count({a, b})) continue;
-        if (!KROTopSameSupport(factory, a, sideOf[a], b, sideOf[b])) {
+        if (!SameSupport(factory, a, sideOf[a], b, sideOf[b], &normals)) {
           refused.insert({a, b});
           continue;
         }
@@ -163,6 +195,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         }
         KROFace* m = merged.front();
         const int16_t side = sideOf[a];
+        for (auto it = normals.begin(); it != normals.end();)
+          it = it->first.first == a || it->first.first == b ? normals.erase(it) : std::next(it);
         if (sh.second) {
           sh.second->RemoveBoundingCell(a, shell);
           sh.second->RemoveBoundingCell(b, shell);

@@ -44,14 +44,22 @@ struct KROClassifier2D::Data {
   std::vector<std::vector<int>> loops;  // element indices per loop
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
   bool hasBox = false;
+  // Elements polygonised so far: the polygons are made on the first
+  // question (many classifiers are made and never asked).
+  size_t ready = 0;
 
   void Polygonise(int e);
+  void Ready() {
+    for (; ready < elements.size(); ++ready) Polygonise(static_cast<int>(ready));
+  }
 };
 
 void KROClassifier2D::Data::Polygonise(int e) {
   const KROBoundaryElement& el = elements[e];
   ElementPoly& poly = polys[e];
   const KROPCurve* pc = el.pcurve;
+  // The pcurve's point is its surface's at its (u, v): evaluated once.
+  const KROSurface* own = pc->GetSurface();
   auto vertex = [&](double t) {
     Vertex2D v;
     KROMathPoint2D uv;
@@ -59,7 +67,10 @@ void KROClassifier2D::Data::Polygonise(int e) {
     v.u = uv.GetX();
     v.v = uv.GetY();
     v.t = t;
-    pc->Evaluate(t, &v.p);
+    if (own)
+      own->Evaluate(v.u, v.v, &v.p);
+    else
+      pc->Evaluate(t, &v.p);
     return v;
   };
   // Deviation of the curve's midpoint from the chord, measured in 3D
@@ -71,7 +82,21 @@ void KROClassifier2D::Data::Polygonise(int e) {
     const double du = m.u - 0.5 * (a.u + b.u), dv = m.v - 0.5 * (a.v + b.v);
     return (su * du + sv * dv).Norm();
   };
-  std::vector<Vertex2D> out;
+  // Vertices gathered in blocks, without moving them (a polygon may hold
+  // very many), then copied once.
+  struct Blocks {
+    std::vector<std::vector<Vertex2D>> blocks;
+    size_t count = 0;
+    void push_back(const Vertex2D& v) {
+      const size_t kBlock = 4096;
+      if (blocks.empty() || blocks.back().size() == kBlock) {
+        blocks.emplace_back();
+        blocks.back().reserve(kBlock);
+      }
+      blocks.back().push_back(v);
+      ++count;
+    }
+  } out;
   std::function<void(const Vertex2D&, const Vertex2D&, int)> rec = [&](const Vertex2D& a, const Vertex2D& b,
                                                                         int depth) {
     const Vertex2D m = vertex(0.5 * (a.t + b.t));
@@ -90,8 +115,9 @@ void KROClassifier2D::Data::Polygonise(int e) {
     rec(prev, next, 0);
     prev = next;
   }
-  poly.pts = out;
-  for (const Vertex2D& v : out) {
+  poly.pts.reserve(out.count);
+  for (const std::vector<Vertex2D>& b : out.blocks) poly.pts.insert(poly.pts.end(), b.begin(), b.end());
+  for (const Vertex2D& v : poly.pts) {
     poly.box3d.AddInside(v.p);
     if (!hasBox) {
       umin = umax = v.u;
@@ -162,7 +188,6 @@ int KROClassifier2D::AddLoop(const std::vector<KROBoundaryElement>& elements) {
     _d->elements.push_back(el);
     _d->polys.emplace_back();
     _d->loops.back().push_back(e);
-    _d->Polygonise(e);
   }
   return index;
 }
@@ -174,12 +199,14 @@ const KROSurface* KROClassifier2D::GetSurface() const { return _d->surface; }
 double KROClassifier2D::GetTolerance() const { return _d->tol; }
 
 KROSurLimits KROClassifier2D::GetBox() const {
+  _d->Ready();
   KROSurLimits box;
   if (_d->hasBox) box.SetLimits(_d->umin, _d->umax, _d->vmin, _d->vmax);
   return box;
 }
 
 double KROClassifier2D::GetLoopArea(int loop) const {
+  _d->Ready();
   double area = 0.0;
   std::vector<const Vertex2D*> pts;
   for (int e : _d->loops.at(loop))
@@ -204,6 +231,7 @@ int KROClassifier2D::Classify(const KROSurParam& uv, int* element, double* param
 }
 
 int KROClassifier2D::Classify(double u, double v, int* element, double* param) const {
+  _d->Ready();
   const Data& d = *_d;
   if (d.elements.empty()) return 1;
   // Periodic directions: bring the point into the loops' box by whole periods.

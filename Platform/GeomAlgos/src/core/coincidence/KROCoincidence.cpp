@@ -9,9 +9,11 @@
 #include "KROCircle.h"
 #include "KROCurve.h"
 #include "KROCylinder.h"
+#include "KROEdgeCurve.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROPCurve.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
@@ -175,6 +177,93 @@ double Length3D(const KROCurve* c, double a0, double a1) {
 
 }  // namespace
 
+namespace {
+
+// The 3D line or circle a curve runs along over [t0, t1], when its kind
+// says so: a line or a circle; a pcurve along a line of a plane, along a
+// parameter line of a cylinder or a sphere, along a circle of a plane whose
+// parameters are lengths; an edge curve of one piece whose reference is one
+// of those. The kind decides; the points of the curve give the line's ends
+// or the circle, checked on further points.
+struct ConicView {
+  bool line = false;
+  KROMathPoint p0, p1;  // a line's ends
+  KROMathPoint centre;  // a circle's
+  KROMathVector normal;
+  double radius = 0.0;
+};
+
+bool PlaneOfLengths(const KROSurface* s) {
+  KROMathPoint p;
+  KROMathVector du, dv;
+  s->Evaluate(0.0, 0.0, &p, &du, &dv);
+  const double e = ga::kAccumulatedRounding;
+  return std::fabs(du.Norm() - 1.0) <= e && std::fabs(dv.Norm() - 1.0) <= e && std::fabs(du * dv) <= e;
+}
+
+// 0: no conic; 1: a line; 2: a circle.
+int ConicKind(const KROCurve* c) {
+  if (const KROEdgeCurve* e = dynamic_cast<const KROEdgeCurve*>(c)) {
+    if (c->IsATypeOf(KROTypeEdgeCurveComposite) || e->GetNbCurves() < 1) return 0;
+    const KROCurve* ref = e->GetReferenceCurve();
+    return ref && ref != c ? ConicKind(ref) : 0;
+  }
+  if (c->IsATypeOf(KROTypeLine)) return 1;
+  if (c->IsATypeOf(KROTypeCircle)) return 2;
+  if (!c->IsATypeOf(KROTypePCurve)) return 0;
+  const KROPCurve* pc = static_cast<const KROPCurve*>(c);
+  const KROSurface* s = pc->GetSurface();
+  if (!s) return 0;
+  const bool plane = s->IsATypeOf(KROTypePlane);
+  if (c->IsATypeOf(KROTypePLine)) {
+    if (plane) return 1;
+    const int iso = pc->GetIsoType();
+    if (s->IsATypeOf(KROTypeCylinder)) return iso == 1 ? 1 : iso == 2 ? 2 : 0;
+    if (s->IsATypeOf(KROTypeSphere)) return iso == 1 || iso == 2 ? 2 : 0;
+    return 0;
+  }
+  if (c->IsATypeOf(KROTypePCircle) && plane && PlaneOfLengths(s)) return 2;
+  return 0;
+}
+
+bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView& out) {
+  const int kind = ConicKind(c);
+  if (kind == 0 || !(t1 > t0)) return false;
+  auto at = [&](double w) { return c->EvalPoint(t0 + (t1 - t0) * w); };
+  const double check = ga::kFineShare * tol;  // the curve lies on its conic to the fine share
+  if (kind == 1) {
+    out.line = true;
+    out.p0 = at(0.0);
+    out.p1 = at(1.0);
+    if (out.p0.DistanceTo(out.p1) <= tol) return false;
+    const KROMathVector d = (out.p1 - out.p0) / out.p0.DistanceTo(out.p1);
+    for (double w : {0.25, 0.5, 0.75}) {
+      const KROMathVector q = at(w) - out.p0;
+      if ((q - d * (q * d)).Norm() > check) return false;
+    }
+    return true;
+  }
+  // The circle through three points of the arc, checked on three others.
+  const KROMathPoint a = at(0.0), b = at(1.0 / 3.0), cc = at(2.0 / 3.0);
+  const KROMathVector u = b - a, v = cc - a, n = u ^ v;
+  const double n2 = n.SquareNorm();
+  if (n2 <= tol * tol * (u.SquareNorm() + v.SquareNorm())) return false;
+  const KROMathVector w = ((n ^ u) * v.SquareNorm() + (v ^ n) * u.SquareNorm()) / (2.0 * n2);
+  out.line = false;
+  out.centre = a + w;
+  out.radius = w.Norm();
+  out.normal = n / std::sqrt(n2);
+  if (out.radius <= tol) return false;
+  for (double t : {1.0 / 6.0, 0.5, 1.0}) {
+    const KROMathVector q = at(t) - out.centre;
+    const double along = q * out.normal;
+    if (std::fabs(along) > check || std::fabs((q - out.normal * along).Norm() - out.radius) > check) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // ================================================================ curve/curve
 
 KROCoincidenceCrvCrv::KROCoincidenceCrvCrv(const KROCurve* a, const KROCrvLimits& la, const KROCurve* b,
@@ -291,7 +380,28 @@ bool KROCoincidenceCrvCrv::RunAnalytic() {
     }
     return true;
   }
-  return false;
+  return ApartConics();
+}
+
+// Two curves running along lines or circles (see ViewAsConic) that cannot
+// share a stretch: a segment with an end off the other's line, circles
+// clearly on different planes, centres or radii. True when decided so (no
+// range); the others go to the subdivision.
+bool KROCoincidenceCrvCrv::ApartConics() const {
+  ConicView ka, kb;
+  if (!ViewAsConic(_a, _a0, _a1, _tol, ka) || !ViewAsConic(_b, _b0, _b1, _tol, kb) || ka.line != kb.line) return false;
+  if (ka.line) {
+    const double len = kb.p0.DistanceTo(kb.p1);
+    const KROMathVector db = (kb.p1 - kb.p0) / len;
+    auto distToB = [&](const KROMathPoint& p) {
+      const KROMathVector w = p - kb.p0;
+      return (w - db * (w * db)).Norm();
+    };
+    return distToB(ka.p0) > _tol || distToB(ka.p1) > _tol;
+  }
+  const double gapBound = ka.centre.DistanceTo(kb.centre) + std::fabs(ka.radius - kb.radius) +
+                          std::max(ka.radius, kb.radius) * (ka.normal ^ kb.normal).Norm();
+  return gapBound > 10.0 * _tol;
 }
 
 void KROCoincidenceCrvCrv::RunSubdivided() {
@@ -470,16 +580,27 @@ void KROCoincidenceCrvSur::Run() {
 // surface; true when decided (the sampled pass then only clips by the box,
 // or finds nothing when the answer is no).
 bool KROCoincidenceCrvSur::RunAnalytic() {
-  const bool line = _c->IsATypeOf(KROTypeLine), circle = _c->IsATypeOf(KROTypeCircle);
-  if (!line && !circle) return false;
   const bool plane = _s->IsATypeOf(KROTypePlane), cyl = _s->IsATypeOf(KROTypeCylinder),
              sphere = _s->IsATypeOf(KROTypeSphere);
   if (!plane && !cyl && !sphere) return false;
+  ConicView k;
+  if (_c->IsATypeOf(KROTypeLine)) {
+    const KROLine* l = static_cast<const KROLine*>(_c);
+    k.line = true;
+    k.p0 = l->GetOrigin() + l->GetDirection() * _t0;
+    k.p1 = l->GetOrigin() + l->GetDirection() * _t1;
+  } else if (_c->IsATypeOf(KROTypeCircle)) {
+    const KROCircle* ci = static_cast<const KROCircle*>(_c);
+    k.centre = ci->GetAxis().GetOrigin();
+    k.normal = ci->GetAxis().GetThirdDirection();
+    k.radius = ci->GetRadius();
+  } else if (!ViewAsConic(_c, _t0, _t1, _tol, k)) {
+    return false;
+  }
   double gapBound = 0.0;
   bool never = false;
-  if (line) {
-    const KROLine* l = static_cast<const KROLine*>(_c);
-    KROMathPoint p0 = l->GetOrigin() + l->GetDirection() * _t0, p1 = l->GetOrigin() + l->GetDirection() * _t1;
+  if (k.line) {
+    const KROMathPoint p0 = k.p0, p1 = k.p1;
     if (plane) {
       KROMathPlane pl = static_cast<const KROPlane*>(_s)->GetMathPlane();
       gapBound = std::max(std::fabs(pl.GetSignedDistance(p0)), std::fabs(pl.GetSignedDistance(p1)));
@@ -490,21 +611,18 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
         KROMathVector w = p - ax.GetOrigin();
         return (w - ax.GetThirdDirection() * (w * ax.GetThirdDirection())).Norm();
       };
-      KROMathPoint pm = l->GetOrigin() + l->GetDirection() * (0.5 * (_t0 + _t1));
+      const KROMathPoint pm(0.5 * (p0.GetX() + p1.GetX()), 0.5 * (p0.GetY() + p1.GetY()), 0.5 * (p0.GetZ() + p1.GetZ()));
       gapBound = std::max(std::fabs(radial(p0) - cy->GetRadius()), std::fabs(radial(p1) - cy->GetRadius()));
       gapBound = std::max(gapBound, std::fabs(radial(pm) - cy->GetRadius()));
       // A line not parallel to the axis leaves the cylinder.
-      double len = p0.DistanceTo(p1);
-      if ((l->GetDirection() ^ ax.GetThirdDirection()).Norm() * len > _tol) never = true;
+      if (((p1 - p0) ^ ax.GetThirdDirection()).Norm() > _tol) never = true;
     } else {
       never = true;  // no segment longer than the tolerance lies on a sphere
     }
   } else {
-    const KROCircle* ci = static_cast<const KROCircle*>(_c);
-    KROMathAxis ca = ci->GetAxis();
-    double r = ci->GetRadius();
-    KROMathPoint c = ca.GetOrigin();
-    KROMathVector n = ca.GetThirdDirection();
+    const double r = k.radius;
+    const KROMathPoint c = k.centre;
+    const KROMathVector n = k.normal;
     if (plane) {
       KROMathPlane pl = static_cast<const KROPlane*>(_s)->GetMathPlane();
       gapBound = std::fabs(pl.GetSignedDistance(c)) + r * (n ^ pl.GetNormal()).Norm();

@@ -194,23 +194,30 @@ void KROGetVolumeFaces(const KROVolume* volume, std::vector<const KROFace*>& fac
 
 int KROPointInVolumeCell(const KROVolume* volume, const KROMathPoint& point, double tolerance, const KROFace** face,
                          KROSurParam* uv) {
+  return KROPreparedVolume(volume, tolerance).Classify(point, face, uv);
+}
+
+KROPreparedVolume::KROPreparedVolume(const KROVolume* volume, double tolerance) : _tolerance(tolerance) {
   if (!volume) KRORaiseGeoOpIn("GeoOpInNullVolume", "the volume is null");
   std::vector<const KROFace*> cells;
   KROGetVolumeFaces(volume, cells);
-  std::vector<std::unique_ptr<KROClassifier2D>> keep;
-  std::vector<KROVolumeFace> faces;
   for (const KROFace* c : cells) {
-    keep.emplace_back(new KROClassifier2D(c, tolerance));
+    _classifiers.emplace_back(new KROClassifier2D(c, tolerance));
     KROVolumeFace f;
     f.surface = c->GetSurface();
-    f.classifier = keep.back().get();
+    f.classifier = _classifiers.back().get();
     c->Get2DBoundingBox(f.box);
     f.face = c;
-    faces.push_back(f);
+    _faces.push_back(f);
   }
+}
+
+KROPreparedVolume::~KROPreparedVolume() = default;
+
+int KROPreparedVolume::Classify(const KROMathPoint& point, const KROFace** face, KROSurParam* uv) const {
   int index = -1;
-  const int pos = KROPointInVolume(faces, point, tolerance, &index, uv);
-  if (face) *face = index >= 0 ? faces[index].face : nullptr;
+  const int pos = KROPointInVolume(_faces, point, _tolerance, &index, uv);
+  if (face) *face = index >= 0 ? _faces[index].face : nullptr;
   return pos;
 }
 

@@ -109,38 +109,35 @@ bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, doub
 }
 
 bool MayComeWithin(const PieceSide& a, const PieceSide::Node& na, const PieceSide& b, double d) {
+  // On both sides' kept subdivisions: the pieces, their boxes and middles
+  // are made once for every call on the same sides.
   struct Job {
-    PieceSide::Node x, y;
-    HullBox bx, by;
-  };
-  auto middle = [](const PieceSide& s, const PieceSide::Node& n) {
-    double x[2] = {0.0, 0.0};
-    s.Seed(n, x);
-    return s.Object().Value(x);
+    const PieceSide::Kept* x;
+    const PieceSide::Kept* y;
   };
   std::vector<Job> jobs;
-  const HullBox ba = a.Box(na);
-  for (const PieceSide::Node& y : b.Roots()) jobs.push_back({na, y, ba, b.Box(y)});
+  const PieceSide::Kept* ka = &a.Keep(na);
+  for (const PieceSide::Kept* y : b.KeptRoots()) jobs.push_back({ka, y});
   const size_t kMaxPairs = 4000;
   for (size_t pairs = 0; !jobs.empty(); ++pairs) {
     if (pairs > kMaxPairs) return true;
-    Job j = std::move(jobs.back());
+    const Job j = jobs.back();
     jobs.pop_back();
-    if (BoxGap(j.bx, j.by) > d) continue;
-    if (middle(a, j.x).DistanceTo(middle(b, j.y)) <= d) return true;
-    const double dx = j.bx.Diagonal(), dy = j.by.Diagonal();
-    const bool splitX = a.Splittable(j.x) && dx > 0.125 * d && dx >= dy;
-    const bool splitY = !splitX && b.Splittable(j.y) && dy > 0.125 * d;
+    if (BoxGap(j.x->box, j.y->box) > d) continue;
+    if (a.KeptMiddle(*j.x).DistanceTo(b.KeptMiddle(*j.y)) <= d) return true;
+    const double dx = j.x->box.Diagonal(), dy = j.y->box.Diagonal();
+    const bool splitX = a.Splittable(j.x->node) && dx > 0.125 * d && dx >= dy;
+    const bool splitY = !splitX && b.Splittable(j.y->node) && dy > 0.125 * d;
     if (!splitX && !splitY) return true;
-    PieceSide::Node l, r;
+    const PieceSide::Kept *l = nullptr, *r = nullptr;
     if (splitX) {
-      a.Split(j.x, l, r);
-      jobs.push_back({r, j.y, a.Box(r), j.by});
-      jobs.push_back({l, j.y, a.Box(l), j.by});
+      a.KeptSplit(*j.x, l, r);
+      jobs.push_back({r, j.y});
+      jobs.push_back({l, j.y});
     } else {
-      b.Split(j.y, l, r);
-      jobs.push_back({j.x, r, j.bx, b.Box(r)});
-      jobs.push_back({j.x, l, j.bx, b.Box(l)});
+      b.KeptSplit(*j.y, l, r);
+      jobs.push_back({j.x, r});
+      jobs.push_back({j.x, l});
     }
   }
   return false;

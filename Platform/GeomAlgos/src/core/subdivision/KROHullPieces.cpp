@@ -49,6 +49,7 @@ KROMathPoint PointAt(const std::vector<double>& hp, size_t k) {
 
 std::vector<KROMathPoint> PointsOf(const std::vector<double>& hp) {
   std::vector<KROMathPoint> out;
+  out.reserve(hp.size() / 4);
   for (size_t k = 0; k < hp.size() / 4; ++k) out.push_back(PointAt(hp, k));
   return out;
 }
@@ -217,6 +218,14 @@ CurvePiece CurvePieces::Make(double a, double b, int depth) const {
   p.a = a;
   p.b = b;
   p.depth = depth;
+  if (_kind != kLine && _kind != kConic) {
+    // Other curves: samples, the bending margin added in Box().
+    p.exact = false;
+    const int n = 4;
+    p.hp.reserve(4 * (n + 1));
+    for (int i = 0; i <= n; ++i) PushHomogeneous(p.hp, _curve->EvalPoint(a + (b - a) * i / n), 1.0);
+    return p;
+  }
   KROMathPoint pa, pb, pm;
   KROMathVector da, db;
   _curve->Evaluate(a, &pa, &da);
@@ -226,23 +235,16 @@ CurvePiece CurvePieces::Make(double a, double b, int depth) const {
     PushHomogeneous(p.hp, pb, 1.0);
     return p;
   }
-  if (_kind == kConic) {
-    // The arc is an affine image of a circular arc of angle 2h: its middle
-    // control point lies on the line from the chord's middle through the
-    // arc's middle, (1 + cos h) / cos h as far, with weight cos h.
-    _curve->Evaluate(0.5 * (a + b), &pm);
-    const double c = std::cos(0.5 * (b - a) / _scale);
-    KROMathPoint mid((pa.GetX() + pb.GetX()) * 0.5, (pa.GetY() + pb.GetY()) * 0.5, (pa.GetZ() + pb.GetZ()) * 0.5);
-    KROMathPoint ctrl = mid + (pm - mid) * ((1.0 + c) / c);
-    PushHomogeneous(p.hp, pa, 1.0);
-    PushHomogeneous(p.hp, ctrl, c);
-    PushHomogeneous(p.hp, pb, 1.0);
-    return p;
-  }
-  // Other curves: samples, the bending margin added in Box().
-  p.exact = false;
-  const int n = 4;
-  for (int i = 0; i <= n; ++i) PushHomogeneous(p.hp, _curve->EvalPoint(a + (b - a) * i / n), 1.0);
+  // The arc is an affine image of a circular arc of angle 2h: its middle
+  // control point lies on the line from the chord's middle through the
+  // arc's middle, (1 + cos h) / cos h as far, with weight cos h.
+  _curve->Evaluate(0.5 * (a + b), &pm);
+  const double c = std::cos(0.5 * (b - a) / _scale);
+  KROMathPoint mid((pa.GetX() + pb.GetX()) * 0.5, (pa.GetY() + pb.GetY()) * 0.5, (pa.GetZ() + pb.GetZ()) * 0.5);
+  KROMathPoint ctrl = mid + (pm - mid) * ((1.0 + c) / c);
+  PushHomogeneous(p.hp, pa, 1.0);
+  PushHomogeneous(p.hp, ctrl, c);
+  PushHomogeneous(p.hp, pb, 1.0);
   return p;
 }
 
@@ -280,7 +282,7 @@ double CurvePieces::Margin(const CurvePiece& p) const {
 
 HullBox CurvePieces::Box(const CurvePiece& p) const {
   HullBox box;
-  for (const KROMathPoint& q : Points(p)) box.Add(q);
+  for (size_t k = 0; k < p.hp.size() / 4; ++k) box.Add(PointAt(p.hp, k));
   box.Grow(Margin(p));
   return box;
 }

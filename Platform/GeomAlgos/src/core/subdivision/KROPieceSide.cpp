@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "KROCurve.h"
 #include "KROSurface.h"
@@ -168,6 +169,69 @@ void PieceSide::Split(const Node& n, Node& l, Node& r) const {
     PushPoint(r.c.hp, PointAt(n.c.hp, 1));
   }
   l.depth = r.depth = n.depth + 1;
+}
+
+namespace {
+
+// A node's stretch and depth, the key of the kept nodes.
+std::vector<double> KeyOf(const PieceSide::Node& n) {
+  return {n.c.a, n.c.b, n.s.u0, n.s.u1, n.s.v0, n.s.v1, static_cast<double>(n.depth)};
+}
+
+bool SameNode(const PieceSide::Node& x, const PieceSide::Node& y) {
+  return x.depth == y.depth && x.c.a == y.c.a && x.c.b == y.c.b && x.c.exact == y.c.exact && x.c.hp == y.c.hp &&
+         x.s.u0 == y.s.u0 && x.s.u1 == y.s.u1 && x.s.v0 == y.s.v0 && x.s.v1 == y.s.v1 && x.s.nu == y.s.nu &&
+         x.s.nv == y.s.nv && x.s.exact == y.s.exact && x.s.hp == y.s.hp;
+}
+
+}  // namespace
+
+size_t PieceSide::KeyHash::operator()(const std::vector<double>& k) const {
+  size_t h = 0;
+  for (double x : k) h = h * 1000003u ^ std::hash<double>()(x);
+  return h;
+}
+
+const PieceSide::Kept& PieceSide::Keep(const Node& n) const {
+  std::vector<double> key = KeyOf(n);
+  auto it = _byKey.find(key);
+  if (it != _byKey.end() && SameNode(it->second->node, n)) return *it->second;
+  _kept.emplace_back();
+  Kept& k = _kept.back();
+  k.node = n;
+  k.box = Box(n);
+  // A node of another decomposition with the same stretch is kept apart.
+  if (it == _byKey.end()) _byKey.emplace(std::move(key), &k);
+  return k;
+}
+
+const std::vector<const PieceSide::Kept*>& PieceSide::KeptRoots() const {
+  if (!_rootsKept) {
+    for (const Node& n : Roots()) _keptRoots.push_back(&Keep(n));
+    _rootsKept = true;
+  }
+  return _keptRoots;
+}
+
+void PieceSide::KeptSplit(const Kept& n, const Kept*& l, const Kept*& r) const {
+  if (!n.halves[0]) {
+    Node a, b;
+    Split(n.node, a, b);
+    n.halves[0] = &Keep(a);
+    n.halves[1] = &Keep(b);
+  }
+  l = n.halves[0];
+  r = n.halves[1];
+}
+
+const KROMathPoint& PieceSide::KeptMiddle(const Kept& n) const {
+  if (!n.hasMiddle) {
+    double x[2] = {0.0, 0.0};
+    Seed(n.node, x);
+    n.middle = _o.Value(x);
+    n.hasMiddle = true;
+  }
+  return n.middle;
 }
 
 void PieceSide::Seed(const Node& n, double* x) const {

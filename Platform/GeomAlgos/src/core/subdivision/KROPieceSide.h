@@ -4,7 +4,9 @@
 // surface over its parameter box) cut into pieces bounded by control hulls:
 // the common ground of the searches that decide by subdivision where two
 // objects come closest or where their distance is stationary.
+#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "KROGeomAlgosSolver.h"
@@ -43,6 +45,26 @@ class PieceSide {
   // first and second parameter lines (in the pieces' own parameters).
   DirectionCone Tangents(const Node& n) const;
   DirectionCone Normals(const Node& n) const;
+  // A node kept by the side's memoised subdivision, with its box, the point
+  // at its middle (made on first use) and its halves (made on first
+  // split). The searches that restart from the roots once per piece of the
+  // other object meet the same pieces again and again; each is made once.
+  // Kept nodes live as long as the side.
+  struct Kept {
+    Node node;
+    HullBox box;
+    mutable bool hasMiddle = false;
+    mutable KROMathPoint middle;
+    mutable const Kept* halves[2] = {nullptr, nullptr};
+  };
+  // The kept node equal to n (made and kept when new).
+  const Kept& Keep(const Node& n) const;
+  const std::vector<const Kept*>& KeptRoots() const;
+  // The halves of a kept node, as Split makes them.
+  void KeptSplit(const Kept& n, const Kept*& l, const Kept*& r) const;
+  // The object's point at the node's middle (Seed's parameters).
+  const KROMathPoint& KeptMiddle(const Kept& n) const;
+
   // The normals' cone from the two tangent cones of an exact piece.
   static DirectionCone NormalsFrom(const DirectionCone& first, const DirectionCone& second);
   bool Exact(const Node& n) const;
@@ -56,7 +78,15 @@ class PieceSide {
  private:
   std::vector<KROMathVector> NetDifferences(const SurfacePiece& p, bool first) const;
   DirectionCone NetTangents(const SurfacePiece& p, bool first) const;
+  struct KeyHash {
+    size_t operator()(const std::vector<double>& k) const;
+  };
   const ParamObject& _o;
+  mutable std::deque<Kept> _kept;
+  // Kept nodes by their stretch and depth.
+  mutable std::unordered_map<std::vector<double>, const Kept*, KeyHash> _byKey;
+  mutable std::vector<const Kept*> _keptRoots;
+  mutable bool _rootsKept = false;
   std::unique_ptr<CurvePieces> _curve;
   std::unique_ptr<SurfacePieces> _surface;
   std::unique_ptr<KROElementaryInverse> _inverse;
