@@ -52,7 +52,9 @@ KROMathVector UseNormal(KROFace* f, int16_t side, bool inVolume, KROMathPoint* a
   KROSurParam uv;
   KROMathPoint p;
   const KROSurface* surface = f->GetSurface();
-  const double margin = kro_tol::kInteriorShare * kro_tol::LengthResolution(surface ? surface->GetFactory() : nullptr);
+  // The classifier finds a point well inside at the resolution: a finer
+  // tolerance only polygonises the boundary more finely for the same answer.
+  const double margin = kro_tol::LengthResolution(surface ? surface->GetFactory() : nullptr);
   if (!KROTopInteriorPoint(f, margin, uv, p)) return KROMathVector();
   if (at) *at = p;
   KROTopFaceUse u;
