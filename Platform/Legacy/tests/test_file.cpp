@@ -94,7 +94,9 @@ class FileTest : public ModelTest {
 
 void ExpectSameBits(const std::vector<double>& a, const std::vector<double>& b) {
   ASSERT_EQ(a.size(), b.size());
-  if (!a.empty()) EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+  if (!a.empty()) {
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+  }
 }
 
 void ExpectSameElements(const kro_legacy::ModelStore& a, const kro_legacy::ModelStore& b) {
