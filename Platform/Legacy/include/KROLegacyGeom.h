@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KROLegacyExport.h"
+#include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 
 class NOVRAModel;
@@ -75,5 +76,24 @@ KRO_LEGACY_EXPORT int32_t gsctcc(NOVRAModel* model, int32_t element, int32_t cou
 // Sense of the sub-curve at position (1-based): 1 when it runs against the
 // composite curve.
 KRO_LEGACY_EXPORT int32_t ccvsen(int32_t element, int32_t position, int32_t& sense);
+
+// ---- polynomial views (each arc and patch over [0, 1]) ----
+// A curve (polynomial 3, parabola 22, hyperbola 23, line 2, NURBS 46) as
+// arcs: their count, the order (degree + 1), the dimension (3) and a work
+// area of reals holding, arc after arc, order x 3 power-basis coefficients
+// (c0 x y z, c1 ...). Release the area with detes.
+KRO_LEGACY_EXPORT int32_t v4creq(NOVRAModel* model, int32_t element, int32_t& arcs, int32_t& order,
+                                 int32_t& dimension, KROLegacyWorkArea& coefficients, int32_t& error);
+// A surface (polynomial, type 5 kind 0, or NURBS 47) as patches: their
+// counts NCU and NCV, the orders in U and V, d the largest distance between
+// the Bezier poles that neighbouring patches share along their common
+// border (0 when the patches join exactly, an upper bound of their gap
+// otherwise), and a work area of reals holding two blocks of NCU x NCV
+// patches (U index inner), each patch order U x order V points of three
+// values, the U index inner: first the power-basis coefficients, then the
+// Bezier poles. Release the area with detes.
+KRO_LEGACY_EXPORT int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& patchesV,
+                                 int32_t& orderU, int32_t& orderV, double& d, KROLegacyWorkArea& blocks,
+                                 int32_t& error);
 
 #endif
