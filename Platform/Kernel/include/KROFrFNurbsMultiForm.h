@@ -61,11 +61,11 @@ class KRO_KERNEL_EXPORT KROFrFNurbsMultiForm {
   // at s = 0 (its exact polynomial for a polynomial form).
   std::vector<double> GetArcPolynomial(int arc) const;
 
-  // Reparametrises each arc linearly, keeping the global start: the first
-  // arc's length in the parameter is the length of its first derivative at
-  // its start, and each further arc's length makes the first derivatives
+  // Reparametrises each arc linearly, keeping the global start and the
+  // first arc's span: each further arc's span makes the first derivatives
   // equal in length at the joins (C1 in the parameter where the curve is
-  // tangent-continuous). Arcs of zero derivative keep their length.
+  // tangent-continuous). Arcs of zero derivative at a join keep their span.
+  // A form that is already C1 in its parameter is left as it is.
   void NormalReparametrisationForC1(int mode);
   // Removes every interior knot, or lowers its multiplicity as far as it
   // goes, within tolerance (largest deviation of the curve), except the

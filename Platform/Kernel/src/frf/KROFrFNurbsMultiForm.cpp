@@ -267,9 +267,7 @@ void KROFrFNurbsMultiForm::NormalReparametrisationForC1(int mode) {
     const double startSpeed = c->LocalDN(a, i, i + 1, 1).Magnitude() * h;
     const double endSpeed = c->LocalDN(b, i, i + 1, 1).Magnitude() * h;
     double length = h;
-    if (i == 1) {
-      if (startSpeed > KROEpsg) length = startSpeed;
-    } else if (startSpeed > KROEpsg && previousEnd > KROEpsg) {
+    if (i > 1 && startSpeed > KROEpsg && previousEnd > KROEpsg) {
       // |C'| at the join: previousEnd / previousLength on the left,
       // startSpeed / length on the right.
       length = startSpeed * previousLength / previousEnd;

@@ -84,18 +84,32 @@ TEST_F(GeomTest, FrFFormWithADoubledKnotSplitsIntoTwoC2Curves) {
     EXPECT_TRUE(Near(curves[1]->EvalPoint(t), At(source, t), 1e-10));
 }
 
-TEST(FrFNurbsMultiForm, LinearArcsReparametrisedByLength) {
-  // Arcs x = 50 (k + s), s in [0, 1], k = 0, 1, 2.
-  const double coefficients[18] = {0, 0, 0, 50, 0, 0, 50, 0, 0, 50, 0, 0, 100, 0, 0, 50, 0, 0};
-  KROFrFNurbsMultiForm form(3, 3, 1, coefficients);
+TEST(FrFNurbsMultiForm, ArcsReparametrisedForC1) {
+  // Arcs x = 50 (k + s) over unit spans are C1 already: nothing moves, and
+  // knot removal makes one straight arc.
+  const double uniform[18] = {0, 0, 0, 50, 0, 0, 50, 0, 0, 50, 0, 0, 100, 0, 0, 50, 0, 0};
+  KROFrFNurbsMultiForm form(3, 3, 1, uniform);
   form.NormalReparametrisationForC1(0);
   form.OptimiseContinuities(1e-9, 0, 0, nullptr);
   double start, end;
   form.GetLimits(start, end);
   EXPECT_DOUBLE_EQ(start, 0.0);
-  EXPECT_DOUBLE_EQ(end, 150.0);
+  EXPECT_DOUBLE_EQ(end, 3.0);
   EXPECT_EQ(form.GetNbArcs(), 1);
-  for (double t : {0.0, 12.5, 50.0, 99.0, 150.0}) EXPECT_TRUE(Near(At(form, t), KROMathPoint(t, 0, 0), 1e-12));
+  for (double t : {0.0, 0.25, 1.0, 2.5, 3.0}) EXPECT_TRUE(Near(At(form, t), KROMathPoint(50 * t, 0, 0), 1e-12));
+  // Speeds 50 then 100: the second arc's span doubles, the start stays.
+  const double uneven[12] = {0, 0, 0, 50, 0, 0, 50, 0, 0, 100, 0, 0};
+  KROFrFNurbsMultiForm two(2, 3, 1, uneven);
+  two.NormalReparametrisationForC1(0);
+  two.GetLimits(start, end);
+  EXPECT_DOUBLE_EQ(start, 0.0);
+  EXPECT_DOUBLE_EQ(end, 3.0);
+  double p[3], d1[3], d2[3];
+  two.Evaluate(2.0, p, d1, d2);
+  EXPECT_NEAR(p[0], 100, 1e-12);
+  EXPECT_NEAR(d1[0], 50, 1e-12);
+  two.OptimiseContinuities(1e-9, 0, 0, nullptr);
+  EXPECT_EQ(two.GetNbArcs(), 1);
 }
 
 TEST(FrFNurbsMultiForm, InvertLimitsExplodeAndPolygonLength) {
