@@ -2,6 +2,7 @@
 // and plane translators. Every older routine runs inside autfon/autfof;
 // a failing one raises KROInteropInternalError MiscError.
 #include "KROZimToPyx.h"
+#include "KROZimToPyxBezier.h"
 
 #include <vector>
 
@@ -148,6 +149,10 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxCircle(model, element, factory);
   else if (type == KROLegacyEllipse && subtype == 1)
     t = new KROZimToPyxEllipse(model, element, factory);
+  else if (type == KROLegacyPolynomialCurve)
+    t = new KROZimToPyxBezierCurve(model, element, factory, 0);
+  else if ((type == KROLegacyParabola || type == KROLegacyHyperbola) && subtype == 1)
+    t = new KROZimToPyxConicByPolynomial(model, element, factory);
   if (!t) return;
   table.Insert(t);
   list.push_back(t);
