@@ -46,9 +46,10 @@ KRO_LEGACY_EXPORT int32_t girnbc(NOVRAModel* model, int32_t element, std::vector
 KRO_LEGACY_EXPORT int32_t contcn(int32_t continuity, int32_t degree, int32_t knotCount,
                                  const int32_t* multiplicities, const double* knots, int32_t& cutCount,
                                  std::vector<int32_t>& cutIndices, std::vector<double>& cutParams, int32_t& error);
-// Cuts a NURBS curve at the increasing parameters inside its limits into
-// cutCount + 1 new NURBS curve elements (pieces), in parameter order;
-// done 1 when cut.
+// Cuts a NURBS curve, over its whole knot range whatever its limits, at the
+// increasing parameters strictly inside its knots into cutCount + 1 new
+// NURBS curve elements (pieces, each limited to its own range), in
+// parameter order; done 1 when cut.
 KRO_LEGACY_EXPORT int32_t gsclnc(NOVRAModel* model, int32_t element, int32_t mode, int32_t cutCount,
                                  const double* cutParams, int32_t& done, std::vector<int32_t>& pieces,
                                  int32_t& error);

@@ -3,6 +3,7 @@
 // a failing one raises KROInteropInternalError MiscError.
 #include "KROZimToPyx.h"
 #include "KROZimToPyxBezier.h"
+#include "KROZimToPyxNurbs.h"
 
 #include <vector>
 
@@ -153,6 +154,8 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxBezierCurve(model, element, factory, 0);
   else if ((type == KROLegacyParabola || type == KROLegacyHyperbola) && subtype == 1)
     t = new KROZimToPyxConicByPolynomial(model, element, factory);
+  else if (type == KROLegacyNurbsCurve && subtype == 1)
+    t = new KROZimToPyxNurbsCurve(model, element, factory);
   if (!t) return;
   table.Insert(t);
   list.push_back(t);

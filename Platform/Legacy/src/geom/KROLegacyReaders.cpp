@@ -155,9 +155,11 @@ int32_t gsclnc(NOVRAModel* model, int32_t element, int32_t mode, int32_t cutCoun
   kro_legacy::NurbsCurveData d;
   if ((error = kro_legacy::ReadNurbsCurve(e->record, 3, d))) return error;
   if (cutCount < 0 || (cutCount > 0 && !cutParams)) return error = KROLegacyErrArgument;
+  // The whole curve over its knots is cut, whatever its limits.
+  const double first = d.knots[0], last = d.knots[d.knotCount - 1];
   std::vector<double> cuts(cutParams, cutParams + cutCount);
   for (int32_t i = 0; i < cutCount; ++i)
-    if (!(cuts[i] > (i ? cuts[i - 1] : d.start)) || !(cuts[i] < d.end)) return error = KROLegacyErrArgument;
+    if (!(cuts[i] > (i ? cuts[i - 1] : first)) || !(cuts[i] < last)) return error = KROLegacyErrArgument;
   std::vector<double> poles(d.poles, d.poles + 3 * d.poleCount), weights(d.weights, d.weights + d.poleCount);
   std::vector<double> knots(d.knots, d.knots + d.knotCount);
   std::vector<int> mults;
@@ -165,7 +167,6 @@ int32_t gsclnc(NOVRAModel* model, int32_t element, int32_t mode, int32_t cutCoun
   std::vector<KROFrFNurbsMultiForm> forms;
   try {
     KROFrFNurbsMultiForm form(3, poles, KROKnotVector(d.degree, 0, knots, mults), d.rational ? &weights : nullptr);
-    form.SetLimits(d.start, d.end);
     forms = form.Explode(cuts);
   } catch (const KROErrorThrow&) {
     return error = KROLegacyErrArgument;
