@@ -64,6 +64,10 @@ ModelStore* Current();
 void SetCurrent(NOVRAModel* model);
 // The store of a model argument: the model's, or the current one when null.
 ModelStore* StoreOf(NOVRAModel* model);
+// The live element of that number in the model's store (the current
+// model's when null), or null with the error word in error; storeOut
+// receives the store when there is one.
+Element* FindElement(NOVRAModel* model, int32_t number, int32_t& error, ModelStore** storeOut = nullptr);
 
 // Checks an element's record, limits and links as its type requires:
 // finite values, radii and semi-axes above zero, non-zero directions,

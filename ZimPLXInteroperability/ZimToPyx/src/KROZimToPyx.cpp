@@ -2,6 +2,7 @@
 // and plane translators. Every older routine runs inside autfon/autfof;
 // a failing one raises KROInteropInternalError MiscError.
 #include "KROZimToPyx.h"
+#include "KROZimToPyxCommon.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxNurbs.h"
 
@@ -24,22 +25,9 @@
 
 namespace {
 
-// One run of older routines on the model, between autfon and autfof.
-class Bracket {
- public:
-  explicit Bracket(NOVRAModel* model) {
-    autfon();
-    int32_t ignored;
-    if (model) giuchg(model, ignored);
-  }
-  ~Bracket() { autfof(); }
-  Bracket(const Bracket&) = delete;
-  Bracket& operator=(const Bracket&) = delete;
-};
+using kro_zimtopyx::Bracket;
 
-[[noreturn]] void RaiseMiscError(const char* file, int line) {
-  (new KROInteropInternalError(KROInteropMiscError))->Throw(file, line);
-}
+[[noreturn]] void RaiseMiscError(const char* file, int line) { kro_zimtopyx::Raise(KROInteropMiscError, file, line); }
 
 std::vector<double> Record(NOVRAModel* model, int element) {
   std::vector<double> record;

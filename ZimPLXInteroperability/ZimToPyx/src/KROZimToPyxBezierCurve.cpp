@@ -14,25 +14,13 @@
 #include "KRONurbsCurve.h"
 #include "KROTrace.h"
 #include "KROZimToPyxBezier.h"
+#include "KROZimToPyxCommon.h"
 #include "NOVRAModel.h"
 
 namespace {
 
-class Bracket {
- public:
-  explicit Bracket(NOVRAModel* model) {
-    autfon();
-    int32_t ignored;
-    if (model) giuchg(model, ignored);
-  }
-  ~Bracket() { autfof(); }
-  Bracket(const Bracket&) = delete;
-  Bracket& operator=(const Bracket&) = delete;
-};
-
-[[noreturn]] void Raise(unsigned number, const char* file, int line) {
-  (new KROInteropInternalError(number))->Throw(file, line);
-}
+using kro_zimtopyx::Bracket;
+using kro_zimtopyx::Raise;
 
 void Tolerances(NOVRAModel* model, double& t1, double& t2) {
   double t3, t4, t5;

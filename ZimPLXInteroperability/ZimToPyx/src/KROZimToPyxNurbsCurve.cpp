@@ -3,6 +3,8 @@
 // becomes one newer NURBS curve. The older pieces go with the translator.
 #include "KROZimToPyxNurbs.h"
 
+#include "KROZimToPyxCommon.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,21 +21,9 @@
 
 namespace {
 
-class Bracket {
- public:
-  explicit Bracket(NOVRAModel* model) {
-    autfon();
-    int32_t ignored;
-    if (model) giuchg(model, ignored);
-  }
-  ~Bracket() { autfof(); }
-  Bracket(const Bracket&) = delete;
-  Bracket& operator=(const Bracket&) = delete;
-};
+using kro_zimtopyx::Bracket;
 
-[[noreturn]] void RaiseMisc(const char* file, int line) {
-  (new KROInteropInternalError(KROInteropMiscError))->Throw(file, line);
-}
+[[noreturn]] void RaiseMisc(const char* file, int line) { kro_zimtopyx::Raise(KROInteropMiscError, file, line); }
 
 struct NurbsData {
   std::vector<double> poles, weights, knots;

@@ -14,29 +14,18 @@
 #include "KROLegacyRoutines.h"
 #include "KROMathConstants.h"
 #include "KROZimToPyx.h"
+#include "TranslatorFixture.h"
 #include "NOVRAModel.h"
 
 namespace {
 
-class TranslatorTest : public ::testing::Test {
+class TranslatorTest : public TranslatorFixture {
  protected:
-  void SetUp() override {
-    model = NOVRAModel::Create("translation");
-    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  }
-  void TearDown() override {
-    PLXCloseRootContainer(factory);
-    NOVRAModel::Close(model);
-  }
   // The curve the element translates to (the only result).
-  KROCurve* Translate(int32_t element) {
-    std::vector<KROZimToPyx*> list;
-    AddObject(model, element, factory, table, list);
-    EXPECT_EQ(list.size(), 1u);
-    if (list.empty()) return nullptr;
-    list[0]->Run(table);
-    EXPECT_EQ(list[0]->GetResults().size(), 1u);
-    return list[0]->GetResults().empty() ? nullptr : dynamic_cast<KROCurve*>(list[0]->GetResults()[0]);
+  KROCurve* TranslateCurve(int32_t element) {
+    const std::vector<KROGeometry*> results = Translate(element);
+    EXPECT_EQ(results.size(), 1u);
+    return results.empty() ? nullptr : dynamic_cast<KROCurve*>(results[0]);
   }
   int32_t Circle(double a0, double a1) {
     const double axis[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -45,10 +34,6 @@ class TranslatorTest : public ::testing::Test {
     EXPECT_EQ(giwcir(model, axis, centre, 5, a0, a1, e, err), 0);
     return e;
   }
-
-  NOVRAModel* model = nullptr;
-  KROGeoFactory* factory = nullptr;
-  KROZimToPyxHashTable table;
 };
 
 void ExpectPoint(const KROMathPoint& p, double x, double y, double z, double tol = 1e-12) {
@@ -60,7 +45,7 @@ void ExpectPoint(const KROMathPoint& p, double x, double y, double z, double tol
 }  // namespace
 
 TEST_F(TranslatorTest, CircleStoredOverMoreThanATurnIsOneClosedTurn) {
-  KROCurve* c = Translate(Circle(0, 400));
+  KROCurve* c = TranslateCurve(Circle(0, 400));
   ASSERT_NE(c, nullptr);
   EXPECT_TRUE(c->IsClosed());
   KROCrvLimits limits;
@@ -75,7 +60,7 @@ TEST_F(TranslatorTest, RotatedEllipseArc) {
   const double centre[3] = {0, 0, 0};
   int32_t e = 0, err = 0;
   ASSERT_EQ(giwell(model, axis, centre, 6, 3, 0.3, 30, 150, e, err), 0);
-  KROCurve* c = Translate(e);
+  KROCurve* c = TranslateCurve(e);
   ASSERT_NE(c, nullptr);
   const KROMathVector x(std::cos(0.3), std::sin(0.3), 0), y(-std::sin(0.3), std::cos(0.3), 0);
   KROCrvLimits limits;
@@ -96,7 +81,7 @@ TEST_F(TranslatorTest, LinePointAndPlane) {
   const double line[8] = {-1, 2, 1, 0, 0, 0, 0, 0};
   int32_t l = 0, p = 0, pl = 0, err = 0;
   ASSERT_EQ(giwln(model, line, l, err), 0);
-  KROCurve* c = Translate(l);
+  KROCurve* c = TranslateCurve(l);
   ASSERT_NE(c, nullptr);
   KROCrvLimits limits;
   c->GetLimits(limits);
@@ -139,7 +124,7 @@ TEST_F(TranslatorTest, HiddenElementGoesToTheImplicitFactory) {
   const int32_t c = Circle(0, 90);
   ASSERT_EQ(ecrivi(c, 0), 0);
   EXPECT_EQ(IsShow(model, c), 0);
-  KROCurve* curve = Translate(c);
+  KROCurve* curve = TranslateCurve(c);
   ASSERT_NE(curve, nullptr);
   EXPECT_EQ(curve->GetFactory(), factory->GetImplicitFactory());
 }

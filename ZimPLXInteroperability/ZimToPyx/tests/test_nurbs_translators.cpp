@@ -11,20 +11,13 @@
 #include "KROLegacyRoutines.h"
 #include "KRONurbsCurve.h"
 #include "KROZimToPyxNurbs.h"
+#include "TranslatorFixture.h"
 #include "NOVRAModel.h"
 
 namespace {
 
-class NurbsTest : public ::testing::Test {
+class NurbsTest : public TranslatorFixture {
  protected:
-  void SetUp() override {
-    model = NOVRAModel::Create("nurbs");
-    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  }
-  void TearDown() override {
-    PLXCloseRootContainer(factory);
-    NOVRAModel::Close(model);
-  }
   // A cubic over the knots 0..10 with the knot 5 of multiplicity mult5,
   // limited to [start, end].
   int32_t Cubic(int mult5, double start, double end) {
@@ -50,8 +43,6 @@ class NurbsTest : public ::testing::Test {
     return KROMathPoint(p[0], p[1], p[2]);
   }
 
-  NOVRAModel* model = nullptr;
-  KROGeoFactory* factory = nullptr;
   std::vector<double> knots, poles;
   std::vector<int32_t> mults;
 };
@@ -59,7 +50,6 @@ class NurbsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(NurbsTest, C2CurveIsOneCurve) {
-  KROZimToPyxHashTable table;
   KROZimToPyxNurbsCurve t(model, Cubic(1, 0, 10), factory);
   t.Run(table);
   ASSERT_EQ(t.GetResults().size(), 1u);
@@ -67,7 +57,6 @@ TEST_F(NurbsTest, C2CurveIsOneCurve) {
 }
 
 TEST_F(NurbsTest, C1KnotCutsIntoTwoCurves) {
-  KROZimToPyxHashTable table;
   int32_t pieces[2] = {0, 0};
   {
     KROZimToPyxNurbsCurve t(model, Cubic(2, 0, 10), factory);
@@ -99,7 +88,6 @@ TEST_F(NurbsTest, C1KnotCutsIntoTwoCurves) {
 }
 
 TEST_F(NurbsTest, LimitedCurveKeepsOnlyThePiecesBetweenItsLimits) {
-  KROZimToPyxHashTable table;
   KROZimToPyxNurbsCurve t(model, Cubic(2, 2.5, 7.5), factory);
   t.Run(table);
   EXPECT_EQ(t.GetNbPieces(), 2);

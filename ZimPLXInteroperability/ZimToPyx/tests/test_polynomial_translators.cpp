@@ -13,32 +13,12 @@
 #include "KROLegacyRoutines.h"
 #include "KRONurbsCurve.h"
 #include "KROZimToPyxBezier.h"
+#include "TranslatorFixture.h"
 #include "NOVRAModel.h"
 
 namespace {
 
-class PolynomialTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    model = NOVRAModel::Create("polynomial");
-    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  }
-  void TearDown() override {
-    PLXCloseRootContainer(factory);
-    NOVRAModel::Close(model);
-  }
-  std::vector<KROGeometry*> Translate(int32_t element) {
-    std::vector<KROZimToPyx*> list;
-    AddObject(model, element, factory, table, list);
-    EXPECT_EQ(list.size(), 1u);
-    if (list.empty()) return {};
-    list[0]->Run(table);
-    return list[0]->GetResults();
-  }
-  NOVRAModel* model = nullptr;
-  KROGeoFactory* factory = nullptr;
-  KROZimToPyxHashTable table;
-};
+using PolynomialTest = TranslatorFixture;
 
 }  // namespace
 

@@ -20,6 +20,7 @@
 #include <TColgp_HArray2OfPnt.hxx>
 #include <algorithm>
 
+#include "KROFrFOCCT.h"
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
 #include "KROKernelErrors.h"
@@ -34,14 +35,7 @@ struct KROFrFNurbsBipar::Impl {
 
 namespace {
 
-template <class F>
-auto Guard(const char* what, F f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const Standard_Failure& failure) {
-    kro_platform::KRORaiseFromOCCT(what, failure);
-  }
-}
+using kro_frf::Guard;
 
 Handle(Geom_BSplineSurface) Copy(const Handle(Geom_BSplineSurface)& s) {
   return Handle(Geom_BSplineSurface)::DownCast(s->Copy());

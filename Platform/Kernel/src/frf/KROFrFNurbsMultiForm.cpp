@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROFrFOCCT.h"
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
 #include "KROKernelErrors.h"
@@ -68,14 +69,7 @@ Handle(Geom_BSplineCurve) Make(const std::vector<gp_Pnt>& poles, const std::vect
 }
 
 // Runs f, converting OCCT failures into the kernel's internal error.
-template <class F>
-auto Guard(const char* what, F f) -> decltype(f()) {
-  try {
-    return f();
-  } catch (const Standard_Failure& failure) {
-    kro_platform::KRORaiseFromOCCT(what, failure);
-  }
-}
+using kro_frf::Guard;
 
 void Store(const gp_Pnt& p, int dimension, double* out) {
   out[0] = p.X();

@@ -15,15 +15,9 @@ using kro_legacy::ModelStore;
 
 namespace {
 
+// The live element, of user type `type` unless type is 0.
 Element* Find(NOVRAModel* model, int32_t number, int32_t type, int32_t& error, ModelStore** storeOut = nullptr) {
-  ModelStore* store = kro_legacy::StoreOf(model);
-  if (!store) {
-    error = KROLegacyErrNoModel;
-    return nullptr;
-  }
-  if (storeOut) *storeOut = store;
-  Element* e = store->Find(number);
-  error = e ? KROLegacyOk : store->Check(number);
+  Element* e = kro_legacy::FindElement(model, number, error, storeOut);
   if (e && type && e->userType != type) {
     error = KROLegacyErrWrongType;
     return nullptr;

@@ -12,27 +12,11 @@ namespace {
 
 // The current model's live element, or null with the error word in err.
 Element* CurrentElement(int32_t number, int32_t& err, ModelStore** storeOut = nullptr) {
-  ModelStore* store = kro_legacy::Current();
-  if (!store) {
-    err = KROLegacyErrNoModel;
-    return nullptr;
-  }
-  if (storeOut) *storeOut = store;
-  Element* e = store->Find(number);
-  err = e ? KROLegacyOk : store->Check(number);
-  return e;
+  return kro_legacy::FindElement(nullptr, number, err, storeOut);
 }
 
 Element* ModelElement(NOVRAModel* model, int32_t number, int32_t& err, ModelStore** storeOut = nullptr) {
-  ModelStore* store = kro_legacy::StoreOf(model);
-  if (!store) {
-    err = KROLegacyErrNoModel;
-    return nullptr;
-  }
-  if (storeOut) *storeOut = store;
-  Element* e = store->Find(number);
-  err = e ? KROLegacyOk : store->Check(number);
-  return e;
+  return kro_legacy::FindElement(model, number, err, storeOut);
 }
 
 int32_t Answer(int32_t& error, int32_t value) { return error = value; }

@@ -36,6 +36,18 @@ ModelStore* StoreOf(NOVRAModel* model) {
   return &model->Store();
 }
 
+Element* FindElement(NOVRAModel* model, int32_t number, int32_t& error, ModelStore** storeOut) {
+  ModelStore* store = StoreOf(model);
+  if (!store) {
+    error = KROLegacyErrNoModel;
+    return nullptr;
+  }
+  if (storeOut) *storeOut = store;
+  Element* e = store->Find(number);
+  error = e ? KROLegacyOk : store->Check(number);
+  return e;
+}
+
 Element* ModelStore::Find(int32_t element) {
   if (element < 1 || element > static_cast<int32_t>(elements.size())) return nullptr;
   Element& e = elements[static_cast<size_t>(element) - 1];

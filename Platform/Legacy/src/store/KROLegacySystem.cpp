@@ -1,5 +1,6 @@
 // Work areas owned by the store and the autfon/autfof brackets.
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "KROLegacyRoutines.h"
@@ -35,28 +36,29 @@ Brackets& TheBrackets() {
 
 }  // namespace
 
-KROLegacyWorkArea NewIntegerArea(const std::vector<int32_t>& values) {
+namespace {
+
+// A new area of count values of the given size (32-bit words) and kind.
+KROLegacyWorkArea NewArea(Area&& values, int32_t count, int32_t size, int32_t kind) {
   Areas& all = TheAreas();
   KROLegacyWorkArea area;
   area.words[0] = ++all.last;
   area.words[1] = 0;
-  area.words[2] = 1;
-  area.words[3] = static_cast<int32_t>(values.size());
-  area.words[4] = 2;
-  all.areas[area.words[0]].integers = values;
+  area.words[2] = size;
+  area.words[3] = count;
+  area.words[4] = kind;
+  all.areas[area.words[0]] = std::move(values);
   return area;
 }
 
+}  // namespace
+
+KROLegacyWorkArea NewIntegerArea(const std::vector<int32_t>& values) {
+  return NewArea(Area{values, {}}, static_cast<int32_t>(values.size()), 1, 2);
+}
+
 KROLegacyWorkArea NewRealArea(const std::vector<double>& values) {
-  Areas& all = TheAreas();
-  KROLegacyWorkArea area;
-  area.words[0] = ++all.last;
-  area.words[1] = 0;
-  area.words[2] = 2;
-  area.words[3] = static_cast<int32_t>(values.size());
-  area.words[4] = 3;
-  all.areas[area.words[0]].reals = values;
-  return area;
+  return NewArea(Area{{}, values}, static_cast<int32_t>(values.size()), 2, 3);
 }
 
 }  // namespace kro_legacy
