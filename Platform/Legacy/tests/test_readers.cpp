@@ -150,3 +150,34 @@ TEST_F(ModelTest, CompositeSubCurvesAreCopies) {
   EXPECT_EQ(sense, 1);
   EXPECT_EQ(ccvsen(ccv, 3, sense), KROLegacyErrArgument);
 }
+
+TEST_F(ModelTest, BSplinesFromFullKnotSequences) {
+  // A rational quadratic quarter circle from its full knot sequence; w 0
+  // stands for 1.
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double h = std::sqrt(0.5);
+  const double poles[12] = {1, 0, 0, 0, 1, 1, 0, h, 0, 1, 0, 0};
+  int32_t c = 0, err = 0;
+  ASSERT_EQ(gscbsp(model, 2, knots, 6, 0, 1, 3, poles, c, err), 0);
+  std::vector<double> p, w, k;
+  std::vector<int32_t> m;
+  int32_t degree;
+  double start, end;
+  ASSERT_EQ(girnbc(model, c, p, w, degree, m, k, start, end, err), 0);
+  EXPECT_EQ(k, (std::vector<double>{0, 1}));
+  EXPECT_EQ(m, (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(w, (std::vector<double>{1, h, 1}));
+  // A bilinear surface, poles V outer.
+  const double k2[4] = {0, 0, 1, 1};
+  const double net[16] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 0};
+  int32_t s = 0;
+  ASSERT_EQ(gssbsp(model, 1, 1, k2, k2, 0, 1, 0, 1, 4, 4, 2, 2, net, s, err), 0);
+  int32_t rational, nu, nv, du, dv, cu, cv;
+  double limits[4];
+  ASSERT_EQ(gslnbs(model, s, rational, nu, nv, du, dv, cu, cv, limits, err), 0);
+  EXPECT_EQ(rational, 0);
+  EXPECT_EQ(nu * nv, 4);
+  // Decreasing knots are refused.
+  const double bad[6] = {0, 0, 1, 0.5, 1, 1};
+  EXPECT_EQ(gscbsp(model, 2, bad, 6, 0, 1, 3, poles, c, err), KROLegacyErrKnots);
+}

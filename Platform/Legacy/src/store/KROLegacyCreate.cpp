@@ -55,6 +55,19 @@ void Distinct(const double* knots, int32_t length, std::vector<double>& distinct
   }
 }
 
+// Poles of 4 values (x, y, z, w; w 0 meaning 1) split into coordinates and
+// weights; true when some weight is not 1.
+bool SplitPoles(const double* poles, size_t count, std::vector<double>& xyz, std::vector<double>& weights) {
+  bool rational = false;
+  for (size_t i = 0; i < count; ++i) {
+    xyz.insert(xyz.end(), poles + 4 * i, poles + 4 * i + 3);
+    const double weight = poles[4 * i + 3] == 0 ? 1.0 : poles[4 * i + 3];
+    rational = rational || weight != 1.0;
+    weights.push_back(weight);
+  }
+  return rational;
+}
+
 void AppendNurbs(std::vector<double>& r, int32_t degree, int32_t poleCount, int32_t knotCount, bool rational,
                  double start, double end) {
   r.push_back(degree);
@@ -203,13 +216,7 @@ int32_t gscbsp(NOVRAModel* model, int32_t degree, const double* knots, int32_t k
   std::vector<double> distinct, mults;
   Distinct(knots, knotLength, distinct, mults);
   std::vector<double> xyz, w;
-  bool rational = false;
-  for (int32_t i = 0; i < poleCount; ++i) {
-    xyz.insert(xyz.end(), poles + 4 * i, poles + 4 * i + 3);
-    const double weight = poles[4 * i + 3] == 0 ? 1.0 : poles[4 * i + 3];
-    rational = rational || weight != 1.0;
-    w.push_back(weight);
-  }
+  const bool rational = SplitPoles(poles, static_cast<size_t>(poleCount), xyz, w);
   std::vector<int32_t> m(mults.begin(), mults.end());
   return KROLegacyMakeNurbsCurve(model, degree, poleCount, xyz.data(), rational ? w.data() : nullptr,
                                  static_cast<int32_t>(distinct.size()), distinct.data(), m.data(), start, end,
@@ -252,13 +259,7 @@ int32_t gssbsp(NOVRAModel* model, int32_t degreeU, int32_t degreeV, const double
   Distinct(knotsV, lengthV, kv, mv);
   const size_t n = static_cast<size_t>(countU) * countV;
   std::vector<double> xyz, w;
-  bool rational = false;
-  for (size_t i = 0; i < n; ++i) {
-    xyz.insert(xyz.end(), poles + 4 * i, poles + 4 * i + 3);
-    const double weight = poles[4 * i + 3] == 0 ? 1.0 : poles[4 * i + 3];
-    rational = rational || weight != 1.0;
-    w.push_back(weight);
-  }
+  const bool rational = SplitPoles(poles, n, xyz, w);
   std::vector<int32_t> iu(mu.begin(), mu.end()), iv(mv.begin(), mv.end());
   const double limits[4] = {umin, umax, vmin, vmax};
   return KROLegacyMakeNurbsSurface(model, degreeU, degreeV, countU, countV, xyz.data(),
