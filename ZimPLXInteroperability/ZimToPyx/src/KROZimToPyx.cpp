@@ -5,6 +5,7 @@
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxNurbs.h"
+#include "KROZimToPyxSurface.h"
 
 #include <vector>
 
@@ -110,6 +111,38 @@ long IsShow(NOVRAModel*& model, int element) {
   return flag == 1 ? 1 : 0;
 }
 
+namespace {
+
+// The translator of a type-5 surface by its kind (the polynomial kinds have
+// none yet); a type-5 subtype-2 surface must pass its check first.
+KROZimToPyx* NewSurfaceTranslator(NOVRAModel*& model, int element, KROGeoFactory* factory, int32_t subtype) {
+  int32_t code = 0, kind = 0;
+  {
+    Bracket b(model);
+    if (subtype == 2) gsspro(model, element, code);
+  }
+  if (code) RaiseMiscError(__FILE__, __LINE__);
+  {
+    Bracket b(model);
+    gstisf3(model, element, kind, code);
+  }
+  if (code) return nullptr;
+  switch (kind) {
+    case KROLegacySphere:
+      return new KROZimToPyxSphere(model, element, factory);
+    case KROLegacyCylinder:
+      return new KROZimToPyxCylinder(model, element, factory);
+    case KROLegacyCone:
+      return new KROZimToPyxCone(model, element, factory);
+    case KROLegacyTorus:
+      return new KROZimToPyxTorus(model, element, factory);
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
 void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimToPyxHashTable& table,
                std::vector<KROZimToPyx*>& list) {
   int32_t type = 0, subtype = 0;
@@ -144,6 +177,8 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxConicByPolynomial(model, element, factory);
   else if (type == KROLegacyNurbsCurve && subtype == 1)
     t = new KROZimToPyxNurbsCurve(model, element, factory);
+  else if (type == KROLegacySurface)
+    t = NewSurfaceTranslator(model, element, factory, subtype);
   if (!t) return;
   table.Insert(t);
   list.push_back(t);
