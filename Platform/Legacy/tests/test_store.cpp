@@ -36,9 +36,15 @@ TEST_F(ModelTest, ModelsByNumberAndCurrent) {
   giunum(current, err);
   EXPECT_EQ(current, other);
   const int32_t number = other->GetNumber();
+  NOVRAModel* stale = other;
   NOVRAModel::Close(other);
   EXPECT_EQ(other, nullptr);
   EXPECT_EQ(NOVRAModel::FromNumber(number), nullptr);
+  // A closed model's pointer is refused, never read through.
+  double t[5];
+  int32_t word = 0;
+  EXPECT_EQ(girtol(stale, t[0], t[1], t[2], t[3], t[4], word), KROLegacyErrNoModel);
+  EXPECT_EQ(giuchg(stale, word), KROLegacyErrNoModel);
   // No current model: the routines without a model answer that.
   int32_t type, subtype;
   EXPECT_EQ(lectyp(1, type, subtype), KROLegacyErrNoModel);

@@ -4,6 +4,7 @@
 #include "KROZimToPyx.h"
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxBezier.h"
+#include "KROZimToPyxCCV.h"
 #include "KROZimToPyxNurbs.h"
 #include "KROZimToPyxSurface.h"
 
@@ -177,6 +178,8 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxConicByPolynomial(model, element, factory);
   else if (type == KROLegacyNurbsCurve && subtype == 1)
     t = new KROZimToPyxNurbsCurve(model, element, factory);
+  else if (type == KROLegacyComposite && subtype == 1)
+    t = new KROZimToPyxCCV(model, element, factory);
   else if (type == KROLegacySurface)
     t = NewSurfaceTranslator(model, element, factory, subtype);
   if (!t) return;

@@ -92,9 +92,9 @@ TEST_F(TranslatorTest, LinePointAndPlane) {
   ASSERT_EQ(gcwpln(model, o, d1, d2, pl, err), 0);
   for (int32_t e : {p, pl}) {
     std::vector<KROZimToPyx*> list;
-    AddObject(model, e, factory, table, list);
+    AddObject(model, e, factory, *table, list);
     ASSERT_EQ(list.size(), 1u);
-    list[0]->Run(table);
+    list[0]->Run(*table);
     EXPECT_EQ(list[0]->GetResults().size(), 1u);
   }
 }
@@ -102,21 +102,21 @@ TEST_F(TranslatorTest, LinePointAndPlane) {
 TEST_F(TranslatorTest, TableKeepsOneTranslatorPerElement) {
   const int32_t c = Circle(0, 90);
   std::vector<KROZimToPyx*> list;
-  AddObject(model, c, factory, table, list);
-  AddObject(model, c, factory, table, list);
+  AddObject(model, c, factory, *table, list);
+  AddObject(model, c, factory, *table, list);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], list[1]);
-  EXPECT_EQ(table.Size(), 1);
-  list[0]->Run(table);
+  EXPECT_EQ(table->Size(), 1);
+  list[0]->Run(*table);
   KROGeometry* first = list[0]->GetResults()[0];
-  list[0]->Run(table);  // translated once
+  list[0]->Run(*table);  // translated once
   EXPECT_EQ(list[0]->GetResults().size(), 1u);
   EXPECT_EQ(list[0]->GetResults()[0], first);
   // A type without a translator adds nothing.
   int32_t set = 0, err = 0;
   giwset(model, set, err);
   std::vector<KROZimToPyx*> none;
-  AddObject(model, set, factory, table, none);
+  AddObject(model, set, factory, *table, none);
   EXPECT_TRUE(none.empty());
 }
 
@@ -132,12 +132,12 @@ TEST_F(TranslatorTest, HiddenElementGoesToTheImplicitFactory) {
 TEST_F(TranslatorTest, FailingOlderRoutineRaisesMiscError) {
   const int32_t c = Circle(0, 90);
   std::vector<KROZimToPyx*> list;
-  AddObject(model, c, factory, table, list);
+  AddObject(model, c, factory, *table, list);
   ASSERT_EQ(list.size(), 1u);
   int32_t err = 0;
   ASSERT_EQ(gieras(model, c, err), 0);
   try {
-    list[0]->Run(table);
+    list[0]->Run(*table);
     FAIL() << "no error";
   } catch (KROErrorThrow& t) {
     EXPECT_TRUE(t.Get()->IsAKindOf("KROInteropInternalError"));

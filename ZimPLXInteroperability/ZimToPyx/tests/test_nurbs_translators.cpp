@@ -51,7 +51,7 @@ class NurbsTest : public TranslatorFixture {
 
 TEST_F(NurbsTest, C2CurveIsOneCurve) {
   KROZimToPyxNurbsCurve t(model, Cubic(1, 0, 10), factory);
-  t.Run(table);
+  t.Run(*table);
   ASSERT_EQ(t.GetResults().size(), 1u);
   EXPECT_EQ(t.GetNbPieces(), 0);
 }
@@ -60,7 +60,7 @@ TEST_F(NurbsTest, C1KnotCutsIntoTwoCurves) {
   int32_t pieces[2] = {0, 0};
   {
     KROZimToPyxNurbsCurve t(model, Cubic(2, 0, 10), factory);
-    t.Run(table);
+    t.Run(*table);
     ASSERT_EQ(t.GetResults().size(), 2u);
     EXPECT_EQ(t.GetNbPieces(), 2);
     for (int i = 0; i < 2; ++i) {
@@ -89,7 +89,7 @@ TEST_F(NurbsTest, C1KnotCutsIntoTwoCurves) {
 
 TEST_F(NurbsTest, LimitedCurveKeepsOnlyThePiecesBetweenItsLimits) {
   KROZimToPyxNurbsCurve t(model, Cubic(2, 2.5, 7.5), factory);
-  t.Run(table);
+  t.Run(*table);
   EXPECT_EQ(t.GetNbPieces(), 2);
   ASSERT_EQ(t.GetResults().size(), 2u);
   const double expected[3] = {2.5, 5, 7.5};

@@ -30,10 +30,11 @@ void SetCurrent(NOVRAModel* model) { TheRegistry().current = model; }
 
 ModelStore* StoreOf(NOVRAModel* model) {
   if (!model) return Current();
-  auto& models = TheRegistry().models;
-  auto it = models.find(model->GetNumber());
-  if (it == models.end() || it->second != model) return nullptr;
-  return &model->Store();
+  // Looked up by address, never read through it: a closed model's stale
+  // pointer is refused.
+  for (const auto& m : TheRegistry().models)
+    if (m.second == model) return &model->Store();
+  return nullptr;
 }
 
 Element* FindElement(NOVRAModel* model, int32_t number, int32_t& error, ModelStore** storeOut) {
