@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 LIBRARY_ROOTS = ("Platform", "TopologicalOperators", "SystemServices", "STEPIntegratedResources",
-                 "SpaceAnalysisInterfaces")
+                 "SpaceAnalysisInterfaces", "ZimPLXInteroperability")
 LIBRARY_PREFIXES = ("PhaseModel",)
 EXCLUDED_DIRS = {"tests", "test", "bench", "fuzz"}
 # The headers where tolerances and numeric constants are named.

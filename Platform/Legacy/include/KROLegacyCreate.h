@@ -1,0 +1,134 @@
+#ifndef KROLegacyCreate_h
+#define KROLegacyCreate_h
+// Creation of older elements in the current workspace of a model. Each
+// routine checks its data (finite values, radii above zero, non-zero
+// directions, increasing knots, multiplicities at most degree + 1, counts
+// that match) and answers an error word; on failure nothing is made and the
+// element output is 0.
+//
+// Record layouts (girmat answers the record; indices from 0):
+//   point (1/1)       x, y, z
+//   line (2/1)        t0, t1, direction (3), origin (3)
+//   plane (4/1)       3x3 matrix by rows: column 0 origin, columns 1 and 2
+//                     the two directions
+//   circle (20/1)     3x3 matrix by rows (columns 1 and 2: the plane's
+//                     directions), centre (3), radius, start and end angles
+//                     in degrees
+//   ellipse (21/1)    matrix, centre, semi-axes (2), rotation (radians),
+//                     start and end angles in degrees
+//   polynomial curve (3/1, and parabola 22/1, hyperbola 23/1):
+//                     arc count n, degree d, then per arc (d + 1) x 3
+//                     power-basis coefficients on [0, 1] (c0 x y z, c1 ...)
+//   polynomial surface (5, kind 0):
+//                     NCU, NCV, degree U, degree V, then per patch (U index
+//                     inner) (dU + 1)(dV + 1) x 3 coefficients, U power
+//                     inner: c(i, j) at ((j (dU + 1) + i) x 3)
+//   quadric (5, kinds 1-4): request 51 and 52 layouts (12 and 4 values)
+//   revolution (5, kind 5): bmcano layout (11 values); links: profile
+//   tabulated cylinder (5, kind 6): no record; links: directrix, A, B
+//   NURBS curve (46/1): degree, pole count n, knot count k, rational flag,
+//                     start, end, poles (3n), weights (n), distinct knots
+//                     (k), multiplicities (k)
+//   NURBS surface (47/1): degree U, degree V, nU, nV, kU, kV, rational,
+//                     u0, u1, v0, v1, poles (3 nU nV, all U indices of V
+//                     index 0 first), weights (nU nV, same order), U knots,
+//                     U multiplicities, V knots, V multiplicities
+//   cloud (11/1)      step, then the points (3 each)
+//   composite (24/1)  senses (1 reversed, 0 not), one per sub-curve; links:
+//                     the sub-curves
+//   edge (249, user 12/1): the pcurve as a 2D NURBS: degree, n, k,
+//                     rational, start, end, poles (2n), weights, knots,
+//                     multiplicities; support by recfon; chain 124 to its
+//                     edge record (246), chain 122 from there to its 3D curve
+#include <cstdint>
+
+#include "KROLegacyExport.h"
+#include "KROLegacyTypes.h"
+
+class NOVRAModel;
+
+// Point.
+KRO_LEGACY_EXPORT int32_t giwpt(NOVRAModel* model, double x, double y, double z, int32_t& element,
+                                int32_t& error);
+// Line from the 8-value line record; zero-length lines are refused.
+KRO_LEGACY_EXPORT int32_t giwln(NOVRAModel* model, const double line[8], int32_t& element, int32_t& error);
+// Line through two points (modes 1: the points as given).
+KRO_LEGACY_EXPORT int32_t gcwln(NOVRAModel* model, const double first[3], int32_t mode1, const double second[3],
+                                int32_t mode2, int32_t& element, int32_t& error);
+// Circle: axis matrix (9, by rows), centre, radius, angles in degrees.
+KRO_LEGACY_EXPORT int32_t giwcir(NOVRAModel* model, const double axis[9], const double centre[3], double radius,
+                                 double start, double end, int32_t& element, int32_t& error);
+// Ellipse: axis matrix, centre, semi-axes, rotation (radians), angles in degrees.
+KRO_LEGACY_EXPORT int32_t giwell(NOVRAModel* model, const double axis[9], const double centre[3], double first,
+                                 double second, double rotation, double start, double end, int32_t& element,
+                                 int32_t& error);
+// Plane through origin with two directions (not parallel).
+KRO_LEGACY_EXPORT int32_t gcwpln(NOVRAModel* model, const double origin[3], const double first[3],
+                                 const double second[3], int32_t& element, int32_t& error);
+// Cloud of count points (3 values each) with its step value.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeCloud(NOVRAModel* model, int32_t count, const double* points, double step,
+                                             int32_t& element, int32_t& error);
+// Polynomial curve of type 3 (or 22 parabola, 23 hyperbola): count arcs of
+// degree, coefficients as in the layout.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakePolynomialCurve(NOVRAModel* model, int32_t type, int32_t arcs,
+                                                       int32_t degree, const double* coefficients,
+                                                       int32_t& element, int32_t& error);
+// Polynomial surface (type 5, kind 0).
+KRO_LEGACY_EXPORT int32_t KROLegacyMakePolynomialSurface(NOVRAModel* model, int32_t patchesU, int32_t patchesV,
+                                                         int32_t degreeU, int32_t degreeV,
+                                                         const double* coefficients, int32_t& element,
+                                                         int32_t& error);
+// Sphere, cylinder, cone or torus (type 5, kinds 1-4) from the request 51
+// (12 values) and request 52 (4 values) records.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeQuadric(NOVRAModel* model, int32_t kind, const double definition[12],
+                                               const double limits[4], int32_t& element, int32_t& error);
+// Surface of revolution of profile (bmcano record of 11 values).
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeRevolution(NOVRAModel* model, int32_t profile, const double record[11],
+                                                  int32_t& element, int32_t& error);
+// Tabulated cylinder of directrix along the points A to B.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeTabulatedCylinder(NOVRAModel* model, int32_t directrix, int32_t pointA,
+                                                         int32_t pointB, int32_t& element, int32_t& error);
+// NURBS curve from distinct knots and multiplicities (weights null: all 1).
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeNurbsCurve(NOVRAModel* model, int32_t degree, int32_t poleCount,
+                                                  const double* poles, const double* weights, int32_t knotCount,
+                                                  const double* knots, const int32_t* multiplicities,
+                                                  double start, double end, int32_t& element, int32_t& error);
+// B-spline curve from its full knot sequence and poles of 4 values (x, y,
+// z, w; w 0 means 1).
+KRO_LEGACY_EXPORT int32_t gscbsp(NOVRAModel* model, int32_t degree, const double* knots, int32_t knotLength,
+                                 double start, double end, int32_t poleCount, const double* poles,
+                                 int32_t& element, int32_t& error);
+// NURBS surface (poles and weights V index outer, U index inner).
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeNurbsSurface(NOVRAModel* model, int32_t degreeU, int32_t degreeV,
+                                                    int32_t countU, int32_t countV, const double* poles,
+                                                    const double* weights, int32_t knotCountU,
+                                                    const double* knotsU, const int32_t* multsU,
+                                                    int32_t knotCountV, const double* knotsV,
+                                                    const int32_t* multsV, const double limits[4],
+                                                    int32_t& element, int32_t& error);
+// B-spline surface from full knot sequences and poles of 4 values, V outer.
+KRO_LEGACY_EXPORT int32_t gssbsp(NOVRAModel* model, int32_t degreeU, int32_t degreeV, const double* knotsU,
+                                 const double* knotsV, double umin, double umax, double vmin, double vmax,
+                                 int32_t lengthU, int32_t lengthV, int32_t countU, int32_t countV,
+                                 const double* poles, int32_t& element, int32_t& error);
+// Composite curve of count sub-curves with their senses (null: none reversed).
+KRO_LEGACY_EXPORT int32_t gcwccv(NOVRAModel* model, int32_t count, const int32_t* curves, const int32_t* senses,
+                                 int32_t& element, int32_t& error);
+// Older edge on support: the 3D curve element and the pcurve in the
+// support's parameters as a 2D NURBS (distinct knots). Makes the edge
+// (stored 249, user 12/1), its edge record (246) in chain 124 and links the
+// curve into the record's chain 122.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, int32_t curve, int32_t degree,
+                                            int32_t poleCount, const double* poles2d, const double* weights,
+                                            int32_t knotCount, const double* knots,
+                                            const int32_t* multiplicities, double start, double end,
+                                            int32_t& element, int32_t& error);
+// An element of any type with the given record, checked as the records of
+// its user type are (for records the other routines do not make).
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeRaw(NOVRAModel* model, int32_t storedType, int32_t storedSubtype,
+                                           int32_t userType, int32_t userSubtype, int32_t count,
+                                           const double* record, int32_t& element, int32_t& error);
+// Sets the support of an element.
+KRO_LEGACY_EXPORT int32_t KROLegacySetSupport(int32_t element, int32_t support, int32_t& error);
+
+#endif

@@ -1,0 +1,100 @@
+#ifndef KROLegacyGeom_h
+#define KROLegacyGeom_h
+// Readers of the geometric data of older elements, and the routines that
+// cut curves and find their knots below a continuity. Outputs are left
+// empty on failure; every routine answers its error word.
+#include <cstdint>
+#include <vector>
+
+#include "KROLegacyExport.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyTypes.h"
+
+class NOVRAModel;
+
+// ---- polynomial curves (3, and parabolas 22, hyperbolas 23) ----
+// Number of reals of the curve's polynomial record.
+KRO_LEGACY_EXPORT int32_t girclg(NOVRAModel* model, int32_t element, int32_t& count, int32_t& error);
+// The record itself; count must be its length.
+KRO_LEGACY_EXPORT int32_t gircrv(NOVRAModel* model, int32_t element, int32_t count, std::vector<double>& values,
+                                 int32_t& error);
+// A new polynomial curve (type 3) from a polynomial record (arc count and
+// degree first, so the record says its own length).
+KRO_LEGACY_EXPORT int32_t giwcrv(NOVRAModel* model, const std::vector<double>& values, int32_t& element,
+                                 int32_t& error);
+
+// ---- clouds ----
+// Number of points and step value.
+KRO_LEGACY_EXPORT int32_t iwqcpt(int32_t element, int32_t& count, double& value, int32_t& error);
+// Coordinates of the points (3 each); second receives the same.
+KRO_LEGACY_EXPORT int32_t iwgdou(int32_t element, std::vector<double>& points, std::vector<double>& second,
+                                 int32_t& error);
+
+// ---- NURBS curves (46) ----
+// Sizes: rational flag, pole count, dimension (3), degree, distinct knot
+// count, length of the full knot sequence.
+KRO_LEGACY_EXPORT int32_t gslnbc(NOVRAModel* model, int32_t element, int32_t& rational, int32_t& poleCount,
+                                 int32_t& dimension, int32_t& degree, int32_t& knotCount, int32_t& flatLength,
+                                 int32_t& error);
+// Data: poles (3 each), weights, multiplicities, distinct knots and limits.
+KRO_LEGACY_EXPORT int32_t girnbc(NOVRAModel* model, int32_t element, std::vector<double>& poles,
+                                 std::vector<double>& weights, int32_t& degree, std::vector<int32_t>& multiplicities,
+                                 std::vector<double>& knots, double& start, double& end, int32_t& error);
+// The knots of a B-spline where it is less than `continuity` times
+// differentiable (multiplicity above degree - continuity), interior knots
+// only: their count, 1-based indices and parameters.
+KRO_LEGACY_EXPORT int32_t contcn(int32_t continuity, int32_t degree, int32_t knotCount,
+                                 const int32_t* multiplicities, const double* knots, int32_t& cutCount,
+                                 std::vector<int32_t>& cutIndices, std::vector<double>& cutParams, int32_t& error);
+// Cuts a NURBS curve, over its whole knot range whatever its limits, at the
+// increasing parameters strictly inside its knots into cutCount + 1 new
+// NURBS curve elements (pieces, each limited to its own range), in
+// parameter order; done 1 when cut.
+KRO_LEGACY_EXPORT int32_t gsclnc(NOVRAModel* model, int32_t element, int32_t mode, int32_t cutCount,
+                                 const double* cutParams, int32_t& done, std::vector<int32_t>& pieces,
+                                 int32_t& error);
+
+// ---- NURBS surfaces (47) ----
+// Sizes: rational flag, pole counts, degrees, distinct knot counts, limits
+// (u0, u1, v0, v1).
+KRO_LEGACY_EXPORT int32_t gslnbs(NOVRAModel* model, int32_t element, int32_t& rational, int32_t& countU,
+                                 int32_t& countV, int32_t& degreeU, int32_t& degreeV, int32_t& knotCountU,
+                                 int32_t& knotCountV, double limits[4], int32_t& error);
+// Data: poles (all U indices of V index 0 first, 3 each), weights in that
+// order, knots and multiplicities of each direction, limits.
+KRO_LEGACY_EXPORT int32_t girnbs(NOVRAModel* model, int32_t element, std::vector<double>& poles,
+                                 std::vector<double>& weights, std::vector<double>& knotsU,
+                                 std::vector<int32_t>& multsU, std::vector<double>& knotsV,
+                                 std::vector<int32_t>& multsV, double limits[4], int32_t& error);
+
+// ---- composite curves (24) ----
+// Number of sub-curves.
+KRO_LEGACY_EXPORT int32_t gsntcc(NOVRAModel* model, int32_t element, int32_t& count, int32_t& error);
+// Copies of the sub-curves as new elements, in order (the caller erases
+// them when done).
+KRO_LEGACY_EXPORT int32_t gsctcc(NOVRAModel* model, int32_t element, int32_t count, std::vector<int32_t>& curves,
+                                 int32_t& error);
+// Sense of the sub-curve at position (1-based): 1 when it runs against the
+// composite curve.
+KRO_LEGACY_EXPORT int32_t ccvsen(int32_t element, int32_t position, int32_t& sense);
+
+// ---- polynomial views (each arc and patch over [0, 1]) ----
+// A curve (polynomial 3, parabola 22, hyperbola 23, line 2, NURBS 46) as
+// arcs: their count, the order (degree + 1), the dimension (3) and a work
+// area of reals holding, arc after arc, order x 3 power-basis coefficients
+// (c0 x y z, c1 ...). Release the area with detes.
+KRO_LEGACY_EXPORT int32_t v4creq(NOVRAModel* model, int32_t element, int32_t& arcs, int32_t& order,
+                                 int32_t& dimension, KROLegacyWorkArea& coefficients, int32_t& error);
+// A surface (polynomial, type 5 kind 0, or NURBS 47) as patches: their
+// counts NCU and NCV, the orders in U and V, d the largest distance between
+// the Bezier poles that neighbouring patches share along their common
+// border (0 when the patches join exactly, an upper bound of their gap
+// otherwise), and a work area of reals holding two blocks of NCU x NCV
+// patches (U index inner), each patch order U x order V points of three
+// values, the U index inner: first the power-basis coefficients, then the
+// Bezier poles. Release the area with detes.
+KRO_LEGACY_EXPORT int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& patchesV,
+                                 int32_t& orderU, int32_t& orderV, double& d, KROLegacyWorkArea& blocks,
+                                 int32_t& error);
+
+#endif

@@ -1,0 +1,340 @@
+// Creation routines: each element is made, checked as gimread checks it,
+// and kept only when sound.
+#include <cmath>
+#include <vector>
+
+#include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyStore.h"
+
+using kro_legacy::Element;
+using kro_legacy::ModelStore;
+
+namespace {
+
+// Fills a new element through fill, checks it and keeps it, or takes it
+// back and answers the error word.
+template <class Fill>
+int32_t Make(NOVRAModel* model, int32_t type, int32_t subtype, int32_t userType, int32_t userSubtype,
+             int32_t& element, int32_t& error, Fill fill) {
+  element = 0;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  Element candidate;
+  candidate.number = static_cast<int32_t>(store->elements.size()) + 1;
+  candidate.type = type;
+  candidate.subtype = subtype;
+  candidate.userType = userType;
+  candidate.userSubtype = userSubtype;
+  candidate.workspace = store->currentWorkspace;
+  if (int32_t e = fill(candidate)) return error = e;
+  if (int32_t e = kro_legacy::ValidateElement(*store, candidate, store->tolerances[0])) return error = e;
+  store->elements.push_back(std::move(candidate));
+  element = store->elements.back().number;
+  return error = KROLegacyOk;
+}
+
+int32_t Plain(NOVRAModel* model, int32_t type, std::vector<double> record, int32_t& element, int32_t& error) {
+  return Make(model, type, 1, type, 1, element, error, [&](Element& e) {
+    e.record = std::move(record);
+    return KROLegacyOk;
+  });
+}
+
+bool Counted(int32_t count, const void* values) { return count >= 0 && (count == 0 || values); }
+
+// Distinct knots and multiplicities of a full knot sequence.
+void Distinct(const double* knots, int32_t length, std::vector<double>& distinct, std::vector<double>& mults) {
+  for (int32_t i = 0; i < length; ++i) {
+    if (!distinct.empty() && knots[i] == distinct.back())
+      mults.back() += 1;
+    else {
+      distinct.push_back(knots[i]);
+      mults.push_back(1);
+    }
+  }
+}
+
+// Poles of 4 values (x, y, z, w; w 0 meaning 1) split into coordinates and
+// weights; true when some weight is not 1.
+bool SplitPoles(const double* poles, size_t count, std::vector<double>& xyz, std::vector<double>& weights) {
+  bool rational = false;
+  for (size_t i = 0; i < count; ++i) {
+    xyz.insert(xyz.end(), poles + 4 * i, poles + 4 * i + 3);
+    const double weight = poles[4 * i + 3] == 0 ? 1.0 : poles[4 * i + 3];
+    rational = rational || weight != 1.0;
+    weights.push_back(weight);
+  }
+  return rational;
+}
+
+void AppendNurbs(std::vector<double>& r, int32_t degree, int32_t poleCount, int32_t knotCount, bool rational,
+                 double start, double end) {
+  r.push_back(degree);
+  r.push_back(poleCount);
+  r.push_back(knotCount);
+  r.push_back(rational ? 1 : 0);
+  r.push_back(start);
+  r.push_back(end);
+}
+
+}  // namespace
+
+int32_t giwpt(NOVRAModel* model, double x, double y, double z, int32_t& element, int32_t& error) {
+  return Plain(model, KROLegacyPoint, {x, y, z}, element, error);
+}
+
+int32_t giwln(NOVRAModel* model, const double line[8], int32_t& element, int32_t& error) {
+  if (!line) return element = 0, error = KROLegacyErrArgument;
+  return Plain(model, KROLegacyLine, std::vector<double>(line, line + 8), element, error);
+}
+
+int32_t gcwln(NOVRAModel* model, const double first[3], int32_t mode1, const double second[3], int32_t mode2,
+              int32_t& element, int32_t& error) {
+  if (!first || !second) return element = 0, error = KROLegacyErrArgument;
+  const double line[8] = {0, 1, second[0] - first[0], second[1] - first[1], second[2] - first[2],
+                          first[0], first[1], first[2]};
+  return giwln(model, line, element, error);
+}
+
+int32_t giwcir(NOVRAModel* model, const double axis[9], const double centre[3], double radius, double start,
+               double end, int32_t& element, int32_t& error) {
+  if (!axis || !centre) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r(axis, axis + 9);
+  r.insert(r.end(), centre, centre + 3);
+  r.insert(r.end(), {radius, start, end});
+  return Plain(model, KROLegacyCircle, std::move(r), element, error);
+}
+
+int32_t giwell(NOVRAModel* model, const double axis[9], const double centre[3], double first, double second,
+               double rotation, double start, double end, int32_t& element, int32_t& error) {
+  if (!axis || !centre) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r(axis, axis + 9);
+  r.insert(r.end(), centre, centre + 3);
+  r.insert(r.end(), {first, second, rotation, start, end});
+  return Plain(model, KROLegacyEllipse, std::move(r), element, error);
+}
+
+int32_t gcwpln(NOVRAModel* model, const double origin[3], const double first[3], const double second[3],
+               int32_t& element, int32_t& error) {
+  if (!origin || !first || !second) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r(9);
+  for (int i = 0; i < 3; ++i) {
+    r[3 * i] = origin[i];
+    r[3 * i + 1] = first[i];
+    r[3 * i + 2] = second[i];
+  }
+  return Plain(model, KROLegacyPlane, std::move(r), element, error);
+}
+
+int32_t KROLegacyMakeCloud(NOVRAModel* model, int32_t count, const double* points, double step, int32_t& element,
+                           int32_t& error) {
+  if (count < 1 || !points) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r{step};
+  r.insert(r.end(), points, points + 3 * static_cast<size_t>(count));
+  return Plain(model, KROLegacyCloud, std::move(r), element, error);
+}
+
+int32_t KROLegacyMakePolynomialCurve(NOVRAModel* model, int32_t type, int32_t arcs, int32_t degree,
+                                     const double* coefficients, int32_t& element, int32_t& error) {
+  if (type != KROLegacyPolynomialCurve && type != KROLegacyParabola && type != KROLegacyHyperbola)
+    return element = 0, error = KROLegacyErrWrongType;
+  if (arcs < 1 || degree < 1 || !coefficients) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r{static_cast<double>(arcs), static_cast<double>(degree)};
+  r.insert(r.end(), coefficients, coefficients + static_cast<size_t>(arcs) * (degree + 1) * 3);
+  return Plain(model, type, std::move(r), element, error);
+}
+
+int32_t KROLegacyMakePolynomialSurface(NOVRAModel* model, int32_t patchesU, int32_t patchesV, int32_t degreeU,
+                                       int32_t degreeV, const double* coefficients, int32_t& element,
+                                       int32_t& error) {
+  if (patchesU < 1 || patchesV < 1 || degreeU < 1 || degreeV < 1 || !coefficients)
+    return element = 0, error = KROLegacyErrArgument;
+  const size_t count = static_cast<size_t>(patchesU) * patchesV * (degreeU + 1) * (degreeV + 1) * 3;
+  return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
+    e.record = {static_cast<double>(patchesU), static_cast<double>(patchesV), static_cast<double>(degreeU),
+                static_cast<double>(degreeV)};
+    e.record.insert(e.record.end(), coefficients, coefficients + count);
+    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyPolynomialSurface)};
+    return KROLegacyOk;
+  });
+}
+
+int32_t KROLegacyMakeQuadric(NOVRAModel* model, int32_t kind, const double definition[12], const double limits[4],
+                             int32_t& element, int32_t& error) {
+  if (kind < KROLegacySphere || kind > KROLegacyTorus) return element = 0, error = KROLegacyErrWrongType;
+  if (!definition || !limits) return element = 0, error = KROLegacyErrArgument;
+  return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
+    e.record.assign(definition, definition + 12);
+    e.limits.assign(limits, limits + 4);
+    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(kind)};
+    return KROLegacyOk;
+  });
+}
+
+int32_t KROLegacyMakeRevolution(NOVRAModel* model, int32_t profile, const double record[11], int32_t& element,
+                                int32_t& error) {
+  if (!record) return element = 0, error = KROLegacyErrArgument;
+  return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
+    e.record.assign(record, record + 11);
+    e.links = {profile};
+    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyRevolution)};
+    return KROLegacyOk;
+  });
+}
+
+int32_t KROLegacyMakeTabulatedCylinder(NOVRAModel* model, int32_t directrix, int32_t pointA, int32_t pointB,
+                                       int32_t& element, int32_t& error) {
+  return Make(model, KROLegacySurface, 1, KROLegacySurface, 1, element, error, [&](Element& e) {
+    e.links = {directrix, pointA, pointB};
+    e.blocks[KROLegacyBlockSurfaceClass] = {static_cast<double>(KROLegacyTabulatedCylinder)};
+    return KROLegacyOk;
+  });
+}
+
+int32_t KROLegacyMakeNurbsCurve(NOVRAModel* model, int32_t degree, int32_t poleCount, const double* poles,
+                                const double* weights, int32_t knotCount, const double* knots,
+                                const int32_t* multiplicities, double start, double end, int32_t& element,
+                                int32_t& error) {
+  if (poleCount < 1 || knotCount < 1 || !poles || !knots || !multiplicities)
+    return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r;
+  AppendNurbs(r, degree, poleCount, knotCount, weights != nullptr, start, end);
+  r.insert(r.end(), poles, poles + 3 * static_cast<size_t>(poleCount));
+  if (weights)
+    r.insert(r.end(), weights, weights + poleCount);
+  else
+    r.insert(r.end(), static_cast<size_t>(poleCount), 1.0);
+  r.insert(r.end(), knots, knots + knotCount);
+  r.insert(r.end(), multiplicities, multiplicities + knotCount);
+  return Plain(model, KROLegacyNurbsCurve, std::move(r), element, error);
+}
+
+int32_t gscbsp(NOVRAModel* model, int32_t degree, const double* knots, int32_t knotLength, double start,
+               double end, int32_t poleCount, const double* poles, int32_t& element, int32_t& error) {
+  if (!Counted(knotLength, knots) || poleCount < 1 || !poles) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> distinct, mults;
+  Distinct(knots, knotLength, distinct, mults);
+  std::vector<double> xyz, w;
+  const bool rational = SplitPoles(poles, static_cast<size_t>(poleCount), xyz, w);
+  std::vector<int32_t> m(mults.begin(), mults.end());
+  return KROLegacyMakeNurbsCurve(model, degree, poleCount, xyz.data(), rational ? w.data() : nullptr,
+                                 static_cast<int32_t>(distinct.size()), distinct.data(), m.data(), start, end,
+                                 element, error);
+}
+
+int32_t KROLegacyMakeNurbsSurface(NOVRAModel* model, int32_t degreeU, int32_t degreeV, int32_t countU,
+                                  int32_t countV, const double* poles, const double* weights, int32_t knotCountU,
+                                  const double* knotsU, const int32_t* multsU, int32_t knotCountV,
+                                  const double* knotsV, const int32_t* multsV, const double limits[4],
+                                  int32_t& element, int32_t& error) {
+  if (countU < 1 || countV < 1 || knotCountU < 1 || knotCountV < 1 || !poles || !knotsU || !multsU || !knotsV ||
+      !multsV || !limits)
+    return element = 0, error = KROLegacyErrArgument;
+  const size_t n = static_cast<size_t>(countU) * countV;
+  std::vector<double> r{static_cast<double>(degreeU),    static_cast<double>(degreeV),
+                        static_cast<double>(countU),     static_cast<double>(countV),
+                        static_cast<double>(knotCountU), static_cast<double>(knotCountV),
+                        weights ? 1.0 : 0.0};
+  r.insert(r.end(), limits, limits + 4);
+  r.insert(r.end(), poles, poles + 3 * n);
+  if (weights)
+    r.insert(r.end(), weights, weights + n);
+  else
+    r.insert(r.end(), n, 1.0);
+  r.insert(r.end(), knotsU, knotsU + knotCountU);
+  r.insert(r.end(), multsU, multsU + knotCountU);
+  r.insert(r.end(), knotsV, knotsV + knotCountV);
+  r.insert(r.end(), multsV, multsV + knotCountV);
+  return Plain(model, KROLegacyNurbsSurface, std::move(r), element, error);
+}
+
+int32_t gssbsp(NOVRAModel* model, int32_t degreeU, int32_t degreeV, const double* knotsU, const double* knotsV,
+               double umin, double umax, double vmin, double vmax, int32_t lengthU, int32_t lengthV,
+               int32_t countU, int32_t countV, const double* poles, int32_t& element, int32_t& error) {
+  if (!Counted(lengthU, knotsU) || !Counted(lengthV, knotsV) || countU < 1 || countV < 1 || !poles)
+    return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> ku, mu, kv, mv;
+  Distinct(knotsU, lengthU, ku, mu);
+  Distinct(knotsV, lengthV, kv, mv);
+  const size_t n = static_cast<size_t>(countU) * countV;
+  std::vector<double> xyz, w;
+  const bool rational = SplitPoles(poles, n, xyz, w);
+  std::vector<int32_t> iu(mu.begin(), mu.end()), iv(mv.begin(), mv.end());
+  const double limits[4] = {umin, umax, vmin, vmax};
+  return KROLegacyMakeNurbsSurface(model, degreeU, degreeV, countU, countV, xyz.data(),
+                                   rational ? w.data() : nullptr, static_cast<int32_t>(ku.size()), ku.data(),
+                                   iu.data(), static_cast<int32_t>(kv.size()), kv.data(), iv.data(), limits,
+                                   element, error);
+}
+
+int32_t gcwccv(NOVRAModel* model, int32_t count, const int32_t* curves, const int32_t* senses, int32_t& element,
+               int32_t& error) {
+  if (count < 1 || !curves) return element = 0, error = KROLegacyErrArgument;
+  return Make(model, KROLegacyComposite, 1, KROLegacyComposite, 1, element, error, [&](Element& e) {
+    for (int32_t i = 0; i < count; ++i) {
+      e.links.push_back(curves[i]);
+      e.record.push_back(senses && senses[i] ? 1.0 : 0.0);
+    }
+    return KROLegacyOk;
+  });
+}
+
+int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, int32_t curve, int32_t degree, int32_t poleCount,
+                          const double* poles2d, const double* weights, int32_t knotCount, const double* knots,
+                          const int32_t* multiplicities, double start, double end, int32_t& element,
+                          int32_t& error) {
+  element = 0;
+  if (poleCount < 1 || knotCount < 1 || !poles2d || !knots || !multiplicities)
+    return error = KROLegacyErrArgument;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  const Element* c = store->Find(curve);
+  if (!c || c->type > KROLegacyLastGeometryType) return error = KROLegacyErrLink;
+  // Make the edge, then its record, and chain them; take everything back
+  // when a step fails.
+  const int32_t edge = Make(model, KROLegacyEdgeUse, 1, KROLegacyEdge, 1, element, error, [&](Element& e) {
+    e.support = support;
+    AppendNurbs(e.record, degree, poleCount, knotCount, weights != nullptr, start, end);
+    e.record.insert(e.record.end(), poles2d, poles2d + 2 * static_cast<size_t>(poleCount));
+    if (weights)
+      e.record.insert(e.record.end(), weights, weights + poleCount);
+    else
+      e.record.insert(e.record.end(), static_cast<size_t>(poleCount), 1.0);
+    e.record.insert(e.record.end(), knots, knots + knotCount);
+    e.record.insert(e.record.end(), multiplicities, multiplicities + knotCount);
+    return KROLegacyOk;
+  });
+  if (edge) return error;
+  Element& record = store->Add(KROLegacyEdgeRecord, 1, KROLegacyEdgeRecord, 1);
+  store->Link(KROLegacyChainEdge, record.number, element);
+  const int32_t recordNumber = record.number;
+  if (int32_t e = store->Link(KROLegacyChainMembers, curve, recordNumber)) {
+    int32_t ignored;
+    gieras(model, recordNumber, ignored);
+    gieras(model, element, ignored);
+    element = 0;
+    return error = e;
+  }
+  return error = KROLegacyOk;
+}
+
+int32_t KROLegacyMakeRaw(NOVRAModel* model, int32_t storedType, int32_t storedSubtype, int32_t userType,
+                         int32_t userSubtype, int32_t count, const double* record, int32_t& element,
+                         int32_t& error) {
+  if (!Counted(count, record)) return element = 0, error = KROLegacyErrArgument;
+  return Make(model, storedType, storedSubtype, userType, userSubtype, element, error, [&](Element& e) {
+    e.record.assign(record, record + count);
+    return KROLegacyOk;
+  });
+}
+
+int32_t KROLegacySetSupport(int32_t element, int32_t support, int32_t& error) {
+  ModelStore* store = kro_legacy::Current();
+  if (!store) return error = KROLegacyErrNoModel;
+  Element* e = store->Find(element);
+  if (!e) return error = store->Check(element);
+  if (!store->Find(support) || support == element) return error = KROLegacyErrLink;
+  e->support = support;
+  return error = KROLegacyOk;
+}

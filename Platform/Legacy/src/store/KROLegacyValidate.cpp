@@ -1,0 +1,292 @@
+// Checks of element records: the same rules for the creation routines and
+// for gimread, so that a model read back holds only what could be made.
+#include <cmath>
+
+#include "KROLegacyStore.h"
+#include "KROMathConstants.h"
+
+namespace kro_legacy {
+namespace {
+
+bool Finite(const std::vector<double>& values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+double Norm(const double* v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+double Distance(const double* a, const double* b) {
+  const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+  return Norm(d);
+}
+
+// Column c of a 3x3 matrix stored by rows at m.
+void Column(const double* m, int c, double* out) {
+  for (int r = 0; r < 3; ++r) out[r] = m[3 * r + c];
+}
+
+// Two directions usable as a plane's: non-zero and not parallel.
+int32_t CheckPlaneDirections(const double* a, const double* b) {
+  const double na = Norm(a), nb = Norm(b);
+  if (na <= KROEpsg || nb <= KROEpsg) return KROLegacyErrDirection;
+  const double cross[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  if (Norm(cross) <= KROEpsg * na * nb) return KROLegacyErrDirection;
+  return KROLegacyOk;
+}
+
+int32_t CheckMatrixPlane(const std::vector<double>& r) {
+  double a[3], b[3];
+  Column(r.data(), 1, a);
+  Column(r.data(), 2, b);
+  return CheckPlaneDirections(a, b);
+}
+
+bool IsCount(double v, double low, double high) {
+  return v >= low && v <= high && v == std::floor(v);
+}
+
+// Knots strictly increasing; multiplicities whole, 1..degree + 1, summing
+// to poleCount + degree + 1.
+int32_t CheckKnots(int32_t degree, int32_t poleCount, int32_t knotCount, const double* knots,
+                   const double* multiplicities) {
+  if (knotCount < 2) return KROLegacyErrRecordSize;
+  double sum = 0;
+  for (int32_t i = 0; i < knotCount; ++i) {
+    if (i > 0 && !(knots[i] > knots[i - 1])) return KROLegacyErrKnots;
+    if (!IsCount(multiplicities[i], 1, degree + 1)) return KROLegacyErrMultiplicity;
+    sum += multiplicities[i];
+  }
+  if (sum != static_cast<double>(poleCount) + degree + 1) return KROLegacyErrMultiplicity;
+  return KROLegacyOk;
+}
+
+// Limits inside the knots, increasing.
+int32_t CheckRange(double start, double end, double first, double last) {
+  if (!(start < end) || start < first || end > last) return KROLegacyErrArgument;
+  return KROLegacyOk;
+}
+
+int32_t CheckPoles(const double* poles, const double* weights, int32_t count, int dimension,
+                   double resolution) {
+  bool spread = false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (weights && !(weights[i] > 0)) return KROLegacyErrArgument;
+    double d = 0;
+    for (int k = 0; k < dimension; ++k) d += std::pow(poles[dimension * i + k] - poles[k], 2);
+    if (std::sqrt(d) > resolution) spread = true;
+  }
+  return spread ? KROLegacyOk : KROLegacyErrDegenerate;
+}
+
+int32_t CheckPolynomialCurve(const std::vector<double>& r, double resolution) {
+  if (r.size() < 2 || !IsCount(r[0], 1, 1.0e6) || !IsCount(r[1], 1, 30)) return KROLegacyErrRecordSize;
+  const size_t arcs = static_cast<size_t>(r[0]), order = static_cast<size_t>(r[1]) + 1;
+  if (r.size() != 2 + arcs * order * 3) return KROLegacyErrRecordSize;
+  // The curve moves when some arc has a non-constant coefficient.
+  for (size_t a = 0; a < arcs; ++a)
+    for (size_t c = 1; c < order; ++c)
+      if (Norm(&r[2 + (a * order + c) * 3]) > KROEpsg) return KROLegacyOk;
+  return KROLegacyErrDegenerate;
+}
+
+int32_t CheckPolynomialSurface(const std::vector<double>& r) {
+  if (r.size() < 4 || !IsCount(r[0], 1, 1.0e5) || !IsCount(r[1], 1, 1.0e5) || !IsCount(r[2], 1, 30) ||
+      !IsCount(r[3], 1, 30))
+    return KROLegacyErrRecordSize;
+  const double per = (r[2] + 1) * (r[3] + 1) * 3;
+  if (static_cast<double>(r.size()) != 4 + r[0] * r[1] * per) return KROLegacyErrRecordSize;
+  return KROLegacyOk;
+}
+
+int32_t CheckQuadric(int32_t kind, const std::vector<double>& d, const std::vector<double>& limits) {
+  if (d.size() != 12 || limits.size() != 4) return KROLegacyErrRecordSize;
+  if (!(limits[0] < limits[1])) return KROLegacyErrArgument;
+  switch (kind) {
+    case KROLegacyCylinder:
+      if (!(d[7] > 0)) return KROLegacyErrRadius;
+      if (Distance(&d[1], &d[4]) <= KROEpsg) return KROLegacyErrDirection;
+      return Norm(&d[9]) > KROEpsg ? KROLegacyOk : KROLegacyErrDirection;
+    case KROLegacyCone:
+      if (d[7] < 0 || d[8] < 0 || !(d[7] > 0 || d[8] > 0)) return KROLegacyErrRadius;
+      if (Distance(&d[1], &d[4]) <= KROEpsg) return KROLegacyErrDirection;
+      return Norm(&d[9]) > KROEpsg ? KROLegacyOk : KROLegacyErrDirection;
+    case KROLegacySphere:
+      if (!(d[4] > 0)) return KROLegacyErrRadius;
+      if (!(limits[2] < limits[3])) return KROLegacyErrArgument;
+      return CheckPlaneDirections(&d[6], &d[9]);
+    case KROLegacyTorus:
+      if (!(d[4] > 0) || !(d[5] > 0)) return KROLegacyErrRadius;
+      if (!(limits[2] < limits[3])) return KROLegacyErrArgument;
+      if (Norm(&d[6]) <= KROEpsg || Distance(&d[1], &d[9]) <= KROEpsg) return KROLegacyErrDirection;
+      return KROLegacyOk;
+    default:
+      return KROLegacyErrWrongType;
+  }
+}
+
+int32_t CheckLinks(const ModelStore& store, const Element& e) {
+  for (int32_t l : e.links)
+    if (store.Check(l) != KROLegacyOk || l == e.number) return KROLegacyErrLink;
+  if (e.support && (store.Check(e.support) != KROLegacyOk || e.support == e.number)) return KROLegacyErrLink;
+  return KROLegacyOk;
+}
+
+const Element* Live(const ModelStore& store, int32_t number) {
+  return store.Check(number) == KROLegacyOk ? &store.elements[static_cast<size_t>(number) - 1] : nullptr;
+}
+
+}  // namespace
+
+int32_t SurfaceKind(const Element& element) {
+  auto it = element.blocks.find(KROLegacyBlockSurfaceClass);
+  if (it == element.blocks.end() || it->second.size() != 1) return -1;
+  const double k = it->second[0];
+  return IsCount(k, 0, 11) ? static_cast<int32_t>(k) : -1;
+}
+
+int32_t ReadNurbsCurve(const std::vector<double>& r, int dimension, NurbsCurveData& data) {
+  data = NurbsCurveData();
+  if (r.size() < 6 || !IsCount(r[0], 1, 25) || !IsCount(r[1], 2, 1.0e6) || !IsCount(r[2], 2, 1.0e6) ||
+      !IsCount(r[3], 0, 1))
+    return KROLegacyErrRecordSize;
+  data.degree = static_cast<int32_t>(r[0]);
+  data.poleCount = static_cast<int32_t>(r[1]);
+  data.knotCount = static_cast<int32_t>(r[2]);
+  data.rational = r[3] != 0;
+  data.start = r[4];
+  data.end = r[5];
+  const size_t n = static_cast<size_t>(data.poleCount), k = static_cast<size_t>(data.knotCount);
+  if (r.size() != 6 + n * (dimension + 1) + 2 * k) return KROLegacyErrRecordSize;
+  if (data.poleCount < data.degree + 1) return KROLegacyErrMultiplicity;
+  data.poles = &r[6];
+  data.weights = data.poles + n * dimension;
+  data.knots = data.weights + n;
+  data.multiplicities = data.knots + k;
+  if (int32_t e = CheckKnots(data.degree, data.poleCount, data.knotCount, data.knots, data.multiplicities))
+    return e;
+  if (int32_t e = CheckRange(data.start, data.end, data.knots[0], data.knots[k - 1])) return e;
+  return CheckPoles(data.poles, data.weights, data.poleCount, dimension, 0);
+}
+
+int32_t ReadNurbsSurface(const std::vector<double>& r, NurbsSurfaceData& data) {
+  data = NurbsSurfaceData();
+  if (r.size() < 11) return KROLegacyErrRecordSize;
+  for (int i = 0; i < 2; ++i) {
+    if (!IsCount(r[i], 1, 25) || !IsCount(r[2 + i], 2, 1.0e5) || !IsCount(r[4 + i], 2, 1.0e5))
+      return KROLegacyErrRecordSize;
+    data.degree[i] = static_cast<int32_t>(r[i]);
+    data.count[i] = static_cast<int32_t>(r[2 + i]);
+    data.knotCount[i] = static_cast<int32_t>(r[4 + i]);
+  }
+  if (!IsCount(r[6], 0, 1)) return KROLegacyErrRecordSize;
+  data.rational = r[6] != 0;
+  for (int i = 0; i < 4; ++i) data.limits[i] = r[7 + i];
+  const size_t poles = static_cast<size_t>(data.count[0]) * static_cast<size_t>(data.count[1]);
+  const size_t knots = static_cast<size_t>(data.knotCount[0] + data.knotCount[1]);
+  if (r.size() != 11 + poles * 4 + 2 * knots) return KROLegacyErrRecordSize;
+  data.poles = &r[11];
+  data.weights = data.poles + poles * 3;
+  data.knots[0] = data.weights + poles;
+  data.multiplicities[0] = data.knots[0] + data.knotCount[0];
+  data.knots[1] = data.multiplicities[0] + data.knotCount[0];
+  data.multiplicities[1] = data.knots[1] + data.knotCount[1];
+  for (int i = 0; i < 2; ++i) {
+    if (data.count[i] < data.degree[i] + 1) return KROLegacyErrMultiplicity;
+    if (int32_t e = CheckKnots(data.degree[i], data.count[i], data.knotCount[i], data.knots[i],
+                               data.multiplicities[i]))
+      return e;
+    if (int32_t e = CheckRange(data.limits[2 * i], data.limits[2 * i + 1], data.knots[i][0],
+                               data.knots[i][data.knotCount[i] - 1]))
+      return e;
+  }
+  for (size_t i = 0; i < poles; ++i)
+    if (!(data.weights[i] > 0)) return KROLegacyErrArgument;
+  return KROLegacyOk;
+}
+
+int32_t ValidateElement(const ModelStore& store, const Element& e, double resolution) {
+  if (!Finite(e.record) || !Finite(e.limits)) return KROLegacyErrNotFinite;
+  for (const auto& b : e.blocks)
+    if (!Finite(b.second)) return KROLegacyErrNotFinite;
+  for (const auto& d : e.descriptors)
+    if (!Finite(d.second)) return KROLegacyErrNotFinite;
+  if (int32_t err = CheckLinks(store, e)) return err;
+  const std::vector<double>& r = e.record;
+  switch (e.userType) {
+    case KROLegacyPoint:
+      return r.size() == 3 ? KROLegacyOk : KROLegacyErrRecordSize;
+    case KROLegacyLine: {
+      if (r.size() != 8) return KROLegacyErrRecordSize;
+      const double n = Norm(&r[2]);
+      if (n <= KROEpsg) return KROLegacyErrDirection;
+      return std::fabs(r[1] - r[0]) * n > resolution ? KROLegacyOk : KROLegacyErrDegenerate;
+    }
+    case KROLegacyPlane:
+      return r.size() == 9 ? CheckMatrixPlane(r) : KROLegacyErrRecordSize;
+    case KROLegacyCircle:
+      if (r.size() != 15) return KROLegacyErrRecordSize;
+      if (!(r[12] > 0)) return KROLegacyErrRadius;
+      if (r[12] * (r[14] - r[13]) * KRODegreeToRadian <= resolution) return KROLegacyErrDegenerate;
+      return CheckMatrixPlane(r);
+    case KROLegacyEllipse:
+      if (r.size() != 17) return KROLegacyErrRecordSize;
+      if (!(r[12] > 0) || !(r[13] > 0)) return KROLegacyErrRadius;
+      if (std::fmin(r[12], r[13]) * (r[16] - r[15]) * KRODegreeToRadian <= resolution)
+        return KROLegacyErrDegenerate;
+      return CheckMatrixPlane(r);
+    case KROLegacyPolynomialCurve:
+    case KROLegacyParabola:
+    case KROLegacyHyperbola:
+      return CheckPolynomialCurve(r, resolution);
+    case KROLegacySurface:
+      switch (int32_t kind = SurfaceKind(e)) {
+        case KROLegacyPolynomialSurface:
+          return CheckPolynomialSurface(r);
+        case KROLegacySphere:
+        case KROLegacyCylinder:
+        case KROLegacyCone:
+        case KROLegacyTorus:
+          return CheckQuadric(kind, r, e.limits);
+        case KROLegacyRevolution:
+          if (r.size() != 11 || e.links.size() != 1) return KROLegacyErrRecordSize;
+          return Norm(&r[4]) > KROEpsg ? KROLegacyOk : KROLegacyErrDirection;
+        case KROLegacyTabulatedCylinder: {
+          if (e.links.size() != 3) return KROLegacyErrRecordSize;
+          const Element* a = Live(store, e.links[1]);
+          const Element* b = Live(store, e.links[2]);
+          if (!a || !b || a->userType != KROLegacyPoint || b->userType != KROLegacyPoint ||
+              a->record.size() != 3 || b->record.size() != 3)
+            return KROLegacyErrLink;
+          return Distance(a->record.data(), b->record.data()) > resolution ? KROLegacyOk : KROLegacyErrDegenerate;
+        }
+        default:
+          return KROLegacyErrWrongType;
+      }
+    case KROLegacyCloud:
+      return r.size() >= 4 && (r.size() - 1) % 3 == 0 ? KROLegacyOk : KROLegacyErrRecordSize;
+    case KROLegacyComposite:
+      if (e.links.empty() || r.size() != e.links.size()) return KROLegacyErrRecordSize;
+      for (double s : r)
+        if (s != 0 && s != 1) return KROLegacyErrArgument;
+      return KROLegacyOk;
+    case KROLegacyNurbsCurve: {
+      NurbsCurveData data;
+      return ReadNurbsCurve(r, 3, data);
+    }
+    case KROLegacyNurbsSurface: {
+      NurbsSurfaceData data;
+      return ReadNurbsSurface(r, data);
+    }
+    case KROLegacyEdge: {
+      if (e.type != KROLegacyEdgeUse) return KROLegacyOk;  // a record of another shape
+      if (!e.support) return KROLegacyErrLink;
+      NurbsCurveData data;
+      return ReadNurbsCurve(r, 2, data);
+    }
+    default:
+      return KROLegacyOk;
+  }
+}
+
+}  // namespace kro_legacy

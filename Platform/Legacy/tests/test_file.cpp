@@ -1,0 +1,291 @@
+// Files: a model written as member records and read back by gimread is the
+// same bit for bit; damaged records, missing links and chains that do not
+// close are refused without making a model.
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "KROLegacyStore.h"
+#include "KROTestTempDir.h"
+#include "LegacyFixtures.h"
+
+using legacy_test::ModelTest;
+using Records = std::vector<std::vector<unsigned char>>;
+
+namespace {
+
+class FileTest : public ModelTest {
+ protected:
+  // A model of every kind of element the store holds, with chains, flags,
+  // data blocks, two workspaces and a set.
+  void BuildAll() {
+    int32_t err = 0;
+    ASSERT_EQ(gistol(model, 0.001, 0.002, 1.0e6, 0.0005, 0.0007, err), 0);
+    const int32_t p = Point(1, 2, 3);
+    Line(-1, 2, {1, 0, 0}, {0, 0, 0});
+    const int32_t circle = Circle({1, 2, 3}, {0, 1, 0}, {0, 0, 1}, 5, 0, 400);
+    const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const double centre[3] = {0, 0, 0};
+    int32_t e = 0;
+    ASSERT_EQ(giwell(model, axis, centre, 6, 3, 0.3, 30, 150, e, err), 0);
+    const double o[3] = {0, 0, 0}, d1[3] = {1, 0, 0}, d2[3] = {0, 1, 0};
+    ASSERT_EQ(gcwpln(model, o, d1, d2, e, err), 0);
+    // A parabola as one quadratic arc: x = -2 + 4s, y = x^2 / 4.
+    const double parabola[9] = {-2, 1, 0, 4, -4, 0, 0, 4, 0};
+    ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyParabola, 1, 2, parabola, e, err), 0);
+    const int32_t cubic = CubicCurve();
+    // Bilinear 1x1 patch.
+    const double patch[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    ASSERT_EQ(KROLegacyMakePolynomialSurface(model, 1, 1, 1, 1, patch, e, err), 0);
+    const int32_t cyl = Cylinder();
+    const double sphere[12] = {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0};
+    const double sphereLimits[4] = {0, 1.5707963267948966, 0, 1.5707963267948966};
+    ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacySphere, sphere, sphereLimits, e, err), 0);
+    // Sphere octant as a rational biquadratic NURBS.
+    const double h = std::sqrt(0.5);
+    std::vector<double> poles, weights;
+    for (int v = 0; v < 3; ++v)
+      for (int u = 0; u < 3; ++u) {
+        poles.insert(poles.end(), {double(u), double(v), double(u * v)});
+        weights.push_back((u == 1 ? h : 1.0) * (v == 1 ? h : 1.0));
+      }
+    const double knots[2] = {0, 1};
+    const int32_t mults[2] = {3, 3};
+    const double limits[4] = {0, 1, 0, 1};
+    ASSERT_EQ(KROLegacyMakeNurbsSurface(model, 2, 2, 3, 3, poles.data(), weights.data(), 2, knots, mults, 2, knots,
+                                        mults, limits, e, err),
+              0);
+    const int32_t seg = Line(0, 3, {1, 0, 0}, {0, 0, 0});
+    const int32_t seg2 = Line(0, 4, {0, 1, 0}, {3, 0, 0});
+    const int32_t curves[2] = {seg, seg2}, senses[2] = {0, 1};
+    int32_t ccv = 0;
+    ASSERT_EQ(gcwccv(model, 2, curves, senses, ccv, err), 0);
+    ASSERT_EQ(model->EntityFromJele(seg)->defineDatb(KROLegacyDatumWireComponent, 1), 0);
+    const double cloud[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    ASSERT_EQ(KROLegacyMakeCloud(model, 3, cloud, 0.5, e, err), 0);
+    Edge(cyl, circle);
+    ASSERT_EQ(ajochn(KROLegacyChainMembers, cubic, p), 0);
+    ASSERT_EQ(ecrivi(p, 0x1200), 0);
+    const double twelve[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 6, 7};
+    ASSERT_EQ(ecresc(cubic, KROLegacyBlockTransformation, 12, twelve), 0);
+    const double exact[3] = {1, 2, 3};
+    ASSERT_EQ(defdes(cyl, KROLegacyDescriptorExact, 3, exact, err), 0);
+    int32_t wsp = 0, set = 0;
+    ASSERT_EQ(giwwsp(model, wsp, err), 0);
+    ASSERT_EQ(model->ChangeWsp(model->EntityFromJele(wsp)), 0);
+    Point(9, 9, 9);
+    ASSERT_EQ(giwset(model, set, err), 0);
+    ASSERT_EQ(gisadd(model, set, cubic, err), 0);
+    ASSERT_EQ(gisadd(model, set, ccv, err), 0);
+    // An erased element keeps its number.
+    const int32_t gone = Point(4, 4, 4);
+    ASSERT_EQ(gieras(model, gone, err), 0);
+  }
+
+  Records Write(NOVRAModel* m) {
+    Records records;
+    int32_t err = 0;
+    EXPECT_EQ(gimwriteRecords(m, records, err), 0);
+    return records;
+  }
+};
+
+void ExpectSameBits(const std::vector<double>& a, const std::vector<double>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  if (!a.empty()) {
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(double)), 0);
+  }
+}
+
+void ExpectSameElements(const kro_legacy::ModelStore& a, const kro_legacy::ModelStore& b) {
+  ASSERT_EQ(a.elements.size(), b.elements.size());
+  for (size_t i = 0; i < a.elements.size(); ++i) {
+    const kro_legacy::Element& x = a.elements[i];
+    const kro_legacy::Element& y = b.elements[i];
+    SCOPED_TRACE(x.number);
+    EXPECT_EQ(x.number, y.number);
+    EXPECT_EQ(x.erased, y.erased);
+    EXPECT_EQ(x.type, y.type);
+    EXPECT_EQ(x.subtype, y.subtype);
+    EXPECT_EQ(x.userType, y.userType);
+    EXPECT_EQ(x.userSubtype, y.userSubtype);
+    EXPECT_EQ(x.visual, y.visual);
+    EXPECT_EQ(x.workspace, y.workspace);
+    EXPECT_EQ(x.support, y.support);
+    ExpectSameBits(x.record, y.record);
+    ExpectSameBits(x.limits, y.limits);
+    EXPECT_EQ(x.links, y.links);
+    ASSERT_EQ(x.chains.size(), y.chains.size());
+    for (const auto& c : x.chains) {
+      ASSERT_EQ(y.chains.count(c.first), 1u);
+      EXPECT_EQ(c.second.previous, y.chains.at(c.first).previous);
+      EXPECT_EQ(c.second.next, y.chains.at(c.first).next);
+    }
+    EXPECT_EQ(x.blocks, y.blocks);
+    EXPECT_EQ(x.descriptors, y.descriptors);
+    EXPECT_EQ(x.data, y.data);
+  }
+}
+
+}  // namespace
+
+TEST_F(FileTest, MemberRoundTripIsBitForBit) {
+  BuildAll();
+  kro_test_support::KROTestTempDir dir("kro-legacy");
+  ASSERT_FALSE(dir.path().empty());
+  const std::string path = dir.File("part.model");
+  int32_t err = -1;
+  ASSERT_EQ(gimwrite(path.c_str(), model, err), 0);
+  EXPECT_EQ(err, 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimread(path.c_str(), read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_NE(read->GetNumber(), model->GetNumber());
+  EXPECT_STREQ(read->GetName(), "test");
+  NOVRAModel* current = nullptr;
+  giunum(current, err);
+  EXPECT_EQ(current, read);
+  ExpectSameElements(model->Store(), read->Store());
+  double a[5], b[5];
+  girtol(model, a[0], a[1], a[2], a[3], a[4], err);
+  girtol(read, b[0], b[1], b[2], b[3], b[4], err);
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+  EXPECT_EQ(read->GetCurrentWorkspace(), model->GetCurrentWorkspace());
+  // Saved again (over the same member), the same records.
+  ASSERT_EQ(gimwrite(path.c_str(), read, err), 0);
+  NOVRAModel* again = nullptr;
+  ASSERT_EQ(gimread(path.c_str(), again, err), 0);
+  EXPECT_EQ(Write(again), Write(model));
+  NOVRAModel::Close(again);
+  NOVRAModel::Close(read);
+}
+
+TEST_F(FileTest, MissingOrForeignMembersAreRefused) {
+  kro_test_support::KROTestTempDir dir("kro-legacy");
+  NOVRAModel* read = model;
+  int32_t err = 0;
+  EXPECT_EQ(gimread(dir.File("none.model").c_str(), read, err), KROLegacyErrFile);
+  EXPECT_EQ(read, nullptr);
+  EXPECT_EQ(gimread(nullptr, read, err), KROLegacyErrArgument);
+  EXPECT_EQ(gimwrite(dir.File("x.model").c_str(), nullptr, err), 0);  // the current model
+  EXPECT_EQ(gimwrite("/nonexistent-folder/x.model", model, err), KROLegacyErrFile);
+}
+
+// Damaged records: each mutation of a sound model's records is refused with
+// its error word; no model is made and the current model stays.
+struct Damage {
+  const char* name;
+  int32_t expected;
+  // Changes the model's store (bypassing the checks) or the records.
+  std::function<void(kro_legacy::ModelStore&)> store;
+  std::function<void(Records&)> bytes;
+};
+
+class DamagedFile : public FileTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedFile, RefusedWithoutAModel) {
+  BuildAll();
+  const Damage& d = GetParam();
+  if (d.store) d.store(model->Store());
+  Records records = Write(model);
+  if (d.bytes) d.bytes(records);
+  NOVRAModel* read = model;
+  int32_t err = 0;
+  EXPECT_EQ(gimreadRecords(records, read, err), d.expected) << d.name;
+  EXPECT_EQ(err, d.expected);
+  EXPECT_EQ(read, nullptr);
+  NOVRAModel* current = nullptr;
+  giunum(current, err);
+  EXPECT_EQ(current, model);
+}
+
+namespace {
+
+kro_legacy::Element& OfType(kro_legacy::ModelStore& s, int32_t userType) {
+  for (auto& e : s.elements)
+    if (!e.erased && e.userType == userType) return e;
+  return s.elements.front();
+}
+
+void PutInt(std::vector<unsigned char>& bytes, size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+const Damage kDamages[] = {
+    {"no records", KROLegacyErrFormat, nullptr, [](Records& r) { r.clear(); }},
+    {"foreign header", KROLegacyErrFormat, nullptr, [](Records& r) { r[0][0] = 'X'; }},
+    {"newer version", KROLegacyErrVersion, nullptr, [](Records& r) { PutInt(r[0], 8, 2); }},
+    {"element record cut short", KROLegacyErrFormat, nullptr, [](Records& r) { r[3].pop_back(); }},
+    {"element record too long", KROLegacyErrFormat, nullptr, [](Records& r) { r[3].push_back(0); }},
+    {"missing trailer", KROLegacyErrFormat, nullptr, [](Records& r) { r.pop_back(); }},
+    {"element count beyond the records", KROLegacyErrFormat, nullptr,
+     [](Records& r) { r.erase(r.begin() + 2); }},
+    {"huge record count", KROLegacyErrFormat, nullptr,
+     [](Records& r) {
+       // The point's record count (after nine integers).
+       PutInt(r[2], 36, 0x7FFFFFFF);
+     }},
+    {"elements out of order", KROLegacyErrFormat, nullptr, [](Records& r) { std::swap(r[2], r[3]); }},
+    {"NaN in a record", KROLegacyErrNotFinite, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyPoint).record[1] = std::nan("");
+     }, nullptr},
+    {"infinite limit", KROLegacyErrNotFinite, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacySurface).limits.assign(4, HUGE_VAL);
+     }, nullptr},
+    {"radius not above zero", KROLegacyErrRadius, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyCircle).record[12] = 0;
+     }, nullptr},
+    {"zero direction", KROLegacyErrDirection, [](kro_legacy::ModelStore& s) {
+       auto& r = OfType(s, KROLegacyLine).record;
+       r[2] = r[3] = r[4] = 0;
+     }, nullptr},
+    {"record too short", KROLegacyErrRecordSize, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyEllipse).record.pop_back();
+     }, nullptr},
+    {"decreasing knots", KROLegacyErrKnots, [](kro_legacy::ModelStore& s) {
+       auto& r = OfType(s, KROLegacyNurbsCurve).record;
+       // Knots follow the header (6), poles (39) and weights (13).
+       std::swap(r[6 + 39 + 13 + 3], r[6 + 39 + 13 + 4]);
+     }, nullptr},
+    {"multiplicity above degree + 1", KROLegacyErrMultiplicity, [](kro_legacy::ModelStore& s) {
+       auto& r = OfType(s, KROLegacyNurbsCurve).record;
+       r[6 + 39 + 13 + 11] = 5;
+     }, nullptr},
+    {"link to a missing element", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyComposite).links[1] = 999;
+     }, nullptr},
+    {"link to an erased element", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       int32_t erased = 0;
+       for (auto& e : s.elements)
+         if (e.erased) erased = e.number;
+       OfType(s, KROLegacyComposite).links[0] = erased;
+     }, nullptr},
+    {"support missing", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyEdge).support = 0;
+     }, nullptr},
+    {"chain naming a missing element", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyEdge).chains[KROLegacyChainEdge].next = 999;
+     }, nullptr},
+    {"chain that loops without closing", KROLegacyErrChainLoop, [](kro_legacy::ModelStore& s) {
+       // The cubic's member chain now leads to the edge's record, whose
+       // own ring never comes back to the cubic.
+       kro_legacy::Element& cubic = OfType(s, KROLegacyNurbsCurve);
+       cubic.chains[KROLegacyChainMembers].next = OfType(s, KROLegacyEdgeRecord).number;
+     }, nullptr},
+    {"chain through itself", KROLegacyErrChainLoop, [](kro_legacy::ModelStore& s) {
+       kro_legacy::Element& cubic = OfType(s, KROLegacyNurbsCurve);
+       cubic.chains[KROLegacyChainMembers].next = cubic.number;
+     }, nullptr},
+    {"current workspace not a workspace", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       s.currentWorkspace = OfType(s, KROLegacyPoint).number;
+     }, nullptr},
+    {"tolerance not above zero", KROLegacyErrFormat, [](kro_legacy::ModelStore& s) { s.tolerances[1] = 0; },
+     nullptr},
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Records, DamagedFile, ::testing::ValuesIn(kDamages),
+                         legacy_test::CaseName<Damage>);

@@ -1,0 +1,183 @@
+// Readers of older geometry, knot continuity and the cutting of NURBS
+// curves: the data read back is the data stored, pieces join where cut.
+#include <cmath>
+
+#include "KROLegacyGeom.h"
+#include "LegacyFixtures.h"
+
+using legacy_test::ModelTest;
+
+TEST_F(ModelTest, PolynomialCurveCopiedThroughItsRecord) {
+  const double parabola[9] = {-2, 1, 0, 4, -4, 0, 0, 4, 0};
+  int32_t p = 0, err = 0, count = 0;
+  ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyParabola, 1, 2, parabola, p, err), 0);
+  EXPECT_EQ(girclg(model, p, count, err), 0);
+  EXPECT_EQ(count, 11);
+  std::vector<double> values;
+  EXPECT_EQ(gircrv(model, p, count + 1, values, err), KROLegacyErrRecordSize);
+  ASSERT_EQ(gircrv(model, p, count, values, err), 0);
+  int32_t copy = 0;
+  ASSERT_EQ(giwcrv(model, values, copy, err), 0);
+  int32_t type, subtype;
+  giuuty(copy, type, subtype);
+  EXPECT_EQ(type, KROLegacyPolynomialCurve);
+  values.resize(5);
+  EXPECT_EQ(giwcrv(model, values, copy, err), KROLegacyErrRecordSize);
+  EXPECT_EQ(copy, 0);
+  EXPECT_EQ(girclg(model, Point(0, 0, 0), count, err), KROLegacyErrWrongType);
+}
+
+TEST_F(ModelTest, CloudPointsAndStep) {
+  const double pts[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  int32_t c = 0, err = 0, count = 0;
+  ASSERT_EQ(KROLegacyMakeCloud(model, 3, pts, 0.5, c, err), 0);
+  double step = 0;
+  EXPECT_EQ(iwqcpt(c, count, step, err), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(step, 0.5);
+  std::vector<double> points, second;
+  EXPECT_EQ(iwgdou(c, points, second, err), 0);
+  EXPECT_EQ(points, std::vector<double>(pts, pts + 9));
+}
+
+TEST_F(ModelTest, NurbsCurveDataAndKnotsBelowC2) {
+  const int32_t c = CubicCurve();
+  int32_t rational, poles, dim, degree, knots, flat, err;
+  ASSERT_EQ(gslnbc(model, c, rational, poles, dim, degree, knots, flat, err), 0);
+  EXPECT_EQ(rational, 0);
+  EXPECT_EQ(poles, 13);
+  EXPECT_EQ(degree, 3);
+  EXPECT_EQ(knots, 11);
+  EXPECT_EQ(flat, 17);
+  std::vector<double> p, w, k;
+  std::vector<int32_t> m;
+  double start, end;
+  ASSERT_EQ(girnbc(model, c, p, w, degree, m, k, start, end, err), 0);
+  EXPECT_EQ(p.size(), 39u);
+  EXPECT_EQ(m.front(), 4);
+  EXPECT_EQ(end, 10);
+  // A C2 cubic has no knot below C2; a double knot is below C2.
+  int32_t cuts = -1;
+  std::vector<int32_t> indices;
+  std::vector<double> params;
+  EXPECT_EQ(contcn(2, 3, knots, m.data(), k.data(), cuts, indices, params, err), 0);
+  EXPECT_EQ(cuts, 0);
+  m[5] = 2;
+  EXPECT_EQ(contcn(2, 3, knots, m.data(), k.data(), cuts, indices, params, err), 0);
+  ASSERT_EQ(cuts, 1);
+  EXPECT_EQ(indices[0], 6);
+  EXPECT_EQ(params[0], 5.0);
+  m[5] = 5;
+  EXPECT_EQ(contcn(2, 3, knots, m.data(), k.data(), cuts, indices, params, err), KROLegacyErrMultiplicity);
+}
+
+TEST_F(ModelTest, NurbsCurveCutIntoPiecesThatJoin) {
+  const int32_t c = CubicCurve();
+  const double cuts[2] = {2.5, 7.0};
+  int32_t done = 0, err = 0;
+  std::vector<int32_t> pieces;
+  ASSERT_EQ(gsclnc(model, c, 1, 2, cuts, done, pieces, err), 0);
+  EXPECT_EQ(done, 1);
+  ASSERT_EQ(pieces.size(), 3u);
+  const double expected[4] = {0, 2.5, 7.0, 10};
+  for (size_t i = 0; i < 3; ++i) {
+    std::vector<double> p, w, k;
+    std::vector<int32_t> m;
+    int32_t degree;
+    double start, end;
+    ASSERT_EQ(girnbc(model, pieces[i], p, w, degree, m, k, start, end, err), 0);
+    EXPECT_EQ(start, expected[i]);
+    EXPECT_EQ(end, expected[i + 1]);
+    if (i > 0) {
+      std::vector<double> q, wq, kq;
+      std::vector<int32_t> mq;
+      double s0, e0;
+      girnbc(model, pieces[i - 1], q, wq, degree, mq, kq, s0, e0, err);
+      // The last pole of a piece is the first of the next (clamped ends).
+      for (int d = 0; d < 3; ++d) EXPECT_NEAR(q[q.size() - 3 + d], p[d], 1e-12);
+    }
+  }
+  const double outside[1] = {11};
+  EXPECT_EQ(gsclnc(model, c, 1, 1, outside, done, pieces, err), KROLegacyErrArgument);
+  EXPECT_EQ(done, 0);
+}
+
+TEST_F(ModelTest, NurbsSurfaceDataPolesVFirst) {
+  std::vector<double> poles;
+  for (int v = 0; v < 3; ++v)
+    for (int u = 0; u < 2; ++u) poles.insert(poles.end(), {double(u), double(v), 0.0});
+  const double ku[2] = {0, 1}, kv[2] = {0, 1};
+  const int32_t mu[2] = {2, 2}, mv[2] = {3, 3};
+  const double limits[4] = {0, 1, 0, 1};
+  int32_t s = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeNurbsSurface(model, 1, 2, 2, 3, poles.data(), nullptr, 2, ku, mu, 2, kv, mv, limits, s, err),
+            0);
+  int32_t rational, nu, nv, du, dv, cu, cv;
+  double lim[4];
+  ASSERT_EQ(gslnbs(model, s, rational, nu, nv, du, dv, cu, cv, lim, err), 0);
+  EXPECT_EQ(nu, 2);
+  EXPECT_EQ(nv, 3);
+  EXPECT_EQ(dv, 2);
+  std::vector<double> p, w, knotsU, knotsV;
+  std::vector<int32_t> multsU, multsV;
+  ASSERT_EQ(girnbs(model, s, p, w, knotsU, multsU, knotsV, multsV, lim, err), 0);
+  EXPECT_EQ(p, poles);
+  EXPECT_EQ(multsV, (std::vector<int32_t>{3, 3}));
+}
+
+TEST_F(ModelTest, CompositeSubCurvesAreCopies) {
+  const int32_t a = Line(0, 3, {1, 0, 0}, {0, 0, 0});
+  const int32_t b = Line(0, 4, {0, 1, 0}, {3, 0, 0});
+  const int32_t curves[2] = {a, b}, senses[2] = {0, 1};
+  int32_t ccv = 0, err = 0, n = 0;
+  ASSERT_EQ(gcwccv(model, 2, curves, senses, ccv, err), 0);
+  EXPECT_EQ(gsntcc(model, ccv, n, err), 0);
+  EXPECT_EQ(n, 2);
+  std::vector<int32_t> subs;
+  ASSERT_EQ(gsctcc(model, ccv, n, subs, err), 0);
+  ASSERT_EQ(subs.size(), 2u);
+  EXPECT_NE(subs[0], a);
+  int32_t type;
+  std::vector<double> ra, rb;
+  girmat(model, subs[1], type, rb, err);
+  girmat(model, b, type, ra, err);
+  EXPECT_EQ(ra, rb);
+  // The copies can go; the originals stay while the composite lives.
+  EXPECT_EQ(gieras(model, subs[0], err), 0);
+  EXPECT_EQ(gieras(model, subs[1], err), 0);
+  int32_t sense = -1;
+  EXPECT_EQ(ccvsen(ccv, 2, sense), 0);
+  EXPECT_EQ(sense, 1);
+  EXPECT_EQ(ccvsen(ccv, 3, sense), KROLegacyErrArgument);
+}
+
+TEST_F(ModelTest, BSplinesFromFullKnotSequences) {
+  // A rational quadratic quarter circle from its full knot sequence; w 0
+  // stands for 1.
+  const double knots[6] = {0, 0, 0, 1, 1, 1};
+  const double h = std::sqrt(0.5);
+  const double poles[12] = {1, 0, 0, 0, 1, 1, 0, h, 0, 1, 0, 0};
+  int32_t c = 0, err = 0;
+  ASSERT_EQ(gscbsp(model, 2, knots, 6, 0, 1, 3, poles, c, err), 0);
+  std::vector<double> p, w, k;
+  std::vector<int32_t> m;
+  int32_t degree;
+  double start, end;
+  ASSERT_EQ(girnbc(model, c, p, w, degree, m, k, start, end, err), 0);
+  EXPECT_EQ(k, (std::vector<double>{0, 1}));
+  EXPECT_EQ(m, (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(w, (std::vector<double>{1, h, 1}));
+  // A bilinear surface, poles V outer.
+  const double k2[4] = {0, 0, 1, 1};
+  const double net[16] = {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 0};
+  int32_t s = 0;
+  ASSERT_EQ(gssbsp(model, 1, 1, k2, k2, 0, 1, 0, 1, 4, 4, 2, 2, net, s, err), 0);
+  int32_t rational, nu, nv, du, dv, cu, cv;
+  double limits[4];
+  ASSERT_EQ(gslnbs(model, s, rational, nu, nv, du, dv, cu, cv, limits, err), 0);
+  EXPECT_EQ(rational, 0);
+  EXPECT_EQ(nu * nv, 4);
+  // Decreasing knots are refused.
+  const double bad[6] = {0, 0, 1, 0.5, 1, 1};
+  EXPECT_EQ(gscbsp(model, 2, bad, 6, 0, 1, 3, poles, c, err), KROLegacyErrKnots);
+}

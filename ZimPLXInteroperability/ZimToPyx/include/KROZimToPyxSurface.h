@@ -1,0 +1,49 @@
+#ifndef KROZimToPyxSurface_h
+#define KROZimToPyxSurface_h
+// Surface translators: the base keeps what the front and the curve-on-
+// surface translation read back (patch counts, nodal cuts, older surface
+// elements made on the way); the sphere, cylinder, cone and torus
+// translators build an axis system in the newer conventions from the older
+// definition and limits.
+#include <vector>
+
+#include "KROZimToPyx.h"
+
+class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
+ public:
+  KROZimToPyxSurface(NOVRAModel*& model, int element, KROGeoFactory* factory);
+  int GetNbSurfaceInU() const { return _nbU; }
+  int GetNbSurfaceInV() const { return _nbV; }
+  const std::vector<int>& GetIthNodalCutU() const { return _cutIndexU; }
+  const std::vector<int>& GetIthNodalCutV() const { return _cutIndexV; }
+  const std::vector<double>& GetRthNodalCutU() const { return _cutParamU; }
+  const std::vector<double>& GetRthNodalCutV() const { return _cutParamV; }
+  const std::vector<int>& GetKROListJeleNewSurface() const { return _newSurfaces; }
+
+ protected:
+  int _nbU = 1;
+  int _nbV = 1;
+  std::vector<int> _newSurfaces;
+  std::vector<int> _cutIndexU, _cutIndexV;
+  std::vector<double> _cutParamU, _cutParamV;
+};
+
+#define KRO_DECLARE_ZIMTOPYX_SURFACE(Class)                                          \
+  class KRO_LEGACYGEOMUPGRADE_EXPORT Class : public KROZimToPyxSurface {             \
+   public:                                                                           \
+    Class(NOVRAModel*& model, int element, KROGeoFactory* factory);                  \
+    void Run(KROZimToPyxHashTable& table) override;                                  \
+  };
+// The cylinder is centred on its axis when longer than a tenth of the
+// factory's model size; the cone's origin is its smaller end (its angles
+// mirrored when the older ends were in the other order), a cone of equal
+// radii a cylinder; the sphere's latitudes are measured from the equator;
+// a torus whose angle-0 point is not at the major radius gets no result
+// here (it goes to the polynomial surface translation).
+KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxCylinder)
+KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxCone)
+KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxSphere)
+KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxTorus)
+#undef KRO_DECLARE_ZIMTOPYX_SURFACE
+
+#endif

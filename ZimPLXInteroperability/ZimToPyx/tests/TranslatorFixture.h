@@ -1,0 +1,39 @@
+#ifndef TranslatorFixture_h
+#define TranslatorFixture_h
+// A fresh older model, a newer factory and a translator table per test.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KROGeoFactory.h"
+#include "KROZimToPyx.h"
+#include "NOVRAModel.h"
+
+class TranslatorFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = NOVRAModel::Create("translation");
+    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  }
+  // The translators go before the model and the factory they work on.
+  void TearDown() override {
+    table.reset();
+    PLXCloseRootContainer(factory);
+    NOVRAModel::Close(model);
+  }
+  // The results of the element's translator, run once.
+  std::vector<KROGeometry*> Translate(int32_t element) {
+    std::vector<KROZimToPyx*> list;
+    AddObject(model, element, factory, *table, list);
+    EXPECT_EQ(list.size(), 1u);
+    if (list.empty()) return {};
+    list[0]->Run(*table);
+    return list[0]->GetResults();
+  }
+
+  NOVRAModel* model = nullptr;
+  KROGeoFactory* factory = nullptr;
+  std::unique_ptr<KROZimToPyxHashTable> table{new KROZimToPyxHashTable};
+};
+
+#endif

@@ -1,0 +1,83 @@
+// Composite curves: sub-curve results gathered by sense, chained, counted
+// per sub-curve; the sub-curve copies erased with the translator.
+#include <gtest/gtest.h>
+
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
+#include "KROZimToPyxCCV.h"
+#include "TranslatorFixture.h"
+
+using CompositeTest = TranslatorFixture;
+
+namespace {
+
+int32_t Segment(NOVRAModel* model, const KROMathPoint& a, const KROMathPoint& b) {
+  const double line[8] = {0, 1, b.GetX() - a.GetX(), b.GetY() - a.GetY(), b.GetZ() - a.GetZ(),
+                          a.GetX(), a.GetY(), a.GetZ()};
+  int32_t e = 0, err = 0;
+  EXPECT_EQ(giwln(model, line, e, err), 0);
+  return e;
+}
+
+double Length(KROGeometry* g) {
+  KROCurve* c = dynamic_cast<KROCurve*>(g);
+  KROCrvLimits limits;
+  c->GetLimits(limits);
+  return c->EvalPoint(limits.GetLowValue()).DistanceTo(c->EvalPoint(limits.GetHighValue()));
+}
+
+}  // namespace
+
+TEST_F(CompositeTest, SegmentsThreeFourFiveSecondReversed) {
+  const KROMathPoint o(0, 0, 0), x(3, 0, 0), y(3, 4, 0);
+  const int32_t curves[3] = {Segment(model, o, x), Segment(model, y, x), Segment(model, y, o)};
+  const int32_t senses[3] = {0, 1, 0};
+  int32_t ccv = 0, err = 0;
+  ASSERT_EQ(gcwccv(model, 3, curves, senses, ccv, err), 0);
+  std::vector<int> counts;
+  std::vector<int> copies;
+  {
+    KROZimToPyxHashTable own;
+    std::vector<KROZimToPyx*> list;
+    AddObject(model, ccv, factory, own, list);
+    ASSERT_EQ(list.size(), 1u);
+    KROZimToPyxCCV* t = static_cast<KROZimToPyxCCV*>(list[0]);
+    copies = t->GetPreReqList();
+    ASSERT_EQ(copies.size(), 3u);
+    t->Run(own);
+    ASSERT_EQ(t->GetResults().size(), 3u);
+    EXPECT_EQ(t->GetCCVNbSubElement(), (std::vector<int>{1, 1, 1}));
+    double total = 0;
+    for (KROGeometry* g : t->GetResults()) total += Length(g);
+    EXPECT_NEAR(total, 12, 1e-9);
+    // Chained: each curve touches the next.
+    std::vector<KROGeometry*> chain = t->GetResults();
+    EXPECT_TRUE(ChainCurves(chain, 1e-9));
+    EXPECT_EQ(chain, t->GetResults());
+  }
+  int32_t type, subtype;
+  for (int c : copies) EXPECT_EQ(lectyp(c, type, subtype), KROLegacyErrErased);
+  for (int32_t c : curves) EXPECT_EQ(lectyp(c, type, subtype), 0);
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
+}
+
+TEST_F(CompositeTest, OutOfOrderCurvesAreChained) {
+  const KROMathPoint a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
+  const int32_t curves[3] = {Segment(model, a, b), Segment(model, c, d), Segment(model, b, c)};
+  int32_t ccv = 0, err = 0;
+  ASSERT_EQ(gcwccv(model, 3, curves, nullptr, ccv, err), 0);
+  const std::vector<KROGeometry*> results = Translate(ccv);
+  ASSERT_EQ(results.size(), 3u);
+  // a-b, then b-c, then c-d.
+  KROCurve* second = dynamic_cast<KROCurve*>(results[1]);
+  KROCrvLimits limits;
+  second->GetLimits(limits);
+  EXPECT_LT(second->EvalPoint(limits.GetLowValue()).DistanceTo(b), 1e-9);
+  // Curves that do not touch stay as gathered.
+  std::vector<KROGeometry*> apart{results[0], results[2]};
+  const std::vector<KROGeometry*> before = apart;
+  EXPECT_FALSE(ChainCurves(apart, 1e-9));
+  EXPECT_EQ(apart, before);
+}

@@ -1,0 +1,106 @@
+// Sphere, cylinder, cone and torus translators against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "KROLegacyCreate.h"
+#include "KROMathConstants.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROZimToPyxSurface.h"
+#include "TranslatorFixture.h"
+
+namespace {
+
+class QuadricTest : public TranslatorFixture {
+ protected:
+  KROSurface* Quadric(int kind, const double definition[12], const double limits[4]) {
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeQuadric(model, kind, definition, limits, e, err), 0);
+    const std::vector<KROGeometry*> results = Translate(e);
+    return results.size() == 1 ? dynamic_cast<KROSurface*>(results[0]) : nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(QuadricTest, ConeFromItsLargerEnd) {
+  // Radius 10 at A = (0,0,0), 5 at B = (0,0,10), angles 0..pi/2.
+  const double def[12] = {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0};
+  const double lim[4] = {0, KROPIBY2, 0, 0};
+  KROSurface* cone = Quadric(KROLegacyCone, def, lim);
+  ASSERT_NE(cone, nullptr);
+  // Angles [3 pi/2, 2 pi]; u is the arc length at the origin's radius 5.
+  KROSurLimits limits;
+  cone->GetLimits(limits);
+  EXPECT_NEAR(limits.GetUMin() / 5, 3 * KROPIBY2, 1e-12);
+  EXPECT_NEAR(limits.GetUMax() / 5, KRO2PI, 1e-12);
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 20;
+      const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 20;
+      const KROMathPoint p = cone->EvalPoint(u, v);
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 10 - p.GetZ() / 2, 1e-9);
+      EXPECT_GE(p.GetZ(), -1e-9);
+      EXPECT_LE(p.GetZ(), 10 + 1e-9);
+    }
+  // The origin is B: its parameters' point at the start of the generatrix.
+  EXPECT_NEAR(cone->EvalPoint(limits.GetUMin(), limits.GetVMin()).GetZ(), 10, 1e-9);
+}
+
+TEST_F(QuadricTest, SphereLatitudesFromThePoleAngles) {
+  const double def[12] = {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0};
+  const double lim[4] = {0, KROPIBY2, 0, KROPIBY2};
+  KROSurface* sphere = Quadric(KROLegacySphere, def, lim);
+  ASSERT_NE(sphere, nullptr);
+  // Latitudes [0, pi/2]: every point at or above the equator, 3 from the centre.
+  KROSurLimits limits;
+  sphere->GetLimits(limits);
+  for (int i = 0; i <= 20; ++i)
+    for (int j = 0; j <= 20; ++j) {
+      const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 20;
+      const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 20;
+      const KROMathPoint p = sphere->EvalPoint(u, v);
+      EXPECT_NEAR(p.ToVector().Norm(), 3, 1e-12);
+      EXPECT_GE(p.GetZ(), -1e-12);
+    }
+}
+
+TEST_F(QuadricTest, CylinderAxisRangeAndCentring) {
+  // Short: origin at P1, axis range 0..10; angles 2 pi..3 pi become 0..pi.
+  const double def[12] = {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0};
+  const double lim[4] = {KRO2PI, 3 * KROPI, 0, 0};
+  KROSurface* cylinder = Quadric(KROLegacyCylinder, def, lim);
+  ASSERT_NE(cylinder, nullptr);
+  KROSurLimits limits;
+  cylinder->GetLimits(limits);
+  const KROMathPoint start = cylinder->EvalPoint(limits.GetUMin(), limits.GetVMin());
+  const KROMathPoint end = cylinder->EvalPoint(limits.GetUMax(), limits.GetVMax());
+  EXPECT_NEAR(start.GetZ(), 0, 1e-9);
+  EXPECT_NEAR(end.GetZ(), 10, 1e-9);
+  EXPECT_NEAR(start.GetX(), 5, 1e-9);   // angle 0 along x
+  EXPECT_NEAR(end.GetX(), -5, 1e-9);    // angle pi
+  // Longer than a tenth of the model size: centred on its axis.
+  const double longDef[12] = {0, 0, 0, 0, 0, 0, 3.0e5, 5, 0, 1, 0, 0};
+  const double longLim[4] = {0, KROPI, 0, 0};
+  KROSurface* centred = Quadric(KROLegacyCylinder, longDef, longLim);
+  ASSERT_NE(centred, nullptr);
+  centred->GetLimits(limits);
+  EXPECT_NEAR(centred->EvalPoint(limits.GetUMin(), limits.GetVMin()).GetZ(), 0, 1e-6);
+  EXPECT_NEAR(centred->EvalPoint(limits.GetUMin(), limits.GetVMax()).GetZ(), 3.0e5, 1e-6);
+}
+
+TEST_F(QuadricTest, TorusWithItsAngleZeroPointOffTheMajorRadiusHasNoResultHere) {
+  const double def[12] = {0, 0, 0, 0, 1, 4, 0, 0, 1, 4, 0, 0};
+  const double lim[4] = {0, KROPI, 0, KROPI};
+  KROSurface* torus = Quadric(KROLegacyTorus, def, lim);
+  ASSERT_NE(torus, nullptr);
+  KROSurLimits limits;
+  torus->GetLimits(limits);
+  const KROMathPoint p = torus->EvalPoint(limits.GetUMin(), limits.GetVMin());
+  EXPECT_NEAR(p.GetX(), 5, 1e-9);
+  const double off[12] = {0, 0, 0, 0, 1, 4, 0, 0, 1, 4.5, 0, 0};
+  int32_t e = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, off, lim, e, err), 0);
+  EXPECT_TRUE(Translate(e).empty());
+}
