@@ -13,13 +13,15 @@
 #include "KROBrepOpsExport.h"
 
 class KROPLXOutput;
+class KROhkDbgPilot;
 
 class KRO_BREPOPS_EXPORT KROhkPilot {
  public:
   enum { NbCheckTriggers = 4 };
   enum CheckTrigger { VrepDiameterCheck = 0, ErepConnectCheck, ECrvOffsetParmCheck, NoMissingAccuPtsCheck };
-  // mode 0 means 1; any other mode is a failure point.
-  explicit KROhkPilot(int16_t mode = 1);
+  // mode 0 means 1; any other mode is a failure point. The options are read
+  // from debugPilot, the process-wide debug pilot when null.
+  explicit KROhkPilot(int16_t mode = 1, KROhkDbgPilot* debugPilot = nullptr);
   ~KROhkPilot();
   KROhkPilot(const KROhkPilot&) = delete;
   KROhkPilot& operator=(const KROhkPilot&) = delete;
@@ -75,7 +77,7 @@ class KRO_BREPOPS_EXPORT KROhkPilot {
   void Dump(KROPLXOutput& output) const;
 
  private:
-  void ReadOptions();
+  void ReadOptions(KROhkDbgPilot* p);
 
   int16_t _dupTptIfParmShift = 1;
   double _homTptMaxDiam = 1.0;

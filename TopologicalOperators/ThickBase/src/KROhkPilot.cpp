@@ -38,10 +38,10 @@ void Rule(KROPLXOutput& out) {
 
 }  // namespace
 
-KROhkPilot::KROhkPilot(int16_t mode) {
+KROhkPilot::KROhkPilot(int16_t mode, KROhkDbgPilot* debugPilot) {
   if (mode == 0) mode = 1;
   if (mode != 1) KROhkFail(1001, kUnit);
-  ReadOptions();
+  ReadOptions(debugPilot ? debugPilot : KROhkDbgPilot::Get());
   if (!_specialCaseOutput.empty()) {
     _specialCaseFile.reset(KROhkOpenDebugFile(_specialCaseOutput.c_str()));
     if (_specialCaseFile) _specialCaseStream = std::make_unique<KROPLXOutput>(_specialCaseFile.get());
@@ -59,8 +59,7 @@ KROhkPilot::~KROhkPilot() {
   _specialCaseFile.reset();
 }
 
-void KROhkPilot::ReadOptions() {
-  KROhkDbgPilot* p = KROhkDbgPilot::Get();
+void KROhkPilot::ReadOptions(KROhkDbgPilot* p) {
   Read(p, "DupTptIfParmShift", _dupTptIfParmShift);
   Read(p, "HomTptMaxDiam", _homTptMaxDiam);
   Read(p, "ActionIfTooBigHomTpt", _actionIfTooBigHomTpt);
