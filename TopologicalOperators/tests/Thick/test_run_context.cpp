@@ -1,0 +1,116 @@
+// The context of a thickness run: chains, tolerance, input checks and the
+// end-of-domain teardown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "KROBody.h"
+#include "KROMathBox.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::CaughtError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+class Elt : public KROhkAlgoElt {
+ public:
+  Elt(KROhkContext* context, int chain) : KROhkAlgoElt(context, context->GetChain(chain)) {}
+  void Dump(KROPLXOutput& out, int level, int) const override { DumpHeader(out, level); }
+};
+
+KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+
+TEST(ThickContext, ChainsAndTolerance) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(Box(f), 1, &debug);
+  EXPECT_EQ(KROhkContext::GetNbChains(), 24);
+  EXPECT_EQ(context.GetChain(24), nullptr);
+  EXPECT_EQ(context.GetChain(-1), nullptr);
+  EXPECT_STREQ(context.GetChain(KROhkContext::IERep)->GetShortClassName(), "IERep");
+  EXPECT_EQ(context.GetChain(KROhkContext::VRep)->GetNbMarkSlots(), 3);
+  EXPECT_EQ(context.GetBodyDimension(), 3);
+  EXPECT_EQ(context.GetNbDomains(), 1);
+  EXPECT_DOUBLE_EQ(context.GetTolerance(), 0.001);
+  // Numbers, deletion and a second reservation of a slot.
+  Elt* e1 = new Elt(&context, KROhkContext::ERep);
+  Elt* e2 = new Elt(&context, KROhkContext::ERep);
+  new Elt(&context, KROhkContext::ERep);
+  delete e2;
+  EXPECT_EQ((new Elt(&context, KROhkContext::ERep))->GetNumber(), 4);
+  EXPECT_EQ(e1->GetContext(), &context);
+  KROhkChainMaster* erep = context.GetChain(KROhkContext::ERep);
+  const int slot = KROhkAlgoElt::FindFreeMark(erep);
+  KROhkAlgoElt::ReserveMark(erep, slot);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROhkAlgoElt::ReserveMark(erep, slot); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 1405 in "), std::string::npos);
+  KROhkAlgoElt::DeleteAll(erep);
+  EXPECT_EQ((new Elt(&context, KROhkContext::ERep))->GetNumber(), 1);
+}
+
+TEST(ThickContext, EndWorkingWithDomainKeepsInitialEdgeReps) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(Box(f), 1, &debug);
+  for (int c = 0; c < KROhkContext::GetNbChains(); ++c) {
+    new Elt(&context, c);
+    new Elt(&context, c);
+  }
+  context.EndWorkingWithDomain();
+  for (int c = 0; c < KROhkContext::GetNbChains(); ++c) {
+    KROhkChainMaster* chain = context.GetChain(c);
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), c == KROhkContext::IERep ? 2 : 0) << chain->GetShortClassName();
+    // The bulk-delete flags do not outlive the teardown.
+    EXPECT_EQ(chain->GetBulkDelete(), 0) << chain->GetShortClassName();
+    if (c != KROhkContext::IERep) {
+      EXPECT_EQ((new Elt(&context, c))->GetNumber(), 1);
+    }
+  }
+}
+
+TEST(ThickContext, PilotResolutionFactor) {
+  const std::string path = ::testing::TempDir() + "/kro_thick_context_pilot.txt";
+  std::ofstream(path) << "begin ResolutionFactor\n2.5\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  KROhkDbgPilot debug(1, 0);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickFile");
+  FactoryScope f;
+  KROhkContext context(Box(f), 1, &debug);
+  std::remove(path.c_str());
+  EXPECT_DOUBLE_EQ(context.GetTolerance(), 2.5 * 0.001);
+}
+
+TEST(ThickContext, BadBodies) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  CapturedStreams quiet;
+  const CaughtError w = CatchError([&] { KROhkContext context(wire, 1, &debug); });
+  const CaughtError none = CatchError([&] { KROhkContext context(nullptr, 1, &debug); });
+  quiet.End();
+  EXPECT_EQ(w.className, "KROTopOpInError");
+  EXPECT_EQ(w.key, "TopOpInInvalidShellOperand");
+  EXPECT_EQ(w.number, 9);
+  EXPECT_EQ(none.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 2101 in "), std::string::npos);
+  // A skin is accepted, dimension 2.
+  KROBody* skin = kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                               KROMathBox(KROMathPoint(-1, -1, -1), KROMathPoint(1, 1, 1)));
+  KROhkContext context(skin, 1, &debug);
+  EXPECT_EQ(context.GetBodyDimension(), 2);
+}
+
+}  // namespace
