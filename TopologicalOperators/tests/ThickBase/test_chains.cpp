@@ -9,6 +9,7 @@
 #include "KROPLXOutput.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROhkAlgoElt.h"
+#include "KROhkUtil.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -169,6 +170,35 @@ TEST(ThickChains, Dumps) {
   EXPECT_NE(text.find("====> 1 objet(s) au plus\n ERep#1:"), std::string::npos) << text;
   EXPECT_NE(text.find("              Ztravs:  ZT2: 9\n"), std::string::npos) << text;
   KROhkAlgoElt::CheckAll(&chain, 1);
+}
+
+}  // namespace
+
+namespace {
+
+struct SideCase {
+  int16_t a, b, merged, combination;
+};
+
+class ThickSides : public ::testing::TestWithParam<SideCase> {};
+
+TEST_P(ThickSides, MergeAndCombination) {
+  const SideCase c = GetParam();
+  EXPECT_EQ(KROhkUtil::MergeSides(c.a, c.b), c.merged);
+  EXPECT_EQ(KROhkUtil::GetSideCombination(c.a, c.b), c.combination);
+  // Both are symmetric in their sides.
+  EXPECT_EQ(KROhkUtil::MergeSides(c.b, c.a), c.merged);
+  EXPECT_EQ(KROhkUtil::GetSideCombination(c.b, c.a), c.combination);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ThickSides,
+                         ::testing::Values(SideCase{1, 1, 1, 5}, SideCase{1, -1, 0, 1}, SideCase{0, 0, 0, 4},
+                                           SideCase{2, 2, 2, 2}, SideCase{2, 1, 1, 3}, SideCase{-1, -1, -1, 5},
+                                           SideCase{0, 2, 0, 3}, SideCase{0, -1, 0, 3}));
+
+TEST(ThickSideErrors, NoSideIsAnInternalError) {
+  EXPECT_EQ(FailurePoint([] { KROhkUtil::GetSideCombination(3, 1); }), 4714);
+  EXPECT_EQ(FailurePoint([] { KROhkUtil::GetSideCombination(1, -2); }), 4714);
 }
 
 }  // namespace
