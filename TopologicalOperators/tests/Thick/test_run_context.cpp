@@ -8,6 +8,8 @@
 #include <string>
 
 #include "KROBody.h"
+#include "KRODomain.h"
+#include "KROGeoFactory.h"
 #include "KROMathBox.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROhkContext.h"
@@ -111,6 +113,16 @@ TEST(ThickContext, BadBodies) {
                                                KROMathBox(KROMathPoint(-1, -1, -1), KROMathPoint(1, 1, 1)));
   KROhkContext context(skin, 1, &debug);
   EXPECT_EQ(context.GetBodyDimension(), 2);
+  // A volume and a skin in one body.
+  KROBody* mixed = f.Get()->CreateBody();
+  mixed->AddDomain(Box(f)->GetDomain(1));
+  mixed->AddDomain(skin->GetDomain(1));
+  CapturedStreams quiet2;
+  const CaughtError m = CatchError([&] { KROhkContext c(mixed, 1, &debug); });
+  quiet2.End();
+  EXPECT_EQ(m.key, "TopOpInInvalidDimension");
+  EXPECT_EQ(m.number, 7);
+  EXPECT_NE(quiet2.out.find("BFTIER 2103 in "), std::string::npos);
 }
 
 }  // namespace
