@@ -28,7 +28,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   };
   // The options are read from debugPilot, the process-wide one when null.
   KROhkContext(KROBody* body, int16_t optionMode = 1, KROhkDbgPilot* debugPilot = nullptr);
-  // Deletes the initial edge reps and every other element left.
+  // Deletes the initial edge reps and every other element left, and takes
+  // the run's attributes off the cells of the input body and their
+  // surfaces.
   virtual ~KROhkContext();
   KROhkContext(const KROhkContext&) = delete;
   KROhkContext& operator=(const KROhkContext&) = delete;
@@ -48,6 +50,13 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   double GetTolerance() const { return _tolerance; }
   const KROhkPilot& GetPilot() const { return _pilot; }
 
+  // Attribute keys of the run, fresh for each context.
+  enum Key {
+    FaceOffsetKey = 0, EdgeExtrapolKey, SurfaceOffsetKey, InitECrvKey, ImageSurfaceKey, TouchedKey, SRepKey,
+    FRepKey, VRepKey, InitERepKey, ERepKey, ECrvRepKey, NormalSurfKey, NbKeys
+  };
+  int32_t GetKey(Key key) const { return _keys[key]; }
+
  private:
   std::unique_ptr<KROhkChainMaster> _chains[NbChains];
   KROhkPilot _pilot;
@@ -56,6 +65,7 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   int32_t _nbDomains = 0;
   int16_t _dimension = 0;
   double _tolerance = 0;
+  int32_t _keys[NbKeys] = {};
 };
 
 #endif

@@ -4,7 +4,11 @@
 #include <cstdlib>
 
 #include "KROBody.h"
+#include "KROAttributeStore.h"
+#include "KROCell.h"
 #include "KRODomain.h"
+#include "KROFace.h"
+#include "KROSurface.h"
 #include "KROGeoFactory.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpErrorCommon.h"
@@ -65,11 +69,31 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
   _dimension = lowest;
   if (_dimension < 2) InputError(2104, 9, "TopOpInInvalidShellOperand");
   if (_dimension > 3) InputError(2105, 7, "TopOpInInvalidDimension");
+  for (int32_t& k : _keys) k = KROGiveUniqueAttributeKey();
+  _chains[IERep]->SetAttributeKey(_keys[InitERepKey]);
+  _chains[ERep]->SetAttributeKey(_keys[ERepKey]);
+  _chains[FRep]->SetAttributeKey(_keys[FRepKey]);
+  _chains[SRep]->SetAttributeKey(_keys[SRepKey]);
+  _chains[OfSur]->SetAttributeKey(_keys[SurfaceOffsetKey]);
+  _chains[ECvRp]->SetAttributeKey(_keys[ECrvRepKey]);
+  _chains[ItECrv]->SetAttributeKey(_keys[InitECrvKey]);
 }
 
 KROhkContext::~KROhkContext() {
   for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
   KROhkAlgoElt::DeleteAll(_chains[IERep].get());
+  if (!_body) return;
+  // The input keeps none of the run's attributes.
+  KROListPtrKROCell cells;
+  _body->GetAllCells(cells);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROCell* cell = cells[i];
+    KROGeometry* support = cell->GetDimension() == 2 ? static_cast<KROFace*>(cell)->GetSurface() : nullptr;
+    for (int32_t k : _keys) {
+      if (cell->HasAttribute(k)) cell->DeleteAttribute(k);
+      if (support && support->HasAttribute(k)) support->DeleteAttribute(k);
+    }
+  }
 }
 
 KROhkChainMaster* KROhkContext::GetChain(int index) {

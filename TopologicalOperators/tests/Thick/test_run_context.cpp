@@ -10,7 +10,9 @@
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
+#include "KROFace.h"
 #include "KROMathBox.h"
+#include "KROSurface.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -123,6 +125,36 @@ TEST(ThickContext, BadBodies) {
   EXPECT_EQ(m.key, "TopOpInInvalidDimension");
   EXPECT_EQ(m.number, 7);
   EXPECT_NE(quiet2.out.find("BFTIER 2103 in "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* box = Box(f);
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  KROFace* face = static_cast<KROFace*>(faces[1]);
+  int32_t touched = 0, offset = 0;
+  {
+    KROhkContext context(box, 1, &debug);
+    touched = context.GetKey(KROhkContext::TouchedKey);
+    offset = context.GetKey(KROhkContext::FaceOffsetKey);
+    EXPECT_NE(touched, offset);
+    EXPECT_EQ(context.GetChain(KROhkContext::ERep)->GetAttributeKey(),
+              static_cast<uint32_t>(context.GetKey(KROhkContext::ERepKey)));
+    face->PutAttribute(offset, 2.0);
+    face->PutAttribute(touched, int16_t(8));
+    face->GetSurface()->PutAttribute(touched, int16_t(6));
+    ASSERT_TRUE(face->HasAttribute(offset));
+    ASSERT_TRUE(face->GetSurface()->HasAttribute(touched));
+  }
+  EXPECT_FALSE(face->HasAttribute(offset));
+  EXPECT_FALSE(face->HasAttribute(touched));
+  EXPECT_FALSE(face->GetSurface()->HasAttribute(touched));
 }
 
 }  // namespace
