@@ -17,6 +17,7 @@
 
 #include "KROBrepOpsExport.h"
 
+class KROGeometry;
 class KROPLXOutput;
 class KROhkAlgoElt;
 class KROhkChainMaster;
@@ -71,6 +72,10 @@ class KRO_BREPOPS_EXPORT KROhkChainMaster {
                  void* userData) const;
   KROhkAlgoElt* FindByNumber(int32_t n) const;
   int32_t GetNewestNumber() const;
+  // The element a modeler object carries under the chain's attribute key;
+  // null for a null object or none. An element of another chain is a
+  // failure point.
+  KROhkAlgoElt* GetElementOfObject(const KROGeometry* object) const;
   void AddObserver(void* client, KROhkObserverFct callback);
   void RemoveObserver(void* client);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "KROGeometry.h"
 #include "KROPLXOutput.h"
 #include "KROhkDbgPilot.h"
 
@@ -120,6 +121,13 @@ void KROhkChainMaster::DumpClass(KROPLXOutput& out, int32_t threshold, int level
 }
 
 KROhkAlgoElt* KROhkChainMaster::FindByNumber(int32_t n) const { return KROhkAlgoElt::FindByNumber(this, n); }
+
+KROhkAlgoElt* KROhkChainMaster::GetElementOfObject(const KROGeometry* object) const {
+  if (!object || _key == 0) return nullptr;
+  KROhkAlgoElt* e = static_cast<KROhkAlgoElt*>(object->GetAttribute(static_cast<int32_t>(_key)));
+  if (e && e->_chain != this) FailChain(17007);
+  return e;
+}
 
 int32_t KROhkChainMaster::GetNewestNumber() const { return _root ? _root->_number : 0; }
 

@@ -138,7 +138,7 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
   KROListPtrKROCell faces;
   box->GetAllCells(faces, 2);
   KROFace* face = static_cast<KROFace*>(faces[1]);
-  int32_t touched = 0, offset = 0;
+  int32_t touched = 0, offset = 0, frepKey = 0;
   {
     KROhkContext context(box, 1, &debug);
     touched = context.GetKey(KROhkContext::TouchedKey);
@@ -147,12 +147,29 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
     EXPECT_EQ(context.GetChain(KROhkContext::ERep)->GetAttributeKey(),
               static_cast<uint32_t>(context.GetKey(KROhkContext::ERepKey)));
     face->PutAttribute(offset, 2.0);
+    // An element carried by an object is found through its chain's key.
+    KROhkChainMaster* frep = context.GetChain(KROhkContext::FRep);
+    frepKey = static_cast<int32_t>(frep->GetAttributeKey());
+    Elt* e = new Elt(&context, KROhkContext::FRep);
+    EXPECT_EQ(frep->GetElementOfObject(face), nullptr);
+    face->PutAttribute(static_cast<int32_t>(frep->GetAttributeKey()), static_cast<void*>(e));
+    EXPECT_EQ(frep->GetElementOfObject(face), e);
+    EXPECT_EQ(frep->GetElementOfObject(nullptr), nullptr);
+    // Carried under the key of one chain, an element of another is refused.
+    Elt* other = new Elt(&context, KROhkContext::ERep);
+    face->PutAttribute(static_cast<int32_t>(frep->GetAttributeKey()), static_cast<void*>(other));
+    CapturedStreams quiet;
+    const CaughtError wrong = CatchError([&] { frep->GetElementOfObject(face); });
+    quiet.End();
+    EXPECT_EQ(wrong.key, "TopOpIntShell");
+    EXPECT_NE(quiet.out.find("BFTIER 17007 in "), std::string::npos);
     face->PutAttribute(touched, int16_t(8));
     face->GetSurface()->PutAttribute(touched, int16_t(6));
     ASSERT_TRUE(face->HasAttribute(offset));
     ASSERT_TRUE(face->GetSurface()->HasAttribute(touched));
   }
   EXPECT_FALSE(face->HasAttribute(offset));
+  EXPECT_FALSE(face->HasAttribute(frepKey));
   EXPECT_FALSE(face->HasAttribute(touched));
   EXPECT_FALSE(face->GetSurface()->HasAttribute(touched));
 }
