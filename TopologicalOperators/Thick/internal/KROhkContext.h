@@ -41,6 +41,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // Deletes the objects of the finished domain: every chain but "IERep" is
   // emptied and restarts its numbering at 1.
   void EndWorkingWithDomain();
+  // Consistency: factory and body, number of domains, dimension, and the
+  // root of each main chain belonging to this context.
+  virtual void Check(int depth) const;
 
   KROGeoFactory* GetFactory() const { return _factory; }
   KROBody* GetInitialBody() const { return _body; }

@@ -17,6 +17,8 @@
 namespace {
 
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkContext";
+// Largest number of domains a body of a run may have.
+const int32_t kMaxDomains = 1000000;
 
 struct ChainSpec {
   const char* name;
@@ -93,6 +95,22 @@ KROhkContext::~KROhkContext() {
       if (cell->HasAttribute(k)) cell->DeleteAttribute(k);
       if (support && support->HasAttribute(k)) support->DeleteAttribute(k);
     }
+  }
+}
+
+void KROhkContext::Check(int) const {
+  if (!_factory || !_body) KROhkFail(2108, kUnit);
+  if (_nbDomains < 0 || _nbDomains > kMaxDomains) KROhkFail(9002, kUnit);
+  if (_dimension != 2 && _dimension != 3) KROhkFail(2109, kUnit);
+  static const struct {
+    Chain chain;
+    int point;
+  } kRoots[] = {{OfSur, 2110}, {SRep, 2111}, {VRep, 2112},     {VRBk, 2113},   {ERep, 2114},
+                {FRep, 2115},  {ShellRep, 2116}, {VolRep, 2117}, {ERBk, 2118}, {Tp, 2119},
+                {AcPt, 2120},  {GAcPt, 2121}, {Subset, 2122}};
+  for (const auto& r : kRoots) {
+    const KROhkAlgoElt* root = _chains[r.chain]->GetRoot();
+    if (root && root->GetContext() != this) KROhkFail(r.point, kUnit);
   }
 }
 

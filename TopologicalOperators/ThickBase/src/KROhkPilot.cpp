@@ -121,17 +121,21 @@ void KROhkPilot::Dump(KROPLXOutput& out) const {
   out << "\n";
   out << pad << "_DupTptIfParmShift = " << _dupTptIfParmShift << "\n";
   out << pad << "_HomTptMaxDiam = " << _homTptMaxDiam << "\n";
-  out << pad << "_ActionIfTooBigHomTpt = " << _actionIfTooBigHomTpt << "\n";
-  out << pad << "_ActionIfHomFailure = " << _actionIfHomFailure << "\n";
-  out << pad << "_DirSurfOnOffsetBorder = " << _dirSurfOnOffsetBorder << "\n";
-  out << pad << "_SectorsCompatibilityLevel = " << _sectorsCompatibilityLevel << "\n";
-  out << pad << "_CreateSharp3PtWith2IdentSurf = " << _createSharp3PtWith2IdentSurf << "\n";
-  out << pad << "_AntiClosureCreationRequired = " << _antiClosureCreationRequired << "\n";
-  out << pad << "_TouchAllCells = " << _touchAllCells << "\n";
-  out << pad << "_XSurfTrigInitNumber = " << _xSurfTrigInitNumber << "\n";
-  out << pad << "_SearchCollisions = " << _searchCollisions << "\n";
-  out << pad << "_SetMaxLimitsToAllSurfaces = " << _setMaxLimitsToAllSurfaces << "\n";
-  out << pad << "_SetCurLimitsToAllSurfaces = " << _setCurLimitsToAllSurfaces << "\n";
+  const struct {
+    const char* label;
+    int16_t value;
+  } shorts[] = {{"_ActionIfTooBigHomTpt", _actionIfTooBigHomTpt},
+                {"_ActionIfHomFailure", _actionIfHomFailure},
+                {"_DirSurfOnOffsetBorder", _dirSurfOnOffsetBorder},
+                {"_SectorsCompatibilityLevel", _sectorsCompatibilityLevel},
+                {"_CreateSharp3PtWith2IdentSurf", _createSharp3PtWith2IdentSurf},
+                {"_AntiClosureCreationRequired", _antiClosureCreationRequired},
+                {"_TouchAllCells", _touchAllCells},
+                {"_XSurfTrigInitNumber", _xSurfTrigInitNumber},
+                {"_SearchCollisions", _searchCollisions},
+                {"_SetMaxLimitsToAllSurfaces", _setMaxLimitsToAllSurfaces},
+                {"_SetCurLimitsToAllSurfaces", _setCurLimitsToAllSurfaces}};
+  for (const auto& o : shorts) out << pad << o.label << " = " << o.value << "\n";
   for (int i = 0; i < NbCheckTriggers; ++i)
     out << pad << "_CheckTriggers[_" << kTriggerNames[i] << "] = " << _checkTriggers[i] << "\n";
   Rule(out);

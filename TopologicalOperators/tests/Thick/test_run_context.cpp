@@ -61,6 +61,23 @@ TEST(ThickContext, ChainsAndTolerance) {
   EXPECT_NE(quiet.out.find("BFTIER 1405 in "), std::string::npos);
   KROhkAlgoElt::DeleteAll(erep);
   EXPECT_EQ((new Elt(&context, KROhkContext::ERep))->GetNumber(), 1);
+  context.Check(1);
+  // A chain whose root belongs to another run.
+  KROhkContext other(Box(f), 1, &debug);
+  KROhkContext third(Box(f), 1, &debug);
+  class Foreign : public KROhkAlgoElt {
+   public:
+    Foreign(KROhkContext* c, KROhkChainMaster* chain) : KROhkAlgoElt(c, chain) {}
+    void Dump(KROPLXOutput&, int, int) const override {}
+  };
+  Foreign* foreign = new Foreign(&other, third.GetChain(KROhkContext::VRep));
+  CapturedStreams quiet2;
+  const CaughtError bad = CatchError([&] { third.Check(0); });
+  quiet2.End();
+  EXPECT_EQ(bad.key, "TopOpIntShell");
+  EXPECT_NE(quiet2.out.find("BFTIER 2112 in "), std::string::npos);
+  delete foreign;
+  third.Check(0);
 }
 
 TEST(ThickContext, EndWorkingWithDomainKeepsInitialEdgeReps) {

@@ -104,6 +104,12 @@ TEST(ThickOptions, PilotFileOverridesOptions) {
   EXPECT_EQ(options.GetTouchAllCells(), 1);
   EXPECT_EQ(options.GetCheckTrigger(KROhkPilot::NoMissingAccuPtsCheck), 1);
   EXPECT_EQ(options.GetSurfRepNumberForDebug(), -3);
+  KROPLXOutput::std_out.BeginCapture();
+  options.Dump(KROPLXOutput::std_out);
+  const std::string dump = KROPLXOutput::std_out.EndCapture();
+  EXPECT_NE(dump.find("KROhkPilot: adresse         =<Pilot>\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("              _TouchAllCells = 1\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("              _CheckTriggers[_NoMissingAccuPtsCheck] = 1\n"), std::string::npos) << dump;
   // The special-case log is a new file of the debug directory whatever the
   // name asks for.
   ASSERT_NE(options.GetSpecialCaseStream(), nullptr);
