@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -189,6 +191,38 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
   EXPECT_FALSE(face->HasAttribute(frepKey));
   EXPECT_FALSE(face->HasAttribute(touched));
   EXPECT_FALSE(face->GetSurface()->HasAttribute(touched));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThickContext, SpecialCasesGoToTheRunsLog) {
+  const std::string dir = ::testing::TempDir() + "/kro_thick_context_sc";
+  mkdir(dir.c_str(), 0700);
+  setenv("KROPLT_DEBUG_DIR", dir.c_str(), 1);
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickSpecialCaseOutput", "special", 1);
+  KROhkDbgPilot debug(1, 0);
+  unsetenv("KROPLXDebugThickPilot");
+  setenv("ZRT_LOG_NAME", "thick", 1);
+  std::string text;
+  {
+    FactoryScope f;
+    KROhkContext context(Box(f), 1, &debug);
+    unsetenv("KROPLXDebugThickSpecialCaseOutput");
+    const char* comment = "rebuild in total mode";
+    KROhkSpecialCase::SpecialCase0022(&context, &comment);
+    // Without a context nothing reaches the run's log.
+    KROhkSpecialCase::SpecialCase0005(nullptr, nullptr);
+    std::ifstream in(dir + "/special");
+    std::getline(in, text, '\0');
+  }
+  unsetenv("ZRT_LOG_NAME");
+  unsetenv("KROPLT_DEBUG_DIR");
+  std::remove((dir + "/special").c_str());
+  rmdir(dir.c_str());
+  EXPECT_EQ(text, "thick : SpecialCase0022  - rebuild in total mode\n");
 }
 
 }  // namespace
