@@ -9,6 +9,8 @@
 // table) its debug level, a "checkpt" section its check-point level, and
 // sections named after values override options.
 #include <cstdint>
+#include <cstdio>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,9 @@ class KRO_BREPOPS_EXPORT KROhkDbgPilot {
   const char* GetRowName(int index) const;
   void UpdateBftierOutput(int appendMode, KROPLXOutput* output);
   KROPLXOutput* GetBftierOutput() const { return _bftierOutput.get(); }
+  // The named value "ShowAddr" (off by default): dumps print addresses
+  // instead of tags.
+  static bool ShowAddresses();
 
  private:
   void ReadLevels(const char* section, std::vector<int16_t>& levels);
@@ -74,12 +79,23 @@ KRO_BREPOPS_EXPORT void KROErrThrower(void* error);
 // Raises KROTopOpIntError 13 "TopOpIntShell" at a failure point of a unit.
 [[noreturn]] KRO_BREPOPS_EXPORT void KROhkFail(int number, const char* sourceUnit);
 
+// Writes an address when ShowAddr is on, else "<tag>".
+KRO_BREPOPS_EXPORT void KROhkTraceAddress(KROPLXOutput& out, const void* address, const char* tag);
+// A new debug file (in the debug directory, never an existing path) open
+// for writing; null when it cannot be made.
+KRO_BREPOPS_EXPORT FILE* KROhkOpenDebugFile(const char* name);
+
 class KROhkContext;
 // Special cases met and handled: a line on the special-case stream of the
 // context's options and on the failure-point output.
 class KRO_BREPOPS_EXPORT KROhkSpecialCase {
  public:
   static void HandleSpecialCase(int number, KROhkContext* context, const char** comment);
+  // The line of a special case on a given special-case stream (null: none).
+  static void Write(int number, KROPLXOutput* stream, const char** comment);
+  // How a run context answers the special-case stream of its options; set
+  // by the context unit.
+  static void SetStreamOfContext(KROPLXOutput* (*streamOfContext)(KROhkContext*));
 #define KRO_SPECIAL_CASE(n) \
   static void SpecialCase##n(KROhkContext* context, const char** comment) { HandleSpecialCase(1##n - 10000, context, comment); }
   KRO_SPECIAL_CASE(0001) KRO_SPECIAL_CASE(0002) KRO_SPECIAL_CASE(0003) KRO_SPECIAL_CASE(0004) KRO_SPECIAL_CASE(0005)

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ostream>
+#include <unistd.h>
 
+#include "KROEnvironment.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpIntError.h"
 
@@ -40,6 +43,8 @@ const char* const kUnits[] = {
     "KROhkPilotCollisions", "KROhkSubset1DOnSRep", "KROhkTriSurPtGen", "KROhkTriSurPtOp", "KROhkVisualDebug"};
 
 KROhkDbgPilot* g_pilot = nullptr;
+// Row of the special-case unit in the unit table.
+const int kSpecialCaseRow = 107;
 int g_initCalls = 0;
 
 const char* Env(const char* name) {
@@ -57,6 +62,17 @@ long ReadLong(const char* text) {
     return v ? std::strtol(v, nullptr, 10) : 0;
   }
   return std::strtol(text, nullptr, 10);
+}
+
+// The application name of the logs, control characters removed so that a
+// hostile value cannot forge log lines; empty when unset.
+std::string LogName() {
+  const char* v = Env("ZRT_LOG_NAME");
+  std::string name;
+  if (!v) return name;
+  for (const char* c = v; *c; ++c)
+    if (static_cast<unsigned char>(*c) >= 0x20 && *c != 0x7f) name += *c;
+  return name;
 }
 
 bool Matches(const std::string& pattern, const std::string& row, bool wildcard) {
@@ -222,7 +238,17 @@ int KROhkDbgPilot::InitVal(const char* name, void* value, int type, const void* 
   return 1;
 }
 
-void KROhkDbgPilot::UpdateBftierOutput(int appendMode, KROPLXOutput* output) {
+FILE* KROhkOpenDebugFile(const char* name) {
+  // Debug files are only ever created new, inside the debug directory; the
+  // append and replace modes of the pilot both give a fresh file.
+  const int fd = KROCreateDebugFile(name);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w");
+  if (!f) close(fd);
+  return f;
+}
+
+void KROhkDbgPilot::UpdateBftierOutput(int, KROPLXOutput* output) {
   _bftierOutput.reset();
   _bftierFile.reset();
   if (output) {
@@ -234,9 +260,23 @@ void KROhkDbgPilot::UpdateBftierOutput(int appendMode, KROPLXOutput* output) {
   InitVal("BftierOutput", &name, 3, none);
   std::unique_ptr<char[]> owned(name);
   if (name && *name) {
-    _bftierFile.reset(std::fopen(name, appendMode == 1 ? "a" : "w"));
+    _bftierFile.reset(KROhkOpenDebugFile(name));
     if (_bftierFile) _bftierOutput = std::make_unique<KROPLXOutput>(_bftierFile.get());
   }
+}
+
+bool KROhkDbgPilot::ShowAddresses() {
+  int16_t show = 0;
+  const int16_t off = 0;
+  if (g_pilot) g_pilot->InitVal("ShowAddr", &show, 0, &off);
+  return show != 0;
+}
+
+void KROhkTraceAddress(KROPLXOutput& out, const void* address, const char* tag) {
+  if (KROhkDbgPilot::ShowAddresses())
+    out << address;
+  else
+    out << "<" << (tag ? tag : "") << ">";
 }
 
 void KRObftier(int number, const char* sourceUnit, KROhkThrower thrower, void* data) {
@@ -245,8 +285,8 @@ void KRObftier(int number, const char* sourceUnit, KROhkThrower thrower, void* d
   if (sourceUnit) out << "in " << sourceUnit;
   out << "\n";
   if (KROPLXOutput* f = g_pilot ? g_pilot->GetBftierOutput() : nullptr) {
-    const char* app = Env("ZRT_LOG_NAME");
-    if (app)
+    const std::string app = LogName();
+    if (std::getenv("ZRT_LOG_NAME"))
       *f << app << " : ";
     else
       *f << "Unknown Application - ";
@@ -268,14 +308,42 @@ void KROhkFail(int number, const char* sourceUnit) {
   std::abort();
 }
 
-void KROhkSpecialCase::HandleSpecialCase(int number, KROhkContext*, const char** comment) {
-  // The special-case stream belongs to a run context's options; without one
-  // only the failure-point output receives the line.
+namespace {
+KROPLXOutput* (*g_streamOfContext)(KROhkContext*) = nullptr;
+}
+
+void KROhkSpecialCase::SetStreamOfContext(KROPLXOutput* (*streamOfContext)(KROhkContext*)) {
+  g_streamOfContext = streamOfContext;
+}
+
+void KROhkSpecialCase::HandleSpecialCase(int number, KROhkContext* context, const char** comment) {
+  Write(number, context && g_streamOfContext ? g_streamOfContext(context) : nullptr, comment);
+}
+
+void KROhkSpecialCase::Write(int number, KROPLXOutput* stream, const char** comment) {
   KROPLXOutput* f = g_pilot ? g_pilot->GetBftierOutput() : nullptr;
-  if (!f) return;
-  const char* app = Env("ZRT_LOG_NAME");
-  *f << (app ? app : "Unknown_Application") << " :" << " BFTIER for SpecialCase # " << number << " " << "\n";
-  (void)comment;
+  const bool named = std::getenv("ZRT_LOG_NAME") != nullptr;
+  const std::string app = LogName();
+  const char* text = comment && *comment && **comment ? *comment : nullptr;
+  if (stream) {
+    char num[16];
+    std::snprintf(num, sizeof(num), "%04d", number);
+    *stream << (named ? app : std::string("Unknown_Application")) << " : SpecialCase" << num << " ";
+    if (text) *stream << " - " << text;
+    *stream << "\n";
+    stream->Flush();
+  }
+  if (f) *f << (named ? app : std::string("Unknown_Application")) << " :" << " BFTIER for SpecialCase # " << number << " \n";
+  if (KROhkDbgPilot::Get()->GetDbg(kSpecialCaseRow)) {
+    char num[16];
+    std::snprintf(num, sizeof(num), "%3d", number);
+    KROPLXOutput& out = KROPLXOutput::std_out;
+    out << "KROhkSpecialCase::HandleSpecialCase - number " << num << " for appli = ";
+    if (named) out << app << " ";
+    out << " ";
+    if (text) out << text << " ";
+    out << "\n";
+  }
 }
 
 int16_t KROhkShowAddr = 0;

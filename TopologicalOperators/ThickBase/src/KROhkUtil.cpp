@@ -4,8 +4,37 @@
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROFace.h"
+#include "KROhkDbgPilot.h"
+
+namespace {
+
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtil";
+
+// Index of a side in the combination table: 2, 0, 1, -1.
+int SideIndex(int16_t side) {
+  switch (side) {
+    case 2: return 0;
+    case 0: return 1;
+    case 1: return 2;
+    case -1: return 3;
+    default: KROhkFail(4714, kUnit);
+  }
+}
+
+}  // namespace
 
 int16_t KROhkUtil::InvertSide(int16_t side) { return side == 1 ? -1 : side == -1 ? 1 : side; }
+
+int16_t KROhkUtil::MergeSides(int16_t a, int16_t b) {
+  if (a == b || b == 2) return a;
+  if (a == 2) return b;
+  return 0;
+}
+
+int16_t KROhkUtil::GetSideCombination(int16_t a, int16_t b) {
+  static const int16_t kTable[4][4] = {{2, 3, 3, 3}, {3, 4, 3, 3}, {3, 3, 5, 1}, {3, 3, 1, 5}};
+  return kTable[SideIndex(a)][SideIndex(b)];
+}
 
 int16_t KROhkUtil::GetFaceOrientationInBody(KROFace* face, KROBody* body, int16_t invert) {
   for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {

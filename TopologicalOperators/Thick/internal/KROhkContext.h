@@ -1,0 +1,74 @@
+#ifndef KROhkContext_h
+#define KROhkContext_h
+// Context of one thickness run on one body: the chains of the run's
+// bookkeeping objects, its options and tolerance, the input body and its
+// dimension. The stages of each domain fill the chains; EndWorkingWithDomain
+// empties them (but for the initial edge reps, kept across domains).
+//
+// Bad bodies: a wire or point body raises KROTopOpInError 9
+// "TopOpInInvalidShellOperand", domains of mixed dimensions or of
+// dimension 4 and more 7 "TopOpInInvalidDimension".
+#include <cstdint>
+#include <memory>
+
+#include "KROBrepOpsExport.h"
+#include "KROhkAlgoElt.h"
+#include "KROhkPilot.h"
+
+class KROBody;
+class KROGeoFactory;
+class KROhkDbgPilot;
+
+class KRO_BREPOPS_EXPORT KROhkContext {
+ public:
+  enum Chain {
+    OfSur = 0, ItECrv, SRep, VRep, VRBk, IERep, ERep, ERBk, ECvRp, Tp, AcPt, FRep,
+    DgPt, Skbv, MErp, VolRep, PCRep, LRep, Sector, GAcPt, ShellRep, Subset, Anomaly, TriSurPt,
+    NbChains
+  };
+  // The options are read from debugPilot, the process-wide one when null.
+  KROhkContext(KROBody* body, int16_t optionMode = 1, KROhkDbgPilot* debugPilot = nullptr);
+  // Deletes the initial edge reps and every other element left, and takes
+  // the run's attributes off the cells of the input body and their
+  // surfaces.
+  virtual ~KROhkContext();
+  KROhkContext(const KROhkContext&) = delete;
+  KROhkContext& operator=(const KROhkContext&) = delete;
+
+  // Chain 0..23, null for any other index.
+  KROhkChainMaster* GetChain(int index);
+  static int GetNbChains() { return NbChains; }
+  // Deletes the objects of the finished domain: every chain but "IERep" is
+  // emptied and restarts its numbering at 1.
+  void EndWorkingWithDomain();
+  // Consistency: factory and body, number of domains, dimension, and the
+  // root of each main chain belonging to this context.
+  virtual void Check(int depth) const;
+
+  KROGeoFactory* GetFactory() const { return _factory; }
+  KROBody* GetInitialBody() const { return _body; }
+  int32_t GetNbDomains() const { return _nbDomains; }
+  int16_t GetBodyDimension() const { return _dimension; }
+  // Factory resolution times the ResolutionFactor option.
+  double GetTolerance() const { return _tolerance; }
+  const KROhkPilot& GetPilot() const { return _pilot; }
+
+  // Attribute keys of the run, fresh for each context.
+  enum Key {
+    FaceOffsetKey = 0, EdgeExtrapolKey, SurfaceOffsetKey, InitECrvKey, ImageSurfaceKey, TouchedKey, SRepKey,
+    FRepKey, VRepKey, InitERepKey, ERepKey, ECrvRepKey, NormalSurfKey, NbKeys
+  };
+  int32_t GetKey(Key key) const { return _keys[key]; }
+
+ private:
+  std::unique_ptr<KROhkChainMaster> _chains[NbChains];
+  KROhkPilot _pilot;
+  KROGeoFactory* _factory = nullptr;
+  KROBody* _body = nullptr;
+  int32_t _nbDomains = 0;
+  int16_t _dimension = 0;
+  double _tolerance = 0;
+  int32_t _keys[NbKeys] = {};
+};
+
+#endif

@@ -1,0 +1,127 @@
+// Context of a thickness run.
+#include "KROhkContext.h"
+
+#include <cstdlib>
+
+#include "KROBody.h"
+#include "KROAttributeStore.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROFace.h"
+#include "KROSurface.h"
+#include "KROGeoFactory.h"
+#include "KROTopOpInError.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROhkDbgPilot.h"
+
+namespace {
+
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkContext";
+// Largest number of domains a body of a run may have.
+const int32_t kMaxDomains = 1000000;
+
+struct ChainSpec {
+  const char* name;
+  int16_t marks;
+};
+const ChainSpec kChains[KROhkContext::NbChains] = {
+    {"OfSur", 2}, {"ItECrv", 2},   {"SRep", 2},   {"VRep", 3},   {"VRBk", 1},    {"IERep", 2},
+    {"ERep", 2},  {"ERBk", 1},     {"ECvRp", 2},  {"Tp", 3},     {"AcPt", 1},    {"FRep", 1},
+    {"DgPt", 1},  {"Skbv", 1},     {"MErp", 1},   {"VolRep", 1}, {"PCRep", 1},   {"LRep", 1},
+    {"Sector", 1}, {"GAcPt", 1},   {"ShellRep", 1}, {"Subset", 1}, {"Anomaly", 1}, {"TriSurPt", 1}};
+
+// Order of the end-of-domain teardown: elements that point to others go
+// first. "IERep" survives across domains.
+const KROhkContext::Chain kTeardown[] = {
+    KROhkContext::GAcPt,  KROhkContext::AcPt,     KROhkContext::VRBk,    KROhkContext::ERBk,
+    KROhkContext::VRep,   KROhkContext::Tp,       KROhkContext::OfSur,   KROhkContext::Sector,
+    KROhkContext::Skbv,   KROhkContext::LRep,     KROhkContext::PCRep,   KROhkContext::ERep,
+    KROhkContext::MErp,   KROhkContext::DgPt,     KROhkContext::FRep,    KROhkContext::VolRep,
+    KROhkContext::ShellRep, KROhkContext::SRep,   KROhkContext::ECvRp,   KROhkContext::ItECrv,
+    KROhkContext::Subset, KROhkContext::Anomaly,  KROhkContext::TriSurPt};
+
+// An input error of the run, logged as a failure point of this unit.
+[[noreturn]] void InputError(int point, unsigned number, const char* key) {
+  KRObftier(point, kUnit, KROErrThrower, new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+
+KROPLXOutput* SpecialCaseStreamOf(KROhkContext* context) { return context->GetPilot().GetSpecialCaseStream(); }
+
+}  // namespace
+
+KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* debugPilot)
+    : _pilot(optionMode, debugPilot) {
+  for (int i = 0; i < NbChains; ++i) _chains[i] = std::make_unique<KROhkChainMaster>(kChains[i].marks, kChains[i].name);
+  KROhkSpecialCase::SetStreamOfContext(SpecialCaseStreamOf);
+  if (!body) KROhkFail(2101, kUnit);
+  _body = body;
+  _factory = body->GetFactory();
+  _tolerance = _factory->GetResolution() * _pilot.GetResolutionFactor();
+  _nbDomains = body->GetNbDomains();
+  int16_t lowest = 0, highest = 0;
+  for (int32_t i = 1; i <= _nbDomains; ++i) {
+    KRODomain* d = body->GetDomain(i);
+    if (!d) KROhkFail(2102, kUnit);
+    const int16_t dim = d->GetLowDimension();
+    if (i == 1 || dim < lowest) lowest = dim;
+    if (i == 1 || dim > highest) highest = dim;
+  }
+  if (lowest != highest) InputError(2103, 7, "TopOpInInvalidDimension");
+  _dimension = lowest;
+  if (_dimension < 2) InputError(2104, 9, "TopOpInInvalidShellOperand");
+  if (_dimension > 3) InputError(2105, 7, "TopOpInInvalidDimension");
+  for (int32_t& k : _keys) k = KROGiveUniqueAttributeKey();
+  _chains[IERep]->SetAttributeKey(_keys[InitERepKey]);
+  _chains[ERep]->SetAttributeKey(_keys[ERepKey]);
+  _chains[FRep]->SetAttributeKey(_keys[FRepKey]);
+  _chains[SRep]->SetAttributeKey(_keys[SRepKey]);
+  _chains[OfSur]->SetAttributeKey(_keys[SurfaceOffsetKey]);
+  _chains[ECvRp]->SetAttributeKey(_keys[ECrvRepKey]);
+  _chains[ItECrv]->SetAttributeKey(_keys[InitECrvKey]);
+}
+
+KROhkContext::~KROhkContext() {
+  for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
+  KROhkAlgoElt::DeleteAll(_chains[IERep].get());
+  if (!_body) return;
+  // The input keeps none of the run's attributes.
+  KROListPtrKROCell cells;
+  _body->GetAllCells(cells);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROCell* cell = cells[i];
+    KROGeometry* support = cell->GetDimension() == 2 ? static_cast<KROFace*>(cell)->GetSurface() : nullptr;
+    for (int32_t k : _keys) {
+      if (cell->HasAttribute(k)) cell->DeleteAttribute(k);
+      if (support && support->HasAttribute(k)) support->DeleteAttribute(k);
+    }
+  }
+}
+
+void KROhkContext::Check(int) const {
+  if (!_factory || !_body) KROhkFail(2108, kUnit);
+  if (_nbDomains < 0 || _nbDomains > kMaxDomains) KROhkFail(9002, kUnit);
+  if (_dimension != 2 && _dimension != 3) KROhkFail(2109, kUnit);
+  static const struct {
+    Chain chain;
+    int point;
+  } kRoots[] = {{OfSur, 2110}, {SRep, 2111}, {VRep, 2112},     {VRBk, 2113},   {ERep, 2114},
+                {FRep, 2115},  {ShellRep, 2116}, {VolRep, 2117}, {ERBk, 2118}, {Tp, 2119},
+                {AcPt, 2120},  {GAcPt, 2121}, {Subset, 2122}};
+  for (const auto& r : kRoots) {
+    const KROhkAlgoElt* root = _chains[r.chain]->GetRoot();
+    if (root && root->GetContext() != this) KROhkFail(r.point, kUnit);
+  }
+}
+
+KROhkChainMaster* KROhkContext::GetChain(int index) {
+  return index >= 0 && index < NbChains ? _chains[index].get() : nullptr;
+}
+
+void KROhkContext::EndWorkingWithDomain() {
+  for (auto& c : _chains) c->SetBulkDelete(1);
+  for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
+  // Elements deleted one by one in a later domain unlink themselves from
+  // their peers again.
+  for (auto& c : _chains) c->SetBulkDelete(0);
+}

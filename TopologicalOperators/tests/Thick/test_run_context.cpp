@@ -1,0 +1,228 @@
+// The context of a thickness run: chains, tolerance, input checks and the
+// end-of-domain teardown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROGeoFactory.h"
+#include "KROFace.h"
+#include "KROMathBox.h"
+#include "KROSurface.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::CaughtError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+class Elt : public KROhkAlgoElt {
+ public:
+  Elt(KROhkContext* context, int chain) : KROhkAlgoElt(context, context->GetChain(chain)) {}
+  void Dump(KROPLXOutput& out, int level, int) const override { DumpHeader(out, level); }
+};
+
+KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+
+TEST(ThickContext, ChainsAndTolerance) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(Box(f), 1, &debug);
+  EXPECT_EQ(KROhkContext::GetNbChains(), 24);
+  EXPECT_EQ(context.GetChain(24), nullptr);
+  EXPECT_EQ(context.GetChain(-1), nullptr);
+  EXPECT_STREQ(context.GetChain(KROhkContext::IERep)->GetShortClassName(), "IERep");
+  EXPECT_EQ(context.GetChain(KROhkContext::VRep)->GetNbMarkSlots(), 3);
+  EXPECT_EQ(context.GetBodyDimension(), 3);
+  EXPECT_EQ(context.GetNbDomains(), 1);
+  EXPECT_DOUBLE_EQ(context.GetTolerance(), 0.001);
+  // Numbers, deletion and a second reservation of a slot.
+  Elt* e1 = new Elt(&context, KROhkContext::ERep);
+  Elt* e2 = new Elt(&context, KROhkContext::ERep);
+  new Elt(&context, KROhkContext::ERep);
+  delete e2;
+  EXPECT_EQ((new Elt(&context, KROhkContext::ERep))->GetNumber(), 4);
+  EXPECT_EQ(e1->GetContext(), &context);
+  KROhkChainMaster* erep = context.GetChain(KROhkContext::ERep);
+  const int slot = KROhkAlgoElt::FindFreeMark(erep);
+  KROhkAlgoElt::ReserveMark(erep, slot);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROhkAlgoElt::ReserveMark(erep, slot); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 1405 in "), std::string::npos);
+  KROhkAlgoElt::DeleteAll(erep);
+  EXPECT_EQ((new Elt(&context, KROhkContext::ERep))->GetNumber(), 1);
+  context.Check(1);
+  // A chain whose root belongs to another run.
+  KROhkContext other(Box(f), 1, &debug);
+  KROhkContext third(Box(f), 1, &debug);
+  class Foreign : public KROhkAlgoElt {
+   public:
+    Foreign(KROhkContext* c, KROhkChainMaster* chain) : KROhkAlgoElt(c, chain) {}
+    void Dump(KROPLXOutput&, int, int) const override {}
+  };
+  Foreign* foreign = new Foreign(&other, third.GetChain(KROhkContext::VRep));
+  CapturedStreams quiet2;
+  const CaughtError bad = CatchError([&] { third.Check(0); });
+  quiet2.End();
+  EXPECT_EQ(bad.key, "TopOpIntShell");
+  EXPECT_NE(quiet2.out.find("BFTIER 2112 in "), std::string::npos);
+  delete foreign;
+  third.Check(0);
+}
+
+TEST(ThickContext, EndWorkingWithDomainKeepsInitialEdgeReps) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(Box(f), 1, &debug);
+  for (int c = 0; c < KROhkContext::GetNbChains(); ++c) {
+    new Elt(&context, c);
+    new Elt(&context, c);
+  }
+  context.EndWorkingWithDomain();
+  for (int c = 0; c < KROhkContext::GetNbChains(); ++c) {
+    KROhkChainMaster* chain = context.GetChain(c);
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), c == KROhkContext::IERep ? 2 : 0) << chain->GetShortClassName();
+    // The bulk-delete flags do not outlive the teardown.
+    EXPECT_EQ(chain->GetBulkDelete(), 0) << chain->GetShortClassName();
+    if (c != KROhkContext::IERep) {
+      EXPECT_EQ((new Elt(&context, c))->GetNumber(), 1);
+    }
+  }
+}
+
+TEST(ThickContext, PilotResolutionFactor) {
+  const std::string path = ::testing::TempDir() + "/kro_thick_context_pilot.txt";
+  std::ofstream(path) << "begin ResolutionFactor\n2.5\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  KROhkDbgPilot debug(1, 0);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickFile");
+  FactoryScope f;
+  KROhkContext context(Box(f), 1, &debug);
+  std::remove(path.c_str());
+  EXPECT_DOUBLE_EQ(context.GetTolerance(), 2.5 * 0.001);
+}
+
+TEST(ThickContext, BadBodies) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  CapturedStreams quiet;
+  const CaughtError w = CatchError([&] { KROhkContext context(wire, 1, &debug); });
+  const CaughtError none = CatchError([&] { KROhkContext context(nullptr, 1, &debug); });
+  quiet.End();
+  EXPECT_EQ(w.className, "KROTopOpInError");
+  EXPECT_EQ(w.key, "TopOpInInvalidShellOperand");
+  EXPECT_EQ(w.number, 9);
+  EXPECT_EQ(none.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 2101 in "), std::string::npos);
+  // A skin is accepted, dimension 2.
+  KROBody* skin = kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                               KROMathBox(KROMathPoint(-1, -1, -1), KROMathPoint(1, 1, 1)));
+  KROhkContext context(skin, 1, &debug);
+  EXPECT_EQ(context.GetBodyDimension(), 2);
+  // A volume and a skin in one body.
+  KROBody* mixed = f.Get()->CreateBody();
+  mixed->AddDomain(Box(f)->GetDomain(1));
+  mixed->AddDomain(skin->GetDomain(1));
+  CapturedStreams quiet2;
+  const CaughtError m = CatchError([&] { KROhkContext c(mixed, 1, &debug); });
+  quiet2.End();
+  EXPECT_EQ(m.key, "TopOpInInvalidDimension");
+  EXPECT_EQ(m.number, 7);
+  EXPECT_NE(quiet2.out.find("BFTIER 2103 in "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* box = Box(f);
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  KROFace* face = static_cast<KROFace*>(faces[1]);
+  int32_t touched = 0, offset = 0, frepKey = 0;
+  {
+    KROhkContext context(box, 1, &debug);
+    touched = context.GetKey(KROhkContext::TouchedKey);
+    offset = context.GetKey(KROhkContext::FaceOffsetKey);
+    EXPECT_NE(touched, offset);
+    EXPECT_EQ(context.GetChain(KROhkContext::ERep)->GetAttributeKey(),
+              static_cast<uint32_t>(context.GetKey(KROhkContext::ERepKey)));
+    face->PutAttribute(offset, 2.0);
+    // An element carried by an object is found through its chain's key.
+    KROhkChainMaster* frep = context.GetChain(KROhkContext::FRep);
+    frepKey = static_cast<int32_t>(frep->GetAttributeKey());
+    Elt* e = new Elt(&context, KROhkContext::FRep);
+    EXPECT_EQ(frep->GetElementOfObject(face), nullptr);
+    face->PutAttribute(static_cast<int32_t>(frep->GetAttributeKey()), static_cast<void*>(e));
+    EXPECT_EQ(frep->GetElementOfObject(face), e);
+    EXPECT_EQ(frep->GetElementOfObject(nullptr), nullptr);
+    // Carried under the key of one chain, an element of another is refused.
+    Elt* other = new Elt(&context, KROhkContext::ERep);
+    face->PutAttribute(static_cast<int32_t>(frep->GetAttributeKey()), static_cast<void*>(other));
+    CapturedStreams quiet;
+    const CaughtError wrong = CatchError([&] { frep->GetElementOfObject(face); });
+    quiet.End();
+    EXPECT_EQ(wrong.key, "TopOpIntShell");
+    EXPECT_NE(quiet.out.find("BFTIER 17007 in "), std::string::npos);
+    face->PutAttribute(touched, int16_t(8));
+    face->GetSurface()->PutAttribute(touched, int16_t(6));
+    ASSERT_TRUE(face->HasAttribute(offset));
+    ASSERT_TRUE(face->GetSurface()->HasAttribute(touched));
+  }
+  EXPECT_FALSE(face->HasAttribute(offset));
+  EXPECT_FALSE(face->HasAttribute(frepKey));
+  EXPECT_FALSE(face->HasAttribute(touched));
+  EXPECT_FALSE(face->GetSurface()->HasAttribute(touched));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ThickContext, SpecialCasesGoToTheRunsLog) {
+  const std::string dir = ::testing::TempDir() + "/kro_thick_context_sc";
+  mkdir(dir.c_str(), 0700);
+  setenv("KROPLT_DEBUG_DIR", dir.c_str(), 1);
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickSpecialCaseOutput", "special", 1);
+  KROhkDbgPilot debug(1, 0);
+  unsetenv("KROPLXDebugThickPilot");
+  setenv("ZRT_LOG_NAME", "thick", 1);
+  std::string text;
+  {
+    FactoryScope f;
+    KROhkContext context(Box(f), 1, &debug);
+    unsetenv("KROPLXDebugThickSpecialCaseOutput");
+    const char* comment = "rebuild in total mode";
+    KROhkSpecialCase::SpecialCase0022(&context, &comment);
+    // Without a context nothing reaches the run's log.
+    KROhkSpecialCase::SpecialCase0005(nullptr, nullptr);
+    std::ifstream in(dir + "/special");
+    std::getline(in, text, '\0');
+  }
+  unsetenv("ZRT_LOG_NAME");
+  unsetenv("KROPLT_DEBUG_DIR");
+  std::remove((dir + "/special").c_str());
+  rmdir(dir.c_str());
+  EXPECT_EQ(text, "thick : SpecialCase0022  - rebuild in total mode\n");
+}
+
+}  // namespace
