@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "KROConnect.h"
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
 #include "KROGeoFactory.h"
@@ -16,6 +17,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPlane.h"
+#include "KROSurLimits.h"
 
 using namespace kro_platform;
 
@@ -90,6 +92,49 @@ TEST_P(WedgeTest, BallRollsOnTheBisector) {
   }
 }
 
+// The solver answers the same wedge exactly: one solution, the contact
+// segments over the whole length, the centre on the bisector.
+TEST_P(WedgeTest, ConnectAnswersTheWedgeExactly) {
+  const WedgeCase c = GetParam();
+  const double r = 2.0, len = 10.0, a = c.angleDegrees * KROPI / 180.0;
+  const double tol = 1e-9;
+  KROSurface* planeA = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* planeB =
+      g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(a), std::sin(a)));
+  KROSurface* s1 = c.swapped ? planeB : planeA;
+  KROSurface* s2 = c.swapped ? planeA : planeB;
+  const int o1 = c.swapped ? -1 : 1, o2 = -o1;
+  const int count = g.f->GetNbObjects();
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s1, o1, s2, o2, &tool, 1));
+  const KROSurLimits strip(0.0, len, 0.0, 20.0);
+  connect->SetLimits(0, strip);
+  connect->SetLimits(1, strip);
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  const std::vector<std::vector<double>>& pts = connect->GetSolutionPoints(0);
+  ASSERT_EQ(pts.size(), 2u);
+  EXPECT_NEAR(std::fabs(pts.back()[0] - pts.front()[0]), len, tol);
+  for (const std::vector<double>& x : pts) {
+    EXPECT_NEAR(x[0], x[2], tol);
+    EXPECT_NEAR(x[1], c.contactDistance, 1e-6);
+    EXPECT_NEAR(x[3], c.contactDistance, 1e-6);
+    const KROMathPoint centre = connect->GetCentre(x);
+    EXPECT_NEAR(centre.GetY(), c.axisDistance * std::cos(a / 2.0), 1e-6);
+    EXPECT_NEAR(centre.GetZ(), c.axisDistance * std::sin(a / 2.0), 1e-6);
+  }
+  // Limits that stop short of the contact lines: no ball fits.
+  connect->SetLimits(1, KROSurLimits(0.0, len, 0.0, 0.5 * c.contactDistance));
+  connect->Run();
+  EXPECT_EQ(connect->GetNumberOfSolutions(), 0);
+  // The run is repeatable.
+  connect->SetLimits(1, strip);
+  connect->Run();
+  EXPECT_EQ(connect->GetNumberOfSolutions(), 1);
+  connect.reset();
+  EXPECT_EQ(g.f->GetNbObjects(), count);
+}
+
 INSTANTIATE_TEST_SUITE_P(Angles, WedgeTest,
                          ::testing::Values(WedgeCase{90.0, 2.828427, 2.0, false}, WedgeCase{90.0, 2.828427, 2.0, true},
                                            WedgeCase{45.0, 5.226252, 4.828427, false},
@@ -101,7 +146,7 @@ TEST(ConnectTool, BadInputRaisesAndMakesNothing) {
   KROSurface* q = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
   const int count = g.f->GetNbObjects();
   const KROConstantFilletTool ball(2.0), none(0.0);
-  const std::vector<std::function<void()>> cases = {
+  std::vector<std::function<void()>> cases = {
       [] { KROConstantFilletTool t(-1.0); },
       [] { KROConstantFilletTool t(std::nan("")); },
       [&] { delete KROCreateConnectFunction(ball, nullptr, 1, q, 1); },
@@ -109,9 +154,37 @@ TEST(ConnectTool, BadInputRaisesAndMakesNothing) {
       [&] { delete KROCreateConnectFunction(ball, p, 1, q, 2); },
       [&] { delete KROCreateConnectFunction(none, p, 1, q, 1); },
   };
+  const std::vector<std::function<void()>> connects = {
+      [&] { delete CreateConnect(g.f, p, 1, q, 1, nullptr); },
+      [&] { delete CreateConnect(g.f, p, 1, nullptr, 1, &ball); },
+      [&] { delete CreateConnect(g.f, p, 1, q, 0, &ball); },
+      [&] { delete CreateConnect(g.f, p, 1, q, 1, &none); },
+      [&] { delete CreateConnect(nullptr, p, 1, q, 1, &ball); },
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->SetLimits(2, KROSurLimits(0, 1, 0, 1));
+      },
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->GetNumberOfSolutions();
+      },
+  };
+  cases.insert(cases.end(), connects.begin(), connects.end());
   for (size_t i = 0; i < cases.size(); ++i) {
     EXPECT_THROW(cases[i](), KROErrorThrow) << "case " << i;
     EXPECT_EQ(g.f->GetNbObjects(), count) << "case " << i;
+  }
+}
+
+// Parallel planes, the ball between them or not: no section.
+TEST(ConnectTool, ParallelPlanesHaveNoSection) {
+  Factory g;
+  KROSurface* floor = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* roof = g.f->CreatePlane(KROMathPoint(0, 0, 4), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROConstantFilletTool tool(2.0);
+  for (int o : {1, -1}) {
+    std::unique_ptr<KROConnect> c(CreateConnect(g.f, floor, 1, roof, o, &tool));
+    EXPECT_EQ(c->GetNumberOfSolutions(), 0) << o;
   }
 }
 
