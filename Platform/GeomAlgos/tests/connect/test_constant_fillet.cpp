@@ -13,10 +13,14 @@
 #include "KROConnectTool.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPlane.h"
+#include "KROSphere.h"
+#include "KROSurParam.h"
 #include "KROSurLimits.h"
 
 using namespace kro_platform;
@@ -187,5 +191,65 @@ TEST(ConnectTool, ParallelPlanesHaveNoSection) {
     EXPECT_EQ(c->GetNumberOfSolutions(), 0) << o;
   }
 }
+
+struct SphereCase {
+  bool outside;
+  double centreRho, contactZ, contactRho;  // closed forms for R = 5, r = 1
+};
+
+class SphereOnPlaneTest : public ::testing::TestWithParam<SphereCase> {
+ protected:
+  Factory g;
+};
+
+// Plane z = 0 and a sphere of radius 5 about the origin, r = 1: the centre
+// runs on the circle z = 1 at distance 5 +- 1 from the sphere's centre, the
+// sphere contact on z = 5 / (5 +- 1). Checks the equations' curved terms:
+// the analytic Jacobian against differences of the values, the trace
+// closing on its start.
+TEST_P(SphereOnPlaneTest, BallRollsAroundTheSphere) {
+  const SphereCase c = GetParam();
+  const double r = 1.0, tol = 1e-4;
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 5.0);
+  const double phi = 0.3;
+  KROSurParam onSphere;
+  const KROMathPoint guess(c.contactRho * std::cos(phi), c.contactRho * std::sin(phi), 1.1 * c.contactZ);
+  ASSERT_EQ(sphere->GetParamOfPoint(guess, onSphere), 1);
+  KROMathDirection n;
+  ASSERT_EQ(sphere->EvaluateNormal(onSphere.GetU(), onSphere.GetV(), n), 1);
+  const double outward = n * (guess - KROMathPoint(0, 0, 0)) > 0.0 ? 1.0 : -1.0;
+  const int o2 = static_cast<int>(c.outside ? outward : -outward);
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROContinuationFunction> fn(KROCreateConnectFunction(tool, plane, 1, sphere, o2));
+  const auto* ball = static_cast<const KROConstantFilletFunction*>(fn.get());
+  KROContinuationEngine engine(*fn);
+  std::vector<double> x = {0.9 * c.centreRho * std::cos(phi), 0.9 * c.centreRho * std::sin(phi), onSphere.GetU(),
+                           onSphere.GetV()};
+  ASSERT_TRUE(engine.Correct(x));
+
+  double exact[12], differences[12];
+  ASSERT_TRUE(fn->Jacobian(x.data(), exact));
+  ASSERT_TRUE(fn->KROContinuationFunction::Jacobian(x.data(), differences));
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(exact[k], differences[k], 1e-5) << "entry " << k;
+
+  const KROContinuationBranch b = engine.Trace(x, 1);
+  EXPECT_EQ(b.end, KROContinuationClosed);
+  EXPECT_NEAR(b.GetLength(), KRO2PI * c.centreRho, 1e-3);
+  for (const KROContinuationPoint& p : b.points) {
+    double centre[3], contact[3], plain[3];
+    ASSERT_TRUE(ball->Centre(1, p.x.data(), centre, contact));
+    ASSERT_TRUE(ball->Centre(0, p.x.data(), plain));
+    EXPECT_NEAR(std::hypot(centre[0], centre[1]), c.centreRho, tol);
+    EXPECT_NEAR(centre[2], r, tol);
+    EXPECT_NEAR(std::hypot(contact[0], contact[1]), c.contactRho, tol);
+    EXPECT_NEAR(contact[2], c.contactZ, tol);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], plain[k], tol);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SphereOnPlaneTest,
+                         ::testing::Values(SphereCase{true, 5.916080, 5.0 / 6.0, 4.930066},
+                                           SphereCase{false, 3.872983, 1.25, 4.841229}));
 
 }  // namespace
