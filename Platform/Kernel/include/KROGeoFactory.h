@@ -32,6 +32,8 @@ class KROBezierSurface;
 class KROOffsetSurface;
 class KROLaw;
 class KROConstantLaw;
+class KROSplineLaw;
+class KROMathPolynomX;
 class KROKnotVector;
 class KROCrvLimits;
 class KROSurLimits;
@@ -191,6 +193,24 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // Laws: a constant value on (-inf, +inf); the identity x -> x.
   virtual KROConstantLaw* CreateConstantLaw(double value) = 0;
   virtual KROLaw* CreateLinearLaw() = 0;
+  // Spline law through nbPoints (x, y), x strictly increasing (KROSplineLaw
+  // tells its settings).
+  virtual KROSplineLaw* CreateSplineLaw(int nbPoints, const double* x, const double* y) = 0;
+  // The spline as it stands, a law of its own (later settings of the spline
+  // do not reach it); its domain is the spline's.
+  virtual KROLaw* CreateLawFromSpline(const KROSplineLaw* spline) = 0;
+  // The spline prolonged beyond its domain along its end tangents: mode 0 at
+  // both ends, 1 at the start, 2 at the end, any other value at neither (the
+  // end value is kept there); the value everywhere is clamped to [low, high].
+  // Its domain is (-inf, +inf).
+  virtual KROLaw* CreateExtendedLaw(const KROSplineLaw* spline, double low, double high, int mode) = 0;
+  // Polynomial i over [knots[i], knots[i + 1]] (knots strictly increasing);
+  // beyond the end knots the end polynomials go on. The polynomials are
+  // copied.
+  virtual KROLaw* CreatePiecewisePolynomialLaw(int nbIntervals, const double* knots,
+                                               const KROMathPolynomX* const* polynomials) = 0;
+  // One polynomial over [low, high].
+  virtual KROLaw* CreatePolynomialLaw(double low, double high, const KROMathPolynomX& polynomial) = 0;
   // ---- end of geometry creation
 
   // ---- points and edge curves

@@ -86,6 +86,13 @@ class FactoryImpl : public KROGeoFactory {
                             const std::vector<KROMathPoint2D>& poles) override;
   KROConstantLaw* CreateConstantLaw(double value) override;
   KROLaw* CreateLinearLaw() override;
+  // (the five below are defined in src/geom/KROGeomLaws.cpp)
+  KROSplineLaw* CreateSplineLaw(int nbPoints, const double* x, const double* y) override;
+  KROLaw* CreateLawFromSpline(const KROSplineLaw* spline) override;
+  KROLaw* CreateExtendedLaw(const KROSplineLaw* spline, double low, double high, int mode) override;
+  KROLaw* CreatePiecewisePolynomialLaw(int nbIntervals, const double* knots,
+                                       const KROMathPolynomX* const* polynomials) override;
+  KROLaw* CreatePolynomialLaw(double low, double high, const KROMathPolynomX& polynomial) override;
   // ---- end of geometry creation
 
   // ---- points and edge curves (defined in src/points/KROFactoryPoints.cpp)

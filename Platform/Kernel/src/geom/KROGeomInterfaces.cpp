@@ -27,6 +27,7 @@
 #include "KROPlane.h"
 #include "KRORevolutionSurface.h"
 #include "KROSphere.h"
+#include "KROSplineLaw.h"
 #include "KROSurface.h"
 #include "KROTabulatedCylinder.h"
 #include "KROTorus.h"
@@ -57,6 +58,7 @@ KRO_IMPLEMENT_INTERFACE(KROBezierSurface, KRONurbsSurface, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROOffsetSurface, KROSurface, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROLaw, KROGeometry, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROConstantLaw, KROLaw, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROSplineLaw, KROLaw, "GeomKernel")
 
 namespace {
 double ResolutionOf(const KROGeometry* g) {

@@ -1,0 +1,57 @@
+#ifndef KROConnect_h
+#define KROConnect_h
+// The connect solver: the sections a connect tool makes between its
+// supports inside their limits. A solution is a run of points (u1, v1, u2,
+// v2), one contact on each support per section.
+//
+// Built so far: the constant ball between two planes, answered exactly (the
+// intersection of the planes offset by the oriented radius, clipped to both
+// limits: the two ends of the contact segments). Other pairs of supports
+// make Run raise KROGeoOpIntError "GeoOpIntNotSolved".
+#include <memory>
+#include <vector>
+
+#include "KROGeoOperator.h"
+#include "KROGeomAlgosExport.h"
+#include "KROMathPoint.h"
+#include "KROSurLimits.h"
+
+class KROConnectTool;
+class KROSurface;
+
+class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
+ public:
+  ~KROConnect() override;
+  // Limits of support 0 or 1 (their current limits by default); empty limits
+  // or another index raise KROGeoOpInError. Asks for a new run.
+  void SetLimits(int support, const KROSurLimits& limits);
+  // Reusable: every run starts afresh.
+  void Run() override;
+
+  int GetNumberOfSolutions() const;
+  // The points of solution i (0-based), each (u1, v1, u2, v2), in the
+  // solution's sense.
+  const std::vector<std::vector<double>>& GetSolutionPoints(int i) const;
+  // The centre of the section at a point of a solution.
+  KROMathPoint GetCentre(const std::vector<double>& point) const;
+
+ private:
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
+                                                        const KROConnectTool*, KROSkillValue);
+  KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
+  void SolvePlanes();
+
+  KROSurface* _s[2];
+  int _o[2];
+  double _radius;
+  KROSurLimits _limits[2];
+  std::vector<std::vector<std::vector<double>>> _solutions;
+};
+
+// The connect solver between two oriented surfaces (orientations +1 or -1)
+// driven by a tool (read at creation, not kept). Null arguments, foreign or
+// degenerate surfaces, bad orientations and tools whose sections need other
+// supports (a ball of radius 0 between two surfaces) raise KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
+                                               const KROConnectTool* tool, KROSkillValue skill = 0);
+#endif

@@ -1,0 +1,143 @@
+// The connect tools and the equations they give the continuation engine.
+#include "KROConnectTool.h"
+
+#include <cmath>
+
+#include "KROConnectFunctions.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "core/KROInputChecks.h"
+
+KROConnectTool::~KROConnectTool() = default;
+
+KROConstantFilletTool::KROConstantFilletTool(double radius) : _radius(radius) {
+  if (!std::isfinite(radius)) KRORaiseGeoOpIn("GeoOpInRadius", "the fillet radius is not a finite number");
+  if (radius < 0.0) KRORaiseGeoOpIn("GeoOpInRadius", "the fillet radius is negative");
+}
+
+KROConstantFilletTool::~KROConstantFilletTool() = default;
+
+namespace kro_platform {
+
+namespace {
+
+void Cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void CheckOrientation(int o, const char* what) {
+  if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", what);
+}
+
+}  // namespace
+
+KROConstantFilletFunction::KROConstantFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
+                                                     double r)
+    : _s{s1, s2}, _o{o1, o2}, _r(r) {
+  ga::CheckSurfaceInput(s1);
+  ga::CheckSurfaceInput(s2);
+  CheckOrientation(o1, "the first support's orientation is neither +1 nor -1");
+  CheckOrientation(o2, "the second support's orientation is neither +1 nor -1");
+  if (!std::isfinite(r) || !(r > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
+  for (int k = 0; k < 2; ++k) {
+    KROSurLimits l;
+    _s[k]->GetMaxLimits(l);
+    _lim[k][0] = l.GetUMin();
+    _lim[k][1] = l.GetUMax();
+    _lim[k][2] = l.GetVMin();
+    _lim[k][3] = l.GetVMax();
+    _per[k][0] = _s[k]->IsUPeriodic() != 0;
+    _per[k][1] = _s[k]->IsVPeriodic() != 0;
+  }
+}
+
+KROConstantFilletFunction::~KROConstantFilletFunction() = default;
+
+bool KROConstantFilletFunction::InDomain(int i, double u, double v) const {
+  if (!std::isfinite(u) || !std::isfinite(v)) return false;
+  if (!_per[i][0] && (u < _lim[i][0] || u > _lim[i][1])) return false;
+  if (!_per[i][1] && (v < _lim[i][2] || v > _lim[i][3])) return false;
+  return true;
+}
+
+// n = N/|N| with N = Su x Sv; dn = (dN - n (n . dN)) / |N|.
+bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], double n[3], double cu[3],
+                                      double cv[3]) const {
+  if (!InDomain(i, u, v)) return false;
+  KROMathPoint q;
+  KROMathVector a, b, aa, ab, bb;
+  _s[i]->Evaluate(u, v, &q, &a, &b, &aa, &ab, &bb);
+  double su[3], sv[3], suu[3], suv[3], svv[3];
+  q.GetCoord(p[0], p[1], p[2]);
+  a.GetCoord(su);
+  b.GetCoord(sv);
+  aa.GetCoord(suu);
+  ab.GetCoord(suv);
+  bb.GetCoord(svv);
+  double nn[3], t1[3], t2[3], nu[3], nv[3];
+  Cross(su, sv, nn);
+  const double len = std::sqrt(Dot(nn, nn));
+  if (!(len > 0.0)) return false;
+  Cross(suu, sv, t1);
+  Cross(su, suv, t2);
+  for (int k = 0; k < 3; ++k) nu[k] = t1[k] + t2[k];
+  Cross(suv, sv, t1);
+  Cross(su, svv, t2);
+  for (int k = 0; k < 3; ++k) nv[k] = t1[k] + t2[k];
+  for (int k = 0; k < 3; ++k) n[k] = nn[k] / len;
+  const double pu = Dot(n, nu), pv = Dot(n, nv);
+  const double s = _o[i] * _r / len;
+  for (int k = 0; k < 3; ++k) {
+    cu[k] = su[k] + s * (nu[k] - n[k] * pu);
+    cv[k] = sv[k] + s * (nv[k] - n[k] * pv);
+  }
+  return true;
+}
+
+bool KROConstantFilletFunction::Centre(int i, const double* x, double centre[3], double contact[3]) const {
+  double p[3], n[3], cu[3], cv[3];
+  if (!Frame(i, x[2 * i], x[2 * i + 1], p, n, cu, cv)) return false;
+  for (int k = 0; k < 3; ++k) {
+    centre[k] = p[k] + _o[i] * _r * n[k];
+    if (contact) contact[k] = p[k];
+  }
+  return true;
+}
+
+bool KROConstantFilletFunction::Value(const double* x, double* f) const {
+  double c1[3], c2[3];
+  if (!Centre(0, x, c1) || !Centre(1, x, c2)) return false;
+  for (int k = 0; k < 3; ++k) f[k] = c1[k] - c2[k];
+  return true;
+}
+
+bool KROConstantFilletFunction::Jacobian(const double* x, double* jac) const {
+  double p[3], n[3], cu[2][3], cv[2][3];
+  for (int i = 0; i < 2; ++i)
+    if (!Frame(i, x[2 * i], x[2 * i + 1], p, n, cu[i], cv[i])) return false;
+  for (int k = 0; k < 3; ++k) {
+    jac[k * 4 + 0] = cu[0][k];
+    jac[k * 4 + 1] = cv[0][k];
+    jac[k * 4 + 2] = -cu[1][k];
+    jac[k * 4 + 3] = -cv[1][k];
+  }
+  return true;
+}
+
+bool KROConstantFilletFunction::Image(const double* x, double p[3]) const { return Centre(0, x, p); }
+
+KROContinuationFunction* KROCreateConnectFunction(const KROConnectTool& tool, const KROSurface* s1, int o1,
+                                                  const KROSurface* s2, int o2) {
+  if (tool.GetType() != 1) return nullptr;
+  const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(&tool);
+  if (!ball) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 1 must be a constant fillet tool");
+  return new KROConstantFilletFunction(s1, o1, s2, o2, ball->GetRadius());
+}
+
+}  // namespace kro_platform
