@@ -10,8 +10,9 @@
 #                (clang; skip with KRO_SKIP_SANITIZE=1);
 #             4. the bus client's tests under ThreadSanitizer (clang; skipped
 #                with the sanitizer pass);
-#             5. the bus parsers, the STEP reader and the member reader under
-#                libFuzzer, each for a bounded time (skip with KRO_SKIP_FUZZ=1).
+#             5. the bus parsers, the STEP reader, the member reader and the
+#                older-model reader under libFuzzer, each for a bounded time
+#                (skip with KRO_SKIP_FUZZ=1).
 # KRO_JOBS sets the parallel jobs (default: the processors available).
 set -euo pipefail
 mode="${1:-test}"

@@ -112,14 +112,20 @@ bool OurOperands(KROGeoFactory* f, int which, KROBody*& a, KROBody*& b, std::str
               .body;
       return true;
     case kBoxTorus:
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(5, 5, kBoxSide)), 4.0, 1.5).body;
+      return true;
     case kTorusCylinder:
-      reason = "no torus solid builder in the test fixtures yet";
-      return false;
+      a = kro_test::BuildTorus(f, KROMathAxis(), 6.0, 2.0).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(6, 0, -4), KROMathPoint(6, 0, 4), 1.0).body;
+      return true;
     case kBoxCone:
-      reason = "no cone solid builder in the test fixtures yet";
-      return false;
+      // The frustum of base radius 4 at z = 4 and top radius 1 at z = 14.
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(5, 5, 4), KROMathPoint(5, 5, 14), 4.0, 1, 1.0).body;
+      return true;
     default:
-      reason = "no spline solid builder in the test fixtures yet";
+      reason = "no spline sphere among the test fixtures (the peer's operand is a sphere's spline form)";
       return false;
   }
 }
