@@ -130,7 +130,12 @@ KROCommunicator::KROCommunicator(KROSockets* busSocket, BusContact* contact)
 }
 
 KROCommunicator::~KROCommunicator() {
-  if (_inMainQueue || _busSocket) RmvFDFromCommonWait();
+  if (__atomic_load_n(&_inMainQueue, __ATOMIC_ACQUIRE) || _busSocket) RmvFDFromCommonWait();
+  // The main thread's queue may still be in a call-back on this connection
+  // that took it out of the common wait itself (its peer closed): asking the
+  // queue once more to forget the registration returns when that call-back
+  // is over, before the locks it holds go.
+  if (g_rmvCB && _cookie) g_rmvCB(_busSocket ? _busSocket->GetHandler() : -1, _cookie);
   {
     KROMutexLocker hold(S_Lock);
     if (S_DefaultCommunicator == this) S_DefaultCommunicator = nullptr;
@@ -444,8 +449,9 @@ unsigned short KROCommunicator::WaitForPort() {
 HRESULT KROCommunicator::AddFDForCommonWait() {
   LookUpAdd();
   int handle = _busSocket ? _busSocket->GetHandler() : -1;
-  if (g_addCB && handle >= 0 && !_inMainQueue && !_loopMark) {
-    if (g_addCB(handle, this, &KROCommunicator::CallbackSocket, &_cookie) == 0) _inMainQueue = 1;
+  if (g_addCB && handle >= 0 && !__atomic_load_n(&_inMainQueue, __ATOMIC_ACQUIRE) && !_loopMark) {
+    if (g_addCB(handle, this, &KROCommunicator::CallbackSocket, &_cookie) == 0)
+      __atomic_store_n(&_inMainQueue, 1, __ATOMIC_RELEASE);
   }
   KROMutexLocker hold(S_Lock);
   if (handle < 0 || S_FdTb.count >= 64) return S_OK;
@@ -458,9 +464,8 @@ HRESULT KROCommunicator::AddFDForCommonWait() {
 HRESULT KROCommunicator::RmvFDFromCommonWait() {
   LookUpRmv();
   int handle = _busSocket ? _busSocket->GetHandler() : -1;
-  if (g_rmvCB && _inMainQueue) {
+  if (g_rmvCB && __atomic_exchange_n(&_inMainQueue, 0, __ATOMIC_ACQ_REL)) {
     g_rmvCB(handle, _cookie);
-    _inMainQueue = 0;
   }
   KROMutexLocker hold(S_Lock);
   for (uint32_t i = 0; i < S_FdTb.count; ++i)
@@ -493,9 +498,8 @@ HRESULT KROCommunicator::WaitingLoop(int common, int timeoutMs, int* keepGoing) 
   }
   // From now on this thread alone reads the connection.
   LookUpRmv();
-  if (_inMainQueue && g_rmvCB) {
+  if (g_rmvCB && __atomic_exchange_n(&_inMainQueue, 0, __ATOMIC_ACQ_REL)) {
     g_rmvCB(_busSocket ? _busSocket->GetHandler() : -1, _cookie);
-    _inMainQueue = 0;
   }
   for (;;) {
     int rc = _busSocket ? _busSocket->Wait(timeoutMs) : KRO_SOCKET_NOT_WAITABLE;
