@@ -753,6 +753,22 @@ double CrossingCylinders(double a, double b) {
   return sum * h / 3.0;
 }
 
+// The common volume of the ball x^2 + y^2 + z^2 <= R^2 and the cylinder
+// (x - a)^2 + y^2 <= a^2 (2 a <= R, long enough): over the polar angle t of
+// the disc r <= 2 a cos t, the column 2 sqrt(R^2 - r^2) integrates to
+// 2/3 (R^3 - (R^2 - 4 a^2 cos^2 t)^(3/2)); the integrand is smooth and
+// periodic, so the trapezoidal rule over one period converges spectrally.
+double BallAndCylinderThroughItsAxis(double R, double a) {
+  const int n = 2000;
+  const double h = KROPI / n;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const double c = std::cos(i * h);
+    sum += 2.0 / 3.0 * (R * R * R - std::pow(R * R - 4.0 * a * a * c * c, 1.5));
+  }
+  return sum * h;
+}
+
 std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
   std::string n = info.param.name;
   for (char& c : n)
@@ -811,25 +827,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -3), KROMathPoint(0, 0, 3), 5.0).body;
              },
-             10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}}),
-    PairName);
-
-// TODO(lead): crossing cylinders give open shells and wrong volumes; two
-// spheres, and a sphere with a cylinder, take far too long for a test (the
-// sphere and the cylinder give the right results in about a minute).
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Pending, AnalyticPairTest,
-    ::testing::Values(
-        // A cylinder of radius 1.5 across one of radius 2: the thin one is
-        // cut in two, the thick one gets a hole.
-        Pair{"crossing cylinders",
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
-             },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
-             },
-             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+             10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}},
         // A cylinder of radius 2 through the sphere of radius 5: the napkin
         // ring and the two ends.
         Pair{"sphere pierced by a cylinder",
@@ -842,7 +840,33 @@ INSTANTIATE_TEST_SUITE_P(
         Pair{"two spheres",
              [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
              [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(6, 0, 0), 5.0).body; },
-             500 * kPi / 3, 500 * kPi / 3, 104 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}}),
+             500 * kPi / 3, 500 * kPi / 3, 104 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // A cylinder of radius 2 whose side holds the sphere's axis: both
+        // curves of the intersection run through a pole and across the
+        // seam. The sphere less the cylinder keeps a hole through it; the
+        // cylinder less the sphere is its two ends.
+        Pair{"sphere pierced through its poles",
+             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(2, 0, -8), KROMathPoint(2, 0, 8), 2.0).body;
+             },
+             500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
+    PairName);
+
+// TODO(lead): crossing cylinders give open shells and wrong volumes.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_Pending, AnalyticPairTest,
+    ::testing::Values(
+        // A cylinder of radius 1.5 across one of radius 2: the thin one is
+        // cut in two, the thick one gets a hole.
+        Pair{"crossing cylinders",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
+             },
+             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
     PairName);
 
 

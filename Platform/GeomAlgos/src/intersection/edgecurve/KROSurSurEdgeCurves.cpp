@@ -171,7 +171,11 @@ SurSurEdgeCurveBuilder::EndTangents SurSurEdgeCurveBuilder::EndsOf(const std::ve
   t.haveEnds = through.size() >= 2;
   for (int e = 0; e < 2 && t.haveEnds; ++e) {
     const size_t i = e == 0 ? 0 : through.size() - 1;
-    const KROMathVector along = e == 0 ? through[1].p - through[0].p : through[i].p - through[i - 1].p;
+    // The way along the curve from its end: toward the first point apart
+    // from it (an end at a pole holds the pole twice, entry and exit).
+    KROMathVector along;
+    for (size_t k = 1; k < through.size() && along.IsNull(0.0); ++k)
+      along = e == 0 ? through[k].p - through[0].p : through[i].p - through[i - k].p;
     KROMathPoint q;
     KROMathVector d[2][2];
     _s[0]->Evaluate(through[i].x[0], through[i].x[1], &q, &d[0][0], &d[0][1]);

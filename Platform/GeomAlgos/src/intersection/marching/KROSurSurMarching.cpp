@@ -50,8 +50,9 @@ KROSSTrace SurSurMarching::TraceEngine(const KROUV4& x0, const KROMathVector& di
                             : 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
     if (along.Norm() <= 0.0) break;
     along.Normalize();
-    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole) || !_pair.InBox(after, box)) break;
-    // The pole is the start (closed) or a stop point.
+    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole)) break;
+    // The pole is the start (closed) or a stop point, whether or not the
+    // way on past it stays in the box.
     bool left = false;
     for (const KROSSPoint& q : tr.pts) left = left || q.p.DistanceTo(tr.pts.front().p) > ga::kFarSolution * res;
     if (left && pole.DistanceTo(tr.pts.front().p) <= res) {
@@ -73,6 +74,7 @@ KROSSTrace SurSurMarching::TraceEngine(const KROUV4& x0, const KROMathVector& di
       passed.push_back({static_cast<int>(tr.pts.size()), sp.id});
     }
     if (stopped) return tr;
+    if (!_pair.InBox(after, box)) break;
     for (auto c : passed) tr.crossings.push_back(c);
     KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
     // Past the pole the march must leave it: the parameters' sense is
