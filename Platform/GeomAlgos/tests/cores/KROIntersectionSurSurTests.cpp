@@ -173,6 +173,42 @@ TEST_F(SurSur, CirclesOfPlanesAndSpheresGetExactPCirclesAndPLines) {
   }
 }
 
+// A meridian ending at a pole, where the solution's (u, v) at the pole may
+// be any of the pole's: the plane holding the axis held to a quarter of the
+// sphere's circle (as the face of a box), a pline of constant longitude on
+// the sphere and a pcircle on the plane, exact along the whole edge curve,
+// towards either pole, in both orders; its length a quarter of the circle.
+TEST_F(SurSur, MeridianEndingAtAPoleGetsExactPCurves) {
+  for (int north = 0; north < 2; ++north) {
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(testing::Message() << "north " << north << " order " << order);
+      // u along y, v along z.
+      KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+      KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+      KROSurface* s1 = order == 0 ? static_cast<KROSurface*>(plane) : sphere;
+      KROSurface* s2 = order == 0 ? static_cast<KROSurface*>(sphere) : plane;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s1, s2, 1, 0));
+      const KROSurLimits quarter(-10.0, 0.0, north ? 0.0 : -10.0, north ? 10.0 : 0.0);
+      KROSurLimits whole;
+      sphere->GetLimits(whole);
+      op->HoldDomain(order == 0 ? quarter : whole, order == 0 ? whole : quarter);
+      op->Run();
+      double total = 0.0;
+      int count = 0;
+      op->BeginningCurve();
+      while (op->NextCurve()) {
+        ++count;
+        total += Length(op->GetEdgeCurve());
+        EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
+        EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
+        CheckPCurves(op.get(), s1, s2, 1.0e-9);
+      }
+      EXPECT_GE(count, 1);
+      EXPECT_NEAR(total, 2.5 * kPi, 1.0e-6);
+    }
+  }
+}
+
 // The signature of every conic of an analytic pair, in both orders and with
 // a frame turned the other way, against its definition: the sign of
 // (N1 x N2) . T, N the surfaces' Su x Sv and T the edge curve's tangent.
