@@ -96,6 +96,24 @@ class SurSur : public ::testing::Test {
       EXPECT_LT(p.DistanceTo(q2), tol);
     }
   }
+  // Every curve of a plane/sphere intersection a circle with a pcircle on
+  // the plane and a pline on the sphere, exact (to rounding) along the whole
+  // edge curve; at least one. Answers their total length.
+  static double CheckCircleOfPlaneAndSphere(KROIntersectionSurSur* op, KROSurface* plane, KROSurface* sphere,
+                                            KROSurface* s1, KROSurface* s2) {
+    double total = 0.0;
+    int count = 0;
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      ++count;
+      total += Length(op->GetEdgeCurve());
+      EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
+      EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
+      CheckPCurves(op, s1, s2, 1.0e-9);
+    }
+    EXPECT_GE(count, 1);
+    return total;
+  }
   KROGeoFactory* f = nullptr;
 };
 
@@ -157,17 +175,7 @@ TEST_F(SurSur, CirclesOfPlanesAndSpheresGetExactPCirclesAndPLines) {
       KROSurface* s1 = order == 0 ? static_cast<KROSurface*>(plane) : sphere;
       KROSurface* s2 = order == 0 ? static_cast<KROSurface*>(sphere) : plane;
       std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s1, s2, 0, 1));
-      double total = 0.0;
-      int count = 0;
-      op->BeginningCurve();
-      while (op->NextCurve()) {
-        ++count;
-        total += Length(op->GetEdgeCurve());
-        EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
-        EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
-        CheckPCurves(op.get(), s1, s2, 1.0e-9);
-      }
-      EXPECT_GE(count, 1);
+      const double total = CheckCircleOfPlaneAndSphere(op.get(), plane, sphere, s1, s2);
       EXPECT_NEAR(total, 2.0 * kPi * std::sqrt(21.0), 1.0e-6);
     }
   }
@@ -193,17 +201,7 @@ TEST_F(SurSur, MeridianEndingAtAPoleGetsExactPCurves) {
       sphere->GetLimits(whole);
       op->HoldDomain(order == 0 ? quarter : whole, order == 0 ? whole : quarter);
       op->Run();
-      double total = 0.0;
-      int count = 0;
-      op->BeginningCurve();
-      while (op->NextCurve()) {
-        ++count;
-        total += Length(op->GetEdgeCurve());
-        EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
-        EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
-        CheckPCurves(op.get(), s1, s2, 1.0e-9);
-      }
-      EXPECT_GE(count, 1);
+      const double total = CheckCircleOfPlaneAndSphere(op.get(), plane, sphere, s1, s2);
       EXPECT_NEAR(total, 2.5 * kPi, 1.0e-6);
     }
   }
