@@ -539,6 +539,34 @@ TEST_F(EngineBooleanTest, BoxesInGeneralPosition) {
   EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-6);
 }
 
+// The edges of a body's spherical faces are circles: every curve of their
+// edge curves is a circle, a circle of a parameter plane or a line of a
+// parameter plane (a meridian or a parallel on the sphere), the section by
+// the plane holding a circle in space. Answers the number of 3D circles.
+int CirclesOnSpheres(KROBody* body) {
+  int circles = 0;
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    if (!static_cast<KROFace*>(faces[i])->GetSurface()->IsATypeOf(KROTypeSphere)) continue;
+    std::unique_ptr<KROBoundaryIterator> it(faces[i]->CreateBoundaryIterator());
+    while (KROCell* c = it->Next()) {
+      if (c->GetDimension() != 1) continue;
+      KROEdgeCurve* ec = static_cast<KROEdge*>(c)->GetCurve();
+      EXPECT_TRUE(ec);
+      if (!ec) continue;
+      for (int k = 1; k <= ec->GetNbCurves(); ++k) {
+        const KROCurve* curve = ec->GetCurve(k);
+        EXPECT_TRUE(curve->IsATypeOf(KROTypeCircle) || curve->IsATypeOf(KROTypePCircle) ||
+                    curve->IsATypeOf(KROTypePLine))
+            << std::hex << curve->GetTypeCode();
+        circles += curve->IsATypeOf(KROTypeCircle) ? 1 : 0;
+      }
+    }
+  }
+  return circles;
+}
+
 TEST_F(EngineBooleanTest, BoxAndSphere) {
   ASSERT_NE(KROTopEngineRegistry::Find(), nullptr);
   // The sphere of radius 6 about the corner (10, 10, 10): an eighth of it
@@ -557,6 +585,7 @@ TEST_F(EngineBooleanTest, BoxAndSphere) {
     ASSERT_NE(r, nullptr);
     EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), k.volume, 1e-6 * k.volume) << k.operation;
     EXPECT_EQ(Count(r).volumes, 1) << k.operation;
+    EXPECT_GT(CirclesOnSpheres(r), 0) << k.operation;
     // The meridians and the equator of the sphere lie in the box's faces:
     // each shared arc is made once, so the result is a valid body of genus 0;
     // the octant is bounded by 3 quarter discs and 1 spherical triangle, and
@@ -951,30 +980,7 @@ TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
   KROBody* cut = Run(2, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body, Box(-10, -10, 3, 10, 10, 10),
                      {cap, 1, 0});
   ASSERT_TRUE(cut);
-  // The edges of its spherical faces are circles: every curve of their
-  // edge curves is a circle, a circle of a parameter plane or a line of a
-  // parameter plane (a meridian or a parallel on the sphere), the section
-  // by the plane holding a circle in space.
-  int circles = 0;
-  KROListPtrKROCell faces;
-  cut->GetAllCells(faces, 2);
-  for (int i = 1; i <= faces.Size(); ++i) {
-    if (!static_cast<KROFace*>(faces[i])->GetSurface()->IsATypeOf(KROTypeSphere)) continue;
-    std::unique_ptr<KROBoundaryIterator> it(faces[i]->CreateBoundaryIterator());
-    while (KROCell* c = it->Next()) {
-      if (c->GetDimension() != 1) continue;
-      KROEdgeCurve* ec = static_cast<KROEdge*>(c)->GetCurve();
-      ASSERT_TRUE(ec);
-      for (int k = 1; k <= ec->GetNbCurves(); ++k) {
-        const KROCurve* curve = ec->GetCurve(k);
-        EXPECT_TRUE(curve->IsATypeOf(KROTypeCircle) || curve->IsATypeOf(KROTypePCircle) ||
-                    curve->IsATypeOf(KROTypePLine))
-            << std::hex << curve->GetTypeCode();
-        circles += curve->IsATypeOf(KROTypeCircle) ? 1 : 0;
-      }
-    }
-  }
-  EXPECT_GT(circles, 0);
+  EXPECT_GT(CirclesOnSpheres(cut), 0);
   // Swapped, only the difference, whose result changes with the order.
   for (int order = 0; order < 2; ++order)
     for (int operation = order ? 3 : 1; operation <= 3; ++operation) {

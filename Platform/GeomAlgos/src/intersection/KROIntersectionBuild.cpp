@@ -638,16 +638,68 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
   return fit.Create(f, s);
 }
 
-KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& params,
-                                const std::vector<std::array<double, 2>>& uv, const KROConicData& conic,
+namespace {
+
+// Whether the point at the share w of the way from a to b is q.
+bool OnStraightLine(const std::array<double, 2>& a, const std::array<double, 2>& b, double w,
+                    const std::array<double, 2>& q, double tol) {
+  return std::hypot(a[0] + w * (b[0] - a[0]) - q[0], a[1] + w * (b[1] - a[1]) - q[1]) <= tol;
+}
+
+// A straight solution ending at a pole of the surface, where the point's
+// (u, v) may be any of the pole's: each end off the line through the inner
+// points (the second and the last but one) is moved onto that line when it
+// is the same 3D point there. False when an end is off the line and not at
+// a pole.
+bool PoleEnds(KROSurface* s, const std::vector<double>& params, const std::vector<std::array<double, 2>>& uv,
+              std::array<double, 2> ends[2], double tol) {
+  const size_t n = uv.size();
+  const std::array<double, 2>& p = uv[1];
+  const std::array<double, 2>& q = uv[n - 2];
+  const double tp = params[1], tq = params[n - 2];
+  if (!(tq > tp)) return false;
+  bool moved = false;
+  for (int e = 0; e < 2; ++e) {
+    const double w = ((e == 0 ? params.front() : params.back()) - tp) / (tq - tp);
+    const std::array<double, 2> on = {p[0] + w * (q[0] - p[0]), p[1] + w * (q[1] - p[1])};
+    if (std::hypot(on[0] - ends[e][0], on[1] - ends[e][1]) <= tol) continue;
+    const KROMathPoint given = s->EvalPoint(ends[e][0], ends[e][1]);
+    const double scale = std::max({1.0, std::fabs(given.GetX()), std::fabs(given.GetY()), std::fabs(given.GetZ())});
+    if (s->EvalPoint(on[0], on[1]).DistanceTo(given) > kGuardShare * scale) return false;
+    ends[e] = on;
+    moved = true;
+  }
+  return moved;
+}
+
+}  // namespace
+
+KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vector<double>& paramsIn,
+                                const std::vector<std::array<double, 2>>& uvIn, const KROConicData& conic,
                                 const std::array<double, 2>* centre, int& orientation,
                                 KROKnownParamMap& map) {
   orientation = 1;
   map = KROKnownParamMap();
+  if (uvIn.size() < 2 || (conic.kind != KROConicKind::Line && conic.kind != KROConicKind::Circle)) return nullptr;
+  // A point repeated at an end (the same point twice, or the entry into a
+  // pole at the start and the exit from one at the end): the one next to
+  // the rest kept. Repeated inside, the solution crosses a pole.
+  size_t first = 0, last = uvIn.size() - 1;
+  while (first < last && !(paramsIn[first + 1] > paramsIn[first])) ++first;
+  while (last > first && !(paramsIn[last] > paramsIn[last - 1])) --last;
+  if (last <= first) return nullptr;
+  for (size_t i = first; i < last; ++i)
+    if (!(paramsIn[i + 1] > paramsIn[i])) return nullptr;
+  const bool whole = first == 0 && last + 1 == uvIn.size();
+  std::vector<double> paramsKept;
+  std::vector<std::array<double, 2>> uvKept;
+  if (!whole) {
+    paramsKept.assign(paramsIn.begin() + first, paramsIn.begin() + last + 1);
+    uvKept.assign(uvIn.begin() + first, uvIn.begin() + last + 1);
+  }
+  const std::vector<double>& params = whole ? paramsIn : paramsKept;
+  const std::vector<std::array<double, 2>>& uv = whole ? uvIn : uvKept;
   const size_t n = uv.size();
-  if (n < 2 || (conic.kind != KROConicKind::Line && conic.kind != KROConicKind::Circle)) return nullptr;
-  for (size_t i = 0; i + 1 < n; ++i)
-    if (!(params[i + 1] > params[i])) return nullptr;
   const double t0 = params.front(), t1 = params.back();
   const std::array<double, 2>& a = uv.front();
   const std::array<double, 2>& b = uv.back();
@@ -688,11 +740,15 @@ KROPCurve* MakeExactConicPCurve(KROGeoFactory* f, KROSurface* s, const std::vect
     orientation = -1;
     return f->CreatePCircle(rho, c, a1, a0, s);
   }
-  const double du = b[0] - a[0], dv = b[1] - a[1];
+  std::array<double, 2> ends[2] = {a, b};
+  if (!OnStraightLine(ends[0], ends[1], w, uv[mid], guardTol) &&
+      !(n >= 4 && PoleEnds(s, params, uv, ends, guardTol) && OnStraightLine(ends[0], ends[1], w, uv[mid], guardTol)))
+    return nullptr;
+  const double du = ends[1][0] - ends[0][0], dv = ends[1][1] - ends[0][1];
   const double len = std::hypot(du, dv);
   if (!(len > exactTol)) return nullptr;
-  if (std::hypot(a[0] + w * du - uv[mid][0], a[1] + w * dv - uv[mid][1]) > guardTol) return nullptr;
-  KROPCurve* line = f->CreatePLine(KROSurParam(a[0], a[1], s), KROSurParam(b[0], b[1], s), s);
+  KROPCurve* line =
+      f->CreatePLine(KROSurParam(ends[0][0], ends[0][1], s), KROSurParam(ends[1][0], ends[1][1], s), s);
   // The pline runs from 0 at the start to its length at the end.
   SetAffine(map, t0, t1, 0.0, len);
   return line;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "KROCircle.h"
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
@@ -195,8 +196,26 @@ KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, 
     piece->Evaluate(t, &p);
     return LocalProjectOnSurface(s, p, uu, vv, ml, true) >= 0.0;
   };
+  // On a plane, a piece that is a circle in space (a circle, or an
+  // isoparametric pcurve of a sphere, a cylinder, ...) keeps the closed
+  // form of a circle of the plane's parameters: the circle through its
+  // ends and middle, taken only when every point above lies on it.
+  KROConicData circle;
+  if (s->IsATypeOf(KROTypePlane)) {
+    const KROMathPoint pm = piece->EvalPoint(0.5 * (t0 + t1));
+    const KROMathVector a = piece->EvalPoint(t0) - pm, b = piece->EvalPoint(t1) - pm;
+    const KROMathVector normal = a ^ b;
+    const double nn = normal * normal;
+    if (nn > ga::kRelativeRounding * (a * a) * (b * b)) {
+      const KROMathVector w = ((b * (a * a)) - (a * (b * b))) ^ normal;
+      circle.kind = KROConicKind::Circle;
+      circle.origin = pm + w * (0.5 / nn);
+      circle.r1 = circle.origin.DistanceTo(pm);
+    }
+  }
   int orient = 1;
-  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, ga::kFitShare * res, orient);
+  KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, circle.kind == KROConicKind::Circle ? &circle : nullptr,
+                                     exact, ga::kFitShare * res, orient);
   KROCurve* curves[2] = {piece, pc};
   const int16_t o[2] = {1, static_cast<int16_t>(orient)};
   KROEdgeCurve* e = f->CreateMergedCurve(2, curves, o, res);

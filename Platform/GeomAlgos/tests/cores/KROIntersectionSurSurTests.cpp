@@ -96,6 +96,24 @@ class SurSur : public ::testing::Test {
       EXPECT_LT(p.DistanceTo(q2), tol);
     }
   }
+  // Every curve of a plane/sphere intersection a circle with a pcircle on
+  // the plane and a pline on the sphere, exact (to rounding) along the whole
+  // edge curve; at least one. Answers their total length.
+  static double CheckCircleOfPlaneAndSphere(KROIntersectionSurSur* op, KROSurface* plane, KROSurface* sphere,
+                                            KROSurface* s1, KROSurface* s2) {
+    double total = 0.0;
+    int count = 0;
+    op->BeginningCurve();
+    while (op->NextCurve()) {
+      ++count;
+      total += Length(op->GetEdgeCurve());
+      EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
+      EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
+      CheckPCurves(op, s1, s2, 1.0e-9);
+    }
+    EXPECT_GE(count, 1);
+    return total;
+  }
   KROGeoFactory* f = nullptr;
 };
 
@@ -157,18 +175,34 @@ TEST_F(SurSur, CirclesOfPlanesAndSpheresGetExactPCirclesAndPLines) {
       KROSurface* s1 = order == 0 ? static_cast<KROSurface*>(plane) : sphere;
       KROSurface* s2 = order == 0 ? static_cast<KROSurface*>(sphere) : plane;
       std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s1, s2, 0, 1));
-      double total = 0.0;
-      int count = 0;
-      op->BeginningCurve();
-      while (op->NextCurve()) {
-        ++count;
-        total += Length(op->GetEdgeCurve());
-        EXPECT_TRUE(op->GetPCurve(plane)->IsATypeOf(KROTypePCircle));
-        EXPECT_TRUE(op->GetPCurve(sphere)->IsATypeOf(KROTypePLine));
-        CheckPCurves(op.get(), s1, s2, 1.0e-9);
-      }
-      EXPECT_GE(count, 1);
+      const double total = CheckCircleOfPlaneAndSphere(op.get(), plane, sphere, s1, s2);
       EXPECT_NEAR(total, 2.0 * kPi * std::sqrt(21.0), 1.0e-6);
+    }
+  }
+}
+
+// A meridian ending at a pole, where the solution's (u, v) at the pole may
+// be any of the pole's: the plane holding the axis held to a quarter of the
+// sphere's circle (as the face of a box), a pline of constant longitude on
+// the sphere and a pcircle on the plane, exact along the whole edge curve,
+// towards either pole, in both orders; its length a quarter of the circle.
+TEST_F(SurSur, MeridianEndingAtAPoleGetsExactPCurves) {
+  for (int north = 0; north < 2; ++north) {
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(testing::Message() << "north " << north << " order " << order);
+      // u along y, v along z.
+      KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+      KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+      KROSurface* s1 = order == 0 ? static_cast<KROSurface*>(plane) : sphere;
+      KROSurface* s2 = order == 0 ? static_cast<KROSurface*>(sphere) : plane;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s1, s2, 1, 0));
+      const KROSurLimits quarter(-10.0, 0.0, north ? 0.0 : -10.0, north ? 10.0 : 0.0);
+      KROSurLimits whole;
+      sphere->GetLimits(whole);
+      op->HoldDomain(order == 0 ? quarter : whole, order == 0 ? whole : quarter);
+      op->Run();
+      const double total = CheckCircleOfPlaneAndSphere(op.get(), plane, sphere, s1, s2);
+      EXPECT_NEAR(total, 2.5 * kPi, 1.0e-6);
     }
   }
 }

@@ -57,9 +57,16 @@ bool SurSurConics::StraightPCurve(const GeomAdaptor_Surface& s, const Conic& c) 
       return Coaxial(c.circ, ax, c.circ.Radius() + gp_Vec(ax.Location().XYZ()).Magnitude());
     }
     case GeomAbs_Sphere: {
+      // Parallels; meridians (their plane holds the axis, their centre the
+      // sphere's, their radius its radius): lines of constant longitude
+      // between the poles.
+      if (c.type != KROConicKind::Circle) return false;
       const gp_Sphere sp = s.Sphere();
-      return c.type == KROConicKind::Circle &&
-             Coaxial(c.circ, sp.Position().Axis(), sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude());
+      const gp_Ax1 ax = sp.Position().Axis();
+      const double scale = sp.Radius() + gp_Vec(sp.Location().XYZ()).Magnitude();
+      if (Coaxial(c.circ, ax, scale)) return true;
+      return InPlaneOfAxis(c.circ, ax, scale) && c.circ.Location().Distance(sp.Location()) <= kSameAxis * scale &&
+             std::fabs(c.circ.Radius() - sp.Radius()) <= kSameAxis * scale;
     }
     case GeomAbs_Torus: {
       // Parallels; meridians (their plane holds the axis, their centre on
