@@ -28,6 +28,7 @@
 namespace {
 
 using kro_zimtopyx::Bracket;
+using kro_zimtopyx::Discarding;
 
 [[noreturn]] void RaiseMiscError(const char* file, int line) { kro_zimtopyx::Raise(KROInteropMiscError, file, line); }
 
@@ -44,16 +45,6 @@ std::vector<double> Record(NOVRAModel* model, int element) {
 
 KROMathPlane MatrixPlane(const std::vector<double>& r, const KROMathPoint& origin) {
   return KROMathPlane(origin, KROMathVector(r[1], r[4], r[7]), KROMathVector(r[2], r[5], r[8]));
-}
-
-// Factory errors of the circle and ellipse discard the result.
-template <class F>
-KROGeometry* Discarding(F create) {
-  try {
-    return create();
-  } catch (const KROErrorThrow&) {
-    return nullptr;
-  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #ifndef KROZimToPyxCommon_h
 #define KROZimToPyxCommon_h
-// What every translator source shares: the bracket of older calls and the
-// raise of the internal error.
+// What every translator source shares: the bracket of older calls, the
+// raise of the internal error and the discarding of factory errors.
+#include "KROError.h"
 #include "KROInteropErrors.h"
 #include "KROLegacyRoutines.h"
 #include "NOVRAModel.h"
+
+class KROGeometry;
 
 namespace kro_zimtopyx {
 
@@ -25,6 +28,17 @@ class Bracket {
 // Raises KROInteropInternalError of that number from file and line.
 [[noreturn]] inline void Raise(unsigned number, const char* file, int line) {
   (new KROInteropInternalError(number))->Throw(file, line);
+}
+
+// The geometry create() makes, or null where the factory refuses it (its
+// error discards the result).
+template <class F>
+KROGeometry* Discarding(F create) {
+  try {
+    return create();
+  } catch (const KROErrorThrow&) {
+    return nullptr;
+  }
 }
 
 }  // namespace kro_zimtopyx

@@ -19,6 +19,7 @@
 namespace {
 
 using kro_zimtopyx::Bracket;
+using kro_zimtopyx::Discarding;
 
 // Request 51 or 52 of the element; a failure of request 51 raises MiscError,
 // request 52's code is the caller's to read.
@@ -55,15 +56,6 @@ void Normalise(double& u0, double& u1) {
 KROMathAxis Axis(const KROMathPoint& origin, const KROMathVector& x, const KROMathVector& z) {
   const KROMathDirection dz(z), dx(x);
   return KROMathAxis(origin, dx, KROMathDirection(dz ^ dx), dz);
-}
-
-template <class F>
-KROGeometry* Discarding(F create) {
-  try {
-    return create();
-  } catch (const KROErrorThrow&) {
-    return nullptr;
-  }
 }
 
 }  // namespace
