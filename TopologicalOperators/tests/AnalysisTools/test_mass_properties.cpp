@@ -807,10 +807,7 @@ TEST_F(BooleanMassTest, HalfTorus) {
   EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
 }
 
-// Disabled while the three booleans of two spheres take minutes (the mass
-// properties of their results are a small part of it): enable it once the
-// sphere/sphere boolean is fast.
-TEST_F(BooleanMassTest, DISABLED_TwoSpheresLens) {
+TEST_F(BooleanMassTest, TwoSpheresLens) {
   // Two balls of radius 5 whose centres are 6 apart: the lens between them
   // has the volume pi (4 r + d) (2 r - d)^2 / 12.
   const double r = 5, d = 6, pi = KROPI;
