@@ -74,6 +74,13 @@ class KRO_GEOMALGOS_EXPORT KROProjectionPtCrv : public KRODistanceSolutions {
 // its foot point jumps or leaves the surface's limits. Solution pcurves are
 // created in the factory by Run and belong to it once read; those never
 // read are removed with the operator.
+// With a direction, each point C(t) goes along the line C(t) + s D instead:
+// every place the line meets the surface within its limits starts or
+// continues a branch, so a curve may have several solutions side by side
+// (a line through a cylinder meets it twice); the distance is |s|. With the
+// lay-on option only the stretches whose distance stays within the
+// resolution are kept: a curve lying on the surface answers its own
+// pcurve, one lifted off it answers nothing.
 class KRO_GEOMALGOS_EXPORT KROProjectionCrvSur : public KROGeoOperator {
  public:
   KROProjectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface);
@@ -81,6 +88,12 @@ class KRO_GEOMALGOS_EXPORT KROProjectionCrvSur : public KROGeoOperator {
   void SetLimits(const KROCrvLimits& curveLimits, const KROSurLimits& surfaceLimits);
   void SetCurveLimits(const KROCrvLimits& curveLimits);
   void SetSurfaceLimits(const KROSurLimits& surfaceLimits);
+  // Direction of projection, null for the normal projection. Raises
+  // KROGeoOpInError "GeoOpInNullDirection" for a null vector.
+  void SetDirection(const KROMathVector* direction);
+  // 1 keeps only the stretches lying on the surface, 0 every projection;
+  // other values raise KROGeoOpInError "GeoOpInValue".
+  void SetLayOn(int layOn);
   void Run() override;
 
   int GetNumberOfSolutions() const;
@@ -110,6 +123,9 @@ class KRO_GEOMALGOS_EXPORT KROProjectionCrvSur : public KROGeoOperator {
   KROSurface* _surface;
   KROCrvLimits _lc;
   KROSurLimits _ls;
+  KROMathVector _direction;
+  bool _directional = false;
+  bool _layOn = false;
   std::vector<Piece> _pieces;
   KROSolutionCursor _cursor{KROSolutionCursor::KeepLast};
 };
@@ -125,6 +141,13 @@ KRO_GEOMALGOS_EXPORT KROProjectionPtCrv* CreateProjection(KROGeoFactory* factory
 // within its current limits (or the given ones).
 KRO_GEOMALGOS_EXPORT KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve,
                                                            KROSurface* surface, KROSkillValue skill,
+                                                           const KROCrvLimits* curveLimits = nullptr,
+                                                           const KROSurLimits* surfaceLimits = nullptr);
+// Along a direction (null: normal) and with the lay-on option (1 keeps only
+// what lies on the surface).
+KRO_GEOMALGOS_EXPORT KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve,
+                                                           KROSurface* surface, const KROMathVector* direction,
+                                                           int layOn, KROSkillValue skill,
                                                            const KROCrvLimits* curveLimits = nullptr,
                                                            const KROSurLimits* surfaceLimits = nullptr);
 // The same as a dynamic creation (the caller deletes it).

@@ -220,35 +220,94 @@ struct Foot {
 
 class Projector {
  public:
-  Projector(const KROCurve* c, const KROSurface* s, const KROSurLimits& box, double tol)
-      : _c(c), _s(s), _tol(tol) {
+  // direction null: normal feet; otherwise the places where the line
+  // through the curve point along the direction meets the surface. With
+  // layOn, a foot farther than tol from its curve point is not valid.
+  Projector(const KROCurve* c, const KROSurface* s, const KROSurLimits& box, double tol,
+            const KROMathVector* direction, bool layOn)
+      : _c(c), _s(s), _tol(tol), _directional(direction != nullptr), _layOn(layOn) {
     box.GetExtremities(_u0, _u1, _v0, _v1);
+    if (direction) {
+      _d = *direction;
+      s->GetBoundingBox(_box, &box);
+    }
   }
 
-  // Foot of C(t), seeded from `seed` when given, else the global minimum.
+  bool Directional() const { return _directional; }
+
+  // Foot of C(t), seeded from `seed` when given, else the global minimum
+  // (normal) or the nearest meeting of the line (directional).
   Foot At(double t, const Foot* seed) const {
-    Foot f;
-    f.t = t;
-    f.c = _c->EvalPoint(t);
+    if (_directional) {
+      Foot f = Blank(t);
+      if (seed) {
+        double x[3] = {seed->s.DistanceTo(seed->c) * Sign(*seed), seed->u, seed->v};
+        PairSolution sol;
+        if (MinimizePair(LineAt(f.c), Surf(), x, sol) && sol.distance <= _tol) Fill(f, sol.x[1], sol.x[2], sol.pb);
+        return f;
+      }
+      std::vector<Foot> all = AllAlong(t);
+      if (all.empty()) return f;
+      return *std::min_element(all.begin(), all.end(), [](const Foot& a, const Foot& b) {
+        return a.c.DistanceTo(a.s) < b.c.DistanceTo(b.s);
+      });
+    }
+    Foot f = Blank(t);
     const ParamObject pt = ParamObject::Point(f.c);
-    const ParamObject surf = ParamObject::Surface(_s, _u0, _u1, _v0, _v1);
     PairSolution sol;
     bool ok = false;
     if (seed) {
       double x[2] = {seed->u, seed->v};
-      ok = MinimizePair(pt, surf, x, sol);
+      ok = MinimizePair(pt, Surf(), x, sol);
     }
-    if (!ok) ok = FindGlobalMinimum(pt, surf, _tol, sol);
+    if (!ok) ok = FindGlobalMinimum(pt, Surf(), _tol, sol);
     f.u = sol.x[0];
     f.v = sol.x[1];
     f.s = sol.pb;
-    f.valid = ok && IsNormalFoot(f);
+    f.valid = ok && IsNormalFoot(f) && (!_layOn || f.c.DistanceTo(f.s) <= _tol);
     return f;
+  }
+
+  // Every place where the line through C(t) along the direction meets the
+  // surface within its limits, found by subdivision.
+  std::vector<Foot> AllAlong(double t) const {
+    std::vector<Foot> out;
+    const KROMathPoint c = _c->EvalPoint(t);
+    for (const PairSolution& sol : FindLocalMinima(LineAt(c), Surf(), _tol, _tol)) {
+      if (sol.distance > _tol) continue;
+      Foot f = Blank(t);
+      Fill(f, sol.x[1], sol.x[2], sol.pb);
+      if (f.valid) out.push_back(f);
+    }
+    return out;
   }
 
   KROMathPoint SurfacePoint(double u, double v) const { return _s->EvalPoint(u, v); }
 
  private:
+  Foot Blank(double t) const {
+    Foot f;
+    f.t = t;
+    f.u = f.v = 0.0;
+    f.c = _c->EvalPoint(t);
+    f.s = f.c;
+    f.valid = false;
+    return f;
+  }
+  void Fill(Foot& f, double u, double v, const KROMathPoint& p) const {
+    f.u = u;
+    f.v = v;
+    f.s = p;
+    f.valid = !_layOn || f.c.DistanceTo(f.s) <= _tol;
+  }
+  double Sign(const Foot& f) const { return (f.s - f.c) * _d < 0.0 ? -1.0 : 1.0; }
+  ParamObject Surf() const { return ParamObject::Surface(_s, _u0, _u1, _v0, _v1); }
+  ParamObject LineAt(const KROMathPoint& c) const {
+    double lo, hi;
+    LineRangeOverBox(c, _d, _box, 10.0 * _tol, lo, hi);
+    return ParamObject::Line(c, _d, lo, hi);
+  }
+
   // The segment from the foot to the curve point is normal to the surface
   // (or the point lies on it): the foot is not held on the border only.
   bool IsNormalFoot(const Foot& f) const {
@@ -267,8 +326,69 @@ class Projector {
   const KROCurve* _c;
   const KROSurface* _s;
   double _tol;
+  bool _directional;
+  bool _layOn;
+  KROMathVector _d;
+  KROMathBox _box;
   double _u0, _u1, _v0, _v1;
 };
+
+// Runs of valid, continuous normal feet over the start sampling.
+std::vector<std::vector<Foot>> NormalRuns(const Projector& proj, const std::vector<double>& ts, double tol) {
+  std::vector<Foot> feet;
+  for (double t : ts) feet.push_back(proj.At(t, feet.empty() || !feet.back().valid ? nullptr : &feet.back()));
+  std::vector<std::vector<Foot>> runs;
+  for (size_t k = 0; k < feet.size(); ++k) {
+    const Foot& ft = feet[k];
+    const bool cont = !runs.empty() && k > 0 && feet[k - 1].valid && ft.valid &&
+                      ft.s.DistanceTo(feet[k - 1].s) <= 3.0 * ft.c.DistanceTo(feet[k - 1].c) + 10.0 * tol;
+    if (!ft.valid) continue;
+    if (!cont) runs.emplace_back();
+    runs.back().push_back(ft);
+  }
+  return runs;
+}
+
+// Branches of directional feet: every meeting at each start sample, each
+// followed to the next sample by the seeded solver and linked to the
+// meeting found there; a branch runs along its links.
+std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, const std::vector<double>& ts, double tol) {
+  const size_t n = ts.size();
+  std::vector<std::vector<Foot>> hits(n);
+  for (size_t k = 0; k < n; ++k) hits[k] = proj.AllAlong(ts[k]);
+  std::vector<std::vector<int>> next(n), reached(n);
+  for (size_t k = 0; k < n; ++k) {
+    next[k].assign(hits[k].size(), -1);
+    reached[k].assign(hits[k].size(), 0);
+  }
+  for (size_t k = 0; k + 1 < n; ++k) {
+    for (size_t i = 0; i < hits[k].size(); ++i) {
+      const Foot b = proj.At(ts[k + 1], &hits[k][i]);
+      if (!b.valid) continue;
+      for (size_t j = 0; j < hits[k + 1].size(); ++j) {
+        if (reached[k + 1][j] || hits[k + 1][j].s.DistanceTo(b.s) > 10.0 * tol) continue;
+        next[k][i] = static_cast<int>(j);
+        reached[k + 1][j] = 1;
+        break;
+      }
+    }
+  }
+  std::vector<std::vector<Foot>> runs;
+  for (size_t k = 0; k < n; ++k) {
+    for (size_t i = 0; i < hits[k].size(); ++i) {
+      if (reached[k][i]) continue;
+      runs.emplace_back();
+      size_t kk = k;
+      int ii = static_cast<int>(i);
+      while (ii >= 0) {
+        runs.back().push_back(hits[kk][static_cast<size_t>(ii)]);
+        ii = next[kk][static_cast<size_t>(ii)];
+        ++kk;
+      }
+    }
+  }
+  return runs;
+}
 
 }  // namespace
 
@@ -309,6 +429,18 @@ void KROProjectionCrvSur::SetSurfaceLimits(const KROSurLimits& surfaceLimits) {
   ClearPieces();
 }
 
+void KROProjectionCrvSur::SetDirection(const KROMathVector* direction) {
+  _direction = CheckDirection(direction);
+  _directional = direction != nullptr;
+  ClearPieces();
+}
+
+void KROProjectionCrvSur::SetLayOn(int layOn) {
+  if (layOn != 0 && layOn != 1) KRORaiseGeoOpIn("GeoOpInValue", "the lay-on option is neither 0 nor 1");
+  _layOn = layOn == 1;
+  ClearPieces();
+}
+
 void KROProjectionCrvSur::Run() {
   ClearPieces();
   KROGeoFactory* f = GetFactory();
@@ -317,24 +449,14 @@ void KROProjectionCrvSur::Run() {
   const double t0 = std::min(_lc.GetLowValue(), _lc.GetHighValue());
   const double t1 = std::max(_lc.GetLowValue(), _lc.GetHighValue());
   if (!(t1 > t0)) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve range is empty");
-  const Projector proj(_curve, _surface, _ls, tol);
+  const Projector proj(_curve, _surface, _ls, tol, _directional ? &_direction : nullptr, _layOn);
 
-  // Feet on an initial sampling, then runs of valid, continuous feet.
+  // Branches of feet over a start sampling (an estimate: the refinement
+  // below decides the shape between the samples).
   const int n0 = 32;
-  std::vector<Foot> feet;
-  for (int k = 0; k <= n0; ++k) {
-    const double t = t0 + (t1 - t0) * k / n0;
-    feet.push_back(proj.At(t, feet.empty() || !feet.back().valid ? nullptr : &feet.back()));
-  }
-  std::vector<std::vector<Foot>> runs;
-  for (size_t k = 0; k < feet.size(); ++k) {
-    const Foot& ft = feet[k];
-    const bool cont = !runs.empty() && k > 0 && feet[k - 1].valid && ft.valid &&
-                      ft.s.DistanceTo(feet[k - 1].s) <= 3.0 * ft.c.DistanceTo(feet[k - 1].c) + 10.0 * tol;
-    if (!ft.valid) continue;
-    if (!cont) runs.emplace_back();
-    runs.back().push_back(ft);
-  }
+  std::vector<double> ts;
+  for (int k = 0; k <= n0; ++k) ts.push_back(t0 + (t1 - t0) * k / n0);
+  std::vector<std::vector<Foot>> runs = _directional ? DirectionalRuns(proj, ts, tol) : NormalRuns(proj, ts, tol);
   std::vector<Piece> pieces;
   KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
   {
@@ -460,6 +582,17 @@ KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve, K
                                       KROSkillValue skill, const KROCrvLimits* curveLimits,
                                       const KROSurLimits* surfaceLimits) {
   std::unique_ptr<KROProjectionCrvSur> op(new KROProjectionCrvSur(factory, curve, surface));
+  if (curveLimits) op->SetCurveLimits(*curveLimits);
+  if (surfaceLimits) op->SetSurfaceLimits(*surfaceLimits);
+  return RunUnlessDeferred(op.release(), skill);
+}
+
+KROProjectionCrvSur* CreateProjection(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface,
+                                      const KROMathVector* direction, int layOn, KROSkillValue skill,
+                                      const KROCrvLimits* curveLimits, const KROSurLimits* surfaceLimits) {
+  std::unique_ptr<KROProjectionCrvSur> op(new KROProjectionCrvSur(factory, curve, surface));
+  if (direction) op->SetDirection(direction);
+  op->SetLayOn(layOn);
   if (curveLimits) op->SetCurveLimits(*curveLimits);
   if (surfaceLimits) op->SetSurfaceLimits(*surfaceLimits);
   return RunUnlessDeferred(op.release(), skill);

@@ -1,0 +1,159 @@
+// Curve projection along a direction and with the lay-on option, against
+// closed forms: the feet of a circle projected straight down onto a plane,
+// the two sheets met by lines through a cylinder, and a curve lying on (or
+// lifted just off) its surface.
+#include <cmath>
+#include <memory>
+
+#include "AnalysisTestUtil.h"
+#include "KROCircle.h"
+#include "KROCylinder.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROProjectionOperators.h"
+
+namespace {
+
+class CurveProjectionTest : public AnalysisTest {
+ protected:
+  // Largest distance from the z axis, and from the height z, of the pcurve
+  // of solution i over its range.
+  void Spread(KROProjectionCrvSur* op, int i, double radius, double z, double& dr, double& dz) {
+    KROPCurve* pc = op->GetPCurve(i);
+    KROCrvLimits lim;
+    pc->GetLimits(lim);
+    dr = dz = 0.0;
+    for (int k = 0; k <= 64; ++k) {
+      const KROMathPoint p = pc->EvalPoint(lim.GetParamAtRatio(k / 64.0));
+      dr = std::max(dr, std::fabs(std::hypot(p.GetX(), p.GetY()) - radius));
+      dz = std::max(dz, std::fabs(p.GetZ() - z));
+    }
+  }
+  static void Select(KROProjectionCrvSur* op, int i) {
+    op->Beginning();
+    for (int k = 0; k < i; ++k) op->NextSolution();
+  }
+};
+
+TEST_F(CurveProjectionTest, CircleAlongDirectionOntoPlane) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROCircle* c = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 3.0, 0.0, 2.0 * KROPI);
+  const KROMathVector down(0, 0, -1);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, c, p, &down, 0, 0));
+  ASSERT_EQ(op->GetNumberOfSolutions(), 1);
+  double dr, dz;
+  Spread(op.get(), 1, 3.0, 0.0, dr, dz);
+  EXPECT_LT(dr, Res());
+  EXPECT_LT(dz, Res());
+  Select(op.get(), 1);
+  EXPECT_NEAR(op->GetDistance(), 10.0, 1e-9);
+  KROCrvLimits range, whole;
+  op->GetCurveRange(range);
+  c->GetLimits(whole);
+  EXPECT_NEAR(range.GetLowValue(), whole.GetLowValue(), 1e-12);
+  EXPECT_NEAR(range.GetHighValue(), whole.GetHighValue(), 1e-12);
+  // Oblique: each foot is the circle point moved by 10 along (1, 0, -1).
+  const KROMathVector oblique(1, 0, -1);
+  std::unique_ptr<KROProjectionCrvSur> ob(CreateProjection(f, c, p, &oblique, 0, 0));
+  ASSERT_EQ(ob->GetNumberOfSolutions(), 1);
+  KROPCurve* pc = ob->GetPCurve(1);
+  for (int k = 0; k <= 16; ++k) {
+    const KROCrvParam t = whole.GetParamAtRatio(k / 16.0);
+    const KROMathPoint q = c->EvalPoint(t);
+    EXPECT_LT(pc->EvalPoint(t).DistanceTo(KROMathPoint(q.GetX() + 10.0, q.GetY(), 0.0)), Res());
+  }
+  Select(ob.get(), 1);
+  EXPECT_NEAR(ob->GetDistance(), 10.0 * std::sqrt(2.0), 1e-9);
+}
+
+// Lines y = -10, z = 5 projected along +y onto a cylinder of radius 2 about
+// z: two branches, the near sheet at distance 10 - sqrt(4 - x^2) and the far
+// one at 10 + sqrt(4 - x^2); their largest distances are at x = +-1 (ends).
+TEST_F(CurveProjectionTest, LineThroughCylinderMeetsBothSheets) {
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROLine* l = f->CreateLine(KROMathPoint(-1, -10, 5), KROMathPoint(1, -10, 5));
+  const KROMathVector along(0, 1, 0);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, l, cyl, &along, 0, 0));
+  ASSERT_EQ(op->GetNumberOfSolutions(), 2);
+  double dmin = 1e100, dmax = 0.0;
+  for (int i = 1; i <= 2; ++i) {
+    double dr, dz;
+    Spread(op.get(), i, 2.0, 5.0, dr, dz);
+    EXPECT_LT(dr, Res());
+    EXPECT_LT(dz, Res());
+    Select(op.get(), i);
+    dmin = std::min(dmin, op->GetDistance());
+    dmax = std::max(dmax, op->GetDistance());
+  }
+  EXPECT_NEAR(dmin, 10.0 - std::sqrt(3.0), 1e-7);
+  EXPECT_NEAR(dmax, 12.0, 1e-7);
+  // A line passing beside the cylinder meets nothing.
+  KROLine* off = f->CreateLine(KROMathPoint(3, -10, 5), KROMathPoint(4, -10, 5));
+  std::unique_ptr<KROProjectionCrvSur> none(CreateProjection(f, off, cyl, &along, 0, 0));
+  EXPECT_EQ(none->GetNumberOfSolutions(), 0);
+}
+
+// Lay-on: a curve lying on the surface answers itself at distance 0, the
+// same curve lifted by a hundred resolutions answers nothing, normally and
+// along a direction.
+struct LayOnCase {
+  const char* name;
+  bool cylinder;
+  bool directional;
+};
+
+class LayOnTest : public CurveProjectionTest, public ::testing::WithParamInterface<LayOnCase> {};
+
+TEST_P(LayOnTest, KeepsOnlyWhatLiesOn) {
+  const LayOnCase& lc = GetParam();
+  KROSurface* s = lc.cylinder ? static_cast<KROSurface*>(f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0,
+                                                                            2.0 * KROPI))
+                              : f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const double r = lc.cylinder ? 2.0 : 3.0, z = lc.cylinder ? 4.0 : 0.0;
+  const KROMathVector down(0, 0, -1), in(1, 0, 0);
+  const KROMathVector* d = lc.directional ? (lc.cylinder ? &in : &down) : nullptr;
+  const double lift = 100.0 * Res();
+  KROCircle* on = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, z)), r, 0.25, 1.25);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, on, s, d, 1, 0));
+  ASSERT_EQ(op->GetNumberOfSolutions(), 1);
+  double dr, dz;
+  Spread(op.get(), 1, r, z, dr, dz);
+  EXPECT_LT(dr, Res());
+  EXPECT_LT(dz, Res());
+  Select(op.get(), 1);
+  EXPECT_LT(op->GetDistance(), Res());
+  KROCircle* lifted = lc.cylinder ? f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, z)), r + lift, 0.25, 1.25)
+                                  : f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, lift)), r, 0.25, 1.25);
+  std::unique_ptr<KROProjectionCrvSur> none(CreateProjection(f, lifted, s, d, 1, 0));
+  EXPECT_EQ(none->GetNumberOfSolutions(), 0);
+  // Without the option the lifted curve projects.
+  std::unique_ptr<KROProjectionCrvSur> all(CreateProjection(f, lifted, s, d, 0, 0));
+  EXPECT_EQ(all->GetNumberOfSolutions(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Supports, LayOnTest,
+                         ::testing::Values(LayOnCase{"PlaneNormal", false, false},
+                                           LayOnCase{"PlaneAlong", false, true},
+                                           LayOnCase{"CylinderNormal", true, false}),
+                         [](const ::testing::TestParamInfo<LayOnCase>& i) { return std::string(i.param.name); });
+
+TEST_F(CurveProjectionTest, BadOptionsLeaveNothing) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROLine* l = f->CreateLine(KROMathPoint(0, 0, 5), KROMathPoint(3, 4, 7));
+  const int before = f->GetNbObjects();
+  const KROMathVector zero(0, 0, 0), down(0, 0, -1);
+  EXPECT_EQ(Raised([&] { delete CreateProjection(f, l, p, &zero, 0, 0); }), "KROGeoOpInError:GeoOpInNullDirection");
+  EXPECT_EQ(Raised([&] { delete CreateProjection(f, l, p, &down, 2, 0); }), "KROGeoOpInError:GeoOpInValue");
+  EXPECT_EQ(f->GetNbObjects(), before);
+  // A direction parallel to the plane meets nothing.
+  const KROMathVector flat(1, 0, 0);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, l, p, &flat, 0, 0));
+  EXPECT_EQ(op->GetNumberOfSolutions(), 0);
+  op.reset();
+  EXPECT_EQ(f->GetNbObjects(), before);
+}
+
+}  // namespace
