@@ -95,6 +95,12 @@ auto KROOCCTCall(const char* operation, F&& f) -> decltype(f()) {
 // NURBS curves); false for pcurves, edge curves and foreign curves. The
 // handle is the kernel's own object: callers must not modify it.
 KRO_KERNEL_EXPORT bool KROGetOCCTCurve(const KROCurve* curve, Handle(Geom_Curve)& occt, KROParamMap1D& map);
+// Widens the maximal limits of a 3D curve of our kernel (not periodic) to
+// hold [lo, hi], first replacing its OCCT curve by `occt` when not null (the
+// same curve over the old window, in the same map, carried on beyond it):
+// the extrapolation of curves. The current limits stay. False for other
+// curves.
+KRO_KERNEL_EXPORT bool KROExtendCurveWindow(KROCurve* curve, double lo, double hi, const Handle(Geom_Curve)& occt);
 // The OCCT surface and map behind a surface of our kernel; false otherwise.
 KRO_KERNEL_EXPORT bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KROSurfaceMap& map);
 // The 2D curve behind a pcurve of our kernel, in OUR parameters (u, v) of its

@@ -63,9 +63,22 @@ bool KROGetOCCTCurve(const KROCurve* curve, Handle(Geom_Curve)& occt, KROParamMa
   return true;
 }
 
+bool KROExtendCurveWindow(KROCurve* curve, double lo, double hi, const Handle(Geom_Curve)& occt) {
+  kro_kernel::CurveCore* c = const_cast<kro_kernel::CurveCore*>(kro_kernel::CurveCoreOf(curve));
+  if (!c || c->Lim().period > 0.0) return false;
+  c->CoreExtend(lo, hi, occt);
+  return true;
+}
+
 }  // namespace kro_platform
 
 namespace kro_kernel {
+
+void CurveCore::CoreExtend(double lo, double hi, const Handle(Geom_Curve)& occt) {
+  if (!occt.IsNull()) _occt = occt;
+  _lim.max0 = std::min(_lim.max0, std::min(lo, hi));
+  _lim.max1 = std::max(_lim.max1, std::max(lo, hi));
+}
 
 using kro_platform::FromOCCT;
 using kro_platform::KROOCCTCall;

@@ -122,6 +122,10 @@ class CurveCore {
                        double* distance) const;
   // Transforms the OCCT curve and compensates its parameter change.
   void CoreMove(const gp_Trsf& t);
+  // Widens the maximal window to hold [lo, hi], first putting in the OCCT
+  // curve that carries the curve there (when not null; it must agree with
+  // the old one over the old window).
+  void CoreExtend(double lo, double hi, const Handle(Geom_Curve)& occt);
 
   const Handle(Geom_Curve)& Occt() const { return _occt; }
   const KROParamMap1D& Map() const { return _map; }

@@ -1,0 +1,88 @@
+// Extrapolation of curves by a length: the arc added has the length asked
+// (measured by the length operator), the old part does not move, and
+// curves that cannot be carried on are left as they were.
+#include <cmath>
+#include <memory>
+
+#include "AnalysisTestUtil.h"
+#include "KROCircle.h"
+#include "KROExtrapolation.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMassProperties1D.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KRONurbsCurve.h"
+
+namespace {
+
+class ExtrapolationTest : public AnalysisTest {};
+
+struct EndCase {
+  const char* name;
+  bool high;
+  double length;
+};
+
+class NurbsExtrapolationTest : public ExtrapolationTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(NurbsExtrapolationTest, AddsTheLengthAndKeepsTheCurve) {
+  const EndCase& ec = GetParam();
+  KROKnotVector k(3, 0, {0.0, 1.0, 2.0}, {4, 1, 4});
+  KRONurbsCurve* c = f->CreateNurbsCurve(k, {{0, 0, 0}, {2, 1, 0}, {4, -1, 1}, {6, 2, 0}, {8, 0, 0}});
+  KROCrvLimits max0, cur0;
+  c->GetMaxLimits(max0);
+  c->GetLimits(cur0);
+  KROMathPoint before[9];
+  for (int i = 0; i <= 8; ++i) before[i] = c->EvalPoint(max0.GetParamAtRatio(i / 8.0));
+  const KROCrvParam end = ec.high ? max0.GetHigh() : max0.GetLow();
+  const KROMathVector tangent = c->EvalTangent(end);
+  std::unique_ptr<KROExtrapolCrv> op(CreateExtrapolation(f, c, end, ec.length, 0));
+  ASSERT_EQ(op->GetSolutionDiagnostic(), 1);
+  const double t = op->GetEndParam().GetParam();
+  KROCrvLimits max1, cur1;
+  c->GetMaxLimits(max1);
+  c->GetLimits(cur1);
+  EXPECT_DOUBLE_EQ(ec.high ? max1.GetHighValue() : max1.GetLowValue(), t);
+  EXPECT_DOUBLE_EQ(ec.high ? max1.GetLowValue() : max1.GetHighValue(),
+                   ec.high ? max0.GetLowValue() : max0.GetHighValue());
+  EXPECT_DOUBLE_EQ(cur1.GetLowValue(), cur0.GetLowValue());
+  EXPECT_DOUBLE_EQ(cur1.GetHighValue(), cur0.GetHighValue());
+  KROMassProperties1D mp(c);
+  EXPECT_NEAR(std::fabs(mp.GetLengthFromParams(end.GetParam(), t)), ec.length, Res());
+  for (int i = 0; i <= 8; ++i) EXPECT_LT(c->EvalPoint(max0.GetParamAtRatio(i / 8.0)).DistanceTo(before[i]), 1e-12);
+  // The extension leaves along the end tangent.
+  const KROMathVector ahead = c->EvalTangent(KROCrvParam(end.GetParam() + (ec.high ? 1e-6 : -1e-6), c));
+  EXPECT_NEAR(ahead * tangent, 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, NurbsExtrapolationTest,
+                         ::testing::Values(EndCase{"High", true, 5.0}, EndCase{"Low", false, 3.0},
+                                           EndCase{"Short", true, 0.01}),
+                         [](const ::testing::TestParamInfo<EndCase>& i) { return std::string(i.param.name); });
+
+TEST_F(ExtrapolationTest, LinesCirclesAndBadInput) {
+  KROLine* l = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(3, 4, 0));
+  KROCrvLimits max;
+  l->GetMaxLimits(max);
+  std::unique_ptr<KROExtrapolCrv> op(CreateExtrapolation(f, l, max.GetHigh(), 10.0, 0));
+  ASSERT_EQ(op->GetSolutionDiagnostic(), 1);
+  EXPECT_NEAR(l->EvalPoint(op->GetEndParam()).DistanceTo(l->EvalPoint(max.GetHigh())), 10.0, 1e-9);
+  // A circle is closed: nothing to carry on.
+  KROCircle* c = f->CreateCircle(KROMathAxis(), 2.0, 0.0, KROPI);
+  KROCrvLimits cmax;
+  c->GetMaxLimits(cmax);
+  std::unique_ptr<KROExtrapolCrv> cop(CreateExtrapolation(f, c, cmax.GetHigh(), 1.0, 0));
+  EXPECT_EQ(cop->GetSolutionDiagnostic(), 0);
+  KROCrvLimits after;
+  c->GetMaxLimits(after);
+  EXPECT_DOUBLE_EQ(after.GetHighValue(), cmax.GetHighValue());
+  // Bad input.
+  EXPECT_EQ(Raised([&] { delete CreateExtrapolation(f, nullptr, max.GetHigh(), 1.0, 0); }),
+            "KROGeoOpInError:GeoOpInNullCurve");
+  EXPECT_EQ(Raised([&] { delete CreateExtrapolation(f, l, max.GetHigh(), 0.0, 0); }), "KROGeoOpInError:GeoOpInValue");
+  EXPECT_EQ(Raised([&] { delete CreateExtrapolation(f, l, KROCrvParam(1.0, l), 1.0, 0); }),
+            "KROGeoOpInError:GeoOpInValue");
+}
+
+}  // namespace
