@@ -1,0 +1,94 @@
+// Edge-curve computation: a line and the pline under it on a plane join
+// into one edge curve with the right relative orientation; a pline off by
+// twice the resolution, or ends paired wrongly, give none; an unread result
+// goes with the operator.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "KROEdgeCurve.h"
+#include "KROEdgeCurveComputation.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROLine.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+
+namespace {
+
+class EdgeCurveComputationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+    line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  double Res() const { return f->GetResolution(0); }
+  KROGeoFactory* f = nullptr;
+  KROPlane* plane = nullptr;
+  KROLine* line = nullptr;
+};
+
+TEST_F(EdgeCurveComputationTest, LineAndReversedPLineJoin) {
+  KROPLine* pl = f->CreatePLine(KROSurParam(10, 0), KROSurParam(0, 0), plane);
+  const int before = f->GetNbObjects();
+  std::unique_ptr<KROEdgeCurveComputation> op(CreateEdgeCurveComputation(f, line, pl, 0));
+  KROEdgeCurve* ec = op->GetResult();
+  ASSERT_NE(ec, nullptr);
+  EXPECT_EQ(op->GetRelativeOrientation(), -1);
+  EXPECT_EQ(ec->GetNbCurves(), 2);
+  KROCrvLimits lim;
+  ec->GetLimits(lim);
+  for (int k = 0; k <= 4; ++k) {
+    const KROMathPoint p = ec->EvalPoint(lim.GetParamAtRatio(k / 4.0));
+    EXPECT_NEAR(p.GetY(), 0.0, 1e-12);
+    EXPECT_NEAR(p.GetZ(), 0.0, 1e-12);
+  }
+  op.reset();
+  EXPECT_EQ(f->GetNbObjects(), before + 1);  // the read result stays
+  EXPECT_TRUE(f->IsValidObject(ec));
+}
+
+TEST_F(EdgeCurveComputationTest, StretchesAndRefusals) {
+  KROPLine* pl = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), plane);
+  KROCrvLimits pll;
+  pl->GetLimits(pll);
+  // The stretch [2, 5] of the line with the same stretch of the pline.
+  const double a = pll.GetLowValue(), b = pll.GetHighValue();
+  std::unique_ptr<KROEdgeCurveComputation> op(CreateEdgeCurveComputation(f, line, pl, 1));
+  op->SetLimits(KROCrvParam(2.0, line), KROCrvParam(5.0, line), KROCrvParam(a + 0.2 * (b - a), pl),
+                KROCrvParam(a + 0.5 * (b - a), pl));
+  op->Run();
+  ASSERT_NE(op->GetResult(), nullptr);
+  EXPECT_EQ(op->GetRelativeOrientation(), 1);
+  // Paired the wrong way round: the ends do not meet.
+  op->SetLimits(KROCrvParam(2.0, line), KROCrvParam(5.0, line), KROCrvParam(a + 0.5 * (b - a), pl),
+                KROCrvParam(a + 0.2 * (b - a), pl));
+  op->Run();
+  EXPECT_EQ(op->GetResult(), nullptr);
+  // A pline bowed away from the line in its middle by twice the
+  // resolution: the ends meet, the middle does not.
+  const int before = f->GetNbObjects();
+  KROLine* bent = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 4.0 * Res(), 0));
+  std::unique_ptr<KROEdgeCurveComputation> off(CreateEdgeCurveComputation(f, line, bent, 1));
+  off->SetTolerance(Res());
+  off->Run();
+  EXPECT_EQ(off->GetResult(), nullptr);
+  off.reset();
+  // An unread result goes with the operator.
+  std::unique_ptr<KROEdgeCurveComputation> unread(CreateEdgeCurveComputation(f, line, pl, 0));
+  unread.reset();
+  EXPECT_EQ(f->GetNbObjects(), before + 1);  // only the bent line
+  std::string key;
+  try {
+    delete CreateEdgeCurveComputation(f, line, nullptr, 0);
+  } catch (KROErrorThrow& e) {
+    key = e.Get() ? e.Get()->GetMsgId() : "";
+  }
+  EXPECT_EQ(key, "GeoOpInNullCurve");
+}
+
+}  // namespace
