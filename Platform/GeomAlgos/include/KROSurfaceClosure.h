@@ -8,6 +8,8 @@
 class KROCurve;
 class KROGeoFactory;
 class KROPCurve;
+class KROPoint;
+class KROPointOnEdgeCurve;
 class KROSurface;
 
 // Closure of a surface in one direction over a box of parameters: iso type
@@ -75,6 +77,25 @@ class KRO_GEOMALGOS_EXPORT KROPositionVsSurfaceBorder {
   // the closure in u (a border u = low or high of a direction closed with
   // position continuity), 2 in v; side -1 on the low border, +1 on the high.
   static int GetClosureNumber(const KROPCurve* pcurve, int* side);
+  // The closures a point of an edge curve lies on, one after the other:
+  // `cursor` starts at 0 and moves on at each call. Each call answers 1 with
+  // the next pcurve of the point's edge curve (held directly, in order) that
+  // lies on a closure of its surface, the point's position on that closure
+  // (the side of that pcurve: -1 the low border, +1 the high one) and the
+  // closure number (1 u, 2 v); 0 when none is left. Raises KROGeoOpInError
+  // "GeoOpInNullPoint" for a null point.
+  static int NextClosure(const KROPointOnEdgeCurve* point, int& cursor, KROPCurve** closurePCurve, int* position,
+                         int* closureNumber);
+  // Which side of the closure `closureNumber` (1 u, 2 v) of the surface's
+  // limits a point lies on: -1 the low border, +1 the high one, 0 neither.
+  // A point of an edge curve is placed by its parameter on the first pcurve
+  // of its edge curve on that surface (so a point of a seam edge curve is
+  // on the side of that pcurve), any other point by its parameters on the
+  // surface. Parameters compare within the resolution's image through the
+  // surface's first derivatives. Raises "GeoOpInNullPoint" or
+  // "GeoOpInNullSurface" for null input, "GeoOpInValue" for a closure
+  // number other than 1 or 2.
+  static int GetPosVsClosure(const KROPoint* point, const KROSurface* surface, int closureNumber);
 };
 
 #endif

@@ -20,7 +20,11 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROListPtr.h"
 #include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROTypeCodes.h"
 #include "KROSurface.h"
 #include "KROGeomOCCT.h"
 #include "core/KROTolerances.h"
@@ -543,8 +547,85 @@ int KROPositionVsSurfaceBorder::GetClosureNumber(const KROPCurve* pcurve, int* s
     const int iso = k < 2 ? 1 : 2;
     KROSurfaceClosure closure(f, s, &lim, iso);
     if (!closure.IsClosedG0()) continue;
-    if (side) *side = (k % 2 == 0) ? -1 : 1;
+    int high = k % 2;
+    if (b[k ^ 1]) {
+      // On a closure both borders meet in space: the pcurve's parameters
+      // tell which of them it runs along.
+      KROCrvLimits cl;
+      pcurve->GetLimits(cl);
+      KROMathPoint2D uv;
+      pcurve->EvaluateUV(0.5 * (cl.GetLowValue() + cl.GetHighValue()), &uv);
+      double u0, u1, v0, v1;
+      lim.GetExtremities(u0, u1, v0, v1);
+      const double x = iso == 1 ? uv.GetX() : uv.GetY();
+      high = std::fabs(x - (iso == 1 ? u1 : v1)) < std::fabs(x - (iso == 1 ? u0 : v0)) ? 1 : 0;
+    }
+    if (side) *side = high ? 1 : -1;
     return iso;
   }
+  return 0;
+}
+
+int KROPositionVsSurfaceBorder::NextClosure(const KROPointOnEdgeCurve* point, int& cursor, KROPCurve** closurePCurve,
+                                            int* position, int* closureNumber) {
+  if (!point) KRORaiseGeoOpIn("GeoOpInNullPoint", "the point is null");
+  const KROEdgeCurve* ec = point->GetEdgeCurve();
+  const int n = ec ? ec->GetNbCurves() : 0;
+  if (cursor < 0) cursor = 0;
+  while (cursor < n) {
+    ++cursor;
+    const KROCurve* c = ec->GetCurve(cursor);
+    if (!c || !c->IsATypeOf(KROTypePCurve)) continue;
+    const KROPCurve* pc = static_cast<const KROPCurve*>(c);
+    int side = 0;
+    const int number = GetClosureNumber(pc, &side);
+    if (!number) continue;
+    if (closurePCurve) *closurePCurve = const_cast<KROPCurve*>(pc);
+    if (position) *position = side;
+    if (closureNumber) *closureNumber = number;
+    return 1;
+  }
+  return 0;
+}
+
+int KROPositionVsSurfaceBorder::GetPosVsClosure(const KROPoint* point, const KROSurface* surface, int closureNumber) {
+  if (!point) KRORaiseGeoOpIn("GeoOpInNullPoint", "the point is null");
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  if (closureNumber != 1 && closureNumber != 2) KRORaiseGeoOpIn("GeoOpInValue", "the closure number is not 1 or 2");
+  double u = 0.0, v = 0.0;
+  bool placed = false;
+  if (point->IsATypeOf(KROTypePointOnEdgeCurve)) {
+    const KROPointOnEdgeCurve* pe = static_cast<const KROPointOnEdgeCurve*>(point);
+    const KROEdgeCurve* ec = pe->GetEdgeCurve();
+    for (int i = 1; ec && i <= ec->GetNbCurves() && !placed; ++i) {
+      const KROCurve* c = ec->GetCurve(i);
+      if (!c || !c->IsATypeOf(KROTypePCurve) || static_cast<const KROPCurve*>(c)->GetSurface() != surface) continue;
+      KROCrvParam t;
+      if (!pe->GetParamOnCurve(c, t)) continue;
+      KROMathPoint2D uv;
+      static_cast<const KROPCurve*>(c)->EvaluateUV(t.GetParam(), &uv);
+      u = uv.GetX();
+      v = uv.GetY();
+      placed = true;
+    }
+  }
+  if (!placed) {
+    KROSurParam uv;
+    if (!surface->GetParamOfPoint(point->GetMathPoint(), uv)) return 0;
+    u = uv.GetU();
+    v = uv.GetV();
+  }
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  double u0, u1, v0, v1;
+  lim.GetExtremities(u0, u1, v0, v1);
+  KROMathPoint p;
+  KROMathVector su, sv;
+  surface->Evaluate(u, v, &p, &su, &sv);
+  const double speed = (closureNumber == 1 ? su : sv).Norm();
+  const double x = closureNumber == 1 ? u : v, lo = closureNumber == 1 ? u0 : v0, hi = closureNumber == 1 ? u1 : v1;
+  const double tol = Resolution(surface) / std::max(speed, kro_platform::ga::kDivisionGuard);
+  if (std::fabs(x - lo) <= tol && std::fabs(x - lo) <= std::fabs(x - hi)) return -1;
+  if (std::fabs(x - hi) <= tol) return 1;
   return 0;
 }

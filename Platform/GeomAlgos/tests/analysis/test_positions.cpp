@@ -19,6 +19,10 @@
 #include "KROSolidFixtures.h"
 #include "KROSphere.h"
 #include "KROSurfaceClosure.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROEdgeCurve.h"
+#include "KROLine.h"
+#include "KROCartesianPoint.h"
 #include "KROTorus.h"
 
 namespace {
@@ -222,6 +226,38 @@ TEST_F(PositionTest, SurfaceClosureAndBorders) {
   EXPECT_EQ(KROPositionVsSurfaceBorder::IsIsoParametric(inner, sph, &dir, &value, &orient), 2);
   EXPECT_EQ(KROPositionVsSurfaceBorder::IsBorder(KROSurParam(4.0 * KROPI, 5), cyl, half, 1), 0);
   EXPECT_EQ(KROPositionVsSurfaceBorder::IsBorder(KROSurParam(2.0 * KROPI, 5), cyl, half, 1), 1);
+}
+
+// A point of the seam's edge curve (the line x = 2, y = 0 with both seam
+// plines of a cylinder of radius 2) lies on the closure in u twice, once on
+// each side; placed against the closure it takes the side of the edge
+// curve's first pline on the surface. Other points are placed by their
+// parameters.
+TEST_F(PositionTest, PointsAgainstTheClosuresOfASeam) {
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROLine* line = f->CreateLine(KROMathPoint(2, 0, 0), KROMathPoint(2, 0, 10));
+  KROPLine* low = f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 10), cyl);
+  KROPLine* high = f->CreatePLine(KROSurParam(4.0 * KROPI, 0), KROSurParam(4.0 * KROPI, 10), cyl);
+  KROCurve* members[3] = {line, low, high};
+  KROEdgeCurve* seam = f->CreateMergedCurve(3, members, nullptr, 0.0);
+  KROPointOnEdgeCurve* p = f->CreatePointOnEdgeCurve(line, KROCrvParam(3.0, line), seam);
+  int cursor = 0, position = 0, number = 0;
+  KROPCurve* closure = nullptr;
+  ASSERT_EQ(KROPositionVsSurfaceBorder::NextClosure(p, cursor, &closure, &position, &number), 1);
+  EXPECT_EQ(closure, low);
+  EXPECT_EQ(position, -1);
+  EXPECT_EQ(number, 1);
+  ASSERT_EQ(KROPositionVsSurfaceBorder::NextClosure(p, cursor, &closure, &position, &number), 1);
+  EXPECT_EQ(closure, high);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::NextClosure(p, cursor, &closure, &position, &number), 0);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::GetPosVsClosure(p, cyl, 1), -1);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::GetPosVsClosure(p, cyl, 2), 0);
+  // Plain points: off the seam, and on the bottom border v = 0.
+  EXPECT_EQ(KROPositionVsSurfaceBorder::GetPosVsClosure(f->CreateCartesianPoint(KROMathPoint(0, 2, 3)), cyl, 1), 0);
+  EXPECT_EQ(KROPositionVsSurfaceBorder::GetPosVsClosure(f->CreateCartesianPoint(KROMathPoint(0, 2, 0)), cyl, 2), -1);
+  EXPECT_EQ(Raised([&] { KROPositionVsSurfaceBorder::GetPosVsClosure(p, cyl, 3); }),
+            "KROGeoOpInError:GeoOpInValue");
 }
 
 // Uniform cubic knots for n poles, clamped at 0 and 1: the largest value of
