@@ -7,8 +7,11 @@
 #include <string>
 
 #include "KROGeometry.h"
+#include "KROIPLXDomainBinder.h"
 #include "KROHistoryRefs.h"
 #include "KROKernelErrors.h"
+
+KRO_IMPLEMENT_INTERFACE(KROIPLXDomainBinder, KROBaseUnknown, "GeometricModeler")
 
 // ------------------------------------------------------------------ identity
 
