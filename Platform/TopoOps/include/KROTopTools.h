@@ -1,10 +1,13 @@
 #ifndef KROTopTools_h
 #define KROTopTools_h
 // Topology tools: shells made from connected faces, tangency between two
-// edges at a vertex.
+// edges at a vertex, groups of connected cells, end and middle points of
+// edges.
 #include <cstdint>
 
 #include "KROCell.h"
+#include "KROMathPoint.h"
+#include "KRORawColl.h"
 #include "KROTopoOpsExport.h"
 
 class KROBody;
@@ -33,6 +36,22 @@ class KRO_TOPOOPS_EXPORT KROTopTools {
   // "TopObInNull" for a null cell and "TopObInNotBounding" when the vertex
   // does not bound both edges.
   static int CheckTangencyContinuity(KROEdge* e1, KROEdge* e2, KROVertex* vertex, double* angle = nullptr);
+
+  // The cells in groups connected through shared boundary cells: `grouped`
+  // receives them group by group and `counts` the size of each group. A
+  // group starts at the first cell of the list not yet placed; placing a
+  // cell places next, in list order, each cell not yet placed that shares a
+  // boundary cell with it, recursively. An empty list leaves both outputs
+  // alone; otherwise they are emptied first. Answers the number of groups.
+  // Raises KROTopObInError "TopObInNull" for a null cell.
+  static int GroupCells(const KROListPtrKROCell& cells, KROListPtrKROCell& grouped, KRORawColllong& counts);
+
+  // The points of the edge's start and end vertices on its edge curve, in
+  // the edge's direction. Raises KROTopObInError "TopObInNull" for a null
+  // edge, "TopObInNoCurve" for an edge without curve or vertices.
+  static void EvalExtremities(const KROEdge* edge, KROMathPoint& start, KROMathPoint& end);
+  // The point of the edge halfway along it by arc length (same errors).
+  static KROMathPoint EvalMiddle(const KROEdge* edge);
 };
 
 #endif

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "KROCubeFixture.h"
 #include "KROCircle.h"
 #include "KROLine.h"
 #include "KROError.h"
 #include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROTopTools.h"
 
 namespace {
@@ -111,3 +113,61 @@ TEST(TopTools, TangencyContinuity) {
     EXPECT_STREQ(t.Get()->GetMsgId(), "TopObInNotBounding");
   }
 }
+
+namespace {
+
+// Groups of connected cells: two opposite faces of a cube share nothing;
+// with a side face between them they form one group, in the order of the
+// walk from the first face (through the side face to the opposite one).
+TEST(TopTools, GroupsOfConnectedCells) {
+  Factory g;
+  kro_fixtures::Cube cube = kro_fixtures::BuildCube(g.f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                                    KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1), false);
+  KROListPtrKROCell apart, grouped;
+  apart.Append(cube.faces[0]);
+  apart.Append(cube.faces[5]);
+  KRORawColllong counts;
+  EXPECT_EQ(KROTopTools::GroupCells(apart, grouped, counts), 2);
+  ASSERT_EQ(counts.Size(), 2);
+  EXPECT_EQ(counts[1], 1);
+  EXPECT_EQ(counts[2], 1);
+  EXPECT_EQ(grouped[1], cube.faces[0]);
+  EXPECT_EQ(grouped[2], cube.faces[5]);
+  KROListPtrKROCell joined = apart;
+  joined.Append(cube.faces[1]);
+  grouped.RemoveAll();
+  EXPECT_EQ(KROTopTools::GroupCells(joined, grouped, counts), 1);
+  ASSERT_EQ(counts.Size(), 1);
+  EXPECT_EQ(counts[1], 3);
+  ASSERT_EQ(grouped.Size(), 3);
+  EXPECT_EQ(grouped[1], cube.faces[0]);
+  EXPECT_EQ(grouped[2], cube.faces[1]);
+  EXPECT_EQ(grouped[3], cube.faces[5]);
+  // An empty list leaves the outputs alone.
+  KROListPtrKROCell none;
+  EXPECT_EQ(KROTopTools::GroupCells(none, grouped, counts), 0);
+  EXPECT_EQ(counts.Size(), 1);
+}
+
+// End and middle points of a quarter of a circle of radius 2.
+TEST(TopTools, EndAndMiddlePointsOfAnEdge) {
+  Factory g;
+  KROBody* body = g.f->CreateBody();
+  KROCircle* c = g.f->CreateCircle(KROMathAxis(), 2.0, 0.0, 2.0 * KROPI);
+  KROVertex *a = nullptr, *b = nullptr;
+  KROEdge* e = CurveEdge(g.f, body, c, 0.0, KROPI, a, b);
+  KROMathPoint s, t;
+  KROTopTools::EvalExtremities(e, s, t);
+  EXPECT_LT(s.DistanceTo(KROMathPoint(2, 0, 0)), 1e-12);
+  EXPECT_LT(t.DistanceTo(KROMathPoint(0, 2, 0)), 1e-12);
+  EXPECT_LT(KROTopTools::EvalMiddle(e).DistanceTo(KROMathPoint(std::sqrt(2.0), std::sqrt(2.0), 0)), 1e-9);
+  std::string key;
+  try {
+    KROTopTools::EvalMiddle(nullptr);
+  } catch (KROErrorThrow& err) {
+    key = err.Get()->GetMsgId();
+  }
+  EXPECT_EQ(key, "TopObInNull");
+}
+
+}  // namespace

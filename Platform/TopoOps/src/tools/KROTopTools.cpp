@@ -15,6 +15,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
+#include "KROMassProperties1D.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROShell.h"
@@ -111,4 +112,84 @@ int KROTopTools::CheckTangencyContinuity(KROEdge* e1, KROEdge* e2, KROVertex* ve
   if (angle) *angle = a;
   const double tolerance = vertex->GetFactory()->GetResolution(1);
   return a <= tolerance ? 2 : 1;
+}
+
+// ---- groups of connected cells
+
+int KROTopTools::GroupCells(const KROListPtrKROCell& cells, KROListPtrKROCell& grouped, KRORawColllong& counts) {
+  const int n = cells.Size();
+  if (n == 0) return 0;
+  for (int i = 1; i <= n; ++i)
+    if (!cells[i]) KRORaiseTopObIn("TopObInNull", "a cell to group is null");
+  grouped.RemoveAll();
+  counts.RemoveAll();
+  // Adjacency through a shared boundary cell, decided once per pair.
+  std::vector<std::vector<char>> touches(static_cast<size_t>(n), std::vector<char>(static_cast<size_t>(n), 0));
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      KROListPtrKROCell common;
+      cells[i]->GetCommonBorderCells(cells[j], common);
+      touches[i - 1][j - 1] = touches[j - 1][i - 1] = common.Size() > 0 ? 1 : 0;
+    }
+  std::vector<char> placed(static_cast<size_t>(n), 0);
+  int groups = 0;
+  for (int start = 0; start < n; ++start) {
+    if (placed[start]) continue;
+    long size = 0;
+    std::vector<int> stack{start};
+    placed[start] = 1;
+    // Depth first, neighbours in list order.
+    std::vector<int> order;
+    while (!stack.empty()) {
+      const int c = stack.back();
+      stack.pop_back();
+      order.push_back(c);
+      for (int k = n - 1; k >= 0; --k)
+        if (!placed[k] && touches[c][k]) {
+          placed[k] = 1;
+          stack.push_back(k);
+        }
+    }
+    for (int c : order) {
+      grouped.Append(cells[c + 1]);
+      ++size;
+    }
+    counts.Append(size);
+    ++groups;
+  }
+  return groups;
+}
+
+// ---- end and middle points of edges
+
+namespace {
+
+void EdgeEnds(const KROEdge* edge, KROEdgeCurve*& curve, double& a, double& b) {
+  if (!edge) KRORaiseTopObIn("TopObInNull", "the edge is null");
+  int16_t o = 1;
+  curve = edge->GetCurve(&o);
+  KROCrvParam pa, pb;
+  if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&pa, &pb))
+    KRORaiseTopObIn("TopObInNoCurve", "the edge has no curve or no vertices on it");
+  a = pa.GetParam();
+  b = pb.GetParam();
+}
+
+}  // namespace
+
+void KROTopTools::EvalExtremities(const KROEdge* edge, KROMathPoint& start, KROMathPoint& end) {
+  KROEdgeCurve* c = nullptr;
+  double a = 0.0, b = 0.0;
+  EdgeEnds(edge, c, a, b);
+  start = c->EvalPoint(a);
+  end = c->EvalPoint(b);
+}
+
+KROMathPoint KROTopTools::EvalMiddle(const KROEdge* edge) {
+  KROEdgeCurve* c = nullptr;
+  double a = 0.0, b = 0.0;
+  EdgeEnds(edge, c, a, b);
+  KROMassProperties1D length(c);
+  const double half = 0.5 * length.GetLengthFromParams(a, b);
+  return c->EvalPoint(length.GetParamFromLength(KROCrvParam(a, c), half));
 }
