@@ -47,7 +47,8 @@ KROEdgeCurveComputation::KROEdgeCurveComputation(KROGeoFactory* factory, KROCurv
 KROEdgeCurveComputation::~KROEdgeCurveComputation() { Drop(); }
 
 void KROEdgeCurveComputation::Drop() {
-  if (_result && !_read && GetFactory()->GetObjectByTag(_tag) == _result) GetFactory()->Remove(_result, 0);
+  if (_result && !_read && GetFactory()->GetObjectByTag(_tag) == _result)
+    kro_platform::ga::RemoveUnread(GetFactory(), _result, {_first, _second});
   _result = nullptr;
   _read = false;
   _orientation = 0;

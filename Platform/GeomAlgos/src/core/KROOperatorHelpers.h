@@ -4,9 +4,14 @@
 // of a freshly created operator, the position of an input point, the items
 // a solution cursor designates, and the copy of a solver answer into an
 // operator's list of solutions.
+#include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROGeometry.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
 #include "KROSolutionCursor.h"
@@ -14,6 +19,26 @@
 
 namespace kro_platform {
 namespace ga {
+
+// Removes a solution object that the caller never read, keeping the input
+// objects it was made on: the factory takes away with an object what only
+// it used, so an input curve or surface that nothing else uses would go
+// too. Null inputs are skipped.
+inline void RemoveUnread(KROGeoFactory* factory, KROGeometry* object, std::initializer_list<KROGeometry*> keep) {
+  std::vector<std::pair<KROGeometry*, int>> modes;
+  for (KROGeometry* k : keep)
+    if (k) {
+      modes.emplace_back(k, k->GetMode());
+      k->SetMode(1);
+    }
+  struct Restore {
+    std::vector<std::pair<KROGeometry*, int>>& m;
+    ~Restore() {
+      for (auto& km : m) km.first->SetMode(km.second);
+    }
+  } restore{modes};
+  factory->Remove(object, 0);
+}
 
 // Runs the operator at once unless its creation asked for a later run
 // (skill non-zero). An operator whose run raises is deleted before the

@@ -406,7 +406,8 @@ KROProjectionCrvSur::~KROProjectionCrvSur() { ClearPieces(); }
 
 void KROProjectionCrvSur::ClearPieces() {
   for (Piece& p : _pieces)
-    if (!p.read && p.pcurve && GetFactory()->GetObjectByTag(p.tag) == p.pcurve) GetFactory()->Remove(p.pcurve, 0);
+    if (!p.read && p.pcurve && GetFactory()->GetObjectByTag(p.tag) == p.pcurve)
+      kro_platform::ga::RemoveUnread(GetFactory(), p.pcurve, {_curve, _surface});
   _pieces.clear();
   _cursor.Beginning();
   SetRun(false);

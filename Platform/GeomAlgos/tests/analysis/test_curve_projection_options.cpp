@@ -156,4 +156,20 @@ TEST_F(CurveProjectionTest, BadOptionsLeaveNothing) {
   EXPECT_EQ(f->GetNbObjects(), before);
 }
 
+// Unread solutions go with the operator, but the curve and the surface they
+// were made on stay, even when nothing else uses them.
+TEST_F(CurveProjectionTest, UnreadSolutionsLeaveTheInputs) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROCircle* c = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 3.0, 0.0, 2.0 * KROPI);
+  const KROMathVector down(0, 0, -1);
+  const int before = f->GetNbObjects();
+  for (int round = 0; round < 2; ++round) {
+    std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, c, p, &down, 0, 0));
+    ASSERT_EQ(op->GetNumberOfSolutions(), 1);
+  }
+  EXPECT_TRUE(f->IsValidObject(p));
+  EXPECT_TRUE(f->IsValidObject(c));
+  EXPECT_EQ(f->GetNbObjects(), before);
+}
+
 }  // namespace

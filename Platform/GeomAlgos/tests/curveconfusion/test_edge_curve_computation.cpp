@@ -78,10 +78,16 @@ TEST_F(EdgeCurveComputationTest, StretchesAndRefusals) {
   off->Run();
   EXPECT_EQ(off->GetResult(), nullptr);
   off.reset();
-  // An unread result goes with the operator.
-  std::unique_ptr<KROEdgeCurveComputation> unread(CreateEdgeCurveComputation(f, line, pl, 0));
+  // An unread result goes with the operator; the curves it joined stay,
+  // even when nothing else uses them.
+  KROLine* lone = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROPLine* lonePl = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), plane);
+  std::unique_ptr<KROEdgeCurveComputation> unread(CreateEdgeCurveComputation(f, lone, lonePl, 0));
+  ASSERT_NE(unread->GetRelativeOrientation(), 0);
   unread.reset();
-  EXPECT_EQ(f->GetNbObjects(), before + 1);  // only the bent line
+  EXPECT_TRUE(f->IsValidObject(lone));
+  EXPECT_TRUE(f->IsValidObject(lonePl));
+  EXPECT_EQ(f->GetNbObjects(), before + 3);  // the bent line, lone and its pline
   std::string key;
   try {
     delete CreateEdgeCurveComputation(f, line, nullptr, 0);
