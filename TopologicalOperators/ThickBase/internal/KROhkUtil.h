@@ -7,6 +7,7 @@
 
 class KROBody;
 class KROFace;
+class KROPCurve;
 
 class KRO_BREPOPS_EXPORT KROhkUtil {
  public:
@@ -24,6 +25,10 @@ class KRO_BREPOPS_EXPORT KROhkUtil {
   // (negated once more with the invert flag); 0 when the face bounds no
   // domain of the body.
   static int16_t GetFaceOrientationInBody(KROFace* face, KROBody* body, int16_t invert);
+  // Which of two pcurves is simpler: -1 when a is, 1 when b is, 0 when they
+  // rank alike. Ranks: a pline 1, a circle or an ellipse 2, a NURBS pcurve
+  // 3 plus its degree, any other kind (or a null pcurve) 999.
+  static int ComparePCurveSimplicity(const KROPCurve* a, const KROPCurve* b);
 };
 
 #endif

@@ -4,6 +4,9 @@
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROFace.h"
+#include "KROPCurve.h"
+#include "KROPNurbs.h"
+#include "KROTypeCodes.h"
 #include "KROhkDbgPilot.h"
 
 namespace {
@@ -56,4 +59,22 @@ int16_t KROhkUtil::GetFaceOrientationInBody(KROFace* face, KROBody* body, int16_
     if (result != 0) return result;
   }
   return 0;
+}
+
+namespace {
+
+// Simplicity rank of a pcurve (lower is simpler).
+int SimplicityRank(const KROPCurve* c) {
+  if (!c) return 999;
+  if (c->IsATypeOf(KROTypePLine)) return 1;
+  if (c->IsATypeOf(KROTypePCircle) || c->IsATypeOf(KROTypePEllipse)) return 2;
+  if (c->IsATypeOf(KROTypePNurbs)) return 3 + static_cast<const KROPNurbs*>(c)->GetDegree();
+  return 999;
+}
+
+}  // namespace
+
+int KROhkUtil::ComparePCurveSimplicity(const KROPCurve* a, const KROPCurve* b) {
+  const int ra = SimplicityRank(a), rb = SimplicityRank(b);
+  return ra < rb ? -1 : (rb < ra ? 1 : 0);
 }
