@@ -95,17 +95,20 @@ void KROCurveAffineSupport::Run() {
   };
   _origin = samples.front();
   _first = _second = KROMathVector();
-  KROMathPoint far;
+  // The candidate of distance function dist holds every curve (true), or
+  // `next` becomes the point that widens it: the farthest sample, or the
+  // point of a curve found off the candidate.
+  auto holds = [&](const std::function<double(const KROMathPoint&)>& dist, KROMathPoint& next) {
+    next = farthest(dist);
+    return dist(next) <= tol && AllWithin(pieces, dist, tol, next);
+  };
+  KROMathPoint p1, p2;
   // A point.
   auto toPoint = [&](const KROMathPoint& q) { return q.DistanceTo(_origin); };
-  KROMathPoint p1 = farthest(toPoint);
-  if (toPoint(p1) <= tol) {
-    if (AllWithin(pieces, toPoint, tol, far)) {
-      _dimension = 0;
-      SetRun(true);
-      return;
-    }
-    p1 = far;
+  if (holds(toPoint, p1)) {
+    _dimension = 0;
+    SetRun(true);
+    return;
   }
   // A line.
   _first = (p1 - _origin).Normalized();
@@ -113,20 +116,17 @@ void KROCurveAffineSupport::Run() {
     const KROMathVector r = q - _origin;
     return (r - _first * (r * _first)).Norm();
   };
-  KROMathPoint p2 = farthest(toLine);
-  if (toLine(p2) <= tol) {
-    if (AllWithin(pieces, toLine, tol, far)) {
-      _dimension = 1;
-      SetRun(true);
-      return;
-    }
-    p2 = far;
+  if (holds(toLine, p2)) {
+    _dimension = 1;
+    SetRun(true);
+    return;
   }
   // A plane.
   const KROMathVector r2 = p2 - _origin;
   _second = (r2 - _first * (r2 * _first)).Normalized();
   const KROMathVector normal = (_first ^ _second).Normalized();
   auto toPlane = [&](const KROMathPoint& q) { return std::fabs((q - _origin) * normal); };
+  KROMathPoint far;
   _dimension = AllWithin(pieces, toPlane, tol, far) ? 2 : 3;
   SetRun(true);
 }
