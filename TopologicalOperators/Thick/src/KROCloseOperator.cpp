@@ -165,11 +165,13 @@ class KROCloseOperatorImp : public KROTopOperator {
         if (!faces.Locate(c)) faces.Append(c);
       KROBody* result = f->CreateBody();
       made.push_back(result);
+      std::vector<KROVolume*> volumes;
       while (faces.Size() > 0) {
         KROShell* shell = KROTopTools::MakeShellFromFaces(result, faces);
         shell->SetLocation(1);  // the outer shell of its volume
         KRODomain* lump = result->CreateDomain(3, 3, 3);
         KROVolume* volume = result->CreateVolume();
+        volumes.push_back(volume);
         lump->AddCell(volume, 1);
         volume->AddDomain(shell);
         // Measured alone in a scratch body.
@@ -189,9 +191,26 @@ class KROCloseOperatorImp : public KROTopOperator {
       work = nullptr;
       result->Completed(1);
       SetResult(result);
-      if (GetJournal()) {
-        for (int i = 1; i <= border.Size(); ++i) GetJournal()->ReportDeletion(border[i]);
-        GetJournal()->ReportCopy(40, _input, result);
+      if (KROPLXJournalList* journal = GetJournal()) {
+        // Each face of the skin into its copy; each new face from the
+        // edges of its opening, which go; the volumes new; the result a
+        // copy of the skin.
+        KROListPtrKROCell inputFaces;
+        _input->GetAllCells(inputFaces, 2);
+        for (int i = 1; i <= inputFaces.Size(); ++i) {
+          KROListPtrKROGeometry from, to;
+          from.Append(inputFaces[i]);
+          to.Append(dup.GetDuplicateCell(inputFaces[i]));
+          journal->Report(23, from, to);
+        }
+        for (size_t k = 0; k < openings.size(); ++k) {
+          KROListPtrKROGeometry origins;
+          for (KROEdge* e : openings[k]) origins.Append(e);
+          journal->ReportCreation(origins, newFaces[k]);
+          journal->ReportDeletion(origins);
+        }
+        for (KROVolume* v : volumes) journal->ReportCreation(v);
+        journal->ReportCopy(40, _input, result);
       }
       if (_operand && _type >= 1 && _type <= 3) {
         KROTopologicalOperator boolean(f, _operandJournal, nullptr);

@@ -19,7 +19,9 @@
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROPlane.h"
+#include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROTopCheckJournal.h"
 
 using namespace kro_fixtures;
 using hyb_test::BoxFaceBodies;
@@ -40,6 +42,17 @@ int PlanarFaces(KROBody* body) {
   return n;
 }
 
+// The journal accounts for every face of the solid from the skin.
+void ExpectJournalChecks(KROPLXJournalList& journal, KROBody* solid, KROBody* skin) {
+  KROTopCheckJournal check(&journal, solid);
+  check.AddInputBody(skin, 1);
+  try {
+    check.Check();
+  } catch (KROErrorThrow& e) {
+    ADD_FAILURE() << e.Get()->GetMessageText();
+  }
+}
+
 KROBody* OpenBox(KROGeoFactory* f) {
   std::vector<KROBody*> faces = BoxFaceBodies(f);
   KROListPtrKROBody five;
@@ -54,11 +67,13 @@ TEST(CloseOperator, OpenBoxBecomesItsSolid) {
   KROBody* skin = OpenBox(f);
   ASSERT_NE(skin, nullptr);
   const TopologyCounts before = CountTopology(skin);
-  KROCloseOperator op(f, skin, nullptr);
+  KROPLXJournalList journal;
+  KROCloseOperator op(f, skin, &journal);
   EXPECT_EQ(op.Run(), 0);
   KROBody* solid = op.GetResult();
   ASSERT_NE(solid, nullptr);
   EXPECT_NEAR(Volume(solid), 6000.0, 1e-6);
+  ExpectJournalChecks(journal, solid, skin);
   ExpectValid(solid);
   const TopologyCounts c = CountTopology(solid);
   EXPECT_EQ(c.lumps, 1);
@@ -74,10 +89,12 @@ TEST(CloseOperator, OpenTubeGetsTwoDiscs) {
   FactoryScope f;
   KROBody* tube = MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
   const int sides = CountTopology(tube).faces;
-  KROCloseOperator op(f, tube, nullptr);
+  KROPLXJournalList journal;
+  KROCloseOperator op(f, tube, &journal);
   op.Run();
   KROBody* solid = op.GetResult();
   ASSERT_NE(solid, nullptr);
+  ExpectJournalChecks(journal, solid, tube);
   EXPECT_NEAR(Volume(solid), 40.0 * KROPI, 1e-6);
   ExpectValid(solid);
   EXPECT_EQ(CountTopology(solid).faces, sides + 2);
