@@ -219,7 +219,8 @@ int ConicKind(const KROCurve* c) {
     if (plane) return 1;
     const int iso = pc->GetIsoType();
     if (s->IsATypeOf(KROTypeCylinder)) return iso == 1 ? 1 : iso == 2 ? 2 : 0;
-    if (s->IsATypeOf(KROTypeSphere)) return iso == 1 || iso == 2 ? 2 : 0;
+    if (s->IsATypeOf(KROTypeSphere) || s->IsATypeOf(KROTypeTorus)) return iso == 1 || iso == 2 ? 2 : 0;
+    if (s->IsATypeOf(KROTypeCone)) return iso == 1 ? 1 : iso == 2 ? 2 : 0;
     return 0;
   }
   if (c->IsATypeOf(KROTypePCircle) && plane && PlaneOfLengths(s)) return 2;
@@ -387,9 +388,32 @@ bool KROCoincidenceCrvCrv::RunAnalytic() {
 // share a stretch: a segment with an end off the other's line, circles
 // clearly on different planes, centres or radii. True when decided so (no
 // range); the others go to the subdivision.
+namespace {
+
+// A line and a circle share no stretch when every point of the line within
+// tol of the circle crosses it steeply: the line leaves the circle's plane
+// steeply, or, seen along the circle's normal, passes the centre at a
+// distance h with h + tol <= R cos(steep) (the circle's tangent at every
+// near point then makes at least the steep angle with the line), or misses
+// the circle by more than tol (h > R + tol).
+bool LineCrossesCircle(const ConicView& line, const ConicView& circle, double tol) {
+  const KROMathVector d = (line.p1 - line.p0) / line.p0.DistanceTo(line.p1);
+  const KROMathVector& n = circle.normal;
+  const double out = std::fabs(d * n);
+  if (out >= std::sin(kSteep)) return true;
+  const KROMathVector dp = (d - n * (d * n)) / std::sqrt(std::max(ga::kDivisionGuard, 1.0 - out * out));
+  KROMathVector w = circle.centre - line.p0;
+  w = w - n * (w * n);
+  const double h = (w - dp * (w * dp)).Norm();
+  return h + tol <= circle.radius * std::cos(kSteep) || h > circle.radius + tol;
+}
+
+}  // namespace
+
 bool KROCoincidenceCrvCrv::ApartConics() const {
   ConicView ka, kb;
-  if (!ViewAsConic(_a, _a0, _a1, _tol, ka) || !ViewAsConic(_b, _b0, _b1, _tol, kb) || ka.line != kb.line) return false;
+  if (!ViewAsConic(_a, _a0, _a1, _tol, ka) || !ViewAsConic(_b, _b0, _b1, _tol, kb)) return false;
+  if (ka.line != kb.line) return LineCrossesCircle(ka.line ? ka : kb, ka.line ? kb : ka, _tol);
   if (ka.line) {
     const double len = kb.p0.DistanceTo(kb.p1);
     const KROMathVector db = (kb.p1 - kb.p0) / len;
