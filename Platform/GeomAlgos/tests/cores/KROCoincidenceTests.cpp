@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "KROCircle.h"
 #include "KROCylinder.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectionCrvCrv.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
@@ -18,6 +21,7 @@
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROSurParam.h"
+#include "KROTorus.h"
 #include "KROCoincidence.h"
 
 using namespace kro_platform;
@@ -255,6 +259,58 @@ TEST_F(Coincidence, PCurvesAlongLinesAndCircles) {
     t.Run();
     EXPECT_EQ(t.GetNbRanges(), k.ranges);
   }
+}
+
+// A segment and a circle share no stretch unless the segment runs along
+// the circle's tangent: crossings at a steep angle (in the circle's plane or
+// through it) and misses are decided in closed form, near-tangent lines are
+// left to the subdivision. The circle is the 3D circle of radius 5 about z
+// or the tube circle of a torus (R 6, tube 2) at angle 0, a parameter line.
+TEST_F(Coincidence, SegmentAgainstCircle) {
+  KROCircle* circle = f->CreateCircle(KROMathAxis(), 5.0, 0.0, 2.0 * kPi);
+  KROTorus* torus = f->CreateTorus(KROMathAxis(), 6.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+  KROPLine* tube = f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 4.0 * kPi), torus);
+  auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return f->CreateLine(KROMathPoint(x0, y0, z0), KROMathPoint(x1, y1, z1));
+  };
+  struct Case {
+    const char* name;
+    KROCurve* a;
+    KROCurve* b;
+    bool decided;
+  } cases[] = {
+      {"chord across the circle", line(-8, 1, 0, 8, 1, 0), circle, true},
+      {"chord near the rim", line(-8, 4, 0, 8, 4, 0), circle, true},
+      {"segment through the circle's plane", line(3, 0, -2, 3, 0, 2), circle, true},
+      {"slanted segment through the rim", line(5, 0, -1, 5, 0.8, 1), circle, true},
+      {"segment missing the circle", line(-8, 6, 0, 8, 6, 0), circle, true},
+      {"tangent segment", line(-8, 5, 0, 8, 5, 0), circle, false},
+      {"segment across the tube", line(6.5, 0, -5, 6.5, 0, 5), tube, true},
+  };
+  for (const Case& k : cases) {
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (swapped ? ", swapped" : ""));
+      KROCoincidenceCrvCrv t(swapped ? k.b : k.a, KROCrvLimits(), swapped ? k.a : k.b, KROCrvLimits(), 0.0);
+      t.Run();
+      EXPECT_EQ(t.IsAnalytic(), k.decided);
+      if (k.decided) {
+        EXPECT_EQ(t.GetNbRanges(), 0);
+      }
+    }
+  }
+  // The chord y = 1 still meets the circle at x = +-sqrt(24).
+  std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, cases[0].a, circle));
+  ASSERT_EQ(op->GetNumberOfPoints(), 2);
+  EXPECT_EQ(op->GetNumberOfCurves(), 0);
+  double xs[2];
+  op->BeginningPoint();
+  for (double& x : xs) {
+    op->NextPoint();
+    x = op->GetPointPosition().GetX();
+    EXPECT_NEAR(op->GetPointPosition().GetY(), 1.0, 1.0e-9);
+  }
+  EXPECT_NEAR(std::fabs(xs[0]), std::sqrt(24.0), 1.0e-9);
+  EXPECT_NEAR(xs[0] + xs[1], 0.0, 1.0e-9);
 }
 
 // A common stretch of 1/300 of a spline polyline (a segment lying on its
