@@ -92,6 +92,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
   double _tol;
   bool _analytic = false;
   bool _analyticOn = false;
+  double _gapBound = 0.0;  // bound of the curve's distance to the surface, when decided on it
   std::vector<KROCoincidenceSurRange> _ranges;
 };
 

@@ -313,6 +313,66 @@ TEST_F(Coincidence, SegmentAgainstCircle) {
   EXPECT_NEAR(xs[0] + xs[1], 0.0, 1.0e-9);
 }
 
+// Lines and circles lying on a plane, clipped by the plane's box: each
+// stretch ends on a side of the box (or at the curve's end) and its middle
+// lies inside, whatever the plane's parameterisation. The circle of radius
+// 5 about z against the strip |u| <= 3 keeps two arcs of pi - 2 acos(3/5)
+// each, as it does on the plane whose axes are turned by 45 degrees.
+TEST_F(Coincidence, ConicsOnAPlaneClippedByItsBox) {
+  KROCircle* circle = f->CreateCircle(KROMathAxis(), 5.0, 0.0, 2.0 * kPi);
+  KROCircle* arc = f->CreateCircle(KROMathAxis(), 5.0, 0.25 * kPi, 1.25 * kPi);
+  KROLine* slanted = f->CreateLine(KROMathPoint(-8, -4, 0), KROMathPoint(8, 4, 0));
+  KROPlane* xy = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROPlane* turned = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 1, 0), KROMathVector(-1, 1, 0));
+  const KROSurLimits strip(-3.0, 3.0, -10.0, 10.0);
+  const double kept = kPi - 2.0 * std::acos(0.6);
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    KROPlane* s;
+    KROSurLimits box;
+    int ranges;
+    double angle;  // the angle each arc spans (0 for the segment)
+  } cases[] = {
+      {"circle in the strip", circle, xy, strip, 2, kept},
+      {"half circle from 45 degrees", arc, xy, strip, 1, kept},
+      {"circle in the turned strip", circle, turned, strip, 2, kept},
+      {"segment across the square", slanted, xy, KROSurLimits(-2.0, 2.0, -2.0, 2.0), 1, 0.0},
+      {"segment beside the square", slanted, xy, KROSurLimits(-2.0, 2.0, 3.0, 5.0), 0, 0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), k.s, k.box, 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    KROCrvLimits whole;
+    k.c->GetLimits(whole);
+    for (int i = 0; i < t.GetNbRanges(); ++i) {
+      const KROCoincidenceSurRange& r = t.GetRange(i);
+      EXPECT_LT(r.maxGap, 1.0e-9);
+      for (double a : {r.a0, r.a1}) {
+        // The parameters of the plane at this end.
+        KROSurParam uv;
+        ASSERT_TRUE(k.s->GetParamOfPoint(k.c->EvalPoint(a), uv));
+        const bool atEnd = std::fabs(a - whole.GetLowValue()) <= 1.0e-9 || std::fabs(a - whole.GetHighValue()) <= 1.0e-9;
+        const bool onSide = std::fabs(std::fabs(uv.GetU()) - k.box.GetUMax()) <= 1.0e-9 ||
+                            std::fabs(uv.GetV() - k.box.GetVMin()) <= 1.0e-9 ||
+                            std::fabs(uv.GetV() - k.box.GetVMax()) <= 1.0e-9;
+        EXPECT_TRUE(atEnd || onSide) << a;
+      }
+      KROSurParam mid;
+      ASSERT_TRUE(k.s->GetParamOfPoint(k.c->EvalPoint(0.5 * (r.a0 + r.a1)), mid));
+      EXPECT_LT(std::fabs(mid.GetU()), k.box.GetUMax());
+      EXPECT_TRUE(mid.GetV() > k.box.GetVMin() && mid.GetV() < k.box.GetVMax());
+      if (k.angle > 0.0) {
+        const KROMathVector e0 = k.c->EvalPoint(r.a0) - KROMathPoint(0, 0, 0);
+        const KROMathVector e1 = k.c->EvalPoint(r.a1) - KROMathPoint(0, 0, 0);
+        EXPECT_NEAR(std::acos((e0 * e1) / 25.0), k.angle, 1.0e-9);
+      }
+    }
+  }
+}
+
 // A common stretch of 1/300 of a spline polyline (a segment lying on its
 // first leg, between any two of 64 even samples) is found in both orders,
 // its ends exact; a spline lying on a surface along such a stretch only is

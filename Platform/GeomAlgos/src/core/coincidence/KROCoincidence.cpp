@@ -263,6 +263,146 @@ bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView&
   return true;
 }
 
+// The line or circle a curve runs along over [t0, t1] (see ViewAsConic),
+// a line or a circle taken as it is.
+bool ConicOf(const KROCurve* c, double t0, double t1, double tol, ConicView& k) {
+  if (c->IsATypeOf(KROTypeLine)) {
+    const KROLine* l = static_cast<const KROLine*>(c);
+    k.line = true;
+    k.p0 = l->GetOrigin() + l->GetDirection() * t0;
+    k.p1 = l->GetOrigin() + l->GetDirection() * t1;
+    return true;
+  }
+  if (c->IsATypeOf(KROTypeCircle)) {
+    const KROCircle* ci = static_cast<const KROCircle*>(c);
+    k.line = false;
+    k.centre = ci->GetAxis().GetOrigin();
+    k.normal = ci->GetAxis().GetThirdDirection();
+    k.radius = ci->GetRadius();
+    return true;
+  }
+  return ViewAsConic(c, t0, t1, tol, k);
+}
+
+// The stretches of a line or circle lying on a plane that fall in the
+// plane's box, in closed form. The curve's parameter runs affinely along
+// its conic (length along the line, angle about the circle: true of every
+// kind ConicOf accepts, and checked at each crossing): the places where the
+// conic crosses the box's sides are carried to the curve's parameter, and
+// the pieces between them whose middle lies in the box are the stretches.
+// False when the curve does not follow that pattern (the subdivision then
+// decides).
+bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* plane, const KROSurLimits& box,
+                    double tol, double gap, std::vector<KROCoincidenceSurRange>& out) {
+  ConicView k;
+  if (!(t1 > t0) || !ConicOf(c, t0, t1, tol, k)) return false;
+  // The plane's affine map (u, v) -> o + u U + v V, inverted by the normal
+  // equations.
+  KROMathPoint o;
+  KROMathVector U, V;
+  plane->Evaluate(0.0, 0.0, &o, &U, &V);
+  const double uu = U * U, uv = U * V, vv = V * V, det = uu * vv - uv * uv;
+  if (!(det > ga::kSumRounding * uu * vv)) return false;
+  auto linear = [&](const KROMathVector& w, double& a, double& b) {
+    const double wu = w * U, wv = w * V;
+    a = (wu * vv - wv * uv) / det;
+    b = (wv * uu - wu * uv) / det;
+  };
+  auto params = [&](const KROMathPoint& p, double& a, double& b) { linear(p - o, a, b); };
+  // The curve's place along its conic: s(t) = s0 + rate (t - t0), s the
+  // length along the line from p0 or the angle about the circle from e1.
+  KROMathPoint p0;
+  KROMathVector d0;
+  c->Evaluate(t0, &p0, &d0);
+  KROMathVector e1, e2;
+  double s0 = 0.0, rate = 0.0;
+  if (k.line) {
+    e1 = (k.p1 - k.p0) / k.p0.DistanceTo(k.p1);
+    s0 = (p0 - k.p0) * e1;
+    rate = d0 * e1;
+  } else {
+    e1 = (p0 - k.centre) / k.radius;
+    e2 = k.normal ^ e1;
+    rate = (d0 * e2) / k.radius;
+  }
+  if (!(std::fabs(rate) > ga::kDivisionGuard)) return false;
+  auto place = [&](double s) {
+    return k.line ? k.p0 + e1 * s : k.centre + (e1 * std::cos(s) + e2 * std::sin(s)) * k.radius;
+  };
+  // Where the conic meets u = value (side 0) or v = value (side 1).
+  std::vector<double> cuts = {t0, t1};
+  const double ext = ga::kRelativeRounding * (t1 - t0);
+  auto addCut = [&](double s) {
+    if (k.line) {
+      const double t = t0 + (s - s0) / rate;
+      if (t > t0 + ext && t < t1 - ext) cuts.push_back(t);
+      return;
+    }
+    const double period = KRO2PI / std::fabs(rate);
+    double t = t0 + (s - s0) / rate;
+    t -= period * std::floor((t - t0) / period);
+    for (; t < t1 - ext; t += period)
+      if (t > t0 + ext) cuts.push_back(t);
+  };
+  double ca[2], cb[2];
+  params(k.line ? k.p0 : k.centre, ca[0], ca[1]);
+  if (k.line) {
+    double da[2];
+    linear(e1, da[0], da[1]);
+    for (int side = 0; side < 2; ++side)
+      for (double value : {side == 0 ? box.GetUMin() : box.GetVMin(), side == 0 ? box.GetUMax() : box.GetVMax()})
+        if (std::fabs(da[side]) > ga::kDivisionGuard) addCut((value - ca[side]) / da[side]);
+  } else {
+    double ea[2];
+    linear(e1 * k.radius, ea[0], ea[1]);
+    linear(e2 * k.radius, cb[0], cb[1]);
+    for (int side = 0; side < 2; ++side) {
+      // ca + ea cos s + cb sin s = value.
+      const double amp = std::hypot(ea[side], cb[side]);
+      if (!(amp > 0.0)) continue;
+      const double phase = std::atan2(cb[side], ea[side]);
+      for (double value : {side == 0 ? box.GetUMin() : box.GetVMin(), side == 0 ? box.GetUMax() : box.GetVMax()}) {
+        const double q = (value - ca[side]) / amp;
+        if (std::fabs(q) > 1.0) continue;
+        const double a = std::acos(q);
+        addCut(phase + a);
+        addCut(phase - a);
+      }
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  // The curve follows the conic as assumed: checked at each cut.
+  for (double t : cuts)
+    if (c->EvalPoint(t).DistanceTo(place(s0 + rate * (t - t0))) > ga::kFineShare * tol) return false;
+  const double pt = ga::kAccumulatedRounding * (1.0 + std::fabs(box.GetUMax()) + std::fabs(box.GetVMax()) +
+                                                std::fabs(box.GetUMin()) + std::fabs(box.GetVMin()));
+  std::vector<KROCoincidenceSurRange> found;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const double a0 = cuts[i], a1 = cuts[i + 1];
+    if (!(a1 > a0)) continue;
+    double mu, mv;
+    params(c->EvalPoint(0.5 * (a0 + a1)), mu, mv);
+    if (mu < box.GetUMin() - pt || mu > box.GetUMax() + pt || mv < box.GetVMin() - pt || mv > box.GetVMax() + pt)
+      continue;
+    if (!found.empty() && found.back().a1 == a0) {
+      found.back().a1 = a1;
+      continue;
+    }
+    KROCoincidenceSurRange r;
+    r.a0 = a0;
+    r.a1 = a1;
+    r.maxGap = gap;
+    found.push_back(r);
+  }
+  for (KROCoincidenceSurRange& r : found) {
+    if (Length3D(c, r.a0, r.a1) <= tol) continue;
+    params(c->EvalPoint(r.a0), r.u0, r.v0);
+    params(c->EvalPoint(r.a1), r.u1, r.v1);
+    out.push_back(r);
+  }
+  return true;
+}
+
 }  // namespace
 
 // ================================================================ curve/curve
@@ -597,6 +737,9 @@ void KROCoincidenceCrvSur::Run() {
   // Decided apart: nothing. Otherwise sampling finds the ranges (for a
   // curve decided on the surface, only the box clips it).
   if (_analytic && !_analyticOn) return;
+  if (_analyticOn && _s->IsATypeOf(KROTypePlane) &&
+      PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges))
+    return;
   RunSubdivided();
 }
 
@@ -608,19 +751,7 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
              sphere = _s->IsATypeOf(KROTypeSphere);
   if (!plane && !cyl && !sphere) return false;
   ConicView k;
-  if (_c->IsATypeOf(KROTypeLine)) {
-    const KROLine* l = static_cast<const KROLine*>(_c);
-    k.line = true;
-    k.p0 = l->GetOrigin() + l->GetDirection() * _t0;
-    k.p1 = l->GetOrigin() + l->GetDirection() * _t1;
-  } else if (_c->IsATypeOf(KROTypeCircle)) {
-    const KROCircle* ci = static_cast<const KROCircle*>(_c);
-    k.centre = ci->GetAxis().GetOrigin();
-    k.normal = ci->GetAxis().GetThirdDirection();
-    k.radius = ci->GetRadius();
-  } else if (!ViewAsConic(_c, _t0, _t1, _tol, k)) {
-    return false;
-  }
+  if (!ConicOf(_c, _t0, _t1, _tol, k)) return false;
   double gapBound = 0.0;
   bool never = false;
   if (k.line) {
@@ -670,6 +801,7 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
     return gapBound > 10.0 * _tol;
   }
   _analyticOn = true;
+  _gapBound = gapBound;
   return true;
 }
 
