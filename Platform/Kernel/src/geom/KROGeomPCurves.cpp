@@ -340,6 +340,66 @@ int PCurveCore::CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv,
   return 1;
 }
 
+namespace {
+
+// The parameters of the points of a pcurve nearest to p over [t0, t1], in
+// closed form where its 3D image is a segment or an arc whose length or
+// angle runs affinely with t: a line of a plane's parameters (the plane's
+// map affine), a parameter line of a cylinder, cone, sphere or torus, a
+// circle of a plane's parameters. The model is read from the pcurve's own
+// derivatives (a circle's centre is P + P'' |P'|^2 / |P''|^2) and checked at
+// two further points; false (nothing considered) when it does not hold.
+template <class Consider>
+bool NearestOnConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface,
+                         double t0, double t1, const KROMathPoint& p, Consider consider) {
+  if (!(t1 > t0)) return false;
+  const bool line2d = !Handle(Geom2d_Line)::DownCast(c2d).IsNull();
+  const bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
+  const bool plane = surface->IsATypeOf(KROTypePlane);
+  const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
+                   (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeSphere) ||
+                    surface->IsATypeOf(KROTypeCone) || surface->IsATypeOf(KROTypeTorus));
+  if (!(plane && (line2d || circle2d)) && !iso) return false;
+  const double tr = 0.5 * (t0 + t1);
+  KROMathPoint P;
+  KROMathVector D1, D2;
+  self->Evaluate(tr, &P, &D1, &D2);
+  const double n1 = D1.SquareNorm(), n2 = D2.SquareNorm();
+  if (!(n1 > 0.0)) return false;
+  const double scale = 1.0 + P.ToVector().Norm() + std::sqrt(n1) * (t1 - t0);
+  const double slack = kro_tol::kAccumulatedRounding * scale;
+  // A segment when the image does not bend.
+  const bool segment = n2 * (t1 - t0) * (t1 - t0) <= slack * slack;
+  KROMathPoint C;
+  KROMathVector X, Y;
+  double k = 0.0;
+  if (!segment) {
+    C = P + D2 * (n1 / n2);
+    X = P - C;
+    k = std::sqrt(n2 / n1);
+    Y = D1 / k;
+  }
+  auto model = [&](double t) {
+    return segment ? P + D1 * (t - tr) : C + X * std::cos(k * (t - tr)) + Y * std::sin(k * (t - tr));
+  };
+  for (double t : {t0 + 0.2 * (t1 - t0), t1})
+    if (self->EvalPoint(t).DistanceTo(model(t)) > slack) return false;
+  if (segment) {
+    const double t = std::max(t0, std::min(t1, tr + ((p - P) * D1) / n1));
+    consider(t, model(t).DistanceTo(p));
+    return true;
+  }
+  const KROMathVector w = p - C;
+  const double a = std::atan2(w * Y, w * X), period = 2.0 * M_PI / k;
+  double t = tr + a / k;
+  t -= period * std::ceil((t - t0) / period);
+  for (t += period; t <= t1; t += period)
+    if (t >= t0) consider(t, model(t).DistanceTo(p));
+  return true;
+}
+
+}  // namespace
+
 int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, KROCrvParam& param,
                                  const KROCrvLimits* limits, double* distance) const {
   double t0, t1;
@@ -354,7 +414,8 @@ int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, K
   };
   consider(t0, self->EvalPoint(t0).DistanceTo(p));
   consider(t1, self->EvalPoint(t1).DistanceTo(p));
-  if (t1 > t0) {
+  const KROSurface* surface = self->GetSurface();
+  if (t1 > t0 && !(surface && NearestOnConicImage(self, _c2d, surface, t0, t1, p, consider))) {
     Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
     KROOCCTCall("point projection on a pcurve", [&] {
       Extrema_ExtPC ext(P, *c, t0, t1);
