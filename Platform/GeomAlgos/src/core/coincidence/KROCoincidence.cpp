@@ -20,6 +20,7 @@
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
+#include "core/coincidence/KROConicView.h"
 #include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROHullPieces.h"
 #include "core/subdivision/KROLargestDistance.h"
@@ -179,20 +180,6 @@ double Length3D(const KROCurve* c, double a0, double a1) {
 
 namespace {
 
-// The 3D line or circle a curve runs along over [t0, t1], when its kind
-// says so: a line or a circle; a pcurve along a line of a plane, along a
-// parameter line of a cylinder or a sphere, along a circle of a plane whose
-// parameters are lengths; an edge curve of one piece whose reference is one
-// of those. The kind decides; the points of the curve give the line's ends
-// or the circle, checked on further points.
-struct ConicView {
-  bool line = false;
-  KROMathPoint p0, p1;  // a line's ends
-  KROMathPoint centre;  // a circle's
-  KROMathVector normal;
-  double radius = 0.0;
-};
-
 bool PlaneOfLengths(const KROSurface* s) {
   KROMathPoint p;
   KROMathVector du, dv;
@@ -226,6 +213,10 @@ int ConicKind(const KROCurve* c) {
   if (c->IsATypeOf(KROTypePCircle) && plane && PlaneOfLengths(s)) return 2;
   return 0;
 }
+
+}  // namespace
+
+namespace ga {
 
 bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView& out) {
   const int kind = ConicKind(c);
@@ -263,8 +254,6 @@ bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView&
   return true;
 }
 
-// The line or circle a curve runs along over [t0, t1] (see ViewAsConic),
-// a line or a circle taken as it is.
 bool ConicOf(const KROCurve* c, double t0, double t1, double tol, ConicView& k) {
   if (c->IsATypeOf(KROTypeLine)) {
     const KROLine* l = static_cast<const KROLine*>(c);
@@ -284,6 +273,51 @@ bool ConicOf(const KROCurve* c, double t0, double t1, double tol, ConicView& k) 
   return ViewAsConic(c, t0, t1, tol, k);
 }
 
+bool ConicTrack::Follow(const KROCurve* c, double t0, double t1) {
+  if (!(t1 > t0)) return false;
+  _c = c;
+  _t0 = t0;
+  _t1 = t1;
+  KROMathPoint p0;
+  KROMathVector d0;
+  c->Evaluate(t0, &p0, &d0);
+  if (conic.line) {
+    e1 = (conic.p1 - conic.p0) / conic.p0.DistanceTo(conic.p1);
+    _s0 = (p0 - conic.p0) * e1;
+    _rate = d0 * e1;
+  } else {
+    e1 = (p0 - conic.centre) / conic.radius;
+    e2 = conic.normal ^ e1;
+    _s0 = 0.0;
+    _rate = (d0 * e2) / conic.radius;
+  }
+  return std::fabs(_rate) > kDivisionGuard;
+}
+
+KROMathPoint ConicTrack::Place(double s) const {
+  return conic.line ? conic.p0 + e1 * s : conic.centre + (e1 * std::cos(s) + e2 * std::sin(s)) * conic.radius;
+}
+
+void ConicTrack::ParamsAt(double s, double margin, std::vector<double>& out) const {
+  const double t = _t0 + (s - _s0) / _rate;
+  if (conic.line) {
+    if (t > _t0 + margin && t < _t1 - margin) out.push_back(t);
+    return;
+  }
+  const double period = KRO2PI / std::fabs(_rate);
+  double x = t - period * std::floor((t - _t0) / period);
+  for (; x < _t1 - margin; x += period)
+    if (x > _t0 + margin) out.push_back(x);
+}
+
+bool ConicTrack::Holds(double t, double tol) const {
+  return _c->EvalPoint(t).DistanceTo(Place(PlaceOf(t))) <= tol;
+}
+
+}  // namespace ga
+
+namespace {
+
 // The stretches of a line or circle lying on a plane that fall in the
 // plane's box, in closed form. The curve's parameter runs affinely along
 // its conic (length along the line, angle about the circle: true of every
@@ -294,8 +328,8 @@ bool ConicOf(const KROCurve* c, double t0, double t1, double tol, ConicView& k) 
 // decides).
 bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* plane, const KROSurLimits& box,
                     double tol, double gap, std::vector<KROCoincidenceSurRange>& out) {
-  ConicView k;
-  if (!(t1 > t0) || !ConicOf(c, t0, t1, tol, k)) return false;
+  ga::ConicView k;
+  if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, tol, k)) return false;
   // The plane's affine map (u, v) -> o + u U + v V, inverted by the normal
   // equations.
   KROMathPoint o;
@@ -309,41 +343,14 @@ bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* pla
     b = (wv * uu - wu * uv) / det;
   };
   auto params = [&](const KROMathPoint& p, double& a, double& b) { linear(p - o, a, b); };
-  // The curve's place along its conic: s(t) = s0 + rate (t - t0), s the
-  // length along the line from p0 or the angle about the circle from e1.
-  KROMathPoint p0;
-  KROMathVector d0;
-  c->Evaluate(t0, &p0, &d0);
-  KROMathVector e1, e2;
-  double s0 = 0.0, rate = 0.0;
-  if (k.line) {
-    e1 = (k.p1 - k.p0) / k.p0.DistanceTo(k.p1);
-    s0 = (p0 - k.p0) * e1;
-    rate = d0 * e1;
-  } else {
-    e1 = (p0 - k.centre) / k.radius;
-    e2 = k.normal ^ e1;
-    rate = (d0 * e2) / k.radius;
-  }
-  if (!(std::fabs(rate) > ga::kDivisionGuard)) return false;
-  auto place = [&](double s) {
-    return k.line ? k.p0 + e1 * s : k.centre + (e1 * std::cos(s) + e2 * std::sin(s)) * k.radius;
-  };
+  ga::ConicTrack track;
+  track.conic = k;
+  if (!track.Follow(c, t0, t1)) return false;
+  const KROMathVector &e1 = track.e1, &e2 = track.e2;
   // Where the conic meets u = value (side 0) or v = value (side 1).
   std::vector<double> cuts = {t0, t1};
   const double ext = ga::kRelativeRounding * (t1 - t0);
-  auto addCut = [&](double s) {
-    if (k.line) {
-      const double t = t0 + (s - s0) / rate;
-      if (t > t0 + ext && t < t1 - ext) cuts.push_back(t);
-      return;
-    }
-    const double period = KRO2PI / std::fabs(rate);
-    double t = t0 + (s - s0) / rate;
-    t -= period * std::floor((t - t0) / period);
-    for (; t < t1 - ext; t += period)
-      if (t > t0 + ext) cuts.push_back(t);
-  };
+  auto addCut = [&](double s) { track.ParamsAt(s, ext, cuts); };
   double ca[2], cb[2];
   params(k.line ? k.p0 : k.centre, ca[0], ca[1]);
   if (k.line) {
@@ -373,7 +380,7 @@ bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* pla
   std::sort(cuts.begin(), cuts.end());
   // The curve follows the conic as assumed: checked at each cut.
   for (double t : cuts)
-    if (c->EvalPoint(t).DistanceTo(place(s0 + rate * (t - t0))) > ga::kFineShare * tol) return false;
+    if (!track.Holds(t, ga::kFineShare * tol)) return false;
   const double pt = ga::kAccumulatedRounding * (1.0 + std::fabs(box.GetUMax()) + std::fabs(box.GetVMax()) +
                                                 std::fabs(box.GetUMin()) + std::fabs(box.GetVMin()));
   std::vector<KROCoincidenceSurRange> found;
@@ -536,7 +543,7 @@ namespace {
 // distance h with h + tol <= R cos(steep) (the circle's tangent at every
 // near point then makes at least the steep angle with the line), or misses
 // the circle by more than tol (h > R + tol).
-bool LineCrossesCircle(const ConicView& line, const ConicView& circle, double tol) {
+bool LineCrossesCircle(const ga::ConicView& line, const ga::ConicView& circle, double tol) {
   const KROMathVector d = (line.p1 - line.p0) / line.p0.DistanceTo(line.p1);
   const KROMathVector& n = circle.normal;
   const double out = std::fabs(d * n);
@@ -551,8 +558,8 @@ bool LineCrossesCircle(const ConicView& line, const ConicView& circle, double to
 }  // namespace
 
 bool KROCoincidenceCrvCrv::ApartConics() const {
-  ConicView ka, kb;
-  if (!ViewAsConic(_a, _a0, _a1, _tol, ka) || !ViewAsConic(_b, _b0, _b1, _tol, kb)) return false;
+  ga::ConicView ka, kb;
+  if (!ga::ViewAsConic(_a, _a0, _a1, _tol, ka) || !ga::ViewAsConic(_b, _b0, _b1, _tol, kb)) return false;
   if (ka.line != kb.line) return LineCrossesCircle(ka.line ? ka : kb, ka.line ? kb : ka, _tol);
   if (ka.line) {
     const double len = kb.p0.DistanceTo(kb.p1);
@@ -750,8 +757,8 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
   const bool plane = _s->IsATypeOf(KROTypePlane), cyl = _s->IsATypeOf(KROTypeCylinder),
              sphere = _s->IsATypeOf(KROTypeSphere);
   if (!plane && !cyl && !sphere) return false;
-  ConicView k;
-  if (!ConicOf(_c, _t0, _t1, _tol, k)) return false;
+  ga::ConicView k;
+  if (!ga::ConicOf(_c, _t0, _t1, _tol, k)) return false;
   double gapBound = 0.0;
   bool never = false;
   if (k.line) {
