@@ -473,14 +473,17 @@ struct NamedPCurve {
 };
 
 // Lines and arcs of a tilted plane's parameters, and parameter lines of a
-// tilted sphere and cylinder, covering whole turns, arcs past a turn, small
-// arcs and backward runs.
+// tilted sphere, cylinder, torus and cone, covering whole turns, arcs past a
+// turn, small arcs and backward runs.
 std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
   const KROMathAxis ax = TiltedAxis(KROMathPoint(3.0, -2.0, 1.0));
   KROPlane* plane = f->CreatePlane(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetSecondDirection());
   const double r = 2.5;
   KROSphere* sph = f->CreateSphere(ax, r, 0.0, KRO2PI, -KROPIBY2, KROPIBY2);
   KROCylinder* cyl = f->CreateCylinder(ax, r, -3.0, 5.0, 0.0, KRO2PI);
+  const KROMathAxis turned = TiltedAxis(KROMathPoint(-1.0, 2.0, 0.5));
+  KROTorus* torus = f->CreateTorus(turned, 4.0, 0.0, KRO2PI, 1.5, 0.0, KRO2PI);
+  KROCone* cone = f->CreateCone(turned, 2.0, 0.4, 0.0, KRO2PI, -1.0, 3.0);
   auto pline = [&](double u0, double v0, double u1, double v1, KROSurface* s) {
     return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), s);
   };
@@ -497,6 +500,10 @@ std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
       {"section circle", pline(0.0, 1.5, KRO2PI * r, 1.5, cyl)},
       {"section arc", pline(2.0, -1.0, 7.0, -1.0, cyl)},
       {"ruling", pline(3.0, -2.5, 3.0, 4.0, cyl)},
+      {"torus tube arc", pline(2.0, 0.5, 2.0, 7.0, torus)},
+      {"torus parallel arc", pline(1.0, 3.0, 20.0, 3.0, torus)},
+      {"cone ruling", pline(1.0, -0.5, 1.0, 2.5, cone)},
+      {"cone section arc", pline(0.5, 1.0, 6.0, 1.0, cone)},
   };
 }
 
@@ -513,7 +520,7 @@ std::vector<KROMathPoint> Samples(const KROPCurve* pc, int n) {
 }  // namespace
 
 // Boxes of lines and arcs of a tilted plane's parameters, and of parameter
-// lines of a tilted sphere and cylinder: tight about the curve (every point
+// lines of tilted elementary surfaces: tight about the curve (every point
 // inside, every side reached), whatever the part of the circle an arc
 // covers.
 TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
@@ -542,17 +549,9 @@ TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
 // The point of a line or arc pcurve nearest to points off it (beside it,
 // across its circle's centre, beyond its ends) is the nearest of all: no
 // dense sample comes closer, and the answered distance is the distance to
-// the answered parameter's point. Parameter lines of a torus and a cone
-// join the lines and arcs above.
+// the answered parameter's point.
 TEST_F(GeomTest, LineAndArcPCurvesProjectToTheirNearestPoint) {
-  std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
-  const KROMathAxis ax = TiltedAxis(KROMathPoint(-1.0, 2.0, 0.5));
-  KROTorus* torus = f->CreateTorus(ax, 4.0, 0.0, KRO2PI, 1.5, 0.0, KRO2PI);
-  KROCone* cone = f->CreateCone(ax, 2.0, 0.4, 0.0, KRO2PI, -1.0, 3.0);
-  cases.push_back({"torus tube arc", f->CreatePLine(KROSurParam(2.0, 0.5), KROSurParam(2.0, 7.0), torus)});
-  cases.push_back({"torus parallel arc", f->CreatePLine(KROSurParam(1.0, 3.0), KROSurParam(20.0, 3.0), torus)});
-  cases.push_back({"cone ruling", f->CreatePLine(KROSurParam(1.0, -0.5), KROSurParam(1.0, 2.5), cone)});
-  cases.push_back({"cone section arc", f->CreatePLine(KROSurParam(0.5, 1.0), KROSurParam(6.0, 1.0), cone)});
+  const std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
   const KROMathVector offsets[] = {{0.3, -0.2, 0.4}, {-1.0, 0.5, 0.2}, {2.0, 2.0, -1.0}, {0.0, 0.0, 0.0}};
   for (const NamedPCurve& k : cases) {
     SCOPED_TRACE(k.name);
