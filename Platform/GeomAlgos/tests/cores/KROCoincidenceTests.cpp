@@ -313,6 +313,33 @@ TEST_F(Coincidence, SegmentAgainstCircle) {
   EXPECT_NEAR(xs[0] + xs[1], 0.0, 1.0e-9);
 }
 
+// Lines and circles against a torus (R 6, tube 2, about z): a line never
+// lies on it and a circle clearly off it somewhere shares nothing, both
+// decided in closed form; its top circle and a tube circle lie on it whole.
+TEST_F(Coincidence, LinesAndCirclesAgainstATorus) {
+  KROTorus* torus = f->CreateTorus(KROMathAxis(), 6.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+  const KROMathAxis meridianPlane(KROMathPoint(6, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 0, 1),
+                                  KROMathDirection(0, -1, 0));
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    int ranges;
+    bool decided;
+  } cases[] = {
+      {"line across the tube", f->CreateLine(KROMathPoint(8, -3, 0), KROMathPoint(8, 3, 0)), 0, true},
+      {"circle through the tube", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), 7.0, 0.0, 2.0 * kPi), 0, true},
+      {"top circle", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 2)), 6.0, 0.0, 2.0 * kPi), 1, false},
+      {"tube circle", f->CreateCircle(meridianPlane, 2.0, 0.0, 2.0 * kPi), 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), torus, KROSurLimits(), 0.0);
+    t.Run();
+    EXPECT_EQ(t.IsAnalytic(), k.decided);
+    EXPECT_EQ(t.GetNbRanges(), k.ranges);
+  }
+}
+
 // Lines and circles lying on a plane, clipped by the plane's box: each
 // stretch ends on a side of the box (or at the curve's end) and its middle
 // lies inside, whatever the plane's parameterisation. The circle of radius

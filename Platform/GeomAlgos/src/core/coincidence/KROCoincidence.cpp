@@ -17,6 +17,7 @@
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
@@ -755,10 +756,11 @@ void KROCoincidenceCrvSur::Run() {
 // or finds nothing when the answer is no).
 bool KROCoincidenceCrvSur::RunAnalytic() {
   const bool plane = _s->IsATypeOf(KROTypePlane), cyl = _s->IsATypeOf(KROTypeCylinder),
-             sphere = _s->IsATypeOf(KROTypeSphere);
-  if (!plane && !cyl && !sphere) return false;
+             sphere = _s->IsATypeOf(KROTypeSphere), torus = _s->IsATypeOf(KROTypeTorus);
+  if (!plane && !cyl && !sphere && !torus) return false;
   ga::ConicView k;
   if (!ga::ConicOf(_c, _t0, _t1, _tol, k)) return false;
+  if (torus) return TorusApart(k);
   double gapBound = 0.0;
   bool never = false;
   if (k.line) {
@@ -810,6 +812,27 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
   _analyticOn = true;
   _gapBound = gapBound;
   return true;
+}
+
+// A line or a circle against a torus: no line lies on a torus, and a
+// circle that does not lie on it whole meets it at finitely many points, so
+// one point of the circle clearly off the torus (ten tolerances) decides
+// that nothing is shared. True when so decided; a circle near the torus
+// everywhere it is read goes to the subdivision.
+bool KROCoincidenceCrvSur::TorusApart(const ga::ConicView& k) const {
+  if (k.line) return true;
+  const KROTorus* torus = static_cast<const KROTorus*>(_s);
+  const KROMathAxis ax = torus->GetAxis();
+  const KROMathVector a(ax.GetThirdDirection());
+  const double R = torus->GetMajorRadius(), m = torus->GetMinorRadius();
+  auto gap = [&](const KROMathPoint& q) {
+    const KROMathVector w = q - ax.GetOrigin();
+    const double z = w * a;
+    return std::fabs(std::hypot((w - a * z).Norm() - R, z) - m);
+  };
+  for (double share : {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0})
+    if (gap(_c->EvalPoint(_t0 + (_t1 - _t0) * share)) > 10.0 * _tol) return true;
+  return false;
 }
 
 void KROCoincidenceCrvSur::RunSubdivided() {
