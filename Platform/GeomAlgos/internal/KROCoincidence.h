@@ -22,6 +22,9 @@ class KROCurve;
 class KROSurface;
 
 namespace kro_platform {
+namespace ga {
+struct ConicView;
+}
 
 struct KROCoincidenceRange {
   double a0 = 0.0, a1 = 0.0;  // range on A, a0 < a1
@@ -84,6 +87,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
 
  private:
   bool RunAnalytic();
+  bool TorusApart(const ga::ConicView& k) const;
   void RunSubdivided();
   const KROCurve* _c;
   const KROSurface* _s;
@@ -92,6 +96,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
   double _tol;
   bool _analytic = false;
   bool _analyticOn = false;
+  double _gapBound = 0.0;  // bound of the curve's distance to the surface, when decided on it
   std::vector<KROCoincidenceSurRange> _ranges;
 };
 

@@ -17,13 +17,21 @@
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -33,6 +41,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -51,7 +60,7 @@ enum Case {
   kSphereCylinder, // a sphere pierced off-centre by a cylinder
   kBoxTorus,       // a box and a torus across its top face
   kBoxCone,        // a box and a cone through its top face
-  kBoxSpline,      // a box and a sphere made of spline faces
+  kBoxSpline,      // a box and a box whose top face is a bicubic patch
   kTorusCylinder,  // a torus and a cylinder through its tube
   kCaseCount
 };
@@ -79,6 +88,24 @@ constexpr double kSphereRadius = 5.0;
 constexpr double kSecondSphereX = 4.0;
 constexpr double kPiercingX = 2.0;
 constexpr double kPiercingHalfLength = 8.0;
+
+// The spline-top box: corner, edges along x, y, z, and the rise of the
+// patch's four inner poles.
+const KROMathPoint kSplineCorner(2, 2, -4);
+constexpr double kSplineSide = 6.0, kSplineHeight = 12.0, kSplineBulge = 2.0;
+
+// The poles of the spline-top box's patch, row by row (4 x 4): the grid
+// over the top face, its inner four raised by the bulge.
+std::vector<KROMathPoint> SplinePoles() {
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const bool inner = i > 0 && i < 3 && j > 0 && j < 3;
+      poles.push_back(kSplineCorner + KROMathVector(kSplineSide * i / 3.0, kSplineSide * j / 3.0,
+                                                    kSplineHeight + (inner ? kSplineBulge : 0.0)));
+    }
+  return poles;
+}
 
 // Our operands of a case in a new factory; false (with the reason) when
 // our side has no builder for them yet.
@@ -124,10 +151,53 @@ bool OurOperands(KROGeoFactory* f, int which, KROBody*& a, KROBody*& b, std::str
       a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
       b = kro_test::BuildCylinder(f, KROMathPoint(5, 5, 4), KROMathPoint(5, 5, 14), 4.0, 1, 1.0).body;
       return true;
+    case kBoxSpline:
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildSplineTopBox(f, kSplineCorner, KROMathVector(kSplineSide, 0, 0),
+                                      KROMathVector(0, kSplineSide, 0), KROMathVector(0, 0, kSplineHeight),
+                                      kSplineBulge)
+              .body;
+      return true;
     default:
-      reason = "no spline sphere among the test fixtures (the peer's operand is a sphere's spline form)";
+      reason = "no builder for this case";
       return false;
   }
+}
+
+// The peer's spline-top box from the same poles: the patch's face, five
+// planar faces on its border's corners and the bottom, sewn and closed.
+TopoDS_Shape PeerSplineTopBox() {
+  const std::vector<KROMathPoint> poles = SplinePoles();
+  TColgp_Array2OfPnt grid(1, 4, 1, 4);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const KROMathPoint& p = poles[static_cast<size_t>(4 * i + j)];
+      grid.SetValue(i + 1, j + 1, gp_Pnt(p.GetX(), p.GetY(), p.GetZ()));
+    }
+  const double precision = 1e-7;
+  BRepBuilderAPI_Sewing sewing(precision);
+  sewing.Add(BRepBuilderAPI_MakeFace(new Geom_BezierSurface(grid), precision).Face());
+  // Corners: bottom k = 0, top k = 1, counter-clockwise from the corner.
+  auto corner = [](int i, int j, int k) {
+    return gp_Pnt(kSplineCorner.GetX() + kSplineSide * i, kSplineCorner.GetY() + kSplineSide * j,
+                  kSplineCorner.GetZ() + kSplineHeight * k);
+  };
+  const int square[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  BRepBuilderAPI_MakePolygon bottom;
+  for (const auto& c : square) bottom.Add(corner(c[0], c[1], 0));
+  bottom.Close();
+  sewing.Add(BRepBuilderAPI_MakeFace(bottom.Wire(), true).Face());
+  for (int s = 0; s < 4; ++s) {
+    const int* c0 = square[s];
+    const int* c1 = square[(s + 1) % 4];
+    BRepBuilderAPI_MakePolygon side(corner(c0[0], c0[1], 0), corner(c1[0], c1[1], 0), corner(c1[0], c1[1], 1),
+                                    corner(c0[0], c0[1], 1), true);
+    sewing.Add(BRepBuilderAPI_MakeFace(side.Wire(), true).Face());
+  }
+  sewing.Perform();
+  TopoDS_Solid solid = BRepBuilderAPI_MakeSolid(TopoDS::Shell(sewing.SewedShape())).Solid();
+  BRepLib::OrientClosedSolid(solid);
+  return solid;
 }
 
 // The peer's operands of a case.
@@ -171,9 +241,7 @@ void PeerOperands(int which, TopoDS_Shape& a, TopoDS_Shape& b) {
       break;
     case kBoxSpline:
       a = box;
-      b = BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeSphere(gp_Pnt(kBoxSide, kBoxSide, kBoxSide), kCornerSphereRadius)
-                                          .Shape())
-              .Shape();
+      b = PeerSplineTopBox();
       break;
     default:
       a = BRepPrimAPI_MakeTorus(zAxisAtOrigin, 6.0, 2.0).Shape();

@@ -3,19 +3,23 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "KROCircle.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPointOnCurve.h"
 #include "KROPointOnSurface.h"
+#include "KROSphere.h"
 #include "KROSurface.h"
 #include "KROTransfoManager.h"
 #include "core/KROTolerances.h"
@@ -25,6 +29,7 @@
 #include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
 #include "intersection/KROIntersectionBuild.h"
+#include "core/coincidence/KROConicView.h"
 #include "core/elementary/KROElementaryInverse.h"
 #include "core/subdivision/KROHullPieces.h"
 
@@ -77,10 +82,141 @@ double SolveCurveSurface(const KROCurve* c, const KROSurface* s, double& t, doub
   return pc.DistanceTo(ps);
 }
 
+namespace {
+
+// The places s along a line (p0 + e1 s) or a circle (angle s) where it
+// meets a plane, a sphere or (a line only) a cylinder, in closed form: the
+// roots of a quadratic in s, or of A cos s + B sin s = D. Where the conic
+// misses the surface by at most res, its nearest place stands for the
+// touch. False for other pairs.
+bool ConicSurfacePlaces(const ga::ConicTrack& k, const KROSurface* s, double res, std::vector<double>& places) {
+  const ga::ConicView& g = k.conic;
+  // A cos s + B sin s = D: both roots, or the nearest place within res
+  // (measured by `gap` at a place).
+  auto harmonic = [&](double A, double B, double D, const std::function<double(double)>& gap) {
+    const double amp = std::hypot(A, B);
+    if (!(amp > ga::kDivisionGuard)) return;
+    const double phase = std::atan2(B, A), q = D / amp;
+    if (std::fabs(q) <= 1.0) {
+      const double a = std::acos(q);
+      places.push_back(phase + a);
+      places.push_back(phase - a);
+      return;
+    }
+    const double nearest = q > 0.0 ? phase : phase + KROPI;
+    if (gap(nearest) <= res) places.push_back(nearest);
+  };
+  // a s^2 + 2 b s + c = 0 (a > 0), likewise.
+  auto quadratic = [&](double a, double b, double c, const std::function<double(double)>& gap) {
+    if (!(a > ga::kDivisionGuard)) return;
+    const double disc = b * b - a * c;
+    if (disc >= 0.0) {
+      const double root = std::sqrt(disc);
+      places.push_back((-b + root) / a);
+      places.push_back((-b - root) / a);
+      return;
+    }
+    if (gap(-b / a) <= res) places.push_back(-b / a);
+  };
+  if (s->IsATypeOf(KROTypePlane)) {
+    const KROPlane* plane = static_cast<const KROPlane*>(s);
+    const KROMathVector n(plane->GetNormal());
+    const KROMathPoint o = plane->GetOrigin();
+    if (g.line) {
+      const double slope = n * k.e1;
+      if (std::fabs(slope) > ga::kDivisionGuard) places.push_back(-((g.p0 - o) * n) / slope);
+      return true;
+    }
+    harmonic(g.radius * (n * k.e1), g.radius * (n * k.e2), -((g.centre - o) * n),
+             [&](double a) { return std::fabs((k.Place(a) - o) * n); });
+    return true;
+  }
+  if (s->IsATypeOf(KROTypeSphere)) {
+    const KROSphere* sphere = static_cast<const KROSphere*>(s);
+    const KROMathPoint o = sphere->GetCenter();
+    const double R = sphere->GetRadius();
+    auto gap = [&](double a) { return std::fabs(k.Place(a).DistanceTo(o) - R); };
+    if (g.line) {
+      const KROMathVector w = g.p0 - o;
+      quadratic(1.0, w * k.e1, w * w - R * R, gap);
+      return true;
+    }
+    const KROMathVector w = g.centre - o;
+    harmonic(2.0 * g.radius * (w * k.e1), 2.0 * g.radius * (w * k.e2), R * R - w * w - g.radius * g.radius, gap);
+    return true;
+  }
+  if (s->IsATypeOf(KROTypeCylinder) && g.line) {
+    const KROCylinder* cyl = static_cast<const KROCylinder*>(s);
+    const KROMathAxis ax = cyl->GetAxis();
+    const KROMathVector a(ax.GetThirdDirection());
+    const double R = cyl->GetRadius();
+    auto across = [&](const KROMathVector& v) { return v - a * (v * a); };
+    const KROMathVector w = across(g.p0 - ax.GetOrigin()), e = across(k.e1);
+    quadratic(e * e, w * e, w * w - R * R, [&](double x) { return std::fabs((w + e * x).Norm() - R); });
+    return true;
+  }
+  return false;
+}
+
+// The points where a line or circle curve meets a plane, a sphere or a
+// cylinder, in closed form (see ConicSurfacePlaces), each carried to the
+// curve's parameter and to the surface's by its elementary inverse. False
+// (nothing added) when the pair has no closed form or the curve does not
+// run along its conic as assumed. Points inside the stretches to skip are
+// left out.
+bool ConicSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurface* s, const KROSurLimits& box,
+                        double res, const std::vector<std::pair<double, double>>* skip,
+                        std::vector<KROCurveSurfacePoint>& found) {
+  ga::ConicTrack k;
+  if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, res, k.conic) || !k.Follow(c, t0, t1)) return false;
+  std::vector<double> places;
+  if (!ConicSurfacePlaces(k, s, res, places)) return false;
+  KROElementaryInverse inverse(s);
+  if (!inverse.IsValid()) return false;
+  // Parameters a hair outside [t0, t1] are its ends.
+  const double margin = ga::kRelativeRounding * (1.0 + std::fabs(t0) + std::fabs(t1));
+  std::vector<double> ts;
+  for (double place : places) k.ParamsAt(place, -margin, ts);
+  std::vector<KROCurveSurfacePoint> out;
+  for (double t : ts) {
+    t = Clamp(t, t0, t1);
+    if (!k.Holds(t, ga::kFineShare * res)) return false;
+    const KROMathPoint p = c->EvalPoint(t);
+    double u = 0.0, v = 0.0;
+    if (!inverse.Params(p, u, v, false)) return false;
+    if (s->EvalPoint(u, v).DistanceTo(p) > res) continue;
+    if (!InBoxModPeriod(s, box, u, v, ga::kAccumulatedRounding * (1.0 + std::fabs(u) + std::fabs(v)))) continue;
+    bool skipped = false;
+    for (size_t i = 0; skip && i < skip->size() && !skipped; ++i)
+      skipped = t > (*skip)[i].first && t < (*skip)[i].second;
+    if (!skipped) out.push_back({t, u, v, p});
+  }
+  found.insert(found.end(), out.begin(), out.end());
+  return true;
+}
+
+// The points in increasing t, one for each place (points within the
+// resolution at nearby parameters are one).
+std::vector<KROCurveSurfacePoint> Ordered(std::vector<KROCurveSurfacePoint> found, double res) {
+  std::sort(found.begin(), found.end(),
+            [](const KROCurveSurfacePoint& a, const KROCurveSurfacePoint& b) { return a.t < b.t; });
+  std::vector<KROCurveSurfacePoint> out;
+  for (const KROCurveSurfacePoint& p : found) {
+    if (!out.empty() && out.back().p.DistanceTo(p.p) <= res &&
+        std::fabs(out.back().t - p.t) <= ga::kParamMatchShare * (1.0 + std::fabs(p.t)) + res)
+      continue;
+    out.push_back(p);
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurface* s,
                                                      const KROSurLimits& box, double res,
                                                      const std::vector<std::pair<double, double>>* skip) {
   std::vector<KROCurveSurfacePoint> found;
+  if (ConicSurfacePoints(c, t0, t1, s, box, res, skip, found)) return Ordered(std::move(found), res);
   KROSurLimits ml;
   s->GetMaxLimits(ml);
   ml.Widen(box);
@@ -157,16 +293,7 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
     }
     ga::SplitLarger(cp, sp, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
   }
-  std::sort(found.begin(), found.end(),
-            [](const KROCurveSurfacePoint& a, const KROCurveSurfacePoint& b) { return a.t < b.t; });
-  std::vector<KROCurveSurfacePoint> out;
-  for (const KROCurveSurfacePoint& p : found) {
-    if (!out.empty() && out.back().p.DistanceTo(p.p) <= res &&
-        std::fabs(out.back().t - p.t) <= ga::kParamMatchShare * (1.0 + std::fabs(p.t)) + res)
-      continue;
-    out.push_back(p);
-  }
-  return out;
+  return Ordered(std::move(found), res);
 }
 
 KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, double t1, KROSurface* s,

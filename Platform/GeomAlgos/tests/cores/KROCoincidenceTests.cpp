@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "KROCircle.h"
 #include "KROCylinder.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectionCrvCrv.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
@@ -18,6 +21,7 @@
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROSurParam.h"
+#include "KROTorus.h"
 #include "KROCoincidence.h"
 
 using namespace kro_platform;
@@ -254,6 +258,145 @@ TEST_F(Coincidence, PCurvesAlongLinesAndCircles) {
     KROCoincidenceCrvCrv t(k.a, KROCrvLimits(), k.b, KROCrvLimits(), 0.0);
     t.Run();
     EXPECT_EQ(t.GetNbRanges(), k.ranges);
+  }
+}
+
+// A segment and a circle share no stretch unless the segment runs along
+// the circle's tangent: crossings at a steep angle (in the circle's plane or
+// through it) and misses are decided in closed form, near-tangent lines are
+// left to the subdivision. The circle is the 3D circle of radius 5 about z
+// or the tube circle of a torus (R 6, tube 2) at angle 0, a parameter line.
+TEST_F(Coincidence, SegmentAgainstCircle) {
+  KROCircle* circle = f->CreateCircle(KROMathAxis(), 5.0, 0.0, 2.0 * kPi);
+  KROTorus* torus = f->CreateTorus(KROMathAxis(), 6.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+  KROPLine* tube = f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 4.0 * kPi), torus);
+  auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+    return f->CreateLine(KROMathPoint(x0, y0, z0), KROMathPoint(x1, y1, z1));
+  };
+  struct Case {
+    const char* name;
+    KROCurve* a;
+    KROCurve* b;
+    bool decided;
+  } cases[] = {
+      {"chord across the circle", line(-8, 1, 0, 8, 1, 0), circle, true},
+      {"chord near the rim", line(-8, 4, 0, 8, 4, 0), circle, true},
+      {"segment through the circle's plane", line(3, 0, -2, 3, 0, 2), circle, true},
+      {"slanted segment through the rim", line(5, 0, -1, 5, 0.8, 1), circle, true},
+      {"segment missing the circle", line(-8, 6, 0, 8, 6, 0), circle, true},
+      {"tangent segment", line(-8, 5, 0, 8, 5, 0), circle, false},
+      {"segment across the tube", line(6.5, 0, -5, 6.5, 0, 5), tube, true},
+  };
+  for (const Case& k : cases) {
+    for (bool swapped : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (swapped ? ", swapped" : ""));
+      KROCoincidenceCrvCrv t(swapped ? k.b : k.a, KROCrvLimits(), swapped ? k.a : k.b, KROCrvLimits(), 0.0);
+      t.Run();
+      EXPECT_EQ(t.IsAnalytic(), k.decided);
+      if (k.decided) {
+        EXPECT_EQ(t.GetNbRanges(), 0);
+      }
+    }
+  }
+  // The chord y = 1 still meets the circle at x = +-sqrt(24).
+  std::unique_ptr<KROIntersectionCrvCrv> op(CreateIntersection(f, cases[0].a, circle));
+  ASSERT_EQ(op->GetNumberOfPoints(), 2);
+  EXPECT_EQ(op->GetNumberOfCurves(), 0);
+  double xs[2];
+  op->BeginningPoint();
+  for (double& x : xs) {
+    op->NextPoint();
+    x = op->GetPointPosition().GetX();
+    EXPECT_NEAR(op->GetPointPosition().GetY(), 1.0, 1.0e-9);
+  }
+  EXPECT_NEAR(std::fabs(xs[0]), std::sqrt(24.0), 1.0e-9);
+  EXPECT_NEAR(xs[0] + xs[1], 0.0, 1.0e-9);
+}
+
+// Lines and circles against a torus (R 6, tube 2, about z): a line never
+// lies on it and a circle clearly off it somewhere shares nothing, both
+// decided in closed form; its top circle and a tube circle lie on it whole.
+TEST_F(Coincidence, LinesAndCirclesAgainstATorus) {
+  KROTorus* torus = f->CreateTorus(KROMathAxis(), 6.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
+  const KROMathAxis meridianPlane(KROMathPoint(6, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 0, 1),
+                                  KROMathDirection(0, -1, 0));
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    int ranges;
+    bool decided;
+  } cases[] = {
+      {"line across the tube", f->CreateLine(KROMathPoint(8, -3, 0), KROMathPoint(8, 3, 0)), 0, true},
+      {"circle through the tube", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), 7.0, 0.0, 2.0 * kPi), 0, true},
+      {"top circle", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 2)), 6.0, 0.0, 2.0 * kPi), 1, false},
+      {"tube circle", f->CreateCircle(meridianPlane, 2.0, 0.0, 2.0 * kPi), 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), torus, KROSurLimits(), 0.0);
+    t.Run();
+    EXPECT_EQ(t.IsAnalytic(), k.decided);
+    EXPECT_EQ(t.GetNbRanges(), k.ranges);
+  }
+}
+
+// Lines and circles lying on a plane, clipped by the plane's box: each
+// stretch ends on a side of the box (or at the curve's end) and its middle
+// lies inside, whatever the plane's parameterisation. The circle of radius
+// 5 about z against the strip |u| <= 3 keeps two arcs of pi - 2 acos(3/5)
+// each, as it does on the plane whose axes are turned by 45 degrees.
+TEST_F(Coincidence, ConicsOnAPlaneClippedByItsBox) {
+  KROCircle* circle = f->CreateCircle(KROMathAxis(), 5.0, 0.0, 2.0 * kPi);
+  KROCircle* arc = f->CreateCircle(KROMathAxis(), 5.0, 0.25 * kPi, 1.25 * kPi);
+  KROLine* slanted = f->CreateLine(KROMathPoint(-8, -4, 0), KROMathPoint(8, 4, 0));
+  KROPlane* xy = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROPlane* turned = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 1, 0), KROMathVector(-1, 1, 0));
+  const KROSurLimits strip(-3.0, 3.0, -10.0, 10.0);
+  const double kept = kPi - 2.0 * std::acos(0.6);
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    KROPlane* s;
+    KROSurLimits box;
+    int ranges;
+    double angle;  // the angle each arc spans (0 for the segment)
+  } cases[] = {
+      {"circle in the strip", circle, xy, strip, 2, kept},
+      {"half circle from 45 degrees", arc, xy, strip, 1, kept},
+      {"circle in the turned strip", circle, turned, strip, 2, kept},
+      {"segment across the square", slanted, xy, KROSurLimits(-2.0, 2.0, -2.0, 2.0), 1, 0.0},
+      {"segment beside the square", slanted, xy, KROSurLimits(-2.0, 2.0, 3.0, 5.0), 0, 0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), k.s, k.box, 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    KROCrvLimits whole;
+    k.c->GetLimits(whole);
+    for (int i = 0; i < t.GetNbRanges(); ++i) {
+      const KROCoincidenceSurRange& r = t.GetRange(i);
+      EXPECT_LT(r.maxGap, 1.0e-9);
+      for (double a : {r.a0, r.a1}) {
+        // The parameters of the plane at this end.
+        KROSurParam uv;
+        ASSERT_TRUE(k.s->GetParamOfPoint(k.c->EvalPoint(a), uv));
+        const bool atEnd = std::fabs(a - whole.GetLowValue()) <= 1.0e-9 || std::fabs(a - whole.GetHighValue()) <= 1.0e-9;
+        const bool onSide = std::fabs(std::fabs(uv.GetU()) - k.box.GetUMax()) <= 1.0e-9 ||
+                            std::fabs(uv.GetV() - k.box.GetVMin()) <= 1.0e-9 ||
+                            std::fabs(uv.GetV() - k.box.GetVMax()) <= 1.0e-9;
+        EXPECT_TRUE(atEnd || onSide) << a;
+      }
+      KROSurParam mid;
+      ASSERT_TRUE(k.s->GetParamOfPoint(k.c->EvalPoint(0.5 * (r.a0 + r.a1)), mid));
+      EXPECT_LT(std::fabs(mid.GetU()), k.box.GetUMax());
+      EXPECT_TRUE(mid.GetV() > k.box.GetVMin() && mid.GetV() < k.box.GetVMax());
+      if (k.angle > 0.0) {
+        const KROMathVector e0 = k.c->EvalPoint(r.a0) - KROMathPoint(0, 0, 0);
+        const KROMathVector e1 = k.c->EvalPoint(r.a1) - KROMathPoint(0, 0, 0);
+        EXPECT_NEAR(std::acos((e0 * e1) / 25.0), k.angle, 1.0e-9);
+      }
+    }
   }
 }
 

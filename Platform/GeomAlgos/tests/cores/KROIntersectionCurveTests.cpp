@@ -21,9 +21,11 @@
 #include "KRONurbsSurface.h"
 #include "KRONurbsCurve.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROSphere.h"
+#include "KROSurParam.h"
 
 namespace {
 
@@ -161,16 +163,30 @@ TEST_F(CurveInter, CurveAgainstSurfacePoints) {
   KROMathAxis yz(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
                  KROMathDirection(1, 0, 0));
   KROCircle* circle = f->CreateCircle(yz, 5.0, 0.0, 2.0 * kPi);  // in x = 0
+  // Lines and circles against planes and spheres, and a meridian of the
+  // sphere (a pcurve) against a plane: the crossings and the touches.
+  KROPlane* z3 = f->CreatePlane(KROMathPoint(0, 0, 3), KROMathVector(0, 0, 1));
+  KROPlane* z5 = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 0, 1));
+  KROPlane* x2 = f->CreatePlane(KROMathPoint(2, 0, 0), KROMathVector(1, 0, 0));
+  KROSphere* offCentre = f->CreateSphere(KROMathPoint(0, 3, 0), 4.0);
+  KROPLine* meridian = f->CreatePLine(KROSurParam(0, -2.5 * kPi), KROSurParam(0, 2.5 * kPi), sphere);
   struct Case {
+    const char* name;
     KROCurve* c;
     KROSurface* s;
     std::vector<KROMathPoint> expected;
   } cases[] = {
-      {line, sphere, {{-4, 3, 0}, {4, 3, 0}}},
-      {circle, cyl, {{0, 3, 4}, {0, -3, 4}, {0, -3, -4}, {0, 3, -4}}},
-      {line, cyl, {{0, 3, 0}}},  // tangent
+      {"line through the sphere", line, sphere, {{-4, 3, 0}, {4, 3, 0}}},
+      {"circle across the cylinder", circle, cyl, {{0, 3, 4}, {0, -3, 4}, {0, -3, -4}, {0, 3, -4}}},
+      {"line touching the cylinder", line, cyl, {{0, 3, 0}}},
+      {"line through a plane", line, x2, {{2, 3, 0}}},
+      {"circle through a plane", circle, z3, {{0, 4, 3}, {0, -4, 3}}},
+      {"circle touching a plane", circle, z5, {{0, 0, 5}}},
+      {"circle through a sphere", circle, offCentre, {{0, 3, 4}, {0, 3, -4}}},
+      {"meridian through a plane", meridian, z3, {{4, 0, 3}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     std::unique_ptr<KROIntersectionCrvSur> op(CreateIntersection(f, c.c, c.s, 0));
     EXPECT_EQ(op->IsConfused(), 0);
     ASSERT_EQ(op->GetNumberOfPoints(), static_cast<int>(c.expected.size()));
@@ -183,9 +199,8 @@ TEST_F(CurveInter, CurveAgainstSurfacePoints) {
       op->GetSurParam(uv);
       EXPECT_GT(t.GetParam(), last);
       last = t.GetParam();
-      double tol = (c.c == line && c.s == cyl) ? 1.0e-6 : 1.0e-9;
-      EXPECT_LT(c.c->EvalPoint(t).DistanceTo(c.expected[i]), tol);
-      EXPECT_LT(c.s->EvalPoint(uv).DistanceTo(c.expected[i]), tol);
+      EXPECT_LT(c.c->EvalPoint(t).DistanceTo(c.expected[i]), 1.0e-9);
+      EXPECT_LT(c.s->EvalPoint(uv).DistanceTo(c.expected[i]), 1.0e-9);
       ++i;
     }
   }

@@ -340,6 +340,74 @@ int PCurveCore::CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv,
   return 1;
 }
 
+namespace {
+
+// The 3D image of a pcurve over [t0, t1] when it is a segment or an arc
+// whose length or angle runs affinely with t: a line of a plane's
+// parameters (the plane's map affine), a parameter line of a cylinder,
+// cone, sphere or torus, a circle of a plane's parameters. The model is read
+// from the pcurve's own derivatives at tr, the middle (a circle's centre is
+// P + P'' |P'|^2 / |P''|^2), and checked at two further points.
+struct ConicImage {
+  bool segment = false;
+  double tr = 0.0, k = 0.0;  // k: the angle's rate along t
+  KROMathPoint P, C;
+  KROMathVector D1, X, Y;
+  KROMathPoint At(double t) const {
+    return segment ? P + D1 * (t - tr) : C + X * std::cos(k * (t - tr)) + Y * std::sin(k * (t - tr));
+  }
+};
+
+bool ReadConicImage(const KROPCurve* self, const Handle(Geom2d_Curve)& c2d, const KROSurface* surface, double t0,
+                    double t1, ConicImage& m) {
+  if (!(t1 > t0)) return false;
+  const bool line2d = !Handle(Geom2d_Line)::DownCast(c2d).IsNull();
+  const bool circle2d = !Handle(Geom2d_Circle)::DownCast(c2d).IsNull();
+  const bool plane = surface->IsATypeOf(KROTypePlane);
+  const bool iso = line2d && !plane && self->GetIsoType() != 0 &&
+                   (surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeSphere) ||
+                    surface->IsATypeOf(KROTypeCone) || surface->IsATypeOf(KROTypeTorus));
+  if (!(plane && (line2d || circle2d)) && !iso) return false;
+  m.tr = 0.5 * (t0 + t1);
+  KROMathVector D2;
+  self->Evaluate(m.tr, &m.P, &m.D1, &D2);
+  const double n1 = m.D1.SquareNorm(), n2 = D2.SquareNorm();
+  if (!(n1 > 0.0)) return false;
+  const double scale = 1.0 + m.P.ToVector().Norm() + std::sqrt(n1) * (t1 - t0);
+  const double slack = kro_tol::kAccumulatedRounding * scale;
+  // A segment when the image does not bend.
+  m.segment = n2 * (t1 - t0) * (t1 - t0) <= slack * slack;
+  if (!m.segment) {
+    m.C = m.P + D2 * (n1 / n2);
+    m.X = m.P - m.C;
+    m.k = std::sqrt(n2 / n1);
+    m.Y = m.D1 / m.k;
+  }
+  for (double t : {t0 + 0.2 * (t1 - t0), t1})
+    if (self->EvalPoint(t).DistanceTo(m.At(t)) > slack) return false;
+  return true;
+}
+
+// The parameters of the points of a conic image nearest to p over [t0, t1]
+// (besides the ends): the foot on the segment, or the places on the arc at
+// the angle of p about the centre.
+template <class Consider>
+void NearestOnConicImage(const ConicImage& m, double t0, double t1, const KROMathPoint& p, Consider consider) {
+  if (m.segment) {
+    const double t = std::max(t0, std::min(t1, m.tr + ((p - m.P) * m.D1) / m.D1.SquareNorm()));
+    consider(t, m.At(t).DistanceTo(p));
+    return;
+  }
+  const KROMathVector w = p - m.C;
+  const double a = std::atan2(w * m.Y, w * m.X), period = 2.0 * M_PI / m.k;
+  double t = m.tr + a / m.k;
+  t -= period * std::ceil((t - t0) / period);
+  for (t += period; t <= t1; t += period)
+    if (t >= t0) consider(t, m.At(t).DistanceTo(p));
+}
+
+}  // namespace
+
 int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, KROCrvParam& param,
                                  const KROCrvLimits* limits, double* distance) const {
   double t0, t1;
@@ -354,7 +422,11 @@ int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, K
   };
   consider(t0, self->EvalPoint(t0).DistanceTo(p));
   consider(t1, self->EvalPoint(t1).DistanceTo(p));
-  if (t1 > t0) {
+  const KROSurface* surface = self->GetSurface();
+  ConicImage image;
+  if (surface && ReadConicImage(self, _c2d, surface, t0, t1, image)) {
+    NearestOnConicImage(image, t0, t1, p, consider);
+  } else if (t1 > t0) {
     Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
     KROOCCTCall("point projection on a pcurve", [&] {
       Extrema_ExtPC ext(P, *c, t0, t1);
@@ -481,8 +553,20 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
   TRange(_lim, limits, t0, t1);
   double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
   if (s0 > s1) std::swap(s0, s1);
-  if (const KROSurface* surface = self->GetSurface())
+  if (const KROSurface* surface = self->GetSurface()) {
     if (PlanarConicBox(_c2d, surface, s0, s1, box) || AxialIsoBox(self, _c2d, surface, s0, s1, t0, t1, box)) return;
+    ConicImage image;
+    if (ReadConicImage(self, _c2d, surface, t0, t1, image)) {
+      box.SetToEmpty();
+      if (image.segment) {
+        box.AddInside(image.At(t0));
+        box.AddInside(image.At(t1));
+      } else {
+        AddArc(box, image.C, image.X, image.Y, image.k * (t0 - image.tr), image.k * (t1 - image.tr));
+      }
+      return;
+    }
+  }
   Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
   Bnd_Box b;
   KROOCCTCall("pcurve box", [&] { BndLib_Add3dCurve::AddOptimal(*c, t0, t1, 0.0, b); });

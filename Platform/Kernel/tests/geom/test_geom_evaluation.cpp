@@ -465,23 +465,29 @@ TEST_F(GeomTest, NurbsSurfaceAnswersItsNewPoleAtOnce) {
   EXPECT_NEAR(s->EvalPoint(0.25, 0.5).GetZ(), 4.0 * 0.375 * 0.5, 1e-12);
 }
 
-// Boxes of lines and arcs of a tilted plane's parameters, and of parameter
-// lines of a tilted sphere and cylinder: tight about the curve (every point
-// inside, every side reached), whatever the part of the circle an arc
-// covers.
-TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
+namespace {
+
+struct NamedPCurve {
+  const char* name;
+  KROPCurve* pc;
+};
+
+// Lines and arcs of a tilted plane's parameters, and parameter lines of a
+// tilted sphere, cylinder, torus and cone, covering whole turns, arcs past a
+// turn, small arcs and backward runs.
+std::vector<NamedPCurve> LineAndArcPCurves(KROGeoFactory* f) {
   const KROMathAxis ax = TiltedAxis(KROMathPoint(3.0, -2.0, 1.0));
   KROPlane* plane = f->CreatePlane(ax.GetOrigin(), ax.GetFirstDirection(), ax.GetSecondDirection());
   const double r = 2.5;
   KROSphere* sph = f->CreateSphere(ax, r, 0.0, KRO2PI, -KROPIBY2, KROPIBY2);
   KROCylinder* cyl = f->CreateCylinder(ax, r, -3.0, 5.0, 0.0, KRO2PI);
+  const KROMathAxis turned = TiltedAxis(KROMathPoint(-1.0, 2.0, 0.5));
+  KROTorus* torus = f->CreateTorus(turned, 4.0, 0.0, KRO2PI, 1.5, 0.0, KRO2PI);
+  KROCone* cone = f->CreateCone(turned, 2.0, 0.4, 0.0, KRO2PI, -1.0, 3.0);
   auto pline = [&](double u0, double v0, double u1, double v1, KROSurface* s) {
     return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), s);
   };
-  struct Case {
-    const char* name;
-    KROPCurve* pc;
-  } cases[] = {
+  return {
       {"whole circle", f->CreatePCircle(2.0, KROSurParam(0.5, 0.25), 0.0, KRO2PI, plane)},
       {"quarter arc", f->CreatePCircle(1.5, KROSurParam(-1.0, 2.0), 0.3, 0.3 + KROPI / 2.0, plane)},
       {"arc past a turn", f->CreatePCircle(0.7, KROSurParam(0.0, 0.0), 5.0, 8.5, plane)},
@@ -494,17 +500,37 @@ TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
       {"section circle", pline(0.0, 1.5, KRO2PI * r, 1.5, cyl)},
       {"section arc", pline(2.0, -1.0, 7.0, -1.0, cyl)},
       {"ruling", pline(3.0, -2.5, 3.0, 4.0, cyl)},
+      {"torus tube arc", pline(2.0, 0.5, 2.0, 7.0, torus)},
+      {"torus parallel arc", pline(1.0, 3.0, 20.0, 3.0, torus)},
+      {"cone ruling", pline(1.0, -0.5, 1.0, 2.5, cone)},
+      {"cone section arc", pline(0.5, 1.0, 6.0, 1.0, cone)},
   };
-  for (const Case& k : cases) {
+}
+
+// Dense samples of a pcurve's points over its limits.
+std::vector<KROMathPoint> Samples(const KROPCurve* pc, int n) {
+  KROCrvLimits lim;
+  pc->GetLimits(lim);
+  std::vector<KROMathPoint> out;
+  for (int i = 0; i <= n; ++i)
+    out.push_back(pc->EvalPoint(lim.GetLowValue() + (lim.GetHighValue() - lim.GetLowValue()) * i / n));
+  return out;
+}
+
+}  // namespace
+
+// Boxes of lines and arcs of a tilted plane's parameters, and of parameter
+// lines of tilted elementary surfaces: tight about the curve (every point
+// inside, every side reached), whatever the part of the circle an arc
+// covers.
+TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
+  const std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
+  for (const NamedPCurve& k : cases) {
     SCOPED_TRACE(k.name);
     KROMathBox box;
     k.pc->GetBoundingBox(box);
-    KROCrvLimits lim;
-    k.pc->GetLimits(lim);
     double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-    const int n = 20000;
-    for (int i = 0; i <= n; ++i) {
-      const KROMathPoint p = k.pc->EvalPoint(lim.GetLowValue() + (lim.GetHighValue() - lim.GetLowValue()) * i / n);
+    for (const KROMathPoint& p : Samples(k.pc, 20000)) {
       const double c[3] = {p.GetX(), p.GetY(), p.GetZ()};
       for (int a = 0; a < 3; ++a) {
         lo[a] = std::min(lo[a], c[a]);
@@ -516,6 +542,39 @@ TEST_F(GeomTest, LineAndArcPCurveBoxesAreTight) {
       EXPECT_GE(box.GetMax(a), hi[a] - 1e-12) << a;
       EXPECT_NEAR(box.GetMin(a), lo[a], 1e-6) << a;
       EXPECT_NEAR(box.GetMax(a), hi[a], 1e-6) << a;
+    }
+  }
+}
+
+// The point of a line or arc pcurve nearest to points off it (beside it,
+// across its circle's centre, beyond its ends) is the nearest of all: no
+// dense sample comes closer, and the answered distance is the distance to
+// the answered parameter's point.
+TEST_F(GeomTest, LineAndArcPCurvesProjectToTheirNearestPoint) {
+  const std::vector<NamedPCurve> cases = LineAndArcPCurves(f);
+  const KROMathVector offsets[] = {{0.3, -0.2, 0.4}, {-1.0, 0.5, 0.2}, {2.0, 2.0, -1.0}, {0.0, 0.0, 0.0}};
+  for (const NamedPCurve& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::vector<KROMathPoint> samples = Samples(k.pc, 20000);
+    KROCrvLimits lim;
+    k.pc->GetLimits(lim);
+    std::vector<KROMathPoint> targets;
+    for (double r : {0.0, 0.3, 0.5, 1.0})
+      for (const KROMathVector& o : offsets) targets.push_back(k.pc->EvalPoint(lim.GetParamAtRatio(r).GetParam()) + o);
+    KROMathBox box;
+    k.pc->GetBoundingBox(box);
+    targets.push_back(KROMathPoint(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
+                                   0.5 * (box.GetMin(2) + box.GetMax(2))));
+    for (const KROMathPoint& p : targets) {
+      double nearest = 1e300;
+      for (const KROMathPoint& q : samples) nearest = std::min(nearest, q.DistanceTo(p));
+      KROCrvParam back;
+      double d = -1.0;
+      ASSERT_TRUE(k.pc->GetParamOfPoint(p, back, nullptr, &d));
+      EXPECT_LE(d, nearest + 1e-12);
+      EXPECT_NEAR(d, nearest, 1e-5);
+      EXPECT_NEAR(k.pc->EvalPoint(back.GetParam()).DistanceTo(p), d, 1e-12);
+      EXPECT_TRUE(back.GetParam() >= lim.GetLowValue() - 1e-12 && back.GetParam() <= lim.GetHighValue() + 1e-12);
     }
   }
 }

@@ -27,6 +27,7 @@ struct Vertex2D {
   double u, v;
   double t;  // pcurve parameter
   KROMathPoint p;
+  KROMathVector su, sv;  // the classifier's surface's derivatives at (u, v), when read with p
 };
 
 struct ElementPoly {
@@ -58,29 +59,34 @@ void KROClassifier2D::Data::Polygonise(int e) {
   const KROBoundaryElement& el = elements[e];
   ElementPoly& poly = polys[e];
   const KROPCurve* pc = el.pcurve;
-  // The pcurve's point is its surface's at its (u, v): evaluated once.
+  // The pcurve's point is its surface's at its (u, v): evaluated once,
+  // with the derivatives the deviation needs when that surface is the
+  // classifier's.
   const KROSurface* own = pc->GetSurface();
-  auto vertex = [&](double t) {
+  auto vertex = [&](double t, bool derivatives) {
     Vertex2D v;
     KROMathPoint2D uv;
     pc->EvaluateUV(t, &uv);
     v.u = uv.GetX();
     v.v = uv.GetY();
     v.t = t;
-    if (own)
+    if (own == surface && derivatives)
+      own->Evaluate(v.u, v.v, &v.p, &v.su, &v.sv);
+    else if (own)
       own->Evaluate(v.u, v.v, &v.p);
     else
       pc->Evaluate(t, &v.p);
+    if (own != surface && derivatives) {
+      KROMathPoint p;
+      surface->Evaluate(v.u, v.v, &p, &v.su, &v.sv);
+    }
     return v;
   };
   // Deviation of the curve's midpoint from the chord, measured in 3D
   // through the surface's first derivatives.
   auto deviation = [&](const Vertex2D& a, const Vertex2D& b, const Vertex2D& m) {
-    KROMathVector su, sv;
-    KROMathPoint p;
-    surface->Evaluate(m.u, m.v, &p, &su, &sv);
     const double du = m.u - 0.5 * (a.u + b.u), dv = m.v - 0.5 * (a.v + b.v);
-    return (su * du + sv * dv).Norm();
+    return (m.su * du + m.sv * dv).Norm();
   };
   // Vertices gathered in blocks, without moving them (a polygon may hold
   // very many), then copied once.
@@ -99,7 +105,7 @@ void KROClassifier2D::Data::Polygonise(int e) {
   } out;
   std::function<void(const Vertex2D&, const Vertex2D&, int)> rec = [&](const Vertex2D& a, const Vertex2D& b,
                                                                         int depth) {
-    const Vertex2D m = vertex(0.5 * (a.t + b.t));
+    const Vertex2D m = vertex(0.5 * (a.t + b.t), true);
     if (depth < 18 && deviation(a, b, m) > 0.25 * tol) {
       rec(a, m, depth + 1);
       rec(m, b, depth + 1);
@@ -108,10 +114,10 @@ void KROClassifier2D::Data::Polygonise(int e) {
     }
   };
   const int initial = 8;
-  Vertex2D prev = vertex(el.start);
+  Vertex2D prev = vertex(el.start, false);
   out.push_back(prev);
   for (int k = 1; k <= initial; ++k) {
-    const Vertex2D next = vertex(el.start + (el.end - el.start) * k / initial);
+    const Vertex2D next = vertex(el.start + (el.end - el.start) * k / initial, false);
     rec(prev, next, 0);
     prev = next;
   }

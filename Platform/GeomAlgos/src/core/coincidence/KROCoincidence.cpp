@@ -17,9 +17,11 @@
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/KROTolerances.h"
+#include "core/coincidence/KROConicView.h"
 #include "core/subdivision/KROGlobalMinimum.h"
 #include "core/subdivision/KROHullPieces.h"
 #include "core/subdivision/KROLargestDistance.h"
@@ -179,20 +181,6 @@ double Length3D(const KROCurve* c, double a0, double a1) {
 
 namespace {
 
-// The 3D line or circle a curve runs along over [t0, t1], when its kind
-// says so: a line or a circle; a pcurve along a line of a plane, along a
-// parameter line of a cylinder or a sphere, along a circle of a plane whose
-// parameters are lengths; an edge curve of one piece whose reference is one
-// of those. The kind decides; the points of the curve give the line's ends
-// or the circle, checked on further points.
-struct ConicView {
-  bool line = false;
-  KROMathPoint p0, p1;  // a line's ends
-  KROMathPoint centre;  // a circle's
-  KROMathVector normal;
-  double radius = 0.0;
-};
-
 bool PlaneOfLengths(const KROSurface* s) {
   KROMathPoint p;
   KROMathVector du, dv;
@@ -219,12 +207,17 @@ int ConicKind(const KROCurve* c) {
     if (plane) return 1;
     const int iso = pc->GetIsoType();
     if (s->IsATypeOf(KROTypeCylinder)) return iso == 1 ? 1 : iso == 2 ? 2 : 0;
-    if (s->IsATypeOf(KROTypeSphere)) return iso == 1 || iso == 2 ? 2 : 0;
+    if (s->IsATypeOf(KROTypeSphere) || s->IsATypeOf(KROTypeTorus)) return iso == 1 || iso == 2 ? 2 : 0;
+    if (s->IsATypeOf(KROTypeCone)) return iso == 1 ? 1 : iso == 2 ? 2 : 0;
     return 0;
   }
   if (c->IsATypeOf(KROTypePCircle) && plane && PlaneOfLengths(s)) return 2;
   return 0;
 }
+
+}  // namespace
+
+namespace ga {
 
 bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView& out) {
   const int kind = ConicKind(c);
@@ -258,6 +251,162 @@ bool ViewAsConic(const KROCurve* c, double t0, double t1, double tol, ConicView&
     const KROMathVector q = at(t) - out.centre;
     const double along = q * out.normal;
     if (std::fabs(along) > check || std::fabs((q - out.normal * along).Norm() - out.radius) > check) return false;
+  }
+  return true;
+}
+
+bool ConicOf(const KROCurve* c, double t0, double t1, double tol, ConicView& k) {
+  if (c->IsATypeOf(KROTypeLine)) {
+    const KROLine* l = static_cast<const KROLine*>(c);
+    k.line = true;
+    k.p0 = l->GetOrigin() + l->GetDirection() * t0;
+    k.p1 = l->GetOrigin() + l->GetDirection() * t1;
+    return true;
+  }
+  if (c->IsATypeOf(KROTypeCircle)) {
+    const KROCircle* ci = static_cast<const KROCircle*>(c);
+    k.line = false;
+    k.centre = ci->GetAxis().GetOrigin();
+    k.normal = ci->GetAxis().GetThirdDirection();
+    k.radius = ci->GetRadius();
+    return true;
+  }
+  return ViewAsConic(c, t0, t1, tol, k);
+}
+
+bool ConicTrack::Follow(const KROCurve* c, double t0, double t1) {
+  if (!(t1 > t0)) return false;
+  _c = c;
+  _t0 = t0;
+  _t1 = t1;
+  KROMathPoint p0;
+  KROMathVector d0;
+  c->Evaluate(t0, &p0, &d0);
+  if (conic.line) {
+    e1 = (conic.p1 - conic.p0) / conic.p0.DistanceTo(conic.p1);
+    _s0 = (p0 - conic.p0) * e1;
+    _rate = d0 * e1;
+  } else {
+    e1 = (p0 - conic.centre) / conic.radius;
+    e2 = conic.normal ^ e1;
+    _s0 = 0.0;
+    _rate = (d0 * e2) / conic.radius;
+  }
+  return std::fabs(_rate) > kDivisionGuard;
+}
+
+KROMathPoint ConicTrack::Place(double s) const {
+  return conic.line ? conic.p0 + e1 * s : conic.centre + (e1 * std::cos(s) + e2 * std::sin(s)) * conic.radius;
+}
+
+void ConicTrack::ParamsAt(double s, double margin, std::vector<double>& out) const {
+  const double t = _t0 + (s - _s0) / _rate;
+  if (conic.line) {
+    if (t > _t0 + margin && t < _t1 - margin) out.push_back(t);
+    return;
+  }
+  const double period = KRO2PI / std::fabs(_rate);
+  double x = t - period * std::floor((t - _t0) / period);
+  for (; x < _t1 - margin; x += period)
+    if (x > _t0 + margin) out.push_back(x);
+}
+
+bool ConicTrack::Holds(double t, double tol) const {
+  return _c->EvalPoint(t).DistanceTo(Place(PlaceOf(t))) <= tol;
+}
+
+}  // namespace ga
+
+namespace {
+
+// The stretches of a line or circle lying on a plane that fall in the
+// plane's box, in closed form. The curve's parameter runs affinely along
+// its conic (length along the line, angle about the circle: true of every
+// kind ConicOf accepts, and checked at each crossing): the places where the
+// conic crosses the box's sides are carried to the curve's parameter, and
+// the pieces between them whose middle lies in the box are the stretches.
+// False when the curve does not follow that pattern (the subdivision then
+// decides).
+bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* plane, const KROSurLimits& box,
+                    double tol, double gap, std::vector<KROCoincidenceSurRange>& out) {
+  ga::ConicView k;
+  if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, tol, k)) return false;
+  // The plane's affine map (u, v) -> o + u U + v V, inverted by the normal
+  // equations.
+  KROMathPoint o;
+  KROMathVector U, V;
+  plane->Evaluate(0.0, 0.0, &o, &U, &V);
+  const double uu = U * U, uv = U * V, vv = V * V, det = uu * vv - uv * uv;
+  if (!(det > ga::kSumRounding * uu * vv)) return false;
+  auto linear = [&](const KROMathVector& w, double& a, double& b) {
+    const double wu = w * U, wv = w * V;
+    a = (wu * vv - wv * uv) / det;
+    b = (wv * uu - wu * uv) / det;
+  };
+  auto params = [&](const KROMathPoint& p, double& a, double& b) { linear(p - o, a, b); };
+  ga::ConicTrack track;
+  track.conic = k;
+  if (!track.Follow(c, t0, t1)) return false;
+  const KROMathVector &e1 = track.e1, &e2 = track.e2;
+  // Where the conic meets u = value (side 0) or v = value (side 1).
+  std::vector<double> cuts = {t0, t1};
+  const double ext = ga::kRelativeRounding * (t1 - t0);
+  auto addCut = [&](double s) { track.ParamsAt(s, ext, cuts); };
+  double ca[2], cb[2];
+  params(k.line ? k.p0 : k.centre, ca[0], ca[1]);
+  if (k.line) {
+    double da[2];
+    linear(e1, da[0], da[1]);
+    for (int side = 0; side < 2; ++side)
+      for (double value : {side == 0 ? box.GetUMin() : box.GetVMin(), side == 0 ? box.GetUMax() : box.GetVMax()})
+        if (std::fabs(da[side]) > ga::kDivisionGuard) addCut((value - ca[side]) / da[side]);
+  } else {
+    double ea[2];
+    linear(e1 * k.radius, ea[0], ea[1]);
+    linear(e2 * k.radius, cb[0], cb[1]);
+    for (int side = 0; side < 2; ++side) {
+      // ca + ea cos s + cb sin s = value.
+      const double amp = std::hypot(ea[side], cb[side]);
+      if (!(amp > 0.0)) continue;
+      const double phase = std::atan2(cb[side], ea[side]);
+      for (double value : {side == 0 ? box.GetUMin() : box.GetVMin(), side == 0 ? box.GetUMax() : box.GetVMax()}) {
+        const double q = (value - ca[side]) / amp;
+        if (std::fabs(q) > 1.0) continue;
+        const double a = std::acos(q);
+        addCut(phase + a);
+        addCut(phase - a);
+      }
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  // The curve follows the conic as assumed: checked at each cut.
+  for (double t : cuts)
+    if (!track.Holds(t, ga::kFineShare * tol)) return false;
+  const double pt = ga::kAccumulatedRounding * (1.0 + std::fabs(box.GetUMax()) + std::fabs(box.GetVMax()) +
+                                                std::fabs(box.GetUMin()) + std::fabs(box.GetVMin()));
+  std::vector<KROCoincidenceSurRange> found;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const double a0 = cuts[i], a1 = cuts[i + 1];
+    if (!(a1 > a0)) continue;
+    double mu, mv;
+    params(c->EvalPoint(0.5 * (a0 + a1)), mu, mv);
+    if (mu < box.GetUMin() - pt || mu > box.GetUMax() + pt || mv < box.GetVMin() - pt || mv > box.GetVMax() + pt)
+      continue;
+    if (!found.empty() && found.back().a1 == a0) {
+      found.back().a1 = a1;
+      continue;
+    }
+    KROCoincidenceSurRange r;
+    r.a0 = a0;
+    r.a1 = a1;
+    r.maxGap = gap;
+    found.push_back(r);
+  }
+  for (KROCoincidenceSurRange& r : found) {
+    if (Length3D(c, r.a0, r.a1) <= tol) continue;
+    params(c->EvalPoint(r.a0), r.u0, r.v0);
+    params(c->EvalPoint(r.a1), r.u1, r.v1);
+    out.push_back(r);
   }
   return true;
 }
@@ -387,9 +536,32 @@ bool KROCoincidenceCrvCrv::RunAnalytic() {
 // share a stretch: a segment with an end off the other's line, circles
 // clearly on different planes, centres or radii. True when decided so (no
 // range); the others go to the subdivision.
+namespace {
+
+// A line and a circle share no stretch when every point of the line within
+// tol of the circle crosses it steeply: the line leaves the circle's plane
+// steeply, or, seen along the circle's normal, passes the centre at a
+// distance h with h + tol <= R cos(steep) (the circle's tangent at every
+// near point then makes at least the steep angle with the line), or misses
+// the circle by more than tol (h > R + tol).
+bool LineCrossesCircle(const ga::ConicView& line, const ga::ConicView& circle, double tol) {
+  const KROMathVector d = (line.p1 - line.p0) / line.p0.DistanceTo(line.p1);
+  const KROMathVector& n = circle.normal;
+  const double out = std::fabs(d * n);
+  if (out >= std::sin(kSteep)) return true;
+  const KROMathVector dp = (d - n * (d * n)) / std::sqrt(std::max(ga::kDivisionGuard, 1.0 - out * out));
+  KROMathVector w = circle.centre - line.p0;
+  w = w - n * (w * n);
+  const double h = (w - dp * (w * dp)).Norm();
+  return h + tol <= circle.radius * std::cos(kSteep) || h > circle.radius + tol;
+}
+
+}  // namespace
+
 bool KROCoincidenceCrvCrv::ApartConics() const {
-  ConicView ka, kb;
-  if (!ViewAsConic(_a, _a0, _a1, _tol, ka) || !ViewAsConic(_b, _b0, _b1, _tol, kb) || ka.line != kb.line) return false;
+  ga::ConicView ka, kb;
+  if (!ga::ViewAsConic(_a, _a0, _a1, _tol, ka) || !ga::ViewAsConic(_b, _b0, _b1, _tol, kb)) return false;
+  if (ka.line != kb.line) return LineCrossesCircle(ka.line ? ka : kb, ka.line ? kb : ka, _tol);
   if (ka.line) {
     const double len = kb.p0.DistanceTo(kb.p1);
     const KROMathVector db = (kb.p1 - kb.p0) / len;
@@ -573,6 +745,9 @@ void KROCoincidenceCrvSur::Run() {
   // Decided apart: nothing. Otherwise sampling finds the ranges (for a
   // curve decided on the surface, only the box clips it).
   if (_analytic && !_analyticOn) return;
+  if (_analyticOn && _s->IsATypeOf(KROTypePlane) &&
+      PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges))
+    return;
   RunSubdivided();
 }
 
@@ -581,22 +756,11 @@ void KROCoincidenceCrvSur::Run() {
 // or finds nothing when the answer is no).
 bool KROCoincidenceCrvSur::RunAnalytic() {
   const bool plane = _s->IsATypeOf(KROTypePlane), cyl = _s->IsATypeOf(KROTypeCylinder),
-             sphere = _s->IsATypeOf(KROTypeSphere);
-  if (!plane && !cyl && !sphere) return false;
-  ConicView k;
-  if (_c->IsATypeOf(KROTypeLine)) {
-    const KROLine* l = static_cast<const KROLine*>(_c);
-    k.line = true;
-    k.p0 = l->GetOrigin() + l->GetDirection() * _t0;
-    k.p1 = l->GetOrigin() + l->GetDirection() * _t1;
-  } else if (_c->IsATypeOf(KROTypeCircle)) {
-    const KROCircle* ci = static_cast<const KROCircle*>(_c);
-    k.centre = ci->GetAxis().GetOrigin();
-    k.normal = ci->GetAxis().GetThirdDirection();
-    k.radius = ci->GetRadius();
-  } else if (!ViewAsConic(_c, _t0, _t1, _tol, k)) {
-    return false;
-  }
+             sphere = _s->IsATypeOf(KROTypeSphere), torus = _s->IsATypeOf(KROTypeTorus);
+  if (!plane && !cyl && !sphere && !torus) return false;
+  ga::ConicView k;
+  if (!ga::ConicOf(_c, _t0, _t1, _tol, k)) return false;
+  if (torus) return TorusApart(k);
   double gapBound = 0.0;
   bool never = false;
   if (k.line) {
@@ -646,7 +810,29 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
     return gapBound > 10.0 * _tol;
   }
   _analyticOn = true;
+  _gapBound = gapBound;
   return true;
+}
+
+// A line or a circle against a torus: no line lies on a torus, and a
+// circle that does not lie on it whole meets it at finitely many points, so
+// one point of the circle clearly off the torus (ten tolerances) decides
+// that nothing is shared. True when so decided; a circle near the torus
+// everywhere it is read goes to the subdivision.
+bool KROCoincidenceCrvSur::TorusApart(const ga::ConicView& k) const {
+  if (k.line) return true;
+  const KROTorus* torus = static_cast<const KROTorus*>(_s);
+  const KROMathAxis ax = torus->GetAxis();
+  const KROMathVector a(ax.GetThirdDirection());
+  const double R = torus->GetMajorRadius(), m = torus->GetMinorRadius();
+  auto gap = [&](const KROMathPoint& q) {
+    const KROMathVector w = q - ax.GetOrigin();
+    const double z = w * a;
+    return std::fabs(std::hypot((w - a * z).Norm() - R, z) - m);
+  };
+  for (double share : {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0})
+    if (gap(_c->EvalPoint(_t0 + (_t1 - _t0) * share)) > 10.0 * _tol) return true;
+  return false;
 }
 
 void KROCoincidenceCrvSur::RunSubdivided() {
