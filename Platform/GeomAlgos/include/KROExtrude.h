@@ -63,6 +63,8 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
  protected:
   // A null factory raises KROGeoOpInError.
   explicit KROExtrudeDef(KROGeoFactory* factory);
+  // Called when the center curves change.
+  virtual void CenterCurvesChanged() {}
 
  private:
   KROGeoFactory* _factory;
@@ -100,6 +102,33 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDefCircular : public KROExtrudeDef {
 
  private:
   KROMathAxis _axis;
+};
+
+// Sweep along a chain of center curves (SetCenterCurves, before any
+// frame is asked) with a rotation-minimising moving frame (corrected
+// Frenet): at a center point the profile, placed at the start of the first
+// center curve, is carried along the chain, the frame continuing across the
+// joins. Swept surfaces are NURBS approximations within a tenth of the
+// resolution; a profile point's trail likewise.
+class KRO_GEOMALGOS_EXPORT KROExtrudeDefSweep : public KROExtrudeDef {
+ public:
+  explicit KROExtrudeDefSweep(KROGeoFactory* factory);
+  ~KROExtrudeDefSweep() override;
+  int GetKind() const override { return 4; }
+  // Raises KROGeoOpInError "GeoOpInNoCenter" without center curves and
+  // "GeoOpInBadCenter" for a point off them (beyond the resolution).
+  KROMathTransformation GetFrame(const KROMathPoint& centerPoint) const override;
+  KROMathVector GetVelocity(const KROMathPoint& x, const KROMathPoint& p, const KROMathVector& dp) const override;
+
+  struct Frames;
+  // The frames of the chain, built on first use (internal).
+  const Frames& GetFrames() const;
+
+ protected:
+  void CenterCurvesChanged() override;
+
+ private:
+  mutable std::unique_ptr<Frames> _frames;
 };
 
 // One swept cell of an extrusion definition: a profile geometry (a point, a

@@ -81,6 +81,13 @@ class KRO_GEOMALGOS_EXPORT KROExtruderByCircle : public KROExtruder {
   KROExtruderByCircle(KROGeoFactory* factory, const KROMathAxis& axis);
 };
 
+// Sweep along center curves with a rotation-minimising frame (as
+// KROExtrudeDefSweep); give the curves with SetCenterCurves.
+class KRO_GEOMALGOS_EXPORT KROExtruderBySweep : public KROExtruder {
+ public:
+  explicit KROExtruderBySweep(KROGeoFactory* factory);
+};
+
 // One cell made by an extruder; its answers are KROExtrude's.
 class KRO_GEOMALGOS_EXPORT KROExtruded {
  public:

@@ -27,6 +27,7 @@ void KROExtrudeDef::SetCenterCurves(const KROListPtr<KROCurve>& curves, const st
     _curves.push_back(curves[i]);
   }
   _orientations = orientations;
+  CenterCurvesChanged();
 }
 
 KROCurve* KROExtrudeDef::GetCenterCurve(int i, int* orientation) const {

@@ -94,6 +94,9 @@ KROExtruderByLine::KROExtruderByLine(KROGeoFactory* factory, const KROMathPoint&
 KROExtruderByCircle::KROExtruderByCircle(KROGeoFactory* factory, const KROMathAxis& axis)
     : KROExtruder(std::unique_ptr<KROExtrudeDef>(new KROExtrudeDefCircular(factory, axis))) {}
 
+KROExtruderBySweep::KROExtruderBySweep(KROGeoFactory* factory)
+    : KROExtruder(std::unique_ptr<KROExtrudeDef>(new KROExtrudeDefSweep(factory))) {}
+
 KROExtruded::KROExtruded(std::unique_ptr<kro_platform::sweep::SweptCell> cell, int continuity)
     : _cell(std::move(cell)), _continuity(continuity) {}
 

@@ -32,6 +32,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "KROSweepFrames.h"
 #include "KROTransfoManager.h"
 #include "core/KROTolerances.h"
 
@@ -123,6 +124,10 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
       c->GetLimits(_clim);
     if (_def.GetKind() == 1 && !dynamic_cast<KROLine*>(_ccurve))
       KRORaiseGeoOpIn("GeoOpInBadCenter", "a linear sweep runs along a line");
+    if (_def.GetKind() == 4) {
+      _piece = FindPiece(static_cast<const KROExtrudeDefSweep&>(_def), _ccurve);
+      if (_piece < 0) KRORaiseGeoOpIn("GeoOpInBadCenter", "the center curve is not one of the sweep's");
+    }
     if (_def.GetKind() == 2) {
       auto* circle = dynamic_cast<KROCircle*>(_ccurve);
       const auto& axis = static_cast<const KROExtrudeDefCircular&>(_def).GetAxis();
@@ -195,6 +200,12 @@ void SweptCell::Build() {
 
 void SweptCell::BuildPointAlongCenter() {
   const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
+  if (_def.GetKind() == 4) {
+    KROCurve* trail =
+        MakeTrail(static_cast<const KROExtrudeDefSweep&>(_def), _ppoint, _piece, s0, s1, _ea, _eb);
+    _result = MakeEdge(trail);
+    return;
+  }
   if (_def.GetKind() == 1) {
     // The center line moved by x - origin keeps its parameter.
     const auto& lin = static_cast<const KROExtrudeDefLinear&>(_def);
@@ -382,14 +393,46 @@ bool SweptCell::FitPolar(KROSurface* surface) {
 }
 
 KROSurParam SweptCell::ChartAt(double t, double s) const {
-  if (!_polar) return KROSurParam(_m[0][0] * t + _m[0][1] * s + _b[0], _m[1][0] * t + _m[1][1] * s + _b[1]);
+  if (!_polar && !_projected) return KROSurParam(_m[0][0] * t + _m[0][1] * s + _b[0], _m[1][0] * t + _m[1][1] * s + _b[1]);
   KROSurParam uv;
-  _surface->GetParamOfPoint(SweptPoint(t, s), uv, nullptr);
+  KROSurLimits max;
+  _surface->GetMaxLimits(max);
+  _surface->GetParamOfPoint(SweptPoint(t, s), uv, _polar ? &max : nullptr);
   return uv;
+}
+
+bool SweptCell::FitProjected(KROSurface* surface) {
+  // An approximated sweep: parameters by projection, every swept point of
+  // a grid on the surface.
+  const double res = ga::LengthResolution(_factory);
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  for (double rt : {0.0, 0.5, 1.0})
+    for (double rs : {0.0, 0.5, 1.0}) {
+      KROSurParam uv;
+      double dist = 0.0;
+      const KROMathPoint p = SweptPoint(_plim.GetLowValue() + rt * _plim.GetLength(), _clim.GetLowValue() + rs * _clim.GetLength());
+      if (!surface->GetParamOfPoint(p, uv, &lim, &dist) || dist > res) return false;
+    }
+  const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
+  const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
+  const KROMathPoint cp = _ccurve->EvalPoint(sm);
+  const KROMathTransformation frame = _def.GetFrame(cp);
+  const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
+  const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
+  const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
+  KROSurParam uv;
+  surface->GetParamOfPoint(x, uv, &lim);
+  _reversed = (surface->EvalNormal(uv) * (xt ^ xs)) < 0.0;
+  _projected = true;
+  _surface = surface;
+  return true;
 }
 
 bool SweptCell::FitMap(KROSurface* surface) {
   _polar = false;
+  _projected = false;
+  if (_def.GetKind() == 4) return FitProjected(surface);
   if (_def.GetKind() == 2 && dynamic_cast<KROPlane*>(surface)) return FitPolar(surface);
   const double res = ga::LengthResolution(_factory);
   const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
@@ -439,7 +482,12 @@ bool SweptCell::FitMap(KROSurface* surface) {
 }
 
 void SweptCell::BuildSurface() {
-  KROSurface* swept = SpecialSurface();
+  KROSurface* swept = nullptr;
+  if (_def.GetKind() == 4)
+    swept = MakeSweptSurface(static_cast<const KROExtrudeDefSweep&>(_def), _pcurve, _plim.GetLowValue(),
+                             _plim.GetHighValue(), _piece, _clim.GetLowValue(), _clim.GetHighValue());
+  else
+    swept = SpecialSurface();
   if (!swept) {
     const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
     const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
@@ -473,7 +521,9 @@ void SweptCell::BuildSurface() {
   }
   // Limits: the image of the cell.
   KROSurLimits box;
-  if (_polar) {
+  if (_projected) {
+    swept->GetLimits(box);
+  } else if (_polar) {
     box.Widen(_axisUV.GetU() - _reach, _axisUV.GetV() - _reach);
     box.Widen(_axisUV.GetU() + _reach, _axisUV.GetV() + _reach);
   } else {
@@ -489,7 +539,7 @@ void SweptCell::BuildSurface() {
     std::unique_ptr<KROIdentical> same(CreateIdentical(_factory, swept, e));
     if (!same->IsIdentical()) continue;
     const double m00 = _m[0][0], m01 = _m[0][1], m10 = _m[1][0], m11 = _m[1][1], b0 = _b[0], b1 = _b[1];
-    const bool reversed = _reversed, polar = _polar;
+    const bool reversed = _reversed, polar = _polar, projected = _projected;
     const double reach = _reach;
     if (FitMap(e)) {
       _factory->Remove(swept);
@@ -497,7 +547,7 @@ void SweptCell::BuildSurface() {
       break;
     }
     _m[0][0] = m00, _m[0][1] = m01, _m[1][0] = m10, _m[1][1] = m11, _b[0] = b0, _b[1] = b1;
-    _reversed = reversed, _polar = polar, _reach = reach;
+    _reversed = reversed, _polar = polar, _projected = projected, _reach = reach;
     _surface = swept;
   }
   _result = swept;

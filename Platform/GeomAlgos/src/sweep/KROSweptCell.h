@@ -17,7 +17,9 @@
 // are the images of its sides under that map (PLines), exact by
 // construction, seams included. A plane normal to a circular sweep's axis
 // is the one swept surface that is not affine in (t, s): there trails are
-// arcs (PCircles) about the axis's trace.
+// arcs (PCircles) about the axis's trace. A general sweep's NURBS surface
+// is charted by projection: its isos in the section and along the path are
+// the swept profile copies and trails.
 #include <vector>
 
 #include "KROCrvLimits.h"
@@ -57,6 +59,7 @@ class SweptCell {
   KROSurface* SpecialSurface();
   bool FitMap(KROSurface* surface);
   bool FitPolar(KROSurface* surface);
+  bool FitProjected(KROSurface* surface);
   // Parameters on the swept surface of the profile point t at center s.
   KROSurParam ChartAt(double t, double s) const;
   KROMathPoint SweptPoint(double t, double s) const;
@@ -92,6 +95,9 @@ class SweptCell {
   // parameters by projection, the axis's trace at _axisUV, the farthest
   // swept point at _reach from it.
   bool _polar = false;
+  // An approximated (general) sweep is charted by projection.
+  bool _projected = false;
+  int _piece = -1;                   // general sweep: the center's piece
   KROSurParam _axisUV;
   double _reach = 0.0;
   KROEdgeCurve* _edge = nullptr;     // result edge curve

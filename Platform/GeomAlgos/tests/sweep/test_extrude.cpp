@@ -405,3 +405,84 @@ TEST_F(ExtrudeTest, DiscontinuityVerticesOfTheCenter) {
 }
 
 }  // namespace
+
+namespace {
+
+// General sweep of a circle of radius 1, normal to the path at its start,
+// along a quarter circle of radius 10 about z: the rotation-minimising frame
+// along a planar circle turns with it, so the swept profile at path angle a
+// is the profile turned by a about z.
+TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
+  const KROListPtr<KROExtrude> none;
+  KROExtrudeDefSweep def(f);
+  KROCurve* path = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
+  KROListPtr<KROCurve> curves;
+  curves.Append(path);
+  def.SetCenterCurves(curves, {1});
+  // The profile about (10, 0, 0) in the xz plane (normal +y, the path's
+  // tangent there).
+  KROCurve* ring = f->CreateCircle(Frame(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)),
+                                   1.0, 0.0, 2.0 * kPi / 3);
+  auto turned = [](const KROMathPoint& x, double a) {
+    return KROMathPoint(std::cos(a) * x.GetX() - std::sin(a) * x.GetY(),
+                        std::sin(a) * x.GetX() + std::cos(a) * x.GetY(), x.GetZ());
+  };
+  const KROMathPoint probe(11, 0, 0.5);
+  EXPECT_LE((def.GetFrame(path->EvalPoint(KROCrvParam(5.0))) * probe - turned(probe, 0.5)).Norm(), Res());
+  KROExtrude face(ring, path, none, &def);
+  auto* surface = dynamic_cast<KROSurface*>(face.GetResult());
+  ASSERT_NE(surface, nullptr);
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  KROCrvLimits rl;
+  ring->GetLimits(rl);
+  for (double rt : {0.0, 0.25, 0.5, 1.0})
+    for (double a : {0.0, 0.3, 0.9, kPi / 2}) {
+      KROSurParam uv;
+      double d = 1.0;
+      const KROMathPoint x = turned(ring->EvalPoint(KROCrvParam(rl.GetLowValue() + rt * rl.GetLength())), a);
+      ASSERT_TRUE(surface->GetParamOfPoint(x, uv, &lim, &d));
+      EXPECT_LE(d, Res()) << rt << " " << a;
+    }
+  // A profile point's trail is its circle about z; its pcurve on the
+  // surface is an iso through the same points.
+  KROPoint* start = f->CreatePointOnCurve(ring, KROCrvParam(rl.GetLowValue()));
+  KROExtrude trail(start, path, none, &def);
+  auto* edge = dynamic_cast<KROEdgeCurve*>(trail.GetResult());
+  ASSERT_NE(edge, nullptr);
+  KROCrvLimits el;
+  edge->GetLimits(el);
+  auto* pc = dynamic_cast<KROPCurve*>(trail.GetResult(start, path, &face));
+  ASSERT_NE(pc, nullptr);
+  KROCrvLimits pl;
+  pc->GetLimits(pl);
+  for (double r : {0.0, 0.4, 1.0}) {
+    const KROMathPoint expected = turned(ring->EvalPoint(KROCrvParam(rl.GetLowValue())), r * kPi / 2);
+    EXPECT_LE((edge->EvalPoint(el.GetLowValue() + r * el.GetLength()) - expected).Norm(), Res()) << r;
+    EXPECT_LE((pc->EvalPoint(pl.GetLowValue() + r * pl.GetLength()) - expected).Norm(), Res()) << r;
+  }
+  // Without center curves there is no frame.
+  KROExtrudeDefSweep empty(f);
+  EXPECT_EQ(Raised([&] { empty.GetFrame(KROMathPoint()); }), "KROGeoOpInError:GeoOpInNoCenter");
+}
+
+// Along a chain of two straight pieces at a right angle the frame neither
+// turns on the pieces nor jumps at the corner: the profile is only
+// translated.
+TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
+  KROExtrudeDefSweep def(f);
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10));
+  KROCurve* across = f->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(10, 0, 10));
+  KROListPtr<KROCurve> curves;
+  curves.Append(up);
+  curves.Append(across);
+  def.SetCenterCurves(curves, {1, 1});
+  const KROMathPoint probe(1, 2, 0);
+  for (const KROMathPoint& c : {KROMathPoint(0, 0, 4), KROMathPoint(0, 0, 10), KROMathPoint(6, 0, 10)})
+    EXPECT_LE((def.GetFrame(c) * probe - (probe + (c - KROMathPoint(0, 0, 0)))).Norm(), Res());
+  // The velocity along the second piece is the center's.
+  const KROMathVector v = def.GetVelocity(KROMathPoint(7, 2, 10), KROMathPoint(6, 0, 10), KROMathVector(1, 0, 0));
+  EXPECT_LE((v - KROMathVector(1, 0, 0)).Norm(), Res());
+}
+
+}  // namespace
