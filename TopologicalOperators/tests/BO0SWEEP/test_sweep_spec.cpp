@@ -137,3 +137,48 @@ TEST_F(SweepSpecTest, GeometricDefinitionFlavours) {
 }
 
 }  // namespace
+
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
+#include "KROSweepJournal.h"
+
+namespace {
+
+using kro_brepops::Journal;
+
+// The sweep's items go to a child of the caller's journal: creation items
+// whose origins are the pair and whose numbers ride as information.
+TEST_F(SweepSpecTest, JournalItems) {
+  kro_test::Solid box = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                              KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1));
+  KROPLXJournalList caller;
+  {
+    Journal journal(&caller);
+    ASSERT_NE(journal.GetReport(), nullptr);
+    EXPECT_EQ(caller.GetNbChildren(), 1);
+    journal.AddItem(box.edges[0], box.edges[1], box.faces[0]);
+    journal.AddCenterEdge(7, box.edges[2]);
+    journal.AddCenterVertex(2, box.vertices[0]);
+  }
+  // The caller's journal keeps the items after the sweep's journal is gone.
+  auto* report = caller.GetChild(1)->CastToReportList();
+  ASSERT_NE(report, nullptr);
+  ASSERT_EQ(report->GetNbChildren(), 3);
+  auto* item = report->GetChild(1)->CastToReportItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetType(), 21);
+  ASSERT_EQ(item->GetOldObjects().Size(), 2);
+  EXPECT_EQ(item->GetOldObjects()[1], box.edges[0]);
+  EXPECT_EQ(item->GetNewObjects()[1], box.faces[0]);
+  auto* numbered = report->GetChild(2)->CastToReportItem();
+  EXPECT_EQ(numbered->GetOldObjects().Size(), 0);
+  ASSERT_NE(numbered->GetInfo(), nullptr);
+  EXPECT_EQ(numbered->GetInfo()->GetNumber(), 7);
+  EXPECT_EQ(report->GetChild(3)->CastToReportItem()->GetInfo()->GetNumber(), 2);
+  // Without a caller the journal keeps its own list.
+  Journal alone(nullptr);
+  alone.AddCreation(box.faces[0], box.faces[1]);
+  EXPECT_EQ(alone.GetReport()->GetNbChildren(), 1);
+}
+
+}  // namespace
