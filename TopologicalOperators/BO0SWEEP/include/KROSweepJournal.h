@@ -37,7 +37,6 @@ class KRO_BREPOPS_EXPORT Journal {
 
  private:
   void Add(KROGeometry* o1, KROGeometry* o2, KROGeometry* result, bool numbered, int number);
-  KROPLXJournalList* _caller;
   KROPLXJournalList* _report;
   std::unique_ptr<KROPLXJournalList> _own;
 };

@@ -10,7 +10,7 @@
 
 namespace kro_brepops {
 
-Journal::Journal(KROPLXJournalList* caller) : _caller(caller) {
+Journal::Journal(KROPLXJournalList* caller) {
   if (caller) {
     _report = new KROPLXJournalList(caller);
   } else {
