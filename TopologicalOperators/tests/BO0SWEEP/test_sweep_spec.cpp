@@ -12,6 +12,7 @@
 #include "KROExtruder.h"
 #include "KROLine.h"
 #include "KROOperatorTestSupport.h"
+#include "KROTestRaised.h"
 #include "KROPlane.h"
 #include "KROSolidFixtures.h"
 #include "KROSweepGeo2.h"
@@ -23,14 +24,9 @@ namespace {
 using namespace kro_brepops;
 using SweepSpecTest = OperatorTest;
 
-std::string Raised(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (KROErrorThrow& e) {
-    KROError* err = e.Get();
-    return err ? std::string(err->IsA()) + ":" + err->GetMsgId() : "<null>";
-  }
-  return "";
+template <class F>
+std::string Raised(F f) {
+  return kro_test_support::RaisedError(f);
 }
 
 TEST_F(SweepSpecTest, NumberingAndFreeCellsOfASolid) {

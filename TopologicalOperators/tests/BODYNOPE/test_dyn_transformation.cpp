@@ -21,6 +21,7 @@
 #include "KROMathPlane.h"
 #include "KROMathTransformation.h"
 #include "KROOperatorTestSupport.h"
+#include "KROTestRaised.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
 
@@ -28,14 +29,9 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-std::string Raised(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (KROErrorThrow& e) {
-    KROError* err = e.Get();
-    return err ? std::string(err->IsA()) + ":" + err->GetMsgId() : "<null>";
-  }
-  return "";
+template <class F>
+std::string Raised(F f) {
+  return kro_test_support::RaisedError(f);
 }
 
 struct Measure {

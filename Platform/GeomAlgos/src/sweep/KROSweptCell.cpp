@@ -553,41 +553,40 @@ void SweptCell::BuildSurface() {
   _result = swept;
 }
 
-double SweptCell::ProfileParamOf(KROGeometry* g) const {
+namespace {
+
+// The parameter of a point on a curve: its own when it is a point of that
+// curve (or of the edge curve given), else its projection within the
+// limits, then within the curve's maximal limits.
+double ParamOn(KROGeometry* g, const KROGeometry* given, KROCurve* curve, const KROCrvLimits& limits,
+               const char* which) {
   if (auto* poc = dynamic_cast<KROPointOnCurve*>(g)) {
     KROCurve* c = poc->GetCurve();
-    if (c == _profile || c == _pcurve) {
+    if (c == given || c == curve) {
       KROCrvParam p;
       poc->GetParam(p);
       return p.GetParam();
     }
   }
   auto* point = dynamic_cast<KROPoint*>(g);
-  if (!point) KRORaiseGeoOpIn("GeoOpInBadPoint", "a point of the profile curve is expected");
+  if (!point) KRORaiseGeoOpIn("GeoOpInBadPoint", which);
   KROCrvParam p;
   KROCrvLimits max;
-  _pcurve->GetMaxLimits(max);
-  if (!_pcurve->GetParamOfPoint(point->GetMathPoint(), p, &_plim) &&
-      !_pcurve->GetParamOfPoint(point->GetMathPoint(), p, &max))
-    KRORaiseGeoOpIn("GeoOpInBadPoint", "the point is not on the profile curve");
+  curve->GetMaxLimits(max);
+  if (!curve->GetParamOfPoint(point->GetMathPoint(), p, &limits) &&
+      !curve->GetParamOfPoint(point->GetMathPoint(), p, &max))
+    KRORaiseGeoOpIn("GeoOpInBadPoint", which);
   return p.GetParam();
 }
 
+}  // namespace
+
+double SweptCell::ProfileParamOf(KROGeometry* g) const {
+  return ParamOn(g, _profile, _pcurve, _plim, "a point of the profile curve is expected");
+}
+
 double SweptCell::CenterParamOf(KROGeometry* g) const {
-  if (auto* poc = dynamic_cast<KROPointOnCurve*>(g)) {
-    KROCurve* c = poc->GetCurve();
-    if (c == _center || c == _ccurve) {
-      KROCrvParam p;
-      poc->GetParam(p);
-      return p.GetParam();
-    }
-  }
-  auto* point = dynamic_cast<KROPoint*>(g);
-  if (!point) KRORaiseGeoOpIn("GeoOpInBadPoint", "a point of the center curve is expected");
-  KROCrvParam p;
-  if (!_ccurve->GetParamOfPoint(point->GetMathPoint(), p, &_clim))
-    KRORaiseGeoOpIn("GeoOpInBadPoint", "the point is not on the center curve");
-  return p.GetParam();
+  return ParamOn(g, _center, _ccurve, _clim, "a point of the center curve is expected");
 }
 
 KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other) {
