@@ -33,5 +33,13 @@ KRO_BREPOPS_EXPORT int BodyVsPlane(const KROMathPlane& plane, KROBody* body, dou
 KRO_BREPOPS_EXPORT bool ProjectOnCenterLine(const KROListPtrKROCell& cells, const KROMathLine& line, int& edge, double& mean,
                          double& min, double& max, KROCell*& atMin, KROCell*& atMax);
 
+// The same on the center wire of a general sweep: the edge receiving the
+// most normal projections of the cells' points (one edge: edge 1; ties keep
+// the lower number), every projection on it counted; reversed values when
+// the edge runs against its curve in the wire. Works in a scratch factory.
+KRO_BREPOPS_EXPORT bool ProjectOnCenterCurve(const KROListPtrKROCell& cells, KROBody* center, int& edge,
+                                             double& mean, double& min, double& max, KROCell*& atMin,
+                                             KROCell*& atMax);
+
 }  // namespace kro_brepops
 #endif

@@ -1,8 +1,17 @@
 #include "KROSweepBoxes.h"
 
 #include <cmath>
+#include <functional>
+
+#include <memory>
+#include <utility>
 
 #include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROProjectionOperators.h"
 #include "KROMathPlane.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
@@ -128,6 +137,99 @@ bool ProjectOnCenterLine(const KROListPtrKROCell& cells, const KROMathLine& line
                            << "oMin\t [" << min << "]\n"
                            << "oMean [" << mean << "]\n"
                            << "oMax  [" << max << "]\n";
+  return true;
+}
+
+namespace {
+
+// The points of the vertices among the cells, with their cells.
+std::vector<std::pair<KROMathPoint, KROCell*>> VertexPoints(const KROListPtrKROCell& cells) {
+  std::vector<std::pair<KROMathPoint, KROCell*>> points;
+  for (int i = 1; i <= cells.Size(); ++i)
+    if (auto* v = dynamic_cast<KROVertex*>(cells[i]))
+      if (v->GetPoint()) points.emplace_back(v->GetPoint()->GetMathPoint(), cells[i]);
+  return points;
+}
+
+void ReportProjection(bool found, int edge, double mean, double min, double max) {
+  if (!SweepTraceOn()) return;
+  if (!found) {
+    KROPLXOutput::_std_out << "Pb de calcul de la projection de la liste sur le center contour \n";
+    return;
+  }
+  KROPLXOutput::_std_out << "Encombrement de la projection de la liste sur le center contour :\n"
+                         << "oNumEdge [" << edge << "]\n"
+                         << "oMin\t    [" << min << "]\n"
+                         << "oMean    [" << mean << "]\n"
+                         << "oMax     [" << max << "]\n";
+}
+
+}  // namespace
+
+bool ProjectOnCenterCurve(const KROListPtrKROCell& cells, KROBody* center, int& edge, double& mean, double& min,
+                          double& max, KROCell*& atMin, KROCell*& atMax) {
+  edge = 1;
+  min = kSweepFar;
+  max = -kSweepFar;
+  mean = 0.0;
+  atMin = atMax = nullptr;
+  KRODomain* wire = center && center->GetNbDomains() > 0 ? center->GetDomain(1) : nullptr;
+  const auto points = VertexPoints(cells);
+  if (!wire || wire->GetNbCellUses() == 0 || points.empty()) {
+    ReportProjection(false, edge, mean, min, max);
+    return false;
+  }
+  // A scratch factory for the projections, closed on every exit.
+  std::unique_ptr<KROGeoFactory, void (*)(KROGeoFactory*)> scratch(
+      PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.0), [](KROGeoFactory* f) { PLXCloseRootContainer(f); });
+  auto curveOf = [wire](int k, int& sense) {
+    int16_t inWire = 1, onEdge = 1;
+    auto* e = static_cast<KROEdge*>(wire->GetCell(k, &inWire));
+    KROEdgeCurve* c = e->GetCurve(&onEdge);
+    sense = inWire * onEdge;
+    return c;
+  };
+  auto solutions = [&](KROCurve* curve, const std::function<void(double, KROCell*)>& each) {
+    int count = 0;
+    for (const auto& pc : points) {
+      std::unique_ptr<KROProjectionPtCrv> op(CreateProjection(scratch.get(), pc.first, curve, nullptr, 0));
+      const int n = op->GetNumberOfSolutions();
+      for (int i = 1; i <= n; ++i) {
+        KROCrvParam p;
+        op->GetParam(i, p);
+        if (each) each(p.GetParam(), pc.second);
+      }
+      count += n;
+    }
+    return count;
+  };
+  int sense = 1;
+  if (wire->GetNbCellUses() > 1) {
+    int best = -1;
+    for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+      const int n = solutions(curveOf(k, sense), nullptr);
+      if (n > best) best = n, edge = k;
+    }
+  }
+  KROCurve* chosen = curveOf(edge, sense);
+  double sum = 0.0;
+  const int count = solutions(chosen, [&](double t, KROCell* cell) {
+    sum += t;
+    if (t < min) min = t, atMin = cell;
+    if (t > max) max = t, atMax = cell;
+  });
+  if (count == 0) {
+    ReportProjection(false, edge, mean, min, max);
+    return false;
+  }
+  mean = sum / count;
+  if (sense == -1) {
+    mean = -mean;
+    const double lo = -max, hi = -min;
+    min = lo, max = hi;
+    std::swap(atMin, atMax);
+  }
+  ReportProjection(true, edge, mean, min, max);
   return true;
 }
 

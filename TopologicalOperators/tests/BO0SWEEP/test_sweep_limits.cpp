@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROLine.h"
 #include "KROMathBox2D.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
@@ -13,6 +15,8 @@
 #include "KROSolidFixtures.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepLimit.h"
+#include "KROVertex.h"
+#include "KROWire.h"
 
 namespace {
 
@@ -161,6 +165,62 @@ TEST_F(SweepEvaluationTest, BodyAgainstAPlane) {
   const KROMathBox b = BoxCalculation(box.body);
   EXPECT_NEAR(b.GetMin(0), -0.01, 1e-12);
   EXPECT_NEAR(b.GetMax(2), 2.01, 1e-12);
+}
+
+// Projections on a center wire of two segments, (0,0,0)-(10,0,0) then
+// (10,0,0)-(10,10,0): three points reach the first (a normal foot inside
+// it each), two the second, so the first is chosen; run backwards, the
+// values turn round.
+TEST_F(SweepEvaluationTest, ProjectionOnTheCenterWire) {
+  auto wireOf = [&](bool backwards) {
+    KROBody* body = factory->CreateBody();
+    KROWire* wire = body->CreateWire();
+    body->AddDomain(wire);
+    KROVertex* a = kro_test::NewVertex(factory, body);
+    KROVertex* b = kro_test::NewVertex(factory, body);
+    KROVertex* c = kro_test::NewVertex(factory, body);
+    KROEdge* e1 = body->CreateEdge();
+    KROEdge* e2 = body->CreateEdge();
+    // Backwards: the first edge is used against its curve in the wire.
+    kro_test::BindEdge(
+        e1, kro_test::MakeEdgeGeometry(factory, {factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0))}),
+        a, b);
+    wire->AddCell(e1, backwards ? -1 : 1);
+    kro_test::BindEdge(e2, kro_test::MakeEdgeGeometry(factory, {factory->CreateLine(KROMathPoint(10, 0, 0),
+                                                                                    KROMathPoint(10, 10, 0))}),
+                       b, c);
+    wire->AddCell(e2, 1);
+    return body;
+  };
+  KROBody* cloud = factory->CreateBody();
+  KROListPtrKROCell cells;
+  for (const KROMathPoint& p : {KROMathPoint(2, 1, 0), KROMathPoint(5, -1, 0), KROMathPoint(8, 0, 3)}) {
+    KROVertex* v = cloud->CreateVertex();
+    v->SetPoint(factory->CreateCartesianPoint(p));
+    cells.Append(v);
+  }
+  int edge = 0;
+  double mean = 0, min = 0, max = 0;
+  KROCell *atMin = nullptr, *atMax = nullptr;
+  ASSERT_TRUE(ProjectOnCenterCurve(cells, wireOf(false), edge, mean, min, max, atMin, atMax));
+  EXPECT_EQ(edge, 1);
+  EXPECT_NEAR(min, 2.0, 1e-9);
+  EXPECT_NEAR(max, 8.0, 1e-9);
+  EXPECT_NEAR(mean, 5.0, 1e-9);
+  EXPECT_EQ(atMin, cells[1]);
+  EXPECT_EQ(atMax, cells[3]);
+  ASSERT_TRUE(ProjectOnCenterCurve(cells, wireOf(true), edge, mean, min, max, atMin, atMax));
+  EXPECT_NEAR(min, -8.0, 1e-9);
+  EXPECT_NEAR(max, -2.0, 1e-9);
+  EXPECT_NEAR(mean, -5.0, 1e-9);
+  EXPECT_EQ(atMin, cells[3]);
+  KROListPtrKROCell none;
+  EXPECT_FALSE(ProjectOnCenterCurve(none, wireOf(false), edge, mean, min, max, atMin, atMax));
+  // Along a line: the same figures.
+  ASSERT_TRUE(ProjectOnCenterLine(cells, KROMathLine(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0)), edge, mean,
+                                  min, max, atMin, atMax));
+  EXPECT_NEAR(mean, 5.0, 1e-12);
+  EXPECT_EQ(atMax, cells[3]);
 }
 
 }  // namespace
