@@ -85,6 +85,19 @@ KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransforma
   return copier.GetImage(g);
 }
 
+// The 3D curve of a profile or center curve and the limits to sweep over
+// (given, else the curve's own); raises `key` for a curve with none.
+KROCurve* SweptCurve(KROGeoFactory* f, KROCurve* c, const KROCrvLimits* limits, const char* key,
+                     KROCrvLimits& used) {
+  KROCurve* support = SupportCurve(f, c);
+  if (!support) KRORaiseGeoOpIn(key, "a swept curve must be a 3D curve, an edge curve or a planar pcurve");
+  if (limits && !limits->IsEmpty())
+    used = *limits;
+  else
+    c->GetLimits(used);
+  return support;
+}
+
 KROMathVector Perp(const KROMathVector& v, const KROMathVector& axis) { return v - axis * (v * axis); }
 
 }  // namespace
@@ -102,12 +115,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     _psurface = s;
   } else if (auto* c = dynamic_cast<KROCurve*>(profile)) {
     _pdim = 1;
-    _pcurve = SupportCurve(_factory, c);
-    if (!_pcurve) KRORaiseGeoOpIn("GeoOpInBadProfile", "a profile curve must be a 3D curve or edge curve");
-    if (profileLimits && !profileLimits->IsEmpty())
-      _plim = *profileLimits;
-    else
-      c->GetLimits(_plim);
+    _pcurve = SweptCurve(_factory, c, profileLimits, "GeoOpInBadProfile", _plim);
   } else {
     KRORaiseGeoOpIn("GeoOpInBadProfile", "the profile is not a point, curve or surface");
   }
@@ -116,12 +124,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     _cpoint = p->GetMathPoint();
   } else if (auto* c = dynamic_cast<KROCurve*>(center)) {
     _cdim = 1;
-    _ccurve = SupportCurve(_factory, c);
-    if (!_ccurve) KRORaiseGeoOpIn("GeoOpInBadCenter", "a center curve must be a 3D curve or edge curve");
-    if (centerLimits && !centerLimits->IsEmpty())
-      _clim = *centerLimits;
-    else
-      c->GetLimits(_clim);
+    _ccurve = SweptCurve(_factory, c, centerLimits, "GeoOpInBadCenter", _clim);
     if (_def.GetKind() == 1 && !dynamic_cast<KROLine*>(_ccurve))
       KRORaiseGeoOpIn("GeoOpInBadCenter", "a linear sweep runs along a line");
     if (_def.GetKind() == 4) {
