@@ -5,6 +5,7 @@
 #include "KROBody.h"
 #include "KROBrepOpsSourcePositions.h"
 #include "KRODynMassProperties2DPLX.h"
+#include "KRODynBinding.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -14,8 +15,6 @@
 #include "TopologicalOperatorsInternalError.h"
 
 namespace {
-
-const char* const kLegacyLibrary = "DynamicOpsLegacy.dll";
 
 enum KROImplementationMode { ModeNewer = 1664, ModeOlder = 1515, ModeUnknown = 666 };
 
@@ -34,25 +33,10 @@ KROImplementationMode ModeOf(const KROGeometry* object) {
 
 namespace pos = kro_brepops_positions;
 
-[[noreturn]] void RaiseBinding(const KROSourcePosition& at) {
-  TopologicalOperatorsInternalError* e = new TopologicalOperatorsInternalError(0x20003);
-  e->Throw(at.file, at.line, nullptr);
-}
+using kro_dyn_binding::UnknownBinding;
 
-[[noreturn]] void UnknownBinding(const KROSourcePosition& at) {
-  KROPLXOutput::_std_err << "** GeoOperator Dynamic Binding ERROR : unknown binding " << "\n";
-  RaiseBinding(at);
-}
-
-// The older modeler's creator, looked up on every call until found once.
 KROEntryPointFct Lookup(KROEntryPointFct& cache, const char* symbol, const KROSourcePosition& at) {
-  if (!cache) cache = KROGetEntryPoint(kLegacyLibrary, symbol, nullptr, 1, 1);
-  if (!cache) {
-    KROPLXOutput::_std_err << "** GeoOperator Dynamic Binding ERROR : " << "\n";
-    KROPLXOutput::_std_err << "** cannot find symbol " << symbol << " of library " << kLegacyLibrary << "\n";
-    RaiseBinding(at);
-  }
-  return cache;
+  return kro_dyn_binding::Lookup(cache, kro_dyn_binding::kLegacyLibrary, symbol, at);
 }
 
 KROEntryPointFct g1D = nullptr, g2D = nullptr, g3D = nullptr;

@@ -22,6 +22,15 @@ constexpr KROSourcePosition kMass2DUnknownBinding{kMass2DCreatorFile, 48};
 constexpr KROSourcePosition kMass3DLookup{kMass3DCreatorFile, 40};
 constexpr KROSourcePosition kMass3DUnknownBinding{kMass3DCreatorFile, 48};
 
+// Binding of the transformation and curve/body intersection creators.
+constexpr const char* kTransformationCreatorFile = "TopologicalOperators/BODYNOPE.m/src/KRODynTransformationCreate";
+constexpr const char* kIntersectionCrvBodyCreatorFile =
+    "TopologicalOperators/BODYNOPE.m/src/KRODynIntersectionCrvBodyCreate";
+constexpr KROSourcePosition kTransformationLookup{kTransformationCreatorFile, 40};
+constexpr KROSourcePosition kTransformationUnknownBinding{kTransformationCreatorFile, 48};
+constexpr KROSourcePosition kIntersectionCrvBodyLookup{kIntersectionCrvBodyCreatorFile, 40};
+constexpr KROSourcePosition kIntersectionCrvBodyUnknownBinding{kIntersectionCrvBodyCreatorFile, 48};
+
 // Mass properties of bodies (volume, wet area, centre, inertia).
 constexpr const char* kMass3DFile = "TopologicalOperators/AnalysisTools.m/src/KRODynMassProperties3DPLX";
 constexpr KROSourcePosition kMass3DNotAVolume{kMass3DFile, 358};  // no body, or a domain that is no volume

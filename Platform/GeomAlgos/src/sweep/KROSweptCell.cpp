@@ -1,0 +1,646 @@
+#include "KROSweptCell.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "KROCartesianPoint.h"
+#include "KROCircle.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KRORevolutionSurface.h"
+#include "KROSphere.h"
+#include "KROTabulatedCylinder.h"
+#include "KROTorus.h"
+#include "KROCurve.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrude.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROIdentical.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathCircle.h"
+#include "KROMathConstants.h"
+#include "KROMathVector2D.h"
+#include "KROPCircle.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROPointOnCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROSweepFrames.h"
+#include "KROTransfoManager.h"
+#include "core/KROTolerances.h"
+
+namespace kro_platform {
+namespace sweep {
+
+namespace {
+
+// The 3D curve of a PLine or PCircle on a plane, with the same parameter
+// (the plane's parameters are lengths); null for other pcurves.
+KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
+  auto* plane = dynamic_cast<KROPlane*>(pc->GetSurface());
+  if (!plane) return nullptr;
+  KROMathPoint o;
+  KROMathVector su, sv;
+  plane->Evaluate(0.0, 0.0, &o, &su, &sv);
+  const double tol = ga::LengthResolution(f) * kro_tol::kFineShare;
+  if (std::fabs(su.Norm() - 1.0) > tol || std::fabs(sv.Norm() - 1.0) > tol) return nullptr;
+  KROCrvLimits lim;
+  pc->GetLimits(lim);
+  if (auto* pl = dynamic_cast<KROPLine*>(pc)) {
+    const KROSurParam a = pl->GetOrigin();
+    const KROMathVector2D d = pl->GetDirection();
+    return f->CreateLine(plane->EvalPoint(a), su * d.GetX() + sv * d.GetY(), &lim);
+  }
+  if (auto* pcirc = dynamic_cast<KROPCircle*>(pc)) {
+    const double r = pcirc->GetRadius();
+    const KROMathAxis axis(plane->EvalPoint(pcirc->GetCenter()), KROMathDirection(su), KROMathDirection(sv),
+                           KROMathDirection(su ^ sv));
+    return f->CreateCircle(axis, r, lim.GetLowValue() / r, lim.GetHighValue() / r);
+  }
+  return nullptr;
+}
+
+// The 3D curve behind a curve or an edge curve (whose parameter is its
+// reference curve's): the curve itself, or the exact image of a planar
+// pcurve; null otherwise.
+KROCurve* SupportCurve(KROGeoFactory* f, KROCurve* c) {
+  if (auto* ec = dynamic_cast<KROEdgeCurve*>(c)) c = ec->GetReferenceCurve();
+  if (!c || dynamic_cast<KROEdgeCurve*>(c)) return nullptr;
+  if (auto* pc = dynamic_cast<KROPCurve*>(c)) return PlanarImage(f, pc);
+  return c;
+}
+
+// A copy of a curve or surface moved by t, in the factory.
+KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransformation& t) {
+  KROTransfoManager copier(t, f, 1);
+  copier.Add(g);
+  copier.Run();
+  return copier.GetImage(g);
+}
+
+// The 3D curve of a profile or center curve and the limits to sweep over
+// (given, else the curve's own); raises `key` for a curve with none.
+KROCurve* SweptCurve(KROGeoFactory* f, KROCurve* c, const KROCrvLimits* limits, const char* key,
+                     KROCrvLimits& used) {
+  KROCurve* support = SupportCurve(f, c);
+  if (!support) KRORaiseGeoOpIn(key, "a swept curve must be a 3D curve, an edge curve or a planar pcurve");
+  if (limits && !limits->IsEmpty())
+    used = *limits;
+  else
+    c->GetLimits(used);
+  return support;
+}
+
+KROMathVector Perp(const KROMathVector& v, const KROMathVector& axis) { return v - axis * (v * axis); }
+
+}  // namespace
+
+SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
+                     KROGeometry* center, const KROCrvLimits* centerLimits)
+    : _def(def), _factory(def.GetFactory()), _profile(profile), _center(center) {
+  if (!profile) KRORaiseGeoOpIn("GeoOpInNullObject", "the profile geometry is null");
+  if (!center) KRORaiseGeoOpIn("GeoOpInNullObject", "the center geometry is null");
+  if (auto* p = dynamic_cast<KROPoint*>(profile)) {
+    _pdim = 0;
+    _ppoint = p->GetMathPoint();
+  } else if (auto* s = dynamic_cast<KROSurface*>(profile)) {
+    _pdim = 2;
+    _psurface = s;
+  } else if (auto* c = dynamic_cast<KROCurve*>(profile)) {
+    _pdim = 1;
+    _pcurve = SweptCurve(_factory, c, profileLimits, "GeoOpInBadProfile", _plim);
+  } else {
+    KRORaiseGeoOpIn("GeoOpInBadProfile", "the profile is not a point, curve or surface");
+  }
+  if (auto* p = dynamic_cast<KROPoint*>(center)) {
+    _cdim = 0;
+    _cpoint = p->GetMathPoint();
+  } else if (auto* c = dynamic_cast<KROCurve*>(center)) {
+    _cdim = 1;
+    _ccurve = SweptCurve(_factory, c, centerLimits, "GeoOpInBadCenter", _clim);
+    if (_def.GetKind() == 1 && !dynamic_cast<KROLine*>(_ccurve))
+      KRORaiseGeoOpIn("GeoOpInBadCenter", "a linear sweep runs along a line");
+    if (_def.GetKind() == 4) {
+      _piece = FindPiece(static_cast<const KROExtrudeDefSweep&>(_def), _ccurve);
+      if (_piece < 0) KRORaiseGeoOpIn("GeoOpInBadCenter", "the center curve is not one of the sweep's");
+    }
+    if (_def.GetKind() == 2) {
+      auto* circle = dynamic_cast<KROCircle*>(_ccurve);
+      const auto& axis = static_cast<const KROExtrudeDefCircular&>(_def).GetAxis();
+      const double res = ga::LengthResolution(_factory);
+      bool coaxial = circle != nullptr;
+      if (coaxial) {
+        const KROMathAxis ca = circle->GetAxis();
+        const KROMathVector z = axis.GetThirdDirection();
+        coaxial = ((ca.GetThirdDirection() ^ z).Norm() <= ga::AngularResolution(_factory)) &&
+                  (Perp(ca.GetOrigin() - axis.GetOrigin(), z).Norm() <= res);
+      }
+      if (!coaxial) KRORaiseGeoOpIn("GeoOpInBadCenter", "a circular sweep runs along a circle about its axis");
+    }
+  } else {
+    KRORaiseGeoOpIn("GeoOpInBadCenter", "the center is not a point or a curve");
+  }
+}
+
+double SweptCell::Turn() const {
+  const auto* circle = static_cast<const KROCircle*>(_ccurve);
+  const auto& axis = static_cast<const KROExtrudeDefCircular&>(_def).GetAxis();
+  const double sense = (circle->GetAxis().GetThirdDirection() * axis.GetThirdDirection()) > 0.0 ? 1.0 : -1.0;
+  return sense * _clim.GetLength() / circle->GetRadius();
+}
+
+KROMathPoint SweptCell::SweptPoint(double t, double s) const {
+  const KROMathPoint x = _pdim == 0 ? _ppoint : _pcurve->EvalPoint(t);
+  const KROMathPoint p = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
+  return _def.GetFrame(p) * x;
+}
+
+KROEdgeCurve* SweptCell::MakeEdge(KROCurve* curve) {
+  _edgeCurve = curve;
+  _edge = _factory->CreateEdgeCurve(curve);
+  return _edge;
+}
+
+KROGeometry* SweptCell::Result() {
+  if (!_built) Build();
+  return _result;
+}
+
+bool SweptCell::OrientationChanged() {
+  if (!_built) Build();
+  return _reversed;
+}
+
+void SweptCell::Build() {
+  _built = true;
+  if (_cdim == 0) {
+    const KROMathTransformation frame = _def.GetFrame(_cpoint);
+    if (_pdim == 0) {
+      _result = _factory->CreateCartesianPoint(frame * _ppoint);
+    } else if (_pdim == 1) {
+      auto* copy = static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, frame));
+      copy->SetLimits(_plim);
+      _result = MakeEdge(copy);
+    } else {
+      _surface = static_cast<KROSurface*>(MovedCopy(_factory, _psurface, frame));
+      _result = _surface;
+    }
+    return;
+  }
+  if (_pdim == 0)
+    BuildPointAlongCenter();
+  else if (_pdim == 1)
+    BuildSurface();
+  // A surface along a curve is a volume: no geometry.
+}
+
+void SweptCell::BuildPointAlongCenter() {
+  const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
+  if (_def.GetKind() == 4) {
+    KROCurve* trail =
+        MakeTrail(static_cast<const KROExtrudeDefSweep&>(_def), _ppoint, _piece, s0, s1, _ea, _eb);
+    _result = MakeEdge(trail);
+    return;
+  }
+  if (_def.GetKind() == 1) {
+    // The center line moved by x - origin keeps its parameter.
+    const auto& lin = static_cast<const KROExtrudeDefLinear&>(_def);
+    auto* copy = static_cast<KROCurve*>(
+        MovedCopy(_factory, _ccurve, KROMathTransformation::Translation(_ppoint - lin.GetOrigin())));
+    copy->SetLimits(_clim);
+    _ea = 1.0;
+    _eb = 0.0;
+    _result = MakeEdge(copy);
+    return;
+  }
+  const auto& circ = static_cast<const KROExtrudeDefCircular&>(_def);
+  const KROMathAxis& axis = circ.GetAxis();
+  const KROMathDirection z = axis.GetThirdDirection();
+  const KROMathPoint x0 = SweptPoint(0.0, s0);
+  const KROMathPoint foot = axis.GetOrigin() + z * ((x0 - axis.GetOrigin()) * z);
+  const KROMathVector radial = x0 - foot;
+  const double rho = radial.Norm();
+  if (rho <= ga::LengthResolution(_factory)) return;  // on the axis: stays a point
+  const double turn = Turn();
+  const KROMathDirection first(radial);
+  const KROMathDirection third(turn >= 0.0 ? z : KROMathDirection(z * -1.0));
+  const KROMathDirection second(third ^ first);
+  KROCircle* circle = _factory->CreateCircle(KROMathAxis(foot, first, second, third), rho, 0.0, std::fabs(turn));
+  _ea = rho * std::fabs(turn) / (s1 - s0);
+  _eb = -_ea * s0;
+  _result = MakeEdge(circle);
+}
+
+KROSurface* SweptCell::SpecialSurface() {
+  const double res = ga::LengthResolution(_factory);
+  const double ang = ga::AngularResolution(_factory);
+  const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
+  const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
+  const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
+  auto* line = dynamic_cast<KROLine*>(_pcurve);
+  auto* circle = dynamic_cast<KROCircle*>(_pcurve);
+  if (_def.GetKind() == 1) {
+    const KROMathDirection d = static_cast<KROLine*>(_ccurve)->GetDirection();
+    const double length = s1 - s0;
+    if (line) {
+      const KROMathDirection e = line->GetDirection();
+      if ((e ^ d).Norm() <= ang) return nullptr;  // a line along itself
+      return _factory->CreatePlane(start * _pcurve->EvalPoint(t0), e, d);
+    }
+    if (circle) {
+      KROMathCircle mc;
+      double a0 = 0.0, a1 = 0.0;
+      circle->GetCircleData(mc, a0, a1);
+      const KROMathDirection n = mc.GetNormal();
+      if ((n ^ d).Norm() <= ang) {
+        const KROMathAxis& ca = mc.GetAxis();
+        const KROMathAxis moved(start * ca.GetOrigin(), ca.GetFirstDirection(), ca.GetSecondDirection(),
+                                ca.GetThirdDirection());
+        const double h = length * (d * n);
+        return _factory->CreateCylinder(moved, mc.GetRadius(), std::min(0.0, h), std::max(0.0, h), a0, a1);
+      }
+    }
+    return nullptr;
+  }
+  const auto& circ = static_cast<const KROExtrudeDefCircular&>(_def);
+  const KROMathAxis& axis = circ.GetAxis();
+  const KROMathPoint o = axis.GetOrigin();
+  const KROMathDirection z = axis.GetThirdDirection();
+  const double turn = Turn();
+  const KROMathDirection third(turn >= 0.0 ? z : KROMathDirection(z * -1.0));
+  const double span = std::fabs(turn);
+  auto frameAt = [&](const KROMathPoint& p, KROMathPoint& foot, KROMathVector& radial) {
+    foot = o + z * ((p - o) * z);
+    radial = p - foot;
+  };
+  auto axisFrom = [&](const KROMathPoint& foot, const KROMathVector& radial) {
+    const KROMathDirection first(start * radial);
+    return KROMathAxis(foot, first, KROMathDirection(third ^ first), third);
+  };
+  if (line) {
+    const KROMathDirection e = line->GetDirection();
+    const double tm = 0.5 * (t0 + t1);
+    KROMathPoint q = _pcurve->EvalPoint(tm), foot;
+    KROMathVector radial;
+    frameAt(q, foot, radial);
+    if ((e ^ z).Norm() <= ang) {
+      if (radial.Norm() <= res) return nullptr;  // on the axis
+      const double h0 = (_pcurve->EvalPoint(t0) - foot) * third, h1 = (_pcurve->EvalPoint(t1) - foot) * third;
+      return _factory->CreateCylinder(axisFrom(foot, radial), radial.Norm(), std::min(h0, h1), std::max(h0, h1),
+                                      0.0, span);
+    }
+    if (std::fabs(e * z) <= ang) return _factory->CreatePlane(start * _pcurve->EvalPoint(t0), third);
+    const KROMathVector ez = e ^ z;
+    if (std::fabs((q - o) * ez) / ez.Norm() > res) return nullptr;  // skew: a hyperboloid
+    // Coplanar with the axis: a cone about a point of the line off the axis.
+    if (radial.Norm() <= res) {
+      q = _pcurve->EvalPoint(t0);
+      frameAt(q, foot, radial);
+      if (radial.Norm() <= res) {
+        q = _pcurve->EvalPoint(t1);
+        frameAt(q, foot, radial);
+      }
+    }
+    const KROMathVector g = (e * third) >= 0.0 ? KROMathVector(e) : KROMathVector(e * -1.0);
+    const KROMathDirection ur(radial);
+    const double half = std::atan2(g * ur, g * third);
+    const double v0 = (_pcurve->EvalPoint(t0) - q) * g, v1 = (_pcurve->EvalPoint(t1) - q) * g;
+    return _factory->CreateCone(axisFrom(foot, radial), radial.Norm(), KROPIBY2 - half, 0.0, span,
+                                std::min(v0, v1), std::max(v0, v1));
+  }
+  if (circle) {
+    KROMathCircle mc;
+    double a0 = 0.0, a1 = 0.0;
+    circle->GetCircleData(mc, a0, a1);
+    const KROMathDirection n = mc.GetNormal();
+    const KROMathPoint cc = mc.GetCenter();
+    const double r = mc.GetRadius();
+    if (std::fabs(n * z) > ang || std::fabs((cc - o) * n) > res) return nullptr;
+    KROMathPoint foot;
+    KROMathVector radial;
+    frameAt(cc, foot, radial);
+    const double rc = radial.Norm();
+    const double tm = 0.5 * (t0 + t1);
+    if (rc <= res) {
+      // A meridian arc: a sphere when the arc stays in one half plane, its
+      // latitude running monotonically within [-pi/2, pi/2].
+      KROMathPoint mfoot;
+      KROMathVector w;
+      frameAt(_pcurve->EvalPoint(tm), mfoot, w);
+      if (w.Norm() <= res) return nullptr;
+      const KROMathDirection wd(w);
+      const KROMathVector p0 = _pcurve->EvalPoint(t0) - cc;
+      const double f0 = std::atan2(p0 * z, p0 * wd);
+      const double sense = (n * (wd ^ z)) >= 0.0 ? 1.0 : -1.0;
+      const double f1 = f0 + sense * (t1 - t0) / r;
+      const double slack = res / r;
+      if (std::min(f0, f1) < -KROPIBY2 - slack || std::max(f0, f1) > KROPIBY2 + slack) return nullptr;
+      const KROMathDirection first(start * wd);
+      // Latitudes about the sphere's axis, which runs against z for a turn
+      // against the axis.
+      const double lat = turn >= 0.0 ? f0 : -f0, lat2 = turn >= 0.0 ? f1 : -f1;
+      return _factory->CreateSphere(KROMathAxis(cc, first, KROMathDirection(third ^ first), third), r, 0.0, span,
+                                    std::max(-KROPIBY2, std::min(lat, lat2)), std::min(KROPIBY2, std::max(lat, lat2)));
+    }
+    if (rc <= r + res) return nullptr;  // the circle reaches the axis
+    const KROMathDirection ur(radial);
+    const KROMathVector p0 = _pcurve->EvalPoint(t0) - cc;
+    const double f0 = std::atan2(p0 * third, p0 * ur);
+    const double sense = (n * (ur ^ third)) >= 0.0 ? 1.0 : -1.0;
+    const double f1 = f0 + sense * (t1 - t0) / r;
+    return _factory->CreateTorus(axisFrom(foot, radial), rc, 0.0, span, r, std::min(f0, f1), std::max(f0, f1));
+  }
+  return nullptr;
+}
+
+bool SweptCell::FitPolar(KROSurface* surface) {
+  // A plane normal to the axis of a circular sweep, turning the right way:
+  // trails are arcs about the axis's trace, profile copies keep their shape.
+  const double res = ga::LengthResolution(_factory);
+  const auto& axis = static_cast<const KROExtrudeDefCircular&>(_def).GetAxis();
+  const KROMathDirection third(Turn() >= 0.0 ? axis.GetThirdDirection()
+                                             : KROMathDirection(axis.GetThirdDirection() * -1.0));
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  KROSurParam uv;
+  double dist = 0.0;
+  const KROMathPoint x = SweptPoint(_plim.GetLowValue(), _clim.GetLowValue());
+  if (!surface->GetParamOfPoint(x, uv, &max, &dist) || dist > res) return false;
+  if (surface->EvalNormal(uv) * third < 1.0 - ga::AngularResolution(_factory)) return false;
+  const KROMathPoint foot = axis.GetOrigin() + axis.GetThirdDirection() * ((x - axis.GetOrigin()) * axis.GetThirdDirection());
+  if (!surface->GetParamOfPoint(foot, _axisUV, &max, &dist) || dist > res) return false;
+  double reach = 0.0;
+  const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
+  for (double t : {_plim.GetLowValue(), tm, _plim.GetHighValue()})
+    for (double sr : {0.0, 0.5, 1.0}) {
+      const KROMathPoint p = SweptPoint(t, _clim.GetLowValue() + sr * _clim.GetLength());
+      if (!surface->GetParamOfPoint(p, uv, &max, &dist) || dist > res) return false;
+      reach = std::max(reach, (p - foot).Norm());
+    }
+  _polar = true;
+  _reach = reach;
+  _surface = surface;
+  const KROMathVector xt = _def.GetFrame(_ccurve->EvalPoint(_clim.GetLowValue())) * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
+  const KROMathPoint xm = SweptPoint(tm, _clim.GetLowValue());
+  const KROMathVector xs = _def.GetVelocity(xm, _ccurve->EvalPoint(_clim.GetLowValue()),
+                                            _ccurve->EvalFirstDeriv(KROCrvParam(_clim.GetLowValue())));
+  _reversed = ((xt ^ xs) * third) < 0.0;
+  return true;
+}
+
+KROSurParam SweptCell::ChartAt(double t, double s) const {
+  if (!_polar && !_projected) return KROSurParam(_m[0][0] * t + _m[0][1] * s + _b[0], _m[1][0] * t + _m[1][1] * s + _b[1]);
+  KROSurParam uv;
+  KROSurLimits max;
+  _surface->GetMaxLimits(max);
+  _surface->GetParamOfPoint(SweptPoint(t, s), uv, _polar ? &max : nullptr);
+  return uv;
+}
+
+bool SweptCell::FitProjected(KROSurface* surface) {
+  // An approximated sweep: parameters by projection, every swept point of
+  // a grid on the surface.
+  const double res = ga::LengthResolution(_factory);
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  for (double rt : {0.0, 0.5, 1.0})
+    for (double rs : {0.0, 0.5, 1.0}) {
+      KROSurParam uv;
+      double dist = 0.0;
+      const KROMathPoint p = SweptPoint(_plim.GetLowValue() + rt * _plim.GetLength(), _clim.GetLowValue() + rs * _clim.GetLength());
+      if (!surface->GetParamOfPoint(p, uv, &lim, &dist) || dist > res) return false;
+    }
+  const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
+  const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
+  const KROMathPoint cp = _ccurve->EvalPoint(sm);
+  const KROMathTransformation frame = _def.GetFrame(cp);
+  const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
+  const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
+  const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
+  KROSurParam uv;
+  surface->GetParamOfPoint(x, uv, &lim);
+  _reversed = (surface->EvalNormal(uv) * (xt ^ xs)) < 0.0;
+  _projected = true;
+  _surface = surface;
+  return true;
+}
+
+bool SweptCell::FitMap(KROSurface* surface) {
+  _polar = false;
+  _projected = false;
+  if (_def.GetKind() == 4) return FitProjected(surface);
+  if (_def.GetKind() == 2 && dynamic_cast<KROPlane*>(surface)) return FitPolar(surface);
+  const double res = ga::LengthResolution(_factory);
+  const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
+  const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
+  const KROMathPoint cp = _ccurve->EvalPoint(sm);
+  const KROMathTransformation frame = _def.GetFrame(cp);
+  const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
+  const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
+  const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
+  KROSurLimits max, made;
+  surface->GetMaxLimits(max);
+  surface->GetLimits(made);
+  KROSurParam uv;
+  double dist = 0.0;
+  // Within the limits the surface was made with first: a profile crossing
+  // the axis has a second preimage half a turn away.
+  if ((!surface->GetParamOfPoint(x, uv, &made, &dist) || dist > res) &&
+      (!surface->GetParamOfPoint(x, uv, &max, &dist) || dist > res))
+    return false;
+  KROMathPoint sp;
+  KROMathVector su, sv;
+  surface->Evaluate(uv.GetU(), uv.GetV(), &sp, &su, &sv);
+  const double g11 = su * su, g12 = su * sv, g22 = sv * sv;
+  const double det = g11 * g22 - g12 * g12;
+  if (!(det > 0.0)) return false;
+  auto solve = [&](const KROMathVector& w, double& a, double& b) {
+    const double r1 = su * w, r2 = sv * w;
+    a = (r1 * g22 - r2 * g12) / det;
+    b = (g11 * r2 - g12 * r1) / det;
+  };
+  solve(xt, _m[0][0], _m[1][0]);
+  solve(xs, _m[0][1], _m[1][1]);
+  _b[0] = uv.GetU() - _m[0][0] * tm - _m[0][1] * sm;
+  _b[1] = uv.GetV() - _m[1][0] * tm - _m[1][1] * sm;
+  // The chart must hold at the corners and midpoints of the sides.
+  const double ts[3] = {_plim.GetLowValue(), tm, _plim.GetHighValue()};
+  const double ss[3] = {_clim.GetLowValue(), sm, _clim.GetHighValue()};
+  for (double t : ts)
+    for (double s : ss) {
+      const double u = _m[0][0] * t + _m[0][1] * s + _b[0], v = _m[1][0] * t + _m[1][1] * s + _b[1];
+      if (!max.IsContaining(KROSurParam(u, v), res)) return false;
+      if ((surface->EvalPoint(u, v) - SweptPoint(t, s)).Norm() > res) return false;
+    }
+  _reversed = (_m[0][0] * _m[1][1] - _m[0][1] * _m[1][0]) < 0.0;
+  _surface = surface;
+  return true;
+}
+
+void SweptCell::BuildSurface() {
+  KROSurface* swept = nullptr;
+  if (_def.GetKind() == 4)
+    swept = MakeSweptSurface(static_cast<const KROExtrudeDefSweep&>(_def), _pcurve, _plim.GetLowValue(),
+                             _plim.GetHighValue(), _piece, _clim.GetLowValue(), _clim.GetHighValue());
+  else
+    swept = SpecialSurface();
+  if (!swept) {
+    const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
+    const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
+    const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
+    if (_def.GetKind() == 1) {
+      const KROMathDirection d = static_cast<KROLine*>(_ccurve)->GetDirection();
+      const KROMathVector chord = _pcurve->EvalPoint(t1) - _pcurve->EvalPoint(t0);
+      if (dynamic_cast<KROLine*>(_pcurve) && (chord ^ d).Norm() <= ga::LengthResolution(_factory))
+        return;  // a line along itself
+      auto* directrix = static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, start));
+      swept = _factory->CreateTabulatedCylinder(directrix, d, 0.0, s1 - s0);
+    } else {
+      const auto& axis = static_cast<const KROExtrudeDefCircular&>(_def).GetAxis();
+      const double a0 = static_cast<const KROExtrudeDefCircular&>(_def).GetAngle(_ccurve->EvalPoint(s0));
+      const double a1 = a0 + Turn();
+      // A profile lying on the axis sweeps into nothing.
+      const KROMathDirection z = axis.GetThirdDirection();
+      const double res = ga::LengthResolution(_factory);
+      bool onAxis = true;
+      for (double r : {0.0, 0.5, 1.0}) {
+        const KROMathVector w = _pcurve->EvalPoint(t0 + r * (t1 - t0)) - axis.GetOrigin();
+        if (Perp(w, z).Norm() > res) onAxis = false;
+      }
+      if (onAxis) return;
+      swept = _factory->CreateRevolutionSurface(_pcurve, axis.GetOrigin(), z, std::min(a0, a1), std::max(a0, a1));
+    }
+  }
+  if (!FitMap(swept)) {
+    _factory->Remove(swept);
+    KRORaiseGeoOpInt("GeoOpIntSweepChart", "the swept surface does not follow the profile");
+  }
+  // Limits: the image of the cell.
+  KROSurLimits box;
+  if (_projected) {
+    swept->GetLimits(box);
+  } else if (_polar) {
+    box.Widen(_axisUV.GetU() - _reach, _axisUV.GetV() - _reach);
+    box.Widen(_axisUV.GetU() + _reach, _axisUV.GetV() + _reach);
+  } else {
+    for (double t : {_plim.GetLowValue(), _plim.GetHighValue()})
+      for (double s : {_clim.GetLowValue(), _clim.GetHighValue()}) box.Widen(ChartAt(t, s));
+  }
+  KROSurLimits max;
+  swept->GetMaxLimits(max);
+  box.Intersect(max);
+  swept->SetLimits(box);
+  for (KROSurface* e : _existing) {
+    if (!e || e == swept) continue;
+    std::unique_ptr<KROIdentical> same(CreateIdentical(_factory, swept, e));
+    if (!same->IsIdentical()) continue;
+    const double m00 = _m[0][0], m01 = _m[0][1], m10 = _m[1][0], m11 = _m[1][1], b0 = _b[0], b1 = _b[1];
+    const bool reversed = _reversed, polar = _polar, projected = _projected;
+    const double reach = _reach;
+    if (FitMap(e)) {
+      _factory->Remove(swept);
+      swept = e;
+      break;
+    }
+    _m[0][0] = m00, _m[0][1] = m01, _m[1][0] = m10, _m[1][1] = m11, _b[0] = b0, _b[1] = b1;
+    _reversed = reversed, _polar = polar, _projected = projected, _reach = reach;
+    _surface = swept;
+  }
+  _result = swept;
+}
+
+namespace {
+
+// The parameter of a point on a curve: its own when it is a point of that
+// curve (or of the edge curve given), else its projection within the
+// limits, then within the curve's maximal limits.
+double ParamOn(KROGeometry* g, const KROGeometry* given, KROCurve* curve, const KROCrvLimits& limits,
+               const char* which) {
+  if (auto* poc = dynamic_cast<KROPointOnCurve*>(g)) {
+    KROCurve* c = poc->GetCurve();
+    if (c == given || c == curve) {
+      KROCrvParam p;
+      poc->GetParam(p);
+      return p.GetParam();
+    }
+  }
+  auto* point = dynamic_cast<KROPoint*>(g);
+  if (!point) KRORaiseGeoOpIn("GeoOpInBadPoint", which);
+  KROCrvParam p;
+  KROCrvLimits max;
+  curve->GetMaxLimits(max);
+  if (!curve->GetParamOfPoint(point->GetMathPoint(), p, &limits) &&
+      !curve->GetParamOfPoint(point->GetMathPoint(), p, &max))
+    KRORaiseGeoOpIn("GeoOpInBadPoint", which);
+  return p.GetParam();
+}
+
+}  // namespace
+
+double SweptCell::ProfileParamOf(KROGeometry* g) const {
+  return ParamOn(g, _profile, _pcurve, _plim, "a point of the profile curve is expected");
+}
+
+double SweptCell::CenterParamOf(KROGeometry* g) const {
+  return ParamOn(g, _center, _ccurve, _clim, "a point of the center curve is expected");
+}
+
+KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other) {
+  if (!other) return nullptr;
+  Result();
+  KROGeometry* target = other->Result();
+  if (!target || !_result) return nullptr;
+  auto uvAt = [other](double t, double s) { return other->ChartAt(t, s); };
+  const bool otherSwept = other->_pdim == 1 && other->_cdim == 1;
+  if (_pdim == 0 && _cdim == 1 && otherSwept) {
+    // The profile point's trail: an iso of the swept surface.
+    const double t = other->ProfileParamOf(g1);
+    if (other->_polar) {
+      // An arc about the axis's trace, in the plane's own sense.
+      const KROSurParam a = uvAt(t, other->_clim.GetLowValue());
+      const KROSurParam& c = other->_axisUV;
+      const double du = a.GetU() - c.GetU(), dv = a.GetV() - c.GetV();
+      const double rho = std::hypot(du, dv);
+      if (rho <= ga::LengthResolution(_factory)) return nullptr;
+      const double a0 = std::atan2(dv, du);
+      return _factory->CreatePCircle(rho, c, a0, a0 + std::fabs(other->Turn()), other->_surface);
+    }
+    return _factory->CreatePLine(uvAt(t, other->_clim.GetLowValue()), uvAt(t, other->_clim.GetHighValue()),
+                                 other->_surface);
+  }
+  if (_pdim == 1 && _cdim == 0 && otherSwept) {
+    const double s = other->CenterParamOf(g2 ? g2 : _center);
+    return _factory->CreatePLine(uvAt(other->_plim.GetLowValue(), s), uvAt(other->_plim.GetHighValue(), s),
+                                 other->_surface);
+  }
+  if (_pdim == 1 && _cdim == 0 && other->_pdim == 2 && other->_cdim == 0) {
+    // The profile edge's pcurve on the profile surface, carried to the
+    // moved surface (a moved copy keeps its parameters).
+    auto* pc = dynamic_cast<KROPCurve*>(g1);
+    if (!pc || pc->GetSurface() != other->_psurface) return nullptr;
+    KROCloneManager cloner(_factory);
+    cloner.Add(other->_psurface, other->_surface);
+    return cloner.Clone(pc);
+  }
+  if (_pdim == 0 && _cdim == 0 && other->_edge) {
+    double param = 0.0;
+    if (other->_pdim == 1 && other->_cdim == 0)
+      param = other->ProfileParamOf(g1 ? g1 : _profile);
+    else if (other->_pdim == 0 && other->_cdim == 1)
+      param = other->_ea * other->CenterParamOf(g2 ? g2 : _center) + other->_eb;
+    else
+      return nullptr;
+    return _factory->CreatePointOnEdgeCurve(other->_edgeCurve, KROCrvParam(param), other->_edge);
+  }
+  return nullptr;
+}
+
+}  // namespace sweep
+}  // namespace kro_platform

@@ -1,0 +1,113 @@
+#ifndef KROSweptCell_h
+#define KROSweptCell_h
+// One cell of a sweep: a profile geometry (point, curve, surface) swept along
+// or placed at a center geometry (curve, point) by an extrusion definition.
+//
+// Method. A point placed at a center point is the moved point; a point
+// along a center curve is the center curve moved (translation) or the circle
+// it turns on (rotation); a profile cell at a center point is a moved copy.
+// A curve along a center curve is a surface: a plane, cylinder, cone,
+// sphere or torus when the profile is a line or circle in a special position
+// (exact), else the tabulated cylinder or surface of revolution of the
+// profile. Every swept surface is affine in (profile parameter t, center
+// parameter s): (u, v) = M (t, s) + b. M comes from the derivatives at the
+// middle of the cell ([Su Sv] M = [X_t X_s]) and b from the middle point's
+// parameters; the four corners are checked against the swept points, so a
+// wrong chart is refused rather than used. The pcurves of the cell's edges
+// are the images of its sides under that map (PLines), exact by
+// construction, seams included. A plane normal to a circular sweep's axis
+// is the one swept surface that is not affine in (t, s): there trails are
+// arcs (PCircles) about the axis's trace. A general sweep's NURBS surface
+// is charted by projection: its isos in the section and along the path are
+// the swept profile copies and trails.
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROMathPoint.h"
+#include "KROSurParam.h"
+
+class KROCurve;
+class KROEdgeCurve;
+class KROExtrudeDef;
+class KROGeoFactory;
+class KROGeometry;
+class KROSurface;
+
+namespace kro_platform {
+namespace sweep {
+
+class SweptCell {
+ public:
+  // Limits null: the curve's current limits. Raises KROGeoOpInError for what
+  // cannot be swept.
+  SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits, KROGeometry* center,
+            const KROCrvLimits* centerLimits);
+  // Surfaces of co-operands: a swept surface identical to one of them is
+  // replaced by it.
+  void SetExistingSurfaces(const std::vector<KROSurface*>& surfaces) { _existing = surfaces; }
+
+  KROGeometry* Result();
+  bool OrientationChanged();
+  KROGeometry* Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other);
+  int ProfileDimension() const { return _pdim; }
+  int CenterDimension() const { return _cdim; }
+
+ private:
+  void Build();
+  void BuildPointAlongCenter();
+  void BuildSurface();
+  KROSurface* SpecialSurface();
+  bool FitMap(KROSurface* surface);
+  bool FitPolar(KROSurface* surface);
+  bool FitProjected(KROSurface* surface);
+  // Parameters on the swept surface of the profile point t at center s.
+  KROSurParam ChartAt(double t, double s) const;
+  KROMathPoint SweptPoint(double t, double s) const;
+  // Parameter of a point (g) on the profile or center curve of this cell.
+  double ProfileParamOf(KROGeometry* g) const;
+  double CenterParamOf(KROGeometry* g) const;
+  KROEdgeCurve* MakeEdge(KROCurve* curve);
+  // Signed turn of a circular sweep over the center limits.
+  double Turn() const;
+
+  const KROExtrudeDef& _def;
+  KROGeoFactory* _factory;
+  int _pdim = 0;
+  int _cdim = 0;
+  KROGeometry* _profile = nullptr;   // as given
+  KROCurve* _pcurve = nullptr;       // profile curve (reference of an edge curve)
+  KROSurface* _psurface = nullptr;
+  KROMathPoint _ppoint;
+  KROCrvLimits _plim;
+  KROGeometry* _center = nullptr;
+  KROCurve* _ccurve = nullptr;
+  KROMathPoint _cpoint;
+  KROCrvLimits _clim;
+  std::vector<KROSurface*> _existing;
+
+  bool _built = false;
+  bool _reversed = false;
+  KROGeometry* _result = nullptr;
+  KROSurface* _surface = nullptr;    // swept or placed surface
+  double _m[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+  double _b[2] = {0.0, 0.0};
+  // A plane normal to a circular sweep's axis is charted in polar form:
+  // parameters by projection, the axis's trace at _axisUV, the farthest
+  // swept point at _reach from it.
+  bool _polar = false;
+  // An approximated (general) sweep is charted by projection.
+  bool _projected = false;
+  int _piece = -1;                   // general sweep: the center's piece
+  KROSurParam _axisUV;
+  double _reach = 0.0;
+  KROEdgeCurve* _edge = nullptr;     // result edge curve
+  KROCurve* _edgeCurve = nullptr;    // its reference curve
+  // Edge swept from a profile point: its curve's parameter is
+  // _ea * s + _eb for the center parameter s.
+  double _ea = 1.0;
+  double _eb = 0.0;
+};
+
+}  // namespace sweep
+}  // namespace kro_platform
+#endif

@@ -1,0 +1,488 @@
+// Swept cells of linear and circular sweeps, against the moved profile
+// computed here independently: a translation by the center point, or a
+// rotation by the center circle's angle (its parameter over its radius).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../analysis/AnalysisTestUtil.h"
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROCircle.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROEllipse.h"
+#include "KROExtrude.h"
+#include "KROExtruder.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROPointOnCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KRORevolutionSurface.h"
+#include "KROSolidFixtures.h"
+#include "KROSphere.h"
+#include "KROTabulatedCylinder.h"
+#include "KROTorus.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+const double kCenterRadius = 10.0;
+
+enum class Kind { Plane, Cylinder, Cone, Sphere, Torus, Tabulated, Revolution };
+
+Kind KindOf(KROGeometry* g) {
+  if (dynamic_cast<KROPlane*>(g)) return Kind::Plane;
+  if (dynamic_cast<KROCylinder*>(g)) return Kind::Cylinder;
+  if (dynamic_cast<KROCone*>(g)) return Kind::Cone;
+  if (dynamic_cast<KROSphere*>(g)) return Kind::Sphere;
+  if (dynamic_cast<KROTorus*>(g)) return Kind::Torus;
+  if (dynamic_cast<KROTabulatedCylinder*>(g)) return Kind::Tabulated;
+  if (dynamic_cast<KRORevolutionSurface*>(g)) return Kind::Revolution;
+  ADD_FAILURE() << "not a swept surface";
+  return Kind::Plane;
+}
+
+KROMathAxis Frame(const KROMathPoint& o, const KROMathVector& first, const KROMathVector& normal) {
+  const KROMathDirection x(first), z(normal);
+  return KROMathAxis(o, x, KROMathDirection(z ^ x), z);
+}
+
+struct Case {
+  std::string name;
+  bool circular;
+  // A center running against the axis (circular) or along -z (linear).
+  bool backwards;
+  std::function<KROCurve*(KROGeoFactory*)> profile;
+  Kind expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+class SweptFamily : public AnalysisTest, public ::testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    AnalysisTest::SetUp();
+    const Case& c = GetParam();
+    if (c.circular) {
+      const KROMathAxis z(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                          KROMathDirection(0, 0, 1));
+      def.reset(new KROExtrudeDefCircular(f, z));
+      // From 0.5 rad over 100 degrees, about +z or -z.
+      const KROMathAxis turn = c.backwards ? Frame(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0),
+                                                   KROMathVector(0, 0, -1))
+                                           : z;
+      center = f->CreateCircle(turn, kCenterRadius, 0.5, 0.5 + 100.0 * kPi / 180.0);
+    } else {
+      def.reset(new KROExtrudeDefLinear(f));
+      center = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, c.backwards ? -30.0 : 30.0));
+    }
+    profile = c.profile(f);
+    profile->GetLimits(plim);
+    center->GetLimits(clim);
+  }
+
+  // The profile point at t moved to the center point at s.
+  KROMathPoint Swept(double t, double s) const {
+    const KROMathPoint x = profile->EvalPoint(t);
+    if (!GetParam().circular) return x + (center->EvalPoint(s) - KROMathPoint(0, 0, 0));
+    const double sense = GetParam().backwards ? -1.0 : 1.0;
+    const double angle = sense * s / kCenterRadius;
+    const double c = std::cos(angle), sn = std::sin(angle);
+    return KROMathPoint(c * x.GetX() - sn * x.GetY(), sn * x.GetX() + c * x.GetY(), x.GetZ());
+  }
+
+  double T(double r) const { return plim.GetLowValue() + r * plim.GetLength(); }
+  double S(double r) const { return clim.GetLowValue() + r * clim.GetLength(); }
+
+  KROMathPoint OnPCurve(KROGeometry* g, double r) const {
+    auto* pc = dynamic_cast<KROPCurve*>(g);
+    EXPECT_NE(pc, nullptr);
+    if (!pc) return KROMathPoint();
+    KROCrvLimits l;
+    pc->GetLimits(l);
+    return pc->EvalPoint(l.GetLowValue() + r * l.GetLength());
+  }
+
+  void ExpectNear(const KROMathPoint& a, const KROMathPoint& b, const std::string& what) const {
+    EXPECT_LE((a - b).Norm(), Res()) << what << ": " << a.GetX() << " " << a.GetY() << " " << a.GetZ() << " vs "
+                                     << b.GetX() << " " << b.GetY() << " " << b.GetZ();
+  }
+
+  std::unique_ptr<KROExtrudeDef> def;
+  KROCurve* center = nullptr;
+  KROCurve* profile = nullptr;
+  KROCrvLimits plim, clim;
+};
+
+TEST_P(SweptFamily, SurfaceEdgesAndVerticesFollowTheMovedProfile) {
+  const KROListPtr<KROExtrude> none;
+  KROPoint* a = f->CreatePointOnCurve(profile, KROCrvParam(T(0.0)));
+  KROPoint* b = f->CreatePointOnCurve(profile, KROCrvParam(T(1.0)));
+  KROPoint* cs = f->CreatePointOnCurve(center, KROCrvParam(S(0.0)));
+  KROPoint* ce = f->CreatePointOnCurve(center, KROCrvParam(S(1.0)));
+  KROExtrude face(profile, center, none, def.get());
+  KROExtrude trailA(a, center, none, def.get()), trailB(b, center, none, def.get());
+  KROExtrude atStart(profile, cs, none, def.get()), atEnd(profile, ce, none, def.get());
+  KROExtrude cornerAS(a, cs, none, def.get()), cornerBE(b, ce, none, def.get());
+
+  auto* surface = dynamic_cast<KROSurface*>(face.GetResult());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(KindOf(surface), GetParam().expected);
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  // Every swept point lies on the surface within its limits.
+  for (double rt : {0.0, 0.3, 0.5, 1.0})
+    for (double rs : {0.0, 0.6, 1.0}) {
+      KROSurParam uv;
+      double d = 1.0;
+      ASSERT_TRUE(surface->GetParamOfPoint(Swept(T(rt), S(rs)), uv, &lim, &d));
+      EXPECT_LE(d, Res()) << rt << " " << rs;
+    }
+  // Side pcurves: the trails of the profile's ends and the profile at the
+  // center's ends, each evaluated on the surface.
+  // A profile end on a circular sweep's axis has no trail.
+  auto onAxis = [&](double t) {
+    const KROMathPoint x = profile->EvalPoint(t);
+    return GetParam().circular && std::hypot(x.GetX(), x.GetY()) <= Res();
+  };
+  const bool axisA = onAxis(T(0.0)), axisB = onAxis(T(1.0));
+  KROGeometry* sideA = trailA.GetResult(a, center, &face);
+  KROGeometry* sideB = trailB.GetResult(b, center, &face);
+  KROGeometry* sideS = atStart.GetResult(profile, cs, &face);
+  KROGeometry* sideE = atEnd.GetResult(profile, ce, &face);
+  EXPECT_EQ(trailA.GetResult() == nullptr, axisA);
+  EXPECT_EQ(trailB.GetResult() == nullptr, axisB);
+  for (double r : {0.0, 0.5, 1.0}) {
+    if (!axisA) ExpectNear(OnPCurve(sideA, r), Swept(T(0.0), S(r)), "trail of the start");
+    if (!axisB) ExpectNear(OnPCurve(sideB, r), Swept(T(1.0), S(r)), "trail of the end");
+    ExpectNear(OnPCurve(sideS, r), Swept(T(r), S(0.0)), "profile at the center start");
+    ExpectNear(OnPCurve(sideE, r), Swept(T(r), S(1.0)), "profile at the center end");
+  }
+  // The edge curves run the same way as their pcurves.
+  auto* edgeS = dynamic_cast<KROEdgeCurve*>(atStart.GetResult());
+  ASSERT_NE(edgeS, nullptr);
+  EXPECT_EQ(atStart.IsOrientationChanged(), 0);
+  ExpectNear(edgeS->EvalPoint(edgeS->GetStartParam()), Swept(T(0.0), S(0.0)), "copy start");
+  ExpectNear(edgeS->EvalPoint(edgeS->GetEndParam()), Swept(T(1.0), S(0.0)), "copy end");
+  if (!axisA) {
+    auto* edgeA = dynamic_cast<KROEdgeCurve*>(trailA.GetResult());
+    ASSERT_NE(edgeA, nullptr);
+    EXPECT_EQ(trailA.IsOrientationChanged(), 0);
+    ExpectNear(edgeA->EvalPoint(edgeA->GetStartParam()), Swept(T(0.0), S(0.0)), "trail start");
+    ExpectNear(edgeA->EvalPoint(edgeA->GetEndParam()), Swept(T(0.0), S(1.0)), "trail end");
+    auto* onTrail = dynamic_cast<KROPointOnEdgeCurve*>(cornerAS.GetResult(a, cs, &trailA));
+    ASSERT_NE(onTrail, nullptr);
+    ExpectNear(onTrail->GetMathPoint(), Swept(T(0.0), S(0.0)), "on the trail");
+  }
+  // Vertices: Cartesian points, and their points on both edge curves.
+  ExpectNear(static_cast<KROPoint*>(cornerAS.GetResult())->GetMathPoint(), Swept(T(0.0), S(0.0)), "corner");
+  ExpectNear(static_cast<KROPoint*>(cornerBE.GetResult())->GetMathPoint(), Swept(T(1.0), S(1.0)), "corner");
+  auto* onCopy = dynamic_cast<KROPointOnEdgeCurve*>(cornerAS.GetResult(a, cs, &atStart));
+  auto* onEnd = dynamic_cast<KROPointOnEdgeCurve*>(cornerBE.GetResult(b, ce, &atEnd));
+  ASSERT_NE(onCopy, nullptr);
+  ASSERT_NE(onEnd, nullptr);
+  ExpectNear(onCopy->GetMathPoint(), Swept(T(0.0), S(0.0)), "on the copy");
+  ExpectNear(onEnd->GetMathPoint(), Swept(T(1.0), S(1.0)), "on the end copy");
+  // Orientation: the surface's normal against profile tangent x sweep
+  // velocity, both from chords of the independent formula.
+  const double h = 0.01;
+  const KROMathVector xt = Swept(T(0.5 + h), S(0.5)) - Swept(T(0.5 - h), S(0.5));
+  const KROMathVector xs = Swept(T(0.5), S(0.5 + h)) - Swept(T(0.5), S(0.5 - h));
+  KROSurParam mid;
+  ASSERT_TRUE(surface->GetParamOfPoint(Swept(T(0.5), S(0.5)), mid, &lim));
+  const double agree = surface->EvalNormal(mid) * (xt ^ xs);
+  EXPECT_EQ(face.IsOrientationChanged(), agree < 0.0 ? 1 : 0);
+  // The sweep direction at that point is the velocity's.
+  const KROMathDirection d = def->GetDeriv(surface, mid, center);
+  EXPECT_NEAR(d * KROMathDirection(xs), 1.0, Res());
+}
+
+KROCurve* Segment(KROGeoFactory* f, double x0, double y0, double z0, double x1, double y1, double z1) {
+  return f->CreateLine(KROMathPoint(x0, y0, z0), KROMathPoint(x1, y1, z1));
+}
+
+// Circle in the xz half plane x > 0 about a centre, with normal -y (angle
+// 0 along +x, pi/2 along +z) or +y.
+KROCurve* MeridianArc(KROGeoFactory* f, double cx, double r, double a0, double a1, double normalY = -1.0) {
+  return f->CreateCircle(Frame(KROMathPoint(cx, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, normalY, 0)), r,
+                         a0, a1);
+}
+
+const Case kCases[] = {
+    {"LineAlongZ", false, false, [](KROGeoFactory* f) { return Segment(f, 0, 0, 0, 10, 0, 0); }, Kind::Plane},
+    {"SlantLineDownwards", false, true, [](KROGeoFactory* f) { return Segment(f, 0, 0, 0, 10, 5, 0); },
+     Kind::Plane},
+    {"CircleAlongItsNormal", false, false,
+     [](KROGeoFactory* f) { return f->CreateCircle(Frame(KROMathPoint(1, 2, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1)), 5.0, 0.0, 2.0); },
+     Kind::Cylinder},
+    {"CircleAgainstItsNormal", false, false,
+     [](KROGeoFactory* f) { return f->CreateCircle(Frame(KROMathPoint(1, 2, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, -1)), 5.0, 0.5, 4.0); },
+     Kind::Cylinder},
+    {"TiltedCircle", false, false,
+     [](KROGeoFactory* f) { return f->CreateCircle(Frame(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(1, 0, 1)), 5.0, 0.0, 3.0); },
+     Kind::Tabulated},
+    {"Ellipse", false, false,
+     [](KROGeoFactory* f) {
+       return f->CreateEllipse(6.0, 3.0, KROMathPlane(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1)), 0.0, 2.0);
+     },
+     Kind::Tabulated},
+    {"LineParallelToAxis", true, false, [](KROGeoFactory* f) { return Segment(f, 2, 0, 0, 2, 0, 3); },
+     Kind::Cylinder},
+    {"LineDownParallelToAxis", true, true, [](KROGeoFactory* f) { return Segment(f, 4, 0, 3, 4, 0, 0); },
+     Kind::Cylinder},
+    {"RadialLine", true, false, [](KROGeoFactory* f) { return Segment(f, 2, 0, 1, 4, 0, 1); }, Kind::Plane},
+    {"RadialLineTurnedBack", true, true, [](KROGeoFactory* f) { return Segment(f, 4, 0, 2, 1, 0, 2); },
+     Kind::Plane},
+    {"SkewLineNormalToAxis", true, false, [](KROGeoFactory* f) { return Segment(f, 2, 1, 1, 4, 3, 1); },
+     Kind::Plane},
+    {"InclinedLineInAMeridian", true, false, [](KROGeoFactory* f) { return Segment(f, 2, 0, 0, 4, 0, 3); },
+     Kind::Cone},
+    {"LineFromTheAxis", true, true, [](KROGeoFactory* f) { return Segment(f, 0, 0, 5, 3, 0, 2); }, Kind::Cone},
+    {"SkewLine", true, false, [](KROGeoFactory* f) { return Segment(f, 2, 0, 0, 2, 3, 3); }, Kind::Revolution},
+    {"HalfMeridianOfASphere", true, false,
+     [](KROGeoFactory* f) { return MeridianArc(f, 0.0, 5.0, -kPi / 2, kPi / 2); }, Kind::Sphere},
+    {"SphereArcTurnedOtherWay", true, true,
+     [](KROGeoFactory* f) { return MeridianArc(f, 0.0, 5.0, 0.2, 1.2, 1.0); }, Kind::Sphere},
+    {"TorusArc", true, false, [](KROGeoFactory* f) { return MeridianArc(f, 6.0, 1.5, 0.3, 4.0); }, Kind::Torus},
+    {"TorusArcOtherNormal", true, true,
+     [](KROGeoFactory* f) { return MeridianArc(f, 6.0, 1.5, -2.0, 2.5, 1.0); }, Kind::Torus},
+    {"ArcCrossingTheAxis", true, false, [](KROGeoFactory* f) { return MeridianArc(f, 0.0, 5.0, 0.0, 2.5); },
+     Kind::Revolution},
+    {"EllipseInAMeridian", true, false,
+     [](KROGeoFactory* f) {
+       return f->CreateEllipse(2.0, 1.0, KROMathPlane(KROMathPoint(5, 0, 0), KROMathDirection(0, 1, 0)), 0.0, 1.5);
+     },
+     Kind::Revolution},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, SweptFamily, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return i.param.name; });
+
+using ExtrudeTest = AnalysisTest;
+
+// Cells that sweep into nothing have no geometry.
+TEST_F(ExtrudeTest, CollapsedCellsHaveNoResult) {
+  const KROListPtr<KROExtrude> none;
+  KROExtrudeDefLinear lin(f);
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  KROCurve* alongUp = Segment(f, 1, 1, 0, 1, 1, 5);
+  EXPECT_EQ(KROExtrude(alongUp, up, none, &lin).GetResult(), nullptr);
+  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  EXPECT_EQ(KROExtrude(plane, up, none, &lin).GetResult(), nullptr);  // a volume
+  KROExtrudeDefCircular circ(f, KROMathAxis());
+  KROCurve* turn = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, 1.0);
+  KROPoint* onAxis = f->CreateCartesianPoint(KROMathPoint(0, 0, 4));
+  EXPECT_EQ(KROExtrude(onAxis, turn, none, &circ).GetResult(), nullptr);
+  EXPECT_EQ(KROExtrude(Segment(f, 0, 0, 1, 0, 0, 6), turn, none, &circ).GetResult(), nullptr);
+}
+
+TEST_F(ExtrudeTest, BadInputIsRefused) {
+  const KROListPtr<KROExtrude> none;
+  KROExtrudeDefLinear lin(f);
+  KROCurve* arc = f->CreateCircle(KROMathAxis(), 3.0, 0.0, 1.0);
+  KROCurve* seg = Segment(f, 0, 0, 0, 1, 0, 0);
+  const int before = f->GetNbObjects();
+  EXPECT_EQ(Raised([&] { KROExtrude(nullptr, seg, none, &lin); }), "KROGeoOpInError:GeoOpInNullObject");
+  EXPECT_EQ(Raised([&] { KROExtrude(seg, seg, none, nullptr); }), "KROGeoOpInError:GeoOpInNullObject");
+  // A linear sweep along an arc, a circular one along a circle off its axis.
+  EXPECT_EQ(Raised([&] { KROExtrude(seg, arc, none, &lin); }), "KROGeoOpInError:GeoOpInBadCenter");
+  KROExtrudeDefCircular circ(f, KROMathAxis(KROMathPoint(1, 0, 0)));
+  EXPECT_EQ(Raised([&] { KROExtrude(seg, arc, none, &circ); }), "KROGeoOpInError:GeoOpInBadCenter");
+  // A pcurve with no exact 3D image (off a plane).
+  KROSurface* tube = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 5.0, 0.0, 6.0);
+  KROCurve* helix = f->CreatePLine(KROSurParam(0, 0), KROSurParam(1, 1), tube);
+  EXPECT_EQ(Raised([&] { KROExtrude(helix, seg, none, &lin); }), "KROGeoOpInError:GeoOpInBadProfile");
+  EXPECT_EQ(Raised([&] { KROExtrudeDefLinear bad(nullptr); }), "KROGeoOpInError:GeoOpInNullFactory");
+  // A circular motion is null on its axis.
+  EXPECT_EQ(Raised([&] { circ.GetVelocity(KROMathPoint(), KROMathPoint(1, 0, 3), KROMathVector(0, 1, 0)); }),
+            "KROGeoOpInError:GeoOpInOnAxis");
+  EXPECT_EQ(f->GetNbObjects(), before + 2);  // the tube and pcurve only: nothing from the refusals
+}
+
+// A cap: the profile face's surface moved to a center point keeps its
+// parameters, so the profile edge's pcurve carries over unchanged.
+TEST_F(ExtrudeTest, CapKeepsTheProfilePCurves) {
+  const KROListPtr<KROExtrude> none;
+  KROExtrudeDefLinear lin(f);
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  auto* side = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), plane);
+  KROPoint* top = f->CreatePointOnCurve(up, KROCrvParam(30.0));
+  KROExtrude cap(plane, top, none, &lin);
+  KROExtrude edge(side, top, none, &lin);
+  auto* moved = dynamic_cast<KROPlane*>(cap.GetResult());
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(cap.IsOrientationChanged(), 0);
+  auto* pc = dynamic_cast<KROPCurve*>(edge.GetResult(side, top, &cap));
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(pc->GetSurface(), moved);
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  EXPECT_LE((pc->EvalPoint(l.GetHighValue()) - KROMathPoint(10, 0, 30)).Norm(), Res());
+}
+
+// An extruder reuses a co-operand's surface that the swept one lies on, and
+// its pcurves are then on that surface.
+TEST_F(ExtrudeTest, ExtruderReusesAnIdenticalSurface) {
+  KROExtruderByLine extruder(f, KROMathPoint(0, 0, 0));
+  KROSurface* wall = f->CreatePlane(KROMathPoint(10, -5, -5), KROMathVector(0, 0, 1), KROMathVector(0, 1, 0));
+  KROSurLimits big(-50, 50, -50, 50);
+  wall->SetLimits(big);
+  KROListPtr<KROSurface> existing;
+  existing.Append(wall);
+  extruder.SetExistingSurfaces(&existing);
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  KROCurve* side = Segment(f, 10, 0, 0, 10, 20, 0);
+  const KROListPtr<KROExtruded> none;
+  const KROListPtr<KROGeometry> noGeometry;
+  std::unique_ptr<KROExtruded> face(extruder.CreateExtruded(side, nullptr, up, nullptr, none, noGeometry, {}, 1));
+  EXPECT_EQ(face->GetResult(), wall);
+  // Profile (0, 1, 0) x sweep (0, 0, 1) is +x; the wall's normal is -x.
+  EXPECT_EQ(face->IsOrientationChanged(), 1);
+  KROPoint* a = f->CreateCartesianPoint(KROMathPoint(10, 20, 0));
+  std::unique_ptr<KROExtruded> trail(extruder.CreateExtruded(a, nullptr, up, nullptr, none, noGeometry, {}, 1));
+  auto* pc = dynamic_cast<KROPCurve*>(trail->GetResult(a, up, face.get()));
+  ASSERT_NE(pc, nullptr);
+  EXPECT_EQ(pc->GetSurface(), wall);
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  EXPECT_LE((pc->EvalPoint(l.GetHighValue()) - KROMathPoint(10, 20, 30)).Norm(), Res());
+  EXPECT_EQ(trail->GetCuttingParams(), nullptr);
+  // A surface that only touches the swept one is not taken.
+  KROExtruderByLine other(f, KROMathPoint(0, 0, 0));
+  existing[1] = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 1));
+  other.SetExistingSurfaces(&existing);
+  std::unique_ptr<KROExtruded> own(other.CreateExtruded(side, nullptr, up, nullptr, none, noGeometry, {}, 1));
+  EXPECT_NE(own->GetResult(), existing[1]);
+}
+
+// The corners of a center wire: an L of two segments and a tangent arc.
+TEST_F(ExtrudeTest, DiscontinuityVerticesOfTheCenter) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (int i = 0; i < 4; ++i) v.push_back(kro_test::NewVertex(f, body));
+  auto add = [&](KROCurve* c, int i) {
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {c}), v[static_cast<size_t>(i)],
+                       v[static_cast<size_t>(i + 1)]);
+    wire->AddCell(e, 1);
+    return e;
+  };
+  KROEdge* e1 = add(Segment(f, 0, 0, 0, 10, 0, 0), 0);
+  KROEdge* e2 = add(Segment(f, 10, 0, 0, 10, 10, 0), 1);
+  // A quarter circle leaving (10, 10) along +y, tangent to e2.
+  add(f->CreateCircle(Frame(KROMathPoint(5, 10, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1)), 5.0, 0.0,
+                      kPi / 2),
+      2);
+  KROExtruderByLine extruder(f, KROMathPoint(0, 0, 0));
+  extruder.SetCenterBody(body);
+  KROListPtr<KROVertex> corners;
+  KROListPtr<KROEdge> edges;
+  std::vector<KROCrvLimits> limits;
+  extruder.GetDiscontinuityVerticesOnCenter(corners, edges, limits);
+  ASSERT_EQ(corners.Size(), 1);
+  EXPECT_EQ(corners[1], v[1]);
+  ASSERT_EQ(edges.Size(), 2);
+  EXPECT_EQ(edges[1], e1);
+  EXPECT_EQ(edges[2], e2);
+  ASSERT_EQ(limits.size(), 2u);
+  EXPECT_NEAR(limits[1].GetLength(), 10.0, Res());
+}
+
+}  // namespace
+
+namespace {
+
+// General sweep of a circle of radius 1, normal to the path at its start,
+// along a quarter circle of radius 10 about z: the rotation-minimising frame
+// along a planar circle turns with it, so the swept profile at path angle a
+// is the profile turned by a about z.
+TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
+  const KROListPtr<KROExtrude> none;
+  KROExtrudeDefSweep def(f);
+  KROCurve* path = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
+  KROListPtr<KROCurve> curves;
+  curves.Append(path);
+  def.SetCenterCurves(curves, {1});
+  // The profile about (10, 0, 0) in the xz plane (normal +y, the path's
+  // tangent there).
+  KROCurve* ring = f->CreateCircle(Frame(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)),
+                                   1.0, 0.0, 2.0 * kPi / 3);
+  auto turned = [](const KROMathPoint& x, double a) {
+    return KROMathPoint(std::cos(a) * x.GetX() - std::sin(a) * x.GetY(),
+                        std::sin(a) * x.GetX() + std::cos(a) * x.GetY(), x.GetZ());
+  };
+  const KROMathPoint probe(11, 0, 0.5);
+  EXPECT_LE((def.GetFrame(path->EvalPoint(KROCrvParam(5.0))) * probe - turned(probe, 0.5)).Norm(), Res());
+  KROExtrude face(ring, path, none, &def);
+  auto* surface = dynamic_cast<KROSurface*>(face.GetResult());
+  ASSERT_NE(surface, nullptr);
+  KROSurLimits lim;
+  surface->GetLimits(lim);
+  KROCrvLimits rl;
+  ring->GetLimits(rl);
+  for (double rt : {0.0, 0.25, 0.5, 1.0})
+    for (double a : {0.0, 0.3, 0.9, kPi / 2}) {
+      KROSurParam uv;
+      double d = 1.0;
+      const KROMathPoint x = turned(ring->EvalPoint(KROCrvParam(rl.GetLowValue() + rt * rl.GetLength())), a);
+      ASSERT_TRUE(surface->GetParamOfPoint(x, uv, &lim, &d));
+      EXPECT_LE(d, Res()) << rt << " " << a;
+    }
+  // A profile point's trail is its circle about z; its pcurve on the
+  // surface is an iso through the same points.
+  KROPoint* start = f->CreatePointOnCurve(ring, KROCrvParam(rl.GetLowValue()));
+  KROExtrude trail(start, path, none, &def);
+  auto* edge = dynamic_cast<KROEdgeCurve*>(trail.GetResult());
+  ASSERT_NE(edge, nullptr);
+  KROCrvLimits el;
+  edge->GetLimits(el);
+  auto* pc = dynamic_cast<KROPCurve*>(trail.GetResult(start, path, &face));
+  ASSERT_NE(pc, nullptr);
+  KROCrvLimits pl;
+  pc->GetLimits(pl);
+  for (double r : {0.0, 0.4, 1.0}) {
+    const KROMathPoint expected = turned(ring->EvalPoint(KROCrvParam(rl.GetLowValue())), r * kPi / 2);
+    EXPECT_LE((edge->EvalPoint(el.GetLowValue() + r * el.GetLength()) - expected).Norm(), Res()) << r;
+    EXPECT_LE((pc->EvalPoint(pl.GetLowValue() + r * pl.GetLength()) - expected).Norm(), Res()) << r;
+  }
+  // Without center curves there is no frame.
+  KROExtrudeDefSweep empty(f);
+  EXPECT_EQ(Raised([&] { empty.GetFrame(KROMathPoint()); }), "KROGeoOpInError:GeoOpInNoCenter");
+}
+
+// Along a chain of two straight pieces at a right angle the frame neither
+// turns on the pieces nor jumps at the corner: the profile is only
+// translated.
+TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
+  KROExtrudeDefSweep def(f);
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10));
+  KROCurve* across = f->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(10, 0, 10));
+  KROListPtr<KROCurve> curves;
+  curves.Append(up);
+  curves.Append(across);
+  def.SetCenterCurves(curves, {1, 1});
+  const KROMathPoint probe(1, 2, 0);
+  for (const KROMathPoint& c : {KROMathPoint(0, 0, 4), KROMathPoint(0, 0, 10), KROMathPoint(6, 0, 10)})
+    EXPECT_LE((def.GetFrame(c) * probe - (probe + (c - KROMathPoint(0, 0, 0)))).Norm(), Res());
+  // The velocity along the second piece is the center's.
+  const KROMathVector v = def.GetVelocity(KROMathPoint(7, 2, 10), KROMathPoint(6, 0, 10), KROMathVector(1, 0, 0));
+  EXPECT_LE((v - KROMathVector(1, 0, 0)).Norm(), Res());
+}
+
+}  // namespace

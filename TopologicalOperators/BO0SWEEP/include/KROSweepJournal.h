@@ -1,0 +1,45 @@
+#ifndef KROSweepJournal_h
+#define KROSweepJournal_h
+// Where each cell of a sweep's result comes from: a private report list,
+// child of the caller's journal, written with creation items (type 21).
+#include <memory>
+
+#include "KROBrepOpsExport.h"
+#include "KROPLXJournalList.h"
+
+class KROCell;
+class KROEdge;
+class KROGeometry;
+class KROVertex;
+
+namespace kro_brepops {
+
+class KRO_BREPOPS_EXPORT Journal {
+ public:
+  // The report list is a child of the caller's journal (which then owns
+  // it), or the sweep's own without one.
+  explicit Journal(KROPLXJournalList* caller);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  KROPLXJournalList* GetReport() const { return _report; }
+  // Result generated from (center cell, profile cell).
+  void AddItem(KROCell* center, KROCell* profile, KROGeometry* generated);
+  void AddCreation(KROGeometry* origin, KROGeometry* result);
+  // Cells made from nothing, with the number as journal information.
+  void AddCenterEdge(int number, KROEdge* edge);
+  void AddCenterEdge(KROEdge* edge);
+  void AddCenterVertex(int number, KROVertex* vertex);
+  void AddNewEdge(int number, KROGeometry* geometry);
+  // Prints the report list at modeler trace level -10 or lower.
+  void Dump() const;
+
+ private:
+  void Add(KROGeometry* o1, KROGeometry* o2, KROGeometry* result, bool numbered, int number);
+  KROPLXJournalList* _report;
+  std::unique_ptr<KROPLXJournalList> _own;
+};
+
+}  // namespace kro_brepops
+#endif

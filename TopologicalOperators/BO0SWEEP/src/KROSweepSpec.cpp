@@ -1,0 +1,96 @@
+#include "KROSweepSpec.h"
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROGeoFactory.h"
+#include "KROPLXOutput.h"
+#include "KROSweepGeo2.h"
+#include "KROSweepTrace.h"
+#include "KROTopBodyTools.h"
+
+namespace kro_brepops {
+
+int SpecCell::IsFree(const Spec& spec) {
+  if (_free >= 0) return _free;
+  KROBody* body = spec.GetBody();
+  _free = _cell->GetNbBoundedCells(body) <= 1 ? 1 : 0;
+  if (!_free && body->GetNbDomains() > 1) {
+    const int dim = _cell->GetDimension();
+    for (int32_t i = 1; i <= body->GetNbDomains() && !_free; ++i) {
+      KROListPtrKROCell border;
+      KROTopBodyTools::GetDomainBoundingCells(body, dim == 1 ? 1 : 0, body->GetDomain(i), border);
+      if (border.Locate(_cell) > 0) _free = 1;
+    }
+  }
+  return _free;
+}
+
+Spec::Spec(KROBody* body) : _body(body) {
+  for (int16_t dim = 0; dim <= 2; ++dim) {
+    KROListPtrKROCell cells;
+    if (dim == 1 && body->GetNbDomains() == 1 && body->GetDomain(1)->GetLowDimension() == 1) {
+      KRODomain* wire = body->GetDomain(1);
+      for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) cells.Append(wire->GetCell(i));
+    } else {
+      body->GetAllCells(cells, dim);
+    }
+    for (int i = 1; i <= cells.Size(); ++i) _cells[dim].emplace_back(new SpecCell(cells[i], i - 1));
+  }
+}
+
+Spec::~Spec() = default;
+
+SpecCell* Spec::GetSpecCell(const KROCell* cell) const {
+  const int dim = cell ? cell->GetDimension() : -1;
+  if (dim >= 0 && dim <= 2)
+    for (const auto& s : _cells[dim])
+      if (s->GetCell() == cell) return s.get();
+  if (SweepTraceOn())
+    KROPLXOutput::_std_out << "erreur Get SpecCell \nCell non trouvee-> " << (cell ? cell->GetPersistentTag() : 0)
+                           << " (" << dim << ")\n";
+  return nullptr;
+}
+
+SpecCell* Spec::GetSpecCell(int dimension, int32_t number) const {
+  if (dimension < 0 || dimension > 2 || number < 0 || number >= GetNbOfCell(dimension)) return nullptr;
+  return _cells[dimension][static_cast<size_t>(number)].get();
+}
+
+int32_t Spec::GetNbOfCell(int dimension) const {
+  return dimension >= 0 && dimension <= 2 ? static_cast<int32_t>(_cells[dimension].size()) : 0;
+}
+
+BrepCell::~BrepCell() { SetBCell(nullptr); }
+
+void BrepCell::SetBCell(KROCell* cell) {
+  if (cell) cell->AddRef();
+  if (_cell) {
+    if (_cell->IsValid()) _cell->DeleteAttribute(_table->GetKey());
+    _cell->Release();
+  }
+  _cell = cell;
+  if (_cell) _cell->PutAttribute(_table->GetKey(), static_cast<void*>(this));
+}
+
+KROCell* BrepCell::GetBCell() const { return _cell && _cell->IsValid() ? _cell : nullptr; }
+
+void BrepCell::SetExtrude(KROSweepGeo2* extrude) { _extrude.reset(extrude); }
+
+Brep::Brep(int32_t rows, int32_t columns)
+    : _columns(columns), _key(KROGiveUniqueAttributeKey()), _cells(static_cast<size_t>(rows) * columns) {}
+
+Brep::~Brep() = default;
+
+BrepCell* Brep::GetBCell(SpecCell* center, SpecCell* profile) {
+  const size_t i = static_cast<size_t>(center->GetNum()) * _columns + profile->GetNum();
+  if (!_cells[i]) _cells[i].reset(new BrepCell(center, profile, this));
+  return _cells[i].get();
+}
+
+BrepCell* Brep::SearchBrepCell(const KROCell* cell) const {
+  return cell ? static_cast<BrepCell*>(cell->GetAttribute(_key)) : nullptr;
+}
+
+}  // namespace kro_brepops
