@@ -222,10 +222,10 @@ TEST(StepInterface, OutputWritesTheFileOnClose) {
     Exchange x;
     ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
     ASSERT_NE(x->GetSdaiContext(), nullptr);
-    // Without the geometry library's writers the mapping stays empty: a failure.
+    // The geometry library's writers, one per exchange kind.
     KROExchangeMapping mapping;
-    EXPECT_EQ(x->InitializeMapping(&mapping), E_FAIL);
-    EXPECT_EQ(mapping.GetCount(), 0);
+    EXPECT_EQ(x->InitializeMapping(&mapping), 0);
+    EXPECT_EQ(mapping.GetCount(), 20);
     EXPECT_EQ(x->InitializeMapping(nullptr), E_FAIL);
     SdaiAppInstance* p = x->GetSdaiModel()->CreateEntityInstance("CARTESIAN_POINT");
     p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH("p"));
