@@ -3,6 +3,7 @@
 // object it shows and answers it as its implementation, so that the
 // engine's results are recorded per kernel object.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -15,8 +16,10 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROEllipse.h"
+#include "KROExchangeBSplines.h"
 #include "KROExchangeGeometry.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
@@ -180,6 +183,40 @@ class NurbsCurveView : public View<KROIExchangeBSplineCurve>, public Curve3D {
   KRONurbsCurve* _c;
 };
 
+// A curve without an exchange kind of its own, by its B-spline form; the
+// source curve gives the tangent (its parameter's sense times the form's).
+class FormCurveView : public View<KROIExchangeBSplineCurve>, public Curve3D {
+ public:
+  FormCurveView(KROBaseUnknown* key, const KROCurve* source, KROExchangeBSplineForm form)
+      : View(key), _source(source), _form(std::move(form)) {}
+  void GetParamExtents(double& t1, double& t2) override {
+    t1 = _form.knots[0].front();
+    t2 = _form.knots[0].back();
+  }
+  void GetBSplineInfo(int& degree, int& count, int& knotCount, short& rational, short& closed, short& periodic,
+                      short& reserved, int& reservedCount) override {
+    degree = _form.degree[0];
+    count = _form.count[0];
+    knotCount = static_cast<int>(_form.knots[0].size());
+    rational = static_cast<short>(_form.rational ? 1 : 0);
+    closed = static_cast<short>(_form.closed[0] ? 1 : 0);
+    periodic = reserved = 0;
+    reservedCount = 0;
+  }
+  void GetBSplineData(int count, int knotCount, int weightCount, double* points, double* knots,
+                      double* weights) override {
+    for (int i = 0; i < count && i < _form.count[0]; ++i) Put(_form.poles[static_cast<size_t>(i)], points + 3 * i);
+    for (int i = 0; i < weightCount && i < _form.count[0]; ++i) weights[i] = _form.weights[static_cast<size_t>(i)];
+    for (int i = 0; i < knotCount && i < static_cast<int>(_form.knots[0].size()); ++i)
+      knots[i] = _form.knots[0][static_cast<size_t>(i)];
+  }
+  KROMathVector Tangent(const KROMathPoint& p) const override;
+
+ private:
+  const KROCurve* _source;
+  KROExchangeBSplineForm _form;
+};
+
 // A kernel 3D curve as its exchange kind, or null for a kind that has none.
 KROIExchangeCurve_var CurveOf(KROCurve* c, const Curve3D** shape) {
   KROIExchangeCurve_var v;
@@ -210,7 +247,29 @@ KROIExchangeCurve_var CurveOf(KROCurve* c, const Curve3D** shape) {
     *shape = view;
     return Hold<KROIExchangeCurve_var>(view);
   }
+  KROExchangeBSplineForm form;
+  if (!c->IsAKindOf(KROPCurve::MetaObject()) && KROExchangeCurveBSpline(c, form)) {
+    auto* view = new FormCurveView(c, c, std::move(form));
+    *shape = view;
+    return Hold<KROIExchangeCurve_var>(view);
+  }
   return v;
+}
+
+KROMathVector FormCurveView::Tangent(const KROMathPoint& p) const {
+  return EllipseView::KernelTangent(_source, p) * _form.sense;
+}
+
+// The image of a pcurve by its B-spline approximation within the factory's
+// resolution, or null.
+KROIExchangeCurve_var ApproximatedImageOf(KROBaseUnknown* key, KROPCurve* pc, const Curve3D** shape) {
+  *shape = nullptr;
+  KROGeoFactory* factory = pc->GetFactory();
+  KROExchangeBSplineForm form;
+  if (!factory || !KROExchangePCurveImageBSpline(pc, factory->GetResolution(), form)) return KROIExchangeCurve_var();
+  auto* view = new FormCurveView(key, pc, std::move(form));
+  *shape = view;
+  return Hold<KROIExchangeCurve_var>(view);
 }
 
 // The 3D image of a pcurve when it is a line or a circle in closed form: a
@@ -485,6 +544,40 @@ class NurbsSurfaceView : public SurfaceView<KROIExchangeBSplineSurface> {
   KRONurbsSurface* _n;
 };
 
+// A surface without an exchange kind of its own, by its B-spline form.
+class FormSurfaceView : public SurfaceView<KROIExchangeBSplineSurface> {
+ public:
+  FormSurfaceView(KROSurface* s, KROExchangeBSplineForm form) : SurfaceView(s), _form(std::move(form)) {}
+  void GetBSplineInfo(int degree[2], int count[2], int knotCount[2], short& rational, short periodic[2],
+                      short closed[2], int& reserved, KROBaseUnknown_var&) override {
+    for (int d = 0; d < 2; ++d) {
+      degree[d] = _form.degree[d];
+      count[d] = _form.count[d];
+      knotCount[d] = static_cast<int>(_form.knots[d].size());
+      periodic[d] = 0;
+      closed[d] = static_cast<short>(_form.closed[d] ? 1 : 0);
+    }
+    rational = static_cast<short>(_form.rational ? 1 : 0);
+    reserved = 0;
+  }
+  void GetBSplineData(int pointCount, int uKnotCount, int vKnotCount, int weightCount, double* points,
+                      double* uKnots, double* vKnots, double* weights) override {
+    for (int k = 0; k < pointCount && k < static_cast<int>(_form.poles.size()); ++k)
+      Put(_form.poles[static_cast<size_t>(k)], points + 3 * k);
+    for (int k = 0; k < weightCount && k < static_cast<int>(_form.weights.size()); ++k)
+      weights[k] = _form.weights[static_cast<size_t>(k)];
+    for (int i = 0; i < uKnotCount && i < static_cast<int>(_form.knots[0].size()); ++i)
+      uKnots[i] = _form.knots[0][static_cast<size_t>(i)];
+    for (int i = 0; i < vKnotCount && i < static_cast<int>(_form.knots[1].size()); ++i)
+      vKnots[i] = _form.knots[1][static_cast<size_t>(i)];
+  }
+  // -1 when the form's normal is opposite to the kernel surface's.
+  double NormalSense() const { return _form.sense; }
+
+ private:
+  KROExchangeBSplineForm _form;
+};
+
 KROIExchangeSurface_var SurfaceOf(KROSurface* s) {
   if (!s) return KROIExchangeSurface_var();
   if (s->IsAKindOf(KROPlane::MetaObject())) return Hold<KROIExchangeSurface_var>(new PlaneView(static_cast<KROPlane*>(s)));
@@ -500,6 +593,8 @@ KROIExchangeSurface_var SurfaceOf(KROSurface* s) {
     return Hold<KROIExchangeSurface_var>(new TabulatedView(static_cast<KROTabulatedCylinder*>(s)));
   if (s->IsAKindOf(KRONurbsSurface::MetaObject()))
     return Hold<KROIExchangeSurface_var>(new NurbsSurfaceView(static_cast<KRONurbsSurface*>(s)));
+  KROExchangeBSplineForm form;
+  if (KROExchangeSurfaceBSpline(s, form)) return Hold<KROIExchangeSurface_var>(new FormSurfaceView(s, std::move(form)));
   return KROIExchangeSurface_var();
 }
 
@@ -530,12 +625,15 @@ class EdgeView : public View<KROIExchangeEdge> {
     KROEdgeCurve* ec = e->GetCurve();
     if (!ec) return;
     const Curve3D* shape = nullptr;
-    for (int pass = 0; pass < 2 && _curve.IsNull(); ++pass)
+    // A 3D curve of its own kind, the closed-form image of a pcurve, then
+    // the approximated image of a pcurve.
+    for (int pass = 0; pass < 3 && _curve.IsNull(); ++pass)
       for (int i = 1; i <= ec->GetNbCurves() && _curve.IsNull(); ++i) {
         KROCurve* c = ec->GetCurve(i);
         const bool onSurface = c->IsAKindOf(KROPCurve::MetaObject());
         if (pass == 0 && !onSurface) _curve = CurveOf(c, &shape);
         if (pass == 1 && onSurface) _curve = ImageOf(ec, static_cast<KROPCurve*>(c), &shape);
+        if (pass == 2 && onSurface) _curve = ApproximatedImageOf(ec, static_cast<KROPCurve*>(c), &shape);
       }
     KROCrvParam ps, pe;
     if (!shape || !e->GetVerticesParamsOnEdgeCurve(&ps, &pe)) return;
@@ -634,8 +732,12 @@ class FaceView : public View<KROIExchangeFace> {
   KROIExchangeSurface_var GetSurface() override { return SurfaceOf(_f->GetSurface()); }
   int IsParamReversed() override {
     int16_t sense = 1;
-    _f->GetSurface(&sense);
-    return (sense < 0) != _flip ? 1 : 0;
+    KROSurface* s = _f->GetSurface(&sense);
+    // A surface shown by its B-spline form may turn its normal over.
+    KROIExchangeSurface_var view = SurfaceOf(s);
+    const auto* form = dynamic_cast<const FormSurfaceView*>(view.get());
+    const bool turned = form && form->NormalSense() < 0;
+    return ((sense < 0) != _flip) != turned ? 1 : 0;
   }
 
  private:

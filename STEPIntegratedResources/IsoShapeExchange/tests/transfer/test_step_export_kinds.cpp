@@ -5,6 +5,8 @@
 
 #include "KROCircle.h"
 #include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROOffsetSurface.h"
 #include "KROCrvLimits.h"
 #include "KROEllipse.h"
 #include "KROLine.h"
@@ -29,10 +31,15 @@ class StepExportKinds : public ::testing::Test {
   std::unique_ptr<ReadBack> Export(const std::vector<KROBody*>& bodies) {
     const std::string base = dir.File("kinds");
     EXPECT_EQ(ExportBodies(bodies, base), S_OK);
+    // Every element, down to each face and curve, was written.
+    for (int i = 0; i < StaticReport()->GetCount(); ++i) EXPECT_EQ(StaticReport()->GetLine(i).status, KROExchangeWritten);
+    int faces = 0;
+    for (KROBody* b : bodies) faces += kro_fixtures::CountTopology(b).faces;
     auto file = std::make_unique<ReadBack>(base + ".stp");
     EXPECT_EQ(file->rc, 0);
     EXPECT_TRUE(file->events.empty());
     EXPECT_EQ(DictionaryFault(file->model), "");
+    EXPECT_EQ(file->Count("ADVANCED_FACE"), faces);
     return file;
   }
   static double Real(SdaiAppInstance* inst, const char* attr) { return inst->GetAttr(attr).AsReal(); }
@@ -144,6 +151,14 @@ TEST_F(StepExportKinds, ARationalBSplineSurfaceKeepsItsKnotsPolesAndWeightsExact
       }
     }
   }
+}
+
+TEST_F(StepExportKinds, ASurfaceWithoutAKindOfItsOwnIsWrittenByItsBSplineForm) {
+  KROCylinder* cylinder = factory.Get()->CreateCylinder(KROMathAxis(), 3, 0, 5, 0, KROPI);
+  KROSurface* offset = factory.Get()->CreateOffsetSurface(cylinder, 1);
+  auto file = Export({kro_fixtures::MakeSurfaceSkin(factory, offset)});
+  EXPECT_GE(file->Count("B_SPLINE_SURFACE"), 1);
+  EXPECT_EQ(file->Count("CYLINDRICAL_SURFACE"), 0);
 }
 
 TEST_F(StepExportKinds, WiresAreWrittenAsEdgeSetsOnTheirOwnCurves) {
