@@ -84,67 +84,55 @@ KRO_STEP_SURFACE_WRITER(KROStepBSplineSurface)
 
 // ---- topology
 
-class KRO_ISOSHAPE_EXPORT KROStepVertex : public KROStepElement {
-  KRO_DECLARE_CLASS(KROStepVertex)
+// A topology writer: the instance it wrote last answers GetSdaiInstance.
+class KRO_ISOSHAPE_EXPORT KROStepTopologyElement : public KROStepElement {
+  KRO_DECLARE_CLASS(KROStepTopologyElement)
  public:
-  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override;
-  KROUnicodeString GetRepName() override;
   SdaiAppInstance* GetSdaiInstance() override { return _instance; }
 
- private:
+ protected:
   SdaiAppInstance* _instance = nullptr;
 };
 
-class KRO_ISOSHAPE_EXPORT KROStepEdge : public KROStepElement {
-  KRO_DECLARE_CLASS(KROStepEdge)
- public:
-  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override;
+#define KRO_STEP_TOPOLOGY_WRITER_BASICS(Class)                                                     \
+  KRO_DECLARE_CLASS(Class)                                                                         \
+ public:                                                                                           \
+  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override; \
   KROUnicodeString GetRepName() override;
-  SdaiAppInstance* GetSdaiInstance() override { return _instance; }
 
- private:
-  SdaiAppInstance* _instance = nullptr;
+class KRO_ISOSHAPE_EXPORT KROStepVertex : public KROStepTopologyElement {
+  KRO_STEP_TOPOLOGY_WRITER_BASICS(KROStepVertex)
 };
 
-class KRO_ISOSHAPE_EXPORT KROStepLoop : public KROStepElement {
-  KRO_DECLARE_CLASS(KROStepLoop)
- public:
-  // The face bound (FACE_OUTER_BOUND once IsExternalLoop was called) of a
-  // new EDGE_LOOP; null, recording 0 (no uses) or 4 (no edge written), when
-  // no edge could be written.
-  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override;
-  KROUnicodeString GetRepName() override;
-  SdaiAppInstance* GetSdaiInstance() override { return _instance; }
+class KRO_ISOSHAPE_EXPORT KROStepEdge : public KROStepTopologyElement {
+  KRO_STEP_TOPOLOGY_WRITER_BASICS(KROStepEdge)
+};
+
+// The face bound (FACE_OUTER_BOUND once IsExternalLoop was called) of a
+// new EDGE_LOOP; null, recording 0 (no uses) or 4 (no edge written), when
+// no edge could be written.
+class KRO_ISOSHAPE_EXPORT KROStepLoop : public KROStepTopologyElement {
+  KRO_STEP_TOPOLOGY_WRITER_BASICS(KROStepLoop)
   void IsExternalLoop() { _outer = 1; }
   KROListPtrSdaiAppInstance EnumSdaiEdges() const { return _edges; }
 
  private:
   KROListPtrSdaiAppInstance _edges;
   int _outer = 0;
-  SdaiAppInstance* _instance = nullptr;
 };
 
-class KRO_ISOSHAPE_EXPORT KROStepFace : public KROStepElement {
-  KRO_DECLARE_CLASS(KROStepFace)
- public:
-  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override;
-  KROUnicodeString GetRepName() override;
-  SdaiAppInstance* GetSdaiInstance() override { return _instance; }
+class KRO_ISOSHAPE_EXPORT KROStepFace : public KROStepTopologyElement {
+  KRO_STEP_TOPOLOGY_WRITER_BASICS(KROStepFace)
   KROListPtrSdaiAppInstance EnumSdaiLoops() const { return _bounds; }
 
  private:
   KROListPtrSdaiAppInstance _bounds;
-  SdaiAppInstance* _instance = nullptr;
 };
 
-class KRO_ISOSHAPE_EXPORT KROStepShell : public KROStepElement {
-  KRO_DECLARE_CLASS(KROStepShell)
- public:
-  // A CLOSED_SHELL for a solid's outer shell, an ORIENTED_CLOSED_SHELL
-  // around one for a void, else an OPEN_SHELL.
-  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override;
-  KROUnicodeString GetRepName() override;
-  SdaiAppInstance* GetSdaiInstance() override { return _instance; }
+// A CLOSED_SHELL for a solid's outer shell, an ORIENTED_CLOSED_SHELL
+// around one for a void, else an OPEN_SHELL.
+class KRO_ISOSHAPE_EXPORT KROStepShell : public KROStepTopologyElement {
+  KRO_STEP_TOPOLOGY_WRITER_BASICS(KROStepShell)
   KROListPtrSdaiAppInstance EnumSdaiFaces() const { return _faces; }
   int CountSdaiFaces() const { return _faces.Size(); }
   void IsOuterBrepShell() { _outer = 1; }
@@ -154,24 +142,18 @@ class KRO_ISOSHAPE_EXPORT KROStepShell : public KROStepElement {
 
  private:
   KROListPtrSdaiAppInstance _faces;
-  SdaiAppInstance* _instance = nullptr;
   int _outer = 0, _void = 0, _open = 0;
 };
 
-class KRO_ISOSHAPE_EXPORT KROStepBrep : public KROStepElement {
-  KRO_DECLARE_CLASS(KROStepBrep)
- public:
-  // A MANIFOLD_SOLID_BREP, or a BREP_WITH_VOIDS when voids were written;
-  // nothing (code 4) when the outer shell could not be written.
-  SdaiAppInstance* CreateInStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) override;
-  KROUnicodeString GetRepName() override;
-  SdaiAppInstance* GetSdaiInstance() override { return _instance; }
+// A MANIFOLD_SOLID_BREP, or a BREP_WITH_VOIDS when voids were written;
+// nothing (code 4) when the outer shell could not be written.
+class KRO_ISOSHAPE_EXPORT KROStepBrep : public KROStepTopologyElement {
+  KRO_STEP_TOPOLOGY_WRITER_BASICS(KROStepBrep)
   KROListPtrSdaiAppInstance EnumSdaiShells() const { return _shells; }
   int CountSdaiFaces() const { return _faceCount; }
 
  private:
   KROListPtrSdaiAppInstance _shells;
-  SdaiAppInstance* _instance = nullptr;
   int _faceCount = 0;
 };
 
@@ -184,6 +166,8 @@ class KRO_ISOSHAPE_EXPORT KROStepTopology : public KROBaseUnknown {
   KROStepTopology();
   virtual KROBaseUnknown_var Create(KROBaseUnknown_var& element, KROIExchangeInterface_var& exchange);
 };
+
+#undef KRO_STEP_TOPOLOGY_WRITER_BASICS
 
 // Registers the writers of every exchange kind in the mapping.
 KRO_EXTERN_C_EXPORT void InitializeP42Mapping(KROExchangeMapping* mapping);

@@ -3,7 +3,6 @@
 #include "KROStepWriters.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <memory>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "KROExchangeResults.h"
 #include "KROSTEPInterface.h"
 #include "KROStepWriteGeometry.h"
+#include "KROStepTraceLine.h"
 #include "KROStepWriteTopology.h"
 #include "KROTieBase.h"
 
@@ -30,12 +30,13 @@ KRO_IMPLEMENT_CLASS(KROStepTorus, KROStepSurface, "STEPIntegratedResources")
 KRO_IMPLEMENT_CLASS(KROStepRevolutionSurface, KROStepSurface, "STEPIntegratedResources")
 KRO_IMPLEMENT_CLASS(KROStepTabulatedCylinder, KROStepSurface, "STEPIntegratedResources")
 KRO_IMPLEMENT_CLASS(KROStepBSplineSurface, KROStepSurface, "STEPIntegratedResources")
-KRO_IMPLEMENT_CLASS(KROStepVertex, KROStepElement, "STEPIntegratedResources")
-KRO_IMPLEMENT_CLASS(KROStepEdge, KROStepElement, "STEPIntegratedResources")
-KRO_IMPLEMENT_CLASS(KROStepLoop, KROStepElement, "STEPIntegratedResources")
-KRO_IMPLEMENT_CLASS(KROStepFace, KROStepElement, "STEPIntegratedResources")
-KRO_IMPLEMENT_CLASS(KROStepShell, KROStepElement, "STEPIntegratedResources")
-KRO_IMPLEMENT_CLASS(KROStepBrep, KROStepElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepTopologyElement, KROStepElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepVertex, KROStepTopologyElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepEdge, KROStepTopologyElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepLoop, KROStepTopologyElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepFace, KROStepTopologyElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepShell, KROStepTopologyElement, "STEPIntegratedResources")
+KRO_IMPLEMENT_CLASS(KROStepBrep, KROStepTopologyElement, "STEPIntegratedResources")
 KRO_IMPLEMENT_CLASS(KROStepTopology, KROBaseUnknown, "STEPIntegratedResources")
 
 namespace {
@@ -45,15 +46,6 @@ const char* const kWireframeRep = "EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION";
 const char* const kSurfaceRep = "MANIFOLD_SURFACE_SHAPE_REPRESENTATION";
 const char* const kBrepRep = "ADVANCED_BREP_SHAPE_REPRESENTATION";
 
-void Trace(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void Trace(int level, const char* format, ...) {
-  KROTrace* t = GetStepTrace();
-  if (!t || !t->IsActive()) return;
-  va_list args;
-  va_start(args, format);
-  t->TraVPrint(level, format, args);
-  va_end(args);
-}
 
 // Records the writer's outcome for the element.
 void Record(KROBaseUnknown_var& element, KROBaseUnknown* writer, int code) {
@@ -91,7 +83,7 @@ SdaiAppInstance* Below(KROBaseUnknown_var element, KROSTEPInterface* exchange, c
     if (!result.IsNull()) {
       KROStepElement* done = WriterOf(result);
       SdaiAppInstance* inst = done ? done->GetSdaiInstance() : nullptr;
-      Trace(7, inst ? "Re usable %s\n" : "NOT Re usable %s\n", kind);
+      KROStepTraceLine(7, inst ? "Re usable %s\n" : "NOT Re usable %s\n", kind);
       if (inst) {
         if (writer) *writer = result;
         return inst;
@@ -101,7 +93,7 @@ SdaiAppInstance* Below(KROBaseUnknown_var element, KROSTEPInterface* exchange, c
   KROIExchangeElement_var made = KROExchangeMapping::StaticMapping()->Construct(element);
   KROStepElement* w = WriterOf(KROBaseUnknown_var(made.get()));
   if (!w) {
-    Trace(7, "%s Type unknown\n", kind);
+    KROStepTraceLine(7, "%s Type unknown\n", kind);
     if (unknown) *unknown = true;
     return nullptr;
   }
@@ -117,7 +109,7 @@ SdaiAppInstance* Guarded(const char* where, KROBaseUnknown_var& element, KROBase
   SdaiAppInstance* result = nullptr;
   KRO_TRY { result = body(); }
   KRO_CATCH(KROError, e) {
-    Trace(4, "<E> Error in %s\n", where);
+    KROStepTraceLine(4, "<E> Error in %s\n", where);
     Record(element, writer, KROExchangeFailed);
     KRO_RETHROW;
   }
@@ -171,11 +163,11 @@ SdaiAppInstance* KROStepCurve::CreateInStep(KROBaseUnknown_var& element, KROSTEP
     if (!result.IsNull()) {
       KROStepElement* done = WriterOf(result);
       basis = done ? done->GetSdaiInstance() : nullptr;
-      Trace(8, basis ? "Re usable curve\n" : "NOT Re usable curve\n");
+      KROStepTraceLine(8, basis ? "Re usable curve\n" : "NOT Re usable curve\n");
     }
     if (!basis) {
       if (KROExchangeMapping::StaticMapping()->Construct(element).IsNull()) {
-        Trace(8, "curve Type unknown\n");
+        KROStepTraceLine(8, "curve Type unknown\n");
         Record(element, this, KROExchangeNoWriter);
         Report(element, KROExchangeNoWriter);
         return nullptr;
@@ -183,7 +175,7 @@ SdaiAppInstance* KROStepCurve::CreateInStep(KROBaseUnknown_var& element, KROSTEP
       basis = CreateCurveStep(element, exchange);
     }
     if (!basis) {
-      Trace(8, "Sdai NOT LIMITED Curve not Created ...\n");
+      KROStepTraceLine(8, "Sdai NOT LIMITED Curve not Created ...\n");
       Record(element, this, KROExchangeFailed);
       Report(element, KROExchangeFailed);
       return nullptr;
@@ -205,7 +197,7 @@ SdaiAppInstance* KROStepCurve::CreateInStep(KROBaseUnknown_var& element, KROSTEP
 SdaiAppInstance* KROStepLine::CreateCurveStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) {
   KROIExchangeLine_var line(element.get());
   if (line.IsNull()) {
-    Trace(9, "Line is not a KROIExchangeElement\n");
+    KROStepTraceLine(9, "Line is not a KROIExchangeElement\n");
     Record(element, this, KROExchangeNoWriter);
     return nullptr;
   }
@@ -218,7 +210,7 @@ SdaiAppInstance* KROStepLine::CreateCurveStep(KROBaseUnknown_var& element, KROST
 SdaiAppInstance* KROStepCircle::CreateCurveStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) {
   KROIExchangeCircle_var circle(element.get());
   if (circle.IsNull()) {
-    Trace(9, "Circle is not a KROIExchangeElement\n");
+    KROStepTraceLine(9, "Circle is not a KROIExchangeElement\n");
     Record(element, this, KROExchangeNoWriter);
     return nullptr;
   }
@@ -233,7 +225,7 @@ SdaiAppInstance* KROStepCircle::CreateCurveStep(KROBaseUnknown_var& element, KRO
 SdaiAppInstance* KROStepEllipse::CreateCurveStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) {
   KROIExchangeEllipse_var ellipse(element.get());
   if (ellipse.IsNull()) {
-    Trace(9, "Ellipse is not a KROIExchangeElement\n");
+    KROStepTraceLine(9, "Ellipse is not a KROIExchangeElement\n");
     Record(element, this, KROExchangeNoWriter);
     return nullptr;
   }
@@ -247,7 +239,7 @@ SdaiAppInstance* KROStepEllipse::CreateCurveStep(KROBaseUnknown_var& element, KR
 SdaiAppInstance* KROStepBSplineCurve::CreateCurveStep(KROBaseUnknown_var& element, KROSTEPInterface* exchange) {
   KROIExchangeBSplineCurve_var b(element.get());
   if (b.IsNull()) {
-    Trace(9, "BSplineCurve is not a KROIExchangeElement\n");
+    KROStepTraceLine(9, "BSplineCurve is not a KROIExchangeElement\n");
     Record(element, this, KROExchangeNoWriter);
     return nullptr;
   }
@@ -279,7 +271,7 @@ SdaiAppInstance* KROStepSurface::CreateInStep(KROBaseUnknown_var& element, KROST
     }
     KROIExchangeSurface_var surface(element.get());
     if (surface.IsNull()) {
-      Trace(8, "Surface is not a KROIExchangeElement\n");
+      KROStepTraceLine(8, "Surface is not a KROIExchangeElement\n");
       Record(element, this, KROExchangeNoWriter);
       return nullptr;
     }
@@ -295,7 +287,7 @@ template <class H>
 H KindOf(KROBaseUnknown_var& element, KROBaseUnknown* writer, const char* name) {
   H h(element.get());
   if (h.IsNull()) {
-    Trace(9, "%s is not a KROIExchangeElement\n", name);
+    KROStepTraceLine(9, "%s is not a KROIExchangeElement\n", name);
     Record(element, writer, KROExchangeNoWriter);
   }
   return h;
@@ -334,7 +326,7 @@ SdaiAppInstance* KROStepCone::CreateSurfaceStep(KROBaseUnknown_var& element, KRO
   KROBaseUnknown_var none;
   c->GetConeData(origin, axis, radius, angle, expanding, r1, r2, none, ref);
   c->IsAxisDirect(direct);
-  if (!direct) Trace(9, "WARNING : Cone in KROPart had not a direct axis\n");
+  if (!direct) KROStepTraceLine(9, "WARNING : Cone in KROPart had not a direct axis\n");
   if (expanding != 1)
     for (double& a : axis) a = -a;
   Record(element, this, KROExchangeWritten);
@@ -360,7 +352,7 @@ SdaiAppInstance* KROStepTorus::CreateSurfaceStep(KROBaseUnknown_var& element, KR
   KROBaseUnknown_var none;
   t->GetTorusData(centre, axis, major, minor, none);
   t->IsAxisDirect(direct);
-  if (!direct) Trace(9, "WARNING : Torus in KROPart had not a direct axis\n");
+  if (!direct) KROStepTraceLine(9, "WARNING : Torus in KROPart had not a direct axis\n");
   t->GetTorusInfo(ref);
   SdaiModel* model = ModelOf(exchange);
   const KROUnicodeString name("homeo Torus");
@@ -369,7 +361,7 @@ SdaiAppInstance* KROStepTorus::CreateSurfaceStep(KROBaseUnknown_var& element, KR
     return CreateSdaiTorus(model, name, major, minor, centre, axis, ref);
   }
   if (minor <= 0) {
-    Trace(9, "<E> Impossible Torus Data\n");
+    KROStepTraceLine(9, "<E> Impossible Torus Data\n");
     Record(element, this, KROExchangeFailed);
     return nullptr;
   }
@@ -398,14 +390,14 @@ SdaiAppInstance* Profile(KROBaseUnknown_var& element, KROBaseUnknown* writer, KR
       profile.IsNull() ? KROIExchangeElement_var() : KROExchangeMapping::StaticMapping()->Construct(profile);
   KROStepElement* w = WriterOf(KROBaseUnknown_var(made.get()));
   if (!w || !w->IsAKindOf(KROStepCurve::MetaObject())) {
-    Trace(9, "Swept Curve is not a KROIExchangeElement\n");
+    KROStepTraceLine(9, "Swept Curve is not a KROIExchangeElement\n");
     Record(element, writer, KROExchangeSubElementFailed);
     return nullptr;
   }
   static_cast<KROStepCurve*>(w)->SetTrimmedCurve();
   SdaiAppInstance* curve = w->CreateInStep(profile, exchange);
   if (!curve) {
-    Trace(9, "Sdai Swept Curve not Created\n");
+    KROStepTraceLine(9, "Sdai Swept Curve not Created\n");
     Record(element, writer, KROExchangeSubElementFailed);
   }
   return curve;
@@ -504,7 +496,7 @@ SdaiAppInstance* KROStepEdge::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
       curve = w ? w->GetSdaiInstance() : nullptr;
     }
     if (!curve) {
-      Trace(7, "Underlinked Sdai Curve not Created ...\n");
+      KROStepTraceLine(7, "Underlinked Sdai Curve not Created ...\n");
       Record(element, this, KROExchangeSubElementFailed);
       return nullptr;
     }
@@ -526,10 +518,10 @@ SdaiAppInstance* KROStepLoop::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
       Record(element, this, KROExchangeFailed);
       return nullptr;
     }
-    Trace(6, _outer ? "Loop externe\n" : "Loop interne\n");
+    KROStepTraceLine(6, _outer ? "Loop externe\n" : "Loop interne\n");
     std::unique_ptr<KROListValKROIExchangeEdgeUse_var> uses(loop->EnumEdgeUses());
     if (!uses || uses->Size() == 0) {
-      Trace(6, "No EdgeUses\n");
+      KROStepTraceLine(6, "No EdgeUses\n");
       Record(element, this, KROExchangeFailed);
       return nullptr;
     }
@@ -539,7 +531,7 @@ SdaiAppInstance* KROStepLoop::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
       SdaiAppInstance* edge =
           use.IsNull() ? nullptr : Below(KROBaseUnknown_var(use->GetEdge().get()), exchange, "edge", true);
       if (!edge) {
-        Trace(6, "Sdai Edge not Created ...\n");
+        KROStepTraceLine(6, "Sdai Edge not Created ...\n");
         continue;
       }
       _edges.Append(edge);
@@ -580,7 +572,7 @@ SdaiAppInstance* KROStepFace::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
       surface = w ? w->GetSdaiInstance() : nullptr;
     }
     if (!surface) {
-      Trace(5, unknown ? "Surface Type unknown\n" : "Sdai underlinked surface not created\n");
+      KROStepTraceLine(5, unknown ? "Surface Type unknown\n" : "Sdai underlinked surface not created\n");
       Record(element, this, KROExchangeSubElementFailed);
       Report(element, KROExchangeSubElementFailed);
       return nullptr;
@@ -590,7 +582,7 @@ SdaiAppInstance* KROStepFace::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
     if (surface->IsKindOf("SURFACE_OF_REVOLUTION")) reversed = !reversed;
     std::unique_ptr<KROListValKROIExchangeLoop_var> loops(face->EnumLoops());
     if (!loops) {
-      Trace(5, "No Exchanged Loop\n");
+      KROStepTraceLine(5, "No Exchanged Loop\n");
       Record(element, this, KROExchangeSubElementFailed);
       Report(element, KROExchangeSubElementFailed);
       return nullptr;
@@ -604,10 +596,10 @@ SdaiAppInstance* KROStepFace::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
         static_cast<KROStepLoop*>(w)->IsExternalLoop();
         short outer = 1;
         (*loops)[i]->IsOuterLoop(&outer);
-        if (!outer) Trace(5, "<E> *** La premiere frontiere n'est pas la frontiere externe\n");
+        if (!outer) KROStepTraceLine(5, "<E> *** La premiere frontiere n'est pas la frontiere externe\n");
       }
       if (SdaiAppInstance* bound = w->CreateInStep(loop, exchange)) _bounds.Append(bound);
-      else Trace(5, "<E> *** Sdai Loop not Created ...\n");
+      else KROStepTraceLine(5, "<E> *** Sdai Loop not Created ...\n");
     }
     if (_bounds.Size() == 0) {
       Record(element, this, KROExchangeSubElementFailed);
@@ -635,18 +627,18 @@ SdaiAppInstance* KROStepShell::CreateInStep(KROBaseUnknown_var& element, KROSTEP
     }
     std::unique_ptr<KROListValKROIExchangeFace_var> faces(shell->EnumFaces());
     if (!faces) {
-      Trace(4, "No Face under Shell\n");
+      KROStepTraceLine(4, "No Face under Shell\n");
       Record(element, this, KROExchangeSubElementFailed);
       Report(element, KROExchangeSubElementFailed);
       return nullptr;
     }
     for (int i = 1; i <= faces->Size(); ++i) {
       KROBaseUnknown_var face((*faces)[i].get());
-      if (!GetResult(face).IsNull()) Trace(4, "WARNING : Face already used by an other Shell\n");
+      if (!GetResult(face).IsNull()) KROStepTraceLine(4, "WARNING : Face already used by an other Shell\n");
       if (SdaiAppInstance* f = Below(face, exchange, "face", false)) {
         _faces.Append(f);
       } else {
-        Trace(4, "Sdai Face not Created ...\n");
+        KROStepTraceLine(4, "Sdai Face not Created ...\n");
         Report(element, KROExchangeSubElementFailed);
       }
     }
@@ -695,7 +687,7 @@ SdaiAppInstance* KROStepBrep::CreateInStep(KROBaseUnknown_var& element, KROSTEPI
         }
       }
       if (!written) {
-        Trace(3, "Sdai Shell not Created ...\n");
+        KROStepTraceLine(3, "Sdai Shell not Created ...\n");
         if (i == 1) {
           // Without its outer shell there is no solid: a void never takes its place.
           Record(element, this, KROExchangeSubElementFailed);
@@ -725,7 +717,7 @@ bool g_skipHidden = false;
 bool Visible(const KROBaseUnknown_var& element) {
   KROIExchangeProperty_var property(element.get());
   if (g_skipHidden && !property.IsNull() && property->IsShow() == 0) {
-    Trace(4, "Entite en No Show => non exportee\n");
+    KROStepTraceLine(4, "Entite en No Show => non exportee\n");
     return false;
   }
   return true;
@@ -740,7 +732,7 @@ int WriteEach(L* list, KROIExchangeInterface_var& exchange, const char* what) {
     KROBaseUnknown_var element((*list)[i].get());
     if (!Visible(element)) continue;
     KROIExchangeElement_var writer = KROExchangeMapping::StaticMapping()->Construct(element);
-    if (writer.IsNull()) Trace(2, "<E> %s not Created ...\n", what);
+    if (writer.IsNull()) KROStepTraceLine(2, "<E> %s not Created ...\n", what);
     else writer->Create(element, exchange);
   }
   return list->Size();
@@ -752,14 +744,14 @@ KROStepTopology::KROStepTopology() {
 }
 
 KROBaseUnknown_var KROStepTopology::Create(KROBaseUnknown_var& element, KROIExchangeInterface_var& exchange) {
-  Trace(2, "Begin KROStepTopology::Create\n");
+  KROStepTraceLine(2, "Begin KROStepTopology::Create\n");
   KROBaseUnknown* impl = exchange.IsNull() ? nullptr : exchange->GetImpl(1);
   if (!impl || !impl->IsAKindOf(KROSTEPInterface::MetaObject())) return KROBaseUnknown_var();
   KROSTEPInterface* step = static_cast<KROSTEPInterface*>(impl);
   KRO_TRY {
     KROIExchangeSurfaceBody_var body(element.get());
     if (body.IsNull()) {
-      Trace(2, "No ExchangedBody\n");
+      KROStepTraceLine(2, "No ExchangedBody\n");
       Record(element, this, KROExchangeFailed);
       return KROBaseUnknown_var();
     }
@@ -787,7 +779,7 @@ KROBaseUnknown_var KROStepTopology::Create(KROBaseUnknown_var& element, KROIExch
         KROUnicodeString rep(kSurfaceRep);
         step->StoreElement(shell, rep);
       } else {
-        Trace(2, "<E> Sdai Face not Created ...\n");
+        KROStepTraceLine(2, "<E> Sdai Face not Created ...\n");
       }
     }
     if (faces && faces->Size() > 0) {
@@ -802,7 +794,7 @@ KROBaseUnknown_var KROStepTopology::Create(KROBaseUnknown_var& element, KROIExch
       SdaiAppInstance* e = Below(edge, step, "edge", true);
       KROIExchangeProperty_var property(edge.get());
       if (!e) {
-        Trace(2, "<E> Sdai Edge not Created ...\n");
+        KROStepTraceLine(2, "<E> Sdai Edge not Created ...\n");
         StaticReport()->PutReport(property, KROExchangeFailed, 1);
         continue;
       }
@@ -814,12 +806,12 @@ KROBaseUnknown_var KROStepTopology::Create(KROBaseUnknown_var& element, KROIExch
     Record(element, this, KROExchangeWritten);
   }
   KRO_CATCH(KROError, e) {
-    Trace(2, "<E> Exception capturee dans KROStepTopology::Create\n");
+    KROStepTraceLine(2, "<E> Exception capturee dans KROStepTopology::Create\n");
     Record(element, this, KROExchangeError);
     KRO_RETHROW;
   }
   KRO_ENDTRY
-  Trace(2, "End KROStepTopology::Create\n");
+  KROStepTraceLine(2, "End KROStepTopology::Create\n");
   return KROBaseUnknown_var();
 }
 
