@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <memory>
 
 #include "KROExchangeGeometry.h"
@@ -30,6 +31,13 @@ struct Switches {
     ::unsetenv("KRODXM2PyxFacesOnly");
   }
 };
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 // The elements an exchange reads from a file.
 struct Elements {
@@ -90,26 +98,20 @@ TEST_F(StepRead, ASolidIsOneReaderAtLevelFourAndItsFacesBelow) {
   EXPECT_EQ(e.CountOf<KROIExchangeFace_var>(), 12);
 }
 
-// The readers of a solid walked down to its vertices: the same counts and
-// planar volume as the body written.
-TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
-  KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
-  KROBody* cavity = kro_fixtures::MakeBox(factory, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6));
-  const std::string base = Exported(KROTopologicalOperator(factory).Diff(cube, cavity), "walk");
-  Switches s("5");
-  Elements e(base);
-  ASSERT_EQ(e.Count(), 1);
-  KROIExchangeVolume_var volume((*e.list)[1].get());
-  ASSERT_FALSE(volume.IsNull());
+// The volume a solid's readers bound when its faces are planar, walked down
+// to its vertices (each face's loops checked to turn about its normal), and
+// the number of faces met.
+double PlanarVolume(KROIExchangeVolume_var volume, int& faces, int& shellCount) {
   std::unique_ptr<KROListValKROIExchangeShell_var> shells(volume->EnumShells());
-  ASSERT_EQ(shells->Size(), 2);
+  shellCount = shells->Size();
   double v = 0;
-  int faces = 0;
+  faces = 0;
   for (int i = 1; i <= shells->Size(); ++i) {
     std::unique_ptr<KROListValKROIExchangeFace_var> fs((*shells)[i]->EnumFaces());
     for (int f = 1; f <= fs->Size(); ++f, ++faces) {
       KROIExchangePlane_var plane((*fs)[f]->GetSurface().get());
-      ASSERT_FALSE(plane.IsNull());
+      EXPECT_FALSE(plane.IsNull());
+      if (plane.IsNull()) return 0;
       double o[3], n[3];
       KROBaseUnknown_var none;
       plane->GetPlaneData(o, n, none);
@@ -133,8 +135,54 @@ TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
       v += KROMathVector(o) * area / 3;
     }
   }
+  return v;
+}
+
+TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
+  KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* cavity = kro_fixtures::MakeBox(factory, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6));
+  const std::string base = Exported(KROTopologicalOperator(factory).Diff(cube, cavity), "walk");
+  Switches s("5");
+  Elements e(base);
+  ASSERT_EQ(e.Count(), 1);
+  int faces = 0, shells = 0;
+  EXPECT_NEAR(PlanarVolume(KROIExchangeVolume_var((*e.list)[1].get()), faces, shells), 992.0, 992.0 * 1e-12);
   EXPECT_EQ(faces, 12);
-  EXPECT_NEAR(v, 992.0, 992.0 * 1e-12);
+  EXPECT_EQ(shells, 2);
+}
+
+// The exported box with its length unit changed in the file: its readers
+// give the box in millimetres.
+TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
+  const std::string box = Exported(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "units");
+  const std::string text = ReadText(box + ".stp");
+  const std::string mm = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));";
+  ASSERT_NE(text.find(mm), std::string::npos);
+  const struct {
+    const char* name;
+    std::string unit;
+    double factor;
+  } units[] = {
+      {"metre", "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));", 1000.0},
+      {"inch",
+       "#9=(CONVERSION_BASED_UNIT('INCH',#90)LENGTH_UNIT()NAMED_UNIT(*));\n"
+       "#90=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#91);\n"
+       "#91=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+       25.4},
+  };
+  for (const auto& u : units) {
+    std::string changed = text;
+    changed.replace(changed.find(mm), mm.size(), u.unit);
+    const std::string base = dir.File(u.name);
+    std::ofstream(base + ".stp") << changed;
+    Switches s("5");
+    Elements e(base);
+    ASSERT_EQ(e.Count(), 1) << u.name;
+    int faces = 0, shells = 0;
+    const double expected = 6000 * u.factor * u.factor * u.factor;
+    EXPECT_NEAR(PlanarVolume(KROIExchangeVolume_var((*e.list)[1].get()), faces, shells), expected, expected * 1e-12)
+        << u.name;
+  }
 }
 
 // A hand-written file in degrees: trims across a circle's seam and against
