@@ -12,32 +12,15 @@
 #include "KROSTEPInterface.h"
 #include "KROStepReaders.h"
 #include "KROTopologicalOperator.h"
+#include "StepExchangeTestSupport.h"
 #include "StepTransferTestSupport.h"
 
 using kro_fixtures::FactoryScope;
 using namespace step_transfer_test;
+using step_env_test::ReadText;
+using step_env_test::Switches;
 
 namespace {
-
-// Pins the platform level and the faces-only switch, restoring them after.
-struct Switches {
-  explicit Switches(const char* level, bool facesOnly = false) {
-    ::setenv("KROPLT_NOVRA_LEVEL", level, 1);
-    if (facesOnly) ::setenv("KRODXM2PyxFacesOnly", "", 1);
-    else ::unsetenv("KRODXM2PyxFacesOnly");
-  }
-  ~Switches() {
-    ::unsetenv("KROPLT_NOVRA_LEVEL");
-    ::unsetenv("KRODXM2PyxFacesOnly");
-  }
-};
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The elements an exchange reads from a file.
 struct Elements {
