@@ -1,7 +1,9 @@
 // The STEP exchange: initialisation, unit factors, items of representations,
 // output and the library's registrations.
+#include <memory>
 #include <vector>
 
+#include "KROExchangeGeometry.h"
 #include "KROExchangeMapping.h"
 #include "KROLateTypes.h"
 #include "KROStepError.h"
@@ -154,15 +156,19 @@ TEST(StepInterface, FaceByFaceASolidWithVoidsGivesTheFacesOfItsVoidsToo) {
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
-TEST(StepInterface, WithoutReadersNoItemBecomesAnElement) {
+TEST(StepInterface, ItemsBecomeReadersOfTheirKinds) {
   TempFiles files("elements");
   files.Write("stp", kShapes);
+  Switches s("5");
   Exchange x;
   ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
-  KROListValKROBaseUnknown_var* elements = x->GetListOfElements();
+  std::unique_ptr<KROListValKROBaseUnknown_var> elements(x->GetListOfElements());
   ASSERT_NE(elements, nullptr);
-  EXPECT_EQ(elements->Size(), 0);
-  delete elements;
+  // The set's point (its representation's type is searched first), then the
+  // solid; the polyline has no reader.
+  ASSERT_EQ(elements->Size(), 2);
+  EXPECT_FALSE(KROIExchangePoint_var((*elements)[1].get()).IsNull());
+  EXPECT_FALSE(KROIExchangeVolume_var((*elements)[2].get()).IsNull());
 }
 
 TEST(StepInterface, InputNamesExtensionsAndFailures) {
