@@ -1,4 +1,4 @@
-// Export of a plate with through holes (a 500 x 300 x 10 plate less a grid of
+// Export of a plate with through holes (a 500 x 440 x 10 plate less a grid of
 // cylinders, two faces each) through the exchange engine into a STEP file.
 // The plate is built once per hole count; each iteration writes the file.
 #include <benchmark/benchmark.h>
@@ -23,11 +23,11 @@
 
 namespace {
 
-// The plate with holes of radius 4 on a grid of 20 mm, row by row.
+// The plate with holes of radius 4 on a grid of 20 mm, 24 to a row.
 KROBody* Plate(KROGeoFactory* f, int holes) {
   const KROMathPoint o(0, 0, 0);
   KROBody* plate =
-      KROSolidCuboid(f, o, KROMathPoint(500, 0, 0), KROMathPoint(0, 300, 0), KROMathPoint(0, 0, 10)).GetResult();
+      KROSolidCuboid(f, o, KROMathPoint(500, 0, 0), KROMathPoint(0, 440, 0), KROMathPoint(0, 0, 10)).GetResult();
   KROTopologicalOperator op(f);
   for (int k = 0; k < holes; ++k) {
     const double x = 10 + 20 * (k % 24), y = 10 + 20 * (k / 24);
@@ -75,7 +75,7 @@ void BM_ExportPlate(benchmark::State& state) {
   doc->Release();
   PLXCloseRootContainer(f);
 }
-BENCHMARK(BM_ExportPlate)->Arg(24)->Arg(497)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportPlate)->Arg(24)->Arg(120)->Arg(497)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
