@@ -220,3 +220,61 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each face of an exported solid comes back on a surface of its own kind with
+// the kernel surface's placement and radii.
+TEST_F(StepRead, SurfacesComeBackAsTheirOwnKinds) {
+  struct Expected {
+    const char* name;
+    KROBody* body;
+    int planes, cylinders, spheres, tori;
+  };
+  const Expected cases[] = {
+      {"cylinder", kro_fixtures::MakeCylinder(factory, KROMathPoint(1, 2, 3), KROMathPoint(1, 2, 13), 5), 2, 2, 0, 0},
+      {"sphere", kro_fixtures::MakeSphere(factory, KROMathPoint(1, 2, 3), 5), 0, 0, 4, 0},
+      {"torus", kro_fixtures::MakeTorus(factory, KROMathPoint(1, 2, 3), 10, 3), 0, 0, 0, 4},
+  };
+  for (const Expected& c : cases) {
+    const std::string base = Exported(c.body, c.name);
+    Switches s("3");
+    Elements e(base);
+    int planes = 0, cylinders = 0, spheres = 0, tori = 0;
+    for (int i = 1; e.list && i <= e.list->Size(); ++i) {
+      KROIExchangeFace_var face((*e.list)[i].get());
+      ASSERT_FALSE(face.IsNull()) << c.name;
+      KROIExchangeSurface_var surface = face->GetSurface();
+      double o[3], axis[3], radius = 0, minor = 0;
+      KROBaseUnknown_var none;
+      if (KROIExchangeCylinder_var cyl(surface.get()); !cyl.IsNull()) {
+        cyl->GetCylinderData(o, axis, radius, none);
+        EXPECT_NEAR(radius, 5, 1e-12);
+        ++cylinders;
+      } else if (KROIExchangeSphere_var sph(surface.get()); !sph.IsNull()) {
+        sph->GetSphereData(o, radius, axis, none);
+        EXPECT_NEAR(radius, 5, 1e-12);
+        ++spheres;
+      } else if (KROIExchangeTorus_var tor(surface.get()); !tor.IsNull()) {
+        tor->GetTorusData(o, axis, radius, minor, none);
+        EXPECT_NEAR(radius, 10, 1e-12);
+        EXPECT_NEAR(minor, 3, 1e-12);
+        ++tori;
+      } else if (KROIExchangePlane_var pl(surface.get()); !pl.IsNull()) {
+        ++planes;
+        continue;
+      } else {
+        ADD_FAILURE() << c.name << ": a face on a surface of another kind";
+        continue;
+      }
+      EXPECT_NEAR(KROMathPoint(o).DistanceTo(KROMathPoint(1, 2, 3)), 0, 1e-12) << c.name;
+      EXPECT_NEAR(std::fabs(axis[2]), 1, 1e-12) << c.name;
+    }
+    EXPECT_EQ(planes, c.planes) << c.name;
+    EXPECT_EQ(cylinders, c.cylinders) << c.name;
+    EXPECT_EQ(spheres, c.spheres) << c.name;
+    EXPECT_EQ(tori, c.tori) << c.name;
+  }
+}
+
+}  // namespace
