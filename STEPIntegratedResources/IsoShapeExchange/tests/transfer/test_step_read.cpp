@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <sstream>
 #include <memory>
+#include <sstream>
 
 #include "KROExchangeGeometry.h"
+#include "KROLine.h"
 #include "KROPrimitiveFixtures.h"
+#include "KRORevolutionSurface.h"
 #include "KROSTEPInterface.h"
 #include "KROStepReaders.h"
 #include "KROTopologicalOperator.h"
@@ -274,6 +276,30 @@ TEST_F(StepRead, SurfacesComeBackAsTheirOwnKinds) {
     EXPECT_EQ(cylinders, c.cylinders) << c.name;
     EXPECT_EQ(spheres, c.spheres) << c.name;
     EXPECT_EQ(tori, c.tori) << c.name;
+  }
+}
+
+// A face on a surface of revolution comes back with the sense the modeler
+// gave it on its surface, though the file holds ISO's opposite normal.
+TEST_F(StepRead, AFaceOnASurfaceOfRevolutionKeepsItsSense) {
+  KROCurve* profile = factory.Get()->CreateLine(KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 10));
+  KROSurface* surface =
+      factory.Get()->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0, KRO2PI);
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(factory, surface);
+  KROListPtrKROCell faces;
+  skin->GetAllCells(faces, 2);
+  ASSERT_GT(faces.Size(), 0);
+  int16_t sense = 1;
+  static_cast<KROFace*>(faces[1])->GetSurface(&sense);
+  const std::string base = Exported(skin, "revolution");
+  Switches s("3");
+  Elements e(base);
+  ASSERT_EQ(e.Count(), faces.Size());
+  for (int i = 1; i <= e.list->Size(); ++i) {
+    KROIExchangeFace_var face((*e.list)[i].get());
+    ASSERT_FALSE(face.IsNull());
+    EXPECT_FALSE(KROIExchangeSurfaceOfRevolution_var(face->GetSurface().get()).IsNull());
+    EXPECT_EQ(face->IsParamReversed(), sense < 0 ? 1 : 0);
   }
 }
 
