@@ -1,5 +1,6 @@
 // The exchange engine over the STEP exchange: imports make a part document
-// only from a readable file; exports need the geometry library's writers.
+// only from a readable file; an export writes the part through the geometry
+// library's writers.
 #include "KRODocument.h"
 #include "KROExchangeEngine.h"
 #include "KROLateTypes.h"
@@ -37,7 +38,7 @@ TEST(StepEngine, AnUnreadableFileMakesNoDocument) {
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
-TEST(StepEngine, AnExportWithoutTheGeometryWritersFailsAndWritesNothing) {
+TEST(StepEngine, AnExportOfAPartWithoutBodiesWritesAFileWithoutShapes) {
   TempFiles files("engine_out");
   files.Track(files.base + ".stp");
   void* made = nullptr;
@@ -47,8 +48,10 @@ TEST(StepEngine, AnExportWithoutTheGeometryWritersFailsAndWritesNothing) {
   object->Release();
   ASSERT_EQ(out->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
   KRODocument* part = KRODocument::Create("KROPart", KROUnicodeString("part"));
-  EXPECT_EQ(KROExchangeEngine(part, out).RunTranscription(), E_FAIL);
-  EXPECT_NE(::access((files.base + ".stp").c_str(), F_OK), 0);
+  EXPECT_EQ(KROExchangeEngine(part, out).RunTranscription(), S_OK);
+  const std::string text = step_env_test::ReadText(files.base + ".stp");
+  EXPECT_NE(text.find("PRODUCT_DEFINITION_SHAPE"), std::string::npos);
+  EXPECT_EQ(text.find("SHAPE_REPRESENTATION("), std::string::npos);
   part->Release();
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }

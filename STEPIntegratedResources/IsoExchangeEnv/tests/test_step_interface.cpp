@@ -1,7 +1,9 @@
 // The STEP exchange: initialisation, unit factors, items of representations,
 // output and the library's registrations.
+#include <memory>
 #include <vector>
 
+#include "KROExchangeGeometry.h"
 #include "KROExchangeMapping.h"
 #include "KROLateTypes.h"
 #include "KROStepError.h"
@@ -154,15 +156,19 @@ TEST(StepInterface, FaceByFaceASolidWithVoidsGivesTheFacesOfItsVoidsToo) {
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
-TEST(StepInterface, WithoutReadersNoItemBecomesAnElement) {
+TEST(StepInterface, ItemsBecomeReadersOfTheirKinds) {
   TempFiles files("elements");
   files.Write("stp", kShapes);
+  Switches s("5");
   Exchange x;
   ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
-  KROListValKROBaseUnknown_var* elements = x->GetListOfElements();
+  std::unique_ptr<KROListValKROBaseUnknown_var> elements(x->GetListOfElements());
   ASSERT_NE(elements, nullptr);
-  EXPECT_EQ(elements->Size(), 0);
-  delete elements;
+  // The set's point (its representation's type is searched first), then the
+  // solid; the polyline has no reader.
+  ASSERT_EQ(elements->Size(), 2);
+  EXPECT_FALSE(KROIExchangePoint_var((*elements)[1].get()).IsNull());
+  EXPECT_FALSE(KROIExchangeVolume_var((*elements)[2].get()).IsNull());
 }
 
 TEST(StepInterface, InputNamesExtensionsAndFailures) {
@@ -222,10 +228,10 @@ TEST(StepInterface, OutputWritesTheFileOnClose) {
     Exchange x;
     ASSERT_EQ(x->InitializeAsOutput(KROUnicodeString(files.base.c_str())), 0);
     ASSERT_NE(x->GetSdaiContext(), nullptr);
-    // Without the geometry library's writers the mapping stays empty: a failure.
+    // The geometry library's writers, one per exchange kind.
     KROExchangeMapping mapping;
-    EXPECT_EQ(x->InitializeMapping(&mapping), E_FAIL);
-    EXPECT_EQ(mapping.GetCount(), 0);
+    EXPECT_EQ(x->InitializeMapping(&mapping), 0);
+    EXPECT_EQ(mapping.GetCount(), 20);
     EXPECT_EQ(x->InitializeMapping(nullptr), E_FAIL);
     SdaiAppInstance* p = x->GetSdaiModel()->CreateEntityInstance("CARTESIAN_POINT");
     p->PutAttr("NAME", sdaiSTRING, SdaiPrimitiveH("p"));

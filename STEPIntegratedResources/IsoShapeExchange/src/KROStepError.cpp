@@ -25,3 +25,7 @@ KROTrace* GetStepTrace() {
 }
 
 void SetStepTrace(KROTrace* trace) { g_stepTrace = trace; }
+
+// The trace for the exchange environment, which finds it by name (it sits
+// below this library).
+KRO_EXTERN_C_EXPORT KROTrace* KROStepTraceEntry() { return GetStepTrace(); }

@@ -1,6 +1,0 @@
-#ifndef KROStepTraceLine_h
-#define KROStepTraceLine_h
-// One line of the shared STEP trace at a level, written only while the trace
-// is active.
-void KROStepTraceLine(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-#endif

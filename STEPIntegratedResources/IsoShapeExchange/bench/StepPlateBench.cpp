@@ -1,0 +1,82 @@
+// Export of a plate with through holes (a 500 x 440 x 10 plate less a grid of
+// cylinders, two faces each) through the exchange engine into a STEP file.
+// The plate is built once per hole count; each iteration writes the file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "KROBody.h"
+#include "KRODocument.h"
+#include "KROExchangeEngine.h"
+#include "KROExchangeResults.h"
+#include "KROGeoFactory.h"
+#include "KROLateTypes.h"
+#include "KROMathPoint.h"
+#include "KROSolidCuboid.h"
+#include "KROSolidCylinder.h"
+#include "KROStepAP203.h"
+#include "KROTopologicalOperator.h"
+
+namespace {
+
+// The plate with holes of radius 4 on a grid of 20 mm, 24 to a row.
+KROBody* Plate(KROGeoFactory* f, int holes) {
+  const KROMathPoint o(0, 0, 0);
+  KROBody* plate =
+      KROSolidCuboid(f, o, KROMathPoint(500, 0, 0), KROMathPoint(0, 440, 0), KROMathPoint(0, 0, 10)).GetResult();
+  KROTopologicalOperator op(f);
+  for (int k = 0; k < holes; ++k) {
+    const double x = 10 + 20 * (k % 24), y = 10 + 20 * (k / 24);
+    KROBody* hole = KROSolidCylinder(f, KROMathPoint(x, y, -1), KROMathPoint(x, y, 11), 4).GetResult();
+    plate = op.Diff(plate, hole);
+  }
+  return plate;
+}
+
+void BM_ExportPlate(benchmark::State& state) {
+  const int holes = static_cast<int>(state.range(0));
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* plate = Plate(f, holes);
+  KRODocument* doc = KRODocument::Create("KROPart", KROUnicodeString("plate"));
+  static_cast<KROPart*>(doc)->AddBody(plate);
+  const char* tmp = getenv("TMPDIR");
+  const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/kro_plate_" + std::to_string(getpid());
+  long bytes = 0;
+  for (auto _ : state) {
+    void* made = nullptr;
+    if (!KROStepAP203IsRegistered() ||
+        KROCreateClassInstance("stp", nullptr, 0, KROIExchangeInterface::ClassId(), &made) != 0) {
+      state.SkipWithError("no STEP exchange");
+      break;
+    }
+    KROBaseUnknown* object = static_cast<KROBaseUnknown*>(made);
+    KROIExchangeInterface_var out(object);
+    object->Release();
+    out->InitializeAsOutput(KROUnicodeString(base.c_str()));
+    if (KROExchangeEngine(doc, out).RunTranscription() != S_OK) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+    ClearResults();
+    if (FILE* file = std::fopen((base + ".stp").c_str(), "rb")) {
+      std::fseek(file, 0, SEEK_END);
+      bytes = std::ftell(file);
+      std::fclose(file);
+    }
+  }
+  std::remove((base + ".stp").c_str());
+  state.counters["faces"] = 6 + 2 * holes;
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+  doc->Release();
+  PLXCloseRootContainer(f);
+}
+BENCHMARK(BM_ExportPlate)->Arg(24)->Arg(120)->Arg(497)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,658 @@
+// The STEP readers of points, curves, surfaces and topology, and the read map.
+#include "KROStepReaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "KROExchangeGeometry.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROStepTraceLine.h"
+#include "StepRuntimeSession.h"
+
+namespace {
+
+// ---- attribute readers
+
+SdaiAppInstance* Ref(SdaiAppInstance* inst, const char* attr) {
+  return inst && inst->TestAttr(attr) ? inst->GetAttr(attr).AsInstance() : nullptr;
+}
+
+double RealOf(SdaiAppInstance* inst, const char* attr, double otherwise = 0.0) {
+  return inst && inst->TestAttr(attr) ? inst->GetAttr(attr).AsReal() : otherwise;
+}
+
+bool FlagOf(SdaiAppInstance* inst, const char* attr, bool otherwise = true) {
+  return inst && inst->TestAttr(attr) ? inst->GetAttr(attr).AsLogical().Value() == 1 : otherwise;
+}
+
+std::vector<SdaiAppInstance*> RefsOf(SdaiAppInstance* inst, const char* attr) {
+  std::vector<SdaiAppInstance*> out;
+  SdaiAggrInstance* a = inst && inst->TestAttr(attr) ? inst->GetAttr(attr).AsAggr() : nullptr;
+  for (long i = 0; a && i < a->GetMemberCount(); ++i) out.push_back(a->GetMember(i).AsInstance());
+  return out;
+}
+
+std::vector<double> RealsOf(SdaiAggrInstance* a) {
+  std::vector<double> out;
+  for (long i = 0; a && i < a->GetMemberCount(); ++i) out.push_back(a->GetMember(i).AsReal());
+  return out;
+}
+
+std::vector<double> RealsOf(SdaiAppInstance* inst, const char* attr) {
+  return RealsOf(inst && inst->TestAttr(attr) ? inst->GetAttr(attr).AsAggr() : nullptr);
+}
+
+// Up to three coordinates of a point or ratios of a direction (missing ones 0).
+KROMathVector Triple(SdaiAppInstance* inst, const char* attr) {
+  const std::vector<double> c = RealsOf(inst, attr);
+  return KROMathVector(c.size() > 0 ? c[0] : 0.0, c.size() > 1 ? c[1] : 0.0, c.size() > 2 ? c[2] : 0.0);
+}
+
+KROMathPoint PointOf(SdaiAppInstance* point, double length) {
+  const KROMathVector c = Triple(point, "COORDINATES") * length;
+  return KROMathPoint(c.GetX(), c.GetY(), c.GetZ());
+}
+
+// A direction's ratios normalised (never scaled by a unit); a null vector
+// when absent or null.
+KROMathVector DirectionOf(SdaiAppInstance* direction) {
+  const KROMathVector d = Triple(direction, "DIRECTION_RATIOS");
+  const double n = d.Norm();
+  return n > 0 ? d / n : KROMathVector();
+}
+
+// An AXIS2_PLACEMENT_3D completed as build_axes does: the axis (0, 0, 1)
+// when absent; the reference direction, when absent, (1, 0, 0), or (0, 0, 1)
+// for an axis along x; then made orthogonal to the axis.
+struct Axes {
+  KROMathPoint origin;
+  KROMathVector z, x;
+};
+Axes AxesOf(SdaiAppInstance* placement, double length) {
+  Axes a;
+  a.origin = PointOf(Ref(placement, "LOCATION"), length);
+  a.z = DirectionOf(Ref(placement, "AXIS"));
+  if (a.z.Norm() == 0) a.z = KROMathVector(0, 0, 1);
+  KROMathVector v = DirectionOf(Ref(placement, "REF_DIRECTION"));
+  if (v.Norm() == 0) v = a.z == KROMathVector(1, 0, 0) ? KROMathVector(0, 0, 1) : KROMathVector(1, 0, 0);
+  a.x = (v - a.z * (v * a.z)).Normalized();
+  return a;
+}
+
+void Put(const KROMathVector& v, double out[3]) { v.GetCoord(out); }
+void Put(const KROMathPoint& p, double out[3]) { p.GetCoord(out); }
+
+// A reader answering one exchange interface.
+template <class Itf>
+class Reader : public Itf, public KROStepImpElement {
+ public:
+  Reader(SdaiAppInstance* instance, double angle, double length) : KROStepImpElement(instance, angle, length) {}
+  const KROMetaClass* GetMetaObject() const override { return Itf::MetaObject(); }
+
+ protected:
+  // The reader of an instance referred to, through the read map.
+  KROBaseUnknown_var Sub(SdaiAppInstance* inst) const {
+    return inst ? InternalMapping()->Construct(inst, _angle, _length) : KROBaseUnknown_var();
+  }
+};
+
+template <class R>
+KROBaseUnknown* Make(SdaiAppInstance* instance, double angle, double length) {
+  return instance ? static_cast<KROBaseUnknown*>(new R(instance, angle, length)) : nullptr;
+}
+
+// ---- points and curves
+
+class PointReader : public Reader<KROIExchangePoint> {
+ public:
+  using Reader::Reader;
+  void GetPointData(double xyz[3]) override { Put(PointOf(_instance, _length), xyz); }
+};
+
+// The trims a TRIMMED_CURVE puts on its basis, in the basis's own terms.
+struct Trims {
+  bool set = false;
+  double t1 = 0, t2 = 0;
+  bool sense = true;
+};
+
+template <class Itf>
+class CurveReader : public Reader<Itf> {
+ public:
+  using Reader<Itf>::Reader;
+  void SetTrims(const Trims& t) { _trims = t; }
+  void GetParamExtents(double& t1, double& t2) override {
+    if (!_trims.set) {
+      Unbounded(t1, t2);
+      return;
+    }
+    t1 = Scale(_trims.t1);
+    t2 = Scale(_trims.t2);
+    if (!_trims.sense) std::swap(t1, t2);
+    // A closed curve's trims across its seam wrap by a period.
+    if (t2 < t1) {
+      if (Period() > 0) t2 += Period();
+      else std::swap(t1, t2);
+    }
+  }
+
+ protected:
+  virtual void Unbounded(double& t1, double& t2) { t1 = 0, t2 = Period(); }
+  virtual double Scale(double t) const = 0;
+  virtual double Period() const { return 0.0; }
+  Trims _trims;
+};
+
+class LineReader : public CurveReader<KROIExchangeLine> {
+ public:
+  using CurveReader::CurveReader;
+  void GetLineData(double origin[3], double direction[3]) override {
+    Put(PointOf(Ref(_instance, "PNT"), _length), origin);
+    Put(DirectionOf(Ref(Ref(_instance, "DIR"), "ORIENTATION")), direction);
+  }
+
+ protected:
+  // ISO's parameter runs the vector's magnitude per unit.
+  double Scale(double t) const override { return t * RealOf(Ref(_instance, "DIR"), "MAGNITUDE", 1.0) * _length; }
+  void Unbounded(double& t1, double& t2) override { t1 = t2 = 0; }
+};
+
+template <class Itf>
+class ConicReader : public CurveReader<Itf> {
+ public:
+  using CurveReader<Itf>::CurveReader;
+
+ protected:
+  Axes Placement() const { return AxesOf(Ref(this->_instance, "POSITION"), this->_length); }
+  double Scale(double t) const override { return t * this->_angle; }
+  double Period() const override { return 2 * M_PI; }
+};
+
+class CircleReader : public ConicReader<KROIExchangeCircle> {
+ public:
+  using ConicReader::ConicReader;
+  void GetCircleData(double centre[3], double axis[3], double& radius) override {
+    const Axes a = Placement();
+    Put(a.origin, centre);
+    Put(a.z, axis);
+    radius = RealOf(_instance, "RADIUS") * _length;
+  }
+  void GetCircleInfo(double ref[3]) override { Put(Placement().x, ref); }
+};
+
+class EllipseReader : public ConicReader<KROIExchangeEllipse> {
+ public:
+  using ConicReader::ConicReader;
+  void GetEllipseData(double centre[3], double d1[3], double d2[3], double& s1, double& s2) override {
+    const Axes a = Placement();
+    Put(a.origin, centre);
+    Put(a.x, d1);
+    Put(a.z ^ a.x, d2);
+    s1 = RealOf(_instance, "SEMI_AXIS_1") * _length;
+    s2 = RealOf(_instance, "SEMI_AXIS_2") * _length;
+  }
+};
+
+// The flat knot vector of KNOTS and their multiplicities.
+std::vector<double> FlatKnots(SdaiAppInstance* inst, const char* knots, const char* mults) {
+  std::vector<double> flat;
+  const std::vector<double> k = RealsOf(inst, knots), m = RealsOf(inst, mults);
+  for (size_t i = 0; i < k.size() && i < m.size(); ++i)
+    for (int j = 0; j < static_cast<int>(m[i]); ++j) flat.push_back(k[i]);
+  return flat;
+}
+
+class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
+ public:
+  using CurveReader::CurveReader;
+  void GetBSplineInfo(int& degree, int& count, int& knotCount, short& rational, short& closed, short& periodic,
+                      short& reserved, int& reservedCount) override {
+    degree = static_cast<int>(RealOf(_instance, "DEGREE"));
+    count = static_cast<int>(RefsOf(_instance, "CONTROL_POINTS_LIST").size());
+    knotCount = static_cast<int>(FlatKnots(_instance, "KNOTS", "KNOT_MULTIPLICITIES").size());
+    rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_CURVE") ? 1 : 0);
+    closed = static_cast<short>(FlagOf(_instance, "CLOSED_CURVE", false) ? 1 : 0);
+    periodic = reserved = 0;
+    reservedCount = 0;
+  }
+  // Arrays filled within their capacity.
+  void GetBSplineData(int count, int knotCount, int weightCount, double* points, double* knots,
+                      double* weights) override {
+    const std::vector<SdaiAppInstance*> poles = RefsOf(_instance, "CONTROL_POINTS_LIST");
+    for (int i = 0; i < count && i < static_cast<int>(poles.size()); ++i)
+      Put(PointOf(poles[static_cast<size_t>(i)], _length), points + 3 * i);
+    const std::vector<double> flat = FlatKnots(_instance, "KNOTS", "KNOT_MULTIPLICITIES");
+    for (int i = 0; i < knotCount && i < static_cast<int>(flat.size()); ++i) knots[i] = flat[static_cast<size_t>(i)];
+    const std::vector<double> w = RealsOf(_instance, "WEIGHTS_DATA");
+    for (int i = 0; i < weightCount; ++i) weights[i] = i < static_cast<int>(w.size()) ? w[static_cast<size_t>(i)] : 1.0;
+  }
+
+ protected:
+  double Scale(double t) const override { return t; }
+  void Unbounded(double& t1, double& t2) override {
+    const std::vector<double> k = RealsOf(_instance, "KNOTS");
+    t1 = k.empty() ? 0 : k.front();
+    t2 = k.empty() ? 0 : k.back();
+  }
+};
+
+// A TRIMMED_CURVE: the reader of its basis curve with the trims given by
+// parameter values.
+KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double length) {
+  SdaiAppInstance* basis = Ref(instance, "BASIS_CURVE");
+  KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
+  if (reader.IsNull()) return nullptr;
+  Trims t;
+  t.sense = FlagOf(instance, "SENSE_AGREEMENT");
+  int found = 0;
+  for (const char* attr : {"TRIM_1", "TRIM_2"}) {
+    SdaiAggrInstance* a = instance->TestAttr(attr) ? instance->GetAttr(attr).AsAggr() : nullptr;
+    for (long i = 0; a && i < a->GetMemberCount(); ++i) {
+      SdaiPrimitiveH m = a->GetMember(i);
+      if (m.Kind() == sdaiSELECT && std::string(m.AsSelect().UnderlyingTypeName()) == "PARAMETER_VALUE") {
+        (found == 0 ? t.t1 : t.t2) = m.AsReal();
+        ++found;
+        break;
+      }
+    }
+  }
+  t.set = found == 2;
+  KROBaseUnknown* r = reader.get();
+  if (auto* c = dynamic_cast<CurveReader<KROIExchangeLine>*>(r)) c->SetTrims(t);
+  else if (auto* c = dynamic_cast<CurveReader<KROIExchangeCircle>*>(r)) c->SetTrims(t);
+  else if (auto* c = dynamic_cast<CurveReader<KROIExchangeEllipse>*>(r)) c->SetTrims(t);
+  else if (auto* c = dynamic_cast<CurveReader<KROIExchangeBSplineCurve>*>(r)) c->SetTrims(t);
+  r->AddRef();  // the caller's reference
+  return r;
+}
+
+// ---- surfaces
+
+template <class Itf>
+class SurfaceReader : public Reader<Itf> {
+ public:
+  using Reader<Itf>::Reader;
+  // Normals and tangents are the builder's to evaluate on the surfaces it makes.
+  void GetNormal(int, const double*, double*) override {}
+  void GetTangeants(int, const double*, double*, double*) override {}
+  void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var&) override {
+    low[0] = low[1] = high[0] = high[1] = 0;
+  }
+
+ protected:
+  Axes Placement() const { return AxesOf(Ref(this->_instance, "POSITION"), this->_length); }
+};
+
+class PlaneReader : public SurfaceReader<KROIExchangePlane> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  void GetPlaneData(double origin[3], double normal[3], KROBaseUnknown_var&) override {
+    const Axes a = Placement();
+    Put(a.origin, origin);
+    Put(a.z, normal);
+  }
+  void GetTangeants(int count, const double*, double* du, double* dv) override {
+    const Axes a = Placement();
+    for (int i = 0; i < count; ++i) {
+      Put(a.x, du + 3 * i);
+      Put(a.z ^ a.x, dv + 3 * i);
+    }
+  }
+};
+
+class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  void GetCylinderData(double origin[3], double axis[3], double& radius, KROBaseUnknown_var&) override {
+    const Axes a = Placement();
+    Put(a.origin, origin);
+    Put(a.z, axis);
+    radius = RealOf(_instance, "RADIUS") * _length;
+  }
+  void GetNormal(int count, const double*, double* normals) override {
+    for (int i = 0; i < count; ++i) Put(Placement().x, normals + 3 * i);
+  }
+};
+
+class ConeReader : public SurfaceReader<KROIExchangeCone> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  void GetConeData(double origin[3], double axis[3], double& radius, double& semiAngle, int& expanding,
+                   double& reserved1, double& reserved2, KROBaseUnknown_var&, double ref[3]) override {
+    const Axes a = Placement();
+    Put(a.origin, origin);
+    Put(a.z, axis);
+    Put(a.x, ref);
+    radius = RealOf(_instance, "RADIUS") * _length;
+    semiAngle = RealOf(_instance, "SEMI_ANGLE") * _angle;
+    expanding = 1;
+    reserved1 = reserved2 = 0;
+  }
+  void IsAxisDirect(int& direct) override { direct = 1; }
+};
+
+class SphereReader : public SurfaceReader<KROIExchangeSphere> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  void GetSphereData(double centre[3], double& radius, double axis[3], KROBaseUnknown_var&) override {
+    const Axes a = Placement();
+    Put(a.origin, centre);
+    Put(a.z, axis);
+    radius = RealOf(_instance, "RADIUS") * _length;
+  }
+  void GetSphereInfo(double ref[3]) override { Put(Placement().x, ref); }
+};
+
+class TorusReader : public SurfaceReader<KROIExchangeTorus> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  void GetTorusData(double centre[3], double axis[3], double& major, double& minor, KROBaseUnknown_var&) override {
+    const Axes a = Placement();
+    Put(a.origin, centre);
+    Put(a.z, axis);
+    major = RealOf(_instance, "MAJOR_RADIUS") * _length;
+    minor = RealOf(_instance, "MINOR_RADIUS") * _length;
+  }
+  void IsAxisDirect(int& direct) override { direct = 1; }
+  void GetTorusInfo(double ref[3]) override { Put(Placement().x, ref); }
+};
+
+class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
+                                                KROBaseUnknown_var&) override {
+    SdaiAppInstance* a = Ref(_instance, "AXIS_POSITION");
+    Put(PointOf(Ref(a, "LOCATION"), _length), point);
+    KROMathVector z = DirectionOf(Ref(a, "AXIS"));
+    Put(z.Norm() > 0 ? z : KROMathVector(0, 0, 1), axis);
+    reserved1 = reserved2 = 0;
+    return Sub(Ref(_instance, "SWEPT_CURVE"));
+  }
+};
+
+class ExtrusionReader : public SurfaceReader<KROIExchangeTabulatedCylinder> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
+                                              KROBaseUnknown_var&) override {
+    SdaiAppInstance* v = Ref(_instance, "EXTRUSION_AXIS");
+    Put(DirectionOf(Ref(v, "ORIENTATION")) * (RealOf(v, "MAGNITUDE", 1.0) * _length), direction);
+    reserved1 = reserved2 = 0;
+    return Sub(Ref(_instance, "SWEPT_CURVE"));
+  }
+};
+
+class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
+ public:
+  using SurfaceReader::SurfaceReader;
+  void GetBSplineInfo(int degree[2], int count[2], int knotCount[2], short& rational, short periodic[2],
+                      short closed[2], int& reserved, KROBaseUnknown_var&) override {
+    degree[0] = static_cast<int>(RealOf(_instance, "U_DEGREE"));
+    degree[1] = static_cast<int>(RealOf(_instance, "V_DEGREE"));
+    const std::vector<std::vector<SdaiAppInstance*>> rows = Rows();
+    count[0] = static_cast<int>(rows.size());
+    count[1] = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    knotCount[0] = static_cast<int>(FlatKnots(_instance, "U_KNOTS", "U_MULTIPLICITIES").size());
+    knotCount[1] = static_cast<int>(FlatKnots(_instance, "V_KNOTS", "V_MULTIPLICITIES").size());
+    rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_SURFACE") ? 1 : 0);
+    periodic[0] = periodic[1] = 0;
+    closed[0] = static_cast<short>(FlagOf(_instance, "U_CLOSED", false) ? 1 : 0);
+    closed[1] = static_cast<short>(FlagOf(_instance, "V_CLOSED", false) ? 1 : 0);
+    reserved = 0;
+  }
+  void GetBSplineData(int pointCount, int uKnotCount, int vKnotCount, int weightCount, double* points,
+                      double* uKnots, double* vKnots, double* weights) override {
+    const std::vector<std::vector<SdaiAppInstance*>> rows = Rows();
+    const int nu = static_cast<int>(rows.size());
+    SdaiAggrInstance* wrows = _instance->TestAttr("WEIGHTS_DATA") ? _instance->GetAttr("WEIGHTS_DATA").AsAggr() : nullptr;
+    for (int i = 0; i < nu; ++i)
+      for (int j = 0; j < static_cast<int>(rows[static_cast<size_t>(i)].size()); ++j) {
+        const int k = i + j * nu;
+        if (k < pointCount) Put(PointOf(rows[static_cast<size_t>(i)][static_cast<size_t>(j)], _length), points + 3 * k);
+        if (k < weightCount) {
+          const std::vector<double> w = RealsOf(wrows ? wrows->GetMember(i).AsAggr() : nullptr);
+          weights[k] = j < static_cast<int>(w.size()) ? w[static_cast<size_t>(j)] : 1.0;
+        }
+      }
+    const std::vector<double> u = FlatKnots(_instance, "U_KNOTS", "U_MULTIPLICITIES"),
+                              v = FlatKnots(_instance, "V_KNOTS", "V_MULTIPLICITIES");
+    for (int i = 0; i < uKnotCount && i < static_cast<int>(u.size()); ++i) uKnots[i] = u[static_cast<size_t>(i)];
+    for (int i = 0; i < vKnotCount && i < static_cast<int>(v.size()); ++i) vKnots[i] = v[static_cast<size_t>(i)];
+  }
+
+ private:
+  std::vector<std::vector<SdaiAppInstance*>> Rows() const {
+    std::vector<std::vector<SdaiAppInstance*>> rows;
+    SdaiAggrInstance* a =
+        _instance->TestAttr("CONTROL_POINTS_LIST") ? _instance->GetAttr("CONTROL_POINTS_LIST").AsAggr() : nullptr;
+    for (long i = 0; a && i < a->GetMemberCount(); ++i) {
+      SdaiAggrInstance* row = a->GetMember(i).AsAggr();
+      std::vector<SdaiAppInstance*> r;
+      for (long j = 0; row && j < row->GetMemberCount(); ++j) r.push_back(row->GetMember(j).AsInstance());
+      rows.push_back(r);
+    }
+    return rows;
+  }
+};
+
+// A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface.
+KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
+  SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
+  KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
+  if (reader.IsNull()) return nullptr;
+  reader->AddRef();
+  return reader.get();
+}
+
+// ---- topology
+
+class VertexReader : public Reader<KROIExchangeVertex> {
+ public:
+  using Reader::Reader;
+  void GetPoint(double xyz[3]) override { Put(PointOf(Ref(_instance, "VERTEX_GEOMETRY"), _length), xyz); }
+};
+
+class EdgeReader : public Reader<KROIExchangeEdge> {
+ public:
+  using Reader::Reader;
+  KROIExchangeCurve_var GetCurve() override { return KROIExchangeCurve_var(Sub(Ref(_instance, "EDGE_GEOMETRY")).get()); }
+  KROIExchangeVertex_var GetStartVertex() override {
+    return KROIExchangeVertex_var(Sub(Ref(_instance, "EDGE_START")).get());
+  }
+  KROIExchangeVertex_var GetEndVertex() override { return KROIExchangeVertex_var(Sub(Ref(_instance, "EDGE_END")).get()); }
+  int IsParamReversed() override { return FlagOf(_instance, "SAME_SENSE") ? 0 : 1; }
+};
+
+// An oriented edge; reversed once more when its loop is read against its bound.
+class EdgeUseReader : public Reader<KROIExchangeEdgeUse> {
+ public:
+  using Reader::Reader;
+  void Flip() { _flip = !_flip; }
+  KROIExchangeEdge_var GetEdge() override { return KROIExchangeEdge_var(Sub(Ref(_instance, "EDGE_ELEMENT")).get()); }
+  int IsReversed() override { return FlagOf(_instance, "ORIENTATION") == _flip ? 1 : 0; }
+  KROIExchangePCurve_var GetPCurve() override { return KROIExchangePCurve_var(); }
+  HRESULT GetUseFlag(int* flag) override {
+    if (flag) *flag = 0;
+    return S_OK;
+  }
+
+ private:
+  bool _flip = false;
+};
+
+// An edge loop; a bound read against its ORIENTATION reverses the order
+// and the sense of its uses.
+class LoopReader : public Reader<KROIExchangeLoop> {
+ public:
+  using Reader::Reader;
+  void SetBound(bool outer, bool orientation) {
+    _outer = outer;
+    _orientation = orientation;
+  }
+  HRESULT IsOuterLoop(short* outer) override {
+    if (!outer) return E_FAIL;
+    *outer = static_cast<short>(_outer ? 1 : 0);
+    return S_OK;
+  }
+  KROListValKROIExchangeEdgeUse_var* EnumEdgeUses() override {
+    std::vector<SdaiAppInstance*> uses = RefsOf(_instance, "EDGE_LIST");
+    if (uses.empty()) return nullptr;
+    if (!_orientation) std::reverse(uses.begin(), uses.end());
+    auto* list = new KROListValKROIExchangeEdgeUse_var;
+    for (SdaiAppInstance* u : uses) {
+      auto* use = new EdgeUseReader(u, _angle, _length);
+      if (!_orientation) use->Flip();
+      list->Append(KROIExchangeEdgeUse_var(static_cast<KROBaseUnknown*>(use)));
+      use->Release();
+    }
+    return list;
+  }
+  KROListValKROIExchangeEdge_var* EnumEdges() override {
+    auto* list = new KROListValKROIExchangeEdge_var;
+    for (SdaiAppInstance* u : RefsOf(_instance, "EDGE_LIST"))
+      list->Append(KROIExchangeEdge_var(Sub(Ref(u, "EDGE_ELEMENT")).get()));
+    return list;
+  }
+
+ private:
+  bool _outer = false, _orientation = true;
+};
+
+// A face; read with the opposite sense when its shell is.
+class FaceReader : public Reader<KROIExchangeFace> {
+ public:
+  using Reader::Reader;
+  void Flip() { _flip = !_flip; }
+  KROListValKROIExchangeLoop_var* EnumLoops() override {
+    std::vector<SdaiAppInstance*> bounds = RefsOf(_instance, "BOUNDS");
+    if (bounds.empty()) return nullptr;
+    std::stable_partition(bounds.begin(), bounds.end(),
+                          [](SdaiAppInstance* b) { return b && b->IsKindOf("FACE_OUTER_BOUND"); });
+    auto* list = new KROListValKROIExchangeLoop_var;
+    for (SdaiAppInstance* b : bounds) {
+      SdaiAppInstance* loop = Ref(b, "BOUND");
+      if (!loop || !loop->IsKindOf("EDGE_LOOP")) continue;
+      auto* reader = new LoopReader(loop, _angle, _length);
+      reader->SetBound(b->IsKindOf("FACE_OUTER_BOUND") != 0, FlagOf(b, "ORIENTATION") != _flip);
+      list->Append(KROIExchangeLoop_var(static_cast<KROBaseUnknown*>(reader)));
+      reader->Release();
+    }
+    return list;
+  }
+  KROIExchangeSurface_var GetSurface() override {
+    return KROIExchangeSurface_var(Sub(Ref(_instance, "FACE_GEOMETRY")).get());
+  }
+  // The face's normal against its surface's as the modeler holds it: on a
+  // surface of revolution ISO's normal is the opposite of the modeler's.
+  int IsParamReversed() override {
+    bool reversed = FlagOf(_instance, "SAME_SENSE") == _flip;
+    SdaiAppInstance* s = Ref(_instance, "FACE_GEOMETRY");
+    if (s && s->IsKindOf("SURFACE_OF_REVOLUTION")) reversed = !reversed;
+    return reversed ? 1 : 0;
+  }
+
+ private:
+  bool _flip = false;
+};
+
+// A shell; an ORIENTED_CLOSED_SHELL of ORIENTATION .F. turns its faces over.
+class ShellReader : public Reader<KROIExchangeShell> {
+ public:
+  using Reader::Reader;
+  KROListValKROIExchangeFace_var* EnumFaces() override {
+    SdaiAppInstance* shell = _instance;
+    bool flip = false;
+    if (shell->IsKindOf("ORIENTED_CLOSED_SHELL")) {
+      flip = !FlagOf(shell, "ORIENTATION");
+      shell = Ref(shell, "CLOSED_SHELL_ELEMENT");
+    }
+    auto* list = new KROListValKROIExchangeFace_var;
+    for (SdaiAppInstance* f : RefsOf(shell, "CFS_FACES")) {
+      KROBaseUnknown_var r = Sub(f);
+      if (auto* face = dynamic_cast<FaceReader*>(r.get())) {
+        if (flip) face->Flip();
+        list->Append(KROIExchangeFace_var(r.get()));
+      }
+    }
+    return list;
+  }
+};
+
+class BrepReader : public Reader<KROIExchangeVolume> {
+ public:
+  using Reader::Reader;
+  KROListValKROIExchangeShell_var* EnumShells() override {
+    auto* list = new KROListValKROIExchangeShell_var;
+    std::vector<SdaiAppInstance*> shells{Ref(_instance, "OUTER")};
+    if (_instance->IsKindOf("BREP_WITH_VOIDS"))
+      for (SdaiAppInstance* v : RefsOf(_instance, "VOIDS")) shells.push_back(v);
+    for (SdaiAppInstance* s : shells) {
+      KROIExchangeShell_var shell(Sub(s).get());
+      if (!shell.IsNull()) list->Append(shell);
+    }
+    return list;
+  }
+};
+
+std::unique_ptr<KROStepMapping>& ReadMap() {
+  static std::unique_ptr<KROStepMapping> map;
+  return map;
+}
+
+}  // namespace
+
+KROStepImpElement* KROStepImpElementOf(KROBaseUnknown* reader) { return dynamic_cast<KROStepImpElement*>(reader); }
+
+void InitializeInternalMapping() {
+  auto map = std::make_unique<KROStepMapping>();
+  const struct {
+    const char* entity;
+    KROStepReaderFactory factory;
+  } rows[] = {
+      {"CARTESIAN_POINT", Make<PointReader>},
+      {"LINE", Make<LineReader>},
+      {"CIRCLE", Make<CircleReader>},
+      {"ELLIPSE", Make<EllipseReader>},
+      {"B_SPLINE_CURVE_WITH_KNOTS", Make<BSplineCurveReader>},
+      {"BOUNDED_CURVE+B_SPLINE_CURVE+B_SPLINE_CURVE_WITH_KNOTS+CURVE+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_"
+       "CURVE+REPRESENTATION_ITEM",
+       Make<BSplineCurveReader>},
+      {"TRIMMED_CURVE", MakeTrimmed},
+      {"PLANE", Make<PlaneReader>},
+      {"CONICAL_SURFACE", Make<ConeReader>},
+      {"CYLINDRICAL_SURFACE", Make<CylinderReader>},
+      {"SPHERICAL_SURFACE", Make<SphereReader>},
+      {"TOROIDAL_SURFACE", Make<TorusReader>},
+      {"SURFACE_OF_REVOLUTION", Make<RevolutionReader>},
+      {"SURFACE_OF_LINEAR_EXTRUSION", Make<ExtrusionReader>},
+      {"B_SPLINE_SURFACE_WITH_KNOTS", Make<BSplineSurfaceReader>},
+      {"BOUNDED_SURFACE+B_SPLINE_SURFACE+B_SPLINE_SURFACE_WITH_KNOTS+GEOMETRIC_REPRESENTATION_ITEM+RATIONAL_B_SPLINE_"
+       "SURFACE+REPRESENTATION_ITEM+SURFACE",
+       Make<BSplineSurfaceReader>},
+      {"RECTANGULAR_TRIMMED_SURFACE", MakeTrimmedSurface},
+      {"MANIFOLD_SOLID_BREP", Make<BrepReader>},
+      {"BREP_WITH_VOIDS", Make<BrepReader>},
+      {"SHELL", Make<ShellReader>},
+      {"OPEN_SHELL", Make<ShellReader>},
+      {"CLOSED_SHELL", Make<ShellReader>},
+      {"ORIENTED_CLOSED_SHELL", Make<ShellReader>},
+      {"ADVANCED_FACE", Make<FaceReader>},
+      {"EDGE_LOOP", Make<LoopReader>},
+      {"ORIENTED_EDGE", Make<EdgeUseReader>},
+      {"EDGE_CURVE", Make<EdgeReader>},
+      {"VERTEX_POINT", Make<VertexReader>},
+  };
+  for (const auto& r : rows) map->Add(new KROStepConstructor(KROUnicodeString(r.entity), r.factory));
+  ReadMap() = std::move(map);
+}
+
+KROStepMapping* InternalMapping() {
+  if (!ReadMap()) InitializeInternalMapping();
+  return ReadMap().get();
+}

@@ -1,0 +1,306 @@
+// Files read back through the read map: the exchange's elements are readers
+// of solids or of their faces by the platform level, and the readers give
+// what was written in our units, trims and placements completed.
+#include <stdlib.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "KROExchangeGeometry.h"
+#include "KROLine.h"
+#include "KROPrimitiveFixtures.h"
+#include "KRORevolutionSurface.h"
+#include "KROSTEPInterface.h"
+#include "KROStepReaders.h"
+#include "KROTopologicalOperator.h"
+#include "StepExchangeTestSupport.h"
+#include "StepTransferTestSupport.h"
+
+using kro_fixtures::FactoryScope;
+using namespace step_transfer_test;
+using step_env_test::ReadText;
+using step_env_test::Switches;
+
+namespace {
+
+// The elements an exchange reads from a file.
+struct Elements {
+  explicit Elements(const std::string& base) : step(new KROSTEPInterface) {
+    rc = step->InitializeAsInput(KROUnicodeString(base.c_str()));
+    if (rc == S_OK) list.reset(step->GetListOfElements());
+  }
+  ~Elements() {
+    list.reset();
+    step->Release();
+    SdaiErrorEvent::SetErrorHandler(nullptr);
+  }
+  Elements(const Elements&) = delete;
+  Elements& operator=(const Elements&) = delete;
+  int Count() const { return list ? list->Size() : -1; }
+  template <class H>
+  int CountOf() const {
+    int n = 0;
+    for (int i = 1; list && i <= list->Size(); ++i) n += H((*list)[i].get()).IsNull() ? 0 : 1;
+    return n;
+  }
+  KROSTEPInterface* step;
+  HRESULT rc = E_FAIL;
+  std::unique_ptr<KROListValKROBaseUnknown_var> list;
+};
+
+class StepRead : public ::testing::Test {
+ protected:
+  std::string Exported(KROBody* body, const char* name) {
+    const std::string base = dir.File(name);
+    EXPECT_EQ(ExportBodies({body}, base), S_OK);
+    return base;
+  }
+  kro_test_support::KROTestTempDir dir{"step-read"};
+  FactoryScope factory;
+};
+
+TEST_F(StepRead, ASolidIsOneReaderAtLevelFourAndItsFacesBelow) {
+  const std::string box = Exported(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "box");
+  {
+    Switches s("4");
+    Elements e(box);
+    ASSERT_EQ(e.rc, S_OK);
+    EXPECT_EQ(e.Count(), 1);
+    EXPECT_EQ(e.CountOf<KROIExchangeVolume_var>(), 1);
+  }
+  for (bool facesOnly : {false, true}) {
+    Switches s(facesOnly ? "5" : "3", facesOnly);
+    Elements e(box);
+    EXPECT_EQ(e.Count(), 6);
+    EXPECT_EQ(e.CountOf<KROIExchangeFace_var>(), 6);
+  }
+  KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* cavity = kro_fixtures::MakeBox(factory, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6));
+  const std::string voided = Exported(KROTopologicalOperator(factory).Diff(cube, cavity), "void");
+  Switches s("3");
+  Elements e(voided);
+  EXPECT_EQ(e.CountOf<KROIExchangeFace_var>(), 12);
+}
+
+// The volume a solid's readers bound when its faces are planar, walked down
+// to its vertices (each face's loops checked to turn about its normal), and
+// the number of faces met.
+double PlanarVolume(KROIExchangeVolume_var volume, int& faces, int& shellCount) {
+  std::unique_ptr<KROListValKROIExchangeShell_var> shells(volume->EnumShells());
+  shellCount = shells->Size();
+  double v = 0;
+  faces = 0;
+  for (int i = 1; i <= shells->Size(); ++i) {
+    std::unique_ptr<KROListValKROIExchangeFace_var> fs((*shells)[i]->EnumFaces());
+    for (int f = 1; f <= fs->Size(); ++f, ++faces) {
+      KROIExchangePlane_var plane((*fs)[f]->GetSurface().get());
+      EXPECT_FALSE(plane.IsNull());
+      if (plane.IsNull()) return 0;
+      double o[3], n[3];
+      KROBaseUnknown_var none;
+      plane->GetPlaneData(o, n, none);
+      KROMathVector normal(n);
+      if ((*fs)[f]->IsParamReversed()) normal = -normal;
+      std::unique_ptr<KROListValKROIExchangeLoop_var> loops((*fs)[f]->EnumLoops());
+      KROMathVector area;
+      for (int l = 1; l <= loops->Size(); ++l) {
+        std::unique_ptr<KROListValKROIExchangeEdgeUse_var> uses((*loops)[l]->EnumEdgeUses());
+        for (int u = 1; u <= uses->Size(); ++u) {
+          KROIExchangeEdge_var edge = (*uses)[u]->GetEdge();
+          double a[3], b[3];
+          const bool reversed = (*uses)[u]->IsReversed() != 0;
+          (reversed ? edge->GetEndVertex() : edge->GetStartVertex())->GetPoint(a);
+          (reversed ? edge->GetStartVertex() : edge->GetEndVertex())->GetPoint(b);
+          const KROMathVector pa(a), pb(b), po(o);
+          area += ((pa - po) ^ (pb - po)) * 0.5;
+        }
+      }
+      EXPECT_GT(area * normal, 0) << "shell " << i << " face " << f;
+      v += KROMathVector(o) * area / 3;
+    }
+  }
+  return v;
+}
+
+TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
+  KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+  KROBody* cavity = kro_fixtures::MakeBox(factory, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6));
+  const std::string base = Exported(KROTopologicalOperator(factory).Diff(cube, cavity), "walk");
+  Switches s("5");
+  Elements e(base);
+  ASSERT_EQ(e.Count(), 1);
+  int faces = 0, shells = 0;
+  EXPECT_NEAR(PlanarVolume(KROIExchangeVolume_var((*e.list)[1].get()), faces, shells), 992.0, 992.0 * 1e-12);
+  EXPECT_EQ(faces, 12);
+  EXPECT_EQ(shells, 2);
+}
+
+// The exported box with its length unit changed in the file: its readers
+// give the box in millimetres.
+TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
+  const std::string box = Exported(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "units");
+  const std::string text = ReadText(box + ".stp");
+  const std::string mm = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));";
+  ASSERT_NE(text.find(mm), std::string::npos);
+  const struct {
+    const char* name;
+    std::string unit;
+    double factor;
+  } units[] = {
+      {"metre", "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));", 1000.0},
+      {"inch",
+       "#9=(CONVERSION_BASED_UNIT('INCH',#90)LENGTH_UNIT()NAMED_UNIT(*));\n"
+       "#90=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#91);\n"
+       "#91=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+       25.4},
+  };
+  for (const auto& u : units) {
+    std::string changed = text;
+    changed.replace(changed.find(mm), mm.size(), u.unit);
+    const std::string base = dir.File(u.name);
+    std::ofstream(base + ".stp") << changed;
+    Switches s("5");
+    Elements e(base);
+    ASSERT_EQ(e.Count(), 1) << u.name;
+    int faces = 0, shells = 0;
+    const double expected = 6000 * u.factor * u.factor * u.factor;
+    EXPECT_NEAR(PlanarVolume(KROIExchangeVolume_var((*e.list)[1].get()), faces, shells), expected, expected * 1e-12)
+        << u.name;
+  }
+}
+
+// A hand-written file in degrees: trims across a circle's seam and against
+// its sense, a cone's half angle, and a placement without reference direction.
+TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
+  const std::string base = dir.File("degrees");
+  std::ofstream(base + ".stp")
+      << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
+         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+         "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
+         "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
+         "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
+         "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
+         "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
+         "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
+         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n"
+         "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
+         "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n"
+         "#35=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
+         "#36=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.F.,.PARAMETER.);\n"
+         "#37=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(270.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
+         "#40=DIRECTION('',(1.,2.,3.));\n#41=AXIS2_PLACEMENT_3D('',#30,#40,$);\n"
+         "#42=CONICAL_SURFACE('',#41,2.,45.);\n"
+         "#50=GEOMETRIC_SET('',(#35,#36,#37,#42));\n"
+         "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\n"
+         "ENDSEC;\nEND-ISO-10303-21;\n";
+  Elements e(base);
+  ASSERT_EQ(e.rc, S_OK);
+  ASSERT_EQ(e.Count(), 4);
+  const double lengths[3] = {2.5 * KROPI, 7.5 * KROPI, 5 * KROPI};
+  for (int i = 0; i < 3; ++i) {
+    KROIExchangeCircle_var circle((*e.list)[i + 1].get());
+    ASSERT_FALSE(circle.IsNull());
+    double c[3], axis[3], r = 0, t1 = 0, t2 = 0;
+    circle->GetCircleData(c, axis, r);
+    circle->GetParamExtents(t1, t2);
+    EXPECT_NEAR(r * (t2 - t1), lengths[i], 1e-12) << "curve " << i;
+  }
+  KROIExchangeCone_var cone((*e.list)[4].get());
+  ASSERT_FALSE(cone.IsNull());
+  double o[3], axis[3], ref[3], radius = 0, angle = 0, r1, r2;
+  int expanding = 0;
+  KROBaseUnknown_var none;
+  cone->GetConeData(o, axis, radius, angle, expanding, r1, r2, none, ref);
+  EXPECT_NEAR(angle, KROPI / 4, 1e-15);
+  const double s = std::sqrt(182.0);
+  EXPECT_NEAR(ref[0], 13 / s, 1e-15);
+  EXPECT_NEAR(ref[1], -2 / s, 1e-15);
+  EXPECT_NEAR(ref[2], -3 / s, 1e-15);
+  EXPECT_NEAR(KROMathVector(axis).Norm(), 1.0, 1e-15);
+}
+
+}  // namespace
+
+namespace {
+
+// Each face of an exported solid comes back on a surface of its own kind with
+// the kernel surface's placement and radii.
+TEST_F(StepRead, SurfacesComeBackAsTheirOwnKinds) {
+  struct Expected {
+    const char* name;
+    KROBody* body;
+    int planes, cylinders, spheres, tori;
+  };
+  const Expected cases[] = {
+      {"cylinder", kro_fixtures::MakeCylinder(factory, KROMathPoint(1, 2, 3), KROMathPoint(1, 2, 13), 5), 2, 2, 0, 0},
+      {"sphere", kro_fixtures::MakeSphere(factory, KROMathPoint(1, 2, 3), 5), 0, 0, 4, 0},
+      {"torus", kro_fixtures::MakeTorus(factory, KROMathPoint(1, 2, 3), 10, 3), 0, 0, 0, 4},
+  };
+  for (const Expected& c : cases) {
+    const std::string base = Exported(c.body, c.name);
+    Switches s("3");
+    Elements e(base);
+    int planes = 0, cylinders = 0, spheres = 0, tori = 0;
+    for (int i = 1; e.list && i <= e.list->Size(); ++i) {
+      KROIExchangeFace_var face((*e.list)[i].get());
+      ASSERT_FALSE(face.IsNull()) << c.name;
+      KROIExchangeSurface_var surface = face->GetSurface();
+      double o[3], axis[3], radius = 0, minor = 0;
+      KROBaseUnknown_var none;
+      if (KROIExchangeCylinder_var cyl(surface.get()); !cyl.IsNull()) {
+        cyl->GetCylinderData(o, axis, radius, none);
+        EXPECT_NEAR(radius, 5, 1e-12);
+        ++cylinders;
+      } else if (KROIExchangeSphere_var sph(surface.get()); !sph.IsNull()) {
+        sph->GetSphereData(o, radius, axis, none);
+        EXPECT_NEAR(radius, 5, 1e-12);
+        ++spheres;
+      } else if (KROIExchangeTorus_var tor(surface.get()); !tor.IsNull()) {
+        tor->GetTorusData(o, axis, radius, minor, none);
+        EXPECT_NEAR(radius, 10, 1e-12);
+        EXPECT_NEAR(minor, 3, 1e-12);
+        ++tori;
+      } else if (KROIExchangePlane_var pl(surface.get()); !pl.IsNull()) {
+        ++planes;
+        continue;
+      } else {
+        ADD_FAILURE() << c.name << ": a face on a surface of another kind";
+        continue;
+      }
+      EXPECT_NEAR(KROMathPoint(o).DistanceTo(KROMathPoint(1, 2, 3)), 0, 1e-12) << c.name;
+      EXPECT_NEAR(std::fabs(axis[2]), 1, 1e-12) << c.name;
+    }
+    EXPECT_EQ(planes, c.planes) << c.name;
+    EXPECT_EQ(cylinders, c.cylinders) << c.name;
+    EXPECT_EQ(spheres, c.spheres) << c.name;
+    EXPECT_EQ(tori, c.tori) << c.name;
+  }
+}
+
+// A face on a surface of revolution comes back with the sense the modeler
+// gave it on its surface, though the file holds ISO's opposite normal.
+TEST_F(StepRead, AFaceOnASurfaceOfRevolutionKeepsItsSense) {
+  KROCurve* profile = factory.Get()->CreateLine(KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 10));
+  KROSurface* surface =
+      factory.Get()->CreateRevolutionSurface(profile, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0, KRO2PI);
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(factory, surface);
+  KROListPtrKROCell faces;
+  skin->GetAllCells(faces, 2);
+  ASSERT_GT(faces.Size(), 0);
+  int16_t sense = 1;
+  static_cast<KROFace*>(faces[1])->GetSurface(&sense);
+  const std::string base = Exported(skin, "revolution");
+  Switches s("3");
+  Elements e(base);
+  ASSERT_EQ(e.Count(), faces.Size());
+  for (int i = 1; i <= e.list->Size(); ++i) {
+    KROIExchangeFace_var face((*e.list)[i].get());
+    ASSERT_FALSE(face.IsNull());
+    EXPECT_FALSE(KROIExchangeSurfaceOfRevolution_var(face->GetSurface().get()).IsNull());
+    EXPECT_EQ(face->IsParamReversed(), sense < 0 ? 1 : 0);
+  }
+}
+
+}  // namespace
