@@ -8,7 +8,10 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KROCrvParam;
+class KRODomain;
 class KROEdge;
+class KROMathVector;
 class KROFace;
 class KROShell;
 class KROVertex;
@@ -33,6 +36,31 @@ class KRO_TOPOOPS_EXPORT KROTopTools {
   // "TopObInNull" for a null cell and "TopObInNotBounding" when the vertex
   // does not bound both edges.
   static int CheckTangencyContinuity(KROEdge* e1, KROEdge* e2, KROVertex* vertex, double* angle = nullptr);
+
+  // ---- navigation (the ribbon toolkit's queries)
+  // The shell holding `face`: the body's own shells first, then the shells
+  // of its volumes, in order; null when none holds it (or for null input).
+  static KRODomain* GetShell(KROBody* body, KROFace* face);
+  // The faces of `shell` that `edge` bounds, in the shell's order, appended.
+  static void GetBnddFacesOnShell(KROEdge* edge, KRODomain* shell, KROListPtrKROCell& faces);
+  // The edges of the face's boundary that `vertex` bounds, in boundary
+  // order, each once, appended.
+  static void GetBnddEdgesOnFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& edges);
+  // Every edge of the face's boundary, in boundary order, each once, appended.
+  static void GetAllEdges(KROFace* face, KROListPtrKROCell& edges);
+
+  // ---- local geometry along an edge
+  // Tangent of the edge at a parameter of its edge curve, in the edge's
+  // direction (its orientation on the curve applied); normalised when
+  // asked. Answers 1 when the tangent is not null.
+  static int TangentToCurve(KROEdge* edge, const KROCrvParam& param, KROMathVector& tangent, int normalise = 1);
+  // Curvature of the face across the edge at a parameter of the edge
+  // curve: the normal curvature of the face's surface along the direction
+  // N x T of the tangent plane (N the face's normal, its orientation on the
+  // surface applied; T the edge's tangent), counted positive where the face
+  // bends away from N (convex seen from N's side). `valid` receives 0 when
+  // the edge has no pcurve on the face or the surface is singular there.
+  static double EvalTransversalCurvature(KROEdge* edge, KROFace* face, const KROCrvParam& param, int& valid);
 };
 
 #endif

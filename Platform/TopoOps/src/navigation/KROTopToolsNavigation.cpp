@@ -1,0 +1,113 @@
+// Navigation queries and local geometry along edges of the topology tools.
+#include <memory>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROLocalAnalysis2D.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
+
+namespace {
+
+// Appends the bounding cells of `cell` of dimension `dim` in boundary order,
+// each once, keeping those `keep` accepts.
+template <class Keep>
+void CollectBoundary(const KROCell* cell, int16_t dim, KROListPtrKROCell& out, Keep keep) {
+  if (!cell) return;
+  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+  if (!it) return;
+  while (KROCell* c = it->Next()) {
+    if (c->GetDimension() != dim || out.Locate(c) || !keep(c)) continue;
+    out.Append(c);
+  }
+}
+
+}  // namespace
+
+KRODomain* KROTopTools::GetShell(KROBody* body, KROFace* face) {
+  if (!body || !face) return nullptr;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+    KRODomain* d = body->GetDomain(i);
+    if (d && d->GetLowDimension() == 2 && d->Owns(face)) return d;
+  }
+  KROListPtrKROCell volumes;
+  body->GetAllCells(volumes, 3);
+  for (int i = 1; i <= volumes.Size(); ++i)
+    for (int32_t j = 1; j <= volumes[i]->GetNbDomains(); ++j) {
+      KRODomain* d = volumes[i]->GetDomain(j);
+      if (d && d->GetLowDimension() == 2 && d->Owns(face)) return d;
+    }
+  return nullptr;
+}
+
+void KROTopTools::GetBnddFacesOnShell(KROEdge* edge, KRODomain* shell, KROListPtrKROCell& faces) {
+  if (!edge || !shell) return;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+    KROCell* f = shell->GetCell(i);
+    if (f && f->GetDimension() == 2 && !faces.Locate(f) && edge->IsOnBorder(f)) faces.Append(f);
+  }
+}
+
+void KROTopTools::GetBnddEdgesOnFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& edges) {
+  if (!vertex) return;
+  CollectBoundary(face, 1, edges, [&](KROCell* e) { return vertex->IsOnBorder(e); });
+}
+
+void KROTopTools::GetAllEdges(KROFace* face, KROListPtrKROCell& edges) {
+  CollectBoundary(face, 1, edges, [](KROCell*) { return true; });
+}
+
+int KROTopTools::TangentToCurve(KROEdge* edge, const KROCrvParam& param, KROMathVector& tangent, int normalise) {
+  tangent = KROMathVector(0, 0, 0);
+  if (!edge) return 0;
+  int16_t o = 1;
+  KROEdgeCurve* curve = edge->GetCurve(&o);
+  if (!curve) return 0;
+  KROMathVector d1;
+  curve->Eval(param, nullptr, &d1);
+  if (d1.SquareNorm() <= KROSquareEpsg) return 0;
+  tangent = o == -1 ? -d1 : d1;
+  if (normalise) tangent.Normalize();
+  return 1;
+}
+
+double KROTopTools::EvalTransversalCurvature(KROEdge* edge, KROFace* face, const KROCrvParam& param, int& valid) {
+  valid = 0;
+  if (!edge || !face) return 0.0;
+  int16_t faceOrientation = 1;
+  KROSurface* surface = face->GetSurface(&faceOrientation);
+  KROPCurve* pcurve = edge->GetGeometryOnFace(face);
+  KROEdgeCurve* curve = edge->GetCurve();
+  if (!surface || !pcurve || !curve) return 0.0;
+  KROMathVector tangent;
+  if (!TangentToCurve(edge, param, tangent)) return 0.0;
+  // The parameter on the face through the edge's pcurve there.
+  KROCrvParam onPCurve;
+  try {
+    curve->TransferParam(curve, param, pcurve, onPCurve);
+  } catch (const KROErrorThrow&) {
+    return 0.0;  // the pcurve is not one of the edge curve's curves
+  }
+  const KROSurParam uv = pcurve->EvalSurParam(onPCurve);
+  KROLocalAnalysis2D local(surface, uv.GetU(), uv.GetV());
+  if (!local.IsRegular()) return 0.0;
+  const KROMathVector normal = faceOrientation == -1 ? -local.GetNormal() : local.GetNormal();
+  const KROMathVector across = normal ^ tangent;
+  if (across.SquareNorm() <= KROSquareEpsg) return 0.0;
+  // Curvature with the face's normal: positive towards N; the face is
+  // convex seen from N where it bends away.
+  double k = local.GetCurvatureAlongDirection(across);
+  if (faceOrientation == -1) k = -k;
+  valid = 1;
+  return -k;
+}

@@ -1,0 +1,476 @@
+// The ribbon toolkit against closed forms: free borders, sharpness and
+// curvature, turns of loops, gaps, face borders and limit extension.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROCartesianPoint.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROError.h"
+#include "KROExtandLimits.h"
+#include "KROFreeBorderCells.h"
+#include "KROHybridFixtures.h"
+#include "KROMathConstants.h"
+#include "KROPLXOutput.h"
+#include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
+#include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
+
+namespace {
+
+using hyb_test::EdgeLength;
+using hyb_test::PointOf;
+
+class RibbonToolkit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    r = f->GetResolution();
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  // B = [0,10] x [0,20] x [0,30]; faces: z = 0, y = 0, x = 0, x = 10, y = 20, z = 30.
+  kro_test::Solid Box() {
+    return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                                 KROMathPoint(0, 0, 30));
+  }
+  // The L-shaped prism: profile (x, z) (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y in [0, 1].
+  kro_test::Solid LBlock() {
+    const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::vector<KROMathPoint> points;
+    for (double y : {0.0, 1.0})
+      for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+    std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+    for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+    return kro_test::BuildPolyhedron(f, points, faces);
+  }
+  KROGeoFactory* f = nullptr;
+  double r = 0.0;
+};
+
+int Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    return e.Get()->GetNumber();
+  }
+  return -1;
+}
+
+KROEdge* CommonEdge(KROFace* a, KROFace* b) {
+  KROListPtrKROCell common;
+  a->GetCommonBorderCells(b, common, 1);
+  return common.Size() == 1 ? static_cast<KROEdge*>(common[1]) : nullptr;
+}
+
+}  // namespace
+
+TEST_F(RibbonToolkit, FreeBorderOfAShellAnOpenBoxAndChains) {
+  kro_test::Solid b = Box();
+  KROFreeBorderCells closed(b.shell);
+  EXPECT_EQ(closed.ComputeOnDomain(), 0);
+  std::unique_ptr<KROListPtrKROCell> none(closed.ReleaseBorderCells());
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->Size(), 0);
+  EXPECT_EQ(closed.ReleaseBorderCells(), nullptr);
+
+  // Without the top face: its 4 edges, 60 long in all.
+  KROListPtrKROCell open;
+  for (int i = 0; i < 5; ++i) open.Append(b.faces[i]);
+  KROFreeBorderCells top;
+  ASSERT_EQ(top.ComputeOnCells(open), 4);
+  std::unique_ptr<KROListPtrKROCell> rim(top.ReleaseBorderCells());
+  double length = 0.0;
+  for (int i = 1; i <= rim->Size(); ++i) {
+    ASSERT_EQ((*rim)[i]->GetDimension(), 1);
+    length += EdgeLength(static_cast<KROEdge*>((*rim)[i]));
+    EXPECT_TRUE((*rim)[i]->IsOnBorder(b.faces[5]));
+  }
+  EXPECT_NEAR(length, 60.0, r);
+
+  // A chain of 3 edges of the bottom face: its 2 end vertices; the whole
+  // loop: none. No mark stays on the cells.
+  KROListPtrKROCell loop;
+  KROTopTools::GetAllEdges(b.faces[0], loop);
+  ASSERT_EQ(loop.Size(), 4);
+  KROListPtrKROCell chain(loop);
+  chain.RemovePosition(4);
+  KROFreeBorderCells ends;
+  EXPECT_EQ(ends.ComputeOnCells(chain), 2);
+  std::unique_ptr<KROListPtrKROCell> vertices(ends.ReleaseBorderCells());
+  ASSERT_EQ(vertices->Size(), 2);
+  for (int i = 1; i <= 2; ++i) EXPECT_EQ((*vertices)[i]->GetDimension(), 0);
+  KROFreeBorderCells ring;
+  EXPECT_EQ(ring.ComputeOnCells(loop), 0);
+  for (KROVertex* v : b.vertices) EXPECT_EQ(v->GetAttributeStore() ? v->GetAttributeStore()->GetCount() : 0, 0);
+  // Mixed dimensions: only cells of the first cell's dimension count.
+  KROListPtrKROCell mixed(chain);
+  mixed.Append(b.faces[1]);
+  KROFreeBorderCells partial;
+  EXPECT_EQ(partial.ComputeOnCells(mixed), 2);
+  KROFreeBorderCells empty;
+  EXPECT_EQ(empty.ComputeOnCells(KROListPtrKROCell()), 0);
+  EXPECT_EQ(empty.ReleaseBorderCells(), nullptr);
+}
+
+TEST_F(RibbonToolkit, SharpnessOfBoxLBlockAndCylinderEdges) {
+  kro_test::Solid b = Box();
+  for (KROFace* face : b.faces) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    ASSERT_EQ(edges.Size(), 4);
+    for (int i = 1; i <= 4; ++i) {
+      KROTopSharpness s = GetGlobalSharpness(static_cast<KROEdge*>(edges[i]), face, b.body);
+      EXPECT_EQ(s.sharpness, 1);
+      EXPECT_EQ(s.convexity, 1);
+      EXPECT_FALSE(IsSmoothEdge(static_cast<KROEdge*>(edges[i]), face, b.body));
+      EXPECT_FALSE(IsOnBorderOfDomain(static_cast<KROEdge*>(edges[i]), b.body, b.shell));
+    }
+  }
+  kro_test::Solid l = LBlock();
+  KROEdge* reentrant = CommonEdge(l.faces[4], l.faces[5]);
+  ASSERT_NE(reentrant, nullptr);
+  KROTopSharpness s = GetGlobalSharpness(reentrant, l.faces[4], l.body);
+  EXPECT_EQ(s.sharpness, 1);
+  EXPECT_EQ(s.convexity, -1);
+
+  // The lateral halves of a cylinder r = 2 meet smoothly along its seams;
+  // across a seam the face bends by 1 / r.
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  KROListPtrKROCell seams;
+  cyl.faces[2]->GetCommonBorderCells(cyl.faces[3], seams, 1);
+  ASSERT_EQ(seams.Size(), 2);
+  KROEdge* seam = static_cast<KROEdge*>(seams[1]);
+  s = GetGlobalSharpness(seam, cyl.faces[2], cyl.body);
+  EXPECT_EQ(s.sharpness, 2);
+  EXPECT_EQ(s.convexity, 0);
+  EXPECT_TRUE(IsSmoothEdge(seam, cyl.faces[2], cyl.body));
+  KROCrvParam a, e;
+  ASSERT_TRUE(seam->GetVerticesParamsOnEdgeCurve(&a, &e));
+  for (KROFace* face : {cyl.faces[2], cyl.faces[3]}) {
+    int valid = 0;
+    double k = KROTopTools::EvalTransversalCurvature(seam, face, KROCrvParam(a, e, 0.5), valid);
+    ASSERT_EQ(valid, 1);
+    EXPECT_NEAR(std::fabs(k), 0.5, 1e-9);
+    int16_t convexity = 0;
+    EvalGlobalConvexityOnFace(seam, face, convexity);
+    EXPECT_EQ(convexity, 1);  // the cylinder bends away from its outward normal
+  }
+  // Along a box edge both faces are flat.
+  int valid = 0;
+  KROEdge* boxEdge = CommonEdge(b.faces[0], b.faces[1]);
+  KROCrvParam p0, p1;
+  boxEdge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
+  EXPECT_NEAR(KROTopTools::EvalTransversalCurvature(boxEdge, b.faces[0], KROCrvParam(p0, p1, 0.3), valid), 0.0,
+              1e-12);
+  EXPECT_EQ(valid, 1);
+  int16_t flat = 5;
+  EvalGlobalConvexityOnFace(boxEdge, b.faces[0], flat);
+  EXPECT_EQ(flat, 0);
+}
+
+TEST_F(RibbonToolkit, CurvatureOfACylinderFace) {
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+  KROFace* lateral = cyl.faces[2];
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(lateral, edges);
+  ASSERT_GT(edges.Size(), 0);
+  KROVertex *v = nullptr, *unused = nullptr;
+  static_cast<KROEdge*>(edges[1])->GetVertices(&v, &unused);
+  const KROMathPoint p = PointOf(v);
+  const KROMathVector around(-p.GetY(), p.GetX(), 0.0);
+  const KROMathVector outward(p.GetX(), p.GetY(), 0.0);
+  EXPECT_NEAR(std::fabs(GetCurvatureOfFace(lateral, lateral, v, around)), 0.2, 1e-9);
+  EXPECT_NEAR(GetCurvatureOfFace(lateral, lateral, v, KROMathVector(0, 0, 1)), 0.0, 1e-12);
+  // Through the edge's pcurve, signed by a reference vector (|X| = 5): the
+  // two sides give opposite signs.
+  const KROMathVector inward = -outward;
+  const double out = GetCurvatureOfFace(lateral, edges[1], v, around, &outward);
+  const double in = GetCurvatureOfFace(lateral, edges[1], v, around, &inward);
+  EXPECT_NEAR(std::fabs(out), 0.2 * 5.0, 1e-9);
+  EXPECT_DOUBLE_EQ(out, -in);
+}
+
+TEST(RibbonToolkitCurvatures, Compare) {
+  struct Case {
+    double k1, k2;
+    int expected;
+  } cases[] = {{0.2, 0.25, 2}, {0.2, 0.2000001, 0}, {5e-4, -5e-4, 0}, {0.2, -0.2, 1},
+               {0.25, 0.2, 1}, {0.0, 0.2, 2},      {-0.2, -0.2, 0}, {2e-3, 0.0, 1}};
+  for (const Case& c : cases) EXPECT_EQ(CompareCurvatures(c.k1, c.k2, 1e-3, 1e-3), c.expected) << c.k1 << " " << c.k2;
+}
+
+TEST_F(RibbonToolkit, TurnsOfLoopsAtTheirVertices) {
+  // The outer loop of a box face: convex at its 4 corners, with the edges
+  // found along the loop.
+  kro_test::Solid b = Box();
+  KROFace* bottom = b.faces[0];
+  KRODomain* loop = bottom->GetDomain(1);
+  ASSERT_NE(loop, nullptr);
+  KROListPtrKROCell all;
+  KROTopTools::GetAllEdges(bottom, all);
+  int corners = 0;
+  for (KROVertex* v : b.vertices) {
+    KROListPtrKROCell in, out;
+    GetBnddEdgesOnFaceAndLoop(v, bottom, loop, -1, in);
+    GetBnddEdgesOnFaceAndLoop(v, bottom, loop, 1, out);
+    KROListPtrKROCell both;
+    int16_t* orientations = nullptr;
+    GetBnddEdgesOnFaceAndLoop(v, bottom, loop, 2, both, &orientations);
+    if (both.Size() == 0) continue;
+    ++corners;
+    ASSERT_EQ(in.Size(), 1);
+    ASSERT_EQ(out.Size(), 1);
+    EXPECT_EQ(both.Size(), 2);
+    std::free(orientations);
+    KROEdge* e1 = static_cast<KROEdge*>(in[1]);
+    KROEdge* e2 = static_cast<KROEdge*>(out[1]);
+    bool fold = false;
+    EXPECT_EQ(ComputeVertexConvexityInFace(v, e1, e2, loop, bottom, fold), 1);
+    EXPECT_TRUE(fold);
+    // The loop from E1 arrives at V and E2 leaves it.
+    EXPECT_EQ(GetBrdrVertexOnFace(b.body, b.shell, e1, bottom, 1), v);
+    EXPECT_EQ(GetBrdrVertexOnFace(b.body, b.shell, e2, bottom, -1), v);
+    EXPECT_EQ(GetSharedVertex(e1, e2, 0), v);
+    EXPECT_EQ(GetOtherVertex(e1, GetOtherVertex(e1, v)), v);
+    // Taken the other way round, the loop turns the other way.
+    EXPECT_EQ(ComputeVertexConvexityInFace(v, e2, e1, loop, bottom, fold), -1);
+  }
+  EXPECT_EQ(corners, 4);
+  EXPECT_EQ(Raised([&] {
+              KROListPtrKROCell e;
+              GetBnddEdgesOnFaceAndLoop(b.vertices[0], bottom, loop, 0, e);
+            }),
+            0x20013);
+  EXPECT_EQ(Raised([&] { GetOtherVertex(static_cast<KROEdge*>(all[1]), b.vertices[7]); }), 15);
+
+  // The L-shaped face: re-entrant at (1, 0, 1), convex elsewhere.
+  kro_test::Solid l = LBlock();
+  KROFace* face = l.faces[0];
+  KRODomain* lloop = face->GetDomain(1);
+  int reentrant = 0, convex = 0;
+  for (KROVertex* v : l.vertices) {
+    KROListPtrKROCell in, out;
+    GetBnddEdgesOnFaceAndLoop(v, face, lloop, -1, in);
+    GetBnddEdgesOnFaceAndLoop(v, face, lloop, 1, out);
+    if (in.Size() != 1 || out.Size() != 1) continue;
+    bool fold = false;
+    const int turn = ComputeVertexConvexityInFace(v, static_cast<KROEdge*>(in[1]), static_cast<KROEdge*>(out[1]),
+                                                  lloop, face, fold);
+    if (PointOf(v).DistanceTo(KROMathPoint(1, 0, 1)) < 1e-9) {
+      EXPECT_EQ(turn, -1);
+      ++reentrant;
+    } else {
+      EXPECT_EQ(turn, 1);
+      ++convex;
+    }
+  }
+  EXPECT_EQ(reentrant, 1);
+  EXPECT_EQ(convex, 5);
+}
+
+TEST_F(RibbonToolkit, TurnsAtTheCornersOfARectangularHole) {
+  // A plate [0,10]^2 x [0,1] with a through hole [3,6] x [4,8]: its faces
+  // z = 0 and z = 1 each have an outer loop and an inner loop (location -1)
+  // that runs clockwise seen from outside, the material on its left.
+  std::vector<KROMathPoint> p;
+  for (double z : {0.0, 1.0})
+    for (auto xy : {std::pair<double, double>{0, 0}, {10, 0}, {10, 10}, {0, 10}, {3, 4}, {6, 4}, {6, 8}, {3, 8}})
+      p.push_back(KROMathPoint(xy.first, xy.second, z));
+  // Bottom (normal -z): outer 0 3 2 1, hole 4 5 6 7; top (normal +z): outer
+  // 8 9 10 11, hole 15 14 13 12; four outer sides and four hole sides.
+  std::vector<std::vector<std::vector<int>>> faces = {{{0, 3, 2, 1}, {4, 5, 6, 7}}, {{8, 9, 10, 11}, {15, 14, 13, 12}}};
+  for (int i = 0; i < 4; ++i) faces.push_back({{i, (i + 1) % 4, (i + 1) % 4 + 8, i + 8}});
+  for (int i = 0; i < 4; ++i) faces.push_back({{4 + (i + 1) % 4, 4 + i, 12 + i, 12 + (i + 1) % 4}});
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShellWithLoops(f, s, s.shell, p, faces);
+  s.body->Completed(1, "KROTestHoledPlate");
+  for (KROFace* face : {s.faces[0], s.faces[1]}) {
+    int holeCorners = 0, outerCorners = 0;
+    for (int li = 1; li <= 2; ++li) {
+      KRODomain* loop = face->GetDomain(li);
+      for (KROVertex* v : s.vertices) {
+        KROListPtrKROCell in, out;
+        GetBnddEdgesOnFaceAndLoop(v, face, loop, -1, in);
+        GetBnddEdgesOnFaceAndLoop(v, face, loop, 1, out);
+        if (in.Size() != 1 || out.Size() != 1) continue;
+        bool fold = false;
+        EXPECT_EQ(ComputeVertexConvexityInFace(v, static_cast<KROEdge*>(in[1]), static_cast<KROEdge*>(out[1]), loop,
+                                               face, fold),
+                  1);
+        (loop->GetLocation() == -1 ? holeCorners : outerCorners)++;
+      }
+    }
+    EXPECT_EQ(holeCorners, 4);
+    EXPECT_EQ(outerCorners, 4);
+  }
+}
+
+TEST_F(RibbonToolkit, GapsBetweenVertices) {
+  // Two vertices of one plane face, 5 and 20 resolutions apart.
+  kro_test::Solid sq = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
+  KROFace* face = sq.faces[0];
+  struct Case {
+    double apart;
+    bool coincide;
+  } cases[] = {{5.0, true}, {20.0, false}, {0.5, true}};
+  for (const Case& c : cases) {
+    KROBody* points = f->CreateBody();
+    KROVertex* v1 = points->CreateVertex();
+    KROVertex* v2 = points->CreateVertex();
+    v1->SetPoint(f->CreateCartesianPoint(KROMathPoint(2, 3, 0)));
+    v2->SetPoint(f->CreateCartesianPoint(KROMathPoint(2 + c.apart * r, 3, 0)));
+    double gap = -1, gapMax = -1;
+    EXPECT_EQ(ComputeGap(v1, v1, face, v2, v2, face, gap, gapMax), c.coincide) << c.apart;
+    EXPECT_NEAR(gap, c.apart * r, 1e-12);
+    EXPECT_EQ(gapMax, 0.0);
+    // The same vertex always coincides with itself.
+    EXPECT_TRUE(ComputeGap(v1, v1, face, v1, v1, face, gap, gapMax));
+    EXPECT_EQ(gap, 0.0);
+  }
+  EXPECT_EQ(Raised([&] {
+              double g, m;
+              ComputeGap(nullptr, face, face, sq.vertices[0], face, face, g, m);
+            }),
+            0x20020);
+}
+
+TEST_F(RibbonToolkit, BorderOfARectangleOfAPlane) {
+  for (int16_t orientation : {1, -1}) {
+    KROBody* body = f->CreateBody();
+    KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    KROFace* face = body->CreateFace();
+    face->SetSurface(plane, orientation);
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    shell->AddCell(face, 1);
+    const KROSurParam lo(0, 0), hi(2, 3);
+    KRODomain* loop = CreateBorder(body, face, &lo, &hi);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(face->GetNbDomains(), 1);
+    EXPECT_EQ(face->Check(), 0);
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    ASSERT_EQ(edges.Size(), 4);
+    const double expected[4] = {2, 3, 2, 3};
+    for (int i = 0; i < 4; ++i) {
+      KROEdge* e = static_cast<KROEdge*>(edges[i + 1]);
+      EXPECT_NEAR(EdgeLength(e), expected[orientation == 1 ? i : 3 - i], 1e-12) << i;
+      // Head to tail around the loop.
+      KROEdge* next = static_cast<KROEdge*>(edges[(i + 1) % 4 + 1]);
+      EXPECT_NE(GetSharedVertex(e, next, 1), nullptr) << i;
+    }
+    // The face's normal sees the loop turn left at every corner.
+    KROListPtrKROCell vertices;
+    body->GetAllCells(vertices, 0);
+    EXPECT_EQ(vertices.Size(), 4);
+    for (int i = 1; i <= vertices.Size(); ++i) {
+      KROVertex* v = static_cast<KROVertex*>(vertices[i]);
+      KROListPtrKROCell in, out;
+      GetBnddEdgesOnFaceAndLoop(v, face, loop, -1, in);
+      GetBnddEdgesOnFaceAndLoop(v, face, loop, 1, out);
+      ASSERT_EQ(in.Size(), 1);
+      ASSERT_EQ(out.Size(), 1);
+      bool fold = false;
+      EXPECT_EQ(ComputeVertexConvexityInFace(v, static_cast<KROEdge*>(in[1]), static_cast<KROEdge*>(out[1]), loop,
+                                             face, fold),
+                1);
+    }
+  }
+  KROBody* body = f->CreateBody();
+  EXPECT_EQ(Raised([&] { CreateBorder(body, body->CreateEdge()); }), 0x20014);
+}
+
+TEST(RibbonLimits, CurveLimits) {
+  struct Case {
+    double c0, c1, lo, hi;
+  } cases[] = {{0, 2, 0, 1.2}, {0.5, 2, -0.2, 1.2}, {-1, 1.1, -0.2, 1.1}};
+  for (const Case& c : cases) {
+    KROCrvLimits out;
+    KROExtandCrvLimits(KROCrvLimits(0, 1), KROCrvLimits(c.c0, c.c1), 0.2, out);
+    EXPECT_NEAR(out.GetLowValue(), c.lo, 1e-15) << c.c0;
+    EXPECT_NEAR(out.GetHighValue(), c.hi, 1e-15) << c.c0;
+  }
+}
+
+TEST(RibbonLimits, SurfaceLimitsBySides) {
+  const KROSurLimits limits(0, 10, 0, 20);
+  struct Case {
+    int sides;
+    double u0, u1, v0, v1;
+  } cases[] = {{2, 0, 12, 0, 20}, {0, -2, 12, -4, 24}, {1 | 8, -2, 10, 0, 24}, {4, 0, 10, -4, 20}};
+  const KROSurLimits wide(-100, 100, -100, 100);
+  for (const Case& c : cases) {
+    KROSurLimits out;
+    KROExtandSurLimits(limits, wide, 0.2, out, nullptr, c.sides);
+    double u0, u1, v0, v1;
+    out.GetExtremities(u0, u1, v0, v1);
+    EXPECT_NEAR(u0, c.u0, 1e-12) << c.sides;
+    EXPECT_NEAR(u1, c.u1, 1e-12) << c.sides;
+    EXPECT_NEAR(v0, c.v0, 1e-12) << c.sides;
+    EXPECT_NEAR(v1, c.v1, 1e-12) << c.sides;
+  }
+  // Cut to the containing limits.
+  KROSurLimits out;
+  KROExtandSurLimits(limits, KROSurLimits(0, 11, -1, 20), 0.2, out);
+  double u0, u1, v0, v1;
+  out.GetExtremities(u0, u1, v0, v1);
+  EXPECT_DOUBLE_EQ(u0, 0);
+  EXPECT_DOUBLE_EQ(u1, 11);
+  EXPECT_DOUBLE_EQ(v0, -1);
+  EXPECT_DOUBLE_EQ(v1, 20);
+}
+
+TEST_F(RibbonToolkit, SidesNeighboursAndEvaluationFromCells) {
+  kro_test::Solid b = Box();
+  kro_test::Solid other = Box();
+  for (KROFace* face : b.faces) {
+    int16_t o = 0;
+    b.shell->Owns(face, &o);
+    EXPECT_EQ(GetSideFaceVsShell(b.shell, face), o);
+    EXPECT_EQ(GetSideCellVsDom(b.body, b.shell, face), o);
+  }
+  KROPLXOutput::_std_out.BeginCapture();
+  EXPECT_EQ(GetSideFaceVsShell(b.shell, other.faces[0]), 2);
+  std::string text = KROPLXOutput::_std_out.EndCapture();
+  EXPECT_EQ(text.rfind("GetSideFaceVsShell : ERROR in Shell->Owns : face non trouvee", 0), 0u) << text;
+  // Across the edge z = 0, y = 0 of B the neighbour of the bottom is the face y = 0.
+  KROEdge* e = CommonEdge(b.faces[0], b.faces[1]);
+  EXPECT_EQ(GetAdjFace(e, b.faces[0], b.body), b.faces[1]);
+  EXPECT_EQ(GetAdjFace(e, b.faces[1], b.body), b.faces[0]);
+  EXPECT_EQ(KROTopTools::GetShell(b.body, b.faces[3]), b.shell);
+  EXPECT_EQ(KROTopTools::GetShell(b.body, other.faces[3]), nullptr);
+  int faces = 0;
+  EXPECT_FALSE(IsFreeBorderEdge(b.body, e, faces));
+  EXPECT_EQ(faces, 2);
+  // A vertex of that edge seen from the edge, from the faces and from itself.
+  KROVertex *v = nullptr, *w = nullptr;
+  e->GetVertices(&v, &w);
+  KROMathPoint p;
+  KROMathVector t, n0, n1, d;
+  ASSERT_TRUE(EvalOnCell(v, e, e, KROEvalPoint | KROEvalVector, &p, &t, true));
+  EXPECT_LT(p.DistanceTo(PointOf(v)), 1e-12);
+  EXPECT_NEAR(std::fabs(t.GetX()), 1.0, 1e-12);  // the edge runs along x
+  ASSERT_TRUE(EvalOnCell(v, e, b.faces[0], KROEvalVector, nullptr, &n0, true));
+  ASSERT_TRUE(EvalOnCell(v, b.faces[1], b.faces[1], KROEvalVector, nullptr, &n1, true));
+  EXPECT_NEAR(n0.GetZ(), -1.0, 1e-12);  // outward normals
+  EXPECT_NEAR(n1.GetY(), -1.0, 1e-12);
+  EXPECT_TRUE(EvalOnCell(v, v, v, KROEvalPoint, &p, nullptr, false));
+  EXPECT_FALSE(EvalOnCell(v, v, v, KROEvalPoint | KROEvalVector, &p, nullptr, false));
+  // A vertex as A is evaluated itself on B.
+  ASSERT_TRUE(EvalOnCell(w, v, b.faces[0], KROEvalPoint, &p, nullptr, false));
+  EXPECT_LT(p.DistanceTo(PointOf(v)), 1e-12);
+  KROEdge* e2 = CommonEdge(b.faces[0], b.faces[2]);
+  EXPECT_FALSE(EvalOnCell(v, e, e2, KROEvalPoint, &p, nullptr, false));
+  ASSERT_TRUE(EvalIntersectionDirection(v, e, b.faces[0], b.faces[1], d, true));
+  EXPECT_NEAR(std::fabs(d.GetX()), 1.0, 1e-12);
+  EXPECT_FALSE(EvalIntersectionDirection(v, e, b.faces[0], b.faces[0], d, true));
+  EXPECT_EQ(Raised([&] { EvalOnCell(nullptr, e, e, KROEvalPoint, &p, nullptr, false); }), 0x20020);
+}
