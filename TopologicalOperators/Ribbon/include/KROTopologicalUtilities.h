@@ -69,8 +69,9 @@ KRO_BREPOPS_EXPORT double GetCurvatureOfFace(KROFace* face, KROCell* cell, KROVe
 KRO_BREPOPS_EXPORT int CompareCurvatures(double k1, double k2, double tk, double tr);
 
 // True when exactly one face of the body holds the edge; `faces` receives
-// the number of faces holding it.
-KRO_BREPOPS_EXPORT bool IsFreeBorderEdge(KROBody* body, KROEdge* edge, int& faces);
+// the number of faces holding it; `supports` (when given) grows by the
+// number of faces among the cells the edge was recorded as lying on.
+KRO_BREPOPS_EXPORT bool IsFreeBorderEdge(KROBody* body, KROEdge* edge, int& faces, int* supports = nullptr);
 // False when two faces of the shell hold the edge.
 KRO_BREPOPS_EXPORT bool IsOnBorderOfDomain(KROEdge* edge, KROBody* body, KRODomain* shell);
 // D = N1 x N2 of the faces' normals at V (through C where C bounds a face);
@@ -102,6 +103,15 @@ KRO_BREPOPS_EXPORT KROVertex* GetSharedVertex(KROEdge* e1, KROEdge* e2, int mode
 KRO_BREPOPS_EXPORT KROVertex* GetOtherVertex(KROEdge* edge, KROVertex* v);
 // The other face across the edge in the shell of the body holding `face`.
 KRO_BREPOPS_EXPORT KROFace* GetAdjFace(KROEdge* edge, KROFace* face, KROBody* body);
+// The cells the cell lies on, followed down to cells that lie on nothing
+// (the cell itself when it lies on nothing), appended to `cells` and, by
+// dimension, to the lists given.
+KRO_BREPOPS_EXPORT void GetAllLastSupportCells(KROBody* body, KROCell* cell, KROListPtrKROCell& cells,
+                                               KROListPtrKROCell* vertices = nullptr,
+                                               KROListPtrKROCell* edges = nullptr,
+                                               KROListPtrKROCell* faces = nullptr);
+// The last cell reached following the one cell each cell lies on.
+KRO_BREPOPS_EXPORT KROCell* GetLastSupportCell(KROCell* cell, KROBody* body);
 
 // ---- evaluation
 

@@ -6,6 +6,8 @@
 constexpr double KRORibAngularTolerance = 0.0087266463;
 // Two vertex configurations coincide within this many factory resolutions.
 constexpr double KRORibCoincidenceFactor = 10.0;
+// Longest chain of cells lying on one another that is followed.
+constexpr int KRORibMaxSupportDepth = 64;
 // Relative widening of curve and surface limits.
 constexpr double KRORibLimitRatio = 0.2;
 

@@ -32,6 +32,7 @@
 #include "KROTopOpIntError.h"
 #include "KROTopRibObject.h"
 #include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "TopologicalOperatorsInternalError.h"
 
@@ -58,11 +59,13 @@ KROVertex* EndOf(KROEdge* e) {
 
 KROMathPoint PointOf(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
-double ResolutionOf(KROGeometry* g, int line) {
+KROGeoFactory* FactoryOf(KROGeometry* g, int line) {
   KROGeoFactory* f = g ? g->GetFactory() : nullptr;
   if (!f) RaiseNoFactory(line);
-  return f->GetResolution();
+  return f;
 }
+
+double ResolutionOf(KROGeometry* g, int line) { return FactoryOf(g, line)->GetResolution(); }
 
 int16_t SideInDomain(KRODomain* domain, KROCell* cell, const char* notFound, const char* twice) {
   int16_t o = 2;
@@ -170,10 +173,17 @@ int CompareCurvatures(double k1, double k2, double tk, double tr) {
   return k1 > k2 ? 1 : 2;
 }
 
-bool IsFreeBorderEdge(KROBody* body, KROEdge* edge, int& faces) {
+bool IsFreeBorderEdge(KROBody* body, KROEdge* edge, int& faces, int* supports) {
   KROListPtrKROCell list;
   if (edge) edge->GetBnddFaces(body, list);
   faces = list.Size();
+  if (edge && supports) {
+    KROListPtrKROCell on;
+    KROTopologicalOperator op(FactoryOf(edge, __LINE__));
+    op.GetAllCellSupports(edge, on);
+    for (int i = 1; i <= on.Size(); ++i)
+      if (on[i] && on[i]->GetDimension() == 2) ++*supports;
+  }
   return faces == 1;
 }
 
@@ -301,6 +311,44 @@ KROFace* GetAdjFace(KROEdge* edge, KROFace* face, KROBody* body) {
   for (int i = 1; i <= faces.Size(); ++i)
     if (faces[i] != face) return static_cast<KROFace*>(faces[i]);
   return nullptr;
+}
+
+namespace {
+
+void LastSupports(KROTopologicalOperator& op, KROCell* cell, KROListPtrKROCell& cells, KROListPtrKROCell* byDim[3],
+                  int depth) {
+  KROListPtrKROCell on;
+  op.GetAllCellSupports(cell, on);
+  on.RemoveValue(cell);
+  // Supports form no cycle; the depth bounds a damaged record.
+  if (on.Size() == 0 || depth > KRORibMaxSupportDepth) {
+    cells.Append(cell);
+    const int d = cell->GetDimension();
+    if (d >= 0 && d <= 2 && byDim[d]) byDim[d]->Append(cell);
+    return;
+  }
+  for (int i = 1; i <= on.Size(); ++i) LastSupports(op, on[i], cells, byDim, depth + 1);
+}
+
+}  // namespace
+
+void GetAllLastSupportCells(KROBody*, KROCell* cell, KROListPtrKROCell& cells, KROListPtrKROCell* vertices,
+                            KROListPtrKROCell* edges, KROListPtrKROCell* faces) {
+  if (!cell) Raise(0x20020, __LINE__);
+  KROTopologicalOperator op(FactoryOf(cell, __LINE__));
+  KROListPtrKROCell* byDim[3] = {vertices, edges, faces};
+  LastSupports(op, cell, cells, byDim, 0);
+}
+
+KROCell* GetLastSupportCell(KROCell* cell, KROBody*) {
+  if (!cell) return nullptr;
+  KROTopologicalOperator op(FactoryOf(cell, __LINE__));
+  for (int depth = 0; depth <= KRORibMaxSupportDepth; ++depth) {
+    KROCell* next = op.GetCellSupport(cell);
+    if (!next || next == cell) break;
+    cell = next;
+  }
+  return cell;
 }
 
 // ---------------------------------------------------------------- evaluation
