@@ -4,7 +4,12 @@
 // kept within containing limits.
 #include "KROBrepOpsExport.h"
 
+class KROBody;
 class KROCrvLimits;
+class KROEdge;
+class KROFace;
+class KROPCurve;
+class KROSupContact;
 class KROSurLimits;
 class KROSurface;
 
@@ -23,5 +28,17 @@ KRO_BREPOPS_EXPORT void KROExtandCrvLimits(const KROCrvLimits& limits, const KRO
 KRO_BREPOPS_EXPORT void KROExtandSurLimits(const KROSurLimits& limits, const KROSurLimits& containing, double ratio,
                                            KROSurLimits& result, const KROSurface* surface = nullptr, int sides = 0,
                                            int extendSurface = 0);
+
+// Kinds of the edge joining two contacts on a face.
+enum KROHybFilletEdgeKind { KROHybEdgeStraight = 1, KROHybEdgeStraight2 = 2, KROHybEdgeTangent = 4 };
+
+// The edge of the body joining the end vertices of contacts A and B on the
+// face, with its pcurve there: a straight pcurve (kinds 1 and 2), or for
+// kind 4 a cubic leaving and reaching the vertices along the contacts' link
+// edges (straight when both run along the chord). A pcurve that leaves the
+// surface's limits is removed again and raises KROTopOpInError 32
+// "TopOpIntRibbonNoExtrapolation"; another kind raises 0x20010.
+KRO_BREPOPS_EXPORT KROEdge* CreateHybFilletEdge(KROSupContact* a, KROSupContact* b, KROFace* face, KROFace* other,
+                                                KROBody* body, int kind, KROPCurve*& pcurve);
 
 #endif

@@ -390,7 +390,11 @@ bool GetGeometryOn(KROFace* face, KROCell* c, KROVertex* v, KROSurParam& param) 
   if (!face || !v) return false;
   if (c && c->GetDimension() == 1) return v->GetGeometryOnEdgeAndFace(static_cast<KROEdge*>(c), face, param) != 0;
   KROSurface* surface = face->GetSurface();
-  return surface && surface->GetParamOfPoint(PointOf(v), param) != 0;
+  if (!surface) return false;
+  // Over the surface's whole extent: the point may lie beyond the current limits.
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  return surface->GetParamOfPoint(PointOf(v), param, &max) != 0;
 }
 
 bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* point, KROMathVector* vector,

@@ -14,12 +14,15 @@
 #include "KROCrvParam.h"
 #include "KROError.h"
 #include "KROExtandLimits.h"
+#include "KROFactoryFailure.h"
 #include "KROFreeBorderCells.h"
 #include "KROHybridFixtures.h"
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KROSolidFixtures.h"
+#include "KROSupContact.h"
 #include "KROSurLimits.h"
+#include "KROTypeCodes.h"
 #include "KROTopTools.h"
 #include "KROTopologicalUtilities.h"
 
@@ -473,4 +476,62 @@ TEST_F(RibbonToolkit, SidesNeighboursAndEvaluationFromCells) {
   EXPECT_NEAR(std::fabs(d.GetX()), 1.0, 1e-12);
   EXPECT_FALSE(EvalIntersectionDirection(v, e, b.faces[0], b.faces[0], d, true));
   EXPECT_EQ(Raised([&] { EvalOnCell(nullptr, e, e, KROEvalPoint, &p, nullptr, false); }), 0x20020);
+}
+
+TEST_F(RibbonToolkit, EdgeJoiningTwoContactsOnAFace) {
+  KROBody* body = f->CreateBody();
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  plane->SetLimits(KROSurLimits(-1, 5, -1, 5));
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  auto vertexAt = [&](double x, double y) {
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(x, y, 0))));
+    return v;
+  };
+  KROSupContact a(vertexAt(0, 0)), b(vertexAt(3, 4));
+  for (int kind : {1, 2, 4}) {
+    KROPCurve* pcurve = nullptr;
+    KROEdge* e = CreateHybFilletEdge(&a, &b, face, nullptr, body, kind, pcurve);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(pcurve, nullptr);
+    EXPECT_TRUE(pcurve->IsATypeOf(KROTypePLine)) << kind;  // contacts without link edge: the chord
+    EXPECT_NEAR(EdgeLength(e), 5.0, 1e-12) << kind;
+    KROVertex *s = nullptr, *t = nullptr;
+    e->GetVertices(&s, &t);
+    EXPECT_EQ(s, a.GetEndVertex());
+    EXPECT_EQ(t, b.GetEndVertex());
+    EXPECT_EQ(e->GetGeometryOnFace(face), pcurve);
+  }
+  // Beyond the surface's limits: nothing is left in the factory.
+  KROSupContact far(vertexAt(3, 6));
+  const std::vector<int32_t> before = KROFactoryLiveTags(f);
+  KROPCurve* pcurve = nullptr;
+  EXPECT_EQ(Raised([&] { CreateHybFilletEdge(&a, &far, face, nullptr, body, 4, pcurve); }), 32);
+  EXPECT_EQ(pcurve, nullptr);
+  EXPECT_EQ(KROFactoryLiveTags(f), before);
+  EXPECT_EQ(Raised([&] { CreateHybFilletEdge(&a, &b, face, nullptr, body, 3, pcurve); }), 0x20010);
+
+  // Across a square [0,5]^2 from corner (0,0) leaving along the edge y = 0
+  // to corner (5,5) arriving along the edge x = 5: a cubic, inside.
+  kro_test::Solid sq = kro_test::BuildRectangleSkin(f, 0, 0, 5, 5);
+  sq.body->Freeze(KROBodyFreezeOff);
+  sq.faces[0]->GetSurface()->SetLimits(KROSurLimits(0, 5, 0, 5));
+  KROSupContact from(sq.vertices[0], sq.edges[0], nullptr, sq.faces[0], 16);
+  KROSupContact to(sq.vertices[2], sq.edges[1], nullptr, sq.faces[0], 16);
+  KROEdge* cubic = CreateHybFilletEdge(&from, &to, sq.faces[0], nullptr, f->CreateBody(), 4, pcurve);
+  ASSERT_NE(cubic, nullptr);
+  EXPECT_FALSE(pcurve->IsATypeOf(KROTypePLine));
+  KROCrvLimits lim;
+  pcurve->GetLimits(lim);
+  const KROSurParam mid = pcurve->EvalSurParam(KROCrvParam(lim.GetLow(), lim.GetHigh(), 0.5));
+  EXPECT_GT(mid.GetU(), mid.GetV());  // bulging towards the corner (5, 0)
+  // Leaving the square along y = 0 backwards: the cubic leaves the limits.
+  KROSupContact back(sq.vertices[1], sq.edges[0], nullptr, sq.faces[0], 16);
+  KROSupContact up(sq.vertices[3], sq.edges[3], nullptr, sq.faces[0], 16);
+  const std::vector<int32_t> kept = KROFactoryLiveTags(f);
+  EXPECT_EQ(Raised([&] { CreateHybFilletEdge(&back, &up, sq.faces[0], nullptr, f->CreateBody(), 4, pcurve); }), 32);
+  std::vector<int32_t> after = KROFactoryLiveTags(f);
+  after.pop_back();  // the body made for the call
+  EXPECT_EQ(after, kept);
 }
