@@ -1,0 +1,376 @@
+#include "KROTopRibSupport.h"
+
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROPLXOutput.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "TopologicalOperatorsInternalError.h"
+
+KRO_DEFINE_CLASS_POOL(KROTopRibSupport, 50)
+KRO_DEFINE_CLASS_POOL(KROTopRibSupCand, 50)
+
+namespace {
+
+[[noreturn]] void Raise(unsigned int number, int line) {
+  (new TopologicalOperatorsInternalError(number))->Throw(__FILE__, line, nullptr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- support
+
+KROTopRibSupport::KROTopRibSupport(KROCell* cell, int orientation, int kind, int solType)
+    : _cell(cell), _orientation(orientation), _kind(kind), _solType(solType) {}
+
+KROTopRibSupport::KROTopRibSupport(KROCell* edge, KROCell* bumper1, int side1, KROCell* bumper2, int side2)
+    : _cell(edge), _orientation(0), _kind(1), _solType(1) {
+  AddBumper(bumper1, side1);
+  AddBumper(bumper2, side2);
+}
+
+KROTopRibSupport::KROTopRibSupport(const KROTopRibSupport& other, int solType) : KROTopRibObject(other) {
+  CopyFrom(other, false);
+  _solType = solType;
+}
+
+KROTopRibSupport::KROTopRibSupport(const KROTopRibSupport& other) : KROTopRibObject(other) { CopyFrom(other, true); }
+
+KROTopRibSupport& KROTopRibSupport::operator=(const KROTopRibSupport& other) {
+  if (this == &other) return *this;
+  FreeLimits();
+  CopyFrom(other, true);
+  return *this;
+}
+
+KROTopRibSupport::~KROTopRibSupport() { FreeLimits(); }
+
+void KROTopRibSupport::FreeLimits() {
+  if (_limitsOnSurface)
+    delete static_cast<KROSurLimits*>(_limits);
+  else
+    delete static_cast<KROCrvLimits*>(_limits);
+  _limits = nullptr;
+}
+
+void KROTopRibSupport::CopyFrom(const KROTopRibSupport& o, bool limits) {
+  _cell = o._cell;
+  _complFace = o._complFace;
+  _orientation = o._orientation;
+  _kind = o._kind;
+  _solType = o._solType;
+  _splitWithFace = o._splitWithFace;
+  _bumpers = o._bumpers;
+  _bumperSides = o._bumperSides;
+  _coveredBumper = o._coveredBumper;
+  _limits = nullptr;
+  _limitsOnSurface = o._limitsOnSurface;
+  if (limits && o._limits) {
+    if (o._limitsOnSurface)
+      _limits = new KROSurLimits(*static_cast<const KROSurLimits*>(o._limits));
+    else
+      _limits = new KROCrvLimits(*static_cast<const KROCrvLimits*>(o._limits));
+  }
+}
+
+void KROTopRibSupport::Set(KROCell* cell, int orientation, int kind, int solType) {
+  _cell = cell;
+  _orientation = orientation;
+  _kind = kind;
+  _solType = solType;
+  _complFace = nullptr;
+  FreeLimits();
+  _splitWithFace = 1;
+}
+
+KROTopRibSupport* KROTopRibSupport::Clone() const { return new KROTopRibSupport(*this, _solType); }
+
+void KROTopRibSupport::SetSuppCell(KROCell* cell) {
+  if (_complFace) Raise(0x20002, __LINE__);
+  _cell = cell;
+}
+
+const KROSurLimits* KROTopRibSupport::GetExtendedSurLimits() const {
+  return _limitsOnSurface ? static_cast<const KROSurLimits*>(_limits) : nullptr;
+}
+
+const KROCrvLimits* KROTopRibSupport::GetExtendedCrvLimits() const {
+  return _limitsOnSurface ? nullptr : static_cast<const KROCrvLimits*>(_limits);
+}
+
+void KROTopRibSupport::SetExtendedLimits(const KROSurLimits& limits) {
+  FreeLimits();
+  _limits = new KROSurLimits(limits);
+  _limitsOnSurface = true;
+}
+
+void KROTopRibSupport::SetExtendedLimits(const KROCrvLimits& limits) {
+  FreeLimits();
+  _limits = new KROCrvLimits(limits);
+  _limitsOnSurface = false;
+}
+
+bool KROTopRibSupport::IsEquivalentTo(const KROTopRibSupport& other) const {
+  return _cell == other._cell && _solType == other._solType && _orientation == other._orientation;
+}
+
+int KROTopRibSupport::AddBumper(KROCell* cell, int side) {
+  if (_bumpers.Size() >= 2 || !cell) return 0;
+  _bumpers.Append(cell);
+  _bumperSides.Append(side);
+  return _bumpers.Size();
+}
+
+KROCell* KROTopRibSupport::GetBumper(int index, int* side) const {
+  if (index < 1 || index > _bumpers.Size()) return nullptr;
+  if (side) *side = _bumperSides[index];
+  return _bumpers[index];
+}
+
+void KROTopRibSupport::SetCoveredBumper(int index) {
+  if (index < 1 || index > _bumpers.Size()) Raise(0x20006, __LINE__);
+  _coveredBumper = index;
+}
+
+// ---------------------------------------------------------------- candidates
+
+KROTopRibSupCand::~KROTopRibSupCand() {
+  Clear();
+  delete _candidates;
+  delete _default;
+}
+
+void KROTopRibSupCand::Clear() {
+  if (_candidates) {
+    for (int i = 1; i <= _candidates->Size(); ++i) delete (*_candidates)[i];
+    _candidates->RemoveAll();
+  }
+  _position = 0;
+  _lock = Unlocked;
+}
+
+KROTopRibSupport* KROTopRibSupCand::ReadSupportCandidate(int position) const {
+  if (position < 1 || position > GetNbSupportCandidates()) return nullptr;
+  return (*_candidates)[position];
+}
+
+void KROTopRibSupCand::SetSupportCandidate(int position, KROTopRibSupport* support) {
+  if (position < 1 || position > GetNbSupportCandidates()) return;
+  (*_candidates)[position] = support;
+}
+
+void KROTopRibSupCand::InsertSupportCandidate(int position, KROTopRibSupport* support) {
+  if (position < 1 || position > GetNbSupportCandidates()) return;
+  _candidates->InsertAt(position, support);
+}
+
+KROListPtrKROTopRibSupport* KROTopRibSupCand::GetSupportCandidatesList() {
+  if (!_candidates) _candidates = new KROListPtrKROTopRibSupport;
+  return _candidates;
+}
+
+void KROTopRibSupCand::ClearSupportCandidates(int first, int last) {
+  if (!_candidates || first < 1 || last > _candidates->Size()) return;
+  for (int i = first; i <= last; ++i) {
+    delete (*_candidates)[i];
+    (*_candidates)[i] = nullptr;
+  }
+  _candidates->RemoveNulls();
+}
+
+void KROTopRibSupCand::Remove(int position) {
+  if (position < 1 || position > GetNbSupportCandidates()) return;
+  delete (*_candidates)[position];
+  _candidates->RemovePosition(position);
+}
+
+bool KROTopRibSupCand::RemoveIfOld(int position) {
+  KROTopRibSupport* s = ReadSupportCandidate(position);
+  if (!s) return false;
+  for (int i = 1; i <= _candidates->Size(); ++i) {
+    KROTopRibSupport* other = (*_candidates)[i];
+    if (i != position && other && other->IsEquivalentTo(*s)) {
+      Remove(position);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool KROTopRibSupCand::AddIfNew(KROTopRibSupport* support, bool copy) {
+  if (!support) return false;
+  KROListPtrKROTopRibSupport* list = GetSupportCandidatesList();
+  for (int i = 1; i <= list->Size(); ++i)
+    if ((*list)[i] && (*list)[i]->IsEquivalentTo(*support)) {
+      if (!copy) delete support;
+      return false;
+    }
+  list->Append(copy ? new KROTopRibSupport(*support, support->GetSolType()) : support);
+  return true;
+}
+
+int KROTopRibSupCand::AddIfNew(KROListPtrKROTopRibSupport& supports, bool copy) {
+  int added = 0;
+  for (int i = 1; i <= supports.Size(); ++i) {
+    if (AddIfNew(supports[i], copy)) ++added;
+    if (!copy) supports[i] = nullptr;
+  }
+  return added;
+}
+
+KROTopRibSupport* KROTopRibSupCand::GetSupportCandidate(int position, int supportIndex, KROTopRibNuplet* nuplet,
+                                                        int end) {
+  _position = position;
+  return GetSupportCandidateOnly(position, supportIndex, nuplet, end);
+}
+
+KROTopRibSupport* KROTopRibSupCand::GetSupportCandidateOnly(int position, int, KROTopRibNuplet* nuplet, int) {
+  if (nuplet) KROTopRibObject::ThrowInternalError();
+  return ReadSupportCandidate(position);
+}
+
+// ---------------------------------------------------------------- connexion
+
+KROTopRibSuppConnexion::KROTopRibSuppConnexion(const KROTopRibSuppConnexion& o) { CopyFrom(o); }
+
+KROTopRibSuppConnexion& KROTopRibSuppConnexion::operator=(const KROTopRibSuppConnexion& o) {
+  if (this == &o) return *this;
+  Free();
+  CopyFrom(o);
+  return *this;
+}
+
+KROTopRibSuppConnexion::~KROTopRibSuppConnexion() {
+  Free();
+  _cell = _secondCell = nullptr;
+}
+
+void KROTopRibSuppConnexion::Free() {
+  for (KROSurParam** p : {&_surOnCell, &_startTarget, &_endTarget}) {
+    delete *p;
+    *p = nullptr;
+  }
+  for (KROCrvParam** p : {&_crvOnCell, &_startOnTrack, &_endOnTrack, &_startOnEC, &_endOnEC}) {
+    delete *p;
+    *p = nullptr;
+  }
+}
+
+namespace {
+
+template <class T>
+T* Duplicate(const T* p) {
+  return p ? new T(*p) : nullptr;
+}
+
+template <class T>
+void Store(T*& field, const T& value) {
+  if (field)
+    *field = value;
+  else
+    field = new T(value);
+}
+
+}  // namespace
+
+void KROTopRibSuppConnexion::CopyFrom(const KROTopRibSuppConnexion& o) {
+  _cell = o._cell;
+  _secondCell = o._secondCell;
+  _surOnCell = Duplicate(o._surOnCell);
+  _crvOnCell = Duplicate(o._crvOnCell);
+  for (int i = 0; i < 3; ++i) _status[i] = o._status[i];
+  for (int i = 0; i < 4; ++i) _gaps[i] = o._gaps[i];
+  _startSet = o._startSet;
+  _endSet = o._endSet;
+  _startOnTrack = Duplicate(o._startOnTrack);
+  _endOnTrack = Duplicate(o._endOnTrack);
+  _startOnEC = Duplicate(o._startOnEC);
+  _endOnEC = Duplicate(o._endOnEC);
+  _startTarget = Duplicate(o._startTarget);
+  _endTarget = Duplicate(o._endTarget);
+}
+
+void KROTopRibSuppConnexion::SetCell(KROCell* cell, KROCell* second) {
+  _cell = cell;
+  _secondCell = second;
+}
+
+void KROTopRibSuppConnexion::SetParamOnCell(const KROSurParam& p) {
+  delete _crvOnCell;
+  _crvOnCell = nullptr;
+  Store(_surOnCell, p);
+}
+
+void KROTopRibSuppConnexion::SetParamOnCell(const KROCrvParam& p) {
+  delete _surOnCell;
+  _surOnCell = nullptr;
+  Store(_crvOnCell, p);
+}
+
+const KROSurParam* KROTopRibSuppConnexion::GetSurParamOnCell() const { return _surOnCell; }
+const KROCrvParam* KROTopRibSuppConnexion::GetCrvParamOnCell() const { return _crvOnCell; }
+
+bool KROTopRibSuppConnexion::HasDefGeo() const {
+  return (_status[0] & 2) || (_status[1] & 2) || (_status[2] & 2);
+}
+
+namespace {
+
+void TraceDeformation(const char* name, const KROCrvParam& onTrack, const KROSurParam& target,
+                      const KROCrvParam* onEC) {
+  if (!KROTopRibObject::GetTraceOption()) return;  // written under the ribbon trace only
+  KROPLXOutput& out = KROPLXOutput::_std_out;
+  out << name << "\n";
+  out << "   iParamOnTrack : " << onTrack.GetParam() << "\n";
+  out << "   iTargetParam   : " << target.GetU() << "  ,  " << target.GetV() << "\n";
+  if (onEC)
+    out << "   iParamOnEC    : " << onEC->GetParam() << "\n";
+  else
+    out << "   Pas de iParamOnEC" << "\n";
+}
+
+}  // namespace
+
+void KROTopRibSuppConnexion::SetDataForDeformationStart(const KROCrvParam& onTrack, const KROSurParam& target,
+                                                        const KROCrvParam* onEC) {
+  TraceDeformation("KROTopRibSuppConnexion::SetDataForDeformationStart", onTrack, target, onEC);
+  _startSet = 1;
+  Store(_startOnTrack, onTrack);
+  Store(_startTarget, target);
+  if (onEC) Store(_startOnEC, *onEC);
+}
+
+void KROTopRibSuppConnexion::SetDataForDeformationEnd(const KROCrvParam& onTrack, const KROSurParam& target,
+                                                      const KROCrvParam* onEC) {
+  TraceDeformation("KROTopRibSuppConnexion::SetDataForDeformationEnd", onTrack, target, onEC);
+  _endSet = 1;
+  Store(_endOnTrack, onTrack);
+  Store(_endTarget, target);
+  if (onEC) Store(_endOnEC, *onEC);
+}
+
+void KROTopRibSuppConnexion::RemoveDataForDeformationStart() {
+  if (KROTopRibObject::GetTraceOption())
+    KROPLXOutput::_std_out << "KROTopRibSuppConnexion::RemoveDataForDeformationStart" << "\n";
+  if (!_startSet) return;
+  _startSet = 0;
+  delete _startOnTrack;
+  delete _startTarget;
+  delete _startOnEC;
+  _startOnTrack = nullptr;
+  _startTarget = nullptr;
+  _startOnEC = nullptr;
+}
+
+void KROTopRibSuppConnexion::RemoveDataForDeformationEnd() {
+  if (KROTopRibObject::GetTraceOption())
+    KROPLXOutput::_std_out << "KROTopRibSuppConnexion::RemoveDataForDeformationEnd" << "\n";
+  if (!_endSet) return;
+  _endSet = 0;
+  delete _endOnTrack;
+  delete _endTarget;
+  delete _endOnEC;
+  _endOnTrack = nullptr;
+  _endTarget = nullptr;
+  _endOnEC = nullptr;
+}
