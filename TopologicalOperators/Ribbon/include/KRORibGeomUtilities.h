@@ -72,8 +72,8 @@ class KRO_BREPOPS_EXPORT KROVertexOnFaceIterator {
                           unsigned char convex, unsigned char smoothNext);
   virtual ~KROVertexOnFaceIterator();
   // Copies hold a boundary iterator of their own.
-  KROVertexOnFaceIterator(const KROVertexOnFaceIterator& other);
-  KROVertexOnFaceIterator& operator=(const KROVertexOnFaceIterator& other);
+  KROVertexOnFaceIterator(const KROVertexOnFaceIterator& other) = default;
+  KROVertexOnFaceIterator& operator=(const KROVertexOnFaceIterator& other) = default;
 
   // The next stopping vertex, null after a full turn. status (when asked):
   // 1 when a cell is watched, -1 when the walk passed it, 2 when it stops on
@@ -98,7 +98,16 @@ class KRO_BREPOPS_EXPORT KROVertexOnFaceIterator {
   KROVertex* _currentVertex = nullptr;
   KROEdge* _currentEdge = nullptr;
   KROEdge* _previousEdge = nullptr;
-  KROBoundaryIterator* _boundary = nullptr;
+  // The face's boundary iterator, owned; copies duplicate it.
+  class Boundary {
+   public:
+    Boundary() = default;
+    Boundary(const Boundary& o);
+    Boundary& operator=(const Boundary& o);
+    ~Boundary();
+    KROBoundaryIterator* iterator = nullptr;
+  };
+  Boundary _boundary;
 };
 
 #endif

@@ -177,6 +177,11 @@ class KRO_BREPOPS_EXPORT KROTopRibSuppConnexion {
  private:
   void Free();
   void CopyFrom(const KROTopRibSuppConnexion& o);
+  static void SetDeformation(const char* name, const KROCrvParam& onTrack, const KROSurParam& target,
+                             const KROCrvParam* onEC, unsigned char& set, KROCrvParam*& heldOnTrack,
+                             KROSurParam*& heldTarget, KROCrvParam*& heldOnEC);
+  static void RemoveDeformation(const char* name, unsigned char& set, KROCrvParam*& onTrack, KROSurParam*& target,
+                                KROCrvParam*& onEC);
 
   KROCell* _cell = nullptr;
   KROCell* _secondCell = nullptr;

@@ -31,6 +31,7 @@ class KRO_BREPOPS_EXPORT KROFreeBorderCells {
   KROListPtrKROCell* ReleaseBorderCells();
 
  private:
+  int Compute(const KROListPtrKROCell& cells, int16_t dim);
   void CountBoundaryOfCell(KROCell* cell, int16_t dim, int& distinct, int& repeated) const;
   void CollectBoundaryOfCell(KROCell* cell, int16_t dim);
 

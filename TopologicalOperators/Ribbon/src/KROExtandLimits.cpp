@@ -5,7 +5,7 @@
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
-#include "KROTopOpIntError.h"
+#include "KRORibErrors.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void KROExtandSurLimits(const KROSurLimits& limits, const KROSurLimits& containi
     return;
   }
   if (!surface->GetFactory())
-    (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+    KRO_RIB_RAISE_INTERNAL();
   // The surface is not extrapolated: the box stays within its maximal limits.
   KROSurLimits max;
   surface->GetMaxLimits(max);

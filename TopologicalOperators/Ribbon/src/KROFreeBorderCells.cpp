@@ -52,18 +52,15 @@ int KROFreeBorderCells::ComputeOnDomain() {
   const int16_t dim = _domain->GetLowDimension();
   KROListPtrKROCell cells;
   _domain->GetAllCells(cells, dim);
-  int distinct = 0, repeated = 0;
-  for (int i = 1; i <= cells.Size(); ++i) CountBoundaryOfCell(cells[i], dim, distinct, repeated);
-  _count = distinct - repeated;
-  delete _cells;
-  _cells = new KROListPtrKROCell;
-  for (int i = 1; i <= cells.Size(); ++i) CollectBoundaryOfCell(cells[i], dim);
-  return _count;
+  return Compute(cells, dim);
 }
 
 int KROFreeBorderCells::ComputeOnCells(const KROListPtrKROCell& cells) {
   if (cells.Size() == 0 || !cells[1]) return 0;
-  const int16_t dim = cells[1]->GetDimension();
+  return Compute(cells, cells[1]->GetDimension());
+}
+
+int KROFreeBorderCells::Compute(const KROListPtrKROCell& cells, int16_t dim) {
   int distinct = 0, repeated = 0;
   for (int i = 1; i <= cells.Size(); ++i) CountBoundaryOfCell(cells[i], dim, distinct, repeated);
   _count = distinct - repeated;

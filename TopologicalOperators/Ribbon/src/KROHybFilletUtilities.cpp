@@ -20,6 +20,7 @@
 #include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
 #include "KROSupContact.h"
 #include "KROSurLimits.h"
@@ -88,17 +89,17 @@ KROEdge* CreateHybFilletEdge(KROSupContact* a, KROSupContact* b, KROFace* face, 
                              KROPCurve*& pcurve) {
   pcurve = nullptr;
   if (!a || !b || !face || !body || !a->GetEndVertex() || !b->GetEndVertex())
-    (new TopologicalOperatorsInternalError(0x20020))->Throw(__FILE__, __LINE__, nullptr);
+    KRO_RIB_RAISE(0x20020);
   if (kind != KROHybEdgeStraight && kind != KROHybEdgeStraight2 && kind != KROHybEdgeTangent)
-    (new TopologicalOperatorsInternalError(0x20010))->Throw(__FILE__, __LINE__, nullptr);
+    KRO_RIB_RAISE(0x20010);
   KROSurface* surface = face->GetSurface();
   KROGeoFactory* f = surface ? surface->GetFactory() : nullptr;
-  if (!f) (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  if (!f) KRO_RIB_RAISE_INTERNAL();
   KROSurLimits limits;
   surface->GetLimits(limits);
   KROSurParam pa, pb;
   if (!a->GetSurParam(face, pa) || !b->GetSurParam(face, pb))
-    (new TopologicalOperatorsInternalError(0x20006))->Throw(__FILE__, __LINE__, nullptr);
+    KRO_RIB_RAISE(0x20006);
   double u0, u1, v0, v1;
   limits.GetExtremities(u0, u1, v0, v1);
   const double tol = std::max((u1 - u0) * std::max(1.0, std::fabs(u1)), (v1 - v0) * std::max(1.0, std::fabs(v1))) *

@@ -9,13 +9,10 @@
 #include "KRORibVisualDebug.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROVertex.h"
-#include "TopologicalOperatorsInternalError.h"
+
+#include "KRORibErrors.h"
 
 namespace {
-
-[[noreturn]] void Raise(unsigned int number, int line) {
-  (new TopologicalOperatorsInternalError(number))->Throw(__FILE__, line, nullptr);
-}
 
 // Orientation of an edge against the track curve.
 int16_t OrientationOnTrack(KROEdge* e, KROCurve* track) {
@@ -68,8 +65,8 @@ KROPointOnNuplet::KROPointOnNuplet(int32_t supports, KROArrayOfPointOnSupport* b
 }
 
 KROPointOnNuplet::KROPointOnNuplet(KROPointOnNuplet* p, KROPointOnNuplet* q) {
-  if (!p || !q || p->_block != q->_block) Raise(0x20011, __LINE__);
-  if (p->_solution != q->_solution) Raise(0x20020, __LINE__);
+  if (!p || !q || p->_block != q->_block) KRO_RIB_RAISE(0x20011);
+  if (p->_solution != q->_solution) KRO_RIB_RAISE(0x20020);
   const bool fromQ = q->_supports > p->_supports;
   _param = p->_param;
   _block = p->_block;
@@ -100,8 +97,8 @@ KROPointOnNuplet::~KROPointOnNuplet() {
 
 void KROPointOnNuplet::SetPointOnSupport(KROTopRibSupport* support, int i, KROEdge* previous, KROEdge* next,
                                          KROCurve* track) {
-  if (i < 1 || i > _supports) Raise(0x20010, __LINE__);
-  if (!previous && !next) Raise(0x20020, __LINE__);
+  if (i < 1 || i > _supports) KRO_RIB_RAISE(0x20010);
+  if (!previous && !next) KRO_RIB_RAISE(0x20020);
   KROVertex* vertex = nullptr;
   int16_t o = 0, oNext = 0, oPrevious = 0;
   KROVertex *ps = nullptr, *pe = nullptr, *ns = nullptr, *ne = nullptr;
@@ -125,8 +122,8 @@ void KROPointOnNuplet::SetPointOnSupport(KROTopRibSupport* support, int i, KROEd
     oPrevious = static_cast<int16_t>(-oPrevious);
   }
   if (next && previous) {
-    if (oNext != oPrevious) Raise(0x20015, __LINE__);
-    if (ns != pe) Raise(0x20008, __LINE__);
+    if (oNext != oPrevious) KRO_RIB_RAISE(0x20015);
+    if (ns != pe) KRO_RIB_RAISE(0x20008);
   }
   KROEdge* following = nullptr;
   if (o == 1)
@@ -134,7 +131,7 @@ void KROPointOnNuplet::SetPointOnSupport(KROTopRibSupport* support, int i, KROEd
   else if (o == -1)
     following = previous;
   else
-    Raise(0x20015, __LINE__);
+    KRO_RIB_RAISE(0x20015);
   KROEdge* used = next ? next : previous;
   KROCrvParam onEdge;
   if (vertex && vertex->GetParamOnEdgeCurve(used, onEdge)) {
@@ -154,7 +151,7 @@ void KROPointOnNuplet::SetPointOnSupport(KROTopRibSupport* support, int i, KROEd
 
 int32_t ComparePointsOnNuplet(const KROPointOnNuplet* p, const KROPointOnNuplet* q) {
   KROTopRibGeoNuplet* s = p ? p->GetGeoNuplet() : nullptr;
-  if (!s || !q || s != q->GetGeoNuplet()) Raise(0x20020, __LINE__);
+  if (!s || !q || s != q->GetGeoNuplet()) KRO_RIB_RAISE(0x20020);
   int track = p->GetSupportIndex() - 1;
   KROCrvParam a = p->GetParam(), b = q->GetParam();
   if (p->GetSupportIndex() != q->GetSupportIndex()) {
@@ -173,7 +170,7 @@ int32_t ComparePointsOnNuplet(const KROPointOnNuplet* p, const KROPointOnNuplet*
 }
 
 void MergePointsOnNuplet(KROListPtrKROPointOnNuplet& points, int32_t p, int32_t n) {
-  if (p < 1 || n <= 0 || p + n - 1 > points.Size()) Raise(0x20002, __LINE__);
+  if (p < 1 || n <= 0 || p + n - 1 > points.Size()) KRO_RIB_RAISE(0x20002);
   for (int32_t k = 1; k < n; ++k) {
     KROPointOnNuplet* first = points[p];
     KROPointOnNuplet* second = points[p + 1];

@@ -15,6 +15,7 @@
 #include "KROMathBox.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -24,13 +25,8 @@
 #include "KROTopTools.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
-#include "TopologicalOperatorsInternalError.h"
 
 namespace {
-
-[[noreturn]] void Raise(unsigned int number, int line) {
-  (new TopologicalOperatorsInternalError(number))->Throw(__FILE__, line, nullptr);
-}
 
 // Order of (index, value) pairs: -1, 0, +1.
 int Compare(int32_t i1, double v1, int32_t i2, double v2) {
@@ -96,12 +92,12 @@ int GetNearestLimit(const KROSurParam& p, const KROSurface* surface, const KROSu
 
 KROCrvParam GetParam(int position, const KROCrvLimits& limits) {
   if (position == KROPosInside || position == KROPosOutside || (position & (KROPosLowV | KROPosHighV)))
-    Raise(0x20018, __LINE__);
+    KRO_RIB_RAISE(0x20018);
   return (position & KROPosStart) ? limits.GetLow() : limits.GetHigh();
 }
 
 KROSurParam GetParam(int position, const KROSurLimits& limits) {
-  if (position == KROPosInside || position == KROPosOutside) Raise(0x20018, __LINE__);
+  if (position == KROPosInside || position == KROPosOutside) KRO_RIB_RAISE(0x20018);
   double u0, u1, v0, v1;
   limits.GetExtremities(u0, u1, v0, v1);
   const double u = (position & KROPosStart) ? u0 : ((position & KROPosEnd) ? u1 : 0.5 * (u0 + u1));
@@ -130,7 +126,7 @@ KROGeometry* CreateExtrapolation(KROSurface*, int) { return nullptr; }
 int GetInitDataOnIntersection(KROSurface* s1, const KROSurParam& p1, KROSurface* s2, const KROSurParam& p2,
                               KROMathVector directions[2], KROTopSharpness& sharpness) {
   sharpness = KROTopSharpness();
-  if (!s1 || !s2) Raise(0x20020, __LINE__);
+  if (!s1 || !s2) KRO_RIB_RAISE(0x20020);
   const KROMathVector c = s1->EvalNormal(p1) ^ s2->EvalNormal(p2);
   if (c.Norm() > std::sin(KRORibAngularTolerance)) {
     directions[0] = c.Normalized();
@@ -141,10 +137,10 @@ int GetInitDataOnIntersection(KROSurface* s1, const KROSurParam& p1, KROSurface*
   sharpness.sharpness = 2;
   KROGeoFactory* factory = s1->GetFactory();
   if (!factory)
-    (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+    KRO_RIB_RAISE_INTERNAL();
   KROTangentSurSurSingular tangents(factory, s1, p1, s2, p2);
   const int n = tangents.GetNumberOfTangents();
-  if (n > 2) Raise(0x20006, __LINE__);
+  if (n > 2) KRO_RIB_RAISE(0x20006);
   KROMathVector su, sv;
   s1->Evaluate(p1.GetU(), p1.GetV(), nullptr, &su, &sv);
   for (int i = 1; i <= n; ++i) {
@@ -172,77 +168,47 @@ KROVertexOnFaceIterator::KROVertexOnFaceIterator(KROBody* body, KRODomain* shell
       _concave(concave),
       _convex(convex),
       _smoothNext(smoothNext) {
-  if ((direction != 1 && direction != -1) || !start || !face) Raise(0x20002, __LINE__);
+  if ((direction != 1 && direction != -1) || !start || !face) KRO_RIB_RAISE(0x20002);
   if (start->GetDimension() == 1) {
     _startEdge = static_cast<KROEdge*>(start);
     KRODomain* found = nullptr;
     _startVertex = GetBrdrVertexOnFace(body, shell, _startEdge, face, -direction, &found);
-    if (!_startVertex) Raise(0x20002, __LINE__);
+    if (!_startVertex) KRO_RIB_RAISE(0x20002);
     if (!_loop) _loop = found;
   } else if (start->GetDimension() == 0) {
-    if (!loop) Raise(0x20002, __LINE__);
+    if (!loop) KRO_RIB_RAISE(0x20002);
     _startVertex = static_cast<KROVertex*>(start);
     _startEdge = OnlyEdge(_startVertex, direction);
   } else {
-    Raise(0x20002, __LINE__);
+    KRO_RIB_RAISE(0x20002);
   }
   _previousEdge = OnlyEdge(_startVertex, -direction);
   _currentVertex = _startVertex;
   _currentEdge = _startEdge;
-  _boundary = face->CreateBoundaryIterator();
-  while (KROCell* c = _boundary->Next())
+  _boundary.iterator = face->CreateBoundaryIterator();
+  while (KROCell* c = _boundary.iterator->Next())
     if (c == _currentEdge) break;
 }
 
-KROVertexOnFaceIterator::~KROVertexOnFaceIterator() { delete _boundary; }
+KROVertexOnFaceIterator::~KROVertexOnFaceIterator() = default;
 
-KROVertexOnFaceIterator::KROVertexOnFaceIterator(const KROVertexOnFaceIterator& o)
-    : _body(o._body),
-      _shell(o._shell),
-      _startCell(o._startCell),
-      _face(o._face),
-      _loop(o._loop),
-      _direction(o._direction),
-      _sharpEdge(o._sharpEdge),
-      _otherEdge(o._otherEdge),
-      _concave(o._concave),
-      _convex(o._convex),
-      _smoothNext(o._smoothNext),
-      _startVertex(o._startVertex),
-      _startEdge(o._startEdge),
-      _currentVertex(o._currentVertex),
-      _currentEdge(o._currentEdge),
-      _previousEdge(o._previousEdge),
-      _boundary(o._boundary ? o._boundary->Duplicate() : nullptr) {}
+KROVertexOnFaceIterator::Boundary::Boundary(const Boundary& o)
+    : iterator(o.iterator ? o.iterator->Duplicate() : nullptr) {}
 
-KROVertexOnFaceIterator& KROVertexOnFaceIterator::operator=(const KROVertexOnFaceIterator& o) {
+KROVertexOnFaceIterator::Boundary& KROVertexOnFaceIterator::Boundary::operator=(const Boundary& o) {
   if (this == &o) return *this;
-  KROBoundaryIterator* boundary = o._boundary ? o._boundary->Duplicate() : nullptr;
-  delete _boundary;
-  _boundary = boundary;
-  _body = o._body;
-  _shell = o._shell;
-  _startCell = o._startCell;
-  _face = o._face;
-  _loop = o._loop;
-  _direction = o._direction;
-  _sharpEdge = o._sharpEdge;
-  _otherEdge = o._otherEdge;
-  _concave = o._concave;
-  _convex = o._convex;
-  _smoothNext = o._smoothNext;
-  _startVertex = o._startVertex;
-  _startEdge = o._startEdge;
-  _currentVertex = o._currentVertex;
-  _currentEdge = o._currentEdge;
-  _previousEdge = o._previousEdge;
+  KROBoundaryIterator* copy = o.iterator ? o.iterator->Duplicate() : nullptr;
+  delete iterator;
+  iterator = copy;
   return *this;
 }
+
+KROVertexOnFaceIterator::Boundary::~Boundary() { delete iterator; }
 
 KROEdge* KROVertexOnFaceIterator::OnlyEdge(KROVertex* v, int direction) const {
   KROListPtrKROCell edges;
   GetBnddEdgesOnFaceAndLoop(v, _face, _loop, direction, edges);
-  if (edges.Size() != 1) Raise(0x20002, __LINE__);
+  if (edges.Size() != 1) KRO_RIB_RAISE(0x20002);
   return static_cast<KROEdge*>(edges[1]);
 }
 
@@ -289,7 +255,7 @@ bool KROVertexOnFaceIterator::StopOnVertex(KROVertex* v, KROEdge* before, KROEdg
     v->GetBnddCells(_body, around);
     for (int i = 1; i <= around.Size(); ++i) {
       KROCell* c = around[i];
-      if (c->GetDimension() != 1) Raise(0x20002, __LINE__);
+      if (c->GetDimension() != 1) KRO_RIB_RAISE(0x20002);
       if (c == before || c == after) continue;
       KROListPtrKROCell faces;
       KROTopTools::GetBnddFacesOnShell(static_cast<KROEdge*>(c), _shell, faces);

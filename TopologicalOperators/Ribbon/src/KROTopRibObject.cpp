@@ -5,7 +5,7 @@
 #include "KROEnvironment.h"
 #include "KROPLXOutput.h"
 #include "KRORibVisualDebug.h"
-#include "KROTopOpIntError.h"
+#include "KRORibErrors.h"
 
 namespace {
 
@@ -45,5 +45,5 @@ void KROTopRibObject::CheckKO(const char* message) {
 }
 
 void KROTopRibObject::ThrowInternalError() {
-  (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  KRO_RIB_RAISE_INTERNAL();
 }

@@ -1,12 +1,8 @@
 #include "KROTopRibPool.h"
 
-#include "KROTopOpIntError.h"
+#include "KRORibErrors.h"
 
 namespace {
-
-[[noreturn]] void RaisePoolError(int line) {
-  (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
-}
 
 // Locks the class mutex for one call when the platform runs several
 // threads; the mode is read once and decides the unlock as well.
@@ -32,7 +28,7 @@ void* KROClassPoolAllocate(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_
   PoolLock lock(mutex);
   // A node holds what the first request asked; a larger object would
   // overrun it (the raise unlocks through the guard).
-  if (record.size != 0 && size > record.objectSize) RaisePoolError(__LINE__);
+  if (record.size != 0 && size > record.objectSize) KRO_RIB_RAISE_INTERNAL();
   KROCXWord* node = nullptr;
   if (record.cursor) {
     node = record.cursor;
@@ -54,7 +50,7 @@ void* KROClassPoolAllocate(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_
 void* KROClassPoolNew(t_KROCXNewMetaBloc& record, KROPLXMutex& mutex, size_t size, int blockCount,
                       const char* className) {
   void* node = KROClassPoolAllocate(record, mutex, size, blockCount, className);
-  if (!node) RaisePoolError(__LINE__);
+  if (!node) KRO_RIB_RAISE_INTERNAL();
   return node;
 }
 

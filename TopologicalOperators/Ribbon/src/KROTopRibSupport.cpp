@@ -5,16 +5,13 @@
 #include "KROPLXOutput.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
-#include "TopologicalOperatorsInternalError.h"
 
 KRO_DEFINE_CLASS_POOL(KROTopRibSupport, 50)
 KRO_DEFINE_CLASS_POOL(KROTopRibSupCand, 50)
 
-namespace {
+#include "KRORibErrors.h"
 
-[[noreturn]] void Raise(unsigned int number, int line) {
-  (new TopologicalOperatorsInternalError(number))->Throw(__FILE__, line, nullptr);
-}
+namespace {
 
 }  // namespace
 
@@ -86,7 +83,7 @@ void KROTopRibSupport::Set(KROCell* cell, int orientation, int kind, int solType
 KROTopRibSupport* KROTopRibSupport::Clone() const { return new KROTopRibSupport(*this, _solType); }
 
 void KROTopRibSupport::SetSuppCell(KROCell* cell) {
-  if (_complFace) Raise(0x20002, __LINE__);
+  if (_complFace) KRO_RIB_RAISE(0x20002);
   _cell = cell;
 }
 
@@ -128,7 +125,7 @@ KROCell* KROTopRibSupport::GetBumper(int index, int* side) const {
 }
 
 void KROTopRibSupport::SetCoveredBumper(int index) {
-  if (index < 1 || index > _bumpers.Size()) Raise(0x20006, __LINE__);
+  if (index < 1 || index > _bumpers.Size()) KRO_RIB_RAISE(0x20006);
   _coveredBumper = index;
 }
 
@@ -331,46 +328,47 @@ void TraceDeformation(const char* name, const KROCrvParam& onTrack, const KROSur
 
 }  // namespace
 
+void KROTopRibSuppConnexion::SetDeformation(const char* name, const KROCrvParam& onTrack, const KROSurParam& target,
+                                           const KROCrvParam* onEC, unsigned char& set, KROCrvParam*& heldOnTrack,
+                                           KROSurParam*& heldTarget, KROCrvParam*& heldOnEC) {
+  TraceDeformation(name, onTrack, target, onEC);
+  set = 1;
+  Store(heldOnTrack, onTrack);
+  Store(heldTarget, target);
+  if (onEC) Store(heldOnEC, *onEC);
+}
+
 void KROTopRibSuppConnexion::SetDataForDeformationStart(const KROCrvParam& onTrack, const KROSurParam& target,
                                                         const KROCrvParam* onEC) {
-  TraceDeformation("KROTopRibSuppConnexion::SetDataForDeformationStart", onTrack, target, onEC);
-  _startSet = 1;
-  Store(_startOnTrack, onTrack);
-  Store(_startTarget, target);
-  if (onEC) Store(_startOnEC, *onEC);
+  SetDeformation("KROTopRibSuppConnexion::SetDataForDeformationStart", onTrack, target, onEC, _startSet,
+                 _startOnTrack, _startTarget, _startOnEC);
 }
 
 void KROTopRibSuppConnexion::SetDataForDeformationEnd(const KROCrvParam& onTrack, const KROSurParam& target,
                                                       const KROCrvParam* onEC) {
-  TraceDeformation("KROTopRibSuppConnexion::SetDataForDeformationEnd", onTrack, target, onEC);
-  _endSet = 1;
-  Store(_endOnTrack, onTrack);
-  Store(_endTarget, target);
-  if (onEC) Store(_endOnEC, *onEC);
+  SetDeformation("KROTopRibSuppConnexion::SetDataForDeformationEnd", onTrack, target, onEC, _endSet, _endOnTrack,
+                 _endTarget, _endOnEC);
+}
+
+void KROTopRibSuppConnexion::RemoveDeformation(const char* name, unsigned char& set, KROCrvParam*& onTrack,
+                                              KROSurParam*& target, KROCrvParam*& onEC) {
+  if (KROTopRibObject::GetTraceOption()) KROPLXOutput::_std_out << name << "\n";
+  if (!set) return;
+  set = 0;
+  delete onTrack;
+  delete target;
+  delete onEC;
+  onTrack = nullptr;
+  target = nullptr;
+  onEC = nullptr;
 }
 
 void KROTopRibSuppConnexion::RemoveDataForDeformationStart() {
-  if (KROTopRibObject::GetTraceOption())
-    KROPLXOutput::_std_out << "KROTopRibSuppConnexion::RemoveDataForDeformationStart" << "\n";
-  if (!_startSet) return;
-  _startSet = 0;
-  delete _startOnTrack;
-  delete _startTarget;
-  delete _startOnEC;
-  _startOnTrack = nullptr;
-  _startTarget = nullptr;
-  _startOnEC = nullptr;
+  RemoveDeformation("KROTopRibSuppConnexion::RemoveDataForDeformationStart", _startSet, _startOnTrack, _startTarget,
+                    _startOnEC);
 }
 
 void KROTopRibSuppConnexion::RemoveDataForDeformationEnd() {
-  if (KROTopRibObject::GetTraceOption())
-    KROPLXOutput::_std_out << "KROTopRibSuppConnexion::RemoveDataForDeformationEnd" << "\n";
-  if (!_endSet) return;
-  _endSet = 0;
-  delete _endOnTrack;
-  delete _endTarget;
-  delete _endOnEC;
-  _endOnTrack = nullptr;
-  _endTarget = nullptr;
-  _endOnEC = nullptr;
+  RemoveDeformation("KROTopRibSuppConnexion::RemoveDataForDeformationEnd", _endSet, _endOnTrack, _endTarget,
+                    _endOnEC);
 }

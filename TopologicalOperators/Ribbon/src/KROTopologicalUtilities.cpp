@@ -25,6 +25,7 @@
 #include "KROPLine.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -34,17 +35,8 @@
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
-#include "TopologicalOperatorsInternalError.h"
 
 namespace {
-
-[[noreturn]] void Raise(unsigned int number, int line) {
-  (new TopologicalOperatorsInternalError(number))->Throw(__FILE__, line, nullptr);
-}
-
-[[noreturn]] void RaiseNoFactory(int line) {
-  (new KROTopOpIntError(23, "TopOpIntRibbonInternalError", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
-}
 
 KROVertex* StartOf(KROEdge* e) {
   KROVertex *s = nullptr, *t = nullptr;
@@ -61,7 +53,7 @@ KROMathPoint PointOf(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
 KROGeoFactory* FactoryOf(KROGeometry* g, int line) {
   KROGeoFactory* f = g ? g->GetFactory() : nullptr;
-  if (!f) RaiseNoFactory(line);
+  if (!f) KRORibRaiseInternal(__FILE__, line);
   return f;
 }
 
@@ -134,13 +126,13 @@ void EvalGlobalConvexityOnFace(KROEdge* edge, KROFace* face, int16_t& convexity,
 int ComputeVertexConvexityInFace(KROVertex* v, KROEdge* e1, KROEdge* e2, KRODomain* loop, KROFace* face,
                                  bool& fold) {
   fold = true;
-  if (!v || !e1 || !e2 || !loop || !face) Raise(0x20020, __LINE__);
+  if (!v || !e1 || !e2 || !loop || !face) KRO_RIB_RAISE(0x20020);
   const int16_t location = loop->GetLocation();
   KROMathVector n, t1, t2;
-  if (!EvalOnCell(v, e1, face, KROEvalVector, nullptr, &n, true)) Raise(0x20006, __LINE__);
-  if (!EvalOnCell(v, e1, e1, KROEvalVector, nullptr, &t1, true)) Raise(0x20006, __LINE__);
+  if (!EvalOnCell(v, e1, face, KROEvalVector, nullptr, &n, true)) KRO_RIB_RAISE(0x20006);
+  if (!EvalOnCell(v, e1, e1, KROEvalVector, nullptr, &t1, true)) KRO_RIB_RAISE(0x20006);
   if (StartOf(e1) == v) t1 = -t1;  // the direction in which E1 arrives at V
-  if (!EvalOnCell(v, e2, e2, KROEvalVector, nullptr, &t2, true)) Raise(0x20006, __LINE__);
+  if (!EvalOnCell(v, e2, e2, KROEvalVector, nullptr, &t2, true)) KRO_RIB_RAISE(0x20006);
   if (EndOf(e2) == v) t2 = -t2;  // the direction in which E2 leaves V
   const double sinTol = std::sin(KRORibAngularTolerance);
   double s = (t1 ^ t2) * n;
@@ -197,8 +189,8 @@ bool EvalIntersectionDirection(KROVertex* v, KROCell* c, KROFace* f1, KROFace* f
   KROMathVector n1, n2;
   KROCell* a1 = (c && c->IsOnBorder(f1)) ? c : f1;
   KROCell* a2 = (c && c->IsOnBorder(f2)) ? c : f2;
-  if (!EvalOnCell(v, a1, f1, KROEvalVector, nullptr, &n1, true)) Raise(0x20006, __LINE__);
-  if (!EvalOnCell(v, a2, f2, KROEvalVector, nullptr, &n2, true)) Raise(0x20006, __LINE__);
+  if (!EvalOnCell(v, a1, f1, KROEvalVector, nullptr, &n1, true)) KRO_RIB_RAISE(0x20006);
+  if (!EvalOnCell(v, a2, f2, KROEvalVector, nullptr, &n2, true)) KRO_RIB_RAISE(0x20006);
   d = n1 ^ n2;
   if (d.SquareNorm() <= KROSquareEpsg) return false;
   if (normalise) d.Normalize();
@@ -228,7 +220,7 @@ void GetBorderCells(KROCell* cell, KRODomain* domain, KROListPtrKROCell& cells, 
     if (d != domain) continue;
     cells.Append(c);
     int16_t* grown = static_cast<int16_t*>(std::realloc(orientations, sizeof(int16_t) * cells.Size()));
-    if (!grown) Raise(0x20006, __LINE__);
+    if (!grown) KRO_RIB_RAISE(0x20006);
     orientations = grown;
     orientations[cells.Size() - 1] = o;
   }
@@ -236,7 +228,7 @@ void GetBorderCells(KROCell* cell, KRODomain* domain, KROListPtrKROCell& cells, 
 
 void GetBnddEdgesOnFaceAndLoop(KROVertex* v, KROFace* face, KRODomain* loop, int type, KROListPtrKROCell& edges,
                                int16_t** orientations) {
-  if (type != 1 && type != 2 && type != -1) Raise(0x20013, __LINE__);
+  if (type != 1 && type != 2 && type != -1) KRO_RIB_RAISE(0x20013);
   edges.RemoveAll();
   if (orientations) {
     std::free(*orientations);
@@ -261,7 +253,7 @@ void GetBnddEdgesOnFaceAndLoop(KROVertex* v, KROFace* face, KRODomain* loop, int
     edges.Append(e);
     if (orientations) {
       int16_t* grown = static_cast<int16_t*>(std::realloc(*orientations, sizeof(int16_t) * edges.Size()));
-      if (!grown) Raise(0x20006, __LINE__);
+      if (!grown) KRO_RIB_RAISE(0x20006);
       *orientations = grown;
       grown[edges.Size() - 1] = o;
     }
@@ -269,12 +261,12 @@ void GetBnddEdgesOnFaceAndLoop(KROVertex* v, KROFace* face, KRODomain* loop, int
 }
 
 KROVertex* GetBrdrVertexOnFace(KROBody*, KRODomain*, KROEdge* edge, KROFace* face, int direction, KRODomain** loop) {
-  if (direction != 1 && direction != -1) Raise(0x20013, __LINE__);
+  if (direction != 1 && direction != -1) KRO_RIB_RAISE(0x20013);
   if (loop) *loop = nullptr;
   int16_t o = 0;
   if (!edge || !face || !edge->IsOnBorder(face, &o)) return nullptr;
   KRODomain* d = face->GetDomainOfBorderCell(edge);
-  if (d && d->GetLowDimension() != 1) Raise(0x20014, __LINE__);
+  if (d && d->GetLowDimension() != 1) KRO_RIB_RAISE(0x20014);
   if (loop) *loop = d;
   const bool forward = o == 1;
   return (forward == (direction == 1)) ? EndOf(edge) : StartOf(edge);
@@ -334,7 +326,7 @@ void LastSupports(KROTopologicalOperator& op, KROCell* cell, KROListPtrKROCell& 
 
 void GetAllLastSupportCells(KROBody*, KROCell* cell, KROListPtrKROCell& cells, KROListPtrKROCell* vertices,
                             KROListPtrKROCell* edges, KROListPtrKROCell* faces) {
-  if (!cell) Raise(0x20020, __LINE__);
+  if (!cell) KRO_RIB_RAISE(0x20020);
   KROTopologicalOperator op(FactoryOf(cell, __LINE__));
   KROListPtrKROCell* byDim[3] = {vertices, edges, faces};
   LastSupports(op, cell, cells, byDim, 0);
@@ -399,7 +391,7 @@ bool GetGeometryOn(KROFace* face, KROCell* c, KROVertex* v, KROSurParam& param) 
 
 bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* point, KROMathVector* vector,
                 bool normalise) {
-  if (!v || !a || !b) Raise(0x20020, __LINE__);
+  if (!v || !a || !b) KRO_RIB_RAISE(0x20020);
   if (a->GetDimension() == 0 && a != b) {
     v = static_cast<KROVertex*>(a);
     a = b;
@@ -455,17 +447,17 @@ KROMathPoint EvalPoint(KROVertex* v, KROCell* a, KROCell* b) {
 
 bool ComputeGap(KROVertex* v1, KROCell* a1, KROCell* b1, KROVertex* v2, KROCell* a2, KROCell* b2, double& gap,
                 double& gapMax, KROGeometry* geometry) {
-  if (!v1 || !a1 || !b1 || !v2 || !a2 || !b2) Raise(0x20020, __LINE__);
+  if (!v1 || !a1 || !b1 || !v2 || !a2 || !b2) KRO_RIB_RAISE(0x20020);
   gap = gapMax = 0.0;
   bool result = true;
   if (!geometry && b1 != b2 && (a1 == a2 || b1->GetGeometry() != b2->GetGeometry())) {
-    if (a2->GetDimension() > 1) Raise(0x20014, __LINE__);
+    if (a2->GetDimension() > 1) KRO_RIB_RAISE(0x20014);
     if (a2->GetDimension() == 1) {
       KROEdgeCurve* common = a1 == a2 ? static_cast<KROEdge*>(a1)->GetCurve()
                                       : (a1->GetDimension() == 1 ? CommonCurve(static_cast<KROEdge*>(a1),
                                                                                static_cast<KROEdge*>(a2))
                                                                  : nullptr);
-      if (!common) Raise(0x20014, __LINE__);
+      if (!common) KRO_RIB_RAISE(0x20014);
       double unusedMax = 0.0;
       result = ComputeGap(v1, a1, a1, v2, a2, a2, gap, unusedMax, common);
       const double g1 = EvalPoint(v1, a1, b1).DistanceTo(EvalPoint(v1, a1, b2));
@@ -476,7 +468,7 @@ bool ComputeGap(KROVertex* v1, KROCell* a1, KROCell* b1, KROVertex* v2, KROCell*
     }
   } else if (v1 != v2) {
     const int dim = b1->GetDimension();
-    if (dim != 1 && dim != 2) Raise(0x20014, __LINE__);
+    if (dim != 1 && dim != 2) KRO_RIB_RAISE(0x20014);
     const double resolution = ResolutionOf(v1, __LINE__);
     gap = EvalPoint(v1, a1, b1).DistanceTo(EvalPoint(v2, a2, b2));
     // The kernel tells two parameters apart when their points are.
@@ -490,13 +482,13 @@ bool ComputeGap(KROVertex* v1, KROCell* a1, KROCell* b1, KROVertex* v2, KROCell*
 // ---------------------------------------------------------------- construction
 
 KRODomain* CreateBorder(KROBody* body, KROCell* cell, const KROSurParam* start, const KROSurParam* end) {
-  if (!body || !cell) Raise(0x20020, __LINE__);
-  if (cell->GetDimension() != 2) Raise(0x20014, __LINE__);
+  if (!body || !cell) KRO_RIB_RAISE(0x20020);
+  if (cell->GetDimension() != 2) KRO_RIB_RAISE(0x20014);
   KROFace* face = static_cast<KROFace*>(cell);
   int16_t o = 1;
   KROSurface* surface = face->GetSurface(&o);
   KROGeoFactory* f = surface ? surface->GetFactory() : nullptr;
-  if (!f) RaiseNoFactory(__LINE__);
+  if (!f) KRO_RIB_RAISE_INTERNAL();
   KROSurLimits limits;
   surface->GetLimits(limits);
   const KROSurParam s = start ? *start : limits.GetLow();

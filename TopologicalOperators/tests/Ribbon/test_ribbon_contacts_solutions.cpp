@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "RibbonTestSupport.h"
 #include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -20,14 +21,7 @@
 
 namespace {
 
-int Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
-  }
-  return -1;
-}
+using ribbon_test::Raised;
 
 class RibbonContacts : public ::testing::Test {
  protected:

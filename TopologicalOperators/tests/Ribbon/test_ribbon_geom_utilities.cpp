@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "RibbonTestSupport.h"
 #include "KROBezierSurface.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
@@ -25,14 +26,7 @@
 
 namespace {
 
-int Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
-  }
-  return -1;
-}
+using ribbon_test::Raised;
 
 class RibbonGeom : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "RibbonTestSupport.h"
 #include "KROCrvLimits.h"
 #include "KROError.h"
 #include "KROLine.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-int Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
-  }
-  return -1;
-}
+using ribbon_test::Raised;
 
 // Tracks given by the test, with an orientation per track; track 0 is the
 // reference and the map between tracks keeps the value.

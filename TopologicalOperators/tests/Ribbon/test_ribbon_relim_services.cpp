@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "RibbonTestSupport.h"
 #include "KROBlendParams.h"
 #include "KROError.h"
 #include "KROMathPoint.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-int Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
-  }
-  return -1;
-}
+using ribbon_test::Raised;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "RibbonTestSupport.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROError.h"
@@ -15,14 +16,7 @@
 
 namespace {
 
-int Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
-  }
-  return -1;
-}
+using ribbon_test::Raised;
 
 // Distinct cell addresses for supports that are never dereferenced.
 KROCell* FakeCell(int k) { return reinterpret_cast<KROCell*>(static_cast<intptr_t>(64 * k)); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RibbonTestSupport.h"
 #include "KROAttributeStore.h"
 #include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
@@ -57,14 +58,7 @@ class RibbonToolkit : public ::testing::Test {
   double r = 0.0;
 };
 
-int Raised(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const KROErrorThrow& e) {
-    return e.Get()->GetNumber();
-  }
-  return -1;
-}
+using ribbon_test::Raised;
 
 KROEdge* CommonEdge(KROFace* a, KROFace* b) {
   KROListPtrKROCell common;
