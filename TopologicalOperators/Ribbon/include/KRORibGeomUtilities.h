@@ -80,6 +80,8 @@ class KRO_BREPOPS_EXPORT KROVertexOnFaceIterator {
   // it, 0 after a full turn with a watched cell; 0 without one.
   KROVertex* GetNextVertex(KROCell* watched = nullptr, int* status = nullptr);
   KROEdge* GetCurrentEdge() const { return _currentEdge; }
+  // The edge or vertex the walk started from.
+  KROCell* GetStartCell() const { return _startCell; }
   KROEdge* GetPreviousEdge() const { return _previousEdge; }
   virtual bool StopOnVertex(KROVertex* v, KROEdge* before, KROEdge* after);
 

@@ -200,6 +200,7 @@ TEST_F(RibbonGeom, WalkOnTheLoopOfAFace) {
   }
   // From a vertex: the copy walks on its own.
   KROVertexOnFaceIterator fromVertex(b.body, b.shell, b.vertices[0], face, loop, 1, 1, 0, 0, 0, 0);
+  EXPECT_EQ(fromVertex.GetStartCell(), b.vertices[0]);
   KROVertex* first = fromVertex.GetNextVertex();
   KROVertexOnFaceIterator copy(fromVertex);
   EXPECT_EQ(copy.GetNextVertex(), fromVertex.GetNextVertex());
