@@ -16,6 +16,11 @@
 
 class KROComplFace;
 class KROCrvLimits;
+class KROEdge;
+class KROEdgeCurve;
+class KROFace;
+class KROSupContact;
+class KROSurface;
 class KROCrvParam;
 class KROSurLimits;
 class KROSurParam;
@@ -60,6 +65,22 @@ class KRO_BREPOPS_EXPORT KROTopRibSupport : public KROTopRibObject {
   const KROCrvLimits* GetExtendedCrvLimits() const;
   void SetExtendedLimits(const KROSurLimits& limits);
   void SetExtendedLimits(const KROCrvLimits& limits);
+
+  // The face, its surface, the orientation (the face's on its surface times
+  // the support's) and the limits widened by the ratio within the surface's
+  // valid box (extended limits when set, else the surface's). A support
+  // that is not a face raises 0x20006; a surface without factory error 23.
+  void GetGeometry(KROFace*& face, KROSurface*& surface, int& orientation, double ratio, KROSurLimits& limits,
+                   int extrapolate = 0) const;
+  // The edge, its edge curve, the orientation and the limits widened by the
+  // ratio within the edge curve's limits (extended limits when set, else
+  // those of the edge's vertices). A support that is not an edge raises
+  // 0x20006.
+  void GetGeometry(KROEdge*& edge, KROEdgeCurve*& curve, int& orientation, double ratio, KROCrvLimits& limits) const;
+  // A clone whose extended limits hold the contact's parameter (across the
+  // seam of a closed surface when the contact lies on the far side: then
+  // of solution type 8). The caller owns it.
+  static KROTopRibSupport* Create(const KROTopRibSupport& support, const KROSupContact& contact);
 
   // Same cell, solution type and orientation.
   bool IsEquivalentTo(const KROTopRibSupport& other) const;

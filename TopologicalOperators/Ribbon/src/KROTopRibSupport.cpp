@@ -1,6 +1,17 @@
 #include "KROTopRibSupport.h"
 
+#include <cmath>
+
 #include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtandLimits.h"
+#include "KROGeoFactory.h"
+#include "KROFace.h"
+#include "KROSupContact.h"
+#include "KROSurfaceValidBox.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
 #include "KROCrvParam.h"
 #include "KROPLXOutput.h"
 #include "KROSurLimits.h"
@@ -10,6 +21,7 @@ KRO_DEFINE_CLASS_POOL(KROTopRibSupport, 50)
 KRO_DEFINE_CLASS_POOL(KROTopRibSupCand, 50)
 
 #include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
 
 namespace {
 
@@ -105,6 +117,116 @@ void KROTopRibSupport::SetExtendedLimits(const KROCrvLimits& limits) {
   FreeLimits();
   _limits = new KROCrvLimits(limits);
   _limitsOnSurface = false;
+}
+
+namespace {
+
+int SignOf(int x) { return x >= 1 ? 1 : (x < 0 ? -1 : 0); }
+
+}  // namespace
+
+void KROTopRibSupport::GetGeometry(KROFace*& face, KROSurface*& surface, int& orientation, double ratio,
+                                   KROSurLimits& limits, int extrapolate) const {
+  if (!_cell || _cell->GetDimension() != 2) KRO_RIB_RAISE(0x20006);
+  face = static_cast<KROFace*>(_cell);
+  int16_t o = 1;
+  surface = face->GetSurface(&o);
+  orientation = SignOf(o * _orientation);
+  KROSurLimits base;
+  if (const KROSurLimits* extended = GetExtendedSurLimits())
+    base = *extended;
+  else
+    surface->GetLimits(base);
+  if (!surface->GetFactory()) KRO_RIB_RAISE_INTERNAL();
+  KROSurLimits box;
+  GetSurfaceValidMaxBox(surface, base.GetParamAtRatio(0.5, 0.5), box);
+  KROExtandSurLimits(base, box, ratio, limits, surface, 0, extrapolate);
+}
+
+void KROTopRibSupport::GetGeometry(KROEdge*& edge, KROEdgeCurve*& curve, int& orientation, double ratio,
+                                   KROCrvLimits& limits) const {
+  if (!_cell || _cell->GetDimension() != 1) KRO_RIB_RAISE(0x20006);
+  edge = static_cast<KROEdge*>(_cell);
+  int16_t o = 1;
+  curve = edge->GetCurve(&o);
+  orientation = SignOf(o * _orientation);
+  KROCrvLimits base;
+  if (const KROCrvLimits* extended = GetExtendedCrvLimits()) {
+    base = *extended;
+  } else {
+    KROCrvParam a, b;
+    edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+    base = a <= b ? KROCrvLimits(a, b) : KROCrvLimits(b, a);
+  }
+  KROCrvLimits own;
+  curve->GetLimits(own);
+  KROExtandCrvLimits(base, own, ratio, limits);
+}
+
+KROTopRibSupport* KROTopRibSupport::Create(const KROTopRibSupport& support, const KROSupContact& contact) {
+  KROTopRibSupport* clone = support.Clone();
+  if (support.GetDimension() == 2) {
+    KROFace* face = nullptr;
+    KROSurface* s = nullptr;
+    int o = 0;
+    KROSurLimits l;
+    support.GetGeometry(face, s, o, 0.0, l);
+    KROSurParam p;
+    if (!contact.GetSurParam(face, p)) {
+      delete clone;
+      KRO_RIB_RAISE(0x20006);
+    }
+    KROSurLimits b;
+    s->GetMaxLimits(b);
+    double bu0, bu1, bv0, bv1;
+    b.GetExtremities(bu0, bu1, bv0, bv1);
+    bool moved = false, extrapolate = false;
+    for (int probe = 0; probe < 4; ++probe) {
+      const bool alongU = probe < 2;
+      const KROSurParam q = alongU ? KROSurParam(probe == 0 ? bu0 : bu1, p.GetV())
+                                   : KROSurParam(p.GetU(), probe == 2 ? bv0 : bv1);
+      // The contact lies in space on that side of the box: the probe is
+      // another parameter of the same point.
+      const double res = s->GetFactory()->GetResolution();
+      const bool otherParam = std::fabs(q.GetU() - p.GetU()) > res || std::fabs(q.GetV() - p.GetV()) > res;
+      if (!otherParam || s->EvalPoint(q).DistanceTo(s->EvalPoint(p)) > res) continue;
+      const bool closed = alongU ? s->IsUClosed() != 0 : s->IsVClosed() != 0;
+      if (!closed) {
+        extrapolate = true;
+        continue;
+      }
+      double u0, u1, v0, v1;
+      l.GetExtremities(u0, u1, v0, v1);
+      switch (probe) {
+        case 0: l.SetLimits(u1, bu1, v0, v1); break;
+        case 1: l.SetLimits(bu0, u0, v0, v1); break;
+        case 2: l.SetLimits(u0, u1, v1, bv1); break;
+        default: l.SetLimits(u0, u1, bv0, v0); break;
+      }
+      moved = true;
+    }
+    if (moved) clone->SetSolType(8);
+    l.Widen(p);
+    clone->SetExtendedLimits(l);
+    if (extrapolate) {
+      KROSurLimits scratch;
+      KROExtandSurLimits(l, b, KRORibLimitRatio, scratch, s, 0, 1);
+    }
+  } else if (support.GetDimension() == 1) {
+    KROEdge* edge = nullptr;
+    KROEdgeCurve* curve = nullptr;
+    int o = 0;
+    KROCrvLimits l;
+    support.GetGeometry(edge, curve, o, 0.0, l);
+    KROCrvParam t;
+    if (!contact.GetEndVertex() || !contact.GetEndVertex()->GetParamOnEdgeCurve(edge, t)) {
+      delete clone;
+      KRO_RIB_RAISE(0x20006);
+    }
+    l.Widen(t);
+    clone->SetExtendedLimits(l);
+  }
+  return clone;
 }
 
 bool KROTopRibSupport::IsEquivalentTo(const KROTopRibSupport& other) const {

@@ -2,6 +2,7 @@
 // consecutive nuplets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,9 @@
 #include "KROCrvParam.h"
 #include "KROError.h"
 #include "KROPLXOutput.h"
+#include "KROEdge.h"
+#include "KROSolidFixtures.h"
+#include "KROSupContact.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROTopRibSupport.h"
@@ -161,4 +165,59 @@ TEST(RibbonSupports, ConnexionsCopyTheirParameters) {
   EXPECT_EQ(text.rfind("KROTopRibSuppConnexion::SetDataForDeformationStart\n   iParamOnTrack : 1.5\n", 0), 0u)
       << text;
   EXPECT_NE(text.find("   Pas de iParamOnEC\n"), std::string::npos);
+}
+
+TEST(RibbonSupports, GeometryOfEdgeAndFaceSupports) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                              KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
+    KROListPtrKROCell common;
+    b.faces[0]->GetCommonBorderCells(b.faces[1], common, 1);
+    ASSERT_EQ(common.Size(), 1);
+    KROEdge* e = static_cast<KROEdge*>(common[1]);
+    KROCrvParam p0, p1;
+    e->GetVerticesParamsOnEdgeCurve(&p0, &p1);
+    const double lo = std::min(p0.GetParam(), p1.GetParam()), hi = std::max(p0.GetParam(), p1.GetParam());
+    KROTopRibSupport edge(e, -1, 0, 1);
+    KROEdge* outEdge = nullptr;
+    KROEdgeCurve* curve = nullptr;
+    int o = 0;
+    KROCrvLimits l;
+    edge.GetGeometry(outEdge, curve, o, 0.2, l);
+    EXPECT_EQ(outEdge, e);
+    EXPECT_EQ(curve, e->GetCurve());
+    EXPECT_EQ(o, -1);
+    // Within the edge curve's own limits.
+    EXPECT_NEAR(l.GetLowValue(), lo, 1e-12);
+    EXPECT_NEAR(l.GetHighValue(), hi, 1e-12);
+    edge.SetExtendedLimits(KROCrvLimits(lo, lo + 5.0));
+    edge.GetGeometry(outEdge, curve, o, 0.2, l);
+    EXPECT_NEAR(l.GetLowValue(), lo, 1e-12);
+    EXPECT_NEAR(l.GetHighValue(), lo + 6.0, 1e-12);
+    // A contact at the far end widens a clone's limits to it.
+    KROVertex *s = nullptr, *t = nullptr;
+    e->GetVertices(&s, &t);
+    KROVertex* far = p0.GetParam() > p1.GetParam() ? s : t;
+    KROTopRibSupport* clone = KROTopRibSupport::Create(edge, KROSupContact(far));
+    ASSERT_NE(clone->GetExtendedCrvLimits(), nullptr);
+    EXPECT_NEAR(clone->GetExtendedCrvLimits()->GetHighValue(), hi, 1e-12);
+    EXPECT_EQ(clone->GetSolType(), 1);
+    delete clone;
+
+    // A face support: its surface and the orientation with the face's.
+    KROTopRibSupport face(b.faces[0], 1, 0, 1);
+    KROFace* outFace = nullptr;
+    KROSurface* surface = nullptr;
+    KROSurLimits sl;
+    int16_t fo = 0;
+    b.faces[0]->GetSurface(&fo);
+    face.GetGeometry(outFace, surface, o, 0.0, sl);
+    EXPECT_EQ(outFace, b.faces[0]);
+    EXPECT_EQ(surface, b.faces[0]->GetSurface());
+    EXPECT_EQ(o, fo);
+    EXPECT_EQ(Raised([&] { face.GetGeometry(outEdge, curve, o, 0.2, l); }), 0x20006);
+    EXPECT_EQ(Raised([&] { edge.GetGeometry(outFace, surface, o, 0.2, sl); }), 0x20006);
+  }
+  PLXCloseRootContainer(f);
 }

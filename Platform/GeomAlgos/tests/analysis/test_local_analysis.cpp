@@ -1,6 +1,7 @@
 // Local analysis of surfaces: normal curvatures against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KROCylinder.h"
@@ -10,6 +11,8 @@
 #include "KROMathConstants.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
+#include "KROSurLimits.h"
+#include "KROSurfaceValidBox.h"
 
 namespace {
 
@@ -58,4 +61,29 @@ TEST_F(LocalAnalysis, CylinderSphereAndPlane) {
   EXPECT_EQ(pole.IsRegular(), 0);
   KROMathVector2D uv;
   EXPECT_EQ(pole.ProjectVector(KROMathVector(1, 0, 0), uv), 0);
+}
+
+TEST_F(LocalAnalysis, ValidMaximalBoxes) {
+  const double size = f->GetModelSize(), r = f->GetResolution();
+  // A plane has no end: the box is the model size about the point.
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurLimits box;
+  ASSERT_EQ(GetSurfaceValidMaxBox(plane, KROSurParam(3, -4), box), 1);
+  double u0, u1, v0, v1;
+  box.GetExtremities(u0, u1, v0, v1);
+  KROSurLimits max;
+  plane->GetMaxLimits(max);
+  EXPECT_DOUBLE_EQ(u0, std::max(max.GetUMin(), 3 - size));
+  EXPECT_DOUBLE_EQ(u1, std::min(max.GetUMax(), 3 + size));
+  EXPECT_DOUBLE_EQ(v0, std::max(max.GetVMin(), -4 - size));
+  // A sphere: its whole longitude, its latitude off both poles.
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 2.0);
+  ASSERT_EQ(GetSurfaceValidMaxBox(sphere, KROSurParam(1, 0), box), 1);
+  box.GetExtremities(u0, u1, v0, v1);
+  sphere->GetMaxLimits(max);
+  EXPECT_DOUBLE_EQ(u0, max.GetUMin());
+  EXPECT_DOUBLE_EQ(u1, max.GetUMax());
+  EXPECT_NEAR(v0, max.GetVMin() + r, 1e-12);
+  EXPECT_NEAR(v1, max.GetVMax() - r, 1e-12);
+  EXPECT_EQ(GetSurfaceValidMaxBox(nullptr, KROSurParam(0, 0), box), 0);
 }
