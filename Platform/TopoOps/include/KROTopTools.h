@@ -49,6 +49,15 @@ class KRO_TOPOOPS_EXPORT KROTopTools {
   // Every edge of the face's boundary, in boundary order, each once, appended.
   static void GetAllEdges(KROFace* face, KROListPtrKROCell& edges);
 
+  // +1 when the two faces use the edge with opposite sides (their
+  // orientations agree across it), -1 otherwise (0 when a face does not
+  // hold the edge).
+  static int GetGoodOrientation(KROFace* first, KROFace* second, KROEdge* edge);
+  // 2 when the two faces' normals at the vertex (each through an edge of
+  // the face at the vertex) agree within the angular resolution, 1 when
+  // they do not, 0 when a normal cannot be evaluated.
+  static int CheckNormalContinuity(KROFace* first, KROFace* second, KROVertex* vertex);
+
   // ---- local geometry along an edge
   // Tangent of the edge at a parameter of its edge curve, in the edge's
   // direction (its orientation on the curve applied); normalised when

@@ -529,3 +529,23 @@ TEST_F(RibbonToolkit, EdgeJoiningTwoContactsOnAFace) {
   after.pop_back();  // the body made for the call
   EXPECT_EQ(after, kept);
 }
+
+TEST_F(RibbonToolkit, OrientationAndNormalContinuityAcrossEdges) {
+  kro_test::Solid b = Box();
+  KROEdge* e = CommonEdge(b.faces[0], b.faces[1]);
+  EXPECT_EQ(KROTopTools::GetGoodOrientation(b.faces[0], b.faces[1], e), 1);  // a closed shell agrees
+  EXPECT_EQ(KROTopTools::GetGoodOrientation(b.faces[0], b.faces[5], e), 0);
+  KROVertex *v = nullptr, *w = nullptr;
+  e->GetVertices(&v, &w);
+  EXPECT_EQ(KROTopTools::CheckNormalContinuity(b.faces[0], b.faces[1], v), 1);  // a sharp corner
+  EXPECT_EQ(KROTopTools::CheckNormalContinuity(b.faces[0], b.faces[0], v), 2);
+  // The halves of a cylinder meet with one normal along their seams.
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  KROListPtrKROCell seams;
+  cyl.faces[2]->GetCommonBorderCells(cyl.faces[3], seams, 1);
+  ASSERT_GT(seams.Size(), 0);
+  KROVertex *s = nullptr, *t = nullptr;
+  static_cast<KROEdge*>(seams[1])->GetVertices(&s, &t);
+  EXPECT_EQ(KROTopTools::CheckNormalContinuity(cyl.faces[2], cyl.faces[3], s), 2);
+  EXPECT_EQ(KROTopTools::GetGoodOrientation(cyl.faces[2], cyl.faces[3], static_cast<KROEdge*>(seams[1])), 1);
+}

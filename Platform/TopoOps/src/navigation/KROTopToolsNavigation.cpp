@@ -1,4 +1,5 @@
 // Navigation queries and local geometry along edges of the topology tools.
+#include <cmath>
 #include <memory>
 
 #include "KROBody.h"
@@ -9,6 +10,9 @@
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathDirection.h"
+#include "KROPoint.h"
 #include "KROLocalAnalysis2D.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
@@ -65,6 +69,37 @@ void KROTopTools::GetBnddEdgesOnFace(KROVertex* vertex, KROFace* face, KROListPt
 
 void KROTopTools::GetAllEdges(KROFace* face, KROListPtrKROCell& edges) {
   CollectBoundary(face, 1, edges, [](KROCell*) { return true; });
+}
+
+int KROTopTools::GetGoodOrientation(KROFace* first, KROFace* second, KROEdge* edge) {
+  int16_t s1 = 0, s2 = 0;
+  if (!edge || !first || !second || !edge->IsOnBorder(first, &s1) || !edge->IsOnBorder(second, &s2)) return 0;
+  return s1 * s2 == -1 ? 1 : -1;
+}
+
+namespace {
+
+// The unit normal of the face at the vertex, through an edge of the face
+// that the vertex bounds (or the vertex's point on the surface).
+bool NormalAt(KROFace* face, KROVertex* v, KROMathDirection& n) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetBnddEdgesOnFace(v, face, edges);
+  KROSurParam uv;
+  bool found = edges.Size() > 0 && v->GetGeometryOnEdgeAndFace(static_cast<KROEdge*>(edges[1]), face, uv);
+  if (!found && face->GetSurface() && v->GetPoint())
+    found = face->GetSurface()->GetParamOfPoint(v->GetPoint()->GetMathPoint(), uv) != 0;
+  return found && face->EvalNormal(uv, n);
+}
+
+}  // namespace
+
+int KROTopTools::CheckNormalContinuity(KROFace* first, KROFace* second, KROVertex* vertex) {
+  if (!first || !second || !vertex) return 0;
+  KROMathDirection n1, n2;
+  if (!NormalAt(first, vertex, n1) || !NormalAt(second, vertex, n2)) return 0;
+  KROGeoFactory* f = first->GetFactory();
+  const double angular = f ? f->GetResolution(1) : KROEpsilon;
+  return (n1 ^ n2).Norm() <= std::sin(angular) && n1 * n2 > 0.0 ? 2 : 1;
 }
 
 int KROTopTools::TangentToCurve(KROEdge* edge, const KROCrvParam& param, KROMathVector& tangent, int normalise) {
