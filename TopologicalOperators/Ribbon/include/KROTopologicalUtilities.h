@@ -13,6 +13,7 @@
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
+#include "KRORawColl.h"
 #include "KROTopSharpness.h"
 
 class KROBody;
@@ -103,6 +104,27 @@ KRO_BREPOPS_EXPORT KROVertex* GetSharedVertex(KROEdge* e1, KROEdge* e2, int mode
 KRO_BREPOPS_EXPORT KROVertex* GetOtherVertex(KROEdge* edge, KROVertex* v);
 // The other face across the edge in the shell of the body holding `face`.
 KRO_BREPOPS_EXPORT KROFace* GetAdjFace(KROEdge* edge, KROFace* face, KROBody* body);
+// The two free ends of a chain of edges ordered along the face: the start
+// where the chain begins as the face runs it, the end where it ends; false
+// (and null outputs) for a closed chain or not a simple chain.
+KRO_BREPOPS_EXPORT bool GetBorderVertices(const KROListPtrKROCell& edges, KROFace* face, KROVertex*& start,
+                                          KROVertex*& end, KROEdge** startEdge = nullptr,
+                                          KROEdge** endEdge = nullptr);
+// Per edge of a chain, +1 when the chain follows it forward, -1 backward (0
+// where the chain breaks). Raises 0x20014 when the first cell is no edge.
+KRO_BREPOPS_EXPORT void ComputeEdgeOrientationsInChain(const KROListPtrKROCell& edges, KRORawCollint& orientations);
+// All edges of the face in boundary order with their loop numbers (from 1)
+// and the number of loops.
+KRO_BREPOPS_EXPORT KROListPtrKROCell GetPseudoLoop(KROFace* face, KRORawCollint* numbers = nullptr,
+                                                  int* count = nullptr);
+// The next (direction 1) or previous edge of the edge's loop in a pseudo
+// loop, wrapping round within that loop. Raises 0x20002 for an edge not in
+// the list or a loop number out of range.
+KRO_BREPOPS_EXPORT KROEdge* GetNextInPseudoLoop(KROEdge* edge, const KROListPtrKROCell& edges,
+                                                const KRORawCollint& numbers, int count, int direction);
+// Whether the direction D at V enters the face: +1, -1, or 2 undecided.
+KRO_BREPOPS_EXPORT int IsCovered(KROVertex* v, KROFace* face, const KROMathVector& d);
+
 // The cells the cell lies on, followed down to cells that lie on nothing
 // (the cell itself when it lies on nothing), appended to `cells` and, by
 // dimension, to the lists given.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -303,6 +304,143 @@ KROFace* GetAdjFace(KROEdge* edge, KROFace* face, KROBody* body) {
   for (int i = 1; i <= faces.Size(); ++i)
     if (faces[i] != face) return static_cast<KROFace*>(faces[i]);
   return nullptr;
+}
+
+bool GetBorderVertices(const KROListPtrKROCell& edges, KROFace* face, KROVertex*& start, KROVertex*& end,
+                       KROEdge** startEdge, KROEdge** endEdge) {
+  start = end = nullptr;
+  if (startEdge) *startEdge = nullptr;
+  if (endEdge) *endEdge = nullptr;
+  // Occurrences of the edges' ends: (vertex, edge, +1 start / -1 end).
+  struct End {
+    KROVertex* v;
+    KROEdge* e;
+    int s;
+  };
+  std::vector<End> open;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    if (!edges[i] || edges[i]->GetDimension() != 1) return false;
+    KROEdge* e = static_cast<KROEdge*>(edges[i]);
+    for (const End& x : {End{StartOf(e), e, 1}, End{EndOf(e), e, -1}}) {
+      int paired = 0;
+      for (size_t k = 0; k < open.size();)
+        if (open[k].v == x.v) {
+          open.erase(open.begin() + static_cast<long>(k));
+          ++paired;
+        } else {
+          ++k;
+        }
+      if (paired > 2) return false;
+      if (paired == 0) open.push_back(x);
+    }
+  }
+  if (open.size() != 2) return false;
+  KROVertex* found[2] = {nullptr, nullptr};
+  KROEdge* foundEdge[2] = {nullptr, nullptr};
+  for (const End& x : open) {
+    const int16_t side = face ? x.e->GetSideOnFace(face) : 1;
+    const int slot = (side == x.s) ? 0 : 1;  // 0 the start outputs, 1 the end ones
+    if (found[slot]) return false;
+    found[slot] = x.v;
+    foundEdge[slot] = x.e;
+  }
+  start = found[0];
+  end = found[1];
+  if (startEdge) *startEdge = foundEdge[0];
+  if (endEdge) *endEdge = foundEdge[1];
+  return true;
+}
+
+void ComputeEdgeOrientationsInChain(const KROListPtrKROCell& edges, KRORawCollint& orientations) {
+  orientations.RemoveAll();
+  if (edges.Size() == 0) return;
+  if (!edges[1] || edges[1]->GetDimension() != 1) KRO_RIB_RAISE(0x20014);
+  orientations.Size(edges.Size());
+  orientations[1] = 1;
+  if (edges.Size() == 1) return;
+  KROEdge* first = static_cast<KROEdge*>(edges[1]);
+  KROEdge* second = static_cast<KROEdge*>(edges[2]);
+  KROVertex* free = EndOf(first);
+  if (free != StartOf(second) && free != EndOf(second)) {
+    orientations[1] = -1;
+    free = StartOf(first);
+    if (free != StartOf(second) && free != EndOf(second)) return;
+  }
+  for (int i = 2; i <= edges.Size(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(edges[i]);
+    if (free == StartOf(e)) {
+      orientations[i] = 1;
+      free = EndOf(e);
+    } else {
+      orientations[i] = -1;
+      free = StartOf(e);
+    }
+  }
+}
+
+KROListPtrKROCell GetPseudoLoop(KROFace* face, KRORawCollint* numbers, int* count) {
+  KROListPtrKROCell edges;
+  int loops = 0;
+  if (face) {
+    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+    int16_t o = 0, fresh = 0;
+    KRODomain* d = nullptr;
+    while (KROCell* c = it->Next(&o, &d, &fresh)) {
+      if (fresh || loops == 0) ++loops;
+      if (c->GetDimension() != 1) continue;
+      edges.Append(c);
+      if (numbers) numbers->Append(loops);
+    }
+  }
+  if (count) *count = loops;
+  return edges;
+}
+
+KROEdge* GetNextInPseudoLoop(KROEdge* edge, const KROListPtrKROCell& edges, const KRORawCollint& numbers, int count,
+                             int direction) {
+  const int i = edges.Locate(edge);
+  if (i == 0 || numbers.Size() < edges.Size()) KRO_RIB_RAISE(0x20002);
+  const int c = numbers[i];
+  if (c < 1 || c > count) KRO_RIB_RAISE(0x20002);
+  int first = 1, last = edges.Size();
+  if (count > 1) {
+    first = i;
+    while (first > 1 && numbers[first - 1] == c) --first;
+    last = i;
+    while (last < edges.Size() && numbers[last + 1] == c) ++last;
+  }
+  if (last < first) KRO_RIB_RAISE(0x20002);
+  const int j = direction == 1 ? (i == last ? first : i + 1) : (i == first ? last : i - 1);
+  return static_cast<KROEdge*>(edges[j]);
+}
+
+int IsCovered(KROVertex* v, KROFace* face, const KROMathVector& d) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetBnddEdgesOnFace(v, face, edges);
+  int r = 2;
+  KROEdge* last = nullptr;
+  KROMathVector lastTangent;
+  for (int i = 1; i <= edges.Size() && r != -1; ++i) {
+    KROEdge* e = static_cast<KROEdge*>(edges[i]);
+    KROMathVector t;
+    if (!EvalOnCell(v, e, e, KROEvalVector, nullptr, &t, true)) continue;
+    double dot = t * d;
+    if (EndOf(e) == v) dot = -dot;
+    if (dot > KRORibAngularTolerance) r = 1;
+    if (dot < -KRORibAngularTolerance) r = -1;
+    last = e;
+    lastTangent = t;
+  }
+  if (r == 2 && last) {
+    KROMathVector n;
+    if (EvalOnCell(v, last, face, KROEvalVector, nullptr, &n, true)) {
+      double b = (n ^ lastTangent) * d;
+      if (last->GetSideOnFace(face) == -1) b = -b;
+      if (b > KRORibAngularTolerance) r = 1;
+      if (b < -KRORibAngularTolerance) r = -1;
+    }
+  }
+  return r;
 }
 
 namespace {

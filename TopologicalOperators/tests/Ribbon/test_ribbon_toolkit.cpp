@@ -549,3 +549,68 @@ TEST_F(RibbonToolkit, OrientationAndNormalContinuityAcrossEdges) {
   EXPECT_EQ(KROTopTools::CheckNormalContinuity(cyl.faces[2], cyl.faces[3], s), 2);
   EXPECT_EQ(KROTopTools::GetGoodOrientation(cyl.faces[2], cyl.faces[3], static_cast<KROEdge*>(seams[1])), 1);
 }
+
+TEST_F(RibbonToolkit, ChainsAndPseudoLoops) {
+  kro_test::Solid b = Box();
+  KROFace* bottom = b.faces[0];
+  KRORawCollint numbers;
+  int count = 0;
+  KROListPtrKROCell loop = GetPseudoLoop(bottom, &numbers, &count);
+  ASSERT_EQ(loop.Size(), 4);
+  EXPECT_EQ(count, 1);
+  // The edges in the loop's order: each ends where the next starts as the
+  // loop runs them.
+  KROListPtrKROCell chain(loop);
+  chain.RemovePosition(4);
+  KROVertex *start = nullptr, *end = nullptr;
+  KROEdge *startEdge = nullptr, *endEdge = nullptr;
+  ASSERT_TRUE(GetBorderVertices(chain, bottom, start, end, &startEdge, &endEdge));
+  EXPECT_EQ(startEdge, chain[1]);
+  EXPECT_EQ(endEdge, chain[3]);
+  EXPECT_EQ(start, GetBrdrVertexOnFace(b.body, b.shell, static_cast<KROEdge*>(chain[1]), bottom, -1));
+  EXPECT_EQ(end, GetBrdrVertexOnFace(b.body, b.shell, static_cast<KROEdge*>(chain[3]), bottom, 1));
+  EXPECT_FALSE(GetBorderVertices(loop, bottom, start, end));  // closed
+  EXPECT_EQ(start, nullptr);
+  // Orientations along the chain, and along the same chain walked back.
+  KRORawCollint o;
+  ComputeEdgeOrientationsInChain(chain, o);
+  ASSERT_EQ(o.Size(), 3);
+  KROListPtrKROCell back;
+  for (int i = 3; i >= 1; --i) back.Append(chain[i]);
+  KRORawCollint ob;
+  ComputeEdgeOrientationsInChain(back, ob);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(ob[i], -o[4 - i]) << i;
+  EXPECT_EQ(Raised([&] {
+              KROListPtrKROCell faces;
+              faces.Append(bottom);
+              ComputeEdgeOrientationsInChain(faces, o);
+            }),
+            0x20014);
+  // Next and previous in the loop, wrapping round.
+  EXPECT_EQ(GetNextInPseudoLoop(static_cast<KROEdge*>(loop[4]), loop, numbers, count, 1), loop[1]);
+  EXPECT_EQ(GetNextInPseudoLoop(static_cast<KROEdge*>(loop[1]), loop, numbers, count, -1), loop[4]);
+  EXPECT_EQ(Raised([&] { GetNextInPseudoLoop(static_cast<KROEdge*>(loop[1]), loop, numbers, 3, 1); }), -1);
+  EXPECT_EQ(Raised([&] { GetNextInPseudoLoop(nullptr, loop, numbers, count, 1); }), 0x20002);
+  // Directions at a corner of the face: into it, out of it.
+  KROVertex* corner = b.vertices[0];
+  KROListPtrKROCell atCorner;
+  KROTopTools::GetBnddEdgesOnFace(corner, bottom, atCorner);
+  ASSERT_EQ(atCorner.Size(), 2);
+  KROMathVector in = (PointOf(GetOtherVertex(static_cast<KROEdge*>(atCorner[1]), corner)) - PointOf(corner)) +
+                     (PointOf(GetOtherVertex(static_cast<KROEdge*>(atCorner[2]), corner)) - PointOf(corner));
+  EXPECT_EQ(IsCovered(corner, bottom, in), 1);
+  EXPECT_EQ(IsCovered(corner, bottom, -in), -1);
+  EXPECT_EQ(IsCovered(corner, b.faces[5], in), 2);  // no edge of that face at the vertex
+
+  // Two loops: each wraps within itself.
+  kro_test::Solid holed = kro_test::BuildHoledSquare(f, 10, 5, 5, 2);
+  KRORawCollint hn;
+  int hc = 0;
+  KROListPtrKROCell hl = GetPseudoLoop(holed.faces[0], &hn, &hc);
+  ASSERT_EQ(hc, 2);
+  ASSERT_EQ(hl.Size(), 6);
+  const int lastOfFirst = hn.Locate(2) - 1;
+  ASSERT_GT(lastOfFirst, 1);
+  EXPECT_EQ(GetNextInPseudoLoop(static_cast<KROEdge*>(hl[lastOfFirst]), hl, hn, hc, 1), hl[1]);
+  EXPECT_EQ(GetNextInPseudoLoop(static_cast<KROEdge*>(hl[hl.Size()]), hl, hn, hc, 1), hl[lastOfFirst + 1]);
+}
