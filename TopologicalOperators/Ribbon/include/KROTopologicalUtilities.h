@@ -10,6 +10,7 @@
 // other than +1 / -1, 0x20014 a cell of the wrong dimension, 0x20020 a null
 // cell; a missing geometry factory raises KROTopOpIntError 23.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
@@ -69,6 +70,16 @@ KRO_BREPOPS_EXPORT double GetCurvatureOfFace(KROFace* face, KROCell* cell, KROVe
 // radii within tr), else 1 when k1 > k2, else 2.
 KRO_BREPOPS_EXPORT int CompareCurvatures(double k1, double k2, double tk, double tr);
 
+// True when the shell's faces leave no free border edge.
+KRO_BREPOPS_EXPORT bool IsVolume(KROBody* body, KRODomain* shell);
+// The edges shared by a cell of A and a cell of B, with the sharpness of
+// each between its two cells in the shell (records appended, the caller
+// owns them); answers the merged sharpness (0 / 0 when none is shared).
+KRO_BREPOPS_EXPORT KROTopSharpness GetCommonEdgesAndSharpnesses(KROBody* body, KRODomain* shell,
+                                                                const KROListPtrKROCell& a,
+                                                                const KROListPtrKROCell& b,
+                                                                KROListPtrKROCell* edges,
+                                                                std::vector<KROTopSharpness>* records);
 // True when exactly one face of the body holds the edge; `faces` receives
 // the number of faces holding it; `supports` (when given) grows by the
 // number of faces among the cells the edge was recorded as lying on.

@@ -14,6 +14,8 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROFreeBorderCells.h"
+#include "KROAttributeStore.h"
 #include "KROGeoFactory.h"
 #include "KROLocalAnalysis2D.h"
 #include "KROLoop.h"
@@ -164,6 +166,51 @@ int CompareCurvatures(double k1, double k2, double tk, double tr) {
     equal = std::fabs(1.0 / c1 - 1.0 / c2) <= tr;
   if (equal) return 0;
   return k1 > k2 ? 1 : 2;
+}
+
+bool IsVolume(KROBody*, KRODomain* shell) {
+  if (!shell) return false;
+  KROFreeBorderCells border(shell);
+  return border.ComputeOnDomain() == 0;
+}
+
+KROTopSharpness GetCommonEdgesAndSharpnesses(KROBody*, KRODomain* shell, const KROListPtrKROCell& a,
+                                             const KROListPtrKROCell& b, KROListPtrKROCell* edges,
+                                             std::vector<KROTopSharpness>* records) {
+  KROTopSharpness merged;
+  bool first = true;
+  const int32_t key = KROGiveUniqueAttributeKey();
+  std::vector<KROCell*> marked;
+  for (int i = 1; i <= a.Size(); ++i) {
+    KROListPtrKROCell bounding;
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(a[i]), bounding);
+    for (int k = 1; k <= bounding.Size(); ++k) {
+      bounding[k]->PutAttribute(key, static_cast<void*>(a[i]));
+      marked.push_back(bounding[k]);
+    }
+  }
+  for (int j = 1; j <= b.Size(); ++j) {
+    KROListPtrKROCell bounding;
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(b[j]), bounding);
+    for (int k = 1; k <= bounding.Size(); ++k) {
+      KROCell* other = static_cast<KROCell*>(bounding[k]->GetAttribute(key));
+      if (!other || other == b[j]) continue;
+      KROTopSharpness s;
+      KROEvalGlobalSharpness(static_cast<KROEdge*>(bounding[k]), static_cast<KROFace*>(other),
+                             static_cast<KROFace*>(b[j]), s, nullptr, shell);
+      if (first) {
+        merged = s;
+        first = false;
+      } else {
+        if (s.sharpness != merged.sharpness) merged.sharpness = 0;
+        if (s.convexity != merged.convexity) merged.convexity = 0;
+      }
+      if (edges) edges->Append(bounding[k]);
+      if (records) records->push_back(s);
+    }
+  }
+  for (KROCell* c : marked) c->DeleteAttribute(key);
+  return merged;
 }
 
 bool IsFreeBorderEdge(KROBody* body, KROEdge* edge, int& faces, int* supports) {

@@ -614,3 +614,35 @@ TEST_F(RibbonToolkit, ChainsAndPseudoLoops) {
   EXPECT_EQ(GetNextInPseudoLoop(static_cast<KROEdge*>(hl[lastOfFirst]), hl, hn, hc, 1), hl[1]);
   EXPECT_EQ(GetNextInPseudoLoop(static_cast<KROEdge*>(hl[hl.Size()]), hl, hn, hc, 1), hl[lastOfFirst + 1]);
 }
+
+TEST_F(RibbonToolkit, VolumesAndCommonEdges) {
+  kro_test::Solid b = Box();
+  EXPECT_TRUE(IsVolume(b.body, b.shell));
+  kro_test::Solid sq = kro_test::BuildRectangleSkin(f, 0, 0, 2, 3);
+  EXPECT_FALSE(IsVolume(sq.body, sq.shell));
+  // The bottom and the face y = 0 share one convex sharp edge; the bottom
+  // and two side faces share two.
+  KROListPtrKROCell a, sides, edges;
+  a.Append(b.faces[0]);
+  sides.Append(b.faces[1]);
+  std::vector<KROTopSharpness> records;
+  KROTopSharpness s = GetCommonEdgesAndSharpnesses(b.body, b.shell, a, sides, &edges, &records);
+  EXPECT_EQ(s.sharpness, 1);
+  EXPECT_EQ(s.convexity, 1);
+  ASSERT_EQ(edges.Size(), 1);
+  EXPECT_EQ(edges[1], CommonEdge(b.faces[0], b.faces[1]));
+  sides.Append(b.faces[2]);
+  sides.Append(b.faces[5]);  // opposite: shares nothing
+  edges.RemoveAll();
+  records.clear();
+  s = GetCommonEdgesAndSharpnesses(b.body, b.shell, a, sides, &edges, &records);
+  EXPECT_EQ(edges.Size(), 2);
+  EXPECT_EQ(records.size(), 2u);
+  EXPECT_EQ(s.convexity, 1);
+  KROListPtrKROCell none;
+  none.Append(b.faces[5]);
+  s = GetCommonEdgesAndSharpnesses(b.body, b.shell, a, none, nullptr, nullptr);
+  EXPECT_EQ(s.sharpness, 0);
+  EXPECT_EQ(s.convexity, 0);
+  for (KROEdge* e : b.edges) EXPECT_EQ(e->GetAttributeStore() ? e->GetAttributeStore()->GetCount() : 0, 0);
+}
