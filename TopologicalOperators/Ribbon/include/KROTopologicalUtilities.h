@@ -136,6 +136,16 @@ KRO_BREPOPS_EXPORT KROEdge* GetNextInPseudoLoop(KROEdge* edge, const KROListPtrK
 // Whether the direction D at V enters the face: +1, -1, or 2 undecided.
 KRO_BREPOPS_EXPORT int IsCovered(KROVertex* v, KROFace* face, const KROMathVector& d);
 
+// The faces next to the face across each edge of its boundary that exactly
+// two faces of the body hold (three or more raise 0x20002), kept when in
+// the domain (any without one). In mode 2 a neighbour across a sharp edge
+// not excluded goes to `sharp` instead. `edges` receives the edge of each
+// face found, or a null entry for an edge not excluded when `noEdge` is set.
+KRO_BREPOPS_EXPORT void GetAllAdjacentFaces(KROBody* body, KROFace* face, KROListPtrKROCell& faces,
+                                            KRODomain* domain = nullptr, int mode = 0,
+                                            KROListPtrKROCell* sharp = nullptr, KROListPtrKROCell* edges = nullptr,
+                                            const KROListPtrKROCell* excluded = nullptr, bool noEdge = false);
+
 // The cells the cell lies on, followed down to cells that lie on nothing
 // (the cell itself when it lies on nothing), appended to `cells` and, by
 // dimension, to the lists given.

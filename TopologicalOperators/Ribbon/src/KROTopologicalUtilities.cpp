@@ -461,6 +461,34 @@ KROEdge* GetNextInPseudoLoop(KROEdge* edge, const KROListPtrKROCell& edges, cons
   return static_cast<KROEdge*>(edges[j]);
 }
 
+void GetAllAdjacentFaces(KROBody* body, KROFace* face, KROListPtrKROCell& faces, KRODomain* domain, int mode,
+                         KROListPtrKROCell* sharp, KROListPtrKROCell* edges, const KROListPtrKROCell* excluded,
+                         bool noEdge) {
+  KROListPtrKROCell boundary;
+  KROTopTools::GetAllEdges(face, boundary);
+  for (int i = 1; i <= boundary.Size(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(boundary[i]);
+    KROListPtrKROCell on;
+    e->GetBnddFaces(body, on);
+    if (on.Size() >= 3) KRO_RIB_RAISE(0x20002);
+    if (on.Size() != 2) continue;
+    KROCell* g = on[1] == face ? on[2] : on[1];
+    const bool isExcluded = excluded && excluded->Locate(e);
+    const bool inDomain = !domain || domain->Owns(g);
+    if (mode == 2 && !isExcluded) {
+      KROTopSharpness s;
+      KROEvalGlobalSharpness(e, face, static_cast<KROFace*>(g), s);
+      if (s.sharpness != 2) {
+        if (sharp && inDomain) sharp->Append(g);
+        continue;
+      }
+    }
+    if (!inDomain) continue;
+    faces.Append(g);
+    if (edges) edges->Append(noEdge && !isExcluded ? nullptr : e);
+  }
+}
+
 int IsCovered(KROVertex* v, KROFace* face, const KROMathVector& d) {
   KROListPtrKROCell edges;
   KROTopTools::GetBnddEdgesOnFace(v, face, edges);

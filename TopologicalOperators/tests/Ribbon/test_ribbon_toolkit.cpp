@@ -646,3 +646,41 @@ TEST_F(RibbonToolkit, VolumesAndCommonEdges) {
   EXPECT_EQ(s.convexity, 0);
   for (KROEdge* e : b.edges) EXPECT_EQ(e->GetAttributeStore() ? e->GetAttributeStore()->GetCount() : 0, 0);
 }
+
+TEST_F(RibbonToolkit, AdjacentFacesSmoothAndSharp) {
+  kro_test::Solid b = Box();
+  KROListPtrKROCell faces, edges, sharp;
+  GetAllAdjacentFaces(b.body, b.faces[0], faces, nullptr, 0, nullptr, &edges);
+  EXPECT_EQ(faces.Size(), 4);
+  EXPECT_EQ(edges.Size(), 4);
+  EXPECT_EQ(faces.Locate(b.faces[5]), 0);  // the opposite face shares no edge
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(CommonEdge(b.faces[0], static_cast<KROFace*>(faces[i])), edges[i]);
+  // In mode 2 every neighbour of a box face lies across a sharp edge,
+  // unless that edge is excluded.
+  faces.RemoveAll();
+  edges.RemoveAll();
+  KROListPtrKROCell excluded;
+  excluded.Append(CommonEdge(b.faces[0], b.faces[1]));
+  GetAllAdjacentFaces(b.body, b.faces[0], faces, nullptr, 2, &sharp, &edges, &excluded, true);
+  EXPECT_EQ(sharp.Size(), 3);
+  ASSERT_EQ(faces.Size(), 1);
+  EXPECT_EQ(faces[1], b.faces[1]);
+  EXPECT_EQ(edges[1], excluded[1]);  // an excluded edge is kept even with the no-edge flag
+  // A domain keeps its own faces only.
+  faces.RemoveAll();
+  kro_test::Solid open = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                               KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30), 0);
+  KROShell* only = open.body->CreateShell(3);
+  only->AddCell(open.faces[2], 1);
+  GetAllAdjacentFaces(open.body, open.faces[0], faces, only);
+  ASSERT_EQ(faces.Size(), 1);
+  EXPECT_EQ(faces[1], open.faces[2]);
+  // The halves of a cylinder: smooth across both seams, sharp at the discs.
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  faces.RemoveAll();
+  sharp.RemoveAll();
+  GetAllAdjacentFaces(cyl.body, cyl.faces[2], faces, nullptr, 2, &sharp);
+  EXPECT_EQ(faces.Size(), 2);
+  for (int i = 1; i <= faces.Size(); ++i) EXPECT_EQ(faces[i], cyl.faces[3]);
+  EXPECT_EQ(sharp.Size(), 2);
+}
