@@ -11,7 +11,10 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KROCrvParam;
+class KRODomain;
 class KROEdge;
+class KROMathVector;
 class KROFace;
 class KROShell;
 class KROVertex;
@@ -52,6 +55,39 @@ class KRO_TOPOOPS_EXPORT KROTopTools {
   static void EvalExtremities(const KROEdge* edge, KROMathPoint& start, KROMathPoint& end);
   // The point of the edge halfway along it by arc length (same errors).
   static KROMathPoint EvalMiddle(const KROEdge* edge);
+  // ---- navigation (the ribbon toolkit's queries)
+  // The shell holding `face`: the body's own shells first, then the shells
+  // of its volumes, in order; null when none holds it (or for null input).
+  static KRODomain* GetShell(KROBody* body, KROFace* face);
+  // The faces of `shell` that `edge` bounds, in the shell's order, appended.
+  static void GetBnddFacesOnShell(KROEdge* edge, KRODomain* shell, KROListPtrKROCell& faces);
+  // The edges of the face's boundary that `vertex` bounds, in boundary
+  // order, each once, appended.
+  static void GetBnddEdgesOnFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& edges);
+  // Every edge of the face's boundary, in boundary order, each once, appended.
+  static void GetAllEdges(KROFace* face, KROListPtrKROCell& edges);
+
+  // +1 when the two faces use the edge with opposite sides (their
+  // orientations agree across it), -1 otherwise (0 when a face does not
+  // hold the edge).
+  static int GetGoodOrientation(KROFace* first, KROFace* second, KROEdge* edge);
+  // 2 when the two faces' normals at the vertex (each through an edge of
+  // the face at the vertex) agree within the angular resolution, 1 when
+  // they do not, 0 when a normal cannot be evaluated.
+  static int CheckNormalContinuity(KROFace* first, KROFace* second, KROVertex* vertex);
+
+  // ---- local geometry along an edge
+  // Tangent of the edge at a parameter of its edge curve, in the edge's
+  // direction (its orientation on the curve applied); normalised when
+  // asked. Answers 1 when the tangent is not null.
+  static int TangentToCurve(KROEdge* edge, const KROCrvParam& param, KROMathVector& tangent, int normalise = 1);
+  // Curvature of the face across the edge at a parameter of the edge
+  // curve: the normal curvature of the face's surface along the direction
+  // N x T of the tangent plane (N the face's normal, its orientation on the
+  // surface applied; T the edge's tangent), counted positive where the face
+  // bends away from N (convex seen from N's side). `valid` receives 0 when
+  // the edge has no pcurve on the face or the surface is singular there.
+  static double EvalTransversalCurvature(KROEdge* edge, KROFace* face, const KROCrvParam& param, int& valid);
 };
 
 #endif

@@ -1,0 +1,114 @@
+#ifndef KRORlmClasses_h
+#define KRORlmClasses_h
+// The relimitation classes the ribbon framework calls: ribbon sets being
+// relimited together, relimitation ribbons with their macro tool and exit
+// nuplet, relimitation candidate faces, the parting element of drafts and
+// the planar end-shell maker. Their operations are declared here for the
+// framework to compile against; until the relimitation defines them, each
+// raises KROTopOpIntError 23 "TopOpIntRibbonInternalError". The framework
+// creates none of them and keeps its parting element null.
+//
+// The ribbon, nuplet and macro-tool bases of the framework do not exist
+// yet: the relimitation ribbon, its macro tool and its exit nuplet derive
+// from the root object until they do.
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KROEdge.h"
+#include "KROTopRibObject.h"
+
+class KROBody;
+class KRODomain;
+class KROFace;
+class KROMathPoint;
+class KROMathVector;
+class KROShell;
+class KROSurParam;
+class KROTopRib;
+class KROTopRibNuplet;
+class KROVertex;
+KRO_DECLARE_LISTPTR(KROTopRibNuplet);
+
+// Ribbons held together.
+class KRO_BREPOPS_EXPORT KROMultiRib : public KROTopRibObject {
+ public:
+  int GetNumberOfRibs();
+  // The ribbon at a position from 1.
+  KROTopRib* GetRib(int index);
+};
+
+// Ribbons being relimited together.
+class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
+ public:
+  // The edges to keep, or null.
+  KROListPtrKROEdge* GetEdgeToKeep();
+  void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
+};
+
+// Macro tool of relimitation ribbons.
+class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibObject {
+ public:
+  // The support skin relimited: 1 or 2.
+  int GetSkinToRlm();
+};
+
+// A relimitation ribbon.
+class KRO_BREPOPS_EXPORT KRORlmRib : public KROTopRibObject {
+ public:
+  // Inserts converted nuplets (list, 1, 1, end).
+  void SetList(KROListPtrKROTopRibNuplet& nuplets, int first, int count, int end);
+  // The index of the original nuplet of the nuplet at `index`, with its sign.
+  int FindOriginalNuplet(int index, int& sign, int* other = nullptr);
+};
+
+// An exit nuplet of a relimitation ribbon.
+class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KROTopRibObject {
+ public:
+  int GetRlmType();
+  KROTopRib* GetExtrapolationEdgeRibbon(int end, int& direction, int16_t& orientation);
+  void SetExtrapolationEdgeRibbon(int end, KROTopRib* ribbon, int direction, int16_t orientation);
+  KROTopRibNuplet* GetLastExtrapolationEdgeNuplet(int end);
+  void RemoveExtrapolationEdgeRibbon(int end, int check);
+  int GetRelimState(int end);
+  void SetRelimState(int end, int state);
+  KROVertex* GetExtrapolationVertex(int end, KROCell* cell, int& mode);
+  void SetExtrapolationContactCell(int end, KROCell* cell, int flag);
+};
+
+// Faces candidate to relimit a ribbon.
+class KRO_BREPOPS_EXPORT KRORelimCandidateFaces : public KROTopRibObject {
+ public:
+  int GetNumberOfDifferentRelimFaces(void* unused);
+  unsigned char GetFirstExtrapolationVertices(int rank, KROFace* face, KROVertex*& first, KROVertex*& second);
+};
+
+// The parting element of drafts.
+class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
+ public:
+  int IsPartingShell(KRODomain* shell, int* code = nullptr);
+  int IsPartingFace(KROFace* face, int* code = nullptr);
+  KRODomain* GetPartingShell(KROFace* face);
+  KRODomain* GetInitialShell();
+  KROBody* GetBodyOfInitialShell();
+  int IsCuttingEdge(KROEdge* edge, KROCell*& cell, int16_t* orientation = nullptr);
+  void GetCuttingEdges(KROFace* face, KROListPtrKROCell& edges, void* unused1, void* unused2);
+  KROFace* GetOutPartingFace(KROFace* face, KROEdge* edge, KRODomain*& shell);
+  // The parting orientation for side bit 1, its opposite for bit 2, else 2.
+  int16_t GetRelativeOrientation(int side);
+  void GetSupportCandidatesOfInitialShell(KROCell* cell, KROListPtrKROCell& edges, KROListPtrKROCell& faces);
+  unsigned char GetSurroundingCandidatesOfInitialShell(KROEdge* edge, KROVertex* vertex, int mode, KROEdge*& outEdge,
+                                                       KROFace*& face1, KROFace*& face2);
+  void GetDataForExtrSupport(KROVertex* vertex, KROEdge* edge, KROFace* face1, KROFace* face2, KROEdge*& outEdge1,
+                             KROEdge*& outEdge2, KROFace*& outFace1, KROFace*& outFace2);
+};
+
+// Planar end shells of ribbons.
+class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
+ public:
+  static void CreatePlanarShell(const KROMathPoint& point, const KROMathVector& first, const KROMathVector& second,
+                                int flag, KROBody* body, KROBody* creationBody, KRODomain*& shell, KROFace*& face,
+                                KROSurParam& param, KROMathVector& vector);
+};
+
+#endif

@@ -1,0 +1,190 @@
+#ifndef KROTopologicalUtilities_h
+#define KROTopologicalUtilities_h
+// Topological utilities of the ribbon-based operators: sides, convexity,
+// sharpness and curvature around edges and vertices; navigation in faces'
+// loops and shells; evaluation of a vertex seen from a cell, gaps between
+// vertex configurations and the border of a rectangular face.
+//
+// Failures raise TopologicalOperatorsInternalError with the numbers of the
+// library's table: 0x20006 a needed evaluation failed, 0x20013 a direction
+// other than +1 / -1, 0x20014 a cell of the wrong dimension, 0x20020 a null
+// cell; a missing geometry factory raises KROTopOpIntError 23.
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KRORawColl.h"
+#include "KROTopSharpness.h"
+
+class KROBody;
+class KROCrvParam;
+class KRODomain;
+class KROEdge;
+class KROFace;
+class KROGeometry;
+class KROMathPoint;
+class KROMathVector;
+class KROPCurve;
+class KROSurParam;
+class KROVertex;
+
+// Evaluation modes: bit 1 the point, bit 2 the vector (an edge's tangent,
+// a face's normal).
+enum KROEvalMode { KROEvalPoint = 1, KROEvalVector = 2 };
+
+// ---- sides, convexity, sharpness and curvature
+
+// The face's orientation in the shell; 2 (and a line on the standard output
+// stream) when the shell does not hold it or holds it twice.
+KRO_BREPOPS_EXPORT int16_t GetSideFaceVsShell(KRODomain* shell, KROFace* face);
+KRO_BREPOPS_EXPORT int16_t GetSideCellVsDom(KROBody* body, KRODomain* domain, KROCell* cell);
+
+// Sharpness of the edge between the face and its neighbour across it in the
+// shell of the body holding the face (unset when there is none).
+KRO_BREPOPS_EXPORT KROTopSharpness GetGlobalSharpness(KROEdge* edge, KROFace* face, KROBody* body);
+KRO_BREPOPS_EXPORT bool IsSmoothEdge(KROEdge* edge, KROFace* face, KROBody* body);
+
+// Convexity (+1, -1, 0) of the face across the edge at a parameter of the
+// edge curve, from the sign of its transversal curvature (turned by the
+// face's orientation in the shell when one is given).
+KRO_BREPOPS_EXPORT void EvalConvexityOnFace(const KROCrvParam& param, KROEdge* edge, KROFace* face,
+                                            int16_t& convexity, KRODomain* shell = nullptr);
+// The same at 0, 1/4, 1/2, 3/4 and 1 of the edge: the common value, or 0.
+KRO_BREPOPS_EXPORT void EvalGlobalConvexityOnFace(KROEdge* edge, KROFace* face, int16_t& convexity,
+                                                  KRODomain* shell = nullptr);
+
+// How the face turns at V from E1 (arriving at V along the loop) to E2
+// (leaving it): +1 convex, -1 re-entrant, 0 straight on; a loop that folds
+// back on itself at V counts as convex. The loop's location -1 reverses the
+// turn. `fold` is set on every return.
+KRO_BREPOPS_EXPORT int ComputeVertexConvexityInFace(KROVertex* v, KROEdge* e1, KROEdge* e2, KRODomain* loop,
+                                                    KROFace* face, bool& fold);
+
+// Normal curvature of the face's surface at V (its parameter on the face
+// through cell C) along D; with X, multiplied by N . X (N the surface's
+// unit normal), which signs it by the side X points to.
+KRO_BREPOPS_EXPORT double GetCurvatureOfFace(KROFace* face, KROCell* cell, KROVertex* v, const KROMathVector& d,
+                                             const KROMathVector* x = nullptr);
+// 0 when the curvatures are equal (both within tk of 0, or of one sign with
+// radii within tr), else 1 when k1 > k2, else 2.
+KRO_BREPOPS_EXPORT int CompareCurvatures(double k1, double k2, double tk, double tr);
+
+// True when the shell's faces leave no free border edge.
+KRO_BREPOPS_EXPORT bool IsVolume(KROBody* body, KRODomain* shell);
+// The edges shared by a cell of A and a cell of B, with the sharpness of
+// each between its two cells in the shell (records appended, the caller
+// owns them); answers the merged sharpness (0 / 0 when none is shared).
+KRO_BREPOPS_EXPORT KROTopSharpness GetCommonEdgesAndSharpnesses(KROBody* body, KRODomain* shell,
+                                                                const KROListPtrKROCell& a,
+                                                                const KROListPtrKROCell& b,
+                                                                KROListPtrKROCell* edges,
+                                                                std::vector<KROTopSharpness>* records);
+// True when exactly one face of the body holds the edge; `faces` receives
+// the number of faces holding it; `supports` (when given) grows by the
+// number of faces among the cells the edge was recorded as lying on.
+KRO_BREPOPS_EXPORT bool IsFreeBorderEdge(KROBody* body, KROEdge* edge, int& faces, int* supports = nullptr);
+// False when two faces of the shell hold the edge.
+KRO_BREPOPS_EXPORT bool IsOnBorderOfDomain(KROEdge* edge, KROBody* body, KRODomain* shell);
+// D = N1 x N2 of the faces' normals at V (through C where C bounds a face);
+// false when they are parallel.
+KRO_BREPOPS_EXPORT bool EvalIntersectionDirection(KROVertex* v, KROCell* c, KROFace* f1, KROFace* f2,
+                                                  KROMathVector& d, bool normalise);
+
+// ---- navigation
+
+// The loop of the face holding the edge (or the first edge of `loop` that
+// bounds the face), null when none.
+KRO_BREPOPS_EXPORT KRODomain* GetDomainOfBorderCell(KROBody* body, KRODomain* loop, KROEdge* edge, KROFace* face);
+// The cells bounding `cell` within `domain`, with their orientations.
+KRO_BREPOPS_EXPORT void GetBorderCells(KROCell* cell, KRODomain* domain, KROListPtrKROCell& cells,
+                                       int16_t*& orientations);
+// The edges of the face's loop at V: type 1 those leaving V along the loop,
+// -1 those arriving at it, 2 both; with their orientations in the loop.
+KRO_BREPOPS_EXPORT void GetBnddEdgesOnFaceAndLoop(KROVertex* v, KROFace* face, KRODomain* loop, int type,
+                                                  KROListPtrKROCell& edges, int16_t** orientations = nullptr);
+// The vertex at the end (direction +1) or start (-1) of the edge as the
+// face's loop runs it; null when the face does not hold the edge.
+KRO_BREPOPS_EXPORT KROVertex* GetBrdrVertexOnFace(KROBody* body, KRODomain* shell, KROEdge* edge, KROFace* face,
+                                                  int direction, KRODomain** loop = nullptr);
+// The vertex E1 shares with E2: mode -1 tests E1's start, +1 its end, 0
+// both (the second shared vertex then goes to `second`).
+KRO_BREPOPS_EXPORT KROVertex* GetSharedVertex(KROEdge* e1, KROEdge* e2, int mode, KROVertex** second = nullptr);
+// The edge's other vertex; raises KROTopOpIntError 15 when V does not
+// bound the edge.
+KRO_BREPOPS_EXPORT KROVertex* GetOtherVertex(KROEdge* edge, KROVertex* v);
+// The other face across the edge in the shell of the body holding `face`.
+KRO_BREPOPS_EXPORT KROFace* GetAdjFace(KROEdge* edge, KROFace* face, KROBody* body);
+// The two free ends of a chain of edges ordered along the face: the start
+// where the chain begins as the face runs it, the end where it ends; false
+// (and null outputs) for a closed chain or not a simple chain.
+KRO_BREPOPS_EXPORT bool GetBorderVertices(const KROListPtrKROCell& edges, KROFace* face, KROVertex*& start,
+                                          KROVertex*& end, KROEdge** startEdge = nullptr,
+                                          KROEdge** endEdge = nullptr);
+// Per edge of a chain, +1 when the chain follows it forward, -1 backward (0
+// where the chain breaks). Raises 0x20014 when the first cell is no edge.
+KRO_BREPOPS_EXPORT void ComputeEdgeOrientationsInChain(const KROListPtrKROCell& edges, KRORawCollint& orientations);
+// All edges of the face in boundary order with their loop numbers (from 1)
+// and the number of loops.
+KRO_BREPOPS_EXPORT KROListPtrKROCell GetPseudoLoop(KROFace* face, KRORawCollint* numbers = nullptr,
+                                                  int* count = nullptr);
+// The next (direction 1) or previous edge of the edge's loop in a pseudo
+// loop, wrapping round within that loop. Raises 0x20002 for an edge not in
+// the list or a loop number out of range.
+KRO_BREPOPS_EXPORT KROEdge* GetNextInPseudoLoop(KROEdge* edge, const KROListPtrKROCell& edges,
+                                                const KRORawCollint& numbers, int count, int direction);
+// Whether the direction D at V enters the face: +1, -1, or 2 undecided.
+KRO_BREPOPS_EXPORT int IsCovered(KROVertex* v, KROFace* face, const KROMathVector& d);
+
+// The faces next to the face across each edge of its boundary that exactly
+// two faces of the body hold (three or more raise 0x20002), kept when in
+// the domain (any without one). In mode 2 a neighbour across a sharp edge
+// not excluded goes to `sharp` instead. `edges` receives the edge of each
+// face found, or a null entry for an edge not excluded when `noEdge` is set.
+KRO_BREPOPS_EXPORT void GetAllAdjacentFaces(KROBody* body, KROFace* face, KROListPtrKROCell& faces,
+                                            KRODomain* domain = nullptr, int mode = 0,
+                                            KROListPtrKROCell* sharp = nullptr, KROListPtrKROCell* edges = nullptr,
+                                            const KROListPtrKROCell* excluded = nullptr, bool noEdge = false);
+
+// The cells the cell lies on, followed down to cells that lie on nothing
+// (the cell itself when it lies on nothing), appended to `cells` and, by
+// dimension, to the lists given.
+KRO_BREPOPS_EXPORT void GetAllLastSupportCells(KROBody* body, KROCell* cell, KROListPtrKROCell& cells,
+                                               KROListPtrKROCell* vertices = nullptr,
+                                               KROListPtrKROCell* edges = nullptr,
+                                               KROListPtrKROCell* faces = nullptr);
+// The last cell reached following the one cell each cell lies on.
+KRO_BREPOPS_EXPORT KROCell* GetLastSupportCell(KROCell* cell, KROBody* body);
+
+// ---- evaluation
+
+// Point and (bit 2) unit normal of the face at a surface parameter (the
+// face's orientation on its surface applied); du, dv the first derivatives.
+KRO_BREPOPS_EXPORT bool EvalOnFace(const KROSurParam& param, KROFace* face, int mode, KROMathPoint* point,
+                                   KROMathVector* normal, KROMathVector* du = nullptr, KROMathVector* dv = nullptr);
+// Point and (bit 2) tangent of the edge at a parameter of its edge curve.
+KRO_BREPOPS_EXPORT bool EvalOnEdge(const KROCrvParam& param, KROEdge* edge, int mode, KROMathPoint* point,
+                                   KROMathVector* tangent, bool normalise);
+// The vertex V on cell A seen from cell B (A = B, A a vertex, or A an edge
+// of the face B, through its pcurve there).
+KRO_BREPOPS_EXPORT bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* point,
+                                   KROMathVector* vector, bool normalise);
+// The parameter of V on the face through cell C (an edge of the face, the
+// face itself or a vertex).
+KRO_BREPOPS_EXPORT bool GetGeometryOn(KROFace* face, KROCell* c, KROVertex* v, KROSurParam& param);
+// Whether (V1 on A1 seen from B1) and (V2 on A2 seen from B2) coincide: gap
+// is their distance, gapMax the larger gap measured from both sides when
+// they are seen from different cells; within 10 resolutions they coincide.
+KRO_BREPOPS_EXPORT bool ComputeGap(KROVertex* v1, KROCell* a1, KROCell* b1, KROVertex* v2, KROCell* a2, KROCell* b2,
+                                   double& gap, double& gapMax, KROGeometry* geometry = nullptr);
+
+// ---- construction
+
+// The border of a face: a new loop of four edges along the rectangle of
+// surface parameters from `start` to `end` (by default the surface's
+// limits), in reverse order with orientation -1 when the face is reversed
+// on its surface. Answers the loop. A cell other than a face raises 0x20014.
+KRO_BREPOPS_EXPORT KRODomain* CreateBorder(KROBody* body, KROCell* cell, const KROSurParam* start = nullptr,
+                                           const KROSurParam* end = nullptr);
+
+#endif

@@ -1,0 +1,57 @@
+#include "KRORlmClasses.h"
+
+// Until the relimitation defines them, every operation is the framework's
+// internal error.
+#define KRO_RLM_UNDEFINED KROTopRibObject::ThrowInternalError()
+
+int KROMultiRib::GetNumberOfRibs() { KRO_RLM_UNDEFINED; }
+KROTopRib* KROMultiRib::GetRib(int) { KRO_RLM_UNDEFINED; }
+
+KROListPtrKROEdge* KROBlendRlm::GetEdgeToKeep() { KRO_RLM_UNDEFINED; }
+void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge&, int16_t&) { KRO_RLM_UNDEFINED; }
+
+int KRORlmMacroTool::GetSkinToRlm() { KRO_RLM_UNDEFINED; }
+
+void KRORlmRib::SetList(KROListPtrKROTopRibNuplet&, int, int, int) { KRO_RLM_UNDEFINED; }
+int KRORlmRib::FindOriginalNuplet(int, int&, int*) { KRO_RLM_UNDEFINED; }
+
+int KRORlmOutNuplet::GetRlmType() { KRO_RLM_UNDEFINED; }
+KROTopRib* KRORlmOutNuplet::GetExtrapolationEdgeRibbon(int, int&, int16_t&) { KRO_RLM_UNDEFINED; }
+void KRORlmOutNuplet::SetExtrapolationEdgeRibbon(int, KROTopRib*, int, int16_t) { KRO_RLM_UNDEFINED; }
+KROTopRibNuplet* KRORlmOutNuplet::GetLastExtrapolationEdgeNuplet(int) { KRO_RLM_UNDEFINED; }
+void KRORlmOutNuplet::RemoveExtrapolationEdgeRibbon(int, int) { KRO_RLM_UNDEFINED; }
+int KRORlmOutNuplet::GetRelimState(int) { KRO_RLM_UNDEFINED; }
+void KRORlmOutNuplet::SetRelimState(int, int) { KRO_RLM_UNDEFINED; }
+KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int, KROCell*, int&) { KRO_RLM_UNDEFINED; }
+void KRORlmOutNuplet::SetExtrapolationContactCell(int, KROCell*, int) { KRO_RLM_UNDEFINED; }
+
+int KRORelimCandidateFaces::GetNumberOfDifferentRelimFaces(void*) { KRO_RLM_UNDEFINED; }
+unsigned char KRORelimCandidateFaces::GetFirstExtrapolationVertices(int, KROFace*, KROVertex*&, KROVertex*&) {
+  KRO_RLM_UNDEFINED;
+}
+
+int KROParting::IsPartingShell(KRODomain*, int*) { KRO_RLM_UNDEFINED; }
+int KROParting::IsPartingFace(KROFace*, int*) { KRO_RLM_UNDEFINED; }
+KRODomain* KROParting::GetPartingShell(KROFace*) { KRO_RLM_UNDEFINED; }
+KRODomain* KROParting::GetInitialShell() { KRO_RLM_UNDEFINED; }
+KROBody* KROParting::GetBodyOfInitialShell() { KRO_RLM_UNDEFINED; }
+int KROParting::IsCuttingEdge(KROEdge*, KROCell*&, int16_t*) { KRO_RLM_UNDEFINED; }
+void KROParting::GetCuttingEdges(KROFace*, KROListPtrKROCell&, void*, void*) { KRO_RLM_UNDEFINED; }
+KROFace* KROParting::GetOutPartingFace(KROFace*, KROEdge*, KRODomain*&) { KRO_RLM_UNDEFINED; }
+int16_t KROParting::GetRelativeOrientation(int) { KRO_RLM_UNDEFINED; }
+void KROParting::GetSupportCandidatesOfInitialShell(KROCell*, KROListPtrKROCell&, KROListPtrKROCell&) {
+  KRO_RLM_UNDEFINED;
+}
+unsigned char KROParting::GetSurroundingCandidatesOfInitialShell(KROEdge*, KROVertex*, int, KROEdge*&, KROFace*&,
+                                                                 KROFace*&) {
+  KRO_RLM_UNDEFINED;
+}
+void KROParting::GetDataForExtrSupport(KROVertex*, KROEdge*, KROFace*, KROFace*, KROEdge*&, KROEdge*&, KROFace*&,
+                                       KROFace*&) {
+  KRO_RLM_UNDEFINED;
+}
+
+void KROPlanarRibMaker::CreatePlanarShell(const KROMathPoint&, const KROMathVector&, const KROMathVector&, int,
+                                          KROBody*, KROBody*, KRODomain*&, KROFace*&, KROSurParam&, KROMathVector&) {
+  KRO_RLM_UNDEFINED;
+}

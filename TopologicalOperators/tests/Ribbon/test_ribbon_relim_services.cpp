@@ -1,0 +1,121 @@
+// The relimitation classes the framework compiles against (every operation
+// raises the ribbon internal error until it is defined), the skin options
+// and radius specifications.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "RibbonTestSupport.h"
+#include "KROBlendParams.h"
+#include "KROError.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KRORlmClasses.h"
+#include "KROSurParam.h"
+
+namespace {
+
+using ribbon_test::Raised;
+
+}  // namespace
+
+TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
+  KROBlendRlm blend;
+  KRORlmMacroTool tool;
+  KRORlmRib rib;
+  KRORlmOutNuplet out;
+  KRORelimCandidateFaces candidates;
+  KROParting parting;
+  KROListPtrKROEdge edges;
+  KROListPtrKROCell cells, faces;
+  KROListPtrKROTopRibNuplet nuplets;
+  int i = 0;
+  int16_t o = 0;
+  KROCell* cell = nullptr;
+  KRODomain* shell = nullptr;
+  KROEdge *e1 = nullptr, *e2 = nullptr;
+  KROFace *f1 = nullptr, *f2 = nullptr, *f3 = nullptr, *f4 = nullptr;
+  KROVertex *v1 = nullptr, *v2 = nullptr;
+  KROSurParam uv;
+  KROMathVector d;
+  const std::vector<std::function<void()>> calls = {
+      [&] { blend.GetNumberOfRibs(); },
+      [&] { blend.GetRib(1); },
+      [&] { blend.GetEdgeToKeep(); },
+      [&] { blend.GetSplittingEdge(edges, o); },
+      [&] { tool.GetSkinToRlm(); },
+      [&] { rib.SetList(nuplets, 1, 1, 1); },
+      [&] { rib.FindOriginalNuplet(1, i); },
+      [&] { out.GetRlmType(); },
+      [&] { out.GetExtrapolationEdgeRibbon(1, i, o); },
+      [&] { out.SetExtrapolationEdgeRibbon(1, nullptr, 1, o); },
+      [&] { out.GetLastExtrapolationEdgeNuplet(-1); },
+      [&] { out.RemoveExtrapolationEdgeRibbon(1, 0); },
+      [&] { out.GetRelimState(1); },
+      [&] { out.SetRelimState(1, 2); },
+      [&] { out.GetExtrapolationVertex(1, nullptr, i); },
+      [&] { out.SetExtrapolationContactCell(1, nullptr, 0); },
+      [&] { candidates.GetNumberOfDifferentRelimFaces(nullptr); },
+      [&] { candidates.GetFirstExtrapolationVertices(1, nullptr, v1, v2); },
+      [&] { parting.IsPartingShell(nullptr); },
+      [&] { parting.IsPartingFace(nullptr); },
+      [&] { parting.GetPartingShell(nullptr); },
+      [&] { parting.GetInitialShell(); },
+      [&] { parting.GetBodyOfInitialShell(); },
+      [&] { parting.IsCuttingEdge(nullptr, cell); },
+      [&] { parting.GetCuttingEdges(nullptr, cells, nullptr, nullptr); },
+      [&] { parting.GetOutPartingFace(nullptr, nullptr, shell); },
+      [&] { parting.GetRelativeOrientation(1); },
+      [&] { parting.GetSupportCandidatesOfInitialShell(nullptr, cells, faces); },
+      [&] { parting.GetSurroundingCandidatesOfInitialShell(nullptr, nullptr, 1, e1, f1, f2); },
+      [&] { parting.GetDataForExtrSupport(nullptr, nullptr, nullptr, nullptr, e1, e2, f3, f4); },
+      [&] {
+        KROPlanarRibMaker::CreatePlanarShell(KROMathPoint(0, 0, 0), d, d, 0, nullptr, nullptr, shell, f1, uv, d);
+      },
+  };
+  for (size_t k = 0; k < calls.size(); ++k) EXPECT_EQ(Raised(calls[k]), 23) << k;
+  // Nothing was written through the outputs.
+  EXPECT_EQ(shell, nullptr);
+  EXPECT_EQ(f1, nullptr);
+  EXPECT_EQ(edges.Size(), 0);
+}
+
+TEST(RibbonSkinOptions, DefaultsCopiesAndRadii) {
+  KROBlendParams p;
+  const int32_t defaults[5] = {1, 1, 2, 0, 0};
+  for (int i = 1; i <= KROBlendParams::NbOptions; ++i) EXPECT_EQ(p.GetOption(i), defaults[i - 1]);
+  EXPECT_EQ(p.GetEndShellFunction(), nullptr);
+  EXPECT_EQ(p.GetFurtherOption(), nullptr);
+  EXPECT_EQ(p.GetEdgesToKeep().Size(), 0);
+  // The planar end-shell maker fits the end-shell function.
+  p.SetEndShellFunction(&KROPlanarRibMaker::CreatePlanarShell);
+  p.SetOption(3, 1);
+  int marker = 0;
+  p.SetFurtherOption(&marker);
+  KROEdge* fake = reinterpret_cast<KROEdge*>(&marker);
+  p.GetEdgesToKeep().Append(fake);
+  KROBlendParams copy(p);
+  KROBlendParams assigned;
+  assigned = p;
+  for (const KROBlendParams* c : {&copy, &assigned}) {
+    EXPECT_EQ(c->GetOption(3), 1);
+    EXPECT_EQ(c->GetEndShellFunction(), &KROPlanarRibMaker::CreatePlanarShell);
+    EXPECT_EQ(c->GetFurtherOption(), &marker);
+    ASSERT_EQ(c->GetEdgesToKeep().Size(), 1);
+    EXPECT_EQ(c->GetEdgesToKeep()[1], fake);
+  }
+  // The copies hold lists of their own.
+  p.GetEdgesToKeep().RemoveAll();
+  EXPECT_EQ(copy.GetEdgesToKeep().Size(), 1);
+
+  KROFilletRadius r(2.5, nullptr);
+  EXPECT_EQ(r.GetRadius(), 2.5);
+  EXPECT_EQ(r.GetLocation(), nullptr);
+  KROListPtrKROFilletRadius radii;
+  radii.Append(&r);
+  KROListPtrKROFilletRadius radiiCopy(radii);
+  EXPECT_EQ(radiiCopy[1], &r);
+  KROListPtrKRORibInit inits;
+  EXPECT_EQ(inits.Size(), 0);
+}
