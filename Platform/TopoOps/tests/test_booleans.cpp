@@ -879,13 +879,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, KROMathPoint(2, 0, -8), KROMathPoint(2, 0, 8), 2.0).body;
              },
-             500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
-    PairName);
-
-// TODO(lead): crossing cylinders give open shells and wrong volumes.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Pending, AnalyticPairTest,
-    ::testing::Values(
+             500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // A cylinder of radius 1.5 across one of radius 2: the thin one is
         // cut in two, the thick one gets a hole.
         Pair{"crossing cylinders",
@@ -894,6 +888,25 @@ INSTANTIATE_TEST_SUITE_P(
              },
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
+             },
+             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // Equal radii: the common part is the bicylinder of volume 16 r^3 / 3;
+        // each cylinder less the other is its two ends.
+        Pair{"crossing cylinders of equal radii",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 2.0).body;
+             },
+             48 * kPi, 48 * kPi, 16.0 * 8 / 3, {1, 1, 2, 2}, {0, 0, 0, 0}},
+        // The cylinders of radii 2 and 1.5 turned about two axes.
+        Pair{"turned crossing cylinders",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, Turned(-6, 0, 0), Turned(6, 0, 0), 2.0).body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, Turned(0, -6, 0), Turned(0, 6, 0), 1.5).body;
              },
              48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
     PairName);

@@ -826,4 +826,77 @@ TEST_F(BooleanMassTest, TwoSpheresLens) {
   }
 }
 
+// The common volume of two cylinders of radii a <= b whose axes cross at a
+// right angle (both long enough): the integral over the height z of the
+// rectangles 2 sqrt(a^2 - z^2) by 2 sqrt(b^2 - z^2); with z = a sin t the
+// integrand is smooth and even in t, and Gauss-Legendre panels reach the
+// rounding well before 64 of them.
+double CrossingCylindersCommon(double a, double b) {
+  static const double x[5] = {0.0, 0.5384693101056831, 0.9061798459386640, -0.5384693101056831,
+                              -0.9061798459386640};
+  static const double w[5] = {0.5688888888888889, 0.4786286704993665, 0.2369268850561891, 0.4786286704993665,
+                              0.2369268850561891};
+  const int panels = 64;
+  const double h = KROPI / panels;
+  double sum = 0.0;
+  for (int i = 0; i < panels; ++i)
+    for (int k = 0; k < 5; ++k) {
+      const double t = -KROPI / 2 + (i + 0.5 + 0.5 * x[k]) * h;
+      const double c = std::cos(t), s = std::sin(t);
+      sum += w[k] * 0.5 * h * 4.0 * a * a * c * c * std::sqrt(b * b - a * a * s * s);
+    }
+  return sum;
+}
+
+// Two cylinders of length 12 crossing at right angles through their
+// middles, radii 2 and 1.5 or 2 and 2 (the common part of equal radii r
+// has the volume 16 r^3 / 3), on the axes and turned about two axes; the
+// difference in both argument orders.
+struct Crossing {
+  double radius;
+  bool turned;
+};
+
+void PrintTo(const Crossing& c, std::ostream* os) { *os << c.radius << (c.turned ? " turned" : ""); }
+
+class CrossingCylindersMassTest : public BooleanMassTest, public ::testing::WithParamInterface<Crossing> {};
+
+TEST_P(CrossingCylindersMassTest, VolumesAndCentre) {
+  const double pi = KROPI, r = GetParam().radius;
+  const Turn t = GetParam().turned ? Turn(0.4, 0.7) : Turn(0, 0);
+  // The turned curves are marched and fitted: their volumes hold to the
+  // fit's accuracy, about 1e-9 of the volume.
+  const double relative = GetParam().turned ? 5e-9 : 1e-9;
+  const KROMathPoint origin(1, -2, 3);
+  const double common = CrossingCylindersCommon(r, 2), first = 48 * pi, second = 12 * pi * r * r;
+  const auto make = [&](int k) {
+    const KROMathVector axis = t(k == 0 ? KROMathVector(6, 0, 0) : KROMathVector(0, 6, 0));
+    return kro_test::BuildCylinder(f, origin - axis, origin + axis, k == 0 ? 2.0 : r).body;
+  };
+  const struct {
+    int operation, order;
+    double volume;
+  } cases[] = {{1, 0, first + second - common}, {2, 0, common}, {3, 0, first - common}, {3, 1, second - common}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("operation " + std::to_string(k.operation) + (k.order ? ", swapped" : ""));
+    KROBody* result = Run(k.operation, make(k.order), make(1 - k.order));
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    KROMathPoint c;
+    ASSERT_NO_THROW(mp.Get(&v, nullptr, &c, nullptr));
+    EXPECT_TRUE(Rel(v, k.volume, relative));
+    // Every result is symmetric about the crossing point.
+    EXPECT_LT(c.DistanceTo(origin), 1e-8);
+  }
+}
+
+TEST(CrossingCylindersClosedForm, EqualRadiiGiveTheBicylinder) {
+  EXPECT_NEAR(CrossingCylindersCommon(2, 2), 16.0 * 8 / 3, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, CrossingCylindersMassTest,
+                         ::testing::Values(Crossing{1.5, false}, Crossing{2.0, false}, Crossing{1.5, true},
+                                           Crossing{2.0, true}));
+
 }  // namespace
