@@ -12,6 +12,7 @@
 
 #include "KROBodyChecker.h"
 #include "KROBoundaryIterator.h"
+#include "KROClosedFormVolumes.h"
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
 #include "KROLoop.h"
@@ -765,23 +766,6 @@ KROBody* TurnedBox(KROGeoFactory* f) {
   return kro_test::BuildCuboid(f, Turned(0, 0, 0), Turned(10, 0, 0), Turned(0, 10, 0), Turned(0, 0, 10)).body;
 }
 
-// The common volume of the cylinders y^2 + z^2 <= b^2 and x^2 + z^2 <= a^2
-// (a <= b, both long enough): the integral over z of the rectangles
-// 2 sqrt(a^2 - z^2) by 2 sqrt(b^2 - z^2), with z = a sin t (Simpson's rule
-// on a smooth integrand).
-double CrossingCylinders(double a, double b) {
-  const int n = 2000;
-  const double h = KROPI / n;
-  double sum = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    const double t = -KROPI / 2 + i * h;
-    const double c = std::cos(t), sn = std::sin(t);
-    const double g = 4.0 * a * a * c * c * std::sqrt(b * b - a * a * sn * sn);
-    sum += g * (i == 0 || i == n ? 1.0 : (i % 2 ? 4.0 : 2.0));
-  }
-  return sum * h / 3.0;
-}
-
 // The common volume of the ball x^2 + y^2 + z^2 <= R^2 and the cylinder
 // (x - a)^2 + y^2 <= a^2 (2 a <= R, long enough): over the polar angle t of
 // the disc r <= 2 a cos t, the column 2 sqrt(R^2 - r^2) integrates to
@@ -889,7 +873,7 @@ INSTANTIATE_TEST_SUITE_P(
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
              },
-             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+             48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // Equal radii: the common part is the bicylinder of volume 16 r^3 / 3;
         // each cylinder less the other is its two ends.
         Pair{"crossing cylinders of equal radii",
@@ -908,7 +892,41 @@ INSTANTIATE_TEST_SUITE_P(
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, Turned(0, -6, 0), Turned(0, 6, 0), 1.5).body;
              },
-             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
+             48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // Tori on one axis: every result is a ring.
+        Pair{"tori offset along their axis",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 1.5)), 5.0, 1.5).body;
+             },
+             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(5.0, 1.5),
+             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 5.0, 1.5, 1.5), {1, 1, 1, 1}, {1, 1, 1, 1}},
+        Pair{"turned tori offset along their axis",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildTorus(f,
+                                           KROMathAxis(Turned(0, 0, 0), KROMathDirection(TurnedVector(1, 0, 0)),
+                                                       KROMathDirection(TurnedVector(0, 1, 0)),
+                                                       KROMathDirection(TurnedVector(0, 0, 1))),
+                                           5.0, 1.5)
+                   .body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildTorus(f,
+                                           KROMathAxis(Turned(0, 0, 1.5), KROMathDirection(TurnedVector(1, 0, 0)),
+                                                       KROMathDirection(TurnedVector(0, 1, 0)),
+                                                       KROMathDirection(TurnedVector(0, 0, 1))),
+                                           5.0, 1.5)
+                   .body;
+             },
+             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(5.0, 1.5),
+             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 5.0, 1.5, 1.5), {1, 1, 1, 1}, {1, 1, 1, 1}},
+        // The tube of radius 1 about the circle of radius 6 crosses the
+        // tube of radius 1.5 about the circle of radius 5.
+        Pair{"coaxial tori of different radii",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body; },
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 1.0).body; },
+             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(6.0, 1.0),
+             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 6.0, 1.0, 0.0), {1, 1, 1, 1}, {1, 1, 1, 1}}),
     PairName);
 
 
@@ -1006,22 +1024,26 @@ TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
     }
 }
 
-// Two tori in one plane, 3 apart: their tubes cross in two places. No
-// closed form for the common part: the volumes must add up.
-// TODO(lead): the surface intersection of the two tori raises
-// "GeoOpInStartPoint" (a starting point off one of the surfaces).
-TEST_F(AnalyticBooleanTest, DISABLED_OverlappingTori) {
-  const double torus = 2 * KROPI * KROPI * 5 * 1.5 * 1.5;
+// Two tori in one plane whose centres are 2.5 apart: no closed form for
+// the common part, so the volumes must add up, in both argument orders.
+// Each torus less the other keeps an arc of its ring outside the other's
+// and a crescent inside the other's hole.
+TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
+  const double torus = kro_test::TorusVolume(5.0, 1.5);
   auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5.0, 1.5).body; };
   KROTopologicalOperator op(f);
-  KROBody* common = op.Inter(make(0), make(3));
+  KROBody* common = op.Inter(make(0), make(2.5));
   ASSERT_TRUE(common);
   const double shared = KROBodyChecker::ComputeVolume(common);
   EXPECT_GT(shared, 0.0);
   EXPECT_LT(shared, torus);
-  Run(2, make(0), make(3), {shared, 2, 0});
-  Run(1, make(0), make(3), {2 * torus - shared, 1, -1});
-  Run(3, make(0), make(3), {torus - shared, 2, 0});
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order ? "swapped" : "");
+    const double a = order ? 2.5 : 0.0, b = order ? 0.0 : 2.5;
+    Run(1, make(a), make(b), {2 * torus - shared, 1, -1});
+    Run(2, make(a), make(b), {shared, 1, -1});
+    Run(3, make(a), make(b), {torus - shared, 2, 0});
+  }
 }
 
 }  // namespace
