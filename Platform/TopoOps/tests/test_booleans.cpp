@@ -968,21 +968,26 @@ TEST_F(AnalyticBooleanTest, HoleRefilledByItsCylinder) {
   }
 }
 
-// Two cylinders on one axis overlapping over half their height.
+// Two cylinders on one axis overlapping over half their height, on the z
+// axis and (the union, where the sides of the two cylinders are joined)
+// turned: every result is a cylinder, of two discs and the two halves of
+// its side.
 TEST_F(AnalyticBooleanTest, CoaxialCylinders) {
-  for (int order = 0; order < 2; ++order)
-    for (int operation = 1; operation <= 3; ++operation) {
-      SCOPED_TRACE(std::string("coaxial cylinders") + (order ? ", swapped" : "") + ", operation " +
-                   std::to_string(operation));
-      KROBody* a = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 3.0).body;
-      KROBody* b = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 5), KROMathPoint(0, 0, 15), 3.0).body;
-      if (order) std::swap(a, b);
-      const Shape expected[3] = {{135 * KROPI, 1, 0}, {45 * KROPI, 1, 0}, {45 * KROPI, 1, 0}};
-      // TODO(lead): the union's side should merge into the two half faces
-      // of one cylinder (4 faces in all); the pieces of the two cylinders
-      // stay apart (6 faces).
-      Run(operation, a, b, expected[operation - 1]);
-    }
+  for (bool turned : {false, true})
+    for (int order = 0; order < 2; ++order)
+      for (int operation = 1; operation <= (turned ? 1 : 3); ++operation) {
+        SCOPED_TRACE(std::string("coaxial cylinders") + (turned ? ", turned" : "") + (order ? ", swapped" : "") +
+                     ", operation " + std::to_string(operation));
+        const auto at = [turned](double z) { return turned ? Turned(0, 0, z) : KROMathPoint(0, 0, z); };
+        KROBody* a = kro_test::BuildCylinder(f, at(0), at(10), 3.0).body;
+        KROBody* b = kro_test::BuildCylinder(f, at(5), at(15), 3.0).body;
+        if (order) std::swap(a, b);
+        const Shape expected[3] = {{135 * KROPI, 1, 0}, {45 * KROPI, 1, 0}, {45 * KROPI, 1, 0}};
+        KROBody* r = Run(operation, a, b, expected[operation - 1]);
+        if (r) {
+          EXPECT_EQ(Count(r).faces, 4);
+        }
+      }
 }
 
 // Curved solids apart from the box: the intersection is a body without
