@@ -1046,4 +1046,83 @@ TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
   Run(3, make(2.5), make(0), {torus - shared, 2, 0});
 }
 
+// What a boolean refuses leaves both operands as they were and nothing new
+// in the factory.
+class RefusedBooleanTest : public AnalyticBooleanTest {
+ protected:
+  // The operand's cells and volume, to compare before and after.
+  struct Snapshot {
+    Counts counts;
+    double volume = 0.0;
+  };
+  Snapshot Take(KROBody* b) { return {Count(b), KROBodyChecker::ComputeVolume(b)}; }
+  void ExpectSame(const Snapshot& before, KROBody* b) {
+    const Snapshot after = Take(b);
+    EXPECT_EQ(after.counts.faces, before.counts.faces);
+    EXPECT_EQ(after.counts.edges, before.counts.edges);
+    EXPECT_EQ(after.counts.vertices, before.counts.vertices);
+    EXPECT_EQ(after.volume, before.volume);
+    EXPECT_NO_THROW(b->Check());
+  }
+  // Runs every operation (the difference in both orders) and expects the
+  // error `key`; the second operand is compared too when it is a valid
+  // solid.
+  void ExpectRefused(KROBody* a, KROBody* b, const std::string& key, bool solids = true) {
+    const Snapshot sa = Take(a), sb = solids ? Take(b) : Snapshot();
+    KROTopologicalOperator op(f);
+    const int before = f->GetNbObjects();
+    for (int order = 0; order < 2; ++order)
+      for (int operation = order ? 3 : 1; operation <= 3; ++operation) {
+        SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+        KROBody* x = order ? b : a;
+        KROBody* y = order ? a : b;
+        EXPECT_EQ(Catch([&] { operation == 1 ? op.Union(x, y) : operation == 2 ? op.Inter(x, y) : op.Diff(x, y); }),
+                  key);
+        EXPECT_EQ(f->GetNbObjects(), before);
+      }
+    ExpectSame(sa, a);
+    if (solids) ExpectSame(sb, b);
+  }
+};
+
+// A sphere of radius R and a cylinder of radius R / 2 through its centre
+// touch inside at a point of the sphere's equator, where the two loops of
+// their curve of intersection cross; tori in one plane whose tubes touch
+// where their curves cross likewise. The contact is refused.
+TEST_F(RefusedBooleanTest, SurfacesTouchingWhereTheirCurvesCross) {
+  ExpectRefused(kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body,
+                kro_test::BuildCylinder(f, KROMathPoint(2.5, 0, -8), KROMathPoint(2.5, 0, 8), 2.5).body,
+                "KROTopOpIntError:TopOpIntNotImplemented");
+  ExpectRefused(kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body,
+                kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(3, 0, 0)), 5.0, 1.5).body,
+                "KROTopOpIntError:TopOpIntNotImplemented");
+}
+
+// Curved operands with a removed body, a body of another factory and a
+// body without volume or face; a sphere or torus below the resolution is
+// never made.
+TEST_F(RefusedBooleanTest, BadInputWithCurvedOperands) {
+  KROBody* sphere = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body;
+  KROBody* torus = kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(3, 0, 0)), 5.0, 1.0).body;
+  KROTopologicalOperator op(f);
+  KROBody* removed = kro_test::BuildSphere(f, KROMathPoint(1, 0, 0), 5.0).body;
+  op.RemoveBody(removed);
+  KROBody* empty = f->CreateBody();
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* foreign = kro_test::BuildSphere(g, KROMathPoint(1, 0, 0), 5.0).body;
+  for (KROBody* operand : {sphere, torus}) {
+    ExpectRefused(operand, removed, "KROTopObInError:TopObInRemoved", false);
+    ExpectRefused(operand, foreign, "KROTopObInError:TopObInForeign", false);
+    ExpectRefused(operand, empty, "KROTopObInError:TopObInDimension", false);
+  }
+  PLXCloseRootContainer(g);
+  const int before = f->GetNbObjects();
+  const double small = 0.1 * f->GetResolution();
+  const std::string radius = "KROGeoObInError:GeoObInRadius";
+  EXPECT_EQ(Catch([&] { f->CreateSphere(KROMathPoint(0, 0, 0), small); }), radius);
+  EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), 5.0, 0.0, 2 * KROPI, small, 0.0, 2 * KROPI); }), radius);
+  EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), small, 0.0, 2 * KROPI, 1.0, 0.0, 2 * KROPI); }), radius);
+  EXPECT_EQ(f->GetNbObjects(), before);
+}
+
 }  // namespace
