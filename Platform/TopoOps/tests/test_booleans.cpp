@@ -771,6 +771,16 @@ KROMathAxis TurnedAxis(double x, double y, double z) {
                      KROMathDirection(TurnedVector(0, 0, 1)));
 }
 
+// A cylinder of length 12 and radius r about the x axis, or the y axis,
+// turned with the other configurations when asked.
+std::function<KROBody*(KROGeoFactory*)> CylinderAcross(bool yAxis, double r, bool turned = false) {
+  return [=](KROGeoFactory* f) {
+    const double x = yAxis ? 0 : 6, y = yAxis ? 6 : 0;
+    return turned ? kro_test::BuildCylinder(f, Turned(-x, -y, 0), Turned(x, y, 0), r).body
+                  : kro_test::BuildCylinder(f, KROMathPoint(-x, -y, 0), KROMathPoint(x, y, 0), r).body;
+  };
+}
+
 // The common volume of the ball x^2 + y^2 + z^2 <= R^2 and the cylinder
 // (x - a)^2 + y^2 <= a^2 (2 a <= R, long enough): over the polar angle t of
 // the disc r <= 2 a cos t, the column 2 sqrt(R^2 - r^2) integrates to
@@ -869,32 +879,14 @@ INSTANTIATE_TEST_SUITE_P(
              500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // A cylinder of radius 1.5 across one of radius 2: the thin one is
         // cut in two, the thick one gets a hole.
-        Pair{"crossing cylinders",
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
-             },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
-             },
+        Pair{"crossing cylinders", CylinderAcross(false, 2.0), CylinderAcross(true, 1.5),
              48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // Equal radii: the common part is the bicylinder of volume 16 r^3 / 3;
         // each cylinder less the other is its two ends.
-        Pair{"crossing cylinders of equal radii",
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
-             },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 2.0).body;
-             },
+        Pair{"crossing cylinders of equal radii", CylinderAcross(false, 2.0), CylinderAcross(true, 2.0),
              48 * kPi, 48 * kPi, 16.0 * 8 / 3, {1, 1, 2, 2}, {0, 0, 0, 0}},
         // The cylinders of radii 2 and 1.5 turned about two axes.
-        Pair{"turned crossing cylinders",
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, Turned(-6, 0, 0), Turned(6, 0, 0), 2.0).body;
-             },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, Turned(0, -6, 0), Turned(0, 6, 0), 1.5).body;
-             },
+        Pair{"turned crossing cylinders", CylinderAcross(false, 2.0, true), CylinderAcross(true, 1.5, true),
              48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // Tori on one axis: every result is a ring.
         Pair{"tori offset along their axis",
