@@ -14,6 +14,7 @@ class KROFace;
 class KROGeoFactory;
 class KROPCurve;
 class KROPLXJournalList;
+class KROSurface;
 
 namespace kro_topoops {
 
@@ -43,6 +44,10 @@ struct KROTopFaceCut {
   // the face's: an edge bounding two of these faces disappears, the others
   // keep their uses, with pcurves on the face's surface.
   std::vector<KROFace*> joined;
+  // The surface of the pieces when not the face's: one of the same geometry,
+  // parameters and sense with wider limits (faces of two coincident
+  // cylinders of different heights joined into one).
+  KROSurface* surface = nullptr;
   std::map<const KROEdge*, std::vector<KROTopEdgePiece>> pieces;
   std::vector<KROTopCuttingEdge> cuts;
 };

@@ -12,6 +12,7 @@
 
 #include "KROBodyChecker.h"
 #include "KROBoundaryIterator.h"
+#include "KROClosedFormVolumes.h"
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
 #include "KROLoop.h"
@@ -764,22 +765,20 @@ KROMathVector TurnedVector(double x, double y, double z) { return Turned(x, y, z
 KROBody* TurnedBox(KROGeoFactory* f) {
   return kro_test::BuildCuboid(f, Turned(0, 0, 0), Turned(10, 0, 0), Turned(0, 10, 0), Turned(0, 0, 10)).body;
 }
+// The world axes turned the same way, moved to the turned point (x, y, z).
+KROMathAxis TurnedAxis(double x, double y, double z) {
+  return KROMathAxis(Turned(x, y, z), KROMathDirection(TurnedVector(1, 0, 0)), KROMathDirection(TurnedVector(0, 1, 0)),
+                     KROMathDirection(TurnedVector(0, 0, 1)));
+}
 
-// The common volume of the cylinders y^2 + z^2 <= b^2 and x^2 + z^2 <= a^2
-// (a <= b, both long enough): the integral over z of the rectangles
-// 2 sqrt(a^2 - z^2) by 2 sqrt(b^2 - z^2), with z = a sin t (Simpson's rule
-// on a smooth integrand).
-double CrossingCylinders(double a, double b) {
-  const int n = 2000;
-  const double h = KROPI / n;
-  double sum = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    const double t = -KROPI / 2 + i * h;
-    const double c = std::cos(t), sn = std::sin(t);
-    const double g = 4.0 * a * a * c * c * std::sqrt(b * b - a * a * sn * sn);
-    sum += g * (i == 0 || i == n ? 1.0 : (i % 2 ? 4.0 : 2.0));
-  }
-  return sum * h / 3.0;
+// A cylinder of length 12 and radius r about the x axis, or the y axis,
+// turned with the other configurations when asked.
+std::function<KROBody*(KROGeoFactory*)> CylinderAcross(bool yAxis, double r, bool turned = false) {
+  return [=](KROGeoFactory* f) {
+    const double x = yAxis ? 0 : 6, y = yAxis ? 6 : 0;
+    return turned ? kro_test::BuildCylinder(f, Turned(-x, -y, 0), Turned(x, y, 0), r).body
+                  : kro_test::BuildCylinder(f, KROMathPoint(-x, -y, 0), KROMathPoint(x, y, 0), r).body;
+  };
 }
 
 // The common volume of the ball x^2 + y^2 + z^2 <= R^2 and the cylinder
@@ -833,9 +832,7 @@ INSTANTIATE_TEST_SUITE_P(
              1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
         Pair{"turned box and sphere cap", TurnedBox,
              [](KROGeoFactory* f) {
-               const KROMathAxis axis(Turned(5, 5, 12), KROMathDirection(TurnedVector(1, 0, 0)),
-                                      KROMathDirection(TurnedVector(0, 1, 0)), KROMathDirection(TurnedVector(0, 0, 1)));
-               return kro_test::BuildSphere(f, axis, 4.0).body;
+               return kro_test::BuildSphere(f, TurnedAxis(5, 5, 12), 4.0).body;
              },
              1000,
              256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
@@ -879,23 +876,38 @@ INSTANTIATE_TEST_SUITE_P(
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, KROMathPoint(2, 0, -8), KROMathPoint(2, 0, 8), 2.0).body;
              },
-             500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
-    PairName);
-
-// TODO(lead): crossing cylinders give open shells and wrong volumes.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_Pending, AnalyticPairTest,
-    ::testing::Values(
+             500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
         // A cylinder of radius 1.5 across one of radius 2: the thin one is
         // cut in two, the thick one gets a hole.
-        Pair{"crossing cylinders",
+        Pair{"crossing cylinders", CylinderAcross(false, 2.0), CylinderAcross(true, 1.5),
+             48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // Equal radii: the common part is the bicylinder of volume 16 r^3 / 3;
+        // each cylinder less the other is its two ends.
+        Pair{"crossing cylinders of equal radii", CylinderAcross(false, 2.0), CylinderAcross(true, 2.0),
+             48 * kPi, 48 * kPi, 16.0 * 8 / 3, {1, 1, 2, 2}, {0, 0, 0, 0}},
+        // The cylinders of radii 2 and 1.5 turned about two axes.
+        Pair{"turned crossing cylinders", CylinderAcross(false, 2.0, true), CylinderAcross(true, 1.5, true),
+             48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
+        // Tori on one axis: every result is a ring.
+        Pair{"tori offset along their axis",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body; },
              [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(-6, 0, 0), KROMathPoint(6, 0, 0), 2.0).body;
+               return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 1.5)), 5.0, 1.5).body;
              },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 1.5).body;
-             },
-             48 * kPi, 27 * kPi, CrossingCylinders(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}}),
+             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(5.0, 1.5),
+             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 5.0, 1.5, 1.5), {1, 1, 1, 1}, {1, 1, 1, 1}},
+        Pair{"turned tori offset along their axis",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, TurnedAxis(0, 0, 0), 5.0, 1.5).body; },
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, TurnedAxis(0, 0, 1.5), 5.0, 1.5).body; },
+             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(5.0, 1.5),
+             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 5.0, 1.5, 1.5), {1, 1, 1, 1}, {1, 1, 1, 1}},
+        // The tube of radius 1 about the circle of radius 6 crosses the
+        // tube of radius 1.5 about the circle of radius 5.
+        Pair{"coaxial tori of different radii",
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body; },
+             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 1.0).body; },
+             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(6.0, 1.0),
+             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 6.0, 1.0, 0.0), {1, 1, 1, 1}, {1, 1, 1, 1}}),
     PairName);
 
 
@@ -937,21 +949,26 @@ TEST_F(AnalyticBooleanTest, HoleRefilledByItsCylinder) {
   }
 }
 
-// Two cylinders on one axis overlapping over half their height.
+// Two cylinders on one axis overlapping over half their height: every
+// result is a cylinder, of two discs and the two halves of its side (the
+// sides of the two cylinders joined in the union).
 TEST_F(AnalyticBooleanTest, CoaxialCylinders) {
-  for (int order = 0; order < 2; ++order)
-    for (int operation = 1; operation <= 3; ++operation) {
-      SCOPED_TRACE(std::string("coaxial cylinders") + (order ? ", swapped" : "") + ", operation " +
-                   std::to_string(operation));
-      KROBody* a = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 3.0).body;
-      KROBody* b = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 5), KROMathPoint(0, 0, 15), 3.0).body;
-      if (order) std::swap(a, b);
-      const Shape expected[3] = {{135 * KROPI, 1, 0}, {45 * KROPI, 1, 0}, {45 * KROPI, 1, 0}};
-      // TODO(lead): the union's side should merge into the two half faces
-      // of one cylinder (4 faces in all); the pieces of the two cylinders
-      // stay apart (6 faces).
-      Run(operation, a, b, expected[operation - 1]);
+  const auto run = [&](bool turned, int order, int operation) {
+    SCOPED_TRACE(std::string("coaxial cylinders") + (turned ? ", turned" : "") + (order ? ", swapped" : "") +
+                 ", operation " + std::to_string(operation));
+    const auto at = [turned](double z) { return turned ? Turned(0, 0, z) : KROMathPoint(0, 0, z); };
+    KROBody* a = kro_test::BuildCylinder(f, at(0), at(10), 3.0).body;
+    KROBody* b = kro_test::BuildCylinder(f, at(5), at(15), 3.0).body;
+    if (order) std::swap(a, b);
+    const Shape expected[3] = {{135 * KROPI, 1, 0}, {45 * KROPI, 1, 0}, {45 * KROPI, 1, 0}};
+    KROBody* r = Run(operation, a, b, expected[operation - 1]);
+    if (r) {
+      EXPECT_EQ(Count(r).faces, 4);
     }
+  };
+  for (int order = 0; order < 2; ++order)
+    for (int operation = 1; operation <= 3; ++operation) run(false, order, operation);
+  run(true, 0, 1);
 }
 
 // Curved solids apart from the box: the intersection is a body without
@@ -993,22 +1010,99 @@ TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
     }
 }
 
-// Two tori in one plane, 3 apart: their tubes cross in two places. No
-// closed form for the common part: the volumes must add up.
-// TODO(lead): the surface intersection of the two tori raises
-// "GeoOpInStartPoint" (a starting point off one of the surfaces).
-TEST_F(AnalyticBooleanTest, DISABLED_OverlappingTori) {
-  const double torus = 2 * KROPI * KROPI * 5 * 1.5 * 1.5;
+// Two tori in one plane whose centres are 2.5 apart: no closed form for
+// the common part, so the volumes must add up. Each torus less the other
+// keeps an arc of its ring outside the other's and a crescent inside the
+// other's hole.
+TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
+  const double torus = kro_test::TorusVolume(5.0, 1.5);
   auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5.0, 1.5).body; };
-  KROTopologicalOperator op(f);
-  KROBody* common = op.Inter(make(0), make(3));
+  KROBody* common = Run(2, make(0), make(2.5), {torus / 2, 1, -1}, 1.0);  // the volume checked below
   ASSERT_TRUE(common);
   const double shared = KROBodyChecker::ComputeVolume(common);
-  EXPECT_GT(shared, 0.0);
-  EXPECT_LT(shared, torus);
-  Run(2, make(0), make(3), {shared, 2, 0});
-  Run(1, make(0), make(3), {2 * torus - shared, 1, -1});
-  Run(3, make(0), make(3), {torus - shared, 2, 0});
+  EXPECT_GT(shared, 0.3 * torus);
+  EXPECT_LT(shared, 0.5 * torus);
+  Run(1, make(0), make(2.5), {2 * torus - shared, 1, -1});
+  Run(3, make(2.5), make(0), {torus - shared, 2, 0});
+}
+
+// What a boolean refuses leaves both operands as they were and nothing new
+// in the factory.
+class RefusedBooleanTest : public AnalyticBooleanTest {
+ protected:
+  // The operand's cells and volume, to compare before and after.
+  struct Snapshot {
+    Counts counts;
+    double volume = 0.0;
+  };
+  Snapshot Take(KROBody* b) { return {Count(b), KROBodyChecker::ComputeVolume(b)}; }
+  void ExpectSame(const Snapshot& before, KROBody* b) {
+    const Snapshot after = Take(b);
+    EXPECT_EQ(after.counts.faces, before.counts.faces);
+    EXPECT_EQ(after.counts.edges, before.counts.edges);
+    EXPECT_EQ(after.counts.vertices, before.counts.vertices);
+    EXPECT_EQ(after.volume, before.volume);
+    EXPECT_NO_THROW(b->Check());
+  }
+  // Runs the first `runs` of the union, the intersection and the difference
+  // in both orders, and expects the error `key`; the second operand is
+  // compared too when it is a valid solid.
+  void ExpectRefused(KROBody* a, KROBody* b, const std::string& key, bool solids = true, int runs = 4) {
+    const Snapshot sa = Take(a), sb = solids ? Take(b) : Snapshot();
+    KROTopologicalOperator op(f);
+    const int before = f->GetNbObjects();
+    for (int order = 0; order < 2; ++order)
+      for (int operation = order ? 3 : 1; operation <= 3 && operation + order <= runs; ++operation) {
+        SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+        KROBody* x = order ? b : a;
+        KROBody* y = order ? a : b;
+        EXPECT_EQ(Catch([&] { operation == 1 ? op.Union(x, y) : operation == 2 ? op.Inter(x, y) : op.Diff(x, y); }),
+                  key);
+        EXPECT_EQ(f->GetNbObjects(), before);
+      }
+    ExpectSame(sa, a);
+    if (solids) ExpectSame(sb, b);
+  }
+};
+
+// A sphere of radius R and a cylinder of radius R / 2 through its centre
+// touch inside at a point of the sphere's equator, where the two loops of
+// their curve of intersection cross; tori in one plane whose tubes touch
+// where their curves cross likewise. The contact is refused.
+TEST_F(RefusedBooleanTest, SurfacesTouchingWhereTheirCurvesCross) {
+  ExpectRefused(kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body,
+                kro_test::BuildCylinder(f, KROMathPoint(2.5, 0, -8), KROMathPoint(2.5, 0, 8), 2.5).body,
+                "KROTopOpIntError:TopOpIntNotImplemented");
+  ExpectRefused(kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body,
+                kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(3, 0, 0)), 5.0, 1.5).body,
+                "KROTopOpIntError:TopOpIntNotImplemented", true, 1);
+}
+
+// Curved operands with a removed body, a body of another factory and a
+// body without volume or face; a sphere or torus below the resolution is
+// never made.
+TEST_F(RefusedBooleanTest, BadInputWithCurvedOperands) {
+  KROBody* sphere = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body;
+  KROBody* torus = kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(3, 0, 0)), 5.0, 1.0).body;
+  KROTopologicalOperator op(f);
+  KROBody* removed = kro_test::BuildSphere(f, KROMathPoint(1, 0, 0), 5.0).body;
+  op.RemoveBody(removed);
+  KROBody* empty = f->CreateBody();
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* foreign = kro_test::BuildSphere(g, KROMathPoint(1, 0, 0), 5.0).body;
+  for (KROBody* operand : {sphere, torus}) {
+    ExpectRefused(operand, removed, "KROTopObInError:TopObInRemoved", false);
+    ExpectRefused(operand, foreign, "KROTopObInError:TopObInForeign", false);
+    ExpectRefused(operand, empty, "KROTopObInError:TopObInDimension", false);
+  }
+  PLXCloseRootContainer(g);
+  const int before = f->GetNbObjects();
+  const double small = 0.1 * f->GetResolution();
+  const std::string radius = "KROGeoObInError:GeoObInRadius";
+  EXPECT_EQ(Catch([&] { f->CreateSphere(KROMathPoint(0, 0, 0), small); }), radius);
+  EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), 5.0, 0.0, 2 * KROPI, small, 0.0, 2 * KROPI); }), radius);
+  EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), small, 0.0, 2 * KROPI, 1.0, 0.0, 2 * KROPI); }), radius);
+  EXPECT_EQ(f->GetNbObjects(), before);
 }
 
 }  // namespace

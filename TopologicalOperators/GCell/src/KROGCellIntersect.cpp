@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "KROAttributeStore.h"
 #include "KROBody.h"
@@ -28,6 +29,7 @@
 #include "KROSurface.h"
 #include "KROTangentSurSurSingular.h"
 #include "KROTopOpInError.h"
+#include "KROTopOpIntError.h"
 #include "KROVertex.h"
 
 namespace {
@@ -336,7 +338,19 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
   f1->Get2DBoundingBox(box1);
   f2->Get2DBoundingBox(box2);
   op.HoldDomain(box1, box2);
-  op.Run();
+  // Where the faces touch tangentially at a point their curves run through
+  // (a sphere and a cylinder touching inside, tori whose tubes touch), the
+  // points found on the faces' borders do not lie on both surfaces within
+  // the resolution: the contact is not resolved, and the operation refuses
+  // it rather than cutting wrongly.
+  bool unresolved = false;
+  KRO_TRY { op.Run(); }
+  KRO_CATCH(KROError, e) {
+    if (std::string(e->GetMsgId()) != "GeoOpInStartPoint") e->Throw(nullptr, 0, nullptr);
+    unresolved = true;
+  }
+  KRO_ENDTRY
+  if (unresolved) (new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   FaceLocationData* loc1 = GetFaceLocationData(_factory, f1);
   FaceLocationData* loc2 = GetFaceLocationData(_factory, f2);
   std::map<int, KROCell*> made;

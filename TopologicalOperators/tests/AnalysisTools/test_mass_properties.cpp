@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "KROClosedFormVolumes.h"
 #include "KROSolidFixtures.h"
 #include "KROBrepOpsSourcePositions.h"
 #include "KROCartesianPoint.h"
@@ -824,6 +826,111 @@ TEST_F(BooleanMassTest, TwoSpheresLens) {
     EXPECT_TRUE(Rel(v, expected[operation - 1], 1e-9));
     EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
   }
+}
+
+// Two solids that cross, the volume of each and the volume they share:
+// union, intersection and the difference in both argument orders, at
+// precision 1e-9, against the closed forms.
+struct CrossingPair {
+  const char* name;
+  std::function<KROBody*(KROGeoFactory*)> first, second;
+  double first_volume, second_volume, common;
+  // The curves of turned placements are marched and fitted: their volumes
+  // hold to the fit's accuracy, about 1e-9 of the volume.
+  double relative;
+};
+
+void PrintTo(const CrossingPair& p, std::ostream* os) { *os << p.name; }
+
+class CrossingPairMassTest : public BooleanMassTest, public ::testing::WithParamInterface<CrossingPair> {};
+
+TEST_P(CrossingPairMassTest, Volumes) {
+  const CrossingPair& p = GetParam();
+  const struct {
+    int operation, order;
+    double volume;
+  } cases[] = {{1, 0, p.first_volume + p.second_volume - p.common},
+               {2, 0, p.common},
+               {3, 0, p.first_volume - p.common},
+               {3, 1, p.second_volume - p.common}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE("operation " + std::to_string(k.operation) + (k.order ? ", swapped" : ""));
+    KROBody* result = Run(k.operation, (k.order ? p.second : p.first)(f), (k.order ? p.first : p.second)(f));
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, k.volume, p.relative));
+  }
+}
+
+TEST(CrossingClosedForms, AgreeWithTheKnownCases) {
+  // The bicylinder; two equal tori shifted along their axis share the
+  // lens of two equal discs turned about the axis at the discs' radius.
+  EXPECT_NEAR(kro_test::CrossingCylindersCommon(2, 2), 16.0 * 8 / 3, 1e-12);
+  const double r = 1.5, d = 1.5, lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+  EXPECT_NEAR(kro_test::CoaxialToriCommon(5, r, 0, 5, r, d), 2 * KROPI * 5 * lens, 1e-12);
+}
+
+// Cylinders of length 12 crossing at right angles through (1, -2, 3), the
+// first of radius 2 along x, the second along y, both turned by the
+// rotation given.
+CrossingPair Cylinders(const char* name, double radius, const Turn& t, double relative) {
+  const KROMathPoint origin(1, -2, 3);
+  const auto make = [=](KROMathVector axis, double r) {
+    return [=](KROGeoFactory* f) { return kro_test::BuildCylinder(f, origin - t(axis), origin + t(axis), r).body; };
+  };
+  return {name,
+          make(KROMathVector(6, 0, 0), 2.0),
+          make(KROMathVector(0, 6, 0), radius),
+          48 * KROPI,
+          12 * KROPI * radius * radius,
+          kro_test::CrossingCylindersCommon(radius, 2.0),
+          relative};
+}
+
+// Tori about the axis z, of major radius R and minor radius r, at height z.
+std::function<KROBody*(KROGeoFactory*)> Torus(double R, double r, double z) {
+  return [=](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, z)), R, r).body; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solids, CrossingPairMassTest,
+    ::testing::Values(Cylinders("cylinders of radii 2 and 1.5", 1.5, Turn(0, 0), 1e-9),
+                      Cylinders("cylinders of equal radii", 2.0, Turn(0, 0), 1e-9),
+                      Cylinders("turned cylinders of radii 2 and 1.5", 1.5, Turn(0.4, 0.7), 5e-9),
+                      Cylinders("turned cylinders of equal radii", 2.0, Turn(0.4, 0.7), 5e-9),
+                      CrossingPair{"tori offset along their axis", Torus(5, 1.5, 0), Torus(5, 1.5, 1.5),
+                                   kro_test::TorusVolume(5, 1.5), kro_test::TorusVolume(5, 1.5),
+                                   kro_test::CoaxialToriCommon(5, 1.5, 0, 5, 1.5, 1.5), 1e-9},
+                      CrossingPair{"coaxial tori of different radii", Torus(5, 1.5, 0), Torus(6, 1, 0),
+                                   kro_test::TorusVolume(5, 1.5), kro_test::TorusVolume(6, 1),
+                                   kro_test::CoaxialToriCommon(5, 1.5, 0, 6, 1, 0), 1e-9}),
+    [](const ::testing::TestParamInfo<CrossingPair>& info) {
+      std::string n = info.param.name;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
+// Two tori in one plane whose centres are 2.5 apart share a part without a
+// closed form: the union and the intersection add up to the two tori, the
+// difference and the intersection to one. The curves where they cross are
+// marched and fitted on each torus within a fraction of the resolution:
+// the pieces of the two tori along them differ by the fit, about 1e-7 of
+// the volume.
+TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
+  const double torus = kro_test::TorusVolume(5, 1.5);
+  const auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5, 1.5).body; };
+  double v[3] = {0, 0, 0};
+  for (int operation = 1; operation <= 3; ++operation) {
+    KROBody* result = Run(operation, make(0), make(2.5));
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    ASSERT_NO_THROW(v[operation - 1] = mp.GetVolume());
+  }
+  EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 2e-7));
+  EXPECT_TRUE(Rel(v[2] + v[1], torus, 2e-7));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "KROBooleanCell.h"
 #include "KROBoundaryIterator.h"
@@ -197,6 +199,37 @@ TEST(BooleanCell, BoxesInGeneralPositionKeepTheVolumeBalance) {
   EXPECT_GT(volume[2], 1.0);
   EXPECT_NEAR(volume[1], 1000.0 + volumeB - volume[2], 1e-9 * volume[1]);
   EXPECT_NEAR(volume[3], 1000.0 - volume[2], 1e-9 * volume[3]);
+}
+
+}  // namespace
+
+namespace {
+
+// A = [0,10]^3 and B = [5,15] x [5,15] x [0,10] share part of their bottom
+// and top planes: union 1750, intersection 250, each less the other 750.
+// TODO(lead): the disconnection raises "TopOpIntDisconnect" from the loop
+// building on these coplanar faces (zero-length pieces where a vertex lies
+// on a face, a piece recorded on a face instead of its volume, contours not
+// rebuilt after a coincident face is removed).
+TEST(BooleanCell, DISABLED_BoxesSharingPartOfTheirPlanes) {
+  const double volumes[4] = {0, 1750, 250, 750};
+  for (int32_t type : {1, 2, 3})
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(std::to_string(type) + (order ? " swapped" : ""));
+      FactoryScope f;
+      CapturedStreams quiet;
+      KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+      KROBody* b = MakeBox(f, KROMathPoint(5, 5, 0), KROMathPoint(15, 15, 10));
+      if (order) std::swap(a, b);
+      KROBooleanCell op(f, a, b, type);
+      EXPECT_NO_THROW(op.Run());
+      quiet.End();
+      ASSERT_TRUE(op.GetResult());
+      std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
+      EXPECT_NEAR(mp->GetVolume(), volumes[type], 1e-9 * volumes[type]);
+      EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
+      EXPECT_NO_THROW(op.GetResult()->Check());
+    }
 }
 
 }  // namespace

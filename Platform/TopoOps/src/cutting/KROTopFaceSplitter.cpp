@@ -372,6 +372,7 @@ std::vector<KROFace*> Splitter::Run() {
   if (!_face || !_body) KRORaiseTopObIn("TopObInNull", "the face to cut or the body of its pieces is null");
   _surface = _face->GetSurface(&_orientation);
   if (!_surface) KRORaiseTopObIn("TopObInNoSurface", "the face to cut has no surface");
+  if (_cut.surface) _surface = _cut.surface;
   if (_orientation == 0) _orientation = 1;
   _tol = _factory->GetResolution();
   AddBoundary();

@@ -13,11 +13,13 @@
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
+#include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIdentical.h"
 #include "KROListPtr.h"
+#include "KROMathAxis.h"
 #include "KROLoop.h"
 #include "KROMathBase.h"
 #include "KROPLXJournal.h"
@@ -82,6 +84,27 @@ KROMathVector KnownUseNormal(KROFace* f, int16_t side, KROMathPoint& at, UseNorm
   }
   at = it->second.second;
   return it->second.first;
+}
+
+// A cylinder of the geometry, parameters and sense of face a's, long
+// enough to carry face b's too: faces on two coincident cylinders of
+// different heights are joined on it. Null unless both faces lie on
+// cylinders, different ones.
+KROSurface* WiderCylinder(KROGeoFactory* factory, KROFace* a, KROFace* b) {
+  auto* ca = dynamic_cast<KROCylinder*>(a->GetSurface());
+  auto* cb = dynamic_cast<KROCylinder*>(b->GetSurface());
+  if (!ca || !cb || ca == cb) return nullptr;
+  const KROMathAxis axis = ca->GetAxis(), other = cb->GetAxis();
+  const KROMathVector along(axis.GetThirdDirection());
+  const double shift = (other.GetOrigin() - axis.GetOrigin()) * along;
+  const double sense = KROMathVector(other.GetThirdDirection()) * along > 0.0 ? 1.0 : -1.0;
+  KROSurLimits la, lb;
+  ca->GetLimits(la);
+  cb->GetLimits(lb);
+  const double b0 = shift + sense * lb.GetVMin(), b1 = shift + sense * lb.GetVMax();
+  const double r = ca->GetRadius();
+  return factory->CreateCylinder(axis, r, std::min({la.GetVMin(), b0, b1}), std::max({la.GetVMax(), b0, b1}),
+                                 la.GetUMin() / r, la.GetUMax() / r);
 }
 
 }  // namespace
@@ -180,11 +203,20 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         cut.face = a;
         cut.joined.push_back(b);
         std::vector<KROFace*> merged;
-        try {
-          merged = KROTopSplitFace(factory, body, cut);
-        } catch (...) {
+        // On a's surface, or when b reaches past its limits on a wider one.
+        KROSurface* wider = nullptr;
+        for (int attempt = 0; attempt < 2 && merged.empty(); ++attempt) {
+          if (attempt == 1 && !(cut.surface = wider = WiderCylinder(factory, a, b))) break;
+          try {
+            merged = KROTopSplitFace(factory, body, cut);
+          } catch (...) {
+            merged.clear();  // not mergeable as one piece: leave both faces
+          }
+        }
+        if (merged.empty()) {
+          if (wider) factory->Remove(wider, 0);
           refused.insert({a, b});
-          continue;  // not mergeable as one piece: leave both faces
+          continue;
         }
         // One face covering both, or nothing (two faces of a closed
         // surface meeting along two separate edges make no single face).
@@ -192,6 +224,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         if (merged.size() != 1 ||
             std::fabs(Area(merged.front()) - Area(a) - Area(b)) > kro_tol::kAccumulatedRounding * scale) {
           for (KROFace* m : merged) factory->Remove(m, 0);
+          if (wider) factory->Remove(wider, 0);
           refused.insert({a, b});
           continue;
         }

@@ -259,9 +259,21 @@ KROSSTrace SurSurMarching::TraceEngineOnce(const KROUV4& x0, const KROMathVector
   engine.SetPeriod(1, s[0]->IsVPeriodic() ? s[0]->GetVPeriod() : 0.0);
   engine.SetPeriod(2, s[1]->IsUPeriodic() ? s[1]->GetUPeriod() : 0.0);
   engine.SetPeriod(3, s[1]->IsVPeriodic() ? s[1]->GetVPeriod() : 0.0);
+  // A stop inside a box narrower than a period keeps its parameters: taken
+  // to the period nearest the start, a stop half a period away (the two
+  // seams of a half cylinder) would land outside the box.
+  const auto stopParam = [&](int q, double value) {
+    const KROSurface* sf = s[q / 2];
+    const double period = (q % 2 == 0) ? (sf->IsUPeriodic() ? sf->GetUPeriod() : 0.0)
+                                       : (sf->IsVPeriodic() ? sf->GetVPeriod() : 0.0);
+    const double slack = ga::kAccumulatedRounding * (1.0 + std::fabs(value));
+    const bool narrow = period > 0.0 && box.high[q] - box.low[q] < period * (1.0 - ga::kAccumulatedRounding);
+    if (narrow && value >= box.low[q] - slack && value <= box.high[q] + slack) return value;
+    return _pair.Unwrap(q, value, x0[q]);
+  };
   for (const KROSSStop& sp : stops) {
     KROUV4 y = sp.x;
-    for (int q = 0; q < 4; ++q) y[q] = _pair.Unwrap(q, y[q], x0[q]);
+    for (int q = 0; q < 4; ++q) y[q] = stopParam(q, y[q]);
     engine.AddStopPoint(y.data(), opt.converge ? 0.0 : res, sp.id, opt.cutting ? 1 : 0);
   }
   if (closure) {
