@@ -188,12 +188,7 @@ const WriterCase kWriters[] = {
      [](int version, const std::string&, const std::string& target) {
        VoxelMap(version).SaveToFile(target.c_str());
      },
-     [](const std::string& target) {
-       // The grid stream carries an identifier of its own: the map read back.
-       std::unique_ptr<KROSiIn3DMap> back(CreateKROSiIn3DMapFromMarshalledDataInFile(target.c_str()));
-       if (!back) return Bytes(target) == "<missing>" ? std::string("<missing>") : std::string("<unreadable>");
-       return "cells " + std::to_string(back->GetCellCount()) + " of " + std::to_string(back->GetUnitSize());
-     }},
+     Bytes},
 };
 
 class KilledWriter : public ::testing::TestWithParam<int> {
