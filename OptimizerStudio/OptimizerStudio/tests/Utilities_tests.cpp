@@ -10,35 +10,26 @@
 #include <string>
 
 #include "KROFileCache.h"
+#include "KROMeshFixtures.h"
 #include "KROQTOUtilities.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
 #include "KROSurfacicRep.h"
+#include "KROTestTempDir.h"
 #include "KROVzmFile.h"
 
 namespace {
 
-std::unique_ptr<KRO3DBagRep> Box(double x0, double y0, double z0, double x1, double y1, double z1) {
-  auto m = std::make_unique<KROSurfacicRep>();
-  for (int i = 0; i < 8; ++i) m->AddVertex(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0);
-  const uint32_t q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (auto& f : q) {
-    m->AddTriangle(f[0], f[1], f[2]);
-    m->AddTriangle(f[0], f[2], f[3]);
-  }
-  auto bag = std::make_unique<KRO3DBagRep>();
-  bag->AddChild(std::move(m));
-  return bag;
-}
+using kro_test_support::BoxBag;
 
-// Settings and cache in folders of the test's own, removed at the end.
+// Settings and cache in a folder of the test's own, removed at the end.
 class Optimizer : public ::testing::Test {
  protected:
   void SetUp() override {
-    _root = ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mkdir(_root.c_str(), 0700);
-    setenv("KROPLT_SETTINGS_DIR", (_root + "/settings").c_str(), 1);
+    ASSERT_FALSE(_dir.path().empty());
+    _root = _dir.path();
     mkdir((_root + "/settings").c_str(), 0700);
+    setenv("KROPLT_SETTINGS_DIR", (_root + "/settings").c_str(), 1);
     setenv("KROPLT_CACHE_DIR", (_root + "/cache").c_str(), 1);
     KROSettingRepository::ResetAll();
   }
@@ -46,11 +37,11 @@ class Optimizer : public ::testing::Test {
     KROSettingRepository::ResetAll();
     unsetenv("KROPLT_SETTINGS_DIR");
     unsetenv("KROPLT_CACHE_DIR");
-    std::system(("rm -rf '" + _root + "'").c_str());
   }
   void Cache(int on) {
     KROSettingRepository::GetRepository("NOVRAPyxCache")->WriteSetting("CacheActivation", on);
   }
+  kro_test_support::KROTestTempDir _dir{"optimizer"};
   std::string _root;
 };
 
@@ -96,7 +87,7 @@ TEST_F(Optimizer, SettingsReadTheirDefaultsAndKeepWhatIsWritten) {
 
 TEST_F(Optimizer, MapsOfRepresentationFilesWithAndWithoutTheCache) {
   const std::string vzm = _root + "/cube.vzm";
-  KROWriteVzmFile(*Box(0, 0, 0, 10, 10, 10), vzm);
+  KROWriteVzmFile(*BoxBag(0, 0, 0, 10, 10, 10), vzm);
   std::string cachedName;
   ASSERT_EQ(OpenToWriteInCache(vzm.c_str(), "3dmap", cachedName), KROFileCacheOk);
   // Cache off: computed, nothing cached.
@@ -115,7 +106,7 @@ TEST_F(Optimizer, MapsOfRepresentationFilesWithAndWithoutTheCache) {
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->GetCellCount(), 1000u);
   KRO3DBagRep planted;
-  planted.AddChild(Box(0, 0, 0, 2, 2, 2));
+  planted.AddChild(BoxBag(0, 0, 0, 2, 2, 2));
   ASSERT_EQ(KROSiIn3DMap(&planted, 1, 2, 3, 1.0, nullptr, nullptr, 1).SaveToFile(cachedName.c_str()), S_OK);
   m.reset(Compute3DmapFromDoc(vzm.c_str(), 1.0f));
   ASSERT_TRUE(m);
@@ -133,7 +124,7 @@ TEST_F(Optimizer, MapsOfRepresentationFilesWithAndWithoutTheCache) {
 TEST_F(Optimizer, A3dmapFileOfAnotherSizeIsResampled) {
   const std::string file = _root + "/cells.3dmap";
   KRO3DBagRep cube;
-  cube.AddChild(Box(0, 0, 0, 4, 4, 4));
+  cube.AddChild(BoxBag(0, 0, 0, 4, 4, 4));
   ASSERT_EQ(KROSiIn3DMap(&cube, 1, 2, 3, 1.0, nullptr, nullptr, 1).SaveToFile(file.c_str()), S_OK);
   for (int cache : {0, 1}) {
     Cache(cache);
@@ -149,7 +140,7 @@ TEST_F(Optimizer, A3dmapFileOfAnotherSizeIsResampled) {
 
 TEST_F(Optimizer, BadFilesAndSizesGiveNoMap) {
   const std::string vzm = _root + "/cube.vzm";
-  KROWriteVzmFile(*Box(-10, -10, -10, 10, 10, 10), vzm);
+  KROWriteVzmFile(*BoxBag(-10, -10, -10, 10, 10, 10), vzm);
   std::ifstream in(vzm, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string truncated = _root + "/truncated.vzm", foreign = _root + "/foreign.3dmap",

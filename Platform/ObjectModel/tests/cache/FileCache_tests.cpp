@@ -10,31 +10,29 @@
 
 #include "KRODurableFile.h"
 #include "KROFileCache.h"
+#include "KROTestTempDir.h"
 
 namespace {
 
-// A fresh cache folder for one test, named after it, removed at the end with
-// what it holds.
+// A cache folder inside a private folder of the test's own.
 class FileCache : public ::testing::Test {
  protected:
   void SetUp() override {
-    _root = ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    mkdir(_root.c_str(), 0700);
+    ASSERT_FALSE(_tmp.path().empty());
+    _root = _tmp.path();
     _dir = _root + "/cache";
     setenv("KROPLT_CACHE_DIR", _dir.c_str(), 1);
     _source = _root + "/part one.vzm";
     std::ofstream(_source) << "source";
   }
-  void TearDown() override {
-    unsetenv("KROPLT_CACHE_DIR");
-    std::system(("rm -rf '" + _root + "'").c_str());
-  }
+  void TearDown() override { unsetenv("KROPLT_CACHE_DIR"); }
   void Write(const std::string& path) { ASSERT_EQ(KROReplaceFile(path.c_str(), "x", 1, 0600), 0); }
   // Sets a file's modification time, in seconds since the epoch.
   static void Touch(const std::string& path, long seconds) {
     const struct timeval t[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(utimes(path.c_str(), t), 0);
   }
+  kro_test_support::KROTestTempDir _tmp{"file-cache"};
   std::string _root, _dir, _source;
 };
 

@@ -7,13 +7,10 @@
 #include <string>
 
 #include "KROSurfacicRep.h"
+#include "KROTestTempDir.h"
 #include "KROVzmDocument.h"
 
 namespace {
-
-std::string Path(const char* name) {
-  return ::testing::TempDir() + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -45,6 +42,8 @@ struct Doc {
 }  // namespace
 
 TEST(VzmDocument, SavedLoadedAndSavedAgainGivesTheSameBytes) {
+  const kro_test_support::KROTestTempDir dir("vzm-document");
+  auto Path = [&](const char* name) { return dir.File(name); };
   const std::string first = Path("first.vzm"), second = Path("second.vzm");
   Doc a;
   EXPECT_FALSE(a.d->IsDirty());
@@ -65,11 +64,11 @@ TEST(VzmDocument, SavedLoadedAndSavedAgainGivesTheSameBytes) {
   ASSERT_EQ(b.d->SaveAs(second.c_str()), S_OK);
   EXPECT_EQ(Read(second), Read(first));
   EXPECT_TRUE(a.d->IsAKindOf("KRODocument"));
-  std::remove(first.c_str());
-  std::remove(second.c_str());
 }
 
 TEST(VzmDocument, AFailedLoadLeavesTheDocumentEmptyAndClean) {
+  const kro_test_support::KROTestTempDir dir("vzm-document");
+  auto Path = [&](const char* name) { return dir.File(name); };
   const std::string good = Path("good.vzm"), bad = Path("bad.vzm");
   Doc a;
   a.d->SetBag(Tetrahedron(0));
@@ -90,11 +89,11 @@ TEST(VzmDocument, AFailedLoadLeavesTheDocumentEmptyAndClean) {
   Doc d;
   EXPECT_EQ(d.d->Load(Path("missing.vzm").c_str()), E_FAIL);
   EXPECT_EQ(d.d->Load(nullptr), E_FAIL);
-  std::remove(good.c_str());
-  std::remove(bad.c_str());
 }
 
 TEST(VzmDocument, AFailedSaveKeepsTheDirtyMarkAndTheFormerFile) {
+  const kro_test_support::KROTestTempDir dir("vzm-document");
+  auto Path = [&](const char* name) { return dir.File(name); };
   const std::string path = Path("kept.vzm");
   Doc a;
   a.d->SetBag(Tetrahedron(0));
@@ -108,5 +107,4 @@ TEST(VzmDocument, AFailedSaveKeepsTheDirtyMarkAndTheFormerFile) {
   a.d->SetBag(nullptr);
   EXPECT_EQ(a.d->Save(), E_FAIL);  // nothing to save
   EXPECT_EQ(Read(path), before);
-  std::remove(path.c_str());
 }

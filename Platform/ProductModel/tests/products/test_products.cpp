@@ -5,23 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "KROMeshFixtures.h"
 #include "KROPrdProduct.h"
 #include "KROSurfacicRep.h"
 
 namespace {
 
-std::unique_ptr<KRO3DBagRep> UnitCube() {
-  auto m = std::make_unique<KROSurfacicRep>();
-  for (int i = 0; i < 8; ++i) m->AddVertex(i & 1, (i >> 1) & 1, (i >> 2) & 1);
-  const uint32_t q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (auto& f : q) {
-    m->AddTriangle(f[0], f[1], f[2]);
-    m->AddTriangle(f[0], f[2], f[3]);
-  }
-  auto bag = std::make_unique<KRO3DBagRep>();
-  bag->AddChild(std::move(m));
-  return bag;
-}
+std::unique_ptr<KRO3DBagRep> UnitCube() { return kro_test_support::BoxBag(0, 0, 0, 1, 1, 1); }
 
 // The box of every vertex of a bag in the bag's parent frame.
 void BoxOf(const KRO3DBagRep& bag, double lo[3], double hi[3]) {
