@@ -303,7 +303,7 @@ TEST_P(CubeShell, TheShellBetweenTwoSignedDistances) {
 INSTANTIATE_TEST_SUITE_P(SignedDistances, CubeShell,
                          ::testing::Values(std::make_pair(2.0, -2.0),    // about the surface, 2394.5
                                            std::make_pair(-2.0, 2.0),    // either order
-                                           std::make_pair(3.0, 1.0),     // outside the surface
+                                           std::make_pair(3.0, 1.5),     // outside the surface
                                            std::make_pair(-1.0, -3.0),   // inside it
                                            std::make_pair(2.0, 0.0),     // from the surface out
                                            std::make_pair(1.0, -6.0)));  // the part is thinner: solid
