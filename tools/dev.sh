@@ -113,14 +113,15 @@ case "$mode" in
       CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
         -DKRO_BUILD_EXAMPLES=OFF
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader \
-        Legacy_fuzz_reader -j "$jobs"
-      # fuzzer program, seed corpus; the four run side by side, each for its
+        Legacy_fuzz_reader SpatialMap_fuzz_reader -j "$jobs"
+      # fuzzer program, seed corpus; the five run side by side, each for its
       # own bounded time, and each must end without a crash.
       pids=()
       for f in "BusClient_fuzz_parsers SystemServices/BusClient/fuzz/corpus" \
                "StepRuntime_fuzz_reader Platform/StepRuntime/fuzz/corpus" \
                "LegacyFileIO_fuzz_reader SystemServices/LegacyFileIO/fuzz/corpus" \
-               "Legacy_fuzz_reader Platform/Legacy/fuzz/corpus"; do
+               "Legacy_fuzz_reader Platform/Legacy/fuzz/corpus" \
+               "SpatialMap_fuzz_reader Platform/SpatialMap/fuzz/corpus"; do
         set -- $f
         corpus="$(mktemp -d)"
         ( "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2" \
@@ -131,7 +132,7 @@ case "$mode" in
       for p in "${pids[@]}"; do
         wait "$p"
       done
-      echo "[${SECONDS} s] fuzzing (bus parsers, STEP reader, member reader, model reader): no crash"
+      echo "[${SECONDS} s] fuzzing (bus parsers, STEP reader, member reader, model reader, voxel-map reader): no crash"
     fi
     ;;
   *)

@@ -73,7 +73,8 @@ class KRO_SPATIALMAP_EXPORT KROSiIn3DMap {
   // writes); with a buffer (`flags` 0), also copies that data into it.
   size_t ExportData(int flags, void* buffer) const;
   // Writes the map to `path` (through a temporary file renamed over it):
-  // S_OK, or E_FAIL when it cannot be written.
+  // S_OK, or E_FAIL when it cannot be written. The same map always gives the
+  // same bytes, also once read back.
   HRESULT SaveToFile(const char* path) const;
   // The boundary of the occupied cells as a triangle mesh (each exposed cell
   // face two triangles facing out), in a new bag the caller owns. The two
@@ -101,8 +102,11 @@ class KRO_SPATIALMAP_EXPORT KROSiIn3DMap {
 };
 
 // A new map read from a file written by SaveToFile, or null when the file
-// cannot be read or is not a map file of ours (truncated, foreign, bad
-// sizes). The reader bounds every size by the file's.
+// cannot be read or is not a whole, unaltered map file of ours (truncated,
+// foreign, a byte changed: the file ends with a checksum over the rest). Every
+// count is checked against the bytes left, and the cells, their extent and
+// the memory their grid needs against the voxel budget, before anything is
+// allocated for them.
 KRO_SPATIALMAP_EXPORT KROSiIn3DMap* CreateKROSiIn3DMapFromMarshalledDataInFile(const char* path);
 // The map resampled at another cell size, or null for a bad size: coarser, a
 // cell is occupied when any finer cell it meets is; finer, a cell is
@@ -129,10 +133,12 @@ KRO_SPATIALMAP_EXPORT KROSiIn3DMap* KROSiIn3DMapFreeSpace(int mode, const KROSiI
 // added map holds the cells of the new one that the old one lacks, the
 // removed map the cells of the old one the new one lacks. The two display
 // outputs, when given, receive the boundaries of the added and removed maps
-// (BuildRep); the two volume outputs, when given, their volumes. `solid` and
-// `positionOption` are accepted (placements are always those the bags
-// carry). Answers 1 with both maps set (the caller owns them), 0 on failure
-// with both null.
+// (BuildRep); the two volume outputs, when given, their volumes. `solid` 0
+// takes every mesh as a surface. With `positionOption` 1 the placements of
+// the two bags themselves are left out (each shape compared in its own
+// frame; the placements inside the bags still apply); otherwise the shapes
+// are compared where their bags place them. Answers 1 with both maps set
+// (the caller owns them), 0 on failure with both null.
 KRO_SPATIALMAP_EXPORT int KROSiIn3DMapCompar2(const KRO3DBagRep* oldRep, const KRO3DBagRep* newRep, double accuracy,
                                               KRO3DBagRep** addedRep, KRO3DBagRep** removedRep, KROSiIn3DMap** added,
                                               KROSiIn3DMap** removed, double* addedVolume, double* removedVolume,
@@ -140,13 +146,18 @@ KRO_SPATIALMAP_EXPORT int KROSiIn3DMapCompar2(const KRO3DBagRep* oldRep, const K
                                               KROIComputationProgressFeedBack* progress);
 
 // Offsets of a representation, computed on the signed distance of its
-// meshes (closed meshes) sampled on a grid of cell min(|d1|, |d2|)/4 and
-// surfaced by marching cubes. Mode 0: the surface at signed distance d1
-// (outwards when positive). Mode 2: the shell between the surfaces at -d2 and
-// +d1 (d1, d2 > 0), its inner surface facing the cavity. The result is a new
-// bag with one mesh whose triangles face out of the offset solid. With a
-// non-zero inversion value the meshes are first oriented consistently
-// (InversionNormalesBagRep). Null for bad input or an empty result.
+// meshes (closed meshes) sampled on a grid and surfaced by marching cubes.
+// Mode 0: the surface at signed distance d1 (outwards when positive), on a
+// grid of cell |d1|/4. Mode 2: the shell between the surfaces at the signed
+// distances d1 and d2 (either order; 2 and -2 give a shell of thickness 4
+// centred on the surface), its inner surface facing the cavity, on a grid of
+// cell a quarter of the smallest of the shell's thickness and the non-zero
+// |d1|, |d2|; where the inner surface vanishes (a part thinner than twice
+// a negative distance) the shell is solid. The result is a new bag with one
+// mesh whose triangles face out of the offset solid. With a non-zero
+// inversion value the meshes are first oriented consistently
+// (InversionNormalesBagRep). Null for bad input (d1 = d2 in mode 2, d1 = 0
+// in mode 0) or an empty result.
 KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeOffset(const KRO3DBagRep* rep, double d1, double d2, int mode,
                                                  KROIComputationProgressFeedBack* progress, double inversionValue);
 

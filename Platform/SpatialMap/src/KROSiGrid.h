@@ -84,8 +84,10 @@ struct WorldMesh {
   std::vector<int> sheetSigns;
 };
 // The meshes of a bag in world coordinates, checked (finite, no degenerate
-// triangle); raises "SiMapEmptyRep" when there is no triangle.
-std::vector<WorldMesh> CollectMeshes(const KRO3DBagRep& rep);
+// triangle); raises "SiMapEmptyRep" when there is no triangle. Without
+// `ownPlacement` the bag's own placement is left out (its children are taken
+// in the bag's frame).
+std::vector<WorldMesh> CollectMeshes(const KRO3DBagRep& rep, bool ownPlacement = true);
 
 // Voxelisation (KROSiVoxelize.cpp).
 std::unique_ptr<MapData> Voxelize(const std::vector<WorldMesh>& meshes, double h, bool solid, Progress& progress);
@@ -137,9 +139,13 @@ bool Transfer(const BoolTree& source, const IndexMap& map, const CoordBBox& regi
 // without `out`, stops at the first hit.
 bool TransferEach(const BoolTree& source, const IndexMap& map, const BoolTree& regions, Hit mode, BoolTree* out);
 
-// Marshalled form (KROSiTransfer.cpp).
+// Marshalled form (KROSiTransfer.cpp): the same map always gives the same
+// bytes; the reader answers null for anything but a whole, unaltered map file
+// of ours within the voxel budget.
 std::vector<char> Marshal(const MapData& map);
-std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes);  // null when not ours
+std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes);
+// The checksum a map file ends with, over the bytes before it.
+uint64_t Checksum(const char* data, size_t size);
 
 // The empty cells of `box` (all of them, or only those connected to the
 // box's border through empty cells) as a new map of the same grid.

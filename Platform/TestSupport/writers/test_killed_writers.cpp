@@ -17,6 +17,7 @@
 
 #include "KRO3DBagRep.h"
 #include "KROFeatureSpecs.h"
+#include "KROMeshFixtures.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
 #include "KROSpecObjectExt.h"
@@ -61,18 +62,7 @@ std::unique_ptr<KRO3DBagRep> GridBag(int n, double height) {
 }
 
 // The closed box [0,s]^3 as 12 outward triangles, in a bag.
-std::unique_ptr<KRO3DBagRep> BoxBag(double s) {
-  auto m = std::make_unique<KROSurfacicRep>();
-  for (int i = 0; i < 8; ++i) m->AddVertex(i & 1 ? s : 0, i & 2 ? s : 0, i & 4 ? s : 0);
-  const uint32_t q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (auto& f : q) {
-    m->AddTriangle(f[0], f[1], f[2]);
-    m->AddTriangle(f[0], f[2], f[3]);
-  }
-  auto bag = std::make_unique<KRO3DBagRep>();
-  bag->AddChild(std::move(m));
-  return bag;
-}
+std::unique_ptr<KRO3DBagRep> BoxBag(double s) { return kro_test_support::BoxBag(0, 0, 0, s, s, s); }
 
 void LoadAP203() { KROStepRestoreAP203(SdaiDictionaryRepo::TheOne()); }
 
@@ -188,12 +178,7 @@ const WriterCase kWriters[] = {
      [](int version, const std::string&, const std::string& target) {
        VoxelMap(version).SaveToFile(target.c_str());
      },
-     [](const std::string& target) {
-       // The grid stream carries an identifier of its own: the map read back.
-       std::unique_ptr<KROSiIn3DMap> back(CreateKROSiIn3DMapFromMarshalledDataInFile(target.c_str()));
-       if (!back) return Bytes(target) == "<missing>" ? std::string("<missing>") : std::string("<unreadable>");
-       return "cells " + std::to_string(back->GetCellCount()) + " of " + std::to_string(back->GetUnitSize());
-     }},
+     Bytes},
 };
 
 class KilledWriter : public ::testing::TestWithParam<int> {

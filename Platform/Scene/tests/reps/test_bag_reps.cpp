@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KRO3DBagRep.h"
+#include "KROMeshFixtures.h"
 #include "KROSceneErrors.h"
 #include "KROSurfacicRep.h"
 #include "KROVzmFile.h"
@@ -15,14 +16,7 @@ namespace {
 
 // The axis-aligned box [x0,x1]x[y0,y1]x[z0,z1] as 12 outward triangles.
 std::unique_ptr<KROSurfacicRep> Box(double x0, double y0, double z0, double x1, double y1, double z1) {
-  auto m = std::make_unique<KROSurfacicRep>();
-  for (int i = 0; i < 8; ++i) m->AddVertex(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0);
-  const uint32_t q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (auto& f : q) {
-    m->AddTriangle(f[0], f[1], f[2]);
-    m->AddTriangle(f[0], f[2], f[3]);
-  }
-  return m;
+  return kro_test_support::BoxMesh(x0, y0, z0, x1, y1, z1);
 }
 
 std::string TempPath(const char* name) { return ::testing::TempDir() + "/" + name; }

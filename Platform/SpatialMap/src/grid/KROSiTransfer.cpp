@@ -1,13 +1,15 @@
 // Cells carried from one grid to another under placements and scalings
 // (clashes, unions, resampling), the marshalled form of a map and the
 // boundary mesh of its cells.
-#include <openvdb/io/Stream.h>
 #include <openvdb/tools/FindActiveValues.h>
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
+#include <array>
+#include <climits>
+#include <stdexcept>
 #include <unordered_map>
+#include <set>
 
 #include "KROMathTransformation.h"
 #include "KROSiGrid.h"
@@ -231,76 +233,254 @@ bool TransferEach(const BoolTree& source, const IndexMap& map, const BoolTree& r
 }
 
 // ------------------------------------------------------------ marshalled form
+//
+// A map file is little-endian throughout:
+//   "KROSIMAP", version (u32), build status (i32), cell size (f64),
+//   box flag (i32), box (6 x i32: min, then max), a zero word (u32),
+//   tile count, leaf count, cell count (3 x u64),
+//   the tiles (origin 3 x i32, side u32: wholly occupied cubes of 8, 128 or
+//   4096 cells aligned on their side), the leaves (origin 3 x i32, then the
+//   512 occupancy bits of the 8^3 cells from that origin as 8 x u64),
+//   then a checksum (u64, FNV-1a) over every byte before it.
+// Nothing in it depends on the moment or the process, so a map written
+// twice gives the same bytes.
 
 namespace {
 
 const char kMagic[8] = {'K', 'R', 'O', 'S', 'I', 'M', 'A', 'P'};
-const uint32_t kVersion = 1;
+const uint32_t kVersion = 2;
+const size_t kHeadSize = 80;
+const size_t kTileSize = 16;
+const size_t kLeafWords = 8;
+const size_t kLeafSize = 12 + 8 * kLeafWords;
+const size_t kSumSize = 8;
 
-struct Header {
-  char magic[8];
-  uint32_t version;
-  int32_t status;
-  double origin[3];  // the corner of cell (0, 0, 0)
-  double h;
-  int32_t hasBox;
-  int32_t box[6];
-  int32_t pad;
-  uint64_t streamSize;
+using LeafT = BoolTree::LeafNodeType;
+using Node2 = BoolTree::RootNodeType::ChildNodeType;
+using Node1 = Node2::ChildNodeType;
+
+class Writer {
+ public:
+  void U32(uint32_t v) { Put(v, 4); }
+  void I32(int32_t v) { Put(uint32_t(v), 4); }
+  void U64(uint64_t v) { Put(v, 8); }
+  void F64(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, 8);
+    Put(b, 8);
+  }
+  void Raw(const char* p, size_t n) { bytes.insert(bytes.end(), p, p + n); }
+  std::vector<char> bytes;
+
+ private:
+  void Put(uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) bytes.push_back(char((v >> (8 * i)) & 0xFF));
+  }
 };
+
+class Reader {
+ public:
+  Reader(const char* p, size_t n) : _p(p), _n(n) {}
+  uint32_t U32() { return uint32_t(Get(4)); }
+  int32_t I32() { return int32_t(uint32_t(Get(4))); }
+  uint64_t U64() { return Get(8); }
+  double F64() {
+    const uint64_t b = Get(8);
+    double v;
+    std::memcpy(&v, &b, 8);
+    return v;
+  }
+  size_t Left() const { return _n - _at; }
+
+ private:
+  // Callers check the sizes first; reading past the end is a programming error.
+  uint64_t Get(int n) {
+    if (_at + size_t(n) > _n) throw std::out_of_range("map file");
+    uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v |= uint64_t(uint8_t(_p[_at + i])) << (8 * i);
+    _at += size_t(n);
+    return v;
+  }
+  const char* _p;
+  size_t _n;
+  size_t _at = 0;
+};
+
+struct TileRecord {
+  Coord origin;
+  int32_t side;
+};
+struct LeafRecord {
+  Coord origin;
+  uint64_t words[kLeafWords];
+};
+
+bool Aligned(int32_t v, int32_t side) { return (uint32_t(v) & uint32_t(side - 1)) == 0; }
+
+// Cell indices a file may hold: the grid's own arithmetic steps one past the
+// last cell of a node, so indices stay well inside 32 bits.
+const int64_t kIndexLimit = int64_t(1) << 30;
+bool InRange(const Coord& origin, int64_t side) {
+  for (int i = 0; i < 3; ++i)
+    if (origin[i] < -kIndexLimit || int64_t(origin[i]) + side > kIndexLimit) return false;
+  return true;
+}
 
 }  // namespace
 
+uint64_t Checksum(const char* data, size_t size) {
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (size_t i = 0; i < size; ++i) {
+    h ^= uint8_t(data[i]);
+    h *= 0x100000001B3ull;
+  }
+  return h;
+}
+
 std::vector<char> Marshal(const MapData& map) {
-  std::ostringstream stream(std::ios::binary);
-  openvdb::GridPtrVec grids{map.grid};
-  openvdb::io::Stream(stream).write(grids);
-  const std::string body = stream.str();
-  Header head{};
-  std::memcpy(head.magic, kMagic, sizeof kMagic);
-  head.version = kVersion;
-  head.status = map.status;
-  head.h = map.h;
-  head.hasBox = map.hasBox ? 1 : 0;
-  for (int i = 0; i < 3; ++i) head.box[i] = map.box.min()[i], head.box[3 + i] = map.box.max()[i];
-  head.streamSize = body.size();
-  std::vector<char> out(sizeof head + body.size());
-  std::memcpy(out.data(), &head, sizeof head);
-  std::memcpy(out.data() + sizeof head, body.data(), body.size());
-  return out;
+  const BoolTree& tree = map.grid->tree();
+  std::vector<TileRecord> tiles;
+  for (auto it = tree.cbeginValueOn(); it; ++it) {
+    if (it.isVoxelValue()) continue;
+    CoordBBox b;
+    it.getBoundingBox(b);
+    tiles.push_back({b.min(), b.dim()[0]});
+  }
+  Writer w;
+  w.Raw(kMagic, sizeof kMagic);
+  w.U32(kVersion);
+  w.I32(map.status);
+  w.F64(map.h);
+  w.I32(map.hasBox ? 1 : 0);
+  for (int i = 0; i < 3; ++i) w.I32(map.hasBox ? map.box.min()[i] : 0);
+  for (int i = 0; i < 3; ++i) w.I32(map.hasBox ? map.box.max()[i] : 0);
+  w.U32(0);
+  uint64_t leafCount = 0;
+  for (auto leaf = tree.cbeginLeaf(); leaf; ++leaf)
+    if (!leaf->getValueMask().isOff()) ++leafCount;
+  w.U64(tiles.size());
+  w.U64(leafCount);
+  w.U64(tree.activeVoxelCount());
+  for (const TileRecord& t : tiles) {
+    for (int i = 0; i < 3; ++i) w.I32(t.origin[i]);
+    w.U32(uint32_t(t.side));
+  }
+  for (auto leaf = tree.cbeginLeaf(); leaf; ++leaf) {
+    const auto& mask = leaf->getValueMask();
+    if (mask.isOff()) continue;
+    for (int i = 0; i < 3; ++i) w.I32(leaf->origin()[i]);
+    for (openvdb::Index n = 0; n < kLeafWords; ++n) w.U64(mask.template getWord<openvdb::Index64>(n));
+  }
+  w.U64(Checksum(w.bytes.data(), w.bytes.size()));
+  return std::move(w.bytes);
 }
 
 std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes) {
   Init();
-  Header head;
-  if (bytes.size() < sizeof head) return nullptr;
-  std::memcpy(&head, bytes.data(), sizeof head);
-  if (std::memcmp(head.magic, kMagic, sizeof kMagic) != 0 || head.version != kVersion) return nullptr;
-  if (!(std::isfinite(head.h) && head.h > 0.0) || head.streamSize != bytes.size() - sizeof head) return nullptr;
-  if (head.origin[0] != 0.0 || head.origin[1] != 0.0 || head.origin[2] != 0.0) return nullptr;
-  if (head.status != 0 && head.status != 1) return nullptr;
+  // Everything is checked before anything is allocated for the grid: the
+  // sizes against the bytes there are, the cells and the memory the tree
+  // needs against the voxel budget.
+  if (bytes.size() < kHeadSize + kSumSize) return nullptr;
+  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return nullptr;
+  const size_t body = bytes.size() - kSumSize;
+  if (Reader(bytes.data() + body, kSumSize).U64() != Checksum(bytes.data(), body)) return nullptr;
   try {
-    std::istringstream stream(std::string(bytes.data() + sizeof head, head.streamSize), std::ios::binary);
-    openvdb::io::Stream reader(stream);
-    openvdb::GridPtrVecPtr grids = reader.getGrids();
-    if (!grids || grids->size() != 1) return nullptr;
-    BoolGrid::Ptr grid = openvdb::gridPtrCast<BoolGrid>((*grids)[0]);
-    if (!grid) return nullptr;
-    // The grid must sit on the map's cells.
-    const Vec3d centre = grid->transform().indexToWorld(Coord(0, 0, 0));
-    const Vec3d voxel = grid->transform().voxelSize();
-    const double tol = kCellRounding * head.h;
-    for (int i = 0; i < 3; ++i)
-      if (std::fabs(centre[i] - 0.5 * head.h) > tol || std::fabs(voxel[i] - head.h) > tol) return nullptr;
-    if (!grid->transform().isLinear()) return nullptr;
-    auto map = std::make_unique<MapData>();
-    map->grid = grid;
-    map->grid->setTransform(MakeTransform(head.h));
-    map->h = head.h;
-    map->status = head.status;
-    map->hasBox = head.hasBox != 0;
-    map->box = CoordBBox(Coord(head.box[0], head.box[1], head.box[2]), Coord(head.box[3], head.box[4], head.box[5]));
-    if (map->hasBox && map->box.empty()) return nullptr;
+    Reader r(bytes.data() + sizeof kMagic, body - sizeof kMagic);
+    if (r.U32() != kVersion) return nullptr;
+    const int32_t status = r.I32();
+    const double h = r.F64();
+    const int32_t hasBox = r.I32();
+    int32_t box[6];
+    for (int32_t& b : box) b = r.I32();
+    if (r.U32() != 0) return nullptr;
+    const uint64_t tileCount = r.U64(), leafCount = r.U64(), cellCount = r.U64();
+    if (status != 0 && status != 1) return nullptr;
+    if (hasBox != 0 && hasBox != 1) return nullptr;
+    const double budget = CellBudget();
+    // A cell size whose volumes and corner coordinates stay finite and normal.
+    const double cube = h * h * h;
+    if (!(h > 0.0 && std::isnormal(cube) && std::isfinite(cube * budget) && std::isfinite(h * double(kIndexLimit))))
+      return nullptr;
+    if (hasBox) {
+      double cells = 1.0;
+      for (int i = 0; i < 3; ++i) {
+        if (box[i] > box[3 + i] || !InRange(Coord(box[i]), int64_t(box[3 + i]) - box[i] + 1)) return nullptr;
+        cells *= double(int64_t(box[3 + i]) - box[i] + 1);
+      }
+      if (!(cells <= budget)) return nullptr;
+    } else if (box[0] || box[1] || box[2] || box[3] || box[4] || box[5]) {
+      return nullptr;
+    }
+    const size_t left = r.Left();
+    if (tileCount > left / kTileSize || leafCount > left / kLeafSize) return nullptr;
+    if (tileCount * kTileSize + leafCount * kLeafSize != left) return nullptr;
+    if (!(double(cellCount) <= budget)) return nullptr;
+
+    // The records, checked one by one: aligned cubes, non-empty leaves,
+    // never more cells than announced.
+    std::vector<TileRecord> tiles(tileCount);
+    std::vector<LeafRecord> leaves(leafCount);
+    uint64_t cells = 0;
+    int64_t lo[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, hi[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
+    std::set<std::array<int32_t, 3>> nodes1, nodes2;
+    auto account = [&](const Coord& o, int64_t side) {
+      for (int i = 0; i < 3; ++i)
+        lo[i] = std::min<int64_t>(lo[i], o[i]), hi[i] = std::max<int64_t>(hi[i], o[i] + side - 1);
+      auto key = [&](openvdb::Index shift) {
+        return std::array<int32_t, 3>{o[0] >> shift, o[1] >> shift, o[2] >> shift};
+      };
+      nodes2.insert(key(Node2::TOTAL));
+      if (side < int64_t(Node1::DIM)) nodes1.insert(key(Node1::TOTAL));
+    };
+    for (TileRecord& t : tiles) {
+      for (int i = 0; i < 3; ++i) t.origin[i] = r.I32();
+      const uint32_t side = r.U32();
+      if (side != LeafT::DIM && side != Node1::DIM && side != Node2::DIM) return nullptr;
+      t.side = int32_t(side);
+      for (int i = 0; i < 3; ++i)
+        if (!Aligned(t.origin[i], t.side)) return nullptr;
+      if (!InRange(t.origin, t.side)) return nullptr;
+      const uint64_t n = uint64_t(side) * side * side;
+      if (n > cellCount - cells) return nullptr;
+      cells += n;
+      account(t.origin, side);
+    }
+    for (LeafRecord& l : leaves) {
+      for (int i = 0; i < 3; ++i) l.origin[i] = r.I32();
+      for (int i = 0; i < 3; ++i)
+        if (!Aligned(l.origin[i], int32_t(LeafT::DIM))) return nullptr;
+      if (!InRange(l.origin, LeafT::DIM)) return nullptr;
+      uint64_t n = 0;
+      for (uint64_t& word : l.words) word = r.U64(), n += uint64_t(__builtin_popcountll(word));
+      if (n == 0 || n > cellCount - cells) return nullptr;
+      cells += n;
+      account(l.origin, LeafT::DIM);
+    }
+    if (cells != cellCount) return nullptr;
+    if (cells > 0) {
+      const double span = double(hi[0] - lo[0] + 1) * double(hi[1] - lo[1] + 1) * double(hi[2] - lo[2] + 1);
+      if (!(span <= budget)) return nullptr;
+    }
+    // The tree's nodes may take no more memory than the budget's cells at a
+    // bit each: scattered records cost a node of each level apiece.
+    const double memory = double(nodes2.size()) * sizeof(Node2) + double(nodes1.size()) * sizeof(Node1) +
+                          double(leafCount) * sizeof(LeafT);
+    if (!(memory <= budget / 8.0)) return nullptr;
+
+    auto map = MakeEmpty(h);
+    map->status = status;
+    map->hasBox = hasBox != 0;
+    if (map->hasBox) map->box = CoordBBox(Coord(box[0], box[1], box[2]), Coord(box[3], box[4], box[5]));
+    BoolTree& tree = map->grid->tree();
+    for (const TileRecord& t : tiles)
+      tree.fill(CoordBBox::createCube(t.origin, t.side), true, true);
+    for (const LeafRecord& l : leaves) {
+      LeafT* leaf = tree.touchLeaf(l.origin);
+      for (openvdb::Index n = 0; n < LeafT::SIZE; ++n)
+        if ((l.words[n / 64] >> (n % 64)) & 1u) leaf->setValueOn(n, true);
+    }
+    // Overlapping records would leave fewer cells than announced.
+    if (tree.activeVoxelCount() != cellCount) return nullptr;
     return map;
   } catch (const std::exception&) {
     return nullptr;
@@ -312,14 +492,25 @@ std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes) {
 void BoundaryMesh(const MapData& map, KROSurfacicRep& out) {
   const BoolTree& cells = map.grid->tree();
   openvdb::tree::ValueAccessor<const BoolTree> acc(cells);
-  std::unordered_map<uint64_t, uint32_t> corners;
+  // Corners keyed on their whole 64-bit coordinates (a corner may lie one
+  // past the last representable cell index).
+  struct CornerKey {
+    int64_t x, y, z;
+    bool operator==(const CornerKey& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct CornerHash {
+    size_t operator()(const CornerKey& k) const {
+      return std::hash<uint64_t>()(uint64_t(k.x) * 0x9E3779B97F4A7C15ull ^ uint64_t(k.y) * 0xC2B2AE3D27D4EB4Full ^
+                                   uint64_t(k.z));
+    }
+  };
+  std::unordered_map<CornerKey, uint32_t, CornerHash> corners;
   const double h = map.h;
-  auto corner = [&](int x, int y, int z) {
-    const uint64_t key = (uint64_t(uint32_t(x) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(y) & 0x1FFFFF) << 21) |
-                         uint64_t(uint32_t(z) & 0x1FFFFF);
+  auto corner = [&](int64_t x, int64_t y, int64_t z) {
+    const CornerKey key{x, y, z};
     auto it = corners.find(key);
     if (it != corners.end()) return it->second;
-    const uint32_t v = out.AddVertex(x * h, y * h, z * h);
+    const uint32_t v = out.AddVertex(double(x) * h, double(y) * h, double(z) * h);
     corners.emplace(key, v);
     return v;
   };
@@ -332,7 +523,8 @@ void BoundaryMesh(const MapData& map, KROSurfacicRep& out) {
   auto emit = [&](const Coord& c, const int (&f)[5][3]) {
     if (acc.isValueOn(c.offsetBy(f[0][0], f[0][1], f[0][2]))) return;
     uint32_t v[4];
-    for (int k = 0; k < 4; ++k) v[k] = corner(c[0] + f[k + 1][0], c[1] + f[k + 1][1], c[2] + f[k + 1][2]);
+    for (int k = 0; k < 4; ++k)
+      v[k] = corner(int64_t(c[0]) + f[k + 1][0], int64_t(c[1]) + f[k + 1][1], int64_t(c[2]) + f[k + 1][2]);
     out.AddTriangle(v[0], v[1], v[2]);
     out.AddTriangle(v[0], v[2], v[3]);
   };

@@ -99,9 +99,9 @@ void SplitSheets(WorldMesh& w, const std::vector<Vec3d>& world) {
 
 }  // namespace
 
-std::vector<WorldMesh> CollectMeshes(const KRO3DBagRep& rep) {
+std::vector<WorldMesh> CollectMeshes(const KRO3DBagRep& rep, bool ownPlacement) {
   std::vector<WorldMesh> meshes;
-  rep.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
+  auto collect = [&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
     if (mesh.GetTriangleCount() == 0) return;
     double coef[12];
     placement.GetCoef(coef);
@@ -162,7 +162,19 @@ std::vector<WorldMesh> CollectMeshes(const KRO3DBagRep& rep) {
       }
     if (w.closed) SplitSheets(w, world);
     meshes.push_back(std::move(w));
-  });
+  };
+  if (ownPlacement) {
+    rep.ForEachMesh(collect);
+  } else {
+    // The children in the bag's own frame.
+    for (int i = 0; i < rep.GetChildCount(); ++i) {
+      const KRO3DRep* child = rep.GetChild(i);
+      if (auto* mesh = dynamic_cast<const KROSurfacicRep*>(child))
+        collect(*mesh, KROMathTransformation());
+      else if (auto* bag = dynamic_cast<const KRO3DBagRep*>(child))
+        bag->ForEachMesh(collect);
+    }
+  }
   if (meshes.empty()) Raise("SiMapEmptyRep", "the representation holds no triangle");
   return meshes;
 }

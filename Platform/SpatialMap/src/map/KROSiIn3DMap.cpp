@@ -243,17 +243,23 @@ KROSiIn3DMap* KROSiIn3DMapFreeSpace(int mode, const KROSiIn3DMap* map) {
 
 int KROSiIn3DMapCompar2(const KRO3DBagRep* oldRep, const KRO3DBagRep* newRep, double accuracy, KRO3DBagRep** addedRep,
                         KRO3DBagRep** removedRep, KROSiIn3DMap** added, KROSiIn3DMap** removed, double* addedVolume,
-                        double* removedVolume, int solid, int, KROIComputationProgressFeedBack* progress) {
+                        double* removedVolume, int solid, int positionOption,
+                        KROIComputationProgressFeedBack* progress) {
   if (added) *added = nullptr;
   if (removed) *removed = nullptr;
   if (addedRep) *addedRep = nullptr;
   if (removedRep) *removedRep = nullptr;
   if (!oldRep || !newRep || !added || !removed) return 0;
   try {
+    CheckCellSize(accuracy);
+    // Option 1 compares the shapes in their own frames: the placements the
+    // two bags carry are left out.
+    const bool placed = positionOption != 1;
     Progress steps(progress);
-    KROSiIn3DMap before(oldRep, 1, 2, 3, accuracy, nullptr, nullptr, solid == 0 ? 0 : 1);
+    Progress none(nullptr);
+    KROSiIn3DMap before(Voxelize(CollectMeshes(*oldRep, placed), accuracy, solid != 0, none));
     steps.To(40);
-    KROSiIn3DMap after(newRep, 1, 2, 3, accuracy, nullptr, nullptr, solid == 0 ? 0 : 1);
+    KROSiIn3DMap after(Voxelize(CollectMeshes(*newRep, placed), accuracy, solid != 0, none));
     steps.To(80);
     auto plus = after.Data().Copy();
     plus->grid->tree().topologyDifference(before.Data().grid->tree());
@@ -281,7 +287,7 @@ KRO3DBagRep* ComputeOffset(const KRO3DBagRep* rep, double d1, double d2, int mod
                            double inversionValue) {
   if (!rep || !std::isfinite(d1) || !std::isfinite(d2)) return nullptr;
   if (mode != 0 && mode != 2) return nullptr;
-  if (mode == 0 ? d1 == 0.0 : !(d1 > 0.0 && d2 > 0.0)) return nullptr;
+  if (mode == 0 ? d1 == 0.0 : d1 == d2) return nullptr;
   try {
     // With an inversion value the triangles are first made to face
     // consistently outwards.
@@ -293,14 +299,24 @@ KRO3DBagRep* ComputeOffset(const KRO3DBagRep* rep, double d1, double d2, int mod
     }
     Progress steps(progress);
     const std::vector<WorldMesh> meshes = CollectMeshes(*rep);
-    const double reach = mode == 0 ? std::fabs(d1) : std::min(d1, d2);
+    // The outer surface (the larger signed distance) and, for a shell, the
+    // inner one; the grid resolves the smallest of the distances and of the
+    // shell's thickness.
+    const double outer = mode == 0 ? d1 : std::max(d1, d2);
+    const double inner = std::min(d1, d2);
+    double reach = std::fabs(d1);
+    if (mode == 2) {
+      reach = outer - inner;
+      for (double d : {d1, d2})
+        if (d != 0.0) reach = std::min(reach, std::fabs(d));
+    }
     const double h = reach / 4.0;
     auto mesh = std::make_unique<KROSurfacicRep>();
-    const double exBand = std::max(d1, 0.0) / h + 3.0;
-    const double inBand = (mode == 2 ? d2 : std::max(-d1, 0.0)) / h + 3.0;
-    OffsetSurface(meshes, h, d1, false, *mesh, exBand, inBand);
+    const double exBand = std::max(outer, 0.0) / h + 3.0;
+    const double inBand = std::max(-(mode == 2 ? inner : outer), 0.0) / h + 3.0;
+    OffsetSurface(meshes, h, outer, false, *mesh, exBand, inBand);
     steps.To(50);
-    if (mode == 2) OffsetSurface(meshes, h, -d2, true, *mesh, exBand, inBand);
+    if (mode == 2) OffsetSurface(meshes, h, inner, true, *mesh, exBand, inBand);
     if (mesh->GetTriangleCount() == 0) return nullptr;
     return MeshBag(std::move(mesh)).release();
   } catch (const KROErrorThrow&) {

@@ -6,22 +6,12 @@
 #include <memory>
 
 #include "KRO3DBagRep.h"
+#include "KROMeshFixtures.h"
 #include "KROSurfacicRep.h"
 
 namespace kro_si_test {
 
-inline std::unique_ptr<KROSurfacicRep> BoxMesh(double x0, double y0, double z0, double x1, double y1, double z1,
-                                               bool inward = false) {
-  auto m = std::make_unique<KROSurfacicRep>();
-  for (int i = 0; i < 8; ++i) m->AddVertex(i & 1 ? x1 : x0, i & 2 ? y1 : y0, i & 4 ? z1 : z0);
-  const uint32_t q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (auto& f : q) {
-    m->AddTriangle(f[0], f[1], f[2]);
-    m->AddTriangle(f[0], f[2], f[3]);
-  }
-  if (inward) m->Invert();
-  return m;
-}
+using kro_test_support::BoxMesh;
 
 // A latitude-longitude sphere with poles shared by their fans.
 inline std::unique_ptr<KROSurfacicRep> SphereMesh(double cx, double cy, double cz, double r, int n) {

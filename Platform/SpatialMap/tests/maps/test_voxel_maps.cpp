@@ -211,6 +211,52 @@ TEST(VoxelMap, ComparisonFindsTheAddedBlock) {
   EXPECT_NEAR(BagVolume(*ar), a->GetVolume(), 1e-9);
 }
 
+// Old [0,10]^3 against new [2,10]x[0,10]x[0,15], the new one's bag placed
+// at x = 30: the cells whose centres lie in one solid and not the other.
+struct ComparisonCase {
+  double accuracy;
+  int positionOption;
+  uint64_t added, removed;
+};
+
+class Comparison : public ::testing::TestWithParam<ComparisonCase> {};
+
+TEST_P(Comparison, CountsTheCellsOfEachSideExactly) {
+  const ComparisonCase c = GetParam();
+  auto before = Bag(BoxMesh(0, 0, 0, 10, 10, 10));
+  auto after = Bag(BoxMesh(2, 0, 0, 10, 10, 15));
+  const double moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 30, 0, 0};
+  after->SetMatrix(moved);
+  KROSiIn3DMap* added = nullptr;
+  KROSiIn3DMap* removed = nullptr;
+  ASSERT_EQ(KROSiIn3DMapCompar2(before.get(), after.get(), c.accuracy, nullptr, nullptr, &added, &removed, nullptr,
+                                nullptr, 1, c.positionOption, nullptr),
+            1);
+  std::unique_ptr<KROSiIn3DMap> a(added), r(removed);
+  EXPECT_EQ(a->GetCellCount(), c.added);
+  EXPECT_EQ(r->GetCellCount(), c.removed);
+  EXPECT_EQ(a->GetUnitSize(), c.accuracy);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlacedApart, Comparison,
+                         ::testing::Values(ComparisonCase{1.0, 0, 1200, 1000},  // apart: all of each
+                                           ComparisonCase{1.0, 1, 400, 200},    // in their own frames
+                                           ComparisonCase{0.3, 1, 14586, 7623},
+                                           ComparisonCase{0.3, 0, 42900, 35937}));
+
+TEST(VoxelMap, AComparisonNeedsAPositiveAccuracy) {
+  auto cube = Bag(BoxMesh(0, 0, 0, 1, 1, 1));
+  for (double accuracy : {0.0, -1.0, double(NAN)}) {
+    KROSiIn3DMap* added = reinterpret_cast<KROSiIn3DMap*>(&accuracy);
+    KROSiIn3DMap* removed = added;
+    EXPECT_EQ(KROSiIn3DMapCompar2(cube.get(), cube.get(), accuracy, nullptr, nullptr, &added, &removed, nullptr,
+                                  nullptr, 1, 1, nullptr),
+              0);
+    EXPECT_EQ(added, nullptr);
+    EXPECT_EQ(removed, nullptr);
+  }
+}
+
 TEST(VoxelMap, OffsetSurfacesOfACube) {
   auto cube = Bag(BoxMesh(0, 0, 0, 10, 10, 10));
   std::unique_ptr<KRO3DBagRep> out(ComputeOffset(cube.get(), 2.0, 0.0, 0, nullptr, 0.0));
@@ -225,17 +271,49 @@ TEST(VoxelMap, OffsetSurfacesOfACube) {
     EXPECT_NEAR(lo[i], -2.0, 0.5);
     EXPECT_NEAR(hi[i], 12.0, 0.5);
   }
-  std::unique_ptr<KRO3DBagRep> shell(ComputeOffset(cube.get(), 2.0, 2.0, 2, nullptr, 0.0));
-  ASSERT_TRUE(shell);
-  EXPECT_NEAR(BagVolume(*shell), kGrownCube - 216.0, 0.03 * (kGrownCube - 216.0));
   // A cube whose triangles face inwards is turned outwards first when an
   // inversion value is given.
   auto inward = Bag(BoxMesh(0, 0, 0, 10, 10, 10, true));
   std::unique_ptr<KRO3DBagRep> turned(ComputeOffset(inward.get(), 2.0, 0.0, 0, nullptr, 1.0));
   ASSERT_TRUE(turned);
   EXPECT_NEAR(BagVolume(*turned), kGrownCube, 0.03 * kGrownCube);
-  EXPECT_EQ(ComputeOffset(cube.get(), 2.0, -1.0, 2, nullptr, 0.0), nullptr);
   EXPECT_EQ(ComputeOffset(cube.get(), 2.0, 0.0, 1, nullptr, 0.0), nullptr);
+  EXPECT_EQ(ComputeOffset(cube.get(), 0.0, 0.0, 0, nullptr, 0.0), nullptr);
+}
+
+// The volume the surface at signed distance r from the cube [0,10]^3 bounds:
+// the cube grown by a ball (faces, quarter cylinders on the edges, eighth
+// spheres at the corners), or shrunk to a smaller cube.
+double CubeOffsetVolume(double r) {
+  if (r < 0.0) return std::pow(std::max(10.0 + 2.0 * r, 0.0), 3);
+  return 1000.0 + 600.0 * r + 30.0 * kPi * r * r + 4.0 / 3.0 * kPi * r * r * r;
+}
+
+class CubeShell : public ::testing::TestWithParam<std::pair<double, double>> {};
+
+TEST_P(CubeShell, TheShellBetweenTwoSignedDistances) {
+  const double d1 = GetParam().first, d2 = GetParam().second;
+  auto cube = Bag(BoxMesh(0, 0, 0, 10, 10, 10));
+  std::unique_ptr<KRO3DBagRep> shell(ComputeOffset(cube.get(), d1, d2, 2, nullptr, 0.0));
+  ASSERT_TRUE(shell);
+  const double expected = CubeOffsetVolume(std::max(d1, d2)) - CubeOffsetVolume(std::min(d1, d2));
+  EXPECT_NEAR(BagVolume(*shell), expected, 0.03 * expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SignedDistances, CubeShell,
+                         ::testing::Values(std::make_pair(2.0, -2.0),    // about the surface, 2394.5
+                                           std::make_pair(-2.0, 2.0),    // either order
+                                           std::make_pair(3.0, 1.5),     // outside the surface
+                                           std::make_pair(-1.0, -3.0),   // inside it
+                                           std::make_pair(2.0, 0.0),     // from the surface out
+                                           std::make_pair(1.0, -6.0)));  // the part is thinner: solid
+
+TEST(VoxelMap, AShellNeedsTwoDistinctFiniteDistances) {
+  auto cube = Bag(BoxMesh(0, 0, 0, 10, 10, 10));
+  EXPECT_EQ(ComputeOffset(cube.get(), 2.0, 2.0, 2, nullptr, 0.0), nullptr);
+  EXPECT_EQ(ComputeOffset(cube.get(), 2.0, NAN, 2, nullptr, 0.0), nullptr);
+  EXPECT_EQ(ComputeOffset(cube.get(), HUGE_VAL, 1.0, 2, nullptr, 0.0), nullptr);
+  EXPECT_EQ(ComputeOffset(nullptr, 2.0, -2.0, 2, nullptr, 0.0), nullptr);
 }
 
 TEST(VoxelMap, ResamplingCoarserAndFiner) {
@@ -251,42 +329,6 @@ TEST(VoxelMap, ResamplingCoarserAndFiner) {
   std::unique_ptr<KROSiIn3DMap> co(CreateKROSiIn3DMapVoxsizeChange(&mo, 1.0));
   EXPECT_EQ(co->GetCellCount(), 27u);
   EXPECT_EQ(CreateKROSiIn3DMapVoxsizeChange(&m, 0.0), nullptr);
-}
-
-TEST(VoxelMap, SavedMapsReadBackAndBadFilesAreRefused) {
-  auto bag = Bag(SphereMesh(1, 2, 3, 4, 48));
-  KROSiIn3DMap m = MapOf(*bag, 0.25);
-  const std::string path = ::testing::TempDir() + "/map.3dmap";
-  ASSERT_EQ(m.SaveToFile(path.c_str()), S_OK);
-  std::unique_ptr<KROSiIn3DMap> back(CreateKROSiIn3DMapFromMarshalledDataInFile(path.c_str()));
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->GetCellCount(), m.GetCellCount());
-  EXPECT_EQ(back->GetUnitSize(), 0.25);
-  EXPECT_EQ(KROSiIn3DMapClash(back.get(), nullptr, &m, nullptr), 1);
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(m.ExportData(0, nullptr), bytes.size());
-  // The exported data is a map file too (the grid stream carries its own
-  // identifier, so two exports are not byte for byte the same).
-  std::vector<char> exported(bytes.size());
-  m.ExportData(0, exported.data());
-  const std::string bad = ::testing::TempDir() + "/bad.3dmap";
-  std::ofstream(bad, std::ios::binary) << std::string(exported.begin(), exported.end());
-  std::unique_ptr<KROSiIn3DMap> fromExport(CreateKROSiIn3DMapFromMarshalledDataInFile(bad.c_str()));
-  ASSERT_TRUE(fromExport);
-  EXPECT_EQ(fromExport->GetCellCount(), m.GetCellCount());
-  for (size_t n : {size_t(0), size_t(10), size_t(100), bytes.size() / 2, bytes.size() - 1}) {
-    std::ofstream(bad, std::ios::binary) << bytes.substr(0, n);
-    EXPECT_EQ(CreateKROSiIn3DMapFromMarshalledDataInFile(bad.c_str()), nullptr) << n;
-  }
-  std::string foreign = bytes;
-  foreign[0] = 'X';
-  std::ofstream(bad, std::ios::binary) << foreign;
-  EXPECT_EQ(CreateKROSiIn3DMapFromMarshalledDataInFile(bad.c_str()), nullptr);
-  std::remove(bad.c_str());
-  std::remove(path.c_str());
-  EXPECT_EQ(CreateKROSiIn3DMapFromMarshalledDataInFile(path.c_str()), nullptr);
-  EXPECT_EQ(m.SaveToFile((::testing::TempDir() + "/no-such-dir/m.3dmap").c_str()), E_FAIL);
 }
 
 TEST(VoxelMap, OpenMeshesAreSurfaces) {

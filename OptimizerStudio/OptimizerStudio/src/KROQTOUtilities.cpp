@@ -1,0 +1,128 @@
+// The optimizer's settings and the voxel maps of representation files.
+#include "KROQTOUtilities.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "KROError.h"
+#include "KROFileCache.h"
+#include "KROSettingRepository.h"
+#include "KROSiIn3DMap.h"
+#include "KROVzmFile.h"
+
+namespace {
+
+struct Setting {
+  const char* key;
+  char type;  // 'd' double, 'f' float, 'i' int
+  double value;
+};
+
+const Setting kSettings[] = {
+    {"Thickness1", 'd', 2.0},          {"Thickness2", 'd', -2.0},        {"Silhouette_grain", 'f', 20.0},
+    {"Wrapping_grain", 'f', 20.0},     {"Wrapping_ratio", 'f', 0.1},     {"Offset", 'f', 2.0},
+    {"Comp_acc", 'f', 5.0},            {"Displ_acc", 'f', 5.0},          {"Query_clearance", 'f', 0.0},
+    {"Query_accuracy", 'f', 20.0},     {"Compar_type", 'i', 2},          {"Query_type", 'i', 2},
+    {"FreeSpace_type", 'i', 1},        {"FreeSpace_accuracy", 'f', 10.0}, {"FreeSpace_xmin", 'd', -10.0},
+    {"FreeSpace_ymin", 'd', -10.0},    {"FreeSpace_zmin", 'd', -10.0},   {"FreeSpace_xmax", 'd', 10.0},
+    {"FreeSpace_ymax", 'd', 10.0},     {"FreeSpace_zmax", 'd', 10.0},
+};
+
+bool CacheOn() {
+  KROSettingRepository* repo = KROSettingRepository::GetRepository("NOVRAPyxCache");
+  int on = 0;
+  if (repo) repo->ReadSetting("CacheActivation", &on);
+  return on != 0;
+}
+
+std::string Extension(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const size_t dot = file.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return file.substr(dot + 1);
+}
+
+}  // namespace
+
+void GetValFromSettings(const char* key, void* value, int write) {
+  KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer");
+  if (!repo) return;
+  const Setting* s = nullptr;
+  for (const Setting& candidate : kSettings)
+    if (key && std::strcmp(candidate.key, key) == 0) s = &candidate;
+  if (s && value) {
+    if (write == 0) {
+      switch (s->type) {
+        case 'd': {
+          double v = s->value;
+          repo->ReadSetting(key, &v);
+          *static_cast<double*>(value) = v;
+          break;
+        }
+        case 'f': {
+          float v = float(s->value);
+          repo->ReadSetting(key, &v);
+          *static_cast<float*>(value) = v;
+          break;
+        }
+        default: {
+          int v = int(s->value);
+          repo->ReadSetting(key, &v);
+          *static_cast<int*>(value) = v;
+        }
+      }
+    } else {
+      switch (s->type) {
+        case 'd': repo->WriteSetting(key, *static_cast<const double*>(value)); break;
+        case 'f': repo->WriteSetting(key, *static_cast<const float*>(value)); break;
+        default: repo->WriteSetting(key, *static_cast<const int*>(value));
+      }
+    }
+  }
+  repo->Commit();
+  repo->SaveRepository();
+}
+
+KROSiIn3DMap* Compute3DmapFromDoc(const char* file, float voxelSize) {
+  if (!file || !*file || access(file, R_OK) != 0) return nullptr;
+  if (!(std::isfinite(voxelSize) && voxelSize > 0.0f)) return nullptr;
+  const double h = voxelSize;
+  const std::string ext = Extension(file);
+  if (ext != "3dmap" && ext != "vzm") return nullptr;
+  // A map of the file kept in the cache at this cell size is the answer.
+  const bool cache = CacheOn();
+  std::string cached;
+  if (cache) {
+    bool found = false;
+    if (OpenToReadInCache(file, "3dmap", cached, found) != KROFileCacheOk) cached.clear();
+    if (found) {
+      std::unique_ptr<KROSiIn3DMap> map(CreateKROSiIn3DMapFromMarshalledDataInFile(cached.c_str()));
+      if (map && map->GetUnitSize() == h) return map.release();
+      // Otherwise the map computed below replaces it.
+    }
+  }
+  std::unique_ptr<KROSiIn3DMap> result;
+  if (ext == "3dmap") {
+    std::unique_ptr<KROSiIn3DMap> map(CreateKROSiIn3DMapFromMarshalledDataInFile(file));
+    if (!map) return nullptr;
+    if (map->GetUnitSize() == h)
+      result = std::move(map);
+    else
+      result.reset(CreateKROSiIn3DMapVoxsizeChange(map.get(), h));
+  } else {
+    try {
+      std::unique_ptr<KRO3DBagRep> rep = KROReadVzmFile(file);
+      KRO3DBagRep holder;
+      holder.AddChild(std::move(rep));
+      result = std::make_unique<KROSiIn3DMap>(&holder, 1, 2, 3, h, nullptr, nullptr, 1);
+    } catch (const KROErrorThrow&) {
+      return nullptr;  // an unreadable file, no triangle, over the budget
+    }
+  }
+  if (result && cache && !cached.empty()) result->SaveToFile(cached.c_str());
+  return result.release();
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "KROFileCache.h"
+#include "KROMeshFixtures.h"
+#include "KROQTOUtilities.h"
+#include "KROSettingRepository.h"
+#include "KROSiIn3DMap.h"
+#include "KROSurfacicRep.h"
+#include "KROTestTempDir.h"
+#include "KROVzmFile.h"
+
+namespace {
+
+using kro_test_support::BoxBag;
+
+// Settings and cache in a folder of the test's own, removed at the end.
+class Optimizer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(_dir.path().empty());
+    _root = _dir.path();
+    mkdir((_root + "/settings").c_str(), 0700);
+    setenv("KROPLT_SETTINGS_DIR", (_root + "/settings").c_str(), 1);
+    setenv("KROPLT_CACHE_DIR", (_root + "/cache").c_str(), 1);
+    KROSettingRepository::ResetAll();
+  }
+  void TearDown() override {
+    KROSettingRepository::ResetAll();
+    unsetenv("KROPLT_SETTINGS_DIR");
+    unsetenv("KROPLT_CACHE_DIR");
+  }
+  void Cache(int on) {
+    KROSettingRepository::GetRepository("NOVRAPyxCache")->WriteSetting("CacheActivation", on);
+  }
+  kro_test_support::KROTestTempDir _dir{"optimizer"};
+  std::string _root;
+};
+
+}  // namespace
+
+TEST_F(Optimizer, SettingsReadTheirDefaultsAndKeepWhatIsWritten) {
+  double d = 0;
+  float f = 0;
+  int i = 0;
+  GetValFromSettings("Thickness2", &d, 0);
+  EXPECT_EQ(d, -2.0);
+  GetValFromSettings("Wrapping_ratio", &f, 0);
+  EXPECT_EQ(f, 0.1f);
+  GetValFromSettings("FreeSpace_type", &i, 0);
+  EXPECT_EQ(i, 1);
+  GetValFromSettings("FreeSpace_xmax", &d, 0);
+  EXPECT_EQ(d, 10.0);
+  d = 0.3;
+  GetValFromSettings("FreeSpace_xmin", &d, 1);
+  f = 3.0f;
+  GetValFromSettings("Offset", &f, 1);
+  i = 5;
+  GetValFromSettings("Compar_type", &i, 1);
+  // Saved at once: read again from the file.
+  KROSettingRepository::ResetAll();
+  d = 0, f = 0, i = 0;
+  GetValFromSettings("FreeSpace_xmin", &d, 0);
+  GetValFromSettings("Offset", &f, 0);
+  GetValFromSettings("Compar_type", &i, 0);
+  EXPECT_EQ(d, 0.3);
+  EXPECT_EQ(f, 3.0f);
+  EXPECT_EQ(i, 5);
+  // Unknown keys read and write nothing.
+  int untouched = 7;
+  GetValFromSettings("NoSuchKey", &untouched, 1);
+  GetValFromSettings("NoSuchKey", &untouched, 0);
+  GetValFromSettings(nullptr, &untouched, 0);
+  GetValFromSettings("Offset", nullptr, 0);
+  EXPECT_EQ(untouched, 7);
+  int stored = 0;
+  EXPECT_EQ(KROSettingRepository::GetRepository("VMKOptimizer")->ReadSetting("NoSuchKey", &stored), 0);
+}
+
+TEST_F(Optimizer, MapsOfRepresentationFilesWithAndWithoutTheCache) {
+  const std::string vzm = _root + "/cube.vzm";
+  KROWriteVzmFile(*BoxBag(0, 0, 0, 10, 10, 10), vzm);
+  std::string cachedName;
+  ASSERT_EQ(OpenToWriteInCache(vzm.c_str(), "3dmap", cachedName), KROFileCacheOk);
+  // Cache off: computed, nothing cached.
+  std::unique_ptr<KROSiIn3DMap> m(Compute3DmapFromDoc(vzm.c_str(), 1.0f));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetCellCount(), 1000u);
+  struct stat st;
+  EXPECT_NE(stat(cachedName.c_str(), &st), 0);
+  // Cache on: computed and saved, then read back without voxelising (a
+  // cached map of other cells planted under the name is what comes back).
+  Cache(1);
+  m.reset(Compute3DmapFromDoc(vzm.c_str(), 1.0f));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetCellCount(), 1000u);
+  std::unique_ptr<KROSiIn3DMap> saved(CreateKROSiIn3DMapFromMarshalledDataInFile(cachedName.c_str()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->GetCellCount(), 1000u);
+  KRO3DBagRep planted;
+  planted.AddChild(BoxBag(0, 0, 0, 2, 2, 2));
+  ASSERT_EQ(KROSiIn3DMap(&planted, 1, 2, 3, 1.0, nullptr, nullptr, 1).SaveToFile(cachedName.c_str()), S_OK);
+  m.reset(Compute3DmapFromDoc(vzm.c_str(), 1.0f));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetCellCount(), 8u);
+  // Another size recomputes and replaces the cached map.
+  m.reset(Compute3DmapFromDoc(vzm.c_str(), 0.5f));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetCellCount(), 8000u);
+  saved.reset(CreateKROSiIn3DMapFromMarshalledDataInFile(cachedName.c_str()));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->GetUnitSize(), 0.5);
+  EXPECT_EQ(saved->GetCellCount(), 8000u);
+}
+
+TEST_F(Optimizer, A3dmapFileOfAnotherSizeIsResampled) {
+  const std::string file = _root + "/cells.3dmap";
+  KRO3DBagRep cube;
+  cube.AddChild(BoxBag(0, 0, 0, 4, 4, 4));
+  ASSERT_EQ(KROSiIn3DMap(&cube, 1, 2, 3, 1.0, nullptr, nullptr, 1).SaveToFile(file.c_str()), S_OK);
+  for (int cache : {0, 1}) {
+    Cache(cache);
+    std::unique_ptr<KROSiIn3DMap> same(Compute3DmapFromDoc(file.c_str(), 1.0f));
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->GetCellCount(), 64u);
+    std::unique_ptr<KROSiIn3DMap> finer(Compute3DmapFromDoc(file.c_str(), 0.5f));
+    ASSERT_TRUE(finer);
+    EXPECT_EQ(finer->GetUnitSize(), 0.5);
+    EXPECT_EQ(finer->GetCellCount(), 512u);
+  }
+}
+
+TEST_F(Optimizer, BadFilesAndSizesGiveNoMap) {
+  const std::string vzm = _root + "/cube.vzm";
+  KROWriteVzmFile(*BoxBag(-10, -10, -10, 10, 10, 10), vzm);
+  std::ifstream in(vzm, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string truncated = _root + "/truncated.vzm", foreign = _root + "/foreign.3dmap",
+                    other = _root + "/cube.stp";
+  std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() - 5);
+  std::ofstream(foreign, std::ios::binary) << bytes;
+  std::ofstream(other, std::ios::binary) << bytes;
+  for (int cache : {0, 1}) {
+    Cache(cache);
+    for (const std::string& f : {truncated, foreign, other, _root + "/missing.vzm"})
+      EXPECT_EQ(Compute3DmapFromDoc(f.c_str(), 1.0f), nullptr) << f;
+    for (float size : {0.0f, -1.0f, float(NAN), float(INFINITY), 1e-4f})
+      EXPECT_EQ(Compute3DmapFromDoc(vzm.c_str(), size), nullptr) << size;
+    EXPECT_EQ(Compute3DmapFromDoc(nullptr, 1.0f), nullptr);
+  }
+  // Nothing was cached for the failures.
+  std::string name;
+  bool found = true;
+  ASSERT_EQ(OpenToReadInCache(vzm.c_str(), "3dmap", name, found), KROFileCacheOk);
+  EXPECT_FALSE(found);
+}
