@@ -125,6 +125,35 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // orientations, down to the vertices. A null object writes "NULL".
   void Dump(const KROGeometry* object, KROPLXOutput* out = nullptr) const;
 
+  // ---- destruction of cells and the touched state
+  // Destroys an edge. Mode 0: with a face, the edge leaves that face's
+  // loops and is removed from the factory only when nothing else holds it;
+  // without one it leaves every loop and wire holding it and is removed
+  // from the factory (its vertices go with it when nothing else uses
+  // them). Mode 1: the edge is removed only when nothing holds it or uses
+  // it (a free edge left over); otherwise nothing changes. Its cutting
+  // marks and disconnection data go with it. With edge reporting and a
+  // journal a removed edge is reported deleted (26). Answers 1 when the
+  // edge was removed from the factory, else 0. Raises KROTopObInError
+  // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for a bad edge or
+  // face, "TopObInMode" for a mode other than 0 or 1, "TopObInNotBounding"
+  // when the face is not bounded by the edge and "TopObInFrozen" when a
+  // frozen body holds what would change (nothing changed).
+  int DestroyEdge(KROEdge* edge, int mode = 0, KROFace* face = nullptr);
+  // Destroys a vertex that bounds no edge: it leaves the vertex domains
+  // holding it (isolated points of bodies and faces) and the factory. A
+  // vertex bounding an edge stays (answer 0): its edges need it. Mode 1
+  // removes it only when nothing holds it. Answers 1 when it was removed.
+  // Raises as DestroyEdge.
+  int DestroyVertex(KROVertex* vertex, int mode = 0);
+  // Recomputes what derives from the geometry of the touched cells of a
+  // domain (its cells and their boundaries) or of a face and its boundary,
+  // and clears their touch marks. Boxes are computed on each query, so
+  // nothing else is kept. Raises KROTopObInError "TopObInNull",
+  // "TopObInForeign" or "TopObInRemoved" for a bad domain or face.
+  void RecalculateTouched(KRODomain* domain);
+  void RecalculateTouched(KROFace* face);
+
   // ---- booleans of bodies: the results are new bodies of the factory, the
   // cells reported into the journal. They run on the intersection engine
   // (KROTopEngineRegistry); without one they raise KROTopObIntError
