@@ -14,7 +14,9 @@ class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
 class KROGeometry;
+class KROPCurve;
 class KROPLXOutput;
+class KROPointOnEdgeCurve;
 class KROVertex;
 
 // The topological operator of the kernel: a service object on a geometry
@@ -154,6 +156,99 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   void RecalculateTouched(KRODomain* domain);
   void RecalculateTouched(KROFace* face);
 
+  // ---- cutting marks. A mark is recorded on a face (or a shell) in the
+  // context of the body holding that face and the body holding the cutting
+  // cell (the working body, then any body of the factory, is looked for);
+  // the disconnection services cut along the marks of active contexts
+  // (KROTopCutting). Every form checks its arguments first and raises
+  // KROTopObInError "TopObInNull", "TopObInForeign" or "TopObInRemoved" for
+  // a bad cell, "TopObInNotBounding" when a boundary edge or vertex named
+  // does not bound the face, "TopObInSide" for a side other than -1, 1 or
+  // 2, "TopObInDimension" for a domain that is not a shell; nothing is
+  // recorded then.
+  // (a) The edge cuts the face inside; its pcurve on the face's surface
+  // (found from the edge when null).
+  void SetCutting(KROFace* face, KROEdge* edge, KROPCurve* pcurve);
+  // (b) The boundary edge is cut at the vertex, at the point on its curve
+  // (the vertex's point projected onto it when null); the track (may be
+  // null) is the cutting edge ending there.
+  void SetCutting(KROFace* face, KROEdge* edge, int16_t side, KROVertex* vertex, KROPointOnEdgeCurve* point,
+                  KROEdge* track);
+  // (c) The vertex (an end of the track) is the face's vertex `faceVertex`.
+  void SetCutting(KROFace* face, KROVertex* faceVertex, KROVertex* vertex, KROEdge* track);
+  // (d) The track runs along the boundary edge E0 of the face between the
+  // first and the second vertex (each a vertex of E0 or an end of the
+  // track), at the points on E0's curve (found from the vertices when
+  // null); cutting the face replaces that part of E0 by the track.
+  void SetCutting(KROFace* face, KROEdge* e0, int16_t side, KROEdge* track, KROVertex* first, KROVertex* second,
+                  KROPointOnEdgeCurve* firstPoint, KROPointOnEdgeCurve* secondPoint);
+  // (e) The piece runs along the support edge of the shell between its end
+  // cells (the support edge itself or one of its vertices); applied as (d)
+  // on every face of the shell the support edge bounds.
+  void SetCutting(KRODomain* shell, KROEdge* support, int16_t side, KROEdge* piece, KROCell* firstEnd,
+                  KROCell* secondEnd, KROPointOnEdgeCurve* firstPoint, KROPointOnEdgeCurve* secondPoint);
+  // Removal of marks; each answers the number of records removed.
+  // The face's records made by the track (the cutting cell or the track).
+  int UnsetCutting(KROFace* face, KROCell* track);
+  // On a shell: a face removes the (f) records of that face on the shell's
+  // faces; an edge removes the shell's own records naming it (the (e) cuts
+  // along it or made by it), leaving the marks on the shell's faces.
+  int UnsetCutting(KRODomain* shell, KROCell* cell);
+  // The (d) and (e) records of the track along E0, on every face and shell.
+  int UnsetCutting(KROEdge* e0, KROEdge* track);
+  // The (b) records of the face cutting the edge at the vertex.
+  int UnsetCutting(KROFace* face, KROEdge* edge, int16_t side, KROVertex* vertex);
+  // The (c) records of the face linking the two vertices.
+  int UnsetCutting(KROFace* face, KROVertex* faceVertex, KROVertex* vertex);
+  // A bit set whose low byte says which kinds are present: 1 (a), 2 (b),
+  // 4 (c), 8 (d), 16 (e), 32 (f); on a face or a shell, on a face for the
+  // cut of an edge at a vertex, on a face for a link of two vertices.
+  int RetrieveCuttingStatus(KROGeometry* faceOrShell);
+  int RetrieveCuttingStatus(KROFace* face, KROEdge* edge, int16_t side, KROVertex* vertex);
+  int RetrieveCuttingStatus(KROFace* face, KROVertex* faceVertex, KROVertex* vertex);
+  // Writes the marks naming the cell, or carried by it (a face or a
+  // shell), one line each, to `out` (the standard output when null).
+  void ReportContents(KROGeometry* object, KROPLXOutput* out = nullptr);
+  // Merges the marks that name the vertex: records repeating an earlier one
+  // on the same face or shell are removed. Answers how many went.
+  int EliminateCuttingRedondancies(KROVertex* vertex);
+  // Whether the wire's edges (or vertices) make marks on the shell or its
+  // faces (1) or not (0). The body and the flag are accepted for callers.
+  int IsCutting(KROBody* shellBody, KRODomain* shell, KRODomain* wire, int flag = 0);
+
+  // ---- disconnection along the marks of active contexts
+  // Cuts the face along its marks (and along the given edges lying on it,
+  // each with its pcurve on the face's surface): boundary edges are split
+  // at the marked vertices, a track along a boundary edge replaces that
+  // part of it, a linked vertex becomes the face's vertex, and the pieces
+  // replace the face in its shells (reported as a subdivision with face
+  // reporting and a journal). The marks used are removed. Answers the
+  // pieces (an array the caller deletes with delete[]) with their count;
+  // a face without marks is its own single piece. Raises KROTopObInError
+  // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for a bad face or
+  // lying cell, "TopObInDimension" for a lying cell that is not an edge,
+  // "TopObInFrozen" when the face's body is frozen, and KROTopObIntError
+  // "TopObIntSplit" when the cutting edges do not close into loops; the
+  // face and its marks are unchanged then.
+  KROFace** DisconnectFace(KROFace* face, int& count, const KROListPtrKROCell* lyingCells = nullptr);
+  // Cuts every face of the shell along its marks and the shell's own cuts
+  // along support edges. With mode 1, each cutting edge keeps, for every
+  // piece it bounds, the side of that piece (see GetDisconnectSide); with
+  // mode 0 nothing is kept. b1 and b2 are accepted for callers. Answers
+  // the number of faces cut. Raises as DisconnectFace, and
+  // "TopObInDimension" for a domain that is not a shell, "TopObInMode" for
+  // a mode other than 0 or 1.
+  int DisconnectShell(KRODomain* shell, int mode = 0, KROBody* b1 = nullptr, KROBody* b2 = nullptr);
+  // The side kept on a cutting edge for a piece it bounds: +1 when the
+  // piece lies on the left of the edge (its loop runs along the edge), -1
+  // on its right, each times the side the mark was given with when that
+  // was -1; 0 when nothing is kept (answer 0 too).
+  int GetDisconnectSide(KROEdge* edge, KROFace* piece, int16_t& side);
+  // Removes the disconnection data of every edge and vertex of the shell,
+  // or of one edge (the two integers are accepted for callers).
+  void CleanDisconnectInfo(KRODomain* shell);
+  void CleanDisconnectInfo(KROCell* edge, int a = 0, int b = 0);
+
   // ---- booleans of bodies: the results are new bodies of the factory, the
   // cells reported into the journal. They run on the intersection engine
   // (KROTopEngineRegistry); without one they raise KROTopObIntError
@@ -165,7 +260,9 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
 
   // After a failed call of a kernel service: removes from every cell of the
   // body the attributes under the intersection engine's keys (without
-  // reading them) and the cutting marks on its faces. Other attributes stay.
+  // reading them), the cutting marks on its faces and shells and those its
+  // cells made, and the disconnection data of its cells. Other attributes
+  // stay.
   void CleanTemporaryBoolean(KROBody* body);
 
   // ---- intersections of domains of bodies: a new body of the factory

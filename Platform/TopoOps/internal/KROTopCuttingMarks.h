@@ -74,6 +74,9 @@ KRO_TOPOOPS_EXPORT void KROTopGetCarriers(const KROGeoFactory* factory, std::vec
 // Forgets everything kept about a cell that is going: the marks it carries
 // or names, its disconnection data.
 KRO_TOPOOPS_EXPORT void KROTopForgetCell(const KROCell* cell);
+// Forgets the cutting data of a body: the marks on its faces and shells,
+// the marks its cells made, the disconnection data of its cells.
+KRO_TOPOOPS_EXPORT void KROTopForgetCuttingData(const KROBody* body);
 
 // ---- contexts: active unless set inactive; a context (B1, B2) also
 // covers the duplicates of B1 and of B2 (the nearest setting wins).

@@ -10,6 +10,7 @@
 #include "KROTopCuttingMarks.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -314,6 +315,40 @@ void KROTopForgetCell(const KROCell* cell) {
     auto& v = entry.second.marks;
     v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return Names(s, key.second); }), v.end());
   }
+}
+
+void KROTopForgetCuttingData(const KROBody* body) {
+  if (!body || !body->GetFactory()) return;
+  const KROGeoFactory* f = body->GetFactory();
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  std::vector<int32_t> tags;
+  for (int i = 1; i <= cells.Size(); ++i) tags.push_back(cells[i]->GetPersistentTag());
+  std::vector<const KROGeometry*> shells;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) shells.push_back(body->GetDomain(i));
+  for (int i = 1; i <= cells.Size(); ++i)
+    for (int32_t k = 1; k <= cells[i]->GetNbDomains(); ++k) shells.push_back(cells[i]->GetDomain(k));
+  for (const KROGeometry* s : shells)
+    if (s) tags.push_back(s->GetPersistentTag());
+  std::sort(tags.begin(), tags.end());
+  auto held = [&](int32_t tag) { return tag && std::binary_search(tags.begin(), tags.end(), tag); };
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (auto it = st.carriers.begin(); it != st.carriers.end();) {
+    if (it->first.first == f && held(it->first.second)) {
+      it = st.carriers.erase(it);
+      continue;
+    }
+    if (it->first.first == f) {
+      auto& v = it->second.marks;
+      v.erase(std::remove_if(v.begin(), v.end(),
+                             [&](const Stored& s) { return held(s.cell) || held(s.track) || held(s.other); }),
+              v.end());
+    }
+    ++it;
+  }
+  for (auto it = st.disconnect.begin(); it != st.disconnect.end();)
+    it = (it->first.first == f && held(it->first.second)) ? st.disconnect.erase(it) : std::next(it);
 }
 
 void KROTopSetContextActive(const KROBody* b1, const KROBody* b2, bool active) {

@@ -1,0 +1,445 @@
+// Cutting marks of every form, their contexts and duplication, and the
+// disconnection of faces and shells along them: areas of the pieces
+// against closed forms, removal of each form's records, refused input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROError.h"
+#include "KROKernelErrors.h"
+#include "KROLoop.h"
+#include "KROPLXJournalList.h"
+#include "KROSmartBodyDuplicator.h"
+#include "KROSolidFixtures.h"
+#include "KROSubdBooleanCleaner.h"
+#include "KROTopCuttingContext.h"
+#include "KROTopCuttingMarks.h"
+#include "KROTopologicalOperator.h"
+
+namespace {
+
+std::string RaisedKey(const std::function<void()>& f) {
+  std::string key;
+  KRO_TRY { f(); }
+  KRO_CATCH(KROTopObInError, e) { key = e->GetMsgId(); }
+  KRO_ENDTRY
+  return key;
+}
+
+double Area(const KROFace* face) {
+  double a = 0.0;
+  for (int32_t i = 1; i <= face->GetNbDomains(); ++i) a += static_cast<KROLoop*>(face->GetDomain(i))->CalcArea();
+  return a;
+}
+
+std::vector<double> SortedAreas(KROFace** pieces, int n) {
+  std::vector<double> out;
+  for (int i = 0; i < n; ++i) out.push_back(Area(pieces[i]));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<KROFace*> Faces(const KRODomain* shell) {
+  std::vector<KROFace*> out;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) out.push_back(static_cast<KROFace*>(shell->GetCell(i)));
+  return out;
+}
+
+class CuttingMarksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    tracks = f->CreateBody();
+    tracksWire = tracks->CreateWire();
+    tracks->AddDomain(tracksWire);
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+
+  // The square [0, a]^2 of the plane z = 0 as a skin: corners V0..V3
+  // counter-clockwise from the origin, edges Ek from Vk to Vk+1.
+  kro_test::Solid Square(double a, int freeze = 0) {
+    kro_test::Solid s;
+    plane = kro_test::StartPlanarSkin(f, s);
+    KROLoop* loop = s.body->CreateLoop(1);
+    s.faces[0]->AddDomain(loop);
+    const double c[4][2] = {{0, 0}, {a, 0}, {a, a}, {0, a}};
+    for (int k = 0; k < 4; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+    for (int k = 0; k < 4; ++k) {
+      KROEdge* e = Line(s.body, s.vertices[k], s.vertices[(k + 1) % 4], c[k], c[(k + 1) % 4]);
+      s.edges.push_back(e);
+      s.faces[0]->AddBoundingCell(e, 1, loop, e->GetCurve()->GetPCurveOn(plane));
+    }
+    loop->Done();
+    s.shell->AddCell(s.faces[0], 1);
+    s.body->Completed(freeze, "Square");
+    return s;
+  }
+  // A straight edge of the plane between two vertices (new ones when null).
+  KROEdge* Line(KROBody* b, KROVertex* v0, KROVertex* v1, const double* p, const double* q) {
+    if (!v0) v0 = kro_test::NewVertex(f, b);
+    if (!v1) v1 = kro_test::NewVertex(f, b);
+    KROPLine* pl = f->CreatePLine(KROSurParam(p[0], p[1]), KROSurParam(q[0], q[1]), plane);
+    KROEdge* e = b->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), v0, v1);
+    // Tracks are cells of their body's wire.
+    if (b == tracks) tracksWire->AddCell(e, 1);
+    return e;
+  }
+  static KROVertex* Start(const KROEdge* e) {
+    KROVertex* v = nullptr;
+    e->GetVertices(&v, nullptr);
+    return v;
+  }
+  static KROVertex* End(const KROEdge* e) {
+    KROVertex* v = nullptr;
+    e->GetVertices(nullptr, &v);
+    return v;
+  }
+  // A chord of the square at x = c from the bottom edge to the top edge,
+  // marked on the face: the two edge cuts and the chord inside.
+  KROEdge* MarkChord(KROTopologicalOperator& op, const kro_test::Solid& s, double c, double a) {
+    const double p[2] = {c, 0}, q[2] = {c, a};
+    KROEdge* chord = Line(tracks, nullptr, nullptr, p, q);
+    op.SetCutting(s.faces[0], s.edges[0], 2, Start(chord), nullptr, chord);
+    op.SetCutting(s.faces[0], s.edges[2], 2, End(chord), nullptr, chord);
+    op.SetCutting(s.faces[0], chord, nullptr);
+    return chord;
+  }
+
+  KROGeoFactory* f = nullptr;
+  KROBody* tracks = nullptr;
+  KROWire* tracksWire = nullptr;
+  KROPlane* plane = nullptr;
+};
+
+TEST_F(CuttingMarksTest, TwoTracksMeetingAtABoundaryVertex) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  op.SetCreationBody(tracks);
+  const double m[2] = {5, 0}, c2[2] = {10, 10}, c3[2] = {0, 10};
+  KROEdge* t1 = Line(tracks, nullptr, s.vertices[3], m, c3);
+  KROEdge* t2 = Line(tracks, Start(t1), nullptr, m, c2);
+  // The bottom edge is cut where both tracks start; the second track ends
+  // at a vertex of its own, linked to the face's corner.
+  op.SetCutting(s.faces[0], s.edges[0], 2, Start(t1), nullptr, t1);
+  op.SetCutting(s.faces[0], t1, nullptr);
+  op.SetCutting(s.faces[0], t2, nullptr);
+  op.SetCutting(s.faces[0], s.vertices[2], End(t2), t2);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2 | 4);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0], s.edges[0], 2, Start(t1)), 2);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0], s.vertices[2], End(t2)), 4);
+  int n = 0;
+  std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(s.faces[0], n));
+  ASSERT_EQ(n, 3);
+  const std::vector<double> areas = SortedAreas(pieces.get(), n);
+  EXPECT_NEAR(areas[0], 25.0, 1e-9);
+  EXPECT_NEAR(areas[1], 25.0, 1e-9);
+  EXPECT_NEAR(areas[2], 50.0, 1e-9);
+  for (int i = 0; i < n; ++i) {
+    EXPECT_EQ(pieces[i]->Check(), 0);
+    EXPECT_EQ(s.shell->Owns(pieces[i]), 1);
+    EXPECT_EQ(t2->IsOnBorder(pieces[i]) || t1->IsOnBorder(pieces[i]), true);
+  }
+  EXPECT_EQ(End(t2), s.vertices[2]);  // the linked vertex became the corner
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 0);
+}
+
+TEST_F(CuttingMarksTest, YJunctionOfThreeChainsThroughTheShellKeepsSides) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double c[2] = {4, 6}, m[2] = {4, 0}, k[2] = {2, 8}, c2[2] = {10, 10}, c3[2] = {0, 10}, hair[2] = {6, 5};
+  KROEdge* down = Line(tracks, nullptr, nullptr, c, m);
+  KROVertex* centre = Start(down);
+  KROEdge* knee = Line(tracks, nullptr, centre, k, c);
+  KROEdge* up = Line(tracks, Start(knee), s.vertices[3], k, c3);
+  KROEdge* right = Line(tracks, centre, s.vertices[2], c, c2);
+  KROEdge* loose = Line(tracks, centre, nullptr, c, hair);
+  op.SetCutting(s.faces[0], s.edges[0], 2, End(down), nullptr, down);
+  for (KROEdge* e : {down, knee, up, right, loose}) op.SetCutting(s.faces[0], e, nullptr);
+  EXPECT_EQ(op.DisconnectShell(s.shell, 1), 1);
+  const std::vector<KROFace*> pieces = Faces(s.shell);
+  ASSERT_EQ(pieces.size(), 3u);
+  auto shoelace = [](const std::vector<std::pair<double, double>>& p) {
+    double a = 0.0;
+    for (size_t i = 0; i < p.size(); ++i) a += p[i].first * p[(i + 1) % p.size()].second - p[(i + 1) % p.size()].first * p[i].second;
+    return 0.5 * a;
+  };
+  const double left = shoelace({{0, 0}, {4, 0}, {4, 6}, {2, 8}, {0, 10}});
+  const double lower = shoelace({{4, 0}, {10, 0}, {10, 10}, {4, 6}});
+  const double upper = shoelace({{4, 6}, {10, 10}, {0, 10}, {2, 8}});
+  std::vector<double> expected = {left, lower, upper}, areas;
+  for (KROFace* p : pieces) areas.push_back(Area(p));
+  std::sort(expected.begin(), expected.end());
+  std::sort(areas.begin(), areas.end());
+  for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(areas[i], expected[i], 1e-9);
+  // The edge from the centre to V2 has the upper piece on its left and the
+  // lower piece on its right.
+  for (KROFace* p : pieces) {
+    int16_t side = 0;
+    const double a = Area(p);
+    const int expected = std::abs(a - upper) < 1e-9 ? 1 : (std::abs(a - lower) < 1e-9 ? -1 : 0);
+    EXPECT_EQ(op.GetDisconnectSide(right, p, side), expected != 0 ? 1 : 0);
+    EXPECT_EQ(side, expected);
+  }
+  op.CleanDisconnectInfo(right);
+  int16_t side = 0;
+  EXPECT_EQ(op.GetDisconnectSide(right, pieces[0], side), 0);
+  EXPECT_TRUE(kro_topoops::KROTopHasDisconnectData(up));
+  op.CleanDisconnectInfo(s.shell);
+  EXPECT_FALSE(kro_topoops::KROTopHasDisconnectData(up));
+}
+
+TEST_F(CuttingMarksTest, CylinderFaceCutAcrossItsSeam) {
+  const double r = 2.0, h = 5.0, tr = 2.0 * KROPI * r;
+  kro_test::Solid s = kro_test::BuildCylinderSkin(f, r, h, 0);
+  KROSurface* cyl = s.faces[0]->GetSurface();
+  KROVertex* c = kro_test::NewVertex(f, tracks);
+  KROPLine* ring = f->CreatePLine(KROSurParam(0, 2), KROSurParam(tr, 2), cyl);
+  KROEdge* circle = tracks->CreateEdge();
+  kro_test::BindEdge(circle, kro_test::MakeEdgeGeometry(f, {ring}), c, c);
+  KROEdgeCurve* seam = s.edges[4]->GetCurve();
+  KROPointOnEdgeCurve* at = f->CreatePointOnEdgeCurve(seam, KROCrvParam(2.0, seam), seam);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  op.SetCutting(s.faces[0], s.edges[4], 2, c, at, circle);
+  op.SetCutting(s.faces[0], circle, ring);
+  int n = 0;
+  std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(s.faces[0], n));
+  ASSERT_EQ(n, 2);
+  const std::vector<double> areas = SortedAreas(pieces.get(), n);
+  EXPECT_NEAR(areas[0], 2.0 * tr, 1e-9);
+  EXPECT_NEAR(areas[1], 3.0 * tr, 1e-9);
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(circle->IsOnBorder(pieces[i]));
+}
+
+// A track along part of the bottom edge, from its corner V0 to x = 6, then
+// a cut up to the top edge: marked on the face along E0, or on the shell
+// along its support edge.
+class AlongTest : public CuttingMarksTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AlongTest, TrackReplacesPartOfABoundaryEdge) {
+  const bool onShell = GetParam();
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double o[2] = {0, 0}, m[2] = {6, 0}, t[2] = {6, 10};
+  KROEdge* track = Line(tracks, nullptr, nullptr, o, m);
+  KROEdge* cut = Line(tracks, End(track), nullptr, m, t);
+  if (onShell)
+    op.SetCutting(s.shell, s.edges[0], 2, track, s.vertices[0], s.edges[0], nullptr, nullptr);
+  else
+    op.SetCutting(s.faces[0], s.edges[0], 2, track, s.vertices[0], End(track), nullptr, nullptr);
+  op.SetCutting(s.faces[0], s.edges[2], 2, End(cut), nullptr, cut);
+  op.SetCutting(s.faces[0], cut, nullptr);
+  EXPECT_EQ(op.RetrieveCuttingStatus(onShell ? static_cast<KROGeometry*>(s.shell) : s.faces[0]) & (8 | 16),
+            onShell ? 16 : 8);
+  EXPECT_EQ(op.DisconnectShell(s.shell, 0), 1);
+  const std::vector<KROFace*> pieces = Faces(s.shell);
+  ASSERT_EQ(pieces.size(), 2u);
+  for (KROFace* p : pieces) {
+    const double a = Area(p);
+    EXPECT_TRUE(std::abs(a - 60.0) < 1e-9 || std::abs(a - 40.0) < 1e-9) << a;
+    EXPECT_EQ(track->IsOnBorder(p) != 0, std::abs(a - 60.0) < 1e-9);
+    EXPECT_FALSE(s.edges[0]->IsOnBorder(p));
+    EXPECT_EQ(p->Check(), 0);
+  }
+  EXPECT_EQ(Start(track), s.vertices[0]);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.shell), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FaceOrShell, AlongTest, ::testing::Bool());
+
+TEST_F(CuttingMarksTest, UnsetCuttingRemovesExactlyTheRecordsOfItsForm) {
+  kro_test::Solid s = Square(10.0, 1);
+  KROFace* face = s.faces[0];
+  kro_test::Solid other = Square(10.0, 1);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double p[2] = {1, 1}, q[2] = {2, 2};
+  KROEdge* ta = Line(tracks, nullptr, nullptr, p, q);
+  KROEdge* tb = Line(tracks, nullptr, nullptr, p, q);
+  KROEdge* tc = Line(tracks, nullptr, nullptr, p, q);
+  KROEdge* td = Line(tracks, nullptr, nullptr, p, q);
+  KROEdge* te = Line(tracks, nullptr, nullptr, p, q);
+  auto mark = [&] {
+    kro_topoops::KROTopClearMarks(face);
+    kro_topoops::KROTopClearMarks(s.shell);
+    op.SetCutting(face, ta, nullptr);
+    op.SetCutting(face, s.edges[0], 2, Start(tb), nullptr, tb);
+    op.SetCutting(face, s.vertices[2], Start(tc), tc);
+    op.SetCutting(face, s.edges[1], 1, td, s.vertices[1], End(td), nullptr, nullptr);
+    op.SetCutting(s.shell, s.edges[3], 2, te, s.vertices[3], s.edges[3], nullptr, nullptr);
+    kro_topoops::KROTopMark lying;
+    lying.kind = kro_topoops::KROTopMarkLyingFace;
+    lying.cell = other.faces[0];
+    lying.side = 1;
+    kro_topoops::KROTopAddMark(face, lying);
+  };
+  struct Case {
+    const char* name;
+    std::function<int()> unset;
+    int faceStatus, shellStatus;
+  };
+  const Case cases[] = {
+      {"face and track inside", [&] { return op.UnsetCutting(face, ta); }, 2 | 4 | 8 | 32, 16},
+      {"face and track of an edge cut", [&] { return op.UnsetCutting(face, tb); }, 1 | 4 | 8 | 32, 16},
+      {"edge cut at a vertex", [&] { return op.UnsetCutting(face, s.edges[0], 2, Start(tb)); }, 1 | 4 | 8 | 32, 16},
+      {"link of two vertices", [&] { return op.UnsetCutting(face, s.vertices[2], Start(tc)); }, 1 | 2 | 8 | 32, 16},
+      {"track along an edge", [&] { return op.UnsetCutting(s.edges[1], td); }, 1 | 2 | 4 | 32, 16},
+      {"support edge of the shell", [&] { return op.UnsetCutting(s.shell, s.edges[3]); }, 1 | 2 | 4 | 8 | 32, 0},
+      {"track along the support edge", [&] { return op.UnsetCutting(s.edges[3], te); }, 1 | 2 | 4 | 8 | 32, 0},
+      {"lying face", [&] { return op.UnsetCutting(s.shell, other.faces[0]); }, 1 | 2 | 4 | 8, 16},
+  };
+  for (const Case& c : cases) {
+    mark();
+    ASSERT_EQ(op.RetrieveCuttingStatus(face), 1 | 2 | 4 | 8 | 32);
+    ASSERT_EQ(op.RetrieveCuttingStatus(s.shell), 16);
+    EXPECT_EQ(c.unset(), 1) << c.name;
+    EXPECT_EQ(op.RetrieveCuttingStatus(face), c.faceStatus) << c.name;
+    EXPECT_EQ(op.RetrieveCuttingStatus(s.shell), c.shellStatus) << c.name;
+    EXPECT_EQ(c.unset(), 0) << c.name;  // nothing left of that form
+  }
+  // A record repeated on the face goes when its vertex is cleaned up.
+  mark();
+  op.SetCutting(face, s.edges[0], 2, Start(tb), nullptr, tb);
+  EXPECT_EQ(op.EliminateCuttingRedondancies(Start(tb)), 1);
+  EXPECT_EQ(op.UnsetCutting(face, s.edges[0], 2, Start(tb)), 1);
+}
+
+TEST_F(CuttingMarksTest, BadInputIsRefusedAndLeavesNoMark) {
+  kro_test::Solid s = Square(10.0);
+  kro_test::Solid frozen = Square(10.0, 1);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double p[2] = {1, 1}, q[2] = {2, 2};
+  KROEdge* t = Line(tracks, nullptr, nullptr, p, q);
+  KROEdge* removed = Line(tracks, nullptr, nullptr, p, q);
+  f->Remove(removed);
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* foreignBody = g->CreateBody();
+  KROEdge* foreign = foreignBody->CreateEdge();
+  KROBody* wireBody = f->CreateBody();
+  KROWire* wire = wireBody->CreateWire();
+  wireBody->AddDomain(wire);
+  wire->AddCell(t, 1);
+  KROTopologicalOperator onFrozen(f, nullptr, frozen.body);
+  onFrozen.SetCutting(frozen.faces[0], t, nullptr);
+  struct Case {
+    const char* key;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"TopObInNull", [&] { op.SetCutting(nullptr, t, nullptr); }},
+      {"TopObInNull", [&] { op.SetCutting(s.faces[0], static_cast<KROEdge*>(nullptr), nullptr); }},
+      {"TopObInRemoved", [&] { op.SetCutting(s.faces[0], removed, nullptr); }},
+      {"TopObInForeign", [&] { op.SetCutting(s.faces[0], foreign, nullptr); }},
+      {"TopObInNotBounding", [&] { op.SetCutting(s.faces[0], t, 2, Start(t), nullptr, t); }},
+      {"TopObInSide", [&] { op.SetCutting(s.faces[0], s.edges[0], 5, Start(t), nullptr, t); }},
+      {"TopObInDimension", [&] { op.SetCutting(wire, s.edges[0], 2, t, nullptr, nullptr, nullptr, nullptr); }},
+      {"TopObInDimension", [&] { op.DisconnectShell(wire, 0); }},
+      {"TopObInMode", [&] { op.DisconnectShell(s.shell, 3); }},
+      {"TopObInRemoved", [&] { op.UnsetCutting(s.faces[0], removed); }},
+      {"TopObInNull", [&] { KROTopCutting::ActivateCutting(nullptr, tracks); }},
+      {"TopObInForeign", [&] { KROTopCutting::ActivateCutting(tracks, foreignBody); }},
+      {"TopObInMode", [&] { KROTopCutting::ActivateCutting(s.body, tracks, 7); }},
+      {"TopObInFrozen", [&] { int n = 0; delete[] onFrozen.DisconnectFace(frozen.faces[0], n); }},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RaisedKey(c.call), c.key) << c.key;
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 0);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.shell), 0);
+  EXPECT_EQ(op.RetrieveCuttingStatus(frozen.faces[0]), 1);  // the refused cut kept its mark
+  EXPECT_EQ(Faces(frozen.shell).size(), 1u);
+  PLXCloseRootContainer(g);
+}
+
+TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  MarkChord(op, s, 3.0, 10.0);
+  KROTopCutting::DesactivateCutting(tracks);
+  int n = 0;
+  std::unique_ptr<KROFace*[]> none(op.DisconnectFace(s.faces[0], n));
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(none[0], s.faces[0]);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2);
+  KROTopCutting::ActivateCutting(s.body, tracks, 0);
+  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(s.faces[0], n));
+  ASSERT_EQ(n, 2);
+  const std::vector<double> areas = SortedAreas(two.get(), n);
+  EXPECT_NEAR(areas[0], 30.0, 1e-9);
+  EXPECT_NEAR(areas[1], 70.0, 1e-9);
+}
+
+TEST_F(CuttingMarksTest, MarksFollowDuplicationAndAFrozenBodyIsCutAsAnActiveCopy) {
+  kro_test::Solid s = Square(10.0, 1);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  KROEdge* chord = MarkChord(op, s, 4.0, 10.0);
+  EXPECT_EQ(KROTopCutting::AsksForCuttingActivation(tracks, s.body), 1);
+  EXPECT_EQ(KROTopCutting::AsksForCuttingActivation(s.body, tracks), 0);
+  // The marking body duplicated: its image chord marks the face too.
+  KROBody* tracksCopy = f->CreateBody();
+  std::unique_ptr<KROSmartBodyDuplicator> dup(tracksCopy->CreateSmartDuplicator(tracks));
+  dup->Run();
+  std::vector<kro_topoops::KROTopMark> marks;
+  kro_topoops::KROTopGetMarks(s.faces[0], marks);
+  EXPECT_EQ(marks.size(), 6u);
+  EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const kro_topoops::KROTopMark& m) {
+    return m.cell == dup->GetDuplicateCell(chord) && m.markingBody == tracksCopy;
+  }));
+  EXPECT_EQ(KROTopCutting::AsksForCuttingActivation(tracksCopy, s.body), 1);
+  KROTopCutting::DestroyCutting(s.body, tracksCopy);
+  kro_topoops::KROTopGetMarks(s.faces[0], marks);
+  EXPECT_EQ(marks.size(), 3u);
+  // The frozen body is replaced by an active duplicate carrying the marks.
+  KROTopBooleanOperator bop(f);
+  KROBody* first = s.body;
+  KRODomain* shell = s.shell;
+  ASSERT_EQ(bop.ActivateBodies(first, tracks, shell, nullptr), 1);
+  ASSERT_NE(first, s.body);
+  ASSERT_TRUE(first->HoldsDomain(shell));
+  EXPECT_EQ(KROTopCutting::AsksForCuttingActivation(tracks, first), 1);
+  bop.SetBody(first);
+  EXPECT_EQ(bop.DisconnectShell(shell, 1), 1);
+  std::vector<double> areas;
+  for (KROFace* p : Faces(shell)) areas.push_back(Area(p));
+  std::sort(areas.begin(), areas.end());
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NEAR(areas[0], 40.0, 1e-9);
+  EXPECT_NEAR(areas[1], 60.0, 1e-9);
+  // The original is untouched, its marks kept.
+  EXPECT_EQ(Faces(s.shell).size(), 1u);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2);
+  KROTopCutting::DestroyCutting(first, tracks);
+  EXPECT_EQ(KROTopCutting::AsksForCuttingActivation(tracks, first), 1);  // through the original's marks
+  KROTopCutting::DestroyCutting(s.body, tracks);
+  EXPECT_EQ(KROTopCutting::AsksForCuttingActivation(tracks, first), 0);
+}
+
+TEST_F(CuttingMarksTest, CleanersRemoveMarksAndDataButKeepOtherAttributes) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  KROEdge* chord = MarkChord(op, s, 5.0, 10.0);
+  const double p[2] = {1, 1}, q[2] = {1, 2};
+  KROEdge* second = Line(tracks, nullptr, nullptr, p, q);
+  op.SetCutting(s.faces[0], second, nullptr);
+  const int32_t key = KROGiveUniqueAttributeKey();
+  s.faces[0]->PutAttribute(key, int32_t{7});
+  kro_topoops::KROTopAddDisconnectSide(s.edges[1], {s.faces[0], 1, 0});
+  KROTopCutting::ActivateCutting(s.body, tracks, 1);
+  KROSubdBooleanCleaner(s.body, tracks, 0);
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 0);
+  EXPECT_FALSE(kro_topoops::KROTopHasDisconnectData(s.edges[1]));
+  EXPECT_TRUE(kro_topoops::KROTopIsContextActive(s.body, tracks));  // the setting is gone
+  int32_t value = 0;
+  EXPECT_EQ(s.faces[0]->GetAttribute(key, value), 1);
+  EXPECT_EQ(value, 7);
+  // Marks the body's cells made on another body go with it too.
+  kro_test::Solid t = Square(10.0);
+  KROTopologicalOperator op2(f, nullptr, t.body);
+  op2.SetCutting(t.faces[0], chord, nullptr);
+  op.CleanTemporaryBoolean(tracks);
+  EXPECT_EQ(op2.RetrieveCuttingStatus(t.faces[0]), 0);
+}
+
+}  // namespace
