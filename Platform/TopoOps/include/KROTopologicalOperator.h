@@ -248,6 +248,77 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // or of one edge (the two integers are accepted for callers).
   void CleanDisconnectInfo(KRODomain* shell);
   void CleanDisconnectInfo(KROCell* edge, int a = 0, int b = 0);
+  // The group of faces of a shell (edges of a wire) reached from the start
+  // face (edge) without crossing a disconnecting cell: without a
+  // disconnector, an edge (vertex) carrying disconnection data; with one, a
+  // cell of the disconnector or lying on one of its cells. Answers the
+  // group in reach order (an array the caller deletes with delete[]), its
+  // count, and the position of the group: without a disconnector the side
+  // its bounding cutting edges kept for it (+1, -1, or 0 with the
+  // orientation for pieces lying on the other shell); with one, the side of
+  // the group against the disconnector's cells (+1 when the group lies on
+  // the left of them, -1 on their right); 0 when no side can be read; 10
+  // when the group touches no disconnecting cell. Raises KROTopObInError
+  // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for bad input,
+  // "TopObInNotBounding" when the start cell is not in the domain,
+  // "TopObInDimension" for a domain that is neither shell nor wire, and
+  // KROSubdPropagatePositionIntError 0x20008 when the group's cutting edges
+  // give contradictory sides.
+  KROCell** PropagatePositionVsDisconnector(KROCell* start, int& count, KRODomain* shellOrWire, int& position,
+                                            KROBody* disconnector = nullptr, int16_t* orientation = nullptr);
+  // Whether cutting the shell along the wire's edges (the wire lying on it
+  // through cutting marks or shared edges) separates it: answers 1 with a
+  // face of the shell on each side of the wire, else 0 with nulls. Works on
+  // a copy; the shell is not changed. Raises KROTopObInError as the other
+  // services for a bad shell or wire, "TopObInDimension" for domains of
+  // the wrong dimension.
+  int ShellDisconnectable(KRODomain* shell, KRODomain* wire, KROCell** leftCell = nullptr,
+                          KROCell** rightCell = nullptr);
+  // Splits the shell's edges at the vertices its active marks name on them
+  // (edge cuts, ends of tracks along edges), in place in every face and
+  // wire of the body holding the shell; no face is cut. With mode 1 each
+  // vertex inserted keeps disconnection data. Answers the number of edges
+  // split. Raises as DisconnectShell.
+  int DisconnectShellEdges(KRODomain* shell, int mode = 1);
+  // Splits the wire's edges at the vertices of `cutter` lying on them (its
+  // vertices whose lying-on records name an edge or vertex of the wire, or
+  // whose points lie on the edges within the resolution), in place. With
+  // mode 1 every cutting vertex keeps disconnection data, so that position
+  // propagation along the wire stops there. Answers the number of cutting
+  // vertices. Raises KROTopObInError "TopObInNull", "TopObInForeign",
+  // "TopObInRemoved", "TopObInDimension" for a domain that is not a wire,
+  // "TopObInMode", "TopObInFrozen" for a frozen wire.
+  int DisconnectWire(KRODomain* wire, int mode = 1, KROBody* cutter = nullptr);
+  // Puts the isolated vertex into the support cell, at its point (on the
+  // edge's curve when given): into an edge, splitting it in place (or
+  // merged into the end vertex it coincides with); into a face, as an
+  // isolated vertex of the face (or into the boundary edge it lies on);
+  // onto a vertex it coincides with, merged. Answers 0 when the vertex was
+  // put, 1 when its point lies outside the cell (nothing changed). Raises
+  // KROTopObInError for bad cells, "TopObInFrozen" for a frozen support.
+  int SplitVertex(KROCell* support, KROVertex* vertex, KROPointOnEdgeCurve* point = nullptr);
+  // Chains the cutting edges marked on the support shell and its faces
+  // (inside, along boundary edges, along support edges), in mark order,
+  // into wires of the working body: one wire per chain, a chain running
+  // through vertices where exactly two of the edges meet. Answers the
+  // number of wires made. Raises KROTopObInError for bad input.
+  int CreateWiresFromCuttings(KROBody* supportBody, KRODomain* supportShell, KROBody* workingBody);
+  // Intersects two cutting edges of the face in its parameter plane: a
+  // vertex at each crossing (an end vertex of either edge when the crossing
+  // is there, else a new vertex of the creation body), recorded on the first
+  // edge (flag1) and on the second (flag2) for SplitCuttingEdge. Answers the
+  // vertices (an array the caller deletes with delete[]) with their count.
+  // Raises KROTopObInError for bad cells, "TopObInNoPCurve" when an edge
+  // has no pcurve on the face's surface.
+  KROVertex** IntersectCuttingEdges(KROFace* face, KROEdge* e1, KROEdge* e2, int& count, int flag1 = 1,
+                                    int flag2 = 1);
+  // Splits the cutting edge in place at the vertices recorded on it; its
+  // marks on faces pass to its pieces. Answers the pieces in the edge's
+  // direction (an array the caller deletes with delete[]) and the position
+  // of each against the face by its middle (-1 inside, 0 on the boundary,
+  // 1 outside; an array the caller deletes). Without a recorded vertex the
+  // edge is its only piece. The flag is accepted for callers.
+  KROEdge** SplitCuttingEdge(KROFace* face, KROEdge* edge, int& count, int16_t*& positions, int flag = 1);
 
   // ---- booleans of bodies: the results are new bodies of the factory, the
   // cells reported into the journal. They run on the intersection engine

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "KROAttributeStore.h"
+#include "KROCartesianPoint.h"
+#include "KROMacroPoint.h"
 #include "KROError.h"
 #include "KROKernelErrors.h"
 #include "KROLoop.h"
@@ -19,21 +21,16 @@
 #include "KROSubdBooleanCleaner.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopCuttingMarks.h"
+#include "KROTopTestRaise.h"
 #include "KROTopologicalOperator.h"
+#include "KROVertexInVolume.h"
 
 namespace {
 
-std::string RaisedKey(const std::function<void()>& f) {
-  std::string key;
-  KRO_TRY { f(); }
-  KRO_CATCH(KROTopObInError, e) { key = e->GetMsgId(); }
-  KRO_ENDTRY
-  return key;
-}
-
 double Area(const KROFace* face) {
   double a = 0.0;
-  for (int32_t i = 1; i <= face->GetNbDomains(); ++i) a += static_cast<KROLoop*>(face->GetDomain(i))->CalcArea();
+  for (int32_t i = 1; i <= face->GetNbDomains(); ++i)
+    if (const KROLoop* loop = dynamic_cast<const KROLoop*>(face->GetDomain(i))) a += loop->CalcArea();
   return a;
 }
 
@@ -345,7 +342,7 @@ TEST_F(CuttingMarksTest, BadInputIsRefusedAndLeavesNoMark) {
       {"TopObInMode", [&] { KROTopCutting::ActivateCutting(s.body, tracks, 7); }},
       {"TopObInFrozen", [&] { int n = 0; delete[] onFrozen.DisconnectFace(frozen.faces[0], n); }},
   };
-  for (const Case& c : cases) EXPECT_EQ(RaisedKey(c.call), c.key) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(KROTopRaisedKey(c.call), c.key) << c.key;
   EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 0);
   EXPECT_EQ(op.RetrieveCuttingStatus(s.shell), 0);
   EXPECT_EQ(op.RetrieveCuttingStatus(frozen.faces[0]), 1);  // the refused cut kept its mark
@@ -440,6 +437,255 @@ TEST_F(CuttingMarksTest, CleanersRemoveMarksAndDataButKeepOtherAttributes) {
   op2.SetCutting(t.faces[0], chord, nullptr);
   op.CleanTemporaryBoolean(tracks);
   EXPECT_EQ(op2.RetrieveCuttingStatus(t.faces[0]), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PropagationTest : public CuttingMarksTest {
+ protected:
+  // The square cut by the chord x = 4 (upwards), its pieces left and right.
+  void CutByChord(KROTopologicalOperator& op, kro_test::Solid& s, KROFace*& left, KROFace*& right) {
+    s = Square(10.0);
+    chord = MarkChord(op, s, 4.0, 10.0);
+    op.DisconnectShell(s.shell, 1);
+    const std::vector<KROFace*> pieces = Faces(s.shell);
+    ASSERT_EQ(pieces.size(), 2u);
+    left = Area(pieces[0]) < 50.0 ? pieces[0] : pieces[1];
+    right = left == pieces[0] ? pieces[1] : pieces[0];
+  }
+  KROEdge* chord = nullptr;
+};
+
+TEST_F(PropagationTest, GroupsStopAtCuttingEdgesAndTakeTheirSide) {
+  kro_test::Solid s;
+  KROTopologicalOperator op(f, nullptr, nullptr);
+  KROFace *left = nullptr, *right = nullptr;
+  CutByChord(op, s, left, right);
+  struct Case {
+    KROFace* start;
+    KROBody* disconnector;
+    int position;
+  };
+  const Case cases[] = {{left, nullptr, 1}, {right, nullptr, -1}, {left, tracks, 1}, {right, tracks, -1}};
+  for (const Case& c : cases) {
+    int n = 0, position = 0;
+    std::unique_ptr<KROCell*[]> group(op.PropagatePositionVsDisconnector(c.start, n, s.shell, position, c.disconnector));
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(group[0], c.start);
+    EXPECT_EQ(position, c.position);
+  }
+  // Without the data the whole shell is one group touching no cut.
+  op.CleanDisconnectInfo(s.shell);
+  int n = 0, position = 0;
+  std::unique_ptr<KROCell*[]> all(op.PropagatePositionVsDisconnector(left, n, s.shell, position));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(position, 10);
+}
+
+TEST_F(PropagationTest, ContradictorySidesRaiseThePropagationError) {
+  // A piece between two parallel cutting edges run the same way lies on
+  // the right of one and on the left of the other.
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double a[2] = {4, 0}, b[2] = {4, 10}, c[2] = {6, 0}, d[2] = {6, 10};
+  KROEdge* up = Line(tracks, nullptr, nullptr, a, b);
+  KROEdge* down = Line(tracks, nullptr, nullptr, c, d);
+  op.SetCutting(s.faces[0], s.edges[0], 2, Start(up), nullptr, up);
+  op.SetCutting(s.faces[0], s.edges[2], 2, End(up), nullptr, up);
+  op.SetCutting(s.faces[0], s.edges[0], 2, Start(down), nullptr, down);
+  op.SetCutting(s.faces[0], s.edges[2], 2, End(down), nullptr, down);
+  op.SetCutting(s.faces[0], up, nullptr);
+  op.SetCutting(s.faces[0], down, nullptr);
+  op.DisconnectShell(s.shell, 1);
+  KROFace* middle = nullptr;
+  for (KROFace* p : Faces(s.shell))
+    if (std::abs(Area(p) - 20.0) < 1e-9) middle = p;
+  ASSERT_NE(middle, nullptr);
+  int number = 0;
+  KRO_TRY {
+    int n = 0, position = 0;
+    delete[] op.PropagatePositionVsDisconnector(middle, n, s.shell, position);
+  }
+  KRO_CATCH(KROSubdPropagatePositionIntError, e) { number = e->GetNumber(); }
+  KRO_ENDTRY
+  EXPECT_EQ(number, 0x20008);
+}
+
+TEST_F(PropagationTest, ShellDisconnectableByAChordButNotByAHair) {
+  kro_test::Solid s = Square(10.0, 1);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double a[2] = {4, 0}, b[2] = {4, 10}, h[2] = {4, 5};
+  for (const double* end : {b, h}) {
+    KROBody* wb = f->CreateBody();
+    KROWire* w = wb->CreateWire();
+    wb->AddDomain(w);
+    KROEdge* e = Line(wb, nullptr, nullptr, a, end);
+    w->AddCell(e, 1);
+    op.SetCutting(s.faces[0], s.edges[0], 2, Start(e), nullptr, e);
+    if (end == b) op.SetCutting(s.faces[0], s.edges[2], 2, End(e), nullptr, e);
+    op.SetCutting(s.faces[0], e, nullptr);
+    KROGeometryVector before, after;
+    f->GetObjects(before);
+    KROCell *l = nullptr, *r = nullptr;
+    EXPECT_EQ(op.ShellDisconnectable(s.shell, w, &l, &r), end == b ? 1 : 0);
+    EXPECT_EQ(l, end == b ? s.faces[0] : nullptr);
+    EXPECT_EQ(r, l);
+    f->GetObjects(after);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(Faces(s.shell).size(), 1u);
+    EXPECT_EQ(op.IsCutting(s.body, s.shell, w), 1);
+    op.UnsetCutting(s.faces[0], e);
+    op.UnsetCutting(s.faces[0], s.edges[0], 2, Start(e));
+    op.UnsetCutting(s.faces[0], s.edges[2], 2, End(e));
+    EXPECT_EQ(op.IsCutting(s.body, s.shell, w), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class SplitAtVerticesTest : public CuttingMarksTest {
+ protected:
+  KROVertex* PointVertex(KROBody* b, double x, double y) {
+    KROVertex* v = b->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(x, y, 0))));
+    return v;
+  }
+  static int32_t LoopSize(const KROFace* face) { return face->GetDomain(1)->GetNbCellUses(); }
+};
+
+TEST_F(SplitAtVerticesTest, SplitVertexPutsTheVertexIntoEachKindOfCell) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  struct Case {
+    const char* name;
+    std::function<KROCell*()> support;
+    double x, y;
+    int code;
+    int32_t loop;  // the face's loop size afterwards
+  };
+  const Case cases[] = {
+      {"outside an edge", [&] { return s.edges[1]; }, 20, 0, 1, 4},
+      {"outside the face", [&] { return s.faces[0]; }, 5, -3, 1, 4},
+      {"inside an edge", [&] { return s.edges[0]; }, 3, 0, 0, 5},
+      {"on a vertex", [&] { return s.vertices[2]; }, 10, 10, 0, 5},
+      {"inside the face", [&] { return s.faces[0]; }, 5, 5, 0, 5},
+      {"on the face's boundary", [&] { return s.faces[0]; }, 10, 4, 0, 6},
+  };
+  for (const Case& c : cases) {
+    KROVertex* v = PointVertex(tracks, c.x, c.y);
+    EXPECT_EQ(op.SplitVertex(c.support(), v), c.code) << c.name;
+    EXPECT_EQ(LoopSize(s.faces[0]), c.loop) << c.name;
+    EXPECT_NEAR(Area(s.faces[0]), 100.0, 1e-9) << c.name;
+  }
+  EXPECT_EQ(s.faces[0]->GetNbDomains(), 2);  // the isolated vertex
+}
+
+TEST_F(SplitAtVerticesTest, WireSplitAtTheCuttersPointsStopsPropagation) {
+  KROBody* wb = f->CreateBody();
+  KROWire* w = wb->CreateWire();
+  wb->AddDomain(w);
+  const double a[2] = {0, 0}, b[2] = {10, 0};
+  plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROEdge* e = Line(wb, nullptr, nullptr, a, b);
+  w->AddCell(e, 1);
+  KROBody* cutter = f->CreateBody();
+  KROVertexInVolume* points = cutter->CreateVertexInVolume();
+  cutter->AddDomain(points);
+  for (double x : {4.0, 10.0, 30.0}) points->AddCell(PointVertex(cutter, x, 0), 1);
+  KROTopologicalOperator op(f, nullptr, wb);
+  EXPECT_EQ(op.DisconnectWire(w, 1, cutter), 2);
+  ASSERT_EQ(w->GetNbCellUses(), 2);
+  int n = 0, position = 0;
+  std::unique_ptr<KROCell*[]> group(op.PropagatePositionVsDisconnector(w->GetCell(1), n, w, position));
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(position, 0);
+  op.CleanDisconnectInfo(w);
+  std::unique_ptr<KROCell*[]> all(op.PropagatePositionVsDisconnector(w->GetCell(1), n, w, position));
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(position, 10);
+}
+
+TEST_F(SplitAtVerticesTest, ShellEdgesSplitAtMarkedVerticesWithoutCuttingFaces) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  KROEdge* chord = MarkChord(op, s, 4.0, 10.0);
+  EXPECT_EQ(op.DisconnectShellEdges(s.shell, 1), 2);
+  EXPECT_EQ(Faces(s.shell).size(), 1u);
+  EXPECT_EQ(LoopSize(s.faces[0]), 6);
+  EXPECT_NEAR(Area(s.faces[0]), 100.0, 1e-9);
+  EXPECT_TRUE(kro_topoops::KROTopHasDisconnectData(Start(chord)));
+  EXPECT_TRUE(kro_topoops::KROTopHasDisconnectData(End(chord)));
+}
+
+TEST_F(SplitAtVerticesTest, CuttingEdgesChainIntoWires) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  const double p[4][2] = {{1, 1}, {2, 1}, {3, 2}, {3, 4}};
+  // A chain of three edges marked out of order (its middle edge reversed),
+  // and a lone edge.
+  KROEdge* e1 = Line(tracks, nullptr, nullptr, p[0], p[1]);
+  KROEdge* e3 = Line(tracks, nullptr, nullptr, p[2], p[3]);
+  KROEdge* e2 = Line(tracks, Start(e3), End(e1), p[2], p[1]);
+  const double q[2][2] = {{6, 6}, {7, 7}};
+  KROEdge* lone = Line(tracks, nullptr, nullptr, q[0], q[1]);
+  for (KROEdge* e : {e3, lone, e1, e2}) op.SetCutting(s.faces[0], e, nullptr);
+  KROBody* working = f->CreateBody();
+  EXPECT_EQ(op.CreateWiresFromCuttings(s.body, s.shell, working), 2);
+  ASSERT_EQ(working->GetNbDomains(), 2);
+  KRODomain* chain = working->GetDomain(1);
+  ASSERT_EQ(chain->GetNbCellUses(), 3);
+  int16_t o[3] = {0, 0, 0};
+  const KROCell* cells[3] = {chain->GetCell(1, &o[0]), chain->GetCell(2, &o[1]), chain->GetCell(3, &o[2])};
+  // Head to tail whichever way it runs.
+  const bool forward = cells[0] == e1;
+  EXPECT_EQ(cells[1], e2);
+  EXPECT_EQ(cells[forward ? 2 : 0], e3);
+  EXPECT_EQ(o[1], forward ? -1 : 1);
+  EXPECT_EQ(working->GetDomain(2)->GetCell(1), lone);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplitAtVerticesTest, CrossingCuttingEdgesAreSplitWithThePositionsOfTheirPieces) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  op.SetCreationBody(tracks);
+  const double a0[2] = {2, 2}, a1[2] = {8, 8}, b0[2] = {2, 8}, b1[2] = {8, 2}, d0[2] = {8, 5}, d1[2] = {12, 5};
+  KROEdge* a = Line(tracks, nullptr, nullptr, a0, a1);
+  KROEdge* b = Line(tracks, nullptr, nullptr, b0, b1);
+  KROEdge* d = Line(tracks, nullptr, nullptr, d0, d1);
+  for (KROEdge* e : {a, b}) op.SetCutting(s.faces[0], e, nullptr);
+  int n = 0;
+  std::unique_ptr<KROVertex*[]> crossing(op.IntersectCuttingEdges(s.faces[0], a, b, n));
+  ASSERT_EQ(n, 1);
+  const KROMathPoint centre = crossing[0]->GetPoint()->GetMathPoint();
+  EXPECT_NEAR(centre.DistanceTo(KROMathPoint(5, 5, 0)), 0.0, 1e-9);
+  int16_t* positions = nullptr;
+  std::unique_ptr<KROEdge*[]> pieces(op.SplitCuttingEdge(s.faces[0], a, n, positions));
+  std::unique_ptr<int16_t[]> owned(positions);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(End(pieces[0]), crossing[0]);
+  EXPECT_EQ(positions[0], -1);
+  EXPECT_EQ(positions[1], -1);
+  std::vector<kro_topoops::KROTopMark> marks;
+  kro_topoops::KROTopGetMarks(s.faces[0], marks);
+  EXPECT_EQ(marks.size(), 3u);  // b and the two pieces of a
+  // A track leaving the face through its right edge: recorded on the track
+  // only, its pieces inside and outside.
+  std::unique_ptr<KROVertex*[]> exit(op.IntersectCuttingEdges(s.faces[0], d, s.edges[1], n, 1, 0));
+  ASSERT_EQ(n, 1);
+  std::unique_ptr<KROEdge*[]> parts(op.SplitCuttingEdge(s.faces[0], d, n, positions));
+  std::unique_ptr<int16_t[]> ownedToo(positions);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(positions[0], -1);
+  EXPECT_EQ(positions[1], 1);
+  EXPECT_EQ(LoopSize(s.faces[0]), 4);  // the boundary edge was not split
 }
 
 }  // namespace

@@ -11,18 +11,11 @@
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROSolidFixtures.h"
+#include "KROTopTestRaise.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertexInVolume.h"
 
 namespace {
-
-std::string RaisedKey(const std::function<void()>& f) {
-  std::string key;
-  KRO_TRY { f(); }
-  KRO_CATCH(KROTopObInError, e) { key = e->GetMsgId(); }
-  KRO_ENDTRY
-  return key;
-}
 
 class DestroyCellsTest : public ::testing::Test {
  protected:
@@ -131,7 +124,7 @@ TEST_F(DestroyCellsTest, BadInputIsRefusedWithNothingChanged) {
       {"TopObInFrozen", [&] { op.DestroyEdge(frozen.edges[0]); }},
       {"TopObInFrozen", [&] { op.DestroyEdge(frozen.edges[0], 0, frozen.faces[0]); }},
   };
-  for (const Case& c : cases) EXPECT_EQ(RaisedKey(c.call), c.key);
+  for (const Case& c : cases) EXPECT_EQ(KROTopRaisedKey(c.call), c.key);
   EXPECT_EQ(wire->GetNbCellUses(), 1);
   EXPECT_TRUE(Bounds(frozen.faces[0], frozen.edges[0]));
   PLXCloseRootContainer(g);

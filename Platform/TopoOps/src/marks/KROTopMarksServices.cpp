@@ -77,6 +77,26 @@ bool SameMark(const KROTopMark& a, const KROTopMark& b) {
          a.track == b.track && a.side == b.side && a.markedBody == b.markedBody && a.markingBody == b.markingBody;
 }
 
+// A mark of a cutting edge running along an edge between two end cells,
+// with the ends' points on that edge's curve; the cells are checked first.
+KROTopMark AlongMark(int kind, KROEdge* cell, KROEdge* along, KROCell* first, KROCell* second,
+                     KROPointOnEdgeCurve* firstPoint, KROPointOnEdgeCurve* secondPoint, int16_t side,
+                     const KROGeoFactory* f) {
+  CheckOptional(firstPoint, "the first point", f);
+  CheckOptional(secondPoint, "the second point", f);
+  CheckSide(side);
+  KROTopMark m;
+  m.kind = kind;
+  m.cell = cell;
+  m.along = along;
+  m.other = first;
+  m.other2 = second;
+  m.geometry = firstPoint;
+  m.geometry2 = secondPoint;
+  m.side = side;
+  return m;
+}
+
 }  // namespace
 
 void KROTopologicalOperator::SetCutting(KROFace* face, KROEdge* edge, KROPCurve* pcurve) {
@@ -134,19 +154,9 @@ void KROTopologicalOperator::SetCutting(KROFace* face, KROEdge* e0, int16_t side
   KROTopCheckArgument(track, "the track", _factory);
   KROTopCheckArgument(first, "the first vertex", _factory);
   KROTopCheckArgument(second, "the second vertex", _factory);
-  CheckOptional(firstPoint, "the first point", _factory);
-  CheckOptional(secondPoint, "the second point", _factory);
-  CheckSide(side);
+  KROTopMark m =
+      AlongMark(kro_topoops::KROTopMarkAlong, track, e0, first, second, firstPoint, secondPoint, side, _factory);
   CheckBounds(e0, face, "the edge does not bound the face");
-  KROTopMark m;
-  m.kind = kro_topoops::KROTopMarkAlong;
-  m.cell = track;
-  m.along = e0;
-  m.other = first;
-  m.other2 = second;
-  m.geometry = firstPoint;
-  m.geometry2 = secondPoint;
-  m.side = side;
   SetContext(*this, face, track, m);
   kro_topoops::KROTopAddMark(face, m);
 }
@@ -159,23 +169,13 @@ void KROTopologicalOperator::SetCutting(KRODomain* shell, KROEdge* support, int1
   KROTopCheckArgument(piece, "the piece along the support edge", _factory);
   CheckOptional(firstEnd, "the first end cell", _factory);
   CheckOptional(secondEnd, "the second end cell", _factory);
-  CheckOptional(firstPoint, "the first point", _factory);
-  CheckOptional(secondPoint, "the second point", _factory);
-  CheckSide(side);
+  KROTopMark m = AlongMark(kro_topoops::KROTopMarkShellCut, piece, support, firstEnd, secondEnd, firstPoint,
+                           secondPoint, side, _factory);
   bool bounds = false;
   std::vector<KROFace*> faces;
   kro_topoops::KROTopFacesOf(shell, faces);
   for (KROFace* f : faces) bounds = bounds || support->IsOnBorder(f);
   if (!bounds) KRORaiseTopObIn("TopObInNotBounding", "the support edge bounds no face of the shell");
-  KROTopMark m;
-  m.kind = kro_topoops::KROTopMarkShellCut;
-  m.cell = piece;
-  m.along = support;
-  m.other = firstEnd;
-  m.other2 = secondEnd;
-  m.geometry = firstPoint;
-  m.geometry2 = secondPoint;
-  m.side = side;
   SetContext(*this, shell, piece, m);
   kro_topoops::KROTopAddMark(shell, m);
 }
