@@ -17,6 +17,7 @@ class KROGeometry;
 class KROPCurve;
 class KROPLXOutput;
 class KROPointOnEdgeCurve;
+class KROSurface;
 class KROVertex;
 
 // The topological operator of the kernel: a service object on a geometry
@@ -319,6 +320,24 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // 1 outside; an array the caller deletes). Without a recorded vertex the
   // edge is its only piece. The flag is accepted for callers.
   KROEdge** SplitCuttingEdge(KROFace* face, KROEdge* edge, int& count, int16_t*& positions, int flag = 1);
+
+  // ---- simplification of a wire of the body: two consecutive edges of the
+  // wire meeting at a vertex that bounds no other edge of the body become
+  // one edge, as the option byte asks:
+  //   bit 1 (value 1): edges on one edge curve, run the same way on it (the
+  //                    new edge keeps that curve);
+  //   bit 2 (value 2): straight edges on one line (the new edge gets a line
+  //                    between the far ends);
+  //   0 changes nothing; other bits are refused.
+  // The merged edges and their common vertex leave the factory; with edge
+  // reporting and a journal each merge is reported as an absorption (25).
+  // The surface is accepted for callers. Answers the number of merges, and
+  // sets `simplified` (when given) to 1 when there was one. Raises
+  // KROTopObInError "TopObInNull", "TopObInForeign" or "TopObInRemoved" for
+  // bad input, "TopObInDimension" for a domain that is not a wire,
+  // "TopObInOption" for an option byte with other bits, "TopObInFrozen" for
+  // a frozen wire.
+  int Simplify(KROBody* body, KRODomain* wire, KROSurface* surface, unsigned char option, int* simplified = nullptr);
 
   // ---- booleans of bodies: the results are new bodies of the factory, the
   // cells reported into the journal. They run on the intersection engine

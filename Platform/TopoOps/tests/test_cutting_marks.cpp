@@ -11,6 +11,7 @@
 
 #include "KROAttributeStore.h"
 #include "KROCartesianPoint.h"
+#include "KROLine.h"
 #include "KROMacroPoint.h"
 #include "KROError.h"
 #include "KROKernelErrors.h"
@@ -686,6 +687,61 @@ TEST_F(SplitAtVerticesTest, CrossingCuttingEdgesAreSplitWithThePositionsOfTheirP
   EXPECT_EQ(positions[0], -1);
   EXPECT_EQ(positions[1], 1);
   EXPECT_EQ(LoopSize(s.faces[0]), 4);  // the boundary edge was not split
+}
+
+}  // namespace
+
+namespace {
+
+class WireSimplifyTest : public SplitAtVerticesTest {
+ protected:
+  // A wire body through the points, one straight edge between each two.
+  KROWire* Polyline(KROBody*& body, const std::vector<KROMathPoint>& points) {
+    body = f->CreateBody();
+    KROWire* w = body->CreateWire();
+    body->AddDomain(w);
+    KROVertex* previous = kro_test::NewVertex(f, body);
+    for (size_t i = 1; i < points.size(); ++i) {
+      KROVertex* next = kro_test::NewVertex(f, body);
+      KROEdge* e = body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i - 1], points[i]))}), previous, next);
+      w->AddCell(e, 1);
+      previous = next;
+    }
+    return w;
+  }
+};
+
+TEST_F(WireSimplifyTest, OptionBitsMergeEdgesOnOneLineOrOneCurve) {
+  KROBody* body = nullptr;
+  KROWire* w = Polyline(body, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(3, 0, 0), KROMathPoint(3, 2, 0)});
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal, body);
+  int done = -1;
+  EXPECT_EQ(op.Simplify(body, w, nullptr, 0, &done), 0);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(op.Simplify(body, w, nullptr, 1), 0);  // no two edges share a curve
+  EXPECT_EQ(op.Simplify(body, w, nullptr, 2, &done), 1);
+  EXPECT_EQ(done, 1);
+  ASSERT_EQ(w->GetNbCellUses(), 2);
+  const KROEdge* merged = static_cast<KROEdge*>(w->GetCell(1));
+  EXPECT_NEAR(Start(merged)->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(0, 0, 0)), 0.0, 1e-12);
+  EXPECT_NEAR(End(merged)->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(3, 0, 0)), 0.0, 1e-12);
+  EXPECT_EQ(End(merged), Start(static_cast<KROEdge*>(w->GetCell(2))));
+  ASSERT_EQ(journal.GetNbChildren(), 1);
+  EXPECT_EQ(journal.Next()->CastToReportItem()->GetType(), 25);
+  // Pieces of one curve, split at a cutting point, are one edge again.
+  KROBody* cutter = f->CreateBody();
+  KROVertexInVolume* points = cutter->CreateVertexInVolume();
+  cutter->AddDomain(points);
+  points->AddCell(PointVertex(cutter, 1.5, 0), 1);
+  ASSERT_EQ(op.DisconnectWire(w, 0, cutter), 1);
+  ASSERT_EQ(w->GetNbCellUses(), 3);
+  EXPECT_EQ(op.Simplify(body, w, nullptr, 1), 1);
+  EXPECT_EQ(w->GetNbCellUses(), 2);
+  EXPECT_EQ(KROTopRaisedKey([&] { op.Simplify(body, w, nullptr, 4); }), "TopObInOption");
+  EXPECT_EQ(KROTopRaisedKey([&] { op.Simplify(body, nullptr, nullptr, 1); }), "TopObInNull");
+  EXPECT_EQ(w->GetNbCellUses(), 2);
 }
 
 }  // namespace
