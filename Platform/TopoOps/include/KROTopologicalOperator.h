@@ -230,7 +230,8 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // lying cell, "TopObInDimension" for a lying cell that is not an edge,
   // "TopObInFrozen" when the face's body is frozen, and KROTopObIntError
   // "TopObIntSplit" when the cutting edges do not close into loops; the
-  // face and its marks are unchanged then.
+  // face and its marks are unchanged then, and everything made is removed
+  // (a linked vertex already merged into the face's vertex stays merged).
   KROFace** DisconnectFace(KROFace* face, int& count, const KROListPtrKROCell* lyingCells = nullptr);
   // Cuts every face of the shell along its marks and the shell's own cuts
   // along support edges. With mode 1, each cutting edge keeps, for every
