@@ -2,6 +2,10 @@
 #define KROSmartBodyDuplicator_h
 #include "KROKernelExport.h"
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class KROBody;
 class KROCell;
 class KRODomain;
@@ -40,5 +44,22 @@ class KRO_KERNEL_EXPORT KROSmartBodyDuplicator {
   struct Data;
   Data* _d;
 };
+
+// Data that services keep on cells outside the kernel (cutting marks, for
+// one) follows duplication through followers: after each run of a
+// duplicator, and after a face is replaced by its image, every follower is
+// called with the source bodies (none for a face), the target body, the
+// cells copied in that step as (source, image) pairs, and the image of any
+// source cell or domain (null when it has none).
+struct KRODuplicationEvent {
+  std::vector<KROBody*> sources;
+  KROBody* target = nullptr;
+  std::vector<std::pair<KROCell*, KROCell*>> cells;
+  std::function<KROGeometry*(const KROGeometry*)> image;
+};
+using KRODuplicationFollower = void (*)(const KRODuplicationEvent& event);
+// Adds a follower (once; the same follower added again is ignored).
+KRO_KERNEL_EXPORT void KROAddDuplicationFollower(KRODuplicationFollower follower);
+KRO_KERNEL_EXPORT void KRORemoveDuplicationFollower(KRODuplicationFollower follower);
 
 #endif

@@ -14,7 +14,10 @@ class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
 class KROGeometry;
+class KROPCurve;
 class KROPLXOutput;
+class KROPointOnEdgeCurve;
+class KROSurface;
 class KROVertex;
 
 // The topological operator of the kernel: a service object on a geometry
@@ -125,6 +128,218 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // orientations, down to the vertices. A null object writes "NULL".
   void Dump(const KROGeometry* object, KROPLXOutput* out = nullptr) const;
 
+  // ---- destruction of cells and the touched state
+  // Destroys an edge. Mode 0: with a face, the edge leaves that face's
+  // loops and is removed from the factory only when nothing else holds it;
+  // without one it leaves every loop and wire holding it and is removed
+  // from the factory (its vertices go with it when nothing else uses
+  // them). Mode 1: the edge is removed only when nothing holds it or uses
+  // it (a free edge left over); otherwise nothing changes. Its cutting
+  // marks and disconnection data go with it. With edge reporting and a
+  // journal a removed edge is reported deleted (26). Answers 1 when the
+  // edge was removed from the factory, else 0. Raises KROTopObInError
+  // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for a bad edge or
+  // face, "TopObInMode" for a mode other than 0 or 1, "TopObInNotBounding"
+  // when the face is not bounded by the edge and "TopObInFrozen" when a
+  // frozen body holds what would change (nothing changed).
+  int DestroyEdge(KROEdge* edge, int mode = 0, KROFace* face = nullptr);
+  // Destroys a vertex that bounds no edge: it leaves the vertex domains
+  // holding it (isolated points of bodies and faces) and the factory. A
+  // vertex bounding an edge stays (answer 0): its edges need it. Mode 1
+  // removes it only when nothing holds it. Answers 1 when it was removed.
+  // Raises as DestroyEdge.
+  int DestroyVertex(KROVertex* vertex, int mode = 0);
+  // Recomputes what derives from the geometry of the touched cells of a
+  // domain (its cells and their boundaries) or of a face and its boundary,
+  // and clears their touch marks. Boxes are computed on each query, so
+  // nothing else is kept. Raises KROTopObInError "TopObInNull",
+  // "TopObInForeign" or "TopObInRemoved" for a bad domain or face.
+  void RecalculateTouched(KRODomain* domain);
+  void RecalculateTouched(KROFace* face);
+
+  // ---- cutting marks. A mark is recorded on a face (or a shell) in the
+  // context of the body holding that face and the body holding the cutting
+  // cell (the working body, then any body of the factory, is looked for);
+  // the disconnection services cut along the marks of active contexts
+  // (KROTopCutting). Every form checks its arguments first and raises
+  // KROTopObInError "TopObInNull", "TopObInForeign" or "TopObInRemoved" for
+  // a bad cell, "TopObInNotBounding" when a boundary edge or vertex named
+  // does not bound the face, "TopObInSide" for a side other than -1, 1 or
+  // 2, "TopObInDimension" for a domain that is not a shell; nothing is
+  // recorded then.
+  // (a) The edge cuts the face inside; its pcurve on the face's surface
+  // (found from the edge when null).
+  void SetCutting(KROFace* face, KROEdge* edge, KROPCurve* pcurve);
+  // (b) The boundary edge is cut at the vertex, at the point on its curve
+  // (the vertex's point projected onto it when null); the track (may be
+  // null) is the cutting edge ending there.
+  void SetCutting(KROFace* face, KROEdge* edge, int16_t side, KROVertex* vertex, KROPointOnEdgeCurve* point,
+                  KROEdge* track);
+  // (c) The vertex (an end of the track) is the face's vertex `faceVertex`.
+  void SetCutting(KROFace* face, KROVertex* faceVertex, KROVertex* vertex, KROEdge* track);
+  // (d) The track runs along the boundary edge E0 of the face between the
+  // first and the second vertex (each a vertex of E0 or an end of the
+  // track), at the points on E0's curve (found from the vertices when
+  // null); cutting the face replaces that part of E0 by the track.
+  void SetCutting(KROFace* face, KROEdge* e0, int16_t side, KROEdge* track, KROVertex* first, KROVertex* second,
+                  KROPointOnEdgeCurve* firstPoint, KROPointOnEdgeCurve* secondPoint);
+  // (e) The piece runs along the support edge of the shell between its end
+  // cells (the support edge itself or one of its vertices); applied as (d)
+  // on every face of the shell the support edge bounds.
+  void SetCutting(KRODomain* shell, KROEdge* support, int16_t side, KROEdge* piece, KROCell* firstEnd,
+                  KROCell* secondEnd, KROPointOnEdgeCurve* firstPoint, KROPointOnEdgeCurve* secondPoint);
+  // Removal of marks; each answers the number of records removed.
+  // The face's records made by the track (the cutting cell or the track).
+  int UnsetCutting(KROFace* face, KROCell* track);
+  // On a shell: a face removes the (f) records of that face on the shell's
+  // faces; an edge removes the shell's own records naming it (the (e) cuts
+  // along it or made by it), leaving the marks on the shell's faces.
+  int UnsetCutting(KRODomain* shell, KROCell* cell);
+  // The (d) and (e) records of the track along E0, on every face and shell.
+  int UnsetCutting(KROEdge* e0, KROEdge* track);
+  // The (b) records of the face cutting the edge at the vertex.
+  int UnsetCutting(KROFace* face, KROEdge* edge, int16_t side, KROVertex* vertex);
+  // The (c) records of the face linking the two vertices.
+  int UnsetCutting(KROFace* face, KROVertex* faceVertex, KROVertex* vertex);
+  // A bit set whose low byte says which kinds are present: 1 (a), 2 (b),
+  // 4 (c), 8 (d), 16 (e), 32 (f); on a face or a shell, on a face for the
+  // cut of an edge at a vertex, on a face for a link of two vertices.
+  int RetrieveCuttingStatus(KROGeometry* faceOrShell);
+  int RetrieveCuttingStatus(KROFace* face, KROEdge* edge, int16_t side, KROVertex* vertex);
+  int RetrieveCuttingStatus(KROFace* face, KROVertex* faceVertex, KROVertex* vertex);
+  // Writes the marks naming the cell, or carried by it (a face or a
+  // shell), one line each, to `out` (the standard output when null).
+  void ReportContents(KROGeometry* object, KROPLXOutput* out = nullptr);
+  // Merges the marks that name the vertex: records repeating an earlier one
+  // on the same face or shell are removed. Answers how many went.
+  int EliminateCuttingRedondancies(KROVertex* vertex);
+  // Whether the wire's edges (or vertices) make marks on the shell or its
+  // faces (1) or not (0). The body and the flag are accepted for callers.
+  int IsCutting(KROBody* shellBody, KRODomain* shell, KRODomain* wire, int flag = 0);
+
+  // ---- disconnection along the marks of active contexts
+  // Cuts the face along its marks (and along the given edges lying on it,
+  // each with its pcurve on the face's surface): boundary edges are split
+  // at the marked vertices, a track along a boundary edge replaces that
+  // part of it, a linked vertex becomes the face's vertex, and the pieces
+  // replace the face in its shells (reported as a subdivision with face
+  // reporting and a journal). The marks used are removed. Answers the
+  // pieces (an array the caller deletes with delete[]) with their count;
+  // a face without marks is its own single piece. Raises KROTopObInError
+  // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for a bad face or
+  // lying cell, "TopObInDimension" for a lying cell that is not an edge,
+  // "TopObInFrozen" when the face's body is frozen, and KROTopObIntError
+  // "TopObIntSplit" when the cutting edges do not close into loops; the
+  // face and its marks are unchanged then, and everything made is removed
+  // (a linked vertex already merged into the face's vertex stays merged).
+  KROFace** DisconnectFace(KROFace* face, int& count, const KROListPtrKROCell* lyingCells = nullptr);
+  // Cuts every face of the shell along its marks and the shell's own cuts
+  // along support edges. With mode 1, each cutting edge keeps, for every
+  // piece it bounds, the side of that piece (see GetDisconnectSide); with
+  // mode 0 nothing is kept. b1 and b2 are accepted for callers. Answers
+  // the number of faces cut. Raises as DisconnectFace, and
+  // "TopObInDimension" for a domain that is not a shell, "TopObInMode" for
+  // a mode other than 0 or 1.
+  int DisconnectShell(KRODomain* shell, int mode = 0, KROBody* b1 = nullptr, KROBody* b2 = nullptr);
+  // The side kept on a cutting edge for a piece it bounds: +1 when the
+  // piece lies on the left of the edge (its loop runs along the edge), -1
+  // on its right, each times the side the mark was given with when that
+  // was -1; 0 when nothing is kept (answer 0 too).
+  int GetDisconnectSide(KROEdge* edge, KROFace* piece, int16_t& side);
+  // Removes the disconnection data of every edge and vertex of the shell,
+  // or of one edge (the two integers are accepted for callers).
+  void CleanDisconnectInfo(KRODomain* shell);
+  void CleanDisconnectInfo(KROCell* edge, int a = 0, int b = 0);
+  // The group of faces of a shell (edges of a wire) reached from the start
+  // face (edge) without crossing a disconnecting cell: without a
+  // disconnector, an edge (vertex) carrying disconnection data; with one, a
+  // cell of the disconnector or lying on one of its cells. Answers the
+  // group in reach order (an array the caller deletes with delete[]), its
+  // count, and the position of the group: without a disconnector the side
+  // its bounding cutting edges kept for it (+1, -1, or 0 with the
+  // orientation for pieces lying on the other shell); with one, the side of
+  // the group against the disconnector's cells (+1 when the group lies on
+  // the left of them, -1 on their right); 0 when no side can be read; 10
+  // when the group touches no disconnecting cell. Raises KROTopObInError
+  // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for bad input,
+  // "TopObInNotBounding" when the start cell is not in the domain,
+  // "TopObInDimension" for a domain that is neither shell nor wire, and
+  // KROSubdPropagatePositionIntError 0x20008 when the group's cutting edges
+  // give contradictory sides.
+  KROCell** PropagatePositionVsDisconnector(KROCell* start, int& count, KRODomain* shellOrWire, int& position,
+                                            KROBody* disconnector = nullptr, int16_t* orientation = nullptr);
+  // Whether cutting the shell along the wire's edges (the wire lying on it
+  // through cutting marks or shared edges) separates it: answers 1 with a
+  // face of the shell on each side of the wire, else 0 with nulls. Works on
+  // a copy; the shell is not changed. Raises KROTopObInError as the other
+  // services for a bad shell or wire, "TopObInDimension" for domains of
+  // the wrong dimension.
+  int ShellDisconnectable(KRODomain* shell, KRODomain* wire, KROCell** leftCell = nullptr,
+                          KROCell** rightCell = nullptr);
+  // Splits the shell's edges at the vertices its active marks name on them
+  // (edge cuts, ends of tracks along edges), in place in every face and
+  // wire of the body holding the shell; no face is cut. With mode 1 each
+  // vertex inserted keeps disconnection data. Answers the number of edges
+  // split. Raises as DisconnectShell.
+  int DisconnectShellEdges(KRODomain* shell, int mode = 1);
+  // Splits the wire's edges at the vertices of `cutter` lying on them (its
+  // vertices whose lying-on records name an edge or vertex of the wire, or
+  // whose points lie on the edges within the resolution), in place. With
+  // mode 1 every cutting vertex keeps disconnection data, so that position
+  // propagation along the wire stops there. Answers the number of cutting
+  // vertices. Raises KROTopObInError "TopObInNull", "TopObInForeign",
+  // "TopObInRemoved", "TopObInDimension" for a domain that is not a wire,
+  // "TopObInMode", "TopObInFrozen" for a frozen wire.
+  int DisconnectWire(KRODomain* wire, int mode = 1, KROBody* cutter = nullptr);
+  // Puts the isolated vertex into the support cell, at its point (on the
+  // edge's curve when given): into an edge, splitting it in place (or
+  // merged into the end vertex it coincides with); into a face, as an
+  // isolated vertex of the face (or into the boundary edge it lies on);
+  // onto a vertex it coincides with, merged. Answers 0 when the vertex was
+  // put, 1 when its point lies outside the cell (nothing changed). Raises
+  // KROTopObInError for bad cells, "TopObInFrozen" for a frozen support.
+  int SplitVertex(KROCell* support, KROVertex* vertex, KROPointOnEdgeCurve* point = nullptr);
+  // Chains the cutting edges marked on the support shell and its faces
+  // (inside, along boundary edges, along support edges), in mark order,
+  // into wires of the working body: one wire per chain, a chain running
+  // through vertices where exactly two of the edges meet. Answers the
+  // number of wires made. Raises KROTopObInError for bad input.
+  int CreateWiresFromCuttings(KROBody* supportBody, KRODomain* supportShell, KROBody* workingBody);
+  // Intersects two cutting edges of the face in its parameter plane: a
+  // vertex at each crossing (an end vertex of either edge when the crossing
+  // is there, else a new vertex of the creation body), recorded on the first
+  // edge (flag1) and on the second (flag2) for SplitCuttingEdge. Answers the
+  // vertices (an array the caller deletes with delete[]) with their count.
+  // Raises KROTopObInError for bad cells, "TopObInNoPCurve" when an edge
+  // has no pcurve on the face's surface.
+  KROVertex** IntersectCuttingEdges(KROFace* face, KROEdge* e1, KROEdge* e2, int& count, int flag1 = 1,
+                                    int flag2 = 1);
+  // Splits the cutting edge in place at the vertices recorded on it; its
+  // marks on faces pass to its pieces. Answers the pieces in the edge's
+  // direction (an array the caller deletes with delete[]) and the position
+  // of each against the face by its middle (-1 inside, 0 on the boundary,
+  // 1 outside; an array the caller deletes). Without a recorded vertex the
+  // edge is its only piece. The flag is accepted for callers.
+  KROEdge** SplitCuttingEdge(KROFace* face, KROEdge* edge, int& count, int16_t*& positions, int flag = 1);
+
+  // ---- simplification of a wire of the body: two consecutive edges of the
+  // wire meeting at a vertex that bounds no other edge of the body become
+  // one edge, as the option byte asks:
+  //   bit 1 (value 1): edges on one edge curve, run the same way on it (the
+  //                    new edge keeps that curve);
+  //   bit 2 (value 2): straight edges on one line (the new edge gets a line
+  //                    between the far ends);
+  //   0 changes nothing; other bits are refused.
+  // The merged edges and their common vertex leave the factory; with edge
+  // reporting and a journal each merge is reported as an absorption (25).
+  // The surface is accepted for callers. Answers the number of merges, and
+  // sets `simplified` (when given) to 1 when there was one. Raises
+  // KROTopObInError "TopObInNull", "TopObInForeign" or "TopObInRemoved" for
+  // bad input, "TopObInDimension" for a domain that is not a wire,
+  // "TopObInOption" for an option byte with other bits, "TopObInFrozen" for
+  // a frozen wire.
+  int Simplify(KROBody* body, KRODomain* wire, KROSurface* surface, unsigned char option, int* simplified = nullptr);
+
   // ---- booleans of bodies: the results are new bodies of the factory, the
   // cells reported into the journal. They run on the intersection engine
   // (KROTopEngineRegistry); without one they raise KROTopObIntError
@@ -136,7 +351,9 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
 
   // After a failed call of a kernel service: removes from every cell of the
   // body the attributes under the intersection engine's keys (without
-  // reading them) and the cutting marks on its faces. Other attributes stay.
+  // reading them), the cutting marks on its faces and shells and those its
+  // cells made, and the disconnection data of its cells. Other attributes
+  // stay.
   void CleanTemporaryBoolean(KROBody* body);
 
   // ---- intersections of domains of bodies: a new body of the factory

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "KROBrepInternal.h"
 #include "KROCloneManager.h"
@@ -17,6 +18,43 @@ using kro_kernel::CellUse;
 using kro_kernel::DomainCore;
 using kro_kernel::FactoryImpl;
 using kro_kernel::ObjectNode;
+
+namespace {
+
+struct Followers {
+  std::mutex mutex;
+  std::vector<KRODuplicationFollower> list;
+};
+
+Followers& TheFollowers() {
+  static Followers followers;
+  return followers;
+}
+
+void Notify(const KRODuplicationEvent& event) {
+  std::vector<KRODuplicationFollower> list;
+  {
+    Followers& f = TheFollowers();
+    std::lock_guard<std::mutex> lock(f.mutex);
+    list = f.list;
+  }
+  for (KRODuplicationFollower follower : list) follower(event);
+}
+
+}  // namespace
+
+void KROAddDuplicationFollower(KRODuplicationFollower follower) {
+  if (!follower) return;
+  Followers& f = TheFollowers();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  if (std::find(f.list.begin(), f.list.end(), follower) == f.list.end()) f.list.push_back(follower);
+}
+
+void KRORemoveDuplicationFollower(KRODuplicationFollower follower) {
+  Followers& f = TheFollowers();
+  std::lock_guard<std::mutex> lock(f.mutex);
+  f.list.erase(std::remove(f.list.begin(), f.list.end(), follower), f.list.end());
+}
 
 struct KROSmartBodyDuplicator::Data {
   std::vector<BodyImpl*> sources;
@@ -121,6 +159,15 @@ void KROSmartBodyDuplicator::Run() {
     // Attribute objects follow their cells to the images (keyed values do not).
     KROFollowAttributeObjects(source->Cell(), image->Cell());
   }
+  if (firstNew < _d->copied.size()) {
+    KRODuplicationEvent event;
+    for (BodyImpl* source : _d->sources) event.sources.push_back(source);
+    event.target = GetResult();
+    for (size_t i = firstNew; i < _d->copied.size(); ++i)
+      event.cells.emplace_back(_d->copied[i].first->Cell(), _d->copied[i].second->Cell());
+    event.image = [this](const KROGeometry* g) { return GetDuplicate(g); };
+    Notify(event);
+  }
   if (_d->journal)
     for (size_t i = firstNew; i < _d->copied.size(); ++i) {
       KROListPtrKROGeometry before, after;
@@ -171,6 +218,13 @@ KROFace* CellCore::SmartDuplicationReplace(KROBody* body, KRODomain* shell, KROP
     g->AttachBoundingDomain(copy);
   }
   KROFollowAttributeObjects(self, image);
+  {
+    KRODuplicationEvent event;
+    event.target = b;
+    event.cells.emplace_back(self, image);
+    event.image = [self, image](const KROGeometry* x) -> KROGeometry* { return x == self ? image : nullptr; };
+    Notify(event);
+  }
   if (s)
     for (size_t i = 0; i < s->Uses().size(); ++i)
       if (s->Uses()[i].cell == this) s->ReplaceUseCell(i, g);

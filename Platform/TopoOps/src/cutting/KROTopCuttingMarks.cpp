@@ -1,27 +1,65 @@
-// The store of cutting marks.
+// The store of cutting marks, their contexts, the origins of duplicates and
+// the disconnection data.
+//
+// Everything is kept by (factory, tag) with the object's address checked on
+// reading, so a removed object is never dereferenced. Marks follow smart
+// duplication through the kernel's duplication followers: the image of a
+// marked face (or shell) gets copies of its marks, the image of a cell that
+// made marks gets copies naming it, and the copies' contexts name the
+// target body in place of the source body.
 #include "KROTopCuttingMarks.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KROGeoFactory.h"
+#include "KROSmartBodyDuplicator.h"
 
 namespace kro_topoops {
 
 namespace {
 
+using Key = std::pair<const KROGeoFactory*, int32_t>;
+
+// A record with every object by tag (0 for none).
 struct Stored {
   int kind;
-  int32_t cell, along, marked, marking;
+  int32_t cell, along, other, other2, track, geometry, geometry2, marked, marking;
   int16_t side;
+};
+
+struct Carrier {
+  const KROGeometry* object = nullptr;
+  std::vector<Stored> marks;
+};
+
+struct StoredSide {
+  int32_t piece;
+  int16_t side, orientation;
+};
+
+struct Disconnect {
+  const KROGeometry* object = nullptr;
+  std::vector<StoredSide> sides;
+};
+
+struct Origin {
+  const KROGeometry* object = nullptr;
+  int32_t source = 0;
 };
 
 struct Store {
   std::mutex mutex;
-  std::map<std::pair<const KROGeoFactory*, int32_t>, std::pair<const KROCell*, std::vector<Stored>>> faces;
+  std::map<Key, Carrier> carriers;
+  std::map<std::tuple<const KROGeoFactory*, int32_t, int32_t>, bool> contexts;
+  std::map<Key, Origin> origins;
+  std::map<Key, Disconnect> disconnect;
 };
 
 Store& TheStore() {
@@ -31,60 +69,216 @@ Store& TheStore() {
 
 int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
 
+Key KeyOf(const KROGeometry* g) { return {g->GetFactory(), g->GetPersistentTag()}; }
+
+// The live object of the factory with that tag (null for 0, a removed
+// object or another kind).
 template <class T>
-T* Resolve(KROGeoFactory* f, int32_t tag) {
+T* Resolve(const KROGeoFactory* f, int32_t tag) {
   return tag ? dynamic_cast<T*>(f->GetObjectByTag(tag)) : nullptr;
 }
 
-}  // namespace
-
-void KROTopAddMark(const KROCell* face, const KROTopMark& mark) {
-  if (!face || !face->GetFactory() || !mark.cell) return;
-  Store& st = TheStore();
-  std::lock_guard<std::mutex> lock(st.mutex);
-  auto& entry = st.faces[{face->GetFactory(), face->GetPersistentTag()}];
-  if (entry.first != face) {
-    entry.first = face;
-    entry.second.clear();
-  }
-  entry.second.push_back(
-      {mark.kind, Tag(mark.cell), Tag(mark.along), Tag(mark.markedBody), Tag(mark.markingBody), mark.side});
+// Whether the entry still describes the live object it was written for.
+template <class Entry>
+bool Live(const Key& key, const Entry& e) {
+  return e.object && key.first->GetObjectByTag(key.second) == e.object;
 }
 
-void KROTopGetMarks(const KROCell* face, std::vector<KROTopMark>& marks) {
+Stored ToStored(const KROTopMark& m) {
+  return {m.kind,        Tag(m.cell),          Tag(m.along),     Tag(m.other),      Tag(m.other2), Tag(m.track),
+          Tag(m.geometry), Tag(m.geometry2), Tag(m.markedBody), Tag(m.markingBody), m.side};
+}
+
+KROTopMark FromStored(const KROGeoFactory* f, const Stored& s) {
+  KROTopMark m;
+  m.kind = s.kind;
+  m.cell = Resolve<KROCell>(f, s.cell);
+  m.along = Resolve<KROCell>(f, s.along);
+  m.other = Resolve<KROCell>(f, s.other);
+  m.other2 = Resolve<KROCell>(f, s.other2);
+  m.track = Resolve<KROCell>(f, s.track);
+  m.geometry = Resolve<KROGeometry>(f, s.geometry);
+  m.geometry2 = Resolve<KROGeometry>(f, s.geometry2);
+  m.side = s.side;
+  m.markedBody = Resolve<KROBody>(f, s.marked);
+  m.markingBody = Resolve<KROBody>(f, s.marking);
+  return m;
+}
+
+bool Names(const Stored& s, int32_t tag) {
+  return s.cell == tag || s.along == tag || s.other == tag || s.other2 == tag || s.track == tag;
+}
+
+// The chain of a body and the bodies it was duplicated from (tag 0 for a
+// null body), nearest first. Called with the store locked.
+std::vector<int32_t> ChainLocked(Store& st, const KROGeoFactory* f, int32_t tag) {
+  std::vector<int32_t> chain{tag};
+  while (tag) {
+    auto it = st.origins.find({f, tag});
+    if (it == st.origins.end() || !Live(it->first, it->second)) break;
+    tag = it->second.source;
+    if (std::find(chain.begin(), chain.end(), tag) != chain.end()) break;
+    chain.push_back(tag);
+  }
+  return chain;
+}
+
+bool ActiveLocked(Store& st, const KROGeoFactory* f, int32_t marked, int32_t marking) {
+  if (st.contexts.empty()) return true;
+  const std::vector<int32_t> a = ChainLocked(st, f, marked), b = ChainLocked(st, f, marking);
+  // The setting nearest to the pair itself wins.
+  for (size_t d = 0; d < a.size() + b.size(); ++d)
+    for (size_t i = 0; i <= d && i < a.size(); ++i) {
+      const size_t j = d - i;
+      if (j >= b.size()) continue;
+      auto it = st.contexts.find({f, a[i], b[j]});
+      if (it != st.contexts.end()) return it->second;
+    }
+  return true;
+}
+
+void GetMarks(const KROGeometry* carrier, std::vector<KROTopMark>& marks, bool activeOnly) {
   marks.clear();
-  if (!face || !face->GetFactory()) return;
-  KROGeoFactory* f = face->GetFactory();
+  if (!carrier || !carrier->GetFactory()) return;
+  const KROGeoFactory* f = carrier->GetFactory();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  auto it = st.faces.find({f, face->GetPersistentTag()});
-  if (it == st.faces.end() || it->second.first != face) return;
-  for (const Stored& s : it->second.second) {
-    KROTopMark m;
-    m.kind = s.kind;
-    m.cell = Resolve<KROCell>(f, s.cell);
+  auto it = st.carriers.find(KeyOf(carrier));
+  if (it == st.carriers.end() || it->second.object != carrier) return;
+  for (const Stored& s : it->second.marks) {
+    KROTopMark m = FromStored(f, s);
     if (!m.cell) continue;
-    m.along = Resolve<KROCell>(f, s.along);
-    m.side = s.side;
-    m.markedBody = Resolve<KROBody>(f, s.marked);
-    m.markingBody = Resolve<KROBody>(f, s.marking);
+    if (activeOnly && !ActiveLocked(st, f, s.marked, s.marking)) continue;
     marks.push_back(m);
   }
 }
 
-int KROTopGetMarkStatus(const KROCell* face) {
+// Copies the marks touched by a duplication (see the file comment) and
+// records the origins of the images.
+void FollowDuplication(const KRODuplicationEvent& event) {
+  if (event.cells.empty() || !event.cells.front().first) return;
+  const KROGeoFactory* f = event.cells.front().first->GetFactory();
+  if (!f) return;
+  std::vector<int32_t> sources;
+  for (const KROBody* b : event.sources) sources.push_back(Tag(b));
+  const int32_t target = Tag(event.target);
+  // Snapshot of the records of the factory.
+  std::vector<std::pair<const KROGeometry*, Stored>> records;
+  Store& st = TheStore();
+  {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    for (const auto& pair : event.cells)
+      if (pair.first && pair.second) st.origins[KeyOf(pair.second)] = {pair.second, Tag(pair.first)};
+    if (event.target && !sources.empty() && sources.front() != target)
+      st.origins[KeyOf(event.target)] = {event.target, sources.front()};
+    for (const auto& entry : st.carriers)
+      if (entry.first.first == f && Live(entry.first, entry.second))
+        for (const Stored& s : entry.second.marks) records.emplace_back(entry.second.object, s);
+  }
+  auto image = [&](int32_t tag, bool& mapped) -> int32_t {
+    KROGeometry* g = Resolve<KROGeometry>(f, tag);
+    KROGeometry* i = g ? event.image(g) : nullptr;
+    if (!i) return tag;
+    mapped = true;
+    return Tag(i);
+  };
+  auto isSource = [&](int32_t body) {
+    return std::find(sources.begin(), sources.end(), body) != sources.end();
+  };
+  std::vector<std::pair<const KROGeometry*, Stored>> copies;
+  for (const auto& r : records) {
+    Stored s = r.second;
+    KROGeometry* carrierImage = event.image(r.first);
+    bool cellMapped = false, other = false;
+    s.cell = image(s.cell, cellMapped);
+    s.along = image(s.along, other);
+    s.other = image(s.other, other);
+    s.other2 = image(s.other2, other);
+    s.track = image(s.track, other);
+    bool geometryMapped = false;
+    s.geometry = image(s.geometry, geometryMapped);
+    s.geometry2 = image(s.geometry2, geometryMapped);
+    if (!carrierImage && !cellMapped) continue;
+    if (carrierImage && (sources.empty() || isSource(s.marked))) s.marked = target;
+    if (cellMapped && isSource(s.marking)) s.marking = target;
+    copies.emplace_back(carrierImage ? carrierImage : r.first, s);
+  }
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (const auto& c : copies) {
+    Carrier& entry = st.carriers[KeyOf(c.first)];
+    if (entry.object != c.first) {
+      entry.object = c.first;
+      entry.marks.clear();
+    }
+    entry.marks.push_back(c.second);
+  }
+}
+
+const bool followerAdded = (KROAddDuplicationFollower(&FollowDuplication), true);
+
+}  // namespace
+
+void KROTopAddMark(const KROGeometry* carrier, const KROTopMark& mark) {
+  (void)followerAdded;
+  if (!carrier || !carrier->GetFactory() || !mark.cell) return;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  Carrier& entry = st.carriers[KeyOf(carrier)];
+  if (entry.object != carrier) {
+    entry.object = carrier;
+    entry.marks.clear();
+  }
+  entry.marks.push_back(ToStored(mark));
+}
+
+void KROTopGetMarks(const KROGeometry* carrier, std::vector<KROTopMark>& marks) { GetMarks(carrier, marks, false); }
+
+void KROTopGetActiveMarks(const KROGeometry* carrier, std::vector<KROTopMark>& marks) {
+  GetMarks(carrier, marks, true);
+}
+
+int KROTopGetMarkStatus(const KROGeometry* carrier) {
   std::vector<KROTopMark> marks;
-  KROTopGetMarks(face, marks);
+  KROTopGetMarks(carrier, marks);
   int status = 0;
   for (const KROTopMark& m : marks) status |= m.kind;
   return status & 0xff;
 }
 
-void KROTopClearMarks(const KROCell* face) {
-  if (!face || !face->GetFactory()) return;
+void KROTopClearMarks(const KROGeometry* carrier) {
+  if (!carrier || !carrier->GetFactory()) return;
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  st.faces.erase({face->GetFactory(), face->GetPersistentTag()});
+  st.carriers.erase(KeyOf(carrier));
+}
+
+int KROTopRemoveMarksIf(const KROGeometry* carrier, const std::function<bool(const KROTopMark&)>& match) {
+  if (!carrier || !carrier->GetFactory()) return 0;
+  const KROGeoFactory* f = carrier->GetFactory();
+  std::vector<Stored> marks;
+  Store& st = TheStore();
+  {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    auto it = st.carriers.find(KeyOf(carrier));
+    if (it == st.carriers.end() || it->second.object != carrier) return 0;
+    marks = it->second.marks;
+  }
+  // The match runs unlocked: it may read the kernel.
+  std::vector<Stored> kept;
+  int removed = 0;
+  for (const Stored& s : marks) {
+    const KROTopMark m = FromStored(f, s);
+    if (m.cell && match(m))
+      ++removed;
+    else
+      kept.push_back(s);
+  }
+  if (removed) {
+    std::lock_guard<std::mutex> lock(st.mutex);
+    auto it = st.carriers.find(KeyOf(carrier));
+    if (it != st.carriers.end()) it->second.marks.swap(kept);
+  }
+  return removed;
 }
 
 void KROTopRemoveMarks(const KROBody* markedBody, const KROBody* markingBody) {
@@ -92,14 +286,163 @@ void KROTopRemoveMarks(const KROBody* markedBody, const KROBody* markingBody) {
   const int32_t a = markedBody->GetPersistentTag(), b = markingBody->GetPersistentTag();
   Store& st = TheStore();
   std::lock_guard<std::mutex> lock(st.mutex);
-  for (auto& entry : st.faces) {
+  for (auto& entry : st.carriers) {
     if (entry.first.first != markedBody->GetFactory()) continue;
-    auto& v = entry.second.second;
-    std::vector<Stored> kept;
-    for (const Stored& s : v)
-      if (s.marked != a || s.marking != b) kept.push_back(s);
-    v.swap(kept);
+    auto& v = entry.second.marks;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return s.marked == a && s.marking == b; }),
+            v.end());
   }
+}
+
+void KROTopGetCarriers(const KROGeoFactory* factory, std::vector<KROGeometry*>& carriers) {
+  carriers.clear();
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (const auto& entry : st.carriers)
+    if (entry.first.first == factory && !entry.second.marks.empty() && Live(entry.first, entry.second))
+      carriers.push_back(const_cast<KROGeometry*>(entry.second.object));
+}
+
+void KROTopForgetCell(const KROCell* cell) {
+  if (!cell || !cell->GetFactory()) return;
+  const Key key = KeyOf(cell);
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.carriers.erase(key);
+  st.disconnect.erase(key);
+  for (auto& entry : st.carriers) {
+    if (entry.first.first != key.first) continue;
+    auto& v = entry.second.marks;
+    v.erase(std::remove_if(v.begin(), v.end(), [&](const Stored& s) { return Names(s, key.second); }), v.end());
+  }
+}
+
+void KROTopForgetCuttingData(const KROBody* body) {
+  if (!body || !body->GetFactory()) return;
+  const KROGeoFactory* f = body->GetFactory();
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, -1);
+  std::vector<int32_t> tags;
+  for (int i = 1; i <= cells.Size(); ++i) tags.push_back(cells[i]->GetPersistentTag());
+  std::vector<const KROGeometry*> shells;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) shells.push_back(body->GetDomain(i));
+  for (int i = 1; i <= cells.Size(); ++i)
+    for (int32_t k = 1; k <= cells[i]->GetNbDomains(); ++k) shells.push_back(cells[i]->GetDomain(k));
+  for (const KROGeometry* s : shells)
+    if (s) tags.push_back(s->GetPersistentTag());
+  std::sort(tags.begin(), tags.end());
+  auto held = [&](int32_t tag) { return tag && std::binary_search(tags.begin(), tags.end(), tag); };
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (auto it = st.carriers.begin(); it != st.carriers.end();) {
+    if (it->first.first == f && held(it->first.second)) {
+      it = st.carriers.erase(it);
+      continue;
+    }
+    if (it->first.first == f) {
+      auto& v = it->second.marks;
+      v.erase(std::remove_if(v.begin(), v.end(),
+                             [&](const Stored& s) { return held(s.cell) || held(s.track) || held(s.other); }),
+              v.end());
+    }
+    ++it;
+  }
+  for (auto it = st.disconnect.begin(); it != st.disconnect.end();)
+    it = (it->first.first == f && held(it->first.second)) ? st.disconnect.erase(it) : std::next(it);
+}
+
+void KROTopSetContextActive(const KROBody* b1, const KROBody* b2, bool active) {
+  const KROGeoFactory* f = b1 ? b1->GetFactory() : (b2 ? b2->GetFactory() : nullptr);
+  if (!f) return;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.contexts[{f, Tag(b1), Tag(b2)}] = active;
+  st.contexts[{f, Tag(b2), Tag(b1)}] = active;
+}
+
+bool KROTopIsContextActive(const KROBody* markedBody, const KROBody* markingBody) {
+  const KROGeoFactory* f = markedBody ? markedBody->GetFactory() : (markingBody ? markingBody->GetFactory() : nullptr);
+  if (!f) return true;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  return ActiveLocked(st, f, Tag(markedBody), Tag(markingBody));
+}
+
+void KROTopSetContextsOf(const KROBody* body, bool active) {
+  if (!body || !body->GetFactory()) return;
+  const KROGeoFactory* f = body->GetFactory();
+  const int32_t tag = body->GetPersistentTag();
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  for (const auto& entry : st.carriers)
+    if (entry.first.first == f)
+      for (const Stored& s : entry.second.marks)
+        if (s.marked == tag || s.marking == tag) pairs.emplace_back(s.marked, s.marking);
+  for (const auto& c : st.contexts)
+    if (std::get<0>(c.first) == f && (std::get<1>(c.first) == tag || std::get<2>(c.first) == tag))
+      pairs.emplace_back(std::get<1>(c.first), std::get<2>(c.first));
+  for (const auto& p : pairs) st.contexts[{f, p.first, p.second}] = active;
+}
+
+void KROTopForgetContext(const KROBody* b1, const KROBody* b2) {
+  const KROGeoFactory* f = b1 ? b1->GetFactory() : (b2 ? b2->GetFactory() : nullptr);
+  if (!f) return;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.contexts.erase({f, Tag(b1), Tag(b2)});
+  st.contexts.erase({f, Tag(b2), Tag(b1)});
+}
+
+KROGeometry* KROTopGetOrigin(const KROGeometry* object) {
+  if (!object || !object->GetFactory()) return nullptr;
+  const KROGeoFactory* f = object->GetFactory();
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  auto it = st.origins.find(KeyOf(object));
+  if (it == st.origins.end() || it->second.object != object) return nullptr;
+  return Resolve<KROGeometry>(f, it->second.source);
+}
+
+void KROTopAddDisconnectSide(const KROCell* cell, const KROTopDisconnectSide& data) {
+  if (!cell || !cell->GetFactory()) return;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  Disconnect& d = st.disconnect[KeyOf(cell)];
+  if (d.object != cell) {
+    d.object = cell;
+    d.sides.clear();
+  }
+  if (data.piece) d.sides.push_back({Tag(data.piece), data.side, data.orientation});
+}
+
+void KROTopMarkDisconnected(const KROCell* cell) { KROTopAddDisconnectSide(cell, KROTopDisconnectSide()); }
+
+void KROTopGetDisconnectSides(const KROCell* cell, std::vector<KROTopDisconnectSide>& data) {
+  data.clear();
+  if (!cell || !cell->GetFactory()) return;
+  const KROGeoFactory* f = cell->GetFactory();
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  auto it = st.disconnect.find(KeyOf(cell));
+  if (it == st.disconnect.end() || it->second.object != cell) return;
+  for (const StoredSide& s : it->second.sides)
+    if (KROCell* piece = Resolve<KROCell>(f, s.piece)) data.push_back({piece, s.side, s.orientation});
+}
+
+bool KROTopHasDisconnectData(const KROCell* cell) {
+  if (!cell || !cell->GetFactory()) return false;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  auto it = st.disconnect.find(KeyOf(cell));
+  return it != st.disconnect.end() && it->second.object == cell;
+}
+
+void KROTopClearDisconnectData(const KROCell* cell) {
+  if (!cell || !cell->GetFactory()) return;
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  st.disconnect.erase(KeyOf(cell));
 }
 
 }  // namespace kro_topoops

@@ -210,8 +210,7 @@ void KROTopologicalOperator::CleanTemporaryBoolean(KROBody* body) {
   if (KROTopEngine* engine = KROTopEngineRegistry::Find()) engine->GetAttributeKeys(keys);
   KROListPtrKROCell cells;
   body->GetAllCells(cells, -1);
-  for (int i = 1; i <= cells.Size(); ++i) {
+  for (int i = 1; i <= cells.Size(); ++i)
     for (int32_t key : keys) cells[i]->DeleteAttribute(key);
-    if (cells[i]->GetDimension() == 2) kro_topoops::KROTopClearMarks(cells[i]);
-  }
+  kro_topoops::KROTopForgetCuttingData(body);
 }
