@@ -1,0 +1,214 @@
+#ifndef KROSweep_h
+#define KROSweep_h
+// The sweep operator: every cell of a profile body swept along every cell of
+// a center body, the generated cells assembled into a new result body of
+// the caller's factory, each reported from the (center cell, profile cell)
+// pair that made it. The kinds (KROPrism, ...) replace virtual steps.
+#include <memory>
+#include <vector>
+
+#include "KROBoolType.h"
+#include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KROListPtr.h"
+#include "KROMathDirection.h"
+#include "KROSweepGeo2.h"
+#include "KROSweepLimit.h"
+
+class KROBody;
+class KRODomain;
+class KROEdge;
+class KROGeoFactory;
+class KROPLXJournalList;
+class KROSurface;
+class KROVertex;
+
+namespace kro_brepops {
+class Brep;
+class BrepCell;
+class Journal;
+class Spec;
+class SpecCell;
+}  // namespace kro_brepops
+
+class KRO_BREPOPS_EXPORT KROSweep {
+ public:
+  // Makes the (empty) result body in the factory and the sweep's journal as
+  // a child of the caller's; Start and End are offset limits at 0.
+  KROSweep(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROPLXJournalList* journal);
+  virtual ~KROSweep();
+  // The sweep owns its limits, operand, journal and tables: no copies.
+  KROSweep(const KROSweep&) = delete;
+  KROSweep& operator=(const KROSweep&) = delete;
+
+  void SetProfile(KROBody* profile);
+  KROBody* GetProfile() const { return _profile; }
+  KROBody* GetCenter() const { return _center; }
+
+  // Replaces the limit at the position (nothing outside 0..3).
+  void SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROGeometry* limit,
+                KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness);
+  void SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROListPtrKROCell& cells,
+                KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness);
+  // Null outside 0..3 or when unset. Limits live until the sweep is deleted.
+  KROSweepLimit* GetLimit(int id) const;
+  // Unless the sweep is a revolution, closure on makes both profile limits
+  // LastAlongAxis limits on the closure body; off removes them.
+  void SetProfileClosure(unsigned char closure, KROBody* body);
+  unsigned char GetProfileClosure() const { return _closure; }
+  void SetBoolean(KROBoolType type, KROBody* operand);
+  KROBody* GetBoolean(int& type) const;
+  void SetVirtualBoolean(unsigned char on) { _virtual = on; }
+  unsigned char IsOperationVirtual() const { return _virtual; }
+  void SetBothResult(unsigned char on) { _both = on; }
+  unsigned char IsBothResult() const { return _both; }
+  void SetExtrapolationOnly(unsigned char on) { _extrapolationOnly = on; }
+  void SetOldShapeRequested(unsigned char on) { _oldShape = on; }
+  void SetSimplification(unsigned char on) { _simplification = on; }
+  void SetFreezeMode(unsigned char on) { _freeze = on; }
+
+  // The pipeline: profile and center checked, topology, geometry, limit
+  // cells, loops closed, journal. On an error the run's records are
+  // released and the error goes on to the caller.
+  void Run();
+
+  // Raises KROTopOpInError 10 "TopOpInInvalidGeometry" when there is no
+  // result or it holds no cell.
+  KROBody* GetResult() const;
+  KROBody* GetBooleanResult() const;
+  unsigned char InvariantResult() const { return _invariant; }
+  KROPLXJournalList* GetTopReport() const { return _topReport; }
+  KROPLXJournalList* GetBooleanTopReport() const { return _booleanReport; }
+  KROListPtrKROCell GetTopCellList() const { return _top; }
+  KROListPtrKROCell GetBottomCellList() const { return _bottom; }
+  KROSweepType GetSweepType() const;
+  // First and last vertex of a one-wire body, the edges there and the
+  // vertices' sides on them.
+  void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
+                          KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const;
+
+ protected:
+  // ---- virtual steps
+  virtual void SetVerifCenter();
+  virtual void SetVerifProfile();
+  virtual void Report();
+  virtual void Clear();
+  virtual void Clear2();
+  virtual KROBody* SweepCnt(KROGeoFactory* factory);
+  virtual KROBody* SweepProf(KROGeoFactory* factory);
+  virtual void SetCenter() {}
+  virtual KRODomain* TopoMerge(KRODomain* center, KRODomain* profile, KRODomain* created);
+  virtual void MakeSelfSafe() {}
+  virtual void FixDegenerateCells() {}
+  virtual bool IsDegenerate(KRODomain*) { return false; }
+  virtual bool IsDegenerate(KROCell*) { return false; }
+  virtual void PostGeoExtrude();
+  virtual void NonIsoExtrude() {}
+  virtual bool IsCenterVertexC1(KROVertex*) { return true; }
+  virtual void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits);
+  virtual void GeoExtrude(kro_brepops::BrepCell* record);
+  virtual void GeoExtrude();
+  virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
+  virtual void CenterExtrapole() {}
+  virtual KROBody* ProfileClose(KROBody* profile);
+
+  // ---- mapping between operand cells and generated cells
+  kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
+  kro_brepops::SpecCell* GetProfile(const KROCell* cell) const;
+  void CreateBrep();
+  kro_brepops::Brep* GetTable(int center, int profile) const { return _tables[3 * center + profile].get(); }
+  kro_brepops::BrepCell* GetBrepCell(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
+  kro_brepops::BrepCell* GetBrepCell(const KROCell* generated) const;
+  KROCell* GetAssociateCntBrep(KRODomain* profileDomain, KROCell* center);
+  KROCell* GetAssociateProfBrep(KROCell* profile);
+  void GetCenterExtremities(KROVertex*& start, KROVertex*& end) const;
+  void SetLimitBrep();
+
+  // ---- topological extrusion
+  KROBody* TopoExtrude(KROBody* center, KROBody* profile);
+  KRODomain* TopoExtrude(KRODomain* center, KRODomain* profile);
+  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
+  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile, KROCell* parent,
+                                     int16_t side, KRODomain* domain);
+  KRODomain* DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback);
+  int16_t GetOrientation(KROCell* center, KROCell* profile);
+  static int16_t GetSide(int16_t orientation, int16_t side, const KROCell* cell);
+  KROSurParam GetPointOnFace(KROCell* face);
+  void AddLoop(KRODomain* loop);
+  void CloseLoops();
+
+  // The geometry linking two records sharing one side (null otherwise).
+  static KROGeometry* LinkingGeometry(kro_brepops::BrepCell* a, kro_brepops::BrepCell* b);
+
+  // Input and internal errors of the sweeps (never return).
+  [[noreturn]] static void RaiseInput(int number, const char* key);
+  [[noreturn]] static void RaiseInternal(int number, const char* key);
+
+  int _type = 0;
+  KROPLXJournalList* _topReport = nullptr;
+  KROPLXJournalList* _booleanReport = nullptr;
+  std::unique_ptr<kro_brepops::Journal> _journal;
+  KROGeoFactory* _factory;
+  std::unique_ptr<KROSweepGeo2Def> _geoDef;
+  KROBody* _givenProfile;
+  KROBody* _givenCenter;
+  KROBody* _profile;
+  KROBody* _center;
+  unsigned char _closure = 0;
+  std::unique_ptr<KROSweepLimit> _limits[4];
+  std::unique_ptr<kro_brepops::SweepOper> _operand;
+  unsigned char _virtual = 0;
+  unsigned char _both = 0;
+  unsigned char _extrapolationOnly = 0;
+  std::unique_ptr<kro_brepops::Spec> _profileSpec;
+  std::unique_ptr<kro_brepops::Spec> _centerSpec;
+  std::unique_ptr<kro_brepops::Brep> _tables[6];
+  KROListPtrKROCell _top;
+  KROListPtrKROCell _bottom;
+  std::vector<KRODomain*> _loops;
+  KROBody* _result = nullptr;
+  KROBody* _booleanResult = nullptr;
+  unsigned char _invariant = 0;
+  unsigned char _oldShape = 0;
+  unsigned char _simplification = 0;
+  unsigned char _freeze = 1;
+  unsigned char _existingOff = 1;
+  KROListPtr<KROSurface> _coSurfaces;
+};
+
+// A profile swept along a straight direction between two offsets.
+class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
+ public:
+  KROPrism(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction, double start, double end,
+           KROPLXJournalList* journal);
+  ~KROPrism() override;
+  const KROMathDirection& GetDirection() const { return _direction; }
+  double GetStartOffset() const { return _start; }
+  double GetEndOffset() const { return _end; }
+  void SetStiffenerMode(unsigned char mode, unsigned char side) {
+    _stiffener = mode;
+    _stiffenerSide = side;
+  }
+  unsigned char GetStiffenerMode(unsigned char& side) const {
+    side = _stiffenerSide;
+    return _stiffener;
+  }
+  // Extent of the result along the direction from the point, 0.1 in from
+  // each end. Valid after Run.
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
+
+ protected:
+  void SetVerifCenter() override {}
+  void Clear() override;
+  KROBody* SweepCnt(KROGeoFactory* factory) override;
+  void CenterExtrapole() override;
+
+ private:
+  KROMathDirection _direction;
+  double _start;
+  double _end;
+  unsigned char _stiffener = 0;
+  unsigned char _stiffenerSide = 1;
+  KROBody* _ownCenter = nullptr;
+};
+#endif
