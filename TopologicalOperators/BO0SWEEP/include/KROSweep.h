@@ -11,7 +11,9 @@
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
 #include "KROListPtr.h"
+#include "KROMathAxis.h"
 #include "KROMathDirection.h"
+#include "KROMathPoint.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepLimit.h"
 
@@ -140,6 +142,12 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // The geometry linking two records sharing one side (null otherwise).
   static KROGeometry* LinkingGeometry(kro_brepops::BrepCell* a, kro_brepops::BrepCell* b);
 
+  // Removes a center body the kind built (in the construction factory) and
+  // forgets it.
+  void RemoveCenter(KROBody*& center);
+  // Extent of the result along the direction from the point, 0.1 in from
+  // each end.
+  void LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
   // Input and internal errors of the sweeps (never return).
   [[noreturn]] static void RaiseInput(int number, const char* key);
   [[noreturn]] static void RaiseInternal(int number, const char* key);
@@ -195,7 +203,9 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   }
   // Extent of the result along the direction from the point, 0.1 in from
   // each end. Valid after Run.
-  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
+    LengthAlong(point, direction, min, max);
+  }
 
  protected:
   void SetVerifCenter() override {}
@@ -209,6 +219,39 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   double _end;
   unsigned char _stiffener = 0;
   unsigned char _stiffenerSide = 1;
+  KROBody* _ownCenter = nullptr;
+};
+
+// A profile turned about an axis (its origin and third direction) from a
+// start to an end angle (radians). A span within the square root of the
+// math epsilon of a half turn is a half turn, one that short of a whole
+// turn is a full turn, built from start + 0.5 unless "KRONewRevol360" is
+// set. Profiles touching the axis need the safe-profile step, not built
+// yet: Run refuses them with "TopOpIntNotImplemented".
+class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
+ public:
+  KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
+           KROPLXJournalList* journal);
+  ~KRORevol() override;
+  KROMathAxis GetAxis() const { return _axis; }
+  double GetStartAngle() const { return _start; }
+  double GetEndAngle() const { return _end; }
+  unsigned char IsFullTurn() const { return _full; }
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
+    LengthAlong(point, direction, min, max);
+  }
+
+ protected:
+  void SetVerifCenter() override {}
+  void MakeSelfSafe() override;
+  void Clear() override;
+  KROBody* SweepCnt(KROGeoFactory* factory) override;
+
+ private:
+  KROMathAxis _axis;
+  double _start;
+  double _end;
+  unsigned char _full = 0;
   KROBody* _ownCenter = nullptr;
 };
 #endif

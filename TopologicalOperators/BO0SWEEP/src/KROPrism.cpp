@@ -36,17 +36,11 @@ KROPrism::KROPrism(KROGeoFactory* factory, KROBody* profile, const KROMathDirect
   _geoDef.reset(new KROSweepGeo2Def(KROSweepPrism, KROMathAxis(), _existingOff, factory));
 }
 
-KROPrism::~KROPrism() {
-  if (_ownCenter && _factory && _factory->GetImplicitFactory()->IsValidObject(_ownCenter))
-    _factory->GetImplicitFactory()->Remove(_ownCenter, 0);
-}
+KROPrism::~KROPrism() { RemoveCenter(_ownCenter); }
 
 void KROPrism::Clear() {
   KROSweep::Clear();
-  if (_ownCenter && _factory->GetImplicitFactory()->IsValidObject(_ownCenter))
-    _factory->GetImplicitFactory()->Remove(_ownCenter, 0);
-  _ownCenter = nullptr;
-  _center = nullptr;
+  RemoveCenter(_ownCenter);
 }
 
 void KROPrism::CenterExtrapole() {
@@ -140,8 +134,8 @@ KROBody* KROPrism::SweepCnt(KROGeoFactory* factory) {
   return body;
 }
 
-void KROPrism::GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min,
-                         double& max) const {
+void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min,
+                           double& max) const {
   KROMathBox box;
   GetResult()->GetBoundingBox(box);
   kro_brepops::BoxRangeOnLine(box, KROMathLine(point, direction), min, max);

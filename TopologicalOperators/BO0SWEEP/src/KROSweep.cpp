@@ -196,6 +196,13 @@ void KROSweep::Clear() {
   }
 }
 
+void KROSweep::RemoveCenter(KROBody*& center) {
+  KROGeoFactory* scratch = _factory ? _factory->GetImplicitFactory() : nullptr;
+  if (center && scratch && scratch->IsValidObject(center)) scratch->Remove(center, 0);
+  if (_center == center) _center = nullptr;
+  center = nullptr;
+}
+
 void KROSweep::Clear2() {
   for (auto& table : _tables) table.reset();
 }
