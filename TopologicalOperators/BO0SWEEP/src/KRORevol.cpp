@@ -1,6 +1,7 @@
 // The revolution: a profile turned about an axis between two angles; the
 // center is a circle of radius 10 about the axis, in two edges for a full
 // turn.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -8,15 +9,20 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROCircle.h"
 #include "KROKernelTolerances.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
+#include "KROMathBox.h"
+#include "KROMathBox2D.h"
 #include "KROMathLine.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSweep.h"
+#include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROVertex.h"
 #include "KROWire.h"
@@ -60,10 +66,41 @@ void KRORevol::Clear() {
 }
 
 void KRORevol::MakeSelfSafe() {
-  // A profile touching the axis needs its on-axis cells recorded as
-  // degenerate and merged; that step is not built yet.
   const KROMathLine axis(_axis.GetOrigin(), _axis.GetThirdDirection());
   const double resolution = _factory->GetResolution(0);
+  // A profile whose box the axis misses is safe as it is.
+  KROMathBox box;
+  _profile->GetBoundingBox(box);
+  if (box.IsEmpty()) return;
+  box.Inflate(resolution);
+  if (!kro_brepops::BoxFootprint(box, axis).IsContaining(KROMathPoint2D(0.0, 0.0))) return;
+  const KROMathVector d(_axis.GetThirdDirection());
+  KROListPtrKROCell faces;
+  _profile->GetAllCells(faces, 2);
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    auto* plane = dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface());
+    if (!plane) continue;
+    const KROMathVector n(plane->GetNormal());
+    if ((n ^ d).Norm() <= kro_tol::AngularResolution(_factory)) RaiseInput(24, "TopOpInProfilePerpendicularToAxis");
+    // The axis in the face's plane with corners on both of its sides
+    // cuts through the face.
+    if (std::fabs(n * d) > kro_tol::AngularResolution(_factory) ||
+        std::fabs((_axis.GetOrigin() - plane->GetOrigin()) * n) > resolution)
+      continue;
+    KROListPtrKROCell corners;
+    faces[i]->GetCommonBorderCells(faces[i], corners, 0);
+    double low = 0.0, high = 0.0;
+    for (int32_t k = 1; k <= corners.Size(); ++k) {
+      auto* point = static_cast<KROVertex*>(corners[k])->GetPoint();
+      if (!point) continue;
+      const double side = ((point->GetMathPoint() - _axis.GetOrigin()) ^ d) * n;
+      low = std::min(low, side);
+      high = std::max(high, side);
+    }
+    if (low < -resolution && high > resolution) RaiseInput(20, "TopOpInAxisProfileIntersection");
+  }
+  // A profile touching the axis needs its on-axis cells recorded as
+  // degenerate and merged; that step is not built yet.
   KROListPtrKROCell vertices;
   _profile->GetAllCells(vertices, 0);
   for (int32_t i = 1; i <= vertices.Size(); ++i) {

@@ -117,6 +117,11 @@ KROBody* KROSweep::GetBooleanResult() const {
 void KROSweep::Run() {
   // What needs the relimitation (limits other than offsets, an operand)
   // or the thickness is refused before anything is built.
+  // A limit stopping on a body needs one.
+  for (const auto& limit : _limits)
+    if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
+        !(limit->GetType() != Until && limit->GetPropagationBody()))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
   int active = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");

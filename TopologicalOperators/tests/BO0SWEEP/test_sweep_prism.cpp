@@ -202,6 +202,11 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
     KROPrism prism(factory, profile, up, 0.0, 5.0, nullptr);
     prism.SetLimit(End, OffsetFromProfile, 0, 5.0, nullptr, nullptr, Single, 1);
     EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+    // A limit stopping on a body without one.
+    for (KROLimitType type : {Until, NextAlongAxis, LastAlongAxis}) {
+      prism.SetLimit(End, type, 0, 5.0, nullptr, nullptr, Single, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+    }
     prism.SetLimit(static_cast<KROLimit>(7), OffsetFromProfile, 0, 5.0, nullptr, nullptr, Single, 0);
     EXPECT_EQ(prism.GetLimit(7), nullptr);
   }

@@ -75,9 +75,19 @@ TEST_F(RevolTest, AnglesAndRefusals) {
     KRORevol revol(factory, profile, KROMathAxis(), 1.0, 1.0, nullptr);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
   }
-  {
-    KRORevol revol(factory, XZRectangle(factory, 0, 0, 5, 10), KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  // The axis touching, cutting through, or normal to the profile.
+  struct Refusal {
+    KROBody* profile;
+    const char* error;
+  };
+  KROPlane* xy = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam square[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+  for (const Refusal& r : {Refusal{XZRectangle(factory, 0, 0, 5, 10), "KROTopOpIntError:TopOpIntNotImplemented"},
+                           Refusal{XZRectangle(factory, -2, 0, 2, 3), "KROTopOpInError:TopOpInAxisProfileIntersection"},
+                           Refusal{KROPolygon(factory, xy, square, 4, nullptr),
+                                   "KROTopOpInError:TopOpInProfilePerpendicularToAxis"}}) {
+    KRORevol revol(factory, r.profile, KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), r.error);
   }
 }
 
