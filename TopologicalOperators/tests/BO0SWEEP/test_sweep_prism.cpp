@@ -13,6 +13,8 @@
 #include "KRODomain.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrapolateBody.h"
 #include "KROFace.h"
 #include "KROLine.h"
 #include "KROLoop.h"
@@ -184,6 +186,69 @@ TEST_F(PrismTest, SkinFromAnOpenWire) {
   }
   EXPECT_EQ(faces, 2);
   EXPECT_EQ(edges, 6);
+}
+
+// Lengths of the edges of a one-wire body, in wire order.
+std::vector<double> EdgeLengths(KROBody* body) {
+  std::vector<double> lengths;
+  KRODomain* wire = body->GetDomain(1);
+  for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+    KROCrvParam a, b;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(i));
+    edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+    lengths.push_back((edge->GetCurve()->EvalPoint(a) - edge->GetCurve()->EvalPoint(b)).Norm());
+  }
+  return lengths;
+}
+
+struct ExtensionCase {
+  bool replace;
+  double length, defaultLength;
+  std::vector<double> expected;
+};
+
+class Extension : public OperatorTest, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(Extension, StraightEndByALength) {
+  const ExtensionCase& c = GetParam();
+  KROBody* wire = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)});
+  KROVertex *start = nullptr, *end = nullptr;
+  static_cast<KROEdge*>(wire->GetDomain(1)->GetCell(1))->GetVertices(&start, &end);
+  KROPLXJournalList journal;
+  KROExtrapolateBody extension(factory, wire, nullptr, &journal, c.defaultLength);
+  if (c.replace) extension.SetReplaceMode();
+  extension.SetLimitToExtrapolate(end, c.length);
+  extension.SetLimitToExtrapolate(wire->GetDomain(1)->GetCell(1), 1.0);  // an edge: ignored
+  extension.Run();
+  ASSERT_NE(extension.GetResult(), wire);
+  const std::vector<double> lengths = EdgeLengths(extension.GetResult());
+  ASSERT_EQ(lengths.size(), c.expected.size());
+  for (size_t i = 0; i < lengths.size(); ++i) EXPECT_NEAR(lengths[i], c.expected[i], factory->GetResolution(0));
+  EXPECT_EQ(EdgeLengths(wire), std::vector<double>{5.0});  // the input is unchanged
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Extension,
+                         ::testing::Values(ExtensionCase{true, 3.0, 0.0, {8.0}},
+                                           ExtensionCase{false, 3.0, 0.0, {5.0, 3.0}},
+                                           ExtensionCase{false, 2.0, 1.0, {5.0, 3.0}}));
+
+TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
+  KROBody* wire = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)});
+  KROVertex *start = nullptr, *end = nullptr;
+  static_cast<KROEdge*>(wire->GetDomain(1)->GetCell(1))->GetVertices(&start, &end);
+  // Past the far corner of a box along +x; nothing with a direction across
+  // the tangent.
+  const KROMathBox box(KROMathPoint(0, -1, -1), KROMathPoint(12, 1, 1));
+  KROExtrapolateBody toBox(factory, wire, nullptr, nullptr, 0.0);
+  toBox.SetLimitToExtrapolate(end, &box);
+  toBox.Run();
+  EXPECT_EQ(EdgeLengths(toBox.GetResult()).size(), 2u);
+  EXPECT_NEAR(EdgeLengths(toBox.GetResult())[1], 7.0, factory->GetResolution(0));
+  const KROMathDirection across(KROMathVector(0, 1, 0));
+  KROExtrapolateBody none(factory, wire, nullptr, nullptr, 0.0);
+  none.SetLimitToExtrapolate(end, &across, &box);
+  none.Run();
+  EXPECT_EQ(none.GetResult(), wire);
 }
 
 TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
