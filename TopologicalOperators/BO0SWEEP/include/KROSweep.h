@@ -254,4 +254,27 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   unsigned char _full = 0;
   KROBody* _ownCenter = nullptr;
 };
+// A profile swept along a center of curves, the moving frame given by an
+// extruder (its co-operand surfaces gathered, corners of the center found)
+// or by an extrusion definition; neither is owned. The center's edges are
+// not split where the swept cells ask for it yet.
+class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
+ public:
+  KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
+              KROPLXJournalList* journal);
+  KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
+              KROPLXJournalList* journal);
+  ~KROSweepDef() override;
+
+ protected:
+  void SetCenter() override;
+  bool IsCenterVertexC1(KROVertex* vertex) override;
+  void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) override;
+  void CenterExtrapole() override;
+
+ private:
+  KROListPtr<KROVertex> _corners;
+  KROListPtr<KROEdge> _cornerEdges;
+  std::vector<KROCrvLimits> _cornerLimits;
+};
 #endif

@@ -15,6 +15,8 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROExtrapolateBody.h"
+#include "KROExtruder.h"
+#include "KROCircle.h"
 #include "KROFace.h"
 #include "KROLine.h"
 #include "KROLoop.h"
@@ -249,6 +251,37 @@ TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
   none.SetLimitToExtrapolate(end, &across, &box);
   none.Run();
   EXPECT_EQ(none.GetResult(), wire);
+}
+
+TEST_F(PrismTest, SquareAlongAQuarterCircle) {
+  // The bent bar's volume is the square's area times the path of its
+  // centroid, which runs on the center line: 1 * (10 * pi / 2).
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* center = factory->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(factory, center);
+  KROVertex* b = kro_test::NewVertex(factory, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(arc,
+                     kro_test::MakeEdgeGeometry(
+                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+                     a, b);
+  wire->AddCell(arc, 1);
+  center->Completed(1, "arc");
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Count(result, 2), 6);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  // The swept surfaces approximate the bar within a tenth of the
+  // resolution.
+  EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI, 5.0 * KROPI * 1e-4);
 }
 
 TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
