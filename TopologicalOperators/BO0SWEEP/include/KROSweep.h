@@ -33,6 +33,20 @@ class Spec;
 class SpecCell;
 }  // namespace kro_brepops
 
+// The sweeps' trace switch for outside users: read at library load from
+// "KROSWEEPTRACE" (a decimal integer; 0 when unset or not a number).
+// Nothing in the sweeps reads it: their dumps print at modeler trace level
+// -10 or lower.
+class KRO_BREPOPS_EXPORT KRODebugSweep {
+ public:
+  static int32_t TraceOn;
+  // Stores the level; announces the switch on the modeler's output.
+  static void SetTraceLevel(int32_t level);
+  // The level of a text, 0 for a null text or one that is not a whole
+  // decimal integer of 32 bits.
+  static int32_t ParseLevel(const char* text);
+};
+
 class KRO_BREPOPS_EXPORT KROSweep {
  public:
   // Makes the (empty) result body in the factory and the sweep's journal as

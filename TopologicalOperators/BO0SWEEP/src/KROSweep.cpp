@@ -2,6 +2,8 @@
 // mapping between operand cells and generated cells, the journal.
 #include "KROSweep.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "KROBody.h"
@@ -21,6 +23,23 @@ using kro_brepops::Brep;
 using kro_brepops::BrepCell;
 using kro_brepops::Spec;
 using kro_brepops::SpecCell;
+
+int32_t KRODebugSweep::ParseLevel(const char* text) {
+  if (!text || !*text) return 0;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (errno || *end || value < INT32_MIN || value > INT32_MAX) return 0;
+  return static_cast<int32_t>(value);
+}
+
+int32_t KRODebugSweep::TraceOn = KRODebugSweep::ParseLevel(std::getenv("KROSWEEPTRACE"));
+
+void KRODebugSweep::SetTraceLevel(int32_t level) {
+  KROPLXOutput::_std_out << (level ? "*******  Dynamic Sweep Trace Activation   *******\n"
+                                   : "******* Dynamic Sweep Trace Desactivation *******\n");
+  TraceOn = level;
+}
 
 void KROSweep::RaiseInput(int number, const char* key) {
   (new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);

@@ -54,6 +54,7 @@ void KROSweepDef::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) {
 }
 
 void KROSweepDef::CenterExtrapole() {
+  SetVerifCenter();
   // Offset limits stand at the center's ends; the others wait for the
   // relimitation (refused by Run before this point).
   KROVertex *first = nullptr, *last = nullptr;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KROBody.h"
@@ -37,6 +38,10 @@
 namespace {
 
 using PrismTest = OperatorTest;
+
+// A sweep owns its limits, operand and journal: it cannot be copied.
+static_assert(!std::is_copy_constructible<KROSweep>::value && !std::is_copy_assignable<KROSweep>::value);
+static_assert(!std::is_copy_constructible<KROPrism>::value && !std::is_copy_constructible<KRORevol>::value);
 
 KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
   KROPlane* plane =
@@ -284,7 +289,25 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI, 5.0 * KROPI * 1e-4);
 }
 
+TEST_F(PrismTest, TraceLevelFromText) {
+  EXPECT_EQ(KRODebugSweep::ParseLevel(nullptr), 0);
+  EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
+  EXPECT_EQ(KRODebugSweep::ParseLevel("12abc"), 0);
+  EXPECT_EQ(KRODebugSweep::ParseLevel("99999999999"), 0);
+}
+
 TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
+  {
+    // A solid profile; a solid as the center of a general sweep.
+    kro_test::Solid box = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                                KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1));
+    KROPrism prism(factory, box.body, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 5.0, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidDimension");
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, Rectangle(factory, 1, 1), box.body, &extruder, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidCenterDimension");
+    EXPECT_EQ(Count(box.body, 2), 6);  // the operands are left as they were
+  }
   KROBody* profile = Rectangle(factory, 10, 20);
   const KROMathDirection up(KROMathVector(0, 0, 1));
   {
