@@ -4,6 +4,7 @@
 // a center body, the generated cells assembled into a new result body of
 // the caller's factory, each reported from the (center cell, profile cell)
 // pair that made it. The kinds (KROPrism, ...) replace virtual steps.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,12 @@ class KRO_BREPOPS_EXPORT KROSweep {
   kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile, KROCell* parent,
                                      int16_t side, KRODomain* domain);
   KRODomain* DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback);
+  // Visits the bounding cells of `of` with their sides and the bounding
+  // domain of `created` taking their images: DomainExtrude at each new
+  // domain of the walk, by `increase` (negative: the bounding cell's
+  // dimension).
+  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
+                    const std::function<void(KROCell*, int16_t, KRODomain*)>& visit);
   int16_t GetOrientation(KROCell* center, KROCell* profile);
   static int16_t GetSide(int16_t orientation, int16_t side, const KROCell* cell);
   KROSurParam GetPointOnFace(KROCell* face);

@@ -233,22 +233,26 @@ void KROSweep::Clear2() {
 
 // ---------------------------------------------------------------- mapping
 
-SpecCell* KROSweep::GetCenter(const KROCell* cell) const {
-  SpecCell* spec = _centerSpec ? _centerSpec->GetSpecCell(cell) : nullptr;
-  if (!spec) {
-    if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << "erreur Get SpecCell sur la center curve\n";
-    RaiseInternal(16, "TopOpIntBadGeometry");
+namespace {
+
+// The numbered cell of an operand; none is an internal error.
+SpecCell* OperandCell(const Spec* spec, const KROCell* cell, const char* trace) {
+  SpecCell* found = spec ? spec->GetSpecCell(cell) : nullptr;
+  if (!found) {
+    if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << trace;
+    (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   }
-  return spec;
+  return found;
+}
+
+}  // namespace
+
+SpecCell* KROSweep::GetCenter(const KROCell* cell) const {
+  return OperandCell(_centerSpec.get(), cell, "erreur Get SpecCell sur la center curve\n");
 }
 
 SpecCell* KROSweep::GetProfile(const KROCell* cell) const {
-  SpecCell* spec = _profileSpec ? _profileSpec->GetSpecCell(cell) : nullptr;
-  if (!spec) {
-    if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << "erreur Get SpecCell sur le profile body\n";
-    RaiseInternal(16, "TopOpIntBadGeometry");
-  }
-  return spec;
+  return OperandCell(_profileSpec.get(), cell, "erreur Get SpecCell sur le profile body\n");
 }
 
 void KROSweep::CreateBrep() {

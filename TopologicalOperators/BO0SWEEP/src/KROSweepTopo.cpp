@@ -2,6 +2,7 @@
 // once, its boundary built from the boundaries of the pair, the swept faces'
 // loops re-threaded and registered, swept face domains merged into one
 // volume.
+#include <functional>
 #include <memory>
 
 #include "KROBody.h"
@@ -26,6 +27,18 @@ namespace {
 int16_t Unit(int16_t orientation) { return orientation == -1 ? -1 : 1; }
 
 }  // namespace
+
+void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
+                            const std::function<void(KROCell*, int16_t, KRODomain*)>& visit) {
+  std::unique_ptr<KROBoundaryIterator> it(of->CreateBoundaryIterator());
+  KRODomain* target = fallback;
+  int16_t s = 1, fresh = 0;
+  KRODomain* domain = nullptr;
+  while (KROCell* b = it->Next(&s, &domain, &fresh)) {
+    if (fresh) target = DomainExtrude(domain, increase < 0 ? b->GetDimension() : increase, created, fallback);
+    visit(b, Unit(s), target);
+  }
+}
 
 KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
   for (auto& limit : _limits)
@@ -80,22 +93,14 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
     first = _result->CreateDomain(static_cast<int16_t>(dim - 1), dim, 1);
     cell->AddDomain(first);
   }
-  auto walk = [&](KROCell* of, bool profileSide) {
-    std::unique_ptr<KROBoundaryIterator> it(of->CreateBoundaryIterator());
-    KRODomain* target = first;
-    int16_t s = 1, fresh = 0;
-    KRODomain* domain = nullptr;
-    while (KROCell* b = it->Next(&s, &domain, &fresh)) {
-      if (fresh)
-        target = DomainExtrude(domain, profileSide ? dc : b->GetDimension(), cell, first);
-      if (profileSide)
-        TopoExtrude(center, GetProfile(b), cell, GetSide(side, Unit(s), cc), target);
-      else
-        TopoExtrude(GetCenter(b), profile, cell, GetSide(side, Unit(s), b), target);
-    }
-  };
-  if (dp > 0) walk(pc, true);
-  if (dc > 0) walk(cc, false);
+  if (dp > 0)
+    WalkBoundary(pc, dc, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
+      TopoExtrude(center, GetProfile(b), cell, GetSide(side, s, cc), target);
+    });
+  if (dc > 0)
+    WalkBoundary(cc, -1, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
+      TopoExtrude(GetCenter(b), profile, cell, GetSide(side, s, b), target);
+    });
   if (dc == 1 && dp == 1 && first && first->GetNbCellUses() == 4) {
     KROCell* e[4];
     int16_t s[4];
@@ -175,35 +180,27 @@ KRODomain* KROSweep::TopoMerge(KRODomain* center, KRODomain* profile, KRODomain*
   lump->AddCell(volume, 1);
   KRODomain* shell = _result->CreateDomain(2, 3, 1);
   volume->AddDomain(shell);
+  // Side faces from the profile faces' edges, then the end faces at the
+  // center edges' vertices.
   for (int32_t f = 1; f <= profile->GetNbCellUses(); ++f) {
     KROCell* face = profile->GetCell(f);
-    std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
-    KRODomain* target = shell;
-    int16_t s = 1, fresh = 0;
-    KRODomain* domain = nullptr;
-    while (KROCell* e = it->Next(&s, &domain, &fresh)) {
-      if (fresh) target = DomainExtrude(domain, 1, volume, shell);
+    WalkBoundary(face, 1, volume, shell, [&](KROCell* e, int16_t s, KRODomain* target) {
       for (int32_t c = 1; c <= center->GetNbCellUses(); ++c) {
         KROCell* ce = center->GetCell(c);
         KROCell* side = GetBrepCell(GetCenter(ce), GetProfile(e))->GetBCell();
-        if (side) volume->AddBoundingCell(side, GetSide(GetOrientation(ce, face), Unit(s), ce), target, nullptr);
+        if (side) volume->AddBoundingCell(side, GetSide(GetOrientation(ce, face), s, ce), target, nullptr);
       }
-    }
+    });
   }
   for (int32_t c = 1; c <= center->GetNbCellUses(); ++c) {
     KROCell* ce = center->GetCell(c);
-    std::unique_ptr<KROBoundaryIterator> it(ce->CreateBoundaryIterator());
-    KRODomain* target = shell;
-    int16_t s = 1, fresh = 0;
-    KRODomain* domain = nullptr;
-    while (KROCell* v = it->Next(&s, &domain, &fresh)) {
-      if (fresh) target = DomainExtrude(domain, 0, volume, shell);
+    WalkBoundary(ce, 0, volume, shell, [&](KROCell* v, int16_t s, KRODomain* target) {
       for (int32_t f = 1; f <= profile->GetNbCellUses(); ++f) {
         KROCell* face = profile->GetCell(f);
         KROCell* cap = GetBrepCell(GetCenter(v), GetProfile(face))->GetBCell();
-        if (cap) volume->AddBoundingCell(cap, GetSide(GetOrientation(ce, face), Unit(s), v), target, nullptr);
+        if (cap) volume->AddBoundingCell(cap, GetSide(GetOrientation(ce, face), s, v), target, nullptr);
       }
-    }
+    });
   }
   for (int32_t c = 1; c <= center->GetNbCellUses(); ++c)
     for (int32_t f = 1; f <= profile->GetNbCellUses(); ++f)

@@ -99,6 +99,14 @@ int Count(KROBody* body, int16_t dim) {
   return cells.Size();
 }
 
+// A valid body with these numbers of faces, edges and vertices.
+void ExpectCells(KROBody* body, int faces, int edges, int vertices) {
+  EXPECT_EQ(Defect(body), "");
+  EXPECT_EQ(Count(body, 2), faces);
+  EXPECT_EQ(Count(body, 1), edges);
+  EXPECT_EQ(Count(body, 0), vertices);
+}
+
 // The type-21 items of a report list.
 std::vector<KROPLXJournalItem*> Items(KROPLXJournalList* list) {
   std::vector<KROPLXJournalItem*> items;
@@ -114,10 +122,7 @@ TEST_F(PrismTest, BoxFromARectangle) {
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 30.0, &journal);
   prism.Run();
   KROBody* result = prism.GetResult();
-  EXPECT_EQ(Defect(result), "");
-  EXPECT_EQ(Count(result, 2), 6);
-  EXPECT_EQ(Count(result, 1), 12);
-  EXPECT_EQ(Count(result, 0), 8);
+  ExpectCells(result, 6, 12, 8);
   KROListPtrKROCell faces;
   result->GetAllCells(faces, 2);
   for (int i = 1; i <= faces.Size(); ++i)
@@ -161,10 +166,7 @@ TEST_F(PrismTest, CylinderFromADiscOfOneClosedEdge) {
   KROPrism prism(factory, Disc(factory, 5.0), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
   prism.Run();
   KROBody* result = prism.GetResult();
-  EXPECT_EQ(Defect(result), "");
-  EXPECT_EQ(Count(result, 2), 3);
-  EXPECT_EQ(Count(result, 1), 3);
-  EXPECT_EQ(Count(result, 0), 2);
+  ExpectCells(result, 3, 3, 2);
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 250.0 * KROPI, 250.0 * KROPI * 1e-7);
 }
