@@ -36,8 +36,9 @@ enum KROSweepType : int32_t { KROSweepPrism = 1, KROSweepRevolution = 2, KROSwee
 class KRO_BREPOPS_EXPORT KROSweepGeo2Def {
  public:
   // Made for a prism (along any straight center, the profile at the origin)
-  // or a revolution (about the axis), on the factory's construction
-  // factory: an extrusion definition for flavour 1, an extruder for 0.
+  // or a revolution (about the axis), making its geometry in the factory
+  // given (the result's: cells take geometry of their own factory only):
+  // an extrusion definition for flavour 1, an extruder for 0.
   // Owns what it makes.
   KROSweepGeo2Def(KROSweepType type, const KROMathAxis& axis, unsigned char flavour, KROGeoFactory* factory);
   // The general sweep's: given, not owned; flavour 1 needs the definition,

@@ -25,7 +25,8 @@ const char* const kGeo = "KROSweepGeo2";
 KROSweepGeo2Def::KROSweepGeo2Def(KROSweepType type, const KROMathAxis& axis, unsigned char flavour,
                                  KROGeoFactory* factory)
     : _flavour(flavour), _owned(true) {
-  KROGeoFactory* scratch = factory ? factory->GetImplicitFactory() : nullptr;
+  // The swept geometry goes to the factory of the cells it is set on.
+  KROGeoFactory* scratch = factory;
   if (!scratch || (type != KROSweepPrism && type != KROSweepRevolution)) WrongType(kDef);
   if (type == KROSweepPrism) {
     if (flavour)

@@ -1,0 +1,301 @@
+#ifndef KROSweep_h
+#define KROSweep_h
+// The sweep operator: every cell of a profile body swept along every cell of
+// a center body, the generated cells assembled into a new result body of
+// the caller's factory, each reported from the (center cell, profile cell)
+// pair that made it. The kinds (KROPrism, ...) replace virtual steps.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "KROBoolType.h"
+#include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KROListPtr.h"
+#include "KROMathAxis.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROSweepGeo2.h"
+#include "KROSweepLimit.h"
+
+class KROBody;
+class KRODomain;
+class KROEdge;
+class KROGeoFactory;
+class KROPLXJournalList;
+class KROSurface;
+class KROVertex;
+
+namespace kro_brepops {
+class Brep;
+class BrepCell;
+class Journal;
+class Spec;
+class SpecCell;
+}  // namespace kro_brepops
+
+// The sweeps' trace switch for outside users: read at library load from
+// "KROSWEEPTRACE" (a decimal integer; 0 when unset or not a number).
+// Nothing in the sweeps reads it: their dumps print at modeler trace level
+// -10 or lower.
+class KRO_BREPOPS_EXPORT KRODebugSweep {
+ public:
+  static int32_t TraceOn;
+  // Stores the level; announces the switch on the modeler's output.
+  static void SetTraceLevel(int32_t level);
+  // The level of a text, 0 for a null text or one that is not a whole
+  // decimal integer of 32 bits.
+  static int32_t ParseLevel(const char* text);
+};
+
+class KRO_BREPOPS_EXPORT KROSweep {
+ public:
+  // Makes the (empty) result body in the factory and the sweep's journal as
+  // a child of the caller's; Start and End are offset limits at 0.
+  KROSweep(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROPLXJournalList* journal);
+  virtual ~KROSweep();
+  // The sweep owns its limits, operand, journal and tables: no copies.
+  KROSweep(const KROSweep&) = delete;
+  KROSweep& operator=(const KROSweep&) = delete;
+
+  void SetProfile(KROBody* profile);
+  KROBody* GetProfile() const { return _profile; }
+  KROBody* GetCenter() const { return _center; }
+
+  // Replaces the limit at the position (nothing outside 0..3).
+  void SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROGeometry* limit,
+                KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness);
+  void SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROListPtrKROCell& cells,
+                KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness);
+  // Null outside 0..3 or when unset. Limits live until the sweep is deleted.
+  KROSweepLimit* GetLimit(int id) const;
+  // Unless the sweep is a revolution, closure on makes both profile limits
+  // LastAlongAxis limits on the closure body; off removes them.
+  void SetProfileClosure(unsigned char closure, KROBody* body);
+  unsigned char GetProfileClosure() const { return _closure; }
+  void SetBoolean(KROBoolType type, KROBody* operand);
+  KROBody* GetBoolean(int& type) const;
+  void SetVirtualBoolean(unsigned char on) { _virtual = on; }
+  unsigned char IsOperationVirtual() const { return _virtual; }
+  void SetBothResult(unsigned char on) { _both = on; }
+  unsigned char IsBothResult() const { return _both; }
+  void SetExtrapolationOnly(unsigned char on) { _extrapolationOnly = on; }
+  void SetOldShapeRequested(unsigned char on) { _oldShape = on; }
+  void SetSimplification(unsigned char on) { _simplification = on; }
+  void SetFreezeMode(unsigned char on) { _freeze = on; }
+
+  // The pipeline: profile and center checked, topology, geometry, limit
+  // cells, loops closed, journal. On an error the run's records are
+  // released and the error goes on to the caller.
+  void Run();
+
+  // Raises KROTopOpInError 10 "TopOpInInvalidGeometry" when there is no
+  // result or it holds no cell.
+  KROBody* GetResult() const;
+  KROBody* GetBooleanResult() const;
+  unsigned char InvariantResult() const { return _invariant; }
+  KROPLXJournalList* GetTopReport() const { return _topReport; }
+  KROPLXJournalList* GetBooleanTopReport() const { return _booleanReport; }
+  KROListPtrKROCell GetTopCellList() const { return _top; }
+  KROListPtrKROCell GetBottomCellList() const { return _bottom; }
+  KROSweepType GetSweepType() const;
+  // First and last vertex of a one-wire body, the edges there and the
+  // vertices' sides on them.
+  void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
+                          KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const;
+
+ protected:
+  // ---- virtual steps
+  virtual void SetVerifCenter();
+  virtual void SetVerifProfile();
+  virtual void Report();
+  virtual void Clear();
+  virtual void Clear2();
+  virtual KROBody* SweepCnt(KROGeoFactory* factory);
+  virtual KROBody* SweepProf(KROGeoFactory* factory);
+  virtual void SetCenter() {}
+  virtual KRODomain* TopoMerge(KRODomain* center, KRODomain* profile, KRODomain* created);
+  virtual void MakeSelfSafe() {}
+  virtual void FixDegenerateCells() {}
+  virtual bool IsDegenerate(KRODomain*) { return false; }
+  virtual bool IsDegenerate(KROCell*) { return false; }
+  virtual void PostGeoExtrude();
+  virtual void NonIsoExtrude() {}
+  virtual bool IsCenterVertexC1(KROVertex*) { return true; }
+  virtual void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits);
+  virtual void GeoExtrude(kro_brepops::BrepCell* record);
+  virtual void GeoExtrude();
+  virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
+  virtual void CenterExtrapole() {}
+  virtual KROBody* ProfileClose(KROBody* profile);
+
+  // ---- mapping between operand cells and generated cells
+  kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
+  kro_brepops::SpecCell* GetProfile(const KROCell* cell) const;
+  void CreateBrep();
+  kro_brepops::Brep* GetTable(int center, int profile) const { return _tables[3 * center + profile].get(); }
+  kro_brepops::BrepCell* GetBrepCell(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
+  kro_brepops::BrepCell* GetBrepCell(const KROCell* generated) const;
+  KROCell* GetAssociateCntBrep(KRODomain* profileDomain, KROCell* center);
+  KROCell* GetAssociateProfBrep(KROCell* profile);
+  void GetCenterExtremities(KROVertex*& start, KROVertex*& end) const;
+  void SetLimitBrep();
+
+  // ---- topological extrusion
+  KROBody* TopoExtrude(KROBody* center, KROBody* profile);
+  KRODomain* TopoExtrude(KRODomain* center, KRODomain* profile);
+  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
+  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile, KROCell* parent,
+                                     int16_t side, KRODomain* domain);
+  KRODomain* DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback);
+  // Visits the bounding cells of `of` with their sides and the bounding
+  // domain of `created` taking their images: DomainExtrude at each new
+  // domain of the walk, by `increase` (negative: the bounding cell's
+  // dimension).
+  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
+                    const std::function<void(KROCell*, int16_t, KRODomain*)>& visit);
+  int16_t GetOrientation(KROCell* center, KROCell* profile);
+  static int16_t GetSide(int16_t orientation, int16_t side, const KROCell* cell);
+  KROSurParam GetPointOnFace(KROCell* face);
+  void AddLoop(KRODomain* loop);
+  void CloseLoops();
+
+  // The geometry linking two records sharing one side (null otherwise).
+  static KROGeometry* LinkingGeometry(kro_brepops::BrepCell* a, kro_brepops::BrepCell* b);
+
+  // Removes a center body the kind built (in the construction factory) and
+  // forgets it.
+  void RemoveCenter(KROBody*& center);
+  // Extent of the result along the direction from the point, 0.1 in from
+  // each end.
+  void LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
+  // Input and internal errors of the sweeps (never return).
+  [[noreturn]] static void RaiseInput(int number, const char* key);
+  [[noreturn]] static void RaiseInternal(int number, const char* key);
+
+  int _type = 0;
+  KROPLXJournalList* _topReport = nullptr;
+  KROPLXJournalList* _booleanReport = nullptr;
+  std::unique_ptr<kro_brepops::Journal> _journal;
+  KROGeoFactory* _factory;
+  std::unique_ptr<KROSweepGeo2Def> _geoDef;
+  KROBody* _givenProfile;
+  KROBody* _givenCenter;
+  KROBody* _profile;
+  KROBody* _center;
+  unsigned char _closure = 0;
+  std::unique_ptr<KROSweepLimit> _limits[4];
+  std::unique_ptr<kro_brepops::SweepOper> _operand;
+  unsigned char _virtual = 0;
+  unsigned char _both = 0;
+  unsigned char _extrapolationOnly = 0;
+  std::unique_ptr<kro_brepops::Spec> _profileSpec;
+  std::unique_ptr<kro_brepops::Spec> _centerSpec;
+  std::unique_ptr<kro_brepops::Brep> _tables[6];
+  KROListPtrKROCell _top;
+  KROListPtrKROCell _bottom;
+  std::vector<KRODomain*> _loops;
+  KROBody* _result = nullptr;
+  KROBody* _booleanResult = nullptr;
+  unsigned char _invariant = 0;
+  unsigned char _oldShape = 0;
+  unsigned char _simplification = 0;
+  unsigned char _freeze = 1;
+  unsigned char _existingOff = 1;
+  KROListPtr<KROSurface> _coSurfaces;
+};
+
+// A profile swept along a straight direction between two offsets.
+class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
+ public:
+  KROPrism(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction, double start, double end,
+           KROPLXJournalList* journal);
+  ~KROPrism() override;
+  const KROMathDirection& GetDirection() const { return _direction; }
+  double GetStartOffset() const { return _start; }
+  double GetEndOffset() const { return _end; }
+  void SetStiffenerMode(unsigned char mode, unsigned char side) {
+    _stiffener = mode;
+    _stiffenerSide = side;
+  }
+  unsigned char GetStiffenerMode(unsigned char& side) const {
+    side = _stiffenerSide;
+    return _stiffener;
+  }
+  // Extent of the result along the direction from the point, 0.1 in from
+  // each end. Valid after Run.
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
+    LengthAlong(point, direction, min, max);
+  }
+
+ protected:
+  void SetVerifCenter() override {}
+  void Clear() override;
+  KROBody* SweepCnt(KROGeoFactory* factory) override;
+  void CenterExtrapole() override;
+
+ private:
+  KROMathDirection _direction;
+  double _start;
+  double _end;
+  unsigned char _stiffener = 0;
+  unsigned char _stiffenerSide = 1;
+  KROBody* _ownCenter = nullptr;
+};
+
+// A profile turned about an axis (its origin and third direction) from a
+// start to an end angle (radians). A span within the square root of the
+// math epsilon of a half turn is a half turn, one that short of a whole
+// turn is a full turn, built from start + 0.5 unless "KRONewRevol360" is
+// set. Profiles touching the axis need the safe-profile step, not built
+// yet: Run refuses them with "TopOpIntNotImplemented".
+class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
+ public:
+  KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
+           KROPLXJournalList* journal);
+  ~KRORevol() override;
+  KROMathAxis GetAxis() const { return _axis; }
+  double GetStartAngle() const { return _start; }
+  double GetEndAngle() const { return _end; }
+  unsigned char IsFullTurn() const { return _full; }
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
+    LengthAlong(point, direction, min, max);
+  }
+
+ protected:
+  void SetVerifCenter() override {}
+  void MakeSelfSafe() override;
+  void Clear() override;
+  KROBody* SweepCnt(KROGeoFactory* factory) override;
+
+ private:
+  KROMathAxis _axis;
+  double _start;
+  double _end;
+  unsigned char _full = 0;
+  KROBody* _ownCenter = nullptr;
+};
+// A profile swept along a center of curves, the moving frame given by an
+// extruder (its co-operand surfaces gathered, corners of the center found)
+// or by an extrusion definition; neither is owned. The center's edges are
+// not split where the swept cells ask for it yet.
+class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
+ public:
+  KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
+              KROPLXJournalList* journal);
+  KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
+              KROPLXJournalList* journal);
+  ~KROSweepDef() override;
+
+ protected:
+  void SetCenter() override;
+  bool IsCenterVertexC1(KROVertex* vertex) override;
+  void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) override;
+  void CenterExtrapole() override;
+
+ private:
+  KROListPtr<KROVertex> _corners;
+  KROListPtr<KROEdge> _cornerEdges;
+  std::vector<KROCrvLimits> _cornerLimits;
+};
+#endif

@@ -1,0 +1,373 @@
+// The sweep operator: settings, the run's pipeline and its clean-up, the
+// mapping between operand cells and generated cells, the journal.
+#include "KROSweep.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROGeoFactory.h"
+#include "KROPLXOutput.h"
+#include "KROSweepJournal.h"
+#include "KROSweepSpec.h"
+#include "KROSweepTrace.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
+#include "KROTopOpIntError.h"
+#include "KROVertex.h"
+
+using kro_brepops::Brep;
+using kro_brepops::BrepCell;
+using kro_brepops::Spec;
+using kro_brepops::SpecCell;
+
+int32_t KRODebugSweep::ParseLevel(const char* text) {
+  if (!text || !*text) return 0;
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (errno || *end || value < INT32_MIN || value > INT32_MAX) return 0;
+  return static_cast<int32_t>(value);
+}
+
+int32_t KRODebugSweep::TraceOn = KRODebugSweep::ParseLevel(std::getenv("KROSWEEPTRACE"));
+
+void KRODebugSweep::SetTraceLevel(int32_t level) {
+  KROPLXOutput::_std_out << (level ? "*******  Dynamic Sweep Trace Activation   *******\n"
+                                   : "******* Dynamic Sweep Trace Desactivation *******\n");
+  TraceOn = level;
+}
+
+void KROSweep::RaiseInput(int number, const char* key) {
+  (new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+}
+
+void KROSweep::RaiseInternal(int number, const char* key) {
+  (new KROTopOpIntError(number, key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+}
+
+KROSweep::KROSweep(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROPLXJournalList* journal)
+    : _factory(factory), _givenProfile(profile), _givenCenter(center), _profile(profile), _center(center) {
+  if (_factory) _result = _factory->CreateBody();
+  _journal.reset(new kro_brepops::Journal(journal));
+  _topReport = _journal->GetReport();
+  SetLimit(Start, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+  SetLimit(End, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+  SetProfileClosure(0, nullptr);
+}
+
+KROSweep::~KROSweep() = default;
+
+void KROSweep::SetProfile(KROBody* profile) { _profile = _givenProfile = profile; }
+
+void KROSweep::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROGeometry* limit,
+                        KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness) {
+  if (id < Start || id > EndProfile) return;
+  _limits[id].reset(new KROSweepLimit(id, type, axisReverted, offset, limit, propagationBody, propagation, thickness));
+}
+
+void KROSweep::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset,
+                        KROListPtrKROCell& cells, KROBody* propagationBody, KROPropagationType propagation,
+                        unsigned char thickness) {
+  if (id < Start || id > EndProfile) return;
+  _limits[id].reset(new KROSweepLimit(id, type, axisReverted, offset, cells, propagationBody, propagation, thickness));
+}
+
+KROSweepLimit* KROSweep::GetLimit(int id) const { return id >= 0 && id <= 3 ? _limits[id].get() : nullptr; }
+
+void KROSweep::SetProfileClosure(unsigned char closure, KROBody* body) {
+  _closure = closure;
+  if (GetSweepType() == KROSweepRevolution) return;
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    if (closure)
+      SetLimit(id, LastAlongAxis, 0, 0.0, body, body, Closing, 0);
+    else
+      _limits[id].reset();
+  }
+}
+
+void KROSweep::SetBoolean(KROBoolType type, KROBody* operand) { _operand.reset(new kro_brepops::SweepOper(type, operand)); }
+
+KROBody* KROSweep::GetBoolean(int& type) const {
+  type = _operand ? _operand->GetType() : 0;
+  return _operand ? static_cast<KROBody*>(_operand->GetBody()) : nullptr;
+}
+
+KROSweepType KROSweep::GetSweepType() const {
+  switch (_type) {
+    case 0:
+      return KROSweepGeneral;
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+      return static_cast<KROSweepType>(_type);
+    default:
+      return static_cast<KROSweepType>(0);
+  }
+}
+
+namespace {
+
+bool HoldsCells(KROBody* body) {
+  if (!body) return false;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
+    if (body->GetDomain(i)->GetNbCellUses() > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+KROBody* KROSweep::GetResult() const {
+  if (!HoldsCells(_result)) RaiseInput(10, "TopOpInInvalidGeometry");
+  return _result;
+}
+
+KROBody* KROSweep::GetBooleanResult() const {
+  if (!HoldsCells(_booleanResult)) RaiseInternal(14, "TopOpIntNotImplemented");
+  return _booleanResult;
+}
+
+// ---------------------------------------------------------------- run
+
+void KROSweep::Run() {
+  // What needs the relimitation (limits other than offsets, an operand)
+  // or the thickness is refused before anything is built.
+  // A limit stopping on a body needs one.
+  for (const auto& limit : _limits)
+    if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
+        !(limit->GetType() != Until && limit->GetPropagationBody()))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+  int active = 0;
+  for (const auto& limit : _limits) {
+    if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
+    if (limit && limit->GetType() != OffsetFromProfile) ++active;
+  }
+  if (_operand && (!_virtual || _both)) ++active;
+  if (active && !_extrapolationOnly) RaiseInternal(14, "TopOpIntNotImplemented");
+  try {
+    _profile = SweepProf(_factory);
+    _center = SweepCnt(_factory);
+    MakeSelfSafe();
+    SetVerifCenter();
+    SetVerifProfile();
+    _profileSpec.reset(new Spec(_profile));
+    _centerSpec.reset(new Spec(_center));
+    CreateBrep();
+    _result = TopoExtrude(_center, _profile);
+    FixDegenerateCells();
+    GeoExtrude();
+    PostGeoExtrude();
+    SetLimitBrep();
+    CloseLoops();
+    Report();
+    NonIsoExtrude();
+    Clear2();
+    if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
+  } catch (...) {
+    Clear2();
+    Clear();
+    throw;
+  }
+  Clear();
+}
+
+KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
+  if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
+  if (_closure) {
+    _givenProfile = _profile;
+    return ProfileClose(_profile);
+  }
+  (void)factory;
+  return _profile;
+}
+
+KROBody* KROSweep::ProfileClose(KROBody* profile) {
+  // The closure of an open profile against its limits comes with the
+  // relimitation; until then an open profile is swept as it is.
+  return profile;
+}
+
+KROBody* KROSweep::SweepCnt(KROGeoFactory*) {
+  if (!_center) RaiseInput(2, "TopOpInInvalidProfileBody");
+  _givenCenter = _center;
+  CenterExtrapole();
+  return _center;
+}
+
+void KROSweep::SetVerifCenter() {
+  if (!_center || _center->GetNbDomains() != 1 || _center->GetDomain(1)->GetLowDimension() != 1)
+    RaiseInput(8, "TopOpInInvalidCenterDimension");
+}
+
+void KROSweep::SetVerifProfile() {
+  if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
+  for (int32_t i = 1; i <= _profile->GetNbDomains(); ++i)
+    if (_profile->GetDomain(i)->GetLowDimension() == 3) RaiseInput(7, "TopOpInInvalidDimension");
+}
+
+void KROSweep::Clear() {
+  // Frees only what the run made: the limits, the operand and the closed
+  // profile's initial state stay for the getters until deletion.
+  _profileSpec.reset();
+  _centerSpec.reset();
+  if (_profile && _profile != _givenProfile && _factory && _factory->IsValidObject(_profile)) {
+    _factory->Remove(_profile, 0);
+    _profile = _givenProfile;
+  }
+}
+
+void KROSweep::RemoveCenter(KROBody*& center) {
+  KROGeoFactory* scratch = _factory ? _factory->GetImplicitFactory() : nullptr;
+  if (center && scratch && scratch->IsValidObject(center)) scratch->Remove(center, 0);
+  if (_center == center) _center = nullptr;
+  center = nullptr;
+}
+
+void KROSweep::Clear2() {
+  for (auto& table : _tables) table.reset();
+}
+
+// ---------------------------------------------------------------- mapping
+
+namespace {
+
+// The numbered cell of an operand; none is an internal error.
+SpecCell* OperandCell(const Spec* spec, const KROCell* cell, const char* trace) {
+  SpecCell* found = spec ? spec->GetSpecCell(cell) : nullptr;
+  if (!found) {
+    if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << trace;
+    (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  }
+  return found;
+}
+
+}  // namespace
+
+SpecCell* KROSweep::GetCenter(const KROCell* cell) const {
+  return OperandCell(_centerSpec.get(), cell, "erreur Get SpecCell sur la center curve\n");
+}
+
+SpecCell* KROSweep::GetProfile(const KROCell* cell) const {
+  return OperandCell(_profileSpec.get(), cell, "erreur Get SpecCell sur le profile body\n");
+}
+
+void KROSweep::CreateBrep() {
+  for (int c = 0; c <= 1; ++c)
+    for (int p = 0; p <= 2; ++p)
+      _tables[3 * c + p].reset(new Brep(_centerSpec->GetNbOfCell(c), _profileSpec->GetNbOfCell(p)));
+}
+
+BrepCell* KROSweep::GetBrepCell(SpecCell* center, SpecCell* profile) {
+  return GetTable(center->GetCell()->GetDimension(), profile->GetCell()->GetDimension())->GetBCell(center, profile);
+}
+
+BrepCell* KROSweep::GetBrepCell(const KROCell* generated) const {
+  const int d = generated ? generated->GetDimension() : -1;
+  for (int c = d < 1 ? d : 1; c >= 0; --c) {
+    const int p = d - c;
+    if (p < 0 || p > 2 || !GetTable(c, p)) continue;
+    if (BrepCell* record = GetTable(c, p)->SearchBrepCell(generated)) return record;
+  }
+  if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << "erreur Get BrepCell \n";
+  RaiseInternal(16, "TopOpIntBadGeometry");
+}
+
+KROCell* KROSweep::GetAssociateCntBrep(KRODomain* profileDomain, KROCell* center) {
+  if (!profileDomain || profileDomain->GetNbCellUses() < 1) RaiseInput(2, "TopOpInInvalidProfileBody");
+  return GetBrepCell(GetCenter(center), GetProfile(profileDomain->GetCell(1)))->GetBCell();
+}
+
+KROCell* KROSweep::GetAssociateProfBrep(KROCell* profile) {
+  const int32_t k = _centerSpec->GetNbOfCell(1) > 0 ? 1 : 0;
+  SpecCell* vertex = _centerSpec->GetSpecCell(0, k);
+  return vertex ? GetBrepCell(vertex, GetProfile(profile))->GetBCell() : nullptr;
+}
+
+void KROSweep::GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
+                                  KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const {
+  first = last = nullptr;
+  if (!body || body->GetNbDomains() != 1) {
+    if (body && body == _center) RaiseInput(3, "TopOpInNonConnexCenterBody ");
+    RaiseInput(2, "TopOpInInvalidProfileBody");
+  }
+  KRODomain* wire = body->GetDomain(1);
+  const int32_t n = wire->GetNbCellUses();
+  if (wire->GetLowDimension() != 1 || n < 1) RaiseInput(2, "TopOpInInvalidProfileBody");
+  int16_t o1 = 1, on = 1;
+  firstEdge = static_cast<KROEdge*>(wire->GetCell(1, &o1));
+  lastEdge = static_cast<KROEdge*>(wire->GetCell(n, &on));
+  KROVertex *s = nullptr, *e = nullptr;
+  if (n == 1) {
+    firstEdge->GetVertices(&first, &last);
+    firstSide = 1;
+    lastSide = -1;
+    return;
+  }
+  firstEdge->GetVertices(&s, &e);
+  first = o1 == -1 ? e : s;
+  firstSide = o1 == -1 ? -1 : 1;
+  lastEdge->GetVertices(&s, &e);
+  last = on == -1 ? s : e;
+  lastSide = on == -1 ? 1 : -1;
+}
+
+void KROSweep::GetCenterExtremities(KROVertex*& start, KROVertex*& end) const {
+  KROEdge *e1 = nullptr, *e2 = nullptr;
+  int16_t s1 = 0, s2 = 0;
+  GetBodyExtremities(_center, start, e1, s1, end, e2, s2);
+}
+
+void KROSweep::SetLimitBrep() {
+  const int32_t domains = _profile->GetNbDomains();
+  for (KROLimit id : {Start, End}) {
+    KROSweepLimit* limit = _limits[id].get();
+    if (!limit || !limit->GetAssociateCell()) continue;
+    limit->SetBrepCellList(domains);
+    for (int32_t i = 1; i <= domains; ++i)
+      limit->SetBrepCell(i, GetAssociateCntBrep(_profile->GetDomain(i), limit->GetAssociateCell()));
+  }
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROSweepLimit* limit = _limits[id].get();
+    if (!limit || !limit->GetAssociateCell()) continue;
+    limit->SetBrepCellList(1);
+    limit->SetBrepCell(1, GetAssociateProfBrep(limit->GetAssociateCell()));
+  }
+  if (GetSweepType() == KROSweepRevolution) return;
+  KROVertex *start = nullptr, *end = nullptr;
+  GetCenterExtremities(start, end);
+  for (int32_t i = 1; i <= domains; ++i) {
+    if (start) _bottom.Append(GetAssociateCntBrep(_profile->GetDomain(i), start));
+    if (end) _top.Append(GetAssociateCntBrep(_profile->GetDomain(i), end));
+  }
+}
+
+// ---------------------------------------------------------------- journal
+
+void KROSweep::Report() {
+  if (!_journal || !_result) return;
+  bool points = false;
+  for (KROBody* body : {_givenProfile, _givenCenter})
+    for (int32_t i = 1; body && i <= body->GetNbDomains(); ++i)
+      if (body->GetDomain(i)->GetLowDimension() == 0) points = true;
+  KROListPtrKROCell faces, others;
+  for (int c = 0; c <= 1; ++c)
+    for (int p = 0; p <= 2; ++p) {
+      Brep* table = GetTable(c, p);
+      const int d = c + p;
+      if (!table || d == 3 || (d == 0 && !points)) continue;
+      for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
+        BrepCell* record = table->GetBCell(i);
+        KROCell* cell = record ? record->GetBCell() : nullptr;
+        if (!cell || !_result->HoldsCell(cell)) continue;
+        KROListPtrKROCell& done = d == 2 ? faces : others;
+        if (done.Locate(cell) > 0) continue;
+        if (d < 2 && cell->GetNbBoundedCells(_result) >= 2) continue;
+        done.Append(cell);
+        _journal->AddItem(record->GetCntSpec()->GetCell(), record->GetProfSpec()->GetCell(), cell);
+      }
+    }
+}

@@ -1,0 +1,275 @@
+// The geometric extrusion: each generated cell's geometry from its sweep
+// object, set with the pair's orientation, and the pieces tied together
+// (pcurves of generated edges on generated faces, points of generated
+// vertices on generated edges).
+#include <algorithm>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSweep.h"
+#include "KROSweepSpec.h"
+#include "KROVertex.h"
+
+using kro_brepops::Brep;
+using kro_brepops::BrepCell;
+using kro_brepops::SpecCell;
+
+namespace {
+
+int16_t Unit(int16_t orientation) { return orientation == -1 ? -1 : 1; }
+
+// Parameters of an edge's two vertices on its curve, in increasing order.
+KROCrvLimits VertexLimits(KROCell* cell) {
+  KROCrvParam s, e;
+  static_cast<KROEdge*>(cell)->GetVerticesParamsOnEdgeCurve(&s, &e);
+  return s.GetParam() <= e.GetParam() ? KROCrvLimits(s, e) : KROCrvLimits(e, s);
+}
+
+// Side (1 start, -1 end) of a vertex on an edge; 0 when neither end.
+int16_t VertexSide(KROCell* edge, KROCell* vertex) {
+  KROVertex *s = nullptr, *e = nullptr;
+  static_cast<KROEdge*>(edge)->GetVertices(&s, &e);
+  if (s == vertex) return 1;
+  if (e == vertex) return -1;
+  return 0;
+}
+
+// The vertex is both ends of the edge.
+bool IsClosedOn(KROCell* edge, KROCell* vertex) {
+  KROVertex *s = nullptr, *e = nullptr;
+  static_cast<KROEdge*>(edge)->GetVertices(&s, &e);
+  return s == vertex && e == vertex;
+}
+
+// The table order of the geometric passes: generated dimension 2, 1, 0;
+// center dimension 1 then 0; profile dimension 2, 1, 0.
+std::vector<std::pair<int, int>> PassOrder() {
+  std::vector<std::pair<int, int>> order;
+  for (int d = 2; d >= 0; --d)
+    for (int c = 1; c >= 0; --c)
+      for (int p = 2; p >= 0; --p)
+        if (c + p == d) order.emplace_back(c, p);
+  return order;
+}
+
+}  // namespace
+
+KROGeometry* KROSweep::LinkingGeometry(BrepCell* a, BrepCell* b) {
+  if (a->GetProfSpec() == b->GetProfSpec()) return a->GetCntSpec()->GetCell()->GetGeometryOnCell(b->GetCntSpec()->GetCell());
+  if (a->GetCntSpec() == b->GetCntSpec()) return a->GetProfSpec()->GetCell()->GetGeometryOnCell(b->GetProfSpec()->GetCell());
+  return nullptr;
+}
+
+void KROSweep::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) { limits = VertexLimits(edge); }
+
+void KROSweep::GeoExtrude() {
+  SetCenter();
+  bool postponed = false;
+  auto lateVertex = [&](BrepCell* r) {
+    return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
+           !IsCenterVertexC1(static_cast<KROVertex*>(r->GetCntSpec()->GetCell()));
+  };
+  for (auto [c, p] : PassOrder()) {
+    Brep* table = GetTable(c, p);
+    if (!table) continue;
+    for (int32_t i = 0; i < table->GetNbOfCell(); ++i)
+      if (BrepCell* r = table->GetBCell(i)) GeoExtrude(r);
+    for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
+      BrepCell* r = table->GetBCell(i);
+      if (!r) continue;
+      if (c == 0 && p == 1 && lateVertex(r)) {
+        postponed = true;
+        continue;
+      }
+      GeoExtrudeLate(r);
+    }
+  }
+  if (postponed)
+    for (int p : {2, 1, 0}) {
+      Brep* table = GetTable(0, p);
+      for (int32_t i = 0; table && i < table->GetNbOfCell(); ++i)
+        if (BrepCell* r = table->GetBCell(i); r && lateVertex(r)) GeoExtrudeLate(r);
+    }
+  // Pcurves still missing on the generated faces.
+  for (auto [c, p] : PassOrder()) {
+    Brep* table = GetTable(c, p);
+    if (!table || c + p != 1) continue;
+    for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
+      BrepCell* r = table->GetBCell(i);
+      KROCell* cell = r ? r->GetBCell() : nullptr;
+      if (!cell || !r->GetExtrude() || !dynamic_cast<KROEdgeCurve*>(cell->GetGeometry())) continue;
+      auto* edge = static_cast<KROEdge*>(cell);
+      KROListPtrKROCell faces;
+      edge->GetBnddFaces(_result, faces);
+      for (int32_t k = 1; k <= faces.Size(); ++k) {
+        auto* face = static_cast<KROFace*>(faces[k]);
+        int16_t side = 1;
+        edge->IsOnBorder(face, &side);
+        side = Unit(side);
+        KROPCurve* existing = nullptr;
+        try {
+          existing = edge->GetGeometryOnFace(face, side);
+        } catch (KROError*) {
+          existing = nullptr;
+        }
+        if (existing) continue;
+        BrepCell* f = GetBrepCell(face);
+        KROGeometry* link = LinkingGeometry(r, f);
+        KROGeometry *g1 = nullptr, *g2 = nullptr;
+        if (f->GetProfSpec() == r->GetProfSpec()) {
+          g1 = r->GetProfSpec()->GetCell()->GetGeometry();
+          g2 = link;
+        } else if (f->GetCntSpec() == r->GetCntSpec()) {
+          g1 = link;
+          g2 = r->GetCntSpec()->GetCell()->GetGeometry();
+        }
+        auto* pcurve =
+            f->GetExtrude() ? dynamic_cast<KROPCurve*>(r->GetExtrude()->GetResult(g1, g2, f->GetExtrude(), link))
+                            : nullptr;
+        if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
+        edge->SetGeometryOnFace(face, side, pcurve);
+      }
+    }
+  }
+}
+
+void KROSweep::GeoExtrude(BrepCell* record) {
+  KROCell* cell = record ? record->GetBCell() : nullptr;
+  if (!cell) return;
+  KROCell* pc = record->GetProfSpec()->GetCell();
+  KROCell* cc = record->GetCntSpec()->GetCell();
+  KROListPtr<KROSweepGeo2> neighbours;
+  KROListPtr<KROGeometry> geometries;
+  std::vector<int> signs;
+  if (cell->GetDimension() <= 1) {
+    KROListPtrKROCell bounded;
+    cell->GetBnddCells(_result, bounded);
+    for (int32_t k = 1; k <= bounded.Size(); ++k) {
+      BrepCell* other = GetBrepCell(bounded[k]);
+      if (!other->GetExtrude()) continue;
+      int16_t s = 1;
+      cell->IsOnBorder(bounded[k], &s);
+      neighbours.Append(other->GetExtrude());
+      geometries.Append(LinkingGeometry(record, other));
+      signs.push_back(Unit(bounded[k]->GetGeometryOrientation()) * Unit(s));
+    }
+  }
+  KROCrvLimits profileLimits, centerLimits;
+  if (pc->GetDimension() == 1) profileLimits = VertexLimits(pc);
+  if (cc->GetDimension() == 1) GetCenterEdgeLimits(static_cast<KROEdge*>(cc), centerLimits);
+  const unsigned char c1 = cc->GetDimension() == 0 ? IsCenterVertexC1(static_cast<KROVertex*>(cc)) : 1;
+  auto* object = new KROSweepGeo2(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(),
+                                  cc->GetGeometry(), centerLimits, c1, neighbours, geometries, signs, *_geoDef);
+  record->SetExtrude(object);
+  if (_existingOff && (_type != 0 || cell->GetDimension() != 2)) {
+    KROGeometry* g = object->GetResult();
+    if (!g) RaiseInternal(16, "TopOpIntBadGeometry");
+    int16_t o = static_cast<int16_t>(Unit(cc->GetGeometryOrientation()) * Unit(pc->GetGeometryOrientation()));
+    if (object->IsOrientationChanged()) o = static_cast<int16_t>(-o);
+    cell->SetGeometry(g, o);
+  }
+}
+
+void KROSweep::GeoExtrudeLate(BrepCell* record) {
+  KROCell* cell = record ? record->GetBCell() : nullptr;
+  if (!cell || cell->GetGeometry() || !record->GetExtrude()) return;
+  KROCell* pc = record->GetProfSpec()->GetCell();
+  KROCell* cc = record->GetCntSpec()->GetCell();
+  KROSweepGeo2* object = record->GetExtrude();
+  KROGeometry* g = object->GetResult();
+  if (!g) return;
+  int16_t o = static_cast<int16_t>(Unit(cc->GetGeometryOrientation()) * Unit(pc->GetGeometryOrientation()));
+  if (object->IsOrientationChanged()) o = static_cast<int16_t>(-o);
+  cell->SetGeometry(g, o);
+  if (_existingOff) return;
+  const int dc = cc->GetDimension(), dp = pc->GetDimension();
+  // A pcurve of this edge on the face of `other`, when it makes one.
+  auto pcurveOn = [&](BrepCell* other, KROGeometry* g1, KROGeometry* g2, int16_t useSide) {
+    KROCell* face = other->GetBCell();
+    if (!face) return;
+    if (face->GetDimension() != 2 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
+    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
+    if (!result) return;
+    auto* pcurve = dynamic_cast<KROPCurve*>(result);
+    if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
+    int16_t side = useSide;
+    if (!side) cell->IsOnBorder(face, &side);
+    static_cast<KROEdge*>(cell)->SetGeometryOnFace(static_cast<KROFace*>(face), Unit(side), pcurve);
+  };
+  // The point of this vertex on the edge of `other`.
+  auto pointOn = [&](BrepCell* other, KROGeometry* g1, KROGeometry* g2, bool required, int16_t useSide) {
+    KROCell* edge = other->GetBCell();
+    if (!edge) return;
+    if (edge->GetDimension() != 1 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
+    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
+    if (!result && !required) return;
+    auto* point = dynamic_cast<KROPointOnEdgeCurve*>(result);
+    const int16_t side = useSide ? useSide : VertexSide(edge, cell);
+    if (!point || !side) RaiseInternal(16, "TopOpIntBadGeometry");
+    static_cast<KROVertex*>(cell)->SetGeometryOnEdge(static_cast<KROEdge*>(edge), side, point);
+  };
+  // The sides of the profile vertex on a profile edge: both for a closed
+  // edge (its two ends give the two uses of a seam), else none asked.
+  auto sidesOn = [&](KROCell* edge) {
+    return VertexSide(edge, pc) && IsClosedOn(edge, pc) ? std::vector<int16_t>{1, -1} : std::vector<int16_t>{0};
+  };
+  KROListPtrKROCell around;
+  if (dc == 1 && dp == 0) {
+    pc->GetBnddCells(_profile, around, 1);
+    for (int32_t k = 1; k <= around.Size(); ++k)
+      for (int16_t s : sidesOn(around[k]))
+        pcurveOn(GetBrepCell(record->GetCntSpec(), GetProfile(around[k])), pc->GetGeometryOnCell(around[k], s),
+                 cc->GetGeometry(), static_cast<int16_t>(-s));
+  } else if (dc == 0 && dp == 1) {
+    cc->GetBnddCells(_center, around, 1);
+    for (int32_t k = 1; k <= around.Size(); ++k)
+      pcurveOn(GetBrepCell(GetCenter(around[k]), record->GetProfSpec()), pc->GetGeometry(),
+               cc->GetGeometryOnCell(around[k]), 0);
+  } else if (dc == 0 && dp == 0) {
+    pc->GetBnddCells(_profile, around, 1);
+    for (int32_t k = 1; k <= around.Size(); ++k)
+      for (int16_t s : sidesOn(around[k]))
+        pointOn(GetBrepCell(record->GetCntSpec(), GetProfile(around[k])), pc->GetGeometryOnCell(around[k], s),
+                cc->GetGeometry(), true, s);
+    KROListPtrKROCell edges;
+    cc->GetBnddCells(_center, edges, 1);
+    for (int32_t k = 1; k <= edges.Size(); ++k)
+      pointOn(GetBrepCell(GetCenter(edges[k]), record->GetProfSpec()), pc->GetGeometry(),
+              cc->GetGeometryOnCell(edges[k]), false, 0);
+  }
+}
+
+void KROSweep::PostGeoExtrude() {
+  if (!_result) return;
+  KROListPtrKROCell edges, faces;
+  _result->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROCell* edge = edges[i];
+    if (edge->GetGeometry()) continue;
+    KROListPtrKROCell bounded;
+    edge->GetBnddCells(_result, bounded);
+    for (int32_t k = 1; k <= bounded.Size(); ++k) bounded[k]->RemoveBoundingCell(edge);
+    for (int32_t d = 1; d <= _result->GetNbDomains(); ++d) _result->GetDomain(d)->RemoveCell(edge);
+    _factory->Remove(edge, 0);
+  }
+  _result->GetAllCells(faces, 2);
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    KROCell* face = faces[i];
+    if (face->GetGeometry()) continue;
+    for (int32_t k = 1; k <= face->GetNbDomains(); ++k)
+      std::replace(_loops.begin(), _loops.end(), face->GetDomain(k), static_cast<KRODomain*>(nullptr));
+    KROListPtrKROCell bounded;
+    face->GetBnddCells(_result, bounded);
+    for (int32_t k = 1; k <= bounded.Size(); ++k) bounded[k]->RemoveBoundingCell(face);
+    for (int32_t d = 1; d <= _result->GetNbDomains(); ++d) _result->GetDomain(d)->RemoveCell(face);
+    _factory->Remove(face, 0);
+  }
+}

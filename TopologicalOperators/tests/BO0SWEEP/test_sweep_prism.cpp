@@ -1,0 +1,338 @@
+// Prisms of planar profiles against closed forms: topology, volume and
+// centre from the mass properties, the journal of the generated cells, and
+// the refusals made before anything is built.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrapolateBody.h"
+#include "KROExtruder.h"
+#include "KROCircle.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMathConstants.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPCircle.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROWire.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+#include "KROSweep.h"
+#include "KROTestRaised.h"
+
+namespace {
+
+using PrismTest = OperatorTest;
+
+// A sweep owns its limits, operand and journal: it cannot be copied.
+static_assert(!std::is_copy_constructible<KROSweep>::value && !std::is_copy_assignable<KROSweep>::value);
+static_assert(!std::is_copy_constructible<KROPrism>::value && !std::is_copy_constructible<KRORevol>::value);
+
+KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
+  KROPlane* plane =
+      f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The disc of radius r about the origin on z = 0, bounded by one closed
+// edge (a single vertex at (r, 0, 0)).
+KROBody* Disc(KROGeoFactory* f, double r) {
+  kro_test::Solid s;
+  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
+}
+
+// The open wire through the points, in order, on z = 0.
+KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) {
+    v.push_back(kro_test::NewVertex(f, body));
+  }
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i], points[i + 1]))}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+// The checker's key of the body's first defect, empty when valid.
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? checker.GetKey() : "";
+}
+
+int Count(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+// A valid body with these numbers of faces, edges and vertices.
+void ExpectCells(KROBody* body, int faces, int edges, int vertices) {
+  EXPECT_EQ(Defect(body), "");
+  EXPECT_EQ(Count(body, 2), faces);
+  EXPECT_EQ(Count(body, 1), edges);
+  EXPECT_EQ(Count(body, 0), vertices);
+}
+
+// The type-21 items of a report list.
+std::vector<KROPLXJournalItem*> Items(KROPLXJournalList* list) {
+  std::vector<KROPLXJournalItem*> items;
+  for (int i = 1; i <= list->GetNbChildren(); ++i)
+    if (KROPLXJournalItem* item = list->GetChild(i)->CastToReportItem())
+      if (item->GetType() == 21) items.push_back(item);
+  return items;
+}
+
+TEST_F(PrismTest, BoxFromARectangle) {
+  KROBody* profile = Rectangle(factory, 10, 20);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 30.0, &journal);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  ExpectCells(result, 6, 12, 8);
+  KROListPtrKROCell faces;
+  result->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i)
+    EXPECT_NE(dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface()), nullptr);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 6000.0, 6000.0 * 1e-7);
+  const KROMathPoint g = mass.GetCenterOfGravity();
+  EXPECT_NEAR(g.GetX(), 5.0, 1e-6);
+  EXPECT_NEAR(g.GetY(), 10.0, 1e-6);
+  EXPECT_NEAR(g.GetZ(), 15.0, 1e-6);
+  // Six faces named, each from (center edge, profile edge) or (center
+  // vertex, profile face); no edge between two faces.
+  const std::vector<KROPLXJournalItem*> items = Items(prism.GetTopReport());
+  int sides = 0, caps = 0;
+  for (KROPLXJournalItem* item : items) {
+    ASSERT_EQ(item->GetNewObjects().Size(), 1);
+    auto* made = dynamic_cast<KROCell*>(item->GetNewObjects()[1]);
+    ASSERT_NE(made, nullptr);
+    if (made->GetDimension() != 2) continue;
+    ASSERT_EQ(item->GetOldObjects().Size(), 2);
+    auto* center = dynamic_cast<KROCell*>(item->GetOldObjects()[1]);
+    auto* prof = dynamic_cast<KROCell*>(item->GetOldObjects()[2]);
+    ASSERT_TRUE(center && prof);
+    if (center->GetDimension() == 1 && prof->GetDimension() == 1) ++sides;
+    if (center->GetDimension() == 0 && prof->GetDimension() == 2) ++caps;
+  }
+  EXPECT_EQ(sides, 4);
+  EXPECT_EQ(caps, 2);
+  double low = 0.0, high = 0.0;
+  prism.GetLength(KROMathPoint(0, 0, 0), KROMathDirection(KROMathVector(0, 0, 1)), low, high);
+  EXPECT_NEAR(low, 0.1, factory->GetResolution(0));
+  EXPECT_NEAR(high, 29.9, factory->GetResolution(0));
+  EXPECT_EQ(prism.GetTopCellList().Size(), 1);
+  EXPECT_EQ(prism.GetBottomCellList().Size(), 1);
+  // Limits stay readable after the run.
+  ASSERT_NE(prism.GetLimit(End), nullptr);
+  EXPECT_EQ(prism.GetLimit(End)->GetOffset(), 30.0);
+}
+
+TEST_F(PrismTest, CylinderFromADiscOfOneClosedEdge) {
+  KROPrism prism(factory, Disc(factory, 5.0), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  ExpectCells(result, 3, 3, 2);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 250.0 * KROPI, 250.0 * KROPI * 1e-7);
+}
+
+TEST_F(PrismTest, SkinFromAnOpenWire) {
+  KROBody* wire = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)});
+  KROPrism prism(factory, wire, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  ASSERT_EQ(Count(result, 2), 2);
+  EXPECT_EQ(Count(result, 1), 7);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetWetArea(), 60.0, 60.0 * 1e-7);
+  // Both faces and the six free edges are named; the edge between the two
+  // faces is not.
+  int faces = 0, edges = 0;
+  for (KROPLXJournalItem* item : Items(prism.GetTopReport())) {
+    auto* made = dynamic_cast<KROCell*>(item->GetNewObjects()[1]);
+    if (!made || item->GetOldObjects().Size() != 2) continue;
+    if (made->GetDimension() == 2) ++faces;
+    if (made->GetDimension() == 1) {
+      ++edges;
+      EXPECT_LT(made->GetNbBoundedCells(result), 2);
+    }
+  }
+  EXPECT_EQ(faces, 2);
+  EXPECT_EQ(edges, 6);
+}
+
+// Lengths of the edges of a one-wire body, in wire order.
+std::vector<double> EdgeLengths(KROBody* body) {
+  std::vector<double> lengths;
+  KRODomain* wire = body->GetDomain(1);
+  for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+    KROCrvParam a, b;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(i));
+    edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+    lengths.push_back((edge->GetCurve()->EvalPoint(a) - edge->GetCurve()->EvalPoint(b)).Norm());
+  }
+  return lengths;
+}
+
+struct ExtensionCase {
+  bool replace;
+  double length, defaultLength;
+  std::vector<double> expected;
+};
+
+class Extension : public OperatorTest, public ::testing::WithParamInterface<ExtensionCase> {};
+
+TEST_P(Extension, StraightEndByALength) {
+  const ExtensionCase& c = GetParam();
+  KROBody* wire = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)});
+  KROVertex *start = nullptr, *end = nullptr;
+  static_cast<KROEdge*>(wire->GetDomain(1)->GetCell(1))->GetVertices(&start, &end);
+  KROPLXJournalList journal;
+  KROExtrapolateBody extension(factory, wire, nullptr, &journal, c.defaultLength);
+  if (c.replace) extension.SetReplaceMode();
+  extension.SetLimitToExtrapolate(end, c.length);
+  extension.SetLimitToExtrapolate(wire->GetDomain(1)->GetCell(1), 1.0);  // an edge: ignored
+  extension.Run();
+  ASSERT_NE(extension.GetResult(), wire);
+  const std::vector<double> lengths = EdgeLengths(extension.GetResult());
+  ASSERT_EQ(lengths.size(), c.expected.size());
+  for (size_t i = 0; i < lengths.size(); ++i) EXPECT_NEAR(lengths[i], c.expected[i], factory->GetResolution(0));
+  EXPECT_EQ(EdgeLengths(wire), std::vector<double>{5.0});  // the input is unchanged
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Extension,
+                         ::testing::Values(ExtensionCase{true, 3.0, 0.0, {8.0}},
+                                           ExtensionCase{false, 3.0, 0.0, {5.0, 3.0}},
+                                           ExtensionCase{false, 2.0, 1.0, {5.0, 3.0}}));
+
+TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
+  KROBody* wire = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)});
+  KROVertex *start = nullptr, *end = nullptr;
+  static_cast<KROEdge*>(wire->GetDomain(1)->GetCell(1))->GetVertices(&start, &end);
+  // Past the far corner of a box along +x; nothing with a direction across
+  // the tangent.
+  const KROMathBox box(KROMathPoint(0, -1, -1), KROMathPoint(12, 1, 1));
+  KROExtrapolateBody toBox(factory, wire, nullptr, nullptr, 0.0);
+  toBox.SetLimitToExtrapolate(end, &box);
+  toBox.Run();
+  EXPECT_EQ(EdgeLengths(toBox.GetResult()).size(), 2u);
+  EXPECT_NEAR(EdgeLengths(toBox.GetResult())[1], 7.0, factory->GetResolution(0));
+  const KROMathDirection across(KROMathVector(0, 1, 0));
+  KROExtrapolateBody none(factory, wire, nullptr, nullptr, 0.0);
+  none.SetLimitToExtrapolate(end, &across, &box);
+  none.Run();
+  EXPECT_EQ(none.GetResult(), wire);
+}
+
+TEST_F(PrismTest, SquareAlongAQuarterCircle) {
+  // The bent bar's volume is the square's area times the path of its
+  // centroid, which runs on the center line: 1 * (10 * pi / 2).
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* center = factory->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(factory, center);
+  KROVertex* b = kro_test::NewVertex(factory, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(arc,
+                     kro_test::MakeEdgeGeometry(
+                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+                     a, b);
+  wire->AddCell(arc, 1);
+  center->Completed(1, "arc");
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Count(result, 2), 6);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  // The swept surfaces approximate the bar within a tenth of the
+  // resolution.
+  EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI, 5.0 * KROPI * 1e-4);
+}
+
+TEST_F(PrismTest, TraceLevelFromText) {
+  EXPECT_EQ(KRODebugSweep::ParseLevel(nullptr), 0);
+  EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
+  EXPECT_EQ(KRODebugSweep::ParseLevel("12abc"), 0);
+  EXPECT_EQ(KRODebugSweep::ParseLevel("99999999999"), 0);
+}
+
+TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
+  {
+    // A solid profile; a solid as the center of a general sweep.
+    kro_test::Solid box = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                                KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1));
+    KROPrism prism(factory, box.body, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 5.0, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidDimension");
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, Rectangle(factory, 1, 1), box.body, &extruder, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidCenterDimension");
+    EXPECT_EQ(Count(box.body, 2), 6);  // the operands are left as they were
+  }
+  KROBody* profile = Rectangle(factory, 10, 20);
+  const KROMathDirection up(KROMathVector(0, 0, 1));
+  {
+    KROPrism prism(factory, profile, up, 5.0, 5.0, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  }
+  {
+    KROPrism prism(factory, nullptr, up, 0.0, 5.0, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  }
+  {
+    KROPrism prism(factory, profile, up, 0.0, 5.0, nullptr);
+    prism.SetLimit(End, OffsetFromProfile, 0, 5.0, nullptr, nullptr, Single, 1);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+    // A limit stopping on a body without one.
+    for (KROLimitType type : {Until, NextAlongAxis, LastAlongAxis}) {
+      prism.SetLimit(End, type, 0, 5.0, nullptr, nullptr, Single, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+    }
+    prism.SetLimit(static_cast<KROLimit>(7), OffsetFromProfile, 0, 5.0, nullptr, nullptr, Single, 0);
+    EXPECT_EQ(prism.GetLimit(7), nullptr);
+  }
+}
+
+}  // namespace
