@@ -673,10 +673,16 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
     if (lying[k]->GetDimension() == cut.dim && !Contains(confused, lying[k])) confused.push_back(lying[k]);
   Cells starts;
   Cells bounding = cut.RemoveConfusedCells(confused, starts);
+  // The borders of the cells lying on X are settled by the confusion: those
+  // left bound what remains of X, the others bounded only the removed part.
+  Cells settled;
+  for (KROCell* c : confused)
+    for (auto& b : Borders(c)) settled.push_back(b.first);
   Cells cutting;
   for (int32_t k = 0; k < n; ++k) {
     KROCell* c = lying[k];
-    if (c->GetDimension() != cut.dim - 1 || Contains(bounding, c) || Contains(cutting, c)) continue;
+    if (c->GetDimension() != cut.dim - 1 || Contains(bounding, c) || Contains(settled, c) || Contains(cutting, c))
+      continue;
     cutting.push_back(c);
   }
   for (KROCell* c : cutting) {

@@ -207,10 +207,10 @@ namespace {
 
 // A = [0,10]^3 and B = [5,15] x [5,15] x [0,10] share part of their bottom
 // and top planes: union 1750, intersection 250, each less the other 750.
-// TODO(lead): the disconnection raises "TopOpIntDisconnect" from the loop
-// building on these coplanar faces (zero-length pieces where a vertex lies
-// on a face, a piece recorded on a face instead of its volume, contours not
-// rebuilt after a coincident face is removed).
+// TODO(lead): the disconnection now cuts the faces and volumes; what is left
+// is the result: the intersection gives a wrong volume with edges bounding
+// one face, the difference and the union leave an edge of the shared region
+// without a pcurve on the face built around it ("TopObIntNoPCurve").
 TEST(BooleanCell, DISABLED_BoxesSharingPartOfTheirPlanes) {
   const double volumes[4] = {0, 1750, 250, 750};
   for (int32_t type : {1, 2, 3})
