@@ -208,9 +208,9 @@ namespace {
 // A = [0,10]^3 and B = [5,15] x [5,15] x [0,10] share part of their bottom
 // and top planes: union 1750, intersection 250, each less the other 750.
 // TODO(lead): the disconnection now cuts the faces and volumes; what is left
-// is the result: the intersection gives a wrong volume with edges bounding
-// one face, the difference and the union leave an edge of the shared region
-// without a pcurve on the face built around it ("TopObIntNoPCurve").
+// is the shells of the volume pieces: the intersection has no volume and
+// edges bounding one face, the difference and the union use an edge of the
+// shared region 3 or 4 times in one shell ("TopObIntOpenShell").
 TEST(BooleanCell, DISABLED_BoxesSharingPartOfTheirPlanes) {
   const double volumes[4] = {0, 1750, 250, 750};
   for (int32_t type : {1, 2, 3})
