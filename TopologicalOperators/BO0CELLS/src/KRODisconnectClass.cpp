@@ -287,9 +287,22 @@ void KRODisconnectClass::SplitEdge(KROCell* edgeCell, KROInter* inter) {
   KROCell** lying = nullptr;
   int16_t* sides = nullptr;
   const int32_t n = inter->GetLyingCells(edge, lying, sides);
-  if (n == 0) return;
   KROVertex *v1 = nullptr, *v2 = nullptr;
   edge->GetVertices(&v1, &v2);
+  // An end of the edge lying on the other body has its image there: the
+  // pieces start and end at the image, never at the end itself, so no piece
+  // of zero length joins the two.
+  const auto image = [inter](KROVertex* v) {
+    KROCell** on = nullptr;
+    int16_t* onSides = nullptr;
+    const int32_t m = inter->GetLyingCells(v, on, onSides);
+    for (int32_t k = 0; k < m; ++k)
+      if (on[k]->GetDimension() == 0) return static_cast<KROVertex*>(on[k]);
+    return v;
+  };
+  KROVertex* const end1 = image(v1);
+  KROVertex* const end2 = image(v2);
+  if (n == 0 && end1 == v1 && end2 == v2) return;
   int16_t o = 1;
   KROEdgeCurve* curve = edge->GetCurve(&o);
   if (KRODiscTrace().IsActive()) Trace("EdgeOrientation " + std::to_string(o));
@@ -340,7 +353,7 @@ void KRODisconnectClass::SplitEdge(KROCell* edgeCell, KROInter* inter) {
   for (int32_t k = 0; k < n; ++k) {
     if (lying[k]->GetDimension() != 0 || edgeVertices.count(lying[k])) continue;
     auto* v = static_cast<KROVertex*>(lying[k]);
-    if (v == v1 || v == v2) continue;
+    if (v == v1 || v == v2 || v == end1 || v == end2) continue;
     KROPointOnEdgeCurve* p = pointOn(v);
     if (!p) KRODisconnectRaise(2, __LINE__);
     const double t = paramOf(p);
@@ -354,8 +367,12 @@ void KRODisconnectClass::SplitEdge(KROCell* edgeCell, KROInter* inter) {
     return a.cell->GetDimension() < b.cell->GetDimension();
   });
   std::vector<KROCell*> pieces;
-  KROVertex* current = v1;
-  KROPointOnEdgeCurve* currentPoint = v1->GetGeometryOnEdge(edge, 1);
+  const auto endPoint = [&](KROVertex* end, KROVertex* v, int16_t side) {
+    KROPointOnEdgeCurve* p = end != v ? pointOn(end) : nullptr;
+    return p ? p : v->GetGeometryOnEdge(edge, side);
+  };
+  KROVertex* current = end1;
+  KROPointOnEdgeCurve* currentPoint = endPoint(end1, v1, 1);
   const auto newEdge = [&](KROVertex* to, KROPointOnEdgeCurve* toPoint) {
     KROEdge* e = _result->CreateEdge();
     e->SetCurve(curve, o);
@@ -384,7 +401,7 @@ void KRODisconnectClass::SplitEdge(KROCell* edgeCell, KROInter* inter) {
       currentPoint = leavePoint;
     }
   }
-  if (current != v2) newEdge(v2, v2->GetGeometryOnEdge(edge, -1));
+  if (current != end2) newEdge(end2, endPoint(end2, v2, -1));
   SetPieces(edge, pieces);
 }
 
@@ -419,7 +436,7 @@ void KRODisconnectClass::ReportLyingCell(KROCell* q, KROCell* source, KROInter* 
   }
   if (opposite && gSide == side) {
     KROListPtrKROCell above;
-    opposite->GetBnddCells(_result, above);
+    opposite->GetBnddCells(_result, above, 3);
     if (above.Size() > 0) RecordLyingOn(q, above[1], inter, 0);
     SetCellLocation(q, -1);
   } else {

@@ -673,10 +673,16 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
     if (lying[k]->GetDimension() == cut.dim && !Contains(confused, lying[k])) confused.push_back(lying[k]);
   Cells starts;
   Cells bounding = cut.RemoveConfusedCells(confused, starts);
+  // The borders of the cells lying on X are settled by the confusion: those
+  // left bound what remains of X, the others bounded only the removed part.
+  Cells settled;
+  for (KROCell* c : confused)
+    for (auto& b : Borders(c)) settled.push_back(b.first);
   Cells cutting;
   for (int32_t k = 0; k < n; ++k) {
     KROCell* c = lying[k];
-    if (c->GetDimension() != cut.dim - 1 || Contains(bounding, c) || Contains(cutting, c)) continue;
+    if (c->GetDimension() != cut.dim - 1 || Contains(bounding, c) || Contains(settled, c) || Contains(cutting, c))
+      continue;
     cutting.push_back(c);
   }
   for (KROCell* c : cutting) {
@@ -774,6 +780,17 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
       KROListPtr<KROPCurve> pcurves;
       curve->GetPCurvesOn(surface, pcurves);
+      // A piece made where an edge of X lies on the other body runs on a
+      // curve of its own: the edge it lies on has the pcurve on X's surface.
+      if (pcurves.Size() == 0 && _inter) {
+        KROCell** sources = nullptr;
+        int16_t* sourceSides = nullptr;
+        const int32_t m = _inter->GetIntersectingCells(e, sources, sourceSides);
+        for (int32_t k = 0; k < m && pcurves.Size() == 0; ++k)
+          if (sources[k]->GetDimension() == 1)
+            if (KROEdgeCurve* held = static_cast<KROEdge*>(sources[k])->GetCurve())
+              held->GetPCurvesOn(surface, pcurves);
+      }
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.
       double best = -1;

@@ -207,10 +207,14 @@ namespace {
 
 // A = [0,10]^3 and B = [5,15] x [5,15] x [0,10] share part of their bottom
 // and top planes: union 1750, intersection 250, each less the other 750.
-// TODO(lead): the disconnection raises "TopOpIntDisconnect" from the loop
-// building on these coplanar faces (zero-length pieces where a vertex lies
-// on a face, a piece recorded on a face instead of its volume, contours not
-// rebuilt after a coincident face is removed).
+// TODO(lead): the disconnection now cuts the faces; the face pieces' inside
+// or outside is still wrong. ReportLyingCell decides on the first pair of
+// intersecting cells of a boundary edge, and on these boxes that pair is
+// the two coplanar bottoms (sides meaningless) or a face meeting the other
+// body's face only along its own boundary: the L-shaped rest of A's bottom
+// comes out inside B and both pieces of A's face y = 10 outside, so the
+// volume cut finds no closed cutting set (hair cells) and the shells use an
+// edge of the shared region 3 or 4 times ("TopObIntOpenShell").
 TEST(BooleanCell, DISABLED_BoxesSharingPartOfTheirPlanes) {
   const double volumes[4] = {0, 1750, 250, 750};
   for (int32_t type : {1, 2, 3})
