@@ -3,13 +3,43 @@
 
 #include "KRODocumentServices.h"
 #include "KROError.h"
+#include "KROISiVXL3DMapDocument.h"
+#include "KROTie.h"
 
 KRO_IMPLEMENT_CLASS(KRO3DMAPDocument, KRODocument, "OptimizerStudio")
+
+const IID IID_KROISiVXL3DMapDocument = {0x488DC3BB, 0x8391, 0x11D2, {0xBC, 0x36, 0x00, 0x60, 0x94, 0xB9, 0x3B, 0xB8}};
+
+const KROMetaClass* KROISiVXL3DMapDocument::MetaObject() {
+  static const KROMetaClass* m = fct_RetrieveInterfaceMetaObject(
+      "KROISiVXL3DMapDocument", KROBaseUnknown::MetaObject(), &IID_KROISiVXL3DMapDocument, "OptimizerStudio");
+  return m;
+}
+static const KROMetaClass* kro_reg_document __attribute__((unused)) = KROISiVXL3DMapDocument::MetaObject();
 
 namespace {
 
 KRODocument* Make3dmap() { return new KRO3DMAPDocument; }
 HRESULT Load3dmap(KRODocument* d, const char* path) { return static_cast<KRO3DMAPDocument*>(d)->Load(path); }
+
+class TIEKROISiVXL3DMapDocumentKRO3DMAPDocument : public KROTieBase<KROISiVXL3DMapDocument> {
+ public:
+  explicit TIEKROISiVXL3DMapDocumentKRO3DMAPDocument(KROBaseUnknown* o) : KROTieBase<KROISiVXL3DMapDocument>(o) {}
+  void LoadFromMemory(const KROSiIn3DMap* map) override {
+    if (map) Doc()->LoadFromMemory(*map);
+  }
+  const char* GetStorageName() const override { return static_cast<const KRO3DMAPDocument*>(_impl)->GetSavedPath().c_str(); }
+
+ private:
+  KRO3DMAPDocument* Doc() { return static_cast<KRO3DMAPDocument*>(_impl); }
+};
+
+KROBaseUnknown* CreateTIEKROISiVXL3DMapDocumentKRO3DMAPDocument(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROISiVXL3DMapDocumentKRO3DMAPDocument>(o);
+}
+
+const KROFillLateTypeDictionary kro_document_tie("KRO3DMAPDocument", KROISiVXL3DMapDocument::MetaObject(),
+                                                 &CreateTIEKROISiVXL3DMapDocumentKRO3DMAPDocument);
 
 // Known to the document services from the library's load on.
 const struct Registration {

@@ -7,6 +7,7 @@
 
 #include "KRO3DMAPDocument.h"
 #include "KRODocumentServices.h"
+#include "KROISiVXL3DMapDocument.h"
 #include "KROMeshFixtures.h"
 #include "KROSurfacicRep.h"
 #include "KROTestTempDir.h"
@@ -121,4 +122,27 @@ TEST(Document3dmap, TheKindIsKnownToTheDocumentServices) {
   EXPECT_EQ(KRODocumentServices::Remove(opened), S_OK);
   opened->Release();
   EXPECT_EQ(KRODocumentServices::GetSessionCount(), 0);
+}
+
+TEST(Document3dmap, AnsweredThroughItsInterface) {
+  const kro_test_support::KROTestTempDir dir("3dmap-document");
+  KRODocument* made = KRODocument::Create("3dmap", KROUnicodeString(""));
+  ASSERT_NE(made, nullptr);
+  {
+    KROISiVXL3DMapDocument_var itf(static_cast<KROBaseUnknown*>(made));
+    ASSERT_FALSE(itf.IsNull());
+    itf->LoadFromMemory(nullptr);  // ignored
+    EXPECT_EQ(static_cast<KRO3DMAPDocument*>(made)->GetMap(), nullptr);
+    const auto block = Block();
+    itf->LoadFromMemory(block.get());
+    EXPECT_EQ(static_cast<KRO3DMAPDocument*>(made)->GetMap()->GetCellCount(), 16u);
+    EXPECT_STREQ(itf->GetStorageName(), "");
+    const std::string path = dir.File("saved.3dmap");
+    ASSERT_EQ(static_cast<KRO3DMAPDocument*>(made)->SaveAs(path.c_str()), S_OK);
+    EXPECT_EQ(itf->GetStorageName(), path);
+  }
+  KROPart* part = new KROPart;
+  EXPECT_TRUE(KROISiVXL3DMapDocument_var(static_cast<KROBaseUnknown*>(part)).IsNull());
+  part->Release();
+  made->Release();
 }
