@@ -1,10 +1,12 @@
-// The 3dmap document: a voxel map kept in a voxel-map file.
+// The 3dmap document: a voxel map kept in a voxel-map file; the selection
+// of 3dmap files.
 #include "KRO3DMAPDocument.h"
 
 #include "KRODocumentServices.h"
 #include "KROError.h"
 #include "KROISiVXL3DMapDocument.h"
 #include "KROTie.h"
+#include "KROVXL3dmapFileSelection.h"
 
 KRO_IMPLEMENT_CLASS(KRO3DMAPDocument, KRODocument, "OptimizerStudio")
 
@@ -89,3 +91,7 @@ HRESULT KRO3DMAPDocument::Save() {
   const std::string path = StorageName().ConvertToUTF8();
   return SaveAs(path.c_str());
 }
+
+KRO_IMPLEMENT_CLASS(KROVXL3dmapFileSelection, KROPrdCommonFileSelection, "OptimizerStudio")
+
+KROVXL3dmapFileSelection::~KROVXL3dmapFileSelection() = default;

@@ -11,6 +11,7 @@
 #include "KROMeshFixtures.h"
 #include "KROSurfacicRep.h"
 #include "KROTestTempDir.h"
+#include "KROVXL3dmapFileSelection.h"
 
 namespace {
 
@@ -145,4 +146,11 @@ TEST(Document3dmap, AnsweredThroughItsInterface) {
   EXPECT_TRUE(KROISiVXL3DMapDocument_var(static_cast<KROBaseUnknown*>(part)).IsNull());
   part->Release();
   made->Release();
+}
+
+TEST(Document3dmap, TheFileSelectionKeepsOnly3dmapFiles) {
+  auto* s = new KROVXL3dmapFileSelection;
+  EXPECT_EQ(s->GetRecognizedPathExtensions(), std::vector<std::string>{"3dmap"});
+  EXPECT_EQ(s->KeepRecognizedFiles({"a.vzm", "b.3dmap", "c.KROPart"}), std::vector<std::string>{"b.3dmap"});
+  s->Release();
 }
