@@ -9,7 +9,8 @@
 // make an empty document of it, and how to read one from a file (S_OK, or a
 // failure after which the document is empty). KRODocument::Create and
 // KRODocumentServices::Open then know the kind. Registering a name again
-// replaces the former entry; a null name or maker is ignored.
+// replaces the former entry; a null name or maker, and the kinds this
+// library makes itself ("KROPart", "KROProduct", "vzm"), are ignored.
 using KRODocumentMaker = KRODocument* (*)();
 using KRODocumentLoader = HRESULT (*)(KRODocument* document, const char* path);
 KRO_OBJECTMODEL_EXPORT void KRORegisterDocumentKind(const char* kind, KRODocumentMaker make,

@@ -86,6 +86,8 @@ KRODocument* KROCreateRegisteredDocument(const char* kind) {
 
 void KRORegisterDocumentKind(const char* kind, KRODocumentMaker make, KRODocumentLoader load) {
   if (!kind || !make) return;
+  for (const char* own : {"KROPart", "KROProduct", "vzm"})
+    if (std::strcmp(kind, own) == 0) return;
   Registry& r = TheRegistry();
   const std::lock_guard<std::mutex> hold(r.mutex);
   r.kinds[kind] = Kind{make, load};

@@ -53,6 +53,11 @@ TEST(DocumentKinds, CreateMakesEveryKnownKindUnderItsName) {
     EXPECT_EQ(d->StorageName().ConvertToUTF8(), "/x/doc");
     d->Release();
   }
+  KRORegisterDocumentKind("vzm", MakeNote, LoadNote);  // ignored: a kind of the library itself
+  KRORegisterDocumentKind("KROPart", MakeNote, LoadNote);
+  KRODocument* part = KRODocument::Create("KROPart", KROUnicodeString("p"));
+  EXPECT_TRUE(part->IsAKindOf("KROPart"));
+  part->Release();
   KRODocument* v = KRODocument::Create("vzm", KROUnicodeString("v"));
   EXPECT_TRUE(v->IsAKindOf("KROVzmDocument"));
   v->Release();
