@@ -12,8 +12,9 @@
 class KRO_OBJECTMODEL_EXPORT KRODocument : public KROBaseUnknown {
   KRO_DECLARE_CLASS(KRODocument)
  public:
-  // A new document of the kind (one reference for the caller), or null for a
-  // kind that names no document class.
+  // A new document of the kind (one reference for the caller): "KROPart",
+  // "KROProduct", "vzm" or a kind registered by another library
+  // (KRODocumentServices.h); null for a kind that names no document class.
   static KRODocument* Create(const char* kind, const KROUnicodeString& storageName);
   const KROUnicodeString& StorageName() const { return _storageName; }
   void SetStorageName(const KROUnicodeString& name) { _storageName = name; }

@@ -44,6 +44,10 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   // The representation shown for the reference: the active shape, else the
   // default one, else null.
   const KRO3DBagRep* GetRepresentation() const;
+  // The file of the reference's representation document (a "vzm" or
+  // "3dmap" file) whose voxel maps stand for it; empty when none.
+  void SetRepresentationFile(const std::string& path) { _representationFile = path; }
+  const std::string& GetRepresentationFile() const { return _representationFile; }
 
  protected:
   ~KROPrdReference() override;
@@ -52,6 +56,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   std::string _partNumber;
   std::map<std::string, std::unique_ptr<KRO3DBagRep>> _shapes;
   std::string _active, _default;
+  std::string _representationFile;
 };
 
 // A product of an assembly: an instance of a reference, with a name, placed

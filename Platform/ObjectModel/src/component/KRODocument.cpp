@@ -1,8 +1,10 @@
-// Documents: the part document with its factory and bodies, and the product
-// document.
+// Documents: the part document with its factory and bodies, the product
+// document, and the making of a document by its kind.
 #include "KRODocument.h"
 
 #include <cstring>
+
+#include "../documents/KRODocumentKinds.h"
 
 KRO_IMPLEMENT_CLASS(KRODocument, KROBaseUnknown, "ObjectModel")
 KRO_IMPLEMENT_CLASS(KROPart, KRODocument, "ObjectModel")
@@ -14,6 +16,7 @@ KRODocument* KRODocument::Create(const char* kind, const KROUnicodeString& stora
   KRODocument* d = nullptr;
   if (kind && std::strcmp(kind, "KROPart") == 0) d = new KROPart;
   else if (kind && std::strcmp(kind, "KROProduct") == 0) d = new KROProduct;
+  else d = KROCreateRegisteredDocument(kind);  // "vzm" and the registered kinds
   if (d) d->SetStorageName(storageName);
   return d;
 }

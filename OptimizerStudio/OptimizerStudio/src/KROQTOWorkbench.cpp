@@ -1,0 +1,184 @@
+// The optimizer's workbench: the voxel-map cache of representation files and
+// the neighbour query.
+#include "KROQTOWorkbench.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "KROIComputationProgressFeedBack.h"
+#include "KROPrdProduct.h"
+#include "KROQTOUtilities.h"
+#include "KROSiIn3DMap.h"
+#include "KROSpatialMapErrors.h"
+
+namespace {
+
+struct Element {
+  explicit Element(const std::string& f, float size) : file(f), voxelSize(size) {}
+  std::string file;
+  float voxelSize;
+  bool built = false;
+  std::unique_ptr<KROSiIn3DMap> map;
+  // The map, built on first demand (a null one is kept too).
+  const KROSiIn3DMap* Get3dmap(KROIComputationProgressFeedBack* progress) {
+    if (!built) {
+      map.reset(Compute3DmapFromDoc(file.c_str(), voxelSize));
+      built = true;
+    }
+    if (progress) progress->StepForward(1);
+    return map.get();
+  }
+};
+
+struct Cache {
+  std::map<std::string, std::unique_ptr<Element>> elements;
+  float currentSize = 0.0f;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+enum Status { kNone = -1, kCandidate = 0, kChosen = 1, kNearSphere = 2, kNearBox = 3, kClash = 4 };
+
+// The position of a product in the root's frame, or null for the identity.
+const double* Placement(const KROPrdProduct* product, double coefficients[12]) {
+  product->GetAbsolutePosition().GetCoef(coefficients);
+  static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  return std::memcmp(coefficients, identity, sizeof identity) == 0 ? nullptr : coefficients;
+}
+
+}  // namespace
+
+void KROQTOMapCache::SetCurrentVoxSize(float size) {
+  Cache& c = TheCache();
+  if (!(size > 0.0f) || size == c.currentSize) return;
+  c.currentSize = size;
+  Clean();
+}
+
+void KROQTOMapCache::Clean() { TheCache().elements.clear(); }
+
+int KROQTOMapCache::GetElementCount() { return static_cast<int>(TheCache().elements.size()); }
+
+int KROQTOMapCache::GetBuiltCount() {
+  int n = 0;
+  for (const auto& e : TheCache().elements) n += e.second->built ? 1 : 0;
+  return n;
+}
+
+long long KROQTOMapCache::SizeInByte() {
+  long long n = 0;
+  for (const auto& e : TheCache().elements)
+    if (e.second->map) n += static_cast<long long>(e.second->map->ExportData(0, nullptr));
+  return n;
+}
+
+KROQTOWorkbench::KROQTOWorkbench(KROIComputationProgressFeedBack* progress) : _progress(progress) {
+  if (_progress) _progress->AddRef();
+}
+
+KROQTOWorkbench::~KROQTOWorkbench() {
+  if (_progress) _progress->Release();
+}
+
+void KROQTOWorkbench::ResetInputs() {
+  _lastVoxelSize = -1.0;
+  _lastClearance = 0.0;
+  _lastMode = -1;
+  _lastChosen.clear();
+}
+
+HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, double clearance,
+                                         const std::vector<KROPrdProduct*>& chosen, int mode, int& count,
+                                         bool fromScript) {
+  count = 0;
+  if (!root || !std::isfinite(voxelSize) || voxelSize <= 0 || !std::isfinite(clearance)) return E_INVALIDARG;
+  _chosen.clear();
+  for (KROPrdProduct* p : chosen)
+    if (p) _chosen.push_back(p);
+  KROQTOMapCache::SetCurrentVoxSize(static_cast<float>(voxelSize));
+
+  const bool changed = voxelSize != _lastVoxelSize || clearance != _lastClearance || mode != _lastMode ||
+                       _chosen != _lastChosen;
+  _lastVoxelSize = voxelSize;
+  _lastClearance = clearance;
+  _lastMode = mode;
+  _lastChosen = _chosen;
+
+  HRESULT result = S_OK;
+  if (changed) {
+    _found.clear();
+    const std::vector<KROPrdProduct*> all = root->ListDescendants(false);
+    const size_t n = all.size();
+    if (_progress) {
+      _progress->SetProgressFeedBack(1);
+      _progress->SetRange(0, static_cast<int>(n * _chosen.size()));
+    }
+    std::vector<int> status(n, kNone);
+    std::vector<Element*> element(n, nullptr);
+    Cache& cache = TheCache();
+    for (size_t i = 0; i < n; ++i) {
+      const KROPrdReference* ref = all[i]->GetReference();
+      if (!ref || ref->GetRepresentationFile().empty()) continue;
+      const std::string& file = ref->GetRepresentationFile();
+      auto it = cache.elements.find(file);
+      if (it == cache.elements.end())
+        it = cache.elements.emplace(file, std::make_unique<Element>(file, static_cast<float>(voxelSize))).first;
+      element[i] = it->second.get();
+      status[i] = kCandidate;
+    }
+    for (KROPrdProduct* c : _chosen)
+      for (size_t i = 0; i < n; ++i)
+        if (all[i] == c && status[i] == kCandidate) status[i] = kChosen;
+    // Every candidate of a query with a chosen product goes to the voxel
+    // stage: the sphere and box stages keep every pair.
+    const bool anyChosen = std::find(status.begin(), status.end(), kChosen) != status.end();
+    for (int& s : status)
+      if (anyChosen && s == kCandidate) s = kNearBox;
+    try {
+      for (size_t i = 0; i < n; ++i) {
+        if (status[i] != kChosen) continue;
+        const KROSiIn3DMap* cached = element[i]->Get3dmap(_progress);
+        if (!cached) continue;
+        std::unique_ptr<KROSiIn3DMap> grown;
+        if (static_cast<float>(clearance) > 0) {
+          grown = std::make_unique<KROSiIn3DMap>(*cached);  // the cached map stays as it is
+          grown->ExpandGrow(static_cast<float>(clearance));
+        }
+        const KROSiIn3DMap* mine = grown ? grown.get() : cached;
+        double at[12];
+        const double* placement = Placement(all[i], at);
+        for (size_t j = 0; j < n; ++j) {
+          if (status[j] != kNearBox) continue;
+          const KROSiIn3DMap* other = element[j]->Get3dmap(_progress);
+          if (!other) continue;
+          double otherAt[12];
+          if (KROSiIn3DMapClash(mine, placement, other, Placement(all[j], otherAt)) > 0) status[j] = kClash;
+        }
+      }
+    } catch (const KROErrorThrow& e) {
+      const KROError* error = e.Get();
+      result = error && std::strcmp(error->GetMsgId(), "SiMapOverBudget") == 0 ? E_OUTOFMEMORY : E_FAIL;
+    }
+    if (result == S_OK) {
+      for (size_t i = 0; i < n; ++i) {
+        const int s = status[i];
+        const bool keep = (mode == 1 && s == kClash) || (mode == 2 && (s == kChosen || s == kClash)) ||
+                          (mode == 3 && (s == kCandidate || s == kNearSphere || s == kNearBox));
+        if (keep) _found.push_back(all[i]);
+      }
+    } else {
+      ResetInputs();  // a failed computation is never taken for a result
+    }
+    if (_progress) _progress->SetProgressFeedBack(0);
+  }
+  count = static_cast<int>(_found.size());
+  if (fromScript) _lastChosen.clear();
+  return result;
+}

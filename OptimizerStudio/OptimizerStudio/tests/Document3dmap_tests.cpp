@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "KRO3DMAPDocument.h"
+#include "KRODocumentServices.h"
+#include "KROISiVXL3DMapDocument.h"
+#include "KROMeshFixtures.h"
+#include "KROSurfacicRep.h"
+#include "KROTestTempDir.h"
+#include "KROVXL3dmapFileSelection.h"
+
+namespace {
+
+using kro_test_support::BoxBag;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A 4 x 2 x 2 block of unit cells.
+std::unique_ptr<KROSiIn3DMap> Block() {
+  const auto bag = BoxBag(0, 0, 0, 4, 2, 2);
+  return std::make_unique<KROSiIn3DMap>(bag.get(), 1, 2, 3, 1.0, nullptr, nullptr, 1);
+}
+
+// Triangles of the meshes in a bag, or 0 for none.
+size_t Triangles(const KRO3DBagRep* bag) {
+  size_t n = 0;
+  for (int i = 0; bag && i < bag->GetChildCount(); ++i)
+    if (const auto* m = dynamic_cast<const KROSurfacicRep*>(bag->GetChild(i))) n += m->GetTriangleCount();
+  return n;
+}
+
+struct Doc {
+  KRO3DMAPDocument* d = new KRO3DMAPDocument;
+  ~Doc() { d->Release(); }
+};
+
+}  // namespace
+
+TEST(Document3dmap, SavedLoadedAndSavedAgainGivesTheSameBytes) {
+  const kro_test_support::KROTestTempDir dir("3dmap-document");
+  const std::string first = dir.File("first.3dmap"), second = dir.File("second.3dmap");
+  Doc a;
+  EXPECT_EQ(a.d->GiveRep(), nullptr);
+  EXPECT_STREQ(a.d->GiveDocSuffix(), "3dmap");
+  {
+    const auto block = Block();
+    a.d->LoadFromMemory(*block);
+  }  // the document keeps its own copy
+  ASSERT_NE(a.d->GetMap(), nullptr);
+  EXPECT_EQ(a.d->GetMap()->GetCellCount(), 16u);
+  ASSERT_NE(a.d->GiveRep(), nullptr);
+  EXPECT_TRUE(a.d->IsDirty());
+  EXPECT_EQ(a.d->Save(), E_FAIL);  // no storage name yet
+  EXPECT_TRUE(a.d->IsDirty());
+  EXPECT_EQ(a.d->SaveAs(dir.File("absent/x.3dmap").c_str()), E_FAIL);
+  EXPECT_TRUE(a.d->IsDirty());
+  EXPECT_TRUE(a.d->GetSavedPath().empty());
+  ASSERT_EQ(a.d->SaveAs(first.c_str()), S_OK);
+  EXPECT_FALSE(a.d->IsDirty());
+  EXPECT_EQ(a.d->GetSavedPath(), first);
+  EXPECT_EQ(a.d->StorageName().ConvertToUTF8(), first);
+
+  Doc b;
+  ASSERT_EQ(b.d->Load(first.c_str()), S_OK);
+  EXPECT_FALSE(b.d->IsDirty());
+  EXPECT_TRUE(b.d->GetSavedPath().empty());
+  ASSERT_NE(b.d->GetMap(), nullptr);
+  EXPECT_EQ(b.d->GetMap()->GetCellCount(), 16u);
+  EXPECT_EQ(b.d->GetMap()->GetUnitSize(), 1.0);
+  ASSERT_EQ(b.d->SaveAs(second.c_str()), S_OK);
+  EXPECT_EQ(Read(first), Read(second));
+}
+
+TEST(Document3dmap, ReplacingAndFailedLoadsLeaveNothingBehind) {
+  const kro_test_support::KROTestTempDir dir("3dmap-document");
+  const std::string good = dir.File("good.3dmap"), bad = dir.File("bad.3dmap");
+  {
+    std::ofstream(bad, std::ios::binary) << "not a voxel map";
+  }
+  Doc a;
+  a.d->LoadFromMemory(*Block());
+  ASSERT_EQ(a.d->SaveAs(good.c_str()), S_OK);
+  // A second map replaces the first and its representation.
+  const auto bag = BoxBag(0, 0, 0, 1, 1, 1);
+  const KROSiIn3DMap one(bag.get(), 1, 2, 3, 1.0, nullptr, nullptr, 1);
+  EXPECT_EQ(Triangles(a.d->GiveRep()), 2u * (2 * 4 + 4 * 8));  // 40 exposed cell faces, two triangles each
+  a.d->LoadFromMemory(one);
+  EXPECT_EQ(a.d->GetMap()->GetCellCount(), 1u);
+  EXPECT_EQ(Triangles(a.d->GiveRep()), 12u);
+  for (const std::string& path : {bad, dir.File("missing.3dmap"), std::string()}) {
+    EXPECT_EQ(a.d->Load(path.c_str()), E_FAIL) << path;
+    EXPECT_EQ(a.d->GetMap(), nullptr);
+    EXPECT_EQ(a.d->GiveRep(), nullptr);
+    EXPECT_FALSE(a.d->IsDirty());
+    EXPECT_EQ(a.d->StorageName().ConvertToUTF8(), good);
+  }
+  EXPECT_EQ(a.d->Save(), E_FAIL);  // nothing to save
+}
+
+TEST(Document3dmap, TheKindIsKnownToTheDocumentServices) {
+  const kro_test_support::KROTestTempDir dir("3dmap-document");
+  const std::string path = dir.File("map.3dmap");
+  KRODocument* made = KRODocument::Create("3dmap", KROUnicodeString(path.c_str()));
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->IsAKindOf("KRO3DMAPDocument"));
+  auto* doc = static_cast<KRO3DMAPDocument*>(made);
+  doc->LoadFromMemory(*Block());
+  ASSERT_EQ(doc->Save(), S_OK);  // to the name it was made with
+  made->Release();
+
+  KRODocument* opened = nullptr;
+  ASSERT_EQ(KRODocumentServices::Open(path.c_str(), opened), S_OK);
+  ASSERT_TRUE(opened->IsAKindOf("KRO3DMAPDocument"));
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(opened)->GetMap()->GetCellCount(), 16u);
+  EXPECT_EQ(KRODocumentServices::GetDocumentInSession(path.c_str()), opened);
+  EXPECT_EQ(KRODocumentServices::Remove(opened), S_OK);
+  opened->Release();
+  EXPECT_EQ(KRODocumentServices::GetSessionCount(), 0);
+}
+
+TEST(Document3dmap, AnsweredThroughItsInterface) {
+  const kro_test_support::KROTestTempDir dir("3dmap-document");
+  KRODocument* made = KRODocument::Create("3dmap", KROUnicodeString(""));
+  ASSERT_NE(made, nullptr);
+  {
+    KROISiVXL3DMapDocument_var itf(static_cast<KROBaseUnknown*>(made));
+    ASSERT_FALSE(itf.IsNull());
+    itf->LoadFromMemory(nullptr);  // ignored
+    EXPECT_EQ(static_cast<KRO3DMAPDocument*>(made)->GetMap(), nullptr);
+    const auto block = Block();
+    itf->LoadFromMemory(block.get());
+    EXPECT_EQ(static_cast<KRO3DMAPDocument*>(made)->GetMap()->GetCellCount(), 16u);
+    EXPECT_STREQ(itf->GetStorageName(), "");
+    const std::string path = dir.File("saved.3dmap");
+    ASSERT_EQ(static_cast<KRO3DMAPDocument*>(made)->SaveAs(path.c_str()), S_OK);
+    EXPECT_EQ(itf->GetStorageName(), path);
+  }
+  KROPart* part = new KROPart;
+  EXPECT_TRUE(KROISiVXL3DMapDocument_var(static_cast<KROBaseUnknown*>(part)).IsNull());
+  part->Release();
+  made->Release();
+}
+
+TEST(Document3dmap, TheFileSelectionKeepsOnly3dmapFiles) {
+  auto* s = new KROVXL3dmapFileSelection;
+  EXPECT_EQ(s->GetRecognizedPathExtensions(), std::vector<std::string>{"3dmap"});
+  EXPECT_EQ(s->KeepRecognizedFiles({"a.vzm", "b.3dmap", "c.KROPart"}), std::vector<std::string>{"b.3dmap"});
+  s->Release();
+}
