@@ -11,16 +11,20 @@
 #include <functional>
 #include <memory>
 
+#include "KROCircle.h"
 #include "KROCurve.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROMathVector2D.h"
 #include "KROMathBox.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPEllipse.h"
 #include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROPlane.h"
@@ -390,6 +394,211 @@ std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, const std:
   return runs;
 }
 
+// ---- closed forms: a line or a circle onto a plane
+
+// The curve as k + A f1(w) + B f2(w): a line in its own parameter (f1 = w,
+// f2 = 0), a circle in its angle w = t / r (f1 = cos w, f2 = sin w).
+struct AffineCurve {
+  bool circle = false;
+  double scale = 1.0;  // t = scale * w
+  KROMathPoint k;
+  KROMathVector a, b;
+  KROMathPoint At(double w) const {
+    return circle ? k + a * std::cos(w) + b * std::sin(w) : k + a * w;
+  }
+};
+
+// A scalar c0 + g . P taken along the curve: x + y f1(w) + z f2(w).
+struct Form {
+  double x, y, z;
+  bool circle;
+  double At(double w) const { return circle ? x + y * std::cos(w) + z * std::sin(w) : x + y * w; }
+  Form Neg(double offset) const { return Form{offset - x, -y, -z, circle}; }
+  Form Shift(double offset) const { return Form{x + offset, y, z, circle}; }
+  // Zeros in (w0, w1).
+  void Zeros(double w0, double w1, std::vector<double>& out) const {
+    if (!circle) {
+      if (y != 0.0) {
+        const double w = -x / y;
+        if (w > w0 && w < w1) out.push_back(w);
+      }
+      return;
+    }
+    const double r = std::hypot(y, z);
+    if (!(r > 0.0) || std::fabs(x) > r) return;
+    const double phi = std::atan2(z, y), h = std::acos(-x / r);
+    for (double base : {phi + h, phi - h}) {
+      double w = base + KRO2PI * std::ceil((w0 - base) / KRO2PI);
+      for (; w < w1; w += KRO2PI)
+        if (w > w0) out.push_back(w);
+    }
+  }
+  // Places of its extremes in (w0, w1) (a circle's only).
+  void Extremes(double w0, double w1, std::vector<double>& out) const {
+    if (!circle || (y == 0.0 && z == 0.0)) return;
+    const double phi = std::atan2(z, y);
+    double w = phi + KROPI * std::ceil((w0 - phi) / KROPI);
+    for (; w < w1; w += KROPI)
+      if (w > w0) out.push_back(w);
+  }
+};
+
+Form Along(const AffineCurve& c, const KROMathVector& g, double c0) {
+  return Form{c0 + g * (c.k - KROMathPoint()), g * c.a, g * c.b, c.circle};
+}
+
+struct ExactPiece {
+  double t0, t1;
+  KROSurLimits box;
+  double distance;
+  KROPCurve* pcurve;
+};
+
+// Exact rational quadratic arcs of uv(w) = o + U cos w + V sin w over
+// [w0, w1], quarter turns at most, knots at t = scale * w.
+KROPCurve* RationalArc(KROGeoFactory* f, KROSurface* s, const KROMathPoint2D& o, const KROMathVector2D& U,
+                       const KROMathVector2D& V, double w0, double w1, double scale) {
+  const int n = std::max(1, static_cast<int>(std::ceil((w1 - w0) / KROPIBY2 - kro_platform::ga::kRelativeRounding)));
+  const double half = 0.5 * (w1 - w0) / n;
+  auto map = [&](double x, double y) {
+    return KROMathPoint2D(o.GetX() + U.GetX() * x + V.GetX() * y, o.GetY() + U.GetY() * x + V.GetY() * y);
+  };
+  std::vector<KROMathPoint2D> poles;
+  std::vector<double> weights, knots;
+  std::vector<int> mults;
+  for (int k = 0; k < n; ++k) {
+    const double a = w0 + 2.0 * half * k, m = a + half;
+    if (k == 0) {
+      poles.push_back(map(std::cos(a), std::sin(a)));
+      weights.push_back(1.0);
+    }
+    poles.push_back(map(std::cos(m) / std::cos(half), std::sin(m) / std::cos(half)));
+    weights.push_back(std::cos(half));
+    poles.push_back(map(std::cos(m + half), std::sin(m + half)));
+    weights.push_back(1.0);
+    knots.push_back(scale * a);
+    mults.push_back(k == 0 ? 3 : 2);
+  }
+  knots.push_back(scale * w1);
+  mults.push_back(3);
+  return f->CreatePNurbs(s, KROKnotVector(2, 0, knots, mults), poles, &weights);
+}
+
+// A line or a circle projected onto a plane (normally or along a
+// direction) is a line or an ellipse: its pieces inside the plane's limits
+// (and, with lay-on, within tol of it) come from the zeros of affine and
+// trigonometric forms. False when the case has no closed form here.
+bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface, const KROSurLimits& limits,
+                    double t0, double t1, const KROMathVector* direction, bool layOn, double tol,
+                    std::vector<ExactPiece>& out) {
+  if (!surface->IsATypeOf(KROTypePlane)) return false;
+  AffineCurve c;
+  if (curve->IsATypeOf(KROTypeLine)) {
+    KROMathVector d1;
+    curve->Evaluate(0.0, &c.k, &d1);
+    c.a = d1;
+  } else if (curve->IsATypeOf(KROTypeCircle)) {
+    c.circle = true;
+    c.scale = static_cast<const KROCircle*>(curve)->GetRadius();
+    KROMathPoint p0, pi;
+    KROMathVector d1;
+    curve->Evaluate(0.0, &p0, &d1);
+    curve->Evaluate(KROPI * c.scale, &pi, nullptr);
+    c.k = p0 + (pi - p0) * 0.5;
+    c.a = p0 - c.k;
+    c.b = d1 * c.scale;
+  } else {
+    return false;
+  }
+  if (c.a.IsNull(KROEpsg)) return false;
+  for (double t : {t0, t1})
+    if (c.At(t / c.scale).DistanceTo(curve->EvalPoint(t)) > tol) return false;
+  KROMathPoint o;
+  KROMathVector su, sv;
+  surface->Evaluate(0.0, 0.0, &o, &su, &sv);
+  const KROMathVector n = (su ^ sv).Normalized();
+  const KROMathVector d = direction ? *direction : n;
+  const double dn = d * n;
+  if (std::fabs(dn) < kro_platform::ga::kGrazingCosine) return false;
+  // s(P) = -(P - O).n / (d.n); the foot P + s d has u = (foot - O).su / |su|^2.
+  const KROMathVector gs = n * (-1.0 / dn);
+  const KROMathVector gu = (su + gs * (d * su)) * (1.0 / (su * su));
+  const KROMathVector gv = (sv + gs * (d * sv)) * (1.0 / (sv * sv));
+  const KROMathVector ov = o - KROMathPoint();
+  const Form fs = Along(c, gs, -(gs * ov)), fu = Along(c, gu, -(gu * ov)), fv = Along(c, gv, -(gv * ov));
+  const double w0 = t0 / c.scale, w1 = t1 / c.scale;
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  std::vector<Form> keep = {fu.Shift(-u0), fu.Neg(u1), fv.Shift(-v0), fv.Neg(v1)};
+  if (layOn) {
+    keep.push_back(fs.Neg(tol));
+    keep.push_back(fs.Shift(tol));
+  }
+  const double uvSlack = tol / std::sqrt(std::min(su * su, sv * sv));
+  std::vector<double> cuts = {w0, w1};
+  for (const Form& g : keep) g.Zeros(w0, w1, cuts);
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<std::pair<double, double>> spans;
+  for (size_t k = 1; k < cuts.size(); ++k) {
+    const double a = cuts[k - 1], b = cuts[k];
+    if (!(b > a)) continue;
+    const double m = 0.5 * (a + b);
+    bool in = true;
+    for (size_t i = 0; i < keep.size() && in; ++i) in = keep[i].At(m) >= (i < 4 ? -uvSlack : 0.0);
+    if (!in) continue;
+    if (!spans.empty() && spans.back().second == a)
+      spans.back().second = b;
+    else
+      spans.emplace_back(a, b);
+  }
+  // An image flattened to a segment (the curve's plane holds the direction)
+  // has no closed form here.
+  const KROMathVector2D U(fu.y, fv.y), V(fu.z, fv.z);
+  const double cross = U.GetX() * V.GetY() - U.GetY() * V.GetX();
+  const double uvScale = std::max(std::hypot(U.GetX(), U.GetY()), std::hypot(V.GetX(), V.GetY()));
+  if (c.circle && std::fabs(cross) <= kro_platform::ga::kDegenerateRatio * uvScale * uvScale) return false;
+  for (const auto& span : spans) {
+    if ((span.second - span.first) * c.scale * uvScale <= tol) continue;
+    ExactPiece p;
+    p.t0 = span.first * c.scale;
+    p.t1 = span.second * c.scale;
+    std::vector<double> at = {span.first, span.second};
+    fu.Extremes(span.first, span.second, at);
+    fv.Extremes(span.first, span.second, at);
+    fs.Extremes(span.first, span.second, at);
+    p.distance = 0.0;
+    for (double w : at) {
+      p.box.Widen(fu.At(w), fv.At(w));
+      p.distance = std::max(p.distance, std::fabs(fs.At(w)) * d.Norm());
+    }
+    const KROMathPoint2D ctr(fu.x, fv.x);
+    if (!c.circle) {
+      p.pcurve = f->CreatePLine(KROSurParam(fu.At(span.first), fv.At(span.first)),
+                                KROSurParam(fu.At(span.second), fv.At(span.second)), surface);
+    } else if (cross > 0.0) {
+      // Counter-clockwise in (u, v): an ellipse from its axes.
+      const double uu = U.GetX() * U.GetX() + U.GetY() * U.GetY(), vv = V.GetX() * V.GetX() + V.GetY() * V.GetY();
+      const double uvDot = U.GetX() * V.GetX() + U.GetY() * V.GetY();
+      // A circle's image (no axis of its own) keeps the circle's angle.
+      const bool round = std::fabs(uu - vv) <= kro_platform::ga::kDegenerateRatio * uu &&
+                         std::fabs(uvDot) <= kro_platform::ga::kDegenerateRatio * uu;
+      const double th = round ? 0.0 : 0.5 * std::atan2(2.0 * uvDot, uu - vv);
+      const KROMathVector2D major(U.GetX() * std::cos(th) + V.GetX() * std::sin(th),
+                                  U.GetY() * std::cos(th) + V.GetY() * std::sin(th));
+      const KROMathVector2D minor(V.GetX() * std::cos(th) - U.GetX() * std::sin(th),
+                                  V.GetY() * std::cos(th) - U.GetY() * std::sin(th));
+      p.pcurve = f->CreatePEllipse(std::hypot(major.GetX(), major.GetY()), std::hypot(minor.GetX(), minor.GetY()),
+                                   std::atan2(major.GetY(), major.GetX()), KROSurParam(ctr.GetX(), ctr.GetY()),
+                                   span.first - th, span.second - th, surface);
+    } else {
+      // Clockwise: the same ellipse as exact rational arcs, run the curve's way.
+      p.pcurve = RationalArc(f, surface, ctr, U, V, span.first, span.second, c.scale);
+    }
+    out.push_back(p);
+  }
+  return true;
+}
+
 }  // namespace
 
 KROProjectionCrvSur::KROProjectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
@@ -450,6 +659,24 @@ void KROProjectionCrvSur::Run() {
   const double t0 = std::min(_lc.GetLowValue(), _lc.GetHighValue());
   const double t1 = std::max(_lc.GetLowValue(), _lc.GetHighValue());
   if (!(t1 > t0)) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve range is empty");
+  KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
+  std::vector<ExactPiece> exact;
+  if (ExactOntoPlane(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, _layOn, tol, exact)) {
+    std::vector<Piece> pieces;
+    for (const ExactPiece& e : exact) {
+      Piece piece;
+      piece.range = KROCrvLimits(e.t0, e.t1);
+      piece.box = e.box;
+      piece.distance = e.distance;
+      piece.pcurve = e.pcurve;
+      piece.tag = e.pcurve->GetPersistentTag();
+      pieces.push_back(piece);
+    }
+    made.Commit();
+    _pieces = pieces;
+    SetRun(true);
+    return;
+  }
   const Projector proj(_curve, _surface, _ls, tol, _directional ? &_direction : nullptr, _layOn);
 
   // Branches of feet over a start sampling (an estimate: the refinement
@@ -459,7 +686,6 @@ void KROProjectionCrvSur::Run() {
   for (int k = 0; k <= n0; ++k) ts.push_back(t0 + (t1 - t0) * k / n0);
   std::vector<std::vector<Foot>> runs = _directional ? DirectionalRuns(proj, ts, tol) : NormalRuns(proj, ts, tol);
   std::vector<Piece> pieces;
-  KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
   {
     for (std::vector<Foot>& run : runs) {
       if (run.size() < 2) continue;
