@@ -231,13 +231,12 @@ class Projector {
             const KROMathVector* direction, bool layOn)
       : _c(c), _s(s), _tol(tol), _directional(direction != nullptr), _layOn(layOn) {
     box.GetExtremities(_u0, _u1, _v0, _v1);
-    if (direction) {
-      _d = *direction;
-      s->GetBoundingBox(_box, &box);
-    }
+    if (direction) _d = *direction;
+    s->GetBoundingBox(_box, &box);
   }
 
   bool Directional() const { return _directional; }
+  double SurfaceSize() const { return _box.GetDiagonalLength(); }
 
   // Foot of C(t), seeded from `seed` when given, else the global minimum
   // (normal) or the nearest meeting of the line (directional).
@@ -288,6 +287,61 @@ class Projector {
 
   KROMathPoint SurfacePoint(double u, double v) const { return _s->EvalPoint(u, v); }
 
+  // Curve parameters, within [t0, t1], from which every branch of
+  // directional feet is reached: pairs of a curve piece and a surface piece
+  // are pruned when their shadows (seen along the direction) are apart and
+  // halved otherwise; a small pair where the seeded solver meets the surface
+  // gives its curve parameter. Sorted, the two ends included.
+  std::vector<double> DirectionalSeeds(double t0, double t1) const {
+    std::vector<double> seeds = {t0, t1};
+    const KROMathVector e1 = AnyNormal(_d), e2 = _d ^ e1;
+    const Shadow whole = ShadowOf(_box, e1, e2);
+    const double leaf =
+        std::max(kro_platform::ga::kNearSolution * _tol,
+                 kro_platform::ga::kBranchPieceShare * std::max(whole.hi[0] - whole.lo[0], whole.hi[1] - whole.lo[1]));
+    const double bucket = (t1 - t0) * kro_platform::ga::kBranchPieceShare;
+    std::function<void(double, double, double, double, double, double, int)> pair =
+        [&](double a, double b, double ua, double ub, double va, double vb, int depth) {
+          KROMathBox cb, sb;
+          const KROCrvLimits cl(a, b);
+          const KROSurLimits sl(ua, ub, va, vb);
+          _c->GetBoundingBox(cb, &cl);
+          _s->GetBoundingBox(sb, &sl);
+          const Shadow cs = ShadowOf(cb, e1, e2), ss = ShadowOf(sb, e1, e2);
+          for (int i = 0; i < 2; ++i)
+            if (cs.lo[i] > ss.hi[i] + _tol || ss.lo[i] > cs.hi[i] + _tol) return;
+          const double csz = std::max(cs.hi[0] - cs.lo[0], cs.hi[1] - cs.lo[1]);
+          const double ssz = std::max(ss.hi[0] - ss.lo[0], ss.hi[1] - ss.lo[1]);
+          if (depth >= kMaxPairDepth || (csz <= leaf && ssz <= leaf)) {
+            const double tc = 0.5 * (a + b);
+            const KROMathPoint c = _c->EvalPoint(tc);
+            double x[3] = {(_s->EvalPoint(0.5 * (ua + ub), 0.5 * (va + vb)) - c) * _d, 0.5 * (ua + ub),
+                           0.5 * (va + vb)};
+            PairSolution sol;
+            if (MinimizePair(LineAt(c), Surf(), x, sol) && sol.distance <= _tol) {
+              const bool near = std::any_of(seeds.begin(), seeds.end(),
+                                            [&](double t) { return std::fabs(t - tc) < bucket; });
+              if (!near) seeds.push_back(tc);
+            }
+            return;
+          }
+          if (csz >= ssz) {
+            const double m = 0.5 * (a + b);
+            pair(a, m, ua, ub, va, vb, depth + 1);
+            pair(m, b, ua, ub, va, vb, depth + 1);
+          } else {
+            const double um = 0.5 * (ua + ub), vm = 0.5 * (va + vb);
+            pair(a, b, ua, um, va, vm, depth + 1);
+            pair(a, b, um, ub, va, vm, depth + 1);
+            pair(a, b, ua, um, vm, vb, depth + 1);
+            pair(a, b, um, ub, vm, vb, depth + 1);
+          }
+        };
+    pair(t0, t1, _u0, _u1, _v0, _v1, 0);
+    std::sort(seeds.begin(), seeds.end());
+    return seeds;
+  }
+
  private:
   Foot Blank(double t) const {
     Foot f;
@@ -303,6 +357,27 @@ class Projector {
     f.v = v;
     f.s = p;
     f.valid = !_layOn || f.c.DistanceTo(f.s) <= _tol;
+  }
+  struct Shadow {
+    double lo[2], hi[2];
+  };
+  static constexpr int kMaxPairDepth = 48;
+  static KROMathVector AnyNormal(const KROMathVector& d) {
+    const KROMathVector x(1, 0, 0), y(0, 1, 0);
+    const KROMathVector n = std::fabs(d * x) < std::fabs(d * y) ? d ^ x : d ^ y;
+    return n.Normalized();
+  }
+  static Shadow ShadowOf(const KROMathBox& box, const KROMathVector& e1, const KROMathVector& e2) {
+    Shadow sh;
+    for (int c = 0; c < 8; ++c) {
+      const KROMathVector p = box.GetCorner(c) - KROMathPoint();
+      const double w[2] = {p * e1, p * e2};
+      for (int i = 0; i < 2; ++i) {
+        sh.lo[i] = c == 0 ? w[i] : std::min(sh.lo[i], w[i]);
+        sh.hi[i] = c == 0 ? w[i] : std::max(sh.hi[i], w[i]);
+      }
+    }
+    return sh;
   }
   double Sign(const Foot& f) const { return (f.s - f.c) * _d < 0.0 ? -1.0 : 1.0; }
   ParamObject Surf() const { return ParamObject::Surface(_s, _u0, _u1, _v0, _v1); }
@@ -353,13 +428,69 @@ std::vector<std::vector<Foot>> NormalRuns(const Projector& proj, const std::vect
   return runs;
 }
 
+// Samples of the normal projection: [t0, t1] halved while a piece of the
+// curve is larger than a share of the surface's box, or while the feet at
+// its ends disagree (one valid and not the other, or a jump between them).
+std::vector<double> NormalSamples(const Projector& proj, const KROCurve* curve, double surfaceSize, double t0,
+                                  double t1, double tol) {
+  std::vector<double> ts;
+  const double most = kro_platform::ga::kBranchPieceShare * surfaceSize;
+  const double tFloor = (t1 - t0) * kro_platform::ga::kFitShare;
+  std::function<void(const Foot&, const Foot&)> halve = [&](const Foot& a, const Foot& b) {
+    KROMathBox box;
+    const KROCrvLimits piece(a.t, b.t);
+    curve->GetBoundingBox(box, &piece);
+    const bool agree = a.valid == b.valid &&
+                       (!a.valid || a.s.DistanceTo(b.s) <= 3.0 * a.c.DistanceTo(b.c) + 10.0 * tol);
+    if (b.t - a.t > tFloor && (box.GetDiagonalLength() > most || !agree)) {
+      const Foot m = proj.At(0.5 * (a.t + b.t), a.valid ? &a : nullptr);
+      halve(a, m);
+      halve(m, b);
+      return;
+    }
+    ts.push_back(b.t);
+  };
+  ts.push_back(t0);
+  halve(proj.At(t0, nullptr), proj.At(t1, nullptr));
+  return ts;
+}
+
 // Branches of directional feet: every meeting at each start sample, each
 // followed to the next sample by the seeded solver and linked to the
 // meeting found there; a branch runs along its links.
-std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, const std::vector<double>& ts, double tol) {
+// The samples start from the seeds of the pair subdivision; a gap whose
+// meetings do not follow one another one to one is halved.
+std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, double t0, double t1, double tol,
+                                               std::vector<double>& ts) {
+  ts = proj.DirectionalSeeds(t0, t1);
+  std::vector<std::vector<Foot>> hits;
+  for (double t : ts) hits.push_back(proj.AllAlong(t));
+  const double tFloor = (t1 - t0) * kro_platform::ga::kFitShare;
+  auto linked = [&](size_t k) {
+    if (hits[k].size() != hits[k + 1].size()) return false;
+    std::vector<int> used(hits[k + 1].size(), 0);
+    for (const Foot& h : hits[k]) {
+      const Foot b = proj.At(ts[k + 1], &h);
+      bool found = false;
+      for (size_t j = 0; j < hits[k + 1].size() && !found; ++j)
+        if (!used[j] && b.valid && hits[k + 1][j].s.DistanceTo(b.s) <= 10.0 * tol) {
+          used[j] = 1;
+          found = true;
+        }
+      if (!found) return false;
+    }
+    return true;
+  };
+  for (size_t k = 0; k + 1 < ts.size();) {
+    if (ts[k + 1] - ts[k] > tFloor && !linked(k)) {
+      const double m = 0.5 * (ts[k] + ts[k + 1]);
+      ts.insert(ts.begin() + static_cast<std::ptrdiff_t>(k) + 1, m);
+      hits.insert(hits.begin() + static_cast<std::ptrdiff_t>(k) + 1, proj.AllAlong(m));
+      continue;
+    }
+    ++k;
+  }
   const size_t n = ts.size();
-  std::vector<std::vector<Foot>> hits(n);
-  for (size_t k = 0; k < n; ++k) hits[k] = proj.AllAlong(ts[k]);
   std::vector<std::vector<int>> next(n), reached(n);
   for (size_t k = 0; k < n; ++k) {
     next[k].assign(hits[k].size(), -1);
@@ -392,6 +523,37 @@ std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, const std:
     }
   }
   return runs;
+}
+
+// Each run's ends carried to where its feet stop, by halving the gap to the
+// neighbouring samples (down to tFit): a branch ends between samples.
+void ExtendRuns(const Projector& proj, std::vector<std::vector<Foot>>& runs, const std::vector<double>& ts,
+                double tol, double tFit) {
+  auto follows = [&](const Foot& from, const Foot& m) {
+    return m.valid && m.s.DistanceTo(from.s) <= 3.0 * m.c.DistanceTo(from.c) + 10.0 * tol;
+  };
+  auto carry = [&](Foot end, double toward) {
+    while (std::fabs(toward - end.t) > tFit) {
+      const Foot m = proj.At(0.5 * (end.t + toward), &end);
+      if (follows(end, m))
+        end = m;
+      else
+        toward = m.t;
+    }
+    return end;
+  };
+  for (std::vector<Foot>& run : runs) {
+    auto before = std::lower_bound(ts.begin(), ts.end(), run.front().t);
+    if (before != ts.begin()) {
+      const Foot e = carry(run.front(), *(before - 1));
+      if (run.front().t - e.t > tFit) run.insert(run.begin(), e);
+    }
+    auto after = std::upper_bound(ts.begin(), ts.end(), run.back().t);
+    if (after != ts.end()) {
+      const Foot e = carry(run.back(), *after);
+      if (e.t - run.back().t > tFit) run.push_back(e);
+    }
+  }
 }
 
 // ---- closed forms: a line or a circle onto a plane
@@ -659,6 +821,7 @@ void KROProjectionCrvSur::Run() {
   const double t0 = std::min(_lc.GetLowValue(), _lc.GetHighValue());
   const double t1 = std::max(_lc.GetLowValue(), _lc.GetHighValue());
   if (!(t1 > t0)) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve range is empty");
+  const double tFit = (t1 - t0) * kro_platform::ga::kSlackShare;
   KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
   std::vector<ExactPiece> exact;
   if (ExactOntoPlane(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, _layOn, tol, exact)) {
@@ -679,12 +842,12 @@ void KROProjectionCrvSur::Run() {
   }
   const Projector proj(_curve, _surface, _ls, tol, _directional ? &_direction : nullptr, _layOn);
 
-  // Branches of feet over a start sampling (an estimate: the refinement
-  // below decides the shape between the samples).
-  const int n0 = 32;
+  // Branches of feet (the refinement below decides the shape between
+  // their samples).
   std::vector<double> ts;
-  for (int k = 0; k <= n0; ++k) ts.push_back(t0 + (t1 - t0) * k / n0);
-  std::vector<std::vector<Foot>> runs = _directional ? DirectionalRuns(proj, ts, tol) : NormalRuns(proj, ts, tol);
+  if (!_directional) ts = NormalSamples(proj, _curve, proj.SurfaceSize(), t0, t1, tol);
+  std::vector<std::vector<Foot>> runs = _directional ? DirectionalRuns(proj, t0, t1, tol, ts) : NormalRuns(proj, ts, tol);
+  ExtendRuns(proj, runs, ts, tol, tFit);
   std::vector<Piece> pieces;
   {
     for (std::vector<Foot>& run : runs) {
@@ -704,11 +867,58 @@ void KROProjectionCrvSur::Run() {
       };
       dense.push_back(run.front());
       for (size_t k = 1; k < run.size(); ++k) rec(run[k - 1], run[k], 0);
+      // Feet held at one place (clamped at the border within the
+      // resolution) count once: the fit needs distinct points.
+      {
+        std::vector<Foot> distinct;
+        for (const Foot& ft : dense)
+          if (distinct.empty() || ft.s.DistanceTo(distinct.back().s) > kro_platform::ga::kFitShare * tol)
+            distinct.push_back(ft);
+          else if (&ft == &dense.back())
+            distinct.back() = ft;
+        dense.swap(distinct);
+      }
+      if (dense.size() < 2) continue;
       Piece piece;
       piece.range = KROCrvLimits(dense.front().t, dense.back().t);
-      for (const Foot& ft : dense) {
+      size_t far = 0;
+      for (size_t k = 0; k < dense.size(); ++k) {
+        const Foot& ft = dense[k];
         piece.box.Widen(ft.u, ft.v);
-        piece.distance = std::max(piece.distance, ft.c.DistanceTo(ft.s));
+        const double dk = ft.c.DistanceTo(ft.s);
+        if (dk > piece.distance) {
+          piece.distance = dk;
+          far = k;
+        }
+      }
+      // The largest distance between the feet next to the farthest one,
+      // by golden sections.
+      if (dense.size() > 2) {
+        const Foot& lo = dense[far == 0 ? 0 : far - 1];
+        const Foot& hi = dense[std::min(far + 1, dense.size() - 1)];
+        auto dist = [&](double t) {
+          const Foot m = proj.At(t, &dense[far]);
+          return m.valid ? m.c.DistanceTo(m.s) : 0.0;
+        };
+        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+        double a = lo.t, b = hi.t;
+        double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = dist(x1), f2 = dist(x2);
+        while (b - a > tFit) {
+          if (f1 > f2) {
+            b = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = b - g * (b - a);
+            f1 = dist(x1);
+          } else {
+            a = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = a + g * (b - a);
+            f2 = dist(x2);
+          }
+        }
+        piece.distance = std::max({piece.distance, f1, f2});
       }
       // A line onto a plane is a line.
       const bool exactLine = _surface->IsATypeOf(KROTypePlane) && _curve->IsATypeOf(KROTypeLine);

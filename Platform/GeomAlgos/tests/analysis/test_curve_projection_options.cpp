@@ -277,6 +277,43 @@ TEST_F(CurveProjectionTest, LayOnKeepsTheStretchesWithinTheResolution) {
   }
 }
 
+// A long line passing over a thin cylinder: the stretch where it projects
+// is a two-hundredth of the line, away from any even split of the line;
+// both sheets are found along the direction, and the normal feet on a
+// narrow band of angles are found too.
+TEST_F(CurveProjectionTest, ShortBranchesOfALongCurveAreFound) {
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 0.5, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROLine* l = f->CreateLine(KROMathPoint(-97, -10, 5), KROMathPoint(103, -10, 5));
+  const KROMathVector along(0, 1, 0);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, l, cyl, &along, 0, 0));
+  ASSERT_EQ(op->GetNumberOfSolutions(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    double dr, dz;
+    Spread(op.get(), i, 0.5, 5.0, dr, dz);
+    EXPECT_LT(dr, Res());
+    EXPECT_LT(dz, Res());
+    KROPCurve* pc = op->GetPCurve(i);
+    KROCrvLimits lim;
+    pc->GetLimits(lim);
+    // The branches end where the two sheets meet (the line grazes the
+    // cylinder): the feet move as the square root of the curve there.
+    EXPECT_NEAR(std::fabs(pc->EvalPoint(lim.GetLowValue()).GetX()), 0.5, 10.0 * Res());
+    EXPECT_NEAR(std::fabs(pc->EvalPoint(lim.GetHighValue()).GetX()), 0.5, 10.0 * Res());
+  }
+  // Normal feet: the band of angles pi/2 +- 0.01 about the y axis sees the
+  // line at y = 10 where |x| <= 10 tan(0.01).
+  KROCylinder* band = f->CreateCylinder(KROMathAxis(), 0.5, 0.0, 10.0, 0.5 * KROPI - 0.01, 0.5 * KROPI + 0.01);
+  KROLine* m = f->CreateLine(KROMathPoint(-97, 10, 5), KROMathPoint(103, 10, 5));
+  std::unique_ptr<KROProjectionCrvSur> np(CreateProjection(f, m, band, 0));
+  ASSERT_EQ(np->GetNumberOfSolutions(), 1);
+  Select(np.get(), 1);
+  KROCrvLimits range;
+  np->GetCurveRange(range);
+  const KROMathPoint a = m->EvalPoint(range.GetLowValue()), b = m->EvalPoint(range.GetHighValue());
+  EXPECT_NEAR(a.GetX(), -10.0 * std::tan(0.01), 10.0 * Res());
+  EXPECT_NEAR(b.GetX(), 10.0 * std::tan(0.01), 10.0 * Res());
+}
+
 TEST_F(CurveProjectionTest, BadOptionsLeaveNothing) {
   KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   KROLine* l = f->CreateLine(KROMathPoint(0, 0, 5), KROMathPoint(3, 4, 7));
