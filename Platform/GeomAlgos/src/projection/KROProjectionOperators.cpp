@@ -33,6 +33,7 @@
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROGeomAlgosLocal.h"
 #include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
@@ -54,6 +55,8 @@ KROMathVector CheckDirection(const KROMathVector* d) {
   if (d->IsNull(KROEpsg)) KRORaiseGeoOpIn("GeoOpInNullDirection", "the direction of projection is null");
   return d->Normalized();
 }
+
+constexpr int kGoldenSteps = 120;
 
 // Range of s for which origin + s d crosses the box (grown by margin).
 void LineRangeOverBox(const KROMathPoint& origin, const KROMathVector& d, const KROMathBox& box, double margin,
@@ -892,7 +895,7 @@ void KROProjectionCrvSur::Run() {
         }
       }
       // The largest distance between the feet next to the farthest one,
-      // by golden sections.
+      // by golden sections (each step keeps 0.618 of the bracket).
       if (dense.size() > 2) {
         const Foot& lo = dense[far == 0 ? 0 : far - 1];
         const Foot& hi = dense[std::min(far + 1, dense.size() - 1)];
@@ -900,25 +903,10 @@ void KROProjectionCrvSur::Run() {
           const Foot m = proj.At(t, &dense[far]);
           return m.valid ? m.c.DistanceTo(m.s) : 0.0;
         };
-        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
         double a = lo.t, b = hi.t;
-        double x1 = b - g * (b - a), x2 = a + g * (b - a), f1 = dist(x1), f2 = dist(x2);
-        while (b - a > tFit) {
-          if (f1 > f2) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - g * (b - a);
-            f1 = dist(x1);
-          } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + g * (b - a);
-            f2 = dist(x2);
-          }
-        }
-        piece.distance = std::max({piece.distance, f1, f2});
+        kro_platform::GoldenSectionNarrow([&](double t) { return -dist(t); }, a, b, kGoldenSteps,
+                                          kro_platform::ga::kSlackShare);
+        piece.distance = std::max(piece.distance, dist(0.5 * (a + b)));
       }
       // A line onto a plane is a line.
       const bool exactLine = _surface->IsATypeOf(KROTypePlane) && _curve->IsATypeOf(KROTypeLine);
