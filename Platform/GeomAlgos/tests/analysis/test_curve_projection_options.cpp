@@ -35,6 +35,14 @@ class CurveProjectionTest : public AnalysisTest {
       dz = std::max(dz, std::fabs(p.GetZ() - z));
     }
   }
+  // The line y = -10, z = 5 from x0 to x1 projected along +y onto the
+  // cylinder of radius r about z (z in [0, 10]).
+  KROProjectionCrvSur* AcrossCylinder(double r, double x0, double x1) {
+    KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    KROLine* l = f->CreateLine(KROMathPoint(x0, -10, 5), KROMathPoint(x1, -10, 5));
+    const KROMathVector along(0, 1, 0);
+    return CreateProjection(f, l, cyl, &along, 0, 0);
+  }
   static void Select(KROProjectionCrvSur* op, int i) {
     op->Beginning();
     for (int k = 0; k < i; ++k) op->NextSolution();
@@ -76,10 +84,7 @@ TEST_F(CurveProjectionTest, CircleAlongDirectionOntoPlane) {
 // z: two branches, the near sheet at distance 10 - sqrt(4 - x^2) and the far
 // one at 10 + sqrt(4 - x^2); their largest distances are at x = +-1 (ends).
 TEST_F(CurveProjectionTest, LineThroughCylinderMeetsBothSheets) {
-  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
-  KROLine* l = f->CreateLine(KROMathPoint(-1, -10, 5), KROMathPoint(1, -10, 5));
-  const KROMathVector along(0, 1, 0);
-  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, l, cyl, &along, 0, 0));
+  std::unique_ptr<KROProjectionCrvSur> op(AcrossCylinder(2.0, -1.0, 1.0));
   ASSERT_EQ(op->GetNumberOfSolutions(), 2);
   double dmin = 1e100, dmax = 0.0;
   for (int i = 1; i <= 2; ++i) {
@@ -94,8 +99,7 @@ TEST_F(CurveProjectionTest, LineThroughCylinderMeetsBothSheets) {
   EXPECT_NEAR(dmin, 10.0 - std::sqrt(3.0), 1e-7);
   EXPECT_NEAR(dmax, 12.0, 1e-7);
   // A line passing beside the cylinder meets nothing.
-  KROLine* off = f->CreateLine(KROMathPoint(3, -10, 5), KROMathPoint(4, -10, 5));
-  std::unique_ptr<KROProjectionCrvSur> none(CreateProjection(f, off, cyl, &along, 0, 0));
+  std::unique_ptr<KROProjectionCrvSur> none(AcrossCylinder(2.0, 3.0, 4.0));
   EXPECT_EQ(none->GetNumberOfSolutions(), 0);
 }
 
@@ -282,10 +286,7 @@ TEST_F(CurveProjectionTest, LayOnKeepsTheStretchesWithinTheResolution) {
 // both sheets are found along the direction, and the normal feet on a
 // narrow band of angles are found too.
 TEST_F(CurveProjectionTest, ShortBranchesOfALongCurveAreFound) {
-  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 0.5, 0.0, 10.0, 0.0, 2.0 * KROPI);
-  KROLine* l = f->CreateLine(KROMathPoint(-97, -10, 5), KROMathPoint(103, -10, 5));
-  const KROMathVector along(0, 1, 0);
-  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, l, cyl, &along, 0, 0));
+  std::unique_ptr<KROProjectionCrvSur> op(AcrossCylinder(0.5, -97.0, 103.0));
   ASSERT_EQ(op->GetNumberOfSolutions(), 2);
   for (int i = 1; i <= 2; ++i) {
     double dr, dz;
