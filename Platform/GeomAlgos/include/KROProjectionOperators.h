@@ -67,13 +67,17 @@ class KRO_GEOMALGOS_EXPORT KROProjectionPtCrv : public KRODistanceSolutions {
 
 // Normal projection of a curve (a 3D curve, an edge curve or a pcurve, over
 // its limits) onto a surface (within its limits): each solution is a pcurve
-// on the surface (a line on a plane for a line, otherwise a cubic
-// B-spline within a tenth of the resolution of the projected points), run
-// in the curve's direction, with the curve's range it covers, its box of
+// on the surface, run in the curve's direction, with the curve's range it
+// covers, its box of
 // parameters and its largest distance to the curve. The curve is cut where
 // its foot point jumps or leaves the surface's limits. Solution pcurves are
 // created in the factory by Run and belong to it once read; those never
-// read are removed with the operator.
+// read are removed with the operator. A line or a circle onto a plane is
+// answered in closed form: a pline, or an ellipse (a pellipse, or exact
+// rational arcs where it runs clockwise in the plane's parameters), each in
+// its own parameter. Other cases answer a cubic B-spline through the
+// projected points (within a tenth of the resolution), whose parameter is
+// the curve's.
 // With a direction, each point C(t) goes along the line C(t) + s D instead:
 // every place the line meets the surface within its limits starts or
 // continues a branch, so a curve may have several solutions side by side

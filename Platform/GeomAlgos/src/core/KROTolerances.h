@@ -28,6 +28,9 @@ constexpr double kFitShare = 1.0e-4;
 // A point this close to a solution, a start or a pole is next to it; boxes
 // of analytic pairs get this margin.
 constexpr double kNearSolution = 10.0;
+// Branches of a curve projected along a direction are searched over pairs
+// of pieces (curve x surface) down to this share of the surface's shadow.
+constexpr double kBranchPieceShare = 1.0 / 64.0;
 // A trace this far from its start has left it; a point this far from a
 // conic is not on it; the longest step of a contact march is at least this.
 constexpr double kFarSolution = 100.0;

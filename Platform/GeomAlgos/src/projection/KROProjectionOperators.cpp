@@ -11,16 +11,20 @@
 #include <functional>
 #include <memory>
 
+#include "KROCircle.h"
 #include "KROCurve.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROMathVector2D.h"
 #include "KROMathBox.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPEllipse.h"
 #include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROPlane.h"
@@ -29,6 +33,7 @@
 #include "KROPointOnSurface.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "core/KROGeomAlgosLocal.h"
 #include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
@@ -50,6 +55,8 @@ KROMathVector CheckDirection(const KROMathVector* d) {
   if (d->IsNull(KROEpsg)) KRORaiseGeoOpIn("GeoOpInNullDirection", "the direction of projection is null");
   return d->Normalized();
 }
+
+constexpr int kGoldenSteps = 120;
 
 // Range of s for which origin + s d crosses the box (grown by margin).
 void LineRangeOverBox(const KROMathPoint& origin, const KROMathVector& d, const KROMathBox& box, double margin,
@@ -227,13 +234,12 @@ class Projector {
             const KROMathVector* direction, bool layOn)
       : _c(c), _s(s), _tol(tol), _directional(direction != nullptr), _layOn(layOn) {
     box.GetExtremities(_u0, _u1, _v0, _v1);
-    if (direction) {
-      _d = *direction;
-      s->GetBoundingBox(_box, &box);
-    }
+    if (direction) _d = *direction;
+    s->GetBoundingBox(_box, &box);
   }
 
   bool Directional() const { return _directional; }
+  double SurfaceSize() const { return _box.GetDiagonalLength(); }
 
   // Foot of C(t), seeded from `seed` when given, else the global minimum
   // (normal) or the nearest meeting of the line (directional).
@@ -284,6 +290,61 @@ class Projector {
 
   KROMathPoint SurfacePoint(double u, double v) const { return _s->EvalPoint(u, v); }
 
+  // Curve parameters, within [t0, t1], from which every branch of
+  // directional feet is reached: pairs of a curve piece and a surface piece
+  // are pruned when their shadows (seen along the direction) are apart and
+  // halved otherwise; a small pair where the seeded solver meets the surface
+  // gives its curve parameter. Sorted, the two ends included.
+  std::vector<double> DirectionalSeeds(double t0, double t1) const {
+    std::vector<double> seeds = {t0, t1};
+    const KROMathVector e1 = AnyNormal(_d), e2 = _d ^ e1;
+    const Shadow whole = ShadowOf(_box, e1, e2);
+    const double leaf =
+        std::max(kro_platform::ga::kNearSolution * _tol,
+                 kro_platform::ga::kBranchPieceShare * std::max(whole.hi[0] - whole.lo[0], whole.hi[1] - whole.lo[1]));
+    const double bucket = (t1 - t0) * kro_platform::ga::kBranchPieceShare;
+    std::function<void(double, double, double, double, double, double, int)> pair =
+        [&](double a, double b, double ua, double ub, double va, double vb, int depth) {
+          KROMathBox cb, sb;
+          const KROCrvLimits cl(a, b);
+          const KROSurLimits sl(ua, ub, va, vb);
+          _c->GetBoundingBox(cb, &cl);
+          _s->GetBoundingBox(sb, &sl);
+          const Shadow cs = ShadowOf(cb, e1, e2), ss = ShadowOf(sb, e1, e2);
+          for (int i = 0; i < 2; ++i)
+            if (cs.lo[i] > ss.hi[i] + _tol || ss.lo[i] > cs.hi[i] + _tol) return;
+          const double csz = std::max(cs.hi[0] - cs.lo[0], cs.hi[1] - cs.lo[1]);
+          const double ssz = std::max(ss.hi[0] - ss.lo[0], ss.hi[1] - ss.lo[1]);
+          if (depth >= kMaxPairDepth || (csz <= leaf && ssz <= leaf)) {
+            const double tc = 0.5 * (a + b);
+            const KROMathPoint c = _c->EvalPoint(tc);
+            double x[3] = {(_s->EvalPoint(0.5 * (ua + ub), 0.5 * (va + vb)) - c) * _d, 0.5 * (ua + ub),
+                           0.5 * (va + vb)};
+            PairSolution sol;
+            if (MinimizePair(LineAt(c), Surf(), x, sol) && sol.distance <= _tol) {
+              const bool near = std::any_of(seeds.begin(), seeds.end(),
+                                            [&](double t) { return std::fabs(t - tc) < bucket; });
+              if (!near) seeds.push_back(tc);
+            }
+            return;
+          }
+          if (csz >= ssz) {
+            const double m = 0.5 * (a + b);
+            pair(a, m, ua, ub, va, vb, depth + 1);
+            pair(m, b, ua, ub, va, vb, depth + 1);
+          } else {
+            const double um = 0.5 * (ua + ub), vm = 0.5 * (va + vb);
+            pair(a, b, ua, um, va, vm, depth + 1);
+            pair(a, b, um, ub, va, vm, depth + 1);
+            pair(a, b, ua, um, vm, vb, depth + 1);
+            pair(a, b, um, ub, vm, vb, depth + 1);
+          }
+        };
+    pair(t0, t1, _u0, _u1, _v0, _v1, 0);
+    std::sort(seeds.begin(), seeds.end());
+    return seeds;
+  }
+
  private:
   Foot Blank(double t) const {
     Foot f;
@@ -299,6 +360,27 @@ class Projector {
     f.v = v;
     f.s = p;
     f.valid = !_layOn || f.c.DistanceTo(f.s) <= _tol;
+  }
+  struct Shadow {
+    double lo[2], hi[2];
+  };
+  static constexpr int kMaxPairDepth = 48;
+  static KROMathVector AnyNormal(const KROMathVector& d) {
+    const KROMathVector x(1, 0, 0), y(0, 1, 0);
+    const KROMathVector n = std::fabs(d * x) < std::fabs(d * y) ? d ^ x : d ^ y;
+    return n.Normalized();
+  }
+  static Shadow ShadowOf(const KROMathBox& box, const KROMathVector& e1, const KROMathVector& e2) {
+    Shadow sh;
+    for (int c = 0; c < 8; ++c) {
+      const KROMathVector p = box.GetCorner(c) - KROMathPoint();
+      const double w[2] = {p * e1, p * e2};
+      for (int i = 0; i < 2; ++i) {
+        sh.lo[i] = c == 0 ? w[i] : std::min(sh.lo[i], w[i]);
+        sh.hi[i] = c == 0 ? w[i] : std::max(sh.hi[i], w[i]);
+      }
+    }
+    return sh;
   }
   double Sign(const Foot& f) const { return (f.s - f.c) * _d < 0.0 ? -1.0 : 1.0; }
   ParamObject Surf() const { return ParamObject::Surface(_s, _u0, _u1, _v0, _v1); }
@@ -349,13 +431,69 @@ std::vector<std::vector<Foot>> NormalRuns(const Projector& proj, const std::vect
   return runs;
 }
 
+// Samples of the normal projection: [t0, t1] halved while a piece of the
+// curve is larger than a share of the surface's box, or while the feet at
+// its ends disagree (one valid and not the other, or a jump between them).
+std::vector<double> NormalSamples(const Projector& proj, const KROCurve* curve, double surfaceSize, double t0,
+                                  double t1, double tol) {
+  std::vector<double> ts;
+  const double most = kro_platform::ga::kBranchPieceShare * surfaceSize;
+  const double tFloor = (t1 - t0) * kro_platform::ga::kFitShare;
+  std::function<void(const Foot&, const Foot&)> halve = [&](const Foot& a, const Foot& b) {
+    KROMathBox box;
+    const KROCrvLimits piece(a.t, b.t);
+    curve->GetBoundingBox(box, &piece);
+    const bool agree = a.valid == b.valid &&
+                       (!a.valid || a.s.DistanceTo(b.s) <= 3.0 * a.c.DistanceTo(b.c) + 10.0 * tol);
+    if (b.t - a.t > tFloor && (box.GetDiagonalLength() > most || !agree)) {
+      const Foot m = proj.At(0.5 * (a.t + b.t), a.valid ? &a : nullptr);
+      halve(a, m);
+      halve(m, b);
+      return;
+    }
+    ts.push_back(b.t);
+  };
+  ts.push_back(t0);
+  halve(proj.At(t0, nullptr), proj.At(t1, nullptr));
+  return ts;
+}
+
 // Branches of directional feet: every meeting at each start sample, each
 // followed to the next sample by the seeded solver and linked to the
 // meeting found there; a branch runs along its links.
-std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, const std::vector<double>& ts, double tol) {
+// The samples start from the seeds of the pair subdivision; a gap whose
+// meetings do not follow one another one to one is halved.
+std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, double t0, double t1, double tol,
+                                               std::vector<double>& ts) {
+  ts = proj.DirectionalSeeds(t0, t1);
+  std::vector<std::vector<Foot>> hits;
+  for (double t : ts) hits.push_back(proj.AllAlong(t));
+  const double tFloor = (t1 - t0) * kro_platform::ga::kFitShare;
+  auto linked = [&](size_t k) {
+    if (hits[k].size() != hits[k + 1].size()) return false;
+    std::vector<int> used(hits[k + 1].size(), 0);
+    for (const Foot& h : hits[k]) {
+      const Foot b = proj.At(ts[k + 1], &h);
+      bool found = false;
+      for (size_t j = 0; j < hits[k + 1].size() && !found; ++j)
+        if (!used[j] && b.valid && hits[k + 1][j].s.DistanceTo(b.s) <= 10.0 * tol) {
+          used[j] = 1;
+          found = true;
+        }
+      if (!found) return false;
+    }
+    return true;
+  };
+  for (size_t k = 0; k + 1 < ts.size();) {
+    if (ts[k + 1] - ts[k] > tFloor && !linked(k)) {
+      const double m = 0.5 * (ts[k] + ts[k + 1]);
+      ts.insert(ts.begin() + static_cast<std::ptrdiff_t>(k) + 1, m);
+      hits.insert(hits.begin() + static_cast<std::ptrdiff_t>(k) + 1, proj.AllAlong(m));
+      continue;
+    }
+    ++k;
+  }
   const size_t n = ts.size();
-  std::vector<std::vector<Foot>> hits(n);
-  for (size_t k = 0; k < n; ++k) hits[k] = proj.AllAlong(ts[k]);
   std::vector<std::vector<int>> next(n), reached(n);
   for (size_t k = 0; k < n; ++k) {
     next[k].assign(hits[k].size(), -1);
@@ -388,6 +526,242 @@ std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, const std:
     }
   }
   return runs;
+}
+
+// Each run's ends carried to where its feet stop, by halving the gap to the
+// neighbouring samples (down to tFit): a branch ends between samples.
+void ExtendRuns(const Projector& proj, std::vector<std::vector<Foot>>& runs, const std::vector<double>& ts,
+                double tol, double tFit) {
+  auto follows = [&](const Foot& from, const Foot& m) {
+    return m.valid && m.s.DistanceTo(from.s) <= 3.0 * m.c.DistanceTo(from.c) + 10.0 * tol;
+  };
+  auto carry = [&](Foot end, double toward) {
+    while (std::fabs(toward - end.t) > tFit) {
+      const Foot m = proj.At(0.5 * (end.t + toward), &end);
+      if (follows(end, m))
+        end = m;
+      else
+        toward = m.t;
+    }
+    return end;
+  };
+  for (std::vector<Foot>& run : runs) {
+    auto before = std::lower_bound(ts.begin(), ts.end(), run.front().t);
+    if (before != ts.begin()) {
+      const Foot e = carry(run.front(), *(before - 1));
+      if (run.front().t - e.t > tFit) run.insert(run.begin(), e);
+    }
+    auto after = std::upper_bound(ts.begin(), ts.end(), run.back().t);
+    if (after != ts.end()) {
+      const Foot e = carry(run.back(), *after);
+      if (e.t - run.back().t > tFit) run.push_back(e);
+    }
+  }
+}
+
+// ---- closed forms: a line or a circle onto a plane
+
+// The curve as k + A f1(w) + B f2(w): a line in its own parameter (f1 = w,
+// f2 = 0), a circle in its angle w = t / r (f1 = cos w, f2 = sin w).
+struct AffineCurve {
+  bool circle = false;
+  double scale = 1.0;  // t = scale * w
+  KROMathPoint k;
+  KROMathVector a, b;
+  KROMathPoint At(double w) const {
+    return circle ? k + a * std::cos(w) + b * std::sin(w) : k + a * w;
+  }
+};
+
+// A scalar c0 + g . P taken along the curve: x + y f1(w) + z f2(w).
+struct Form {
+  double x, y, z;
+  bool circle;
+  double At(double w) const { return circle ? x + y * std::cos(w) + z * std::sin(w) : x + y * w; }
+  Form Neg(double offset) const { return Form{offset - x, -y, -z, circle}; }
+  Form Shift(double offset) const { return Form{x + offset, y, z, circle}; }
+  // Zeros in (w0, w1).
+  void Zeros(double w0, double w1, std::vector<double>& out) const {
+    if (!circle) {
+      if (y != 0.0) {
+        const double w = -x / y;
+        if (w > w0 && w < w1) out.push_back(w);
+      }
+      return;
+    }
+    const double r = std::hypot(y, z);
+    if (!(r > 0.0) || std::fabs(x) > r) return;
+    const double phi = std::atan2(z, y), h = std::acos(-x / r);
+    for (double base : {phi + h, phi - h}) {
+      double w = base + KRO2PI * std::ceil((w0 - base) / KRO2PI);
+      for (; w < w1; w += KRO2PI)
+        if (w > w0) out.push_back(w);
+    }
+  }
+  // Places of its extremes in (w0, w1) (a circle's only).
+  void Extremes(double w0, double w1, std::vector<double>& out) const {
+    if (!circle || (y == 0.0 && z == 0.0)) return;
+    const double phi = std::atan2(z, y);
+    double w = phi + KROPI * std::ceil((w0 - phi) / KROPI);
+    for (; w < w1; w += KROPI)
+      if (w > w0) out.push_back(w);
+  }
+};
+
+Form Along(const AffineCurve& c, const KROMathVector& g, double c0) {
+  return Form{c0 + g * (c.k - KROMathPoint()), g * c.a, g * c.b, c.circle};
+}
+
+struct ExactPiece {
+  double t0, t1;
+  KROSurLimits box;
+  double distance;
+  KROPCurve* pcurve;
+};
+
+// Exact rational quadratic arcs of uv(w) = o + U cos w + V sin w over
+// [w0, w1], quarter turns at most, knots at t = scale * w.
+KROPCurve* RationalArc(KROGeoFactory* f, KROSurface* s, const KROMathPoint2D& o, const KROMathVector2D& U,
+                       const KROMathVector2D& V, double w0, double w1, double scale) {
+  const int n = std::max(1, static_cast<int>(std::ceil((w1 - w0) / KROPIBY2 - kro_platform::ga::kRelativeRounding)));
+  const double half = 0.5 * (w1 - w0) / n;
+  auto map = [&](double x, double y) {
+    return KROMathPoint2D(o.GetX() + U.GetX() * x + V.GetX() * y, o.GetY() + U.GetY() * x + V.GetY() * y);
+  };
+  std::vector<KROMathPoint2D> poles;
+  std::vector<double> weights, knots;
+  std::vector<int> mults;
+  for (int k = 0; k < n; ++k) {
+    const double a = w0 + 2.0 * half * k, m = a + half;
+    if (k == 0) {
+      poles.push_back(map(std::cos(a), std::sin(a)));
+      weights.push_back(1.0);
+    }
+    poles.push_back(map(std::cos(m) / std::cos(half), std::sin(m) / std::cos(half)));
+    weights.push_back(std::cos(half));
+    poles.push_back(map(std::cos(m + half), std::sin(m + half)));
+    weights.push_back(1.0);
+    knots.push_back(scale * a);
+    mults.push_back(k == 0 ? 3 : 2);
+  }
+  knots.push_back(scale * w1);
+  mults.push_back(3);
+  return f->CreatePNurbs(s, KROKnotVector(2, 0, knots, mults), poles, &weights);
+}
+
+// A line or a circle projected onto a plane (normally or along a
+// direction) is a line or an ellipse: its pieces inside the plane's limits
+// (and, with lay-on, within tol of it) come from the zeros of affine and
+// trigonometric forms. False when the case has no closed form here.
+bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface, const KROSurLimits& limits,
+                    double t0, double t1, const KROMathVector* direction, bool layOn, double tol,
+                    std::vector<ExactPiece>& out) {
+  if (!surface->IsATypeOf(KROTypePlane)) return false;
+  AffineCurve c;
+  if (curve->IsATypeOf(KROTypeLine)) {
+    KROMathVector d1;
+    curve->Evaluate(0.0, &c.k, &d1);
+    c.a = d1;
+  } else if (curve->IsATypeOf(KROTypeCircle)) {
+    c.circle = true;
+    c.scale = static_cast<const KROCircle*>(curve)->GetRadius();
+    KROMathPoint p0, pi;
+    KROMathVector d1;
+    curve->Evaluate(0.0, &p0, &d1);
+    curve->Evaluate(KROPI * c.scale, &pi, nullptr);
+    c.k = p0 + (pi - p0) * 0.5;
+    c.a = p0 - c.k;
+    c.b = d1 * c.scale;
+  } else {
+    return false;
+  }
+  if (c.a.IsNull(KROEpsg)) return false;
+  for (double t : {t0, t1})
+    if (c.At(t / c.scale).DistanceTo(curve->EvalPoint(t)) > tol) return false;
+  KROMathPoint o;
+  KROMathVector su, sv;
+  surface->Evaluate(0.0, 0.0, &o, &su, &sv);
+  const KROMathVector n = (su ^ sv).Normalized();
+  const KROMathVector d = direction ? *direction : n;
+  const double dn = d * n;
+  if (std::fabs(dn) < kro_platform::ga::kGrazingCosine) return false;
+  // s(P) = -(P - O).n / (d.n); the foot P + s d has u = (foot - O).su / |su|^2.
+  const KROMathVector gs = n * (-1.0 / dn);
+  const KROMathVector gu = (su + gs * (d * su)) * (1.0 / (su * su));
+  const KROMathVector gv = (sv + gs * (d * sv)) * (1.0 / (sv * sv));
+  const KROMathVector ov = o - KROMathPoint();
+  const Form fs = Along(c, gs, -(gs * ov)), fu = Along(c, gu, -(gu * ov)), fv = Along(c, gv, -(gv * ov));
+  const double w0 = t0 / c.scale, w1 = t1 / c.scale;
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  std::vector<Form> keep = {fu.Shift(-u0), fu.Neg(u1), fv.Shift(-v0), fv.Neg(v1)};
+  if (layOn) {
+    keep.push_back(fs.Neg(tol));
+    keep.push_back(fs.Shift(tol));
+  }
+  const double uvSlack = tol / std::sqrt(std::min(su * su, sv * sv));
+  std::vector<double> cuts = {w0, w1};
+  for (const Form& g : keep) g.Zeros(w0, w1, cuts);
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<std::pair<double, double>> spans;
+  for (size_t k = 1; k < cuts.size(); ++k) {
+    const double a = cuts[k - 1], b = cuts[k];
+    if (!(b > a)) continue;
+    const double m = 0.5 * (a + b);
+    bool in = true;
+    for (size_t i = 0; i < keep.size() && in; ++i) in = keep[i].At(m) >= (i < 4 ? -uvSlack : 0.0);
+    if (!in) continue;
+    if (!spans.empty() && spans.back().second == a)
+      spans.back().second = b;
+    else
+      spans.emplace_back(a, b);
+  }
+  // An image flattened to a segment (the curve's plane holds the direction)
+  // has no closed form here.
+  const KROMathVector2D U(fu.y, fv.y), V(fu.z, fv.z);
+  const double cross = U.GetX() * V.GetY() - U.GetY() * V.GetX();
+  const double uvScale = std::max(std::hypot(U.GetX(), U.GetY()), std::hypot(V.GetX(), V.GetY()));
+  if (c.circle && std::fabs(cross) <= kro_platform::ga::kDegenerateRatio * uvScale * uvScale) return false;
+  for (const auto& span : spans) {
+    if ((span.second - span.first) * c.scale * uvScale <= tol) continue;
+    ExactPiece p;
+    p.t0 = span.first * c.scale;
+    p.t1 = span.second * c.scale;
+    std::vector<double> at = {span.first, span.second};
+    fu.Extremes(span.first, span.second, at);
+    fv.Extremes(span.first, span.second, at);
+    fs.Extremes(span.first, span.second, at);
+    p.distance = 0.0;
+    for (double w : at) {
+      p.box.Widen(fu.At(w), fv.At(w));
+      p.distance = std::max(p.distance, std::fabs(fs.At(w)) * d.Norm());
+    }
+    const KROMathPoint2D ctr(fu.x, fv.x);
+    if (!c.circle) {
+      p.pcurve = f->CreatePLine(KROSurParam(fu.At(span.first), fv.At(span.first)),
+                                KROSurParam(fu.At(span.second), fv.At(span.second)), surface);
+    } else if (cross > 0.0) {
+      // Counter-clockwise in (u, v): an ellipse from its axes.
+      const double uu = U.GetX() * U.GetX() + U.GetY() * U.GetY(), vv = V.GetX() * V.GetX() + V.GetY() * V.GetY();
+      const double uvDot = U.GetX() * V.GetX() + U.GetY() * V.GetY();
+      // A circle's image (no axis of its own) keeps the circle's angle.
+      const bool round = std::fabs(uu - vv) <= kro_platform::ga::kDegenerateRatio * uu &&
+                         std::fabs(uvDot) <= kro_platform::ga::kDegenerateRatio * uu;
+      const double th = round ? 0.0 : 0.5 * std::atan2(2.0 * uvDot, uu - vv);
+      const KROMathVector2D major(U.GetX() * std::cos(th) + V.GetX() * std::sin(th),
+                                  U.GetY() * std::cos(th) + V.GetY() * std::sin(th));
+      const KROMathVector2D minor(V.GetX() * std::cos(th) - U.GetX() * std::sin(th),
+                                  V.GetY() * std::cos(th) - U.GetY() * std::sin(th));
+      p.pcurve = f->CreatePEllipse(std::hypot(major.GetX(), major.GetY()), std::hypot(minor.GetX(), minor.GetY()),
+                                   std::atan2(major.GetY(), major.GetX()), KROSurParam(ctr.GetX(), ctr.GetY()),
+                                   span.first - th, span.second - th, surface);
+    } else {
+      // Clockwise: the same ellipse as exact rational arcs, run the curve's way.
+      p.pcurve = RationalArc(f, surface, ctr, U, V, span.first, span.second, c.scale);
+    }
+    out.push_back(p);
+  }
+  return true;
 }
 
 }  // namespace
@@ -450,16 +824,34 @@ void KROProjectionCrvSur::Run() {
   const double t0 = std::min(_lc.GetLowValue(), _lc.GetHighValue());
   const double t1 = std::max(_lc.GetLowValue(), _lc.GetHighValue());
   if (!(t1 > t0)) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve range is empty");
+  const double tFit = (t1 - t0) * kro_platform::ga::kSlackShare;
+  KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
+  std::vector<ExactPiece> exact;
+  if (ExactOntoPlane(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, _layOn, tol, exact)) {
+    std::vector<Piece> pieces;
+    for (const ExactPiece& e : exact) {
+      Piece piece;
+      piece.range = KROCrvLimits(e.t0, e.t1);
+      piece.box = e.box;
+      piece.distance = e.distance;
+      piece.pcurve = e.pcurve;
+      piece.tag = e.pcurve->GetPersistentTag();
+      pieces.push_back(piece);
+    }
+    made.Commit();
+    _pieces = pieces;
+    SetRun(true);
+    return;
+  }
   const Projector proj(_curve, _surface, _ls, tol, _directional ? &_direction : nullptr, _layOn);
 
-  // Branches of feet over a start sampling (an estimate: the refinement
-  // below decides the shape between the samples).
-  const int n0 = 32;
+  // Branches of feet (the refinement below decides the shape between
+  // their samples).
   std::vector<double> ts;
-  for (int k = 0; k <= n0; ++k) ts.push_back(t0 + (t1 - t0) * k / n0);
-  std::vector<std::vector<Foot>> runs = _directional ? DirectionalRuns(proj, ts, tol) : NormalRuns(proj, ts, tol);
+  if (!_directional) ts = NormalSamples(proj, _curve, proj.SurfaceSize(), t0, t1, tol);
+  std::vector<std::vector<Foot>> runs = _directional ? DirectionalRuns(proj, t0, t1, tol, ts) : NormalRuns(proj, ts, tol);
+  ExtendRuns(proj, runs, ts, tol, tFit);
   std::vector<Piece> pieces;
-  KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
   {
     for (std::vector<Foot>& run : runs) {
       if (run.size() < 2) continue;
@@ -478,11 +870,43 @@ void KROProjectionCrvSur::Run() {
       };
       dense.push_back(run.front());
       for (size_t k = 1; k < run.size(); ++k) rec(run[k - 1], run[k], 0);
+      // Feet held at one place (clamped at the border within the
+      // resolution) count once: the fit needs distinct points.
+      {
+        std::vector<Foot> distinct;
+        for (const Foot& ft : dense)
+          if (distinct.empty() || ft.s.DistanceTo(distinct.back().s) > kro_platform::ga::kFitShare * tol)
+            distinct.push_back(ft);
+          else if (&ft == &dense.back())
+            distinct.back() = ft;
+        dense.swap(distinct);
+      }
+      if (dense.size() < 2) continue;
       Piece piece;
       piece.range = KROCrvLimits(dense.front().t, dense.back().t);
-      for (const Foot& ft : dense) {
+      size_t far = 0;
+      for (size_t k = 0; k < dense.size(); ++k) {
+        const Foot& ft = dense[k];
         piece.box.Widen(ft.u, ft.v);
-        piece.distance = std::max(piece.distance, ft.c.DistanceTo(ft.s));
+        const double dk = ft.c.DistanceTo(ft.s);
+        if (dk > piece.distance) {
+          piece.distance = dk;
+          far = k;
+        }
+      }
+      // The largest distance between the feet next to the farthest one,
+      // by golden sections (each step keeps 0.618 of the bracket).
+      if (dense.size() > 2) {
+        const Foot& lo = dense[far == 0 ? 0 : far - 1];
+        const Foot& hi = dense[std::min(far + 1, dense.size() - 1)];
+        auto dist = [&](double t) {
+          const Foot m = proj.At(t, &dense[far]);
+          return m.valid ? m.c.DistanceTo(m.s) : 0.0;
+        };
+        double a = lo.t, b = hi.t;
+        kro_platform::GoldenSectionNarrow([&](double t) { return -dist(t); }, a, b, kGoldenSteps,
+                                          kro_platform::ga::kSlackShare);
+        piece.distance = std::max(piece.distance, dist(0.5 * (a + b)));
       }
       // A line onto a plane is a line.
       const bool exactLine = _surface->IsATypeOf(KROTypePlane) && _curve->IsATypeOf(KROTypeLine);

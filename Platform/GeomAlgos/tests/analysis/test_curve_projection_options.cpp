@@ -3,13 +3,16 @@
 // the two sheets met by lines through a cylinder, and a curve lying on (or
 // lifted just off) its surface.
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "AnalysisTestUtil.h"
 #include "KROCircle.h"
 #include "KROCylinder.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
+#include "KROMathDirection.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
@@ -31,6 +34,14 @@ class CurveProjectionTest : public AnalysisTest {
       dr = std::max(dr, std::fabs(std::hypot(p.GetX(), p.GetY()) - radius));
       dz = std::max(dz, std::fabs(p.GetZ() - z));
     }
+  }
+  // The line y = -10, z = 5 from x0 to x1 projected along +y onto the
+  // cylinder of radius r about z (z in [0, 10]).
+  KROProjectionCrvSur* AcrossCylinder(double r, double x0, double x1) {
+    KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    KROLine* l = f->CreateLine(KROMathPoint(x0, -10, 5), KROMathPoint(x1, -10, 5));
+    const KROMathVector along(0, 1, 0);
+    return CreateProjection(f, l, cyl, &along, 0, 0);
   }
   static void Select(KROProjectionCrvSur* op, int i) {
     op->Beginning();
@@ -73,10 +84,7 @@ TEST_F(CurveProjectionTest, CircleAlongDirectionOntoPlane) {
 // z: two branches, the near sheet at distance 10 - sqrt(4 - x^2) and the far
 // one at 10 + sqrt(4 - x^2); their largest distances are at x = +-1 (ends).
 TEST_F(CurveProjectionTest, LineThroughCylinderMeetsBothSheets) {
-  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
-  KROLine* l = f->CreateLine(KROMathPoint(-1, -10, 5), KROMathPoint(1, -10, 5));
-  const KROMathVector along(0, 1, 0);
-  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, l, cyl, &along, 0, 0));
+  std::unique_ptr<KROProjectionCrvSur> op(AcrossCylinder(2.0, -1.0, 1.0));
   ASSERT_EQ(op->GetNumberOfSolutions(), 2);
   double dmin = 1e100, dmax = 0.0;
   for (int i = 1; i <= 2; ++i) {
@@ -91,8 +99,7 @@ TEST_F(CurveProjectionTest, LineThroughCylinderMeetsBothSheets) {
   EXPECT_NEAR(dmin, 10.0 - std::sqrt(3.0), 1e-7);
   EXPECT_NEAR(dmax, 12.0, 1e-7);
   // A line passing beside the cylinder meets nothing.
-  KROLine* off = f->CreateLine(KROMathPoint(3, -10, 5), KROMathPoint(4, -10, 5));
-  std::unique_ptr<KROProjectionCrvSur> none(CreateProjection(f, off, cyl, &along, 0, 0));
+  std::unique_ptr<KROProjectionCrvSur> none(AcrossCylinder(2.0, 3.0, 4.0));
   EXPECT_EQ(none->GetNumberOfSolutions(), 0);
 }
 
@@ -139,6 +146,174 @@ INSTANTIATE_TEST_SUITE_P(Supports, LayOnTest,
                                            LayOnCase{"PlaneAlong", false, true},
                                            LayOnCase{"CylinderNormal", true, false}),
                          [](const ::testing::TestParamInfo<LayOnCase>& i) { return std::string(i.param.name); });
+
+// Circles onto the plane z = 0 (its normal up or down, so that the image
+// runs either way round in the plane's parameters): every point of the
+// answer lies on the image's closed form, its ends are the feet of the
+// circle's ends taken along the projection, and the distance is the
+// largest |s|.
+struct ExactCase {
+  const char* name;
+  bool tilted;            // circle about (1, 0, 1) rather than z
+  bool normal;            // normal projection (else along `dir`)
+  KROMathVector dir;      // direction of the feet
+  double planeNormalZ;    // +1 or -1
+  double farthest;        // largest distance
+  std::function<double(double, double)> residual;  // 0 on the image
+};
+
+class ExactProjectionTest : public CurveProjectionTest, public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(ExactProjectionTest, ImageInClosedForm) {
+  const ExactCase& ec = GetParam();
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, ec.planeNormalZ));
+  const double h = 1.0 / std::sqrt(2.0);
+  const KROMathAxis axis = ec.tilted ? KROMathAxis(KROMathPoint(0, 0, 10), KROMathDirection(h, 0, -h),
+                                                   KROMathDirection(0, 1, 0), KROMathDirection(h, 0, h))
+                                     : KROMathAxis(KROMathPoint(0, 0, 10));
+  KROCircle* c = f->CreateCircle(axis, 3.0, 0.5, 5.5);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, c, p, ec.normal ? nullptr : &ec.dir, 0, 0));
+  ASSERT_EQ(op->GetNumberOfSolutions(), 1);
+  KROPCurve* pc = op->GetPCurve(1);
+  KROCrvLimits lim, range, whole;
+  pc->GetLimits(lim);
+  for (int k = 0; k <= 64; ++k) {
+    const KROMathPoint q = pc->EvalPoint(lim.GetParamAtRatio(k / 64.0));
+    EXPECT_LT(std::fabs(ec.residual(q.GetX(), q.GetY())), Res()) << k;
+    EXPECT_LT(std::fabs(q.GetZ()), Res());
+  }
+  c->GetLimits(whole);
+  Select(op.get(), 1);
+  op->GetCurveRange(range);
+  EXPECT_NEAR(range.GetLowValue(), whole.GetLowValue(), 1e-12);
+  EXPECT_NEAR(range.GetHighValue(), whole.GetHighValue(), 1e-12);
+  auto foot = [&](double t) {
+    const KROMathPoint q = c->EvalPoint(t);
+    return q + ec.dir * (-q.GetZ() / ec.dir.GetZ());
+  };
+  EXPECT_LT(pc->EvalPoint(lim.GetLowValue()).DistanceTo(foot(whole.GetLowValue())), Res());
+  EXPECT_LT(pc->EvalPoint(lim.GetHighValue()).DistanceTo(foot(whole.GetHighValue())), Res());
+  EXPECT_NEAR(op->GetDistance(), ec.farthest, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Circles, ExactProjectionTest,
+    ::testing::Values(
+        ExactCase{"Down", false, false, KROMathVector(0, 0, -1), 1.0, 10.0,
+                  [](double x, double y) { return std::hypot(x, y) - 3.0; }},
+        ExactCase{"DownOntoFlippedPlane", false, false, KROMathVector(0, 0, -1), -1.0, 10.0,
+                  [](double x, double y) { return std::hypot(x, y) - 3.0; }},
+        ExactCase{"Oblique", false, false, KROMathVector(1, 0, -1), 1.0, 10.0 * std::sqrt(2.0),
+                  [](double x, double y) { return std::hypot(x - 10.0, y) - 3.0; }},
+        // A circle tilted by 45 degrees: 2 x^2 + y^2 = 9, its top 3 / sqrt(2) above 10.
+        ExactCase{"TiltedNormal", true, true, KROMathVector(0, 0, -1), 1.0, 10.0 + 1.5 * std::sqrt(2.0),
+                  [](double x, double y) { return std::sqrt(2.0 * x * x + y * y) - 3.0; }},
+        ExactCase{"TiltedOntoFlippedPlane", true, false, KROMathVector(0, 0, -1), -1.0, 10.0 + 1.5 * std::sqrt(2.0),
+                  [](double x, double y) { return std::sqrt(2.0 * x * x + y * y) - 3.0; }}),
+    [](const ::testing::TestParamInfo<ExactCase>& i) { return std::string(i.param.name); });
+
+// The plane's limits cut the image where they cross it: a circle of radius
+// 3 over the band |u| <= 1 keeps its two arcs of 2 asin(1/3) each (three
+// pieces when the circle's start falls inside the band); a line crossing
+// the square [-10, 10]^2 keeps its middle 20.
+TEST_F(CurveProjectionTest, LimitsCutTheExactImage) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROCircle* c = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 3.0, 0.0, 2.0 * KROPI);
+  const KROMathVector down(0, 0, -1);
+  const KROSurLimits band(-1.0, 1.0, -10.0, 10.0);
+  std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, c, p, &down, 0, 0, nullptr, &band));
+  ASSERT_GE(op->GetNumberOfSolutions(), 2);
+  double covered = 0.0;
+  for (int i = 1; i <= op->GetNumberOfSolutions(); ++i) {
+    Select(op.get(), i);
+    KROCrvLimits range;
+    KROSurLimits box;
+    op->GetCurveRange(range);
+    op->GetParamBox(box);
+    covered += range.GetHighValue() - range.GetLowValue();
+    double u0, u1, v0, v1;
+    box.GetExtremities(u0, u1, v0, v1);
+    EXPECT_GE(u0, -1.0 - Res());
+    EXPECT_LE(u1, 1.0 + Res());
+    double dr, dz;
+    Spread(op.get(), i, 3.0, 0.0, dr, dz);
+    EXPECT_LT(dr, Res());
+  }
+  EXPECT_NEAR(covered, 3.0 * 4.0 * std::asin(1.0 / 3.0), 1e-9);
+
+  KROLine* l = f->CreateLine(KROMathPoint(-20, 3, 5), KROMathPoint(20, 3, 5));
+  const KROSurLimits square(-10.0, 10.0, -10.0, 10.0);
+  std::unique_ptr<KROProjectionCrvSur> lp(CreateProjection(f, l, p, &down, 0, 0, nullptr, &square));
+  ASSERT_EQ(lp->GetNumberOfSolutions(), 1);
+  KROPCurve* pc = lp->GetPCurve(1);
+  KROCrvLimits lim;
+  pc->GetLimits(lim);
+  const KROMathPoint a = pc->EvalPoint(lim.GetLowValue()), b = pc->EvalPoint(lim.GetHighValue());
+  EXPECT_NEAR(a.DistanceTo(b), 20.0, 1e-9);
+  EXPECT_NEAR(std::fabs(a.GetY()), 3.0, 1e-9);
+  Select(lp.get(), 1);
+  EXPECT_NEAR(lp->GetDistance(), 5.0, 1e-9);
+}
+
+// Lay-on keeps the stretches within the resolution of the plane: a circle
+// of radius 3 about z = 0 tilted so that its height is 2 res sin w keeps
+// |sin w| <= 1/2, a third of the turn, in two pieces.
+TEST_F(CurveProjectionTest, LayOnKeepsTheStretchesWithinTheResolution) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const double tilt = std::asin(2.0 * Res() / 3.0);
+  const KROMathAxis axis(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0),
+                         KROMathDirection(0, std::cos(tilt), std::sin(tilt)),
+                         KROMathDirection(0, -std::sin(tilt), std::cos(tilt)));
+  KROCircle* c = f->CreateCircle(axis, 3.0, -KROPIBY2, 1.5 * KROPI);
+  const KROMathVector down(0, 0, -1);
+  for (const KROMathVector* d : {static_cast<const KROMathVector*>(nullptr), &down}) {
+    std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, c, p, d, 1, 0));
+    ASSERT_EQ(op->GetNumberOfSolutions(), 2);
+    double covered = 0.0;
+    for (int i = 1; i <= 2; ++i) {
+      Select(op.get(), i);
+      KROCrvLimits range;
+      op->GetCurveRange(range);
+      covered += range.GetHighValue() - range.GetLowValue();
+      EXPECT_LE(op->GetDistance(), Res() * (1.0 + 1e-9));
+    }
+    EXPECT_NEAR(covered, 3.0 * 2.0 * KROPI / 3.0, 1e-9);
+  }
+}
+
+// A long line passing over a thin cylinder: the stretch where it projects
+// is a two-hundredth of the line, away from any even split of the line;
+// both sheets are found along the direction, and the normal feet on a
+// narrow band of angles are found too.
+TEST_F(CurveProjectionTest, ShortBranchesOfALongCurveAreFound) {
+  std::unique_ptr<KROProjectionCrvSur> op(AcrossCylinder(0.5, -97.0, 103.0));
+  ASSERT_EQ(op->GetNumberOfSolutions(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    double dr, dz;
+    Spread(op.get(), i, 0.5, 5.0, dr, dz);
+    EXPECT_LT(dr, Res());
+    EXPECT_LT(dz, Res());
+    KROPCurve* pc = op->GetPCurve(i);
+    KROCrvLimits lim;
+    pc->GetLimits(lim);
+    // The branches end where the two sheets meet (the line grazes the
+    // cylinder): the feet move as the square root of the curve there.
+    EXPECT_NEAR(std::fabs(pc->EvalPoint(lim.GetLowValue()).GetX()), 0.5, 10.0 * Res());
+    EXPECT_NEAR(std::fabs(pc->EvalPoint(lim.GetHighValue()).GetX()), 0.5, 10.0 * Res());
+  }
+  // Normal feet: the band of angles pi/2 +- 0.01 about the y axis sees the
+  // line at y = 10 where |x| <= 10 tan(0.01).
+  KROCylinder* band = f->CreateCylinder(KROMathAxis(), 0.5, 0.0, 10.0, 0.5 * KROPI - 0.01, 0.5 * KROPI + 0.01);
+  KROLine* m = f->CreateLine(KROMathPoint(-97, 10, 5), KROMathPoint(103, 10, 5));
+  std::unique_ptr<KROProjectionCrvSur> np(CreateProjection(f, m, band, 0));
+  ASSERT_EQ(np->GetNumberOfSolutions(), 1);
+  Select(np.get(), 1);
+  KROCrvLimits range;
+  np->GetCurveRange(range);
+  const KROMathPoint a = m->EvalPoint(range.GetLowValue()), b = m->EvalPoint(range.GetHighValue());
+  EXPECT_NEAR(a.GetX(), -10.0 * std::tan(0.01), 10.0 * Res());
+  EXPECT_NEAR(b.GetX(), 10.0 * std::tan(0.01), 10.0 * Res());
+}
 
 TEST_F(CurveProjectionTest, BadOptionsLeaveNothing) {
   KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
