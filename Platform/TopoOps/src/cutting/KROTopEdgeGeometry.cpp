@@ -45,40 +45,6 @@ KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface) {
   return support && support->GetSurface() == surface ? support : nullptr;
 }
 
-namespace {
-
-// The steps of s's parameters at the point p in the parameters (u, v) of
-// `surface` at p: [tu tv] J = [su sv]. False when p is off the surface.
-struct ParamMap {
-  double u = 0.0, v = 0.0;
-  double j11 = 0.0, j21 = 0.0, j12 = 0.0, j22 = 0.0;
-};
-bool MapAt(const KROSurface* s, double su0, double sv0, KROSurface* surface, double tol, ParamMap& m) {
-  KROMathPoint p, q;
-  KROMathVector su, sv, tu, tv;
-  s->Evaluate(su0, sv0, &p, &su, &sv);
-  KROSurParam w;
-  double d = 0.0;
-  if (!surface->GetParamOfPoint(p, w, nullptr, &d) || d > tol) return false;
-  w.GetParams(m.u, m.v);
-  surface->Evaluate(m.u, m.v, &q, &tu, &tv);
-  const double g11 = tu * tu, g12 = tu * tv, g22 = tv * tv, det = g11 * g22 - g12 * g12;
-  if (!(det > 0.0)) return false;
-  auto solve = [&](const KROMathVector& x, double& a, double& b) {
-    const double r1 = tu * x, r2 = tv * x;
-    a = (g22 * r1 - g12 * r2) / det;
-    b = (g11 * r2 - g12 * r1) / det;
-  };
-  solve(su, m.j11, m.j21);
-  solve(sv, m.j12, m.j22);
-  return true;
-}
-
-// True when the axial surfaces a and b are one surface with one
-// parametrisation (two objects of one sphere, cylinder, cone or torus, as
-// the faces of one primitive may have): a pcurve on one is a pcurve on the
-// other. `span` bounds the parameters concerned; the frames may differ by
-// rounding only within tol at the points they reach.
 bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, double tol) {
   if (a->GetTypeCode() != b->GetTypeCode()) return false;
   double ra = 0.0, rb = 0.0, ma = 0.0, mb = 0.0;
@@ -109,6 +75,35 @@ bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, 
   const double turn = (KROMathVector(xa.GetFirstDirection()) - KROMathVector(xb.GetFirstDirection())).Norm() +
                       (KROMathVector(xa.GetThirdDirection()) - KROMathVector(xb.GetThirdDirection())).Norm();
   return xa.GetOrigin().DistanceTo(xb.GetOrigin()) + turn * reach <= tol;
+}
+
+namespace {
+
+// The steps of s's parameters at the point p in the parameters (u, v) of
+// `surface` at p: [tu tv] J = [su sv]. False when p is off the surface.
+struct ParamMap {
+  double u = 0.0, v = 0.0;
+  double j11 = 0.0, j21 = 0.0, j12 = 0.0, j22 = 0.0;
+};
+bool MapAt(const KROSurface* s, double su0, double sv0, KROSurface* surface, double tol, ParamMap& m) {
+  KROMathPoint p, q;
+  KROMathVector su, sv, tu, tv;
+  s->Evaluate(su0, sv0, &p, &su, &sv);
+  KROSurParam w;
+  double d = 0.0;
+  if (!surface->GetParamOfPoint(p, w, nullptr, &d) || d > tol) return false;
+  w.GetParams(m.u, m.v);
+  surface->Evaluate(m.u, m.v, &q, &tu, &tv);
+  const double g11 = tu * tu, g12 = tu * tv, g22 = tv * tv, det = g11 * g22 - g12 * g12;
+  if (!(det > 0.0)) return false;
+  auto solve = [&](const KROMathVector& x, double& a, double& b) {
+    const double r1 = tu * x, r2 = tv * x;
+    a = (g22 * r1 - g12 * r2) / det;
+    b = (g11 * r2 - g12 * r1) / det;
+  };
+  solve(su, m.j11, m.j21);
+  solve(sv, m.j12, m.j22);
+  return true;
 }
 
 // The spline pcurve `source` on `surface`, pole for pole, running the other
