@@ -719,6 +719,15 @@ class BooleanMassTest : public MassTest {
     }
     return nullptr;
   }
+  // The result's volume at precision 1e-9 against the closed form.
+  void ExpectVolume(KROBody* result, double expected) {
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, expected, 1e-9));
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
 };
 
 TEST_F(BooleanMassTest, BoxWithSphereOctant) {
@@ -810,14 +819,9 @@ TEST_F(BooleanMassTest, DISABLED_BallPiercedThroughItsPoles) {
   const double expected[2] = {common, 4 * pi * R * R * R / 3 - common};
   for (int operation = 2; operation <= 3; ++operation) {
     SCOPED_TRACE(operation);
-    KROBody* result = Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), R).body,
-                          kro_test::BuildCylinder(f, KROMathPoint(a, 0, -8), KROMathPoint(a, 0, 8), a).body);
-    ASSERT_NE(result, nullptr);
-    KRODynMassProperties3DPLX mp(result, 1e-9);
-    double v = 0;
-    ASSERT_NO_THROW(v = mp.GetVolume());
-    EXPECT_TRUE(Rel(v, expected[operation - 2], 1e-9));
-    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+    ExpectVolume(Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), R).body,
+                     kro_test::BuildCylinder(f, KROMathPoint(a, 0, -8), KROMathPoint(a, 0, 8), a).body),
+                 expected[operation - 2]);
   }
 }
 
@@ -846,14 +850,9 @@ TEST_F(BooleanMassTest, TwoSpheresLens) {
   const double expected[3] = {2 * ball - lens, lens, ball - lens};
   for (int operation = 1; operation <= 3; ++operation) {
     SCOPED_TRACE(operation);
-    KROBody* result = Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body,
-                          kro_test::BuildSphere(f, KROMathPoint(d, 0, 0), r).body);
-    ASSERT_NE(result, nullptr);
-    KRODynMassProperties3DPLX mp(result, 1e-9);
-    double v = 0;
-    ASSERT_NO_THROW(v = mp.GetVolume());
-    EXPECT_TRUE(Rel(v, expected[operation - 1], 1e-9));
-    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+    ExpectVolume(Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body,
+                     kro_test::BuildSphere(f, KROMathPoint(d, 0, 0), r).body),
+                 expected[operation - 1]);
   }
 }
 
