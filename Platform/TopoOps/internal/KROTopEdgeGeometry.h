@@ -24,9 +24,17 @@ namespace kro_topoops {
 // pcurve on a support on that surface; null when there is none.
 KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface);
 
+// True when a and b are one sphere, cylinder, cone or torus with one
+// parametrisation (two objects of one surface, as the faces of one
+// primitive may have): a pcurve on one is a pcurve on the other. `span`
+// bounds the parameters concerned; the frames may differ by rounding only
+// within tol at the points they reach.
+bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, double tol);
+
 // A pcurve of the edge on the surface: one of its own (above), else the
 // image of one of its lines or circles on another surface of the same
-// geometry (of `from` only when given: its pcurve on the side of a face
+// geometry, or a copy of its spline on another object of its own surface
+// (of `from` only when given: its pcurve on the side of a face
 // being read, a seam having one per side), else a line between its
 // vertices' parameters when the edge is straight, else the projection of
 // its curve onto the surface; null when none can be made.

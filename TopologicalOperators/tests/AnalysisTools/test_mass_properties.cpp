@@ -721,6 +721,15 @@ class BooleanMassTest : public MassTest {
     }
     return nullptr;
   }
+  // The result's volume at precision 1e-9 against the closed form.
+  void ExpectVolume(KROBody* result, double expected) {
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    double v = 0;
+    ASSERT_NO_THROW(v = mp.GetVolume());
+    EXPECT_TRUE(Rel(v, expected, 1e-9));
+    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+  }
 };
 
 TEST_F(BooleanMassTest, BoxWithSphereOctant) {
@@ -792,6 +801,32 @@ TEST_F(BooleanMassTest, PiercedSphere) {
   }
 }
 
+// TODO(lead): the pcurve on the sphere of one of the two curves strays
+// 6e-4 off the cylinder at 0.3 degree from the pole (the edge's 3D curve
+// stays within 3e-8 of both surfaces there); the common part comes out
+// 1e-4 short, at a 100 times finer fit still 8e-6 short.
+TEST_F(BooleanMassTest, DISABLED_BallPiercedThroughItsPoles) {
+  // A cylinder of radius a = 2 whose side holds the ball's axis: the
+  // curves of the intersection run through the poles. The common part is,
+  // in polar coordinates about the axis, the integral over the angle of
+  // 2/3 (R^3 - (R^2 - 4 a^2 cos^2)^(3/2)): a smooth periodic integrand,
+  // summed to rounding by the rectangle rule.
+  const double R = 5, a = 2, pi = KROPI;
+  double common = 0;
+  const int n = 64;
+  for (int i = 0; i < n; ++i) {
+    const double c = std::cos(pi * i / n);
+    common += 2.0 / 3.0 * (R * R * R - std::pow(R * R - 4 * a * a * c * c, 1.5)) * pi / n;
+  }
+  const double expected[2] = {common, 4 * pi * R * R * R / 3 - common};
+  for (int operation = 2; operation <= 3; ++operation) {
+    SCOPED_TRACE(operation);
+    ExpectVolume(Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), R).body,
+                     kro_test::BuildCylinder(f, KROMathPoint(a, 0, -8), KROMathPoint(a, 0, 8), a).body),
+                 expected[operation - 2]);
+  }
+}
+
 TEST_F(BooleanMassTest, HalfTorus) {
   // A torus of radii 10 and 2 about z cut by the plane z = 0: the upper
   // half has the volume pi^2 R r^2 and its centre at 4 r / (3 pi) on z.
@@ -817,14 +852,9 @@ TEST_F(BooleanMassTest, TwoSpheresLens) {
   const double expected[3] = {2 * ball - lens, lens, ball - lens};
   for (int operation = 1; operation <= 3; ++operation) {
     SCOPED_TRACE(operation);
-    KROBody* result = Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body,
-                          kro_test::BuildSphere(f, KROMathPoint(d, 0, 0), r).body);
-    ASSERT_NE(result, nullptr);
-    KRODynMassProperties3DPLX mp(result, 1e-9);
-    double v = 0;
-    ASSERT_NO_THROW(v = mp.GetVolume());
-    EXPECT_TRUE(Rel(v, expected[operation - 1], 1e-9));
-    EXPECT_LE(mp.GetReachedPrecision(), 1e-9);
+    ExpectVolume(Run(operation, kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), r).body,
+                     kro_test::BuildSphere(f, KROMathPoint(d, 0, 0), r).body),
+                 expected[operation - 1]);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "KROKernelErrors.h"
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
+#include "KROMathConstants.h"
 #include "KROMetaClass.h"
 
 namespace kro_platform {
@@ -190,13 +191,30 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       bV = V;
     }
   };
-  // On a plane the foot of the point, when inside the rectangle, is the
-  // nearest point: found in closed form.
+  // On a plane, a sphere or a cylinder the foot of the point (along the
+  // normal, the radius, the radius square to the axis) is the nearest point
+  // of the whole surface: when inside the rectangle (a turn of the angle
+  // taken to bring it there) it is the answer, found in closed form.
   double footU = 0.0, footV = 0.0;
-  Handle(Geom_Plane) pl = Handle(Geom_Plane)::DownCast(_occt);
-  if (pl) ElSLib::Parameters(pl->Position(), P, footU, footV);
-  if (pl && footU >= U0 && footU <= U1 && footV >= V0 && footV <= V1) {
-    consider(footU, footV, P.Distance(ElSLib::Value(footU, footV, pl->Pln())));
+  bool foot = false, turning = false;
+  gp_Pnt footPoint;
+  if (Handle(Geom_Plane) pl = Handle(Geom_Plane)::DownCast(_occt)) {
+    ElSLib::Parameters(pl->Position(), P, footU, footV);
+    footPoint = ElSLib::Value(footU, footV, pl->Pln());
+    foot = true;
+  } else if (Handle(Geom_SphericalSurface) sp = Handle(Geom_SphericalSurface)::DownCast(_occt)) {
+    ElSLib::Parameters(sp->Sphere(), P, footU, footV);
+    footPoint = ElSLib::Value(footU, footV, sp->Sphere());
+    foot = turning = true;
+  } else if (Handle(Geom_CylindricalSurface) cy = Handle(Geom_CylindricalSurface)::DownCast(_occt)) {
+    ElSLib::Parameters(cy->Cylinder(), P, footU, footV);
+    footPoint = ElSLib::Value(footU, footV, cy->Cylinder());
+    foot = turning = true;
+  }
+  if (turning && footU < U0) footU += 2.0 * KROPI * std::ceil((U0 - footU) / (2.0 * KROPI));
+  if (turning && footU > U1) footU -= 2.0 * KROPI * std::ceil((footU - U1) / (2.0 * KROPI));
+  if (foot && footU >= U0 && footU <= U1 && footV >= V0 && footV <= V1) {
+    consider(footU, footV, P.Distance(footPoint));
   } else {
   KROOCCTCall("point projection on a surface", [&] {
     GeomAPI_ProjectPointOnSurf proj(P, _occt, U0, U1, V0, V1);

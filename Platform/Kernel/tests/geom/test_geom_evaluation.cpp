@@ -1,6 +1,7 @@
 // Evaluation of surfaces and curves against closed forms of their
 // parameterisations: lengths as parameters (r * angle) on the elementary
 // surfaces, knot parameters on NURBS.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "KROPlane.h"
 #include "KRORevolutionSurface.h"
 #include "KROSphere.h"
+#include "KROSurLimits.h"
 #include "KROTabulatedCylinder.h"
 #include "KROTorus.h"
 
@@ -576,5 +578,51 @@ TEST_F(GeomTest, LineAndArcPCurvesProjectToTheirNearestPoint) {
       EXPECT_NEAR(k.pc->EvalPoint(back.GetParam()).DistanceTo(p), d, 1e-12);
       EXPECT_TRUE(back.GetParam() >= lim.GetLowValue() - 1e-12 && back.GetParam() <= lim.GetHighValue() + 1e-12);
     }
+  }
+}
+
+// Points projected on a limited patch of a sphere and of a cylinder, the
+// angle's range off [0, 2 pi): the answer lies in the patch, at the distance
+// it tells, and no point of a dense grid of the patch is nearer (a foot
+// outside the patch falls back on the patch's border).
+TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
+  const double r = 2.0, P = 2 * KROPI * r;
+  KROSurface* sphere = f->CreateSphere(KROMathPoint(1, 2, 3), r);
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(KROMathPoint(1, 2, 3)), r, -3.0, 3.0, 0.0, 2 * KROPI);
+  struct Case {
+    const char* name;
+    KROSurface* s;
+    KROSurLimits patch;
+  };
+  const Case cases[] = {
+      {"sphere, a quarter turn", sphere, KROSurLimits(0.25 * P, 0.5 * P, -0.25 * KROPI * r, 0.3 * KROPI * r)},
+      {"sphere, across the seam", sphere, KROSurLimits(0.75 * P, 1.2 * P, -0.5 * KROPI * r, 0.5 * KROPI * r)},
+      {"sphere, below zero", sphere, KROSurLimits(-0.4 * P, 0.1 * P, 0.0, 0.4 * KROPI * r)},
+      {"cylinder, across the seam", cylinder, KROSurLimits(0.6 * P, 1.3 * P, -1.0, 2.0)},
+      {"cylinder, below zero", cylinder, KROSurLimits(-0.3 * P, 0.2 * P, -2.0, 1.0)},
+  };
+  const int n = 120;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    double u0, u1, v0, v1;
+    k.patch.GetExtremities(u0, u1, v0, v1);
+    std::vector<KROMathPoint> grid;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j) grid.push_back(k.s->EvalPoint(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n));
+    for (double a : {0.0, 0.7, 1.9, 3.4, 4.6, 5.8})
+      for (double h : {-2.5, -0.4, 0.8, 2.2})
+        for (double d : {0.3, 1.0, 3.5}) {
+          const KROMathPoint p(1 + d * std::cos(a), 2 + d * std::sin(a), 3 + h);
+          KROSurParam back;
+          double dist = -1;
+          ASSERT_TRUE(k.s->GetParamOfPoint(p, back, &k.patch, &dist));
+          double u, v;
+          back.GetParams(u, v);
+          EXPECT_TRUE(u >= u0 - 1e-12 && u <= u1 + 1e-12 && v >= v0 - 1e-12 && v <= v1 + 1e-12) << u << " " << v;
+          EXPECT_NEAR(k.s->EvalPoint(u, v).DistanceTo(p), dist, 1e-12);
+          double nearest = 1e300;
+          for (const KROMathPoint& q : grid) nearest = std::min(nearest, q.DistanceTo(p));
+          EXPECT_LE(dist, nearest + 1e-12);
+        }
   }
 }

@@ -9,8 +9,10 @@
 
 #include "KROBody.h"
 #include "KROBoundedCellsIterator.h"
+#include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -21,9 +23,13 @@
 #include "KROPCurve.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
 #include "KROProjectionOperators.h"
 #include "KROSurface.h"
 #include "KROSurParam.h"
+#include "KROSphere.h"
+#include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
@@ -37,6 +43,38 @@ KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface) {
     if (KROPCurve* pc = ec->GetPCurveOn(surface)) return pc;
   KROPCurve* support = edge->GetGeometryOnSupport();
   return support && support->GetSurface() == surface ? support : nullptr;
+}
+
+bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, double tol) {
+  if (a->GetTypeCode() != b->GetTypeCode()) return false;
+  double ra = 0.0, rb = 0.0, ma = 0.0, mb = 0.0;
+  if (a->IsATypeOf(KROTypeSphere)) {
+    ra = static_cast<const KROSphere*>(a)->GetRadius();
+    rb = static_cast<const KROSphere*>(b)->GetRadius();
+  } else if (a->IsATypeOf(KROTypeCylinder)) {
+    ra = static_cast<const KROCylinder*>(a)->GetRadius();
+    rb = static_cast<const KROCylinder*>(b)->GetRadius();
+  } else if (a->IsATypeOf(KROTypeCone)) {
+    ra = static_cast<const KROCone*>(a)->GetRadius();
+    rb = static_cast<const KROCone*>(b)->GetRadius();
+    ma = static_cast<const KROCone*>(a)->GetHalfAngle() * span;
+    mb = static_cast<const KROCone*>(b)->GetHalfAngle() * span;
+  } else if (a->IsATypeOf(KROTypeTorus)) {
+    ra = static_cast<const KROTorus*>(a)->GetMajorRadius();
+    rb = static_cast<const KROTorus*>(b)->GetMajorRadius();
+    ma = static_cast<const KROTorus*>(a)->GetMinorRadius();
+    mb = static_cast<const KROTorus*>(b)->GetMinorRadius();
+  } else {
+    return false;
+  }
+  if (std::fabs(ra - rb) + std::fabs(ma - mb) > tol) return false;
+  // Every point concerned lies within the radii and the span of the origin.
+  const double reach = span + std::fabs(ra) + std::fabs(ma);
+  const KROMathAxis xa = static_cast<const KROAxialSurface*>(a)->GetAxis();
+  const KROMathAxis xb = static_cast<const KROAxialSurface*>(b)->GetAxis();
+  const double turn = (KROMathVector(xa.GetFirstDirection()) - KROMathVector(xb.GetFirstDirection())).Norm() +
+                      (KROMathVector(xa.GetThirdDirection()) - KROMathVector(xb.GetThirdDirection())).Norm();
+  return xa.GetOrigin().DistanceTo(xb.GetOrigin()) + turn * reach <= tol;
 }
 
 namespace {
@@ -68,6 +106,49 @@ bool MapAt(const KROSurface* s, double su0, double sv0, KROSurface* surface, dou
   return true;
 }
 
+// The spline pcurve `source` on `surface`, pole for pole, running the other
+// way when `reversed` (parameter t becomes -t); null for other kinds.
+KROPCurve* CopiedSpline(KROGeoFactory* factory, const KROPCurve* source, KROSurface* surface, bool reversed) {
+  KROKnotVector knots;
+  std::vector<KROMathPoint2D> poles;
+  std::vector<double> weights;
+  const bool nurbs = source->IsATypeOf(KROTypePNurbs);
+  if (nurbs) {
+    const KROPNurbs* n = static_cast<const KROPNurbs*>(source);
+    knots = n->GetKnotVector();
+    for (int i = 1; i <= n->GetNbPoles(); ++i) {
+      poles.push_back(n->GetPole(i));
+      if (n->IsRational()) weights.push_back(n->GetWeight(i));
+    }
+  } else if (source->IsATypeOf(KROTypePSpline)) {
+    const KROPSpline* n = static_cast<const KROPSpline*>(source);
+    knots = n->GetKnotVector();
+    for (int i = 1; i <= n->GetNbPoles(); ++i) poles.push_back(n->GetPole(i));
+  } else {
+    return nullptr;
+  }
+  KROCrvLimits limits;
+  source->GetLimits(limits);
+  double lo = limits.GetLow().GetParam(), hi = limits.GetHigh().GetParam();
+  if (reversed) {
+    if (knots.IsPeriodic()) return nullptr;
+    std::vector<double> k(knots.GetKnots().rbegin(), knots.GetKnots().rend());
+    for (double& x : k) x = -x;
+    const std::vector<int> m(knots.GetMultiplicities().rbegin(), knots.GetMultiplicities().rend());
+    knots = KROKnotVector(knots.GetDegree(), 0, k, m);
+    std::reverse(poles.begin(), poles.end());
+    std::reverse(weights.begin(), weights.end());
+    std::swap(lo, hi);
+    lo = -lo;
+    hi = -hi;
+  }
+  KROPCurve* copy = nurbs ? static_cast<KROPCurve*>(factory->CreatePNurbs(surface, knots, poles,
+                                                                          weights.empty() ? nullptr : &weights))
+                          : factory->CreatePSpline(surface, knots, poles);
+  copy->SetLimits(KROCrvLimits(KROCrvParam(lo, copy), KROCrvParam(hi, copy)));
+  return copy;
+}
+
 // The image of one of the edge's PLines (or PCircles on a plane) on another
 // surface of the same geometry (the cylinders of a hole and of its plug, a
 // plane and another object of that plane): the parameters of such surfaces
@@ -90,11 +171,21 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
     for (int i = 1; i <= ec->GetNbCurves(); ++i) candidates.push_back(ec->GetCurve(i));
   for (KROCurve* c : candidates) {
     const bool isLine = c && c->IsATypeOf(KROTypePLine), isCircle = c && c->IsATypeOf(KROTypePCircle);
-    if (!isLine && !isCircle) continue;
+    const bool isSpline = c && (c->IsATypeOf(KROTypePNurbs) || c->IsATypeOf(KROTypePSpline));
+    if (!isLine && !isCircle && !isSpline) continue;
     const KROPCurve* source = static_cast<KROPCurve*>(c);
     KROSurface* s = source->GetSurface();
     if (!s || s == surface) continue;
     if (isCircle && !(s->IsATypeOf(KROTypePlane) && surface->IsATypeOf(KROTypePlane))) continue;
+    if (isSpline) {
+      // A spline is kept as it is on another object of its own surface.
+      if (ec->GetOrientation(source) == 0 && e0 == e1) continue;
+      KROSurLimits box;
+      source->GetParamBox(box);
+      const double span = std::max({std::fabs(box.GetUMin()), std::fabs(box.GetUMax()), std::fabs(box.GetVMin()),
+                                   std::fabs(box.GetVMax())});
+      if (!SameParametrisation(s, surface, span, tol)) continue;
+    }
     // The span of the edge on the source, run along the edge's curve.
     double t0 = 0.0, t1 = 0.0;
     if (ec->GetOrientation(source) != 0) {
@@ -106,6 +197,10 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
       int16_t oe = 1;
       edge->GetCurve(&oe);
       if (oe < 0) std::swap(t0, t1);
+    }
+    if (isSpline) {
+      if (KROPCurve* copy = CopiedSpline(factory, source, surface, t1 < t0)) return copy;
+      continue;
     }
     KROPCurve* image = nullptr;
     bool along = true;  // the image runs along the edge's curve

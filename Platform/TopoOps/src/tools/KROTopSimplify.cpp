@@ -30,6 +30,7 @@
 #include "KROTopCutting.h"
 #include "KROTopEdgeGeometry.h"
 #include "KROTopFaceSplitter.h"
+#include "KROTypeCodes.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -70,6 +71,13 @@ double Area(KROFace* f) {
   double a = 0.0;
   for (int32_t d = 1; d <= f->GetNbDomains(); ++d) a += static_cast<KROLoop*>(f->GetDomain(d))->CalcArea();
   return a;
+}
+
+// A face's area, from the known ones (found once per face).
+double KnownArea(KROFace* f, std::map<KROFace*, double>& known) {
+  auto it = known.find(f);
+  if (it == known.end()) it = known.emplace(f, Area(f)).first;
+  return it->second;
 }
 
 // A volume face use's normal and interior point, from the known ones when
@@ -126,6 +134,9 @@ int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
     return std::fabs((ob - oa) * KROMathVector(n1)) <= tol ? 1 : 0;
   }
   if (sa->GetTypeCode() != sb->GetTypeCode()) return 0;
+  // Two objects of one sphere or torus (bounded: every point within the
+  // radii of the origin) are read from their definitions.
+  if ((sa->IsATypeOf(KROTypeSphere) || sa->IsATypeOf(KROTypeTorus)) && SameParametrisation(sa, sb, 0.0, tol)) return 1;
   std::unique_ptr<KROIdentical> same(CreateIdentical(factory, sa, sb, 1));
   same->Run();
   return same->IsIdentical() ? 1 : 0;
@@ -162,6 +173,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
   // Each face's normal found once: a merge forgets those of the two faces
   // it replaces (the new face is new to it).
   UseNormals normals;
+  // Each face's area found once, forgotten with the face.
+  std::map<KROFace*, double> areas;
   for (bool again = true; again;) {
     again = false;
     // Shells of the body: those of its volumes and its skins.
@@ -220,16 +233,22 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         }
         // One face covering both, or nothing (two faces of a closed
         // surface meeting along two separate edges make no single face).
-        const double scale = std::max(1.0, std::fabs(Area(a)) + std::fabs(Area(b)));
+        const double areaA = KnownArea(a, areas), areaB = KnownArea(b, areas);
+        const double scale = std::max(1.0, std::fabs(areaA) + std::fabs(areaB));
         if (merged.size() != 1 ||
-            std::fabs(Area(merged.front()) - Area(a) - Area(b)) > kro_tol::kAccumulatedRounding * scale) {
-          for (KROFace* m : merged) factory->Remove(m, 0);
+            std::fabs(KnownArea(merged.front(), areas) - areaA - areaB) > kro_tol::kAccumulatedRounding * scale) {
+          for (KROFace* m : merged) {
+            areas.erase(m);
+            factory->Remove(m, 0);
+          }
           if (wider) factory->Remove(wider, 0);
           refused.insert({a, b});
           continue;
         }
         KROFace* m = merged.front();
         const int16_t side = sideOf[a];
+        areas.erase(a);
+        areas.erase(b);
         for (auto it = normals.begin(); it != normals.end();)
           it = it->first.first == a || it->first.first == b ? normals.erase(it) : std::next(it);
         if (sh.second) {
