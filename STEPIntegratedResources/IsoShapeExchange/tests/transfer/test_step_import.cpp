@@ -1,0 +1,101 @@
+// Bodies exported to STEP and built back from the file's readers: each keeps
+// its volume and its faces, edges and vertices.
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "KRODynMassProperties3DPLX.h"
+#include "KROExchangeBuilder.h"
+#include "KROExchangeGeometry.h"
+#include "KROMathConstants.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSTEPInterface.h"
+#include "KROTopologicalOperator.h"
+#include "StepExchangeTestSupport.h"
+#include "StepTransferTestSupport.h"
+
+using kro_fixtures::FactoryScope;
+using namespace step_transfer_test;
+using step_env_test::Switches;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::function<KROBody*(KROGeoFactory*)> make;
+  double volume;
+  int faces, edges, vertices, shells;
+};
+
+KROBody* BoxMinus(KROGeoFactory* f, KROBody* tool) {
+  return KROTopologicalOperator(f).Diff(kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10)), tool);
+}
+
+const Case kCases[] = {
+    {"cuboid", [](KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); },
+     6000.0, 6, 12, 8, 1},
+    {"cylinder",
+     [](KROGeoFactory* f) { return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5); },
+     250.0 * KROPI, 4, 6, 4, 1},
+    {"pyramid",
+     [](KROGeoFactory* f) {
+       return kro_fixtures::MakePyramid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                                        KROMathPoint(0, 0, 10));
+     },
+     500.0 / 3.0, 4, 6, 4, 1},
+    {"sphere", [](KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(1, 2, 3), 5); },
+     500.0 * KROPI / 3.0, 4, 6, 4, 1},
+    {"torus", [](KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 3); },
+     180.0 * KROPI * KROPI, 4, 8, 4, 1},
+    {"through_hole",
+     [](KROGeoFactory* f) {
+       return BoxMinus(f, kro_fixtures::MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2));
+     },
+     1000.0 - 40.0 * KROPI, -1, -1, -1, 1},
+    {"cavity",
+     [](KROGeoFactory* f) { return BoxMinus(f, kro_fixtures::MakeBox(f, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6))); },
+     992.0, 12, 24, 16, 2},
+};
+
+class StepImport : public ::testing::TestWithParam<Case> {
+ protected:
+  kro_test_support::KROTestTempDir dir{"step-import"};
+  FactoryScope factory;
+};
+
+TEST_P(StepImport, ABodyComesBackWithItsVolumeAndCells) {
+  const Case& c = GetParam();
+  KROBody* original = c.make(factory);
+  ASSERT_NE(original, nullptr);
+  const std::string base = dir.File(c.name);
+  ASSERT_EQ(ExportBodies({original}, base), S_OK);
+  Switches s("5");
+  KROSTEPInterface* step = new KROSTEPInterface;
+  ASSERT_EQ(step->InitializeAsInput(KROUnicodeString(base.c_str())), S_OK);
+  std::unique_ptr<KROListValKROBaseUnknown_var> list(step->GetListOfElements());
+  ASSERT_TRUE(list && list->Size() == 1);
+  KROIExchangeVolume_var volume((*list)[1].get());
+  ASSERT_FALSE(volume.IsNull());
+  KROBody* body = KROExchangeBuildSolid(factory, volume.get());
+  list.reset();
+  step->Release();
+  ASSERT_NE(body, nullptr);
+  kro_fixtures::ExpectValid(body);
+  const auto got = kro_fixtures::CountTopology(body), want = kro_fixtures::CountTopology(original);
+  EXPECT_EQ(got.faces, want.faces);
+  EXPECT_EQ(got.edges, want.edges);
+  EXPECT_EQ(got.vertices, want.vertices);
+  EXPECT_EQ(got.shells, c.shells);
+  if (c.faces >= 0) {
+    EXPECT_EQ(got.faces, c.faces);
+    EXPECT_EQ(got.edges, c.edges);
+    EXPECT_EQ(got.vertices, c.vertices);
+  }
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
