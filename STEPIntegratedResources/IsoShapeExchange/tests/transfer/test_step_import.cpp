@@ -6,6 +6,8 @@
 
 #include "KRODynMassProperties3DPLX.h"
 #include "KROExchangeBuilder.h"
+#include "KROExchangeEngine.h"
+#include "KROExchangeResults.h"
 #include "KROExchangeGeometry.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
@@ -93,6 +95,38 @@ TEST_P(StepImport, ABodyComesBackWithItsVolumeAndCells) {
   }
   KRODynMassProperties3DPLX mass(body, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-9);
+}
+
+// The engine reads the file into a new part with a factory of its own, a
+// solid of each volume in it.
+TEST(StepImportEngine, AFileBecomesAPartWithItsSolids) {
+  kro_test_support::KROTestTempDir dir{"step-import-engine"};
+  std::string base;
+  {
+    FactoryScope factory;
+    KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2);
+    base = dir.File("two");
+    ASSERT_EQ(ExportBodies({KROTopologicalOperator(factory).Diff(cube, hole),
+                            kro_fixtures::MakeSphere(factory, KROMathPoint(20, 0, 0), 5)},
+                           base),
+              S_OK);
+  }
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_NE(part, nullptr);
+  ASSERT_NE(part->GetFactory(), nullptr);
+  ASSERT_EQ(part->GetBodyCount(), 2);
+  const double volumes[] = {1000.0 - 40.0 * KROPI, 500.0 * KROPI / 3.0};
+  for (int i = 0; i < 2; ++i) {
+    auto* body = static_cast<KROBody*>(part->GetBody(i));
+    KRODynMassProperties3DPLX mass(body, 1e-9);
+    EXPECT_NEAR(mass.GetVolume(), volumes[i], volumes[i] * 1e-9) << i;
+  }
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
