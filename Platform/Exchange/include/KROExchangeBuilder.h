@@ -15,7 +15,8 @@ class KROGeoFactory;
 // in `factory` and completed; null when an element has a kind the builder
 // does not make (a curve or surface kind without a constructor here, an
 // edge that is neither an iso-parameter line nor a circle on a plane) or
-// the volume has no shell. Raises the kernel's errors of bad geometry.
+// the volume has no shell, or the kernel refuses its geometry; nothing of
+// a solid that could not be built is left in the factory.
 KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume);
 
 #endif

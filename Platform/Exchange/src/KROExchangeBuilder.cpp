@@ -11,6 +11,7 @@
 #include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROEllipse.h"
+#include "KROError.h"
 #include "KROLine.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
@@ -115,6 +116,7 @@ struct EdgeRec {
   KROEdge* edge = nullptr;
   std::vector<KROCurve*> pcurves;
   std::vector<int16_t> senses;  // of each pcurve against the edge
+  int uses = 0;  // the sum of the senses of its uses about the faces' normals
   KROPointOnEdgeCurve *start = nullptr, *end = nullptr;
 };
 
@@ -325,7 +327,9 @@ class Builder {
         KROIExchangeEdge_var edge = use->GetEdge();
         UseRec u{0, 1, nullptr};
         if (edge.IsNull() || !EdgeOf(edge.get(), u.edge, u.sense)) return false;
-        if ((use->IsReversed() != 0) != reversed) u.sense = static_cast<int16_t>(-u.sense);
+        if (use->IsReversed() != 0) u.sense = static_cast<int16_t>(-u.sense);
+        _edges[u.edge].uses += u.sense;
+        if (reversed) u.sense = static_cast<int16_t>(-u.sense);
         lr.uses.push_back(u);
       }
       // The loop's trace in the surface's parameters, continuous from use
@@ -408,6 +412,8 @@ class Builder {
         break;
       }
     if (e.pcurves.empty() || e.senses[0] < 0) return false;
+    // A closed shell uses each edge twice, once in each sense.
+    if (e.uses != 0 || e.pcurves.size() != 2) return false;
     KROEdgeCurve* curve = _f->CreateMergedCurve(static_cast<int>(e.pcurves.size()), e.pcurves.data(),
                                                 e.senses.data(), 0.0);
     KROCrvLimits lim;
@@ -424,6 +430,14 @@ class Builder {
   }
 
   // Rounding of whole periods and angles.
+ public:
+  // The 3D curves served only to place the points of the edges' pcurves.
+  void RemoveCurves() {
+    for (EdgeRec& e : _edges)
+      if (e.curve && _f->IsValidObject(e.curve)) _f->Remove(e.curve, 0);
+  }
+
+ private:
   static constexpr double kShare = kro_tol::kAccumulatedRounding;
   KROGeoFactory* _f;
   double _res;
@@ -437,5 +451,20 @@ class Builder {
 
 KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume) {
   if (!factory || !volume) return nullptr;
-  return Builder(factory).Build(volume);
+  const int32_t first = factory->GetLastTag() + 1;
+  Builder builder(factory);
+  KROBody* body = nullptr;
+  KRO_TRY { body = builder.Build(volume); }
+  KRO_CATCH(KROError, e) { body = nullptr; }
+  KRO_ENDTRY
+  if (body) {
+    builder.RemoveCurves();
+    return body;
+  }
+  // Nothing of a solid that could not be built stays in the factory.
+  for (int32_t tag = factory->GetLastTag(); tag >= first; --tag) {
+    KROGeometry* g = factory->GetObjectByTag(tag);
+    if (g && factory->IsValidObject(g)) factory->Remove(g, 0);
+  }
+  return nullptr;
 }

@@ -1,6 +1,8 @@
 // Bodies exported to STEP and built back from the file's readers: each keeps
 // its volume and its faces, edges and vertices.
 #include <cmath>
+#include <fstream>
+#include <regex>
 #include <functional>
 #include <memory>
 
@@ -18,6 +20,7 @@
 
 using kro_fixtures::FactoryScope;
 using namespace step_transfer_test;
+using step_env_test::ReadText;
 using step_env_test::Switches;
 
 namespace {
@@ -131,5 +134,80 @@ TEST(StepImportEngine, AFileBecomesAPartWithItsSolids) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Faults written into the first solid of a file holding a box then a
+// sphere: the box is refused, with nothing of it left in the factory, and
+// the sphere comes in.
+struct Fault {
+  const char* name;
+  std::function<std::string(const std::string&)> edit;
+};
+
+// The label of the first instance of an entity.
+std::string LabelOf(const std::string& text, const std::string& entity) {
+  std::smatch m;
+  std::regex_search(text, m, std::regex("(#[0-9]+)=" + entity + "\\("));
+  return m[1];
+}
+
+const Fault kFaults[] = {
+    {"face_on_a_point",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(ADVANCED_FACE\\('[^']*',\\([^)]*\\),)#[0-9]+"),
+                                 "$1" + LabelOf(t, "CARTESIAN_POINT"), std::regex_constants::format_first_only);
+     }},
+    {"edge_element_a_vertex",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(ORIENTED_EDGE\\('[^']*',\\*,\\*,)#[0-9]+"),
+                                 "$1" + LabelOf(t, "VERTEX_POINT"), std::regex_constants::format_first_only);
+     }},
+    {"shell_lacking_a_face",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(CLOSED_SHELL\\('[^']*',\\()#[0-9]+,"), "$1",
+                                 std::regex_constants::format_first_only);
+     }},
+};
+
+class StepImportFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(StepImportFault, TheFaultySolidIsRefusedAndTheOtherComesIn) {
+  kro_test_support::KROTestTempDir dir{"step-import-fault"};
+  const std::string base = dir.File(GetParam().name);
+  {
+    FactoryScope factory;
+    ASSERT_EQ(ExportBodies({kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)),
+                            kro_fixtures::MakeSphere(factory, KROMathPoint(40, 0, 0), 5)},
+                           base),
+              S_OK);
+  }
+  const std::string text = ReadText(base + ".stp"), edited = GetParam().edit(text);
+  ASSERT_NE(edited, text);
+  std::ofstream(base + ".stp", std::ios::binary) << edited;
+  Switches s("5");
+  // Built alone, the box leaves the factory as it was.
+  {
+    KROSTEPInterface* step = new KROSTEPInterface;
+    ASSERT_EQ(step->InitializeAsInput(KROUnicodeString(base.c_str())), S_OK);
+    std::unique_ptr<KROListValKROBaseUnknown_var> list(step->GetListOfElements());
+    ASSERT_TRUE(list && list->Size() == 2);
+    FactoryScope factory;
+    const int before = factory.Get()->GetNbObjects();
+    EXPECT_EQ(KROExchangeBuildSolid(factory, KROIExchangeVolume_var((*list)[1].get()).get()), nullptr);
+    EXPECT_EQ(factory.Get()->GetNbObjects(), before);
+    list.reset();
+    step->Release();
+  }
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 500.0 * KROPI / 3.0, 1e-9 * 500.0 * KROPI / 3.0);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StepImportFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
 
 }  // namespace
