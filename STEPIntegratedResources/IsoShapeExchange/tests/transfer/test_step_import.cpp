@@ -1,5 +1,6 @@
 // Bodies exported to STEP and built back from the file's readers: each keeps
 // its volume and its faces, edges and vertices.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -10,6 +11,8 @@
 #include "KROExchangeBuilder.h"
 #include "KROExchangeEngine.h"
 #include "KROExchangeResults.h"
+#include "KROFace.h"
+#include "KROSurface.h"
 #include "KROExchangeGeometry.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
@@ -62,6 +65,16 @@ const Case kCases[] = {
      992.0, 12, 24, 16, 2},
 };
 
+// The kinds of the surfaces of a body's faces, sorted.
+std::vector<int32_t> SurfaceKinds(const KROBody* body) {
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  std::vector<int32_t> kinds;
+  for (int i = 1; i <= faces.Size(); ++i) kinds.push_back(static_cast<KROFace*>(faces[i])->GetSurface()->GetTypeCode());
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
 class StepImport : public ::testing::TestWithParam<Case> {
  protected:
   kro_test_support::KROTestTempDir dir{"step-import"};
@@ -91,6 +104,8 @@ TEST_P(StepImport, ABodyComesBackWithItsVolumeAndCells) {
   EXPECT_EQ(got.edges, want.edges);
   EXPECT_EQ(got.vertices, want.vertices);
   EXPECT_EQ(got.shells, c.shells);
+  // Planes, cylinders, spheres and tori come back as such.
+  EXPECT_EQ(SurfaceKinds(body), SurfaceKinds(original));
   if (c.faces >= 0) {
     EXPECT_EQ(got.faces, c.faces);
     EXPECT_EQ(got.edges, c.edges);
@@ -134,6 +149,49 @@ TEST(StepImportEngine, AFileBecomesAPartWithItsSolids) {
 
 INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// Files in metres and in inches come in as solids in millimetres.
+TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
+  kro_test_support::KROTestTempDir dir{"step-import-units"};
+  const std::string base = dir.File("mm");
+  {
+    FactoryScope factory;
+    KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2);
+    ASSERT_EQ(ExportBodies({KROTopologicalOperator(factory).Diff(cube, hole)}, base), S_OK);
+  }
+  const std::string text = ReadText(base + ".stp");
+  const std::string mm = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));";
+  ASSERT_NE(text.find(mm), std::string::npos);
+  const struct {
+    const char* name;
+    std::string unit;
+    double factor;
+  } units[] = {
+      {"metre", "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));", 1000.0},
+      {"inch",
+       "#9=(CONVERSION_BASED_UNIT('INCH',#99990)LENGTH_UNIT()NAMED_UNIT(*));\n"
+       "#99990=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#99991);\n"
+       "#99991=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+       25.4},
+  };
+  for (const auto& u : units) {
+    std::string changed = text;
+    changed.replace(changed.find(mm), mm.size(), u.unit);
+    const std::string file = dir.File(u.name);
+    std::ofstream(file + ".stp") << changed;
+    Switches s("5");
+    KROExchangeEngine engine(KROUnicodeString(file.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+    ASSERT_EQ(engine.RunTranscription(), S_OK) << u.name;
+    auto* part = static_cast<KROPart*>(engine.GetDoc());
+    ASSERT_EQ(part->GetBodyCount(), 1) << u.name;
+    KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
+    const double expected = (1000.0 - 40.0 * KROPI) * u.factor * u.factor * u.factor;
+    EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-9) << u.name;
+    ClearResults();
+  }
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
 
 // Faults written into the first solid of a file holding a box then a
 // sphere: the box is refused, with nothing of it left in the factory, and
