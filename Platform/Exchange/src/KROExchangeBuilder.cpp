@@ -32,6 +32,7 @@
 #include "KROMathPlane.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
+#include "KROProjectionOperators.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROShell.h"
 #include "KROSurLimits.h"
@@ -217,25 +218,39 @@ class Builder {
     e.t0 = q0.GetParam();
     e.t1 = q1.GetParam();
     const bool reversed = edge->IsParamReversed() != 0;
-    if (e.curve->IsPeriodic()) {
-      const double period = e.curve->GetPeriod(), eps = _res;
+    if (e.curve->IsPeriodic() || e.curve->IsClosed()) {
+      // A closed curve turns once over its maximal limits.
+      KROCrvLimits whole;
+      e.curve->GetMaxLimits(whole);
+      const double period = e.curve->IsPeriodic() ? e.curve->GetPeriod()
+                                                  : whole.GetHigh().GetParam() - whole.GetLow().GetParam();
+      const double eps = _res;
       if (!reversed)
         while (e.t1 <= e.t0 + eps) e.t1 += period;
       else
         while (e.t0 <= e.t1 + eps) e.t0 += period;
     }
     e.middle = At(e, 0.5);
+    // Our edge runs along its curve.
+    const int16_t along = e.t1 < e.t0 ? -1 : 1;
+    if (along < 0) {
+      std::swap(e.v0, e.v1);
+      std::swap(e.t0, e.t1);
+    }
     for (size_t i = 0; i < _edges.size(); ++i) {
       const EdgeRec& o = _edges[i];
       if (o.middle.DistanceTo(e.middle) > _res) continue;
-      if (o.v0 == e.v0 && o.v1 == e.v1) sense = 1;
-      else if (o.v0 == e.v1 && o.v1 == e.v0) sense = -1;
+      // A closed edge: the same way round when its quarter points meet.
+      if (o.v0 == o.v1 && e.v0 == e.v1 && o.v0 == e.v0)
+        sense = At(o, kQuarter).DistanceTo(At(e, kQuarter)) <= _res ? along : static_cast<int16_t>(-along);
+      else if (o.v0 == e.v0 && o.v1 == e.v1) sense = along;
+      else if (o.v0 == e.v1 && o.v1 == e.v0) sense = static_cast<int16_t>(-along);
       else continue;
       index = static_cast<int>(i);
       return true;
     }
     index = static_cast<int>(_edges.size());
-    sense = 1;
+    sense = along;
     _edges.push_back(e);
     return true;
   }
@@ -367,7 +382,8 @@ class Builder {
   }
 
   // The pcurve of a use from its trace: a line when the trace is straight,
-  // a circle on a plane; made along the edge's direction.
+  // a circle on a plane, else a projection; made along the edge's direction
+  // (its sense against the edge recorded).
   bool MakePCurve(KROSurface* s, UseRec& u, const std::vector<KROSurParam>& q) {
     EdgeRec& e = _edges[u.edge];
     const KROSurParam& a = q.front();
@@ -394,6 +410,32 @@ class Builder {
       while (hi <= lo + kShare) hi += 2.0 * KROPI;
       pc = _f->CreatePCircle(circle->GetRadius(), c, lo, hi, s);
       sense = ccw ? 1 : -1;
+    }
+    if (!pc) {
+      // Otherwise the edge's curve projected on the surface within the
+      // face's parameters: one piece, run along the curve.
+      // The loops' box, grown by a quarter of its size (at most to a period
+      // in a periodic direction): the curve may bulge between the traced
+      // points.
+      KROSurLimits lim;
+      s->GetLimits(lim);
+      double u0 = lim.GetLow().GetU(), u1 = lim.GetHigh().GetU(), v0 = lim.GetLow().GetV(), v1 = lim.GetHigh().GetV();
+      auto grow = [](double& a, double& b, double period) {
+        double m = (b - a) * kGrowth;
+        if (period > 0) m = std::min(m, std::max(0.0, (period - (b - a)) / 2.0));
+        a -= m;
+        b += m;
+      };
+      grow(u0, u1, s->IsUPeriodic() ? s->GetUPeriod() : 0.0);
+      grow(v0, v1, s->IsVPeriodic() ? s->GetVPeriod() : 0.0);
+      const KROSurLimits box(u0, u1, v0, v1);
+      const KROCrvLimits range(std::min(e.t0, e.t1), std::max(e.t0, e.t1));
+      KROProjectionCrvSur projection(_f, e.curve, s);
+      projection.SetLimits(range, box);
+      projection.Run();
+      if (projection.GetNumberOfSolutions() != 1) return false;
+      pc = projection.GetPCurve(1);
+      sense = e.t1 > e.t0 ? 1 : -1;
     }
     if (!pc) return false;
     u.pcurve = pc;
@@ -439,6 +481,9 @@ class Builder {
 
  private:
   static constexpr double kShare = kro_tol::kAccumulatedRounding;
+  // The share of a face's parameter box by which a projection looks beyond it.
+  static constexpr double kGrowth = 0.25;
+  static constexpr double kQuarter = 0.25;
   KROGeoFactory* _f;
   double _res;
   KROBody* _body = nullptr;

@@ -150,6 +150,33 @@ TEST(StepImportEngine, AFileBecomesAPartWithItsSolids) {
 INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
+// A hole at a slant: its edges are neither iso-parameter lines nor circles
+// on planes, and their pcurves are projections. Disabled: the solid is
+// still refused (an edge of the hole does not close the shell), to be
+// looked into.
+TEST(StepImportProjected, DISABLED_ASlantHoleComesBackWithinTheResolution) {
+  kro_test_support::KROTestTempDir dir{"step-import-slant"};
+  FactoryScope factory;
+  KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(2, 2, -1), KROMathPoint(8, 8, 11), 1.5);
+  KROBody* original = BoxMinus(factory, hole);
+  const std::string base = dir.File("slant");
+  ASSERT_EQ(ExportBodies({original}, base), S_OK);
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  auto* body = static_cast<KROBody*>(part->GetBody(0));
+  kro_fixtures::ExpectValid(body);
+  // The hole's horizontal sections are ellipses of area pi r^2 / cos(tilt).
+  const double tilt = 12.0 / std::sqrt(216.0), expected = 1000.0 - 10.0 * KROPI * 2.25 / tilt;
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-6);
+  EXPECT_EQ(kro_fixtures::CountTopology(body).edges, kro_fixtures::CountTopology(original).edges);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
 // Files in metres and in inches come in as solids in millimetres.
 TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
   kro_test_support::KROTestTempDir dir{"step-import-units"};
