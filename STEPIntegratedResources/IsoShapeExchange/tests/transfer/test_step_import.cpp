@@ -188,21 +188,9 @@ TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
     ASSERT_EQ(ExportBodies({KROTopologicalOperator(factory).Diff(cube, hole)}, base), S_OK);
   }
   const std::string text = ReadText(base + ".stp");
-  const std::string mm = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));";
+  const std::string mm = kMillimetreUnit;
   ASSERT_NE(text.find(mm), std::string::npos);
-  const struct {
-    const char* name;
-    std::string unit;
-    double factor;
-  } units[] = {
-      {"metre", "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));", 1000.0},
-      {"inch",
-       "#9=(CONVERSION_BASED_UNIT('INCH',#99990)LENGTH_UNIT()NAMED_UNIT(*));\n"
-       "#99990=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#99991);\n"
-       "#99991=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
-       25.4},
-  };
-  for (const auto& u : units) {
+  for (const OtherUnit& u : kOtherUnits) {
     std::string changed = text;
     changed.replace(changed.find(mm), mm.size(), u.unit);
     const std::string file = dir.File(u.name);
