@@ -5,9 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "KROBody.h"
 #include "KRODocument.h"
 #include "KROError.h"
+#include "KROExchangeBuilder.h"
+#include "KROExchangeGeometry.h"
 #include "KROExchangeMapping.h"
+#include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROExchangeResults.h"
 #include "KROLateTypes.h"
 
@@ -110,13 +115,33 @@ HRESULT KROExchangeEngine::Import() {
   ClearResults();
   StaticReport()->Clear();
   std::unique_ptr<KROListValKROBaseUnknown_var> elements(input->GetListOfElements());
-  // No builder turns readers into bodies yet: each element is reported as
-  // one without a counterpart.
+  // A part gets a factory of its own, and a solid of each volume read; the
+  // other elements have no builder yet.
+  KROPart* part = document->IsAKindOf(KROPart::MetaObject()) ? static_cast<KROPart*>(document) : nullptr;
+  KROGeoFactory* factory = nullptr;
+  if (part) {
+    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kro_tol::kRootLengthResolution);
+    part->SetFactory(factory);
+    factory->Release();  // the part holds it
+  }
   for (int i = 1; elements && i <= elements->Size(); ++i) {
     KROBaseUnknown_var element = (*elements)[i];
-    KROBaseUnknown_var none;
-    PutResult(element, none, KROExchangeNoWriter);
-    Report(element, KROExchangeNoWriter);
+    KROIExchangeVolume_var volume(element.get());
+    KROBaseUnknown_var made;
+    int status = KROExchangeNoWriter;
+    if (factory && !volume.IsNull()) {
+      KROBody* body = nullptr;
+      KRO_TRY { body = KROExchangeBuildSolid(factory, volume.get()); }
+      KRO_CATCH(KROError, e) { body = nullptr; }
+      KRO_ENDTRY
+      status = body ? KROExchangeWritten : KROExchangeFailed;
+      if (body) {
+        part->AddBody(body);
+        made = KROBaseUnknown_var(body);
+      }
+    }
+    PutResult(element, made, status);
+    Report(element, status);
   }
   _document = document;
   KROExchangeOfDocument* output = new KROExchangeOfDocument(document);

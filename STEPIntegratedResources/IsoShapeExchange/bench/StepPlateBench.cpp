@@ -1,6 +1,7 @@
 // Export of a plate with through holes (a 500 x 440 x 10 plate less a grid of
-// cylinders, two faces each) through the exchange engine into a STEP file.
-// The plate is built once per hole count; each iteration writes the file.
+// cylinders, two faces each) through the exchange engine into a STEP file,
+// and its import back into a part. The plate is built once per hole count;
+// each iteration writes the file, or reads it and builds the solid.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -76,6 +77,55 @@ void BM_ExportPlate(benchmark::State& state) {
   PLXCloseRootContainer(f);
 }
 BENCHMARK(BM_ExportPlate)->Arg(24)->Arg(120)->Arg(497)->Unit(benchmark::kMillisecond);
+
+void BM_ImportPlate(benchmark::State& state) {
+  const int holes = static_cast<int>(state.range(0));
+  const char* tmp = getenv("TMPDIR");
+  const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/kro_plate_in_" + std::to_string(getpid());
+  {
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KRODocument* doc = KRODocument::Create("KROPart", KROUnicodeString("plate"));
+    static_cast<KROPart*>(doc)->AddBody(Plate(f, holes));
+    void* made = nullptr;
+    HRESULT rc = E_FAIL;
+    if (KROStepAP203IsRegistered() &&
+        KROCreateClassInstance("stp", nullptr, 0, KROIExchangeInterface::ClassId(), &made) == 0) {
+      KROBaseUnknown* object = static_cast<KROBaseUnknown*>(made);
+      KROIExchangeInterface_var out(object);
+      object->Release();
+      out->InitializeAsOutput(KROUnicodeString(base.c_str()));
+      rc = KROExchangeEngine(doc, out).RunTranscription();
+    }
+    ClearResults();
+    doc->Release();
+    PLXCloseRootContainer(f);
+    if (rc != S_OK) {
+      state.SkipWithError("the export failed");
+      return;
+    }
+  }
+  long bytes = 0;
+  if (FILE* file = std::fopen((base + ".stp").c_str(), "rb")) {
+    std::fseek(file, 0, SEEK_END);
+    bytes = std::ftell(file);
+    std::fclose(file);
+  }
+  for (auto _ : state) {
+    KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+    const HRESULT rc = engine.RunTranscription();
+    auto* part = static_cast<KROPart*>(engine.GetDoc());
+    if (rc != S_OK || !part || part->GetBodyCount() != 1) {
+      state.SkipWithError("the import failed");
+      break;
+    }
+    ClearResults();
+  }
+  std::remove((base + ".stp").c_str());
+  state.counters["faces"] = 6 + 2 * holes;
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+BENCHMARK(BM_ImportPlate)->Arg(24)->Arg(120)->Arg(497)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

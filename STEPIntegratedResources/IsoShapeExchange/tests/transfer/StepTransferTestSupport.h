@@ -235,6 +235,24 @@ inline double PlanarVolume(SdaiAppInstance* shell, std::string& fault) {
   return volume;
 }
 
+// The length unit our files are written in, and two others to put in its
+// place (labels of their own far above those of a written file) with their
+// factors to millimetres.
+constexpr const char* kMillimetreUnit = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));";
+struct OtherUnit {
+  const char* name;
+  const char* unit;
+  double factor;
+};
+constexpr OtherUnit kOtherUnits[] = {
+    {"metre", "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));", 1000.0},
+    {"inch",
+     "#9=(CONVERSION_BASED_UNIT('INCH',#99990)LENGTH_UNIT()NAMED_UNIT(*));\n"
+     "#99990=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#99991);\n"
+     "#99991=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
+     25.4},
+};
+
 }  // namespace step_transfer_test
 
 #endif

@@ -141,21 +141,9 @@ TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
 TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
   const std::string box = Exported(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "units");
   const std::string text = ReadText(box + ".stp");
-  const std::string mm = "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));";
+  const std::string mm = kMillimetreUnit;
   ASSERT_NE(text.find(mm), std::string::npos);
-  const struct {
-    const char* name;
-    std::string unit;
-    double factor;
-  } units[] = {
-      {"metre", "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT($,.METRE.));", 1000.0},
-      {"inch",
-       "#9=(CONVERSION_BASED_UNIT('INCH',#90)LENGTH_UNIT()NAMED_UNIT(*));\n"
-       "#90=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#91);\n"
-       "#91=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
-       25.4},
-  };
-  for (const auto& u : units) {
+  for (const OtherUnit& u : kOtherUnits) {
     std::string changed = text;
     changed.replace(changed.find(mm), mm.size(), u.unit);
     const std::string base = dir.File(u.name);

@@ -1,0 +1,22 @@
+#ifndef KROExchangeBuilder_h
+#define KROExchangeBuilder_h
+// The import builder: bodies of ours made from the exchange readers of a
+// file. Curves and surfaces are made from the readers' data; vertices are
+// shared by position and edges by their end vertices and their middle, so
+// that faces sharing an edge in the file share it in the body; each edge
+// gets a pcurve on each face it bounds (two a period apart on a seam),
+// exact when the edge is an iso-parameter line or a circle on a plane.
+#include "KROExchangeGeometry.h"
+
+class KROBody;
+class KROGeoFactory;
+
+// A solid of the volume's shells (outer shell first, then its voids), made
+// in `factory` and completed; null when an element has a kind the builder
+// does not make (a curve or surface kind without a constructor here, an
+// edge that is neither an iso-parameter line nor a circle on a plane) or
+// the volume has no shell, or the kernel refuses its geometry; nothing of
+// a solid that could not be built is left in the factory.
+KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume);
+
+#endif

@@ -1,0 +1,515 @@
+// The import builder: bodies of ours from the exchange readers.
+#include "KROExchangeBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCircle.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
+#include "KROEllipse.h"
+#include "KROError.h"
+#include "KROLine.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROSphere.h"
+#include "KROTorus.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROKernelTolerances.h"
+#include "KROGeoFactory.h"
+#include "KROLoop.h"
+#include "KROMacroPoint.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROProjectionOperators.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROShell.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+#include "KROVolume.h"
+
+namespace {
+
+KROMathPoint P(const double x[3]) { return KROMathPoint(x[0], x[1], x[2]); }
+KROMathVector V(const double x[3]) { return KROMathVector(x[0], x[1], x[2]); }
+
+// An axis system on the axis z with its first direction along ref made
+// orthogonal to z (any orthogonal direction when ref is null or along z).
+KROMathAxis AxisOf(const KROMathPoint& origin, KROMathVector z, KROMathVector ref) {
+  z = z.Normalized();
+  KROMathVector x = ref - z * (ref * z);
+  if (x.Norm() <= KROEpsilon * (1 + ref.Norm())) {
+    x = std::fabs(z.GetX()) < std::fabs(z.GetY()) ? KROMathVector(1, 0, 0) : KROMathVector(0, 1, 0);
+    x = x - z * (x * z);
+  }
+  x = x.Normalized();
+  return KROMathAxis(origin, x, z ^ x, z);
+}
+
+KROCurve* MakeCurve(KROGeoFactory* f, KROIExchangeCurve* c) {
+  double o[3], d[3], e[3], r = 0, s = 0;
+  if (KROIExchangeLine_var line(c); !line.IsNull()) {
+    line->GetLineData(o, d);
+    return f->CreateLine(P(o), V(d));
+  }
+  if (KROIExchangeCircle_var circle(c); !circle.IsNull()) {
+    circle->GetCircleData(o, d, r);
+    circle->GetCircleInfo(e);
+    return f->CreateCircle(AxisOf(P(o), V(d), V(e)), r, 0.0, 2.0 * KROPI);
+  }
+  if (KROIExchangeEllipse_var ellipse(c); !ellipse.IsNull()) {
+    ellipse->GetEllipseData(o, d, e, r, s);
+    return f->CreateEllipse(r, s, KROMathPlane(P(o), V(d), V(e)), 0.0, 2.0 * KROPI);
+  }
+  return nullptr;
+}
+
+KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
+  double o[3], d[3], ref[3] = {0, 0, 0}, r = 0, r2 = 0, semi = 0, x1 = 0, x2 = 0;
+  int expanding = 1;
+  KROBaseUnknown_var none;
+  const double size = f->GetModelSize();
+  if (KROIExchangePlane_var plane(s); !plane.IsNull()) {
+    plane->GetPlaneData(o, d, none);
+    return f->CreatePlane(P(o), V(d));
+  }
+  if (KROIExchangeCylinder_var cyl(s); !cyl.IsNull()) {
+    cyl->GetCylinderData(o, d, r, none);
+    return f->CreateCylinder(AxisOf(P(o), V(d), V(ref)), r, -size, size, 0.0, 2.0 * KROPI);
+  }
+  if (KROIExchangeCone_var cone(s); !cone.IsNull()) {
+    cone->GetConeData(o, d, r, semi, expanding, x1, x2, none, ref);
+    return f->CreateCone(AxisOf(P(o), V(d), V(ref)), r, KROPI / 2.0 - semi, 0.0, 2.0 * KROPI, -size, size);
+  }
+  if (KROIExchangeSphere_var sphere(s); !sphere.IsNull()) {
+    sphere->GetSphereData(o, r, d, none);
+    sphere->GetSphereInfo(ref);
+    return f->CreateSphere(AxisOf(P(o), V(d), V(ref)), r);
+  }
+  if (KROIExchangeTorus_var torus(s); !torus.IsNull()) {
+    torus->GetTorusData(o, d, r, r2, none);
+    torus->GetTorusInfo(ref);
+    return f->CreateTorus(AxisOf(P(o), V(d), V(ref)), r, 0.0, 2.0 * KROPI, r2, 0.0, 2.0 * KROPI);
+  }
+  return nullptr;
+}
+
+// An edge of the body being built: its end vertices, a point inside it, its
+// curve and the parameters of its ends along its direction.
+struct EdgeRec {
+  int v0 = -1, v1 = -1;
+  KROMathPoint middle;
+  KROCurve* curve = nullptr;
+  double t0 = 0, t1 = 0;
+  KROEdge* edge = nullptr;
+  std::vector<KROCurve*> pcurves;
+  std::vector<int16_t> senses;  // of each pcurve against the edge
+  int uses = 0;  // the sum of the senses of its uses about the faces' normals
+  KROPointOnEdgeCurve *start = nullptr, *end = nullptr;
+};
+
+// One use of an edge by a loop of a face: its sense against the edge and
+// its pcurve.
+struct UseRec {
+  int edge;
+  int16_t sense;
+  KROPCurve* pcurve = nullptr;
+};
+
+struct LoopRec {
+  KROLoop* loop = nullptr;
+  std::vector<UseRec> uses;
+};
+
+class Builder {
+ public:
+  explicit Builder(KROGeoFactory* f) : _f(f), _res(f->GetResolution()) {}
+
+  KROBody* Build(KROIExchangeVolume* volume) {
+    std::unique_ptr<KROListValKROIExchangeShell_var> shells(volume->EnumShells());
+    if (!shells || shells->Size() == 0) return nullptr;
+    _body = _f->CreateBody();
+    KRODomain* lump = _body->CreateDomain(3, 3, 3);
+    KROVolume* vol = _body->CreateVolume();
+    lump->AddCell(vol, 1);
+    _body->AddDomain(lump);
+    struct FaceRec {
+      KROFace* face;
+      KROShell* shell;
+      int16_t side;
+      std::vector<LoopRec> loops;
+    };
+    std::vector<FaceRec> faces;
+    for (int i = 1; i <= shells->Size(); ++i) {
+      KROShell* shell = _body->CreateShell(i == 1 ? 1 : -1);
+      vol->AddDomain(shell);
+      std::unique_ptr<KROListValKROIExchangeFace_var> fs((*shells)[i]->EnumFaces());
+      for (int k = 1; fs && k <= fs->Size(); ++k) {
+        FaceRec rec{nullptr, shell, -1, {}};
+        if (!MakeFace((*fs)[k].get(), rec.face, rec.side, rec.loops)) return nullptr;
+        faces.push_back(std::move(rec));
+      }
+    }
+    if (faces.empty()) return nullptr;
+    for (EdgeRec& e : _edges)
+      if (!BindEdge(e)) return nullptr;
+    for (FaceRec& fr : faces) {
+      for (LoopRec& lr : fr.loops) {
+        for (const UseRec& u : lr.uses) {
+          EdgeRec& e = _edges[u.edge];
+          fr.face->AddBoundingCell(e.edge, u.sense, lr.loop, nullptr);
+          e.edge->SetGeometryOnFace(fr.face, u.sense, u.pcurve, e.start, e.end);
+        }
+        lr.loop->Done();
+      }
+      vol->AddBoundingCell(fr.face, fr.side, fr.shell, nullptr);
+    }
+    _body->Completed(1, "KROExchangeImport");
+    return _body;
+  }
+
+ private:
+  int Vertex(const KROMathPoint& p) {
+    for (size_t i = 0; i < _points.size(); ++i)
+      if (_points[i].DistanceTo(p) <= _res) return static_cast<int>(i);
+    _points.push_back(p);
+    KROVertex* v = _body->CreateVertex();
+    v->SetPoint(_f->CreateMacroPoint());
+    _vertices.push_back(v);
+    return static_cast<int>(_points.size()) - 1;
+  }
+
+  KROMathPoint At(const EdgeRec& e, double s) const {
+    KROMathPoint p;
+    e.curve->Evaluate(e.t0 + s * (e.t1 - e.t0), &p);
+    return p;
+  }
+
+  // The edge of the reader (found among those already met by its ends and
+  // its middle, else made) and the sense in which the reader runs along it.
+  bool EdgeOf(KROIExchangeEdge* edge, int& index, int16_t& sense) {
+    KROIExchangeCurve_var c = edge->GetCurve();
+    KROIExchangeVertex_var a = edge->GetStartVertex(), b = edge->GetEndVertex();
+    if (c.IsNull() || a.IsNull() || b.IsNull()) return false;
+    double pa[3], pb[3];
+    a->GetPoint(pa);
+    b->GetPoint(pb);
+    EdgeRec e;
+    e.curve = MakeCurve(_f, c.get());
+    if (!e.curve) return false;
+    e.v0 = Vertex(P(pa));
+    e.v1 = Vertex(P(pb));
+    KROCrvParam q0, q1;
+    e.curve->GetParamOfPoint(P(pa), q0);
+    e.curve->GetParamOfPoint(P(pb), q1);
+    e.t0 = q0.GetParam();
+    e.t1 = q1.GetParam();
+    const bool reversed = edge->IsParamReversed() != 0;
+    if (e.curve->IsPeriodic() || e.curve->IsClosed()) {
+      // A closed curve turns once over its maximal limits.
+      KROCrvLimits whole;
+      e.curve->GetMaxLimits(whole);
+      const double period = e.curve->IsPeriodic() ? e.curve->GetPeriod()
+                                                  : whole.GetHigh().GetParam() - whole.GetLow().GetParam();
+      const double eps = _res;
+      if (!reversed)
+        while (e.t1 <= e.t0 + eps) e.t1 += period;
+      else
+        while (e.t0 <= e.t1 + eps) e.t0 += period;
+    }
+    e.middle = At(e, 0.5);
+    // Our edge runs along its curve.
+    const int16_t along = e.t1 < e.t0 ? -1 : 1;
+    if (along < 0) {
+      std::swap(e.v0, e.v1);
+      std::swap(e.t0, e.t1);
+    }
+    for (size_t i = 0; i < _edges.size(); ++i) {
+      const EdgeRec& o = _edges[i];
+      if (o.middle.DistanceTo(e.middle) > _res) continue;
+      // A closed edge: the same way round when its quarter points meet.
+      if (o.v0 == o.v1 && e.v0 == e.v1 && o.v0 == e.v0)
+        sense = At(o, kQuarter).DistanceTo(At(e, kQuarter)) <= _res ? along : static_cast<int16_t>(-along);
+      else if (o.v0 == e.v0 && o.v1 == e.v1) sense = along;
+      else if (o.v0 == e.v1 && o.v1 == e.v0) sense = static_cast<int16_t>(-along);
+      else continue;
+      index = static_cast<int>(i);
+      return true;
+    }
+    index = static_cast<int>(_edges.size());
+    sense = along;
+    _edges.push_back(e);
+    return true;
+  }
+
+  bool Singular(KROSurface* s, const KROSurParam& q) const {
+    KROMathPoint p;
+    KROMathVector su, sv;
+    s->Evaluate(q.GetU(), q.GetV(), &p, &su, &sv);
+    return su.Norm() <= _res || sv.Norm() <= _res;
+  }
+
+  // The parameters of points along the use (in the loop's direction) on the
+  // surface, each periodic parameter taken nearest to the one before along
+  // the use; the whole use then moved by periods so that it starts nearest
+  // to `before` (the last point of the loop's trace off a pole) or, for the
+  // loop's last use, ends on the loop's start `close`.
+  std::vector<KROSurParam> Trace(KROSurface* s, const EdgeRec& e, int16_t sense, const KROSurParam* before,
+                                 const KROSurParam* close) const {
+    // Quarter points: an edge turns less than a period between two of them.
+    static const double steps[] = {0.0, 0.25, 0.5, 0.75, 1.0};
+    std::vector<KROSurParam> q;
+    std::vector<bool> pole;
+    for (double st : steps) {
+      KROSurParam p;
+      s->GetParamOfPoint(At(e, sense > 0 ? st : 1.0 - st), p);
+      q.push_back(p);
+      pole.push_back(Singular(s, p));
+    }
+    const double pu = s->IsUPeriodic() ? s->GetUPeriod() : 0.0, pv = s->IsVPeriodic() ? s->GetVPeriod() : 0.0;
+    auto nearest = [&](KROSurParam& p, const KROSurParam& ref) {
+      double u = p.GetU(), v = p.GetV();
+      if (pu > 0) u += pu * std::round((ref.GetU() - u) / pu);
+      if (pv > 0) v += pv * std::round((ref.GetV() - v) / pv);
+      p.SetParams(u, v);
+    };
+    for (size_t i = 1; i < q.size(); ++i) nearest(q[i], q[i - 1]);
+    // A pole takes the u of its neighbour along the use.
+    for (size_t i = 0; i < q.size(); ++i)
+      if (pole[i]) q[i].SetU(q[i == 0 ? 1 : i - 1].GetU());
+    KROSurParam from = close ? q.back() : q.front(), to;
+    if (close && !pole.back()) to = *close;
+    else if (before) {
+      to = *before;
+      if (close || pole.front())
+        for (size_t i = 0; i < q.size(); ++i)
+          if (!pole[i]) {
+            from = q[i];
+            break;
+          }
+    } else
+      return q;
+    KROSurParam moved = from;
+    nearest(moved, to);
+    for (KROSurParam& p : q) p.SetParams(p.GetU() + moved.GetU() - from.GetU(), p.GetV() + moved.GetV() - from.GetV());
+    return q;
+  }
+
+  // The last point of a trace off a pole.
+  const KROSurParam* Anchor(KROSurface* s, const std::vector<std::vector<KROSurParam>>& trace) const {
+    for (auto t = trace.rbegin(); t != trace.rend(); ++t)
+      for (auto p = t->rbegin(); p != t->rend(); ++p)
+        if (!Singular(s, *p)) return &*p;
+    return nullptr;
+  }
+
+  bool MakeFace(KROIExchangeFace* reader, KROFace*& face, int16_t& side, std::vector<LoopRec>& loops) {
+    KROIExchangeSurface_var sr = reader->GetSurface();
+    if (sr.IsNull()) return false;
+    KROSurface* surface = MakeSurface(_f, sr.get());
+    if (!surface) return false;
+    const bool reversed = reader->IsParamReversed() != 0;
+    face = _body->CreateFace();
+    face->SetSurface(surface, 1);
+    side = reversed ? 1 : -1;
+    std::unique_ptr<KROListValKROIExchangeLoop_var> ls(reader->EnumLoops());
+    if (!ls || ls->Size() == 0) return false;
+    double box[4] = {1e300, -1e300, 1e300, -1e300};
+    std::vector<std::vector<std::vector<KROSurParam>>> traces;
+    for (int l = 1; l <= ls->Size(); ++l) {
+      short outer = 0;
+      (*ls)[l]->IsOuterLoop(&outer);
+      LoopRec lr;
+      lr.loop = _body->CreateLoop(outer ? 1 : -1);
+      face->AddDomain(lr.loop);
+      std::unique_ptr<KROListValKROIExchangeEdgeUse_var> us((*ls)[l]->EnumEdgeUses());
+      if (!us) return false;
+      for (int k = 1; k <= us->Size(); ++k) {
+        KROIExchangeEdgeUse_var use = (*us)[reversed ? us->Size() + 1 - k : k];
+        KROIExchangeEdge_var edge = use->GetEdge();
+        UseRec u{0, 1, nullptr};
+        if (edge.IsNull() || !EdgeOf(edge.get(), u.edge, u.sense)) return false;
+        if (use->IsReversed() != 0) u.sense = static_cast<int16_t>(-u.sense);
+        _edges[u.edge].uses += u.sense;
+        if (reversed) u.sense = static_cast<int16_t>(-u.sense);
+        lr.uses.push_back(u);
+      }
+      // The loop's trace in the surface's parameters, continuous from use
+      // to use, then moved by whole periods to start in the first period.
+      std::vector<std::vector<KROSurParam>> trace;
+      for (size_t k = 0; k < lr.uses.size(); ++k) {
+        const bool last = k + 1 == lr.uses.size() && k > 0;
+        const KROSurParam* close = last && !Singular(surface, trace.front().front()) ? &trace.front().front() : nullptr;
+        trace.push_back(Trace(surface, _edges[lr.uses[k].edge], lr.uses[k].sense, Anchor(surface, trace), close));
+      }
+      double umin = 1e300, vmin = 1e300;
+      for (const auto& t : trace)
+        for (const KROSurParam& q : t) {
+          umin = std::min(umin, q.GetU());
+          vmin = std::min(vmin, q.GetV());
+        }
+      const double du = surface->IsUPeriodic() ? -surface->GetUPeriod() * std::floor(umin / surface->GetUPeriod() + kShare) : 0;
+      const double dv = surface->IsVPeriodic() ? -surface->GetVPeriod() * std::floor(vmin / surface->GetVPeriod() + kShare) : 0;
+      for (auto& t : trace)
+        for (KROSurParam& q : t) {
+          q.SetParams(q.GetU() + du, q.GetV() + dv);
+          box[0] = std::min(box[0], q.GetU());
+          box[1] = std::max(box[1], q.GetU());
+          box[2] = std::min(box[2], q.GetV());
+          box[3] = std::max(box[3], q.GetV());
+        }
+      traces.push_back(std::move(trace));
+      loops.push_back(std::move(lr));
+    }
+    surface->SetLimits(KROSurLimits(box[0], box[1], box[2], box[3]));
+    for (size_t l = 0; l < loops.size(); ++l)
+      for (size_t k = 0; k < loops[l].uses.size(); ++k)
+        if (!MakePCurve(surface, loops[l].uses[k], traces[l][k])) return false;
+    return true;
+  }
+
+  // The pcurve of a use from its trace: a line when the trace is straight,
+  // a circle on a plane, else a projection; made along the edge's direction
+  // (its sense against the edge recorded).
+  bool MakePCurve(KROSurface* s, UseRec& u, const std::vector<KROSurParam>& q) {
+    EdgeRec& e = _edges[u.edge];
+    const KROSurParam& a = q.front();
+    const KROSurParam& b = q.back();
+    const double cu = b.GetU() - a.GetU(), cv = b.GetV() - a.GetV(), n = std::hypot(cu, cv);
+    bool straight = n > _res;
+    for (const KROSurParam& p : q)
+      straight = straight && std::fabs((p.GetU() - a.GetU()) * cv - (p.GetV() - a.GetV()) * cu) <= _res * n;
+    KROPCurve* pc = nullptr;
+    int16_t sense = 1;
+    if (straight) {
+      pc = u.sense > 0 ? _f->CreatePLine(a, b, s) : _f->CreatePLine(b, a, s);
+    } else if (KROCircle* circle = dynamic_cast<KROCircle*>(e.curve); circle && dynamic_cast<KROPlane*>(s)) {
+      KROSurParam c;
+      s->GetParamOfPoint(circle->GetAxis().GetOrigin(), c);
+      auto angle = [&](const KROSurParam& p) { return std::atan2(p.GetV() - c.GetV(), p.GetU() - c.GetU()); };
+      const double turn = (q[0].GetU() - c.GetU()) * (q[1].GetV() - c.GetV()) - (q[0].GetV() - c.GetV()) * (q[1].GetU() - c.GetU());
+      // Along the edge: counter-clockwise in the plane when the use turns so
+      // and runs with the edge, or turns the other way against it.
+      const bool ccw = (turn > 0) == (u.sense > 0);
+      const KROSurParam& from = u.sense > 0 ? a : b;
+      const KROSurParam& to = u.sense > 0 ? b : a;
+      double lo = angle(ccw ? from : to), hi = angle(ccw ? to : from);
+      while (hi <= lo + kShare) hi += 2.0 * KROPI;
+      pc = _f->CreatePCircle(circle->GetRadius(), c, lo, hi, s);
+      sense = ccw ? 1 : -1;
+    }
+    if (!pc) {
+      // Otherwise the edge's curve projected on the surface within the
+      // face's parameters: one piece, run along the curve.
+      // The loops' box, grown by a quarter of its size (at most to a period
+      // in a periodic direction): the curve may bulge between the traced
+      // points.
+      KROSurLimits lim;
+      s->GetLimits(lim);
+      double u0 = lim.GetLow().GetU(), u1 = lim.GetHigh().GetU(), v0 = lim.GetLow().GetV(), v1 = lim.GetHigh().GetV();
+      auto grow = [](double& a, double& b, double period) {
+        double m = (b - a) * kGrowth;
+        if (period > 0) m = std::min(m, std::max(0.0, (period - (b - a)) / 2.0));
+        a -= m;
+        b += m;
+      };
+      grow(u0, u1, s->IsUPeriodic() ? s->GetUPeriod() : 0.0);
+      grow(v0, v1, s->IsVPeriodic() ? s->GetVPeriod() : 0.0);
+      const KROSurLimits box(u0, u1, v0, v1);
+      const KROCrvLimits range(std::min(e.t0, e.t1), std::max(e.t0, e.t1));
+      KROProjectionCrvSur projection(_f, e.curve, s);
+      projection.SetLimits(range, box);
+      projection.Run();
+      if (projection.GetNumberOfSolutions() != 1) return false;
+      pc = projection.GetPCurve(1);
+      sense = e.t1 > e.t0 ? 1 : -1;
+    }
+    if (!pc) return false;
+    u.pcurve = pc;
+    e.pcurves.push_back(pc);
+    e.senses.push_back(sense);
+    return true;
+  }
+
+  // The edge's curve merged from its pcurves (one running with the edge
+  // first), its ends on its vertices.
+  bool BindEdge(EdgeRec& e) {
+    for (size_t i = 0; i < e.senses.size(); ++i)
+      if (e.senses[i] > 0) {
+        std::swap(e.senses[0], e.senses[i]);
+        std::swap(e.pcurves[0], e.pcurves[i]);
+        break;
+      }
+    if (e.pcurves.empty() || e.senses[0] < 0) return false;
+    // A closed shell uses each edge twice, once in each sense.
+    if (e.uses != 0 || e.pcurves.size() != 2) return false;
+    KROEdgeCurve* curve = _f->CreateMergedCurve(static_cast<int>(e.pcurves.size()), e.pcurves.data(),
+                                                e.senses.data(), 0.0);
+    KROCrvLimits lim;
+    curve->GetLimits(lim);
+    e.start = _f->CreatePointOnEdgeCurve(curve, lim.GetLow(), curve);
+    e.end = _f->CreatePointOnEdgeCurve(curve, lim.GetHigh(), curve);
+    e.edge = _body->CreateEdge();
+    e.edge->SetCurve(curve, 1);
+    static_cast<KROMacroPoint*>(_vertices[e.v0]->GetPoint())->AddPoint(e.start);
+    static_cast<KROMacroPoint*>(_vertices[e.v1]->GetPoint())->AddPoint(e.end);
+    e.edge->AddBoundingCell(_vertices[e.v0], 1, nullptr, e.start);
+    e.edge->AddBoundingCell(_vertices[e.v1], -1, nullptr, e.end);
+    return true;
+  }
+
+  // Rounding of whole periods and angles.
+ public:
+  // The 3D curves served only to place the points of the edges' pcurves.
+  void RemoveCurves() {
+    for (EdgeRec& e : _edges)
+      if (e.curve && _f->IsValidObject(e.curve)) _f->Remove(e.curve, 0);
+  }
+
+ private:
+  static constexpr double kShare = kro_tol::kAccumulatedRounding;
+  // The share of a face's parameter box by which a projection looks beyond it.
+  static constexpr double kGrowth = 0.25;
+  static constexpr double kQuarter = 0.25;
+  KROGeoFactory* _f;
+  double _res;
+  KROBody* _body = nullptr;
+  std::vector<KROMathPoint> _points;
+  std::vector<KROVertex*> _vertices;
+  std::vector<EdgeRec> _edges;
+};
+
+}  // namespace
+
+KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume) {
+  if (!factory || !volume) return nullptr;
+  const int32_t first = factory->GetLastTag() + 1;
+  Builder builder(factory);
+  KROBody* body = nullptr;
+  KRO_TRY { body = builder.Build(volume); }
+  KRO_CATCH(KROError, e) { body = nullptr; }
+  KRO_ENDTRY
+  if (body) {
+    builder.RemoveCurves();
+    return body;
+  }
+  // Nothing of a solid that could not be built stays in the factory.
+  for (int32_t tag = factory->GetLastTag(); tag >= first; --tag) {
+    KROGeometry* g = factory->GetObjectByTag(tag);
+    if (g && factory->IsValidObject(g)) factory->Remove(g, 0);
+  }
+  return nullptr;
+}

@@ -1,0 +1,286 @@
+// Bodies exported to STEP and built back from the file's readers: each keeps
+// its volume and its faces, edges and vertices.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <functional>
+#include <memory>
+
+#include "KRODynMassProperties3DPLX.h"
+#include "KROExchangeBuilder.h"
+#include "KROExchangeEngine.h"
+#include "KROExchangeResults.h"
+#include "KROFace.h"
+#include "KROSurface.h"
+#include "KROExchangeGeometry.h"
+#include "KROMathConstants.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSTEPInterface.h"
+#include "KROTopologicalOperator.h"
+#include "StepExchangeTestSupport.h"
+#include "StepTransferTestSupport.h"
+
+using kro_fixtures::FactoryScope;
+using namespace step_transfer_test;
+using step_env_test::ReadText;
+using step_env_test::Switches;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::function<KROBody*(KROGeoFactory*)> make;
+  double volume;
+  int faces, edges, vertices, shells;
+};
+
+KROBody* BoxMinus(KROGeoFactory* f, KROBody* tool) {
+  return KROTopologicalOperator(f).Diff(kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10)), tool);
+}
+
+const Case kCases[] = {
+    {"cuboid", [](KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); },
+     6000.0, 6, 12, 8, 1},
+    {"cylinder",
+     [](KROGeoFactory* f) { return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5); },
+     250.0 * KROPI, 4, 6, 4, 1},
+    {"pyramid",
+     [](KROGeoFactory* f) {
+       return kro_fixtures::MakePyramid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                                        KROMathPoint(0, 0, 10));
+     },
+     500.0 / 3.0, 4, 6, 4, 1},
+    {"sphere", [](KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(1, 2, 3), 5); },
+     500.0 * KROPI / 3.0, 4, 6, 4, 1},
+    {"torus", [](KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 3); },
+     180.0 * KROPI * KROPI, 4, 8, 4, 1},
+    {"through_hole",
+     [](KROGeoFactory* f) {
+       return BoxMinus(f, kro_fixtures::MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2));
+     },
+     1000.0 - 40.0 * KROPI, -1, -1, -1, 1},
+    {"cavity",
+     [](KROGeoFactory* f) { return BoxMinus(f, kro_fixtures::MakeBox(f, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6))); },
+     992.0, 12, 24, 16, 2},
+};
+
+// The kinds of the surfaces of a body's faces, sorted.
+std::vector<int32_t> SurfaceKinds(const KROBody* body) {
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  std::vector<int32_t> kinds;
+  for (int i = 1; i <= faces.Size(); ++i) kinds.push_back(static_cast<KROFace*>(faces[i])->GetSurface()->GetTypeCode());
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+class StepImport : public ::testing::TestWithParam<Case> {
+ protected:
+  kro_test_support::KROTestTempDir dir{"step-import"};
+  FactoryScope factory;
+};
+
+TEST_P(StepImport, ABodyComesBackWithItsVolumeAndCells) {
+  const Case& c = GetParam();
+  KROBody* original = c.make(factory);
+  ASSERT_NE(original, nullptr);
+  const std::string base = dir.File(c.name);
+  ASSERT_EQ(ExportBodies({original}, base), S_OK);
+  Switches s("5");
+  KROSTEPInterface* step = new KROSTEPInterface;
+  ASSERT_EQ(step->InitializeAsInput(KROUnicodeString(base.c_str())), S_OK);
+  std::unique_ptr<KROListValKROBaseUnknown_var> list(step->GetListOfElements());
+  ASSERT_TRUE(list && list->Size() == 1);
+  KROIExchangeVolume_var volume((*list)[1].get());
+  ASSERT_FALSE(volume.IsNull());
+  KROBody* body = KROExchangeBuildSolid(factory, volume.get());
+  list.reset();
+  step->Release();
+  ASSERT_NE(body, nullptr);
+  kro_fixtures::ExpectValid(body);
+  const auto got = kro_fixtures::CountTopology(body), want = kro_fixtures::CountTopology(original);
+  EXPECT_EQ(got.faces, want.faces);
+  EXPECT_EQ(got.edges, want.edges);
+  EXPECT_EQ(got.vertices, want.vertices);
+  EXPECT_EQ(got.shells, c.shells);
+  // Planes, cylinders, spheres and tori come back as such.
+  EXPECT_EQ(SurfaceKinds(body), SurfaceKinds(original));
+  if (c.faces >= 0) {
+    EXPECT_EQ(got.faces, c.faces);
+    EXPECT_EQ(got.edges, c.edges);
+    EXPECT_EQ(got.vertices, c.vertices);
+  }
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-9);
+}
+
+// The engine reads the file into a new part with a factory of its own, a
+// solid of each volume in it.
+TEST(StepImportEngine, AFileBecomesAPartWithItsSolids) {
+  kro_test_support::KROTestTempDir dir{"step-import-engine"};
+  std::string base;
+  {
+    FactoryScope factory;
+    KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2);
+    base = dir.File("two");
+    ASSERT_EQ(ExportBodies({KROTopologicalOperator(factory).Diff(cube, hole),
+                            kro_fixtures::MakeSphere(factory, KROMathPoint(20, 0, 0), 5)},
+                           base),
+              S_OK);
+  }
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_NE(part, nullptr);
+  ASSERT_NE(part->GetFactory(), nullptr);
+  ASSERT_EQ(part->GetBodyCount(), 2);
+  const double volumes[] = {1000.0 - 40.0 * KROPI, 500.0 * KROPI / 3.0};
+  for (int i = 0; i < 2; ++i) {
+    auto* body = static_cast<KROBody*>(part->GetBody(i));
+    KRODynMassProperties3DPLX mass(body, 1e-9);
+    EXPECT_NEAR(mass.GetVolume(), volumes[i], volumes[i] * 1e-9) << i;
+  }
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A hole at a slant: its edges are neither iso-parameter lines nor circles
+// on planes, and their pcurves are projections. Disabled: the solid is
+// still refused (an edge of the hole does not close the shell), to be
+// looked into.
+TEST(StepImportProjected, DISABLED_ASlantHoleComesBackWithinTheResolution) {
+  kro_test_support::KROTestTempDir dir{"step-import-slant"};
+  FactoryScope factory;
+  KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(2, 2, -1), KROMathPoint(8, 8, 11), 1.5);
+  KROBody* original = BoxMinus(factory, hole);
+  const std::string base = dir.File("slant");
+  ASSERT_EQ(ExportBodies({original}, base), S_OK);
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  auto* body = static_cast<KROBody*>(part->GetBody(0));
+  kro_fixtures::ExpectValid(body);
+  // The hole's horizontal sections are ellipses of area pi r^2 / cos(tilt).
+  const double tilt = 12.0 / std::sqrt(216.0), expected = 1000.0 - 10.0 * KROPI * 2.25 / tilt;
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-6);
+  EXPECT_EQ(kro_fixtures::CountTopology(body).edges, kro_fixtures::CountTopology(original).edges);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+// Files in metres and in inches come in as solids in millimetres.
+TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
+  kro_test_support::KROTestTempDir dir{"step-import-units"};
+  const std::string base = dir.File("mm");
+  {
+    FactoryScope factory;
+    KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2);
+    ASSERT_EQ(ExportBodies({KROTopologicalOperator(factory).Diff(cube, hole)}, base), S_OK);
+  }
+  const std::string text = ReadText(base + ".stp");
+  const std::string mm = kMillimetreUnit;
+  ASSERT_NE(text.find(mm), std::string::npos);
+  for (const OtherUnit& u : kOtherUnits) {
+    std::string changed = text;
+    changed.replace(changed.find(mm), mm.size(), u.unit);
+    const std::string file = dir.File(u.name);
+    std::ofstream(file + ".stp") << changed;
+    Switches s("5");
+    KROExchangeEngine engine(KROUnicodeString(file.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+    ASSERT_EQ(engine.RunTranscription(), S_OK) << u.name;
+    auto* part = static_cast<KROPart*>(engine.GetDoc());
+    ASSERT_EQ(part->GetBodyCount(), 1) << u.name;
+    KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
+    const double expected = (1000.0 - 40.0 * KROPI) * u.factor * u.factor * u.factor;
+    EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-9) << u.name;
+    ClearResults();
+  }
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+// Faults written into the first solid of a file holding a box then a
+// sphere: the box is refused, with nothing of it left in the factory, and
+// the sphere comes in.
+struct Fault {
+  const char* name;
+  std::function<std::string(const std::string&)> edit;
+};
+
+// The label of the first instance of an entity.
+std::string LabelOf(const std::string& text, const std::string& entity) {
+  std::smatch m;
+  std::regex_search(text, m, std::regex("(#[0-9]+)=" + entity + "\\("));
+  return m[1];
+}
+
+const Fault kFaults[] = {
+    {"face_on_a_point",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(ADVANCED_FACE\\('[^']*',\\([^)]*\\),)#[0-9]+"),
+                                 "$1" + LabelOf(t, "CARTESIAN_POINT"), std::regex_constants::format_first_only);
+     }},
+    {"edge_element_a_vertex",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(ORIENTED_EDGE\\('[^']*',\\*,\\*,)#[0-9]+"),
+                                 "$1" + LabelOf(t, "VERTEX_POINT"), std::regex_constants::format_first_only);
+     }},
+    {"shell_lacking_a_face",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(CLOSED_SHELL\\('[^']*',\\()#[0-9]+,"), "$1",
+                                 std::regex_constants::format_first_only);
+     }},
+};
+
+class StepImportFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(StepImportFault, TheFaultySolidIsRefusedAndTheOtherComesIn) {
+  kro_test_support::KROTestTempDir dir{"step-import-fault"};
+  const std::string base = dir.File(GetParam().name);
+  {
+    FactoryScope factory;
+    ASSERT_EQ(ExportBodies({kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)),
+                            kro_fixtures::MakeSphere(factory, KROMathPoint(40, 0, 0), 5)},
+                           base),
+              S_OK);
+  }
+  const std::string text = ReadText(base + ".stp"), edited = GetParam().edit(text);
+  ASSERT_NE(edited, text);
+  std::ofstream(base + ".stp", std::ios::binary) << edited;
+  Switches s("5");
+  // Built alone, the box leaves the factory as it was.
+  {
+    KROSTEPInterface* step = new KROSTEPInterface;
+    ASSERT_EQ(step->InitializeAsInput(KROUnicodeString(base.c_str())), S_OK);
+    std::unique_ptr<KROListValKROBaseUnknown_var> list(step->GetListOfElements());
+    ASSERT_TRUE(list && list->Size() == 2);
+    FactoryScope factory;
+    const int before = factory.Get()->GetNbObjects();
+    EXPECT_EQ(KROExchangeBuildSolid(factory, KROIExchangeVolume_var((*list)[1].get()).get()), nullptr);
+    EXPECT_EQ(factory.Get()->GetNbObjects(), before);
+    list.reset();
+    step->Release();
+  }
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 500.0 * KROPI / 3.0, 1e-9 * 500.0 * KROPI / 3.0);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StepImportFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.name); });
+
+}  // namespace
