@@ -1,0 +1,179 @@
+// Editing of edges by the topological operator: vertices made on an edge,
+// splits at a parameter or a point, cells bounded on one side.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROSolidFixtures.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROTestRaised.h"
+#include "KROFace.h"
+#include "KROKernelErrors.h"
+#include "KROMassProperties1D.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+
+namespace {
+
+template <class F>
+std::string Raised(F f) {
+  return kro_test_support::RaisedError(f);
+}
+
+double EdgeLength(KROEdge* e) {
+  KROCrvParam a, b;
+  if (!e->GetVerticesParamsOnEdgeCurve(&a, &b)) return -1.0;
+  KROMassProperties1D mp(e->GetCurve());
+  return mp.GetLengthFromParams(a, b);
+}
+
+KROMathPoint VertexPoint(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+class EdgeEditingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                                KROMathPoint(0, 0, 30), 0);
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  // The box edge whose ends are a and b (either way round).
+  KROEdge* EdgeBetween(const KROMathPoint& a, const KROMathPoint& b) {
+    for (KROEdge* e : box.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      const KROMathPoint p = VertexPoint(v0), q = VertexPoint(v1);
+      if ((p.DistanceTo(a) < 1e-9 && q.DistanceTo(b) < 1e-9) || (p.DistanceTo(b) < 1e-9 && q.DistanceTo(a) < 1e-9))
+        return e;
+    }
+    return nullptr;
+  }
+  KROGeoFactory* f = nullptr;
+  kro_test::Solid box;
+};
+
+// Splitting a box edge of length 30 by a parameter and by a point: two
+// pieces whose lengths add up, joined by a vertex at the cut, used in both
+// faces' loops in place of the edge, and a body that still checks (one
+// more vertex and one more edge keep the Euler characteristic).
+TEST_F(EdgeEditingTest, SplitBoxEdgeByParameterAndPoint) {
+  struct Case {
+    double fraction;  // of the edge's length from its start
+    bool byPoint;
+  } cases[] = {{0.5, false}, {0.1, true}};
+  for (const Case& c : cases) {
+    box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                                KROMathPoint(0, 0, 30), 0);
+    KROEdge* edge = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+    ASSERT_NE(edge, nullptr);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint start = VertexPoint(v0), end = VertexPoint(v1);
+    const KROMathPoint cut = start + (end - start) * c.fraction;
+    KROCrvParam a, b;
+    ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&a, &b));
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(nullptr, faces);
+    ASSERT_EQ(faces.Size(), 2);
+    const int32_t tag = edge->GetPersistentTag();
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal, box.body);
+    KROEdge *first = nullptr, *second = nullptr;
+    KROVertex* v = c.byPoint ? op.SplitEdge(edge, cut, &first, &second)
+                             : op.SplitEdge(edge, KROCrvParam(a.GetParam() + c.fraction * (b.GetParam() - a.GetParam())),
+                                            &first, &second);
+    ASSERT_NE(v, nullptr);
+    EXPECT_LT(VertexPoint(v).DistanceTo(cut), 1e-9);
+    EXPECT_NEAR(EdgeLength(first), 30.0 * c.fraction, 1e-9);
+    EXPECT_NEAR(EdgeLength(second), 30.0 * (1.0 - c.fraction), 1e-9);
+    KROVertex *f0 = nullptr, *f1 = nullptr, *s0 = nullptr, *s1 = nullptr;
+    first->GetVertices(&f0, &f1);
+    second->GetVertices(&s0, &s1);
+    EXPECT_EQ(f0, v0);
+    EXPECT_EQ(f1, v);
+    EXPECT_EQ(s0, v);
+    EXPECT_EQ(s1, v1);
+    EXPECT_EQ(f->GetObjectByTag(tag), nullptr);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      EXPECT_EQ(face->GetDomain(1)->GetNbCellUses(), 5);
+      EXPECT_TRUE(first->IsOnBorder(face));
+      EXPECT_TRUE(second->IsOnBorder(face));
+      EXPECT_NE(first->GetGeometryOnFace(face), nullptr);
+    }
+    EXPECT_EQ(journal.SearchReportsAbout(second), 1);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(box.body), 6000.0, 1e-6);
+  }
+}
+
+TEST_F(EdgeEditingTest, RefusedSplitsLeaveTheEdge) {
+  KROEdge* edge = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  ASSERT_NE(edge, nullptr);
+  KROCrvParam a, b;
+  ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&a, &b));
+  KROTopologicalOperator op(f, nullptr, box.body);
+  const double beyond = b.GetParam() + (b.GetParam() - a.GetParam());
+  EXPECT_EQ(Raised([&] { op.SplitEdge(edge, KROCrvParam(beyond)); }), "KROTopObInError:TopObInOutOfEdge");
+  EXPECT_EQ(Raised([&] { op.SplitEdge(edge, a); }), "KROTopObInError:TopObInOutOfEdge");
+  EXPECT_EQ(Raised([&] { op.SplitEdge(edge, KROMathPoint(5, 1, 0)); }), "KROTopObInError:TopObInOutOfEdge");
+  EXPECT_EQ(Raised([&] { op.SplitEdge(nullptr, a); }), "KROTopObInError:TopObInNull");
+  EXPECT_EQ(Raised([&] { op.CreateVertexOnEdge(edge, KROCrvParam(beyond)); }), "KROTopObInError:TopObInOutOfEdge");
+  KROTopologicalOperator noBody(f);
+  EXPECT_EQ(Raised([&] { noBody.SplitEdge(edge, KROMathPoint(5, 0, 0)); }), "KROTopObInError:TopObInNoBody");
+  EXPECT_TRUE(f->IsValidObject(edge));
+  EXPECT_NEAR(EdgeLength(edge), 10.0, 1e-9);
+  KROBodyChecker checker(box.body);
+  EXPECT_EQ(checker.Run(), 0);
+}
+
+TEST_F(EdgeEditingTest, VertexOnEdgeLeavesTheEdge) {
+  KROEdge* edge = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(0, 20, 0));
+  ASSERT_NE(edge, nullptr);
+  KROCrvParam a, b;
+  ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&a, &b));
+  KROTopologicalOperator op(f, nullptr, box.body);
+  KROVertex* v = op.CreateVertexOnEdge(edge, KROCrvParam(0.25 * a.GetParam() + 0.75 * b.GetParam()));
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  edge->GetVertices(&v0, &v1);
+  const KROMathPoint expected = VertexPoint(v0) + (VertexPoint(v1) - VertexPoint(v0)) * 0.75;
+  EXPECT_LT(VertexPoint(v).DistanceTo(expected), 1e-9);
+  EXPECT_FALSE(v->IsOnBorder(edge));
+  EXPECT_NEAR(EdgeLength(edge), 20.0, 1e-9);
+}
+
+// A box corner bounds three edges: each is found on the side the vertex
+// takes in it (+1 at an edge's start, -1 at its end), never on both.
+TEST_F(EdgeEditingTest, BoundedCellsOnEachSideOfABoxCorner) {
+  KROTopologicalOperator op(f);
+  for (KROVertex* v : box.vertices) {
+    KROListPtrKROCell plus, minus, all;
+    const int np = op.GetBoundedCellsOnSide(v, 1, plus);
+    const int nm = op.GetBoundedCellsOnSide(v, -1, minus);
+    EXPECT_EQ(op.GetBoundedCellsOnSide(v, 0, all), 3);
+    EXPECT_EQ(np + nm, 3);
+    for (int i = 1; i <= plus.Size(); ++i) {
+      KROVertex* s = nullptr;
+      static_cast<KROEdge*>(plus[i])->GetVertices(&s, nullptr);
+      EXPECT_EQ(s, v);
+      EXPECT_EQ(minus.Locate(plus[i]), 0);
+    }
+    for (int i = 1; i <= minus.Size(); ++i) {
+      KROVertex* e = nullptr;
+      static_cast<KROEdge*>(minus[i])->GetVertices(nullptr, &e);
+      EXPECT_EQ(e, v);
+    }
+  }
+  // An edge bounds two faces of the box, with opposite sides.
+  KROListPtrKROCell plus, minus;
+  EXPECT_EQ(op.GetBoundedCellsOnSide(box.edges[0], 1, plus) + op.GetBoundedCellsOnSide(box.edges[0], -1, minus), 2);
+  EXPECT_EQ(Raised([&] { op.GetBoundedCellsOnSide(nullptr, 1, plus); }), "KROTopObInError:TopObInNull");
+}
+
+}  // namespace
