@@ -138,6 +138,22 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // KROTopObInError "TopObInNull" for a null cell.
   int GetBoundedCellsOnSide(const KROCell* cell, int side, KROListPtrKROCell& cells, KROBody* body = nullptr) const;
 
+  // Merges `merged` into `kept`, two edges along one curve (`reversed`
+  // non-zero when they run against each other): the vertices of `merged`
+  // are merged into those of `kept` at the same ends (MergeVertices); every
+  // use of `merged` in a loop of a face or in a wire of the working or the
+  // creation body becomes a use of `kept` at the same rank, its side
+  // reversed with `reversed`, keeping the pcurve on the face (added to
+  // the curve of `kept` when it does not hold it yet; a pcurve farther than
+  // the resolution from it raises KROGeoObInError and leaves the edges as
+  // they are); then `merged` is removed from the factory. With edge
+  // reporting and a journal the merge is reported as an absorption of
+  // `merged` into `kept`. Answers `kept`. Raises KROTopObInError
+  // "TopObInNull" for a null edge, "TopObInNoCurve" for an edge without
+  // curve, "TopObInFrozen" when a body holding one is frozen (nothing
+  // changed). Merging an edge into itself does nothing.
+  KROEdge* MergeEdges(KROEdge* kept, KROEdge* merged, int reversed);
+
   // Boxes of cells and domains are computed from their geometry on each
   // query, so after geometry moved in place nothing is stale; the call
   // checks its body (KROTopObInError "TopObInNull" for null).

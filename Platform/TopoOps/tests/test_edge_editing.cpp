@@ -11,7 +11,11 @@
 #include "KROError.h"
 #include "KROTestRaised.h"
 #include "KROFace.h"
+#include "KRODomain.h"
+#include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
+#include "KROMacroPoint.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROMassProperties1D.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -177,3 +181,81 @@ TEST_F(EdgeEditingTest, BoundedCellsOnEachSideOfABoxCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cuts the box apart along one of its edges: in the second face holding it,
+// the edge is replaced by a new edge on the same curve (running against it
+// when `reversed`), bounded by vertices of its own.
+KROEdge* Unshare(KROGeoFactory* f, const kro_test::Solid& box, KROEdge* edge, KROFace* face, bool reversed) {
+  int16_t oe = 1;
+  KROEdgeCurve* ec = edge->GetCurve(&oe);
+  KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+  edge->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+  KRODomain* loop = face->GetDomainOfBorderCell(edge);
+  int32_t rank = 0;
+  int16_t side = 1;
+  for (int32_t r = 1; r <= loop->GetNbCellUses(); ++r)
+    if (loop->GetCell(r, &side) == edge) {
+      rank = r;
+      break;
+    }
+  KROPCurve* pc = edge->GetGeometryOnFace(face, side);
+  KROVertex* a = kro_test::NewVertex(f, box.body);
+  KROVertex* b = kro_test::NewVertex(f, box.body);
+  KROCrvParam t0, t1;
+  p0->GetParam(t0);
+  p1->GetParam(t1);
+  KROPointOnEdgeCurve* q0 = f->CreatePointOnEdgeCurve(ec, t0, ec);
+  KROPointOnEdgeCurve* q1 = f->CreatePointOnEdgeCurve(ec, t1, ec);
+  static_cast<KROMacroPoint*>(a->GetPoint())->AddPoint(reversed ? q1 : q0);
+  static_cast<KROMacroPoint*>(b->GetPoint())->AddPoint(reversed ? q0 : q1);
+  KROEdge* copy = box.body->CreateEdge();
+  copy->SetCurve(ec, static_cast<int16_t>(reversed ? -oe : oe));
+  copy->AddBoundingCell(a, 1, nullptr, reversed ? q1 : q0);
+  copy->AddBoundingCell(b, -1, nullptr, reversed ? q0 : q1);
+  loop->RemoveCell(edge);
+  const int16_t copySide = static_cast<int16_t>(reversed ? -side : side);
+  loop->InsertAt(rank, copy, copySide);
+  copy->SetGeometryOnFace(face, copySide, pc, reversed ? q1 : q0, reversed ? q0 : q1);
+  return copy;
+}
+
+}  // namespace
+
+// A box cut apart along an edge is sewn again by merging the two edges,
+// running alike or against each other: one edge bounds both faces again,
+// the extra vertices and the extra edge are gone, and the body checks.
+TEST_F(EdgeEditingTest, MergedEdgesSewTheBoxAgain) {
+  for (bool reversed : {false, true}) {
+    box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                                KROMathPoint(0, 0, 30), 0);
+    KROEdge* edge = EdgeBetween(KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+    ASSERT_NE(edge, nullptr);
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(nullptr, faces);
+    ASSERT_EQ(faces.Size(), 2);
+    KROFace* second = static_cast<KROFace*>(faces[2]);
+    const int16_t sideBefore = edge->GetSideOnFace(second);
+    KROEdge* copy = Unshare(f, box, edge, second, reversed);
+    KROVertex *c0 = nullptr, *c1 = nullptr;
+    copy->GetVertices(&c0, &c1);
+    const int32_t tags[3] = {copy->GetPersistentTag(), c0->GetPersistentTag(), c1->GetPersistentTag()};
+    EXPECT_FALSE(edge->IsOnBorder(second));
+    EXPECT_NE(KROBodyChecker(box.body).Run(), 0);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal, box.body);
+    EXPECT_EQ(op.MergeEdges(edge, copy, reversed ? 1 : 0), edge);
+    for (int32_t tag : tags) EXPECT_EQ(f->GetObjectByTag(tag), nullptr) << reversed;
+    EXPECT_TRUE(edge->IsOnBorder(second));
+    EXPECT_EQ(edge->GetSideOnFace(second), sideBefore);
+    EXPECT_NE(edge->GetGeometryOnFace(second), nullptr);
+    EXPECT_EQ(journal.SearchReportsAbout(edge), 1);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(box.body), 6000.0, 1e-6);
+  }
+  KROTopologicalOperator op(f, nullptr, box.body);
+  EXPECT_EQ(op.MergeEdges(box.edges[0], box.edges[0], 0), box.edges[0]);
+  EXPECT_EQ(Raised([&] { op.MergeEdges(nullptr, box.edges[0], 0); }), "KROTopObInError:TopObInNull");
+}

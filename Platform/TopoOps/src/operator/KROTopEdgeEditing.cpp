@@ -1,6 +1,6 @@
 // Editing of edges by the topological operator: vertices made on an edge,
 // the split of an edge at a parameter or a point, and the cells a cell
-// bounds on one side.
+// bounds on one side, the merge of two edges along one curve.
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -19,6 +19,7 @@
 #include "KROListPtr.h"
 #include "KROMacroPoint.h"
 #include "KROPCurve.h"
+#include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROTopologicalOperator.h"
@@ -206,4 +207,91 @@ int KROTopologicalOperator::GetBoundedCellsOnSide(const KROCell* cell, int side,
     ++added;
   }
   return added;
+}
+
+KROEdge* KROTopologicalOperator::MergeEdges(KROEdge* kept, KROEdge* merged, int reversed) {
+  if (!kept || !merged) KRORaiseTopObIn("TopObInNull", "an edge to merge is null");
+  if (kept == merged) return kept;
+  int16_t ok = 1, om = 1;
+  KROEdgeCurve* keptCurve = kept->GetCurve(&ok);
+  KROEdgeCurve* mergedCurve = merged->GetCurve(&om);
+  if (!keptCurve || !mergedCurve) KRORaiseTopObIn("TopObInNoCurve", "an edge to merge has no curve");
+  if (!kept->IsModifiable() || !merged->IsModifiable())
+    KRORaiseTopObIn("TopObInFrozen", "an edge to merge belongs to a frozen body");
+  const int16_t s = reversed ? -1 : 1;
+  // Direction of the merged edge's curve against the kept edge's curve.
+  const int16_t relative = static_cast<int16_t>(s * ok * om);
+
+  // The uses of the merged edge, read before anything changes.
+  struct Use {
+    KRODomain* domain;
+    KROFace* face;  // null in a wire
+    int32_t rank;
+    int16_t side;
+    KROPCurve* pcurve;
+    int16_t pcurveOrientation;  // against the kept edge's curve
+  };
+  std::vector<Use> uses;
+  auto collect = [&](KRODomain* d, KROFace* face) {
+    for (int32_t r = 1; r <= d->GetNbCellUses(); ++r) {
+      int16_t o = 1;
+      if (d->GetCell(r, &o) != merged) continue;
+      KROPCurve* pc = face ? merged->GetGeometryOnFace(face, o) : nullptr;
+      const int16_t po = pc ? static_cast<int16_t>(mergedCurve->GetOrientation(pc) * relative) : int16_t(1);
+      uses.push_back({d, face, r, o, pc, po});
+    }
+  };
+  {
+    std::unique_ptr<KROBoundedCellsIterator> it(merged->CreateBoundedCellsIterator(nullptr));
+    KRODomain* d = nullptr;
+    std::vector<KRODomain*> seen;
+    while (KROCell* c = it->Next(nullptr, &d))
+      if (c->GetDimension() == 2 && d && std::find(seen.begin(), seen.end(), d) == seen.end()) {
+        seen.push_back(d);
+        collect(d, static_cast<KROFace*>(c));
+      }
+  }
+  std::vector<KROBody*> bodies;
+  if (_body) bodies.push_back(_body);
+  if (_creationBody && _creationBody != _body) bodies.push_back(_creationBody);
+  for (KROBody* body : bodies) {
+    for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+      KRODomain* d = body->GetDomain(i);
+      if (d && d->GetLowDimension() == 1 && !d->GetOwningCell()) {
+        bool done = false;
+        for (const Use& u : uses) done = done || u.domain == d;
+        if (!done) collect(d, nullptr);
+      }
+    }
+  }
+  // The pcurves the kept edge's curve does not hold yet: added first, so
+  // that a pcurve off the curve refuses the merge before anything changed.
+  for (const Use& u : uses)
+    if (u.pcurve && !keptCurve->IsHolding(u.pcurve))
+      keptCurve->AddCurve(u.pcurve, _factory->GetResolution(0), u.pcurveOrientation);
+
+  KROVertex *k0 = nullptr, *k1 = nullptr, *m0 = nullptr, *m1 = nullptr;
+  kept->GetVertices(&k0, &k1);
+  merged->GetVertices(&m0, &m1);
+  if (reversed) std::swap(m0, m1);
+  if (k0 && m0 && k0 != m0) MergeVertices(k0, m0);
+  if (k1 && m1 && k1 != m1 && m1 != m0) MergeVertices(k1, m1);
+
+  KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+  kept->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+  // Replaced in the order read: each removal and insertion keeps the ranks.
+  for (const Use& u : uses) {
+    u.domain->RemoveCell(merged);
+    const int16_t side = static_cast<int16_t>(u.side * s);
+    u.domain->InsertAt(u.rank, kept, side);
+    if (u.face && u.pcurve) kept->SetGeometryOnFace(u.face, side, u.pcurve, p0, p1);
+  }
+  if (_journal && _journalReporting && _edgeReporting) {
+    KROListPtrKROGeometry olds, news;
+    olds.Append(merged);
+    news.Append(kept);
+    _journal->Report(KROPLXJournal::Absorption, olds, news);
+  }
+  _factory->Remove(merged, 1);
+  return kept;
 }
