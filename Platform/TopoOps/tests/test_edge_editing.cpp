@@ -18,7 +18,9 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROMassProperties1D.h"
 #include "KROPLXJournalList.h"
+#include "KROMathConstants.h"
 #include "KROPoint.h"
+#include "KROPropagationEdge.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -259,3 +261,57 @@ TEST_F(EdgeEditingTest, MergedEdgesSewTheBoxAgain) {
   EXPECT_EQ(op.MergeEdges(box.edges[0], box.edges[0], 0), box.edges[0]);
   EXPECT_EQ(Raised([&] { op.MergeEdges(nullptr, box.edges[0], 0); }), "KROTopObInError:TopObInNull");
 }
+
+namespace {
+
+class PropagationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// The two half circles of a cylinder's rim continue each other at the seam
+// vertices, where the seam lines meet them at right angles: a closed chain
+// of length 2 pi r. A box edge meets its neighbours at right angles: a
+// chain of itself, open at its two vertices.
+TEST_F(PropagationTest, TangentChainsOfACylinderRimAndABoxEdge) {
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  KROListPtrKROCell rims;
+  cyl.faces[0]->GetCommonBorderCells(cyl.faces[2], rims, 1);
+  ASSERT_EQ(rims.Size(), 1);
+  KROPropagationEdge chain(cyl.body);
+  chain.Run(static_cast<KROEdge*>(rims[1]));
+  ASSERT_EQ(chain.GetNbEdges(), 2);
+  EXPECT_TRUE(chain.IsClosed());
+  EXPECT_EQ(chain.GetStartVertex(), chain.GetEndVertex());
+  double length = 0.0;
+  for (int i = 1; i <= chain.GetNbEdges(); ++i) {
+    int16_t o = 0;
+    KROEdge* e = chain.GetEdge(i, &o);
+    length += EdgeLength(e);
+    // Head to tail along the chain.
+    int16_t on = 0;
+    KROEdge* next = chain.GetEdge(i % chain.GetNbEdges() + 1, &on);
+    KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+    e->GetVertices(&a0, &a1);
+    next->GetVertices(&b0, &b1);
+    EXPECT_EQ(o > 0 ? a1 : a0, on > 0 ? b0 : b1);
+  }
+  EXPECT_NEAR(length, 4.0 * KROPI, 1e-9);
+
+  kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                              KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
+  KROPropagationEdge single(box.body);
+  single.Run(box.edges[0]);
+  ASSERT_EQ(single.GetNbEdges(), 1);
+  EXPECT_FALSE(single.IsClosed());
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  box.edges[0]->GetVertices(&v0, &v1);
+  EXPECT_EQ(single.GetStartVertex(), v0);
+  EXPECT_EQ(single.GetEndVertex(), v1);
+  EXPECT_EQ(single.GetEdge(2), nullptr);
+  EXPECT_EQ(Raised([&] { single.Run(nullptr); }), "KROTopObInError:TopObInNull");
+}
+
+}  // namespace
