@@ -264,18 +264,11 @@ TEST_F(EdgeEditingTest, MergedEdgesSewTheBoxAgain) {
 
 namespace {
 
-class PropagationTest : public ::testing::Test {
- protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-  KROGeoFactory* f = nullptr;
-};
-
 // The two half circles of a cylinder's rim continue each other at the seam
 // vertices, where the seam lines meet them at right angles: a closed chain
 // of length 2 pi r. A box edge meets its neighbours at right angles: a
 // chain of itself, open at its two vertices.
-TEST_F(PropagationTest, TangentChainsOfACylinderRimAndABoxEdge) {
+TEST_F(EdgeEditingTest, TangentChainsOfACylinderRimAndABoxEdge) {
   kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
   KROListPtrKROCell rims;
   cyl.faces[0]->GetCommonBorderCells(cyl.faces[2], rims, 1);
@@ -300,8 +293,6 @@ TEST_F(PropagationTest, TangentChainsOfACylinderRimAndABoxEdge) {
   }
   EXPECT_NEAR(length, 4.0 * KROPI, 1e-9);
 
-  kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
-                                              KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
   KROPropagationEdge single(box.body);
   single.Run(box.edges[0]);
   ASSERT_EQ(single.GetNbEdges(), 1);

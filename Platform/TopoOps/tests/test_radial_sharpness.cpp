@@ -20,6 +20,18 @@ class RadialSharpnessTest : public ::testing::Test {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(f); }
+  // The prism of the L profile (x, z): (0,0) (2,0) (2,1) (1,1) (1,2) (0,2),
+  // y from 0 to 1; faces 0 and 1 its ends, face 2 + i its side from
+  // profile point i.
+  kro_test::Solid LPrism() {
+    const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::vector<KROMathPoint> points;
+    for (double y : {0.0, 1.0})
+      for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+    std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+    for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+    return kro_test::BuildPolyhedron(f, points, faces);
+  }
   KROGeoFactory* f = nullptr;
 };
 
@@ -68,14 +80,7 @@ TEST_F(RadialSharpnessTest, EdgesOfABox) {
 }
 
 TEST_F(RadialSharpnessTest, ConcaveEdgeOfAnLShapedPrismAndSmoothEdge) {
-  // The profile (x, z): (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y from 0 to 1.
-  const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  std::vector<KROMathPoint> points;
-  for (double y : {0.0, 1.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  kro_test::Solid l = kro_test::BuildPolyhedron(f, points, faces);
+  kro_test::Solid l = LPrism();
   struct Case {
     int a, b, convexity;
   } cases[] = {{4, 5, -1}, {3, 4, 1}, {2, 0, 1}};
@@ -113,13 +118,7 @@ TEST_F(RadialSharpnessTest, ConcaveEdgeOfAnLShapedPrismAndSmoothEdge) {
 // cylinder's halves smooth; everywhere along them the same as the edge's
 // global sharpness.
 TEST_F(RadialSharpnessTest, SharpnessAtParametersAlongEdges) {
-  const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  std::vector<KROMathPoint> points;
-  for (double y : {0.0, 1.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  kro_test::Solid l = kro_test::BuildPolyhedron(f, points, faces);
+  kro_test::Solid l = LPrism();
   kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
   kro_fixtures::Cube c = kro_fixtures::BuildCube(f);
   const kro_fixtures::CubeTable& t = kro_fixtures::GetCubeTable();
