@@ -2,6 +2,8 @@
 #define KROTopSharpness_h
 #include <cstdint>
 
+#include "KROCrvParam.h"
+
 #include "KROTopoOpsExport.h"
 
 class KRODomain;
@@ -22,10 +24,20 @@ struct KROTopSharpness {
 // holding the face) compared along the edge within the angular resolution:
 // smooth when they agree everywhere, sharp when they differ everywhere,
 // with the convexity from the sign of (n1 x n2) . T, T the edge's tangent
-// as the first face's loop runs it. `orientation` (when asked) receives the
+// as the first face's loop runs it. The edge's span is split while the
+// classes at the ends and the middle of a piece differ or the angle between
+// the normals bends away from its chord, down to pieces shorter than the
+// resolution, so that a change of class between samples is not missed. `orientation` (when asked) receives the
 // edge's orientation on its curve. Answers 1, or 0 with an unset result
 // when the edge does not bound both faces or a pcurve is missing.
 KRO_TOPOOPS_EXPORT int KROEvalGlobalSharpness(KROEdge* edge, KROFace* first, KROFace* second, KROTopSharpness& out,
                                               int16_t* orientation = nullptr, KRODomain* shell = nullptr);
+
+// The same at one parameter of the edge's curve (the edge curve): kind 2
+// where the normals agree, else 1 with the convexity there. Answers 0 with
+// an unset result when the edge does not bound both faces, a pcurve is
+// missing or the second face's surface is not at the point.
+KRO_TOPOOPS_EXPORT int KROEvalSharpness(KROEdge* edge, KROFace* first, KROFace* second, const KROCrvParam& param,
+                                        KROTopSharpness& out, KRODomain* shell = nullptr);
 
 #endif

@@ -1,9 +1,12 @@
 #ifndef KROTopologicalOperator_h
 #define KROTopologicalOperator_h
 #include <cstdint>
+#include <vector>
 
 #include "KROCell.h"
 #include "KROCrvParam.h"
+#include "KROListPtr.h"
+#include "KROMathPoint.h"
 #include "KROSurParam.h"
 #include "KROTopoOpsExport.h"
 
@@ -109,6 +112,50 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // one of them is frozen (nothing changed). Merging a vertex into itself
   // does nothing.
   void MergeVertices(KROVertex* kept, KROVertex* merged, int flag = 0);
+
+  // A new vertex of the creation body on the edge's curve at a parameter of
+  // the edge curve, its point a point on that curve joined to a macro
+  // point. The edge is left as it is (the vertex does not bound it).
+  // Raises KROTopObInError "TopObInNull" for a null edge, "TopObInNoCurve"
+  // for an edge without curve, "TopObInNoBody" without a creation body and
+  // "TopObInOutOfEdge" for a parameter outside the edge's span.
+  KROVertex* CreateVertexOnEdge(KROEdge* edge, const KROCrvParam& param);
+  // Splits an edge at a parameter of its edge curve strictly inside it: the
+  // edge is replaced, in every domain holding it (wires of the working body
+  // and loops of faces, each use keeping its side and pcurve), by two new
+  // edges on its edge curve joined by a new vertex, made in the working
+  // body; the subdivision is reported in the journal and the old edge is
+  // removed from the factory. Answers the new vertex; `first` and `second`
+  // receive the pieces in the edge's direction. Raises as
+  // CreateVertexOnEdge; a parameter within the resolution (in 3D) of an
+  // end of the edge raises "TopObInOutOfEdge" too.
+  KROVertex* SplitEdge(KROEdge* edge, const KROCrvParam& param, KROEdge** first = nullptr,
+                       KROEdge** second = nullptr);
+  // The same at the point of the edge nearest `point`, which must lie on
+  // the edge within the resolution ("TopObInOutOfEdge" otherwise).
+  KROVertex* SplitEdge(KROEdge* edge, const KROMathPoint& point, KROEdge** first = nullptr,
+                       KROEdge** second = nullptr);
+  // Appends the distinct cells (of `body`, of every body when null) that
+  // `cell` bounds with the given side (+1 / -1; 0 every side), in the order
+  // of the bounding relations. Answers how many were appended. Raises
+  // KROTopObInError "TopObInNull" for a null cell.
+  int GetBoundedCellsOnSide(const KROCell* cell, int side, KROListPtrKROCell& cells, KROBody* body = nullptr) const;
+
+  // Merges `merged` into `kept`, two edges along one curve (`reversed`
+  // non-zero when they run against each other): the vertices of `merged`
+  // are merged into those of `kept` at the same ends (MergeVertices); every
+  // use of `merged` in a loop of a face or in a wire of the working or the
+  // creation body becomes a use of `kept` at the same rank, its side
+  // reversed with `reversed`, keeping the pcurve on the face (added to
+  // the curve of `kept` when it does not hold it yet; a pcurve farther than
+  // the resolution from it raises KROGeoObInError and leaves the edges as
+  // they are); then `merged` is removed from the factory. With edge
+  // reporting and a journal the merge is reported as an absorption of
+  // `merged` into `kept`. Answers `kept`. Raises KROTopObInError
+  // "TopObInNull" for a null edge, "TopObInNoCurve" for an edge without
+  // curve, "TopObInFrozen" when a body holding one is frozen (nothing
+  // changed). Merging an edge into itself does nothing.
+  KROEdge* MergeEdges(KROEdge* kept, KROEdge* merged, int reversed);
 
   // Boxes of cells and domains are computed from their geometry on each
   // query, so after geometry moved in place nothing is stale; the call
@@ -377,6 +424,13 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   void GetAllCellSupports(KROCell* cell, KROListPtrKROCell& supports);
 
  private:
+  // Replaces the edge by pieces on its edge curve between consecutive
+  // parameters (its two end parameters first and last, in its direction),
+  // made in `body`; see SplitEdge. Answers the pieces; `inner` receives the
+  // new vertices.
+  std::vector<KROEdge*> ReplaceEdgeByPieces(KROEdge* edge, KROBody* body, const std::vector<double>& params,
+                                            std::vector<KROVertex*>* inner = nullptr);
+
   KROGeoFactory* _factory;
   KROPLXJournalList* _journal;
   KROBody* _body;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KROCubeFixture.h"
+#include "KROEdge.h"
 #include "KROSolidFixtures.h"
 #include "KROError.h"
 #include "KROMathConstants.h"
@@ -19,6 +20,18 @@ class RadialSharpnessTest : public ::testing::Test {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(f); }
+  // The prism of the L profile (x, z): (0,0) (2,0) (2,1) (1,1) (1,2) (0,2),
+  // y from 0 to 1; faces 0 and 1 its ends, face 2 + i its side from
+  // profile point i.
+  kro_test::Solid LPrism() {
+    const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    std::vector<KROMathPoint> points;
+    for (double y : {0.0, 1.0})
+      for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+    std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+    for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+    return kro_test::BuildPolyhedron(f, points, faces);
+  }
   KROGeoFactory* f = nullptr;
 };
 
@@ -67,14 +80,7 @@ TEST_F(RadialSharpnessTest, EdgesOfABox) {
 }
 
 TEST_F(RadialSharpnessTest, ConcaveEdgeOfAnLShapedPrismAndSmoothEdge) {
-  // The profile (x, z): (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y from 0 to 1.
-  const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  std::vector<KROMathPoint> points;
-  for (double y : {0.0, 1.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  kro_test::Solid l = kro_test::BuildPolyhedron(f, points, faces);
+  kro_test::Solid l = LPrism();
   struct Case {
     int a, b, convexity;
   } cases[] = {{4, 5, -1}, {3, 4, 1}, {2, 0, 1}};
@@ -105,6 +111,48 @@ TEST_F(RadialSharpnessTest, ConcaveEdgeOfAnLShapedPrismAndSmoothEdge) {
   KROEvalGlobalSharpness(static_cast<KROEdge*>(rims[1]), cyl.faces[0], cyl.faces[2], s);
   EXPECT_EQ(s.sharpness, 1);
   EXPECT_EQ(s.convexity, 1);
+}
+
+// At single parameters of the edge's curve (ends and inside): a box edge
+// is convex, the L-prism's re-entrant edge concave, the seam between the
+// cylinder's halves smooth; everywhere along them the same as the edge's
+// global sharpness.
+TEST_F(RadialSharpnessTest, SharpnessAtParametersAlongEdges) {
+  kro_test::Solid l = LPrism();
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(f);
+  const kro_fixtures::CubeTable& t = kro_fixtures::GetCubeTable();
+  struct Case {
+    KROFace *a, *b;
+    int16_t sharpness, convexity;
+  } cases[] = {{c.faces[t.edgeFaces[3][0]], c.faces[t.edgeFaces[3][1]], 1, 1},
+               {l.faces[4], l.faces[5], 1, -1},
+               {l.faces[3], l.faces[4], 1, 1},
+               {cyl.faces[2], cyl.faces[3], 2, 0},
+               {cyl.faces[0], cyl.faces[2], 1, 1}};
+  for (const Case& k : cases) {
+    KROListPtrKROCell common;
+    k.a->GetCommonBorderCells(k.b, common, 1);
+    ASSERT_GE(common.Size(), 1);
+    KROEdge* edge = static_cast<KROEdge*>(common[1]);
+    KROCrvParam p0, p1;
+    ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&p0, &p1));
+    for (double w : {0.0, 0.3, 0.5, 1.0}) {
+      KROTopSharpness s;
+      const KROCrvParam at(p0.GetParam() + w * (p1.GetParam() - p0.GetParam()));
+      ASSERT_EQ(KROEvalSharpness(edge, k.a, k.b, at, s), 1) << w;
+      EXPECT_EQ(s.sharpness, k.sharpness) << w;
+      EXPECT_EQ(s.convexity, k.convexity) << w;
+    }
+    KROTopSharpness global;
+    ASSERT_EQ(KROEvalGlobalSharpness(edge, k.a, k.b, global), 1);
+    EXPECT_EQ(global.sharpness, k.sharpness);
+    EXPECT_EQ(global.convexity, k.convexity);
+  }
+  KROTopSharpness s;
+  EXPECT_EQ(KROEvalSharpness(c.edges[0], c.faces[0], c.faces[5], KROCrvParam(0.5), s), 0);
+  EXPECT_EQ(s.sharpness, 0);
+  EXPECT_EQ(KROEvalSharpness(nullptr, c.faces[0], c.faces[5], KROCrvParam(0.5), s), 0);
 }
 
 }  // namespace

@@ -251,86 +251,9 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
     return new KROEdge* [1] { edge };
   }
   if (!_body) KRORaiseTopObIn("TopObInNoBody", "splitting an edge needs the operator's working body");
-
-  // New vertices at the inner cuts, new edges on the edge curve.
-  KROVertex *v0 = nullptr, *v1 = nullptr;
-  edge->GetVertices(&v0, &v1);
-  KROPointOnEdgeCurve* p0 = v0 ? v0->GetGeometryOnEdge(edge, 1) : nullptr;
-  KROPointOnEdgeCurve* p1 = v1 ? v1->GetGeometryOnEdge(edge, -1) : nullptr;
-  // Domains holding the edge: wires of the working body and loops of faces.
-  std::vector<std::pair<KRODomain*, KROFace*>> holders;
-  for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) {
-    KRODomain* d = _body->GetDomain(i);
-    if (d && d->GetLowDimension() == 1 && d->Owns(edge)) holders.push_back({d, nullptr});
-  }
-  {
-    std::unique_ptr<KROBoundedCellsIterator> it(edge->CreateBoundedCellsIterator(nullptr));
-    KRODomain* d = nullptr;
-    while (KROCell* c = it->Next(nullptr, &d))
-      if (c->GetDimension() == 2 && d) holders.push_back({d, static_cast<KROFace*>(c)});
-  }
-  KROPCurve* support = nullptr;
-  int16_t supportOrient = 1;
-  support = edge->GetGeometryOnSupport(&supportOrient);
-
-  std::vector<KROEdge*> newEdges;
-  std::vector<KROVertex*> vertices = {v0};
-  std::vector<KROPointOnEdgeCurve*> points = {p0};
-  for (size_t k = 1; k < pieces.size(); ++k) {
-    KROVertex* v = _body->CreateVertex();
-    KROMacroPoint* mp = _factory->CreateMacroPoint();
-    KROPointOnEdgeCurve* poec = _factory->CreatePointOnEdgeCurve(ec, KROCrvParam(pieces[k].a, ec), ec);
-    mp->AddPoint(poec);
-    v->SetPoint(mp);
-    vertices.push_back(v);
-    points.push_back(poec);
-  }
-  vertices.push_back(v1);
-  points.push_back(p1);
-  for (size_t k = 0; k < pieces.size(); ++k) {
-    KROEdge* e = _body->CreateEdge();
-    e->SetCurve(ec, oe);
-    if (vertices[k]) e->AddBoundingCell(vertices[k], 1, nullptr, points[k]);
-    if (vertices[k + 1]) e->AddBoundingCell(vertices[k + 1], -1, nullptr, points[k + 1]);
-    if (support) e->SetGeometryOnSupport(support, supportOrient, points[k], points[k + 1]);
-    newEdges.push_back(e);
-  }
-  // Replace the edge's uses, keeping each use's side and geometry (a seam
-  // edge is used twice in one loop: both uses are replaced).
-  for (const auto& h : holders) {
-    KRODomain* d = h.first;
-    struct Use {
-      int32_t rank;
-      int16_t orientation;
-      KROPCurve* pcurve;
-    };
-    std::vector<Use> uses;
-    for (int32_t r = 1; r <= d->GetNbCellUses(); ++r) {
-      int16_t o = 1;
-      if (d->GetCell(r, &o) != edge) continue;
-      uses.push_back({r, o, h.second ? edge->GetGeometryOnFace(h.second, o) : nullptr});
-    }
-    if (uses.empty()) continue;
-    d->RemoveCell(edge);
-    const int32_t n = static_cast<int32_t>(newEdges.size());
-    for (size_t i = 0; i < uses.size(); ++i) {
-      const Use& u = uses[i];
-      const int32_t at = u.rank - static_cast<int32_t>(i) + static_cast<int32_t>(i) * n;
-      for (int32_t k = 0; k < n; ++k) {
-        const size_t idx = u.orientation > 0 ? static_cast<size_t>(k) : static_cast<size_t>(n - 1 - k);
-        d->InsertAt(at + k, newEdges[idx], u.orientation);
-        if (u.pcurve)
-          newEdges[idx]->SetGeometryOnFace(h.second, u.orientation, u.pcurve, points[idx], points[idx + 1]);
-      }
-    }
-  }
-  if (_journal) {
-    KROListPtrKROGeometry olds, news;
-    olds.Append(edge);
-    for (KROEdge* e : newEdges) news.Append(e);
-    _journal->Report(24, olds, news);
-  }
-  _factory->Remove(edge, 1);
+  std::vector<double> cutParams = {pieces[0].a};
+  for (const Piece& piece : pieces) cutParams.push_back(piece.b);
+  const std::vector<KROEdge*> newEdges = ReplaceEdgeByPieces(edge, _body, cutParams);
 
   count = static_cast<int>(pieces.size());
   positions = new int16_t[pieces.size()];

@@ -11,6 +11,7 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROMathBase.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
@@ -18,6 +19,14 @@
 #include "KROTopEdgeGeometry.h"
 
 namespace {
+
+// The second surface is found at a point of the edge within this many
+// resolutions; the sharpness along an edge is read from this share of its
+// span off its ends (a face may be degenerate at an end), and its span is
+// split this many times at least before samples that agree settle it.
+constexpr double kSurfaceGapFactor = 10.0;
+constexpr double kEndMarginShare = 1.0 / 64.0;
+constexpr int kMinSplits = 2;
 
 // +1 when the face's normal points out of its material (or is a skin
 // face's normal as oriented in the skin), -1 otherwise.
@@ -36,6 +45,116 @@ int16_t OutwardSign(KROFace* face, KRODomain* shell) {
   return 1;
 }
 
+// The two faces along an edge: the first face's pcurve of the edge, the
+// surfaces and the faces' outward signs.
+struct EdgeBetweenFaces {
+  KROEdge* edge = nullptr;
+  KROFace* first = nullptr;
+  KROFace* second = nullptr;
+  KROPCurve* pcurve = nullptr;  // of the edge on the first face
+  int16_t pcurveOrientation = 1;
+  int16_t side = 1;  // of the edge in the first face's loop
+  KROSurface* s1 = nullptr;
+  KROSurface* s2 = nullptr;
+  int16_t o1 = 1, o2 = 1;
+  double t0 = 0.0, t1 = 0.0;  // the edge's ends on the pcurve
+  double tol = 0.0, angular = 0.0;
+
+  // Reads the faces around the edge; false when the edge does not bound
+  // both or a pcurve or a surface is missing.
+  bool Init(KROEdge* e, KROFace* f1, KROFace* f2, KRODomain* shell) {
+    edge = e;
+    first = f1;
+    second = f2;
+    int16_t side1 = 0, side2 = 0;
+    if (!edge->IsOnBorder(first, &side1) || !edge->IsOnBorder(second, &side2)) return false;
+    if (side1 == 2 || side1 == 0) side1 = 1;
+    side = side1;
+    KROCrvParam a1, b1;
+    pcurve = edge->GetGeometryOnFace(first, side1, &pcurveOrientation, &a1, &b1);
+    s1 = first->GetSurface();
+    s2 = second->GetSurface();
+    if (!pcurve || !s1 || !s2) return false;
+    t0 = a1.IsValuable() ? a1.GetParam() : 0.0;
+    t1 = b1.IsValuable() ? b1.GetParam() : 0.0;
+    if (!a1.IsValuable() || !b1.IsValuable()) kro_topoops::EdgeParamsOnPCurve(edge, pcurve, t0, t1);
+    const KROGeoFactory* factory = edge->GetFactory();
+    angular = kro_tol::AngularResolution(factory);
+    tol = kro_tol::LengthResolution(factory);
+    o1 = OutwardSign(first, shell);
+    o2 = OutwardSign(second, shell);
+    return true;
+  }
+
+  // At a parameter of the pcurve: the angle between the outward normals and
+  // the class there (2 smooth, +1 convex, -1 concave; 0 when the second
+  // surface is not found at the point).
+  struct Sample {
+    double t = 0.0;
+    double angle = 0.0;
+    int kind = 0;
+  };
+  Sample At(double t) const {
+    Sample out;
+    out.t = t;
+    KROMathPoint2D uv;
+    KROMathVector2D d;
+    pcurve->EvaluateUV(t, &uv, &d);
+    KROMathPoint p;
+    KROMathVector su, sv;
+    s1->Evaluate(uv.GetX(), uv.GetY(), &p, &su, &sv);
+    // Tangent as the first face's loop runs the edge.
+    const KROMathVector tangent = (su * d.GetX() + sv * d.GetY()) * static_cast<double>(pcurveOrientation * side);
+    KROSurParam uv2;
+    double dist = 0.0;
+    if (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > kSurfaceGapFactor * tol) return out;
+    KROMathDirection n1, n2;
+    first->EvalNormal(KROSurParam(uv.GetX(), uv.GetY(), s1), n1);
+    second->EvalNormal(uv2, n2);
+    const KROMathVector m1 = KROMathVector(n1) * static_cast<double>(o1);
+    const KROMathVector m2 = KROMathVector(n2) * static_cast<double>(o2);
+    out.angle = std::acos(std::max(-1.0, std::min(1.0, m1 * m2)));
+    if (out.angle <= angular)
+      out.kind = 2;
+    else
+      out.kind = (m1 ^ m2) * tangent > 0.0 ? 1 : -1;
+    return out;
+  }
+
+  // Classes met between two samples: the span is split while its ends and
+  // middle differ in class or the angle bends away from its chord by more
+  // than half the angular resolution, down to spans shorter than the
+  // resolution in 3D. `minDepth` splits are made whatever the samples.
+  void Refine(const Sample& a, const Sample& b, int depth, int minDepth, int counts[4]) const {
+    const Sample m = At(0.5 * (a.t + b.t));
+    const bool settled = a.kind == m.kind && m.kind == b.kind &&
+                         std::fabs(m.angle - 0.5 * (a.angle + b.angle)) <= 0.5 * angular;
+    const double chord = pcurve->EvalPoint(a.t).DistanceTo(pcurve->EvalPoint(b.t));
+    const double range = std::fabs(t1 - t0);
+    if ((settled && depth >= minDepth) || chord <= tol || std::fabs(b.t - a.t) <= kro_tol::kSmallestSplitShare * range) {
+      ++counts[m.kind + 1];
+      return;
+    }
+    Refine(a, m, depth + 1, minDepth, counts);
+    Refine(m, b, depth + 1, minDepth, counts);
+  }
+};
+
+// The sharpness out of the classes met: smooth or sharp when only one of
+// them is met, with the convexity when it is single.
+KROTopSharpness FromCounts(const int counts[4]) {
+  KROTopSharpness out;
+  const int concave = counts[0], lost = counts[1], convex = counts[2], smooth = counts[3];
+  if (lost) return out;
+  if (smooth && !convex && !concave) {
+    out.sharpness = 2;
+  } else if (!smooth && (convex || concave)) {
+    out.sharpness = 1;
+    out.convexity = static_cast<int16_t>(convex && !concave ? 1 : (concave && !convex ? -1 : 0));
+  }
+  return out;
+}
+
 }  // namespace
 
 int KROEvalGlobalSharpness(KROEdge* edge, KROFace* first, KROFace* second, KROTopSharpness& out,
@@ -43,55 +162,34 @@ int KROEvalGlobalSharpness(KROEdge* edge, KROFace* first, KROFace* second, KROTo
   out = KROTopSharpness();
   if (!edge || !first || !second) return 0;
   if (orientation) *orientation = edge->GetGeometryOrientation();
-  int16_t side1 = 0, side2 = 0;
-  if (!edge->IsOnBorder(first, &side1) || !edge->IsOnBorder(second, &side2)) return 0;
-  if (side1 == 2 || side1 == 0) side1 = 1;
-  if (side2 == 2 || side2 == 0) side2 = -1;
-  int16_t po1 = 1;
-  KROCrvParam a1, b1;
-  KROPCurve* pc1 = edge->GetGeometryOnFace(first, side1, &po1, &a1, &b1);
-  KROSurface* s1 = first->GetSurface();
-  KROSurface* s2 = second->GetSurface();
-  if (!pc1 || !s1 || !s2) return 0;
-  double t0 = a1.IsValuable() ? a1.GetParam() : 0.0, t1 = b1.IsValuable() ? b1.GetParam() : 0.0;
-  if (!a1.IsValuable() || !b1.IsValuable()) kro_topoops::EdgeParamsOnPCurve(edge, pc1, t0, t1);
-  KROGeoFactory* factory = edge->GetFactory();
-  const double angular = factory ? factory->GetResolution(1) : 0.001;
-  const double tol = factory ? factory->GetResolution() : 0.001;
-  const int16_t o1 = OutwardSign(first, shell), o2 = OutwardSign(second, shell);
-  int smooth = 0, sharp = 0, convex = 0, concave = 0;
-  // Along the edge, away from its ends (where a face may be degenerate).
-  for (double w : {0.125, 0.375, 0.5, 0.625, 0.875}) {
-    const double t = t0 + w * (t1 - t0);
-    KROMathPoint2D uv;
-    KROMathVector2D d;
-    pc1->EvaluateUV(t, &uv, &d);
-    KROMathPoint p;
-    KROMathVector su, sv;
-    s1->Evaluate(uv.GetX(), uv.GetY(), &p, &su, &sv);
-    // Tangent as the first face's loop runs the edge.
-    KROMathVector tangent = (su * d.GetX() + sv * d.GetY()) * static_cast<double>(po1 * side1);
-    KROSurParam uv2;
-    double dist = 0.0;
-    if (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > 10.0 * tol) return 0;
-    KROMathDirection n1, n2;
-    first->EvalNormal(KROSurParam(uv.GetX(), uv.GetY(), s1), n1);
-    second->EvalNormal(uv2, n2);
-    const KROMathVector m1 = KROMathVector(n1) * static_cast<double>(o1);
-    const KROMathVector m2 = KROMathVector(n2) * static_cast<double>(o2);
-    const double c = std::max(-1.0, std::min(1.0, m1 * m2));
-    if (std::acos(c) <= angular) {
-      ++smooth;
-      continue;
-    }
-    ++sharp;
-    ((m1 ^ m2) * tangent > 0.0 ? convex : concave) += 1;
-  }
-  if (smooth && !sharp) {
-    out.sharpness = 2;
-  } else if (sharp && !smooth) {
-    out.sharpness = 1;
-    out.convexity = convex && !concave ? 1 : (concave && !convex ? -1 : 0);
-  }
+  EdgeBetweenFaces faces;
+  if (!faces.Init(edge, first, second, shell)) return 0;
+  // Along the edge, just off its ends (where a face may be degenerate).
+  const double margin = kEndMarginShare * (faces.t1 - faces.t0);
+  const EdgeBetweenFaces::Sample a = faces.At(faces.t0 + margin), b = faces.At(faces.t1 - margin);
+  if (!a.kind || !b.kind) return 0;
+  int counts[4] = {0, 0, 0, 0};
+  ++counts[a.kind + 1];
+  ++counts[b.kind + 1];
+  faces.Refine(a, b, 0, kMinSplits, counts);
+  if (counts[1]) return 0;
+  out = FromCounts(counts);
+  return 1;
+}
+
+int KROEvalSharpness(KROEdge* edge, KROFace* first, KROFace* second, const KROCrvParam& param,
+                     KROTopSharpness& out, KRODomain* shell) {
+  out = KROTopSharpness();
+  if (!edge || !first || !second) return 0;
+  EdgeBetweenFaces faces;
+  if (!faces.Init(edge, first, second, shell)) return 0;
+  KROEdgeCurve* ec = edge->GetCurve();
+  if (!ec) return 0;
+  const double t = ec->GetParamOnCurve(KROCrvParam(param.GetParam(), ec), faces.pcurve).GetParam();
+  const EdgeBetweenFaces::Sample sample = faces.At(t);
+  if (!sample.kind) return 0;
+  int counts[4] = {0, 0, 0, 0};
+  ++counts[sample.kind + 1];
+  out = FromCounts(counts);
   return 1;
 }
