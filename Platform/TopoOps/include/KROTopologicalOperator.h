@@ -238,6 +238,13 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // face and its marks are unchanged then, and everything made is removed
   // (a linked vertex already merged into the face's vertex stays merged).
   KROFace** DisconnectFace(KROFace* face, int& count, const KROListPtrKROCell* lyingCells = nullptr);
+  // The same in one domain: the pieces replace the face in that shell or
+  // skin only (boundary edges cut along the marks are cut in every face
+  // of the body); another domain holding the face keeps it. A null domain
+  // is every domain. Raises as above, and "TopObInNotBounding" when the
+  // domain does not hold the face.
+  KROFace** DisconnectFace(KROFace* face, KRODomain* domain, int& count,
+                           const KROListPtrKROCell* lyingCells = nullptr);
   // Cuts every face of the shell along its marks and the shell's own cuts
   // along support edges. With mode 1, each cutting edge keeps, for every
   // piece it bounds, the side of that piece (see GetDisconnectSide); with
