@@ -24,6 +24,7 @@
 #include "KROTopCuttingContext.h"
 #include "KROTopCuttingMarks.h"
 #include "KROTopTestRaise.h"
+#include "KROTopTestWires.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertexInVolume.h"
 
@@ -724,18 +725,7 @@ class WireSimplifyTest : public SplitAtVerticesTest {
  protected:
   // A wire body through the points, one straight edge between each two.
   KROWire* Polyline(KROBody*& body, const std::vector<KROMathPoint>& points) {
-    body = f->CreateBody();
-    KROWire* w = body->CreateWire();
-    body->AddDomain(w);
-    KROVertex* previous = kro_test::NewVertex(f, body);
-    for (size_t i = 1; i < points.size(); ++i) {
-      KROVertex* next = kro_test::NewVertex(f, body);
-      KROEdge* e = body->CreateEdge();
-      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i - 1], points[i]))}), previous, next);
-      w->AddCell(e, 1);
-      previous = next;
-    }
-    return w;
+    return KROTopTestPolyline(f, body, points);
   }
 };
 

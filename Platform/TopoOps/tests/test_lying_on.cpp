@@ -10,6 +10,7 @@
 #include "KROMacroPoint.h"
 #include "KROSolidFixtures.h"
 #include "KROTopTestRaise.h"
+#include "KROTopTestWires.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertexInVolume.h"
 
@@ -20,21 +21,9 @@ class LyingOnTest : public ::testing::Test {
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
   void TearDown() override { PLXCloseRootContainer(f); }
 
-  // A wire body through the points, one straight edge between each two.
   KROWire* Polyline(const std::vector<KROMathPoint>& points) {
-    KROBody* body = f->CreateBody();
-    KROWire* w = body->CreateWire();
-    body->AddDomain(w);
-    KROVertex* previous = kro_test::NewVertex(f, body);
-    for (size_t i = 1; i < points.size(); ++i) {
-      KROVertex* next = kro_test::NewVertex(f, body);
-      KROEdge* e = body->CreateEdge();
-      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i - 1], points[i]))}),
-                         previous, next);
-      w->AddCell(e, 1);
-      previous = next;
-    }
-    return w;
+    KROBody* body = nullptr;
+    return KROTopTestPolyline(f, body, points);
   }
   KROBody* Point(const KROMathPoint& p) {
     KROBody* body = f->CreateBody();
