@@ -47,6 +47,15 @@ class KRO_TOPOOPS_EXPORT KROTopBooleanOperator : public KROTopologicalOperator {
   // "TopObInNotBounding" when the first domain is not one of the first
   // body's.
   int ActivateBodies(KROBody*& first, KROBody* second, KRODomain*& firstDomain, KRODomain* secondDomain);
+  // The face confusion of `result`, made by intersecting the cells of
+  // `cells` with a support: each face of `cells` whose surface coincides
+  // with the surface of a face the cells of `result` lie on joins, whole
+  // with all its loops, a new body that also holds the cells of `result`
+  // not lying on such a face (those are replaced by the face and its own
+  // boundary). Answers that new body, or `result` itself when no face of
+  // `cells` lies on the support. Raises KROTopObInError "TopObInNull",
+  // "TopObInForeign" or "TopObInRemoved" for a bad body.
+  KROBody* BuildFaceConfusion(KROBody* result, KROBody* cells);
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "KROCrvParam.h"
 #include "KROListPtr.h"
 #include "KROMathPoint.h"
+#include "KRORawColl.h"
 #include "KROSurParam.h"
 #include "KROTopoOpsExport.h"
 
@@ -27,6 +28,10 @@ class KROVertex;
 // factory, with the journal its services report into (may be null) and a
 // working body (may be null). Callers create it, call services and delete
 // it; it owns nothing of theirs.
+// What DuplicateLyingEdges found: no edge of the wire lies on the support,
+// or some do.
+enum KROTopLyingOnDiagnostic { KROTopLyingOnNone = 0, KROTopLyingOnSome = 1 };
+
 class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
  public:
   // Raises KROTopObInError "TopObInNull" for a null factory.
@@ -280,6 +285,13 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // face and its marks are unchanged then, and everything made is removed
   // (a linked vertex already merged into the face's vertex stays merged).
   KROFace** DisconnectFace(KROFace* face, int& count, const KROListPtrKROCell* lyingCells = nullptr);
+  // The same in one domain: the pieces replace the face in that shell or
+  // skin only (boundary edges cut along the marks are cut in every face
+  // of the body); another domain holding the face keeps it. A null domain
+  // is every domain. Raises as above, and "TopObInNotBounding" when the
+  // domain does not hold the face.
+  KROFace** DisconnectFace(KROFace* face, KRODomain* domain, int& count,
+                           const KROListPtrKROCell* lyingCells = nullptr);
   // Cuts every face of the shell along its marks and the shell's own cuts
   // along support edges. With mode 1, each cutting edge keeps, for every
   // piece it bounds, the side of that piece (see GetDisconnectSide); with
@@ -422,6 +434,30 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   KROCell* GetCellSupport(KROCell* cell, KROCell* onCell = nullptr, int* count = nullptr);
   // Appends every recorded input cell the cell lies on.
   void GetAllCellSupports(KROCell* cell, KROListPtrKROCell& supports);
+
+  // ---- lying on a support. A cell lies on a support (a domain, or every
+  // domain of a body) when it is a cell of it or bounds one, when a
+  // lying-on record names such a cell, or, for an edge or a vertex, when
+  // its geometry lies on the surface of a face of the support inside the
+  // face (boundary included).
+  // Relation of a domain or body to a support: 2 when every cell of it lies
+  // on the support, 1 when some do, 0 when none does (or it has no cell).
+  // Raises KROTopObInError "TopObInNull", "TopObInForeign" or
+  // "TopObInRemoved" for a bad argument and "TopObInDimension" for an
+  // object that is neither a domain nor a body.
+  int IsLyingOn(KROGeometry* laid, KROGeometry* support);
+  // Duplicates the edges of the wire that lie on the shell (or on any
+  // domain given as support): for each, in the wire's order, appends the
+  // edge to `references`, its duplicate to `results`, the face or edge it
+  // lies on to `supports` and 0 to `distances`; the other edges go to
+  // `toProject`. Duplicates of consecutive edges share their vertex; they
+  // are held by a new body of the factory and record the cell they lie on
+  // (GetCellSupport). Answers KROTopLyingOnSome when an edge lies on the
+  // shell, else KROTopLyingOnNone (nothing is made then). Raises as
+  // IsLyingOn, and "TopObInDimension" for a wire without edges.
+  KROTopLyingOnDiagnostic DuplicateLyingEdges(KRODomain* wire, KRODomain* shell, KROListPtrKROCell& toProject,
+                                              KROListPtrKROCell& references, KROListPtrKROCell& results,
+                                              KROListPtrKROCell& supports, KRORawColldouble& distances);
 
  private:
   // Replaces the edge by pieces on its edge curve between consecutive

@@ -9,6 +9,7 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KRODomain;
 class KROEdge;
 class KROFace;
 class KROGeoFactory;
@@ -68,7 +69,8 @@ KRO_TOPOOPS_EXPORT std::vector<KROFace*> KROTopSplitFace(KROGeoFactory* factory,
 // other face and wire of `body`, and the cut is reported as a subdivision
 // (also when the face is rebuilt as one piece). Answers the pieces.
 KRO_TOPOOPS_EXPORT std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body,
-                                                              const KROTopFaceCut& cut, KROPLXJournalList* journal);
+                                                              const KROTopFaceCut& cut, KROPLXJournalList* journal,
+                                                              const KRODomain* only = nullptr);
 
 }  // namespace kro_topoops
 #endif

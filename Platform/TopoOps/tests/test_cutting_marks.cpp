@@ -18,11 +18,13 @@
 #include "KROLoop.h"
 #include "KROPLXJournalList.h"
 #include "KROSmartBodyDuplicator.h"
+#include "KROShell.h"
 #include "KROSolidFixtures.h"
 #include "KROSubdBooleanCleaner.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopCuttingMarks.h"
 #include "KROTopTestRaise.h"
+#include "KROTopTestWires.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertexInVolume.h"
 
@@ -369,6 +371,32 @@ TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
   EXPECT_NEAR(areas[1], 70.0, 1e-9);
 }
 
+// A face held by two skins cut in one of them: the pieces replace it there
+// only, the other skin keeps the whole face.
+TEST_F(CuttingMarksTest, FaceDisconnectedInOneDomain) {
+  kro_test::Solid s = Square(10.0);
+  KROShell* other = s.body->CreateShell(3);
+  s.body->AddDomain(other);
+  other->AddCell(s.faces[0], 1);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  MarkChord(op, s, 3.0, 10.0);
+  int n = 0;
+  EXPECT_EQ(KROTopRaisedKey([&] { op.DisconnectFace(s.faces[0], tracksWire, n); }), "TopObInNotBounding");
+  EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2);
+  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(s.faces[0], s.shell, n));
+  ASSERT_EQ(n, 2);
+  const std::vector<double> areas = SortedAreas(two.get(), n);
+  EXPECT_NEAR(areas[0], 30.0, 1e-9);
+  EXPECT_NEAR(areas[1], 70.0, 1e-9);
+  const std::vector<KROFace*> cut = Faces(s.shell);
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_TRUE((cut[0] == two[0] && cut[1] == two[1]) || (cut[0] == two[1] && cut[1] == two[0]));
+  const std::vector<KROFace*> kept = Faces(other);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0], s.faces[0]);
+  EXPECT_NEAR(Area(kept[0]), 100.0, 1e-9);
+}
+
 TEST_F(CuttingMarksTest, MarksFollowDuplicationAndAFrozenBodyIsCutAsAnActiveCopy) {
   kro_test::Solid s = Square(10.0, 1);
   KROTopologicalOperator op(f, nullptr, s.body);
@@ -697,18 +725,7 @@ class WireSimplifyTest : public SplitAtVerticesTest {
  protected:
   // A wire body through the points, one straight edge between each two.
   KROWire* Polyline(KROBody*& body, const std::vector<KROMathPoint>& points) {
-    body = f->CreateBody();
-    KROWire* w = body->CreateWire();
-    body->AddDomain(w);
-    KROVertex* previous = kro_test::NewVertex(f, body);
-    for (size_t i = 1; i < points.size(); ++i) {
-      KROVertex* next = kro_test::NewVertex(f, body);
-      KROEdge* e = body->CreateEdge();
-      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i - 1], points[i]))}), previous, next);
-      w->AddCell(e, 1);
-      previous = next;
-    }
-    return w;
+    return KROTopTestPolyline(f, body, points);
   }
 };
 

@@ -502,7 +502,7 @@ std::vector<KROFace*> KROTopSplitFace(KROGeoFactory* factory, KROBody* body, con
 }
 
 std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body, const KROTopFaceCut& cut,
-                                           KROPLXJournalList* journal) {
+                                           KROPLXJournalList* journal, const KRODomain* only) {
   std::vector<KROFace*> pieces = KROTopSplitFace(factory, body, cut);
   KROFace* face = cut.face;
   // The shells holding the face: volumes it bounds, and skins of the body.
@@ -525,6 +525,7 @@ std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body
     if (d && d->GetLowDimension() == 2 && d->Owns(face, &o)) holders.push_back({nullptr, d, o});
   }
   for (const Holder& h : holders) {
+    if (only && h.domain != only) continue;
     if (h.volume) {
       h.volume->RemoveBoundingCell(face, h.domain);
       for (KROFace* p : pieces) h.volume->AddBoundingCell(p, h.side, h.domain);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "KROBody.h"
-#include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROShell.h"
@@ -18,6 +17,7 @@
 #include "KROTopCutting.h"
 #include "KROTopCuttingMarks.h"
 #include "KROTopEngineRegistry.h"
+#include "KROTopMarksTools.h"
 #include "KROTopologicalOperator.h"
 
 namespace kro_topoops {
@@ -84,8 +84,6 @@ KROBody* TemporaryBody(KROGeoFactory* f, KRODomain* domain, int16_t dim) {
   return body;
 }
 
-bool Bounds(const KROCell* border, const KROCell* cell);
-
 // Marks of an intersection cell on every face it lies on, in the context
 // (the face's body, the result body): an edge inside the face or along one
 // of its boundary edges, a vertex cutting a boundary edge, a region lying on
@@ -101,7 +99,7 @@ void WriteMarks(const KROTopEngineCell& r, KROBody* result, KRODomain* d1, KROBo
     m.markingBody = result;
     // A boundary edge of the face the cell also lies on.
     for (const KROTopEngineSupport& e : r.supports)
-      if (e.cell && e.cell->GetDimension() == 1 && Bounds(e.cell, s.cell)) m.along = e.cell;
+      if (e.cell && e.cell->GetDimension() == 1 && KROTopBounds(e.cell, s.cell)) m.along = e.cell;
     switch (r.cell->GetDimension()) {
       case 0:
         if (!m.along) continue;  // a point inside the face cuts nothing
@@ -154,14 +152,6 @@ KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim
   return result;
 }
 
-bool Bounds(const KROCell* border, const KROCell* cell) {
-  if (border == cell) return true;
-  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
-  while (KROCell* c = it->Next())
-    if (Bounds(border, c)) return true;
-  return false;
-}
-
 }  // namespace
 
 }  // namespace kro_topoops
@@ -189,7 +179,7 @@ KROCell* KROTopologicalOperator::GetCellSupport(KROCell* cell, KROCell* onCell, 
   KROCell* best = nullptr;
   int n = 0;
   for (const KROTopEngineSupport& s : supports) {
-    if (onCell && !kro_topoops::Bounds(s.cell, onCell)) continue;
+    if (onCell && !kro_topoops::KROTopBounds(s.cell, onCell)) continue;
     ++n;
     if (!best || s.cell->GetDimension() < best->GetDimension()) best = s.cell;
   }

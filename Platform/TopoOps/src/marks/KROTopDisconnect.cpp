@@ -68,6 +68,8 @@ class FaceDisconnection {
  public:
   FaceDisconnection(KROTopologicalOperator& op, KROFace* face) : _op(op), _f(op.GetFactory()), _face(face) {}
 
+  void ReplaceIn(const KRODomain* only) { _only = only; }
+
   // The marks and the cutting edges; no change yet.
   void Read(const KROListPtrKROCell* lying) {
     kro_topoops::KROTopGetActiveMarks(_face, _marks);
@@ -104,7 +106,7 @@ class FaceDisconnection {
     if (!_face->IsModifiable()) KRORaiseTopObIn("TopObInFrozen", "a frozen body holds the face to disconnect");
     Link();
     Split();
-    return kro_topoops::KROTopDisconnectFace(_f, _body, _cut, journal);
+    return kro_topoops::KROTopDisconnectFace(_f, _body, _cut, journal, _only);
   }
 
   // The marks used: removed from the face and the shells.
@@ -262,6 +264,8 @@ class FaceDisconnection {
   KROTopologicalOperator& _op;
   KROGeoFactory* _f;
   KROFace* _face;
+  // The one domain whose use of the face the pieces replace (all when null).
+  const KRODomain* _only = nullptr;
   KROBody* _body = nullptr;
   std::vector<KROTopMark> _marks;
   std::vector<std::pair<KRODomain*, KROTopMark>> _shellMarks;
@@ -275,8 +279,9 @@ namespace kro_topoops {
 
 // Cuts one face; answers its pieces (the face alone when it has no marks).
 std::vector<KROFace*> KROTopDisconnectOneFace(KROTopologicalOperator& op, KROFace* face, const KROListPtrKROCell* lying,
-                                              bool keepSides) {
+                                              bool keepSides, const KRODomain* only = nullptr) {
   FaceDisconnection d(op, face);
+  d.ReplaceIn(only);
   d.Read(lying);
   if (d.Empty()) return {face};
   KROFactoryTransaction made(op.GetFactory());
@@ -292,9 +297,18 @@ std::vector<KROFace*> KROTopDisconnectOneFace(KROTopologicalOperator& op, KROFac
 }  // namespace kro_topoops
 
 KROFace** KROTopologicalOperator::DisconnectFace(KROFace* face, int& count, const KROListPtrKROCell* lyingCells) {
+  return DisconnectFace(face, nullptr, count, lyingCells);
+}
+
+KROFace** KROTopologicalOperator::DisconnectFace(KROFace* face, KRODomain* domain, int& count,
+                                                 const KROListPtrKROCell* lyingCells) {
   count = 0;
   KROTopCheckArgument(face, "the face to disconnect", _factory);
-  std::vector<KROFace*> pieces = kro_topoops::KROTopDisconnectOneFace(*this, face, lyingCells, true);
+  if (domain) {
+    KROTopCheckArgument(domain, "the domain the face is disconnected in", _factory);
+    if (!domain->Owns(face)) KRORaiseTopObIn("TopObInNotBounding", "the domain does not hold the face to disconnect");
+  }
+  std::vector<KROFace*> pieces = kro_topoops::KROTopDisconnectOneFace(*this, face, lyingCells, true, domain);
   KROFace** out = new KROFace*[pieces.size()];
   std::copy(pieces.begin(), pieces.end(), out);
   count = static_cast<int>(pieces.size());

@@ -1,0 +1,142 @@
+// Lying of wires and points on a skin: the relation of a domain or body to
+// a support, and duplicates of the edges of a wire that lie on a shell.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KROCartesianPoint.h"
+#include "KROLine.h"
+#include "KROMacroPoint.h"
+#include "KROSolidFixtures.h"
+#include "KROTopTestRaise.h"
+#include "KROTopTestWires.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertexInVolume.h"
+
+namespace {
+
+class LyingOnTest : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+
+  KROWire* Polyline(const std::vector<KROMathPoint>& points) {
+    KROBody* body = nullptr;
+    return KROTopTestPolyline(f, body, points);
+  }
+  KROBody* Point(const KROMathPoint& p) {
+    KROBody* body = f->CreateBody();
+    KROVertexInVolume* points = body->CreateVertexInVolume();
+    body->AddDomain(points);
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
+    points->AddCell(v, 1);
+    return body;
+  }
+
+  KROGeoFactory* f = nullptr;
+};
+
+// Wires against the square [0, 10]^2 of the plane z = 0: the relation and
+// which edges are duplicated as lying.
+TEST_F(LyingOnTest, WiresOnASquareSkin) {
+  const double lift = 100 * 0.001;
+  struct Case {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    int relation;
+    std::vector<bool> lying;  // per edge
+  } cases[] = {
+      {"on the face", {{2, 2, 0}, {5, 2, 0}, {5, 6, 0}}, 2, {true, true}},
+      {"along its boundary", {{0, 0, 0}, {10, 0, 0}}, 2, {true}},
+      {"rising off the face", {{2, 2, 0}, {5, 2, 0}, {5, 2, 5}}, 1, {true, false}},
+      {"leaving the face in its plane", {{2, 2, 0}, {5, 2, 0}, {15, 2, 0}}, 1, {true, false}},
+      {"lifted by 100 resolutions", {{2, 2, lift}, {5, 2, lift}, {5, 6, lift}}, 0, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
+    KROWire* w = Polyline(c.points);
+    KROTopologicalOperator op(f);
+    const int before = f->GetNbObjects();
+    EXPECT_EQ(op.IsLyingOn(w, square.shell), c.relation);
+    EXPECT_EQ(op.IsLyingOn(w, square.body), c.relation);
+    EXPECT_EQ(f->GetNbObjects(), before);  // asking makes nothing
+    KROListPtrKROCell toProject, references, results, supports;
+    KRORawColldouble distances;
+    const KROTopLyingOnDiagnostic answer =
+        op.DuplicateLyingEdges(w, square.shell, toProject, references, results, supports, distances);
+    int nLying = 0;
+    for (size_t i = 0; i < c.lying.size(); ++i) {
+      KROCell* edge = w->GetCell(static_cast<int32_t>(i) + 1);
+      if (!c.lying[i]) {
+        bool listed = false;
+        for (int k = 1; k <= toProject.Size(); ++k) listed = listed || toProject[k] == edge;
+        EXPECT_TRUE(listed) << "edge " << i + 1;
+        continue;
+      }
+      ++nLying;
+      ASSERT_GE(references.Size(), nLying);
+      EXPECT_EQ(references[nLying], edge);
+      KROCell* copy = results[nLying];
+      ASSERT_TRUE(copy);
+      EXPECT_NE(copy, edge);
+      EXPECT_EQ(static_cast<KROEdge*>(copy)->GetCurve(), static_cast<KROEdge*>(edge)->GetCurve());
+      EXPECT_TRUE(supports[nLying] == square.faces[0] || supports[nLying] == edge ||
+                  square.body->HoldsCell(supports[nLying]));
+      EXPECT_EQ(distances[nLying], 0.0);
+      EXPECT_EQ(op.GetCellSupport(copy), supports[nLying]);
+    }
+    EXPECT_EQ(answer, nLying ? KROTopLyingOnSome : KROTopLyingOnNone);
+    EXPECT_EQ(references.Size(), nLying);
+    EXPECT_EQ(results.Size(), nLying);
+    EXPECT_EQ(supports.Size(), nLying);
+    EXPECT_EQ(distances.Size(), nLying);
+    EXPECT_EQ(toProject.Size(), static_cast<int>(c.lying.size()) - nLying);
+    if (!nLying) {
+      EXPECT_EQ(f->GetNbObjects(), before);
+    }
+    // Duplicates of consecutive lying edges share their vertex.
+    if (nLying == 2) {
+      KROVertex* end = nullptr;
+      KROVertex* start = nullptr;
+      static_cast<KROEdge*>(results[1])->GetVertices(nullptr, &end);
+      static_cast<KROEdge*>(results[2])->GetVertices(&start, nullptr);
+      EXPECT_EQ(end, start);
+    }
+  }
+}
+
+TEST_F(LyingOnTest, PointsAndBadInput) {
+  kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
+  KROTopologicalOperator op(f);
+  EXPECT_EQ(op.IsLyingOn(Point(KROMathPoint(3, 3, 0)), square.body), 2);
+  EXPECT_EQ(op.IsLyingOn(Point(KROMathPoint(10, 3, 0)), square.body), 2);  // on the boundary
+  EXPECT_EQ(op.IsLyingOn(Point(KROMathPoint(3, 3, 1)), square.body), 0);
+  EXPECT_EQ(op.IsLyingOn(Point(KROMathPoint(13, 3, 0)), square.body), 0);
+  // The square's own boundary vertex lies on it.
+  KROBody* corner = f->CreateBody();
+  KROVertexInVolume* points = corner->CreateVertexInVolume();
+  corner->AddDomain(points);
+  points->AddCell(square.vertices[0], 1);
+  EXPECT_EQ(op.IsLyingOn(corner, square.shell), 2);
+
+  KROWire* w = Polyline({{2, 2, 0}, {5, 2, 0}});
+  KROListPtrKROCell toProject, references, results, supports;
+  KRORawColldouble distances;
+  EXPECT_EQ(KROTopRaisedKey([&] { op.IsLyingOn(nullptr, square.body); }), "TopObInNull");
+  EXPECT_EQ(KROTopRaisedKey([&] { op.IsLyingOn(w, nullptr); }), "TopObInNull");
+  EXPECT_EQ(KROTopRaisedKey([&] { op.IsLyingOn(square.faces[0], square.body); }), "TopObInDimension");
+  EXPECT_EQ(KROTopRaisedKey([&] {
+              op.DuplicateLyingEdges(nullptr, square.shell, toProject, references, results, supports, distances);
+            }),
+            "TopObInNull");
+  EXPECT_EQ(KROTopRaisedKey([&] {
+              op.DuplicateLyingEdges(points, square.shell, toProject, references, results, supports, distances);
+            }),
+            "TopObInDimension");
+  EXPECT_EQ(toProject.Size() + references.Size() + results.Size() + supports.Size() + distances.Size(), 0);
+}
+
+}  // namespace
