@@ -213,14 +213,16 @@ TEST(RibbonPools, HolesAndGiveBackReturnNodesToTheManager) {
   delete a;
   EXPECT_EQ(KROCGAMEM::CountHoles(&PooledC::cganew), 1);
   EXPECT_EQ(reinterpret_cast<KROCXWord*>(a)[-1], reinterpret_cast<KROCXWord>(&PooledC::cganew));
-  EXPECT_EQ(new PooledC, a);  // the manager hands the hole back
+  PooledC* refilled = new PooledC;
+  EXPECT_EQ(refilled, a);  // the manager hands the hole back
   KROCGAMEM::strategy = KROCGAMEM::GiveBack;
   delete b;
   EXPECT_EQ(PooledC::cganew.freeList, nullptr);
-  EXPECT_EQ(new PooledC, b);
+  PooledC* again = new PooledC;
+  EXPECT_EQ(again, b);
   EXPECT_TRUE(PooledC::GetPoolMutex().TryLock());
   PooledC::GetPoolMutex().Unlock();
-  delete a;
-  delete b;
+  delete refilled;
+  delete again;
   EXPECT_EQ(KROCGAMEM::GetNumberInUse(&PooledC::cganew), 0);
 }
