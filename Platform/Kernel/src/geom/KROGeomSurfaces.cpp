@@ -191,10 +191,12 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
       bV = V;
     }
   };
-  // On a plane, a sphere or a cylinder the foot of the point (along the
-  // normal, the radius, the radius square to the axis) is the nearest point
-  // of the whole surface: when inside the rectangle (a turn of the angle
-  // taken to bring it there) it is the answer, found in closed form.
+  // On a plane or a sphere the foot of the point (along the normal, the
+  // radius) is the nearest point of the whole surface: when inside the
+  // rectangle (a turn of the angle taken to bring it there) it is the
+  // answer, found in closed form. Cylinders still go through the search:
+  // its choice between the two sides of the seam for a point on it is what
+  // merging faces across a turned cylinder's seam expects today.
   double footU = 0.0, footV = 0.0;
   bool foot = false, turning = false;
   gp_Pnt footPoint;
@@ -205,10 +207,6 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   } else if (Handle(Geom_SphericalSurface) sp = Handle(Geom_SphericalSurface)::DownCast(_occt)) {
     ElSLib::Parameters(sp->Sphere(), P, footU, footV);
     footPoint = ElSLib::Value(footU, footV, sp->Sphere());
-    foot = turning = true;
-  } else if (Handle(Geom_CylindricalSurface) cy = Handle(Geom_CylindricalSurface)::DownCast(_occt)) {
-    ElSLib::Parameters(cy->Cylinder(), P, footU, footV);
-    footPoint = ElSLib::Value(footU, footV, cy->Cylinder());
     foot = turning = true;
   }
   if (turning && footU < U0) footU += 2.0 * KROPI * std::ceil((U0 - footU) / (2.0 * KROPI));
