@@ -17,6 +17,7 @@
 class KROBody;
 class KROCell;
 class KROGeoFactory;
+class KROGeometry;
 class KROPLXJournalList;
 class KROSmartBodyDuplicator;
 
@@ -74,8 +75,8 @@ class KRO_BREPOPS_EXPORT KROLocalOrientationInvert {
   void Duplicate();
   void InvertFaces();
   void InvertEdges();
-  void JournalizeModification(KROCell* oldCell, KROCell* newCell);
-  void JournalizeModification(KROBody* oldBody, KROBody* newBody);
+  // old reported as changed into new (with a journal).
+  void JournalizeModification(KROGeometry* oldObject, KROGeometry* newObject);
 
   KROBody* _initial;
   KROBody* _source;

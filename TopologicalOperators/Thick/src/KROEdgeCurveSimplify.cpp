@@ -86,6 +86,18 @@ class KROEdgeCurveSimplifyImp {
   long changedEdges = 0, changedCoEdges = 0, changedMacroPoints = 0;
   std::map<KROEdge*, KROEdgeCurve*> oldCurves;
 
+  // A new edge source; the imposed pcurves and the old curves go.
+  void Configure(bool isMultiple, KROEdge* edge, KROEdgeCurveSimplifyNext nextFn, void* ctx,
+                 KROEdgeCurveSimplifyReset resetFn) {
+    imposed.clear();
+    oldCurves.clear();
+    multiple = isMultiple;
+    single = edge;
+    next = nextFn;
+    context = ctx;
+    reset = resetFn;
+  }
+
   std::vector<KROEdge*> Edges() {
     std::vector<KROEdge*> edges;
     if (!multiple) {
@@ -182,24 +194,10 @@ KROEdgeCurveSimplify::KROEdgeCurveSimplify(KROBody* body, KROEdgeCurveSimplifyNe
 
 KROEdgeCurveSimplify::~KROEdgeCurveSimplify() = default;
 
-void KROEdgeCurveSimplify::SetSingle(KROEdge* edge) {
-  FreeMandatoryPCurves();
-  _imp->oldCurves.clear();
-  _imp->multiple = false;
-  _imp->single = edge;
-  _imp->next = nullptr;
-  _imp->context = nullptr;
-  _imp->reset = nullptr;
-}
+void KROEdgeCurveSimplify::SetSingle(KROEdge* edge) { _imp->Configure(false, edge, nullptr, nullptr, nullptr); }
 
 void KROEdgeCurveSimplify::SetMultiple(KROEdgeCurveSimplifyNext next, void* context, KROEdgeCurveSimplifyReset reset) {
-  FreeMandatoryPCurves();
-  _imp->oldCurves.clear();
-  _imp->multiple = true;
-  _imp->single = nullptr;
-  _imp->next = next;
-  _imp->context = context;
-  _imp->reset = reset;
+  _imp->Configure(true, nullptr, next, context, reset);
 }
 
 void KROEdgeCurveSimplify::SetComparator(KROEdgeCurveSimplifyCompare compare, void* context) {

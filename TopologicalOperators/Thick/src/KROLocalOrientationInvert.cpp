@@ -186,19 +186,11 @@ int KROLocalOrientationInvert::TouchCells(int16_t dimension, std::vector<KROCell
   return marks;
 }
 
-void KROLocalOrientationInvert::JournalizeModification(KROCell* oldCell, KROCell* newCell) {
+void KROLocalOrientationInvert::JournalizeModification(KROGeometry* oldCell, KROGeometry* newCell) {
   if (!_journal) return;
   KROListPtrKROGeometry from, to;
   from.Append(oldCell);
   to.Append(newCell);
-  _journal->ReportUnspecModify(from, to);
-}
-
-void KROLocalOrientationInvert::JournalizeModification(KROBody* oldBody, KROBody* newBody) {
-  if (!_journal) return;
-  KROListPtrKROGeometry from, to;
-  from.Append(oldBody);
-  to.Append(newBody);
   _journal->ReportUnspecModify(from, to);
 }
 

@@ -47,6 +47,20 @@ KROFace* FaceOn(KROBody* body, KROSurface* surface) {
   return nullptr;
 }
 
+// Runs the operator on the box: its result must be a valid solid of the
+// box's volume.
+KROBody* RunOnBox(KROLocalOrientationInvert& op) {
+  op.Run();
+  KROBody* r = op.GetResult();
+  if (!r) {
+    ADD_FAILURE() << "no result";
+    return nullptr;
+  }
+  ExpectValid(r);
+  EXPECT_NEAR(Volume(r), 6000.0, 1e-6);
+  return r;
+}
+
 }  // namespace
 
 TEST(LocalOrientationInvert, NothingChosenMakesNothing) {
@@ -150,11 +164,8 @@ TEST(LocalOrientationInvert, AllEdgesKeepTheSolid) {
   }
   KROLocalOrientationInvert op(box, nullptr);
   op.InvertAllEdges();
-  op.Run();
-  KROBody* r = op.GetResult();
+  KROBody* r = RunOnBox(op);
   ASSERT_NE(r, nullptr);
-  ExpectValid(r);
-  EXPECT_NEAR(Volume(r), 6000.0, 1e-6);
   const std::vector<KROCell*> edges = Cells(r, 1);
   ASSERT_EQ(edges.size(), ends.size());
   int reversed = 0;
@@ -182,11 +193,8 @@ TEST(LocalOrientationInvert, FacesThenEdges) {
   start = f.Get()->GetNbObjects();
   KROLocalOrientationInvert op(box, nullptr);
   op.InvertAllCells();
-  op.Run();
-  KROBody* r = op.GetResult();
+  KROBody* r = RunOnBox(op);
   ASSERT_NE(r, nullptr);
-  ExpectValid(r);
-  EXPECT_NEAR(Volume(r), 6000.0, 1e-6);
   EXPECT_EQ(CountTopology(r).faces, 6);
   EXPECT_EQ(CountTopology(r).edges, 12);
   // One body's worth of new objects, not two: the face phase's body went.
@@ -276,11 +284,8 @@ TEST(LocalOrientationInvert, ListedEdgeAwayFromTheFaces) {
   KROLocalOrientationInvert op(box, nullptr);
   op.AppendCellToInvert(face);
   op.AppendCellToInvert(away);
-  op.Run();
-  KROBody* r = op.GetResult();
+  KROBody* r = RunOnBox(op);
   ASSERT_NE(r, nullptr);
-  ExpectValid(r);
-  EXPECT_NEAR(Volume(r), 6000.0, 1e-6);
   int reversed = 0;
   for (KROCell* c : Cells(r, 1)) {
     KROVertex *s = nullptr, *t = nullptr;
