@@ -39,28 +39,7 @@ class CD03DMAP : public KROBaseUnknown {
 
 KRO_IMPLEMENT_CLASS(CD03DMAP, KROBaseUnknown, "OptimizerStudio")
 
-class CD03DMAPFactory : public KROWorkshopFactory {
-  KRO_DECLARE_CLASS(CD03DMAPFactory)
- public:
-  CD03DMAPFactory() = default;
-  static KROBaseUnknown* CreateItself() { return new CD03DMAPFactory; }
-  bool Support(const KROUnicodeString& name) override { return name == "CD03DMAP"; }
-  KROBaseUnknown* Create(const KROUnicodeString& name) override {
-    CD03DMAP* ws = new CD03DMAP;
-    void* out = nullptr;
-    const std::string itf = name.ConvertToUTF8();
-    ws->QueryInterface(itf.c_str(), &out);
-    ws->Release();
-    return static_cast<KROBaseUnknown*>(out);
-  }
-
- protected:
-  ~CD03DMAPFactory() override = default;
-};
-
-KRO_IMPLEMENT_CLASS_KIND(CD03DMAPFactory, KROWorkshopFactory, KROMetaKindExtension, "AppShell", "OptimizerStudio")
-static const bool kro_factory_creatable __attribute__((unused)) =
-    (const_cast<KROMetaClass*>(CD03DMAPFactory::MetaObject())->SetCreateItself(&CD03DMAPFactory::CreateItself), true);
+KRO_DEFINE_WORKSHOP_FACTORY(CD03DMAP, "OptimizerStudio")
 
 namespace {
 

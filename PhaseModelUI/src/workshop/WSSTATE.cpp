@@ -114,28 +114,7 @@ class WSSTATE : public KROBaseUnknown {
 
 KRO_IMPLEMENT_CLASS(WSSTATE, KROBaseUnknown, "PhaseModelUI")
 
-class WSSTATEFactory : public KROWorkshopFactory {
-  KRO_DECLARE_CLASS(WSSTATEFactory)
- public:
-  WSSTATEFactory() = default;
-  static KROBaseUnknown* CreateItself() { return new WSSTATEFactory; }
-  bool Support(const KROUnicodeString& name) override { return name == "WSSTATE"; }
-  KROBaseUnknown* Create(const KROUnicodeString& name) override {
-    WSSTATE* ws = new WSSTATE;
-    void* out = nullptr;
-    const std::string itf = name.ConvertToUTF8();
-    ws->QueryInterface(itf.c_str(), &out);
-    ws->Release();
-    return static_cast<KROBaseUnknown*>(out);
-  }
-
- protected:
-  ~WSSTATEFactory() override = default;
-};
-
-KRO_IMPLEMENT_CLASS_KIND(WSSTATEFactory, KROWorkshopFactory, KROMetaKindExtension, "AppShell", "PhaseModelUI")
-static const bool kro_factory_creatable __attribute__((unused)) =
-    (const_cast<KROMetaClass*>(WSSTATEFactory::MetaObject())->SetCreateItself(&WSSTATEFactory::CreateItself), true);
+KRO_DEFINE_WORKSHOP_FACTORY(WSSTATE, "PhaseModelUI")
 
 namespace {
 

@@ -117,4 +117,30 @@ class KRO_APPFRAME_EXPORT KROWorkshopFactory : public KROExtension {
   ~KROWorkshopFactory() override;
 };
 
+// Defines `Workshop##Factory`, the frame's factory of the workshop class
+// `Workshop` (made by its default constructor, answering the interface asked
+// for by name), a data extension of "AppShell" registered in `Library`.
+#define KRO_DEFINE_WORKSHOP_FACTORY(Workshop, Library)                                               \
+  class Workshop##Factory : public KROWorkshopFactory {                                              \
+    KRO_DECLARE_CLASS(Workshop##Factory)                                                             \
+   public:                                                                                           \
+    Workshop##Factory() = default;                                                                   \
+    static KROBaseUnknown* CreateItself() { return new Workshop##Factory; }                          \
+    bool Support(const KROUnicodeString& name) override { return name == #Workshop; }                \
+    KROBaseUnknown* Create(const KROUnicodeString& name) override {                                  \
+      Workshop* ws = new Workshop;                                                                   \
+      void* out = nullptr;                                                                           \
+      const std::string itf = name.ConvertToUTF8();                                                  \
+      ws->QueryInterface(itf.c_str(), &out);                                                         \
+      ws->Release();                                                                                 \
+      return static_cast<KROBaseUnknown*>(out);                                                      \
+    }                                                                                                \
+                                                                                                     \
+   protected:                                                                                        \
+    ~Workshop##Factory() override = default;                                                         \
+  };                                                                                                 \
+  KRO_IMPLEMENT_CLASS_KIND(Workshop##Factory, KROWorkshopFactory, KROMetaKindExtension, "AppShell", Library) \
+  static const bool kro_factory_creatable_##Workshop __attribute__((unused)) =                       \
+      (const_cast<KROMetaClass*>(Workshop##Factory::MetaObject())->SetCreateItself(&Workshop##Factory::CreateItself), true);
+
 #endif
