@@ -334,3 +334,17 @@ function(kro_add_tests name)
     set_property(DIRECTORY APPEND PROPERTY LABELS ${A_LABELS})
   endif()
 endfunction()
+
+# kro_fuzzer_options(<target>)
+# A fuzzer is built with libFuzzer, the address sanitizer and the undefined-
+# behaviour sanitizer; undefined behaviour stops the run like a crash (without
+# it the fuzzer only prints and goes on, and the pass stays green), and the
+# checks left out in outside libraries' headers are those the sanitizer build
+# leaves out.
+function(kro_fuzzer_options target)
+  set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  target_compile_options(${target} PRIVATE ${flags}
+                         -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt)
+  target_link_options(${target} PRIVATE ${flags})
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
+endfunction()
