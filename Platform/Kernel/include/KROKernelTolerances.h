@@ -92,6 +92,13 @@ constexpr double kDifferenceStepShare = 1.0e-7;
 // The climb to a surface's largest curvature stops at steps below this
 // share of its piece.
 constexpr double kCurvatureClimbShare = 1.0e-10;
+// Integrals the checker computes for itself (enclosed volumes, loop areas in
+// parameter space) are halved until two rules agree to this share of them;
+// an integral nested in another (the inner one of a face's flux) goes a
+// thousand times further, so that its error stays below what the outer one
+// can tell from noise.
+constexpr double kCheckIntegralShare = 1.0e-10;
+constexpr double kCheckInnerIntegralShare = 1.0e-13;
 
 }  // namespace kro_tol
 #endif

@@ -8,6 +8,7 @@
 
 #include "KROBrepInternal.h"
 #include "KROCurve.h"
+#include "KROKernelTolerances.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
@@ -42,9 +43,28 @@ double FaceFlux(const CellCore* face) {
   KROSurLimits box;
   face->Get2DBoundingBox(box);
   const double u0 = box.IsEmpty() ? 0.0 : box.GetUMin();
+  // The scale of the face's flux, R^3 with R the farthest of the box's
+  // corners and centre from the origin, sets the absolute floor of both
+  // integrals (the flux of a plane through the origin is zero, made of
+  // rounding); the inner one, in u, is then integrated in v over the box.
+  double reach = 0.0, spanV = 0.0;
+  if (!box.IsEmpty()) {
+    spanV = box.GetVMax() - box.GetVMin();
+    const double us[3] = {box.GetUMin(), 0.5 * (box.GetUMin() + box.GetUMax()), box.GetUMax()};
+    const double vs[3] = {box.GetVMin(), 0.5 * (box.GetVMin() + box.GetVMax()), box.GetVMax()};
+    for (double u : us)
+      for (double v : vs) {
+        KROMathPoint p;
+        surface->Evaluate(u, v, &p);
+        reach = std::max(reach, std::sqrt(p.GetX() * p.GetX() + p.GetY() * p.GetY() + p.GetZ() * p.GetZ()));
+      }
+  }
+  const double fluxScale = reach * reach * reach;
+  const double innerFloor = kro_tol::kCheckInnerIntegralShare * fluxScale / std::max(spanV, kro_tol::kDivisionGuard);
+  const double outerFloor = kro_tol::kCheckIntegralShare * fluxScale;
   // G(u, v): the integral in u of P . (Su x Sv) from u0.
   auto G = [&](double u, double v) {
-    return kro_kernel::IntegrateGauss(
+    return kro_kernel::IntegrateAdaptive(
         [&](double x) {
           KROMathPoint p;
           KROMathVector su, sv;
@@ -52,7 +72,7 @@ double FaceFlux(const CellCore* face) {
           const KROMathVector n = su ^ sv;
           return p.GetX() * n.GetX() + p.GetY() * n.GetY() + p.GetZ() * n.GetZ();
         },
-        u0, u, 8);
+        u0, u, kro_tol::kCheckInnerIntegralShare, innerFloor);
   };
   double flux = 0.0;
   for (const DomainCore* loop : face->Domains()) {
@@ -63,14 +83,14 @@ double FaceFlux(const CellCore* face) {
       double t0 = 0.0, t1 = 0.0;
       u.cell->PCurveEndParams(u, pc, t0, t1);
       if (u.orient == -1) std::swap(t0, t1);
-      flux += kro_kernel::IntegrateGauss(
+      flux += kro_kernel::IntegrateAdaptive(
           [&](double t) {
             KROMathPoint2D uv;
             KROMathVector2D d1;
             pc->EvaluateUV(t, &uv, &d1);
             return d1.GetY() == 0.0 ? 0.0 : G(uv.GetX(), uv.GetY()) * d1.GetY();
           },
-          t0, t1, 16);
+          t0, t1, kro_tol::kCheckIntegralShare, outerFloor);
     }
   }
   return flux;

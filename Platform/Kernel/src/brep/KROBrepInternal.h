@@ -14,6 +14,9 @@
 // domains, a domain its cells and the geometry of each use, a cell its
 // geometry and its bounding domains. Removal then cascades through the
 // factory's rules.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "KROFactoryImpl.h"
 #include "KROLoop.h"
 #include "KROLump.h"
+#include "KROMathGaussKronrod.h"
 #include "KROObjectNode.h"
 #include "KROShell.h"
 #include "KROVertex.h"
@@ -514,22 +518,64 @@ bool PointPosition(const KROGeometry* point, KROMathPoint& position);
 // Sampled polygon of a pcurve in (u, v) between two parameters (n + 1 points).
 void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vector<double>& u,
                   std::vector<double>& v);
-// Integral of u dv along a pcurve between two parameters (composite Gauss).
+// Integral of u dv along a pcurve between two parameters (adaptive).
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1);
 
-// Composite 8-point Gauss-Legendre rule for f over [a, b] cut into `pieces`
-// equal parts: exact for polynomials of degree 15 on each part, and
-// converged far below any tolerance for the smooth integrands of conics and
-// splines.
+// Integral of f over [a, b] by the 7/15-point Gauss-Kronrod pair, halving
+// each piece until the two rules agree within `relTol` of the integral of |f|
+// over it, or within its share of `absTol` (the caller's scale of the whole
+// integral: where f is rounding about zero, a relative test never passes),
+// never asking below the rounding of the sums. A piece stops halving past
+// 2^-40 of the interval, and the run past 1024 pieces, answering what it
+// reached.
 template <class F>
-double IntegrateGauss(F&& f, double a, double b, int pieces) {
-  static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
-  static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
-  const double h = (b - a) / pieces, half = 0.5 * h;
+double IntegrateAdaptive(F&& f, double a, double b, double relTol, double absTol) {
+  if (a == b) return 0.0;
+  using kro_math::kGaussWeights;
+  using kro_math::kKronrodNodes;
+  using kro_math::kKronrodWeights;
+  struct Estimate {
+    double kronrod, gauss, absolute;
+  };
+  auto rule = [&](double lo, double hi) {
+    const double centre = 0.5 * (lo + hi), half = 0.5 * (hi - lo);
+    const double fc = f(centre);
+    Estimate e{kKronrodWeights[7] * fc, kGaussWeights[3] * fc, kKronrodWeights[7] * std::fabs(fc)};
+    for (int i = 0; i < 7; ++i) {
+      const double dx = half * kKronrodNodes[i];
+      const double f1 = f(centre - dx), f2 = f(centre + dx);
+      e.kronrod += kKronrodWeights[i] * (f1 + f2);
+      e.absolute += kKronrodWeights[i] * (std::fabs(f1) + std::fabs(f2));
+      if (i % 2 == 1) e.gauss += kGaussWeights[(i - 1) / 2] * (f1 + f2);
+    }
+    const double scale = std::fabs(half);
+    return Estimate{e.kronrod * half, e.gauss * half, e.absolute * scale};
+  };
+  const Estimate whole = rule(a, b);
+  const double floorPerLength = std::max(relTol * whole.absolute, absTol) / std::fabs(b - a);
+  const double shortest = std::ldexp(std::fabs(b - a), -40);
+  const double rounding = 64.0 * std::numeric_limits<double>::epsilon();
+  struct Piece {
+    double lo, hi;
+    Estimate e;
+  };
+  std::vector<Piece> pending{{a, b, whole}};
   double sum = 0.0;
-  for (int k = 0; k < pieces; ++k) {
-    const double mid = a + (k + 0.5) * h;
-    for (int i = 0; i < 4; ++i) sum += w[i] * half * (f(mid - half * x[i]) + f(mid + half * x[i]));
+  int pieces = 1;
+  while (!pending.empty()) {
+    const Piece p = pending.back();
+    pending.pop_back();
+    const double length = std::fabs(p.hi - p.lo);
+    const bool agreed = std::fabs(p.e.kronrod - p.e.gauss) <=
+                        std::max(std::max(relTol, rounding) * p.e.absolute, floorPerLength * length);
+    if (agreed || length <= shortest || pieces >= 1024) {
+      sum += p.e.kronrod;
+      continue;
+    }
+    const double mid = 0.5 * (p.lo + p.hi);
+    pending.push_back({p.lo, mid, rule(p.lo, mid)});
+    pending.push_back({mid, p.hi, rule(mid, p.hi)});
+    ++pieces;
   }
   return sum;
 }
