@@ -125,3 +125,12 @@ void KROhkContext::EndWorkingWithDomain() {
   // their peers again.
   for (auto& c : _chains) c->SetBulkDelete(0);
 }
+
+int KROhkContext::IsValidObject(const KROGeometry* object) const {
+  return object && _factory && _factory->IsValidObject(object) ? 1 : 0;
+}
+
+int KROhkContext::RemoveObject(KROGeometry* object, int withDependencies) {
+  if (!IsValidObject(object)) return 0;
+  return _factory->Remove(object, withDependencies ? 0 : 1);
+}

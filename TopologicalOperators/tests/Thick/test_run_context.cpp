@@ -226,3 +226,42 @@ TEST(ThickContext, SpecialCasesGoToTheRunsLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Geometry locked by a run stays in use until the context goes: a
+// conditional removal keeps it meanwhile; releasing a reference changes
+// nothing. The context's removal never takes the input's geometry when
+// asked without dependencies, and refuses stale objects.
+TEST(ThickContext, LockedGeometryLivesAsLongAsTheRun) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* box = Box(f);
+  KROGeometry* scratch = f.Get()->CreatePlane(KROMathPoint(0, 0, 40), KROMathVector(0, 0, 1));
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  ASSERT_GT(faces.Size(), 0);
+  KROSurface* input = static_cast<KROFace*>(faces[1])->GetSurface();
+  {
+    KROhkContext context(box, 1, &debug);
+    context.LockGeometry(scratch);
+    context.LockGeometry(scratch);
+    context.LockGeometry(nullptr);
+    EXPECT_EQ(context.IsGeometryLocked(scratch), 1);
+    EXPECT_EQ(scratch->GetUseCount(), 1);
+    context.UnlockGeometry(nullptr, scratch);
+    EXPECT_EQ(f.Get()->Remove(scratch, 1), 0);
+    EXPECT_EQ(context.RemoveObject(scratch, 0), 0);
+    EXPECT_EQ(context.IsValidObject(scratch), 1);
+    EXPECT_EQ(context.RemoveObject(input, 0), 0);
+    EXPECT_EQ(context.IsValidObject(input), 1);
+  }
+  EXPECT_EQ(scratch->GetUseCount(), 0);
+  KROhkContext context(box, 1, &debug);
+  EXPECT_EQ(context.RemoveObject(scratch, 0), 1);
+  EXPECT_EQ(context.IsValidObject(scratch), 0);
+  EXPECT_EQ(context.RemoveObject(scratch, 1), 0);
+  EXPECT_EQ(context.IsValidObject(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// What a thickness run writes on its input before the stages: initial edge
+// reps with their sharpness, offset values propagated across smooth edges,
+// and touch codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSurface.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkUtilAttrib.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::CaughtError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+std::vector<KROCell*> Cells(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  std::vector<KROCell*> out;
+  for (int i = 1; i <= cells.Size(); ++i) out.push_back(cells[i]);
+  return out;
+}
+
+// Faces of the cylinder by kind: the planar caps and the lateral halves.
+void SplitFaces(KROBody* body, std::vector<KROFace*>& caps, std::vector<KROFace*>& lateral) {
+  for (KROCell* c : Cells(body, 2)) {
+    KROFace* f = static_cast<KROFace*>(c);
+    (f->GetSurface()->IsATypeOf(KROTypePlane) ? caps : lateral).push_back(f);
+  }
+}
+
+struct ThickRun {
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  explicit ThickRun(KROBody* body) : context(body, 1, &debug) {}
+};
+
+// Box: twelve sharp convex edges. Cylinder: the four cap arcs sharp, the
+// two lateral edges smooth (the seam and the split of the closed face).
+TEST(ThickInputAttributes, InitialEdgeRepsCarryTheEdgesSharpness) {
+  FactoryScope f;
+  {
+    KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+    ThickRun run(box);
+    KROhkUtilAttrib::CreateInitEdgeReps(&run.context, box);
+    const std::vector<KROCell*> edges = Cells(box, 1);
+    ASSERT_EQ(edges.size(), 12u);
+    for (KROCell* e : edges) {
+      KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, static_cast<KROEdge*>(e));
+      ASSERT_NE(rep, nullptr);
+      EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
+      EXPECT_EQ(rep->GetConvexity(), KROhkInitEdgeRep::Convex);
+      EXPECT_EQ(KROhkInitEdgeRep::IsSmoothEdge(static_cast<KROEdge*>(e), &run.context), 0);
+    }
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::IERep)), 12);
+    // A second pass adds nothing.
+    KROhkUtilAttrib::CreateInitEdgeReps(&run.context, box);
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::IERep)), 12);
+  }
+  {
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    ThickRun run(cyl);
+    KROhkUtilAttrib::CreateInitEdgeReps(&run.context, cyl);
+    int sharpArcs = 0, smoothLines = 0;
+    for (KROCell* c : Cells(cyl, 1)) {
+      KROEdge* e = static_cast<KROEdge*>(c);
+      KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, e);
+      ASSERT_NE(rep, nullptr);
+      KROListPtrKROCell faces;
+      e->GetBnddFaces(cyl, faces);
+      ASSERT_EQ(faces.Size(), 2);
+      const bool arc = static_cast<KROFace*>(faces[1])->GetSurface()->IsATypeOf(KROTypePlane) ||
+                       static_cast<KROFace*>(faces[2])->GetSurface()->IsATypeOf(KROTypePlane);
+      if (arc && rep->GetSharpness() == KROhkInitEdgeRep::Sharp) ++sharpArcs;
+      if (!arc && rep->IsSmooth()) {
+        ++smoothLines;
+        EXPECT_EQ(rep->GetConvexity(), 0);
+      }
+    }
+    EXPECT_EQ(sharpArcs, 4);
+    EXPECT_EQ(smoothLines, 2);
+  }
+}
+
+// An edge of three faces and a skin's border edge (one face, razor blade).
+TEST(ThickInputAttributes, NonManifoldEdgesAndBorders) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROEdge* edge = static_cast<KROEdge*>(Cells(box, 1)[0]);
+  KROListPtrKROCell faces;
+  edge->GetBnddFaces(box, faces);
+  KRODomain* shell = nullptr;
+  for (int32_t d = 1; d <= box->GetNbDomains() && !shell; ++d) {
+    KRODomain* lump = box->GetDomain(d);
+    KROCell* volume = lump->GetCell(1);
+    shell = volume->GetDomain(1);
+  }
+  ASSERT_NE(shell, nullptr);
+  box->Freeze(KROBodyFreezeOff);
+  KROFace* fin = box->CreateFace();
+  fin->SetSurface(static_cast<KROFace*>(faces[1])->GetSurface());
+  fin->AddBoundingCell(edge, 1);
+  shell->AddCell(fin, 1);
+  ThickRun run(box);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROhkUtilAttrib::CreateInitEdgeReps(&run.context, box); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpInNonManifold");
+  EXPECT_EQ(e.number, 6);
+
+  KROBody* skin = kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                               KROMathBox(KROMathPoint(0, 0, -1), KROMathPoint(4, 3, 1)));
+  ThickRun skinRun(skin);
+  KROhkUtilAttrib::CreateInitEdgeReps(&skinRun.context, skin);
+  for (KROCell* c : Cells(skin, 1)) {
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&skinRun.context, static_cast<KROEdge*>(c));
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Unknown);
+    EXPECT_EQ(rep->GetConvexity(), KROhkInitEdgeRep::RazorBlade);
+  }
+}
+
+// An offset of 1 on one lateral half of the cylinder, propagated: both
+// halves get it (touch 8), the caps are touched as neighbours (6), and the
+// edges take their faces' codes. Without propagation the other half is a
+// neighbour too. A zero offset writes the value and touches nothing.
+TEST(ThickInputAttributes, OffsetsPropagateAcrossSmoothEdges) {
+  FactoryScope f;
+  KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+  std::vector<KROFace*> caps, lateral;
+  SplitFaces(cyl, caps, lateral);
+  ASSERT_EQ(caps.size(), 2u);
+  ASSERT_EQ(lateral.size(), 2u);
+  for (int16_t propagate : {1, 0}) {
+    ThickRun run(cyl);
+    KROhkContext& c = run.context;
+    KROhkUtilAttrib::CreateInitEdgeReps(&c, cyl);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    KROListPtrKROCell given;
+    KROhkUtilAttrib::SetOffset(&c, lateral[0], visit, 1.0, propagate, &given);
+    EXPECT_EQ(given.Size(), propagate ? 2 : 1);
+    double value = 0;
+    EXPECT_EQ(lateral[0]->GetAttribute(c.GetKey(KROhkContext::FaceOffsetKey), value), 1);
+    EXPECT_EQ(value, 1.0);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&c, lateral[0]), 8);
+    if (propagate) {
+      EXPECT_EQ(lateral[1]->GetAttribute(c.GetKey(KROhkContext::FaceOffsetKey), value), 1);
+      EXPECT_EQ(value, 1.0);
+      EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&c, lateral[1]), 8);
+    } else {
+      EXPECT_EQ(lateral[1]->HasAttribute(c.GetKey(KROhkContext::FaceOffsetKey)), 0);
+      EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&c, lateral[1]), 6);
+    }
+    for (KROFace* cap : caps) {
+      EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&c, cap), 6);
+      EXPECT_EQ(cap->HasAttribute(c.GetKey(KROhkContext::FaceOffsetKey)), 0);
+    }
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&c, cyl);
+    for (KROCell* e : Cells(cyl, 1)) EXPECT_NE(KROhkUtilAttrib::GetTouchFlag(&c, e), 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(cyl, 0, visit, 2);
+    for (KROCell* face : Cells(cyl, 2)) EXPECT_EQ(face->HasAttribute(visit), 0);
+  }
+  ThickRun run(cyl);
+  KROhkUtilAttrib::CreateInitEdgeReps(&run.context, cyl);
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  KROhkUtilAttrib::SetOffset(&run.context, lateral[0], visit, 0.0, 1);
+  for (KROCell* face : Cells(cyl, 2)) EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, face), 0);
+  EXPECT_EQ(lateral[1]->HasAttribute(visit), 1);
+}
+
+// Touch codes accumulate bits: 4 on 2 gives 6; 2 on 6 writes nothing new;
+// 0 does nothing. Touching every cell marks edges, faces and surfaces.
+TEST(ThickInputAttributes, TouchCodes) {
+  EXPECT_EQ(KROhkUtilAttrib::CombineTouchCodes(2, 4), 6);
+  EXPECT_EQ(KROhkUtilAttrib::CombineTouchCodes(6, 2), 6);
+  EXPECT_EQ(KROhkUtilAttrib::CombineTouchCodes(16, 8), 24);
+  EXPECT_EQ(KROhkUtilAttrib::CombineTouchCodes(0, 0x30), 0);
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  ThickRun run(box);
+  KROCell* face = Cells(box, 2)[0];
+  EXPECT_EQ(KROhkUtilAttrib::UpdateTouchFlag(&run.context, face, 0), face->GetPersistentTag());
+  EXPECT_EQ(face->HasAttribute(run.context.GetKey(KROhkContext::TouchedKey)), 0);
+  KROhkUtilAttrib::UpdateTouchFlag(&run.context, face, 2);
+  KROhkUtilAttrib::UpdateTouchFlag(&run.context, face, 4);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, face), 6);
+  KROhkUtilAttrib::TouchAllInputCells(&run.context);
+  for (int16_t dim : {1, 2}) {
+    for (KROCell* c : Cells(box, dim)) {
+      EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, c), 6);
+      if (dim == 2) {
+        EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, static_cast<KROFace*>(c)->GetSurface()), 6);
+      }
+    }
+  }
+  for (KROCell* v : Cells(box, 0)) EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, v), 0);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROhkUtilAttrib::GetTouchFlag(&run.context, nullptr); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntShell");
+}
+
+}  // namespace
