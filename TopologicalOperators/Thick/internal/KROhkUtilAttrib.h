@@ -25,6 +25,7 @@ class KROEdge;
 class KROFace;
 class KROGeometry;
 class KROSurface;
+class KROVertex;
 class KROhkContext;
 
 class KRO_BREPOPS_EXPORT KROhkUtilAttrib {
@@ -39,6 +40,18 @@ class KRO_BREPOPS_EXPORT KROhkUtilAttrib {
   // initial edge reps of the face's edges.
   static void SetOffset(KROhkContext* context, KROFace* face, int32_t visitKey, double value, int16_t propagate,
                         KROListPtrKROCell* faces = nullptr);
+  // Gives a skin's border edge (an edge of one face) its extrapolation
+  // value once per request (a border edge whose value is 0 may still take
+  // a non-zero one), touches its face and the faces around the inner edges
+  // at its ends (4 for a positive value, 2 for a negative one), and goes on
+  // from each end (the end other than `from` when given) to the next border
+  // edge: with propagation on and a tangent-continuous join it passes the
+  // value on; otherwise, after a non-zero value, that neighbour gets 0
+  // (when it has no value yet), which stops there. Other edges are left
+  // alone. A border edge without a neighbouring border edge at an end is
+  // an internal error.
+  static void SetExtrapolationValue(KROhkContext* context, KROEdge* edge, int32_t visitKey, double value,
+                                    int16_t propagate, KROVertex* from = nullptr);
   // One initial edge rep per edge of every two-dimensional domain of the
   // body (the shells of the volumes of a solid).
   static void CreateInitEdgeReps(KROhkContext* context, KROBody* body);

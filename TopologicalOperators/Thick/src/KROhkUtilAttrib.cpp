@@ -20,6 +20,7 @@
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROTopSharpness.h"
+#include "KROTopTools.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROhkContext.h"
@@ -159,6 +160,53 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
       const int16_t r = static_cast<int16_t>(-e->GetMatterSide(face) * e->GetMatterSide(other));
       SetOffset(context, other, visitKey, r * value, propagate, faces);
     }
+  }
+}
+
+void KROhkUtilAttrib::SetExtrapolationValue(KROhkContext* context, KROEdge* edge, int32_t visitKey, double value,
+                                            int16_t propagate, KROVertex* from) {
+  if (!edge) KROhkFail(4801, kUnit);
+  KROBody* body = context->GetInitialBody();
+  const int32_t key = context->GetKey(KROhkContext::EdgeExtrapolKey);
+  double current = 0.0;
+  edge->GetAttribute(key, current);
+  const bool open = !edge->HasAttribute(visitKey) ||
+                    (std::fabs(current) < KROEpsg && std::fabs(value) > KROEpsg);
+  std::vector<KROFace*> faces;
+  FacesOfEdge(edge, body, faces);
+  if (!open || faces.size() != 1) return;
+  if (!edge->IsValid()) KROhkFail(4802, kUnit);
+  edge->PutAttribute(key, value);
+  edge->PutAttribute(visitKey, static_cast<int32_t>(1));
+  KROFace* own = faces[0];
+  if (!own) KROhkFail(4804, kUnit);
+  const bool moved = std::fabs(value) > KROEpsg;
+  const int16_t code = value > 0.0 ? 4 : 2;
+  if (moved) UpdateTouchFlag(context, own, code);
+  KROVertex* ends[2] = {nullptr, nullptr};
+  edge->GetVertices(&ends[0], &ends[1]);
+  for (KROVertex* w : ends) {
+    if (!w || (from && w == from)) continue;
+    std::vector<KROEdge*> atVertex;
+    EdgesOfVertex(w, body, atVertex);
+    KROEdge* next = nullptr;
+    for (KROEdge* e : atVertex) {
+      if (e == edge) continue;
+      std::vector<KROFace*> around;
+      FacesOfEdge(e, body, around);
+      if (around.size() >= 2) {
+        if (moved)
+          for (KROFace* g : around)
+            if (g != own) UpdateTouchFlag(context, g, code);
+      } else if (around.size() == 1) {
+        next = e;
+      }
+    }
+    if (!next) KROhkFail(4805, kUnit);
+    if (propagate != 0 && KROTopTools::CheckTangencyContinuity(edge, next, w) == 2)
+      SetExtrapolationValue(context, next, visitKey, value, propagate, w);
+    else if (moved && !next->HasAttribute(key))
+      SetExtrapolationValue(context, next, visitKey, 0.0, 0, w);
   }
 }
 

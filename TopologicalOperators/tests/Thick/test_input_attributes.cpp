@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROVertex.h"
 #include "KROSurface.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -211,6 +213,92 @@ TEST(ThickInputAttributes, TouchCodes) {
   const CaughtError e = CatchError([&] { KROhkUtilAttrib::GetTouchFlag(&run.context, nullptr); });
   quiet.End();
   EXPECT_EQ(e.key, "TopOpIntShell");
+}
+
+}  // namespace
+
+namespace {
+
+double Extrapolation(const KROhkContext& c, const KROCell* edge, bool* has) {
+  double v = 0.0;
+  *has = edge->GetAttribute(c.GetKey(KROhkContext::EdgeExtrapolKey), v) != 0;
+  return v;
+}
+
+// A positive value on one border edge of a square skin, with or without
+// propagation (the corners are not tangent): the edge takes it, its two
+// neighbours take 0 and the opposite edge nothing; the face is touched 4
+// (2 for a negative value). An inner edge of a box is left alone.
+TEST(ThickInputAttributes, ExtrapolationOfASquaresBorder) {
+  FactoryScope f;
+  for (int16_t propagate : {0, 1}) {
+    for (double value : {2.0, -2.0}) {
+      KROBody* skin = kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                                   KROMathBox(KROMathPoint(0, 0, -1), KROMathPoint(4, 3, 1)));
+      ThickRun run(skin);
+      const std::vector<KROCell*> edges = Cells(skin, 1);
+      ASSERT_EQ(edges.size(), 4u);
+      KROEdge* first = static_cast<KROEdge*>(edges[0]);
+      KROhkUtilAttrib::SetExtrapolationValue(&run.context, first, KROGiveUniqueAttributeKey(), value, propagate);
+      int zeros = 0, untouched = 0;
+      for (KROCell* e : edges) {
+        bool has = false;
+        const double v = Extrapolation(run.context, e, &has);
+        if (e == first) {
+          EXPECT_TRUE(has);
+          EXPECT_EQ(v, value);
+        } else if (has) {
+          EXPECT_EQ(v, 0.0);
+          ++zeros;
+        } else {
+          ++untouched;
+        }
+      }
+      EXPECT_EQ(zeros, 2);
+      EXPECT_EQ(untouched, 1);
+      EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, Cells(skin, 2)[0]), value > 0 ? 4 : 2);
+    }
+  }
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  ThickRun run(box);
+  KROCell* inner = Cells(box, 1)[0];
+  KROhkUtilAttrib::SetExtrapolationValue(&run.context, static_cast<KROEdge*>(inner), KROGiveUniqueAttributeKey(),
+                                         1.0, 1);
+  bool has = true;
+  Extrapolation(run.context, inner, &has);
+  EXPECT_FALSE(has);
+}
+
+// On a cylindrical skin (two halves, each rim split in two arcs) the value
+// runs along the tangent rim with propagation and stops at the other arc
+// without it; the faces around the inner edges at the rim are touched.
+TEST(ThickInputAttributes, ExtrapolationRunsAlongTangentBorders) {
+  FactoryScope f;
+  for (int16_t propagate : {1, 0}) {
+    KROSurface* surface = f.Get()->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 6.28318530717958647692);
+    KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, surface);
+    ThickRun run(skin);
+    std::vector<KROEdge*> top;
+    for (KROCell* c : Cells(skin, 1)) {
+      KROListPtrKROCell faces;
+      static_cast<KROEdge*>(c)->GetBnddFaces(skin, faces);
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(c)->GetVertices(&a, &b);
+      if (faces.Size() == 1 && kro_fixtures::VertexPoint(a).GetZ() > 5.0 && kro_fixtures::VertexPoint(b).GetZ() > 5.0)
+        top.push_back(static_cast<KROEdge*>(c));
+    }
+    ASSERT_EQ(top.size(), 2u);
+    KROhkUtilAttrib::SetExtrapolationValue(&run.context, top[0], KROGiveUniqueAttributeKey(), 1.5, propagate);
+    bool has = false;
+    EXPECT_EQ(Extrapolation(run.context, top[1], &has), propagate ? 1.5 : 0.0);
+    EXPECT_TRUE(has);
+    for (KROCell* c : Cells(skin, 1)) {
+      if (c == top[0] || c == top[1]) continue;
+      Extrapolation(run.context, c, &has);
+      EXPECT_FALSE(has);
+    }
+    for (KROCell* face : Cells(skin, 2)) EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, face), 4);
+  }
 }
 
 }  // namespace
