@@ -22,6 +22,9 @@ class KROFace;
 class KROGeometry;
 class KROPCurve;
 class KROPlane;
+class KROPointOnEdgeCurve;
+class KROBoundedCellsIterator;
+class KROVertex;
 class KROPLXOutput;
 class KROSurface;
 class KROhkAlgoElt;
@@ -89,6 +92,42 @@ class KRO_BREPOPS_EXPORT KROhkUtil {
   // pcurve on one of them (a face that does not span the closure).
   static int FindClosureEdgeCurves(const KROFace* face, KROSurLimits& limits, KROEdgeCurve* curves[4],
                                    KROSurClosure closures[4], int16_t signs[4]);
+  // The pcurve point at the parameter moved by whole periods into the
+  // limits (the surface's current limits when null) of the surface (the
+  // pcurve's own when null). Answers 1; a parameter that cannot be brought
+  // into the limits, or a surface without factory, is an internal error.
+  static int AdjustPCrvParamInSurface(const KROPCurve* pcurve, const KROCrvParam& param, KROSurParam& out,
+                                      const KROSurface* surface = nullptr, const KROSurLimits* limits = nullptr);
+  // The surface parameter of a point of an edge curve on one of its
+  // pcurves (adjusted into the surface) and the pcurve's 2D tangent there.
+  static void GetPCrvTangentAtECrvParm(const KROPointOnEdgeCurve* point, const KROPCurve* pcurve,
+                                       KROSurParam& param, KROMathVector2D& tangent);
+  // Both parameters, each on its own edge curve, give points (barycentres
+  // of their curves, see GetXYZFromCrvParm) whose distance is the offset
+  // within 30 resolutions; otherwise 0, with a report on the error output
+  // when the distance is wrong.
+  static int CheckECrvOffsetParm(const KROCrvParam& param, const KROEdgeCurve* curve, const KROCrvParam& offsetParam,
+                                 const KROEdgeCurve* offsetCurve, double offset, double resolution, double maxDiam,
+                                 KROPLXOutput* errors = nullptr);
+  // The smallest limits of the curve holding the parameters of both points
+  // on it, set on the curve.
+  static void SetECrvLimitsFromPoecs(KROCurve* curve, const KROPointOnEdgeCurve* first,
+                                     const KROPointOnEdgeCurve* second);
+  // The next edge of the body after `previous` (the first when null) that
+  // joins v1 to v2 in either direction, walking the edges of v1 with the
+  // caller's iterator (created for the call when null; a previous edge
+  // needs the caller's iterator). orientation is 1 when v1 is the edge's
+  // start, -1 its end; p1 and p2 the vertices' points on the edge. Null
+  // when no further edge joins them.
+  static KROEdge* NextBetweenVertices(KROVertex* v1, KROVertex* v2, KROBody* body, KROEdge* previous,
+                                      int16_t* orientation, KROPointOnEdgeCurve** p1, KROPointOnEdgeCurve** p2,
+                                      KROBoundedCellsIterator* iterator = nullptr);
+  // The pcurve of the edge on the face for the edge's side there, and the
+  // parameter of the vertex on it: vertex side 1 the edge's start, -1 its
+  // end, any other value the end at which the vertex lies. No pcurve is an
+  // internal error.
+  static void GetVtxGeomOnEdgAndFace(const KROVertex* vertex, int16_t vertexSide, const KROEdge* edge,
+                                     int16_t edgeSide, KROFace* face, KROPCurve** pcurve, KROCrvParam& param);
   // The element's number exceeds n; a null element is an internal error.
   static bool IsNewerThan(const KROhkAlgoElt* element, int32_t n);
 };

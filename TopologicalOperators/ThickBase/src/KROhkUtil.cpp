@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBoundedCellsIterator.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -17,12 +18,16 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "KROVertex.h"
 #include "KROhkAlgoElt.h"
 #include "KROhkDbgPilot.h"
 
 namespace {
 
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtil";
+// Error allowed on the distance between a point of an edge curve and its
+// image on the offset edge curve, in run resolutions.
+const double kOffsetCheckFactor = 30.0;
 
 // Index of a side in the combination table: 2, 0, 1, -1.
 int SideIndex(int16_t side) {
@@ -304,6 +309,129 @@ int KROhkUtil::FindClosureEdgeCurves(const KROFace* face, KROSurLimits& limits, 
     signs[side] = found[k].sign;
   }
   return 1;
+}
+
+int KROhkUtil::AdjustPCrvParamInSurface(const KROPCurve* pcurve, const KROCrvParam& param, KROSurParam& out,
+                                        const KROSurface* surface, const KROSurLimits* limits) {
+  if (!surface) surface = pcurve->GetSurface();
+  if (!surface || !surface->GetFactory()) KROhkFail(4730, kUnit);
+  out = GetSurParamFromPCrvParm(pcurve, param);
+  KROSurLimits own;
+  if (!limits) {
+    surface->GetLimits(own);
+    limits = &own;
+  }
+  const int answer = surface->AdjustParamInSurface(out, limits);
+  if (!answer) KROhkFail(4712, kUnit);
+  return answer;
+}
+
+void KROhkUtil::GetPCrvTangentAtECrvParm(const KROPointOnEdgeCurve* point, const KROPCurve* pcurve,
+                                         KROSurParam& param, KROMathVector2D& tangent) {
+  KROCrvParam t;
+  if (!point || !pcurve || !point->GetParamOnCurve(pcurve, t)) KROhkFail(4729, kUnit);
+  AdjustPCrvParamInSurface(pcurve, t, param);
+  KROMathPoint2D uv;
+  pcurve->EvaluateUV(t.GetParam(), &uv, &tangent);
+}
+
+int KROhkUtil::CheckECrvOffsetParm(const KROCrvParam& param, const KROEdgeCurve* curve,
+                                   const KROCrvParam& offsetParam, const KROEdgeCurve* offsetCurve, double offset,
+                                   double resolution, double maxDiam, KROPLXOutput* errors) {
+  KROMathPoint p, q;
+  if (!GetXYZFromCrvParm(param, curve, p, resolution, maxDiam, errors)) return 0;
+  if (!GetXYZFromCrvParm(offsetParam, offsetCurve, q, resolution, maxDiam, errors)) return 0;
+  const double distance = p.DistanceTo(q), error = std::fabs(distance - offset);
+  if (error <= kOffsetCheckFactor * resolution) return 1;
+  KROPLXOutput& out = errors ? *errors : KROPLXOutput::std_err;
+  out << "Parameter " << param.GetParam() << " on (smooth) edge-curve tag " << curve->GetPersistentTag()
+      << " gives point (" << p.GetX() << ", " << p.GetY() << ", " << p.GetZ() << ")\n  Offset param. "
+      << offsetParam.GetParam() << " on offset edge-curve tag " << offsetCurve->GetPersistentTag() << " gives point ("
+      << q.GetX() << ", " << q.GetY() << ", " << q.GetZ() << ")  Distance between the two previous points is "
+      << distance << " but should be equal to " << offset << " (local offset).\n   Error is " << error / resolution
+      << " times model resolution\n";
+  return 0;
+}
+
+void KROhkUtil::SetECrvLimitsFromPoecs(KROCurve* curve, const KROPointOnEdgeCurve* first,
+                                       const KROPointOnEdgeCurve* second) {
+  KROCrvParam a, b;
+  if (!first || !second || !first->GetParamOnCurve(curve, a) || !second->GetParamOnCurve(curve, b))
+    KROhkFail(4728, kUnit);
+  const double lo = std::min(a.GetParam(), b.GetParam()), hi = std::max(a.GetParam(), b.GetParam());
+  curve->SetLimits(KROCrvLimits(KROCrvParam(lo, curve), KROCrvParam(hi, curve)));
+}
+
+KROEdge* KROhkUtil::NextBetweenVertices(KROVertex* v1, KROVertex* v2, KROBody* body, KROEdge* previous,
+                                        int16_t* orientation, KROPointOnEdgeCurve** p1, KROPointOnEdgeCurve** p2,
+                                        KROBoundedCellsIterator* iterator) {
+  if (previous && !iterator) KROhkFail(4701, kUnit);
+  KROBoundedCellsIterator* own = nullptr;
+  if (!iterator) {
+    own = v1->CreateBoundedCellsIterator(body);
+    iterator = own;
+  } else if (!previous) {
+    iterator->Reset();
+  }
+  KROEdge* found = nullptr;
+  int16_t sense = 0;
+  try {
+    int16_t side = 0;
+    while (KROCell* c = iterator->Next(&side)) {
+      if (c->GetDimension() != 1) continue;
+      KROEdge* e = static_cast<KROEdge*>(c);
+      KROVertex *start = nullptr, *end = nullptr;
+      e->GetVertices(&start, &end);
+      KROVertex* far = nullptr;
+      if (start == v1) {
+        if (side == -1 && end != v1) KROhkFail(4702, kUnit);
+        far = end;
+        sense = 1;
+      } else if (end == v1) {
+        if (side == 1) KROhkFail(4703, kUnit);
+        far = start;
+        sense = -1;
+      } else {
+        KROhkFail(4704, kUnit);
+      }
+      if (far == v2) {
+        found = e;
+        break;
+      }
+    }
+  } catch (...) {
+    delete own;
+    throw;
+  }
+  delete own;
+  if (orientation) *orientation = found ? sense : 0;
+  if (p1) *p1 = found ? static_cast<KROPointOnEdgeCurve*>(v1->GetGeometryOnCell(found, sense)) : nullptr;
+  if (p2) *p2 = found ? static_cast<KROPointOnEdgeCurve*>(v2->GetGeometryOnCell(found, -sense)) : nullptr;
+  return found;
+}
+
+void KROhkUtil::GetVtxGeomOnEdgAndFace(const KROVertex* vertex, int16_t vertexSide, const KROEdge* edge,
+                                       int16_t edgeSide, KROFace* face, KROPCurve** pcurve, KROCrvParam& param) {
+  int16_t o = 1;
+  KROCrvParam atStart, atEnd;
+  KROPCurve* p = edge->GetGeometryOnFace(face, edgeSide, &o, &atStart, &atEnd);
+  if (!p) KROhkFail(4710, kUnit);
+  if ((atStart.GetReference() && atStart.GetReference() != p) || (atEnd.GetReference() && atEnd.GetReference() != p))
+    KROPLXOutput::std_err << "Parameter Reference Mismatch after KROEdge::GetGeometryOnFace\n";
+  // The edge's start vertex lies at the pcurve's start when o >= 0.
+  const KROCrvParam& edgeStart = o >= 0 ? atStart : atEnd;
+  const KROCrvParam& edgeEnd = o >= 0 ? atEnd : atStart;
+  if (vertexSide == 1) {
+    param = edgeStart;
+  } else if (vertexSide == -1) {
+    param = edgeEnd;
+  } else {
+    KROVertex *start = nullptr, *end = nullptr;
+    edge->GetVertices(&start, &end);
+    const KROVertex* atPCurveStart = o >= 0 ? start : end;
+    param = vertex == atPCurveStart ? atStart : atEnd;
+  }
+  *pcurve = p;
 }
 
 bool KROhkUtil::IsNewerThan(const KROhkAlgoElt* element, int32_t n) {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBoundedCellsIterator.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROVertex.h"
 #include "KROCircle.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -185,6 +188,108 @@ TEST(ThickUtilGeometry, CellFilters) {
   EXPECT_EQ(KROhkUtilCellAttributeFilter(edge, lacks), 1);
   EXPECT_EQ(KROhkUtilRejectAll(face, nullptr), 0);
   EXPECT_EQ(KROhkUtilAcceptAll(face, nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+KROMathPoint Pt(KROVertex* v) { return kro_fixtures::VertexPoint(v); }
+
+// The two vertices of a cylinder's cap are joined by its two arcs: the
+// walk gives one, then the other, then none; the points answered are the
+// vertices' points on each arc.
+TEST(ThickUtilTopology, EdgesBetweenTwoVertices) {
+  FactoryScope f;
+  KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+  KROEdge* arc = CapArc(cyl);
+  ASSERT_NE(arc, nullptr);
+  KROVertex *v1 = nullptr, *v2 = nullptr;
+  arc->GetVertices(&v1, &v2);
+  KROBoundedCellsIterator* it = v1->CreateBoundedCellsIterator(cyl);
+  std::vector<KROEdge*> joined;
+  KROEdge* e = nullptr;
+  do {
+    int16_t o = 0;
+    KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+    e = KROhkUtil::NextBetweenVertices(v1, v2, cyl, e, &o, &p1, &p2, it);
+    if (!e) {
+      EXPECT_EQ(o, 0);
+      break;
+    }
+    joined.push_back(e);
+    KROVertex *s = nullptr, *t = nullptr;
+    e->GetVertices(&s, &t);
+    EXPECT_EQ(o, s == v1 ? 1 : -1);
+    ASSERT_NE(p1, nullptr);
+    ASSERT_NE(p2, nullptr);
+    EXPECT_LT(p1->GetMathPoint().DistanceTo(Pt(v1)), 1e-9);
+    EXPECT_LT(p2->GetMathPoint().DistanceTo(Pt(v2)), 1e-9);
+  } while (joined.size() < 4);
+  delete it;
+  ASSERT_EQ(joined.size(), 2u);
+  EXPECT_NE(joined[0], joined[1]);
+  // Without an iterator: the first only; a previous edge needs one.
+  EXPECT_EQ(KROhkUtil::NextBetweenVertices(v1, v2, cyl, nullptr, nullptr, nullptr, nullptr), joined[0]);
+  CapturedStreams quiet;
+  const CaughtError err = CatchError([&] { KROhkUtil::NextBetweenVertices(v1, v2, cyl, joined[0], nullptr, nullptr, nullptr); });
+  quiet.End();
+  EXPECT_EQ(err.key, "TopOpIntShell");
+}
+
+// Each vertex of each box edge, on each face of the edge: the pcurve at
+// the parameter answered is the vertex, whichever way it is asked.
+TEST(ThickUtilTopology, VertexOnTheEdgesPCurveOfAFace) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  for (KROCell* c : Cells(box, 1)) {
+    KROEdge* e = static_cast<KROEdge*>(c);
+    KROVertex *s = nullptr, *t = nullptr;
+    e->GetVertices(&s, &t);
+    KROListPtrKROCell faces;
+    e->GetBnddFaces(box, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      const int16_t side = e->GetSideOnFace(face);
+      for (int16_t vs : {1, -1, 0}) {
+        for (KROVertex* v : {s, t}) {
+          if (vs == 1 && v != s) continue;
+          if (vs == -1 && v != t) continue;
+          KROPCurve* p = nullptr;
+          KROCrvParam param;
+          KROhkUtil::GetVtxGeomOnEdgAndFace(v, vs, e, side, face, &p, param);
+          ASSERT_NE(p, nullptr);
+          EXPECT_LT(p->EvalPoint(param).DistanceTo(Pt(v)), 1e-9);
+        }
+      }
+    }
+  }
+}
+
+// Circles r = 5 and r = 6 about one axis, both parametrised by arc length:
+// the points at 5 theta and 6 theta are one apart.
+TEST(ThickUtilTopology, OffsetParameterCheck) {
+  FactoryScope f;
+  KROGeoFactory* g = f.Get();
+  KROEdgeCurve* inner = g->CreateEdgeCurve(g->CreateCircle(KROMathAxis(), 5.0, 0.0, 6.28318530717958647692));
+  KROEdgeCurve* outer = g->CreateEdgeCurve(g->CreateCircle(KROMathAxis(), 6.0, 0.0, 6.28318530717958647692));
+  const double res = 0.001;
+  EXPECT_EQ(KROhkUtil::CheckECrvOffsetParm(KROCrvParam(5.0, inner), inner, KROCrvParam(6.0, outer), outer, 1.0, res, 1.0), 1);
+  EXPECT_EQ(KROhkUtil::CheckECrvOffsetParm(KROCrvParam(5.0, inner), inner, KROCrvParam(6.0, outer), outer, 1.0 + 25 * res,
+                                           res, 1.0),
+            1);
+  CapturedStreams captured;
+  EXPECT_EQ(KROhkUtil::CheckECrvOffsetParm(KROCrvParam(5.0, inner), inner, KROCrvParam(6.0, outer), outer, 2.0, res, 1.0), 0);
+  captured.End();
+  EXPECT_NE(captured.err.find("but should be equal to 2"), std::string::npos);
+  // Limits from two points of the edge curve, in either order.
+  KROPointOnEdgeCurve* a = g->CreatePointOnEdgeCurve(inner, KROCrvParam(7.0, inner), inner);
+  KROPointOnEdgeCurve* b = g->CreatePointOnEdgeCurve(inner, KROCrvParam(2.0, inner), inner);
+  KROhkUtil::SetECrvLimitsFromPoecs(inner, a, b);
+  KROCrvLimits l;
+  inner->GetLimits(l);
+  EXPECT_DOUBLE_EQ(l.GetLowValue(), 2.0);
+  EXPECT_DOUBLE_EQ(l.GetHighValue(), 7.0);
 }
 
 }  // namespace
