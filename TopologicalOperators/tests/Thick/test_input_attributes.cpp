@@ -28,13 +28,7 @@ using kro_fixtures::FactoryScope;
 
 namespace {
 
-std::vector<KROCell*> Cells(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  std::vector<KROCell*> out;
-  for (int i = 1; i <= cells.Size(); ++i) out.push_back(cells[i]);
-  return out;
-}
+std::vector<KROCell*> Cells(KROBody* body, int16_t dim) { return kro_fixtures::CellsOf(body, dim); }
 
 // Faces of the cylinder by kind: the planar caps and the lateral halves.
 void SplitFaces(KROBody* body, std::vector<KROFace*>& caps, std::vector<KROFace*>& lateral) {

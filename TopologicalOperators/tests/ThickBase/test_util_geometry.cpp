@@ -31,13 +31,7 @@ using kro_fixtures::FactoryScope;
 
 namespace {
 
-std::vector<KROCell*> Cells(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  std::vector<KROCell*> out;
-  for (int i = 1; i <= cells.Size(); ++i) out.push_back(cells[i]);
-  return out;
-}
+std::vector<KROCell*> Cells(KROBody* body, int16_t dim) { return kro_fixtures::CellsOf(body, dim); }
 
 // A cap arc of the cylinder r = 5, h = 10.
 KROEdge* CapArc(KROBody* cyl) {

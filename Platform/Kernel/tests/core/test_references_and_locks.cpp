@@ -8,19 +8,12 @@
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
+#include "KROTestRaised.h"
 #include "KROLine.h"
 #include "KROMathPoint.h"
 #include "KROPLXFormol.h"
 
 namespace {
-
-std::string GeoInKey(const std::function<void()>& call) {
-  std::string key;
-  KRO_TRY { call(); }
-  KRO_CATCH(KROGeoObInError, e) { key = e->GetMsgId(); }
-  KRO_ENDTRY
-  return key;
-}
 
 class References : public ::testing::Test {
  protected:
@@ -49,7 +42,7 @@ TEST_F(References, KeepAnObjectInUseUntilReleased) {
   KROReleaseReference(line);  // none held: nothing happens
   EXPECT_EQ(line->GetUseCount(), 0);
   EXPECT_EQ(f->Remove(line, 1), 1);
-  EXPECT_EQ(GeoInKey([&] { KROTakeReference(line); }), "GeoObInRemoved");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { KROTakeReference(line); }), "KROGeoObInError:GeoObInRemoved");
 }
 
 // A lock holds one reference however often the object is locked, and the
@@ -93,7 +86,7 @@ TEST_F(References, LockingARemovedObjectIsRefused) {
   KROPLXFormol locks;
   KROLine* a = Line(0);
   f->Remove(a, 0);
-  EXPECT_EQ(GeoInKey([&] { locks.lock(a); }), "GeoObInRemoved");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { locks.lock(a); }), "KROGeoObInError:GeoObInRemoved");
   EXPECT_EQ(locks.GetNbLocked(), 0);
   EXPECT_EQ(locks.IsLocked(a), 0);
 }

@@ -8,16 +8,9 @@
 #include "GeomTestUtil.h"
 #include "KROCircle.h"
 #include "KROCrvEvalCommand.h"
+#include "KROTestRaised.h"
 
 namespace {
-
-std::string GeoInKey(const std::function<void()>& call) {
-  std::string key;
-  KRO_TRY { call(); }
-  KRO_CATCH(KROGeoObInError, e) { key = e->GetMsgId(); }
-  KRO_ENDTRY
-  return key;
-}
 
 // Circle r = 5 about z, t = 5 theta: P = 5 (cos, sin), P' = (-sin, cos),
 // P'' = -(cos, sin) / 5. Each flag set computes exactly what it asks, the
@@ -32,27 +25,27 @@ TEST_F(GeomTest, EvalCommandComputesWhatItsFlagsAsk) {
       if (flags & KROCrvEvalCommand::Point)
         EXPECT_TRUE(Near(cmd.GetPoint(), KROMathPoint(5 * cs, 5 * sn, 0), 1e-12));
       else
-        EXPECT_EQ(GeoInKey([&] { cmd.GetPoint(); }), "GeoObInNotValuable");
+        EXPECT_EQ(kro_test_support::RaisedError([&] { cmd.GetPoint(); }), "KROGeoObInError:GeoObInNotValuable");
       if (flags & KROCrvEvalCommand::FirstDerivative)
         EXPECT_TRUE(Near(cmd.GetFirstDerivative(), KROMathVector(-sn, cs, 0), 1e-12));
       else
-        EXPECT_EQ(GeoInKey([&] { cmd.GetFirstDerivative(); }), "GeoObInNotValuable");
+        EXPECT_EQ(kro_test_support::RaisedError([&] { cmd.GetFirstDerivative(); }), "KROGeoObInError:GeoObInNotValuable");
       if (flags & KROCrvEvalCommand::SecondDerivative)
         EXPECT_TRUE(Near(cmd.GetSecondDerivative(), KROMathVector(-cs / 5, -sn / 5, 0), 1e-12));
       else
-        EXPECT_EQ(GeoInKey([&] { cmd.GetSecondDerivative(); }), "GeoObInNotValuable");
+        EXPECT_EQ(kro_test_support::RaisedError([&] { cmd.GetSecondDerivative(); }), "KROGeoObInError:GeoObInNotValuable");
     }
   }
 }
 
 TEST_F(GeomTest, EvalCommandRefusals) {
   KROCurve* c = f->CreateCircle(KROMathAxis(), 5.0, 0.0, 6.28318530717958647692);
-  EXPECT_EQ(GeoInKey([] { KROCrvEvalCommand(0); }), "GeoObInValue");
-  EXPECT_EQ(GeoInKey([] { KROCrvEvalCommand(8); }), "GeoObInValue");
+  EXPECT_EQ(kro_test_support::RaisedError([] { KROCrvEvalCommand(0); }), "KROGeoObInError:GeoObInValue");
+  EXPECT_EQ(kro_test_support::RaisedError([] { KROCrvEvalCommand(8); }), "KROGeoObInError:GeoObInValue");
   KROCrvEvalCommand cmd(3);
-  EXPECT_EQ(GeoInKey([&] { cmd.GetPoint(); }), "GeoObInNotValuable");
-  EXPECT_EQ(GeoInKey([&] { cmd.Run(nullptr, 0.0); }), "GeoObInNull");
-  EXPECT_EQ(GeoInKey([&] { cmd.Run(c, KROCrvParam()); }), "GeoObInNotValuable");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { cmd.GetPoint(); }), "KROGeoObInError:GeoObInNotValuable");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { cmd.Run(nullptr, 0.0); }), "KROGeoObInError:GeoObInNull");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { cmd.Run(c, KROCrvParam()); }), "KROGeoObInError:GeoObInNotValuable");
   cmd.Run(c, 0.0);
   EXPECT_EQ(cmd.IsComputed(KROCrvEvalCommand::FirstDerivative), 1);
   cmd.SetFlags(KROCrvEvalCommand::Point);
