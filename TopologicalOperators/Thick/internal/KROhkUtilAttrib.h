@@ -87,6 +87,9 @@ class KRO_BREPOPS_EXPORT KROhkUtilAttrib {
   // pointer value held under the key to the callback when one is given.
   static void RemoveKeyOnCells(KROBody* body, int level, int32_t key, int16_t dimension, ValueFct callback = nullptr,
                                void* data = nullptr);
+  // Callback of RemoveKeyOnCells for the pocket-offset borders a run
+  // records on pcurves: the operator in the value is removed.
+  static void ReleasePocketOffsetBorder(void* value, size_t size, void* data);
 };
 
 #endif

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBorderForPocketOffset.h"
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -332,4 +333,8 @@ void KROhkUtilAttrib::RemoveKeyOnCells(KROBody* body, int level, int32_t key, in
     it.SetRepetitions(0);
     while (KROCurve* p = it.Next()) strip(p);
   }
+}
+
+void KROhkUtilAttrib::ReleasePocketOffsetBorder(void* value, size_t, void*) {
+  if (value) static_cast<KROBorderForPocketOffset*>(value)->Remove();
 }

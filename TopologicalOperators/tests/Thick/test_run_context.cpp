@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include "KROBody.h"
+#include "KROBorderForPocketOffset.h"
+#include "KROEdge.h"
+#include "KROPCurve.h"
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROFace.h"
@@ -262,6 +265,33 @@ TEST(ThickContext, LockedGeometryLivesAsLongAsTheRun) {
   EXPECT_EQ(context.IsValidObject(scratch), 0);
   EXPECT_EQ(context.RemoveObject(scratch, 1), 0);
   EXPECT_EQ(context.IsValidObject(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A pocket-offset border recorded on a pcurve of the input goes with the
+// context: the record is taken off and the operator released.
+TEST(ThickContext, PocketOffsetBordersGoWithTheRun) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* box = Box(f);
+  KROListPtrKROCell edges;
+  box->GetAllCells(edges, 1);
+  KROEdge* edge = static_cast<KROEdge*>(edges[1]);
+  KROListPtrKROCell faces;
+  edge->GetBnddFaces(box, faces);
+  KROPCurve* pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[1]));
+  ASSERT_NE(pcurve, nullptr);
+  int32_t key = 0;
+  {
+    KROhkContext context(box, 1, &debug);
+    key = context.GetKey(KROhkContext::NormalSurfKey);
+    KROBorderForPocketOffset* border = CreateBorderForPocketOffset(f, pcurve, nullptr, 0, 1.0, 0);
+    pcurve->PutAttribute(key, static_cast<void*>(border));
+  }
+  EXPECT_EQ(pcurve->HasAttribute(key), 0);
 }
 
 }  // namespace
