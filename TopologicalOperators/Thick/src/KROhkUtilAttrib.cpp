@@ -58,10 +58,16 @@ void BoundingEdges(KROFace* face, std::vector<KROEdge*>& edges) {
   }
 }
 
+// The faces of the edge, one entry per use: a face using the edge on both
+// sides (the seam of a face covering a closed surface) comes twice.
 void FacesOfEdge(KROEdge* edge, KROBody* body, std::vector<KROFace*>& faces) {
   KROListPtrKROCell cells;
   edge->GetBnddFaces(body, cells);
-  for (int i = 1; i <= cells.Size(); ++i) faces.push_back(static_cast<KROFace*>(cells[i]));
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROFace* f = static_cast<KROFace*>(cells[i]);
+    faces.push_back(f);
+    if (edge->GetMatterSide(f) == 2) faces.push_back(f);
+  }
 }
 
 void EdgesOfVertex(KROVertex* vertex, KROBody* body, std::vector<KROEdge*>& edges) {
@@ -155,8 +161,10 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
       if (!crowded) UpdateTouchFlag(context, other, kNeighbourCode);
     }
     if (rep->IsSmooth() && propagate != 0) {
-      if (around.empty() || (around.size() == 1 && around[0] == face)) KROhkFail(4814, kUnit);
-      if (!other) KROhkFail(4813, kUnit);
+      if (around.size() < 2) KROhkFail(4814, kUnit);
+      // The seam of a face covering its closed surface leads back to the
+      // face itself, which has its value.
+      if (!other) continue;
       // Consistently oriented neighbours run the edge in opposite senses.
       const int16_t r = static_cast<int16_t>(-e->GetMatterSide(face) * e->GetMatterSide(other));
       SetOffset(context, other, visitKey, r * value, propagate, faces);

@@ -14,6 +14,7 @@
 #include "KROGeoFactory.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROVertex.h"
 #include "KROSurface.h"
 #include "KROhkContext.h"
@@ -293,6 +294,40 @@ TEST(ThickInputAttributes, ExtrapolationRunsAlongTangentBorders) {
     }
     for (KROCell* face : Cells(skin, 2)) EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, face), 4);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// One face covering the whole cylinder, its seam used on both sides: the
+// seam is an inner smooth edge (not a border), an offset propagated across
+// it comes back to the face and stops, and a rim's extrapolation runs
+// along both arcs of the rim without taking the seam.
+TEST(ThickInputAttributes, SeamOfAFaceCoveringItsSurface) {
+  FactoryScope f;
+  kro_test::Solid s = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
+  ThickRun run(s.body);
+  KROhkContext& c = run.context;
+  KROhkUtilAttrib::CreateInitEdgeReps(&c, s.body);
+  KROhkInitEdgeRep* seam = KROhkInitEdgeRep::Find(&c, s.edges[4]);
+  ASSERT_NE(seam, nullptr);
+  EXPECT_TRUE(seam->IsSmooth());
+  EXPECT_EQ(seam->GetConvexity(), 0);
+  for (int e = 0; e < 4; ++e) EXPECT_EQ(KROhkInitEdgeRep::Find(&c, s.edges[e])->GetConvexity(), KROhkInitEdgeRep::RazorBlade);
+  KROListPtrKROCell given;
+  KROhkUtilAttrib::SetOffset(&c, s.faces[0], KROGiveUniqueAttributeKey(), 1.0, 1, &given);
+  EXPECT_EQ(given.Size(), 1);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&c, s.faces[0]), 8);
+  KROhkUtilAttrib::SetExtrapolationValue(&c, s.edges[0], KROGiveUniqueAttributeKey(), 2.0, 1);
+  bool has = false;
+  EXPECT_EQ(Extrapolation(c, s.edges[1], &has), 2.0);
+  EXPECT_TRUE(has);
+  for (int e : {2, 3, 4}) {
+    Extrapolation(c, s.edges[e], &has);
+    EXPECT_FALSE(has) << e;
+  }
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&c, s.faces[0]), 12);
 }
 
 }  // namespace

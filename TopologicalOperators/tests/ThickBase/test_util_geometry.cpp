@@ -20,6 +20,7 @@
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
 #include "KROhkUtil.h"
@@ -284,6 +285,39 @@ TEST(ThickUtilTopology, OffsetParameterCheck) {
   inner->GetLimits(l);
   EXPECT_DOUBLE_EQ(l.GetLowValue(), 2.0);
   EXPECT_DOUBLE_EQ(l.GetHighValue(), 7.0);
+}
+
+}  // namespace
+
+namespace {
+
+// One face covering the whole cylinder r = 5, h = 10, its seam used on
+// both borders: the seam's edge curve on both sides of u, the limits
+// between u = 0 and 10 pi, both pcurves running along the seam.
+TEST(ThickUtilGeometry, ClosureEdgeCurvesOfAFaceSpanningTheClosure) {
+  FactoryScope f;
+  kro_test::Solid skin = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
+  KROFace* face = skin.faces[0];
+  KROSurLimits limits;
+  KROEdgeCurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
+  KROSurClosure closures[4];
+  int16_t signs[4] = {7, 7, 7, 7};
+  ASSERT_EQ(KROhkUtil::FindClosureEdgeCurves(face, limits, curves, closures, signs), 1);
+  KROEdgeCurve* seam = skin.edges[4]->GetCurve();
+  EXPECT_EQ(curves[0], seam);
+  EXPECT_EQ(curves[1], seam);
+  EXPECT_EQ(curves[2], nullptr);
+  EXPECT_EQ(curves[3], nullptr);
+  EXPECT_EQ(closures[0].GetIsoKind(), 1);
+  EXPECT_EQ(closures[1].GetIsoKind(), 1);
+  EXPECT_EQ(signs[0], 1);
+  EXPECT_EQ(signs[1], 1);
+  EXPECT_EQ(signs[2], 7);
+  const double pi = 3.14159265358979323846;
+  EXPECT_NEAR(limits.GetUMin(), 0.0, 1e-12);
+  EXPECT_NEAR(limits.GetUMax(), 10.0 * pi, 1e-12);
+  EXPECT_NEAR(limits.GetVMin(), 0.0, 1e-12);
+  EXPECT_NEAR(limits.GetVMax(), 10.0, 1e-12);
 }
 
 }  // namespace
