@@ -331,3 +331,35 @@ TEST(ThickInputAttributes, SeamOfAFaceCoveringItsSurface) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dump names the rep, its edge and its sharpness and convexity words;
+// the smooth-end slots take only the edge's two ends.
+TEST(ThickInputAttributes, InitialEdgeRepDumpAndEnds) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
+  ThickRun run(box);
+  KROhkUtilAttrib::CreateInitEdgeReps(&run.context, box);
+  KROEdge* edge = static_cast<KROEdge*>(Cells(box, 1)[0]);
+  KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+  ASSERT_NE(rep, nullptr);
+  rep->SetSmoothEnd(1, KROhkInitEdgeRep::Smooth);
+  EXPECT_EQ(rep->GetSmoothEnd(0), 0);
+  EXPECT_EQ(rep->GetSmoothEnd(1), KROhkInitEdgeRep::Smooth);
+  KROPLXOutput out;
+  KROhkAlgoElt::DumpAlgoElt(out, rep);
+  const std::string text = out.GetText();
+  EXPECT_NE(text.find(" IERep#"), std::string::npos);
+  EXPECT_NE(text.find("_Sharpness . _GeoContinuity = SHARP  "), std::string::npos);
+  EXPECT_NE(text.find(". _Convexity = CONVEX "), std::string::npos);
+  EXPECT_NE(text.find("_SmoothEnd = [ 0 , 2 ] "), std::string::npos);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { rep->GetSmoothEnd(2); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  EXPECT_EQ(KROhkInitEdgeRep::Cast(nullptr), nullptr);
+  EXPECT_EQ(KROhkInitEdgeRep::Cast(rep), rep);
+}
+
+}  // namespace
