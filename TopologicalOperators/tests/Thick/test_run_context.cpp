@@ -160,10 +160,14 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
   KROListPtrKROCell faces;
   box->GetAllCells(faces, 2);
   KROFace* face = static_cast<KROFace*>(faces[1]);
-  int32_t touched = 0, offset = 0, frepKey = 0;
+  // A pcurve of the input on which the run records a pocket-offset border.
+  KROEdge* edge = static_cast<KROEdge*>(face->GetDomain(1)->GetCell(1));
+  KROPCurve* border = nullptr;
+  int32_t touched = 0, offset = 0, frepKey = 0, normalSurf = 0;
   {
     KROhkContext context(box, 1, &debug);
     touched = context.GetKey(KROhkContext::TouchedKey);
+    normalSurf = context.GetKey(KROhkContext::NormalSurfKey);
     offset = context.GetKey(KROhkContext::FaceOffsetKey);
     EXPECT_NE(touched, offset);
     EXPECT_EQ(context.GetChain(KROhkContext::ERep)->GetAttributeKey(),
@@ -189,7 +193,12 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
     face->GetSurface()->PutAttribute(touched, int16_t(6));
     ASSERT_TRUE(face->HasAttribute(offset));
     ASSERT_TRUE(face->GetSurface()->HasAttribute(touched));
+    // The operator goes with its record (a leak otherwise).
+    border = edge->GetGeometryOnFace(face);
+    ASSERT_NE(border, nullptr);
+    border->PutAttribute(normalSurf, static_cast<void*>(CreateBorderForPocketOffset(f, border, nullptr, 0, 1.0, 0)));
   }
+  EXPECT_FALSE(border->HasAttribute(normalSurf));
   EXPECT_FALSE(face->HasAttribute(offset));
   EXPECT_FALSE(face->HasAttribute(frepKey));
   EXPECT_FALSE(face->HasAttribute(touched));
@@ -265,33 +274,6 @@ TEST(ThickContext, LockedGeometryLivesAsLongAsTheRun) {
   EXPECT_EQ(context.IsValidObject(scratch), 0);
   EXPECT_EQ(context.RemoveObject(scratch, 1), 0);
   EXPECT_EQ(context.IsValidObject(nullptr), 0);
-}
-
-}  // namespace
-
-namespace {
-
-// A pocket-offset border recorded on a pcurve of the input goes with the
-// context: the record is taken off and the operator released.
-TEST(ThickContext, PocketOffsetBordersGoWithTheRun) {
-  FactoryScope f;
-  KROhkDbgPilot debug(1, 0);
-  KROBody* box = Box(f);
-  KROListPtrKROCell edges;
-  box->GetAllCells(edges, 1);
-  KROEdge* edge = static_cast<KROEdge*>(edges[1]);
-  KROListPtrKROCell faces;
-  edge->GetBnddFaces(box, faces);
-  KROPCurve* pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[1]));
-  ASSERT_NE(pcurve, nullptr);
-  int32_t key = 0;
-  {
-    KROhkContext context(box, 1, &debug);
-    key = context.GetKey(KROhkContext::NormalSurfKey);
-    KROBorderForPocketOffset* border = CreateBorderForPocketOffset(f, pcurve, nullptr, 0, 1.0, 0);
-    pcurve->PutAttribute(key, static_cast<void*>(border));
-  }
-  EXPECT_EQ(pcurve->HasAttribute(key), 0);
 }
 
 }  // namespace
