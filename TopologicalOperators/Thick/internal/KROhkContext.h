@@ -12,11 +12,13 @@
 #include <memory>
 
 #include "KROBrepOpsExport.h"
+#include "KROPLXFormol.h"
 #include "KROhkAlgoElt.h"
 #include "KROhkPilot.h"
 
 class KROBody;
 class KROGeoFactory;
+class KROGeometry;
 class KROhkDbgPilot;
 
 class KRO_BREPOPS_EXPORT KROhkContext {
@@ -53,6 +55,25 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   double GetTolerance() const { return _tolerance; }
   const KROhkPilot& GetPilot() const { return _pilot; }
 
+  // Geometry that the run's objects reference is locked until the context
+  // is destroyed (a null object is ignored); releasing a reference does
+  // nothing, so locked geometry stays for the whole run.
+  void LockGeometry(KROGeometry* geometry) { _locks.lock(geometry); }
+  void UnlockGeometry(const KROhkAlgoElt* element, KROGeometry* geometry) const {
+    (void)element;
+    (void)geometry;
+  }
+  int IsGeometryLocked(const KROGeometry* geometry) const { return _locks.IsLocked(geometry); }
+  // 1 when the object is a live object of the run's factory (a stale
+  // pointer answers 0 without being read).
+  int IsValidObject(const KROGeometry* object) const;
+  // Removes a valid object from the factory: with its dependencies, what
+  // only it used goes too, even when something still uses the object;
+  // without, the object goes only when nothing uses it any more (so the
+  // input's geometry is never taken). Answers the factory's answer, 0 for
+  // an object that is not valid.
+  int RemoveObject(KROGeometry* object, int withDependencies);
+
   // Attribute keys of the run, fresh for each context.
   enum Key {
     FaceOffsetKey = 0, EdgeExtrapolKey, SurfaceOffsetKey, InitECrvKey, ImageSurfaceKey, TouchedKey, SRepKey,
@@ -61,6 +82,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   int32_t GetKey(Key key) const { return _keys[key]; }
 
  private:
+  // Destroyed after the chains are emptied, so that elements may still
+  // read the geometry they locked while they go.
+  KROPLXFormol _locks;
   std::unique_ptr<KROhkChainMaster> _chains[NbChains];
   KROhkPilot _pilot;
   KROGeoFactory* _factory = nullptr;

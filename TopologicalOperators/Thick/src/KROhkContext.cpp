@@ -13,6 +13,7 @@
 #include "KROTopOpInError.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkUtilAttrib.h"
 
 namespace {
 
@@ -85,6 +86,9 @@ KROhkContext::~KROhkContext() {
   for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
   KROhkAlgoElt::DeleteAll(_chains[IERep].get());
   if (!_body) return;
+  // The pocket-offset borders recorded on the pcurves of the input's edges
+  // go with their records.
+  KROhkUtilAttrib::RemoveKeyOnCells(_body, 2, _keys[NormalSurfKey], 1, KROhkUtilAttrib::ReleasePocketOffsetBorder);
   // The input keeps none of the run's attributes.
   KROListPtrKROCell cells;
   _body->GetAllCells(cells);
@@ -124,4 +128,13 @@ void KROhkContext::EndWorkingWithDomain() {
   // Elements deleted one by one in a later domain unlink themselves from
   // their peers again.
   for (auto& c : _chains) c->SetBulkDelete(0);
+}
+
+int KROhkContext::IsValidObject(const KROGeometry* object) const {
+  return object && _factory && _factory->IsValidObject(object) ? 1 : 0;
+}
+
+int KROhkContext::RemoveObject(KROGeometry* object, int withDependencies) {
+  if (!IsValidObject(object)) return 0;
+  return _factory->Remove(object, withDependencies ? 0 : 1);
 }

@@ -32,13 +32,7 @@ double Volume(KROBody* body) {
 
 KROBody* Box(KROGeoFactory* f) { return MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
 
-std::vector<KROCell*> Cells(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  std::vector<KROCell*> v;
-  for (int i = 1; i <= cells.Size(); ++i) v.push_back(cells[i]);
-  return v;
-}
+std::vector<KROCell*> Cells(KROBody* body, int16_t dim) { return kro_fixtures::CellsOf(body, dim); }
 
 // The face of the body whose surface is the given one.
 KROFace* FaceOn(KROBody* body, KROSurface* surface) {

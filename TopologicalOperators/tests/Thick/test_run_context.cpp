@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include "KROBody.h"
+#include "KROBorderForPocketOffset.h"
+#include "KROEdge.h"
+#include "KROPCurve.h"
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROFace.h"
@@ -157,10 +160,14 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
   KROListPtrKROCell faces;
   box->GetAllCells(faces, 2);
   KROFace* face = static_cast<KROFace*>(faces[1]);
-  int32_t touched = 0, offset = 0, frepKey = 0;
+  // A pcurve of the input on which the run records a pocket-offset border.
+  KROEdge* edge = static_cast<KROEdge*>(face->GetDomain(1)->GetCell(1));
+  KROPCurve* border = nullptr;
+  int32_t touched = 0, offset = 0, frepKey = 0, normalSurf = 0;
   {
     KROhkContext context(box, 1, &debug);
     touched = context.GetKey(KROhkContext::TouchedKey);
+    normalSurf = context.GetKey(KROhkContext::NormalSurfKey);
     offset = context.GetKey(KROhkContext::FaceOffsetKey);
     EXPECT_NE(touched, offset);
     EXPECT_EQ(context.GetChain(KROhkContext::ERep)->GetAttributeKey(),
@@ -186,7 +193,12 @@ TEST(ThickContext, InputKeepsNoAttributeOfTheRun) {
     face->GetSurface()->PutAttribute(touched, int16_t(6));
     ASSERT_TRUE(face->HasAttribute(offset));
     ASSERT_TRUE(face->GetSurface()->HasAttribute(touched));
+    // The operator goes with its record (a leak otherwise).
+    border = edge->GetGeometryOnFace(face);
+    ASSERT_NE(border, nullptr);
+    border->PutAttribute(normalSurf, static_cast<void*>(CreateBorderForPocketOffset(f, border, nullptr, 0, 1.0, 0)));
   }
+  EXPECT_FALSE(border->HasAttribute(normalSurf));
   EXPECT_FALSE(face->HasAttribute(offset));
   EXPECT_FALSE(face->HasAttribute(frepKey));
   EXPECT_FALSE(face->HasAttribute(touched));
@@ -223,6 +235,45 @@ TEST(ThickContext, SpecialCasesGoToTheRunsLog) {
   std::remove((dir + "/special").c_str());
   rmdir(dir.c_str());
   EXPECT_EQ(text, "thick : SpecialCase0022  - rebuild in total mode\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Geometry locked by a run stays in use until the context goes: a
+// conditional removal keeps it meanwhile; releasing a reference changes
+// nothing. The context's removal never takes the input's geometry when
+// asked without dependencies, and refuses stale objects.
+TEST(ThickContext, LockedGeometryLivesAsLongAsTheRun) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* box = Box(f);
+  KROGeometry* scratch = f.Get()->CreatePlane(KROMathPoint(0, 0, 40), KROMathVector(0, 0, 1));
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  ASSERT_GT(faces.Size(), 0);
+  KROSurface* input = static_cast<KROFace*>(faces[1])->GetSurface();
+  {
+    KROhkContext context(box, 1, &debug);
+    context.LockGeometry(scratch);
+    context.LockGeometry(scratch);
+    context.LockGeometry(nullptr);
+    EXPECT_EQ(context.IsGeometryLocked(scratch), 1);
+    EXPECT_EQ(scratch->GetUseCount(), 1);
+    context.UnlockGeometry(nullptr, scratch);
+    EXPECT_EQ(f.Get()->Remove(scratch, 1), 0);
+    EXPECT_EQ(context.RemoveObject(scratch, 0), 0);
+    EXPECT_EQ(context.IsValidObject(scratch), 1);
+    EXPECT_EQ(context.RemoveObject(input, 0), 0);
+    EXPECT_EQ(context.IsValidObject(input), 1);
+  }
+  EXPECT_EQ(scratch->GetUseCount(), 0);
+  KROhkContext context(box, 1, &debug);
+  EXPECT_EQ(context.RemoveObject(scratch, 0), 1);
+  EXPECT_EQ(context.IsValidObject(scratch), 0);
+  EXPECT_EQ(context.RemoveObject(scratch, 1), 0);
+  EXPECT_EQ(context.IsValidObject(nullptr), 0);
 }
 
 }  // namespace

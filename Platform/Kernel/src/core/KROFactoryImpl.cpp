@@ -12,6 +12,7 @@
 
 #include "KROMetaClass.h"
 #include "KROObjectArgument.h"
+#include "KROPLXFormol.h"
 
 namespace kro_kernel {
 
@@ -297,6 +298,41 @@ void ObjectNode::Unuse(KROGeometry* target) {
   if (!n || (n->_factory && n->_factory->Closing())) return;
   if (n->_uses > 0) --n->_uses;
 }
+
+}  // namespace kro_kernel
+
+// ------------------------------------------------------------ references and locks
+
+void KROTakeReference(KROGeometry* object) {
+  using kro_kernel::ObjectNode;
+  ObjectNode* n = ObjectNode::Of(object);
+  if (!n) return;
+  if (n->Removed()) KRORaiseGeoObIn("GeoObInRemoved", "reference taken on a removed object");
+  ObjectNode::Use(object);
+}
+
+void KROReleaseReference(KROGeometry* object) { kro_kernel::ObjectNode::Unuse(object); }
+
+KROPLXFormol::~KROPLXFormol() { UnlockAll(); }
+
+int KROPLXFormol::lock(KROGeometry* object) {
+  if (!object || _locked.count(object)) return 0;
+  KROTakeReference(object);
+  _locked.insert(object);
+  _order.push_back(object);
+  return 1;
+}
+
+int KROPLXFormol::IsLocked(const KROGeometry* object) const { return object && _locked.count(object) ? 1 : 0; }
+
+void KROPLXFormol::UnlockAll() {
+  for (auto it = _order.rbegin(); it != _order.rend(); ++it)
+    if (kro_kernel::FactoryImpl::Holder(*it)) KROReleaseReference(*it);
+  _order.clear();
+  _locked.clear();
+}
+
+namespace kro_kernel {
 
 void RegisterObject(FactoryImpl* factory, ObjectNode* node) {
   if (!factory) KRORaiseGeoObIn("GeoObInNull", "no factory");

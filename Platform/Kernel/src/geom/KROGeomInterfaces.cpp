@@ -28,6 +28,7 @@
 #include "KRORevolutionSurface.h"
 #include "KROSphere.h"
 #include "KROSplineLaw.h"
+#include "KROSurClosure.h"
 #include "KROSurface.h"
 #include "KROTabulatedCylinder.h"
 #include "KROTorus.h"
@@ -257,4 +258,83 @@ int KROSurface::IsNormalUnstableNear(const KROSurParam& p) const {
     if (n0.GetAngleTo(n) > limit) return 1;
   }
   return 0;
+}
+
+// ------------------------------------------------------------ surface closures
+
+int KROSurClosure::GetNbClosures(const KROSurface* surface) {
+  if (!surface) return 0;
+  return (surface->IsUClosed() ? 1 : 0) + (surface->IsVClosed() ? 1 : 0);
+}
+
+KROSurClosure KROSurClosure::Get(const KROSurface* surface, int index) {
+  if (!surface) KRORaiseGeoObIn("GeoObInNull", "closure of a null surface");
+  if (index < 0 || index >= GetNbClosures(surface)) KRORaiseGeoObIn("GeoObInValue", "no closure of that index");
+  return KROSurClosure(surface, (index == 0 && surface->IsUClosed()) ? 1 : 2);
+}
+
+KROSurClosure::KROSurClosure(const KROSurface* surface, int isoKind) : _surface(surface), _iso(isoKind) {
+  if (!surface) KRORaiseGeoObIn("GeoObInNull", "closure of a null surface");
+  if (isoKind != 1 && isoKind != 2) KRORaiseGeoObIn("GeoObInValue", "closure kind other than 1 (u) or 2 (v)");
+  KROSurLimits m;
+  surface->GetMaxLimits(m);
+  double u0, u1, v0, v1;
+  m.GetExtremities(u0, u1, v0, v1);
+  _value = isoKind == 1 ? u0 : v0;
+  _period = isoKind == 1 ? u1 - u0 : v1 - v0;
+  // The seam runs over the current limits of the free parameter (the
+  // maximal ones may reach the model size).
+  KROSurLimits c;
+  surface->GetLimits(c);
+  c.GetExtremities(u0, u1, v0, v1);
+  _start = isoKind == 1 ? v0 : u0;
+  _end = isoKind == 1 ? v1 : u1;
+}
+
+KROSurParam KROSurClosure::GetStart() const {
+  return _iso == 1 ? KROSurParam(_value, _start, _surface) : KROSurParam(_start, _value, _surface);
+}
+
+KROMathVector2D KROSurClosure::GetDirection() const {
+  return _iso == 1 ? KROMathVector2D(0.0, 1.0) : KROMathVector2D(1.0, 0.0);
+}
+
+KROMathVector KROSurClosure::GetDirection3D(const KROSurParam& param) const {
+  if (!_surface) KRORaiseGeoObIn("GeoObInNull", "empty closure");
+  KROMathVector su, sv;
+  _surface->Eval(param, nullptr, &su, &sv);
+  return _iso == 1 ? sv : su;
+}
+
+int KROSurClosure::IsCarriedBy(const KROPCurve* pcurve, int* sense) const {
+  if (sense) *sense = 0;
+  if (!pcurve || !_surface || pcurve->GetSurface() != _surface) return 0;
+  KROCrvLimits l;
+  pcurve->GetLimits(l);
+  const double ts[3] = {l.GetLowValue(), 0.5 * (l.GetLowValue() + l.GetHighValue()), l.GetHighValue()};
+  const double res = ResolutionOf(_surface);
+  double free[3] = {0.0, 0.0, 0.0};
+  for (int i = 0; i < 3; ++i) {
+    KROMathPoint2D uv;
+    pcurve->EvaluateUV(ts[i], &uv);
+    const double fixed = _iso == 1 ? uv.GetX() : uv.GetY();
+    free[i] = _iso == 1 ? uv.GetY() : uv.GetX();
+    // Parameter tolerance: the resolution through the derivative across the seam.
+    KROMathVector su, sv;
+    _surface->Evaluate(uv.GetX(), uv.GetY(), nullptr, &su, &sv);
+    const double speed = (_iso == 1 ? su : sv).Norm();
+    const double tol = speed > KROEpsg ? res / speed : res;
+    double d = fixed - _value;
+    if (_period > 0.0) d -= _period * std::round(d / _period);
+    if (std::fabs(d) > tol) return 0;
+  }
+  if (sense) *sense = free[2] >= free[0] ? 1 : -1;
+  return 1;
+}
+
+KROPLine* KROSurClosure::CreateSeamPLine() const {
+  if (!_surface) KRORaiseGeoObIn("GeoObInNull", "empty closure");
+  KROSurParam a = GetStart();
+  KROSurParam b = _iso == 1 ? KROSurParam(_value, _end, _surface) : KROSurParam(_end, _value, _surface);
+  return _surface->GetFactory()->CreatePLine(a, b, const_cast<KROSurface*>(_surface));
 }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "KROCrvEvalCommand.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KROCurve.h"
 #include "KROKernelErrors.h"
 #include "KROKnotVector.h"
 #include "KROSurLimits.h"
@@ -478,4 +480,38 @@ void KROKnotVector::SetNonUniformKnotVector(const std::vector<double>& knots, co
     _mults = m0;
     throw;
   }
+}
+
+// ------------------------------------------------------------ KROCrvEvalCommand
+
+KROCrvEvalCommand::KROCrvEvalCommand(int flags) : _flags(Point) { SetFlags(flags); }
+
+void KROCrvEvalCommand::SetFlags(int flags) {
+  if (flags < Point || flags > (Point | FirstDerivative | SecondDerivative))
+    KRORaiseGeoObIn("GeoObInValue", "evaluation flags outside 1..7");
+  _flags = flags;
+  _done = 0;
+}
+
+void KROCrvEvalCommand::Run(const KROCurve* curve, const KROCrvParam& param) { Run(curve, param.GetParam()); }
+
+void KROCrvEvalCommand::Run(const KROCurve* curve, double t) {
+  if (!curve) KRORaiseGeoObIn("GeoObInNull", "evaluation of a null curve");
+  _done = 0;
+  curve->Evaluate(t, (_flags & Point) ? &_point : nullptr, (_flags & (FirstDerivative | SecondDerivative)) ? &_d1 : nullptr,
+                  (_flags & SecondDerivative) ? &_d2 : nullptr);
+  _done = _flags;
+}
+
+const KROMathPoint& KROCrvEvalCommand::GetPoint() const {
+  if (!(_done & Point)) NotValuable();
+  return _point;
+}
+const KROMathVector& KROCrvEvalCommand::GetFirstDerivative() const {
+  if (!(_done & FirstDerivative)) NotValuable();
+  return _d1;
+}
+const KROMathVector& KROCrvEvalCommand::GetSecondDerivative() const {
+  if (!(_done & SecondDerivative)) NotValuable();
+  return _d2;
 }

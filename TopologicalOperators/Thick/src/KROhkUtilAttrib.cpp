@@ -1,0 +1,348 @@
+// Requests of a thickness run written on the input cells.
+#include "KROhkUtilAttrib.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBorderForPocketOffset.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROEdgeCurveIterator.h"
+#include "KROFace.h"
+#include "KROKernelTolerances.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROSurClosure.h"
+#include "KROSurface.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
+#include "KROTopSharpness.h"
+#include "KROTopTools.h"
+#include "KROTypeCodes.h"
+#include "KROVertex.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkInitEdgeRep.h"
+
+namespace {
+
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilAttrib";
+// Touch code of the neighbours of a moved face, and of every cell when all
+// are touched.
+const int16_t kNeighbourCode = 6;
+const int16_t kMovedFaceCode = 8;
+// A vertex of this many edges or more spreads the neighbours' code to
+// every face around it.
+const int kManyEdges = 4;
+
+[[noreturn]] void NonManifold(int point) {
+  KRObftier(point, kUnit, KROErrThrower, new KROTopOpInError(6, "TopOpInNonManifold", KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+
+// The edges of the face's boundary, in order, up to the first bounding
+// domain that holds no edges.
+void BoundingEdges(KROFace* face, std::vector<KROEdge*>& edges) {
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+    KRODomain* loop = face->GetDomain(d);
+    if (!loop || loop->GetLowDimension() != 1) break;
+    for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) {
+      KROCell* c = loop->GetCell(i);
+      if (!c || c->GetDimension() != 1) return;
+      edges.push_back(static_cast<KROEdge*>(c));
+    }
+  }
+}
+
+// The faces of the edge, one entry per use: a face using the edge on both
+// sides (the seam of a face covering a closed surface) comes twice.
+void FacesOfEdge(KROEdge* edge, KROBody* body, std::vector<KROFace*>& faces) {
+  KROListPtrKROCell cells;
+  edge->GetBnddFaces(body, cells);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROFace* f = static_cast<KROFace*>(cells[i]);
+    faces.push_back(f);
+    if (edge->GetMatterSide(f) == 2) faces.push_back(f);
+  }
+}
+
+void EdgesOfVertex(KROVertex* vertex, KROBody* body, std::vector<KROEdge*>& edges) {
+  KROListPtrKROCell cells;
+  vertex->GetBnddCells(body, cells, 1);
+  for (int i = 1; i <= cells.Size(); ++i) edges.push_back(static_cast<KROEdge*>(cells[i]));
+}
+
+// The faces around the vertex (of its edges), each once.
+void FacesAroundVertex(KROVertex* vertex, KROBody* body, std::vector<KROFace*>& faces) {
+  std::vector<KROEdge*> edges;
+  EdgesOfVertex(vertex, body, edges);
+  for (KROEdge* e : edges) {
+    std::vector<KROFace*> around;
+    FacesOfEdge(e, body, around);
+    for (KROFace* f : around) {
+      bool known = false;
+      for (KROFace* g : faces) known = known || g == f;
+      if (!known) faces.push_back(f);
+    }
+  }
+}
+
+bool IsUIsoPLine(const KROPCurve* pcurve) {
+  if (!pcurve || !pcurve->IsATypeOf(KROTypePLine)) return false;
+  const KROPLine* line = static_cast<const KROPLine*>(pcurve);
+  return std::fabs(line->GetDirection().GetX()) <= KROEpsg;
+}
+
+}  // namespace
+
+int16_t KROhkUtilAttrib::CombineTouchCodes(int16_t old, int16_t code) {
+  return static_cast<int16_t>(old | (code & 0xF));
+}
+
+int16_t KROhkUtilAttrib::GetTouchFlag(const KROhkContext* context, const KROGeometry* object) {
+  if (!object) KROhkFail(4822, kUnit);
+  int32_t code = 0;
+  object->GetAttribute(context->GetKey(KROhkContext::TouchedKey), code);
+  return static_cast<int16_t>(code);
+}
+
+int32_t KROhkUtilAttrib::UpdateTouchFlag(KROhkContext* context, KROGeometry* object, int16_t code) {
+  if (!object) KROhkFail(4822, kUnit);
+  if (code == 0) return object->GetPersistentTag();
+  const int16_t old = GetTouchFlag(context, object);
+  const int16_t combined = object->HasAttribute(context->GetKey(KROhkContext::TouchedKey))
+                               ? CombineTouchCodes(old, code)
+                               : code;
+  if (combined != old || !object->HasAttribute(context->GetKey(KROhkContext::TouchedKey))) {
+    if (!object->IsValid()) KROhkFail(4816, kUnit);
+    object->PutAttribute(context->GetKey(KROhkContext::TouchedKey), static_cast<int32_t>(combined));
+  }
+  return object->GetPersistentTag();
+}
+
+void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t visitKey, double value,
+                                int16_t propagate, KROListPtrKROCell* faces) {
+  if (face->HasAttribute(visitKey)) return;
+  if (!face->IsValid()) KROhkFail(4811, kUnit);
+  face->PutAttribute(context->GetKey(KROhkContext::FaceOffsetKey), value);
+  if (faces && faces->Locate(face) == 0) faces->Append(face);
+  face->PutAttribute(visitKey, static_cast<int32_t>(1));
+  if (value != 0.0) UpdateTouchFlag(context, face, kMovedFaceCode);
+  KROBody* body = context->GetInitialBody();
+  std::vector<KROEdge*> edges;
+  BoundingEdges(face, edges);
+  for (KROEdge* e : edges) {
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(context, e);
+    if (!rep) KROhkFail(4815, kUnit);
+    std::vector<KROFace*> around;
+    FacesOfEdge(e, body, around);
+    KROFace* other = nullptr;
+    for (KROFace* g : around)
+      if (g != face && !other) other = g;
+    if (other && value != 0.0 && (!rep->IsSmooth() || propagate == 0)) {
+      KROVertex* ends[2] = {nullptr, nullptr};
+      e->GetVertices(&ends[0], &ends[1]);
+      bool crowded = false;
+      for (KROVertex* v : ends) {
+        if (!v) continue;
+        std::vector<KROEdge*> atVertex;
+        EdgesOfVertex(v, body, atVertex);
+        if (static_cast<int>(atVertex.size()) < kManyEdges) continue;
+        crowded = true;
+        std::vector<KROFace*> spread;
+        FacesAroundVertex(v, body, spread);
+        for (KROFace* g : spread)
+          if (g != face) UpdateTouchFlag(context, g, kNeighbourCode);
+      }
+      if (!crowded) UpdateTouchFlag(context, other, kNeighbourCode);
+    }
+    if (rep->IsSmooth() && propagate != 0) {
+      if (around.size() < 2) KROhkFail(4814, kUnit);
+      // The seam of a face covering its closed surface leads back to the
+      // face itself, which has its value.
+      if (!other) continue;
+      // Consistently oriented neighbours run the edge in opposite senses.
+      const int16_t r = static_cast<int16_t>(-e->GetMatterSide(face) * e->GetMatterSide(other));
+      SetOffset(context, other, visitKey, r * value, propagate, faces);
+    }
+  }
+}
+
+void KROhkUtilAttrib::SetExtrapolationValue(KROhkContext* context, KROEdge* edge, int32_t visitKey, double value,
+                                            int16_t propagate, KROVertex* from) {
+  if (!edge) KROhkFail(4801, kUnit);
+  KROBody* body = context->GetInitialBody();
+  const int32_t key = context->GetKey(KROhkContext::EdgeExtrapolKey);
+  double current = 0.0;
+  edge->GetAttribute(key, current);
+  const bool open = !edge->HasAttribute(visitKey) ||
+                    (std::fabs(current) < KROEpsg && std::fabs(value) > KROEpsg);
+  std::vector<KROFace*> faces;
+  FacesOfEdge(edge, body, faces);
+  if (!open || faces.size() != 1) return;
+  if (!edge->IsValid()) KROhkFail(4802, kUnit);
+  edge->PutAttribute(key, value);
+  edge->PutAttribute(visitKey, static_cast<int32_t>(1));
+  KROFace* own = faces[0];
+  if (!own) KROhkFail(4804, kUnit);
+  const bool moved = std::fabs(value) > KROEpsg;
+  const int16_t code = value > 0.0 ? 4 : 2;
+  if (moved) UpdateTouchFlag(context, own, code);
+  KROVertex* ends[2] = {nullptr, nullptr};
+  edge->GetVertices(&ends[0], &ends[1]);
+  for (KROVertex* w : ends) {
+    if (!w || (from && w == from)) continue;
+    std::vector<KROEdge*> atVertex;
+    EdgesOfVertex(w, body, atVertex);
+    KROEdge* next = nullptr;
+    for (KROEdge* e : atVertex) {
+      if (e == edge) continue;
+      std::vector<KROFace*> around;
+      FacesOfEdge(e, body, around);
+      if (around.size() >= 2) {
+        if (moved)
+          for (KROFace* g : around)
+            if (g != own) UpdateTouchFlag(context, g, code);
+      } else if (around.size() == 1) {
+        next = e;
+      }
+    }
+    if (!next) KROhkFail(4805, kUnit);
+    if (propagate != 0 && KROTopTools::CheckTangencyContinuity(edge, next, w) == 2)
+      SetExtrapolationValue(context, next, visitKey, value, propagate, w);
+    else if (moved && !next->HasAttribute(key))
+      SetExtrapolationValue(context, next, visitKey, 0.0, 0, w);
+  }
+}
+
+bool KROhkUtilAttrib::IsSeamEdge(KROEdge* edge, KROSurface* first, KROSurface* second) {
+  if (!edge || !first || !second) return false;
+  if (KROSurClosure::GetNbClosures(first) == 0 || KROSurClosure::GetNbClosures(second) == 0) return false;
+  KROEdgeCurve* curve = edge->GetCurve();
+  if (!curve) return false;
+  KROSurface* surfaces[2] = {first, second};
+  for (KROSurface* s : surfaces) {
+    KROEdgeCurveIterator it(curve);
+    it.SetTargetType(KROTypePCurve);
+    it.SetRepetitions(0);
+    bool found = false;
+    while (KROCurve* c = it.Next()) {
+      KROPCurve* p = static_cast<KROPCurve*>(c);
+      if (p->GetSurface() != s) continue;
+      if (!IsUIsoPLine(p)) return false;
+      found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+void KROhkUtilAttrib::CreateInitEdgeRepsWithAcuteness(KROhkContext* context, KROBody* body, KRODomain* domain) {
+  KROListPtrKROCell edges;
+  domain->GetAllCells(edges, 1);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(edges[i]);
+    if (KROhkInitEdgeRep::Find(context, e)) continue;
+    std::vector<KROFace*> faces;
+    FacesOfEdge(e, body, faces);
+    int16_t sharpness = 0, convexity = 0;
+    if (faces.empty()) NonManifold(4820);
+    if (faces.size() > 2) NonManifold(4821);
+    if (faces.size() == 1) {
+      convexity = KROhkInitEdgeRep::RazorBlade;
+    } else if (IsSeamEdge(e, faces[0]->GetSurface(), faces[1]->GetSurface())) {
+      sharpness = KROhkInitEdgeRep::Smooth;
+    } else {
+      KROTopSharpness s;
+      KROEvalGlobalSharpness(e, faces[0], faces[1], s, nullptr, domain);
+      sharpness = s.sharpness;
+      convexity = s.convexity;
+    }
+    KROhkInitEdgeRep* rep = new KROhkInitEdgeRep(context, e);
+    rep->SetSharpness(sharpness);
+    rep->SetConvexity(convexity);
+  }
+}
+
+void KROhkUtilAttrib::CreateInitEdgeReps(KROhkContext* context, KROBody* body) {
+  for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
+    KRODomain* domain = body->GetDomain(d);
+    if (!domain) KROhkFail(4817, kUnit);
+    if (domain->GetLowDimension() == 2) {
+      CreateInitEdgeRepsWithAcuteness(context, body, domain);
+      continue;
+    }
+    if (domain->GetLowDimension() != 3) KROhkFail(4817, kUnit);
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+      KROCell* volume = domain->GetCell(i);
+      if (!volume || volume->GetDimension() != 3) continue;
+      for (int32_t s = 1; s <= volume->GetNbDomains(); ++s) {
+        KRODomain* shell = volume->GetDomain(s);
+        if (!shell) KROhkFail(4818, kUnit);
+        if (shell->GetLowDimension() != 2) KROhkFail(4819, kUnit);
+        CreateInitEdgeRepsWithAcuteness(context, body, shell);
+      }
+    }
+  }
+}
+
+void KROhkUtilAttrib::PropagateTouchFlagsToEdges(KROhkContext* context, KROBody* body, KRODomain* domain) {
+  KROListPtrKROCell faces;
+  if (domain)
+    domain->GetAllCells(faces, 2);
+  else
+    body->GetAllCells(faces, 2);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROFace* f = static_cast<KROFace*>(faces[i]);
+    const int16_t code = GetTouchFlag(context, f);
+    if (code == 0) continue;
+    std::vector<KROEdge*> edges;
+    BoundingEdges(f, edges);
+    for (KROEdge* e : edges) UpdateTouchFlag(context, e, code);
+  }
+}
+
+void KROhkUtilAttrib::TouchAllInputCells(KROhkContext* context) {
+  KROListPtrKROCell cells;
+  context->GetInitialBody()->GetAllCells(cells);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROCell* c = cells[i];
+    if (c->GetDimension() != 1 && c->GetDimension() != 2) continue;
+    UpdateTouchFlag(context, c, kNeighbourCode);
+    if (c->GetDimension() == 2) UpdateTouchFlag(context, static_cast<KROFace*>(c)->GetSurface(), kNeighbourCode);
+  }
+}
+
+void KROhkUtilAttrib::RemoveKeyOnCells(KROBody* body, int level, int32_t key, int16_t dimension, ValueFct callback,
+                                       void* data) {
+  auto strip = [&](KROGeometry* object) {
+    if (!object || !object->HasAttribute(key)) return;
+    if (callback) callback(object->GetAttribute(key), sizeof(void*), data);
+    object->DeleteAttribute(key);
+  };
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dimension);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROCell* c = cells[i];
+    if (level == 0) {
+      strip(c);
+      continue;
+    }
+    strip(c->GetGeometry());
+    if (level < 2 || c->GetDimension() != 1) continue;
+    KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve();
+    if (!curve) continue;
+    KROEdgeCurveIterator it(curve);
+    it.SetTargetType(KROTypePCurve);
+    it.SetRepetitions(0);
+    while (KROCurve* p = it.Next()) strip(p);
+  }
+}
+
+void KROhkUtilAttrib::ReleasePocketOffsetBorder(void* value, size_t, void*) {
+  if (value) static_cast<KROBorderForPocketOffset*>(value)->Remove();
+}
