@@ -21,6 +21,7 @@
 class KROBody;
 class KRODomain;
 class KROEdge;
+class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
 class KROSurface;
@@ -247,8 +248,12 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
 // start to an end angle (radians). A span within the square root of the
 // math epsilon of a half turn is a half turn, one that short of a whole
 // turn is a full turn, built from start + 0.5 unless "KRONewRevol360" is
-// set. Profiles touching the axis need the safe-profile step, not built
-// yet: Run refuses them with "TopOpIntNotImplemented".
+// set. Profile cells on the axis sweep into nothing: their copies at the
+// start and end become one cell. A planar ring of a full turn is one face,
+// and so are the first and last copies of a planar profile on the axis
+// after a half turn (when the face merge takes them). With the profile
+// closure, an open wire is closed by its perpendiculars to the axis and the
+// axis between their feet.
 class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
  public:
   KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
@@ -267,13 +272,38 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   void MakeSelfSafe() override;
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
+  void PostGeoExtrude() override;
+  void FixDegenerateCells() override;
+  bool IsDegenerate(KRODomain* domain) override;
+  bool IsDegenerate(KROCell* cell) override;
+  KROBody* ProfileClose(KROBody* profile) override;
+  // A full turn sweeps a profile edge normal to the axis into two half
+  // rings on one plane: they become one face.
+  void MergePlanarTopBottomFaces();
+  // A half turn of a planar profile on the axis leaves its first and last
+  // copies on one plane, meeting on the axis: they become one face.
+  void MergePlanarFirstLastFaces();
 
  private:
+  // Whether the copies of an on-axis profile cell at the center vertices
+  // stay (to be merged into one): all of them for a partial turn; for a
+  // full turn only vertices ending a profile edge off the axis.
+  bool IsRetained(KROCell* cell) const;
+  // The copies of each retained on-axis cell merged into one.
+  void MergeDegenerateCopies();
+  // Takes a generated cell out of every cell and domain of the result.
+  void Detach(KROCell* cell);
+  // Both records of two merged faces lead to the merged face, whose loops
+  // replace theirs among the loops to close.
+  void RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell* second, KROFace* merged);
+
   KROMathAxis _axis;
   double _start;
   double _end;
   unsigned char _full = 0;
   KROBody* _ownCenter = nullptr;
+  // The profile cells on the axis: they sweep into nothing.
+  KROListPtrKROCell _degenerate;
 };
 // A profile swept along a center of curves, the moving frame given by an
 // extruder (its co-operand surfaces gathered, corners of the center found)
