@@ -93,11 +93,9 @@ TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
 // The half disc of radius 5 on x >= 0 of the xz-plane, its diameter on z.
 KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
   kro_test::Solid s;
-  s.body = f->CreateBody();
-  s.shell = s.body->CreateShell(3);
-  s.body->AddDomain(s.shell);
+  kro_test::StartPlanarSkin(f, s);
   KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  KROFace* face = s.body->CreateFace();
+  KROFace* face = s.faces[0];
   face->SetSurface(plane, 1);
   KROLoop* loop = s.body->CreateLoop(1);
   face->AddDomain(loop);
@@ -171,7 +169,7 @@ TEST_P(OnAxisTurn, VolumeAndCells) {
 INSTANTIATE_TEST_SUITE_P(
     Profiles, OnAxisTurn,
     ::testing::Values(OnAxisCase{"CylinderQuarter", 0, KROPI / 2.0, 125.0 * KROPI / 2.0, 5, 9, 6},
-                      OnAxisCase{"CylinderHalf", 0, KROPI, 125.0 * KROPI, -1, -1, -1},
+                      OnAxisCase{"CylinderHalf", 0, KROPI, 125.0 * KROPI, 4, -1, -1},
                       OnAxisCase{"Cylinder", 0, 2.0 * KROPI, 250.0 * KROPI, 4, -1, -1},
                       OnAxisCase{"Sphere", 1, 2.0 * KROPI, 500.0 * KROPI / 3.0, 2, 2, 2},
                       OnAxisCase{"ClosedSegment", 2, 2.0 * KROPI, 24.0 * KROPI, -1, -1, -1}),
