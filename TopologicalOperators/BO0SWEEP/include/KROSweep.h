@@ -251,7 +251,7 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
 // set. Profile cells on the axis sweep into nothing: their copies at the
 // start and end become one cell. A planar ring of a full turn is one face,
 // and so are the first and last copies of a planar profile on the axis
-// after a half turn (when the face merge takes them). With the profile
+// after a half turn. With the profile
 // closure, an open wire is closed by its perpendiculars to the axis and the
 // axis between their feet.
 class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {

@@ -50,11 +50,15 @@ KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
   return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
-// The disc of radius r about the origin on z = 0, bounded by one closed
-// edge (a single vertex at (r, 0, 0)).
-KROBody* Disc(KROGeoFactory* f, double r) {
+// The disc of radius r about the origin of the plane (z = 0 by default),
+// bounded by one closed edge (a single vertex at parameter (r, 0)).
+KROBody* Disc(KROGeoFactory* f, double r, KROPlane* on = nullptr) {
   kro_test::Solid s;
   KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  if (on) {
+    plane = on;
+    s.faces[0]->SetSurface(on, 1);
+  }
   KROFace* face = s.faces[0];
   KROLoop* loop = s.body->CreateLoop(1);
   face->AddDomain(loop);
@@ -289,6 +293,35 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   // The swept surfaces approximate the bar within a tenth of the
   // resolution.
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI, 5.0 * KROPI * 1e-4);
+}
+
+TEST_F(PrismTest, DiscAlongAQuarterCircle) {
+  // The tube of radius 1 about a quarter circle of radius 10, its profile
+  // one closed edge (a seam on the swept surface): Pappus gives
+  // pi * 1 * (10 * pi / 2).
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* profile = Disc(factory, 1.0, start);
+  KROBody* center = factory->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(factory, center);
+  KROVertex* b = kro_test::NewVertex(factory, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(arc,
+                     kro_test::MakeEdgeGeometry(
+                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+                     a, b);
+  wire->AddCell(arc, 1);
+  center->Completed(1, "arc");
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  ExpectCells(result, 3, 3, 2);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  // The swept surface approximates the torus within a tenth of the
+  // resolution: about 1e-7 of the volume.
+  EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI * KROPI, 5.0 * KROPI * KROPI * 1e-6);
 }
 
 TEST_F(PrismTest, TraceLevelFromText) {
