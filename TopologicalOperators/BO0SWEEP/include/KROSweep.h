@@ -129,6 +129,13 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
   virtual void CenterExtrapole() {}
   virtual KROBody* ProfileClose(KROBody* profile);
+  // The swept body combined with the operand by the kernel's booleans
+  // (union, intersection, or the operand minus the swept body): the
+  // combination replaces the result, or, for a virtual operation with both
+  // results asked, becomes the boolean result with a report list of its
+  // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
+  // an empty result.
+  void RelimitBoolean();
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
@@ -160,6 +167,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROSurParam GetPointOnFace(KROCell* face);
   void AddLoop(KRODomain* loop);
   void CloseLoops();
+  // Every pcurve of a result edge on its faces held by the edge's curve.
+  void HoldPCurves();
 
   // The geometry linking two records sharing one side (null otherwise).
   static KROGeometry* LinkingGeometry(kro_brepops::BrepCell* a, kro_brepops::BrepCell* b);
@@ -198,6 +207,7 @@ class KRO_BREPOPS_EXPORT KROSweep {
   std::vector<KRODomain*> _loops;
   KROBody* _result = nullptr;
   KROBody* _booleanResult = nullptr;
+  std::unique_ptr<KROPLXJournalList> _ownBooleanReport;
   unsigned char _invariant = 0;
   unsigned char _oldShape = 0;
   unsigned char _simplification = 0;

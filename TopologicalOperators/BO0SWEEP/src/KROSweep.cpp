@@ -10,6 +10,7 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROGeoFactory.h"
+#include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSpec.h"
@@ -17,6 +18,7 @@
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
 using kro_brepops::Brep;
@@ -146,7 +148,6 @@ void KROSweep::Run() {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
   }
-  if (_operand && (!_virtual || _both)) ++active;
   if (active && !_extrapolationOnly) RaiseInternal(14, "TopOpIntNotImplemented");
   try {
     _profile = SweepProf(_factory);
@@ -163,16 +164,49 @@ void KROSweep::Run() {
     PostGeoExtrude();
     SetLimitBrep();
     CloseLoops();
+    HoldPCurves();
     Report();
     NonIsoExtrude();
     Clear2();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
+    RelimitBoolean();
   } catch (...) {
     Clear2();
     Clear();
     throw;
   }
   Clear();
+}
+
+void KROSweep::RelimitBoolean() {
+  if (!_operand || !_result) return;
+  const int type = _operand->GetType();
+  if (type < KROBoolUnion || type > KROBoolRemoval || (_virtual && !_both)) return;
+  auto* operand = dynamic_cast<KROBody*>(_operand->GetBody());
+  if (!operand) RaiseInput(2, "TopOpInInvalidProfileBody");
+  KROPLXJournalList* journal = _topReport;
+  if (_virtual) {
+    _ownBooleanReport.reset(new KROPLXJournalList());
+    journal = _booleanReport = _ownBooleanReport.get();
+  }
+  KROTopologicalOperator op(_factory, journal);
+  KROBody* combined = type == KROBoolUnion          ? op.Union(operand, _result)
+                      : type == KROBoolIntersection ? op.Inter(operand, _result)
+                                                    : op.Diff(operand, _result);
+  if (!HoldsCells(combined)) {
+    op.RemoveBody(combined);
+    if (!_virtual) {
+      op.RemoveBody(_result);
+      _result = _factory->CreateBody();
+    }
+    RaiseInput(10, "TopOpInInvalidGeometry");
+  }
+  if (_virtual) {
+    _booleanResult = combined;
+    return;
+  }
+  op.RemoveBody(_result);
+  _result = combined;
 }
 
 KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {

@@ -324,6 +324,72 @@ TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI * KROPI, 5.0 * KROPI * KROPI * 1e-6);
 }
 
+struct BooleanCase {
+  KROBoolType type;
+  double volume;
+};
+
+class PrismBoolean : public OperatorTest, public ::testing::WithParamInterface<BooleanCase> {};
+
+TEST_P(PrismBoolean, WithTheOperand) {
+  // The cube [0,10]^3 swept from the square and the box [5,15]x[0,10]^2
+  // overlap on half of each.
+  kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
+                                                  KROMathPoint(5, 10, 0), KROMathPoint(5, 0, 10));
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  prism.SetBoolean(GetParam().type, operand.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_NE(result, operand.body);
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), GetParam().volume, GetParam().volume * 1e-7);
+  // The operand is left as it was.
+  KRODynMassProperties3DPLX before(operand.body, 1e-9);
+  EXPECT_NEAR(before.GetVolume(), 1000.0, 1e-7 * 1000.0);
+}
+
+// The removal takes the swept body from the operand.
+INSTANTIATE_TEST_SUITE_P(Types, PrismBoolean,
+                         ::testing::Values(BooleanCase{KROBoolUnion, 1500.0}, BooleanCase{KROBoolIntersection, 500.0},
+                                           BooleanCase{KROBoolRemoval, 500.0}));
+
+TEST_F(PrismTest, VirtualBooleanWithBothResults) {
+  kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
+                                                  KROMathPoint(5, 10, 0), KROMathPoint(5, 0, 10));
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, &journal);
+  prism.SetBoolean(KROBoolUnion, operand.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  prism.Run();
+  KRODynMassProperties3DPLX swept(prism.GetResult(), 1e-9), combined(prism.GetBooleanResult(), 1e-9);
+  EXPECT_NEAR(swept.GetVolume(), 1000.0, 1e-7 * 1000.0);
+  EXPECT_NEAR(combined.GetVolume(), 1500.0, 1e-7 * 1500.0);
+  ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
+  EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
+  EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
+  // A virtual operation without both results leaves the operand alone.
+  KROPrism alone(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  alone.SetBoolean(KROBoolUnion, operand.body);
+  alone.SetVirtualBoolean(1);
+  alone.Run();
+  KRODynMassProperties3DPLX only(alone.GetResult(), 1e-9);
+  EXPECT_NEAR(only.GetVolume(), 1000.0, 1e-7 * 1000.0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { alone.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+}
+
+TEST_F(PrismTest, EmptyIntersectionIsRefused) {
+  kro_test::Solid far = kro_test::BuildCuboid(factory, KROMathPoint(20, 0, 0), KROMathPoint(30, 0, 0),
+                                              KROMathPoint(20, 10, 0), KROMathPoint(20, 0, 10));
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  prism.SetBoolean(KROBoolIntersection, far.body);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(Count(far.body, 2), 6);
+}
+
 TEST_F(PrismTest, TraceLevelFromText) {
   EXPECT_EQ(KRODebugSweep::ParseLevel(nullptr), 0);
   EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
