@@ -24,6 +24,7 @@ class KROEdge;
 class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
+class KROPlane;
 class KROSurface;
 class KROVertex;
 
@@ -136,6 +137,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
   // an empty result.
   void RelimitBoolean();
+  // The result cut at the center limits given by a plane (Until): nothing
+  // here; the prism does it.
+  virtual void RelimitByPlanes() {}
+  // A center limit stopping at a plane, which the prism cuts at.
+  static KROPlane* UntilPlane(const KROSweepLimit* limit);
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
@@ -244,6 +250,11 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
   void CenterExtrapole() override;
+  // At each center limit given by a plane, the result is intersected with
+  // the half-space on the profile's side: a skin of the plane over the
+  // result's box (reported as made from the plane) swept away from the
+  // limit; the skin and the half-space go afterwards.
+  void RelimitByPlanes() override;
 
  private:
   KROMathDirection _direction;

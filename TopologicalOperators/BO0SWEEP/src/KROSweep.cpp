@@ -12,6 +12,7 @@
 #include "KROGeoFactory.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROPlane.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
@@ -143,12 +144,15 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
-  int active = 0;
+  // The prism cuts at planes itself.
+  int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
+    if (UntilPlane(limit.get())) ++planes;
   }
-  if (active && !_extrapolationOnly) RaiseInternal(14, "TopOpIntNotImplemented");
+  if (active && !_extrapolationOnly && !(GetSweepType() == KROSweepPrism && planes == active))
+    RaiseInternal(14, "TopOpIntNotImplemented");
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -169,6 +173,7 @@ void KROSweep::Run() {
     NonIsoExtrude();
     Clear2();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
+    RelimitByPlanes();
     RelimitBoolean();
   } catch (...) {
     Clear2();
@@ -176,6 +181,13 @@ void KROSweep::Run() {
     throw;
   }
   Clear();
+}
+
+KROPlane* KROSweep::UntilPlane(const KROSweepLimit* limit) {
+  if (!limit || limit->GetType() != Until || limit->GetOffset() != 0.0 ||
+      (limit->GetId() != Start && limit->GetId() != End))
+    return nullptr;
+  return dynamic_cast<KROPlane*>(limit->GetLimit());
 }
 
 void KROSweep::RelimitBoolean() {

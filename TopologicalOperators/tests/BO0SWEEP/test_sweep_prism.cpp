@@ -390,6 +390,107 @@ TEST_F(PrismTest, EmptyIntersectionIsRefused) {
   EXPECT_EQ(Count(far.body, 2), 6);
 }
 
+struct UntilCase {
+  const char* name;
+  KROMathPoint origin;
+  KROMathVector u, v;  // the limiting plane's directions
+  double volume;
+};
+
+class PrismUntilPlane : public OperatorTest, public ::testing::WithParamInterface<UntilCase> {};
+
+TEST_P(PrismUntilPlane, StopsAtThePlane) {
+  const UntilCase& c = GetParam();
+  KROPlane* plane = factory->CreatePlane(c.origin, c.u, c.v);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  // The top face lies on the limiting plane.
+  const KROMathVector normal = c.u ^ c.v;
+  int onPlane = 0;
+  KROListPtrKROCell faces;
+  result->GetAllCells(faces, 2);
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    auto* top = dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface());
+    if (top && (KROMathVector(top->GetNormal()) ^ normal).Norm() <= 1e-9 * normal.Norm() &&
+        std::fabs((top->GetOrigin() - c.origin) * normal) <= 1e-9)
+      ++onPlane;
+  }
+  EXPECT_EQ(onPlane, 1);
+  // The plane is reported as the origin of its skin.
+  int fromPlane = 0;
+  for (const KROPLXJournalItem* item : Items(prism.GetTopReport()))
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k)
+      if (item->GetOldObjects()[k] == plane) ++fromPlane;
+  EXPECT_EQ(fromPlane, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, PrismUntilPlane,
+    ::testing::Values(UntilCase{"Level", KROMathPoint(0, 0, 7), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), 700.0},
+                      UntilCase{"Inclined", KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0.5), KROMathVector(0, 1, 0),
+                                750.0}),
+    [](const ::testing::TestParamInfo<UntilCase>& info) { return std::string(info.param.name); });
+
+struct PocketCase {
+  const char* name;
+  double from, depth, volume;
+  int faces, edges, vertices, loops;
+};
+
+class Pocket : public OperatorTest, public ::testing::WithParamInterface<PocketCase> {};
+
+TEST_P(Pocket, InACube) {
+  // The square [3,7]^2 at height `from` swept down by `depth` and taken
+  // from the cube [0,10]^3.
+  const PocketCase& c = GetParam();
+  kro_test::Solid cube = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                               KROMathPoint(0, 10, 0), KROMathPoint(0, 0, 10));
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, c.from), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[4] = {KROSurParam(3, 3), KROSurParam(7, 3), KROSurParam(7, 7), KROSurParam(3, 7)};
+  KROBody* profile = KROPolygon(factory, plane, corners, 4, nullptr);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, -1)), 0.0, c.depth, &journal);
+  prism.SetBoolean(KROBoolRemoval, cube.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  ExpectCells(result, c.faces, c.edges, c.vertices);
+  KROListPtrKROCell faces;
+  result->GetAllCells(faces, 2);
+  int loops = 0;
+  for (int32_t i = 1; i <= faces.Size(); ++i) loops += faces[i]->GetNbDomains();
+  EXPECT_EQ(loops, c.loops);
+  // Each profile edge's last face is its wall in the result (the edges
+  // the cut makes on the wall are images of it too).
+  KROListPtrKROCell edges;
+  profile->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    const KROListPtrKROGeometry lasts = journal.FindLasts(edges[i]);
+    std::vector<KROFace*> walls;
+    for (int32_t k = 1; k <= lasts.Size(); ++k)
+      if (auto* face = dynamic_cast<KROFace*>(lasts[k])) walls.push_back(face);
+    ASSERT_EQ(walls.size(), 1u);
+    KROFace* wall = walls.front();
+    EXPECT_TRUE(result->HoldsCell(wall));
+    auto* support = dynamic_cast<KROPlane*>(wall->GetSurface());
+    ASSERT_NE(support, nullptr);
+    EXPECT_NEAR(KROMathVector(support->GetNormal()).GetZ(), 0.0, 1e-12);
+  }
+}
+
+// The through pocket leaves a cube of genus one: V - E + F - (L - F) = 0.
+INSTANTIATE_TEST_SUITE_P(Depths, Pocket,
+                         ::testing::Values(PocketCase{"Blind", 10.0, 2.0, 968.0, 11, 24, 16, 12},
+                                           PocketCase{"Through", 12.0, 15.0, 840.0, 10, 24, 16, 12}),
+                         [](const ::testing::TestParamInfo<PocketCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PrismTest, TraceLevelFromText) {
   EXPECT_EQ(KRODebugSweep::ParseLevel(nullptr), 0);
   EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
