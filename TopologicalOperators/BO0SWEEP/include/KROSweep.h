@@ -137,11 +137,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
   // an empty result.
   void RelimitBoolean();
-  // The result cut at the center limits given by a plane (Until): nothing
-  // here; the prism does it.
-  virtual void RelimitByPlanes() {}
+  // The result cut at the center limits given by a plane (Until) or by the
+  // next or last faces of a body: nothing here; the prism does it.
+  virtual void RelimitByLimits() {}
   // A center limit stopping at a plane, which the prism cuts at.
   static KROPlane* UntilPlane(const KROSweepLimit* limit);
+  // The body of a center limit stopping at its next or last faces (the
+  // limit's own, else its propagation body), which the prism cuts at.
+  static KROBody* AxisBody(const KROSweepLimit* limit);
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
@@ -253,8 +256,10 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   // At each center limit given by a plane, the result is intersected with
   // the half-space on the profile's side: a skin of the plane over the
   // result's box (reported as made from the plane) swept away from the
-  // limit; the skin and the half-space go afterwards.
-  void RelimitByPlanes() override;
+  // limit; the skin and the half-space go afterwards. At a Next limit the
+  // result keeps, of itself minus the body, the lumps that reach the
+  // profile; at a Last limit it loses the lumps that do not.
+  void RelimitByLimits() override;
 
  private:
   KROMathDirection _direction;

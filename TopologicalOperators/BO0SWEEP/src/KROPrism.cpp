@@ -154,7 +154,7 @@ void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& di
   max -= kLengthInset;
 }
 
-void KROPrism::RelimitByPlanes() {
+void KROPrism::RelimitByLimits() {
   for (KROLimit id : {Start, End}) {
     KROPlane* plane = UntilPlane(GetLimit(id));
     if (!plane || !_result) continue;
@@ -213,5 +213,63 @@ void KROPrism::RelimitByPlanes() {
       _result = _factory->CreateBody();
       RaiseInput(10, "TopOpInInvalidGeometry");
     }
+  }
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    KROBody* body = AxisBody(limit);
+    if (!body || !_result) continue;
+    // Positions along the way from the profile towards the limit.
+    const KROMathVector d = id == End ? KROMathVector(_direction) : -KROMathVector(_direction);
+    auto reach = [&d](const KROMathBox& box, bool high) {
+      double at = 0.0;
+      for (int k = 0; k < 8; ++k) {
+        const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                                  box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                                  box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+        const double t = (corner - KROMathPoint(0.0, 0.0, 0.0)) * d;
+        at = k == 0 ? t : (high ? std::max(at, t) : std::min(at, t));
+      }
+      return at;
+    };
+    KROMathBox profileBox;
+    _profile->GetBoundingBox(profileBox);
+    const double profileEnd = reach(profileBox, true) + _factory->GetResolution(0);
+    KROTopologicalOperator op(_factory, _topReport);
+    KROBody* rest = op.Diff(_result, body);
+    // The lumps of the rest that reach the profile, and those cut off from
+    // it by the body.
+    std::vector<KRODomain*> nearLumps, farLumps;
+    for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
+      KRODomain* lump = rest->GetDomain(i);
+      if (lump->GetLowDimension() != 3) continue;
+      KROMathBox box;
+      lump->GetBoundingBox(box);
+      (reach(box, false) <= profileEnd ? nearLumps : farLumps).push_back(lump);
+    }
+    const bool next = limit->GetType() == NextAlongAxis;
+    if (next && nearLumps.empty()) {
+      op.RemoveBody(rest);
+      RaiseInput(10, "TopOpInInvalidGeometry");
+    }
+    // The lumps dropped from the rest, their faces reported deleted.
+    for (KRODomain* lump : next ? farLumps : nearLumps) {
+      KROListPtrKROCell faces;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
+      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
+        KROListPtrKROGeometry olds, news;
+        olds.Append(faces[k]);
+        _topReport->Report(KROPLXJournal::Deletion, olds, news);
+      }
+      rest->RemoveDomain(lump);
+      _factory->Remove(lump, 0);
+    }
+    KROBody* cut = rest;
+    if (!next) {
+      cut = farLumps.empty() ? nullptr : op.Diff(_result, rest);
+      op.RemoveBody(rest);
+    }
+    if (!cut) continue;
+    op.RemoveBody(_result);
+    _result = cut;
   }
 }

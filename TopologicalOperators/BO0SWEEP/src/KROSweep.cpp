@@ -144,12 +144,12 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
-  // The prism cuts at planes itself.
+  // The prism cuts at planes and at the next or last faces of a body itself.
   int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
-    if (UntilPlane(limit.get())) ++planes;
+    if (UntilPlane(limit.get()) || AxisBody(limit.get())) ++planes;
   }
   if (active && !_extrapolationOnly && !(GetSweepType() == KROSweepPrism && planes == active))
     RaiseInternal(14, "TopOpIntNotImplemented");
@@ -173,7 +173,7 @@ void KROSweep::Run() {
     NonIsoExtrude();
     Clear2();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
-    RelimitByPlanes();
+    RelimitByLimits();
     RelimitBoolean();
   } catch (...) {
     Clear2();
@@ -188,6 +188,14 @@ KROPlane* KROSweep::UntilPlane(const KROSweepLimit* limit) {
       (limit->GetId() != Start && limit->GetId() != End))
     return nullptr;
   return dynamic_cast<KROPlane*>(limit->GetLimit());
+}
+
+KROBody* KROSweep::AxisBody(const KROSweepLimit* limit) {
+  if (!limit || (limit->GetType() != NextAlongAxis && limit->GetType() != LastAlongAxis) ||
+      limit->GetOffset() != 0.0 || (limit->GetId() != Start && limit->GetId() != End))
+    return nullptr;
+  if (auto* body = dynamic_cast<KROBody*>(limit->GetLimit())) return body;
+  return limit->GetPropagationBody();
 }
 
 void KROSweep::RelimitBoolean() {

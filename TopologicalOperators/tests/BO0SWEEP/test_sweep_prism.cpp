@@ -491,6 +491,51 @@ INSTANTIATE_TEST_SUITE_P(Depths, Pocket,
                                            PocketCase{"Through", 12.0, 15.0, 840.0, 10, 24, 16, 12}),
                          [](const ::testing::TestParamInfo<PocketCase>& info) { return std::string(info.param.name); });
 
+// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
+// (15, 12.5), (15, 20), (-5, 20); its bottom is z = 5 + x / 2.
+kro_test::Solid Wedge(KROGeoFactory* f) {
+  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 15.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
+  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
+struct AlongAxisCase {
+  const char* name;
+  KROLimitType type;
+  bool unite;  // the wedge is also the union operand
+  double volume;
+};
+
+class PrismToWedge : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
+
+TEST_P(PrismToWedge, StopsAtItsFaces) {
+  // Under the wedge the square's pad rises to z = 5 + x / 2: 750; through
+  // it, to z = 20: 2000; with the wedge (5000) added, 5750.
+  const AlongAxisCase& c = GetParam();
+  kro_test::Solid wedge = Wedge(factory);
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
+  if (c.unite) prism.SetBoolean(KROBoolUnion, wedge.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  KRODynMassProperties3DPLX kept(wedge.body, 1e-9);
+  EXPECT_NEAR(kept.GetVolume(), 5000.0, 5000.0 * 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PrismToWedge,
+                         ::testing::Values(AlongAxisCase{"Next", NextAlongAxis, false, 750.0},
+                                           AlongAxisCase{"Last", LastAlongAxis, false, 2000.0},
+                                           AlongAxisCase{"NextUnited", NextAlongAxis, true, 5750.0}),
+                         [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PrismTest, TraceLevelFromText) {
   EXPECT_EQ(KRODebugSweep::ParseLevel(nullptr), 0);
   EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
