@@ -264,6 +264,22 @@ TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
   EXPECT_EQ(none.GetResult(), wire);
 }
 
+// The quarter circle of radius 10 about z from (10, 0, 0), one edge.
+KROBody* QuarterCircle(KROGeoFactory* f) {
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(f, center);
+  KROVertex* b = kro_test::NewVertex(f, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(
+      arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+      a, b);
+  wire->AddCell(arc, 1);
+  center->Completed(1, "arc");
+  return center;
+}
+
 TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   // The bent bar's volume is the square's area times the path of its
   // centroid, which runs on the center line: 1 * (10 * pi / 2).
@@ -271,18 +287,7 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
                                   KROSurParam(-0.5, 0.5)};
   KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
-  KROBody* center = factory->CreateBody();
-  KROWire* wire = center->CreateWire();
-  center->AddDomain(wire);
-  KROVertex* a = kro_test::NewVertex(factory, center);
-  KROVertex* b = kro_test::NewVertex(factory, center);
-  KROEdge* arc = center->CreateEdge();
-  kro_test::BindEdge(arc,
-                     kro_test::MakeEdgeGeometry(
-                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
-                     a, b);
-  wire->AddCell(arc, 1);
-  center->Completed(1, "arc");
+  KROBody* center = QuarterCircle(factory);
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
   sweep.Run();
@@ -301,18 +306,7 @@ TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // pi * 1 * (10 * pi / 2).
   KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
   KROBody* profile = Disc(factory, 1.0, start);
-  KROBody* center = factory->CreateBody();
-  KROWire* wire = center->CreateWire();
-  center->AddDomain(wire);
-  KROVertex* a = kro_test::NewVertex(factory, center);
-  KROVertex* b = kro_test::NewVertex(factory, center);
-  KROEdge* arc = center->CreateEdge();
-  kro_test::BindEdge(arc,
-                     kro_test::MakeEdgeGeometry(
-                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
-                     a, b);
-  wire->AddCell(arc, 1);
-  center->Completed(1, "arc");
+  KROBody* center = QuarterCircle(factory);
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
   sweep.Run();
