@@ -569,6 +569,10 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
       prism.SetLimit(End, type, 0, 5.0, nullptr, nullptr, Single, 0);
       EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
     }
+    // A plane along the direction bounds nothing.
+    KROPlane* along = factory->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+    prism.SetLimit(End, Until, 0, 0.0, along, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     prism.SetLimit(static_cast<KROLimit>(7), OffsetFromProfile, 0, 5.0, nullptr, nullptr, Single, 0);
     EXPECT_EQ(prism.GetLimit(7), nullptr);
   }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROEdge.h"
@@ -115,19 +117,20 @@ KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
   return s.body;
 }
 
-// The segment from (x, 0, z0) to (x, 0, z1).
-KROBody* XZSegment(KROGeoFactory* f, double x, double z0, double z1) {
+// The open wire through the points (x, 0, z) in order.
+KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
   KROBody* body = f->CreateBody();
   KROWire* wire = body->CreateWire();
   body->AddDomain(wire);
-  KROVertex* v0 = kro_test::NewVertex(f, body);
-  KROVertex* v1 = kro_test::NewVertex(f, body);
-  KROEdge* e = body->CreateEdge();
-  kro_test::BindEdge(
-      e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(KROMathPoint(x, 0, z0), KROMathPoint(x, 0, z1)))}),
-      v0, v1);
-  wire->AddCell(e, 1);
-  body->Completed(1, "segment");
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const KROMathPoint p(points[i].first, 0, points[i].second), q(points[i + 1].first, 0, points[i + 1].second);
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(p, q))}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
   return body;
 }
 
@@ -146,7 +149,7 @@ TEST_P(OnAxisTurn, VolumeAndCells) {
   const OnAxisCase& c = GetParam();
   KROBody* profile = c.profile == 0   ? XZRectangle(factory, 0, 0, 5, 10)
                      : c.profile == 1 ? XZHalfDisc(factory, 5.0)
-                                      : XZSegment(factory, 2.0, 0.0, 6.0);
+                                      : XZPolyline(factory, {{2.0, 0.0}, {2.0, 6.0}});
   KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.angle, nullptr);
   if (c.profile == 2) revol.SetProfileClosure(1, nullptr);
   revol.Run();
@@ -196,9 +199,12 @@ TEST_F(RevolTest, AnglesAndRefusals) {
   };
   KROPlane* xy = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   const KROSurParam square[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+  // A wire running along the axis between two of its edges.
+  KROBody* through = XZPolyline(factory, {{2.0, 0.0}, {0.0, 0.0}, {0.0, 5.0}, {2.0, 5.0}});
   for (const Refusal& r : {Refusal{XZRectangle(factory, -2, 0, 2, 3), "KROTopOpInError:TopOpInAxisProfileIntersection"},
                            Refusal{KROPolygon(factory, xy, square, 4, nullptr),
-                                   "KROTopOpInError:TopOpInProfilePerpendicularToAxis"}}) {
+                                   "KROTopOpInError:TopOpInProfilePerpendicularToAxis"},
+                           Refusal{through, "KROTopOpInError:TopOpInInvalidProfileBody"}}) {
     KRORevol revol(factory, r.profile, KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), r.error);
   }
