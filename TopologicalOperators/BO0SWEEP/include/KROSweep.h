@@ -331,6 +331,30 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // The profile cells on the axis: they sweep into nothing.
   KROListPtrKROCell _degenerate;
 };
+// A shell profile moved by one or two offset distances. It has no
+// geometric definition: Run checks the profile (none: "TopOpInInvalidProfileBody";
+// a domain not of dimension 2: "TopOpInInvalidDimension"), then refuses
+// with "TopOpIntNotImplemented", building nothing.
+class KRO_BREPOPS_EXPORT KROOffst : public KROSweep {
+ public:
+  KROOffst(KROGeoFactory* factory, KROBody* profile, double offset, KROPLXJournalList* journal);
+  KROOffst(KROGeoFactory* factory, KROBody* profile, double first, double second, KROPLXJournalList* journal);
+  ~KROOffst() override;
+  double GetFirstOffset() const { return _first; }
+  double GetSecondOffset() const { return _second; }
+  int32_t HasTwoOffsets() const { return _two; }
+
+ protected:
+  void SetVerifCenter() override {}
+  void SetVerifProfile() override;
+  KROBody* SweepCnt(KROGeoFactory* factory) override;
+
+ private:
+  double _first;
+  double _second = 0.0;
+  int32_t _two = 0;
+};
+
 // A profile swept along a center of curves, the moving frame given by an
 // extruder (its co-operand surfaces gathered, corners of the center found)
 // or by an extrusion definition; neither is owned. The center's edges are

@@ -530,6 +530,20 @@ INSTANTIATE_TEST_SUITE_P(Limits, PrismToWedge,
                                            AlongAxisCase{"NextUnited", NextAlongAxis, true, 5750.0}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
+TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {
+  KROOffst none(factory, nullptr, 2.0, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { none.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  KROOffst wire(factory, Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)}), 1.0, 2.0, nullptr);
+  EXPECT_TRUE(wire.HasTwoOffsets());
+  EXPECT_EQ(kro_test_support::RaisedError([&] { wire.Run(); }), "KROTopOpInError:TopOpInInvalidDimension");
+  KROBody* shell = Rectangle(factory, 1, 1);
+  KROOffst offset(factory, shell, 2.0, nullptr);
+  EXPECT_EQ(offset.GetSweepType(), KROSweepOffset);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { offset.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { offset.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(Count(shell, 2), 1);
+}
+
 TEST_F(PrismTest, TraceLevelFromText) {
   EXPECT_EQ(KRODebugSweep::ParseLevel(nullptr), 0);
   EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
