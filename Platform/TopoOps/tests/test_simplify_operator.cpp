@@ -34,22 +34,28 @@ class SimplifyOperatorTest : public ::testing::Test {
     body->GetAllCells(cells, 2);
     return cells.Size();
   }
+  // Runs a simplification of the chosen faces of the box's body; the
+  // faces left go to `left`.
+  int SimplifyChosen(kro_test::Solid& box, KROPLXJournalList* journal, const std::vector<int>& chosen,
+                     KROListPtrKROCell& left) {
+    KROSimplifyOperator simplify(f, journal);
+    simplify.SetBody(box.body);
+    KROListPtrKROCell cells;
+    for (int i : chosen) cells.Append(box.faces[static_cast<size_t>(i)]);
+    simplify.SimplifyCells(cells);
+    const int merges = simplify.Run();
+    simplify.RegisterOutputCellsInTable(left);
+    return merges;
+  }
   KROGeoFactory* f = nullptr;
 };
 
 TEST_F(SimplifyOperatorTest, TwoCoplanarFacesBecomeOne) {
   kro_test::Solid box = SplitTopBox();
   KROPLXJournalList journal;
-  KROSimplifyOperator simplify(f, &journal);
-  simplify.SetBody(box.body);
-  KROListPtrKROCell chosen;
-  chosen.Append(box.faces[1]);
-  chosen.Append(box.faces[2]);
-  chosen.Append(box.faces[0]);  // no coplanar neighbour: stays
-  simplify.SimplifyCells(chosen);
-  EXPECT_EQ(simplify.Run(), 1);
   KROListPtrKROCell left;
-  simplify.RegisterOutputCellsInTable(left);
+  // The bottom has no coplanar neighbour: it stays.
+  EXPECT_EQ(SimplifyChosen(box, &journal, {1, 2, 0}, left), 1);
   ASSERT_EQ(left.Size(), 2);
   EXPECT_EQ(left[1], box.faces[0]);
   auto* top = static_cast<KROFace*>(left[2]);
@@ -71,14 +77,10 @@ TEST_F(SimplifyOperatorTest, TwoCoplanarFacesBecomeOne) {
 TEST_F(SimplifyOperatorTest, OnlyChosenFacesOnOneSurfaceMerge) {
   kro_test::Solid box = SplitTopBox();
   KROPLXJournalList journal;
-  KROSimplifyOperator simplify(f, &journal);
-  simplify.SetBody(box.body);
+  KROListPtrKROCell left;
   // A top face and the front share an edge on different planes.
-  KROListPtrKROCell chosen;
-  chosen.Append(box.faces[1]);
-  chosen.Append(box.faces[3]);
-  simplify.SimplifyCells(chosen);
-  EXPECT_EQ(simplify.Run(), 0);
+  EXPECT_EQ(SimplifyChosen(box, &journal, {1, 3}, left), 0);
+  EXPECT_EQ(left.Size(), 2);
   EXPECT_EQ(Faces(box.body), 7);
   EXPECT_EQ(journal.GetNbChildren(), 0);
   // Without a choice every face may merge: the top's two.
