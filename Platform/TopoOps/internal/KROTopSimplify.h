@@ -3,10 +3,12 @@
 // The face-merging core of the simplification: neighbouring faces of one
 // shell on the same surface become one face.
 #include <cstdint>
+#include <set>
 
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KRODomain;
 class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
@@ -27,8 +29,11 @@ KRO_TOPOOPS_EXPORT int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace*
 // edge and lie on the same support (KROTopSameSupport with their sides),
 // repeatedly: the new face takes the first face's surface, orientation and
 // side, the shared edges go, and the merge is reported as an absorption.
-// Answers the number of merges.
-KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal);
+// Answers the number of merges. With `only`, just faces of that set are
+// merged (a merged face joins the set in place of its two faces); with
+// `shell`, just in that shell or skin.
+KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
+                                        std::set<KROFace*>* only = nullptr, const KRODomain* shell = nullptr);
 
 // Merges, in the body, two straight edges meeting end to end at a vertex
 // that bounds no other edge of the body, lying on one line and bounding the

@@ -21,8 +21,10 @@
 class KROBody;
 class KRODomain;
 class KROEdge;
+class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
+class KROPlane;
 class KROSurface;
 class KROVertex;
 
@@ -128,6 +130,21 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
   virtual void CenterExtrapole() {}
   virtual KROBody* ProfileClose(KROBody* profile);
+  // The swept body combined with the operand by the kernel's booleans
+  // (union, intersection, or the operand minus the swept body): the
+  // combination replaces the result, or, for a virtual operation with both
+  // results asked, becomes the boolean result with a report list of its
+  // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
+  // an empty result.
+  void RelimitBoolean();
+  // The result cut at the center limits given by a plane (Until) or by the
+  // next or last faces of a body: nothing here; the prism does it.
+  virtual void RelimitByLimits() {}
+  // A center limit stopping at a plane, which the prism cuts at.
+  static KROPlane* UntilPlane(const KROSweepLimit* limit);
+  // The body of a center limit stopping at its next or last faces (the
+  // limit's own, else its propagation body), which the prism cuts at.
+  static KROBody* AxisBody(const KROSweepLimit* limit);
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
@@ -159,6 +176,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROSurParam GetPointOnFace(KROCell* face);
   void AddLoop(KRODomain* loop);
   void CloseLoops();
+  // Every pcurve of a result edge on its faces held by the edge's curve.
+  void HoldPCurves();
 
   // The geometry linking two records sharing one side (null otherwise).
   static KROGeometry* LinkingGeometry(kro_brepops::BrepCell* a, kro_brepops::BrepCell* b);
@@ -197,6 +216,7 @@ class KRO_BREPOPS_EXPORT KROSweep {
   std::vector<KRODomain*> _loops;
   KROBody* _result = nullptr;
   KROBody* _booleanResult = nullptr;
+  std::unique_ptr<KROPLXJournalList> _ownBooleanReport;
   unsigned char _invariant = 0;
   unsigned char _oldShape = 0;
   unsigned char _simplification = 0;
@@ -233,6 +253,13 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
   void CenterExtrapole() override;
+  // At each center limit given by a plane, the result is intersected with
+  // the half-space on the profile's side: a skin of the plane over the
+  // result's box (reported as made from the plane) swept away from the
+  // limit; the skin and the half-space go afterwards. At a Next limit the
+  // result keeps, of itself minus the body, the lumps that reach the
+  // profile; at a Last limit it loses the lumps that do not.
+  void RelimitByLimits() override;
 
  private:
   KROMathDirection _direction;
@@ -247,8 +274,12 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
 // start to an end angle (radians). A span within the square root of the
 // math epsilon of a half turn is a half turn, one that short of a whole
 // turn is a full turn, built from start + 0.5 unless "KRONewRevol360" is
-// set. Profiles touching the axis need the safe-profile step, not built
-// yet: Run refuses them with "TopOpIntNotImplemented".
+// set. Profile cells on the axis sweep into nothing: their copies at the
+// start and end become one cell. A planar ring of a full turn is one face,
+// and so are the first and last copies of a planar profile on the axis
+// after a half turn. With the profile
+// closure, an open wire is closed by its perpendiculars to the axis and the
+// axis between their feet.
 class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
  public:
   KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
@@ -267,14 +298,63 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   void MakeSelfSafe() override;
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
+  void PostGeoExtrude() override;
+  void FixDegenerateCells() override;
+  bool IsDegenerate(KRODomain* domain) override;
+  bool IsDegenerate(KROCell* cell) override;
+  KROBody* ProfileClose(KROBody* profile) override;
+  // A full turn sweeps a profile edge normal to the axis into two half
+  // rings on one plane: they become one face.
+  void MergePlanarTopBottomFaces();
+  // A half turn of a planar profile on the axis leaves its first and last
+  // copies on one plane, meeting on the axis: they become one face.
+  void MergePlanarFirstLastFaces();
 
  private:
+  // Whether the copies of an on-axis profile cell at the center vertices
+  // stay (to be merged into one): all of them for a partial turn; for a
+  // full turn only vertices ending a profile edge off the axis.
+  bool IsRetained(KROCell* cell) const;
+  // The copies of each retained on-axis cell merged into one.
+  void MergeDegenerateCopies();
+  // Takes a generated cell out of every cell and domain of the result.
+  void Detach(KROCell* cell);
+  // Both records of two merged faces lead to the merged face, whose loops
+  // replace theirs among the loops to close.
+  void RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell* second, KROFace* merged);
+
   KROMathAxis _axis;
   double _start;
   double _end;
   unsigned char _full = 0;
   KROBody* _ownCenter = nullptr;
+  // The profile cells on the axis: they sweep into nothing.
+  KROListPtrKROCell _degenerate;
 };
+// A shell profile moved by one or two offset distances. It has no
+// geometric definition: Run checks the profile (none: "TopOpInInvalidProfileBody";
+// a domain not of dimension 2: "TopOpInInvalidDimension"), then refuses
+// with "TopOpIntNotImplemented", building nothing.
+class KRO_BREPOPS_EXPORT KROOffst : public KROSweep {
+ public:
+  KROOffst(KROGeoFactory* factory, KROBody* profile, double offset, KROPLXJournalList* journal);
+  KROOffst(KROGeoFactory* factory, KROBody* profile, double first, double second, KROPLXJournalList* journal);
+  ~KROOffst() override;
+  double GetFirstOffset() const { return _first; }
+  double GetSecondOffset() const { return _second; }
+  int32_t HasTwoOffsets() const { return _two; }
+
+ protected:
+  void SetVerifCenter() override {}
+  void SetVerifProfile() override;
+  KROBody* SweepCnt(KROGeoFactory* factory) override;
+
+ private:
+  double _first;
+  double _second = 0.0;
+  int32_t _two = 0;
+};
+
 // A profile swept along a center of curves, the moving frame given by an
 // extruder (its co-operand surfaces gathered, corners of the center found)
 // or by an extrusion definition; neither is owned. The center's edges are

@@ -1,5 +1,6 @@
 // The prism: a profile swept along a straight direction between a start and
 // an end offset; the center segment is built here from the two limits.
+#include <algorithm>
 #include <cmath>
 
 #include "KROBody.h"
@@ -14,6 +15,14 @@
 #include "KROMathLine.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSweep.h"
+#include "KROKernelTolerances.h"
+#include "KROTopologicalOperator.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXJournal.h"
+#include "KROFace.h"
+#include "KROPolygon.h"
+#include "KROPlane.h"
+#include "KROMathPlane.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROVertex.h"
@@ -23,6 +32,8 @@ namespace {
 
 // GetLength answers the extent this far in from each end.
 constexpr double kLengthInset = 0.1;
+// The skin of a limiting plane reaches this far past the result's box.
+constexpr double kSkinMargin = 0.2;
 
 }  // namespace
 
@@ -141,4 +152,124 @@ void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& di
   kro_brepops::BoxRangeOnLine(box, KROMathLine(point, direction), min, max);
   min += kLengthInset;
   max -= kLengthInset;
+}
+
+void KROPrism::RelimitByLimits() {
+  for (KROLimit id : {Start, End}) {
+    KROPlane* plane = UntilPlane(GetLimit(id));
+    if (!plane || !_result) continue;
+    const KROMathPlane frame = plane->GetMathPlane();
+    const KROMathVector d(_direction), n(frame.GetNormal());
+    // A plane along the direction bounds nothing.
+    if (std::fabs(n * d) <= kro_tol::AngularResolution(_factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+    KROMathBox box;
+    _result->GetBoundingBox(box);
+    box.Inflate(kSkinMargin);
+    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+    for (int k = 0; k < 8; ++k) {
+      const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                                box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                                box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+      // The corner's shadow along the direction on the plane.
+      const KROMathPoint on = corner + d * (((frame.GetOrigin() - corner) * n) / (d * n));
+      const double u = (on - frame.GetOrigin()) * KROMathVector(frame.GetFirstDirection());
+      const double v = (on - frame.GetOrigin()) * KROMathVector(frame.GetSecondDirection());
+      u0 = k ? std::min(u0, u) : u;
+      u1 = k ? std::max(u1, u) : u;
+      v0 = k ? std::min(v0, v) : v;
+      v1 = k ? std::max(v1, v) : v;
+    }
+    KROPlane* support = _factory->CreatePlane(frame.GetOrigin(), KROMathVector(frame.GetFirstDirection()),
+                                              KROMathVector(frame.GetSecondDirection()));
+    const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
+    KROPolygon skin(_factory, support, corners, 4, nullptr);
+    if (_topReport) {
+      KROListPtrKROGeometry olds, news;
+      olds.Append(plane);
+      news.Append(skin.GetFace());
+      _topReport->Report(KROPLXJournal::Creation, olds, news);
+    }
+    // The half-space on the profile's side, as deep as the box is long.
+    const double diagonal = box.GetHigh().DistanceTo(box.GetLow());
+    const double depth = diagonal / std::fabs(n * d) + diagonal;
+    const KROMathVector away = id == End ? -d : d;
+    KROPrism half(_factory, skin, KROMathDirection(away), 0.0, depth, nullptr);
+    KROTopologicalOperator op(_factory, _topReport);
+    KROBody* space = nullptr;
+    KROBody* cut = nullptr;
+    try {
+      half.Run();
+      space = half.GetResult();
+      cut = op.Inter(_result, space);
+    } catch (...) {
+      op.RemoveBody(skin);
+      throw;
+    }
+    op.RemoveBody(space);
+    op.RemoveBody(skin);
+    op.RemoveBody(_result);
+    _result = cut;
+    if (!_result || _result->GetNbDomains() == 0) {
+      _result = _factory->CreateBody();
+      RaiseInput(10, "TopOpInInvalidGeometry");
+    }
+  }
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    KROBody* body = AxisBody(limit);
+    if (!body || !_result) continue;
+    // Positions along the way from the profile towards the limit.
+    const KROMathVector d = id == End ? KROMathVector(_direction) : -KROMathVector(_direction);
+    auto reach = [&d](const KROMathBox& box, bool high) {
+      double at = 0.0;
+      for (int k = 0; k < 8; ++k) {
+        const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                                  box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                                  box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+        const double t = (corner - KROMathPoint(0.0, 0.0, 0.0)) * d;
+        at = k == 0 ? t : (high ? std::max(at, t) : std::min(at, t));
+      }
+      return at;
+    };
+    KROMathBox profileBox;
+    _profile->GetBoundingBox(profileBox);
+    const double profileEnd = reach(profileBox, true) + _factory->GetResolution(0);
+    KROTopologicalOperator op(_factory, _topReport);
+    KROBody* rest = op.Diff(_result, body);
+    // The lumps of the rest that reach the profile, and those cut off from
+    // it by the body.
+    std::vector<KRODomain*> nearLumps, farLumps;
+    for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
+      KRODomain* lump = rest->GetDomain(i);
+      if (lump->GetLowDimension() != 3) continue;
+      KROMathBox box;
+      lump->GetBoundingBox(box);
+      (reach(box, false) <= profileEnd ? nearLumps : farLumps).push_back(lump);
+    }
+    const bool next = limit->GetType() == NextAlongAxis;
+    if (next && nearLumps.empty()) {
+      op.RemoveBody(rest);
+      RaiseInput(10, "TopOpInInvalidGeometry");
+    }
+    // The lumps dropped from the rest, their faces reported deleted.
+    for (KRODomain* lump : next ? farLumps : nearLumps) {
+      KROListPtrKROCell faces;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
+      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
+        KROListPtrKROGeometry olds, news;
+        olds.Append(faces[k]);
+        _topReport->Report(KROPLXJournal::Deletion, olds, news);
+      }
+      rest->RemoveDomain(lump);
+      _factory->Remove(lump, 0);
+    }
+    KROBody* cut = rest;
+    if (!next) {
+      cut = farLumps.empty() ? nullptr : op.Diff(_result, rest);
+      op.RemoveBody(rest);
+    }
+    if (!cut) continue;
+    op.RemoveBody(_result);
+    _result = cut;
+  }
 }

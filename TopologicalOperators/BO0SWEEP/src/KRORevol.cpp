@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -13,18 +14,24 @@
 #include "KROGeoFactory.h"
 #include "KROCircle.h"
 #include "KROKernelTolerances.h"
+#include "KROListPtr.h"
+#include "KROPLXJournalList.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathBox.h"
 #include "KROMathBox2D.h"
 #include "KROMathLine.h"
 #include "KROPlane.h"
+#include "KROPolygon.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROVertex.h"
+#include "KROSimplifyOperator.h"
+#include "KROSweepSpec.h"
+#include "KROTopologicalOperator.h"
 #include "KROWire.h"
 
 namespace {
@@ -99,14 +106,131 @@ void KRORevol::MakeSelfSafe() {
     }
     if (low < -resolution && high > resolution) RaiseInput(20, "TopOpInAxisProfileIntersection");
   }
-  // A profile touching the axis needs its on-axis cells recorded as
-  // degenerate and merged; that step is not built yet.
-  KROListPtrKROCell vertices;
+  // The cells on the axis: its vertices there, and the edges between two
+  // of them whose middle is on it too.
+  KROListPtrKROCell vertices, edges;
   _profile->GetAllCells(vertices, 0);
   for (int32_t i = 1; i <= vertices.Size(); ++i) {
     auto* point = static_cast<KROVertex*>(vertices[i])->GetPoint();
-    if (point && axis.DistanceTo(point->GetMathPoint()) <= resolution) RaiseInternal(14, "TopOpIntNotImplemented");
+    if (point && axis.DistanceTo(point->GetMathPoint()) <= resolution) _degenerate.Append(vertices[i]);
   }
+  if (_degenerate.Size() == 0) return;
+  _profile->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!IsDegenerate(v0) || !IsDegenerate(v1) || v0 == v1 || !edge->GetCurve() ||
+        !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
+      continue;
+    if (axis.DistanceTo(edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()))) <= resolution)
+      _degenerate.Append(edge);
+  }
+  // Only a planar face may touch the axis, and an edge of a wire on the
+  // axis must end the wire.
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) continue;
+    KROListPtrKROCell corners;
+    faces[i]->GetCommonBorderCells(faces[i], corners, 0);
+    for (int32_t k = 1; k <= corners.Size(); ++k)
+      if (IsDegenerate(corners[k])) RaiseInput(2, "TopOpInInvalidProfileBody");
+  }
+  for (int32_t d = 1; d <= _profile->GetNbDomains(); ++d) {
+    KRODomain* wire = _profile->GetDomain(d);
+    if (wire->GetLowDimension() != 1) continue;
+    for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+      auto* edge = static_cast<KROEdge*>(wire->GetCell(k));
+      if (!IsDegenerate(edge)) continue;
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (v0->GetNbBoundedCells(_profile) >= 2 && v1->GetNbBoundedCells(_profile) >= 2)
+        RaiseInput(2, "TopOpInInvalidProfileBody");
+    }
+  }
+}
+
+bool KRORevol::IsDegenerate(KROCell* cell) { return cell && _degenerate.Locate(cell) > 0; }
+
+bool KRORevol::IsDegenerate(KRODomain* domain) {
+  if (!domain || domain->GetLowDimension() > 1 || domain->GetNbCellUses() < 1) return false;
+  for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i)
+    if (!IsDegenerate(domain->GetCell(i))) return false;
+  return true;
+}
+
+bool KRORevol::IsRetained(KROCell* cell) const {
+  if (!_full) return true;
+  if (cell->GetDimension() != 0) return false;
+  KROListPtrKROCell edges;
+  cell->GetBnddCells(_profile, edges, 1);
+  if (edges.Size() < 2) return true;
+  for (int32_t i = 1; i <= edges.Size(); ++i)
+    if (_degenerate.Locate(edges[i]) <= 0) return true;
+  return false;
+}
+
+void KRORevol::Detach(KROCell* cell) {
+  KROListPtrKROCell bounded;
+  cell->GetBnddCells(_result, bounded);
+  for (int32_t k = 1; k <= bounded.Size(); ++k) bounded[k]->RemoveBoundingCell(cell);
+  for (int32_t d = 1; d <= _result->GetNbDomains(); ++d)
+    if (_result->GetDomain(d)->Owns(cell)) _result->GetDomain(d)->RemoveCell(cell);
+}
+
+void KRORevol::FixDegenerateCells() {
+  if (_degenerate.Size() == 0 || !_result) return;
+  // What an on-axis cell sweeps along a center edge is nothing; its copies
+  // at the center vertices go unless they are retained.
+  std::vector<KROCell*> faces;
+  for (int d = 0; d <= 2; ++d)
+    for (int c = 1; c >= 0; --c) {
+      const int p = d - c;
+      kro_brepops::Brep* table = p >= 0 && p <= 2 ? GetTable(c, p) : nullptr;
+      for (int32_t i = 0; table && i < table->GetNbOfCell(); ++i) {
+        kro_brepops::BrepCell* record = table->GetBCell(i);
+        KROCell* cell = record ? record->GetBCell() : nullptr;
+        KROCell* pc = cell ? record->GetProfSpec()->GetCell() : nullptr;
+        if (!pc || !IsDegenerate(pc) || (c == 0 && IsRetained(pc))) continue;
+        Detach(cell);
+        record->SetBCell(nullptr);
+        if (d < 2) {
+          _factory->Remove(cell, 0);
+          continue;
+        }
+        for (int32_t k = 1; k <= cell->GetNbDomains(); ++k)
+          std::replace(_loops.begin(), _loops.end(), cell->GetDomain(k), static_cast<KRODomain*>(nullptr));
+        faces.push_back(cell);
+      }
+    }
+  for (KROCell* face : faces) _factory->Remove(face, 0);
+}
+
+void KRORevol::MergeDegenerateCopies() {
+  KROTopologicalOperator op(_factory, nullptr, _result);
+  // Edges first: their merge merges their end vertices.
+  for (int p : {1, 0})
+    for (int32_t i = 1; i <= _degenerate.Size(); ++i) {
+      KROCell* pc = _degenerate[i];
+      if (pc->GetDimension() != p || !IsRetained(pc)) continue;
+      kro_brepops::SpecCell* ps = GetProfile(pc);
+      KROCell* image = nullptr;
+      for (int32_t k = 0; k < _centerSpec->GetNbOfCell(0); ++k) {
+        kro_brepops::BrepCell* record = GetBrepCell(_centerSpec->GetSpecCell(0, k), ps);
+        KROCell* cell = record->GetBCell();
+        if (!image) {
+          image = cell;
+          continue;
+        }
+        if (cell && cell != image) {
+          if (p == 1)
+            op.MergeEdges(static_cast<KROEdge*>(image), static_cast<KROEdge*>(cell), 0);
+          else
+            op.MergeVertices(static_cast<KROVertex*>(image), static_cast<KROVertex*>(cell));
+        }
+        record->SetBCell(image);
+      }
+    }
 }
 
 KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
@@ -150,4 +274,146 @@ KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
   body->Completed(0, "KRORevol::SweepCnt()");
   _givenCenter = body;
   return body;
+}
+
+void KRORevol::PostGeoExtrude() {
+  KROSweep::PostGeoExtrude();
+  if (_degenerate.Size()) MergeDegenerateCopies();
+  if (_full)
+    MergePlanarTopBottomFaces();
+  else if (_end - _start == KROPI)
+    MergePlanarFirstLastFaces();
+}
+
+namespace {
+
+// Two faces of the body on one plane made one face; null when they stay
+// two.
+KROFace* MergeFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b) {
+  KROPLXJournalList journal;
+  KROSimplifyOperator simplify(factory, &journal);
+  simplify.SetBody(body);
+  KROListPtrKROCell pair;
+  pair.Append(a);
+  pair.Append(b);
+  simplify.SimplifyCells(pair);
+  if (simplify.Run() != 1) return nullptr;
+  KROListPtrKROCell left;
+  simplify.RegisterOutputCellsInTable(left);
+  return left.Size() == 1 ? static_cast<KROFace*>(left[1]) : nullptr;
+}
+
+}  // namespace
+
+void KRORevol::RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell* second, KROFace* merged) {
+  for (kro_brepops::BrepCell* record : {first, second}) {
+    KROCell* face = record->GetBCell();
+    for (int32_t k = 1; face && k <= face->GetNbDomains(); ++k)
+      std::replace(_loops.begin(), _loops.end(), face->GetDomain(k), static_cast<KRODomain*>(nullptr));
+  }
+  first->SetBCell(merged);
+  second->SetBCell(merged);
+  for (int32_t k = 1; k <= merged->GetNbDomains(); ++k) AddLoop(merged->GetDomain(k));
+}
+
+void KRORevol::MergePlanarTopBottomFaces() {
+  if (!_result || !_center || _center->GetNbDomains() < 1 || _center->GetDomain(1)->GetNbCellUses() != 2) return;
+  KRODomain* wire = _center->GetDomain(1);
+  kro_brepops::SpecCell* halves[2] = {GetCenter(wire->GetCell(1)), GetCenter(wire->GetCell(2))};
+  const KROMathVector d(_axis.GetThirdDirection());
+  const double resolution = _factory->GetResolution(0);
+  for (int32_t i = 0; i < _profileSpec->GetNbOfCell(1); ++i) {
+    kro_brepops::SpecCell* edge = _profileSpec->GetSpecCell(1, i);
+    KROVertex *p = nullptr, *q = nullptr;
+    static_cast<KROEdge*>(edge->GetCell())->GetVertices(&p, &q);
+    if (!p || !q || !p->GetPoint() || !q->GetPoint()) continue;
+    // Normal to the axis: the chord's extent along it within the resolution.
+    if (std::fabs((q->GetPoint()->GetMathPoint() - p->GetPoint()->GetMathPoint()) * d) >= resolution) continue;
+    kro_brepops::BrepCell* records[2] = {GetBrepCell(halves[0], edge), GetBrepCell(halves[1], edge)};
+    auto* a = static_cast<KROFace*>(records[0]->GetBCell());
+    auto* b = static_cast<KROFace*>(records[1]->GetBCell());
+    if (!a || !b || a == b || !dynamic_cast<KROPlane*>(a->GetSurface()) || !dynamic_cast<KROPlane*>(b->GetSurface()))
+      continue;
+    if (KROFace* merged = MergeFaces(_factory, _result, a, b)) RelinkMerged(records[0], records[1], merged);
+  }
+}
+
+void KRORevol::MergePlanarFirstLastFaces() {
+  if (!_result || _degenerate.Size() == 0 || _centerSpec->GetNbOfCell(0) != 2) return;
+  const KROMathVector d(_axis.GetThirdDirection());
+  const double resolution = _factory->GetResolution(0);
+  for (int32_t i = 0; i < _profileSpec->GetNbOfCell(2); ++i) {
+    kro_brepops::SpecCell* face = _profileSpec->GetSpecCell(2, i);
+    // Only a profile face on the axis.
+    KROListPtrKROCell corners;
+    face->GetCell()->GetCommonBorderCells(face->GetCell(), corners, 0);
+    bool touches = false;
+    for (int32_t k = 1; k <= corners.Size(); ++k) touches = touches || IsDegenerate(corners[k]);
+    if (!touches) continue;
+    kro_brepops::BrepCell* records[2] = {GetBrepCell(_centerSpec->GetSpecCell(0, 0), face),
+                                         GetBrepCell(_centerSpec->GetSpecCell(0, 1), face)};
+    auto* a = static_cast<KROFace*>(records[0]->GetBCell());
+    auto* b = static_cast<KROFace*>(records[1]->GetBCell());
+    auto* plane = a ? dynamic_cast<KROPlane*>(a->GetSurface()) : nullptr;
+    if (!plane || !b || a == b || !dynamic_cast<KROPlane*>(b->GetSurface())) continue;
+    // The first copy's plane holds the axis.
+    const KROMathVector n(plane->GetNormal());
+    if (std::fabs(n * d) > kro_tol::AngularResolution(_factory) ||
+        std::fabs((_axis.GetOrigin() - plane->GetOrigin()) * n) > resolution)
+      continue;
+    if (KROFace* merged = MergeFaces(_factory, _result, a, b)) RelinkMerged(records[0], records[1], merged);
+  }
+}
+
+KROBody* KRORevol::ProfileClose(KROBody* profile) {
+  // An open wire of straight edges in a plane through the axis is closed
+  // by the perpendiculars from its ends to the axis and the axis between
+  // their feet, into one planar face.
+  if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1) return profile;
+  const KROMathLine axis(_axis.GetOrigin(), _axis.GetThirdDirection());
+  const double resolution = _factory->GetResolution(0);
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
+  int16_t firstSide = 0, lastSide = 0;
+  GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
+  if (first == last) return profile;
+  KRODomain* wire = profile->GetDomain(1);
+  std::vector<KROMathPoint> chain;
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    int16_t o = 1;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint() || !edge->GetCurve() ||
+        !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+    const KROMathPoint mid = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+    // Curved edges wait for a face builder on any boundary.
+    if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) RaiseInternal(14, "TopOpIntNotImplemented");
+    if (chain.empty()) chain.push_back(o == -1 ? b : a);
+    chain.push_back(o == -1 ? a : b);
+  }
+  const KROMathPoint tail = axis.ProjectPoint(chain.back()), head = axis.ProjectPoint(chain.front());
+  if (tail.DistanceTo(chain.back()) > resolution) chain.push_back(tail);
+  if (head.DistanceTo(chain.front()) > resolution) chain.push_back(head);
+  if (chain.size() < 3) RaiseInput(2, "TopOpInInvalidProfileBody");
+  // The plane of the closed chain: through the axis and the wire.
+  const KROMathVector along(_axis.GetThirdDirection());
+  KROMathVector across;
+  for (const KROMathPoint& p : chain) {
+    const KROMathVector off = p - axis.ProjectPoint(p);
+    if (off.Norm() > across.Norm()) across = off;
+  }
+  if (across.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+  across = across * (1.0 / across.Norm());
+  KROPlane* plane = _factory->CreatePlane(_axis.GetOrigin(), across, along);
+  std::vector<KROSurParam> corners;
+  for (const KROMathPoint& p : chain) {
+    const KROMathVector v = p - _axis.GetOrigin();
+    if (std::fabs(v * (across ^ along)) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    corners.emplace_back(v * across, v * along);
+  }
+  return KROPolygon(_factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr);
 }

@@ -10,13 +10,16 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROGeoFactory.h"
+#include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROPlane.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
 using kro_brepops::Brep;
@@ -141,13 +144,15 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
-  int active = 0;
+  // The prism cuts at planes and at the next or last faces of a body itself.
+  int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
+    if (UntilPlane(limit.get()) || AxisBody(limit.get())) ++planes;
   }
-  if (_operand && (!_virtual || _both)) ++active;
-  if (active && !_extrapolationOnly) RaiseInternal(14, "TopOpIntNotImplemented");
+  if (active && !_extrapolationOnly && !(GetSweepType() == KROSweepPrism && planes == active))
+    RaiseInternal(14, "TopOpIntNotImplemented");
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -163,16 +168,65 @@ void KROSweep::Run() {
     PostGeoExtrude();
     SetLimitBrep();
     CloseLoops();
+    HoldPCurves();
     Report();
     NonIsoExtrude();
     Clear2();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
+    RelimitByLimits();
+    RelimitBoolean();
   } catch (...) {
     Clear2();
     Clear();
     throw;
   }
   Clear();
+}
+
+KROPlane* KROSweep::UntilPlane(const KROSweepLimit* limit) {
+  if (!limit || limit->GetType() != Until || limit->GetOffset() != 0.0 ||
+      (limit->GetId() != Start && limit->GetId() != End))
+    return nullptr;
+  return dynamic_cast<KROPlane*>(limit->GetLimit());
+}
+
+KROBody* KROSweep::AxisBody(const KROSweepLimit* limit) {
+  if (!limit || (limit->GetType() != NextAlongAxis && limit->GetType() != LastAlongAxis) ||
+      limit->GetOffset() != 0.0 || (limit->GetId() != Start && limit->GetId() != End))
+    return nullptr;
+  if (auto* body = dynamic_cast<KROBody*>(limit->GetLimit())) return body;
+  return limit->GetPropagationBody();
+}
+
+void KROSweep::RelimitBoolean() {
+  if (!_operand || !_result) return;
+  const int type = _operand->GetType();
+  if (type < KROBoolUnion || type > KROBoolRemoval || (_virtual && !_both)) return;
+  auto* operand = dynamic_cast<KROBody*>(_operand->GetBody());
+  if (!operand) RaiseInput(2, "TopOpInInvalidProfileBody");
+  KROPLXJournalList* journal = _topReport;
+  if (_virtual) {
+    _ownBooleanReport.reset(new KROPLXJournalList());
+    journal = _booleanReport = _ownBooleanReport.get();
+  }
+  KROTopologicalOperator op(_factory, journal);
+  KROBody* combined = type == KROBoolUnion          ? op.Union(operand, _result)
+                      : type == KROBoolIntersection ? op.Inter(operand, _result)
+                                                    : op.Diff(operand, _result);
+  if (!HoldsCells(combined)) {
+    op.RemoveBody(combined);
+    if (!_virtual) {
+      op.RemoveBody(_result);
+      _result = _factory->CreateBody();
+    }
+    RaiseInput(10, "TopOpInInvalidGeometry");
+  }
+  if (_virtual) {
+    _booleanResult = combined;
+    return;
+  }
+  op.RemoveBody(_result);
+  _result = combined;
 }
 
 KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {

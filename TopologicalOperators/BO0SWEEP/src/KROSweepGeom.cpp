@@ -247,6 +247,49 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
   }
 }
 
+namespace {
+
+// The sense of a pcurve along an edge curve: their tangents compared at the
+// pcurve's middle.
+int16_t SenseAlong(KROPCurve* pcurve, KROEdgeCurve* curve) {
+  KROCrvLimits limits;
+  pcurve->GetLimits(limits);
+  KROMathPoint p;
+  KROMathVector dp;
+  pcurve->Evaluate(limits.GetLowValue() + 0.5 * limits.GetLength(), &p, &dp);
+  KROCrvParam at;
+  if (!curve->GetParamOfPoint(p, at)) return 0;
+  return dp * curve->EvalFirstDeriv(at) >= 0.0 ? int16_t(1) : int16_t(-1);
+}
+
+}  // namespace
+
+void KROSweep::HoldPCurves() {
+  // The pcurves of the generated edges join their edge curves, where the
+  // kernel's operators look for them.
+  KROListPtrKROCell edges;
+  _result->GetAllCells(edges, 1);
+  const double resolution = _factory->GetResolution(0);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* curve = edge->GetCurve();
+    if (!curve) continue;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(_result, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k)
+      for (int16_t side : {1, -1}) {
+        KROPCurve* pcurve = nullptr;
+        try {
+          pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[k]), side);
+        } catch (KROError*) {
+          pcurve = nullptr;
+        }
+        if (!pcurve || curve->IsHolding(pcurve)) continue;
+        if (const int16_t sense = SenseAlong(pcurve, curve)) curve->AddCurve(pcurve, resolution, sense);
+      }
+  }
+}
+
 void KROSweep::PostGeoExtrude() {
   if (!_result) return;
   KROListPtrKROCell edges, faces;

@@ -58,7 +58,7 @@ KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
 
 KRODomain* KROSweep::TopoExtrude(KRODomain* center, KRODomain* profile) {
   if (profile->GetLowDimension() > 2) return nullptr;
-  if (IsDegenerate(profile)) return profile;
+  if (IsDegenerate(profile)) return nullptr;
   const int16_t dim = static_cast<int16_t>(profile->GetLowDimension() + center->GetLowDimension());
   KRODomain* created = _result->CreateDomain(dim, 3, 3);
   for (int32_t c = 1; c <= center->GetNbCellUses(); ++c) {

@@ -50,11 +50,15 @@ KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
   return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
-// The disc of radius r about the origin on z = 0, bounded by one closed
-// edge (a single vertex at (r, 0, 0)).
-KROBody* Disc(KROGeoFactory* f, double r) {
+// The disc of radius r about the origin of the plane (z = 0 by default),
+// bounded by one closed edge (a single vertex at parameter (r, 0)).
+KROBody* Disc(KROGeoFactory* f, double r, KROPlane* on = nullptr) {
   kro_test::Solid s;
   KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  if (on) {
+    plane = on;
+    s.faces[0]->SetSurface(on, 1);
+  }
   KROFace* face = s.faces[0];
   KROLoop* loop = s.body->CreateLoop(1);
   face->AddDomain(loop);
@@ -260,6 +264,22 @@ TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
   EXPECT_EQ(none.GetResult(), wire);
 }
 
+// The quarter circle of radius 10 about z from (10, 0, 0), one edge.
+KROBody* QuarterCircle(KROGeoFactory* f) {
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(f, center);
+  KROVertex* b = kro_test::NewVertex(f, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(
+      arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+      a, b);
+  wire->AddCell(arc, 1);
+  center->Completed(1, "arc");
+  return center;
+}
+
 TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   // The bent bar's volume is the square's area times the path of its
   // centroid, which runs on the center line: 1 * (10 * pi / 2).
@@ -267,18 +287,7 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
                                   KROSurParam(-0.5, 0.5)};
   KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
-  KROBody* center = factory->CreateBody();
-  KROWire* wire = center->CreateWire();
-  center->AddDomain(wire);
-  KROVertex* a = kro_test::NewVertex(factory, center);
-  KROVertex* b = kro_test::NewVertex(factory, center);
-  KROEdge* arc = center->CreateEdge();
-  kro_test::BindEdge(arc,
-                     kro_test::MakeEdgeGeometry(
-                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
-                     a, b);
-  wire->AddCell(arc, 1);
-  center->Completed(1, "arc");
+  KROBody* center = QuarterCircle(factory);
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
   sweep.Run();
@@ -289,6 +298,250 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   // The swept surfaces approximate the bar within a tenth of the
   // resolution.
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI, 5.0 * KROPI * 1e-4);
+}
+
+TEST_F(PrismTest, DiscAlongAQuarterCircle) {
+  // The tube of radius 1 about a quarter circle of radius 10, its profile
+  // one closed edge (a seam on the swept surface): Pappus gives
+  // pi * 1 * (10 * pi / 2).
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* profile = Disc(factory, 1.0, start);
+  KROBody* center = QuarterCircle(factory);
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  ExpectCells(result, 3, 3, 2);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  // The swept surface approximates the torus within a tenth of the
+  // resolution: about 1e-7 of the volume.
+  EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI * KROPI, 5.0 * KROPI * KROPI * 1e-6);
+}
+
+struct BooleanCase {
+  KROBoolType type;
+  double volume;
+};
+
+class PrismBoolean : public OperatorTest, public ::testing::WithParamInterface<BooleanCase> {};
+
+TEST_P(PrismBoolean, WithTheOperand) {
+  // The cube [0,10]^3 swept from the square and the box [5,15]x[0,10]^2
+  // overlap on half of each.
+  kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
+                                                  KROMathPoint(5, 10, 0), KROMathPoint(5, 0, 10));
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  prism.SetBoolean(GetParam().type, operand.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_NE(result, operand.body);
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), GetParam().volume, GetParam().volume * 1e-7);
+  // The operand is left as it was.
+  KRODynMassProperties3DPLX before(operand.body, 1e-9);
+  EXPECT_NEAR(before.GetVolume(), 1000.0, 1e-7 * 1000.0);
+}
+
+// The removal takes the swept body from the operand.
+INSTANTIATE_TEST_SUITE_P(Types, PrismBoolean,
+                         ::testing::Values(BooleanCase{KROBoolUnion, 1500.0}, BooleanCase{KROBoolIntersection, 500.0},
+                                           BooleanCase{KROBoolRemoval, 500.0}));
+
+TEST_F(PrismTest, VirtualBooleanWithBothResults) {
+  kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
+                                                  KROMathPoint(5, 10, 0), KROMathPoint(5, 0, 10));
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, &journal);
+  prism.SetBoolean(KROBoolUnion, operand.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  prism.Run();
+  KRODynMassProperties3DPLX swept(prism.GetResult(), 1e-9), combined(prism.GetBooleanResult(), 1e-9);
+  EXPECT_NEAR(swept.GetVolume(), 1000.0, 1e-7 * 1000.0);
+  EXPECT_NEAR(combined.GetVolume(), 1500.0, 1e-7 * 1500.0);
+  ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
+  EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
+  EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
+  // A virtual operation without both results leaves the operand alone.
+  KROPrism alone(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  alone.SetBoolean(KROBoolUnion, operand.body);
+  alone.SetVirtualBoolean(1);
+  alone.Run();
+  KRODynMassProperties3DPLX only(alone.GetResult(), 1e-9);
+  EXPECT_NEAR(only.GetVolume(), 1000.0, 1e-7 * 1000.0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { alone.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+}
+
+TEST_F(PrismTest, EmptyIntersectionIsRefused) {
+  kro_test::Solid far = kro_test::BuildCuboid(factory, KROMathPoint(20, 0, 0), KROMathPoint(30, 0, 0),
+                                              KROMathPoint(20, 10, 0), KROMathPoint(20, 0, 10));
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+  prism.SetBoolean(KROBoolIntersection, far.body);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(Count(far.body, 2), 6);
+}
+
+struct UntilCase {
+  const char* name;
+  KROMathPoint origin;
+  KROMathVector u, v;  // the limiting plane's directions
+  double volume;
+};
+
+class PrismUntilPlane : public OperatorTest, public ::testing::WithParamInterface<UntilCase> {};
+
+TEST_P(PrismUntilPlane, StopsAtThePlane) {
+  const UntilCase& c = GetParam();
+  KROPlane* plane = factory->CreatePlane(c.origin, c.u, c.v);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  // The top face lies on the limiting plane.
+  const KROMathVector normal = c.u ^ c.v;
+  int onPlane = 0;
+  KROListPtrKROCell faces;
+  result->GetAllCells(faces, 2);
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    auto* top = dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface());
+    if (top && (KROMathVector(top->GetNormal()) ^ normal).Norm() <= 1e-9 * normal.Norm() &&
+        std::fabs((top->GetOrigin() - c.origin) * normal) <= 1e-9)
+      ++onPlane;
+  }
+  EXPECT_EQ(onPlane, 1);
+  // The plane is reported as the origin of its skin.
+  int fromPlane = 0;
+  for (const KROPLXJournalItem* item : Items(prism.GetTopReport()))
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k)
+      if (item->GetOldObjects()[k] == plane) ++fromPlane;
+  EXPECT_EQ(fromPlane, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, PrismUntilPlane,
+    ::testing::Values(UntilCase{"Level", KROMathPoint(0, 0, 7), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), 700.0},
+                      UntilCase{"Inclined", KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0.5), KROMathVector(0, 1, 0),
+                                750.0}),
+    [](const ::testing::TestParamInfo<UntilCase>& info) { return std::string(info.param.name); });
+
+struct PocketCase {
+  const char* name;
+  double from, depth, volume;
+  int faces, edges, vertices, loops;
+};
+
+class Pocket : public OperatorTest, public ::testing::WithParamInterface<PocketCase> {};
+
+TEST_P(Pocket, InACube) {
+  // The square [3,7]^2 at height `from` swept down by `depth` and taken
+  // from the cube [0,10]^3.
+  const PocketCase& c = GetParam();
+  kro_test::Solid cube = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                               KROMathPoint(0, 10, 0), KROMathPoint(0, 0, 10));
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, c.from), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[4] = {KROSurParam(3, 3), KROSurParam(7, 3), KROSurParam(7, 7), KROSurParam(3, 7)};
+  KROBody* profile = KROPolygon(factory, plane, corners, 4, nullptr);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, -1)), 0.0, c.depth, &journal);
+  prism.SetBoolean(KROBoolRemoval, cube.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  ExpectCells(result, c.faces, c.edges, c.vertices);
+  KROListPtrKROCell faces;
+  result->GetAllCells(faces, 2);
+  int loops = 0;
+  for (int32_t i = 1; i <= faces.Size(); ++i) loops += faces[i]->GetNbDomains();
+  EXPECT_EQ(loops, c.loops);
+  // Each profile edge's last face is its wall in the result (the edges
+  // the cut makes on the wall are images of it too).
+  KROListPtrKROCell edges;
+  profile->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    const KROListPtrKROGeometry lasts = journal.FindLasts(edges[i]);
+    std::vector<KROFace*> walls;
+    for (int32_t k = 1; k <= lasts.Size(); ++k)
+      if (auto* face = dynamic_cast<KROFace*>(lasts[k])) walls.push_back(face);
+    ASSERT_EQ(walls.size(), 1u);
+    KROFace* wall = walls.front();
+    EXPECT_TRUE(result->HoldsCell(wall));
+    auto* support = dynamic_cast<KROPlane*>(wall->GetSurface());
+    ASSERT_NE(support, nullptr);
+    EXPECT_NEAR(KROMathVector(support->GetNormal()).GetZ(), 0.0, 1e-12);
+  }
+}
+
+// The through pocket leaves a cube of genus one: V - E + F - (L - F) = 0.
+INSTANTIATE_TEST_SUITE_P(Depths, Pocket,
+                         ::testing::Values(PocketCase{"Blind", 10.0, 2.0, 968.0, 11, 24, 16, 12},
+                                           PocketCase{"Through", 12.0, 15.0, 840.0, 10, 24, 16, 12}),
+                         [](const ::testing::TestParamInfo<PocketCase>& info) { return std::string(info.param.name); });
+
+// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
+// (15, 12.5), (15, 20), (-5, 20); its bottom is z = 5 + x / 2.
+kro_test::Solid Wedge(KROGeoFactory* f) {
+  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 15.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
+  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
+struct AlongAxisCase {
+  const char* name;
+  KROLimitType type;
+  bool unite;  // the wedge is also the union operand
+  double volume;
+};
+
+class PrismToWedge : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
+
+TEST_P(PrismToWedge, StopsAtItsFaces) {
+  // Under the wedge the square's pad rises to z = 5 + x / 2: 750; through
+  // it, to z = 20: 2000; with the wedge (5000) added, 5750.
+  const AlongAxisCase& c = GetParam();
+  kro_test::Solid wedge = Wedge(factory);
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
+  if (c.unite) prism.SetBoolean(KROBoolUnion, wedge.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  KRODynMassProperties3DPLX kept(wedge.body, 1e-9);
+  EXPECT_NEAR(kept.GetVolume(), 5000.0, 5000.0 * 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PrismToWedge,
+                         ::testing::Values(AlongAxisCase{"Next", NextAlongAxis, false, 750.0},
+                                           AlongAxisCase{"Last", LastAlongAxis, false, 2000.0},
+                                           AlongAxisCase{"NextUnited", NextAlongAxis, true, 5750.0}),
+                         [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {
+  KROOffst none(factory, nullptr, 2.0, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { none.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  KROOffst wire(factory, Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)}), 1.0, 2.0, nullptr);
+  EXPECT_TRUE(wire.HasTwoOffsets());
+  EXPECT_EQ(kro_test_support::RaisedError([&] { wire.Run(); }), "KROTopOpInError:TopOpInInvalidDimension");
+  KROBody* shell = Rectangle(factory, 1, 1);
+  KROOffst offset(factory, shell, 2.0, nullptr);
+  EXPECT_EQ(offset.GetSweepType(), KROSweepOffset);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { offset.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { offset.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(Count(shell, 2), 1);
 }
 
 TEST_F(PrismTest, TraceLevelFromText) {
@@ -330,6 +583,10 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
       prism.SetLimit(End, type, 0, 5.0, nullptr, nullptr, Single, 0);
       EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
     }
+    // A plane along the direction bounds nothing.
+    KROPlane* along = factory->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+    prism.SetLimit(End, Until, 0, 0.0, along, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     prism.SetLimit(static_cast<KROLimit>(7), OffsetFromProfile, 0, 5.0, nullptr, nullptr, Single, 0);
     EXPECT_EQ(prism.GetLimit(7), nullptr);
   }

@@ -2,8 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KROBody.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROLoop.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROSolidFixtures.h"
+#include "KROVertex.h"
+#include "KROWire.h"
 #include "KROBodyChecker.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROMathConstants.h"
@@ -54,12 +65,118 @@ TEST_P(RectangleTurn, VolumeAndCells) {
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
 }
 
-// The full turn is swept along two center edges: its top and bottom rings
-// stay in two faces each until the planar rings are merged.
+// The full turn is swept along two center edges; each of its planar rings
+// is one face all the same.
 INSTANTIATE_TEST_SUITE_P(Angles, RectangleTurn,
                          ::testing::Values(TurnCase{KROPI / 2.0, 9.0 * KROPI, 6, 12, 8},
                                            TurnCase{KROPI, 18.0 * KROPI, 6, 12, 8},
-                                           TurnCase{2.0 * KROPI, 36.0 * KROPI, 8, 16, 8}));
+                                           TurnCase{2.0 * KROPI, 36.0 * KROPI, 6, 12, 8}));
+
+TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
+  KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  KROListPtrKROCell volumes, faces;
+  result->GetAllCells(volumes, 3);
+  ASSERT_EQ(volumes.Size(), 1);
+  EXPECT_EQ(volumes[1]->GetNbDomains(), 1);
+  result->GetAllCells(faces, 2);
+  int annuli = 0;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    auto* face = static_cast<KROFace*>(faces[i]);
+    if (!dynamic_cast<KROPlane*>(face->GetSurface())) continue;
+    EXPECT_EQ(face->GetNbDomains(), 2);
+    ++annuli;
+  }
+  EXPECT_EQ(annuli, 2);
+}
+
+// The half disc of radius 5 on x >= 0 of the xz-plane, its diameter on z.
+KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROFace* face = s.faces[0];
+  face->SetSurface(plane, 1);
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* bottom = kro_test::NewVertex(f, s.body);
+  KROVertex* top = kro_test::NewVertex(f, s.body);
+  KROPCircle* arc = f->CreatePCircle(r, KROSurParam(0, 0), -KROPI / 2.0, KROPI / 2.0, plane);
+  KROPLine* diameter = f->CreatePLine(KROSurParam(0, r), KROSurParam(0, -r), plane);
+  KROEdge* e1 = s.body->CreateEdge();
+  KROEdge* e2 = s.body->CreateEdge();
+  kro_test::BindEdge(e1, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(arc)}), bottom, top);
+  kro_test::BindEdge(e2, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(diameter)}), top, bottom);
+  face->AddBoundingCell(e1, 1, loop, arc);
+  face->AddBoundingCell(e2, 1, loop, diameter);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "half disc");
+  return s.body;
+}
+
+// The open wire through the points (x, 0, z) in order.
+KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const KROMathPoint p(points[i].first, 0, points[i].second), q(points[i + 1].first, 0, points[i + 1].second);
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(p, q))}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+struct OnAxisCase {
+  const char* name;
+  int profile;  // 0 the rectangle [0,5]x[0,10], 1 the half disc of 5, 2 the segment x = 2, z in [0,6] closed
+  double angle;
+  double volume;
+  int faces, edges, vertices;  // -1: not checked
+};
+
+class OnAxisTurn : public OperatorTest, public ::testing::WithParamInterface<OnAxisCase> {};
+
+TEST_P(OnAxisTurn, VolumeAndCells) {
+  // Volumes: the angle times the profile's first moment about the axis.
+  const OnAxisCase& c = GetParam();
+  KROBody* profile = c.profile == 0   ? XZRectangle(factory, 0, 0, 5, 10)
+                     : c.profile == 1 ? XZHalfDisc(factory, 5.0)
+                                      : XZPolyline(factory, {{2.0, 0.0}, {2.0, 6.0}});
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.angle, nullptr);
+  if (c.profile == 2) revol.SetProfileClosure(1, nullptr);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  if (c.faces >= 0) {
+    EXPECT_EQ(Count(result, 2), c.faces);
+  }
+  if (c.edges >= 0) {
+    EXPECT_EQ(Count(result, 1), c.edges);
+  }
+  if (c.vertices >= 0) {
+    EXPECT_EQ(Count(result, 0), c.vertices);
+  }
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, OnAxisTurn,
+    ::testing::Values(OnAxisCase{"CylinderQuarter", 0, KROPI / 2.0, 125.0 * KROPI / 2.0, 5, 9, 6},
+                      OnAxisCase{"CylinderHalf", 0, KROPI, 125.0 * KROPI, 4, -1, -1},
+                      OnAxisCase{"Cylinder", 0, 2.0 * KROPI, 250.0 * KROPI, 4, -1, -1},
+                      OnAxisCase{"Sphere", 1, 2.0 * KROPI, 500.0 * KROPI / 3.0, 2, 2, 2},
+                      OnAxisCase{"ClosedSegment", 2, 2.0 * KROPI, 24.0 * KROPI, -1, -1, -1}),
+    [](const ::testing::TestParamInfo<OnAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RevolTest, AnglesAndRefusals) {
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
@@ -82,10 +199,12 @@ TEST_F(RevolTest, AnglesAndRefusals) {
   };
   KROPlane* xy = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   const KROSurParam square[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
-  for (const Refusal& r : {Refusal{XZRectangle(factory, 0, 0, 5, 10), "KROTopOpIntError:TopOpIntNotImplemented"},
-                           Refusal{XZRectangle(factory, -2, 0, 2, 3), "KROTopOpInError:TopOpInAxisProfileIntersection"},
+  // A wire running along the axis between two of its edges.
+  KROBody* through = XZPolyline(factory, {{2.0, 0.0}, {0.0, 0.0}, {0.0, 5.0}, {2.0, 5.0}});
+  for (const Refusal& r : {Refusal{XZRectangle(factory, -2, 0, 2, 3), "KROTopOpInError:TopOpInAxisProfileIntersection"},
                            Refusal{KROPolygon(factory, xy, square, 4, nullptr),
-                                   "KROTopOpInError:TopOpInProfilePerpendicularToAxis"}}) {
+                                   "KROTopOpInError:TopOpInProfilePerpendicularToAxis"},
+                           Refusal{through, "KROTopOpInError:TopOpInInvalidProfileBody"}}) {
     KRORevol revol(factory, r.profile, KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), r.error);
   }

@@ -404,6 +404,41 @@ KROSurParam SweptCell::ChartAt(double t, double s) const {
   return uv;
 }
 
+KROSurParam SweptCell::TrackedChartAt(double t, double s) const {
+  if (!_polar && !_projected) return ChartAt(t, s);
+  // Each step moves less than half a period, so the copy of the projected
+  // parameters nearest the previous step's continues the path: a period
+  // away on a periodic surface, the other side of the seam on a closed one.
+  const double pu = _surface->IsUPeriodic() ? _surface->GetUPeriod() : 0.0;
+  const double pv = _surface->IsVPeriodic() ? _surface->GetVPeriod() : 0.0;
+  KROSurLimits lim;
+  _surface->GetLimits(lim);
+  auto across = [](double x, double ref, double lo, double hi) {
+    // On a side of the seam: within a share of the span of it.
+    const double eps = kro_tol::kSameParamShare * (hi - lo);
+    if (std::fabs(x - lo) <= eps && std::fabs(ref - hi) < std::fabs(ref - lo)) return hi;
+    if (std::fabs(x - hi) <= eps && std::fabs(ref - lo) < std::fabs(ref - hi)) return lo;
+    return x;
+  };
+  auto near = [&](KROSurParam uv, const KROSurParam& ref) {
+    if (pu > 0.0)
+      uv.SetU(uv.GetU() + pu * std::round((ref.GetU() - uv.GetU()) / pu));
+    else
+      uv.SetU(across(uv.GetU(), ref.GetU(), lim.GetUMin(), lim.GetUMax()));
+    if (pv > 0.0)
+      uv.SetV(uv.GetV() + pv * std::round((ref.GetV() - uv.GetV()) / pv));
+    else
+      uv.SetV(across(uv.GetV(), ref.GetV(), lim.GetVMin(), lim.GetVMax()));
+    return uv;
+  };
+  const double t0 = _plim.GetLowValue(), s0 = _clim.GetLowValue();
+  KROSurParam uv = ChartAt(t0, s0);
+  constexpr int kSteps = 4;  // a closed profile or center turns once: a quarter turn a step
+  for (int k = 1; k <= kSteps; ++k) uv = near(ChartAt(t0 + (t - t0) * k / kSteps, s0), uv);
+  for (int k = 1; k <= kSteps; ++k) uv = near(ChartAt(t, s0 + (s - s0) * k / kSteps), uv);
+  return uv;
+}
+
 bool SweptCell::FitProjected(KROSurface* surface) {
   // An approximated sweep: parameters by projection, every swept point of
   // a grid on the surface.
@@ -612,13 +647,13 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
       const double a0 = std::atan2(dv, du);
       return _factory->CreatePCircle(rho, c, a0, a0 + std::fabs(other->Turn()), other->_surface);
     }
-    return _factory->CreatePLine(uvAt(t, other->_clim.GetLowValue()), uvAt(t, other->_clim.GetHighValue()),
-                                 other->_surface);
+    return _factory->CreatePLine(other->TrackedChartAt(t, other->_clim.GetLowValue()),
+                                 other->TrackedChartAt(t, other->_clim.GetHighValue()), other->_surface);
   }
   if (_pdim == 1 && _cdim == 0 && otherSwept) {
     const double s = other->CenterParamOf(g2 ? g2 : _center);
-    return _factory->CreatePLine(uvAt(other->_plim.GetLowValue(), s), uvAt(other->_plim.GetHighValue(), s),
-                                 other->_surface);
+    return _factory->CreatePLine(other->TrackedChartAt(other->_plim.GetLowValue(), s),
+                                 other->TrackedChartAt(other->_plim.GetHighValue(), s), other->_surface);
   }
   if (_pdim == 1 && _cdim == 0 && other->_pdim == 2 && other->_cdim == 0) {
     // The profile edge's pcurve on the profile surface, carried to the

@@ -62,6 +62,10 @@ class SweptCell {
   bool FitProjected(KROSurface* surface);
   // Parameters on the swept surface of the profile point t at center s.
   KROSurParam ChartAt(double t, double s) const;
+  // The same followed continuously from the chart at the start of the
+  // profile and center: by projection on a periodic surface, the end of a
+  // closed profile lies a period away from its start.
+  KROSurParam TrackedChartAt(double t, double s) const;
   KROMathPoint SweptPoint(double t, double s) const;
   // Parameter of a point (g) on the profile or center curve of this cell.
   double ProfileParamOf(KROGeometry* g) const;

@@ -35,6 +35,7 @@
 #include "KROSurLimits.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
@@ -154,6 +155,17 @@ int Splitter::FindNode(KROVertex* v, double u, double w) {
   return static_cast<int>(_nodes.size() - 1);
 }
 
+namespace {
+
+// Two planes whose normals point against each other.
+bool OppositePlanes(const KROSurface* a, const KROSurface* b) {
+  auto* pa = dynamic_cast<const KROPlane*>(a);
+  auto* pb = dynamic_cast<const KROPlane*>(b);
+  return pa && pb && pa != pb && KROMathVector(pa->GetNormal()) * KROMathVector(pb->GetNormal()) < 0.0;
+}
+
+}  // namespace
+
 void Splitter::AddBoundary() {
   struct Use {
     KROFace* face;
@@ -176,12 +188,15 @@ void Splitter::AddBoundary() {
   }
   for (const Use& u : uses) {
     KROEdge* e = u.edge;
-    const int16_t o = u.orientation;
     if (facesOfEdge[e].size() > 1) continue;  // between two joined faces
     KROCrvParam ps, pe;
     KROPCurve* pc = nullptr;
-    if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, o, nullptr, &ps, &pe);
-    else pc = PCurveOnSurface(_factory, e, _surface, e->GetGeometryOnFace(u.face, o));
+    if (u.face->GetSurface() == _surface) pc = e->GetGeometryOnFace(u.face, u.orientation, nullptr, &ps, &pe);
+    else pc = PCurveOnSurface(_factory, e, _surface, e->GetGeometryOnFace(u.face, u.orientation));
+    // A loop runs about its surface's normal: on a coincident plane of the
+    // opposite normal it runs the other way.
+    const int16_t o = OppositePlanes(u.face->GetSurface(), _surface) ? static_cast<int16_t>(-u.orientation)
+                                                                      : u.orientation;
     if (!pc) KRORaiseTopObIn("TopObInNoPCurve", "a boundary edge of the face to cut has no pcurve on it");
     std::vector<KROTopEdgePiece> pieces;
     auto found = _cut.pieces.find(e);

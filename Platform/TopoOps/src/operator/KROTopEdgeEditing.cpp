@@ -22,6 +22,8 @@
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROMathPoint2D.h"
+#include "KROSurface.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -209,6 +211,24 @@ int KROTopologicalOperator::GetBoundedCellsOnSide(const KROCell* cell, int side,
   return added;
 }
 
+namespace {
+
+// The sense of a pcurve the edge curve does not hold, against that curve:
+// +1 when its start lies nearer the curve's start than its end.
+int16_t DirectionAlong(KROPCurve* pcurve, KROEdgeCurve* curve) {
+  KROCrvLimits own, along;
+  pcurve->GetLimits(own);
+  curve->GetLimits(along);
+  KROMathPoint2D uv;
+  pcurve->EvaluateUV(own.GetLowValue(), &uv);
+  KROMathPoint start;
+  pcurve->GetSurface()->Evaluate(uv.GetX(), uv.GetY(), &start);
+  const KROMathPoint low = curve->EvalPoint(along.GetLowValue()), high = curve->EvalPoint(along.GetHighValue());
+  return start.DistanceTo(low) <= start.DistanceTo(high) ? int16_t(1) : int16_t(-1);
+}
+
+}  // namespace
+
 KROEdge* KROTopologicalOperator::MergeEdges(KROEdge* kept, KROEdge* merged, int reversed) {
   if (!kept || !merged) KRORaiseTopObIn("TopObInNull", "an edge to merge is null");
   if (kept == merged) return kept;
@@ -237,7 +257,9 @@ KROEdge* KROTopologicalOperator::MergeEdges(KROEdge* kept, KROEdge* merged, int 
       int16_t o = 1;
       if (d->GetCell(r, &o) != merged) continue;
       KROPCurve* pc = face ? merged->GetGeometryOnFace(face, o) : nullptr;
-      const int16_t po = pc ? static_cast<int16_t>(mergedCurve->GetOrientation(pc) * relative) : int16_t(1);
+      int16_t held = pc ? mergedCurve->GetOrientation(pc) : int16_t(1);
+      if (!held) held = DirectionAlong(pc, mergedCurve);
+      const int16_t po = static_cast<int16_t>(held * relative);
       uses.push_back({d, face, r, o, pc, po});
     }
   };

@@ -164,7 +164,8 @@ int KROTopSameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace
   return SameSupport(factory, a, sideA, b, sideB, nullptr);
 }
 
-int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
+int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal, std::set<KROFace*>* only,
+                     const KRODomain* onlyShell) {
   int merges = 0;
   // Pairs already found on different supports or not mergeable as one
   // piece: faces never change once made, so they are not tried again after
@@ -191,6 +192,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
     }
     for (const auto& sh : shells) {
       KRODomain* shell = sh.first;
+      if (onlyShell && shell != onlyShell) continue;
       std::map<KROCell*, std::vector<KROFace*>> facesOfEdge;
       std::map<KROFace*, int16_t> sideOf;
       for (int32_t k = 1; k <= shell->GetNbCellUses(); ++k) {
@@ -208,6 +210,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROFace* a = entry.second[0];
         KROFace* b = entry.second[1];
         if (a == b || refused.count({a, b})) continue;
+        if (only && (!only->count(a) || !only->count(b))) continue;
         if (!SameSupport(factory, a, sideOf[a], b, sideOf[b], &normals)) {
           refused.insert({a, b});
           continue;
@@ -246,6 +249,11 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
           continue;
         }
         KROFace* m = merged.front();
+        if (only) {
+          only->erase(a);
+          only->erase(b);
+          only->insert(m);
+        }
         const int16_t side = sideOf[a];
         areas.erase(a);
         areas.erase(b);
