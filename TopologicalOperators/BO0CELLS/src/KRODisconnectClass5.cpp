@@ -264,6 +264,31 @@ struct KRODisconnectClass5::Cut {
     }
     for (KROCell* c : setOrder)
       if (set.count(c) && !Contains(bounding, c)) bounding.push_back(c);
+    // What remains of X is bounded by its own border pieces the confusion
+    // left and by the borders of the removed cells inside X: its contours
+    // are chained anew from these. A contour holding a piece of an outer
+    // contour of X is outer; one made only of borders of removed cells goes
+    // round a hole, and takes its direction from its area.
+    std::set<KROCell*> fromX;
+    for (KROCell* c : starts)
+      if (std::vector<KROCell*>* k = GetComponent(c)) fromX.insert(k->begin(), k->end());
+    DropComponents(starts);
+    starts.clear();
+    for (KROCell* c : bounding) {
+      if (fromX.count(c)) continue;
+      self.InitWorkRecord(c, true);
+      W(c)->side = 2;
+      W(c)->domainLocation = -1;
+    }
+    Cells firsts;
+    for (std::vector<KROCell*>* k : BuildCC(bounding, &firsts)) {
+      SetComponent(k);
+      int16_t location = -1;
+      for (KROCell* c : *k)
+        if (W(c)->domainLocation == 1) location = 1;
+      for (KROCell* c : *k) W(c)->domainLocation = location;
+    }
+    starts = firsts;
     return bounding;
   }
 
