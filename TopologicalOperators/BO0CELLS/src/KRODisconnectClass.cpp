@@ -88,6 +88,17 @@ bool CrossesTransversally(KROGeoFactory* factory, KROCell* a, KROCell* b, KROCel
 
 int32_t KRODisconnectWorkKey() { return g_workKey; }
 
+int16_t KRODisconnectFacing(KROCell* piece, KROCell* face) {
+  int16_t op = 1, of = 1;
+  KROSurface* sp = static_cast<KROFace*>(piece)->GetSurface(&op);
+  KROSurface* sf = static_cast<KROFace*>(face)->GetSurface(&of);
+  if (sp == sf) return static_cast<int16_t>(op * of);
+  const KROMathPoint at = KROCellRepresentativePoint(piece);
+  KROMathVector np, nf;
+  if (!SurfaceNormal(piece, at, np) || !SurfaceNormal(face, at, nf)) return 1;
+  return (np * nf) * op * of < 0.0 ? -1 : 1;
+}
+
 [[noreturn]] void KRODisconnectRaise(unsigned number, int line) {
   (new KROTopOpIntError(number, "TopOpIntDisconnect", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
 }

@@ -242,7 +242,9 @@ struct KRODisconnectClass5::Cut {
         KRODisconnectWork* w = W(p);
         w->domainLocation = domain ? domain->GetLocation() : 1;
         if (w->domainLocation == 3) w->domainLocation = 1;
-        w->side = o;
+        // A piece lying on the other body's face may stand on that face's
+        // surface, turned the other way.
+        w->side = dim == 3 && p->GetDimension() == 2 ? static_cast<int16_t>(o * KRODisconnectFacing(p, b)) : o;
         w->component = current;
         current->push_back(p);
         if (!starts.back()) starts.back() = p;

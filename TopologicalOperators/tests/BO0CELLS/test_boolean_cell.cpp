@@ -246,3 +246,37 @@ TEST(BooleanCell, BoxesSharingPartOfTheirPlanes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A = [0,10]^3 and B = [5,15] x [5,15] x [10,20] touch along part of A's
+// top, which B's bottom covers from the other side: the union is one lump
+// of 2000, the intersection has no domain, each less the other keeps its
+// 1000; in both operand orders.
+TEST(BooleanCell, BoxesStackedOnPartOfAFace) {
+  const double volumes[4] = {0, 2000, 0, 1000};
+  for (int32_t type : {1, 2, 3})
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(std::to_string(type) + (order ? " swapped" : ""));
+      FactoryScope f;
+      CapturedStreams quiet;
+      KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+      KROBody* b = MakeBox(f, KROMathPoint(5, 5, 10), KROMathPoint(15, 15, 20));
+      if (order) std::swap(a, b);
+      KROBooleanCell op(f, a, b, type);
+      EXPECT_NO_THROW(op.Run());
+      quiet.End();
+      ASSERT_TRUE(op.GetResult());
+      if (type == 2) {
+        EXPECT_EQ(op.GetResult()->GetNbDomains(), 0);
+        continue;
+      }
+      std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
+      EXPECT_NEAR(mp->GetVolume(), volumes[type], 1e-9 * volumes[type]);
+      EXPECT_EQ(CountTopology(op.GetResult()).volumes, 1);
+      EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
+      EXPECT_NO_THROW(op.GetResult()->Check());
+    }
+}
+
+}  // namespace
