@@ -32,6 +32,16 @@ bool EveryEdgeBoundsTwoFaces(KROBody* body) {
   return !uses.empty();
 }
 
+// The body is one lump of the given volume whose edges each bound two of its
+// faces, and passes the checker.
+void ExpectOneClosedLump(KROBody* body, double volume) {
+  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(body));
+  EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
+  EXPECT_EQ(CountTopology(body).volumes, 1);
+  EXPECT_TRUE(EveryEdgeBoundsTwoFaces(body));
+  EXPECT_NO_THROW(body->Check());
+}
+
 // A = [0,10]^3 against
 // - B = [5,15]^3: union 1875, intersection 125, A minus B 875;
 // - the cylinder primitive of radius 2 along z through the centre, taller
@@ -237,11 +247,7 @@ TEST(BooleanCell, BoxesSharingPartOfTheirPlanes) {
         EXPECT_NO_THROW(op.Run());
         quiet.End();
         ASSERT_TRUE(op.GetResult());
-        std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
-        EXPECT_NEAR(mp->GetVolume(), volumes[type], 1e-9 * volumes[type]);
-        EXPECT_EQ(CountTopology(op.GetResult()).volumes, 1);
-        EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
-        EXPECT_NO_THROW(op.GetResult()->Check());
+        ExpectOneClosedLump(op.GetResult(), volumes[type]);
       }
 }
 
@@ -271,11 +277,7 @@ TEST(BooleanCell, BoxesStackedOnPartOfAFace) {
         EXPECT_EQ(op.GetResult()->GetNbDomains(), 0);
         continue;
       }
-      std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
-      EXPECT_NEAR(mp->GetVolume(), volumes[type], 1e-9 * volumes[type]);
-      EXPECT_EQ(CountTopology(op.GetResult()).volumes, 1);
-      EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
-      EXPECT_NO_THROW(op.GetResult()->Check());
+      ExpectOneClosedLump(op.GetResult(), volumes[type]);
     }
 }
 
