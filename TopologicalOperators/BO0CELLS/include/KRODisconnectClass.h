@@ -83,6 +83,8 @@ class KRO_BREPOPS_EXPORT KRODisconnectClass {
   std::vector<std::unique_ptr<std::vector<KROCell*>>> _components;
   KROBody* _result;
   KROGeoFactory* _factory;
+  // The body the cells being cut are located against.
+  KROBody* _other = nullptr;
   bool _attached = false;
   // Working domains of the result body holding the intersection cells and
   // the new cells while the disconnection runs.

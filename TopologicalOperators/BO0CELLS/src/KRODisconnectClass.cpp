@@ -2,6 +2,7 @@
 #include "KRODisconnectClass.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <set>
@@ -17,13 +18,16 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROInter.h"
+#include "KROKernelTolerances.h"
 #include "KROMacroPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROSurface.h"
 #include "KROTopOpIntError.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
@@ -48,9 +52,52 @@ std::vector<KROCell*> AllCells(KROBody* body, int dim = -1) {
   for (int i = 1; i <= cells.Size(); ++i) out.push_back(cells[i]);
   return out;
 }
+
+// The unit normal of the face's surface at a point of it, 0 where undefined.
+bool SurfaceNormal(KROCell* cell, const KROMathPoint& at, KROMathVector& n, int16_t* orientation = nullptr) {
+  KROSurface* surface = static_cast<KROFace*>(cell)->GetSurface(orientation);
+  KROSurParam uv;
+  KROMathDirection d;
+  if (!surface || !surface->GetParamOfPoint(at, uv) || !surface->EvaluateNormal(uv.GetU(), uv.GetV(), d))
+    return false;
+  n = d;
+  return true;
+}
+
+// The normal of a face at a point of it, pointing out of the volume of the
+// body it bounds.
+bool OutwardNormal(KROCell* face, KROBody* body, const KROMathPoint& at, KROMathVector& n) {
+  int16_t onSurface = 1, inVolume = 1;
+  if (!SurfaceNormal(face, at, n, &onSurface)) return false;
+  KROListPtrKROCell above;
+  face->GetBnddCells(body, above, 3);
+  if (above.Size() > 0) face->IsOnBorder(above[1], &inVolume);
+  n = n * static_cast<double>(onSurface * inVolume);
+  return true;
+}
+
+// Whether the surfaces of two faces cross at an angle along an edge lying on
+// both (neither tangent nor coincident at its middle).
+bool CrossesTransversally(KROGeoFactory* factory, KROCell* a, KROCell* b, KROCell* edge) {
+  const KROMathPoint at = KROCellRepresentativePoint(edge);
+  KROMathVector na, nb;
+  if (!SurfaceNormal(a, at, na) || !SurfaceNormal(b, at, nb)) return false;
+  return 1.0 - std::fabs(na * nb) > kro_tol::ParallelNormalGap(factory);
+}
 }  // namespace
 
 int32_t KRODisconnectWorkKey() { return g_workKey; }
+
+int16_t KRODisconnectFacing(KROCell* piece, KROCell* face) {
+  int16_t op = 1, of = 1;
+  KROSurface* sp = static_cast<KROFace*>(piece)->GetSurface(&op);
+  KROSurface* sf = static_cast<KROFace*>(face)->GetSurface(&of);
+  if (sp == sf) return static_cast<int16_t>(op * of);
+  const KROMathPoint at = KROCellRepresentativePoint(piece);
+  KROMathVector np, nf;
+  if (!SurfaceNormal(piece, at, np) || !SurfaceNormal(face, at, nf)) return 1;
+  return (np * nf) * op * of < 0.0 ? -1 : 1;
+}
 
 [[noreturn]] void KRODisconnectRaise(unsigned number, int line) {
   (new KROTopOpIntError(number, "TopOpIntDisconnect", KRO_BREPOPS_CATALOG))->Throw(__FILE__, line, nullptr);
@@ -254,6 +301,7 @@ void KRODisconnectClass::Run(KROInter* inter, KROListPtrKROCell& l1, KROListPtrK
 
 void KRODisconnectClass::DisconnectCells(KROBody* body, KROInter* inter, int dimension, KROBody* other) {
   const std::vector<KROCell*> cells = AllCells(body, dimension);
+  _other = other;
   for (KROCell* c : cells) {
     Trace("Disconnect cell " + std::to_string(Tag(c)));
     DisconnectOneCell(c, dimension, inter);
@@ -415,33 +463,64 @@ void KRODisconnectClass::ReportLyingCell(KROCell* q, KROCell* source, KROInter* 
     return;
   }
   if (q->GetDimension() != 2) return;
-  int16_t gSide = 2, side = 2;
-  KROCell* opposite = nullptr;
+  KROCell** cells = nullptr;
+  int16_t* sides = nullptr;
+  // A piece lying on a face of the other body (the two surfaces coincide
+  // there) bounds the common part when both faces look the same way, and
+  // separates the two bodies when they look opposite ways.
+  const int32_t m = inter->GetIntersectingCells(q, cells, sides);
+  for (int32_t k = 0; k < m; ++k) {
+    if (cells[k] == source || cells[k]->GetDimension() != 2) continue;
+    const KROMathPoint at = KROCellRepresentativePoint(q);
+    KROMathVector n1, n2;
+    if (OutwardNormal(source, _result, at, n1) && OutwardNormal(cells[k], _result, at, n2)) {
+      SetCellLocation(q, n1 * n2 > 0 ? -1 : 1);
+      return;
+    }
+  }
+  // Else the side of a real crossing on its boundary: an edge cutting the
+  // source across its interior where a face of the other body crosses it
+  // transversally away from that face's border. Coincident faces, and faces
+  // touching the source only along their own border, tell nothing.
   std::unique_ptr<KROBoundaryIterator> it(q->CreateBoundaryIterator());
   int16_t o = 1;
   while (KROCell* e = it->Next(&o)) {
-    KROCell** cells = nullptr;
-    int16_t* sides = nullptr;
     const int32_t n = inter->GetIntersectingCells(e, cells, sides);
+    int16_t gSide = 2;
+    KROCell* opposite = nullptr;
+    bool onEdge = false;
     for (int32_t k = 0; k < n; ++k) {
       if (cells[k] == source)
         gSide = sides[k];
-      else if (!opposite)
+      else if (cells[k]->GetDimension() == 1)
+        onEdge = true;
+      else if (cells[k]->GetDimension() == 2 && sides[k] != 2 && !opposite)
         opposite = cells[k];
     }
-    if (opposite) {
-      side = o;
-      break;
+    if (onEdge || !opposite || gSide == 2 || !CrossesTransversally(_factory, source, opposite, e)) continue;
+    if (gSide == o) {
+      KROListPtrKROCell above;
+      opposite->GetBnddCells(_result, above, 3);
+      if (above.Size() > 0) RecordLyingOn(q, above[1], inter, 0);
+      SetCellLocation(q, -1);
+    } else {
+      SetCellLocation(q, 1);
+    }
+    return;
+  }
+  // No crossing tells: a point inside the piece against the other body.
+  if (_other) {
+    const KROMathPoint at = KROCellRepresentativePoint(q);
+    for (KROCell* v : AllCells(_other, 3)) {
+      std::unique_ptr<CellLocationData> data(BuildCellLocationData(_factory, v));
+      if (data && data->GetLocation(at) == -1) {
+        RecordLyingOn(q, v, inter, 0);
+        SetCellLocation(q, -1);
+        return;
+      }
     }
   }
-  if (opposite && gSide == side) {
-    KROListPtrKROCell above;
-    opposite->GetBnddCells(_result, above, 3);
-    if (above.Size() > 0) RecordLyingOn(q, above[1], inter, 0);
-    SetCellLocation(q, -1);
-  } else {
-    SetCellLocation(q, 1);
-  }
+  SetCellLocation(q, 1);
 }
 
 void KRODisconnectClass::PropagateFaceLocation(const std::vector<KROCell*>& faces, KROBody* other, KROInter* inter) {

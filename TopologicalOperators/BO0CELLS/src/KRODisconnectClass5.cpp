@@ -242,7 +242,9 @@ struct KRODisconnectClass5::Cut {
         KRODisconnectWork* w = W(p);
         w->domainLocation = domain ? domain->GetLocation() : 1;
         if (w->domainLocation == 3) w->domainLocation = 1;
-        w->side = o;
+        // A piece lying on the other body's face may stand on that face's
+        // surface, turned the other way.
+        w->side = dim == 3 && p->GetDimension() == 2 ? static_cast<int16_t>(o * KRODisconnectFacing(p, b)) : o;
         w->component = current;
         current->push_back(p);
         if (!starts.back()) starts.back() = p;
@@ -264,6 +266,31 @@ struct KRODisconnectClass5::Cut {
     }
     for (KROCell* c : setOrder)
       if (set.count(c) && !Contains(bounding, c)) bounding.push_back(c);
+    // What remains of X is bounded by its own border pieces the confusion
+    // left and by the borders of the removed cells inside X: its contours
+    // are chained anew from these. A contour holding a piece of an outer
+    // contour of X is outer; one made only of borders of removed cells goes
+    // round a hole, and takes its direction from its area.
+    std::set<KROCell*> fromX;
+    for (KROCell* c : starts)
+      if (std::vector<KROCell*>* k = GetComponent(c)) fromX.insert(k->begin(), k->end());
+    DropComponents(starts);
+    starts.clear();
+    for (KROCell* c : bounding) {
+      if (fromX.count(c)) continue;
+      self.InitWorkRecord(c, true);
+      W(c)->side = 2;
+      W(c)->domainLocation = -1;
+    }
+    Cells firsts;
+    for (std::vector<KROCell*>* k : BuildCC(bounding, &firsts)) {
+      SetComponent(k);
+      int16_t location = -1;
+      for (KROCell* c : *k)
+        if (W(c)->domainLocation == 1) location = 1;
+      for (KROCell* c : *k) W(c)->domainLocation = location;
+    }
+    starts = firsts;
     return bounding;
   }
 

@@ -19,6 +19,10 @@ struct KRODisconnectWork {
 };
 
 [[noreturn]] void KRODisconnectRaise(unsigned number, int line);
+// 1 when a face piece looks the way of the face it is a piece of (their
+// surfaces' normals, each turned by the face's orientation on its surface,
+// agree inside the piece), -1 when it looks the other way.
+int16_t KRODisconnectFacing(KROCell* piece, KROCell* face);
 void KRODisconnectWarning(const char* name, const char* text);
 
 #endif

@@ -801,11 +801,7 @@ TEST_F(BooleanMassTest, PiercedSphere) {
   }
 }
 
-// TODO(lead): the pcurve on the sphere of one of the two curves strays
-// 6e-4 off the cylinder at 0.3 degree from the pole (the edge's 3D curve
-// stays within 3e-8 of both surfaces there); the common part comes out
-// 1e-4 short, at a 100 times finer fit still 8e-6 short.
-TEST_F(BooleanMassTest, DISABLED_BallPiercedThroughItsPoles) {
+TEST_F(BooleanMassTest, BallPiercedThroughItsPoles) {
   // A cylinder of radius a = 2 whose side holds the ball's axis: the
   // curves of the intersection run through the poles. The common part is,
   // in polar coordinates about the axis, the integral over the angle of

@@ -32,6 +32,16 @@ bool EveryEdgeBoundsTwoFaces(KROBody* body) {
   return !uses.empty();
 }
 
+// The body is one lump of the given volume whose edges each bound two of its
+// faces, and passes the checker.
+void ExpectOneClosedLump(KROBody* body, double volume) {
+  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(body));
+  EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
+  EXPECT_EQ(CountTopology(body).volumes, 1);
+  EXPECT_TRUE(EveryEdgeBoundsTwoFaces(body));
+  EXPECT_NO_THROW(body->Check());
+}
+
 // A = [0,10]^3 against
 // - B = [5,15]^3: union 1875, intersection 125, A minus B 875;
 // - the cylinder primitive of radius 2 along z through the centre, taller
@@ -206,33 +216,68 @@ TEST(BooleanCell, BoxesInGeneralPositionKeepTheVolumeBalance) {
 namespace {
 
 // A = [0,10]^3 and B = [5,15] x [5,15] x [0,10] share part of their bottom
-// and top planes: union 1750, intersection 250, each less the other 750.
-// TODO(lead): the disconnection now cuts the faces; the face pieces' inside
-// or outside is still wrong. ReportLyingCell decides on the first pair of
-// intersecting cells of a boundary edge, and on these boxes that pair is
-// the two coplanar bottoms (sides meaningless) or a face meeting the other
-// body's face only along its own boundary: the L-shaped rest of A's bottom
-// comes out inside B and both pieces of A's face y = 10 outside, so the
-// volume cut finds no closed cutting set (hair cells) and the shells use an
-// edge of the shared region 3 or 4 times ("TopObIntOpenShell").
-TEST(BooleanCell, DISABLED_BoxesSharingPartOfTheirPlanes) {
+// and top planes: union 1750, intersection 250, each less the other 750. In
+// both operand orders, axis-aligned and turned about a slanted axis (no
+// face parallel to a coordinate plane). Each result one closed shell whose
+// edges each bound two faces.
+TEST(BooleanCell, BoxesSharingPartOfTheirPlanes) {
   const double volumes[4] = {0, 1750, 250, 750};
+  // Rotation by 0.7 rad about (1, 2, 3) / |(1, 2, 3)|, then a shift.
+  const KROMathVector axis = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const auto turn = [&](const KROMathVector& v) { return v * c + (axis ^ v) * s + axis * ((axis * v) * (1 - c)); };
+  for (bool turned : {false, true})
+    for (int32_t type : {1, 2, 3})
+      for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(std::to_string(type) + (order ? " swapped" : "") + (turned ? " turned" : ""));
+        FactoryScope f;
+        CapturedStreams quiet;
+        const auto box = [&](const KROMathVector& low, const KROMathVector& size) {
+          const auto at = [&](const KROMathVector& v) {
+            const KROMathVector w = turned ? turn(v) + KROMathVector(3, -2, 1) : v;
+            return KROMathPoint(w.GetX(), w.GetY(), w.GetZ());
+          };
+          return MakeCuboid(f, at(low), at(low + KROMathVector(size.GetX(), 0, 0)),
+                            at(low + KROMathVector(0, size.GetY(), 0)), at(low + KROMathVector(0, 0, size.GetZ())));
+        };
+        KROBody* a = box(KROMathVector(0, 0, 0), KROMathVector(10, 10, 10));
+        KROBody* b = box(KROMathVector(5, 5, 0), KROMathVector(10, 10, 10));
+        if (order) std::swap(a, b);
+        KROBooleanCell op(f, a, b, type);
+        EXPECT_NO_THROW(op.Run());
+        quiet.End();
+        ASSERT_TRUE(op.GetResult());
+        ExpectOneClosedLump(op.GetResult(), volumes[type]);
+      }
+}
+
+}  // namespace
+
+namespace {
+
+// A = [0,10]^3 and B = [5,15] x [5,15] x [10,20] touch along part of A's
+// top, which B's bottom covers from the other side: the union is one lump
+// of 2000, the intersection has no domain, each less the other keeps its
+// 1000; in both operand orders.
+TEST(BooleanCell, BoxesStackedOnPartOfAFace) {
+  const double volumes[4] = {0, 2000, 0, 1000};
   for (int32_t type : {1, 2, 3})
     for (int order = 0; order < 2; ++order) {
       SCOPED_TRACE(std::to_string(type) + (order ? " swapped" : ""));
       FactoryScope f;
       CapturedStreams quiet;
       KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
-      KROBody* b = MakeBox(f, KROMathPoint(5, 5, 0), KROMathPoint(15, 15, 10));
+      KROBody* b = MakeBox(f, KROMathPoint(5, 5, 10), KROMathPoint(15, 15, 20));
       if (order) std::swap(a, b);
       KROBooleanCell op(f, a, b, type);
       EXPECT_NO_THROW(op.Run());
       quiet.End();
       ASSERT_TRUE(op.GetResult());
-      std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(op.GetResult()));
-      EXPECT_NEAR(mp->GetVolume(), volumes[type], 1e-9 * volumes[type]);
-      EXPECT_TRUE(EveryEdgeBoundsTwoFaces(op.GetResult()));
-      EXPECT_NO_THROW(op.GetResult()->Check());
+      if (type == 2) {
+        EXPECT_EQ(op.GetResult()->GetNbDomains(), 0);
+        continue;
+      }
+      ExpectOneClosedLump(op.GetResult(), volumes[type]);
     }
 }
 

@@ -162,6 +162,21 @@ KROPCurve* KROSplineFit2D::Create(KROGeoFactory* f, KROSurface* s) const {
   return f->CreatePNurbs(s, KnotsOf(bs), poles);
 }
 
+bool SettleAtPole(KROSurface* s, const std::vector<double>& params, std::vector<std::array<double, 2>>& uv,
+                  size_t i, size_t a, size_t b, double tol) {
+  if (!(params[a] != params[b]) || !(params[i] != params[a])) return false;
+  const double w = (params[i] - params[a]) / (params[a] - params[b]);
+  const KROMathPoint at = s->EvalPoint(uv[i][0], uv[i][1]);
+  for (int d = 0; d < 2; ++d) {
+    std::array<double, 2> on = uv[i];
+    on[d] = uv[a][d] + w * (uv[a][d] - uv[b][d]);
+    if (on[d] == uv[i][d] || s->EvalPoint(on[0], on[1]).DistanceTo(at) > tol) continue;
+    uv[i] = on;
+    return true;
+  }
+  return false;
+}
+
 namespace {
 
 // Fits the points and refines with exact samples until the B-spline lies
@@ -255,44 +270,65 @@ KROPCurve* KROSplineFit2D::JoinAtPoles(KROGeoFactory* f, KROSurface* s, const st
   size_t j = 0;
   for (size_t i = 0; i < params.size(); ++i) {
     Run& r = runs.back();
+    const size_t n = params.size();
     const bool entry = j < jumps.size() && jumps[j] == i;
     const bool exit = j > 0 && jumps[j - 1] + 1 == i;
+    // A curve starting (ending) at a pole starts (ends) with the point that
+    // leaves (reaches) the pole along the curve, at the curve's own end
+    // parameter: the point on the pole's border outside the curve is left
+    // out.
+    if (entry && i == 0) {
+      ++j;
+      continue;
+    }
+    if (exit && i + 1 == n) continue;
+    const bool crossing = entry ? i + 2 < n : exit && i > 1;
     double t = params[i];
-    if (entry) t -= eta;
-    if (exit) t += eta;
+    if (crossing) t += entry ? -eta : eta;
     if (!r.t.empty() && t <= r.t.back()) continue;
     r.t.push_back(t);
     r.uv.push_back(uv[i]);
     if (entry) {
-      runs.emplace_back();
+      if (crossing) runs.emplace_back();
       ++j;
     }
   }
   std::vector<Handle(Geom2d_BSplineCurve)> pieces;
   try {
+    // Where the pcurve so far ends: the previous run's fit, or a run of one
+    // point (the curve's end at a pole).
+    bool haveEnd = false;
+    double endT = 0.0;
+    gp_Pnt2d endP;
     for (size_t k = 0; k < runs.size(); ++k) {
-      if (runs[k].t.size() < 2) continue;
-      if (!pieces.empty()) {
+      if (runs[k].t.empty()) continue;
+      const double b = runs[k].t.front();
+      if (haveEnd && b > endT) {
         // The straight piece from the previous run's end to this run's start.
-        const Handle(Geom2d_BSplineCurve)& prev = pieces.back();
-        const double a = prev->LastParameter(), b = runs[k].t.front();
-        if (!(b > a)) continue;
-        gp_Pnt2d pa = prev->EndPoint(), pb(runs[k].uv.front()[0], runs[k].uv.front()[1]);
+        const gp_Pnt2d pa = endP, pb(runs[k].uv.front()[0], runs[k].uv.front()[1]);
         TColgp_Array1OfPnt2d poles(1, 4);
         for (int q = 0; q < 4; ++q) poles.SetValue(q + 1, gp_Pnt2d(pa.XY() + (pb.XY() - pa.XY()) * (q / 3.0)));
         TColStd_Array1OfReal knots(1, 2);
         TColStd_Array1OfInteger mults(1, 2);
-        knots.SetValue(1, a);
+        knots.SetValue(1, endT);
         knots.SetValue(2, b);
         mults.SetValue(1, 4);
         mults.SetValue(2, 4);
         pieces.push_back(new Geom2d_BSplineCurve(poles, knots, mults, 3));
+      }
+      haveEnd = true;
+      if (runs[k].t.size() < 2) {
+        endT = b;
+        endP = gp_Pnt2d(runs[k].uv.front()[0], runs[k].uv.front()[1]);
+        continue;
       }
       KROSplineFit2D fit;
       RefinedFit(fit, s, runs[k].t, runs[k].uv, exact, tol);
       Handle(Geom2d_BSplineCurve) bs = Handle(Geom2d_BSplineCurve)::DownCast(fit._impl->bs->Copy());
       if (bs->Degree() < 3) bs->IncreaseDegree(3);
       pieces.push_back(bs);
+      endT = bs->LastParameter();
+      endP = bs->EndPoint();
     }
   } catch (const Standard_Failure& e) {
     RaiseOCCT("joining the pcurve at a pole", e);
@@ -511,10 +547,23 @@ KROPCurve* MakeMarchedPCurve(KROGeoFactory* f, KROSurface* s, const KROSplineFit
   orientation = 1;
   map = KROKnownParamMap();
   if (uv.size() < 2) KRORaiseGeoOpInt("GeoOpIntApproximation", "a pcurve needs two distinct points");
-  // Crossings of poles, and repeated parameters: the general construction.
-  for (size_t i = 0; i + 1 < params.size(); ++i)
-    if (!(params[i + 1] > params[i]))
-      return MakeSolutionPCurve(f, s, params, uv, nullptr, exact, tol, orientation, &map);
+  // Crossings of poles, repeated parameters, and ends on a pole (where a
+  // cubic through the points alone strays): the general construction,
+  // refined against the exact solution, in the curve's own parameter.
+  const auto onPole = [s](const std::array<double, 2>& p) {
+    return s->IsDegenerateNear(KROSurParam(p[0], p[1], s)) != 0;
+  };
+  bool general = onPole(uv.front()) || onPole(uv.back());
+  for (size_t i = 0; i + 1 < params.size() && !general; ++i) general = !(params[i + 1] > params[i]);
+  if (general) {
+    KROPCurve* pc = MakeSolutionPCurve(f, s, params, uv, nullptr, exact, tol, orientation, &map);
+    if (!map.known) {
+      map.known = true;
+      map.scale = 1.0;
+      map.offset = 0.0;
+    }
+    return pc;
+  }
   if (KROPCurve* line = LinearPCurve(f, s, params, uv, &map)) return line;
   std::vector<size_t> kept(keptIn);
   Handle(Geom2d_BSplineCurve) bs;
@@ -581,7 +630,16 @@ KROPCurve* MakeSolutionPCurve(KROGeoFactory* f, KROSurface* s, std::vector<doubl
       if (std::fabs(params[i + 1] - params[i]) <= eps &&
           std::hypot(uv[i + 1][0] - uv[i][0], uv[i + 1][1] - uv[i][1]) > ga::kAccumulatedRounding * scale)
         jumps.push_back(i);
-    if (!jumps.empty()) return KROSplineFit2D::JoinAtPoles(f, s, params, uv, jumps, exact, tol);
+    if (!jumps.empty()) {
+      // The entry into a pole continues the points before it, the exit the
+      // points after it.
+      const size_t n = uv.size();
+      for (size_t i : jumps) {
+        if (i >= 2) SettleAtPole(s, params, uv, i, i - 1, i - 2, tol);
+        if (i + 3 < n) SettleAtPole(s, params, uv, i + 1, i + 2, i + 3, tol);
+      }
+      return KROSplineFit2D::JoinAtPoles(f, s, params, uv, jumps, exact, tol);
+    }
   }
   Thin(params, uv);
   const size_t n = uv.size();

@@ -82,6 +82,16 @@ class KROSplineFit2D {
   std::unique_ptr<Impl> _impl;
 };
 
+// A point uv[i] of a solution on a pole of s, where one parameter is free
+// (any value gives the pole): the value it was given says nothing of the way
+// the curve comes in or goes out. It is taken from the two points next to it
+// on its side (uv[a], then uv[b]), extended to its parameter params[i], so
+// the pcurve meets the pole along the curve's own direction; only a value
+// that leaves the point within tol of where it was is taken. Answers whether
+// the point moved.
+bool SettleAtPole(KROSurface* s, const std::vector<double>& params, std::vector<std::array<double, 2>>& uv,
+                  size_t i, size_t a, size_t b, double tol);
+
 // The pcurve of a solution on a surface, parameterised like the 3D curve:
 // params[i] -> uv[i]. Exact PLine when uv runs linearly in the parameter
 // (the PLine's own parameter then maps affinely), PCircle on a plane for a

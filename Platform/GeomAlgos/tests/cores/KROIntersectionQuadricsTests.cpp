@@ -403,3 +403,44 @@ TEST_F(Quadrics, ClosedLoopsThroughThePoles) {
     EXPECT_NEAR(r.length, 2.0 * loop, 1.0e-3);
   }
 }
+
+// The same loops, sampled finely near the poles: through a pole the pcurves
+// on the sphere and on the cylinder follow the 3D curve as closely as with
+// the poles away from the curve, in both argument orders.
+TEST_F(Quadrics, PCurvesThroughThePolesFollowTheCurve) {
+  const KROMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(2, 0, 0)), 2.0, -6.0, 6.0, 0.0, 2.0 * kPi);
+  double worst[2] = {0.0, 0.0};
+  int k = 0;
+  for (const KROMathAxis& axis : {KROMathAxis(), KROMathAxis(KROMathPoint(0, 0, 0), z, x, y)}) {
+    KROSphere* sphere = f->CreateSphere(axis, 5.0);
+    for (int order = 0; order < 2; ++order) {
+      KROSurface* a = order ? static_cast<KROSurface*>(cyl) : sphere;
+      KROSurface* b = order ? static_cast<KROSurface*>(sphere) : cyl;
+      std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, a, b, 0, 1));
+      op->BeginningCurve();
+      while (op->NextCurve()) {
+        KROEdgeCurve* edge = op->GetEdgeCurve();
+        KROCrvLimits l;
+        edge->GetLimits(l);
+        const int n = 20000;
+        for (int i = 0; i <= n; ++i) {
+          const KROCrvParam t(l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / n, edge);
+          const KROMathPoint p = edge->EvalPoint(t);
+          // Densest within a tenth of the radius of a pole, where the
+          // parameters of the sphere turn fastest.
+          if (k == 0 && std::hypot(p.GetX(), p.GetY()) > 0.5 && i % 50 != 0) continue;
+          for (KROSurface* s : {a, b}) {
+            KROMathPoint q;
+            edge->EvaluateCurve(op->GetPCurve(s), t, &q);
+            worst[k] = std::max(worst[k], p.DistanceTo(q));
+          }
+        }
+      }
+    }
+    ++k;
+  }
+  // The curves and pcurves are fitted within 1e-4 of the resolution.
+  EXPECT_LT(worst[1], 1.0e-4 * kRes);
+  EXPECT_LT(worst[0], 1.0e-4 * kRes);
+}

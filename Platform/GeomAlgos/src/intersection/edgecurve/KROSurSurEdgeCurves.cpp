@@ -244,6 +244,37 @@ size_t SurSurEdgeCurveBuilder::AddMiddles(std::vector<KROSSPoint>& through, cons
   return added;
 }
 
+void SurSurEdgeCurveBuilder::SettlePoles(std::vector<KROSSPoint>& through) const {
+  // The points at a pole of a surface take their free parameter from their
+  // neighbours on their side (the entry into a pole from the points before
+  // it, the exit from those after it, an end from the points inward), so
+  // that the points put in between and the pcurves start from the way the
+  // curve really runs.
+  const size_t n = through.size();
+  if (n < 3) return;
+  std::vector<double> chord(n, 0.0);
+  for (size_t k = 1; k < n; ++k) chord[k] = chord[k - 1] + through[k].p.DistanceTo(through[k - 1].p);
+  for (int s = 0; s < 2; ++s) {
+    std::vector<std::array<double, 2>> uv(n);
+    for (size_t k = 0; k < n; ++k) uv[k] = {through[k].x[2 * s], through[k].x[2 * s + 1]};
+    bool moved = false;
+    for (size_t k = 0; k < n; ++k) {
+      const bool entry = k + 1 < n && !(chord[k + 1] > chord[k]);
+      const bool exit = k > 0 && !(chord[k] > chord[k - 1]);
+      if (entry && exit) continue;
+      if ((entry || k + 1 == n) && k >= 2)
+        moved = SettleAtPole(_s[s], chord, uv, k, k - 1, k - 2, _fitTol) || moved;
+      else if ((exit || k == 0) && k + 2 < n)
+        moved = SettleAtPole(_s[s], chord, uv, k, k + 1, k + 2, _fitTol) || moved;
+    }
+    if (!moved) continue;
+    for (size_t k = 0; k < n; ++k) {
+      through[k].x[2 * s] = uv[k][0];
+      through[k].x[2 * s + 1] = uv[k][1];
+    }
+  }
+}
+
 void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c) {
   // Chord-length parameters. Every marched point is exact, with its
   // parameters on both surfaces: the curve and the pcurves go through
@@ -252,6 +283,7 @@ void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c) {
   // against the surfaces; where no fit through them can do, exact
   // points are put in between.
   std::vector<KROSSPoint> through(c.pts);
+  SettlePoles(through);
   std::vector<size_t> kept, unresolved;
   std::vector<size_t> marched(c.pts.size());  // where the marched points are in through
   for (size_t k = 0; k < marched.size(); ++k) marched[k] = k;
@@ -312,9 +344,13 @@ void SurSurEdgeCurveBuilder::BuildMarched(KROSSCurve& c) {
     KROSurface* sf = _s[s];
     KROSurLimits ml;
     sf->GetMaxLimits(ml);
-    // The solution's parameters at t, for pcurves across poles.
+    // The solution's parameters at t, for pcurves across poles: the foot on
+    // an elementary surface in closed form (found right up to a pole, where
+    // a projection's iteration stalls), else by projection.
     auto exact = [&](double t, double& u, double& v) {
-      return LocalProjectOnSurface(sf, spline.Eval(t), u, v, ml, true) >= 0.0;
+      const KROMathPoint q = spline.Eval(t);
+      if (inverse[s].IsValid()) return inverse[s].Params(q, u, v, true);
+      return LocalProjectOnSurface(sf, q, u, v, ml, true) >= 0.0;
     };
     c.pc[s] = MakeMarchedPCurve(_f, sf, spline, params, uv, pts, kept,
                                 ends.haveEnds && ends.haveUV[s] ? ends.endsUV[s] : nullptr, exact, _fitTol, orient[s],

@@ -62,6 +62,7 @@ class SurSurEdgeCurveBuilder {
   // Exact points at the middles of the stretches that need them (each
   // index in unresolved once per point wanted after it): through with them
   // added; shift[k] answers how many were added before point k.
+  void SettlePoles(std::vector<KROSSPoint>& through) const;
   size_t AddMiddles(std::vector<KROSSPoint>& through, const std::vector<size_t>& unresolved,
                     std::vector<size_t>& shift) const;
 };
