@@ -58,8 +58,7 @@ class RibbonNuplets : public ::testing::Test {
  protected:
   void SetUp() override {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-    box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                                KROMathPoint(0, 0, 30), 0);
+    box = ribbon_test::BoxB(f, 0);
     creation = f->CreateBody();
     bodies.Append(box.body);
     bodies.Append(box.body);

@@ -11,6 +11,7 @@
 #include "KROMathConstants.h"
 #include "KROSolidFixtures.h"
 #include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ class RibbonSection : public ::testing::TestWithParam<SectionCase> {
 };
 
 kro_test::Solid Box(KROGeoFactory* f) {
-  return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                               KROMathPoint(0, 0, 30));
+  return ribbon_test::BoxB(f);
 }
 
 kro_test::Solid Cylinder(KROGeoFactory* f) {

@@ -44,8 +44,7 @@ class RibbonToolkit : public ::testing::Test {
   void TearDown() override { PLXCloseRootContainer(f); }
   // B = [0,10] x [0,20] x [0,30]; faces: z = 0, y = 0, x = 0, x = 10, y = 20, z = 30.
   kro_test::Solid Box() {
-    return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                                 KROMathPoint(0, 0, 30));
+    return ribbon_test::BoxB(f);
   }
   // The L-shaped prism: profile (x, z) (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y in [0, 1].
   kro_test::Solid LBlock() {
