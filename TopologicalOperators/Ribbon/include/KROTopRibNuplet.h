@@ -18,6 +18,7 @@
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
 #include "KROPLXAttribute.h"
+#include "KRORawColl.h"
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
@@ -116,6 +117,14 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   int GetOrientation() const { return _orientation; }
   void SetTransition(unsigned char flag) { _transition = flag; }
   unsigned char IsTransition() const { return _transition; }
+
+  // True unless an edge track's two end vertices lie apart along it by the
+  // tolerance or more (tracks that are no edge leave the answer as it is).
+  bool IsDegenerate(double tolerance);
+  // The vertex as the only piece, coded 1 when it has a point on the edge's
+  // curve (it lies on the edge), else 2.
+  virtual void GetVertexLocationInEdge(KROVertex* vertex, KROEdge* edge, KROListPtrKROCell& pieces,
+                                       KRORawCollint& codes);
 
   // Number of nuplets using a track cell.
   static int GetNbReferences(const KROCell* cell);

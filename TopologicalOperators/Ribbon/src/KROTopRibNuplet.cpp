@@ -17,6 +17,9 @@
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeometry.h"
+#include "KROEdgeCurve.h"
+#include "KROMacroPoint.h"
+#include "KROTopologicalUtilities.h"
 #include "KROPLXOutput.h"
 #include "KRORibErrors.h"
 #include "KROTopRibGeoNuplet.h"
@@ -344,6 +347,29 @@ void KROTopRibNuplet::DestroyTracks(bool keepEndVertices) {
     }
     ReleaseTrack(i);
   }
+}
+
+bool KROTopRibNuplet::IsDegenerate(double tolerance) {
+  bool degenerate = true;
+  for (int i = 1; i <= _n && degenerate; ++i) {
+    KROCell* track = TrackSlot(i);
+    if (!track || VertexFlag(i)) continue;
+    double gap = 0.0, gapMax = 0.0;
+    if (!ComputeGap(GetEndVertex(-1, i), track, track, GetEndVertex(1, i), track, track, gap, gapMax))
+      degenerate = gap < tolerance;
+  }
+  return degenerate;
+}
+
+void KROTopRibNuplet::GetVertexLocationInEdge(KROVertex* vertex, KROEdge* edge, KROListPtrKROCell& pieces,
+                                              KRORawCollint& codes) {
+  bool on = false;
+  if (vertex && edge) {
+    KROMacroPoint* point = dynamic_cast<KROMacroPoint*>(vertex->GetPoint());
+    on = vertex->GetGeometryOnEdge(edge) || (point && point->GetPointOnEdgeCurve(edge->GetCurve()));
+  }
+  codes.Append(on ? 1 : 2);
+  pieces.Append(vertex);
 }
 
 // ------------------------------------------------------------ end vertices

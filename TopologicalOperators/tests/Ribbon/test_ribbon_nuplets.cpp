@@ -176,6 +176,18 @@ TEST_F(RibbonNuplets, TracksAreSharedAndEndVerticesStored) {
   EXPECT_EQ(n->ReadLinkCell(1, 1), nullptr);
   n->UpdateEndVertex(other, box.vertices[7]);
   EXPECT_EQ(n->GetEndVertex(1, 1), box.vertices[7]);
+  // Along its edge track the nuplet spans 10.
+  EXPECT_FALSE(n->IsDegenerate(1.0));
+  EXPECT_TRUE(n->IsDegenerate(100.0));
+  KROListPtrKROCell pieces;
+  KRORawCollint codes;
+  n->GetVertexLocationInEdge(start, e, pieces, codes);
+  n->GetVertexLocationInEdge(box.vertices[6] == start || box.vertices[6] == end ? box.vertices[7] : box.vertices[6], e,
+                             pieces, codes);
+  ASSERT_EQ(pieces.Size(), 2);
+  EXPECT_EQ(pieces[1], start);
+  EXPECT_EQ(codes[1], 1);
+  EXPECT_EQ(codes[2], 2);
   // A vertex track.
   n->SwapTrack(2, box.vertices[3]);
   EXPECT_TRUE(n->IsVertexTrack(2));
