@@ -1,11 +1,15 @@
 #ifndef KROExtrapolation_h
 #define KROExtrapolation_h
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
 
 class KROCurve;
 class KROGeoFactory;
+class KROSurface;
 
 // Extrapolation of a curve beyond one end of its maximal limits by a
 // length: the curve itself is carried on past that end (a line along
@@ -40,5 +44,64 @@ class KRO_GEOMALGOS_EXPORT KROExtrapolCrv : public KROGeoOperator {
 KRO_GEOMALGOS_EXPORT KROExtrapolCrv* CreateExtrapolation(KROGeoFactory* factory, KROCurve* curve,
                                                          const KROCrvParam& end, double length,
                                                          KROSkillValue skill);
+
+// Extrapolation of a surface beyond one corner of a box of its parameters
+// (usually its current limits): the maximal limits grow so that they reach
+// `du` beyond the corner's u and `dv` beyond its v on the sides the side
+// code names. Side codes: at the low corner 1 (u only), 3 (v only), 5 (u and
+// v); at the high corner 2 (u only), 4 (v only), 8 (u and v). A NURBS
+// surface open in that direction is carried on by a curvature-continuous
+// extension span (its shape over the old maximal limits and every existing
+// parameter keep their meaning); other surfaces keep their maximal limits,
+// which for the analytic kinds already run to the model size, and closed
+// directions are never extended. The current limits never change.
+class KRO_GEOMALGOS_EXPORT KROExtrapolSurface : public KROGeoOperator {
+ public:
+  // Raises KROGeoOpInError "GeoOpInNullSurface" for a null surface,
+  // "GeoOpInValue" for an unknown side code or an amount that is negative
+  // or not finite.
+  KROExtrapolSurface(KROGeoFactory* factory, KROSurface* surface, const KROSurParam& corner, int side, double du,
+                     double dv);
+  // Raises KROGeoOpIntError "GeoOpIntExtrapolation" when an extension would
+  // move the surface over its old limits, "GeoOpIntOCCT" on a failure of the
+  // geometry toolkit; the surface is then as it was.
+  void Run() override;
+  // 1 when the maximal limits reach every side asked, 0 when some side could
+  // not be reached (those reached stay extended).
+  int GetSolutionDiagnostic() const;
+  // The surface's maximal limits after the run.
+  void GetMaxLimits(KROSurLimits& limits) const;
+
+ private:
+  // Carries the surface on to `target` in u (inU) or v; false when it cannot.
+  bool Extend(bool inU, bool high, double target);
+
+  KROSurface* _surface;
+  double _u;
+  double _v;
+  int _side;
+  double _du;
+  double _dv;
+  int _diagnostic = 0;
+};
+
+// Creation function (skill 0 runs at once); the caller deletes the operator.
+KRO_GEOMALGOS_EXPORT KROExtrapolSurface* KROCreateExtrapolSurface(KROGeoFactory* factory, KROSurface* surface,
+                                                                  const KROSurParam& corner, int side, double du,
+                                                                  double dv, KROSkillValue skill);
+
+// How far to widen a face's box at a border so that a track leaving the face
+// there has room: (length of the track beyond the border) / (size of the
+// patch across that border), clamped to [0.2, 4]. The border is the side of
+// `limits` nearest to `vertex` (a parameter of `surface`, relative to the
+// box's ranges); the track (a 3D curve or a pcurve, over `trackLimits`) is
+// measured from its point nearest to the vertex to its end farthest beyond
+// that border, the size across along the iso through the vertex over the
+// box. `exit` receives the surface parameter of that end, or the vertex when
+// no end passes the border (the ratio is then 0.2). Raises KROGeoOpInError
+// "GeoOpInNullSurface" / "GeoOpInNullCurve" for a null surface or track.
+KRO_GEOMALGOS_EXPORT double GetExtrapolSurfaceHeuristicRatio(const KROSurface* surface, const KROSurLimits& limits,
+                                                             const KROCurve* track, const KROCrvLimits& trackLimits,
+                                                             const KROSurParam& vertex, KROSurParam& exit);
 
 #endif

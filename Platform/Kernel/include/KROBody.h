@@ -84,6 +84,15 @@ class KRO_KERNEL_EXPORT KROBody : public KROGeometry {
   virtual int HoldsCell(const KROCell* cell) const = 0;
   // The domain is one of the body's domains or bounds a cell of the body.
   virtual int HoldsDomain(const KRODomain* domain) const = 0;
+  // The edges on the border of a set of faces: appends to `edges`, in the
+  // order of the faces and of their loops, each edge of the faces used once
+  // only by them (an edge between two faces of the set, or used twice by
+  // one face as a seam, is inside the set). The faces must all lie in one
+  // shell of the body (a volume's shell or a skin); otherwise, and for an
+  // empty set, nothing is appended. Null, foreign or removed entries belong
+  // to no shell. A face listed twice counts once. So the faces of a closed
+  // shell give no edge, those of an open skin its free edges.
+  virtual void SelectEdgesFromFaces(const KROListPtrKROCell& faces, KROListPtrKROCell& edges) const = 0;
 
   // ---- states
   // Finishes the body: closes the loops and wires not yet done, marks its

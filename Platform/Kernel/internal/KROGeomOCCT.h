@@ -101,6 +101,13 @@ KRO_KERNEL_EXPORT bool KROGetOCCTCurve(const KROCurve* curve, Handle(Geom_Curve)
 // the extrapolation of curves. The current limits stay. False for other
 // curves.
 KRO_KERNEL_EXPORT bool KROExtendCurveWindow(KROCurve* curve, double lo, double hi, const Handle(Geom_Curve)& occt);
+// Widens the maximal box of a surface of our kernel (in its directions that
+// are not periodic) to hold [u0, u1] x [v0, v1], first replacing its OCCT
+// surface by `occt` when not null (the same surface over the old box, in
+// the same map, carried on beyond it): the extrapolation of surfaces. The
+// current limits stay. False for other surfaces.
+KRO_KERNEL_EXPORT bool KROExtendSurfaceWindow(KROSurface* surface, double u0, double u1, double v0, double v1,
+                                              const Handle(Geom_Surface)& occt);
 // The OCCT surface and map behind a surface of our kernel; false otherwise.
 KRO_KERNEL_EXPORT bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KROSurfaceMap& map);
 // The 2D curve behind a pcurve of our kernel, in OUR parameters (u, v) of its

@@ -23,10 +23,13 @@ KRO_BREPOPS_EXPORT void KROExtandCrvLimits(const KROCrvLimits& limits, const KRO
 // The box widened by the ratio on the sides of the mask, cut to the
 // containing limits; with a surface and `extendSurface`, limits that pass
 // beyond the containing ones where the surface is closed are kept whole,
-// and otherwise the box is cut to the surface's maximal limits. A surface
-// without factory raises KROTopOpIntError 23.
+// and otherwise the surface is extrapolated beyond the containing limits
+// as far as the box needs (a NURBS surface open there is carried on, its
+// existing parameters kept; other surfaces keep their maximal limits) and
+// the box is cut to the surface's maximal limits. A surface without
+// factory raises KROTopOpIntError 23.
 KRO_BREPOPS_EXPORT void KROExtandSurLimits(const KROSurLimits& limits, const KROSurLimits& containing, double ratio,
-                                           KROSurLimits& result, const KROSurface* surface = nullptr, int sides = 0,
+                                           KROSurLimits& result, KROSurface* surface = nullptr, int sides = 0,
                                            int extendSurface = 0);
 
 // Kinds of the edge joining two contacts on a face.

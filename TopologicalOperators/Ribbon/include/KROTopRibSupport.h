@@ -139,9 +139,11 @@ class KRO_BREPOPS_EXPORT KROTopRibSupCand {
   // flag; otherwise the set takes it, and deletes it when not added).
   bool AddIfNew(KROTopRibSupport* support, bool copy);
   int AddIfNew(KROListPtrKROTopRibSupport& supports, bool copy);
-  // The candidate at the position (made current), or null. Reading through
-  // a nuplet needs the nuplets, which this set does not serve yet: raises
-  // the ribbon internal error.
+  // The candidate at the position (made current); with a nuplet, outside
+  // the candidates, the nuplet's own support at that index (a copy kept by
+  // the set). A candidate outside the support that would have to switch to
+  // the complementary face across the contact raises the ribbon internal
+  // error: complementary faces are not made yet.
   KROTopRibSupport* GetSupportCandidate(int position, int supportIndex, KROTopRibNuplet* nuplet, int end);
   KROTopRibSupport* GetSupportCandidateOnly(int position, int supportIndex, KROTopRibNuplet* nuplet, int end);
   void Freeze() { _frozen = 1; }

@@ -70,7 +70,8 @@ KRO_BREPOPS_EXPORT double GetCurvatureOfFace(KROFace* face, KROCell* cell, KROVe
 // radii within tr), else 1 when k1 > k2, else 2.
 KRO_BREPOPS_EXPORT int CompareCurvatures(double k1, double k2, double tk, double tr);
 
-// True when the shell's faces leave no free border edge.
+// True when the shell has faces and they leave no border edge in the body
+// (KROBody::SelectEdgesFromFaces); false for a null body or shell.
 KRO_BREPOPS_EXPORT bool IsVolume(KROBody* body, KRODomain* shell);
 // The edges shared by a cell of A and a cell of B, with the sharpness of
 // each between its two cells in the shell (records appended, the caller

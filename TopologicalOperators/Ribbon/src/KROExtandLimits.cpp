@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "KROCrvLimits.h"
+#include "KROError.h"
+#include "KROExtrapolation.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROKernelErrors.h"
+#include "KROSurParam.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KRORibErrors.h"
@@ -13,6 +19,21 @@ namespace {
 void Cut(double& lo, double& hi, double b0, double b1) {
   lo = std::max(lo, b0);
   hi = std::min(hi, b1);
+}
+
+// Extrapolates the surface at a corner; an error of the geometric layer
+// leaves the surface as it was and is dropped.
+void ExtrapolateAt(KROGeoFactory* factory, KROSurface* surface, const KROSurParam& corner, int side, double du,
+                   double dv) {
+  KRO_TRY {
+    KROExtrapolSurface op(factory, surface, corner, side, du, dv);
+    op.Run();
+  }
+  KRO_CATCH(KROGeoOpIntError, e) {}
+  KRO_AND_CATCH(KROGeoOpInError, e) {}
+  KRO_AND_CATCH(KROGeoObIntError, e) {}
+  KRO_AND_CATCH(KROGeoObInError, e) {}
+  KRO_ENDTRY
 }
 
 }  // namespace
@@ -27,7 +48,7 @@ void KROExtandCrvLimits(const KROCrvLimits& limits, const KROCrvLimits& containi
 }
 
 void KROExtandSurLimits(const KROSurLimits& limits, const KROSurLimits& containing, double ratio,
-                        KROSurLimits& result, const KROSurface* surface, int sides, int extendSurface) {
+                        KROSurLimits& result, KROSurface* surface, int sides, int extendSurface) {
   double u0, u1, v0, v1;
   limits.GetExtremities(u0, u1, v0, v1);
   const bool all = sides == 0;
@@ -59,9 +80,17 @@ void KROExtandSurLimits(const KROSurLimits& limits, const KROSurLimits& containi
     result.SetLimits(eu0, eu1, ev0, ev1);
     return;
   }
-  if (!surface->GetFactory())
-    KRO_RIB_RAISE_INTERNAL();
-  // The surface is not extrapolated: the box stays within its maximal limits.
+  KROGeoFactory* factory = surface->GetFactory();
+  if (!factory) KRO_RIB_RAISE_INTERNAL();
+  // The surface is carried on at the low corner, then at the high corner
+  // of the containing limits, by what the box needs beyond them; a surface
+  // that cannot be carried on keeps its limits.
+  const double lowU = std::max(0.0, cu0 - eu0), lowV = std::max(0.0, cv0 - ev0);
+  const double highU = std::max(0.0, eu1 - cu1), highV = std::max(0.0, ev1 - cv1);
+  if (lowU > 0.0 || lowV > 0.0)
+    ExtrapolateAt(factory, surface, KROSurParam(cu0, cv0), lowU > 0.0 ? (lowV > 0.0 ? 5 : 1) : 3, lowU, lowV);
+  if (highU > 0.0 || highV > 0.0)
+    ExtrapolateAt(factory, surface, KROSurParam(cu1, cv1), highU > 0.0 ? (highV > 0.0 ? 8 : 2) : 4, highU, highV);
   KROSurLimits max;
   surface->GetMaxLimits(max);
   double mu0, mu1, mv0, mv1;

@@ -9,6 +9,7 @@
 #include "KROGeoFactory.h"
 #include "KROFace.h"
 #include "KROSupContact.h"
+#include "KROTopRibNuplet.h"
 #include "KROSurfaceValidBox.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
@@ -343,9 +344,20 @@ KROTopRibSupport* KROTopRibSupCand::GetSupportCandidate(int position, int suppor
   return GetSupportCandidateOnly(position, supportIndex, nuplet, end);
 }
 
-KROTopRibSupport* KROTopRibSupCand::GetSupportCandidateOnly(int position, int, KROTopRibNuplet* nuplet, int) {
-  if (nuplet) KROTopRibObject::ThrowInternalError();
-  return ReadSupportCandidate(position);
+KROTopRibSupport* KROTopRibSupCand::GetSupportCandidateOnly(int position, int supportIndex, KROTopRibNuplet* nuplet,
+                                                            int) {
+  KROTopRibSupport* item = ReadSupportCandidate(position);
+  if (!item && nuplet) {
+    if (!_default) _default = nuplet->GetSupp(supportIndex)->Clone();
+    item = _default;
+  }
+  if (nuplet && item && (item->GetSolType() & 2) && !item->GetComplFace()) {
+    // Switching to the complementary face across the contact needs the
+    // complementary faces, which the framework does not make yet.
+    if (!(nuplet->GetSupp(supportIndex)->GetSolType() & 2)) KROTopRibObject::ThrowInternalError();
+    item->SetSolType(2);
+  }
+  return item;
 }
 
 // ---------------------------------------------------------------- connexion

@@ -14,7 +14,6 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
-#include "KROFreeBorderCells.h"
 #include "KROAttributeStore.h"
 #include "KROGeoFactory.h"
 #include "KROLocalAnalysis2D.h"
@@ -168,10 +167,14 @@ int CompareCurvatures(double k1, double k2, double tk, double tr) {
   return k1 > k2 ? 1 : 2;
 }
 
-bool IsVolume(KROBody*, KRODomain* shell) {
-  if (!shell) return false;
-  KROFreeBorderCells border(shell);
-  return border.ComputeOnDomain() == 0;
+bool IsVolume(KROBody* body, KRODomain* shell) {
+  if (!body || !shell) return false;
+  KROListPtrKROCell faces, edges;
+  for (int i = 1; i <= shell->GetNbCellUses(); ++i)
+    if (KROCell* c = shell->GetCell(i)) faces.Append(c);
+  if (faces.Size() == 0) return false;
+  body->SelectEdgesFromFaces(faces, edges);
+  return edges.Size() == 0;
 }
 
 KROTopSharpness GetCommonEdgesAndSharpnesses(KROBody*, KRODomain* shell, const KROListPtrKROCell& a,

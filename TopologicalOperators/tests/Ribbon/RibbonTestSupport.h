@@ -4,8 +4,16 @@
 #include <functional>
 
 #include "KROError.h"
+#include "KROSolidFixtures.h"
 
 namespace ribbon_test {
+
+// B = [0,10] x [0,20] x [0,30]; faces: z = 0, y = 0, x = 0, x = 10, y = 20,
+// z = 30.
+inline kro_test::Solid BoxB(KROGeoFactory* f, int freeze = 1) {
+  return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                               KROMathPoint(0, 0, 30), freeze);
+}
 
 // The number of the error a call raises, -1 when it returns.
 inline int Raised(const std::function<void()>& call) {

@@ -27,8 +27,7 @@ class RibbonContacts : public ::testing::Test {
  protected:
   void SetUp() override {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-    b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                              KROMathPoint(0, 0, 30), 0);
+    b = ribbon_test::BoxB(f, 0);
   }
   void TearDown() override { PLXCloseRootContainer(f); }
   KROGeoFactory* f = nullptr;

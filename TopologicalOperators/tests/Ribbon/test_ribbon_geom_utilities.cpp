@@ -169,8 +169,7 @@ TEST(RibbonXParam, KindsAndOutput) {
 }
 
 TEST_F(RibbonGeom, WalkOnTheLoopOfAFace) {
-  kro_test::Solid b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                                            KROMathPoint(0, 0, 30));
+  kro_test::Solid b = ribbon_test::BoxB(f);
   KROFace* face = b.faces[0];
   KRODomain* loop = face->GetDomain(1);
   KROListPtrKROCell edges;

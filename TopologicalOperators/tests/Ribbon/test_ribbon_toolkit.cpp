@@ -18,6 +18,9 @@
 #include "KROFactoryFailure.h"
 #include "KROFreeBorderCells.h"
 #include "KROHybridFixtures.h"
+#include "KROKnotVector.h"
+#include "KRONurbsSurface.h"
+#include "KROPlane.h"
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KROSolidFixtures.h"
@@ -41,8 +44,7 @@ class RibbonToolkit : public ::testing::Test {
   void TearDown() override { PLXCloseRootContainer(f); }
   // B = [0,10] x [0,20] x [0,30]; faces: z = 0, y = 0, x = 0, x = 10, y = 20, z = 30.
   kro_test::Solid Box() {
-    return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
-                                 KROMathPoint(0, 0, 30));
+    return ribbon_test::BoxB(f);
   }
   // The L-shaped prism: profile (x, z) (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y in [0, 1].
   kro_test::Solid LBlock() {
@@ -423,6 +425,48 @@ TEST(RibbonLimits, SurfaceLimitsBySides) {
   EXPECT_DOUBLE_EQ(u1, 11);
   EXPECT_DOUBLE_EQ(v0, -1);
   EXPECT_DOUBLE_EQ(v1, 20);
+}
+
+TEST_F(RibbonToolkit, SurfaceLimitsExtrapolateTheSurface) {
+  // A bicubic patch over [0, 1]^2 widened within its own limits: the patch
+  // is carried on to [-0.2, 1.2]^2 and stays where it was over [0, 1]^2.
+  KROKnotVector k(3, 0, {0.0, 1.0}, {4, 4});
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) poles.emplace_back(i, j, (i * j) % 3 - 0.5 * i);
+  KRONurbsSurface* patch = f->CreateNurbsSurface(k, k, poles);
+  KROMathPoint before[5][5];
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) patch->Evaluate(i / 4.0, j / 4.0, &before[i][j]);
+  KROSurLimits own, out;
+  patch->GetLimits(own);
+  KROExtandSurLimits(own, own, 0.2, out, patch, 0, 1);
+  double u0, u1, v0, v1;
+  out.GetExtremities(u0, u1, v0, v1);
+  EXPECT_NEAR(u0, -0.2, 1e-12);
+  EXPECT_NEAR(u1, 1.2, 1e-12);
+  EXPECT_NEAR(v0, -0.2, 1e-12);
+  EXPECT_NEAR(v1, 1.2, 1e-12);
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) {
+      KROMathPoint p;
+      patch->Evaluate(i / 4.0, j / 4.0, &p);
+      EXPECT_LT(p.DistanceTo(before[i][j]), r) << i << " " << j;
+    }
+  patch->SetLimits(out);  // the widened box is now within the patch
+  // Only the high u side asked: the patch grows there alone (it already
+  // reaches -0.2 in v).
+  KROSurLimits high;
+  KROExtandSurLimits(KROSurLimits(0, 1.2, 0, 1), KROSurLimits(0, 1.2, 0, 1), 0.5, high, patch, KROHighU, 1);
+  high.GetExtremities(u0, u1, v0, v1);
+  EXPECT_NEAR(u1, 1.8, 1e-12);
+  EXPECT_NEAR(v1, 1.0, 1e-12);
+  // A plane keeps its maximal limits: the box stays whole within them.
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROExtandSurLimits(KROSurLimits(0, 10, 0, 20), KROSurLimits(0, 10, 0, 20), 0.2, out, plane, 0, 1);
+  out.GetExtremities(u0, u1, v0, v1);
+  EXPECT_NEAR(u0, -2, 1e-12);
+  EXPECT_NEAR(v1, 24, 1e-12);
 }
 
 TEST_F(RibbonToolkit, SidesNeighboursAndEvaluationFromCells) {

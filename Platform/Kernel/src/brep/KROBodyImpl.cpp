@@ -2,6 +2,7 @@
 // completion, freeze and removal.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "KROBodyChecker.h"
@@ -150,6 +151,52 @@ int BodyImpl::HoldsCell(const KROCell* cell) const {
 int BodyImpl::HoldsDomain(const KRODomain* domain) const {
   const DomainCore* d = CoreOf(domain);
   return d && BodyHoldsDomain(this, d) ? 1 : 0;
+}
+
+namespace {
+
+// The shells of the body: skins held directly, then the shells of the
+// volumes of its lumps, in domain order.
+void CollectShells(const std::vector<DomainCore*>& domains, std::vector<const DomainCore*>& shells) {
+  for (const DomainCore* d : domains) {
+    if (d->Kind() == KindShell) shells.push_back(d);
+    if (d->Kind() != KindLump) continue;
+    for (const CellUse& u : d->Uses())
+      for (const DomainCore* s : u.cell->Domains())
+        if (s->Kind() == KindShell) shells.push_back(s);
+  }
+}
+
+}  // namespace
+
+void BodyImpl::SelectEdgesFromFaces(const KROListPtrKROCell& faces, KROListPtrKROCell& edges) const {
+  if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  std::vector<const CellCore*> set;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    const CellCore* c = CoreOf(faces[i]);
+    if (!c || c->Removed() || c->Dim() != 2 || c->Factory() != Factory()) return;
+    if (std::find(set.begin(), set.end(), c) == set.end()) set.push_back(c);
+  }
+  if (set.empty()) return;
+  std::vector<const DomainCore*> shells;
+  CollectShells(_domains, shells);
+  const auto holdsAll = [&set](const DomainCore* shell) {
+    std::unordered_set<const CellCore*> held;
+    for (const CellUse& u : shell->Uses()) held.insert(u.cell);
+    return std::all_of(set.begin(), set.end(), [&held](const CellCore* c) { return held.count(c) != 0; });
+  };
+  if (std::none_of(shells.begin(), shells.end(), holdsAll)) return;
+  // Uses of each edge by the loops of the faces, in first-met order.
+  std::vector<CellCore*> order;
+  std::unordered_map<const CellCore*, int> uses;
+  for (const CellCore* face : set)
+    for (const DomainCore* loop : face->Domains()) {
+      if (loop->Kind() != KindLoop) continue;
+      for (const CellUse& u : loop->Uses())
+        if (u.cell->Dim() == 1 && uses[u.cell]++ == 0) order.push_back(u.cell);
+    }
+  for (CellCore* e : order)
+    if (uses[e] == 1) edges.Append(e->Cell());
 }
 
 // ------------------------------------------------------------------ states

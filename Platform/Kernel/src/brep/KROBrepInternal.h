@@ -472,6 +472,7 @@ class BodyImpl : public ObjectImpl<KROBody> {
   KROCellHashTable* GetAllCells(int16_t dim) const override;
   int HoldsCell(const KROCell* cell) const override;
   int HoldsDomain(const KRODomain* domain) const override;
+  void SelectEdgesFromFaces(const KROListPtrKROCell& faces, KROListPtrKROCell& edges) const override;
   void Completed(int freeze = 0, const char* name = nullptr) override;
   int IsCompleted() const override { return _completed ? 1 : 0; }
   const char* GetName() const override { return _name.c_str(); }

@@ -10,6 +10,7 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_Surface.hxx>
 #include <gp_Dir.hxx>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -253,6 +254,24 @@ class SurfaceCore {
 
   const Handle(Geom_Surface)& Occt() const { return _occt; }
   const KROSurfaceMap& Map() const { return _map; }
+  // Widens the maximal box of the directions that are not periodic to hold
+  // [u0, u1] x [v0, v1], first putting in the OCCT surface that carries the
+  // surface there (when not null; it must agree with the old one over the
+  // old box). The current limits stay.
+  void CoreExtend(double u0, double u1, double v0, double v1, const Handle(Geom_Surface)& occt) {
+    if (!occt.IsNull()) {
+      _occt = occt;
+      CoreChanged();
+    }
+    if (_u.period <= 0.0) {
+      _u.max0 = std::min(_u.max0, std::min(u0, u1));
+      _u.max1 = std::max(_u.max1, std::max(u0, u1));
+    }
+    if (_v.period <= 0.0) {
+      _v.max0 = std::min(_v.max0, std::min(v0, v1));
+      _v.max1 = std::max(_v.max1, std::max(v0, v1));
+    }
+  }
   // Forgets the cached evaluator after the OCCT surface changed in place.
   void CoreChanged() {
     _cached.Nullify();

@@ -38,6 +38,14 @@ bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KR
   return true;
 }
 
+bool KROExtendSurfaceWindow(KROSurface* surface, double u0, double u1, double v0, double v1,
+                            const Handle(Geom_Surface)& occt) {
+  kro_kernel::SurfaceCore* s = const_cast<kro_kernel::SurfaceCore*>(kro_kernel::SurfaceCoreOf(surface));
+  if (!s) return false;
+  s->CoreExtend(u0, u1, v0, v1, occt);
+  return true;
+}
+
 Handle(GeomAdaptor_Surface) KROMakeSurfaceAdaptor(const KROSurface* surface, const KROSurLimits* limits) {
   const kro_kernel::SurfaceCore* s = kro_kernel::SurfaceCoreOf(surface);
   if (!s) KRORaiseGeoObIn("GeoObInForeign", "the surface is not one of the kernel's");

@@ -2,6 +2,7 @@
 // volumes against their closed forms.
 #include "BrepFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -79,6 +80,59 @@ TEST_F(BrepSolidTest, FullDuplicationOfACylinderStaysValid) {
   EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(dup.GetResult()), 3.0 * KROPI, 1e-8);
   EXPECT_NE(static_cast<KROFace*>(dup.GetDuplicateCell(s.faces[2]))->GetSurface(), s.faces[2]->GetSurface());
+}
+
+// Border edges of face sets: counted against the cells each set bounds.
+std::vector<KROCell*> Border(KROBody* body, const std::vector<KROCell*>& faces) {
+  KROListPtrKROCell in, out;
+  for (KROCell* f : faces) in.Append(f);
+  body->SelectEdgesFromFaces(in, out);
+  std::vector<KROCell*> edges;
+  for (int i = 1; i <= out.Size(); ++i) edges.push_back(out[i]);
+  return edges;
+}
+
+TEST_F(BrepSolidTest, BorderEdgesOfFaceSets) {
+  kro_test::Solid box = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                              KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30));
+  std::vector<KROCell*> all(box.faces.begin(), box.faces.end());
+  EXPECT_TRUE(Border(box.body, all).empty());  // a closed shell
+  // One face: its four edges in loop order; two neighbours: 4 + 4 - 2.
+  std::vector<KROCell*> one = Border(box.body, {box.faces[0]});
+  ASSERT_EQ(one.size(), 4u);
+  KROLoop* loop = LoopOf(box.faces[0]);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(one[static_cast<size_t>(i - 1)], loop->GetCell(i)) << i;
+  std::vector<KROCell*> firstFive(all.begin(), all.end() - 1);
+  EXPECT_EQ(Border(box.body, firstFive).size(), 4u);  // the rim of the missing face
+  EXPECT_EQ(Border(box.body, {box.faces[0], box.faces[0]}).size(), 4u);  // listed twice, counted once
+  int adjacentPairs = 0;
+  for (size_t j = 1; j < box.faces.size(); ++j) {
+    const size_t n = Border(box.body, {box.faces[0], box.faces[j]}).size();
+    EXPECT_TRUE(n == 6u || n == 8u) << j;
+    adjacentPairs += n == 6u ? 1 : 0;
+  }
+  EXPECT_EQ(adjacentPairs, 4);
+
+  // A skin gives its free edges; the seam of a cylinder skin is inside.
+  kro_test::Solid rect = kro_test::BuildRectangleSkin(factory, 0, 0, 2, 3);
+  EXPECT_EQ(Border(rect.body, {rect.faces[0]}).size(), 4u);
+  kro_test::Solid tube = kro_test::BuildCylinderSkin(factory, 1.0, 2.0);
+  std::vector<KROCell*> rims = Border(tube.body, {tube.faces[0]});
+  ASSERT_EQ(rims.size(), 4u);
+  EXPECT_EQ(std::count(rims.begin(), rims.end(), tube.edges[4]), 0);
+
+  // Faces of two shells, of another body, null entries, no face: nothing.
+  kro_test::Solid hollow = kro_test::BuildBoxWithCavity(factory, KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                        KROMathVector(0, 10, 0), KROMathVector(0, 0, 10),
+                                                        KROMathPoint(2, 2, 2), KROMathVector(2, 0, 0),
+                                                        KROMathVector(0, 2, 0), KROMathVector(0, 0, 2));
+  std::vector<KROCell*> cavity(hollow.faces.begin() + 6, hollow.faces.end());
+  EXPECT_TRUE(Border(hollow.body, cavity).empty());
+  EXPECT_EQ(Border(hollow.body, {hollow.faces[6]}).size(), 4u);
+  EXPECT_TRUE(Border(hollow.body, {hollow.faces[0], hollow.faces[6]}).empty());
+  EXPECT_TRUE(Border(hollow.body, {box.faces[0]}).empty());
+  EXPECT_TRUE(Border(box.body, {box.faces[0], nullptr}).empty());
+  EXPECT_TRUE(Border(box.body, {}).empty());
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#ifndef KROTopRibMacroTool_h
+#define KROTopRibMacroTool_h
+// The macro tool of one ribbon: the ribbon's supports (bodies, domains,
+// orientations), the creation body in which the ribbon's topology is made,
+// the tools it hands out for tuples of supports (owned), the nuplets linked
+// to it (owned), the special nuplets, the exits of the ribbon (nuplets and
+// contact arrays), the propagation per support and the default solution
+// type. Each ribbon family derives its own macro tool choosing its tools.
+#include <cstdint>
+
+#include "KROBody.h"
+#include "KROBrepOpsExport.h"
+#include "KRODomain.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+#include "KROTopRibObject.h"
+
+class KROSupContact;
+class KROTopRib;
+class KROTopRibNuplet;
+class KROTopRibSupport;
+class KROTopRibTool;
+
+class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
+ public:
+  // n supports; bodies and domains one per support (copied), orientations
+  // (copied) or null. Without domains a warning line is written to the
+  // standard output stream.
+  KROTopRibMacroTool(KROBody* creationBody, int32_t n, const KROListPtrKROBody& bodies,
+                     const KROListPtrKRODomain* domains, const KRORawCollint* orientations);
+  KROTopRibMacroTool(const KROTopRibMacroTool&) = delete;
+  KROTopRibMacroTool& operator=(const KROTopRibMacroTool&) = delete;
+  // Deletes the special nuplets (outputs cleared first), unlinks and deletes
+  // the linked nuplets, deletes the tools and the exit contact arrays; the
+  // exit nuplets themselves are not deleted. Never raises.
+  ~KROTopRibMacroTool() override;
+
+  // The tool solving nuplets on the supports (owned by the macro tool).
+  virtual KROTopRibTool* GetTool(KROTopRibSupport** supports, int32_t count) = 0;
+  // 1 by default.
+  virtual int GetSupportType(int32_t index);
+  // 1 for support 1, -1 for the last support (when not 1), 2 otherwise.
+  virtual int16_t GetSideToKeep(int32_t index);
+  virtual bool IsStoppedByFreeEdge(int32_t index);
+  virtual int GetCellType(KROCell* cell);
+
+  // ---- supports (indices from 1)
+  int32_t GetNbSupports() const { return _nbSupports; }
+  const KROListPtrKROBody& GetSupportBody() const { return _bodies; }
+  KROBody* GetSupportBody(int32_t index) const;
+  const KROListPtrKRODomain& GetSupportDomain() const { return _domains; }
+  KRODomain* GetSupportDomain(int32_t index) const;
+  const KRORawCollint& GetSupportOrientation() const { return _orientations; }
+  // Raises KROTopOpIntError 23 when there is none.
+  KROBody* GetCreationBody() const;
+  void SetAdditionalDomain(int32_t index, KRODomain* domain);
+  KRODomain* GetAdditionalDomain(int32_t index) const;
+
+  // ---- propagation: 0x20010 for an index outside 1..n
+  bool HasToPropag(int32_t index) const;
+  void UnsetPropag(int32_t index);
+  int GetSuppPropagType(int32_t index) const;
+  void SetSuppPropagType(int32_t index, int type);
+  // 1, 2, 4 or 8, else 0x20019.
+  void SetDefaultTypeSol(int type);
+  int GetDefaultTypeSol() const { return _defaultSolType; }
+
+  // ---- nuplets linked to the macro tool (owned by it)
+  // Appends; answers the link (the count).
+  int32_t LinkNuplet(KROTopRibNuplet* nuplet);
+  // Leaves a null at the link and answers the nuplet; 0x20010 outside
+  // 1..count.
+  KROTopRibNuplet* UnLinkNuplet(int32_t link);
+
+  // ---- special nuplets (owned), three values each
+  virtual int32_t GetNbSpecialNuplet();
+  virtual void RemoveSpecialNuplet(int32_t first, int32_t last);
+  virtual KROTopRibNuplet* GetSpecialNuplet(int32_t index, int32_t values[3]);
+  virtual void SetSpecialNuplet(KROTopRibNuplet* nuplet, const int32_t values[3]);
+
+  // ---- exits of the ribbon: nuplets (not owned) with their ribbon, and
+  // contact arrays (owned, one contact per support, made with new[])
+  int32_t SetExitNuplet(KROTopRibNuplet* nuplet, int32_t ribbonNumber, KROTopRib* ribbon);
+  void SwapExitNuplet(int32_t index, KROTopRibNuplet* nuplet);
+  KROTopRibNuplet* GetExitNuplet(int32_t index, KROTopRib** ribbon = nullptr) const;
+  int32_t GetNbExitNuplet() const { return _exitNuplets.Size(); }
+  int32_t GetNumRibOfExit(int32_t index) const;
+  virtual void ClearExitNuplet();
+  void SetExitContact(KROSupContact* contacts);
+  KROSupContact* GetExitContact(int32_t index) const;
+  int32_t GetNbExitContact() const { return _exitContacts.Size(); }
+  // Deletes exit contact array `index`, or every one for 0.
+  void ClearExitContact(int32_t index);
+
+ protected:
+  // Takes a tool made by a derived GetTool into the macro tool's keeping.
+  void AddTool(KROTopRibTool* tool);
+
+ private:
+  KROBody* _creationBody;
+  int32_t _nbSupports;
+  KROListPtrKROBody _bodies;
+  KROListPtrKRODomain _domains;
+  KRORawCollint _orientations;
+  KROListPtrKRODomain _additionalDomains;
+  KRORawCollint _notPropagated;
+  KRORawCollint _propagTypes;
+  int32_t _defaultSolType = 4;
+  KROListPtrKROTopRibNuplet _linked;
+  KROListPtrKROTopRibTool _tools;
+  KROListPtrKROTopRibNuplet _special;
+  KRORawCollint _specialValues;
+  KROListPtrKROTopRibNuplet _exitNuplets;
+  KRORawCollint _exitRibbonNumbers;
+  KRORawCollPV _exitRibbons;
+  KRORawCollPV _exitContacts;
+};
+
+#endif

@@ -1,0 +1,228 @@
+#ifndef KROTopRibNuplet_h
+#define KROTopRibNuplet_h
+// One solved step of a ribbon: a tuple of n supports (the nuplet's own
+// copies), the tool that solved it, the geometric solution (shared, counted
+// by its users), one track cell per support (an edge, or a vertex held by a
+// scratch edge), the end vertices stored per support and end, and per end
+// and support the contact with the support's boundary (link cell and
+// contact type). Ends are named by a side: -1 the start, +1 the end.
+// Supports are numbered 1..n.
+//
+// The per-support arrays live in a block of 8n pointer-sized slots that the
+// derived nuplet reserves in itself (supports, tracks, vertex-track flags,
+// end-vertex holders, link cells of both ends, contact types of both ends),
+// so that making a nuplet allocates nothing beyond the object. A nuplet is
+// never copied: DuplicateContents and DuplicateOutputs copy what is needed.
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KROPLXAttribute.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+#include "KROTopRibObject.h"
+
+class KROBody;
+class KROEdge;
+class KROGeoFactory;
+class KROGeometry;
+class KROTopRibGeoNuplet;
+class KROTopRibNupletCand;
+class KROTopRibSupCand;
+class KROTopRibSupport;
+class KROTopRibTool;
+class KROVertex;
+
+// One slot of a nuplet's per-support storage.
+union KROTopRibNupletSlot {
+  void* pointer;
+  intptr_t value;
+};
+
+// The slots of a nuplet of dimension N, as a base class that a derived
+// nuplet lists before KROTopRibNuplet so that they exist when the nuplet
+// is built: class Pair : private KROTopRibNupletStorage<2>, public
+// KROTopRibNuplet { Pair() : KROTopRibNuplet(2, _nupletSlots) {} ... }.
+template <int N>
+struct KROTopRibNupletStorage {
+  KROTopRibNupletSlot _nupletSlots[8 * N] = {};
+};
+
+class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
+ public:
+  // Slots a nuplet of dimension n needs.
+  static constexpr int SlotsFor(int n) { return 8 * n; }
+  // Contact type of an end not computed yet.
+  enum { ContactNotComputed = 128 };
+
+  KROTopRibNuplet(const KROTopRibNuplet&) = delete;
+  KROTopRibNuplet& operator=(const KROTopRibNuplet&) = delete;
+  // Destroys the tracks, deletes the supports, unlinks from the tool's
+  // macro tool, lets go of the solution, deletes the temporary lists' and
+  // the extra chains' nuplets. Never raises (misuse is reported).
+  ~KROTopRibNuplet() override;
+
+  void Dump(KROPLXOutput& out) override;
+  void Check() override;
+
+  // ---- tool and supports
+  // KROTopOpIntError 23 without tool.
+  KROTopRibTool* GetTool() const;
+  KROBody* GetCreationBody() const;
+  KROGeoFactory* GetFactory() const;
+  // Nothing when it is the current tool; otherwise unlinks from the old
+  // tool's macro tool and links to the new one's.
+  void SetTool(KROTopRibTool* tool);
+  // The macro tool is going away with this nuplet in its keeping: forget the
+  // tool without unlinking.
+  void ForgetTool();
+  int32_t GetDimension() const { return _n; }
+  // 0x2001a outside 1..n; KROTopOpIntError 23 for an empty slot.
+  KROTopRibSupport* GetSupp(int32_t index) const;
+  // 0x2001a outside 1..n. Unsets the solution when another support object
+  // stood at the index; stores a copy (or assigns the stored one), then
+  // clears that support's end vertices and track.
+  void SetSupport(int32_t index, const KROTopRibSupport* support);
+  virtual void DuplicateContents(KROTopRibNuplet* other);
+  virtual void DuplicateOutputs(KROTopRibNuplet* other);
+
+  // ---- geometric solution
+  virtual void SetGeoNuplet(KROTopRibGeoNuplet* solution);
+  virtual void UnsetGeoNuplet();
+  KROTopRibGeoNuplet* GetGeoNuplet() const { return _geo; }
+  virtual int16_t GetCommonTrackOrientation();
+  // The track cell's geometry, else the solution's track, else null.
+  KROGeometry* GetGeoTrack(int32_t index) const;
+  virtual bool IsSingleTrack();
+
+  // ---- tracks and end vertices
+  // The track of the support (the vertex of a vertex track), with the
+  // nuplet's orientation when asked.
+  KROCell* GetTrack(int32_t index, int* orientation = nullptr) const;
+  KROCell* GetTrack(const KROTopRibSupport* support, int* orientation = nullptr) const;
+  bool IsVertexTrack(int32_t index) const;
+  // Sets the track (on every support when single-track) unless the
+  // expected old track differs; clears both contacts of that support;
+  // answers the old track (null when nothing changed).
+  KROCell* SwapTrack(int32_t index, KROCell* cell, KROCell* expected = nullptr);
+  // Releases every track (destroying cells no other nuplet uses); clears
+  // the stored end vertices unless asked to keep them.
+  void DestroyTracks(bool keepEndVertices);
+  // The stored end vertex of that end, else the bound of the track there;
+  // `bounding` is 0 for a stored vertex, 1 for a track bound.
+  KROVertex* GetEndVertex(int side, int32_t index, unsigned char* bounding = nullptr) const;
+  virtual void SwapEndVertex(KROVertex* vertex, int32_t index, int side);
+  void UpdateEndVertex(KROVertex* oldVertex, KROVertex* newVertex);
+  void SetOrientation(int orientation) { _orientation = orientation; }
+  int GetOrientation() const { return _orientation; }
+  void SetTransition(unsigned char flag) { _transition = flag; }
+  unsigned char IsTransition() const { return _transition; }
+
+  // True unless an edge track's two end vertices lie apart along it by the
+  // tolerance or more (tracks that are no edge leave the answer as it is).
+  bool IsDegenerate(double tolerance);
+  // The vertex as the only piece, coded 1 when it has a point on the edge's
+  // curve (it lies on the edge), else 2.
+  virtual void GetVertexLocationInEdge(KROVertex* vertex, KROEdge* edge, KROListPtrKROCell& pieces,
+                                       KRORawCollint& codes);
+
+  // Number of nuplets using a track cell.
+  static int GetNbReferences(const KROCell* cell);
+
+  // ---- contacts (storage)
+  KROCell* ReadLinkCell(int side, int32_t index) const;
+  void SetLinkCell(int side, KROCell* cell, int32_t index);
+  int32_t ReadContactType(int side, int32_t index) const;
+  // Type 128 also clears the link cell.
+  void SetContactType(int side, int32_t type, int32_t index);
+  void ClearContact(int side, int32_t index);
+  // No tracks, contacts cleared, stored end vertices dropped.
+  void ClearOutputs();
+
+  // ---- candidates at each end (made by the tool on first request)
+  KROTopRibNupletCand* GetNupletCand(int side);
+  // The candidate set of that end and support.
+  KROTopRibSupCand* GetSupCand(int side, int32_t index);
+  // The same, null when the end has no candidates yet.
+  KROTopRibSupCand* HasSupCand(int side, int32_t index) const;
+
+  // ---- solution types
+  // OR of the types of the first count supports (all when 0), through the
+  // 1-based index table when given; bits 1, 2, 8 resolved as 2 over 8 over 1.
+  virtual int GetSolType(int count = 0, const int* indices = nullptr) const;
+  int GetSolTypeOnSupport(int32_t index) const;
+  // Per support: the other's type masked with 3, or this type's bit 8; a
+  // type holding both 1 and 2 raises 0x20019.
+  void SetSolType(const KROTopRibNuplet& other);
+  void SetSolType(int type);
+  // The support at the 0-based position; 0x2001a outside 0..n-1.
+  void SetSolType(int type, int position);
+  void UpdateConfusionSolTypes(int type);
+  virtual bool IsSolOkOnSupport(int32_t index, int expected, int actual);
+  bool IsSolOk(KROTopRibNuplet* expected, bool compareSupports);
+  virtual bool IsSolLocked(int32_t index);
+  virtual bool IsSolLocked();
+  virtual void LockSol();
+
+  // ---- solving
+  // +1 or -1 from the first support on a known side of the solution, 2
+  // otherwise (and for dimension 0).
+  virtual int ComputeConventionalOrientation();
+  virtual bool ComputeInitAndExitData(int direction);
+  virtual bool IsStillRolling(int side, int32_t index);
+  virtual double GetErrorOnTracks(int32_t index, double parameter);
+  virtual double GetErrorOnTracks(int side);
+  virtual int GetStandardDisplay();
+  // Solves the step in the direction: the family's geometry. Further
+  // solutions go to a new list (its first entry this nuplet), the indices
+  // of the contacts used to `usedInit` and `usedExit`.
+  virtual void ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
+                                  int32_t& usedExit) = 0;
+
+  // ---- extra nuplets around this one (owned chains)
+  KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }
+  void SetExtraNuplet(int side, KROTopRibNuplet* nuplet);
+  KROTopRibNuplet* ExtractExtraNuplet(int side);
+  void RemoveExtraNuplets();
+
+  // ---- output lists a derived nuplet attaches while post-processing
+  void AddTemporaryData(int32_t count, KROListPtrKROTopRibNuplet* lists);
+  void RemoveTemporaryData();
+
+ protected:
+  // n supports stored in the 8n slots (kept by the derived nuplet).
+  KROTopRibNuplet(int32_t n, KROTopRibNupletSlot* slots);
+  // Stores the track of the support (null: none), counting one use of it.
+  void AddTrack(KROCell* cell, int32_t index);
+
+ private:
+  void CheckIndex(int32_t index) const;
+  int EndOffset(int side) const { return side == -1 ? 0 : _n; }
+  KROTopRibSupport*& SupportSlot(int32_t index) const;
+  KROCell*& TrackSlot(int32_t index) const;
+  unsigned char& VertexFlag(int32_t index) const;
+  KROEdge*& HolderSlot(int32_t index) const;
+  KROCell*& LinkSlot(int side, int32_t index) const;
+  intptr_t& TypeSlot(int side, int32_t index) const;
+  void AddEndVertex(int side, KROVertex* vertex, int32_t index);
+  void ReleaseTrack(int32_t index);
+  void ClearSupCand(int side, int32_t index);
+
+  int32_t _nbTemporary = 0;
+  KROListPtrKROTopRibNuplet* _temporary = nullptr;
+  KROListPtrKROGeometry _debug;
+  KROTopRibNupletSlot* _slots;
+  int32_t _n;
+  KROTopRibTool* _tool = nullptr;
+  unsigned char _transition = 0;
+  KROTopRibGeoNuplet* _geo = nullptr;
+  int32_t _link = 0;
+  int32_t _orientation = 1;
+  unsigned char _locked = 0;
+  KROTopRibNupletCand* _candBefore = nullptr;
+  KROTopRibNupletCand* _candAfter = nullptr;
+  KROTopRibNuplet* _prevExtra = nullptr;
+  KROTopRibNuplet* _nextExtra = nullptr;
+};
+
+#endif

@@ -1,0 +1,104 @@
+#ifndef KROTopRibTool_h
+#define KROTopRibTool_h
+// A tool solves the nuplets of one kind of ribbon on a tuple of supports:
+// it creates the nuplets of its family, knows its macro tool and the
+// creation body, the nuplet it continues from, the contacts through which a
+// new nuplet enters (initial contacts) and leaves (exit contacts) and a
+// quality word per contact (index 0 the initial side, 1.. the exits).
+#include <cstdint>
+
+#include "KROBody.h"
+#include "KROBrepOpsExport.h"
+#include "KRODomain.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+#include "KROTopRibObject.h"
+
+class KROMathDirection;
+class KROSupContact;
+class KROTopRibGeoNuplet;
+class KROTopRibMacroTool;
+class KROTopRibNuplet;
+class KROTopRibNupletCand;
+class KROTopRibSupport;
+
+class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
+ public:
+  // Quality bits of a contact.
+  enum { QualityTopological = 1, QualityMathematical = 2, QualityNotValid = 4, QualitySingular = 8 };
+
+  // The support bodies are kept by reference (they outlive the tool), the
+  // domains copied.
+  KROTopRibTool(KROTopRibMacroTool* macroTool, KROBody* creationBody, const KROListPtrKROBody& bodies,
+                const KROListPtrKRODomain& domains);
+  KROTopRibTool(const KROTopRibTool&) = delete;
+  KROTopRibTool& operator=(const KROTopRibTool&) = delete;
+  ~KROTopRibTool() override;
+
+  virtual void SetPrevNuplet(KROTopRibNuplet* nuplet) { _prev = nuplet; }
+  KROTopRibNuplet* GetPrevNuplet() const { return _prev; }
+  // The previous nuplet's solution when the new nuplet may reuse it: the
+  // previous solution is not locked and every support agrees (same cell and
+  // orientation, or same geometry and same sense); else null.
+  virtual KROTopRibGeoNuplet* ReUsePrevSol(KROTopRibNuplet* nuplet);
+  // Forgets the previous nuplet and the contacts, empties the qualities.
+  virtual void Clear();
+  // An empty nuplet of the tool's kind.
+  virtual KROTopRibNuplet* CreateNuplet() = 0;
+  // A new (pooled) candidate object for that end of the nuplet.
+  virtual KROTopRibNupletCand* CreateNupletCand(int end, KROTopRibNuplet* nuplet);
+  // The previous nuplet's candidates at that end, null without it.
+  KROTopRibNupletCand* GetCandidates(int end);
+  // A new nuplet whose supports 1..count are set from the array.
+  KROTopRibNuplet* CreateNuplet(KROTopRibSupport* const* supports, int32_t count);
+  // A new nuplet with the other's contents and outputs.
+  KROTopRibNuplet* CloneNuplet(KROTopRibNuplet* nuplet);
+  // Number of exits: the tool's own exit contacts when it has some, else
+  // the macro tool's exit nuplets and exit contacts; cached.
+  virtual int32_t GetNbExitContact();
+
+  // Raise KROTopOpIntError 23 when null.
+  KROTopRibMacroTool* GetMacroTool() const;
+  KROBody* GetCreationBody() const;
+  const KROListPtrKROBody& GetSupportBodies() const { return *_bodies; }
+  const KROListPtrKRODomain& GetSupportDomains() const { return _domains; }
+
+  // Initial contacts (one per support, made with new[]) and their
+  // directions (new[], or null), taken by the tool; a second, different
+  // array raises 0x20002. Answers 0.
+  int SetInitContact(KROSupContact* contacts, KROMathDirection* directions);
+  KROSupContact* GetInitContact(KROMathDirection** directions = nullptr) const;
+  // Appends an exit contact array (taken by the tool), marks its status and
+  // answers its index.
+  int32_t SetExitContact(KROSupContact* contacts, bool status);
+
+  void SetTopQuality(int32_t index, bool flag);
+  void SetMathQuality(int32_t index, bool flag);
+  void SetSingular(int32_t index, bool flag);
+  // Sets the not-valid bit when the flag is false.
+  void SetStatus(int32_t index, bool flag);
+  int GetQuality(int32_t index) const;
+  int GetQuality(int32_t index, bool& topological, bool& mathematical, bool& singular, bool& status) const;
+  // Contacts among 0..GetNbExitContact() topologically but not
+  // mathematically valid; 0 without exit.
+  int32_t GetNbNotValidMathContact();
+  // 2 without macro tool, else the macro tool's side.
+  int16_t GetSideToKeep(int32_t index) const;
+
+ private:
+  void SetQuality(int32_t index, int bits);
+  void DropContacts();
+
+  KROBody* _creationBody;
+  const KROListPtrKROBody* _bodies;
+  KROListPtrKRODomain _domains;
+  KROTopRibMacroTool* _macroTool;
+  KROSupContact* _initContacts = nullptr;
+  KROMathDirection* _initDirections = nullptr;
+  KRORawCollPV _exitContacts;
+  KRORawCollint _qualities;
+  int32_t _nbExits = -1;
+  KROTopRibNuplet* _prev = nullptr;
+};
+
+#endif

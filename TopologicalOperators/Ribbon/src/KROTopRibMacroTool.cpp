@@ -1,0 +1,187 @@
+#include "KROTopRibMacroTool.h"
+
+#include "KROError.h"
+#include "KROPLXOutput.h"
+#include "KRORibErrors.h"
+#include "KROSupContact.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibTool.h"
+
+namespace {
+
+// Internal error numbers of the macro tool.
+constexpr unsigned int kBadIndex = 0x20010;
+constexpr unsigned int kBadTypeSol = 0x20019;
+
+}  // namespace
+
+KROTopRibMacroTool::KROTopRibMacroTool(KROBody* creationBody, int32_t n, const KROListPtrKROBody& bodies,
+                                       const KROListPtrKRODomain* domains, const KRORawCollint* orientations)
+    : _creationBody(creationBody), _nbSupports(n), _bodies(bodies) {
+  if (orientations) _orientations.Append(*orientations);
+  if (!domains) {
+    KROPLXOutput::_std_out << "WARNING : KROTopRibMacroTool sans domaine" << "\n";
+    return;
+  }
+  _domains.Append(*domains);
+}
+
+KROTopRibMacroTool::~KROTopRibMacroTool() {
+  try {
+    for (int i = 1; i <= _special.Size(); ++i) {
+      if (!_special[i]) continue;
+      _special[i]->ClearOutputs();
+      delete _special[i];
+    }
+    for (int i = 1; i <= _linked.Size(); ++i) {
+      KROTopRibNuplet* n = _linked[i];
+      if (!n) continue;
+      _linked[i] = nullptr;
+      n->ForgetTool();
+      delete n;
+    }
+    for (int i = 1; i <= _tools.Size(); ++i) delete _tools[i];
+    ClearExitContact(0);
+  } catch (const KROErrorThrow& e) {
+    KROReportMisuse(e.Get()->CloneSelf());
+  }
+}
+
+int KROTopRibMacroTool::GetSupportType(int32_t) { return 1; }
+
+int16_t KROTopRibMacroTool::GetSideToKeep(int32_t index) {
+  if (index == 1) return 1;
+  if (index == _bodies.Size()) return -1;
+  return 2;
+}
+
+bool KROTopRibMacroTool::IsStoppedByFreeEdge(int32_t) { return false; }
+
+int KROTopRibMacroTool::GetCellType(KROCell*) { return 0; }
+
+KROBody* KROTopRibMacroTool::GetSupportBody(int32_t index) const {
+  return index >= 1 && index <= _bodies.Size() ? _bodies[index] : nullptr;
+}
+
+KRODomain* KROTopRibMacroTool::GetSupportDomain(int32_t index) const {
+  return index >= 1 && index <= _domains.Size() ? _domains[index] : nullptr;
+}
+
+KROBody* KROTopRibMacroTool::GetCreationBody() const {
+  if (!_creationBody) ThrowInternalError();
+  return _creationBody;
+}
+
+void KROTopRibMacroTool::SetAdditionalDomain(int32_t index, KRODomain* domain) {
+  if (_additionalDomains.Size() == 0) _additionalDomains.Size(_bodies.Size());
+  if (index < 1 || index > _additionalDomains.Size()) KRO_RIB_RAISE(kBadIndex);
+  _additionalDomains[index] = domain;
+}
+
+KRODomain* KROTopRibMacroTool::GetAdditionalDomain(int32_t index) const {
+  return index >= 1 && index <= _additionalDomains.Size() ? _additionalDomains[index] : nullptr;
+}
+
+bool KROTopRibMacroTool::HasToPropag(int32_t index) const { return _notPropagated.Locate(index) == 0; }
+
+void KROTopRibMacroTool::UnsetPropag(int32_t index) { _notPropagated.Append(index); }
+
+int KROTopRibMacroTool::GetSuppPropagType(int32_t index) const {
+  if (_propagTypes.Size() == 0) return 2;
+  if (index < 1 || index > _nbSupports) KRO_RIB_RAISE(kBadIndex);
+  return _propagTypes[index];
+}
+
+void KROTopRibMacroTool::SetSuppPropagType(int32_t index, int type) {
+  if (index < 1 || index > _nbSupports) KRO_RIB_RAISE(kBadIndex);
+  if (_propagTypes.Size() == 0)
+    for (int i = 0; i < _nbSupports; ++i) _propagTypes.Append(2);
+  _propagTypes[index] = type;
+}
+
+void KROTopRibMacroTool::SetDefaultTypeSol(int type) {
+  if (type != 1 && type != 2 && type != 4 && type != 8) KRO_RIB_RAISE(kBadTypeSol);
+  _defaultSolType = type;
+}
+
+int32_t KROTopRibMacroTool::LinkNuplet(KROTopRibNuplet* nuplet) {
+  _linked.Append(nuplet);
+  return _linked.Size();
+}
+
+KROTopRibNuplet* KROTopRibMacroTool::UnLinkNuplet(int32_t link) {
+  if (link < 1 || link > _linked.Size()) KRO_RIB_RAISE(kBadIndex);
+  KROTopRibNuplet* n = _linked[link];
+  _linked[link] = nullptr;
+  return n;
+}
+
+int32_t KROTopRibMacroTool::GetNbSpecialNuplet() { return _special.Size(); }
+
+void KROTopRibMacroTool::RemoveSpecialNuplet(int32_t first, int32_t last) {
+  for (int i = last; i >= first; --i) {
+    if (i < 1 || i > _special.Size()) continue;
+    _special.RemovePosition(i);
+    for (int k = 3; k >= 1; --k) _specialValues.RemovePosition(3 * (i - 1) + k);
+  }
+}
+
+KROTopRibNuplet* KROTopRibMacroTool::GetSpecialNuplet(int32_t index, int32_t values[3]) {
+  if (index < 1 || index > _special.Size()) KRO_RIB_RAISE(kBadIndex);
+  for (int k = 0; k < 3; ++k) values[k] = _specialValues[3 * (index - 1) + k + 1];
+  return _special[index];
+}
+
+void KROTopRibMacroTool::SetSpecialNuplet(KROTopRibNuplet* nuplet, const int32_t values[3]) {
+  _special.Append(nuplet);
+  for (int k = 0; k < 3; ++k) _specialValues.Append(values[k]);
+}
+
+int32_t KROTopRibMacroTool::SetExitNuplet(KROTopRibNuplet* nuplet, int32_t ribbonNumber, KROTopRib* ribbon) {
+  _exitNuplets.Append(nuplet);
+  _exitRibbonNumbers.Append(ribbonNumber);
+  _exitRibbons.Append(ribbon);
+  return _exitNuplets.Size();
+}
+
+void KROTopRibMacroTool::SwapExitNuplet(int32_t index, KROTopRibNuplet* nuplet) {
+  if (index < 1 || index > _exitNuplets.Size()) KRO_RIB_RAISE(kBadIndex);
+  _exitNuplets[index] = nuplet;
+}
+
+KROTopRibNuplet* KROTopRibMacroTool::GetExitNuplet(int32_t index, KROTopRib** ribbon) const {
+  if (index < 1 || index > _exitNuplets.Size()) KRO_RIB_RAISE(kBadIndex);
+  if (ribbon) *ribbon = static_cast<KROTopRib*>(_exitRibbons[index]);
+  return _exitNuplets[index];
+}
+
+int32_t KROTopRibMacroTool::GetNumRibOfExit(int32_t index) const {
+  if (index < 1 || index > _exitRibbonNumbers.Size()) KRO_RIB_RAISE(kBadIndex);
+  return _exitRibbonNumbers[index];
+}
+
+void KROTopRibMacroTool::ClearExitNuplet() {
+  _exitNuplets.RemoveAll();
+  _exitRibbonNumbers.RemoveAll();
+  _exitRibbons.RemoveAll();
+}
+
+void KROTopRibMacroTool::SetExitContact(KROSupContact* contacts) { _exitContacts.Append(contacts); }
+
+KROSupContact* KROTopRibMacroTool::GetExitContact(int32_t index) const {
+  if (index < 1 || index > _exitContacts.Size()) KRO_RIB_RAISE(kBadIndex);
+  return static_cast<KROSupContact*>(_exitContacts[index]);
+}
+
+void KROTopRibMacroTool::ClearExitContact(int32_t index) {
+  if (index == 0) {
+    for (int i = 1; i <= _exitContacts.Size(); ++i) delete[] static_cast<KROSupContact*>(_exitContacts[i]);
+    _exitContacts.RemoveAll();
+    return;
+  }
+  if (index < 1 || index > _exitContacts.Size()) return;
+  delete[] static_cast<KROSupContact*>(_exitContacts[index]);
+  _exitContacts.RemovePosition(index);
+}
+
+void KROTopRibMacroTool::AddTool(KROTopRibTool* tool) { _tools.Append(tool); }

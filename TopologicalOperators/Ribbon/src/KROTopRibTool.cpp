@@ -1,0 +1,179 @@
+#include "KROTopRibTool.h"
+
+#include "KROCell.h"
+#include "KROError.h"
+#include "KROGeometry.h"
+#include "KROMathDirection.h"
+#include "KRORibErrors.h"
+#include "KROSupContact.h"
+#include "KROTopRibGeoNuplet.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibNupletCand.h"
+#include "KROTopRibSupport.h"
+
+namespace {
+
+// A second initial contact array, or a nuplet of another dimension.
+constexpr unsigned int kBadTopology = 0x20002;
+
+// The support's cell carries the same geometry as the other's, in the same
+// sense once the supports' orientations are counted.
+bool SameSupport(const KROTopRibSupport* a, const KROTopRibSupport* b) {
+  KROCell* ca = a->GetSuppCell();
+  KROCell* cb = b->GetSuppCell();
+  if (ca == cb) return static_cast<int16_t>(a->GetOrientation()) == static_cast<int16_t>(b->GetOrientation());
+  if (!ca || !cb) return false;
+  int16_t sa = 1, sb = 1;
+  KROGeometry* ga = ca->GetGeometry(&sa);
+  KROGeometry* gb = cb->GetGeometry(&sb);
+  return ga && ga == gb && static_cast<int16_t>(a->GetOrientation() * sa) == static_cast<int16_t>(b->GetOrientation() * sb);
+}
+
+}  // namespace
+
+KROTopRibTool::KROTopRibTool(KROTopRibMacroTool* macroTool, KROBody* creationBody, const KROListPtrKROBody& bodies,
+                             const KROListPtrKRODomain& domains)
+    : _creationBody(creationBody), _bodies(&bodies), _domains(domains), _macroTool(macroTool) {}
+
+KROTopRibTool::~KROTopRibTool() {
+  try {
+    DropContacts();
+  } catch (const KROErrorThrow& e) {
+    KROReportMisuse(e.Get()->CloneSelf());
+  }
+}
+
+void KROTopRibTool::DropContacts() {
+  delete[] _initContacts;
+  _initContacts = nullptr;
+  delete[] _initDirections;
+  _initDirections = nullptr;
+  for (int i = 1; i <= _exitContacts.Size(); ++i) delete[] static_cast<KROSupContact*>(_exitContacts[i]);
+  _exitContacts.RemoveAll();
+}
+
+void KROTopRibTool::Clear() {
+  _prev = nullptr;
+  DropContacts();
+  _qualities.RemoveAll(KROCollecKeepMemory);
+  _nbExits = -1;
+}
+
+KROTopRibGeoNuplet* KROTopRibTool::ReUsePrevSol(KROTopRibNuplet* nuplet) {
+  if (!_prev || !nuplet || _prev->IsSolLocked() || !_prev->GetGeoNuplet()) return nullptr;
+  if (_prev->GetDimension() != nuplet->GetDimension()) return nullptr;
+  for (int i = 1; i <= _prev->GetDimension(); ++i)
+    if (!SameSupport(_prev->GetSupp(i), nuplet->GetSupp(i))) return nullptr;
+  return _prev->GetGeoNuplet();
+}
+
+KROTopRibNupletCand* KROTopRibTool::CreateNupletCand(int end, KROTopRibNuplet* nuplet) {
+  return new KROTopRibNupletCand(end, nuplet);
+}
+
+KROTopRibNupletCand* KROTopRibTool::GetCandidates(int end) { return _prev ? _prev->GetNupletCand(end) : nullptr; }
+
+KROTopRibNuplet* KROTopRibTool::CreateNuplet(KROTopRibSupport* const* supports, int32_t count) {
+  KROTopRibNuplet* n = CreateNuplet();
+  for (int i = 0; i < count; ++i) n->SetSupport(i + 1, supports[i]);
+  return n;
+}
+
+KROTopRibNuplet* KROTopRibTool::CloneNuplet(KROTopRibNuplet* nuplet) {
+  KROTopRibNuplet* n = CreateNuplet();
+  n->DuplicateContents(nuplet);
+  n->DuplicateOutputs(nuplet);
+  return n;
+}
+
+int32_t KROTopRibTool::GetNbExitContact() {
+  if (_nbExits >= 0) return _nbExits;
+  if (_exitContacts.Size() > 0)
+    _nbExits = _exitContacts.Size();
+  else if (_macroTool)
+    _nbExits = _macroTool->GetNbExitNuplet() + _macroTool->GetNbExitContact();
+  else
+    _nbExits = 0;
+  return _nbExits;
+}
+
+KROTopRibMacroTool* KROTopRibTool::GetMacroTool() const {
+  if (!_macroTool) ThrowInternalError();
+  return _macroTool;
+}
+
+KROBody* KROTopRibTool::GetCreationBody() const {
+  if (!_creationBody) ThrowInternalError();
+  return _creationBody;
+}
+
+int KROTopRibTool::SetInitContact(KROSupContact* contacts, KROMathDirection* directions) {
+  if (_initContacts && _initContacts != contacts) KRO_RIB_RAISE(kBadTopology);
+  _initContacts = contacts;
+  if (directions) _initDirections = directions;
+  return 0;
+}
+
+KROSupContact* KROTopRibTool::GetInitContact(KROMathDirection** directions) const {
+  if (directions) *directions = _initDirections;
+  return _initContacts;
+}
+
+int32_t KROTopRibTool::SetExitContact(KROSupContact* contacts, bool status) {
+  _exitContacts.Append(contacts);
+  _nbExits = -1;
+  const int32_t index = _exitContacts.Size();
+  SetStatus(index, status);
+  return index;
+}
+
+void KROTopRibTool::SetQuality(int32_t index, int bits) {
+  while (_qualities.Size() < index + 1) _qualities.Append(0);
+  _qualities[index + 1] |= bits;
+}
+
+void KROTopRibTool::SetTopQuality(int32_t index, bool flag) {
+  if (flag) SetQuality(index, QualityTopological);
+}
+
+void KROTopRibTool::SetMathQuality(int32_t index, bool flag) {
+  if (flag) SetQuality(index, QualityMathematical);
+}
+
+void KROTopRibTool::SetSingular(int32_t index, bool flag) {
+  if (flag) SetQuality(index, QualitySingular);
+}
+
+void KROTopRibTool::SetStatus(int32_t index, bool flag) {
+  if (!flag) SetQuality(index, QualityNotValid);
+}
+
+int KROTopRibTool::GetQuality(int32_t index) const {
+  return index >= 0 && index < _qualities.Size() ? _qualities[index + 1] : 0;
+}
+
+int KROTopRibTool::GetQuality(int32_t index, bool& topological, bool& mathematical, bool& singular,
+                              bool& status) const {
+  const int q = GetQuality(index);
+  topological = (q & QualityTopological) != 0;
+  mathematical = (q & QualityMathematical) != 0;
+  singular = (q & QualitySingular) != 0;
+  status = (q & QualityNotValid) == 0;
+  return q;
+}
+
+int32_t KROTopRibTool::GetNbNotValidMathContact() {
+  const int32_t exits = GetNbExitContact();
+  if (exits == 0) return 0;
+  int32_t count = 0;
+  for (int32_t i = 0; i <= exits; ++i) {
+    const int q = GetQuality(i);
+    if ((q & QualityTopological) && !(q & QualityMathematical)) ++count;
+  }
+  return count;
+}
+
+int16_t KROTopRibTool::GetSideToKeep(int32_t index) const {
+  return _macroTool ? _macroTool->GetSideToKeep(index) : 2;
+}

@@ -1,0 +1,143 @@
+#ifndef RibbonTestFamilies_h
+#define RibbonTestFamilies_h
+// A ribbon family for the framework's tests, solved in closed form: the
+// section ribbon. Its nuplet has one support, a face; the track is the
+// face's surface cut by a fixed plane over the face's parameter box widened
+// by the ratio 0.2 within the surface's valid box (no extrapolation), as a
+// pcurve on the surface.
+#include <algorithm>
+#include <memory>
+
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROIntersectionSurSur.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopRibGeoNuplet.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopTools.h"
+
+namespace ribbon_test {
+
+// The face box is widened by this share of its size on each side.
+constexpr double kSectionRatio = 0.2;
+
+// The box of the surface parameters of a face's edges.
+inline KROSurLimits FaceBox(KROFace* face) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(face, edges);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROSurLimits b;
+    static_cast<KROEdge*>(edges[i])->GetGeometryOnFace(face)->GetParamBox(b);
+    double a0, a1, b0, b1;
+    b.GetExtremities(a0, a1, b0, b1);
+    if (i == 1) {
+      u0 = a0, u1 = a1, v0 = b0, v1 = b1;
+    } else {
+      u0 = std::min(u0, a0), u1 = std::max(u1, a1), v0 = std::min(v0, b0), v1 = std::max(v1, b1);
+    }
+  }
+  return KROSurLimits(u0, u1, v0, v1, face->GetSurface());
+}
+
+// One pcurve track on one support, between the pcurve's limits.
+class SectionGeoNuplet : public KROTopRibGeoNuplet {
+ public:
+  explicit SectionGeoNuplet(KROPCurve* track) : _track(track) {
+    KROCrvLimits l;
+    track->GetLimits(l);
+    _ends[0] = l.GetLow();
+    _ends[1] = l.GetHigh();
+  }
+  int32_t GetDimension() override { return 1; }
+  KROGeometry* GetTrack(int) override { return _track; }
+  KROPCurve* GetReference(int) override { return _track; }
+  int16_t GetTrackDimension(int) override { return 1; }
+  KROCrvParam* GetEndParam(int, int side) override { return &_ends[side == -1 ? 0 : 1]; }
+  void SetTrack(int, KROGeometry* track) override { _track = static_cast<KROPCurve*>(track); }
+  int32_t GetSide(int) override { return -1; }
+
+ private:
+  KROPCurve* _track;
+  KROCrvParam _ends[2];
+};
+
+// The section of its one face support by the plane.
+class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
+ public:
+  SectionNuplet(const KROMathPoint& origin, const KROMathVector& normal)
+      : KROTopRibNuplet(1, _nupletSlots), _origin(origin), _normal(normal) {}
+  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    KROTopRibSupport* support = GetSupp(1);
+    support->SetExtendedLimits(FaceBox(static_cast<KROFace*>(support->GetSuppCell())));
+    KROFace* face = nullptr;
+    KROSurface* surface = nullptr;
+    int orientation = 0;
+    KROSurLimits box;
+    support->GetGeometry(face, surface, orientation, kSectionRatio, box);
+    KROGeoFactory* f = GetFactory();
+    KROPlane* plane = f->CreatePlane(_origin, _normal);
+    KROSurLimits planeBox;
+    plane->GetLimits(planeBox);
+    std::unique_ptr<KROIntersectionSurSur> cut(CreateIntersection(f, surface, plane, 1));
+    cut->HoldDomain(box, planeBox);
+    cut->Run();
+    cut->BeginningCurve();
+    if (!cut->NextCurve()) return;
+    SetGeoNuplet(new SectionGeoNuplet(cut->GetPCurve(surface)));
+  }
+
+ private:
+  KROMathPoint _origin;
+  KROMathVector _normal;
+};
+
+class SectionTool : public KROTopRibTool {
+ public:
+  SectionTool(KROTopRibMacroTool* macro, const KROMathPoint& origin, const KROMathVector& normal)
+      : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
+        _origin(origin),
+        _normal(normal) {}
+  KROTopRibNuplet* CreateNuplet() override { return new SectionNuplet(_origin, _normal); }
+
+ private:
+  KROMathPoint _origin;
+  KROMathVector _normal;
+};
+
+// The macro tool of a section ribbon on one body and shell by one plane.
+class SectionMacroTool : public KROTopRibMacroTool {
+ public:
+  SectionMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                   const KROMathPoint& origin, const KROMathVector& normal)
+      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _origin(origin), _normal(normal) {}
+  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
+    if (!_tool) {
+      _tool = new SectionTool(this, _origin, _normal);
+      AddTool(_tool);
+    }
+    return _tool;
+  }
+
+ private:
+  KROMathPoint _origin;
+  KROMathVector _normal;
+  KROTopRibTool* _tool = nullptr;
+};
+
+}  // namespace ribbon_test
+
+#endif
