@@ -24,6 +24,7 @@
 #include "KROMathPoint.h"
 #include "KROSurLimits.h"
 
+class KROConnectPiece;
 class KROConnectTool;
 class KROSurface;
 
@@ -48,6 +49,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   const std::vector<std::vector<double>>& GetSolutionPoints(int i) const;
   // 1 when solution i is a loop, 0 when it runs between two borders.
   int IsClosed(int i) const;
+  // A piece over the whole of solution i, owned by the caller.
+  KROConnectPiece* GetPiece(int i) const;
   // The centre of the section at a point of a solution.
   KROMathPoint GetCentre(const std::vector<double>& point) const;
 

@@ -14,6 +14,7 @@
 #include "KROMathVector.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "connect/KROConnectPieceData.h"
 #include "connect/KROConnectSeeds.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
@@ -149,6 +150,13 @@ void KROConnect::SolveTraced() {
       continue;
     }
     if (IsOnSolution(x)) continue;
+    // Where the equations lose rank the supports' offsets touch: the ball
+    // meets both supports at one point, no section to follow.
+    std::vector<double> along;
+    if (!engine.Tangent(x, along)) {
+      if (started) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point lies where the supports' offsets touch");
+      continue;
+    }
     const KROContinuationBranch ahead = engine.Trace(x, 1);
     const bool closed = ahead.end == KROContinuationClosed;
     KROContinuationBranch behind;
@@ -231,6 +239,13 @@ void KROConnect::SolvePlanes() {
     points.push_back(x);
   }
   AddSolution(std::move(points), false);
+}
+
+KROConnectPiece* KROConnect::GetPiece(int i) const {
+  const std::vector<std::vector<double>>& points = GetSolutionPoints(i);
+  std::unique_ptr<KROConnectPiece::Data> data(new KROConnectPiece::Data(
+      GetFactory(), _s[0], _o[0], _s[1], _o[1], _radius, points, _closed[static_cast<size_t>(i)]));
+  return new KROConnectPiece(std::move(data));
 }
 
 int KROConnect::IsClosed(int i) const {

@@ -60,6 +60,9 @@ std::vector<std::array<double, 4>> ConstantBallSeeds(KROGeoFactory* factory, KRO
   meet->Run();
   meet->BeginningCurve();
   while (meet->NextCurve()) {
+    // Offsets touching along a curve: the ball meets both supports at one
+    // point there, no blend.
+    if (meet->GetSignatureOn(offset[0]) == 0) continue;
     KROMathSetOfPointsNDTwoTangents points(4);
     meet->GetDefinitionPoints(points);
     const int n = points.GetNumberOfPoints();

@@ -17,7 +17,8 @@ namespace kro_platform {
 
 // Seeds (u1, v1, u2, v2) of the ball of radius r > 0 rolling on s[0] and
 // s[1] (orientations o[k]) within their limits, one per intersection curve
-// of the offsets (from its middle). The offsets are made in the factory and
+// of the offsets (from its middle), none from curves where the offsets
+// only touch (the ball meets both supports at one point). The offsets are made in the factory and
 // removed before the answer, on an error too. An offset that passes a
 // centre of curvature of its support over the limits (the ball larger than
 // the support allows) answers no seed.
