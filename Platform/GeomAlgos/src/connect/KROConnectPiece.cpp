@@ -1,8 +1,8 @@
 // A piece of a connect solution: its solution points, parameterised by the
 // length of the centre's polyline, and the exact section at any parameter
 // (the point interpolated between two solution points, then put back on the
-// ball's equations by Newton steps held in the hyperplane through it normal
-// to the chord, so that the section moves smoothly along the piece).
+// ball's equations inside the hyperplane through it normal to the chord, so
+// that the section moves smoothly along the piece).
 #include "KROConnectPiece.h"
 
 #include <algorithm>
@@ -29,7 +29,13 @@ KROConnectPiece::Data::Data(KROGeoFactory* f, KROSurface* s0, int o0, KROSurface
       r(radius),
       points(std::move(pts)),
       closed(loop),
-      fn(new kro_platform::KROConstantFilletFunction(s0, o0, s1, o1, radius)) {}
+      fn(new kro_platform::KROConstantFilletFunction(s0, o0, s1, o1, radius)),
+      engine(new kro_platform::KROContinuationEngine(*fn)) {
+  const double res = kro_platform::ga::LengthResolution(f);
+  kro_platform::KROContinuationSettings& st = engine->Settings();
+  st.chordTolerance = kro_tol::kApproximationShare * res;
+  st.functionTolerance = kro_tol::kConvergedShare * res;
+}
 
 KROMathPoint KROConnectPiece::Data::CentreOf(const std::vector<double>& x) const {
   double c[3];
@@ -55,48 +61,8 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
     d[k] = points[i][k] - points[i - 1][k];
     x[k] = points[i - 1][k] + t * d[k];
   }
-  const std::vector<double> x0 = x;
-  const double ftol = kro_tol::kConvergedShare * kro_platform::ga::LengthResolution(factory);
-  for (int iter = 0; iter < 12; ++iter) {
-    double f[3], jac[12], a[4][5];
-    if (!fn->Value(x.data(), f) || !fn->Jacobian(x.data(), jac)) return false;
-    double g = 0.0;
-    for (int k = 0; k < 4; ++k) g += d[k] * (x[k] - x0[k]);
-    if (std::max({std::fabs(f[0]), std::fabs(f[1]), std::fabs(f[2])}) <= ftol && iter > 0) return true;
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 4; ++c) a[r][c] = jac[4 * r + c];
-      a[r][4] = -f[r];
-    }
-    for (int c = 0; c < 4; ++c) a[3][c] = d[c];
-    a[3][4] = -g;
-    // Gaussian elimination with partial pivoting.
-    for (int c = 0; c < 4; ++c) {
-      int piv = c;
-      for (int r = c + 1; r < 4; ++r)
-        if (std::fabs(a[r][c]) > std::fabs(a[piv][c])) piv = r;
-      if (!(std::fabs(a[piv][c]) > 0.0)) return false;
-      if (piv != c)
-        for (int k = 0; k < 5; ++k) std::swap(a[c][k], a[piv][k]);
-      for (int r = c + 1; r < 4; ++r) {
-        const double m = a[r][c] / a[c][c];
-        for (int k = c; k < 5; ++k) a[r][k] -= m * a[c][k];
-      }
-    }
-    double dx[4];
-    for (int c = 3; c >= 0; --c) {
-      double v = a[c][4];
-      for (int k = c + 1; k < 4; ++k) v -= a[c][k] * dx[k];
-      dx[c] = v / a[c][c];
-    }
-    double step = 0.0, size = 1.0;
-    for (int k = 0; k < 4; ++k) {
-      x[k] += dx[k];
-      step = std::max(step, std::fabs(dx[k]));
-      size = std::max(size, std::fabs(x[k]));
-    }
-    if (step <= kro_platform::ga::kRelativeRounding * size) return fn->Value(x.data(), f);
-  }
-  return false;
+  const std::vector<double> normal(d, d + 4);
+  return engine->CorrectAcross(x, normal);
 }
 
 KROConnectPiece::KROConnectPiece(std::unique_ptr<Data> data) : _d(std::move(data)) {

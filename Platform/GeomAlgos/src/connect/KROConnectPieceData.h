@@ -6,6 +6,7 @@
 
 #include "KROConnectFunctions.h"
 #include "KROConnectPiece.h"
+#include "KROContinuation.h"
 #include "KROMathPoint.h"
 
 class KROGeoFactory;
@@ -22,6 +23,7 @@ struct KROConnectPiece::Data {
   std::vector<double> w;                    // the parameter of each point
   bool closed;
   std::unique_ptr<kro_platform::KROConstantFilletFunction> fn;
+  std::unique_ptr<kro_platform::KROContinuationEngine> engine;  // on fn
 
   KROMathPoint CentreOf(const std::vector<double>& x) const;
   // The solution point at parameter w; false where Newton fails.
