@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROConnectTestSupport.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTool.h"
 #include "KROCrvLimits.h"
@@ -28,13 +29,9 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 
-namespace {
+using namespace kro_connect_test;
 
-struct Factory {
-  Factory() : f(PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001)) {}
-  ~Factory() { PLXCloseRootContainer(f); }
-  KROGeoFactory* f;
-};
+namespace {
 
 // The area of a surface over [u0, u1] x [v0, v1]: Gauss-Legendre on a grid
 // of panels fine enough for a blend's smooth integrand.
@@ -92,20 +89,16 @@ struct WedgeCase {
   double area;  // r (pi - angle) L for r = 2, L = 10
 };
 
-class WedgeSurfaceTest : public ::testing::TestWithParam<WedgeCase> {
- protected:
-  Factory g;
-};
+using WedgeSurfaceTest = FactoryTest<WedgeCase>;
 
 // Planes along the x axis, the ball r = 2 in their wedge: the blend is a
 // cylinder strip of radius 2, each iso a circle of radius 2 about the
 // axis, its area r (pi - angle) L; the parameter is the length along x.
 TEST_P(WedgeSurfaceTest, CylinderStrip) {
   const WedgeCase c = GetParam();
-  const double r = 2.0, len = 10.0, a = c.angleDegrees * KROPI / 180.0;
-  KROSurface* planeA = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  KROSurface* planeB =
-      g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(a), std::sin(a)));
+  const double r = 2.0, len = 10.0;
+  KROSurface *planeA, *planeB;
+  Wedge(g.f, c.angleDegrees, planeA, planeB);
   const KROConstantFilletTool tool(r);
   std::unique_ptr<KROConnect> connect(CreateConnect(g.f, planeA, 1, planeB, -1, &tool, 1));
   connect->SetLimits(0, KROSurLimits(0.0, len, 0.0, 20.0));
@@ -160,10 +153,7 @@ struct TorusCase {
   double area;  // pi^2 r (R +- r) -+ 2 pi r^2 for R = 5, r = 1
 };
 
-class TorusSurfaceTest : public ::testing::TestWithParam<TorusCase> {
- protected:
-  Factory g;
-};
+using TorusSurfaceTest = FactoryTest<TorusCase>;
 
 // Plane z = 0 and the cylinder R = 5, r = 1: the loop's surface is a
 // quarter of a torus of minor radius 1.
@@ -172,14 +162,9 @@ TEST_P(TorusSurfaceTest, QuarterTorus) {
   const double r = 1.0;
   KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
-  KROSurParam uv;
-  ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(5, 0, 1), uv), 1);
-  KROMathDirection n;
-  ASSERT_EQ(cylinder->EvaluateNormal(uv.GetU(), uv.GetV(), n), 1);
-  const int outward = n.GetX() > 0.0 ? 1 : -1;
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), c.outside);
   const KROConstantFilletTool tool(r);
-  std::unique_ptr<KROConnect> connect(
-      CreateConnect(g.f, plane, 1, cylinder, c.outside ? outward : -outward, &tool, 1));
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
   connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
   connect->Run();
   ASSERT_EQ(connect->GetNumberOfSolutions(), 1);

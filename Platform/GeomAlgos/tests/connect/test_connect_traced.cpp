@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
@@ -24,26 +25,11 @@
 #include "KROSphere.h"
 #include "KROSurface.h"
 
+using namespace kro_connect_test;
+
 namespace {
 
-struct Factory {
-  Factory() : f(PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001)) {}
-  ~Factory() { PLXCloseRootContainer(f); }
-  KROGeoFactory* f;
-};
-
 constexpr double kSample = 1e-4;  // a tenth of the resolution
-
-// The orientation that puts the ball on the side of p away from (or
-// towards) the axis point q.
-int SideOf(const KROSurface* s, const KROMathPoint& p, const KROMathPoint& q, bool away) {
-  KROSurParam uv;
-  EXPECT_EQ(s->GetParamOfPoint(p, uv), 1);
-  KROMathDirection n;
-  EXPECT_EQ(s->EvaluateNormal(uv.GetU(), uv.GetV(), n), 1);
-  const int out = n * (p - q) > 0.0 ? 1 : -1;
-  return away ? out : -out;
-}
 
 struct Contacts {
   KROMathPoint centre, c[2];
@@ -65,10 +51,7 @@ struct TorusCase {
   bool started;
 };
 
-class PlaneRevolutionTest : public ::testing::TestWithParam<TorusCase> {
- protected:
-  Factory g;
-};
+using PlaneRevolutionTest = FactoryTest<TorusCase>;
 
 // Plane z = 0 and the cylinder or sphere R = 5 about the z axis, r = 1: one
 // loop, the centre on a circle z = 1, the plane contact under it, the
@@ -147,10 +130,7 @@ struct ParallelCase {
   bool started;
 };
 
-class ParallelCylindersTest : public ::testing::TestWithParam<ParallelCase> {
- protected:
-  Factory g;
-};
+using ParallelCylindersTest = FactoryTest<ParallelCase>;
 
 // Cylinders of radius 4 about parallel axes through (0, 0) and (6, 0), the
 // ball r = 1 outside both: two straight pieces over the heights, centres at
