@@ -4,10 +4,18 @@
 // supports inside their limits. A solution is a run of points (u1, v1, u2,
 // v2), one contact on each support per section.
 //
-// Built so far: the constant ball between two planes, answered exactly (the
-// intersection of the planes offset by the oriented radius, clipped to both
-// limits: the two ends of the contact segments). Other pairs of supports
-// make Run raise KROGeoOpIntError "GeoOpIntNotSolved".
+// The constant ball: between two planes the solution is answered exactly
+// (the intersection of the planes offset by the oriented radius, clipped to
+// both limits: the two ends of the contact segments). Between other
+// supports the sections are traced by continuation inside the limits, from
+// the start points when some are given (only the solutions through them),
+// otherwise from one point of every curve where the supports' offsets meet,
+// so that every solution inside the limits is found. A solution runs from
+// border to border of the limits, or round a loop (closed: its last point
+// is its first again). Periodic parameters run on continuously along a
+// solution, past the window of the limits where a loop goes round.
+//
+// A failed run raises KROGeoOpIntError and leaves nothing in the factory.
 #include <memory>
 #include <vector>
 
@@ -16,6 +24,7 @@
 #include "KROMathPoint.h"
 #include "KROSurLimits.h"
 
+class KROConnectPiece;
 class KROConnectTool;
 class KROSurface;
 
@@ -25,6 +34,12 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // Limits of support 0 or 1 (their current limits by default); empty limits
   // or another index raise KROGeoOpInError. Asks for a new run.
   void SetLimits(int support, const KROSurLimits& limits);
+  // Start points, each (u1, v1, u2, v2) near a section; the solutions are
+  // then the ones through them. An empty list finds every solution. Points
+  // that are not four finite numbers raise KROGeoOpInError at once; a point
+  // no section passes near (within the limits) makes Run raise
+  // KROGeoOpInError "GeoOpInStartPoint". Asks for a new run.
+  void SetStartPoints(const std::vector<std::vector<double>>& points);
   // Reusable: every run starts afresh.
   void Run() override;
 
@@ -32,6 +47,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // The points of solution i (0-based), each (u1, v1, u2, v2), in the
   // solution's sense.
   const std::vector<std::vector<double>>& GetSolutionPoints(int i) const;
+  // 1 when solution i is a loop, 0 when it runs between two borders.
+  int IsClosed(int i) const;
+  // A piece over the whole of solution i, owned by the caller.
+  KROConnectPiece* GetPiece(int i) const;
   // The centre of the section at a point of a solution.
   KROMathPoint GetCentre(const std::vector<double>& point) const;
 
@@ -40,12 +59,19 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
                                                         const KROConnectTool*, KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
   void SolvePlanes();
+  void SolveTraced();
+  void AddSolution(std::vector<std::vector<double>> points, bool closed);
+  // True when the centre of x lies on a solution already found.
+  bool IsOnSolution(const std::vector<double>& x) const;
 
   KROSurface* _s[2];
   int _o[2];
   double _radius;
   KROSurLimits _limits[2];
+  std::vector<std::vector<double>> _starts;
   std::vector<std::vector<std::vector<double>>> _solutions;
+  std::vector<bool> _closed;
+  std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
 };
 
 // The connect solver between two oriented surfaces (orientations +1 or -1)

@@ -141,6 +141,9 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
 
   // Newton projection of a point onto the solution set (minimum-norm steps).
   bool Correct(std::vector<double>& x, int maxIterations = 30) const;
+  // Newton projection of a point onto the solution set inside the
+  // hyperplane through it normal to `normal` (n + 1 values).
+  bool CorrectAcross(std::vector<double>& x, const std::vector<double>& normal, int maxIterations = 30) const;
   // Unit tangent oriented so that det[J; t^T] > 0; false at a rank loss.
   bool Tangent(const std::vector<double>& x, std::vector<double>& t) const;
   // det[J(x); v^T].

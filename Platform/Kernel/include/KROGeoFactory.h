@@ -29,6 +29,7 @@ class KRORevolutionSurface;
 class KROTabulatedCylinder;
 class KRONurbsSurface;
 class KROBezierSurface;
+class KROFilletSurface;
 class KROOffsetSurface;
 class KROLaw;
 class KROConstantLaw;
@@ -172,6 +173,17 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // by -r) is made.
   virtual KROOffsetSurface* CreateOffsetSurface(KROSurface* base, double value,
                                                 const KROSurLimits* limits = nullptr) = 0;
+  // A blend surface between two supports (see KROFilletSurface): a rational
+  // spline surface as CreateNurbsSurface takes it, u along the blend, v
+  // across from support 0 to support 1; the signed values (radius times
+  // orientation) and whether the u isos are circles (1) or not (0). Bad
+  // knots, poles or weights, null or foreign supports, values that are not
+  // finite or a flag other than 0 or 1 raise KROGeometricObjectsInputError.
+  virtual KROFilletSurface* CreateFilletSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                                const std::vector<KROMathPoint>& poles,
+                                                const std::vector<double>* weights, KROSurface* support0,
+                                                double value0, KROSurface* support1, double value1,
+                                                int circularIsos) = 0;
 
   // Pcurves (in the surface's own parameters). A PLine between two surface
   // parameters (current limits from 0 to their distance), or from an origin

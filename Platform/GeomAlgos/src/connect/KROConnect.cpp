@@ -2,15 +2,22 @@
 #include "KROConnect.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cmath>
 
+#include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
+#include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
+#include "connect/KROConnectPieceData.h"
+#include "connect/KROConnectSeeds.h"
 #include "core/KROInputChecks.h"
+#include "core/KROTolerances.h"
 
 namespace {
 
@@ -46,14 +53,127 @@ void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
   SetRun(false);
 }
 
+void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) {
+  for (const std::vector<double>& x : points) {
+    if (x.size() != 4) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point has four parameters");
+    for (double v : x)
+      if (!std::isfinite(v)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point is not finite");
+  }
+  _starts = points;
+  SetRun(false);
+}
+
 void KROConnect::Run() {
   _solutions.clear();
+  _closed.clear();
+  _centres.clear();
   SetRun(false);
-  if (_s[0]->IsATypeOf(KROTypePlane) && _s[1]->IsATypeOf(KROTypePlane))
-    SolvePlanes();
-  else
-    KRORaiseGeoOpInt("GeoOpIntNotSolved", "the connect solver answers two planes only so far");
+  try {
+    if (_starts.empty() && _s[0]->IsATypeOf(KROTypePlane) && _s[1]->IsATypeOf(KROTypePlane))
+      SolvePlanes();
+    else
+      SolveTraced();
+  } catch (...) {
+    // A failed run answers nothing.
+    _solutions.clear();
+    _closed.clear();
+    _centres.clear();
+    throw;
+  }
   SetRun(true);
+}
+
+void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool closed) {
+  std::vector<KROMathPoint> centres;
+  centres.reserve(points.size());
+  for (const std::vector<double>& x : points) centres.push_back(GetCentre(x));
+  _solutions.push_back(std::move(points));
+  _closed.push_back(closed);
+  _centres.push_back(std::move(centres));
+}
+
+bool KROConnect::IsOnSolution(const std::vector<double>& x) const {
+  const KROMathPoint c = GetCentre(x);
+  const double tol = GetTolerance();
+  for (const std::vector<KROMathPoint>& line : _centres) {
+    if (line.size() == 1 && c.DistanceTo(line[0]) <= tol) return true;
+    for (size_t i = 1; i < line.size(); ++i) {
+      const KROMathVector d = line[i] - line[i - 1], w = c - line[i - 1];
+      const double dd = d * d;
+      const double t = dd > 0.0 ? std::min(1.0, std::max(0.0, (w * d) / dd)) : 0.0;
+      if ((w - d * t).Norm() <= tol) return true;
+    }
+  }
+  return false;
+}
+
+// Every other pair of supports: the sections are followed by continuation
+// on the ball's equations inside the box of the four limits, from each seed
+// in both senses (once round when the solution is a loop). A seed on a
+// solution already followed adds nothing.
+void KROConnect::SolveTraced() {
+  using namespace kro_platform;
+  const double res = GetTolerance();
+  KROConstantFilletFunction fn(_s[0], _o[0], _s[1], _o[1], _radius);
+  KROContinuationEngine engine(fn);
+  KROContinuationSettings& st = engine.Settings();
+  st.chordTolerance = kro_tol::kApproximationShare * res;
+  st.closeTolerance = res;
+  st.singularTolerance = kro_tol::kFineShare * res;
+  double low[4], high[4], period[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int k = 0; k < 2; ++k) {
+    _limits[k].GetExtremities(low[2 * k], high[2 * k], low[2 * k + 1], high[2 * k + 1]);
+    if (_s[k]->IsUPeriodic()) period[2 * k] = _s[k]->GetUPeriod();
+    if (_s[k]->IsVPeriodic()) period[2 * k + 1] = _s[k]->GetVPeriod();
+  }
+  engine.SetBounds(low, high);
+  for (int j = 0; j < 4; ++j)
+    if (period[j] > 0.0) engine.SetPeriod(j, period[j]);
+
+  std::vector<std::vector<double>> seeds = _starts;
+  if (seeds.empty())
+    for (const std::array<double, 4>& a : ConstantBallSeeds(GetFactory(), _s, _o, _radius, _limits))
+      seeds.emplace_back(a.begin(), a.end());
+  const bool started = !_starts.empty();
+  for (std::vector<double> x : seeds) {
+    // Into the window of the limits, then onto the solutions.
+    for (int j = 0; j < 4; ++j)
+      if (period[j] > 0.0 && (x[j] < low[j] || x[j] > high[j]))
+        x[j] -= std::floor((x[j] - low[j]) / period[j]) * period[j];
+    bool inside = engine.Correct(x);
+    for (int j = 0; inside && j < 4; ++j) {
+      if (period[j] > 0.0 && high[j] - low[j] >= period[j] - res) continue;
+      inside = x[j] >= low[j] - res && x[j] <= high[j] + res;
+    }
+    if (!inside) {
+      if (started) KRORaiseGeoOpIn("GeoOpInStartPoint", "no section passes near a start point inside the limits");
+      continue;
+    }
+    if (IsOnSolution(x)) continue;
+    // Where the equations lose rank the supports' offsets touch: the ball
+    // meets both supports at one point, no section to follow.
+    std::vector<double> along;
+    if (!engine.Tangent(x, along)) {
+      if (started) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point lies where the supports' offsets touch");
+      continue;
+    }
+    const KROContinuationBranch ahead = engine.Trace(x, 1);
+    const bool closed = ahead.end == KROContinuationClosed;
+    KROContinuationBranch behind;
+    if (!closed) behind = engine.Trace(x, -1);
+    for (const KROContinuationBranch* b : {&ahead, static_cast<const KROContinuationBranch*>(&behind)})
+      if (b->end == KROContinuationFailed || b->end == KROContinuationMaxPoints)
+        KRORaiseGeoOpInt("GeoOpIntNotSolved", "the sections of the ball could not be followed");
+    std::vector<std::vector<double>> points;
+    for (size_t i = behind.points.size(); i > 1; --i) points.push_back(behind.points[i - 1].x);
+    for (const KROContinuationPoint& p : ahead.points) points.push_back(p.x);
+    // Periodic parameters continuous along the solution.
+    for (size_t i = 1; i < points.size(); ++i)
+      for (int j = 0; j < 4; ++j)
+        if (period[j] > 0.0)
+          points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
+    if (points.size() >= 2) AddSolution(std::move(points), closed);
+  }
 }
 
 // The ball's centre runs on the line where the planes offset by o_i r meet.
@@ -118,7 +238,19 @@ void KROConnect::SolvePlanes() {
     for (int i = 0; i < 4; ++i) x[i] = a[i][0] + a[i][1] * t;
     points.push_back(x);
   }
-  _solutions.push_back(points);
+  AddSolution(std::move(points), false);
+}
+
+KROConnectPiece* KROConnect::GetPiece(int i) const {
+  const std::vector<std::vector<double>>& points = GetSolutionPoints(i);
+  std::unique_ptr<KROConnectPiece::Data> data(new KROConnectPiece::Data(
+      GetFactory(), _s[0], _o[0], _s[1], _o[1], _radius, points, _closed[static_cast<size_t>(i)]));
+  return new KROConnectPiece(std::move(data));
+}
+
+int KROConnect::IsClosed(int i) const {
+  GetSolutionPoints(i);
+  return _closed[i] ? 1 : 0;
 }
 
 int KROConnect::GetNumberOfSolutions() const {

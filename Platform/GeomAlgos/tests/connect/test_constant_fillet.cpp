@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROConnectTestSupport.h"
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
 #include "KROGeoFactory.h"
@@ -25,13 +26,9 @@
 
 using namespace kro_platform;
 
-namespace {
+using namespace kro_connect_test;
 
-struct Factory {
-  Factory() : f(PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001)) {}
-  ~Factory() { PLXCloseRootContainer(f); }
-  KROGeoFactory* f;
-};
+namespace {
 
 struct WedgeCase {
   double angleDegrees;
@@ -40,21 +37,15 @@ struct WedgeCase {
   bool swapped;
 };
 
-class WedgeTest : public ::testing::TestWithParam<WedgeCase> {
- protected:
-  Factory g;
-};
+using WedgeTest = FactoryTest<WedgeCase>;
 
-// Plane A is z = 0 (u along x, v along y, normal +z); plane B holds the x
-// axis and (0, cos a, sin a) (normal (0, -sin a, cos a)). The wedge between
-// them is reached along +z from A and along -normal from B.
+// The wedge of planes A (z = 0) and B at the case's angle about the x axis.
 TEST_P(WedgeTest, BallRollsOnTheBisector) {
   const WedgeCase c = GetParam();
   const double r = 2.0, len = 10.0, a = c.angleDegrees * KROPI / 180.0;
   const double tol = 1e-4;  // a tenth of the resolution
-  KROSurface* planeA = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  KROSurface* planeB =
-      g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(a), std::sin(a)));
+  KROSurface *planeA, *planeB;
+  Wedge(g.f, c.angleDegrees, planeA, planeB);
   const KROSurface* s1 = c.swapped ? planeB : planeA;
   const KROSurface* s2 = c.swapped ? planeA : planeB;
   const int o1 = c.swapped ? -1 : 1, o2 = -o1;
@@ -102,9 +93,8 @@ TEST_P(WedgeTest, ConnectAnswersTheWedgeExactly) {
   const WedgeCase c = GetParam();
   const double r = 2.0, len = 10.0, a = c.angleDegrees * KROPI / 180.0;
   const double tol = 1e-9;
-  KROSurface* planeA = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  KROSurface* planeB =
-      g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(a), std::sin(a)));
+  KROSurface *planeA, *planeB;
+  Wedge(g.f, c.angleDegrees, planeA, planeB);
   KROSurface* s1 = c.swapped ? planeB : planeA;
   KROSurface* s2 = c.swapped ? planeA : planeB;
   const int o1 = c.swapped ? -1 : 1, o2 = -o1;
@@ -197,10 +187,7 @@ struct SphereCase {
   double centreRho, contactZ, contactRho;  // closed forms for R = 5, r = 1
 };
 
-class SphereOnPlaneTest : public ::testing::TestWithParam<SphereCase> {
- protected:
-  Factory g;
-};
+using SphereOnPlaneTest = FactoryTest<SphereCase>;
 
 // Plane z = 0 and a sphere of radius 5 about the origin, r = 1: the centre
 // runs on the circle z = 1 at distance 5 +- 1 from the sphere's centre, the

@@ -73,6 +73,10 @@ class FactoryImpl : public KROGeoFactory {
   KROBezierSurface* CreateBezierSurface(int nbUPoles, int nbVPoles, const std::vector<KROMathPoint>& poles,
                                         const std::vector<double>* weights = nullptr) override;
   KROOffsetSurface* CreateOffsetSurface(KROSurface* base, double value, const KROSurLimits* limits = nullptr) override;
+  KROFilletSurface* CreateFilletSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                        const std::vector<KROMathPoint>& poles, const std::vector<double>* weights,
+                                        KROSurface* support0, double value0, KROSurface* support1, double value1,
+                                        int circularIsos) override;
   KROPLine* CreatePLine(const KROSurParam& start, const KROSurParam& end, KROSurface* surface) override;
   KROPLine* CreatePLine(KROSurface* surface, const KROSurParam& origin, const KROMathVector2D& direction,
                         const KROCrvLimits* limits = nullptr) override;

@@ -449,9 +449,13 @@ KROTabulatedCylinder* FactoryImpl::CreateTabulatedCylinder(KROCurve* directrix, 
 
 // ------------------------------------------------------------ NURBS and Bezier surfaces
 
-KRONurbsSurface* FactoryImpl::CreateNurbsSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
-                                                 const std::vector<KROMathPoint>& poles,
-                                                 const std::vector<double>* weights) {
+namespace {
+
+// The spline surface of checked knot vectors, poles (rows of constant u)
+// and weights.
+Handle(Geom_BSplineSurface) SplineSurfaceOf(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                            const std::vector<KROMathPoint>& poles,
+                                            const std::vector<double>* weights) {
   CheckKnots(uKnots, "the u knot vector");
   CheckKnots(vKnots, "the v knot vector");
   const int nu = uKnots.GetNbControlPoints(), nv = vKnots.GetNbControlPoints();
@@ -459,7 +463,7 @@ KRONurbsSurface* FactoryImpl::CreateNurbsSurface(const KROKnotVector& uKnots, co
     Bad("GeoObInPoles", "the number of poles does not match the knot vectors");
   for (const KROMathPoint& p : poles) CheckFinite(p, "a pole");
   CheckWeights(weights, poles.size(), "the NURBS surface");
-  Handle(Geom_BSplineSurface) s = KROOCCTCall("NURBS surface creation", [&] {
+  return KROOCCTCall("NURBS surface creation", [&] {
     TColgp_Array2OfPnt P(1, nu, 1, nv);
     for (int i = 1; i <= nu; ++i)
       for (int j = 1; j <= nv; ++j) P(i, j) = ToOCCT(poles[(i - 1) * nv + (j - 1)]);
@@ -477,7 +481,30 @@ KRONurbsSurface* FactoryImpl::CreateNurbsSurface(const KROKnotVector& uKnots, co
     return new Geom_BSplineSurface(P, UK, VK, UM, VM, uKnots.GetDegree(), vKnots.GetDegree(),
                                    uKnots.IsPeriodic() != 0, vKnots.IsPeriodic() != 0);
   });
+}
+
+}  // namespace
+
+KRONurbsSurface* FactoryImpl::CreateNurbsSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                                 const std::vector<KROMathPoint>& poles,
+                                                 const std::vector<double>* weights) {
+  Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, weights);
   return new NurbsSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
+}
+
+KROFilletSurface* FactoryImpl::CreateFilletSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                                   const std::vector<KROMathPoint>& poles,
+                                                   const std::vector<double>* weights, KROSurface* support0,
+                                                   double value0, KROSurface* support1, double value1,
+                                                   int circularIsos) {
+  CheckSurface(this, support0, "the first support");
+  CheckSurface(this, support1, "the second support");
+  CheckFinite(value0, "the first support's value");
+  CheckFinite(value1, "the second support's value");
+  if (circularIsos != 0 && circularIsos != 1) Bad("GeoObInValue", "the circular-iso flag is 0 or 1");
+  Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, weights);
+  return new FilletSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)),
+                               support0, value0, support1, value1, circularIsos);
 }
 
 KROBezierSurface* FactoryImpl::CreateBezierSurface(int nbUPoles, int nbVPoles, const std::vector<KROMathPoint>& poles,

@@ -28,6 +28,7 @@
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROObjectNode.h"
+#include "KROFilletSurface.h"
 #include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROPEllipse.h"
@@ -484,6 +485,22 @@ class OffsetSurfaceImpl : public SurfaceImpl<KROOffsetSurface> {
   double GetOffsetValue() const override;
   int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override;
+};
+
+class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
+  KRO_DECLARE_CLASS(FilletSurfaceImpl)
+ public:
+  FilletSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* support0, double value0,
+                    KROSurface* support1, double value1, int circularIsos);
+  KROSurface* GetSupport(int i) const override;
+  double GetSupportValue(int i) const override;
+  int GetCircularIsos() const override { return _circular; }
+  KROMathCircle GetIsoCircle(double u) const override;
+  KROGeometry* CopyInto(CopyContext& ctx) const override;
+
+ private:
+  double _value[2];
+  int _circular;
 };
 
 // ------------------------------------------------------------ pcurves

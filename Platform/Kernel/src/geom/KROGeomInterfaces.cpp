@@ -17,6 +17,7 @@
 #include "KROMathTransformation.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
+#include "KROFilletSurface.h"
 #include "KROOffsetSurface.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
@@ -57,6 +58,7 @@ KRO_IMPLEMENT_INTERFACE(KROTabulatedCylinder, KROSurface, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KRONurbsSurface, KROSurface, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROBezierSurface, KRONurbsSurface, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROOffsetSurface, KROSurface, "GeomKernel")
+KRO_IMPLEMENT_INTERFACE(KROFilletSurface, KROSurface, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROLaw, KROGeometry, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROConstantLaw, KROLaw, "GeomKernel")
 KRO_IMPLEMENT_INTERFACE(KROSplineLaw, KROLaw, "GeomKernel")

@@ -511,6 +511,7 @@ template class SurfaceImpl<KROTabulatedCylinder>;
 template class SurfaceImpl<KRONurbsSurface>;
 template class SurfaceImpl<KROBezierSurface>;
 template class SurfaceImpl<KROOffsetSurface>;
+template class SurfaceImpl<KROFilletSurface>;
 template class NurbsSurfaceBase<KRONurbsSurface>;
 template class NurbsSurfaceBase<KROBezierSurface>;
 
@@ -542,6 +543,44 @@ int OffsetSurfaceImpl::GetParamTransformations(KROMathTransformation1D& u, KROMa
 KROGeometry* OffsetSurfaceImpl::CopyInto(CopyContext& ctx) const {
   KROSurface* base = static_cast<KROSurface*>(ctx.ImageOf(GetBaseSurface()));
   return new OffsetSurfaceImpl(ctx.Target(), CopyCore(ctx), base);
+}
+
+// ------------------------------------------------------------ fillet surfaces
+
+KRO_IMPLEMENT_KERNEL_CLASS(FilletSurfaceImpl, KROFilletSurface)
+
+FilletSurfaceImpl::FilletSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* support0, double value0,
+                                     KROSurface* support1, double value1, int circularIsos)
+    : SurfaceImpl(f, KROTypeFilletSurface, core), _value{value0, value1}, _circular(circularIsos) {
+  HoldDeps({support0, support1});
+}
+KROSurface* FilletSurfaceImpl::GetSupport(int i) const {
+  if (i != 0 && i != 1) KRORaiseGeoObIn("GeoObInIndex", "a fillet surface has supports 0 and 1");
+  return static_cast<KROSurface*>(Deps()[i]);
+}
+double FilletSurfaceImpl::GetSupportValue(int i) const {
+  if (i != 0 && i != 1) KRORaiseGeoObIn("GeoObInIndex", "a fillet surface has supports 0 and 1");
+  return _value[i];
+}
+// The circle through the iso's two ends and its middle.
+KROMathCircle FilletSurfaceImpl::GetIsoCircle(double u) const {
+  if (!_circular) KRORaiseGeoObIn("GeoObInNotCircular", "the isos of this fillet surface are not circles");
+  KROMathPoint p[3];
+  for (int k = 0; k < 3; ++k) Evaluate(u, _v.cur0 + 0.5 * k * (_v.cur1 - _v.cur0), &p[k]);
+  const KROMathVector a = p[0] - p[1], b = p[2] - p[1], n = a ^ b;
+  const double nn = n * n;
+  if (!(nn > 0.0)) KRORaiseGeoObIn("GeoObInNotCircular", "the iso degenerates to a point or a segment here");
+  // Circumcentre of the triangle, from p[1].
+  const KROMathVector c = ((b ^ n) * (a * a) + (n ^ a) * (b * b)) / (2.0 * nn);
+  const KROMathPoint centre = p[1] + c;
+  const KROMathVector first = p[0] - centre;
+  const KROMathDirection x(first), z(n), y(z ^ x);
+  return KROMathCircle(KROMathAxis(centre, x, y, z), first.Norm());
+}
+KROGeometry* FilletSurfaceImpl::CopyInto(CopyContext& ctx) const {
+  KROSurface* s0 = static_cast<KROSurface*>(ctx.ImageOf(GetSupport(0)));
+  KROSurface* s1 = static_cast<KROSurface*>(ctx.ImageOf(GetSupport(1)));
+  return new FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular);
 }
 
 }  // namespace kro_kernel

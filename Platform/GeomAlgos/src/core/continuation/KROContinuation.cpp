@@ -308,6 +308,12 @@ bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<dou
   return false;
 }
 
+bool KROContinuationEngine::CorrectAcross(std::vector<double>& x, const std::vector<double>& normal,
+                                          int maxIterations) const {
+  const std::vector<double> through = x;
+  return Newton(x, normal, through, maxIterations, nullptr);
+}
+
 bool KROContinuationEngine::Step(const std::vector<double>& x, const std::vector<double>& t, double h,
                                  std::vector<double>& out, int* iterations) const {
   std::vector<double> xp(x);

@@ -1,0 +1,62 @@
+#ifndef KROConnectPiece_h
+#define KROConnectPiece_h
+// One piece of a solution of the connect solver. Its tracks are the
+// contacts on its supports (track i on support i); one parameter w serves
+// the tracks, the centre and the blend surface's u: the length of the
+// ball's centre path from the piece's start.
+#include <memory>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROGeomAlgosExport.h"
+#include "KROMathPoint.h"
+#include "KROSurParam.h"
+
+class KROFilletSurface;
+class KROGeoFactory;
+class KROPCurve;
+class KROSurface;
+
+class KRO_GEOMALGOS_EXPORT KROConnectPiece {
+ public:
+  ~KROConnectPiece();
+  KROConnectPiece(const KROConnectPiece&) = delete;
+  KROConnectPiece& operator=(const KROConnectPiece&) = delete;
+
+  // The parameter range [w0, w1] of the piece (w0 = 0).
+  void GetRange(double& w0, double& w1) const;
+  // 1 when the piece is a loop (its end is its start).
+  int IsClosed() const;
+  // The sense of track 0 or 1 along the piece's parameter: 1, or 2 for a
+  // loop. Another index raises KROGeoOpInError "GeoOpInIndex".
+  int GetSense(int track) const;
+  // The side of the blend on track i: +1 when, seen from the side of the
+  // support the ball lies on, the blend is on the left of the track run in
+  // its sense, -1 on its right.
+  int GetSide(int track) const;
+  // The contact of track i at parameter w: its parameters on support i. A
+  // parameter outside the range (beyond the resolution) raises
+  // KROGeoOpInError "GeoOpInValue".
+  KROSurParam GetPointOnTrack(int track, double w) const;
+  // The centre of the section at w.
+  KROMathPoint GetCentre(double w) const;
+
+  // The blend surface over [w0, w1] inside the range, created in the
+  // factory (u: the piece's parameter, v from 0 on support 0 to 1 on
+  // support 1), accurate to a tenth of the resolution; orientation +1 when
+  // its normal Su x Sv points to the centres of its circular isos, else -1.
+  // The four pcurves on it (PLines, created too), in order: along the
+  // border on support 0, across the start, along the border on support 1,
+  // across the end, each with its limits. A range not inside the piece's
+  // raises KROGeoOpInError; a failed approximation raises KROGeoOpIntError
+  // "GeoOpIntApproximation" and creates nothing.
+  KROFilletSurface* ComputeSurface(double w0, double w1, KROPCurve* pcurves[4], int& orientation,
+                                   KROCrvLimits limits[4]) const;
+
+ private:
+  friend class KROConnect;
+  struct Data;
+  explicit KROConnectPiece(std::unique_ptr<Data> data);
+  std::unique_ptr<Data> _d;
+};
+#endif

@@ -1,0 +1,173 @@
+// The blend surface of a ball's sections: a sweep function handing the
+// approximation one rational quadratic arc per parameter (poles: the two
+// contacts and the meeting point of their tangents, middle weight the
+// cosine of half the arc's angle); the approximation splits the parameter
+// range until the surface lies within the tolerance.
+#include "connect/KROFilletSweep.h"
+
+#include <Approx_SweepApproximation.hxx>
+#include <Approx_SweepFunction.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "KROGeomAlgosErrors.h"
+#include "KROMathVector.h"
+
+namespace kro_platform {
+
+namespace {
+
+// The arc's three poles and middle weight; false for a degenerate section
+// (a contact at the centre, or the contacts opposite on the ball).
+bool ArcPoles(const KROFilletSection& s, gp_Pnt poles[3], double& middleWeight) {
+  const KROMathVector a = s.contact[0] - s.centre, b = s.contact[1] - s.centre;
+  const double ra = a.Norm(), rb = b.Norm();
+  if (!(ra > 0.0) || !(rb > 0.0)) return false;
+  const KROMathVector m = a / ra + b / rb;
+  const double mm = m.Norm();
+  if (!(mm > 0.0)) return false;
+  // Half the arc's angle: cos = |m| / 2.
+  const double c = 0.5 * mm;
+  const double r = 0.5 * (ra + rb);
+  const KROMathPoint apex = s.centre + m * (r / (c * mm));
+  poles[0] = gp_Pnt(s.contact[0].GetX(), s.contact[0].GetY(), s.contact[0].GetZ());
+  poles[1] = gp_Pnt(apex.GetX(), apex.GetY(), apex.GetZ());
+  poles[2] = gp_Pnt(s.contact[1].GetX(), s.contact[1].GetY(), s.contact[1].GetZ());
+  middleWeight = c;
+  return true;
+}
+
+class BallSweep : public Approx_SweepFunction {
+ public:
+  BallSweep(const KROFilletSectionAt& at, const std::vector<KROFilletSection>& samples) : _at(at) {
+    // Scale of the sections: the longest arc, the smallest middle weight,
+    // the centre of the samples.
+    double x = 0.0, y = 0.0, z = 0.0;
+    for (const KROFilletSection& s : samples) {
+      gp_Pnt p[3];
+      double w = 1.0;
+      if (!ArcPoles(s, p, w)) continue;
+      _minWeight = std::min(_minWeight, w);
+      _maxSection = std::max(_maxSection, p[0].Distance(p[1]) + p[1].Distance(p[2]));
+      x += s.centre.GetX();
+      y += s.centre.GetY();
+      z += s.centre.GetZ();
+      ++_count;
+    }
+    if (_count > 0) _bary = gp_Pnt(x / _count, y / _count, z / _count);
+  }
+
+  Standard_Boolean D0(const Standard_Real w, const Standard_Real, const Standard_Real, TColgp_Array1OfPnt& poles,
+                      TColgp_Array1OfPnt2d&, TColStd_Array1OfReal& weights) override {
+    KROFilletSection s;
+    if (!_at(w, s)) return Standard_False;
+    gp_Pnt p[3];
+    double m = 1.0;
+    if (!ArcPoles(s, p, m)) return Standard_False;
+    for (int k = 0; k < 3; ++k) poles(poles.Lower() + k) = p[k];
+    weights(weights.Lower()) = 1.0;
+    weights(weights.Lower() + 1) = m;
+    weights(weights.Lower() + 2) = 1.0;
+    return Standard_True;
+  }
+  Standard_Integer Nb2dCurves() const override { return 0; }
+  void SectionShape(Standard_Integer& nbPoles, Standard_Integer& nbKnots, Standard_Integer& degree) const override {
+    nbPoles = 3;
+    nbKnots = 2;
+    degree = 2;
+  }
+  void Knots(TColStd_Array1OfReal& knots) const override {
+    knots(knots.Lower()) = 0.0;
+    knots(knots.Lower() + 1) = 1.0;
+  }
+  void Mults(TColStd_Array1OfInteger& mults) const override {
+    mults(mults.Lower()) = 3;
+    mults(mults.Lower() + 1) = 3;
+  }
+  Standard_Boolean IsRational() const override { return Standard_True; }
+  Standard_Integer NbIntervals(const GeomAbs_Shape) const override { return 1; }
+  void Intervals(TColStd_Array1OfReal& t, const GeomAbs_Shape) const override {
+    t(t.Lower()) = _first;
+    t(t.Upper()) = _last;
+  }
+  void SetInterval(const Standard_Real first, const Standard_Real last) override {
+    _first = first;
+    _last = last;
+  }
+  void GetTolerance(const Standard_Real, const Standard_Real surfTol, const Standard_Real,
+                    TColStd_Array1OfReal& tol3d) const override {
+    // A pole error e moves the rational arc by at most e / (smallest weight).
+    for (int i = tol3d.Lower(); i <= tol3d.Upper(); ++i) tol3d(i) = surfTol * _minWeight;
+  }
+  void SetTolerance(const Standard_Real, const Standard_Real) override {}
+  gp_Pnt BarycentreOfSurf() const override { return _bary; }
+  Standard_Real MaximalSection() const override { return _maxSection; }
+  void GetMinimalWeight(TColStd_Array1OfReal& weights) const override {
+    weights(weights.Lower()) = 1.0;
+    weights(weights.Lower() + 1) = _minWeight;
+    weights(weights.Lower() + 2) = 1.0;
+  }
+
+ private:
+  KROFilletSectionAt _at;
+  double _first = 0.0, _last = 1.0;
+  double _minWeight = 1.0, _maxSection = 0.0;
+  int _count = 0;
+  gp_Pnt _bary;
+};
+
+KROKnotVector KnotVectorOf(int degree, const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m) {
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = k.Lower(); i <= k.Upper(); ++i) {
+    knots.push_back(k(i));
+    mults.push_back(m(i));
+  }
+  return KROKnotVector(degree, 0, knots, mults);
+}
+
+}  // namespace
+
+KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0, double w1,
+                                 const std::vector<KROFilletSection>& samples, double tolerance,
+                                 double angularTolerance) {
+  KROFilletPatch patch;
+  try {
+    Handle(BallSweep) fn = new BallSweep(sectionAt, samples);
+    Approx_SweepApproximation approx(fn);
+    approx.Perform(w0, w1, tolerance, tolerance, tolerance, angularTolerance, GeomAbs_C0);
+    if (!approx.IsDone())
+      KRORaiseGeoOpInt("GeoOpIntApproximation", "the blend surface could not be approximated");
+    int ud, vd, nu, nv, nku, nkv;
+    approx.SurfShape(ud, vd, nu, nv, nku, nkv);
+    TColgp_Array2OfPnt poles(1, nu, 1, nv);
+    TColStd_Array2OfReal weights(1, nu, 1, nv);
+    TColStd_Array1OfReal uk(1, nku), vk(1, nkv);
+    TColStd_Array1OfInteger um(1, nku), vm(1, nkv);
+    approx.Surface(poles, weights, uk, vk, um, vm);
+    // The approximation's u runs across the sections: exchanged.
+    patch.uKnots = KnotVectorOf(vd, vk, vm);
+    patch.vKnots = KnotVectorOf(ud, uk, um);
+    for (int j = 1; j <= nv; ++j)
+      for (int i = 1; i <= nu; ++i) {
+        const gp_Pnt& p = poles(i, j);
+        patch.poles.emplace_back(p.X(), p.Y(), p.Z());
+        patch.weights.push_back(weights(i, j));
+      }
+  } catch (const Standard_Failure& e) {
+    const std::string text =
+        std::string("the blend surface could not be approximated: ") + (e.GetMessageString() ? e.GetMessageString() : "");
+    KRORaiseGeoOpInt("GeoOpIntApproximation", text.c_str());
+  }
+  return patch;
+}
+
+}  // namespace kro_platform

@@ -1,0 +1,38 @@
+#ifndef KROFilletSweep_h
+#define KROFilletSweep_h
+// Internal: the blend surface of a ball's sections, approximated as a
+// rational spline surface. Each section is the circular arc on the ball
+// from the contact on support 0 to the contact on support 1 (the arc
+// shorter than a half turn), an exact rational quadratic; the sweep along
+// the piece's parameter is approximated within the tolerance.
+#include <functional>
+#include <vector>
+
+#include "KROKnotVector.h"
+#include "KROMathPoint.h"
+
+namespace kro_platform {
+
+struct KROFilletSection {
+  KROMathPoint centre, contact[2];
+};
+
+// The section at a parameter of the piece; false where there is none.
+using KROFilletSectionAt = std::function<bool(double w, KROFilletSection& section)>;
+
+struct KROFilletPatch {
+  KROKnotVector uKnots, vKnots;      // u along the piece, v across a section
+  std::vector<KROMathPoint> poles;   // rows of constant u
+  std::vector<double> weights;
+};
+
+// The surface over [w0, w1]. `samples` are sections at known parameters of
+// the piece (its solution points), from which the approximation takes the
+// scale of the sections. Raises KROGeoOpIntError "GeoOpIntApproximation"
+// when no surface within tolerance is found.
+KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0, double w1,
+                                 const std::vector<KROFilletSection>& samples, double tolerance,
+                                 double angularTolerance);
+
+}  // namespace kro_platform
+#endif

@@ -1,0 +1,253 @@
+// The constant ball traced between curved supports, against closed forms:
+// a plane and a cylinder (tori), two parallel cylinders (two straight
+// pieces), with the supports swapped and from start points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "KROConnect.h"
+#include "KROConnectTestSupport.h"
+#include "KROConnectTool.h"
+#include "KROGeoFactory.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPlane.h"
+#include "KROSurParam.h"
+#include "KROSurLimits.h"
+#include "KROCylinder.h"
+#include "KROSphere.h"
+#include "KROSurface.h"
+
+using namespace kro_connect_test;
+
+namespace {
+
+constexpr double kSample = 1e-4;  // a tenth of the resolution
+
+struct Contacts {
+  KROMathPoint centre, c[2];
+};
+
+Contacts Evaluate(const KROConnect& connect, KROSurface* const s[2], const std::vector<double>& x) {
+  Contacts k;
+  k.centre = connect.GetCentre(x);
+  for (int i = 0; i < 2; ++i) s[i]->Evaluate(x[2 * i], x[2 * i + 1], &k.c[i]);
+  return k;
+}
+
+struct TorusCase {
+  bool sphere;  // else a cylinder
+  bool outside;
+  double major;  // closed forms for R = 5, r = 1: the centre's circle
+  double wallZ, wallRho;  // the contact circle on the curved support
+  bool swapped;
+  bool started;
+};
+
+using PlaneRevolutionTest = FactoryTest<TorusCase>;
+
+// Plane z = 0 and the cylinder or sphere R = 5 about the z axis, r = 1: one
+// loop, the centre on a circle z = 1, the plane contact under it, the
+// curved support's contact on its own circle.
+TEST_P(PlaneRevolutionTest, OneLoopOnTheTorus) {
+  const TorusCase c = GetParam();
+  const double r = 1.0, radius = 5.0;
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = c.sphere ? static_cast<KROSurface*>(g.f->CreateSphere(KROMathAxis(), radius))
+                                  : g.f->CreateCylinder(KROMathAxis(), radius, -10.0, 10.0, 0.0, KRO2PI);
+  const KROMathPoint wallPoint(c.wallRho, 0, c.wallZ);
+  const int oc = SideOf(cylinder, wallPoint, c.sphere ? KROMathPoint(0, 0, 0) : KROMathPoint(0, 0, c.wallZ),
+                        c.outside);
+  KROSurface* s[2] = {plane, cylinder};
+  int o[2] = {1, oc};
+  if (c.swapped) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+  }
+  const int count = g.f->GetNbObjects();
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], o[0], s[1], o[1], &tool, 1));
+  const int onPlane = c.swapped ? 1 : 0;
+  connect->SetLimits(onPlane, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  if (c.started) {
+    // Near the section over (0, major): the plane contact there, the
+    // curved support's contact beside it.
+    KROSurParam onCylinder, onFloor;
+    ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(0, c.wallRho, c.wallZ), onCylinder), 1);
+    ASSERT_EQ(plane->GetParamOfPoint(KROMathPoint(0, c.major, 0), onFloor), 1);
+    std::vector<double> x = {onFloor.GetU() + 0.05, onFloor.GetV() - 0.05, onCylinder.GetU() + 0.01,
+                             onCylinder.GetV() + 0.05};
+    if (c.swapped) x = {x[2], x[3], x[0], x[1]};
+    connect->SetStartPoints({x});
+  }
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(connect->IsClosed(0), 1);
+  const std::vector<std::vector<double>>& pts = connect->GetSolutionPoints(0);
+  ASSERT_GT(pts.size(), 8u);
+  double turn = 0.0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const Contacts k = Evaluate(*connect, s, pts[i]);
+    EXPECT_NEAR(std::hypot(k.centre.GetX(), k.centre.GetY()), c.major, kSample);
+    EXPECT_NEAR(k.centre.GetZ(), r, kSample);
+    const KROMathPoint& floor = k.c[onPlane];
+    const KROMathPoint& wall = k.c[1 - onPlane];
+    EXPECT_NEAR(floor.GetZ(), 0.0, kSample);
+    EXPECT_NEAR(std::hypot(floor.GetX(), floor.GetY()), c.major, kSample);
+    EXPECT_NEAR(wall.GetZ(), c.wallZ, kSample);
+    EXPECT_NEAR(std::hypot(wall.GetX(), wall.GetY()), c.wallRho, kSample);
+    if (i > 0) {
+      const KROMathPoint prev = connect->GetCentre(pts[i - 1]);
+      turn += std::remainder(std::atan2(k.centre.GetY(), k.centre.GetX()) - std::atan2(prev.GetY(), prev.GetX()),
+                             KRO2PI);
+    }
+  }
+  // Once round.
+  EXPECT_NEAR(std::fabs(turn), KRO2PI, kSample);
+  connect.reset();
+  EXPECT_EQ(g.f->GetNbObjects(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, PlaneRevolutionTest,
+    ::testing::Values(TorusCase{false, true, 6.0, 1.0, 5.0, false, false}, TorusCase{false, false, 4.0, 1.0, 5.0, false, false},
+                      TorusCase{false, true, 6.0, 1.0, 5.0, true, false}, TorusCase{false, false, 4.0, 1.0, 5.0, true, false},
+                      TorusCase{false, true, 6.0, 1.0, 5.0, false, true}, TorusCase{false, false, 4.0, 1.0, 5.0, true, true},
+                      TorusCase{true, true, 5.916080, 5.0 / 6.0, 4.930066, false, false},
+                      TorusCase{true, false, 3.872983, 1.25, 4.841229, false, false},
+                      TorusCase{true, true, 5.916080, 5.0 / 6.0, 4.930066, true, true},
+                      TorusCase{true, false, 3.872983, 1.25, 4.841229, true, false}));
+
+struct ParallelCase {
+  bool swapped;
+  bool started;
+};
+
+using ParallelCylindersTest = FactoryTest<ParallelCase>;
+
+// Cylinders of radius 4 about parallel axes through (0, 0) and (6, 0), the
+// ball r = 1 outside both: two straight pieces over the heights, centres at
+// (3, +-4), contacts (2.4, +-3.2) and (3.6, +-3.2), the section an arc of
+// 2 atan(3/4).
+TEST_P(ParallelCylindersTest, TwoStraightPieces) {
+  const ParallelCase c = GetParam();
+  const double r = 1.0, height = 10.0;
+  KROSurface* a = g.f->CreateCylinder(KROMathAxis(), 4.0, 0.0, height, 0.0, KRO2PI);
+  KROSurface* b = g.f->CreateCylinder(KROMathAxis(KROMathPoint(6, 0, 0)), 4.0, 0.0, height, 0.0, KRO2PI);
+  const int oa = SideOf(a, KROMathPoint(4, 0, 1), KROMathPoint(0, 0, 1), true);
+  const int ob = SideOf(b, KROMathPoint(2, 0, 1), KROMathPoint(6, 0, 1), true);
+  KROSurface* s[2] = {a, b};
+  int o[2] = {oa, ob};
+  if (c.swapped) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+  }
+  const int count = g.f->GetNbObjects();
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], o[0], s[1], o[1], &tool, 1));
+  std::vector<std::vector<double>> starts;
+  if (c.started) {
+    for (double side : {1.0, -1.0}) {
+      KROSurParam p0, p1;
+      ASSERT_EQ(s[0]->GetParamOfPoint(KROMathPoint(c.swapped ? 3.6 : 2.4, 3.2 * side, 5.0), p0), 1);
+      ASSERT_EQ(s[1]->GetParamOfPoint(KROMathPoint(c.swapped ? 2.4 : 3.6, 3.2 * side, 5.0), p1), 1);
+      starts.push_back({p0.GetU() + 0.02, p0.GetV() + 0.1, p1.GetU() - 0.02, p1.GetV()});
+    }
+    connect->SetStartPoints(starts);
+  }
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 2);
+  double sides = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(connect->IsClosed(i), 0);
+    const std::vector<std::vector<double>>& pts = connect->GetSolutionPoints(i);
+    ASSERT_GE(pts.size(), 2u);
+    const KROMathPoint first = connect->GetCentre(pts.front()), last = connect->GetCentre(pts.back());
+    EXPECT_NEAR(std::fabs(last.GetZ() - first.GetZ()), height, kSample);
+    const double side = first.GetY() > 0.0 ? 1.0 : -1.0;
+    sides += side;
+    for (const std::vector<double>& x : pts) {
+      const Contacts k = Evaluate(*connect, s, x);
+      EXPECT_NEAR(k.centre.GetX(), 3.0, kSample);
+      EXPECT_NEAR(k.centre.GetY(), 4.0 * side, kSample);
+      const KROMathPoint& onA = k.c[c.swapped ? 1 : 0];
+      const KROMathPoint& onB = k.c[c.swapped ? 0 : 1];
+      EXPECT_NEAR(onA.GetX(), 2.4, kSample);
+      EXPECT_NEAR(onA.GetY(), 3.2 * side, kSample);
+      EXPECT_NEAR(onB.GetX(), 3.6, kSample);
+      EXPECT_NEAR(onB.GetY(), 3.2 * side, kSample);
+      const KROMathVector da = onA - k.centre, db = onB - k.centre;
+      EXPECT_NEAR(std::acos(da * db / (da.Norm() * db.Norm())), 2.0 * std::atan(0.75), kSample);
+    }
+  }
+  EXPECT_EQ(sides, 0.0);
+  connect.reset();
+  EXPECT_EQ(g.f->GetNbObjects(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ParallelCylindersTest,
+                         ::testing::Values(ParallelCase{false, false}, ParallelCase{true, false},
+                                           ParallelCase{false, true}, ParallelCase{true, true}));
+
+// No section: a ball larger than the concave cylinder, balls that fit
+// nowhere between coaxial cylinders, or exactly between them (the offsets
+// coincide: no section is isolated).
+TEST(ConnectTraced, NoSectionAnswersNothing) {
+  Factory g;
+  KROSurface* inner = g.f->CreateCylinder(KROMathAxis(), 3.0, 0.0, 10.0, 0.0, KRO2PI);
+  KROSurface* outer = g.f->CreateCylinder(KROMathAxis(), 7.0, 0.0, 10.0, 0.0, KRO2PI);
+  KROSurface* floor = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const int oi = SideOf(inner, KROMathPoint(3, 0, 1), KROMathPoint(0, 0, 1), true);
+  const int oo = SideOf(outer, KROMathPoint(7, 0, 1), KROMathPoint(0, 0, 1), false);
+  struct Row {
+    KROSurface* s1;
+    int o1;
+    KROSurface* s2;
+    int o2;
+    double r;
+  };
+  const std::vector<Row> rows = {{floor, 1, outer, oo, 8.0}, {inner, oi, outer, oo, 1.0}, {inner, oi, outer, oo, 2.0}};
+  const int count = g.f->GetNbObjects();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const KROConstantFilletTool tool(rows[i].r);
+    std::unique_ptr<KROConnect> connect(CreateConnect(g.f, rows[i].s1, rows[i].o1, rows[i].s2, rows[i].o2, &tool, 1));
+    if (rows[i].s1 == floor) connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+    connect->Run();
+    EXPECT_EQ(connect->GetNumberOfSolutions(), 0) << "row " << i;
+    connect.reset();
+    EXPECT_EQ(g.f->GetNbObjects(), count) << "row " << i;
+  }
+}
+
+// A start point no section passes near raises and makes nothing; the
+// operator stays usable.
+TEST(ConnectTraced, StartPointOffEverySection) {
+  Factory g;
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
+  const KROConstantFilletTool tool(1.0);
+  const int count = g.f->GetNbObjects();
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
+  connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  KROSurParam far;
+  ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(5, 0, 9), far), 1);
+  // The cylinder held to a patch far up its wall: no section reaches it.
+  connect->SetLimits(1, KROSurLimits(far.GetU() - 0.1, far.GetU() + 0.1, far.GetV() - 0.1, far.GetV() + 0.1));
+  connect->SetStartPoints({{6.0, 0.0, far.GetU(), far.GetV()}});
+  EXPECT_THROW(connect->Run(), KROErrorThrow);
+  EXPECT_THROW(connect->GetNumberOfSolutions(), KROErrorThrow);
+  EXPECT_THROW(connect->SetStartPoints({{1.0, 2.0, 3.0}}), KROErrorThrow);
+  EXPECT_THROW(connect->SetStartPoints({{1.0, 2.0, 3.0, std::nan("")}}), KROErrorThrow);
+  connect.reset();
+  EXPECT_EQ(g.f->GetNbObjects(), count);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#ifndef KROFilletSurface_h
+#define KROFilletSurface_h
+#include "KROMathCircle.h"
+#include "KROSurface.h"
+
+// A blend surface between two supports, swept by the sections of a connect
+// tool: u runs along the blend (the parameter of the contact tracks), v
+// across a section from the contact on support 0 (low v) to the contact on
+// support 1 (high v). A ball's sections are circular arcs (its u isos are
+// circles); a chamfer's are segments. Backed by a rational spline surface.
+class KRO_KERNEL_EXPORT KROFilletSurface : public KROSurface {
+  KRO_DECLARE_INTERFACE(KROFilletSurface)
+ public:
+  // Support i (0 or 1); another index raises KROGeometricObjectsInputError
+  // "GeoObInIndex".
+  virtual KROSurface* GetSupport(int i) const = 0;
+  // The signed value on support i: the radius times the support's
+  // orientation (the side of the support the blend lies on).
+  virtual double GetSupportValue(int i) const = 0;
+  // 1 when the isos at constant u are circles (a ball's sections), 0
+  // otherwise.
+  virtual int GetCircularIsos() const = 0;
+  // The circle carrying the iso at u (its axis along the circle's normal,
+  // first direction towards the support-0 end of the arc). Raises
+  // KROGeometricObjectsInputError "GeoObInNotCircular" when the isos are
+  // not circles.
+  virtual KROMathCircle GetIsoCircle(double u) const = 0;
+
+ protected:
+  KROFilletSurface() = default;
+};
+#endif
