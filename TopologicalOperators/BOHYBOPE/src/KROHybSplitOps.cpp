@@ -62,10 +62,17 @@ int HybCut::Separate(KROBody* body, short side, short keepUndetermined, KROBody*
     KRODomain* image = _OperandDuplicator->GetDuplicateDomain(d);
     if (!image) continue;
     n += SeparateDomains(image, side, keepUndetermined, disconnector, kept, orientations);
-    GetTopoOperator()->CleanDisconnectInfo(image);
-    GetTopoOperator()->RecalculateTouched(d);
   }
   return n;
+}
+
+// The cut edges are shared by the copies of both bodies: their data is
+// cleaned once both are separated.
+void HybCut::CleanAfterSeparation(KROBody* body) {
+  for (KRODomain* d : DomainsToCut(body, _Wire)) {
+    if (KRODomain* image = _OperandDuplicator->GetDuplicateDomain(d)) GetTopoOperator()->CleanDisconnectInfo(image);
+    GetTopoOperator()->RecalculateTouched(d);
+  }
 }
 
 void HybCut::BuildTarget(const KROListPtrKROCell& cells, const std::vector<int16_t>& orientations) {
@@ -283,6 +290,8 @@ void HybTrim::Run() {
     Cut(_Body2ToCut);
     Separate(_Body1ToCut, _Side1, 1, nullptr, _KeptCells1, _KeptOrientations1);
     Separate(_Body2ToCut, _Side2, 0, nullptr, _KeptCells2, _KeptOrientations2);
+    CleanAfterSeparation(_Body1ToCut);
+    CleanAfterSeparation(_Body2ToCut);
     Select();
     ReportCutCells(IsWire() ? 0 : 1);
     for (KRODomain* w : KROHybBoolean::WiresOfBody(_CuttingBody)) GetTopoOperator()->RecalculateTouched(w);

@@ -23,6 +23,7 @@ class HybCut : public KROHybBoolean {
   void Cut(KROBody* body);
   int Separate(KROBody* body, short side, short keepUndetermined, KROBody* disconnector, KROListPtrKROCell& kept,
                std::vector<int>& orientations);
+  void CleanAfterSeparation(KROBody* body);
   void BuildTarget(const KROListPtrKROCell& cells, const std::vector<int16_t>& orientations);
   // After a failure: the trace's display, the temporary data cleaned.
   void Fail(std::initializer_list<KROBody*> bodies);

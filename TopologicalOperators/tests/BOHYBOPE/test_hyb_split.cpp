@@ -136,6 +136,32 @@ TEST_F(HybSplitTest, ModesOneAndThreeAgree) {
   EXPECT_DOUBLE_EQ(areas[0], areas[1]);
 }
 
+// The trim keeps one side of each skin: the square with its hole or the
+// disc, joined with the upper or lower half of the tube (area 50 pi).
+TEST_F(HybSplitTest, TrimSquareAndCylinder) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  KROPLXJournalList journal;
+  std::vector<double> totals;
+  for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2, KROHybSelection3, KROHybSelection4}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybTrimShell(f, square, tube, mode, KROHybExtrapolationNone, 0, &journal));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    double total = 0.0;
+    for (KROFace* face : Faces(result)) total += Area(face);
+    totals.push_back(total);
+    const double half = 50.0 * KROPI;
+    const bool holed = std::fabs(total - (400.0 - kDisc + half)) < kRel * total;
+    const bool disc = std::fabs(total - (kDisc + half)) < kRel * total;
+    EXPECT_TRUE(holed || disc) << "mode " << mode << " total " << total;
+  }
+  // Modes 1 and 2 differ in the square's side only, 1 and 3 in the tube's.
+  EXPECT_GT(std::fabs(totals[0] - totals[1]), 1.0);
+  EXPECT_NEAR(totals[0], totals[2], kRel * totals[0]);
+}
+
 // Disconnection keeps both pieces, each its own group with the side of
 // the cut it lies on; the cut's edge is found in the result.
 TEST_F(HybSplitTest, DisconnectSquareAlongCircle) {
