@@ -170,6 +170,17 @@ KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody*
   return RunIfAsked(std::move(op), skill);
 }
 
+// The trim of the composed bodies with the sides of the mode.
+std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)> TrimMaker(KROGeoFactory* factory,
+                                                                       KROHybSelectionMode mode,
+                                                                       KROPLXJournalList* journal) {
+  return [=](KROBody* first, KROBody* second, KROBody* cut) {
+    short side1 = 0, side2 = 0;
+    TrimSides(mode, side1, side2);
+    return CreateHybTrim(factory, first, side1, second, side2, cut, journal);
+  };
+}
+
 bool ShellsFit(int d1, int d2) { return d1 == 2 && d2 == 2; }
 bool WiresFit(int d1, int d2) { return d1 == 1 && d2 == 1; }
 bool WireAndCutterFit(int d1, int d2) { return d1 == 1 && (d2 == 1 || d2 == 2); }
@@ -200,11 +211,7 @@ KROHybOperator* CreateHybTrimShell(KROGeoFactory* factory, const KROBody* shell1
                                    KROPLXJournalList* journal) {
   if (!factory || !shell1 || !shell2) return nullptr;
   return Compose(factory, "CreateHybTrimShell", shell1, shell2, ShellsFit, false, skill, journal,
-                 [&](KROBody* first, KROBody* second, KROBody* cut) {
-                   short side1 = 0, side2 = 0;
-                   TrimSides(mode, side1, side2);
-                   return CreateHybTrim(factory, first, side1, second, side2, cut, journal);
-                 });
+                 TrimMaker(factory, mode, journal));
 }
 
 KROHybOperator* CreateHybSplitWire(KROGeoFactory* factory, const KROBody* wire, const KROBody* cutting,
@@ -220,9 +227,5 @@ KROHybOperator* CreateHybTrimWire(KROGeoFactory* factory, const KROBody* wire1, 
                                   KROHybSelectionMode mode, KROSkillValue skill, KROPLXJournalList* journal) {
   if (!factory || !wire1 || !wire2) return nullptr;
   return Compose(factory, "CreateHybTrimWire", wire1, wire2, WiresFit, true, skill, journal,
-                 [&](KROBody* first, KROBody* second, KROBody* cut) {
-                   short side1 = 0, side2 = 0;
-                   TrimSides(mode, side1, side2);
-                   return CreateHybTrim(factory, first, side1, second, side2, cut, journal);
-                 });
+                 TrimMaker(factory, mode, journal));
 }

@@ -85,6 +85,14 @@ void HybCut::BuildTarget(const KROListPtrKROCell& cells, const std::vector<int16
   }
 }
 
+// The bodies cut (check type 1) are copied into the result (40), the others
+// (0) take part in it (41).
+void HybCut::RegisterInputs(std::initializer_list<std::pair<KROBody*, int>> inputs) {
+  for (const auto& in : inputs) GetReportChecker()->AddInputBody(in.first, in.second);
+  if (!GetExternalReport() || !GetTargetBody()) return;
+  for (const auto& in : inputs) GetExternalReport()->ReportCopy(in.second ? 40 : 41, in.first, GetTargetBody());
+}
+
 void HybCut::Fail(std::initializer_list<KROBody*> bodies) {
   if (IsBooleanDisconnectErrorActive() && _DuplicatedCuttingBody) VisuElementInBody(_DuplicatedCuttingBody, 15, 0, 0);
   ForgetDuplicateCuts(bodies);
@@ -184,14 +192,7 @@ KROCell* HybDisconnect::GetCorrespondingCell(KROCell* cell) {
 }
 
 void HybDisconnect::SetInputsToReportChecker() {
-  GetReportChecker()->AddInputBody(_BodyToDisconnect, 1);
-  GetReportChecker()->AddInputBody(_DisconnecttingBody, 0);
-  GetReportChecker()->AddInputBody(_CuttingBody, 0);
-  if (GetExternalReport() && GetTargetBody()) {
-    GetExternalReport()->ReportCopy(40, _BodyToDisconnect, GetTargetBody());
-    GetExternalReport()->ReportCopy(41, _DisconnecttingBody, GetTargetBody());
-    GetExternalReport()->ReportCopy(41, _CuttingBody, GetTargetBody());
-  }
+  RegisterInputs({{_BodyToDisconnect, 1}, {_DisconnecttingBody, 0}, {_CuttingBody, 0}});
 }
 
 // ------------------------------------------------------------ split
@@ -247,14 +248,7 @@ void HybSplit::Select() {
 }
 
 void HybSplit::SetInputsToReportChecker() {
-  GetReportChecker()->AddInputBody(_BodyToSplit, 1);
-  GetReportChecker()->AddInputBody(_SplittingBody, 0);
-  GetReportChecker()->AddInputBody(_CuttingBody, 0);
-  if (GetExternalReport() && GetTargetBody()) {
-    GetExternalReport()->ReportCopy(40, _BodyToSplit, GetTargetBody());
-    GetExternalReport()->ReportCopy(41, _SplittingBody, GetTargetBody());
-    GetExternalReport()->ReportCopy(41, _CuttingBody, GetTargetBody());
-  }
+  RegisterInputs({{_BodyToSplit, 1}, {_SplittingBody, 0}, {_CuttingBody, 0}});
 }
 
 // ------------------------------------------------------------ trim
@@ -316,14 +310,7 @@ void HybTrim::Select() {
 }
 
 void HybTrim::SetInputsToReportChecker() {
-  GetReportChecker()->AddInputBody(_Body1ToCut, 1);
-  GetReportChecker()->AddInputBody(_Body2ToCut, 1);
-  GetReportChecker()->AddInputBody(_CuttingBody, 0);
-  if (GetExternalReport() && GetTargetBody()) {
-    GetExternalReport()->ReportCopy(40, _Body1ToCut, GetTargetBody());
-    GetExternalReport()->ReportCopy(40, _Body2ToCut, GetTargetBody());
-    GetExternalReport()->ReportCopy(41, _CuttingBody, GetTargetBody());
-  }
+  RegisterInputs({{_Body1ToCut, 1}, {_Body2ToCut, 1}, {_CuttingBody, 0}});
 }
 
 }  // namespace kro_hyb

@@ -25,6 +25,7 @@ class HybCut : public KROHybBoolean {
                std::vector<int>& orientations);
   void CleanAfterSeparation(KROBody* body);
   void BuildTarget(const KROListPtrKROCell& cells, const std::vector<int16_t>& orientations);
+  void RegisterInputs(std::initializer_list<std::pair<KROBody*, int>> inputs);
   // After a failure: the trace's display, the temporary data cleaned.
   void Fail(std::initializer_list<KROBody*> bodies);
 
