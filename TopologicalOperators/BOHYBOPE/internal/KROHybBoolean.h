@@ -11,6 +11,7 @@
 #include "KROBody.h"
 #include "KROHybOperatorImp.h"
 
+class KROFace;
 class KROShell;
 class KROSmartBodyDuplicator;
 class KROWire;
@@ -75,6 +76,8 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   std::vector<int> _CellPackNumbers;
   KROListPtrKROBody _BodiesToRemove;
   short _PackNumber = 0;
+  // Faces of the copies replaced by their pieces.
+  std::vector<KROFace*> _ReplacedFaces;
 };
 
 #endif

@@ -17,10 +17,23 @@
 #include "KROHybTools.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROShell.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+
+namespace {
+
+// The faces of a shell.
+std::vector<KROFace*> FacesOf(const KRODomain* shell) {
+  std::vector<KROFace*> out;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i)
+    if (KROFace* f = dynamic_cast<KROFace*>(shell->GetCell(i))) out.push_back(f);
+  return out;
+}
+
+}  // namespace
 
 KROHybBoolean::KROHybBoolean(KROGeoFactory* factory, KROPLXJournalList* journal)
     : KROHybOperatorImp(factory, journal) {}
@@ -30,9 +43,18 @@ KROHybBoolean::~KROHybBoolean() {
   delete _CuttingDuplicator;
   KROTopologicalOperator* top = GetTopoOperator();
   KROGeoFactory* f = GetFactory();
-  // A result never handed over goes first: its cells belong to the private
-  // bodies, which then take them along.
-  if (GetTargetBody()) SetTargetBody(nullptr, 1);
+  // A result never handed over goes first, with the faces the cut replaced
+  // (kept until now for the journal, which names them): the private bodies
+  // then take along everything only they reach.
+  if (GetTargetBody()) {
+    SetTargetBody(nullptr, 1);
+    KROBody* scratch = f->CreateBody();
+    KROShell* skin = scratch->CreateShell(3);
+    scratch->AddDomain(skin);
+    for (KROFace* face : _ReplacedFaces)
+      if (f->IsValidObject(face)) skin->AddCell(face, 1);
+    top->RemoveBody(scratch);
+  }
   for (KROBody* b : {_DisconnectBody, _DuplicatedCuttingBody})
     if (b && f->IsValidObject(b)) top->RemoveBody(b);
   for (int i = 1; i <= _BodiesToRemove.Size(); ++i)
@@ -89,7 +111,11 @@ KRODomain* KROHybBoolean::MakeDisconnection(KROBody*, KRODomain* domain) {
     top->DisconnectWire(image, 1, _DuplicatedCuttingBody);
   } else {
     ForgetOriginalCuts(image);
+    const std::vector<KROFace*> before = FacesOf(image);
     top->DisconnectShell(image, 1, nullptr, nullptr);
+    const std::vector<KROFace*> after = FacesOf(image);
+    for (KROFace* face : before)
+      if (std::find(after.begin(), after.end(), face) == after.end()) _ReplacedFaces.push_back(face);
   }
   if (IsDumpActive()) {
     KROPLXOutput::std_out << (wire ? " --- Dump Body apres Disconnect du Wire(" : " --- Dump Body apres Disconnect du Shell(")
@@ -102,14 +128,6 @@ KRODomain* KROHybBoolean::MakeDisconnection(KROBody*, KRODomain* domain) {
 }
 
 namespace {
-
-// The faces of a shell.
-std::vector<KROFace*> FacesOf(const KRODomain* shell) {
-  std::vector<KROFace*> out;
-  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i)
-    if (KROFace* f = dynamic_cast<KROFace*>(shell->GetCell(i))) out.push_back(f);
-  return out;
-}
 
 int16_t OrientationIn(const KRODomain* domain, const KROCell* cell) {
   for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {

@@ -263,11 +263,12 @@ TEST_F(HybSplitTest, BadInputLeavesNothing) {
   EXPECT_EQ(CreateHybSplit(f, nullptr, -1, tube, circle, nullptr), nullptr);
   EXPECT_EQ(CreateHybDisconnect(f, square, tube, nullptr, nullptr), nullptr);
   EXPECT_EQ(f.Get()->GetNbObjects(), before);
-  // A run twice.
+  // A run twice; the result never taken goes with the operator.
   std::unique_ptr<KROHybOperator> op(CreateHybSplit(f, square, -1, tube, circle, nullptr));
   op->Run();
   EXPECT_EQ(number([&] { op->Run(); }), 0x20008);
   op.reset();
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
   EXPECT_EQ(Faces(square).size(), 1u);
   // A body of another factory.
   FactoryScope g;
