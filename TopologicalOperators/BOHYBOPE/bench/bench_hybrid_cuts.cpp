@@ -43,26 +43,21 @@ void Time(benchmark::State& state, KROGeoFactory* f, Make make) {
   }
 }
 
-void BM_SplitSquareByCylinder(benchmark::State& state) {
+// A cut of the square by the tube made by `create`.
+void TimeCut(benchmark::State& state,
+             KROHybOperator* (*create)(KROGeoFactory*, const KROBody*, const KROBody*, KROHybSelectionMode,
+                                       KROHybExtrapolationMode, KROSkillValue, KROPLXJournalList*)) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   KROBody* square = Square(f);
   KROBody* tube = Tube(f);
-  Time(state, f, [&] {
-    return CreateHybSplitShell(f, square, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr);
-  });
+  Time(state, f, [&] { return create(f, square, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr); });
   PLXCloseRootContainer(f);
 }
+
+void BM_SplitSquareByCylinder(benchmark::State& state) { TimeCut(state, &CreateHybSplitShell); }
 BENCHMARK(BM_SplitSquareByCylinder)->Unit(benchmark::kMillisecond);
 
-void BM_TrimSquareAndCylinder(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  KROBody* square = Square(f);
-  KROBody* tube = Tube(f);
-  Time(state, f, [&] {
-    return CreateHybTrimShell(f, square, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr);
-  });
-  PLXCloseRootContainer(f);
-}
+void BM_TrimSquareAndCylinder(benchmark::State& state) { TimeCut(state, &CreateHybTrimShell); }
 BENCHMARK(BM_TrimSquareAndCylinder)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectCircleOntoSquare(benchmark::State& state) {
