@@ -408,11 +408,14 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
       edges.Append(c);
       KROVertex *a = nullptr, *b = nullptr;
       static_cast<KROEdge*>(c)->GetVertices(&a, &b);
+      // Each end merges into an end met before (which stays), or is new.
       for (KROVertex* v : {a, b}) {
-        KROVertex* kept = v;
-        for (KROVertex* other : ends)
-          if (other != v && (kept = TryToMergeVertices(other, v)) != nullptr) break;
-        if (!kept || kept == v) ends.push_back(v);
+        bool known = false;
+        for (KROVertex*& other : ends) {
+          known = other == v || TryToMergeVertices(v, other) != nullptr;
+          if (known) break;
+        }
+        if (!known) ends.push_back(v);
       }
     }
     if (edges.Size()) KROTopBodyTools::BuildBody(GetFactory(), edges, nullptr, working, KROBodyFreezeOff);
