@@ -3,6 +3,7 @@
 // Small topology helpers shared by the hybrid operators.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "KROListPtr.h"
 
@@ -30,10 +31,19 @@ void CheckArgument(const KROGeometry* object, const char* what);
 int RunningInZrt(int& cache);
 
 // The modeler's replay hook of that name, when one is registered, is handed
-// the body (a new body holding every domain of the bodies of a list for the
-// list forms; it leaves the factory afterwards).
+// the body or the pair of bodies (a new body holding every domain of the
+// bodies of a list for the list forms; it leaves the factory afterwards).
 void CallReplayHook(const char* name, KROBody* body);
+void CallReplayHook(const char* name, KROBody* body, KROBody* second);
 void CallReplayHook(const char* name, KROGeoFactory* factory, const KROListPtr<KROBody>& bodies);
+
+// Highest dimension of the body's domains (0 for none or a null body).
+int HighestDimension(const KROBody* body);
+// The body's domains of that dimension, in order.
+std::vector<KRODomain*> DomainsOf(const KROBody* body, int dimension);
+// The shells of a body: its shell domains, and the shells of the volumes
+// of its lumps, in order.
+std::vector<KRODomain*> ShellsOf(const KROBody* body);
 
 // Number of cells of the body that the cell bounds.
 int NbBoundedCells(const KROCell* cell, KROBody* body);

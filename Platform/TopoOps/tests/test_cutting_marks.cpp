@@ -371,6 +371,41 @@ TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
   EXPECT_NEAR(areas[1], 70.0, 1e-9);
 }
 
+// Marks and context settings are kept by factory and tag: a factory made
+// after another closed, at its address when the allocator gives it back,
+// making the same objects with the same tags, finds none of them.
+TEST_F(CuttingMarksTest, ClosedFactoryLeavesNoMarks) {
+  kro_test::Solid s = Square(10.0);
+  {
+    KROTopologicalOperator op(f, nullptr, s.body);
+    MarkChord(op, s, 3.0, 10.0);
+    EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2);
+  }
+  KROTopCutting::DesactivateCutting(tracks);
+  const KROGeoFactory* closed = f;
+  PLXCloseRootContainer(f);
+  std::vector<KROGeoFactory*> others;
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  while (f != closed && others.size() < 8) {
+    others.push_back(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  }
+  for (KROGeoFactory* g : others) PLXCloseRootContainer(g);
+  tracks = f->CreateBody();
+  tracksWire = tracks->CreateWire();
+  tracks->AddDomain(tracksWire);
+  kro_test::Solid again = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, again.body);
+  EXPECT_EQ(op.RetrieveCuttingStatus(again.faces[0]), 0);
+  std::vector<kro_topoops::KROTopMark> marks;
+  kro_topoops::KROTopGetMarks(again.faces[0], marks);
+  EXPECT_TRUE(marks.empty());
+  EXPECT_TRUE(kro_topoops::KROTopIsContextActive(again.body, tracks));
+  std::vector<KROGeometry*> carriers;
+  kro_topoops::KROTopGetCarriers(f, carriers);
+  EXPECT_TRUE(carriers.empty());
+}
+
 // A face held by two skins cut in one of them: the pieces replace it there
 // only, the other skin keeps the whole face.
 TEST_F(CuttingMarksTest, FaceDisconnectedInOneDomain) {

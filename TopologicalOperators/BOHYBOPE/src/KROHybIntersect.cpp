@@ -33,36 +33,9 @@ namespace {
 
 enum class PairKind { ShellShell, WireShell, WireWire };
 
-int HighestDimension(const KROBody* body) {
-  int d = 0;
-  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) d = std::max<int>(d, body->GetDomain(i)->GetLowDimension());
-  return d;
-}
-
-// The shells of a body: shell domains, and the shells of the volumes of its
-// lumps, in order.
-std::vector<KRODomain*> ShellsOf(const KROBody* body) {
-  std::vector<KRODomain*> out;
-  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
-    KRODomain* d = body->GetDomain(i);
-    if (d->GetLowDimension() == 2) {
-      out.push_back(d);
-    } else if (d->GetLowDimension() == 3) {
-      for (int32_t v = 1; v <= d->GetNbCellUses(); ++v) {
-        KROCell* volume = d->GetCell(v);
-        for (int32_t s = 1; volume && s <= volume->GetNbDomains(); ++s) out.push_back(volume->GetDomain(s));
-      }
-    }
-  }
-  return out;
-}
-
-std::vector<KRODomain*> DomainsOf(const KROBody* body, int dim) {
-  std::vector<KRODomain*> out;
-  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
-    if (body->GetDomain(i)->GetLowDimension() == dim) out.push_back(body->GetDomain(i));
-  return out;
-}
+using kro_hyb::DomainsOf;
+using kro_hyb::HighestDimension;
+using kro_hyb::ShellsOf;
 
 class KROHybIntersect : public KROHybOperatorImp, public KROHybIntersectDomains {
  public:

@@ -1,5 +1,6 @@
 #include "KROHybTools.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,10 @@ int RunningInZrt(int& cache) {
   return cache;
 }
 
-void CallReplayHook(const char* name, KROBody* body) {
-  if (KROCX_NPLXDebugEntry* hook = KROCX_NPLX::GetDebug(name)) hook->Run(body, nullptr, "", 0);
+void CallReplayHook(const char* name, KROBody* body) { CallReplayHook(name, body, nullptr); }
+
+void CallReplayHook(const char* name, KROBody* body, KROBody* second) {
+  if (KROCX_NPLXDebugEntry* hook = KROCX_NPLX::GetDebug(name)) hook->Run(body, second, "", 0);
 }
 
 void CallReplayHook(const char* name, KROGeoFactory* factory, const KROListPtr<KROBody>& bodies) {
@@ -53,6 +56,34 @@ void CallReplayHook(const char* name, KROGeoFactory* factory, const KROListPtr<K
   // The domains stay with their own bodies.
   while (all->GetNbDomains() > 0) all->RemoveDomain(all->GetDomain(1));
   KROTopologicalOperator(factory).RemoveBody(all);
+}
+
+int HighestDimension(const KROBody* body) {
+  int d = 0;
+  for (int32_t i = 1; body && i <= body->GetNbDomains(); ++i) d = std::max<int>(d, body->GetDomain(i)->GetLowDimension());
+  return d;
+}
+
+std::vector<KRODomain*> DomainsOf(const KROBody* body, int dimension) {
+  std::vector<KRODomain*> out;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
+    if (body->GetDomain(i)->GetLowDimension() == dimension) out.push_back(body->GetDomain(i));
+  return out;
+}
+
+std::vector<KRODomain*> ShellsOf(const KROBody* body) {
+  std::vector<KRODomain*> out;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
+    KRODomain* d = body->GetDomain(i);
+    if (d->GetLowDimension() == 2) {
+      out.push_back(d);
+    } else if (d->GetLowDimension() == 3) {
+      for (int32_t v = 1; v <= d->GetNbCellUses(); ++v)
+        if (KROCell* volume = d->GetCell(v))
+          for (int32_t s = 1; s <= volume->GetNbDomains(); ++s) out.push_back(volume->GetDomain(s));
+    }
+  }
+  return out;
 }
 
 int NbBoundedCells(const KROCell* cell, KROBody* body) { return cell && body ? cell->GetNbBoundedCells(body) : 0; }

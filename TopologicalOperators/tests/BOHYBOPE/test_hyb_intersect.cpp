@@ -15,6 +15,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROHybIntersect.h"
+#include "KROHybTestShapes.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
@@ -23,29 +24,13 @@
 #include "KROTopCheckJournal.h"
 
 using namespace kro_fixtures;
+using kro_hyb_test::Square;
+using kro_hyb_test::Tube;
 
 namespace {
 
 // The journal checker is on for every run of these tests.
-class HybIntersectTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    _check = KROTopCheckJournal::CheckOn;
-    KROTopCheckJournal::CheckOn = 1;
-  }
-  void TearDown() override { KROTopCheckJournal::CheckOn = _check; }
-  KROBody* Square(KROGeoFactory* f) {
-    return MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
-                          KROMathBox(KROMathPoint(-10, -10, -1), KROMathPoint(10, 10, 1)));
-  }
-  KROBody* Tube(KROGeoFactory* f) {
-    return MakeSurfaceSkin(f, f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, -5)), 5.0, 0.0, 10.0, 0.0,
-                                                2.0 * KROPI));
-  }
-
- private:
-  int _check = 0;
-};
+using HybIntersectTest = kro_hyb_test::CheckedJournalTest;
 
 // Total length of the edges of the body's wires, and the largest distance
 // of a point of them (ends and middles of each edge) from the circle

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "KROFactoryCloseFollower.h"
 #include "KROMetaClass.h"
 #include "KROObjectArgument.h"
 #include "KROPLXFormol.h"
@@ -97,6 +98,25 @@ struct Registry {
 Registry& Held() {
   static Registry* r = new Registry;  // never destroyed: factories may close at exit
   return *r;
+}
+
+struct CloseFollowers {
+  std::mutex lock;
+  std::vector<KROFactoryCloseFollower> list;
+};
+CloseFollowers& TheCloseFollowers() {
+  static CloseFollowers* f = new CloseFollowers;  // never destroyed: factories may close at exit
+  return *f;
+}
+
+void NotifyClose(const KROGeoFactory* factory) {
+  std::vector<KROFactoryCloseFollower> list;
+  {
+    CloseFollowers& f = TheCloseFollowers();
+    std::lock_guard<std::mutex> guard(f.lock);
+    list = f.list;
+  }
+  for (KROFactoryCloseFollower follower : list) follower(factory);
 }
 }  // namespace
 
@@ -260,6 +280,7 @@ int FactoryImpl::ReclaimRemoved() {
 void FactoryImpl::Close() {
   if (_closing) return;
   _closing = true;
+  NotifyClose(this);
   if (_implicit) {
     _implicit->Close();
     _implicit->Release();
@@ -377,6 +398,19 @@ void KROFactoryRaiseAtCreation(KROGeoFactory* factory, int nth) {
   FactoryImpl* f = factory ? static_cast<FactoryImpl*>(factory->GetImpl(0)) : nullptr;
   if (!f || !f->IsAKindOf(FactoryImpl::MetaObject())) KRORaiseGeoObIn("GeoObInForeign", "foreign factory");
   f->RaiseAtCreation(nth);
+}
+
+void KROAddFactoryCloseFollower(KROFactoryCloseFollower follower) {
+  if (!follower) return;
+  kro_kernel::CloseFollowers& f = kro_kernel::TheCloseFollowers();
+  std::lock_guard<std::mutex> guard(f.lock);
+  if (std::find(f.list.begin(), f.list.end(), follower) == f.list.end()) f.list.push_back(follower);
+}
+
+void KRORemoveFactoryCloseFollower(KROFactoryCloseFollower follower) {
+  kro_kernel::CloseFollowers& f = kro_kernel::TheCloseFollowers();
+  std::lock_guard<std::mutex> guard(f.lock);
+  f.list.erase(std::remove(f.list.begin(), f.list.end(), follower), f.list.end());
 }
 
 void PLXCloseRootContainer(KROGeoFactory* factory) {

@@ -18,6 +18,7 @@
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROFactoryCloseFollower.h"
 #include "KROGeoFactory.h"
 #include "KROSmartBodyDuplicator.h"
 
@@ -63,8 +64,8 @@ struct Store {
 };
 
 Store& TheStore() {
-  static Store store;
-  return store;
+  static Store* store = new Store;  // never destroyed: factories may close at exit
+  return *store;
 }
 
 int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
@@ -214,7 +215,24 @@ void FollowDuplication(const KRODuplicationEvent& event) {
   }
 }
 
-const bool followerAdded = (KROAddDuplicationFollower(&FollowDuplication), true);
+// Everything kept for a closing factory goes: a factory made later at its
+// address must not find its records.
+template <class Map>
+void EraseFactory(Map& map, const KROGeoFactory* f) {
+  for (auto it = map.begin(); it != map.end();) it = std::get<0>(it->first) == f ? map.erase(it) : std::next(it);
+}
+
+void FollowClose(const KROGeoFactory* f) {
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  EraseFactory(st.carriers, f);
+  EraseFactory(st.contexts, f);
+  EraseFactory(st.origins, f);
+  EraseFactory(st.disconnect, f);
+}
+
+const bool followerAdded =
+    (KROAddDuplicationFollower(&FollowDuplication), KROAddFactoryCloseFollower(&FollowClose), true);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "KROShell.h"
 #include "KROWire.h"
 #include "KROFactoryTransaction.h"
+#include "KROFactoryCloseFollower.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROTopCutting.h"
@@ -36,9 +38,22 @@ struct Store {
   std::map<std::pair<const KROGeoFactory*, int32_t>, Record> records;
 };
 
+Store& TheStore();
+
+// The records of a closing factory go: a factory made later at its
+// address must not find them.
+void FollowClose(const KROGeoFactory* f) {
+  Store& st = TheStore();
+  std::lock_guard<std::mutex> lock(st.mutex);
+  for (auto it = st.records.begin(); it != st.records.end();)
+    it = it->first.first == f ? st.records.erase(it) : std::next(it);
+}
+
 Store& TheStore() {
-  static Store store;
-  return store;
+  static Store* store = new Store;  // never destroyed: factories may close at exit
+  static const bool follower = (KROAddFactoryCloseFollower(&FollowClose), true);
+  (void)follower;
+  return *store;
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#ifndef KROHybBoolean_h
+#define KROHybBoolean_h
+// The base of the hybrid split, trim and disconnection operators: the
+// operands and the cutting element are duplicated into private bodies, the
+// duplicated shells or wires are cut along the duplicated cutting cells by
+// the kernel, and the pieces are gathered into groups of connected cells
+// lying on one side of the cut, each group numbered with its side.
+#include <initializer_list>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROHybOperatorImp.h"
+
+class KROFace;
+class KROShell;
+class KROSmartBodyDuplicator;
+class KROWire;
+
+class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
+ public:
+  KROHybBoolean(KROGeoFactory* factory, KROPLXJournalList* journal);
+  ~KROHybBoolean() override;
+
+  // The body goes from the factory with the operator.
+  void SetRemoveBody(KROBody* body);
+
+  // The shells to cut in a body: its shell domains and the shells of the
+  // volumes of its lumps; or its wire domains.
+  static std::vector<KRODomain*> ShellsOfBody(KROBody* body);
+  static std::vector<KRODomain*> WiresOfBody(KROBody* body);
+
+ protected:
+  void SmartDuplicateCutting(KROBody* cutting);
+  void SmartDuplicateOperandes(KROBody* first, KROBody* second);
+  // The image of the shell (wire) in the operands' copy, cut along the
+  // active cutting data.
+  KRODomain* MakeDisconnection(KROBody* body, KRODomain* domain);
+  // Gathers the faces (edges) of the cut domain into groups that do not
+  // cross the disconnector (the cut itself when null), numbers each group
+  // and keeps the groups of side `side` (every group for 10; groups of
+  // undetermined side when `keepUndetermined`), appending them with their
+  // orientations; the groups dropped are reported deleted. Answers the
+  // number of cells kept. Raises KROHybInternalError 0x2000a (0x20009) for
+  // a shell without faces (a wire without edges).
+  int SeparateDomains(KRODomain* domain, short side, short keepUndetermined, KROBody* disconnector,
+                      KROListPtrKROCell& kept, std::vector<int>& orientations);
+  void StoreCell(KROCell* cell, int side, int pack);
+  void DumpSeparateLists();
+  int FindCorrespondingSide(KROCell* cell) const;
+  int FindCorrespondingPackNumber(KROCell* cell) const;
+  short IsBooleanDisconnectErrorActive() const;
+  int CheckCuttingBodyValidity(KROBody* body);
+  int CheckCuttingVertexValidity(KROBody* body, KROVertex* vertex);
+  // Whether the duplicated cutting body asks for cutting activation against
+  // the body; when it does, the context is activated.
+  bool ActivateAgainst(KROBody* body);
+  // Cleans the temporary boolean data of the bodies (null ones skipped).
+  void CleanTemporary(std::initializer_list<KROBody*> bodies);
+  // Reports the cut cells (the duplicated cutting body's edges for shells,
+  // vertices for wires): deleted when they are not to report in the
+  // target, created when the report knows nothing of them.
+  void ReportCutCells(int dimension);
+  void ForgetOriginalCuts(KRODomain* image);
+  // The duplicated cutting cells marked the inputs' faces when they were
+  // copied: those marks go at the end of a run, failed or not.
+  void ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs);
+
+  KROBody* _OriginalCuttingBody = nullptr;
+  KROBody* _DuplicatedCuttingBody = nullptr;
+  KROBody* _DisconnectBody = nullptr;
+  KROSmartBodyDuplicator* _OperandDuplicator = nullptr;
+  KROSmartBodyDuplicator* _CuttingDuplicator = nullptr;
+  KROListPtrKROCell _UndeterminedCells;
+  KROListPtrKROCell _SeparatedCells;
+  std::vector<int> _CellSides;
+  std::vector<int> _CellPackNumbers;
+  KROListPtrKROBody _BodiesToRemove;
+  short _PackNumber = 0;
+  // Faces of the copies replaced by their pieces.
+  std::vector<KROFace*> _ReplacedFaces;
+};
+
+#endif

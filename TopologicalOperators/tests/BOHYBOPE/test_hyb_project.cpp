@@ -1,0 +1,182 @@
+// Hybrid projection and lay-on against closed forms: a circle projected
+// along -z onto a square skin, a point projected normally onto a cylinder
+// skin, a wire lying on the square laid on it, the same wire lifted off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROCircle.h"
+#include "KROCylinder.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROHybProject.h"
+#include "KROHybTestShapes.h"
+#include "KROMacroPoint.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROPLXJournalList.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROVertexInVolume.h"
+#include "KROWire.h"
+#include "KROWireOperator.h"
+#include "KROWireStatus.h"
+
+using namespace kro_fixtures;
+using kro_hyb_test::Square;
+using kro_hyb_test::Tube;
+
+namespace {
+
+class HybProjectTest : public kro_hyb_test::CheckedJournalTest {
+ protected:
+  // A closed wire on the circle of radius r about z at height z.
+  static KROBody* CircleWire(KROGeoFactory* f, double r, double z) {
+    KROCircle* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, z)), r, 0.0, KRO2PI);
+    KROWireOperator op(f, circle);
+    op.Run();
+    return op.GetResult();
+  }
+  // One vertex domain holding a vertex at the point.
+  static KROBody* Point(KROGeoFactory* f, const KROMathPoint& p) {
+    KROBody* body = f->CreateBody();
+    KROVertexInVolume* points = body->CreateVertexInVolume();
+    body->AddDomain(points);
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
+    points->AddCell(v, 1);
+    return body;
+  }
+
+};
+
+std::vector<KROWire*> Wires(const KROBody* body) {
+  std::vector<KROWire*> out;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
+    if (KROWire* w = dynamic_cast<KROWire*>(body->GetDomain(i))) out.push_back(w);
+  return out;
+}
+
+TEST_F(HybProjectTest, CircleAlongMinusZOntoSquare) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* circle = CircleWire(f, 3.0, 10.0);
+  const KROMathDirection down(KROMathVector(0, 0, -1));
+  KROPLXJournalList journal;
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, circle, square, &down, &journal));
+  ASSERT_NE(op, nullptr);
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_TRUE(wires[0]->IsClosed());
+  KROWireStatus status(wires[0]);
+  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
+  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
+    const KROMathPoint p = status.GetVertexCoord(i);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f.Get()->GetResolution(0));
+    EXPECT_NEAR(p.GetZ(), 0.0, f.Get()->GetResolution(0));
+  }
+  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+  // The inputs keep their cells.
+  EXPECT_EQ(CountTopology(square).faces, 1);
+  EXPECT_EQ(CountTopology(circle).edges, 2);
+  EXPECT_EQ(CatchError([&] { op->Run(); }).number, 0x20008);
+}
+
+// The normal feet of (6, 8, 2) on the cylinder r = 5: (3, 4, 2) at 5 and
+// (-3, -4, 2) at 15.
+TEST_F(HybProjectTest, PointNormallyOntoCylinder) {
+  FactoryScope f;
+  KROBody* tube = Tube(f);
+  KROBody* point = Point(f, KROMathPoint(6, 8, 2));
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, point, tube, nullptr, nullptr));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  std::vector<std::pair<double, KROMathPoint>> feet;
+  for (int32_t i = 1; i <= result->GetNbDomains(); ++i) {
+    KRODomain* d = result->GetDomain(i);
+    for (int32_t k = 1; k <= d->GetNbCellUses(); ++k)
+      feet.emplace_back(op->GetDistance(d), VertexPoint(d->GetCell(k)));
+  }
+  ASSERT_EQ(feet.size(), 2u);
+  std::sort(feet.begin(), feet.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  EXPECT_NEAR(feet[0].first, 5.0, 1e-9);
+  EXPECT_NEAR(feet[1].first, 15.0, 1e-9);
+  EXPECT_LE(feet[0].second.DistanceTo(KROMathPoint(3, 4, 2)), 1e-9);
+  EXPECT_LE(feet[1].second.DistanceTo(KROMathPoint(-3, -4, 2)), 1e-9);
+}
+
+// A point onto a wire: a foot on each edge it is normal to; at the common
+// vertex of two edges one foot.
+TEST_F(HybProjectTest, PointOntoWire) {
+  FactoryScope f;
+  KROBody* polyline = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(4, 0, 0), KROMathPoint(4, 4, 0)});
+  const std::pair<KROMathPoint, int> cases[] = {{KROMathPoint(2, 3, 0), 2}, {KROMathPoint(4, 0, 7), 1}};
+  for (const auto& c : cases) {
+    KROBody* point = Point(f, c.first);
+    std::unique_ptr<KROHybOperator> op(CreateHybProject(f, point, polyline, nullptr, nullptr));
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(CountCells(result, 0), c.second);
+  }
+}
+
+// Lay-on: a wire lying on the square is the result itself at distance 0;
+// lifted by 100 times the resolution it gives nothing.
+TEST_F(HybProjectTest, LayOnKeepsOnlyWhatLies) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  const double lift = 100.0 * f.Get()->GetResolution(0);
+  for (double z : {0.0, lift}) {
+    KROBody* wire = MakePolyline(f, {KROMathPoint(-5, 0, z), KROMathPoint(5, 0, z)});
+    std::unique_ptr<KROHybOperator> op(CreateHybPoseSur(f, wire, square, nullptr, nullptr));
+    EXPECT_EQ(dynamic_cast<KROHybProjectDomains*>(op.get())->GetContext(), KROHybLayOnMode);
+    op->Run();
+    KROBody* result = op->GetResult();
+    if (z == 0.0) {
+      ASSERT_NE(result, nullptr);
+      const std::vector<KROWire*> wires = Wires(result);
+      ASSERT_EQ(wires.size(), 1u);
+      EXPECT_NEAR(KROWireStatus(wires[0]).GetLength(), 10.0, 1e-9);
+      EXPECT_EQ(op->GetDistance(wires[0]), 0.0);
+    } else {
+      EXPECT_EQ(result, nullptr);
+    }
+  }
+}
+
+TEST_F(HybProjectTest, BadInput) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(-5, 0, 1), KROMathPoint(5, 0, 1)});
+  KROBody* other = MakePolyline(f, {KROMathPoint(-5, 1, 1), KROMathPoint(5, 1, 1)});
+  const int before = f.Get()->GetNbObjects();
+  EXPECT_EQ(CreateHybProject(f, nullptr, square, nullptr, nullptr), nullptr);
+  EXPECT_EQ(CatchError([&] { delete CreateHybProject(f, square, square, nullptr, nullptr); }).number, 0x20002);
+  // A wire onto a wire, a shell onto a shell.
+  EXPECT_EQ(CatchError([&] { delete CreateHybPoseSur(f, wire, other, nullptr, nullptr); }).number, 0x20002);
+  EXPECT_EQ(CatchError([&] { delete CreateHybProject(f, square, wire, nullptr, nullptr); }).number, 0x20002);
+  // A restriction of the wrong dimension.
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, wire, square, nullptr, nullptr));
+  dynamic_cast<KROHybProjectDomains*>(op.get())->SetDomainToProject(square->GetDomain(1));
+  EXPECT_EQ(CatchError([&] { op->Run(); }).number, 0x20002);
+  op.reset();
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  FactoryScope g;
+  KROBody* foreign = Square(g);
+  EXPECT_EQ(CatchError([&] { delete CreateHybProject(f, wire, foreign, nullptr, nullptr); }).number, 0x20002);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Split, trim and disconnection against closed forms: the square skin
+// z = 0, [-10,10]^2, cut by the cylinder skin r = 5 about z, z in [-5,5],
+// along their circle of intersection. Areas and boundary lengths of the
+// kept pieces, the groups and sides of a disconnection,
+// the journal through the checker, refused input leaving nothing behind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCylinder.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties1DOnEdge.h"
+#include "KRODynMassProperties2D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROHybIntersect.h"
+#include "KROHybTestShapes.h"
+#include "KROHybSplit.h"
+#include "KROLoop.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROPLXJournalList.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROTopCheckJournal.h"
+
+using namespace kro_fixtures;
+using kro_hyb_test::Square;
+using kro_hyb_test::Tube;
+
+namespace {
+
+class HybSplitTest : public kro_hyb_test::CheckedJournalTest {
+ protected:
+  // The circle where the square meets the tube.
+  static KROBody* Circle(KROGeoFactory* f, KROBody* square, KROBody* tube) {
+    std::unique_ptr<KROHybOperator> op(CreateHybIntersect(f, square, tube, nullptr));
+    op->SetFreezeMode(0);
+    op->Run();
+    return op->GetResult();
+  }
+};
+
+std::vector<KROFace*> Faces(const KROBody* body) {
+  std::vector<KROFace*> out;
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, 2);
+  for (int i = 1; i <= cells.Size(); ++i) out.push_back(static_cast<KROFace*>(cells[i]));
+  return out;
+}
+
+double Area(KROFace* face) {
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+  return mp->GetArea();
+}
+
+double Length(KROEdge* e) {
+  std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(e));
+  return mp->GetLength();
+}
+
+// Lengths of the loops of a face, sorted.
+std::vector<double> LoopLengths(KROFace* face) {
+  std::vector<double> out;
+  for (int32_t i = 1; i <= face->GetNbDomains(); ++i) {
+    KRODomain* loop = face->GetDomain(i);
+    double l = 0.0;
+    for (int32_t k = 1; k <= loop->GetNbCellUses(); ++k) l += Length(static_cast<KROEdge*>(loop->GetCell(k)));
+    out.push_back(l);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+constexpr double kDisc = 25.0 * KROPI;
+constexpr double kCircle = 10.0 * KROPI;
+constexpr double kRel = 1e-9;
+
+// Modes 1 and 2 keep opposite sides: one the disc, the other the square
+// with its hole; modes 3 and 4 keep what 1 and 2 keep.
+class SplitShellModes : public HybSplitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SplitShellModes, SquareByCylinder) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  const int tubeFaces = CountCells(tube, 2);
+  KROPLXJournalList journal;
+  std::vector<double> areas;
+  for (int mode : {GetParam(), GetParam() + 1}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, square, tube, static_cast<KROHybSelectionMode>(mode),
+                                                           KROHybExtrapolationNone, 0, &journal));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    const std::vector<KROFace*> faces = Faces(result);
+    ASSERT_EQ(faces.size(), 1u);
+    const double a = Area(faces[0]);
+    areas.push_back(a);
+    const std::vector<double> loops = LoopLengths(faces[0]);
+    if (a < 200.0) {
+      EXPECT_NEAR(a, kDisc, kRel * kDisc);
+      ASSERT_EQ(loops.size(), 1u);
+      EXPECT_NEAR(loops[0], kCircle, kRel * kCircle);
+    } else {
+      EXPECT_NEAR(a, 400.0 - kDisc, kRel * 400.0);
+      ASSERT_EQ(loops.size(), 2u);
+      EXPECT_NEAR(loops[0], kCircle, kRel * kCircle);
+      EXPECT_NEAR(loops[1], 80.0, kRel * 80.0);
+    }
+  }
+  EXPECT_NEAR(areas[0] + areas[1], 400.0, kRel * 400.0);
+  EXPECT_GT(std::fabs(areas[0] - areas[1]), 1.0);
+  // The inputs keep their one face each.
+  EXPECT_EQ(Faces(square).size(), 1u);
+  EXPECT_EQ(CountCells(tube, 2), tubeFaces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SplitShellModes, ::testing::Values(1, 3));
+
+// Mode 1 keeps what mode 3 keeps.
+TEST_F(HybSplitTest, ModesOneAndThreeAgree) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  std::vector<double> areas;
+  for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection3}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, square, tube, mode, KROHybExtrapolationNone, 0, nullptr));
+    areas.push_back(Area(Faces(op->GetResult())[0]));
+  }
+  EXPECT_DOUBLE_EQ(areas[0], areas[1]);
+}
+
+// The trim keeps one side of each skin: the square with its hole or the
+// disc, joined with the upper or lower half of the tube (area 50 pi).
+TEST_F(HybSplitTest, TrimSquareAndCylinder) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  KROPLXJournalList journal;
+  std::vector<double> totals;
+  for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2, KROHybSelection3, KROHybSelection4}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybTrimShell(f, square, tube, mode, KROHybExtrapolationNone, 0, &journal));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    double total = 0.0;
+    for (KROFace* face : Faces(result)) total += Area(face);
+    totals.push_back(total);
+    const double half = 50.0 * KROPI;
+    const bool holed = std::fabs(total - (400.0 - kDisc + half)) < kRel * total;
+    const bool disc = std::fabs(total - (kDisc + half)) < kRel * total;
+    EXPECT_TRUE(holed || disc) << "mode " << mode << " total " << total;
+  }
+  // Modes 1 and 2 differ in the square's side only, 1 and 3 in the tube's.
+  EXPECT_GT(std::fabs(totals[0] - totals[1]), 1.0);
+  EXPECT_NEAR(totals[0], totals[2], kRel * totals[0]);
+}
+
+// Disconnection keeps both pieces, each its own group with the side of
+// the cut it lies on; the cut's edge is found in the result.
+TEST_F(HybSplitTest, DisconnectSquareAlongCircle) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  KROBody* circle = Circle(f, square, tube);
+  ASSERT_NE(circle, nullptr);
+  std::unique_ptr<KROHybOperator> op(CreateHybDisconnect(f, square, tube, circle, nullptr));
+  ASSERT_NE(op, nullptr);
+  KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
+  ASSERT_NE(queries, nullptr);
+  EXPECT_EQ(queries->GetQueryMode(), 1);
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  const std::vector<KROFace*> faces = Faces(result);
+  ASSERT_EQ(faces.size(), 2u);
+  std::vector<double> areas{Area(faces[0]), Area(faces[1])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], kDisc, kRel * kDisc);
+  EXPECT_NEAR(areas[1], 400.0 - kDisc, kRel * 400.0);
+  const int p0 = queries->GetCorrespondingPackNumber(faces[0]), p1 = queries->GetCorrespondingPackNumber(faces[1]);
+  EXPECT_TRUE((p0 == 1 && p1 == 2) || (p0 == 2 && p1 == 1));
+  EXPECT_EQ(queries->GetCorrespondingSide(faces[0]), -queries->GetCorrespondingSide(faces[1]));
+  EXPECT_EQ(std::abs(queries->GetCorrespondingSide(faces[0])), 1);
+  // A face of the input was never stored.
+  EXPECT_EQ(queries->GetCorrespondingPackNumber(Faces(square)[0]), 0);
+  // The circle's edge has its image in the result.
+  KROListPtrKROCell edges;
+  circle->GetAllCells(edges, 1);
+  ASSERT_GE(edges.Size(), 1);
+  KROCell* image = queries->GetCorrespondingCell(edges[1]);
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(result->HoldsCell(image));
+  f.Get()->Remove(result, 0);
+}
+
+TEST_F(HybSplitTest, QueriesRefusedWithQueryModeOff) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  KROBody* circle = Circle(f, square, tube);
+  std::unique_ptr<KROHybOperator> op(CreateHybDisconnect(f, square, tube, circle, nullptr));
+  KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
+  queries->SetQueryMode(0);
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Faces(result).size(), 2u);
+  EXPECT_EQ(CatchError([&] { queries->GetCorrespondingSide(Faces(result)[0]); }).number, 0x20009);
+  EXPECT_EQ(CatchError([&] { queries->GetCorrespondingPackNumber(Faces(result)[0]); }).number, 0x20009);
+  EXPECT_EQ(CatchError([&] { queries->GetCorrespondingCell(Faces(result)[0]); }).number, 0x20009);
+  queries->SetQueryMode(7);
+  EXPECT_EQ(queries->GetQueryMode(), 1);
+}
+
+TEST_F(HybSplitTest, NothingMetAnswersNull) {
+  FactoryScope f;
+  KROBody* square = Square(f, 100.0);
+  KROBody* tube = Tube(f);
+  const int before = f.Get()->GetNbObjects();
+  EXPECT_EQ(CreateHybSplitShell(f, square, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr), nullptr);
+  EXPECT_EQ(CreateHybTrimShell(f, square, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr), nullptr);
+  KROBody* a = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)});
+  KROBody* b = MakePolyline(f, {KROMathPoint(0, 5, 0), KROMathPoint(1, 5, 0)});
+  const int withWires = f.Get()->GetNbObjects();
+  EXPECT_EQ(CatchError([&] { delete CreateHybTrimWire(f, a, b, KROHybSelection1, 0, nullptr); }).number, 0x20002);
+  EXPECT_EQ(f.Get()->GetNbObjects(), withWires);
+  EXPECT_GT(withWires, before);
+}
+
+// Bad input: the input errors, nothing made left in the factory, the
+// inputs unchanged.
+TEST_F(HybSplitTest, BadInputLeavesNothing) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* tube = Tube(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-10, 0, 0), KROMathPoint(20, 0, 0)});
+  KROBody* circle = Circle(f, square, tube);
+  const int before = f.Get()->GetNbObjects();
+  auto number = [](auto call) { return CatchError(call).number; };
+  EXPECT_EQ(number([&] { CreateHybSplitShell(f, nullptr, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr); }),
+            0x20002);
+  EXPECT_EQ(CreateHybTrimShell(f, square, nullptr, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr), nullptr);
+  for (int mode : {0, 5})
+    EXPECT_EQ(number([&] {
+                delete CreateHybSplitShell(f, square, tube, static_cast<KROHybSelectionMode>(mode),
+                                           KROHybExtrapolationNone, 0, nullptr);
+              }),
+              0x20002);
+  // A wire where a shell is expected and the reverse.
+  EXPECT_EQ(number([&] { delete CreateHybSplitShell(f, segment, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr); }),
+            0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybSplitWire(f, square, tube, KROHybSelection1, 0, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybSplit(f, square, -1, square, circle, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnect(f, square, tube, tube, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybTrim(f, square, -1, segment, 1, circle, nullptr); }), 0x20002);
+  EXPECT_EQ(CreateHybSplit(f, nullptr, -1, tube, circle, nullptr), nullptr);
+  EXPECT_EQ(CreateHybDisconnect(f, square, tube, nullptr, nullptr), nullptr);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  // A run twice; the result never taken goes with the operator.
+  std::unique_ptr<KROHybOperator> op(CreateHybSplit(f, square, -1, tube, circle, nullptr));
+  op->Run();
+  EXPECT_EQ(number([&] { op->Run(); }), 0x20008);
+  op.reset();
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  EXPECT_EQ(Faces(square).size(), 1u);
+  // A body of another factory.
+  FactoryScope g;
+  KROBody* foreign = Square(g);
+  const int held = f.Get()->GetNbObjects();
+  EXPECT_EQ(number([&] { delete CreateHybSplitShell(f, foreign, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr); }),
+            0x20002);
+  EXPECT_EQ(f.Get()->GetNbObjects(), held);
+}
+
+}  // namespace
