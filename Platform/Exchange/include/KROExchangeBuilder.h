@@ -12,11 +12,13 @@ class KROBody;
 class KROGeoFactory;
 
 // A solid of the volume's shells (outer shell first, then its voids), made
-// in `factory` and completed; null when an element has a kind the builder
-// does not make (a curve or surface kind without a constructor here, an
-// edge that is neither an iso-parameter line nor a circle on a plane) or
-// the volume has no shell, or the kernel refuses its geometry; nothing of
-// a solid that could not be built is left in the factory.
+// in `factory` and completed. Lines, circles, ellipses and B-spline curves;
+// planes, cylinders, cones, spheres, tori, surfaces of revolution and of
+// linear extrusion and B-spline surfaces are made. Null when an element has
+// another kind, a B-spline's knots do not fit its poles (multiplicities not
+// adding up to poles + degree + 1, decreasing knots, a weight not
+// positive), the volume has no shell, or the kernel refuses its geometry;
+// nothing of a solid that could not be built is left in the factory.
 KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume);
 
 #endif

@@ -12,6 +12,7 @@
 #include "KROCylinder.h"
 #include "KROEllipse.h"
 #include "KROError.h"
+#include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
@@ -38,6 +39,10 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
+#include "KRORevolutionSurface.h"
+#include "KROTabulatedCylinder.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
 
@@ -59,6 +64,51 @@ KROMathAxis AxisOf(const KROMathPoint& origin, KROMathVector z, KROMathVector re
   return KROMathAxis(origin, x, z ^ x, z);
 }
 
+// The knot vector of a flat knot sequence for `count` poles of a degree,
+// or false when the sequence does not fit them: its length is not
+// count + degree + 1, it decreases, or a knot repeats more than
+// degree + 1 times.
+bool KnotsOf(int degree, int count, const std::vector<double>& flat, KROKnotVector& out) {
+  if (degree < 1 || count < degree + 1 || static_cast<int>(flat.size()) != count + degree + 1) return false;
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (double k : flat) {
+    if (!std::isfinite(k)) return false;
+    if (!knots.empty() && k < knots.back()) return false;
+    if (!knots.empty() && k == knots.back()) ++mults.back();
+    else knots.push_back(k), mults.push_back(1);
+    if (mults.back() > degree + 1) return false;
+  }
+  if (knots.size() < 2) return false;
+  out = KROKnotVector(degree, 0, knots, mults);
+  return true;
+}
+
+// Weights of a rational form (all positive), or none.
+bool WeightsOf(short rational, const std::vector<double>& read, std::vector<double>& weights) {
+  weights.clear();
+  if (!rational) return true;
+  for (double w : read)
+    if (!(w > 0) || !std::isfinite(w)) return false;
+  weights = read;
+  return true;
+}
+
+KROCurve* MakeNurbsCurve(KROGeoFactory* f, KROIExchangeBSplineCurve* c) {
+  int degree = 0, count = 0, knotCount = 0, reservedCount = 0;
+  short rational = 0, closed = 0, periodic = 0, reserved = 0;
+  c->GetBSplineInfo(degree, count, knotCount, rational, closed, periodic, reserved, reservedCount);
+  if (degree < 1 || count < 2 || knotCount != count + degree + 1) return nullptr;
+  std::vector<double> xyz(3 * static_cast<size_t>(count)), flat(static_cast<size_t>(knotCount)),
+      read(static_cast<size_t>(count), 1.0), weights;
+  c->GetBSplineData(count, knotCount, count, xyz.data(), flat.data(), read.data());
+  KROKnotVector knots;
+  if (!KnotsOf(degree, count, flat, knots) || !WeightsOf(rational, read, weights)) return nullptr;
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < count; ++i) poles.push_back(P(&xyz[3 * static_cast<size_t>(i)]));
+  return f->CreateNurbsCurve(knots, poles, rational ? &weights : nullptr);
+}
+
 KROCurve* MakeCurve(KROGeoFactory* f, KROIExchangeCurve* c) {
   double o[3], d[3], e[3], r = 0, s = 0;
   if (KROIExchangeLine_var line(c); !line.IsNull()) {
@@ -74,7 +124,41 @@ KROCurve* MakeCurve(KROGeoFactory* f, KROIExchangeCurve* c) {
     ellipse->GetEllipseData(o, d, e, r, s);
     return f->CreateEllipse(r, s, KROMathPlane(P(o), V(d), V(e)), 0.0, 2.0 * KROPI);
   }
+  if (KROIExchangeBSplineCurve_var spline(c); !spline.IsNull()) return MakeNurbsCurve(f, spline.get());
   return nullptr;
+}
+
+// The profile of a swept surface, as a curve of ours.
+KROCurve* ProfileOf(KROGeoFactory* f, const KROBaseUnknown_var& reader) {
+  KROIExchangeCurve_var curve(reader.get());
+  return curve.IsNull() ? nullptr : MakeCurve(f, curve.get());
+}
+
+// Poles (i, j) at i + j x u count in the reader, at i x v count + j in ours.
+KROSurface* MakeNurbsSurface(KROGeoFactory* f, KROIExchangeBSplineSurface* s) {
+  int degree[2] = {0, 0}, count[2] = {0, 0}, knotCount[2] = {0, 0}, reserved = 0;
+  short rational = 0, periodic[2] = {0, 0}, closed[2] = {0, 0};
+  KROBaseUnknown_var none;
+  s->GetBSplineInfo(degree, count, knotCount, rational, periodic, closed, reserved, none);
+  for (int d = 0; d < 2; ++d)
+    if (degree[d] < 1 || count[d] < 2 || knotCount[d] != count[d] + degree[d] + 1) return nullptr;
+  const size_t n = static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]);
+  std::vector<double> xyz(3 * n), uFlat(static_cast<size_t>(knotCount[0])), vFlat(static_cast<size_t>(knotCount[1])),
+      read(n, 1.0), weights;
+  s->GetBSplineData(static_cast<int>(n), knotCount[0], knotCount[1], static_cast<int>(n), xyz.data(), uFlat.data(),
+                    vFlat.data(), read.data());
+  KROKnotVector u, v;
+  if (!KnotsOf(degree[0], count[0], uFlat, u) || !KnotsOf(degree[1], count[1], vFlat, v)) return nullptr;
+  std::vector<double> ours(n, 1.0);
+  std::vector<KROMathPoint> poles(n);
+  for (int i = 0; i < count[0]; ++i)
+    for (int j = 0; j < count[1]; ++j) {
+      const size_t from = static_cast<size_t>(i + j * count[0]), to = static_cast<size_t>(i * count[1] + j);
+      poles[to] = P(&xyz[3 * from]);
+      ours[to] = read[from];
+    }
+  if (!WeightsOf(rational, ours, weights)) return nullptr;
+  return f->CreateNurbsSurface(u, v, poles, rational ? &weights : nullptr);
 }
 
 KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
@@ -104,6 +188,15 @@ KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
     torus->GetTorusInfo(ref);
     return f->CreateTorus(AxisOf(P(o), V(d), V(ref)), r, 0.0, 2.0 * KROPI, r2, 0.0, 2.0 * KROPI);
   }
+  if (KROIExchangeSurfaceOfRevolution_var rev(s); !rev.IsNull()) {
+    KROCurve* profile = ProfileOf(f, rev->GetSurfaceOfRevolutionData(d, o, x1, x2, none));
+    return profile ? f->CreateRevolutionSurface(profile, P(o), V(d), 0.0, 2.0 * KROPI) : nullptr;
+  }
+  if (KROIExchangeTabulatedCylinder_var tab(s); !tab.IsNull()) {
+    KROCurve* profile = ProfileOf(f, tab->GetTabulatedCylinderData(d, x1, x2, none));
+    return profile ? f->CreateTabulatedCylinder(profile, V(d), -size, size) : nullptr;
+  }
+  if (KROIExchangeBSplineSurface_var spline(s); !spline.IsNull()) return MakeNurbsSurface(f, spline.get());
   return nullptr;
 }
 

@@ -198,11 +198,16 @@ class EllipseReader : public ConicReader<KROIExchangeEllipse> {
   }
 };
 
-// The flat knot vector of KNOTS and their multiplicities.
+// The flat knot vector of KNOTS and their multiplicities; empty when the
+// two lists differ in length or a multiplicity is below 1 (the builder
+// then finds it does not fit the poles).
 std::vector<double> FlatKnots(SdaiAppInstance* inst, const char* knots, const char* mults) {
   std::vector<double> flat;
   const std::vector<double> k = RealsOf(inst, knots), m = RealsOf(inst, mults);
-  for (size_t i = 0; i < k.size() && i < m.size(); ++i)
+  if (k.size() != m.size()) return flat;
+  for (double v : m)
+    if (v < 1) return flat;
+  for (size_t i = 0; i < k.size(); ++i)
     for (int j = 0; j < static_cast<int>(m[i]); ++j) flat.push_back(k[i]);
   return flat;
 }

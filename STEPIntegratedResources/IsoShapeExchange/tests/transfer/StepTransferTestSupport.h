@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,125 @@ inline double PlanarVolume(SdaiAppInstance* shell, std::string& fault) {
     volume += (origin - KROMathPoint()) * area / 3;
   }
   return volume;
+}
+
+// ---- files edited by hand
+
+// The instances of a written file by label, to be changed, added to and
+// written back: "#12=PLANE('',#13);" is label 12 with the text
+// "PLANE('',#13)".
+class StepText {
+ public:
+  explicit StepText(const std::string& text) : _text(text) {}
+  const std::string& Text() const { return _text; }
+  std::string Get(long label) const {
+    std::smatch m;
+    return std::regex_search(_text, m, Pattern(label)) ? m[1].str() : std::string();
+  }
+  void Set(long label, const std::string& body) {
+    _text = std::regex_replace(_text, Pattern(label), Label(label) + "=" + body + ";",
+                               std::regex_constants::format_first_only);
+  }
+  // Adds an instance under a new label, answered.
+  long Add(const std::string& body) {
+    const long label = _next++;
+    _text.insert(_text.rfind("ENDSEC;"), Label(label) + "=" + body + ";\n");
+    return label;
+  }
+  // The labels of the instances of an entity, in the file's order.
+  std::vector<long> Find(const std::string& entity) const {
+    std::vector<long> out;
+    const std::regex r("#([0-9]+)=" + entity + "\\(");
+    for (std::sregex_iterator i(_text.begin(), _text.end(), r), end; i != end; ++i) out.push_back(std::stol((*i)[1]));
+    return out;
+  }
+  // The labels an instance refers to, in order.
+  std::vector<long> Refs(long label) const {
+    std::vector<long> out;
+    const std::string body = Get(label);
+    const std::regex r("#([0-9]+)");
+    for (std::sregex_iterator i(body.begin(), body.end(), r), end; i != end; ++i) out.push_back(std::stol((*i)[1]));
+    return out;
+  }
+  // The coordinates of a CARTESIAN_POINT or the ratios of a DIRECTION.
+  KROMathVector Triple(long label) const {
+    const std::string body = Get(label);
+    std::smatch m;
+    std::regex_search(body, m, std::regex("\\(([^()]*)\\)\\)$"));
+    std::istringstream in(m[1].str());
+    double c[3] = {0, 0, 0};
+    char comma;
+    in >> c[0] >> comma >> c[1] >> comma >> c[2];
+    return KROMathVector(c[0], c[1], c[2]);
+  }
+  long Point(const KROMathVector& p) { return Add("CARTESIAN_POINT('',(" + Reals({p.GetX(), p.GetY(), p.GetZ()}) + "))"); }
+  long Direction(const KROMathVector& d) {
+    return Add("DIRECTION('',(" + Reals({d.GetX(), d.GetY(), d.GetZ()}) + "))");
+  }
+  // Reals written in full precision, comma-separated.
+  static std::string Reals(const std::vector<double>& values) {
+    std::ostringstream out;
+    out.precision(17);
+    for (size_t i = 0; i < values.size(); ++i) {
+      out << (i ? "," : "") << values[i];
+      if (values[i] == static_cast<long>(values[i])) out << ".";
+    }
+    return out.str();
+  }
+  static std::string Label(long label) { return "#" + std::to_string(label); }
+
+ private:
+  static std::regex Pattern(long label) { return std::regex(Label(label) + "=([^;]*);"); }
+  std::string _text;
+  long _next = 90000;
+};
+
+// The plane z = 30 of a box as a biquadratic B-spline surface whose poles
+// are unevenly spaced (its parameters are not proportional to lengths), the
+// same way round as the plane; multiplicities and knots as given.
+inline std::string PlanarSpline(StepText& t, const std::string& mults = "(3,3)",
+                                const std::string& knots = "(0.,1.)") {
+  long face = 0, plane = 0;
+  double sign = 0;
+  for (long f : t.Find("ADVANCED_FACE")) {
+    const long p = t.Refs(f).back();
+    if (t.Get(p).rfind("PLANE(", 0) != 0) continue;
+    const std::vector<long> place = t.Refs(t.Refs(p)[0]);
+    const KROMathVector origin = t.Triple(place[0]), normal = t.Triple(place[1]);
+    if (origin.GetZ() == 30 && std::fabs(normal.GetZ()) == 1) face = f, plane = p, sign = normal.GetZ();
+  }
+  if (!face) return "no face on z = 30";
+  const double xs[3] = {-1, 2, 11}, ys[3] = {-1, 4, 21};
+  std::string rows;
+  for (int i = 0; i < 3; ++i) {
+    rows += i ? ",(" : "(";
+    for (int j = 0; j < 3; ++j) {
+      // u along x and v along y give the normal +z, u along y -z.
+      const KROMathVector p = sign > 0 ? KROMathVector(xs[i], ys[j], 30) : KROMathVector(xs[j], ys[i], 30);
+      rows += std::string(j ? "," : "") + StepText::Label(t.Point(p));
+    }
+    rows += ")";
+  }
+  t.Set(plane, "B_SPLINE_SURFACE_WITH_KNOTS('',2,2,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.," + mults + ",(3,3)," +
+                   knots + ",(0.,1.),.UNSPECIFIED.)");
+  return "";
+}
+
+// One line edge of a box on a quadratic B-spline running from its start to
+// its end at an uneven speed; multiplicities and knots as given.
+inline std::string SplineEdge(StepText& t, const std::string& mults = "(3,3)", const std::string& knots = "(0.,1.)") {
+  for (long e : t.Find("EDGE_CURVE")) {
+    const std::vector<long> refs = t.Refs(e);
+    if (t.Get(refs[2]).rfind("LINE(", 0) != 0) continue;
+    const KROMathVector a = t.Triple(t.Refs(refs[0])[0]), b = t.Triple(t.Refs(refs[1])[0]);
+    const long spline = t.Add("B_SPLINE_CURVE_WITH_KNOTS('',2,(" + StepText::Label(t.Point(a)) + "," +
+                              StepText::Label(t.Point(a + (b - a) * 0.2)) + "," + StepText::Label(t.Point(b)) +
+                              "),.UNSPECIFIED.,.F.,.F.," + mults + "," + knots + ",.UNSPECIFIED.)");
+    t.Set(e, "EDGE_CURVE(''," + StepText::Label(refs[0]) + "," + StepText::Label(refs[1]) + "," +
+                 StepText::Label(spline) + ",.T.)");
+    return "";
+  }
+  return "no line edge";
 }
 
 // The length unit our files are written in, and two others to put in its

@@ -223,6 +223,13 @@ std::string LabelOf(const std::string& text, const std::string& entity) {
   return m[1];
 }
 
+// The file's text edited through its instances (unchanged when the edit
+// finds nothing to change).
+std::string Edited(const std::string& text, const std::function<std::string(StepText&)>& edit) {
+  StepText t(text);
+  return edit(t).empty() ? t.Text() : text;
+}
+
 const Fault kFaults[] = {
     {"face_on_a_point",
      [](const std::string& t) {
@@ -234,6 +241,16 @@ const Fault kFaults[] = {
        return std::regex_replace(t, std::regex("(ORIENTED_EDGE\\('[^']*',\\*,\\*,)#[0-9]+"),
                                  "$1" + LabelOf(t, "VERTEX_POINT"), std::regex_constants::format_first_only);
      }},
+    // B-splines whose multiplicities do not add up to poles + degree + 1,
+    // or whose knots decrease.
+    {"spline_surface_multiplicities",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return PlanarSpline(s, "(3,2)"); }); }},
+    {"spline_surface_knots_decreasing",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return PlanarSpline(s, "(3,3)", "(1.,0.)"); }); }},
+    {"spline_curve_multiplicities",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(2,2)"); }); }},
+    {"spline_curve_knots_decreasing",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(3,3)", "(1.,0.)"); }); }},
     {"shell_lacking_a_face",
      [](const std::string& t) {
        return std::regex_replace(t, std::regex("(CLOSED_SHELL\\('[^']*',\\()#[0-9]+,"), "$1",
