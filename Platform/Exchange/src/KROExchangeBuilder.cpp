@@ -45,6 +45,7 @@
 #include "KROTabulatedCylinder.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
+#include "KROWire.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ class Builder {
  public:
   explicit Builder(KROGeoFactory* f) : _f(f), _res(f->GetResolution()) {}
 
-  KROBody* Build(KROIExchangeVolume* volume) {
+  KROBody* BuildSolid(KROIExchangeVolume* volume) {
     std::unique_ptr<KROListValKROIExchangeShell_var> shells(volume->EnumShells());
     if (!shells || shells->Size() == 0) return nullptr;
     _body = _f->CreateBody();
@@ -239,12 +240,6 @@ class Builder {
     KROVolume* vol = _body->CreateVolume();
     lump->AddCell(vol, 1);
     _body->AddDomain(lump);
-    struct FaceRec {
-      KROFace* face;
-      KROShell* shell;
-      int16_t side;
-      std::vector<LoopRec> loops;
-    };
     std::vector<FaceRec> faces;
     for (int i = 1; i <= shells->Size(); ++i) {
       KROShell* shell = _body->CreateShell(i == 1 ? 1 : -1);
@@ -256,25 +251,87 @@ class Builder {
         faces.push_back(std::move(rec));
       }
     }
-    if (faces.empty()) return nullptr;
-    for (EdgeRec& e : _edges)
-      if (!BindEdge(e)) return nullptr;
-    for (FaceRec& fr : faces) {
-      for (LoopRec& lr : fr.loops) {
-        for (const UseRec& u : lr.uses) {
-          EdgeRec& e = _edges[u.edge];
-          fr.face->AddBoundingCell(e.edge, u.sense, lr.loop, nullptr);
-          e.edge->SetGeometryOnFace(fr.face, u.sense, u.pcurve, e.start, e.end);
-        }
-        lr.loop->Done();
-      }
-      vol->AddBoundingCell(fr.face, fr.side, fr.shell, nullptr);
+    if (faces.empty() || !BindEdges(faces)) return nullptr;
+    for (FaceRec& fr : faces) vol->AddBoundingCell(fr.face, fr.side, fr.shell, nullptr);
+    _body->Completed(1, "KROExchangeImport");
+    return _body;
+  }
+
+  // A skin of the faces: each face on its surface in its own sense; an edge
+  // bounds one face, or two running opposite ways along it.
+  KROBody* BuildSkin(const std::vector<KROIExchangeFace_var>& readers) {
+    if (readers.empty()) return nullptr;
+    _closed = false;
+    _body = _f->CreateBody();
+    KRODomain* skin = _body->CreateDomain(2, 3, 3);
+    std::vector<FaceRec> faces;
+    for (const KROIExchangeFace_var& reader : readers) {
+      FaceRec rec{nullptr, nullptr, -1, {}};
+      if (reader.IsNull() || !MakeFace(reader.get(), rec.face, rec.side, rec.loops)) return nullptr;
+      rec.face->SetSurface(rec.face->GetSurface(), static_cast<int16_t>(-rec.side));
+      faces.push_back(std::move(rec));
     }
+    if (!BindEdges(faces)) return nullptr;
+    for (FaceRec& fr : faces) skin->AddCell(fr.face, 1);
+    _body->AddDomain(skin);
+    _body->Completed(1, "KROExchangeImport");
+    return _body;
+  }
+
+  // A wire of one edge along its curve between its vertices.
+  KROBody* BuildWire(KROIExchangeEdge* reader) {
+    _body = _f->CreateBody();
+    int index = 0;
+    int16_t sense = 1;
+    if (!EdgeOf(reader, index, sense)) return nullptr;
+    EdgeRec& e = _edges[static_cast<size_t>(index)];
+    KROEdgeCurve* curve = _f->CreateEdgeCurve(e.curve, 1);
+    e.start = _f->CreatePointOnEdgeCurve(e.curve, KROCrvParam(e.t0, e.curve), curve);
+    e.end = _f->CreatePointOnEdgeCurve(e.curve, KROCrvParam(e.t1, e.curve), curve);
+    AddEdge(e, curve, 1);
+    e.curve = nullptr;  // the wire's geometry
+    KROWire* wire = _body->CreateWire();
+    wire->AddCell(e.edge, sense);
+    _body->AddDomain(wire);
     _body->Completed(1, "KROExchangeImport");
     return _body;
   }
 
  private:
+  struct FaceRec {
+    KROFace* face;
+    KROShell* shell;
+    int16_t side;
+    std::vector<LoopRec> loops;
+  };
+
+  // Binds the edges, then the faces' loops to them.
+  bool BindEdges(std::vector<FaceRec>& faces) {
+    for (EdgeRec& e : _edges)
+      if (!BindEdge(e)) return false;
+    for (FaceRec& fr : faces)
+      for (LoopRec& lr : fr.loops) {
+        for (const UseRec& u : lr.uses) {
+          EdgeRec& e = _edges[static_cast<size_t>(u.edge)];
+          fr.face->AddBoundingCell(e.edge, u.sense, lr.loop, nullptr);
+          e.edge->SetGeometryOnFace(fr.face, u.sense, u.pcurve, e.start, e.end);
+        }
+        lr.loop->Done();
+      }
+    return true;
+  }
+
+  // The edge on its curve (run in `orientation`), its start and end points
+  // on its vertices.
+  void AddEdge(EdgeRec& e, KROEdgeCurve* curve, int16_t orientation) {
+    e.edge = _body->CreateEdge();
+    e.edge->SetCurve(curve, orientation);
+    static_cast<KROMacroPoint*>(_vertices[static_cast<size_t>(e.v0)]->GetPoint())->AddPoint(e.start);
+    static_cast<KROMacroPoint*>(_vertices[static_cast<size_t>(e.v1)]->GetPoint())->AddPoint(e.end);
+    e.edge->AddBoundingCell(_vertices[static_cast<size_t>(e.v0)], 1, nullptr, e.start);
+    e.edge->AddBoundingCell(_vertices[static_cast<size_t>(e.v1)], -1, nullptr, e.end);
+  }
+
   int Vertex(const KROMathPoint& p) {
     for (size_t i = 0; i < _points.size(); ++i)
       if (_points[i].DistanceTo(p) <= _res) return static_cast<int>(i);
@@ -538,7 +595,8 @@ class Builder {
   }
 
   // The edge's curve merged from its pcurves (one running with the edge
-  // first), its ends on its vertices.
+  // first when there is one), its ends on its vertices. A closed shell uses
+  // each edge twice, once in each sense; a skin once, or twice so.
   bool BindEdge(EdgeRec& e) {
     for (size_t i = 0; i < e.senses.size(); ++i)
       if (e.senses[i] > 0) {
@@ -546,21 +604,19 @@ class Builder {
         std::swap(e.pcurves[0], e.pcurves[i]);
         break;
       }
-    if (e.pcurves.empty() || e.senses[0] < 0) return false;
-    // A closed shell uses each edge twice, once in each sense.
-    if (e.uses != 0 || e.pcurves.size() != 2) return false;
-    KROEdgeCurve* curve = _f->CreateMergedCurve(static_cast<int>(e.pcurves.size()), e.pcurves.data(),
-                                                e.senses.data(), 0.0);
+    if (e.pcurves.empty() || e.pcurves.size() > 2) return false;
+    if (e.pcurves.size() == 2 ? e.uses != 0 || e.senses[0] < 0 : _closed) return false;
+    // A lone pcurve running against the edge: the edge runs against the
+    // curve made of it.
+    const int16_t orientation = e.senses[0];
+    std::vector<int16_t> senses(e.senses);
+    for (int16_t& s : senses) s = static_cast<int16_t>(s * orientation);
+    KROEdgeCurve* curve = _f->CreateMergedCurve(static_cast<int>(e.pcurves.size()), e.pcurves.data(), senses.data(), 0.0);
     KROCrvLimits lim;
     curve->GetLimits(lim);
-    e.start = _f->CreatePointOnEdgeCurve(curve, lim.GetLow(), curve);
-    e.end = _f->CreatePointOnEdgeCurve(curve, lim.GetHigh(), curve);
-    e.edge = _body->CreateEdge();
-    e.edge->SetCurve(curve, 1);
-    static_cast<KROMacroPoint*>(_vertices[e.v0]->GetPoint())->AddPoint(e.start);
-    static_cast<KROMacroPoint*>(_vertices[e.v1]->GetPoint())->AddPoint(e.end);
-    e.edge->AddBoundingCell(_vertices[e.v0], 1, nullptr, e.start);
-    e.edge->AddBoundingCell(_vertices[e.v1], -1, nullptr, e.end);
+    e.start = _f->CreatePointOnEdgeCurve(curve, orientation > 0 ? lim.GetLow() : lim.GetHigh(), curve);
+    e.end = _f->CreatePointOnEdgeCurve(curve, orientation > 0 ? lim.GetHigh() : lim.GetLow(), curve);
+    AddEdge(e, curve, orientation);
     return true;
   }
 
@@ -579,30 +635,55 @@ class Builder {
   static constexpr double kQuarter = 0.25;
   KROGeoFactory* _f;
   double _res;
+  bool _closed = true;  // shells must close
   KROBody* _body = nullptr;
   std::vector<KROMathPoint> _points;
   std::vector<KROVertex*> _vertices;
   std::vector<EdgeRec> _edges;
 };
 
-}  // namespace
-
-KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume) {
-  if (!factory || !volume) return nullptr;
+// A body built by `build`, or null with nothing of it left in the factory.
+template <class F>
+KROBody* Guarded(KROGeoFactory* factory, F build) {
   const int32_t first = factory->GetLastTag() + 1;
   Builder builder(factory);
   KROBody* body = nullptr;
-  KRO_TRY { body = builder.Build(volume); }
+  KRO_TRY { body = build(builder); }
   KRO_CATCH(KROError, e) { body = nullptr; }
   KRO_ENDTRY
   if (body) {
     builder.RemoveCurves();
     return body;
   }
-  // Nothing of a solid that could not be built stays in the factory.
   for (int32_t tag = factory->GetLastTag(); tag >= first; --tag) {
     KROGeometry* g = factory->GetObjectByTag(tag);
     if (g && factory->IsValidObject(g)) factory->Remove(g, 0);
   }
   return nullptr;
+}
+
+}  // namespace
+
+KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume) {
+  if (!factory || !volume) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildSolid(volume); });
+}
+
+KROBody* KROExchangeBuildSkin(KROGeoFactory* factory, KROIExchangeShell* shell) {
+  if (!factory || !shell) return nullptr;
+  std::unique_ptr<KROListValKROIExchangeFace_var> list(shell->EnumFaces());
+  std::vector<KROIExchangeFace_var> faces;
+  for (int k = 1; list && k <= list->Size(); ++k) faces.push_back((*list)[k]);
+  return Guarded(factory, [&](Builder& b) { return b.BuildSkin(faces); });
+}
+
+KROBody* KROExchangeBuildFace(KROGeoFactory* factory, KROIExchangeFace* face) {
+  if (!factory || !face) return nullptr;
+  const std::vector<KROIExchangeFace_var> faces{KROIExchangeFace_var(face)};
+  return Guarded(factory, [&](Builder& b) { return b.BuildSkin(faces); });
+}
+
+KROBody* KROExchangeBuildWire(KROGeoFactory* factory, KROIExchangeEdge* edge) {
+  if (!factory || !edge) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildWire(edge); });
 }
