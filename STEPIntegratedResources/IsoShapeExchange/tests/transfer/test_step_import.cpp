@@ -151,10 +151,10 @@ INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // A hole at a slant: its edges are neither iso-parameter lines nor circles
-// on planes, and their pcurves are projections. Disabled: the solid is
-// still refused (an edge of the hole does not close the shell), to be
-// looked into.
-TEST(StepImportProjected, DISABLED_ASlantHoleComesBackWithinTheResolution) {
+// on planes, and their pcurves are projections. The halves of the hole's
+// ellipses run on limited parts of one ellipse each: each is written with
+// its own sense on the whole ellipse, so the two halves stay apart.
+TEST(StepImportProjected, ASlantHoleComesBackWithinTheResolution) {
   kro_test_support::KROTestTempDir dir{"step-import-slant"};
   FactoryScope factory;
   KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(2, 2, -1), KROMathPoint(8, 8, 11), 1.5);
