@@ -267,6 +267,11 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
     }
   }
   t.set = found == 2;
+  // Equal trims bound no curve: the trimmed curve is refused.
+  if (t.set && t.t1 == t.t2) {
+    KROStepTraceLine(8, "<E> KROStepImpCurve::SetParameterRelimitation: bad parameter values\n");
+    KRO_THROW(new KROStepError());
+  }
   KROBaseUnknown* r = reader.get();
   if (auto* c = dynamic_cast<CurveReader<KROIExchangeLine>*>(r)) c->SetTrims(t);
   else if (auto* c = dynamic_cast<CurveReader<KROIExchangeCircle>*>(r)) c->SetTrims(t);

@@ -251,6 +251,27 @@ const Fault kFaults[] = {
      [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(2,2)"); }); }},
     {"spline_curve_knots_decreasing",
      [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(3,3)", "(1.,0.)"); }); }},
+    {"face_on_an_undefined_label",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(ADVANCED_FACE\\('[^']*',\\([^)]*\\),)#[0-9]+"), "$1#999999",
+                                 std::regex_constants::format_first_only);
+     }},
+    // A line edge whose curve is the line trimmed at equal parameters.
+    {"line_trimmed_with_equal_trims",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         for (long e : s.Find("EDGE_CURVE")) {
+           const std::vector<long> refs = s.Refs(e);
+           if (s.Get(refs[2]).rfind("LINE(", 0) != 0) continue;
+           const long trimmed = s.Add("TRIMMED_CURVE(''," + StepText::Label(refs[2]) +
+                                      ",(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.)");
+           s.Set(e, "EDGE_CURVE(''," + StepText::Label(refs[0]) + "," + StepText::Label(refs[1]) + "," +
+                        StepText::Label(trimmed) + ",.T.)");
+           return std::string();
+         }
+         return std::string("no line edge");
+       });
+     }},
     {"shell_lacking_a_face",
      [](const std::string& t) {
        return std::regex_replace(t, std::regex("(CLOSED_SHELL\\('[^']*',\\()#[0-9]+,"), "$1",

@@ -159,7 +159,8 @@ TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
 }
 
 // A hand-written file in degrees: trims across a circle's seam and against
-// its sense, a cone's half angle, and a placement without reference direction.
+// its sense, a cone's half angle, and a placement without reference direction;
+// a line trimmed at equal parameters is left out, the other items read.
 TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   const std::string base = dir.File("degrees");
   std::ofstream(base + ".stp")
@@ -178,9 +179,11 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
          "#35=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
          "#36=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.F.,.PARAMETER.);\n"
          "#37=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(270.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
+         "#38=LINE('',#30,#39);\n#39=VECTOR('',#31,1.);\n"
+         "#60=TRIMMED_CURVE('',#38,(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.);\n"
          "#40=DIRECTION('',(1.,2.,3.));\n#41=AXIS2_PLACEMENT_3D('',#30,#40,$);\n"
          "#42=CONICAL_SURFACE('',#41,2.,45.);\n"
-         "#50=GEOMETRIC_SET('',(#35,#36,#37,#42));\n"
+         "#50=GEOMETRIC_SET('',(#35,#36,#60,#37,#42));\n"
          "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\n"
          "ENDSEC;\nEND-ISO-10303-21;\n";
   Elements e(base);
