@@ -12,6 +12,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROStepTraceLine.h"
+#include "KROTieBase.h"
 #include "StepRuntimeSession.h"
 
 namespace {
@@ -87,12 +88,60 @@ Axes AxesOf(SdaiAppInstance* placement, double length) {
 void Put(const KROMathVector& v, double out[3]) { v.GetCoord(out); }
 void Put(const KROMathPoint& p, double out[3]) { p.GetCoord(out); }
 
-// A reader answering one exchange interface.
+// A new string (delete[]) holding the text.
+char* NewString(const std::string& text) {
+  char* out = new char[text.size() + 1];
+  text.copy(out, text.size());
+  out[text.size()] = '\0';
+  return out;
+}
+
+// The properties of a read element: its name followed by its label (the
+// entity's name when the instance has no NAME), its entity, its label; no
+// colour, always shown.
+class ReaderProperty : public KROTieBase<KROIExchangeProperty> {
+ public:
+  ReaderProperty(KROBaseUnknown* impl, SdaiAppInstance* instance) : KROTieBase(impl), _instance(instance) {}
+  char* GetName() override {
+    if (!_instance) return NewString(" ");
+    std::string name = _instance->EntityTypeName();
+    if (_instance->TestAttr("NAME")) {
+      const SdaiPrimitiveH v = _instance->GetAttr("NAME");
+      if (v.Kind() == sdaiSTRING) name = v.AsString().str();
+    }
+    return NewString(name + " #" + std::to_string(_instance->GetLabel()));
+  }
+  int GetColor(int& r, int& g, int& b) override {
+    r = g = b = 0;
+    return 0;
+  }
+  short IsShow() override { return 1; }
+  int GetType() override { return static_cast<int>(E_NOINTERFACE); }
+  void GetType(KROUnicodeString& type) override {
+    if (_instance) type += _instance->EntityTypeName();
+  }
+  char* GetInfo() override { return NewString(_instance ? "#" + std::to_string(_instance->GetLabel()) : ""); }
+  int GetId() override { return _instance ? static_cast<int>(_instance->GetLabel()) : 0; }
+
+ private:
+  SdaiAppInstance* _instance;
+};
+
+// A reader answering one exchange interface, and the properties of its
+// element.
 template <class Itf>
 class Reader : public Itf, public KROStepImpElement {
  public:
   Reader(SdaiAppInstance* instance, double angle, double length) : KROStepImpElement(instance, angle, length) {}
   const KROMetaClass* GetMetaObject() const override { return Itf::MetaObject(); }
+  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
+    if (out && iid == KROIExchangeProperty::ClassId()) {
+      *out = static_cast<KROBaseUnknown*>(new ReaderProperty(this, _instance));
+      return S_OK;
+    }
+    return Itf::QueryInterface(iid, out);
+  }
+  using KROBaseUnknown::QueryInterface;
 
  protected:
   // The reader of an instance referred to, through the read map.

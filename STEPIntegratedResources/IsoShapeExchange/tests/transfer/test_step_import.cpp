@@ -314,6 +314,12 @@ TEST_P(StepImportFault, TheFaultySolidIsRefusedAndTheOtherComesIn) {
   ASSERT_EQ(part->GetBodyCount(), 1);
   KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 500.0 * KROPI / 3.0, 1e-9 * 500.0 * KROPI / 3.0);
+  // The report names the refused solid by its label.
+  ASSERT_EQ(StaticReport()->GetCount(), 2);
+  EXPECT_EQ(StaticReport()->GetLine(0).status, KROExchangeFailed);
+  EXPECT_TRUE(std::regex_search(StaticReport()->GetLine(0).name, std::regex(" #[0-9]+$")))
+      << StaticReport()->GetLine(0).name;
+  EXPECT_EQ(StaticReport()->GetLine(1).status, KROExchangeWritten);
   ClearResults();
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }

@@ -136,6 +136,42 @@ TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
   EXPECT_EQ(shells, 2);
 }
 
+// Each element read tells its name and label, its entity, and that it has
+// no colour and is shown; the solid's shell and faces as well.
+TEST_F(StepRead, TheReadersTellTheirInstancesNameEntityAndLabel) {
+  const std::string box = Exported(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "names");
+  ReadBack file(box + ".stp");
+  ASSERT_EQ(file.Count("MANIFOLD_SOLID_BREP"), 1);
+  SdaiAppInstance* brep = file.All("MANIFOLD_SOLID_BREP")[0];
+  const std::string label = "#" + std::to_string(brep->GetLabel());
+  Switches s("5");
+  Elements e(box);
+  ASSERT_EQ(e.Count(), 1);
+  KROIExchangeProperty_var property((*e.list)[1].get());
+  ASSERT_FALSE(property.IsNull());
+  std::unique_ptr<char[]> name(property->GetName()), info(property->GetInfo());
+  EXPECT_EQ(std::string(name.get()), brep->GetAttr("NAME").AsString().str() + " " + label);
+  EXPECT_EQ(std::string(info.get()), label);
+  EXPECT_EQ(property->GetId(), brep->GetLabel());
+  KROUnicodeString type("kind ");
+  property->GetType(type);
+  EXPECT_EQ(type.ConvertToUTF8(), "kind MANIFOLD_SOLID_BREP");
+  int r = -1, g = -1, b = -1;
+  EXPECT_EQ(property->GetColor(r, g, b), 0);
+  EXPECT_EQ(property->IsShow(), 1);
+  // The property answers the element it tells of.
+  EXPECT_FALSE(KROIExchangeVolume_var(property.get()).IsNull());
+  std::unique_ptr<KROListValKROIExchangeShell_var> shells(KROIExchangeVolume_var((*e.list)[1].get())->EnumShells());
+  ASSERT_EQ(shells->Size(), 1);
+  std::unique_ptr<KROListValKROIExchangeFace_var> faces((*shells)[1]->EnumFaces());
+  ASSERT_EQ(faces->Size(), 6);
+  for (int i = 1; i <= 6; ++i) {
+    KROUnicodeString kind;
+    KROIExchangeProperty_var((*faces)[i].get())->GetType(kind);
+    EXPECT_EQ(kind.ConvertToUTF8(), "ADVANCED_FACE");
+  }
+}
+
 // The exported box with its length unit changed in the file: its readers
 // give the box in millimetres.
 TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
