@@ -1,7 +1,8 @@
 // Solids whose faces lie on surfaces of revolution, extrusions and B-spline
 // surfaces, and whose edges run on B-spline curves, built from files
 // written by hand on the same shapes as planes and cylinders: each comes
-// back with the volume of the shape.
+// back with the volume of the shape. A file with what other systems write
+// beside a solid imports the same solid.
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -125,5 +126,71 @@ TEST_P(StepImportGeometry, TheSolidKeepsTheShapesVolumeAndCells) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepImportGeometry, ::testing::ValuesIn(kShapes),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+
+// The exported box with what other systems write beside a solid: a style and
+// a colour on a face, a layer, a derived unit and a pcurve in a parametric
+// context. Every instance is kept (those outside the dictionary with an event
+// saying so), no reference is lost, and the box comes in as without them.
+TEST(StepImportStyled, ABoxWithStylesLayersAndPcurvesComesInAsWithout) {
+  kro_test_support::KROTestTempDir dir{"step-import-styled"};
+  const std::string base = dir.File("styled");
+  {
+    FactoryScope factory;
+    ASSERT_EQ(ExportBodies({kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30))}, base),
+              S_OK);
+  }
+  StepText t(ReadText(base + ".stp"));
+  const long face = t.Find("ADVANCED_FACE").at(0), plane = t.Refs(face).back();
+  const long colour = t.Add("COLOUR_RGB('',0.8,0.2,0.2)");
+  const long fill = t.Add("FILL_AREA_STYLE('',(" +
+                          StepText::Label(t.Add("FILL_AREA_STYLE_COLOUR(''," + StepText::Label(colour) + ")")) + "))");
+  const long side = t.Add("SURFACE_SIDE_STYLE('',(" + StepText::Label(t.Add("SURFACE_STYLE_FILL_AREA(" +
+                                                                             StepText::Label(fill) + ")")) + "))");
+  const long usage = t.Add("SURFACE_STYLE_USAGE(.BOTH.," + StepText::Label(side) + ")");
+  const long styled = t.Add("STYLED_ITEM('',(" + StepText::Label(t.Add("PRESENTATION_STYLE_ASSIGNMENT((" +
+                                                                      StepText::Label(usage) + "))")) +
+                            ")," + StepText::Label(face) + ")");
+  t.Add("PRESENTATION_LAYER_ASSIGNMENT('layer 1','',(" + StepText::Label(face) + "," + StepText::Label(styled) + "))");
+  const long mm = t.Add("(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.))");
+  const long area = t.Add("DERIVED_UNIT((" + StepText::Label(t.Add("DERIVED_UNIT_ELEMENT(" + StepText::Label(mm) +
+                                                                     ",2.)")) + "))");
+  t.Add("MEASURE_WITH_UNIT(LENGTH_MEASURE(2.5)," + StepText::Label(area) + ")");
+  const long context = t.Add(
+      "(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()REPRESENTATION_CONTEXT('2D SPACE',''))");
+  const long line = t.Add("LINE(''," + StepText::Label(t.Add("CARTESIAN_POINT('',(0.,0.))")) + "," +
+                          StepText::Label(t.Add("VECTOR(''," + StepText::Label(t.Add("DIRECTION('',(1.,0.))")) +
+                                                ",1.)")) + ")");
+  const long pcurve = t.Add("PCURVE(''," + StepText::Label(plane) + "," +
+                            StepText::Label(t.Add("DEFINITIONAL_REPRESENTATION('',(" + StepText::Label(line) + ")," +
+                                                  StepText::Label(context) + ")")) + ")");
+  std::ofstream(base + ".stp", std::ios::binary) << t.Text();
+  {
+    ReadBack file(base + ".stp");
+    EXPECT_EQ(file.rc, 0);
+    for (const std::string& e : file.events) {
+      EXPECT_EQ(e.find("does not define"), std::string::npos) << e;
+      EXPECT_EQ(e.find("dropped"), std::string::npos) << e;
+    }
+    SdaiAppInstance* curve = file.model->FindInstance(pcurve);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetAttr("BASIS_SURFACE").AsInstance()->GetLabel(), plane);
+    EXPECT_NE(file.model->FindInstance(styled)->UnknownRecord(), nullptr);  // kept outside the dictionary
+  }
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  auto* body = static_cast<KROBody*>(part->GetBody(0));
+  kro_fixtures::ExpectValid(body);
+  const auto got = kro_fixtures::CountTopology(body);
+  EXPECT_EQ(got.faces, 6);
+  EXPECT_EQ(got.edges, 12);
+  EXPECT_EQ(got.vertices, 8);
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 6000.0, 6000.0 * 1e-9);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
 
 }  // namespace
