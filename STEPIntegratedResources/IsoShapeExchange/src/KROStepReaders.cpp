@@ -332,16 +332,43 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
 
 // ---- surfaces
 
+// What a surface reader's parameters are: lengths, angles, or a curve's
+// own parameter (kept as read).
+enum class ParamKind { Length, Angle, Own };
+
+// The parameter rectangle a RECTANGULAR_TRIMMED_SURFACE puts on its basis.
+struct Rectangle {
+  bool set = false;
+  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+};
+
+// The common part of the surface readers: the parameter rectangle.
+class SurfaceLimits {
+ public:
+  virtual ~SurfaceLimits() = default;
+  // The kinds of the two parameters and whether the first is an angle
+  // turning once over 2 pi.
+  virtual ParamKind UKind() const = 0;
+  virtual ParamKind VKind() const = 0;
+  void SetRectangle(const Rectangle& r) { _rect = r; }
+
+ protected:
+  Rectangle _rect;
+};
+
 template <class Itf>
-class SurfaceReader : public Reader<Itf> {
+class SurfaceReader : public Reader<Itf>, public SurfaceLimits {
  public:
   using Reader<Itf>::Reader;
   // Normals and tangents are the builder's to evaluate on the surfaces it makes.
   void GetNormal(int, const double*, double*) override {}
   void GetTangeants(int, const double*, double*, double*) override {}
+  // The trimmed rectangle, in our units; zeros without one.
   void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var&) override {
-    low[0] = low[1] = high[0] = high[1] = 0;
+    low[0] = _rect.u1, low[1] = _rect.v1, high[0] = _rect.u2, high[1] = _rect.v2;
   }
+  ParamKind UKind() const override { return ParamKind::Own; }
+  ParamKind VKind() const override { return ParamKind::Own; }
 
  protected:
   Axes Placement() const { return AxesOf(Ref(this->_instance, "POSITION"), this->_length); }
@@ -350,6 +377,8 @@ class SurfaceReader : public Reader<Itf> {
 class PlaneReader : public SurfaceReader<KROIExchangePlane> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Length; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   void GetPlaneData(double origin[3], double normal[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -367,6 +396,8 @@ class PlaneReader : public SurfaceReader<KROIExchangePlane> {
 class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   void GetCylinderData(double origin[3], double axis[3], double& radius, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -381,6 +412,8 @@ class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
 class ConeReader : public SurfaceReader<KROIExchangeCone> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   void GetConeData(double origin[3], double axis[3], double& radius, double& semiAngle, int& expanding,
                    double& reserved1, double& reserved2, KROBaseUnknown_var&, double ref[3]) override {
     const Axes a = Placement();
@@ -398,6 +431,8 @@ class ConeReader : public SurfaceReader<KROIExchangeCone> {
 class SphereReader : public SurfaceReader<KROIExchangeSphere> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Angle; }
   void GetSphereData(double centre[3], double& radius, double axis[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
@@ -410,6 +445,8 @@ class SphereReader : public SurfaceReader<KROIExchangeSphere> {
 class TorusReader : public SurfaceReader<KROIExchangeTorus> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Angle; }
   void GetTorusData(double centre[3], double axis[3], double& major, double& minor, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
@@ -424,6 +461,8 @@ class TorusReader : public SurfaceReader<KROIExchangeTorus> {
 class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Own; }
   KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
                                                 KROBaseUnknown_var&) override {
     SdaiAppInstance* a = Ref(_instance, "AXIS_POSITION");
@@ -438,6 +477,8 @@ class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
 class ExtrusionReader : public SurfaceReader<KROIExchangeTabulatedCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Own; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
                                               KROBaseUnknown_var&) override {
     SdaiAppInstance* v = Ref(_instance, "EXTRUSION_AXIS");
@@ -500,11 +541,32 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
   }
 };
 
-// A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface.
+// A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface with the
+// rectangle in our units. A pair read against its sense is exchanged; an
+// angle pair decreasing across 2 pi wraps by a turn; a pair still not
+// increasing refuses the trimmed surface with a STEP error.
 KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
+  if (auto* limits = dynamic_cast<SurfaceLimits*>(reader.get())) {
+    auto pair = [&](const char* a1, const char* a2, const char* sense, ParamKind kind, double& p1, double& p2) {
+      const double f = kind == ParamKind::Angle ? angle : kind == ParamKind::Length ? length : 1.0;
+      p1 = RealOf(instance, a1) * f;
+      p2 = RealOf(instance, a2) * f;
+      if (!FlagOf(instance, sense)) std::swap(p1, p2);
+      if (kind == ParamKind::Angle && p2 < p1) p2 += 2 * M_PI;
+      return p1 < p2;
+    };
+    Rectangle r;
+    r.set = true;
+    if (!pair("U1", "U2", "USENSE", limits->UKind(), r.u1, r.u2) ||
+        !pair("V1", "V2", "VSENSE", limits->VKind(), r.v1, r.v2)) {
+      KROStepTraceLine(8, "KROStepImpSurface::SetParameterRelimitation: bad parameter values\n");
+      KRO_THROW(new KROStepError());
+    }
+    limits->SetRectangle(r);
+  }
   reader->AddRef();
   return reader.get();
 }

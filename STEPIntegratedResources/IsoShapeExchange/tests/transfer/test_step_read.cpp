@@ -248,6 +248,52 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   EXPECT_NEAR(KROMathVector(axis).Norm(), 1.0, 1e-15);
 }
 
+// Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
+// against its sense comes in increasing, a cylinder's angles decreasing
+// across the seam wrap by a turn, and a plane trimmed to nothing is left
+// out while the others are read.
+TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
+  const std::string base = dir.File("trimmed");
+  std::ofstream(base + ".stp")
+      << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
+         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.CENTI.,.METRE.));\n"
+         "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
+         "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
+         "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
+         "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
+         "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
+         "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
+         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n"
+         "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
+         "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=PLANE('',#33);\n#35=CYLINDRICAL_SURFACE('',#33,2.);\n"
+         "#36=RECTANGULAR_TRIMMED_SURFACE('',#34,10.,0.,0.,5.,.F.,.T.);\n"
+         "#37=RECTANGULAR_TRIMMED_SURFACE('',#35,270.,90.,0.,1.,.T.,.T.);\n"
+         "#38=RECTANGULAR_TRIMMED_SURFACE('',#34,0.,1.,2.,2.,.T.,.T.);\n"
+         "#50=GEOMETRIC_SET('',(#36,#38,#37));\n"
+         "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\n"
+         "ENDSEC;\nEND-ISO-10303-21;\n";
+  Elements e(base);
+  ASSERT_EQ(e.rc, S_OK);
+  ASSERT_EQ(e.Count(), 2);
+  struct Expected {
+    double low[2], high[2];
+  } const expected[2] = {{{0, 0}, {100, 50}}, {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}}};
+  for (int i = 0; i < 2; ++i) {
+    KROIExchangeSurface_var surface((*e.list)[i + 1].get());
+    ASSERT_FALSE(surface.IsNull());
+    double low[2], high[2];
+    KROBaseUnknown_var none;
+    surface->GetParamRangeRect(low, high, none);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(low[k], expected[i].low[k], 1e-12) << i << " " << k;
+      EXPECT_NEAR(high[k], expected[i].high[k], 1e-12) << i << " " << k;
+    }
+  }
+  EXPECT_FALSE(KROIExchangePlane_var((*e.list)[1].get()).IsNull());
+  EXPECT_FALSE(KROIExchangeCylinder_var((*e.list)[2].get()).IsNull());
+}
+
 }  // namespace
 
 namespace {
