@@ -268,6 +268,9 @@ class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
                       short& reserved, int& reservedCount) override {
     degree = static_cast<int>(RealOf(_instance, "DEGREE"));
     count = static_cast<int>(RefsOf(_instance, "CONTROL_POINTS_LIST").size());
+    // Weights not one per pole: no poles are answered.
+    if (_instance->TestAttr("WEIGHTS_DATA") && static_cast<int>(RealsOf(_instance, "WEIGHTS_DATA").size()) != count)
+      count = 0;
     knotCount = static_cast<int>(FlatKnots(_instance, "KNOTS", "KNOT_MULTIPLICITIES").size());
     rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_CURVE") ? 1 : 0);
     closed = static_cast<short>(FlagOf(_instance, "CLOSED_CURVE", false) ? 1 : 0);
@@ -498,6 +501,14 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
     const std::vector<std::vector<SdaiAppInstance*>> rows = Rows();
     count[0] = static_cast<int>(rows.size());
     count[1] = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    // Rows of unequal lengths, or weights not one per pole, make no grid:
+    // no poles are answered.
+    SdaiAggrInstance* wrows = _instance->TestAttr("WEIGHTS_DATA") ? _instance->GetAttr("WEIGHTS_DATA").AsAggr() : nullptr;
+    bool grid = !wrows || wrows->GetMemberCount() == count[0];
+    for (size_t i = 0; i < rows.size() && grid; ++i)
+      grid = static_cast<int>(rows[i].size()) == count[1] &&
+             (!wrows || static_cast<int>(RealsOf(wrows->GetMember(static_cast<long>(i)).AsAggr()).size()) == count[1]);
+    if (!grid) count[0] = count[1] = 0;
     knotCount[0] = static_cast<int>(FlatKnots(_instance, "U_KNOTS", "U_MULTIPLICITIES").size());
     knotCount[1] = static_cast<int>(FlatKnots(_instance, "V_KNOTS", "V_MULTIPLICITIES").size());
     rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_SURFACE") ? 1 : 0);

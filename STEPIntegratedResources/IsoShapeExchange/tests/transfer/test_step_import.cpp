@@ -247,6 +247,18 @@ const Fault kFaults[] = {
      [](const std::string& t) { return Edited(t, [](StepText& s) { return PlanarSpline(s, "(3,2)"); }); }},
     {"spline_surface_knots_decreasing",
      [](const std::string& t) { return Edited(t, [](StepText& s) { return PlanarSpline(s, "(3,3)", "(1.,0.)"); }); }},
+    // A B-spline surface whose last row of poles is one short.
+    {"spline_surface_rows_unequal",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         const std::string fault = PlanarSpline(s);
+         if (!fault.empty()) return fault;
+         const long spline = s.Find("B_SPLINE_SURFACE_WITH_KNOTS").at(0);
+         s.Set(spline, std::regex_replace(s.Get(spline), std::regex(",#[0-9]+\\)\\),"), ")),",
+                                          std::regex_constants::format_first_only));
+         return std::string();
+       });
+     }},
     {"spline_curve_multiplicities",
      [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(2,2)"); }); }},
     {"spline_curve_knots_decreasing",
