@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "KROBody.h"
@@ -201,6 +202,51 @@ KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
   return nullptr;
 }
 
+// Indices of points by the cell of a grid holding them: points within the
+// grid's side of one another lie in neighbouring cells, so a search looks
+// at the 27 cells around a point only.
+class PointGrid {
+ public:
+  explicit PointGrid(double side) : _side(side > 0 ? side : 1.0) {}
+  void Add(const KROMathPoint& p, int index) { _cells[KeyOf(p)].push_back(index); }
+  // The smallest index of the points around p that `match` accepts, or -1.
+  template <class F>
+  int Find(const KROMathPoint& p, F match) const {
+    const Key k = KeyOf(p);
+    int best = -1;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto it = _cells.find(Key{k.x + dx, k.y + dy, k.z + dz});
+          if (it == _cells.end()) continue;
+          for (int i : it->second)
+            if ((best < 0 || i < best) && match(i)) best = i;
+        }
+    return best;
+  }
+
+ private:
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      const uint64_t h = static_cast<uint64_t>(k.x) * kPrimeX ^ static_cast<uint64_t>(k.y) * kPrimeY ^
+                         static_cast<uint64_t>(k.z) * kPrimeZ;
+      return static_cast<size_t>(h);
+    }
+  };
+  // Spreading multipliers of the cell coordinates.
+  static constexpr uint64_t kPrimeX = 73856093, kPrimeY = 19349663, kPrimeZ = 83492791;
+  Key KeyOf(const KROMathPoint& p) const {
+    return Key{static_cast<int64_t>(std::floor(p.GetX() / _side)), static_cast<int64_t>(std::floor(p.GetY() / _side)),
+               static_cast<int64_t>(std::floor(p.GetZ() / _side))};
+  }
+  double _side;
+  std::unordered_map<Key, std::vector<int>, KeyHash> _cells;
+};
+
 // An edge of the body being built: its end vertices, a point inside it, its
 // curve and the parameters of its ends along its direction.
 struct EdgeRec {
@@ -333,8 +379,9 @@ class Builder {
   }
 
   int Vertex(const KROMathPoint& p) {
-    for (size_t i = 0; i < _points.size(); ++i)
-      if (_points[i].DistanceTo(p) <= _res) return static_cast<int>(i);
+    const int found = _corners.Find(p, [&](int i) { return _points[static_cast<size_t>(i)].DistanceTo(p) <= _res; });
+    if (found >= 0) return found;
+    _corners.Add(p, static_cast<int>(_points.size()));
     _points.push_back(p);
     KROVertex* v = _body->CreateVertex();
     v->SetPoint(_f->CreateMacroPoint());
@@ -387,20 +434,25 @@ class Builder {
       std::swap(e.v0, e.v1);
       std::swap(e.t0, e.t1);
     }
-    for (size_t i = 0; i < _edges.size(); ++i) {
-      const EdgeRec& o = _edges[i];
-      if (o.middle.DistanceTo(e.middle) > _res) continue;
+    // The first edge met with this middle and these ends.
+    index = _middles.Find(e.middle, [&](int i) {
+      const EdgeRec& o = _edges[static_cast<size_t>(i)];
+      if (o.middle.DistanceTo(e.middle) > _res) return false;
       // A closed edge: the same way round when its quarter points meet.
+      if (o.v0 == o.v1 && e.v0 == e.v1 && o.v0 == e.v0) return true;
+      return (o.v0 == e.v0 && o.v1 == e.v1) || (o.v0 == e.v1 && o.v1 == e.v0);
+    });
+    if (index >= 0) {
+      const EdgeRec& o = _edges[static_cast<size_t>(index)];
       if (o.v0 == o.v1 && e.v0 == e.v1 && o.v0 == e.v0)
         sense = At(o, kQuarter).DistanceTo(At(e, kQuarter)) <= _res ? along : static_cast<int16_t>(-along);
-      else if (o.v0 == e.v0 && o.v1 == e.v1) sense = along;
-      else if (o.v0 == e.v1 && o.v1 == e.v0) sense = static_cast<int16_t>(-along);
-      else continue;
-      index = static_cast<int>(i);
+      else
+        sense = o.v0 == e.v0 && o.v1 == e.v1 ? along : static_cast<int16_t>(-along);
       return true;
     }
     index = static_cast<int>(_edges.size());
     sense = along;
+    _middles.Add(e.middle, index);
     _edges.push_back(e);
     return true;
   }
@@ -638,6 +690,7 @@ class Builder {
   bool _closed = true;  // shells must close
   KROBody* _body = nullptr;
   std::vector<KROMathPoint> _points;
+  PointGrid _corners{_res}, _middles{_res};  // of the vertices' points, of the edges' middles
   std::vector<KROVertex*> _vertices;
   std::vector<EdgeRec> _edges;
 };
