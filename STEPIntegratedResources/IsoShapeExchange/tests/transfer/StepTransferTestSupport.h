@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -14,14 +15,26 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCircle.h"
+#include "KROCrvLimits.h"
+#include "KROEllipse.h"
+#include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
+#include "KROWireOperator.h"
+#include "KRODynMassProperties3DPLX.h"
 #include "KRODocument.h"
 #include "KROExchangeEngine.h"
 #include "KROExchangeResults.h"
+#include "KROKnotVector.h"
 #include "KROLateTypes.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROStepAP203.h"
 #include "KROTestTempDir.h"
+#include "StepExchangeTestSupport.h"
 #include "StepFileForm.h"
 #include "StepRuntimeSession.h"
 
@@ -339,21 +352,90 @@ inline std::string PlanarSpline(StepText& t, const std::string& mults = "(3,3)",
   return "";
 }
 
-// One line edge of a box on a quadratic B-spline running from its start to
-// its end at an uneven speed; multiplicities and knots as given.
-inline std::string SplineEdge(StepText& t, const std::string& mults = "(3,3)", const std::string& knots = "(0.,1.)") {
+// The first line edge of a file put on another curve from its start to its
+// end, same sense: `curve` adds the curve given the line and the edge's end
+// points, and answers its label.
+inline std::string OnOneLineEdge(StepText& t,
+                                 const std::function<long(long, const KROMathVector&, const KROMathVector&)>& curve) {
   for (long e : t.Find("EDGE_CURVE")) {
     const std::vector<long> refs = t.Refs(e);
     if (t.Get(refs[2]).rfind("LINE(", 0) != 0) continue;
-    const KROMathVector a = t.Triple(t.Refs(refs[0])[0]), b = t.Triple(t.Refs(refs[1])[0]);
-    const long spline = t.Add("B_SPLINE_CURVE_WITH_KNOTS('',2,(" + StepText::Label(t.Point(a)) + "," +
-                              StepText::Label(t.Point(a + (b - a) * 0.2)) + "," + StepText::Label(t.Point(b)) +
-                              "),.UNSPECIFIED.,.F.,.F.," + mults + "," + knots + ",.UNSPECIFIED.)");
-    t.Set(e, "EDGE_CURVE(''," + StepText::Label(refs[0]) + "," + StepText::Label(refs[1]) + "," +
-                 StepText::Label(spline) + ",.T.)");
+    const long c = curve(refs[2], t.Triple(t.Refs(refs[0])[0]), t.Triple(t.Refs(refs[1])[0]));
+    t.Set(e, "EDGE_CURVE(''," + StepText::Label(refs[0]) + "," + StepText::Label(refs[1]) + "," + StepText::Label(c) +
+                 ",.T.)");
     return "";
   }
   return "no line edge";
+}
+
+// One line edge of a box on a quadratic B-spline running from its start to
+// its end at an uneven speed; multiplicities and knots as given.
+inline std::string SplineEdge(StepText& t, const std::string& mults = "(3,3)", const std::string& knots = "(0.,1.)") {
+  return OnOneLineEdge(t, [&](long, const KROMathVector& a, const KROMathVector& b) {
+    return t.Add("B_SPLINE_CURVE_WITH_KNOTS('',2,(" + StepText::Label(t.Point(a)) + "," +
+                 StepText::Label(t.Point(a + (b - a) * 0.2)) + "," + StepText::Label(t.Point(b)) +
+                 "),.UNSPECIFIED.,.F.,.F.," + mults + "," + knots + ",.UNSPECIFIED.)");
+  });
+}
+
+// A rational bicubic B-spline surface's data: u knots (0, 1, 2) of
+// multiplicities (4, 1, 4), v knots (0, 1) of (4, 4), 5 x 4 poles in rows of
+// constant u and their weights.
+struct SplineGrid {
+  KROKnotVector u{3, 0, {0, 1, 2}, {4, 1, 4}}, v{3, 0, {0, 1}, {4, 4}};
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  SplineGrid() {
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 4; ++j) {
+        poles.emplace_back(i * 2.5, j * 3.25, 0.1 * i * j + 0.3 * (i % 2));
+        weights.push_back(1 + 0.125 * ((i + j) % 3));
+      }
+  }
+};
+
+// Wires of one edge each on a segment of length 10, a quarter of a circle
+// of radius 4, an arc of an ellipse and a cubic B-spline, over their curves'
+// limits; the curves through the optional pointer.
+inline std::vector<KROBody*> WiresOfFourKinds(KROGeoFactory* f, std::vector<KROCurve*>* made = nullptr) {
+  const KROMathPlane xy(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const std::vector<KROMathPoint> poles{KROMathPoint(0, 0, 0), KROMathPoint(1, 2, 0), KROMathPoint(3, 2, 1),
+                                        KROMathPoint(4, 0, 1)};
+  const std::vector<KROCurve*> curves{f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                                      f->CreateCircle(4, xy, 0, KROPI / 2), f->CreateEllipse(6, 3, xy, 0, 1),
+                                      f->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}), poles)};
+  std::vector<KROBody*> wires;
+  for (KROCurve* c : curves) {
+    KROCrvLimits limits;
+    c->GetLimits(limits);
+    KROWireOperator op(f, c, limits, 1, nullptr, KROBodyFreezeOff, nullptr);
+    op.Run();
+    wires.push_back(op.GetResult());
+  }
+  if (made) *made = curves;
+  return wires;
+}
+
+// The one solid a file imports as through the engine at the platform level
+// 5: valid, of the faces, edges and vertices counted, of the volume within
+// the relative tolerance; `more` checks the rest of it.
+inline void ExpectImportedSolid(const std::string& base, const kro_fixtures::TopologyCounts& counts, double volume,
+                                double relative, const std::function<void(KROBody*)>& more = nullptr) {
+  step_env_test::Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  auto* body = static_cast<KROBody*>(part->GetBody(0));
+  kro_fixtures::ExpectValid(body);
+  const kro_fixtures::TopologyCounts got = kro_fixtures::CountTopology(body);
+  EXPECT_EQ(got.faces, counts.faces);
+  EXPECT_EQ(got.edges, counts.edges);
+  EXPECT_EQ(got.vertices, counts.vertices);
+  EXPECT_NEAR(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), volume, volume * relative);
+  if (more) more(body);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
 // The length unit our files are written in, and two others to put in its

@@ -161,20 +161,9 @@ TEST(StepImportProjected, ASlantHoleComesBackWithinTheResolution) {
   KROBody* original = BoxMinus(factory, hole);
   const std::string base = dir.File("slant");
   ASSERT_EQ(ExportBodies({original}, base), S_OK);
-  Switches s("5");
-  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
-  ASSERT_EQ(engine.RunTranscription(), S_OK);
-  auto* part = static_cast<KROPart*>(engine.GetDoc());
-  ASSERT_EQ(part->GetBodyCount(), 1);
-  auto* body = static_cast<KROBody*>(part->GetBody(0));
-  kro_fixtures::ExpectValid(body);
   // The hole's horizontal sections are ellipses of area pi r^2 / cos(tilt).
   const double tilt = 12.0 / std::sqrt(216.0), expected = 1000.0 - 10.0 * KROPI * 2.25 / tilt;
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-6);
-  EXPECT_EQ(kro_fixtures::CountTopology(body).edges, kro_fixtures::CountTopology(original).edges);
-  ClearResults();
-  SdaiErrorEvent::SetErrorHandler(nullptr);
+  ExpectImportedSolid(base, kro_fixtures::CountTopology(original), expected, 1e-6);
 }
 
 // Files in metres and in inches come in as solids in millimetres.
@@ -272,16 +261,10 @@ const Fault kFaults[] = {
     {"line_trimmed_with_equal_trims",
      [](const std::string& t) {
        return Edited(t, [](StepText& s) {
-         for (long e : s.Find("EDGE_CURVE")) {
-           const std::vector<long> refs = s.Refs(e);
-           if (s.Get(refs[2]).rfind("LINE(", 0) != 0) continue;
-           const long trimmed = s.Add("TRIMMED_CURVE(''," + StepText::Label(refs[2]) +
-                                      ",(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.)");
-           s.Set(e, "EDGE_CURVE(''," + StepText::Label(refs[0]) + "," + StepText::Label(refs[1]) + "," +
-                        StepText::Label(trimmed) + ",.T.)");
-           return std::string();
-         }
-         return std::string("no line edge");
+         return OnOneLineEdge(s, [&](long line, const KROMathVector&, const KROMathVector&) {
+           return s.Add("TRIMMED_CURVE(''," + StepText::Label(line) +
+                        ",(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.)");
+         });
        });
      }},
     {"shell_lacking_a_face",

@@ -100,28 +100,14 @@ TEST_P(StepImportGeometry, TheSolidKeepsTheShapesVolumeAndCells) {
     EXPECT_TRUE(file.events.empty());
     EXPECT_EQ(DictionaryFault(file.model), "");
   }
-  Switches s("5");
-  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
-  ASSERT_EQ(engine.RunTranscription(), S_OK);
-  auto* part = static_cast<KROPart*>(engine.GetDoc());
-  ASSERT_EQ(part->GetBodyCount(), 1);
-  auto* body = static_cast<KROBody*>(part->GetBody(0));
-  kro_fixtures::ExpectValid(body);
-  const auto got = kro_fixtures::CountTopology(body);
-  EXPECT_EQ(got.faces, counts.faces);
-  EXPECT_EQ(got.edges, counts.edges);
-  EXPECT_EQ(got.vertices, counts.vertices);
-  KROListPtrKROCell faces;
-  body->GetAllCells(faces, 2);
-  int onKind = 0;
-  for (int i = 1; i <= faces.Size(); ++i)
-    onKind += static_cast<KROFace*>(faces[i])->GetSurface()->GetTypeCode() == c.kind ? 1 : 0;
-  EXPECT_EQ(onKind, c.faces);
-  const double volume = c.box ? 6000.0 : 250.0 * KROPI;
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-9);
-  ClearResults();
-  SdaiErrorEvent::SetErrorHandler(nullptr);
+  ExpectImportedSolid(base, counts, c.box ? 6000.0 : 250.0 * KROPI, 1e-9, [&](KROBody* body) {
+    KROListPtrKROCell faces;
+    body->GetAllCells(faces, 2);
+    int onKind = 0;
+    for (int i = 1; i <= faces.Size(); ++i)
+      onKind += static_cast<KROFace*>(faces[i])->GetSurface()->GetTypeCode() == c.kind ? 1 : 0;
+    EXPECT_EQ(onKind, c.faces);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepImportGeometry, ::testing::ValuesIn(kShapes),
@@ -176,21 +162,9 @@ TEST(StepImportStyled, ABoxWithStylesLayersAndPcurvesComesInAsWithout) {
     EXPECT_EQ(curve->GetAttr("BASIS_SURFACE").AsInstance()->GetLabel(), plane);
     EXPECT_NE(file.model->FindInstance(styled)->UnknownRecord(), nullptr);  // kept outside the dictionary
   }
-  Switches s("5");
-  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
-  ASSERT_EQ(engine.RunTranscription(), S_OK);
-  auto* part = static_cast<KROPart*>(engine.GetDoc());
-  ASSERT_EQ(part->GetBodyCount(), 1);
-  auto* body = static_cast<KROBody*>(part->GetBody(0));
-  kro_fixtures::ExpectValid(body);
-  const auto got = kro_fixtures::CountTopology(body);
-  EXPECT_EQ(got.faces, 6);
-  EXPECT_EQ(got.edges, 12);
-  EXPECT_EQ(got.vertices, 8);
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), 6000.0, 6000.0 * 1e-9);
-  ClearResults();
-  SdaiErrorEvent::SetErrorHandler(nullptr);
+  kro_fixtures::TopologyCounts counts;
+  counts.faces = 6, counts.edges = 12, counts.vertices = 8;
+  ExpectImportedSolid(base, counts, 6000.0, 1e-9);
 }
 
 }  // namespace

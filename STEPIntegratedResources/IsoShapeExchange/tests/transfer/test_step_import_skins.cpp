@@ -116,14 +116,10 @@ TEST_F(StepImportSkins, ASkinOfRevolutionKeepsItsAreaAndItsNormal) {
 }
 
 TEST_F(StepImportSkins, ARationalBSplineSkinComesBackBitForBit) {
-  const KROKnotVector u(3, 0, {0, 1, 2}, {4, 1, 4}), v(3, 0, {0, 1}, {4, 4});
-  std::vector<KROMathPoint> poles;
-  std::vector<double> weights;
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 4; ++j) {
-      poles.emplace_back(i * 2.5, j * 3.25, 0.1 * i * j + 0.3 * (i % 2));
-      weights.push_back(1 + 0.125 * ((i + j) % 3));
-    }
+  const SplineGrid grid;
+  const KROKnotVector &u = grid.u, &v = grid.v;
+  const std::vector<KROMathPoint>& poles = grid.poles;
+  const std::vector<double>& weights = grid.weights;
   KRONurbsSurface* nurbs = factory.Get()->CreateNurbsSurface(u, v, poles, &weights);
   KROPart* part = RoundTrip({kro_fixtures::MakeSurfaceSkin(factory, nurbs)});
   ASSERT_EQ(part->GetBodyCount(), 1);
@@ -180,23 +176,10 @@ double WireLength(KROBody* wire) {
 }
 
 TEST_F(StepImportSkins, EdgeSetsComeBackAsWiresOfTheirLengths) {
-  KROGeoFactory* f = factory.Get();
-  const KROMathPlane xy(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
-  std::vector<KROMathPoint> poles{KROMathPoint(0, 0, 0), KROMathPoint(1, 2, 0), KROMathPoint(3, 2, 1),
-                                  KROMathPoint(4, 0, 1)};
-  KROCurve* curves[4] = {f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
-                         f->CreateCircle(4, xy, 0, KROPI / 2), f->CreateEllipse(6, 3, xy, 0, 1),
-                         f->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}), poles)};
-  std::vector<KROBody*> wires;
+  std::vector<KROCurve*> curves;
+  const std::vector<KROBody*> wires = WiresOfFourKinds(factory.Get(), &curves);
   std::vector<double> lengths;
-  for (KROCurve* c : curves) {
-    KROCrvLimits limits;
-    c->GetLimits(limits);
-    lengths.push_back(KROMassProperties1D(c).GetLength());
-    KROWireOperator op(f, c, limits, 1, nullptr, KROBodyFreezeOff, nullptr);
-    op.Run();
-    wires.push_back(op.GetResult());
-  }
+  for (KROCurve* c : curves) lengths.push_back(KROMassProperties1D(c).GetLength());
   EXPECT_NEAR(lengths[0], 10.0, 1e-12);
   EXPECT_NEAR(lengths[1], 2.0 * KROPI, 1e-12);
   KROPart* part = RoundTrip(wires);

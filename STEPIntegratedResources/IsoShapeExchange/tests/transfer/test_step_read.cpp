@@ -194,22 +194,29 @@ TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
   }
 }
 
-// A hand-written file in degrees: trims across a circle's seam and against
-// its sense, a cone's half angle, and a placement without reference direction;
-// a line trimmed at equal parameters is left out, the other items read.
-TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
-  const std::string base = dir.File("degrees");
-  std::ofstream(base + ".stp")
-      << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+// A hand-written file in degrees and the SI length unit of the prefix
+// (.MILLI., .CENTI.) whose loose items, from label 30 up, are gathered in a
+// GEOMETRIC_SET #50 of its shape representation.
+std::string DegreesFile(const std::string& prefix, const std::string& items) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
          "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
-         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(" + prefix + ",.METRE.));\n"
          "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
          "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
          "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
          "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
          "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
          "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
-         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n"
+         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n" +
+         items + "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// A hand-written file in degrees: trims across a circle's seam and against
+// its sense, a cone's half angle, and a placement without reference direction;
+// a line trimmed at equal parameters is left out, the other items read.
+TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
+  const std::string base = dir.File("degrees");
+  std::ofstream(base + ".stp") << DegreesFile(".MILLI.",
          "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
          "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n"
          "#35=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
@@ -219,9 +226,7 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
          "#60=TRIMMED_CURVE('',#38,(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.);\n"
          "#40=DIRECTION('',(1.,2.,3.));\n#41=AXIS2_PLACEMENT_3D('',#30,#40,$);\n"
          "#42=CONICAL_SURFACE('',#41,2.,45.);\n"
-         "#50=GEOMETRIC_SET('',(#35,#36,#60,#37,#42));\n"
-         "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\n"
-         "ENDSEC;\nEND-ISO-10303-21;\n";
+         "#50=GEOMETRIC_SET('',(#35,#36,#60,#37,#42));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
   ASSERT_EQ(e.Count(), 4);
@@ -254,25 +259,13 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
 // out while the others are read.
 TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
   const std::string base = dir.File("trimmed");
-  std::ofstream(base + ".stp")
-      << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
-         "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
-         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.CENTI.,.METRE.));\n"
-         "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
-         "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
-         "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
-         "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
-         "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
-         "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
-         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n"
+  std::ofstream(base + ".stp") << DegreesFile(".CENTI.",
          "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
          "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=PLANE('',#33);\n#35=CYLINDRICAL_SURFACE('',#33,2.);\n"
          "#36=RECTANGULAR_TRIMMED_SURFACE('',#34,10.,0.,0.,5.,.F.,.T.);\n"
          "#37=RECTANGULAR_TRIMMED_SURFACE('',#35,270.,90.,0.,1.,.T.,.T.);\n"
          "#38=RECTANGULAR_TRIMMED_SURFACE('',#34,0.,1.,2.,2.,.T.,.T.);\n"
-         "#50=GEOMETRIC_SET('',(#36,#38,#37));\n"
-         "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\n"
-         "ENDSEC;\nEND-ISO-10303-21;\n";
+         "#50=GEOMETRIC_SET('',(#36,#38,#37));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
   ASSERT_EQ(e.Count(), 2);
