@@ -134,10 +134,14 @@ class EllipseView : public View<KROIExchangeEllipse>, public Curve3D {
     s2 = _e->GetMinorRadius();
   }
   KROMathVector Tangent(const KROMathPoint& p) const override { return KernelTangent(_e, p); }
+  // The curve's tangent at its point nearest to p over its whole extent: an
+  // edge may run on a part of a closed curve outside the curve's limits.
   static KROMathVector KernelTangent(const KROCurve* c, const KROMathPoint& p) {
     KROCrvParam t;
+    KROCrvLimits whole;
+    c->GetMaxLimits(whole);
     KROMathVector d1;
-    if (c->GetParamOfPoint(p, t)) c->Evaluate(t.GetParam(), nullptr, &d1);
+    if (c->GetParamOfPoint(p, t, &whole)) c->Evaluate(t.GetParam(), nullptr, &d1);
     return d1;
   }
 
@@ -618,11 +622,14 @@ KROIExchangeVertex_var VertexOf(KROVertex* v) {
 
 // An edge: its edge curve shown as the first of its curves that has an
 // exchange kind, a 3D curve before the images of pcurves; its sense on that
-// curve from the edge's direction at its middle.
+// curve from the edge's direction at its middle. On a periodic edge curve
+// the edge runs from its start the way it is oriented, across the curve's
+// seam when it must.
 class EdgeView : public View<KROIExchangeEdge> {
  public:
   explicit EdgeView(KROEdge* e) : View(e), _e(e) {
-    KROEdgeCurve* ec = e->GetCurve();
+    int16_t orientation = 1;
+    KROEdgeCurve* ec = e->GetCurve(&orientation);
     if (!ec) return;
     const Curve3D* shape = nullptr;
     // A 3D curve of its own kind, the closed-form image of a pcurve, then
@@ -637,10 +644,19 @@ class EdgeView : public View<KROIExchangeEdge> {
       }
     KROCrvParam ps, pe;
     if (!shape || !e->GetVerticesParamsOnEdgeCurve(&ps, &pe)) return;
+    const double t0 = ps.GetParam();
+    double t1 = pe.GetParam();
+    if (ec->IsPeriodic() && ec->GetPeriod() > 0) {
+      const double period = ec->GetPeriod();
+      if (orientation > 0)
+        while (t1 <= t0) t1 += period;
+      else
+        while (t1 >= t0) t1 -= period;
+    }
     KROMathPoint a, b, m;
-    ec->Evaluate(KROCrvParam(ps, pe, 0.45).GetParam(), &a);
-    ec->Evaluate(KROCrvParam(ps, pe, 0.55).GetParam(), &b);
-    ec->Evaluate(KROCrvParam(ps, pe, 0.5).GetParam(), &m);
+    ec->Evaluate(t0 + (t1 - t0) * kBefore, &a);
+    ec->Evaluate(t0 + (t1 - t0) * kAfter, &b);
+    ec->Evaluate(t0 + (t1 - t0) * kMiddle, &m);
     _reversed = (b - a) * shape->Tangent(m) < 0 ? 1 : 0;
   }
   KROIExchangeCurve_var GetCurve() override { return _curve; }
@@ -657,6 +673,8 @@ class EdgeView : public View<KROIExchangeEdge> {
   int IsParamReversed() override { return _reversed; }
 
  private:
+  // Shares of the edge's range about its middle where its direction is taken.
+  static constexpr double kBefore = 0.45, kAfter = 0.55, kMiddle = 0.5;
   KROEdge* _e;
   KROIExchangeCurve_var _curve;
   int _reversed = 0;

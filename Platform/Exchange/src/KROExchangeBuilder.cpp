@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "KROBody.h"
@@ -12,6 +13,7 @@
 #include "KROCylinder.h"
 #include "KROEllipse.h"
 #include "KROError.h"
+#include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
@@ -38,8 +40,13 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
+#include "KRORevolutionSurface.h"
+#include "KROTabulatedCylinder.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
+#include "KROWire.h"
 
 namespace {
 
@@ -59,6 +66,51 @@ KROMathAxis AxisOf(const KROMathPoint& origin, KROMathVector z, KROMathVector re
   return KROMathAxis(origin, x, z ^ x, z);
 }
 
+// The knot vector of a flat knot sequence for `count` poles of a degree,
+// or false when the sequence does not fit them: its length is not
+// count + degree + 1, it decreases, or a knot repeats more than
+// degree + 1 times.
+bool KnotsOf(int degree, int count, const std::vector<double>& flat, KROKnotVector& out) {
+  if (degree < 1 || count < degree + 1 || static_cast<int>(flat.size()) != count + degree + 1) return false;
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (double k : flat) {
+    if (!std::isfinite(k)) return false;
+    if (!knots.empty() && k < knots.back()) return false;
+    if (!knots.empty() && k == knots.back()) ++mults.back();
+    else knots.push_back(k), mults.push_back(1);
+    if (mults.back() > degree + 1) return false;
+  }
+  if (knots.size() < 2) return false;
+  out = KROKnotVector(degree, 0, knots, mults);
+  return true;
+}
+
+// Weights of a rational form (all positive), or none.
+bool WeightsOf(short rational, const std::vector<double>& read, std::vector<double>& weights) {
+  weights.clear();
+  if (!rational) return true;
+  for (double w : read)
+    if (!(w > 0) || !std::isfinite(w)) return false;
+  weights = read;
+  return true;
+}
+
+KROCurve* MakeNurbsCurve(KROGeoFactory* f, KROIExchangeBSplineCurve* c) {
+  int degree = 0, count = 0, knotCount = 0, reservedCount = 0;
+  short rational = 0, closed = 0, periodic = 0, reserved = 0;
+  c->GetBSplineInfo(degree, count, knotCount, rational, closed, periodic, reserved, reservedCount);
+  if (degree < 1 || count < 2 || knotCount != count + degree + 1) return nullptr;
+  std::vector<double> xyz(3 * static_cast<size_t>(count)), flat(static_cast<size_t>(knotCount)),
+      read(static_cast<size_t>(count), 1.0), weights;
+  c->GetBSplineData(count, knotCount, count, xyz.data(), flat.data(), read.data());
+  KROKnotVector knots;
+  if (!KnotsOf(degree, count, flat, knots) || !WeightsOf(rational, read, weights)) return nullptr;
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < count; ++i) poles.push_back(P(&xyz[3 * static_cast<size_t>(i)]));
+  return f->CreateNurbsCurve(knots, poles, rational ? &weights : nullptr);
+}
+
 KROCurve* MakeCurve(KROGeoFactory* f, KROIExchangeCurve* c) {
   double o[3], d[3], e[3], r = 0, s = 0;
   if (KROIExchangeLine_var line(c); !line.IsNull()) {
@@ -74,7 +126,41 @@ KROCurve* MakeCurve(KROGeoFactory* f, KROIExchangeCurve* c) {
     ellipse->GetEllipseData(o, d, e, r, s);
     return f->CreateEllipse(r, s, KROMathPlane(P(o), V(d), V(e)), 0.0, 2.0 * KROPI);
   }
+  if (KROIExchangeBSplineCurve_var spline(c); !spline.IsNull()) return MakeNurbsCurve(f, spline.get());
   return nullptr;
+}
+
+// The profile of a swept surface, as a curve of ours.
+KROCurve* ProfileOf(KROGeoFactory* f, const KROBaseUnknown_var& reader) {
+  KROIExchangeCurve_var curve(reader.get());
+  return curve.IsNull() ? nullptr : MakeCurve(f, curve.get());
+}
+
+// Poles (i, j) at i + j x u count in the reader, at i x v count + j in ours.
+KROSurface* MakeNurbsSurface(KROGeoFactory* f, KROIExchangeBSplineSurface* s) {
+  int degree[2] = {0, 0}, count[2] = {0, 0}, knotCount[2] = {0, 0}, reserved = 0;
+  short rational = 0, periodic[2] = {0, 0}, closed[2] = {0, 0};
+  KROBaseUnknown_var none;
+  s->GetBSplineInfo(degree, count, knotCount, rational, periodic, closed, reserved, none);
+  for (int d = 0; d < 2; ++d)
+    if (degree[d] < 1 || count[d] < 2 || knotCount[d] != count[d] + degree[d] + 1) return nullptr;
+  const size_t n = static_cast<size_t>(count[0]) * static_cast<size_t>(count[1]);
+  std::vector<double> xyz(3 * n), uFlat(static_cast<size_t>(knotCount[0])), vFlat(static_cast<size_t>(knotCount[1])),
+      read(n, 1.0), weights;
+  s->GetBSplineData(static_cast<int>(n), knotCount[0], knotCount[1], static_cast<int>(n), xyz.data(), uFlat.data(),
+                    vFlat.data(), read.data());
+  KROKnotVector u, v;
+  if (!KnotsOf(degree[0], count[0], uFlat, u) || !KnotsOf(degree[1], count[1], vFlat, v)) return nullptr;
+  std::vector<double> ours(n, 1.0);
+  std::vector<KROMathPoint> poles(n);
+  for (int i = 0; i < count[0]; ++i)
+    for (int j = 0; j < count[1]; ++j) {
+      const size_t from = static_cast<size_t>(i + j * count[0]), to = static_cast<size_t>(i * count[1] + j);
+      poles[to] = P(&xyz[3 * from]);
+      ours[to] = read[from];
+    }
+  if (!WeightsOf(rational, ours, weights)) return nullptr;
+  return f->CreateNurbsSurface(u, v, poles, rational ? &weights : nullptr);
 }
 
 KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
@@ -104,8 +190,62 @@ KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
     torus->GetTorusInfo(ref);
     return f->CreateTorus(AxisOf(P(o), V(d), V(ref)), r, 0.0, 2.0 * KROPI, r2, 0.0, 2.0 * KROPI);
   }
+  if (KROIExchangeSurfaceOfRevolution_var rev(s); !rev.IsNull()) {
+    KROCurve* profile = ProfileOf(f, rev->GetSurfaceOfRevolutionData(d, o, x1, x2, none));
+    return profile ? f->CreateRevolutionSurface(profile, P(o), V(d), 0.0, 2.0 * KROPI) : nullptr;
+  }
+  if (KROIExchangeTabulatedCylinder_var tab(s); !tab.IsNull()) {
+    KROCurve* profile = ProfileOf(f, tab->GetTabulatedCylinderData(d, x1, x2, none));
+    return profile ? f->CreateTabulatedCylinder(profile, V(d), -size, size) : nullptr;
+  }
+  if (KROIExchangeBSplineSurface_var spline(s); !spline.IsNull()) return MakeNurbsSurface(f, spline.get());
   return nullptr;
 }
+
+// Indices of points by the cell of a grid holding them: points within the
+// grid's side of one another lie in neighbouring cells, so a search looks
+// at the 27 cells around a point only.
+class PointGrid {
+ public:
+  explicit PointGrid(double side) : _side(side > 0 ? side : 1.0) {}
+  void Add(const KROMathPoint& p, int index) { _cells[KeyOf(p)].push_back(index); }
+  // The smallest index of the points around p that `match` accepts, or -1.
+  template <class F>
+  int Find(const KROMathPoint& p, F match) const {
+    const Key k = KeyOf(p);
+    int best = -1;
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          const auto it = _cells.find(Key{k.x + dx, k.y + dy, k.z + dz});
+          if (it == _cells.end()) continue;
+          for (int i : it->second)
+            if ((best < 0 || i < best) && match(i)) best = i;
+        }
+    return best;
+  }
+
+ private:
+  struct Key {
+    int64_t x, y, z;
+    bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      const uint64_t h = static_cast<uint64_t>(k.x) * kPrimeX ^ static_cast<uint64_t>(k.y) * kPrimeY ^
+                         static_cast<uint64_t>(k.z) * kPrimeZ;
+      return static_cast<size_t>(h);
+    }
+  };
+  // Spreading multipliers of the cell coordinates.
+  static constexpr uint64_t kPrimeX = 73856093, kPrimeY = 19349663, kPrimeZ = 83492791;
+  Key KeyOf(const KROMathPoint& p) const {
+    return Key{static_cast<int64_t>(std::floor(p.GetX() / _side)), static_cast<int64_t>(std::floor(p.GetY() / _side)),
+               static_cast<int64_t>(std::floor(p.GetZ() / _side))};
+  }
+  double _side;
+  std::unordered_map<Key, std::vector<int>, KeyHash> _cells;
+};
 
 // An edge of the body being built: its end vertices, a point inside it, its
 // curve and the parameters of its ends along its direction.
@@ -138,7 +278,7 @@ class Builder {
  public:
   explicit Builder(KROGeoFactory* f) : _f(f), _res(f->GetResolution()) {}
 
-  KROBody* Build(KROIExchangeVolume* volume) {
+  KROBody* BuildSolid(KROIExchangeVolume* volume) {
     std::unique_ptr<KROListValKROIExchangeShell_var> shells(volume->EnumShells());
     if (!shells || shells->Size() == 0) return nullptr;
     _body = _f->CreateBody();
@@ -146,12 +286,6 @@ class Builder {
     KROVolume* vol = _body->CreateVolume();
     lump->AddCell(vol, 1);
     _body->AddDomain(lump);
-    struct FaceRec {
-      KROFace* face;
-      KROShell* shell;
-      int16_t side;
-      std::vector<LoopRec> loops;
-    };
     std::vector<FaceRec> faces;
     for (int i = 1; i <= shells->Size(); ++i) {
       KROShell* shell = _body->CreateShell(i == 1 ? 1 : -1);
@@ -163,28 +297,91 @@ class Builder {
         faces.push_back(std::move(rec));
       }
     }
-    if (faces.empty()) return nullptr;
-    for (EdgeRec& e : _edges)
-      if (!BindEdge(e)) return nullptr;
-    for (FaceRec& fr : faces) {
-      for (LoopRec& lr : fr.loops) {
-        for (const UseRec& u : lr.uses) {
-          EdgeRec& e = _edges[u.edge];
-          fr.face->AddBoundingCell(e.edge, u.sense, lr.loop, nullptr);
-          e.edge->SetGeometryOnFace(fr.face, u.sense, u.pcurve, e.start, e.end);
-        }
-        lr.loop->Done();
-      }
-      vol->AddBoundingCell(fr.face, fr.side, fr.shell, nullptr);
+    if (faces.empty() || !BindEdges(faces)) return nullptr;
+    for (FaceRec& fr : faces) vol->AddBoundingCell(fr.face, fr.side, fr.shell, nullptr);
+    _body->Completed(1, "KROExchangeImport");
+    return _body;
+  }
+
+  // A skin of the faces: each face on its surface in its own sense; an edge
+  // bounds one face, or two running opposite ways along it.
+  KROBody* BuildSkin(const std::vector<KROIExchangeFace_var>& readers) {
+    if (readers.empty()) return nullptr;
+    _closed = false;
+    _body = _f->CreateBody();
+    KRODomain* skin = _body->CreateDomain(2, 3, 3);
+    std::vector<FaceRec> faces;
+    for (const KROIExchangeFace_var& reader : readers) {
+      FaceRec rec{nullptr, nullptr, -1, {}};
+      if (reader.IsNull() || !MakeFace(reader.get(), rec.face, rec.side, rec.loops)) return nullptr;
+      rec.face->SetSurface(rec.face->GetSurface(), static_cast<int16_t>(-rec.side));
+      faces.push_back(std::move(rec));
     }
+    if (!BindEdges(faces)) return nullptr;
+    for (FaceRec& fr : faces) skin->AddCell(fr.face, 1);
+    _body->AddDomain(skin);
+    _body->Completed(1, "KROExchangeImport");
+    return _body;
+  }
+
+  // A wire of one edge along its curve between its vertices.
+  KROBody* BuildWire(KROIExchangeEdge* reader) {
+    _body = _f->CreateBody();
+    int index = 0;
+    int16_t sense = 1;
+    if (!EdgeOf(reader, index, sense)) return nullptr;
+    EdgeRec& e = _edges[static_cast<size_t>(index)];
+    KROEdgeCurve* curve = _f->CreateEdgeCurve(e.curve, 1);
+    e.start = _f->CreatePointOnEdgeCurve(e.curve, KROCrvParam(e.t0, e.curve), curve);
+    e.end = _f->CreatePointOnEdgeCurve(e.curve, KROCrvParam(e.t1, e.curve), curve);
+    AddEdge(e, curve, 1);
+    e.curve = nullptr;  // the wire's geometry
+    KROWire* wire = _body->CreateWire();
+    wire->AddCell(e.edge, sense);
+    _body->AddDomain(wire);
     _body->Completed(1, "KROExchangeImport");
     return _body;
   }
 
  private:
+  struct FaceRec {
+    KROFace* face;
+    KROShell* shell;
+    int16_t side;
+    std::vector<LoopRec> loops;
+  };
+
+  // Binds the edges, then the faces' loops to them.
+  bool BindEdges(std::vector<FaceRec>& faces) {
+    for (EdgeRec& e : _edges)
+      if (!BindEdge(e)) return false;
+    for (FaceRec& fr : faces)
+      for (LoopRec& lr : fr.loops) {
+        for (const UseRec& u : lr.uses) {
+          EdgeRec& e = _edges[static_cast<size_t>(u.edge)];
+          fr.face->AddBoundingCell(e.edge, u.sense, lr.loop, nullptr);
+          e.edge->SetGeometryOnFace(fr.face, u.sense, u.pcurve, e.start, e.end);
+        }
+        lr.loop->Done();
+      }
+    return true;
+  }
+
+  // The edge on its curve (run in `orientation`), its start and end points
+  // on its vertices.
+  void AddEdge(EdgeRec& e, KROEdgeCurve* curve, int16_t orientation) {
+    e.edge = _body->CreateEdge();
+    e.edge->SetCurve(curve, orientation);
+    static_cast<KROMacroPoint*>(_vertices[static_cast<size_t>(e.v0)]->GetPoint())->AddPoint(e.start);
+    static_cast<KROMacroPoint*>(_vertices[static_cast<size_t>(e.v1)]->GetPoint())->AddPoint(e.end);
+    e.edge->AddBoundingCell(_vertices[static_cast<size_t>(e.v0)], 1, nullptr, e.start);
+    e.edge->AddBoundingCell(_vertices[static_cast<size_t>(e.v1)], -1, nullptr, e.end);
+  }
+
   int Vertex(const KROMathPoint& p) {
-    for (size_t i = 0; i < _points.size(); ++i)
-      if (_points[i].DistanceTo(p) <= _res) return static_cast<int>(i);
+    const int found = _corners.Find(p, [&](int i) { return _points[static_cast<size_t>(i)].DistanceTo(p) <= _res; });
+    if (found >= 0) return found;
+    _corners.Add(p, static_cast<int>(_points.size()));
     _points.push_back(p);
     KROVertex* v = _body->CreateVertex();
     v->SetPoint(_f->CreateMacroPoint());
@@ -237,20 +434,25 @@ class Builder {
       std::swap(e.v0, e.v1);
       std::swap(e.t0, e.t1);
     }
-    for (size_t i = 0; i < _edges.size(); ++i) {
-      const EdgeRec& o = _edges[i];
-      if (o.middle.DistanceTo(e.middle) > _res) continue;
+    // The first edge met with this middle and these ends.
+    index = _middles.Find(e.middle, [&](int i) {
+      const EdgeRec& o = _edges[static_cast<size_t>(i)];
+      if (o.middle.DistanceTo(e.middle) > _res) return false;
       // A closed edge: the same way round when its quarter points meet.
+      if (o.v0 == o.v1 && e.v0 == e.v1 && o.v0 == e.v0) return true;
+      return (o.v0 == e.v0 && o.v1 == e.v1) || (o.v0 == e.v1 && o.v1 == e.v0);
+    });
+    if (index >= 0) {
+      const EdgeRec& o = _edges[static_cast<size_t>(index)];
       if (o.v0 == o.v1 && e.v0 == e.v1 && o.v0 == e.v0)
         sense = At(o, kQuarter).DistanceTo(At(e, kQuarter)) <= _res ? along : static_cast<int16_t>(-along);
-      else if (o.v0 == e.v0 && o.v1 == e.v1) sense = along;
-      else if (o.v0 == e.v1 && o.v1 == e.v0) sense = static_cast<int16_t>(-along);
-      else continue;
-      index = static_cast<int>(i);
+      else
+        sense = o.v0 == e.v0 && o.v1 == e.v1 ? along : static_cast<int16_t>(-along);
       return true;
     }
     index = static_cast<int>(_edges.size());
     sense = along;
+    _middles.Add(e.middle, index);
     _edges.push_back(e);
     return true;
   }
@@ -445,7 +647,8 @@ class Builder {
   }
 
   // The edge's curve merged from its pcurves (one running with the edge
-  // first), its ends on its vertices.
+  // first when there is one), its ends on its vertices. A closed shell uses
+  // each edge twice, once in each sense; a skin once, or twice so.
   bool BindEdge(EdgeRec& e) {
     for (size_t i = 0; i < e.senses.size(); ++i)
       if (e.senses[i] > 0) {
@@ -453,21 +656,19 @@ class Builder {
         std::swap(e.pcurves[0], e.pcurves[i]);
         break;
       }
-    if (e.pcurves.empty() || e.senses[0] < 0) return false;
-    // A closed shell uses each edge twice, once in each sense.
-    if (e.uses != 0 || e.pcurves.size() != 2) return false;
-    KROEdgeCurve* curve = _f->CreateMergedCurve(static_cast<int>(e.pcurves.size()), e.pcurves.data(),
-                                                e.senses.data(), 0.0);
+    if (e.pcurves.empty() || e.pcurves.size() > 2) return false;
+    if (e.pcurves.size() == 2 ? e.uses != 0 || e.senses[0] < 0 : _closed) return false;
+    // A lone pcurve running against the edge: the edge runs against the
+    // curve made of it.
+    const int16_t orientation = e.senses[0];
+    std::vector<int16_t> senses(e.senses);
+    for (int16_t& s : senses) s = static_cast<int16_t>(s * orientation);
+    KROEdgeCurve* curve = _f->CreateMergedCurve(static_cast<int>(e.pcurves.size()), e.pcurves.data(), senses.data(), 0.0);
     KROCrvLimits lim;
     curve->GetLimits(lim);
-    e.start = _f->CreatePointOnEdgeCurve(curve, lim.GetLow(), curve);
-    e.end = _f->CreatePointOnEdgeCurve(curve, lim.GetHigh(), curve);
-    e.edge = _body->CreateEdge();
-    e.edge->SetCurve(curve, 1);
-    static_cast<KROMacroPoint*>(_vertices[e.v0]->GetPoint())->AddPoint(e.start);
-    static_cast<KROMacroPoint*>(_vertices[e.v1]->GetPoint())->AddPoint(e.end);
-    e.edge->AddBoundingCell(_vertices[e.v0], 1, nullptr, e.start);
-    e.edge->AddBoundingCell(_vertices[e.v1], -1, nullptr, e.end);
+    e.start = _f->CreatePointOnEdgeCurve(curve, orientation > 0 ? lim.GetLow() : lim.GetHigh(), curve);
+    e.end = _f->CreatePointOnEdgeCurve(curve, orientation > 0 ? lim.GetHigh() : lim.GetLow(), curve);
+    AddEdge(e, curve, orientation);
     return true;
   }
 
@@ -486,30 +687,56 @@ class Builder {
   static constexpr double kQuarter = 0.25;
   KROGeoFactory* _f;
   double _res;
+  bool _closed = true;  // shells must close
   KROBody* _body = nullptr;
   std::vector<KROMathPoint> _points;
+  PointGrid _corners{_res}, _middles{_res};  // of the vertices' points, of the edges' middles
   std::vector<KROVertex*> _vertices;
   std::vector<EdgeRec> _edges;
 };
 
-}  // namespace
-
-KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume) {
-  if (!factory || !volume) return nullptr;
+// A body built by `build`, or null with nothing of it left in the factory.
+template <class F>
+KROBody* Guarded(KROGeoFactory* factory, F build) {
   const int32_t first = factory->GetLastTag() + 1;
   Builder builder(factory);
   KROBody* body = nullptr;
-  KRO_TRY { body = builder.Build(volume); }
+  KRO_TRY { body = build(builder); }
   KRO_CATCH(KROError, e) { body = nullptr; }
   KRO_ENDTRY
   if (body) {
     builder.RemoveCurves();
     return body;
   }
-  // Nothing of a solid that could not be built stays in the factory.
   for (int32_t tag = factory->GetLastTag(); tag >= first; --tag) {
     KROGeometry* g = factory->GetObjectByTag(tag);
     if (g && factory->IsValidObject(g)) factory->Remove(g, 0);
   }
   return nullptr;
+}
+
+}  // namespace
+
+KROBody* KROExchangeBuildSolid(KROGeoFactory* factory, KROIExchangeVolume* volume) {
+  if (!factory || !volume) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildSolid(volume); });
+}
+
+KROBody* KROExchangeBuildSkin(KROGeoFactory* factory, KROIExchangeShell* shell) {
+  if (!factory || !shell) return nullptr;
+  std::unique_ptr<KROListValKROIExchangeFace_var> list(shell->EnumFaces());
+  std::vector<KROIExchangeFace_var> faces;
+  for (int k = 1; list && k <= list->Size(); ++k) faces.push_back((*list)[k]);
+  return Guarded(factory, [&](Builder& b) { return b.BuildSkin(faces); });
+}
+
+KROBody* KROExchangeBuildFace(KROGeoFactory* factory, KROIExchangeFace* face) {
+  if (!factory || !face) return nullptr;
+  const std::vector<KROIExchangeFace_var> faces{KROIExchangeFace_var(face)};
+  return Guarded(factory, [&](Builder& b) { return b.BuildSkin(faces); });
+}
+
+KROBody* KROExchangeBuildWire(KROGeoFactory* factory, KROIExchangeEdge* edge) {
+  if (!factory || !edge) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildWire(edge); });
 }

@@ -50,6 +50,22 @@ void Report(KROBaseUnknown_var& element, int status) {
   StaticReport()->PutReport(property, status, 0);
 }
 
+// The body the builder makes of an element read; false for an element of
+// a kind without a builder.
+bool BuildOf(KROGeoFactory* factory, const KROBaseUnknown_var& element, KROBody*& body) {
+  if (KROIExchangeVolume_var volume(element.get()); !volume.IsNull())
+    body = KROExchangeBuildSolid(factory, volume.get());
+  else if (KROIExchangeShell_var shell(element.get()); !shell.IsNull())
+    body = KROExchangeBuildSkin(factory, shell.get());
+  else if (KROIExchangeFace_var face(element.get()); !face.IsNull())
+    body = KROExchangeBuildFace(factory, face.get());
+  else if (KROIExchangeEdge_var edge(element.get()); !edge.IsNull())
+    body = KROExchangeBuildWire(factory, edge.get());
+  else
+    return false;
+  return true;
+}
+
 }  // namespace
 
 KROExchangeEngine::KROExchangeEngine(KRODocument* document, KROIExchangeInterface_var& output)
@@ -115,8 +131,9 @@ HRESULT KROExchangeEngine::Import() {
   ClearResults();
   StaticReport()->Clear();
   std::unique_ptr<KROListValKROBaseUnknown_var> elements(input->GetListOfElements());
-  // A part gets a factory of its own, and a solid of each volume read; the
-  // other elements have no builder yet.
+  // A part gets a factory of its own, and a body of each volume (a solid),
+  // shell or face (a skin) and edge (a wire) read; other elements have no
+  // builder.
   KROPart* part = document->IsAKindOf(KROPart::MetaObject()) ? static_cast<KROPart*>(document) : nullptr;
   KROGeoFactory* factory = nullptr;
   if (part) {
@@ -126,14 +143,14 @@ HRESULT KROExchangeEngine::Import() {
   }
   for (int i = 1; elements && i <= elements->Size(); ++i) {
     KROBaseUnknown_var element = (*elements)[i];
-    KROIExchangeVolume_var volume(element.get());
     KROBaseUnknown_var made;
     int status = KROExchangeNoWriter;
-    if (factory && !volume.IsNull()) {
-      KROBody* body = nullptr;
-      KRO_TRY { body = KROExchangeBuildSolid(factory, volume.get()); }
-      KRO_CATCH(KROError, e) { body = nullptr; }
-      KRO_ENDTRY
+    KROBody* body = nullptr;
+    bool built = false;
+    KRO_TRY { built = factory && BuildOf(factory, element, body); }
+    KRO_CATCH(KROError, e) { built = true, body = nullptr; }
+    KRO_ENDTRY
+    if (built) {
       status = body ? KROExchangeWritten : KROExchangeFailed;
       if (body) {
         part->AddBody(body);

@@ -5,6 +5,7 @@
 #include "KRODictionary.h"
 #include "KROEntryPoint.h"
 #include "KROEnvironment.h"
+#include "KROError.h"
 #include "KROExchangeMapping.h"
 #include "KROISTEPAPInterface.h"
 #include "KROLateTypes.h"
@@ -298,7 +299,17 @@ KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
       std::unique_ptr<KROListPtrSdaiAppInstance> items(GetListOfItems(rep));
       KROStepTraceLine(2, " Nombre d'elements a transferer : %d\n", items->Size());
       for (int i = 1; i <= items->Size(); ++i) {
-        KROBaseUnknown_var reader = map ? map->Construct((*items)[i], angle, length) : KROBaseUnknown_var();
+        // An item whose reader cannot be made (a trimmed curve refusing its
+        // trims) is left out; the others are read.
+        KROBaseUnknown_var reader;
+        KRO_TRY {
+          if (map) reader = map->Construct((*items)[i], angle, length);
+        }
+        KRO_CATCH(KROError, e) {
+          KROStepTraceLine(2, "<E> item #%ld not read\n", static_cast<long>((*items)[i]->GetLabel()));
+          reader = KROBaseUnknown_var();
+        }
+        KRO_ENDTRY
         if (reader.IsNull()) {
           KROStepTraceLine(7, " NOT SUPPORTED\n");
           continue;

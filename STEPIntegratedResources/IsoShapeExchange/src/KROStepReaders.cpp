@@ -12,6 +12,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROStepTraceLine.h"
+#include "KROTieBase.h"
 #include "StepRuntimeSession.h"
 
 namespace {
@@ -87,12 +88,60 @@ Axes AxesOf(SdaiAppInstance* placement, double length) {
 void Put(const KROMathVector& v, double out[3]) { v.GetCoord(out); }
 void Put(const KROMathPoint& p, double out[3]) { p.GetCoord(out); }
 
-// A reader answering one exchange interface.
+// A new string (delete[]) holding the text.
+char* NewString(const std::string& text) {
+  char* out = new char[text.size() + 1];
+  text.copy(out, text.size());
+  out[text.size()] = '\0';
+  return out;
+}
+
+// The properties of a read element: its name followed by its label (the
+// entity's name when the instance has no NAME), its entity, its label; no
+// colour, always shown.
+class ReaderProperty : public KROTieBase<KROIExchangeProperty> {
+ public:
+  ReaderProperty(KROBaseUnknown* impl, SdaiAppInstance* instance) : KROTieBase(impl), _instance(instance) {}
+  char* GetName() override {
+    if (!_instance) return NewString(" ");
+    std::string name = _instance->EntityTypeName();
+    if (_instance->TestAttr("NAME")) {
+      const SdaiPrimitiveH v = _instance->GetAttr("NAME");
+      if (v.Kind() == sdaiSTRING) name = v.AsString().str();
+    }
+    return NewString(name + " #" + std::to_string(_instance->GetLabel()));
+  }
+  int GetColor(int& r, int& g, int& b) override {
+    r = g = b = 0;
+    return 0;
+  }
+  short IsShow() override { return 1; }
+  int GetType() override { return static_cast<int>(E_NOINTERFACE); }
+  void GetType(KROUnicodeString& type) override {
+    if (_instance) type += _instance->EntityTypeName();
+  }
+  char* GetInfo() override { return NewString(_instance ? "#" + std::to_string(_instance->GetLabel()) : ""); }
+  int GetId() override { return _instance ? static_cast<int>(_instance->GetLabel()) : 0; }
+
+ private:
+  SdaiAppInstance* _instance;
+};
+
+// A reader answering one exchange interface, and the properties of its
+// element.
 template <class Itf>
 class Reader : public Itf, public KROStepImpElement {
  public:
   Reader(SdaiAppInstance* instance, double angle, double length) : KROStepImpElement(instance, angle, length) {}
   const KROMetaClass* GetMetaObject() const override { return Itf::MetaObject(); }
+  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
+    if (out && iid == KROIExchangeProperty::ClassId()) {
+      *out = static_cast<KROBaseUnknown*>(new ReaderProperty(this, _instance));
+      return S_OK;
+    }
+    return Itf::QueryInterface(iid, out);
+  }
+  using KROBaseUnknown::QueryInterface;
 
  protected:
   // The reader of an instance referred to, through the read map.
@@ -198,11 +247,16 @@ class EllipseReader : public ConicReader<KROIExchangeEllipse> {
   }
 };
 
-// The flat knot vector of KNOTS and their multiplicities.
+// The flat knot vector of KNOTS and their multiplicities; empty when the
+// two lists differ in length or a multiplicity is below 1 (the builder
+// then finds it does not fit the poles).
 std::vector<double> FlatKnots(SdaiAppInstance* inst, const char* knots, const char* mults) {
   std::vector<double> flat;
   const std::vector<double> k = RealsOf(inst, knots), m = RealsOf(inst, mults);
-  for (size_t i = 0; i < k.size() && i < m.size(); ++i)
+  if (k.size() != m.size()) return flat;
+  for (double v : m)
+    if (v < 1) return flat;
+  for (size_t i = 0; i < k.size(); ++i)
     for (int j = 0; j < static_cast<int>(m[i]); ++j) flat.push_back(k[i]);
   return flat;
 }
@@ -214,6 +268,9 @@ class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
                       short& reserved, int& reservedCount) override {
     degree = static_cast<int>(RealOf(_instance, "DEGREE"));
     count = static_cast<int>(RefsOf(_instance, "CONTROL_POINTS_LIST").size());
+    // Weights not one per pole: no poles are answered.
+    if (_instance->TestAttr("WEIGHTS_DATA") && static_cast<int>(RealsOf(_instance, "WEIGHTS_DATA").size()) != count)
+      count = 0;
     knotCount = static_cast<int>(FlatKnots(_instance, "KNOTS", "KNOT_MULTIPLICITIES").size());
     rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_CURVE") ? 1 : 0);
     closed = static_cast<short>(FlagOf(_instance, "CLOSED_CURVE", false) ? 1 : 0);
@@ -262,6 +319,11 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
     }
   }
   t.set = found == 2;
+  // Equal trims bound no curve: the trimmed curve is refused.
+  if (t.set && t.t1 == t.t2) {
+    KROStepTraceLine(8, "<E> KROStepImpCurve::SetParameterRelimitation: bad parameter values\n");
+    KRO_THROW(new KROStepError());
+  }
   KROBaseUnknown* r = reader.get();
   if (auto* c = dynamic_cast<CurveReader<KROIExchangeLine>*>(r)) c->SetTrims(t);
   else if (auto* c = dynamic_cast<CurveReader<KROIExchangeCircle>*>(r)) c->SetTrims(t);
@@ -273,16 +335,43 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
 
 // ---- surfaces
 
+// What a surface reader's parameters are: lengths, angles, or a curve's
+// own parameter (kept as read).
+enum class ParamKind { Length, Angle, Own };
+
+// The parameter rectangle a RECTANGULAR_TRIMMED_SURFACE puts on its basis.
+struct Rectangle {
+  bool set = false;
+  double u1 = 0, u2 = 0, v1 = 0, v2 = 0;
+};
+
+// The common part of the surface readers: the parameter rectangle.
+class SurfaceLimits {
+ public:
+  virtual ~SurfaceLimits() = default;
+  // The kinds of the two parameters and whether the first is an angle
+  // turning once over 2 pi.
+  virtual ParamKind UKind() const = 0;
+  virtual ParamKind VKind() const = 0;
+  void SetRectangle(const Rectangle& r) { _rect = r; }
+
+ protected:
+  Rectangle _rect;
+};
+
 template <class Itf>
-class SurfaceReader : public Reader<Itf> {
+class SurfaceReader : public Reader<Itf>, public SurfaceLimits {
  public:
   using Reader<Itf>::Reader;
   // Normals and tangents are the builder's to evaluate on the surfaces it makes.
   void GetNormal(int, const double*, double*) override {}
   void GetTangeants(int, const double*, double*, double*) override {}
+  // The trimmed rectangle, in our units; zeros without one.
   void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var&) override {
-    low[0] = low[1] = high[0] = high[1] = 0;
+    low[0] = _rect.u1, low[1] = _rect.v1, high[0] = _rect.u2, high[1] = _rect.v2;
   }
+  ParamKind UKind() const override { return ParamKind::Own; }
+  ParamKind VKind() const override { return ParamKind::Own; }
 
  protected:
   Axes Placement() const { return AxesOf(Ref(this->_instance, "POSITION"), this->_length); }
@@ -291,6 +380,8 @@ class SurfaceReader : public Reader<Itf> {
 class PlaneReader : public SurfaceReader<KROIExchangePlane> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Length; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   void GetPlaneData(double origin[3], double normal[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -308,6 +399,8 @@ class PlaneReader : public SurfaceReader<KROIExchangePlane> {
 class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   void GetCylinderData(double origin[3], double axis[3], double& radius, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -322,6 +415,8 @@ class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
 class ConeReader : public SurfaceReader<KROIExchangeCone> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   void GetConeData(double origin[3], double axis[3], double& radius, double& semiAngle, int& expanding,
                    double& reserved1, double& reserved2, KROBaseUnknown_var&, double ref[3]) override {
     const Axes a = Placement();
@@ -339,6 +434,8 @@ class ConeReader : public SurfaceReader<KROIExchangeCone> {
 class SphereReader : public SurfaceReader<KROIExchangeSphere> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Angle; }
   void GetSphereData(double centre[3], double& radius, double axis[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
@@ -351,6 +448,8 @@ class SphereReader : public SurfaceReader<KROIExchangeSphere> {
 class TorusReader : public SurfaceReader<KROIExchangeTorus> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Angle; }
   void GetTorusData(double centre[3], double axis[3], double& major, double& minor, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
@@ -365,6 +464,8 @@ class TorusReader : public SurfaceReader<KROIExchangeTorus> {
 class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Angle; }
+  ParamKind VKind() const override { return ParamKind::Own; }
   KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
                                                 KROBaseUnknown_var&) override {
     SdaiAppInstance* a = Ref(_instance, "AXIS_POSITION");
@@ -379,6 +480,8 @@ class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
 class ExtrusionReader : public SurfaceReader<KROIExchangeTabulatedCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
+  ParamKind UKind() const override { return ParamKind::Own; }
+  ParamKind VKind() const override { return ParamKind::Length; }
   KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
                                               KROBaseUnknown_var&) override {
     SdaiAppInstance* v = Ref(_instance, "EXTRUSION_AXIS");
@@ -398,6 +501,14 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
     const std::vector<std::vector<SdaiAppInstance*>> rows = Rows();
     count[0] = static_cast<int>(rows.size());
     count[1] = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    // Rows of unequal lengths, or weights not one per pole, make no grid:
+    // no poles are answered.
+    SdaiAggrInstance* wrows = _instance->TestAttr("WEIGHTS_DATA") ? _instance->GetAttr("WEIGHTS_DATA").AsAggr() : nullptr;
+    bool grid = !wrows || wrows->GetMemberCount() == count[0];
+    for (size_t i = 0; i < rows.size() && grid; ++i)
+      grid = static_cast<int>(rows[i].size()) == count[1] &&
+             (!wrows || static_cast<int>(RealsOf(wrows->GetMember(static_cast<long>(i)).AsAggr()).size()) == count[1]);
+    if (!grid) count[0] = count[1] = 0;
     knotCount[0] = static_cast<int>(FlatKnots(_instance, "U_KNOTS", "U_MULTIPLICITIES").size());
     knotCount[1] = static_cast<int>(FlatKnots(_instance, "V_KNOTS", "V_MULTIPLICITIES").size());
     rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_SURFACE") ? 1 : 0);
@@ -441,11 +552,32 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
   }
 };
 
-// A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface.
+// A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface with the
+// rectangle in our units. A pair read against its sense is exchanged; an
+// angle pair decreasing across 2 pi wraps by a turn; a pair still not
+// increasing refuses the trimmed surface with a STEP error.
 KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
+  if (auto* limits = dynamic_cast<SurfaceLimits*>(reader.get())) {
+    auto pair = [&](const char* a1, const char* a2, const char* sense, ParamKind kind, double& p1, double& p2) {
+      const double f = kind == ParamKind::Angle ? angle : kind == ParamKind::Length ? length : 1.0;
+      p1 = RealOf(instance, a1) * f;
+      p2 = RealOf(instance, a2) * f;
+      if (!FlagOf(instance, sense)) std::swap(p1, p2);
+      if (kind == ParamKind::Angle && p2 < p1) p2 += 2 * M_PI;
+      return p1 < p2;
+    };
+    Rectangle r;
+    r.set = true;
+    if (!pair("U1", "U2", "USENSE", limits->UKind(), r.u1, r.u2) ||
+        !pair("V1", "V2", "VSENSE", limits->VKind(), r.v1, r.v2)) {
+      KROStepTraceLine(8, "KROStepImpSurface::SetParameterRelimitation: bad parameter values\n");
+      KRO_THROW(new KROStepError());
+    }
+    limits->SetRectangle(r);
+  }
   reader->AddRef();
   return reader.get();
 }

@@ -7,19 +7,34 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCircle.h"
+#include "KROCrvLimits.h"
+#include "KROEllipse.h"
+#include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
+#include "KROWireOperator.h"
+#include "KRODynMassProperties3DPLX.h"
 #include "KRODocument.h"
 #include "KROExchangeEngine.h"
 #include "KROExchangeResults.h"
+#include "KROKnotVector.h"
 #include "KROLateTypes.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROStepAP203.h"
 #include "KROTestTempDir.h"
+#include "StepExchangeTestSupport.h"
 #include "StepFileForm.h"
 #include "StepRuntimeSession.h"
 
@@ -233,6 +248,194 @@ inline double PlanarVolume(SdaiAppInstance* shell, std::string& fault) {
     volume += (origin - KROMathPoint()) * area / 3;
   }
   return volume;
+}
+
+// ---- files edited by hand
+
+// The instances of a written file by label, to be changed, added to and
+// written back: "#12=PLANE('',#13);" is label 12 with the text
+// "PLANE('',#13)".
+class StepText {
+ public:
+  explicit StepText(const std::string& text) : _text(text) {}
+  const std::string& Text() const { return _text; }
+  std::string Get(long label) const {
+    std::smatch m;
+    return std::regex_search(_text, m, Pattern(label)) ? m[1].str() : std::string();
+  }
+  void Set(long label, const std::string& body) {
+    _text = std::regex_replace(_text, Pattern(label), Label(label) + "=" + body + ";",
+                               std::regex_constants::format_first_only);
+  }
+  // Adds an instance under a new label, answered.
+  long Add(const std::string& body) {
+    const long label = _next++;
+    _text.insert(_text.rfind("ENDSEC;"), Label(label) + "=" + body + ";\n");
+    return label;
+  }
+  // The labels of the instances of an entity, in the file's order.
+  std::vector<long> Find(const std::string& entity) const {
+    std::vector<long> out;
+    const std::regex r("#([0-9]+)=" + entity + "\\(");
+    for (std::sregex_iterator i(_text.begin(), _text.end(), r), end; i != end; ++i) out.push_back(std::stol((*i)[1]));
+    return out;
+  }
+  // The labels an instance refers to, in order.
+  std::vector<long> Refs(long label) const {
+    std::vector<long> out;
+    const std::string body = Get(label);
+    const std::regex r("#([0-9]+)");
+    for (std::sregex_iterator i(body.begin(), body.end(), r), end; i != end; ++i) out.push_back(std::stol((*i)[1]));
+    return out;
+  }
+  // The coordinates of a CARTESIAN_POINT or the ratios of a DIRECTION.
+  KROMathVector Triple(long label) const {
+    const std::string body = Get(label);
+    std::smatch m;
+    std::regex_search(body, m, std::regex("\\(([^()]*)\\)\\)$"));
+    std::istringstream in(m[1].str());
+    double c[3] = {0, 0, 0};
+    char comma;
+    in >> c[0] >> comma >> c[1] >> comma >> c[2];
+    return KROMathVector(c[0], c[1], c[2]);
+  }
+  long Point(const KROMathVector& p) { return Add("CARTESIAN_POINT('',(" + Reals({p.GetX(), p.GetY(), p.GetZ()}) + "))"); }
+  long Direction(const KROMathVector& d) {
+    return Add("DIRECTION('',(" + Reals({d.GetX(), d.GetY(), d.GetZ()}) + "))");
+  }
+  // Reals written in full precision, comma-separated.
+  static std::string Reals(const std::vector<double>& values) {
+    std::ostringstream out;
+    out.precision(17);
+    for (size_t i = 0; i < values.size(); ++i) {
+      out << (i ? "," : "") << values[i];
+      if (values[i] == static_cast<long>(values[i])) out << ".";
+    }
+    return out.str();
+  }
+  static std::string Label(long label) { return "#" + std::to_string(label); }
+
+ private:
+  static std::regex Pattern(long label) { return std::regex(Label(label) + "=([^;]*);"); }
+  std::string _text;
+  long _next = 90000;
+};
+
+// The plane z = 30 of a box as a biquadratic B-spline surface whose poles
+// are unevenly spaced (its parameters are not proportional to lengths), the
+// same way round as the plane; multiplicities and knots as given.
+inline std::string PlanarSpline(StepText& t, const std::string& mults = "(3,3)",
+                                const std::string& knots = "(0.,1.)") {
+  long face = 0, plane = 0;
+  double sign = 0;
+  for (long f : t.Find("ADVANCED_FACE")) {
+    const long p = t.Refs(f).back();
+    if (t.Get(p).rfind("PLANE(", 0) != 0) continue;
+    const std::vector<long> place = t.Refs(t.Refs(p)[0]);
+    const KROMathVector origin = t.Triple(place[0]), normal = t.Triple(place[1]);
+    if (origin.GetZ() == 30 && std::fabs(normal.GetZ()) == 1) face = f, plane = p, sign = normal.GetZ();
+  }
+  if (!face) return "no face on z = 30";
+  const double xs[3] = {-1, 2, 11}, ys[3] = {-1, 4, 21};
+  std::string rows;
+  for (int i = 0; i < 3; ++i) {
+    rows += i ? ",(" : "(";
+    for (int j = 0; j < 3; ++j) {
+      // u along x and v along y give the normal +z, u along y -z.
+      const KROMathVector p = sign > 0 ? KROMathVector(xs[i], ys[j], 30) : KROMathVector(xs[j], ys[i], 30);
+      rows += std::string(j ? "," : "") + StepText::Label(t.Point(p));
+    }
+    rows += ")";
+  }
+  t.Set(plane, "B_SPLINE_SURFACE_WITH_KNOTS('',2,2,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.," + mults + ",(3,3)," +
+                   knots + ",(0.,1.),.UNSPECIFIED.)");
+  return "";
+}
+
+// The first line edge of a file put on another curve from its start to its
+// end, same sense: `curve` adds the curve given the line and the edge's end
+// points, and answers its label.
+inline std::string OnOneLineEdge(StepText& t,
+                                 const std::function<long(long, const KROMathVector&, const KROMathVector&)>& curve) {
+  for (long e : t.Find("EDGE_CURVE")) {
+    const std::vector<long> refs = t.Refs(e);
+    if (t.Get(refs[2]).rfind("LINE(", 0) != 0) continue;
+    const long c = curve(refs[2], t.Triple(t.Refs(refs[0])[0]), t.Triple(t.Refs(refs[1])[0]));
+    t.Set(e, "EDGE_CURVE(''," + StepText::Label(refs[0]) + "," + StepText::Label(refs[1]) + "," + StepText::Label(c) +
+                 ",.T.)");
+    return "";
+  }
+  return "no line edge";
+}
+
+// One line edge of a box on a quadratic B-spline running from its start to
+// its end at an uneven speed; multiplicities and knots as given.
+inline std::string SplineEdge(StepText& t, const std::string& mults = "(3,3)", const std::string& knots = "(0.,1.)") {
+  return OnOneLineEdge(t, [&](long, const KROMathVector& a, const KROMathVector& b) {
+    return t.Add("B_SPLINE_CURVE_WITH_KNOTS('',2,(" + StepText::Label(t.Point(a)) + "," +
+                 StepText::Label(t.Point(a + (b - a) * 0.2)) + "," + StepText::Label(t.Point(b)) +
+                 "),.UNSPECIFIED.,.F.,.F.," + mults + "," + knots + ",.UNSPECIFIED.)");
+  });
+}
+
+// A rational bicubic B-spline surface's data: u knots (0, 1, 2) of
+// multiplicities (4, 1, 4), v knots (0, 1) of (4, 4), 5 x 4 poles in rows of
+// constant u and their weights.
+struct SplineGrid {
+  KROKnotVector u{3, 0, {0, 1, 2}, {4, 1, 4}}, v{3, 0, {0, 1}, {4, 4}};
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  SplineGrid() {
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 4; ++j) {
+        poles.emplace_back(i * 2.5, j * 3.25, 0.1 * i * j + 0.3 * (i % 2));
+        weights.push_back(1 + 0.125 * ((i + j) % 3));
+      }
+  }
+};
+
+// Wires of one edge each on a segment of length 10, a quarter of a circle
+// of radius 4, an arc of an ellipse and a cubic B-spline, over their curves'
+// limits; the curves through the optional pointer.
+inline std::vector<KROBody*> WiresOfFourKinds(KROGeoFactory* f, std::vector<KROCurve*>* made = nullptr) {
+  const KROMathPlane xy(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const std::vector<KROMathPoint> poles{KROMathPoint(0, 0, 0), KROMathPoint(1, 2, 0), KROMathPoint(3, 2, 1),
+                                        KROMathPoint(4, 0, 1)};
+  const std::vector<KROCurve*> curves{f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                                      f->CreateCircle(4, xy, 0, KROPI / 2), f->CreateEllipse(6, 3, xy, 0, 1),
+                                      f->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}), poles)};
+  std::vector<KROBody*> wires;
+  for (KROCurve* c : curves) {
+    KROCrvLimits limits;
+    c->GetLimits(limits);
+    KROWireOperator op(f, c, limits, 1, nullptr, KROBodyFreezeOff, nullptr);
+    op.Run();
+    wires.push_back(op.GetResult());
+  }
+  if (made) *made = curves;
+  return wires;
+}
+
+// The one solid a file imports as through the engine at the platform level
+// 5: valid, of the faces, edges and vertices counted, of the volume within
+// the relative tolerance; `more` checks the rest of it.
+inline void ExpectImportedSolid(const std::string& base, const kro_fixtures::TopologyCounts& counts, double volume,
+                                double relative, const std::function<void(KROBody*)>& more = nullptr) {
+  step_env_test::Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  auto* body = static_cast<KROBody*>(part->GetBody(0));
+  kro_fixtures::ExpectValid(body);
+  const kro_fixtures::TopologyCounts got = kro_fixtures::CountTopology(body);
+  EXPECT_EQ(got.faces, counts.faces);
+  EXPECT_EQ(got.edges, counts.edges);
+  EXPECT_EQ(got.vertices, counts.vertices);
+  EXPECT_NEAR(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), volume, volume * relative);
+  if (more) more(body);
+  ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
 // The length unit our files are written in, and two others to put in its

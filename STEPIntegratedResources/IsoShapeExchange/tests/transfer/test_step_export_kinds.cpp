@@ -116,14 +116,10 @@ TEST_F(StepExportKinds, ASurfaceOfRevolutionKeepsItsProfileAndItsFacesNormal) {
 }
 
 TEST_F(StepExportKinds, ARationalBSplineSurfaceKeepsItsKnotsPolesAndWeightsExactly) {
-  const KROKnotVector u(3, 0, {0, 1, 2}, {4, 1, 4}), v(3, 0, {0, 1}, {4, 4});
-  std::vector<KROMathPoint> poles;
-  std::vector<double> weights;
-  for (int i = 0; i < 5; ++i)
-    for (int j = 0; j < 4; ++j) {
-      poles.emplace_back(i * 2.5, j * 3.25, 0.1 * i * j + 0.3 * (i % 2));
-      weights.push_back(1 + 0.125 * ((i + j) % 3));
-    }
+  const SplineGrid grid;
+  const KROKnotVector &u = grid.u, &v = grid.v;
+  const std::vector<KROMathPoint>& poles = grid.poles;
+  const std::vector<double>& weights = grid.weights;
   KRONurbsSurface* nurbs = factory.Get()->CreateNurbsSurface(u, v, poles, &weights);
   auto file = Export({kro_fixtures::MakeSurfaceSkin(factory, nurbs)});
   const std::vector<SdaiAppInstance*> surfaces = file->All("RATIONAL_B_SPLINE_SURFACE");
@@ -162,22 +158,7 @@ TEST_F(StepExportKinds, ASurfaceWithoutAKindOfItsOwnIsWrittenByItsBSplineForm) {
 }
 
 TEST_F(StepExportKinds, WiresAreWrittenAsEdgeSetsOnTheirOwnCurves) {
-  KROGeoFactory* f = factory.Get();
-  const KROMathPlane xy(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
-  std::vector<KROMathPoint> poles{KROMathPoint(0, 0, 0), KROMathPoint(1, 2, 0), KROMathPoint(3, 2, 1),
-                                  KROMathPoint(4, 0, 1)};
-  KROCurve* curves[4] = {f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
-                         f->CreateCircle(4, xy, 0, KROPI / 2), f->CreateEllipse(6, 3, xy, 0, 1),
-                         f->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}), poles)};
-  std::vector<KROBody*> wires;
-  for (KROCurve* c : curves) {
-    KROCrvLimits limits;
-    c->GetLimits(limits);
-    KROWireOperator op(f, c, limits, 1, nullptr, KROBodyFreezeOff, nullptr);
-    op.Run();
-    wires.push_back(op.GetResult());
-  }
-  auto file = Export(wires);
+  auto file = Export(WiresOfFourKinds(factory.Get()));
   EXPECT_EQ(file->Count("CONNECTED_EDGE_SET"), 4);
   EXPECT_EQ(file->Count("EDGE_BASED_WIREFRAME_MODEL"), 4);
   EXPECT_EQ(file->Count("EDGE_BASED_WIREFRAME_SHAPE_REPRESENTATION"), 1);

@@ -151,30 +151,19 @@ INSTANTIATE_TEST_SUITE_P(Bodies, StepImport, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // A hole at a slant: its edges are neither iso-parameter lines nor circles
-// on planes, and their pcurves are projections. Disabled: the solid is
-// still refused (an edge of the hole does not close the shell), to be
-// looked into.
-TEST(StepImportProjected, DISABLED_ASlantHoleComesBackWithinTheResolution) {
+// on planes, and their pcurves are projections. The halves of the hole's
+// ellipses run on limited parts of one ellipse each: each is written with
+// its own sense on the whole ellipse, so the two halves stay apart.
+TEST(StepImportProjected, ASlantHoleComesBackWithinTheResolution) {
   kro_test_support::KROTestTempDir dir{"step-import-slant"};
   FactoryScope factory;
   KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(2, 2, -1), KROMathPoint(8, 8, 11), 1.5);
   KROBody* original = BoxMinus(factory, hole);
   const std::string base = dir.File("slant");
   ASSERT_EQ(ExportBodies({original}, base), S_OK);
-  Switches s("5");
-  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
-  ASSERT_EQ(engine.RunTranscription(), S_OK);
-  auto* part = static_cast<KROPart*>(engine.GetDoc());
-  ASSERT_EQ(part->GetBodyCount(), 1);
-  auto* body = static_cast<KROBody*>(part->GetBody(0));
-  kro_fixtures::ExpectValid(body);
   // The hole's horizontal sections are ellipses of area pi r^2 / cos(tilt).
   const double tilt = 12.0 / std::sqrt(216.0), expected = 1000.0 - 10.0 * KROPI * 2.25 / tilt;
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-6);
-  EXPECT_EQ(kro_fixtures::CountTopology(body).edges, kro_fixtures::CountTopology(original).edges);
-  ClearResults();
-  SdaiErrorEvent::SetErrorHandler(nullptr);
+  ExpectImportedSolid(base, kro_fixtures::CountTopology(original), expected, 1e-6);
 }
 
 // Files in metres and in inches come in as solids in millimetres.
@@ -223,6 +212,13 @@ std::string LabelOf(const std::string& text, const std::string& entity) {
   return m[1];
 }
 
+// The file's text edited through its instances (unchanged when the edit
+// finds nothing to change).
+std::string Edited(const std::string& text, const std::function<std::string(StepText&)>& edit) {
+  StepText t(text);
+  return edit(t).empty() ? t.Text() : text;
+}
+
 const Fault kFaults[] = {
     {"face_on_a_point",
      [](const std::string& t) {
@@ -233,6 +229,43 @@ const Fault kFaults[] = {
      [](const std::string& t) {
        return std::regex_replace(t, std::regex("(ORIENTED_EDGE\\('[^']*',\\*,\\*,)#[0-9]+"),
                                  "$1" + LabelOf(t, "VERTEX_POINT"), std::regex_constants::format_first_only);
+     }},
+    // B-splines whose multiplicities do not add up to poles + degree + 1,
+    // or whose knots decrease.
+    {"spline_surface_multiplicities",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return PlanarSpline(s, "(3,2)"); }); }},
+    {"spline_surface_knots_decreasing",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return PlanarSpline(s, "(3,3)", "(1.,0.)"); }); }},
+    // A B-spline surface whose last row of poles is one short.
+    {"spline_surface_rows_unequal",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         const std::string fault = PlanarSpline(s);
+         if (!fault.empty()) return fault;
+         const long spline = s.Find("B_SPLINE_SURFACE_WITH_KNOTS").at(0);
+         s.Set(spline, std::regex_replace(s.Get(spline), std::regex(",#[0-9]+\\)\\),"), ")),",
+                                          std::regex_constants::format_first_only));
+         return std::string();
+       });
+     }},
+    {"spline_curve_multiplicities",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(2,2)"); }); }},
+    {"spline_curve_knots_decreasing",
+     [](const std::string& t) { return Edited(t, [](StepText& s) { return SplineEdge(s, "(3,3)", "(1.,0.)"); }); }},
+    {"face_on_an_undefined_label",
+     [](const std::string& t) {
+       return std::regex_replace(t, std::regex("(ADVANCED_FACE\\('[^']*',\\([^)]*\\),)#[0-9]+"), "$1#999999",
+                                 std::regex_constants::format_first_only);
+     }},
+    // A line edge whose curve is the line trimmed at equal parameters.
+    {"line_trimmed_with_equal_trims",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         return OnOneLineEdge(s, [&](long line, const KROMathVector&, const KROMathVector&) {
+           return s.Add("TRIMMED_CURVE(''," + StepText::Label(line) +
+                        ",(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.)");
+         });
+       });
      }},
     {"shell_lacking_a_face",
      [](const std::string& t) {
@@ -276,6 +309,12 @@ TEST_P(StepImportFault, TheFaultySolidIsRefusedAndTheOtherComesIn) {
   ASSERT_EQ(part->GetBodyCount(), 1);
   KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 500.0 * KROPI / 3.0, 1e-9 * 500.0 * KROPI / 3.0);
+  // The report names the refused solid by its label.
+  ASSERT_EQ(StaticReport()->GetCount(), 2);
+  EXPECT_EQ(StaticReport()->GetLine(0).status, KROExchangeFailed);
+  EXPECT_TRUE(std::regex_search(StaticReport()->GetLine(0).name, std::regex(" #[0-9]+$")))
+      << StaticReport()->GetLine(0).name;
+  EXPECT_EQ(StaticReport()->GetLine(1).status, KROExchangeWritten);
   ClearResults();
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }

@@ -136,6 +136,42 @@ TEST_F(StepRead, TheSolidsReadersGiveBackItsTopology) {
   EXPECT_EQ(shells, 2);
 }
 
+// Each element read tells its name and label, its entity, and that it has
+// no colour and is shown; the solid's shell and faces as well.
+TEST_F(StepRead, TheReadersTellTheirInstancesNameEntityAndLabel) {
+  const std::string box = Exported(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "names");
+  ReadBack file(box + ".stp");
+  ASSERT_EQ(file.Count("MANIFOLD_SOLID_BREP"), 1);
+  SdaiAppInstance* brep = file.All("MANIFOLD_SOLID_BREP")[0];
+  const std::string label = "#" + std::to_string(brep->GetLabel());
+  Switches s("5");
+  Elements e(box);
+  ASSERT_EQ(e.Count(), 1);
+  KROIExchangeProperty_var property((*e.list)[1].get());
+  ASSERT_FALSE(property.IsNull());
+  std::unique_ptr<char[]> name(property->GetName()), info(property->GetInfo());
+  EXPECT_EQ(std::string(name.get()), brep->GetAttr("NAME").AsString().str() + " " + label);
+  EXPECT_EQ(std::string(info.get()), label);
+  EXPECT_EQ(property->GetId(), brep->GetLabel());
+  KROUnicodeString type("kind ");
+  property->GetType(type);
+  EXPECT_EQ(type.ConvertToUTF8(), "kind MANIFOLD_SOLID_BREP");
+  int r = -1, g = -1, b = -1;
+  EXPECT_EQ(property->GetColor(r, g, b), 0);
+  EXPECT_EQ(property->IsShow(), 1);
+  // The property answers the element it tells of.
+  EXPECT_FALSE(KROIExchangeVolume_var(property.get()).IsNull());
+  std::unique_ptr<KROListValKROIExchangeShell_var> shells(KROIExchangeVolume_var((*e.list)[1].get())->EnumShells());
+  ASSERT_EQ(shells->Size(), 1);
+  std::unique_ptr<KROListValKROIExchangeFace_var> faces((*shells)[1]->EnumFaces());
+  ASSERT_EQ(faces->Size(), 6);
+  for (int i = 1; i <= 6; ++i) {
+    KROUnicodeString kind;
+    KROIExchangeProperty_var((*faces)[i].get())->GetType(kind);
+    EXPECT_EQ(kind.ConvertToUTF8(), "ADVANCED_FACE");
+  }
+}
+
 // The exported box with its length unit changed in the file: its readers
 // give the box in millimetres.
 TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
@@ -158,31 +194,39 @@ TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
   }
 }
 
-// A hand-written file in degrees: trims across a circle's seam and against
-// its sense, a cone's half angle, and a placement without reference direction.
-TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
-  const std::string base = dir.File("degrees");
-  std::ofstream(base + ".stp")
-      << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+// A hand-written file in degrees and the SI length unit of the prefix
+// (.MILLI., .CENTI.) whose loose items, from label 30 up, are gathered in a
+// GEOMETRIC_SET #50 of its shape representation.
+std::string DegreesFile(const std::string& prefix, const std::string& items) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
          "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
-         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n"
+         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(" + prefix + ",.METRE.));\n"
          "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
          "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
          "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
          "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
          "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
          "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
-         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n"
+         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n" +
+         items + "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// A hand-written file in degrees: trims across a circle's seam and against
+// its sense, a cone's half angle, and a placement without reference direction;
+// a line trimmed at equal parameters is left out, the other items read.
+TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
+  const std::string base = dir.File("degrees");
+  std::ofstream(base + ".stp") << DegreesFile(".MILLI.",
          "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
          "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n"
          "#35=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
          "#36=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.F.,.PARAMETER.);\n"
          "#37=TRIMMED_CURVE('',#34,(PARAMETER_VALUE(270.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);\n"
+         "#38=LINE('',#30,#39);\n#39=VECTOR('',#31,1.);\n"
+         "#60=TRIMMED_CURVE('',#38,(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.);\n"
          "#40=DIRECTION('',(1.,2.,3.));\n#41=AXIS2_PLACEMENT_3D('',#30,#40,$);\n"
          "#42=CONICAL_SURFACE('',#41,2.,45.);\n"
-         "#50=GEOMETRIC_SET('',(#35,#36,#37,#42));\n"
-         "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\n"
-         "ENDSEC;\nEND-ISO-10303-21;\n";
+         "#50=GEOMETRIC_SET('',(#35,#36,#60,#37,#42));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
   ASSERT_EQ(e.Count(), 4);
@@ -207,6 +251,40 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   EXPECT_NEAR(ref[1], -2 / s, 1e-15);
   EXPECT_NEAR(ref[2], -3 / s, 1e-15);
   EXPECT_NEAR(KROMathVector(axis).Norm(), 1.0, 1e-15);
+}
+
+// Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
+// against its sense comes in increasing, a cylinder's angles decreasing
+// across the seam wrap by a turn, and a plane trimmed to nothing is left
+// out while the others are read.
+TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
+  const std::string base = dir.File("trimmed");
+  std::ofstream(base + ".stp") << DegreesFile(".CENTI.",
+         "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
+         "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=PLANE('',#33);\n#35=CYLINDRICAL_SURFACE('',#33,2.);\n"
+         "#36=RECTANGULAR_TRIMMED_SURFACE('',#34,10.,0.,0.,5.,.F.,.T.);\n"
+         "#37=RECTANGULAR_TRIMMED_SURFACE('',#35,270.,90.,0.,1.,.T.,.T.);\n"
+         "#38=RECTANGULAR_TRIMMED_SURFACE('',#34,0.,1.,2.,2.,.T.,.T.);\n"
+         "#50=GEOMETRIC_SET('',(#36,#38,#37));\n");
+  Elements e(base);
+  ASSERT_EQ(e.rc, S_OK);
+  ASSERT_EQ(e.Count(), 2);
+  struct Expected {
+    double low[2], high[2];
+  } const expected[2] = {{{0, 0}, {100, 50}}, {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}}};
+  for (int i = 0; i < 2; ++i) {
+    KROIExchangeSurface_var surface((*e.list)[i + 1].get());
+    ASSERT_FALSE(surface.IsNull());
+    double low[2], high[2];
+    KROBaseUnknown_var none;
+    surface->GetParamRangeRect(low, high, none);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(low[k], expected[i].low[k], 1e-12) << i << " " << k;
+      EXPECT_NEAR(high[k], expected[i].high[k], 1e-12) << i << " " << k;
+    }
+  }
+  EXPECT_FALSE(KROIExchangePlane_var((*e.list)[1].get()).IsNull());
+  EXPECT_FALSE(KROIExchangeCylinder_var((*e.list)[2].get()).IsNull());
 }
 
 }  // namespace
