@@ -246,44 +246,11 @@ PCurveCore::PCurveCore(const PCurveCore& other) : _map(other._map), _lim(other._
   _c2d = KROOCCTCall("pcurve copy", [&] { return Handle(Geom2d_Curve)::DownCast(other._c2d->Copy()); });
 }
 
-namespace {
-
-// B-spline pcurves are mostly read in order along their parameter
-// (polygons, marches, projections): an adaptor keeps the polynomial of the
-// span it last read, so a reading in the same span neither locates the span
-// nor rebuilds its basis. A few curves per thread; an entry holds its curve,
-// so a cached address always names the same curve.
-struct SpanCacheEntry {
-  const Geom2d_Curve* curve = nullptr;
-  Geom2dAdaptor_Curve adaptor;
-};
-
-Geom2dAdaptor_Curve* SpanCachedAdaptor(const Handle(Geom2d_Curve)& c) {
-  constexpr int kEntries = 4;
-  thread_local SpanCacheEntry entries[kEntries];
-  thread_local int next = 0;
-  for (SpanCacheEntry& e : entries)
-    if (e.curve == c.get()) return &e.adaptor;
-  SpanCacheEntry& e = entries[next];
-  next = (next + 1) % kEntries;
-  e.adaptor.Load(c);
-  e.curve = c.get();
-  return &e.adaptor;
-}
-
-}  // namespace
-
 void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
                                 KROMathVector2D* d3) const {
   gp_Pnt2d P;
   gp_Vec2d V[3];
-  const int order = d3 ? 3 : d2 ? 2 : d1 ? 1 : 0;
-  KROOCCTCall("pcurve evaluation", [&] {
-    if (_c2d->DynamicType() == STANDARD_TYPE(Geom2d_BSplineCurve))
-      EvalMapped(SpanCachedAdaptor(_c2d), _map, t, order, P, V);
-    else
-      EvalMapped(_c2d, _map, t, order, P, V);
-  });
+  KROOCCTCall("pcurve evaluation", [&] { EvalMapped(_c2d, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
   if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
   KROMathVector2D* out[3] = {d1, d2, d3};
   for (int k = 0; k < 3; ++k)
