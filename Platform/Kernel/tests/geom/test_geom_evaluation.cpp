@@ -405,6 +405,33 @@ TEST_F(GeomTest, PEllipseAndPNurbsInTheParameterPlane) {
   EXPECT_EQ(n->GetDegree(), 2);
 }
 
+TEST_F(GeomTest, PNurbsReadAcrossCurvesAndSpansInAnyOrderKeepTheirPoints) {
+  // Degree-1 pcurves are their control polygons: read six of them in turn,
+  // jumping between spans forwards and backwards, each reading must be the
+  // polygon's point of its own curve (a reading never answered from another
+  // curve or another span).
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const KROKnotVector k(1, 0, {0.0, 1.0, 2.0, 3.0, 4.0}, {2, 1, 1, 1, 2});
+  const int curves = 6, poles = 5;
+  auto pole = [](int c, int i) { return KROSurParam(i + 0.5 * c, c + 0.25 * i * i - 0.1 * c * i); };
+  std::vector<KROPNurbs*> pcs;
+  for (int c = 0; c < curves; ++c) {
+    std::vector<KROMathPoint2D> p;
+    for (int i = 0; i < poles; ++i) p.emplace_back(pole(c, i).GetU(), pole(c, i).GetV());
+    pcs.push_back(f->CreatePNurbs(plane, k, p));
+  }
+  for (double t : {0.3, 3.7, 1.5, 0.0, 2.25, 4.0, 1.0, 3.1, 0.9, 2.6}) {
+    const int i = std::min(static_cast<int>(t), poles - 2);
+    const double s = t - i;
+    for (int c = 0; c < curves; ++c) {
+      const KROSurParam a = pole(c, i), b = pole(c, i + 1);
+      const KROSurParam uv = pcs[c]->EvalSurParam(t);
+      EXPECT_NEAR(uv.GetU(), a.GetU() + s * (b.GetU() - a.GetU()), 1e-14) << "curve " << c << " at " << t;
+      EXPECT_NEAR(uv.GetV(), a.GetV() + s * (b.GetV() - a.GetV()), 1e-14) << "curve " << c << " at " << t;
+    }
+  }
+}
+
 TEST_F(GeomTest, PCurvesSeenByOCCTAlgorithmsKeepTheirParameters) {
   // Inversion and boxes of pcurves go through the OCCT view of the pcurve on
   // its surface (the surface's inverse map applied, directions exchanged on
