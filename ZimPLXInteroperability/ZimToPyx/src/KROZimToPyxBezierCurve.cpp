@@ -12,7 +12,6 @@
 #include "KROLegacyRoutines.h"
 #include "KROMathConstants.h"
 #include "KRONurbsCurve.h"
-#include "KROTrace.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCommon.h"
 #include "NOVRAModel.h"
@@ -180,15 +179,7 @@ KROZimToPyxConicByPolynomial::~KROZimToPyxConicByPolynomial() {
   _sub.reset();
   if (!_copy) return;
   // The copy goes with the translator; a failure is reported, never raised.
-  int32_t code = 0;
-  {
-    Bracket b(_model);
-    gieras(_model, _copy, code);
-  }
-  if (code) {
-    static KROTrace trace("ZimToPyx_Trace", "[ZimToPyx_Trace] ");
-    if (trace.IsActive()) trace.TraPrint(" erasing the polynomial copy %d failed: %d", _copy, code);
-  }
+  kro_zimtopyx::EraseMade(_model, _copy, "the polynomial copy");
 }
 
 void KROZimToPyxConicByPolynomial::Run(KROZimToPyxHashTable& table) {

@@ -8,6 +8,7 @@
 #include "NOVRAModel.h"
 
 class KROGeometry;
+class KROTrace;
 
 namespace kro_zimtopyx {
 
@@ -40,6 +41,28 @@ KROGeometry* Discarding(F create) {
     return nullptr;
   }
 }
+
+// The geometry translation trace, made on first use.
+KROTrace& Trace();
+
+// One nesting level of the trace: entry written (with the element number)
+// at the level before, the level raised; on every way out the level comes
+// back to its entry value and the exit is written.
+class Level {
+ public:
+  Level(const char* enter, int element, const char* leave);
+  ~Level();
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+ private:
+  long _entry;
+  const char* _leave;
+};
+
+// Erases an older element the translator made; a failure is traced, never
+// raised (destructors call it). Answers the error word.
+int32_t EraseMade(NOVRAModel* model, int element, const char* what);
 
 }  // namespace kro_zimtopyx
 
