@@ -51,8 +51,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROGeomZimToPyx {
                                              std::vector<int>* cutIndicesV, std::vector<double>* cutParamsU,
                                              std::vector<double>* cutParamsV, int& orientation);
   // The element's translator run with the table (null when its type has
-  // none); errors of the translation discarded.
-  KROZimToPyx* Run(int element, bool& ran);
+  // none); errors of the translation discarded. An edge's translator gets
+  // the mode first.
+  KROZimToPyx* Run(int element, bool& ran, int mode = 0);
 
   NOVRAModel* _model;
   KROGeoFactory* _factory;

@@ -7,6 +7,7 @@
 #include "KROInteropErrors.h"
 #include "KROLegacyRoutines.h"
 #include "KROZimToPyxCommon.h"
+#include "KROZimToPyxPCurve.h"
 #include "KROZimToPyxSurface.h"
 #include "NOVRAModel.h"
 
@@ -37,13 +38,14 @@ KROGeomZimToPyx::KROGeomZimToPyx(int& modelNumber, KROGeoFactory*& factory)
 
 KROGeomZimToPyx::~KROGeomZimToPyx() = default;
 
-KROZimToPyx* KROGeomZimToPyx::Run(int element, bool& ran) {
+KROZimToPyx* KROGeomZimToPyx::Run(int element, bool& ran, int mode) {
   ran = false;
   try {
     std::vector<KROZimToPyx*> list;
     AddObject(_model, element, _factory, _table, list);
     if (list.empty()) return nullptr;
     ran = true;
+    if (KROZimToPyxPCurve* edge = dynamic_cast<KROZimToPyxPCurve*>(list.front())) edge->SetTransfertMode(mode);
     list.front()->Run(_table);
     return list.front();
   } catch (const KROErrorThrow&) {
@@ -110,10 +112,10 @@ std::vector<KROGeometry*> KROGeomZimToPyx::TransfertCurve(int& element, int& ori
   return results;
 }
 
-std::vector<KROGeometry*> KROGeomZimToPyx::TransfertEdge(int& element, int& orientation, TransfertMode) {
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertEdge(int& element, int& orientation, TransfertMode mode) {
   Level level(" >> TransfertEdge()", element, " << TransfertEdge()");
   bool ran = false;
-  KROZimToPyx* t = Run(element, ran);
+  KROZimToPyx* t = Run(element, ran, mode);
   if (!ran) {
     orientation = 0;
     return {};

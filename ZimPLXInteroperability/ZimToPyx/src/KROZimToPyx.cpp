@@ -6,6 +6,7 @@
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCCV.h"
 #include "KROZimToPyxNurbs.h"
+#include "KROZimToPyxPCurve.h"
 #include "KROZimToPyxSurface.h"
 
 #include <vector>
@@ -205,6 +206,8 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxCircle(model, element, factory);
   else if (type == KROLegacyEllipse && subtype == 1)
     t = new KROZimToPyxEllipse(model, element, factory);
+  else if (type == KROLegacyEdge && subtype == 1)
+    t = new KROZimToPyxPCurve(model, element, factory);
   else if (type == KROLegacyCloud && subtype == 1)
     t = new KROZimToPyxCloudOfPoints(model, element, factory);
   else if (type == KROLegacyPolynomialCurve)
