@@ -253,6 +253,10 @@ class SurfaceCore {
 
   const Handle(Geom_Surface)& Occt() const { return _occt; }
   const KROSurfaceMap& Map() const { return _map; }
+  // Replaces the OCCT surface by occt when not null (the same surface over
+  // the old window, carried on beyond it) and widens the maximal limits to
+  // hold [u0, u1] x [v0, v1]: the extrapolation of surfaces.
+  void CoreExtend(double u0, double u1, double v0, double v1, const Handle(Geom_Surface)& occt);
   // Forgets the cached evaluator after the OCCT surface changed in place.
   void CoreChanged() {
     _cached.Nullify();

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "KROGeomImpl.h"
+#include "KROSurfaceExtension.h"
 #include "KROKernelErrors.h"
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
@@ -36,6 +37,15 @@ bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KR
   if (!s) return false;
   occt = s->Occt();
   map = s->Map();
+  return true;
+}
+
+bool KROExtendSurfaceWindow(KROSurface* surface, double u0, double u1, double v0, double v1,
+                            const Handle(Geom_Surface)& occt) {
+  kro_kernel::SurfaceCore* s = const_cast<kro_kernel::SurfaceCore*>(kro_kernel::SurfaceCoreOf(surface));
+  if (!s) return false;
+  s->CoreExtend(u0, u1, v0, v1, occt);
+  surface->SetLimits(KROSurLimits(u0, u1, v0, v1));
   return true;
 }
 
@@ -535,6 +545,21 @@ int OffsetSurfaceImpl::GetParamTransformations(KROMathTransformation1D& u, KROMa
 KROGeometry* OffsetSurfaceImpl::CopyInto(CopyContext& ctx) const {
   KROSurface* base = static_cast<KROSurface*>(ctx.ImageOf(GetBaseSurface()));
   return new OffsetSurfaceImpl(ctx.Target(), CopyCore(ctx), base);
+}
+
+}  // namespace kro_kernel
+
+namespace kro_kernel {
+
+void SurfaceCore::CoreExtend(double u0, double u1, double v0, double v1, const Handle(Geom_Surface)& occt) {
+  if (!occt.IsNull()) {
+    _occt = occt;
+    CoreChanged();
+  }
+  _u.max0 = std::min(_u.max0, u0);
+  _u.max1 = std::max(_u.max1, u1);
+  _v.max0 = std::min(_v.max0, v0);
+  _v.max1 = std::max(_v.max1, v1);
 }
 
 }  // namespace kro_kernel
