@@ -4,6 +4,9 @@
 // surface the support became. The support is the only prerequisite. On a
 // plane, lines, circles and ellipses are rebuilt exactly (PLine, PCircle,
 // PEllipse); the orientation is -1 when the result runs against the edge.
+#include <utility>
+#include <vector>
+
 #include "KROZimToPyx.h"
 
 class KROPlane;
@@ -23,6 +26,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   int GetTransfertMode() const { return _mode; }
 
  private:
+  // The angle ranges of a conic: the whole, or two halves for a full turn
+  // in mode 1.
+  std::vector<std::pair<double, double>> Arcs(double start, double end) const;
   void CutAreteOnPlane(KROPlane* plane);
   void ConvertPCurveToPLine(int curve, KROPlane* plane);
   void ConvertCirToPCir(int curve, KROPlane* plane, int& converted);

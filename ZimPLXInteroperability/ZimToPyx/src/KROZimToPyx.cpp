@@ -9,6 +9,7 @@
 #include "KROZimToPyxPCurve.h"
 #include "KROZimToPyxSurface.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KROCartesianPoint.h"
@@ -16,6 +17,7 @@
 #include "KROCloudOfPoints.h"
 #include "KROEllipse.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROInteropErrors.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
@@ -71,6 +73,28 @@ Level::Level(const char* enter, int element, const char* leave) : _entry(ZimToPy
 Level::~Level() {
   ZimToPyx_Level = _entry;
   if (Trace().IsActive()) Trace().TraPrint(static_cast<int>(_entry), "%*s%s\n", static_cast<int>(_entry), "", _leave);
+}
+
+bool PolygonKnots(const KROKnotVector& k, const std::vector<double>& lengths, std::vector<double>& knots) {
+  bool off = false;
+  knots.assign(1, k.GetKnot(1));
+  for (int i = 2; i <= k.GetNbKnots(); ++i) {
+    const double l = std::max(lengths[static_cast<size_t>(i) - 2], 2 * KROSqrtEpsg);
+    const double d = k.GetKnot(i) - k.GetKnot(i - 1);
+    if (d - 10 * l > 0 || l - 10 * d > 0) off = true;
+    knots.push_back(knots.back() + l);
+  }
+  return off;
+}
+
+void TypeOf(int element, int32_t& type, int32_t& subtype) {
+  lectyp(element, type, subtype);
+  if (type == KROLegacyTypeInSubtype) {
+    type = subtype;
+    subtype = 0;
+  } else {
+    giuuty(element, type, subtype);
+  }
 }
 
 int32_t EraseMade(NOVRAModel* model, int element, const char* what) {
@@ -183,13 +207,7 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
   int32_t type = 0, subtype = 0;
   {
     Bracket b(model);
-    lectyp(element, type, subtype);
-    if (type == KROLegacyTypeInSubtype) {
-      type = subtype;
-      subtype = 0;
-    } else {
-      giuuty(element, type, subtype);
-    }
+    kro_zimtopyx::TypeOf(element, type, subtype);
   }
   if (KROZimToPyx* existing = table.RetrieveKROZimToPyx(element)) {
     list.push_back(existing);

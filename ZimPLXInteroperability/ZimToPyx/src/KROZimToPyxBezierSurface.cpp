@@ -30,17 +30,10 @@ using kro_zimtopyx::Raise;
 // some span and its polygon differ by more than a factor 10; 1 when
 // replaced.
 int CorrectParameterization(KROFrFNurbsBipar& form, int direction) {
-  const std::vector<double> lengths = form.Get3DPolygonLength(direction);
-  const KROKnotVector k = direction == 0 ? form.GetUKnotVector() : form.GetVKnotVector();
-  bool off = false;
-  std::vector<double> knots{k.GetKnot(1)};
-  for (int i = 2; i <= k.GetNbKnots(); ++i) {
-    const double l = std::max(lengths[static_cast<size_t>(i) - 2], 2 * KROSqrtEpsg);
-    const double d = k.GetKnot(i) - k.GetKnot(i - 1);
-    if (d - 10 * l > 0 || l - 10 * d > 0) off = true;
-    knots.push_back(knots.back() + l);
-  }
-  if (!off) return 0;
+  std::vector<double> knots;
+  if (!kro_zimtopyx::PolygonKnots(direction == 0 ? form.GetUKnotVector() : form.GetVKnotVector(),
+                                  form.Get3DPolygonLength(direction), knots))
+    return 0;
   form.SetKnotValues(direction, knots);
   return 1;
 }

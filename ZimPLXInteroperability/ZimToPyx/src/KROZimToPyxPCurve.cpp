@@ -33,16 +33,6 @@ using kro_zimtopyx::Raise;
 // the same plane.
 constexpr double kParallelDegrees = 1;
 
-void TypeOf(int element, int32_t& type, int32_t& subtype) {
-  lectyp(element, type, subtype);
-  if (type == KROLegacyTypeInSubtype) {
-    type = subtype;
-    subtype = 0;
-  } else {
-    giuuty(element, type, subtype);
-  }
-}
-
 KROSurParam ParamOn(KROSurface* surface, const KROMathPoint& p) {
   KROSurParam param;
   if (!surface->GetParamOfPoint(p, param)) Raise(KROInteropMiscError, __FILE__, __LINE__);
@@ -78,7 +68,7 @@ void FindCurve(int edge, int& curve, int& type, int& subtype) {
   at = record;
   for (;;) {
     if (lecchn(KROLegacyChainMembers, record, at == record ? 0 : at, next) || next == record) return;
-    TypeOf(next, t, s);
+    kro_zimtopyx::TypeOf(next, t, s);
     if (t <= KROLegacyLastGeometryType) break;
     at = next;
   }
@@ -118,6 +108,14 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
     for (KROGeometry* g : _results) _factory->Remove(g, 0);
     _results.clear();
   }
+}
+
+std::vector<std::pair<double, double>> KROZimToPyxPCurve::Arcs(double start, double end) const {
+  if (_mode == 1 && std::fabs(end - start - KRO2PI) < _factory->GetResolution(0)) {
+    const double mid = (start + end) / 2;
+    return {{start, mid}, {mid, end}};
+  }
+  return {{start, end}};
 }
 
 void KROZimToPyxPCurve::CutAreteOnPlane(KROPlane* plane) {
@@ -181,13 +179,7 @@ void KROZimToPyxPCurve::ConvertCirToPCir(int curve, KROPlane* plane, int& conver
       end -= KRO2PI;
     }
     converted = 1;
-    const double resolution = _factory->GetResolution(0);
-    std::vector<std::pair<double, double>> arcs{{start, end}};
-    if (std::fabs(end - start - KRO2PI) < resolution && _mode == 1) {
-      const double mid = (start + end) / 2;
-      arcs = {{start, mid}, {mid, end}};
-    }
-    for (const auto& a : arcs)
+    for (const auto& a : Arcs(start, end))
       Append(_factory->CreatePCircle(radius, c, a.first, a.second, plane));
   } catch (const KROErrorThrow&) {
     // Discarded: what was appended stays, and the circle counts as done.
@@ -220,13 +212,7 @@ void KROZimToPyxPCurve::ConvertEllToPEll(int curve, KROPlane* plane, int& conver
       end -= KRO2PI;
     }
     converted = 1;
-    const double resolution = _factory->GetResolution(0);
-    std::vector<std::pair<double, double>> arcs{{start, end}};
-    if (std::fabs(end - start - KRO2PI) < resolution && _mode == 1) {
-      const double mid = (start + end) / 2;
-      arcs = {{start, mid}, {mid, end}};
-    }
-    for (const auto& a : arcs)
+    for (const auto& a : Arcs(start, end))
       Append(_factory->CreatePEllipse(s1, s2, rot, c, a.first, a.second, plane));
   } catch (const KROErrorThrow&) {
     for (KROGeometry* g : _results) _factory->Remove(g, 0);

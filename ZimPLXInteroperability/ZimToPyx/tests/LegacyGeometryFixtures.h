@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
 #include "KROFrFNurbsBipar.h"
 #include "KROFrFNurbsMultiForm.h"
 #include "KROLegacyCreate.h"
@@ -19,6 +21,14 @@ inline int32_t Segment(NOVRAModel* model, const KROMathPoint& a, const KROMathPo
   int32_t e = 0, err = 0;
   EXPECT_EQ(giwln(model, line, e, err), 0);
   return e;
+}
+
+// Distance between the ends of a curve result (the length of a segment).
+inline double Length(KROGeometry* g) {
+  KROCurve* c = dynamic_cast<KROCurve*>(g);
+  KROCrvLimits limits;
+  c->GetLimits(limits);
+  return c->EvalPoint(limits.GetLowValue()).DistanceTo(c->EvalPoint(limits.GetHighValue()));
 }
 
 // A composite curve of the segments 3, 4 and 5 of a right triangle, the

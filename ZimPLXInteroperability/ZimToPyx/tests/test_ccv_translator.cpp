@@ -12,16 +12,6 @@
 
 using CompositeTest = TranslatorFixture;
 
-namespace {
-
-double Length(KROGeometry* g) {
-  KROCurve* c = dynamic_cast<KROCurve*>(g);
-  KROCrvLimits limits;
-  c->GetLimits(limits);
-  return c->EvalPoint(limits.GetLowValue()).DistanceTo(c->EvalPoint(limits.GetHighValue()));
-}
-
-}  // namespace
 
 TEST_F(CompositeTest, SegmentsThreeFourFiveSecondReversed) {
   const KROMathPoint o(0, 0, 0), x(3, 0, 0), y(3, 4, 0);

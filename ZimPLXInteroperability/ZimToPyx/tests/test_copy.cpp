@@ -45,12 +45,6 @@ class CopyTest : public TranslatorFixture {
   int c1Surface = 0;
 };
 
-double Length(KROGeometry* g) {
-  KROCurve* c = dynamic_cast<KROCurve*>(g);
-  KROCrvLimits limits;
-  c->GetLimits(limits);
-  return c->EvalPoint(limits.GetLowValue()).DistanceTo(c->EvalPoint(limits.GetHighValue()));
-}
 
 }  // namespace
 

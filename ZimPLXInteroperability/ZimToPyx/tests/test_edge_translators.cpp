@@ -54,7 +54,8 @@ class EdgeTest : public TranslatorFixture {
   }
 };
 
-double Length(KROGeometry* g) {
+// The length of a pcurve: its parameter runs as arc length.
+double ParamLength(KROGeometry* g) {
   KROCurve* c = dynamic_cast<KROCurve*>(g);
   KROCrvLimits limits;
   c->GetLimits(limits);
@@ -71,13 +72,13 @@ TEST_F(EdgeTest, AFullCircleIsOnePCircleOrTwoHalves) {
   std::vector<KROGeometry*> whole = Transfer(edge, orientation, KROGeomZimToPyx::Default);
   ASSERT_EQ(whole.size(), 1u);
   ASSERT_NE(dynamic_cast<KROPCircle*>(whole[0]), nullptr);
-  EXPECT_NEAR(Length(whole[0]), 8 * KROPI, 1e-9);
+  EXPECT_NEAR(ParamLength(whole[0]), 8 * KROPI, 1e-9);
   EXPECT_EQ(orientation, 1);
   // In mode 1 a new front translates the same edge again, as two halves.
   const int32_t again = Edge(Plane(), Circle(kX, kY, 0, 360));
   std::vector<KROGeometry*> halves = Transfer(again, orientation, KROGeomZimToPyx::SplitClosed);
   ASSERT_EQ(halves.size(), 2u);
-  for (KROGeometry* g : halves) EXPECT_NEAR(Length(g), 4 * KROPI, 1e-9);
+  for (KROGeometry* g : halves) EXPECT_NEAR(ParamLength(g), 4 * KROPI, 1e-9);
   KROCurve* first = dynamic_cast<KROCurve*>(halves[0]);
   KROCurve* second = dynamic_cast<KROCurve*>(halves[1]);
   KROCrvLimits a, b;
@@ -97,7 +98,7 @@ TEST_F(EdgeTest, AnArcOnAReversedPlaneRunsAgainstTheEdge) {
   EXPECT_EQ(orientation, -1);
   EXPECT_NEAR(c->GetStartAngle(), 4 * KROPI / 3, 1e-12);
   EXPECT_NEAR(c->GetEndAngle(), 11 * KROPI / 6, 1e-12);
-  EXPECT_NEAR(Length(c), 2 * KROPI, 1e-9);
+  EXPECT_NEAR(ParamLength(c), 2 * KROPI, 1e-9);
   // The pcurve runs from the older end to the older start.
   KROCrvLimits limits;
   c->GetLimits(limits);
@@ -112,7 +113,7 @@ TEST_F(EdgeTest, ALineIsOnePLineBetweenItsEnds) {
   std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
   ASSERT_EQ(results.size(), 1u);
   ASSERT_NE(dynamic_cast<KROPLine*>(results[0]), nullptr);
-  EXPECT_NEAR(Length(results[0]), 5, 1e-9);
+  EXPECT_NEAR(ParamLength(results[0]), 5, 1e-9);
 }
 
 TEST_F(EdgeTest, AnEllipseOnItsPlaneIsOnePEllipse) {
