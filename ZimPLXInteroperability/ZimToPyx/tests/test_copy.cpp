@@ -10,6 +10,7 @@
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROMathConstants.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROZimToPyxCopy.h"
 #include "LegacyGeometryFixtures.h"
@@ -125,4 +126,37 @@ TEST_F(CopyTest, AFailingElementEndsTheBatchWithWhatCameBefore) {
   // An erased element has no translator: it contributes nothing.
   ASSERT_EQ(gieras(model, batch[5], err), 0);
   EXPECT_EQ(KROZimToPyxCopy(model, {batch[0], batch[5], batch[2]}, factory).size(), 2u);
+}
+
+TEST_F(CopyTest, TheModelReadBackTranslatesAlike) {
+  std::vector<std::vector<unsigned char>> records, again;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, records, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(records, read, err), 0);
+  ASSERT_EQ(gimwriteRecords(read, again, err), 0);
+  EXPECT_EQ(again, records);
+  const std::vector<KROGeometry*> first = KROZimToPyxCopy(model, batch, factory);
+  const std::vector<KROGeometry*> second = KROZimToPyxCopy(read, batch, factory);
+  ASSERT_EQ(second.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i]->GetTypeCode(), second[i]->GetTypeCode()) << i;
+    if (KROCurve* a = dynamic_cast<KROCurve*>(first[i])) {
+      KROCurve* b = dynamic_cast<KROCurve*>(second[i]);
+      ASSERT_NE(b, nullptr);
+      KROCrvLimits la, lb;
+      a->GetLimits(la);
+      b->GetLimits(lb);
+      for (double r : {0.0, 0.3, 1.0})
+        EXPECT_EQ(a->EvalPoint(la.GetParamAtRatio(r)), b->EvalPoint(lb.GetParamAtRatio(r))) << i;
+    } else if (KROSurface* a = dynamic_cast<KROSurface*>(first[i])) {
+      KROSurface* b = dynamic_cast<KROSurface*>(second[i]);
+      ASSERT_NE(b, nullptr);
+      KROSurLimits la, lb;
+      a->GetLimits(la);
+      b->GetLimits(lb);
+      EXPECT_EQ(a->EvalPoint(la.GetParamAtRatio(0.3, 0.7)), b->EvalPoint(lb.GetParamAtRatio(0.3, 0.7))) << i;
+    }
+  }
+  NOVRAModel::Close(read);
 }
