@@ -4,6 +4,9 @@
 // surface the support became. The support is the only prerequisite. On a
 // plane, lines, circles and ellipses are rebuilt exactly (PLine, PCircle,
 // PEllipse); the orientation is -1 when the result runs against the edge.
+// On any other single surface, an edge whose start, middle and end share
+// one parameter of the surface is iso-parametric: one PLine, an end on the
+// seam of a closed surface moved to the side the edge runs on.
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,7 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   // in mode 1.
   std::vector<std::pair<double, double>> Arcs(double start, double end) const;
   void CutAreteOnPlane(KROPlane* plane);
+  void CutAreteOnIsoPar(KROSurface* surface, KROZimToPyxHashTable& table);
   void ConvertPCurveToPLine(int curve, KROPlane* plane);
   void ConvertCirToPCir(int curve, KROPlane* plane, int& converted);
   void ConvertEllToPEll(int curve, KROPlane* plane, int& converted);

@@ -3,9 +3,12 @@
 // becomes a PLine, PCircle or PEllipse in the plane's parameters.
 #include "KROZimToPyxPCurve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROLegacyRoutines.h"
@@ -18,7 +21,9 @@
 #include "KROPEllipse.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROTrace.h"
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxSurface.h"
@@ -102,7 +107,10 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
     // A plane is one surface; other supports say how many they became.
     const KROZimToPyxSurface* split = dynamic_cast<const KROZimToPyxSurface*>(_support);
     if (split && split->GetNbSurfaceInU() * split->GetNbSurfaceInV() != 1) return;
-    if (KROPlane* plane = dynamic_cast<KROPlane*>(_support->GetResults()[0])) CutAreteOnPlane(plane);
+    if (KROPlane* plane = dynamic_cast<KROPlane*>(_support->GetResults()[0]))
+      CutAreteOnPlane(plane);
+    else if (KROSurface* surface = dynamic_cast<KROSurface*>(_support->GetResults()[0]))
+      CutAreteOnIsoPar(surface, table);
   } catch (const KROErrorThrow&) {
     // Discarded: no result, and the factory loses what this run made.
     for (KROGeometry* g : _results) _factory->Remove(g, 0);
@@ -133,6 +141,66 @@ void KROZimToPyxPCurve::CutAreteOnPlane(KROPlane* plane) {
   } else if (type == KROLegacyEllipse && subtype == 1) {
     ConvertEllToPEll(curve, plane, converted);
   }
+}
+
+void KROZimToPyxPCurve::CutAreteOnIsoPar(KROSurface* surface, KROZimToPyxHashTable& table) {
+  int curve = 0, type = 0, subtype = 0;
+  {
+    Bracket b(_model);
+    FindCurve(_element, curve, type, subtype);
+  }
+  if (!curve) return;
+  // The edge's start, middle and end, on its 3D curve's translation.
+  std::vector<KROZimToPyx*> list;
+  AddObject(_model, curve, _factory, table, list);
+  if (list.empty()) return;
+  list.front()->Run(table);
+  std::vector<KROCurve*> curves;
+  for (KROGeometry* g : list.front()->GetResults())
+    if (KROCurve* c = dynamic_cast<KROCurve*>(g)) curves.push_back(c);
+  if (curves.empty()) return;
+  KROCrvLimits first, middle, last;
+  curves.front()->GetLimits(first);
+  curves[curves.size() / 2]->GetLimits(middle);
+  curves.back()->GetLimits(last);
+  const KROMathPoint points[3] = {curves.front()->EvalPoint(first.GetLowValue()),
+                                  curves[curves.size() / 2]->EvalPoint(middle.GetParamAtRatio(0.5)),
+                                  curves.back()->EvalPoint(last.GetHighValue())};
+  // Their surface parameters: start, middle, end.
+  double u[3], v[3];
+  for (int i = 0; i < 3; ++i) {
+    const KROSurParam p = ParamOn(surface, points[i]);
+    u[i] = p.GetU();
+    v[i] = p.GetV();
+  }
+  const double tol = _factory->GetResolution(0);
+  auto same = [&](const double* x) {
+    return (std::fabs(x[0] - x[2]) <= tol) + (std::fabs(x[0] - x[1]) <= tol) + (std::fabs(x[2] - x[1]) <= tol);
+  };
+  const int sameU = same(u), sameV = same(v);
+  // Iso-parametric only when the three points share the parameter.
+  if (sameU == sameV || std::max(sameU, sameV) < 3) return;
+  const bool uConstant = sameU > sameV;
+  double* fixed = uConstant ? u : v;
+  double* varying = uConstant ? v : u;
+  fixed[0] = fixed[2] = fixed[1];
+  // An end on the seam goes to the side the middle shows.
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  const double low = uConstant ? limits.GetVMin() : limits.GetUMin();
+  const double high = uConstant ? limits.GetVMax() : limits.GetUMax();
+  if (varying[1] > varying[0] && varying[1] > varying[2]) {
+    if (std::fabs(varying[2] - low) <= tol)
+      varying[2] = high;
+    else if (std::fabs(varying[0] - low) <= tol)
+      varying[0] = high;
+  } else if (varying[1] < varying[0] && varying[1] < varying[2]) {
+    if (std::fabs(varying[2] - high) <= tol)
+      varying[2] = low;
+    else if (std::fabs(varying[0] - high) <= tol)
+      varying[0] = low;
+  }
+  Append(_factory->CreatePLine(KROSurParam(u[0], v[0]), KROSurParam(u[2], v[2]), surface));
 }
 
 void KROZimToPyxPCurve::ConvertPCurveToPLine(int curve, KROPlane* plane) {

@@ -149,3 +149,27 @@ TEST_F(EdgeTest, ACircleOnATiltedPlaneIsNotACircleOfThePlane) {
   FindCurve(Plane(), curve, type, subtype);
   EXPECT_EQ(curve, 0);
 }
+
+TEST_F(EdgeTest, AFullTurnOnACylinderFromTheSeamIsOnePLine) {
+  // Cylinder r = 5 from (0,0,0) to (0,0,10), a full turn; the edge z = 4
+  // starting on the seam (angle 0).
+  const double def[12] = {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0};
+  const double lim[4] = {0, KRO2PI, 0, 0};
+  int32_t cylinder = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyCylinder, def, lim, cylinder, err), 0);
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 4};
+  int32_t circle = 0;
+  ASSERT_EQ(giwcir(model, axis, centre, 5, 0, 360, circle, err), 0);
+  int orientation = 0;
+  std::vector<KROGeometry*> results = Transfer(Edge(cylinder, circle), orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  KROPLine* line = dynamic_cast<KROPLine*>(results[0]);
+  ASSERT_NE(line, nullptr);
+  KROCrvLimits limits;
+  line->GetLimits(limits);
+  const KROSurParam a = line->EvalSurParam(limits.GetLowValue()), b = line->EvalSurParam(limits.GetHighValue());
+  EXPECT_NEAR(a.GetU(), 0, 1e-9);
+  EXPECT_NEAR(a.GetV(), 4, 1e-9);
+  EXPECT_NEAR(b.GetU(), 10 * KROPI, 1e-9);
+  EXPECT_NEAR(b.GetV(), 4, 1e-9);
+}
