@@ -26,23 +26,14 @@
 #include "KROZimToPyx.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCopy.h"
+#include "LegacyGeometrySources.h"
 #include "NOVRAModel.h"
 
 namespace {
 
-// Power-basis coefficients of the 10 arcs of a C2 cubic (knots 0..10,
-// 13 poles), arc after arc.
+// Power-basis coefficients of the 10 arcs of the C2 cubic, arc after arc.
 std::vector<double> CubicArcs(double shift) {
-  std::vector<double> knots;
-  std::vector<int> mults;
-  for (int i = 0; i <= 10; ++i) {
-    knots.push_back(i);
-    mults.push_back(i == 0 || i == 10 ? 4 : 1);
-  }
-  std::vector<double> poles;
-  for (int i = 0; i < 13; ++i)
-    poles.insert(poles.end(), {2.0 * i + 0.3 * std::sin(i + shift), 1.7 * std::sin(1.3 * i), shift});
-  const KROFrFNurbsMultiForm source(3, poles, KROKnotVector(3, 0, knots, mults));
+  const KROFrFNurbsMultiForm source = TenArcSource(shift);
   std::vector<double> c;
   for (int a = 1; a <= 10; ++a) {
     const std::vector<double> arc = source.GetArcPolynomial(a);
@@ -51,15 +42,10 @@ std::vector<double> CubicArcs(double shift) {
   return c;
 }
 
-// Coefficients of the 4 x 4 patches of a C2 bicubic (7 x 7 poles), patch
-// after patch, U inner.
+// Coefficients of the 4 x 4 patches of the C2 bicubic, patch after patch,
+// U inner.
 std::vector<double> BicubicPatches(double shift) {
-  const KROKnotVector k(3, 0, {0, 1, 2, 3, 4}, {4, 1, 1, 1, 4});
-  std::vector<double> poles;
-  for (int i = 0; i < 7; ++i)
-    for (int j = 0; j < 7; ++j)
-      poles.insert(poles.end(), {2.0 * i, 2.0 * j, std::sin(0.7 * i + shift) * std::cos(0.4 * j)});
-  const KROFrFNurbsBipar source(poles, 0, k, k, 7, 7, nullptr);
+  const KROFrFNurbsBipar source = Bicubic(1, shift);
   std::vector<double> c;
   for (int q = 1; q <= 4; ++q)
     for (int p = 1; p <= 4; ++p) {

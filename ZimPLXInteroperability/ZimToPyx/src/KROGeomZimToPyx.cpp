@@ -98,18 +98,28 @@ std::vector<KROGeometry*> KROGeomZimToPyx::TransfertSurface(int& element, long& 
   return TransfertSurface(element, nbU, nbV, nullptr, nullptr, &cutsU, &cutsV, orientation);
 }
 
-std::vector<KROGeometry*> KROGeomZimToPyx::TransfertCurve(int& element, int& orientation) {
-  Level level(" >> TransfertCurve()", element, " << TransfertCurve()");
-  bool ran = false;
-  KROZimToPyx* t = Run(element, ran);
-  if (!ran) return {};
+namespace {
+
+// The results of a translator that ran, with its orientation; none raises
+// the NoResult error given.
+std::vector<KROGeometry*> ResultsOrRaise(KROZimToPyx* t, int& orientation, unsigned noResult) {
   std::vector<KROGeometry*> results;
   if (t) {
     results = t->GetResults();
     orientation = t->GetOrientation();
   }
-  if (results.empty()) Raise(KROInteropNoResultForCurve, __FILE__, __LINE__);
+  if (results.empty()) Raise(noResult, __FILE__, __LINE__);
   return results;
+}
+
+}  // namespace
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertCurve(int& element, int& orientation) {
+  Level level(" >> TransfertCurve()", element, " << TransfertCurve()");
+  bool ran = false;
+  KROZimToPyx* t = Run(element, ran);
+  if (!ran) return {};
+  return ResultsOrRaise(t, orientation, KROInteropNoResultForCurve);
 }
 
 std::vector<KROGeometry*> KROGeomZimToPyx::TransfertEdge(int& element, int& orientation, TransfertMode mode) {
@@ -120,11 +130,5 @@ std::vector<KROGeometry*> KROGeomZimToPyx::TransfertEdge(int& element, int& orie
     orientation = 0;
     return {};
   }
-  std::vector<KROGeometry*> results;
-  if (t) {
-    results = t->GetResults();
-    orientation = t->GetOrientation();
-  }
-  if (results.empty()) Raise(KROInteropNoResultForEdge, __FILE__, __LINE__);
-  return results;
+  return ResultsOrRaise(t, orientation, KROInteropNoResultForEdge);
 }

@@ -10,6 +10,7 @@
 #include "KROCurve.h"
 #include "KROFrFNurbsBipar.h"
 #include "KROFrFNurbsMultiForm.h"
+#include "LegacyGeometrySources.h"
 #include "KROLegacyCreate.h"
 #include "KROMathPoint.h"
 #include "NOVRAModel.h"
@@ -42,21 +43,6 @@ inline int32_t Composite345(NOVRAModel* model) {
   return ccv;
 }
 
-// A C2 cubic B-spline over the knots 0..10 with 13 poles about 2 apart in
-// general position.
-inline KROFrFNurbsMultiForm TenArcSource() {
-  std::vector<double> knots;
-  std::vector<int> mults;
-  for (int i = 0; i <= 10; ++i) {
-    knots.push_back(i);
-    mults.push_back(i == 0 || i == 10 ? 4 : 1);
-  }
-  std::vector<double> poles;
-  for (int i = 0; i < 13; ++i)
-    poles.insert(poles.end(), {2.0 * i + 0.3 * std::sin(i), 1.7 * std::sin(1.3 * i), 0.9 * std::cos(0.7 * i)});
-  return KROFrFNurbsMultiForm(3, poles, KROKnotVector(3, 0, knots, mults));
-}
-
 // Its 10 arcs as an older polynomial curve.
 inline int32_t TenArcCubic(NOVRAModel* model, const KROFrFNurbsMultiForm& source) {
   std::vector<double> coefficients;
@@ -67,19 +53,6 @@ inline int32_t TenArcCubic(NOVRAModel* model, const KROFrFNurbsMultiForm& source
   int32_t e = 0, err = 0;
   EXPECT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, 10, 3, coefficients.data(), e, err), 0);
   return e;
-}
-
-// A bicubic B-spline over [0, 4]^2 with simple interior knots, U knot 2 of
-// multiplicity uMult2; poles about 2 apart in general position.
-inline KROFrFNurbsBipar Bicubic(int uMult2) {
-  const KROKnotVector u(3, 0, {0, 1, 2, 3, 4}, {4, 1, uMult2, 1, 4}), v(3, 0, {0, 1, 2, 3, 4}, {4, 1, 1, 1, 4});
-  const int nU = u.GetNbControlPoints(), nV = v.GetNbControlPoints();
-  std::vector<double> poles;
-  for (int i = 0; i < nU; ++i)
-    for (int j = 0; j < nV; ++j)
-      poles.insert(poles.end(), {2.0 * i + 0.3 * std::sin(i + 2 * j), 2.0 * j + 0.2 * std::cos(3 * i - j),
-                                 std::sin(0.7 * i) * std::cos(0.4 * j) + 0.1 * i});
-  return KROFrFNurbsBipar(poles, 0, u, v, nU, nV, nullptr);
 }
 
 // The form's 4 x 4 unit patches as an older polynomial surface.
