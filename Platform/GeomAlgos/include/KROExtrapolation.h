@@ -4,6 +4,7 @@
 #include "KROCrvParam.h"
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
+#include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 
@@ -103,5 +104,31 @@ KRO_GEOMALGOS_EXPORT KROExtrapolSurface* KROCreateExtrapolSurface(KROGeoFactory*
 KRO_GEOMALGOS_EXPORT double GetExtrapolSurfaceHeuristicRatio(const KROSurface* surface, const KROSurLimits& limits,
                                                              const KROCurve* track, const KROCrvLimits& trackLimits,
                                                              const KROSurParam& vertex, KROSurParam& exit);
+// Extrapolation of a surface beyond one side of its current limits by the
+// length of a vector: a NURBS surface is carried on past that side by a
+// curvature-continuous extension (its shape over the old window kept, its
+// maximal limits widened), other surfaces by wider limits up to their
+// maximal ones (one period in a periodic direction). The current limits
+// grow on that side to the new border; the other sides do not move.
+// Sides: 1 low U, 2 high U, 3 low V, 4 high V.
+class KRO_GEOMALGOS_EXPORT KROExtrapolSurfSide : public KROGeoOperator {
+ public:
+  // Raises KROGeoOpInError "GeoOpInNullSurface" for a null surface,
+  // "GeoOpInValue" for a side other than 1 to 4 or a null vector.
+  KROExtrapolSurfSide(KROGeoFactory* factory, KROSurface* surface, int side, const KROMathVector& vector);
+  void Run() override;
+  // 1 when the surface grew, 0 when it was left as it was.
+  int GetSolutionDiagnostic() const;
+
+ private:
+  KROSurface* _surface;
+  int _side;
+  double _length;
+  int _diagnostic = 0;
+};
+
+// Creation function (skill 0 runs at once).
+KRO_GEOMALGOS_EXPORT KROExtrapolSurfSide* CreateExtrapolation(KROGeoFactory* factory, KROSurface* surface, int side,
+                                                              const KROMathVector& vector, KROSkillValue skill = 0);
 
 #endif

@@ -54,6 +54,20 @@ class KRO_KERNEL_EXPORT KROFrFNurbsBipar {
   // polynomial for a polynomial form).
   std::vector<double> GetPatchPolynomial(int p, int q) const;
 
+  // The two directions: 0 along U, 1 along V.
+  // Reparametrises each span of both directions linearly as the curve
+  // form's NormalReparametrisationForC1 does, keeping the start and the
+  // first span; the speeds at a border are the largest over the rows of
+  // poles across it (the surface seen as curves of that direction). The
+  // limits follow their spans.
+  void NormalReparametrisationForC1(int modeU, int modeV);
+  // Length of the control polygon of each span of direction: the largest
+  // over the rows of poles across it.
+  std::vector<double> Get3DPolygonLength(int direction) const;
+  // Replaces the distinct knot values of direction (as many, increasing),
+  // keeping their multiplicities; the limits follow their spans.
+  void SetKnotValues(int direction, const std::vector<double>& knots);
+
   // Removes every interior knot of both directions, or lowers its
   // multiplicity as far as it goes, within tolerance; answers the number of
   // multiplicities removed.

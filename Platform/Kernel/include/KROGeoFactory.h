@@ -50,6 +50,8 @@ class KROMathAxis;
 class KROCrvParam;
 class KROPoint;
 class KROCartesianPoint;
+class KROCloudOfPoints;
+class KROMathSetOfPoints;
 class KROPointOnCurve;
 class KROPointOnSurface;
 class KROPointOnEdgeCurve;
@@ -241,6 +243,8 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // curve.
   virtual KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve, int count, KROCurve* const curves[],
                                                       const KROCrvParam params[]) = 0;
+  // A cloud of points from its sets (none empty) and its step value.
+  virtual KROCloudOfPoints* CreateCloudOfPoints(const std::vector<KROMathSetOfPoints>& sets, double step) = 0;
   // A macro point, empty or holding the given points (null ones skipped).
   virtual KROMacroPoint* CreateMacroPoint(KROPoint* first = nullptr, KROPoint* second = nullptr) = 0;
   // A new point of the same kind on the same support (a macro point: a new

@@ -3,6 +3,8 @@
 #include "KROKnotVector.h"
 #include "KROSurface.h"
 
+class KROMathGridOfPoints;
+
 // NURBS surface; (u, v) are knot parameters. Poles are numbered (i, j),
 // i along u from 1, j along v from 1.
 class KRO_KERNEL_EXPORT KRONurbsSurface : public KROSurface {
@@ -19,6 +21,9 @@ class KRO_KERNEL_EXPORT KRONurbsSurface : public KROSurface {
   virtual double GetWeight(int i, int j) const = 0;
   // Replaces one pole (the shape changes; parameters stay).
   virtual void SetPole(int i, int j, const KROMathPoint& pole) = 0;
+  // Replaces every pole from a grid of nU x nV points (grid (i, j) to pole
+  // (i, j)); a grid of another size raises KROGeoObInError.
+  void SetPoles(const KROMathGridOfPoints& grid);
 
  protected:
   KRONurbsSurface() = default;

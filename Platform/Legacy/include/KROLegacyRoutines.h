@@ -26,6 +26,10 @@ KRO_LEGACY_EXPORT int32_t giunum(NOVRAModel*& model, int32_t& error);
 KRO_LEGACY_EXPORT int32_t lectyp(int32_t element, int32_t& type, int32_t& subtype);
 // User type and subtype (12/1 for an older edge).
 KRO_LEGACY_EXPORT int32_t giuuty(int32_t element, int32_t& type, int32_t& subtype);
+// What cutting and pasting the element of model takes: kind 0 for
+// geometry, 5 for topology (faces, volumes, skins, solids, loops, edge
+// records, lumps), 6 for containers (workspaces, sets).
+KRO_LEGACY_EXPORT int32_t girtps(NOVRAModel* model, int32_t element, int32_t& kind, int32_t& error);
 // Visualisation word of the element.
 KRO_LEGACY_EXPORT int32_t lecivi(int32_t element, int32_t& word);
 // Sets the visualisation word.

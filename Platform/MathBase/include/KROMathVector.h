@@ -43,6 +43,8 @@ class KRO_MATHBASE_EXPORT KROMathVector {
 
   // Unsigned angle to the other vector, in [0, pi]; 0 when either is null.
   double GetAngleTo(const KROMathVector& other) const;
+  // The same angle in degrees, in [0, 180].
+  double AngleTo(const KROMathVector& other) const;
   // Angle from this vector to the other, turning right-handedly about the
   // reference axis, in [0, 2 pi): rotating this vector by the answer about
   // the axis brings it onto the other when both are normal to the axis.

@@ -18,6 +18,8 @@ double KROMathVector::GetAngleTo(const KROMathVector& other) const {
   return std::atan2(s, c);
 }
 
+double KROMathVector::AngleTo(const KROMathVector& other) const { return GetAngleTo(other) * KRORadianToDegree; }
+
 double KROMathVector::GetAngleTo(const KROMathVector& other, const KROMathVector& axis) const {
   if (IsNull() || other.IsNull()) return 0.0;
   KROMathVector cross = *this ^ other;

@@ -90,11 +90,13 @@ TEST(MathVector, AnglesSignedAboutAnAxis) {
     double expectedUnsigned = c.angle <= KROPI ? c.angle : KRO2PI - c.angle;
     EXPECT_NEAR(x.GetAngleTo(v), expectedUnsigned, 1e-12) << c.angle;
     EXPECT_NEAR(x.GetAngleTo(v, z), c.angle, 1e-12) << c.angle;
+    EXPECT_NEAR(x.AngleTo(v), expectedUnsigned * 180 / KROPI, 1e-10) << c.angle;
     // About the reversed axis the turn goes the other way.
     double reversed = c.angle == 0.0 ? 0.0 : KRO2PI - c.angle;
     EXPECT_NEAR(x.GetAngleTo(v, -z), reversed, 1e-12) << c.angle;
   }
   EXPECT_EQ(x.GetAngleTo(KROMathVector()), 0.0);
+  EXPECT_EQ(x.AngleTo(KROMathVector()), 0.0);
 }
 
 TEST(MathVector, ParallelAndOrthogonalTests) {

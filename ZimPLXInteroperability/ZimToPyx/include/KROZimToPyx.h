@@ -71,6 +71,10 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxHashTable {
   std::map<int, std::unique_ptr<KROZimToPyx>> _table;
 };
 
+// Nesting level of the geometry translation trace ("ZimToPyx_Trace"),
+// shared by the front and the translators, which indent their lines by it.
+KRO_LEGACYGEOMUPGRADE_EXPORT extern long ZimToPyx_Level;
+
 // 1 when the element is shown (its show flag byte is 1), else 0.
 KRO_LEGACYGEOMUPGRADE_EXPORT long IsShow(NOVRAModel*& model, int element);
 
@@ -90,7 +94,7 @@ KRO_LEGACYGEOMUPGRADE_EXPORT int ReadEllipseData(NOVRAModel*& model, int element
                                                  double& semiAxis1, double& semiAxis2, double& rotation,
                                                  double& start, double& end, KROMathPlane& plane);
 
-// Point, line, circle, ellipse and plane translators.
+// Point, line, circle, ellipse, plane and cloud translators.
 #define KRO_DECLARE_ZIMTOPYX(Class)                                                  \
   class KRO_LEGACYGEOMUPGRADE_EXPORT Class : public KROZimToPyx {                    \
    public:                                                                           \
@@ -102,6 +106,8 @@ KRO_DECLARE_ZIMTOPYX(KROZimToPyxLine)
 KRO_DECLARE_ZIMTOPYX(KROZimToPyxCircle)
 KRO_DECLARE_ZIMTOPYX(KROZimToPyxEllipse)
 KRO_DECLARE_ZIMTOPYX(KROZimToPyxPlane)
+// A cloud of points: one set of its points, with its step value.
+KRO_DECLARE_ZIMTOPYX(KROZimToPyxCloudOfPoints)
 #undef KRO_DECLARE_ZIMTOPYX
 
 #endif

@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "KROZimToPyx.h"
+#include "KROZimToPyxSurface.h"
 
+class KROFrFNurbsBipar;
 class KROFrFNurbsMultiForm;
+class KRONurbsSurface;
 
 // A polynomial curve: its arcs as one curve form, reparametrised for C1
 // and by the lengths of its control polygon where the spans disagree with
@@ -39,6 +42,56 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxConicByPolynomial : public KROZimT
  private:
   int _copy = 0;
   std::unique_ptr<KROZimToPyxBezierCurve> _sub;
+};
+
+// A polynomial surface: its patches as one surface form, reparametrised for
+// C1 and by its control polygons (as the curve), its removable knots
+// removed within the model's surface tolerance unless the patches do not
+// join (or the parameterisation had to be repaired), then one C2 NURBS
+// surface per block between nodal cuts. Results are numbered as the
+// patch-to-surface table: blocks of V ranges inside U ranges, the V range
+// running fastest. When the patches do not join, each surface carries its
+// own older patch's poles. A failing run removes from the factory every
+// surface it made and leaves no result.
+class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxBezierSurface : public KROZimToPyxSurface {
+ public:
+  KROZimToPyxBezierSurface(NOVRAModel*& model, int element, KROGeoFactory* factory);
+  ~KROZimToPyxBezierSurface() override;
+  KROZimToPyxBezierSurface(const KROZimToPyxBezierSurface&) = delete;
+  KROZimToPyxBezierSurface& operator=(const KROZimToPyxBezierSurface&) = delete;
+  void Run(KROZimToPyxHashTable& table) override;
+
+  // The number (from 1) of the result that holds patch (uPatch, vPatch)
+  // of the optimised form (from 1); 0 outside.
+  long GetNumExplodedSupport(long uPatch, long vPatch) const;
+  // Initial patch numbers (from 1) to the optimised form's, in place.
+  void UpdatePatchNumber(long count, int* uPatches, int* vPatches) const;
+  // Maps the poles of a 2D arc given in the local parameters of initial
+  // patch (uPatch, vPatch) to the surface's parameters.
+  void SynchronizePArcMultiForm(int uPatch, int vPatch, KROFrFNurbsMultiForm* arc) const;
+  // 1 when the patches did not join within the model's tolerance or the
+  // parameterisation was repaired.
+  int GetDiscontinuity() const { return _discontinuity; }
+  // The knot values before the knot removal (distinct, in order).
+  const std::vector<double>& GetKnotsBeforeU() const { return _knotsU; }
+  const std::vector<double>& GetKnotsBeforeV() const { return _knotsV; }
+
+  // For initial patches i = 1 .. before.size() - 1, the offset that added to
+  // i gives the patch of the knots after that contains it.
+  static std::vector<int> ComputePartNumberOffset(const std::vector<double>& before,
+                                                  const std::vector<double>& after);
+
+ private:
+  void SetCutData();
+  void ResetDiscontinuities(std::vector<KRONurbsSurface*>& surfaces, const double* poles, int orderU,
+                            int orderV) const;
+
+  std::unique_ptr<KROFrFNurbsBipar> _form;
+  std::vector<double> _knotsU, _knotsV;
+  std::vector<int> _offsetU, _offsetV;
+  std::vector<int> _table;
+  int _patchesV = 0;
+  int _discontinuity = 0;
 };
 
 #endif

@@ -3,11 +3,14 @@
 // Translator of older NURBS curves: cut where less than twice continuously
 // differentiable, one newer NURBS curve per piece between the curve's
 // limits.
+#include <memory>
 #include <vector>
 
 #include "KROZimToPyx.h"
+#include "KROZimToPyxSurface.h"
 
 class KROBaseUnknown;
+class KROFrFNurbsBipar;
 
 class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxNurbsCurve : public KROZimToPyx {
  public:
@@ -28,6 +31,27 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxNurbsCurve : public KROZimToPyx {
   KROGeometry* ComputeNurbsToPyx(int element);
   int _pieces = 0;
   std::vector<int> _made;
+};
+
+// Older NURBS surface: read as one surface form (poles and weights turned
+// from V index outer to U index outer together), limited to its limits,
+// one newer NURBS surface per block between the knots below C2 (U blocks
+// inner, as the conversion makes them). A failing run leaves no result
+// and removes from the factory what it made.
+class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxNurbsSurface : public KROZimToPyxSurface {
+ public:
+  KROZimToPyxNurbsSurface(NOVRAModel*& model, int element, KROGeoFactory* factory);
+  ~KROZimToPyxNurbsSurface() override;
+  KROZimToPyxNurbsSurface(const KROZimToPyxNurbsSurface&) = delete;
+  KROZimToPyxNurbsSurface& operator=(const KROZimToPyxNurbsSurface&) = delete;
+  void Run(KROZimToPyxHashTable& table) override;
+  // The older surface's form (null before the first run).
+  const KROFrFNurbsBipar* GetForm() const { return _form.get(); }
+
+ private:
+  void ReadZimData();
+  void SetCutData();
+  std::unique_ptr<KROFrFNurbsBipar> _form;
 };
 
 #endif

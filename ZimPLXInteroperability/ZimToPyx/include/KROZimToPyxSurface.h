@@ -9,6 +9,8 @@
 
 #include "KROZimToPyx.h"
 
+class KROKnotVector;
+
 class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
  public:
   KROZimToPyxSurface(NOVRAModel*& model, int element, KROGeoFactory* factory);
@@ -21,6 +23,11 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   const std::vector<int>& GetKROListJeleNewSurface() const { return _newSurfaces; }
 
  protected:
+  // The nodal cuts of a form with these knot vectors: the interior knots
+  // of multiplicity above degree - 2, by position (the first interior knot
+  // being 1) and value; the surface counts follow.
+  void SetCuts(const KROKnotVector& u, const KROKnotVector& v);
+
   int _nbU = 1;
   int _nbV = 1;
   std::vector<int> _newSurfaces;

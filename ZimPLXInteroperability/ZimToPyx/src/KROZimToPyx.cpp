@@ -6,23 +6,30 @@
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCCV.h"
 #include "KROZimToPyxNurbs.h"
+#include "KROZimToPyxPCurve.h"
 #include "KROZimToPyxSurface.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KROCartesianPoint.h"
 #include "KROCircle.h"
+#include "KROCloudOfPoints.h"
 #include "KROEllipse.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROInteropErrors.h"
+#include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLine.h"
 #include "KROMathConstants.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
+#include "KROMathSetOfPoints.h"
 #include "KROMathTransformation.h"
 #include "KROPlane.h"
+#include "KROTrace.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -48,6 +55,59 @@ KROMathPlane MatrixPlane(const std::vector<double>& r, const KROMathPoint& origi
 }
 
 }  // namespace
+
+long ZimToPyx_Level = 0;
+
+namespace kro_zimtopyx {
+
+KROTrace& Trace() {
+  static KROTrace trace("ZimToPyx_Trace", "[ZimToPyx_Trace] ", KROTraModeLine, "STDERR", 1024);
+  return trace;
+}
+
+Level::Level(const char* enter, int element, const char* leave) : _entry(ZimToPyx_Level), _leave(leave) {
+  if (Trace().IsActive()) Trace().TraPrint(static_cast<int>(_entry), "%*s%s %d\n", static_cast<int>(_entry), "", enter, element);
+  ++ZimToPyx_Level;
+}
+
+Level::~Level() {
+  ZimToPyx_Level = _entry;
+  if (Trace().IsActive()) Trace().TraPrint(static_cast<int>(_entry), "%*s%s\n", static_cast<int>(_entry), "", _leave);
+}
+
+bool PolygonKnots(const KROKnotVector& k, const std::vector<double>& lengths, std::vector<double>& knots) {
+  bool off = false;
+  knots.assign(1, k.GetKnot(1));
+  for (int i = 2; i <= k.GetNbKnots(); ++i) {
+    const double l = std::max(lengths[static_cast<size_t>(i) - 2], 2 * KROSqrtEpsg);
+    const double d = k.GetKnot(i) - k.GetKnot(i - 1);
+    if (d - 10 * l > 0 || l - 10 * d > 0) off = true;
+    knots.push_back(knots.back() + l);
+  }
+  return off;
+}
+
+void TypeOf(int element, int32_t& type, int32_t& subtype) {
+  lectyp(element, type, subtype);
+  if (type == KROLegacyTypeInSubtype) {
+    type = subtype;
+    subtype = 0;
+  } else {
+    giuuty(element, type, subtype);
+  }
+}
+
+int32_t EraseMade(NOVRAModel* model, int element, const char* what) {
+  int32_t code = 0;
+  {
+    Bracket b(model);
+    gieras(model, element, code);
+  }
+  if (code && Trace().IsActive()) Trace().TraPrint(" erasing %s %d failed: %d\n", what, element, code);
+  return code;
+}
+
+}  // namespace kro_zimtopyx
 
 KROZimToPyx::KROZimToPyx(NOVRAModel*& model, int element, KROGeoFactory* factory)
     : _model(model), _element(element), _factory(factory), _orientation(1) {
@@ -105,8 +165,9 @@ long IsShow(NOVRAModel*& model, int element) {
 
 namespace {
 
-// The translator of a type-5 surface by its kind (the polynomial kinds have
-// none yet); a type-5 subtype-2 surface must pass its check first.
+// The translator of a type-5 surface by its kind: the polynomial surface
+// translator for the polynomial kinds and for a kind that cannot be read;
+// a type-5 subtype-2 surface must pass its check first.
 KROZimToPyx* NewSurfaceTranslator(NOVRAModel*& model, int element, KROGeoFactory* factory, int32_t subtype) {
   int32_t code = 0, kind = 0;
   {
@@ -118,8 +179,14 @@ KROZimToPyx* NewSurfaceTranslator(NOVRAModel*& model, int element, KROGeoFactory
     Bracket b(model);
     gstisf3(model, element, kind, code);
   }
-  if (code) return nullptr;
+  if (code) return new KROZimToPyxBezierSurface(model, element, factory);
   switch (kind) {
+    case KROLegacyPolynomialSurface:
+    case KROLegacyRevolution:
+    case KROLegacyTabulatedCylinder:
+    case 7:
+    case 10:
+      return new KROZimToPyxBezierSurface(model, element, factory);
     case KROLegacySphere:
       return new KROZimToPyxSphere(model, element, factory);
     case KROLegacyCylinder:
@@ -140,13 +207,7 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
   int32_t type = 0, subtype = 0;
   {
     Bracket b(model);
-    lectyp(element, type, subtype);
-    if (type == KROLegacyTypeInSubtype) {
-      type = subtype;
-      subtype = 0;
-    } else {
-      giuuty(element, type, subtype);
-    }
+    kro_zimtopyx::TypeOf(element, type, subtype);
   }
   if (KROZimToPyx* existing = table.RetrieveKROZimToPyx(element)) {
     list.push_back(existing);
@@ -163,12 +224,18 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxCircle(model, element, factory);
   else if (type == KROLegacyEllipse && subtype == 1)
     t = new KROZimToPyxEllipse(model, element, factory);
+  else if (type == KROLegacyEdge && subtype == 1)
+    t = new KROZimToPyxPCurve(model, element, factory);
+  else if (type == KROLegacyCloud && subtype == 1)
+    t = new KROZimToPyxCloudOfPoints(model, element, factory);
   else if (type == KROLegacyPolynomialCurve)
     t = new KROZimToPyxBezierCurve(model, element, factory, 0);
   else if ((type == KROLegacyParabola || type == KROLegacyHyperbola) && subtype == 1)
     t = new KROZimToPyxConicByPolynomial(model, element, factory);
   else if (type == KROLegacyNurbsCurve && subtype == 1)
     t = new KROZimToPyxNurbsCurve(model, element, factory);
+  else if (type == KROLegacyNurbsSurface && subtype == 1)
+    t = new KROZimToPyxNurbsSurface(model, element, factory);
   else if (type == KROLegacyComposite && subtype == 1)
     t = new KROZimToPyxCCV(model, element, factory);
   else if (type == KROLegacySurface)
@@ -269,4 +336,22 @@ void KROZimToPyxPlane::Run(KROZimToPyxHashTable&) {
   if (r.size() != 9) RaiseMiscError(__FILE__, __LINE__);
   const KROMathPoint o(r[0], r[3], r[6]);
   Append(_factory->CreatePlane(o, o + KROMathVector(r[1], r[4], r[7]), o + KROMathVector(r[2], r[5], r[8])));
+}
+
+KROZimToPyxCloudOfPoints::KROZimToPyxCloudOfPoints(NOVRAModel*& model, int element, KROGeoFactory* factory)
+    : KROZimToPyx(model, element, factory) {}
+
+void KROZimToPyxCloudOfPoints::Run(KROZimToPyxHashTable&) {
+  if (RunDone()) return;
+  int32_t count = 0, code = 0;
+  double step = 0;
+  std::vector<double> points, second;
+  {
+    Bracket b(_model);
+    iwqcpt(_element, count, step, code);
+    if (!code) iwgdou(_element, points, second, code);
+  }
+  if (code || static_cast<int32_t>(points.size()) != 3 * count) RaiseMiscError(__FILE__, __LINE__);
+  const std::vector<KROMathSetOfPoints> sets{KROMathSetOfPoints(count, points.data())};
+  Append(Discarding([&] { return _factory->CreateCloudOfPoints(sets, step); }));
 }

@@ -12,7 +12,6 @@
 #include "KROLegacyRoutines.h"
 #include "KROMathConstants.h"
 #include "KRONurbsCurve.h"
-#include "KROTrace.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCommon.h"
 #include "NOVRAModel.h"
@@ -35,17 +34,9 @@ void Tolerances(NOVRAModel* model, double& t1, double& t2) {
 // Spans replaced by the control polygon's lengths when some span and its
 // polygon differ by more than a factor 10.
 void CorrectParameterization(KROFrFNurbsMultiForm& form) {
-  const std::vector<double> lengths = form.Get3DPolygonLength();
   KROKnotVector k = form.GetKnotVector();
-  bool off = false;
-  std::vector<double> knots{k.GetKnot(1)};
-  for (int i = 2; i <= k.GetNbKnots(); ++i) {
-    const double l = std::max(lengths[static_cast<size_t>(i) - 2], 2 * KROSqrtEpsg);
-    const double d = k.GetKnot(i) - k.GetKnot(i - 1);
-    if (d - 10 * l > 0 || l - 10 * d > 0) off = true;
-    knots.push_back(knots.back() + l);
-  }
-  if (!off) return;
+  std::vector<double> knots;
+  if (!kro_zimtopyx::PolygonKnots(k, form.Get3DPolygonLength(), knots)) return;
   k.SetNonUniformKnotVector(knots, k.GetMultiplicities());
   std::vector<double> weights = form.GetWeights();
   form = KROFrFNurbsMultiForm(3, form.GetPoles(), k, form.IsRational() ? &weights : nullptr);
@@ -180,15 +171,7 @@ KROZimToPyxConicByPolynomial::~KROZimToPyxConicByPolynomial() {
   _sub.reset();
   if (!_copy) return;
   // The copy goes with the translator; a failure is reported, never raised.
-  int32_t code = 0;
-  {
-    Bracket b(_model);
-    gieras(_model, _copy, code);
-  }
-  if (code) {
-    static KROTrace trace("ZimToPyx_Trace", "[ZimToPyx_Trace] ");
-    if (trace.IsActive()) trace.TraPrint(" erasing the polynomial copy %d failed: %d", _copy, code);
-  }
+  kro_zimtopyx::EraseMade(_model, _copy, "the polynomial copy");
 }
 
 void KROZimToPyxConicByPolynomial::Run(KROZimToPyxHashTable& table) {

@@ -5,7 +5,6 @@
 
 #include "KROCurve.h"
 #include "KROLegacyGeom.h"
-#include "KROTrace.h"
 #include "KROZimToPyxCommon.h"
 
 namespace {
@@ -66,17 +65,7 @@ KROZimToPyxCCV::KROZimToPyxCCV(NOVRAModel*& model, int element, KROGeoFactory* f
 }
 
 KROZimToPyxCCV::~KROZimToPyxCCV() {
-  for (int sub : _prereq) {
-    int32_t code = 0;
-    {
-      Bracket b(_model);
-      gieras(_model, sub, code);
-    }
-    if (code) {
-      static KROTrace trace("ZimToPyx_Trace", "[ZimToPyx_Trace] ");
-      if (trace.IsActive()) trace.TraPrint(" erasing the sub-curve %d failed: %d", sub, code);
-    }
-  }
+  for (int sub : _prereq) kro_zimtopyx::EraseMade(_model, sub, "the sub-curve");
 }
 
 void KROZimToPyxCCV::SetPreReqList() {

@@ -2,12 +2,16 @@
 #define KROZimToPyxCommon_h
 // What every translator source shares: the bracket of older calls, the
 // raise of the internal error and the discarding of factory errors.
+#include <vector>
+
 #include "KROError.h"
 #include "KROInteropErrors.h"
 #include "KROLegacyRoutines.h"
 #include "NOVRAModel.h"
 
 class KROGeometry;
+class KROKnotVector;
+class KROTrace;
 
 namespace kro_zimtopyx {
 
@@ -40,6 +44,37 @@ KROGeometry* Discarding(F create) {
     return nullptr;
   }
 }
+
+// The geometry translation trace, made on first use.
+KROTrace& Trace();
+
+// One nesting level of the trace: entry written (with the element number)
+// at the level before, the level raised; on every way out the level comes
+// back to its entry value and the exit is written.
+class Level {
+ public:
+  Level(const char* enter, int element, const char* leave);
+  ~Level();
+  Level(const Level&) = delete;
+  Level& operator=(const Level&) = delete;
+
+ private:
+  long _entry;
+  const char* _leave;
+};
+
+// Knots from the first one spaced by the control polygon's lengths of the
+// spans (each at least 2 KROSqrtEpsg); true when some span and its polygon
+// differ by more than a factor 10 (the parameterisation needs the repair).
+bool PolygonKnots(const KROKnotVector& k, const std::vector<double>& lengths, std::vector<double>& knots);
+
+// The type and subtype an element is translated by: the user type, or the
+// type a 232 element holds in its subtype (subtype 0 then).
+void TypeOf(int element, int32_t& type, int32_t& subtype);
+
+// Erases an older element the translator made; a failure is traced, never
+// raised (destructors call it). Answers the error word.
+int32_t EraseMade(NOVRAModel* model, int element, const char* what);
 
 }  // namespace kro_zimtopyx
 

@@ -16,7 +16,6 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KRONurbsCurve.h"
-#include "KROTrace.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -51,17 +50,7 @@ KROZimToPyxNurbsCurve::KROZimToPyxNurbsCurve(NOVRAModel*& model, int element, KR
 
 KROZimToPyxNurbsCurve::~KROZimToPyxNurbsCurve() {
   // A failed erase is traced and the others still go; nothing is raised.
-  for (int piece : _made) {
-    int32_t code = 0;
-    {
-      Bracket b(_model);
-      gieras(_model, piece, code);
-    }
-    if (code) {
-      static KROTrace trace("ZimToPyx_Trace", "[ZimToPyx_Trace] ");
-      if (trace.IsActive()) trace.TraPrint(" erasing the NURBS piece %d failed: %d", piece, code);
-    }
-  }
+  for (int piece : _made) kro_zimtopyx::EraseMade(_model, piece, "the NURBS piece");
 }
 
 void KROZimToPyxNurbsCurve::ConstructNodalCut(double start, double end, int nbKnots, const double* knots,

@@ -7,28 +7,11 @@
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROZimToPyxCCV.h"
+#include "LegacyGeometryFixtures.h"
 #include "TranslatorFixture.h"
 
 using CompositeTest = TranslatorFixture;
 
-namespace {
-
-int32_t Segment(NOVRAModel* model, const KROMathPoint& a, const KROMathPoint& b) {
-  const double line[8] = {0, 1, b.GetX() - a.GetX(), b.GetY() - a.GetY(), b.GetZ() - a.GetZ(),
-                          a.GetX(), a.GetY(), a.GetZ()};
-  int32_t e = 0, err = 0;
-  EXPECT_EQ(giwln(model, line, e, err), 0);
-  return e;
-}
-
-double Length(KROGeometry* g) {
-  KROCurve* c = dynamic_cast<KROCurve*>(g);
-  KROCrvLimits limits;
-  c->GetLimits(limits);
-  return c->EvalPoint(limits.GetLowValue()).DistanceTo(c->EvalPoint(limits.GetHighValue()));
-}
-
-}  // namespace
 
 TEST_F(CompositeTest, SegmentsThreeFourFiveSecondReversed) {
   const KROMathPoint o(0, 0, 0), x(3, 0, 0), y(3, 4, 0);

@@ -1,10 +1,11 @@
-// Point, line, circle, ellipse and plane translators against closed forms;
+// Point, line, circle, ellipse, plane and cloud translators against closed forms;
 // the table, the dispatch, hidden elements and bad records.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "KROCircle.h"
+#include "KROCloudOfPoints.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROEllipse.h"
@@ -145,4 +146,21 @@ TEST_F(TranslatorTest, FailingOlderRoutineRaisesMiscError) {
   }
   EXPECT_EQ(list[0]->GetResults().size(), 0u);
   EXPECT_EQ(KROLegacyBracketDepth(), 0);
+}
+
+TEST_F(TranslatorTest, ACloudBecomesOneSetOfItsPoints) {
+  const double points[12] = {0, 0, 0, 1, 2, 3, -1, 0.5, 2, 4, 4, 4};
+  int32_t e = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeCloud(model, 4, points, 0.25, e, err), 0);
+  const std::vector<KROGeometry*> results = Translate(e);
+  ASSERT_EQ(results.size(), 1u);
+  KROCloudOfPoints* cloud = dynamic_cast<KROCloudOfPoints*>(results[0]);
+  ASSERT_NE(cloud, nullptr);
+  EXPECT_EQ(cloud->GetStep(), 0.25);
+  ASSERT_EQ(cloud->GetNbSets(), 1);
+  ASSERT_EQ(cloud->GetNbPoints(), 4);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(cloud->GetSet(1).GetPoint(i), KROMathPoint(points + 3 * (i - 1)));
+  // Moved in place, the cloud carries the moved points.
+  cloud->Transform(KROMathTransformation::Translation(KROMathVector(1, 0, 0)));
+  EXPECT_EQ(cloud->GetSet(1).GetPoint(2), KROMathPoint(2, 2, 3));
 }

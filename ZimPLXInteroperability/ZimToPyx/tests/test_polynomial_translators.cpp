@@ -13,6 +13,7 @@
 #include "KROLegacyRoutines.h"
 #include "KRONurbsCurve.h"
 #include "KROZimToPyxBezier.h"
+#include "LegacyGeometryFixtures.h"
 #include "TranslatorFixture.h"
 #include "NOVRAModel.h"
 
@@ -23,24 +24,8 @@ using PolynomialTest = TranslatorFixture;
 }  // namespace
 
 TEST_F(PolynomialTest, ArcsOfAC2CubicBecomeOneC2Curve) {
-  // 10 cubic arcs of a C2 B-spline over the knots 0..10, 13 poles about 2
-  // apart in general position.
-  std::vector<double> knots;
-  std::vector<int> mults;
-  for (int i = 0; i <= 10; ++i) {
-    knots.push_back(i);
-    mults.push_back(i == 0 || i == 10 ? 4 : 1);
-  }
-  std::vector<double> poles;
-  for (int i = 0; i < 13; ++i) poles.insert(poles.end(), {2.0 * i + 0.3 * std::sin(i), 1.7 * std::sin(1.3 * i), 0.9 * std::cos(0.7 * i)});
-  const KROFrFNurbsMultiForm source(3, poles, KROKnotVector(3, 0, knots, mults));
-  std::vector<double> coefficients;
-  for (int a = 1; a <= 10; ++a) {
-    const std::vector<double> c = source.GetArcPolynomial(a);
-    coefficients.insert(coefficients.end(), c.begin(), c.end());
-  }
-  int32_t e = 0, err = 0;
-  ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, 10, 3, coefficients.data(), e, err), 0);
+  KROFrFNurbsMultiForm source = TenArcSource();
+  const int32_t e = TenArcCubic(model, source);
   const std::vector<KROGeometry*> results = Translate(e);
   ASSERT_EQ(results.size(), 1u);
   KRONurbsCurve* c = dynamic_cast<KRONurbsCurve*>(results[0]);

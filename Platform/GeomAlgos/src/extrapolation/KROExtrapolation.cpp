@@ -11,6 +11,7 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomLib.hxx>
 #include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Standard_Failure.hxx>
 
@@ -22,6 +23,8 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
 
@@ -127,4 +130,108 @@ KROCrvParam KROExtrapolCrv::GetEndParam() const {
 KROExtrapolCrv* CreateExtrapolation(KROGeoFactory* factory, KROCurve* curve, const KROCrvParam& end, double length,
                                     KROSkillValue skill) {
   return kro_platform::ga::RunUnlessDeferred(new KROExtrapolCrv(factory, curve, end, length), skill);
+}
+
+// ------------------------------------------------------------ surfaces
+// A NURBS surface not periodic across the side gets OCCT's extension by
+// length; its old window is checked to be kept and the new border is read
+// from the extended surface. Any other surface grows in parameter by the
+// length over its speed across the side at the middle of the side, up to
+// its maximal limits.
+
+KROExtrapolSurfSide::KROExtrapolSurfSide(KROGeoFactory* factory, KROSurface* surface, int side,
+                                         const KROMathVector& vector)
+    : KROGeoOperator(factory), _surface(surface), _side(side), _length(vector.Norm()) {
+  if (!surface) KRORaiseGeoOpIn("GeoOpInNullSurface", "the surface is null");
+  if (side < 1 || side > 4) KRORaiseGeoOpIn("GeoOpInValue", "the side is 1, 2, 3 or 4");
+  if (!(_length > GetTolerance()) || !std::isfinite(_length))
+    KRORaiseGeoOpIn("GeoOpInValue", "the extension vector is null");
+}
+
+void KROExtrapolSurfSide::Run() {
+  _diagnostic = 0;
+  const bool inU = _side <= 2, high = _side % 2 == 0;
+  KROSurLimits current, max;
+  _surface->GetLimits(current);
+  _surface->GetMaxLimits(max);
+  double box[4];
+  current.GetExtremities(box[0], box[1], box[2], box[3]);
+  double maxBox[4];
+  max.GetExtremities(maxBox[0], maxBox[1], maxBox[2], maxBox[3]);
+  const int moving = (inU ? 0 : 2) + (high ? 1 : 0);
+  Handle(Geom_Surface) occt;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(_surface, occt, map)) {
+    SetRun(true);
+    return;
+  }
+  const double tol = GetTolerance();
+  try {
+    Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(occt);
+    const bool occtU = inU != map.exchange;
+    const kro_platform::KROParamMap1D& m = inU ? map.mu : map.mv;
+    if (!bs.IsNull() && !(occtU ? bs->IsUPeriodic() : bs->IsVPeriodic()) &&
+        std::fabs(box[moving] - maxBox[moving]) <= tol) {
+      // The NURBS surface is carried on past its own border.
+      const bool occtAfter = (m.a > 0.0) == high;
+      Handle(Geom_BoundedSurface) ext = Handle(Geom_BSplineSurface)::DownCast(bs->Copy());
+      GeomLib::ExtendSurfByLength(ext, _length, 2, occtU ? Standard_True : Standard_False,
+                                  occtAfter ? Standard_True : Standard_False);
+      Handle(Geom_BSplineSurface) nb = Handle(Geom_BSplineSurface)::DownCast(ext);
+      if (nb.IsNull()) {
+        SetRun(true);
+        return;
+      }
+      // The old window stays where it was.
+      for (int i = 1; i <= bs->NbUKnots(); ++i)
+        for (int j = 1; j <= bs->NbVKnots(); ++j)
+          if (bs->Value(bs->UKnot(i), bs->VKnot(j)).Distance(nb->Value(bs->UKnot(i), bs->VKnot(j))) >
+              tol * kro_platform::ga::kApproximationShare)
+            KRORaiseGeoOpInt("GeoOpIntExtrapolation", "the extension moved the surface");
+      double U0, U1, V0, V1;
+      nb->Bounds(U0, U1, V0, V1);
+      const double border = m.FromOCCT(occtU ? (occtAfter ? U1 : U0) : (occtAfter ? V1 : V0));
+      box[moving] = border;
+      kro_platform::KROExtendSurfaceWindow(_surface, box[0], box[1], box[2], box[3], nb);
+      _surface->SetLimits(KROSurLimits(box[0], box[1], box[2], box[3]));
+      _diagnostic = 1;
+    } else {
+      // Wider limits: the length over the speed across the side.
+      const double u = inU ? box[moving] : (box[0] + box[1]) / 2, v = inU ? (box[2] + box[3]) / 2 : box[moving];
+      KROMathPoint p;
+      KROMathVector su, sv;
+      _surface->Evaluate(u, v, &p, &su, &sv);
+      const double speed = (inU ? su : sv).Norm();
+      if (speed > tol) {
+        const double step = _length / speed;
+        double target = high ? box[moving] + step : box[moving] - step;
+        const double period = inU ? (_surface->IsUPeriodic() ? _surface->GetUPeriod() : 0.0)
+                                  : (_surface->IsVPeriodic() ? _surface->GetVPeriod() : 0.0);
+        const int other = moving ^ 1;
+        if (period > 0.0) {
+          if (std::fabs(target - box[other]) > period) target = high ? box[other] + period : box[other] - period;
+        } else {
+          target = high ? std::min(target, maxBox[moving]) : std::max(target, maxBox[moving]);
+        }
+        if (std::fabs(target - box[moving]) > 0.0) {
+          box[moving] = target;
+          _surface->SetLimits(KROSurLimits(box[0], box[1], box[2], box[3]));
+          _diagnostic = 1;
+        }
+      }
+    }
+  } catch (const Standard_Failure& fail) {
+    KRORaiseGeoOpInt("GeoOpIntOCCT", fail.GetMessageString() ? fail.GetMessageString() : "OCCT failure");
+  }
+  SetRun(true);
+}
+
+int KROExtrapolSurfSide::GetSolutionDiagnostic() const {
+  CheckRun();
+  return _diagnostic;
+}
+
+KROExtrapolSurfSide* CreateExtrapolation(KROGeoFactory* factory, KROSurface* surface, int side,
+                                         const KROMathVector& vector, KROSkillValue skill) {
+  return kro_platform::ga::RunUnlessDeferred(new KROExtrapolSurfSide(factory, surface, side, vector), skill);
 }

@@ -6,6 +6,7 @@
 
 #include "AnalysisTestUtil.h"
 #include "KROCircle.h"
+#include "KROCylinder.h"
 #include "KROExtrapolation.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
@@ -15,6 +16,7 @@
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROPlane.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROCylinder.h"
 
@@ -233,3 +235,57 @@ TEST_F(ExtrapolationTest, HeuristicRatioAcrossACylinder) {
 }
 
 }  // namespace
+
+TEST_F(ExtrapolationTest, ANurbsSurfaceIsCarriedOnPastOneSide) {
+  // A gently curved bicubic patch over [0, 1]^2 about 10 across.
+  const KROKnotVector k(3, 0, {0.0, 1.0}, {4, 4});
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) poles.emplace_back(10.0 * i / 3, 10.0 * j / 3, 0.3 * std::sin(i + j));
+  KRONurbsSurface* s = f->CreateNurbsSurface(k, k, poles);
+  KROMathPoint before[5][5];
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) before[i][j] = s->EvalPoint(i / 4.0, j / 4.0);
+  const KROMathPoint edge = s->EvalPoint(1.0, 0.5);
+  std::unique_ptr<KROExtrapolSurfSide> op(CreateExtrapolation(f, s, 2, KROMathVector(4, 0, 0)));
+  ASSERT_EQ(op->GetSolutionDiagnostic(), 1);
+  KROSurLimits limits, max;
+  s->GetLimits(limits);
+  s->GetMaxLimits(max);
+  EXPECT_GT(limits.GetUMax(), 1.0);
+  EXPECT_DOUBLE_EQ(limits.GetUMin(), 0.0);
+  EXPECT_DOUBLE_EQ(limits.GetVMin(), 0.0);
+  EXPECT_DOUBLE_EQ(limits.GetVMax(), 1.0);
+  EXPECT_DOUBLE_EQ(max.GetUMax(), limits.GetUMax());
+  // The old window is kept; the new border lies about the length beyond.
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) EXPECT_LT(s->EvalPoint(i / 4.0, j / 4.0).DistanceTo(before[i][j]), 1e-9);
+  EXPECT_NEAR(s->EvalPoint(limits.GetUMax(), 0.5).DistanceTo(edge), 4.0, 0.1);
+}
+
+TEST_F(ExtrapolationTest, AnalyticSurfacesGrowTheirLimits) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  p->SetLimits(KROSurLimits(0, 1, 0, 1));
+  std::unique_ptr<KROExtrapolSurfSide> low(CreateExtrapolation(f, p, 3, KROMathVector(0, -2, 0)));
+  ASSERT_EQ(low->GetSolutionDiagnostic(), 1);
+  KROSurLimits limits;
+  p->GetLimits(limits);
+  EXPECT_NEAR(limits.GetVMin(), -2, 1e-12);
+  EXPECT_DOUBLE_EQ(limits.GetVMax(), 1);
+  EXPECT_DOUBLE_EQ(limits.GetUMax(), 1);
+  // A cylinder grows around by the length (its parameter runs as arc
+  // length), up to one turn.
+  KROCylinder* c = f->CreateCylinder(KROMathAxis(), 2, 0, 5, 0, KROPIBY2);
+  c->GetLimits(limits);
+  const double quarter = limits.GetUMax();
+  std::unique_ptr<KROExtrapolSurfSide> around(CreateExtrapolation(f, c, 2, KROMathVector(0, 1, 0)));
+  c->GetLimits(limits);
+  EXPECT_NEAR(limits.GetUMax(), quarter + 1, 1e-12);
+  std::unique_ptr<KROExtrapolSurfSide> far(CreateExtrapolation(f, c, 2, KROMathVector(0, 100, 0)));
+  c->GetLimits(limits);
+  EXPECT_NEAR(limits.GetUMax() - limits.GetUMin(), c->GetUPeriod(), 1e-12);
+  EXPECT_NEAR(c->GetUPeriod(), 4 * KROPI, 1e-12);
+  EXPECT_THROW(CreateExtrapolation(f, c, 5, KROMathVector(0, 1, 0)), KROErrorThrow);
+  EXPECT_THROW(CreateExtrapolation(f, c, 1, KROMathVector()), KROErrorThrow);
+  EXPECT_THROW(CreateExtrapolation(f, static_cast<KROSurface*>(nullptr), 1, KROMathVector(1, 0, 0)), KROErrorThrow);
+}

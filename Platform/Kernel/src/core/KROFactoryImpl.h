@@ -101,6 +101,8 @@ class FactoryImpl : public KROGeoFactory {
 
   // ---- points and edge curves (defined in src/points/KROFactoryPoints.cpp)
   KROCartesianPoint* CreateCartesianPoint(const KROMathPoint& position) override;
+  // (defined in src/points/KROCloudOfPoints.cpp)
+  KROCloudOfPoints* CreateCloudOfPoints(const std::vector<KROMathSetOfPoints>& sets, double step) override;
   KROPointOnCurve* CreatePointOnCurve(KROCurve* curve, const KROCrvParam& param) override;
   KROPointOnSurface* CreatePointOnSurface(KROSurface* surface, const KROSurParam& param) override;
   KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROCurve* curve, const KROCrvParam& param,

@@ -19,7 +19,9 @@
 #include <TColgp_Array2OfPnt.hxx>
 #include <TColgp_HArray2OfPnt.hxx>
 #include <algorithm>
+#include <cmath>
 
+#include "KROFrFNurbsMultiForm.h"
 #include "KROFrFOCCT.h"
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
@@ -57,6 +59,34 @@ KROKnotVector Vector(const Handle(Geom_BSplineSurface)& s, bool u) {
     m.push_back(u ? s->UMultiplicity(i) : s->VMultiplicity(i));
   }
   return KROKnotVector(u ? s->UDegree() : s->VDegree(), 0, k, m);
+}
+
+// The rows of poles across direction u (or v) as curve forms of that
+// direction: for u, one curve per V pole index, through the poles (i, j),
+// i = 1 .. nU.
+std::vector<KROFrFNurbsMultiForm> Rows(const Handle(Geom_BSplineSurface)& s, bool u) {
+  const KROKnotVector knots = Vector(s, u);
+  const bool rational = s->IsURational() || s->IsVRational();
+  const int along = u ? s->NbUPoles() : s->NbVPoles(), across = u ? s->NbVPoles() : s->NbUPoles();
+  std::vector<KROFrFNurbsMultiForm> rows;
+  for (int r = 1; r <= across; ++r) {
+    std::vector<double> poles, weights;
+    for (int k = 1; k <= along; ++k) {
+      const gp_Pnt p = u ? s->Pole(k, r) : s->Pole(r, k);
+      poles.insert(poles.end(), {p.X(), p.Y(), p.Z()});
+      weights.push_back(u ? s->Weight(k, r) : s->Weight(r, k));
+    }
+    rows.emplace_back(3, poles, knots, rational ? &weights : nullptr);
+  }
+  return rows;
+}
+
+// Where t of the old knots lands in the new ones, linearly in its span.
+double MapParameter(double t, const std::vector<double>& old, const std::vector<double>& knots) {
+  for (size_t i = 1; i < old.size(); ++i)
+    if (t <= old[i] || i + 1 == old.size())
+      return knots[i - 1] + (t - old[i - 1]) / (old[i] - old[i - 1]) * (knots[i] - knots[i - 1]);
+  return t;
 }
 
 }  // namespace
@@ -242,6 +272,71 @@ std::vector<double> KROFrFNurbsBipar::GetPatchPolynomial(int p, int q) const {
     return 0;
   });
   return out;
+}
+
+void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
+  for (int direction = 0; direction < 2; ++direction) {
+    const std::vector<KROFrFNurbsMultiForm> rows = Rows(_impl->surface, direction == 0);
+    const KROKnotVector k = Vector(_impl->surface, direction == 0);
+    const int n = k.GetNbKnots();
+    // Each span's speeds at its two ends in its local parameter, the
+    // largest over the rows, read inside the span (a border may be C0).
+    std::vector<double> knots{k.GetKnot(1)};
+    double previousEnd = 0, previousLength = 1;
+    for (int i = 1; i < n; ++i) {
+      const double a = k.GetKnot(i), b = k.GetKnot(i + 1), h = b - a;
+      double startSpeed = 0, endSpeed = 0;
+      for (const KROFrFNurbsMultiForm& row : rows) {
+        KROFrFNurbsMultiForm arc(row);
+        arc.SetLimits(a, b);
+        double p[3], d[3];
+        arc.Evaluate(a, p, d);
+        startSpeed = std::max(startSpeed, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * h);
+        arc.Evaluate(b, p, d);
+        endSpeed = std::max(endSpeed, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * h);
+      }
+      double length = h;
+      if (i > 1 && startSpeed > KROEpsg && previousEnd > KROEpsg) length = startSpeed * previousLength / previousEnd;
+      knots.push_back(knots.back() + length);
+      previousEnd = endSpeed;
+      previousLength = length;
+    }
+    SetKnotValues(direction, knots);
+  }
+}
+
+std::vector<double> KROFrFNurbsBipar::Get3DPolygonLength(int direction) const {
+  std::vector<double> lengths;
+  for (const KROFrFNurbsMultiForm& row : Rows(_impl->surface, direction == 0)) {
+    const std::vector<double> l = row.Get3DPolygonLength();
+    if (lengths.empty()) lengths.assign(l.size(), 0.0);
+    for (size_t i = 0; i < l.size() && i < lengths.size(); ++i) lengths[i] = std::max(lengths[i], l[i]);
+  }
+  return lengths;
+}
+
+void KROFrFNurbsBipar::SetKnotValues(int direction, const std::vector<double>& knots) {
+  Handle(Geom_BSplineSurface)& s = _impl->surface;
+  const bool u = direction == 0;
+  const int n = u ? s->NbUKnots() : s->NbVKnots();
+  if (static_cast<int>(knots.size()) != n) KRORaiseGeoObIn("GeoObInKnots", "one value per distinct knot");
+  for (int i = 1; i < n; ++i)
+    if (!(knots[static_cast<size_t>(i)] > knots[static_cast<size_t>(i) - 1]))
+      KRORaiseGeoObIn("GeoObInKnots", "knots must increase");
+  std::vector<double> old;
+  for (int i = 1; i <= n; ++i) old.push_back(u ? s->UKnot(i) : s->VKnot(i));
+  Guard("surface form knot values", [&] {
+    TColStd_Array1OfReal k(1, n);
+    for (int i = 0; i < n; ++i) k.SetValue(i + 1, knots[static_cast<size_t>(i)]);
+    if (u)
+      s->SetUKnots(k);
+    else
+      s->SetVKnots(k);
+    return 0;
+  });
+  double* limits = _impl->limits + (u ? 0 : 2);
+  limits[0] = MapParameter(limits[0], old, knots);
+  limits[1] = MapParameter(limits[1], old, knots);
 }
 
 int KROFrFNurbsBipar::OptimiseContinuities(double tolerance, int mode) {

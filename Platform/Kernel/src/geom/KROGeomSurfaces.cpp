@@ -26,6 +26,7 @@
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROMathSetOfPoints.h"
 #include "KROMetaClass.h"
 
 namespace kro_platform {
@@ -584,3 +585,10 @@ KROGeometry* FilletSurfaceImpl::CopyInto(CopyContext& ctx) const {
 }
 
 }  // namespace kro_kernel
+
+void KRONurbsSurface::SetPoles(const KROMathGridOfPoints& grid) {
+  if (grid.GetNbPointsInU() != GetNbUPoles() || grid.GetNbPointsInV() != GetNbVPoles())
+    KRORaiseGeoObIn("GeoObInIndex", "the grid does not match the poles");
+  for (int i = 1; i <= GetNbUPoles(); ++i)
+    for (int j = 1; j <= GetNbVPoles(); ++j) SetPole(i, j, grid.GetPoint(i, j));
+}

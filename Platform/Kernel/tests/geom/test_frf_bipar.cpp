@@ -103,3 +103,34 @@ TEST_F(GeomTest, FrFSurfaceRationalOctantAndLimits) {
   EXPECT_THROW(KROFrFNurbsBipar(poles, 1, k, k, 3, 3, nullptr), KROErrorThrow);
   EXPECT_THROW(KROFrFNurbsBipar(0, 1, 3, 3, poles.data()), KROErrorThrow);
 }
+
+TEST_F(GeomTest, FrFSurfaceSpansFollowTheSpeedsAndThePolygons) {
+  // Two bilinear patches in U, the second twice as wide (x = 1 + 2s), over
+  // unit spans: C1 in the geometry, not in the parameter.
+  const double coefficients[24] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0,
+                                   1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
+  KROFrFNurbsBipar form(2, 1, 1, 1, coefficients);
+  const std::vector<double> lengths = form.Get3DPolygonLength(0);
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_NEAR(lengths[0], 1, 1e-12);
+  EXPECT_NEAR(lengths[1], 2, 1e-12);
+  EXPECT_NEAR(form.Get3DPolygonLength(1)[0], 1, 1e-12);
+  form.NormalReparametrisationForC1(0, 0);
+  const KROKnotVector u = form.GetUKnotVector();
+  ASSERT_EQ(u.GetNbKnots(), 3);
+  EXPECT_NEAR(u.GetKnot(2), 1, 1e-12);
+  EXPECT_NEAR(u.GetKnot(3), 3, 1e-12);
+  double u0, u1, v0, v1;
+  form.GetLimits(u0, u1, v0, v1);
+  EXPECT_NEAR(u1, 3, 1e-12);
+  // The parameter is now the abscissa.
+  for (double x : {0.0, 0.5, 1.0, 2.2, 3.0}) EXPECT_TRUE(Near(At(form, x, 0.5), KROMathPoint(x, 0.5, 0), 1e-12));
+  // Knot values replaced: same shape, limits carried along.
+  form.SetKnotValues(1, {10, 12});
+  form.GetLimits(u0, u1, v0, v1);
+  EXPECT_NEAR(v0, 10, 1e-12);
+  EXPECT_NEAR(v1, 12, 1e-12);
+  EXPECT_TRUE(Near(At(form, 2.2, 11), KROMathPoint(2.2, 0.5, 0), 1e-12));
+  EXPECT_THROW(form.SetKnotValues(1, {1, 1}), KROErrorThrow);
+  EXPECT_THROW(form.SetKnotValues(0, {0, 1}), KROErrorThrow);
+}

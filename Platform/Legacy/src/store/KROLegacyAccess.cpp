@@ -45,6 +45,31 @@ int32_t lectyp(int32_t element, int32_t& type, int32_t& subtype) {
   return KROLegacyOk;
 }
 
+int32_t girtps(NOVRAModel* model, int32_t element, int32_t& kind, int32_t& error) {
+  kind = 0;
+  int32_t code = 0, type = 0, subtype = 0;
+  if (giuchg(model, code) || (code = giuuty(element, type, subtype)) != 0) return Answer(error, code);
+  switch (type) {
+    case KROLegacyFace:
+    case KROLegacyVolume:
+    case KROLegacySkin:
+    case KROLegacySolid:
+    case KROLegacyLoop:
+    case KROLegacySolidLump:
+    case KROLegacySolidRoot:
+      kind = 5;
+      break;
+    case KROLegacyWorkspace:
+    case KROLegacySet:
+      kind = 6;
+      break;
+    default:
+      if (type >= KROLegacyEdgeRecord && type <= KROLegacyEdgeRecordLast) kind = 5;
+      break;
+  }
+  return Answer(error, KROLegacyOk);
+}
+
 int32_t giuuty(int32_t element, int32_t& type, int32_t& subtype) {
   type = subtype = 0;
   int32_t err;

@@ -1,0 +1,134 @@
+// The translation front: one table per front, errors of the translators
+// discarded, empty results turned into the NoResult errors, the trace level
+// restored on every way out.
+#include "KROGeomZimToPyx.h"
+
+#include "KROError.h"
+#include "KROInteropErrors.h"
+#include "KROLegacyRoutines.h"
+#include "KROZimToPyxCommon.h"
+#include "KROZimToPyxPCurve.h"
+#include "KROZimToPyxSurface.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+using kro_zimtopyx::Bracket;
+using kro_zimtopyx::Level;
+using kro_zimtopyx::Raise;
+
+double FirstTolerance(NOVRAModel* model) {
+  double t1 = 0, t2, t3, t4, t5;
+  int32_t code = 0;
+  {
+    Bracket b(model);
+    girtol(model, t1, t2, t3, t4, t5, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  return t1;
+}
+
+}  // namespace
+
+KROGeomZimToPyx::KROGeomZimToPyx(NOVRAModel* model, KROGeoFactory*& factory)
+    : _model(model), _factory(factory), _tolerance(FirstTolerance(model)) {}
+
+KROGeomZimToPyx::KROGeomZimToPyx(int& modelNumber, KROGeoFactory*& factory)
+    : KROGeomZimToPyx(NOVRAModel::FromNumber(modelNumber), factory) {}
+
+KROGeomZimToPyx::~KROGeomZimToPyx() = default;
+
+KROZimToPyx* KROGeomZimToPyx::Run(int element, bool& ran, int mode) {
+  ran = false;
+  try {
+    std::vector<KROZimToPyx*> list;
+    AddObject(_model, element, _factory, _table, list);
+    if (list.empty()) return nullptr;
+    ran = true;
+    if (KROZimToPyxPCurve* edge = dynamic_cast<KROZimToPyxPCurve*>(list.front())) edge->SetTransfertMode(mode);
+    list.front()->Run(_table);
+    return list.front();
+  } catch (const KROErrorThrow&) {
+    // Discarded: the caller sees the NoResult error of an empty result.
+    ran = true;
+    return _table.RetrieveKROZimToPyx(element);
+  }
+}
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertSurface(int& element, long& nbU, long& nbV,
+                                                            std::vector<int>* cutIndicesU,
+                                                            std::vector<int>* cutIndicesV,
+                                                            std::vector<double>* cutParamsU,
+                                                            std::vector<double>* cutParamsV, int& orientation) {
+  Level level(" >> TransfertSurface", element, " << TransfertSurface(main)");
+  bool ran = false;
+  KROZimToPyx* t = Run(element, ran);
+  std::vector<KROGeometry*> results;
+  if (KROZimToPyxSurface* s = dynamic_cast<KROZimToPyxSurface*>(t)) {
+    results = s->GetResults();
+    nbU = s->GetNbSurfaceInU();
+    nbV = s->GetNbSurfaceInV();
+    if (cutIndicesU && cutIndicesV) {
+      *cutIndicesU = s->GetIthNodalCutU();
+      *cutIndicesV = s->GetIthNodalCutV();
+    }
+    if (cutParamsU && cutParamsV) {
+      *cutParamsU = s->GetRthNodalCutU();
+      *cutParamsV = s->GetRthNodalCutV();
+    }
+    orientation = s->GetOrientation();
+  }
+  if (results.empty()) Raise(KROInteropNoResultForSurface, __FILE__, __LINE__);
+  return results;
+}
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertSurface(int& element, long& nbU, long& nbV, int& orientation) {
+  return TransfertSurface(element, nbU, nbV, nullptr, nullptr, nullptr, nullptr, orientation);
+}
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertSurface(int& element, long& nbU, long& nbV,
+                                                            std::vector<int>& cutsU, std::vector<int>& cutsV,
+                                                            int& orientation) {
+  return TransfertSurface(element, nbU, nbV, &cutsU, &cutsV, nullptr, nullptr, orientation);
+}
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertSurface(int& element, long& nbU, long& nbV,
+                                                            std::vector<double>& cutsU, std::vector<double>& cutsV,
+                                                            int& orientation) {
+  return TransfertSurface(element, nbU, nbV, nullptr, nullptr, &cutsU, &cutsV, orientation);
+}
+
+namespace {
+
+// The results of a translator that ran, with its orientation; none raises
+// the NoResult error given.
+std::vector<KROGeometry*> ResultsOrRaise(KROZimToPyx* t, int& orientation, unsigned noResult) {
+  std::vector<KROGeometry*> results;
+  if (t) {
+    results = t->GetResults();
+    orientation = t->GetOrientation();
+  }
+  if (results.empty()) Raise(noResult, __FILE__, __LINE__);
+  return results;
+}
+
+}  // namespace
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertCurve(int& element, int& orientation) {
+  Level level(" >> TransfertCurve()", element, " << TransfertCurve()");
+  bool ran = false;
+  KROZimToPyx* t = Run(element, ran);
+  if (!ran) return {};
+  return ResultsOrRaise(t, orientation, KROInteropNoResultForCurve);
+}
+
+std::vector<KROGeometry*> KROGeomZimToPyx::TransfertEdge(int& element, int& orientation, TransfertMode mode) {
+  Level level(" >> TransfertEdge()", element, " << TransfertEdge()");
+  bool ran = false;
+  KROZimToPyx* t = Run(element, ran, mode);
+  if (!ran) {
+    orientation = 0;
+    return {};
+  }
+  return ResultsOrRaise(t, orientation, KROInteropNoResultForEdge);
+}

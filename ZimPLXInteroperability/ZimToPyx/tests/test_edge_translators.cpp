@@ -1,0 +1,175 @@
+// Older edges on planes: lines, circles and ellipses rebuilt exactly as
+// PLine, PCircle and PEllipse, full turns halved in mode 1, reversed planes
+// reversing the orientation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeomZimToPyx.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
+#include "KROMathConstants.h"
+#include "KROPCircle.h"
+#include "KROPEllipse.h"
+#include "KROPLine.h"
+#include "KROZimToPyxPCurve.h"
+#include "LegacyGeometryFixtures.h"
+#include "TranslatorFixture.h"
+
+namespace {
+
+class EdgeTest : public TranslatorFixture {
+ protected:
+  // The plane z = 0 with directions x and y.
+  int32_t Plane() {
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(gcwpln(model, o, x, y, e, err), 0);
+    return e;
+  }
+  // An edge of curve on support (its own pcurve record is not read here).
+  int32_t Edge(int32_t support, int32_t curve) {
+    const double poles[4] = {0, 0, 1, 0}, knots[2] = {0, 1};
+    const int32_t mults[2] = {2, 2};
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeEdge(model, support, curve, 1, 2, poles, nullptr, 2, knots, mults, 0, 1, e, err), 0);
+    return e;
+  }
+  // A circle r = 4 about the origin in the plane of directions d1, d2.
+  int32_t Circle(const double d1[3], const double d2[3], double a0, double a1) {
+    const double axis[9] = {0, d1[0], d2[0], 0, d1[1], d2[1], 0, d1[2], d2[2]}, centre[3] = {0, 0, 0};
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(giwcir(model, axis, centre, 4, a0, a1, e, err), 0);
+    return e;
+  }
+  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
+    KROGeomZimToPyx front(model, factory);
+    int element = edge;
+    orientation = 0;
+    return front.TransfertEdge(element, orientation, mode);
+  }
+};
+
+// The length of a pcurve: its parameter runs as arc length.
+double ParamLength(KROGeometry* g) {
+  KROCurve* c = dynamic_cast<KROCurve*>(g);
+  KROCrvLimits limits;
+  c->GetLimits(limits);
+  return limits.GetLength();
+}
+
+const double kX[3] = {1, 0, 0}, kY[3] = {0, 1, 0}, kMinusY[3] = {0, -1, 0};
+
+}  // namespace
+
+TEST_F(EdgeTest, AFullCircleIsOnePCircleOrTwoHalves) {
+  const int32_t edge = Edge(Plane(), Circle(kX, kY, 0, 360));
+  int orientation = 0;
+  std::vector<KROGeometry*> whole = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(whole.size(), 1u);
+  ASSERT_NE(dynamic_cast<KROPCircle*>(whole[0]), nullptr);
+  EXPECT_NEAR(ParamLength(whole[0]), 8 * KROPI, 1e-9);
+  EXPECT_EQ(orientation, 1);
+  // In mode 1 a new front translates the same edge again, as two halves.
+  const int32_t again = Edge(Plane(), Circle(kX, kY, 0, 360));
+  std::vector<KROGeometry*> halves = Transfer(again, orientation, KROGeomZimToPyx::SplitClosed);
+  ASSERT_EQ(halves.size(), 2u);
+  for (KROGeometry* g : halves) EXPECT_NEAR(ParamLength(g), 4 * KROPI, 1e-9);
+  KROCurve* first = dynamic_cast<KROCurve*>(halves[0]);
+  KROCurve* second = dynamic_cast<KROCurve*>(halves[1]);
+  KROCrvLimits a, b;
+  first->GetLimits(a);
+  second->GetLimits(b);
+  EXPECT_LT(first->EvalPoint(a.GetHighValue()).DistanceTo(second->EvalPoint(b.GetLowValue())), 1e-9);
+}
+
+TEST_F(EdgeTest, AnArcOnAReversedPlaneRunsAgainstTheEdge) {
+  // r = 4, 30..120 degrees, the circle's plane of directions x, -y.
+  const int32_t edge = Edge(Plane(), Circle(kX, kMinusY, 30, 120));
+  int orientation = 0;
+  std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  KROPCircle* c = dynamic_cast<KROPCircle*>(results[0]);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(orientation, -1);
+  EXPECT_NEAR(c->GetStartAngle(), 4 * KROPI / 3, 1e-12);
+  EXPECT_NEAR(c->GetEndAngle(), 11 * KROPI / 6, 1e-12);
+  EXPECT_NEAR(ParamLength(c), 2 * KROPI, 1e-9);
+  // The pcurve runs from the older end to the older start.
+  KROCrvLimits limits;
+  c->GetLimits(limits);
+  const double a0 = 30 * KRODegreeToRadian, a1 = 120 * KRODegreeToRadian;
+  EXPECT_LT(c->EvalPoint(limits.GetLowValue()).DistanceTo(KROMathPoint(4 * std::cos(a1), -4 * std::sin(a1), 0)), 1e-9);
+  EXPECT_LT(c->EvalPoint(limits.GetHighValue()).DistanceTo(KROMathPoint(4 * std::cos(a0), -4 * std::sin(a0), 0)), 1e-9);
+}
+
+TEST_F(EdgeTest, ALineIsOnePLineBetweenItsEnds) {
+  const int32_t edge = Edge(Plane(), Segment(model, KROMathPoint(1, 2, 0), KROMathPoint(4, 6, 0)));
+  int orientation = 0;
+  std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_NE(dynamic_cast<KROPLine*>(results[0]), nullptr);
+  EXPECT_NEAR(ParamLength(results[0]), 5, 1e-9);
+}
+
+TEST_F(EdgeTest, AnEllipseOnItsPlaneIsOnePEllipse) {
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {1, 1, 0};
+  int32_t ellipse = 0, err = 0;
+  ASSERT_EQ(giwell(model, axis, centre, 6, 3, 0.3, 30, 150, ellipse, err), 0);
+  int orientation = 0;
+  std::vector<KROGeometry*> results = Transfer(Edge(Plane(), ellipse), orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  KROCurve* c = dynamic_cast<KROPEllipse*>(results[0]);
+  ASSERT_NE(c, nullptr);
+  const KROMathVector x(std::cos(0.3), std::sin(0.3), 0), y(-std::sin(0.3), std::cos(0.3), 0);
+  KROCrvLimits limits;
+  c->GetLimits(limits);
+  for (int i = 0; i <= 200; ++i) {
+    const KROMathVector p = c->EvalPoint(limits.GetLowValue() + limits.GetLength() * i / 200) - KROMathPoint(1, 1, 0);
+    EXPECT_NEAR(std::pow(p * x / 6, 2) + std::pow(p * y / 3, 2), 1, 1e-9);
+  }
+}
+
+TEST_F(EdgeTest, ACircleOnATiltedPlaneIsNotACircleOfThePlane) {
+  const double tilted[3] = {0, std::cos(0.1), std::sin(0.1)};
+  int orientation = 0;
+  const int32_t edge = Edge(Plane(), Circle(kX, tilted, 0, 90));
+  const long level = ZimToPyx_Level;
+  KROGeomZimToPyx front(model, factory);
+  int element = edge;
+  EXPECT_THROW(front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default), KROErrorThrow);
+  EXPECT_EQ(ZimToPyx_Level, level);
+  int curve = 0, type = 0, subtype = 0;
+  FindCurve(edge, curve, type, subtype);
+  EXPECT_EQ(type, KROLegacyCircle);
+  FindCurve(Plane(), curve, type, subtype);
+  EXPECT_EQ(curve, 0);
+}
+
+TEST_F(EdgeTest, AFullTurnOnACylinderFromTheSeamIsOnePLine) {
+  // Cylinder r = 5 from (0,0,0) to (0,0,10), a full turn; the edge z = 4
+  // starting on the seam (angle 0).
+  const double def[12] = {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0};
+  const double lim[4] = {0, KRO2PI, 0, 0};
+  int32_t cylinder = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyCylinder, def, lim, cylinder, err), 0);
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 4};
+  int32_t circle = 0;
+  ASSERT_EQ(giwcir(model, axis, centre, 5, 0, 360, circle, err), 0);
+  int orientation = 0;
+  std::vector<KROGeometry*> results = Transfer(Edge(cylinder, circle), orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  KROPLine* line = dynamic_cast<KROPLine*>(results[0]);
+  ASSERT_NE(line, nullptr);
+  KROCrvLimits limits;
+  line->GetLimits(limits);
+  const KROSurParam a = line->EvalSurParam(limits.GetLowValue()), b = line->EvalSurParam(limits.GetHighValue());
+  EXPECT_NEAR(a.GetU(), 0, 1e-9);
+  EXPECT_NEAR(a.GetV(), 4, 1e-9);
+  EXPECT_NEAR(b.GetU(), 10 * KROPI, 1e-9);
+  EXPECT_NEAR(b.GetV(), 4, 1e-9);
+}
