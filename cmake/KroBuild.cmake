@@ -19,7 +19,17 @@ set(KRO_INSTALL_CMAKEDIR ${KRO_INSTALL_LIBDIR}/cmake/${PROJECT_NAME})
 set(KRO_EXPORT_SET ${PROJECT_NAME}Targets)
 
 find_program(KRO_CCACHE ccache)
-if(KRO_CCACHE)
+find_program(KRO_ENV env)
+if(KRO_CCACHE AND KRO_ENV)
+  # The test programs share one precompiled GoogleTest header (below); the
+  # cache serves compilations that use it only with these sloppinesses (the
+  # header is made during the build, and its macros are checked by the
+  # compiler itself, which refuses a header built with other ones).
+  set(kro_launcher "${KRO_ENV}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+                   "${KRO_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${kro_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${kro_launcher})
+elseif(KRO_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER "${KRO_CCACHE}")
   set(CMAKE_CXX_COMPILER_LAUNCHER "${KRO_CCACHE}")
 endif()
@@ -88,6 +98,17 @@ if(KRO_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # GoogleTest's header is a good part of each test file's compile time: with
+  # gcc it is parsed once into a precompiled header that every test program
+  # reuses (same options as theirs). Clang's precompiled headers hold the
+  # build folder's absolute path, so a clone in another folder would miss the
+  # compiler cache: the clang builds parse it in each file.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KRO_SANITIZE)
+    add_executable(kro_gtest_pch "${CMAKE_CURRENT_LIST_DIR}/KroTestHeader.cpp")
+    target_compile_options(kro_gtest_pch PRIVATE $<$<CONFIG:Release>:-O1>)
+    target_link_libraries(kro_gtest_pch PRIVATE GTest::gtest GTest::gtest_main pthread)
+    target_precompile_headers(kro_gtest_pch PRIVATE <gtest/gtest.h>)
+  endif()
 endif()
 
 # kro_add_library(<target> [OUTPUT <name>] DIRS <dir>... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...]
@@ -308,6 +329,9 @@ function(kro_add_tests name)
     target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   endif()
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main pthread)
+  if(TARGET kro_gtest_pch)
+    target_precompile_headers(${name} REUSE_FROM kro_gtest_pch)
+  endif()
   foreach(dep ${A_DEPS})
     if(TARGET ${dep} AND TARGET ${dep}_internal)
       get_target_property(home ${dep} KRO_HOME)

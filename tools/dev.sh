@@ -89,8 +89,10 @@ case "$mode" in
       # processes the tests start (the bus peer, death-test children) are
       # built instrumented too and fail their test on a report.
       san="${build}-asan"
+      # Line tables are all a report's stacks need: full debug information
+      # costs a fifth of the compile time and most of the link time.
       CC=clang CXX=clang++ cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=address \
-        -DKRO_WERROR=ON
+        -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DKRO_WERROR=ON
       cmake --build "$san" -j "$jobs"
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

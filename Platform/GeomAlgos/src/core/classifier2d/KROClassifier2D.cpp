@@ -89,15 +89,17 @@ void KROClassifier2D::Data::Polygonise(int e) {
     return (m.su * du + m.sv * dv).Norm();
   };
   // Vertices gathered in blocks, without moving them (a polygon may hold
-  // very many), then copied once.
+  // very many), then copied once. Blocks grow from a few vertices (most
+  // elements need a handful) to a bounded size.
   struct Blocks {
     std::vector<std::vector<Vertex2D>> blocks;
     size_t count = 0;
     void push_back(const Vertex2D& v) {
-      const size_t kBlock = 4096;
-      if (blocks.empty() || blocks.back().size() == kBlock) {
+      const size_t kFirstBlock = 32, kLargestBlock = 4096;
+      if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
+        const size_t size = blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks.back().capacity());
         blocks.emplace_back();
-        blocks.back().reserve(kBlock);
+        blocks.back().reserve(size);
       }
       blocks.back().push_back(v);
       ++count;

@@ -1,0 +1,3 @@
+// Holds the precompiled GoogleTest header the test programs share; the
+// program itself runs no test.
+#include <gtest/gtest.h>
