@@ -497,37 +497,56 @@ kro_test::Solid Wedge(KROGeoFactory* f) {
   return kro_test::BuildPolyhedron(f, points, faces);
 }
 
+// The bracket C: the prism along y in [-5, 15] of an xz "C" open towards
+// -x, whose arms z in [3, 5] and z in [8, 9] reach over x in [-5, 15],
+// joined at x in [15, 17]; a ray up from the square crosses it twice.
+kro_test::Solid Bracket(KROGeoFactory* f) {
+  const double profile[8][2] = {{-5, 3}, {17, 3}, {17, 9}, {-5, 9}, {-5, 8}, {15, 8}, {15, 5}, {-5, 5}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 15.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5, 6, 7}, {15, 14, 13, 12, 11, 10, 9, 8}};
+  for (int i = 0; i < 8; ++i) faces.push_back({i, i + 8, (i + 1) % 8 + 8, (i + 1) % 8});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
 struct AlongAxisCase {
   const char* name;
+  kro_test::Solid (*limit)(KROGeoFactory*);
+  double limitVolume;
   KROLimitType type;
-  bool unite;  // the wedge is also the union operand
+  bool unite;  // the limiting body is also the union operand
   double volume;
 };
 
-class PrismToWedge : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
+class PrismToBody : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
 
-TEST_P(PrismToWedge, StopsAtItsFaces) {
+TEST_P(PrismToBody, StopsAtItsFaces) {
   // Under the wedge the square's pad rises to z = 5 + x / 2: 750; through
-  // it, to z = 20: 2000; with the wedge (5000) added, 5750.
+  // it, to z = 20: 2000; with the wedge (5000) added, 5750. Into the
+  // bracket, to its first arm: 300; to the top of its second arm, the gap
+  // between the arms included: 900.
   const AlongAxisCase& c = GetParam();
-  kro_test::Solid wedge = Wedge(factory);
+  kro_test::Solid limit = c.limit(factory);
   KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
-  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
-  if (c.unite) prism.SetBoolean(KROBoolUnion, wedge.body);
+  prism.SetLimit(End, c.type, 0, 0.0, limit.body, nullptr, Single, 0);
+  if (c.unite) prism.SetBoolean(KROBoolUnion, limit.body);
   prism.Run();
   KROBody* result = prism.GetResult();
   EXPECT_EQ(Defect(result), "");
   EXPECT_EQ(result->GetNbDomains(), 1);
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
-  KRODynMassProperties3DPLX kept(wedge.body, 1e-9);
-  EXPECT_NEAR(kept.GetVolume(), 5000.0, 5000.0 * 1e-7);
+  KRODynMassProperties3DPLX kept(limit.body, 1e-9);
+  EXPECT_NEAR(kept.GetVolume(), c.limitVolume, c.limitVolume * 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, PrismToWedge,
-                         ::testing::Values(AlongAxisCase{"Next", NextAlongAxis, false, 750.0},
-                                           AlongAxisCase{"Last", LastAlongAxis, false, 2000.0},
-                                           AlongAxisCase{"NextUnited", NextAlongAxis, true, 5750.0}),
+INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
+                         ::testing::Values(AlongAxisCase{"Next", Wedge, 5000.0, NextAlongAxis, false, 750.0},
+                                           AlongAxisCase{"Last", Wedge, 5000.0, LastAlongAxis, false, 2000.0},
+                                           AlongAxisCase{"NextUnited", Wedge, 5000.0, NextAlongAxis, true, 5750.0},
+                                           AlongAxisCase{"NextInBracket", Bracket, 1440.0, NextAlongAxis, false, 300.0},
+                                           AlongAxisCase{"LastOfBracket", Bracket, 1440.0, LastAlongAxis, false, 900.0}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {
