@@ -137,6 +137,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
   // an empty result.
   void RelimitBoolean();
+  // The kernel's boolean of a and b (union, intersection, or a minus b),
+  // reported into journal: an edge or vertex made where a cell of the
+  // current result meets another body's cell comes from the other's cells
+  // only (kro_brepops::Journal::Transfer).
+  KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
   // The result cut at the center limits given by a plane (Until) or by the
   // next or last faces of a body: nothing here; the prism does it.
   virtual void RelimitByLimits() {}

@@ -194,13 +194,13 @@ void KROPrism::RelimitByLimits() {
     const double depth = diagonal / std::fabs(n * d) + diagonal;
     const KROMathVector away = id == End ? -d : d;
     KROPrism half(_factory, skin, KROMathDirection(away), 0.0, depth, nullptr);
-    KROTopologicalOperator op(_factory, _topReport);
+    KROTopologicalOperator op(_factory);
     KROBody* space = nullptr;
     KROBody* cut = nullptr;
     try {
       half.Run();
       space = half.GetResult();
-      cut = op.Inter(_result, space);
+      cut = Combine(KROBoolIntersection, _result, space, _topReport);
     } catch (...) {
       op.RemoveBody(skin);
       throw;
@@ -237,8 +237,8 @@ void KROPrism::RelimitByLimits() {
     // The far end of the center, where the extended sweep stops.
     const double farEnd = (id == End ? _end : -_start) - _factory->GetResolution(0);
     const bool next = limit->GetType() == NextAlongAxis;
-    KROTopologicalOperator op(_factory, _topReport);
-    KROBody* rest = op.Diff(_result, body);
+    KROTopologicalOperator op(_factory);
+    KROBody* rest = Combine(KROBoolRemoval, _result, body, _topReport);
     // At a Next limit the rest keeps the lumps reaching the profile; at a
     // Last limit it keeps those beyond the body: cut off from the profile
     // and reaching the far end (a lump between two parts of the body stays
@@ -271,7 +271,7 @@ void KROPrism::RelimitByLimits() {
     }
     KROBody* cut = rest;
     if (!next) {
-      cut = kept.empty() ? nullptr : op.Diff(_result, rest);
+      cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
       op.RemoveBody(rest);
     }
     if (!cut) continue;

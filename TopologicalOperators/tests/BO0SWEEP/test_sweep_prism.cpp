@@ -461,21 +461,27 @@ TEST_P(Pocket, InACube) {
   int loops = 0;
   for (int32_t i = 1; i <= faces.Size(); ++i) loops += faces[i]->GetNbDomains();
   EXPECT_EQ(loops, c.loops);
-  // Each profile edge's last face is its wall in the result (the edges
-  // the cut makes on the wall are images of it too).
+  // Each profile edge's last image is its wall in the result alone: the
+  // edges the cut makes on the wall come from the cube's faces.
   KROListPtrKROCell edges;
   profile->GetAllCells(edges, 1);
   for (int32_t i = 1; i <= edges.Size(); ++i) {
     const KROListPtrKROGeometry lasts = journal.FindLasts(edges[i]);
-    std::vector<KROFace*> walls;
-    for (int32_t k = 1; k <= lasts.Size(); ++k)
-      if (auto* face = dynamic_cast<KROFace*>(lasts[k])) walls.push_back(face);
-    ASSERT_EQ(walls.size(), 1u);
-    KROFace* wall = walls.front();
+    ASSERT_EQ(lasts.Size(), 1);
+    auto* wall = dynamic_cast<KROFace*>(lasts[1]);
+    ASSERT_NE(wall, nullptr);
     EXPECT_TRUE(result->HoldsCell(wall));
     auto* support = dynamic_cast<KROPlane*>(wall->GetSurface());
     ASSERT_NE(support, nullptr);
     EXPECT_NEAR(KROMathVector(support->GetNormal()).GetZ(), 0.0, 1e-12);
+    // The wall's edges on the cube's faces come from those faces.
+    KROListPtrKROCell bounding;
+    wall->GetCommonBorderCells(wall, bounding, 1);
+    for (int32_t k = 1; k <= bounding.Size(); ++k) {
+      const KROListPtrKROGeometry firsts = journal.FindFirsts(bounding[k]);
+      for (int32_t m = 1; m <= firsts.Size(); ++m)
+        EXPECT_FALSE(firsts[m] == wall || firsts[m] == edges[i]) << "edge " << k << " of wall " << i;
+    }
   }
 }
 
