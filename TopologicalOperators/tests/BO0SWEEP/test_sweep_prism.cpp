@@ -264,8 +264,9 @@ TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
   EXPECT_EQ(none.GetResult(), wire);
 }
 
-// The quarter circle of radius 10 about z from (10, 0, 0), one edge.
-KROBody* QuarterCircle(KROGeoFactory* f) {
+// The quarter circle of radius 10 about z from (10, 0, 0), one edge, run
+// along the wire with the given orientation.
+KROBody* QuarterCircle(KROGeoFactory* f, int16_t orientation = 1) {
   KROBody* center = f->CreateBody();
   KROWire* wire = center->CreateWire();
   center->AddDomain(wire);
@@ -275,7 +276,7 @@ KROBody* QuarterCircle(KROGeoFactory* f) {
   kro_test::BindEdge(
       arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
       a, b);
-  wire->AddCell(arc, 1);
+  wire->AddCell(arc, orientation);
   center->Completed(1, "arc");
   return center;
 }
@@ -316,6 +317,63 @@ TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // The swept surface approximates the torus within a tenth of the
   // resolution: about 1e-7 of the volume.
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI * KROPI, 5.0 * KROPI * KROPI * 1e-6);
+}
+
+// The profile's plane, its normal along the sweep, its origin kept.
+TEST_F(PrismTest, ReferencePlaneFollowsTheSweep) {
+  auto normalOf = [](KROSweep& sweep) { return KROMathVector(sweep.GetRefPlane().GetNormal()); };
+  KROBody* square = Rectangle(factory, 10, 10);
+  KROListPtrKROCell squareFaces;
+  square->GetAllCells(squareFaces, 2);
+  auto* squarePlane = dynamic_cast<KROPlane*>(static_cast<KROFace*>(squareFaces[1])->GetSurface());
+  ASSERT_NE(squarePlane, nullptr);
+  const KROMathPoint origin = squarePlane->GetMathPlane().GetOrigin();
+  for (double dz : {1.0, -1.0}) {
+    KROPrism prism(factory, square, KROMathDirection(KROMathVector(0.3, 0, dz)), 0.0, 5.0, nullptr);
+    EXPECT_NEAR(normalOf(prism).GetZ(), dz, 1e-12);
+    EXPECT_LT(prism.GetRefPlane().GetOrigin().DistanceTo(origin), 1e-12);
+  }
+  // A revolution: the plane normal to its axis.
+  const KROMathAxis axis(KROMathPoint(1, 2, 3), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+  KRORevol revol(factory, square, axis, 0.0, 1.0, nullptr);
+  EXPECT_NEAR(normalOf(revol).GetX(), 1.0, 1e-12);
+  EXPECT_LT(revol.GetRefPlane().GetOrigin().DistanceTo(KROMathPoint(1, 2, 3)), 1e-12);
+  // Along a quarter circle: the profile's normal (0, -1, 0) turned along the
+  // center's tangent where it leaves the profile, (0, 1, 0) when the arc
+  // runs along its wire, not turned when it runs against it.
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  for (int16_t orientation : {1, -1}) {
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, profile, QuarterCircle(factory, orientation), &extruder, nullptr);
+    EXPECT_NEAR(normalOf(sweep).GetY(), orientation, 1e-9);
+  }
+  // A profile without a planar face has no reference plane.
+  KROPrism wire(factory, Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)}),
+                KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { wire.GetRefPlane(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+}
+
+// The surface every edge of a body has a pcurve on.
+struct SupportProbe : KROPrism {
+  using KROPrism::KROPrism;
+  using KROSweep::GetBodyCommonSupport;
+};
+
+TEST_F(PrismTest, CommonSupportOfAProfile) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 2), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[3] = {KROSurParam(0, 0), KROSurParam(4, 0), KROSurParam(0, 3)};
+  KROBody* triangle = KROPolygon(factory, plane, corners, 3, nullptr);
+  SupportProbe probe(factory, triangle, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  EXPECT_EQ(probe.GetBodyCommonSupport(triangle), plane);
+  // The faces of a cube share no surface; edges without pcurves have none.
+  kro_test::Solid cube = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                               KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1));
+  EXPECT_EQ(probe.GetBodyCommonSupport(cube.body), nullptr);
+  EXPECT_EQ(probe.GetBodyCommonSupport(Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)})), nullptr);
+  EXPECT_EQ(probe.GetBodyCommonSupport(nullptr), nullptr);
 }
 
 struct BooleanCase {
