@@ -14,6 +14,7 @@
 #include "KROListPtr.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
+#include "KROMathPlane.h"
 #include "KROMathPoint.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepLimit.h"
@@ -101,6 +102,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROListPtrKROCell GetTopCellList() const { return _top; }
   KROListPtrKROCell GetBottomCellList() const { return _bottom; }
   KROSweepType GetSweepType() const;
+  // The profile's plane, its normal along the sweep: for a revolution the
+  // plane through the axis origin spanned by the axis's first two
+  // directions; otherwise the plane of the profile's first face
+  // ("TopOpInInvalidProfileBody" without a planar one), its normal turned
+  // along the prism's direction, or, for the other kinds, along the center
+  // where the center crosses the profile (a crossing on exactly one center
+  // cell, else "TopOpInInvalidProfileBody"). A turned plane keeps its origin.
+  KROMathPlane GetRefPlane();
   // First and last vertex of a one-wire body, the edges there and the
   // vertices' sides on them.
   void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
@@ -137,6 +146,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
   // an empty result.
   void RelimitBoolean();
+  // The first surface, among those of the pcurves of the body's first edge,
+  // that every edge of the body has a pcurve on; null when none.
+  KROSurface* GetBodyCommonSupport(KROBody* body) const;
+  // The kernel's boolean of a and b (union, intersection, or a minus b),
+  // reported into journal: an edge or vertex made where a cell of the
+  // current result meets another body's cell comes from the other's cells
+  // only (kro_brepops::Journal::Transfer).
+  KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
   // The result cut at the center limits given by a plane (Until) or by the
   // next or last faces of a body: nothing here; the prism does it.
   virtual void RelimitByLimits() {}

@@ -7,6 +7,7 @@
 #include "KROBrepOpsExport.h"
 #include "KROPLXJournalList.h"
 
+class KROBody;
 class KROCell;
 class KROEdge;
 class KROGeometry;
@@ -34,6 +35,12 @@ class KRO_BREPOPS_EXPORT Journal {
   void AddNewEdge(int number, KROGeometry* geometry);
   // Prints the report list at modeler trace level -10 or lower.
   void Dump() const;
+  // Copies the items of a working journal, in order, into target (nothing
+  // without one). An edge or vertex made where a cell of the swept body
+  // meets a cell of another body is reported from the other body's cells
+  // only, so that the last images of a profile cell stay the cells swept
+  // from it.
+  static void Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept);
 
  private:
   void Add(KROGeometry* o1, KROGeometry* o2, KROGeometry* result, bool numbered, int number);

@@ -194,13 +194,13 @@ void KROPrism::RelimitByLimits() {
     const double depth = diagonal / std::fabs(n * d) + diagonal;
     const KROMathVector away = id == End ? -d : d;
     KROPrism half(_factory, skin, KROMathDirection(away), 0.0, depth, nullptr);
-    KROTopologicalOperator op(_factory, _topReport);
+    KROTopologicalOperator op(_factory);
     KROBody* space = nullptr;
     KROBody* cut = nullptr;
     try {
       half.Run();
       space = half.GetResult();
-      cut = op.Inter(_result, space);
+      cut = Combine(KROBoolIntersection, _result, space, _topReport);
     } catch (...) {
       op.RemoveBody(skin);
       throw;
@@ -234,25 +234,31 @@ void KROPrism::RelimitByLimits() {
     KROMathBox profileBox;
     _profile->GetBoundingBox(profileBox);
     const double profileEnd = reach(profileBox, true) + _factory->GetResolution(0);
-    KROTopologicalOperator op(_factory, _topReport);
-    KROBody* rest = op.Diff(_result, body);
-    // The lumps of the rest that reach the profile, and those cut off from
-    // it by the body.
-    std::vector<KRODomain*> nearLumps, farLumps;
+    // The far end of the center, where the extended sweep stops.
+    const double farEnd = (id == End ? _end : -_start) - _factory->GetResolution(0);
+    const bool next = limit->GetType() == NextAlongAxis;
+    KROTopologicalOperator op(_factory);
+    KROBody* rest = Combine(KROBoolRemoval, _result, body, _topReport);
+    // At a Next limit the rest keeps the lumps reaching the profile; at a
+    // Last limit it keeps those beyond the body: cut off from the profile
+    // and reaching the far end (a lump between two parts of the body stays
+    // in the result).
+    std::vector<KRODomain*> kept, dropped;
     for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
       KRODomain* lump = rest->GetDomain(i);
       if (lump->GetLowDimension() != 3) continue;
       KROMathBox box;
       lump->GetBoundingBox(box);
-      (reach(box, false) <= profileEnd ? nearLumps : farLumps).push_back(lump);
+      const bool near = reach(box, false) <= profileEnd;
+      const bool keep = next ? near : !near && reach(box, true) >= farEnd;
+      (keep ? kept : dropped).push_back(lump);
     }
-    const bool next = limit->GetType() == NextAlongAxis;
-    if (next && nearLumps.empty()) {
+    if (next && kept.empty()) {
       op.RemoveBody(rest);
       RaiseInput(10, "TopOpInInvalidGeometry");
     }
     // The lumps dropped from the rest, their faces reported deleted.
-    for (KRODomain* lump : next ? farLumps : nearLumps) {
+    for (KRODomain* lump : dropped) {
       KROListPtrKROCell faces;
       for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
       for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
@@ -265,7 +271,7 @@ void KROPrism::RelimitByLimits() {
     }
     KROBody* cut = rest;
     if (!next) {
-      cut = farLumps.empty() ? nullptr : op.Diff(_result, rest);
+      cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
       op.RemoveBody(rest);
     }
     if (!cut) continue;

@@ -209,10 +209,8 @@ void KROSweep::RelimitBoolean() {
     _ownBooleanReport.reset(new KROPLXJournalList());
     journal = _booleanReport = _ownBooleanReport.get();
   }
-  KROTopologicalOperator op(_factory, journal);
-  KROBody* combined = type == KROBoolUnion          ? op.Union(operand, _result)
-                      : type == KROBoolIntersection ? op.Inter(operand, _result)
-                                                    : op.Diff(operand, _result);
+  KROTopologicalOperator op(_factory);
+  KROBody* combined = Combine(static_cast<KROBoolType>(type), operand, _result, journal);
   if (!HoldsCells(combined)) {
     op.RemoveBody(combined);
     if (!_virtual) {
@@ -227,6 +225,16 @@ void KROSweep::RelimitBoolean() {
   }
   op.RemoveBody(_result);
   _result = combined;
+}
+
+KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {
+  KROPLXJournalList work;
+  KROTopologicalOperator op(_factory, journal ? &work : nullptr);
+  KROBody* combined = type == KROBoolUnion          ? op.Union(a, b)
+                      : type == KROBoolIntersection ? op.Inter(a, b)
+                                                    : op.Diff(a, b);
+  kro_brepops::Journal::Transfer(work, journal, _result);
+  return combined;
 }
 
 KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {

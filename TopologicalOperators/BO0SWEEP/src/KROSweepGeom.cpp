@@ -249,11 +249,23 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
 
 namespace {
 
-// The sense of a pcurve along an edge curve: their tangents compared at the
-// pcurve's middle.
-int16_t SenseAlong(KROPCurve* pcurve, KROEdgeCurve* curve) {
+// The sense of a pcurve along an edge curve of the same edge: from their
+// ends when the edge curve is open (the pcurve's start nearer the curve's
+// start), else their tangents compared at the pcurve's middle.
+int16_t SenseAlong(KROPCurve* pcurve, KROEdgeCurve* curve, double resolution) {
   KROCrvLimits limits;
   pcurve->GetLimits(limits);
+  KROCrvLimits range;
+  curve->GetLimits(range);
+  KROMathPoint c0, c1;
+  curve->Evaluate(range.GetLowValue(), &c0);
+  curve->Evaluate(range.GetHighValue(), &c1);
+  if (c0.DistanceTo(c1) > resolution) {
+    KROMathPoint p0, p1;
+    pcurve->Evaluate(limits.GetLowValue(), &p0);
+    pcurve->Evaluate(limits.GetHighValue(), &p1);
+    return p0.DistanceTo(c0) + p1.DistanceTo(c1) <= p0.DistanceTo(c1) + p1.DistanceTo(c0) ? int16_t(1) : int16_t(-1);
+  }
   KROMathPoint p;
   KROMathVector dp;
   pcurve->Evaluate(limits.GetLowValue() + 0.5 * limits.GetLength(), &p, &dp);
@@ -285,7 +297,7 @@ void KROSweep::HoldPCurves() {
           pcurve = nullptr;
         }
         if (!pcurve || curve->IsHolding(pcurve)) continue;
-        if (const int16_t sense = SenseAlong(pcurve, curve)) curve->AddCurve(pcurve, resolution, sense);
+        if (const int16_t sense = SenseAlong(pcurve, curve, resolution)) curve->AddCurve(pcurve, resolution, sense);
       }
   }
 }

@@ -1,9 +1,11 @@
 #include "KROSweepJournal.h"
 
+#include "KROBody.h"
 #include "KROCell.h"
 #include "KROEdge.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXOutput.h"
 #include "KROSweepTrace.h"
 #include "KROVertex.h"
@@ -48,6 +50,40 @@ void Journal::Dump() const {
   if (!SweepTraceOn() || !_report) return;
   KROPLXOutput::_std_out << "Dump du Journal Topologique de sweep:\n";
   _report->Dump(KROPLXOutput::_std_out);
+}
+
+void Journal::Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept) {
+  if (!target) return;
+  for (const KROPLXJournal* child = work.Next(); child; child = work.Next(child)) {
+    if (const KROPLXJournalList* list = child->CastToReportList()) {
+      Transfer(*list, target, swept);
+      continue;
+    }
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item) continue;
+    const int type = item->GetType();
+    const KROListPtrKROGeometry& olds = item->GetOldObjects();
+    const KROListPtrKROGeometry& news = item->GetNewObjects();
+    if (type == KROPLXJournal::CopyInherited || type == KROPLXJournal::CopyOther) {
+      target->ReportCopy(type, olds[1], news[1]);
+      continue;
+    }
+    KROListPtrKROGeometry origins(olds);
+    bool low = type == KROPLXJournal::Creation && news.Size() > 0;
+    for (int32_t i = 1; low && i <= news.Size(); ++i) {
+      auto* cell = dynamic_cast<const KROCell*>(news[i]);
+      low = cell && cell->GetDimension() < 2;
+    }
+    if (low && swept) {
+      KROListPtrKROGeometry others;
+      for (int32_t i = 1; i <= olds.Size(); ++i) {
+        auto* cell = dynamic_cast<const KROCell*>(olds[i]);
+        if (!cell || !swept->HoldsCell(cell)) others.Append(olds[i]);
+      }
+      if (others.Size() > 0) origins = others;
+    }
+    target->Report(type, origins, news, item->GetInfo() ? item->GetInfo()->Copy() : nullptr);
+  }
 }
 
 }  // namespace kro_brepops

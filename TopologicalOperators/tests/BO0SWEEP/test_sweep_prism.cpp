@@ -264,8 +264,9 @@ TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
   EXPECT_EQ(none.GetResult(), wire);
 }
 
-// The quarter circle of radius 10 about z from (10, 0, 0), one edge.
-KROBody* QuarterCircle(KROGeoFactory* f) {
+// The quarter circle of radius 10 about z from (10, 0, 0), one edge, run
+// along the wire with the given orientation.
+KROBody* QuarterCircle(KROGeoFactory* f, int16_t orientation = 1) {
   KROBody* center = f->CreateBody();
   KROWire* wire = center->CreateWire();
   center->AddDomain(wire);
@@ -275,7 +276,7 @@ KROBody* QuarterCircle(KROGeoFactory* f) {
   kro_test::BindEdge(
       arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
       a, b);
-  wire->AddCell(arc, 1);
+  wire->AddCell(arc, orientation);
   center->Completed(1, "arc");
   return center;
 }
@@ -316,6 +317,63 @@ TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // The swept surface approximates the torus within a tenth of the
   // resolution: about 1e-7 of the volume.
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI * KROPI, 5.0 * KROPI * KROPI * 1e-6);
+}
+
+// The profile's plane, its normal along the sweep, its origin kept.
+TEST_F(PrismTest, ReferencePlaneFollowsTheSweep) {
+  auto normalOf = [](KROSweep& sweep) { return KROMathVector(sweep.GetRefPlane().GetNormal()); };
+  KROBody* square = Rectangle(factory, 10, 10);
+  KROListPtrKROCell squareFaces;
+  square->GetAllCells(squareFaces, 2);
+  auto* squarePlane = dynamic_cast<KROPlane*>(static_cast<KROFace*>(squareFaces[1])->GetSurface());
+  ASSERT_NE(squarePlane, nullptr);
+  const KROMathPoint origin = squarePlane->GetMathPlane().GetOrigin();
+  for (double dz : {1.0, -1.0}) {
+    KROPrism prism(factory, square, KROMathDirection(KROMathVector(0.3, 0, dz)), 0.0, 5.0, nullptr);
+    EXPECT_NEAR(normalOf(prism).GetZ(), dz, 1e-12);
+    EXPECT_LT(prism.GetRefPlane().GetOrigin().DistanceTo(origin), 1e-12);
+  }
+  // A revolution: the plane normal to its axis.
+  const KROMathAxis axis(KROMathPoint(1, 2, 3), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+  KRORevol revol(factory, square, axis, 0.0, 1.0, nullptr);
+  EXPECT_NEAR(normalOf(revol).GetX(), 1.0, 1e-12);
+  EXPECT_LT(revol.GetRefPlane().GetOrigin().DistanceTo(KROMathPoint(1, 2, 3)), 1e-12);
+  // Along a quarter circle: the profile's normal (0, -1, 0) turned along the
+  // center's tangent where it leaves the profile, (0, 1, 0) when the arc
+  // runs along its wire, not turned when it runs against it.
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  for (int16_t orientation : {1, -1}) {
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, profile, QuarterCircle(factory, orientation), &extruder, nullptr);
+    EXPECT_NEAR(normalOf(sweep).GetY(), orientation, 1e-9);
+  }
+  // A profile without a planar face has no reference plane.
+  KROPrism wire(factory, Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)}),
+                KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { wire.GetRefPlane(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+}
+
+// The surface every edge of a body has a pcurve on.
+struct SupportProbe : KROPrism {
+  using KROPrism::KROPrism;
+  using KROSweep::GetBodyCommonSupport;
+};
+
+TEST_F(PrismTest, CommonSupportOfAProfile) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 2), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[3] = {KROSurParam(0, 0), KROSurParam(4, 0), KROSurParam(0, 3)};
+  KROBody* triangle = KROPolygon(factory, plane, corners, 3, nullptr);
+  SupportProbe probe(factory, triangle, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  EXPECT_EQ(probe.GetBodyCommonSupport(triangle), plane);
+  // The faces of a cube share no surface; edges without pcurves have none.
+  kro_test::Solid cube = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0),
+                                               KROMathPoint(0, 1, 0), KROMathPoint(0, 0, 1));
+  EXPECT_EQ(probe.GetBodyCommonSupport(cube.body), nullptr);
+  EXPECT_EQ(probe.GetBodyCommonSupport(Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)})), nullptr);
+  EXPECT_EQ(probe.GetBodyCommonSupport(nullptr), nullptr);
 }
 
 struct BooleanCase {
@@ -461,21 +519,27 @@ TEST_P(Pocket, InACube) {
   int loops = 0;
   for (int32_t i = 1; i <= faces.Size(); ++i) loops += faces[i]->GetNbDomains();
   EXPECT_EQ(loops, c.loops);
-  // Each profile edge's last face is its wall in the result (the edges
-  // the cut makes on the wall are images of it too).
+  // Each profile edge's last image is its wall in the result alone: the
+  // edges the cut makes on the wall come from the cube's faces.
   KROListPtrKROCell edges;
   profile->GetAllCells(edges, 1);
   for (int32_t i = 1; i <= edges.Size(); ++i) {
     const KROListPtrKROGeometry lasts = journal.FindLasts(edges[i]);
-    std::vector<KROFace*> walls;
-    for (int32_t k = 1; k <= lasts.Size(); ++k)
-      if (auto* face = dynamic_cast<KROFace*>(lasts[k])) walls.push_back(face);
-    ASSERT_EQ(walls.size(), 1u);
-    KROFace* wall = walls.front();
+    ASSERT_EQ(lasts.Size(), 1);
+    auto* wall = dynamic_cast<KROFace*>(lasts[1]);
+    ASSERT_NE(wall, nullptr);
     EXPECT_TRUE(result->HoldsCell(wall));
     auto* support = dynamic_cast<KROPlane*>(wall->GetSurface());
     ASSERT_NE(support, nullptr);
     EXPECT_NEAR(KROMathVector(support->GetNormal()).GetZ(), 0.0, 1e-12);
+    // The wall's edges on the cube's faces come from those faces.
+    KROListPtrKROCell bounding;
+    wall->GetCommonBorderCells(wall, bounding, 1);
+    for (int32_t k = 1; k <= bounding.Size(); ++k) {
+      const KROListPtrKROGeometry firsts = journal.FindFirsts(bounding[k]);
+      for (int32_t m = 1; m <= firsts.Size(); ++m)
+        EXPECT_FALSE(firsts[m] == wall || firsts[m] == edges[i]) << "edge " << k << " of wall " << i;
+    }
   }
 }
 
@@ -497,37 +561,56 @@ kro_test::Solid Wedge(KROGeoFactory* f) {
   return kro_test::BuildPolyhedron(f, points, faces);
 }
 
+// The bracket C: the prism along y in [-5, 15] of an xz "C" open towards
+// -x, whose arms z in [3, 5] and z in [8, 9] reach over x in [-5, 15],
+// joined at x in [15, 17]; a ray up from the square crosses it twice.
+kro_test::Solid Bracket(KROGeoFactory* f) {
+  const double profile[8][2] = {{-5, 3}, {17, 3}, {17, 9}, {-5, 9}, {-5, 8}, {15, 8}, {15, 5}, {-5, 5}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 15.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5, 6, 7}, {15, 14, 13, 12, 11, 10, 9, 8}};
+  for (int i = 0; i < 8; ++i) faces.push_back({i, i + 8, (i + 1) % 8 + 8, (i + 1) % 8});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
 struct AlongAxisCase {
   const char* name;
+  kro_test::Solid (*limit)(KROGeoFactory*);
+  double limitVolume;
   KROLimitType type;
-  bool unite;  // the wedge is also the union operand
+  bool unite;  // the limiting body is also the union operand
   double volume;
 };
 
-class PrismToWedge : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
+class PrismToBody : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
 
-TEST_P(PrismToWedge, StopsAtItsFaces) {
+TEST_P(PrismToBody, StopsAtItsFaces) {
   // Under the wedge the square's pad rises to z = 5 + x / 2: 750; through
-  // it, to z = 20: 2000; with the wedge (5000) added, 5750.
+  // it, to z = 20: 2000; with the wedge (5000) added, 5750. Into the
+  // bracket, to its first arm: 300; to the top of its second arm, the gap
+  // between the arms included: 900.
   const AlongAxisCase& c = GetParam();
-  kro_test::Solid wedge = Wedge(factory);
+  kro_test::Solid limit = c.limit(factory);
   KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
-  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
-  if (c.unite) prism.SetBoolean(KROBoolUnion, wedge.body);
+  prism.SetLimit(End, c.type, 0, 0.0, limit.body, nullptr, Single, 0);
+  if (c.unite) prism.SetBoolean(KROBoolUnion, limit.body);
   prism.Run();
   KROBody* result = prism.GetResult();
   EXPECT_EQ(Defect(result), "");
   EXPECT_EQ(result->GetNbDomains(), 1);
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
-  KRODynMassProperties3DPLX kept(wedge.body, 1e-9);
-  EXPECT_NEAR(kept.GetVolume(), 5000.0, 5000.0 * 1e-7);
+  KRODynMassProperties3DPLX kept(limit.body, 1e-9);
+  EXPECT_NEAR(kept.GetVolume(), c.limitVolume, c.limitVolume * 1e-7);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, PrismToWedge,
-                         ::testing::Values(AlongAxisCase{"Next", NextAlongAxis, false, 750.0},
-                                           AlongAxisCase{"Last", LastAlongAxis, false, 2000.0},
-                                           AlongAxisCase{"NextUnited", NextAlongAxis, true, 5750.0}),
+INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
+                         ::testing::Values(AlongAxisCase{"Next", Wedge, 5000.0, NextAlongAxis, false, 750.0},
+                                           AlongAxisCase{"Last", Wedge, 5000.0, LastAlongAxis, false, 2000.0},
+                                           AlongAxisCase{"NextUnited", Wedge, 5000.0, NextAlongAxis, true, 5750.0},
+                                           AlongAxisCase{"NextInBracket", Bracket, 1440.0, NextAlongAxis, false, 300.0},
+                                           AlongAxisCase{"LastOfBracket", Bracket, 1440.0, LastAlongAxis, false, 900.0}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {

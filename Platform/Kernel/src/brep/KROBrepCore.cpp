@@ -28,9 +28,22 @@ KROVertexRadialIterator::~KROVertexRadialIterator() = default;
 
 namespace kro_kernel {
 
-CellCore* CoreOf(const KROCell* cell) { return dynamic_cast<CellCore*>(ObjectNode::Of(cell)); }
-DomainCore* CoreOf(const KRODomain* domain) { return dynamic_cast<DomainCore*>(ObjectNode::Of(domain)); }
-BodyImpl* CoreOf(const KROBody* body) { return dynamic_cast<BodyImpl*>(ObjectNode::Of(body)); }
+CellCore* ObjectNode::AsCellCore() { return dynamic_cast<CellCore*>(this); }
+DomainCore* ObjectNode::AsDomainCore() { return dynamic_cast<DomainCore*>(this); }
+BodyImpl* ObjectNode::AsBodyImpl() { return dynamic_cast<BodyImpl*>(this); }
+
+CellCore* CoreOf(const KROCell* cell) {
+  ObjectNode* node = ObjectNode::Of(cell);
+  return node ? node->AsCellCore() : nullptr;
+}
+DomainCore* CoreOf(const KRODomain* domain) {
+  ObjectNode* node = ObjectNode::Of(domain);
+  return node ? node->AsDomainCore() : nullptr;
+}
+BodyImpl* CoreOf(const KROBody* body) {
+  ObjectNode* node = ObjectNode::Of(body);
+  return node ? node->AsBodyImpl() : nullptr;
+}
 
 namespace {
 

@@ -261,6 +261,7 @@ class CellImpl : public ObjectImpl<I>, public CellCore {
  public:
   KROCell* Cell() override { return this; }
   ObjectNode* Node() override { return this; }
+  CellCore* AsCellCore() override { return this; }
 
   int16_t GetDimension() const override { return Dim(); }
   void SetGeometry(KROGeometry* g, int16_t o = 1) override { CellCore::SetGeometry(g, o); }
@@ -409,6 +410,7 @@ class DomainImpl : public ObjectImpl<I>, public DomainCore {
  public:
   KRODomain* Domain() override { return this; }
   ObjectNode* Node() override { return this; }
+  DomainCore* AsDomainCore() override { return this; }
 
   int16_t GetLowDimension() const override { return Low(); }
   int16_t GetHighDimension() const override { return High(); }
@@ -451,6 +453,7 @@ class BodyImpl : public ObjectImpl<KROBody> {
   KRO_DECLARE_CLASS(BodyImpl)
  public:
   explicit BodyImpl(FactoryImpl* factory);
+  BodyImpl* AsBodyImpl() override { return this; }
 
   KRODomain* CreateDomain(int16_t lowDim, int16_t highDim, int16_t location) override;
   KROCell* CreateCell(int16_t dim) override;

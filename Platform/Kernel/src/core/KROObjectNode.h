@@ -17,6 +17,9 @@ class FactoryImpl;
 class CurveCore;
 class PCurveCore;
 class SurfaceCore;
+class CellCore;
+class DomainCore;
+class BodyImpl;
 
 // The metaobject every implementation object of our kernel is also a kind of.
 const KROMetaClass* PLXObjectMeta();
@@ -42,6 +45,10 @@ class ObjectNode {
   virtual CurveCore* AsCurveCore();
   virtual PCurveCore* AsPCurveCore();
   virtual SurfaceCore* AsSurfaceCore();
+  // The same for the cells, domains and bodies of the B-rep kernel.
+  virtual CellCore* AsCellCore();
+  virtual DomainCore* AsDomainCore();
+  virtual BodyImpl* AsBodyImpl();
 
   FactoryImpl* Factory() const { return _factory; }
   int32_t Tag() const { return _tag; }

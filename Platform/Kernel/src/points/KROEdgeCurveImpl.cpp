@@ -8,7 +8,10 @@
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
 #include "KROMetaClass.h"
+#include "KROLine.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
 
 namespace kro_kernel {
 
@@ -16,7 +19,15 @@ KRO_IMPLEMENT_KERNEL_CLASS(EdgeCurveImpl, KROEdgeCurve)
 
 // ------------------------------------------------------------ evaluators
 
-CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve) {
+namespace {
+bool Straight(const KROCurve* curve) {
+  if (dynamic_cast<const KROLine*>(curve)) return true;
+  const auto* line = dynamic_cast<const KROPLine*>(curve);
+  return line && dynamic_cast<const KROPlane*>(line->GetSurface());
+}
+}  // namespace
+
+CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve), _straight(Straight(curve)) {
   KROCrvLimits l;
   curve->GetMaxLimits(l);
   if (l.IsEmpty()) curve->GetLimits(l);

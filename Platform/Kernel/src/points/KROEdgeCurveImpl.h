@@ -20,10 +20,12 @@ class CurveEvalOf : public points::CurveEval {
   void D1(double t, KROMathPoint& p, KROMathVector& d) const override;
   double Low() const override { return _lo; }
   double High() const override { return _hi; }
+  bool IsStraight() const override { return _straight; }
 
  private:
   const KROCurve* _c;
   double _lo, _hi;
+  bool _straight;
 };
 
 // A curve evaluated at t = a s + b, in s.
@@ -34,6 +36,7 @@ class AffineEval : public points::CurveEval {
   void D1(double s, KROMathPoint& p, KROMathVector& d) const override;
   double Low() const override { return _lo; }
   double High() const override { return _hi; }
+  bool IsStraight() const override { return _c.IsStraight(); }
 
  private:
   CurveEvalOf _c;

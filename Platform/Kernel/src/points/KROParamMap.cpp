@@ -205,6 +205,11 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
   const double lo = std::min(m.Low(), m.High()), hi = std::max(m.Low(), m.High());
   const int sense = t1 > t0 ? 1 : -1;
   const double a = (t1 - t0) / (s1 - s0), b = t0 - a * s0;
+  // Between two straight curves the projection is affine too.
+  if (r.IsStraight() && m.IsStraight()) {
+    out = ParamMap::MakeAffine(a, b);
+    return true;
+  }
 
   // The affine map fixed by the two ends, checked inside the range.
   static const double fractions[] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0625, 0.9375};
@@ -302,6 +307,13 @@ class GapFunction : public math_Function {
 double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
               double* where) {
   GapFunction g(r, m, map, exact);
+  // Straight curves under an affine map: the distance, the norm of an
+  // affine function, is convex and greatest at an end.
+  if (!exact && map.GetKind() == ParamMap::Affine && r.IsStraight() && m.IsStraight()) {
+    const double d0 = g.Distance(s0), d1 = g.Distance(s1);
+    if (where) *where = d1 > d0 ? s1 : s0;
+    return std::max(d0, d1);
+  }
   const int n = 32;
   std::vector<double> s(n + 1), d(n + 1);
   int best = 0;

@@ -20,6 +20,10 @@ class CurveEval {
   virtual void D1(double t, KROMathPoint& p, KROMathVector& d) const = 0;
   virtual double Low() const = 0;
   virtual double High() const = 0;
+  // Whether the points are an affine function of the parameter (a line, or
+  // a line of the parameter plane of a plane): then the distance between
+  // two such curves under an affine map is greatest at an end.
+  virtual bool IsStraight() const { return false; }
 };
 
 // Nearest point of the curve to p found from the start parameter t0 by a

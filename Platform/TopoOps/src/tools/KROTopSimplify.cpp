@@ -153,6 +153,14 @@ int SameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, i
   if (!sa || !sb) return 0;
   if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
   if (!KROTopCoincidentSupports(factory, a, b)) return 0;
+  // A plane has one normal: no point inside the faces is needed.
+  if (dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb)) {
+    KROMathDirection da, db;
+    a->EvalNormal(KROSurParam(0.0, 0.0), da);
+    b->EvalNormal(KROSurParam(0.0, 0.0), db);
+    const double sides = (sideA > 0 ? -1.0 : 1.0) * (sideB > 0 ? -1.0 : 1.0);
+    return sides * (KROMathVector(da) * KROMathVector(db)) > 0.0 ? 1 : 0;
+  }
   KROMathPoint pa, pb;
   const KROMathVector na = KnownUseNormal(a, sideA, pa, known), nb = KnownUseNormal(b, sideB, pb, known);
   return !na.IsNull() && !nb.IsNull() && na * nb > 0.0 ? 1 : 0;
