@@ -1,0 +1,298 @@
+// The optimizer as scripts call it: a product document's workbench object
+// "OptimizerWorkBench" and its collections.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "KRO3DMAPDocument.h"
+#include "KROAutomation.h"
+#include "KROMeshFixtures.h"
+#include "KROPrdDocument.h"
+#include "KROPrdProduct.h"
+#include "KROQTOCompute.h"
+#include "KROQTOWorkbench.h"
+#include "KROSettingRepository.h"
+#include "KROSiIn3DMap.h"
+#include "KROTestTempDir.h"
+#include "KROTie.h"
+#include "KROVzmFile.h"
+#include "NOVRASpaceTools.h"
+#include "OptimizerFixtures.h"
+
+namespace {
+
+using kro_test_support::BoxBag;
+using Names = std::vector<std::string>;
+
+// A product document and its optimizer workbench object as a script sees
+// them.
+class Script : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(_dir.path().empty());
+    mkdir((_dir.path() + "/settings").c_str(), 0700);
+    setenv("KROPLT_SETTINGS_DIR", (_dir.path() + "/settings").c_str(), 1);
+    setenv("KROPLT_CACHE_DIR", (_dir.path() + "/cache").c_str(), 1);
+    setenv("QBL_ZRT_TMP", _dir.path().c_str(), 1);
+    KROSettingRepository::ResetAll();
+    KROQTOMapCache::Clean();
+    NOVRADocument_var document(_document);
+    ASSERT_FALSE(document.IsNull());
+    KROBaseUnknown* workbench = nullptr;
+    ASSERT_EQ(document->GetWorkbench(KROUnicodeString("OptimizerWorkBench"), workbench), S_OK);
+    _workbench = KROAdopt(workbench);
+    _optimizer = _workbench;
+    ASSERT_FALSE(_optimizer.IsNull());
+  }
+  void TearDown() override {
+    _optimizer.Reset();
+    _workbench.Reset();
+    _document->Release();
+    KROQTOMapCache::Clean();
+    KROSettingRepository::ResetAll();
+    for (const char* v : {"KROPLT_SETTINGS_DIR", "KROPLT_CACHE_DIR", "QBL_ZRT_TMP", "KROPLT_SPATIALMAP_MAX_CELLS"})
+      unsetenv(v);
+  }
+  KROPrdProduct* Root() const { return _document->GetRootProduct(); }
+  KROPrdProduct* Get(const char* name) const { return Root()->FindChild(name); }
+  static KROVariant Array(const std::vector<KROBaseUnknown*>& objects) {
+    KROVariant array;
+    EXPECT_EQ(BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array), S_OK);
+    return array;
+  }
+  Names Found() const {
+    KROIQTOListProducts_var lists(_workbench);
+    KROQTOObjectList found;
+    lists->GetListProducts(found);
+    Names names;
+    for (const auto& p : found) names.push_back(static_cast<KROPrdProduct*>(p->GetImpl(0))->GetName());
+    return names;
+  }
+
+  kro_test_support::KROTestTempDir _dir{"scripts"};
+  KROPrdDocument* _document = KROPrdDocument::Create("Assembly", KROUnicodeString("Assembly.prd"));
+  KROBaseUnknown_var _workbench;
+  KROHandle<NOVRAOptimizerWorkBench> _optimizer;
+};
+
+// C at the origin, N1 at x = 1.3, N2 at x = -1.8, N3 at x = 3, N4 at
+// (0.5, 0.5, 0), all placing one unit-cube vzm file, and P without one.
+class ScriptNeighbours : public Script {
+ protected:
+  void SetUp() override {
+    Script::SetUp();
+    const std::string cube = _dir.File("cube.vzm");
+    KROWriteVzmFile(*BoxBag(0, 0, 0, 1, 1, 1), cube.c_str());
+    KROPrdReference* shared = nullptr;
+    const struct {
+      const char* name;
+      double x, y;
+    } placed[] = {{"C", 0, 0}, {"N1", 1.3, 0}, {"N2", -1.8, 0}, {"N3", 3, 0}, {"N4", 0.5, 0.5}};
+    for (const auto& p : placed) {
+      KROPrdProduct* product = Root()->AddProduct(shared, p.name, "Cube");
+      shared = product->GetReference();
+      shared->SetRepresentationFile(cube);
+      const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, p.x, p.y, 0};
+      ASSERT_EQ(product->SetPosition(at), S_OK);
+    }
+    Root()->AddProduct(nullptr, "P", "Empty");
+  }
+};
+
+// A = [-8,-4]x[-2,2]x[-2,2], the hollow B, D = [20,22]^3 and P without
+// representation, in the region [-10,10]^3.
+class ScriptFreeSpace : public Script {
+ protected:
+  void SetUp() override {
+    Script::SetUp();
+    Root()->AddProduct(nullptr, "A", "A")->GetReference()->SetShape("Default", BoxBag(-8, -2, -2, -4, 2, 2));
+    Root()->AddProduct(nullptr, "B", "B")->GetReference()->SetShape("Default", kro_test_support::HollowBag());
+    Root()->AddProduct(nullptr, "D", "D")->GetReference()->SetShape("Default", BoxBag(20, 20, 20, 22, 22, 22));
+    Root()->AddProduct(nullptr, "P", "P");
+    NOVRAFreeSpaces* spaces = nullptr;
+    ASSERT_EQ(_optimizer->get_FreeSpaces(spaces), S_OK);
+    _spaces = KROAdopt(spaces);
+  }
+  void TearDown() override {
+    _spaces.Reset();
+    Script::TearDown();
+  }
+  // The workbench object's result documents.
+  KROQTOObjectList Results() const {
+    KROIQTOListDocuments_var lists(_workbench);
+    KROQTOObjectList documents;
+    lists->GetListDocuments(documents);
+    return documents;
+  }
+  static uint64_t Cells(const KROBaseUnknown_var& document) {
+    const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
+    return map ? map->GetCellCount() : 0;
+  }
+  KROHandle<NOVRAFreeSpaces> _spaces;
+};
+
+struct Item {
+  NOVRAFreeSpace* p = nullptr;
+  ~Item() {
+    if (p) p->Release();
+  }
+};
+
+}  // namespace
+
+TEST_F(ScriptNeighbours, QueryThroughTheWorkbenchObject) {
+  const struct {
+    double clearance;
+    int mode;
+    Names expected;
+  } cases[] = {
+      {0.0, 1, {"N4"}}, {0.5, 1, {"N1", "N4"}}, {1.0, 1, {"N1", "N2", "N4"}}, {1.0, 2, {"C", "N1", "N2", "N4"}},
+      {1.0, 3, {"N3"}},
+  };
+  // Objects that are no products are skipped.
+  const KROVariant chosen = Array({Get("C"), _document});
+  for (const auto& c : cases) {
+    int32_t count = -1;
+    ASSERT_EQ(_optimizer->QueryNeighbours(0.1, c.clearance, chosen, c.mode, count), S_OK);
+    EXPECT_EQ(Found(), c.expected) << c.clearance << " mode " << c.mode;
+    EXPECT_EQ(count, static_cast<int32_t>(c.expected.size()));
+  }
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 1);
+  KROIQTOListProducts_var lists(_workbench);
+  KROQTOObjectList sel;
+  lists->GetListProductsSEL(sel);
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(sel[0]->GetImpl(0), static_cast<KROBaseUnknown*>(Get("C")));
+
+  KROUnicodeString name;
+  EXPECT_EQ(_optimizer->get_Name(name), S_OK);
+  EXPECT_EQ(name.ConvertToUTF8(), "OptimizerWorkBench");
+  KROBaseUnknown* parent = nullptr;
+  ASSERT_EQ(_optimizer->get_Parent(parent), S_OK);
+  EXPECT_EQ(parent, static_cast<KROBaseUnknown*>(_document));
+  parent->Release();
+}
+
+TEST_F(ScriptNeighbours, AScriptAlwaysComputesACommandReusesItsResult) {
+  const KROVariant chosen = Array({Get("C")});
+  int32_t count = 0;
+  ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+  KROQTOMapCache::Clean();
+  // A script's call computes again (the map is rebuilt)...
+  ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 1);
+  {
+    KROQTOComputeRequest command(1);
+    ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+    KROQTOMapCache::Clean();
+    // ...a command's unchanged call answers the former result.
+    ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+  }
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(KROQTOMapCache::GetElementCount(), 0);
+  EXPECT_EQ(Found(), (Names{"N1", "N2", "N4"}));
+}
+
+TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndMissingCollectionsSaySo) {
+  KROIExecLogEnv::ClearJournal();
+  KROIExecLogEnv::SetLogOn(1);
+  int32_t count = 0;
+  EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, Array({Get("C")}), 1, count), S_OK);
+  NOVRASilhouettes* silhouettes = reinterpret_cast<NOVRASilhouettes*>(this);
+  EXPECT_EQ(_optimizer->get_Silhouettes(silhouettes), E_NOINTERFACE);
+  EXPECT_EQ(silhouettes, nullptr);
+  KROIExecLogEnv::SetLogOn(0);
+  EXPECT_EQ(KROIExecLogEnv::GetJournal(), (std::vector<std::string>{"NOVRAOptimizerWorkBench#6",
+                                                                    "NOVRAOptimizerWorkBench#7"}));
+  KROIExecLogEnv::ClearJournal();
+  // Bad sizes are refused as the C++ entry point refuses them.
+  EXPECT_EQ(_optimizer->QueryNeighbours(0.0, 0.0, Array({Get("C")}), 1, count), E_INVALIDARG);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ScriptNeighbours, AWorkbenchObjectOutlivingItsDocumentFindsNothing) {
+  KROPrdDocument* document = _document;
+  _document = KROPrdDocument::Create("Other", KROUnicodeString("Other.prd"));
+  document->Release();  // the last reference: the document dies
+  int32_t count = -1;
+  EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, KROVariant(), 1, count), E_FAIL);
+  EXPECT_EQ(count, 0);
+  KROBaseUnknown* parent = nullptr;
+  EXPECT_EQ(_optimizer->get_Parent(parent), E_FAIL);
+}
+
+TEST_F(ScriptFreeSpace, AroundAnyAndAroundProductsGiveTheClosedFormCounts) {
+  const KROUnicodeString name("FreeSpace");
+  EXPECT_TRUE(Results().empty());
+  Item first, second;
+  ASSERT_EQ(_spaces->AddAroundAny(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), first.p), S_OK);
+  ASSERT_NE(first.p, nullptr);
+  KROQTOObjectList results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(Cells(results[0]), 7488u);
+  // Twice: one shape of that name on the root, the second document listed,
+  // the same item.
+  ASSERT_EQ(_spaces->AddAroundAny(1.0, -10, 10, -10, 10, -10, 10, name, 2, KROVariant(), second.p), S_OK);
+  EXPECT_EQ(first.p, second.p);
+  EXPECT_EQ(Root()->GetReference()->ListShapes(), (Names{"FreeSpace"}));
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_NE(Results()[0].get(), results[0].get());
+  EXPECT_EQ(Cells(Results()[0]), 7424u);
+
+  // A script names its products; only A: 8000 - 64.
+  Item third;
+  ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({Get("A")}),
+                                       third.p),
+            S_OK);
+  EXPECT_EQ(Cells(Results()[0]), 7936u);
+  // A command's call takes the products the command chose, not the array.
+  KROIQTOListProducts_var lists(_workbench);
+  lists->SetListProducts({KROBaseUnknown_var(Get("A")), KROBaseUnknown_var(Get("B"))});
+  {
+    KROQTOComputeRequest command(1);
+    Item fourth;
+    ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({}),
+                                         fourth.p),
+              S_OK);
+  }
+  EXPECT_EQ(Cells(Results()[0]), 7488u);
+
+  int32_t count = 0;
+  KROBaseUnknown* enumerator = reinterpret_cast<KROBaseUnknown*>(this);
+  EXPECT_EQ(_spaces->get_Count(count), S_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(_spaces->get__NewEnum(enumerator), S_OK);
+  EXPECT_EQ(enumerator, nullptr);
+  KROUnicodeString spacesName;
+  EXPECT_EQ(_spaces->get_Name(spacesName), S_OK);
+  EXPECT_EQ(spacesName.ConvertToUTF8(), "FreeSpaces");
+}
+
+TEST_F(ScriptFreeSpace, FailuresAnswerTheirStatusAndKeepTheResults) {
+  const KROUnicodeString name("FreeSpace");
+  Item done;
+  ASSERT_EQ(_spaces->AddAroundAny(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), done.p), S_OK);
+  const KROQTOObjectList before = Results();
+  const struct {
+    double accuracy;
+    double x0;
+    HRESULT expected;
+  } cases[] = {{0.0, -10, E_INVALIDARG}, {1e-4, -10, E_OUTOFMEMORY}, {1.0, 100, E_FAIL}};
+  for (const auto& c : cases) {
+    Item item;
+    EXPECT_EQ(_spaces->AddAroundAny(c.accuracy, c.x0, c.x0 + 20, -10, 10, -10, 10, name, 1, KROVariant(), item.p),
+              c.expected)
+        << c.accuracy;
+    EXPECT_EQ(item.p, nullptr);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+  // A script's empty array: nothing to voxelise.
+  Item none;
+  EXPECT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({}), none.p),
+            E_FAIL);
+  EXPECT_EQ(Results()[0].get(), before[0].get());
+}
