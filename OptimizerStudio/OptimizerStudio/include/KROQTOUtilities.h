@@ -2,6 +2,8 @@
 #define KROQTOUtilities_h
 #include "OptimizerStudioExport.h"
 
+class KROPathElement;
+class KROPrdProduct;
 class KROSiIn3DMap;
 
 // The optimizer's settings, in the setting repository "VMKOptimizer", each
@@ -28,4 +30,8 @@ KRO_OPTIMIZERSTUDIO_EXPORT void GetValFromSettings(const char* key, void* value,
 // missing, foreign or damaged, of another kind, a cell size that is not
 // positive and finite, or a map over the voxel budget; nothing is raised.
 KRO_OPTIMIZERSTUDIO_EXPORT KROSiIn3DMap* Compute3DmapFromDoc(const char* file, float voxelSize);
+
+// The path of a product from its root down through its fathers (one
+// reference for the caller), or null for a null product.
+KRO_OPTIMIZERSTUDIO_EXPORT KROPathElement* MakePathElement(KROPrdProduct* product);
 #endif

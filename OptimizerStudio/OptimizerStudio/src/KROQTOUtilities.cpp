@@ -7,9 +7,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROError.h"
 #include "KROFileCache.h"
+#include "KROPathElement.h"
+#include "KROPrdProduct.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
 #include "KROVzmFile.h"
@@ -125,4 +128,13 @@ KROSiIn3DMap* Compute3DmapFromDoc(const char* file, float voxelSize) {
   }
   if (result && cache && !cached.empty()) result->SaveToFile(cached.c_str());
   return result.release();
+}
+
+KROPathElement* MakePathElement(KROPrdProduct* product) {
+  if (!product) return nullptr;
+  std::vector<KROPrdProduct*> chain;
+  for (KROPrdProduct* p = product; p; p = p->GetFather()) chain.push_back(p);
+  KROPathElement* path = new KROPathElement;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path->AddChildElement(*it);
+  return path;
 }

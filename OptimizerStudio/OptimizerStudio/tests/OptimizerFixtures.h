@@ -1,8 +1,11 @@
 #ifndef OptimizerFixtures_h
 #define OptimizerFixtures_h
 #include <memory>
+#include <string>
 
 #include "KROMeshFixtures.h"
+#include "KROPrdProduct.h"
+#include "KROVzmFile.h"
 
 namespace kro_test_support {
 
@@ -19,6 +22,26 @@ inline std::unique_ptr<KRO3DBagRep> HollowBag() {
   auto bag = std::make_unique<KRO3DBagRep>();
   bag->AddChild(std::move(shell));
   return bag;
+}
+
+// Under `root`: C at the origin, N1 at x = 1.3, N2 at x = -1.8, N3 at
+// x = 3, N4 at (0.5, 0.5, 0), all placing one unit-cube vzm file written to
+// `cubeFile`, and P without one.
+inline void AddNeighbourProducts(KROPrdProduct* root, const std::string& cubeFile) {
+  KROWriteVzmFile(*BoxBag(0, 0, 0, 1, 1, 1), cubeFile.c_str());
+  KROPrdReference* shared = nullptr;
+  const struct {
+    const char* name;
+    double x, y;
+  } placed[] = {{"C", 0, 0}, {"N1", 1.3, 0}, {"N2", -1.8, 0}, {"N3", 3, 0}, {"N4", 0.5, 0.5}};
+  for (const auto& p : placed) {
+    KROPrdProduct* product = root->AddProduct(shared, p.name, "Cube");
+    shared = product->GetReference();
+    shared->SetRepresentationFile(cubeFile);
+    const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, p.x, p.y, 0};
+    product->SetPosition(at);
+  }
+  root->AddProduct(nullptr, "P", "Empty");
 }
 
 }  // namespace kro_test_support

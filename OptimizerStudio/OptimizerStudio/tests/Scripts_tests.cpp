@@ -1,5 +1,5 @@
-// The optimizer as scripts call it: a product document's workbench object
-// "OptimizerWorkBench" and its collections.
+// The optimizer as scripts call it (a product document's workbench object
+// "OptimizerWorkBench" and its collections) and as the frame's commands do.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -8,10 +8,17 @@
 #include <vector>
 
 #include "KRO3DMAPDocument.h"
+#include "KROApplicationFrame.h"
 #include "KROAutomation.h"
+#include "KROCommandHeader.h"
+#include "KRODlgIndicators.h"
+#include "KRODlgWidgets.h"
 #include "KROMeshFixtures.h"
 #include "KROPrdDocument.h"
+#include "KROPathElement.h"
 #include "KROPrdProduct.h"
+#include "KROQTOQueryNeighbourCommand.h"
+#include "KROQTOUtilities.h"
 #include "KROQTOCompute.h"
 #include "KROQTOWorkbench.h"
 #include "KROSettingRepository.h"
@@ -84,21 +91,7 @@ class ScriptNeighbours : public Script {
  protected:
   void SetUp() override {
     Script::SetUp();
-    const std::string cube = _dir.File("cube.vzm");
-    KROWriteVzmFile(*BoxBag(0, 0, 0, 1, 1, 1), cube.c_str());
-    KROPrdReference* shared = nullptr;
-    const struct {
-      const char* name;
-      double x, y;
-    } placed[] = {{"C", 0, 0}, {"N1", 1.3, 0}, {"N2", -1.8, 0}, {"N3", 3, 0}, {"N4", 0.5, 0.5}};
-    for (const auto& p : placed) {
-      KROPrdProduct* product = Root()->AddProduct(shared, p.name, "Cube");
-      shared = product->GetReference();
-      shared->SetRepresentationFile(cube);
-      const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, p.x, p.y, 0};
-      ASSERT_EQ(product->SetPosition(at), S_OK);
-    }
-    Root()->AddProduct(nullptr, "P", "Empty");
+    kro_test_support::AddNeighbourProducts(Root(), _dir.File("cube.vzm"));
   }
 };
 
@@ -295,4 +288,153 @@ TEST_F(ScriptFreeSpace, FailuresAnswerTheirStatusAndKeepTheResults) {
   EXPECT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({}), none.p),
             E_FAIL);
   EXPECT_EQ(Results()[0].get(), before[0].get());
+}
+
+namespace {
+
+// The frame with a main window, the document current and C selected.
+class QueryCommand : public ScriptNeighbours {
+ protected:
+  void SetUp() override {
+    ScriptNeighbours::SetUp();
+    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+    frame->Reset();
+    frame->SetMainWindowAvailable(true);
+    frame->GetEditor()->SetDocument(_document);
+    new KROCommandHeader("Query3dmapN", "OptimizerStudio", "KROQTOQueryNeighbourCommand");
+    Select({"C"});
+  }
+  void TearDown() override {
+    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+    frame->CancelCurrentCommand();
+    frame->GetEditor()->GetCSO()->Empty();
+    frame->GetEditor()->GetHSO()->Empty();
+    frame->GetEditor()->SetDocument(nullptr);
+    frame->Reset();
+    ScriptNeighbours::TearDown();
+  }
+  void Select(const Names& names) {
+    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+    cso->Empty();
+    for (const std::string& n : names) {
+      KROPathElement* path = MakePathElement(Get(n.c_str()));
+      cso->AddElement(path);
+      path->Release();
+    }
+  }
+  static Names Selected() {
+    Names names;
+    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+    for (int i = 1; i <= cso->GetSize(); ++i)
+      names.push_back(static_cast<KROPrdProduct*>(cso->GetElement(i)->GetLeaf())->GetName());
+    return names;
+  }
+  static Names Listed(KRODlgMultiList* list) {
+    Names names;
+    for (int i = 0; i < list->GetLineCount(); ++i) names.push_back(list->GetColumnItem(0, i));
+    return names;
+  }
+  KROQTOQueryNeighbourCommand* Start() {
+    KROCommand* c = KROApplicationFrame::GetFrame()->StartCommand("Query3dmapN");
+    EXPECT_NE(c, nullptr);
+    return static_cast<KROQTOQueryNeighbourCommand*>(c);
+  }
+  template <class W>
+  static W* Widget(KRODialog* panel, const char* name) {
+    KRODialog* w = panel->FindChild(name);
+    EXPECT_NE(w, nullptr) << name;
+    return static_cast<W*>(w);
+  }
+};
+
+}  // namespace
+
+TEST_F(QueryCommand, ApplyListsTheNeighboursAndOKSelectsThem) {
+  KROQTOQueryNeighbourCommand* command = Start();
+  ASSERT_NE(command, nullptr);
+  KROQTONeighbourQueryDialog* panel = command->GetPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsVisible());
+  // C taken from the selection, which is emptied; the defaults shown.
+  EXPECT_TRUE(Selected().empty());
+  ASSERT_EQ(command->GetChosenProducts().size(), 1u);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor007")->GetValue(), 20.0);
+  EXPECT_EQ(Widget<KRODlgRadioButton>(panel, "RadioButton011")->GetState(), KROStateSet);
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("1");
+  Widget<KROCkeUnitFrame>(panel, "Editor007")->UserSetText("0.1");
+  Widget<KRODlgRadioButton>(panel, "RadioButton010")->UserSelect();
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(Listed(Widget<KRODlgMultiList>(panel, "MultiList014")), (Names{"N1", "N2", "N4"}));
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);  // until the next change
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 1);
+
+  // The memory panel shows the cache's size; resetting empties it.
+  Widget<KRODlgPushButton>(panel, "PushButton008")->UserPush();
+  KROQTOMemoryCacheDialog* memory = command->GetMemoryPanel();
+  ASSERT_NE(memory, nullptr);
+  EXPECT_TRUE(memory->IsVisible());
+  KRODlgLabel* size = Widget<KRODlgLabel>(memory, "T123456789012345");
+  EXPECT_NE(std::string(size->GetTitle()), "          0.000");
+  Widget<KRODlgPushButton>(memory, "PushButton012")->UserPush();
+  EXPECT_EQ(std::string(size->GetTitle()), "          0.000");
+  memory->Notify(memory->GetDiaCANCELNotification());
+  EXPECT_FALSE(memory->IsVisible());
+
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(Selected(), (Names{"N1", "N2", "N4"}));
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);  // ended
+  // The inputs are kept for the next command.
+  float clearance = 0, accuracy = 0;
+  int type = 0;
+  GetValFromSettings("Query_clearance", &clearance, 0);
+  GetValFromSettings("Query_accuracy", &accuracy, 0);
+  GetValFromSettings("Query_type", &type, 0);
+  EXPECT_EQ(clearance, 1.0f);
+  EXPECT_EQ(accuracy, 0.1f);
+  EXPECT_EQ(type, 1);
+}
+
+TEST_F(QueryCommand, RefusedEntriesPicksAndCancel) {
+  KROQTOQueryNeighbourCommand* command = Start();
+  ASSERT_NE(command, nullptr);
+  KROQTONeighbourQueryDialog* panel = command->GetPanel();
+  KROCkeUnitFrame* clearance = Widget<KROCkeUnitFrame>(panel, "Editor005");
+  KROCkeUnitFrame* accuracy = Widget<KROCkeUnitFrame>(panel, "Editor007");
+  // Bad values are replaced by the former ones.
+  for (const char* typed : {"-1", "abc"}) {
+    clearance->UserSetText(typed);
+    EXPECT_EQ(clearance->GetValue(), 0.0) << typed;
+  }
+  for (const char* typed : {"0", "-0.5", "x"}) {
+    accuracy->UserSetText(typed);
+    EXPECT_EQ(accuracy->GetValue(), 20.0) << typed;
+  }
+  EXPECT_EQ(command->GetAccuracy(), 20.0f);
+
+  // Picking C again removes it (Apply and OK off), picking N3 adds it.
+  KROPathElement* c = MakePathElement(Get("C"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(c));
+  c->Release();
+  EXPECT_TRUE(command->GetChosenProducts().empty());
+  EXPECT_EQ(panel->GetOKSensitivity(), KROSensitivityOff);
+  // With picking switched off by a click on the list line, picks are ignored.
+  Widget<KRODlgSelectorList>(panel, "SelectorList003")->UserSelectLine(0);
+  EXPECT_FALSE(command->IsPicking());
+  KROPathElement* n3 = MakePathElement(Get("N3"));
+  KROApplicationFrame::GetFrame()->PostPick(n3);
+  EXPECT_TRUE(command->GetChosenProducts().empty());
+  Widget<KRODlgSelectorList>(panel, "SelectorList003")->UserSelectLine(0);
+  KROApplicationFrame::GetFrame()->PostPick(n3);
+  n3->Release();
+  ASSERT_EQ(command->GetChosenProducts().size(), 1u);
+  EXPECT_EQ(panel->GetOKSensitivity(), KROSensitivityOn);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetEditor()->GetHSO()->GetSize(), 1);
+
+  // Cancel ends the command and selects nothing.
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 0);  // nothing computed
 }

@@ -76,6 +76,16 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   std::map<std::string, NOVRAWorkbenchImpl*> _workbenches;  // one reference held on each
 };
 
+// What a product answers as an interface (so that picks and selections
+// find products by the name "KROIProduct").
+class KRO_PRODUCTMODEL_EXPORT KROIProduct : public KROBaseUnknown {
+  KRO_DECLARE_INTERFACE(KROIProduct)
+ public:
+  // The product (borrowed).
+  virtual KROPrdProduct* GetProduct() = 0;
+};
+KRO_DECLARE_HANDLER(KROIProduct);
+
 // The root product of a document answering NOVRADocument, or of a product
 // document, or of a workbench object's document (borrowed); null otherwise.
 KRO_PRODUCTMODEL_EXPORT KROPrdProduct* VMKGiveDocRootProduct(KROBaseUnknown* document);

@@ -7,6 +7,7 @@
 #include "KROTie.h"
 
 KRO_IMPLEMENT_INTERFACE(NOVRADocument, KROBaseUnknown, "InfraAutomation")
+KRO_IMPLEMENT_INTERFACE(KROIProduct, KROBaseUnknown, "ProductModel")
 KRO_IMPLEMENT_CLASS(NOVRAWorkbenchImpl, KROBaseUnknown, "ProductModel")
 KRO_IMPLEMENT_CLASS(KROPrdDocument, KROProduct, "ProductModel")
 
@@ -81,7 +82,19 @@ class TIENOVRADocumentKROPrdDocument : public KROTieBase<NOVRADocument> {
   KROPrdDocument* Doc() const { return static_cast<KROPrdDocument*>(_impl); }
 };
 
+class TIEKROIProductKROPrdProduct : public KROTieBase<KROIProduct> {
+ public:
+  explicit TIEKROIProductKROPrdProduct(KROBaseUnknown* o) : KROTieBase<KROIProduct>(o) {}
+  KROPrdProduct* GetProduct() override { return static_cast<KROPrdProduct*>(_impl); }
+};
+
 }  // namespace
+
+KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIEKROIProductKROPrdProduct(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROIProductKROPrdProduct>(o);
+}
+static KROFillLateTypeDictionary kro_prd_product("KROPrdProduct", KROIProduct::MetaObject(),
+                                                 &CreateTIEKROIProductKROPrdProduct);
 
 KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIENOVRADocumentKROPrdDocument(KROBaseUnknown* o) {
   return KROMakeTie<TIENOVRADocumentKROPrdDocument>(o);

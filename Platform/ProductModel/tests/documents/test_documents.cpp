@@ -66,6 +66,13 @@ TEST(ProductDocument, ScriptsReachTheRootAndOneWorkbenchObjectPerNameWithItsExte
   EXPECT_EQ(VMKGiveDocRootProduct(first), document->GetRootProduct());
   EXPECT_EQ(VMKGiveDocRootProduct(script), document->GetRootProduct());
   EXPECT_EQ(VMKGiveDocRootProduct(root), nullptr);  // a product is no document
+  // Products answer KROIProduct, by name too (picks look for that name).
+  KROIProduct_var asProduct(root);
+  ASSERT_FALSE(asProduct.IsNull());
+  EXPECT_EQ(asProduct->GetProduct(), document->GetRootProduct());
+  void* byName = nullptr;
+  ASSERT_EQ(root->QueryInterface("KROIProduct", &byName), S_OK);
+  static_cast<KROBaseUnknown*>(byName)->Release();
 
   // Each workbench object keeps its own extension data.
   KROHandle<KROITestCounter> a(first), b(again), c(other);
