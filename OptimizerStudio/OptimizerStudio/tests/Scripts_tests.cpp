@@ -226,20 +226,11 @@ TEST_F(ScriptFreeSpace, AroundAnyAndAroundProductsGiveTheClosedFormCounts) {
   KROQTOObjectList results = Results();
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(Cells(results[0]), 7488u);
-  // Twice: one shape of that name on the root, the second document listed,
-  // the same item.
-  ASSERT_EQ(_spaces->AddAroundAny(1.0, -10, 10, -10, 10, -10, 10, name, 2, KROVariant(), second.p), S_OK);
-  EXPECT_EQ(first.p, second.p);
-  EXPECT_EQ(Root()->GetReference()->ListShapes(), (Names{"FreeSpace"}));
-  ASSERT_EQ(Results().size(), 1u);
-  EXPECT_NE(Results()[0].get(), results[0].get());
-  EXPECT_EQ(Cells(Results()[0]), 7424u);
-
   // A script names its products; only A: 8000 - 64.
-  Item third;
   ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({Get("A")}),
-                                       third.p),
+                                       second.p),
             S_OK);
+  EXPECT_EQ(first.p, second.p);  // one item per workbench object
   EXPECT_EQ(Cells(Results()[0]), 7936u);
   // A command's call takes the products the command chose, not the array.
   KROIQTOListProducts_var lists(_workbench);
@@ -247,11 +238,15 @@ TEST_F(ScriptFreeSpace, AroundAnyAndAroundProductsGiveTheClosedFormCounts) {
   {
     KROQTOComputeRequest command(1);
     Item fourth;
-    ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({}),
+    ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 2, KROVariant(), Array({}),
                                          fourth.p),
               S_OK);
   }
-  EXPECT_EQ(Cells(Results()[0]), 7488u);
+  EXPECT_EQ(Cells(Results()[0]), 7424u);  // type 2: B's cavity left out
+  // One shape of that name on the root, the last document listed.
+  EXPECT_EQ(Root()->GetReference()->ListShapes(), (Names{"FreeSpace"}));
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_NE(Results()[0].get(), results[0].get());
 
   int32_t count = 0;
   KROBaseUnknown* enumerator = reinterpret_cast<KROBaseUnknown*>(this);
