@@ -2,6 +2,7 @@
 #define KROQTOUtilities_h
 #include "OptimizerStudioExport.h"
 
+class KRO3DBagRep;
 class KROPathElement;
 class KROPrdProduct;
 class KROSiIn3DMap;
@@ -34,4 +35,8 @@ KRO_OPTIMIZERSTUDIO_EXPORT KROSiIn3DMap* Compute3DmapFromDoc(const char* file, f
 // The path of a product from its root down through its fathers (one
 // reference for the caller), or null for a null product.
 KRO_OPTIMIZERSTUDIO_EXPORT KROPathElement* MakePathElement(KROPrdProduct* product);
+
+// The axis-aligned box of a bag's meshes in the bag's parent frame; false
+// when it holds no vertex.
+KRO_OPTIMIZERSTUDIO_EXPORT bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]);
 #endif

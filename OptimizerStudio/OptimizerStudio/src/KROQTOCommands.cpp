@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "KROApplicationFrame.h"
+#include "KROQTOCommandSupport.h"
 #include "KRODlgWidgets.h"
-#include "KROMsgCatalog.h"
 #include "KROPathElement.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
@@ -16,23 +16,9 @@
 KRO_IMPLEMENT_CLASS(KROQTOSaveCommand, KROStateCommand, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTOMultiSelCommand, KROQTOSaveCommand, "OptimizerStudio")
 
-namespace {
-
-void ReleaseAgent(KRODialogAgent*& agent) {
-  if (agent) agent->Release();
-  agent = nullptr;
-}
-
-std::string Message(const char* catalog, const char* key) {
-  return KROMsgCatalog::BuildMessage(key, catalog, "").ConvertToUTF8();
-}
-
-KROPrdProduct* AsProduct(KROBaseUnknown* object) {
-  KROIProduct_var product(object);
-  return product.IsNull() ? nullptr : product->GetProduct();
-}
-
-}  // namespace
+using kro_qto::AsProduct;
+using kro_qto::Message;
+using kro_qto::ReleaseAgent;
 
 // -------------------------------------------------------------- save command
 

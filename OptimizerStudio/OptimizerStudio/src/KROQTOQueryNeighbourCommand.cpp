@@ -12,10 +12,10 @@
 #include "KROCommandDictionary.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
-#include "KROMsgCatalog.h"
 #include "KROPathElement.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
+#include "KROQTOCommandSupport.h"
 #include "KROQTOUtilities.h"
 #include "KROQTOWorkbench.h"
 #include "NOVRASpaceTools.h"
@@ -28,7 +28,7 @@ namespace {
 
 const char kCatalog[] = "KROQTONeighbourQueryDialog";
 
-std::string Message(const char* key) { return KROMsgCatalog::BuildMessage(key, kCatalog, "").ConvertToUTF8(); }
+std::string Message(const char* key) { return kro_qto::Message(kCatalog, key); }
 
 // The cache's size in KiB, in the format given.
 std::string CacheSize(const char* format) {
@@ -37,17 +37,9 @@ std::string CacheSize(const char* format) {
   return text;
 }
 
-KRODialogAgent* NewAgent(const char* name) { return new KRODialogAgent(name); }
-
-void ReleaseAgent(KRODialogAgent*& agent) {
-  if (agent) agent->Release();
-  agent = nullptr;
-}
-
-KROPrdProduct* AsProduct(KROBaseUnknown* object) {
-  KROIProduct_var product(object);
-  return product.IsNull() ? nullptr : product->GetProduct();
-}
+using kro_qto::AsProduct;
+using kro_qto::NewAgent;
+using kro_qto::ReleaseAgent;
 
 }  // namespace
 
@@ -186,7 +178,7 @@ KROStatusChange KROQTOQueryNeighbourCommand::Cancel(KROCommand*, KRONotification
 }
 
 KROBoolean KROQTOQueryNeighbourCommand::cb_SELP(void* data) {
-  _changeAgent->Accept(nullptr, 0);
+  cb_ANY_CHANGE(nullptr);  // at once: the engine takes one transition per event
   KROQTOMultiSelCommand::cb_SELP(data);
   SetApplyAndOK(_chosen.empty() ? KROSensitivityOff : KROSensitivityOn);
   return 1;
@@ -194,7 +186,7 @@ KROBoolean KROQTOQueryNeighbourCommand::cb_SELP(void* data) {
 
 KROBoolean KROQTOQueryNeighbourCommand::cb_ANY_CHANGE(void*) {
   SetApplyAndOK(KROSensitivityOn);
-  _changeAgent->InitializeAcquisition();
+  if (_changeAgent) _changeAgent->InitializeAcquisition();
   return 1;
 }
 
@@ -208,7 +200,7 @@ KROBoolean KROQTOQueryNeighbourCommand::cb_CLEARANCE(void*) {
   const double typed = _panel->_clearance->GetValue();
   if (typed >= 0) {  // NaN fails too
     _clearance = static_cast<float>(typed);
-    _changeAgent->Accept(nullptr, 0);
+    cb_ANY_CHANGE(nullptr);  // at once: the engine takes one transition per event
   }
   _panel->_clearance->Set(_clearance);
   _clearanceAgent->InitializeAcquisition();
@@ -219,7 +211,7 @@ KROBoolean KROQTOQueryNeighbourCommand::cb_ACCURACY(void*) {
   const double typed = _panel->_accuracy->GetValue();
   if (typed > 0 && std::isfinite(typed) && static_cast<float>(typed) > 0) {
     _accuracy = static_cast<float>(typed);
-    _changeAgent->Accept(nullptr, 0);
+    cb_ANY_CHANGE(nullptr);  // at once: the engine takes one transition per event
   }
   _panel->_accuracy->Set(_accuracy);
   _accuracyAgent->InitializeAcquisition();

@@ -15,6 +15,7 @@
 #include "KROPrdProduct.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
+#include "KROSurfacicRep.h"
 #include "KROVzmFile.h"
 
 namespace {
@@ -137,4 +138,22 @@ KROPathElement* MakePathElement(KROPrdProduct* product) {
   KROPathElement* path = new KROPathElement;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) path->AddChildElement(*it);
   return path;
+}
+
+bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]) {
+  bool any = false;
+  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
+    double c[12];
+    placement.GetCoef(c);
+    const std::vector<double>& xyz = mesh.GetCoordinates();
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
+      for (int k = 0; k < 3; ++k) {
+        const double v = c[k] * xyz[i] + c[3 + k] * xyz[i + 1] + c[6 + k] * xyz[i + 2] + c[9 + k];
+        low[k] = any ? std::fmin(low[k], v) : v;
+        high[k] = any ? std::fmax(high[k], v) : v;
+      }
+      any = true;
+    }
+  });
+  return any;
 }

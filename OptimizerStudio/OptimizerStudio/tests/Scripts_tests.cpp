@@ -18,6 +18,7 @@
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
 #include "KROQTOQueryNeighbourCommand.h"
+#include "KROQZFFreeSpaceCommand.h"
 #include "KROQTOUtilities.h"
 #include "KROQTOCompute.h"
 #include "KROQTOWorkbench.h"
@@ -287,17 +288,19 @@ TEST_F(ScriptFreeSpace, FailuresAnswerTheirStatusAndKeepTheResults) {
 
 namespace {
 
-// The frame with a main window, the document current and C selected.
-class QueryCommand : public ScriptNeighbours {
+// The frame with a main window, the fixture's document current and the
+// optimizer's headers known.
+template <class Assembly>
+class InFrame : public Assembly {
  protected:
   void SetUp() override {
-    ScriptNeighbours::SetUp();
+    Assembly::SetUp();
     KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
     frame->Reset();
     frame->SetMainWindowAvailable(true);
-    frame->GetEditor()->SetDocument(_document);
+    frame->GetEditor()->SetDocument(this->_document);
     new KROCommandHeader("Query3dmapN", "OptimizerStudio", "KROQTOQueryNeighbourCommand");
-    Select({"C"});
+    new KROCommandHeader("FreeSpaceN", "OptimizerStudio", "KROQZFFreeSpaceCommand");
   }
   void TearDown() override {
     KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
@@ -306,7 +309,28 @@ class QueryCommand : public ScriptNeighbours {
     frame->GetEditor()->GetHSO()->Empty();
     frame->GetEditor()->SetDocument(nullptr);
     frame->Reset();
-    ScriptNeighbours::TearDown();
+    Assembly::TearDown();
+  }
+  template <class C>
+  C* Start(const char* header) {
+    KROCommand* c = KROApplicationFrame::GetFrame()->StartCommand(header);
+    EXPECT_NE(c, nullptr) << header;
+    return static_cast<C*>(c);
+  }
+  template <class W>
+  static W* Widget(KRODialog* panel, const char* name) {
+    KRODialog* w = panel->FindChild(name);
+    EXPECT_NE(w, nullptr) << name;
+    return static_cast<W*>(w);
+  }
+};
+
+// C selected.
+class QueryCommand : public InFrame<ScriptNeighbours> {
+ protected:
+  void SetUp() override {
+    InFrame<ScriptNeighbours>::SetUp();
+    Select({"C"});
   }
   void Select(const Names& names) {
     KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
@@ -329,18 +353,10 @@ class QueryCommand : public ScriptNeighbours {
     for (int i = 0; i < list->GetLineCount(); ++i) names.push_back(list->GetColumnItem(0, i));
     return names;
   }
-  KROQTOQueryNeighbourCommand* Start() {
-    KROCommand* c = KROApplicationFrame::GetFrame()->StartCommand("Query3dmapN");
-    EXPECT_NE(c, nullptr);
-    return static_cast<KROQTOQueryNeighbourCommand*>(c);
-  }
-  template <class W>
-  static W* Widget(KRODialog* panel, const char* name) {
-    KRODialog* w = panel->FindChild(name);
-    EXPECT_NE(w, nullptr) << name;
-    return static_cast<W*>(w);
-  }
+  KROQTOQueryNeighbourCommand* Start() { return InFrame::Start<KROQTOQueryNeighbourCommand>("Query3dmapN"); }
 };
+
+using FreeSpaceCommand = InFrame<ScriptFreeSpace>;
 
 }  // namespace
 
@@ -432,4 +448,68 @@ TEST_F(QueryCommand, RefusedEntriesPicksAndCancel) {
   EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 0);  // nothing computed
+}
+
+TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
+  auto* command = Start<KROQZFFreeSpaceCommand>("FreeSpaceN");
+  ASSERT_NE(command, nullptr);
+  KROQZFFreeSpaceDialog* panel = command->GetPanel();
+  ASSERT_NE(panel, nullptr);
+  // Defaults: name, type 1, accuracy 10, the box [-10,10]^3 of 3^3 cells.
+  EXPECT_EQ(std::string(Widget<KRODlgEditor>(panel, "Editor025")->GetText()), "FreeSpace");
+  EXPECT_EQ(Widget<KRODlgRadioButton>(panel, "RadioButton008")->GetState(), KROStateSet);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor006")->GetValue(), 10.0);
+  EXPECT_EQ(command->GetBoxRep()->GetSizeText(), " 102 bytes ");
+  Widget<KROCkeUnitFrame>(panel, "Editor006")->UserSetText("4");
+  EXPECT_EQ(command->GetBoxRep()->GetSizeText(), " 126 bytes ");
+  Widget<KROCkeUnitFrame>(panel, "Editor006")->UserSetText("0");  // refused
+  EXPECT_EQ(command->GetAccuracy(), 4.0f);
+
+  // Bounds typed out of order are put in order, in the editors and the box.
+  Widget<KROCkeUnitFrame>(panel, "Editor013")->UserSetText("5");
+  Widget<KROCkeUnitFrame>(panel, "Editor019")->UserSetText("2");
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), 2.0);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 5.0);
+  double box[12];
+  command->GetBoxRep()->GetBox(box);
+  EXPECT_EQ(box[0], 2.0);
+  EXPECT_EQ(box[3], 3.0);
+  // A drag shows the box rounded to three decimals in the editors.
+  const double dragged[12] = {-1.23456, -10, -10, 2.5, 0, 0, 0, 20, 0, 0, 0, 20};
+  command->GetBoxRep()->UserDrag(dragged);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -1.235);
+  EXPECT_NEAR(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 1.265, 1e-12);
+  // Fitting to the chosen A.
+  KROPathElement* a = MakePathElement(Get("A"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(a));
+  a->Release();
+  Widget<KRODlgPushButton>(panel, "PushButton004")->UserPush();
+  command->GetBoxRep()->GetBox(box);
+  EXPECT_EQ((std::vector<double>(box, box + 12)),
+            (std::vector<double>{-8, -2, -2, 4, 0, 0, 0, 4, 0, 0, 0, 4}));
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_TRUE(Results().empty());
+
+  // A new command: the settings' box, accuracy 1 typed, no product: OK
+  // computes around every product.
+  command = Start<KROQZFFreeSpaceCommand>("FreeSpaceN");
+  ASSERT_NE(command, nullptr);
+  panel = command->GetPanel();
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -10.0);
+  Widget<KROCkeUnitFrame>(panel, "Editor006")->UserSetText("1");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  EXPECT_EQ(Cells(command->GetResultDocuments()[0]), 7488u);
+  Widget<KRODlgRadioButton>(panel, "RadioButton009")->UserSelect();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  Widget<KRODlgRadioButton>(panel, "RadioButton008")->UserSelect();
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Cells(Results()[0]), 7488u);
+  EXPECT_EQ(Root()->GetReference()->GetActiveShape(), "FreeSpace");
+  float accuracy = 0;
+  GetValFromSettings("FreeSpace_accuracy", &accuracy, 0);
+  EXPECT_EQ(accuracy, 1.0f);
 }
