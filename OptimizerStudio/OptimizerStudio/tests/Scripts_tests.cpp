@@ -19,6 +19,9 @@
 #include "KROPrdProduct.h"
 #include "KROQTOQueryNeighbourCommand.h"
 #include "KROQZFFreeSpaceCommand.h"
+#include "KROSurfacicRep.h"
+#include "KROVzmDocument.h"
+#include "NOVRAQTOOffsetsImpl.h"
 #include "KROQTOUtilities.h"
 #include "KROQTOCompute.h"
 #include "KROQTOWorkbench.h"
@@ -512,4 +515,148 @@ TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
   float accuracy = 0;
   GetValFromSettings("FreeSpace_accuracy", &accuracy, 0);
   EXPECT_EQ(accuracy, 1.0f);
+}
+
+namespace {
+
+// The cube [0,10]^3 as a product of the document.
+class ScriptOffsets : public Script {
+ protected:
+  void SetUp() override {
+    Script::SetUp();
+    KROQTOComputeFlags::SetFirstTime(1);
+    Root()->AddProduct(nullptr, "Cube", "Cube")->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 10, 10, 10));
+    Root()->AddProduct(nullptr, "P", "P");
+    NOVRAQTOOffsets* offsets = nullptr;
+    NOVRAQTOThicknesses* thicknesses = nullptr;
+    ASSERT_EQ(_optimizer->get_Offsets(offsets), S_OK);
+    ASSERT_EQ(_optimizer->get_Thicknesses(thicknesses), S_OK);
+    _offsets = KROAdopt(offsets);
+    _thicknesses = KROAdopt(thicknesses);
+  }
+  void TearDown() override {
+    _offsets.Reset();
+    _thicknesses.Reset();
+    Script::TearDown();
+  }
+  KROQTOObjectList Results() const {
+    KROIQTOListDocuments_var lists(_workbench);
+    KROQTOObjectList documents;
+    lists->GetListDocuments(documents);
+    return documents;
+  }
+  static const KROVzmDocument* Vzm(const KROBaseUnknown_var& d) {
+    return static_cast<const KROVzmDocument*>(d->GetImpl(0));
+  }
+  // The volume the bag's meshes enclose, and their box.
+  static double Volume(const KRO3DBagRep& bag, double low[3], double high[3]) {
+    double v = 0;
+    bag.ForEachMesh([&](const KROSurfacicRep& m, const KROMathTransformation&) { v += m.SignedVolume(); });
+    KROQTORepBox(bag, low, high);
+    return v;
+  }
+  KROHandle<NOVRAQTOOffsets> _offsets;
+  KROHandle<NOVRAQTOThicknesses> _thicknesses;
+  // The cube grown by a ball of radius 2: 1000 + 6*100*2 + 12*10*pi*4/4 +
+  // 4/3 pi 8.
+  const double kGrown = 1000 + 1200 + 120 * std::acos(-1.0) + 32 * std::acos(-1.0) / 3;
+};
+
+struct OffsetItem {
+  NOVRAQTOOffset* p = nullptr;
+  ~OffsetItem() {
+    if (p) p->Release();
+  }
+};
+
+}  // namespace
+
+TEST_F(ScriptOffsets, OffsetOfACubeAgainstItsClosedForm) {
+  OffsetItem item;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), 2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, item.p), S_OK);
+  ASSERT_NE(item.p, nullptr);
+  KROQTOObjectList results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(Vzm(results[0])->StorageName().ConvertToUTF8(), _dir.path() + "/OFFSET_result.vzm");
+  EXPECT_TRUE(Vzm(results[0])->IsDirty());  // not saved yet
+  double low[3], high[3];
+  ASSERT_NE(Vzm(results[0])->GetBag(), nullptr);
+  EXPECT_NEAR(Volume(*Vzm(results[0])->GetBag(), low, high), kGrown, 0.03 * kGrown);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], -2.0, 0.5) << k;  // within a cell (a quarter of the distance)
+    EXPECT_NEAR(high[k], 12.0, 0.5) << k;
+  }
+
+  // An unchanged call while the first-time mark is clear computes nothing,
+  // and lists the offset's own documents again after another collection's.
+  KROQTOComputeFlags::SetFirstTime(0);
+  KROIQTOListDocuments_var lists(_workbench);
+  KRODocument* other = KRODocument::Create("vzm", KROUnicodeString("other.vzm"));
+  lists->SetListDocuments({KROAdopt(static_cast<KROBaseUnknown*>(other))});
+  OffsetItem again;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), 2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, again.p), S_OK);
+  EXPECT_EQ(again.p, item.p);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].get(), results[0].get());
+}
+
+TEST_F(ScriptOffsets, ThicknessOfACubeAgainstItsClosedForm) {
+  NOVRAQTOThickness* thickness = nullptr;
+  ASSERT_EQ(_thicknesses->Add(Get("Cube"), 2.0, -2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, thickness),
+            S_OK);
+  ASSERT_NE(thickness, nullptr);
+  thickness->Release();
+  const KROQTOObjectList shells = Results();
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(Vzm(shells[0])->StorageName().ConvertToUTF8(), _dir.path() + "/THICKNESS_result.vzm");
+  const double shell = kGrown - 216;  // less the cube [2,8]^3
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(shells[0])->GetBag(), low, high), shell, 0.03 * shell);
+}
+
+TEST_F(ScriptOffsets, AShapeNameMakesTheResultAShapeAndBadInputChangesNothing) {
+  OffsetItem item;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), -2.0, 0, KROVariant(), KROUnicodeString("  OFFSET "), 1, 0, item.p), S_OK);
+  KROPrdReference* ref = Get("Cube")->GetReference();
+  EXPECT_EQ(ref->ListShapes(), (Names{"Default", "OFFSET"}));
+  EXPECT_EQ(ref->GetActiveShape(), "OFFSET");
+  EXPECT_EQ(ref->GetDefaultShape(), "Default");
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*ref->GetShape("OFFSET"), low, high), 216.0, 0.03 * 216.0);  // the cube [2,8]^3
+  KROQTOObjectList before = Results();
+  // While the first-time mark is set (a command's start, OK) every call computes.
+  OffsetItem second;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), -2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, second.p), S_OK);
+  EXPECT_NE(Results()[0].get(), before[0].get());
+  before = Results();
+
+  const double nan = std::nan("");
+  KROVariant words;
+  const std::vector<KROBaseUnknown*> objects = {_document};
+  BuildSafeArrayVariant(objects.data(), 1, words);
+  const struct {
+    KROBaseUnknown* product;
+    double distance;
+    const KROVariant* constraints;
+    HRESULT expected;
+  } cases[] = {
+      {nullptr, 2.0, nullptr, E_INVALIDARG}, {_document, 2.0, nullptr, E_INVALIDARG},
+      {Get("Cube"), nan, nullptr, E_INVALIDARG}, {Get("P"), 2.0, nullptr, E_FAIL},
+      {Get("Cube"), 0.0, nullptr, E_FAIL}, {Get("Cube"), 3.0, &words, E_FAIL},
+  };
+  for (const auto& c : cases) {
+    OffsetItem bad;
+    EXPECT_EQ(_offsets->Add(c.product, c.distance, 1, c.constraints ? *c.constraints : KROVariant(),
+                            KROUnicodeString(""), 1, 0, bad.p),
+              c.expected)
+        << c.distance;
+    EXPECT_EQ(bad.p, nullptr);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+  NOVRAQTOThickness* none = nullptr;
+  EXPECT_EQ(_thicknesses->Add(Get("Cube"), 1.0, 1.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, none), E_FAIL);
+  KROUnicodeString name;
+  EXPECT_EQ(_offsets->get_Name(name), S_OK);
+  EXPECT_EQ(name.ConvertToUTF8(), "QTOOffsets");
 }

@@ -40,11 +40,34 @@ class KRO_PRODUCTMODEL_EXPORT NOVRASilhouettes : public NOVRACollection {
 class KRO_PRODUCTMODEL_EXPORT NOVRAQTOWrappings : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRAQTOWrappings)
 };
-class KRO_PRODUCTMODEL_EXPORT NOVRAQTOThicknesses : public NOVRACollection {
-  KRO_DECLARE_INTERFACE(NOVRAQTOThicknesses)
+
+// The items of the offset and thickness computations.
+class KRO_PRODUCTMODEL_EXPORT NOVRAQTOOffset : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRAQTOOffset)
 };
+class KRO_PRODUCTMODEL_EXPORT NOVRAQTOThickness : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRAQTOThickness)
+};
+
+// Offsets of a product's representation by a signed distance, and shells
+// between two signed distances, each kept as a "vzm" document. The
+// constraint array holds six doubles per orientation constraint (point,
+// direction), read when the switch is not 0. A non-empty shape name also
+// makes the result a shape of that name of the product's reference (made
+// active and default as the flags say).
 class KRO_PRODUCTMODEL_EXPORT NOVRAQTOOffsets : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRAQTOOffsets)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* product, double distance, int32_t constraintSwitch,
+                      const KROVariant& constraints, const KROUnicodeString& shapeName, int32_t activate,
+                      int32_t isDefault, NOVRAQTOOffset*& item) = 0;
+};
+class KRO_PRODUCTMODEL_EXPORT NOVRAQTOThicknesses : public NOVRACollection {
+  KRO_DECLARE_INTERFACE(NOVRAQTOThicknesses)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* product, double first, double second, int32_t constraintSwitch,
+                      const KROVariant& constraints, const KROUnicodeString& shapeName, int32_t activate,
+                      int32_t isDefault, NOVRAQTOThickness*& item) = 0;
 };
 class KRO_PRODUCTMODEL_EXPORT NOVRAPartComps : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRAPartComps)
