@@ -1,5 +1,6 @@
 #ifndef KROQTOCommands_h
 #define KROQTOCommands_h
+#include <initializer_list>
 #include <string>
 
 #include "KRODialog.h"
@@ -60,6 +61,17 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSaveCommand : public KROStateCommand {
   KROBaseUnknown* GetOwnDocument() const { return _ownDocument.get(); }
   // Reads back the result documents the last automation call listed.
   void TakeResultDocuments();
+  // The OK, Apply and Cancel agents of the panel (Cancel on its window
+  // close too).
+  void MakePanelAgents(KRODlgDialog* panel);
+  // The one state "state0", waiting for the agents given, each valued
+  // agent running its action and staying there or ending the command.
+  struct Transition {
+    KRODialogAgent* agent;
+    bool ends;
+    KROStateCommandMethod action;
+  };
+  void BuildSingleState(std::initializer_list<Transition> transitions);
 
   KRODialogAgent* _applyAgent = nullptr;
   KRODialogAgent* _cancelAgent = nullptr;

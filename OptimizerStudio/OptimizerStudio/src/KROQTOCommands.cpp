@@ -67,6 +67,23 @@ void KROQTOSaveCommand::TakeResultDocuments() {
   if (!_exchange.IsNull()) _exchange->GetListDocuments(_documents);
 }
 
+void KROQTOSaveCommand::MakePanelAgents(KRODlgDialog* panel) {
+  _okAgent = kro_qto::NewAgent("OK");
+  _okAgent->AcceptOnNotify(panel, panel->GetDiaOKNotification());
+  _applyAgent = kro_qto::NewAgent("Apply");
+  _applyAgent->AcceptOnNotify(panel, panel->GetDiaAPPLYNotification());
+  _cancelAgent = kro_qto::NewAgent("Cancel");
+  _cancelAgent->AcceptOnNotify(panel, panel->GetDiaCANCELNotification());
+  _cancelAgent->AcceptOnNotify(panel, panel->GetWindCloseNotification());
+}
+
+void KROQTOSaveCommand::BuildSingleState(std::initializer_list<Transition> transitions) {
+  KRODialogState* state0 = GetInitialState("state0");
+  for (const Transition& t : transitions) state0->AddDialogAgent(t.agent);
+  for (const Transition& t : transitions)
+    AddTransition(state0, t.ends ? nullptr : state0, IsOutputSetCondition(t.agent), Action(t.action));
+}
+
 bool KROQTOSaveCommand::WarningPopup(void*, const char* titleKey, const char* textKey) {
   if (!_warning) {
     KRODialog* main = KROApplicationFrame::GetFrame()->GetMainWindow();

@@ -122,26 +122,12 @@ void KROQTOQueryNeighbourCommand::BuildGraph() {
   _memoryAgent = NewAgent("Memory");
   _memoryAgent->AcceptOnNotify(_panel->_more, _panel->_more->GetPushBActivateNotification());
   _resetAgent = NewAgent("Reset");
-  _okAgent = NewAgent("OK");
-  _okAgent->AcceptOnNotify(_panel, _panel->GetDiaOKNotification());
-  _applyAgent = NewAgent("Apply");
-  _applyAgent->AcceptOnNotify(_panel, _panel->GetDiaAPPLYNotification());
-  _cancelAgent = NewAgent("Cancel");
-  _cancelAgent->AcceptOnNotify(_panel, _panel->GetDiaCANCELNotification());
-  _cancelAgent->AcceptOnNotify(_panel, _panel->GetWindCloseNotification());
+  MakePanelAgents(_panel);
   _changeAgent = NewAgent("Change");
   for (KRODlgRadioButton* r : _panel->_modes) _changeAgent->AcceptOnNotify(r, r->GetRadBModifyNotification());
 
-  KRODialogState* state0 = GetInitialState("state0");
-  for (KRODialogAgent* a : {_panelListAgent, _clearanceAgent, _accuracyAgent, _memoryAgent, _resetAgent, _okAgent,
-                            _applyAgent, _cancelAgent, _changeAgent, static_cast<KRODialogAgent*>(_pickAgent)})
-    state0->AddDialogAgent(a);
   typedef KROStateCommandMethod M;
-  const struct {
-    KRODialogAgent* agent;
-    bool ends;
-    M action;
-  } transitions[] = {
+  BuildSingleState({
       {_panelListAgent, false, static_cast<M>(&KROQTOQueryNeighbourCommand::cb_REFSEL)},
       {_clearanceAgent, false, static_cast<M>(&KROQTOQueryNeighbourCommand::cb_CLEARANCE)},
       {_accuracyAgent, false, static_cast<M>(&KROQTOQueryNeighbourCommand::cb_ACCURACY)},
@@ -152,9 +138,7 @@ void KROQTOQueryNeighbourCommand::BuildGraph() {
       {_cancelAgent, true, static_cast<M>(&KROQTOQueryNeighbourCommand::cb_CANCEL)},
       {_pickAgent, false, static_cast<M>(&KROQTOQueryNeighbourCommand::cb_SELP)},
       {_changeAgent, false, static_cast<M>(&KROQTOQueryNeighbourCommand::cb_ANY_CHANGE)},
-  };
-  for (const auto& t : transitions)
-    AddTransition(state0, t.ends ? nullptr : state0, IsOutputSetCondition(t.agent), Action(t.action));
+  });
 }
 
 void KROQTOQueryNeighbourCommand::SetApplyAndOK(int sensitivity) {

@@ -175,26 +175,12 @@ void KROQZFFreeSpaceCommand::BuildGraph() {
   for (KROCkeUnitFrame* e : _panel->_bounds) _boundsAgent->AcceptOnNotify(e, e->GetEditModifyNotification());
   _fitAgent = NewAgent("Fit");
   _fitAgent->AcceptOnNotify(_panel->_fit, _panel->_fit->GetPushBActivateNotification());
-  _okAgent = NewAgent("OK");
-  _okAgent->AcceptOnNotify(_panel, _panel->GetDiaOKNotification());
-  _applyAgent = NewAgent("Apply");
-  _applyAgent->AcceptOnNotify(_panel, _panel->GetDiaAPPLYNotification());
+  MakePanelAgents(_panel);
   _changeAgent = NewAgent("Change");
   for (KRODlgRadioButton* r : _panel->_types) _changeAgent->AcceptOnNotify(r, r->GetRadBModifyNotification());
-  _cancelAgent = NewAgent("Cancel");
-  _cancelAgent->AcceptOnNotify(_panel, _panel->GetDiaCANCELNotification());
-  _cancelAgent->AcceptOnNotify(_panel, _panel->GetWindCloseNotification());
 
-  KRODialogState* state0 = GetInitialState("state0");
-  for (KRODialogAgent* a : {_panelListAgent, _accuracyAgent, _boundsAgent, _fitAgent, _changeAgent, _okAgent,
-                            _applyAgent, _cancelAgent, static_cast<KRODialogAgent*>(_pickAgent)})
-    state0->AddDialogAgent(a);
   typedef KROStateCommandMethod M;
-  const struct {
-    KRODialogAgent* agent;
-    bool ends;
-    M action;
-  } transitions[] = {
+  BuildSingleState({
       {_panelListAgent, false, static_cast<M>(&KROQZFFreeSpaceCommand::cb_REFSEL)},
       {_accuracyAgent, false, static_cast<M>(&KROQZFFreeSpaceCommand::cb_ACCURACY)},
       {_boundsAgent, false, static_cast<M>(&KROQZFFreeSpaceCommand::cb_BOX_EDIT)},
@@ -204,9 +190,7 @@ void KROQZFFreeSpaceCommand::BuildGraph() {
       {_applyAgent, false, static_cast<M>(&KROQZFFreeSpaceCommand::cb_APPLY)},
       {_cancelAgent, true, static_cast<M>(&KROQZFFreeSpaceCommand::cb_CANCEL)},
       {_pickAgent, false, static_cast<M>(&KROQZFFreeSpaceCommand::cb_SELP)},
-  };
-  for (const auto& t : transitions)
-    AddTransition(state0, t.ends ? nullptr : state0, IsOutputSetCondition(t.agent), Action(t.action));
+  });
 
   const double low[3] = {bounds[0], bounds[1], bounds[2]}, high[3] = {bounds[3], bounds[4], bounds[5]};
   double box[12];

@@ -74,6 +74,13 @@ class Script : public ::testing::Test {
     EXPECT_EQ(BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array), S_OK);
     return array;
   }
+  // The workbench object's result documents.
+  KROQTOObjectList Results() const {
+    KROIQTOListDocuments_var lists(_workbench);
+    KROQTOObjectList documents;
+    lists->GetListDocuments(documents);
+    return documents;
+  }
   Names Found() const {
     KROIQTOListProducts_var lists(_workbench);
     KROQTOObjectList found;
@@ -116,13 +123,6 @@ class ScriptFreeSpace : public Script {
   void TearDown() override {
     _spaces.Reset();
     Script::TearDown();
-  }
-  // The workbench object's result documents.
-  KROQTOObjectList Results() const {
-    KROIQTOListDocuments_var lists(_workbench);
-    KROQTOObjectList documents;
-    lists->GetListDocuments(documents);
-    return documents;
   }
   static uint64_t Cells(const KROBaseUnknown_var& document) {
     const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
@@ -538,12 +538,6 @@ class ScriptOffsets : public Script {
     _offsets.Reset();
     _thicknesses.Reset();
     Script::TearDown();
-  }
-  KROQTOObjectList Results() const {
-    KROIQTOListDocuments_var lists(_workbench);
-    KROQTOObjectList documents;
-    lists->GetListDocuments(documents);
-    return documents;
   }
   static const KROVzmDocument* Vzm(const KROBaseUnknown_var& d) {
     return static_cast<const KROVzmDocument*>(d->GetImpl(0));
