@@ -80,6 +80,9 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOQueryNeighbourCommand : public KROQTOMult
 
  private:
   void SetApplyAndOK(int sensitivity);
+  // Takes the length typed in an editor when it is positive (or zero when
+  // allowed), else shows the former value again; re-arms the agent.
+  void TakeLength(KROCkeUnitFrame* editor, float& value, bool zeroAllowed, KRODialogAgent* agent);
   KROQTOObjectList _found;
   float _accuracy = 0.0f, _clearance = 0.0f;
   KROQTONeighbourQueryDialog* _panel = nullptr;

@@ -180,25 +180,25 @@ KROBoolean KROQTOQueryNeighbourCommand::cb_APPLY(void* data) {
   return 1;
 }
 
-KROBoolean KROQTOQueryNeighbourCommand::cb_CLEARANCE(void*) {
-  const double typed = _panel->_clearance->GetValue();
-  if (typed >= 0) {  // NaN fails too
-    _clearance = static_cast<float>(typed);
+void KROQTOQueryNeighbourCommand::TakeLength(KROCkeUnitFrame* editor, float& value, bool zeroAllowed,
+                                             KRODialogAgent* agent) {
+  const double typed = editor->GetValue();
+  const float kept = static_cast<float>(typed);
+  if (std::isfinite(typed) && (kept > 0 || (zeroAllowed && kept == 0))) {  // NaN fails too
+    value = kept;
     cb_ANY_CHANGE(nullptr);  // at once: the engine takes one transition per event
   }
-  _panel->_clearance->Set(_clearance);
-  _clearanceAgent->InitializeAcquisition();
+  editor->Set(value);  // a refused entry shows the former value again
+  agent->InitializeAcquisition();
+}
+
+KROBoolean KROQTOQueryNeighbourCommand::cb_CLEARANCE(void*) {
+  TakeLength(_panel->_clearance, _clearance, true, _clearanceAgent);
   return 1;
 }
 
 KROBoolean KROQTOQueryNeighbourCommand::cb_ACCURACY(void*) {
-  const double typed = _panel->_accuracy->GetValue();
-  if (typed > 0 && std::isfinite(typed) && static_cast<float>(typed) > 0) {
-    _accuracy = static_cast<float>(typed);
-    cb_ANY_CHANGE(nullptr);  // at once: the engine takes one transition per event
-  }
-  _panel->_accuracy->Set(_accuracy);
-  _accuracyAgent->InitializeAcquisition();
+  TakeLength(_panel->_accuracy, _accuracy, false, _accuracyAgent);
   return 1;
 }
 

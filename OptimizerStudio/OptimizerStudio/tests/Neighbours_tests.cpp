@@ -26,11 +26,7 @@ class Neighbours : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(_dir.path().empty());
-    mkdir((_dir.path() + "/settings").c_str(), 0700);
-    setenv("KROPLT_SETTINGS_DIR", (_dir.path() + "/settings").c_str(), 1);
-    setenv("KROPLT_CACHE_DIR", (_dir.path() + "/cache").c_str(), 1);
-    KROSettingRepository::ResetAll();
-    KROQTOMapCache::Clean();
+    kro_test_support::UsePrivateSettings(_dir.path());
     kro_test_support::AddNeighbourProducts(_root, _dir.File("cube.vzm"));
   }
   void TearDown() override {

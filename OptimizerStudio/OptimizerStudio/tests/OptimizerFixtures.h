@@ -1,13 +1,28 @@
 #ifndef OptimizerFixtures_h
 #define OptimizerFixtures_h
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "KROMeshFixtures.h"
 #include "KROPrdProduct.h"
+#include "KROQTOWorkbench.h"
+#include "KROSettingRepository.h"
 #include "KROVzmFile.h"
 
 namespace kro_test_support {
+
+// Settings and file cache in private folders below `dir`, none read yet,
+// the voxel-map cache empty.
+inline void UsePrivateSettings(const std::string& dir) {
+  mkdir((dir + "/settings").c_str(), 0700);
+  setenv("KROPLT_SETTINGS_DIR", (dir + "/settings").c_str(), 1);
+  setenv("KROPLT_CACHE_DIR", (dir + "/cache").c_str(), 1);
+  KROSettingRepository::ResetAll();
+  KROQTOMapCache::Clean();
+}
 
 // The closed box [1,9]x[-4,4]x[-4,4] hollowed by [3,7]x[-2,2]x[-2,2]: one
 // mesh of two sheets, the inner one facing the cavity.

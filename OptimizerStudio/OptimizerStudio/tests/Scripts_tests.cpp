@@ -44,12 +44,8 @@ class Script : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(_dir.path().empty());
-    mkdir((_dir.path() + "/settings").c_str(), 0700);
-    setenv("KROPLT_SETTINGS_DIR", (_dir.path() + "/settings").c_str(), 1);
-    setenv("KROPLT_CACHE_DIR", (_dir.path() + "/cache").c_str(), 1);
+    kro_test_support::UsePrivateSettings(_dir.path());
     setenv("QBL_ZRT_TMP", _dir.path().c_str(), 1);
-    KROSettingRepository::ResetAll();
-    KROQTOMapCache::Clean();
     NOVRADocument_var document(_document);
     ASSERT_FALSE(document.IsNull());
     KROBaseUnknown* workbench = nullptr;
