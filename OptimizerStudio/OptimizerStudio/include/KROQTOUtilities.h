@@ -2,6 +2,9 @@
 #define KROQTOUtilities_h
 #include "OptimizerStudioExport.h"
 
+class KRO3DBagRep;
+class KROPathElement;
+class KROPrdProduct;
 class KROSiIn3DMap;
 
 // The optimizer's settings, in the setting repository "VMKOptimizer", each
@@ -28,4 +31,12 @@ KRO_OPTIMIZERSTUDIO_EXPORT void GetValFromSettings(const char* key, void* value,
 // missing, foreign or damaged, of another kind, a cell size that is not
 // positive and finite, or a map over the voxel budget; nothing is raised.
 KRO_OPTIMIZERSTUDIO_EXPORT KROSiIn3DMap* Compute3DmapFromDoc(const char* file, float voxelSize);
+
+// The path of a product from its root down through its fathers (one
+// reference for the caller), or null for a null product.
+KRO_OPTIMIZERSTUDIO_EXPORT KROPathElement* MakePathElement(KROPrdProduct* product);
+
+// The axis-aligned box of a bag's meshes in the bag's parent frame; false
+// when it holds no vertex.
+KRO_OPTIMIZERSTUDIO_EXPORT bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]);
 #endif

@@ -9,31 +9,12 @@
 
 #include "KRO3DMAPDocument.h"
 #include "KROPrdProduct.h"
+#include "KROQTOUtilities.h"
 #include "KROSiIn3DMap.h"
 #include "KROSpatialMapErrors.h"
 #include "KROSurfacicRep.h"
 
 namespace {
-
-// The axis-aligned box of a bag's meshes in the bag's parent frame; false
-// when it holds no vertex.
-bool BagBox(const KRO3DBagRep& bag, double low[3], double high[3]) {
-  bool any = false;
-  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
-    double c[12];
-    placement.GetCoef(c);
-    const std::vector<double>& xyz = mesh.GetCoordinates();
-    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
-      for (int k = 0; k < 3; ++k) {
-        const double v = c[k] * xyz[i] + c[3 + k] * xyz[i + 1] + c[6 + k] * xyz[i + 2] + c[9 + k];
-        low[k] = any ? std::fmin(low[k], v) : v;
-        high[k] = any ? std::fmax(high[k], v) : v;
-      }
-      any = true;
-    }
-  });
-  return any;
-}
 
 bool Meets(const double low[3], const double high[3], const double region[6]) {
   for (int k = 0; k < 3; ++k)
@@ -82,7 +63,7 @@ HRESULT KROQTOComputeFreeSpace(KROPrdProduct* root, const std::vector<KROPrdProd
       if (!product || (skipRoot && product == root)) continue;
       const std::unique_ptr<KRO3DBagRep> rep = product->GiveRep();
       double low[3], high[3];
-      if (!rep || !BagBox(*rep, low, high) || !Meets(low, high, region)) continue;
+      if (!rep || !KROQTORepBox(*rep, low, high) || !Meets(low, high, region)) continue;
       try {
         maps.push_back(std::make_unique<KROSiIn3DMap>(rep.get(), 1, 2, 3, accuracy, nullptr, nullptr, 1));
       } catch (const KROErrorThrow& e) {

@@ -7,11 +7,15 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROError.h"
 #include "KROFileCache.h"
+#include "KROPathElement.h"
+#include "KROPrdProduct.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
+#include "KROSurfacicRep.h"
 #include "KROVzmFile.h"
 
 namespace {
@@ -125,4 +129,31 @@ KROSiIn3DMap* Compute3DmapFromDoc(const char* file, float voxelSize) {
   }
   if (result && cache && !cached.empty()) result->SaveToFile(cached.c_str());
   return result.release();
+}
+
+KROPathElement* MakePathElement(KROPrdProduct* product) {
+  if (!product) return nullptr;
+  std::vector<KROPrdProduct*> chain;
+  for (KROPrdProduct* p = product; p; p = p->GetFather()) chain.push_back(p);
+  KROPathElement* path = new KROPathElement;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) path->AddChildElement(*it);
+  return path;
+}
+
+bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]) {
+  bool any = false;
+  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
+    double c[12];
+    placement.GetCoef(c);
+    const std::vector<double>& xyz = mesh.GetCoordinates();
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
+      for (int k = 0; k < 3; ++k) {
+        const double v = c[k] * xyz[i] + c[3 + k] * xyz[i + 1] + c[6 + k] * xyz[i + 2] + c[9 + k];
+        low[k] = any ? std::fmin(low[k], v) : v;
+        high[k] = any ? std::fmax(high[k], v) : v;
+      }
+      any = true;
+    }
+  });
+  return any;
 }

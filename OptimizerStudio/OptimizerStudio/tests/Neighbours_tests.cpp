@@ -14,6 +14,7 @@
 #include "KROSettingRepository.h"
 #include "KROTestTempDir.h"
 #include "KROVzmFile.h"
+#include "OptimizerFixtures.h"
 
 namespace {
 
@@ -25,26 +26,8 @@ class Neighbours : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(_dir.path().empty());
-    mkdir((_dir.path() + "/settings").c_str(), 0700);
-    setenv("KROPLT_SETTINGS_DIR", (_dir.path() + "/settings").c_str(), 1);
-    setenv("KROPLT_CACHE_DIR", (_dir.path() + "/cache").c_str(), 1);
-    KROSettingRepository::ResetAll();
-    KROQTOMapCache::Clean();
-    const std::string cube = _dir.File("cube.vzm");
-    KROWriteVzmFile(*BoxBag(0, 0, 0, 1, 1, 1), cube.c_str());
-    KROPrdReference* shared = nullptr;
-    const struct {
-      const char* name;
-      double x, y;
-    } placed[] = {{"C", 0, 0}, {"N1", 1.3, 0}, {"N2", -1.8, 0}, {"N3", 3, 0}, {"N4", 0.5, 0.5}};
-    for (const auto& p : placed) {
-      KROPrdProduct* product = _root->AddProduct(shared, p.name, "Cube");
-      shared = product->GetReference();
-      shared->SetRepresentationFile(cube);
-      const double at[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, p.x, p.y, 0};
-      ASSERT_EQ(product->SetPosition(at), S_OK);
-    }
-    _root->AddProduct(nullptr, "P", "Empty");
+    kro_test_support::UsePrivateSettings(_dir.path());
+    kro_test_support::AddNeighbourProducts(_root, _dir.File("cube.vzm"));
   }
   void TearDown() override {
     KROQTOMapCache::Clean();

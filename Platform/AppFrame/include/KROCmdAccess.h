@@ -81,9 +81,15 @@ class KRO_APPFRAME_EXPORT KROCmdWorkshop : public KROCmdContainer {
   std::unique_ptr<KROCmdContainer> _menu;
 };
 
+// A workbench: its toolbars as children, a menu bar it owns.
 class KRO_APPFRAME_EXPORT KROCmdWorkbench : public KROCmdContainer {
  public:
   KROCmdWorkbench(const char* name, int persistence) : KROCmdContainer(name, persistence) {}
+  void SetMenu(KROCmdContainer* menuBar) { _menu.reset(menuBar); }
+  KROCmdContainer* GetMenu() const { return _menu.get(); }
+
+ private:
+  std::unique_ptr<KROCmdContainer> _menu;
 };
 
 // What a workshop gives the frame.

@@ -63,9 +63,17 @@ class KRO_APPFRAME_EXPORT KRODlgDialog : public KRODialog {
   // The user's action on the panel: sends the notification from the panel.
   void Notify(KRONotification* notification) { SendNotification(this, notification); }
   std::string GetResourceFilename(int level) const override;
+  // The sensitivity of the OK and Apply buttons (KROSensitivityOn at first).
+  void SetOKSensitivity(int sensitivity) { _okSensitivity = sensitivity; }
+  int GetOKSensitivity() const { return _okSensitivity; }
+  void SetApplySensitivity(int sensitivity) { _applySensitivity = sensitivity; }
+  int GetApplySensitivity() const { return _applySensitivity; }
 
  protected:
   ~KRODlgDialog() override = default;
+
+ private:
+  int _okSensitivity = KROSensitivityOn, _applySensitivity = KROSensitivityOn;
 };
 
 // The frame's panels (children of the main window).

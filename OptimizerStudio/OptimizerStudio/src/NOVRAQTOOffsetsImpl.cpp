@@ -1,0 +1,325 @@
+// The offset and thickness collections of the optimizer's workbench object.
+#include "NOVRAQTOOffsetsImpl.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "KRO3DBagRep.h"
+#include "KROError.h"
+#include "KROPrdDocument.h"
+#include "KROPrdProduct.h"
+#include "KROQTOAutomationTie.h"
+#include "KROSettingRepository.h"
+#include "KROSiIn3DMap.h"
+#include "KROSurfacicRep.h"
+#include "KROVzmDocument.h"
+
+KRO_IMPLEMENT_CLASS_KIND(NOVRAQTOOffsetsImpl, KROBaseCollection, KROMetaKindExtension, "NOVRAWorkbenchImpl",
+                         "OptimizerStudio")
+KRO_IMPLEMENT_CLASS_KIND(NOVRAQTOOffsetImpl, KROBaseObject, KROMetaKindExtension, "NOVRAWorkbenchImpl",
+                         "OptimizerStudio")
+KRO_IMPLEMENT_CLASS_KIND(NOVRAQTOThicknessesImpl, KROBaseCollection, KROMetaKindExtension, "NOVRAWorkbenchImpl",
+                         "OptimizerStudio")
+KRO_IMPLEMENT_CLASS_KIND(NOVRAQTOThicknessImpl, KROBaseObject, KROMetaKindExtension, "NOVRAWorkbenchImpl",
+                         "OptimizerStudio")
+
+namespace {
+
+// Longest file name made from a product's name.
+const size_t kMaxNameLength = 200;
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+// A name reduced to letters, digits, '-', '_' and '.', never starting with
+// '.', bounded.
+std::string SafeFileName(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    out += std::isalnum(u) || c == '-' || c == '_' || (c == '.' && !out.empty()) ? c : '_';
+    if (out.size() >= kMaxNameLength) break;
+  }
+  return out.empty() ? std::string("result") : out;
+}
+
+std::string InFolder(const std::string& file) {
+  const char* folder = std::getenv("QBL_ZRT_TMP");
+  std::string path = folder && *folder ? folder : ".";
+  if (path.back() != '/') path += '/';
+  return path + file;
+}
+
+int TriangleCount(const KRO3DBagRep& bag) {
+  int n = 0;
+  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation&) {
+    n += static_cast<int>(mesh.GetTriangles().size() / 3);
+  });
+  return n;
+}
+
+// A new vzm document at the path holding the bag (one reference for the
+// caller), or null.
+KROVzmDocument* NewVzmDocument(const std::string& path, std::unique_ptr<KRO3DBagRep> bag) {
+  KRODocument* made = KRODocument::Create("vzm", KROUnicodeString(path.c_str()));
+  if (!made) return nullptr;
+  if (!made->IsAKindOf(KROVzmDocument::MetaObject())) {
+    made->Release();
+    return nullptr;
+  }
+  auto* document = static_cast<KROVzmDocument*>(made);
+  document->SetBag(std::move(bag));
+  return document;
+}
+
+bool IsOverBudget(const KROErrorThrow& e) {
+  const KROError* error = e.Get();
+  return error && std::strcmp(error->GetMsgId(), "SiMapOverBudget") == 0;
+}
+
+}  // namespace
+
+HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* productObject, double first,
+                                     double second, int32_t constraintSwitch, const KROVariant& constraints,
+                                     const KROUnicodeString& shapeName, int32_t activate, int32_t isDefault) {
+  const bool fromScript = KROQTOComputeFlags::GetComputeToDoFlag() == -1;
+  KROIProduct_var asProduct(productObject);
+  KROPrdProduct* product = asProduct.IsNull() ? nullptr : asProduct->GetProduct();
+  if (!product || !std::isfinite(first) || !std::isfinite(second)) return E_INVALIDARG;
+  std::vector<float> values;
+  if (const int n = GetVariantArraySize(constraints); n > 0) {
+    std::vector<KROVariant> items(static_cast<size_t>(n));
+    if (ConvertToVariantArray(constraints, items.data(), n) < 0) return E_FAIL;
+    for (const KROVariant& v : items) {
+      double d = 0.0;
+      if (BuildAnyFromVariant(v, d) < 0 || !std::isfinite(d)) return E_FAIL;
+      values.push_back(static_cast<float>(d));
+    }
+  }
+  KROIQTOListDocuments_var results(workbench);
+  const bool unchanged = _computed && KROQTOComputeFlags::GetFirstTime() == 0 && product == _lastProduct &&
+                         first == _lastFirst && second == _lastSecond && constraintSwitch == _lastSwitch &&
+                         values == _lastValues;
+  if (unchanged) {
+    if (!results.IsNull()) results->SetListDocuments(_documents);  // this collection's own documents
+    return S_OK;
+  }
+
+  const KROPrdReference* reference = product->GetReference();
+  const KRO3DBagRep* rep = reference ? reference->GetRepresentation() : nullptr;
+  if (!rep) return E_FAIL;
+  if (TriangleCount(*rep) == 0) return E_OUTOFMEMORY;
+  std::unique_ptr<KRO3DBagRep> reoriented, warning(new KRO3DBagRep), offset;
+  int status = 0, turned = 0;
+  try {
+    if (constraintSwitch != 0) {
+      std::vector<KROSiOffsetConst> records(values.size() / 6);
+      for (size_t k = 0; k < records.size(); ++k) {
+        for (int i = 0; i < 3; ++i) {
+          records[k].point[i] = values[6 * k + static_cast<size_t>(i)];
+          records[k].direction[i] = values[6 * k + 3 + static_cast<size_t>(i)];
+        }
+        records[k].zero = 0.0f;
+        records[k].unset[0] = records[k].unset[1] = 0.0f;
+      }
+      reoriented.reset(InversionNormalesBagRep(rep, 5.0, records.data(), static_cast<int>(records.size()), &status,
+                                               warning.get(), nullptr, &turned));
+      if (!reoriented) return E_FAIL;
+    }
+    offset.reset(ComputeOffset(reoriented ? reoriented.get() : rep, first, second, _mode, nullptr, 0));
+  } catch (const KROErrorThrow& e) {
+    return IsOverBudget(e) ? E_OUTOFMEMORY : E_FAIL;
+  }
+  if (!offset) return E_FAIL;
+
+  std::string file;
+  if (fromScript) {
+    file = std::string(_scriptName) + ".vzm";
+  } else {
+    std::string suffix;
+    if (KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer"))
+      repo->ReadSetting(_shapeNameKey, &suffix);
+    file = SafeFileName(product->GetName() + "_" + suffix) + ".vzm";
+  }
+  KROQTOObjectList made;
+  const std::string name = Trim(shapeName.ConvertToUTF8());
+  std::unique_ptr<KRO3DBagRep> shape = name.empty() ? nullptr : std::make_unique<KRO3DBagRep>(*offset);
+  KROVzmDocument* document = NewVzmDocument(InFolder(file), std::move(offset));
+  if (!document) return E_FAIL;
+  made.push_back(KROAdopt(static_cast<KROBaseUnknown*>(document)));
+  if (status == 2) {
+    if (KROVzmDocument* warn = NewVzmDocument(InFolder(std::string(_warningName) + ".vzm"), std::move(warning)))
+      made.push_back(KROAdopt(static_cast<KROBaseUnknown*>(warn)));
+  }
+  if (shape) {
+    KROPrdReference* ref = product->GetReference();
+    if (ref->SetShape(name, std::move(shape)) == S_OK) {
+      if (activate) ref->SetActiveShape(name);
+      if (isDefault) ref->SetDefaultShape(name);
+    }
+  }
+  _computed = true;
+  _lastProduct = product;
+  _lastFirst = first;
+  _lastSecond = second;
+  _lastSwitch = constraintSwitch;
+  _lastValues = values;
+  _documents = made;
+  if (!results.IsNull()) results->SetListDocuments(_documents);
+  return S_OK;
+}
+
+// ------------------------------------------------------------- collections
+
+KROBaseUnknown* NOVRAQTOOffsetsImpl::CreateItself() { return new NOVRAQTOOffsetsImpl; }
+NOVRAQTOOffsetsImpl::NOVRAQTOOffsetsImpl() : _computation(0, "OFFSET_result", "Alternate_Shape_Name_offset", "WarnDocOffset") {}
+NOVRAQTOOffsetsImpl::~NOVRAQTOOffsetsImpl() = default;
+
+HRESULT NOVRAQTOOffsetsImpl::get_Name(KROUnicodeString& name) {
+  name = "QTOOffsets";
+  return S_OK;
+}
+
+HRESULT NOVRAQTOOffsetsImpl::get_Count(int32_t& count) {
+  count = 1;
+  return S_OK;
+}
+
+template <class Item>
+static HRESULT AnswerItem(KROBaseUnknown* self, HRESULT status, Item*& item) {
+  item = nullptr;
+  if (status < 0 || !self) return status;
+  void* out = nullptr;
+  const HRESULT query = self->QueryInterface(Item::ClassId(), &out);
+  item = static_cast<Item*>(static_cast<KROBaseUnknown*>(out));
+  return query;
+}
+
+HRESULT NOVRAQTOOffsetsImpl::Add(KROBaseUnknown* product, double distance, int32_t constraintSwitch,
+                                 const KROVariant& constraints, const KROUnicodeString& shapeName, int32_t activate,
+                                 int32_t isDefault, NOVRAQTOOffset*& item) {
+  KROBaseUnknown* self = GetExtendedObject();
+  // A zero distance has no offset surface.
+  const HRESULT status = distance == 0.0 ? E_FAIL
+                                         : _computation.Add(self, product, distance, 0.0, constraintSwitch,
+                                                            constraints, shapeName, activate, isDefault);
+  return AnswerItem(self, status, item);
+}
+
+KROBaseUnknown* NOVRAQTOOffsetImpl::CreateItself() { return new NOVRAQTOOffsetImpl; }
+
+KROBaseUnknown* NOVRAQTOThicknessesImpl::CreateItself() { return new NOVRAQTOThicknessesImpl; }
+NOVRAQTOThicknessesImpl::NOVRAQTOThicknessesImpl()
+    : _computation(2, "THICKNESS_result", "Alternate_Shape_Name_thickness", "WarnDocThickness") {}
+NOVRAQTOThicknessesImpl::~NOVRAQTOThicknessesImpl() = default;
+
+HRESULT NOVRAQTOThicknessesImpl::get_Name(KROUnicodeString& name) {
+  name = "QTOThicknesses";
+  return S_OK;
+}
+
+HRESULT NOVRAQTOThicknessesImpl::get_Count(int32_t& count) {
+  count = 1;
+  return S_OK;
+}
+
+HRESULT NOVRAQTOThicknessesImpl::Add(KROBaseUnknown* product, double first, double second, int32_t constraintSwitch,
+                                     const KROVariant& constraints, const KROUnicodeString& shapeName,
+                                     int32_t activate, int32_t isDefault, NOVRAQTOThickness*& item) {
+  KROBaseUnknown* self = GetExtendedObject();
+  // Equal distances bound no shell.
+  const HRESULT status = first == second ? E_FAIL
+                                         : _computation.Add(self, product, first, second, constraintSwitch,
+                                                            constraints, shapeName, activate, isDefault);
+  return AnswerItem(self, status, item);
+}
+
+KROBaseUnknown* NOVRAQTOThicknessImpl::CreateItself() { return new NOVRAQTOThicknessImpl; }
+
+// ------------------------------------------------------------------ adapters
+
+namespace {
+
+// Collections: get_Application 1, get_Parent 2, get_Name 3, put_Name 4,
+// GetItem 5, get_Count 6, get__NewEnum 7, Add 8; items the first five.
+const int kBase[5] = {1, 2, 3, 4, 5};
+
+template <class Itf, class Ext>
+class CollectionTie : public KROQTOAutomationTie<Itf, Ext> {
+ public:
+  HRESULT get_Count(int32_t& count) override {
+    KROQTOCallScope call(this, this->_name, 6);
+    return this->_ext->get_Count(count);
+  }
+  HRESULT get__NewEnum(KROBaseUnknown*& enumerator) override {
+    KROQTOCallScope call(this, this->_name, 7);
+    return this->_ext->get__NewEnum(enumerator);
+  }
+
+ protected:
+  CollectionTie(KROBaseUnknown* o, const char* name) : KROQTOAutomationTie<Itf, Ext>(o, name, kBase) {}
+};
+
+class TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl : public CollectionTie<NOVRAQTOOffsets, NOVRAQTOOffsetsImpl> {
+ public:
+  explicit TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl(KROBaseUnknown* o) : CollectionTie(o, "NOVRAQTOOffsets") {}
+  HRESULT Add(KROBaseUnknown* product, double distance, int32_t sw, const KROVariant& constraints,
+              const KROUnicodeString& name, int32_t activate, int32_t isDefault, NOVRAQTOOffset*& item) override {
+    KROQTOCallScope call(this, _name, 8);
+    return _ext->Add(product, distance, sw, constraints, name, activate, isDefault, item);
+  }
+};
+
+class TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl
+    : public CollectionTie<NOVRAQTOThicknesses, NOVRAQTOThicknessesImpl> {
+ public:
+  explicit TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl(KROBaseUnknown* o)
+      : CollectionTie(o, "NOVRAQTOThicknesses") {}
+  HRESULT Add(KROBaseUnknown* product, double first, double second, int32_t sw, const KROVariant& constraints,
+              const KROUnicodeString& name, int32_t activate, int32_t isDefault, NOVRAQTOThickness*& item) override {
+    KROQTOCallScope call(this, _name, 8);
+    return _ext->Add(product, first, second, sw, constraints, name, activate, isDefault, item);
+  }
+};
+
+class TIENOVRAQTOOffsetNOVRAQTOOffsetImpl : public KROQTOAutomationTie<NOVRAQTOOffset, NOVRAQTOOffsetImpl> {
+ public:
+  explicit TIENOVRAQTOOffsetNOVRAQTOOffsetImpl(KROBaseUnknown* o)
+      : KROQTOAutomationTie(o, "NOVRAQTOOffset", kBase) {}
+};
+
+class TIENOVRAQTOThicknessNOVRAQTOThicknessImpl
+    : public KROQTOAutomationTie<NOVRAQTOThickness, NOVRAQTOThicknessImpl> {
+ public:
+  explicit TIENOVRAQTOThicknessNOVRAQTOThicknessImpl(KROBaseUnknown* o)
+      : KROQTOAutomationTie(o, "NOVRAQTOThickness", kBase) {}
+};
+
+}  // namespace
+
+KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl(KROBaseUnknown* o) {
+  return KROMakeTie<TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl>(o);
+}
+KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOOffsetNOVRAQTOOffsetImpl(KROBaseUnknown* o) {
+  return KROMakeTie<TIENOVRAQTOOffsetNOVRAQTOOffsetImpl>(o);
+}
+KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl(KROBaseUnknown* o) {
+  return KROMakeTie<TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl>(o);
+}
+KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOThicknessNOVRAQTOThicknessImpl(KROBaseUnknown* o) {
+  return KROMakeTie<TIENOVRAQTOThicknessNOVRAQTOThicknessImpl>(o);
+}
+static KROFillLateTypeDictionary kro_offsets("NOVRAWorkbenchImpl", NOVRAQTOOffsets::MetaObject(),
+                                             &CreateTIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl);
+static KROFillLateTypeDictionary kro_offset("NOVRAWorkbenchImpl", NOVRAQTOOffset::MetaObject(),
+                                            &CreateTIENOVRAQTOOffsetNOVRAQTOOffsetImpl);
+static KROFillLateTypeDictionary kro_thicknesses("NOVRAWorkbenchImpl", NOVRAQTOThicknesses::MetaObject(),
+                                                 &CreateTIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl);
+static KROFillLateTypeDictionary kro_thickness("NOVRAWorkbenchImpl", NOVRAQTOThickness::MetaObject(),
+                                               &CreateTIENOVRAQTOThicknessNOVRAQTOThicknessImpl);

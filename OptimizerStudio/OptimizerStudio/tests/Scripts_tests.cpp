@@ -1,0 +1,652 @@
+// The optimizer as scripts call it (a product document's workbench object
+// "OptimizerWorkBench" and its collections) and as the frame's commands do.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "KRO3DMAPDocument.h"
+#include "KROApplicationFrame.h"
+#include "KROAutomation.h"
+#include "KROCommandHeader.h"
+#include "KRODlgIndicators.h"
+#include "KRODlgWidgets.h"
+#include "KROMeshFixtures.h"
+#include "KROPrdDocument.h"
+#include "KROPathElement.h"
+#include "KROPrdProduct.h"
+#include "KROQTOQueryNeighbourCommand.h"
+#include "KROQZFFreeSpaceCommand.h"
+#include "KROSurfacicRep.h"
+#include "KROVzmDocument.h"
+#include "NOVRAQTOOffsetsImpl.h"
+#include "KROQTOUtilities.h"
+#include "KROQTOCompute.h"
+#include "KROQTOWorkbench.h"
+#include "KROSettingRepository.h"
+#include "KROSiIn3DMap.h"
+#include "KROTestTempDir.h"
+#include "KROTie.h"
+#include "KROVzmFile.h"
+#include "NOVRASpaceTools.h"
+#include "OptimizerFixtures.h"
+
+namespace {
+
+using kro_test_support::BoxBag;
+using Names = std::vector<std::string>;
+
+// A product document and its optimizer workbench object as a script sees
+// them.
+class Script : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(_dir.path().empty());
+    kro_test_support::UsePrivateSettings(_dir.path());
+    setenv("QBL_ZRT_TMP", _dir.path().c_str(), 1);
+    NOVRADocument_var document(_document);
+    ASSERT_FALSE(document.IsNull());
+    KROBaseUnknown* workbench = nullptr;
+    ASSERT_EQ(document->GetWorkbench(KROUnicodeString("OptimizerWorkBench"), workbench), S_OK);
+    _workbench = KROAdopt(workbench);
+    _optimizer = _workbench;
+    ASSERT_FALSE(_optimizer.IsNull());
+  }
+  void TearDown() override {
+    _optimizer.Reset();
+    _workbench.Reset();
+    _document->Release();
+    KROQTOMapCache::Clean();
+    KROSettingRepository::ResetAll();
+    for (const char* v : {"KROPLT_SETTINGS_DIR", "KROPLT_CACHE_DIR", "QBL_ZRT_TMP", "KROPLT_SPATIALMAP_MAX_CELLS"})
+      unsetenv(v);
+  }
+  KROPrdProduct* Root() const { return _document->GetRootProduct(); }
+  KROPrdProduct* Get(const char* name) const { return Root()->FindChild(name); }
+  static KROVariant Array(const std::vector<KROBaseUnknown*>& objects) {
+    KROVariant array;
+    EXPECT_EQ(BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array), S_OK);
+    return array;
+  }
+  // The workbench object's result documents.
+  KROQTOObjectList Results() const {
+    KROIQTOListDocuments_var lists(_workbench);
+    KROQTOObjectList documents;
+    lists->GetListDocuments(documents);
+    return documents;
+  }
+  Names Found() const {
+    KROIQTOListProducts_var lists(_workbench);
+    KROQTOObjectList found;
+    lists->GetListProducts(found);
+    Names names;
+    for (const auto& p : found) names.push_back(static_cast<KROPrdProduct*>(p->GetImpl(0))->GetName());
+    return names;
+  }
+
+  kro_test_support::KROTestTempDir _dir{"scripts"};
+  KROPrdDocument* _document = KROPrdDocument::Create("Assembly", KROUnicodeString("Assembly.prd"));
+  KROBaseUnknown_var _workbench;
+  KROHandle<NOVRAOptimizerWorkBench> _optimizer;
+};
+
+// C at the origin, N1 at x = 1.3, N2 at x = -1.8, N3 at x = 3, N4 at
+// (0.5, 0.5, 0), all placing one unit-cube vzm file, and P without one.
+class ScriptNeighbours : public Script {
+ protected:
+  void SetUp() override {
+    Script::SetUp();
+    kro_test_support::AddNeighbourProducts(Root(), _dir.File("cube.vzm"));
+  }
+};
+
+// A = [-8,-4]x[-2,2]x[-2,2], the hollow B, D = [20,22]^3 and P without
+// representation, in the region [-10,10]^3.
+class ScriptFreeSpace : public Script {
+ protected:
+  void SetUp() override {
+    Script::SetUp();
+    Root()->AddProduct(nullptr, "A", "A")->GetReference()->SetShape("Default", BoxBag(-8, -2, -2, -4, 2, 2));
+    Root()->AddProduct(nullptr, "B", "B")->GetReference()->SetShape("Default", kro_test_support::HollowBag());
+    Root()->AddProduct(nullptr, "D", "D")->GetReference()->SetShape("Default", BoxBag(20, 20, 20, 22, 22, 22));
+    Root()->AddProduct(nullptr, "P", "P");
+    NOVRAFreeSpaces* spaces = nullptr;
+    ASSERT_EQ(_optimizer->get_FreeSpaces(spaces), S_OK);
+    _spaces = KROAdopt(spaces);
+  }
+  void TearDown() override {
+    _spaces.Reset();
+    Script::TearDown();
+  }
+  static uint64_t Cells(const KROBaseUnknown_var& document) {
+    const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
+    return map ? map->GetCellCount() : 0;
+  }
+  KROHandle<NOVRAFreeSpaces> _spaces;
+};
+
+struct Item {
+  NOVRAFreeSpace* p = nullptr;
+  ~Item() {
+    if (p) p->Release();
+  }
+};
+
+}  // namespace
+
+TEST_F(ScriptNeighbours, QueryThroughTheWorkbenchObject) {
+  const struct {
+    double clearance;
+    int mode;
+    Names expected;
+  } cases[] = {
+      {0.0, 1, {"N4"}}, {0.5, 1, {"N1", "N4"}}, {1.0, 1, {"N1", "N2", "N4"}}, {1.0, 2, {"C", "N1", "N2", "N4"}},
+      {1.0, 3, {"N3"}},
+  };
+  // Objects that are no products are skipped.
+  const KROVariant chosen = Array({Get("C"), _document});
+  for (const auto& c : cases) {
+    int32_t count = -1;
+    ASSERT_EQ(_optimizer->QueryNeighbours(0.1, c.clearance, chosen, c.mode, count), S_OK);
+    EXPECT_EQ(Found(), c.expected) << c.clearance << " mode " << c.mode;
+    EXPECT_EQ(count, static_cast<int32_t>(c.expected.size()));
+  }
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 1);
+  KROIQTOListProducts_var lists(_workbench);
+  KROQTOObjectList sel;
+  lists->GetListProductsSEL(sel);
+  ASSERT_EQ(sel.size(), 1u);
+  EXPECT_EQ(sel[0]->GetImpl(0), static_cast<KROBaseUnknown*>(Get("C")));
+
+  KROUnicodeString name;
+  EXPECT_EQ(_optimizer->get_Name(name), S_OK);
+  EXPECT_EQ(name.ConvertToUTF8(), "OptimizerWorkBench");
+  KROBaseUnknown* parent = nullptr;
+  ASSERT_EQ(_optimizer->get_Parent(parent), S_OK);
+  EXPECT_EQ(parent, static_cast<KROBaseUnknown*>(_document));
+  parent->Release();
+}
+
+TEST_F(ScriptNeighbours, AScriptAlwaysComputesACommandReusesItsResult) {
+  const KROVariant chosen = Array({Get("C")});
+  int32_t count = 0;
+  ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+  KROQTOMapCache::Clean();
+  // A script's call computes again (the map is rebuilt)...
+  ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 1);
+  {
+    KROQTOComputeRequest command(1);
+    ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+    KROQTOMapCache::Clean();
+    // ...a command's unchanged call answers the former result.
+    ASSERT_EQ(_optimizer->QueryNeighbours(0.1, 1.0, chosen, 1, count), S_OK);
+  }
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(KROQTOMapCache::GetElementCount(), 0);
+  EXPECT_EQ(Found(), (Names{"N1", "N2", "N4"}));
+}
+
+TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndMissingCollectionsSaySo) {
+  KROIExecLogEnv::ClearJournal();
+  KROIExecLogEnv::SetLogOn(1);
+  int32_t count = 0;
+  EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, Array({Get("C")}), 1, count), S_OK);
+  NOVRASilhouettes* silhouettes = reinterpret_cast<NOVRASilhouettes*>(this);
+  EXPECT_EQ(_optimizer->get_Silhouettes(silhouettes), E_NOINTERFACE);
+  EXPECT_EQ(silhouettes, nullptr);
+  KROIExecLogEnv::SetLogOn(0);
+  EXPECT_EQ(KROIExecLogEnv::GetJournal(), (std::vector<std::string>{"NOVRAOptimizerWorkBench#6",
+                                                                    "NOVRAOptimizerWorkBench#7"}));
+  KROIExecLogEnv::ClearJournal();
+  // Bad sizes are refused as the C++ entry point refuses them.
+  EXPECT_EQ(_optimizer->QueryNeighbours(0.0, 0.0, Array({Get("C")}), 1, count), E_INVALIDARG);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ScriptNeighbours, AWorkbenchObjectOutlivingItsDocumentFindsNothing) {
+  KROPrdDocument* document = _document;
+  _document = KROPrdDocument::Create("Other", KROUnicodeString("Other.prd"));
+  document->Release();  // the last reference: the document dies
+  int32_t count = -1;
+  EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, KROVariant(), 1, count), E_FAIL);
+  EXPECT_EQ(count, 0);
+  KROBaseUnknown* parent = nullptr;
+  EXPECT_EQ(_optimizer->get_Parent(parent), E_FAIL);
+}
+
+TEST_F(ScriptFreeSpace, AroundAnyAndAroundProductsGiveTheClosedFormCounts) {
+  const KROUnicodeString name("FreeSpace");
+  EXPECT_TRUE(Results().empty());
+  Item first, second;
+  ASSERT_EQ(_spaces->AddAroundAny(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), first.p), S_OK);
+  ASSERT_NE(first.p, nullptr);
+  KROQTOObjectList results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(Cells(results[0]), 7488u);
+  // A script names its products; only A: 8000 - 64.
+  ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({Get("A")}),
+                                       second.p),
+            S_OK);
+  EXPECT_EQ(first.p, second.p);  // one item per workbench object
+  EXPECT_EQ(Cells(Results()[0]), 7936u);
+  // A command's call takes the products the command chose, not the array.
+  KROIQTOListProducts_var lists(_workbench);
+  lists->SetListProducts({KROBaseUnknown_var(Get("A")), KROBaseUnknown_var(Get("B"))});
+  {
+    KROQTOComputeRequest command(1);
+    Item fourth;
+    ASSERT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 2, KROVariant(), Array({}),
+                                         fourth.p),
+              S_OK);
+  }
+  EXPECT_EQ(Cells(Results()[0]), 7424u);  // type 2: B's cavity left out
+  // One shape of that name on the root, the last document listed.
+  EXPECT_EQ(Root()->GetReference()->ListShapes(), (Names{"FreeSpace"}));
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_NE(Results()[0].get(), results[0].get());
+
+  int32_t count = 0;
+  KROBaseUnknown* enumerator = reinterpret_cast<KROBaseUnknown*>(this);
+  EXPECT_EQ(_spaces->get_Count(count), S_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(_spaces->get__NewEnum(enumerator), S_OK);
+  EXPECT_EQ(enumerator, nullptr);
+  KROUnicodeString spacesName;
+  EXPECT_EQ(_spaces->get_Name(spacesName), S_OK);
+  EXPECT_EQ(spacesName.ConvertToUTF8(), "FreeSpaces");
+}
+
+TEST_F(ScriptFreeSpace, FailuresAnswerTheirStatusAndKeepTheResults) {
+  const KROUnicodeString name("FreeSpace");
+  Item done;
+  ASSERT_EQ(_spaces->AddAroundAny(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), done.p), S_OK);
+  const KROQTOObjectList before = Results();
+  const struct {
+    double accuracy;
+    double x0;
+    HRESULT expected;
+  } cases[] = {{0.0, -10, E_INVALIDARG}, {1e-4, -10, E_OUTOFMEMORY}, {1.0, 100, E_FAIL}};
+  for (const auto& c : cases) {
+    Item item;
+    EXPECT_EQ(_spaces->AddAroundAny(c.accuracy, c.x0, c.x0 + 20, -10, 10, -10, 10, name, 1, KROVariant(), item.p),
+              c.expected)
+        << c.accuracy;
+    EXPECT_EQ(item.p, nullptr);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+  // A script's empty array: nothing to voxelise.
+  Item none;
+  EXPECT_EQ(_spaces->AddAroundProducts(1.0, -10, 10, -10, 10, -10, 10, name, 1, KROVariant(), Array({}), none.p),
+            E_FAIL);
+  EXPECT_EQ(Results()[0].get(), before[0].get());
+}
+
+namespace {
+
+// The frame with a main window, the fixture's document current and the
+// optimizer's headers known.
+template <class Assembly>
+class InFrame : public Assembly {
+ protected:
+  void SetUp() override {
+    Assembly::SetUp();
+    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+    frame->Reset();
+    frame->SetMainWindowAvailable(true);
+    frame->GetEditor()->SetDocument(this->_document);
+    new KROCommandHeader("Query3dmapN", "OptimizerStudio", "KROQTOQueryNeighbourCommand");
+    new KROCommandHeader("FreeSpaceN", "OptimizerStudio", "KROQZFFreeSpaceCommand");
+  }
+  void TearDown() override {
+    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+    frame->CancelCurrentCommand();
+    frame->GetEditor()->GetCSO()->Empty();
+    frame->GetEditor()->GetHSO()->Empty();
+    frame->GetEditor()->SetDocument(nullptr);
+    frame->Reset();
+    Assembly::TearDown();
+  }
+  template <class C>
+  C* Start(const char* header) {
+    KROCommand* c = KROApplicationFrame::GetFrame()->StartCommand(header);
+    EXPECT_NE(c, nullptr) << header;
+    return static_cast<C*>(c);
+  }
+  template <class W>
+  static W* Widget(KRODialog* panel, const char* name) {
+    KRODialog* w = panel->FindChild(name);
+    EXPECT_NE(w, nullptr) << name;
+    return static_cast<W*>(w);
+  }
+};
+
+// C selected.
+class QueryCommand : public InFrame<ScriptNeighbours> {
+ protected:
+  void SetUp() override {
+    InFrame<ScriptNeighbours>::SetUp();
+    Select({"C"});
+  }
+  void Select(const Names& names) {
+    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+    cso->Empty();
+    for (const std::string& n : names) {
+      KROPathElement* path = MakePathElement(Get(n.c_str()));
+      cso->AddElement(path);
+      path->Release();
+    }
+  }
+  static Names Selected() {
+    Names names;
+    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+    for (int i = 1; i <= cso->GetSize(); ++i)
+      names.push_back(static_cast<KROPrdProduct*>(cso->GetElement(i)->GetLeaf())->GetName());
+    return names;
+  }
+  static Names Listed(KRODlgMultiList* list) {
+    Names names;
+    for (int i = 0; i < list->GetLineCount(); ++i) names.push_back(list->GetColumnItem(0, i));
+    return names;
+  }
+  KROQTOQueryNeighbourCommand* Start() { return InFrame::Start<KROQTOQueryNeighbourCommand>("Query3dmapN"); }
+};
+
+using FreeSpaceCommand = InFrame<ScriptFreeSpace>;
+
+}  // namespace
+
+TEST_F(QueryCommand, ApplyListsTheNeighboursAndOKSelectsThem) {
+  KROQTOQueryNeighbourCommand* command = Start();
+  ASSERT_NE(command, nullptr);
+  KROQTONeighbourQueryDialog* panel = command->GetPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->IsVisible());
+  // C taken from the selection, which is emptied; the defaults shown.
+  EXPECT_TRUE(Selected().empty());
+  ASSERT_EQ(command->GetChosenProducts().size(), 1u);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor007")->GetValue(), 20.0);
+  EXPECT_EQ(Widget<KRODlgRadioButton>(panel, "RadioButton011")->GetState(), KROStateSet);
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("1");
+  Widget<KROCkeUnitFrame>(panel, "Editor007")->UserSetText("0.1");
+  Widget<KRODlgRadioButton>(panel, "RadioButton010")->UserSelect();
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(Listed(Widget<KRODlgMultiList>(panel, "MultiList014")), (Names{"N1", "N2", "N4"}));
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);  // until the next change
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 1);
+
+  // The memory panel shows the cache's size; resetting empties it.
+  Widget<KRODlgPushButton>(panel, "PushButton008")->UserPush();
+  KROQTOMemoryCacheDialog* memory = command->GetMemoryPanel();
+  ASSERT_NE(memory, nullptr);
+  EXPECT_TRUE(memory->IsVisible());
+  KRODlgLabel* size = Widget<KRODlgLabel>(memory, "T123456789012345");
+  EXPECT_NE(std::string(size->GetTitle()), "          0.000");
+  Widget<KRODlgPushButton>(memory, "PushButton012")->UserPush();
+  EXPECT_EQ(std::string(size->GetTitle()), "          0.000");
+  memory->Notify(memory->GetDiaCANCELNotification());
+  EXPECT_FALSE(memory->IsVisible());
+
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(Selected(), (Names{"N1", "N2", "N4"}));
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);  // ended
+  // The inputs are kept for the next command.
+  float clearance = 0, accuracy = 0;
+  int type = 0;
+  GetValFromSettings("Query_clearance", &clearance, 0);
+  GetValFromSettings("Query_accuracy", &accuracy, 0);
+  GetValFromSettings("Query_type", &type, 0);
+  EXPECT_EQ(clearance, 1.0f);
+  EXPECT_EQ(accuracy, 0.1f);
+  EXPECT_EQ(type, 1);
+}
+
+TEST_F(QueryCommand, RefusedEntriesPicksAndCancel) {
+  KROQTOQueryNeighbourCommand* command = Start();
+  ASSERT_NE(command, nullptr);
+  KROQTONeighbourQueryDialog* panel = command->GetPanel();
+  KROCkeUnitFrame* clearance = Widget<KROCkeUnitFrame>(panel, "Editor005");
+  KROCkeUnitFrame* accuracy = Widget<KROCkeUnitFrame>(panel, "Editor007");
+  // Bad values are replaced by the former ones.
+  for (const char* typed : {"-1", "abc"}) {
+    clearance->UserSetText(typed);
+    EXPECT_EQ(clearance->GetValue(), 0.0) << typed;
+  }
+  for (const char* typed : {"0", "-0.5", "x"}) {
+    accuracy->UserSetText(typed);
+    EXPECT_EQ(accuracy->GetValue(), 20.0) << typed;
+  }
+  EXPECT_EQ(command->GetAccuracy(), 20.0f);
+
+  // Picking C again removes it (Apply and OK off), picking N3 adds it.
+  KROPathElement* c = MakePathElement(Get("C"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(c));
+  c->Release();
+  EXPECT_TRUE(command->GetChosenProducts().empty());
+  EXPECT_EQ(panel->GetOKSensitivity(), KROSensitivityOff);
+  // With picking switched off by a click on the list line, picks are ignored.
+  Widget<KRODlgSelectorList>(panel, "SelectorList003")->UserSelectLine(0);
+  EXPECT_FALSE(command->IsPicking());
+  KROPathElement* n3 = MakePathElement(Get("N3"));
+  KROApplicationFrame::GetFrame()->PostPick(n3);
+  EXPECT_TRUE(command->GetChosenProducts().empty());
+  Widget<KRODlgSelectorList>(panel, "SelectorList003")->UserSelectLine(0);
+  KROApplicationFrame::GetFrame()->PostPick(n3);
+  n3->Release();
+  ASSERT_EQ(command->GetChosenProducts().size(), 1u);
+  EXPECT_EQ(panel->GetOKSensitivity(), KROSensitivityOn);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetEditor()->GetHSO()->GetSize(), 1);
+
+  // Cancel ends the command and selects nothing.
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(KROQTOMapCache::GetBuiltCount(), 0);  // nothing computed
+}
+
+TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
+  auto* command = Start<KROQZFFreeSpaceCommand>("FreeSpaceN");
+  ASSERT_NE(command, nullptr);
+  KROQZFFreeSpaceDialog* panel = command->GetPanel();
+  ASSERT_NE(panel, nullptr);
+  // Defaults: name, type 1, accuracy 10, the box [-10,10]^3 of 3^3 cells.
+  EXPECT_EQ(std::string(Widget<KRODlgEditor>(panel, "Editor025")->GetText()), "FreeSpace");
+  EXPECT_EQ(Widget<KRODlgRadioButton>(panel, "RadioButton008")->GetState(), KROStateSet);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor006")->GetValue(), 10.0);
+  EXPECT_EQ(command->GetBoxRep()->GetSizeText(), " 102 bytes ");
+  Widget<KROCkeUnitFrame>(panel, "Editor006")->UserSetText("4");
+  EXPECT_EQ(command->GetBoxRep()->GetSizeText(), " 126 bytes ");
+  Widget<KROCkeUnitFrame>(panel, "Editor006")->UserSetText("0");  // refused
+  EXPECT_EQ(command->GetAccuracy(), 4.0f);
+
+  // Bounds typed out of order are put in order, in the editors and the box.
+  Widget<KROCkeUnitFrame>(panel, "Editor013")->UserSetText("5");
+  Widget<KROCkeUnitFrame>(panel, "Editor019")->UserSetText("2");
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), 2.0);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 5.0);
+  double box[12];
+  command->GetBoxRep()->GetBox(box);
+  EXPECT_EQ(box[0], 2.0);
+  EXPECT_EQ(box[3], 3.0);
+  // A drag shows the box rounded to three decimals in the editors.
+  const double dragged[12] = {-1.23456, -10, -10, 2.5, 0, 0, 0, 20, 0, 0, 0, 20};
+  command->GetBoxRep()->UserDrag(dragged);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -1.235);
+  EXPECT_NEAR(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 1.265, 1e-12);
+  // Fitting to the chosen A.
+  KROPathElement* a = MakePathElement(Get("A"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(a));
+  a->Release();
+  Widget<KRODlgPushButton>(panel, "PushButton004")->UserPush();
+  command->GetBoxRep()->GetBox(box);
+  EXPECT_EQ((std::vector<double>(box, box + 12)),
+            (std::vector<double>{-8, -2, -2, 4, 0, 0, 0, 4, 0, 0, 0, 4}));
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_TRUE(Results().empty());
+
+  // A new command: the settings' box, accuracy 1 typed, no product: OK
+  // computes around every product.
+  command = Start<KROQZFFreeSpaceCommand>("FreeSpaceN");
+  ASSERT_NE(command, nullptr);
+  panel = command->GetPanel();
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -10.0);
+  Widget<KROCkeUnitFrame>(panel, "Editor006")->UserSetText("1");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  EXPECT_EQ(Cells(command->GetResultDocuments()[0]), 7488u);
+  Widget<KRODlgRadioButton>(panel, "RadioButton009")->UserSelect();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  Widget<KRODlgRadioButton>(panel, "RadioButton008")->UserSelect();
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Cells(Results()[0]), 7488u);
+  EXPECT_EQ(Root()->GetReference()->GetActiveShape(), "FreeSpace");
+  float accuracy = 0;
+  GetValFromSettings("FreeSpace_accuracy", &accuracy, 0);
+  EXPECT_EQ(accuracy, 1.0f);
+}
+
+namespace {
+
+// The cube [0,10]^3 as a product of the document.
+class ScriptOffsets : public Script {
+ protected:
+  void SetUp() override {
+    Script::SetUp();
+    KROQTOComputeFlags::SetFirstTime(1);
+    Root()->AddProduct(nullptr, "Cube", "Cube")->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 10, 10, 10));
+    Root()->AddProduct(nullptr, "P", "P");
+    NOVRAQTOOffsets* offsets = nullptr;
+    NOVRAQTOThicknesses* thicknesses = nullptr;
+    ASSERT_EQ(_optimizer->get_Offsets(offsets), S_OK);
+    ASSERT_EQ(_optimizer->get_Thicknesses(thicknesses), S_OK);
+    _offsets = KROAdopt(offsets);
+    _thicknesses = KROAdopt(thicknesses);
+  }
+  void TearDown() override {
+    _offsets.Reset();
+    _thicknesses.Reset();
+    Script::TearDown();
+  }
+  static const KROVzmDocument* Vzm(const KROBaseUnknown_var& d) {
+    return static_cast<const KROVzmDocument*>(d->GetImpl(0));
+  }
+  // The volume the bag's meshes enclose, and their box.
+  static double Volume(const KRO3DBagRep& bag, double low[3], double high[3]) {
+    double v = 0;
+    bag.ForEachMesh([&](const KROSurfacicRep& m, const KROMathTransformation&) { v += m.SignedVolume(); });
+    KROQTORepBox(bag, low, high);
+    return v;
+  }
+  KROHandle<NOVRAQTOOffsets> _offsets;
+  KROHandle<NOVRAQTOThicknesses> _thicknesses;
+  // The cube grown by a ball of radius 2: 1000 + 6*100*2 + 12*10*pi*4/4 +
+  // 4/3 pi 8.
+  const double kGrown = 1000 + 1200 + 120 * std::acos(-1.0) + 32 * std::acos(-1.0) / 3;
+};
+
+struct OffsetItem {
+  NOVRAQTOOffset* p = nullptr;
+  ~OffsetItem() {
+    if (p) p->Release();
+  }
+};
+
+}  // namespace
+
+TEST_F(ScriptOffsets, OffsetOfACubeAgainstItsClosedForm) {
+  OffsetItem item;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), 2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, item.p), S_OK);
+  ASSERT_NE(item.p, nullptr);
+  KROQTOObjectList results = Results();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(Vzm(results[0])->StorageName().ConvertToUTF8(), _dir.path() + "/OFFSET_result.vzm");
+  EXPECT_TRUE(Vzm(results[0])->IsDirty());  // not saved yet
+  double low[3], high[3];
+  ASSERT_NE(Vzm(results[0])->GetBag(), nullptr);
+  EXPECT_NEAR(Volume(*Vzm(results[0])->GetBag(), low, high), kGrown, 0.03 * kGrown);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(low[k], -2.0, 0.5) << k;  // within a cell (a quarter of the distance)
+    EXPECT_NEAR(high[k], 12.0, 0.5) << k;
+  }
+
+  // An unchanged call while the first-time mark is clear computes nothing,
+  // and lists the offset's own documents again after another collection's.
+  KROQTOComputeFlags::SetFirstTime(0);
+  KROIQTOListDocuments_var lists(_workbench);
+  KRODocument* other = KRODocument::Create("vzm", KROUnicodeString("other.vzm"));
+  lists->SetListDocuments({KROAdopt(static_cast<KROBaseUnknown*>(other))});
+  OffsetItem again;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), 2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, again.p), S_OK);
+  EXPECT_EQ(again.p, item.p);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].get(), results[0].get());
+}
+
+TEST_F(ScriptOffsets, ThicknessOfACubeAgainstItsClosedForm) {
+  NOVRAQTOThickness* thickness = nullptr;
+  ASSERT_EQ(_thicknesses->Add(Get("Cube"), 2.0, -2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, thickness),
+            S_OK);
+  ASSERT_NE(thickness, nullptr);
+  thickness->Release();
+  const KROQTOObjectList shells = Results();
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(Vzm(shells[0])->StorageName().ConvertToUTF8(), _dir.path() + "/THICKNESS_result.vzm");
+  const double shell = kGrown - 216;  // less the cube [2,8]^3
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(shells[0])->GetBag(), low, high), shell, 0.03 * shell);
+}
+
+TEST_F(ScriptOffsets, AShapeNameMakesTheResultAShapeAndBadInputChangesNothing) {
+  OffsetItem item;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), -2.0, 0, KROVariant(), KROUnicodeString("  OFFSET "), 1, 0, item.p), S_OK);
+  KROPrdReference* ref = Get("Cube")->GetReference();
+  EXPECT_EQ(ref->ListShapes(), (Names{"Default", "OFFSET"}));
+  EXPECT_EQ(ref->GetActiveShape(), "OFFSET");
+  EXPECT_EQ(ref->GetDefaultShape(), "Default");
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*ref->GetShape("OFFSET"), low, high), 216.0, 0.03 * 216.0);  // the cube [2,8]^3
+  KROQTOObjectList before = Results();
+  // While the first-time mark is set (a command's start, OK) every call computes.
+  OffsetItem second;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), -2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, second.p), S_OK);
+  EXPECT_NE(Results()[0].get(), before[0].get());
+  before = Results();
+
+  const double nan = std::nan("");
+  KROVariant words;
+  const std::vector<KROBaseUnknown*> objects = {_document};
+  BuildSafeArrayVariant(objects.data(), 1, words);
+  const struct {
+    KROBaseUnknown* product;
+    double distance;
+    const KROVariant* constraints;
+    HRESULT expected;
+  } cases[] = {
+      {nullptr, 2.0, nullptr, E_INVALIDARG}, {_document, 2.0, nullptr, E_INVALIDARG},
+      {Get("Cube"), nan, nullptr, E_INVALIDARG}, {Get("P"), 2.0, nullptr, E_FAIL},
+      {Get("Cube"), 0.0, nullptr, E_FAIL}, {Get("Cube"), 3.0, &words, E_FAIL},
+  };
+  for (const auto& c : cases) {
+    OffsetItem bad;
+    EXPECT_EQ(_offsets->Add(c.product, c.distance, 1, c.constraints ? *c.constraints : KROVariant(),
+                            KROUnicodeString(""), 1, 0, bad.p),
+              c.expected)
+        << c.distance;
+    EXPECT_EQ(bad.p, nullptr);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+  NOVRAQTOThickness* none = nullptr;
+  EXPECT_EQ(_thicknesses->Add(Get("Cube"), 1.0, 1.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, none), E_FAIL);
+  KROUnicodeString name;
+  EXPECT_EQ(_offsets->get_Name(name), S_OK);
+  EXPECT_EQ(name.ConvertToUTF8(), "QTOOffsets");
+}
