@@ -267,6 +267,51 @@ const Fault kFaults[] = {
          });
        });
      }},
+    // Attributes the readers cannot evaluate: a vertex's point of two
+    // coordinates, a plane's axis of no length, a placement without its
+    // location or with its reference direction along its axis, a line
+    // without its vector.
+    {"vertex_point_of_two_coordinates",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         s.Set(s.Refs(s.Find("VERTEX_POINT").at(0)).at(0), "CARTESIAN_POINT('',(1.,2.))");
+         return std::string();
+       });
+     }},
+    {"axis_of_no_length",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         s.Set(s.Refs(s.Refs(s.Find("PLANE").at(0)).at(0)).at(1), "DIRECTION('',(0.,0.,0.))");
+         return std::string();
+       });
+     }},
+    {"placement_without_location",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         const long placement = s.Refs(s.Find("PLANE").at(0)).at(0);
+         const std::vector<long> r = s.Refs(placement);
+         s.Set(placement, "AXIS2_PLACEMENT_3D('',$," + StepText::Label(r.at(1)) + "," + StepText::Label(r.at(2)) + ")");
+         return std::string();
+       });
+     }},
+    {"reference_direction_along_the_axis",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         const long placement = s.Refs(s.Find("PLANE").at(0)).at(0);
+         const std::vector<long> r = s.Refs(placement);
+         s.Set(placement, "AXIS2_PLACEMENT_3D(''," + StepText::Label(r.at(0)) + "," + StepText::Label(r.at(1)) + "," +
+                              StepText::Label(r.at(1)) + ")");
+         return std::string();
+       });
+     }},
+    {"line_without_its_vector",
+     [](const std::string& t) {
+       return Edited(t, [](StepText& s) {
+         const long line = s.Find("LINE").at(0);
+         s.Set(line, "LINE(''," + StepText::Label(s.Refs(line).at(0)) + ",$)");
+         return std::string();
+       });
+     }},
     {"shell_lacking_a_face",
      [](const std::string& t) {
        return std::regex_replace(t, std::regex("(CLOSED_SHELL\\('[^']*',\\()#[0-9]+,"), "$1",

@@ -253,6 +253,88 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   EXPECT_NEAR(KROMathVector(axis).Norm(), 1.0, 1e-15);
 }
 
+// Reads every datum an element answers through its exchange interface;
+// true when a STEP error was raised.
+bool ReadRaises(KROBaseUnknown* element) {
+  double a[3], b[3], c[3], r1 = 0, r2 = 0, x1 = 0, x2 = 0;
+  int i1 = 0, i2 = 0, i3 = 0;
+  short s1 = 0, s2 = 0, s3 = 0;
+  KROBaseUnknown_var none;
+  bool raised = false;
+  KRO_TRY {
+    if (KROIExchangePoint_var p(element); !p.IsNull()) p->GetPointData(a);
+    if (KROIExchangeLine_var l(element); !l.IsNull()) l->GetLineData(a, b);
+    if (KROIExchangeCircle_var ci(element); !ci.IsNull()) ci->GetCircleData(a, b, r1), ci->GetCircleInfo(c);
+    if (KROIExchangeEllipse_var e(element); !e.IsNull()) e->GetEllipseData(a, b, c, r1, r2);
+    if (KROIExchangeBSplineCurve_var bs(element); !bs.IsNull()) bs->GetBSplineInfo(i1, i2, i3, s1, s2, s3, s1, i1);
+    if (KROIExchangePlane_var pl(element); !pl.IsNull()) pl->GetPlaneData(a, b, none);
+    if (KROIExchangeCylinder_var cy(element); !cy.IsNull()) cy->GetCylinderData(a, b, r1, none);
+    if (KROIExchangeCone_var co(element); !co.IsNull()) co->GetConeData(a, b, r1, r2, i1, x1, x2, none, c);
+    if (KROIExchangeSphere_var sp(element); !sp.IsNull()) sp->GetSphereData(a, r1, b, none), sp->GetSphereInfo(c);
+    if (KROIExchangeTorus_var to(element); !to.IsNull()) to->GetTorusData(a, b, r1, r2, none), to->GetTorusInfo(c);
+    if (KROIExchangeSurfaceOfRevolution_var rv(element); !rv.IsNull()) rv->GetSurfaceOfRevolutionData(a, b, x1, x2, none);
+    if (KROIExchangeTabulatedCylinder_var tc(element); !tc.IsNull()) tc->GetTabulatedCylinderData(a, x1, x2, none);
+  }
+  KRO_CATCH(KROStepError, e) { raised = true; }
+  KRO_ENDTRY
+  return raised;
+}
+
+// Loose items whose attributes cannot all be evaluated: each refuses its
+// read with a STEP error (nothing is computed from an unset or out-of-range
+// value) while the well-formed ones beside them read; a cone may have a
+// radius of 0, and its half angle lies strictly between 0 and 90 degrees.
+TEST_F(StepRead, AttributesThatCannotBeEvaluatedRefuseTheirRead) {
+  const struct {
+    const char* item;
+    bool raises;
+  } rows[] = {
+      {"CIRCLE('',#33,5.)", false},
+      {"CIRCLE('',#33,0.)", true},
+      {"CIRCLE('',#33,$)", true},
+      {"CIRCLE('',#36,5.)", true},  // axis of no length
+      {"CIRCLE('',#37,5.)", true},  // reference direction along the axis
+      {"CIRCLE('',#31,5.)", true},  // position not a placement
+      {"ELLIPSE('',#33,4.,-1.)", true},
+      {"CARTESIAN_POINT('',(1.,2.))", true},
+      {"CARTESIAN_POINT('',(1.,2.,3.,4.))", true},
+      {"CYLINDRICAL_SURFACE('',#33,-2.)", true},
+      {"CONICAL_SURFACE('',#33,0.,30.)", false},
+      {"CONICAL_SURFACE('',#33,2.,90.)", true},
+      {"CONICAL_SURFACE('',#33,2.,0.)", true},
+      {"CONICAL_SURFACE('',#33,-2.,30.)", true},
+      {"SPHERICAL_SURFACE('',#33,0.)", true},
+      {"TOROIDAL_SURFACE('',#33,10.,0.)", true},
+      {"SURFACE_OF_LINEAR_EXTRUSION('',#34,#38)", false},
+      {"SURFACE_OF_LINEAR_EXTRUSION('',#34,#39)", true},  // vector of magnitude 0
+      {"SURFACE_OF_REVOLUTION('',$,#40)", true},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)", false},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,2,1),(0.,1.),.UNSPECIFIED.)", true},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,0),(0.,1.),.UNSPECIFIED.)", true},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',$,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)", true},
+  };
+  std::string items =
+      "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
+      "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n#35=CARTESIAN_POINT('',(1.,0.,0.));\n"
+      "#41=DIRECTION('',(0.,0.,0.));\n#36=AXIS2_PLACEMENT_3D('',#30,#41,#32);\n"
+      "#37=AXIS2_PLACEMENT_3D('',#30,#31,#31);\n#38=VECTOR('',#31,2.);\n#39=VECTOR('',#31,0.);\n"
+      "#42=CARTESIAN_POINT('',(5.,0.,0.));\n#43=LINE('',#42,#38);\n"
+      "#40=TRIMMED_CURVE('',#43,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(5.)),.T.,.PARAMETER.);\n";
+  std::string set;
+  for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+    const std::string label = "#" + std::to_string(100 + i);
+    items += label + "=" + rows[i].item + ";\n";
+    set += (i ? "," : "") + label;
+  }
+  const std::string base = dir.File("refused");
+  std::ofstream(base + ".stp") << DegreesFile(".MILLI.", items + "#50=GEOMETRIC_SET('',(" + set + "));\n");
+  Elements e(base);
+  ASSERT_EQ(e.rc, S_OK);
+  ASSERT_EQ(e.Count(), static_cast<int>(sizeof(rows) / sizeof(rows[0])));
+  for (int i = 1; i <= e.Count(); ++i)
+    EXPECT_EQ(ReadRaises((*e.list)[i].get()), rows[i - 1].raises) << rows[i - 1].item;
+}
+
 // Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
 // against its sense comes in increasing, a cylinder's angles decreasing
 // across the seam wrap by a turn, and a plane trimmed to nothing is left
