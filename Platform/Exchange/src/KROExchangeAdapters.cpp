@@ -332,8 +332,15 @@ KROIExchangeCurve_var ImageOf(KROBaseUnknown* key, KROPCurve* pc, const Curve3D*
 
 // ---- surfaces
 
+// ISO parameters of a surface view to ours.
+class IsoParams {
+ public:
+  virtual ~IsoParams() = default;
+  virtual void ToOurs(double u, double v, double& ou, double& ov) const = 0;
+};
+
 template <class Itf>
-class SurfaceView : public View<Itf> {
+class SurfaceView : public View<Itf>, public IsoParams {
  public:
   void GetNormal(int count, const double* uv, double* normals) override {
     for (int i = 0; i < count; ++i) {
@@ -366,7 +373,7 @@ class SurfaceView : public View<Itf> {
  protected:
   explicit SurfaceView(KROSurface* s) : View<Itf>(s), _s(s) {}
   // ISO parameters from and to ours; by default a scale per direction.
-  virtual void ToOurs(double u, double v, double& ou, double& ov) const { ou = u * _su, ov = v * _sv; }
+  void ToOurs(double u, double v, double& ou, double& ov) const override { ou = u * _su, ov = v * _sv; }
   virtual void FromOurs(double u, double v, double& iu, double& iv) const { iu = u / _su, iv = v / _sv; }
   virtual void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const {
     su *= _su;
@@ -601,6 +608,18 @@ KROIExchangeSurface_var SurfaceOf(KROSurface* s) {
   if (KROExchangeSurfaceBSpline(s, form)) return Hold<KROIExchangeSurface_var>(new FormSurfaceView(s, std::move(form)));
   return KROIExchangeSurface_var();
 }
+
+}  // namespace
+
+bool KROExchangeSurfaceIsoToOurs(KROSurface* surface, double iu, double iv, double& u, double& v) {
+  const KROIExchangeSurface_var view = SurfaceOf(surface);
+  const auto* params = dynamic_cast<const IsoParams*>(view.get());
+  if (!params) return false;
+  params->ToOurs(iu, iv, u, v);
+  return true;
+}
+
+namespace {
 
 // ---- topology
 

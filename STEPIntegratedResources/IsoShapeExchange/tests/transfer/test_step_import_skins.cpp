@@ -161,20 +161,6 @@ TEST_F(StepImportSkins, FacesReadOneByOneComeBackAsSkinsOfOneFace) {
   }
 }
 
-// The length of a wire's edges between their vertices.
-double WireLength(KROBody* wire) {
-  KROListPtrKROCell edges;
-  wire->GetAllCells(edges, 1);
-  double length = 0;
-  for (int i = 1; i <= edges.Size(); ++i) {
-    auto* e = static_cast<KROEdge*>(edges[i]);
-    KROCrvParam a, b;
-    e->GetVerticesParamsOnEdgeCurve(&a, &b);
-    length += std::fabs(KROMassProperties1D(e->GetCurve()).GetLengthFromParams(a, b));
-  }
-  return length;
-}
-
 TEST_F(StepImportSkins, EdgeSetsComeBackAsWiresOfTheirLengths) {
   std::vector<KROCurve*> curves;
   const std::vector<KROBody*> wires = WiresOfFourKinds(factory.Get(), &curves);
