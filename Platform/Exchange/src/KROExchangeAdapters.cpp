@@ -9,6 +9,7 @@
 #include "KROBody.h"
 #include "KROCircle.h"
 #include "KROCone.h"
+#include "KROConic.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KRODictionary.h"
@@ -469,11 +470,20 @@ class TorusView : public SurfaceView<KROIExchangeTorus> {
   KROTorus* _t;
 };
 
+// Our parameter of a profile per ISO's: a conic's ISO parameter is an angle.
+double ProfileScale(const KROCurve* profile) {
+  const auto* conic = dynamic_cast<const KROConic*>(profile);
+  return conic ? conic->GetParamScale() : 1.0;
+}
+
 // Our u (the profile's parameter) is ISO's v and our v (the angle) ISO's u:
 // ISO's normal is the opposite of ours.
 class RevolutionView : public SurfaceView<KROIExchangeSurfaceOfRevolution> {
  public:
-  explicit RevolutionView(KRORevolutionSurface* r) : SurfaceView(r), _r(r) { _normalSign = -1.0; }
+  explicit RevolutionView(KRORevolutionSurface* r) : SurfaceView(r), _r(r) {
+    _normalSign = -1.0;
+    _su = ProfileScale(r->GetProfile());
+  }
   KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
                                                 KROBaseUnknown_var&) override {
     const KROMathAxis a = _r->GetAxis();
@@ -486,9 +496,12 @@ class RevolutionView : public SurfaceView<KROIExchangeSurfaceOfRevolution> {
   }
 
  protected:
-  void ToOurs(double u, double v, double& ou, double& ov) const override { ou = v, ov = u; }
-  void FromOurs(double u, double v, double& iu, double& iv) const override { iu = v, iv = u; }
-  void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const override { std::swap(su, sv); }
+  void ToOurs(double u, double v, double& ou, double& ov) const override { ou = v * _su, ov = u; }
+  void FromOurs(double u, double v, double& iu, double& iv) const override { iu = v, iv = u / _su; }
+  void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const override {
+    std::swap(su, sv);
+    sv *= _su;
+  }
 
  private:
   KRORevolutionSurface* _r;
@@ -496,7 +509,7 @@ class RevolutionView : public SurfaceView<KROIExchangeSurfaceOfRevolution> {
 
 class TabulatedView : public SurfaceView<KROIExchangeTabulatedCylinder> {
  public:
-  explicit TabulatedView(KROTabulatedCylinder* t) : SurfaceView(t), _t(t) {}
+  explicit TabulatedView(KROTabulatedCylinder* t) : SurfaceView(t), _t(t) { _su = ProfileScale(t->GetDirectrix()); }
   KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
                                               KROBaseUnknown_var&) override {
     Put(_t->GetDirection(), direction);

@@ -390,9 +390,28 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
 
 // ---- surfaces
 
-// What a surface reader's parameters are: lengths, angles, or a curve's
-// own parameter (kept as read).
-enum class ParamKind { Length, Angle, Own };
+// How a surface's parameter in the file becomes ours: the factor it is
+// multiplied by (the length or angle unit, times a vector's magnitude for a
+// parameter running a vector, or 1 for a curve's own parameter), whether it is an angle turning once over 2 pi (a pair
+// decreasing across the seam wraps), or a latitude (within +-pi/2).
+struct ParamRule {
+  double factor;
+  bool turns;
+  bool latitude;
+};
+ParamRule LengthRule(double length) { return ParamRule{length, false, false}; }
+ParamRule TurnRule(double angle) { return ParamRule{angle, true, false}; }
+ParamRule OwnRule() { return ParamRule{1.0, false, false}; }
+
+// The rule of a swept surface's profile parameter: a line's runs the
+// vector's magnitude in the length unit, a circle's or an ellipse's is an
+// angle, a B-spline's its own; a trimmed curve's that of its basis.
+ParamRule CurveRule(SdaiAppInstance* curve, double angle, double length) {
+  if (curve && curve->IsKindOf("TRIMMED_CURVE")) curve = Ref(curve, "BASIS_CURVE");
+  if (curve && curve->IsKindOf("LINE")) return LengthRule(RealOf(Ref(curve, "DIR"), "MAGNITUDE", 1.0) * length);
+  if (curve && (curve->IsKindOf("CIRCLE") || curve->IsKindOf("ELLIPSE"))) return TurnRule(angle);
+  return OwnRule();
+}
 
 // The parameter rectangle a RECTANGULAR_TRIMMED_SURFACE puts on its basis.
 struct Rectangle {
@@ -404,10 +423,9 @@ struct Rectangle {
 class SurfaceLimits {
  public:
   virtual ~SurfaceLimits() = default;
-  // The kinds of the two parameters and whether the first is an angle
-  // turning once over 2 pi.
-  virtual ParamKind UKind() const = 0;
-  virtual ParamKind VKind() const = 0;
+  // The rules of the two parameters.
+  virtual ParamRule URule() const = 0;
+  virtual ParamRule VRule() const = 0;
   void SetRectangle(const Rectangle& r) { _rect = r; }
 
  protected:
@@ -421,12 +439,14 @@ class SurfaceReader : public Reader<Itf>, public SurfaceLimits {
   // Normals and tangents are the builder's to evaluate on the surfaces it makes.
   void GetNormal(int, const double*, double*) override {}
   void GetTangeants(int, const double*, double*, double*) override {}
-  // The trimmed rectangle, in our units; zeros without one.
+  // The trimmed rectangle, in our units; the arrays are left as they were
+  // without one.
   void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var&) override {
+    if (!_rect.set) return;
     low[0] = _rect.u1, low[1] = _rect.v1, high[0] = _rect.u2, high[1] = _rect.v2;
   }
-  ParamKind UKind() const override { return ParamKind::Own; }
-  ParamKind VKind() const override { return ParamKind::Own; }
+  ParamRule URule() const override { return OwnRule(); }
+  ParamRule VRule() const override { return OwnRule(); }
 
  protected:
   Axes Placement() const { return AxesOf(Need(this->_instance, "POSITION"), this->_length); }
@@ -435,8 +455,8 @@ class SurfaceReader : public Reader<Itf>, public SurfaceLimits {
 class PlaneReader : public SurfaceReader<KROIExchangePlane> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Length; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  ParamRule URule() const override { return LengthRule(_length); }
+  ParamRule VRule() const override { return LengthRule(_length); }
   void GetPlaneData(double origin[3], double normal[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -454,8 +474,8 @@ class PlaneReader : public SurfaceReader<KROIExchangePlane> {
 class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return LengthRule(_length); }
   void GetCylinderData(double origin[3], double axis[3], double& radius, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -470,8 +490,8 @@ class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
 class ConeReader : public SurfaceReader<KROIExchangeCone> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return LengthRule(_length); }
   void GetConeData(double origin[3], double axis[3], double& radius, double& semiAngle, int& expanding,
                    double& reserved1, double& reserved2, KROBaseUnknown_var&, double ref[3]) override {
     const Axes a = Placement();
@@ -491,8 +511,8 @@ class ConeReader : public SurfaceReader<KROIExchangeCone> {
 class SphereReader : public SurfaceReader<KROIExchangeSphere> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Angle; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return ParamRule{_angle, false, true}; }
   void GetSphereData(double centre[3], double& radius, double axis[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
@@ -505,8 +525,8 @@ class SphereReader : public SurfaceReader<KROIExchangeSphere> {
 class TorusReader : public SurfaceReader<KROIExchangeTorus> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Angle; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return TurnRule(_angle); }
   void GetTorusData(double centre[3], double axis[3], double& major, double& minor, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
@@ -521,8 +541,8 @@ class TorusReader : public SurfaceReader<KROIExchangeTorus> {
 class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Own; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return CurveRule(Ref(_instance, "SWEPT_CURVE"), _angle, _length); }
   KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
                                                 KROBaseUnknown_var&) override {
     SdaiAppInstance* a = Need(_instance, "AXIS_POSITION");
@@ -537,8 +557,12 @@ class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
 class ExtrusionReader : public SurfaceReader<KROIExchangeTabulatedCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Own; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  // ISO's v runs the extrusion vector: the distance along it is v times its
+  // magnitude in the length unit.
+  ParamRule URule() const override { return CurveRule(Ref(_instance, "SWEPT_CURVE"), _angle, _length); }
+  ParamRule VRule() const override {
+    return LengthRule(RealOf(Ref(_instance, "EXTRUSION_AXIS"), "MAGNITUDE", 1.0) * _length);
+  }
   KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
                                               KROBaseUnknown_var&) override {
     SdaiAppInstance* v = Need(_instance, "EXTRUSION_AXIS");
@@ -612,24 +636,30 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
 // A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface with the
 // rectangle in our units. A pair read against its sense is exchanged; an
 // angle pair decreasing across 2 pi wraps by a turn; a pair still not
-// increasing refuses the trimmed surface with a STEP error.
+// increasing, or a latitude beyond a pole, refuses the trimmed surface with
+// a STEP error.
 KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
   if (auto* limits = dynamic_cast<SurfaceLimits*>(reader.get())) {
-    auto pair = [&](const char* a1, const char* a2, const char* sense, ParamKind kind, double& p1, double& p2) {
-      const double f = kind == ParamKind::Angle ? angle : kind == ParamKind::Length ? length : 1.0;
-      p1 = NeedReal(instance, a1) * f;
-      p2 = NeedReal(instance, a2) * f;
+    auto pair = [&](const char* a1, const char* a2, const char* sense, const ParamRule& rule, double& p1, double& p2) {
+      p1 = NeedReal(instance, a1) * rule.factor;
+      p2 = NeedReal(instance, a2) * rule.factor;
       if (!FlagOf(instance, sense)) std::swap(p1, p2);
-      if (kind == ParamKind::Angle && p2 < p1) p2 += 2 * M_PI;
+      if (rule.turns && p2 < p1) p2 += 2 * M_PI;
+      // A latitude within the poles (a unit's rounding at a pole let in).
+      if (rule.latitude) {
+        if (p1 < -M_PI / 2 - KROEpsilon || p2 > M_PI / 2 + KROEpsilon) return false;
+        p1 = std::max(p1, -M_PI / 2);
+        p2 = std::min(p2, M_PI / 2);
+      }
       return p1 < p2;
     };
     Rectangle r;
     r.set = true;
-    if (!pair("U1", "U2", "USENSE", limits->UKind(), r.u1, r.u2) ||
-        !pair("V1", "V2", "VSENSE", limits->VKind(), r.v1, r.v2)) {
+    if (!pair("U1", "U2", "USENSE", limits->URule(), r.u1, r.u2) ||
+        !pair("V1", "V2", "VSENSE", limits->VRule(), r.v1, r.v2)) {
       KROStepTraceLine(8, "KROStepImpSurface::SetParameterRelimitation: bad parameter values\n");
       KRO_THROW(new KROStepError());
     }

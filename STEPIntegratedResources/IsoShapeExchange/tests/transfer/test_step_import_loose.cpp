@@ -43,6 +43,12 @@ const Loose kLoose[] = {
     {"RECTANGULAR_TRIMMED_SURFACE('',#43,0.,360.,0.,3.,.T.,.T.)", Measure::Area, 12 * KROPI},
     {"RECTANGULAR_TRIMMED_SURFACE('',#44,0.,360.,0.,1.,.T.,.T.)", Measure::Area, 5 * KROPI * std::sqrt(2.0)},
     {"SPHERICAL_SURFACE('',#33,3.)", Measure::Area, 36 * KROPI},
+    // A hemisphere; the extrusion of the circle of radius 5 by two units a
+    // vector, a quarter turn for 3 vectors; the line x = 5 (two units a
+    // vector) turned half a turn about z for 5 vectors.
+    {"RECTANGULAR_TRIMMED_SURFACE('',#66,0.,360.,0.,90.,.T.,.T.)", Measure::Area, 18 * KROPI},
+    {"RECTANGULAR_TRIMMED_SURFACE('',#62,0.,90.,0.,3.,.T.,.T.)", Measure::Area, 15 * KROPI},
+    {"RECTANGULAR_TRIMMED_SURFACE('',#64,0.,180.,0.,5.,.T.,.T.)", Measure::Area, 50 * KROPI},
     {"TOROIDAL_SURFACE('',#33,10.,3.)", Measure::Area, 120 * KROPI * KROPI},
     {"B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#30,#45),(#46,#47)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),(0.,1.),"
      ".UNSPECIFIED.)",
@@ -59,7 +65,9 @@ TEST(StepImportLoose, LooseItemsComeInAsWiresSkinsAndVertices) {
       "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n#37=VECTOR('',#32,2.);\n"
       "#38=LINE('',#30,#37);\n#40=CARTESIAN_POINT('',(3.,4.,0.));\n#41=CIRCLE('',#33,0.);\n#42=PLANE('',#33);\n"
       "#43=CYLINDRICAL_SURFACE('',#33,2.);\n#44=CONICAL_SURFACE('',#33,2.,45.);\n#45=CARTESIAN_POINT('',(0.,4.,0.));\n"
-      "#46=CARTESIAN_POINT('',(3.,0.,0.));\n#47=CARTESIAN_POINT('',(3.,4.,0.));\n";
+      "#46=CARTESIAN_POINT('',(3.,0.,0.));\n#47=CARTESIAN_POINT('',(3.,4.,0.));\n#60=VECTOR('',#31,2.);\n"
+      "#61=CARTESIAN_POINT('',(5.,0.,0.));\n#62=SURFACE_OF_LINEAR_EXTRUSION('',#34,#60);\n#63=LINE('',#61,#60);\n"
+      "#64=SURFACE_OF_REVOLUTION('',#63,#65);\n#65=AXIS1_PLACEMENT('',#30,#31);\n#66=SPHERICAL_SURFACE('',#33,3.);\n";
   std::string set;
   const size_t n = sizeof(kLoose) / sizeof(kLoose[0]);
   for (size_t i = 0; i < n; ++i) {

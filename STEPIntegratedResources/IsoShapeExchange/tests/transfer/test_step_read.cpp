@@ -320,8 +320,11 @@ TEST_F(StepRead, AttributesThatCannotBeEvaluatedRefuseTheirRead) {
 
 // Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
 // against its sense comes in increasing, a cylinder's angles decreasing
-// across the seam wrap by a turn, and a plane trimmed to nothing is left
-// out while the others are read.
+// across the seam wrap by a turn, a sphere's latitudes are angles that do
+// not turn, an extrusion's profile parameter is its circle's angle and its
+// other parameter the distance along its vector (v times the magnitude); a plane trimmed to
+// nothing and a sphere trimmed beyond its pole are left out while the
+// others are read.
 TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
   const std::string base = dir.File("trimmed");
   std::ofstream(base + ".stp") << DegreesFile(".CENTI.",
@@ -330,14 +333,21 @@ TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
          "#36=RECTANGULAR_TRIMMED_SURFACE('',#34,10.,0.,0.,5.,.F.,.T.);\n"
          "#37=RECTANGULAR_TRIMMED_SURFACE('',#35,270.,90.,0.,1.,.T.,.T.);\n"
          "#38=RECTANGULAR_TRIMMED_SURFACE('',#34,0.,1.,2.,2.,.T.,.T.);\n"
-         "#50=GEOMETRIC_SET('',(#36,#38,#37));\n");
+         "#39=SPHERICAL_SURFACE('',#33,3.);\n#40=RECTANGULAR_TRIMMED_SURFACE('',#39,0.,360.,-90.,90.,.T.,.T.);\n"
+         "#41=RECTANGULAR_TRIMMED_SURFACE('',#39,0.,360.,0.,100.,.T.,.T.);\n#42=CIRCLE('',#33,2.);\n"
+         "#43=VECTOR('',#31,2.);\n#44=SURFACE_OF_LINEAR_EXTRUSION('',#42,#43);\n"
+         "#45=RECTANGULAR_TRIMMED_SURFACE('',#44,0.,90.,0.,1.,.T.,.T.);\n"
+         "#50=GEOMETRIC_SET('',(#36,#38,#37,#40,#41,#45));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
-  ASSERT_EQ(e.Count(), 2);
+  ASSERT_EQ(e.Count(), 4);
   struct Expected {
     double low[2], high[2];
-  } const expected[2] = {{{0, 0}, {100, 50}}, {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}}};
-  for (int i = 0; i < 2; ++i) {
+  } const expected[4] = {{{0, 0}, {100, 50}},
+                         {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}},
+                         {{0, -KROPI / 2}, {2 * KROPI, KROPI / 2}},
+                         {{0, 0}, {KROPI / 2, 20}}};
+  for (int i = 0; i < 4; ++i) {
     KROIExchangeSurface_var surface((*e.list)[i + 1].get());
     ASSERT_FALSE(surface.IsNull());
     double low[2], high[2];
