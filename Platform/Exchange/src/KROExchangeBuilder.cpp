@@ -358,11 +358,10 @@ class Builder {
     rec.face->AddDomain(lr.loop);
     // The corners counter-clockwise, and whether opposite sides meet on a seam.
     const KROSurParam q[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
-    auto whole = [&](bool periodic, double period, double from, double to) {
-      return periodic && std::fabs(to - from - period) <= kShare * period;
+    auto whole = [&](double turn, double from, double to) {
+      return turn > 0 && std::fabs(to - from - turn) <= kShare * turn;
     };
-    const bool seam[2] = {whole(s->IsVPeriodic(), s->IsVPeriodic() ? s->GetVPeriod() : 0.0, v0, v1),
-                          whole(s->IsUPeriodic(), s->IsUPeriodic() ? s->GetUPeriod() : 0.0, u0, u1)};
+    const bool seam[2] = {whole(Turn(s, 1).span, v0, v1), whole(Turn(s, 0).span, u0, u1)};
     int corner[4];
     for (int k = 0; k < 4; ++k) corner[k] = Vertex(PointAt(s, q[k]));
     int sideEdge[4] = {-1, -1, -1, -1};
@@ -604,6 +603,22 @@ class Builder {
     return true;
   }
 
+  // How a surface closes in a direction (0 u, 1 v): the span of one turn
+  // (its period, or its maximal limits' span when it closes without being
+  // periodic, as an extrusion of a closed B-spline does; 0 when open) and
+  // where its first turn starts (0 for a periodic direction).
+  struct Closure {
+    double span, low;
+  };
+  static Closure Turn(const KROSurface* s, int dir) {
+    if (dir == 0 ? s->IsUPeriodic() : s->IsVPeriodic()) return {dir == 0 ? s->GetUPeriod() : s->GetVPeriod(), 0.0};
+    if (!(dir == 0 ? s->IsUClosed() : s->IsVClosed())) return {0.0, 0.0};
+    KROSurLimits m;
+    s->GetMaxLimits(m);
+    return dir == 0 ? Closure{m.GetHigh().GetU() - m.GetLow().GetU(), m.GetLow().GetU()}
+                    : Closure{m.GetHigh().GetV() - m.GetLow().GetV(), m.GetLow().GetV()};
+  }
+
   bool Singular(KROSurface* s, const KROSurParam& q) const {
     KROMathPoint p;
     KROMathVector su, sv;
@@ -628,7 +643,7 @@ class Builder {
       q.push_back(p);
       pole.push_back(Singular(s, p));
     }
-    const double pu = s->IsUPeriodic() ? s->GetUPeriod() : 0.0, pv = s->IsVPeriodic() ? s->GetVPeriod() : 0.0;
+    const double pu = Turn(s, 0).span, pv = Turn(s, 1).span;
     auto nearest = [&](KROSurParam& p, const KROSurParam& ref) {
       double u = p.GetU(), v = p.GetV();
       if (pu > 0) u += pu * std::round((ref.GetU() - u) / pu);
@@ -710,8 +725,9 @@ class Builder {
           umin = std::min(umin, q.GetU());
           vmin = std::min(vmin, q.GetV());
         }
-      const double du = surface->IsUPeriodic() ? -surface->GetUPeriod() * std::floor(umin / surface->GetUPeriod() + kShare) : 0;
-      const double dv = surface->IsVPeriodic() ? -surface->GetVPeriod() * std::floor(vmin / surface->GetVPeriod() + kShare) : 0;
+      const Closure tu = Turn(surface, 0), tv = Turn(surface, 1);
+      const double du = tu.span > 0 ? -tu.span * std::floor((umin - tu.low) / tu.span + kShare) : 0;
+      const double dv = tv.span > 0 ? -tv.span * std::floor((vmin - tv.low) / tv.span + kShare) : 0;
       for (auto& t : trace)
         for (KROSurParam& q : t) {
           q.SetParams(q.GetU() + du, q.GetV() + dv);
@@ -775,8 +791,8 @@ class Builder {
         a -= m;
         b += m;
       };
-      grow(u0, u1, s->IsUPeriodic() ? s->GetUPeriod() : 0.0);
-      grow(v0, v1, s->IsVPeriodic() ? s->GetVPeriod() : 0.0);
+      grow(u0, u1, Turn(s, 0).span);
+      grow(v0, v1, Turn(s, 1).span);
       const KROSurLimits box(u0, u1, v0, v1);
       const KROCrvLimits range(std::min(e.t0, e.t1), std::max(e.t0, e.t1));
       KROProjectionCrvSur projection(_f, e.curve, s);
