@@ -353,27 +353,54 @@ class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
   }
 };
 
+// The parameter a trim gives on its basis curve, in the file's terms: its
+// PARAMETER_VALUE, else the parameter of its point on a line, circle or
+// ellipse (the point taken as lying on the curve); false when it gives
+// neither.
+bool TrimParam(SdaiAppInstance* basis, SdaiAggrInstance* trim, double angle, double& t) {
+  SdaiAppInstance* point = nullptr;
+  for (long i = 0; trim && i < trim->GetMemberCount(); ++i) {
+    SdaiPrimitiveH m = trim->GetMember(i);
+    if (m.Kind() == sdaiSELECT && std::string(m.AsSelect().UnderlyingTypeName()) == "PARAMETER_VALUE") {
+      t = m.AsReal();
+      return true;
+    }
+    if (m.Kind() == sdaiINSTANCE && m.AsInstance() && m.AsInstance()->IsKindOf("CARTESIAN_POINT")) point = m.AsInstance();
+  }
+  if (!point) return false;
+  const KROMathPoint p = PointOf(point, 1.0);
+  if (basis->IsKindOf("LINE")) {
+    SdaiAppInstance* v = Need(basis, "DIR");
+    const double magnitude = NeedLength(v, "MAGNITUDE", 1.0);
+    t = ((p - PointOf(Need(basis, "PNT"), 1.0)) * DirectionOf(Need(v, "ORIENTATION"))) / magnitude;
+    return true;
+  }
+  const bool ellipse = basis->IsKindOf("ELLIPSE") != 0;
+  if (!ellipse && !basis->IsKindOf("CIRCLE")) return false;
+  const Axes a = AxesOf(Need(basis, "POSITION"), 1.0);
+  const KROMathVector d = p - a.origin;
+  const double s1 = ellipse ? NeedLength(basis, "SEMI_AXIS_1", 1.0) : 1.0,
+               s2 = ellipse ? NeedLength(basis, "SEMI_AXIS_2", 1.0) : 1.0;
+  double turn = std::atan2((d * (a.z ^ a.x)) / s2, (d * a.x) / s1);
+  if (turn < 0) turn += 2 * M_PI;
+  t = turn / angle;
+  return true;
+}
+
 // A TRIMMED_CURVE: the reader of its basis curve with the trims given by
-// parameter values.
+// parameter values, or by points where a trim gives no parameter.
 KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_CURVE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
   Trims t;
   t.sense = FlagOf(instance, "SENSE_AGREEMENT");
-  int found = 0;
-  for (const char* attr : {"TRIM_1", "TRIM_2"}) {
+  auto trim = [&](const char* attr, double& value) {
     SdaiAggrInstance* a = instance->TestAttr(attr) ? instance->GetAttr(attr).AsAggr() : nullptr;
-    for (long i = 0; a && i < a->GetMemberCount(); ++i) {
-      SdaiPrimitiveH m = a->GetMember(i);
-      if (m.Kind() == sdaiSELECT && std::string(m.AsSelect().UnderlyingTypeName()) == "PARAMETER_VALUE") {
-        (found == 0 ? t.t1 : t.t2) = m.AsReal();
-        ++found;
-        break;
-      }
-    }
-  }
-  t.set = found == 2;
+    return TrimParam(basis, a, angle, value);
+  };
+  const bool first = trim("TRIM_1", t.t1), second = trim("TRIM_2", t.t2);
+  t.set = first && second;
   // Equal trims bound no curve: the trimmed curve is refused.
   if (t.set && t.t1 == t.t2) {
     KROStepTraceLine(8, "<E> KROStepImpCurve::SetParameterRelimitation: bad parameter values\n");

@@ -30,6 +30,12 @@ const Loose kLoose[] = {
     {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.F.,.PARAMETER.)", Measure::Length, 7.5 * KROPI},
     {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(270.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.)", Measure::Length, 5 * KROPI},
     {"CIRCLE('',#33,5.)", Measure::Length, 10 * KROPI},
+    // Trims by points only: on the circle at 0 and 90 degrees, on the line
+    // 10 apart, on the ellipse of semi-axes 6 and 3 a quarter (its length
+    // the integral of sqrt(36 sin^2 + 9 cos^2) over a quarter turn).
+    {"TRIMMED_CURVE('',#34,(#61),(#48),.T.,.CARTESIAN.)", Measure::Length, 2.5 * KROPI},
+    {"TRIMMED_CURVE('',#38,(#61),(#49),.T.,.CARTESIAN.)", Measure::Length, 10},
+    {"TRIMMED_CURVE('',#67,(#68),(#69),.T.,.CARTESIAN.)", Measure::Length, 7.266336165411128},
     // ISO's line parameter runs the vector's magnitude (2) per unit.
     {"TRIMMED_CURVE('',#38,(PARAMETER_VALUE(1.)),(PARAMETER_VALUE(6.)),.T.,.PARAMETER.)", Measure::Length, 10},
     {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#40),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)", Measure::Length, 5},
@@ -67,7 +73,9 @@ TEST(StepImportLoose, LooseItemsComeInAsWiresSkinsAndVertices) {
       "#43=CYLINDRICAL_SURFACE('',#33,2.);\n#44=CONICAL_SURFACE('',#33,2.,45.);\n#45=CARTESIAN_POINT('',(0.,4.,0.));\n"
       "#46=CARTESIAN_POINT('',(3.,0.,0.));\n#47=CARTESIAN_POINT('',(3.,4.,0.));\n#60=VECTOR('',#31,2.);\n"
       "#61=CARTESIAN_POINT('',(5.,0.,0.));\n#62=SURFACE_OF_LINEAR_EXTRUSION('',#34,#60);\n#63=LINE('',#61,#60);\n"
-      "#64=SURFACE_OF_REVOLUTION('',#63,#65);\n#65=AXIS1_PLACEMENT('',#30,#31);\n#66=SPHERICAL_SURFACE('',#33,3.);\n";
+      "#64=SURFACE_OF_REVOLUTION('',#63,#65);\n#65=AXIS1_PLACEMENT('',#30,#31);\n#66=SPHERICAL_SURFACE('',#33,3.);\n"
+      "#48=CARTESIAN_POINT('',(0.,5.,0.));\n#49=CARTESIAN_POINT('',(15.,0.,0.));\n#67=ELLIPSE('',#33,6.,3.);\n"
+      "#68=CARTESIAN_POINT('',(6.,0.,0.));\n#69=CARTESIAN_POINT('',(0.,3.,0.));\n";
   std::string set;
   const size_t n = sizeof(kLoose) / sizeof(kLoose[0]);
   for (size_t i = 0; i < n; ++i) {
