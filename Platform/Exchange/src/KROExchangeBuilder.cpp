@@ -349,6 +349,9 @@ class Builder {
     s->GetLimits(lim);
     const double u0 = lim.GetLow().GetU(), u1 = lim.GetHigh().GetU(), v0 = lim.GetLow().GetV(),
                  v1 = lim.GetHigh().GetV();
+    // A face turns at most once about a closed direction.
+    const double tu = Turn(s, 0).span, tv = Turn(s, 1).span;
+    if ((tu > 0 && u1 - u0 > tu * (1 + kShare)) || (tv > 0 && v1 - v0 > tv * (1 + kShare))) return nullptr;
     _closed = false;
     _body = _f->CreateBody();
     FaceRec rec{_body->CreateFace(), nullptr, -1, {}};

@@ -2,7 +2,8 @@
 // the engine: a trimmed or bounded curve becomes a wire of its length, a
 // trimmed surface a skin of one face of its rectangle's area, a sphere, a
 // torus or a B-spline surface untrimmed a skin of the whole surface, a point
-// a vertex; an unbounded item or one the readers refuse fails alone.
+// a vertex; an unbounded item, a rectangle turning more than once about a
+// closed direction or an item the readers refuse fails alone.
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -60,6 +61,7 @@ const Loose kLoose[] = {
      ".UNSPECIFIED.)",
      Measure::Area, 12},
     {"PLANE('',#33)", Measure::None, 0},
+    {"RECTANGULAR_TRIMMED_SURFACE('',#43,0.,720.,0.,1.,.T.,.T.)", Measure::None, 0},
     {"CARTESIAN_POINT('',(1.,2.,3.))", Measure::Point, 0},
 };
 
