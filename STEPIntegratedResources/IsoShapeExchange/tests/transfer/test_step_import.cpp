@@ -239,6 +239,24 @@ std::string Edited(const std::string& text, const std::function<std::string(Step
   return edit(t).empty() ? t.Text() : text;
 }
 
+// The file's text with one instance given a new body: the label and the
+// body `rewrite` answers.
+std::string Rewritten(const std::string& text, const std::function<std::pair<long, std::string>(StepText&)>& rewrite) {
+  StepText t(text);
+  const std::pair<long, std::string> change = rewrite(t);
+  t.Set(change.first, change.second);
+  return t.Text();
+}
+
+// The placement of the file's first plane, then its location, axis and
+// reference direction.
+std::vector<long> FirstPlanePlacement(const StepText& s) {
+  const long placement = s.Refs(s.Find("PLANE").at(0)).at(0);
+  std::vector<long> out{placement};
+  for (long r : s.Refs(placement)) out.push_back(r);
+  return out;
+}
+
 const Fault kFaults[] = {
     {"face_on_a_point",
      [](const std::string& t) {
@@ -293,43 +311,37 @@ const Fault kFaults[] = {
     // without its vector.
     {"vertex_point_of_two_coordinates",
      [](const std::string& t) {
-       return Edited(t, [](StepText& s) {
-         s.Set(s.Refs(s.Find("VERTEX_POINT").at(0)).at(0), "CARTESIAN_POINT('',(1.,2.))");
-         return std::string();
+       return Rewritten(t, [](StepText& s) {
+         return std::make_pair(s.Refs(s.Find("VERTEX_POINT").at(0)).at(0), std::string("CARTESIAN_POINT('',(1.,2.))"));
        });
      }},
     {"axis_of_no_length",
      [](const std::string& t) {
-       return Edited(t, [](StepText& s) {
-         s.Set(s.Refs(s.Refs(s.Find("PLANE").at(0)).at(0)).at(1), "DIRECTION('',(0.,0.,0.))");
-         return std::string();
+       return Rewritten(t, [](StepText& s) {
+         return std::make_pair(FirstPlanePlacement(s).at(1), std::string("DIRECTION('',(0.,0.,0.))"));
        });
      }},
     {"placement_without_location",
      [](const std::string& t) {
-       return Edited(t, [](StepText& s) {
-         const long placement = s.Refs(s.Find("PLANE").at(0)).at(0);
-         const std::vector<long> r = s.Refs(placement);
-         s.Set(placement, "AXIS2_PLACEMENT_3D('',$," + StepText::Label(r.at(1)) + "," + StepText::Label(r.at(2)) + ")");
-         return std::string();
+       return Rewritten(t, [](StepText& s) {
+         const std::vector<long> r = FirstPlanePlacement(s);
+         return std::make_pair(r.at(0), "AXIS2_PLACEMENT_3D('',$," + StepText::Label(r.at(2)) + "," +
+                                            StepText::Label(r.at(3)) + ")");
        });
      }},
     {"reference_direction_along_the_axis",
      [](const std::string& t) {
-       return Edited(t, [](StepText& s) {
-         const long placement = s.Refs(s.Find("PLANE").at(0)).at(0);
-         const std::vector<long> r = s.Refs(placement);
-         s.Set(placement, "AXIS2_PLACEMENT_3D(''," + StepText::Label(r.at(0)) + "," + StepText::Label(r.at(1)) + "," +
-                              StepText::Label(r.at(1)) + ")");
-         return std::string();
+       return Rewritten(t, [](StepText& s) {
+         const std::vector<long> r = FirstPlanePlacement(s);
+         return std::make_pair(r.at(0), "AXIS2_PLACEMENT_3D(''," + StepText::Label(r.at(1)) + "," +
+                                            StepText::Label(r.at(2)) + "," + StepText::Label(r.at(2)) + ")");
        });
      }},
     {"line_without_its_vector",
      [](const std::string& t) {
-       return Edited(t, [](StepText& s) {
+       return Rewritten(t, [](StepText& s) {
          const long line = s.Find("LINE").at(0);
-         s.Set(line, "LINE(''," + StepText::Label(s.Refs(line).at(0)) + ",$)");
-         return std::string();
+         return std::make_pair(line, "LINE(''," + StepText::Label(s.Refs(line).at(0)) + ",$)");
        });
      }},
     {"shell_lacking_a_face",
