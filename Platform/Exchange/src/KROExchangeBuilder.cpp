@@ -364,7 +364,7 @@ class Builder {
     auto whole = [&](double turn, double from, double to) {
       return turn > 0 && std::fabs(to - from - turn) <= kShare * turn;
     };
-    const bool seam[2] = {whole(Turn(s, 1).span, v0, v1), whole(Turn(s, 0).span, u0, u1)};
+    const bool seam[2] = {whole(tv, v0, v1), whole(tu, u0, u1)};
     int corner[4];
     for (int k = 0; k < 4; ++k) corner[k] = Vertex(PointAt(s, q[k]));
     int sideEdge[4] = {-1, -1, -1, -1};
