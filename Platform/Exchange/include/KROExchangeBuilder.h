@@ -30,4 +30,14 @@ KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildFace(KROGeoFactory* factory, KROIEx
 // A wire of one edge, on its curve between its vertices. Null as for a solid.
 KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildWire(KROGeoFactory* factory, KROIExchangeEdge* edge);
 
+// Loose geometry. A wire of one edge on the curve between the limits it
+// answers (a trimmed curve's trims); a skin of one face on the surface within
+// its trimmed rectangle (ISO parameters converted to ours), or over the
+// whole of a sphere, a torus or a B-spline surface without one; a body of
+// one vertex on a point. Null for an unbounded curve or surface, else as
+// for a solid.
+KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildCurve(KROGeoFactory* factory, KROIExchangeCurve* curve);
+KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildSurface(KROGeoFactory* factory, KROIExchangeSurface* surface);
+KRO_EXCHANGE_EXPORT KROBody* KROExchangeBuildPoint(KROGeoFactory* factory, KROIExchangePoint* point);
+
 #endif

@@ -74,7 +74,9 @@ class KRO_EXCHANGE_EXPORT KROIExchangeSurface : public KROBaseUnknown {
   virtual void GetNormal(int count, const double* uv, double* normals) = 0;
   // First derivatives along u and v at count parameter points.
   virtual void GetTangeants(int count, const double* uv, double* du, double* dv) = 0;
-  // The current limits: lower corner (u, v) and upper corner.
+  // The current limits: lower corner (u, v) and upper corner; a reader
+  // without limits (an untrimmed surface of a file) leaves the arrays as
+  // they were.
   virtual void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var& unused) = 0;
 };
 KRO_DECLARE_HANDLER(KROIExchangeSurface);

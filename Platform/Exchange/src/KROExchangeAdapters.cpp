@@ -9,6 +9,7 @@
 #include "KROBody.h"
 #include "KROCircle.h"
 #include "KROCone.h"
+#include "KROConic.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KRODictionary.h"
@@ -332,8 +333,15 @@ KROIExchangeCurve_var ImageOf(KROBaseUnknown* key, KROPCurve* pc, const Curve3D*
 
 // ---- surfaces
 
+// ISO parameters of a surface view to ours.
+class IsoParams {
+ public:
+  virtual ~IsoParams() = default;
+  virtual void ToOurs(double u, double v, double& ou, double& ov) const = 0;
+};
+
 template <class Itf>
-class SurfaceView : public View<Itf> {
+class SurfaceView : public View<Itf>, public IsoParams {
  public:
   void GetNormal(int count, const double* uv, double* normals) override {
     for (int i = 0; i < count; ++i) {
@@ -366,7 +374,7 @@ class SurfaceView : public View<Itf> {
  protected:
   explicit SurfaceView(KROSurface* s) : View<Itf>(s), _s(s) {}
   // ISO parameters from and to ours; by default a scale per direction.
-  virtual void ToOurs(double u, double v, double& ou, double& ov) const { ou = u * _su, ov = v * _sv; }
+  void ToOurs(double u, double v, double& ou, double& ov) const override { ou = u * _su, ov = v * _sv; }
   virtual void FromOurs(double u, double v, double& iu, double& iv) const { iu = u / _su, iv = v / _sv; }
   virtual void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const {
     su *= _su;
@@ -462,11 +470,20 @@ class TorusView : public SurfaceView<KROIExchangeTorus> {
   KROTorus* _t;
 };
 
+// Our parameter of a profile per ISO's: a conic's ISO parameter is an angle.
+double ProfileScale(const KROCurve* profile) {
+  const auto* conic = dynamic_cast<const KROConic*>(profile);
+  return conic ? conic->GetParamScale() : 1.0;
+}
+
 // Our u (the profile's parameter) is ISO's v and our v (the angle) ISO's u:
 // ISO's normal is the opposite of ours.
 class RevolutionView : public SurfaceView<KROIExchangeSurfaceOfRevolution> {
  public:
-  explicit RevolutionView(KRORevolutionSurface* r) : SurfaceView(r), _r(r) { _normalSign = -1.0; }
+  explicit RevolutionView(KRORevolutionSurface* r) : SurfaceView(r), _r(r) {
+    _normalSign = -1.0;
+    _su = ProfileScale(r->GetProfile());
+  }
   KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
                                                 KROBaseUnknown_var&) override {
     const KROMathAxis a = _r->GetAxis();
@@ -479,9 +496,12 @@ class RevolutionView : public SurfaceView<KROIExchangeSurfaceOfRevolution> {
   }
 
  protected:
-  void ToOurs(double u, double v, double& ou, double& ov) const override { ou = v, ov = u; }
-  void FromOurs(double u, double v, double& iu, double& iv) const override { iu = v, iv = u; }
-  void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const override { std::swap(su, sv); }
+  void ToOurs(double u, double v, double& ou, double& ov) const override { ou = v * _su, ov = u; }
+  void FromOurs(double u, double v, double& iu, double& iv) const override { iu = v, iv = u / _su; }
+  void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const override {
+    std::swap(su, sv);
+    sv *= _su;
+  }
 
  private:
   KRORevolutionSurface* _r;
@@ -489,7 +509,7 @@ class RevolutionView : public SurfaceView<KROIExchangeSurfaceOfRevolution> {
 
 class TabulatedView : public SurfaceView<KROIExchangeTabulatedCylinder> {
  public:
-  explicit TabulatedView(KROTabulatedCylinder* t) : SurfaceView(t), _t(t) {}
+  explicit TabulatedView(KROTabulatedCylinder* t) : SurfaceView(t), _t(t) { _su = ProfileScale(t->GetDirectrix()); }
   KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
                                               KROBaseUnknown_var&) override {
     Put(_t->GetDirection(), direction);
@@ -601,6 +621,18 @@ KROIExchangeSurface_var SurfaceOf(KROSurface* s) {
   if (KROExchangeSurfaceBSpline(s, form)) return Hold<KROIExchangeSurface_var>(new FormSurfaceView(s, std::move(form)));
   return KROIExchangeSurface_var();
 }
+
+}  // namespace
+
+bool KROExchangeSurfaceIsoToOurs(KROSurface* surface, double iu, double iv, double& u, double& v) {
+  const KROIExchangeSurface_var view = SurfaceOf(surface);
+  const auto* params = dynamic_cast<const IsoParams*>(view.get());
+  if (!params) return false;
+  params->ToOurs(iu, iv, u, v);
+  return true;
+}
+
+namespace {
 
 // ---- topology
 

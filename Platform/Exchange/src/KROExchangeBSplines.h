@@ -30,4 +30,9 @@ bool KROExchangeCurveBSpline(const KROCurve* curve, KROExchangeBSplineForm& form
 bool KROExchangePCurveImageBSpline(const KROPCurve* pcurve, double tolerance, KROExchangeBSplineForm& form);
 bool KROExchangeSurfaceBSpline(const KROSurface* surface, KROExchangeBSplineForm& form);
 
+// Our parameters (u, v) of a surface's point given by ISO 10303-42's
+// parameters (iu, iv), converted as the exchange views of our surfaces
+// convert them the other way; false for a surface without a view.
+bool KROExchangeSurfaceIsoToOurs(KROSurface* surface, double iu, double iv, double& u, double& v);
+
 #endif

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCartesianPoint.h"
 #include "KROCircle.h"
+#include "KROConic.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROEllipse.h"
 #include "KROError.h"
+#include "KROExchangeBSplines.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROPCircle.h"
@@ -21,6 +24,7 @@
 #include "KROTorus.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KRODomain.h"
 #include "KROCurve.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -309,7 +313,6 @@ class Builder {
     if (readers.empty()) return nullptr;
     _closed = false;
     _body = _f->CreateBody();
-    KRODomain* skin = _body->CreateDomain(2, 3, 3);
     std::vector<FaceRec> faces;
     for (const KROIExchangeFace_var& reader : readers) {
       FaceRec rec{nullptr, nullptr, -1, {}};
@@ -317,9 +320,121 @@ class Builder {
       rec.face->SetSurface(rec.face->GetSurface(), static_cast<int16_t>(-rec.side));
       faces.push_back(std::move(rec));
     }
-    if (!BindEdges(faces)) return nullptr;
-    for (FaceRec& fr : faces) skin->AddCell(fr.face, 1);
-    _body->AddDomain(skin);
+    return Skin(faces);
+  }
+
+  // A skin of one face on the surface within its current limits (a
+  // trimmed rectangle), or over the whole of a surface closed in both
+  // directions or bounded by its knots; an unbounded surface makes none.
+  // The face's loop runs along the rectangle's sides, a side that is a
+  // point (a pole) left out, the two sides of a seam one edge.
+  KROBody* BuildSurface(KROIExchangeSurface* reader) {
+    KROSurface* s = LooseSurface(reader);
+    if (!s) return nullptr;
+    double low[2] = {0, 0}, high[2] = {0, 0};
+    KROBaseUnknown_var none;
+    reader->GetParamRangeRect(low, high, none);
+    KROSurLimits lim;
+    if (high[0] > low[0] && high[1] > low[1]) {
+      double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+      if (!KROExchangeSurfaceIsoToOurs(s, low[0], low[1], u0, v0) ||
+          !KROExchangeSurfaceIsoToOurs(s, high[0], high[1], u1, v1))
+        return nullptr;
+      lim = KROSurLimits(std::min(u0, u1), std::max(u0, u1), std::min(v0, v1), std::max(v0, v1));
+      s->SetLimits(lim);
+    } else if (KROIExchangeSphere_var(reader).IsNull() && KROIExchangeTorus_var(reader).IsNull() &&
+               KROIExchangeBSplineSurface_var(reader).IsNull()) {
+      return nullptr;
+    }
+    s->GetLimits(lim);
+    const double u0 = lim.GetLow().GetU(), u1 = lim.GetHigh().GetU(), v0 = lim.GetLow().GetV(),
+                 v1 = lim.GetHigh().GetV();
+    // A face turns at most once about a closed direction.
+    const double tu = Turn(s, 0).span, tv = Turn(s, 1).span;
+    if ((tu > 0 && u1 - u0 > tu * (1 + kShare)) || (tv > 0 && v1 - v0 > tv * (1 + kShare))) return nullptr;
+    _closed = false;
+    _body = _f->CreateBody();
+    FaceRec rec{_body->CreateFace(), nullptr, -1, {}};
+    rec.face->SetSurface(s, 1);
+    LoopRec lr;
+    lr.loop = _body->CreateLoop(1);
+    rec.face->AddDomain(lr.loop);
+    // The corners counter-clockwise, and whether opposite sides meet on a seam.
+    const KROSurParam q[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
+    auto whole = [&](double turn, double from, double to) {
+      return turn > 0 && std::fabs(to - from - turn) <= kShare * turn;
+    };
+    const bool seam[2] = {whole(tv, v0, v1), whole(tu, u0, u1)};
+    int corner[4];
+    for (int k = 0; k < 4; ++k) corner[k] = Vertex(PointAt(s, q[k]));
+    int sideEdge[4] = {-1, -1, -1, -1};
+    for (int k = 0; k < 4; ++k) {
+      const KROSurParam &a = q[k], &b = q[(k + 1) % 4];
+      // A side is a point when none of its quarter points leaves its start.
+      bool point = true;
+      for (double t = kQuarter; t <= 1.0 && point; t += kQuarter)
+        point = PointAt(s, KROSurParam(a.GetU() + t * (b.GetU() - a.GetU()), a.GetV() + t * (b.GetV() - a.GetV())))
+                    .DistanceTo(PointAt(s, a)) <= _res;
+      if (point) continue;
+      UseRec u{0, 1, nullptr};
+      // The second side of a seam runs back along the first's edge.
+      if (k >= 2 && seam[k % 2] && sideEdge[k - 2] >= 0) {
+        u.edge = sideEdge[k - 2];
+        u.sense = -1;
+        u.pcurve = _f->CreatePLine(b, a, s);
+      } else {
+        EdgeRec e;
+        e.v0 = corner[k];
+        e.v1 = corner[(k + 1) % 4];
+        u.edge = sideEdge[k] = static_cast<int>(_edges.size());
+        u.pcurve = _f->CreatePLine(a, b, s);
+        _edges.push_back(e);
+      }
+      EdgeRec& e = _edges[static_cast<size_t>(u.edge)];
+      e.pcurves.push_back(u.pcurve);
+      e.senses.push_back(1);
+      e.uses += u.sense;
+      lr.uses.push_back(u);
+    }
+    if (lr.uses.empty()) return nullptr;
+    rec.loops.push_back(std::move(lr));
+    std::vector<FaceRec> faces;
+    faces.push_back(std::move(rec));
+    return Skin(faces);
+  }
+
+  // A wire of the curve between the limits it answers (on a closed curve
+  // possibly across its seam); an unbounded curve makes none.
+  KROBody* BuildCurve(KROIExchangeCurve* reader) {
+    double t1 = 0, t2 = 0;
+    reader->GetParamExtents(t1, t2);
+    if (!(t2 > t1)) return nullptr;
+    EdgeRec e;
+    e.curve = MakeCurve(_f, reader);
+    if (!e.curve) return nullptr;
+    auto ours = [&](double t) {
+      const KROConic* conic = dynamic_cast<const KROConic*>(e.curve);
+      return conic ? conic->AngleToParam(t) : t;
+    };
+    e.t0 = ours(t1);
+    e.t1 = ours(t2);
+    _body = _f->CreateBody();
+    e.v0 = Vertex(At(e, 0.0));
+    e.v1 = Vertex(At(e, 1.0));
+    _edges.push_back(e);
+    return Wire(static_cast<int>(_edges.size()) - 1, 1);
+  }
+
+  // A body of one vertex on the point.
+  KROBody* BuildPoint(KROIExchangePoint* reader) {
+    double xyz[3];
+    reader->GetPointData(xyz);
+    _body = _f->CreateBody();
+    KRODomain* points = _body->CreateDomain(0, 3, 3);
+    KROVertex* v = _body->CreateVertex();
+    v->SetPoint(_f->CreateMacroPoint(_f->CreateCartesianPoint(P(xyz))));
+    points->AddCell(v, 1);
+    _body->AddDomain(points);
     _body->Completed(1, "KROExchangeImport");
     return _body;
   }
@@ -330,6 +445,19 @@ class Builder {
     int index = 0;
     int16_t sense = 1;
     if (!EdgeOf(reader, index, sense)) return nullptr;
+    return Wire(index, sense);
+  }
+
+ private:
+  struct FaceRec {
+    KROFace* face;
+    KROShell* shell;
+    int16_t side;
+    std::vector<LoopRec> loops;
+  };
+
+  // The wire of an edge met, run along its curve, used in `sense`.
+  KROBody* Wire(int index, int16_t sense) {
     EdgeRec& e = _edges[static_cast<size_t>(index)];
     KROEdgeCurve* curve = _f->CreateEdgeCurve(e.curve, 1);
     e.start = _f->CreatePointOnEdgeCurve(e.curve, KROCrvParam(e.t0, e.curve), curve);
@@ -343,13 +471,34 @@ class Builder {
     return _body;
   }
 
- private:
-  struct FaceRec {
-    KROFace* face;
-    KROShell* shell;
-    int16_t side;
-    std::vector<LoopRec> loops;
-  };
+  // The skin of the faces made: edges bound, faces in one domain.
+  KROBody* Skin(std::vector<FaceRec>& faces) {
+    if (!BindEdges(faces)) return nullptr;
+    KRODomain* skin = _body->CreateDomain(2, 3, 3);
+    for (FaceRec& fr : faces) skin->AddCell(fr.face, 1);
+    _body->AddDomain(skin);
+    _body->Completed(1, "KROExchangeImport");
+    return _body;
+  }
+
+  static KROMathPoint PointAt(KROSurface* s, const KROSurParam& q) {
+    KROMathPoint p;
+    s->Evaluate(q.GetU(), q.GetV(), &p, nullptr, nullptr);
+    return p;
+  }
+
+  // The surface of a loose item; a plane placed on the reader's axes, so
+  // that its parameters are the file's.
+  KROSurface* LooseSurface(KROIExchangeSurface* reader) {
+    KROIExchangePlane_var plane(reader);
+    if (plane.IsNull()) return MakeSurface(_f, reader);
+    double o[3], n[3], du[3], dv[3];
+    const double uv[2] = {0, 0};
+    KROBaseUnknown_var none;
+    plane->GetPlaneData(o, n, none);
+    plane->GetTangeants(1, uv, du, dv);
+    return _f->CreatePlane(P(o), V(du), V(dv));
+  }
 
   // Binds the edges, then the faces' loops to them.
   bool BindEdges(std::vector<FaceRec>& faces) {
@@ -457,6 +606,22 @@ class Builder {
     return true;
   }
 
+  // How a surface closes in a direction (0 u, 1 v): the span of one turn
+  // (its period, or its maximal limits' span when it closes without being
+  // periodic, as an extrusion of a closed B-spline does; 0 when open) and
+  // where its first turn starts (0 for a periodic direction).
+  struct Closure {
+    double span, low;
+  };
+  static Closure Turn(const KROSurface* s, int dir) {
+    if (dir == 0 ? s->IsUPeriodic() : s->IsVPeriodic()) return {dir == 0 ? s->GetUPeriod() : s->GetVPeriod(), 0.0};
+    if (!(dir == 0 ? s->IsUClosed() : s->IsVClosed())) return {0.0, 0.0};
+    KROSurLimits m;
+    s->GetMaxLimits(m);
+    return dir == 0 ? Closure{m.GetHigh().GetU() - m.GetLow().GetU(), m.GetLow().GetU()}
+                    : Closure{m.GetHigh().GetV() - m.GetLow().GetV(), m.GetLow().GetV()};
+  }
+
   bool Singular(KROSurface* s, const KROSurParam& q) const {
     KROMathPoint p;
     KROMathVector su, sv;
@@ -481,7 +646,7 @@ class Builder {
       q.push_back(p);
       pole.push_back(Singular(s, p));
     }
-    const double pu = s->IsUPeriodic() ? s->GetUPeriod() : 0.0, pv = s->IsVPeriodic() ? s->GetVPeriod() : 0.0;
+    const double pu = Turn(s, 0).span, pv = Turn(s, 1).span;
     auto nearest = [&](KROSurParam& p, const KROSurParam& ref) {
       double u = p.GetU(), v = p.GetV();
       if (pu > 0) u += pu * std::round((ref.GetU() - u) / pu);
@@ -563,8 +728,9 @@ class Builder {
           umin = std::min(umin, q.GetU());
           vmin = std::min(vmin, q.GetV());
         }
-      const double du = surface->IsUPeriodic() ? -surface->GetUPeriod() * std::floor(umin / surface->GetUPeriod() + kShare) : 0;
-      const double dv = surface->IsVPeriodic() ? -surface->GetVPeriod() * std::floor(vmin / surface->GetVPeriod() + kShare) : 0;
+      const Closure tu = Turn(surface, 0), tv = Turn(surface, 1);
+      const double du = tu.span > 0 ? -tu.span * std::floor((umin - tu.low) / tu.span + kShare) : 0;
+      const double dv = tv.span > 0 ? -tv.span * std::floor((vmin - tv.low) / tv.span + kShare) : 0;
       for (auto& t : trace)
         for (KROSurParam& q : t) {
           q.SetParams(q.GetU() + du, q.GetV() + dv);
@@ -628,8 +794,8 @@ class Builder {
         a -= m;
         b += m;
       };
-      grow(u0, u1, s->IsUPeriodic() ? s->GetUPeriod() : 0.0);
-      grow(v0, v1, s->IsVPeriodic() ? s->GetVPeriod() : 0.0);
+      grow(u0, u1, Turn(s, 0).span);
+      grow(v0, v1, Turn(s, 1).span);
       const KROSurLimits box(u0, u1, v0, v1);
       const KROCrvLimits range(std::min(e.t0, e.t1), std::max(e.t0, e.t1));
       KROProjectionCrvSur projection(_f, e.curve, s);
@@ -739,4 +905,19 @@ KROBody* KROExchangeBuildFace(KROGeoFactory* factory, KROIExchangeFace* face) {
 KROBody* KROExchangeBuildWire(KROGeoFactory* factory, KROIExchangeEdge* edge) {
   if (!factory || !edge) return nullptr;
   return Guarded(factory, [&](Builder& b) { return b.BuildWire(edge); });
+}
+
+KROBody* KROExchangeBuildCurve(KROGeoFactory* factory, KROIExchangeCurve* curve) {
+  if (!factory || !curve) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildCurve(curve); });
+}
+
+KROBody* KROExchangeBuildSurface(KROGeoFactory* factory, KROIExchangeSurface* surface) {
+  if (!factory || !surface) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildSurface(surface); });
+}
+
+KROBody* KROExchangeBuildPoint(KROGeoFactory* factory, KROIExchangePoint* point) {
+  if (!factory || !point) return nullptr;
+  return Guarded(factory, [&](Builder& b) { return b.BuildPoint(point); });
 }

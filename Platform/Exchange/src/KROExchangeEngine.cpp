@@ -61,6 +61,12 @@ bool BuildOf(KROGeoFactory* factory, const KROBaseUnknown_var& element, KROBody*
     body = KROExchangeBuildFace(factory, face.get());
   else if (KROIExchangeEdge_var edge(element.get()); !edge.IsNull())
     body = KROExchangeBuildWire(factory, edge.get());
+  else if (KROIExchangeCurve_var curve(element.get()); !curve.IsNull())
+    body = KROExchangeBuildCurve(factory, curve.get());
+  else if (KROIExchangeSurface_var surface(element.get()); !surface.IsNull())
+    body = KROExchangeBuildSurface(factory, surface.get());
+  else if (KROIExchangePoint_var point(element.get()); !point.IsNull())
+    body = KROExchangeBuildPoint(factory, point.get());
   else
     return false;
   return true;
@@ -132,8 +138,8 @@ HRESULT KROExchangeEngine::Import() {
   StaticReport()->Clear();
   std::unique_ptr<KROListValKROBaseUnknown_var> elements(input->GetListOfElements());
   // A part gets a factory of its own, and a body of each volume (a solid),
-  // shell or face (a skin) and edge (a wire) read; other elements have no
-  // builder.
+  // shell, face or surface (a skin), edge or curve (a wire) and point (a
+  // vertex) read; other elements have no builder.
   KROPart* part = document->IsAKindOf(KROPart::MetaObject()) ? static_cast<KROPart*>(document) : nullptr;
   KROGeoFactory* factory = nullptr;
   if (part) {

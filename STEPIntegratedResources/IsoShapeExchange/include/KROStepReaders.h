@@ -5,7 +5,9 @@
 // to ours (lengths in millimetres by the length factor, angles in radians by
 // the angle factor, directions normalised, placements completed as ISO
 // 10303-42's build_axes does). Readers of the instances an instance refers
-// to are made through the read map.
+// to are made through the read map. A reader that cannot evaluate what it
+// is asked for (an attribute unset or of another kind, a value out of its
+// range) traces the instance and raises KROStepError.
 #include "KROStepError.h"
 #include "KROStepMapping.h"
 #include "StepRuntimeTypes.h"

@@ -48,40 +48,87 @@ std::vector<double> RealsOf(SdaiAppInstance* inst, const char* attr) {
   return RealsOf(inst && inst->TestAttr(attr) ? inst->GetAttr(attr).AsAggr() : nullptr);
 }
 
-// Up to three coordinates of a point or ratios of a direction (missing ones 0).
+// A read that cannot be completed from the instance's attributes: the
+// reader says which instance and what it lacks in the STEP trace and raises
+// a STEP error, so that nothing is evaluated from unset or out-of-range
+// values. The element being built of it fails; the file's others are read.
+[[noreturn]] void Refuse(SdaiAppInstance* inst, const char* what) {
+  KROStepTraceLine(7, "<E> #%ld %s: %s\n", inst ? static_cast<long>(inst->GetLabel()) : 0L,
+                   inst ? inst->EntityTypeName() : "", what);
+  KRO_THROW(new KROStepError());
+}
+
+// The instance an attribute refers to; refused when unset or not an instance.
+SdaiAppInstance* Need(SdaiAppInstance* inst, const char* attr) {
+  SdaiAppInstance* r = nullptr;
+  if (inst && inst->TestAttr(attr)) {
+    const SdaiPrimitiveH v = inst->GetAttr(attr);
+    if (v.Kind() == sdaiINSTANCE) r = v.AsInstance();
+  }
+  if (!r) Refuse(inst, attr);
+  return r;
+}
+
+// A number attribute; refused when unset.
+double NeedReal(SdaiAppInstance* inst, const char* attr) {
+  if (!inst || !inst->TestAttr(attr)) Refuse(inst, attr);
+  return inst->GetAttr(attr).AsReal();
+}
+
+// A length attribute in our units; refused unless above 0 (at least 0 when
+// `zero` is allowed).
+double NeedLength(SdaiAppInstance* inst, const char* attr, double length, bool zero = false) {
+  const double v = NeedReal(inst, attr) * length;
+  if (!std::isfinite(v) || v < 0 || (v == 0 && !zero)) Refuse(inst, attr);
+  return v;
+}
+
+// The three coordinates of a point or ratios of a direction; refused when
+// the list is unset or has not three finite members.
 KROMathVector Triple(SdaiAppInstance* inst, const char* attr) {
   const std::vector<double> c = RealsOf(inst, attr);
-  return KROMathVector(c.size() > 0 ? c[0] : 0.0, c.size() > 1 ? c[1] : 0.0, c.size() > 2 ? c[2] : 0.0);
+  if (c.size() != 3 || !std::isfinite(c[0]) || !std::isfinite(c[1]) || !std::isfinite(c[2])) Refuse(inst, attr);
+  return KROMathVector(c[0], c[1], c[2]);
 }
 
 KROMathPoint PointOf(SdaiAppInstance* point, double length) {
+  if (!point || !point->IsKindOf("CARTESIAN_POINT")) Refuse(point, "not a CARTESIAN_POINT");
   const KROMathVector c = Triple(point, "COORDINATES") * length;
   return KROMathPoint(c.GetX(), c.GetY(), c.GetZ());
 }
 
-// A direction's ratios normalised (never scaled by a unit); a null vector
-// when absent or null.
+// A direction's ratios normalised (never scaled by a unit); refused when
+// not a direction or of no length.
 KROMathVector DirectionOf(SdaiAppInstance* direction) {
+  if (!direction || !direction->IsKindOf("DIRECTION")) Refuse(direction, "not a DIRECTION");
   const KROMathVector d = Triple(direction, "DIRECTION_RATIOS");
   const double n = d.Norm();
-  return n > 0 ? d / n : KROMathVector();
+  if (!(n > 0)) Refuse(direction, "DIRECTION_RATIOS of no length");
+  return d / n;
 }
 
-// An AXIS2_PLACEMENT_3D completed as build_axes does: the axis (0, 0, 1)
-// when absent; the reference direction, when absent, (1, 0, 0), or (0, 0, 1)
-// for an axis along x; then made orthogonal to the axis.
+// An optional direction attribute: a null vector when unset.
+KROMathVector OptionalDirection(SdaiAppInstance* inst, const char* attr) {
+  return inst && inst->TestAttr(attr) ? DirectionOf(Need(inst, attr)) : KROMathVector();
+}
+
+// A placement completed as build_axes does: the axis (0, 0, 1) when absent;
+// the reference direction, when absent, (1, 0, 0), or (0, 0, 1) for an axis
+// along x; then made orthogonal to the axis, refused when along it.
 struct Axes {
   KROMathPoint origin;
   KROMathVector z, x;
 };
 Axes AxesOf(SdaiAppInstance* placement, double length) {
   Axes a;
-  a.origin = PointOf(Ref(placement, "LOCATION"), length);
-  a.z = DirectionOf(Ref(placement, "AXIS"));
+  a.origin = PointOf(Need(placement, "LOCATION"), length);
+  a.z = OptionalDirection(placement, "AXIS");
   if (a.z.Norm() == 0) a.z = KROMathVector(0, 0, 1);
-  KROMathVector v = DirectionOf(Ref(placement, "REF_DIRECTION"));
+  KROMathVector v = OptionalDirection(placement, "REF_DIRECTION");
   if (v.Norm() == 0) v = a.z == KROMathVector(1, 0, 0) ? KROMathVector(0, 0, 1) : KROMathVector(1, 0, 0);
-  a.x = (v - a.z * (v * a.z)).Normalized();
+  const KROMathVector x = v - a.z * (v * a.z);
+  if (!(x.Norm() > KROEpsilon)) Refuse(placement, "REF_DIRECTION along AXIS");
+  a.x = x.Normalized();
   return a;
 }
 
@@ -201,8 +248,8 @@ class LineReader : public CurveReader<KROIExchangeLine> {
  public:
   using CurveReader::CurveReader;
   void GetLineData(double origin[3], double direction[3]) override {
-    Put(PointOf(Ref(_instance, "PNT"), _length), origin);
-    Put(DirectionOf(Ref(Ref(_instance, "DIR"), "ORIENTATION")), direction);
+    Put(PointOf(Need(_instance, "PNT"), _length), origin);
+    Put(DirectionOf(Need(Need(_instance, "DIR"), "ORIENTATION")), direction);
   }
 
  protected:
@@ -217,7 +264,7 @@ class ConicReader : public CurveReader<Itf> {
   using CurveReader<Itf>::CurveReader;
 
  protected:
-  Axes Placement() const { return AxesOf(Ref(this->_instance, "POSITION"), this->_length); }
+  Axes Placement() const { return AxesOf(Need(this->_instance, "POSITION"), this->_length); }
   double Scale(double t) const override { return t * this->_angle; }
   double Period() const override { return 2 * M_PI; }
 };
@@ -229,7 +276,7 @@ class CircleReader : public ConicReader<KROIExchangeCircle> {
     const Axes a = Placement();
     Put(a.origin, centre);
     Put(a.z, axis);
-    radius = RealOf(_instance, "RADIUS") * _length;
+    radius = NeedLength(_instance, "RADIUS", _length);
   }
   void GetCircleInfo(double ref[3]) override { Put(Placement().x, ref); }
 };
@@ -242,23 +289,31 @@ class EllipseReader : public ConicReader<KROIExchangeEllipse> {
     Put(a.origin, centre);
     Put(a.x, d1);
     Put(a.z ^ a.x, d2);
-    s1 = RealOf(_instance, "SEMI_AXIS_1") * _length;
-    s2 = RealOf(_instance, "SEMI_AXIS_2") * _length;
+    s1 = NeedLength(_instance, "SEMI_AXIS_1", _length);
+    s2 = NeedLength(_instance, "SEMI_AXIS_2", _length);
   }
 };
 
-// The flat knot vector of KNOTS and their multiplicities; empty when the
-// two lists differ in length or a multiplicity is below 1 (the builder
-// then finds it does not fit the poles).
+// The flat knot vector of KNOTS and their multiplicities; refused when
+// either list is unset, the two differ in length or a multiplicity is
+// below 1 (whether the knots fit the poles is the builder's to check).
 std::vector<double> FlatKnots(SdaiAppInstance* inst, const char* knots, const char* mults) {
+  if (!inst->TestAttr(knots) || !inst->TestAttr(mults)) Refuse(inst, knots);
   std::vector<double> flat;
   const std::vector<double> k = RealsOf(inst, knots), m = RealsOf(inst, mults);
-  if (k.size() != m.size()) return flat;
+  if (k.empty() || k.size() != m.size()) Refuse(inst, "knots and multiplicities not one for one");
   for (double v : m)
-    if (v < 1) return flat;
+    if (!(v >= 1)) Refuse(inst, "multiplicity below 1");
   for (size_t i = 0; i < k.size(); ++i)
     for (int j = 0; j < static_cast<int>(m[i]); ++j) flat.push_back(k[i]);
   return flat;
+}
+
+// A B-spline's degree; refused when unset or below 1.
+int DegreeOf(SdaiAppInstance* inst, const char* attr) {
+  const double d = NeedReal(inst, attr);
+  if (!(d >= 1)) Refuse(inst, attr);
+  return static_cast<int>(d);
 }
 
 class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
@@ -266,11 +321,11 @@ class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
   using CurveReader::CurveReader;
   void GetBSplineInfo(int& degree, int& count, int& knotCount, short& rational, short& closed, short& periodic,
                       short& reserved, int& reservedCount) override {
-    degree = static_cast<int>(RealOf(_instance, "DEGREE"));
+    degree = DegreeOf(_instance, "DEGREE");
+    if (!_instance->TestAttr("CONTROL_POINTS_LIST")) Refuse(_instance, "CONTROL_POINTS_LIST");
     count = static_cast<int>(RefsOf(_instance, "CONTROL_POINTS_LIST").size());
-    // Weights not one per pole: no poles are answered.
     if (_instance->TestAttr("WEIGHTS_DATA") && static_cast<int>(RealsOf(_instance, "WEIGHTS_DATA").size()) != count)
-      count = 0;
+      Refuse(_instance, "WEIGHTS_DATA not one per pole");
     knotCount = static_cast<int>(FlatKnots(_instance, "KNOTS", "KNOT_MULTIPLICITIES").size());
     rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_CURVE") ? 1 : 0);
     closed = static_cast<short>(FlagOf(_instance, "CLOSED_CURVE", false) ? 1 : 0);
@@ -298,27 +353,54 @@ class BSplineCurveReader : public CurveReader<KROIExchangeBSplineCurve> {
   }
 };
 
+// The parameter a trim gives on its basis curve, in the file's terms: its
+// PARAMETER_VALUE, else the parameter of its point on a line, circle or
+// ellipse (the point taken as lying on the curve); false when it gives
+// neither.
+bool TrimParam(SdaiAppInstance* basis, SdaiAggrInstance* trim, double angle, double& t) {
+  SdaiAppInstance* point = nullptr;
+  for (long i = 0; trim && i < trim->GetMemberCount(); ++i) {
+    SdaiPrimitiveH m = trim->GetMember(i);
+    if (m.Kind() == sdaiSELECT && std::string(m.AsSelect().UnderlyingTypeName()) == "PARAMETER_VALUE") {
+      t = m.AsReal();
+      return true;
+    }
+    if (m.Kind() == sdaiINSTANCE && m.AsInstance() && m.AsInstance()->IsKindOf("CARTESIAN_POINT")) point = m.AsInstance();
+  }
+  if (!point) return false;
+  const KROMathPoint p = PointOf(point, 1.0);
+  if (basis->IsKindOf("LINE")) {
+    SdaiAppInstance* v = Need(basis, "DIR");
+    const double magnitude = NeedLength(v, "MAGNITUDE", 1.0);
+    t = ((p - PointOf(Need(basis, "PNT"), 1.0)) * DirectionOf(Need(v, "ORIENTATION"))) / magnitude;
+    return true;
+  }
+  const bool ellipse = basis->IsKindOf("ELLIPSE") != 0;
+  if (!ellipse && !basis->IsKindOf("CIRCLE")) return false;
+  const Axes a = AxesOf(Need(basis, "POSITION"), 1.0);
+  const KROMathVector d = p - a.origin;
+  const double s1 = ellipse ? NeedLength(basis, "SEMI_AXIS_1", 1.0) : 1.0,
+               s2 = ellipse ? NeedLength(basis, "SEMI_AXIS_2", 1.0) : 1.0;
+  double turn = std::atan2((d * (a.z ^ a.x)) / s2, (d * a.x) / s1);
+  if (turn < 0) turn += 2 * M_PI;
+  t = turn / angle;
+  return true;
+}
+
 // A TRIMMED_CURVE: the reader of its basis curve with the trims given by
-// parameter values.
+// parameter values, or by points where a trim gives no parameter.
 KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_CURVE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
   Trims t;
   t.sense = FlagOf(instance, "SENSE_AGREEMENT");
-  int found = 0;
-  for (const char* attr : {"TRIM_1", "TRIM_2"}) {
+  auto trim = [&](const char* attr, double& value) {
     SdaiAggrInstance* a = instance->TestAttr(attr) ? instance->GetAttr(attr).AsAggr() : nullptr;
-    for (long i = 0; a && i < a->GetMemberCount(); ++i) {
-      SdaiPrimitiveH m = a->GetMember(i);
-      if (m.Kind() == sdaiSELECT && std::string(m.AsSelect().UnderlyingTypeName()) == "PARAMETER_VALUE") {
-        (found == 0 ? t.t1 : t.t2) = m.AsReal();
-        ++found;
-        break;
-      }
-    }
-  }
-  t.set = found == 2;
+    return TrimParam(basis, a, angle, value);
+  };
+  const bool first = trim("TRIM_1", t.t1), second = trim("TRIM_2", t.t2);
+  t.set = first && second;
   // Equal trims bound no curve: the trimmed curve is refused.
   if (t.set && t.t1 == t.t2) {
     KROStepTraceLine(8, "<E> KROStepImpCurve::SetParameterRelimitation: bad parameter values\n");
@@ -335,9 +417,28 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
 
 // ---- surfaces
 
-// What a surface reader's parameters are: lengths, angles, or a curve's
-// own parameter (kept as read).
-enum class ParamKind { Length, Angle, Own };
+// How a surface's parameter in the file becomes ours: the factor it is
+// multiplied by (the length or angle unit, times a vector's magnitude for a
+// parameter running a vector, or 1 for a curve's own parameter), whether it is an angle turning once over 2 pi (a pair
+// decreasing across the seam wraps), or a latitude (within +-pi/2).
+struct ParamRule {
+  double factor;
+  bool turns;
+  bool latitude;
+};
+ParamRule LengthRule(double length) { return ParamRule{length, false, false}; }
+ParamRule TurnRule(double angle) { return ParamRule{angle, true, false}; }
+ParamRule OwnRule() { return ParamRule{1.0, false, false}; }
+
+// The rule of a swept surface's profile parameter: a line's runs the
+// vector's magnitude in the length unit, a circle's or an ellipse's is an
+// angle, a B-spline's its own; a trimmed curve's that of its basis.
+ParamRule CurveRule(SdaiAppInstance* curve, double angle, double length) {
+  if (curve && curve->IsKindOf("TRIMMED_CURVE")) curve = Ref(curve, "BASIS_CURVE");
+  if (curve && curve->IsKindOf("LINE")) return LengthRule(RealOf(Ref(curve, "DIR"), "MAGNITUDE", 1.0) * length);
+  if (curve && (curve->IsKindOf("CIRCLE") || curve->IsKindOf("ELLIPSE"))) return TurnRule(angle);
+  return OwnRule();
+}
 
 // The parameter rectangle a RECTANGULAR_TRIMMED_SURFACE puts on its basis.
 struct Rectangle {
@@ -349,10 +450,9 @@ struct Rectangle {
 class SurfaceLimits {
  public:
   virtual ~SurfaceLimits() = default;
-  // The kinds of the two parameters and whether the first is an angle
-  // turning once over 2 pi.
-  virtual ParamKind UKind() const = 0;
-  virtual ParamKind VKind() const = 0;
+  // The rules of the two parameters.
+  virtual ParamRule URule() const = 0;
+  virtual ParamRule VRule() const = 0;
   void SetRectangle(const Rectangle& r) { _rect = r; }
 
  protected:
@@ -366,22 +466,24 @@ class SurfaceReader : public Reader<Itf>, public SurfaceLimits {
   // Normals and tangents are the builder's to evaluate on the surfaces it makes.
   void GetNormal(int, const double*, double*) override {}
   void GetTangeants(int, const double*, double*, double*) override {}
-  // The trimmed rectangle, in our units; zeros without one.
+  // The trimmed rectangle, in our units; the arrays are left as they were
+  // without one.
   void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var&) override {
+    if (!_rect.set) return;
     low[0] = _rect.u1, low[1] = _rect.v1, high[0] = _rect.u2, high[1] = _rect.v2;
   }
-  ParamKind UKind() const override { return ParamKind::Own; }
-  ParamKind VKind() const override { return ParamKind::Own; }
+  ParamRule URule() const override { return OwnRule(); }
+  ParamRule VRule() const override { return OwnRule(); }
 
  protected:
-  Axes Placement() const { return AxesOf(Ref(this->_instance, "POSITION"), this->_length); }
+  Axes Placement() const { return AxesOf(Need(this->_instance, "POSITION"), this->_length); }
 };
 
 class PlaneReader : public SurfaceReader<KROIExchangePlane> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Length; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  ParamRule URule() const override { return LengthRule(_length); }
+  ParamRule VRule() const override { return LengthRule(_length); }
   void GetPlaneData(double origin[3], double normal[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
@@ -399,13 +501,13 @@ class PlaneReader : public SurfaceReader<KROIExchangePlane> {
 class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return LengthRule(_length); }
   void GetCylinderData(double origin[3], double axis[3], double& radius, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, origin);
     Put(a.z, axis);
-    radius = RealOf(_instance, "RADIUS") * _length;
+    radius = NeedLength(_instance, "RADIUS", _length);
   }
   void GetNormal(int count, const double*, double* normals) override {
     for (int i = 0; i < count; ++i) Put(Placement().x, normals + 3 * i);
@@ -415,16 +517,18 @@ class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
 class ConeReader : public SurfaceReader<KROIExchangeCone> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return LengthRule(_length); }
   void GetConeData(double origin[3], double axis[3], double& radius, double& semiAngle, int& expanding,
                    double& reserved1, double& reserved2, KROBaseUnknown_var&, double ref[3]) override {
     const Axes a = Placement();
     Put(a.origin, origin);
     Put(a.z, axis);
     Put(a.x, ref);
-    radius = RealOf(_instance, "RADIUS") * _length;
-    semiAngle = RealOf(_instance, "SEMI_ANGLE") * _angle;
+    radius = NeedLength(_instance, "RADIUS", _length, true);
+    semiAngle = NeedReal(_instance, "SEMI_ANGLE") * _angle;
+    // A cone opens between its axis and its axis' normal plane.
+    if (!(semiAngle > 0 && semiAngle < M_PI / 2)) Refuse(_instance, "SEMI_ANGLE");
     expanding = 1;
     reserved1 = reserved2 = 0;
   }
@@ -434,13 +538,13 @@ class ConeReader : public SurfaceReader<KROIExchangeCone> {
 class SphereReader : public SurfaceReader<KROIExchangeSphere> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Angle; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return ParamRule{_angle, false, true}; }
   void GetSphereData(double centre[3], double& radius, double axis[3], KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
     Put(a.z, axis);
-    radius = RealOf(_instance, "RADIUS") * _length;
+    radius = NeedLength(_instance, "RADIUS", _length);
   }
   void GetSphereInfo(double ref[3]) override { Put(Placement().x, ref); }
 };
@@ -448,14 +552,14 @@ class SphereReader : public SurfaceReader<KROIExchangeSphere> {
 class TorusReader : public SurfaceReader<KROIExchangeTorus> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Angle; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return TurnRule(_angle); }
   void GetTorusData(double centre[3], double axis[3], double& major, double& minor, KROBaseUnknown_var&) override {
     const Axes a = Placement();
     Put(a.origin, centre);
     Put(a.z, axis);
-    major = RealOf(_instance, "MAJOR_RADIUS") * _length;
-    minor = RealOf(_instance, "MINOR_RADIUS") * _length;
+    major = NeedLength(_instance, "MAJOR_RADIUS", _length);
+    minor = NeedLength(_instance, "MINOR_RADIUS", _length);
   }
   void IsAxisDirect(int& direct) override { direct = 1; }
   void GetTorusInfo(double ref[3]) override { Put(Placement().x, ref); }
@@ -464,30 +568,34 @@ class TorusReader : public SurfaceReader<KROIExchangeTorus> {
 class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Angle; }
-  ParamKind VKind() const override { return ParamKind::Own; }
+  ParamRule URule() const override { return TurnRule(_angle); }
+  ParamRule VRule() const override { return CurveRule(Ref(_instance, "SWEPT_CURVE"), _angle, _length); }
   KROBaseUnknown_var GetSurfaceOfRevolutionData(double axis[3], double point[3], double& reserved1, double& reserved2,
                                                 KROBaseUnknown_var&) override {
-    SdaiAppInstance* a = Ref(_instance, "AXIS_POSITION");
-    Put(PointOf(Ref(a, "LOCATION"), _length), point);
-    KROMathVector z = DirectionOf(Ref(a, "AXIS"));
+    SdaiAppInstance* a = Need(_instance, "AXIS_POSITION");
+    Put(PointOf(Need(a, "LOCATION"), _length), point);
+    const KROMathVector z = OptionalDirection(a, "AXIS");
     Put(z.Norm() > 0 ? z : KROMathVector(0, 0, 1), axis);
     reserved1 = reserved2 = 0;
-    return Sub(Ref(_instance, "SWEPT_CURVE"));
+    return Sub(Need(_instance, "SWEPT_CURVE"));
   }
 };
 
 class ExtrusionReader : public SurfaceReader<KROIExchangeTabulatedCylinder> {
  public:
   using SurfaceReader::SurfaceReader;
-  ParamKind UKind() const override { return ParamKind::Own; }
-  ParamKind VKind() const override { return ParamKind::Length; }
+  // ISO's v runs the extrusion vector: the distance along it is v times its
+  // magnitude in the length unit.
+  ParamRule URule() const override { return CurveRule(Ref(_instance, "SWEPT_CURVE"), _angle, _length); }
+  ParamRule VRule() const override {
+    return LengthRule(RealOf(Ref(_instance, "EXTRUSION_AXIS"), "MAGNITUDE", 1.0) * _length);
+  }
   KROBaseUnknown_var GetTabulatedCylinderData(double direction[3], double& reserved1, double& reserved2,
                                               KROBaseUnknown_var&) override {
-    SdaiAppInstance* v = Ref(_instance, "EXTRUSION_AXIS");
-    Put(DirectionOf(Ref(v, "ORIENTATION")) * (RealOf(v, "MAGNITUDE", 1.0) * _length), direction);
+    SdaiAppInstance* v = Need(_instance, "EXTRUSION_AXIS");
+    Put(DirectionOf(Need(v, "ORIENTATION")) * NeedLength(v, "MAGNITUDE", _length), direction);
     reserved1 = reserved2 = 0;
-    return Sub(Ref(_instance, "SWEPT_CURVE"));
+    return Sub(Need(_instance, "SWEPT_CURVE"));
   }
 };
 
@@ -496,19 +604,19 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
   using SurfaceReader::SurfaceReader;
   void GetBSplineInfo(int degree[2], int count[2], int knotCount[2], short& rational, short periodic[2],
                       short closed[2], int& reserved, KROBaseUnknown_var&) override {
-    degree[0] = static_cast<int>(RealOf(_instance, "U_DEGREE"));
-    degree[1] = static_cast<int>(RealOf(_instance, "V_DEGREE"));
+    degree[0] = DegreeOf(_instance, "U_DEGREE");
+    degree[1] = DegreeOf(_instance, "V_DEGREE");
+    if (!_instance->TestAttr("CONTROL_POINTS_LIST")) Refuse(_instance, "CONTROL_POINTS_LIST");
     const std::vector<std::vector<SdaiAppInstance*>> rows = Rows();
     count[0] = static_cast<int>(rows.size());
     count[1] = rows.empty() ? 0 : static_cast<int>(rows[0].size());
-    // Rows of unequal lengths, or weights not one per pole, make no grid:
-    // no poles are answered.
+    // Rows of unequal lengths, or weights not one per pole, make no grid.
     SdaiAggrInstance* wrows = _instance->TestAttr("WEIGHTS_DATA") ? _instance->GetAttr("WEIGHTS_DATA").AsAggr() : nullptr;
     bool grid = !wrows || wrows->GetMemberCount() == count[0];
     for (size_t i = 0; i < rows.size() && grid; ++i)
       grid = static_cast<int>(rows[i].size()) == count[1] &&
              (!wrows || static_cast<int>(RealsOf(wrows->GetMember(static_cast<long>(i)).AsAggr()).size()) == count[1]);
-    if (!grid) count[0] = count[1] = 0;
+    if (!grid) Refuse(_instance, "rows of poles or weights of unequal lengths");
     knotCount[0] = static_cast<int>(FlatKnots(_instance, "U_KNOTS", "U_MULTIPLICITIES").size());
     knotCount[1] = static_cast<int>(FlatKnots(_instance, "V_KNOTS", "V_MULTIPLICITIES").size());
     rational = static_cast<short>(_instance->IsKindOf("RATIONAL_B_SPLINE_SURFACE") ? 1 : 0);
@@ -555,24 +663,30 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
 // A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface with the
 // rectangle in our units. A pair read against its sense is exchanged; an
 // angle pair decreasing across 2 pi wraps by a turn; a pair still not
-// increasing refuses the trimmed surface with a STEP error.
+// increasing, or a latitude beyond a pole, refuses the trimmed surface with
+// a STEP error.
 KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
   if (auto* limits = dynamic_cast<SurfaceLimits*>(reader.get())) {
-    auto pair = [&](const char* a1, const char* a2, const char* sense, ParamKind kind, double& p1, double& p2) {
-      const double f = kind == ParamKind::Angle ? angle : kind == ParamKind::Length ? length : 1.0;
-      p1 = RealOf(instance, a1) * f;
-      p2 = RealOf(instance, a2) * f;
+    auto pair = [&](const char* a1, const char* a2, const char* sense, const ParamRule& rule, double& p1, double& p2) {
+      p1 = NeedReal(instance, a1) * rule.factor;
+      p2 = NeedReal(instance, a2) * rule.factor;
       if (!FlagOf(instance, sense)) std::swap(p1, p2);
-      if (kind == ParamKind::Angle && p2 < p1) p2 += 2 * M_PI;
+      if (rule.turns && p2 < p1) p2 += 2 * M_PI;
+      // A latitude within the poles (a unit's rounding at a pole let in).
+      if (rule.latitude) {
+        if (p1 < -M_PI / 2 - KROEpsilon || p2 > M_PI / 2 + KROEpsilon) return false;
+        p1 = std::max(p1, -M_PI / 2);
+        p2 = std::min(p2, M_PI / 2);
+      }
       return p1 < p2;
     };
     Rectangle r;
     r.set = true;
-    if (!pair("U1", "U2", "USENSE", limits->UKind(), r.u1, r.u2) ||
-        !pair("V1", "V2", "VSENSE", limits->VKind(), r.v1, r.v2)) {
+    if (!pair("U1", "U2", "USENSE", limits->URule(), r.u1, r.u2) ||
+        !pair("V1", "V2", "VSENSE", limits->VRule(), r.v1, r.v2)) {
       KROStepTraceLine(8, "KROStepImpSurface::SetParameterRelimitation: bad parameter values\n");
       KRO_THROW(new KROStepError());
     }
@@ -587,7 +701,7 @@ KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, doub
 class VertexReader : public Reader<KROIExchangeVertex> {
  public:
   using Reader::Reader;
-  void GetPoint(double xyz[3]) override { Put(PointOf(Ref(_instance, "VERTEX_GEOMETRY"), _length), xyz); }
+  void GetPoint(double xyz[3]) override { Put(PointOf(Need(_instance, "VERTEX_GEOMETRY"), _length), xyz); }
 };
 
 class EdgeReader : public Reader<KROIExchangeEdge> {

@@ -17,6 +17,9 @@
 #include "KROBody.h"
 #include "KROCircle.h"
 #include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROMassProperties1D.h"
 #include "KROEllipse.h"
 #include "KROLine.h"
 #include "KROMathConstants.h"
@@ -455,6 +458,37 @@ constexpr OtherUnit kOtherUnits[] = {
      "#99991=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));",
      25.4},
 };
+
+// A hand-written file in degrees and the SI length unit of the prefix
+// (.MILLI., .CENTI.) whose loose items, from label 30 up, are gathered in a
+// GEOMETRIC_SET #50 of its shape representation.
+inline std::string DegreesFile(const std::string& prefix, const std::string& items) {
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
+         "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
+         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(" + prefix + ",.METRE.));\n"
+         "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
+         "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
+         "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
+         "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
+         "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
+         "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
+         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n" +
+         items + "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// The length of a wire's edges between their vertices.
+inline double WireLength(KROBody* wire) {
+  KROListPtrKROCell edges;
+  wire->GetAllCells(edges, 1);
+  double length = 0;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    auto* e = static_cast<KROEdge*>(edges[i]);
+    KROCrvParam a, b;
+    e->GetVerticesParamsOnEdgeCurve(&a, &b);
+    length += std::fabs(KROMassProperties1D(e->GetCurve()).GetLengthFromParams(a, b));
+  }
+  return length;
+}
 
 }  // namespace step_transfer_test
 

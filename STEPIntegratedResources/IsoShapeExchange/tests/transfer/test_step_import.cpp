@@ -17,7 +17,9 @@
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSTEPInterface.h"
+#include "KROPoint.h"
 #include "KROTopologicalOperator.h"
+#include "KROVertex.h"
 #include "StepExchangeTestSupport.h"
 #include "StepTransferTestSupport.h"
 
@@ -166,7 +168,10 @@ TEST(StepImportProjected, ASlantHoleComesBackWithinTheResolution) {
   ExpectImportedSolid(base, kro_fixtures::CountTopology(original), expected, 1e-6);
 }
 
-// Files in metres and in inches come in as solids in millimetres.
+// Files in metres and in inches come in as solids in millimetres: the
+// cuboid 10 x 20 x 30 and the cube less a through hole, their volumes by the
+// cube of the unit's factor, the cuboid's corners spanning 10, 20 and 30
+// times it (in inches 254 x 508 x 762 and 98,322,384).
 TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
   kro_test_support::KROTestTempDir dir{"step-import-units"};
   const std::string base = dir.File("mm");
@@ -174,7 +179,10 @@ TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
     FactoryScope factory;
     KROBody* cube = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
     KROBody* hole = kro_fixtures::MakeCylinder(factory, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2);
-    ASSERT_EQ(ExportBodies({KROTopologicalOperator(factory).Diff(cube, hole)}, base), S_OK);
+    ASSERT_EQ(ExportBodies({kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)),
+                            KROTopologicalOperator(factory).Diff(cube, hole)},
+                           base),
+              S_OK);
   }
   const std::string text = ReadText(base + ".stp");
   const std::string mm = kMillimetreUnit;
@@ -188,10 +196,22 @@ TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
     KROExchangeEngine engine(KROUnicodeString(file.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
     ASSERT_EQ(engine.RunTranscription(), S_OK) << u.name;
     auto* part = static_cast<KROPart*>(engine.GetDoc());
-    ASSERT_EQ(part->GetBodyCount(), 1) << u.name;
-    KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
-    const double expected = (1000.0 - 40.0 * KROPI) * u.factor * u.factor * u.factor;
-    EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-9) << u.name;
+    ASSERT_EQ(part->GetBodyCount(), 2) << u.name;
+    const double cube = u.factor * u.factor * u.factor, volumes[2] = {6000.0 * cube, (1000.0 - 40.0 * KROPI) * cube};
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NEAR(KRODynMassProperties3DPLX(static_cast<KROBody*>(part->GetBody(i)), 1e-9).GetVolume(), volumes[i],
+                  volumes[i] * 1e-9)
+          << u.name << " " << i;
+    KROMathPoint low(1e300, 1e300, 1e300), high(-1e300, -1e300, -1e300);
+    for (KROCell* v : kro_fixtures::CellsOf(static_cast<KROBody*>(part->GetBody(0)), 0)) {
+      const KROMathPoint p = static_cast<KROVertex*>(v)->GetPoint()->GetMathPoint();
+      low = KROMathPoint(std::min(low.GetX(), p.GetX()), std::min(low.GetY(), p.GetY()), std::min(low.GetZ(), p.GetZ()));
+      high = KROMathPoint(std::max(high.GetX(), p.GetX()), std::max(high.GetY(), p.GetY()), std::max(high.GetZ(), p.GetZ()));
+    }
+    const KROMathVector span = high - low;
+    EXPECT_NEAR(span.GetX(), 10 * u.factor, 10 * u.factor * 1e-12) << u.name;
+    EXPECT_NEAR(span.GetY(), 20 * u.factor, 20 * u.factor * 1e-12) << u.name;
+    EXPECT_NEAR(span.GetZ(), 30 * u.factor, 30 * u.factor * 1e-12) << u.name;
     ClearResults();
   }
   SdaiErrorEvent::SetErrorHandler(nullptr);
@@ -217,6 +237,24 @@ std::string LabelOf(const std::string& text, const std::string& entity) {
 std::string Edited(const std::string& text, const std::function<std::string(StepText&)>& edit) {
   StepText t(text);
   return edit(t).empty() ? t.Text() : text;
+}
+
+// The file's text with one instance given a new body: the label and the
+// body `rewrite` answers.
+std::string Rewritten(const std::string& text, const std::function<std::pair<long, std::string>(StepText&)>& rewrite) {
+  StepText t(text);
+  const std::pair<long, std::string> change = rewrite(t);
+  t.Set(change.first, change.second);
+  return t.Text();
+}
+
+// The placement of the file's first plane, then its location, axis and
+// reference direction.
+std::vector<long> FirstPlanePlacement(const StepText& s) {
+  const long placement = s.Refs(s.Find("PLANE").at(0)).at(0);
+  std::vector<long> out{placement};
+  for (long r : s.Refs(placement)) out.push_back(r);
+  return out;
 }
 
 const Fault kFaults[] = {
@@ -265,6 +303,45 @@ const Fault kFaults[] = {
            return s.Add("TRIMMED_CURVE(''," + StepText::Label(line) +
                         ",(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.)");
          });
+       });
+     }},
+    // Attributes the readers cannot evaluate: a vertex's point of two
+    // coordinates, a plane's axis of no length, a placement without its
+    // location or with its reference direction along its axis, a line
+    // without its vector.
+    {"vertex_point_of_two_coordinates",
+     [](const std::string& t) {
+       return Rewritten(t, [](StepText& s) {
+         return std::make_pair(s.Refs(s.Find("VERTEX_POINT").at(0)).at(0), std::string("CARTESIAN_POINT('',(1.,2.))"));
+       });
+     }},
+    {"axis_of_no_length",
+     [](const std::string& t) {
+       return Rewritten(t, [](StepText& s) {
+         return std::make_pair(FirstPlanePlacement(s).at(1), std::string("DIRECTION('',(0.,0.,0.))"));
+       });
+     }},
+    {"placement_without_location",
+     [](const std::string& t) {
+       return Rewritten(t, [](StepText& s) {
+         const std::vector<long> r = FirstPlanePlacement(s);
+         return std::make_pair(r.at(0), "AXIS2_PLACEMENT_3D('',$," + StepText::Label(r.at(2)) + "," +
+                                            StepText::Label(r.at(3)) + ")");
+       });
+     }},
+    {"reference_direction_along_the_axis",
+     [](const std::string& t) {
+       return Rewritten(t, [](StepText& s) {
+         const std::vector<long> r = FirstPlanePlacement(s);
+         return std::make_pair(r.at(0), "AXIS2_PLACEMENT_3D(''," + StepText::Label(r.at(1)) + "," +
+                                            StepText::Label(r.at(2)) + "," + StepText::Label(r.at(2)) + ")");
+       });
+     }},
+    {"line_without_its_vector",
+     [](const std::string& t) {
+       return Rewritten(t, [](StepText& s) {
+         const long line = s.Find("LINE").at(0);
+         return std::make_pair(line, "LINE(''," + StepText::Label(s.Refs(line).at(0)) + ",$)");
        });
      }},
     {"shell_lacking_a_face",

@@ -24,8 +24,11 @@
 #include "KROMathPlane.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
+#include "KROPCurve.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSurLimits.h"
 #include "KRORevolutionSurface.h"
+#include "KROTabulatedCylinder.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "KROWireOperator.h"
@@ -144,6 +147,60 @@ TEST_F(StepImportSkins, ARationalBSplineSkinComesBackBitForBit) {
   }
 }
 
+// The extrusion of a closed B-spline that is not periodic (the rational
+// quadratic circle of radius 5, nine poles, first and last alike) by 10:
+// the skin comes back with its cells and its area 100 pi, and the edge on
+// the B-spline's seam has its pcurves on the two ends of the parameter
+// range (u = 0 on one side, u = 4 on the other), none reversed across it.
+TEST_F(StepImportSkins, AnExtrusionOfAClosedBSplineKeepsItsSeam) {
+  const double w = std::sqrt(0.5);
+  const std::vector<KROMathPoint> poles{KROMathPoint(5, 0, 0),  KROMathPoint(5, 5, 0),   KROMathPoint(0, 5, 0),
+                                        KROMathPoint(-5, 5, 0), KROMathPoint(-5, 0, 0),  KROMathPoint(-5, -5, 0),
+                                        KROMathPoint(0, -5, 0), KROMathPoint(5, -5, 0),  KROMathPoint(5, 0, 0)};
+  const std::vector<double> weights{1, w, 1, w, 1, w, 1, w, 1};
+  KROCurve* circle =
+      factory.Get()->CreateNurbsCurve(KROKnotVector(2, 0, {0, 1, 2, 3, 4}, {3, 2, 2, 2, 3}), poles, &weights);
+  KROSurface* extrusion = factory.Get()->CreateTabulatedCylinder(circle, KROMathVector(0, 0, 1), 0, 10);
+  ASSERT_FALSE(extrusion->IsUPeriodic());
+  ASSERT_TRUE(extrusion->IsUClosed());
+  KROBody* original = kro_fixtures::MakeSurfaceSkin(factory, extrusion);
+  ASSERT_NEAR(Area(original), 100.0 * KROPI, 100.0 * KROPI * 1e-9);
+  const kro_fixtures::TopologyCounts before = kro_fixtures::CountTopology(original);
+  KROPart* part = RoundTrip({original});
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  auto* skin = static_cast<KROBody*>(part->GetBody(0));
+  const std::vector<KROFace*> faces = Faces(skin);
+  for (KROFace* f : faces) EXPECT_EQ(f->GetSurface()->GetTypeCode(), KROTypeTabulatedCylinder);
+  EXPECT_NEAR(Area(skin), 100.0 * KROPI, 100.0 * KROPI * 1e-9);
+  const kro_fixtures::TopologyCounts after = kro_fixtures::CountTopology(skin);
+  EXPECT_EQ(after.faces, before.faces);
+  EXPECT_EQ(after.edges, before.edges);
+  EXPECT_EQ(after.vertices, before.vertices);
+  // The edges along the extrusion: each pcurve an iso-u line; the seam's
+  // at u = 0 and u = 4.
+  int seams = 0;
+  for (KROCell* cell : kro_fixtures::CellsOf(skin, 1)) {
+    auto* edge = static_cast<KROEdge*>(cell);
+    std::vector<double> us;
+    for (KROFace* f : faces)
+      for (int16_t side : {1, -1}) {
+        KROPCurve* pc = edge->GetGeometryOnFace(f, side);
+        if (!pc) continue;
+        KROSurLimits box;
+        pc->GetParamBox(box);
+        if (std::fabs(box.GetLow().GetU() - box.GetHigh().GetU()) > 1e-9) continue;  // along the directrix
+        us.push_back(box.GetLow().GetU());
+      }
+    std::sort(us.begin(), us.end());
+    if (us.size() == 2 && std::fabs(us[1] - us[0]) > 1e-9) {
+      ++seams;
+      EXPECT_NEAR(us[0], 0, 1e-9);
+      EXPECT_NEAR(us[1], 4, 1e-9);
+    }
+  }
+  EXPECT_EQ(seams, 1);
+}
+
 TEST_F(StepImportSkins, FacesReadOneByOneComeBackAsSkinsOfOneFace) {
   KROBody* box = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   for (const auto& mode : {std::make_pair("3", false), std::make_pair("5", true)}) {
@@ -159,20 +216,6 @@ TEST_F(StepImportSkins, FacesReadOneByOneComeBackAsSkinsOfOneFace) {
     ClearResults();
     engine.reset();
   }
-}
-
-// The length of a wire's edges between their vertices.
-double WireLength(KROBody* wire) {
-  KROListPtrKROCell edges;
-  wire->GetAllCells(edges, 1);
-  double length = 0;
-  for (int i = 1; i <= edges.Size(); ++i) {
-    auto* e = static_cast<KROEdge*>(edges[i]);
-    KROCrvParam a, b;
-    e->GetVerticesParamsOnEdgeCurve(&a, &b);
-    length += std::fabs(KROMassProperties1D(e->GetCurve()).GetLengthFromParams(a, b));
-  }
-  return length;
 }
 
 TEST_F(StepImportSkins, EdgeSetsComeBackAsWiresOfTheirLengths) {

@@ -194,23 +194,6 @@ TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
   }
 }
 
-// A hand-written file in degrees and the SI length unit of the prefix
-// (.MILLI., .CENTI.) whose loose items, from label 30 up, are gathered in a
-// GEOMETRIC_SET #50 of its shape representation.
-std::string DegreesFile(const std::string& prefix, const std::string& items) {
-  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('','',(''),(''),'','','');\n"
-         "FILE_SCHEMA(('CONFIG_CONTROL_DESIGN'));\nENDSEC;\nDATA;\n"
-         "#9=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(" + prefix + ",.METRE.));\n"
-         "#10=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n"
-         "#11=(NAMED_UNIT(*)SI_UNIT($,.STERADIAN.)SOLID_ANGLE_UNIT());\n"
-         "#12=UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(0.001),#9,'distance_accuracy_value','');\n"
-         "#20=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.0174532925199433),#10);\n"
-         "#21=(CONVERSION_BASED_UNIT('DEGREE',#20)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"
-         "#13=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT((#12))"
-         "GLOBAL_UNIT_ASSIGNED_CONTEXT((#9,#21,#11))REPRESENTATION_CONTEXT('','3D'));\n" +
-         items + "#51=GEOMETRICALLY_BOUNDED_SURFACE_SHAPE_REPRESENTATION('',(#50),#13);\nENDSEC;\nEND-ISO-10303-21;\n";
-}
-
 // A hand-written file in degrees: trims across a circle's seam and against
 // its sense, a cone's half angle, and a placement without reference direction;
 // a line trimmed at equal parameters is left out, the other items read.
@@ -253,10 +236,95 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   EXPECT_NEAR(KROMathVector(axis).Norm(), 1.0, 1e-15);
 }
 
+// Reads every datum an element answers through its exchange interface;
+// true when a STEP error was raised.
+bool ReadRaises(KROBaseUnknown* element) {
+  double a[3], b[3], c[3], r1 = 0, r2 = 0, x1 = 0, x2 = 0;
+  int i1 = 0, i2 = 0, i3 = 0;
+  short s1 = 0, s2 = 0, s3 = 0;
+  KROBaseUnknown_var none;
+  bool raised = false;
+  KRO_TRY {
+    if (KROIExchangePoint_var p(element); !p.IsNull()) p->GetPointData(a);
+    if (KROIExchangeLine_var l(element); !l.IsNull()) l->GetLineData(a, b);
+    if (KROIExchangeCircle_var ci(element); !ci.IsNull()) ci->GetCircleData(a, b, r1), ci->GetCircleInfo(c);
+    if (KROIExchangeEllipse_var e(element); !e.IsNull()) e->GetEllipseData(a, b, c, r1, r2);
+    if (KROIExchangeBSplineCurve_var bs(element); !bs.IsNull()) bs->GetBSplineInfo(i1, i2, i3, s1, s2, s3, s1, i1);
+    if (KROIExchangePlane_var pl(element); !pl.IsNull()) pl->GetPlaneData(a, b, none);
+    if (KROIExchangeCylinder_var cy(element); !cy.IsNull()) cy->GetCylinderData(a, b, r1, none);
+    if (KROIExchangeCone_var co(element); !co.IsNull()) co->GetConeData(a, b, r1, r2, i1, x1, x2, none, c);
+    if (KROIExchangeSphere_var sp(element); !sp.IsNull()) sp->GetSphereData(a, r1, b, none), sp->GetSphereInfo(c);
+    if (KROIExchangeTorus_var to(element); !to.IsNull()) to->GetTorusData(a, b, r1, r2, none), to->GetTorusInfo(c);
+    if (KROIExchangeSurfaceOfRevolution_var rv(element); !rv.IsNull()) rv->GetSurfaceOfRevolutionData(a, b, x1, x2, none);
+    if (KROIExchangeTabulatedCylinder_var tc(element); !tc.IsNull()) tc->GetTabulatedCylinderData(a, x1, x2, none);
+  }
+  KRO_CATCH(KROStepError, e) { raised = true; }
+  KRO_ENDTRY
+  return raised;
+}
+
+// Loose items whose attributes cannot all be evaluated: each refuses its
+// read with a STEP error (nothing is computed from an unset or out-of-range
+// value) while the well-formed ones beside them read; a cone may have a
+// radius of 0, and its half angle lies strictly between 0 and 90 degrees.
+TEST_F(StepRead, AttributesThatCannotBeEvaluatedRefuseTheirRead) {
+  const struct {
+    const char* item;
+    bool raises;
+  } rows[] = {
+      {"CIRCLE('',#33,5.)", false},
+      {"CIRCLE('',#33,0.)", true},
+      {"CIRCLE('',#33,$)", true},
+      {"CIRCLE('',#36,5.)", true},  // axis of no length
+      {"CIRCLE('',#37,5.)", true},  // reference direction along the axis
+      {"CIRCLE('',#31,5.)", true},  // position not a placement
+      {"ELLIPSE('',#33,4.,-1.)", true},
+      {"CARTESIAN_POINT('',(1.,2.))", true},
+      {"CARTESIAN_POINT('',(1.,2.,3.,4.))", true},
+      {"CYLINDRICAL_SURFACE('',#33,-2.)", true},
+      {"CONICAL_SURFACE('',#33,0.,30.)", false},
+      {"CONICAL_SURFACE('',#33,2.,90.)", true},
+      {"CONICAL_SURFACE('',#33,2.,0.)", true},
+      {"CONICAL_SURFACE('',#33,-2.,30.)", true},
+      {"SPHERICAL_SURFACE('',#33,0.)", true},
+      {"TOROIDAL_SURFACE('',#33,10.,0.)", true},
+      {"SURFACE_OF_LINEAR_EXTRUSION('',#34,#38)", false},
+      {"SURFACE_OF_LINEAR_EXTRUSION('',#34,#39)", true},  // vector of magnitude 0
+      {"SURFACE_OF_REVOLUTION('',$,#40)", true},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)", false},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,2,1),(0.,1.),.UNSPECIFIED.)", true},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',1,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,0),(0.,1.),.UNSPECIFIED.)", true},
+      {"B_SPLINE_CURVE_WITH_KNOTS('',$,(#30,#35),.UNSPECIFIED.,.F.,.F.,(2,2),(0.,1.),.UNSPECIFIED.)", true},
+  };
+  std::string items =
+      "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
+      "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n#35=CARTESIAN_POINT('',(1.,0.,0.));\n"
+      "#41=DIRECTION('',(0.,0.,0.));\n#36=AXIS2_PLACEMENT_3D('',#30,#41,#32);\n"
+      "#37=AXIS2_PLACEMENT_3D('',#30,#31,#31);\n#38=VECTOR('',#31,2.);\n#39=VECTOR('',#31,0.);\n"
+      "#42=CARTESIAN_POINT('',(5.,0.,0.));\n#43=LINE('',#42,#38);\n"
+      "#40=TRIMMED_CURVE('',#43,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(5.)),.T.,.PARAMETER.);\n";
+  std::string set;
+  for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+    const std::string label = "#" + std::to_string(100 + i);
+    items += label + "=" + rows[i].item + ";\n";
+    set += (i ? "," : "") + label;
+  }
+  const std::string base = dir.File("refused");
+  std::ofstream(base + ".stp") << DegreesFile(".MILLI.", items + "#50=GEOMETRIC_SET('',(" + set + "));\n");
+  Elements e(base);
+  ASSERT_EQ(e.rc, S_OK);
+  ASSERT_EQ(e.Count(), static_cast<int>(sizeof(rows) / sizeof(rows[0])));
+  for (int i = 1; i <= e.Count(); ++i)
+    EXPECT_EQ(ReadRaises((*e.list)[i].get()), rows[i - 1].raises) << rows[i - 1].item;
+}
+
 // Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
 // against its sense comes in increasing, a cylinder's angles decreasing
-// across the seam wrap by a turn, and a plane trimmed to nothing is left
-// out while the others are read.
+// across the seam wrap by a turn, a sphere's latitudes are angles that do
+// not turn, an extrusion's profile parameter is its circle's angle and its
+// other parameter the distance along its vector (v times the magnitude); a plane trimmed to
+// nothing and a sphere trimmed beyond its pole are left out while the
+// others are read.
 TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
   const std::string base = dir.File("trimmed");
   std::ofstream(base + ".stp") << DegreesFile(".CENTI.",
@@ -265,14 +333,21 @@ TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
          "#36=RECTANGULAR_TRIMMED_SURFACE('',#34,10.,0.,0.,5.,.F.,.T.);\n"
          "#37=RECTANGULAR_TRIMMED_SURFACE('',#35,270.,90.,0.,1.,.T.,.T.);\n"
          "#38=RECTANGULAR_TRIMMED_SURFACE('',#34,0.,1.,2.,2.,.T.,.T.);\n"
-         "#50=GEOMETRIC_SET('',(#36,#38,#37));\n");
+         "#39=SPHERICAL_SURFACE('',#33,3.);\n#40=RECTANGULAR_TRIMMED_SURFACE('',#39,0.,360.,-90.,90.,.T.,.T.);\n"
+         "#41=RECTANGULAR_TRIMMED_SURFACE('',#39,0.,360.,0.,100.,.T.,.T.);\n#42=CIRCLE('',#33,2.);\n"
+         "#43=VECTOR('',#31,2.);\n#44=SURFACE_OF_LINEAR_EXTRUSION('',#42,#43);\n"
+         "#45=RECTANGULAR_TRIMMED_SURFACE('',#44,0.,90.,0.,1.,.T.,.T.);\n"
+         "#50=GEOMETRIC_SET('',(#36,#38,#37,#40,#41,#45));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
-  ASSERT_EQ(e.Count(), 2);
+  ASSERT_EQ(e.Count(), 4);
   struct Expected {
     double low[2], high[2];
-  } const expected[2] = {{{0, 0}, {100, 50}}, {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}}};
-  for (int i = 0; i < 2; ++i) {
+  } const expected[4] = {{{0, 0}, {100, 50}},
+                         {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}},
+                         {{0, -KROPI / 2}, {2 * KROPI, KROPI / 2}},
+                         {{0, 0}, {KROPI / 2, 20}}};
+  for (int i = 0; i < 4; ++i) {
     KROIExchangeSurface_var surface((*e.list)[i + 1].get());
     ASSERT_FALSE(surface.IsNull());
     double low[2], high[2];
