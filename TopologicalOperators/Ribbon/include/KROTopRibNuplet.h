@@ -22,8 +22,15 @@
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
+class KROArrayOfPointOnSupport;
 class KROBody;
+class KROCrvParam;
+class KROCurve;
+class KRODomain;
 class KROEdge;
+class KROFace;
+class KROMathPoint;
+class KROMathVector;
 class KROGeoFactory;
 class KROGeometry;
 class KROTopRibGeoNuplet;
@@ -179,6 +186,74 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual void ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
                                   int32_t& usedExit) = 0;
 
+  // Solves the step in the direction (+1 or -1, else 0x20013): the
+  // family's solutions (this nuplet's first) get their conventional
+  // orientation, their raw tracks, and those with tracks are cut by their
+  // supports into the nuplets of one new list each, appended to `lists`
+  // (`count` lists in use; a null array with a count or an array without
+  // one raises 0x20011). Backward, edge supports switch orientation.
+  virtual void ComputeNuplets(int direction, int32_t& count, KROListPtrKROTopRibNuplet*& lists);
+
+  // ---- end data and evaluation
+  // The parameter at that end on the track of the reference support (the
+  // first with an edge track and a kind other than 2, written to `index`),
+  // the furthest at that end among the other such supports mapped onto it.
+  // 0x20020 without solution, a missing end vertex, or no such support.
+  virtual void GetEndParam(int side, KROCrvParam& param, int32_t& index);
+  // The parameter at that end on the solution's track curve of the support
+  // (`curve`): from the end vertex on the track edge, else from the stored
+  // end vertex or the solution's end data. False when it cannot tell.
+  unsigned char GetEndParam(int side, int32_t index, KROCrvParam& param, KROCurve*& curve);
+  // The point of support index at a parameter of its track and, asked for
+  // with `normal`, the support's normal there (a face's, reversed with the
+  // support; none on an edge support, which then answers false).
+  virtual bool EvalOnNuplet(int32_t index, const KROCrvParam& param, KROMathPoint* point, KROMathVector* normal);
+  // The same at an end: `what` bit 1 the point, bit 2 the normal.
+  virtual bool EvalOnNuplet(int side, int32_t index, int what, KROMathPoint* point, KROMathVector* normal);
+
+  // ---- raw tracks and their cutting
+  // Builds and stores the track of one support from the solution, bounded
+  // by the end vertices; null when its curve is degenerate between them.
+  virtual KROCell* CreateRawTrack(int32_t index);
+  // The vertex bounding a new track at that end: the end vertex, or, for a
+  // frozen one, a new vertex at its place stored on every support that
+  // shared it.
+  KROVertex* GetVertexInNuplet(int side, int32_t index, KROVertex** previous = nullptr);
+  // Cuts every track by its support, synchronises the cuts along the
+  // nuplet and fills `out` with one nuplet per synchronised piece; the
+  // solution passes to them.
+  virtual void CutAndSynchronize(int direction, KROListPtrKROTopRibNuplet& out);
+  // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
+  // 12 on the boundary (only the given loop when one is given).
+  virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,
+                               KRORawCollint& codes, KRODomain* loop);
+  // Pieces of the track edge against the edge support: the part within the
+  // edge (1) between the parts beyond its ends (2); wholly beyond one end,
+  // the track alone (2).
+  virtual void CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int direction, KROTopRibSupport* support,
+                               KROListPtrKROCell& pieces, KRORawCollint& codes);
+  // The vertex as the only piece: 1 inside the face, 2 outside, 12 on its
+  // boundary.
+  virtual void GetVertexLocationInFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& pieces,
+                                       KRORawCollint& codes);
+  // Points of the nuplet between consecutive pieces of support index's
+  // track (its start and end shared with the other supports).
+  virtual void CreatePointsOnNuplet(int32_t index, const KROListPtrKROCell& pieces, KROListPtrKROPointOnNuplet& points,
+                                    KROArrayOfPointOnSupport& entries, int32_t& first, int32_t& last);
+  virtual void MergeAllIdenticalPointsOnNuplet(KROListPtrKROPointOnNuplet& points);
+  // Orders the points along the nuplet and cuts every curve track at every
+  // point where it has no vertex yet.
+  virtual void SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KRORawCollint* codes,
+                                          KROListPtrKROPointOnNuplet& points);
+  // A vertex on the edge at the parameter of its curve; the edge itself is
+  // both pieces (the vertex becomes an end vertex of the nuplets cut there).
+  virtual KROVertex* SplitTrackEdge(KROEdge* edge, const KROCrvParam& param, KROEdge*& first, KROEdge*& second);
+  // The common number of pieces of the tracks (a lone vertex piece apart);
+  // 0x2000a when a support has none or another number.
+  virtual int32_t CheckSynchronization(const KROListPtrKROCell* pieces);
+  virtual void CreateResultingNuplets(int direction, const KROListPtrKROCell* pieces, const KRORawCollint* codes,
+                                      KROListPtrKROPointOnNuplet& points, KROListPtrKROTopRibNuplet& out);
+
   // ---- extra nuplets around this one (owned chains)
   KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }
   void SetExtraNuplet(int side, KROTopRibNuplet* nuplet);
@@ -207,6 +282,12 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   void AddEndVertex(int side, KROVertex* vertex, int32_t index);
   void ReleaseTrack(int32_t index);
   void ClearSupCand(int side, int32_t index);
+  bool CreateRawTracks();
+  void CutTrackWithSupport(int direction, int32_t index, KROListPtrKROCell& pieces, KRORawCollint& codes);
+  void SplitTrackAndUpdatePointsOnNuplet(KROEdge* edge, const KROCrvParam& param, KROListPtrKROPointOnNuplet& points,
+                                         int32_t position, int32_t index, KROEdge*& first, KROEdge*& second);
+  // Lets go of a track the cutting replaced (the kernel removed it).
+  void ForgetTrack(int32_t index);
 
   int32_t _nbTemporary = 0;
   KROListPtrKROTopRibNuplet* _temporary = nullptr;

@@ -187,5 +187,14 @@ KRO_BREPOPS_EXPORT bool ComputeGap(KROVertex* v1, KROCell* a1, KROCell* b1, KROV
 // on its surface. Answers the loop. A cell other than a face raises 0x20014.
 KRO_BREPOPS_EXPORT KRODomain* CreateBorder(KROBody* body, KROCell* cell, const KROSurParam* start = nullptr,
                                            const KROSurParam* end = nullptr);
+// Bounds an edge whose curve is set by vertices at two parameters of its
+// edge curve: a given vertex is reused when its point lies on the curve
+// there (within the resolution), the missing ones are made in the body.
+// With a face and a pcurve the edge lies on the face's surface along the
+// pcurve. The vertices used are written back. A null body or edge raises
+// 0x20020, an edge without curve 0x20014.
+KRO_BREPOPS_EXPORT void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const KROCrvParam& end,
+                                     KROFace* face, KROVertex*& startVertex, KROVertex*& endVertex,
+                                     KROPCurve* pcurve);
 
 #endif

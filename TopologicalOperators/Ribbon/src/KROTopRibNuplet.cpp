@@ -306,6 +306,17 @@ void KROTopRibNuplet::ReleaseTrack(int32_t index) {
   f->Remove(c, 1);
 }
 
+void KROTopRibNuplet::ForgetTrack(int32_t index) {
+  KROCell* c = TrackSlot(index);
+  if (c && GetFactory()->IsValidObject(c)) {
+    ReleaseTrack(index);
+    return;
+  }
+  TrackSlot(index) = nullptr;
+  VertexFlag(index) = 0;
+  if (c) RemoveReference(c);
+}
+
 void KROTopRibNuplet::AddTrack(KROCell* cell, int32_t index) {
   if (!cell) {
     ReleaseTrack(index);

@@ -1,0 +1,242 @@
+// Solving a step of the section ribbon: the raw track is cut by its face
+// support into the nuplets of one list, coded inside (1) or outside (2),
+// joined end to end; tracks cut by an edge support; end data and
+// evaluation at the ends of a nuplet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KROCurve.h"
+#include "KROLine.h"
+#include "KROPoint.h"
+#include "KROSolidFixtures.h"
+#include "KROTopologicalOperator.h"
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// One step of a section ribbon on a face of a body, solved in a direction.
+struct SectionStep {
+  SectionStep(KROGeoFactory* f, const kro_test::Solid& s, int face, const KROMathPoint& origin,
+              const KROMathVector& normal)
+      : support(s.faces[static_cast<size_t>(face)], 1, 1, 1) {
+    bodies.Append(s.body);
+    domains.Append(s.shell);
+    macro.reset(new ribbon_test::SectionMacroTool(f->CreateBody(), bodies, domains, origin, normal));
+    KROTopRibSupport* supports[1] = {&support};
+    tool = macro->GetTool(supports, 1);
+    solved = tool->CreateNuplet(supports, 1);
+    solved->SetTool(tool);
+  }
+  ~SectionStep() { delete[] lists; }
+  SectionStep(const SectionStep&) = delete;
+  SectionStep& operator=(const SectionStep&) = delete;
+
+  void Solve(int direction) { solved->ComputeNuplets(direction, count, lists); }
+
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KROTopRibSupport support;
+  std::unique_ptr<ribbon_test::SectionMacroTool> macro;
+  KROTopRibTool* tool = nullptr;
+  KROTopRibNuplet* solved = nullptr;
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+};
+
+struct CutCase {
+  const char* name;
+  std::function<kro_test::Solid(KROGeoFactory*)> solid;
+  int face;
+  KROMathPoint origin;
+  KROMathVector normal;
+  int direction;
+  std::vector<double> lengths;
+  std::vector<int> codes;
+};
+
+class RibbonCut : public ::testing::TestWithParam<CutCase> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RibbonCut, PiecesFollowTheNupletInTheDirection) {
+  const CutCase& c = GetParam();
+  kro_test::Solid s = c.solid(f);
+  SectionStep step(f, s, c.face, c.origin, c.normal);
+  step.Solve(c.direction);
+  ASSERT_EQ(step.count, 1);
+  KROListPtrKROTopRibNuplet& out = step.lists[0];
+  ASSERT_EQ(out.Size(), static_cast<int>(c.lengths.size()));
+  // The solved nuplet gave its solution to the pieces' nuplets.
+  EXPECT_EQ(step.solved->GetGeoNuplet(), nullptr);
+  ASSERT_NE(out[1]->GetGeoNuplet(), nullptr);
+  EXPECT_EQ(out[1]->GetGeoNuplet()->GetNbOfUsers(), out.Size());
+  for (int k = 1; k <= out.Size(); ++k) {
+    KROTopRibNuplet* n = out[k];
+    KROCell* track = n->GetTrack(1);
+    ASSERT_NE(track, nullptr) << k;
+    EXPECT_EQ(track->GetDimension(), 1) << k;
+    EXPECT_EQ(n->GetSolType(), c.codes[static_cast<size_t>(k - 1)]) << k;
+    KROVertex* from = n->GetEndVertex(-1, 1);
+    KROVertex* to = n->GetEndVertex(1, 1);
+    ASSERT_TRUE(from && to) << k;
+    EXPECT_NEAR(At(from).DistanceTo(At(to)), c.lengths[static_cast<size_t>(k - 1)], 1e-9) << k;
+    for (KROVertex* v : {from, to}) EXPECT_NEAR((At(v) - c.origin) * c.normal, 0.0, 1e-9) << k;
+    // Consecutive nuplets share the vertex between them, in the direction.
+    if (k > 1) {
+      KROTopRibNuplet* before = out[k - 1];
+      if (c.direction == 1)
+        EXPECT_EQ(before->GetEndVertex(1, 1), from) << k;
+      else
+        EXPECT_EQ(before->GetEndVertex(-1, 1), to) << k;
+    }
+  }
+}
+
+kro_test::Solid Box(KROGeoFactory* f) { return ribbon_test::BoxB(f); }
+// A 20 x 20 plate with a hole of radius 2 centred at (10, 10) or (6, 10).
+kro_test::Solid Plate(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 20, 10, 10, 2); }
+kro_test::Solid OffPlate(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 20, 6, 10, 2); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, RibbonCut,
+    ::testing::Values(CutCase{"BoxSide", Box, 2, {0, 0, 15}, {0, 0, 1}, 1, {4, 20, 4}, {2, 1, 2}},
+                      CutCase{"HoledPlate", Plate, 0, {0, 10, 0}, {0, 1, 0}, 1, {4, 8, 4, 8, 4}, {2, 1, 2, 1, 2}},
+                      // The section runs towards -x: past the hole last.
+                      CutCase{"OffHoleForward", OffPlate, 0, {0, 10, 0}, {0, 1, 0}, 1, {4, 12, 4, 4, 4},
+                              {2, 1, 2, 1, 2}},
+                      CutCase{"OffHoleBackward", OffPlate, 0, {0, 10, 0}, {0, 1, 0}, -1, {4, 4, 4, 12, 4},
+                              {2, 1, 2, 1, 2}}),
+    [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
+
+class RibbonNupletEnds : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_F(RibbonNupletEnds, EndParametersAndEvaluationMeetTheEndVertices) {
+  kro_test::Solid s = ribbon_test::BoxB(f);
+  SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  step.Solve(1);
+  ASSERT_EQ(step.count, 1);
+  ASSERT_EQ(step.lists[0].Size(), 3);
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROCurve* curve = static_cast<KROCurve*>(inner->GetGeoNuplet()->GetTrack(0));
+  for (int side : {-1, 1}) {
+    KROCrvParam p;
+    int32_t index = 0;
+    inner->GetEndParam(side, p, index);
+    EXPECT_EQ(index, 1);
+    KROCrvParam q;
+    KROCurve* on = nullptr;
+    EXPECT_TRUE(inner->GetEndParam(side, 1, q, on));
+    EXPECT_EQ(on, curve);
+    EXPECT_NEAR(p.GetParam(), q.GetParam(), 1e-12);
+    KROVertex* v = inner->GetEndVertex(side, 1);
+    EXPECT_NEAR(curve->EvalPoint(p).DistanceTo(At(v)), 0.0, 1e-9) << side;
+    // The point and the support's normal there (face x = 0, outwards).
+    KROMathPoint point;
+    KROMathVector normal;
+    EXPECT_TRUE(inner->EvalOnNuplet(side, 1, 3, &point, &normal));
+    EXPECT_NEAR(point.DistanceTo(At(v)), 0.0, 1e-9);
+    EXPECT_NEAR(normal * KROMathVector(-1, 0, 0), 1.0, 1e-12);
+    // Nothing asked answers at once.
+    EXPECT_TRUE(inner->EvalOnNuplet(side, 1, 0, nullptr, nullptr));
+  }
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  EXPECT_EQ(ribbon_test::Raised([&] { inner->ComputeNuplets(0, count, lists); }), 0x20013);
+  // A list array without its count is refused.
+  KROTopRibNuplet* fresh = step.tool->CreateNuplet();
+  fresh->SetSupport(1, &step.support);
+  fresh->SetTool(step.tool);
+  lists = new KROListPtrKROTopRibNuplet[1];
+  EXPECT_EQ(ribbon_test::Raised([&] { fresh->ComputeNuplets(1, count, lists); }), 0x20011);
+  delete[] lists;
+}
+
+// A track edge on a line of the creation body from a to b.
+KROEdge* LineEdge(KROGeoFactory* f, KROBody* body, const KROMathPoint& a, const KROMathPoint& b) {
+  KROLine* line = f->CreateLine(a, b);
+  kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {line});
+  KROEdge* e = body->CreateEdge();
+  kro_test::BindEdge(e, g, kro_test::NewVertex(f, body), kro_test::NewVertex(f, body));
+  return e;
+}
+
+struct EdgeCutCase {
+  const char* name;
+  double from, to;
+  std::vector<double> lengths;
+  std::vector<int> codes;
+};
+
+class RibbonEdgeCut : public ::testing::TestWithParam<EdgeCutCase> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RibbonEdgeCut, TrackAlongAnEdgeIsCutAtItsEnds) {
+  const EdgeCutCase& c = GetParam();
+  kro_test::Solid s = ribbon_test::BoxB(f);
+  // The edge of B from (0,0,0) to (10,0,0).
+  KROEdge* edge = nullptr;
+  for (KROEdge* e : s.edges) {
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    const KROMathPoint pa = At(a), pb = At(b);
+    if (pa.DistanceTo(KROMathPoint(0, 0, 0)) + pb.DistanceTo(KROMathPoint(10, 0, 0)) < 1e-9 ||
+        pb.DistanceTo(KROMathPoint(0, 0, 0)) + pa.DistanceTo(KROMathPoint(10, 0, 0)) < 1e-9)
+      edge = e;
+  }
+  ASSERT_NE(edge, nullptr);
+  SectionStep step(f, s, 0, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  KROTopRibSupport along(edge, 1, 1, 1);
+  KROEdge* track =
+      LineEdge(f, step.macro->GetCreationBody(), KROMathPoint(c.from, 0, 0), KROMathPoint(c.to, 0, 0));
+  KROListPtrKROCell pieces;
+  KRORawCollint codes;
+  step.solved->CutEdgeWithEdge(track, edge, 1, &along, pieces, codes);
+  ASSERT_EQ(pieces.Size(), static_cast<int>(c.lengths.size()));
+  ASSERT_EQ(codes.Size(), pieces.Size());
+  KROVertex* previous = nullptr;
+  for (int k = 1; k <= pieces.Size(); ++k) {
+    KROEdge* piece = static_cast<KROEdge*>(pieces[k]);
+    KROVertex *a = nullptr, *b = nullptr;
+    piece->GetVertices(&a, &b);
+    ASSERT_TRUE(a && b) << k;
+    EXPECT_NEAR(At(a).DistanceTo(At(b)), c.lengths[static_cast<size_t>(k - 1)], 1e-9) << k;
+    EXPECT_EQ(codes[k], c.codes[static_cast<size_t>(k - 1)]) << k;
+    if (previous) {
+      EXPECT_EQ(previous, a) << k;
+    }
+    previous = b;
+    // The inside piece ends within the edge, at its ends where it goes on.
+    if (codes[k] == 1) {
+      for (KROVertex* v : {a, b}) EXPECT_TRUE(At(v).GetX() > -1e-9 && At(v).GetX() < 10 + 1e-9) << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, RibbonEdgeCut,
+                         ::testing::Values(EdgeCutCase{"BeyondBothEnds", -3, 13, {3, 10, 3}, {2, 1, 2}},
+                                           EdgeCutCase{"BeyondTheStart", -3, 5, {3, 5}, {2, 1}},
+                                           EdgeCutCase{"Within", 2, 7, {5}, {1}},
+                                           EdgeCutCase{"WhollyBeyondOneEnd", 12, 15, {3}, {2}},
+                                           EdgeCutCase{"BackwardsBeyondBothEnds", 13, -3, {3, 10, 3}, {2, 1, 2}}),
+                         [](const ::testing::TestParamInfo<EdgeCutCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
