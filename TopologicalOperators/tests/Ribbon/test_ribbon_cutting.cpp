@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,56 @@ TEST_F(RibbonNupletEnds, EndParametersAndEvaluationMeetTheEndVertices) {
   lists = new KROListPtrKROTopRibNuplet[1];
   EXPECT_EQ(ribbon_test::Raised([&] { fresh->ComputeNuplets(1, count, lists); }), 0x20011);
   delete[] lists;
+}
+
+TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
+  // Support 1: the plate z = 0, [0,20]^2 holed by r = 1 at (2,10); support
+  // 2: the face x = 0 of B. The lines 2 from x = z = 0 cross the hole.
+  kro_test::Solid plate = kro_test::BuildHoledSquare(f, 20, 2, 10, 1);
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  KROListPtrKROBody bodies;
+  bodies.Append(plate.body);
+  bodies.Append(box.body);
+  KROListPtrKRODomain domains;
+  domains.Append(plate.shell);
+  domains.Append(box.shell);
+  ribbon_test::ParallelLines lines{{0, 0, 0}, {0, 20, 0}, {{1, 0, 0}, {0, 0, 1}}, 2.0};
+  ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
+  KROTopRibSupport onPlate(plate.faces[0], 1, 1, 1), onBox(box.faces[2], 1, 1, 1);
+  KROTopRibSupport* supports[2] = {&onPlate, &onBox};
+  KROTopRibTool* tool = macro.GetTool(supports, 2);
+  KROTopRibNuplet* solved = tool->CreateNuplet(supports, 2);
+  solved->SetTool(tool);
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  solved->ComputeNuplets(1, count, lists);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> owner(lists);
+  ASSERT_EQ(count, 1);
+  KROListPtrKROTopRibNuplet& out = lists[0];
+  ASSERT_EQ(out.Size(), 5);
+  const double ys[6] = {-4, 0, 9, 11, 20, 24};
+  const int plateCodes[5] = {2, 1, 2, 1, 2}, boxCodes[5] = {2, 1, 1, 1, 2};
+  for (int k = 1; k <= 5; ++k) {
+    KROTopRibNuplet* n = out[k];
+    EXPECT_EQ(n->GetSolTypeOnSupport(1), plateCodes[k - 1]) << k;
+    EXPECT_EQ(n->GetSolTypeOnSupport(2), boxCodes[k - 1]) << k;
+    EXPECT_EQ(n->GetSolType(), plateCodes[k - 1]) << k;
+    for (int i = 1; i <= 2; ++i) {
+      const KROMathPoint from = At(n->GetEndVertex(-1, i)), to = At(n->GetEndVertex(1, i));
+      EXPECT_NEAR(from.GetY(), ys[k - 1], 1e-9) << k << " " << i;
+      EXPECT_NEAR(to.GetY(), ys[k], 1e-9) << k << " " << i;
+      EXPECT_NEAR(from.DistanceTo(to), ys[k] - ys[k - 1], 1e-9) << k << " " << i;
+    }
+  }
+  // The face x = 0 has no hole: its inner track is one edge shared by the
+  // three middle nuplets, cut by stored end vertices at y = 9 and 11.
+  EXPECT_EQ(out[2]->GetTrack(2), out[3]->GetTrack(2));
+  EXPECT_EQ(out[3]->GetTrack(2), out[4]->GetTrack(2));
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(out[3]->GetTrack(2)), 3);
+  unsigned char bounding = 1;
+  out[3]->GetEndVertex(-1, 2, &bounding);
+  EXPECT_EQ(bounding, 0);
+  EXPECT_NE(out[3]->GetTrack(1), out[2]->GetTrack(1));
 }
 
 // A track edge on a line of the creation body from a to b.
