@@ -211,6 +211,43 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // The same at an end: `what` bit 1 the point, bit 2 the normal.
   virtual bool EvalOnNuplet(int side, int32_t index, int what, KROMathPoint* point, KROMathVector* normal);
 
+  // ---- contacts of the ends with the supports' boundaries
+  // The contact of that end and support: the stored one with propagation 0
+  // when computed, else computed from the track's end vertex and the
+  // boundary cell it lies on (16), the support edge or vertex itself when
+  // the nuplet no longer rolls on it (8), or none (0); stored unless its
+  // link cell is still being made.
+  void GetSupContact(int side, int propagation, int32_t index, KROSupContact& contact);
+  // The vertex where the support's track ends at that end (the track to
+  // `track`); null without track.
+  virtual KROVertex* GetSupportContact(int side, KROTopRibSupport* support, KROCell*& track);
+  // The cell of the support's boundary on which the vertex lies, or null.
+  virtual KROCell* SupportBrdrContact(int side, KROTopRibSupport* support, KROVertex* vertex);
+  // Stores the n contacts' end vertices and link cells at that end (type
+  // 0); an end that already has a vertex raises 0x20011.
+  void SetInitOrExitVertices(int side, const KROSupContact* contacts);
+  // Whether this nuplet's end at `side` ends on the other's tracks (on its
+  // end vertex at `otherSide`, -side when 0, or on its track), for the
+  // support at index (every support outside 1..n).
+  bool IsOnTrack(int side, KROTopRibNuplet* other, int otherSide, int32_t index, KROSupContact* contact = nullptr);
+  // Largest gaps at an end between the nuplet and its candidate supports
+  // across the boundary cell of the contact: the distance, and with `what`
+  // bit 2 the angle measure added to it. False when nothing was measured.
+  unsigned char GetGapMax(int side, int32_t index, int what, double& distance, double& angle);
+  unsigned char GetGapMax(int side, int32_t index, double& gap);
+  virtual unsigned char GetGapMax(int side, double& gap);
+
+  // ---- splitting at a parameter
+  // Whether support i's track is split at the parameter given on support
+  // a's track (inside it), with the cells before and after; at a
+  // degenerate end no split, the end reported (-1 or +1) when none yet.
+  unsigned char CheckSplitAtParamOnSupport(const KROCrvParam& param, int32_t a, int32_t i, int& degenerateEnd,
+                                           KROCell** firstCells, KROCell** secondCells, KROCrvParam* params);
+  // Splits the nuplet at the parameter of support a's track: this nuplet
+  // keeps the first part, `second` (given, or a clone) the rest, joined by
+  // a new vertex on each edge track.
+  void SplitAtParam(const KROCrvParam& param, int32_t a, KROTopRibNuplet*& second, int& degenerateEnd);
+
   // ---- raw tracks and their cutting
   // Builds and stores the track of one support from the solution, bounded
   // by the end vertices; null when its curve is degenerate between them.

@@ -167,7 +167,8 @@ KRO_BREPOPS_EXPORT bool EvalOnFace(const KROSurParam& param, KROFace* face, int 
 KRO_BREPOPS_EXPORT bool EvalOnEdge(const KROCrvParam& param, KROEdge* edge, int mode, KROMathPoint* point,
                                    KROMathVector* tangent, bool normalise);
 // The vertex V on cell A seen from cell B (A = B, A a vertex, or A an edge
-// of the face B, through its pcurve there).
+// of the face B, through its pcurve there, or through the nearest point of
+// B's surface when V has no point on A's curve).
 KRO_BREPOPS_EXPORT bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* point,
                                    KROMathVector* vector, bool normalise);
 // The parameter of V on the face through cell C (an edge of the face, the

@@ -636,7 +636,11 @@ bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* po
   }
   if (a->GetDimension() != 1 || b->GetDimension() != 2) return false;
   KROSurParam uv;
-  if (!v->GetGeometryOnEdgeAndFace(static_cast<KROEdge*>(a), static_cast<KROFace*>(b), uv)) return false;
+  // A vertex without a point on the edge (made on another curve that meets
+  // it) is seen through the nearest point of the face's surface.
+  if (!v->GetGeometryOnEdgeAndFace(static_cast<KROEdge*>(a), static_cast<KROFace*>(b), uv) &&
+      !GetGeometryOn(static_cast<KROFace*>(b), b, v, uv))
+    return false;
   return EvalOnFace(uv, static_cast<KROFace*>(b), mode, point, vector);
 }
 

@@ -13,6 +13,8 @@
 #include "KROCurve.h"
 #include "KROLine.h"
 #include "KROPoint.h"
+#include "KROSupContact.h"
+#include "KROTopRibSupport.h"
 #include "KROSolidFixtures.h"
 #include "KROTopologicalOperator.h"
 #include "RibbonTestFamilies.h"
@@ -215,6 +217,82 @@ TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
   out[3]->GetEndVertex(-1, 2, &bounding);
   EXPECT_EQ(bounding, 0);
   EXPECT_NE(out[3]->GetTrack(1), out[2]->GetTrack(1));
+}
+
+TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
+  kro_test::Solid s = ribbon_test::BoxB(f);
+  SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  step.Solve(1);
+  ASSERT_EQ(step.count, 1);
+  ASSERT_EQ(step.lists[0].Size(), 3);
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROTopRibNuplet* outer = step.lists[0][1];
+  // Both ends of the inner piece lie on vertical edges of B (x = 0, y = 0
+  // or 20), which are their link cells.
+  for (int side : {-1, 1}) {
+    KROSupContact c;
+    inner->GetSupContact(side, 1, 1, c);
+    EXPECT_EQ(c.GetContactType(), KROContactOnLink) << side;
+    ASSERT_NE(c.GetLinkCell(), nullptr);
+    ASSERT_EQ(c.GetLinkCell()->GetDimension(), 1);
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(c.GetLinkCell())->GetVertices(&a, &b);
+    EXPECT_NEAR(At(a).GetX(), 0.0, 1e-12);
+    EXPECT_NEAR(At(a).GetY(), At(c.GetEndVertex()).GetY(), 1e-9);
+    EXPECT_NEAR(std::fabs(At(a).GetZ() - At(b).GetZ()), 30.0, 1e-9);
+    EXPECT_EQ(c.GetEndVertex(), inner->GetEndVertex(side, 1));
+    // Stored: read back without computing.
+    EXPECT_EQ(inner->ReadContactType(side, 1), KROContactOnLink);
+    KROSupContact again;
+    inner->GetSupContact(side, 0, 1, again);
+    EXPECT_EQ(again.GetLinkCell(), c.GetLinkCell());
+  }
+  // The outer piece's free end touches nothing.
+  KROSupContact free;
+  const int away = outer->GetEndVertex(1, 1) == inner->GetEndVertex(-1, 1) ? -1 : 1;
+  outer->GetSupContact(away, 1, 1, free);
+  EXPECT_EQ(free.GetContactType(), KROContactNone);
+  EXPECT_EQ(free.GetLinkCell(), nullptr);
+  // Gaps: none measured without candidates; with the face y = 0 or y = 20
+  // across the link edge, no distance and a right angle between normals.
+  double gap = -1.0;
+  EXPECT_FALSE(inner->GetGapMax(-1, gap));
+  EXPECT_EQ(gap, 0.0);
+  KROSupContact start;
+  inner->GetSupContact(-1, 0, 1, start);
+  KROFace* across = At(start.GetEndVertex()).GetY() < 10 ? s.faces[1] : s.faces[4];
+  KROTopRibSupport next(across, 1, 1, 1);
+  inner->GetSupCand(-1, 1)->AddIfNew(&next, true);
+  double distance = -1.0, angle = -1.0;
+  ASSERT_TRUE(inner->GetGapMax(-1, 1, 3, distance, angle));
+  EXPECT_NEAR(angle, 1.0, 1e-9);
+  EXPECT_NEAR(distance, 1.0, 1e-9);
+  EXPECT_TRUE(inner->GetGapMax(-1, gap));
+  EXPECT_NEAR(gap, 0.0, 1e-9);
+  // An end that has its vertex refuses the contacts of an init.
+  KROSupContact init[1];
+  EXPECT_EQ(ribbon_test::Raised([&] { inner->SetInitOrExitVertices(-1, init); }), 0x20011);
+
+  // Split at the middle of the track: the two parts share a new vertex.
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(inner->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(inner->GetEndParam(1, 1, p1, curve));
+  KROVertex* end = inner->GetEndVertex(1, 1);
+  KROTopRibNuplet* second = nullptr;
+  int degenerate = 0;
+  inner->SplitAtParam(p0, 1, second, degenerate);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(degenerate, -1);
+  inner->SplitAtParam(KROCrvParam(p0, p1, 0.5), 1, second, degenerate);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(degenerate, 0);
+  KROVertex* middle = inner->GetEndVertex(1, 1);
+  EXPECT_EQ(second->GetEndVertex(-1, 1), middle);
+  EXPECT_EQ(second->GetEndVertex(1, 1), end);
+  EXPECT_NEAR(At(middle).DistanceTo(At(inner->GetEndVertex(-1, 1))), 10.0, 1e-9);
+  EXPECT_NEAR(At(middle).DistanceTo(At(end)), 10.0, 1e-9);
+  EXPECT_EQ(second->GetTrack(1), inner->GetTrack(1));
 }
 
 // A track edge on a line of the creation body from a to b.

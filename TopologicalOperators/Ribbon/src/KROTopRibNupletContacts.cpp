@@ -1,0 +1,296 @@
+// Where the ends of a nuplet meet its supports' boundaries (contacts), the
+// gaps there with the next supports, and the split of a nuplet at a
+// parameter of its tracks.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KRORibErrors.h"
+#include "KROSupContact.h"
+#include "KROTopRibGeoNuplet.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibNupletCand.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+
+namespace {
+
+constexpr unsigned int kBadIndex = 0x20010;
+constexpr unsigned int kBadNuplet = 0x20011;
+constexpr unsigned int kBadDirection = 0x20013;
+constexpr unsigned int kBadDimension = 0x20014;
+constexpr unsigned int kNullCell = 0x20020;
+
+// Support kind of a support the nuplet rolls along.
+constexpr int kKindRolling = 1;
+
+}  // namespace
+
+// ------------------------------------------------------------ contacts
+
+KROVertex* KROTopRibNuplet::GetSupportContact(int side, KROTopRibSupport* support, KROCell*& track) {
+  if (side != 1 && side != -1) KRO_RIB_RAISE(kBadDirection);
+  int32_t index = 0;
+  for (int i = 1; i <= _n && index == 0; ++i)
+    if (SupportSlot(i) == support) index = i;
+  if (index == 0) KRO_RIB_RAISE(kBadIndex);
+  track = GetTrack(index);
+  if (!track) return nullptr;
+  if (track->GetDimension() == 0) return static_cast<KROVertex*>(track);
+  if (track->GetDimension() != 1) KRO_RIB_RAISE(kBadDimension);
+  KROVertex* v = GetEndVertex(side, index);
+  if (!v) KRO_RIB_RAISE(kNullCell);
+  return v;
+}
+
+KROCell* KROTopRibNuplet::SupportBrdrContact(int, KROTopRibSupport* support, KROVertex* vertex) {
+  KROCell* cell = support ? support->GetSuppCell() : nullptr;
+  if (!vertex || !cell) return nullptr;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROCell* found = nullptr;
+  int count = 0;
+  if (cell->GetDimension() == 2) {
+    found = op.GetCellSupport(vertex, cell, &count);
+  } else {
+    found = op.GetCellSupport(vertex);
+    if (found && cell->GetDimension() == 1 && found->GetDimension() == 1) found = nullptr;
+  }
+  if (count > 1) {
+    // Several cells of the face: the vertex of the boundary that lies on
+    // every one of them.
+    found = nullptr;
+    KROListPtrKROCell all;
+    op.GetAllCellSupports(vertex, all);
+    for (int k = 1; k <= all.Size() && !found; ++k) {
+      KROCell* c = all[k];
+      if (c->GetDimension() != 0 || !c->IsOnBorder(cell)) continue;
+      bool onAll = true;
+      for (int j = 1; j <= all.Size() && onAll; ++j) onAll = all[j] == c || c->IsOnBorder(all[j]);
+      if (onAll) found = c;
+    }
+  }
+  if (!found && vertex->IsOnBorder(cell)) found = vertex;
+  return found;
+}
+
+void KROTopRibNuplet::GetSupContact(int side, int propagation, int32_t index, KROSupContact& contact) {
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* base = s->GetSuppCell();
+  if (propagation == 0 && ReadContactType(side, index) != ContactNotComputed) {
+    contact = KROSupContact(GetEndVertex(side, index), ReadLinkCell(side, index), GetTrack(index), base,
+                            ReadContactType(side, index));
+    return;
+  }
+  KROCell* track = nullptr;
+  KROVertex* v = GetSupportContact(side, s, track);
+  KROCell* link = v ? SupportBrdrContact(side, s, v) : nullptr;
+  int32_t type = link ? KROContactOnLink : KROContactNone;
+  if (base && base->GetDimension() < 2 && s->GetSupportType() == kKindRolling && !link &&
+      !IsStillRolling(side, index)) {
+    link = base;
+    type |= KROContactOnBase;
+  }
+  contact = KROSupContact(v, link, track, base, type);
+  if (link && link->IsModifiable()) return;
+  TypeSlot(side, index) = type;
+  LinkSlot(side, index) = link;
+}
+
+void KROTopRibNuplet::SetInitOrExitVertices(int side, const KROSupContact* contacts) {
+  if (!contacts) return;
+  for (int i = 1; i <= _n; ++i) {
+    if (GetEndVertex(side, i)) KRO_RIB_RAISE(kBadNuplet);
+    AddEndVertex(side, contacts[i - 1].GetEndVertex(), i);
+    SetLinkCell(side, contacts[i - 1].GetLinkCell(), i);
+    TypeSlot(side, i) = KROContactNone;
+  }
+}
+
+bool KROTopRibNuplet::IsOnTrack(int side, KROTopRibNuplet* other, int otherSide, int32_t index,
+                                KROSupContact* contact) {
+  if (!other) return false;
+  if (otherSide == 0) otherSide = -side;
+  const int first = index >= 1 && index <= _n ? index : 1;
+  const int last = index >= 1 && index <= _n ? index : _n;
+  bool given = contact != nullptr;
+  for (int i = first; i <= last; ++i) {
+    KROSupContact c;
+    GetSupContact(side, 0, i, c);
+    if (given) {
+      *contact = c;
+      given = false;
+    }
+    if (!(c.GetContactType() & KROContactOnLink) || i > other->_n) continue;
+    KROCell* link = c.GetLinkCell();
+    if (link && link == other->GetEndVertex(otherSide, i)) return true;
+    KROCell* track = other->GetTrack(i);
+    if (!link || link != track) continue;
+    // On the other's edge track: rejected beyond its cut ends.
+    unsigned char b0 = 1, b1 = 1;
+    GetEndVertex(-1, i, &b0);
+    GetEndVertex(1, i, &b1);
+    KROCrvParam p0, p1, at;
+    KROCurve* curve = nullptr;
+    KROEdge* edge = track->GetDimension() == 1 ? static_cast<KROEdge*>(track) : nullptr;
+    if (edge && (b0 == 0 || b1 == 0) && other->GetEndParam(-1, i, p0, curve) && other->GetEndParam(1, i, p1, curve) &&
+        c.GetEndVertex() && c.GetEndVertex()->GetParamOnEdgeCurve(edge, at)) {
+      KROEdgeCurve* ec = edge->GetCurve();
+      const double t = curve && ec && ec != curve ? ec->GetParamOnCurve(at, curve).GetParam() : at.GetParam();
+      const double lo = std::min(p0.GetParam(), p1.GetParam()), hi = std::max(p0.GetParam(), p1.GetParam());
+      if (t < lo || t > hi) continue;
+    }
+    return true;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------ gaps
+
+unsigned char KROTopRibNuplet::GetGapMax(int side, int32_t index, int what, double& distance, double& angle) {
+  distance = angle = 0.0;
+  KROSupContact contact;
+  GetSupContact(side, 0, index, contact);
+  if (!(contact.GetContactType() & KROContactOnLink)) return 0;
+  KROMathPoint p;
+  KROMathVector v;
+  EvalOnNuplet(side, index, what, &p, &v);
+  KROTopRibSupCand* candidates = GetSupCand(side, index);
+  KROCell* link = contact.GetLinkCell();
+  KROCell* own = GetSupp(index)->GetSuppCell();
+  bool measured = false;
+  for (int k = 1; candidates && k <= candidates->GetNbSupportCandidates(); ++k) {
+    KROTopRibSupport* candidate = candidates->ReadSupportCandidate(k);
+    KROCell* c = candidate ? candidate->GetSuppCell() : nullptr;
+    if (!c || c == link || c == own || !link->IsOnBorder(c)) continue;
+    KROMathPoint q;
+    KROMathVector normal;
+    if (!EvalOnCell(contact.GetEndVertex(), link, c, what, &q, &normal, true)) continue;
+    double d = q.DistanceTo(p);
+    double a = 0.0;
+    if (what & 2) {
+      if (c->GetDimension() == 2)
+        a = (normal ^ v).Norm();
+      else if (c->GetDimension() == 1 && own && own->GetDimension() == 2)
+        a = std::fabs(normal * v);
+      d += a;
+    }
+    distance = std::max(distance, d);
+    angle = std::max(angle, a);
+    measured = true;
+  }
+  return measured ? 1 : 0;
+}
+
+unsigned char KROTopRibNuplet::GetGapMax(int side, int32_t index, double& gap) {
+  double angle = 0.0;
+  return GetGapMax(side, index, 1, gap, angle);
+}
+
+unsigned char KROTopRibNuplet::GetGapMax(int side, double& gap) {
+  gap = 0.0;
+  unsigned char any = 0;
+  for (int i = 1; i <= _n; ++i) {
+    double g = 0.0;
+    if (GetGapMax(side, i, g)) {
+      gap = any ? std::max(gap, g) : g;
+      any = 1;
+    }
+  }
+  return any;
+}
+
+// ------------------------------------------------------------ splitting
+
+unsigned char KROTopRibNuplet::CheckSplitAtParamOnSupport(const KROCrvParam& param, int32_t a, int32_t i,
+                                                          int& degenerateEnd, KROCell** firstCells,
+                                                          KROCell** secondCells, KROCrvParam* params) {
+  KROCell* track = GetTrack(i);
+  auto give = [&](KROCell* first, KROCell* second) {
+    if (firstCells) firstCells[i - 1] = first;
+    if (secondCells) secondCells[i - 1] = second;
+  };
+  if (!track || !_geo) return 0;
+  if (track->GetDimension() == 0) {
+    give(track, track);
+    return 0;
+  }
+  if (track->GetDimension() != 1) return 0;
+  KROCrvParam mapped;
+  _geo->GetPointOnTrack(a - 1, param, i - 1, mapped);
+  if (params) params[i - 1] = mapped;
+  KROCrvParam low, high;
+  KROCurve* curve = nullptr;
+  if (!GetEndParam(-1, i, low, curve) || !GetEndParam(1, i, high, curve)) return 0;
+  const bool atStart = _geo->IsDegenerate(i - 1, low, mapped) != 0;
+  const bool atEnd = _geo->IsDegenerate(i - 1, mapped, high) != 0;
+  if (atStart) {
+    give(GetEndVertex(-1, i), track);
+    if (degenerateEnd == 0) degenerateEnd = -1;
+    return 0;
+  }
+  if (atEnd) {
+    give(track, GetEndVertex(1, i));
+    if (degenerateEnd == 0) degenerateEnd = 1;
+    return 0;
+  }
+  give(track, track);
+  const double t = mapped.GetParam();
+  return t >= std::min(low.GetParam(), high.GetParam()) && t <= std::max(low.GetParam(), high.GetParam()) ? 1 : 0;
+}
+
+void KROTopRibNuplet::SplitAtParam(const KROCrvParam& param, int32_t a, KROTopRibNuplet*& second,
+                                   int& degenerateEnd) {
+  KROTopRibNuplet* given = second;
+  second = nullptr;
+  degenerateEnd = 0;
+  std::vector<KROCell*> first(static_cast<size_t>(_n)), after(static_cast<size_t>(_n));
+  std::vector<KROCrvParam> params(static_cast<size_t>(_n));
+  unsigned char split = 0;
+  for (int i = 1; i <= _n; ++i) {
+    int same = 0;
+    for (int j = 1; j < i && same == 0; ++j)
+      if (GetTrack(j) && GetTrack(j) == GetTrack(i)) same = j;
+    if (same) {
+      first[static_cast<size_t>(i - 1)] = first[static_cast<size_t>(same - 1)];
+      after[static_cast<size_t>(i - 1)] = after[static_cast<size_t>(same - 1)];
+      params[static_cast<size_t>(i - 1)] = params[static_cast<size_t>(same - 1)];
+      continue;
+    }
+    split = CheckSplitAtParamOnSupport(param, a, i, degenerateEnd, first.data(), after.data(), params.data());
+  }
+  if (!split) return;
+  second = given ? given : GetTool()->CloneNuplet(this);
+  std::vector<KROVertex*> made(static_cast<size_t>(_n), nullptr);
+  for (int i = 1; i <= _n; ++i) {
+    KROCell* track = GetTrack(i);
+    KROCell* f = first[static_cast<size_t>(i - 1)];
+    KROCell* s = after[static_cast<size_t>(i - 1)];
+    if (f && f != track) SwapTrack(i, f);
+    if (s && s != track) second->SwapTrack(i, s);
+    if (!(f == track && s == track && track && track->GetDimension() == 1)) continue;
+    KROVertex* v = nullptr;
+    for (int j = 1; j < i && !v; ++j)
+      if (GetTrack(j) == track) v = made[static_cast<size_t>(j - 1)];
+    if (!v) {
+      KROEdge* edge = static_cast<KROEdge*>(track);
+      KROEdgeCurve* ec = edge->GetCurve();
+      KROCurve* curve = _geo ? dynamic_cast<KROCurve*>(_geo->GetTrack(i - 1)) : nullptr;
+      const KROCrvParam& p = params[static_cast<size_t>(i - 1)];
+      KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+      v = op.CreateVertexOnEdge(edge, curve && ec && ec != curve ? ec->GetParamFromCurve(curve, p) : p);
+    }
+    made[static_cast<size_t>(i - 1)] = v;
+    AddEndVertex(1, v, i);
+    second->AddEndVertex(-1, v, i);
+  }
+}
