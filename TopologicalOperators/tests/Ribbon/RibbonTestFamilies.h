@@ -20,6 +20,7 @@
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSurLimits.h"
+#include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
@@ -137,6 +138,35 @@ class SectionMacroTool : public KROTopRibMacroTool {
   KROMathPoint _origin;
   KROMathVector _normal;
   KROTopRibTool* _tool = nullptr;
+};
+
+// One step of a section ribbon on a face of a body, solved in a direction.
+struct SectionStep {
+  SectionStep(KROGeoFactory* f, const kro_test::Solid& s, int face, const KROMathPoint& origin,
+              const KROMathVector& normal)
+      : support(s.faces[static_cast<size_t>(face)], 1, 1, 1) {
+    bodies.Append(s.body);
+    domains.Append(s.shell);
+    macro.reset(new SectionMacroTool(f->CreateBody(), bodies, domains, origin, normal));
+    KROTopRibSupport* supports[1] = {&support};
+    tool = macro->GetTool(supports, 1);
+    solved = tool->CreateNuplet(supports, 1);
+    solved->SetTool(tool);
+  }
+  ~SectionStep() { delete[] lists; }
+  SectionStep(const SectionStep&) = delete;
+  SectionStep& operator=(const SectionStep&) = delete;
+
+  void Solve(int direction) { solved->ComputeNuplets(direction, count, lists); }
+
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KROTopRibSupport support;
+  std::unique_ptr<SectionMacroTool> macro;
+  KROTopRibTool* tool = nullptr;
+  KROTopRibNuplet* solved = nullptr;
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
 };
 
 // The parallel-lines nuplet: two faces sharing a straight edge; on each,

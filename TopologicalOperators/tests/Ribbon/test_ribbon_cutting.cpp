@@ -24,35 +24,6 @@ namespace {
 
 KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
-// One step of a section ribbon on a face of a body, solved in a direction.
-struct SectionStep {
-  SectionStep(KROGeoFactory* f, const kro_test::Solid& s, int face, const KROMathPoint& origin,
-              const KROMathVector& normal)
-      : support(s.faces[static_cast<size_t>(face)], 1, 1, 1) {
-    bodies.Append(s.body);
-    domains.Append(s.shell);
-    macro.reset(new ribbon_test::SectionMacroTool(f->CreateBody(), bodies, domains, origin, normal));
-    KROTopRibSupport* supports[1] = {&support};
-    tool = macro->GetTool(supports, 1);
-    solved = tool->CreateNuplet(supports, 1);
-    solved->SetTool(tool);
-  }
-  ~SectionStep() { delete[] lists; }
-  SectionStep(const SectionStep&) = delete;
-  SectionStep& operator=(const SectionStep&) = delete;
-
-  void Solve(int direction) { solved->ComputeNuplets(direction, count, lists); }
-
-  KROListPtrKROBody bodies;
-  KROListPtrKRODomain domains;
-  KROTopRibSupport support;
-  std::unique_ptr<ribbon_test::SectionMacroTool> macro;
-  KROTopRibTool* tool = nullptr;
-  KROTopRibNuplet* solved = nullptr;
-  int32_t count = 0;
-  KROListPtrKROTopRibNuplet* lists = nullptr;
-};
-
 struct CutCase {
   const char* name;
   std::function<kro_test::Solid(KROGeoFactory*)> solid;
@@ -74,7 +45,7 @@ class RibbonCut : public ::testing::TestWithParam<CutCase> {
 TEST_P(RibbonCut, PiecesFollowTheNupletInTheDirection) {
   const CutCase& c = GetParam();
   kro_test::Solid s = c.solid(f);
-  SectionStep step(f, s, c.face, c.origin, c.normal);
+  ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
   step.Solve(c.direction);
   ASSERT_EQ(step.count, 1);
   KROListPtrKROTopRibNuplet& out = step.lists[0];
@@ -130,7 +101,7 @@ class RibbonNupletEnds : public ::testing::Test {
 
 TEST_F(RibbonNupletEnds, EndParametersAndEvaluationMeetTheEndVertices) {
   kro_test::Solid s = ribbon_test::BoxB(f);
-  SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
   step.Solve(1);
   ASSERT_EQ(step.count, 1);
   ASSERT_EQ(step.lists[0].Size(), 3);
@@ -221,7 +192,7 @@ TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
 
 TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
   kro_test::Solid s = ribbon_test::BoxB(f);
-  SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
   step.Solve(1);
   ASSERT_EQ(step.count, 1);
   ASSERT_EQ(step.lists[0].Size(), 3);
@@ -332,7 +303,7 @@ TEST_P(RibbonEdgeCut, TrackAlongAnEdgeIsCutAtItsEnds) {
       edge = e;
   }
   ASSERT_NE(edge, nullptr);
-  SectionStep step(f, s, 0, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  ribbon_test::SectionStep step(f, s, 0, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
   KROTopRibSupport along(edge, 1, 1, 1);
   KROEdge* track =
       LineEdge(f, step.macro->GetCreationBody(), KROMathPoint(c.from, 0, 0), KROMathPoint(c.to, 0, 0));
