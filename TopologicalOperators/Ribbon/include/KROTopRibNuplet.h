@@ -84,6 +84,10 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // tool without unlinking.
   void ForgetTool();
   int32_t GetDimension() const { return _n; }
+  // The body and the domain the tool records for support index (the last
+  // recorded one for an index beyond them); null when none.
+  KROBody* GetSupportBody(int32_t index) const;
+  KRODomain* GetSupportDomain(int32_t index) const;
   // 0x2001a outside 1..n; KROTopOpIntError 23 for an empty slot.
   KROTopRibSupport* GetSupp(int32_t index) const;
   // 0x2001a outside 1..n. Unsets the solution when another support object
@@ -291,6 +295,31 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual void CreateResultingNuplets(int direction, const KROListPtrKROCell* pieces, const KRORawCollint* codes,
                                       KROListPtrKROPointOnNuplet& points, KROListPtrKROTopRibNuplet& out);
 
+  // ---- cutting marks of the tracks on their supports
+  // Marks the track of support index as cutting its support (a face, or
+  // each face of the support body bounded by a support edge) at the end
+  // vertex on the given boundary cell, after removing the mark of the
+  // current contact; records the contact (type 16, or 0 without cell). A
+  // cell not on the support's boundary is ignored.
+  virtual void SetCutting(int side, int32_t index, KROCell* cell);
+  // The low byte of the kernel's cutting status of that end's mark on a
+  // face support running along a cutting edge; 0 otherwise.
+  int GetCuttingStatus(int side, int32_t index);
+  // Under the ribbon trace, writes the cutting marks of the edge tracks
+  // (every support for 0); a missing track raises KROTopOpIntError 23.
+  virtual void ReportCutting(int32_t index);
+  // The stored end vertex at which the edge track is to be cut (a face
+  // support, or a support of kind bit 1), or null.
+  KROVertex* IsTrackToSplit(int side, int32_t index);
+  // Cuts the edge track at the vertex (given, or IsTrackToSplit): `kept`
+  // the piece on the nuplet's side, `cutOff` the one beyond that end unless
+  // an extra nuplet there took it as its track. Answers the vertex.
+  virtual KROVertex* SplitTrackOnSupport(int side, int32_t index, KROEdge*& kept, KROEdge*& cutOff,
+                                         KROVertex* vertex = nullptr);
+  // Cuts every track at its stored end vertex of that end: the chain of
+  // extra nuplets keeps the pieces, the one beyond goes unless used.
+  void TrimTracks(int side);
+
   // ---- extra nuplets around this one (owned chains)
   KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }
   void SetExtraNuplet(int side, KROTopRibNuplet* nuplet);
@@ -323,8 +352,6 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   void CutTrackWithSupport(int direction, int32_t index, KROListPtrKROCell& pieces, KRORawCollint& codes);
   void SplitTrackAndUpdatePointsOnNuplet(KROEdge* edge, const KROCrvParam& param, KROListPtrKROPointOnNuplet& points,
                                          int32_t position, int32_t index, KROEdge*& first, KROEdge*& second);
-  // Lets go of a track the cutting replaced (the kernel removed it).
-  void ForgetTrack(int32_t index);
 
   int32_t _nbTemporary = 0;
   KROListPtrKROTopRibNuplet* _temporary = nullptr;

@@ -10,6 +10,7 @@
 // edge (the holder), which exists while one of them is stored.
 #include "KROTopRibNuplet.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "KROBody.h"
@@ -165,6 +166,18 @@ KROGeoFactory* KROTopRibNuplet::GetFactory() const {
   return f;
 }
 
+KROBody* KROTopRibNuplet::GetSupportBody(int32_t index) const {
+  const KROListPtrKROBody& bodies = GetTool()->GetSupportBodies();
+  const int k = std::min(index, static_cast<int32_t>(bodies.Size()));
+  return k >= 1 ? bodies[k] : nullptr;
+}
+
+KRODomain* KROTopRibNuplet::GetSupportDomain(int32_t index) const {
+  const KROListPtrKRODomain& domains = GetTool()->GetSupportDomains();
+  const int k = std::min(index, static_cast<int32_t>(domains.Size()));
+  return k >= 1 ? domains[k] : nullptr;
+}
+
 void KROTopRibNuplet::SetTool(KROTopRibTool* tool) {
   if (tool == _tool) return;
   if (_tool && _link != 0) {
@@ -293,8 +306,10 @@ void KROTopRibNuplet::ReleaseTrack(int32_t index) {
   const bool scratch = VertexFlag(index) != 0;
   VertexFlag(index) = 0;
   if (!c || !RemoveReference(c)) return;
-  KROGeoFactory* f = c->GetFactory();
-  if (!f) return;
+  // A track the kernel already removed (replaced by its pieces) is only
+  // forgotten.
+  KROGeoFactory* f = _tool ? GetFactory() : c->GetFactory();
+  if (!f || !f->IsValidObject(c)) return;
   if (scratch) {
     // The scratch edge lets go of its vertex and goes.
     KROEdge* e = static_cast<KROEdge*>(c);
@@ -304,17 +319,6 @@ void KROTopRibNuplet::ReleaseTrack(int32_t index) {
     }
   }
   f->Remove(c, 1);
-}
-
-void KROTopRibNuplet::ForgetTrack(int32_t index) {
-  KROCell* c = TrackSlot(index);
-  if (c && GetFactory()->IsValidObject(c)) {
-    ReleaseTrack(index);
-    return;
-  }
-  TrackSlot(index) = nullptr;
-  VertexFlag(index) = 0;
-  if (c) RemoveReference(c);
 }
 
 void KROTopRibNuplet::AddTrack(KROCell* cell, int32_t index) {

@@ -10,6 +10,9 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KRORibErrors.h"
@@ -25,6 +28,7 @@
 
 namespace {
 
+constexpr unsigned int kBadGeometry = 0x20009;
 constexpr unsigned int kBadIndex = 0x20010;
 constexpr unsigned int kBadNuplet = 0x20011;
 constexpr unsigned int kBadDirection = 0x20013;
@@ -292,5 +296,187 @@ void KROTopRibNuplet::SplitAtParam(const KROCrvParam& param, int32_t a, KROTopRi
     made[static_cast<size_t>(i - 1)] = v;
     AddEndVertex(1, v, i);
     second->AddEndVertex(-1, v, i);
+  }
+}
+
+// ------------------------------------------------------------ cutting marks
+
+namespace {
+
+// The faces a support cell stands for: itself, or the faces of the body
+// that a support edge bounds.
+void SupportFaces(KROCell* cell, KROBody* body, KROListPtrKROCell& faces) {
+  if (cell->GetDimension() == 2)
+    faces.Append(cell);
+  else if (cell->GetDimension() == 1)
+    static_cast<KROEdge*>(cell)->GetBnddFaces(body, faces);
+}
+
+// Removes the mark of an end on the face: along a boundary edge or at a
+// boundary vertex.
+void UnsetMark(KROTopologicalOperator& op, KROFace* face, KROCell* link, KROVertex* vertex) {
+  if (!link || !vertex || !link->IsOnBorder(face)) return;
+  if (link->GetDimension() == 1)
+    op.UnsetCutting(face, static_cast<KROEdge*>(link), 2, vertex);
+  else if (link->GetDimension() == 0)
+    op.UnsetCutting(face, static_cast<KROVertex*>(link), vertex);
+}
+
+}  // namespace
+
+void KROTopRibNuplet::SetCutting(int side, int32_t index, KROCell* cell) {
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* support = s->GetSuppCell();
+  if (!support) return;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  if (cell && !cell->IsOnBorder(support)) {
+    KROCell* on = op.GetCellSupport(cell);
+    if (!on || (on != support && !on->IsOnBorder(support))) return;
+  }
+  KROSupContact contact;
+  GetSupContact(side, 0, index, contact);
+  const bool marked = (contact.GetContactType() & KROContactOnLink) != 0;
+  if (cell && marked && cell == contact.GetLinkCell()) return;
+  KROVertex* vertex = contact.GetEndVertex();
+  if (cell == vertex) cell = nullptr;
+  KROCell* trackCell = contact.GetTrackCell();
+  KROEdge* track = trackCell && trackCell->GetDimension() == 1 ? static_cast<KROEdge*>(trackCell) : nullptr;
+  KROListPtrKROCell faces;
+  SupportFaces(support, GetSupportBody(index), faces);
+  for (int k = 1; k <= faces.Size(); ++k) {
+    KROFace* face = static_cast<KROFace*>(faces[k]);
+    if (marked) UnsetMark(op, face, contact.GetLinkCell(), vertex);
+    if (!cell || !vertex || !cell->IsOnBorder(face)) continue;
+    if (cell->GetDimension() == 1)
+      op.SetCutting(face, static_cast<KROEdge*>(cell), 2, vertex, nullptr, track);
+    else if (cell->GetDimension() == 0)
+      op.SetCutting(face, static_cast<KROVertex*>(cell), vertex, track);
+  }
+  TypeSlot(side, index) = cell ? KROContactOnLink : KROContactNone;
+  LinkSlot(side, index) = cell;
+  if (KROTopRibSupCand* c = HasSupCand(side, index)) c->UnLock();
+}
+
+int KROTopRibNuplet::GetCuttingStatus(int side, int32_t index) {
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* cell = s->GetSuppCell();
+  if (!(s->GetSolType() & 4) || !cell || cell->GetDimension() != 2) return 0;
+  KROSupContact contact;
+  GetSupContact(side, 0, index, contact);
+  KROCell* link = contact.GetLinkCell();
+  if (!(contact.GetContactType() & KROContactOnLink) || !link || !contact.GetEndVertex()) return 0;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROFace* face = static_cast<KROFace*>(cell);
+  int status = 0;
+  if (link->GetDimension() == 1)
+    status = op.RetrieveCuttingStatus(face, static_cast<KROEdge*>(link), 2, contact.GetEndVertex());
+  else if (link->GetDimension() == 0)
+    status = op.RetrieveCuttingStatus(face, static_cast<KROVertex*>(link), contact.GetEndVertex());
+  return status & 0xff;
+}
+
+void KROTopRibNuplet::ReportCutting(int32_t index) {
+  const int first = index == 0 ? 1 : index;
+  const int last = index == 0 ? _n : index;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  for (int i = first; i <= last; ++i) {
+    KROCell* track = GetTrack(i);
+    if (!track) KRO_RIB_RAISE_INTERNAL();
+    if (track->GetDimension() == 1 && GetTraceOption()) op.ReportContents(track);
+  }
+}
+
+// ------------------------------------------------------------ cutting a track at an end
+
+KROVertex* KROTopRibNuplet::IsTrackToSplit(int side, int32_t index) {
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* cell = s->GetSuppCell();
+  if (!(s->GetSupportType() & kKindRolling) && !(cell && cell->GetDimension() == 2)) return nullptr;
+  unsigned char bounding = 1;
+  KROVertex* v = GetEndVertex(side, index, &bounding);
+  KROCell* track = GetTrack(index);
+  return v && bounding == 0 && track && track->GetDimension() == 1 ? v : nullptr;
+}
+
+KROVertex* KROTopRibNuplet::SplitTrackOnSupport(int side, int32_t index, KROEdge*& kept, KROEdge*& cutOff,
+                                                KROVertex* vertex) {
+  kept = cutOff = nullptr;
+  if (!vertex) vertex = IsTrackToSplit(side, index);
+  if (!vertex) return nullptr;
+  KROCell* trackCell = GetTrack(index);
+  if (!trackCell || trackCell->GetDimension() != 1) return nullptr;
+  KROCell* cell = GetSupp(index)->GetSuppCell();
+  if (!cell || (cell->GetDimension() != 1 && cell->GetDimension() != 2)) KRO_RIB_RAISE(kNullCell);
+  KROEdge* track = static_cast<KROEdge*>(trackCell);
+  KROVertex *start = nullptr, *end = nullptr;
+  track->GetVertices(&start, &end);
+  const int o = _orientation * side;
+  bool splitAtPoint = false;
+  if (vertex == start || vertex == end) {
+    if ((o == 1 && vertex == end) || (o != 1 && vertex == start))
+      kept = track;
+    else
+      cutOff = track;
+  } else {
+    KROEdgeCurve* ec = track->GetCurve();
+    KROCrvParam t;
+    bool found = ec && vertex->GetParamOnEdgeCurve(track, t);
+    if (!found && ec) {
+      KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(vertex->GetPoint());
+      KROCurve* curve = _geo ? dynamic_cast<KROCurve*>(_geo->GetTrack(index - 1)) : nullptr;
+      for (KROCurve* c : {static_cast<KROCurve*>(ec), curve}) {
+        KROPointOnEdgeCurve* p = macro && c && !found ? macro->GetPointOnEdgeCurve(c) : nullptr;
+        if (p && p->GetParamOnCurve(c, t)) {
+          if (c != ec) t = ec->GetParamFromCurve(c, t);
+          found = true;
+        }
+      }
+    }
+    if (!found) KRO_RIB_RAISE(kBadGeometry);
+    KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+    KROEdge *first = nullptr, *second = nullptr;
+    op.SplitEdge(track, KROCrvParam(t.GetParam(), ec), &first, &second);
+    kept = o == -1 ? second : first;
+    cutOff = o == -1 ? first : second;
+    splitAtPoint = true;
+  }
+  if (!kept) KRO_RIB_RAISE(kNullCell);
+  // The piece beyond goes to the first extra nuplet there that takes it.
+  int rank = 0;
+  for (KROTopRibNuplet* e = NextExtraNuplet(side); e && cutOff; e = e->NextExtraNuplet(side)) {
+    ++rank;
+    if (e->GetTrack(index) != track) continue;
+    e->SwapTrack(index, cutOff, track);
+    if (rank == 1) e->AddEndVertex(-side, nullptr, index);
+    cutOff = nullptr;
+  }
+  if (splitAtPoint) {
+    KROVertex *a = nullptr, *b = nullptr;
+    kept->GetVertices(&a, &b);
+    KROVertex* bound = o == -1 ? a : b;
+    if (bound && bound != vertex) {
+      KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+      op.MergeVertices(vertex, bound);
+    }
+  }
+  return vertex;
+}
+
+void KROTopRibNuplet::TrimTracks(int side) {
+  for (int i = 1; i <= _n; ++i) {
+    KROCell* old = GetTrack(i);
+    KROEdge *kept = nullptr, *cutOff = nullptr;
+    if (!SplitTrackOnSupport(side, i, kept, cutOff)) continue;
+    // The chain (this nuplet and its extra nuplets) keeps the kept piece
+    // where it had the old track.
+    if (kept != old) {
+      for (int dir : {-1, 1})
+        for (KROTopRibNuplet* e = NextExtraNuplet(dir); e; e = e->NextExtraNuplet(dir))
+          if (e->GetTrack(i) == old) e->AddTrack(kept, i);
+      AddTrack(kept, i);
+    }
+    AddEndVertex(side, nullptr, i);
+    // The piece beyond goes unless a nuplet uses it.
+    if (cutOff && GetNbReferences(cutOff) == 0) GetFactory()->Remove(cutOff, 1);
   }
 }

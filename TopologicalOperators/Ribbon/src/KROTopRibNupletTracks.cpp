@@ -380,7 +380,7 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
       KRO_RIB_RAISE(kBadDimension);
     }
     // The kernel replaced a track it cut: the pieces stand for it now.
-    if (pieces.Locate(edge) == 0) ForgetTrack(index);
+    if (pieces.Locate(edge) == 0) ReleaseTrack(index);
     return;
   }
   if (t != 0) KRO_RIB_RAISE(kBadDimension);

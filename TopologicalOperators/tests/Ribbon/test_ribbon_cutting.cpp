@@ -14,6 +14,7 @@
 #include "KROLine.h"
 #include "KROPoint.h"
 #include "KROSupContact.h"
+#include "KROFace.h"
 #include "KROTopRibSupport.h"
 #include "KROSolidFixtures.h"
 #include "KROTopologicalOperator.h"
@@ -264,6 +265,89 @@ TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
   EXPECT_NEAR(At(middle).DistanceTo(At(inner->GetEndVertex(-1, 1))), 10.0, 1e-9);
   EXPECT_NEAR(At(middle).DistanceTo(At(end)), 10.0, 1e-9);
   EXPECT_EQ(second->GetTrack(1), inner->GetTrack(1));
+}
+
+TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
+  kro_test::Solid s = ribbon_test::BoxB(f);
+  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  step.Solve(1);
+  ASSERT_EQ(step.lists[0].Size(), 3);
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROFace* face = s.faces[2];
+  KROSupContact c;
+  inner->GetSupContact(-1, 1, 1, c);
+  KROEdge* link = static_cast<KROEdge*>(c.GetLinkCell());
+  KROVertex* v = c.GetEndVertex();
+  ASSERT_TRUE(link && v);
+  KROTopologicalOperator op(f, nullptr, step.macro->GetCreationBody());
+  // The current link changes nothing; no cell removes the contact.
+  inner->SetCutting(-1, 1, link);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 2, 0);
+  inner->SetCutting(-1, 1, nullptr);
+  EXPECT_EQ(inner->ReadContactType(-1, 1), KROContactNone);
+  EXPECT_EQ(inner->ReadLinkCell(-1, 1), nullptr);
+  // Marked along the boundary edge at the vertex.
+  inner->SetCutting(-1, 1, link);
+  EXPECT_EQ(inner->ReadContactType(-1, 1), KROContactOnLink);
+  EXPECT_EQ(inner->ReadLinkCell(-1, 1), link);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 2);
+  EXPECT_EQ(inner->GetCuttingStatus(-1, 1), 0);
+  inner->GetSupp(1)->SetSolType(5);
+  EXPECT_EQ(inner->GetCuttingStatus(-1, 1), 2);
+  // A cell off the support is ignored; no cell takes the mark away.
+  KROEdge* far = nullptr;
+  for (KROEdge* e : s.edges)
+    if (!e->IsOnBorder(face)) far = e;
+  ASSERT_NE(far, nullptr);
+  inner->SetCutting(-1, 1, far);
+  EXPECT_EQ(inner->ReadLinkCell(-1, 1), link);
+  inner->SetCutting(-1, 1, nullptr);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 0);
+  EXPECT_EQ(inner->ReadContactType(-1, 1), KROContactNone);
+  // Every track is there to report; a nuplet without one is refused.
+  EXPECT_EQ(ribbon_test::Raised([&] { inner->ReportCutting(0); }), -1);
+  KROTopRibNuplet* bare = step.tool->CreateNuplet();
+  bare->SetSupport(1, &step.support);
+  bare->SetTool(step.tool);
+  EXPECT_EQ(ribbon_test::Raised([&] { bare->ReportCutting(1); }), 23);
+}
+
+TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
+  kro_test::Solid s = ribbon_test::BoxB(f);
+  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  step.Solve(1);
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(inner->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(inner->GetEndParam(1, 1, p1, curve));
+  KROTopRibNuplet* second = nullptr;
+  int degenerate = 0;
+  inner->SplitAtParam(KROCrvParam(p0, p1, 0.3), 1, second, degenerate);
+  ASSERT_NE(second, nullptr);
+  KROVertex* cut = inner->GetEndVertex(1, 1);
+  KROCell* whole = inner->GetTrack(1);
+  EXPECT_EQ(inner->IsTrackToSplit(1, 1), cut);
+  EXPECT_EQ(inner->IsTrackToSplit(-1, 1), nullptr);
+  // The part beyond the cut follows as an extra nuplet and takes the piece
+  // there.
+  inner->SetExtraNuplet(1, second);
+  inner->TrimTracks(1);
+  KROCell* kept = inner->GetTrack(1);
+  KROCell* beyond = second->GetTrack(1);
+  ASSERT_TRUE(kept && beyond);
+  EXPECT_NE(kept, whole);
+  EXPECT_NE(beyond, kept);
+  EXPECT_FALSE(f->IsValidObject(whole));
+  unsigned char bounding = 0;
+  EXPECT_EQ(inner->GetEndVertex(1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_EQ(second->GetEndVertex(-1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_NEAR(At(inner->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
+  EXPECT_NEAR(At(second->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
 }
 
 // A track edge on a line of the creation body from a to b.
