@@ -94,6 +94,10 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // extra nuplets of the nuplet at index with `retain`, else deleted.
   void RemoveFrom(int32_t index, int direction, bool retain);
   void RemoveAllNuplets();
+  // Splits the nuplet at index at a parameter of the track of `support`:
+  // the part after it is inserted next (the outs index and index + 1); at
+  // an end of the nuplet nothing is split and the out on that side is 0.
+  void Split(int32_t index, const KROCrvParam& param, int32_t support, int32_t& first, int32_t& second);
   // Moves every nuplet into the list; the ribbon is left empty.
   void ExtractNuplets(KROListPtrKROTopRibNuplet& list);
 

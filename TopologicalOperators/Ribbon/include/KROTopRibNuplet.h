@@ -241,6 +241,17 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   unsigned char GetGapMax(int side, int32_t index, double& gap);
   virtual unsigned char GetGapMax(int side, double& gap);
 
+  // ---- tracks along their supports' boundaries
+  // Whether the support's track (an edge on a face along a cutting edge,
+  // type bit 4) lies on an edge of the face, written to `edge` (asked
+  // for: false without it). 0x20002 outside 1..n.
+  bool IsConfused(int32_t index, KROEdge** edge);
+  // Whether the supports (index, or all outside 1..n) are all inside or
+  // along a cutting edge; with `cells`, padded to n entries, each support
+  // whose track runs along a whole edge of its face between its contacts
+  // records that edge.
+  bool IsInOrTotallyConfused(int32_t index, KROListPtrKROCell* cells);
+
   // ---- splitting at a parameter
   // Whether support i's track is split at the parameter given on support
   // a's track (inside it), with the cells before and after; at a

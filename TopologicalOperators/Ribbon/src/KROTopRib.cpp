@@ -287,6 +287,23 @@ void KROTopRib::RemoveAllNuplets() {
   _type = TypeUnknown;
 }
 
+void KROTopRib::Split(int32_t index, const KROCrvParam& param, int32_t support, int32_t& first, int32_t& second) {
+  KROTopRibNuplet* n = GetNuplet(index);
+  KROTopRibNuplet* after = nullptr;
+  int degenerate = 0;
+  n->SplitAtParam(param, support, after, degenerate);
+  first = degenerate == -1 ? 0 : index;
+  second = degenerate == 1 ? 0 : index;
+  if (!after) return;
+  const bool last = _end == index;
+  KROListPtrKROTopRibNuplet run;
+  run.Append(after);
+  InsertAt(index, 2, nullptr, run, 1, 1);
+  if (last) SetEndOfRib(index + 1, 1);
+  first = index;
+  second = index + 1;
+}
+
 void KROTopRib::ExtractNuplets(KROListPtrKROTopRibNuplet& list) {
   for (int32_t k = 1; k <= _nuplets.Size(); ++k) list.Append(_nuplets[k]);
   _nuplets.RemoveAll();

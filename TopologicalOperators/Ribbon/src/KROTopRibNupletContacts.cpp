@@ -28,6 +28,7 @@
 
 namespace {
 
+constexpr unsigned int kBadTopologyIndex = 0x20002;
 constexpr unsigned int kBadGeometry = 0x20009;
 constexpr unsigned int kBadIndex = 0x20010;
 constexpr unsigned int kBadNuplet = 0x20011;
@@ -35,6 +36,8 @@ constexpr unsigned int kBadDirection = 0x20013;
 constexpr unsigned int kBadDimension = 0x20014;
 constexpr unsigned int kNullCell = 0x20020;
 
+// Solution-type bit of a track running along a cutting edge.
+constexpr int kAlongCutting = 4;
 // Support kind of a support the nuplet rolls along.
 constexpr int kKindRolling = 1;
 
@@ -479,4 +482,47 @@ void KROTopRibNuplet::TrimTracks(int side) {
     // The piece beyond goes unless a nuplet uses it.
     if (cutOff && GetNbReferences(cutOff) == 0) GetFactory()->Remove(cutOff, 1);
   }
+}
+
+// ------------------------------------------------------------ tracks along boundaries
+
+bool KROTopRibNuplet::IsConfused(int32_t index, KROEdge** edge) {
+  if (index < 1 || index > _n) KRO_RIB_RAISE(kBadTopologyIndex);
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* cell = s->GetSuppCell();
+  KROCell* track = GetTrack(index);
+  if (!edge || !(s->GetSolType() & kAlongCutting) || !track || track->GetDimension() != 1 || !cell ||
+      cell->GetDimension() != 2)
+    return false;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROCell* on = op.GetCellSupport(track, cell);
+  if (!on || on->GetDimension() != 1) return false;
+  *edge = static_cast<KROEdge*>(on);
+  return true;
+}
+
+bool KROTopRibNuplet::IsInOrTotallyConfused(int32_t index, KROListPtrKROCell* cells) {
+  if (cells)
+    while (cells->Size() < _n) cells->Append(nullptr);
+  const int first = index >= 1 && index <= _n ? index : 1;
+  const int last = index >= 1 && index <= _n ? index : _n;
+  bool answer = true;
+  for (int i = first; i <= last && answer; ++i) {
+    KROTopRibSupport* s = GetSupp(i);
+    const int type = s->GetSolType();
+    if (!(type & (1 | kAlongCutting))) answer = false;
+    if (!answer || !cells || !(type & kAlongCutting)) continue;
+    KROCell* cell = s->GetSuppCell();
+    KROCell* track = GetTrack(i);
+    if (!cell || (cell->GetDimension() != 2 && cell->GetDimension() != 1)) KRO_RIB_RAISE(kBadDimension);
+    if (!track || (track->GetDimension() != 1 && track->GetDimension() != 0)) KRO_RIB_RAISE(kBadDimension);
+    KROEdge* along = nullptr;
+    if (!IsConfused(i, &along)) continue;
+    KROCell* a = ReadLinkCell(-1, i);
+    KROCell* b = ReadLinkCell(1, i);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    along->GetVertices(&v0, &v1);
+    if (a && b && a != b && ((a == v0 && b == v1) || (a == v1 && b == v0))) (*cells)[i] = along;
+  }
+  return answer;
 }

@@ -166,6 +166,42 @@ TEST_F(RibbonChain, ExportedPartAndRunsSharingTheSolution) {
   EXPECT_EQ(pieces[2]->GetSolTypeOnSupport(1), 9);
 }
 
+TEST_F(RibbonChain, SplitInsideTheRibbon) {
+  KROListPtrKROTopRibNuplet l = List({0, 1, 2});
+  KROTopRib& r = Ribbon();
+  r.SetList(l, 2, 2, 1);
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(pieces[1]->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(pieces[1]->GetEndParam(1, 1, p1, curve));
+  int32_t first = -1, second = -1;
+  // At an end: no split, nothing on that side.
+  r.Split(2, p1, 1, first, second);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(r.GetNbNuplets(), 3);
+  r.Split(2, KROCrvParam(p0, p1, 0.25), 1, first, second);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(second, 3);
+  ASSERT_EQ(r.GetNbNuplets(), 4);
+  EXPECT_EQ(r.GetNuplet(4), pieces[2]);
+  // The live range takes both parts.
+  EXPECT_EQ(r.GetStartOfRib(), 2);
+  EXPECT_EQ(r.GetEndOfRib(), 3);
+  EXPECT_EQ(r.GetNuplet(2)->GetEndVertex(1, 1), r.GetNuplet(3)->GetEndVertex(-1, 1));
+  EXPECT_NEAR(At(r.GetNuplet(3)->GetEndVertex(-1, 1)).DistanceTo(At(r.GetNuplet(3)->GetEndVertex(1, 1))), 15.0,
+              1e-9);
+  // Inside its face and off any cutting edge: inside, not confused.
+  KROEdge* along = nullptr;
+  EXPECT_FALSE(r.GetNuplet(2)->IsConfused(1, &along));
+  EXPECT_EQ(ribbon_test::Raised([&] { r.GetNuplet(2)->IsConfused(2, &along); }), 0x20002);
+  KROListPtrKROCell cells;
+  EXPECT_TRUE(r.GetNuplet(2)->IsInOrTotallyConfused(0, &cells));
+  ASSERT_EQ(cells.Size(), 1);
+  EXPECT_EQ(cells[1], nullptr);
+  EXPECT_FALSE(r.GetNuplet(1)->IsInOrTotallyConfused(0, nullptr));
+}
+
 TEST_F(RibbonChain, AlternativeSolutionsGoWithTheRibbon) {
   KROTopRib& r = Ribbon();
   KROListPtrKROTopRibNuplet* lists = new KROListPtrKROTopRibNuplet[2];
