@@ -140,6 +140,8 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
  private:
   static int DirectionBit(int direction) { return direction == -1 ? 1 : (direction == 1 ? 2 : 0); }
   void FreeConnexion(int32_t slot);
+  // The nuplet list was emptied: no connexion, live range or export left.
+  void Emptied();
   KROTopRibNuplet* Take(KROListPtrKROTopRibNuplet& list, int32_t position);
 
   int32_t _start = 0;

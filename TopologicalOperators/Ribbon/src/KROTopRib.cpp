@@ -19,18 +19,6 @@
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 
-namespace {
-
-constexpr unsigned int kBadNuplet = 0x20011;
-constexpr unsigned int kBadSize = 0x20012;
-constexpr unsigned int kBadOrientation = 0x20015;
-// Solution-type bits.
-constexpr int kInside = 1;
-constexpr int kOutside = 2;
-constexpr int kUnknown = 8;
-
-}  // namespace
-
 KROTopRib::~KROTopRib() {
   try {
     RemoveLastSolNuplet();
@@ -94,7 +82,7 @@ int32_t KROTopRib::GetAdjacentNupletIndex(int direction, int32_t index) const {
 }
 
 KROTopRibNuplet* KROTopRib::GetNuplet(int32_t index) const {
-  if (index < 1 || index > _nuplets.Size()) KRO_RIB_RAISE(kBadNuplet);
+  if (index < 1 || index > _nuplets.Size()) KRO_RIB_RAISE(KRORibBadNuplet);
   return _nuplets[index];
 }
 
@@ -118,7 +106,7 @@ KROTopRibNuplet* KROTopRib::Take(KROListPtrKROTopRibNuplet& list, int32_t positi
 // ------------------------------------------------------------ filling
 
 void KROTopRib::SetList(KROListPtrKROTopRibNuplet& list, int32_t start, int32_t end, int direction) {
-  if (_nuplets.Size() > 0 || (direction != 1 && direction != -1)) KRO_RIB_RAISE(kBadSize);
+  if (_nuplets.Size() > 0 || (direction != 1 && direction != -1)) KRO_RIB_RAISE(KRORibBadSize);
   const int32_t count = list.Size();
   for (int32_t k = 1; k <= count; ++k) {
     const int32_t from = direction == 1 ? k : count - k + 1;
@@ -141,8 +129,8 @@ void KROTopRib::TransferComplementData(int, KROTopRibNuplet*, KROTopRibNuplet*) 
 int32_t KROTopRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexion* connexion,
                             KROListPtrKROTopRibNuplet& list, int32_t first, int32_t last,
                             KROTopRibNupletConnexion* farConnexion) {
-  if (first < 1 || last < 1 || first > list.Size() || last > list.Size()) KRO_RIB_RAISE(kBadNuplet);
-  if (direction != 1 && direction != -1 && direction != 2) KRO_RIB_RAISE(kBadNuplet);
+  if (first < 1 || last < 1 || first > list.Size() || last > list.Size()) KRO_RIB_RAISE(KRORibBadNuplet);
+  if (direction != 1 && direction != -1 && direction != 2) KRO_RIB_RAISE(KRORibBadNuplet);
   KROTopRibNuplet* at = index >= 1 && index <= _nuplets.Size() ? _nuplets[index] : nullptr;
   TransferComplementData(direction, at, list[first]);
   const int32_t count = std::abs(last - first) + 1;
@@ -154,12 +142,12 @@ int32_t KROTopRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexi
     if (&list == &_nuplets) {
       first = _nuplets.Locate(runFirst);
       last = _nuplets.Locate(runLast);
-      if (first == 0 || last == 0) KRO_RIB_RAISE(kBadNuplet);
+      if (first == 0 || last == 0) KRO_RIB_RAISE(KRORibBadNuplet);
     }
     index = _nuplets.Locate(at);
   }
   const int type = runFirst ? runFirst->GetSolType() : 0;
-  const bool extends = ((type & kInside) != 0) != ((type & kOutside) != 0);
+  const bool extends = ((type & KRORibSolInside) != 0) != ((type & KRORibSolOutside) != 0);
   int32_t answer = 0;
   if (direction == -1) {
     for (int32_t k = 0; k < count; ++k) {
@@ -216,7 +204,7 @@ int32_t KROTopRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexi
 }
 
 void KROTopRib::RemoveFrom(int32_t index, int direction, bool retain) {
-  if (index < 1 || index > _nuplets.Size()) KRO_RIB_RAISE(kBadNuplet);
+  if (index < 1 || index > _nuplets.Size()) KRO_RIB_RAISE(KRORibBadNuplet);
   KROTopRibNuplet* at = _nuplets[index];
   const int32_t count = _nuplets.Size();
   const int32_t firstExported = _firstExported ? _nuplets.Locate(_firstExported) : 0;
@@ -280,11 +268,7 @@ void KROTopRib::RemoveAllNuplets() {
     delete n;
   }
   _nuplets.RemoveAll();
-  for (int32_t k = 1; k <= _connexions.Size(); ++k) FreeConnexion(k);
-  _connexions.RemoveAll();
-  _start = _end = 0;
-  _firstExported = _lastExported = nullptr;
-  _type = TypeUnknown;
+  Emptied();
 }
 
 void KROTopRib::Split(int32_t index, const KROCrvParam& param, int32_t support, int32_t& first, int32_t& second) {
@@ -304,14 +288,18 @@ void KROTopRib::Split(int32_t index, const KROCrvParam& param, int32_t support, 
   second = index + 1;
 }
 
-void KROTopRib::ExtractNuplets(KROListPtrKROTopRibNuplet& list) {
-  for (int32_t k = 1; k <= _nuplets.Size(); ++k) list.Append(_nuplets[k]);
-  _nuplets.RemoveAll();
+void KROTopRib::Emptied() {
   for (int32_t k = 1; k <= _connexions.Size(); ++k) FreeConnexion(k);
   _connexions.RemoveAll();
   _start = _end = 0;
   _firstExported = _lastExported = nullptr;
   _type = TypeUnknown;
+}
+
+void KROTopRib::ExtractNuplets(KROListPtrKROTopRibNuplet& list) {
+  for (int32_t k = 1; k <= _nuplets.Size(); ++k) list.Append(_nuplets[k]);
+  _nuplets.RemoveAll();
+  Emptied();
 }
 
 // ------------------------------------------------------------ runs
@@ -322,7 +310,7 @@ void KROTopRib::GetConfusedPart(int direction, int32_t index, int32_t& first, in
   KROTopRibNuplet* head = first >= 1 && first <= _nuplets.Size() ? _nuplets[first] : nullptr;
   for (int32_t k = first; head && k >= 1 && k <= _nuplets.Size(); k += direction) {
     KROTopRibNuplet* n = _nuplets[k];
-    if (!n || !(n->GetSolType() & kUnknown) || !n->IsSolOk(head, false)) break;
+    if (!n || !(n->GetSolType() & KRORibSolUnknown) || !n->IsSolOk(head, false)) break;
     last = k;
   }
 }
@@ -332,7 +320,7 @@ void KROTopRib::UpdateLocation(int d, int32_t i) {
   int32_t near = 0, far = 0;
   GetConfusedPart(-d, i, near, far);
   const bool empty = -d * far < -d * near;
-  const bool unknown = _nuplets[i] && (_nuplets[i]->GetSolType() & kUnknown);
+  const bool unknown = _nuplets[i] && (_nuplets[i]->GetSolType() & KRORibSolUnknown);
   if (empty && !unknown) return;
   if (unknown) {
     near = i;
@@ -347,7 +335,7 @@ void KROTopRib::UpdateLocation(int d, int32_t i) {
     if (k == near) break;
   }
   int32_t& end = d == 1 ? _end : _start;
-  if ((from->GetSolType() & kInside) && d * (end - source) >= 0 && d * (end - near) < 0) {
+  if ((from->GetSolType() & KRORibSolInside) && d * (end - source) >= 0 && d * (end - near) < 0) {
     end = near;
     _type = TypeUnknown;
   }
@@ -369,7 +357,7 @@ void KROTopRib::GetParameters(int32_t first, int32_t last, KROCrvParam& start, K
   KROTopRibGeoNuplet* g = head->GetGeoNuplet();
   const int32_t step = last >= first ? 1 : -1;
   for (int32_t k = first; k != last + step; k += step)
-    if (GetNuplet(k)->GetGeoNuplet() != g) KRO_RIB_RAISE(kBadNuplet);
+    if (GetNuplet(k)->GetGeoNuplet() != g) KRO_RIB_RAISE(KRORibBadNuplet);
   int32_t index = 0;
   head->GetEndParam(-1, start, index);
   GetNuplet(last)->GetEndParam(1, end, index);
@@ -384,7 +372,7 @@ void KROTopRib::GetParameters(int32_t first, int32_t last, KROCrvParam& start, K
     std::swap(start, end);
     if (inner) std::reverse(inner->begin(), inner->end());
   } else if (o != 1) {
-    KRO_RIB_RAISE(kBadOrientation);
+    KRO_RIB_RAISE(KRORibBadOrientation);
   }
   orientation = o;
 }
@@ -402,33 +390,33 @@ void KROTopRib::NupletsUsingCell(const KROCell* cell, KRORawCollint& nuplets, KR
 
 bool KROTopRib::IsLastIn(int32_t index, int direction, int count, const int* supports) const {
   KROTopRibNuplet* n = GetNuplet(index);
-  if (!(n->GetSolType(count, supports) & kInside)) return false;
+  if (!(n->GetSolType(count, supports) & KRORibSolInside)) return false;
   if (index != GetEndNupletIndex(direction)) {
     const int32_t next = index + direction;
     if (next < 1 || next > _nuplets.Size() || !_nuplets[next]) return false;
-    return (_nuplets[next]->GetSolType(count, supports) & kOutside) != 0;
+    return (_nuplets[next]->GetSolType(count, supports) & KRORibSolOutside) != 0;
   }
   if (_type != TypeClosed) return true;
   KROTopRibNuplet* a = GetEndNuplet(-1);
   KROTopRibNuplet* b = GetEndNuplet(1);
-  return !(a && b && (a->GetSolType(count, supports) & kInside) && (b->GetSolType(count, supports) & kInside));
+  return !(a && b && (a->GetSolType(count, supports) & KRORibSolInside) && (b->GetSolType(count, supports) & KRORibSolInside));
 }
 
 int32_t KROTopRib::GetLastIn(int direction) const {
   const int32_t count = _nuplets.Size();
   for (int32_t s = 1; s <= count; ++s) {
     const int32_t k = direction == -1 ? s : count - s + 1;
-    if (_nuplets[k] && (_nuplets[k]->GetSolType() & kInside)) return k;
+    if (_nuplets[k] && (_nuplets[k]->GetSolType() & KRORibSolInside)) return k;
   }
   return 0;
 }
 
 bool KROTopRib::IsVertexIn(int32_t index, int32_t support, int direction) const {
   KROTopRibNuplet* n = GetNuplet(index);
-  if (n->GetSolTypeOnSupport(support) & kInside) return true;
+  if (n->GetSolTypeOnSupport(support) & KRORibSolInside) return true;
   const int32_t next = index + direction;
   return next >= 1 && next <= _nuplets.Size() && _nuplets[next] &&
-         (_nuplets[next]->GetSolTypeOnSupport(support) & kInside);
+         (_nuplets[next]->GetSolTypeOnSupport(support) & KRORibSolInside);
 }
 
 // ------------------------------------------------------------ export

@@ -28,16 +28,8 @@
 
 namespace {
 
-constexpr unsigned int kBadTopologyIndex = 0x20002;
-constexpr unsigned int kBadGeometry = 0x20009;
-constexpr unsigned int kBadIndex = 0x20010;
-constexpr unsigned int kBadNuplet = 0x20011;
-constexpr unsigned int kBadDirection = 0x20013;
-constexpr unsigned int kBadDimension = 0x20014;
-constexpr unsigned int kNullCell = 0x20020;
 
 // Solution-type bit of a track running along a cutting edge.
-constexpr int kAlongCutting = 4;
 // Support kind of a support the nuplet rolls along.
 constexpr int kKindRolling = 1;
 
@@ -46,17 +38,17 @@ constexpr int kKindRolling = 1;
 // ------------------------------------------------------------ contacts
 
 KROVertex* KROTopRibNuplet::GetSupportContact(int side, KROTopRibSupport* support, KROCell*& track) {
-  if (side != 1 && side != -1) KRO_RIB_RAISE(kBadDirection);
+  if (side != 1 && side != -1) KRO_RIB_RAISE(KRORibBadDirection);
   int32_t index = 0;
   for (int i = 1; i <= _n && index == 0; ++i)
     if (SupportSlot(i) == support) index = i;
-  if (index == 0) KRO_RIB_RAISE(kBadIndex);
+  if (index == 0) KRO_RIB_RAISE(KRORibBadIndex);
   track = GetTrack(index);
   if (!track) return nullptr;
   if (track->GetDimension() == 0) return static_cast<KROVertex*>(track);
-  if (track->GetDimension() != 1) KRO_RIB_RAISE(kBadDimension);
+  if (track->GetDimension() != 1) KRO_RIB_RAISE(KRORibBadDimension);
   KROVertex* v = GetEndVertex(side, index);
-  if (!v) KRO_RIB_RAISE(kNullCell);
+  if (!v) KRO_RIB_RAISE(KRORibNullCell);
   return v;
 }
 
@@ -116,7 +108,7 @@ void KROTopRibNuplet::GetSupContact(int side, int propagation, int32_t index, KR
 void KROTopRibNuplet::SetInitOrExitVertices(int side, const KROSupContact* contacts) {
   if (!contacts) return;
   for (int i = 1; i <= _n; ++i) {
-    if (GetEndVertex(side, i)) KRO_RIB_RAISE(kBadNuplet);
+    if (GetEndVertex(side, i)) KRO_RIB_RAISE(KRORibBadNuplet);
     AddEndVertex(side, contacts[i - 1].GetEndVertex(), i);
     SetLinkCell(side, contacts[i - 1].GetLinkCell(), i);
     TypeSlot(side, i) = KROContactNone;
@@ -409,7 +401,7 @@ KROVertex* KROTopRibNuplet::SplitTrackOnSupport(int side, int32_t index, KROEdge
   KROCell* trackCell = GetTrack(index);
   if (!trackCell || trackCell->GetDimension() != 1) return nullptr;
   KROCell* cell = GetSupp(index)->GetSuppCell();
-  if (!cell || (cell->GetDimension() != 1 && cell->GetDimension() != 2)) KRO_RIB_RAISE(kNullCell);
+  if (!cell || (cell->GetDimension() != 1 && cell->GetDimension() != 2)) KRO_RIB_RAISE(KRORibNullCell);
   KROEdge* track = static_cast<KROEdge*>(trackCell);
   KROVertex *start = nullptr, *end = nullptr;
   track->GetVertices(&start, &end);
@@ -435,7 +427,7 @@ KROVertex* KROTopRibNuplet::SplitTrackOnSupport(int side, int32_t index, KROEdge
         }
       }
     }
-    if (!found) KRO_RIB_RAISE(kBadGeometry);
+    if (!found) KRO_RIB_RAISE(KRORibBadGeometry);
     KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
     KROEdge *first = nullptr, *second = nullptr;
     op.SplitEdge(track, KROCrvParam(t.GetParam(), ec), &first, &second);
@@ -443,7 +435,7 @@ KROVertex* KROTopRibNuplet::SplitTrackOnSupport(int side, int32_t index, KROEdge
     cutOff = o == -1 ? first : second;
     splitAtPoint = true;
   }
-  if (!kept) KRO_RIB_RAISE(kNullCell);
+  if (!kept) KRO_RIB_RAISE(KRORibNullCell);
   // The piece beyond goes to the first extra nuplet there that takes it.
   int rank = 0;
   for (KROTopRibNuplet* e = NextExtraNuplet(side); e && cutOff; e = e->NextExtraNuplet(side)) {
@@ -487,11 +479,11 @@ void KROTopRibNuplet::TrimTracks(int side) {
 // ------------------------------------------------------------ tracks along boundaries
 
 bool KROTopRibNuplet::IsConfused(int32_t index, KROEdge** edge) {
-  if (index < 1 || index > _n) KRO_RIB_RAISE(kBadTopologyIndex);
+  if (index < 1 || index > _n) KRO_RIB_RAISE(KRORibBadTopology);
   KROTopRibSupport* s = GetSupp(index);
   KROCell* cell = s->GetSuppCell();
   KROCell* track = GetTrack(index);
-  if (!edge || !(s->GetSolType() & kAlongCutting) || !track || track->GetDimension() != 1 || !cell ||
+  if (!edge || !(s->GetSolType() & KRORibSolAlong) || !track || track->GetDimension() != 1 || !cell ||
       cell->GetDimension() != 2)
     return false;
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
@@ -510,12 +502,12 @@ bool KROTopRibNuplet::IsInOrTotallyConfused(int32_t index, KROListPtrKROCell* ce
   for (int i = first; i <= last && answer; ++i) {
     KROTopRibSupport* s = GetSupp(i);
     const int type = s->GetSolType();
-    if (!(type & (1 | kAlongCutting))) answer = false;
-    if (!answer || !cells || !(type & kAlongCutting)) continue;
+    if (!(type & (1 | KRORibSolAlong))) answer = false;
+    if (!answer || !cells || !(type & KRORibSolAlong)) continue;
     KROCell* cell = s->GetSuppCell();
     KROCell* track = GetTrack(i);
-    if (!cell || (cell->GetDimension() != 2 && cell->GetDimension() != 1)) KRO_RIB_RAISE(kBadDimension);
-    if (!track || (track->GetDimension() != 1 && track->GetDimension() != 0)) KRO_RIB_RAISE(kBadDimension);
+    if (!cell || (cell->GetDimension() != 2 && cell->GetDimension() != 1)) KRO_RIB_RAISE(KRORibBadDimension);
+    if (!track || (track->GetDimension() != 1 && track->GetDimension() != 0)) KRO_RIB_RAISE(KRORibBadDimension);
     KROEdge* along = nullptr;
     if (!IsConfused(i, &along)) continue;
     KROCell* a = ReadLinkCell(-1, i);

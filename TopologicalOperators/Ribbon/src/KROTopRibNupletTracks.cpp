@@ -36,27 +36,13 @@
 
 namespace {
 
-constexpr unsigned int kBadGeometry = 0x20009;
-constexpr unsigned int kBadNumber = 0x2000a;
-constexpr unsigned int kBadNumberOfEdges = 0x2000c;
-constexpr unsigned int kBadIndex = 0x20010;
-constexpr unsigned int kBadNuplet = 0x20011;
-constexpr unsigned int kBadDirection = 0x20013;
-constexpr unsigned int kBadDimension = 0x20014;
-constexpr unsigned int kBadOrientation = 0x20015;
-constexpr unsigned int kBadLocation = 0x20017;
-constexpr unsigned int kNullCell = 0x20020;
-constexpr unsigned int kNullNuplet = 0x20021;
-// Codes of track pieces.
-constexpr int kInside = 1;
-constexpr int kOutside = 2;
-constexpr int kAlong = 4;
-constexpr int kOnBoundary = 12;
+// Code of a track piece on the support's boundary.
+constexpr int kOnBoundary = KRORibSolAlong + KRORibSolUnknown;
 // Support kind whose tracks stay on the support's boundary.
 constexpr int kKindBoundary = 2;
 
 void CheckDirection(int d) {
-  if (d != 1 && d != -1) KRO_RIB_RAISE(kBadDirection);
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
 }
 
 KROCurve* CurveOf(KROGeometry* g) { return dynamic_cast<KROCurve*>(g); }
@@ -110,7 +96,7 @@ void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibN
   if (s > 0) {
     const bool fresh = count == 0 && !lists;
     const bool grown = lists && count > 0;
-    if (!fresh && !grown) KRO_RIB_RAISE(kBadNuplet);
+    if (!fresh && !grown) KRO_RIB_RAISE(KRORibBadNuplet);
     KROListPtrKROTopRibNuplet* bigger = new KROListPtrKROTopRibNuplet[static_cast<size_t>(count + s)];
     for (int32_t j = 0; j < count; ++j) bigger[j] = lists[j];
     delete[] lists;
@@ -156,7 +142,7 @@ unsigned char KROTopRibNuplet::GetEndParam(int side, int32_t index, KROCrvParam&
     }
     KROMacroPoint* macro = v ? dynamic_cast<KROMacroPoint*>(v->GetPoint()) : nullptr;
     KROPointOnEdgeCurve* p = macro && curve ? macro->GetPointOnEdgeCurve(curve) : nullptr;
-    if (!p || !p->GetParamOnCurve(curve, param)) KRO_RIB_RAISE(kBadGeometry);
+    if (!p || !p->GetParamOnCurve(curve, param)) KRO_RIB_RAISE(KRORibBadGeometry);
     return 1;
   }
   if (!curve) return 0;
@@ -176,13 +162,13 @@ unsigned char KROTopRibNuplet::GetEndParam(int side, int32_t index, KROCrvParam&
 }
 
 void KROTopRibNuplet::GetEndParam(int side, KROCrvParam& param, int32_t& index) {
-  if (!_geo) KRO_RIB_RAISE(kNullCell);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullCell);
   index = 0;
   const int o = side * _geo->GetCommonTrackOrientation();
   for (int i = 1; i <= _n; ++i) {
     KROCell* track = GetTrack(i);
     if (!track || track->GetDimension() != 1 || GetSupp(i)->GetSupportType() == kKindBoundary) continue;
-    if (!GetEndVertex(side, i)) KRO_RIB_RAISE(kNullCell);
+    if (!GetEndVertex(side, i)) KRO_RIB_RAISE(KRORibNullCell);
     KROCrvParam p;
     KROCurve* curve = nullptr;
     GetEndParam(side, i, p, curve);
@@ -195,7 +181,7 @@ void KROTopRibNuplet::GetEndParam(int side, KROCrvParam& param, int32_t& index) 
     _geo->GetPointOnTrack(i - 1, p, index - 1, mapped);
     if ((o == 1 && mapped > param) || (o == -1 && mapped < param)) param = mapped;
   }
-  if (index == 0) KRO_RIB_RAISE(kNullCell);
+  if (index == 0) KRO_RIB_RAISE(KRORibNullCell);
 }
 
 bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROMathPoint* point,
@@ -214,7 +200,7 @@ bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROM
   KROCell* cell = s->GetSuppCell();
   if (curve && cell && cell->GetDimension() == 1) {
     KROEdgeCurve* ec = static_cast<KROEdge*>(cell)->GetCurve();
-    if (!ec) KRO_RIB_RAISE(kBadGeometry);
+    if (!ec) KRO_RIB_RAISE(KRORibBadGeometry);
     if (point) *point = ec->EvalPoint(ec->IsHolding(curve) ? ec->GetParamFromCurve(curve, param) : param);
     return !normal;
   }
@@ -226,7 +212,7 @@ bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROM
     if (!pcurve || pcurve->GetSurface() != surface) {
       KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
       pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
-      if (!pcurve) KRO_RIB_RAISE(kBadGeometry);
+      if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
       on = ec->GetParamOnCurve(param, pcurve);
     }
     const int mode = (point ? 1 : 0) | (normal ? 2 : 0);
@@ -234,7 +220,7 @@ bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROM
     if (ok && normal && s->GetOrientation() == -1) *normal = -*normal;
     return ok;
   }
-  KRO_RIB_RAISE(kBadDimension);
+  KRO_RIB_RAISE(KRORibBadDimension);
 }
 
 bool KROTopRibNuplet::EvalOnNuplet(int side, int32_t index, int what, KROMathPoint* point, KROMathVector* normal) {
@@ -248,7 +234,7 @@ bool KROTopRibNuplet::EvalOnNuplet(int side, int32_t index, int what, KROMathPoi
 // ------------------------------------------------------------ raw tracks
 
 bool KROTopRibNuplet::CreateRawTracks() {
-  if (!_geo) KRO_RIB_RAISE(kNullNuplet);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
   for (int i = 1; i <= _n; ++i)
     if (!CreateRawTrack(i)) return false;
   for (int i = 1; i <= _n; ++i)
@@ -271,7 +257,7 @@ KROVertex* KROTopRibNuplet::GetVertexInNuplet(int side, int32_t index, KROVertex
 
 KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
   CheckIndex(index);
-  if (!_geo) KRO_RIB_RAISE(kNullNuplet);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
   KROTopRibSupport* s = GetSupp(index);
   KROCell* cell = s->GetSuppCell();
   const int c = cell ? cell->GetDimension() : -1;
@@ -288,7 +274,7 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
   KROCell* result = nullptr;
   if (t == 1) {
     KROCurve* curve = CurveOf(g);
-    if ((c != 1 && c != 2) || !curve) KRO_RIB_RAISE(kBadDimension);
+    if ((c != 1 && c != 2) || !curve) KRO_RIB_RAISE(KRORibBadDimension);
     KROGeoFactory* f = GetFactory();
     KROBody* body = GetCreationBody();
     KROEdge* e = body->CreateEdge();
@@ -312,7 +298,7 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
   } else if (t == 0) {
     KROVertex* v = GetCreationBody()->CreateVertex();
     KROPoint* point = dynamic_cast<KROPoint*>(g);
-    if (!point) KRO_RIB_RAISE(kBadDimension);
+    if (!point) KRO_RIB_RAISE(KRORibBadDimension);
     v->SetPoint(point);
     result = v;
   } else {
@@ -328,7 +314,7 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
 
 void KROTopRibNuplet::CutAndSynchronize(int d, KROListPtrKROTopRibNuplet& out) {
   CheckDirection(d);
-  if (!_geo) KRO_RIB_RAISE(kNullNuplet);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
   std::unique_ptr<KROListPtrKROCell[]> pieces(new KROListPtrKROCell[static_cast<size_t>(_n)]);
   std::unique_ptr<KRORawCollint[]> codes(new KRORawCollint[static_cast<size_t>(_n)]);
   KROListPtrKROPointOnNuplet points;
@@ -352,13 +338,13 @@ void KROTopRibNuplet::CutAndSynchronize(int d, KROListPtrKROTopRibNuplet& out) {
 
 void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCell& pieces, KRORawCollint& codes) {
   CheckDirection(d);
-  if (!_geo) KRO_RIB_RAISE(kNullNuplet);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
   KROTopRibSupport* s = GetSupp(index);
   KROCell* cell = s->GetSuppCell();
   const int c = cell ? cell->GetDimension() : -1;
   const int t = _geo->GetTrackDimension(index - 1);
   KROCell* track = GetTrack(index);
-  if (!track || track->GetDimension() != t) KRO_RIB_RAISE(kBadDimension);
+  if (!track || track->GetDimension() != t) KRO_RIB_RAISE(KRORibBadDimension);
   KROCurve* g = CurveOf(_geo->GetTrack(index - 1));
   AddEndVertex(-1, nullptr, index);
   AddEndVertex(1, nullptr, index);
@@ -372,18 +358,18 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
         KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
         op.SetCutting(face, edge, _geo->GetReference(index - 1));
         pieces.Append(edge);
-        codes.Append(kInside);
+        codes.Append(KRORibSolInside);
       }
     } else if (c == 1) {
       CutEdgeWithEdge(edge, static_cast<KROEdge*>(cell), d, s, pieces, codes);
     } else {
-      KRO_RIB_RAISE(kBadDimension);
+      KRO_RIB_RAISE(KRORibBadDimension);
     }
     // The kernel replaced a track it cut: the pieces stand for it now.
     if (pieces.Locate(edge) == 0) ReleaseTrack(index);
     return;
   }
-  if (t != 0) KRO_RIB_RAISE(kBadDimension);
+  if (t != 0) KRO_RIB_RAISE(KRORibBadDimension);
   KROVertex* v = static_cast<KROVertex*>(track);
   KROListPtrKROCell located;
   KRORawCollint locatedCodes;
@@ -393,11 +379,11 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
     GetVertexLocationInEdge(v, static_cast<KROEdge*>(cell), located, locatedCodes);
   } else if (c == 0) {
     located.Append(v);
-    locatedCodes.Append(kInside);
+    locatedCodes.Append(KRORibSolInside);
   } else {
-    KRO_RIB_RAISE(kBadDimension);
+    KRO_RIB_RAISE(KRORibBadDimension);
   }
-  if (located.Size() != 1) KRO_RIB_RAISE(kBadNumber);
+  if (located.Size() != 1) KRO_RIB_RAISE(KRORibBadNumber);
   pieces.Append(located[1]);
   codes.Append(locatedCodes[1]);
 }
@@ -415,16 +401,16 @@ void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, 
     pieces.Append(cut[k]);
     switch (positions[k]) {
       case -1:
-        codes.Append(kInside);
+        codes.Append(KRORibSolInside);
         break;
       case 0:
         codes.Append(kOnBoundary);
         break;
       case 1:
-        codes.Append(kOutside);
+        codes.Append(KRORibSolOutside);
         break;
       default:
-        KRO_RIB_RAISE(kBadLocation);
+        KRO_RIB_RAISE(KRORibBadLocation);
     }
   }
 }
@@ -436,14 +422,14 @@ void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTop
   int16_t trackOrientation = 1, edgeOrientation = 1;
   KROEdgeCurve* tc = track->GetCurve(&trackOrientation);
   KROEdgeCurve* ecurve = edge->GetCurve(&edgeOrientation);
-  if (!tc || !ecurve) KRO_RIB_RAISE(kBadGeometry);
+  if (!tc || !ecurve) KRO_RIB_RAISE(KRORibBadGeometry);
   KROVertex* tb[2] = {Bound(track, 1), Bound(track, -1)};
   KROVertex* eb[2] = {Bound(edge, 1), Bound(edge, -1)};
   KROPointOnEdgeCurve* tp[2] = {nullptr, nullptr};
   track->GetVerticesPointsOnEdgeCurve(&tp[0], &tp[1]);
   KROCrvParam es, ee;
   if (!tb[0] || !tb[1] || !eb[0] || !eb[1] || !edge->GetVerticesParamsOnEdgeCurve(&es, &ee))
-    KRO_RIB_RAISE(kNullCell);
+    KRO_RIB_RAISE(KRORibNullCell);
   const double low = std::min(es.GetParam(), ee.GetParam()), high = std::max(es.GetParam(), ee.GetParam());
   const KROMathPoint ePoint[2] = {ecurve->EvalPoint(es), ecurve->EvalPoint(ee)};
   // Per end of the track: 4 on a bound of the edge, 1 within it, 2 beyond;
@@ -454,7 +440,7 @@ void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTop
     const KROMathPoint x = tb[j]->GetPoint()->GetMathPoint();
     for (int k = 0; k < 2 && confused[j] < 0; ++k)
       if (x.DistanceTo(ePoint[k]) <= resolution) {
-        code[j] = kAlong;
+        code[j] = KRORibSolAlong;
         side[j] = k == 0 ? 1 : -1;
         confused[j] = k;
       }
@@ -462,18 +448,18 @@ void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTop
     onEdge[j] = Nearest(f, ecurve, x);
     const double u = onEdge[j].GetParam();
     if (u >= low && u <= high) {
-      code[j] = kInside;
+      code[j] = KRORibSolInside;
     } else {
-      code[j] = kOutside;
+      code[j] = KRORibSolOutside;
       side[j] = u < low ? 1 : -1;
       if (edgeOrientation == -1) side[j] = -side[j];
     }
   }
-  const bool beyond0 = code[0] == kOutside || code[0] == kAlong;
-  const bool beyond1 = code[1] == kOutside || code[1] == kAlong;
+  const bool beyond0 = code[0] == KRORibSolOutside || code[0] == KRORibSolAlong;
+  const bool beyond1 = code[1] == KRORibSolOutside || code[1] == KRORibSolAlong;
   if (beyond0 && beyond1 && side[0] == side[1]) {
     pieces.Append(track);
-    codes.Append(kOutside);
+    codes.Append(KRORibSolOutside);
     return;
   }
   KROBody* body = GetCreationBody();
@@ -483,11 +469,11 @@ void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTop
   KROPointOnEdgeCurve* innerPoint[2] = {tp[0], tp[1]};
   bool made[2] = {false, false};
   for (int j = 0; j < 2; ++j) {
-    const int k = code[j] == kOutside ? (side[j] * edgeOrientation == 1 ? 0 : 1) : confused[j];
-    if (!(code[j] == kOutside || (code[j] == kAlong && eb[k] == tb[j]))) continue;
+    const int k = code[j] == KRORibSolOutside ? (side[j] * edgeOrientation == 1 ? 0 : 1) : confused[j];
+    if (!(code[j] == KRORibSolOutside || (code[j] == KRORibSolAlong && eb[k] == tb[j]))) continue;
     KROVertex* v = body->CreateVertex();
     KROPointOnEdgeCurve* onTrack = nullptr;
-    if (code[j] == kAlong)
+    if (code[j] == KRORibSolAlong)
       onTrack = tp[j];
     else
       onTrack = f->CreatePointOnEdgeCurve(tc, Nearest(f, tc, ePoint[k]), tc);
@@ -499,7 +485,7 @@ void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTop
     made[j] = true;
   }
   KROEdge* piece = track;
-  if (code[0] == kOutside || code[1] == kOutside) {
+  if (code[0] == KRORibSolOutside || code[1] == KRORibSolOutside) {
     piece = EdgeBetween(body, tc, trackOrientation, inner[0], innerPoint[0], inner[1], innerPoint[1]);
   } else {
     for (int j = 0; j < 2; ++j)
@@ -508,33 +494,33 @@ void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTop
         track->AddBoundingCell(inner[j], static_cast<int16_t>(j == 0 ? 1 : -1), nullptr, innerPoint[j]);
       }
   }
-  if (code[0] == kOutside) {
+  if (code[0] == KRORibSolOutside) {
     pieces.Append(EdgeBetween(body, tc, trackOrientation, tb[0], tp[0], inner[0], innerPoint[0]));
-    codes.Append(kOutside);
+    codes.Append(KRORibSolOutside);
   }
   pieces.Append(piece);
-  codes.Append(kInside);
-  if (code[1] == kOutside) {
+  codes.Append(KRORibSolInside);
+  if (code[1] == KRORibSolOutside) {
     pieces.Append(EdgeBetween(body, tc, trackOrientation, inner[1], innerPoint[1], tb[1], tp[1]));
-    codes.Append(kOutside);
+    codes.Append(KRORibSolOutside);
   }
 }
 
 void KROTopRibNuplet::GetVertexLocationInFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& pieces,
                                               KRORawCollint& codes) {
   KROSurParam uv;
-  if (!vertex || !face || !GetGeometryOn(face, vertex, vertex, uv)) KRO_RIB_RAISE(kBadLocation);
+  if (!vertex || !face || !GetGeometryOn(face, vertex, vertex, uv)) KRO_RIB_RAISE(KRORibBadLocation);
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
   const int position = op.CalculatePosition(face, uv);
   int code = 0;
   if (position == -1)
-    code = kInside;
+    code = KRORibSolInside;
   else if (position == 1)
-    code = kOutside;
+    code = KRORibSolOutside;
   else if (position == 2)
     code = kOnBoundary;
   else
-    KRO_RIB_RAISE(kBadLocation);
+    KRO_RIB_RAISE(KRORibBadLocation);
   pieces.Append(vertex);
   codes.Append(code);
 }
@@ -629,7 +615,7 @@ void KROTopRibNuplet::SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KROR
         KROPointOnNuplet* earlier = nullptr;
         for (int q = pos - 1; q >= 1 && !earlier; --q)
           if (points[q]->GetVertex(s)) earlier = points[q];
-        if (!earlier) KRO_RIB_RAISE(kNullCell);
+        if (!earlier) KRO_RIB_RAISE(KRORibNullCell);
         KROEdge* edge = earlier->GetEdgeToCut(s);
         if (!edge) {
           edge = earlier->GetNextEdge(s);
@@ -637,12 +623,12 @@ void KROTopRibNuplet::SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KROR
         }
         if (!edge) {
           // The piece leaving the earlier point's vertex along the nuplet.
-          if (common != 1 && common != -1) KRO_RIB_RAISE(kBadOrientation);
+          if (common != 1 && common != -1) KRO_RIB_RAISE(KRORibBadOrientation);
           KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
           KROListPtrKROCell bounded, onTrack;
           op.GetBoundedCellsOnSide(earlier->GetVertex(s), common, bounded);
           KROListPtrKROCell::Intersection(bounded, ps, onTrack);
-          if (onTrack.Size() != 1) KRO_RIB_RAISE(kBadNumberOfEdges);
+          if (onTrack.Size() != 1) KRO_RIB_RAISE(KRORibBadNumberOfEdges);
           edge = static_cast<KROEdge*>(onTrack[1]);
         }
         SplitTrackAndUpdatePointsOnNuplet(edge, mapped, points, pos, s, first, second);
@@ -652,7 +638,7 @@ void KROTopRibNuplet::SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KROR
         at = ps.Size();
         first = second = at > 0 ? static_cast<KROEdge*>(ps[at]) : nullptr;
       }
-      if (at == 0) KRO_RIB_RAISE(kBadIndex);
+      if (at == 0) KRO_RIB_RAISE(KRORibBadIndex);
       ps[at] = first;
       ps.InsertAt(at + 1, second);
       cs.InsertAt(at + 1, cs[at]);
@@ -665,12 +651,12 @@ void KROTopRibNuplet::SplitTrackAndUpdatePointsOnNuplet(KROEdge* edge, const KRO
                                                         int32_t index, KROEdge*& first, KROEdge*& second) {
   KROEdgeCurve* ec = edge->GetCurve();
   KROCurve* track = CurveOf(_geo->GetTrack(index - 1));
-  if (!ec) KRO_RIB_RAISE(kBadGeometry);
+  if (!ec) KRO_RIB_RAISE(KRORibBadGeometry);
   const KROCrvParam onEdge = track && track != ec ? ec->GetParamFromCurve(track, param) : param;
   KROPointOnNuplet* p = points[position];
   bool anyVertex = false;
   for (int i = 1; i <= p->GetNumberOfSupports() && !anyVertex; ++i) anyVertex = i != index && p->GetVertex(i);
-  if (!anyVertex) KRO_RIB_RAISE(kNullCell);
+  if (!anyVertex) KRO_RIB_RAISE(KRORibNullCell);
   KROVertex* v = SplitTrackEdge(edge, onEdge, first, second);
   p->SetVertex(index, v);
   p->SetEdgeToCut(index, first == second ? edge : nullptr);
@@ -688,13 +674,13 @@ int32_t KROTopRibNuplet::CheckSynchronization(const KROListPtrKROCell* pieces) {
   int32_t m = 0;
   for (int i = 0; i < _n; ++i) {
     const KROListPtrKROCell& ps = pieces[i];
-    if (ps.Size() == 0) KRO_RIB_RAISE(kBadNumber);
+    if (ps.Size() == 0) KRO_RIB_RAISE(KRORibBadNumber);
     if (i == 0) {
       m = ps.Size();
       continue;
     }
     const bool loneVertex = ps.Size() == 1 && ps[1]->GetDimension() == 0;
-    if (ps.Size() != m && !loneVertex) KRO_RIB_RAISE(kBadNumber);
+    if (ps.Size() != m && !loneVertex) KRO_RIB_RAISE(KRORibBadNumber);
   }
   return m;
 }
@@ -702,7 +688,7 @@ int32_t KROTopRibNuplet::CheckSynchronization(const KROListPtrKROCell* pieces) {
 void KROTopRibNuplet::CreateResultingNuplets(int d, const KROListPtrKROCell* pieces, const KRORawCollint* codes,
                                              KROListPtrKROPointOnNuplet& points, KROListPtrKROTopRibNuplet& out) {
   CheckDirection(d);
-  if (!_geo) KRO_RIB_RAISE(kNullNuplet);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
   const int32_t m = CheckSynchronization(pieces);
   const int o = _geo->GetCommonTrackOrientation();
   for (int32_t step = 1; step <= m; ++step) {

@@ -36,12 +36,7 @@ struct CutCase {
   std::vector<int> codes;
 };
 
-class RibbonCut : public ::testing::TestWithParam<CutCase> {
- protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-  KROGeoFactory* f = nullptr;
-};
+class RibbonCut : public ribbon_test::WithFactory<::testing::TestWithParam<CutCase>> {};
 
 TEST_P(RibbonCut, PiecesFollowTheNupletInTheDirection) {
   const CutCase& c = GetParam();
@@ -93,19 +88,29 @@ INSTANTIATE_TEST_SUITE_P(
                               {2, 1, 2, 1, 2}}),
     [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
-class RibbonNupletEnds : public ::testing::Test {
+class RibbonNupletEnds : public ribbon_test::WithFactory<::testing::Test> {
  protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-  KROGeoFactory* f = nullptr;
+  // B's face x = 0 cut by z = 15, solved forward: three pieces, the middle
+  // one inside the face.
+  void SolveBoxSide() {
+    box = ribbon_test::BoxB(f);
+    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
+    step->Solve(1);
+    ASSERT_EQ(step->count, 1);
+    ASSERT_EQ(step->lists[0].Size(), 3);
+  }
+  void TearDown() override {
+    step.reset();
+    WithFactory::TearDown();
+  }
+  kro_test::Solid box;
+  std::unique_ptr<ribbon_test::SectionStep> step;
 };
 
 TEST_F(RibbonNupletEnds, EndParametersAndEvaluationMeetTheEndVertices) {
-  kro_test::Solid s = ribbon_test::BoxB(f);
-  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
-  step.Solve(1);
-  ASSERT_EQ(step.count, 1);
-  ASSERT_EQ(step.lists[0].Size(), 3);
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  ribbon_test::SectionStep& step = *this->step;
   KROTopRibNuplet* inner = step.lists[0][2];
   KROCurve* curve = static_cast<KROCurve*>(inner->GetGeoNuplet()->GetTrack(0));
   for (int side : {-1, 1}) {
@@ -192,11 +197,10 @@ TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
 }
 
 TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
-  kro_test::Solid s = ribbon_test::BoxB(f);
-  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
-  step.Solve(1);
-  ASSERT_EQ(step.count, 1);
-  ASSERT_EQ(step.lists[0].Size(), 3);
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  kro_test::Solid& s = box;
+  ribbon_test::SectionStep& step = *this->step;
   KROTopRibNuplet* inner = step.lists[0][2];
   KROTopRibNuplet* outer = step.lists[0][1];
   // Both ends of the inner piece lie on vertical edges of B (x = 0, y = 0
@@ -268,10 +272,10 @@ TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
 }
 
 TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
-  kro_test::Solid s = ribbon_test::BoxB(f);
-  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
-  step.Solve(1);
-  ASSERT_EQ(step.lists[0].Size(), 3);
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  kro_test::Solid& s = box;
+  ribbon_test::SectionStep& step = *this->step;
   KROTopRibNuplet* inner = step.lists[0][2];
   KROFace* face = s.faces[2];
   KROSupContact c;
@@ -313,9 +317,9 @@ TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
 }
 
 TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
-  kro_test::Solid s = ribbon_test::BoxB(f);
-  ribbon_test::SectionStep step(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
-  step.Solve(1);
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  ribbon_test::SectionStep& step = *this->step;
   KROTopRibNuplet* inner = step.lists[0][2];
   KROCrvParam p0, p1;
   KROCurve* curve = nullptr;
@@ -366,12 +370,7 @@ struct EdgeCutCase {
   std::vector<int> codes;
 };
 
-class RibbonEdgeCut : public ::testing::TestWithParam<EdgeCutCase> {
- protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-  KROGeoFactory* f = nullptr;
-};
+class RibbonEdgeCut : public ribbon_test::WithFactory<::testing::TestWithParam<EdgeCutCase>> {};
 
 TEST_P(RibbonEdgeCut, TrackAlongAnEdgeIsCutAtItsEnds) {
   const EdgeCutCase& c = GetParam();
