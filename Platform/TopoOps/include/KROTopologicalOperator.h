@@ -69,6 +69,8 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // new edges on its edge curve joined by new vertices, created in the body
   // of the domain holding the edge (or the working body); the subdivision is
   // reported in the journal and the old edge is removed from the factory.
+  // Each new vertex records the boundary cells of the face it lies on (the
+  // loop's vertex there, else the boundary edge: GetCellSupport).
   // Answers the pieces in the edge's direction as an array that the caller
   // deletes (delete[]), with `count` and the positions (an array the caller
   // deletes). The three options are accepted and have no effect.

@@ -22,8 +22,15 @@
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
+class KROArrayOfPointOnSupport;
 class KROBody;
+class KROCrvParam;
+class KROCurve;
+class KRODomain;
 class KROEdge;
+class KROFace;
+class KROMathPoint;
+class KROMathVector;
 class KROGeoFactory;
 class KROGeometry;
 class KROTopRibGeoNuplet;
@@ -77,6 +84,10 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // tool without unlinking.
   void ForgetTool();
   int32_t GetDimension() const { return _n; }
+  // The body and the domain the tool records for support index (the last
+  // recorded one for an index beyond them); null when none.
+  KROBody* GetSupportBody(int32_t index) const;
+  KRODomain* GetSupportDomain(int32_t index) const;
   // 0x2001a outside 1..n; KROTopOpIntError 23 for an empty slot.
   KROTopRibSupport* GetSupp(int32_t index) const;
   // 0x2001a outside 1..n. Unsets the solution when another support object
@@ -179,6 +190,147 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual void ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
                                   int32_t& usedExit) = 0;
 
+  // Solves the step in the direction (+1 or -1, else 0x20013): the
+  // family's solutions (this nuplet's first) get their conventional
+  // orientation, their raw tracks, and those with tracks are cut by their
+  // supports into the nuplets of one new list each, appended to `lists`
+  // (`count` lists in use; a null array with a count or an array without
+  // one raises 0x20011). Backward, edge supports switch orientation.
+  virtual void ComputeNuplets(int direction, int32_t& count, KROListPtrKROTopRibNuplet*& lists);
+
+  // ---- end data and evaluation
+  // The parameter at that end on the track of the reference support (the
+  // first with an edge track and a kind other than 2, written to `index`),
+  // the furthest at that end among the other such supports mapped onto it.
+  // 0x20020 without solution, a missing end vertex, or no such support.
+  virtual void GetEndParam(int side, KROCrvParam& param, int32_t& index);
+  // The parameter at that end on the solution's track curve of the support
+  // (`curve`): from the end vertex on the track edge, else from the stored
+  // end vertex or the solution's end data. False when it cannot tell.
+  unsigned char GetEndParam(int side, int32_t index, KROCrvParam& param, KROCurve*& curve);
+  // The point of support index at a parameter of its track and, asked for
+  // with `normal`, the support's normal there (a face's, reversed with the
+  // support; none on an edge support, which then answers false).
+  virtual bool EvalOnNuplet(int32_t index, const KROCrvParam& param, KROMathPoint* point, KROMathVector* normal);
+  // The same at an end: `what` bit 1 the point, bit 2 the normal.
+  virtual bool EvalOnNuplet(int side, int32_t index, int what, KROMathPoint* point, KROMathVector* normal);
+
+  // ---- contacts of the ends with the supports' boundaries
+  // The contact of that end and support: the stored one with propagation 0
+  // when computed, else computed from the track's end vertex and the
+  // boundary cell it lies on (16), the support edge or vertex itself when
+  // the nuplet no longer rolls on it (8), or none (0); stored unless its
+  // link cell is still being made.
+  void GetSupContact(int side, int propagation, int32_t index, KROSupContact& contact);
+  // The vertex where the support's track ends at that end (the track to
+  // `track`); null without track.
+  virtual KROVertex* GetSupportContact(int side, KROTopRibSupport* support, KROCell*& track);
+  // The cell of the support's boundary on which the vertex lies, or null.
+  virtual KROCell* SupportBrdrContact(int side, KROTopRibSupport* support, KROVertex* vertex);
+  // Stores the n contacts' end vertices and link cells at that end (type
+  // 0); an end that already has a vertex raises 0x20011.
+  void SetInitOrExitVertices(int side, const KROSupContact* contacts);
+  // Whether this nuplet's end at `side` ends on the other's tracks (on its
+  // end vertex at `otherSide`, -side when 0, or on its track), for the
+  // support at index (every support outside 1..n).
+  bool IsOnTrack(int side, KROTopRibNuplet* other, int otherSide, int32_t index, KROSupContact* contact = nullptr);
+  // Largest gaps at an end between the nuplet and its candidate supports
+  // across the boundary cell of the contact: the distance, and with `what`
+  // bit 2 the angle measure added to it. False when nothing was measured.
+  unsigned char GetGapMax(int side, int32_t index, int what, double& distance, double& angle);
+  unsigned char GetGapMax(int side, int32_t index, double& gap);
+  virtual unsigned char GetGapMax(int side, double& gap);
+
+  // ---- tracks along their supports' boundaries
+  // Whether the support's track (an edge on a face along a cutting edge,
+  // type bit 4) lies on an edge of the face, written to `edge` (asked
+  // for: false without it). 0x20002 outside 1..n.
+  bool IsConfused(int32_t index, KROEdge** edge);
+  // Whether the supports (index, or all outside 1..n) are all inside or
+  // along a cutting edge; with `cells`, padded to n entries, each support
+  // whose track runs along a whole edge of its face between its contacts
+  // records that edge.
+  bool IsInOrTotallyConfused(int32_t index, KROListPtrKROCell* cells);
+
+  // ---- splitting at a parameter
+  // Whether support i's track is split at the parameter given on support
+  // a's track (inside it), with the cells before and after; at a
+  // degenerate end no split, the end reported (-1 or +1) when none yet.
+  unsigned char CheckSplitAtParamOnSupport(const KROCrvParam& param, int32_t a, int32_t i, int& degenerateEnd,
+                                           KROCell** firstCells, KROCell** secondCells, KROCrvParam* params);
+  // Splits the nuplet at the parameter of support a's track: this nuplet
+  // keeps the first part, `second` (given, or a clone) the rest, joined by
+  // a new vertex on each edge track.
+  void SplitAtParam(const KROCrvParam& param, int32_t a, KROTopRibNuplet*& second, int& degenerateEnd);
+
+  // ---- raw tracks and their cutting
+  // Builds and stores the track of one support from the solution, bounded
+  // by the end vertices; null when its curve is degenerate between them.
+  virtual KROCell* CreateRawTrack(int32_t index);
+  // The vertex bounding a new track at that end: the end vertex, or, for a
+  // frozen one, a new vertex at its place stored on every support that
+  // shared it.
+  KROVertex* GetVertexInNuplet(int side, int32_t index, KROVertex** previous = nullptr);
+  // Cuts every track by its support, synchronises the cuts along the
+  // nuplet and fills `out` with one nuplet per synchronised piece; the
+  // solution passes to them.
+  virtual void CutAndSynchronize(int direction, KROListPtrKROTopRibNuplet& out);
+  // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
+  // 12 on the boundary (only the given loop when one is given).
+  virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,
+                               KRORawCollint& codes, KRODomain* loop);
+  // Pieces of the track edge against the edge support: the part within the
+  // edge (1) between the parts beyond its ends (2); wholly beyond one end,
+  // the track alone (2).
+  virtual void CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int direction, KROTopRibSupport* support,
+                               KROListPtrKROCell& pieces, KRORawCollint& codes);
+  // The vertex as the only piece: 1 inside the face, 2 outside, 12 on its
+  // boundary.
+  virtual void GetVertexLocationInFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& pieces,
+                                       KRORawCollint& codes);
+  // Points of the nuplet between consecutive pieces of support index's
+  // track (its start and end shared with the other supports).
+  virtual void CreatePointsOnNuplet(int32_t index, const KROListPtrKROCell& pieces, KROListPtrKROPointOnNuplet& points,
+                                    KROArrayOfPointOnSupport& entries, int32_t& first, int32_t& last);
+  virtual void MergeAllIdenticalPointsOnNuplet(KROListPtrKROPointOnNuplet& points);
+  // Orders the points along the nuplet and cuts every curve track at every
+  // point where it has no vertex yet.
+  virtual void SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KRORawCollint* codes,
+                                          KROListPtrKROPointOnNuplet& points);
+  // A vertex on the edge at the parameter of its curve; the edge itself is
+  // both pieces (the vertex becomes an end vertex of the nuplets cut there).
+  virtual KROVertex* SplitTrackEdge(KROEdge* edge, const KROCrvParam& param, KROEdge*& first, KROEdge*& second);
+  // The common number of pieces of the tracks (a lone vertex piece apart);
+  // 0x2000a when a support has none or another number.
+  virtual int32_t CheckSynchronization(const KROListPtrKROCell* pieces);
+  virtual void CreateResultingNuplets(int direction, const KROListPtrKROCell* pieces, const KRORawCollint* codes,
+                                      KROListPtrKROPointOnNuplet& points, KROListPtrKROTopRibNuplet& out);
+
+  // ---- cutting marks of the tracks on their supports
+  // Marks the track of support index as cutting its support (a face, or
+  // each face of the support body bounded by a support edge) at the end
+  // vertex on the given boundary cell, after removing the mark of the
+  // current contact; records the contact (type 16, or 0 without cell). A
+  // cell not on the support's boundary is ignored.
+  virtual void SetCutting(int side, int32_t index, KROCell* cell);
+  // The low byte of the kernel's cutting status of that end's mark on a
+  // face support running along a cutting edge; 0 otherwise.
+  int GetCuttingStatus(int side, int32_t index);
+  // Under the ribbon trace, writes the cutting marks of the edge tracks
+  // (every support for 0); a missing track raises KROTopOpIntError 23.
+  virtual void ReportCutting(int32_t index);
+  // The stored end vertex at which the edge track is to be cut (a face
+  // support, or a support of kind bit 1), or null.
+  KROVertex* IsTrackToSplit(int side, int32_t index);
+  // Cuts the edge track at the vertex (given, or IsTrackToSplit): `kept`
+  // the piece on the nuplet's side, `cutOff` the one beyond that end unless
+  // an extra nuplet there took it as its track. Answers the vertex.
+  virtual KROVertex* SplitTrackOnSupport(int side, int32_t index, KROEdge*& kept, KROEdge*& cutOff,
+                                         KROVertex* vertex = nullptr);
+  // Cuts every track at its stored end vertex of that end: the chain of
+  // extra nuplets keeps the pieces, the one beyond goes unless used.
+  void TrimTracks(int side);
+
   // ---- extra nuplets around this one (owned chains)
   KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }
   void SetExtraNuplet(int side, KROTopRibNuplet* nuplet);
@@ -207,6 +359,10 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   void AddEndVertex(int side, KROVertex* vertex, int32_t index);
   void ReleaseTrack(int32_t index);
   void ClearSupCand(int side, int32_t index);
+  bool CreateRawTracks();
+  void CutTrackWithSupport(int direction, int32_t index, KROListPtrKROCell& pieces, KRORawCollint& codes);
+  void SplitTrackAndUpdatePointsOnNuplet(KROEdge* edge, const KROCrvParam& param, KROListPtrKROPointOnNuplet& points,
+                                         int32_t position, int32_t index, KROEdge*& first, KROEdge*& second);
 
   int32_t _nbTemporary = 0;
   KROListPtrKROTopRibNuplet* _temporary = nullptr;

@@ -167,7 +167,8 @@ KRO_BREPOPS_EXPORT bool EvalOnFace(const KROSurParam& param, KROFace* face, int 
 KRO_BREPOPS_EXPORT bool EvalOnEdge(const KROCrvParam& param, KROEdge* edge, int mode, KROMathPoint* point,
                                    KROMathVector* tangent, bool normalise);
 // The vertex V on cell A seen from cell B (A = B, A a vertex, or A an edge
-// of the face B, through its pcurve there).
+// of the face B, through its pcurve there, or through the nearest point of
+// B's surface when V has no point on A's curve).
 KRO_BREPOPS_EXPORT bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* point,
                                    KROMathVector* vector, bool normalise);
 // The parameter of V on the face through cell C (an edge of the face, the
@@ -187,5 +188,14 @@ KRO_BREPOPS_EXPORT bool ComputeGap(KROVertex* v1, KROCell* a1, KROCell* b1, KROV
 // on its surface. Answers the loop. A cell other than a face raises 0x20014.
 KRO_BREPOPS_EXPORT KRODomain* CreateBorder(KROBody* body, KROCell* cell, const KROSurParam* start = nullptr,
                                            const KROSurParam* end = nullptr);
+// Bounds an edge whose curve is set by vertices at two parameters of its
+// edge curve: a given vertex is reused when its point lies on the curve
+// there (within the resolution), the missing ones are made in the body.
+// With a face and a pcurve the edge lies on the face's surface along the
+// pcurve. The vertices used are written back. A null body or edge raises
+// 0x20020, an edge without curve 0x20014.
+KRO_BREPOPS_EXPORT void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const KROCrvParam& end,
+                                     KROFace* face, KROVertex*& startVertex, KROVertex*& endVertex,
+                                     KROPCurve* pcurve);
 
 #endif

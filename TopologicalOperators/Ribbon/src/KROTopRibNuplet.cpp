@@ -10,6 +10,7 @@
 // edge (the holder), which exists while one of them is stored.
 #include "KROTopRibNuplet.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "KROBody.h"
@@ -31,14 +32,6 @@
 
 namespace {
 
-constexpr unsigned int kBadTypeSol = 0x20019;
-constexpr unsigned int kBadSupportNumber = 0x2001a;
-// Solution-type bits: inside, outside, along a cutting edge, unknown / on
-// the boundary.
-constexpr int kInside = 1;
-constexpr int kOutside = 2;
-constexpr int kConfusion = 4;
-constexpr int kUnknown = 8;
 // Bounding side codes of an edge's start and end vertices.
 constexpr int16_t kStartBound = 1;
 constexpr int16_t kEndBound = -1;
@@ -123,7 +116,7 @@ KROTopRibNuplet::~KROTopRibNuplet() {
 // ------------------------------------------------------------ slots
 
 void KROTopRibNuplet::CheckIndex(int32_t index) const {
-  if (index < 1 || index > _n) KRO_RIB_RAISE(kBadSupportNumber);
+  if (index < 1 || index > _n) KRO_RIB_RAISE(KRORibBadSupportNumber);
 }
 
 KROTopRibSupport*& KROTopRibNuplet::SupportSlot(int32_t index) const {
@@ -163,6 +156,18 @@ KROGeoFactory* KROTopRibNuplet::GetFactory() const {
   KROGeoFactory* f = GetCreationBody()->GetFactory();
   if (!f) ThrowInternalError();
   return f;
+}
+
+KROBody* KROTopRibNuplet::GetSupportBody(int32_t index) const {
+  const KROListPtrKROBody& bodies = GetTool()->GetSupportBodies();
+  const int k = std::min(index, static_cast<int32_t>(bodies.Size()));
+  return k >= 1 ? bodies[k] : nullptr;
+}
+
+KRODomain* KROTopRibNuplet::GetSupportDomain(int32_t index) const {
+  const KROListPtrKRODomain& domains = GetTool()->GetSupportDomains();
+  const int k = std::min(index, static_cast<int32_t>(domains.Size()));
+  return k >= 1 ? domains[k] : nullptr;
 }
 
 void KROTopRibNuplet::SetTool(KROTopRibTool* tool) {
@@ -293,8 +298,10 @@ void KROTopRibNuplet::ReleaseTrack(int32_t index) {
   const bool scratch = VertexFlag(index) != 0;
   VertexFlag(index) = 0;
   if (!c || !RemoveReference(c)) return;
-  KROGeoFactory* f = c->GetFactory();
-  if (!f) return;
+  // A track the kernel already removed (replaced by its pieces) is only
+  // forgotten.
+  KROGeoFactory* f = _tool ? GetFactory() : c->GetFactory();
+  if (!f || !f->IsValidObject(c)) return;
   if (scratch) {
     // The scratch edge lets go of its vertex and goes.
     KROEdge* e = static_cast<KROEdge*>(c);
@@ -494,13 +501,13 @@ int KROTopRibNuplet::GetSolType(int count, const int* indices) const {
   const int m = count == 0 ? _n : count;
   int all = 0;
   for (int k = 1; k <= m; ++k) all |= GetSolTypeOnSupport(indices ? indices[k - 1] : k);
-  int type = all & ~(kInside | kOutside | kUnknown);
-  if (all & kOutside)
-    type |= kOutside;
-  else if (all & kUnknown)
-    type |= kUnknown;
+  int type = all & ~(KRORibSolInside | KRORibSolOutside | KRORibSolUnknown);
+  if (all & KRORibSolOutside)
+    type |= KRORibSolOutside;
+  else if (all & KRORibSolUnknown)
+    type |= KRORibSolUnknown;
   else
-    type |= all & kInside;
+    type |= all & KRORibSolInside;
   return type;
 }
 
@@ -509,8 +516,8 @@ int KROTopRibNuplet::GetSolTypeOnSupport(int32_t index) const { return GetSupp(i
 void KROTopRibNuplet::SetSolType(const KROTopRibNuplet& other) {
   for (int i = 1; i <= _n; ++i) {
     const int own = GetSolTypeOnSupport(i);
-    if ((own & kInside) && (own & kOutside)) KRO_RIB_RAISE(kBadTypeSol);
-    GetSupp(i)->SetSolType((other.GetSolTypeOnSupport(i) & (kInside | kOutside)) | (own & kUnknown));
+    if ((own & KRORibSolInside) && (own & KRORibSolOutside)) KRO_RIB_RAISE(KRORibBadTypeSol);
+    GetSupp(i)->SetSolType((other.GetSolTypeOnSupport(i) & (KRORibSolInside | KRORibSolOutside)) | (own & KRORibSolUnknown));
   }
 }
 
@@ -519,17 +526,17 @@ void KROTopRibNuplet::SetSolType(int type) {
 }
 
 void KROTopRibNuplet::SetSolType(int type, int position) {
-  if (position < 0 || position >= _n) KRO_RIB_RAISE(kBadSupportNumber);
+  if (position < 0 || position >= _n) KRO_RIB_RAISE(KRORibBadSupportNumber);
   GetSupp(position + 1)->SetSolType(type);
 }
 
 void KROTopRibNuplet::UpdateConfusionSolTypes(int type) {
   for (int i = 1; i <= _n; ++i)
-    if (GetSolTypeOnSupport(i) & kConfusion) GetSupp(i)->SetSolType(type + kConfusion);
+    if (GetSolTypeOnSupport(i) & KRORibSolAlong) GetSupp(i)->SetSolType(type + KRORibSolAlong);
 }
 
 bool KROTopRibNuplet::IsSolOkOnSupport(int32_t, int expected, int actual) {
-  return (expected & actual) != 0 || actual == kUnknown + kConfusion || actual == kUnknown || expected == kUnknown;
+  return (expected & actual) != 0 || actual == KRORibSolUnknown + KRORibSolAlong || actual == KRORibSolUnknown || expected == KRORibSolUnknown;
 }
 
 bool KROTopRibNuplet::IsSolOk(KROTopRibNuplet* expected, bool compareSupports) {

@@ -636,7 +636,11 @@ bool EvalOnCell(KROVertex* v, KROCell* a, KROCell* b, int mode, KROMathPoint* po
   }
   if (a->GetDimension() != 1 || b->GetDimension() != 2) return false;
   KROSurParam uv;
-  if (!v->GetGeometryOnEdgeAndFace(static_cast<KROEdge*>(a), static_cast<KROFace*>(b), uv)) return false;
+  // A vertex without a point on the edge (made on another curve that meets
+  // it) is seen through the nearest point of the face's surface.
+  if (!v->GetGeometryOnEdgeAndFace(static_cast<KROEdge*>(a), static_cast<KROFace*>(b), uv) &&
+      !GetGeometryOn(static_cast<KROFace*>(b), b, v, uv))
+    return false;
   return EvalOnFace(uv, static_cast<KROFace*>(b), mode, point, vector);
 }
 
@@ -742,4 +746,48 @@ KRODomain* CreateBorder(KROBody* body, KROCell* cell, const KROSurParam* start, 
   }
   loop->Done();
   return loop;
+}
+
+namespace {
+
+// The vertex bounding an edge at a parameter of its edge curve: the given
+// one when its point lies there, else a new one; with its point there.
+KROVertex* BoundAt(KROBody* body, KROEdgeCurve* curve, const KROCrvParam& t, KROVertex* given,
+                   KROPointOnEdgeCurve*& point) {
+  KROGeoFactory* f = curve->GetFactory();
+  if (!f) KRO_RIB_RAISE_INTERNAL();
+  const KROMathPoint at = curve->EvalPoint(t);
+  if (given) {
+    KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(given->GetPoint());
+    point = macro ? macro->GetPointOnEdgeCurve(curve) : nullptr;
+    if (point && point->GetMathPoint().DistanceTo(at) <= f->GetResolution(0)) return given;
+    point = nullptr;
+    if (macro && given->IsModifiable() && macro->GetMathPoint().DistanceTo(at) <= f->GetResolution(0)) {
+      point = f->CreatePointOnEdgeCurve(curve, t, curve);
+      macro->AddPoint(point);
+      return given;
+    }
+  }
+  KROVertex* v = body->CreateVertex();
+  point = f->CreatePointOnEdgeCurve(curve, t, curve);
+  v->SetPoint(f->CreateMacroPoint(point));
+  return v;
+}
+
+}  // namespace
+
+void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const KROCrvParam& end, KROFace* face,
+                  KROVertex*& startVertex, KROVertex*& endVertex, KROPCurve* pcurve) {
+  if (!body || !edge) KRO_RIB_RAISE(0x20020);
+  KROEdgeCurve* curve = edge->GetCurve();
+  if (!curve) KRO_RIB_RAISE(0x20014);
+  KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+  startVertex = BoundAt(body, curve, KROCrvParam(start.GetParam(), curve), startVertex, p0);
+  endVertex = BoundAt(body, curve, KROCrvParam(end.GetParam(), curve), endVertex, p1);
+  edge->AddBoundingCell(startVertex, 1, nullptr, p0);
+  edge->AddBoundingCell(endVertex, -1, nullptr, p1);
+  int16_t o = 1;
+  edge->GetCurve(&o);
+  const int16_t along = curve->GetOrientation(pcurve);
+  if (face && pcurve && along != 0) edge->SetGeometryOnSupport(pcurve, static_cast<int16_t>(o * along), p0, p1);
 }

@@ -17,8 +17,10 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSurLimits.h"
+#include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
@@ -135,6 +137,131 @@ class SectionMacroTool : public KROTopRibMacroTool {
  private:
   KROMathPoint _origin;
   KROMathVector _normal;
+  KROTopRibTool* _tool = nullptr;
+};
+
+// One step of a section ribbon on a face of a body, solved in a direction.
+struct SectionStep {
+  SectionStep(KROGeoFactory* f, const kro_test::Solid& s, int face, const KROMathPoint& origin,
+              const KROMathVector& normal)
+      : support(s.faces[static_cast<size_t>(face)], 1, 1, 1) {
+    bodies.Append(s.body);
+    domains.Append(s.shell);
+    macro.reset(new SectionMacroTool(f->CreateBody(), bodies, domains, origin, normal));
+    KROTopRibSupport* supports[1] = {&support};
+    tool = macro->GetTool(supports, 1);
+    solved = tool->CreateNuplet(supports, 1);
+    solved->SetTool(tool);
+  }
+  ~SectionStep() { delete[] lists; }
+  SectionStep(const SectionStep&) = delete;
+  SectionStep& operator=(const SectionStep&) = delete;
+
+  void Solve(int direction) { solved->ComputeNuplets(direction, count, lists); }
+
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KROTopRibSupport support;
+  std::unique_ptr<SectionMacroTool> macro;
+  KROTopRibTool* tool = nullptr;
+  KROTopRibNuplet* solved = nullptr;
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+};
+
+// The parallel-lines nuplet: two faces sharing a straight edge; on each,
+// the line at distance d from the edge, inwards, over the edge widened by
+// the ratio 0.2 at both ends, as a pline on the face's surface. Both tracks
+// run alike, so a parameter maps from one to the other by its ratio.
+class ParallelGeoNuplet : public KROTopRibGeoNuplet {
+ public:
+  ParallelGeoNuplet(KROPCurve* first, KROPCurve* second) : _tracks{first, second} {}
+  int32_t GetDimension() override { return 2; }
+  KROGeometry* GetTrack(int i) override { return _tracks[i]; }
+  KROPCurve* GetReference(int i) override { return _tracks[i]; }
+  int16_t GetTrackDimension(int) override { return 1; }
+  void SetTrack(int i, KROGeometry* track) override { _tracks[i] = static_cast<KROPCurve*>(track); }
+  int32_t GetSide(int) override { return -1; }
+  void GetPointOnTrack(int i, const KROCrvParam& p, int j, KROCrvParam& q) override {
+    KROCrvLimits a, b;
+    _tracks[i]->GetLimits(a);
+    _tracks[j]->GetLimits(b);
+    const double ratio = (p.GetParam() - a.GetLowValue()) / (a.GetHighValue() - a.GetLowValue());
+    q = KROCrvParam(b.GetLowValue() + ratio * (b.GetHighValue() - b.GetLowValue()), _tracks[j]);
+  }
+  unsigned char IsEqual(const KROCrvParam& p, int a, const KROCrvParam& q, int b) override {
+    KROCrvParam mapped;
+    GetPointOnTrack(a, p, b, mapped);
+    return _tracks[b]->EvalPoint(mapped).DistanceTo(_tracks[b]->EvalPoint(q)) <=
+                   _tracks[b]->GetFactory()->GetResolution(0)
+               ? 1
+               : 0;
+  }
+
+ private:
+  KROPCurve* _tracks[2];
+};
+
+// The edge from `from` to `to`; `inward` the unit directions into each face.
+struct ParallelLines {
+  KROMathPoint from, to;
+  KROMathVector inward[2];
+  double distance;
+};
+
+class ParallelNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet {
+ public:
+  explicit ParallelNuplet(const ParallelLines& lines) : KROTopRibNuplet(2, _nupletSlots), _lines(lines) {}
+  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    const KROMathVector along = _lines.to - _lines.from;
+    KROPCurve* tracks[2];
+    for (int i = 0; i < 2; ++i) {
+      KROFace* face = static_cast<KROFace*>(GetSupp(i + 1)->GetSuppCell());
+      KROSurface* surface = face->GetSurface();
+      KROSurLimits max;
+      surface->GetMaxLimits(max);
+      const KROMathVector offset = _lines.distance * _lines.inward[i];
+      KROSurParam a, b;
+      surface->GetParamOfPoint(_lines.from - kSectionRatio * along + offset, a, &max);
+      surface->GetParamOfPoint(_lines.to + kSectionRatio * along + offset, b, &max);
+      tracks[i] = GetFactory()->CreatePLine(a, b, surface);
+    }
+    SetGeoNuplet(new ParallelGeoNuplet(tracks[0], tracks[1]));
+  }
+
+ private:
+  ParallelLines _lines;
+};
+
+class ParallelTool : public KROTopRibTool {
+ public:
+  ParallelTool(KROTopRibMacroTool* macro, const ParallelLines& lines)
+      : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
+        _lines(lines) {}
+  KROTopRibNuplet* CreateNuplet() override { return new ParallelNuplet(_lines); }
+
+ private:
+  ParallelLines _lines;
+};
+
+// The macro tool of a parallel-lines ribbon: one body and shell per face.
+class ParallelMacroTool : public KROTopRibMacroTool {
+ public:
+  ParallelMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                    const ParallelLines& lines)
+      : KROTopRibMacroTool(creation, 2, bodies, &domains, nullptr), _lines(lines) {}
+  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
+    if (!_tool) {
+      _tool = new ParallelTool(this, _lines);
+      AddTool(_tool);
+    }
+    return _tool;
+  }
+
+ private:
+  ParallelLines _lines;
   KROTopRibTool* _tool = nullptr;
 };
 

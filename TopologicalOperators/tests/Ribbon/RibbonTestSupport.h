@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "KROError.h"
+#include "KROGeoFactory.h"
 #include "KROSolidFixtures.h"
 
 namespace ribbon_test {
@@ -14,6 +15,16 @@ inline kro_test::Solid BoxB(KROGeoFactory* f, int freeze = 1) {
   return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
                                KROMathPoint(0, 0, 30), freeze);
 }
+
+// A test fixture (or parameterised fixture) with a factory of resolution
+// 0.001 for each test.
+template <class Base>
+class WithFactory : public Base {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
 
 // The number of the error a call raises, -1 when it returns.
 inline int Raised(const std::function<void()>& call) {

@@ -24,12 +24,7 @@ struct SectionCase {
   double length;
 };
 
-class RibbonSection : public ::testing::TestWithParam<SectionCase> {
- protected:
-  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
-  void TearDown() override { PLXCloseRootContainer(f); }
-  KROGeoFactory* f = nullptr;
-};
+class RibbonSection : public ribbon_test::WithFactory<::testing::TestWithParam<SectionCase>> {};
 
 kro_test::Solid Box(KROGeoFactory* f) {
   return ribbon_test::BoxB(f);

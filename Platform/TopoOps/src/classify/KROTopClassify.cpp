@@ -22,6 +22,8 @@
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
+#include "KROTopCutting.h"
+#include "KROTopEngineRegistry.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROGeomAlgosSolver.h"
@@ -190,6 +192,8 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
 
   // Cut parameters on the edge curve, strictly inside the edge.
   std::vector<double> cuts;
+  // The boundary edges met, with the edge-curve parameters where they are.
+  std::vector<std::pair<double, KROEdge*>> met;
   using kro_platform::ga::ParamObject;
   if (pc) {
     const double a = ec->GetParamOnCurve(ps, pc).GetParam(), b = ec->GetParamOnCurve(pe, pc).GetParam();
@@ -197,10 +201,13 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
     std::vector<double> onPc;
     for (int e = 0; e < cls->GetNbElements(); ++e) {
       const KROBoundaryElement& el = cls->GetElement(e);
+      const size_t before = onPc.size();
       Meetings(curve, ParamObject::Curve(el.pcurve, el.start, el.end), tol, onPc);
       // The element's ends (the loop's vertices) where the curve passes.
       for (double t : {el.start, el.end})
         Meetings(curve, ParamObject::Point(el.pcurve->EvalPoint(t)), tol, onPc);
+      for (size_t k = before; k < onPc.size(); ++k)
+        met.push_back({ec->GetParamFromCurve(pc, KROCrvParam(onPc[k], pc)).GetParam(), el.edge});
     }
     for (double t : onPc) cuts.push_back(ec->GetParamFromCurve(pc, KROCrvParam(t, pc)).GetParam());
   } else {
@@ -253,7 +260,27 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
   if (!_body) KRORaiseTopObIn("TopObInNoBody", "splitting an edge needs the operator's working body");
   std::vector<double> cutParams = {pieces[0].a};
   for (const Piece& piece : pieces) cutParams.push_back(piece.b);
-  const std::vector<KROEdge*> newEdges = ReplaceEdgeByPieces(edge, _body, cutParams);
+  std::vector<KROVertex*> inner;
+  const std::vector<KROEdge*> newEdges = ReplaceEdgeByPieces(edge, _body, cutParams, &inner);
+  // Each new vertex lies on the boundary cells met there: the loop's vertex
+  // when it is one, else the boundary edge.
+  for (size_t k = 0; k < inner.size(); ++k) {
+    const KROMathPoint at = ec->EvalPoint(cutParams[k + 1]);
+    KROTopEngineCell record;
+    record.cell = inner[k];
+    for (const auto& m : met) {
+      if (!m.second || ec->EvalPoint(m.first).DistanceTo(at) > tol) continue;
+      KROCell* on = m.second;
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      m.second->GetVertices(&v0, &v1);
+      for (KROVertex* v : {v0, v1})
+        if (v && v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(at) <= tol) on = v;
+      const bool known = std::any_of(record.supports.begin(), record.supports.end(),
+                                     [on](const KROTopEngineSupport& s) { return s.cell == on; });
+      if (!known) record.supports.push_back(KROTopEngineSupport{on, 2});
+    }
+    if (!record.supports.empty()) kro_topoops::KROTopRecordLyingOn(record);
+  }
 
   count = static_cast<int>(pieces.size());
   positions = new int16_t[pieces.size()];

@@ -1,0 +1,162 @@
+#ifndef KROTopRib_h
+#define KROTopRib_h
+// A ribbon: the ordered chain of the nuplets solved by the tools of one
+// macro tool. Nuplets are numbered from 1; the live range runs from the
+// start index to the end index (0: no live nuplet), the others stay in the
+// list to be reused. Slot i of the connexions holds the joint between
+// nuplets i-1 and i. A direction is +1 (towards the end of the list) or -1.
+// The ribbon owns its nuplets, its connexions and, when so marked, the
+// alternative solutions left over by the last step.
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROPLXAttribute.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+#include "KROTopRibObject.h"
+
+class KROBody;
+class KROCrvParam;
+class KROGeoFactory;
+class KROPLXJournalList;
+class KROTopRibGeoNuplet;
+class KROTopRibMacroTool;
+class KROTopRibNuplet;
+class KROTopRibNupletConnexion;
+class KROTopRibSupport;
+
+class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
+ public:
+  // Closure state.
+  enum { TypeUnknown = 0, TypeClosed = 1, TypeOpen = 2 };
+
+  KROTopRib() = default;
+  // The ribbon owns its nuplets and connexions: it is never copied
+  // (DuplicateContents clones what is needed).
+  KROTopRib(const KROTopRib&) = delete;
+  KROTopRib& operator=(const KROTopRib&) = delete;
+  // Removes every nuplet and the debug geometry. Never raises.
+  ~KROTopRib() override;
+
+  void Check() override;
+  virtual void SetMacroTool(KROTopRibMacroTool* macroTool) { _macroTool = macroTool; }
+  virtual KROTopRibMacroTool* GetMacroTool() const { return _macroTool; }
+  // The macro tool's creation body and its factory (KROTopOpIntError 23
+  // without).
+  KROBody* GetCreationBody() const;
+  KROGeoFactory* GetFactory() const;
+
+  // ---- indices and state
+  void SetStartOfRib(int32_t index);
+  int32_t GetStartOfRib() const { return _start; }
+  // +1 sets the end index and answers it; any other direction sets the
+  // start index and answers 0.
+  int32_t SetEndOfRib(int32_t index, int direction);
+  int32_t GetEndOfRib() const { return _end; }
+  int32_t GetEndNupletIndex(int direction) const { return direction == 1 ? _end : _start; }
+  KROTopRibNuplet* GetEndNuplet(int direction, int32_t* index = nullptr) const;
+  // As GetEndNuplet, null outside the list.
+  KROTopRibNuplet* GetLastNupletInList(int direction, int32_t* index = nullptr) const;
+  // The live neighbour in the direction; past an end the other end on a
+  // closed ribbon, else 0.
+  int32_t GetAdjacentNupletIndex(int direction, int32_t index) const;
+  int IsClosed() const { return _type; }
+  int GetType() const { return _type; }
+  void SetType(int type) { _type = type; }
+  void SetDirection(int direction) { _directions |= DirectionBit(direction); }
+  void UnsetDirection(int direction) { _directions &= ~DirectionBit(direction); }
+  bool HasToPropag(int direction) const { return (_directions & DirectionBit(direction)) != 0; }
+
+  // ---- nuplets
+  int32_t GetNbNuplets() const { return _nuplets.Size(); }
+  // 0x20011 outside 1..count.
+  KROTopRibNuplet* GetNuplet(int32_t index) const;
+  int32_t GetNupletIndex(const KROTopRibNuplet* nuplet) const { return _nuplets.Locate(nuplet); }
+  KROListPtrKROTopRibNuplet& GetNupletList() { return _nuplets; }
+  KROTopRibNupletConnexion* GetConnexion(int32_t index) const;
+  // Fills an empty ribbon (0x20012 otherwise, or for a direction not +-1);
+  // -1 takes the list reversed, its range mirrored. The ribbon takes the
+  // nuplets.
+  virtual void SetList(KROListPtrKROTopRibNuplet& list, int32_t start, int32_t end, int direction);
+  // Attaches nuplets first..last of the list (read from first towards
+  // last) at the end of the ribbon in the direction from the nuplet at
+  // index (what lies beyond becomes its extra nuplets), or, with direction
+  // 2, inside after it. A run inside or outside its supports extends the
+  // live range onto its first nuplet. The ribbon takes the nuplets and the
+  // connexions. Answers the index of the run's first nuplet.
+  virtual int32_t InsertAt(int32_t index, int direction, KROTopRibNupletConnexion* connexion,
+                           KROListPtrKROTopRibNuplet& list, int32_t first, int32_t last,
+                           KROTopRibNupletConnexion* farConnexion = nullptr);
+  // Called before a nuplet is attached after the end nuplet.
+  virtual void TransferComplementData(int direction, KROTopRibNuplet* end, KROTopRibNuplet* next);
+  // Takes out every nuplet beyond the index in the direction: kept as
+  // extra nuplets of the nuplet at index with `retain`, else deleted.
+  void RemoveFrom(int32_t index, int direction, bool retain);
+  void RemoveAllNuplets();
+  // Splits the nuplet at index at a parameter of the track of `support`:
+  // the part after it is inserted next (the outs index and index + 1); at
+  // an end of the nuplet nothing is split and the out on that side is 0.
+  void Split(int32_t index, const KROCrvParam& param, int32_t support, int32_t& first, int32_t& second);
+  // Moves every nuplet into the list; the ribbon is left empty.
+  void ExtractNuplets(KROListPtrKROTopRibNuplet& list);
+
+  // ---- runs of nuplets
+  // The nuplets from index + direction onwards that lie on their supports'
+  // boundary (bit 8) with solutions compatible with the first of them.
+  void GetConfusedPart(int direction, int32_t index, int32_t& first, int32_t& last) const;
+  // Gives the confused part behind the nuplet at index (opposite to the
+  // direction) the solution type of the nuplet beyond it.
+  void UpdateLocation(int direction, int32_t index);
+  // The solution of the nuplet at index; `last` the furthest index in the
+  // direction sharing it.
+  virtual KROTopRibGeoNuplet* SameGeometry(int32_t index, int32_t& last, int direction);
+  // The curve parameters at the start and end of a run sharing one
+  // solution (0x20011 otherwise), swapped with the orientation -1; the
+  // parameter between consecutive nuplets to `inner` when given.
+  virtual void GetParameters(int32_t first, int32_t last, KROCrvParam& start, KROCrvParam& end, int& orientation,
+                             std::vector<KROCrvParam>* inner = nullptr);
+  // Every (nuplet, support) whose support cell is the cell.
+  void NupletsUsingCell(const KROCell* cell, KRORawCollint& nuplets, KRORawCollint& supports) const;
+  virtual bool IsLastIn(int32_t index, int direction, int count, const int* supports) const;
+  int32_t GetLastIn(int direction) const;
+  bool IsVertexIn(int32_t index, int32_t support, int direction) const;
+
+  // ---- exported part
+  int32_t LastExported(int direction) const;
+  // The range still to export at that end; false when empty.
+  bool PartToExport(int direction, int32_t& first, int32_t& last) const;
+  virtual void UpdateExportedPart(int direction, int32_t first, int32_t last, bool drop);
+  KROTopRibNuplet* GetFirstExported() const { return _firstExported; }
+  KROTopRibNuplet* GetLastExported() const { return _lastExported; }
+  void SetRecordInnerEdges(KROPLXJournalList* journal) { _innerEdges = journal; }
+  KROPLXJournalList* GetRecordInnerEdges() const { return _innerEdges; }
+
+  // ---- alternative solutions of the last step
+  void SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned);
+  int32_t GetNbLastSolNuplet() const;
+  void RemoveLastSolNuplet();
+
+ private:
+  static int DirectionBit(int direction) { return direction == -1 ? 1 : (direction == 1 ? 2 : 0); }
+  void FreeConnexion(int32_t slot);
+  // The nuplet list was emptied: no connexion, live range or export left.
+  void Emptied();
+  KROTopRibNuplet* Take(KROListPtrKROTopRibNuplet& list, int32_t position);
+
+  int32_t _start = 0;
+  int32_t _end = 0;
+  int32_t _type = TypeUnknown;
+  int32_t _directions = 0;
+  KROListPtrKROTopRibNuplet* _lastSol = nullptr;
+  int32_t _nbLastSol = 0;
+  unsigned char _lastSolOwned = 1;
+  KROListPtrKROTopRibNuplet _nuplets;
+  KRORawCollPV _connexions;
+  KROTopRibMacroTool* _macroTool = nullptr;
+  KROTopRibNuplet* _firstExported = nullptr;
+  KROTopRibNuplet* _lastExported = nullptr;
+  KROPLXJournalList* _innerEdges = nullptr;
+};
+
+#endif

@@ -1,0 +1,713 @@
+// Solving a nuplet and turning its solution into topology: the driver of a
+// step, the raw tracks bounded by the end vertices, their cutting by the
+// supports, the synchronisation of the cuts along the nuplet and the
+// nuplets made of the synchronised pieces; the end parameters and the
+// evaluation of a nuplet.
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPointOnNuplet.h"
+#include "KRORibErrors.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTopRibGeoNuplet.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+
+namespace {
+
+// Code of a track piece on the support's boundary.
+constexpr int kOnBoundary = KRORibSolAlong + KRORibSolUnknown;
+// Support kind whose tracks stay on the support's boundary.
+constexpr int kKindBoundary = 2;
+
+void CheckDirection(int d) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
+}
+
+KROCurve* CurveOf(KROGeometry* g) { return dynamic_cast<KROCurve*>(g); }
+
+KROVertex* Bound(KROEdge* e, int side) {
+  KROVertex *s = nullptr, *t = nullptr;
+  e->GetVertices(&s, &t);
+  return side == 1 ? s : t;
+}
+
+// The parameter on the edge's curve of the curve's point nearest x.
+KROCrvParam Nearest(KROGeoFactory* f, KROCurve* curve, const KROMathPoint& x) {
+  KROCrvLimits limits;
+  curve->GetMaxLimits(limits);
+  KRODistanceMinPtCrv op(f, x, curve, &limits);
+  op.Run();
+  KROCrvParam t;
+  op.GetParam(t);
+  return KROCrvParam(t.GetParam(), curve);
+}
+
+// A new edge of the body on the curve, with the orientation, from one
+// vertex to the other at their points on the curve.
+KROEdge* EdgeBetween(KROBody* body, KROEdgeCurve* curve, int16_t orientation, KROVertex* from,
+                     KROPointOnEdgeCurve* fromPoint, KROVertex* to, KROPointOnEdgeCurve* toPoint) {
+  KROEdge* e = body->CreateEdge();
+  e->SetCurve(curve, orientation);
+  e->AddBoundingCell(from, 1, nullptr, fromPoint);
+  e->AddBoundingCell(to, -1, nullptr, toPoint);
+  return e;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the step
+
+void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibNuplet*& lists) {
+  CheckDirection(d);
+  if (!ComputeInitAndExitData(d)) return;
+  int32_t usedInit = -1, usedExit = -1;
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  if (_geo) {
+    const int32_t exits = GetTool()->GetNbExitContact();
+    if (exits >= 0) usedInit = _geo->GetIndexOfUsedInit();
+    if (exits == 1) usedExit = _geo->GetIndexOfUsedExit();
+  } else {
+    ComputeSolOnNuplet(d, further, usedInit, usedExit);
+  }
+  std::unique_ptr<KROListPtrKROTopRibNuplet> furtherOwner(further);
+  const int32_t s = further ? further->Size() : (_geo ? 1 : 0);
+  if (s > 0) {
+    const bool fresh = count == 0 && !lists;
+    const bool grown = lists && count > 0;
+    if (!fresh && !grown) KRO_RIB_RAISE(KRORibBadNuplet);
+    KROListPtrKROTopRibNuplet* bigger = new KROListPtrKROTopRibNuplet[static_cast<size_t>(count + s)];
+    for (int32_t j = 0; j < count; ++j) bigger[j] = lists[j];
+    delete[] lists;
+    lists = bigger;
+  }
+  for (int32_t k = 1; k <= s; ++k) {
+    KROTopRibNuplet* n = k == 1 ? this : (*further)[k];
+    if (!n) continue;
+    if (n->_geo) n->_geo->SetCommonTrackOrientation(static_cast<int16_t>(n->ComputeConventionalOrientation()));
+    if (n->_geo && n->_geo->GetCommonTrackOrientation() != 2 && n->CreateRawTracks()) {
+      KROListPtrKROTopRibNuplet& out = lists[count++];
+      n->CutAndSynchronize(d, out);
+    } else {
+      n->DestroyTracks(true);
+    }
+    if (n != this) delete n;
+  }
+  if (d == -1)
+    for (int i = 1; i <= _n; ++i)
+      if (KROTopRibSupport* sp = SupportSlot(i))
+        if (sp->GetDimension() == 1) sp->SwitchOrientation();
+  if (GetCheckOption() != 0)
+    for (int32_t j = 0; j < count; ++j)
+      for (int i = 1; i <= lists[j].Size(); ++i)
+        if (lists[j][i]) lists[j][i]->Check();
+}
+
+// ------------------------------------------------------------ end data
+
+unsigned char KROTopRibNuplet::GetEndParam(int side, int32_t index, KROCrvParam& param, KROCurve*& curve) {
+  CheckIndex(index);
+  curve = _geo && _geo->GetTrackDimension(index - 1) == 1 ? CurveOf(_geo->GetTrack(index - 1)) : nullptr;
+  if (KROCell* track = GetTrack(index)) {
+    if (track->GetDimension() != 1) return 0;
+    KROEdge* edge = static_cast<KROEdge*>(track);
+    KROVertex* v = GetEndVertex(side, index);
+    KROEdgeCurve* ec = edge->GetCurve();
+    KROCrvParam onEdge;
+    if (v && ec && v->GetParamOnEdgeCurve(edge, onEdge)) {
+      param = curve && curve != ec ? ec->GetParamOnCurve(onEdge, curve) : onEdge;
+      if (!curve) curve = ec;
+      return 1;
+    }
+    KROMacroPoint* macro = v ? dynamic_cast<KROMacroPoint*>(v->GetPoint()) : nullptr;
+    KROPointOnEdgeCurve* p = macro && curve ? macro->GetPointOnEdgeCurve(curve) : nullptr;
+    if (!p || !p->GetParamOnCurve(curve, param)) KRO_RIB_RAISE(KRORibBadGeometry);
+    return 1;
+  }
+  if (!curve) return 0;
+  KROVertex* v = GetEndVertex(side, index);
+  KROMacroPoint* macro = v ? dynamic_cast<KROMacroPoint*>(v->GetPoint()) : nullptr;
+  if (KROPointOnEdgeCurve* p = macro ? macro->GetPointOnEdgeCurve(curve) : nullptr)
+    if (p->GetParamOnCurve(curve, param)) return 1;
+  const int end = side * _geo->GetCommonTrackOrientation();
+  if (KROCrvParam* stored = _geo->GetEndParam(index - 1, end)) {
+    param = *stored;
+    return 1;
+  }
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  param = end * _geo->GetTrackOrientation(index - 1) == 1 ? limits.GetHigh() : limits.GetLow();
+  return 1;
+}
+
+void KROTopRibNuplet::GetEndParam(int side, KROCrvParam& param, int32_t& index) {
+  if (!_geo) KRO_RIB_RAISE(KRORibNullCell);
+  index = 0;
+  const int o = side * _geo->GetCommonTrackOrientation();
+  for (int i = 1; i <= _n; ++i) {
+    KROCell* track = GetTrack(i);
+    if (!track || track->GetDimension() != 1 || GetSupp(i)->GetSupportType() == kKindBoundary) continue;
+    if (!GetEndVertex(side, i)) KRO_RIB_RAISE(KRORibNullCell);
+    KROCrvParam p;
+    KROCurve* curve = nullptr;
+    GetEndParam(side, i, p, curve);
+    if (index == 0) {
+      index = i;
+      param = p;
+      continue;
+    }
+    KROCrvParam mapped;
+    _geo->GetPointOnTrack(i - 1, p, index - 1, mapped);
+    if ((o == 1 && mapped > param) || (o == -1 && mapped < param)) param = mapped;
+  }
+  if (index == 0) KRO_RIB_RAISE(KRORibNullCell);
+}
+
+bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROMathPoint* point,
+                                   KROMathVector* normal) {
+  if (!point && !normal) return true;
+  KROTopRibSupport* s = GetSupp(index);
+  KROGeometry* g = nullptr;
+  if (_geo && _geo->GetTrackDimension(index - 1) != 0) {
+    g = _geo->GetTrack(index - 1);
+  } else {
+    KROCell* track = GetTrack(index);
+    if (!track) KRO_RIB_RAISE_INTERNAL();
+    g = track->GetGeometry();
+  }
+  KROCurve* curve = CurveOf(g);
+  KROCell* cell = s->GetSuppCell();
+  if (curve && cell && cell->GetDimension() == 1) {
+    KROEdgeCurve* ec = static_cast<KROEdge*>(cell)->GetCurve();
+    if (!ec) KRO_RIB_RAISE(KRORibBadGeometry);
+    if (point) *point = ec->EvalPoint(ec->IsHolding(curve) ? ec->GetParamFromCurve(curve, param) : param);
+    return !normal;
+  }
+  if (curve && cell && cell->GetDimension() == 2) {
+    KROFace* face = static_cast<KROFace*>(cell);
+    KROSurface* surface = face->GetSurface();
+    KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve);
+    KROCrvParam on = param;
+    if (!pcurve || pcurve->GetSurface() != surface) {
+      KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
+      pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
+      if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
+      on = ec->GetParamOnCurve(param, pcurve);
+    }
+    const int mode = (point ? 1 : 0) | (normal ? 2 : 0);
+    const bool ok = EvalOnFace(pcurve->EvalSurParam(on), face, mode, point, normal);
+    if (ok && normal && s->GetOrientation() == -1) *normal = -*normal;
+    return ok;
+  }
+  KRO_RIB_RAISE(KRORibBadDimension);
+}
+
+bool KROTopRibNuplet::EvalOnNuplet(int side, int32_t index, int what, KROMathPoint* point, KROMathVector* normal) {
+  if (what == 0) return true;
+  KROCrvParam p;
+  KROCurve* curve = nullptr;
+  GetEndParam(side, index, p, curve);
+  return EvalOnNuplet(index, p, (what & 1) ? point : nullptr, (what & 2) ? normal : nullptr);
+}
+
+// ------------------------------------------------------------ raw tracks
+
+bool KROTopRibNuplet::CreateRawTracks() {
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
+  for (int i = 1; i <= _n; ++i)
+    if (!CreateRawTrack(i)) return false;
+  for (int i = 1; i <= _n; ++i)
+    if (_geo->GetTrackDimension(i - 1) > 0) return true;
+  return false;
+}
+
+KROVertex* KROTopRibNuplet::GetVertexInNuplet(int side, int32_t index, KROVertex** previous) {
+  KROVertex* v = GetEndVertex(side, index);
+  if (previous) *previous = v;
+  if (!v || v->IsModifiable()) return v;
+  // A vertex of an input body: a new one at its place bounds the tracks.
+  KROGeoFactory* f = GetFactory();
+  KROVertex* w = GetCreationBody()->CreateVertex();
+  w->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(v->GetPoint()->GetMathPoint())));
+  for (int i = 1; i <= _n; ++i)
+    if (GetEndVertex(side, i) == v) AddEndVertex(side, w, i);
+  return w;
+}
+
+KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
+  CheckIndex(index);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* cell = s->GetSuppCell();
+  const int c = cell ? cell->GetDimension() : -1;
+  const int t = _geo->GetTrackDimension(index - 1);
+  KROGeometry* g = _geo->GetTrack(index - 1);
+  if (t == 1 && (GetEndVertex(-1, index) || GetEndVertex(1, index)) && !_transition) {
+    KROCrvParam a, b;
+    KROCurve* curve = nullptr;
+    if (GetEndParam(-1, index, a, curve) && GetEndParam(1, index, b, curve) && _geo->IsDegenerate(index - 1, a, b))
+      return nullptr;
+  }
+  KROVertex* vs = GetVertexInNuplet(-1, index);
+  KROVertex* ve = GetVertexInNuplet(1, index);
+  KROCell* result = nullptr;
+  if (t == 1) {
+    KROCurve* curve = CurveOf(g);
+    if ((c != 1 && c != 2) || !curve) KRO_RIB_RAISE(KRORibBadDimension);
+    KROGeoFactory* f = GetFactory();
+    KROBody* body = GetCreationBody();
+    KROEdge* e = body->CreateEdge();
+    const int16_t trackOrientation = _geo->GetTrackOrientation(index - 1);
+    const int16_t o =
+        static_cast<int16_t>(trackOrientation * _geo->GetCommonTrackOrientation() * static_cast<int16_t>(_orientation));
+    KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
+    if (!ec) ec = f->CreateEdgeCurve(curve, 1);
+    e->SetCurve(ec, o);
+    KROCrvParam a, b;
+    _geo->GetParamsForInclusionTest(index - 1, a, b);
+    if (trackOrientation * o == -1) std::swap(a, b);
+    if (_orientation == -1) std::swap(vs, ve);
+    if (ec != curve) {
+      a = ec->GetParamFromCurve(curve, a);
+      b = ec->GetParamFromCurve(curve, b);
+    }
+    CreateBorder(body, e, a, b, c == 2 ? static_cast<KROFace*>(cell) : nullptr, vs, ve,
+                 _geo->GetReference(index - 1));
+    result = e;
+  } else if (t == 0) {
+    KROVertex* v = GetCreationBody()->CreateVertex();
+    KROPoint* point = dynamic_cast<KROPoint*>(g);
+    if (!point) KRO_RIB_RAISE(KRORibBadDimension);
+    v->SetPoint(point);
+    result = v;
+  } else {
+    return nullptr;
+  }
+  AddTrack(result, index);
+  AddEndVertex(-1, nullptr, index);
+  AddEndVertex(1, nullptr, index);
+  return result;
+}
+
+// ------------------------------------------------------------ cutting
+
+void KROTopRibNuplet::CutAndSynchronize(int d, KROListPtrKROTopRibNuplet& out) {
+  CheckDirection(d);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
+  std::unique_ptr<KROListPtrKROCell[]> pieces(new KROListPtrKROCell[static_cast<size_t>(_n)]);
+  std::unique_ptr<KRORawCollint[]> codes(new KRORawCollint[static_cast<size_t>(_n)]);
+  KROListPtrKROPointOnNuplet points;
+  KROArrayOfPointOnSupport entries(nullptr, _n);
+  int32_t first = 0, last = 0;
+  struct PointsOwner {
+    KROListPtrKROPointOnNuplet& list;
+    ~PointsOwner() {
+      for (int i = 1; i <= list.Size(); ++i) delete list[i];
+      list.RemoveAll();
+    }
+  } owner{points};
+  for (int i = 1; i <= _n; ++i) {
+    CutTrackWithSupport(d, i, pieces[static_cast<size_t>(i - 1)], codes[static_cast<size_t>(i - 1)]);
+    CreatePointsOnNuplet(i, pieces[static_cast<size_t>(i - 1)], points, entries, first, last);
+  }
+  SynchronizeCutsOnAllTracks(pieces.get(), codes.get(), points);
+  CreateResultingNuplets(d, pieces.get(), codes.get(), points, out);
+  UnsetGeoNuplet();
+}
+
+void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCell& pieces, KRORawCollint& codes) {
+  CheckDirection(d);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* cell = s->GetSuppCell();
+  const int c = cell ? cell->GetDimension() : -1;
+  const int t = _geo->GetTrackDimension(index - 1);
+  KROCell* track = GetTrack(index);
+  if (!track || track->GetDimension() != t) KRO_RIB_RAISE(KRORibBadDimension);
+  KROCurve* g = CurveOf(_geo->GetTrack(index - 1));
+  AddEndVertex(-1, nullptr, index);
+  AddEndVertex(1, nullptr, index);
+  if (t == 1) {
+    KROEdge* edge = static_cast<KROEdge*>(track);
+    if (c == 2) {
+      KROFace* face = static_cast<KROFace*>(cell);
+      if (s->IsSplitWithFaceMode()) {
+        CutEdgeWithFace(edge, g, face, pieces, codes, nullptr);
+      } else {
+        KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+        op.SetCutting(face, edge, _geo->GetReference(index - 1));
+        pieces.Append(edge);
+        codes.Append(KRORibSolInside);
+      }
+    } else if (c == 1) {
+      CutEdgeWithEdge(edge, static_cast<KROEdge*>(cell), d, s, pieces, codes);
+    } else {
+      KRO_RIB_RAISE(KRORibBadDimension);
+    }
+    // The kernel replaced a track it cut: the pieces stand for it now.
+    if (pieces.Locate(edge) == 0) ReleaseTrack(index);
+    return;
+  }
+  if (t != 0) KRO_RIB_RAISE(KRORibBadDimension);
+  KROVertex* v = static_cast<KROVertex*>(track);
+  KROListPtrKROCell located;
+  KRORawCollint locatedCodes;
+  if (c == 2) {
+    GetVertexLocationInFace(v, static_cast<KROFace*>(cell), located, locatedCodes);
+  } else if (c == 1) {
+    GetVertexLocationInEdge(v, static_cast<KROEdge*>(cell), located, locatedCodes);
+  } else if (c == 0) {
+    located.Append(v);
+    locatedCodes.Append(KRORibSolInside);
+  } else {
+    KRO_RIB_RAISE(KRORibBadDimension);
+  }
+  if (located.Size() != 1) KRO_RIB_RAISE(KRORibBadNumber);
+  pieces.Append(located[1]);
+  codes.Append(locatedCodes[1]);
+}
+
+void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, KROListPtrKROCell& pieces,
+                                      KRORawCollint& codes, KRODomain* loop) {
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  int count = 0;
+  int16_t* positions = nullptr;
+  KROEdge** cut = op.SplitEdge(track, face, count, positions, 1, 1, 1, loop);
+  std::unique_ptr<KROEdge*[]> cutOwner(cut);
+  std::unique_ptr<int16_t[]> positionsOwner(positions);
+  if (count > 0 && (!Bound(cut[0], 1) || !Bound(cut[count - 1], -1))) KRO_RIB_RAISE_INTERNAL();
+  for (int k = 0; k < count; ++k) {
+    pieces.Append(cut[k]);
+    switch (positions[k]) {
+      case -1:
+        codes.Append(KRORibSolInside);
+        break;
+      case 0:
+        codes.Append(kOnBoundary);
+        break;
+      case 1:
+        codes.Append(KRORibSolOutside);
+        break;
+      default:
+        KRO_RIB_RAISE(KRORibBadLocation);
+    }
+  }
+}
+
+void KROTopRibNuplet::CutEdgeWithEdge(KROEdge* track, KROEdge* edge, int, KROTopRibSupport*,
+                                      KROListPtrKROCell& pieces, KRORawCollint& codes) {
+  KROGeoFactory* f = GetFactory();
+  const double resolution = f->GetResolution(0);
+  int16_t trackOrientation = 1, edgeOrientation = 1;
+  KROEdgeCurve* tc = track->GetCurve(&trackOrientation);
+  KROEdgeCurve* ecurve = edge->GetCurve(&edgeOrientation);
+  if (!tc || !ecurve) KRO_RIB_RAISE(KRORibBadGeometry);
+  KROVertex* tb[2] = {Bound(track, 1), Bound(track, -1)};
+  KROVertex* eb[2] = {Bound(edge, 1), Bound(edge, -1)};
+  KROPointOnEdgeCurve* tp[2] = {nullptr, nullptr};
+  track->GetVerticesPointsOnEdgeCurve(&tp[0], &tp[1]);
+  KROCrvParam es, ee;
+  if (!tb[0] || !tb[1] || !eb[0] || !eb[1] || !edge->GetVerticesParamsOnEdgeCurve(&es, &ee))
+    KRO_RIB_RAISE(KRORibNullCell);
+  const double low = std::min(es.GetParam(), ee.GetParam()), high = std::max(es.GetParam(), ee.GetParam());
+  const KROMathPoint ePoint[2] = {ecurve->EvalPoint(es), ecurve->EvalPoint(ee)};
+  // Per end of the track: 4 on a bound of the edge, 1 within it, 2 beyond;
+  // the side +1 beyond or at the edge's start, -1 at its end.
+  int code[2] = {8, 8}, side[2] = {0, 0}, confused[2] = {-1, -1};
+  KROCrvParam onEdge[2];
+  for (int j = 0; j < 2; ++j) {
+    const KROMathPoint x = tb[j]->GetPoint()->GetMathPoint();
+    for (int k = 0; k < 2 && confused[j] < 0; ++k)
+      if (x.DistanceTo(ePoint[k]) <= resolution) {
+        code[j] = KRORibSolAlong;
+        side[j] = k == 0 ? 1 : -1;
+        confused[j] = k;
+      }
+    if (confused[j] >= 0) continue;
+    onEdge[j] = Nearest(f, ecurve, x);
+    const double u = onEdge[j].GetParam();
+    if (u >= low && u <= high) {
+      code[j] = KRORibSolInside;
+    } else {
+      code[j] = KRORibSolOutside;
+      side[j] = u < low ? 1 : -1;
+      if (edgeOrientation == -1) side[j] = -side[j];
+    }
+  }
+  const bool beyond0 = code[0] == KRORibSolOutside || code[0] == KRORibSolAlong;
+  const bool beyond1 = code[1] == KRORibSolOutside || code[1] == KRORibSolAlong;
+  if (beyond0 && beyond1 && side[0] == side[1]) {
+    pieces.Append(track);
+    codes.Append(KRORibSolOutside);
+    return;
+  }
+  KROBody* body = GetCreationBody();
+  // The inner piece's ends: new vertices at the edge's bounds where the
+  // track goes beyond them (or ends on the edge's own vertex).
+  KROVertex* inner[2] = {tb[0], tb[1]};
+  KROPointOnEdgeCurve* innerPoint[2] = {tp[0], tp[1]};
+  bool made[2] = {false, false};
+  for (int j = 0; j < 2; ++j) {
+    const int k = code[j] == KRORibSolOutside ? (side[j] * edgeOrientation == 1 ? 0 : 1) : confused[j];
+    if (!(code[j] == KRORibSolOutside || (code[j] == KRORibSolAlong && eb[k] == tb[j]))) continue;
+    KROVertex* v = body->CreateVertex();
+    KROPointOnEdgeCurve* onTrack = nullptr;
+    if (code[j] == KRORibSolAlong)
+      onTrack = tp[j];
+    else
+      onTrack = f->CreatePointOnEdgeCurve(tc, Nearest(f, tc, ePoint[k]), tc);
+    KROMacroPoint* macro = f->CreateMacroPoint(onTrack);
+    if (ecurve != tc) macro->AddPoint(f->CreatePointOnEdgeCurve(ecurve, k == 0 ? es : ee, ecurve));
+    v->SetPoint(macro);
+    inner[j] = v;
+    innerPoint[j] = onTrack;
+    made[j] = true;
+  }
+  KROEdge* piece = track;
+  if (code[0] == KRORibSolOutside || code[1] == KRORibSolOutside) {
+    piece = EdgeBetween(body, tc, trackOrientation, inner[0], innerPoint[0], inner[1], innerPoint[1]);
+  } else {
+    for (int j = 0; j < 2; ++j)
+      if (made[j]) {
+        track->RemoveBoundingCell(tb[j]);
+        track->AddBoundingCell(inner[j], static_cast<int16_t>(j == 0 ? 1 : -1), nullptr, innerPoint[j]);
+      }
+  }
+  if (code[0] == KRORibSolOutside) {
+    pieces.Append(EdgeBetween(body, tc, trackOrientation, tb[0], tp[0], inner[0], innerPoint[0]));
+    codes.Append(KRORibSolOutside);
+  }
+  pieces.Append(piece);
+  codes.Append(KRORibSolInside);
+  if (code[1] == KRORibSolOutside) {
+    pieces.Append(EdgeBetween(body, tc, trackOrientation, inner[1], innerPoint[1], tb[1], tp[1]));
+    codes.Append(KRORibSolOutside);
+  }
+}
+
+void KROTopRibNuplet::GetVertexLocationInFace(KROVertex* vertex, KROFace* face, KROListPtrKROCell& pieces,
+                                              KRORawCollint& codes) {
+  KROSurParam uv;
+  if (!vertex || !face || !GetGeometryOn(face, vertex, vertex, uv)) KRO_RIB_RAISE(KRORibBadLocation);
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  const int position = op.CalculatePosition(face, uv);
+  int code = 0;
+  if (position == -1)
+    code = KRORibSolInside;
+  else if (position == 1)
+    code = KRORibSolOutside;
+  else if (position == 2)
+    code = kOnBoundary;
+  else
+    KRO_RIB_RAISE(KRORibBadLocation);
+  pieces.Append(vertex);
+  codes.Append(code);
+}
+
+// ------------------------------------------------------------ points and synchronisation
+
+void KROTopRibNuplet::CreatePointsOnNuplet(int32_t index, const KROListPtrKROCell& pieces,
+                                           KROListPtrKROPointOnNuplet& points, KROArrayOfPointOnSupport& entries,
+                                           int32_t& first, int32_t& last) {
+  if (_geo->GetTrackDimension(index - 1) != 1) return;
+  KROCurve* track = CurveOf(_geo->GetTrack(index - 1));
+  KROTopRibSupport* support = GetSupp(index);
+  const int m = pieces.Size();
+  entries.ReAllocateMemory(m + 1);
+  const int reference = _geo->GetSuppReference() + 1;
+  // The ends of the nuplet are one point for all supports.
+  auto shared = [&](KROPointOnNuplet* p, int32_t& position) {
+    if (position == 0) {
+      points.Append(p);
+      position = points.Size();
+      return;
+    }
+    KROPointOnNuplet* stored = points[position];
+    const bool storedFirst = stored->GetSupportIndex() == reference || p->GetSupportIndex() != reference;
+    KROPointOnNuplet* merged = storedFirst ? new KROPointOnNuplet(stored, p) : new KROPointOnNuplet(p, stored);
+    delete stored;
+    delete p;
+    points[position] = merged;
+  };
+  for (int k = 1; k <= m + 1; ++k) {
+    KROEdge* previous = k > 1 ? static_cast<KROEdge*>(pieces[k - 1]) : nullptr;
+    KROEdge* next = k <= m ? static_cast<KROEdge*>(pieces[k]) : nullptr;
+    KROPointOnNuplet* p = new KROPointOnNuplet(_n, &entries, entries.TakeSlots(1), _geo);
+    p->SetPointOnSupport(support, index, previous, next, track);
+    if (k == 1)
+      shared(p, first);
+    else if (k == m + 1)
+      shared(p, last);
+    else
+      points.Append(p);
+  }
+}
+
+void KROTopRibNuplet::MergeAllIdenticalPointsOnNuplet(KROListPtrKROPointOnNuplet& points) {
+  int curves = 0;
+  for (int i = 0; i < _n; ++i)
+    if (_geo->GetTrackDimension(i) == 1) ++curves;
+  const int count = points.Size() - 2;
+  if (curves < 2 || count < 1) return;
+  std::unique_ptr<KROCrvParam[]> params(new KROCrvParam[static_cast<size_t>(count)]);
+  std::unique_ptr<KROVertex*[]> vertices(new KROVertex*[static_cast<size_t>(count)]);
+  std::unique_ptr<int[]> tracks(new int[static_cast<size_t>(count)]);
+  for (int k = 0; k < count; ++k) {
+    KROPointOnNuplet* p = points[k + 2];
+    const int i = p->GetSupportIndex();
+    params[static_cast<size_t>(k)] = p->GetParam();
+    tracks[static_cast<size_t>(k)] = i >= 1 && i <= p->GetNumberOfSupports() ? i - 1 : -1;
+    vertices[static_cast<size_t>(k)] = tracks[static_cast<size_t>(k)] >= 0 ? p->GetVertex(i) : nullptr;
+  }
+  int runs = 0;
+  int* positions = nullptr;
+  KROCrvParam* merged = nullptr;
+  _geo->AnalyzeParams(GetCreationBody(), count, params.get(), vertices.get(), tracks.get(), runs, positions, merged);
+  std::unique_ptr<int[]> positionsOwner(positions);
+  std::unique_ptr<KROCrvParam[]> mergedOwner(merged);
+  int shift = 0;
+  for (int r = 0; r < runs; ++r) {
+    const int from = positions[2 * r] + 2 - shift, to = positions[2 * r + 1] + 2 - shift;
+    KROPointOnNuplet* head = points[from];
+    head->SetParam(head->GetSupportIndex(), merged[r]);
+    MergePointsOnNuplet(points, from, to - from + 1);
+    shift += to - from;
+  }
+}
+
+void KROTopRibNuplet::SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KRORawCollint* codes,
+                                                 KROListPtrKROPointOnNuplet& points) {
+  points.QuickSort([](KROPointOnNuplet* p, KROPointOnNuplet* q) { return ComparePointsOnNuplet(p, q); });
+  MergeAllIdenticalPointsOnNuplet(points);
+  const int common = _geo->GetCommonTrackOrientation();
+  for (int pos = 2; pos < points.Size(); ++pos) {
+    KROPointOnNuplet* p = points[pos];
+    for (int s = 1; s <= p->GetNumberOfSupports(); ++s) {
+      if (p->GetVertex(s)) continue;
+      KROListPtrKROCell& ps = pieces[s - 1];
+      KRORawCollint& cs = codes[s - 1];
+      KROCrvParam mapped;
+      _geo->GetPointOnTrack(p->GetSupportIndex() - 1, p->GetParam(), s - 1, mapped);
+      KROEdge *first = nullptr, *second = nullptr;
+      int at = 0;
+      if (_geo->GetTrackDimension(s - 1) == 1) {
+        KROPointOnNuplet* earlier = nullptr;
+        for (int q = pos - 1; q >= 1 && !earlier; --q)
+          if (points[q]->GetVertex(s)) earlier = points[q];
+        if (!earlier) KRO_RIB_RAISE(KRORibNullCell);
+        KROEdge* edge = earlier->GetEdgeToCut(s);
+        if (!edge) {
+          edge = earlier->GetNextEdge(s);
+          earlier->SetNextEdge(s, nullptr);
+        }
+        if (!edge) {
+          // The piece leaving the earlier point's vertex along the nuplet.
+          if (common != 1 && common != -1) KRO_RIB_RAISE(KRORibBadOrientation);
+          KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+          KROListPtrKROCell bounded, onTrack;
+          op.GetBoundedCellsOnSide(earlier->GetVertex(s), common, bounded);
+          KROListPtrKROCell::Intersection(bounded, ps, onTrack);
+          if (onTrack.Size() != 1) KRO_RIB_RAISE(KRORibBadNumberOfEdges);
+          edge = static_cast<KROEdge*>(onTrack[1]);
+        }
+        SplitTrackAndUpdatePointsOnNuplet(edge, mapped, points, pos, s, first, second);
+        for (int k = ps.Size(); k >= 1 && at == 0; --k)
+          if (ps[k] == edge) at = k;
+      } else {
+        at = ps.Size();
+        first = second = at > 0 ? static_cast<KROEdge*>(ps[at]) : nullptr;
+      }
+      if (at == 0) KRO_RIB_RAISE(KRORibBadIndex);
+      ps[at] = first;
+      ps.InsertAt(at + 1, second);
+      cs.InsertAt(at + 1, cs[at]);
+    }
+  }
+}
+
+void KROTopRibNuplet::SplitTrackAndUpdatePointsOnNuplet(KROEdge* edge, const KROCrvParam& param,
+                                                        KROListPtrKROPointOnNuplet& points, int32_t position,
+                                                        int32_t index, KROEdge*& first, KROEdge*& second) {
+  KROEdgeCurve* ec = edge->GetCurve();
+  KROCurve* track = CurveOf(_geo->GetTrack(index - 1));
+  if (!ec) KRO_RIB_RAISE(KRORibBadGeometry);
+  const KROCrvParam onEdge = track && track != ec ? ec->GetParamFromCurve(track, param) : param;
+  KROPointOnNuplet* p = points[position];
+  bool anyVertex = false;
+  for (int i = 1; i <= p->GetNumberOfSupports() && !anyVertex; ++i) anyVertex = i != index && p->GetVertex(i);
+  if (!anyVertex) KRO_RIB_RAISE(KRORibNullCell);
+  KROVertex* v = SplitTrackEdge(edge, onEdge, first, second);
+  p->SetVertex(index, v);
+  p->SetEdgeToCut(index, first == second ? edge : nullptr);
+}
+
+KROVertex* KROTopRibNuplet::SplitTrackEdge(KROEdge* edge, const KROCrvParam& param, KROEdge*& first,
+                                           KROEdge*& second) {
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROVertex* v = op.CreateVertexOnEdge(edge, param);
+  first = second = edge;
+  return v;
+}
+
+int32_t KROTopRibNuplet::CheckSynchronization(const KROListPtrKROCell* pieces) {
+  int32_t m = 0;
+  for (int i = 0; i < _n; ++i) {
+    const KROListPtrKROCell& ps = pieces[i];
+    if (ps.Size() == 0) KRO_RIB_RAISE(KRORibBadNumber);
+    if (i == 0) {
+      m = ps.Size();
+      continue;
+    }
+    const bool loneVertex = ps.Size() == 1 && ps[1]->GetDimension() == 0;
+    if (ps.Size() != m && !loneVertex) KRO_RIB_RAISE(KRORibBadNumber);
+  }
+  return m;
+}
+
+void KROTopRibNuplet::CreateResultingNuplets(int d, const KROListPtrKROCell* pieces, const KRORawCollint* codes,
+                                             KROListPtrKROPointOnNuplet& points, KROListPtrKROTopRibNuplet& out) {
+  CheckDirection(d);
+  if (!_geo) KRO_RIB_RAISE(KRORibNullNuplet);
+  const int32_t m = CheckSynchronization(pieces);
+  const int o = _geo->GetCommonTrackOrientation();
+  for (int32_t step = 1; step <= m; ++step) {
+    const int32_t j = d == 1 ? step : m - step + 1;
+    KROTopRibNuplet* n = GetTool()->CreateNuplet();
+    out.Append(n);
+    n->DuplicateContents(this);
+    n->SetOrientation(_orientation);
+    n->SetGeoNuplet(_geo);
+    const int32_t a = o == 1 ? j : m - j + 2, b = o == 1 ? j + 1 : m - j + 1;
+    KROPointOnNuplet* start = a >= 1 && a <= points.Size() ? points[a] : nullptr;
+    KROPointOnNuplet* end = b >= 1 && b <= points.Size() ? points[b] : nullptr;
+    for (int i = 1; i <= _n; ++i) {
+      const KROListPtrKROCell& ps = pieces[i - 1];
+      const int32_t k = ps.Size() == 1 ? 1 : j;
+      n->AddTrack(ps[k], i);
+      if (start && !start->GetSupport(i) && start->GetVertex(i)) n->AddEndVertex(-1, start->GetVertex(i), i);
+      if (end && !end->GetSupport(i) && end->GetVertex(i)) n->AddEndVertex(1, end->GetVertex(i), i);
+      n->GetSupp(i)->SetSolType(codes[i - 1][k]);
+    }
+  }
+}

@@ -1,0 +1,425 @@
+// Solving a step of the section ribbon: the raw track is cut by its face
+// support into the nuplets of one list, coded inside (1) or outside (2),
+// joined end to end; tracks cut by an edge support; end data and
+// evaluation at the ends of a nuplet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROCurve.h"
+#include "KROLine.h"
+#include "KROPoint.h"
+#include "KROSupContact.h"
+#include "KROFace.h"
+#include "KROTopRibSupport.h"
+#include "KROSolidFixtures.h"
+#include "KROTopologicalOperator.h"
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+struct CutCase {
+  const char* name;
+  std::function<kro_test::Solid(KROGeoFactory*)> solid;
+  int face;
+  KROMathPoint origin;
+  KROMathVector normal;
+  int direction;
+  std::vector<double> lengths;
+  std::vector<int> codes;
+};
+
+class RibbonCut : public ribbon_test::WithFactory<::testing::TestWithParam<CutCase>> {};
+
+TEST_P(RibbonCut, PiecesFollowTheNupletInTheDirection) {
+  const CutCase& c = GetParam();
+  kro_test::Solid s = c.solid(f);
+  ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
+  step.Solve(c.direction);
+  ASSERT_EQ(step.count, 1);
+  KROListPtrKROTopRibNuplet& out = step.lists[0];
+  ASSERT_EQ(out.Size(), static_cast<int>(c.lengths.size()));
+  // The solved nuplet gave its solution to the pieces' nuplets.
+  EXPECT_EQ(step.solved->GetGeoNuplet(), nullptr);
+  ASSERT_NE(out[1]->GetGeoNuplet(), nullptr);
+  EXPECT_EQ(out[1]->GetGeoNuplet()->GetNbOfUsers(), out.Size());
+  for (int k = 1; k <= out.Size(); ++k) {
+    KROTopRibNuplet* n = out[k];
+    KROCell* track = n->GetTrack(1);
+    ASSERT_NE(track, nullptr) << k;
+    EXPECT_EQ(track->GetDimension(), 1) << k;
+    EXPECT_EQ(n->GetSolType(), c.codes[static_cast<size_t>(k - 1)]) << k;
+    KROVertex* from = n->GetEndVertex(-1, 1);
+    KROVertex* to = n->GetEndVertex(1, 1);
+    ASSERT_TRUE(from && to) << k;
+    EXPECT_NEAR(At(from).DistanceTo(At(to)), c.lengths[static_cast<size_t>(k - 1)], 1e-9) << k;
+    for (KROVertex* v : {from, to}) EXPECT_NEAR((At(v) - c.origin) * c.normal, 0.0, 1e-9) << k;
+    // Consecutive nuplets share the vertex between them, in the direction.
+    if (k > 1) {
+      KROTopRibNuplet* before = out[k - 1];
+      if (c.direction == 1)
+        EXPECT_EQ(before->GetEndVertex(1, 1), from) << k;
+      else
+        EXPECT_EQ(before->GetEndVertex(-1, 1), to) << k;
+    }
+  }
+}
+
+kro_test::Solid Box(KROGeoFactory* f) { return ribbon_test::BoxB(f); }
+// A 20 x 20 plate with a hole of radius 2 centred at (10, 10) or (6, 10).
+kro_test::Solid Plate(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 20, 10, 10, 2); }
+kro_test::Solid OffPlate(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 20, 6, 10, 2); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, RibbonCut,
+    ::testing::Values(CutCase{"BoxSide", Box, 2, {0, 0, 15}, {0, 0, 1}, 1, {4, 20, 4}, {2, 1, 2}},
+                      CutCase{"HoledPlate", Plate, 0, {0, 10, 0}, {0, 1, 0}, 1, {4, 8, 4, 8, 4}, {2, 1, 2, 1, 2}},
+                      // The section runs towards -x: past the hole last.
+                      CutCase{"OffHoleForward", OffPlate, 0, {0, 10, 0}, {0, 1, 0}, 1, {4, 12, 4, 4, 4},
+                              {2, 1, 2, 1, 2}},
+                      CutCase{"OffHoleBackward", OffPlate, 0, {0, 10, 0}, {0, 1, 0}, -1, {4, 4, 4, 12, 4},
+                              {2, 1, 2, 1, 2}}),
+    [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
+
+class RibbonNupletEnds : public ribbon_test::WithFactory<::testing::Test> {
+ protected:
+  // B's face x = 0 cut by z = 15, solved forward: three pieces, the middle
+  // one inside the face.
+  void SolveBoxSide() {
+    box = ribbon_test::BoxB(f);
+    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
+    step->Solve(1);
+    ASSERT_EQ(step->count, 1);
+    ASSERT_EQ(step->lists[0].Size(), 3);
+  }
+  void TearDown() override {
+    step.reset();
+    WithFactory::TearDown();
+  }
+  kro_test::Solid box;
+  std::unique_ptr<ribbon_test::SectionStep> step;
+};
+
+TEST_F(RibbonNupletEnds, EndParametersAndEvaluationMeetTheEndVertices) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  ribbon_test::SectionStep& step = *this->step;
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROCurve* curve = static_cast<KROCurve*>(inner->GetGeoNuplet()->GetTrack(0));
+  for (int side : {-1, 1}) {
+    KROCrvParam p;
+    int32_t index = 0;
+    inner->GetEndParam(side, p, index);
+    EXPECT_EQ(index, 1);
+    KROCrvParam q;
+    KROCurve* on = nullptr;
+    EXPECT_TRUE(inner->GetEndParam(side, 1, q, on));
+    EXPECT_EQ(on, curve);
+    EXPECT_NEAR(p.GetParam(), q.GetParam(), 1e-12);
+    KROVertex* v = inner->GetEndVertex(side, 1);
+    EXPECT_NEAR(curve->EvalPoint(p).DistanceTo(At(v)), 0.0, 1e-9) << side;
+    // The point and the support's normal there (face x = 0, outwards).
+    KROMathPoint point;
+    KROMathVector normal;
+    EXPECT_TRUE(inner->EvalOnNuplet(side, 1, 3, &point, &normal));
+    EXPECT_NEAR(point.DistanceTo(At(v)), 0.0, 1e-9);
+    EXPECT_NEAR(normal * KROMathVector(-1, 0, 0), 1.0, 1e-12);
+    // Nothing asked answers at once.
+    EXPECT_TRUE(inner->EvalOnNuplet(side, 1, 0, nullptr, nullptr));
+  }
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  EXPECT_EQ(ribbon_test::Raised([&] { inner->ComputeNuplets(0, count, lists); }), 0x20013);
+  // A list array without its count is refused.
+  KROTopRibNuplet* fresh = step.tool->CreateNuplet();
+  fresh->SetSupport(1, &step.support);
+  fresh->SetTool(step.tool);
+  lists = new KROListPtrKROTopRibNuplet[1];
+  EXPECT_EQ(ribbon_test::Raised([&] { fresh->ComputeNuplets(1, count, lists); }), 0x20011);
+  delete[] lists;
+}
+
+TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
+  // Support 1: the plate z = 0, [0,20]^2 holed by r = 1 at (2,10); support
+  // 2: the face x = 0 of B. The lines 2 from x = z = 0 cross the hole.
+  kro_test::Solid plate = kro_test::BuildHoledSquare(f, 20, 2, 10, 1);
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  KROListPtrKROBody bodies;
+  bodies.Append(plate.body);
+  bodies.Append(box.body);
+  KROListPtrKRODomain domains;
+  domains.Append(plate.shell);
+  domains.Append(box.shell);
+  ribbon_test::ParallelLines lines{{0, 0, 0}, {0, 20, 0}, {{1, 0, 0}, {0, 0, 1}}, 2.0};
+  ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
+  KROTopRibSupport onPlate(plate.faces[0], 1, 1, 1), onBox(box.faces[2], 1, 1, 1);
+  KROTopRibSupport* supports[2] = {&onPlate, &onBox};
+  KROTopRibTool* tool = macro.GetTool(supports, 2);
+  KROTopRibNuplet* solved = tool->CreateNuplet(supports, 2);
+  solved->SetTool(tool);
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  solved->ComputeNuplets(1, count, lists);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> owner(lists);
+  ASSERT_EQ(count, 1);
+  KROListPtrKROTopRibNuplet& out = lists[0];
+  ASSERT_EQ(out.Size(), 5);
+  const double ys[6] = {-4, 0, 9, 11, 20, 24};
+  const int plateCodes[5] = {2, 1, 2, 1, 2}, boxCodes[5] = {2, 1, 1, 1, 2};
+  for (int k = 1; k <= 5; ++k) {
+    KROTopRibNuplet* n = out[k];
+    EXPECT_EQ(n->GetSolTypeOnSupport(1), plateCodes[k - 1]) << k;
+    EXPECT_EQ(n->GetSolTypeOnSupport(2), boxCodes[k - 1]) << k;
+    EXPECT_EQ(n->GetSolType(), plateCodes[k - 1]) << k;
+    for (int i = 1; i <= 2; ++i) {
+      const KROMathPoint from = At(n->GetEndVertex(-1, i)), to = At(n->GetEndVertex(1, i));
+      EXPECT_NEAR(from.GetY(), ys[k - 1], 1e-9) << k << " " << i;
+      EXPECT_NEAR(to.GetY(), ys[k], 1e-9) << k << " " << i;
+      EXPECT_NEAR(from.DistanceTo(to), ys[k] - ys[k - 1], 1e-9) << k << " " << i;
+    }
+  }
+  // The face x = 0 has no hole: its inner track is one edge shared by the
+  // three middle nuplets, cut by stored end vertices at y = 9 and 11.
+  EXPECT_EQ(out[2]->GetTrack(2), out[3]->GetTrack(2));
+  EXPECT_EQ(out[3]->GetTrack(2), out[4]->GetTrack(2));
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(out[3]->GetTrack(2)), 3);
+  unsigned char bounding = 1;
+  out[3]->GetEndVertex(-1, 2, &bounding);
+  EXPECT_EQ(bounding, 0);
+  EXPECT_NE(out[3]->GetTrack(1), out[2]->GetTrack(1));
+}
+
+TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  kro_test::Solid& s = box;
+  ribbon_test::SectionStep& step = *this->step;
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROTopRibNuplet* outer = step.lists[0][1];
+  // Both ends of the inner piece lie on vertical edges of B (x = 0, y = 0
+  // or 20), which are their link cells.
+  for (int side : {-1, 1}) {
+    KROSupContact c;
+    inner->GetSupContact(side, 1, 1, c);
+    EXPECT_EQ(c.GetContactType(), KROContactOnLink) << side;
+    ASSERT_NE(c.GetLinkCell(), nullptr);
+    ASSERT_EQ(c.GetLinkCell()->GetDimension(), 1);
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(c.GetLinkCell())->GetVertices(&a, &b);
+    EXPECT_NEAR(At(a).GetX(), 0.0, 1e-12);
+    EXPECT_NEAR(At(a).GetY(), At(c.GetEndVertex()).GetY(), 1e-9);
+    EXPECT_NEAR(std::fabs(At(a).GetZ() - At(b).GetZ()), 30.0, 1e-9);
+    EXPECT_EQ(c.GetEndVertex(), inner->GetEndVertex(side, 1));
+    // Stored: read back without computing.
+    EXPECT_EQ(inner->ReadContactType(side, 1), KROContactOnLink);
+    KROSupContact again;
+    inner->GetSupContact(side, 0, 1, again);
+    EXPECT_EQ(again.GetLinkCell(), c.GetLinkCell());
+  }
+  // The outer piece's free end touches nothing.
+  KROSupContact free;
+  const int away = outer->GetEndVertex(1, 1) == inner->GetEndVertex(-1, 1) ? -1 : 1;
+  outer->GetSupContact(away, 1, 1, free);
+  EXPECT_EQ(free.GetContactType(), KROContactNone);
+  EXPECT_EQ(free.GetLinkCell(), nullptr);
+  // Gaps: none measured without candidates; with the face y = 0 or y = 20
+  // across the link edge, no distance and a right angle between normals.
+  double gap = -1.0;
+  EXPECT_FALSE(inner->GetGapMax(-1, gap));
+  EXPECT_EQ(gap, 0.0);
+  KROSupContact start;
+  inner->GetSupContact(-1, 0, 1, start);
+  KROFace* across = At(start.GetEndVertex()).GetY() < 10 ? s.faces[1] : s.faces[4];
+  KROTopRibSupport next(across, 1, 1, 1);
+  inner->GetSupCand(-1, 1)->AddIfNew(&next, true);
+  double distance = -1.0, angle = -1.0;
+  ASSERT_TRUE(inner->GetGapMax(-1, 1, 3, distance, angle));
+  EXPECT_NEAR(angle, 1.0, 1e-9);
+  EXPECT_NEAR(distance, 1.0, 1e-9);
+  EXPECT_TRUE(inner->GetGapMax(-1, gap));
+  EXPECT_NEAR(gap, 0.0, 1e-9);
+  // An end that has its vertex refuses the contacts of an init.
+  KROSupContact init[1];
+  EXPECT_EQ(ribbon_test::Raised([&] { inner->SetInitOrExitVertices(-1, init); }), 0x20011);
+
+  // Split at the middle of the track: the two parts share a new vertex.
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(inner->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(inner->GetEndParam(1, 1, p1, curve));
+  KROVertex* end = inner->GetEndVertex(1, 1);
+  KROTopRibNuplet* second = nullptr;
+  int degenerate = 0;
+  inner->SplitAtParam(p0, 1, second, degenerate);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(degenerate, -1);
+  inner->SplitAtParam(KROCrvParam(p0, p1, 0.5), 1, second, degenerate);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(degenerate, 0);
+  KROVertex* middle = inner->GetEndVertex(1, 1);
+  EXPECT_EQ(second->GetEndVertex(-1, 1), middle);
+  EXPECT_EQ(second->GetEndVertex(1, 1), end);
+  EXPECT_NEAR(At(middle).DistanceTo(At(inner->GetEndVertex(-1, 1))), 10.0, 1e-9);
+  EXPECT_NEAR(At(middle).DistanceTo(At(end)), 10.0, 1e-9);
+  EXPECT_EQ(second->GetTrack(1), inner->GetTrack(1));
+}
+
+TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  kro_test::Solid& s = box;
+  ribbon_test::SectionStep& step = *this->step;
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROFace* face = s.faces[2];
+  KROSupContact c;
+  inner->GetSupContact(-1, 1, 1, c);
+  KROEdge* link = static_cast<KROEdge*>(c.GetLinkCell());
+  KROVertex* v = c.GetEndVertex();
+  ASSERT_TRUE(link && v);
+  KROTopologicalOperator op(f, nullptr, step.macro->GetCreationBody());
+  // The current link changes nothing; no cell removes the contact.
+  inner->SetCutting(-1, 1, link);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 2, 0);
+  inner->SetCutting(-1, 1, nullptr);
+  EXPECT_EQ(inner->ReadContactType(-1, 1), KROContactNone);
+  EXPECT_EQ(inner->ReadLinkCell(-1, 1), nullptr);
+  // Marked along the boundary edge at the vertex.
+  inner->SetCutting(-1, 1, link);
+  EXPECT_EQ(inner->ReadContactType(-1, 1), KROContactOnLink);
+  EXPECT_EQ(inner->ReadLinkCell(-1, 1), link);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 2);
+  EXPECT_EQ(inner->GetCuttingStatus(-1, 1), 0);
+  inner->GetSupp(1)->SetSolType(5);
+  EXPECT_EQ(inner->GetCuttingStatus(-1, 1), 2);
+  // A cell off the support is ignored; no cell takes the mark away.
+  KROEdge* far = nullptr;
+  for (KROEdge* e : s.edges)
+    if (!e->IsOnBorder(face)) far = e;
+  ASSERT_NE(far, nullptr);
+  inner->SetCutting(-1, 1, far);
+  EXPECT_EQ(inner->ReadLinkCell(-1, 1), link);
+  inner->SetCutting(-1, 1, nullptr);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 0);
+  EXPECT_EQ(inner->ReadContactType(-1, 1), KROContactNone);
+  // Every track is there to report; a nuplet without one is refused.
+  EXPECT_EQ(ribbon_test::Raised([&] { inner->ReportCutting(0); }), -1);
+  KROTopRibNuplet* bare = step.tool->CreateNuplet();
+  bare->SetSupport(1, &step.support);
+  bare->SetTool(step.tool);
+  EXPECT_EQ(ribbon_test::Raised([&] { bare->ReportCutting(1); }), 23);
+}
+
+TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  ribbon_test::SectionStep& step = *this->step;
+  KROTopRibNuplet* inner = step.lists[0][2];
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(inner->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(inner->GetEndParam(1, 1, p1, curve));
+  KROTopRibNuplet* second = nullptr;
+  int degenerate = 0;
+  inner->SplitAtParam(KROCrvParam(p0, p1, 0.3), 1, second, degenerate);
+  ASSERT_NE(second, nullptr);
+  KROVertex* cut = inner->GetEndVertex(1, 1);
+  KROCell* whole = inner->GetTrack(1);
+  EXPECT_EQ(inner->IsTrackToSplit(1, 1), cut);
+  EXPECT_EQ(inner->IsTrackToSplit(-1, 1), nullptr);
+  // The part beyond the cut follows as an extra nuplet and takes the piece
+  // there.
+  inner->SetExtraNuplet(1, second);
+  inner->TrimTracks(1);
+  KROCell* kept = inner->GetTrack(1);
+  KROCell* beyond = second->GetTrack(1);
+  ASSERT_TRUE(kept && beyond);
+  EXPECT_NE(kept, whole);
+  EXPECT_NE(beyond, kept);
+  EXPECT_FALSE(f->IsValidObject(whole));
+  unsigned char bounding = 0;
+  EXPECT_EQ(inner->GetEndVertex(1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_EQ(second->GetEndVertex(-1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_NEAR(At(inner->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
+  EXPECT_NEAR(At(second->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+}
+
+// A track edge on a line of the creation body from a to b.
+KROEdge* LineEdge(KROGeoFactory* f, KROBody* body, const KROMathPoint& a, const KROMathPoint& b) {
+  KROLine* line = f->CreateLine(a, b);
+  kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {line});
+  KROEdge* e = body->CreateEdge();
+  kro_test::BindEdge(e, g, kro_test::NewVertex(f, body), kro_test::NewVertex(f, body));
+  return e;
+}
+
+struct EdgeCutCase {
+  const char* name;
+  double from, to;
+  std::vector<double> lengths;
+  std::vector<int> codes;
+};
+
+class RibbonEdgeCut : public ribbon_test::WithFactory<::testing::TestWithParam<EdgeCutCase>> {};
+
+TEST_P(RibbonEdgeCut, TrackAlongAnEdgeIsCutAtItsEnds) {
+  const EdgeCutCase& c = GetParam();
+  kro_test::Solid s = ribbon_test::BoxB(f);
+  // The edge of B from (0,0,0) to (10,0,0).
+  KROEdge* edge = nullptr;
+  for (KROEdge* e : s.edges) {
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    const KROMathPoint pa = At(a), pb = At(b);
+    if (pa.DistanceTo(KROMathPoint(0, 0, 0)) + pb.DistanceTo(KROMathPoint(10, 0, 0)) < 1e-9 ||
+        pb.DistanceTo(KROMathPoint(0, 0, 0)) + pa.DistanceTo(KROMathPoint(10, 0, 0)) < 1e-9)
+      edge = e;
+  }
+  ASSERT_NE(edge, nullptr);
+  ribbon_test::SectionStep step(f, s, 0, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  KROTopRibSupport along(edge, 1, 1, 1);
+  KROEdge* track =
+      LineEdge(f, step.macro->GetCreationBody(), KROMathPoint(c.from, 0, 0), KROMathPoint(c.to, 0, 0));
+  KROListPtrKROCell pieces;
+  KRORawCollint codes;
+  step.solved->CutEdgeWithEdge(track, edge, 1, &along, pieces, codes);
+  ASSERT_EQ(pieces.Size(), static_cast<int>(c.lengths.size()));
+  ASSERT_EQ(codes.Size(), pieces.Size());
+  KROVertex* previous = nullptr;
+  for (int k = 1; k <= pieces.Size(); ++k) {
+    KROEdge* piece = static_cast<KROEdge*>(pieces[k]);
+    KROVertex *a = nullptr, *b = nullptr;
+    piece->GetVertices(&a, &b);
+    ASSERT_TRUE(a && b) << k;
+    EXPECT_NEAR(At(a).DistanceTo(At(b)), c.lengths[static_cast<size_t>(k - 1)], 1e-9) << k;
+    EXPECT_EQ(codes[k], c.codes[static_cast<size_t>(k - 1)]) << k;
+    if (previous) {
+      EXPECT_EQ(previous, a) << k;
+    }
+    previous = b;
+    // The inside piece ends within the edge, at its ends where it goes on.
+    if (codes[k] == 1) {
+      for (KROVertex* v : {a, b}) EXPECT_TRUE(At(v).GetX() > -1e-9 && At(v).GetX() < 10 + 1e-9) << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tracks, RibbonEdgeCut,
+                         ::testing::Values(EdgeCutCase{"BeyondBothEnds", -3, 13, {3, 10, 3}, {2, 1, 2}},
+                                           EdgeCutCase{"BeyondTheStart", -3, 5, {3, 5}, {2, 1}},
+                                           EdgeCutCase{"Within", 2, 7, {5}, {1}},
+                                           EdgeCutCase{"WhollyBeyondOneEnd", 12, 15, {3}, {2}},
+                                           EdgeCutCase{"BackwardsBeyondBothEnds", 13, -3, {3, 10, 3}, {2, 1, 2}}),
+                         [](const ::testing::TestParamInfo<EdgeCutCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
