@@ -123,6 +123,15 @@ KRO_LEGACY_EXPORT int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, 
                                             int32_t knotCount, const double* knots,
                                             const int32_t* multiplicities, double start, double end,
                                             int32_t& element, int32_t& error);
+// Box solid from corner along the axes by lengths (each above the
+// resolution): the solid (stored 254/1, user 17/1) holds its lump (253/1)
+// in its chain 122; the lump links its 6 faces (6/1, on planes whose
+// normals point out of the box), each face its loop (62/1), each loop its 4
+// edges, counterclockwise about the outer normal. Every edge is an older
+// edge on its face's plane with its own line (a box edge is two of them,
+// one per face). On failure every element made is erased.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeBox(NOVRAModel* model, const double corner[3], const double lengths[3],
+                                           int32_t& element, int32_t& error);
 // An element of any type with the given record, checked as the records of
 // its user type are (for records the other routines do not make).
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeRaw(NOVRAModel* model, int32_t storedType, int32_t storedSubtype,

@@ -56,6 +56,9 @@ KRO_LEGACY_EXPORT int32_t supchn(int32_t chain, int32_t element);
 // Support of an edge or face and its kind (the support's user type: 4 plane,
 // 5 surface, 47 NURBS surface).
 KRO_LEGACY_EXPORT int32_t recfon(int32_t element, int32_t& support, int32_t& kind);
+// The elements an element links, in order (the sub-curves of a composite,
+// the faces of a lump, the loops of a face, the edges of a loop).
+KRO_LEGACY_EXPORT int32_t KROLegacyLinks(int32_t element, std::vector<int32_t>& links);
 // Workspace of the element.
 KRO_LEGACY_EXPORT int32_t recwsp(int32_t element, int32_t& workspace);
 // Record number of an element and element of a record number (the same

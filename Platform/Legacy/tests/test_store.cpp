@@ -1,6 +1,7 @@
 // The element store: creation, types, records, chains, flags, data blocks,
 // erasing, sets and workspaces, work areas, brackets, and the error words
 // of bad input.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -211,6 +212,16 @@ const BadCase kBadCases[] = {
        const int32_t curves[1] = {999};
        return gcwccv(m, 1, curves, nullptr, e, err);
      }},
+    {"box of a zero side", KROLegacyErrDegenerate,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double corner[3] = {0, 0, 0}, lengths[3] = {10, 0, 30};
+       return KROLegacyMakeBox(m, corner, lengths, e, err);
+     }},
+    {"box of a NaN side", KROLegacyErrNotFinite,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double corner[3] = {0, 0, 0}, lengths[3] = {10, kNaN, 30};
+       return KROLegacyMakeBox(m, corner, lengths, e, err);
+     }},
     {"edge on a missing support", KROLegacyErrLink,
      [](NOVRAModel* m, int32_t& e, int32_t& err) {
        const double poles[4] = {0, 0, 1, 0}, knots[2] = {0, 1};
@@ -297,6 +308,80 @@ TEST_F(ModelTest, OlderEdgeIsWalkedToItsCurve) {
   EXPECT_EQ(gieras(model, cyl, err), KROLegacyErrLink);
   EXPECT_EQ(gieras(model, edge, err), 0);
   EXPECT_EQ(gieras(model, cyl, err), 0);
+}
+
+// A box solid: its lump in the solid's chain 122, 6 faces on planes, a loop
+// of 4 edges each; every edge of the box is used twice, once each way, and
+// the loops turn counterclockwise about the outer normals.
+TEST_F(ModelTest, BoxSolidOfSixFacesUsingEachEdgeTwice) {
+  const double corner[3] = {1, 2, 3}, lengths[3] = {10, 20, 30};
+  int32_t solid = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeBox(model, corner, lengths, solid, err), 0);
+  int32_t type, subtype;
+  lectyp(solid, type, subtype);
+  EXPECT_EQ(type, KROLegacySolidRoot);
+  giuuty(solid, type, subtype);
+  EXPECT_EQ(type, KROLegacySolid);
+  int32_t lump = 0;
+  EXPECT_EQ(lecchn(KROLegacyChainMembers, solid, 0, lump), 0);
+  lectyp(lump, type, subtype);
+  EXPECT_EQ(type, KROLegacySolidLump);
+  std::vector<int32_t> faces;
+  ASSERT_EQ(KROLegacyLinks(lump, faces), 0);
+  ASSERT_EQ(faces.size(), 6u);
+  const double centre[3] = {6, 12, 18};
+  std::vector<std::vector<double>> uses;  // start and end of every edge
+  double total = 0;
+  for (int32_t face : faces) {
+    int32_t plane = 0, kind = 0;
+    ASSERT_EQ(recfon(face, plane, kind), 0);
+    EXPECT_EQ(kind, KROLegacyPlane);
+    std::vector<int32_t> loops, edges;
+    ASSERT_EQ(KROLegacyLinks(face, loops), 0);
+    ASSERT_EQ(loops.size(), 1u);
+    ASSERT_EQ(KROLegacyLinks(loops[0], edges), 0);
+    ASSERT_EQ(edges.size(), 4u);
+    std::vector<std::vector<double>> loop;
+    for (int32_t edge : edges) {
+      int32_t support = 0;
+      ASSERT_EQ(recfon(edge, support, kind), 0);
+      EXPECT_EQ(support, plane);
+      const int32_t line = WalkToCurve(edge);
+      ASSERT_NE(line, 0);
+      std::vector<double> r;
+      ASSERT_EQ(girmat(model, line, type, r, err), 0);
+      ASSERT_EQ(type, KROLegacyLine);
+      std::vector<double> ends(6);
+      for (int k = 0; k < 3; ++k) {
+        ends[static_cast<size_t>(k)] = r[5 + static_cast<size_t>(k)] + r[0] * r[2 + static_cast<size_t>(k)];
+        ends[3 + static_cast<size_t>(k)] = r[5 + static_cast<size_t>(k)] + r[1] * r[2 + static_cast<size_t>(k)];
+      }
+      total += r[1] - r[0];
+      loop.push_back(ends);
+      uses.push_back(ends);
+    }
+    // Closed, and turning counterclockwise about the normal pointing away
+    // from the box's centre.
+    double normal[3] = {0, 0, 0};
+    for (size_t i = 0; i < 4; ++i) {
+      const std::vector<double>& a = loop[i];
+      const std::vector<double>& b = loop[(i + 1) % 4];
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(a[3 + static_cast<size_t>(k)], b[static_cast<size_t>(k)]);
+      normal[0] += a[1] * a[5] - a[2] * a[4];
+      normal[1] += a[2] * a[3] - a[0] * a[5];
+      normal[2] += a[0] * a[4] - a[1] * a[3];
+    }
+    EXPECT_GT((loop[0][0] - centre[0]) * normal[0] + (loop[0][1] - centre[1]) * normal[1] +
+                  (loop[0][2] - centre[2]) * normal[2],
+              0);
+  }
+  EXPECT_DOUBLE_EQ(total, 2 * 240.0);
+  for (const std::vector<double>& u : uses) {
+    const std::vector<double> reversed = {u[3], u[4], u[5], u[0], u[1], u[2]};
+    EXPECT_EQ(std::count(uses.begin(), uses.end(), reversed), 1);
+  }
+  // The box holds together: its faces cannot go while the lump links them.
+  EXPECT_EQ(gieras(model, faces[0], err), KROLegacyErrLink);
 }
 
 TEST_F(ModelTest, FlagsToleranceBlocksDescriptorsAndData) {

@@ -2,6 +2,7 @@
 // the table, the dispatch, hidden elements and bad records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KROCircle.h"
@@ -164,3 +165,50 @@ TEST_F(TranslatorTest, ACloudBecomesOneSetOfItsPoints) {
   cloud->Transform(KROMathTransformation::Translation(KROMathVector(1, 0, 0)));
   EXPECT_EQ(cloud->GetSet(1).GetPoint(2), KROMathPoint(2, 2, 3));
 }
+
+// Ellipses of semi-axes 6 and 3 (either way round) turned by 0.3 rad: the
+// samples lie on the ellipse, the older point at angle a is the newer point
+// at 6 (a - shift), shift pi/2 when the second semi-axis is the major one; a
+// span of more than a turn is clamped to one closed turn.
+struct EllipseCase {
+  const char* name;
+  double first, second, start, end;
+  double shift;
+  bool closed;
+};
+
+class EllipseTable : public TranslatorFixture, public ::testing::WithParamInterface<EllipseCase> {};
+
+TEST_P(EllipseTable, OnTheEllipseAtSixTimesTheOlderAngle) {
+  const EllipseCase& k = GetParam();
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double centre[3] = {0, 0, 0};
+  int32_t e = 0, err = 0;
+  ASSERT_EQ(giwell(model, axis, centre, k.first, k.second, 0.3, k.start, k.end, e, err), 0);
+  const std::vector<KROGeometry*> results = Translate(e);
+  ASSERT_EQ(results.size(), 1u);
+  KROCurve* c = dynamic_cast<KROCurve*>(results[0]);
+  ASSERT_NE(c, nullptr);
+  EXPECT_TRUE(!k.closed || c->IsClosed());
+  const KROMathVector x(std::cos(0.3), std::sin(0.3), 0), y(-std::sin(0.3), std::cos(0.3), 0);
+  KROCrvLimits limits;
+  c->GetLimits(limits);
+  const double span = std::min(k.end - k.start, 360.0) * KRODegreeToRadian;
+  EXPECT_NEAR(limits.GetLength(), 6 * span, 1e-9);
+  for (int i = 0; i <= 200; ++i) {
+    const KROMathVector p = c->EvalPoint(limits.GetLowValue() + limits.GetLength() * i / 200).ToVector();
+    EXPECT_NEAR(std::pow((p * x) / k.first, 2) + std::pow((p * y) / k.second, 2), 1.0, 1e-12);
+  }
+  for (int i = 0; i <= 4; ++i) {
+    const double a = k.start * KRODegreeToRadian + span * i / 4;
+    const KROMathVector expected = x * (k.first * std::cos(a)) + y * (k.second * std::sin(a));
+    ExpectPoint(c->EvalPoint(6 * (a - k.shift)), expected.GetX(), expected.GetY(), expected.GetZ(), 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SemiAxes, EllipseTable,
+                         ::testing::Values(EllipseCase{"major_first", 6, 3, 30, 150, 0, false},
+                                           EllipseCase{"major_second", 3, 6, 30, 150, KROPI / 2, false},
+                                           EllipseCase{"over_a_turn", 6, 3, 0, 400, 0, true},
+                                           EllipseCase{"over_a_turn_major_second", 3, 6, 20, 420, KROPI / 2, true}),
+                         [](const ::testing::TestParamInfo<EllipseCase>& info) { return info.param.name; });

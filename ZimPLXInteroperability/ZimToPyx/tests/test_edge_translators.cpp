@@ -173,3 +173,55 @@ TEST_F(EdgeTest, AFullTurnOnACylinderFromTheSeamIsOnePLine) {
   EXPECT_NEAR(b.GetU(), 10 * KROPI, 1e-9);
   EXPECT_NEAR(b.GetV(), 4, 1e-9);
 }
+
+// Each of the 12 edges of a 10 x 20 x 30 box, translated on each of its two
+// faces, is one PLine of the edge's length; the two images run opposite
+// ways over the same segment.
+TEST_F(EdgeTest, EveryEdgeOfABoxIsOnePLineOnEachOfItsTwoFaces) {
+  const double corner[3] = {0, 0, 0}, lengths[3] = {10, 20, 30};
+  int32_t solid = 0, lump = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeBox(model, corner, lengths, solid, err), 0);
+  ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, 0, lump), 0);
+  std::vector<int32_t> faces;
+  ASSERT_EQ(KROLegacyLinks(lump, faces), 0);
+  std::vector<KROCurve*> images;
+  for (int32_t face : faces) {
+    std::vector<int32_t> loops, edges;
+    ASSERT_EQ(KROLegacyLinks(face, loops), 0);
+    ASSERT_EQ(KROLegacyLinks(loops.at(0), edges), 0);
+    for (int32_t edge : edges) {
+      int orientation = 0;
+      std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+      ASSERT_EQ(results.size(), 1u);
+      ASSERT_NE(dynamic_cast<KROPLine*>(results[0]), nullptr);
+      images.push_back(dynamic_cast<KROCurve*>(results[0]));
+    }
+  }
+  ASSERT_EQ(images.size(), 24u);
+  const double resolution = factory->GetResolution(0);
+  double total = 0;
+  int pairs = 0;
+  for (size_t i = 0; i < images.size(); ++i)
+    for (size_t j = i + 1; j < images.size(); ++j) {
+      KROCrvLimits a, b;
+      images[i]->GetLimits(a);
+      images[j]->GetLimits(b);
+      if (images[i]->EvalPoint(a.GetLowValue()).DistanceTo(images[j]->EvalPoint(b.GetHighValue())) > resolution ||
+          images[i]->EvalPoint(a.GetHighValue()).DistanceTo(images[j]->EvalPoint(b.GetLowValue())) > resolution)
+        continue;
+      ++pairs;
+      EXPECT_NEAR(a.GetLength(), b.GetLength(), resolution);
+      const double length = images[i]->EvalPoint(a.GetLowValue()).DistanceTo(images[i]->EvalPoint(a.GetHighValue()));
+      EXPECT_NEAR(a.GetLength(), length, 1e-9);
+      total += length;
+      for (int k = 0; k <= 50; ++k) {
+        const double s = k / 50.0;
+        EXPECT_LT(images[i]
+                      ->EvalPoint(a.GetLowValue() + s * a.GetLength())
+                      .DistanceTo(images[j]->EvalPoint(b.GetHighValue() - s * b.GetLength())),
+                  resolution);
+      }
+    }
+  EXPECT_EQ(pairs, 12);
+  EXPECT_NEAR(total, 240, 1e-9);
+}

@@ -171,6 +171,15 @@ int32_t recfon(int32_t element, int32_t& support, int32_t& kind) {
   return KROLegacyOk;
 }
 
+int32_t KROLegacyLinks(int32_t element, std::vector<int32_t>& links) {
+  links.clear();
+  int32_t err;
+  Element* e = CurrentElement(element, err);
+  if (!e) return err;
+  links = e->links;
+  return KROLegacyOk;
+}
+
 int32_t recwsp(int32_t element, int32_t& workspace) {
   workspace = 0;
   int32_t err;

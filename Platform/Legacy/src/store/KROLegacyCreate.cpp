@@ -319,6 +319,104 @@ int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, int32_t curve, int
   return error = KROLegacyOk;
 }
 
+namespace {
+
+// One face of a box: its plane's origin corner and the axes of its two
+// directions (first x second points out of the box).
+struct BoxFace {
+  int near[3];  // 1 where the origin is at the far end of that axis
+  int first, second;
+};
+
+const BoxFace kBoxFaces[6] = {
+    {{0, 0, 0}, 1, 0}, {{0, 0, 1}, 0, 1}, {{0, 0, 0}, 0, 2},
+    {{0, 1, 0}, 2, 0}, {{0, 0, 0}, 2, 1}, {{1, 0, 0}, 1, 2},
+};
+
+// Elements made so far, erased (last first) unless kept.
+struct Made {
+  NOVRAModel* model;
+  std::vector<int32_t> elements;
+  bool kept = false;
+  ~Made() {
+    int32_t ignored;
+    if (!kept)
+      for (auto it = elements.rbegin(); it != elements.rend(); ++it) gieras(model, *it, ignored);
+  }
+};
+
+// An element of stored and user type type/1 linking links (on support).
+int32_t Node(NOVRAModel* model, int32_t storedType, int32_t userType, std::vector<int32_t> links, int32_t support,
+             int32_t& element, int32_t& error) {
+  return Make(model, storedType, 1, userType, 1, element, error, [&](Element& e) {
+    e.links = std::move(links);
+    e.support = support;
+    return KROLegacyOk;
+  });
+}
+
+}  // namespace
+
+int32_t KROLegacyMakeBox(NOVRAModel* model, const double corner[3], const double lengths[3], int32_t& element,
+                         int32_t& error) {
+  element = 0;
+  if (!corner || !lengths) return error = KROLegacyErrArgument;
+  for (int k = 0; k < 3; ++k) {
+    if (!std::isfinite(corner[k]) || !std::isfinite(lengths[k])) return error = KROLegacyErrNotFinite;
+    if (!(lengths[k] > 0)) return error = KROLegacyErrDegenerate;
+  }
+  Made made{model, {}};
+  std::vector<int32_t> faces;
+  for (const BoxFace& f : kBoxFaces) {
+    double origin[3], first[3] = {0, 0, 0}, second[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) origin[k] = corner[k] + f.near[k] * lengths[k];
+    first[f.first] = second[f.second] = 1;
+    int32_t plane = 0;
+    if (gcwpln(model, origin, first, second, plane, error)) return error;
+    made.elements.push_back(plane);
+    // Counterclockwise about the outer normal in the plane's parameters.
+    const double lu = lengths[f.first], lv = lengths[f.second];
+    const double corners[5][2] = {{0, 0}, {lu, 0}, {lu, lv}, {0, lv}, {0, 0}};
+    std::vector<int32_t> edges;
+    for (int i = 0; i < 4; ++i) {
+      const double* a = corners[i];
+      const double* b = corners[i + 1];
+      const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+      if (!(length > 0)) return error = KROLegacyErrDegenerate;
+      double line[8] = {0, length, 0, 0, 0, origin[0], origin[1], origin[2]};
+      line[2 + f.first] = (b[0] - a[0]) / length;
+      line[2 + f.second] = (b[1] - a[1]) / length;
+      line[5 + f.first] += a[0];
+      line[5 + f.second] += a[1];
+      int32_t curve = 0, edge = 0;
+      if (giwln(model, line, curve, error)) return error;
+      made.elements.push_back(curve);
+      const double poles[4] = {a[0], a[1], b[0], b[1]}, knots[2] = {0, length};
+      const int32_t mults[2] = {2, 2};
+      if (KROLegacyMakeEdge(model, plane, curve, 1, 2, poles, nullptr, 2, knots, mults, 0, length, edge, error))
+        return error;
+      made.elements.push_back(edge);
+      edges.push_back(edge);
+    }
+    int32_t loop = 0, face = 0;
+    if (Node(model, KROLegacyLoop, KROLegacyLoop, edges, 0, loop, error)) return error;
+    made.elements.push_back(loop);
+    if (Node(model, KROLegacyFace, KROLegacyFace, {loop}, plane, face, error)) return error;
+    made.elements.push_back(face);
+    faces.push_back(face);
+  }
+  int32_t lump = 0, solid = 0;
+  if (Node(model, KROLegacySolidLump, KROLegacySolidLump, faces, 0, lump, error)) return error;
+  made.elements.push_back(lump);
+  if (Node(model, KROLegacySolidRoot, KROLegacySolid, {}, 0, solid, error)) return error;
+  made.elements.push_back(solid);
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (int32_t e = store->Link(KROLegacyChainMembers, lump, solid)) return error = e;
+  made.kept = true;
+  element = solid;
+  return error = KROLegacyOk;
+}
+
 int32_t KROLegacyMakeRaw(NOVRAModel* model, int32_t storedType, int32_t storedSubtype, int32_t userType,
                          int32_t userSubtype, int32_t count, const double* record, int32_t& element,
                          int32_t& error) {
