@@ -12,7 +12,8 @@
 // otherwise from one point of every curve where the supports' offsets meet,
 // so that every solution inside the limits is found. A solution runs from
 // border to border of the limits, or round a loop (closed: its last point
-// is its first again). Periodic parameters run on continuously along a
+// is its first again). A solution is cut where its sections twist (the
+// centre's path turns back), each part a solution of its own. Periodic parameters run on continuously along a
 // solution, past the window of the limits where a loop goes round.
 //
 // A failed run raises KROGeoOpIntError and leaves nothing in the factory.
@@ -61,6 +62,7 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   void SolvePlanes();
   void SolveTraced();
   void AddSolution(std::vector<std::vector<double>> points, bool closed);
+  void AddCutAtTwists(std::vector<std::vector<double>> points, bool closed);
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 

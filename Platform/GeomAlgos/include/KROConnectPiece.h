@@ -67,6 +67,13 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // supports' maximal limits or not finite raise KROGeoOpInError
   // "GeoOpInValue", the piece unchanged.
   int Deform(const KROSurParam* const start[2], const KROSurParam* const end[2]);
+  // The twist test over [w0, w1] (parameters of track `track`): 0 when
+  // the sections keep their sense there; otherwise the blend folds back on
+  // one side, where the centre's path runs back against the other track
+  // (the ball larger than that support's curvature allows): 1 names support
+  // 0, 2 support 1. Pieces of a connect end at twists, so a range inside a
+  // piece is twisted all along or nowhere.
+  int IsTwisted(double w0, double w1, int track) const;
   // The centre of the section at w.
   KROMathPoint GetCentre(double w) const;
 

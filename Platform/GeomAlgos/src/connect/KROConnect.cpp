@@ -172,8 +172,53 @@ void KROConnect::SolveTraced() {
       for (int j = 0; j < 4; ++j)
         if (period[j] > 0.0)
           points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
-    if (points.size() >= 2) AddSolution(std::move(points), closed);
+    if (points.size() >= 2) AddCutAtTwists(std::move(points), closed);
   }
+}
+
+// Pieces end where the sections twist (the centre's path turns back): the
+// solution is cut there, a loop cut at m twists giving m pieces.
+void KROConnect::AddCutAtTwists(std::vector<std::vector<double>> points, bool closed) {
+  KROConnectPiece::Data d(GetFactory(), _s[0], _o[0], _s[1], _o[1], _radius, points, closed);
+  d.Parametrise();
+  const std::vector<double> cuts = d.Twists();
+  if (cuts.empty()) {
+    AddSolution(std::move(points), closed);
+    return;
+  }
+  const double res = GetTolerance();
+  // The solution's points from a to b (a < b, b up to a turn past the end
+  // of a loop), the cut points at both ends.
+  const double turn = d.w.back();
+  auto part = [&](double a, double b) {
+    std::vector<std::vector<double>> out;
+    std::vector<double> x;
+    if (!d.SectionPoint(a, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where the sections twist");
+    out.push_back(x);
+    for (int lap = 0; lap < 2; ++lap)
+      for (size_t i = 0; i < points.size(); ++i) {
+        const double wi = d.w[i] + lap * turn;
+        if (lap == 1 && i == 0) continue;
+        if (wi <= a + res || wi >= b - res) continue;
+        std::vector<double> y = points[i];
+        // A loop's parameters run on past its end by its own shift.
+        if (lap == 1)
+          for (int k = 0; k < 4; ++k) y[k] += points.back()[k] - points.front()[k];
+        out.push_back(y);
+      }
+    const double bb = b > turn ? b - turn : b;
+    if (!d.SectionPoint(bb, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where the sections twist");
+    if (b > turn)
+      for (int k = 0; k < 4; ++k) x[k] += points.back()[k] - points.front()[k];
+    out.push_back(x);
+    return out;
+  };
+  std::vector<double> ends;
+  if (!closed) ends.push_back(d.w.front());
+  ends.insert(ends.end(), cuts.begin(), cuts.end());
+  ends.push_back(closed ? cuts.front() + turn : d.w.back());
+  for (size_t i = 1; i < ends.size(); ++i)
+    if (ends[i] - ends[i - 1] > res) AddSolution(part(ends[i - 1], ends[i]), false);
 }
 
 // The ball's centre runs on the line where the planes offset by o_i r meet.

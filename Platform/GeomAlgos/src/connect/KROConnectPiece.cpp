@@ -130,18 +130,91 @@ const kro_platform::KROFilletPatch& KROConnectPiece::Data::Whole() const {
   return *whole;
 }
 
-KROConnectPiece::KROConnectPiece(std::unique_ptr<Data> data) : _d(std::move(data)) {
-  const std::vector<std::vector<double>>& x = _d->points;
-  _d->w.assign(x.size(), 0.0);
-  KROMathPoint prev = _d->CentreOf(x[0]);
-  for (size_t i = 1; i < x.size(); ++i) {
-    const KROMathPoint c = _d->CentreOf(x[i]);
-    _d->w[i] = _d->w[i - 1] + c.DistanceTo(prev);
+void KROConnectPiece::Data::Parametrise() {
+  w.assign(points.size(), 0.0);
+  KROMathPoint prev = CentreOf(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const KROMathPoint c = CentreOf(points[i]);
+    w[i] = w[i - 1] + c.DistanceTo(prev);
     prev = c;
   }
-  _d->lo = _d->w.front();
-  _d->hi = _d->w.back();
+  lo = w.front();
+  hi = w.back();
 }
+
+bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) const {
+  std::vector<double> x, t;
+  if (!SectionPoint(wq, x) || !engine->Tangent(x, t)) return false;
+  // The solution's sense: its chord there.
+  size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
+  i = std::min(std::max<size_t>(i, 1), points.size() - 1);
+  double along = 0.0;
+  for (int k = 0; k < 4; ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
+  if (along < 0.0)
+    for (double& tk : t) tk = -tk;
+  double c[3], other[3], p[2][3], jac[12];
+  if (!fn->Centre(0, x.data(), c, p[0]) || !fn->Centre(1, x.data(), other, p[1]) || !fn->Jacobian(x.data(), jac))
+    return false;
+  const KROMathVector a(p[0][0] - c[0], p[0][1] - c[1], p[0][2] - c[2]), b(p[1][0] - c[0], p[1][1] - c[1], p[1][2] - c[2]);
+  const KROMathVector n = a ^ b;
+  // The centre moves by the first support's columns of the Jacobian.
+  const KROMathVector dc(jac[0] * t[0] + jac[1] * t[1], jac[4] * t[0] + jac[5] * t[1], jac[8] * t[0] + jac[9] * t[1]);
+  centre = dc * n;
+  for (int k = 0; k < 2; ++k) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s[k]->Evaluate(x[2 * k], x[2 * k + 1], &q, &su, &sv);
+    track[k] = (su * t[2 * k] + sv * t[2 * k + 1]) * n;
+  }
+  return true;
+}
+
+std::vector<double> KROConnectPiece::Data::Twists() const {
+  std::vector<double> found;
+  const double fine = kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory);
+  auto drift = [this](double wq, double& value) {
+    double track[2];
+    return Drift(wq, value, track);
+  };
+  double prevValue = 0.0;
+  bool prevKnown = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (w[i] < lo || w[i] > hi) continue;
+    double value;
+    if (!drift(w[i], value)) {
+      prevKnown = false;
+      continue;
+    }
+    if (prevKnown && (value > 0.0) != (prevValue > 0.0) && value != 0.0 && prevValue != 0.0) {
+      // Bisection on the parameter until the contacts at both ends of the
+      // bracket agree to a fine share of the resolution.
+      double a = w[i - 1], b = w[i], fa = prevValue;
+      for (;;) {
+        std::vector<double> xa, xb;
+        if (!SectionPoint(a, xa) || !SectionPoint(b, xb)) break;
+        double gap = 0.0;
+        for (int k = 0; k < 2; ++k)
+          gap = std::max(gap, s[k]->EvalPoint(xa[2 * k], xa[2 * k + 1]).DistanceTo(s[k]->EvalPoint(xb[2 * k], xb[2 * k + 1])));
+        const double m = 0.5 * (a + b);
+        if (gap <= fine || !(m > a && m < b)) break;
+        double fm;
+        if (!drift(m, fm)) break;
+        if ((fm > 0.0) == (fa > 0.0)) {
+          a = m;
+          fa = fm;
+        } else {
+          b = m;
+        }
+      }
+      found.push_back(0.5 * (a + b));
+    }
+    prevValue = value;
+    prevKnown = true;
+  }
+  return found;
+}
+
+KROConnectPiece::KROConnectPiece(std::unique_ptr<Data> data) : _d(std::move(data)) { _d->Parametrise(); }
 
 KROConnectPiece::~KROConnectPiece() = default;
 
@@ -220,6 +293,18 @@ double KROConnectPiece::GetParamOnTrack(int from, double w, int to) const {
   CheckTrack(to);
   _d->CheckParameter(w);
   return w;
+}
+
+int KROConnectPiece::IsTwisted(double w0, double w1, int track) const {
+  CheckTrack(track);
+  _d->CheckParameter(w0);
+  _d->CheckParameter(w1);
+  // Pieces end at twists: the middle of the range tells.
+  double centre, drift[2];
+  if (!_d->Drift(0.5 * (w0 + w1), centre, drift)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section inside the range");
+  const bool against[2] = {drift[0] * centre < 0.0, drift[1] * centre < 0.0};
+  if (against[0] == against[1]) return 0;
+  return against[0] ? 2 : 1;
 }
 
 KROMathPoint KROConnectPiece::GetCentre(double w) const {

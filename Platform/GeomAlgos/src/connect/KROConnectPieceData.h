@@ -43,6 +43,18 @@ struct KROConnectPiece::Data {
   bool Section(double w, std::vector<double>& x) const;
   // The section at w: centre, contacts and their parameters.
   bool SectionAt(double w, kro_platform::KROFilletSection& s) const;
+  // The parameter w of each point: the length of the centres' polyline.
+  void Parametrise();
+  // The drift of the section at w along the solution: with N = (P0 - C) x
+  // (P1 - C) the section's normal, centre = C'.N and track[k] = Pk'.N for
+  // the derivatives along the solution's sense. The centre's drift changes
+  // sign where the centre's path turns back (a twist); a track drifting
+  // against the centre is the side the blend does not fold on.
+  bool Drift(double w, double& centre, double track[2]) const;
+  // The twists of the piece: the parameters inside its range where the
+  // centre's drift changes sign, each located to a fine share of the
+  // resolution, increasing.
+  std::vector<double> Twists() const;
   // The blend surface and the contact pcurves over [w0, w1].
   kro_platform::KROFilletPatch Approximate(double w0, double w1) const;
   const kro_platform::KROFilletPatch& Whole() const;
