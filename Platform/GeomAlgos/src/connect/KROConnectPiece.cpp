@@ -176,7 +176,7 @@ std::vector<double> KROConnectPiece::Data::Twists() const {
     double track[2];
     return Drift(wq, value, track);
   };
-  double prevValue = 0.0;
+  double prevValue = 0.0, prevW = 0.0;
   bool prevKnown = false;
   for (size_t i = 0; i < points.size(); ++i) {
     if (w[i] < lo || w[i] > hi) continue;
@@ -188,7 +188,7 @@ std::vector<double> KROConnectPiece::Data::Twists() const {
     if (prevKnown && (value > 0.0) != (prevValue > 0.0) && value != 0.0 && prevValue != 0.0) {
       // Bisection on the parameter until the contacts at both ends of the
       // bracket agree to a fine share of the resolution.
-      double a = w[i - 1], b = w[i], fa = prevValue;
+      double a = prevW, b = w[i], fa = prevValue;
       for (;;) {
         std::vector<double> xa, xb;
         if (!SectionPoint(a, xa) || !SectionPoint(b, xb)) break;
@@ -209,6 +209,7 @@ std::vector<double> KROConnectPiece::Data::Twists() const {
       found.push_back(0.5 * (a + b));
     }
     prevValue = value;
+    prevW = w[i];
     prevKnown = true;
   }
   return found;
