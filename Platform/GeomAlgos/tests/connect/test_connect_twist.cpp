@@ -12,7 +12,10 @@
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROCrvLimits.h"
 #include "KROCurve.h"
+#include "KROFilletSurface.h"
+#include "KROPCurve.h"
 #include "KROEllipse.h"
 #include "KROTabulatedCylinder.h"
 #include "KROGeoFactory.h"
@@ -88,6 +91,18 @@ TEST_P(EllipticWallTest, TurnsCutThePieces) {
     const int answer = piece->IsTwisted(w0, w1, 0);
     EXPECT_EQ(answer, aboutAnEnd ? f + 1 : 0) << "piece " << i << " about " << m.GetX() << ", " << m.GetY();
     if (aboutAnEnd) ++twisted;
+    // The blend surface of every piece, its borders on the tracks.
+    KROPCurve* pcs[4];
+    KROCrvLimits lims[4];
+    int orientation = 0;
+    KROFilletSurface* surface = piece->ComputeSurface(w0, w1, pcs, orientation, lims);
+    ASSERT_NE(surface, nullptr);
+    const double wm = 0.5 * (w0 + w1);
+    const KROSurParam pf = piece->GetPointOnTrack(f, wm), pw = piece->GetPointOnTrack(1 - f, wm);
+    EXPECT_NEAR(surface->EvalPoint(wm, f == 0 ? 0.0 : 1.0).DistanceTo(floor->EvalPoint(pf.GetU(), pf.GetV())), 0.0,
+                1e-4);
+    EXPECT_NEAR(surface->EvalPoint(wm, f == 0 ? 1.0 : 0.0).DistanceTo(wall->EvalPoint(pw.GetU(), pw.GetV())), 0.0,
+                1e-4);
   }
   EXPECT_EQ(twisted, 2);
 }
