@@ -33,6 +33,11 @@ class KROSurface;
 class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
   ~KROConnect() override;
+  // The order in which the supports are numbered in the sections' unknowns
+  // and the pieces' tracks: for two surfaces the table (0, 1). Any other
+  // table raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
+  void SetSupportOrder(const std::vector<int>& order);
+  const std::vector<int>& GetSupportOrder() const { return _order; }
   // Limits of support 0 or 1 (their current limits by default); empty limits
   // or another index raise KROGeoOpInError. Asks for a new run.
   void SetLimits(int support, const KROSurLimits& limits);
@@ -84,6 +89,7 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::vector<bool> _closed;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
   std::vector<std::vector<double>> _singular;
+  std::vector<int> _order{0, 1};
   std::vector<unsigned char> _pointing;
 };
 

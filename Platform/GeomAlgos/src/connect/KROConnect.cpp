@@ -54,6 +54,12 @@ void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
   SetRun(false);
 }
 
+void KROConnect::SetSupportOrder(const std::vector<int>& order) {
+  if (order != std::vector<int>{0, 1})
+    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports of two surfaces are ordered (0, 1)");
+  _order = order;
+}
+
 void KROConnect::SetSingularPoints(const std::vector<std::vector<double>>& points) {
   for (const std::vector<double>& x : points) {
     if (x.size() != 4) KRORaiseGeoOpIn("GeoOpInSingularPoint", "a singular point has four parameters");

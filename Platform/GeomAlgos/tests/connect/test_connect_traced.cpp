@@ -300,6 +300,11 @@ TEST(ConnectTraced, SingularPointsCutTheLoop) {
   }
   EXPECT_THROW(connect->GetPointingPoint(2), KROErrorThrow);
   EXPECT_THROW(connect->SetSingularPoints({{1.0, 2.0, 3.0}}), KROErrorThrow);
+  // Two surfaces take the support table (0, 1) only.
+  connect->SetSupportOrder({0, 1});
+  for (const std::vector<int>& bad : {std::vector<int>{1, 0}, std::vector<int>{0, 2, 1}, std::vector<int>{0}})
+    EXPECT_THROW(connect->SetSupportOrder(bad), KROErrorThrow);
+  EXPECT_EQ(connect->GetSupportOrder(), (std::vector<int>{0, 1}));
   EXPECT_THROW(connect->SetSingularPoints({{1.0, 2.0, 3.0, std::nan("")}}), KROErrorThrow);
 }
 
