@@ -22,6 +22,15 @@
 
 namespace {
 
+// Points given as (u1, v1, u2, v2): four finite numbers each.
+void CheckSolutionPoints(const std::vector<std::vector<double>>& points, const char* code, const char* message) {
+  for (const std::vector<double>& x : points) {
+    if (x.size() != 4) KRORaiseGeoOpIn(code, message);
+    for (double v : x)
+      if (!std::isfinite(v)) KRORaiseGeoOpIn(code, message);
+  }
+}
+
 void CheckOrientation(int o) {
   if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
 }
@@ -61,11 +70,7 @@ void KROConnect::SetSupportOrder(const std::vector<int>& order) {
 }
 
 void KROConnect::SetSingularPoints(const std::vector<std::vector<double>>& points) {
-  for (const std::vector<double>& x : points) {
-    if (x.size() != 4) KRORaiseGeoOpIn("GeoOpInSingularPoint", "a singular point has four parameters");
-    for (double v : x)
-      if (!std::isfinite(v)) KRORaiseGeoOpIn("GeoOpInSingularPoint", "a singular point is not finite");
-  }
+  CheckSolutionPoints(points, "GeoOpInSingularPoint", "a singular point has four finite parameters");
   _singular = points;
   SetRun(false);
 }
@@ -76,11 +81,7 @@ unsigned char KROConnect::GetPointingPoint(int i) const {
 }
 
 void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) {
-  for (const std::vector<double>& x : points) {
-    if (x.size() != 4) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point has four parameters");
-    for (double v : x)
-      if (!std::isfinite(v)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point is not finite");
-  }
+  CheckSolutionPoints(points, "GeoOpInStartPoint", "a start point has four finite parameters");
   _starts = points;
   SetRun(false);
 }
