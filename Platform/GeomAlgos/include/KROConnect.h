@@ -12,7 +12,9 @@
 // otherwise from one point of every curve where the supports' offsets meet,
 // so that every solution inside the limits is found. A solution runs from
 // border to border of the limits, or round a loop (closed: its last point
-// is its first again). Periodic parameters run on continuously along a
+// is its first again). A solution is cut where its sections twist (the
+// centre's path turns back) and at the singular points given, each part a
+// solution of its own. Periodic parameters run on continuously along a
 // solution, past the window of the limits where a loop goes round.
 //
 // A failed run raises KROGeoOpIntError and leaves nothing in the factory.
@@ -31,6 +33,11 @@ class KROSurface;
 class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
   ~KROConnect() override;
+  // The order in which the supports are numbered in the sections' unknowns
+  // and the pieces' tracks: for two surfaces the table (0, 1). Any other
+  // table raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
+  void SetSupportOrder(const std::vector<int>& order);
+  const std::vector<int>& GetSupportOrder() const { return _order; }
   // Limits of support 0 or 1 (their current limits by default); empty limits
   // or another index raise KROGeoOpInError. Asks for a new run.
   void SetLimits(int support, const KROSurLimits& limits);
@@ -40,6 +47,12 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // no section passes near (within the limits) makes Run raise
   // KROGeoOpInError "GeoOpInStartPoint". Asks for a new run.
   void SetStartPoints(const std::vector<std::vector<double>>& points);
+  // Singular points, each (u1, v1, u2, v2), where the blend degenerates to
+  // a point: a solution passing within the resolution of one is cut there,
+  // and the solutions starting or ending at one answer 1 to
+  // GetPointingPoint. Points that are not four finite numbers raise
+  // KROGeoOpInError "GeoOpInSingularPoint". Asks for a new run.
+  void SetSingularPoints(const std::vector<std::vector<double>>& points);
   // Reusable: every run starts afresh.
   void Run() override;
 
@@ -49,6 +62,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   const std::vector<std::vector<double>>& GetSolutionPoints(int i) const;
   // 1 when solution i is a loop, 0 when it runs between two borders.
   int IsClosed(int i) const;
+  // 1 when solution i starts or ends at a singular point, else 0.
+  unsigned char GetPointingPoint(int i) const;
   // A piece over the whole of solution i, owned by the caller.
   KROConnectPiece* GetPiece(int i) const;
   // The centre of the section at a point of a solution.
@@ -60,7 +75,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
-  void AddSolution(std::vector<std::vector<double>> points, bool closed);
+  void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
+  void AddCut(std::vector<std::vector<double>> points, bool closed);
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 
@@ -72,6 +88,9 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
+  std::vector<std::vector<double>> _singular;
+  std::vector<int> _order{0, 1};
+  std::vector<unsigned char> _pointing;
 };
 
 // The connect solver between two oriented surfaces (orientations +1 or -1)

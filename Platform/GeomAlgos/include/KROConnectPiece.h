@@ -2,8 +2,9 @@
 #define KROConnectPiece_h
 // One piece of a solution of the connect solver. Its tracks are the
 // contacts on its supports (track i on support i); one parameter w serves
-// the tracks, the centre and the blend surface's u: the length of the
-// ball's centre path from the piece's start.
+// the tracks, their pcurves, the centre and the blend surface's u: the
+// length of the ball's centre path from the solution's start. A limitation
+// narrows the range and keeps the parameter.
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 class KROFilletSurface;
 class KROGeoFactory;
+class KROGeometry;
 class KROPCurve;
 class KROSurface;
 
@@ -23,8 +25,13 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   KROConnectPiece(const KROConnectPiece&) = delete;
   KROConnectPiece& operator=(const KROConnectPiece&) = delete;
 
-  // The parameter range [w0, w1] of the piece (w0 = 0).
+  // The parameter range [w0, w1] of the piece (w0 = 0 until a limitation).
   void GetRange(double& w0, double& w1) const;
+  // Limits the piece to [w0, w1] inside its range, the parameter kept; a
+  // loop limited to less than its whole turn is a loop no longer. An empty
+  // range or one outside raises KROGeoOpInError "GeoOpInValue". The tracks
+  // built afterwards span the new range.
+  void Limit(double w0, double w1);
   // 1 when the piece is a loop (its end is its start).
   int IsClosed() const;
   // The sense of track 0 or 1 along the piece's parameter: 1, or 2 for a
@@ -38,6 +45,35 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // parameter outside the range (beyond the resolution) raises
   // KROGeoOpInError "GeoOpInValue".
   KROSurParam GetPointOnTrack(int track, double w) const;
+  // The parameter on track `to` matching w on track `from`: every track
+  // shares the piece's parameter, so the same w (checked as above).
+  double GetParamOnTrack(int from, double w, int to) const;
+  // The geometry of track i, created in the factory, over the range: a
+  // merged edge curve whose reference is the 3D contact curve and whose
+  // second member is the contact's pcurve on support i, both on the piece's
+  // parameter (the pcurve from the same approximation as the blend surface,
+  // within a tenth of the resolution); or, when the contact stays within
+  // the resolution of one point, a macro point holding that point on
+  // support i. A failed approximation raises KROGeoOpIntError
+  // "GeoOpIntApproximation" and creates nothing.
+  KROGeometry* BuildTrack(int track) const;
+  // Moves the ends of the piece: start[i] (end[i]) are new parameters of
+  // contact i on support i at the start (end) of the range, null keeping
+  // the contact. Each section is moved by the share of the two end moves
+  // its parameter gives (linear along the range, in the supports'
+  // parameters), so an end not moved keeps its section; the tracks stay on
+  // their supports, the centre of a moved section is the mean of the
+  // supports' offsets at its contacts. Answers 0. Parameters off the
+  // supports' maximal limits or not finite raise KROGeoOpInError
+  // "GeoOpInValue", the piece unchanged.
+  int Deform(const KROSurParam* const start[2], const KROSurParam* const end[2]);
+  // The twist test over [w0, w1] (parameters of track `track`): 0 when
+  // the sections keep their sense there; otherwise the blend folds back on
+  // one side, where the centre's path runs back against the other track
+  // (the ball larger than that support's curvature allows): 1 names support
+  // 0, 2 support 1. Pieces of a connect end at twists, so a range inside a
+  // piece is twisted all along or nowhere.
+  int IsTwisted(double w0, double w1, int track) const;
   // The centre of the section at w.
   KROMathPoint GetCentre(double w) const;
 

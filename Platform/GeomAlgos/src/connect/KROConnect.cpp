@@ -2,6 +2,7 @@
 #include "KROConnect.h"
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <vector>
 #include <cmath>
@@ -20,6 +21,15 @@
 #include "core/KROTolerances.h"
 
 namespace {
+
+// Points given as (u1, v1, u2, v2): four finite numbers each.
+void CheckSolutionPoints(const std::vector<std::vector<double>>& points, const char* code, const char* message) {
+  for (const std::vector<double>& x : points) {
+    if (x.size() != 4) KRORaiseGeoOpIn(code, message);
+    for (double v : x)
+      if (!std::isfinite(v)) KRORaiseGeoOpIn(code, message);
+  }
+}
 
 void CheckOrientation(int o) {
   if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
@@ -53,12 +63,25 @@ void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
   SetRun(false);
 }
 
+void KROConnect::SetSupportOrder(const std::vector<int>& order) {
+  if (order != std::vector<int>{0, 1})
+    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports of two surfaces are ordered (0, 1)");
+  _order = order;
+}
+
+void KROConnect::SetSingularPoints(const std::vector<std::vector<double>>& points) {
+  CheckSolutionPoints(points, "GeoOpInSingularPoint", "a singular point has four finite parameters");
+  _singular = points;
+  SetRun(false);
+}
+
+unsigned char KROConnect::GetPointingPoint(int i) const {
+  GetSolutionPoints(i);
+  return _pointing[static_cast<size_t>(i)];
+}
+
 void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) {
-  for (const std::vector<double>& x : points) {
-    if (x.size() != 4) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point has four parameters");
-    for (double v : x)
-      if (!std::isfinite(v)) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point is not finite");
-  }
+  CheckSolutionPoints(points, "GeoOpInStartPoint", "a start point has four finite parameters");
   _starts = points;
   SetRun(false);
 }
@@ -67,6 +90,7 @@ void KROConnect::Run() {
   _solutions.clear();
   _closed.clear();
   _centres.clear();
+  _pointing.clear();
   SetRun(false);
   try {
     if (_starts.empty() && _s[0]->IsATypeOf(KROTypePlane) && _s[1]->IsATypeOf(KROTypePlane))
@@ -78,12 +102,14 @@ void KROConnect::Run() {
     _solutions.clear();
     _closed.clear();
     _centres.clear();
+    _pointing.clear();
     throw;
   }
   SetRun(true);
 }
 
-void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool closed) {
+void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing) {
+  _pointing.push_back(pointing ? 1 : 0);
   std::vector<KROMathPoint> centres;
   centres.reserve(points.size());
   for (const std::vector<double>& x : points) centres.push_back(GetCentre(x));
@@ -172,8 +198,85 @@ void KROConnect::SolveTraced() {
       for (int j = 0; j < 4; ++j)
         if (period[j] > 0.0)
           points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
-    if (points.size() >= 2) AddSolution(std::move(points), closed);
+    if (points.size() >= 2) AddCut(std::move(points), closed);
   }
+}
+
+// Pieces end where the sections twist (the centre's path turns back) and
+// at the singular points: the solution is cut there, a loop cut m times
+// giving m pieces. A piece starting or ending at a singular point is marked.
+void KROConnect::AddCut(std::vector<std::vector<double>> points, bool closed) {
+  KROConnectPiece::Data d(GetFactory(), _s[0], _o[0], _s[1], _o[1], _radius, points, closed);
+  d.Parametrise();
+  const double res = GetTolerance();
+  // (parameter, singular) of each cut.
+  std::vector<std::pair<double, bool>> cuts;
+  for (double w : d.Twists()) cuts.emplace_back(w, false);
+  bool singularStart = false, singularEnd = false;
+  for (const std::vector<double>& sp : _singular) {
+    // The nearest point of the centres' polyline, within the resolution.
+    const KROMathPoint c = GetCentre(sp);
+    double best = HUGE_VAL, at = 0.0;
+    for (size_t i = 1; i < points.size(); ++i) {
+      const KROMathPoint a = d.CentreOf(points[i - 1]), b = d.CentreOf(points[i]);
+      const KROMathVector ab = b - a, ac = c - a;
+      const double len2 = ab * ab;
+      const double t = len2 > 0.0 ? std::min(1.0, std::max(0.0, (ac * ab) / len2)) : 0.0;
+      const double dist = (ac - ab * t).Norm();
+      if (dist < best) {
+        best = dist;
+        at = d.w[i - 1] + t * (d.w[i] - d.w[i - 1]);
+      }
+    }
+    if (!(best <= res)) continue;
+    if (!closed && at <= d.w.front() + res)
+      singularStart = true;
+    else if (!closed && at >= d.w.back() - res)
+      singularEnd = true;
+    else
+      cuts.emplace_back(at, true);
+  }
+  if (cuts.empty()) {
+    AddSolution(std::move(points), closed, singularStart || singularEnd);
+    return;
+  }
+  std::sort(cuts.begin(), cuts.end());
+  // The solution's points from a to b (a < b, b up to a turn past the end
+  // of a loop), the cut points at both ends.
+  const double turn = d.w.back();
+  auto part = [&](double a, double b) {
+    std::vector<std::vector<double>> out;
+    std::vector<double> x;
+    if (!d.SectionPoint(a, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where a solution is cut");
+    out.push_back(x);
+    for (int lap = 0; lap < 2; ++lap)
+      for (size_t i = 0; i < points.size(); ++i) {
+        const double wi = d.w[i] + lap * turn;
+        if (lap == 1 && i == 0) continue;
+        if (wi <= a + res || wi >= b - res) continue;
+        std::vector<double> y = points[i];
+        // A loop's parameters run on past its end by its own shift.
+        if (lap == 1)
+          for (int k = 0; k < 4; ++k) y[k] += points.back()[k] - points.front()[k];
+        out.push_back(y);
+      }
+    const double bb = b > turn ? b - turn : b;
+    if (!d.SectionPoint(bb, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where a solution is cut");
+    if (b > turn)
+      for (int k = 0; k < 4; ++k) x[k] += points.back()[k] - points.front()[k];
+    out.push_back(x);
+    return out;
+  };
+  std::vector<std::pair<double, bool>> ends;
+  if (!closed) ends.emplace_back(d.w.front(), singularStart);
+  ends.insert(ends.end(), cuts.begin(), cuts.end());
+  if (closed)
+    ends.emplace_back(cuts.front().first + turn, cuts.front().second);
+  else
+    ends.emplace_back(d.w.back(), singularEnd);
+  for (size_t i = 1; i < ends.size(); ++i)
+    if (ends[i].first - ends[i - 1].first > res)
+      AddSolution(part(ends[i - 1].first, ends[i].first), false, ends[i - 1].second || ends[i].second);
 }
 
 // The ball's centre runs on the line where the planes offset by o_i r meet.

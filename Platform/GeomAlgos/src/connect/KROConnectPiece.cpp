@@ -13,6 +13,14 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
+#include "KROEdgeCurve.h"
+#include "KROMacroPoint.h"
+#include "KRONurbsCurve.h"
+#include "KROPNurbs.h"
+#include "KROPointOnSurface.h"
+#include "KROMergedCurveMaps.h"
+#include "KROPoint.h"
+#include "KROSurLimits.h"
 #include "KROMathVector.h"
 #include "KROPLine.h"
 #include "KROSurface.h"
@@ -45,7 +53,7 @@ KROMathPoint KROConnectPiece::Data::CentreOf(const std::vector<double>& x) const
 
 void KROConnectPiece::Data::CheckParameter(double wq) const {
   const double tol = kro_platform::ga::LengthResolution(factory);
-  if (!std::isfinite(wq) || wq < w.front() - tol || wq > w.back() + tol)
+  if (!std::isfinite(wq) || wq < lo - tol || wq > hi + tol)
     KRORaiseGeoOpIn("GeoOpInValue", "the parameter lies outside the piece");
 }
 
@@ -65,22 +73,179 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
   return engine->CorrectAcross(x, normal);
 }
 
-KROConnectPiece::KROConnectPiece(std::unique_ptr<Data> data) : _d(std::move(data)) {
-  const std::vector<std::vector<double>>& x = _d->points;
-  _d->w.assign(x.size(), 0.0);
-  KROMathPoint prev = _d->CentreOf(x[0]);
-  for (size_t i = 1; i < x.size(); ++i) {
-    const KROMathPoint c = _d->CentreOf(x[i]);
-    _d->w[i] = _d->w[i - 1] + c.DistanceTo(prev);
+bool KROConnectPiece::Data::Section(double wq, std::vector<double>& x) const {
+  if (!SectionPoint(wq, x)) return false;
+  if (moved) {
+    const double t = hi > lo ? (wq - lo) / (hi - lo) : 0.0;
+    for (int k = 0; k < 4; ++k) x[k] += (1.0 - t) * move[0][k] + t * move[1][k];
+  }
+  return true;
+}
+
+bool KROConnectPiece::Data::SectionAt(double wq, kro_platform::KROFilletSection& sec) const {
+  std::vector<double> x;
+  if (!Section(wq, x)) return false;
+  double c[2][3], p[3];
+  for (int k = 0; k < 2; ++k) {
+    if (!fn->Centre(k, x.data(), c[k], p)) return false;
+    sec.contact[k] = KROMathPoint(p[0], p[1], p[2]);
+    sec.param[k] = KROMathPoint2D(x[2 * k], x[2 * k + 1]);
+  }
+  // Undeformed, both offsets give the centre; moved, their mean.
+  const double share = moved ? 0.5 : 0.0;
+  sec.centre = KROMathPoint(c[0][0] + share * (c[1][0] - c[0][0]), c[0][1] + share * (c[1][1] - c[0][1]),
+                            c[0][2] + share * (c[1][2] - c[0][2]));
+  return true;
+}
+
+kro_platform::KROFilletPatch KROConnectPiece::Data::Approximate(double w0, double w1) const {
+  using namespace kro_platform;
+  std::vector<KROFilletSection> samples;
+  // The supports' parameter speeds near the contacts: at the solution
+  // points inside the range and at its ends.
+  double speed[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+  std::vector<double> at{w0, w1};
+  for (double wi : w)
+    if (wi > w0 && wi < w1) at.push_back(wi);
+  for (double wi : at) {
+    KROFilletSection sec;
+    if (!SectionAt(wi, sec)) continue;
+    samples.push_back(sec);
+    for (int k = 0; k < 2; ++k) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      s[k]->Evaluate(sec.param[k].GetX(), sec.param[k].GetY(), &q, &su, &sv);
+      speed[k][0] = std::max(speed[k][0], su.Norm());
+      speed[k][1] = std::max(speed[k][1], sv.Norm());
+    }
+  }
+  auto sectionAt = [this](double wq, KROFilletSection& sec) { return SectionAt(wq, sec); };
+  const double res = ga::LengthResolution(factory);
+  return ApproximateFillet(sectionAt, w0, w1, samples, speed, ga::kApproximationShare * res,
+                           ga::AngularResolution(factory));
+}
+
+const kro_platform::KROFilletPatch& KROConnectPiece::Data::Whole() const {
+  if (!whole) whole.reset(new kro_platform::KROFilletPatch(Approximate(lo, hi)));
+  return *whole;
+}
+
+void KROConnectPiece::Data::Parametrise() {
+  w.assign(points.size(), 0.0);
+  KROMathPoint prev = CentreOf(points[0]);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const KROMathPoint c = CentreOf(points[i]);
+    w[i] = w[i - 1] + c.DistanceTo(prev);
     prev = c;
   }
+  lo = w.front();
+  hi = w.back();
 }
+
+bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) const {
+  std::vector<double> x, t;
+  if (!SectionPoint(wq, x) || !engine->Tangent(x, t)) return false;
+  // The solution's sense: its chord there.
+  size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
+  i = std::min(std::max<size_t>(i, 1), points.size() - 1);
+  double along = 0.0;
+  for (int k = 0; k < 4; ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
+  if (along < 0.0)
+    for (double& tk : t) tk = -tk;
+  double c[3], other[3], p[2][3], jac[12];
+  if (!fn->Centre(0, x.data(), c, p[0]) || !fn->Centre(1, x.data(), other, p[1]) || !fn->Jacobian(x.data(), jac))
+    return false;
+  const KROMathVector a(p[0][0] - c[0], p[0][1] - c[1], p[0][2] - c[2]), b(p[1][0] - c[0], p[1][1] - c[1], p[1][2] - c[2]);
+  const KROMathVector n = a ^ b;
+  // The centre moves by the first support's columns of the Jacobian.
+  const KROMathVector dc(jac[0] * t[0] + jac[1] * t[1], jac[4] * t[0] + jac[5] * t[1], jac[8] * t[0] + jac[9] * t[1]);
+  centre = dc * n;
+  for (int k = 0; k < 2; ++k) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s[k]->Evaluate(x[2 * k], x[2 * k + 1], &q, &su, &sv);
+    track[k] = (su * t[2 * k] + sv * t[2 * k + 1]) * n;
+  }
+  return true;
+}
+
+std::vector<double> KROConnectPiece::Data::Twists() const {
+  std::vector<double> found;
+  const double fine = kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory);
+  auto drift = [this](double wq, double& value) {
+    double track[2];
+    return Drift(wq, value, track);
+  };
+  double prevValue = 0.0, prevW = 0.0;
+  bool prevKnown = false;
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (w[i] < lo || w[i] > hi) continue;
+    double value;
+    if (!drift(w[i], value)) {
+      prevKnown = false;
+      continue;
+    }
+    if (prevKnown && (value > 0.0) != (prevValue > 0.0) && value != 0.0 && prevValue != 0.0) {
+      // Bisection on the parameter until the contacts at both ends of the
+      // bracket agree to a fine share of the resolution.
+      double a = prevW, b = w[i], fa = prevValue;
+      for (;;) {
+        std::vector<double> xa, xb;
+        if (!SectionPoint(a, xa) || !SectionPoint(b, xb)) break;
+        double gap = 0.0;
+        for (int k = 0; k < 2; ++k)
+          gap = std::max(gap, s[k]->EvalPoint(xa[2 * k], xa[2 * k + 1]).DistanceTo(s[k]->EvalPoint(xb[2 * k], xb[2 * k + 1])));
+        const double m = 0.5 * (a + b);
+        if (gap <= fine || !(m > a && m < b)) break;
+        double fm;
+        if (!drift(m, fm)) break;
+        if ((fm > 0.0) == (fa > 0.0)) {
+          a = m;
+          fa = fm;
+        } else {
+          b = m;
+        }
+      }
+      found.push_back(0.5 * (a + b));
+    }
+    prevValue = value;
+    prevW = w[i];
+    prevKnown = true;
+  }
+  return found;
+}
+
+KROConnectPiece::KROConnectPiece(std::unique_ptr<Data> data) : _d(std::move(data)) { _d->Parametrise(); }
 
 KROConnectPiece::~KROConnectPiece() = default;
 
 void KROConnectPiece::GetRange(double& w0, double& w1) const {
-  w0 = _d->w.front();
-  w1 = _d->w.back();
+  w0 = _d->lo;
+  w1 = _d->hi;
+}
+
+void KROConnectPiece::Limit(double w0, double w1) {
+  _d->CheckParameter(w0);
+  _d->CheckParameter(w1);
+  if (!(w1 > w0)) KRORaiseGeoOpIn("GeoOpInValue", "the limited range is empty");
+  const double tol = kro_platform::ga::LengthResolution(_d->factory);
+  w0 = std::max(w0, _d->lo);
+  w1 = std::min(w1, _d->hi);
+  if (_d->closed && (w0 > _d->lo + tol || w1 < _d->hi - tol)) _d->closed = false;
+  // A deformation keeps its moves: re-expressed at the new ends.
+  if (_d->moved) {
+    const double span = _d->hi - _d->lo;
+    double m[2][4];
+    for (int e = 0; e < 2; ++e) {
+      const double t = ((e == 0 ? w0 : w1) - _d->lo) / span;
+      for (int k = 0; k < 4; ++k) m[e][k] = (1.0 - t) * _d->move[0][k] + t * _d->move[1][k];
+    }
+    for (int e = 0; e < 2; ++e)
+      for (int k = 0; k < 4; ++k) _d->move[e][k] = m[e][k];
+  }
+  _d->lo = w0;
+  _d->hi = w1;
+  _d->whole.reset();
 }
 
 int KROConnectPiece::IsClosed() const { return _d->closed ? 1 : 0; }
@@ -102,9 +267,9 @@ int KROConnectPiece::GetSide(int track) const {
   CheckTrack(track);
   // At the middle of the piece: the other contact seen from this one, in
   // the tangent plane of this support, against the left of the track.
-  const double wm = 0.5 * (_d->w.front() + _d->w.back()), h = 0.25 * (_d->w.back() - _d->w.front());
+  const double wm = 0.5 * (_d->lo + _d->hi), h = 0.25 * (_d->hi - _d->lo);
   std::vector<double> x, a, b;
-  if (!_d->SectionPoint(wm, x) || !_d->SectionPoint(wm - h, a) || !_d->SectionPoint(wm + h, b))
+  if (!_d->Section(wm, x) || !_d->Section(wm - h, a) || !_d->Section(wm + h, b))
     KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at the middle of the piece");
   const KROSurface* s = _d->s[track];
   const KROMathPoint p = s->EvalPoint(x[2 * track], x[2 * track + 1]);
@@ -120,15 +285,119 @@ KROSurParam KROConnectPiece::GetPointOnTrack(int track, double w) const {
   CheckTrack(track);
   _d->CheckParameter(w);
   std::vector<double> x;
-  if (!_d->SectionPoint(w, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at this parameter");
+  if (!_d->Section(w, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at this parameter");
   return KROSurParam(x[2 * track], x[2 * track + 1]);
+}
+
+double KROConnectPiece::GetParamOnTrack(int from, double w, int to) const {
+  CheckTrack(from);
+  CheckTrack(to);
+  _d->CheckParameter(w);
+  return w;
+}
+
+int KROConnectPiece::IsTwisted(double w0, double w1, int track) const {
+  CheckTrack(track);
+  _d->CheckParameter(w0);
+  _d->CheckParameter(w1);
+  // Pieces end at twists: the middle of the range tells.
+  double centre, drift[2];
+  if (!_d->Drift(0.5 * (w0 + w1), centre, drift)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section inside the range");
+  const bool against[2] = {drift[0] * centre < 0.0, drift[1] * centre < 0.0};
+  if (against[0] == against[1]) return 0;
+  return against[0] ? 2 : 1;
 }
 
 KROMathPoint KROConnectPiece::GetCentre(double w) const {
   _d->CheckParameter(w);
-  std::vector<double> x;
-  if (!_d->SectionPoint(w, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at this parameter");
-  return _d->CentreOf(x);
+  kro_platform::KROFilletSection sec;
+  if (!_d->SectionAt(w, sec)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at this parameter");
+  return sec.centre;
+}
+
+KROGeometry* KROConnectPiece::BuildTrack(int track) const {
+  using namespace kro_platform;
+  CheckTrack(track);
+  const KROFilletPatch& p = _d->Whole();
+  KROGeoFactory* f = _d->factory;
+  KROSurface* support = _d->s[track];
+  const double res = ga::LengthResolution(f);
+  // The contact curve: the surface's border row on this support (the
+  // sections' arcs start on support 0 and end on support 1).
+  const int nu = p.uKnots.GetNbControlPoints(), nv = p.vKnots.GetNbControlPoints();
+  const int column = track == 0 ? 0 : nv - 1;
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  double spread = 0.0;
+  for (int i = 0; i < nu; ++i) {
+    poles.push_back(p.poles[static_cast<size_t>(i * nv + column)]);
+    weights.push_back(p.weights[static_cast<size_t>(i * nv + column)]);
+    spread = std::max(spread, poles.back().DistanceTo(poles.front()));
+  }
+  std::vector<KROGeometry*> made;
+  struct Undo {
+    KROGeoFactory* f;
+    KROSurface* keep;
+    std::vector<KROGeometry*>& made;
+    bool done = false;
+    ~Undo() {
+      if (done) return;
+      for (size_t i = made.size(); i > 0; --i) ga::RemoveUnread(f, made[i - 1], {keep});
+    }
+  } undo{f, support, made};
+  KROGeometry* answer = nullptr;
+  if (spread <= res) {
+    // The contact stays at one point: the track is that point.
+    KROPoint* at = f->CreatePointOnSurface(support, KROSurParam(p.trackPoles[track].front().GetX(),
+                                                                p.trackPoles[track].front().GetY()));
+    made.push_back(at);
+    answer = f->CreateMacroPoint(at);
+  } else {
+    KROCurve* curves[2];
+    curves[0] = f->CreateNurbsCurve(p.uKnots, poles, &weights);
+    made.push_back(curves[0]);
+    curves[1] = f->CreatePNurbs(support, p.trackKnots, p.trackPoles[track]);
+    made.push_back(curves[1]);
+    KROKnownParamMap maps[2];
+    maps[1].known = true;
+    answer = KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, res);
+  }
+  undo.done = true;
+  return answer;
+}
+
+int KROConnectPiece::Deform(const KROSurParam* const start[2], const KROSurParam* const end[2]) {
+  Data& d = *_d;
+  const KROSurParam* const* target[2] = {start, end};
+  double delta[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
+  for (int e = 0; e < 2; ++e) {
+    if (!target[e]) continue;
+    std::vector<double> x;
+    if (!d.Section(e == 0 ? d.lo : d.hi, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at an end of the piece");
+    for (int k = 0; k < 2; ++k) {
+      const KROSurParam* q = target[e][k];
+      if (!q) continue;
+      const double uv[2] = {q->GetU(), q->GetV()};
+      KROSurLimits lim;
+      d.s[k]->GetMaxLimits(lim);
+      const double low[2] = {lim.GetUMin(), lim.GetVMin()}, high[2] = {lim.GetUMax(), lim.GetVMax()};
+      const bool periodic[2] = {d.s[k]->IsUPeriodic() != 0, d.s[k]->IsVPeriodic() != 0};
+      const double period[2] = {periodic[0] ? d.s[k]->GetUPeriod() : 0.0, periodic[1] ? d.s[k]->GetVPeriod() : 0.0};
+      for (int j = 0; j < 2; ++j) {
+        if (!std::isfinite(uv[j]) || (!periodic[j] && (uv[j] < low[j] || uv[j] > high[j])))
+          KRORaiseGeoOpIn("GeoOpInValue", "a new end of the piece lies off its support");
+        double m = uv[j] - x[2 * k + j];
+        // Periodic parameters move by less than half a turn.
+        if (periodic[j]) m -= std::round(m / period[j]) * period[j];
+        delta[e][2 * k + j] = m;
+      }
+    }
+  }
+  for (int e = 0; e < 2; ++e)
+    for (int k = 0; k < 4; ++k) d.move[e][k] += delta[e][k];
+  d.moved = true;
+  d.whole.reset();
+  return 0;
 }
 
 KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurve* pcurves[4], int& orientation,
@@ -139,23 +408,9 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   _d->CheckParameter(w1);
   if (!(w1 > w0)) KRORaiseGeoOpIn("GeoOpInValue", "the surface's range is empty");
   const Data& d = *_d;
-  auto sectionAt = [&d](double w, KROFilletSection& s) {
-    std::vector<double> x;
-    if (!d.SectionPoint(w, x)) return false;
-    s.centre = d.CentreOf(x);
-    for (int k = 0; k < 2; ++k) s.contact[k] = d.s[k]->EvalPoint(x[2 * k], x[2 * k + 1]);
-    return true;
-  };
-  std::vector<KROFilletSection> samples;
-  for (const std::vector<double>& x : d.points) {
-    KROFilletSection s;
-    s.centre = d.CentreOf(x);
-    for (int k = 0; k < 2; ++k) s.contact[k] = d.s[k]->EvalPoint(x[2 * k], x[2 * k + 1]);
-    samples.push_back(s);
-  }
-  const double res = ga::LengthResolution(d.factory);
-  const KROFilletPatch patch = ApproximateFillet(sectionAt, w0, w1, samples, ga::kApproximationShare * res,
-                                                 ga::AngularResolution(d.factory));
+  auto sectionAt = [&d](double w, KROFilletSection& s) { return d.SectionAt(w, s); };
+  const bool whole = w0 <= d.lo && w1 >= d.hi;
+  const KROFilletPatch patch = whole ? d.Whole() : d.Approximate(w0, w1);
   KROGeoFactory* f = d.factory;
   KROFilletSurface* surface = f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights, d.s[0],
                                                      d.o[0] * d.r, d.s[1], d.o[1] * d.r, 1);

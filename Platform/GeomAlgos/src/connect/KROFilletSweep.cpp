@@ -14,6 +14,7 @@
 #include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <gp_Pnt2d.hxx>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -47,7 +48,10 @@ bool ArcPoles(const KROFilletSection& s, gp_Pnt poles[3], double& middleWeight) 
 
 class BallSweep : public Approx_SweepFunction {
  public:
-  BallSweep(const KROFilletSectionAt& at, const std::vector<KROFilletSection>& samples) : _at(at) {
+  BallSweep(const KROFilletSectionAt& at, const std::vector<KROFilletSection>& samples, const double speed[2][2])
+      : _at(at) {
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 2; ++j) _speed[k][j] = speed[k][j];
     // Scale of the sections: the longest arc, the smallest middle weight,
     // the centre of the samples.
     double x = 0.0, y = 0.0, z = 0.0;
@@ -66,19 +70,28 @@ class BallSweep : public Approx_SweepFunction {
   }
 
   Standard_Boolean D0(const Standard_Real w, const Standard_Real, const Standard_Real, TColgp_Array1OfPnt& poles,
-                      TColgp_Array1OfPnt2d&, TColStd_Array1OfReal& weights) override {
+                      TColgp_Array1OfPnt2d& poles2d, TColStd_Array1OfReal& weights) override {
     KROFilletSection s;
     if (!_at(w, s)) return Standard_False;
     gp_Pnt p[3];
     double m = 1.0;
     if (!ArcPoles(s, p, m)) return Standard_False;
     for (int k = 0; k < 3; ++k) poles(poles.Lower() + k) = p[k];
+    for (int k = 0; k < 2; ++k) poles2d(poles2d.Lower() + k) = gp_Pnt2d(s.param[k].GetX(), s.param[k].GetY());
     weights(weights.Lower()) = 1.0;
     weights(weights.Lower() + 1) = m;
     weights(weights.Lower() + 2) = 1.0;
     return Standard_True;
   }
-  Standard_Integer Nb2dCurves() const override { return 0; }
+  Standard_Integer Nb2dCurves() const override { return 2; }
+  // A 3D tolerance over the support's parameter speed: the contact
+  // pcurve's tolerance.
+  void Resolution(const Standard_Integer index, const Standard_Real tol, Standard_Real& tolU,
+                  Standard_Real& tolV) const override {
+    const int k = index - 1;
+    tolU = _speed[k][0] > 0.0 ? tol / _speed[k][0] : tol;
+    tolV = _speed[k][1] > 0.0 ? tol / _speed[k][1] : tol;
+  }
   void SectionShape(Standard_Integer& nbPoles, Standard_Integer& nbKnots, Standard_Integer& degree) const override {
     nbPoles = 3;
     nbKnots = 2;
@@ -118,6 +131,7 @@ class BallSweep : public Approx_SweepFunction {
 
  private:
   KROFilletSectionAt _at;
+  double _speed[2][2];
   double _first = 0.0, _last = 1.0;
   double _minWeight = 1.0, _maxSection = 0.0;
   int _count = 0;
@@ -137,11 +151,11 @@ KROKnotVector KnotVectorOf(int degree, const TColStd_Array1OfReal& k, const TCol
 }  // namespace
 
 KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0, double w1,
-                                 const std::vector<KROFilletSection>& samples, double tolerance,
-                                 double angularTolerance) {
+                                 const std::vector<KROFilletSection>& samples, const double paramSpeed[2][2],
+                                 double tolerance, double angularTolerance) {
   KROFilletPatch patch;
   try {
-    Handle(BallSweep) fn = new BallSweep(sectionAt, samples);
+    Handle(BallSweep) fn = new BallSweep(sectionAt, samples, paramSpeed);
     Approx_SweepApproximation approx(fn);
     approx.Perform(w0, w1, tolerance, tolerance, tolerance, angularTolerance, GeomAbs_C0);
     if (!approx.IsDone())
@@ -162,6 +176,16 @@ KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0,
         patch.poles.emplace_back(p.X(), p.Y(), p.Z());
         patch.weights.push_back(weights(i, j));
       }
+    int cd, cn, ck;
+    approx.Curves2dShape(cd, cn, ck);
+    TColgp_Array1OfPnt2d cp(1, cn);
+    TColStd_Array1OfReal kk(1, ck);
+    TColStd_Array1OfInteger km(1, ck);
+    for (int k = 0; k < 2; ++k) {
+      approx.Curve2d(k + 1, cp, kk, km);
+      if (k == 0) patch.trackKnots = KnotVectorOf(cd, kk, km);
+      for (int i = 1; i <= cn; ++i) patch.trackPoles[k].emplace_back(cp(i).X(), cp(i).Y());
+    }
   } catch (const Standard_Failure& e) {
     const std::string text =
         std::string("the blend surface could not be approximated: ") + (e.GetMessageString() ? e.GetMessageString() : "");

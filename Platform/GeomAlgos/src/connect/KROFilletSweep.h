@@ -10,11 +10,13 @@
 
 #include "KROKnotVector.h"
 #include "KROMathPoint.h"
+#include "KROMathPoint2D.h"
 
 namespace kro_platform {
 
 struct KROFilletSection {
   KROMathPoint centre, contact[2];
+  KROMathPoint2D param[2];  // the contacts' parameters on their supports
 };
 
 // The section at a parameter of the piece; false where there is none.
@@ -24,15 +26,19 @@ struct KROFilletPatch {
   KROKnotVector uKnots, vKnots;      // u along the piece, v across a section
   std::vector<KROMathPoint> poles;   // rows of constant u
   std::vector<double> weights;
+  KROKnotVector trackKnots;                   // of the contact pcurves
+  std::vector<KROMathPoint2D> trackPoles[2];  // contact pcurve on support k
 };
 
-// The surface over [w0, w1]. `samples` are sections at known parameters of
-// the piece (its solution points), from which the approximation takes the
-// scale of the sections. Raises KROGeoOpIntError "GeoOpIntApproximation"
+// The surface over [w0, w1] and the contact pcurves. `samples` are sections
+// at known parameters of the piece (its solution points), from which the
+// approximation takes the scale of the sections. `paramSpeed[k]` bounds
+// |dS/du| and |dS/dv| of support k near its contacts: the tolerance over it
+// is the contact pcurve's. Raises KROGeoOpIntError "GeoOpIntApproximation"
 // when no surface within tolerance is found.
 KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0, double w1,
-                                 const std::vector<KROFilletSection>& samples, double tolerance,
-                                 double angularTolerance);
+                                 const std::vector<KROFilletSection>& samples, const double paramSpeed[2][2],
+                                 double tolerance, double angularTolerance);
 
 }  // namespace kro_platform
 #endif

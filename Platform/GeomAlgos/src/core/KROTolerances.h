@@ -28,6 +28,9 @@ constexpr double kFitShare = 1.0e-4;
 // A point this close to a solution, a start or a pole is next to it; boxes
 // of analytic pairs get this margin.
 constexpr double kNearSolution = 10.0;
+// A contact reported onto a border is a small deformation of the blend when
+// the other contact moves by less than this many length resolutions.
+constexpr double kSmallDeformation = 10.0;
 // Branches of a curve projected along a direction are searched over pairs
 // of pieces (curve x surface) down to this share of the surface's shadow.
 constexpr double kBranchPieceShare = 1.0 / 64.0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
 #include "KROGeoFactory.h"
@@ -198,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, ParallelCylindersTest,
 
 // No section: a ball larger than the concave cylinder, balls that fit
 // nowhere between coaxial cylinders, or exactly between them (the offsets
-// coincide: no section is isolated).
+// coincide: no section is isolated), a plane touching the cylinder along a
+// line with the ball outside both (the offsets touch along the line).
 TEST(ConnectTraced, NoSectionAnswersNothing) {
   Factory g;
   KROSurface* inner = g.f->CreateCylinder(KROMathAxis(), 3.0, 0.0, 10.0, 0.0, KRO2PI);
@@ -213,12 +215,18 @@ TEST(ConnectTraced, NoSectionAnswersNothing) {
     int o2;
     double r;
   };
-  const std::vector<Row> rows = {{floor, 1, outer, oo, 8.0}, {inner, oi, outer, oo, 1.0}, {inner, oi, outer, oo, 2.0}};
+  // The plane x = 7 (normal +x), tangent to the outer cylinder.
+  KROSurface* touching = g.f->CreatePlane(KROMathPoint(7, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  const int ot = SideOf(outer, KROMathPoint(7, 0, 1), KROMathPoint(0, 0, 1), true);
+  const std::vector<Row> rows = {{floor, 1, outer, oo, 8.0},
+                                 {inner, oi, outer, oo, 1.0},
+                                 {inner, oi, outer, oo, 2.0},
+                                 {touching, 1, outer, ot, 1.0}};
   const int count = g.f->GetNbObjects();
   for (size_t i = 0; i < rows.size(); ++i) {
     const KROConstantFilletTool tool(rows[i].r);
     std::unique_ptr<KROConnect> connect(CreateConnect(g.f, rows[i].s1, rows[i].o1, rows[i].s2, rows[i].o2, &tool, 1));
-    if (rows[i].s1 == floor) connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+    if (rows[i].s1 == floor || rows[i].s1 == touching) connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
     connect->Run();
     EXPECT_EQ(connect->GetNumberOfSolutions(), 0) << "row " << i;
     connect.reset();
@@ -248,6 +256,56 @@ TEST(ConnectTraced, StartPointOffEverySection) {
   EXPECT_THROW(connect->SetStartPoints({{1.0, 2.0, 3.0, std::nan("")}}), KROErrorThrow);
   connect.reset();
   EXPECT_EQ(g.f->GetNbObjects(), count);
+}
+
+}  // namespace
+
+namespace {
+
+// Plane z = 0 and the cylinder R = 5, the ball r = 1 outside: singular
+// points at the sections over the x axis cut the loop there; the pieces,
+// half the centre's circle of radius 6 each, start and end at them.
+TEST(ConnectTraced, SingularPointsCutTheLoop) {
+  Factory g;
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
+  const KROConstantFilletTool tool(1.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
+  connect->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(connect->GetPointingPoint(0), 0);
+  std::vector<std::vector<double>> singular;
+  for (double x : {6.0, -6.0}) {
+    KROSurParam p;
+    ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(x * 5.0 / 6.0, 0, 1), p), 1);
+    singular.push_back({x, 0.0, p.GetU(), p.GetV()});
+  }
+  connect->SetSingularPoints(singular);
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(connect->IsClosed(i), 0);
+    EXPECT_EQ(connect->GetPointingPoint(i), 1);
+    std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(i));
+    double w0, w1;
+    piece->GetRange(w0, w1);
+    EXPECT_NEAR(w1 - w0, 6.0 * KROPI, 1e-3);
+    for (double w : {w0, w1}) {
+      const KROSurParam p = piece->GetPointOnTrack(0, w);
+      EXPECT_NEAR(std::fabs(p.GetU()), 6.0, 1e-4);
+      EXPECT_NEAR(p.GetV(), 0.0, 1e-4);
+    }
+  }
+  EXPECT_THROW(connect->GetPointingPoint(2), KROErrorThrow);
+  EXPECT_THROW(connect->SetSingularPoints({{1.0, 2.0, 3.0}}), KROErrorThrow);
+  // Two surfaces take the support table (0, 1) only.
+  connect->SetSupportOrder({0, 1});
+  for (const std::vector<int>& bad : {std::vector<int>{1, 0}, std::vector<int>{0, 2, 1}, std::vector<int>{0}})
+    EXPECT_THROW(connect->SetSupportOrder(bad), KROErrorThrow);
+  EXPECT_EQ(connect->GetSupportOrder(), (std::vector<int>{0, 1}));
+  EXPECT_THROW(connect->SetSingularPoints({{1.0, 2.0, 3.0, std::nan("")}}), KROErrorThrow);
 }
 
 }  // namespace

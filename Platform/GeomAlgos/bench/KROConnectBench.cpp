@@ -1,0 +1,143 @@
+// The constant ball's blend: connect, run, both tracks and the blend
+// surface, on a box's edge (two planes) and on a cylinder's bottom edge
+// (a plane and a cylinder), with OCCT's fillet of the same edge of the same
+// solid alongside as the reference (OCCT's topological fillet is linked
+// into this benchmark only).
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopExp.hxx>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "KROConnect.h"
+#include "KROConnectPiece.h"
+#include "KROConnectTool.h"
+#include "KROCrvLimits.h"
+#include "KROCylinder.h"
+#include "KROFilletSurface.h"
+#include "KROGeoFactory.h"
+#include "KROGeometry.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+
+namespace {
+
+// One blend from the supports: connect and run, the piece, its two tracks
+// and its surface (stage 0: all; 1: the run only; 2: up to the tracks).
+void Blend(KROGeoFactory* f, KROSurface* a, int oa, KROSurface* b, int ob, double r, int stage = 0) {
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(f, a, oa, b, ob, &tool, 1));
+  connect->Run();
+  if (stage == 1) return;
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  benchmark::DoNotOptimize(piece->BuildTrack(0));
+  benchmark::DoNotOptimize(piece->BuildTrack(1));
+  if (stage == 2) return;
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  KROPCurve* pcurves[4];
+  KROCrvLimits limits[4];
+  int orientation = 0;
+  benchmark::DoNotOptimize(piece->ComputeSurface(w0, w1, pcurves, orientation, limits));
+}
+
+// The box [0, 10] x [0, 20] x [0, 30], its edge along z through the
+// origin, r = 2: the faces x = 0 and y = 0, the ball inside.
+void BoxEdgeOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROSurface* x0 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), KROMathVector(0, 1, 0));
+    KROSurface* y0 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+    x0->SetLimits(KROSurLimits(0, 30, 0, 20));
+    y0->SetLimits(KROSurLimits(0, 30, 0, 10));
+    state.ResumeTiming();
+    Blend(f, x0, -1, y0, 1, 2.0);
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+TopoDS_Edge EdgeBetween(const TopoDS_Shape& s, const gp_Pnt& a, const gp_Pnt& b) {
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+    const gp_Pnt p = BRep_Tool::Pnt(TopExp::FirstVertex(edge)), q = BRep_Tool::Pnt(TopExp::LastVertex(edge));
+    if ((p.Distance(a) < 1e-7 && q.Distance(b) < 1e-7) || (p.Distance(b) < 1e-7 && q.Distance(a) < 1e-7)) return edge;
+  }
+  return TopoDS_Edge();
+}
+
+void BoxEdgeOcct(benchmark::State& state) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+  const TopoDS_Edge edge = EdgeBetween(box, gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 30));
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(box);
+    fillet.Add(2.0, edge);
+    fillet.Build();
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+}
+
+// The cylinder R = 5 about z from 0 to 10, its bottom edge, r = 1: the
+// plane z = 0 and the cylinder, the ball inside.
+void CylinderEdgeOurs(benchmark::State& state) {
+  const int stage = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROSurface* floor = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    floor->SetLimits(KROSurLimits(-5, 5, -5, 5));
+    KROSurface* side = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, KRO2PI);
+    KROMathDirection n;
+    side->EvaluateNormal(0.0, 1.0, n);
+    const int inside = n * (side->EvalPoint(0.0, 1.0) - KROMathPoint(0, 0, 1)) > 0.0 ? -1 : 1;
+    state.ResumeTiming();
+    Blend(f, floor, 1, side, inside, 1.0, stage);
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+void CylinderEdgeOcct(benchmark::State& state) {
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(5.0, 10.0).Shape();
+  TopoDS_Edge bottom;
+  for (TopExp_Explorer e(cylinder, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+    Standard_Real a, b;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(edge, a, b);
+    if (!c.IsNull() && std::fabs(c->Value(a).Z()) < 1e-7 && std::fabs(c->Value(0.5 * (a + b)).Z()) < 1e-7)
+      bottom = edge;
+  }
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(cylinder);
+    fillet.Add(1.0, bottom);
+    fillet.Build();
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BoxEdgeOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BoxEdgeOcct)->Unit(benchmark::kMicrosecond);
+// Argument: 0 the whole blend, 1 the run only, 2 the run and the tracks.
+BENCHMARK(CylinderEdgeOurs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CylinderEdgeOcct)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
