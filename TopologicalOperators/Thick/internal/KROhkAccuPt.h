@@ -18,7 +18,7 @@
 class KROSurface;
 class KROhkContext;
 class KROhkSurfRep;
-class KROhkThickPoint;
+class KROhkPoint;
 class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
@@ -44,13 +44,13 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   // Thick points lying here.
   // Adds the entry unless the same pair is there; the point takes the
   // thick point's vertex rep when it has one (given by the caller).
-  void AddThkPoint(KROhkThickPoint* point, int32_t index, KROhkVertexRep* vertexRep = nullptr);
+  void AddThkPoint(KROhkPoint* point, int32_t index, KROhkVertexRep* vertexRep = nullptr);
   // Removes every entry of the thick point; 1 when one was there.
-  int RemoveThkPoint(const KROhkThickPoint* point);
+  int RemoveThkPoint(const KROhkPoint* point);
   // Position of the first entry of the thick point, -1 when none.
-  int IndexOfThkPoint(const KROhkThickPoint* point) const;
+  int IndexOfThkPoint(const KROhkPoint* point) const;
   int GetNbThkPoints() const { return static_cast<int>(_entries.size()); }
-  KROhkThickPoint* GetThkPoint(int entry, int32_t* index = nullptr) const;
+  KROhkPoint* GetThkPoint(int entry, int32_t* index = nullptr) const;
 
   // Position: SetSurParam evaluates the 3D point on the surface and
   // recomputes the pole flag (0 on the pole-free kinds: planes, cylinders,
@@ -76,7 +76,16 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   // takes the other's vertex rep.
   void MergeWithChain(KROhkAccuPt* other, int* joined = nullptr);
 
+  // A point of the surface rep holding parameter i of the thick point,
+  // placed there (evaluated on the rep's surface), appended to the rep
+  // with the thick point (widening its box when asked).
+  static KROhkAccuPt* CreateAcptFromTpt(KROhkContext* context, KROhkSurfRep* surfRep, KROhkPoint* point,
+                                        int32_t index, int widen);
+
   KROhkVertexRep* GetVRep() const { return _vRep; }
+  // The other points of the surface rep standing for that vertex rep join
+  // this point's ring; then the point takes it.
+  void SetVRep(KROhkVertexRep* vertexRep);
   void SetVRepField(KROhkVertexRep* vertexRep) { _vRep = vertexRep; }
 
   // Replaces the points (all of one surface rep) by one new point at the
@@ -90,7 +99,7 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
 
  private:
   struct Entry {
-    KROhkThickPoint* point;
+    KROhkPoint* point;
     int32_t index;
   };
   // Mode 0: only unknown flags; 1: as after a move (the pole flag kept on

@@ -16,6 +16,7 @@
 class KROSurface;
 class KROhkAccuPt;
 class KROhkContext;
+class KROhkPoint;
 class KROOffSurAtt;
 
 class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
@@ -64,9 +65,24 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   // Accumulation points: owned by their chain, listed here.
   int GetNbAccuPts() const { return static_cast<int>(_accuPts.size()); }
   KROhkAccuPt* GetAccuPt(int index) const;
-  // Appends the point (the gathered flag drops) and, with `widen`, widens
-  // the UV box by its parameter.
-  void AppendAccuPt(KROhkAccuPt* point, int widen);
+  // Appends the point (the gathered flag drops); the thick point (when
+  // given) records it at its index; with `widen`, the UV box grows by the
+  // thick point's parameter (the point's own without thick point).
+  void AppendAccuPt(KROhkAccuPt* point, int widen) { AppendAccuPt(point, nullptr, 0, widen); }
+  void AppendAccuPt(KROhkAccuPt* point, KROhkPoint* thickPoint, int index, int widen);
+  // Unless a point of the rep holds parameter i of the thick point, a new
+  // point for it. Answers the number of points.
+  int AppendThkPoint(KROhkPoint* thickPoint, int index, int widen);
+  // 1-based position of the (last) point holding the thick point (at
+  // index + 1 when `indexPlusOne` is not 0); 0 when none.
+  int FindAccuPtOfThkPoint(const KROhkPoint* thickPoint, int indexPlusOne) const;
+  // Groups the accumulation points closer than the tolerance in 3D, then
+  // in UV within each group: each UV group of several points becomes one
+  // point at their mean; the points of one 3D group left apart in UV (both
+  // sides of a seam, a pole) join one ring of twins. Nothing when no thick
+  // point was added since the last gathering. Answers the number of
+  // points removed.
+  int GatherCoincidentThkPoints(double tolerance);
   // 0-based index, -1 when absent.
   int IndexOfAccuPt(const KROhkAccuPt* point) const;
   // The point nearest in UV (with its distance), null when none.

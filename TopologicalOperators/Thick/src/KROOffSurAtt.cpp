@@ -14,6 +14,8 @@
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROhkAccuPt.h"
+#include "KROhkPoint.h"
+#include "KROhkPtConfusion.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
@@ -465,11 +467,111 @@ KROhkAccuPt* KROhkSurfRep::GetAccuPt(int index) const {
   return index >= 0 && index < GetNbAccuPts() ? _accuPts[static_cast<size_t>(index)] : nullptr;
 }
 
-void KROhkSurfRep::AppendAccuPt(KROhkAccuPt* point, int widen) {
+void KROhkSurfRep::AppendAccuPt(KROhkAccuPt* point, KROhkPoint* thickPoint, int index, int widen) {
   if (!point) KROhkFail(5203, kUnit);
   _accuPts.push_back(point);
   _gathered = 0;
-  if (widen) ExtendUVBoxByParam(point->GetSurParam());
+  if (thickPoint) thickPoint->SetAccuPtBackRef(index, point);
+  if (widen) ExtendUVBoxByParam(thickPoint ? thickPoint->GetSurParam(index) : point->GetSurParam());
+}
+
+int KROhkSurfRep::AppendThkPoint(KROhkPoint* thickPoint, int index, int widen) {
+  if (!FindAccuPtOfThkPoint(thickPoint, index + 1))
+    KROhkAccuPt::CreateAcptFromTpt(GetContext(), this, thickPoint, index, widen);
+  return GetNbAccuPts();
+}
+
+int KROhkSurfRep::FindAccuPtOfThkPoint(const KROhkPoint* thickPoint, int indexPlusOne) const {
+  int found = 0;
+  for (size_t i = 0; i < _accuPts.size(); ++i)
+    for (int e = 0; e < _accuPts[i]->GetNbThkPoints(); ++e) {
+      int32_t index = 0;
+      if (_accuPts[i]->GetThkPoint(e, &index) == thickPoint && (!indexPlusOne || index + 1 == indexPlusOne))
+        found = static_cast<int>(i) + 1;
+    }
+  return found;
+}
+
+namespace {
+struct GatherData {
+  const std::vector<KROhkAccuPt*>* points;
+  const std::vector<int>* subset;  // 1-based into points; null: all
+  bool uv;
+};
+
+KROhkAccuPt* GatherPoint(const GatherData* g, int index) {
+  const int k = g->subset ? (*g->subset)[static_cast<size_t>(index - 1)] : index;
+  return (*g->points)[static_cast<size_t>(k - 1)];
+}
+
+void GatherCoordinates(void* data, int index, double* c) {
+  const GatherData* g = static_cast<const GatherData*>(data);
+  const KROhkAccuPt* p = GatherPoint(g, index);
+  if (g->uv) {
+    const KROSurParam q = p->GetSurParam();
+    c[0] = q.GetU();
+    c[1] = q.GetV();
+  } else {
+    c[0] = p->GetPoint().GetX();
+    c[1] = p->GetPoint().GetY();
+    c[2] = p->GetPoint().GetZ();
+  }
+}
+}  // namespace
+
+int KROhkSurfRep::GatherCoincidentThkPoints(double tolerance) {
+  if (_gathered) return 0;
+  _gathered = 1;
+  const std::vector<KROhkAccuPt*> points = _accuPts;
+  const int n = static_cast<int>(points.size());
+  if (n < 2) return 0;
+  GatherData all{&points, nullptr, false};
+  std::vector<int> groups;
+  const int g = FindPtConfusions(tolerance, 3, n, &all, GatherCoordinates, KROhkUtilAlwaysTrue, KROhkUtilAlwaysFalse,
+                                 groups);
+  if (g == n) return 0;
+  std::vector<KROhkAccuPt*> result;
+  size_t at = 0;
+  for (int k = 0; k < g; ++k) {
+    const int size = groups[at];
+    std::vector<int> members(groups.begin() + static_cast<long>(at) + 1,
+                             groups.begin() + static_cast<long>(at) + 1 + size);
+    at += static_cast<size_t>(size) + 1;
+    if (size == 1) {
+      result.push_back(points[static_cast<size_t>(members[0] - 1)]);
+      continue;
+    }
+    GatherData inUV{&points, &members, true};
+    std::vector<int> sub;
+    const int gs = FindPtConfusions(tolerance, 2, size, &inUV, GatherCoordinates, KROhkUtilAlwaysTrue,
+                                    KROhkUtilAlwaysFalse, sub);
+    std::vector<KROhkAccuPt*> obtained;
+    size_t s = 0;
+    for (int j = 0; j < gs; ++j) {
+      const int m = sub[s];
+      std::vector<KROhkAccuPt*> group;
+      for (int q = 1; q <= m; ++q) group.push_back(GatherPoint(&inUV, sub[s + static_cast<size_t>(q)]));
+      s += static_cast<size_t>(m) + 1;
+      if (group.size() == 1) {
+        KROhkAccuPt* kept = group[0];
+        for (int e = 0; e < kept->GetNbThkPoints(); ++e) {
+          int32_t index = 0;
+          KROhkPoint* t = kept->GetThkPoint(e, &index);
+          if (t) t->SetAccuPtBackRef(index, kept);
+        }
+        obtained.push_back(kept);
+      } else {
+        for (KROhkAccuPt* p : group) RemoveAccuPt(p);
+        obtained.push_back(KROhkAccuPt::Gather(GetContext(), this, group));
+      }
+    }
+    // One 3D point seen apart in UV (a seam, a pole): one ring of twins.
+    for (size_t j = 1; j < obtained.size(); ++j) obtained[0]->MergeWithChain(obtained[j]);
+    result.insert(result.end(), obtained.begin(), obtained.end());
+  }
+  _accuPts = result;
+  _boxValid = false;
+  return n - static_cast<int>(result.size());
 }
 
 int KROhkSurfRep::IndexOfAccuPt(const KROhkAccuPt* point) const {

@@ -11,6 +11,7 @@
 #include "KROTypeCodes.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
 
 namespace {
@@ -34,6 +35,11 @@ KROhkAccuPt::KROhkAccuPt(KROhkContext* context, KROhkSurfRep* surfRep, int recor
 KROhkAccuPt::~KROhkAccuPt() {
   KROhkContext* context = GetContext();
   if (_surfRep && context && !context->GetChain(KROhkContext::SRep)->GetBulkDelete()) _surfRep->RemoveAccuPt(this);
+  // The thick points forget this point (unless they go as a whole).
+  if (context && !context->GetChain(KROhkContext::Tp)->GetBulkDelete())
+    for (const Entry& e : _entries)
+      if (e.point && e.index >= 0 && e.index < e.point->GetNbSurfaces() && e.point->GetAccuPt(e.index) == this)
+        e.point->SetAccuPtBackRef(e.index, nullptr);
   _prevTwin->_nextTwin = _nextTwin;
   _nextTwin->_prevTwin = _prevTwin;
   _prevTwin = _nextTwin = this;
@@ -55,27 +61,27 @@ KROSurface* KROhkAccuPt::GetSurface() const {
   return _surfRep->GetOffSurAtt() ? _surfRep->GetOffSurAtt()->GetInitSurface() : nullptr;
 }
 
-void KROhkAccuPt::AddThkPoint(KROhkThickPoint* point, int32_t index, KROhkVertexRep* vertexRep) {
+void KROhkAccuPt::AddThkPoint(KROhkPoint* point, int32_t index, KROhkVertexRep* vertexRep) {
   bool present = false;
   for (const Entry& e : _entries) present = present || (e.point == point && e.index == index);
   if (!present) _entries.push_back({point, index});
   if (vertexRep) _vRep = vertexRep;
 }
 
-int KROhkAccuPt::RemoveThkPoint(const KROhkThickPoint* point) {
+int KROhkAccuPt::RemoveThkPoint(const KROhkPoint* point) {
   const size_t before = _entries.size();
   _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [point](const Entry& e) { return e.point == point; }),
                  _entries.end());
   return _entries.size() != before ? 1 : 0;
 }
 
-int KROhkAccuPt::IndexOfThkPoint(const KROhkThickPoint* point) const {
+int KROhkAccuPt::IndexOfThkPoint(const KROhkPoint* point) const {
   for (size_t i = 0; i < _entries.size(); ++i)
     if (_entries[i].point == point) return static_cast<int>(i);
   return -1;
 }
 
-KROhkThickPoint* KROhkAccuPt::GetThkPoint(int entry, int32_t* index) const {
+KROhkPoint* KROhkAccuPt::GetThkPoint(int entry, int32_t* index) const {
   if (entry < 0 || entry >= GetNbThkPoints()) KROhkFail(5301, kUnit);
   if (index) *index = _entries[static_cast<size_t>(entry)].index;
   return _entries[static_cast<size_t>(entry)].point;
@@ -192,7 +198,13 @@ KROhkAccuPt* KROhkAccuPt::Gather(KROhkContext* context, KROhkSurfRep* surfRep,
   gathered->_pole = pole;
   double u = 0.0, v = 0.0, x = 0.0, y = 0.0, z = 0.0;
   for (KROhkAccuPt* p : points) {
-    for (const Entry& e : p->_entries) gathered->AddThkPoint(e.point, e.index);
+    for (const Entry& e : p->_entries) {
+      KROhkVertexRep* v = e.point ? e.point->GetVertexRep() : nullptr;
+      if (v && gathered->_vRep && v != gathered->_vRep) KROhkFail(5305, kUnit);
+      gathered->AddThkPoint(e.point, e.index, v);
+      if (e.point) e.point->SetAccuPtBackRef(e.index, gathered);
+    }
+    p->_entries.clear();
     if (!gathered->_vRep) gathered->_vRep = p->_vRep;
     u += p->_uv[0];
     v += p->_uv[1];
@@ -208,6 +220,25 @@ KROhkAccuPt* KROhkAccuPt::Gather(KROhkContext* context, KROhkSurfRep* surfRep,
   gathered->_xyz = KROMathPoint(x / n, y / n, z / n);
   gathered->_placed = true;
   return gathered;
+}
+
+KROhkAccuPt* KROhkAccuPt::CreateAcptFromTpt(KROhkContext* context, KROhkSurfRep* surfRep, KROhkPoint* point,
+                                            int32_t index, int widen) {
+  if (!point) KROhkFail(5306, kUnit);
+  KROhkAccuPt* a = new KROhkAccuPt(context, surfRep, 0);
+  a->_entries.push_back({point, index});
+  a->SetSurParam(point->GetSurParam(index));
+  if (surfRep) surfRep->AppendAccuPt(a, point, index, widen);
+  return a;
+}
+
+void KROhkAccuPt::SetVRep(KROhkVertexRep* vertexRep) {
+  if (vertexRep && _surfRep)
+    for (int i = 0; i < _surfRep->GetNbAccuPts(); ++i) {
+      KROhkAccuPt* other = _surfRep->GetAccuPt(i);
+      if (other != this && other->_vRep == vertexRep) MergeWithChain(other);
+    }
+  _vRep = vertexRep;
 }
 
 void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {

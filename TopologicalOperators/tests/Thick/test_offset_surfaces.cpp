@@ -20,6 +20,8 @@
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkPoint.h"
+#include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
@@ -364,19 +366,24 @@ TEST(AccuPt, TwinRingsGatherAndFlags) {
   EXPECT_EQ(p[0]->GetNextTwin()->GetNextTwin(), p[0]);
 
   // The mean of (0,0), (1,0), (2,0) whatever their thick points.
+  std::vector<KROhkPoint*> tpts;
+  for (int k = 0; k < 3; ++k) tpts.push_back(new kro_fixtures::StillPoint(&context, 3));
   std::vector<KROhkAccuPt*> g;
   for (int i = 0; i < 3; ++i) {
     KROhkAccuPt* q = new KROhkAccuPt(&context, rep, 1);
     q->SetSurParam(KROSurParam(i, 0.0, s));
-    for (int k = 0; k <= i; ++k) q->AddThkPoint(reinterpret_cast<KROhkThickPoint*>(&g + k + 1), 0);
-    q->AddThkPoint(reinterpret_cast<KROhkThickPoint*>(&g + 1), 0);
+    for (int k = 0; k <= i; ++k) tpts[static_cast<size_t>(k)]->SetAccuPtBackRef(i, q);
+    tpts[0]->SetAccuPtBackRef(i, q);
     g.push_back(q);
   }
   EXPECT_EQ(g[2]->GetNbThkPoints(), 3);
   KROhkAccuPt* mean = KROhkAccuPt::Gather(&context, rep, g);
   EXPECT_NEAR(mean->GetSurParam().GetU(), 1.0, 1e-15);
   EXPECT_NEAR(mean->GetSurParam().GetV(), 0.0, 1e-15);
-  EXPECT_EQ(mean->GetNbThkPoints(), 3);
+  EXPECT_EQ(mean->GetNbThkPoints(), 6);
+  // The thick points now refer to the gathered point.
+  EXPECT_EQ(tpts[2]->GetAccuPt(2), mean);
+  EXPECT_EQ(tpts[0]->GetAccuPt(0), mean);
   EXPECT_EQ(rep->GetNbAccuPts(), 2);
   EXPECT_EQ(rep->IndexOfAccuPt(mean), -1);
 
