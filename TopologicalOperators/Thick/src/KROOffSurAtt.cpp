@@ -24,7 +24,7 @@
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROOffSurAtt";
 // The unit's row in the debug pilot's table.
-const int kDebugRow = 48;
+const int kDebugRow = 4;
 
 int32_t AttKey(const KROhkContext* context) { return context->GetKey(KROhkContext::SurfaceOffsetKey); }
 int32_t RepKey(const KROhkContext* context) { return context->GetKey(KROhkContext::SRepKey); }
