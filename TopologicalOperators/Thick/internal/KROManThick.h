@@ -2,9 +2,9 @@
 #define KROManThick_h
 // The driver of a thickness run on one domain: it runs the stages in their
 // order (offset surfaces, vertex homotopy, edge offsets, rebuild). What is
-// built so far: the offset-surface stage, driven through Run, which stops
-// with KROTopOpIntError 14 "TopOpIntNotImplemented" where the later stages
-// start.
+// built so far: the offset-surface stage and the vertex homotopy, driven
+// through Run, which stops with KROTopOpIntError 14
+// "TopOpIntNotImplemented" where the edge stage starts.
 #include <cstdint>
 #include <memory>
 
@@ -13,6 +13,7 @@
 
 class KRODomain;
 class KROhkContext;
+class KROhkHomotp;
 class KROhkOffSur;
 
 class KRO_BREPOPS_EXPORT KROManThick {
@@ -24,9 +25,11 @@ class KRO_BREPOPS_EXPORT KROManThick {
   KROManThick(const KROManThick&) = delete;
   KROManThick& operator=(const KROManThick&) = delete;
 
-  // Builds the offset-surface stage (kept until Clean), then raises
-  // KROTopOpIntError 14 "TopOpIntNotImplemented" for the stages after it.
+  // Builds the offset-surface stage and runs the vertex homotopy (both
+  // kept until Clean), then raises KROTopOpIntError 14
+  // "TopOpIntNotImplemented" for the stages after them.
   void Run();
+  KROhkHomotp* GetHomotp() const { return _homotp.get(); }
   // Builds the offset-surface stage when it is not there yet.
   KROhkOffSur* MakeOffSur();
   // Deletes the stages.
@@ -50,6 +53,7 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROMathBox> _domainBox;
   std::unique_ptr<KROMathBox> _inflatedBox;
   std::unique_ptr<KROhkOffSur> _offSur;
+  std::unique_ptr<KROhkHomotp> _homotp;
   int16_t _offsetFailure = 0;
 };
 

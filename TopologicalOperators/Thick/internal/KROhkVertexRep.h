@@ -13,6 +13,7 @@
 #include "KROMathPoint.h"
 #include "KROhkAlgoElt.h"
 
+class KRODomain;
 class KROVertex;
 class KROhkContext;
 class KROhkPoint;
@@ -42,6 +43,12 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkAlgoElt {
   // current and keeps its initial rep (this one when it had none).
   void SetVertex(KROVertex* vertex);
   int16_t GetMatterBehavior() const { return _matterBehavior; }
+
+  // The initial thick points of an initial rep, from the radial sectors
+  // around its vertex in the domain (the first domain holding the vertex
+  // when null): so far the sharp tri-points of three sectors; a vertex
+  // that gives none raises KROTopOpIntError 14 "TopOpIntNotImplemented".
+  void SetThkPoints(KRODomain* domain);
 
   KROhkPoint* GetFirstThkPoint() const { return _firstTpt; }
   // Used by the thick points' list links.

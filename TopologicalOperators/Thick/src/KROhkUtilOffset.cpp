@@ -11,6 +11,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
+#include "KROhkHomotp.h"
 #include "KROMathConstants.h"
 #include "KROMaxOffset.h"
 #include "KROOffSurAtt.h"
@@ -237,11 +238,17 @@ KROhkOffSur* KROManThick::MakeOffSur() {
 
 void KROManThick::Run() {
   MakeOffSur();
-  // The vertex homotopy and the stages after it are not built yet.
+  _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
+  _homotp->Init();
+  _homotp->Run();
+  // The edge stage and the stages after it are not built yet.
   KRObftier(302, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
 }
 
-void KROManThick::Clean() { _offSur.reset(); }
+void KROManThick::Clean() {
+  _homotp.reset();
+  _offSur.reset();
+}
 
 const KROMathBox& KROManThick::GetDomainBox() {
   if (!_domainBox) {
