@@ -16,6 +16,8 @@
 #include "KROSurParam.h"
 
 class KROBody;
+class KRODomain;
+class KROEdge;
 class KROFace;
 class KROManThick;
 class KROOffSurAtt;
@@ -46,6 +48,19 @@ class KRO_BREPOPS_EXPORT KROhkUtilOffset {
   static void SetFaceOffsetSurface(KROhkContext* context, KROFace* face, KROSurface* surface);
   // The face's offset surface, null when none.
   static KROSurface* GetFaceOffsetSurface(const KROhkContext* context, const KROFace* face);
+  // How the run treats an input edge: 0 untouched; 1 smooth or border
+  // edge without offset (relimit or extrapolate); 2 smooth or border edge
+  // to offset; 3 sharp edge without offset; 4 sharp edge recomputed by
+  // intersecting its offset surfaces; 5 smooth edge between two different
+  // offsets; 6 border edge to extrapolate (both meet a directional
+  // surface). An edge of no face or of more than two is the input error
+  // KROTopOpInError 6 "TopOpInNonManifold".
+  static int16_t GetEdgeOperationType(KROhkContext* context, KROEdge* edge);
+  // The kind of every edge of the domain; kinds 0 to 3 give the edge's
+  // curve its initial edge-curve object (made when missing) and record the
+  // offset of the edge's first face on it, between the faces' surfaces.
+  static void CreateInitEdgCrvObjects(KROhkContext* context, KRODomain* domain);
+
   // Offset surfaces keep the parametrisation of their base: the direction
   // is copied.
   static void MapDirection2D(const KROSurface* initial, const KROSurface* offset, const KROSurParam& param,

@@ -20,6 +20,8 @@
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROEdge.h"
 #include "KROhkPoint.h"
 #include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
@@ -399,6 +401,72 @@ TEST(AccuPt, TwinRingsGatherAndFlags) {
   EXPECT_EQ(q->IsAPole(), 0);
   EXPECT_EQ(q->IsOnBorder(-1), 0);
   EXPECT_NEAR(q->GetPoint().DistanceTo(KROMathPoint(0, 0, 0)), 10.0, 1e-9);
+}
+
+// The kinds of the input edges: the box's twelve sharp edges between
+// offset faces are recomputed by intersection (4); the cylinder's rims are
+// too, its two lateral edges are offset (2), or intersected with a
+// directional surface (5) when the halves have different offsets; without
+// offsets the rims are relimited (3) and the lateral edges relimited or
+// extrapolated (1); an untouched edge is 0. Kinds up to 3 give their edge
+// curve an initial edge-curve object holding the offset.
+TEST(EdgeKinds, BoxAndCylinder) {
+  {
+    FactoryScope f;
+    KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+    OffsetRun run(box, [](KROFace*) { return 2.0; });
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, box);
+    for (KROCell* e : kro_fixtures::CellsOf(box, 1))
+      EXPECT_EQ(KROhkUtilOffset::GetEdgeOperationType(&run.context, static_cast<KROEdge*>(e)), 4);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, box->GetDomain(1));
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ItECrv)), 0);
+  }
+  struct Case {
+    double lateral0, lateral1, caps;
+    int rims, laterals;
+  } cases[] = {{1, 1, 1, 4, 2}, {1, 2, 1, 4, 5}, {0, 0, 0, 3, 1}};
+  for (const Case& c : cases) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    static const Case* current;
+    static KROFace* firstHalf;
+    current = &c;
+    firstHalf = nullptr;
+    OffsetRun run(cyl, [](KROFace* face) {
+      if (face->GetSurface()->IsATypeOf(KROTypePlane)) return current->caps;
+      if (!firstHalf) firstHalf = face;
+      return face == firstHalf ? current->lateral0 : current->lateral1;
+    });
+    KROhkUtilAttrib::TouchAllInputCells(&run.context);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, cyl);
+    int rims = 0, laterals = 0;
+    for (KROCell* cell : kro_fixtures::CellsOf(cyl, 1)) {
+      KROEdge* e = static_cast<KROEdge*>(cell);
+      KROListPtrKROCell faces;
+      e->GetBnddFaces(cyl, faces);
+      const bool rim = static_cast<KROFace*>(faces[1])->GetSurface()->IsATypeOf(KROTypePlane) ||
+                       static_cast<KROFace*>(faces[2])->GetSurface()->IsATypeOf(KROTypePlane);
+      const int16_t k = KROhkUtilOffset::GetEdgeOperationType(&run.context, e);
+      if (rim && k == c.rims) ++rims;
+      if (!rim && k == c.laterals) ++laterals;
+    }
+    EXPECT_EQ(rims, 4) << c.lateral1;
+    EXPECT_EQ(laterals, 2) << c.lateral1;
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, cyl->GetDomain(1));
+    const int objects = KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ItECrv));
+    EXPECT_EQ(objects, (c.rims <= 3 ? 4 : 0) + (c.laterals <= 3 ? 2 : 0));
+    if (c.laterals == 2)
+      for (KROCell* cell : kro_fixtures::CellsOf(cyl, 1)) {
+        KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(&run.context, static_cast<KROEdge*>(cell));
+        if (!object) continue;
+        EXPECT_EQ(object->GetNbOffsets(), 1);
+        KROListPtrKROCell faces;
+        static_cast<KROEdge*>(cell)->GetBnddFaces(cyl, faces);
+        int16_t g = 0;
+        KROSurface* lateral = static_cast<KROFace*>(faces[1])->GetSurface(&g);
+        EXPECT_NE(object->GetOffsetEdgeCurve(g == 1 ? 1.0 : -1.0, lateral), nullptr);
+      }
+  }
 }
 
 }  // namespace
