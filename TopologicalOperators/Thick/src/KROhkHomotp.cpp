@@ -12,6 +12,7 @@
 #include "KROGeoFactory.h"
 #include "KROHomotopy.h"
 #include "KROManThick.h"
+#include "KROKernelTolerances.h"
 #include "KROMathConstants.h"
 #include "KROOffSurAtt.h"
 #include "KROOrderedCellsIter.h"
@@ -32,6 +33,12 @@
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurLimits.h"
+#include "KROhkUtil.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkHomotp";
@@ -148,6 +155,143 @@ void KROSharpTriPoint::Dump(KROPLXOutput& out, int level, int flags) const {
   out << "    _Diag = " << _diag << "\n";
 }
 
+// ---------------------------------------------------------------- curve/surface tri-points
+
+KROCrvSurTriPoint::KROCrvSurTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
+                                     KROSurface* const surfaces[3], const KROSurParam params[3], KROEdgeCurve* curve,
+                                     double curveParam, double curveOffset, const int16_t signs[2],
+                                     double surfaceOffset, const double* done)
+    : KROhkPoint(context, father, vertexRep, 3), _curve(curve), _curveParam(curveParam), _curveOffset(curveOffset),
+      _signs{signs[0], signs[1]} {
+  for (int i = 0; i < 3; ++i) {
+    SetSurface(i, surfaces[i], params[i], done ? done[i] : 0.0);
+    SetTargetOffset(i, i < 2 ? curveOffset * signs[i] : surfaceOffset);
+  }
+}
+
+KROCrvSurTriPoint::~KROCrvSurTriPoint() = default;
+
+namespace {
+// Which end of [lo, hi] (width w) a value lies at: 0 low, 1 high, -1
+// neither.
+int EndOf(double x, double lo, double hi) {
+  const double w = hi - lo, dlo = std::fabs(x - lo), dhi = std::fabs(x - hi);
+  if (dlo > KROEpsg && (dhi / w < KROEpsg || dhi < kro_tol::kRangeEndRatio * dlo)) return 1;
+  if (dhi > KROEpsg && (dlo / w < KROEpsg || dlo < kro_tol::kRangeEndRatio * dhi)) return 0;
+  return -1;
+}
+}  // namespace
+
+void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam params[2]) const {
+  const KROCrvParam c(curveParam, _curve);
+  // The point may lie past the edge, beyond the surface's current limits:
+  // parameters are brought into its maximal limits.
+  KROSurLimits max[2];
+  GetSurface(0)->GetMaxLimits(max[0]);
+  GetSurface(1)->GetMaxLimits(max[1]);
+  if (GetSurface(0) != GetSurface(1)) {
+    for (int k = 0; k < 2; ++k) {
+      const KROPCurve* pc = _curve->GetPCurveOn(GetSurface(k));
+      if (!pc) KROhkFail(6204, kUnit);
+      KROhkUtil::AdjustPCrvParamInSurface(pc, _curve->GetParamOnCurve(c, pc), params[k], GetSurface(k), &max[k]);
+    }
+    return;
+  }
+  KROSurface* s = GetSurface(0);
+  KROListPtr<KROPCurve> pcurves;
+  _curve->GetPCurvesOn(s, pcurves);
+  if (pcurves.Size() == 0) KROhkFail(6204, kUnit);
+  std::vector<KROSurParam> candidates;
+  for (int i = 1; i <= pcurves.Size(); ++i) {
+    KROSurParam q;
+    KROhkUtil::AdjustPCrvParamInSurface(pcurves[i], _curve->GetParamOnCurve(c, pcurves[i]), q, s, &max[0]);
+    candidates.push_back(q);
+  }
+  const KROOffSurAtt* att = KROOffSurAtt::Find(GetContext(), s);
+  const bool closed[2] = {att && att->IsClosed(0, 1) != 0, att && att->IsClosed(1, 1) != 0};
+  const KROSurLimits ref = att ? att->GetReferenceLimits() : KROSurLimits();
+  auto marks = [&](const KROSurParam& q, const KROSurParam& r) {
+    int n = 0;
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!closed[dir]) continue;
+      const double lo = dir == 0 ? ref.GetUMin() : ref.GetVMin(), hi = dir == 0 ? ref.GetUMax() : ref.GetVMax();
+      const int a = EndOf(dir == 0 ? q.GetU() : q.GetV(), lo, hi), b = EndOf(dir == 0 ? r.GetU() : r.GetV(), lo, hi);
+      if (a >= 0 && a == b) ++n;
+    }
+    return n;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const KROSurParam r = GetSurParam(k);
+    size_t best = 0;
+    for (size_t i = 1; i < candidates.size(); ++i)
+      if (marks(candidates[i], r) > marks(candidates[best], r)) best = i;
+    params[k] = candidates[best];
+  }
+}
+
+void KROCrvSurTriPoint::Run(int16_t flag) {
+  KROhkContext* context = GetContext();
+  KROSurface* s[3];
+  KROSurParam p[3];
+  double target[3], done[3];
+  for (int i = 0; i < 3; ++i) {
+    s[i] = GetSurface(i);
+    p[i] = GetSurParam(i);
+    target[i] = GetTargetOffset(i);
+    done[i] = GetDoneOffset(i);
+  }
+  const bool allZero = AllBelowEpsg(target);
+  if (allZero || _curve->GetPCurveOn(s[2])) {
+    KROCrvSurTriPoint* son =
+        new KROCrvSurTriPoint(context, this, nullptr, s, p, _curve, _curveParam, _curveOffset, _signs, target[2], done);
+    son->SetStatus(!allZero ? Stop : (AllBelowEpsg(done) ? Final : Waiting));
+    SetResult(son);
+    return;
+  }
+  KROInitialPointCrvSur start;
+  start.curveParam = _curveParam;
+  start.param = p[2];
+  start.curveDoneOffset = _signs[0] * done[0];
+  start.curveOffset = _curveOffset;
+  start.sign0 = _signs[0];
+  start.sign1 = _signs[1];
+  start.doneOffset = done[2];
+  start.targetOffset = target[2];
+  std::unique_ptr<KROHomotopyCrvSur> homotopy(
+      CreateHomotopyCrvSur(context->GetFactory(), _curve, s[0], s[1] == s[0] ? nullptr : s[1], s[2], start, 1));
+  KROSurLimits limits;
+  if (GetHomotopyLimits(2, limits, false)) homotopy->SetLimits(limits);
+  homotopy->Run();
+  _diag = homotopy->GetDiagnostic();
+  const double t = homotopy->GetReachedCurveParam();
+  const double r = homotopy->GetReachedCurveOffset();
+  const double reached[3] = {r * _signs[0], r * _signs[1], homotopy->GetReachedOffset()};
+  KROSurParam newParam[3];
+  FindCorrespHomotpParms(t, newParam);
+  newParam[2] = homotopy->GetReachedParam();
+  double remaining[3], newDone[3];
+  bool waiting = true;
+  for (int i = 0; i < 3; ++i) {
+    remaining[i] = target[i] - reached[i];
+    newDone[i] = done[i] + reached[i];
+    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
+  }
+  const int16_t action = context->GetPilot().GetActionIfTooBigHomTpt();
+  KROCrvSurTriPoint* son = new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t,
+                                                 _signs[0] * remaining[0], _signs, remaining[2], newDone);
+  son->SetStatus(waiting ? Waiting : Stop);
+  if (action != 0 && !son->CheckDiameter()) {
+    if (action == 1 || action == 3) KROhkFail(6205, kUnit);
+    if (action == 2) {
+      son->UnsetFather(false);
+      delete son;
+      return;
+    }
+  }
+  SetResult(son);
+  if (!waiting && flag) NotImplemented(6206);
+}
+
 // ---------------------------------------------------------------- initial thick points
 
 namespace {
@@ -192,6 +336,66 @@ int SetSharpTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* 
 }
 }  // namespace
 
+namespace {
+// Curve/surface tri-points of a vertex: for each smooth edge inside a
+// sector (between two of its faces), the edge's curve carried along the
+// offsets of the two faces, against each face of every other sector.
+int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
+                    KROhkVertexRep* rep) {
+  const int32_t n = radial.GetNSectors(domain, number);
+  if (n < 2) return 0;
+  KROVertex* vertex = rep->GetVertex();
+  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
+  std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n));
+  for (int32_t k = 1; k <= n; ++k)
+    for (KROFace* f = radial.NextFaceInSector(domain, number, k, nullptr); f;
+         f = radial.NextFaceInSector(domain, number, k, f))
+      sectors[static_cast<size_t>(k - 1)].push_back(f);
+  int made = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    KROFace* previous = radial.NextFaceInSector(domain, number, k, nullptr);
+    KROEdge* edges[2] = {nullptr, nullptr};
+    for (KROFace* f = previous ? radial.NextFaceInSector(domain, number, k, previous, edges) : nullptr; f;
+         previous = f, f = radial.NextFaceInSector(domain, number, k, f, edges)) {
+      KROEdge* inner = edges[0];
+      if (!inner) continue;
+      KROPointOnEdgeCurve* poec = vertex->GetGeometryOnEdge(inner);
+      if (!poec) KROhkFail(6207, kUnit);
+      KROEdgeCurve* curve = inner->GetCurve();
+      KROCrvParam c;
+      if (!poec->GetParamOnCurve(curve, c)) KROhkFail(6207, kUnit);
+      KROFace* two[2] = {previous, f};
+      KROSurface* s[3];
+      KROSurParam p[3];
+      double offsets[2];
+      for (int i = 0; i < 2; ++i) {
+        s[i] = two[i]->GetSurface();
+        if (!vertex->GetGeometryOnEdgeAndFace(inner, two[i], p[i])) s[i]->GetParamOfPoint(at, p[i]);
+        p[i].SetReference(s[i]);
+        offsets[i] = SignedOffset(context, two[i]);
+      }
+      // The curve moves by the first face's offset; the second surface's
+      // sign makes its target its own signed offset.
+      const double curveOffset = offsets[0];
+      const int16_t signs[2] = {1, static_cast<int16_t>(offsets[0] * offsets[1] < 0.0 ? -1 : 1)};
+      for (int32_t t = 1; t <= n; ++t) {
+        if (t == k) continue;
+        for (KROFace* g : sectors[static_cast<size_t>(t - 1)]) {
+          s[2] = g->GetSurface();
+          s[2]->GetParamOfPoint(at, p[2]);
+          p[2].SetReference(s[2]);
+          KROCrvSurTriPoint* point = new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(),
+                                                           curveOffset, signs, SignedOffset(context, g));
+          point->SetStatus(KROhkPoint::Initial);
+          ++made;
+        }
+      }
+    }
+  }
+  return made;
+}
+}  // namespace
+
 void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   if (!_vertex) KROhkFail(5602, kUnit);
   KROhkContext* context = GetContext();
@@ -199,8 +403,10 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   int32_t number = 0;
   KRODomain* found = radial.NextDomain(nullptr, number);
   if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
-  // Of the kinds of initial points, the sharp tri-points are built so far.
-  const int made = SetSharpTriPts(context, radial, found, number, this);
+  // Of the kinds of initial points, the sharp and curve/surface tri-points
+  // are built so far.
+  const int made = SetSharpTriPts(context, radial, found, number, this) +
+                   SetCrvSurTriPts(context, radial, found, number, this);
   if (!made) NotImplemented(5604);
 }
 

@@ -25,6 +25,7 @@
 #include "KROhkHomotp.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkVertexRep.h"
@@ -162,9 +163,44 @@ TEST(VertexHomotopy, TouchAllCellsAndPartialOffsets) {
     EXPECT_TRUE(HasCorner(at, p, 1e-9)) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
 }
 
+// Cylinder r = 5, h = 10, every face by +1 / -1: the rim vertices follow
+// the lateral edges (seam and split, smooth inside the lateral sector)
+// onto the offset caps: (+-6, 0, -1), (+-6, 0, 11); (+-4, 0, 1), (+-4, 0, 9).
+TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
+  for (double d : {1.0, -1.0}) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(cyl, 1, &debug);
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    // Along the outward normal: the face's own normal turned by the face's
+    // orientation in the body.
+    for (KROFace* face : Faces(cyl))
+      KROhkUtilAttrib::SetOffset(&context, face, visit, d * KROhkUtil::GetFaceOrientationInBody(face, cyl, 0), 0);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
+    KROManThick driver(&context, cyl->GetDomain(1));
+    driver.MakeOffSur();
+    KROhkHomotp homotopy(&driver, cyl->GetDomain(1), nullptr);
+    EXPECT_EQ(homotopy.Init(), 4);
+    homotopy.Run();
+    std::vector<KROMathPoint> at;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkVertexRep* v = KROhkVertexRep::Cast(e);
+      if (!v->IsFinal()) continue;
+      at.push_back(v->GetBarycenter(true));
+      EXPECT_LE(v->GetMaxDistToBarycenter(), context.GetTolerance());
+    }
+    EXPECT_EQ(at.size(), 4u);
+    for (double x : {-(5 + d), 5 + d})
+      for (double z : {-d, 10 + d})
+        EXPECT_TRUE(HasCorner(at, KROMathPoint(x, 0, z), 1e-6)) << d << " " << x << " " << z;
+  }
+}
+
 // The domain driver runs the offset surfaces and the homotopy, then stops
-// where the edge stage starts; a vertex whose points are not of the kinds
-// built yet (the cylinder's rims) stops the homotopy the same way.
+// where the edge stage starts; so does a cylinder's run.
 TEST(VertexHomotopy, DriverStopsWhereTheEdgeStageStarts) {
   HomotopyRun run("", [](const KROMathBox&) { return 2.0; });
   CapturedStreams quiet;
