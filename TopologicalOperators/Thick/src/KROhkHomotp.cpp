@@ -295,6 +295,17 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
 // ---------------------------------------------------------------- initial thick points
 
 namespace {
+// The faces of each radial sector around the iterator's vertex, in order.
+std::vector<std::vector<KROFace*>> SectorFaces(KRORadialIterator& radial, KRODomain* domain, int32_t number) {
+  const int32_t n = radial.GetNSectors(domain, number);
+  std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n > 0 ? n : 0));
+  for (int32_t k = 1; k <= n; ++k)
+    for (KROFace* f = radial.NextFaceInSector(domain, number, k, nullptr); f;
+         f = radial.NextFaceInSector(domain, number, k, f))
+      sectors[static_cast<size_t>(k - 1)].push_back(f);
+  return sectors;
+}
+
 // Sharp tri-points of a vertex: one per triple of radial sectors and face
 // of each, on three different surfaces, at the vertex's parameters there,
 // aiming at the faces' signed offsets.
@@ -303,11 +314,7 @@ int SetSharpTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* 
   const int32_t n = radial.GetNSectors(domain, number);
   if (n < 3) return 0;
   const KROMathPoint at = rep->GetVertex()->GetPoint()->GetMathPoint();
-  std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n));
-  for (int32_t k = 1; k <= n; ++k)
-    for (KROFace* f = radial.NextFaceInSector(domain, number, k, nullptr); f;
-         f = radial.NextFaceInSector(domain, number, k, f))
-      sectors[static_cast<size_t>(k - 1)].push_back(f);
+  const std::vector<std::vector<KROFace*>> sectors = SectorFaces(radial, domain, number);
   int made = 0;
   for (size_t a = 0; a < sectors.size(); ++a)
     for (size_t b = a + 1; b < sectors.size(); ++b)
@@ -346,11 +353,7 @@ int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain*
   if (n < 2) return 0;
   KROVertex* vertex = rep->GetVertex();
   const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
-  std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n));
-  for (int32_t k = 1; k <= n; ++k)
-    for (KROFace* f = radial.NextFaceInSector(domain, number, k, nullptr); f;
-         f = radial.NextFaceInSector(domain, number, k, f))
-      sectors[static_cast<size_t>(k - 1)].push_back(f);
+  const std::vector<std::vector<KROFace*>> sectors = SectorFaces(radial, domain, number);
   int made = 0;
   for (int32_t k = 1; k <= n; ++k) {
     KROFace* previous = radial.NextFaceInSector(domain, number, k, nullptr);

@@ -1,10 +1,22 @@
 #ifndef KROhkTestPoints_h
 #define KROhkTestPoints_h
-// A thick point whose run moves nothing: its son is a copy standing at the
-// targets (done offsets set to the targets), Final.
+// Helpers of the thickness tests: the faces of a body, and a thick point
+// whose run moves nothing (its son is a copy standing at the targets, done
+// offsets set to the targets, Final).
+#include <vector>
+
+#include "KROBody.h"
+#include "KROFace.h"
+#include "KROPrimitiveFixtures.h"
 #include "KROhkPoint.h"
 
 namespace kro_fixtures {
+
+inline std::vector<KROFace*> FacesOf(KROBody* body) {
+  std::vector<KROFace*> faces;
+  for (KROCell* c : CellsOf(body, 2)) faces.push_back(static_cast<KROFace*>(c));
+  return faces;
+}
 
 class StillPoint : public KROhkPoint {
  public:

@@ -35,12 +35,6 @@ using kro_fixtures::FactoryScope;
 
 namespace {
 
-std::vector<KROFace*> Faces(KROBody* body) {
-  std::vector<KROFace*> faces;
-  for (KROCell* c : kro_fixtures::CellsOf(body, 2)) faces.push_back(static_cast<KROFace*>(c));
-  return faces;
-}
-
 double SignedValue(const KROhkContext& context, KROFace* face) {
   double d = 0.0;
   face->GetAttribute(context.GetKey(KROhkContext::FaceOffsetKey), d);
@@ -60,14 +54,14 @@ struct OffsetRun {
       : context(b, 1, &debug), driver(&context, b->GetDomain(1)), body(b) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, b);
     const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* f : Faces(b)) KROhkUtilAttrib::SetOffset(&context, f, visit, offsetOf(f), 0);
+    for (KROFace* f : kro_fixtures::FacesOf(b)) KROhkUtilAttrib::SetOffset(&context, f, visit, offsetOf(f), 0);
     KROhkUtilAttrib::RemoveKeyOnCells(b, 0, visit, 2);
     driver.MakeOffSur();
   }
   // What the vertex homotopy leaves: each touched face's rep sized to the
   // face's parameter box.
   void SizeRepsToFaces() {
-    for (KROFace* f : Faces(body)) {
+    for (KROFace* f : kro_fixtures::FacesOf(body)) {
       if (!KROhkUtilAttrib::GetTouchFlag(&context, f)) continue;
       KROOffSurAtt* att = KROOffSurAtt::Find(&context, f->GetSurface());
       ASSERT_NE(att, nullptr);
@@ -105,7 +99,7 @@ TEST_P(BoxOffset, SixPlanesMovedAlongTheOutwardNormal) {
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::OfSur)), 6);
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::SRep)), 6);
   EXPECT_DOUBLE_EQ(run.driver.GetOffSur()->GetMaxOffset(), std::fabs(d));
-  for (KROFace* face : Faces(box)) {
+  for (KROFace* face : kro_fixtures::FacesOf(box)) {
     KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, face->GetSurface());
     ASSERT_NE(att, nullptr);
     ASSERT_EQ(att->GetNbSurfReps(), 1);
@@ -118,7 +112,7 @@ TEST_P(BoxOffset, SixPlanesMovedAlongTheOutwardNormal) {
   run.driver.GetOffSur()->CreateAllOffsetSurfaces();
   EXPECT_EQ(run.driver.GetOffsetFailure(), 0);
   const KROMathBox grown(KROMathPoint(-d, -d, -d), KROMathPoint(10 + d, 20 + d, 30 + d));
-  for (KROFace* face : Faces(box)) {
+  for (KROFace* face : kro_fixtures::FacesOf(box)) {
     KROSurface* image = run.OffsetOf(face);
     ASSERT_NE(image, nullptr);
     KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
@@ -169,7 +163,7 @@ TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
     EXPECT_GE(lateral, 1);
     run.SizeRepsToFaces();
     run.driver.GetOffSur()->CreateAllOffsetSurfaces();
-    for (KROFace* face : Faces(cyl)) {
+    for (KROFace* face : kro_fixtures::FacesOf(cyl)) {
       KROSurface* image = run.OffsetOf(face);
       ASSERT_NE(image, nullptr);
       const KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
@@ -191,7 +185,7 @@ TEST(OffsetSurfaceStage, PastTheCurvatureLimit) {
   KROhkContext context(cyl, 1, &debug);
   KROSurface* lateral = nullptr;
   KROFace* lateralFace = nullptr;
-  for (KROFace* face : Faces(cyl))
+  for (KROFace* face : kro_fixtures::FacesOf(cyl))
     if (!face->GetSurface()->IsATypeOf(KROTypePlane)) lateralFace = face, lateral = face->GetSurface();
   ASSERT_NE(lateral, nullptr);
   KROOffSurAtt* att = new KROOffSurAtt(&context, lateral);
@@ -243,7 +237,7 @@ TEST(OffSurAtt, SurfRepTableAndSides) {
   KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   KROhkDbgPilot debug{1, 0};
   KROhkContext context(box, 1, &debug);
-  KROSurface* plane = Faces(box)[0]->GetSurface();
+  KROSurface* plane = kro_fixtures::FacesOf(box)[0]->GetSurface();
   KROOffSurAtt* att = new KROOffSurAtt(&context, plane);
   EXPECT_EQ(KROOffSurAtt::Find(&context, plane), att);
   KROhkSurfRep* a = att->GetSurfRep(2.0, 1);
@@ -276,7 +270,7 @@ TEST(OffSurAtt, SurfRepTableAndSides) {
     std::vector<int16_t> sides;
     int16_t compiled;
   } sides[] = {{{}, 2}, {{1}, 1}, {{1, 1}, 1}, {{1, -1}, 0}, {{-1, -1}, -1}, {{0, 1}, 0}, {{-1, 1, -1}, 0}};
-  KROSurface* other = Faces(box)[1]->GetSurface();
+  KROSurface* other = kro_fixtures::FacesOf(box)[1]->GetSurface();
   for (const auto& c : sides) {
     KROOffSurAtt* s = new KROOffSurAtt(&context, other, KROOffSurAtt::ForHomotopy);
     for (int16_t side : c.sides) s->UpdateCompilInitSides(side);
@@ -295,7 +289,7 @@ TEST(OffSurAtt, UntouchedFacesAndThinBoxes) {
   KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   KROhkDbgPilot debug{1, 0};
   KROhkContext context(box, 1, &debug);
-  const std::vector<KROFace*> faces = Faces(box);
+  const std::vector<KROFace*> faces = kro_fixtures::FacesOf(box);
   const int32_t offsetKey = context.GetKey(KROhkContext::FaceOffsetKey);
   for (KROFace* face : faces) face->PutAttribute(offsetKey, 0.0);
   KROOffSurAtt* att = KROhkUtilOffset::CreateOffsetSurface(&context, faces[0], 0.0, 1);
@@ -342,7 +336,7 @@ TEST(AccuPt, TwinRingsGatherAndFlags) {
   KROBody* sphere = kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0);
   KROhkDbgPilot debug{1, 0};
   KROhkContext context(sphere, 1, &debug);
-  KROSurface* s = Faces(sphere)[0]->GetSurface();
+  KROSurface* s = kro_fixtures::FacesOf(sphere)[0]->GetSurface();
   KROOffSurAtt* att = new KROOffSurAtt(&context, s);
   KROhkSurfRep* rep = att->GetSurfRep(0.0, 1);
   std::vector<KROhkAccuPt*> p;

@@ -39,14 +39,8 @@ using kro_fixtures::StillPoint;
 
 namespace {
 
-std::vector<KROFace*> Faces(KROBody* body) {
-  std::vector<KROFace*> faces;
-  for (KROCell* c : kro_fixtures::CellsOf(body, 2)) faces.push_back(static_cast<KROFace*>(c));
-  return faces;
-}
-
 KROFace* LateralFace(KROBody* cyl) {
-  for (KROFace* f : Faces(cyl))
+  for (KROFace* f : kro_fixtures::FacesOf(cyl))
     if (!f->GetSurface()->IsATypeOf(KROTypePlane)) return f;
   return nullptr;
 }
@@ -148,7 +142,7 @@ TEST(ThickPoint, VertexRepLists) {
 // one still answers).
 TEST(ThickPoint, FindByAccuPts) {
   ThickRun run(Box);
-  KROOffSurAtt* att = new KROOffSurAtt(&run.context, Faces(run.body)[0]->GetSurface());
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, kro_fixtures::FacesOf(run.body)[0]->GetSurface());
   KROhkSurfRep* rep = att->GetSurfRep(0.0, 1);
   KROhkAccuPt* a = new KROhkAccuPt(&run.context, rep, 1);
   KROhkAccuPt* b = new KROhkAccuPt(&run.context, rep, 1);
@@ -187,7 +181,7 @@ TEST(ThickPoint, FindByAccuPts) {
 // there yet.
 TEST(ThickPoint, UpdateOntoOffsetSurfaces) {
   ThickRun run(Box);
-  KROFace* face = Faces(run.body)[0];
+  KROFace* face = kro_fixtures::FacesOf(run.body)[0];
   KROSurface* plane = face->GetSurface();
   StillPoint* p = new StillPoint(&run.context, 1);
   const KROSurParam uv(1.5, 2.5, plane);
@@ -256,7 +250,7 @@ TEST(ThickPoint, HomotopyLimitsOnAClosedSurface) {
 TEST(ThickPoint, CheckDiameter) {
   ThickRun run(Box);
   std::vector<KROSurface*> planes;
-  for (KROFace* f : Faces(run.body)) planes.push_back(f->GetSurface());
+  for (KROFace* f : kro_fixtures::FacesOf(run.body)) planes.push_back(f->GetSurface());
   // Two planes through the corner (10, 20, 30)... any two faces sharing
   // the edge x = 10, y = 20 with the corner as parameter.
   KROSurface *px = nullptr, *py = nullptr;
@@ -379,7 +373,7 @@ TEST(SurfRepGather, SeamTwinsAndMerges) {
 
 TEST(UtilRun, OffsetAttributesAndPlanes) {
   ThickRun run(Box);
-  KROSurface* plane = Faces(run.body)[0]->GetSurface();
+  KROSurface* plane = kro_fixtures::FacesOf(run.body)[0]->GetSurface();
   EXPECT_EQ(KROhkUtilRun::GetOffSurAtt(&run.context, plane, 0), nullptr);
   CapturedStreams quiet;
   EXPECT_EQ(CatchError([&] { KROhkUtilRun::GetOffSurAtt(&run.context, plane, 1); }).key, "TopOpIntShell");
@@ -416,7 +410,7 @@ TEST(UtilRun, CopyInitialFacesNeedsAttributes) {
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::SRep)), 0);
   CapturedStreams quiet;
   EXPECT_EQ(CatchError([&] { KROhkUtilRun::CopyInitialFaces(run.body, &run.context); }).key, "TopOpIntShell");
-  for (KROFace* f : Faces(run.body)) new KROOffSurAtt(&run.context, f->GetSurface());
+  for (KROFace* f : kro_fixtures::FacesOf(run.body)) new KROOffSurAtt(&run.context, f->GetSurface());
   const auto e = CatchError([&] { KROhkUtilRun::CopyInitialFaces(run.body, &run.context); });
   quiet.End();
   EXPECT_EQ(e.key, "TopOpIntNotImplemented");

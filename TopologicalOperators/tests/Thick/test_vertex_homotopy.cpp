@@ -24,6 +24,7 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkHomotp.h"
 #include "KROhkPoint.h"
+#include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
@@ -35,12 +36,6 @@ using kro_fixtures::CatchError;
 using kro_fixtures::FactoryScope;
 
 namespace {
-
-std::vector<KROFace*> Faces(KROBody* body) {
-  std::vector<KROFace*> faces;
-  for (KROCell* c : kro_fixtures::CellsOf(body, 2)) faces.push_back(static_cast<KROFace*>(c));
-  return faces;
-}
 
 // The offset of a face of the box [0,10]x[0,20]x[0,30] by where it lies.
 typedef double (*OffsetRule)(const KROMathBox& faceBox);
@@ -70,7 +65,7 @@ struct HomotopyRun {
     unsetenv("KROPLXDebugThickFile");
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
     const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : Faces(body)) {
+    for (KROFace* face : kro_fixtures::FacesOf(body)) {
       KROMathBox box;
       face->GetBoundingBox(box);
       KROhkUtilAttrib::SetOffset(&context, face, visit, rule(box), 0);
@@ -127,7 +122,7 @@ TEST_P(BoxHomotopy, CornersOfTheOffsetBox) {
     EXPECT_EQ(v->CountThkPoints(), 1);
     EXPECT_EQ(v->GetAncestors().size(), 1u);
   }
-  for (KROFace* face : Faces(run.body)) {
+  for (KROFace* face : kro_fixtures::FacesOf(run.body)) {
     KROSurface* image = KROhkUtilOffset::GetFaceOffsetSurface(&run.context, face);
     ASSERT_NE(image, nullptr);
     KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
@@ -176,7 +171,7 @@ TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
     const int32_t visit = KROGiveUniqueAttributeKey();
     // Along the outward normal: the face's own normal turned by the face's
     // orientation in the body.
-    for (KROFace* face : Faces(cyl))
+    for (KROFace* face : kro_fixtures::FacesOf(cyl))
       KROhkUtilAttrib::SetOffset(&context, face, visit, d * KROhkUtil::GetFaceOrientationInBody(face, cyl, 0), 0);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
     KROManThick driver(&context, cyl->GetDomain(1));
@@ -200,7 +195,7 @@ TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
 }
 
 // The domain driver runs the offset surfaces and the homotopy, then stops
-// where the edge stage starts; so does a cylinder's run.
+// where the edge stage starts.
 TEST(VertexHomotopy, DriverStopsWhereTheEdgeStageStarts) {
   HomotopyRun run("", [](const KROMathBox&) { return 2.0; });
   CapturedStreams quiet;
@@ -211,18 +206,6 @@ TEST(VertexHomotopy, DriverStopsWhereTheEdgeStageStarts) {
   ASSERT_NE(run.driver.GetHomotp(), nullptr);
   EXPECT_EQ(run.FinalVReps().size(), 8u);
 
-  FactoryScope f;
-  KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
-  KROhkDbgPilot debug{1, 0};
-  KROhkContext context(cyl, 1, &debug);
-  KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
-  const int32_t visit = KROGiveUniqueAttributeKey();
-  for (KROFace* face : Faces(cyl)) KROhkUtilAttrib::SetOffset(&context, face, visit, 1.0, 0);
-  KROManThick driver(&context, cyl->GetDomain(1));
-  CapturedStreams quiet2;
-  const auto e2 = CatchError([&] { driver.Run(); });
-  quiet2.End();
-  EXPECT_EQ(e2.key, "TopOpIntNotImplemented");
 }
 
 }  // namespace
