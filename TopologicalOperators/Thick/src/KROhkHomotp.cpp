@@ -61,6 +61,25 @@ double SignedOffset(const KROhkContext* context, const KROFace* face) {
   return g == -1 ? -d : d;
 }
 
+// The son of a run, Waiting or Stop, checked for its spread under the
+// option ActionIfTooBigHomTpt (0 no check; 1, 3 an internal error; 2 no
+// son; other values keep it) and recorded as the father's result. A
+// stopped run would be rescued; the rescues are not built yet.
+void RecordSon(KROhkPoint* father, KROhkPoint* son, bool waiting, int16_t flag, int tooBigPoint, int stoppedPoint) {
+  son->SetStatus(waiting ? KROhkPoint::Waiting : KROhkPoint::Stop);
+  const int16_t action = father->GetContext()->GetPilot().GetActionIfTooBigHomTpt();
+  if (action != 0 && !son->CheckDiameter()) {
+    if (action == 1 || action == 3) KROhkFail(tooBigPoint, kUnit);
+    if (action == 2) {
+      son->UnsetFather(false);
+      delete son;
+      return;
+    }
+  }
+  father->SetResult(son);
+  if (!waiting && flag) NotImplemented(stoppedPoint);
+}
+
 int16_t SkipUntouched(KROCell* cell, void* context) {
   return cell->GetDimension() == 2 && !KROhkUtilAttrib::GetTouchFlag(static_cast<KROhkContext*>(context), cell) ? 1 : 0;
 }
@@ -134,20 +153,8 @@ void KROSharpTriPoint::Run(int16_t flag) {
     _iso[i] = homotopy->GetIsoStop(i + 1);
   }
   _diag = homotopy->GetDiagnostic();
-  KROSharpTriPoint* son = new KROSharpTriPoint(context, this, nullptr, s, newParam, remaining, newDone);
-  son->SetStatus(waiting ? Waiting : Stop);
-  const int16_t action = context->GetPilot().GetActionIfTooBigHomTpt();
-  if (action != 0 && !son->CheckDiameter()) {
-    if (action == 1 || action == 3) KROhkFail(6202, kUnit);
-    if (action == 2) {
-      son->UnsetFather(false);
-      delete son;
-      return;
-    }
-  }
-  SetResult(son);
-  // A stopped run would be rescued; the rescues are not built yet.
-  if (!waiting && flag) NotImplemented(6203);
+  RecordSon(this, new KROSharpTriPoint(context, this, nullptr, s, newParam, remaining, newDone), waiting, flag, 6202,
+            6203);
 }
 
 void KROSharpTriPoint::Dump(KROPLXOutput& out, int level, int flags) const {
@@ -276,20 +283,10 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
     newDone[i] = done[i] + reached[i];
     waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
   }
-  const int16_t action = context->GetPilot().GetActionIfTooBigHomTpt();
-  KROCrvSurTriPoint* son = new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t,
-                                                 _signs[0] * remaining[0], _signs, remaining[2], newDone);
-  son->SetStatus(waiting ? Waiting : Stop);
-  if (action != 0 && !son->CheckDiameter()) {
-    if (action == 1 || action == 3) KROhkFail(6205, kUnit);
-    if (action == 2) {
-      son->UnsetFather(false);
-      delete son;
-      return;
-    }
-  }
-  SetResult(son);
-  if (!waiting && flag) NotImplemented(6206);
+  RecordSon(this,
+            new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t, _signs[0] * remaining[0], _signs,
+                                  remaining[2], newDone),
+            waiting, flag, 6205, 6206);
 }
 
 // ---------------------------------------------------------------- initial thick points
