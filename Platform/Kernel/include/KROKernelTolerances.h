@@ -87,6 +87,9 @@ constexpr double kDivisionGuard = 1.0e-300;
 constexpr double kParallelAxisAngle = 1.0e-9;
 // A partial derivative smaller than this share of the other is a pole.
 constexpr double kPoleRatio = 1.0e-9;
+// A value of a closed direction lies at one end of its range when its
+// distance to that end is below this share of its distance to the other.
+constexpr double kRangeEndRatio = 1.0e-5;
 // Step of a difference quotient, as a share of the (capped) parameter range.
 constexpr double kDifferenceStepShare = 1.0e-7;
 // The climb to a surface's largest curvature stops at steps below this

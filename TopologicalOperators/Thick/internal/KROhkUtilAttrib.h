@@ -65,6 +65,17 @@ class KRO_BREPOPS_EXPORT KROhkUtilAttrib {
   // its pcurves on both surfaces are plines running along u = constant.
   static bool IsSeamEdge(KROEdge* edge, KROSurface* first, KROSurface* second);
 
+  // On a skin domain, with the option DirSurfOnOffsetBorder 1 or 2: at
+  // each vertex of the domain where two border edges meet, and (mode 1)
+  // an inner edge triggers it (a sharp edge, or a smooth one between faces
+  // of different signed offsets) or (mode 2) always, each of the two that
+  // is touched, has no extrapolation value yet and whose face has an offset
+  // of KROEpsg or more gets the extrapolation value 0 (its offset border
+  // will meet a directional surface), logged as special case 32. A vertex
+  // of one or three border edges is the input error KROTopOpInError 6
+  // "TopOpInNonManifold". Other modes and solid domains do nothing.
+  static void PutDirectionalSurfacesOnOffsetBorderEdges(KROhkContext* context, KRODomain* domain);
+
   // The touch code of the object, 0 when none; a null object is an internal
   // error.
   static int16_t GetTouchFlag(const KROhkContext* context, const KROGeometry* object);

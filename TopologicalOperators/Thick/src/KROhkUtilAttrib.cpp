@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -14,6 +15,8 @@
 #include "KROEdgeCurveIterator.h"
 #include "KROFace.h"
 #include "KROKernelTolerances.h"
+#include "KROMathConstants.h"
+#include "KROPLXOutput.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROSurClosure.h"
@@ -31,6 +34,8 @@
 namespace {
 
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilAttrib";
+// The unit's row in the debug pilot's table.
+const int kDebugRow = 48;
 // Touch code of the neighbours of a moved face, and of every cell when all
 // are touched.
 const int16_t kNeighbourCode = 6;
@@ -303,6 +308,102 @@ void KROhkUtilAttrib::PropagateTouchFlagsToEdges(KROhkContext* context, KROBody*
     std::vector<KROEdge*> edges;
     BoundingEdges(f, edges);
     for (KROEdge* e : edges) UpdateTouchFlag(context, e, code);
+  }
+}
+
+void KROhkUtilAttrib::PutDirectionalSurfacesOnOffsetBorderEdges(KROhkContext* context, KRODomain* domain) {
+  const int16_t mode = context->GetPilot().GetDirSurfOnOffsetBorder();
+  if ((mode != 1 && mode != 2) || !domain || domain->GetLowDimension() != 2) return;
+  KROBody* body = context->GetInitialBody();
+  const int32_t offsetKey = context->GetKey(KROhkContext::FaceOffsetKey);
+  const int32_t extrapolKey = context->GetKey(KROhkContext::EdgeExtrapolKey);
+  // The faces of the edge that the domain holds, with their orientation
+  // there.
+  auto facesInDomain = [&](KROEdge* edge, std::vector<std::pair<KROFace*, int16_t>>& out) {
+    out.clear();
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      int16_t o = 0;
+      if (!domain->Owns(faces[i], &o)) continue;
+      KROFace* f = static_cast<KROFace*>(faces[i]);
+      out.emplace_back(f, o);
+      // A face on both sides of the edge (a seam) counts twice.
+      if (edge->GetMatterSide(f) == 2) out.emplace_back(f, o);
+    }
+  };
+  auto offsetOf = [&](const KROFace* face) {
+    double d = 0.0;
+    face->GetAttribute(offsetKey, d);
+    return d;
+  };
+  KROListPtrKROCell vertices, domainEdges;
+  domain->GetAllCells(vertices, 0);
+  domain->GetAllCells(domainEdges, 1);
+  auto inDomain = [&](const KROCell* e) {
+    for (int i = 1; i <= domainEdges.Size(); ++i)
+      if (domainEdges[i] == e) return true;
+    return false;
+  };
+  std::vector<std::pair<KROFace*, int16_t>> faces;
+  for (int v = 1; v <= vertices.Size(); ++v) {
+    KROVertex* vertex = static_cast<KROVertex*>(vertices[v]);
+    KROListPtrKROCell edges;
+    vertex->GetBnddCells(body, edges, 1);
+    KROEdge* border[2] = {nullptr, nullptr};
+    int nbBorders = 0;
+    KROEdge* trigger = nullptr;
+    std::vector<KROEdge*> inner;
+    for (int i = 1; i <= edges.Size(); ++i) {
+      KROEdge* e = static_cast<KROEdge*>(edges[i]);
+      if (!inDomain(e)) continue;
+      facesInDomain(e, faces);
+      if (faces.size() == 1) {
+        if (nbBorders == 2) NonManifold(4806);
+        border[nbBorders++] = e;
+      } else {
+        inner.push_back(e);
+      }
+    }
+    if (nbBorders == 0) continue;
+    if (nbBorders == 1) NonManifold(4807);
+    if (mode == 1)
+      for (KROEdge* e : inner) {
+        KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(context, e);
+        if (!rep) KROhkFail(4808, kUnit);
+        if (!rep->IsSmooth()) {
+          trigger = e;
+          break;
+        }
+        facesInDomain(e, faces);
+        if (faces.size() != 2) NonManifold(4807);
+        const double a = faces[0].second == 1 ? offsetOf(faces[0].first) : -offsetOf(faces[0].first);
+        const double b = faces[1].second == 1 ? offsetOf(faces[1].first) : -offsetOf(faces[1].first);
+        if (std::fabs(a - b) > KROEpsg) {
+          trigger = e;
+          break;
+        }
+      }
+    if (mode == 1 && !trigger) continue;
+    for (KROEdge* e : border) {
+      if (e->HasAttribute(extrapolKey) || GetTouchFlag(context, e) == 0) continue;
+      facesInDomain(e, faces);
+      if (faces.empty()) KROhkFail(4809, kUnit);
+      if (std::fabs(offsetOf(faces[0].first)) < KROEpsg) continue;
+      e->PutAttribute(extrapolKey, 0.0);
+      if (!e->HasAttribute(extrapolKey)) KROhkFail(4810, kUnit);
+      if (KROhkDbgPilot::Get()->GetDbg(kDebugRow)) {
+        std::string text = "DirectionalSurface on BorderEdge to be offset (Tag  " + std::to_string(e->GetPersistentTag()) +
+                           "  )";
+        if (trigger)
+          text += "\nbecause of SharpEdgeTrigger (Tag  " + std::to_string(trigger->GetPersistentTag()) + "  )";
+        KROPLXOutput::std_out << "KROhkUtilAttrib::PutDirectionalSurfacesOnOffsetBorderEdges - " << text.c_str() << "\n";
+        const char* comment = text.c_str();
+        KROhkSpecialCase::SpecialCase0032(context, &comment);
+      } else {
+        KROhkSpecialCase::SpecialCase0032(context, nullptr);
+      }
+    }
   }
 }
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -360,6 +364,52 @@ TEST(ThickInputAttributes, InitialEdgeRepDumpAndEnds) {
   EXPECT_EQ(e.key, "TopOpIntShell");
   EXPECT_EQ(KROhkInitEdgeRep::Cast(nullptr), nullptr);
   EXPECT_EQ(KROhkInitEdgeRep::Cast(rep), rep);
+}
+
+// The rims of the one-face cylinder skin offset by 1: with the option
+// DirSurfOnOffsetBorder 2 every touched rim arc is marked for a
+// directional surface (extrapolation value 0, special case 32); with 1
+// only where an inner edge triggers it (the seam between equal offsets
+// does not); with 0 nothing. An arc that is untouched or already has a
+// value is left alone.
+TEST(ThickInputAttributes, DirectionalSurfacesOnOffsetBorders) {
+  for (int mode : {0, 1, 2}) {
+    FactoryScope f;
+    kro_test::Solid s = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
+    const std::string path = ::testing::TempDir() + "/kro_thick_dirsurf_" + std::to_string(mode) + ".txt";
+    std::ofstream(path) << "begin DirSurfOnOffsetBorder\n" << mode << "\nend \n";
+    setenv("KROPLXDebugThickPilot", "on", 1);
+    setenv("KROPLXDebugThickFile", path.c_str(), 1);
+    ThickRun run(s.body);
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickFile");
+    std::remove(path.c_str());
+    KROhkContext& c = run.context;
+    ASSERT_EQ(c.GetPilot().GetDirSurfOnOffsetBorder(), mode);
+    KROhkUtilAttrib::CreateInitEdgeReps(&c, s.body);
+    KROhkUtilAttrib::SetOffset(&c, s.faces[0], KROGiveUniqueAttributeKey(), 1.0, 1);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&c, s.body);
+    // Arc 3 keeps its own value; arc 4 is not touched.
+    s.edges[2]->PutAttribute(c.GetKey(KROhkContext::EdgeExtrapolKey), 0.5);
+    s.edges[3]->DeleteAttribute(c.GetKey(KROhkContext::TouchedKey));
+    KROhkUtilAttrib::PutDirectionalSurfacesOnOffsetBorderEdges(&c, s.shell);
+    bool has = false;
+    for (int e : {0, 1}) {
+      EXPECT_EQ(Extrapolation(c, s.edges[e], &has), 0.0);
+      EXPECT_EQ(has, mode == 2) << mode << " " << e;
+    }
+    EXPECT_EQ(Extrapolation(c, s.edges[2], &has), 0.5);
+    Extrapolation(c, s.edges[3], &has);
+    EXPECT_FALSE(has);
+    Extrapolation(c, s.edges[4], &has);
+    EXPECT_FALSE(has);
+  }
+  // A solid is left alone.
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  ThickRun run(box);
+  KROhkUtilAttrib::PutDirectionalSurfacesOnOffsetBorderEdges(&run.context, box->GetDomain(1));
+  for (KROCell* e : Cells(box, 1)) EXPECT_EQ(e->HasAttribute(run.context.GetKey(KROhkContext::EdgeExtrapolKey)), 0);
 }
 
 }  // namespace

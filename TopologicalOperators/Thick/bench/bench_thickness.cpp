@@ -1,0 +1,67 @@
+// Timings of the first stages of a thickness run on the box
+// [0,10]x[0,20]x[0,30] with every face offset by 2: the offset-surface
+// stage alone, and the offset surfaces with the vertex homotopy (the
+// counter gives the time per input vertex).
+#include <benchmark/benchmark.h>
+
+#include "KROBody.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkHomotp.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+
+namespace {
+
+// The box's run with every face given the offset 2.
+struct BoxRun {
+  kro_fixtures::FactoryScope f;
+  KROBody* body = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context{body, 1, &debug};
+  KROManThick driver{&context, body->GetDomain(1)};
+  BoxRun() {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROCell* c : kro_fixtures::CellsOf(body, 2))
+      KROhkUtilAttrib::SetOffset(&context, static_cast<KROFace*>(c), visit, 2.0, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  }
+};
+
+void OffsetSurfaceStage(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    BoxRun run;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(run.driver.MakeOffSur());
+    run.driver.Clean();
+  }
+}
+BENCHMARK(OffsetSurfaceStage)->Unit(benchmark::kMicrosecond);
+
+void VertexHomotopyPerVertex(benchmark::State& state) {
+  const int vertices = 8;
+  for (auto _ : state) {
+    state.PauseTiming();
+    BoxRun run;
+    state.ResumeTiming();
+    run.driver.MakeOffSur();
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+  }
+  state.counters["per_vertex"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * vertices,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(VertexHomotopyPerVertex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,122 @@
+#ifndef KROhkAccuPt_h
+#define KROhkAccuPt_h
+// An accumulation point of a thickness run: one position on one surface
+// rep where thick points arrive, with the thick points lying there (each
+// with the index of the surface rep's surface in it), its UV and 3D
+// position, whether it lies on the seam of a closed direction or at a pole,
+// and the vertex rep it stands for. The points of different surface reps
+// (or of both sides of one seam) that stand for one result vertex are
+// linked in a ring of twins. Chain "AcPt".
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROMathPoint.h"
+#include "KROSurParam.h"
+#include "KROhkAlgoElt.h"
+
+class KROSurface;
+class KROhkContext;
+class KROhkSurfRep;
+class KROhkPoint;
+class KROhkVertexRep;
+
+class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
+ public:
+  // Border sides: low u, high u, low v, high v.
+  enum Side { UMin = 0, UMax = 1, VMin = 2, VMax = 3 };
+
+  // A point alone in its ring, without position, thick points or vertex
+  // rep; appended to the surface rep's list when `record` is 1.
+  KROhkAccuPt(KROhkContext* context, KROhkSurfRep* surfRep, int record);
+  // Leaves its ring of twins.
+  ~KROhkAccuPt() override;
+  KROhkAccuPt(const KROhkAccuPt&) = delete;
+  KROhkAccuPt& operator=(const KROhkAccuPt&) = delete;
+
+  static KROhkAccuPt* Cast(KROhkAlgoElt* element);
+
+  KROhkSurfRep* GetSurfRep() const { return _surfRep; }
+  // The surface of the surface rep (its image, or the initial surface
+  // while the image is not built); null without surface rep.
+  KROSurface* GetSurface() const;
+
+  // Thick points lying here.
+  // Adds the entry unless the same pair is there; the point takes the
+  // thick point's vertex rep when it has one (given by the caller).
+  void AddThkPoint(KROhkPoint* point, int32_t index, KROhkVertexRep* vertexRep = nullptr);
+  // Removes every entry of the thick point; 1 when one was there.
+  int RemoveThkPoint(const KROhkPoint* point);
+  // Position of the first entry of the thick point, -1 when none.
+  int IndexOfThkPoint(const KROhkPoint* point) const;
+  int GetNbThkPoints() const { return static_cast<int>(_entries.size()); }
+  KROhkPoint* GetThkPoint(int entry, int32_t* index = nullptr) const;
+
+  // Position: SetSurParam evaluates the 3D point on the surface and
+  // recomputes the pole flag (0 on the pole-free kinds: planes, cylinders,
+  // tori and their offsets) and the border flags of closed directions.
+  KROSurParam GetSurParam() const;
+  void SetSurParam(const KROSurParam& param);
+  const KROMathPoint& GetPoint() const { return _xyz; }
+  // The pole flag, computed when not known.
+  int16_t IsAPole();
+  // Side 0..3: that border flag (computed when not known); -1: computes
+  // the missing flags and answers 1 when any is set.
+  int16_t IsOnBorder(int side);
+  int16_t GetSkip() const { return _skip; }
+  void SetSkip(int16_t flag) { _skip = flag; }
+
+  // Ring of twins.
+  KROhkAccuPt* GetNextTwin() const { return _nextTwin; }
+  KROhkAccuPt* GetPrevTwin() const { return _prevTwin; }
+  int IsAlone() const { return _nextTwin == this ? 1 : 0; }
+  int IsTwinOf(const KROhkAccuPt* other) const;
+  // Splices the other's ring into this one (joined 0), or finds them one
+  // ring already (joined 1, nothing changes). A point without thick points
+  // takes the other's vertex rep.
+  void MergeWithChain(KROhkAccuPt* other, int* joined = nullptr);
+
+  // A point of the surface rep holding parameter i of the thick point,
+  // placed there (evaluated on the rep's surface), appended to the rep
+  // with the thick point (widening its box when asked).
+  static KROhkAccuPt* CreateAcptFromTpt(KROhkContext* context, KROhkSurfRep* surfRep, KROhkPoint* point,
+                                        int32_t index, int widen);
+
+  KROhkVertexRep* GetVRep() const { return _vRep; }
+  // The other points of the surface rep standing for that vertex rep join
+  // this point's ring; then the point takes it.
+  void SetVRep(KROhkVertexRep* vertexRep);
+  void SetVRepField(KROhkVertexRep* vertexRep) { _vRep = vertexRep; }
+
+  // Replaces the points (all of one surface rep) by one new point at the
+  // mean of their UV and 3D positions (not weighted by their thick
+  // points), holding all their entries, with merged border and pole flags.
+  // The new point is not recorded on the surface rep; the old ones are
+  // deleted.
+  static KROhkAccuPt* Gather(KROhkContext* context, KROhkSurfRep* surfRep, const std::vector<KROhkAccuPt*>& points);
+
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ private:
+  struct Entry {
+    KROhkPoint* point;
+    int32_t index;
+  };
+  // Mode 0: only unknown flags; 1: as after a move (the pole flag kept on
+  // pole-free kinds, borders of closed directions recomputed); 2: all.
+  void ComputeBorderAndPole(int mode);
+
+  KROhkSurfRep* _surfRep;
+  std::vector<Entry> _entries;
+  KROMathPoint _xyz;
+  double _uv[2] = {0.0, 0.0};
+  bool _placed = false;
+  KROhkAccuPt* _prevTwin;
+  KROhkAccuPt* _nextTwin;
+  int16_t _onBorder[4] = {-1, -1, -1, -1};
+  int16_t _pole = -1;
+  int16_t _skip = 0;
+  KROhkVertexRep* _vRep = nullptr;
+};
+
+#endif

@@ -1,0 +1,56 @@
+#ifndef KROhkHomotp_h
+#define KROhkHomotp_h
+// The vertex homotopy stage of a domain: one initial vertex rep per vertex
+// of the touched faces (final reps for the vertices of untouched faces),
+// the initial thick points of each, their homotopies towards the offset
+// surfaces, the offset surfaces built over the boxes the points reached,
+// the points put on them, and the final vertex reps gathering the final
+// points that share accumulation points.
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+
+class KROBody;
+class KRODomain;
+class KROManThick;
+class KROhkContext;
+class KROhkPoint;
+class KROhkVertexRep;
+
+class KRO_BREPOPS_EXPORT KROhkHomotp {
+ public:
+  KROhkHomotp(KROManThick* driver, KRODomain* domain, KROBody* result);
+  ~KROhkHomotp() { Clean(); }
+  KROhkHomotp(const KROhkHomotp&) = delete;
+  KROhkHomotp& operator=(const KROhkHomotp&) = delete;
+
+  // The initial vertex reps: the vertices of the touched faces' edges get
+  // initial reps, the others (unless TouchAllCells) final ones. Answers
+  // the number of reps made.
+  int Init();
+  // Initial thick points, homotopies, offset surfaces, points put on them
+  // and recorded on the surface reps, coincident accumulation points
+  // gathered, final vertex reps.
+  void Run();
+  void Clean();
+
+  // Steps of Run.
+  void SetInitialThkPoints();
+  void RunHomotopy();
+  void CheckConfusions();
+  // The final vertex reps of the final thick points that `next` yields
+  // (with its data) one per call, null at the end.
+  typedef KROhkPoint* (*NextPointFct)(KROhkContext* context, KROhkPoint** last);
+  static void ComputeVertices(KROhkContext* context, NextPointFct next);
+  // Absorbs `other` (its thick points, its vertex) into `into` and deletes
+  // it.
+  static void MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other);
+
+ private:
+  KROManThick* _driver;
+  KROhkContext* _context;
+  KRODomain* _domain;
+  KROBody* _result;
+};
+
+#endif

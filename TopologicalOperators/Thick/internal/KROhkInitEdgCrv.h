@@ -1,0 +1,89 @@
+#ifndef KROhkInitEdgCrv_h
+#define KROhkInitEdgCrv_h
+// The edge curves of a thickness run: the edge-curve rep (one per edge
+// curve of the result, or still to be computed; chain "ECvRp") and the
+// initial edge-curve object (one per input edge curve to be offset; chain
+// "ItECrv"), which records, per offset value between two surfaces, the
+// edge-curve rep that will hold the offset edge curve and the input edges
+// lying on it.
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROhkAlgoElt.h"
+
+class KROEdge;
+class KROEdgeCurve;
+class KROSurface;
+class KROhkContext;
+class KROhkInitEdgCrv;
+
+class KRO_BREPOPS_EXPORT KROhkEdgCrvRep : public KROhkAlgoElt {
+ public:
+  enum Status { Unknown = -1, Degener = 0, Waiting = 1, Absorbed = 2, Work = 3, Final = 4 };
+  // With a final edge curve, SetFinalECrv; without, Waiting.
+  KROhkEdgCrvRep(KROhkContext* context, KROEdgeCurve* final, KROhkInitEdgCrv* initial = nullptr);
+  ~KROhkEdgCrvRep() override;
+  KROhkEdgCrvRep(const KROhkEdgCrvRep&) = delete;
+  KROhkEdgCrvRep& operator=(const KROhkEdgCrvRep&) = delete;
+
+  static KROhkEdgCrvRep* Find(const KROhkContext* context, const KROEdgeCurve* curve);
+  static KROhkEdgCrvRep* Cast(KROhkAlgoElt* element);
+  // Records the rep on the curve and locks it; Unknown or Waiting become
+  // Final. Another curve already set is an internal error.
+  void SetFinalECrv(KROEdgeCurve* curve);
+  KROEdgeCurve* GetFinalECrv() const { return _final; }
+  int GetStatus() const { return _status; }
+  void SetStatus(int status) { _status = status; }
+  KROhkInitEdgCrv* GetInitECrvObj() const { return _initial; }
+
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ private:
+  KROEdgeCurve* _final = nullptr;
+  int _status = Unknown;
+  KROhkInitEdgCrv* _initial;
+};
+
+class KRO_BREPOPS_EXPORT KROhkInitEdgCrv : public KROhkAlgoElt {
+ public:
+  // Records the object on the edge curve (when given) and locks it.
+  KROhkInitEdgCrv(KROhkContext* context, KROEdgeCurve* curve, int16_t type = 1);
+  ~KROhkInitEdgCrv() override;
+  KROhkInitEdgCrv(const KROhkInitEdgCrv&) = delete;
+  KROhkInitEdgCrv& operator=(const KROhkInitEdgCrv&) = delete;
+
+  static KROhkInitEdgCrv* Find(const KROhkContext* context, const KROEdgeCurve* curve);
+  static KROhkInitEdgCrv* Find(const KROhkContext* context, const KROEdge* edge);
+  static KROhkInitEdgCrv* Cast(KROhkAlgoElt* element);
+
+  KROEdgeCurve* GetEdgeCurve() const { return _curve; }
+  int16_t GetType() const { return _type; }
+  // The record of the value and surface couple (made when absent, with a
+  // waiting edge-curve rep; the zero offset's rep holds the input curve)
+  // gets the edge with its operation code.
+  void AddOffset(double value, KROSurface* s0, KROSurface* s1, int16_t sign0, int16_t sign1, KROEdge* edge,
+                 int16_t code);
+  int GetNbOffsets() const { return static_cast<int>(_offsets.size()); }
+  // The rep of the offset whose signed offset on the surface is the value
+  // within KROEpsg; null when none. A null surface is an internal error.
+  KROhkEdgCrvRep* GetOffsetEdgeCurve(double value, const KROSurface* surface) const;
+  // The input edges on the zero offset (only those of code 0 when asked).
+  std::vector<KROEdge*> GetEdges(bool codeZeroOnly) const;
+
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ private:
+  struct Offset {
+    double value;
+    KROSurface* surfaces[2];
+    int16_t signs[2];
+    KROhkEdgCrvRep* rep;
+    std::vector<std::pair<KROEdge*, int16_t>> edges;
+  };
+  KROEdgeCurve* _curve;
+  int16_t _type;
+  std::vector<Offset> _offsets;
+};
+
+#endif

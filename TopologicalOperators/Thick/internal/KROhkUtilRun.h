@@ -1,0 +1,69 @@
+#ifndef KROhkUtilRun_h
+#define KROhkUtilRun_h
+// Helpers of the thickness stages that read the run context: look-ups of
+// offset-surface attributes and offset planes, the choice of an
+// accumulation point at a pcurve's end, the walks over thick points, the
+// parameter box of a curve on a surface and the copy of the initial faces.
+// (The helpers that need no context are KROhkUtil's.)
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+
+class KROBody;
+class KROCurve;
+class KROEdge;
+class KROFace;
+class KROMathPlane;
+class KROPCurve;
+class KROPlane;
+class KROPointOnEdgeCurve;
+class KROSurLimits;
+class KROSurface;
+class KROOffSurAtt;
+class KROhkAccuPt;
+class KROhkContext;
+class KROhkPoint;
+
+class KRO_BREPOPS_EXPORT KROhkUtilRun {
+ public:
+  // The attribute of the surface, else that of the surface rep whose
+  // image it is; when none, an internal error with `required`, else null.
+  static KROOffSurAtt* GetOffSurAtt(const KROhkContext* context, const KROSurface* surface, int required);
+  // The initial surface of the newest attribute made with the creation
+  // mode `kind` that is a plane lying in the given plane (origin in it,
+  // normals parallel); null when none.
+  static KROPlane* FindOffsetPlane(const KROhkContext* context, const KROMathPlane& plane, int16_t kind);
+  // The accumulation point to use at an end of a pcurve rep: the given
+  // one when alone in its ring (or null); else the twin nearest in UV to
+  // the point's parameter on the pcurve (a later twin wins only when
+  // nearer by more than KROEpsg); when even that one lies farther than the
+  // resolution, a new point there on the given one's surface rep, joined
+  // to its ring.
+  static KROhkAccuPt* OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const KROPointOnEdgeCurve* poec,
+                                                const KROPCurve* pcurve);
+  // 1 with the index of the thick point's surface that is `surfaceObject`
+  // and whose parameter lies within the resolution of the point's
+  // parameter on `surface` (through the pocket-offset border recorded on
+  // the first pcurve of the point's edge curve on that surface); else 0.
+  static int MatchTptSurParam(const KROhkPoint* thickPoint, const KROPointOnEdgeCurve* poec,
+                              const KROSurface* surface, const KROSurface* surfaceObject, int* index);
+  // Grows the limits by the parameter box the curve covers on the surface:
+  // through the pocket-offset border recorded on the curve when it maps
+  // onto the surface (linear in the curve's parameter), else by projecting
+  // the curve between the edge's end parameters (internal errors when the
+  // range is empty or the projection finds nothing).
+  static void GetCurveUVLimitsOnSurface(const KROhkContext* context, KROCurve* curve, KROEdge* edge,
+                                        KROSurface* surface, KROSurLimits& limits);
+  // Copies every face of the body into the run (stopping at the first face
+  // the callback stops at): its surface's attribute must exist and give
+  // its zero-offset surface rep. The copy of a face is not built yet
+  // (KROTopOpIntError 14).
+  typedef bool (*StopFct)(KROFace* face, void* data);
+  static void CopyInitialFaces(KROBody* body, KROhkContext* context, StopFct stop = nullptr, void* data = nullptr);
+};
+
+// The thick points of the run, newest first: the one after `last` (the
+// newest for null), stored back in `last`; null at the end.
+KRO_BREPOPS_EXPORT KROhkPoint* KROhkUtilScanAllTpts(KROhkContext* context, KROhkPoint** last);
+
+#endif

@@ -1,0 +1,80 @@
+#ifndef KROhkVertexRep_h
+#define KROhkVertexRep_h
+// A vertex rep of a thickness run: one vertex of the computation. An
+// initial rep stands for an input vertex and holds its initial thick
+// points; a final rep stands for a vertex of the result and holds the
+// thick points that meet there. It owns its thick points and records
+// itself on its vertex (the vertex's initial rep and current rep). Chain
+// "VRep".
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROMathPoint.h"
+#include "KROhkAlgoElt.h"
+
+class KRODomain;
+class KROVertex;
+class KROhkContext;
+class KROhkPoint;
+
+class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkAlgoElt {
+ public:
+  // With a vertex, records itself on it as both its initial and current
+  // rep.
+  KROhkVertexRep(KROhkContext* context, KROVertex* vertex, int16_t final);
+  // Clean.
+  ~KROhkVertexRep() override;
+  KROhkVertexRep(const KROhkVertexRep&) = delete;
+  KROhkVertexRep& operator=(const KROhkVertexRep&) = delete;
+
+  static KROhkVertexRep* Cast(KROhkAlgoElt* element);
+  // The reps recorded on a vertex (null when none).
+  static KROhkVertexRep* GetInitVRep(const KROhkContext* context, const KROVertex* vertex);
+  static KROhkVertexRep* GetCurVRep(const KROhkContext* context, const KROVertex* vertex);
+
+  // Takes the record off the vertex and deletes the thick points (unless
+  // the thick points go as a whole).
+  void Clean();
+
+  int16_t IsFinal() const { return _final; }
+  KROVertex* GetVertex() const { return _vertex; }
+  // Locks the vertex for the run; the vertex's record names this rep as
+  // current and keeps its initial rep (this one when it had none).
+  void SetVertex(KROVertex* vertex);
+  int16_t GetMatterBehavior() const { return _matterBehavior; }
+
+  // The initial thick points of an initial rep, from the radial sectors
+  // around its vertex in the domain (the first domain holding the vertex
+  // when null): so far the sharp tri-points of three sectors; a vertex
+  // that gives none raises KROTopOpIntError 14 "TopOpIntNotImplemented".
+  void SetThkPoints(KRODomain* domain);
+
+  KROhkPoint* GetFirstThkPoint() const { return _firstTpt; }
+  // Used by the thick points' list links.
+  void SetFirstThkPoint(KROhkPoint* point) { _firstTpt = point; }
+  int CountThkPoints() const;
+  // The distinct vertex reps of the initial ancestors of the thick points
+  // (this one when it has none).
+  std::vector<KROhkVertexRep*> GetAncestors() const;
+  // The mean of the thick points' offset images (cached unless asked
+  // again) and the largest distance from it to them.
+  KROMathPoint GetBarycenter(bool recompute = false);
+  double GetMaxDistToBarycenter();
+
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ private:
+  void Record(KROhkVertexRep* initial);
+
+  int16_t _final;
+  KROVertex* _vertex = nullptr;
+  KROhkPoint* _firstTpt = nullptr;
+  int16_t _matterBehavior = 1;
+  bool _baryKnown = false;
+  bool _distKnown = false;
+  KROMathPoint _bary;
+  double _maxDist = 0.0;
+};
+
+#endif

@@ -1,0 +1,261 @@
+// Accumulation points of a thickness run.
+#include "KROhkAccuPt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KROOffSurAtt.h"
+#include "KROOffsetSurface.h"
+#include "KROPLXOutput.h"
+#include "KROSurface.h"
+#include "KROTypeCodes.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkPoint.h"
+#include "KROhkSurfRep.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkAccuPt";
+
+// Kinds that have no pole: planes, cylinders and tori (through offsets).
+bool IsPoleFree(const KROSurface* surface) {
+  while (surface && surface->IsATypeOf(KROTypeOffsetSurface))
+    surface = static_cast<const KROOffsetSurface*>(surface)->GetBaseSurface();
+  return surface && (surface->IsATypeOf(KROTypePlane) || surface->IsATypeOf(KROTypeCylinder) ||
+                     surface->IsATypeOf(KROTypeTorus));
+}
+}  // namespace
+
+KROhkAccuPt::KROhkAccuPt(KROhkContext* context, KROhkSurfRep* surfRep, int record)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::AcPt)), _surfRep(surfRep), _prevTwin(this),
+      _nextTwin(this) {
+  if (record == 1 && surfRep) surfRep->AppendAccuPt(this, 0);
+}
+
+KROhkAccuPt::~KROhkAccuPt() {
+  KROhkContext* context = GetContext();
+  if (_surfRep && context && !context->GetChain(KROhkContext::SRep)->GetBulkDelete()) _surfRep->RemoveAccuPt(this);
+  // The thick points forget this point (unless they go as a whole).
+  if (context && !context->GetChain(KROhkContext::Tp)->GetBulkDelete())
+    for (const Entry& e : _entries)
+      if (e.point && e.index >= 0 && e.index < e.point->GetNbSurfaces() && e.point->GetAccuPt(e.index) == this)
+        e.point->SetAccuPtBackRef(e.index, nullptr);
+  _prevTwin->_nextTwin = _nextTwin;
+  _nextTwin->_prevTwin = _prevTwin;
+  _prevTwin = _nextTwin = this;
+  _entries.clear();
+  _surfRep = nullptr;
+  _vRep = nullptr;
+}
+
+KROhkAccuPt* KROhkAccuPt::Cast(KROhkAlgoElt* element) {
+  if (!element || !element->GetContext()) return nullptr;
+  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::AcPt)
+             ? static_cast<KROhkAccuPt*>(element)
+             : nullptr;
+}
+
+KROSurface* KROhkAccuPt::GetSurface() const {
+  if (!_surfRep) return nullptr;
+  if (_surfRep->GetImage()) return _surfRep->GetImage();
+  return _surfRep->GetOffSurAtt() ? _surfRep->GetOffSurAtt()->GetInitSurface() : nullptr;
+}
+
+void KROhkAccuPt::AddThkPoint(KROhkPoint* point, int32_t index, KROhkVertexRep* vertexRep) {
+  bool present = false;
+  for (const Entry& e : _entries) present = present || (e.point == point && e.index == index);
+  if (!present) _entries.push_back({point, index});
+  if (vertexRep) _vRep = vertexRep;
+}
+
+int KROhkAccuPt::RemoveThkPoint(const KROhkPoint* point) {
+  const size_t before = _entries.size();
+  _entries.erase(std::remove_if(_entries.begin(), _entries.end(), [point](const Entry& e) { return e.point == point; }),
+                 _entries.end());
+  return _entries.size() != before ? 1 : 0;
+}
+
+int KROhkAccuPt::IndexOfThkPoint(const KROhkPoint* point) const {
+  for (size_t i = 0; i < _entries.size(); ++i)
+    if (_entries[i].point == point) return static_cast<int>(i);
+  return -1;
+}
+
+KROhkPoint* KROhkAccuPt::GetThkPoint(int entry, int32_t* index) const {
+  if (entry < 0 || entry >= GetNbThkPoints()) KROhkFail(5301, kUnit);
+  if (index) *index = _entries[static_cast<size_t>(entry)].index;
+  return _entries[static_cast<size_t>(entry)].point;
+}
+
+KROSurParam KROhkAccuPt::GetSurParam() const { return KROSurParam(_uv[0], _uv[1], GetSurface()); }
+
+void KROhkAccuPt::SetSurParam(const KROSurParam& param) {
+  _uv[0] = param.GetU();
+  _uv[1] = param.GetV();
+  _placed = true;
+  if (const KROSurface* s = GetSurface()) _xyz = s->EvalPoint(_uv[0], _uv[1]);
+  ComputeBorderAndPole(1);
+}
+
+void KROhkAccuPt::ComputeBorderAndPole(int mode) {
+  const KROSurface* surface = GetSurface();
+  if (!surface || !_placed) return;
+  const bool poleFree = IsPoleFree(surface);
+  if (mode == 2 || _pole == -1 || (mode == 1 && !poleFree)) {
+    if (poleFree) {
+      _pole = 0;
+    } else {
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(_uv[0], _uv[1], &p, &su, &sv);
+      const double r = GetContext()->GetTolerance();
+      _pole = su.SquareNorm() < r * r || sv.SquareNorm() < r * r ? 1 : 0;
+    }
+  } else if (mode == 1) {
+    _pole = 0;
+  }
+  const KROOffSurAtt* att = _surfRep ? _surfRep->GetOffSurAtt() : nullptr;
+  const double r = GetContext()->GetTolerance();
+  for (int dir = 0; dir < 2; ++dir) {
+    const bool closed = att && att->IsClosed(dir, 0);
+    for (int high = 0; high < 2; ++high) {
+      int16_t& flag = _onBorder[2 * dir + high];
+      if (!(flag == -1 || mode == 2 || (mode == 1 && closed))) continue;
+      if (!closed) {
+        flag = 0;
+        continue;
+      }
+      // On the seam: the parameter at that border of the reference limits,
+      // measured in 3D through the derivative along the direction.
+      const KROSurLimits& ref = att->GetReferenceLimits();
+      const double border = dir == 0 ? (high ? ref.GetUMax() : ref.GetUMin()) : (high ? ref.GetVMax() : ref.GetVMin());
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(_uv[0], _uv[1], &p, &su, &sv);
+      const double speed = (dir == 0 ? su : sv).Norm();
+      flag = std::fabs(_uv[dir] - border) * speed <= r ? 1 : 0;
+    }
+  }
+}
+
+int16_t KROhkAccuPt::IsAPole() {
+  if (_pole == -1) ComputeBorderAndPole(1);
+  return _pole;
+}
+
+int16_t KROhkAccuPt::IsOnBorder(int side) {
+  if (side >= 0 && side < 4) {
+    if (_onBorder[side] == -1) ComputeBorderAndPole(0);
+    return _onBorder[side];
+  }
+  if (side != -1) KROhkFail(5302, kUnit);
+  ComputeBorderAndPole(0);
+  for (int16_t f : _onBorder)
+    if (f == 1) return 1;
+  return 0;
+}
+
+int KROhkAccuPt::IsTwinOf(const KROhkAccuPt* other) const {
+  const KROhkAccuPt* p = this;
+  do {
+    if (p == other) return 1;
+    p = p->_nextTwin;
+  } while (p != this);
+  return 0;
+}
+
+void KROhkAccuPt::MergeWithChain(KROhkAccuPt* other, int* joined) {
+  if (!other) KROhkFail(5303, kUnit);
+  if (_entries.empty() && other->_vRep) _vRep = other->_vRep;
+  if (IsTwinOf(other)) {
+    if (joined) *joined = 1;
+    return;
+  }
+  // this -> (this's former next ... this's prev) and other's ring are
+  // spliced: this's former previous twin is followed by the other's former
+  // next twin.
+  KROhkAccuPt* myPrev = _prevTwin;
+  KROhkAccuPt* otherNext = other->_nextTwin;
+  myPrev->_nextTwin = otherNext;
+  otherNext->_prevTwin = myPrev;
+  other->_nextTwin = this;
+  _prevTwin = other;
+  if (joined) *joined = 0;
+}
+
+KROhkAccuPt* KROhkAccuPt::Gather(KROhkContext* context, KROhkSurfRep* surfRep,
+                                 const std::vector<KROhkAccuPt*>& points) {
+  if (points.empty()) KROhkFail(5304, kUnit);
+  KROhkAccuPt* gathered = new KROhkAccuPt(context, surfRep, 0);
+  for (KROhkAccuPt* p : points) p->NotifyObservers(1, gathered);
+  for (int i = 0; i < 4; ++i) {
+    int16_t f = -1;
+    for (const KROhkAccuPt* p : points) f = p->_onBorder[i] == 1 ? 1 : (f == 1 ? 1 : (p->_onBorder[i] == 0 ? 0 : f));
+    gathered->_onBorder[i] = f;
+  }
+  int16_t pole = -1;
+  for (const KROhkAccuPt* p : points) pole = p->_pole == 1 ? 1 : (pole == 1 ? 1 : (p->_pole == 0 ? 0 : pole));
+  gathered->_pole = pole;
+  double u = 0.0, v = 0.0, x = 0.0, y = 0.0, z = 0.0;
+  for (KROhkAccuPt* p : points) {
+    for (const Entry& e : p->_entries) {
+      KROhkVertexRep* v = e.point ? e.point->GetVertexRep() : nullptr;
+      if (v && gathered->_vRep && v != gathered->_vRep) KROhkFail(5305, kUnit);
+      gathered->AddThkPoint(e.point, e.index, v);
+      if (e.point) e.point->SetAccuPtBackRef(e.index, gathered);
+    }
+    p->_entries.clear();
+    if (!gathered->_vRep) gathered->_vRep = p->_vRep;
+    u += p->_uv[0];
+    v += p->_uv[1];
+    x += p->_xyz.GetX();
+    y += p->_xyz.GetY();
+    z += p->_xyz.GetZ();
+    if (surfRep) surfRep->RemoveAccuPt(p);
+    delete p;
+  }
+  const double n = static_cast<double>(points.size());
+  gathered->_uv[0] = u / n;
+  gathered->_uv[1] = v / n;
+  gathered->_xyz = KROMathPoint(x / n, y / n, z / n);
+  gathered->_placed = true;
+  return gathered;
+}
+
+KROhkAccuPt* KROhkAccuPt::CreateAcptFromTpt(KROhkContext* context, KROhkSurfRep* surfRep, KROhkPoint* point,
+                                            int32_t index, int widen) {
+  if (!point) KROhkFail(5306, kUnit);
+  KROhkAccuPt* a = new KROhkAccuPt(context, surfRep, 0);
+  a->_entries.push_back({point, index});
+  a->SetSurParam(point->GetSurParam(index));
+  if (surfRep) surfRep->AppendAccuPt(a, point, index, widen);
+  return a;
+}
+
+void KROhkAccuPt::SetVRep(KROhkVertexRep* vertexRep) {
+  if (vertexRep && _surfRep)
+    for (int i = 0; i < _surfRep->GetNbAccuPts(); ++i) {
+      KROhkAccuPt* other = _surfRep->GetAccuPt(i);
+      if (other != this && other->_vRep == vertexRep) MergeWithChain(other);
+    }
+  _vRep = vertexRep;
+}
+
+void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "    _VRep = " << (_vRep ? "(connu)" : "(inconnu)") << "   _SurfRep = "
+      << (_surfRep ? _surfRep->GetNumber() : 0) << "\n";
+  out << "    X=" << _xyz.GetX() << " Y=" << _xyz.GetY() << " Z=" << _xyz.GetZ() << "   U=" << _uv[0]
+      << " V=" << _uv[1] << "\n";
+  if (_entries.empty()) out << "    (aucun point epais)\n";
+  out << "    _NbThkPt = " << GetNbThkPoints() << "\n";
+  if (IsAlone()) {
+    out << "    (pas de jumeaux)\n";
+  } else {
+    out << "    jumeaux :";
+    for (const KROhkAccuPt* p = _nextTwin; p != this; p = p->_nextTwin) out << " AcPt#" << p->GetNumber();
+    out << "\n";
+  }
+  out << "    _IsAPole = " << _pole << "   _IsOnBorder = [" << _onBorder[0] << " " << _onBorder[1] << " "
+      << _onBorder[2] << " " << _onBorder[3] << "]\n";
+}

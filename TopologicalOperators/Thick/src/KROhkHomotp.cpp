@@ -1,0 +1,564 @@
+// The vertex homotopy stage of a thickness run and its sharp tri-points.
+#include "KROhkHomotp.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROHomotopy.h"
+#include "KROManThick.h"
+#include "KROKernelTolerances.h"
+#include "KROMathConstants.h"
+#include "KROOffSurAtt.h"
+#include "KROOrderedCellsIter.h"
+#include "KROPLXOutput.h"
+#include "KROPoint.h"
+#include "KRORadialIterator.h"
+#include "KROSharpTriPoint.h"
+#include "KROSurface.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpIntError.h"
+#include "KROVertex.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
+#include "KROhkVertexRep.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurLimits.h"
+#include "KROhkUtil.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkHomotp";
+
+[[noreturn]] void NotImplemented(int point) {
+  KRObftier(point, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+
+bool AllBelowEpsg(const double v[3]) {
+  return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg && std::fabs(v[2]) < KROEpsg;
+}
+
+// The signed offset of a face on its surface.
+double SignedOffset(const KROhkContext* context, const KROFace* face) {
+  double d = 0.0;
+  face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), d);
+  int16_t g = 1;
+  face->GetSurface(&g);
+  return g == -1 ? -d : d;
+}
+
+// The son of a run, Waiting or Stop, checked for its spread under the
+// option ActionIfTooBigHomTpt (0 no check; 1, 3 an internal error; 2 no
+// son; other values keep it) and recorded as the father's result. A
+// stopped run would be rescued; the rescues are not built yet.
+void RecordSon(KROhkPoint* father, KROhkPoint* son, bool waiting, int16_t flag, int tooBigPoint, int stoppedPoint) {
+  son->SetStatus(waiting ? KROhkPoint::Waiting : KROhkPoint::Stop);
+  const int16_t action = father->GetContext()->GetPilot().GetActionIfTooBigHomTpt();
+  if (action != 0 && !son->CheckDiameter()) {
+    if (action == 1 || action == 3) KROhkFail(tooBigPoint, kUnit);
+    if (action == 2) {
+      son->UnsetFather(false);
+      delete son;
+      return;
+    }
+  }
+  father->SetResult(son);
+  if (!waiting && flag) NotImplemented(stoppedPoint);
+}
+
+int16_t SkipUntouched(KROCell* cell, void* context) {
+  return cell->GetDimension() == 2 && !KROhkUtilAttrib::GetTouchFlag(static_cast<KROhkContext*>(context), cell) ? 1 : 0;
+}
+int16_t SkipTouched(KROCell* cell, void* context) {
+  return cell->GetDimension() == 2 && KROhkUtilAttrib::GetTouchFlag(static_cast<KROhkContext*>(context), cell) ? 1 : 0;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- sharp tri-points
+
+KROSharpTriPoint::KROSharpTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
+                                   KROSurface* const surfaces[3], const KROSurParam params[3], const double targets[3],
+                                   const double* done)
+    : KROhkPoint(context, father, vertexRep, 3) {
+  for (int i = 0; i < 3; ++i) {
+    SetSurface(i, surfaces[i], params[i], done ? done[i] : 0.0);
+    SetTargetOffset(i, targets[i]);
+  }
+}
+
+KROSharpTriPoint::~KROSharpTriPoint() = default;
+
+int32_t KROSharpTriPoint::GetIsoStop(int i) const {
+  KROhkPoint::GetIsoStop(i);
+  return _iso[i];
+}
+
+void KROSharpTriPoint::Run(int16_t flag) {
+  KROhkContext* context = GetContext();
+  KROSurface* s[3];
+  KROSurParam p[3];
+  double target[3], done[3];
+  for (int i = 0; i < 3; ++i) {
+    s[i] = GetSurface(i);
+    p[i] = GetSurParam(i);
+    target[i] = GetTargetOffset(i);
+    done[i] = GetDoneOffset(i);
+  }
+  // Two identical surfaces go to a sharp bi-point, not built yet.
+  if (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]) NotImplemented(6201);
+  if (AllBelowEpsg(target)) {
+    KROSharpTriPoint* son = new KROSharpTriPoint(context, this, nullptr, s, p, target, done);
+    son->SetStatus(AllBelowEpsg(done) ? Final : Waiting);
+    SetResult(son);
+    return;
+  }
+  KROInitialPoint3Sur start;
+  for (int i = 0; i < 3; ++i) {
+    start.params[i] = p[i];
+    start.doneOffsets[i] = done[i];
+    start.targetOffsets[i] = target[i];
+  }
+  std::unique_ptr<KROHomotopy3Sur> homotopy(CreateHomotopy3Sur(context->GetFactory(), s[0], s[1], s[2], start, 1));
+  const bool trigger = GetStatus() == ExTrigger || (GetFatherTpt() && GetFatherTpt()->GetStatus() == ExTrigger);
+  if (!trigger)
+    for (int i = 0; i < 3; ++i) {
+      KROSurLimits limits;
+      if (GetHomotopyLimits(i, limits, false)) homotopy->SetLimits(i, limits);
+    }
+  homotopy->Run();
+  double reached[3], remaining[3], newDone[3];
+  for (int i = 0; i < 3; ++i) reached[i] = homotopy->GetReachedOffset(i);
+  KROSurParam newParam[3];
+  const bool moved = std::fabs(reached[0]) + std::fabs(reached[1]) + std::fabs(reached[2]) > KROEpsg;
+  bool waiting = true;
+  for (int i = 0; i < 3; ++i) {
+    newParam[i] = moved ? homotopy->GetReachedParam(i) : p[i];
+    remaining[i] = target[i] - reached[i];
+    newDone[i] = done[i] + reached[i];
+    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
+    _iso[i] = homotopy->GetIsoStop(i + 1);
+  }
+  _diag = homotopy->GetDiagnostic();
+  RecordSon(this, new KROSharpTriPoint(context, this, nullptr, s, newParam, remaining, newDone), waiting, flag, 6202,
+            6203);
+}
+
+void KROSharpTriPoint::Dump(KROPLXOutput& out, int level, int flags) const {
+  KROhkPoint::Dump(out, level, flags);
+  out << "    _Diag = " << _diag << "\n";
+}
+
+// ---------------------------------------------------------------- curve/surface tri-points
+
+KROCrvSurTriPoint::KROCrvSurTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
+                                     KROSurface* const surfaces[3], const KROSurParam params[3], KROEdgeCurve* curve,
+                                     double curveParam, double curveOffset, const int16_t signs[2],
+                                     double surfaceOffset, const double* done)
+    : KROhkPoint(context, father, vertexRep, 3), _curve(curve), _curveParam(curveParam), _curveOffset(curveOffset),
+      _signs{signs[0], signs[1]} {
+  for (int i = 0; i < 3; ++i) {
+    SetSurface(i, surfaces[i], params[i], done ? done[i] : 0.0);
+    SetTargetOffset(i, i < 2 ? curveOffset * signs[i] : surfaceOffset);
+  }
+}
+
+KROCrvSurTriPoint::~KROCrvSurTriPoint() = default;
+
+namespace {
+// Which end of [lo, hi] (width w) a value lies at: 0 low, 1 high, -1
+// neither.
+int EndOf(double x, double lo, double hi) {
+  const double w = hi - lo, dlo = std::fabs(x - lo), dhi = std::fabs(x - hi);
+  if (dlo > KROEpsg && (dhi / w < KROEpsg || dhi < kro_tol::kRangeEndRatio * dlo)) return 1;
+  if (dhi > KROEpsg && (dlo / w < KROEpsg || dlo < kro_tol::kRangeEndRatio * dhi)) return 0;
+  return -1;
+}
+}  // namespace
+
+void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam params[2]) const {
+  const KROCrvParam c(curveParam, _curve);
+  // The point may lie past the edge, beyond the surface's current limits:
+  // parameters are brought into its maximal limits.
+  KROSurLimits max[2];
+  GetSurface(0)->GetMaxLimits(max[0]);
+  GetSurface(1)->GetMaxLimits(max[1]);
+  if (GetSurface(0) != GetSurface(1)) {
+    for (int k = 0; k < 2; ++k) {
+      const KROPCurve* pc = _curve->GetPCurveOn(GetSurface(k));
+      if (!pc) KROhkFail(6204, kUnit);
+      KROhkUtil::AdjustPCrvParamInSurface(pc, _curve->GetParamOnCurve(c, pc), params[k], GetSurface(k), &max[k]);
+    }
+    return;
+  }
+  KROSurface* s = GetSurface(0);
+  KROListPtr<KROPCurve> pcurves;
+  _curve->GetPCurvesOn(s, pcurves);
+  if (pcurves.Size() == 0) KROhkFail(6204, kUnit);
+  std::vector<KROSurParam> candidates;
+  for (int i = 1; i <= pcurves.Size(); ++i) {
+    KROSurParam q;
+    KROhkUtil::AdjustPCrvParamInSurface(pcurves[i], _curve->GetParamOnCurve(c, pcurves[i]), q, s, &max[0]);
+    candidates.push_back(q);
+  }
+  const KROOffSurAtt* att = KROOffSurAtt::Find(GetContext(), s);
+  const bool closed[2] = {att && att->IsClosed(0, 1) != 0, att && att->IsClosed(1, 1) != 0};
+  const KROSurLimits ref = att ? att->GetReferenceLimits() : KROSurLimits();
+  auto marks = [&](const KROSurParam& q, const KROSurParam& r) {
+    int n = 0;
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!closed[dir]) continue;
+      const double lo = dir == 0 ? ref.GetUMin() : ref.GetVMin(), hi = dir == 0 ? ref.GetUMax() : ref.GetVMax();
+      const int a = EndOf(dir == 0 ? q.GetU() : q.GetV(), lo, hi), b = EndOf(dir == 0 ? r.GetU() : r.GetV(), lo, hi);
+      if (a >= 0 && a == b) ++n;
+    }
+    return n;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const KROSurParam r = GetSurParam(k);
+    size_t best = 0;
+    for (size_t i = 1; i < candidates.size(); ++i)
+      if (marks(candidates[i], r) > marks(candidates[best], r)) best = i;
+    params[k] = candidates[best];
+  }
+}
+
+void KROCrvSurTriPoint::Run(int16_t flag) {
+  KROhkContext* context = GetContext();
+  KROSurface* s[3];
+  KROSurParam p[3];
+  double target[3], done[3];
+  for (int i = 0; i < 3; ++i) {
+    s[i] = GetSurface(i);
+    p[i] = GetSurParam(i);
+    target[i] = GetTargetOffset(i);
+    done[i] = GetDoneOffset(i);
+  }
+  const bool allZero = AllBelowEpsg(target);
+  if (allZero || _curve->GetPCurveOn(s[2])) {
+    KROCrvSurTriPoint* son =
+        new KROCrvSurTriPoint(context, this, nullptr, s, p, _curve, _curveParam, _curveOffset, _signs, target[2], done);
+    son->SetStatus(!allZero ? Stop : (AllBelowEpsg(done) ? Final : Waiting));
+    SetResult(son);
+    return;
+  }
+  KROInitialPointCrvSur start;
+  start.curveParam = _curveParam;
+  start.param = p[2];
+  start.curveDoneOffset = _signs[0] * done[0];
+  start.curveOffset = _curveOffset;
+  start.sign0 = _signs[0];
+  start.sign1 = _signs[1];
+  start.doneOffset = done[2];
+  start.targetOffset = target[2];
+  std::unique_ptr<KROHomotopyCrvSur> homotopy(
+      CreateHomotopyCrvSur(context->GetFactory(), _curve, s[0], s[1] == s[0] ? nullptr : s[1], s[2], start, 1));
+  KROSurLimits limits;
+  if (GetHomotopyLimits(2, limits, false)) homotopy->SetLimits(limits);
+  homotopy->Run();
+  _diag = homotopy->GetDiagnostic();
+  const double t = homotopy->GetReachedCurveParam();
+  const double r = homotopy->GetReachedCurveOffset();
+  const double reached[3] = {r * _signs[0], r * _signs[1], homotopy->GetReachedOffset()};
+  KROSurParam newParam[3];
+  FindCorrespHomotpParms(t, newParam);
+  newParam[2] = homotopy->GetReachedParam();
+  double remaining[3], newDone[3];
+  bool waiting = true;
+  for (int i = 0; i < 3; ++i) {
+    remaining[i] = target[i] - reached[i];
+    newDone[i] = done[i] + reached[i];
+    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
+  }
+  RecordSon(this,
+            new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t, _signs[0] * remaining[0], _signs,
+                                  remaining[2], newDone),
+            waiting, flag, 6205, 6206);
+}
+
+// ---------------------------------------------------------------- initial thick points
+
+namespace {
+// The faces of each radial sector around the iterator's vertex, in order.
+std::vector<std::vector<KROFace*>> SectorFaces(KRORadialIterator& radial, KRODomain* domain, int32_t number) {
+  const int32_t n = radial.GetNSectors(domain, number);
+  std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n > 0 ? n : 0));
+  for (int32_t k = 1; k <= n; ++k)
+    for (KROFace* f = radial.NextFaceInSector(domain, number, k, nullptr); f;
+         f = radial.NextFaceInSector(domain, number, k, f))
+      sectors[static_cast<size_t>(k - 1)].push_back(f);
+  return sectors;
+}
+
+// Sharp tri-points of a vertex: one per triple of radial sectors and face
+// of each, on three different surfaces, at the vertex's parameters there,
+// aiming at the faces' signed offsets.
+int SetSharpTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
+                   KROhkVertexRep* rep) {
+  const int32_t n = radial.GetNSectors(domain, number);
+  if (n < 3) return 0;
+  const KROMathPoint at = rep->GetVertex()->GetPoint()->GetMathPoint();
+  const std::vector<std::vector<KROFace*>> sectors = SectorFaces(radial, domain, number);
+  int made = 0;
+  for (size_t a = 0; a < sectors.size(); ++a)
+    for (size_t b = a + 1; b < sectors.size(); ++b)
+      for (size_t c = b + 1; c < sectors.size(); ++c)
+        for (KROFace* fa : sectors[a])
+          for (KROFace* fb : sectors[b])
+            for (KROFace* fc : sectors[c]) {
+              KROFace* faces[3] = {fa, fb, fc};
+              KROSurface* s[3];
+              KROSurParam p[3];
+              double target[3];
+              for (int i = 0; i < 3; ++i) {
+                s[i] = faces[i]->GetSurface();
+                s[i]->GetParamOfPoint(at, p[i]);
+                p[i].SetReference(s[i]);
+                target[i] = SignedOffset(context, faces[i]);
+              }
+              if (!context->GetPilot().GetCreateSharp3PtWith2IdentSurf() &&
+                  (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]))
+                continue;
+              KROSharpTriPoint* t = new KROSharpTriPoint(context, nullptr, rep, s, p, target);
+              t->SetStatus(KROhkPoint::Initial);
+              ++made;
+            }
+  return made;
+}
+}  // namespace
+
+namespace {
+// Curve/surface tri-points of a vertex: for each smooth edge inside a
+// sector (between two of its faces), the edge's curve carried along the
+// offsets of the two faces, against each face of every other sector.
+int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
+                    KROhkVertexRep* rep) {
+  const int32_t n = radial.GetNSectors(domain, number);
+  if (n < 2) return 0;
+  KROVertex* vertex = rep->GetVertex();
+  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
+  const std::vector<std::vector<KROFace*>> sectors = SectorFaces(radial, domain, number);
+  int made = 0;
+  for (int32_t k = 1; k <= n; ++k) {
+    KROFace* previous = radial.NextFaceInSector(domain, number, k, nullptr);
+    KROEdge* edges[2] = {nullptr, nullptr};
+    for (KROFace* f = previous ? radial.NextFaceInSector(domain, number, k, previous, edges) : nullptr; f;
+         previous = f, f = radial.NextFaceInSector(domain, number, k, f, edges)) {
+      KROEdge* inner = edges[0];
+      if (!inner) continue;
+      KROPointOnEdgeCurve* poec = vertex->GetGeometryOnEdge(inner);
+      if (!poec) KROhkFail(6207, kUnit);
+      KROEdgeCurve* curve = inner->GetCurve();
+      KROCrvParam c;
+      if (!poec->GetParamOnCurve(curve, c)) KROhkFail(6207, kUnit);
+      KROFace* two[2] = {previous, f};
+      KROSurface* s[3];
+      KROSurParam p[3];
+      double offsets[2];
+      for (int i = 0; i < 2; ++i) {
+        s[i] = two[i]->GetSurface();
+        if (!vertex->GetGeometryOnEdgeAndFace(inner, two[i], p[i])) s[i]->GetParamOfPoint(at, p[i]);
+        p[i].SetReference(s[i]);
+        offsets[i] = SignedOffset(context, two[i]);
+      }
+      // The curve moves by the first face's offset; the second surface's
+      // sign makes its target its own signed offset.
+      const double curveOffset = offsets[0];
+      const int16_t signs[2] = {1, static_cast<int16_t>(offsets[0] * offsets[1] < 0.0 ? -1 : 1)};
+      for (int32_t t = 1; t <= n; ++t) {
+        if (t == k) continue;
+        for (KROFace* g : sectors[static_cast<size_t>(t - 1)]) {
+          s[2] = g->GetSurface();
+          s[2]->GetParamOfPoint(at, p[2]);
+          p[2].SetReference(s[2]);
+          KROCrvSurTriPoint* point = new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(),
+                                                           curveOffset, signs, SignedOffset(context, g));
+          point->SetStatus(KROhkPoint::Initial);
+          ++made;
+        }
+      }
+    }
+  }
+  return made;
+}
+}  // namespace
+
+void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
+  if (!_vertex) KROhkFail(5602, kUnit);
+  KROhkContext* context = GetContext();
+  KRORadialIterator radial(_vertex, context->GetInitialBody(), KROhkInitEdgeRep::IsSmoothEdge, context);
+  int32_t number = 0;
+  KRODomain* found = radial.NextDomain(nullptr, number);
+  if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
+  // Of the kinds of initial points, the sharp and curve/surface tri-points
+  // are built so far.
+  const int made = SetSharpTriPts(context, radial, found, number, this) +
+                   SetCrvSurTriPts(context, radial, found, number, this);
+  if (!made) NotImplemented(5604);
+}
+
+// ---------------------------------------------------------------- stage
+
+KROhkHomotp::KROhkHomotp(KROManThick* driver, KRODomain* domain, KROBody* result)
+    : _driver(driver), _context(driver ? driver->GetContext() : nullptr), _domain(domain), _result(result) {}
+
+void KROhkHomotp::Clean() {
+  _driver = nullptr;
+  _context = nullptr;
+  _domain = nullptr;
+  _result = nullptr;
+}
+
+int KROhkHomotp::Init() {
+  int made = 0;
+  auto reps = [&](KROOrderedCellsIter& it, int16_t final) {
+    while (KROEdge* e = it.NextEdge()) {
+      if (!KROhkInitEdgeRep::Find(_context, e)) KROhkFail(6301, kUnit);
+      KROVertex *v[2] = {nullptr, nullptr};
+      e->GetVertices(&v[0], &v[1]);
+      for (KROVertex* x : v)
+        if (x && !KROhkVertexRep::GetCurVRep(_context, x)) {
+          new KROhkVertexRep(_context, x, final);
+          ++made;
+        }
+    }
+  };
+  const bool all = _context->GetPilot().GetTouchAllCells() != 0;
+  KROOrderedCellsIter it(_domain, 1);
+  if (!all) it.SetFilter(SkipUntouched, _context);
+  reps(it, 0);
+  if (!all) {
+    KROOrderedCellsIter untouched(_domain, 1);
+    untouched.SetFilter(SkipTouched, _context);
+    reps(untouched, 1);
+  }
+  return made;
+}
+
+void KROhkHomotp::Run() {
+  SetInitialThkPoints();
+  RunHomotopy();
+  CheckConfusions();
+  ComputeVertices(_context, KROhkUtilScanAllTpts);
+}
+
+void KROhkHomotp::SetInitialThkPoints() {
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::VRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkVertexRep* rep = KROhkVertexRep::Cast(e);
+    if (rep && !rep->IsFinal() && !rep->GetFirstThkPoint()) rep->SetThkPoints(_domain);
+  }
+}
+
+void KROhkHomotp::RunHomotopy() {
+  const int16_t action = _context->GetPilot().GetActionIfHomFailure();
+  KROhkChainMaster* vreps = _context->GetChain(KROhkContext::VRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(vreps, nullptr); e; e = KROhkAlgoElt::Next(vreps, e)) {
+    KROhkVertexRep* rep = KROhkVertexRep::Cast(e);
+    if (!rep->GetFirstThkPoint() && !rep->IsFinal()) KROhkFail(6302, kUnit);
+    for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) p->Run(action);
+  }
+  // The boxes the offset surfaces need: where the points waiting for them
+  // stand (offset surfaces keep their base's parameters).
+  KROhkChainMaster* tpts = _context->GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
+    KROhkPoint* p = KROhkPoint::Cast(e);
+    if (!p || p->GetStatus() != KROhkPoint::Waiting) continue;
+    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
+      if (std::fabs(p->GetDoneOffset(i)) < KROEpsg) continue;
+      KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(_context, p->GetSurface(i), 0);
+      KROhkSurfRep* rep = att ? att->GetSurfRep(p->GetDoneOffset(i), 0) : nullptr;
+      if (rep && !rep->GetImage()) rep->ExtendUVBoxByParam(p->GetSurParam(i));
+    }
+  }
+  _driver->MakeOffSur()->CreateAllOffsetSurfaces();
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
+    KROhkPoint* p = KROhkPoint::Cast(e);
+    if (p && p->GetStatus() == KROhkPoint::Waiting) p->Update(action);
+  }
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
+    KROhkPoint* p = KROhkPoint::Cast(e);
+    if (!p || p->GetStatus() != KROhkPoint::Final) continue;
+    KROhkPoint* f = p->GetFatherTpt();
+    p->RecordAllOffSurParams(f && f->GetStatus() == KROhkPoint::Initial && f->IsClone());
+  }
+}
+
+void KROhkHomotp::CheckConfusions() {
+  const double r = _context->GetTolerance();
+  const double k = _context->GetPilot().GetCheckTrigger(KROhkPilot::VrepDiameterCheck)
+                       ? _context->GetPilot().GetHomTptMaxDiam()
+                       : 1.0;
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::SRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    if (KROhkSurfRep* rep = KROhkSurfRep::Cast(e)) rep->GatherCoincidentThkPoints(k * r);
+}
+
+void KROhkHomotp::MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other) {
+  if (!into || !other || into == other) return;
+  while (KROhkPoint* p = other->GetFirstThkPoint()) {
+    p->RemoveFromVRep();
+    p->SetVertexRep(into);
+  }
+  KROVertex* v = into->GetVertex() ? into->GetVertex() : other->GetVertex();
+  if (into->GetVertex() && other->GetVertex() && into->GetVertex() != other->GetVertex()) v = nullptr;
+  delete other;
+  if (v) into->SetVertex(v);
+}
+
+void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
+  KROhkChainMaster* tpts = context->GetChain(KROhkContext::Tp);
+  const int attached = KROhkAlgoElt::FindFreeMark(tpts);
+  if (!attached) KROhkFail(6303, kUnit);
+  KROhkAlgoElt::ReserveMark(tpts, attached);
+  KROhkAlgoElt::SetMarkOnAll(tpts, attached, 0);
+  try {
+    KROhkPoint* last = nullptr;
+    while (KROhkPoint* t = next(context, &last)) {
+      if (t->GetStatus() != KROhkPoint::Final || t->GetMark(attached)) continue;
+      KROhkVertexRep* v = new KROhkVertexRep(context, nullptr, 1);
+      int count = 0;
+      for (int k = 0; k < t->GetNbSurfaces(); ++k) {
+        KROhkAccuPt* a = t->GetAccuPt(k);
+        if (!a) continue;
+        KROhkAccuPt* twin = a;
+        do {
+          for (int e = 0; e < twin->GetNbThkPoints(); ++e) {
+            KROhkPoint* p = twin->GetThkPoint(e);
+            if (!p) continue;
+            KROhkVertexRep* w = p->GetVertexRep();
+            if (w) {
+              if (w != v) MergeVReps(v, w);
+            } else {
+              p->SetMark(attached, 1);
+              p->SetVertexRep(v);
+              ++count;
+            }
+          }
+          twin = twin->GetNextTwin();
+        } while (twin != a);
+      }
+      if (!count) {
+        t->SetMark(attached, 1);
+        t->SetVertexRep(v);
+      }
+    }
+  } catch (...) {
+    KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");
+    throw;
+  }
+  KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");
+}

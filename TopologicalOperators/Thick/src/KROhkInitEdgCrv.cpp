@@ -1,0 +1,231 @@
+// Edge-curve reps, initial edge-curve objects and the kinds of the input
+// edges of a thickness run.
+#include "KROhkInitEdgCrv.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROMathConstants.h"
+#include "KROOrderedCellsIter.h"
+#include "KROPLXOutput.h"
+#include "KROSurface.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkUtil.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkInitEdgCrv";
+
+int32_t RepKey(const KROhkContext* c) { return c->GetKey(KROhkContext::ECrvRepKey); }
+int32_t ObjKey(const KROhkContext* c) { return c->GetKey(KROhkContext::InitECrvKey); }
+
+const char* StatusWord(int s) {
+  static const char* const kWords[] = {"Unknown   ", "Degener   ", "Waiting   ", "Absorbed  ", "Work      ",
+                                       "Final     "};
+  return s >= -1 && s <= 4 ? kWords[s + 1] : "Unexpected";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- edge-curve reps
+
+KROhkEdgCrvRep::KROhkEdgCrvRep(KROhkContext* context, KROEdgeCurve* final, KROhkInitEdgCrv* initial)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::ECvRp)), _initial(initial) {
+  if (final)
+    SetFinalECrv(final);
+  else
+    _status = Waiting;
+}
+
+KROhkEdgCrvRep::~KROhkEdgCrvRep() {
+  const KROhkContext* c = GetContext();
+  if (c && c->IsValidObject(_final) && _final->GetAttribute(RepKey(c)) == static_cast<KROhkAlgoElt*>(this))
+    _final->DeleteAttribute(RepKey(c));
+}
+
+KROhkEdgCrvRep* KROhkEdgCrvRep::Find(const KROhkContext* context, const KROEdgeCurve* curve) {
+  if (!context || !curve) return nullptr;
+  return Cast(const_cast<KROhkContext*>(context)->GetChain(KROhkContext::ECvRp)->GetElementOfObject(curve));
+}
+
+KROhkEdgCrvRep* KROhkEdgCrvRep::Cast(KROhkAlgoElt* element) {
+  if (!element || !element->GetContext()) return nullptr;
+  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::ECvRp)
+             ? static_cast<KROhkEdgCrvRep*>(element)
+             : nullptr;
+}
+
+void KROhkEdgCrvRep::SetFinalECrv(KROEdgeCurve* curve) {
+  if (!curve || curve == _final) return;
+  if (_final) KROhkFail(6401, kUnit);
+  KROhkContext* c = GetContext();
+  _final = curve;
+  curve->PutAttribute(RepKey(c), static_cast<void*>(static_cast<KROhkAlgoElt*>(this)));
+  if (curve->GetAttribute(RepKey(c)) != static_cast<KROhkAlgoElt*>(this)) KROhkFail(6402, kUnit);
+  c->LockGeometry(curve);
+  if (_status == Unknown || _status == Waiting) _status = Final;
+}
+
+void KROhkEdgCrvRep::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "    _FinalECrv = (tag) " << (_final ? _final->GetPersistentTag() : 0) << "   status = " << StatusWord(_status)
+      << "\n";
+}
+
+// ---------------------------------------------------------------- initial edge curves
+
+KROhkInitEdgCrv::KROhkInitEdgCrv(KROhkContext* context, KROEdgeCurve* curve, int16_t type)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::ItECrv)), _curve(curve), _type(type) {
+  if (!curve) return;
+  if (Find(context, curve)) KROhkFail(6403, kUnit);
+  curve->PutAttribute(ObjKey(context), static_cast<void*>(static_cast<KROhkAlgoElt*>(this)));
+  if (curve->GetAttribute(ObjKey(context)) != static_cast<KROhkAlgoElt*>(this)) KROhkFail(6404, kUnit);
+  context->LockGeometry(curve);
+}
+
+KROhkInitEdgCrv::~KROhkInitEdgCrv() {
+  const KROhkContext* c = GetContext();
+  if (c && c->IsValidObject(_curve) && _curve->GetAttribute(ObjKey(c)) == static_cast<KROhkAlgoElt*>(this))
+    _curve->DeleteAttribute(ObjKey(c));
+}
+
+KROhkInitEdgCrv* KROhkInitEdgCrv::Find(const KROhkContext* context, const KROEdgeCurve* curve) {
+  if (!context || !curve) return nullptr;
+  return Cast(const_cast<KROhkContext*>(context)->GetChain(KROhkContext::ItECrv)->GetElementOfObject(curve));
+}
+
+KROhkInitEdgCrv* KROhkInitEdgCrv::Find(const KROhkContext* context, const KROEdge* edge) {
+  return edge ? Find(context, edge->GetCurve()) : nullptr;
+}
+
+KROhkInitEdgCrv* KROhkInitEdgCrv::Cast(KROhkAlgoElt* element) {
+  if (!element || !element->GetContext()) return nullptr;
+  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::ItECrv)
+             ? static_cast<KROhkInitEdgCrv*>(element)
+             : nullptr;
+}
+
+void KROhkInitEdgCrv::AddOffset(double value, KROSurface* s0, KROSurface* s1, int16_t sign0, int16_t sign1,
+                                KROEdge* edge, int16_t code) {
+  Offset* record = nullptr;
+  for (Offset& o : _offsets)
+    if (std::fabs(o.value - value) < KROEpsg && o.surfaces[0] == s0 && o.surfaces[1] == s1) record = &o;
+  if (!record) {
+    KROhkEdgCrvRep* rep = new KROhkEdgCrvRep(GetContext(), std::fabs(value) < KROEpsg ? _curve : nullptr, this);
+    if (_type == 3) rep->SetStatus(KROhkEdgCrvRep::Work);
+    _offsets.push_back(Offset{value, {s0, s1}, {sign0, sign1}, rep, {}});
+    record = &_offsets.back();
+  }
+  if (edge) record->edges.emplace_back(edge, code);
+}
+
+KROhkEdgCrvRep* KROhkInitEdgCrv::GetOffsetEdgeCurve(double value, const KROSurface* surface) const {
+  if (!surface) KROhkFail(6405, kUnit);
+  for (const Offset& o : _offsets)
+    for (int j = 0; j < 2; ++j)
+      if (o.surfaces[j] == surface && std::fabs(o.signs[j] * o.value - value) < KROEpsg) return o.rep;
+  return nullptr;
+}
+
+std::vector<KROEdge*> KROhkInitEdgCrv::GetEdges(bool codeZeroOnly) const {
+  std::vector<KROEdge*> edges;
+  for (const Offset& o : _offsets) {
+    if (std::fabs(o.value) >= KROEpsg) continue;
+    for (const auto& e : o.edges)
+      if (!codeZeroOnly || e.second == 0) edges.push_back(e.first);
+    break;
+  }
+  return edges;
+}
+
+void KROhkInitEdgCrv::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "    _InitEdgCrv = (tag) " << (_curve ? _curve->GetPersistentTag() : 0) << "   _InitType = " << _type
+      << "   _NbOffset = " << GetNbOffsets() << "\n";
+  for (const Offset& o : _offsets)
+    out << "      offset " << o.value << " signes [" << o.signs[0] << " , " << o.signs[1] << "] "
+        << static_cast<int>(o.edges.size()) << " arete(s)\n";
+}
+
+// ---------------------------------------------------------------- kinds of input edges
+
+namespace {
+[[noreturn]] void NonManifold(int point) {
+  KRObftier(point, kUnit, KROErrThrower, new KROTopOpInError(6, "TopOpInNonManifold", KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+
+// The faces of the edge in the run's body, a face on both sides counted
+// twice.
+std::vector<KROFace*> FacesOf(KROhkContext* context, KROEdge* edge) {
+  std::vector<KROFace*> faces;
+  KROListPtrKROCell cells;
+  edge->GetBnddFaces(context->GetInitialBody(), cells);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROFace* f = static_cast<KROFace*>(cells[i]);
+    faces.push_back(f);
+    if (edge->GetMatterSide(f) == 2) faces.push_back(f);
+  }
+  return faces;
+}
+
+double OffsetOf(const KROhkContext* context, const KROFace* face) {
+  double d = 0.0;
+  face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), d);
+  return std::fabs(d) > KROEpsg ? d : 0.0;
+}
+}  // namespace
+
+int16_t KROhkUtilOffset::GetEdgeOperationType(KROhkContext* context, KROEdge* edge) {
+  const std::vector<KROFace*> faces = FacesOf(context, edge);
+  if (faces.size() != 1 && faces.size() != 2) NonManifold(6410);
+  if (!KROhkUtilAttrib::GetTouchFlag(context, edge)) return 0;
+  for (KROFace* f : faces)
+    if (!KROhkUtilAttrib::GetTouchFlag(context, f)) return 0;
+  if (faces.size() == 1 && edge->HasAttribute(context->GetKey(KROhkContext::EdgeExtrapolKey))) return 6;
+  const double d0 = OffsetOf(context, faces[0]), d1 = faces.size() == 2 ? OffsetOf(context, faces[1]) : 0.0;
+  const bool allZero = d0 == 0.0 && d1 == 0.0;
+  const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(context, edge);
+  if (faces.size() == 2 && rep && !rep->IsSmooth()) return allZero ? 3 : 4;
+  if (allZero) return 1;
+  if (faces.size() == 1) return 2;
+  KROBody* body = context->GetInitialBody();
+  const int16_t s = KROhkUtil::GetFaceOrientationInBody(faces[0], body, 0) ==
+                            KROhkUtil::GetFaceOrientationInBody(faces[1], body, 0)
+                        ? 1
+                        : -1;
+  return std::fabs(d0 - s * d1) > KROEpsg ? 5 : 2;
+}
+
+void KROhkUtilOffset::CreateInitEdgCrvObjects(KROhkContext* context, KRODomain* domain) {
+  KROBody* body = context->GetInitialBody();
+  KROOrderedCellsIter it(domain, 1);
+  while (KROEdge* edge = it.NextEdge()) {
+    const int16_t k = GetEdgeOperationType(context, edge);
+    if (k > 3) continue;
+    const std::vector<KROFace*> faces = FacesOf(context, edge);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(context, curve);
+    if (!object) object = new KROhkInitEdgCrv(context, curve, 1);
+    int16_t side[2] = {1, 1};
+    KROSurface* surfaces[2] = {nullptr, nullptr};
+    for (size_t i = 0; i < faces.size(); ++i) {
+      int16_t g = 1;
+      surfaces[i] = faces[i]->GetSurface(&g);
+      side[i] = g == -1 ? -1 : 1;
+    }
+    if (faces.size() == 2 && KROhkUtil::GetFaceOrientationInBody(faces[0], body, 0) !=
+                                 KROhkUtil::GetFaceOrientationInBody(faces[1], body, 0))
+      side[1] = static_cast<int16_t>(-side[1]);
+    object->AddOffset(OffsetOf(context, faces[0]), surfaces[0], surfaces[1], side[0], side[1], edge, k);
+  }
+}

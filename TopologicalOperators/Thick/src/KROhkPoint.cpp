@@ -1,0 +1,630 @@
+// Thick points and vertex reps of a thickness run.
+#include "KROhkPoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "KROBody.h"
+#include "KROFace.h"
+#include "KROMathConstants.h"
+#include "KROOffSurAtt.h"
+#include "KROPLXOutput.h"
+#include "KROSurface.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpIntError.h"
+#include "KROVertex.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
+#include "KROhkVertexRep.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkPoint";
+
+bool GoesWhole(const KROhkContext* context, KROhkContext::Chain chain) {
+  return context && const_cast<KROhkContext*>(context)->GetChain(chain)->GetBulkDelete() != 0;
+}
+
+[[noreturn]] void NotImplemented(int point) {
+  KRObftier(point, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+
+const char* StatusName(int32_t s) {
+  static const char* const kNames[] = {"Unknown", "Initial", "Work", "Final", "Stop", "Untouched", "Degener", "Waiting",
+                                       "ExTrigger"};
+  return s >= -1 && s <= 7 ? kNames[s + 1] : "Unexpected";
+}
+
+void DumpLink(KROPLXOutput& out, const char* label, const KROhkAlgoElt* e) {
+  out << label;
+  if (e)
+    out << e->GetShortClassName() << "#" << e->GetNumber();
+  else
+    out << "NULL";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+KROhkPoint::KROhkPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep, int32_t nbSurfaces)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::Tp)), _nSurf(nbSurfaces) {
+  if (nbSurfaces <= 0) KROhkFail(5501, kUnit);
+  _data.resize(static_cast<size_t>(nbSurfaces));
+  if (vertexRep) PutInVRep(vertexRep);
+  if (father) SetFather(father);
+  if (_runLevel > MaxRunLevel) {
+    UnsetFather(false);
+    if (_vertexRep) RemoveFromVRep();
+    KROhkFail(5502, kUnit);
+  }
+}
+
+KROhkPoint::KROhkPoint(const KROhkPoint& other)
+    : KROhkAlgoElt(other), _result(other._result), _nSurf(other._nSurf), _status(other._status) {
+  _data.resize(other._data.size());
+  for (size_t i = 0; i < _data.size(); ++i) {
+    const SurfaceData& o = other._data[i];
+    _data[i].surface = o.surface;
+    _data[i].param = o.param;
+    _data[i].done = o.done;
+    _data[i].target = o.target;
+    _data[i].degenState = o.degenState;
+    if (o.limits) _data[i].limits = std::make_unique<KROSurLimits>(*o.limits);
+  }
+  SetFather(const_cast<KROhkPoint*>(&other));
+  if (_runLevel > MaxRunLevel) {
+    UnsetFather(false);
+    KROhkFail(5502, kUnit);
+  }
+}
+
+KROhkPoint::~KROhkPoint() {
+  if (_vertexRep && !GoesWhole(GetContext(), KROhkContext::VRep)) {
+    // A point is taken out of its vertex rep before it goes; the failure is
+    // reported without throwing out of the destructor.
+    KROPLXOutput::std_err << "BFTIER 5503 in " << kUnit << "\n";
+  }
+  if (!GoesWhole(GetContext(), KROhkContext::AcPt))
+    for (SurfaceData& d : _data)
+      if (d.accuPt) d.accuPt->RemoveThkPoint(this);
+  _result = _father = _nextBrother = _prevBrother = _firstSon = nullptr;
+  _vertexRep = nullptr;
+  _nextFromVRep = _prevFromVRep = nullptr;
+}
+
+KROhkPoint* KROhkPoint::Cast(KROhkAlgoElt* element) {
+  if (!element || !element->GetContext()) return nullptr;
+  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::Tp) ? static_cast<KROhkPoint*>(element)
+                                                                                    : nullptr;
+}
+
+// ---------------------------------------------------------------- per surface
+
+void KROhkPoint::CheckIndex(int i) const {
+  if (i < 0 || i >= _nSurf) KROhkFail(5504, kUnit);
+}
+
+KROhkPoint::SurfaceData& KROhkPoint::Data(int i) {
+  CheckIndex(i);
+  return _data[static_cast<size_t>(i)];
+}
+
+const KROhkPoint::SurfaceData& KROhkPoint::Data(int i) const {
+  CheckIndex(i);
+  return _data[static_cast<size_t>(i)];
+}
+
+KROSurface* KROhkPoint::GetSurface(int i) const { return Data(i).surface; }
+KROSurParam KROhkPoint::GetSurParam(int i) const { return Data(i).param; }
+double KROhkPoint::GetDoneOffset(int i) const { return Data(i).done; }
+double KROhkPoint::GetTargetOffset(int i) const { return Data(i).target; }
+void KROhkPoint::SetTargetOffset(int i, double target) { Data(i).target = target; }
+
+void KROhkPoint::SetSurface(int i, KROSurface* surface, const KROSurParam& param, double doneOffset) {
+  SurfaceData& d = Data(i);
+  d.surface = surface;
+  d.param = param;
+  d.param.SetReference(surface);
+  d.done = doneOffset;
+}
+
+void KROhkPoint::SetAccuPtBackRef(int i, KROhkAccuPt* point) {
+  SurfaceData& d = Data(i);
+  d.accuPt = point;
+  if (point) point->AddThkPoint(this, i, _vertexRep);
+}
+
+KROhkAccuPt* KROhkPoint::GetAccuPt(int i) const { return Data(i).accuPt; }
+
+const KROSurLimits* KROhkPoint::GetLimits(int i) const { return Data(i).limits.get(); }
+
+void KROhkPoint::SetLimits(int i, const KROSurLimits& limits) { Data(i).limits = std::make_unique<KROSurLimits>(limits); }
+
+int16_t KROhkPoint::GetOffsetDegenState(int i) const { return Data(i).degenState; }
+void KROhkPoint::SetOffsetDegenState(int i, int16_t state) { Data(i).degenState = state; }
+
+int32_t KROhkPoint::GetIsoStop(int i) const {
+  CheckIndex(i);
+  return 0;
+}
+
+int32_t KROhkPoint::GetCurveStop(int i) const {
+  CheckIndex(i);
+  return 0;
+}
+
+int32_t KROhkPoint::GetPairSharpness(int i, int j) const {
+  CheckIndex(i);
+  CheckIndex(j);
+  return 0;
+}
+
+int16_t KROhkPoint::AreAdjacent(int i, int j) const {
+  CheckIndex(i);
+  CheckIndex(j);
+  return 0;
+}
+
+void KROhkPoint::Update(int16_t handle) {
+  int failures = 0;
+  for (int i = 0; i < _nSurf; ++i) {
+    SurfaceData& d = _data[static_cast<size_t>(i)];
+    if (std::fabs(d.done) < KROEpsg) continue;
+    KROSurface* offset = KROhkUtilOffset::FindOffsetSurface(GetContext(), d.surface, d.done);
+    if (d.degenState >= 2 || !offset) {
+      ++failures;
+      continue;
+    }
+    // Offset surfaces keep their base's parameters.
+    SetSurface(i, offset, KROSurParam(d.param.GetU(), d.param.GetV(), offset), 0.0);
+    if (d.degenState == 1) d.degenState = 0;
+  }
+  _status = failures ? Degener : Final;
+  if (handle && _status == Degener) NotImplemented(5505);
+}
+
+// ---------------------------------------------------------------- tree
+
+void KROhkPoint::SetFather(KROhkPoint* father) {
+  if (_father) UnsetFather(false);
+  if (!father) return;
+  KROhkPoint* head = father->_firstSon ? NextInTree(father, false) : nullptr;
+  // The head of the son chain is the youngest attached son; a point kept
+  // without father may still be linked there.
+  if (head && head->_father != father) head = father->_firstSon;
+  _father = father;
+  _nextBrother = father->_firstSon ? head : nullptr;
+  if (_nextBrother) _nextBrother->_prevBrother = this;
+  _prevBrother = nullptr;
+  father->_firstSon = this;
+  _runLevel = father->_runLevel + 1;
+}
+
+void KROhkPoint::UnsetFather(bool keepInBrothers) {
+  if (_father && _father->_firstSon == this) {
+    KROhkPoint* next = _nextBrother;
+    while (next && !next->_father) next = next->_nextBrother;
+    _father->_firstSon = next;
+  }
+  _father = nullptr;
+  if (!keepInBrothers) {
+    if (_prevBrother) _prevBrother->_nextBrother = _nextBrother;
+    if (_nextBrother) _nextBrother->_prevBrother = _prevBrother;
+    _prevBrother = _nextBrother = nullptr;
+  }
+}
+
+KROhkPoint* KROhkPoint::NextInTree(KROhkPoint* point, bool attachedOnly) {
+  if (!point) KROhkFail(5506, kUnit);
+  if (point->_firstSon) {
+    KROhkPoint* s = point->_firstSon;
+    while (s->_prevBrother) s = s->_prevBrother;
+    while (s && attachedOnly && !s->_father) s = s->_nextBrother;
+    if (s) return s;
+  }
+  // Older brothers, then up.
+  for (KROhkPoint* p = point; p;) {
+    KROhkPoint* b = p->_nextBrother;
+    while (b && attachedOnly && !b->_father) b = b->_nextBrother;
+    if (b) return b;
+    KROhkPoint* up = p->_father;
+    if (!up && !attachedOnly)
+      for (KROhkPoint* y = p->_prevBrother; y && !up; y = y->_prevBrother) up = y->_father;
+    p = up;
+  }
+  return nullptr;
+}
+
+KROhkPoint* KROhkPoint::GetFather(KROhkPoint* point, int16_t* clone) {
+  if (clone) *clone = 0;
+  if (!point) return nullptr;
+  KROhkPoint* p = point;
+  while (p->_nextBrother) p = p->_nextBrother;
+  for (; p; p = p->_prevBrother)
+    if (p->_father) {
+      if (clone) *clone = p->_father->IsClone();
+      return p->_father;
+    }
+  return nullptr;
+}
+
+KROhkPoint* KROhkPoint::GetInitialAncestor(KROhkPoint* point, int16_t* clone) {
+  bool allClones = true;
+  KROhkPoint* p = point;
+  while (KROhkPoint* f = GetFather(p)) {
+    allClones = allClones && f->IsClone();
+    p = f;
+  }
+  if (clone) *clone = allClones ? 1 : 0;
+  return p && p->_status == Initial ? p : nullptr;
+}
+
+// ---------------------------------------------------------------- vertex rep
+
+void KROhkPoint::PutInVRep(KROhkVertexRep* vertexRep) {
+  if (!vertexRep) KROhkFail(5507, kUnit);
+  _vertexRep = vertexRep;
+  _nextFromVRep = vertexRep->GetFirstThkPoint();
+  if (_nextFromVRep) _nextFromVRep->_prevFromVRep = this;
+  _prevFromVRep = nullptr;
+  vertexRep->SetFirstThkPoint(this);
+}
+
+void KROhkPoint::SetVertexRep(KROhkVertexRep* vertexRep) {
+  PutInVRep(vertexRep);
+  for (SurfaceData& d : _data)
+    if (d.accuPt) d.accuPt->SetVRep(vertexRep);
+}
+
+void KROhkPoint::RemoveFromVRep() {
+  if (!_vertexRep) return;
+  if (_prevFromVRep)
+    _prevFromVRep->_nextFromVRep = _nextFromVRep;
+  else
+    _vertexRep->SetFirstThkPoint(_nextFromVRep);
+  if (_nextFromVRep) _nextFromVRep->_prevFromVRep = _prevFromVRep;
+  _nextFromVRep = _prevFromVRep = nullptr;
+  _vertexRep = nullptr;
+  for (SurfaceData& d : _data)
+    if (d.accuPt) d.accuPt->SetVRepField(nullptr);
+}
+
+KROhkPoint* KROhkPoint::NextInVRep(const KROhkPoint* point, const KROhkVertexRep* vertexRep) {
+  if (!point) return vertexRep ? vertexRep->GetFirstThkPoint() : nullptr;
+  if (point->_nextFromVRep == point) KROhkFail(5508, kUnit);
+  return point->_nextFromVRep;
+}
+
+int KROhkPoint::CountInVRep(const KROhkPoint* point) {
+  int n = 0;
+  for (const KROhkPoint* p = point; p; p = p->_nextFromVRep) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------- searches
+
+KROhkPoint* KROhkPoint::FindByAccuPts(KROhkContext* context, int n, KROhkAccuPt* const points[], bool atLeast,
+                                      const KROhkVertexRep* vertexRep) {
+  if (n < 0) KROhkFail(5509, kUnit);
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::Tp);
+  auto among = [&](const KROhkAccuPt* a) {
+    for (int k = 0; k < n; ++k)
+      if (points[k] == a) return true;
+    return false;
+  };
+  KROhkPoint* p = vertexRep ? NextInVRep(nullptr, vertexRep) : Cast(KROhkAlgoElt::Next(chain, nullptr));
+  for (; p; p = vertexRep ? NextInVRep(p, vertexRep) : Cast(KROhkAlgoElt::Next(chain, p))) {
+    // Points of fewer surfaces, or of another count without atLeast, are
+    // passed over.
+    if (p->_nSurf < n || (!atLeast && p->_nSurf != n)) continue;
+    bool ok = true;
+    for (int i = 0; i < p->_nSurf && ok; ++i) {
+      const KROhkAccuPt* a = p->_data[static_cast<size_t>(i)].accuPt;
+      if (!a) {
+        if (atLeast) ok = false;
+        break;
+      }
+      ok = among(a);
+    }
+    if (ok) return p;
+  }
+  return nullptr;
+}
+
+bool KROhkPoint::ExistsEquivalent(KROhkContext* context, int n, KROSurface* const surfaces[],
+                                  const KROSurParam params[], const double done[], const double target[],
+                                  KROhkPoint* initialAncestor) {
+  const double r = context->GetTolerance();
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkPoint* p = Cast(e);
+    if (!p || p->_status == Initial || p->_status == Stop || p->_nSurf != n) continue;
+    if (GetInitialAncestor(p) != initialAncestor) continue;
+    std::vector<bool> used(static_cast<size_t>(n), false);
+    bool all = true;
+    for (int i = 0; i < n && all; ++i) {
+      const SurfaceData& d = p->_data[static_cast<size_t>(i)];
+      bool paired = false;
+      for (int k = 0; k < n && !paired; ++k) {
+        if (used[static_cast<size_t>(k)] || surfaces[k] != d.surface) continue;
+        if (std::fabs(params[k].GetU() - d.param.GetU()) > r || std::fabs(params[k].GetV() - d.param.GetV()) > r)
+          continue;
+        if (std::fabs(done[k] - d.done) > KROEpsg || std::fabs(target[k] - d.target) > KROEpsg) continue;
+        used[static_cast<size_t>(k)] = paired = true;
+      }
+      all = paired;
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- surface reps
+
+int KROhkPoint::RecordOffSurParam(int i) {
+  KROhkSurfRep* rep = KROhkSurfRep::Find(GetContext(), Data(i).surface);
+  if (!rep) return 0;
+  if (rep->AppendThkPoint(this, i, 1) <= 0) KROhkFail(5510, kUnit);
+  return 1;
+}
+
+void KROhkPoint::RecordAllOffSurParams(bool onlyTouched) {
+  for (int i = 0; i < _nSurf; ++i) {
+    KROSurface* s = _data[static_cast<size_t>(i)].surface;
+    if (!s || (onlyTouched && !KROhkUtilAttrib::GetTouchFlag(GetContext(), s))) continue;
+    RecordOffSurParam(i);
+  }
+}
+
+int16_t KROhkPoint::GetHomotopyLimits(int i, KROSurLimits& limits, bool storedOnly) {
+  SurfaceData& d = Data(i);
+  if (d.limits) {
+    limits = *d.limits;
+    return 1;
+  }
+  if (storedOnly) return 0;
+  KROhkContext* context = GetContext();
+  KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(context, d.surface, 0);
+  if (att && att->GetClosureLimits() && !att->GetClosureLimits()->IsEmpty()) {
+    limits = *att->GetClosureLimits();
+  } else {
+    if (!context->GetPilot().GetAntiClosureCreationRequired()) return 0;
+    if (!att) KROhkFail(5511, kUnit);
+    const double r = context->GetTolerance();
+    KROSurLimits out;
+    d.surface->GetLimits(out);
+    bool anyClosed = false;
+    for (int dir = 0; dir < 2; ++dir) {
+      if (!att->IsClosed(dir, 1)) continue;
+      anyClosed = true;
+      const double lo = dir == 0 ? out.GetUMin() : out.GetVMin(), hi = dir == 0 ? out.GetUMax() : out.GetVMax();
+      const double m = 0.5 * (lo + hi), x = dir == 0 ? d.param.GetU() : d.param.GetV();
+      int half = 0;  // 1 upper, -1 lower
+      if (x > m + r) {
+        half = 1;
+      } else if (x < m - r) {
+        half = -1;
+      } else {
+        // The faces of the point's vertex on this surface decide.
+        KROhkVertexRep* vr = nullptr;
+        if (_status == Initial) vr = _vertexRep;
+        if (_status == Work && _father && _father->_status == Initial && _father->IsClone()) vr = _father->_vertexRep;
+        KROVertex* vertex = vr ? vr->GetVertex() : nullptr;
+        if (!vertex) return 0;
+        KROListPtrKROCell faces;
+        vertex->GetBnddCells(context->GetInitialBody(), faces, 2);
+        const KROSurface* base = att->GetInitSurface();
+        for (int k = 1; k <= faces.Size(); ++k) {
+          const KROFace* face = static_cast<const KROFace*>(faces[k]);
+          if (face->GetSurface() != base) continue;
+          KROSurLimits fb;
+          face->Get2DBoundingBox(fb);
+          const double flo = dir == 0 ? fb.GetUMin() : fb.GetVMin(), fhi = dir == 0 ? fb.GetUMax() : fb.GetVMax();
+          const bool up = flo > m - r, down = fhi < m + r;
+          if (up == down) return 0;
+          const int vote = up ? 1 : -1;
+          if (half && vote != half) return 0;
+          half = vote;
+        }
+        if (!half) return 0;
+      }
+      if (dir == 0)
+        out.SetLimits(half > 0 ? m : lo, half > 0 ? hi : m, out.GetVMin(), out.GetVMax());
+      else
+        out.SetLimits(out.GetUMin(), out.GetUMax(), half > 0 ? m : lo, half > 0 ? hi : m);
+    }
+    if (!anyClosed) return 0;
+    limits = out;
+  }
+  SetLimits(i, limits);
+  return 1;
+}
+
+int16_t KROhkPoint::CheckDiameter(KROMathPoint* centre, double* diameter) const {
+  std::vector<KROSurface*> surfaces;
+  std::vector<KROSurParam> params;
+  std::vector<double> offsets;
+  for (const SurfaceData& d : _data) {
+    surfaces.push_back(d.surface);
+    params.push_back(d.param);
+    offsets.push_back(d.done);
+  }
+  KROMathPoint c;
+  const double diam = KROhkUtilOffset::GetOffsetPointsSpread(c, surfaces.data(), params.data(), offsets.data(), _nSurf);
+  if (centre) *centre = c;
+  if (diameter) *diameter = diam;
+  KROhkContext* context = GetContext();
+  const double limit = context->GetPilot().GetHomTptMaxDiam() * context->GetTolerance();
+  if (diam <= limit) return 1;
+  KROPLXOutput::std_err << GetShortClassName() << "#" << GetNumber() << " -> diameter = " << diam
+                        << "\n     maximum authorized value is " << limit << "\n     Homotopy generates invalid date\n";
+  return 0;
+}
+
+void KROhkPoint::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "    _NSurf = " << _nSurf;
+  DumpLink(out, "   _VertexRep = ", _vertexRep);
+  out << "\n";
+  if (_prevFromVRep || _nextFromVRep) {
+    DumpLink(out, "    _PrevFromVRep = ", _prevFromVRep);
+    DumpLink(out, "   _NextFromVRep = ", _nextFromVRep);
+    out << "\n";
+  }
+  DumpLink(out, "    _FatherTpt = ", _father);
+  DumpLink(out, "   _FirstSon = ", _firstSon);
+  out << "\n";
+  if (_nextBrother || _prevBrother) {
+    DumpLink(out, "    _NextBrother = ", _nextBrother);
+    DumpLink(out, "   _PrevBrother = ", _prevBrother);
+    out << "\n";
+  }
+  out << "    _Status = " << StatusName(_status);
+  DumpLink(out, "   _Result = ", _result);
+  out << "   _RunLevel = " << _runLevel << "\n";
+  for (int i = 0; i < _nSurf; ++i) {
+    const SurfaceData& d = _data[static_cast<size_t>(i)];
+    out << "    surf[" << i << "] tag=" << (d.surface ? d.surface->GetPersistentTag() : 0);
+    if (d.param.IsValuable()) out << " u=" << d.param.GetU() << " v=" << d.param.GetV();
+    out << " done=" << d.done << " target=" << d.target << "\n";
+  }
+}
+
+// ---------------------------------------------------------------- vertex reps
+
+namespace {
+struct VertexRecord {
+  KROhkVertexRep* initial;
+  KROhkVertexRep* current;
+};
+
+int32_t VRepKey(const KROhkContext* context) { return context->GetKey(KROhkContext::VRepKey); }
+
+const VertexRecord* RecordOf(const KROhkContext* context, const KROVertex* vertex) {
+  if (!context || !vertex) return nullptr;
+  size_t size = 0;
+  const void* data = vertex->GetAttribute(VRepKey(context), size);
+  return data && size == sizeof(VertexRecord) ? static_cast<const VertexRecord*>(data) : nullptr;
+}
+}  // namespace
+
+KROhkVertexRep::KROhkVertexRep(KROhkContext* context, KROVertex* vertex, int16_t final)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::VRep)), _final(final),
+      _matterBehavior(context->GetPilot().GetDefaultVertexMatterBehavior()) {
+  if (vertex) {
+    _vertex = vertex;
+    Record(this);
+  }
+}
+
+KROhkVertexRep::~KROhkVertexRep() { Clean(); }
+
+KROhkVertexRep* KROhkVertexRep::Cast(KROhkAlgoElt* element) {
+  if (!element || !element->GetContext()) return nullptr;
+  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::VRep)
+             ? static_cast<KROhkVertexRep*>(element)
+             : nullptr;
+}
+
+KROhkVertexRep* KROhkVertexRep::GetInitVRep(const KROhkContext* context, const KROVertex* vertex) {
+  const VertexRecord* r = RecordOf(context, vertex);
+  return r ? r->initial : nullptr;
+}
+
+KROhkVertexRep* KROhkVertexRep::GetCurVRep(const KROhkContext* context, const KROVertex* vertex) {
+  const VertexRecord* r = RecordOf(context, vertex);
+  return r ? r->current : nullptr;
+}
+
+void KROhkVertexRep::Record(KROhkVertexRep* initial) {
+  const VertexRecord record{initial, this};
+  _vertex->PutAttribute(VRepKey(GetContext()), &record, sizeof record, 0);
+  if (GetCurVRep(GetContext(), _vertex) != this) KROhkFail(5601, kUnit);
+}
+
+void KROhkVertexRep::Clean() {
+  KROhkContext* context = GetContext();
+  if (_vertex && context && context->IsValidObject(_vertex)) {
+    const VertexRecord* r = RecordOf(context, _vertex);
+    if (r && (r->current == this || r->initial == this)) _vertex->DeleteAttribute(VRepKey(context));
+  }
+  _vertex = nullptr;
+  if (!GoesWhole(context, KROhkContext::Tp)) {
+    while (KROhkPoint* p = _firstTpt) {
+      p->RemoveFromVRep();
+      delete p;
+    }
+  }
+  _firstTpt = nullptr;
+}
+
+void KROhkVertexRep::SetVertex(KROVertex* vertex) {
+  _vertex = vertex;
+  if (!vertex) return;
+  GetContext()->LockGeometry(vertex);
+  KROhkVertexRep* initial = GetInitVRep(GetContext(), vertex);
+  Record(initial ? initial : this);
+}
+
+int KROhkVertexRep::CountThkPoints() const { return KROhkPoint::CountInVRep(_firstTpt); }
+
+std::vector<KROhkVertexRep*> KROhkVertexRep::GetAncestors() const {
+  std::vector<KROhkVertexRep*> reps;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
+    KROhkPoint* a = KROhkPoint::GetInitialAncestor(p);
+    KROhkVertexRep* r = a ? a->GetVertexRep() : nullptr;
+    if (r && std::find(reps.begin(), reps.end(), r) == reps.end()) reps.push_back(r);
+  }
+  if (!_firstTpt) reps.push_back(const_cast<KROhkVertexRep*>(this));
+  return reps;
+}
+
+KROMathPoint KROhkVertexRep::GetBarycenter(bool recompute) {
+  if (_baryKnown && !recompute) return _bary;
+  double x = 0.0, y = 0.0, z = 0.0;
+  int n = 0;
+  std::vector<KROMathPoint> images;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
+    std::vector<KROSurface*> surfaces;
+    std::vector<KROSurParam> params;
+    std::vector<double> offsets;
+    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
+      surfaces.push_back(p->GetSurface(i));
+      params.push_back(p->GetSurParam(i));
+      offsets.push_back(p->GetDoneOffset(i));
+    }
+    KROMathPoint c;
+    KROhkUtilOffset::GetOffsetPointsSpread(c, surfaces.data(), params.data(), offsets.data(), p->GetNbSurfaces());
+    images.push_back(c);
+    x += c.GetX();
+    y += c.GetY();
+    z += c.GetZ();
+    ++n;
+  }
+  _bary = n ? KROMathPoint(x / n, y / n, z / n) : KROMathPoint();
+  _maxDist = 0.0;
+  for (const KROMathPoint& c : images) _maxDist = std::fmax(_maxDist, c.DistanceTo(_bary));
+  _baryKnown = _distKnown = true;
+  return _bary;
+}
+
+double KROhkVertexRep::GetMaxDistToBarycenter() {
+  if (!_distKnown) GetBarycenter(true);
+  return _maxDist;
+}
+
+void KROhkVertexRep::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "    _Final = " << _final << "   _Vertex = (tag) " << (_vertex ? _vertex->GetPersistentTag() : 0) << "\n";
+  out << "    " << CountThkPoints() << " point(s) epais :";
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) out << " Tp#" << p->GetNumber();
+  out << "\n";
+  if (_baryKnown)
+    out << "    _XYZbary = (" << _bary.GetX() << " , " << _bary.GetY() << " , " << _bary.GetZ() << ")\n";
+}

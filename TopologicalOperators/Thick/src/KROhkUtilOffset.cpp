@@ -1,0 +1,268 @@
+// Offset surfaces of a thickness run and the domain driver's first stage.
+#include "KROhkUtilOffset.h"
+
+#include <cmath>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROhkHomotp.h"
+#include "KROMathConstants.h"
+#include "KROMaxOffset.h"
+#include "KROOffSurAtt.h"
+#include "KROOffsetSurface.h"
+#include "KROOrderedCellsIter.h"
+#include "KROSurface.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpIntError.h"
+#include "KROTypeCodes.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
+#include "KROhkUtilAttrib.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilOffset";
+
+int32_t OffsetSurfaceKey(const KROhkContext* context) { return context->GetKey(KROhkContext::ImageSurfaceKey); }
+
+// The face's surface and its orientation on it; a face without surface or
+// with an unknown orientation is an internal error.
+KROSurface* SurfaceOf(const KROFace* face, int16_t& orientation, int point) {
+  orientation = 2;
+  KROSurface* s = face ? face->GetSurface(&orientation) : nullptr;
+  if (!s || (orientation != 1 && orientation != -1)) KROhkFail(point, kUnit);
+  return s;
+}
+
+double FaceOffset(const KROhkContext* context, const KROFace* face, int point) {
+  double d = 0.0;
+  if (!face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), d)) KROhkFail(point, kUnit);
+  return d;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- helpers
+
+KROOffSurAtt* KROhkUtilOffset::CreateOffsetSurface(KROhkContext* context, KROFace* face, double value, int16_t side) {
+  int16_t g = 2;
+  KROSurface* s = SurfaceOf(face, g, 5401);
+  KROOffSurAtt* att = KROOffSurAtt::Find(context, s);
+  if (!att) {
+    att = new KROOffSurAtt(context, s, KROOffSurAtt::ForInput);
+    KROSurLimits limits;
+    KROEdgeCurve* curves[4] = {nullptr, nullptr, nullptr, nullptr};
+    KROSurClosure closures[4];
+    int16_t signs[4] = {0, 0, 0, 0};
+    if (KROhkUtil::FindClosureEdgeCurves(face, limits, curves, closures, signs) && !limits.IsEmpty()) {
+      KROSurface* across[4] = {nullptr, nullptr, nullptr, nullptr};
+      for (int i = 0; i < 4; ++i)
+        if (curves[i]) across[i] = const_cast<KROSurface*>(closures[i].GetSurface());
+      att->SetClosureEdgeCurves(limits, curves, across, signs);
+    }
+  }
+  att->UpdateCompilInitSides(static_cast<int16_t>(g * side));
+  if (value == 0.0 && KROhkUtilAttrib::GetTouchFlag(context, face) == 0) att->AppendUntouchedFace(face);
+  return att;
+}
+
+KROSurface* KROhkUtilOffset::FindOffsetSurface(KROhkContext* context, KROSurface* surface, double value) {
+  KROOffSurAtt* att = KROOffSurAtt::Find(context, surface);
+  if (!att) KROhkFail(5402, kUnit);
+  return att->FindOffset(value);
+}
+
+KROSurface* KROhkUtilOffset::ComputeOffsetSurface(KROOffSurAtt* attribute, double value, const KROSurLimits& limits) {
+  if (!attribute) KROhkFail(5403, kUnit);
+  KROSurface* initial = attribute->GetInitSurface();
+  if (value == 0.0) return initial;
+  KROMaxOffset* maxOffset = attribute->GetMaxOffset();
+  KROSurLimits held = limits;
+  held.SetReference(initial);
+  maxOffset->HoldDomain(held);
+  maxOffset->Run(value > 0.0 ? 2 : 1);
+  if (!maxOffset->CheckOffset(value)) return nullptr;
+  try {
+    return attribute->GetContext()->GetFactory()->CreateOffsetSurface(initial, value, &held);
+  } catch (const KROErrorThrow& e) {
+    if (e.Get() && e.Get()->IsAKindOf("KROGeometricObjectsInputError")) return nullptr;
+    throw;
+  }
+}
+
+void KROhkUtilOffset::SetFaceOffsetSurface(KROhkContext* context, KROFace* face, KROSurface* surface) {
+  if (!face || !surface) KROhkFail(5404, kUnit);
+  if (face->GetAttribute(OffsetSurfaceKey(context))) KROhkFail(5405, kUnit);
+  KROSurface* own = face->GetSurface();
+  if (surface != own && !surface->IsATypeOf(KROTypeOffsetSurface)) KROhkFail(5406, kUnit);
+  face->PutAttribute(OffsetSurfaceKey(context), static_cast<void*>(surface));
+  if (face->GetAttribute(OffsetSurfaceKey(context)) != surface) KROhkFail(5407, kUnit);
+  KROhkSurfRep* rep = KROhkSurfRep::Find(context, surface);
+  if (!rep) KROhkFail(5408, kUnit);
+  // Offset surfaces keep their base's parameters: the face's box carries
+  // over, within the offset surface's maximal limits.
+  KROSurLimits box, max;
+  face->Get2DBoundingBox(box);
+  surface->GetMaxLimits(max);
+  if (box.IsEmpty() || !box.Intersect(max)) return;
+  box.SetReference(surface);
+  rep->ExtendUVBox(box);
+}
+
+KROSurface* KROhkUtilOffset::GetFaceOffsetSurface(const KROhkContext* context, const KROFace* face) {
+  return face ? static_cast<KROSurface*>(face->GetAttribute(OffsetSurfaceKey(context))) : nullptr;
+}
+
+void KROhkUtilOffset::MapDirection2D(const KROSurface*, const KROSurface*, const KROSurParam&, const KROMathVector2D& in,
+                                     KROMathVector2D& out) {
+  out = in;
+}
+
+double KROhkUtilOffset::GetOffsetPointsSpread(KROMathPoint& barycentre, KROSurface* const surfaces[],
+                                              const KROSurParam params[], const double offsets[], int n) {
+  std::vector<KROMathPoint> points(static_cast<size_t>(n > 0 ? n : 0));
+  double x = 0.0, y = 0.0, z = 0.0;
+  for (int i = 0; i < n; ++i) {
+    const KROMathDirection normal = surfaces[i]->EvalNormal(params[i]);
+    points[static_cast<size_t>(i)] = surfaces[i]->EvalPoint(params[i]) + KROMathVector(normal) * offsets[i];
+    x += points[static_cast<size_t>(i)].GetX();
+    y += points[static_cast<size_t>(i)].GetY();
+    z += points[static_cast<size_t>(i)].GetZ();
+  }
+  if (n > 0) barycentre = KROMathPoint(x / n, y / n, z / n);
+  double spread = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      spread = std::fmax(spread, points[static_cast<size_t>(i)].DistanceTo(points[static_cast<size_t>(j)]));
+  return spread;
+}
+
+// ---------------------------------------------------------------- stage
+
+KROhkOffSur::KROhkOffSur(KROManThick* driver, KROBody* body)
+    : _driver(driver), _context(driver ? driver->GetContext() : nullptr), _body(body) {
+  if (!driver || !_context || !driver->GetDomain()) KROhkFail(5410, kUnit);
+  KROOrderedCellsIter it(driver->GetDomain(), 2);
+  int16_t o = 0;
+  while (KROFace* face = it.NextFace(&o)) {
+    const int16_t side = o > 0 ? 1 : (o < 0 ? -1 : 0);
+    const int16_t t = KROhkUtilAttrib::GetTouchFlag(_context, face);
+    int16_t g = 2;
+    KROSurface* s = SurfaceOf(face, g, 5411);
+    if (t != 0) {
+      if (_context->GetPilot().GetSetMaxLimitsToAllSurfaces()) s->SetLimitsToMax();
+      KROhkUtilAttrib::UpdateTouchFlag(_context, s, t);
+    }
+    const double d = FaceOffset(_context, face, 5412);
+    _maxOffset = std::fmax(_maxOffset, std::fabs(d));
+    KROOffSurAtt* att = KROhkUtilOffset::CreateOffsetSurface(_context, face, d, side);
+    if (t != 0) {
+      const double v = g == 1 ? d : -d;
+      if (!att->GetSurfRep(v, 0)) {
+        KROhkSurfRep* rep = new KROhkSurfRep(_context, att, std::fabs(v) < KROEpsg ? s : nullptr);
+        att->AppendSurfRep(rep, v);
+      }
+    }
+  }
+}
+
+KROhkOffSur::~KROhkOffSur() {
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::OfSur);
+  while (KROhkAlgoElt* e = chain->GetRoot()) {
+    KROOffSurAtt* att = KROOffSurAtt::Cast(e);
+    if (att) att->RemoveOffsetSurfaces();
+    delete e;
+  }
+  if (_body) KROhkUtilAttrib::RemoveKeyOnCells(_body, 0, OffsetSurfaceKey(_context), 2);
+}
+
+void KROhkOffSur::CreateAllOffsetSurfaces() {
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::SRep);
+  const int m = KROhkAlgoElt::FindFreeMark(chain);
+  if (m == 0) KROhkFail(5413, kUnit);
+  KROhkAlgoElt::ReserveMark(chain, m);
+  KROhkAlgoElt::SetMarkOnAll(chain, m, 0);
+  try {
+    KROOrderedCellsIter it(_driver->GetDomain(), 2);
+    while (KROFace* face = it.NextFace()) {
+      if (KROhkUtilAttrib::GetTouchFlag(_context, face) == 0) continue;
+      int16_t g = 2;
+      KROSurface* s = SurfaceOf(face, g, 5414);
+      const double d = FaceOffset(_context, face, 5415);
+      KROOffSurAtt* att = KROOffSurAtt::Find(_context, s);
+      if (!att) KROhkFail(5416, kUnit);
+      KROhkSurfRep* rep = att->GetSurfRep(g == 1 ? d : -d, 0);
+      if (!rep) KROhkFail(5417, kUnit);
+      rep->SetMark(m, 1);
+      att->UpdateSurfRep(rep);
+      if (rep->GetImage())
+        KROhkUtilOffset::SetFaceOffsetSurface(_context, face, rep->GetImage());
+      else
+        _driver->SetOffsetFailure(1);
+    }
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      if (e->GetMark(m)) continue;
+      e->SetMark(m, 1);
+      KROhkSurfRep* rep = KROhkSurfRep::Cast(e);
+      if (!rep || !rep->GetOffSurAtt()) KROhkFail(5418, kUnit);
+      rep->GetOffSurAtt()->UpdateSurfRep(rep);
+      if (!rep->GetImage()) _driver->SetOffsetFailure(1);
+    }
+  } catch (...) {
+    KROhkAlgoElt::ReleaseMark(chain, m, "KROhkOffSur::CreateAllOffsetSurfaces");
+    throw;
+  }
+  KROhkAlgoElt::ReleaseMark(chain, m, "KROhkOffSur::CreateAllOffsetSurfaces");
+}
+
+// ---------------------------------------------------------------- domain driver
+
+KROManThick::KROManThick(KROhkContext* context, KRODomain* domain) : _context(context), _domain(domain) {
+  if (!context || !domain) KROhkFail(301, kUnit);
+  for (KROhkContext::Chain c : {KROhkContext::VRep, KROhkContext::ERep, KROhkContext::Tp, KROhkContext::AcPt})
+    if (context->GetChain(c)->GetRoot()) KROhkFail(301, kUnit);
+}
+
+KROManThick::~KROManThick() { Clean(); }
+
+KROhkOffSur* KROManThick::MakeOffSur() {
+  if (!_offSur) _offSur = std::make_unique<KROhkOffSur>(this, _context->GetInitialBody());
+  return _offSur.get();
+}
+
+void KROManThick::Run() {
+  MakeOffSur();
+  _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
+  _homotp->Init();
+  _homotp->Run();
+  // The edge stage and the stages after it are not built yet.
+  KRObftier(302, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+}
+
+void KROManThick::Clean() {
+  _homotp.reset();
+  _offSur.reset();
+}
+
+const KROMathBox& KROManThick::GetDomainBox() {
+  if (!_domainBox) {
+    _domainBox = std::make_unique<KROMathBox>();
+    _domain->GetBoundingBox(*_domainBox);
+  }
+  return *_domainBox;
+}
+
+const KROMathBox& KROManThick::GetInflatedDomainBox() {
+  if (!_inflatedBox) {
+    _inflatedBox = std::make_unique<KROMathBox>(GetDomainBox());
+    const double d = _offSur ? _offSur->GetMaxOffset() : 0.0;
+    if (d > KROEpsg) _inflatedBox->Inflate(d);
+  }
+  return *_inflatedBox;
+}

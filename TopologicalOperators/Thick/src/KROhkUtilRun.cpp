@@ -1,0 +1,212 @@
+// Context look-ups of the thickness stages.
+#include "KROhkUtilRun.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "KROBody.h"
+#include "KROBorderForPocketOffset.h"
+#include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KROOffSurAtt.h"
+#include "KROOrderedCellsIter.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROProjectionOperators.h"
+#include "KROSurface.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpIntError.h"
+#include "KROTypeCodes.h"
+#include "KROVertex.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkPoint.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/ThickBase.m/src/KROhkUtil";
+// The unit's row in the debug pilot's table.
+const int kDebugRow = 47;
+
+int16_t Trace() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow); }
+
+const KROBorderForPocketOffset* BorderOf(const KROhkContext* context, const KROCurve* curve) {
+  return curve ? static_cast<const KROBorderForPocketOffset*>(
+                     curve->GetAttribute(context->GetKey(KROhkContext::NormalSurfKey)))
+               : nullptr;
+}
+}  // namespace
+
+KROOffSurAtt* KROhkUtilRun::GetOffSurAtt(const KROhkContext* context, const KROSurface* surface, int required) {
+  KROOffSurAtt* att = KROOffSurAtt::Find(context, surface);
+  if (!att) {
+    const KROhkSurfRep* rep = KROhkSurfRep::Find(context, surface);
+    if (rep) att = rep->GetOffSurAtt();
+  }
+  if (!att && required) KROhkFail(4715, kUnit);
+  return att;
+}
+
+KROPlane* KROhkUtilRun::FindOffsetPlane(const KROhkContext* context, const KROMathPlane& plane, int16_t kind) {
+  KROhkChainMaster* chain = const_cast<KROhkContext*>(context)->GetChain(KROhkContext::OfSur);
+  const double r = context->GetTolerance();
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    const KROOffSurAtt* att = KROOffSurAtt::Cast(e);
+    if (!att || att->GetCreationMode() != kind) continue;
+    KROSurface* s = att->GetInitSurface();
+    if (!s || !s->IsATypeOf(KROTypePlane)) continue;
+    KROPlane* candidate = static_cast<KROPlane*>(s);
+    const KROMathPlane m = candidate->GetMathPlane();
+    if (std::fabs(plane.GetSignedDistance(m.GetOrigin())) > r) continue;
+    const KROMathVector cross = KROMathVector(m.GetNormal()) ^ KROMathVector(plane.GetNormal());
+    if (cross.Norm() > KROEpsilon) continue;
+    return candidate;
+  }
+  return nullptr;
+}
+
+KROhkAccuPt* KROhkUtilRun::OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const KROPointOnEdgeCurve* poec,
+                                                     const KROPCurve* pcurve) {
+  if (!point || point->IsAlone()) return point;
+  KROCrvParam t;
+  if (!poec || !pcurve || !poec->GetParamOnCurve(pcurve, t)) KROhkFail(4727, kUnit);
+  KROSurParam uv;
+  KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, uv);
+  auto squareDist = [&](const KROhkAccuPt* a) {
+    const KROSurParam q = a->GetSurParam();
+    const double du = q.GetU() - uv.GetU(), dv = q.GetV() - uv.GetV();
+    return du * du + dv * dv;
+  };
+  KROhkAccuPt* best = point;
+  const double initial = squareDist(point);
+  double bestSqd = initial;
+  for (KROhkAccuPt* a = point->GetNextTwin(); a != point; a = a->GetNextTwin()) {
+    const double d = squareDist(a);
+    if (d < bestSqd - KROEpsg) {
+      best = a;
+      bestSqd = d;
+    }
+  }
+  KROhkAccuPt* created = nullptr;
+  const double r = point->GetContext()->GetTolerance();
+  if (bestSqd > r * r) {
+    created = new KROhkAccuPt(point->GetContext(), point->GetSurfRep(), 1);
+    created->SetSurParam(uv);
+    created->MergeWithChain(point);
+    best = created;
+  }
+  if (best != point && Trace()) {
+    KROPLXOutput::std_out << "KROhkUtil::OptimizeEndAccuptIfNeeded(" << point->GetShortClassName() << "#"
+                          << point->GetNumber() << " , pcrv." << pcurve->GetPersistentTag() << " ,poec."
+                          << poec->GetPersistentTag() << "\n     -> BestAcpt=" << best->GetNumber()
+                          << " CreatedAccupt=" << (created ? created->GetNumber() : 0) << " BestSqd=" << bestSqd
+                          << " InitialSqd=" << initial << "\n";
+  }
+  return best;
+}
+
+int KROhkUtilRun::MatchTptSurParam(const KROhkPoint* thickPoint, const KROPointOnEdgeCurve* poec,
+                                   const KROSurface* surface, const KROSurface* surfaceObject, int* index) {
+  if (!thickPoint || !poec || !surface) return 0;
+  const KROhkContext* context = thickPoint->GetContext();
+  const KROEdgeCurve* ecrv = poec->GetEdgeCurve();
+  if (!ecrv) return 0;
+  KROListPtr<KROPCurve> pcurves;
+  ecrv->GetPCurvesOn(surface, pcurves);
+  for (int k = 1; k <= pcurves.Size(); ++k) {
+    const KROBorderForPocketOffset* border = BorderOf(context, pcurves[k]);
+    if (!border) continue;
+    KROCrvParam t;
+    if (!poec->GetParamOnCurve(pcurves[k], t)) return 0;
+    const KROSurParam mapped = border->GetSurParam(t.GetParam());
+    const double r = context->GetTolerance();
+    for (int i = 0; i < thickPoint->GetNbSurfaces(); ++i) {
+      if (thickPoint->GetSurface(i) != surfaceObject) continue;
+      const KROSurParam p = thickPoint->GetSurParam(i);
+      if (std::hypot(p.GetU() - mapped.GetU(), p.GetV() - mapped.GetV()) < r) {
+        if (index) *index = i;
+        return 1;
+      }
+    }
+    return 0;
+  }
+  return 0;
+}
+
+void KROhkUtilRun::GetCurveUVLimitsOnSurface(const KROhkContext* context, KROCurve* curve, KROEdge* edge,
+                                             KROSurface* surface, KROSurLimits& limits) {
+  const KROBorderForPocketOffset* border = BorderOf(context, curve);
+  auto widen = [&](const KROSurLimits& box) {
+    if (box.IsEmpty()) return;
+    const KROSurface* reference = limits.GetReference();
+    if (limits.IsEmpty())
+      limits = box;
+    else
+      limits.Widen(box);
+    limits.SetReference(reference ? reference : surface);
+  };
+  if (border && border->GetSurface() == surface) {
+    // The border maps the curve's parameters linearly onto the surface:
+    // the box of the segment between the images of the curve's ends.
+    KROCrvLimits range;
+    curve->GetLimits(range);
+    const KROSurParam a = border->GetSurParam(range.GetLow().GetParam());
+    const KROSurParam b = border->GetSurParam(range.GetHigh().GetParam());
+    widen(KROSurLimits(a, b));
+    return;
+  }
+  if (!edge) KROhkFail(4717, kUnit);
+  KROCrvParam p0, p1;
+  const KROEdgeCurve* ecrv = edge->GetCurve();
+  if (!ecrv || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) KROhkFail(4717, kUnit);
+  KROCrvParam q0 = ecrv->GetParamOnCurve(p0, curve), q1 = ecrv->GetParamOnCurve(p1, curve);
+  if (q0.GetParam() > q1.GetParam()) std::swap(q0, q1);
+  if (!(q1.GetParam() > q0.GetParam())) KROhkFail(4717, kUnit);
+  const KROCrvLimits range(q0, q1);
+  KROSurLimits within;
+  surface->GetLimits(within);
+  KROProjectionCrvSur projection(context->GetFactory(), curve, surface);
+  projection.SetLimits(range, within);
+  projection.Run();
+  const int n = projection.GetNumberOfSolutions();
+  if (n <= 0) KROhkFail(4718, kUnit);
+  for (int i = 1; i <= n; ++i) {
+    projection.Beginning();
+    for (int k = 0; k < i; ++k) projection.NextSolution();
+    KROSurLimits box;
+    projection.GetParamBox(box);
+    widen(box);
+  }
+}
+
+void KROhkUtilRun::CopyInitialFaces(KROBody* body, KROhkContext* context, StopFct stop, void* data) {
+  KROOrderedCellsIter it(body, 2);
+  while (KROFace* face = it.NextFace()) {
+    if (stop && stop(face, data)) return;
+    KROOffSurAtt* att = KROOffSurAtt::Find(context, face->GetSurface());
+    if (!att) KROhkFail(4708, kUnit);
+    if (!att->GetSurfRep(0.0, 1)) KROhkFail(4709, kUnit);
+    // The import of an untouched face into the run is not built yet.
+    KRObftier(4731, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+    std::abort();
+  }
+}
+
+KROhkPoint* KROhkUtilScanAllTpts(KROhkContext* context, KROhkPoint** last) {
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::Tp);
+  KROhkPoint* next = KROhkPoint::Cast(KROhkAlgoElt::Next(chain, last ? *last : nullptr));
+  if (Trace())
+    KROPLXOutput::std_out << "KROhkUtilScanAllTpts (globale) : lastTpt=" << (last && *last ? (*last)->GetNumber() : 0)
+                          << " -> " << (next ? next->GetNumber() : 0) << "\n";
+  if (last) *last = next;
+  return next;
+}

@@ -1,0 +1,466 @@
+// The offset-surface stage of a thickness run: one attribute per initial
+// surface, one surface rep per signed offset value, offset surfaces built
+// over the reps' boxes and refused past the curvature limit; and the
+// accumulation points laid on the reps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROMathConstants.h"
+#include "KROOffSurAtt.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROEdge.h"
+#include "KROhkPoint.h"
+#include "KROhkTestPoints.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::CaughtError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+double SignedValue(const KROhkContext& context, KROFace* face) {
+  double d = 0.0;
+  face->GetAttribute(context.GetKey(KROhkContext::FaceOffsetKey), d);
+  int16_t g = 0;
+  face->GetSurface(&g);
+  return g == 1 ? d : -d;
+}
+
+// A run on a body whose faces are given their offsets (by face, without
+// propagation), with the domain driver's offset-surface stage built.
+struct OffsetRun {
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  KROBody* body;
+  OffsetRun(KROBody* b, double (*offsetOf)(KROFace*))
+      : context(b, 1, &debug), driver(&context, b->GetDomain(1)), body(b) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, b);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* f : kro_fixtures::FacesOf(b)) KROhkUtilAttrib::SetOffset(&context, f, visit, offsetOf(f), 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(b, 0, visit, 2);
+    driver.MakeOffSur();
+  }
+  // What the vertex homotopy leaves: each touched face's rep sized to the
+  // face's parameter box.
+  void SizeRepsToFaces() {
+    for (KROFace* f : kro_fixtures::FacesOf(body)) {
+      if (!KROhkUtilAttrib::GetTouchFlag(&context, f)) continue;
+      KROOffSurAtt* att = KROOffSurAtt::Find(&context, f->GetSurface());
+      ASSERT_NE(att, nullptr);
+      KROhkSurfRep* rep = att->GetSurfRep(SignedValue(context, f), 0);
+      ASSERT_NE(rep, nullptr);
+      KROSurLimits box;
+      f->Get2DBoundingBox(box);
+      rep->ExtendUVBox(box);
+    }
+  }
+  KROSurface* OffsetOf(KROFace* face) const { return KROhkUtilOffset::GetFaceOffsetSurface(&context, face); }
+};
+
+// The largest distance from samples of the offset surface over the rep's
+// box to the expected shape.
+template <class Distance>
+double WorstOver(const KROSurface* s, const KROSurLimits& box, Distance distance) {
+  double worst = 0.0;
+  for (int i = 0; i <= 4; ++i)
+    for (int j = 0; j <= 4; ++j) worst = std::fmax(worst, distance(s->EvalPoint(box.GetParamAtRatio(i / 4.0, j / 4.0))));
+  return worst;
+}
+
+class BoxOffset : public ::testing::TestWithParam<double> {};
+
+// Box [0,10]x[0,20]x[0,30] by +2 / -2: six attributes of one rep each,
+// valued +-d by the face's orientation on its plane; the faces' offset
+// surfaces are the planes moved outward (inward) by d.
+TEST_P(BoxOffset, SixPlanesMovedAlongTheOutwardNormal) {
+  static double d;
+  d = GetParam();
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  OffsetRun run(box, [](KROFace*) { return d; });
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::OfSur)), 6);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::SRep)), 6);
+  EXPECT_DOUBLE_EQ(run.driver.GetOffSur()->GetMaxOffset(), std::fabs(d));
+  for (KROFace* face : kro_fixtures::FacesOf(box)) {
+    KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, face->GetSurface());
+    ASSERT_NE(att, nullptr);
+    ASSERT_EQ(att->GetNbSurfReps(), 1);
+    EXPECT_DOUBLE_EQ(att->GetValueAt(0), SignedValue(run.context, face));
+    EXPECT_DOUBLE_EQ(std::fabs(att->GetValueAt(0)), std::fabs(d));
+    EXPECT_EQ(att->GetSurfRepAt(0)->GetStatus(), KROhkSurfRep::Waiting);
+    EXPECT_EQ(att->GetClosureLevel(0) + att->GetClosureLevel(1), 0);
+  }
+  run.SizeRepsToFaces();
+  run.driver.GetOffSur()->CreateAllOffsetSurfaces();
+  EXPECT_EQ(run.driver.GetOffsetFailure(), 0);
+  const KROMathBox grown(KROMathPoint(-d, -d, -d), KROMathPoint(10 + d, 20 + d, 30 + d));
+  for (KROFace* face : kro_fixtures::FacesOf(box)) {
+    KROSurface* image = run.OffsetOf(face);
+    ASSERT_NE(image, nullptr);
+    KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetStatus(), KROhkSurfRep::Final);
+    EXPECT_EQ(run.context.IsGeometryLocked(image), 1);
+    // Every sample lies on one face plane of the grown box, the one whose
+    // face the rep offsets.
+    KROMathBox faceBox;
+    face->GetBoundingBox(faceBox);
+    int axis = 0;
+    for (int a = 0; a < 3; ++a)
+      if (faceBox.GetMax(a) - faceBox.GetMin(a) < 1e-9) axis = a;
+    const double target = faceBox.GetMin(axis) < 1e-9 ? grown.GetMin(axis) : grown.GetMax(axis);
+    EXPECT_LT(WorstOver(image, rep->GetUVBox(), [&](const KROMathPoint& p) { return std::fabs(p.GetCoord(axis) - target); }),
+              1e-9);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(OutwardAndInward, BoxOffset, ::testing::Values(2.0, -2.0));
+
+// Cylinder r = 5, h = 10 by +1 / -1 on every face: the lateral surface is
+// closed in u (level 2), the caps open; the lateral image has radius 6 / 4.
+TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
+  for (double d : {1.0, -1.0}) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    static double value;
+    value = d;
+    OffsetRun run(cyl, [](KROFace*) { return value; });
+    int lateral = 0, caps = 0;
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(run.context.GetChain(KROhkContext::OfSur), nullptr); e;
+         e = KROhkAlgoElt::Next(run.context.GetChain(KROhkContext::OfSur), e)) {
+      KROOffSurAtt* att = KROOffSurAtt::Cast(e);
+      ASSERT_NE(att, nullptr);
+      if (att->GetInitSurface()->IsATypeOf(KROTypePlane)) {
+        ++caps;
+        EXPECT_EQ(att->GetClosureLevel(0), 0);
+        EXPECT_EQ(att->GetClosureLevel(1), 0);
+      } else {
+        ++lateral;
+        EXPECT_EQ(att->GetClosureLevel(0), 2);
+        EXPECT_EQ(att->GetClosureLevel(1), 0);
+        EXPECT_EQ(att->IsClosed(0, 1), 1);
+        EXPECT_EQ(att->GetNbSurfReps(), 1);
+      }
+    }
+    EXPECT_EQ(caps, 2);
+    EXPECT_GE(lateral, 1);
+    run.SizeRepsToFaces();
+    run.driver.GetOffSur()->CreateAllOffsetSurfaces();
+    for (KROFace* face : kro_fixtures::FacesOf(cyl)) {
+      KROSurface* image = run.OffsetOf(face);
+      ASSERT_NE(image, nullptr);
+      const KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
+      if (face->GetSurface()->IsATypeOf(KROTypePlane)) continue;
+      EXPECT_LT(WorstOver(image, rep->GetUVBox(),
+                          [&](const KROMathPoint& p) { return std::fabs(std::hypot(p.GetX(), p.GetY()) - (5 + d)); }),
+                1e-9);
+    }
+  }
+}
+
+// Offsets past the curvature limit: the rep turns Degener while degeneracy
+// is allowed, else the run's input error 15; the exact collapse (-5) is
+// built; the factory holds no new object after a refusal.
+TEST(OffsetSurfaceStage, PastTheCurvatureLimit) {
+  FactoryScope f;
+  KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(cyl, 1, &debug);
+  KROSurface* lateral = nullptr;
+  KROFace* lateralFace = nullptr;
+  for (KROFace* face : kro_fixtures::FacesOf(cyl))
+    if (!face->GetSurface()->IsATypeOf(KROTypePlane)) lateralFace = face, lateral = face->GetSurface();
+  ASSERT_NE(lateral, nullptr);
+  KROOffSurAtt* att = new KROOffSurAtt(&context, lateral);
+  KROSurLimits box;
+  lateralFace->Get2DBoundingBox(box);
+  struct Case {
+    double value;
+    int allowed;
+    int status;
+    const char* error;
+  };
+  // The sign that shrinks: the lateral surface's normal points outward
+  // (radius grows with a positive value) for the fixtures' cylinders.
+  const Case cases[] = {{-6.0, 1, KROhkSurfRep::Degener, ""},
+                        {-7.0, 0, KROhkSurfRep::Waiting, "TopOpInOffsetValue"},
+                        {-5.0, 1, KROhkSurfRep::Final, ""},
+                        {3.0, 0, KROhkSurfRep::Final, ""}};
+  for (const Case& c : cases) {
+    KROhkSurfRep* rep = att->GetSurfRep(c.value, 1);
+    rep->ExtendUVBox(box);
+    rep->SetDegeneracyAllowed(static_cast<int16_t>(c.allowed));
+    const int before = f.Get()->GetNbObjects();
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { att->UpdateSurfRep(rep); });
+    quiet.End();
+    EXPECT_EQ(e.key, c.error) << c.value;
+    if (*c.error) {
+      EXPECT_EQ(e.number, 15);
+    }
+    EXPECT_EQ(rep->GetStatus(), c.status) << c.value;
+    EXPECT_EQ(att->IsNotOffsetable(c.value), c.status == KROhkSurfRep::Degener ? 1 : 0);
+    if (c.status != KROhkSurfRep::Final) {
+      EXPECT_EQ(f.Get()->GetNbObjects(), before) << c.value;
+      EXPECT_EQ(rep->GetImage(), nullptr);
+    } else {
+      ASSERT_NE(rep->GetImage(), nullptr);
+      EXPECT_EQ(KROhkSurfRep::Find(&context, rep->GetImage()), rep);
+      const KROMathPoint p = rep->GetImage()->EvalPoint(box.GetParamAtRatio(0.3, 0.6));
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0 + c.value, 1e-9);
+    }
+  }
+}
+
+// The attribute's tables: one rep per value (told apart by KROEpsg), the
+// conflicts refused, the compiled sides, reps of the homotopy's attributes
+// start as Work, a zero value lies on the initial surface.
+TEST(OffSurAtt, SurfRepTableAndSides) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(box, 1, &debug);
+  KROSurface* plane = kro_fixtures::FacesOf(box)[0]->GetSurface();
+  KROOffSurAtt* att = new KROOffSurAtt(&context, plane);
+  EXPECT_EQ(KROOffSurAtt::Find(&context, plane), att);
+  KROhkSurfRep* a = att->GetSurfRep(2.0, 1);
+  EXPECT_EQ(att->GetSurfRep(2.0 + KROEpsg / 2, 1), a);
+  KROhkSurfRep* b = att->GetSurfRep(-2.0, 1);
+  EXPECT_NE(a, b);
+  KROhkSurfRep* zero = att->GetSurfRep(0.0, 1);
+  EXPECT_EQ(zero->GetImage(), plane);
+  EXPECT_EQ(zero->GetStatus(), KROhkSurfRep::Final);
+  EXPECT_EQ(att->FindOffset(0.0), plane);
+  EXPECT_EQ(att->FindOffset(2.0), nullptr);
+  double v = 0;
+  int index = -1;
+  EXPECT_EQ(att->GetOffsetValue(b, v, &index), 1);
+  EXPECT_EQ(v, -2.0);
+  EXPECT_EQ(index, 1);
+  att->AppendSurfRep(a, 2.0);  // already there: nothing
+  EXPECT_EQ(att->GetNbSurfReps(), 3);
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] { att->AppendSurfRep(a, 3.0); }).key, "TopOpIntShell");
+  EXPECT_EQ(CatchError([&] { att->AppendSurfRep(b, 2.0); }).key, "TopOpIntShell");
+  EXPECT_EQ(CatchError([&] { new KROOffSurAtt(&context, plane); }).key, "TopOpIntShell");
+  quiet.End();
+  // A rep that goes leaves its slot empty.
+  delete b;
+  EXPECT_EQ(att->GetSurfRepAt(1), nullptr);
+  EXPECT_EQ(att->GetSurfRep(-2.0, 0), nullptr);
+
+  const struct {
+    std::vector<int16_t> sides;
+    int16_t compiled;
+  } sides[] = {{{}, 2}, {{1}, 1}, {{1, 1}, 1}, {{1, -1}, 0}, {{-1, -1}, -1}, {{0, 1}, 0}, {{-1, 1, -1}, 0}};
+  KROSurface* other = kro_fixtures::FacesOf(box)[1]->GetSurface();
+  for (const auto& c : sides) {
+    KROOffSurAtt* s = new KROOffSurAtt(&context, other, KROOffSurAtt::ForHomotopy);
+    for (int16_t side : c.sides) s->UpdateCompilInitSides(side);
+    EXPECT_EQ(s->GetCompilInitSides(), c.compiled);
+    EXPECT_EQ(s->GetSurfRep(1.0, 1)->GetStatus(), KROhkSurfRep::Work);
+    delete s;
+  }
+}
+
+// A face of offset exactly 0 without touch code is untouched; the box of
+// the untouched faces grows with the zero-offset rep's box unless asked
+// alone; a rep whose box is thinner than the resolution in u is widened
+// by it on both sides before its surface is built.
+TEST(OffSurAtt, UntouchedFacesAndThinBoxes) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(box, 1, &debug);
+  const std::vector<KROFace*> faces = kro_fixtures::FacesOf(box);
+  const int32_t offsetKey = context.GetKey(KROhkContext::FaceOffsetKey);
+  for (KROFace* face : faces) face->PutAttribute(offsetKey, 0.0);
+  KROOffSurAtt* att = KROhkUtilOffset::CreateOffsetSurface(&context, faces[0], 0.0, 1);
+  EXPECT_EQ(att->GetNbUntouchedFaces(), 1);
+  EXPECT_EQ(att->GetUntouchedFace(0), faces[0]);
+  KROOffSurAtt* small = KROhkUtilOffset::CreateOffsetSurface(&context, faces[1], KROEpsg / 10, 1);
+  EXPECT_EQ(small->GetNbUntouchedFaces(), 0);
+  KROhkUtilAttrib::UpdateTouchFlag(&context, faces[2], 8);
+  EXPECT_EQ(KROhkUtilOffset::CreateOffsetSurface(&context, faces[2], 0.0, 1)->GetNbUntouchedFaces(), 0);
+
+  KROSurLimits faceBox, untouched;
+  faces[0]->Get2DBoundingBox(faceBox);
+  att->GetUntouchedBox(untouched);
+  EXPECT_EQ(untouched.IsEqual(faceBox, 1e-12), 1);
+  EXPECT_FALSE(att->GetUntouchedMathBox().IsEmpty());
+  KROhkSurfRep* zero = att->GetSurfRep(0.0, 1);
+  const KROSurLimits wider(faceBox.GetUMin() - 7, faceBox.GetUMax(), faceBox.GetVMin(), faceBox.GetVMax());
+  zero->ExtendUVBox(wider);
+  att->GetUntouchedBox(untouched);
+  EXPECT_NEAR(untouched.GetUMin(), faceBox.GetUMin() - 7, 1e-12);
+  att->GetUntouchedBox(untouched, 1);
+  EXPECT_EQ(untouched.IsEqual(faceBox, 1e-12), 1);
+  att->RemoveUntouchedFace(faces[0]);
+  EXPECT_EQ(att->GetNbUntouchedFaces(), 0);
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] { att->GetUntouchedFace(0); }).key, "TopOpIntShell");
+  quiet.End();
+
+  KROhkSurfRep* thin = att->GetSurfRep(1.0, 1);
+  const double u = 0.5 * (faceBox.GetUMin() + faceBox.GetUMax());
+  thin->ExtendUVBox(KROSurLimits(u, u, faceBox.GetVMin(), faceBox.GetVMax()));
+  att->UpdateSurfRep(thin);
+  ASSERT_EQ(thin->GetStatus(), KROhkSurfRep::Final);
+  const double r = context.GetTolerance();
+  EXPECT_NEAR(thin->GetUVBox().GetUMin(), u - r, 1e-12);
+  EXPECT_NEAR(thin->GetUVBox().GetUMax(), u + r, 1e-12);
+  EXPECT_NEAR(thin->GetUVBox().GetVMin(), faceBox.GetVMin(), 1e-12);
+}
+
+// Accumulation points: rings of twins, the gathering at the mean position,
+// the seam and pole flags.
+TEST(AccuPt, TwinRingsGatherAndFlags) {
+  FactoryScope f;
+  KROBody* sphere = kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0);
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(sphere, 1, &debug);
+  KROSurface* s = kro_fixtures::FacesOf(sphere)[0]->GetSurface();
+  KROOffSurAtt* att = new KROOffSurAtt(&context, s);
+  KROhkSurfRep* rep = att->GetSurfRep(0.0, 1);
+  std::vector<KROhkAccuPt*> p;
+  for (int i = 0; i < 3; ++i) {
+    p.push_back(new KROhkAccuPt(&context, rep, 1));
+    p.back()->SetSurParam(KROSurParam(0.1 * i, 0.2, s));
+  }
+  EXPECT_EQ(rep->GetNbAccuPts(), 3);
+  EXPECT_EQ(rep->GetGathered(), 0);
+  int joined = -1;
+  p[0]->MergeWithChain(p[1], &joined);
+  EXPECT_EQ(joined, 0);
+  p[1]->MergeWithChain(p[0], &joined);
+  EXPECT_EQ(joined, 1);
+  EXPECT_EQ(p[0]->GetNextTwin()->GetNextTwin(), p[0]);
+  p[2]->MergeWithChain(p[0], &joined);
+  EXPECT_EQ(p[0]->IsTwinOf(p[2]), 1);
+  int ring = 1;
+  for (KROhkAccuPt* q = p[0]->GetNextTwin(); q != p[0]; q = q->GetNextTwin()) ++ring;
+  EXPECT_EQ(ring, 3);
+  delete p[1];
+  EXPECT_EQ(rep->GetNbAccuPts(), 2);
+  EXPECT_EQ(p[0]->GetNextTwin()->GetNextTwin(), p[0]);
+
+  // The mean of (0,0), (1,0), (2,0) whatever their thick points.
+  std::vector<KROhkPoint*> tpts;
+  for (int k = 0; k < 3; ++k) tpts.push_back(new kro_fixtures::StillPoint(&context, 3));
+  std::vector<KROhkAccuPt*> g;
+  for (int i = 0; i < 3; ++i) {
+    KROhkAccuPt* q = new KROhkAccuPt(&context, rep, 1);
+    q->SetSurParam(KROSurParam(i, 0.0, s));
+    for (int k = 0; k <= i; ++k) tpts[static_cast<size_t>(k)]->SetAccuPtBackRef(i, q);
+    tpts[0]->SetAccuPtBackRef(i, q);
+    g.push_back(q);
+  }
+  EXPECT_EQ(g[2]->GetNbThkPoints(), 3);
+  KROhkAccuPt* mean = KROhkAccuPt::Gather(&context, rep, g);
+  EXPECT_NEAR(mean->GetSurParam().GetU(), 1.0, 1e-15);
+  EXPECT_NEAR(mean->GetSurParam().GetV(), 0.0, 1e-15);
+  EXPECT_EQ(mean->GetNbThkPoints(), 6);
+  // The thick points now refer to the gathered point.
+  EXPECT_EQ(tpts[2]->GetAccuPt(2), mean);
+  EXPECT_EQ(tpts[0]->GetAccuPt(0), mean);
+  EXPECT_EQ(rep->GetNbAccuPts(), 2);
+  EXPECT_EQ(rep->IndexOfAccuPt(mean), -1);
+
+  // Pole and seam flags of the sphere: at the pole v = vmax, on the seam
+  // u = umin; moved off them, both drop.
+  KROSurLimits max;
+  s->GetMaxLimits(max);
+  KROhkAccuPt* q = new KROhkAccuPt(&context, rep, 0);
+  q->SetSurParam(KROSurParam(max.GetUMin(), max.GetVMax(), s));
+  EXPECT_EQ(q->IsAPole(), 1);
+  EXPECT_EQ(q->IsOnBorder(KROhkAccuPt::UMin), 1);
+  q->SetSurParam(KROSurParam(0.5 * (max.GetUMin() + max.GetUMax()), 0.0, s));
+  EXPECT_EQ(q->IsAPole(), 0);
+  EXPECT_EQ(q->IsOnBorder(-1), 0);
+  EXPECT_NEAR(q->GetPoint().DistanceTo(KROMathPoint(0, 0, 0)), 10.0, 1e-9);
+}
+
+// The kinds of the input edges: the box's twelve sharp edges between
+// offset faces are recomputed by intersection (4); the cylinder's rims are
+// too, its two lateral edges are offset (2), or intersected with a
+// directional surface (5) when the halves have different offsets; without
+// offsets the rims are relimited (3) and the lateral edges relimited or
+// extrapolated (1); an untouched edge is 0. Kinds up to 3 give their edge
+// curve an initial edge-curve object holding the offset.
+TEST(EdgeKinds, BoxAndCylinder) {
+  {
+    FactoryScope f;
+    KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+    OffsetRun run(box, [](KROFace*) { return 2.0; });
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, box);
+    for (KROCell* e : kro_fixtures::CellsOf(box, 1))
+      EXPECT_EQ(KROhkUtilOffset::GetEdgeOperationType(&run.context, static_cast<KROEdge*>(e)), 4);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, box->GetDomain(1));
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ItECrv)), 0);
+  }
+  struct Case {
+    double lateral0, lateral1, caps;
+    int rims, laterals;
+  } cases[] = {{1, 1, 1, 4, 2}, {1, 2, 1, 4, 5}, {0, 0, 0, 3, 1}};
+  for (const Case& c : cases) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    static const Case* current;
+    static KROFace* firstHalf;
+    current = &c;
+    firstHalf = nullptr;
+    OffsetRun run(cyl, [](KROFace* face) {
+      if (face->GetSurface()->IsATypeOf(KROTypePlane)) return current->caps;
+      if (!firstHalf) firstHalf = face;
+      return face == firstHalf ? current->lateral0 : current->lateral1;
+    });
+    KROhkUtilAttrib::TouchAllInputCells(&run.context);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, cyl);
+    int rims = 0, laterals = 0;
+    for (KROCell* cell : kro_fixtures::CellsOf(cyl, 1)) {
+      KROEdge* e = static_cast<KROEdge*>(cell);
+      KROListPtrKROCell faces;
+      e->GetBnddFaces(cyl, faces);
+      const bool rim = static_cast<KROFace*>(faces[1])->GetSurface()->IsATypeOf(KROTypePlane) ||
+                       static_cast<KROFace*>(faces[2])->GetSurface()->IsATypeOf(KROTypePlane);
+      const int16_t k = KROhkUtilOffset::GetEdgeOperationType(&run.context, e);
+      if (rim && k == c.rims) ++rims;
+      if (!rim && k == c.laterals) ++laterals;
+    }
+    EXPECT_EQ(rims, 4) << c.lateral1;
+    EXPECT_EQ(laterals, 2) << c.lateral1;
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, cyl->GetDomain(1));
+    const int objects = KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ItECrv));
+    EXPECT_EQ(objects, (c.rims <= 3 ? 4 : 0) + (c.laterals <= 3 ? 2 : 0));
+    if (c.laterals == 2)
+      for (KROCell* cell : kro_fixtures::CellsOf(cyl, 1)) {
+        KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(&run.context, static_cast<KROEdge*>(cell));
+        if (!object) continue;
+        EXPECT_EQ(object->GetNbOffsets(), 1);
+        KROListPtrKROCell faces;
+        static_cast<KROEdge*>(cell)->GetBnddFaces(cyl, faces);
+        int16_t g = 0;
+        KROSurface* lateral = static_cast<KROFace*>(faces[1])->GetSurface(&g);
+        EXPECT_NE(object->GetOffsetEdgeCurve(g == 1 ? 1.0 : -1.0, lateral), nullptr);
+      }
+  }
+}
+
+}  // namespace

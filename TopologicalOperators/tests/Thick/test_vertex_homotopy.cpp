@@ -1,0 +1,211 @@
+// The vertex homotopy stage on a box: initial vertex reps, sharp
+// tri-points run onto the offset planes, final vertex reps at the corners
+// of the offset box, and where the run stops for what is not built yet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROOffSurAtt.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkHomotp.h"
+#include "KROhkPoint.h"
+#include "KROhkTestPoints.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+// The offset of a face of the box [0,10]x[0,20]x[0,30] by where it lies.
+typedef double (*OffsetRule)(const KROMathBox& faceBox);
+
+// A run with a pilot file of named values (empty: none).
+struct HomotopyRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug;
+  KROhkContext context;
+  KROManThick driver;
+  static KROBody* MakeBox(KROGeoFactory* f) {
+    return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  }
+  static int16_t PilotFrom(const std::string& text) {
+    if (text.empty()) return 0;
+    const std::string path = ::testing::TempDir() + "/kro_thick_homotopy_pilot.txt";
+    std::ofstream(path) << text;
+    setenv("KROPLXDebugThickPilot", "on", 1);
+    setenv("KROPLXDebugThickFile", path.c_str(), 1);
+    return 0;
+  }
+  HomotopyRun(const std::string& pilot, OffsetRule rule)
+      : body(MakeBox(f)), debug((PilotFrom(pilot), int16_t{1}), 0), context(body, 1, &debug),
+        driver(&context, body->GetDomain(1)) {
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickFile");
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) {
+      KROMathBox box;
+      face->GetBoundingBox(box);
+      KROhkUtilAttrib::SetOffset(&context, face, visit, rule(box), 0);
+    }
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    if (context.GetPilot().GetTouchAllCells()) KROhkUtilAttrib::TouchAllInputCells(&context);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  }
+  // The final vertex reps' barycentres.
+  std::vector<KROhkVertexRep*> FinalVReps() {
+    std::vector<KROhkVertexRep*> reps;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+      if (KROhkVertexRep::Cast(e)->IsFinal()) reps.push_back(KROhkVertexRep::Cast(e));
+    return reps;
+  }
+};
+
+bool HasCorner(const std::vector<KROMathPoint>& corners, const KROMathPoint& p, double tol) {
+  for (const KROMathPoint& c : corners)
+    if (c.DistanceTo(p) <= tol) return true;
+  return false;
+}
+
+class BoxHomotopy : public ::testing::TestWithParam<double> {};
+
+// Box faces all offset by d: 8 initial vertex reps with one sharp
+// tri-point each, 8 final vertex reps at the corners of the grown (or
+// shrunk) box, every spread within HomTptMaxDiam x res, each face's rep
+// holding its 4 corners as accumulation points.
+TEST_P(BoxHomotopy, CornersOfTheOffsetBox) {
+  static double d;
+  d = GetParam();
+  HomotopyRun run("", [](const KROMathBox&) { return d; });
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  run.driver.MakeOffSur();
+  EXPECT_EQ(homotopy.Init(), 8);
+  homotopy.Run();
+  const std::vector<KROhkVertexRep*> finals = run.FinalVReps();
+  ASSERT_EQ(finals.size(), 8u);
+  std::vector<KROMathPoint> corners;
+  for (double x : {-d, 10 + d})
+    for (double y : {-d, 20 + d})
+      for (double z : {-d, 30 + d}) corners.emplace_back(x, y, z);
+  const double r = run.context.GetTolerance();
+  const double spread = run.context.GetPilot().GetHomTptMaxDiam() * r;
+  std::vector<KROMathPoint> found;
+  for (KROhkVertexRep* v : finals) {
+    const KROMathPoint b = v->GetBarycenter(true);
+    EXPECT_TRUE(HasCorner(corners, b, 1e-9)) << b.GetX() << " " << b.GetY() << " " << b.GetZ();
+    EXPECT_FALSE(HasCorner(found, b, 1.0));
+    found.push_back(b);
+    EXPECT_LE(v->GetMaxDistToBarycenter(), spread);
+    EXPECT_EQ(v->CountThkPoints(), 1);
+    EXPECT_EQ(v->GetAncestors().size(), 1u);
+  }
+  for (KROFace* face : kro_fixtures::FacesOf(run.body)) {
+    KROSurface* image = KROhkUtilOffset::GetFaceOffsetSurface(&run.context, face);
+    ASSERT_NE(image, nullptr);
+    KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
+    ASSERT_NE(rep, nullptr);
+    ASSERT_EQ(rep->GetNbAccuPts(), 4);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(HasCorner(corners, rep->GetAccuPt(i)->GetPoint(), 1e-9));
+      EXPECT_NE(rep->GetAccuPt(i)->GetVRep(), nullptr);
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxHomotopy, ::testing::Values(2.0, -2.0));
+
+// Every cell touched, offsets 1, 2, 3 on the faces x = 10, y = 20, z = 30
+// only: (10,20,30) goes to (11,22,33), (10,0,0) to (11,0,0), (0,0,0) stays.
+TEST(VertexHomotopy, TouchAllCellsAndPartialOffsets) {
+  HomotopyRun run("begin TouchAllCells\n1\nend \n", [](const KROMathBox& b) {
+    if (b.GetMin(0) > 9.5) return 1.0;
+    if (b.GetMin(1) > 19.5) return 2.0;
+    if (b.GetMin(2) > 29.5) return 3.0;
+    return 0.0;
+  });
+  ASSERT_EQ(run.context.GetPilot().GetTouchAllCells(), 1);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  run.driver.MakeOffSur();
+  EXPECT_EQ(homotopy.Init(), 8);
+  homotopy.Run();
+  std::vector<KROMathPoint> at;
+  for (KROhkVertexRep* v : run.FinalVReps()) at.push_back(v->GetBarycenter(true));
+  EXPECT_EQ(at.size(), 8u);
+  for (const KROMathPoint& p : {KROMathPoint(11, 22, 33), KROMathPoint(11, 0, 0), KROMathPoint(0, 0, 0),
+                                KROMathPoint(0, 22, 33), KROMathPoint(11, 22, 0)})
+    EXPECT_TRUE(HasCorner(at, p, 1e-9)) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+}
+
+// Cylinder r = 5, h = 10, every face by +1 / -1: the rim vertices follow
+// the lateral edges (seam and split, smooth inside the lateral sector)
+// onto the offset caps: (+-6, 0, -1), (+-6, 0, 11); (+-4, 0, 1), (+-4, 0, 9).
+TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
+  for (double d : {1.0, -1.0}) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(cyl, 1, &debug);
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    // Along the outward normal: the face's own normal turned by the face's
+    // orientation in the body.
+    for (KROFace* face : kro_fixtures::FacesOf(cyl))
+      KROhkUtilAttrib::SetOffset(&context, face, visit, d * KROhkUtil::GetFaceOrientationInBody(face, cyl, 0), 0);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
+    KROManThick driver(&context, cyl->GetDomain(1));
+    driver.MakeOffSur();
+    KROhkHomotp homotopy(&driver, cyl->GetDomain(1), nullptr);
+    EXPECT_EQ(homotopy.Init(), 4);
+    homotopy.Run();
+    std::vector<KROMathPoint> at;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkVertexRep* v = KROhkVertexRep::Cast(e);
+      if (!v->IsFinal()) continue;
+      at.push_back(v->GetBarycenter(true));
+      EXPECT_LE(v->GetMaxDistToBarycenter(), context.GetTolerance());
+    }
+    EXPECT_EQ(at.size(), 4u);
+    for (double x : {-(5 + d), 5 + d})
+      for (double z : {-d, 10 + d})
+        EXPECT_TRUE(HasCorner(at, KROMathPoint(x, 0, z), 1e-6)) << d << " " << x << " " << z;
+  }
+}
+
+// The domain driver runs the offset surfaces and the homotopy, then stops
+// where the edge stage starts.
+TEST(VertexHomotopy, DriverStopsWhereTheEdgeStageStarts) {
+  HomotopyRun run("", [](const KROMathBox&) { return 2.0; });
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { run.driver.Run(); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(e.number, 14);
+  ASSERT_NE(run.driver.GetHomotp(), nullptr);
+  EXPECT_EQ(run.FinalVReps().size(), 8u);
+
+}
+
+}  // namespace
