@@ -345,7 +345,9 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // vertices whose lying-on records name an edge or vertex of the wire, or
   // whose points lie on the edges within the resolution), in place. With
   // mode 1 every cutting vertex keeps disconnection data, so that position
-  // propagation along the wire stops there. Answers the number of cutting
+  // propagation along the wire stops there, with the sides of the pieces:
+  // from the wire's start (a closed wire's first cutting vertex) the pieces
+  // lie on the sides -1, +1, -1, ... in turn. Answers the number of cutting
   // vertices. Raises KROTopObInError "TopObInNull", "TopObInForeign",
   // "TopObInRemoved", "TopObInDimension" for a domain that is not a wire,
   // "TopObInMode", "TopObInFrozen" for a frozen wire.

@@ -76,6 +76,8 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   std::vector<int> _CellPackNumbers;
   KROListPtrKROBody _BodiesToRemove;
   short _PackNumber = 0;
+  // The vertices where the cut closed wires close, reported made.
+  std::vector<KROCell*> _ClosureVertices;
   // Faces of the copies replaced by their pieces.
   std::vector<KROFace*> _ReplacedFaces;
 };

@@ -106,7 +106,8 @@ KRODomain* KROHybBoolean::MakeDisconnection(KROBody*, KRODomain* domain) {
       KROEdge* first = static_cast<KROEdge*>(image->GetCell(1, &o));
       KROVertex *a = nullptr, *b = nullptr;
       first->GetVertices(&a, &b);
-      ReportCreationOnElem(nullptr, o == -1 ? b : a, nullptr);
+      _ClosureVertices.push_back(o == -1 ? b : a);
+      ReportCreationOnElem(nullptr, _ClosureVertices.back(), nullptr);
     }
     top->DisconnectWire(image, 1, _DuplicatedCuttingBody);
   } else {
@@ -221,8 +222,17 @@ int KROHybBoolean::SeparateDomains(KRODomain* domain, short side, short keepUnde
         StoreCell(c, location, _PackNumber);
       } else if (!_UndeterminedCells.Locate(c)) {
         ReportDeletionOnElem(c, nullptr);
-        for (KROCell* b : BoundingCells(c))
-          if (IsCellToReport(b, _DisconnectBody)) ReportDeletionOnElem(b, nullptr);
+        for (KROCell* b : BoundingCells(c)) {
+          // The vertex where a closed wire closes was reported made: it
+          // goes with the piece through it.
+          auto closure = std::find(_ClosureVertices.begin(), _ClosureVertices.end(), b);
+          if (closure != _ClosureVertices.end()) {
+            _ClosureVertices.erase(closure);
+            ReportDeletionOnElem(b, nullptr);
+          } else if (IsCellToReport(b, _DisconnectBody)) {
+            ReportDeletionOnElem(b, nullptr);
+          }
+        }
       }
       std::replace(work.begin(), work.end(), c, static_cast<KROCell*>(nullptr));
     }

@@ -23,6 +23,7 @@
 #include "KROMathDirection.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROVertexInVolume.h"
@@ -91,6 +92,46 @@ TEST_F(HybProjectTest, CircleAlongMinusZOntoSquare) {
   EXPECT_EQ(CountTopology(square).faces, 1);
   EXPECT_EQ(CountTopology(circle).edges, 2);
   EXPECT_EQ(CatchError([&] { op->Run(); }).number, 0x20008);
+}
+
+// A circle made of one closed edge (one vertex, where it closes) projects
+// as the circle of two edges does: one closed wire of length 6 pi at z = 0.
+TEST_F(HybProjectTest, ClosedSingleEdgeCircleAlongMinusZ) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* circle = f.Get()->CreateBody();
+  KROWire* loop = circle->CreateWire();
+  circle->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, circle);
+  KROEdge* e = circle->CreateEdge();
+  kro_test::BindEdge(
+      e, kro_test::MakeEdgeGeometry(f, {f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 3.0, 0.0, KRO2PI)}),
+      v, v);
+  loop->AddCell(e, 1);
+  loop->Done();
+  const KROMathDirection down(KROMathVector(0, 0, -1));
+  KROPLXJournalList journal;
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, circle, square, &down, &journal));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_TRUE(wires[0]->IsClosed());
+  KROWireStatus status(wires[0]);
+  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
+  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
+    const KROMathPoint p = status.GetVertexCoord(i);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f.Get()->GetResolution(0));
+    EXPECT_NEAR(p.GetZ(), 0.0, f.Get()->GetResolution(0));
+  }
+  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+  EXPECT_EQ(CountTopology(circle).edges, 1);
+  // Its one vertex is named from the edge it closes.
+  KROListPtrKROCell vertices;
+  result->GetAllCells(vertices, 0);
+  ASSERT_EQ(vertices.Size(), 1);
+  EXPECT_TRUE(journal.SearchReportsAbout(vertices[1]));
 }
 
 // The normal feet of (6, 8, 2) on the cylinder r = 5: (3, 4, 2) at 5 and

@@ -200,6 +200,83 @@ TEST_F(HybSplitTest, DisconnectSquareAlongCircle) {
   f.Get()->Remove(result, 0);
 }
 
+// Total length of the edges of a body.
+double WireLength(const KROBody* body) {
+  double total = 0.0;
+  for (KROCell* e : CellsOf(body, 1)) total += Length(static_cast<KROEdge*>(e));
+  return total;
+}
+
+// A wire split at the points where it crosses the tube keeps the pieces of
+// one side: from the wire's start (a closed wire's first cut) the pieces
+// lie on the sides -1, +1, ... in turn, so the two modes share the wire.
+// The segment y in [-10, 20] on x = 0 crosses at y = -5 and 5; the closed rectangle
+// [-8, 8] x [-1, 1] at x = +-sqrt(24) on both long sides.
+TEST_F(HybSplitTest, WireSplitKeepsTheSideAsked) {
+  const double chord = 2.0 * std::sqrt(24.0);
+  struct Case {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    double side1, side2;  // kept lengths, modes 1 and 2
+    int pieces1, pieces2;
+  } cases[] = {
+      {"segment", {KROMathPoint(0, -10, 0), KROMathPoint(0, 20, 0)}, 20.0, 10.0, 2, 1},
+      {"closed rectangle",
+       {KROMathPoint(-8, -1, 0), KROMathPoint(8, -1, 0), KROMathPoint(8, 1, 0), KROMathPoint(-8, 1, 0),
+        KROMathPoint(-8, -1, 0)},
+       2.0 * chord, 36.0 - 2.0 * chord, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* tube = Tube(f);
+    KROBody* wire = MakePolyline(f, c.points);
+    const int edges = CountCells(wire, 1);
+    KROPLXJournalList journal;
+    for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2}) {
+      std::unique_ptr<KROHybOperator> op(CreateHybSplitWire(f, wire, tube, mode, 0, &journal));
+      ASSERT_NE(op, nullptr);
+      KROBody* result = op->GetResult();
+      ASSERT_NE(result, nullptr);
+      const double expected = mode == KROHybSelection1 ? c.side1 : c.side2;
+      EXPECT_NEAR(WireLength(result), expected, kRel * 40.0);
+      int pieces = 0;
+      for (int32_t i = 1; i <= result->GetNbDomains(); ++i) pieces += result->GetDomain(i)->GetLowDimension() == 1;
+      EXPECT_EQ(pieces, mode == KROHybSelection1 ? c.pieces1 : c.pieces2);
+    }
+    EXPECT_EQ(CountCells(wire, 1), edges);
+  }
+}
+
+// The disconnection of a wire keeps every piece, sides alternating.
+TEST_F(HybSplitTest, DisconnectWireGivesAlternateSides) {
+  FactoryScope f;
+  KROBody* tube = Tube(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, -10, 0), KROMathPoint(0, 20, 0)});
+  std::unique_ptr<KROHybOperator> cutter(CreateHybIntersect(f, wire, tube, nullptr));
+  cutter->SetFreezeMode(0);
+  cutter->Run();
+  KROBody* points = cutter->GetResult();
+  ASSERT_NE(points, nullptr);
+  std::unique_ptr<KROHybOperator> op(CreateHybDisconnect(f, wire, tube, points, nullptr));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
+  std::vector<std::pair<double, int>> pieces;  // (length, side)
+  for (KROCell* e : CellsOf(result, 1))
+    pieces.emplace_back(Length(static_cast<KROEdge*>(e)), queries->GetCorrespondingSide(e));
+  std::sort(pieces.begin(), pieces.end());
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_NEAR(pieces[0].first, 5.0, kRel * 5.0);
+  EXPECT_EQ(pieces[0].second, -1);
+  EXPECT_NEAR(pieces[1].first, 10.0, kRel * 10.0);
+  EXPECT_EQ(pieces[1].second, 1);
+  EXPECT_NEAR(pieces[2].first, 15.0, kRel * 15.0);
+  EXPECT_EQ(pieces[2].second, -1);
+  f.Get()->Remove(result, 0);
+}
+
 TEST_F(HybSplitTest, QueriesRefusedWithQueryModeOff) {
   FactoryScope f;
   KROBody* square = Square(f);
