@@ -455,11 +455,15 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // `toProject`. Duplicates of consecutive edges share their vertex; they
   // are held by a new body of the factory and record the cell they lie on
   // (GetCellSupport). Answers KROTopLyingOnSome when an edge lies on the
-  // shell, else KROTopLyingOnNone (nothing is made then). Raises as
-  // IsLyingOn, and "TopObInDimension" for a wire without edges.
+  // shell, else KROTopLyingOnNone (nothing is made then). The new body is
+  // the caller's to remove: it is answered in `holder` when given (null
+  // when nothing is made); RemoveBody leaves the duplicates the caller has
+  // put into bodies of its own. Raises as IsLyingOn, and "TopObInDimension"
+  // for a wire without edges.
   KROTopLyingOnDiagnostic DuplicateLyingEdges(KRODomain* wire, KRODomain* shell, KROListPtrKROCell& toProject,
                                               KROListPtrKROCell& references, KROListPtrKROCell& results,
-                                              KROListPtrKROCell& supports, KRORawColldouble& distances);
+                                              KROListPtrKROCell& supports, KRORawColldouble& distances,
+                                              KROBody** holder = nullptr);
 
  private:
   // Replaces the edge by pieces on its edge curve between consecutive
