@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCartesianPoint.h"
 #include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties1DOnEdge.h"
@@ -22,12 +23,16 @@
 #include "KROHybTestShapes.h"
 #include "KROHybSplit.h"
 #include "KROLoop.h"
+#include "KROMacroPoint.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROVertexInVolume.h"
+#include "KROWire.h"
 
 using namespace kro_fixtures;
 using kro_hyb_test::Square;
@@ -75,6 +80,13 @@ std::vector<double> LoopLengths(KROFace* face) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Total length of the edges of a body.
+double WireLength(const KROBody* body) {
+  double total = 0.0;
+  for (KROCell* e : CellsOf(body, 1)) total += Length(static_cast<KROEdge*>(e));
+  return total;
 }
 
 constexpr double kDisc = 25.0 * KROPI;
@@ -200,12 +212,6 @@ TEST_F(HybSplitTest, DisconnectSquareAlongCircle) {
   f.Get()->Remove(result, 0);
 }
 
-// Total length of the edges of a body.
-double WireLength(const KROBody* body) {
-  double total = 0.0;
-  for (KROCell* e : CellsOf(body, 1)) total += Length(static_cast<KROEdge*>(e));
-  return total;
-}
 
 // A wire split at the points where it crosses the tube keeps the pieces of
 // one side: from the wire's start (a closed wire's first cut) the pieces
@@ -275,6 +281,80 @@ TEST_F(HybSplitTest, DisconnectWireGivesAlternateSides) {
   EXPECT_NEAR(pieces[2].first, 15.0, kRel * 15.0);
   EXPECT_EQ(pieces[2].second, -1);
   f.Get()->Remove(result, 0);
+}
+
+// A body of points: one vertex domain holding a vertex at each point.
+KROBody* Points(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROVertexInVolume* domain = body->CreateVertexInVolume();
+  body->AddDomain(domain);
+  for (const KROMathPoint& p : points) {
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
+    domain->AddCell(v, 1);
+  }
+  return body;
+}
+
+// A wire cut by the points lying on it (the point off it ignored): the
+// disconnection gives the pieces 5, 10, 15 on the sides -1, +1, -1; the
+// split by the same points keeps 5 + 15 or 10; the domain form agrees.
+TEST_F(HybSplitTest, WireCutByPointsLaidOnIt) {
+  FactoryScope f;
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, -10, 0), KROMathPoint(0, 20, 0)});
+  KROBody* points = Points(f, {KROMathPoint(0, -5, 0), KROMathPoint(0, 5, 0), KROMathPoint(7, 7, 7)});
+  const int before = f.Get()->GetNbObjects();
+  {
+    std::unique_ptr<KROHybOperator> op(CreateHybDisconnectWire(f, wire, points, nullptr));
+    ASSERT_NE(op, nullptr);
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
+    std::vector<std::pair<double, int>> pieces;
+    for (KROCell* e : CellsOf(result, 1))
+      pieces.emplace_back(Length(static_cast<KROEdge*>(e)), queries->GetCorrespondingSide(e));
+    std::sort(pieces.begin(), pieces.end());
+    ASSERT_EQ(pieces.size(), 3u);
+    const std::pair<double, int> expected[] = {{5.0, -1}, {10.0, 1}, {15.0, -1}};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(pieces[i].first, expected[i].first, kRel * 20.0);
+      EXPECT_EQ(pieces[i].second, expected[i].second);
+    }
+    op.reset();
+    f.Get()->Remove(result, 0);
+  }
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2}) {
+    std::unique_ptr<KROHybOperator> body(CreateHybSplitWire(f, wire, points, mode, 0, nullptr));
+    std::unique_ptr<KROHybOperator> domain(
+        CreateHybSplitWire(f, wire, static_cast<KROWire*>(wire->GetDomain(1)), points, points->GetDomain(1), mode, 0,
+                           nullptr));
+    const double a = WireLength(body->GetResult()), b = WireLength(domain->GetResult());
+    EXPECT_NEAR(a, mode == KROHybSelection1 ? 20.0 : 10.0, kRel * 20.0);
+    EXPECT_DOUBLE_EQ(a, b);
+  }
+  EXPECT_EQ(CountCells(wire, 1), 1);
+}
+
+TEST_F(HybSplitTest, DisconnectionCompositionsRefuseBadInput) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROBody* points = Points(f, {KROMathPoint(0, 0, 0)});
+  const int before = f.Get()->GetNbObjects();
+  auto number = [](auto call) { return CatchError(call).number; };
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectShell(f, nullptr, wire, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectWire(f, wire, nullptr, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectShell(f, wire, square, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectWire(f, wire, square, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectShell(f, square, points, nullptr); }), 0x20002);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  // Points lying nowhere on the wire: nothing to disconnect.
+  KROBody* off = Points(f, {KROMathPoint(0, 3, 0)});
+  const int withOff = f.Get()->GetNbObjects();
+  EXPECT_EQ(CreateHybDisconnectWire(f, wire, off, nullptr), nullptr);
+  EXPECT_EQ(f.Get()->GetNbObjects(), withOff);
 }
 
 TEST_F(HybSplitTest, QueriesRefusedWithQueryModeOff) {
