@@ -62,7 +62,8 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   void ReportCutCells(int dimension);
   void ForgetOriginalCuts(KRODomain* image);
   // The duplicated cutting cells marked the inputs' faces when they were
-  // copied: those marks go at the end of a run, failed or not.
+  // copied: those marks go at the end of a run, failed or not, with the
+  // marks of the cutting element's own cells.
   void ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs);
 
   KROBody* _OriginalCuttingBody = nullptr;

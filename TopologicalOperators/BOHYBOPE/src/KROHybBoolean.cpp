@@ -175,6 +175,12 @@ void KROHybBoolean::ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs) 
   if (!_DuplicatedCuttingBody || !GetFactory()->IsValidObject(_DuplicatedCuttingBody)) return;
   KROListPtrKROCell cells;
   _DuplicatedCuttingBody->GetAllCells(cells, -1);
+  // The marks a composition left of the cutting element itself go too.
+  if (_OriginalCuttingBody && GetFactory()->IsValidObject(_OriginalCuttingBody)) {
+    KROListPtrKROCell originals;
+    _OriginalCuttingBody->GetAllCells(originals, -1);
+    for (int i = 1; i <= originals.Size(); ++i) cells.Append(originals[i]);
+  }
   for (KROBody* body : inputs) {
     if (!body || !GetFactory()->IsValidObject(body)) continue;
     for (KRODomain* shell : ShellsOfBody(body))

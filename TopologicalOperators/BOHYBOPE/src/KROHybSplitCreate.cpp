@@ -10,6 +10,14 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROMathPoint.h"
+#include "KROTopologicalOperator.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROFace.h"
+#include "KROEdgeCurve.h"
+#include "KROEdge.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -77,6 +85,32 @@ class Composition {
     KROBody* result = op->GetResult();
     Hold(result);
     return result;
+  }
+  // The edges of the laid-on wires cut the faces of the body they lie
+  // inside: the lay-on leaves no cutting marks of its own.
+  void MarkLaidOn(KROBody* body, KROBody* laid) {
+    KROTopologicalOperator top(_Factory, nullptr, body);
+    const double tolerance = _Factory->GetResolution(0);
+    KROListPtrKROCell edges;
+    laid->GetAllCells(edges, 1);
+    for (KRODomain* shell : kro_hyb::ShellsOf(body))
+      for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+        KROFace* face = dynamic_cast<KROFace*>(shell->GetCell(i));
+        KROSurface* surface = face ? face->GetSurface() : nullptr;
+        if (!surface) continue;
+        for (int k = 1; k <= edges.Size(); ++k) {
+          KROEdge* e = static_cast<KROEdge*>(edges[k]);
+          KROCrvParam a, b;
+          e->GetVerticesParamsOnEdgeCurve(&a, &b);
+          const KROMathPoint middle = e->GetCurve()->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
+          KROSurParam uv;
+          if (!surface->GetParamOfPoint(middle, uv)) continue;
+          KROMathPoint q;
+          surface->Evaluate(uv.GetU(), uv.GetV(), &q);
+          if (q.DistanceTo(middle) > tolerance || top.CalculatePosition(face, uv) != -1) continue;
+          top.SetCutting(face, e, nullptr);
+        }
+      }
   }
   // Hands the held bodies to the operator and lets them go.
   KROHybOperator* HandOver(KROHybBoolean* op) {
@@ -178,6 +212,7 @@ KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody*
   if (!fit(FirstDimension(first), FirstDimension(second))) KRO_HYB_RAISE_INPUT(0x20002);
   const bool layOn = cutter == Cutter::LayOn || (cutter == Cutter::LayOnPoints && FirstDimension(second) == 0);
   KROBody* cut = layOn ? c.LayOn(second, first, journal) : c.Intersect(first, second, journal);
+  if (cut && layOn && FirstDimension(second) == 1) c.MarkLaidOn(first, cut);
   if (!cut) {
     if (mustMeet) KRO_HYB_RAISE_INPUT(0x20002);
     return nullptr;

@@ -337,6 +337,44 @@ TEST_F(HybSplitTest, WireCutByPointsLaidOnIt) {
   EXPECT_EQ(CountCells(wire, 1), 1);
 }
 
+// The square disconnected along a closed square wire lying on it: the
+// inner face (36) and the outer one (364), two groups on opposite sides.
+// The input keeps its one face and no cut: a second disconnection along
+// another wire gives its own two faces only.
+TEST_F(HybSplitTest, DisconnectShellAlongLyingWire) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  auto ring = [&](double x, double half) {
+    return MakePolyline(f, {KROMathPoint(x - half, -half, 0), KROMathPoint(x + half, -half, 0),
+                            KROMathPoint(x + half, half, 0), KROMathPoint(x - half, half, 0),
+                            KROMathPoint(x - half, -half, 0)});
+  };
+  const struct {
+    double x, half;
+  } rings[] = {{0.0, 3.0}, {4.0, 1.0}};
+  for (const auto& r : rings) {
+    KROBody* wire = ring(r.x, r.half);
+    KROPLXJournalList journal;
+    std::unique_ptr<KROHybOperator> op(CreateHybDisconnectShell(f, square, wire, &journal));
+    ASSERT_NE(op, nullptr);
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
+    std::vector<std::pair<double, int>> pieces;
+    for (KROFace* face : Faces(result)) pieces.emplace_back(Area(face), queries->GetCorrespondingSide(face));
+    std::sort(pieces.begin(), pieces.end());
+    ASSERT_EQ(pieces.size(), 2u);
+    const double inner = 4.0 * r.half * r.half;
+    EXPECT_NEAR(pieces[0].first, inner, kRel * 400.0);
+    EXPECT_NEAR(pieces[1].first, 400.0 - inner, kRel * 400.0);
+    EXPECT_EQ(pieces[0].second, -pieces[1].second);
+    EXPECT_EQ(Faces(square).size(), 1u);
+    op.reset();
+    f.Get()->Remove(result, 0);
+  }
+}
+
 TEST_F(HybSplitTest, DisconnectionCompositionsRefuseBadInput) {
   FactoryScope f;
   KROBody* square = Square(f);
