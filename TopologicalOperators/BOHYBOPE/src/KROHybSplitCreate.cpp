@@ -233,6 +233,14 @@ std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)> TrimMaker(KROGeoFac
   };
 }
 
+// The disconnection of the composed bodies.
+std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)> DisconnectMaker(KROGeoFactory* factory,
+                                                                             KROPLXJournalList* journal) {
+  return [=](KROBody* first, KROBody* second, KROBody* cut) {
+    return CreateHybDisconnect(factory, first, second, cut, journal);
+  };
+}
+
 bool ShellsFit(int d1, int d2) { return d1 == 2 && d2 == 2; }
 bool SolidAndWireFit(int d1, int d2) { return (d1 == 2 || d1 == 3) && d2 == 1; }
 bool WireAndPointsFit(int d1, int d2) { return d1 == 1 && d2 == 0; }
@@ -289,20 +297,14 @@ KROHybOperator* CreateHybDisconnectShell(KROGeoFactory* factory, KROBody* shell,
                                          KROPLXJournalList* journal) {
   if (!factory || !shell || !wire) KRO_HYB_RAISE_INPUT(0x20002);
   return Compose(factory, "CreateHybDisconnectShell", shell, wire, SolidAndWireFit, false, 1, journal,
-                 [&](KROBody* first, KROBody* second, KROBody* cut) {
-                   return CreateHybDisconnect(factory, first, second, cut, journal);
-                 },
-                 Cutter::LayOn);
+                 DisconnectMaker(factory, journal), Cutter::LayOn);
 }
 
 KROHybOperator* CreateHybDisconnectWire(KROGeoFactory* factory, KROBody* wire, KROBody* points,
                                         KROPLXJournalList* journal) {
   if (!factory || !wire || !points) KRO_HYB_RAISE_INPUT(0x20002);
   return Compose(factory, "CreateHybDisconnectWire", wire, points, WireAndPointsFit, false, 1, journal,
-                 [&](KROBody* first, KROBody* second, KROBody* cut) {
-                   return CreateHybDisconnect(factory, first, second, cut, journal);
-                 },
-                 Cutter::LayOn);
+                 DisconnectMaker(factory, journal), Cutter::LayOn);
 }
 
 // The domain forms: the domains are not read.

@@ -67,6 +67,22 @@ std::vector<KROWire*> Wires(const KROBody* body) {
   return out;
 }
 
+// The circle r = 3 at z = 10 projected along -z onto the square: one closed
+// wire of length 6 pi on the circle r = 3 at z = 0, at the distance 10.
+void ExpectCircleOnSquare(KROGeoFactory* f, KROHybOperator* op, KROBody* result) {
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_TRUE(wires[0]->IsClosed());
+  KROWireStatus status(wires[0]);
+  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
+  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
+    const KROMathPoint p = status.GetVertexCoord(i);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f->GetResolution(0));
+    EXPECT_NEAR(p.GetZ(), 0.0, f->GetResolution(0));
+  }
+  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+}
+
 TEST_F(HybProjectTest, CircleAlongMinusZOntoSquare) {
   FactoryScope f;
   KROBody* square = Square(f);
@@ -78,17 +94,7 @@ TEST_F(HybProjectTest, CircleAlongMinusZOntoSquare) {
   op->Run();
   KROBody* result = op->GetResult();
   ASSERT_NE(result, nullptr);
-  const std::vector<KROWire*> wires = Wires(result);
-  ASSERT_EQ(wires.size(), 1u);
-  EXPECT_TRUE(wires[0]->IsClosed());
-  KROWireStatus status(wires[0]);
-  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
-  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
-    const KROMathPoint p = status.GetVertexCoord(i);
-    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f.Get()->GetResolution(0));
-    EXPECT_NEAR(p.GetZ(), 0.0, f.Get()->GetResolution(0));
-  }
-  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+  ExpectCircleOnSquare(f, op.get(), result);
   // The inputs keep their cells.
   EXPECT_EQ(CountTopology(square).faces, 1);
   EXPECT_EQ(CountTopology(circle).edges, 2);
@@ -121,17 +127,7 @@ TEST_F(HybProjectTest, ClosedSingleEdgeCircleAlongMinusZ) {
   op->Run();
   KROBody* result = op->GetResult();
   ASSERT_NE(result, nullptr);
-  const std::vector<KROWire*> wires = Wires(result);
-  ASSERT_EQ(wires.size(), 1u);
-  EXPECT_TRUE(wires[0]->IsClosed());
-  KROWireStatus status(wires[0]);
-  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
-  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
-    const KROMathPoint p = status.GetVertexCoord(i);
-    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f.Get()->GetResolution(0));
-    EXPECT_NEAR(p.GetZ(), 0.0, f.Get()->GetResolution(0));
-  }
-  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+  ExpectCircleOnSquare(f, op.get(), result);
   EXPECT_EQ(CountTopology(circle).edges, 1);
   KROListPtrKROCell vertices;
   result->GetAllCells(vertices, 0);

@@ -213,6 +213,16 @@ TEST_F(HybSplitTest, DisconnectSquareAlongCircle) {
 }
 
 
+// The edges of a disconnection's result as (length, side), shortest first.
+std::vector<std::pair<double, int>> EdgesWithSides(KROHybOperator* op, KROBody* result) {
+  KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op);
+  std::vector<std::pair<double, int>> pieces;
+  for (KROCell* e : CellsOf(result, 1))
+    pieces.emplace_back(Length(static_cast<KROEdge*>(e)), queries->GetCorrespondingSide(e));
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
+}
+
 // A wire split at the points where it crosses the tube keeps the pieces of
 // one side: from the wire's start (a closed wire's first cut) the pieces
 // lie on the sides -1, +1, ... in turn, so the two modes share the wire.
@@ -268,11 +278,7 @@ TEST_F(HybSplitTest, DisconnectWireGivesAlternateSides) {
   op->Run();
   KROBody* result = op->GetResult();
   ASSERT_NE(result, nullptr);
-  KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
-  std::vector<std::pair<double, int>> pieces;  // (length, side)
-  for (KROCell* e : CellsOf(result, 1))
-    pieces.emplace_back(Length(static_cast<KROEdge*>(e)), queries->GetCorrespondingSide(e));
-  std::sort(pieces.begin(), pieces.end());
+  const std::vector<std::pair<double, int>> pieces = EdgesWithSides(op.get(), result);
   ASSERT_EQ(pieces.size(), 3u);
   EXPECT_NEAR(pieces[0].first, 5.0, kRel * 5.0);
   EXPECT_EQ(pieces[0].second, -1);
@@ -310,11 +316,7 @@ TEST_F(HybSplitTest, WireCutByPointsLaidOnIt) {
     op->Run();
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
-    KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
-    std::vector<std::pair<double, int>> pieces;
-    for (KROCell* e : CellsOf(result, 1))
-      pieces.emplace_back(Length(static_cast<KROEdge*>(e)), queries->GetCorrespondingSide(e));
-    std::sort(pieces.begin(), pieces.end());
+    const std::vector<std::pair<double, int>> pieces = EdgesWithSides(op.get(), result);
     ASSERT_EQ(pieces.size(), 3u);
     const std::pair<double, int> expected[] = {{5.0, -1}, {10.0, 1}, {15.0, -1}};
     for (size_t i = 0; i < 3; ++i) {
