@@ -65,6 +65,8 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   // copied: those marks go at the end of a run, failed or not, with the
   // marks of the cutting element's own cells.
   void ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs);
+  // The marks the cells of the cutting bodies left on the inputs' faces.
+  void ForgetCuts(std::initializer_list<KROBody*> cutting, std::initializer_list<KROBody*> inputs);
 
   KROBody* _OriginalCuttingBody = nullptr;
   KROBody* _DuplicatedCuttingBody = nullptr;

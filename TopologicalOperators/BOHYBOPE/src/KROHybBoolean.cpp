@@ -173,13 +173,17 @@ void KROHybBoolean::ForgetOriginalCuts(KRODomain* image) {
 
 void KROHybBoolean::ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs) {
   if (!_DuplicatedCuttingBody || !GetFactory()->IsValidObject(_DuplicatedCuttingBody)) return;
-  KROListPtrKROCell cells;
-  _DuplicatedCuttingBody->GetAllCells(cells, -1);
   // The marks a composition left of the cutting element itself go too.
-  if (_OriginalCuttingBody && GetFactory()->IsValidObject(_OriginalCuttingBody)) {
-    KROListPtrKROCell originals;
-    _OriginalCuttingBody->GetAllCells(originals, -1);
-    for (int i = 1; i <= originals.Size(); ++i) cells.Append(originals[i]);
+  ForgetCuts({_DuplicatedCuttingBody, _OriginalCuttingBody}, inputs);
+}
+
+void KROHybBoolean::ForgetCuts(std::initializer_list<KROBody*> cutting, std::initializer_list<KROBody*> inputs) {
+  KROListPtrKROCell cells;
+  for (KROBody* c : cutting) {
+    if (!c || !GetFactory()->IsValidObject(c)) continue;
+    KROListPtrKROCell some;
+    c->GetAllCells(some, -1);
+    for (int i = 1; i <= some.Size(); ++i) cells.Append(some[i]);
   }
   for (KROBody* body : inputs) {
     if (!body || !GetFactory()->IsValidObject(body)) continue;

@@ -342,7 +342,8 @@ TEST_F(HybSplitTest, WireCutByPointsLaidOnIt) {
 // The square disconnected along a closed square wire lying on it: the
 // inner face (36) and the outer one (364), two groups on opposite sides.
 // The input keeps its one face and no cut: a second disconnection along
-// another wire gives its own two faces only.
+// another wire gives its own two faces only, and so does one after an
+// operator deleted unrun.
 TEST_F(HybSplitTest, DisconnectShellAlongLyingWire) {
   FactoryScope f;
   KROBody* square = Square(f);
@@ -351,6 +352,8 @@ TEST_F(HybSplitTest, DisconnectShellAlongLyingWire) {
                             KROMathPoint(x + half, half, 0), KROMathPoint(x - half, half, 0),
                             KROMathPoint(x - half, -half, 0)});
   };
+  // An operator deleted unrun leaves no cut on the square either.
+  delete CreateHybDisconnectShell(f, square, ring(-5.0, 2.0), nullptr);
   const struct {
     double x, half;
   } rings[] = {{0.0, 3.0}, {4.0, 1.0}};
