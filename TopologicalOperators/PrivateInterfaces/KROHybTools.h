@@ -70,7 +70,8 @@ void ReportItem(KROPLXJournalList* journal, int type, const KROGeometry* origin,
 // the free border of a shell (creation reports the edge from its face,
 // keep and deletion report the edge), the two ends of an open wire
 // (creation reports each end vertex from its edge, with the infos 1 and 2
-// when `numbered`; keep and deletion report the vertices).
+// when `numbered`; keep and deletion report the vertices), the one vertex
+// of a wire closed on one edge as its end.
 void BoundaryOnJournal(int type, KRODomain* domain, bool numbered,
                        const std::function<void(int, KROCell*, KROCell*, KROPLXJournalInfo*)>& report);
 

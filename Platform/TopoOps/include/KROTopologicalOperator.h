@@ -347,7 +347,9 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // vertices whose lying-on records name an edge or vertex of the wire, or
   // whose points lie on the edges within the resolution), in place. With
   // mode 1 every cutting vertex keeps disconnection data, so that position
-  // propagation along the wire stops there. Answers the number of cutting
+  // propagation along the wire stops there, with the sides of the pieces:
+  // from the wire's start (a closed wire's first cutting vertex) the pieces
+  // lie on the sides -1, +1, -1, ... in turn. Answers the number of cutting
   // vertices. Raises KROTopObInError "TopObInNull", "TopObInForeign",
   // "TopObInRemoved", "TopObInDimension" for a domain that is not a wire,
   // "TopObInMode", "TopObInFrozen" for a frozen wire.
@@ -455,11 +457,15 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // `toProject`. Duplicates of consecutive edges share their vertex; they
   // are held by a new body of the factory and record the cell they lie on
   // (GetCellSupport). Answers KROTopLyingOnSome when an edge lies on the
-  // shell, else KROTopLyingOnNone (nothing is made then). Raises as
-  // IsLyingOn, and "TopObInDimension" for a wire without edges.
+  // shell, else KROTopLyingOnNone (nothing is made then). The new body is
+  // the caller's to remove: it is answered in `holder` when given (null
+  // when nothing is made); RemoveBody leaves the duplicates the caller has
+  // put into bodies of its own. Raises as IsLyingOn, and "TopObInDimension"
+  // for a wire without edges.
   KROTopLyingOnDiagnostic DuplicateLyingEdges(KRODomain* wire, KRODomain* shell, KROListPtrKROCell& toProject,
                                               KROListPtrKROCell& references, KROListPtrKROCell& results,
-                                              KROListPtrKROCell& supports, KRORawColldouble& distances);
+                                              KROListPtrKROCell& supports, KRORawColldouble& distances,
+                                              KROBody** holder = nullptr);
 
  private:
   // Replaces the edge by pieces on its edge curve between consecutive

@@ -666,7 +666,10 @@ TEST_F(SplitAtVerticesTest, WireSplitAtTheCuttersPointsStopsPropagation) {
   int n = 0, position = 0;
   std::unique_ptr<KROCell*[]> group(op.PropagatePositionVsDisconnector(w->GetCell(1), n, w, position));
   EXPECT_EQ(n, 1);
-  EXPECT_EQ(position, 0);
+  EXPECT_EQ(position, -1);
+  std::unique_ptr<KROCell*[]> second(op.PropagatePositionVsDisconnector(w->GetCell(2), n, w, position));
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(position, 1);
   op.CleanDisconnectInfo(w);
   std::unique_ptr<KROCell*[]> all(op.PropagatePositionVsDisconnector(w->GetCell(1), n, w, position));
   EXPECT_EQ(n, 2);

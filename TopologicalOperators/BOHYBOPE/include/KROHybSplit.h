@@ -13,8 +13,11 @@
 
 class KROBody;
 class KROCell;
+class KRODomain;
 class KROGeoFactory;
 class KROPLXJournalList;
+class KROShell;
+class KROWire;
 
 // Which side of the cut is kept: for a split, 1 and 3 keep the side -1
 // (the right of the cutting element on the shell), 2 and 4 the side +1;
@@ -73,12 +76,46 @@ KRO_BREPOPS_EXPORT KROHybOperator* CreateHybTrimShell(KROGeoFactory* factory, co
                                                      const KROBody* shell2, KROHybSelectionMode mode,
                                                      KROHybExtrapolationMode extrapolation, KROSkillValue skill,
                                                      KROPLXJournalList* journal);
-// A wire body cut by a shell or wire body (their intersection points).
+// A wire body cut by a shell or wire body (their intersection points) or
+// by a body of points (those lying on the wire).
 KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSplitWire(KROGeoFactory* factory, const KROBody* wire,
                                                      const KROBody* cutting, KROHybSelectionMode mode,
                                                      KROSkillValue skill, KROPLXJournalList* journal);
 KRO_BREPOPS_EXPORT KROHybOperator* CreateHybTrimWire(KROGeoFactory* factory, const KROBody* wire1,
                                                     const KROBody* wire2, KROHybSelectionMode mode,
+                                                    KROSkillValue skill, KROPLXJournalList* journal);
+
+// A shell or solid body disconnected along a wire body laid on it, a wire
+// body along a body of points laid on it: the disconnection operator,
+// never run here (the caller sets its query mode first). Null bodies and
+// bodies of the wrong dimension raise 0x20002; a wire (points) lying
+// nowhere on the body answers null. Deleting the operator removes the
+// laid-on element.
+KRO_BREPOPS_EXPORT KROHybOperator* CreateHybDisconnectShell(KROGeoFactory* factory, KROBody* shell, KROBody* wire,
+                                                           KROPLXJournalList* journal);
+KRO_BREPOPS_EXPORT KROHybOperator* CreateHybDisconnectWire(KROGeoFactory* factory, KROBody* wire, KROBody* points,
+                                                          KROPLXJournalList* journal);
+
+// The forms naming a domain of each body: the domains are not read, the
+// result is the body form's.
+KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSplitShell(KROGeoFactory* factory, const KROBody* shell,
+                                                      const KROShell* shellDomain, const KROBody* cutting,
+                                                      const KROShell* cuttingDomain, KROHybSelectionMode mode,
+                                                      KROHybExtrapolationMode extrapolation, KROSkillValue skill,
+                                                      KROPLXJournalList* journal);
+KRO_BREPOPS_EXPORT KROHybOperator* CreateHybTrimShell(KROGeoFactory* factory, const KROBody* shell1,
+                                                     const KROShell* domain1, const KROBody* shell2,
+                                                     const KROShell* domain2, KROHybSelectionMode mode,
+                                                     KROHybExtrapolationMode extrapolation, KROSkillValue skill,
+                                                     KROPLXJournalList* journal);
+// The cutting domain: a shell, a wire or a domain of points.
+KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSplitWire(KROGeoFactory* factory, const KROBody* wire,
+                                                     const KROWire* wireDomain, const KROBody* cutting,
+                                                     const KRODomain* cuttingDomain, KROHybSelectionMode mode,
+                                                     KROSkillValue skill, KROPLXJournalList* journal);
+KRO_BREPOPS_EXPORT KROHybOperator* CreateHybTrimWire(KROGeoFactory* factory, const KROBody* wire1,
+                                                    const KROWire* domain1, const KROBody* wire2,
+                                                    const KROWire* domain2, KROHybSelectionMode mode,
                                                     KROSkillValue skill, KROPLXJournalList* journal);
 
 #endif

@@ -62,8 +62,11 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   void ReportCutCells(int dimension);
   void ForgetOriginalCuts(KRODomain* image);
   // The duplicated cutting cells marked the inputs' faces when they were
-  // copied: those marks go at the end of a run, failed or not.
+  // copied: those marks go at the end of a run, failed or not, with the
+  // marks of the cutting element's own cells.
   void ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs);
+  // The marks the cells of the cutting bodies left on the inputs' faces.
+  void ForgetCuts(std::initializer_list<KROBody*> cutting, std::initializer_list<KROBody*> inputs);
 
   KROBody* _OriginalCuttingBody = nullptr;
   KROBody* _DuplicatedCuttingBody = nullptr;
@@ -76,6 +79,8 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   std::vector<int> _CellPackNumbers;
   KROListPtrKROBody _BodiesToRemove;
   short _PackNumber = 0;
+  // The vertices where the cut closed wires close, reported made.
+  std::vector<KROCell*> _ClosureVertices;
   // Faces of the copies replaced by their pieces.
   std::vector<KROFace*> _ReplacedFaces;
 };

@@ -106,7 +106,8 @@ KRODomain* KROHybBoolean::MakeDisconnection(KROBody*, KRODomain* domain) {
       KROEdge* first = static_cast<KROEdge*>(image->GetCell(1, &o));
       KROVertex *a = nullptr, *b = nullptr;
       first->GetVertices(&a, &b);
-      ReportCreationOnElem(nullptr, o == -1 ? b : a, nullptr);
+      _ClosureVertices.push_back(o == -1 ? b : a);
+      ReportCreationOnElem(nullptr, _ClosureVertices.back(), nullptr);
     }
     top->DisconnectWire(image, 1, _DuplicatedCuttingBody);
   } else {
@@ -172,8 +173,18 @@ void KROHybBoolean::ForgetOriginalCuts(KRODomain* image) {
 
 void KROHybBoolean::ForgetDuplicateCuts(std::initializer_list<KROBody*> inputs) {
   if (!_DuplicatedCuttingBody || !GetFactory()->IsValidObject(_DuplicatedCuttingBody)) return;
+  // The marks a composition left of the cutting element itself go too.
+  ForgetCuts({_DuplicatedCuttingBody, _OriginalCuttingBody}, inputs);
+}
+
+void KROHybBoolean::ForgetCuts(std::initializer_list<KROBody*> cutting, std::initializer_list<KROBody*> inputs) {
   KROListPtrKROCell cells;
-  _DuplicatedCuttingBody->GetAllCells(cells, -1);
+  for (KROBody* c : cutting) {
+    if (!c || !GetFactory()->IsValidObject(c)) continue;
+    KROListPtrKROCell some;
+    c->GetAllCells(some, -1);
+    for (int i = 1; i <= some.Size(); ++i) cells.Append(some[i]);
+  }
   for (KROBody* body : inputs) {
     if (!body || !GetFactory()->IsValidObject(body)) continue;
     for (KRODomain* shell : ShellsOfBody(body))
@@ -221,8 +232,17 @@ int KROHybBoolean::SeparateDomains(KRODomain* domain, short side, short keepUnde
         StoreCell(c, location, _PackNumber);
       } else if (!_UndeterminedCells.Locate(c)) {
         ReportDeletionOnElem(c, nullptr);
-        for (KROCell* b : BoundingCells(c))
-          if (IsCellToReport(b, _DisconnectBody)) ReportDeletionOnElem(b, nullptr);
+        for (KROCell* b : BoundingCells(c)) {
+          // The vertex where a closed wire closes was reported made: it
+          // goes with the piece through it.
+          auto closure = std::find(_ClosureVertices.begin(), _ClosureVertices.end(), b);
+          if (closure != _ClosureVertices.end()) {
+            _ClosureVertices.erase(closure);
+            ReportDeletionOnElem(b, nullptr);
+          } else if (IsCellToReport(b, _DisconnectBody)) {
+            ReportDeletionOnElem(b, nullptr);
+          }
+        }
       }
       std::replace(work.begin(), work.end(), c, static_cast<KROCell*>(nullptr));
     }

@@ -74,6 +74,7 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     _StockBody = factory->CreateBody();
   }
   ~KROHybProject() override {
+    RemoveDuplicateHolders();
     if (_StockBody && GetFactory()->IsValidObject(_StockBody)) GetTopoOperator()->RemoveBody(_StockBody);
   }
 
@@ -203,8 +204,28 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
       return n;
     }
     KROListPtrKROCell toProject;
+    KROBody* holder = nullptr;
+    const int firstNew = _ResultList.Size() + 1;
     const KROTopLyingOnDiagnostic diagnostic =
-        top->DuplicateLyingEdges(domain, support, toProject, _ReferenceList, _ResultList, _SupportList, _Distances);
+        top->DuplicateLyingEdges(domain, support, toProject, _ReferenceList, _ResultList, _SupportList, _Distances,
+                                 &holder);
+    // The duplicates are chained into the operator's wires with the
+    // others: the body that held them goes once they are.
+    if (holder) _DuplicateHolders.push_back(holder);
+    // The duplicates are made from the edges they copy, their vertices too.
+    std::vector<KROCell*> named;
+    for (int i = firstNew; i <= _ResultList.Size(); ++i) {
+      KROEdge* copy = dynamic_cast<KROEdge*>(_ResultList[i]);
+      if (!copy) continue;
+      ReportCreationOnElem(_ReferenceList[i], copy, nullptr);
+      KROVertex *a = nullptr, *b = nullptr;
+      copy->GetVertices(&a, &b);
+      for (KROCell* vx : {static_cast<KROCell*>(a), static_cast<KROCell*>(b)})
+        if (vx && std::find(named.begin(), named.end(), vx) == named.end()) {
+          named.push_back(vx);
+          ReportCreationOnElem(_ReferenceList[i], vx, nullptr);
+        }
+    }
     if (diagnostic != KROTopLyingOnNone && diagnostic != KROTopLyingOnSome) KRO_HYB_RAISE_INPUT(0x20002);
     if (IsDumpActive() && diagnostic == KROTopLyingOnSome)
       KROPLXOutput::std_out << "      --- Wire (" << domain->GetPersistentTag() << ") Is Partially LyingOn Shell ("
@@ -388,6 +409,13 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     StabilizeOrientation(working, target);
     if (_DomainSupport && _DomainSupport->GetLowDimension() == 2) GetTopoOperator()->RecalculateTouched(_DomainSupport);
     SetWorkingBody(GetFactory()->CreateBody(), 1);
+    RemoveDuplicateHolders();
+  }
+
+  void RemoveDuplicateHolders() {
+    for (KROBody* b : _DuplicateHolders)
+      if (GetFactory()->IsValidObject(b)) GetTopoOperator()->RemoveBody(b);
+    _DuplicateHolders.clear();
   }
 
   // The results not yet assembled: the ends of the pieces that meet within
@@ -496,6 +524,8 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
   KRODomain* _DomainSupport = nullptr;
   KROHybProjectionContext _Context = KROHybProjectionMode;
   KROBody* _StockBody = nullptr;
+  // The bodies the lying edges were duplicated into.
+  std::vector<KROBody*> _DuplicateHolders;
   int _NextToAssemble = 1;
   KROListPtrKROCell _ResultList;
   KROListPtrKROCell _ReferenceList;

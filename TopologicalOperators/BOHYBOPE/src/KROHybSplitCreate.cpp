@@ -10,11 +10,20 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROMathPoint.h"
+#include "KROTopologicalOperator.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROFace.h"
+#include "KROEdgeCurve.h"
+#include "KROEdge.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROHybErrors.h"
 #include "KROHybIntersect.h"
+#include "KROHybProject.h"
 #include "KROHybSplitOps.h"
 #include "KROHybTools.h"
 #include "KROKernelErrors.h"
@@ -67,6 +76,41 @@ class Composition {
     KROBody* result = op->GetResult();
     Hold(result);
     return result;
+  }
+  // The first body laid on the second (null when nothing lies on it), held.
+  KROBody* LayOn(KROBody* laid, KROBody* support, KROPLXJournalList* journal) {
+    std::unique_ptr<KROHybOperator> op(CreateHybPoseSur(_Factory, laid, support, nullptr, journal));
+    op->SetFreezeMode(0);
+    op->Run();
+    KROBody* result = op->GetResult();
+    Hold(result);
+    return result;
+  }
+  // The edges of the laid-on wires cut the faces of the body they lie
+  // inside: the lay-on leaves no cutting marks of its own.
+  void MarkLaidOn(KROBody* body, KROBody* laid) {
+    KROTopologicalOperator top(_Factory, nullptr, body);
+    const double tolerance = _Factory->GetResolution(0);
+    KROListPtrKROCell edges;
+    laid->GetAllCells(edges, 1);
+    for (KRODomain* shell : kro_hyb::ShellsOf(body))
+      for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+        KROFace* face = dynamic_cast<KROFace*>(shell->GetCell(i));
+        KROSurface* surface = face ? face->GetSurface() : nullptr;
+        if (!surface) continue;
+        for (int k = 1; k <= edges.Size(); ++k) {
+          KROEdge* e = static_cast<KROEdge*>(edges[k]);
+          KROCrvParam a, b;
+          e->GetVerticesParamsOnEdgeCurve(&a, &b);
+          const KROMathPoint middle = e->GetCurve()->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
+          KROSurParam uv;
+          if (!surface->GetParamOfPoint(middle, uv)) continue;
+          KROMathPoint q;
+          surface->Evaluate(uv.GetU(), uv.GetV(), &q);
+          if (q.DistanceTo(middle) > tolerance || top.CalculatePosition(face, uv) != -1) continue;
+          top.SetCutting(face, e, nullptr);
+        }
+      }
   }
   // Hands the held bodies to the operator and lets them go.
   KROHybOperator* HandOver(KROHybBoolean* op) {
@@ -150,9 +194,15 @@ namespace {
 // the operator made from it by `make` (handed the intermediate bodies) and
 // run when asked. Where the bodies do not meet: null, or 0x20002 when
 // `mustMeet`. Whatever fails leaves nothing of the composition behind.
+// How the cutting element is made from the two bodies: by their
+// intersection, by the second laid on the first, or by the lay-on for a
+// second body of points and the intersection otherwise.
+enum class Cutter { Intersection, LayOn, LayOnPoints };
+
 KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody* a, const KROBody* b,
                         bool (*fit)(int, int), bool mustMeet, KROSkillValue skill, KROPLXJournalList* journal,
-                        const std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)>& make) {
+                        const std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)>& make,
+                        Cutter cutter = Cutter::Intersection) {
   CheckBodies(factory, {a, b});
   KROBody* first = const_cast<KROBody*>(a);
   KROBody* second = const_cast<KROBody*>(b);
@@ -160,7 +210,9 @@ KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody*
   Composition c(factory, journal);
   first = c.Activate(first, second);
   if (!fit(FirstDimension(first), FirstDimension(second))) KRO_HYB_RAISE_INPUT(0x20002);
-  KROBody* cut = c.Intersect(first, second, journal);
+  const bool layOn = cutter == Cutter::LayOn || (cutter == Cutter::LayOnPoints && FirstDimension(second) == 0);
+  KROBody* cut = layOn ? c.LayOn(second, first, journal) : c.Intersect(first, second, journal);
+  if (cut && layOn && FirstDimension(second) == 1) c.MarkLaidOn(first, cut);
   if (!cut) {
     if (mustMeet) KRO_HYB_RAISE_INPUT(0x20002);
     return nullptr;
@@ -181,9 +233,19 @@ std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)> TrimMaker(KROGeoFac
   };
 }
 
+// The disconnection of the composed bodies.
+std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)> DisconnectMaker(KROGeoFactory* factory,
+                                                                             KROPLXJournalList* journal) {
+  return [=](KROBody* first, KROBody* second, KROBody* cut) {
+    return CreateHybDisconnect(factory, first, second, cut, journal);
+  };
+}
+
 bool ShellsFit(int d1, int d2) { return d1 == 2 && d2 == 2; }
+bool SolidAndWireFit(int d1, int d2) { return (d1 == 2 || d1 == 3) && d2 == 1; }
+bool WireAndPointsFit(int d1, int d2) { return d1 == 1 && d2 == 0; }
 bool WiresFit(int d1, int d2) { return d1 == 1 && d2 == 1; }
-bool WireAndCutterFit(int d1, int d2) { return d1 == 1 && (d2 == 1 || d2 == 2); }
+bool WireAndCutterFit(int d1, int d2) { return d1 == 1 && d2 >= 0 && d2 <= 2; }
 
 }  // namespace
 
@@ -220,7 +282,8 @@ KROHybOperator* CreateHybSplitWire(KROGeoFactory* factory, const KROBody* wire, 
   return Compose(factory, "CreateHybSplitWire", wire, cutting, WireAndCutterFit, false, skill, journal,
                  [&](KROBody* first, KROBody* second, KROBody* cut) {
                    return CreateHybSplit(factory, first, SplitSide(mode), second, cut, journal);
-                 });
+                 },
+                 Cutter::LayOnPoints);
 }
 
 KROHybOperator* CreateHybTrimWire(KROGeoFactory* factory, const KROBody* wire1, const KROBody* wire2,
@@ -228,4 +291,45 @@ KROHybOperator* CreateHybTrimWire(KROGeoFactory* factory, const KROBody* wire1, 
   if (!factory || !wire1 || !wire2) return nullptr;
   return Compose(factory, "CreateHybTrimWire", wire1, wire2, WiresFit, true, skill, journal,
                  TrimMaker(factory, mode, journal));
+}
+
+KROHybOperator* CreateHybDisconnectShell(KROGeoFactory* factory, KROBody* shell, KROBody* wire,
+                                         KROPLXJournalList* journal) {
+  if (!factory || !shell || !wire) KRO_HYB_RAISE_INPUT(0x20002);
+  return Compose(factory, "CreateHybDisconnectShell", shell, wire, SolidAndWireFit, false, 1, journal,
+                 DisconnectMaker(factory, journal), Cutter::LayOn);
+}
+
+KROHybOperator* CreateHybDisconnectWire(KROGeoFactory* factory, KROBody* wire, KROBody* points,
+                                        KROPLXJournalList* journal) {
+  if (!factory || !wire || !points) KRO_HYB_RAISE_INPUT(0x20002);
+  return Compose(factory, "CreateHybDisconnectWire", wire, points, WireAndPointsFit, false, 1, journal,
+                 DisconnectMaker(factory, journal), Cutter::LayOn);
+}
+
+// The domain forms: the domains are not read.
+KROHybOperator* CreateHybSplitShell(KROGeoFactory* factory, const KROBody* shell, const KROShell*,
+                                    const KROBody* cutting, const KROShell*, KROHybSelectionMode mode,
+                                    KROHybExtrapolationMode extrapolation, KROSkillValue skill,
+                                    KROPLXJournalList* journal) {
+  return CreateHybSplitShell(factory, shell, cutting, mode, extrapolation, skill, journal);
+}
+
+KROHybOperator* CreateHybTrimShell(KROGeoFactory* factory, const KROBody* shell1, const KROShell*,
+                                   const KROBody* shell2, const KROShell*, KROHybSelectionMode mode,
+                                   KROHybExtrapolationMode extrapolation, KROSkillValue skill,
+                                   KROPLXJournalList* journal) {
+  return CreateHybTrimShell(factory, shell1, shell2, mode, extrapolation, skill, journal);
+}
+
+KROHybOperator* CreateHybSplitWire(KROGeoFactory* factory, const KROBody* wire, const KROWire*,
+                                   const KROBody* cutting, const KRODomain*, KROHybSelectionMode mode,
+                                   KROSkillValue skill, KROPLXJournalList* journal) {
+  return CreateHybSplitWire(factory, wire, cutting, mode, skill, journal);
+}
+
+KROHybOperator* CreateHybTrimWire(KROGeoFactory* factory, const KROBody* wire1, const KROWire*,
+                                  const KROBody* wire2, const KROWire*, KROHybSelectionMode mode, KROSkillValue skill,
+                                  KROPLXJournalList* journal) {
+  return CreateHybTrimWire(factory, wire1, wire2, mode, skill, journal);
 }

@@ -108,6 +108,10 @@ HybDisconnect::HybDisconnect(KROGeoFactory* factory, KROBody* body, KROBody* sec
   SetOperatorId(wire ? "DisconnectWire" : "DisconnectShell");
 }
 
+HybDisconnect::~HybDisconnect() {
+  if (!IsRunDone()) ForgetCuts({_CuttingBody}, {_BodyToDisconnect});
+}
+
 void HybDisconnect::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
   try {
@@ -203,6 +207,10 @@ HybSplit::HybSplit(KROGeoFactory* factory, KROBody* body, short side, KROBody* s
   SetOperatorId(wire ? "SplitWire" : "SplitShell");
 }
 
+HybSplit::~HybSplit() {
+  if (!IsRunDone()) ForgetCuts({_CuttingBody}, {_BodyToSplit});
+}
+
 void HybSplit::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
   try {
@@ -262,6 +270,10 @@ HybTrim::HybTrim(KROGeoFactory* factory, KROBody* body1, short side1, KROBody* b
       _Side1(side1),
       _Side2(side2) {
   SetOperatorId(wire ? "TrimWire" : "TrimShell");
+}
+
+HybTrim::~HybTrim() {
+  if (!IsRunDone()) ForgetCuts({_CuttingBody}, {_Body1ToCut, _Body2ToCut});
 }
 
 void HybTrim::Run() {

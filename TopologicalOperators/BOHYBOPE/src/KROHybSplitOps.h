@@ -37,6 +37,9 @@ class HybDisconnect : public HybCut, public KROHybDisconnect {
  public:
   HybDisconnect(KROGeoFactory* factory, KROBody* body, KROBody* second, KROBody* cutting, KROPLXJournalList* journal,
                 bool wire);
+  // Deleted unrun, the operator takes the cutting element's marks off the
+  // body it was to cut.
+  ~HybDisconnect() override;
   void Run() override;
   KROBody* GetResult() override { return KROHybOperatorImp::GetResult(); }
   void Select();
@@ -61,6 +64,7 @@ class HybSplit : public HybCut {
  public:
   HybSplit(KROGeoFactory* factory, KROBody* body, short side, KROBody* second, KROBody* cutting,
            KROPLXJournalList* journal, bool wire);
+  ~HybSplit() override;
   void Run() override;
   void Select();
 
@@ -80,6 +84,7 @@ class HybTrim : public HybCut {
  public:
   HybTrim(KROGeoFactory* factory, KROBody* body1, short side1, KROBody* body2, short side2, KROBody* cutting,
           KROPLXJournalList* journal, bool wire);
+  ~HybTrim() override;
   void Run() override;
   void Select();
 

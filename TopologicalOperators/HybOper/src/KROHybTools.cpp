@@ -153,7 +153,16 @@ void BoundaryOnJournal(int type, KRODomain* domain, bool numbered,
   }
   KROEdge *first = nullptr, *last = nullptr;
   KROVertex *start = nullptr, *end = nullptr;
-  if (!WireEnds(domain, first, start, last, end)) return;
+  if (!WireEnds(domain, first, start, last, end)) {
+    // A wire closed on one edge: its one vertex bounds that edge only and
+    // is reported as an end.
+    if (!start || start != end || first != last) return;
+    if (type == 21)
+      report(21, first, start, numbered ? new KROPLXJournalInfo(1) : nullptr);
+    else if (type == 26 || type == 27)
+      report(type, start, nullptr, nullptr);
+    return;
+  }
   if (type == 21) {
     report(21, first, start, numbered ? new KROPLXJournalInfo(1) : nullptr);
     report(21, last, end, numbered ? new KROPLXJournalInfo(2) : nullptr);

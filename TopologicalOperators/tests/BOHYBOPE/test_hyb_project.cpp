@@ -11,6 +11,7 @@
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
 #include "KROCircle.h"
+#include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -23,6 +24,7 @@
 #include "KROMathDirection.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROVertexInVolume.h"
@@ -65,6 +67,22 @@ std::vector<KROWire*> Wires(const KROBody* body) {
   return out;
 }
 
+// The circle r = 3 at z = 10 projected along -z onto the square: one closed
+// wire of length 6 pi on the circle r = 3 at z = 0, at the distance 10.
+void ExpectCircleOnSquare(KROGeoFactory* f, KROHybOperator* op, KROBody* result) {
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_TRUE(wires[0]->IsClosed());
+  KROWireStatus status(wires[0]);
+  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
+  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
+    const KROMathPoint p = status.GetVertexCoord(i);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f->GetResolution(0));
+    EXPECT_NEAR(p.GetZ(), 0.0, f->GetResolution(0));
+  }
+  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+}
+
 TEST_F(HybProjectTest, CircleAlongMinusZOntoSquare) {
   FactoryScope f;
   KROBody* square = Square(f);
@@ -76,21 +94,49 @@ TEST_F(HybProjectTest, CircleAlongMinusZOntoSquare) {
   op->Run();
   KROBody* result = op->GetResult();
   ASSERT_NE(result, nullptr);
-  const std::vector<KROWire*> wires = Wires(result);
-  ASSERT_EQ(wires.size(), 1u);
-  EXPECT_TRUE(wires[0]->IsClosed());
-  KROWireStatus status(wires[0]);
-  EXPECT_NEAR(status.GetLength(), 6.0 * KROPI, 1e-9 * 6.0 * KROPI);
-  for (int32_t i = 0; i <= wires[0]->GetNbCellUses(); ++i) {
-    const KROMathPoint p = status.GetVertexCoord(i);
-    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f.Get()->GetResolution(0));
-    EXPECT_NEAR(p.GetZ(), 0.0, f.Get()->GetResolution(0));
-  }
-  EXPECT_NEAR(op->GetDistance(wires[0]), 10.0, 1e-9 * 10.0);
+  ExpectCircleOnSquare(f, op.get(), result);
   // The inputs keep their cells.
   EXPECT_EQ(CountTopology(square).faces, 1);
   EXPECT_EQ(CountTopology(circle).edges, 2);
   EXPECT_EQ(CatchError([&] { op->Run(); }).number, 0x20008);
+}
+
+// A circle made of one closed edge (one vertex, where it closes) projects as
+// the circle of two edges does: one closed wire of length 6 pi at z = 0,
+// its vertex named from the edge it closes. (A wire made between the
+// limits (0, 2 pi) of that circle is an open third of it: the circle's
+// parameter is its arc length.)
+TEST_F(HybProjectTest, ClosedSingleEdgeCircleAlongMinusZ) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* circle = f.Get()->CreateBody();
+  KROWire* loop = circle->CreateWire();
+  circle->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, circle);
+  KROEdge* e = circle->CreateEdge();
+  kro_test::BindEdge(
+      e, kro_test::MakeEdgeGeometry(f, {f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 3.0, 0.0, KRO2PI)}),
+      v, v);
+  loop->AddCell(e, 1);
+  loop->Done();
+  ASSERT_TRUE(loop->IsClosed());
+  const int before = f.Get()->GetNbObjects();
+  const KROMathDirection down(KROMathVector(0, 0, -1));
+  KROPLXJournalList journal;
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, circle, square, &down, &journal));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ExpectCircleOnSquare(f, op.get(), result);
+  EXPECT_EQ(CountTopology(circle).edges, 1);
+  KROListPtrKROCell vertices;
+  result->GetAllCells(vertices, 0);
+  ASSERT_EQ(vertices.Size(), 1);
+  EXPECT_TRUE(journal.SearchReportsAbout(vertices[1]));
+  // Once the result goes, nothing of the operator's stays.
+  op.reset();
+  f.Get()->Remove(result, 0);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
 }
 
 // The normal feet of (6, 8, 2) on the cylinder r = 5: (3, 4, 2) at 5 and
@@ -155,6 +201,34 @@ TEST_F(HybProjectTest, LayOnKeepsOnlyWhatLies) {
       EXPECT_EQ(result, nullptr);
     }
   }
+}
+
+// A wire lying on the square along its first edge and rising off it along
+// its second: the first is kept as it lies, the second projected along -z;
+// one wire of length 10 + 3, named through the journal checker; no body of
+// the operator's stays.
+TEST_F(HybProjectTest, PartlyLyingWire) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0), KROMathPoint(8, 0, 3)});
+  auto bodies = [&] {
+    KROGeometryVector all;
+    f.Get()->GetObjects(all, KROTypeBody);
+    return all.size();
+  };
+  const size_t before = bodies();
+  const KROMathDirection down(KROMathVector(0, 0, -1));
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, wire, square, &down, nullptr));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_NEAR(KROWireStatus(wires[0]).GetLength(), 13.0, 1e-9 * 13.0);
+  EXPECT_NEAR(op->GetDistance(wires[0]), 3.0, 1e-9 * 3.0);
+  op.reset();
+  f.Get()->Remove(result, 0);
+  EXPECT_EQ(bodies(), before);
 }
 
 TEST_F(HybProjectTest, BadInput) {

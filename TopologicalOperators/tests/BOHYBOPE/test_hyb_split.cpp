@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCartesianPoint.h"
 #include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties1DOnEdge.h"
@@ -22,12 +23,16 @@
 #include "KROHybTestShapes.h"
 #include "KROHybSplit.h"
 #include "KROLoop.h"
+#include "KROMacroPoint.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROVertexInVolume.h"
+#include "KROWire.h"
 
 using namespace kro_fixtures;
 using kro_hyb_test::Square;
@@ -75,6 +80,13 @@ std::vector<double> LoopLengths(KROFace* face) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Total length of the edges of a body.
+double WireLength(const KROBody* body) {
+  double total = 0.0;
+  for (KROCell* e : CellsOf(body, 1)) total += Length(static_cast<KROEdge*>(e));
+  return total;
 }
 
 constexpr double kDisc = 25.0 * KROPI;
@@ -198,6 +210,194 @@ TEST_F(HybSplitTest, DisconnectSquareAlongCircle) {
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(result->HoldsCell(image));
   f.Get()->Remove(result, 0);
+}
+
+
+// The edges of a disconnection's result as (length, side), shortest first.
+std::vector<std::pair<double, int>> EdgesWithSides(KROHybOperator* op, KROBody* result) {
+  KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op);
+  std::vector<std::pair<double, int>> pieces;
+  for (KROCell* e : CellsOf(result, 1))
+    pieces.emplace_back(Length(static_cast<KROEdge*>(e)), queries->GetCorrespondingSide(e));
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+// A wire split at the points where it crosses the tube keeps the pieces of
+// one side: from the wire's start (a closed wire's first cut) the pieces
+// lie on the sides -1, +1, ... in turn, so the two modes share the wire.
+// The segment y in [-10, 20] on x = 0 crosses at y = -5 and 5; the closed rectangle
+// [-8, 8] x [-1, 1] at x = +-sqrt(24) on both long sides.
+TEST_F(HybSplitTest, WireSplitKeepsTheSideAsked) {
+  const double chord = 2.0 * std::sqrt(24.0);
+  struct Case {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    double side1, side2;  // kept lengths, modes 1 and 2
+    int pieces1, pieces2;
+  } cases[] = {
+      {"segment", {KROMathPoint(0, -10, 0), KROMathPoint(0, 20, 0)}, 20.0, 10.0, 2, 1},
+      {"closed rectangle",
+       {KROMathPoint(-8, -1, 0), KROMathPoint(8, -1, 0), KROMathPoint(8, 1, 0), KROMathPoint(-8, 1, 0),
+        KROMathPoint(-8, -1, 0)},
+       2.0 * chord, 36.0 - 2.0 * chord, 2, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* tube = Tube(f);
+    KROBody* wire = MakePolyline(f, c.points);
+    const int edges = CountCells(wire, 1);
+    KROPLXJournalList journal;
+    for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2}) {
+      std::unique_ptr<KROHybOperator> op(CreateHybSplitWire(f, wire, tube, mode, 0, &journal));
+      ASSERT_NE(op, nullptr);
+      KROBody* result = op->GetResult();
+      ASSERT_NE(result, nullptr);
+      const double expected = mode == KROHybSelection1 ? c.side1 : c.side2;
+      EXPECT_NEAR(WireLength(result), expected, kRel * 40.0);
+      int pieces = 0;
+      for (int32_t i = 1; i <= result->GetNbDomains(); ++i) pieces += result->GetDomain(i)->GetLowDimension() == 1;
+      EXPECT_EQ(pieces, mode == KROHybSelection1 ? c.pieces1 : c.pieces2);
+    }
+    EXPECT_EQ(CountCells(wire, 1), edges);
+  }
+}
+
+// The disconnection of a wire keeps every piece, sides alternating.
+TEST_F(HybSplitTest, DisconnectWireGivesAlternateSides) {
+  FactoryScope f;
+  KROBody* tube = Tube(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, -10, 0), KROMathPoint(0, 20, 0)});
+  std::unique_ptr<KROHybOperator> cutter(CreateHybIntersect(f, wire, tube, nullptr));
+  cutter->SetFreezeMode(0);
+  cutter->Run();
+  KROBody* points = cutter->GetResult();
+  ASSERT_NE(points, nullptr);
+  std::unique_ptr<KROHybOperator> op(CreateHybDisconnect(f, wire, tube, points, nullptr));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  const std::vector<std::pair<double, int>> pieces = EdgesWithSides(op.get(), result);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_NEAR(pieces[0].first, 5.0, kRel * 5.0);
+  EXPECT_EQ(pieces[0].second, -1);
+  EXPECT_NEAR(pieces[1].first, 10.0, kRel * 10.0);
+  EXPECT_EQ(pieces[1].second, 1);
+  EXPECT_NEAR(pieces[2].first, 15.0, kRel * 15.0);
+  EXPECT_EQ(pieces[2].second, -1);
+  f.Get()->Remove(result, 0);
+}
+
+// A body of points: one vertex domain holding a vertex at each point.
+KROBody* Points(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROVertexInVolume* domain = body->CreateVertexInVolume();
+  body->AddDomain(domain);
+  for (const KROMathPoint& p : points) {
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
+    domain->AddCell(v, 1);
+  }
+  return body;
+}
+
+// A wire cut by the points lying on it (the point off it ignored): the
+// disconnection gives the pieces 5, 10, 15 on the sides -1, +1, -1; the
+// split by the same points keeps 5 + 15 or 10; the domain form agrees.
+TEST_F(HybSplitTest, WireCutByPointsLaidOnIt) {
+  FactoryScope f;
+  KROBody* wire = MakePolyline(f, {KROMathPoint(0, -10, 0), KROMathPoint(0, 20, 0)});
+  KROBody* points = Points(f, {KROMathPoint(0, -5, 0), KROMathPoint(0, 5, 0), KROMathPoint(7, 7, 7)});
+  const int before = f.Get()->GetNbObjects();
+  {
+    std::unique_ptr<KROHybOperator> op(CreateHybDisconnectWire(f, wire, points, nullptr));
+    ASSERT_NE(op, nullptr);
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    const std::vector<std::pair<double, int>> pieces = EdgesWithSides(op.get(), result);
+    ASSERT_EQ(pieces.size(), 3u);
+    const std::pair<double, int> expected[] = {{5.0, -1}, {10.0, 1}, {15.0, -1}};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_NEAR(pieces[i].first, expected[i].first, kRel * 20.0);
+      EXPECT_EQ(pieces[i].second, expected[i].second);
+    }
+    op.reset();
+    f.Get()->Remove(result, 0);
+  }
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2}) {
+    std::unique_ptr<KROHybOperator> body(CreateHybSplitWire(f, wire, points, mode, 0, nullptr));
+    std::unique_ptr<KROHybOperator> domain(
+        CreateHybSplitWire(f, wire, static_cast<KROWire*>(wire->GetDomain(1)), points, points->GetDomain(1), mode, 0,
+                           nullptr));
+    const double a = WireLength(body->GetResult()), b = WireLength(domain->GetResult());
+    EXPECT_NEAR(a, mode == KROHybSelection1 ? 20.0 : 10.0, kRel * 20.0);
+    EXPECT_DOUBLE_EQ(a, b);
+  }
+  EXPECT_EQ(CountCells(wire, 1), 1);
+}
+
+// The square disconnected along a closed square wire lying on it: the
+// inner face (36) and the outer one (364), two groups on opposite sides.
+// The input keeps its one face and no cut: a second disconnection along
+// another wire gives its own two faces only, and so does one after an
+// operator deleted unrun.
+TEST_F(HybSplitTest, DisconnectShellAlongLyingWire) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  auto ring = [&](double x, double half) {
+    return MakePolyline(f, {KROMathPoint(x - half, -half, 0), KROMathPoint(x + half, -half, 0),
+                            KROMathPoint(x + half, half, 0), KROMathPoint(x - half, half, 0),
+                            KROMathPoint(x - half, -half, 0)});
+  };
+  // An operator deleted unrun leaves no cut on the square either.
+  delete CreateHybDisconnectShell(f, square, ring(-5.0, 2.0), nullptr);
+  const struct {
+    double x, half;
+  } rings[] = {{0.0, 3.0}, {4.0, 1.0}};
+  for (const auto& r : rings) {
+    KROBody* wire = ring(r.x, r.half);
+    KROPLXJournalList journal;
+    std::unique_ptr<KROHybOperator> op(CreateHybDisconnectShell(f, square, wire, &journal));
+    ASSERT_NE(op, nullptr);
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KROHybDisconnect* queries = dynamic_cast<KROHybDisconnect*>(op.get());
+    std::vector<std::pair<double, int>> pieces;
+    for (KROFace* face : Faces(result)) pieces.emplace_back(Area(face), queries->GetCorrespondingSide(face));
+    std::sort(pieces.begin(), pieces.end());
+    ASSERT_EQ(pieces.size(), 2u);
+    const double inner = 4.0 * r.half * r.half;
+    EXPECT_NEAR(pieces[0].first, inner, kRel * 400.0);
+    EXPECT_NEAR(pieces[1].first, 400.0 - inner, kRel * 400.0);
+    EXPECT_EQ(pieces[0].second, -pieces[1].second);
+    EXPECT_EQ(Faces(square).size(), 1u);
+    op.reset();
+    f.Get()->Remove(result, 0);
+  }
+}
+
+TEST_F(HybSplitTest, DisconnectionCompositionsRefuseBadInput) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROBody* points = Points(f, {KROMathPoint(0, 0, 0)});
+  const int before = f.Get()->GetNbObjects();
+  auto number = [](auto call) { return CatchError(call).number; };
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectShell(f, nullptr, wire, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectWire(f, wire, nullptr, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectShell(f, wire, square, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectWire(f, wire, square, nullptr); }), 0x20002);
+  EXPECT_EQ(number([&] { delete CreateHybDisconnectShell(f, square, points, nullptr); }), 0x20002);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  // Points lying nowhere on the wire: nothing to disconnect.
+  KROBody* off = Points(f, {KROMathPoint(0, 3, 0)});
+  const int withOff = f.Get()->GetNbObjects();
+  EXPECT_EQ(CreateHybDisconnectWire(f, wire, off, nullptr), nullptr);
+  EXPECT_EQ(f.Get()->GetNbObjects(), withOff);
 }
 
 TEST_F(HybSplitTest, QueriesRefusedWithQueryModeOff) {

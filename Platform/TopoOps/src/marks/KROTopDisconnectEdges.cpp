@@ -102,6 +102,42 @@ std::vector<KROEdge*> KROTopSplitEdgeAt(KROTopologicalOperator& op, KROBody* bod
   return pieces;
 }
 
+// The sides of the pieces of a wire cut at the sorted vertices: walking
+// along the wire from its start (a closed wire from its first cutting
+// vertex), the pieces take the sides -1, +1, -1, ... in turn, each piece
+// recorded on the cutting vertices that bound it.
+namespace {
+void RecordWireSides(KRODomain* wire, const std::vector<KROVertex*>& cutting) {
+  const int32_t n = wire->GetNbCellUses();
+  if (n == 0 || cutting.empty()) return;
+  auto isCut = [&](KROVertex* v) { return v && std::binary_search(cutting.begin(), cutting.end(), v); };
+  struct Use {
+    KROEdge* edge;
+    KROVertex* from;
+    KROVertex* to;
+  };
+  std::vector<Use> uses;
+  for (int32_t i = 1; i <= n; ++i) {
+    int16_t o = 1;
+    KROEdge* e = dynamic_cast<KROEdge*>(wire->GetCell(i, &o));
+    if (!e) return;
+    uses.push_back(o == -1 ? Use{e, End(e), Start(e)} : Use{e, Start(e), End(e)});
+  }
+  size_t first = 0;
+  if (wire->IsClosed()) {
+    while (first < uses.size() && !isCut(uses[first].from)) ++first;
+    if (first == uses.size()) return;
+  }
+  int16_t side = -1;
+  for (size_t j = 0; j < uses.size(); ++j) {
+    const Use& u = uses[(first + j) % uses.size()];
+    if (j > 0 && isCut(u.from)) side = static_cast<int16_t>(-side);
+    for (KROVertex* v : {u.from, u.to})
+      if (isCut(v)) KROTopAddDisconnectSide(v, {u.edge, side, 0});
+  }
+}
+}  // namespace
+
 }  // namespace kro_topoops
 
 int KROTopologicalOperator::DisconnectShellEdges(KRODomain* shell, int mode) {
@@ -206,8 +242,10 @@ int KROTopologicalOperator::DisconnectWire(KRODomain* wire, int mode, KROBody* c
   for (KROEdge* e : order) kro_topoops::KROTopSplitEdgeAt(*this, body, e, inner[e]);
   std::sort(cutting.begin(), cutting.end());
   cutting.erase(std::unique(cutting.begin(), cutting.end()), cutting.end());
-  if (mode == 1)
+  if (mode == 1) {
     for (KROVertex* v : cutting) kro_topoops::KROTopMarkDisconnected(v);
+    kro_topoops::RecordWireSides(wire, cutting);
+  }
   return static_cast<int>(cutting.size());
 }
 

@@ -126,7 +126,9 @@ KROTopLyingOnDiagnostic KROTopologicalOperator::DuplicateLyingEdges(KRODomain* w
                                                                     KROListPtrKROCell& references,
                                                                     KROListPtrKROCell& results,
                                                                     KROListPtrKROCell& supports,
-                                                                    KRORawColldouble& distances) {
+                                                                    KRORawColldouble& distances,
+                                                                    KROBody** holder) {
+  if (holder) *holder = nullptr;
   std::vector<KROCell*> cells, on;
   CellsOf(wire, "the wire whose lying edges are duplicated", GetFactory(), cells);
   CellsOf(shell, "the support", GetFactory(), on);
@@ -154,6 +156,7 @@ KROTopLyingOnDiagnostic KROTopologicalOperator::DuplicateLyingEdges(KRODomain* w
   for (KROEdge* e : lying) chosen.Append(e);
   KROBody* source = KROTopBodyTools::BuildBody(GetFactory(), chosen);
   KROBody* image = GetFactory()->CreateBody();
+  if (holder) *holder = image;
   {
     KROSmartBodyDuplicator dup(source, image);
     dup.Run();

@@ -112,6 +112,12 @@ KROCell** KROTopologicalOperator::PropagatePositionVsDisconnector(KROCell* start
           int16_t o = 2;
           border->IsOnBorder(cell, &o);
           if (o == 1 || o == -1) sides.Add(static_cast<int16_t>(o * lying * OrientationIn(disconnector, c)), 0);
+        } else if (stop) {
+          // A wire's piece: the side the wire's cut gave it there.
+          std::vector<kro_topoops::KROTopDisconnectSide> data;
+          kro_topoops::KROTopGetDisconnectSides(border, data);
+          for (const auto& d : data)
+            if (d.piece == cell) sides.Add(d.side, 0);
         }
       }
       if (stop) {
