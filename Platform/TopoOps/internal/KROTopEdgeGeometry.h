@@ -37,7 +37,9 @@ bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, 
 // (of `from` only when given: its pcurve on the side of a face
 // being read, a seam having one per side), else a line between its
 // vertices' parameters when the edge is straight, else the projection of
-// its curve onto the surface; null when none can be made.
+// its curve onto the surface; null when none can be made, or when the
+// image on a surface of the same geometry lies wholly past the surface's
+// limits.
 KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface,
                                               const KROPCurve* from = nullptr);
 
