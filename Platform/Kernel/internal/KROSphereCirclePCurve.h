@@ -23,5 +23,12 @@ KRO_KERNEL_EXPORT KROPCurve* KROCreateSphereCirclePCurve(KROGeoFactory* factory,
                                                          const KROCurve* circle, double t0, double t1, double u0,
                                                          double v0, double tolerance);
 
+// Whether the pcurve is one of those above.
+KRO_KERNEL_EXPORT bool KROIsSphereCirclePCurve(const KROPCurve* pcurve);
+// The same pcurve on another sphere of the same parameters (the caller has
+// checked them alike), over the same limits; null for other pcurves.
+KRO_KERNEL_EXPORT KROPCurve* KROCopySphereCirclePCurve(KROGeoFactory* factory, const KROPCurve* pcurve,
+                                                       KROSurface* sphere);
+
 }  // namespace kro_platform
 #endif

@@ -33,7 +33,8 @@ bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, 
 
 // A pcurve of the edge on the surface: one of its own (above), else the
 // image of one of its lines or circles on another surface of the same
-// geometry, or a copy of its spline on another object of its own surface
+// geometry, or a copy of its spline (or of its closed-form circle on a
+// sphere) on another object of its own surface
 // (of `from` only when given: its pcurve on the side of a face
 // being read, a seam having one per side), else a line between its
 // vertices' parameters when the edge is straight, else the projection of

@@ -257,4 +257,15 @@ KROPCurve* KROCreateSphereCirclePCurve(KROGeoFactory* factory, KROSurface* spher
   return new kro_kernel::SphereCirclePCurveImpl(impl, kro_kernel::PCurveCore(curve, cmap, limits), sphere);
 }
 
+bool KROIsSphereCirclePCurve(const KROPCurve* pcurve) {
+  return dynamic_cast<const kro_kernel::SphereCirclePCurveImpl*>(pcurve) != nullptr;
+}
+
+KROPCurve* KROCopySphereCirclePCurve(KROGeoFactory* factory, const KROPCurve* pcurve, KROSurface* sphere) {
+  auto* impl = dynamic_cast<kro_kernel::FactoryImpl*>(factory);
+  const auto* source = dynamic_cast<const kro_kernel::SphereCirclePCurveImpl*>(pcurve);
+  if (!impl || !source || !sphere || !sphere->IsATypeOf(KROTypeSphere)) return nullptr;
+  return new kro_kernel::SphereCirclePCurveImpl(impl, kro_kernel::PCurveCore(*source), sphere);
+}
+
 }  // namespace kro_platform

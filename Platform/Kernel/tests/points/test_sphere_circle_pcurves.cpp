@@ -76,6 +76,19 @@ TEST_P(SphereCirclePCurveTest, ImageIsTheCircleWithoutJumps) {
   pc->GetParamBox(params);
   EXPECT_LE(params.GetUMin(), first2.GetX());
   EXPECT_GE(params.GetUMax(), first2.GetX());
+  // Carried onto another object of the same sphere: the same parameters.
+  EXPECT_TRUE(kro_platform::KROIsSphereCirclePCurve(pc));
+  KROSurface* twin = f->CreateSphere(KROMathPoint(1, 2, 3), radius);
+  KROPCurve* copy = kro_platform::KROCopySphereCirclePCurve(f, pc, twin);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetSurface(), twin);
+  for (double t : {t0, 0.5 * (t0 + t1), t1}) {
+    KROMathPoint2D a, b;
+    pc->EvaluateUV(t, &a);
+    copy->EvaluateUV(t, &b);
+    EXPECT_EQ(a.GetX(), b.GetX());
+    EXPECT_EQ(a.GetY(), b.GetY());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

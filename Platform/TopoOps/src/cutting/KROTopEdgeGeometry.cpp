@@ -29,6 +29,7 @@
 #include "KROSurface.h"
 #include "KROSurParam.h"
 #include "KROSphere.h"
+#include "KROSphereCirclePCurve.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "KROPoint.h"
@@ -203,7 +204,8 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
     for (int i = 1; i <= ec->GetNbCurves(); ++i) candidates.push_back(ec->GetCurve(i));
   for (KROCurve* c : candidates) {
     const bool isLine = c && c->IsATypeOf(KROTypePLine), isCircle = c && c->IsATypeOf(KROTypePCircle);
-    const bool isSpline = c && (c->IsATypeOf(KROTypePNurbs) || c->IsATypeOf(KROTypePSpline));
+    const bool isSpline = c && (c->IsATypeOf(KROTypePNurbs) || c->IsATypeOf(KROTypePSpline) ||
+                                kro_platform::KROIsSphereCirclePCurve(static_cast<KROPCurve*>(c)));
     if (!isLine && !isCircle && !isSpline) continue;
     const KROPCurve* source = static_cast<KROPCurve*>(c);
     KROSurface* s = source->GetSurface();
@@ -231,6 +233,12 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
       if (oe < 0) std::swap(t0, t1);
     }
     if (isSpline) {
+      if (kro_platform::KROIsSphereCirclePCurve(source)) {
+        // A circle's closed form, kept as it is (not run backwards).
+        if (t1 < t0) continue;
+        if (KROPCurve* copy = kro_platform::KROCopySphereCirclePCurve(factory, source, surface)) return copy;
+        continue;
+      }
       if (KROPCurve* copy = CopiedSpline(factory, source, surface, t1 < t0)) return copy;
       continue;
     }
