@@ -79,6 +79,25 @@ class KRO_GEOMALGOS_EXPORT KROClassifier2D {
   std::unique_ptr<Data> _d;
 };
 
+// While an object of this class lives, the 2D classifiers made on its
+// thread share the polygons of their loop elements: a pcurve run over the
+// same range, for a classifier of the same surface and tolerance, is
+// polygonised once. The pcurves must not change while it lives (it spans
+// one boolean, for instance). Scopes nest: the innermost one serves.
+class KRO_GEOMALGOS_EXPORT KROClassifierOutlines {
+ public:
+  KROClassifierOutlines();
+  ~KROClassifierOutlines();
+  KROClassifierOutlines(const KROClassifierOutlines&) = delete;
+  KROClassifierOutlines& operator=(const KROClassifierOutlines&) = delete;
+
+ private:
+  friend class KROClassifier2D;
+  struct Data;
+  std::unique_ptr<Data> _d;
+  KROClassifierOutlines* _outer;
+};
+
 // One face of a closed region for core 2: its surface, its classifier (its
 // loops) and its box in the surface's parameters; `face` only names it.
 struct KROVolumeFace {

@@ -92,6 +92,9 @@ constexpr double kPoleRatio = 1.0e-9;
 constexpr double kRangeEndRatio = 1.0e-5;
 // Step of a difference quotient, as a share of the (capped) parameter range.
 constexpr double kDifferenceStepShare = 1.0e-7;
+// Step in radians of the central difference giving the third derivative of
+// a closed-form pcurve from its second (error about the step squared).
+constexpr double kThirdDerivativeStep = 1.0e-5;
 // The climb to a surface's largest curvature stops at steps below this
 // share of its piece.
 constexpr double kCurvatureClimbShare = 1.0e-10;

@@ -16,6 +16,9 @@ inline constexpr double kKronrodWeights[8] = {
     0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
 inline constexpr double kGaussWeights[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
                                             0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
+// The highest degree of a polynomial the 7-point Gauss rule integrates
+// exactly (2n - 1 for n nodes).
+inline constexpr int kGaussExactDegree = 13;
 
 }  // namespace kro_math
 

@@ -33,11 +33,14 @@ bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, 
 
 // A pcurve of the edge on the surface: one of its own (above), else the
 // image of one of its lines or circles on another surface of the same
-// geometry, or a copy of its spline on another object of its own surface
+// geometry, or a copy of its spline (or of its closed-form circle on a
+// sphere) on another object of its own surface
 // (of `from` only when given: its pcurve on the side of a face
 // being read, a seam having one per side), else a line between its
 // vertices' parameters when the edge is straight, else the projection of
-// its curve onto the surface; null when none can be made.
+// its curve onto the surface; null when none can be made, or when the
+// image on a surface of the same geometry lies wholly past the surface's
+// limits.
 KRO_TOPOOPS_EXPORT KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface,
                                               const KROPCurve* from = nullptr);
 

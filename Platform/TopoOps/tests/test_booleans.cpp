@@ -752,6 +752,16 @@ KROBody* UnitBox(KROGeoFactory* f) {
 
 const double kPi = KROPI;
 
+// A cube of side 10 whose long diagonal stands upright on its corner at the
+// middle of the unit box's top face; its other corners lie above it.
+KROBody* CubeOnItsCorner(KROGeoFactory* f) {
+  const double a = 10 / std::sqrt(2.0), b = 10 / std::sqrt(6.0), c = 10 / std::sqrt(3.0);
+  const KROMathPoint o(5, 5, 10);
+  return kro_test::BuildCuboid(f, o, o + KROMathVector(a, b, c), o + KROMathVector(-a, b, c),
+                               o + KROMathVector(0, -2 * b, c))
+      .body;
+}
+
 // The same configurations turned by 0.3 about z, then 0.2 about the turned
 // x axis, about the origin (the sphere's axis with them).
 KROMathPoint Turned(double x, double y, double z) {
@@ -846,6 +856,23 @@ INSTANTIATE_TEST_SUITE_P(
                    .body;
              },
              1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // Vertices of one solid on a face of the other. A cone of radius 3
+        // at height 15 whose apex lies on the bottom face: the box less the
+        // cone keeps a pit whose tip touches its bottom face.
+        Pair{"cone through the box, apex on its bottom face", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCone(f, KROMathPoint(5, 5, 15), KROMathPoint(5, 5, 0), 3.0).body;
+             },
+             1000, 45 * kPi, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
+        // A cone standing on its apex on the top face, and a cube standing
+        // on its corner there (its long diagonal upright): a contact at a
+        // point only, the union of two lumps.
+        Pair{"cone on its apex on the box", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCone(f, KROMathPoint(5, 5, 16), KROMathPoint(5, 5, 10), 3.0).body;
+             },
+             1000, 18 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"cube on its corner on the box", UnitBox, CubeOnItsCorner, 1000, 1000, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
         // The cylinder through the centre circle of the torus: the inner
         // half of the ring inside it.
         Pair{"torus and coaxial cylinder",

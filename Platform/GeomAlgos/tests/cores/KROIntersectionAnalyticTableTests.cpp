@@ -24,10 +24,13 @@
 #include "KROSphere.h"
 #include "KROSurSurTestFixture.h"
 #include "KROTorus.h"
+#include "KROTypeCodes.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// A pcurve evaluated in closed form from its circle stays on it to this.
+const double kClosedFormGap = 1.0e-11;
 
 // A circle of the closed form, in the pair's own frame.
 struct Circle {
@@ -249,8 +252,9 @@ TEST_P(AnalyticTable, CirclesOfTheClosedForm) {
         KROMathPoint qa, qb;
         e->EvaluateCurve(pa, t, &qa);
         e->EvaluateCurve(pb, t, &qb);
-        EXPECT_LT(p.DistanceTo(qa), 0.1 * kRes);
-        EXPECT_LT(p.DistanceTo(qb), 0.1 * kRes);
+        // Pcurves in closed form (circles on spheres) to the rounding.
+        EXPECT_LT(p.DistanceTo(qa), pa->GetTypeCode() == KROTypePCurve ? kClosedFormGap : 0.1 * kRes);
+        EXPECT_LT(p.DistanceTo(qb), pb->GetTypeCode() == KROTypePCurve ? kClosedFormGap : 0.1 * kRes);
       }
     }
     EXPECT_NEAR(total, truth, 1.0e-6 * truth);

@@ -1,9 +1,13 @@
 // Geometric helpers of the B-rep kernel: points of vertices on curves and
 // integrals along pcurves.
+#include <Geom2d_BSplineCurve.hxx>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROBrepInternal.h"
+#include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
@@ -39,7 +43,63 @@ void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vec
   }
 }
 
+namespace {
+
+// The knots of a non-periodic B-spline pcurve strictly between t0 and t1,
+// in our parameter, in order from t0 to t1; false for other pcurves. The
+// spline's degree and rationality come with them.
+bool SplineBreaks(const KROPCurve* pcurve, double t0, double t1, std::vector<double>& breaks, int& degree,
+                  bool& rational) {
+  Handle(Geom2d_Curve) c2d;
+  kro_platform::KROParamMap1D map;
+  if (!kro_platform::KROGetOCCTPCurve(pcurve, c2d, map)) return false;
+  const Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(c2d);
+  if (b.IsNull() || b->IsPeriodic()) return false;
+  degree = b->Degree();
+  rational = b->IsRational();
+  const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+  breaks.clear();
+  for (int i = 1; i <= b->NbKnots(); ++i) {
+    const double t = map.FromOCCT(b->Knot(i));
+    if (t > lo && t < hi) breaks.push_back(t);
+  }
+  std::sort(breaks.begin(), breaks.end());
+  if (t1 < t0) std::reverse(breaks.begin(), breaks.end());
+  return true;
+}
+
+}  // namespace
+
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1) {
+  auto udv = [&](double t) {
+    KROMathPoint2D uv;
+    KROMathVector2D d1;
+    pcurve->EvaluateUV(t, &uv, &d1);
+    return uv.GetX() * d1.GetY();
+  };
+  // A polynomial spline: u v' is a polynomial of degree 2p - 1 on each knot
+  // span, which the 7-point Gauss rule integrates exactly up to p = 7.
+  // Other splines are integrated span by span, where they are smooth.
+  std::vector<double> breaks;
+  int degree = 0;
+  bool rational = false;
+  const bool spline = SplineBreaks(pcurve, t0, t1, breaks, degree, rational);
+  const bool exact = spline && !rational && 2 * degree - 1 <= kro_math::kGaussExactDegree;
+  if (exact) {
+    breaks.insert(breaks.begin(), t0);
+    breaks.push_back(t1);
+    double sum = 0.0;
+    for (size_t k = 0; k + 1 < breaks.size(); ++k) {
+      const double centre = 0.5 * (breaks[k] + breaks[k + 1]), half = 0.5 * (breaks[k + 1] - breaks[k]);
+      double span = kro_math::kGaussWeights[3] * udv(centre);
+      for (int i = 0; i < 3; ++i) {
+        const double dx = half * kro_math::kKronrodNodes[2 * i + 1];
+        span += kro_math::kGaussWeights[i] * (udv(centre - dx) + udv(centre + dx));
+      }
+      sum += span * half;
+    }
+    return sum;
+  }
   // Scale of the integral from the ends and the middle: the largest |u| times
   // the largest stretch in v (an edge along u = 0 integrates rounding).
   double largestU = 0.0, vMin = 0.0, vMax = 0.0;
@@ -50,14 +110,16 @@ double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1) {
     vMin = i ? std::min(vMin, uv.GetY()) : uv.GetY();
     vMax = i ? std::max(vMax, uv.GetY()) : uv.GetY();
   }
-  return IntegrateAdaptive(
-      [&](double t) {
-        KROMathPoint2D uv;
-        KROMathVector2D d1;
-        pcurve->EvaluateUV(t, &uv, &d1);
-        return uv.GetX() * d1.GetY();
-      },
-      t0, t1, kro_tol::kCheckIntegralShare, kro_tol::kCheckIntegralShare * largestU * (vMax - vMin));
+  const double absTol = kro_tol::kCheckIntegralShare * largestU * (vMax - vMin);
+  if (!spline || breaks.empty())
+    return IntegrateAdaptive(udv, t0, t1, kro_tol::kCheckIntegralShare, absTol);
+  breaks.insert(breaks.begin(), t0);
+  breaks.push_back(t1);
+  double sum = 0.0;
+  for (size_t k = 0; k + 1 < breaks.size(); ++k)
+    sum += IntegrateAdaptive(udv, breaks[k], breaks[k + 1], kro_tol::kCheckIntegralShare,
+                             absTol * std::fabs(breaks[k + 1] - breaks[k]) / std::fabs(t1 - t0));
+  return sum;
 }
 
 }  // namespace kro_kernel

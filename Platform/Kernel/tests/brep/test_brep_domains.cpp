@@ -12,6 +12,7 @@
 #include "KROMathConstants.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
+#include "KROPNurbs.h"
 #include "KROSurLimits.h"
 #include "KROVertexInFace.h"
 #include "KROVertexInVolume.h"
@@ -297,6 +298,54 @@ TEST_F(BrepDomainTest, LoopAreasByGreenFormulaMatchTheDiscs) {
     EXPECT_NEAR(start.GetParam(), 0.0, 1e-12);
     EXPECT_NEAR(end.GetParam(), 4.0 * KROPI, 1e-9);
   }
+}
+
+// A face of the plane bounded by one closed edge along the pcurve; answers
+// its loop.
+KROLoop* OneEdgeLoop(KROGeoFactory* factory, KROPlane* plane, KROPCurve* pcurve) {
+  KROBody* body = factory->CreateBody();
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROEdgeCurve* curve = factory->CreateEdgeCurve(pcurve);
+  KROPointOnEdgeCurve* start = factory->CreatePointOnEdgeCurve(curve, curve->GetStartParam(), curve);
+  KROPointOnEdgeCurve* end = factory->CreatePointOnEdgeCurve(curve, curve->GetEndParam(), curve);
+  KROVertex* v = body->CreateVertex();
+  v->SetPoint(factory->CreateMacroPoint(start, end));
+  KROEdge* edge = body->CreateEdge();
+  edge->SetCurve(curve, 1);
+  edge->AddBoundingCell(v, 1, nullptr, start);
+  edge->AddBoundingCell(v, -1, nullptr, end);
+  face->AddBoundingCell(edge, 1, loop, pcurve);
+  return loop;
+}
+
+// Loops along splines of several spans: a polynomial one (the parabola
+// y = x^2 from -1 to 1, a knot put inside it, closed along y = 1 by a
+// straight quadratic span) and a rational one (the circle of radius 2 in
+// four quarters), against the areas 4/3 and 4 pi.
+TEST_F(BrepDomainTest, LoopAreasAlongSplinesOfSeveralSpansMatchTheClosedForms) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const double a = 0.3;  // the knot put into the parabola
+  const std::vector<KROMathPoint2D> parabola = {
+      KROMathPoint2D(-1, 1), KROMathPoint2D(-1 + a, 1 - 2 * a), KROMathPoint2D(a, -1 + 2 * a),
+      KROMathPoint2D(1, 1),  KROMathPoint2D(0, 1),               KROMathPoint2D(-1, 1)};
+  KROPNurbs* polynomial =
+      factory->CreatePNurbs(plane, KROKnotVector(2, 0, {0.0, a, 1.0, 2.0}, {3, 1, 2, 3}), parabola);
+  const double w = std::sqrt(0.5);
+  const std::vector<KROMathPoint2D> square = {KROMathPoint2D(2, 0),  KROMathPoint2D(2, 2),   KROMathPoint2D(0, 2),
+                                              KROMathPoint2D(-2, 2), KROMathPoint2D(-2, 0),  KROMathPoint2D(-2, -2),
+                                              KROMathPoint2D(0, -2), KROMathPoint2D(2, -2),  KROMathPoint2D(2, 0)};
+  const std::vector<double> weights = {1, w, 1, w, 1, w, 1, w, 1};
+  KROPNurbs* rational = factory->CreatePNurbs(
+      plane, KROKnotVector(2, 0, {0.0, 1.0, 2.0, 3.0, 4.0}, {3, 2, 2, 2, 3}), square, &weights);
+  const struct {
+    KROPCurve* pcurve;
+    double area;
+  } cases[] = {{polynomial, 4.0 / 3.0}, {rational, 4.0 * KROPI}};
+  for (const auto& c : cases)
+    EXPECT_NEAR(OneEdgeLoop(factory, plane, c.pcurve)->CalcArea(), c.area, 1e-13 * c.area) << c.area;
 }
 
 TEST_F(BrepDomainTest, FaceCheckAnswersTheDefectWithoutRaising) {

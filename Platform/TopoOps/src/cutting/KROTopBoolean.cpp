@@ -719,16 +719,21 @@ KROBody* Boolean::Run() {
   Intersect();
   _result = _f->CreateBody();
   if (_op.GetJournal() && _op.GetJournalReporting()) _journal = std::make_unique<KROPLXJournalList>();
-  CoincidentFaces();
-  IdentifyVertices();
-  SplitEdges();
-  IdentifyEdges();
-  CoincidentCuts();
-  CutFaces();
-  Classify();
-  const std::vector<KROTopFaceUse> kept = Select();
-  BuildResult(kept);
-  if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal.get());
+  {
+    // The faces' loops are outlined once for every classifier of the cut,
+    // the selection and the merge: no pcurve changes meanwhile.
+    const kro_platform::KROClassifierOutlines outlines;
+    CoincidentFaces();
+    IdentifyVertices();
+    SplitEdges();
+    IdentifyEdges();
+    CoincidentCuts();
+    CutFaces();
+    Classify();
+    const std::vector<KROTopFaceUse> kept = Select();
+    BuildResult(kept);
+    if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal.get());
+  }
   ReportEdges();
   if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get());
   CollectLyingOn();

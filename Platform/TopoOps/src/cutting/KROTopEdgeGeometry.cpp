@@ -29,6 +29,7 @@
 #include "KROSurface.h"
 #include "KROSurParam.h"
 #include "KROSphere.h"
+#include "KROSphereCirclePCurve.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "KROPoint.h"
@@ -85,14 +86,29 @@ struct ParamMap {
   double u = 0.0, v = 0.0;
   double j11 = 0.0, j21 = 0.0, j12 = 0.0, j22 = 0.0;
 };
+// The foot is looked for within the surface's limits, then over its maximal
+// limits, its periodic parameters brought next to the limits (an edge may
+// run partly or wholly past the limits of a surface of its geometry).
 bool MapAt(const KROSurface* s, double su0, double sv0, KROSurface* surface, double tol, ParamMap& m) {
   KROMathPoint p, q;
   KROMathVector su, sv, tu, tv;
   s->Evaluate(su0, sv0, &p, &su, &sv);
   KROSurParam w;
   double d = 0.0;
-  if (!surface->GetParamOfPoint(p, w, nullptr, &d) || d > tol) return false;
-  w.GetParams(m.u, m.v);
+  if (!surface->GetParamOfPoint(p, w, nullptr, &d) || d > tol) {
+    KROSurLimits maximal, current;
+    surface->GetMaxLimits(maximal);
+    surface->GetLimits(current);
+    if (!surface->GetParamOfPoint(p, w, &maximal, &d) || d > tol) return false;
+    w.GetParams(m.u, m.v);
+    const auto near = [](double x, double lo, double period) {
+      return x - std::floor((x - lo) / period) * period;
+    };
+    if (surface->IsUPeriodic()) m.u = near(m.u, current.GetUMin(), surface->GetUPeriod());
+    if (surface->IsVPeriodic()) m.v = near(m.v, current.GetVMin(), surface->GetVPeriod());
+  } else {
+    w.GetParams(m.u, m.v);
+  }
   surface->Evaluate(m.u, m.v, &q, &tu, &tv);
   const double g11 = tu * tu, g12 = tu * tv, g22 = tv * tv, det = g11 * g22 - g12 * g12;
   if (!(det > 0.0)) return false;
@@ -149,14 +165,31 @@ KROPCurve* CopiedSpline(KROGeoFactory* factory, const KROPCurve* source, KROSurf
   return copy;
 }
 
+// Whether the pcurve's parameters lie wholly past the surface's limits in a
+// direction that is not periodic.
+bool PastLimits(const KROPCurve* pcurve, const KROSurface* surface, double tol) {
+  KROSurLimits box, limits;
+  pcurve->GetParamBox(box);
+  surface->GetLimits(limits);
+  const bool pastU = !surface->IsUPeriodic() &&
+                     (box.GetUMax() < limits.GetUMin() - tol || box.GetUMin() > limits.GetUMax() + tol);
+  const bool pastV = !surface->IsVPeriodic() &&
+                     (box.GetVMax() < limits.GetVMin() - tol || box.GetVMin() > limits.GetVMax() + tol);
+  return pastU || pastV;
+}
+
 // The image of one of the edge's PLines (or PCircles on a plane) on another
 // surface of the same geometry (the cylinders of a hole and of its plug, a
 // plane and another object of that plane): the parameters of such surfaces
 // map affinely onto each other, so the image is a PLine (a PCircle) read
 // from the map at one point; kept when its middle and its end fall on the
 // edge. Answers it with its orientation along the edge's curve.
+//
+// `past` is set when the image runs wholly past the surface's limits across
+// a direction that is not periodic: the edge has no pcurve there (null).
 KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, double tol,
-                        const KROPCurve* from) {
+                        const KROPCurve* from, bool& past) {
+  past = false;
   KROEdgeCurve* ec = edge->GetCurve();
   KROCrvParam a, b;
   if (!ec || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return nullptr;
@@ -171,7 +204,8 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
     for (int i = 1; i <= ec->GetNbCurves(); ++i) candidates.push_back(ec->GetCurve(i));
   for (KROCurve* c : candidates) {
     const bool isLine = c && c->IsATypeOf(KROTypePLine), isCircle = c && c->IsATypeOf(KROTypePCircle);
-    const bool isSpline = c && (c->IsATypeOf(KROTypePNurbs) || c->IsATypeOf(KROTypePSpline));
+    const bool isSpline = c && (c->IsATypeOf(KROTypePNurbs) || c->IsATypeOf(KROTypePSpline) ||
+                                kro_platform::KROIsSphereCirclePCurve(static_cast<KROPCurve*>(c)));
     if (!isLine && !isCircle && !isSpline) continue;
     const KROPCurve* source = static_cast<KROPCurve*>(c);
     KROSurface* s = source->GetSurface();
@@ -199,6 +233,12 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
       if (oe < 0) std::swap(t0, t1);
     }
     if (isSpline) {
+      if (kro_platform::KROIsSphereCirclePCurve(source)) {
+        // A circle's closed form, kept as it is (not run backwards).
+        if (t1 < t0) continue;
+        if (KROPCurve* copy = kro_platform::KROCopySphereCirclePCurve(factory, source, surface)) return copy;
+        continue;
+      }
       if (KROPCurve* copy = CopiedSpline(factory, source, surface, t1 < t0)) return copy;
       continue;
     }
@@ -241,6 +281,11 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
       surface->Evaluate(n2.GetX(), n2.GetY(), &pt);
       on = on && ps.DistanceTo(pt) <= tol;
     }
+    if (on && PastLimits(image, surface, tol)) {
+      factory->Remove(image, 1);
+      past = true;
+      return nullptr;
+    }
     if (on) return image;
     factory->Remove(image, 1);
   }
@@ -251,8 +296,11 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
 
 KROPCurve* PCurveOnSurface(KROGeoFactory* factory, const KROEdge* edge, KROSurface* surface, const KROPCurve* from) {
   if (KROPCurve* own = PCurveOfEdgeOn(edge, surface)) return own;
-  if (edge && surface)
-    if (KROPCurve* mapped = MappedPCurve(factory, edge, surface, factory->GetResolution(), from)) return mapped;
+  if (edge && surface) {
+    bool past = false;
+    if (KROPCurve* mapped = MappedPCurve(factory, edge, surface, factory->GetResolution(), from, past)) return mapped;
+    if (past) return nullptr;
+  }
   KROEdgeCurve* ec = edge ? edge->GetCurve() : nullptr;
   KROVertex *v0 = nullptr, *v1 = nullptr;
   if (!ec || !surface) return nullptr;

@@ -2,8 +2,9 @@
 // loops of pcurves.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
@@ -35,13 +36,29 @@ struct ElementPoly {
   KROMathBox box3d;
 };
 
+// What a loop element's polygon depends on: the pcurve and its run, the
+// classifier's surface and tolerance.
+using OutlineKey = std::tuple<const KROPCurve*, double, double, const KROSurface*, double>;
+
 }  // namespace
+
+struct KROClassifierOutlines::Data {
+  std::map<OutlineKey, std::shared_ptr<const ElementPoly>> polys;
+};
+
+namespace {
+// The innermost scope of shared outlines on this thread.
+thread_local KROClassifierOutlines* tCurrentOutlines = nullptr;
+}  // namespace
+
+KROClassifierOutlines::KROClassifierOutlines() : _d(new Data), _outer(tCurrentOutlines) { tCurrentOutlines = this; }
+KROClassifierOutlines::~KROClassifierOutlines() { tCurrentOutlines = _outer; }
 
 struct KROClassifier2D::Data {
   const KROSurface* surface = nullptr;
   double tol = 0.0;
   std::vector<KROBoundaryElement> elements;
-  std::vector<ElementPoly> polys;
+  std::vector<std::shared_ptr<const ElementPoly>> polys;
   std::vector<std::vector<int>> loops;  // element indices per loop
   double umin = 0, umax = 0, vmin = 0, vmax = 0;
   bool hasBox = false;
@@ -50,6 +67,9 @@ struct KROClassifier2D::Data {
   size_t ready = 0;
 
   void Polygonise(int e);
+  // The polygon of a pcurve's run, refined until its chords stay within a
+  // quarter of the tolerance of the curve in 3D.
+  std::shared_ptr<const ElementPoly> Outline(const KROBoundaryElement& el) const;
   void Ready() {
     for (; ready < elements.size(); ++ready) Polygonise(static_cast<int>(ready));
   }
@@ -57,13 +77,60 @@ struct KROClassifier2D::Data {
 
 void KROClassifier2D::Data::Polygonise(int e) {
   const KROBoundaryElement& el = elements[e];
-  ElementPoly& poly = polys[e];
-  const KROPCurve* pc = el.pcurve;
+  KROClassifierOutlines* shared = tCurrentOutlines;
+  std::shared_ptr<const ElementPoly> poly;
+  if (shared) {
+    std::shared_ptr<const ElementPoly>& known =
+        shared->_d->polys[OutlineKey(el.pcurve, el.start, el.end, surface, tol)];
+    if (!known) known = Outline(el);
+    poly = known;
+  } else {
+    poly = Outline(el);
+  }
+  polys[e] = poly;
+  for (const Vertex2D& v : poly->pts) {
+    if (!hasBox) {
+      umin = umax = v.u;
+      vmin = vmax = v.v;
+      hasBox = true;
+    }
+    umin = std::min(umin, v.u);
+    umax = std::max(umax, v.u);
+    vmin = std::min(vmin, v.v);
+    vmax = std::max(vmax, v.v);
+  }
+}
+
+namespace {
+
+// Builds one element's polygon: the chord from a to b is split at its
+// middle while the middle strays from it by more than the allowance, each
+// accepted chord's end appended.
+struct OutlineBuilder {
+  const KROPCurve* pc;
+  const KROSurface* own;      // the pcurve's surface
+  const KROSurface* surface;  // the classifier's
+  double allowance;
+  // Vertices gathered in blocks, without moving them (a polygon may hold
+  // very many), then copied once. Blocks grow from a few vertices (most
+  // elements need a handful) to a bounded size.
+  std::vector<std::vector<Vertex2D>> blocks;
+  size_t count = 0;
+
+  void Push(const Vertex2D& v) {
+    const size_t kFirstBlock = 32, kLargestBlock = 4096;
+    if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
+      const size_t size = blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks.back().capacity());
+      blocks.emplace_back();
+      blocks.back().reserve(size);
+    }
+    blocks.back().push_back(v);
+    ++count;
+  }
   // The pcurve's point is its surface's at its (u, v): evaluated once,
   // with the derivatives the deviation needs when that surface is the
   // classifier's.
-  const KROSurface* own = pc->GetSurface();
-  auto vertex = [&](double t, bool derivatives) {
+  Vertex2D At(double t, bool derivatives) const {
     Vertex2D v;
     KROMathPoint2D uv;
     pc->EvaluateUV(t, &uv);
@@ -81,63 +148,42 @@ void KROClassifier2D::Data::Polygonise(int e) {
       surface->Evaluate(v.u, v.v, &p, &v.su, &v.sv);
     }
     return v;
-  };
+  }
   // Deviation of the curve's midpoint from the chord, measured in 3D
   // through the surface's first derivatives.
-  auto deviation = [&](const Vertex2D& a, const Vertex2D& b, const Vertex2D& m) {
+  static double Deviation(const Vertex2D& a, const Vertex2D& b, const Vertex2D& m) {
     const double du = m.u - 0.5 * (a.u + b.u), dv = m.v - 0.5 * (a.v + b.v);
     return (m.su * du + m.sv * dv).Norm();
-  };
-  // Vertices gathered in blocks, without moving them (a polygon may hold
-  // very many), then copied once. Blocks grow from a few vertices (most
-  // elements need a handful) to a bounded size.
-  struct Blocks {
-    std::vector<std::vector<Vertex2D>> blocks;
-    size_t count = 0;
-    void push_back(const Vertex2D& v) {
-      const size_t kFirstBlock = 32, kLargestBlock = 4096;
-      if (blocks.empty() || blocks.back().size() == blocks.back().capacity()) {
-        const size_t size = blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * blocks.back().capacity());
-        blocks.emplace_back();
-        blocks.back().reserve(size);
-      }
-      blocks.back().push_back(v);
-      ++count;
-    }
-  } out;
-  std::function<void(const Vertex2D&, const Vertex2D&, int)> rec = [&](const Vertex2D& a, const Vertex2D& b,
-                                                                        int depth) {
-    const Vertex2D m = vertex(0.5 * (a.t + b.t), true);
-    if (depth < 18 && deviation(a, b, m) > 0.25 * tol) {
-      rec(a, m, depth + 1);
-      rec(m, b, depth + 1);
+  }
+  void Refine(const Vertex2D& a, const Vertex2D& b, int depth) {
+    const Vertex2D m = At(0.5 * (a.t + b.t), true);
+    if (depth < 18 && Deviation(a, b, m) > allowance) {
+      Refine(a, m, depth + 1);
+      Refine(m, b, depth + 1);
     } else {
-      out.push_back(b);
+      Push(b);
     }
-  };
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBoundaryElement& el) const {
+  OutlineBuilder out{el.pcurve, el.pcurve->GetSurface(), surface, 0.25 * tol, {}, 0};
   const int initial = 8;
-  Vertex2D prev = vertex(el.start, false);
-  out.push_back(prev);
+  Vertex2D prev = out.At(el.start, false);
+  out.Push(prev);
   for (int k = 1; k <= initial; ++k) {
-    const Vertex2D next = vertex(el.start + (el.end - el.start) * k / initial, false);
-    rec(prev, next, 0);
+    const Vertex2D next = out.At(el.start + (el.end - el.start) * k / initial, false);
+    out.Refine(prev, next, 0);
     prev = next;
   }
-  poly.pts.reserve(out.count);
-  for (const std::vector<Vertex2D>& b : out.blocks) poly.pts.insert(poly.pts.end(), b.begin(), b.end());
-  for (const Vertex2D& v : poly.pts) {
-    poly.box3d.AddInside(v.p);
-    if (!hasBox) {
-      umin = umax = v.u;
-      vmin = vmax = v.v;
-      hasBox = true;
-    }
-    umin = std::min(umin, v.u);
-    umax = std::max(umax, v.u);
-    vmin = std::min(vmin, v.v);
-    vmax = std::max(vmax, v.v);
-  }
-  poly.box3d.Inflate(2.0 * tol);
+  auto poly = std::make_shared<ElementPoly>();
+  poly->pts.reserve(out.count);
+  for (const std::vector<Vertex2D>& b : out.blocks) poly->pts.insert(poly->pts.end(), b.begin(), b.end());
+  for (const Vertex2D& v : poly->pts) poly->box3d.AddInside(v.p);
+  poly->box3d.Inflate(2.0 * tol);
+  return poly;
 }
 
 KROClassifier2D::KROClassifier2D(const KROSurface* surface, double tolerance) : _d(new Data) {
@@ -218,7 +264,7 @@ double KROClassifier2D::GetLoopArea(int loop) const {
   double area = 0.0;
   std::vector<const Vertex2D*> pts;
   for (int e : _d->loops.at(loop))
-    for (const Vertex2D& v : _d->polys[e].pts) pts.push_back(&v);
+    for (const Vertex2D& v : _d->polys[e]->pts) pts.push_back(&v);
   for (size_t i = 0; i < pts.size(); ++i) {
     const Vertex2D* a = pts[i];
     const Vertex2D* b = pts[(i + 1) % pts.size()];
@@ -257,7 +303,7 @@ int KROClassifier2D::Classify(double u, double v, int* element, double* param) c
   int best = -1;
   double bestDist = std::numeric_limits<double>::max(), bestParam = 0.0;
   for (size_t e = 0; e < d.elements.size(); ++e) {
-    const ElementPoly& poly = d.polys[e];
+    const ElementPoly& poly = *d.polys[e];
     if (!poly.box3d.IsContaining(p)) continue;
     const KROBoundaryElement& el = d.elements[e];
     size_t near = 0;
@@ -291,7 +337,7 @@ int KROClassifier2D::Classify(double u, double v, int* element, double* param) c
   for (const std::vector<int>& loop : d.loops) {
     std::vector<const Vertex2D*> pts;
     for (int e : loop)
-      for (const Vertex2D& q : d.polys[e].pts) pts.push_back(&q);
+      for (const Vertex2D& q : d.polys[e]->pts) pts.push_back(&q);
     for (size_t i = 0; i < pts.size(); ++i) {
       const Vertex2D* a = pts[i];
       const Vertex2D* b = pts[(i + 1) % pts.size()];

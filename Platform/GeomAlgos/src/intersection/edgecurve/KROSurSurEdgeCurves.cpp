@@ -1,5 +1,6 @@
 // The edge curve of a surface/surface curve: along an exact conic, the conic
-// with its exact or fitted pcurves; marched, a spline fitted through the
+// with its exact pcurves (a circle on a sphere in closed form from the
+// circle) or fitted ones; marched, a spline fitted through the
 // fewest marched points the tolerance allows, refined by exact points in
 // the stretches no fit can follow, then the pcurves in its parameter and
 // the edge curve merging the three.
@@ -15,6 +16,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
+#include "KROSphereCirclePCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROGeomAlgosLocal.h"
@@ -127,6 +129,18 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
                          _tracer->ClosedFormParams(s, conic->origin, centre[0], centre[1]);
       c.pc[s] =
           MakeExactConicPCurve(_f, ctx.sf, params, uv, *conic, known ? &centre : nullptr, orient[s], maps[s + 1]);
+    }
+    // A circle on a sphere, in closed form from the circle itself.
+    if (!c.pc[s] && conic && conic->kind == KROConicKind::Circle && ctx.sf->IsATypeOf(KROTypeSphere) &&
+        !params.empty()) {
+      c.pc[s] = KROCreateSphereCirclePCurve(_f, ctx.sf, c.curve3d, params.front(), params.back(), uv.front()[0],
+                                            uv.front()[1], _res);
+      if (c.pc[s]) {
+        orient[s] = 1;
+        maps[s + 1].known = true;
+        maps[s + 1].scale = 1.0;
+        maps[s + 1].offset = 0.0;
+      }
     }
     if (!c.pc[s])
       c.pc[s] =
