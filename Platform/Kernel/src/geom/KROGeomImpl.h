@@ -81,6 +81,17 @@ void EvalMapped(const C& curve, const KROParamMap1D& map, double t, int order, P
   }
 }
 
+// A 2D curve of a kind of our own, in closed form, which OCCT's bounding
+// boxes do not know: it names the parameters in [s0, s1] where one of its
+// coordinates may reach an extreme, so that the box of an arc is the box of
+// its ends and of those points.
+class ClosedFormCurve2d : public Geom2d_Curve {
+ public:
+  virtual void CoordinateExtremes(double s0, double s1, std::vector<double>& params) const = 0;
+
+  DEFINE_STANDARD_RTTI_INLINE(ClosedFormCurve2d, Geom2d_Curve)
+};
+
 // Objects a geometry references (and holds a use on).
 class DepHolder {
  public:

@@ -13,6 +13,7 @@
 #include <Geom2d_Ellipse.hxx>
 #include <Geom2d_Line.hxx>
 #include <Precision.hxx>
+#include <Standard_NotImplemented.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -303,48 +304,23 @@ void TRange(const Limits1D& lim, const KROCrvLimits* limits, double& t0, double&
 
 namespace {
 
-// The box of a smooth 2D curve over [s0, s1] from its ends and the extremes
-// of each coordinate: samples of the derivative at a fine pitch, each sign
-// change bisected to the rounding.
-void SmoothCurveBox(const Handle(Geom2d_Curve)& c, double s0, double s1, double& x0, double& x1, double& y0,
-                    double& y1) {
-  const int samples = 256;
-  gp_Pnt2d p = c->Value(s0);
-  x0 = x1 = p.X();
-  y0 = y1 = p.Y();
-  auto add = [&](const gp_Pnt2d& q) {
+// The box over [s0, s1] of a 2D curve of a kind of our own: its ends and the
+// points where a coordinate may reach an extreme, which the curve names.
+void ClosedFormCurveBox(const Handle(Geom2d_Curve)& c, double s0, double s1, double& x0, double& x1, double& y0,
+                        double& y1) {
+  const Handle(ClosedFormCurve2d) own = Handle(ClosedFormCurve2d)::DownCast(c);
+  if (own.IsNull()) Standard_NotImplemented::Raise("the box of a 2D curve of an unknown kind");
+  std::vector<double> params = {s0, s1};
+  own->CoordinateExtremes(s0, s1, params);
+  const gp_Pnt2d first = c->Value(s0);
+  x0 = x1 = first.X();
+  y0 = y1 = first.Y();
+  for (double s : params) {
+    const gp_Pnt2d q = c->Value(std::min(s1, std::max(s0, s)));
     x0 = std::min(x0, q.X());
     x1 = std::max(x1, q.X());
     y0 = std::min(y0, q.Y());
     y1 = std::max(y1, q.Y());
-  };
-  add(c->Value(s1));
-  auto derivative = [&](double s, int k) {
-    gp_Pnt2d q;
-    gp_Vec2d d;
-    c->D1(s, q, d);
-    return k == 0 ? d.X() : d.Y();
-  };
-  for (int k = 0; k < 2; ++k) {
-    double a = s0, da = derivative(a, k);
-    for (int i = 1; i <= samples; ++i) {
-      const double b = s0 + (s1 - s0) * i / samples, db = derivative(b, k);
-      if ((da < 0.0) != (db < 0.0)) {
-        double lo = a, hi = b, dlo = da;
-        while (hi - lo > kro_tol::kRelativeRounding * (1.0 + std::fabs(lo))) {
-          const double mid = 0.5 * (lo + hi), dm = derivative(mid, k);
-          if ((dm < 0.0) == (dlo < 0.0)) {
-            lo = mid;
-            dlo = dm;
-          } else {
-            hi = mid;
-          }
-        }
-        add(c->Value(0.5 * (lo + hi)));
-      }
-      a = b;
-      da = db;
-    }
   }
 }
 
@@ -359,10 +335,8 @@ void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, cons
   KROOCCTCall("pcurve parameter box", [&] { BndLib_Add2dCurve::AddOptimal(_c2d, s0, s1, 0.0, b); });
   double x0, y0, x1, y1;
   if (b.IsVoid()) {
-    // A curve of a kind of our own (closed form): its ends and the places
-    // where a coordinate's derivative changes sign between samples, each
-    // settled by bisection.
-    KROOCCTCall("pcurve parameter box", [&] { SmoothCurveBox(_c2d, s0, s1, x0, x1, y0, y1); });
+    // A curve of a kind of our own (closed form).
+    KROOCCTCall("pcurve parameter box", [&] { ClosedFormCurveBox(_c2d, s0, s1, x0, x1, y0, y1); });
   } else {
     b.Get(x0, y0, x1, y1);
   }

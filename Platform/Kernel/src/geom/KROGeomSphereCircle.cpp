@@ -35,7 +35,7 @@ constexpr int kLiftSamples = 64;
 
 // The 2D curve, in our (u, v) of the sphere, parameterised by the circle's
 // angle s.
-class SphereCircle2d : public Geom2d_Curve {
+class SphereCircle2d : public ClosedFormCurve2d {
  public:
   SphereCircle2d(const gp_XYZ& c, const gp_XYZ& x, const gp_XYZ& y, const kro_platform::KROSurfaceMap& map)
       : _c(c), _x(x), _y(y), _map(map) {}
@@ -78,6 +78,28 @@ class SphereCircle2d : public Geom2d_Curve {
   void Settle(double s, double longitude) {
     const double here = Longitude(Point(s), s);
     _turns += std::round((longitude - here) / KRO2PI) * KRO2PI;
+  }
+
+  // Latitude is monotonic in the height z(s), a sinusoid of s: its extremes
+  // are where z' vanishes. The longitude's derivative is (x y' - y x') / r2,
+  // whose numerator reduces to A cos s + B sin s + K: its zeros are in closed
+  // form, none when the circle goes round the axis.
+  void CoordinateExtremes(double s0, double s1, std::vector<double>& params) const override {
+    std::vector<double> base;
+    if (std::hypot(_x.Z(), _y.Z()) > 0.0) {
+      const double t = std::atan2(_y.Z(), _x.Z());
+      base.push_back(t);
+      base.push_back(t + M_PI);
+    }
+    const double A = _c.X() * _y.Y() - _c.Y() * _y.X(), B = _c.Y() * _x.X() - _c.X() * _x.Y();
+    const double K = _x.X() * _y.Y() - _x.Y() * _y.X(), R = std::hypot(A, B);
+    if (R > 0.0 && R >= std::fabs(K)) {
+      const double phi = std::atan2(B, A), delta = std::acos(std::max(-1.0, std::min(1.0, -K / R)));
+      base.push_back(phi - delta);
+      base.push_back(phi + delta);
+    }
+    for (double b : base)
+      for (double k = std::ceil((s0 - b) / KRO2PI); b + k * KRO2PI <= s1; k += 1.0) params.push_back(b + k * KRO2PI);
   }
 
   void Reverse() override { Standard_NotImplemented::Raise("a sphere circle pcurve is not reversed"); }
@@ -129,7 +151,7 @@ class SphereCircle2d : public Geom2d_Curve {
     return d[n - 1];
   }
 
-  DEFINE_STANDARD_RTTI_INLINE(SphereCircle2d, Geom2d_Curve)
+  DEFINE_STANDARD_RTTI_INLINE(SphereCircle2d, ClosedFormCurve2d)
 
  private:
   gp_XYZ Point(double s) const { return _c + _x * std::cos(s) + _y * std::sin(s); }

@@ -1,5 +1,7 @@
 // Pcurves of circles on a sphere in closed form: their image is the circle,
 // across the seam and round the axis, and none is made through a pole.
+#include <algorithm>
+
 #include "KROMathDirection.h"
 #include "KROSphere.h"
 #include "KROSphereCirclePCurve.h"
@@ -72,10 +74,28 @@ TEST_P(SphereCirclePCurveTest, ImageIsTheCircleWithoutJumps) {
     EXPECT_NEAR(box.GetMin(k), exact.GetMin(k), 1e-6);
     EXPECT_NEAR(box.GetMax(k), exact.GetMax(k), 1e-6);
   }
+  // The parameter box is the tight box of the image: a dense walk along the
+  // arc stays inside it and comes within the walk's pitch of each side.
   KROSurLimits params;
   pc->GetParamBox(params);
-  EXPECT_LE(params.GetUMin(), first2.GetX());
-  EXPECT_GE(params.GetUMax(), first2.GetX());
+  double umin = first2.GetX(), umax = umin, vmin = first2.GetY(), vmax = vmin;
+  const int walk = 20000;
+  for (int i = 0; i <= walk; ++i) {
+    KROMathPoint2D uv;
+    pc->EvaluateUV(t0 + (t1 - t0) * i / walk, &uv);
+    umin = std::min(umin, uv.GetX());
+    umax = std::max(umax, uv.GetX());
+    vmin = std::min(vmin, uv.GetY());
+    vmax = std::max(vmax, uv.GetY());
+  }
+  EXPECT_NEAR(params.GetUMin(), umin, 1e-6);
+  EXPECT_NEAR(params.GetUMax(), umax, 1e-6);
+  EXPECT_NEAR(params.GetVMin(), vmin, 1e-6);
+  EXPECT_NEAR(params.GetVMax(), vmax, 1e-6);
+  EXPECT_LE(params.GetUMin(), umin + 1e-12);
+  EXPECT_GE(params.GetUMax(), umax - 1e-12);
+  EXPECT_LE(params.GetVMin(), vmin + 1e-12);
+  EXPECT_GE(params.GetVMax(), vmax - 1e-12);
   // Carried onto another object of the same sphere: the same parameters.
   EXPECT_TRUE(kro_platform::KROIsSphereCirclePCurve(pc));
   KROSurface* twin = f->CreateSphere(KROMathPoint(1, 2, 3), radius);
