@@ -56,6 +56,9 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   KROSurParam GetSurParam(int i) const;
   double GetDoneOffset(int i) const;
   double GetTargetOffset(int i) const;
+  // The first n surfaces with their parameters, target and done offsets, as
+  // a run of a kind reads them.
+  void GetRunInputs(int n, KROSurface* s[], KROSurParam p[], double target[], double done[]) const;
   // Replaces surface i, its parameter and its done offset.
   virtual void SetSurface(int i, KROSurface* surface, const KROSurParam& param, double doneOffset);
   void SetTargetOffset(int i, double target);

@@ -112,12 +112,7 @@ void KROSharpTriPoint::Run(int16_t flag) {
   KROSurface* s[3];
   KROSurParam p[3];
   double target[3], done[3];
-  for (int i = 0; i < 3; ++i) {
-    s[i] = GetSurface(i);
-    p[i] = GetSurParam(i);
-    target[i] = GetTargetOffset(i);
-    done[i] = GetDoneOffset(i);
-  }
+  GetRunInputs(3, s, p, target, done);
   // Two identical surfaces go to a sharp bi-point, not built yet.
   if (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]) NotImplemented(6201);
   if (AllBelowEpsg(target)) {
@@ -241,12 +236,7 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
   KROSurface* s[3];
   KROSurParam p[3];
   double target[3], done[3];
-  for (int i = 0; i < 3; ++i) {
-    s[i] = GetSurface(i);
-    p[i] = GetSurParam(i);
-    target[i] = GetTargetOffset(i);
-    done[i] = GetDoneOffset(i);
-  }
+  GetRunInputs(3, s, p, target, done);
   const bool allZero = AllBelowEpsg(target);
   if (allZero || _curve->GetPCurveOn(s[2])) {
     KROCrvSurTriPoint* son =

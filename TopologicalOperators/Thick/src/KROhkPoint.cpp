@@ -124,6 +124,15 @@ KROSurface* KROhkPoint::GetSurface(int i) const { return Data(i).surface; }
 KROSurParam KROhkPoint::GetSurParam(int i) const { return Data(i).param; }
 double KROhkPoint::GetDoneOffset(int i) const { return Data(i).done; }
 double KROhkPoint::GetTargetOffset(int i) const { return Data(i).target; }
+
+void KROhkPoint::GetRunInputs(int n, KROSurface* s[], KROSurParam p[], double target[], double done[]) const {
+  for (int i = 0; i < n; ++i) {
+    s[i] = GetSurface(i);
+    p[i] = GetSurParam(i);
+    target[i] = GetTargetOffset(i);
+    done[i] = GetDoneOffset(i);
+  }
+}
 void KROhkPoint::SetTargetOffset(int i, double target) { Data(i).target = target; }
 
 void KROhkPoint::SetSurface(int i, KROSurface* surface, const KROSurParam& param, double doneOffset) {
