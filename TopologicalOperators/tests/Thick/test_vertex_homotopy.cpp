@@ -47,12 +47,18 @@ struct HomotopyRun {
   KROhkDbgPilot debug;
   KROhkContext context;
   KROManThick driver;
+  const bool piloted;
+  // The pilot may read its file until the run ends: removed with the run.
+  ~HomotopyRun() {
+    if (piloted) std::remove(PilotPath().c_str());
+  }
   static KROBody* MakeBox(KROGeoFactory* f) {
     return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   }
+  static std::string PilotPath() { return ::testing::TempDir() + "/kro_thick_homotopy_pilot.txt"; }
   static int16_t PilotFrom(const std::string& text) {
     if (text.empty()) return 0;
-    const std::string path = ::testing::TempDir() + "/kro_thick_homotopy_pilot.txt";
+    const std::string path = PilotPath();
     std::ofstream(path) << text;
     setenv("KROPLXDebugThickPilot", "on", 1);
     setenv("KROPLXDebugThickFile", path.c_str(), 1);
@@ -60,7 +66,7 @@ struct HomotopyRun {
   }
   HomotopyRun(const std::string& pilot, OffsetRule rule)
       : body(MakeBox(f)), debug((PilotFrom(pilot), int16_t{1}), 0), context(body, 1, &debug),
-        driver(&context, body->GetDomain(1)) {
+        driver(&context, body->GetDomain(1)), piloted(!pilot.empty()) {
     unsetenv("KROPLXDebugThickPilot");
     unsetenv("KROPLXDebugThickFile");
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
