@@ -204,8 +204,10 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
     for (int i = 1; i <= ec->GetNbCurves(); ++i) candidates.push_back(ec->GetCurve(i));
   for (KROCurve* c : candidates) {
     const bool isLine = c && c->IsATypeOf(KROTypePLine), isCircle = c && c->IsATypeOf(KROTypePCircle);
+    // The edge's curves may be 3D curves: only a pcurve is asked its kind.
+    const KROPCurve* asPCurve = dynamic_cast<const KROPCurve*>(c);
     const bool isSpline = c && (c->IsATypeOf(KROTypePNurbs) || c->IsATypeOf(KROTypePSpline) ||
-                                kro_platform::KROIsSphereCirclePCurve(static_cast<KROPCurve*>(c)));
+                                (asPCurve && kro_platform::KROIsSphereCirclePCurve(asPCurve)));
     if (!isLine && !isCircle && !isSpline) continue;
     const KROPCurve* source = static_cast<KROPCurve*>(c);
     KROSurface* s = source->GetSurface();
