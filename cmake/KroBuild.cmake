@@ -322,9 +322,14 @@ function(kro_add_tests name)
   # tests run is in the libraries, which keep the build type's optimisation.
   # -O1 keeps the compiler's flow analysis (its warnings) in the optimised
   # build; the sanitizer build, already at -O1 for the libraries, takes the
-  # test code at -O0, which halves its compile time.
-  if(KRO_SANITIZE)
+  # test code at -O0, which halves its compile time. The undefined-behaviour
+  # checks stay in the libraries, where the work runs: in a test program's own
+  # code (mostly GoogleTest's assertions) they cost a third of its compile time
+  # for nothing; the address sanitizer keeps watching it.
+  if(KRO_SANITIZE STREQUAL "thread")
     target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  elseif(KRO_SANITIZE)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0> -fno-sanitize=undefined)
   else()
     target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
   endif()
