@@ -372,8 +372,10 @@ endfunction()
 # leaves out.
 function(kro_fuzzer_options target)
   set(flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
-  target_compile_options(${target} PRIVATE ${flags}
-                         -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt)
+  # Named from the build folder, where the compiler runs, so that a clone in
+  # another folder still hits the compiler cache.
+  file(RELATIVE_PATH ignorelist "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}/cmake/KroSanitizerIgnore.txt")
+  target_compile_options(${target} PRIVATE ${flags} -fsanitize-ignorelist=${ignorelist})
   target_link_options(${target} PRIVATE ${flags})
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN/../lib")
 endfunction()
