@@ -4,8 +4,8 @@
 // of the touched faces (final reps for the vertices of untouched faces),
 // the initial thick points of each, their homotopies towards the offset
 // surfaces, the offset surfaces built over the boxes the points reached,
-// the points put on them, and the final vertex reps gathering the final
-// points that share accumulation points.
+// the points put on them, the staples on sharp edges, and the final vertex
+// reps gathering the final points that share accumulation points.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -29,14 +29,21 @@ class KRO_BREPOPS_EXPORT KROhkHomotp {
   // the number of reps made.
   int Init();
   // Initial thick points, homotopies, offset surfaces, points put on them
-  // and recorded on the surface reps, coincident accumulation points
-  // gathered, final vertex reps.
+  // and recorded on the surface reps, staples on sharp edges, coincident
+  // accumulation points gathered, final vertex reps.
   void Run();
   void Clean();
 
   // Steps of Run.
   void SetInitialThkPoints();
   void RunHomotopy();
+  // Staples on sharp edges: every sharp input edge offset on one of its two
+  // faces at least, with a smooth end or a pcurve on a border of an open
+  // direction of its surface's maximal box, gets a sharp bi-point at its
+  // middle between the two faces' surfaces and their signed offsets, an
+  // extrapolation trigger run at once. Answers the number made. A sharp
+  // edge without exactly two faces is an internal error.
+  int RunExtrapolationTriggers();
   void CheckConfusions();
   // The final vertex reps of the final thick points that `next` yields
   // (with its data) one per call, null at the end.

@@ -25,11 +25,13 @@
 #include "KROTopOpIntError.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkBiPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDegen.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -52,32 +54,15 @@ bool AllBelowEpsg(const double v[3]) {
   return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg && std::fabs(v[2]) < KROEpsg;
 }
 
-// The signed offset of a face on its surface.
-double SignedOffset(const KROhkContext* context, const KROFace* face) {
-  double d = 0.0;
-  face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), d);
-  int16_t g = 1;
-  face->GetSurface(&g);
-  return g == -1 ? -d : d;
-}
-
 // The son of a run, Waiting or Stop, checked for its spread under the
 // option ActionIfTooBigHomTpt (0 no check; 1, 3 an internal error; 2 no
-// son; other values keep it) and recorded as the father's result. A
+// son; other values keep it) and recorded as the father's result; a
+// Waiting son knows how far each offset goes against its surface. A
 // stopped run would be rescued; the rescues are not built yet.
 void RecordSon(KROhkPoint* father, KROhkPoint* son, bool waiting, int16_t flag, int tooBigPoint, int stoppedPoint) {
   son->SetStatus(waiting ? KROhkPoint::Waiting : KROhkPoint::Stop);
-  const int16_t action = father->GetContext()->GetPilot().GetActionIfTooBigHomTpt();
-  if (action != 0 && !son->CheckDiameter()) {
-    if (action == 1 || action == 3) KROhkFail(tooBigPoint, kUnit);
-    if (action == 2) {
-      son->UnsetFather(false);
-      delete son;
-      return;
-    }
-  }
-  father->SetResult(son);
-  if (!waiting && flag) NotImplemented(stoppedPoint);
+  if (waiting) KROhkUtilDegen::ClassifyPoint(son);
+  if (father->KeepSonAsResult(son, tooBigPoint, kUnit) && !waiting && flag) NotImplemented(stoppedPoint);
 }
 
 int16_t SkipUntouched(KROCell* cell, void* context) {
@@ -317,7 +302,7 @@ int SetSharpTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* 
                 s[i] = faces[i]->GetSurface();
                 s[i]->GetParamOfPoint(at, p[i]);
                 p[i].SetReference(s[i]);
-                target[i] = SignedOffset(context, faces[i]);
+                target[i] = KROhkUtilOffset::GetSignedOffset(context, faces[i]);
               }
               if (!context->GetPilot().GetCreateSharp3PtWith2IdentSurf() &&
                   (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]))
@@ -362,7 +347,7 @@ int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain*
         s[i] = two[i]->GetSurface();
         if (!vertex->GetGeometryOnEdgeAndFace(inner, two[i], p[i])) s[i]->GetParamOfPoint(at, p[i]);
         p[i].SetReference(s[i]);
-        offsets[i] = SignedOffset(context, two[i]);
+        offsets[i] = KROhkUtilOffset::GetSignedOffset(context, two[i]);
       }
       // The curve moves by the first face's offset; the second surface's
       // sign makes its target its own signed offset.
@@ -374,8 +359,9 @@ int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain*
           s[2] = g->GetSurface();
           s[2]->GetParamOfPoint(at, p[2]);
           p[2].SetReference(s[2]);
-          KROCrvSurTriPoint* point = new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(),
-                                                           curveOffset, signs, SignedOffset(context, g));
+          KROCrvSurTriPoint* point =
+              new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(), curveOffset, signs,
+                                    KROhkUtilOffset::GetSignedOffset(context, g));
           point->SetStatus(KROhkPoint::Initial);
           ++made;
         }
@@ -441,8 +427,66 @@ int KROhkHomotp::Init() {
 void KROhkHomotp::Run() {
   SetInitialThkPoints();
   RunHomotopy();
+  RunExtrapolationTriggers();
   CheckConfusions();
   ComputeVertices(_context, KROhkUtilScanAllTpts);
+}
+
+namespace {
+// 1 when the pcurve runs along a constant parameter of an open direction of
+// the surface within the tolerance of that direction's maximal limits.
+bool OnOpenBorder(const KROhkContext* context, const KROPCurve* pcurve, KROSurface* surface) {
+  double value = 0.0;
+  const int iso = pcurve ? pcurve->GetIsoType(&value) : 0;
+  if (iso != 1 && iso != 2) return false;
+  const KROOffSurAtt* att = KROOffSurAtt::Find(context, surface);
+  if (att && att->IsClosed(iso - 1, 0)) return false;
+  KROSurLimits m;
+  surface->GetMaxLimits(m);
+  const double low = iso == 1 ? m.GetUMin() : m.GetVMin(), high = iso == 1 ? m.GetUMax() : m.GetVMax();
+  const double tol = context->GetTolerance();
+  return std::fabs(value - low) < tol || std::fabs(value - high) < tol;
+}
+}  // namespace
+
+int KROhkHomotp::RunExtrapolationTriggers() {
+  int made = 0;
+  KROBody* body = _context->GetInitialBody();
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::IERep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Cast(e);
+    if (!rep || rep->GetSharpness() != KROhkInitEdgeRep::Sharp) continue;
+    KROEdge* edge = rep->GetEdge();
+    KROListPtrKROCell cells;
+    edge->GetBnddFaces(body, cells);
+    if (cells.Size() != 2) KROhkFail(6310, kUnit);
+    KROSurface* s[2];
+    double offsets[2];
+    bool onBorder = false, offset = false;
+    for (int i = 0; i < 2; ++i) {
+      KROFace* face = static_cast<KROFace*>(cells[i + 1]);
+      s[i] = face->GetSurface();
+      onBorder = OnOpenBorder(_context, edge->GetGeometryOnFace(face), s[i]) || onBorder;
+      offsets[i] = KROhkUtilOffset::GetSignedOffset(_context, face);
+      offset = offset || std::fabs(offsets[i]) > KROEpsg;
+    }
+    if (!offset || !(rep->GetSmoothEnd(0) == 2 || rep->GetSmoothEnd(1) == 2 || onBorder)) continue;
+    KROCrvParam ends[2];
+    if (!edge->GetVerticesParamsOnEdgeCurve(&ends[0], &ends[1])) KROhkFail(6311, kUnit);
+    KROEdgeCurve* curve = edge->GetCurve();
+    const KROMathPoint middle = curve->EvalPoint(0.5 * (ends[0].GetParam() + ends[1].GetParam()));
+    KROSurParam p[2];
+    for (int i = 0; i < 2; ++i) {
+      s[i]->GetParamOfPoint(middle, p[i]);
+      p[i].SetReference(s[i]);
+    }
+    KROhkHomSharpBiPoint* staple = new KROhkHomSharpBiPoint(_context, nullptr, nullptr, s, p, offsets);
+    staple->SetStatus(KROhkPoint::ExTrigger);
+    KROhkSpecialCase::SpecialCase0023(_context, nullptr);
+    staple->Run(0);
+    ++made;
+  }
+  return made;
 }
 
 void KROhkHomotp::SetInitialThkPoints() {

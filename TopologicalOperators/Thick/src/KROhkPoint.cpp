@@ -200,6 +200,20 @@ void KROhkPoint::Update(int16_t handle) {
 
 // ---------------------------------------------------------------- tree
 
+bool KROhkPoint::KeepSonAsResult(KROhkPoint* son, int failurePoint, const char* unit) {
+  const int16_t action = GetContext()->GetPilot().GetActionIfTooBigHomTpt();
+  if (action != 0 && !son->CheckDiameter()) {
+    if (action == 1 || action == 3) KROhkFail(failurePoint, unit);
+    if (action == 2) {
+      son->UnsetFather(false);
+      delete son;
+      return false;
+    }
+  }
+  SetResult(son);
+  return true;
+}
+
 void KROhkPoint::SetFather(KROhkPoint* father) {
   if (_father) UnsetFather(false);
   if (!father) return;

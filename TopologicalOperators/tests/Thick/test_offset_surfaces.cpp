@@ -36,11 +36,7 @@ using kro_fixtures::FactoryScope;
 namespace {
 
 double SignedValue(const KROhkContext& context, KROFace* face) {
-  double d = 0.0;
-  face->GetAttribute(context.GetKey(KROhkContext::FaceOffsetKey), d);
-  int16_t g = 0;
-  face->GetSurface(&g);
-  return g == 1 ? d : -d;
+  return KROhkUtilOffset::GetSignedOffset(&context, face);
 }
 
 // A run on a body whose faces are given their offsets (by face, without
@@ -134,7 +130,10 @@ TEST_P(BoxOffset, SixPlanesMovedAlongTheOutwardNormal) {
 INSTANTIATE_TEST_SUITE_P(OutwardAndInward, BoxOffset, ::testing::Values(2.0, -2.0));
 
 // Cylinder r = 5, h = 10 by +1 / -1 on every face: the lateral surface is
-// closed in u (level 2), the caps open; the lateral image has radius 6 / 4.
+// closed in u (level 2), the caps open; the lateral image has radius 6 / 4
+// and the caps go outward (inward) whatever their orientation in the
+// body: the bottom one (turned over in its body) to z = -1 (1), the top one
+// to z = 11 (9).
 TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
   for (double d : {1.0, -1.0}) {
     FactoryScope f;
@@ -167,7 +166,15 @@ TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
       KROSurface* image = run.OffsetOf(face);
       ASSERT_NE(image, nullptr);
       const KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
-      if (face->GetSurface()->IsATypeOf(KROTypePlane)) continue;
+      if (face->GetSurface()->IsATypeOf(KROTypePlane)) {
+        KROMathBox faceBox;
+        face->GetBoundingBox(faceBox);
+        const double z = faceBox.GetMin(2) < 5.0 ? -d : 10.0 + d;
+        EXPECT_LT(WorstOver(image, rep->GetUVBox(), [&](const KROMathPoint& p) { return std::fabs(p.GetZ() - z); }),
+                  1e-9)
+            << d << " " << faceBox.GetMin(2);
+        continue;
+      }
       EXPECT_LT(WorstOver(image, rep->GetUVBox(),
                           [&](const KROMathPoint& p) { return std::fabs(std::hypot(p.GetX(), p.GetY()) - (5 + d)); }),
                 1e-9);

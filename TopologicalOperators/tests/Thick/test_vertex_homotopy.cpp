@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
@@ -20,13 +21,14 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkBiPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkHomotp.h"
+#include "KROhkInitEdgeRep.h"
 #include "KROhkPoint.h"
 #include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
-#include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkVertexRep.h"
@@ -175,10 +177,9 @@ TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
     KROhkContext context(cyl, 1, &debug);
     KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
     const int32_t visit = KROGiveUniqueAttributeKey();
-    // Along the outward normal: the face's own normal turned by the face's
-    // orientation in the body.
-    for (KROFace* face : kro_fixtures::FacesOf(cyl))
-      KROhkUtilAttrib::SetOffset(&context, face, visit, d * KROhkUtil::GetFaceOrientationInBody(face, cyl, 0), 0);
+    // Offsets go along the outward normal: the bottom cap, turned over in
+    // its body, is given the same value as the others.
+    for (KROFace* face : kro_fixtures::FacesOf(cyl)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
     KROManThick driver(&context, cyl->GetDomain(1));
     driver.MakeOffSur();
@@ -197,6 +198,60 @@ TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
     for (double x : {-(5 + d), 5 + d})
       for (double z : {-d, 10 + d})
         EXPECT_TRUE(HasCorner(at, KROMathPoint(x, 0, z), 1e-6)) << d << " " << x << " " << z;
+  }
+}
+
+// Staples on sharp edges: the edge x = 10, y = 20 marked with a smooth end
+// gets one sharp bi-point at its middle, an extrapolation trigger whose
+// result stands where both faces' offsets meet, (12, 22, 15); without the
+// smooth end, or without an offset on either face, none. The final vertex
+// reps are those of the corners either way.
+TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
+  struct Case {
+    bool smoothEnd;
+    bool offsetFaces;
+    int staples;
+  };
+  for (const Case c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+    static bool offsetFaces;
+    offsetFaces = c.offsetFaces;
+    HomotopyRun run("", [](const KROMathBox& b) {
+      const bool atEdge = b.GetMin(0) > 9.5 || b.GetMin(1) > 19.5;
+      return atEdge && !offsetFaces ? 0.0 : 2.0;
+    });
+    KROEdge* edge = nullptr;
+    for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+      KROMathBox b;
+      cell->GetBoundingBox(b);
+      if (b.GetMin(0) > 9.5 && b.GetMin(1) > 19.5) edge = static_cast<KROEdge*>(cell);
+    }
+    ASSERT_NE(edge, nullptr);
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+    ASSERT_NE(rep, nullptr);
+    ASSERT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
+    if (c.smoothEnd) rep->SetSmoothEnd(0, 2);
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    run.driver.MakeOffSur();
+    homotopy.Init();
+    CapturedStreams quiet;
+    homotopy.Run();
+    quiet.End();
+    std::vector<KROhkHomSharpBiPoint*> staples;
+    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
+      if (p && !p->GetFatherTpt()) staples.push_back(p);
+    }
+    ASSERT_EQ(static_cast<int>(staples.size()), c.staples) << c.smoothEnd << c.offsetFaces;
+    EXPECT_EQ(run.FinalVReps().size(), 8u);
+    if (!c.staples) continue;
+    EXPECT_EQ(staples[0]->GetStatus(), KROhkPoint::ExTrigger);
+    KROhkPoint* result = staples[0]->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+    KROMathPoint centre;
+    result->CheckDiameter(&centre);
+    EXPECT_LT(centre.DistanceTo(KROMathPoint(12, 22, 15)), 1e-9);
   }
 }
 
