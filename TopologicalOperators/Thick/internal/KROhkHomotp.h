@@ -46,7 +46,11 @@ class KRO_BREPOPS_EXPORT KROhkHomotp {
   int RunExtrapolationTriggers();
   void CheckConfusions();
   // The final vertex reps of the final thick points that `next` yields
-  // (with its data) one per call, null at the end.
+  // (with its data) one per call, null at the end: a point and every point
+  // sharing an accumulation point (or a twin of one) with it go into one
+  // rep; a point without accumulation point (an orphan) gets its own, which
+  // then joins the rep that the youngest sons of its father and of the
+  // points after the father in its rep agree on (when they name one).
   typedef KROhkPoint* (*NextPointFct)(KROhkContext* context, KROhkPoint** last);
   static void ComputeVertices(KROhkContext* context, NextPointFct next);
   // Absorbs `other` (its thick points, its vertex) into `into` and deletes

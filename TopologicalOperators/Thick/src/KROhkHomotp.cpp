@@ -1,6 +1,7 @@
 // The vertex homotopy stage of a thickness run and its sharp tri-points.
 #include "KROhkHomotp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -559,11 +560,20 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
   if (!attached) KROhkFail(6303, kUnit);
   KROhkAlgoElt::ReserveMark(tpts, attached);
   KROhkAlgoElt::SetMarkOnAll(tpts, attached, 0);
+  // The final vertex reps made here and the points without accumulation
+  // point, in order; a rep absorbed by another leaves the list.
+  std::vector<KROhkVertexRep*> made;
+  std::vector<KROhkPoint*> orphans;
+  auto merge = [&made](KROhkVertexRep* into, KROhkVertexRep* other) {
+    made.erase(std::remove(made.begin(), made.end(), other), made.end());
+    MergeVReps(into, other);
+  };
   try {
     KROhkPoint* last = nullptr;
     while (KROhkPoint* t = next(context, &last)) {
       if (t->GetStatus() != KROhkPoint::Final || t->GetMark(attached)) continue;
       KROhkVertexRep* v = new KROhkVertexRep(context, nullptr, 1);
+      made.push_back(v);
       int count = 0;
       for (int k = 0; k < t->GetNbSurfaces(); ++k) {
         KROhkAccuPt* a = t->GetAccuPt(k);
@@ -575,7 +585,7 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
             if (!p) continue;
             KROhkVertexRep* w = p->GetVertexRep();
             if (w) {
-              if (w != v) MergeVReps(v, w);
+              if (w != v) merge(v, w);
             } else {
               p->SetMark(attached, 1);
               p->SetVertexRep(v);
@@ -588,7 +598,26 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
       if (!count) {
         t->SetMark(attached, 1);
         t->SetVertexRep(v);
+        orphans.push_back(t);
       }
+    }
+    // An orphan joins the final rep that the youngest sons of its father
+    // and of the points after it in the father's rep agree on.
+    for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
+      KROhkPoint* t = *it;
+      KROhkVertexRep* own = t->GetVertexRep();
+      KROhkPoint* father = t->GetFatherTpt();
+      if (!own || !father || !father->GetVertexRep()) continue;
+      KROhkVertexRep* agreed = nullptr;
+      bool clash = false;
+      for (KROhkPoint* q = father; q; q = q->GetNextFromVRep()) {
+        const KROhkPoint* son = q->GetFirstSon();
+        KROhkVertexRep* r = son && son != t ? son->GetVertexRep() : nullptr;
+        if (!r || r == own) continue;
+        clash = clash || (agreed && agreed != r);
+        agreed = r;
+      }
+      if (agreed && !clash) merge(agreed, own);
     }
   } catch (...) {
     KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");

@@ -16,6 +16,7 @@
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROOffSurAtt.h"
+#include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
@@ -31,11 +32,13 @@
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
 using kro_fixtures::FactoryScope;
+using kro_fixtures::StillPoint;
 
 namespace {
 
@@ -252,6 +255,41 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
     KROMathPoint centre;
     result->CheckDiameter(&centre);
     EXPECT_LT(centre.DistanceTo(KROMathPoint(12, 22, 15)), 1e-9);
+  }
+}
+
+// Orphans (final points without accumulation point): the son of F and the
+// son of G, F and G in one initial vertex rep, end in one final rep; with F
+// and G in the reps of two vertices they stay apart.
+TEST(VertexHomotopy, OrphansJoinTheRepOfTheirFathersSons) {
+  for (bool sameRep : {true, false}) {
+    kro_fixtures::ThickRun run(kro_fixtures::Box);
+    KROVertex* corners[2] = {nullptr, nullptr};
+    for (KROCell* c : kro_fixtures::CellsOf(run.body, 0)) {
+      const KROMathPoint p = static_cast<KROVertex*>(c)->GetPoint()->GetMathPoint();
+      if (p.DistanceTo(KROMathPoint(0, 0, 0)) < 1e-9) corners[0] = static_cast<KROVertex*>(c);
+      if (p.DistanceTo(KROMathPoint(10, 0, 0)) < 1e-9) corners[1] = static_cast<KROVertex*>(c);
+    }
+    KROhkVertexRep* first = new KROhkVertexRep(&run.context, corners[0], 0);
+    KROhkVertexRep* second = sameRep ? first : new KROhkVertexRep(&run.context, corners[1], 0);
+    StillPoint* f = new StillPoint(&run.context, 2, nullptr, first);
+    StillPoint* g = new StillPoint(&run.context, 2, nullptr, second);
+    f->SetStatus(KROhkPoint::Initial);
+    g->SetStatus(KROhkPoint::Initial);
+    StillPoint* t = new StillPoint(&run.context, 2, f);
+    StillPoint* b = new StillPoint(&run.context, 2, g);
+    t->SetStatus(KROhkPoint::Final);
+    b->SetStatus(KROhkPoint::Final);
+    KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+    ASSERT_NE(t->GetVertexRep(), nullptr);
+    ASSERT_NE(b->GetVertexRep(), nullptr);
+    EXPECT_EQ(t->GetVertexRep()->IsFinal(), 1);
+    EXPECT_EQ(t->GetVertexRep() == b->GetVertexRep(), sameRep);
+    int finals = 0;
+    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+      finals += KROhkVertexRep::Cast(e)->IsFinal() ? 1 : 0;
+    EXPECT_EQ(finals, sameRep ? 1 : 2);
   }
 }
 
