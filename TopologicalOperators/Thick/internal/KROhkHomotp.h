@@ -51,8 +51,19 @@ class KRO_BREPOPS_EXPORT KROhkHomotp {
   // rep; a point without accumulation point (an orphan) gets its own, which
   // then joins the rep that the youngest sons of its father and of the
   // points after the father in its rep agree on (when they name one).
+  // With the option AddStaples, the reps then get their staples.
   typedef KROhkPoint* (*NextPointFct)(KROhkContext* context, KROhkPoint** last);
   static void ComputeVertices(KROhkContext* context, NextPointFct next);
+  // Staples of a final vertex rep whose points come from several initial
+  // vertex reps: every two surfaces of its points met from different
+  // initial reps (a surface met from two counts as met from none) that no
+  // point of the rep joins get a final bi-point in the rep, at the
+  // parameters of the points met on them, recorded on their surface reps,
+  // whose coincident accumulation points are then gathered within the
+  // run's tolerance. A surface without surface rep would have the points
+  // of its untouched faces imported, which is not built yet
+  // (KROTopOpIntError 14). Answers the number of staples.
+  static int AddStaples(KROhkContext* context, KROhkVertexRep* vertexRep);
   // Absorbs `other` (its thick points, its vertex) into `into` and deletes
   // it.
   static void MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other);

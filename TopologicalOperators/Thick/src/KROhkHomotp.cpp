@@ -542,6 +542,62 @@ void KROhkHomotp::CheckConfusions() {
     if (KROhkSurfRep* rep = KROhkSurfRep::Cast(e)) rep->GatherCoincidentThkPoints(k * r);
 }
 
+int KROhkHomotp::AddStaples(KROhkContext* context, KROhkVertexRep* vertexRep) {
+  struct Met {
+    KROSurface* surface;
+    KROhkVertexRep* ancestor;
+    KROhkPoint* point;
+    int index;
+  };
+  std::vector<Met> met;
+  for (KROhkPoint* p = vertexRep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) {
+    const KROhkPoint* root = KROhkPoint::GetInitialAncestor(p);
+    KROhkVertexRep* ancestor = root ? root->GetVertexRep() : nullptr;
+    if (!ancestor) continue;
+    for (int k = 0; k < p->GetNbSurfaces(); ++k) {
+      auto same = std::find_if(met.begin(), met.end(), [&](const Met& m) { return m.surface == p->GetSurface(k); });
+      if (same == met.end())
+        met.push_back(Met{p->GetSurface(k), ancestor, p, k});
+      else if (same->ancestor != ancestor)
+        same->ancestor = nullptr;
+    }
+  }
+  auto joined = [vertexRep](const KROSurface* a, const KROSurface* b) {
+    for (KROhkPoint* p = vertexRep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) {
+      bool onA = false, onB = false;
+      for (int k = 0; k < p->GetNbSurfaces(); ++k) {
+        onA = onA || p->GetSurface(k) == a;
+        onB = onB || p->GetSurface(k) == b;
+      }
+      if (onA && onB) return true;
+    }
+    return false;
+  };
+  std::vector<KROhkSurfRep*> reps;
+  int made = 0;
+  for (size_t a = 0; a < met.size(); ++a)
+    for (size_t b = a + 1; b < met.size(); ++b) {
+      if (met[a].ancestor && met[a].ancestor == met[b].ancestor) continue;
+      if (joined(met[a].surface, met[b].surface)) continue;
+      KROSurface* s[2] = {met[a].surface, met[b].surface};
+      for (KROSurface* surface : s) {
+        KROhkSurfRep* rep = KROhkSurfRep::Find(context, surface);
+        // The import of the untouched points of a surface comes with the
+        // import of untouched faces.
+        if (!rep) NotImplemented(6312);
+        if (std::find(reps.begin(), reps.end(), rep) == reps.end()) reps.push_back(rep);
+      }
+      const KROSurParam p[2] = {met[a].point->GetSurParam(met[a].index), met[b].point->GetSurParam(met[b].index)};
+      KROhkBiPoint* staple = new KROhkBiPoint(context, s, p, nullptr, vertexRep);
+      staple->SetStatus(KROhkPoint::Final);
+      staple->RecordAllOffSurParams(false);
+      ++made;
+    }
+  if (made)
+    for (KROhkSurfRep* rep : reps) rep->GatherCoincidentThkPoints(context->GetTolerance());
+  return made;
+}
+
 void KROhkHomotp::MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other) {
   if (!into || !other || into == other) return;
   while (KROhkPoint* p = other->GetFirstThkPoint()) {
@@ -619,6 +675,9 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
       }
       if (agreed && !clash) merge(agreed, own);
     }
+    if (context->GetPilot().GetAddStaples())
+      for (KROhkVertexRep* v : made)
+        if (v->GetAncestors().size() > 1) AddStaples(context, v);
   } catch (...) {
     KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");
     throw;

@@ -293,6 +293,53 @@ TEST(VertexHomotopy, OrphansJoinTheRepOfTheirFathersSons) {
   }
 }
 
+// Staples: a final point on the planes z = 0 and x = 0 and one on z = 0
+// and y = 0, from the homotopies of two vertices, share their accumulation
+// point on z = 0; their rep gets one final bi-point joining x = 0 and
+// y = 0 at the points' parameters, recorded on both surface reps.
+TEST(VertexHomotopy, StaplesJoinSurfacesMetFromTwoVertices) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* planes[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    planes[axis] = run.FaceAt(2 - axis, 0.0)->GetSurface();
+    KROOffSurAtt* att = new KROOffSurAtt(&run.context, planes[axis]);
+    ASSERT_NE(att->GetSurfRep(0.0, 1), nullptr);
+  }
+  KROhkPoint* finals[2];
+  for (int i = 0; i < 2; ++i) {
+    KROVertex* corner = static_cast<KROVertex*>(kro_fixtures::CellsOf(run.body, 0)[static_cast<size_t>(i)]);
+    StillPoint* root = new StillPoint(&run.context, 2, nullptr, new KROhkVertexRep(&run.context, corner, 0));
+    root->SetStatus(KROhkPoint::Initial);
+    finals[i] = new StillPoint(&run.context, 2, root);
+    for (int k = 0; k < 2; ++k) {
+      KROSurface* s = planes[k == 0 ? 0 : i + 1];
+      KROSurParam p;
+      s->GetParamOfPoint(KROMathPoint(0, 0, 0), p);
+      finals[i]->SetSurface(k, s, KROSurParam(p.GetU(), p.GetV(), s), 0.0);
+    }
+    finals[i]->SetStatus(KROhkPoint::Final);
+    finals[i]->RecordAllOffSurParams(false);
+  }
+  KROhkSurfRep::Find(&run.context, planes[0])->GatherCoincidentThkPoints(run.context.GetTolerance());
+  KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+  KROhkVertexRep* v = finals[0]->GetVertexRep();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(finals[1]->GetVertexRep(), v);
+  std::vector<KROhkBiPoint*> staples;
+  for (KROhkPoint* p = v->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
+    if (KROhkBiPoint* b = KROhkBiPoint::Cast(p)) staples.push_back(b);
+  ASSERT_EQ(staples.size(), 1u);
+  KROhkBiPoint* staple = staples[0];
+  EXPECT_EQ(staple->GetStatus(), KROhkPoint::Final);
+  const bool inOrder = staple->GetSurface(0) == planes[1];
+  EXPECT_EQ(staple->GetSurface(inOrder ? 0 : 1), planes[1]);
+  EXPECT_EQ(staple->GetSurface(inOrder ? 1 : 0), planes[2]);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NE(staple->GetAccuPt(k), nullptr);
+    EXPECT_LT(staple->GetSurface(k)->EvalPoint(staple->GetSurParam(k)).DistanceTo(KROMathPoint(0, 0, 0)), 1e-9);
+  }
+}
+
 // The domain driver runs the offset surfaces and the homotopy, then stops
 // where the edge stage starts.
 TEST(VertexHomotopy, DriverStopsWhereTheEdgeStageStarts) {
