@@ -247,7 +247,7 @@ void KROhkHomCrvSurBiPoint::Run(int16_t flag) {
     return;
   }
   // The rescues of a stopped run are not built yet.
-  Raise(7204, 14, "TopOpIntNotImplemented");
+  KROhkNotImplemented(7204, kUnit);
 }
 
 int32_t KROhkHomCrvSurBiPoint::GetDiag() const {

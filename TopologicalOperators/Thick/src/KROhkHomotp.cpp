@@ -46,10 +46,7 @@
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkHomotp";
 
-[[noreturn]] void NotImplemented(int point) {
-  KRObftier(point, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
-  std::abort();
-}
+[[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
 bool AllBelowEpsg(const double v[3]) {
   return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg && std::fabs(v[2]) < KROEpsg;

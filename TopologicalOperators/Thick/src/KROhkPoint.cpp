@@ -30,10 +30,7 @@ bool GoesWhole(const KROhkContext* context, KROhkContext::Chain chain) {
   return context && const_cast<KROhkContext*>(context)->GetChain(chain)->GetBulkDelete() != 0;
 }
 
-[[noreturn]] void NotImplemented(int point) {
-  KRObftier(point, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
-  std::abort();
-}
+[[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
 const char* StatusName(int32_t s) {
   static const char* const kNames[] = {"Unknown", "Initial", "Work", "Final", "Stop", "Untouched", "Degener", "Waiting",

@@ -255,7 +255,7 @@ void KROManThick::Run() {
   _homotp->Init();
   _homotp->Run();
   // The edge stage and the stages after it are not built yet.
-  KRObftier(302, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+  KROhkNotImplemented(302, kUnit);
 }
 
 void KROManThick::Clean() {
