@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLocalOrientationInvert.h"
 #include "KROManThick.h"
 #include "KROMathConstants.h"
+#include "KROMathVector.h"
 #include "KROOffSurAtt.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
@@ -25,6 +28,7 @@
 #include "KROhkPoint.h"
 #include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 
@@ -178,6 +182,55 @@ TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
       EXPECT_LT(WorstOver(image, rep->GetUVBox(),
                           [&](const KROMathPoint& p) { return std::fabs(std::hypot(p.GetX(), p.GetY()) - (5 + d)); }),
                 1e-9);
+    }
+  }
+}
+
+// An offset set on one lateral half of the cylinder and passed across the
+// smooth edges goes outward on both halves, also when the body holds one
+// half the other way (a copy with that half inverted): every lateral
+// face's signed offset moves its surface's points away from the axis.
+TEST(OffsetSurfaceStage, PropagatedValuesStayOutward) {
+  for (bool invert : {false, true}) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    std::unique_ptr<KROLocalOrientationInvert> op;
+    if (invert) {
+      op = std::make_unique<KROLocalOrientationInvert>(cyl, nullptr);
+      for (KROFace* face : kro_fixtures::FacesOf(cyl))
+        if (!face->GetSurface()->IsATypeOf(KROTypePlane)) {
+          op->AppendCellToInvert(face);
+          break;
+        }
+      op->Run();
+      ASSERT_NE(op->GetResult(), nullptr);
+      cyl = op->GetResult();
+    }
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(cyl, 1, &debug);
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
+    std::vector<KROFace*> lateral;
+    for (KROFace* face : kro_fixtures::FacesOf(cyl))
+      if (!face->GetSurface()->IsATypeOf(KROTypePlane)) lateral.push_back(face);
+    ASSERT_EQ(lateral.size(), 2u);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    KROhkUtilAttrib::SetOffset(&context, lateral[invert ? 1 : 0], visit, 1.0, 1);
+    KROhkUtilAttrib::RemoveKeyOnCells(cyl, 0, visit, 2);
+    int16_t held[2];
+    for (int i = 0; i < 2; ++i) {
+      KROFace* face = lateral[static_cast<size_t>(i)];
+      held[i] = KROhkUtil::GetFaceOrientationInBody(face, cyl, 0);
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      const KROSurParam p = box.GetParamAtRatio(0.5, 0.5);
+      const KROMathPoint at = face->GetSurface()->EvalPoint(p);
+      const KROMathVector radial(at.GetX() / 5.0, at.GetY() / 5.0, 0.0);
+      const double moved = KROhkUtilOffset::GetSignedOffset(&context, face) *
+                           (KROMathVector(face->GetSurface()->EvalNormal(p)) * radial);
+      EXPECT_NEAR(moved, 1.0, 1e-9) << invert << " " << i;
+    }
+    if (invert) {
+      EXPECT_NE(held[0], held[1]);
     }
   }
 }
