@@ -217,12 +217,8 @@ int16_t KROhkUtilOffset::GetEdgeOperationType(KROhkContext* context, KROEdge* ed
   if (faces.size() == 2 && rep && !rep->IsSmooth()) return allZero ? 3 : 4;
   if (allZero) return 1;
   if (faces.size() == 1) return 2;
-  KROBody* body = context->GetInitialBody();
-  const int16_t s = KROhkUtil::GetFaceOrientationInBody(faces[0], body, 0) ==
-                            KROhkUtil::GetFaceOrientationInBody(faces[1], body, 0)
-                        ? 1
-                        : -1;
-  return std::fabs(d0 - s * d1) > KROEpsg ? 5 : 2;
+  // Both values go along the outward normal.
+  return std::fabs(d0 - d1) > KROEpsg ? 5 : 2;
 }
 
 void KROhkUtilOffset::CreateInitEdgCrvObjects(KROhkContext* context, KRODomain* domain) {

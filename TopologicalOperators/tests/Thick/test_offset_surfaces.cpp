@@ -189,7 +189,8 @@ TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
 // An offset set on one lateral half of the cylinder and passed across the
 // smooth edges goes outward on both halves, also when the body holds one
 // half the other way (a copy with that half inverted): every lateral
-// face's signed offset moves its surface's points away from the axis.
+// face's signed offset moves its surface's points away from the axis, and
+// the edges between the halves are smooth edges of one offset.
 TEST(OffsetSurfaceStage, PropagatedValuesStayOutward) {
   for (bool invert : {false, true}) {
     FactoryScope f;
@@ -216,6 +217,7 @@ TEST(OffsetSurfaceStage, PropagatedValuesStayOutward) {
     const int32_t visit = KROGiveUniqueAttributeKey();
     KROhkUtilAttrib::SetOffset(&context, lateral[invert ? 1 : 0], visit, 1.0, 1);
     KROhkUtilAttrib::RemoveKeyOnCells(cyl, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
     int16_t held[2];
     for (int i = 0; i < 2; ++i) {
       KROFace* face = lateral[static_cast<size_t>(i)];
@@ -232,6 +234,15 @@ TEST(OffsetSurfaceStage, PropagatedValuesStayOutward) {
     if (invert) {
       EXPECT_NE(held[0], held[1]);
     }
+    // The smooth edges between the halves are offset with one value.
+    int between = 0;
+    for (KROCell* c : kro_fixtures::CellsOf(cyl, 1)) {
+      KROEdge* e = static_cast<KROEdge*>(c);
+      if (!e->IsOnBorder(lateral[0]) || !e->IsOnBorder(lateral[1])) continue;
+      ++between;
+      EXPECT_EQ(KROhkUtilOffset::GetEdgeOperationType(&context, e), 2) << invert;
+    }
+    EXPECT_EQ(between, 2);
   }
 }
 
