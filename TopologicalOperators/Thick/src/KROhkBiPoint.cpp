@@ -228,12 +228,7 @@ void KROhkHomCrvSurBiPoint::Run(int16_t flag) {
   const double reached[2] = {_homotopy->GetReachedCurveOffset(), _homotopy->GetReachedOffset()};
   const KROSurParam newParam[2] = {_homotopy->GetReachedParam0(), _homotopy->GetReachedParam()};
   double remaining[2], newDone[2];
-  bool waiting = true;
-  for (int i = 0; i < 2; ++i) {
-    remaining[i] = target[i] - reached[i];
-    newDone[i] = done[i] + reached[i];
-    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
-  }
+  const bool waiting = AdvanceOffsets(2, target, reached, done, remaining, newDone);
   KROhkHomCrvSurBiPoint* son =
       new KROhkHomCrvSurBiPoint(context, this, nullptr, s, newParam, _curve, t, remaining, newDone);
   son->SetStatus(waiting ? Waiting : Stop);

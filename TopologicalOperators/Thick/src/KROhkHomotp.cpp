@@ -122,12 +122,9 @@ void KROSharpTriPoint::Run(int16_t flag) {
   for (int i = 0; i < 3; ++i) reached[i] = homotopy->GetReachedOffset(i);
   KROSurParam newParam[3];
   const bool moved = std::fabs(reached[0]) + std::fabs(reached[1]) + std::fabs(reached[2]) > KROEpsg;
-  bool waiting = true;
+  const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
   for (int i = 0; i < 3; ++i) {
     newParam[i] = moved ? homotopy->GetReachedParam(i) : p[i];
-    remaining[i] = target[i] - reached[i];
-    newDone[i] = done[i] + reached[i];
-    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
     _iso[i] = homotopy->GetIsoStop(i + 1);
   }
   _diag = homotopy->GetDiagnostic();
@@ -250,12 +247,7 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
   FindCorrespHomotpParms(t, newParam);
   newParam[2] = homotopy->GetReachedParam();
   double remaining[3], newDone[3];
-  bool waiting = true;
-  for (int i = 0; i < 3; ++i) {
-    remaining[i] = target[i] - reached[i];
-    newDone[i] = done[i] + reached[i];
-    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
-  }
+  const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
   RecordSon(this,
             new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t, _signs[0] * remaining[0], _signs,
                                   remaining[2], newDone),

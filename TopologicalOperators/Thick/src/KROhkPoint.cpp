@@ -197,6 +197,17 @@ void KROhkPoint::Update(int16_t handle) {
 
 // ---------------------------------------------------------------- tree
 
+bool KROhkPoint::AdvanceOffsets(int n, const double target[], const double reached[], const double done[],
+                                double remaining[], double newDone[]) {
+  bool reachedAll = true;
+  for (int i = 0; i < n; ++i) {
+    remaining[i] = target[i] - reached[i];
+    newDone[i] = done[i] + reached[i];
+    reachedAll = reachedAll && std::fabs(remaining[i]) <= KROEpsg;
+  }
+  return reachedAll;
+}
+
 bool KROhkPoint::KeepSonAsResult(KROhkPoint* son, int failurePoint, const char* unit) {
   const int16_t action = GetContext()->GetPilot().GetActionIfTooBigHomTpt();
   if (action != 0 && !son->CheckDiameter()) {
