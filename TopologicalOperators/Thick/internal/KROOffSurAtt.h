@@ -10,6 +10,7 @@
 // they differ by less, a value is zero when its size is below it.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -23,6 +24,7 @@ class KROFace;
 class KROMaxOffset;
 class KROSurface;
 class KROhkContext;
+class KROhkIsoCurve;
 class KROhkSurfRep;
 
 class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
@@ -124,6 +126,21 @@ class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
   int16_t GetSeamImportRequest(int side) const { return side >= 0 && side < 4 ? _seam[side].importRequest : 0; }
   void SetSeamImportRequest(int side, int16_t flag);
 
+  // Iso-curves on which thick points stopped, by kind: 0-3 the border
+  // of that side (0, 1 low, high u; 2, 3 low, high v), 4 lines of constant
+  // u and 5 of constant v at their parameter value, 6 normal lines. The
+  // attribute lists them; the run's chain of initial edge-curve objects
+  // owns them. Another kind is ignored.
+  void AddIsoCurve(KROhkIsoCurve* curve, int kind, double value);
+  // Kinds 0-3 the border; 4, 5 the first line whose value is within the
+  // run's tolerance of the value; 6 the normal line at the index; null
+  // when none.
+  KROhkIsoCurve* GetIsoCurve(int kind, double value, int index) const;
+  // Forgets the iso-curves of kind 0 to 5, or of all of them for -1 (the
+  // normal lines stay).
+  void ResetIsoCurves(int kind);
+  int GetNbIsoCurves(int kind) const;
+
   // The curvature-limit operator of the initial surface, made on first
   // need.
   KROMaxOffset* GetMaxOffset();
@@ -154,6 +171,9 @@ class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
   std::vector<double> _values;
   std::unique_ptr<KROMaxOffset> _maxOffset;
   int16_t _creationMode;
+  KROhkIsoCurve* _borders[4] = {nullptr, nullptr, nullptr, nullptr};
+  std::vector<std::pair<double, KROhkIsoCurve*>> _lines[2];
+  std::vector<KROhkIsoCurve*> _normalLines;
 };
 
 #endif

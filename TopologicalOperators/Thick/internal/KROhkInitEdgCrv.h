@@ -59,6 +59,11 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgCrv : public KROhkAlgoElt {
 
   KROEdgeCurve* GetEdgeCurve() const { return _curve; }
   int16_t GetType() const { return _type; }
+  // 1 while the object removes its edge curve from the factory when it
+  // goes (a curve made for it, not yet the final curve of an edge-curve
+  // rep).
+  int16_t DeletesEdgeCurve() const { return _deleteCurve; }
+  void KeepEdgeCurve() { _deleteCurve = 0; }
   // The record of the value and surface couple (made when absent, with a
   // waiting edge-curve rep; the zero offset's rep holds the input curve)
   // gets the edge with its operation code.
@@ -73,7 +78,15 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgCrv : public KROhkAlgoElt {
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
+ protected:
+  // Takes a curve made for the object (one without a curve yet; another
+  // case is an internal error): recorded like an input curve, and removed
+  // from the factory with the object unless it becomes a final curve.
+  void SetOwnedCurve(KROEdgeCurve* curve);
+
  private:
+  void Attach(KROEdgeCurve* curve);
+
   struct Offset {
     double value;
     KROSurface* surfaces[2];
@@ -83,6 +96,8 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgCrv : public KROhkAlgoElt {
   };
   KROEdgeCurve* _curve;
   int16_t _type;
+  int16_t _deleteCurve = 0;
+  bool _owned = false;
   std::vector<Offset> _offsets;
 };
 

@@ -103,6 +103,16 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   KROhkPoint* GetPrevBrother() const { return _prevBrother; }
   KROhkPoint* GetResult() const { return _result; }
   void SetResult(KROhkPoint* result) { _result = result; }
+  // The offsets after a run reached `reached` on each of n surfaces:
+  // remaining = target - reached, newDone = done + reached; true when every
+  // remaining offset is within KROEpsg.
+  static bool AdvanceOffsets(int n, const double target[], const double reached[], const double done[],
+                             double remaining[], double newDone[]);
+  // Records the son of a run as the result unless its spread is too large
+  // under the option ActionIfTooBigHomTpt: 1 or 3 raise the internal error
+  // of the caller's failure point, 2 deletes the son and answers false,
+  // other values (0: no check) keep it.
+  bool KeepSonAsResult(KROhkPoint* son, int failurePoint, const char* unit);
   int32_t GetRunLevel() const { return _runLevel; }
   int32_t GetStatus() const { return _status; }
   void SetStatus(int32_t status) { _status = status; }

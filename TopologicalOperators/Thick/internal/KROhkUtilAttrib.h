@@ -34,8 +34,9 @@ class KRO_BREPOPS_EXPORT KROhkUtilAttrib {
   // by the caller, marks the faces given their value), adds touch code 8
   // for a non-zero value, code 6 to the neighbours across sharp edges (to
   // every face around an end vertex of four or more edges, else to the
-  // neighbour alone), and with propagation on passes the value, signed by
-  // the faces' relative orientation, across smooth edges. Every face given
+  // neighbour alone), and with propagation on passes the value (an offset
+  // along the outward normal, the same on both faces whatever way the body
+  // holds them) across smooth edges. Every face given
   // its value is appended to `faces` once when a list is given. Needs the
   // initial edge reps of the face's edges.
   static void SetOffset(KROhkContext* context, KROFace* face, int32_t visitKey, double value, int16_t propagate,

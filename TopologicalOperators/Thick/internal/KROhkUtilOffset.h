@@ -6,8 +6,11 @@
 // built once the homotopy has sized the reps' parameter boxes) and its
 // helpers.
 //
-// The signed offset value of a face on its surface is the face's offset
-// value when the face runs along its surface, its negation otherwise.
+// A face's offset value moves it along its outward normal: the surface's
+// normal turned by the face's orientation on its surface and by its
+// orientation in the run's body. The signed offset value of a face on its
+// surface (GetSignedOffset) is that value times both orientations, so that
+// the offset surface of the signed value carries the face's image.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -33,6 +36,14 @@ class KRO_BREPOPS_EXPORT KROhkUtilOffset {
   // offset exactly 0 without touch code as untouched. A face without
   // surface, or whose orientation on it is unknown, is an internal error.
   static KROOffSurAtt* CreateOffsetSurface(KROhkContext* context, KROFace* face, double value, int16_t side);
+  // The face's offset value times its orientation on its surface and its
+  // orientation in the run's body (1 when the body does not hold it); 0
+  // for a face without offset value.
+  static double GetSignedOffset(const KROhkContext* context, KROFace* face);
+  // The orientation on its surface times the orientation in the run's
+  // body: the sign that turns the face's offset value into its signed
+  // offset on its surface.
+  static int16_t GetOffsetSign(const KROhkContext* context, KROFace* face);
   // The surface of the rep of the value on the surface's attribute (null
   // when none); a surface without attribute is an internal error.
   static KROSurface* FindOffsetSurface(KROhkContext* context, KROSurface* surface, double value);

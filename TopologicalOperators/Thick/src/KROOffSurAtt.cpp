@@ -627,3 +627,43 @@ void KROhkSurfRep::Dump(KROPLXOutput& out, int level, int) const {
   DumpLimits(out, _uvBox);
   out << "\n";
 }
+
+// ---------------------------------------------------------------- iso-curves
+
+void KROOffSurAtt::AddIsoCurve(KROhkIsoCurve* curve, int kind, double value) {
+  if (kind >= 0 && kind <= 3)
+    _borders[kind] = curve;
+  else if (kind == 4 || kind == 5)
+    _lines[kind - 4].emplace_back(value, curve);
+  else if (kind == 6)
+    _normalLines.push_back(curve);
+}
+
+KROhkIsoCurve* KROOffSurAtt::GetIsoCurve(int kind, double value, int index) const {
+  if (kind >= 0 && kind <= 3) return _borders[kind];
+  if (kind == 4 || kind == 5) {
+    const double tolerance = GetContext()->GetTolerance();
+    for (const auto& line : _lines[kind - 4])
+      if (std::fabs(line.first - value) < tolerance) return line.second;
+    return nullptr;
+  }
+  if (kind == 6 && index >= 0 && index < static_cast<int>(_normalLines.size()))
+    return _normalLines[static_cast<size_t>(index)];
+  return nullptr;
+}
+
+void KROOffSurAtt::ResetIsoCurves(int kind) {
+  for (int k = 0; k <= 5; ++k) {
+    if (kind != -1 && kind != k) continue;
+    if (k <= 3)
+      _borders[k] = nullptr;
+    else
+      _lines[k - 4].clear();
+  }
+}
+
+int KROOffSurAtt::GetNbIsoCurves(int kind) const {
+  if (kind >= 0 && kind <= 3) return _borders[kind] ? 1 : 0;
+  if (kind == 4 || kind == 5) return static_cast<int>(_lines[kind - 4].size());
+  return kind == 6 ? static_cast<int>(_normalLines.size()) : 0;
+}

@@ -1,6 +1,7 @@
 // The vertex homotopy stage of a thickness run and its sharp tri-points.
 #include "KROhkHomotp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -25,11 +26,13 @@
 #include "KROTopOpIntError.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkBiPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDegen.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -43,41 +46,21 @@
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkHomotp";
 
-[[noreturn]] void NotImplemented(int point) {
-  KRObftier(point, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
-  std::abort();
-}
+[[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
 bool AllBelowEpsg(const double v[3]) {
   return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg && std::fabs(v[2]) < KROEpsg;
 }
 
-// The signed offset of a face on its surface.
-double SignedOffset(const KROhkContext* context, const KROFace* face) {
-  double d = 0.0;
-  face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), d);
-  int16_t g = 1;
-  face->GetSurface(&g);
-  return g == -1 ? -d : d;
-}
-
 // The son of a run, Waiting or Stop, checked for its spread under the
 // option ActionIfTooBigHomTpt (0 no check; 1, 3 an internal error; 2 no
-// son; other values keep it) and recorded as the father's result. A
+// son; other values keep it) and recorded as the father's result; a
+// Waiting son knows how far each offset goes against its surface. A
 // stopped run would be rescued; the rescues are not built yet.
 void RecordSon(KROhkPoint* father, KROhkPoint* son, bool waiting, int16_t flag, int tooBigPoint, int stoppedPoint) {
   son->SetStatus(waiting ? KROhkPoint::Waiting : KROhkPoint::Stop);
-  const int16_t action = father->GetContext()->GetPilot().GetActionIfTooBigHomTpt();
-  if (action != 0 && !son->CheckDiameter()) {
-    if (action == 1 || action == 3) KROhkFail(tooBigPoint, kUnit);
-    if (action == 2) {
-      son->UnsetFather(false);
-      delete son;
-      return;
-    }
-  }
-  father->SetResult(son);
-  if (!waiting && flag) NotImplemented(stoppedPoint);
+  if (waiting) KROhkUtilDegen::ClassifyPoint(son);
+  if (father->KeepSonAsResult(son, tooBigPoint, kUnit) && !waiting && flag) NotImplemented(stoppedPoint);
 }
 
 int16_t SkipUntouched(KROCell* cell, void* context) {
@@ -139,12 +122,9 @@ void KROSharpTriPoint::Run(int16_t flag) {
   for (int i = 0; i < 3; ++i) reached[i] = homotopy->GetReachedOffset(i);
   KROSurParam newParam[3];
   const bool moved = std::fabs(reached[0]) + std::fabs(reached[1]) + std::fabs(reached[2]) > KROEpsg;
-  bool waiting = true;
+  const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
   for (int i = 0; i < 3; ++i) {
     newParam[i] = moved ? homotopy->GetReachedParam(i) : p[i];
-    remaining[i] = target[i] - reached[i];
-    newDone[i] = done[i] + reached[i];
-    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
     _iso[i] = homotopy->GetIsoStop(i + 1);
   }
   _diag = homotopy->GetDiagnostic();
@@ -267,12 +247,7 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
   FindCorrespHomotpParms(t, newParam);
   newParam[2] = homotopy->GetReachedParam();
   double remaining[3], newDone[3];
-  bool waiting = true;
-  for (int i = 0; i < 3; ++i) {
-    remaining[i] = target[i] - reached[i];
-    newDone[i] = done[i] + reached[i];
-    waiting = waiting && std::fabs(remaining[i]) <= KROEpsg;
-  }
+  const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
   RecordSon(this,
             new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t, _signs[0] * remaining[0], _signs,
                                   remaining[2], newDone),
@@ -317,7 +292,7 @@ int SetSharpTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* 
                 s[i] = faces[i]->GetSurface();
                 s[i]->GetParamOfPoint(at, p[i]);
                 p[i].SetReference(s[i]);
-                target[i] = SignedOffset(context, faces[i]);
+                target[i] = KROhkUtilOffset::GetSignedOffset(context, faces[i]);
               }
               if (!context->GetPilot().GetCreateSharp3PtWith2IdentSurf() &&
                   (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]))
@@ -362,7 +337,7 @@ int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain*
         s[i] = two[i]->GetSurface();
         if (!vertex->GetGeometryOnEdgeAndFace(inner, two[i], p[i])) s[i]->GetParamOfPoint(at, p[i]);
         p[i].SetReference(s[i]);
-        offsets[i] = SignedOffset(context, two[i]);
+        offsets[i] = KROhkUtilOffset::GetSignedOffset(context, two[i]);
       }
       // The curve moves by the first face's offset; the second surface's
       // sign makes its target its own signed offset.
@@ -374,8 +349,9 @@ int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain*
           s[2] = g->GetSurface();
           s[2]->GetParamOfPoint(at, p[2]);
           p[2].SetReference(s[2]);
-          KROCrvSurTriPoint* point = new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(),
-                                                           curveOffset, signs, SignedOffset(context, g));
+          KROCrvSurTriPoint* point =
+              new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(), curveOffset, signs,
+                                    KROhkUtilOffset::GetSignedOffset(context, g));
           point->SetStatus(KROhkPoint::Initial);
           ++made;
         }
@@ -441,8 +417,66 @@ int KROhkHomotp::Init() {
 void KROhkHomotp::Run() {
   SetInitialThkPoints();
   RunHomotopy();
+  RunExtrapolationTriggers();
   CheckConfusions();
   ComputeVertices(_context, KROhkUtilScanAllTpts);
+}
+
+namespace {
+// 1 when the pcurve runs along a constant parameter of an open direction of
+// the surface within the tolerance of that direction's maximal limits.
+bool OnOpenBorder(const KROhkContext* context, const KROPCurve* pcurve, KROSurface* surface) {
+  double value = 0.0;
+  const int iso = pcurve ? pcurve->GetIsoType(&value) : 0;
+  if (iso != 1 && iso != 2) return false;
+  const KROOffSurAtt* att = KROOffSurAtt::Find(context, surface);
+  if (att && att->IsClosed(iso - 1, 0)) return false;
+  KROSurLimits m;
+  surface->GetMaxLimits(m);
+  const double low = iso == 1 ? m.GetUMin() : m.GetVMin(), high = iso == 1 ? m.GetUMax() : m.GetVMax();
+  const double tol = context->GetTolerance();
+  return std::fabs(value - low) < tol || std::fabs(value - high) < tol;
+}
+}  // namespace
+
+int KROhkHomotp::RunExtrapolationTriggers() {
+  int made = 0;
+  KROBody* body = _context->GetInitialBody();
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::IERep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Cast(e);
+    if (!rep || rep->GetSharpness() != KROhkInitEdgeRep::Sharp) continue;
+    KROEdge* edge = rep->GetEdge();
+    KROListPtrKROCell cells;
+    edge->GetBnddFaces(body, cells);
+    if (cells.Size() != 2) KROhkFail(6310, kUnit);
+    KROSurface* s[2];
+    double offsets[2];
+    bool onBorder = false, offset = false;
+    for (int i = 0; i < 2; ++i) {
+      KROFace* face = static_cast<KROFace*>(cells[i + 1]);
+      s[i] = face->GetSurface();
+      onBorder = OnOpenBorder(_context, edge->GetGeometryOnFace(face), s[i]) || onBorder;
+      offsets[i] = KROhkUtilOffset::GetSignedOffset(_context, face);
+      offset = offset || std::fabs(offsets[i]) > KROEpsg;
+    }
+    if (!offset || !(rep->GetSmoothEnd(0) == 2 || rep->GetSmoothEnd(1) == 2 || onBorder)) continue;
+    KROCrvParam ends[2];
+    if (!edge->GetVerticesParamsOnEdgeCurve(&ends[0], &ends[1])) KROhkFail(6311, kUnit);
+    KROEdgeCurve* curve = edge->GetCurve();
+    const KROMathPoint middle = curve->EvalPoint(0.5 * (ends[0].GetParam() + ends[1].GetParam()));
+    KROSurParam p[2];
+    for (int i = 0; i < 2; ++i) {
+      s[i]->GetParamOfPoint(middle, p[i]);
+      p[i].SetReference(s[i]);
+    }
+    KROhkHomSharpBiPoint* staple = new KROhkHomSharpBiPoint(_context, nullptr, nullptr, s, p, offsets);
+    staple->SetStatus(KROhkPoint::ExTrigger);
+    KROhkSpecialCase::SpecialCase0023(_context, nullptr);
+    staple->Run(0);
+    ++made;
+  }
+  return made;
 }
 
 void KROhkHomotp::SetInitialThkPoints() {
@@ -497,6 +531,62 @@ void KROhkHomotp::CheckConfusions() {
     if (KROhkSurfRep* rep = KROhkSurfRep::Cast(e)) rep->GatherCoincidentThkPoints(k * r);
 }
 
+int KROhkHomotp::AddStaples(KROhkContext* context, KROhkVertexRep* vertexRep) {
+  struct Met {
+    KROSurface* surface;
+    KROhkVertexRep* ancestor;
+    KROhkPoint* point;
+    int index;
+  };
+  std::vector<Met> met;
+  for (KROhkPoint* p = vertexRep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) {
+    const KROhkPoint* root = KROhkPoint::GetInitialAncestor(p);
+    KROhkVertexRep* ancestor = root ? root->GetVertexRep() : nullptr;
+    if (!ancestor) continue;
+    for (int k = 0; k < p->GetNbSurfaces(); ++k) {
+      auto same = std::find_if(met.begin(), met.end(), [&](const Met& m) { return m.surface == p->GetSurface(k); });
+      if (same == met.end())
+        met.push_back(Met{p->GetSurface(k), ancestor, p, k});
+      else if (same->ancestor != ancestor)
+        same->ancestor = nullptr;
+    }
+  }
+  auto joined = [vertexRep](const KROSurface* a, const KROSurface* b) {
+    for (KROhkPoint* p = vertexRep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) {
+      bool onA = false, onB = false;
+      for (int k = 0; k < p->GetNbSurfaces(); ++k) {
+        onA = onA || p->GetSurface(k) == a;
+        onB = onB || p->GetSurface(k) == b;
+      }
+      if (onA && onB) return true;
+    }
+    return false;
+  };
+  std::vector<KROhkSurfRep*> reps;
+  int made = 0;
+  for (size_t a = 0; a < met.size(); ++a)
+    for (size_t b = a + 1; b < met.size(); ++b) {
+      if (met[a].ancestor && met[a].ancestor == met[b].ancestor) continue;
+      if (joined(met[a].surface, met[b].surface)) continue;
+      KROSurface* s[2] = {met[a].surface, met[b].surface};
+      for (KROSurface* surface : s) {
+        KROhkSurfRep* rep = KROhkSurfRep::Find(context, surface);
+        // The import of the untouched points of a surface comes with the
+        // import of untouched faces.
+        if (!rep) NotImplemented(6312);
+        if (std::find(reps.begin(), reps.end(), rep) == reps.end()) reps.push_back(rep);
+      }
+      const KROSurParam p[2] = {met[a].point->GetSurParam(met[a].index), met[b].point->GetSurParam(met[b].index)};
+      KROhkBiPoint* staple = new KROhkBiPoint(context, s, p, nullptr, vertexRep);
+      staple->SetStatus(KROhkPoint::Final);
+      staple->RecordAllOffSurParams(false);
+      ++made;
+    }
+  if (made)
+    for (KROhkSurfRep* rep : reps) rep->GatherCoincidentThkPoints(context->GetTolerance());
+  return made;
+}
+
 void KROhkHomotp::MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other) {
   if (!into || !other || into == other) return;
   while (KROhkPoint* p = other->GetFirstThkPoint()) {
@@ -515,11 +605,20 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
   if (!attached) KROhkFail(6303, kUnit);
   KROhkAlgoElt::ReserveMark(tpts, attached);
   KROhkAlgoElt::SetMarkOnAll(tpts, attached, 0);
+  // The final vertex reps made here and the points without accumulation
+  // point, in order; a rep absorbed by another leaves the list.
+  std::vector<KROhkVertexRep*> made;
+  std::vector<KROhkPoint*> orphans;
+  auto merge = [&made](KROhkVertexRep* into, KROhkVertexRep* other) {
+    made.erase(std::remove(made.begin(), made.end(), other), made.end());
+    MergeVReps(into, other);
+  };
   try {
     KROhkPoint* last = nullptr;
     while (KROhkPoint* t = next(context, &last)) {
       if (t->GetStatus() != KROhkPoint::Final || t->GetMark(attached)) continue;
       KROhkVertexRep* v = new KROhkVertexRep(context, nullptr, 1);
+      made.push_back(v);
       int count = 0;
       for (int k = 0; k < t->GetNbSurfaces(); ++k) {
         KROhkAccuPt* a = t->GetAccuPt(k);
@@ -531,7 +630,7 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
             if (!p) continue;
             KROhkVertexRep* w = p->GetVertexRep();
             if (w) {
-              if (w != v) MergeVReps(v, w);
+              if (w != v) merge(v, w);
             } else {
               p->SetMark(attached, 1);
               p->SetVertexRep(v);
@@ -544,8 +643,30 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
       if (!count) {
         t->SetMark(attached, 1);
         t->SetVertexRep(v);
+        orphans.push_back(t);
       }
     }
+    // An orphan joins the final rep that the youngest sons of its father
+    // and of the points after it in the father's rep agree on.
+    for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
+      KROhkPoint* t = *it;
+      KROhkVertexRep* own = t->GetVertexRep();
+      KROhkPoint* father = t->GetFatherTpt();
+      if (!own || !father || !father->GetVertexRep()) continue;
+      KROhkVertexRep* agreed = nullptr;
+      bool clash = false;
+      for (KROhkPoint* q = father; q; q = q->GetNextFromVRep()) {
+        const KROhkPoint* son = q->GetFirstSon();
+        KROhkVertexRep* r = son && son != t ? son->GetVertexRep() : nullptr;
+        if (!r || r == own) continue;
+        clash = clash || (agreed && agreed != r);
+        agreed = r;
+      }
+      if (agreed && !clash) merge(agreed, own);
+    }
+    if (context->GetPilot().GetAddStaples())
+      for (KROhkVertexRep* v : made)
+        if (v->GetAncestors().size() > 1) AddStaples(context, v);
   } catch (...) {
     KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");
     throw;

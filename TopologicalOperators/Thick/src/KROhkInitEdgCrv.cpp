@@ -12,6 +12,7 @@
 #include "KROFace.h"
 #include "KROMathConstants.h"
 #include "KROOrderedCellsIter.h"
+#include "KROPLXFormol.h"
 #include "KROPLXOutput.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
@@ -73,6 +74,7 @@ void KROhkEdgCrvRep::SetFinalECrv(KROEdgeCurve* curve) {
   if (curve->GetAttribute(RepKey(c)) != static_cast<KROhkAlgoElt*>(this)) KROhkFail(6402, kUnit);
   c->LockGeometry(curve);
   if (_status == Unknown || _status == Waiting) _status = Final;
+  if (_initial && _initial->GetEdgeCurve() == curve) _initial->KeepEdgeCurve();
 }
 
 void KROhkEdgCrvRep::Dump(KROPLXOutput& out, int level, int) const {
@@ -84,18 +86,35 @@ void KROhkEdgCrvRep::Dump(KROPLXOutput& out, int level, int) const {
 // ---------------------------------------------------------------- initial edge curves
 
 KROhkInitEdgCrv::KROhkInitEdgCrv(KROhkContext* context, KROEdgeCurve* curve, int16_t type)
-    : KROhkAlgoElt(context, context->GetChain(KROhkContext::ItECrv)), _curve(curve), _type(type) {
-  if (!curve) return;
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::ItECrv)), _curve(nullptr), _type(type) {
+  if (curve) {
+    Attach(curve);
+    context->LockGeometry(curve);
+  }
+}
+
+void KROhkInitEdgCrv::Attach(KROEdgeCurve* curve) {
+  KROhkContext* context = GetContext();
   if (Find(context, curve)) KROhkFail(6403, kUnit);
+  _curve = curve;
   curve->PutAttribute(ObjKey(context), static_cast<void*>(static_cast<KROhkAlgoElt*>(this)));
   if (curve->GetAttribute(ObjKey(context)) != static_cast<KROhkAlgoElt*>(this)) KROhkFail(6404, kUnit);
-  context->LockGeometry(curve);
+}
+
+void KROhkInitEdgCrv::SetOwnedCurve(KROEdgeCurve* curve) {
+  if (!curve || _curve) KROhkFail(6406, kUnit);
+  Attach(curve);
+  KROTakeReference(curve);
+  _owned = true;
+  _deleteCurve = 1;
 }
 
 KROhkInitEdgCrv::~KROhkInitEdgCrv() {
-  const KROhkContext* c = GetContext();
-  if (c && c->IsValidObject(_curve) && _curve->GetAttribute(ObjKey(c)) == static_cast<KROhkAlgoElt*>(this))
-    _curve->DeleteAttribute(ObjKey(c));
+  KROhkContext* c = GetContext();
+  if (!c || !c->IsValidObject(_curve)) return;
+  if (_curve->GetAttribute(ObjKey(c)) == static_cast<KROhkAlgoElt*>(this)) _curve->DeleteAttribute(ObjKey(c));
+  if (_owned) KROReleaseReference(_curve);
+  if (_deleteCurve) c->RemoveObject(_curve, 0);
 }
 
 KROhkInitEdgCrv* KROhkInitEdgCrv::Find(const KROhkContext* context, const KROEdgeCurve* curve) {
@@ -198,16 +217,11 @@ int16_t KROhkUtilOffset::GetEdgeOperationType(KROhkContext* context, KROEdge* ed
   if (faces.size() == 2 && rep && !rep->IsSmooth()) return allZero ? 3 : 4;
   if (allZero) return 1;
   if (faces.size() == 1) return 2;
-  KROBody* body = context->GetInitialBody();
-  const int16_t s = KROhkUtil::GetFaceOrientationInBody(faces[0], body, 0) ==
-                            KROhkUtil::GetFaceOrientationInBody(faces[1], body, 0)
-                        ? 1
-                        : -1;
-  return std::fabs(d0 - s * d1) > KROEpsg ? 5 : 2;
+  // Both values go along the outward normal.
+  return std::fabs(d0 - d1) > KROEpsg ? 5 : 2;
 }
 
 void KROhkUtilOffset::CreateInitEdgCrvObjects(KROhkContext* context, KRODomain* domain) {
-  KROBody* body = context->GetInitialBody();
   KROOrderedCellsIter it(domain, 1);
   while (KROEdge* edge = it.NextEdge()) {
     const int16_t k = GetEdgeOperationType(context, edge);
@@ -219,13 +233,9 @@ void KROhkUtilOffset::CreateInitEdgCrvObjects(KROhkContext* context, KRODomain* 
     int16_t side[2] = {1, 1};
     KROSurface* surfaces[2] = {nullptr, nullptr};
     for (size_t i = 0; i < faces.size(); ++i) {
-      int16_t g = 1;
-      surfaces[i] = faces[i]->GetSurface(&g);
-      side[i] = g == -1 ? -1 : 1;
+      surfaces[i] = faces[i]->GetSurface();
+      side[i] = GetOffsetSign(context, faces[i]);
     }
-    if (faces.size() == 2 && KROhkUtil::GetFaceOrientationInBody(faces[0], body, 0) !=
-                                 KROhkUtil::GetFaceOrientationInBody(faces[1], body, 0))
-      side[1] = static_cast<int16_t>(-side[1]);
     object->AddOffset(OffsetOf(context, faces[0]), surfaces[0], surfaces[1], side[0], side[1], edge, k);
   }
 }

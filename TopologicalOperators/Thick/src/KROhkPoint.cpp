@@ -30,10 +30,7 @@ bool GoesWhole(const KROhkContext* context, KROhkContext::Chain chain) {
   return context && const_cast<KROhkContext*>(context)->GetChain(chain)->GetBulkDelete() != 0;
 }
 
-[[noreturn]] void NotImplemented(int point) {
-  KRObftier(point, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
-  std::abort();
-}
+[[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
 const char* StatusName(int32_t s) {
   static const char* const kNames[] = {"Unknown", "Initial", "Work", "Final", "Stop", "Untouched", "Degener", "Waiting",
@@ -199,6 +196,31 @@ void KROhkPoint::Update(int16_t handle) {
 }
 
 // ---------------------------------------------------------------- tree
+
+bool KROhkPoint::AdvanceOffsets(int n, const double target[], const double reached[], const double done[],
+                                double remaining[], double newDone[]) {
+  bool reachedAll = true;
+  for (int i = 0; i < n; ++i) {
+    remaining[i] = target[i] - reached[i];
+    newDone[i] = done[i] + reached[i];
+    reachedAll = reachedAll && std::fabs(remaining[i]) <= KROEpsg;
+  }
+  return reachedAll;
+}
+
+bool KROhkPoint::KeepSonAsResult(KROhkPoint* son, int failurePoint, const char* unit) {
+  const int16_t action = GetContext()->GetPilot().GetActionIfTooBigHomTpt();
+  if (action != 0 && !son->CheckDiameter()) {
+    if (action == 1 || action == 3) KROhkFail(failurePoint, unit);
+    if (action == 2) {
+      son->UnsetFather(false);
+      delete son;
+      return false;
+    }
+  }
+  SetResult(son);
+  return true;
+}
 
 void KROhkPoint::SetFather(KROhkPoint* father) {
   if (_father) UnsetFather(false);

@@ -30,8 +30,15 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkUtil.h"
 
 namespace {
+// The way the body holds the face: its orientation in its shell or volume
+// (1 when the body does not hold it).
+int16_t HeldWay(KROFace* face, KROBody* body) {
+  return KROhkUtil::GetFaceOrientationInBody(face, body, 0) == -1 ? -1 : 1;
+}
+
 
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilAttrib";
 // The unit's row in the debug pilot's table.
@@ -170,8 +177,12 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
       // The seam of a face covering its closed surface leads back to the
       // face itself, which has its value.
       if (!other) continue;
-      // Consistently oriented neighbours run the edge in opposite senses.
-      const int16_t r = static_cast<int16_t>(-e->GetMatterSide(face) * e->GetMatterSide(other));
+      // Values go along the outward normal: neighbours held the same way
+      // by the body run the edge in opposite senses and keep the value; a
+      // neighbour held the other way runs it in the same sense and keeps it
+      // too.
+      const int16_t r = static_cast<int16_t>(-e->GetMatterSide(face) * e->GetMatterSide(other) *
+                                             HeldWay(face, body) * HeldWay(other, body));
       SetOffset(context, other, visitKey, r * value, propagate, faces);
     }
   }

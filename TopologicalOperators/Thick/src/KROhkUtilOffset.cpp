@@ -72,6 +72,19 @@ KROOffSurAtt* KROhkUtilOffset::CreateOffsetSurface(KROhkContext* context, KROFac
   return att;
 }
 
+int16_t KROhkUtilOffset::GetOffsetSign(const KROhkContext* context, KROFace* face) {
+  int16_t g = 1;
+  face->GetSurface(&g);
+  const int16_t o = KROhkUtil::GetFaceOrientationInBody(face, context->GetInitialBody(), 0);
+  return static_cast<int16_t>((g == -1 ? -1 : 1) * (o == -1 ? -1 : 1));
+}
+
+double KROhkUtilOffset::GetSignedOffset(const KROhkContext* context, KROFace* face) {
+  double d = 0.0;
+  face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), d);
+  return d * GetOffsetSign(context, face);
+}
+
 KROSurface* KROhkUtilOffset::FindOffsetSurface(KROhkContext* context, KROSurface* surface, double value) {
   KROOffSurAtt* att = KROOffSurAtt::Find(context, surface);
   if (!att) KROhkFail(5402, kUnit);
@@ -163,7 +176,7 @@ KROhkOffSur::KROhkOffSur(KROManThick* driver, KROBody* body)
     _maxOffset = std::fmax(_maxOffset, std::fabs(d));
     KROOffSurAtt* att = KROhkUtilOffset::CreateOffsetSurface(_context, face, d, side);
     if (t != 0) {
-      const double v = g == 1 ? d : -d;
+      const double v = d * KROhkUtilOffset::GetOffsetSign(_context, face);
       if (!att->GetSurfRep(v, 0)) {
         KROhkSurfRep* rep = new KROhkSurfRep(_context, att, std::fabs(v) < KROEpsg ? s : nullptr);
         att->AppendSurfRep(rep, v);
@@ -197,7 +210,7 @@ void KROhkOffSur::CreateAllOffsetSurfaces() {
       const double d = FaceOffset(_context, face, 5415);
       KROOffSurAtt* att = KROOffSurAtt::Find(_context, s);
       if (!att) KROhkFail(5416, kUnit);
-      KROhkSurfRep* rep = att->GetSurfRep(g == 1 ? d : -d, 0);
+      KROhkSurfRep* rep = att->GetSurfRep(d * KROhkUtilOffset::GetOffsetSign(_context, face), 0);
       if (!rep) KROhkFail(5417, kUnit);
       rep->SetMark(m, 1);
       att->UpdateSurfRep(rep);
@@ -242,7 +255,7 @@ void KROManThick::Run() {
   _homotp->Init();
   _homotp->Run();
   // The edge stage and the stages after it are not built yet.
-  KRObftier(302, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+  KROhkNotImplemented(302, kUnit);
 }
 
 void KROManThick::Clean() {

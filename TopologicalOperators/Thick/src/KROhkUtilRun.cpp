@@ -196,8 +196,7 @@ void KROhkUtilRun::CopyInitialFaces(KROBody* body, KROhkContext* context, StopFc
     if (!att) KROhkFail(4708, kUnit);
     if (!att->GetSurfRep(0.0, 1)) KROhkFail(4709, kUnit);
     // The import of an untouched face into the run is not built yet.
-    KRObftier(4731, kUnit, KROErrThrower, new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
-    std::abort();
+    KROhkNotImplemented(4731, kUnit);
   }
 }
 

@@ -78,6 +78,9 @@ KRO_BREPOPS_EXPORT void KRObftier(int number, const char* sourceUnit, KROhkThrow
 KRO_BREPOPS_EXPORT void KROErrThrower(void* error);
 // Raises KROTopOpIntError 13 "TopOpIntShell" at a failure point of a unit.
 [[noreturn]] KRO_BREPOPS_EXPORT void KROhkFail(int number, const char* sourceUnit);
+// Raises KROTopOpIntError 14 "TopOpIntNotImplemented" at a failure point of
+// a unit: a run reached a stage that is not built yet.
+[[noreturn]] KRO_BREPOPS_EXPORT void KROhkNotImplemented(int number, const char* sourceUnit);
 
 // Writes an address when ShowAddr is on, else "<tag>".
 KRO_BREPOPS_EXPORT void KROhkTraceAddress(KROPLXOutput& out, const void* address, const char* tag);

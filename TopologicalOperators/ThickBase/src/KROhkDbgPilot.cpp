@@ -308,6 +308,12 @@ void KROhkFail(int number, const char* sourceUnit) {
   std::abort();
 }
 
+void KROhkNotImplemented(int number, const char* sourceUnit) {
+  KRObftier(number, sourceUnit, KROErrThrower,
+            new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+
 namespace {
 KROPLXOutput* (*g_streamOfContext)(KROhkContext*) = nullptr;
 }

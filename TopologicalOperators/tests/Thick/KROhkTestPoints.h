@@ -1,13 +1,20 @@
 #ifndef KROhkTestPoints_h
 #define KROhkTestPoints_h
-// Helpers of the thickness tests: the faces of a body, and a thick point
-// whose run moves nothing (its son is a copy standing at the targets, done
-// offsets set to the targets, Final).
+// Helpers of the thickness tests: the faces of a body, a run context on a
+// fixture body (the box [0,10]x[0,20]x[0,30], the cylinder r = 5, h = 10
+// about z), and a thick point whose run moves nothing (its son is a copy
+// standing at the targets, done offsets set to the targets, Final).
+#include <cmath>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathBox.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
 
 namespace kro_fixtures {
@@ -17,6 +24,30 @@ inline std::vector<KROFace*> FacesOf(KROBody* body) {
   for (KROCell* c : CellsOf(body, 2)) faces.push_back(static_cast<KROFace*>(c));
   return faces;
 }
+
+// The face of the body lying in the plane where coordinate `axis` has the
+// value; null when none.
+inline KROFace* FaceInPlane(KROBody* body, int axis, double value) {
+  for (KROFace* face : FacesOf(body)) {
+    KROMathBox b;
+    face->GetBoundingBox(b);
+    if (std::fabs(b.GetMin(axis) - value) < 1e-9 && std::fabs(b.GetMax(axis) - value) < 1e-9) return face;
+  }
+  return nullptr;
+}
+
+inline KROBody* Box(KROGeoFactory* f) { return MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+inline KROBody* Cylinder(KROGeoFactory* f) { return MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0); }
+
+// A run context on a body of its own factory.
+struct ThickRun {
+  FactoryScope f;
+  KROhkDbgPilot debug{1, 0};
+  KROBody* body;
+  KROhkContext context;
+  explicit ThickRun(KROBody* (*make)(KROGeoFactory*)) : body(make(f)), context(body, 1, &debug) {}
+  KROFace* FaceAt(int axis, double value) const { return FaceInPlane(body, axis, value); }
+};
 
 class StillPoint : public KROhkPoint {
  public:

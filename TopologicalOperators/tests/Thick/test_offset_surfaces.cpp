@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLocalOrientationInvert.h"
 #include "KROManThick.h"
 #include "KROMathConstants.h"
+#include "KROMathVector.h"
 #include "KROOffSurAtt.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
@@ -25,6 +28,7 @@
 #include "KROhkPoint.h"
 #include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 
@@ -36,11 +40,7 @@ using kro_fixtures::FactoryScope;
 namespace {
 
 double SignedValue(const KROhkContext& context, KROFace* face) {
-  double d = 0.0;
-  face->GetAttribute(context.GetKey(KROhkContext::FaceOffsetKey), d);
-  int16_t g = 0;
-  face->GetSurface(&g);
-  return g == 1 ? d : -d;
+  return KROhkUtilOffset::GetSignedOffset(&context, face);
 }
 
 // A run on a body whose faces are given their offsets (by face, without
@@ -134,7 +134,10 @@ TEST_P(BoxOffset, SixPlanesMovedAlongTheOutwardNormal) {
 INSTANTIATE_TEST_SUITE_P(OutwardAndInward, BoxOffset, ::testing::Values(2.0, -2.0));
 
 // Cylinder r = 5, h = 10 by +1 / -1 on every face: the lateral surface is
-// closed in u (level 2), the caps open; the lateral image has radius 6 / 4.
+// closed in u (level 2), the caps open; the lateral image has radius 6 / 4
+// and the caps go outward (inward) whatever their orientation in the
+// body: the bottom one (turned over in its body) to z = -1 (1), the top one
+// to z = 11 (9).
 TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
   for (double d : {1.0, -1.0}) {
     FactoryScope f;
@@ -167,11 +170,79 @@ TEST(OffsetSurfaceStage, CylinderClosureLevelsAndRadii) {
       KROSurface* image = run.OffsetOf(face);
       ASSERT_NE(image, nullptr);
       const KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, image);
-      if (face->GetSurface()->IsATypeOf(KROTypePlane)) continue;
+      if (face->GetSurface()->IsATypeOf(KROTypePlane)) {
+        KROMathBox faceBox;
+        face->GetBoundingBox(faceBox);
+        const double z = faceBox.GetMin(2) < 5.0 ? -d : 10.0 + d;
+        EXPECT_LT(WorstOver(image, rep->GetUVBox(), [&](const KROMathPoint& p) { return std::fabs(p.GetZ() - z); }),
+                  1e-9)
+            << d << " " << faceBox.GetMin(2);
+        continue;
+      }
       EXPECT_LT(WorstOver(image, rep->GetUVBox(),
                           [&](const KROMathPoint& p) { return std::fabs(std::hypot(p.GetX(), p.GetY()) - (5 + d)); }),
                 1e-9);
     }
+  }
+}
+
+// An offset set on one lateral half of the cylinder and passed across the
+// smooth edges goes outward on both halves, also when the body holds one
+// half the other way (a copy with that half inverted): every lateral
+// face's signed offset moves its surface's points away from the axis, and
+// the edges between the halves are smooth edges of one offset.
+TEST(OffsetSurfaceStage, PropagatedValuesStayOutward) {
+  for (bool invert : {false, true}) {
+    FactoryScope f;
+    KROBody* cyl = kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+    std::unique_ptr<KROLocalOrientationInvert> op;
+    if (invert) {
+      op = std::make_unique<KROLocalOrientationInvert>(cyl, nullptr);
+      for (KROFace* face : kro_fixtures::FacesOf(cyl))
+        if (!face->GetSurface()->IsATypeOf(KROTypePlane)) {
+          op->AppendCellToInvert(face);
+          break;
+        }
+      op->Run();
+      ASSERT_NE(op->GetResult(), nullptr);
+      cyl = op->GetResult();
+    }
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(cyl, 1, &debug);
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
+    std::vector<KROFace*> lateral;
+    for (KROFace* face : kro_fixtures::FacesOf(cyl))
+      if (!face->GetSurface()->IsATypeOf(KROTypePlane)) lateral.push_back(face);
+    ASSERT_EQ(lateral.size(), 2u);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    KROhkUtilAttrib::SetOffset(&context, lateral[invert ? 1 : 0], visit, 1.0, 1);
+    KROhkUtilAttrib::RemoveKeyOnCells(cyl, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
+    int16_t held[2];
+    for (int i = 0; i < 2; ++i) {
+      KROFace* face = lateral[static_cast<size_t>(i)];
+      held[i] = KROhkUtil::GetFaceOrientationInBody(face, cyl, 0);
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      const KROSurParam p = box.GetParamAtRatio(0.5, 0.5);
+      const KROMathPoint at = face->GetSurface()->EvalPoint(p);
+      const KROMathVector radial(at.GetX() / 5.0, at.GetY() / 5.0, 0.0);
+      const double moved = KROhkUtilOffset::GetSignedOffset(&context, face) *
+                           (KROMathVector(face->GetSurface()->EvalNormal(p)) * radial);
+      EXPECT_NEAR(moved, 1.0, 1e-9) << invert << " " << i;
+    }
+    if (invert) {
+      EXPECT_NE(held[0], held[1]);
+    }
+    // The smooth edges between the halves are offset with one value.
+    int between = 0;
+    for (KROCell* c : kro_fixtures::CellsOf(cyl, 1)) {
+      KROEdge* e = static_cast<KROEdge*>(c);
+      if (!e->IsOnBorder(lateral[0]) || !e->IsOnBorder(lateral[1])) continue;
+      ++between;
+      EXPECT_EQ(KROhkUtilOffset::GetEdgeOperationType(&context, e), 2) << invert;
+    }
+    EXPECT_EQ(between, 2);
   }
 }
 

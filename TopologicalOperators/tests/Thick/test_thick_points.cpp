@@ -45,18 +45,9 @@ KROFace* LateralFace(KROBody* cyl) {
   return nullptr;
 }
 
-struct ThickRun {
-  FactoryScope f;
-  KROhkDbgPilot debug{1, 0};
-  KROBody* body;
-  KROhkContext context;
-  explicit ThickRun(KROBody* (*make)(KROGeoFactory*)) : body(make(f)), context(body, 1, &debug) {}
-};
-
-KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
-KROBody* Cylinder(KROGeoFactory* f) {
-  return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
-}
+using kro_fixtures::Box;
+using kro_fixtures::Cylinder;
+using kro_fixtures::ThickRun;
 
 // Three sons attached one after the other: the last is the first son and
 // the walk visits it, then the older ones, then their descendants in

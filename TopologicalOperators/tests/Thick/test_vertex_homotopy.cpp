@@ -11,29 +11,34 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROOffSurAtt.h"
+#include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkBiPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkHomotp.h"
+#include "KROhkInitEdgeRep.h"
 #include "KROhkPoint.h"
 #include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
-#include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
 using kro_fixtures::FactoryScope;
+using kro_fixtures::StillPoint;
 
 namespace {
 
@@ -175,10 +180,9 @@ TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
     KROhkContext context(cyl, 1, &debug);
     KROhkUtilAttrib::CreateInitEdgeReps(&context, cyl);
     const int32_t visit = KROGiveUniqueAttributeKey();
-    // Along the outward normal: the face's own normal turned by the face's
-    // orientation in the body.
-    for (KROFace* face : kro_fixtures::FacesOf(cyl))
-      KROhkUtilAttrib::SetOffset(&context, face, visit, d * KROhkUtil::GetFaceOrientationInBody(face, cyl, 0), 0);
+    // Offsets go along the outward normal: the bottom cap, turned over in
+    // its body, is given the same value as the others.
+    for (KROFace* face : kro_fixtures::FacesOf(cyl)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, cyl);
     KROManThick driver(&context, cyl->GetDomain(1));
     driver.MakeOffSur();
@@ -197,6 +201,142 @@ TEST(VertexHomotopy, CylinderRimsAlongTheLateralEdges) {
     for (double x : {-(5 + d), 5 + d})
       for (double z : {-d, 10 + d})
         EXPECT_TRUE(HasCorner(at, KROMathPoint(x, 0, z), 1e-6)) << d << " " << x << " " << z;
+  }
+}
+
+// Staples on sharp edges: the edge x = 10, y = 20 marked with a smooth end
+// gets one sharp bi-point at its middle, an extrapolation trigger whose
+// result stands where both faces' offsets meet, (12, 22, 15); without the
+// smooth end, or without an offset on either face, none. The final vertex
+// reps are those of the corners either way.
+TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
+  struct Case {
+    bool smoothEnd;
+    bool offsetFaces;
+    int staples;
+  };
+  for (const Case c : {Case{true, true, 1}, Case{false, true, 0}, Case{true, false, 0}}) {
+    static bool offsetFaces;
+    offsetFaces = c.offsetFaces;
+    HomotopyRun run("", [](const KROMathBox& b) {
+      const bool atEdge = b.GetMin(0) > 9.5 || b.GetMin(1) > 19.5;
+      return atEdge && !offsetFaces ? 0.0 : 2.0;
+    });
+    KROEdge* edge = nullptr;
+    for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+      KROMathBox b;
+      cell->GetBoundingBox(b);
+      if (b.GetMin(0) > 9.5 && b.GetMin(1) > 19.5) edge = static_cast<KROEdge*>(cell);
+    }
+    ASSERT_NE(edge, nullptr);
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+    ASSERT_NE(rep, nullptr);
+    ASSERT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
+    if (c.smoothEnd) rep->SetSmoothEnd(0, 2);
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    run.driver.MakeOffSur();
+    homotopy.Init();
+    CapturedStreams quiet;
+    homotopy.Run();
+    quiet.End();
+    std::vector<KROhkHomSharpBiPoint*> staples;
+    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
+      if (p && !p->GetFatherTpt()) staples.push_back(p);
+    }
+    ASSERT_EQ(static_cast<int>(staples.size()), c.staples) << c.smoothEnd << c.offsetFaces;
+    EXPECT_EQ(run.FinalVReps().size(), 8u);
+    if (!c.staples) continue;
+    EXPECT_EQ(staples[0]->GetStatus(), KROhkPoint::ExTrigger);
+    KROhkPoint* result = staples[0]->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+    KROMathPoint centre;
+    result->CheckDiameter(&centre);
+    EXPECT_LT(centre.DistanceTo(KROMathPoint(12, 22, 15)), 1e-9);
+  }
+}
+
+// Orphans (final points without accumulation point): the son of F and the
+// son of G, F and G in one initial vertex rep, end in one final rep; with F
+// and G in the reps of two vertices they stay apart.
+TEST(VertexHomotopy, OrphansJoinTheRepOfTheirFathersSons) {
+  for (bool sameRep : {true, false}) {
+    kro_fixtures::ThickRun run(kro_fixtures::Box);
+    KROVertex* corners[2] = {nullptr, nullptr};
+    for (KROCell* c : kro_fixtures::CellsOf(run.body, 0)) {
+      const KROMathPoint p = static_cast<KROVertex*>(c)->GetPoint()->GetMathPoint();
+      if (p.DistanceTo(KROMathPoint(0, 0, 0)) < 1e-9) corners[0] = static_cast<KROVertex*>(c);
+      if (p.DistanceTo(KROMathPoint(10, 0, 0)) < 1e-9) corners[1] = static_cast<KROVertex*>(c);
+    }
+    KROhkVertexRep* first = new KROhkVertexRep(&run.context, corners[0], 0);
+    KROhkVertexRep* second = sameRep ? first : new KROhkVertexRep(&run.context, corners[1], 0);
+    StillPoint* f = new StillPoint(&run.context, 2, nullptr, first);
+    StillPoint* g = new StillPoint(&run.context, 2, nullptr, second);
+    f->SetStatus(KROhkPoint::Initial);
+    g->SetStatus(KROhkPoint::Initial);
+    StillPoint* t = new StillPoint(&run.context, 2, f);
+    StillPoint* b = new StillPoint(&run.context, 2, g);
+    t->SetStatus(KROhkPoint::Final);
+    b->SetStatus(KROhkPoint::Final);
+    KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+    ASSERT_NE(t->GetVertexRep(), nullptr);
+    ASSERT_NE(b->GetVertexRep(), nullptr);
+    EXPECT_EQ(t->GetVertexRep()->IsFinal(), 1);
+    EXPECT_EQ(t->GetVertexRep() == b->GetVertexRep(), sameRep);
+    int finals = 0;
+    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+      finals += KROhkVertexRep::Cast(e)->IsFinal() ? 1 : 0;
+    EXPECT_EQ(finals, sameRep ? 1 : 2);
+  }
+}
+
+// Staples: a final point on the planes z = 0 and x = 0 and one on z = 0
+// and y = 0, from the homotopies of two vertices, share their accumulation
+// point on z = 0; their rep gets one final bi-point joining x = 0 and
+// y = 0 at the points' parameters, recorded on both surface reps.
+TEST(VertexHomotopy, StaplesJoinSurfacesMetFromTwoVertices) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* planes[3];
+  for (int axis = 0; axis < 3; ++axis) {
+    planes[axis] = run.FaceAt(2 - axis, 0.0)->GetSurface();
+    KROOffSurAtt* att = new KROOffSurAtt(&run.context, planes[axis]);
+    ASSERT_NE(att->GetSurfRep(0.0, 1), nullptr);
+  }
+  KROhkPoint* finals[2];
+  for (int i = 0; i < 2; ++i) {
+    KROVertex* corner = static_cast<KROVertex*>(kro_fixtures::CellsOf(run.body, 0)[static_cast<size_t>(i)]);
+    StillPoint* root = new StillPoint(&run.context, 2, nullptr, new KROhkVertexRep(&run.context, corner, 0));
+    root->SetStatus(KROhkPoint::Initial);
+    finals[i] = new StillPoint(&run.context, 2, root);
+    for (int k = 0; k < 2; ++k) {
+      KROSurface* s = planes[k == 0 ? 0 : i + 1];
+      KROSurParam p;
+      s->GetParamOfPoint(KROMathPoint(0, 0, 0), p);
+      finals[i]->SetSurface(k, s, KROSurParam(p.GetU(), p.GetV(), s), 0.0);
+    }
+    finals[i]->SetStatus(KROhkPoint::Final);
+    finals[i]->RecordAllOffSurParams(false);
+  }
+  KROhkSurfRep::Find(&run.context, planes[0])->GatherCoincidentThkPoints(run.context.GetTolerance());
+  KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+  KROhkVertexRep* v = finals[0]->GetVertexRep();
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(finals[1]->GetVertexRep(), v);
+  std::vector<KROhkBiPoint*> staples;
+  for (KROhkPoint* p = v->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
+    if (KROhkBiPoint* b = KROhkBiPoint::Cast(p)) staples.push_back(b);
+  ASSERT_EQ(staples.size(), 1u);
+  KROhkBiPoint* staple = staples[0];
+  EXPECT_EQ(staple->GetStatus(), KROhkPoint::Final);
+  const bool inOrder = staple->GetSurface(0) == planes[1];
+  EXPECT_EQ(staple->GetSurface(inOrder ? 0 : 1), planes[1]);
+  EXPECT_EQ(staple->GetSurface(inOrder ? 1 : 0), planes[2]);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NE(staple->GetAccuPt(k), nullptr);
+    EXPECT_LT(staple->GetSurface(k)->EvalPoint(staple->GetSurParam(k)).DistanceTo(KROMathPoint(0, 0, 0)), 1e-9);
   }
 }
 
