@@ -91,8 +91,14 @@ case "$mode" in
       san="${build}-asan"
       # Line tables are all a report's stacks need: full debug information
       # costs a fifth of the compile time and most of the link time.
+      # The fuzzers are built here too: they link the libraries this build
+      # makes (only the parsers they exercise are compiled into them, with
+      # the fuzzer's coverage), so the fuzzing pass needs no build of its own.
+      fuzz_here=OFF
+      [ "${KRO_SKIP_FUZZ:-0}" != "1" ] && fuzz_here=ON
       CC=clang CXX=clang++ cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=address \
-        -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DKRO_WERROR=ON
+        -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DKRO_WERROR=ON \
+        -DKRO_BUILD_FUZZERS="$fuzz_here"
       cmake --build "$san" -j "$jobs"
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -110,10 +116,14 @@ case "$mode" in
     fi
 
     if [ "${KRO_SKIP_FUZZ:-0}" != "1" ]; then
-      # The parsers of outside input under libFuzzer, each for a short bounded time.
-      fuzz="${build}-fuzz"
-      CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
-        -DKRO_BUILD_EXAMPLES=OFF
+      # The parsers of outside input under libFuzzer, each for a short bounded
+      # time: built with the sanitizer pass, else on their own.
+      fuzz="${build}-asan"
+      if [ "${KRO_SKIP_SANITIZE:-0}" = "1" ]; then
+        fuzz="${build}-fuzz"
+        CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
+          -DKRO_BUILD_EXAMPLES=OFF
+      fi
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader \
         Legacy_fuzz_reader SpatialMap_fuzz_reader -j "$jobs"
       # fuzzer program, seed corpus; the five run side by side, each for its
