@@ -195,8 +195,10 @@ TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
 }
 
 // A hand-written file in degrees: trims across a circle's seam and against
-// its sense, a cone's half angle, and a placement without reference direction;
-// a line trimmed at equal parameters is left out, the other items read.
+// its sense (limits from the start to the end, decreasing against the
+// sense), a cone's half angle, and a placement without reference
+// direction; a line trimmed at equal parameters keeps its place in the list
+// and refuses its read, the other items read.
 TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   const std::string base = dir.File("degrees");
   std::ofstream(base + ".stp") << DegreesFile(".MILLI.",
@@ -212,17 +214,31 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
          "#50=GEOMETRIC_SET('',(#35,#36,#60,#37,#42));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
-  ASSERT_EQ(e.Count(), 4);
-  const double lengths[3] = {2.5 * KROPI, 7.5 * KROPI, 5 * KROPI};
-  for (int i = 0; i < 3; ++i) {
-    KROIExchangeCircle_var circle((*e.list)[i + 1].get());
+  ASSERT_EQ(e.Count(), 5);
+  const struct {
+    int index;
+    double start, end;
+  } circles[3] = {{1, 0, KROPI / 2}, {2, 2 * KROPI, KROPI / 2}, {4, 1.5 * KROPI, 2.5 * KROPI}};
+  for (const auto& c : circles) {
+    KROIExchangeCircle_var circle((*e.list)[c.index].get());
     ASSERT_FALSE(circle.IsNull());
-    double c[3], axis[3], r = 0, t1 = 0, t2 = 0;
-    circle->GetCircleData(c, axis, r);
+    double t1 = 0, t2 = 0;
     circle->GetParamExtents(t1, t2);
-    EXPECT_NEAR(r * (t2 - t1), lengths[i], 1e-12) << "curve " << i;
+    EXPECT_NEAR(t1, c.start, 1e-15) << "curve " << c.index;
+    EXPECT_NEAR(t2, c.end, 1e-15) << "curve " << c.index;
   }
-  KROIExchangeCone_var cone((*e.list)[4].get());
+  KROIExchangeCurve_var refused((*e.list)[3].get());
+  ASSERT_FALSE(refused.IsNull());
+  EXPECT_TRUE(KROIExchangeLine_var(refused).IsNull());
+  bool raised = false;
+  KRO_TRY {
+    double t1 = 0, t2 = 0;
+    refused->GetParamExtents(t1, t2);
+  }
+  KRO_CATCH(KROStepError, err) { raised = true; }
+  KRO_ENDTRY
+  EXPECT_TRUE(raised);
+  KROIExchangeCone_var cone((*e.list)[5].get());
   ASSERT_FALSE(cone.IsNull());
   double o[3], axis[3], ref[3], radius = 0, angle = 0, r1, r2;
   int expanding = 0;
@@ -323,8 +339,8 @@ TEST_F(StepRead, AttributesThatCannotBeEvaluatedRefuseTheirRead) {
 // across the seam wrap by a turn, a sphere's latitudes are angles that do
 // not turn, an extrusion's profile parameter is its circle's angle and its
 // other parameter the distance along its vector (v times the magnitude); a plane trimmed to
-// nothing and a sphere trimmed beyond its pole are left out while the
-// others are read.
+// nothing and a sphere trimmed beyond its pole keep their places in the
+// list and refuse their reads while the others are read.
 TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
   const std::string base = dir.File("trimmed");
   std::ofstream(base + ".stp") << DegreesFile(".CENTI.",
@@ -340,26 +356,33 @@ TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
          "#50=GEOMETRIC_SET('',(#36,#38,#37,#40,#41,#45));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
-  ASSERT_EQ(e.Count(), 4);
+  ASSERT_EQ(e.Count(), 6);
   struct Expected {
+    bool refused;
     double low[2], high[2];
-  } const expected[4] = {{{0, 0}, {100, 50}},
-                         {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}},
-                         {{0, -KROPI / 2}, {2 * KROPI, KROPI / 2}},
-                         {{0, 0}, {KROPI / 2, 20}}};
-  for (int i = 0; i < 4; ++i) {
+  } const expected[6] = {{false, {0, 0}, {100, 50}},
+                         {true, {0, 0}, {0, 0}},
+                         {false, {1.5 * KROPI, 0}, {2.5 * KROPI, 10}},
+                         {false, {0, -KROPI / 2}, {2 * KROPI, KROPI / 2}},
+                         {true, {0, 0}, {0, 0}},
+                         {false, {0, 0}, {KROPI / 2, 20}}};
+  for (int i = 0; i < 6; ++i) {
     KROIExchangeSurface_var surface((*e.list)[i + 1].get());
     ASSERT_FALSE(surface.IsNull());
-    double low[2], high[2];
+    double low[2] = {0, 0}, high[2] = {0, 0};
     KROBaseUnknown_var none;
-    surface->GetParamRangeRect(low, high, none);
+    bool raised = false;
+    KRO_TRY { surface->GetParamRangeRect(low, high, none); }
+    KRO_CATCH(KROStepError, err) { raised = true; }
+    KRO_ENDTRY
+    EXPECT_EQ(raised, expected[i].refused) << i;
     for (int k = 0; k < 2; ++k) {
       EXPECT_NEAR(low[k], expected[i].low[k], 1e-12) << i << " " << k;
       EXPECT_NEAR(high[k], expected[i].high[k], 1e-12) << i << " " << k;
     }
   }
   EXPECT_FALSE(KROIExchangePlane_var((*e.list)[1].get()).IsNull());
-  EXPECT_FALSE(KROIExchangeCylinder_var((*e.list)[2].get()).IsNull());
+  EXPECT_FALSE(KROIExchangeCylinder_var((*e.list)[3].get()).IsNull());
 }
 
 }  // namespace
