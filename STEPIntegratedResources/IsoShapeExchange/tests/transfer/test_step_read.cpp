@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "KROExchangeGeometry.h"
 #include "KROLine.h"
@@ -334,6 +335,49 @@ TEST_F(StepRead, AttributesThatCannotBeEvaluatedRefuseTheirRead) {
     EXPECT_EQ(ReadRaises((*e.list)[i].get()), rows[i - 1].raises) << rows[i - 1].item;
 }
 
+// A B-spline reader fills each array up to the count its caller gives and
+// writes nothing beyond it: the poles, flat knots and weights (1 for a
+// polynomial B-spline) of a cubic curve and of a bilinear surface, whose
+// poles (i, j) come at i + j x (u count).
+TEST_F(StepRead, BSplineArraysAreFilledWithinTheCountsAsked) {
+  const std::string base = dir.File("arrays");
+  std::ofstream(base + ".stp") << DegreesFile(".MILLI.",
+         "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=CARTESIAN_POINT('',(1.,2.,0.));\n"
+         "#32=CARTESIAN_POINT('',(3.,2.,0.));\n#33=CARTESIAN_POINT('',(4.,0.,0.));\n"
+         "#34=B_SPLINE_CURVE_WITH_KNOTS('',3,(#30,#31,#32,#33),.UNSPECIFIED.,.F.,.F.,(4,4),(0.,1.),.UNSPECIFIED.);\n"
+         "#35=B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#30,#31),(#32,#33)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),"
+         "(0.,1.),.UNSPECIFIED.);\n"
+         "#50=GEOMETRIC_SET('',(#34,#35));\n");
+  Elements e(base);
+  ASSERT_EQ(e.Count(), 2);
+  KROIExchangeBSplineCurve_var curve((*e.list)[1].get());
+  KROIExchangeBSplineSurface_var surface((*e.list)[2].get());
+  ASSERT_FALSE(curve.IsNull());
+  ASSERT_FALSE(surface.IsNull());
+  const double points[4][3] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}};
+  const int curveOrder[4] = {0, 1, 2, 3}, surfaceOrder[4] = {0, 2, 1, 3};
+  const double curveKnots[8] = {0, 0, 0, 0, 1, 1, 1, 1}, surfaceKnots[4] = {0, 0, 1, 1};
+  const double guard = -7;
+  for (int n : {4, 2, 0}) {
+    std::vector<double> p(3 * n + 1, guard), k(2 * n + 1, guard), w(n + 1, guard);
+    curve->GetBSplineData(n, 2 * n, n, p.data(), k.data(), w.data());
+    std::vector<double> sp(3 * n + 1, guard), uk(n + 1, guard), vk(n + 1, guard), sw(n + 1, guard);
+    surface->GetBSplineData(n, n, n, n, sp.data(), uk.data(), vk.data(), sw.data());
+    for (int i = 0; i < n; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(p[static_cast<size_t>(3 * i + c)], points[curveOrder[i]][c]) << n << " " << i;
+        EXPECT_EQ(sp[static_cast<size_t>(3 * i + c)], points[surfaceOrder[i]][c]) << n << " " << i;
+      }
+      EXPECT_EQ(w[static_cast<size_t>(i)], 1.0);
+      EXPECT_EQ(sw[static_cast<size_t>(i)], 1.0);
+      EXPECT_EQ(uk[static_cast<size_t>(i)], surfaceKnots[i]);
+      EXPECT_EQ(vk[static_cast<size_t>(i)], surfaceKnots[i]);
+    }
+    for (int i = 0; i < 2 * n; ++i) EXPECT_EQ(k[static_cast<size_t>(i)], curveKnots[i]) << n << " " << i;
+    for (const std::vector<double>* a : {&p, &k, &w, &sp, &uk, &vk, &sw}) EXPECT_EQ(a->back(), guard) << n;
+  }
+}
+
 // Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
 // against its sense comes in increasing, a cylinder's angles decreasing
 // across the seam wrap by a turn, a sphere's latitudes are angles that do
@@ -462,8 +506,11 @@ TEST_F(StepRead, AFaceOnASurfaceOfRevolutionKeepsItsSense) {
   for (int i = 1; i <= e.list->Size(); ++i) {
     KROIExchangeFace_var face((*e.list)[i].get());
     ASSERT_FALSE(face.IsNull());
+    // Asked before and after the face's surface is read.
+    const int before = face->IsParamReversed();
     EXPECT_FALSE(KROIExchangeSurfaceOfRevolution_var(face->GetSurface().get()).IsNull());
-    EXPECT_EQ(face->IsParamReversed(), sense < 0 ? 1 : 0);
+    EXPECT_EQ(before, sense < 0 ? 1 : 0);
+    EXPECT_EQ(face->IsParamReversed(), before);
   }
 }
 
