@@ -22,7 +22,9 @@ KRO_DECLARE_HANDLER(KROIExchangePoint);
 class KRO_EXCHANGE_EXPORT KROIExchangeCurve : public KROBaseUnknown {
   KRO_DECLARE_INTERFACE(KROIExchangeCurve)
  public:
-  // The parameter range of the curve (its current limits).
+  // The parameter range of the curve (its current limits), from its start
+  // to its end: t2 < t1 for a curve running against its parameter (a
+  // trimmed curve read against its basis).
   virtual void GetParamExtents(double& t1, double& t2) = 0;
 };
 KRO_DECLARE_HANDLER(KROIExchangeCurve);

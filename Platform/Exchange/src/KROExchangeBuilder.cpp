@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -404,10 +405,14 @@ class Builder {
   }
 
   // A wire of the curve between the limits it answers (on a closed curve
-  // possibly across its seam); an unbounded curve makes none.
+  // possibly across its seam), running from the first to the second: a
+  // curve answering decreasing limits is a wire using its edge against the
+  // edge's curve. An unbounded curve makes none.
   KROBody* BuildCurve(KROIExchangeCurve* reader) {
     double t1 = 0, t2 = 0;
     reader->GetParamExtents(t1, t2);
+    const int16_t sense = t2 < t1 ? -1 : 1;
+    if (sense < 0) std::swap(t1, t2);
     if (!(t2 > t1)) return nullptr;
     EdgeRec e;
     e.curve = MakeCurve(_f, reader);
@@ -422,7 +427,7 @@ class Builder {
     e.v0 = Vertex(At(e, 0.0));
     e.v1 = Vertex(At(e, 1.0));
     _edges.push_back(e);
-    return Wire(static_cast<int>(_edges.size()) - 1, 1);
+    return Wire(static_cast<int>(_edges.size()) - 1, sense);
   }
 
   // A body of one vertex on the point.

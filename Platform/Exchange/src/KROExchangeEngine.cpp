@@ -72,6 +72,21 @@ bool BuildOf(KROGeoFactory* factory, const KROBaseUnknown_var& element, KROBody*
   return true;
 }
 
+// A skin of a volume's outer shell, for a volume that makes no solid; null
+// when the shell makes no skin either.
+KROBody* SkinOfOuterShell(KROGeoFactory* factory, const KROBaseUnknown_var& element) {
+  KROIExchangeVolume_var volume(element.get());
+  if (volume.IsNull()) return nullptr;
+  KROBody* body = nullptr;
+  KRO_TRY {
+    std::unique_ptr<KROListValKROIExchangeShell_var> shells(volume->EnumShells());
+    if (shells && shells->Size() > 0) body = KROExchangeBuildSkin(factory, (*shells)[1].get());
+  }
+  KRO_CATCH(KROError, e) { body = nullptr; }
+  KRO_ENDTRY
+  return body;
+}
+
 }  // namespace
 
 KROExchangeEngine::KROExchangeEngine(KRODocument* document, KROIExchangeInterface_var& output)
@@ -137,8 +152,9 @@ HRESULT KROExchangeEngine::Import() {
   ClearResults();
   StaticReport()->Clear();
   std::unique_ptr<KROListValKROBaseUnknown_var> elements(input->GetListOfElements());
-  // A part gets a factory of its own, and a body of each volume (a solid),
-  // shell, face or surface (a skin), edge or curve (a wire) and point (a
+  // A part gets a factory of its own, and a body of each volume (a solid,
+  // or a skin of its outer shell when that does not close), shell, face or
+  // surface (a skin), edge or curve (a wire) and point (a
   // vertex) read; other elements have no builder.
   KROPart* part = document->IsAKindOf(KROPart::MetaObject()) ? static_cast<KROPart*>(document) : nullptr;
   KROGeoFactory* factory = nullptr;
@@ -158,6 +174,10 @@ HRESULT KROExchangeEngine::Import() {
     KRO_ENDTRY
     if (built) {
       status = body ? KROExchangeWritten : KROExchangeFailed;
+      // A volume that makes no solid (its outer shell does not close, a void
+      // fails) comes in as a skin of its outer shell when that makes one:
+      // its solid is not made (status 4).
+      if (!body && (body = SkinOfOuterShell(factory, element)) != nullptr) status = KROExchangeSubElementFailed;
       if (body) {
         part->AddBody(body);
         made = KROBaseUnknown_var(body);

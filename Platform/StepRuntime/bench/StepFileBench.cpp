@@ -6,13 +6,19 @@
 //   spheres, every edge a surface curve with two pcurves, each pcurve in its
 //   own complex parametric context, short reals), written as text.
 // Counters: bytes per second, and for reading the peak memory the read adds,
-// against the file size.
+// against the file size. The B-rep file's first read is also reported
+// apart, with the share of its time that the system takes to hand out as
+// much fresh memory as the read's peak (touching each page of a block
+// advised for huge pages, as the model's arena is): memory already given
+// back by earlier models costs nothing of it.
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -324,13 +330,27 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU seconds the first touch of that many bytes of fresh memory takes.
+double FreshMemorySeconds(double bytes) {
+  const size_t huge = size_t(2) << 20;
+  const size_t size = (static_cast<size_t>(bytes) + huge - 1) / huge * huge;
+  char* p = size ? static_cast<char*>(std::aligned_alloc(huge, size)) : nullptr;
+  if (!p) return 0;
+  ::madvise(p, size, MADV_HUGEPAGE);
+  const double start = CpuSeconds();
+  for (size_t i = 0; i < size; i += 4096) static_cast<volatile char*>(p)[i] = 1;
+  const double seconds = CpuSeconds() - start;
+  std::free(p);
+  return seconds;
+}
+
 struct Fixture {
   std::string path;
   long size = 0;
   SdaiModel* model = nullptr;  // what the write benchmark writes
   // The B-rep file's first read, into memory fresh from the system: CPU
   // seconds and the peak memory it adds over the file size.
-  double coldSeconds = 0, coldPeak = 0;
+  double coldSeconds = 0, coldPeak = 0, coldFresh = 0;
   explicit Fixture(bool brep) {
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp && *tmp ? tmp : "/tmp") + "/step_bench_" + std::to_string(::getpid()) +
@@ -344,6 +364,7 @@ struct Fixture {
       if (ReadStepFile(model, path.c_str(), 0) != 0) std::fprintf(stderr, "the generated file does not read\n");
       coldSeconds = CpuSeconds() - start;
       coldPeak = static_cast<double>(StatusKb("VmHWM:") - base) * 1024.0;
+      coldFresh = FreshMemorySeconds(coldPeak);
     } else {
       model = Generate(1000000);
       StepExchangeStructure s(model);
@@ -368,23 +389,30 @@ Fixture& Data(bool brep) {
 // each file only, since later reads reuse memory given back by earlier models.
 double g_peakRatio[2] = {0, 0};
 
-// Argument: 0 the model file, 1 the B-rep file.
+// Argument: 0 the model file, 1 the B-rep file. A read outside the timing
+// comes first (the one that measures the peak memory), so that the timed
+// reads reuse the memory it gives back, as reading file after file does.
 void BM_ReadFile(benchmark::State& state) {
   const bool brep = state.range(0) != 0;
   Fixture& f = Data(brep);
   double& peak = g_peakRatio[brep ? 1 : 0];
+  {
+    const bool first = peak == 0;
+    if (first) ResetPeak();
+    const long base = StatusKb("VmRSS:");
+    SdaiModel* m = Repo()->CreateModel("read", "CONFIG_CONTROL_DESIGN");
+    if (ReadStepFile(m, f.path.c_str(), 0) != 0) state.SkipWithError("read failed");
+    if (first) peak = (StatusKb("VmHWM:") - base) * 1024.0 / static_cast<double>(f.size);
+    Repo()->DeleteModel(m);
+  }
   long instances = 0;
   long events = 0;
   for (auto _ : state) {
-    const bool first = peak == 0;
-    if (first) ResetPeak();
     const long before = SdaiSession::CurrentSession()->GetEventCount();
-    const long base = StatusKb("VmRSS:");
     SdaiModel* m = Repo()->CreateModel("read", "CONFIG_CONTROL_DESIGN");
     if (ReadStepFile(m, f.path.c_str(), 0) != 0) state.SkipWithError("read failed");
     instances = m->GetInstanceCount();
     events = SdaiSession::CurrentSession()->GetEventCount() - before;
-    if (first) peak = (StatusKb("VmHWM:") - base) * 1024.0 / static_cast<double>(f.size);
     state.PauseTiming();
     Repo()->DeleteModel(m);
     state.ResumeTiming();
@@ -397,6 +425,7 @@ void BM_ReadFile(benchmark::State& state) {
   if (brep && f.coldSeconds > 0) {
     state.counters["first_read_MB_per_s"] = f.size / 1e6 / f.coldSeconds;
     state.counters["first_read_peak_mem_over_file"] = f.coldPeak;
+    state.counters["first_read_fresh_memory_share"] = f.coldFresh / f.coldSeconds;
   }
 }
 BENCHMARK(BM_ReadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

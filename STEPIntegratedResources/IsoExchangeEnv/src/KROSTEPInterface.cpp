@@ -299,8 +299,9 @@ KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
       std::unique_ptr<KROListPtrSdaiAppInstance> items(GetListOfItems(rep));
       KROStepTraceLine(2, " Nombre d'elements a transferer : %d\n", items->Size());
       for (int i = 1; i <= items->Size(); ++i) {
-        // An item whose reader cannot be made (a trimmed curve refusing its
-        // trims) is left out; the others are read.
+        // An item whose reader raises while it is made is left out; the
+        // others are read (a refused trimmed curve or surface has a reader
+        // that fails when it is built, so that it is reported).
         KROBaseUnknown_var reader;
         KRO_TRY {
           if (map) reader = map->Construct((*items)[i], angle, length);

@@ -197,6 +197,34 @@ class Reader : public Itf, public KROStepImpElement {
   }
 };
 
+// The stand-in of an item whose reader was refused when the item was read
+// (a trimmed curve whose trims bound nothing or cannot be evaluated, a
+// trimmed surface whose rectangle is empty): it takes the item's place in
+// the list of elements, so that the element is built, fails and is
+// reported, and every read of its geometry raises a STEP error naming the
+// item and the reason.
+class RefusedCurve : public Reader<KROIExchangeCurve> {
+ public:
+  RefusedCurve(SdaiAppInstance* instance, double angle, double length, const char* why)
+      : Reader(instance, angle, length), _why(why) {}
+  void GetParamExtents(double&, double&) override { Refuse(_instance, _why); }
+
+ private:
+  const char* _why;
+};
+
+class RefusedSurface : public Reader<KROIExchangeSurface> {
+ public:
+  RefusedSurface(SdaiAppInstance* instance, double angle, double length, const char* why)
+      : Reader(instance, angle, length), _why(why) {}
+  void GetNormal(int, const double*, double*) override { Refuse(_instance, _why); }
+  void GetTangeants(int, const double*, double*, double*) override { Refuse(_instance, _why); }
+  void GetParamRangeRect(double[2], double[2], KROBaseUnknown_var&) override { Refuse(_instance, _why); }
+
+ private:
+  const char* _why;
+};
+
 template <class R>
 KROBaseUnknown* Make(SdaiAppInstance* instance, double angle, double length) {
   return instance ? static_cast<KROBaseUnknown*>(new R(instance, angle, length)) : nullptr;
@@ -222,6 +250,11 @@ class CurveReader : public Reader<Itf> {
  public:
   using Reader<Itf>::Reader;
   void SetTrims(const Trims& t) { _trims = t; }
+  // From the trimmed curve's start to its end: t2 < t1 when it runs against
+  // its basis (SENSE_AGREEMENT .F.). The points between the trims are those
+  // met going the sense's way from the first trim; on a closed curve a pair
+  // across the seam wraps by a period, on an open one the sense decides the
+  // way whatever the order of the trims.
   void GetParamExtents(double& t1, double& t2) override {
     if (!_trims.set) {
       Unbounded(t1, t2);
@@ -230,11 +263,11 @@ class CurveReader : public Reader<Itf> {
     t1 = Scale(_trims.t1);
     t2 = Scale(_trims.t2);
     if (!_trims.sense) std::swap(t1, t2);
-    // A closed curve's trims across its seam wrap by a period.
     if (t2 < t1) {
       if (Period() > 0) t2 += Period();
       else std::swap(t1, t2);
     }
+    if (!_trims.sense) std::swap(t1, t2);
   }
 
  protected:
@@ -388,7 +421,9 @@ bool TrimParam(SdaiAppInstance* basis, SdaiAggrInstance* trim, double angle, dou
 }
 
 // A TRIMMED_CURVE: the reader of its basis curve with the trims given by
-// parameter values, or by points where a trim gives no parameter.
+// parameter values, or by points where a trim gives no parameter. Trims
+// that cannot be evaluated or that are equal (they bound no curve) make a
+// refused reader in its place.
 KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_CURVE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
@@ -399,13 +434,18 @@ KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double leng
     SdaiAggrInstance* a = instance->TestAttr(attr) ? instance->GetAttr(attr).AsAggr() : nullptr;
     return TrimParam(basis, a, angle, value);
   };
-  const bool first = trim("TRIM_1", t.t1), second = trim("TRIM_2", t.t2);
-  t.set = first && second;
-  // Equal trims bound no curve: the trimmed curve is refused.
-  if (t.set && t.t1 == t.t2) {
-    KROStepTraceLine(8, "<E> KROStepImpCurve::SetParameterRelimitation: bad parameter values\n");
-    KRO_THROW(new KROStepError());
+  const char* refused = nullptr;
+  KRO_TRY {
+    const bool first = trim("TRIM_1", t.t1), second = trim("TRIM_2", t.t2);
+    t.set = first && second;
   }
+  KRO_CATCH(KROError, e) { refused = "trims that cannot be evaluated"; }
+  KRO_ENDTRY
+  if (!refused && t.set && t.t1 == t.t2) {
+    KROStepTraceLine(8, "<E> KROStepImpCurve::SetParameterRelimitation: bad parameter values\n");
+    refused = "equal trims";
+  }
+  if (refused) return new RefusedCurve(instance, angle, length, refused);
   KROBaseUnknown* r = reader.get();
   if (auto* c = dynamic_cast<CurveReader<KROIExchangeLine>*>(r)) c->SetTrims(t);
   else if (auto* c = dynamic_cast<CurveReader<KROIExchangeCircle>*>(r)) c->SetTrims(t);
@@ -663,8 +703,8 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
 // A RECTANGULAR_TRIMMED_SURFACE: the reader of its basis surface with the
 // rectangle in our units. A pair read against its sense is exchanged; an
 // angle pair decreasing across 2 pi wraps by a turn; a pair still not
-// increasing, or a latitude beyond a pole, refuses the trimmed surface with
-// a STEP error.
+// increasing, or a latitude beyond a pole, refuses the trimmed surface: a
+// refused reader takes its place.
 KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
   SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
@@ -685,10 +725,17 @@ KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, doub
     };
     Rectangle r;
     r.set = true;
-    if (!pair("U1", "U2", "USENSE", limits->URule(), r.u1, r.u2) ||
-        !pair("V1", "V2", "VSENSE", limits->VRule(), r.v1, r.v2)) {
+    const char* refused = nullptr;
+    KRO_TRY {
+      if (!pair("U1", "U2", "USENSE", limits->URule(), r.u1, r.u2) ||
+          !pair("V1", "V2", "VSENSE", limits->VRule(), r.v1, r.v2))
+        refused = "a rectangle that bounds nothing";
+    }
+    KRO_CATCH(KROError, e) { refused = "a rectangle that cannot be evaluated"; }
+    KRO_ENDTRY
+    if (refused) {
       KROStepTraceLine(8, "KROStepImpSurface::SetParameterRelimitation: bad parameter values\n");
-      KRO_THROW(new KROStepError());
+      return new RefusedSurface(instance, angle, length, refused);
     }
     limits->SetRectangle(r);
   }

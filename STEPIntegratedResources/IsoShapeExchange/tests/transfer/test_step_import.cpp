@@ -218,11 +218,13 @@ TEST(StepImportUnits, SolidsAreBuiltInMillimetresWhateverTheFilesUnit) {
 }
 
 // Faults written into the first solid of a file holding a box then a
-// sphere: the box is refused, with nothing of it left in the factory, and
-// the sphere comes in.
+// sphere: the box makes no solid, with nothing of it left in the factory,
+// and the sphere comes in. A box whose shell lacks a face comes in as a
+// skin of its other faces instead.
 struct Fault {
   const char* name;
   std::function<std::string(const std::string&)> edit;
+  int skinFaces = 0;  // the faces of the skin the box comes in as, if any
 };
 
 // The label of the first instance of an entity.
@@ -348,7 +350,8 @@ const Fault kFaults[] = {
      [](const std::string& t) {
        return std::regex_replace(t, std::regex("(CLOSED_SHELL\\('[^']*',\\()#[0-9]+,"), "$1",
                                  std::regex_constants::format_first_only);
-     }},
+     },
+     5},
 };
 
 class StepImportFault : public ::testing::TestWithParam<Fault> {};
@@ -383,12 +386,21 @@ TEST_P(StepImportFault, TheFaultySolidIsRefusedAndTheOtherComesIn) {
   KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
   ASSERT_EQ(engine.RunTranscription(), S_OK);
   auto* part = static_cast<KROPart*>(engine.GetDoc());
-  ASSERT_EQ(part->GetBodyCount(), 1);
-  KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(0)), 1e-9);
+  const int skinFaces = GetParam().skinFaces;
+  ASSERT_EQ(part->GetBodyCount(), skinFaces ? 2 : 1);
+  if (skinFaces) {
+    auto* skin = static_cast<KROBody*>(part->GetBody(0));
+    kro_fixtures::ExpectValid(skin);
+    const kro_fixtures::TopologyCounts c = kro_fixtures::CountTopology(skin);
+    EXPECT_EQ(c.volumes, 0);
+    EXPECT_EQ(c.faces, skinFaces);
+  }
+  KRODynMassProperties3DPLX mass(static_cast<KROBody*>(part->GetBody(part->GetBodyCount() - 1)), 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 500.0 * KROPI / 3.0, 1e-9 * 500.0 * KROPI / 3.0);
-  // The report names the refused solid by its label.
+  // The report names the box by its label: no solid made of it, or its
+  // solid not made and its shell a skin.
   ASSERT_EQ(StaticReport()->GetCount(), 2);
-  EXPECT_EQ(StaticReport()->GetLine(0).status, KROExchangeFailed);
+  EXPECT_EQ(StaticReport()->GetLine(0).status, skinFaces ? KROExchangeSubElementFailed : KROExchangeFailed);
   EXPECT_TRUE(std::regex_search(StaticReport()->GetLine(0).name, std::regex(" #[0-9]+$")))
       << StaticReport()->GetLine(0).name;
   EXPECT_EQ(StaticReport()->GetLine(1).status, KROExchangeWritten);

@@ -3,13 +3,20 @@
 // trimmed surface a skin of one face of its rectangle's area, a sphere, a
 // torus or a B-spline surface untrimmed a skin of the whole surface, a point
 // a vertex; an unbounded item, a rectangle turning more than once about a
-// closed direction or an item the readers refuse fails alone.
+// closed direction or an item the readers refuse fails alone, reported and
+// leaving nothing in the factory.
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "KROCurve.h"
+#include "KRODomain.h"
+#include "KROExchangeBuilder.h"
+#include "KROExchangeGeometry.h"
 #include "KROPoint.h"
+#include "KROSTEPInterface.h"
 #include "KROVertex.h"
 #include "StepTransferTestSupport.h"
 
@@ -62,29 +69,44 @@ const Loose kLoose[] = {
      Measure::Area, 12},
     {"PLANE('',#33)", Measure::None, 0},
     {"RECTANGULAR_TRIMMED_SURFACE('',#43,0.,720.,0.,1.,.T.,.T.)", Measure::None, 0},
+    // Trims the readers refuse: a line trimmed at equal parameters, a plane
+    // trimmed to an empty rectangle, a sphere beyond its pole.
+    {"TRIMMED_CURVE('',#38,(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(2.)),.T.,.PARAMETER.)", Measure::None, 0},
+    {"RECTANGULAR_TRIMMED_SURFACE('',#42,0.,1.,2.,2.,.T.,.T.)", Measure::None, 0},
+    {"RECTANGULAR_TRIMMED_SURFACE('',#66,0.,360.,0.,100.,.T.,.T.)", Measure::None, 0},
     {"CARTESIAN_POINT('',(1.,2.,3.))", Measure::Point, 0},
 };
+
+// In millimetres and degrees: the geometry the items refer to.
+const char kLooseBases[] =
+    "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
+    "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n#37=VECTOR('',#32,2.);\n"
+    "#38=LINE('',#30,#37);\n#40=CARTESIAN_POINT('',(3.,4.,0.));\n#41=CIRCLE('',#33,0.);\n#42=PLANE('',#33);\n"
+    "#43=CYLINDRICAL_SURFACE('',#33,2.);\n#44=CONICAL_SURFACE('',#33,2.,45.);\n#45=CARTESIAN_POINT('',(0.,4.,0.));\n"
+    "#46=CARTESIAN_POINT('',(3.,0.,0.));\n#47=CARTESIAN_POINT('',(3.,4.,0.));\n#60=VECTOR('',#31,2.);\n"
+    "#61=CARTESIAN_POINT('',(5.,0.,0.));\n#62=SURFACE_OF_LINEAR_EXTRUSION('',#34,#60);\n#63=LINE('',#61,#60);\n"
+    "#64=SURFACE_OF_REVOLUTION('',#63,#65);\n#65=AXIS1_PLACEMENT('',#30,#31);\n#66=SPHERICAL_SURFACE('',#33,3.);\n"
+    "#48=CARTESIAN_POINT('',(0.,5.,0.));\n#49=CARTESIAN_POINT('',(15.,0.,0.));\n#67=ELLIPSE('',#33,6.,3.);\n"
+    "#68=CARTESIAN_POINT('',(6.,0.,0.));\n#69=CARTESIAN_POINT('',(0.,3.,0.));\n";
+
+// A file in millimetres and degrees whose GEOMETRIC_SET holds the items, in
+// their order, labelled from #100.
+std::string LooseFile(const std::vector<std::string>& items) {
+  std::string text = kLooseBases, set;
+  for (size_t i = 0; i < items.size(); ++i) {
+    text += "#" + std::to_string(100 + i) + "=" + items[i] + ";\n";
+    set += (i ? ",#" : "#") + std::to_string(100 + i);
+  }
+  return DegreesFile(".MILLI.", text + "#50=GEOMETRIC_SET('',(" + set + "));\n");
+}
 
 TEST(StepImportLoose, LooseItemsComeInAsWiresSkinsAndVertices) {
   kro_test_support::KROTestTempDir dir{"step-import-loose"};
   const std::string base = dir.File("loose");
-  std::string items =
-      "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=DIRECTION('',(0.,0.,1.));\n#32=DIRECTION('',(1.,0.,0.));\n"
-      "#33=AXIS2_PLACEMENT_3D('',#30,#31,#32);\n#34=CIRCLE('',#33,5.);\n#37=VECTOR('',#32,2.);\n"
-      "#38=LINE('',#30,#37);\n#40=CARTESIAN_POINT('',(3.,4.,0.));\n#41=CIRCLE('',#33,0.);\n#42=PLANE('',#33);\n"
-      "#43=CYLINDRICAL_SURFACE('',#33,2.);\n#44=CONICAL_SURFACE('',#33,2.,45.);\n#45=CARTESIAN_POINT('',(0.,4.,0.));\n"
-      "#46=CARTESIAN_POINT('',(3.,0.,0.));\n#47=CARTESIAN_POINT('',(3.,4.,0.));\n#60=VECTOR('',#31,2.);\n"
-      "#61=CARTESIAN_POINT('',(5.,0.,0.));\n#62=SURFACE_OF_LINEAR_EXTRUSION('',#34,#60);\n#63=LINE('',#61,#60);\n"
-      "#64=SURFACE_OF_REVOLUTION('',#63,#65);\n#65=AXIS1_PLACEMENT('',#30,#31);\n#66=SPHERICAL_SURFACE('',#33,3.);\n"
-      "#48=CARTESIAN_POINT('',(0.,5.,0.));\n#49=CARTESIAN_POINT('',(15.,0.,0.));\n#67=ELLIPSE('',#33,6.,3.);\n"
-      "#68=CARTESIAN_POINT('',(6.,0.,0.));\n#69=CARTESIAN_POINT('',(0.,3.,0.));\n";
-  std::string set;
-  const size_t n = sizeof(kLoose) / sizeof(kLoose[0]);
-  for (size_t i = 0; i < n; ++i) {
-    items += "#" + std::to_string(100 + i) + "=" + kLoose[i].item + ";\n";
-    set += (i ? ",#" : "#") + std::to_string(100 + i);
-  }
-  std::ofstream(base + ".stp") << DegreesFile(".MILLI.", items + "#50=GEOMETRIC_SET('',(" + set + "));\n");
+  std::vector<std::string> items;
+  for (const Loose& l : kLoose) items.push_back(l.item);
+  const size_t n = items.size();
+  std::ofstream(base + ".stp") << LooseFile(items);
   step_env_test::Switches s("5");
   KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
   ASSERT_EQ(engine.RunTranscription(), S_OK);
@@ -117,6 +139,91 @@ TEST(StepImportLoose, LooseItemsComeInAsWiresSkinsAndVertices) {
     }
   }
   EXPECT_EQ(body, part->GetBodyCount());
+  ClearResults();
+  // Built alone, each item that fails leaves its factory as it was.
+  KROSTEPInterface* step = new KROSTEPInterface;
+  ASSERT_EQ(step->InitializeAsInput(KROUnicodeString(base.c_str())), S_OK);
+  std::unique_ptr<KROListValKROBaseUnknown_var> list(step->GetListOfElements());
+  ASSERT_TRUE(list && list->Size() == static_cast<int>(n));
+  for (size_t i = 0; i < n; ++i) {
+    if (kLoose[i].measure != Measure::None) continue;
+    kro_fixtures::FactoryScope factory;
+    const int before = factory.Get()->GetNbObjects();
+    KROBody* made = nullptr;
+    KRO_TRY {
+      const KROBaseUnknown_var& element = (*list)[static_cast<int>(i) + 1];
+      if (KROIExchangeCurve_var curve(element.get()); !curve.IsNull())
+        made = KROExchangeBuildCurve(factory, curve.get());
+      else if (KROIExchangeSurface_var surface(element.get()); !surface.IsNull())
+        made = KROExchangeBuildSurface(factory, surface.get());
+      else
+        ADD_FAILURE() << kLoose[i].item << ": neither a curve nor a surface";
+    }
+    KRO_CATCH(KROError, e) { made = nullptr; }
+    KRO_ENDTRY
+    EXPECT_EQ(made, nullptr) << kLoose[i].item;
+    EXPECT_EQ(factory.Get()->GetNbObjects(), before) << kLoose[i].item;
+  }
+  list.reset();
+  step->Release();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+// A trimmed curve's wire runs from its first trim to its second, the
+// curve's way with SENSE_AGREEMENT .T. and against it with .F., across a
+// circle's seam too: its length, its start and its direction there.
+TEST(StepImportLoose, ATrimmedCurveWireRunsItsSenseFromItsFirstTrim) {
+  const struct {
+    const char* item;
+    double length;
+    KROMathPoint start;
+    KROMathVector tangent;
+  } rows[] = {
+      {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.)", 2.5 * KROPI,
+       KROMathPoint(5, 0, 0), KROMathVector(0, 1, 0)},
+      {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.F.,.PARAMETER.)", 7.5 * KROPI,
+       KROMathPoint(5, 0, 0), KROMathVector(0, -1, 0)},
+      {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(270.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.)", 5 * KROPI,
+       KROMathPoint(0, -5, 0), KROMathVector(1, 0, 0)},
+      {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(270.)),(PARAMETER_VALUE(90.)),.F.,.PARAMETER.)", 5 * KROPI,
+       KROMathPoint(0, -5, 0), KROMathVector(-1, 0, 0)},
+      {"TRIMMED_CURVE('',#34,(PARAMETER_VALUE(90.)),(PARAMETER_VALUE(270.)),.F.,.PARAMETER.)", 5 * KROPI,
+       KROMathPoint(0, 5, 0), KROMathVector(1, 0, 0)},
+      // Trimmed by points against the sense; the line's parameter runs two
+      // units a vector.
+      {"TRIMMED_CURVE('',#34,(#48),(#61),.F.,.CARTESIAN.)", 0.5 * KROPI * 5, KROMathPoint(0, 5, 0),
+       KROMathVector(1, 0, 0)},
+      {"TRIMMED_CURVE('',#38,(PARAMETER_VALUE(6.)),(PARAMETER_VALUE(1.)),.F.,.PARAMETER.)", 10,
+       KROMathPoint(12, 0, 0), KROMathVector(-1, 0, 0)},
+  };
+  kro_test_support::KROTestTempDir dir{"step-import-sense"};
+  const std::string base = dir.File("sense");
+  std::vector<std::string> items;
+  for (const auto& r : rows) items.push_back(r.item);
+  std::ofstream(base + ".stp") << LooseFile(items);
+  step_env_test::Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), static_cast<int>(items.size()));
+  for (size_t i = 0; i < items.size(); ++i) {
+    auto* b = static_cast<KROBody*>(part->GetBody(static_cast<int>(i)));
+    kro_fixtures::ExpectValid(b);
+    EXPECT_NEAR(WireLength(b), rows[i].length, rows[i].length * 1e-12) << rows[i].item;
+    ASSERT_EQ(b->GetNbDomains(), 1) << rows[i].item;
+    int16_t use = 0, onCurve = 0;
+    auto* edge = static_cast<KROEdge*>(b->GetDomain(1)->GetCell(1, &use));
+    ASSERT_NE(edge, nullptr);
+    KROCrvParam a, z;
+    edge->GetVerticesParamsOnEdgeCurve(&a, &z);
+    KROCurve* curve = edge->GetCurve(&onCurve);
+    KROMathPoint p;
+    KROMathVector d;
+    curve->Evaluate((use > 0 ? a : z).GetParam(), &p, &d);
+    d = d * static_cast<double>(use * onCurve);
+    EXPECT_NEAR(p.DistanceTo(rows[i].start), 0, 1e-12) << rows[i].item;
+    EXPECT_NEAR((d.Normalized() - rows[i].tangent).Norm(), 0, 1e-12) << rows[i].item;
+  }
   ClearResults();
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }

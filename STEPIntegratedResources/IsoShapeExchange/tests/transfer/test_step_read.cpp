@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "KROExchangeGeometry.h"
 #include "KROLine.h"
@@ -195,8 +196,10 @@ TEST_F(StepRead, LengthsAreReadInMillimetresWhateverTheFilesUnit) {
 }
 
 // A hand-written file in degrees: trims across a circle's seam and against
-// its sense, a cone's half angle, and a placement without reference direction;
-// a line trimmed at equal parameters is left out, the other items read.
+// its sense (limits from the start to the end, decreasing against the
+// sense), a cone's half angle, and a placement without reference
+// direction; a line trimmed at equal parameters keeps its place in the list
+// and refuses its read, the other items read.
 TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
   const std::string base = dir.File("degrees");
   std::ofstream(base + ".stp") << DegreesFile(".MILLI.",
@@ -212,17 +215,31 @@ TEST_F(StepRead, AnglesInDegreesTrimsAndIncompletePlacementsAreReadInOurTerms) {
          "#50=GEOMETRIC_SET('',(#35,#36,#60,#37,#42));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
-  ASSERT_EQ(e.Count(), 4);
-  const double lengths[3] = {2.5 * KROPI, 7.5 * KROPI, 5 * KROPI};
-  for (int i = 0; i < 3; ++i) {
-    KROIExchangeCircle_var circle((*e.list)[i + 1].get());
+  ASSERT_EQ(e.Count(), 5);
+  const struct {
+    int index;
+    double start, end;
+  } circles[3] = {{1, 0, KROPI / 2}, {2, 2 * KROPI, KROPI / 2}, {4, 1.5 * KROPI, 2.5 * KROPI}};
+  for (const auto& c : circles) {
+    KROIExchangeCircle_var circle((*e.list)[c.index].get());
     ASSERT_FALSE(circle.IsNull());
-    double c[3], axis[3], r = 0, t1 = 0, t2 = 0;
-    circle->GetCircleData(c, axis, r);
+    double t1 = 0, t2 = 0;
     circle->GetParamExtents(t1, t2);
-    EXPECT_NEAR(r * (t2 - t1), lengths[i], 1e-12) << "curve " << i;
+    EXPECT_NEAR(t1, c.start, 1e-15) << "curve " << c.index;
+    EXPECT_NEAR(t2, c.end, 1e-15) << "curve " << c.index;
   }
-  KROIExchangeCone_var cone((*e.list)[4].get());
+  KROIExchangeCurve_var refused((*e.list)[3].get());
+  ASSERT_FALSE(refused.IsNull());
+  EXPECT_TRUE(KROIExchangeLine_var(refused).IsNull());
+  bool raised = false;
+  KRO_TRY {
+    double t1 = 0, t2 = 0;
+    refused->GetParamExtents(t1, t2);
+  }
+  KRO_CATCH(KROStepError, err) { raised = true; }
+  KRO_ENDTRY
+  EXPECT_TRUE(raised);
+  KROIExchangeCone_var cone((*e.list)[5].get());
   ASSERT_FALSE(cone.IsNull());
   double o[3], axis[3], ref[3], radius = 0, angle = 0, r1, r2;
   int expanding = 0;
@@ -318,13 +335,56 @@ TEST_F(StepRead, AttributesThatCannotBeEvaluatedRefuseTheirRead) {
     EXPECT_EQ(ReadRaises((*e.list)[i].get()), rows[i - 1].raises) << rows[i - 1].item;
 }
 
+// A B-spline reader fills each array up to the count its caller gives and
+// writes nothing beyond it: the poles, flat knots and weights (1 for a
+// polynomial B-spline) of a cubic curve and of a bilinear surface, whose
+// poles (i, j) come at i + j x (u count).
+TEST_F(StepRead, BSplineArraysAreFilledWithinTheCountsAsked) {
+  const std::string base = dir.File("arrays");
+  std::ofstream(base + ".stp") << DegreesFile(".MILLI.",
+         "#30=CARTESIAN_POINT('',(0.,0.,0.));\n#31=CARTESIAN_POINT('',(1.,2.,0.));\n"
+         "#32=CARTESIAN_POINT('',(3.,2.,0.));\n#33=CARTESIAN_POINT('',(4.,0.,0.));\n"
+         "#34=B_SPLINE_CURVE_WITH_KNOTS('',3,(#30,#31,#32,#33),.UNSPECIFIED.,.F.,.F.,(4,4),(0.,1.),.UNSPECIFIED.);\n"
+         "#35=B_SPLINE_SURFACE_WITH_KNOTS('',1,1,((#30,#31),(#32,#33)),.UNSPECIFIED.,.F.,.F.,.F.,(2,2),(2,2),(0.,1.),"
+         "(0.,1.),.UNSPECIFIED.);\n"
+         "#50=GEOMETRIC_SET('',(#34,#35));\n");
+  Elements e(base);
+  ASSERT_EQ(e.Count(), 2);
+  KROIExchangeBSplineCurve_var curve((*e.list)[1].get());
+  KROIExchangeBSplineSurface_var surface((*e.list)[2].get());
+  ASSERT_FALSE(curve.IsNull());
+  ASSERT_FALSE(surface.IsNull());
+  const double points[4][3] = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}};
+  const int curveOrder[4] = {0, 1, 2, 3}, surfaceOrder[4] = {0, 2, 1, 3};
+  const double curveKnots[8] = {0, 0, 0, 0, 1, 1, 1, 1}, surfaceKnots[4] = {0, 0, 1, 1};
+  const double guard = -7;
+  for (int n : {4, 2, 0}) {
+    std::vector<double> p(3 * n + 1, guard), k(2 * n + 1, guard), w(n + 1, guard);
+    curve->GetBSplineData(n, 2 * n, n, p.data(), k.data(), w.data());
+    std::vector<double> sp(3 * n + 1, guard), uk(n + 1, guard), vk(n + 1, guard), sw(n + 1, guard);
+    surface->GetBSplineData(n, n, n, n, sp.data(), uk.data(), vk.data(), sw.data());
+    for (int i = 0; i < n; ++i) {
+      for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(p[static_cast<size_t>(3 * i + c)], points[curveOrder[i]][c]) << n << " " << i;
+        EXPECT_EQ(sp[static_cast<size_t>(3 * i + c)], points[surfaceOrder[i]][c]) << n << " " << i;
+      }
+      EXPECT_EQ(w[static_cast<size_t>(i)], 1.0);
+      EXPECT_EQ(sw[static_cast<size_t>(i)], 1.0);
+      EXPECT_EQ(uk[static_cast<size_t>(i)], surfaceKnots[i]);
+      EXPECT_EQ(vk[static_cast<size_t>(i)], surfaceKnots[i]);
+    }
+    for (int i = 0; i < 2 * n; ++i) EXPECT_EQ(k[static_cast<size_t>(i)], curveKnots[i]) << n << " " << i;
+    for (const std::vector<double>* a : {&p, &k, &w, &sp, &uk, &vk, &sw}) EXPECT_EQ(a->back(), guard) << n;
+  }
+}
+
 // Trimmed surfaces in a file in degrees and centimetres: a plane's pair read
 // against its sense comes in increasing, a cylinder's angles decreasing
 // across the seam wrap by a turn, a sphere's latitudes are angles that do
 // not turn, an extrusion's profile parameter is its circle's angle and its
 // other parameter the distance along its vector (v times the magnitude); a plane trimmed to
-// nothing and a sphere trimmed beyond its pole are left out while the
-// others are read.
+// nothing and a sphere trimmed beyond its pole keep their places in the
+// list and refuse their reads while the others are read.
 TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
   const std::string base = dir.File("trimmed");
   std::ofstream(base + ".stp") << DegreesFile(".CENTI.",
@@ -340,26 +400,33 @@ TEST_F(StepRead, TrimmedSurfacesGiveTheirRectanglesInOurTerms) {
          "#50=GEOMETRIC_SET('',(#36,#38,#37,#40,#41,#45));\n");
   Elements e(base);
   ASSERT_EQ(e.rc, S_OK);
-  ASSERT_EQ(e.Count(), 4);
+  ASSERT_EQ(e.Count(), 6);
   struct Expected {
+    bool refused;
     double low[2], high[2];
-  } const expected[4] = {{{0, 0}, {100, 50}},
-                         {{1.5 * KROPI, 0}, {2.5 * KROPI, 10}},
-                         {{0, -KROPI / 2}, {2 * KROPI, KROPI / 2}},
-                         {{0, 0}, {KROPI / 2, 20}}};
-  for (int i = 0; i < 4; ++i) {
+  } const expected[6] = {{false, {0, 0}, {100, 50}},
+                         {true, {0, 0}, {0, 0}},
+                         {false, {1.5 * KROPI, 0}, {2.5 * KROPI, 10}},
+                         {false, {0, -KROPI / 2}, {2 * KROPI, KROPI / 2}},
+                         {true, {0, 0}, {0, 0}},
+                         {false, {0, 0}, {KROPI / 2, 20}}};
+  for (int i = 0; i < 6; ++i) {
     KROIExchangeSurface_var surface((*e.list)[i + 1].get());
     ASSERT_FALSE(surface.IsNull());
-    double low[2], high[2];
+    double low[2] = {0, 0}, high[2] = {0, 0};
     KROBaseUnknown_var none;
-    surface->GetParamRangeRect(low, high, none);
+    bool raised = false;
+    KRO_TRY { surface->GetParamRangeRect(low, high, none); }
+    KRO_CATCH(KROStepError, err) { raised = true; }
+    KRO_ENDTRY
+    EXPECT_EQ(raised, expected[i].refused) << i;
     for (int k = 0; k < 2; ++k) {
       EXPECT_NEAR(low[k], expected[i].low[k], 1e-12) << i << " " << k;
       EXPECT_NEAR(high[k], expected[i].high[k], 1e-12) << i << " " << k;
     }
   }
   EXPECT_FALSE(KROIExchangePlane_var((*e.list)[1].get()).IsNull());
-  EXPECT_FALSE(KROIExchangeCylinder_var((*e.list)[2].get()).IsNull());
+  EXPECT_FALSE(KROIExchangeCylinder_var((*e.list)[3].get()).IsNull());
 }
 
 }  // namespace
@@ -439,8 +506,11 @@ TEST_F(StepRead, AFaceOnASurfaceOfRevolutionKeepsItsSense) {
   for (int i = 1; i <= e.list->Size(); ++i) {
     KROIExchangeFace_var face((*e.list)[i].get());
     ASSERT_FALSE(face.IsNull());
+    // Asked before and after the face's surface is read.
+    const int before = face->IsParamReversed();
     EXPECT_FALSE(KROIExchangeSurfaceOfRevolution_var(face->GetSurface().get()).IsNull());
-    EXPECT_EQ(face->IsParamReversed(), sense < 0 ? 1 : 0);
+    EXPECT_EQ(before, sense < 0 ? 1 : 0);
+    EXPECT_EQ(face->IsParamReversed(), before);
   }
 }
 
