@@ -13,10 +13,13 @@
 #include "KROCommandHeader.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
+#include "KRODocumentDialogs.h"
+#include "KROIPersistent.h"
 #include "KROMeshFixtures.h"
 #include "KROPrdDocument.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
+#include "KROQTOOffsetCommand.h"
 #include "KROQTOQueryNeighbourCommand.h"
 #include "KROQZFFreeSpaceCommand.h"
 #include "KROSurfacicRep.h"
@@ -504,9 +507,15 @@ TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
   EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
   Widget<KRODlgRadioButton>(panel, "RadioButton008")->UserSelect();
   panel->Notify(panel->GetDiaOKNotification());
-  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
   ASSERT_EQ(Results().size(), 1u);
   EXPECT_EQ(Cells(Results()[0]), 7488u);
+  // OK offers the new map for saving; once saved, the command ends.
+  KROSaveBox* saveBox = command->GetSaveBox();
+  ASSERT_NE(saveBox, nullptr);
+  EXPECT_EQ(saveBox->GetDocument(), Results()[0].get());
+  EXPECT_EQ(saveBox->UserSave(), S_OK);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  EXPECT_FALSE(KROIPersistent_var(Results()[0].get())->IsDirty());
   EXPECT_EQ(Root()->GetReference()->GetActiveShape(), "FreeSpace");
   float accuracy = 0;
   GetValFromSettings("FreeSpace_accuracy", &accuracy, 0);
@@ -649,4 +658,150 @@ TEST_F(ScriptOffsets, AShapeNameMakesTheResultAShapeAndBadInputChangesNothing) {
   KROUnicodeString name;
   EXPECT_EQ(_offsets->get_Name(name), S_OK);
   EXPECT_EQ(name.ConvertToUTF8(), "QTOOffsets");
+}
+
+TEST(ConstraintAxes, FirstAxisOfAPickedNormal) {
+  const struct {
+    double normal[3], axis[3];
+  } cases[] = {
+      {{0, 0, 1}, {1, 0, 0}},      // vertical
+      {{-1, 0, 0.5}, {0, -1, 0}},  // in the plane y = 0, x < 0
+      {{1, 0, 0}, {0, 1, 0}},      // in the plane y = 0, x > 0
+      {{0.6, 0.8, 0}, {0.8, -0.6, 0}},
+  };
+  for (const auto& c : cases) {
+    double axis[3];
+    KROQTOFirstAxis(c.normal, axis);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(axis[i], c.axis[i], 1e-12) << c.normal[0] << " " << i;
+  }
+}
+
+namespace {
+
+class OffsetCommand : public InFrame<ScriptOffsets> {
+ protected:
+  void SetUp() override {
+    InFrame<ScriptOffsets>::SetUp();
+    new KROCommandHeader("Offset", "OptimizerStudio", "KROQTOOffsetCommand");
+    new KROCommandHeader("Thickness", "OptimizerStudio", "KROQTOThicknessCommand");
+  }
+  void Choose(const char* name) {
+    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+    cso->Empty();
+    KROPathElement* path = MakePathElement(Get(name));
+    cso->AddElement(path);
+    path->Release();
+  }
+};
+
+}  // namespace
+
+TEST_F(OffsetCommand, TypedDistanceAppliedTwiceComputesOnceAndOkSaves) {
+  // Nothing chosen: Apply, OK and the switch are off.
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  KROQTODistanceDlg* panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);
+  EXPECT_EQ(Widget<KRODlgCheckButton>(panel, "CheckButton006")->GetSensitivity(), KROSensitivityOff);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor005")->GetValue(), 2.0);
+  panel->Notify(panel->GetDiaCANCELNotification());
+
+  Choose("Cube");
+  command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  EXPECT_EQ(Widget<KRODlgSelectorList>(panel, "SelectorList003")->GetColumnItem(0, 0), "Cube");
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("3");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const KROBaseUnknown_var first = command->GetResultDocuments()[0];
+  double low[3], high[3];
+  Volume(*Vzm(first)->GetBag(), low, high);
+  EXPECT_NEAR(low[0], -3.0, 0.75);
+  EXPECT_NEAR(high[0], 13.0, 0.75);
+  EXPECT_TRUE(command->GetPreview()->IsVisible());
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetResultDocuments()[0].get(), first.get());  // unchanged: not computed again
+  // OK: computed again (the first-time mark) and saved through the save box.
+  panel->Notify(panel->GetDiaOKNotification());
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  const std::string saved = Vzm(command->GetSaveBox()->GetDocument())->StorageName().ConvertToUTF8();
+  EXPECT_EQ(saved, _dir.path() + "/Cube_.vzm");  // no shape name set
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  struct stat info;
+  EXPECT_EQ(stat(saved.c_str(), &info), 0);
+  // The next panel starts from the distance typed.
+  command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(command->GetPanel(), "Editor005")->GetValue(), 3.0);
+}
+
+TEST_F(OffsetCommand, ConstraintsArePlacedReversedAndDeletedWhilePickingIsOff) {
+  Choose("Cube");
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  const double eye[3] = {5, 5, 100}, top[3] = {5, 5, 10}, up[3] = {0, 0, 1};
+  EXPECT_FALSE(command->PlaceConstraint(top, up, eye));  // the mode is off
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(true);
+  EXPECT_TRUE(command->IsConstraintMode());
+  EXPECT_FALSE(command->IsPicking());
+  // Seen from above, the top face's normal is turned away from the viewer;
+  // the constraint's direction faces the viewer.
+  ASSERT_TRUE(command->PlaceConstraint(top, up, eye));
+  const KROQTOConstraint placed = command->GetConstraints()[0];
+  EXPECT_EQ((std::vector<double>(placed.placement, placed.placement + 12)),
+            (std::vector<double>{1, 0, 0, 0, -1, 0, 0, 0, -1, 5, 5, 10}));
+  EXPECT_EQ((std::vector<float>(placed.direction, placed.direction + 3)), (std::vector<float>{0, 0, 1}));
+  // Reversing twice gives the placement back.
+  ASSERT_TRUE(command->ReverseConstraint(0));
+  EXPECT_EQ(command->GetConstraints()[0].direction[2], -1.0f);
+  EXPECT_EQ(command->GetConstraints()[0].placement[9], 5.0);  // the origin stays
+  ASSERT_TRUE(command->ReverseConstraint(0));
+  EXPECT_EQ((std::vector<double>(command->GetConstraints()[0].placement, command->GetConstraints()[0].placement + 12)),
+            (std::vector<double>(placed.placement, placed.placement + 12)));
+  // Up to 50; deleting the first keeps the others in order.
+  for (int i = 1; i < KROQTOConstraintCommand::kMaxConstraints; ++i) {
+    const double at[3] = {static_cast<double>(i) / 10, 5, 10};
+    ASSERT_TRUE(command->PlaceConstraint(at, up, eye)) << i;
+  }
+  EXPECT_FALSE(command->PlaceConstraint(top, up, eye));
+  ASSERT_TRUE(command->DeleteConstraint(0));
+  ASSERT_EQ(command->GetConstraints().size(), 49u);
+  EXPECT_EQ(command->GetConstraints()[0].point[0], 0.1f);
+  EXPECT_EQ(command->GetConstraints()[1].point[0], 0.2f);
+  EXPECT_FALSE(command->DeleteConstraint(49));
+  // Off again: picking is back.
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(false);
+  EXPECT_TRUE(command->IsPicking());
+  EXPECT_FALSE(command->IsConstraintMode());
+}
+
+TEST_F(OffsetCommand, ThicknessBetweenTheTwoDistancesAndARefusedDistanceWarns) {
+  Choose("Cube");
+  auto* command = Start<KROQTOThicknessCommand>("Thickness");
+  ASSERT_NE(command, nullptr);
+  KROQTODistanceDlg* panel = command->GetPanel();
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor005")->GetValue(), 2.0);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor007")->GetValue(), -2.0);
+  ASSERT_NE(panel->FindChild("CheckButton008"), nullptr);
+  // A distance that is no number: refused, the warning box, back in state0.
+  Widget<KROCkeUnitFrame>(panel, "Editor007")->UserSetText("abc");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_INVALIDARG);
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "Warning");
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetDiaOKNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+  EXPECT_TRUE(command->GetResultDocuments().empty());
+  Widget<KROCkeUnitFrame>(panel, "Editor007")->UserSetText("-2");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const double shell = kGrown - 216;
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(command->GetResultDocuments()[0])->GetBag(), low, high), shell, 0.03 * shell);
+  double second = 0;
+  GetValFromSettings("Thickness2", &second, 0);
+  EXPECT_EQ(second, -2.0);
 }

@@ -35,6 +35,21 @@ class KRO_APPFRAME_EXPORT KRODlgRadioButton : public KRODialog {
   ~KRODlgRadioButton() override = default;
 };
 
+// A check button: checked when its state is KROStateSet. The user's change
+// notifies the modification.
+class KRO_APPFRAME_EXPORT KRODlgCheckButton : public KRODialog {
+  KRO_DECLARE_CLASS(KRODlgCheckButton)
+ public:
+  KRODlgCheckButton(KRODialog* parent, const char* name, int style = 0) : KRODialog(parent, name, style) {}
+  KRONotification* GetChkBModifyNotification() const;
+  // The user checks (on) or clears the button; nothing happens when it is
+  // already so.
+  void UserCheck(bool on);
+
+ protected:
+  ~KRODlgCheckButton() override = default;
+};
+
 // A list of lines in columns (one column for a selector list), with the
 // lines selected. Lines are numbered from 0.
 class KRO_APPFRAME_EXPORT KRODlgListBase : public KRODialog {

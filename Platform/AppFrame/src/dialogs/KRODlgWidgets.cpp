@@ -8,6 +8,7 @@
 #include <limits>
 
 KRO_IMPLEMENT_CLASS(KRODlgPushButton, KRODialog, "WidgetKit")
+KRO_IMPLEMENT_CLASS(KRODlgCheckButton, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgRadioButton, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgListBase, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgSelectorList, KRODlgListBase, "WidgetKit")
@@ -23,7 +24,8 @@ KRONotification* Named(const char* name) {
   static KRONotification* select = new KRONotification("KROListSelectNotification");
   static KRONotification* yes = new KRONotification("KRONotifyYesNotification");
   static KRONotification* no = new KRONotification("KRONotifyNoNotification");
-  for (KRONotification* n : {push, radio, select, yes, no})
+  static KRONotification* check = new KRONotification("KROCheckBModifyNotification");
+  for (KRONotification* n : {push, radio, select, yes, no, check})
     if (std::strcmp(n->GetName(), name) == 0) return n;
   return nullptr;
 }
@@ -50,6 +52,17 @@ void KRODlgRadioButton::UserSelect() {
     }
   SetState(KROStateSet);
   for (KRODlgRadioButton* b : changed) b->SendNotification(b, GetRadBModifyNotification());
+}
+
+KRONotification* KRODlgCheckButton::GetChkBModifyNotification() const {
+  return Named("KROCheckBModifyNotification");
+}
+
+void KRODlgCheckButton::UserCheck(bool on) {
+  const int state = on ? KROStateSet : KROStateClear;
+  if (GetState() == state) return;
+  SetState(state);
+  SendNotification(this, GetChkBModifyNotification());
 }
 
 void KRODlgListBase::ClearLine() {
