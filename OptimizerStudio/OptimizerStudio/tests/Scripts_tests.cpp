@@ -24,7 +24,9 @@
 #include "KROQZFFreeSpaceCommand.h"
 #include "KROSurfacicRep.h"
 #include "KROVzmDocument.h"
+#include "NOVRAOptimizerWorkBenchImpl.h"
 #include "NOVRAQTOOffsetsImpl.h"
+#include "KROQTOProgress.h"
 #include "KROQTOUtilities.h"
 #include "KROQTOCompute.h"
 #include "KROQTOWorkbench.h"
@@ -197,12 +199,12 @@ TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndMissingCollectionsSaySo) {
   KROIExecLogEnv::SetLogOn(1);
   int32_t count = 0;
   EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, Array({Get("C")}), 1, count), S_OK);
-  NOVRASilhouettes* silhouettes = reinterpret_cast<NOVRASilhouettes*>(this);
-  EXPECT_EQ(_optimizer->get_Silhouettes(silhouettes), E_NOINTERFACE);
-  EXPECT_EQ(silhouettes, nullptr);
+  NOVRAPartComps* comparisons = reinterpret_cast<NOVRAPartComps*>(this);
+  EXPECT_EQ(_optimizer->get_PartComps(comparisons), E_NOINTERFACE);
+  EXPECT_EQ(comparisons, nullptr);
   KROIExecLogEnv::SetLogOn(0);
   EXPECT_EQ(KROIExecLogEnv::GetJournal(), (std::vector<std::string>{"NOVRAOptimizerWorkBench#6",
-                                                                    "NOVRAOptimizerWorkBench#7"}));
+                                                                    "NOVRAOptimizerWorkBench#11"}));
   KROIExecLogEnv::ClearJournal();
   // Bad sizes are refused as the C++ entry point refuses them.
   EXPECT_EQ(_optimizer->QueryNeighbours(0.0, 0.0, Array({Get("C")}), 1, count), E_INVALIDARG);
@@ -658,6 +660,95 @@ TEST_F(ScriptOffsets, AShapeNameMakesTheResultAShapeAndBadInputChangesNothing) {
   KROUnicodeString name;
   EXPECT_EQ(_offsets->get_Name(name), S_OK);
   EXPECT_EQ(name.ConvertToUTF8(), "QTOOffsets");
+}
+
+TEST_F(ScriptOffsets, ConstraintsStepTheWorkbenchProgressWhichEndsHidden) {
+  KROQTOProgressFeedBack* progress = NOVRAOptimizerWorkBenchImpl::ProgressOf(_workbench.get());
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(NOVRAOptimizerWorkBenchImpl::ProgressOf(_document), nullptr);  // no workbench object
+  const double top[6] = {5, 5, 10, 0, 0, 1};
+  KROVariant constraints;
+  BuildSafeArrayVariant(top, 6, constraints);
+  OffsetItem item;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), 2.0, 1, constraints, KROUnicodeString(""), 1, 0, item.p), S_OK);
+  EXPECT_GT(progress->GetPanel()->GetPosition(), 0);
+  EXPECT_FALSE(progress->GetPanel()->IsVisible());
+  // A product without representation switches it off again too.
+  OffsetItem none;
+  EXPECT_EQ(_offsets->Add(Get("P"), 2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, none.p), E_FAIL);
+  EXPECT_FALSE(progress->GetPanel()->IsVisible());
+}
+
+TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
+  NOVRASilhouettes* silhouettes = nullptr;
+  NOVRAQTOWrappings* wrappings = nullptr;
+  ASSERT_EQ(_optimizer->get_Silhouettes(silhouettes), S_OK);
+  ASSERT_EQ(_optimizer->get_Wrappings(wrappings), S_OK);
+  const KROHandle<NOVRASilhouettes> s = KROAdopt(silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = KROAdopt(wrappings);
+  KROUnicodeString name;
+  EXPECT_EQ(s->get_Name(name), S_OK);
+  EXPECT_EQ(name.ConvertToUTF8(), "Silhouettes");
+  // The cube seen from above and from the six fixed views is the cube.
+  const double up[3] = {0, 0, 1}, six[18] = {1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1};
+  for (int views : {1, 6}) {
+    KROVariant directions;
+    BuildSafeArrayVariant(views == 1 ? up : six, 3 * views, directions);
+    NOVRASilhouette* item = nullptr;
+    ASSERT_EQ(s->Add(Get("Cube"), 1.0, directions, KROUnicodeString(views == 1 ? "SILHOUETTE" : ""), 1, 0, item),
+              S_OK);
+    ASSERT_NE(item, nullptr);
+    item->Release();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/SILHOUETTE_result.vzm");
+    double low[3], high[3];
+    EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), 1000.0, 30.0) << views;
+  }
+  EXPECT_EQ(Get("Cube")->GetReference()->GetActiveShape(), "SILHOUETTE");
+  // Bad input changes nothing.
+  const KROQTOObjectList before = Results();
+  const double two[2] = {0, 1};
+  KROVariant partial;
+  BuildSafeArrayVariant(two, 2, partial);
+  KROVariant directions;
+  BuildSafeArrayVariant(up, 3, directions);
+  const struct {
+    KROBaseUnknown* product;
+    double grain;
+    const KROVariant* directions;
+    HRESULT expected;
+  } cases[] = {{Get("Cube"), 0.0, &directions, E_INVALIDARG},
+               {Get("Cube"), std::nan(""), &directions, E_INVALIDARG},
+               {nullptr, 1.0, &directions, E_INVALIDARG},
+               {Get("P"), 1.0, &directions, E_FAIL},
+               {Get("Cube"), 1.0, &partial, E_FAIL},
+               {Get("Cube"), 1.0, nullptr, E_OUTOFMEMORY}};  // no direction: no silhouette
+  for (const auto& c : cases) {
+    NOVRASilhouette* item = nullptr;
+    EXPECT_EQ(s->Add(c.product, c.grain, c.directions ? *c.directions : KROVariant(), KROUnicodeString(""), 1, 0,
+                     item),
+              c.expected)
+        << c.grain;
+    EXPECT_EQ(item, nullptr);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+
+  // Two boxes a unit apart: grain 1 and ratio 1 fill the slot between them.
+  KROPrdReference* pair = Root()->AddProduct(nullptr, "Pair", "Pair")->GetReference();
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(kro_test_support::BoxMesh(0, 0, 0, 10, 10, 10));
+  bag->AddChild(kro_test_support::BoxMesh(11, 0, 0, 21, 10, 10));
+  pair->SetShape("Default", std::move(bag));
+  NOVRAQTOWrapping* wrapped = nullptr;
+  ASSERT_EQ(w->Add(Get("Pair"), 1.0, 1.0, KROUnicodeString(""), 1, 0, wrapped), S_OK);
+  wrapped->Release();
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), 2100.0, 1e-6);
+  EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/WRAPPING_result.vzm");
+  NOVRAQTOWrapping* refused = nullptr;
+  EXPECT_EQ(w->Add(Get("Pair"), 1.0, -0.5, KROUnicodeString(""), 1, 0, refused), E_INVALIDARG);
+  EXPECT_EQ(refused, nullptr);
 }
 
 TEST(ConstraintAxes, FirstAxisOfAPickedNormal) {
