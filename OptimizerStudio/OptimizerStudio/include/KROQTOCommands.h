@@ -108,7 +108,10 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSaveCommand : public KROStateCommand {
   };
   // The OK agent leads to the saving state "state1", the failure agent to
   // the state "Warning" (left by the close-warning agent).
-  void BuildSingleState(std::initializer_list<Transition> transitions);
+  void BuildSingleState(std::initializer_list<Transition> transitions) {
+    BuildStates(std::vector<Transition>(transitions));
+  }
+  void BuildStates(const std::vector<Transition>& transitions);
   // Shows the result documents in the preview (when enabled and there are some).
   void PutDocumentsInPreview();
   // Position (from 1) of the result document whose save box was opened, or

@@ -265,7 +265,7 @@ void KROQTOSaveCommand::MakePanelAgents(KRODlgDialog* panel) {
   _cancelAgent->AcceptOnNotify(panel, panel->GetWindCloseNotification());
 }
 
-void KROQTOSaveCommand::BuildSingleState(std::initializer_list<Transition> transitions) {
+void KROQTOSaveCommand::BuildStates(const std::vector<Transition>& transitions) {
   typedef KROStateCommandMethod M;
   KRODialogState* state0 = GetInitialState("state0");
   KRODialogState* state1 = AddDialogState("state1");

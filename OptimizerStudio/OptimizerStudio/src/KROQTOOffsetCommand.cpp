@@ -246,30 +246,15 @@ void KROQTOConstraintCommand::Compute(int mode) {
   KROVariant array;
   BuildSafeArrayVariant(values.data(), static_cast<int>(values.size()), array);
 
-  // The alternate shape.
-  int manage = 0, activate = 1, isDefault = 0;
-  std::string shapeName = std::string(_alternateKind) == "offset" ? "OFFSET" : "THICKNESS";
-  if (KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer")) {
-    const std::string kind = _alternateKind;
-    repo->ReadSetting(("Manage_" + kind + "_As_Alternate_Shape").c_str(), &manage);
-    repo->ReadSetting(("Alternate_Shape_Name_" + kind).c_str(), &shapeName);
-    repo->ReadSetting(("Activate_Alternate_Shape_" + kind).c_str(), &activate);
-    repo->ReadSetting(("Default_Alternate_Shape_" + kind).c_str(), &isDefault);
-  }
-  if (manage == 0) shapeName.clear();
+  const kro_qto::AlternateShape shape = kro_qto::ReadAlternateShape(_alternateKind);
 
   if (mode == 0) KROIExecLogEnv::LogForbidden();
-  NOVRADocument_var document(GetOwnDocument());
-  KROBaseUnknown* workbench = nullptr;
-  if (!document.IsNull()) document->GetWorkbench(KROUnicodeString("OptimizerWorkBench"), workbench);
-  KROBaseUnknown_var held(workbench);
-  if (workbench) workbench->Release();
-  KROHandle<NOVRAOptimizerWorkBench> optimizer(held);
+  const KROHandle<NOVRAOptimizerWorkBench> optimizer = kro_qto::OptimizerOf(GetOwnDocument());
   bool reached = false;
   if (!optimizer.IsNull()) {
     KROQTOComputeRequest request(logging ? -1 : 1);
     const HRESULT status = CallAdd(optimizer.get(), product, distances, constraintSwitch, array,
-                                   KROUnicodeString(shapeName.c_str()), activate, isDefault, reached);
+                                   KROUnicodeString(shape.name.c_str()), shape.activate, shape.isDefault, reached);
     if (reached) _lastStatus = status;
   }
   if (mode == 0) KROIExecLogEnv::LogAuthorized();

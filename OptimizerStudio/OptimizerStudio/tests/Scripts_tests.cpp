@@ -21,6 +21,7 @@
 #include "KROPrdProduct.h"
 #include "KROQTOOffsetCommand.h"
 #include "KROQTOQueryNeighbourCommand.h"
+#include "KROQTOShapeCommands.h"
 #include "KROQZFFreeSpaceCommand.h"
 #include "KROSurfacicRep.h"
 #include "KROVzmDocument.h"
@@ -775,6 +776,8 @@ class OffsetCommand : public InFrame<ScriptOffsets> {
     InFrame<ScriptOffsets>::SetUp();
     new KROCommandHeader("Offset", "OptimizerStudio", "KROQTOOffsetCommand");
     new KROCommandHeader("Thickness", "OptimizerStudio", "KROQTOThicknessCommand");
+    new KROCommandHeader("Silhouette", "OptimizerStudio", "KROQTOSilhouetteCommand");
+    new KROCommandHeader("Wrapping", "OptimizerStudio", "KROQTOWrappingCommand");
   }
   void Choose(const char* name) {
     KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
@@ -895,4 +898,71 @@ TEST_F(OffsetCommand, ThicknessBetweenTheTwoDistancesAndARefusedDistanceWarns) {
   double second = 0;
   GetValFromSettings("Thickness2", &second, 0);
   EXPECT_EQ(second, -2.0);
+}
+
+TEST_F(OffsetCommand, SilhouetteOfTheViewsChosenAndNoViewWarns) {
+  Choose("Cube");
+  auto* command = Start<KROQTOSilhouetteCommand>("Silhouette");
+  ASSERT_NE(command, nullptr);
+  KROSilhouetteDlg* panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor005")->GetValue(), 20.0);
+  // The six fixed views, all chosen, in a hidden list the button shows and hides.
+  KROQTOListDialog* views = command->GetViewList();
+  ASSERT_EQ(views->_list->GetLineCount(), 6);
+  EXPECT_EQ(views->_list->GetColumnItem(0, 4), "Top");
+  EXPECT_EQ(views->_list->GetSelect(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_FALSE(views->IsVisible());
+  Widget<KRODlgPushButton>(panel, "PushButton008")->UserPush();
+  EXPECT_TRUE(views->IsVisible());
+  views->Notify(views->GetWindCloseNotification());
+  EXPECT_FALSE(views->IsVisible());
+  // Only the top view: the cube seen from above.
+  views->_list->UserSelectLine(4);
+  EXPECT_EQ(std::string(Widget<KRODlgEditor>(panel, "Editor007")->GetText()), " 1");
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("1");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const KROBaseUnknown_var first = command->GetResultDocuments()[0];
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(first)->GetBag(), low, high), 1000.0, 30.0);
+  EXPECT_EQ(Vzm(first)->StorageName().ConvertToUTF8(), _dir.path() + "/Cube_.vzm");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetResultDocuments()[0].get(), first.get());  // unchanged: not computed again
+  float grain = 0;
+  GetValFromSettings("Silhouette_grain", &grain, 0);
+  EXPECT_EQ(grain, 1.0f);
+  // No view: no silhouette, the warning, no result.
+  views->_list->UserSelectLine(-1);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_OUTOFMEMORY);
+  EXPECT_TRUE(command->GetResultDocuments().empty());
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetWindCloseNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+}
+
+TEST_F(OffsetCommand, WrappingAtTheRatioOfTheSliderAndOkSaves) {
+  auto* command = Start<KROQTOWrappingCommand>("Wrapping");
+  ASSERT_NE(command, nullptr);
+  KROWrappingDlg* panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);  // nothing chosen
+  KRODlgSlider* ratio = Widget<KRODlgSlider>(panel, "_ratSlider");
+  EXPECT_NEAR(ratio->GetCurrentValue(), 0.1, 1e-6);
+  EXPECT_EQ(ratio->GetMaximum(), 1.001);
+  KROPathElement* cube = MakePathElement(Get("Cube"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(cube));
+  cube->Release();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("1");
+  ratio->UserSetValue(1.0);
+  panel->Notify(panel->GetDiaOKNotification());
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(command->GetSaveBox()->GetDocument())->GetBag(), low, high), 1000.0, 1e-6);
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  float stored = 0;
+  GetValFromSettings("Wrapping_ratio", &stored, 0);
+  EXPECT_EQ(stored, 1.0f);
 }
