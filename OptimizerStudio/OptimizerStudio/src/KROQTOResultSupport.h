@@ -123,4 +123,24 @@ class CollectionTie : public KROQTOAutomationTie<Itf, Ext> {
 };
 
 }  // namespace kro_qto_results
+
+// The adapter creation function CreateTIE<Itf><Impl> of the adapter class
+// TIE<Itf><Impl>, registered for the workbench late type.
+#define KRO_QTO_WORKBENCH_TIE(Itf, Impl)                                                  \
+  KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIE##Itf##Impl(KROBaseUnknown* o) {    \
+    return KROMakeTie<TIE##Itf##Impl>(o);                                                 \
+  }                                                                                       \
+  static KROFillLateTypeDictionary kro_tie_##Itf("NOVRAWorkbenchImpl", Itf::MetaObject(), \
+                                                 &CreateTIE##Itf##Impl);
+
+// An item's adapter (the base automation operations only) and its registration.
+#define KRO_QTO_ITEM_TIE(Itf, Impl)                                                   \
+  namespace {                                                                         \
+  class TIE##Itf##Impl : public KROQTOAutomationTie<Itf, Impl> {                      \
+   public:                                                                            \
+    explicit TIE##Itf##Impl(KROBaseUnknown* o)                                        \
+        : KROQTOAutomationTie(o, #Itf, kro_qto_results::kCollectionBase) {}           \
+  };                                                                                  \
+  }                                                                                   \
+  KRO_QTO_WORKBENCH_TIE(Itf, Impl)
 #endif

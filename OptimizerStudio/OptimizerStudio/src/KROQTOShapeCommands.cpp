@@ -28,6 +28,20 @@ namespace {
 // The ratio slider's range: a little past 1 so that 1 itself can be reached.
 const double kRatioMaximum = 1.001;
 const int kRatioSteps = 100;
+
+// The first rows of both panels: the frame, the chosen product's line and
+// the grain (a length).
+KRODlgFrame* ProductAndGrain(KROFrmDialog* panel, float grain, KRODlgSelectorList*& list, KROCkeUnitFrame*& editor) {
+  KRODlgFrame* frame = new KRODlgFrame(panel, "Frame001", 1);
+  panel->Attach4Sides(frame);
+  new KRODlgLabel(frame, "Label002");
+  list = new KRODlgSelectorList(frame, "SelectorList003");
+  list->SetVisibleTextHeight(1);
+  list->SetVisibleTextWidth(15);
+  new KRODlgLabel(frame, "Label004");
+  editor = new KROCkeUnitFrame(frame, "Editor005", grain);
+  return frame;
+}
 }  // namespace
 
 // ------------------------------------------------------------------ panels
@@ -36,14 +50,7 @@ KROSilhouetteDlg::KROSilhouetteDlg()
     : KROFrmDialog(KROApplicationFrame::GetFrame()->GetMainWindow(), "KROSilhouetteDlg", 0x1042C01) {
   float grain = 0.0f;
   GetValFromSettings("Silhouette_grain", &grain, 0);
-  KRODlgFrame* frame = new KRODlgFrame(this, "Frame001", 1);
-  Attach4Sides(frame);
-  new KRODlgLabel(frame, "Label002");
-  _list = new KRODlgSelectorList(frame, "SelectorList003");
-  _list->SetVisibleTextHeight(1);
-  _list->SetVisibleTextWidth(15);
-  new KRODlgLabel(frame, "Label004");
-  _grain = new KROCkeUnitFrame(frame, "Editor005", grain);
+  KRODlgFrame* frame = ProductAndGrain(this, grain, _list, _grain);
   new KRODlgLabel(frame, "Label006");
   _views = new KRODlgEditor(frame, "Editor007", 0x4000000);
   _views->SetVisibleTextWidth(15);
@@ -60,14 +67,7 @@ KROWrappingDlg::KROWrappingDlg()
   float ratio = 0.0f, grain = 0.0f;
   GetValFromSettings("Wrapping_ratio", &ratio, 0);
   GetValFromSettings("Wrapping_grain", &grain, 0);
-  KRODlgFrame* frame = new KRODlgFrame(this, "Frame001", 1);
-  Attach4Sides(frame);
-  new KRODlgLabel(frame, "Label002");
-  _list = new KRODlgSelectorList(frame, "SelectorList003");
-  _list->SetVisibleTextHeight(1);
-  _list->SetVisibleTextWidth(15);
-  new KRODlgLabel(frame, "Label004");
-  _grain = new KROCkeUnitFrame(frame, "Editor005", grain);
+  KRODlgFrame* frame = ProductAndGrain(this, grain, _list, _grain);
   new KRODlgLabel(frame, "Label006");
   _ratio = new KRODlgSlider(frame, "_ratSlider");
   _ratio->SetRange(0.0, kRatioMaximum, kRatioSteps);

@@ -207,38 +207,9 @@ class TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl
   }
 };
 
-class TIENOVRAQTOOffsetNOVRAQTOOffsetImpl : public KROQTOAutomationTie<NOVRAQTOOffset, NOVRAQTOOffsetImpl> {
- public:
-  explicit TIENOVRAQTOOffsetNOVRAQTOOffsetImpl(KROBaseUnknown* o)
-      : KROQTOAutomationTie(o, "NOVRAQTOOffset", kCollectionBase) {}
-};
-
-class TIENOVRAQTOThicknessNOVRAQTOThicknessImpl
-    : public KROQTOAutomationTie<NOVRAQTOThickness, NOVRAQTOThicknessImpl> {
- public:
-  explicit TIENOVRAQTOThicknessNOVRAQTOThicknessImpl(KROBaseUnknown* o)
-      : KROQTOAutomationTie(o, "NOVRAQTOThickness", kCollectionBase) {}
-};
-
 }  // namespace
 
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOOffsetNOVRAQTOOffsetImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOOffsetNOVRAQTOOffsetImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOThicknessNOVRAQTOThicknessImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOThicknessNOVRAQTOThicknessImpl>(o);
-}
-static KROFillLateTypeDictionary kro_offsets("NOVRAWorkbenchImpl", NOVRAQTOOffsets::MetaObject(),
-                                             &CreateTIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl);
-static KROFillLateTypeDictionary kro_offset("NOVRAWorkbenchImpl", NOVRAQTOOffset::MetaObject(),
-                                            &CreateTIENOVRAQTOOffsetNOVRAQTOOffsetImpl);
-static KROFillLateTypeDictionary kro_thicknesses("NOVRAWorkbenchImpl", NOVRAQTOThicknesses::MetaObject(),
-                                                 &CreateTIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl);
-static KROFillLateTypeDictionary kro_thickness("NOVRAWorkbenchImpl", NOVRAQTOThickness::MetaObject(),
-                                               &CreateTIENOVRAQTOThicknessNOVRAQTOThicknessImpl);
+KRO_QTO_WORKBENCH_TIE(NOVRAQTOOffsets, NOVRAQTOOffsetsImpl)
+KRO_QTO_WORKBENCH_TIE(NOVRAQTOThicknesses, NOVRAQTOThicknessesImpl)
+KRO_QTO_ITEM_TIE(NOVRAQTOOffset, NOVRAQTOOffsetImpl)
+KRO_QTO_ITEM_TIE(NOVRAQTOThickness, NOVRAQTOThicknessImpl)

@@ -198,37 +198,9 @@ class TIENOVRAQTOWrappingsNOVRAQTOWrappingsImpl : public CollectionTie<NOVRAQTOW
   }
 };
 
-class TIENOVRASilhouetteNOVRASilhouetteImpl : public KROQTOAutomationTie<NOVRASilhouette, NOVRASilhouetteImpl> {
- public:
-  explicit TIENOVRASilhouetteNOVRASilhouetteImpl(KROBaseUnknown* o)
-      : KROQTOAutomationTie(o, "NOVRASilhouette", kCollectionBase) {}
-};
-
-class TIENOVRAQTOWrappingNOVRAQTOWrappingImpl : public KROQTOAutomationTie<NOVRAQTOWrapping, NOVRAQTOWrappingImpl> {
- public:
-  explicit TIENOVRAQTOWrappingNOVRAQTOWrappingImpl(KROBaseUnknown* o)
-      : KROQTOAutomationTie(o, "NOVRAQTOWrapping", kCollectionBase) {}
-};
-
 }  // namespace
 
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRASilhouettesNOVRASilhouettesImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRASilhouettesNOVRASilhouettesImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRASilhouetteNOVRASilhouetteImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRASilhouetteNOVRASilhouetteImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOWrappingsNOVRAQTOWrappingsImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOWrappingsNOVRAQTOWrappingsImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOWrappingNOVRAQTOWrappingImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOWrappingNOVRAQTOWrappingImpl>(o);
-}
-static KROFillLateTypeDictionary kro_silhouettes("NOVRAWorkbenchImpl", NOVRASilhouettes::MetaObject(),
-                                                 &CreateTIENOVRASilhouettesNOVRASilhouettesImpl);
-static KROFillLateTypeDictionary kro_silhouette("NOVRAWorkbenchImpl", NOVRASilhouette::MetaObject(),
-                                                &CreateTIENOVRASilhouetteNOVRASilhouetteImpl);
-static KROFillLateTypeDictionary kro_wrappings("NOVRAWorkbenchImpl", NOVRAQTOWrappings::MetaObject(),
-                                               &CreateTIENOVRAQTOWrappingsNOVRAQTOWrappingsImpl);
-static KROFillLateTypeDictionary kro_wrapping("NOVRAWorkbenchImpl", NOVRAQTOWrapping::MetaObject(),
-                                              &CreateTIENOVRAQTOWrappingNOVRAQTOWrappingImpl);
+KRO_QTO_WORKBENCH_TIE(NOVRASilhouettes, NOVRASilhouettesImpl)
+KRO_QTO_WORKBENCH_TIE(NOVRAQTOWrappings, NOVRAQTOWrappingsImpl)
+KRO_QTO_ITEM_TIE(NOVRASilhouette, NOVRASilhouetteImpl)
+KRO_QTO_ITEM_TIE(NOVRAQTOWrapping, NOVRAQTOWrappingImpl)

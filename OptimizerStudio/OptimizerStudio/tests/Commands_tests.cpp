@@ -120,15 +120,7 @@ class Commands : public ::testing::Test {
     if (_document) _document->Release();
   }
   KROPrdProduct* Get(const char* name) const { return _document->GetRootProduct()->FindChild(name); }
-  void Select(const Names& names) {
-    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-    cso->Empty();
-    for (const std::string& n : names) {
-      KROPathElement* path = MakePathElement(Get(n.c_str()));
-      cso->AddElement(path);
-      path->Release();
-    }
-  }
+  void Select(const Names& names) { kro_test_support::SelectProducts(_document->GetRootProduct(), names); }
   void Pick(const char* name) {
     KROPathElement* path = MakePathElement(Get(name));
     KROApplicationFrame::GetFrame()->PostPick(path);

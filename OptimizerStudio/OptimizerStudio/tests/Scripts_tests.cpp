@@ -337,15 +337,7 @@ class QueryCommand : public InFrame<ScriptNeighbours> {
     InFrame<ScriptNeighbours>::SetUp();
     Select({"C"});
   }
-  void Select(const Names& names) {
-    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-    cso->Empty();
-    for (const std::string& n : names) {
-      KROPathElement* path = MakePathElement(Get(n.c_str()));
-      cso->AddElement(path);
-      path->Release();
-    }
-  }
+  void Select(const Names& names) { kro_test_support::SelectProducts(Root(), names); }
   static Names Selected() {
     Names names;
     KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
@@ -779,13 +771,7 @@ class OffsetCommand : public InFrame<ScriptOffsets> {
     new KROCommandHeader("Silhouette", "OptimizerStudio", "KROQTOSilhouetteCommand");
     new KROCommandHeader("Wrapping", "OptimizerStudio", "KROQTOWrappingCommand");
   }
-  void Choose(const char* name) {
-    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-    cso->Empty();
-    KROPathElement* path = MakePathElement(Get(name));
-    cso->AddElement(path);
-    path->Release();
-  }
+  void Choose(const char* name) { kro_test_support::SelectProducts(Root(), {name}); }
 };
 
 }  // namespace
