@@ -71,6 +71,11 @@ class Script : public ::testing::Test {
   }
   KROPrdProduct* Root() const { return _document->GetRootProduct(); }
   KROPrdProduct* Get(const char* name) const { return Root()->FindChild(name); }
+  // The cells of a 3dmap document's map.
+  static uint64_t Cells(const KROBaseUnknown_var& document) {
+    const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
+    return map ? map->GetCellCount() : 0;
+  }
   static KROVariant Array(const std::vector<KROBaseUnknown*>& objects) {
     KROVariant array;
     EXPECT_EQ(BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array), S_OK);
@@ -125,10 +130,6 @@ class ScriptFreeSpace : public Script {
   void TearDown() override {
     _spaces.Reset();
     Script::TearDown();
-  }
-  static uint64_t Cells(const KROBaseUnknown_var& document) {
-    const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
-    return map ? map->GetCellCount() : 0;
   }
   KROHandle<NOVRAFreeSpaces> _spaces;
 };
@@ -200,12 +201,12 @@ TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndMissingCollectionsSaySo) {
   KROIExecLogEnv::SetLogOn(1);
   int32_t count = 0;
   EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, Array({Get("C")}), 1, count), S_OK);
-  NOVRAPartComps* comparisons = reinterpret_cast<NOVRAPartComps*>(this);
-  EXPECT_EQ(_optimizer->get_PartComps(comparisons), E_NOINTERFACE);
-  EXPECT_EQ(comparisons, nullptr);
+  NOVRASweptVolumes* sweeps = reinterpret_cast<NOVRASweptVolumes*>(this);
+  EXPECT_EQ(_optimizer->get_SweptVolumes(sweeps), E_NOINTERFACE);
+  EXPECT_EQ(sweeps, nullptr);
   KROIExecLogEnv::SetLogOn(0);
   EXPECT_EQ(KROIExecLogEnv::GetJournal(), (std::vector<std::string>{"NOVRAOptimizerWorkBench#6",
-                                                                    "NOVRAOptimizerWorkBench#11"}));
+                                                                    "NOVRAOptimizerWorkBench#12"}));
   KROIExecLogEnv::ClearJournal();
   // Bad sizes are refused as the C++ entry point refuses them.
   EXPECT_EQ(_optimizer->QueryNeighbours(0.0, 0.0, Array({Get("C")}), 1, count), E_INVALIDARG);
@@ -742,6 +743,57 @@ TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
   NOVRAQTOWrapping* refused = nullptr;
   EXPECT_EQ(w->Add(Get("Pair"), 1.0, -0.5, KROUnicodeString(""), 1, 0, refused), E_INVALIDARG);
   EXPECT_EQ(refused, nullptr);
+}
+
+TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
+  NOVRAPartComps* comparisons = nullptr;
+  ASSERT_EQ(_optimizer->get_PartComps(comparisons), S_OK);
+  const KROHandle<NOVRAPartComps> c = KROAdopt(comparisons);
+  // Old: the cube [0,10]^3; new: [2,10]x[0,10]x[0,15].
+  KROPrdProduct* newer = Root()->AddProduct(nullptr, "New", "New");
+  newer->GetReference()->SetShape("Default", BoxBag(2, 0, 0, 10, 10, 15));
+  auto compare = [&](int type, double display) {
+    NOVRAPartComp* item = nullptr;
+    const HRESULT status = c->Add(Get("Cube"), newer, 1.0, display, type, item);
+    if (item) item->Release();
+    std::vector<uint64_t> cells;
+    for (const KROBaseUnknown_var& d : Results()) cells.push_back(Cells(d));
+    return status == S_OK ? cells : std::vector<uint64_t>{};
+  };
+  EXPECT_EQ(compare(2, 1.0), (std::vector<uint64_t>{400, 200}));
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->StorageName().ConvertToUTF8(),
+            _dir.path() + "/AddedMaterial.3dmap");
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->GetMap()->GetUnitSize(), 1.0);
+  EXPECT_EQ(compare(0, 1.0), (std::vector<uint64_t>{400}));
+  EXPECT_EQ(compare(1, 1.0), (std::vector<uint64_t>{200}));
+  // Placed 30 apart: nothing shared where they stand; in their own frames
+  // (type 5) the same as before.
+  const double away[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 30, 0, 0};
+  newer->SetPosition(away);
+  EXPECT_EQ(compare(2, 1.0), (std::vector<uint64_t>{1200, 1000}));
+  EXPECT_EQ(compare(5, 1.0), (std::vector<uint64_t>{400, 200}));
+  // A coarser display accuracy resamples both maps.
+  compare(5, 2.0);
+  ASSERT_EQ(Results().size(), 2u);
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[1]->GetImpl(0))->GetMap()->GetUnitSize(), 2.0);
+  // Unchanged: the same documents; bad input changes nothing.
+  const KROQTOObjectList before = Results();
+  compare(5, 2.0);
+  EXPECT_EQ(Results()[0].get(), before[0].get());
+  const struct {
+    KROBaseUnknown* second;
+    double accuracy;
+    int type;
+    HRESULT expected;
+  } cases[] = {{Get("P"), 1.0, 2, E_FAIL}, {nullptr, 1.0, 2, E_INVALIDARG}, {newer, 0.0, 2, E_INVALIDARG},
+               {newer, 1.0, 6, E_INVALIDARG}, {newer, 1e-4, 2, E_OUTOFMEMORY}};
+  for (const auto& k : cases) {
+    NOVRAPartComp* item = nullptr;
+    EXPECT_EQ(c->Add(Get("Cube"), k.second, k.accuracy, k.accuracy, k.type, item), k.expected) << k.accuracy;
+    EXPECT_EQ(item, nullptr);
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
 }
 
 TEST(ConstraintAxes, FirstAxisOfAPickedNormal) {

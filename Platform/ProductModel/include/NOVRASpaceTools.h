@@ -89,8 +89,19 @@ class KRO_PRODUCTMODEL_EXPORT NOVRAQTOThicknesses : public NOVRACollection {
                       const KROVariant& constraints, const KROUnicodeString& shapeName, int32_t activate,
                       int32_t isDefault, NOVRAQTOThickness*& item) = 0;
 };
+class KRO_PRODUCTMODEL_EXPORT NOVRAPartComp : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRAPartComp)
+};
+// Comparisons of an old and a new version of a product as voxel maps: the
+// material added and the material removed, each kept as a "3dmap"
+// document. The type's value modulo 3 chooses the results (0 added, 1
+// removed, 2 both); a type of 3 or more compares the shapes in their own
+// frames (the products' placements left out).
 class KRO_PRODUCTMODEL_EXPORT NOVRAPartComps : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRAPartComps)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* oldProduct, KROBaseUnknown* newProduct, double accuracy,
+                      double displayAccuracy, int32_t type, NOVRAPartComp*& item) = 0;
 };
 class KRO_PRODUCTMODEL_EXPORT NOVRASweptVolumes : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRASweptVolumes)
