@@ -3,10 +3,12 @@
 // What the optimizer's result collections share: result file names, the
 // result document, the answered item and the collections' adapter.
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KRO3DBagRep.h"
 #include "KROError.h"
@@ -89,6 +91,22 @@ inline bool IsOverBudget(const KROErrorThrow& e) {
   return error && std::strcmp(error->GetMsgId(), "SiMapOverBudget") == 0;
 }
 
+
+// The numbers of an automation array, false when it holds anything else
+// than finite numbers.
+inline bool Numbers(const KROVariant& array, std::vector<float>& numbers) {
+  numbers.clear();
+  const int n = GetVariantArraySize(array);
+  if (n <= 0) return true;
+  std::vector<KROVariant> items(static_cast<size_t>(n));
+  if (ConvertToVariantArray(array, items.data(), n) < 0) return false;
+  for (const KROVariant& v : items) {
+    double d = 0.0;
+    if (BuildAnyFromVariant(v, d) < 0 || !std::isfinite(d)) return false;
+    numbers.push_back(static_cast<float>(d));
+  }
+  return true;
+}
 
 // The item interface queried on the collection's object once the status
 // is a success; null otherwise.

@@ -39,15 +39,7 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
   KROPrdProduct* product = asProduct.IsNull() ? nullptr : asProduct->GetProduct();
   if (!product || !std::isfinite(first) || !std::isfinite(second)) return E_INVALIDARG;
   std::vector<float> values;
-  if (const int n = GetVariantArraySize(constraints); n > 0) {
-    std::vector<KROVariant> items(static_cast<size_t>(n));
-    if (ConvertToVariantArray(constraints, items.data(), n) < 0) return E_FAIL;
-    for (const KROVariant& v : items) {
-      double d = 0.0;
-      if (BuildAnyFromVariant(v, d) < 0 || !std::isfinite(d)) return E_FAIL;
-      values.push_back(static_cast<float>(d));
-    }
-  }
+  if (!Numbers(constraints, values)) return E_FAIL;
   KROIQTOListDocuments_var results(workbench);
   const bool unchanged = _computed && KROQTOComputeFlags::GetFirstTime() == 0 && product == _lastProduct &&
                          first == _lastFirst && second == _lastSecond && constraintSwitch == _lastSwitch &&

@@ -98,22 +98,6 @@ KRO3DBagRep* MakeWrapping(const KRO3DBagRep* rep, double grain, const std::vecto
   return ComputeEnveloppe(rep, grain, radius, nullptr, nullptr, nullptr, progress);
 }
 
-// The numbers of an automation array, false when it holds anything else
-// than finite numbers.
-bool Numbers(const KROVariant& array, std::vector<float>& numbers) {
-  numbers.clear();
-  const int n = GetVariantArraySize(array);
-  if (n <= 0) return true;
-  std::vector<KROVariant> items(static_cast<size_t>(n));
-  if (ConvertToVariantArray(array, items.data(), n) < 0) return false;
-  for (const KROVariant& v : items) {
-    double d = 0.0;
-    if (BuildAnyFromVariant(v, d) < 0 || !std::isfinite(d)) return false;
-    numbers.push_back(static_cast<float>(d));
-  }
-  return true;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ collections

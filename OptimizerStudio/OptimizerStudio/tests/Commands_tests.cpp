@@ -111,12 +111,7 @@ class Commands : public ::testing::Test {
     new KROCommandHeader("Probe", "OptimizerStudio", "ProbeCommand");
   }
   void TearDown() override {
-    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
-    frame->CancelCurrentCommand();
-    frame->GetEditor()->GetCSO()->Empty();
-    frame->GetEditor()->GetHSO()->Empty();
-    frame->GetEditor()->SetDocument(nullptr);
-    frame->Reset();
+    kro_test_support::ResetFrame();
     if (_document) _document->Release();
   }
   KROPrdProduct* Get(const char* name) const { return _document->GetRootProduct()->FindChild(name); }

@@ -63,6 +63,17 @@ inline void AddNeighbourProducts(KROPrdProduct* root, const std::string& cubeFil
   root->AddProduct(nullptr, "P", "Empty");
 }
 
+// The frame back to a fresh state after a test of commands: no command,
+// nothing selected or highlighted, no current document.
+inline void ResetFrame() {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  frame->CancelCurrentCommand();
+  frame->GetEditor()->GetCSO()->Empty();
+  frame->GetEditor()->GetHSO()->Empty();
+  frame->GetEditor()->SetDocument(nullptr);
+  frame->Reset();
+}
+
 // The children of `root` of these names become the frame's current
 // selection, each by its path from the root.
 inline void SelectProducts(KROPrdProduct* root, const std::vector<std::string>& names) {

@@ -309,12 +309,7 @@ class InFrame : public Assembly {
     new KROCommandHeader("FreeSpaceN", "OptimizerStudio", "KROQZFFreeSpaceCommand");
   }
   void TearDown() override {
-    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
-    frame->CancelCurrentCommand();
-    frame->GetEditor()->GetCSO()->Empty();
-    frame->GetEditor()->GetHSO()->Empty();
-    frame->GetEditor()->SetDocument(nullptr);
-    frame->Reset();
+    kro_test_support::ResetFrame();
     Assembly::TearDown();
   }
   template <class C>
