@@ -50,20 +50,24 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOWorkbench {
   // the next call computes again.
   HRESULT QueryNeighbours(KROPrdProduct* root, double voxelSize, double clearance,
                           const std::vector<KROPrdProduct*>& chosen, int mode, int& count, bool fromScript);
-  // The products found by the last query, in the assembly's order
-  // (borrowed).
+  // The products found by the last query, in the assembly's order. The
+  // workbench holds a reference on every product it lists or compares, so
+  // a product taken out of its assembly stays valid here (and is never
+  // mistaken for a new product made at its address).
   const std::vector<KROPrdProduct*>& GetListProducts() const { return _found; }
   // The products chosen by a command or passed to the last query.
   const std::vector<KROPrdProduct*>& GetListProductsSEL() const { return _chosen; }
-  void SetListProducts(const std::vector<KROPrdProduct*>& products) { _chosen = products; }
+  void SetListProducts(const std::vector<KROPrdProduct*>& products);
 
  private:
   void ResetInputs();
+  void HoldProducts();
 
   KROIComputationProgressFeedBack* _progress;
   double _lastVoxelSize = -1.0;
   double _lastClearance = 0.0;
   int _lastMode = -1;
   std::vector<KROPrdProduct*> _lastChosen, _chosen, _found;
+  std::vector<KROBaseUnknown_var> _held;  // a reference on each product above
 };
 #endif

@@ -41,6 +41,11 @@ class KRO_OPTIMIZERSTUDIO_EXPORT NOVRAOptimizerWorkBenchImpl : public KROBaseObj
   // implements it).
   HRESULT GetCollection(const KROGUID& iid, void** collection);
 
+  // The progress feedback of the workbench object's computations
+  // (borrowed; it lives as long as the workbench object), or null for an
+  // object that is no workbench object.
+  static KROQTOProgressFeedBack* ProgressOf(KROBaseUnknown* workbenchObject);
+
   virtual void GetListProducts(KROQTOObjectList& products);
   virtual void GetListProductsSEL(KROQTOObjectList& products);
   virtual void SetListProducts(const KROQTOObjectList& products);

@@ -4,6 +4,7 @@
 
 #include "KRODocumentServices.h"
 #include "KROError.h"
+#include "KROIPersistent.h"
 #include "KROISiVXL3DMapDocument.h"
 #include "KROTie.h"
 #include "KROVXL3dmapFileSelection.h"
@@ -42,6 +43,12 @@ KROBaseUnknown* CreateTIEKROISiVXL3DMapDocumentKRO3DMAPDocument(KROBaseUnknown* 
 
 const KROFillLateTypeDictionary kro_document_tie("KRO3DMAPDocument", KROISiVXL3DMapDocument::MetaObject(),
                                                  &CreateTIEKROISiVXL3DMapDocumentKRO3DMAPDocument);
+
+KROBaseUnknown* CreateTIEKROIPersistentKRO3DMAPDocument(KROBaseUnknown* o) {
+  return KROMakeTie<KROPersistentTie<KRO3DMAPDocument>>(o);
+}
+const KROFillLateTypeDictionary kro_persistent_tie("KRO3DMAPDocument", KROIPersistent::MetaObject(),
+                                                   &CreateTIEKROIPersistentKRO3DMAPDocument);
 
 // Known to the document services from the library's load on.
 const struct Registration {

@@ -5,6 +5,8 @@
 
 #include "KROMsgCatalog.h"
 #include "KROPrdDocument.h"
+#include "KROSettingRepository.h"
+#include "NOVRASpaceTools.h"
 #include "KROStateCommand.h"
 
 namespace kro_qto {
@@ -19,6 +21,39 @@ inline void ReleaseAgent(KRODialogAgent*& agent) {
 // The message of a key in a catalog, empty when the catalog has none.
 inline std::string Message(const char* catalog, const char* key) {
   return KROMsgCatalog::BuildMessage(key, catalog, "").ConvertToUTF8();
+}
+
+// The alternate-shape settings of a computation kind ("offset",
+// "thickness", "silhouette", "wrapping") in the repository "VMKOptimizer":
+// the shape name given to the collection (empty unless
+// "Manage_<kind>_As_Alternate_Shape" is set; "Alternate_Shape_Name_<kind>",
+// else the kind in capitals) and the activate and default flags.
+struct AlternateShape {
+  std::string name;
+  int activate = 1, isDefault = 0;
+};
+inline AlternateShape ReadAlternateShape(const std::string& kind) {
+  AlternateShape shape;
+  for (char c : kind) shape.name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  int manage = 0;
+  if (KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer")) {
+    repo->ReadSetting(("Manage_" + kind + "_As_Alternate_Shape").c_str(), &manage);
+    repo->ReadSetting(("Alternate_Shape_Name_" + kind).c_str(), &shape.name);
+    repo->ReadSetting(("Activate_Alternate_Shape_" + kind).c_str(), &shape.activate);
+    repo->ReadSetting(("Default_Alternate_Shape_" + kind).c_str(), &shape.isDefault);
+  }
+  if (manage == 0) shape.name.clear();
+  return shape;
+}
+
+// The optimizer's workbench object of a document, null when there is none.
+inline KROHandle<NOVRAOptimizerWorkBench> OptimizerOf(KROBaseUnknown* document) {
+  NOVRADocument_var d(document);
+  KROBaseUnknown* workbench = nullptr;
+  if (!d.IsNull()) d->GetWorkbench(KROUnicodeString("OptimizerWorkBench"), workbench);
+  KROHandle<NOVRAOptimizerWorkBench> optimizer(workbench);
+  if (workbench) workbench->Release();
+  return optimizer;
 }
 
 // The product an object stands for, or null.

@@ -94,6 +94,18 @@ void KROQTOWorkbench::ResetInputs() {
   _lastChosen.clear();
 }
 
+void KROQTOWorkbench::SetListProducts(const std::vector<KROPrdProduct*>& products) {
+  _chosen = products;
+  HoldProducts();
+}
+
+void KROQTOWorkbench::HoldProducts() {
+  std::vector<KROBaseUnknown_var> held;
+  for (const std::vector<KROPrdProduct*>* list : {&_lastChosen, &_chosen, &_found})
+    for (KROPrdProduct* p : *list) held.emplace_back(p);
+  _held.swap(held);  // the former references go only after the new ones are taken
+}
+
 HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, double clearance,
                                          const std::vector<KROPrdProduct*>& chosen, int mode, int& count,
                                          bool fromScript) {
@@ -180,5 +192,6 @@ HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, 
   }
   count = static_cast<int>(_found.size());
   if (fromScript) _lastChosen.clear();
+  HoldProducts();
   return result;
 }

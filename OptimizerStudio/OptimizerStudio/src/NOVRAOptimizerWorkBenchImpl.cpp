@@ -103,6 +103,18 @@ HRESULT NOVRAOptimizerWorkBenchImpl::QueryNeighbours(double voxelSize, double cl
   return status;
 }
 
+KROQTOProgressFeedBack* NOVRAOptimizerWorkBenchImpl::ProgressOf(KROBaseUnknown* workbenchObject) {
+  KROBaseUnknown* object = workbenchObject ? workbenchObject->GetImpl(0) : nullptr;
+  if (!object || !object->IsAKindOf(NOVRAWorkbenchImpl::MetaObject())) return nullptr;
+  auto* self = static_cast<NOVRAOptimizerWorkBenchImpl*>(
+      KROGetDataExtension(object, NOVRAOptimizerWorkBenchImpl::MetaObject(), &NOVRAOptimizerWorkBenchImpl::CreateItself));
+  if (!self) return nullptr;
+  self->Workbench();  // makes the feedback
+  KROQTOProgressFeedBack* progress = self->_progress;
+  self->Release();  // the workbench object keeps its extension
+  return progress;
+}
+
 HRESULT NOVRAOptimizerWorkBenchImpl::GetCollection(const KROGUID& iid, void** collection) {
   if (!collection) return E_INVALIDARG;
   *collection = nullptr;

@@ -12,6 +12,9 @@
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
 #include "KROQTOAutomationTie.h"
+#include "KROQTOResultSupport.h"
+#include "NOVRAOptimizerWorkBenchImpl.h"
+#include "KROQTOProgress.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
 #include "KROSurfacicRep.h"
@@ -26,64 +29,7 @@ KRO_IMPLEMENT_CLASS_KIND(NOVRAQTOThicknessesImpl, KROBaseCollection, KROMetaKind
 KRO_IMPLEMENT_CLASS_KIND(NOVRAQTOThicknessImpl, KROBaseObject, KROMetaKindExtension, "NOVRAWorkbenchImpl",
                          "OptimizerStudio")
 
-namespace {
-
-// Longest file name made from a product's name.
-const size_t kMaxNameLength = 200;
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(' ');
-  if (a == std::string::npos) return std::string();
-  return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
-// A name reduced to letters, digits, '-', '_' and '.', never starting with
-// '.', bounded.
-std::string SafeFileName(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    out += std::isalnum(u) || c == '-' || c == '_' || (c == '.' && !out.empty()) ? c : '_';
-    if (out.size() >= kMaxNameLength) break;
-  }
-  return out.empty() ? std::string("result") : out;
-}
-
-std::string InFolder(const std::string& file) {
-  const char* folder = std::getenv("QBL_ZRT_TMP");
-  std::string path = folder && *folder ? folder : ".";
-  if (path.back() != '/') path += '/';
-  return path + file;
-}
-
-int TriangleCount(const KRO3DBagRep& bag) {
-  int n = 0;
-  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation&) {
-    n += static_cast<int>(mesh.GetTriangles().size() / 3);
-  });
-  return n;
-}
-
-// A new vzm document at the path holding the bag (one reference for the
-// caller), or null.
-KROVzmDocument* NewVzmDocument(const std::string& path, std::unique_ptr<KRO3DBagRep> bag) {
-  KRODocument* made = KRODocument::Create("vzm", KROUnicodeString(path.c_str()));
-  if (!made) return nullptr;
-  if (!made->IsAKindOf(KROVzmDocument::MetaObject())) {
-    made->Release();
-    return nullptr;
-  }
-  auto* document = static_cast<KROVzmDocument*>(made);
-  document->SetBag(std::move(bag));
-  return document;
-}
-
-bool IsOverBudget(const KROErrorThrow& e) {
-  const KROError* error = e.Get();
-  return error && std::strcmp(error->GetMsgId(), "SiMapOverBudget") == 0;
-}
-
-}  // namespace
+using namespace kro_qto_results;
 
 HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* productObject, double first,
                                      double second, int32_t constraintSwitch, const KROVariant& constraints,
@@ -93,15 +39,7 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
   KROPrdProduct* product = asProduct.IsNull() ? nullptr : asProduct->GetProduct();
   if (!product || !std::isfinite(first) || !std::isfinite(second)) return E_INVALIDARG;
   std::vector<float> values;
-  if (const int n = GetVariantArraySize(constraints); n > 0) {
-    std::vector<KROVariant> items(static_cast<size_t>(n));
-    if (ConvertToVariantArray(constraints, items.data(), n) < 0) return E_FAIL;
-    for (const KROVariant& v : items) {
-      double d = 0.0;
-      if (BuildAnyFromVariant(v, d) < 0 || !std::isfinite(d)) return E_FAIL;
-      values.push_back(static_cast<float>(d));
-    }
-  }
+  if (!Numbers(constraints, values)) return E_FAIL;
   KROIQTOListDocuments_var results(workbench);
   const bool unchanged = _computed && KROQTOComputeFlags::GetFirstTime() == 0 && product == _lastProduct &&
                          first == _lastFirst && second == _lastSecond && constraintSwitch == _lastSwitch &&
@@ -111,6 +49,8 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
     return S_OK;
   }
 
+  // The workbench object's progress feedback, on while computing.
+  ProgressScope progress(NOVRAOptimizerWorkBenchImpl::ProgressOf(workbench));
   const KROPrdReference* reference = product->GetReference();
   const KRO3DBagRep* rep = reference ? reference->GetRepresentation() : nullptr;
   if (!rep) return E_FAIL;
@@ -129,10 +69,10 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
         records[k].unset[0] = records[k].unset[1] = 0.0f;
       }
       reoriented.reset(InversionNormalesBagRep(rep, 5.0, records.data(), static_cast<int>(records.size()), &status,
-                                               warning.get(), nullptr, &turned));
+                                               warning.get(), progress.get(), &turned));
       if (!reoriented) return E_FAIL;
     }
-    offset.reset(ComputeOffset(reoriented ? reoriented.get() : rep, first, second, _mode, nullptr, 0));
+    offset.reset(ComputeOffset(reoriented ? reoriented.get() : rep, first, second, _mode, progress.get(), 0));
   } catch (const KROErrorThrow& e) {
     return IsOverBudget(e) ? E_OUTOFMEMORY : E_FAIL;
   }
@@ -191,15 +131,6 @@ HRESULT NOVRAQTOOffsetsImpl::get_Count(int32_t& count) {
   return S_OK;
 }
 
-template <class Item>
-static HRESULT AnswerItem(KROBaseUnknown* self, HRESULT status, Item*& item) {
-  item = nullptr;
-  if (status < 0 || !self) return status;
-  void* out = nullptr;
-  const HRESULT query = self->QueryInterface(Item::ClassId(), &out);
-  item = static_cast<Item*>(static_cast<KROBaseUnknown*>(out));
-  return query;
-}
 
 HRESULT NOVRAQTOOffsetsImpl::Add(KROBaseUnknown* product, double distance, int32_t constraintSwitch,
                                  const KROVariant& constraints, const KROUnicodeString& shapeName, int32_t activate,
@@ -246,26 +177,6 @@ KROBaseUnknown* NOVRAQTOThicknessImpl::CreateItself() { return new NOVRAQTOThick
 
 namespace {
 
-// Collections: get_Application 1, get_Parent 2, get_Name 3, put_Name 4,
-// GetItem 5, get_Count 6, get__NewEnum 7, Add 8; items the first five.
-const int kBase[5] = {1, 2, 3, 4, 5};
-
-template <class Itf, class Ext>
-class CollectionTie : public KROQTOAutomationTie<Itf, Ext> {
- public:
-  HRESULT get_Count(int32_t& count) override {
-    KROQTOCallScope call(this, this->_name, 6);
-    return this->_ext->get_Count(count);
-  }
-  HRESULT get__NewEnum(KROBaseUnknown*& enumerator) override {
-    KROQTOCallScope call(this, this->_name, 7);
-    return this->_ext->get__NewEnum(enumerator);
-  }
-
- protected:
-  CollectionTie(KROBaseUnknown* o, const char* name) : KROQTOAutomationTie<Itf, Ext>(o, name, kBase) {}
-};
-
 class TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl : public CollectionTie<NOVRAQTOOffsets, NOVRAQTOOffsetsImpl> {
  public:
   explicit TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl(KROBaseUnknown* o) : CollectionTie(o, "NOVRAQTOOffsets") {}
@@ -288,38 +199,9 @@ class TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl
   }
 };
 
-class TIENOVRAQTOOffsetNOVRAQTOOffsetImpl : public KROQTOAutomationTie<NOVRAQTOOffset, NOVRAQTOOffsetImpl> {
- public:
-  explicit TIENOVRAQTOOffsetNOVRAQTOOffsetImpl(KROBaseUnknown* o)
-      : KROQTOAutomationTie(o, "NOVRAQTOOffset", kBase) {}
-};
-
-class TIENOVRAQTOThicknessNOVRAQTOThicknessImpl
-    : public KROQTOAutomationTie<NOVRAQTOThickness, NOVRAQTOThicknessImpl> {
- public:
-  explicit TIENOVRAQTOThicknessNOVRAQTOThicknessImpl(KROBaseUnknown* o)
-      : KROQTOAutomationTie(o, "NOVRAQTOThickness", kBase) {}
-};
-
 }  // namespace
 
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOOffsetNOVRAQTOOffsetImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOOffsetNOVRAQTOOffsetImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl>(o);
-}
-KRO_OPTIMIZERSTUDIO_EXPORT KROBaseUnknown* CreateTIENOVRAQTOThicknessNOVRAQTOThicknessImpl(KROBaseUnknown* o) {
-  return KROMakeTie<TIENOVRAQTOThicknessNOVRAQTOThicknessImpl>(o);
-}
-static KROFillLateTypeDictionary kro_offsets("NOVRAWorkbenchImpl", NOVRAQTOOffsets::MetaObject(),
-                                             &CreateTIENOVRAQTOOffsetsNOVRAQTOOffsetsImpl);
-static KROFillLateTypeDictionary kro_offset("NOVRAWorkbenchImpl", NOVRAQTOOffset::MetaObject(),
-                                            &CreateTIENOVRAQTOOffsetNOVRAQTOOffsetImpl);
-static KROFillLateTypeDictionary kro_thicknesses("NOVRAWorkbenchImpl", NOVRAQTOThicknesses::MetaObject(),
-                                                 &CreateTIENOVRAQTOThicknessesNOVRAQTOThicknessesImpl);
-static KROFillLateTypeDictionary kro_thickness("NOVRAWorkbenchImpl", NOVRAQTOThickness::MetaObject(),
-                                               &CreateTIENOVRAQTOThicknessNOVRAQTOThicknessImpl);
+KRO_QTO_WORKBENCH_TIE(NOVRAQTOOffsets, NOVRAQTOOffsetsImpl)
+KRO_QTO_WORKBENCH_TIE(NOVRAQTOThicknesses, NOVRAQTOThicknessesImpl)
+KRO_QTO_ITEM_TIE(NOVRAQTOOffset, NOVRAQTOOffsetImpl)
+KRO_QTO_ITEM_TIE(NOVRAQTOThickness, NOVRAQTOThicknessImpl)

@@ -7,7 +7,9 @@
 
 #include "KRO3DMAPDocument.h"
 #include "KRODocumentServices.h"
+#include "KROIPersistent.h"
 #include "KROISiVXL3DMapDocument.h"
+#include "KROVXLInterfaces.h"
 #include "KROMeshFixtures.h"
 #include "KROSurfacicRep.h"
 #include "KROTestTempDir.h"
@@ -153,4 +155,19 @@ TEST(Document3dmap, TheFileSelectionKeepsOnly3dmapFiles) {
   EXPECT_EQ(s->GetRecognizedPathExtensions(), std::vector<std::string>{"3dmap"});
   EXPECT_EQ(s->KeepRecognizedFiles({"a.vzm", "b.3dmap", "c.KROPart"}), std::vector<std::string>{"b.3dmap"});
   s->Release();
+}
+
+TEST(Document3dmap, AnswersItsOwnInterfacesOnly) {
+  KRODocument* made = KRODocument::Create("3dmap", KROUnicodeString(""));
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(KROISiVXL3DMapDocument_var(made).IsNull());
+  EXPECT_FALSE(KROIPersistent_var(made).IsNull());
+  // Declared for other libraries; nothing here implements them.
+  EXPECT_TRUE(KROISiVXLFreeSpace_var(made).IsNull());
+  EXPECT_TRUE(KROISiVXLThickness_var(made).IsNull());
+  EXPECT_STREQ(KROISiVXLFreeSpace::ClassName(), "KROISiVXLFreeSpace");
+  EXPECT_TRUE(KROISiVXLThickness::ClassId() == IID_KROISiVXLThickness);
+  EXPECT_STREQ(KROVXLData::VXL_EVENT(), KROVXLDataVXL_EVENTEvt::ClassName());
+  EXPECT_EQ(KROVXLDataVXL_EVENTEvt::CreateItself(), nullptr);
+  made->Release();
 }

@@ -102,6 +102,29 @@ TEST_F(Neighbours, AnUnchangedCommandCallAnswersWithoutComputing) {
   progress->Release();
 }
 
+TEST_F(Neighbours, ProductsTakenOutOfTheAssemblyStayValidInTheLists) {
+  KROQTOWorkbench w;
+  int count = 0;
+  w.SetListProducts({Get("N2")});
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.5, {Get("C")}, 1, count, false), S_OK);
+  EXPECT_EQ(Found(w), (Names{"N1", "N4"}));
+  // The products leave the assembly; the lists still name them.
+  ASSERT_EQ(_root->RemoveProduct(Get("N1")), S_OK);
+  KROPrdProduct* c = Get("C");
+  w.SetListProducts({Get("N3")});
+  ASSERT_EQ(_root->RemoveProduct(Get("N3")), S_OK);
+  EXPECT_EQ(Found(w), (Names{"N1", "N4"}));
+  EXPECT_EQ(w.GetListProductsSEL()[0]->GetName(), "N3");
+  // C, removed and replaced by a new product of its name, is not the
+  // product of the former call: the query computes again.
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.5, {c}, 1, count, false), S_OK);
+  ASSERT_EQ(_root->RemoveProduct(c), S_OK);
+  KROPrdProduct* again = _root->AddProduct(nullptr, "C", "Cube");
+  again->GetReference()->SetRepresentationFile(_dir.File("cube.vzm"));
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.5, {again}, 1, count, false), S_OK);
+  EXPECT_EQ(Found(w), (Names{"N4"}));  // N1 is gone from the assembly
+}
+
 TEST_F(Neighbours, BadSizesAndFailedComputationsKeepNothing) {
   KROQTOWorkbench w;
   int count = 0;

@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "KROApplicationFrame.h"
 #include "KROMeshFixtures.h"
+#include "KROPathElement.h"
 #include "KROPrdProduct.h"
+#include "KROQTOUtilities.h"
 #include "KROQTOWorkbench.h"
 #include "KROSettingRepository.h"
 #include "KROVzmFile.h"
@@ -57,6 +61,29 @@ inline void AddNeighbourProducts(KROPrdProduct* root, const std::string& cubeFil
     product->SetPosition(at);
   }
   root->AddProduct(nullptr, "P", "Empty");
+}
+
+// The frame back to a fresh state after a test of commands: no command,
+// nothing selected or highlighted, no current document.
+inline void ResetFrame() {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  frame->CancelCurrentCommand();
+  frame->GetEditor()->GetCSO()->Empty();
+  frame->GetEditor()->GetHSO()->Empty();
+  frame->GetEditor()->SetDocument(nullptr);
+  frame->Reset();
+}
+
+// The children of `root` of these names become the frame's current
+// selection, each by its path from the root.
+inline void SelectProducts(KROPrdProduct* root, const std::vector<std::string>& names) {
+  KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+  cso->Empty();
+  for (const std::string& n : names) {
+    KROPathElement* path = MakePathElement(root->FindChild(n));
+    cso->AddElement(path);
+    path->Release();
+  }
 }
 
 }  // namespace kro_test_support

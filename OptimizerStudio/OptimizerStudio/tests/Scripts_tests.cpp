@@ -13,15 +13,21 @@
 #include "KROCommandHeader.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
+#include "KRODocumentDialogs.h"
+#include "KROIPersistent.h"
 #include "KROMeshFixtures.h"
 #include "KROPrdDocument.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
+#include "KROQTOOffsetCommand.h"
 #include "KROQTOQueryNeighbourCommand.h"
+#include "KROQTOShapeCommands.h"
 #include "KROQZFFreeSpaceCommand.h"
 #include "KROSurfacicRep.h"
 #include "KROVzmDocument.h"
+#include "NOVRAOptimizerWorkBenchImpl.h"
 #include "NOVRAQTOOffsetsImpl.h"
+#include "KROQTOProgress.h"
 #include "KROQTOUtilities.h"
 #include "KROQTOCompute.h"
 #include "KROQTOWorkbench.h"
@@ -65,6 +71,11 @@ class Script : public ::testing::Test {
   }
   KROPrdProduct* Root() const { return _document->GetRootProduct(); }
   KROPrdProduct* Get(const char* name) const { return Root()->FindChild(name); }
+  // The cells of a 3dmap document's map.
+  static uint64_t Cells(const KROBaseUnknown_var& document) {
+    const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
+    return map ? map->GetCellCount() : 0;
+  }
   static KROVariant Array(const std::vector<KROBaseUnknown*>& objects) {
     KROVariant array;
     EXPECT_EQ(BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array), S_OK);
@@ -119,10 +130,6 @@ class ScriptFreeSpace : public Script {
   void TearDown() override {
     _spaces.Reset();
     Script::TearDown();
-  }
-  static uint64_t Cells(const KROBaseUnknown_var& document) {
-    const KROSiIn3DMap* map = static_cast<KRO3DMAPDocument*>(document->GetImpl(0))->GetMap();
-    return map ? map->GetCellCount() : 0;
   }
   KROHandle<NOVRAFreeSpaces> _spaces;
 };
@@ -194,12 +201,12 @@ TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndMissingCollectionsSaySo) {
   KROIExecLogEnv::SetLogOn(1);
   int32_t count = 0;
   EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, Array({Get("C")}), 1, count), S_OK);
-  NOVRASilhouettes* silhouettes = reinterpret_cast<NOVRASilhouettes*>(this);
-  EXPECT_EQ(_optimizer->get_Silhouettes(silhouettes), E_NOINTERFACE);
-  EXPECT_EQ(silhouettes, nullptr);
+  NOVRASweptVolumes* sweeps = reinterpret_cast<NOVRASweptVolumes*>(this);
+  EXPECT_EQ(_optimizer->get_SweptVolumes(sweeps), E_NOINTERFACE);
+  EXPECT_EQ(sweeps, nullptr);
   KROIExecLogEnv::SetLogOn(0);
   EXPECT_EQ(KROIExecLogEnv::GetJournal(), (std::vector<std::string>{"NOVRAOptimizerWorkBench#6",
-                                                                    "NOVRAOptimizerWorkBench#7"}));
+                                                                    "NOVRAOptimizerWorkBench#12"}));
   KROIExecLogEnv::ClearJournal();
   // Bad sizes are refused as the C++ entry point refuses them.
   EXPECT_EQ(_optimizer->QueryNeighbours(0.0, 0.0, Array({Get("C")}), 1, count), E_INVALIDARG);
@@ -302,12 +309,7 @@ class InFrame : public Assembly {
     new KROCommandHeader("FreeSpaceN", "OptimizerStudio", "KROQZFFreeSpaceCommand");
   }
   void TearDown() override {
-    KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
-    frame->CancelCurrentCommand();
-    frame->GetEditor()->GetCSO()->Empty();
-    frame->GetEditor()->GetHSO()->Empty();
-    frame->GetEditor()->SetDocument(nullptr);
-    frame->Reset();
+    kro_test_support::ResetFrame();
     Assembly::TearDown();
   }
   template <class C>
@@ -331,15 +333,7 @@ class QueryCommand : public InFrame<ScriptNeighbours> {
     InFrame<ScriptNeighbours>::SetUp();
     Select({"C"});
   }
-  void Select(const Names& names) {
-    KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-    cso->Empty();
-    for (const std::string& n : names) {
-      KROPathElement* path = MakePathElement(Get(n.c_str()));
-      cso->AddElement(path);
-      path->Release();
-    }
-  }
+  void Select(const Names& names) { kro_test_support::SelectProducts(Root(), names); }
   static Names Selected() {
     Names names;
     KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
@@ -504,9 +498,15 @@ TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
   EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
   Widget<KRODlgRadioButton>(panel, "RadioButton008")->UserSelect();
   panel->Notify(panel->GetDiaOKNotification());
-  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
   ASSERT_EQ(Results().size(), 1u);
   EXPECT_EQ(Cells(Results()[0]), 7488u);
+  // OK offers the new map for saving; once saved, the command ends.
+  KROSaveBox* saveBox = command->GetSaveBox();
+  ASSERT_NE(saveBox, nullptr);
+  EXPECT_EQ(saveBox->GetDocument(), Results()[0].get());
+  EXPECT_EQ(saveBox->UserSave(), S_OK);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  EXPECT_FALSE(KROIPersistent_var(Results()[0].get())->IsDirty());
   EXPECT_EQ(Root()->GetReference()->GetActiveShape(), "FreeSpace");
   float accuracy = 0;
   GetValFromSettings("FreeSpace_accuracy", &accuracy, 0);
@@ -649,4 +649,353 @@ TEST_F(ScriptOffsets, AShapeNameMakesTheResultAShapeAndBadInputChangesNothing) {
   KROUnicodeString name;
   EXPECT_EQ(_offsets->get_Name(name), S_OK);
   EXPECT_EQ(name.ConvertToUTF8(), "QTOOffsets");
+}
+
+TEST_F(ScriptOffsets, ConstraintsStepTheWorkbenchProgressWhichEndsHidden) {
+  KROQTOProgressFeedBack* progress = NOVRAOptimizerWorkBenchImpl::ProgressOf(_workbench.get());
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(NOVRAOptimizerWorkBenchImpl::ProgressOf(_document), nullptr);  // no workbench object
+  const double top[6] = {5, 5, 10, 0, 0, 1};
+  KROVariant constraints;
+  BuildSafeArrayVariant(top, 6, constraints);
+  OffsetItem item;
+  ASSERT_EQ(_offsets->Add(Get("Cube"), 2.0, 1, constraints, KROUnicodeString(""), 1, 0, item.p), S_OK);
+  EXPECT_GT(progress->GetPanel()->GetPosition(), 0);
+  EXPECT_FALSE(progress->GetPanel()->IsVisible());
+  // A product without representation switches it off again too.
+  OffsetItem none;
+  EXPECT_EQ(_offsets->Add(Get("P"), 2.0, 0, KROVariant(), KROUnicodeString(""), 1, 0, none.p), E_FAIL);
+  EXPECT_FALSE(progress->GetPanel()->IsVisible());
+}
+
+TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
+  NOVRASilhouettes* silhouettes = nullptr;
+  NOVRAQTOWrappings* wrappings = nullptr;
+  ASSERT_EQ(_optimizer->get_Silhouettes(silhouettes), S_OK);
+  ASSERT_EQ(_optimizer->get_Wrappings(wrappings), S_OK);
+  const KROHandle<NOVRASilhouettes> s = KROAdopt(silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = KROAdopt(wrappings);
+  KROUnicodeString name;
+  EXPECT_EQ(s->get_Name(name), S_OK);
+  EXPECT_EQ(name.ConvertToUTF8(), "Silhouettes");
+  // The cube seen from above and from the six fixed views is the cube.
+  const double up[3] = {0, 0, 1}, six[18] = {1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1, 0, 0, -1};
+  for (int views : {1, 6}) {
+    KROVariant directions;
+    BuildSafeArrayVariant(views == 1 ? up : six, 3 * views, directions);
+    NOVRASilhouette* item = nullptr;
+    ASSERT_EQ(s->Add(Get("Cube"), 1.0, directions, KROUnicodeString(views == 1 ? "SILHOUETTE" : ""), 1, 0, item),
+              S_OK);
+    ASSERT_NE(item, nullptr);
+    item->Release();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/SILHOUETTE_result.vzm");
+    double low[3], high[3];
+    EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), 1000.0, 30.0) << views;
+  }
+  EXPECT_EQ(Get("Cube")->GetReference()->GetActiveShape(), "SILHOUETTE");
+  // Bad input changes nothing.
+  const KROQTOObjectList before = Results();
+  const double two[2] = {0, 1};
+  KROVariant partial;
+  BuildSafeArrayVariant(two, 2, partial);
+  KROVariant directions;
+  BuildSafeArrayVariant(up, 3, directions);
+  const struct {
+    KROBaseUnknown* product;
+    double grain;
+    const KROVariant* directions;
+    HRESULT expected;
+  } cases[] = {{Get("Cube"), 0.0, &directions, E_INVALIDARG},
+               {Get("Cube"), std::nan(""), &directions, E_INVALIDARG},
+               {nullptr, 1.0, &directions, E_INVALIDARG},
+               {Get("P"), 1.0, &directions, E_FAIL},
+               {Get("Cube"), 1.0, &partial, E_FAIL},
+               {Get("Cube"), 1.0, nullptr, E_OUTOFMEMORY}};  // no direction: no silhouette
+  for (const auto& c : cases) {
+    NOVRASilhouette* item = nullptr;
+    EXPECT_EQ(s->Add(c.product, c.grain, c.directions ? *c.directions : KROVariant(), KROUnicodeString(""), 1, 0,
+                     item),
+              c.expected)
+        << c.grain;
+    EXPECT_EQ(item, nullptr);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+
+  // Two boxes a unit apart: grain 1 and ratio 1 fill the slot between them.
+  KROPrdReference* pair = Root()->AddProduct(nullptr, "Pair", "Pair")->GetReference();
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(kro_test_support::BoxMesh(0, 0, 0, 10, 10, 10));
+  bag->AddChild(kro_test_support::BoxMesh(11, 0, 0, 21, 10, 10));
+  pair->SetShape("Default", std::move(bag));
+  NOVRAQTOWrapping* wrapped = nullptr;
+  ASSERT_EQ(w->Add(Get("Pair"), 1.0, 1.0, KROUnicodeString(""), 1, 0, wrapped), S_OK);
+  wrapped->Release();
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), 2100.0, 1e-6);
+  EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/WRAPPING_result.vzm");
+  NOVRAQTOWrapping* refused = nullptr;
+  EXPECT_EQ(w->Add(Get("Pair"), 1.0, -0.5, KROUnicodeString(""), 1, 0, refused), E_INVALIDARG);
+  EXPECT_EQ(refused, nullptr);
+}
+
+TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
+  NOVRAPartComps* comparisons = nullptr;
+  ASSERT_EQ(_optimizer->get_PartComps(comparisons), S_OK);
+  const KROHandle<NOVRAPartComps> c = KROAdopt(comparisons);
+  // Old: the cube [0,10]^3; new: [2,10]x[0,10]x[0,15].
+  KROPrdProduct* newer = Root()->AddProduct(nullptr, "New", "New");
+  newer->GetReference()->SetShape("Default", BoxBag(2, 0, 0, 10, 10, 15));
+  auto compare = [&](int type, double display) {
+    NOVRAPartComp* item = nullptr;
+    const HRESULT status = c->Add(Get("Cube"), newer, 1.0, display, type, item);
+    if (item) item->Release();
+    std::vector<uint64_t> cells;
+    for (const KROBaseUnknown_var& d : Results()) cells.push_back(Cells(d));
+    return status == S_OK ? cells : std::vector<uint64_t>{};
+  };
+  EXPECT_EQ(compare(2, 1.0), (std::vector<uint64_t>{400, 200}));
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->StorageName().ConvertToUTF8(),
+            _dir.path() + "/AddedMaterial.3dmap");
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->GetMap()->GetUnitSize(), 1.0);
+  EXPECT_EQ(compare(0, 1.0), (std::vector<uint64_t>{400}));
+  EXPECT_EQ(compare(1, 1.0), (std::vector<uint64_t>{200}));
+  // Placed 30 apart: nothing shared where they stand; in their own frames
+  // (type 5) the same as before.
+  const double away[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 30, 0, 0};
+  newer->SetPosition(away);
+  EXPECT_EQ(compare(2, 1.0), (std::vector<uint64_t>{1200, 1000}));
+  EXPECT_EQ(compare(5, 1.0), (std::vector<uint64_t>{400, 200}));
+  // A coarser display accuracy resamples both maps.
+  compare(5, 2.0);
+  ASSERT_EQ(Results().size(), 2u);
+  EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[1]->GetImpl(0))->GetMap()->GetUnitSize(), 2.0);
+  // Unchanged: the same documents; bad input changes nothing.
+  const KROQTOObjectList before = Results();
+  compare(5, 2.0);
+  EXPECT_EQ(Results()[0].get(), before[0].get());
+  const struct {
+    KROBaseUnknown* second;
+    double accuracy;
+    int type;
+    HRESULT expected;
+  } cases[] = {{Get("P"), 1.0, 2, E_FAIL}, {nullptr, 1.0, 2, E_INVALIDARG}, {newer, 0.0, 2, E_INVALIDARG},
+               {newer, 1.0, 6, E_INVALIDARG}, {newer, 1e-4, 2, E_OUTOFMEMORY}};
+  for (const auto& k : cases) {
+    NOVRAPartComp* item = nullptr;
+    EXPECT_EQ(c->Add(Get("Cube"), k.second, k.accuracy, k.accuracy, k.type, item), k.expected) << k.accuracy;
+    EXPECT_EQ(item, nullptr);
+    ASSERT_EQ(Results().size(), 2u);
+    EXPECT_EQ(Results()[0].get(), before[0].get());
+  }
+}
+
+TEST(ConstraintAxes, FirstAxisOfAPickedNormal) {
+  const struct {
+    double normal[3], axis[3];
+  } cases[] = {
+      {{0, 0, 1}, {1, 0, 0}},      // vertical
+      {{-1, 0, 0.5}, {0, -1, 0}},  // in the plane y = 0, x < 0
+      {{1, 0, 0}, {0, 1, 0}},      // in the plane y = 0, x > 0
+      {{0.6, 0.8, 0}, {0.8, -0.6, 0}},
+  };
+  for (const auto& c : cases) {
+    double axis[3];
+    KROQTOFirstAxis(c.normal, axis);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(axis[i], c.axis[i], 1e-12) << c.normal[0] << " " << i;
+  }
+}
+
+namespace {
+
+class OffsetCommand : public InFrame<ScriptOffsets> {
+ protected:
+  void SetUp() override {
+    InFrame<ScriptOffsets>::SetUp();
+    new KROCommandHeader("Offset", "OptimizerStudio", "KROQTOOffsetCommand");
+    new KROCommandHeader("Thickness", "OptimizerStudio", "KROQTOThicknessCommand");
+    new KROCommandHeader("Silhouette", "OptimizerStudio", "KROQTOSilhouetteCommand");
+    new KROCommandHeader("Wrapping", "OptimizerStudio", "KROQTOWrappingCommand");
+  }
+  void Choose(const char* name) { kro_test_support::SelectProducts(Root(), {name}); }
+};
+
+}  // namespace
+
+TEST_F(OffsetCommand, TypedDistanceAppliedTwiceComputesOnceAndOkSaves) {
+  // Nothing chosen: Apply, OK and the switch are off.
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  KROQTODistanceDlg* panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);
+  EXPECT_EQ(Widget<KRODlgCheckButton>(panel, "CheckButton006")->GetSensitivity(), KROSensitivityOff);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor005")->GetValue(), 2.0);
+  panel->Notify(panel->GetDiaCANCELNotification());
+
+  Choose("Cube");
+  command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  EXPECT_EQ(Widget<KRODlgSelectorList>(panel, "SelectorList003")->GetColumnItem(0, 0), "Cube");
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("3");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const KROBaseUnknown_var first = command->GetResultDocuments()[0];
+  double low[3], high[3];
+  Volume(*Vzm(first)->GetBag(), low, high);
+  EXPECT_NEAR(low[0], -3.0, 0.75);
+  EXPECT_NEAR(high[0], 13.0, 0.75);
+  EXPECT_TRUE(command->GetPreview()->IsVisible());
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetResultDocuments()[0].get(), first.get());  // unchanged: not computed again
+  // OK: computed again (the first-time mark) and saved through the save box.
+  panel->Notify(panel->GetDiaOKNotification());
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  const std::string saved = Vzm(command->GetSaveBox()->GetDocument())->StorageName().ConvertToUTF8();
+  EXPECT_EQ(saved, _dir.path() + "/Cube_.vzm");  // no shape name set
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  struct stat info;
+  EXPECT_EQ(stat(saved.c_str(), &info), 0);
+  // The next panel starts from the distance typed.
+  command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(command->GetPanel(), "Editor005")->GetValue(), 3.0);
+}
+
+TEST_F(OffsetCommand, ConstraintsArePlacedReversedAndDeletedWhilePickingIsOff) {
+  Choose("Cube");
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  const double eye[3] = {5, 5, 100}, top[3] = {5, 5, 10}, up[3] = {0, 0, 1};
+  EXPECT_FALSE(command->PlaceConstraint(top, up, eye));  // the mode is off
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(true);
+  EXPECT_TRUE(command->IsConstraintMode());
+  EXPECT_FALSE(command->IsPicking());
+  // Seen from above, the top face's normal is turned away from the viewer;
+  // the constraint's direction faces the viewer.
+  ASSERT_TRUE(command->PlaceConstraint(top, up, eye));
+  const KROQTOConstraint placed = command->GetConstraints()[0];
+  EXPECT_EQ((std::vector<double>(placed.placement, placed.placement + 12)),
+            (std::vector<double>{1, 0, 0, 0, -1, 0, 0, 0, -1, 5, 5, 10}));
+  EXPECT_EQ((std::vector<float>(placed.direction, placed.direction + 3)), (std::vector<float>{0, 0, 1}));
+  // Reversing twice gives the placement back.
+  ASSERT_TRUE(command->ReverseConstraint(0));
+  EXPECT_EQ(command->GetConstraints()[0].direction[2], -1.0f);
+  EXPECT_EQ(command->GetConstraints()[0].placement[9], 5.0);  // the origin stays
+  ASSERT_TRUE(command->ReverseConstraint(0));
+  EXPECT_EQ((std::vector<double>(command->GetConstraints()[0].placement, command->GetConstraints()[0].placement + 12)),
+            (std::vector<double>(placed.placement, placed.placement + 12)));
+  // Up to 50; deleting the first keeps the others in order.
+  for (int i = 1; i < KROQTOConstraintCommand::kMaxConstraints; ++i) {
+    const double at[3] = {static_cast<double>(i) / 10, 5, 10};
+    ASSERT_TRUE(command->PlaceConstraint(at, up, eye)) << i;
+  }
+  EXPECT_FALSE(command->PlaceConstraint(top, up, eye));
+  ASSERT_TRUE(command->DeleteConstraint(0));
+  ASSERT_EQ(command->GetConstraints().size(), 49u);
+  EXPECT_EQ(command->GetConstraints()[0].point[0], 0.1f);
+  EXPECT_EQ(command->GetConstraints()[1].point[0], 0.2f);
+  EXPECT_FALSE(command->DeleteConstraint(49));
+  // Off again: picking is back.
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(false);
+  EXPECT_TRUE(command->IsPicking());
+  EXPECT_FALSE(command->IsConstraintMode());
+}
+
+TEST_F(OffsetCommand, ThicknessBetweenTheTwoDistancesAndARefusedDistanceWarns) {
+  Choose("Cube");
+  auto* command = Start<KROQTOThicknessCommand>("Thickness");
+  ASSERT_NE(command, nullptr);
+  KROQTODistanceDlg* panel = command->GetPanel();
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor005")->GetValue(), 2.0);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor007")->GetValue(), -2.0);
+  ASSERT_NE(panel->FindChild("CheckButton008"), nullptr);
+  // A distance that is no number: refused, the warning box, back in state0.
+  Widget<KROCkeUnitFrame>(panel, "Editor007")->UserSetText("abc");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_INVALIDARG);
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "Warning");
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetDiaOKNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+  EXPECT_TRUE(command->GetResultDocuments().empty());
+  Widget<KROCkeUnitFrame>(panel, "Editor007")->UserSetText("-2");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const double shell = kGrown - 216;
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(command->GetResultDocuments()[0])->GetBag(), low, high), shell, 0.03 * shell);
+  double second = 0;
+  GetValFromSettings("Thickness2", &second, 0);
+  EXPECT_EQ(second, -2.0);
+}
+
+TEST_F(OffsetCommand, SilhouetteOfTheViewsChosenAndNoViewWarns) {
+  Choose("Cube");
+  auto* command = Start<KROQTOSilhouetteCommand>("Silhouette");
+  ASSERT_NE(command, nullptr);
+  KROSilhouetteDlg* panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor005")->GetValue(), 20.0);
+  // The six fixed views, all chosen, in a hidden list the button shows and hides.
+  KROQTOListDialog* views = command->GetViewList();
+  ASSERT_EQ(views->_list->GetLineCount(), 6);
+  EXPECT_EQ(views->_list->GetColumnItem(0, 4), "Top");
+  EXPECT_EQ(views->_list->GetSelect(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_FALSE(views->IsVisible());
+  Widget<KRODlgPushButton>(panel, "PushButton008")->UserPush();
+  EXPECT_TRUE(views->IsVisible());
+  views->Notify(views->GetWindCloseNotification());
+  EXPECT_FALSE(views->IsVisible());
+  // Only the top view: the cube seen from above.
+  views->_list->UserSelectLine(4);
+  EXPECT_EQ(std::string(Widget<KRODlgEditor>(panel, "Editor007")->GetText()), " 1");
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("1");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const KROBaseUnknown_var first = command->GetResultDocuments()[0];
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(first)->GetBag(), low, high), 1000.0, 30.0);
+  EXPECT_EQ(Vzm(first)->StorageName().ConvertToUTF8(), _dir.path() + "/Cube_.vzm");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetResultDocuments()[0].get(), first.get());  // unchanged: not computed again
+  float grain = 0;
+  GetValFromSettings("Silhouette_grain", &grain, 0);
+  EXPECT_EQ(grain, 1.0f);
+  // No view: no silhouette, the warning, no result.
+  views->_list->UserSelectLine(-1);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_OUTOFMEMORY);
+  EXPECT_TRUE(command->GetResultDocuments().empty());
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetWindCloseNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+}
+
+TEST_F(OffsetCommand, WrappingAtTheRatioOfTheSliderAndOkSaves) {
+  auto* command = Start<KROQTOWrappingCommand>("Wrapping");
+  ASSERT_NE(command, nullptr);
+  KROWrappingDlg* panel = command->GetPanel();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);  // nothing chosen
+  KRODlgSlider* ratio = Widget<KRODlgSlider>(panel, "_ratSlider");
+  EXPECT_NEAR(ratio->GetCurrentValue(), 0.1, 1e-6);
+  EXPECT_EQ(ratio->GetMaximum(), 1.001);
+  KROPathElement* cube = MakePathElement(Get("Cube"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(cube));
+  cube->Release();
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  Widget<KROCkeUnitFrame>(panel, "Editor005")->UserSetText("1");
+  ratio->UserSetValue(1.0);
+  panel->Notify(panel->GetDiaOKNotification());
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*Vzm(command->GetSaveBox()->GetDocument())->GetBag(), low, high), 1000.0, 1e-6);
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+  float stored = 0;
+  GetValFromSettings("Wrapping_ratio", &stored, 0);
+  EXPECT_EQ(stored, 1.0f);
 }

@@ -35,6 +35,47 @@ class KRO_APPFRAME_EXPORT KRODlgRadioButton : public KRODialog {
   ~KRODlgRadioButton() override = default;
 };
 
+// A check button: checked when its state is KROStateSet. The user's change
+// notifies the modification.
+class KRO_APPFRAME_EXPORT KRODlgCheckButton : public KRODialog {
+  KRO_DECLARE_CLASS(KRODlgCheckButton)
+ public:
+  KRODlgCheckButton(KRODialog* parent, const char* name, int style = 0) : KRODialog(parent, name, style) {}
+  KRONotification* GetChkBModifyNotification() const;
+  // The user checks (on) or clears the button; nothing happens when it is
+  // already so.
+  void UserCheck(bool on);
+
+ protected:
+  ~KRODlgCheckButton() override = default;
+};
+
+// A slider over [minimum, maximum] in a number of steps, showing its value
+// with a number of decimals; the value is kept inside the range.
+class KRO_APPFRAME_EXPORT KRODlgSlider : public KRODialog {
+  KRO_DECLARE_CLASS(KRODlgSlider)
+ public:
+  KRODlgSlider(KRODialog* parent, const char* name, int style = 0) : KRODialog(parent, name, style) {}
+  void SetRange(double minimum, double maximum, int steps);
+  double GetMinimum() const { return _minimum; }
+  double GetMaximum() const { return _maximum; }
+  int GetSteps() const { return _steps; }
+  void SetDecimals(int decimals) { _decimals = decimals; }
+  int GetDecimals() const { return _decimals; }
+  void SetCurrentValue(double value);
+  double GetCurrentValue() const { return _value; }
+  KRONotification* GetSliderModifyNotification() const;
+  // The user moves the slider to a value.
+  void UserSetValue(double value);
+
+ protected:
+  ~KRODlgSlider() override = default;
+
+ private:
+  double _minimum = 0.0, _maximum = 1.0, _value = 0.0;
+  int _steps = 100, _decimals = 0;
+};
+
 // A list of lines in columns (one column for a selector list), with the
 // lines selected. Lines are numbered from 0.
 class KRO_APPFRAME_EXPORT KRODlgListBase : public KRODialog {

@@ -79,6 +79,8 @@ class KRO_APPFRAME_EXPORT KROStateCondition {
  public:
   virtual ~KROStateCondition() = default;
   virtual bool Holds() = 0;
+  // The agent whose value the condition reads, or null.
+  virtual KRODialogAgent* GetAgent() const { return nullptr; }
 };
 
 // An action of a transition: a member call-back of the command.
@@ -132,6 +134,17 @@ class KRO_APPFRAME_EXPORT KRODialogState {
 // whose condition holds runs its action synchronously and moves to its
 // target; reaching the end of the command either starts again (repeat mode)
 // or ends the command, which the frame then releases.
+//
+// Entering a state re-arms its agents, except those that actions of the
+// same event valued (Accept from code) and no transition has used yet: they
+// keep their value. On entering another
+// state, or when the action valued an agent of the state it stays in, the
+// transitions of the state are tried again at once, so conditions that
+// already hold and agents valued by the action lead on without waiting for
+// the user (a bounded number of steps per event).
+//
+// ExecuteUndoAtEnd asks for the command's changes to be undone when it
+// ends: UndoChanges runs then, once.
 class KRO_APPFRAME_EXPORT KROStateCommand : public KROCommand {
   KRO_DECLARE_CLASS(KROStateCommand)
  public:
@@ -162,14 +175,19 @@ class KRO_APPFRAME_EXPORT KROStateCommand : public KROCommand {
   bool OfferPick(KROPathElement* path);
   // Tries the transitions of the current state (after an agent was valued).
   void Evaluate();
+  void ExecuteUndoAtEnd() { _undoAtEnd = 1; }
+  int IsUndoAtEndRequested() const { return _undoAtEnd; }
 
  protected:
   ~KROStateCommand() override;
+  // Undoes what the command changed; run at its end when asked for.
+  virtual void UndoChanges() {}
 
  private:
-  void Enter(KRODialogState* state);
+  void Enter(KRODialogState* state, const std::vector<KRODialogAgent*>& keep = {});
+  std::vector<KRODialogAgent*> ValuedAgents() const;
   void End();
-  int _mode, _repeat, _built, _active, _ended;
+  int _mode, _repeat, _built, _active, _ended, _undoAtEnd = 0;
   KRODialogState* _initial;
   KRODialogState* _current;
   std::vector<std::unique_ptr<KRODialogState>> _states;

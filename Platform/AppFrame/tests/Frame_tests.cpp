@@ -206,6 +206,87 @@ TEST_F(Frame, SelectionClientsAndRepeatedPicks) {
   b->Release();
 }
 
+namespace {
+
+// A command whose Start action values the agent Go of the state it enters
+// and whose Waiting state leaves at once while a predicate holds; Go ends
+// the command, asking for an undo when `undo` is set.
+class ChainCommand : public KROStateCommand {
+ public:
+  ChainCommand() : KROStateCommand("ChainCommand") {}
+  void BuildGraph() override {
+    typedef KROStateCommandMethod M;
+    panel = new KRODlgDialog(KROApplicationFrame::GetFrame()->GetMainWindow(), "ChainPanel", 0);
+    start = new KRODialogAgent("Start");
+    start->AcceptOnNotify(panel, panel->GetDiaAPPLYNotification());
+    go = new KRODialogAgent("Go");
+    KRODialogState* first = GetInitialState("First");
+    first->AddDialogAgent(start);
+    KRODialogState* waiting = AddDialogState("Waiting");
+    KRODialogState* last = AddDialogState("Last");
+    last->AddDialogAgent(go);
+    AddTransition(first, waiting, IsOutputSetCondition(start), Action(static_cast<M>(&ChainCommand::ValueGo)));
+    AddTransition(waiting, last, Condition(static_cast<M>(&ChainCommand::Ready)), nullptr);
+    AddTransition(last, nullptr, IsOutputSetCondition(go), Action(static_cast<M>(&ChainCommand::Finish)));
+    SetRepeatMode(0);
+  }
+  KROBoolean ValueGo(void*) {
+    go->Accept();
+    return 1;
+  }
+  KROBoolean Ready(void*) { return ready; }
+  KROBoolean Finish(void*) {
+    if (undo) ExecuteUndoAtEnd();
+    return 1;
+  }
+  void UndoChanges() override { ++undone; }
+  static int undone;
+  static KROBoolean ready, undo;
+  KRODlgDialog* panel = nullptr;
+  KRODialogAgent *start = nullptr, *go = nullptr;
+
+ protected:
+  ~ChainCommand() override {
+    start->Release();
+    go->Release();
+  }
+};
+int ChainCommand::undone = 0;
+KROBoolean ChainCommand::ready = 1, ChainCommand::undo = 0;
+
+void* MakeChain(void*) { return static_cast<KROCommand*>(new ChainCommand); }
+KROFillCommandDictionary kro_chain("ChainCommand", &MakeChain);
+
+}  // namespace
+
+TEST_F(Frame, ActionsValueAgentsAndConditionsHoldOnEnteringAState) {
+  new KROCommandHeader("Chain", nullptr, "ChainCommand");
+  const struct {
+    KROBoolean ready, undo;
+    const char* stopsAt;  // null: the command ends
+    int undone;
+  } cases[] = {{1, 0, nullptr, 0}, {1, 1, nullptr, 1}, {0, 0, "Waiting", 0}};
+  for (const auto& k : cases) {
+    ChainCommand::ready = k.ready;
+    ChainCommand::undo = k.undo;
+    ChainCommand::undone = 0;
+    auto* c = static_cast<ChainCommand*>(frame->StartCommand("Chain"));
+    ASSERT_NE(c, nullptr);
+    // One event: Start, then Waiting left at once when Ready holds, then Go
+    // valued by the first action.
+    c->panel->Notify(c->panel->GetDiaAPPLYNotification());
+    if (k.stopsAt) {
+      ASSERT_EQ(frame->GetCurrentCommand(), c);
+      EXPECT_STREQ(c->GetCurrentState()->GetName(), k.stopsAt);
+      frame->CancelCurrentCommand();
+    } else {
+      EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+    }
+    EXPECT_EQ(ChainCommand::undone, k.undone);
+    frame->ProcessDelayedDestructions();
+  }
+}
+
 TEST(AccessTree, ChainsOwnTheirNodesAndFindByName) {
   KROCmdWorkshop ws("W", 1);
   KROCmdContainer* bar = new KROCmdContainer("Bar", 1);

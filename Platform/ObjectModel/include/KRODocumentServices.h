@@ -15,6 +15,10 @@ using KRODocumentMaker = KRODocument* (*)();
 using KRODocumentLoader = HRESULT (*)(KRODocument* document, const char* path);
 KRO_OBJECTMODEL_EXPORT void KRORegisterDocumentKind(const char* kind, KRODocumentMaker make,
                                                     KRODocumentLoader load);
+// The product library's own product document: once registered,
+// KRODocument::Create("KROProduct") makes its document (a document with a
+// root product) instead of the bare kind. A null maker is ignored.
+KRO_OBJECTMODEL_EXPORT void KRORegisterProductDocumentKind(KRODocumentMaker make, KRODocumentLoader load);
 
 // The session: the documents opened from files, each once, found again by
 // their path. The session holds one reference on each of its documents.

@@ -31,14 +31,34 @@ class KRO_PRODUCTMODEL_EXPORT NOVRACollection : public NOVRAAutomationObject {
   virtual HRESULT get__NewEnum(KROBaseUnknown*& enumerator) = 0;
 };
 
-// The collections whose operations come with their computations; until a
-// loaded library implements one, the workbench object's getter answers
-// E_NOINTERFACE for it.
+// Until a loaded library implements a collection, the workbench object's
+// getter answers E_NOINTERFACE for it.
+
+// The items of the silhouette and wrapping computations.
+class KRO_PRODUCTMODEL_EXPORT NOVRASilhouette : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRASilhouette)
+};
+class KRO_PRODUCTMODEL_EXPORT NOVRAQTOWrapping : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRAQTOWrapping)
+};
+
+// Silhouettes of a product's representation seen along directions (an
+// array of three doubles per direction) at a grain, and envelopes of it at
+// a grain closed by a ball of radius grain * ratio, each kept as a "vzm"
+// document; a non-empty shape name also makes the result a shape of the
+// product's reference.
 class KRO_PRODUCTMODEL_EXPORT NOVRASilhouettes : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRASilhouettes)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* product, double grain, const KROVariant& directions,
+                      const KROUnicodeString& shapeName, int32_t activate, int32_t isDefault,
+                      NOVRASilhouette*& item) = 0;
 };
 class KRO_PRODUCTMODEL_EXPORT NOVRAQTOWrappings : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRAQTOWrappings)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* product, double grain, double ratio, const KROUnicodeString& shapeName,
+                      int32_t activate, int32_t isDefault, NOVRAQTOWrapping*& item) = 0;
 };
 
 // The items of the offset and thickness computations.
@@ -69,8 +89,19 @@ class KRO_PRODUCTMODEL_EXPORT NOVRAQTOThicknesses : public NOVRACollection {
                       const KROVariant& constraints, const KROUnicodeString& shapeName, int32_t activate,
                       int32_t isDefault, NOVRAQTOThickness*& item) = 0;
 };
+class KRO_PRODUCTMODEL_EXPORT NOVRAPartComp : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRAPartComp)
+};
+// Comparisons of an old and a new version of a product as voxel maps: the
+// material added and the material removed, each kept as a "3dmap"
+// document. The type's value modulo 3 chooses the results (0 added, 1
+// removed, 2 both); a type of 3 or more compares the shapes in their own
+// frames (the products' placements left out).
 class KRO_PRODUCTMODEL_EXPORT NOVRAPartComps : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRAPartComps)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* oldProduct, KROBaseUnknown* newProduct, double accuracy,
+                      double displayAccuracy, int32_t type, NOVRAPartComp*& item) = 0;
 };
 class KRO_PRODUCTMODEL_EXPORT NOVRASweptVolumes : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRASweptVolumes)

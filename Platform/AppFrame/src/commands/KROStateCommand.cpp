@@ -76,6 +76,7 @@ class OutputSet : public KROStateCondition {
  public:
   explicit OutputSet(KRODialogAgent* a) : _agent(a) {}
   bool Holds() override { return _agent && _agent->IsOutputSet(); }
+  KRODialogAgent* GetAgent() const override { return _agent; }
 
  private:
   KRODialogAgent* _agent;
@@ -192,14 +193,23 @@ KROStatusChange KROStateCommand::Cancel(KROCommand*, KRONotification*) {
   return KROStatusChangeRC_Completed;
 }
 
-void KROStateCommand::Enter(KRODialogState* state) {
+void KROStateCommand::Enter(KRODialogState* state, const std::vector<KRODialogAgent*>& keep) {
   _current = state;
   if (!state) return;
   for (int i = 1; i <= state->GetNbAgents(); ++i) {
     KRODialogAgent* a = state->GetAgent(i);
+    if (std::find(keep.begin(), keep.end(), a) != keep.end()) continue;
     a->InitializeAcquisition();
     if (a->IsAKindOf(KROPathElementAgent::MetaObject())) static_cast<KROPathElementAgent*>(a)->ClearValues();
   }
+}
+
+std::vector<KRODialogAgent*> KROStateCommand::ValuedAgents() const {
+  std::vector<KRODialogAgent*> valued;
+  for (const auto& state : _states)
+    for (int i = 1; i <= state->GetNbAgents(); ++i)
+      if (state->GetAgent(i)->IsOutputSet()) valued.push_back(state->GetAgent(i));
+  return valued;
 }
 
 bool KROStateCommand::OfferPick(KROPathElement* path) {
@@ -217,24 +227,51 @@ bool KROStateCommand::OfferPick(KROPathElement* path) {
 void KROStateCommand::Evaluate() {
   if (!_active || !_current) return;
   AddRef();
-  for (auto& t : _transitions) {
-    if (t->GetSourceState() != _current) continue;
-    if (t->GetCondition() && !t->GetCondition()->Holds()) continue;
-    if (!t->GetCondition()) {
-      // Without a condition, the transition waits for every agent of the state.
-      bool all = true;
-      for (int i = 1; i <= _current->GetNbAgents(); ++i) all = all && _current->GetAgent(i)->IsOutputSet();
-      if (!all) continue;
+  // A chain of transitions taken at once; the bound stops a graph whose
+  // conditions keep holding from looping.
+  const int maxSteps = 64;
+  std::vector<KRODialogAgent*> kept;
+  for (int step = 0; step < maxSteps && _active && _current; ++step) {
+    KRODialogState* from = _current;
+    const std::vector<KRODialogAgent*> before = ValuedAgents();
+    KROStateTransition* taken = nullptr;
+    for (auto& t : _transitions) {
+      if (t->GetSourceState() != _current) continue;
+      if (t->GetCondition() && !t->GetCondition()->Holds()) continue;
+      if (!t->GetCondition()) {
+        // Without a condition, the transition waits for every agent of the state.
+        bool all = true;
+        for (int i = 1; i <= _current->GetNbAgents(); ++i) all = all && _current->GetAgent(i)->IsOutputSet();
+        if (!all) continue;
+      }
+      taken = t.get();
+      break;
     }
-    if (t->GetAction() && !t->GetAction()->Run()) break;
-    if (t->GetTargetState()) {
-      Enter(t->GetTargetState());
-    } else if (_repeat) {
-      Enter(_initial);
-    } else {
-      End();
+    if (!taken) break;
+    if (taken->GetAction() && !taken->GetAction()->Run()) break;
+    if (!_active) break;  // the action ended or cancelled the command
+    if (!taken->GetTargetState()) {
+      if (_repeat) {
+        Enter(_initial);
+      } else {
+        End();
+      }
+      break;
     }
-    break;
+    // The agents the action valued keep their value in the state entered,
+    // as do those earlier actions of the event valued and no transition used.
+    KRODialogAgent* used = taken->GetCondition() ? taken->GetCondition()->GetAgent() : nullptr;
+    const std::vector<KRODialogAgent*> now = ValuedAgents();
+    std::vector<KRODialogAgent*> keep, fresh;
+    for (KRODialogAgent* a : now) {
+      const bool byAction = std::find(before.begin(), before.end(), a) == before.end();
+      const bool earlier = std::find(kept.begin(), kept.end(), a) != kept.end() && a != used;
+      if (byAction || earlier) keep.push_back(a);
+      if (byAction) fresh.push_back(a);
+    }
+    kept = keep;
+    Enter(taken->GetTargetState(), keep);
+    if (taken->GetTargetState() == from && fresh.empty()) break;
   }
   Release();
 }
@@ -243,5 +280,9 @@ void KROStateCommand::End() {
   _active = 0;
   _ended = 1;
   _current = nullptr;
+  if (_undoAtEnd) {
+    _undoAtEnd = 0;
+    UndoChanges();
+  }
   KROApplicationFrame::GetFrame()->CommandEnded(this);
 }

@@ -1,5 +1,6 @@
 #include "KRODlgWidgets.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <limits>
 
 KRO_IMPLEMENT_CLASS(KRODlgPushButton, KRODialog, "WidgetKit")
+KRO_IMPLEMENT_CLASS(KRODlgCheckButton, KRODialog, "WidgetKit")
+KRO_IMPLEMENT_CLASS(KRODlgSlider, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgRadioButton, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgListBase, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgSelectorList, KRODlgListBase, "WidgetKit")
@@ -23,7 +26,9 @@ KRONotification* Named(const char* name) {
   static KRONotification* select = new KRONotification("KROListSelectNotification");
   static KRONotification* yes = new KRONotification("KRONotifyYesNotification");
   static KRONotification* no = new KRONotification("KRONotifyNoNotification");
-  for (KRONotification* n : {push, radio, select, yes, no})
+  static KRONotification* check = new KRONotification("KROCheckBModifyNotification");
+  static KRONotification* slider = new KRONotification("KROSliderModifyNotification");
+  for (KRONotification* n : {push, radio, select, yes, no, check, slider})
     if (std::strcmp(n->GetName(), name) == 0) return n;
   return nullptr;
 }
@@ -50,6 +55,36 @@ void KRODlgRadioButton::UserSelect() {
     }
   SetState(KROStateSet);
   for (KRODlgRadioButton* b : changed) b->SendNotification(b, GetRadBModifyNotification());
+}
+
+KRONotification* KRODlgCheckButton::GetChkBModifyNotification() const {
+  return Named("KROCheckBModifyNotification");
+}
+
+void KRODlgCheckButton::UserCheck(bool on) {
+  const int state = on ? KROStateSet : KROStateClear;
+  if (GetState() == state) return;
+  SetState(state);
+  SendNotification(this, GetChkBModifyNotification());
+}
+
+void KRODlgSlider::SetRange(double minimum, double maximum, int steps) {
+  _minimum = std::min(minimum, maximum);
+  _maximum = std::max(minimum, maximum);
+  _steps = steps;
+  SetCurrentValue(_value);
+}
+
+void KRODlgSlider::SetCurrentValue(double value) {
+  if (value != value) return;  // NaN: unchanged
+  _value = std::min(std::max(value, _minimum), _maximum);
+}
+
+KRONotification* KRODlgSlider::GetSliderModifyNotification() const { return Named("KROSliderModifyNotification"); }
+
+void KRODlgSlider::UserSetValue(double value) {
+  SetCurrentValue(value);
+  SendNotification(this, GetSliderModifyNotification());
 }
 
 void KRODlgListBase::ClearLine() {

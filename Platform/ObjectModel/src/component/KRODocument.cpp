@@ -14,9 +14,12 @@ KRODocument::~KRODocument() = default;
 
 KRODocument* KRODocument::Create(const char* kind, const KROUnicodeString& storageName) {
   KRODocument* d = nullptr;
-  if (kind && std::strcmp(kind, "KROPart") == 0) d = new KROPart;
-  else if (kind && std::strcmp(kind, "KROProduct") == 0) d = new KROProduct;
-  else d = KROCreateRegisteredDocument(kind);  // "vzm" and the registered kinds
+  if (kind && std::strcmp(kind, "KROPart") == 0) {
+    d = new KROPart;
+  } else {
+    d = KROCreateRegisteredDocument(kind);  // "vzm", the product library's product, the registered kinds
+    if (!d && kind && std::strcmp(kind, "KROProduct") == 0) d = new KROProduct;  // no product library loaded
+  }
   if (d) d->SetStorageName(storageName);
   return d;
 }

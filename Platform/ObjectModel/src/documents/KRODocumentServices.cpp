@@ -93,6 +93,13 @@ void KRORegisterDocumentKind(const char* kind, KRODocumentMaker make, KRODocumen
   r.kinds[kind] = Kind{make, load};
 }
 
+void KRORegisterProductDocumentKind(KRODocumentMaker make, KRODocumentLoader load) {
+  if (!make) return;
+  Registry& r = TheRegistry();
+  const std::lock_guard<std::mutex> hold(r.mutex);
+  r.kinds["KROProduct"] = Kind{make, load};
+}
+
 KRODocument* KRODocumentServices::GetDocumentInSession(const char* path) {
   if (!path || !*path) return nullptr;
   Registry& r = TheRegistry();

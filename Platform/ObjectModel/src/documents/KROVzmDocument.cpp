@@ -2,9 +2,19 @@
 #include "KROVzmDocument.h"
 
 #include "KROError.h"
+#include "KROIPersistent.h"
 #include "KROVzmFile.h"
 
 KRO_IMPLEMENT_CLASS(KROVzmDocument, KRODocument, "ObjectModel")
+KRO_IMPLEMENT_INTERFACE(KROIPersistent, KROBaseUnknown, "ObjectModel")
+
+namespace {
+KROBaseUnknown* CreateTIEKROIPersistentKROVzmDocument(KROBaseUnknown* o) {
+  return KROMakeTie<KROPersistentTie<KROVzmDocument>>(o);
+}
+const KROFillLateTypeDictionary kro_vzm_persistent("KROVzmDocument", KROIPersistent::MetaObject(),
+                                                   &CreateTIEKROIPersistentKROVzmDocument);
+}  // namespace
 
 KROVzmDocument::~KROVzmDocument() = default;
 

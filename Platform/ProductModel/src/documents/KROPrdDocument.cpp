@@ -2,6 +2,7 @@
 #include "KROPrdDocument.h"
 
 #include "KROAutomation.h"
+#include "KRODocumentServices.h"
 #include "KROLateTypes.h"
 #include "KROPrdProduct.h"
 #include "KROTie.h"
@@ -101,3 +102,12 @@ KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIENOVRADocumentKROPrdDocument(KRO
 }
 static KROFillLateTypeDictionary kro_prd_document("KROPrdDocument", NOVRADocument::MetaObject(),
                                                   &CreateTIENOVRADocumentKROPrdDocument);
+
+// KRODocument::Create("KROProduct") makes a product document from this
+// library's load on; its root's part number is "Product" until set.
+namespace {
+KRODocument* MakeProductDocument() { return KROPrdDocument::Create("Product", KROUnicodeString()); }
+const struct ProductKind {
+  ProductKind() { KRORegisterProductDocumentKind(MakeProductDocument, nullptr); }
+} kro_product_kind;
+}  // namespace

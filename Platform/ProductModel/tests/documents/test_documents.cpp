@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "KROAutomation.h"
+#include "KRODocument.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
 #include "KROTie.h"
@@ -39,6 +40,17 @@ KRO_IMPLEMENT_INTERFACE(KROITestCounter, KROBaseUnknown, "ProductModelTests")
 KRO_IMPLEMENT_CLASS_KIND(TestCounterExt, KROExtension, KROMetaKindExtension, "NOVRAWorkbenchImpl", "ProductModelTests")
 static KROFillLateTypeDictionary kro_test_counter("NOVRAWorkbenchImpl", KROITestCounter::MetaObject(),
                                                   &CreateTIETestCounter);
+
+TEST(ProductDocument, MadeByKindWithItsRootProduct) {
+  KRODocument* made = KRODocument::Create("KROProduct", KROUnicodeString("Made.prd"));
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(made->IsAKindOf(KROPrdDocument::MetaObject()));
+  KROPrdDocument* document = static_cast<KROPrdDocument*>(made);
+  EXPECT_EQ(document->StorageName().ConvertToUTF8(), "Made.prd");
+  ASSERT_NE(document->GetRootProduct(), nullptr);
+  EXPECT_FALSE(NOVRADocument_var(made).IsNull());
+  made->Release();
+}
 
 TEST(ProductDocument, ScriptsReachTheRootAndOneWorkbenchObjectPerNameWithItsExtensions) {
   KROPrdDocument* document = KROPrdDocument::Create("Assembly", KROUnicodeString("Assembly.prd"));
