@@ -206,7 +206,13 @@ std::vector<std::pair<size_t, size_t>> RadialPairs(const std::vector<KROTopFaceU
     const double a = std::atan2(into * y, into * x);
     wedges.push_back({i, a < 0.0 ? a + 2.0 * KROPI : a, (tangent ^ into) * normal < 0.0});
   }
-  std::sort(wedges.begin(), wedges.end(), [](const Wedge& a, const Wedge& b) { return a.angle < b.angle; });
+  // A face bounding material on both sides comes twice at one angle: the
+  // side closing the wedge before it first.
+  std::sort(wedges.begin(), wedges.end(), [](const Wedge& a, const Wedge& b) {
+    if (a.angle < b.angle) return true;
+    if (b.angle < a.angle) return false;
+    return !a.materialAhead && b.materialAhead;
+  });
   std::vector<std::pair<size_t, size_t>> pairs;
   for (size_t k = 0; k < wedges.size(); ++k) {
     const Wedge& a = wedges[k];
