@@ -233,7 +233,7 @@ KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJourn
   KROBody* combined = type == KROBoolUnion          ? op.Union(a, b)
                       : type == KROBoolIntersection ? op.Inter(a, b)
                                                     : op.Diff(a, b);
-  kro_brepops::Journal::Transfer(work, journal, _result);
+  kro_brepops::Journal::Transfer(work, journal, _result, _topReport);
   return combined;
 }
 

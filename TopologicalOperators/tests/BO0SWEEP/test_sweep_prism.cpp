@@ -34,6 +34,7 @@
 #include "KROVertex.h"
 #include "KROSweep.h"
 #include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
 
 namespace {
 
@@ -541,6 +542,12 @@ TEST_P(Pocket, InACube) {
         EXPECT_FALSE(firsts[m] == wall || firsts[m] == edges[i]) << "edge " << k << " of wall " << i;
     }
   }
+  // The whole journal accounts for the result from the cube and the
+  // profile: the swept edges inside the swept body, which the sweep does
+  // not name, are no origins of the boolean's reports.
+  KROTopCheckJournal checker(&journal, result, cube.body, 1);
+  checker.AddInputBody(profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
 // The through pocket leaves a cube of genus one: V - E + F - (L - F) = 0.
