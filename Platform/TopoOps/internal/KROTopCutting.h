@@ -46,6 +46,9 @@ KRO_TOPOOPS_EXPORT void KROTopCheckArgument(const KROGeometry* object, const cha
 // 1 wires, 0 points; -1 for a body without domains.
 KRO_TOPOOPS_EXPORT int KROTopBodyDimension(const KROBody* body);
 
+// The faces bounding a volume cell, every shell in order, with their sides.
+KRO_TOPOOPS_EXPORT void KROTopGetVolumeFaceUses(KROCell* volume, std::vector<KROTopFaceUse>& uses);
+
 // The faces of a body's lumps and skins, in domain order.
 KRO_TOPOOPS_EXPORT void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses);
 

@@ -62,14 +62,7 @@ constexpr double kProbeShare = 0.01;
 // The faces bounding a volume cell, with their sides, in every shell.
 std::vector<KROTopFaceUse> FacesOfVolume(KROCell* volume) {
   std::vector<KROTopFaceUse> uses;
-  for (int32_t s = 1; s <= volume->GetNbDomains(); ++s) {
-    KRODomain* shell = volume->GetDomain(s);
-    for (int32_t j = 1; shell && j <= shell->GetNbCellUses(); ++j) {
-      int16_t side = 1;
-      KROCell* c = shell->GetCell(j, &side);
-      if (c && c->GetDimension() == 2) uses.push_back({static_cast<KROFace*>(c), volume, shell, side});
-    }
-  }
+  KROTopGetVolumeFaceUses(volume, uses);
   return uses;
 }
 
