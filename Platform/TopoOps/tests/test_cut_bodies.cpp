@@ -134,6 +134,45 @@ TEST_F(CutBodiesTest, ABoxCutByTwoBoxesThatCutEachOther) {
   EXPECT_NO_THROW(notched->Check());
 }
 
+// The box [0,10]^3 and one tool placed apart, around it, or against one of
+// its faces: the cells and which of them touch by a face.
+TEST_F(CutBodiesTest, ToolsApartAroundAndAgainst) {
+  const struct {
+    const char* name;
+    double x0, y0, z0, x1, y1, z1;
+    std::vector<double> cells1, cells12, cells2;
+    int adjacent;  // cells sharing a face with the first cell of the box
+  } cases[] = {
+      {"apart", 20, 0, 0, 30, 10, 10, {1000}, {}, {1000}, 0},
+      {"around", -1, -1, -1, 11, 11, 11, {}, {1000}, {728}, 1},
+      {"against", 10, 0, 0, 20, 10, 10, {1000}, {}, {1000}, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* t = Box(0, 0, 0, 10, 10, 10);
+    KROBody* u = Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
+    KROTopologicalOperator op(f);
+    KROListPtrKROBody toTrim, tools;
+    toTrim.Append(t);
+    tools.Append(u);
+    KROListPtrKROCell cells1, cells2, cells12;
+    KROBody* cut = op.CutBodies(toTrim, tools, cells1, cells2, cells12);
+    ExpectVolumes(Volumes(cells1), k.cells1);
+    ExpectVolumes(Volumes(cells12), k.cells12);
+    ExpectVolumes(Volumes(cells2), k.cells2);
+    KROListPtrKROCell adjacent;
+    EXPECT_EQ(op.GetAdjacentTrimmedCells(cells1.Size() ? cells1[1] : cells12[1], adjacent), k.adjacent);
+    // The tool's cells alone make a body of the tool's volume less the box.
+    for (const KROListPtrKROCell* list : {&cells1, &cells12})
+      for (int i = 1; i <= list->Size(); ++i) op.ToggleSelection((*list)[i]);
+    KROBody* built = f->CreateBody();
+    op.BuildTrimmedBody(built);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(built), k.cells2[0], 1e-7 * k.cells2[0]);
+    EXPECT_NO_THROW(built->Check());
+    op.RemoveBody(cut);
+  }
+}
+
 // The box [0,10]^3 with the operand [5,15]x[0,10]x[0,10]: the result of each
 // operation and the intermediate body (the box), whose journal names it from
 // the box's faces.
