@@ -68,6 +68,14 @@ class CutBodiesTest : public ::testing::Test {
     b->GetAllCells(cells, static_cast<int16_t>(dim));
     return cells.Size();
   }
+  // The cut of one body to trim by one trimming body.
+  static KROBody* CutByOne(KROTopologicalOperator& op, KROBody* toTrim, KROBody* tool, KROListPtrKROCell& cells1,
+                           KROListPtrKROCell& cells2, KROListPtrKROCell& cells12) {
+    KROListPtrKROBody trimmed, tools;
+    trimmed.Append(toTrim);
+    tools.Append(tool);
+    return op.CutBodies(trimmed, tools, cells1, cells2, cells12);
+  }
   static void CheckJournal(KROPLXJournalList* journal, KROBody* result, KROBody* input) {
     KROTopCheckJournal checker(journal, result, input, 1);
     EXPECT_EQ(Catch([&] { checker.Check(); }), "");
@@ -152,11 +160,8 @@ TEST_F(CutBodiesTest, ToolsApartAroundAndAgainst) {
     KROBody* t = Box(0, 0, 0, 10, 10, 10);
     KROBody* u = Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
     KROTopologicalOperator op(f);
-    KROListPtrKROBody toTrim, tools;
-    toTrim.Append(t);
-    tools.Append(u);
     KROListPtrKROCell cells1, cells2, cells12;
-    KROBody* cut = op.CutBodies(toTrim, tools, cells1, cells2, cells12);
+    KROBody* cut = CutByOne(op, t, u, cells1, cells2, cells12);
     ExpectVolumes(Volumes(cells1), k.cells1);
     ExpectVolumes(Volumes(cells12), k.cells12);
     ExpectVolumes(Volumes(cells2), k.cells2);
