@@ -1,13 +1,17 @@
 #ifndef KROTopBodyTools_h
 #define KROTopBodyTools_h
 #include <cstdint>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KROKernelExport.h"
 
+class KROEdge;
+class KROFace;
 class KROGeoFactory;
+class KROPLXJournalList;
 
 // Tools that make bodies from cells.
 class KRO_KERNEL_EXPORT KROTopBodyTools {
@@ -41,6 +45,26 @@ class KRO_KERNEL_EXPORT KROTopBodyTools {
   // "TopObInNull" for a null body when no domain is given.
   static void GetDomainBoundingCells(KROBody* body, int mode, KRODomain* domain, KROListPtrKROCell& cells);
   static void InvertWire(KROGeoFactory* factory, KROBody* body, KROBody*& result);
+
+  // Editing a body in place (built with the topological operator, in the
+  // TopoOps library). SplitEdge cuts an edge of the body at the parameters
+  // of its edge curve strictly inside it (in any order; repeats and those
+  // within the resolution of an end or of one another count once): the
+  // pieces, joined by new vertices of the body, replace it in every domain
+  // holding it, the subdivision reported into the journal (may be null).
+  // Answers the pieces in the edge's direction (the edge alone without a
+  // cut). RemoveEdge takes the edge out of every wire and face loop of the
+  // body, RemoveFace the face out of every skin and shell of the body; each
+  // goes from the factory when nothing else holds it (a face with its
+  // loops). Each raises KROTopObInError "TopObInNull" for a null argument,
+  // "TopObInNotBounding" for a cell the body does not hold and
+  // "TopObInFrozen" for a frozen body (nothing changed). Inactivate marks
+  // the body inactive for cutting marks and booleans (null does nothing).
+  static KROListPtrKROCell SplitEdge(KROGeoFactory* factory, KROBody* body, KROEdge* edge,
+                                     const std::vector<double>& parameters, KROPLXJournalList* journal);
+  static void RemoveEdge(KROBody* body, KROEdge* edge);
+  static void RemoveFace(KROBody* body, KROFace* face);
+  static void Inactivate(KROBody* body);
 };
 
 #endif

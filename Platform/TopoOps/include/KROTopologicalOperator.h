@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "KROBody.h"
 #include "KROCell.h"
 #include "KROCrvParam.h"
 #include "KROListPtr.h"
@@ -23,6 +24,7 @@ class KROPLXOutput;
 class KROPointOnEdgeCurve;
 class KROSurface;
 class KROVertex;
+struct KROTopCutState;
 
 // The topological operator of the kernel: a service object on a geometry
 // factory, with the journal its services report into (may be null) and a
@@ -412,6 +414,65 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // The first body minus the second.
   KROBody* Diff(KROBody* first, KROBody* second);
 
+  // ---- cuts of bodies into cells. CutBodies cuts the bodies to trim (solids)
+  // by the trimming bodies (solids or skins): the faces of all the bodies,
+  // cut where they meet, divide space into regions; each region is a volume
+  // cell of the answered body (made in the factory, the caller's to
+  // remove), whose neighbouring cells share face pieces. A cell inside a
+  // body to trim and no solid trimming body goes to `cells1`, inside a body
+  // to trim and a solid trimming body to `cells12`, inside a solid trimming
+  // body only to `cells2`; a skin only splits regions (its pieces outside
+  // the solids, and those with a free edge, go). The cut is reported in the
+  // journal, and kept by the operator (every cell selected) until the next
+  // cut or the operator's end. Raises KROTopObInError "TopObInNull" for a
+  // null body or without a body to trim or trimming body, "TopObInForeign"
+  // or "TopObInRemoved" for a bad one, "TopObInDimension" for a body to trim
+  // that is not a solid or a trimming body that is neither a solid nor a
+  // skin; without an engine KROTopObIntError "TopObIntNoEngine".
+  KROBody* CutBodies(const KROListPtrKROBody& toTrim, const KROListPtrKROBody& trimming, KROListPtrKROCell& cells1,
+                     KROListPtrKROCell& cells2, KROListPtrKROCell& cells12);
+  // Appends the cells of the last cut sharing a face piece with `cell`;
+  // answers how many. Raises KROTopObInError "TopObInNotFound" for a cell
+  // that is not a cell of the last cut (or without a cut).
+  int GetAdjacentTrimmedCells(KROCell* cell, KROListPtrKROCell& adjacent);
+  // Flips the selection of a cell of the last cut (a selected cell is
+  // deselected). Raises as GetAdjacentTrimmedCells.
+  void ToggleSelection(KROCell* cell);
+  // Whether a cell of the last cut is selected (raises as above).
+  int IsSelected(KROCell* cell);
+  // Builds the selected cells of the last cut into lumps of `body` (a body
+  // other than the cut's): the face pieces two selected cells share go,
+  // neighbouring faces on one surface are merged. Raises KROTopObInError
+  // "TopObInNull" for a null body, "TopObInNotFound" without a cut,
+  // "TopObInSameBody" for the cut's own body.
+  void BuildTrimmedBody(KROBody* body);
+  // Cuts as CutBodies and builds, of the selected cells, the intermediate
+  // body (the cells of the bodies to trim, into `intermediate`) and the
+  // result of the operation with the trimming bodies' cells into `result`:
+  // 1 intersection (the cells in both), 2 union (every cell), 3 difference
+  // (the trimming bodies' cells outside the bodies to trim), 4 none (the
+  // intermediate cells again). The cell lists say which cells belong where
+  // (the cut's lists when given empty: every cell starts selected); the
+  // intermediate body's reports, from the cells of the bodies to trim, are
+  // in GetIntermediateJournal. Raises as CutBodies and BuildTrimmedBody, and
+  // KROTopObInError "TopObInMode" for another operation.
+  void BuildTrimmedAndIntermediateBodies(KROBody* result, const KROListPtrKROBody& toTrim,
+                                         const KROListPtrKROBody& trimming, KROListPtrKROCell& cells1,
+                                         KROListPtrKROCell& cells2, KROListPtrKROCell& cells12, int32_t operation,
+                                         KROBody*& intermediate);
+  // The reports of the last intermediate body (owned by the operator until
+  // the next cut; null before one).
+  KROPLXJournalList* GetIntermediateJournal();
+  // Cuts as CutBodies and answers a new body of the cells inside the bodies
+  // to trim, less those whose boundary holds a piece of a cell of `cellsA`,
+  // and less those whose boundary holds a piece of a cell of `cellsB` only
+  // while another cell of the same body to trim stays. A piece of a cell is
+  // a face, edge or vertex of the cut lying on it (a face by an interior
+  // point, an edge by its middle, a vertex by its point). The cut's body
+  // is removed. Raises as CutBodies.
+  KROBody* Trim(const KROListPtrKROBody& toTrim, const KROListPtrKROBody& trimming, const KROListPtrKROCell& cellsA,
+                const KROListPtrKROCell& cellsB);
+
   // After a failed call of a kernel service: removes from every cell of the
   // body the attributes under the intersection engine's keys (without
   // reading them), the cutting marks on its faces and shells and those its
@@ -484,6 +545,7 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   int _faceReporting = 1;
   int _journalReporting = 1;
   int _freezeResult = 0;
+  KROTopCutState* _cut = nullptr;  // the last cut of CutBodies
 };
 
 // Position of a surface parameter in a face, as an operator: made by

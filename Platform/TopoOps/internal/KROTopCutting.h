@@ -20,6 +20,7 @@ class KROGeometry;
 class KROGeoFactory;
 class KROPCurve;
 class KROTopologicalOperator;
+struct KROTopCutState;
 namespace kro_platform {
 class KROClassifier2D;
 }
@@ -44,6 +45,9 @@ KRO_TOPOOPS_EXPORT void KROTopCheckArgument(const KROGeometry* object, const cha
 // Highest dimension of the body-level domains of a body: 3 lumps, 2 skins,
 // 1 wires, 0 points; -1 for a body without domains.
 KRO_TOPOOPS_EXPORT int KROTopBodyDimension(const KROBody* body);
+
+// The faces bounding a volume cell, every shell in order, with their sides.
+KRO_TOPOOPS_EXPORT void KROTopGetVolumeFaceUses(KROCell* volume, std::vector<KROTopFaceUse>& uses);
 
 // The faces of a body's lumps and skins, in domain order.
 KRO_TOPOOPS_EXPORT void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses);
@@ -81,11 +85,21 @@ KRO_TOPOOPS_EXPORT void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a,
                                               const kro_platform::KROClassifier2D* classifier = nullptr);
 
 // The boolean of two bodies (1 union, 2 intersection, 3 the first minus the
-// second) for the operator (factory, journal, switches). `lyingOn`, when
+// second, KROTopCellsOfBoth the cells of both) for the operator (factory,
+// journal, switches). The cells of both: the regions into which the faces
+// of the two bodies divide space, each a volume of the result bounded by
+// face pieces that two neighbouring regions share (a piece lying inside the
+// other body bounds a region on each side; a skin's pieces split regions
+// and bound none outside the solid; pieces with a free edge go); the first
+// body may be such a result, its shared faces kept; no faces are merged. `lyingOn`, when
 // given, receives for every cell of the result made by the intersection or
 // lying on both bodies (coincident pieces) the input cells it lies on.
+constexpr int KROTopCellsOfBoth = 4;
 KROBody* KROTopBoolean(KROTopologicalOperator& op, int operation, KROBody* first, KROBody* second,
                        std::vector<KROTopEngineCell>* lyingOn = nullptr);
+
+// Frees the last cut an operator keeps (null does nothing).
+void KROTopDeleteCutState(KROTopCutState* state);
 
 // Lying-on records of cells made on supports (process-wide, by factory and
 // tag, so that a removed cell or support is never read): the input cells a

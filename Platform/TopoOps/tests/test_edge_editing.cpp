@@ -2,7 +2,9 @@
 // splits at a parameter or a point, cells bounded on one side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "KROBodyChecker.h"
 #include "KROSolidFixtures.h"
@@ -21,6 +23,7 @@
 #include "KROMathConstants.h"
 #include "KROPoint.h"
 #include "KROPropagationEdge.h"
+#include "KROTopBodyTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -117,6 +120,82 @@ TEST_F(EdgeEditingTest, SplitBoxEdgeByParameterAndPoint) {
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
     EXPECT_NEAR(KROBodyChecker::ComputeVolume(box.body), 6000.0, 1e-6);
   }
+}
+
+// The body tools split a box edge of 30 in place at parameters given in
+// any order (an end and a repeat count for nothing): the pieces follow the
+// edge's direction, their lengths the cuts, each used by both faces, and
+// the box still checks; the split is reported.
+TEST_F(EdgeEditingTest, BodyToolsSplitAnEdgeInPlace) {
+  KROEdge* edge = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  ASSERT_NE(edge, nullptr);
+  KROCrvParam a, b;
+  ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&a, &b));
+  const double t0 = a.GetParam(), t1 = b.GetParam(), span = t1 - t0;
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  edge->GetVertices(&v0, &v1);
+  const KROMathPoint start = VertexPoint(v0);
+  KROPLXJournalList journal;
+  const KROListPtrKROCell pieces = KROTopBodyTools::SplitEdge(
+      f, box.body, edge, {t0 + 0.7 * span, t0 + 0.2 * span, t0 + 0.7 * span, t1}, &journal);
+  ASSERT_EQ(pieces.Size(), 3);
+  const double lengths[3] = {6, 15, 9};
+  KROMathPoint from = start;
+  for (int i = 1; i <= 3; ++i) {
+    auto* piece = static_cast<KROEdge*>(pieces[i]);
+    EXPECT_NEAR(EdgeLength(piece), lengths[i - 1], 1e-9) << i;
+    KROVertex *p0 = nullptr, *p1 = nullptr;
+    piece->GetVertices(&p0, &p1);
+    EXPECT_LT(VertexPoint(p0).DistanceTo(from), 1e-9) << i;
+    from = VertexPoint(p1);
+    KROListPtrKROCell faces;
+    piece->GetBnddCells(box.body, faces, 2);
+    EXPECT_EQ(faces.Size(), 2) << i;
+  }
+  EXPECT_FALSE(box.body->HoldsCell(edge));
+  EXPECT_NO_THROW(box.body->Check());
+  EXPECT_GT(journal.GetNbChildren(), 0);
+  // Without a cut inside, the edge itself.
+  KROEdge* other = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  ASSERT_NE(other, nullptr);
+  const KROListPtrKROCell alone = KROTopBodyTools::SplitEdge(f, box.body, other, {}, nullptr);
+  ASSERT_EQ(alone.Size(), 1);
+  EXPECT_EQ(alone[1], other);
+  EXPECT_EQ(Raised([&] { KROTopBodyTools::SplitEdge(f, box.body, nullptr, {}, nullptr); }),
+            "KROTopObInError:TopObInNull");
+}
+
+// Taking a face out of the box leaves an open shell of five faces whose
+// free edges are the face's four; taking one of those edges out of the
+// body leaves it in no loop. A cell of another body is refused.
+TEST_F(EdgeEditingTest, BodyToolsRemoveAFaceAndAnEdge) {
+  KROFace* face = box.faces[0];
+  std::vector<KROCell*> rim;
+  KROListPtrKROCell cells;
+  box.body->GetAllCells(cells, 1);
+  for (int i = 1; i <= cells.Size(); ++i)
+    if (cells[i]->IsOnBorder(face)) rim.push_back(cells[i]);
+  ASSERT_EQ(rim.size(), 4u);
+  KROTopBodyTools::RemoveFace(box.body, face);
+  EXPECT_FALSE(box.body->HoldsCell(face));
+  KROListPtrKROCell faces;
+  box.body->GetAllCells(faces, 2);
+  EXPECT_EQ(faces.Size(), 5);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROListPtrKROCell around;
+    cells[i]->GetBnddCells(box.body, around, 2);
+    const bool onRim = std::find(rim.begin(), rim.end(), cells[i]) != rim.end();
+    EXPECT_EQ(around.Size(), onRim ? 1 : 2) << i;
+  }
+  auto* edge = static_cast<KROEdge*>(rim[0]);
+  KROTopBodyTools::RemoveEdge(box.body, edge);
+  EXPECT_FALSE(box.body->HoldsCell(edge));
+  kro_test::Solid other = kro_test::BuildCuboid(f, KROMathPoint(20, 0, 0), KROMathPoint(21, 0, 0),
+                                                KROMathPoint(20, 1, 0), KROMathPoint(20, 0, 1), 0);
+  EXPECT_EQ(Raised([&] { KROTopBodyTools::RemoveFace(box.body, other.faces[0]); }),
+            "KROTopObInError:TopObInNotBounding");
+  KROTopBodyTools::Inactivate(other.body);
+  EXPECT_EQ(other.body->IsActive(), 0);
 }
 
 TEST_F(EdgeEditingTest, RefusedSplitsLeaveTheEdge) {

@@ -162,6 +162,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // The body of a center limit stopping at its next or last faces (the
   // limit's own, else its propagation body), which the prism cuts at.
   static KROBody* AxisBody(const KROSweepLimit* limit);
+  // The face of a center limit stopping at a face (Until, no offset).
+  static KROFace* UntilFace(const KROSweepLimit* limit);
+  // The result trimmed by the face: the result is cut by the face, and the
+  // cells holding a piece of the cells swept beyond it (`beyond`, the
+  // generated cells at the far center vertex) go; the cut is reported into
+  // the sweep's report. Raises "TopOpInInvalidGeometry" (10) when nothing
+  // is left (a face that does not cut the result through).
+  void TrimByFace(KROFace* face, const KROListPtrKROCell& beyond);
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;

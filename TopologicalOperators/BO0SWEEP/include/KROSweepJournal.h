@@ -39,8 +39,13 @@ class KRO_BREPOPS_EXPORT Journal {
   // without one). An edge or vertex made where a cell of the swept body
   // meets a cell of another body is reported from the other body's cells
   // only, so that the last images of a profile cell stay the cells swept
-  // from it.
-  static void Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept);
+  // from it. A swept cell the sweep did not report (an edge or vertex
+  // inside the swept body, made by no creation item of `named`, the list
+  // of the sweep's own reports, target when null) is no origin: it leaves
+  // the items naming it, an item left without origins that changes cells
+  // goes, and so do the cells that item made wherever they are named later.
+  static void Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
+                       const KROPLXJournalList* named = nullptr);
 
  private:
   void Add(KROGeometry* o1, KROGeometry* o2, KROGeometry* result, bool numbered, int number);

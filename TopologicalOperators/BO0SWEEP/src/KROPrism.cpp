@@ -215,6 +215,10 @@ void KROPrism::RelimitByLimits() {
     }
   }
   for (KROLimit id : {Start, End}) {
+    KROFace* face = UntilFace(GetLimit(id));
+    if (face && _result) TrimByFace(face, id == End ? _top : _bottom);
+  }
+  for (KROLimit id : {Start, End}) {
     const KROSweepLimit* limit = GetLimit(id);
     KROBody* body = AxisBody(limit);
     if (!body || !_result) continue;

@@ -13,6 +13,8 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPlane.h"
+#include "KROFace.h"
+#include "KROTopBodyTools.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
@@ -144,12 +146,13 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
-  // The prism cuts at planes and at the next or last faces of a body itself.
+  // The prism cuts at planes, at faces and at the next or last faces of a
+  // body itself.
   int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
-    if (UntilPlane(limit.get()) || AxisBody(limit.get())) ++planes;
+    if (UntilPlane(limit.get()) || AxisBody(limit.get()) || UntilFace(limit.get())) ++planes;
   }
   if (active && !_extrapolationOnly && !(GetSweepType() == KROSweepPrism && planes == active))
     RaiseInternal(14, "TopOpIntNotImplemented");
@@ -188,6 +191,41 @@ KROPlane* KROSweep::UntilPlane(const KROSweepLimit* limit) {
       (limit->GetId() != Start && limit->GetId() != End))
     return nullptr;
   return dynamic_cast<KROPlane*>(limit->GetLimit());
+}
+
+KROFace* KROSweep::UntilFace(const KROSweepLimit* limit) {
+  if (!limit || limit->GetType() != Until || limit->GetOffset() != 0.0 ||
+      (limit->GetId() != Start && limit->GetId() != End))
+    return nullptr;
+  return dynamic_cast<KROFace*>(limit->GetLimit());
+}
+
+void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
+  KROListPtrKROCell faces;
+  faces.Append(face);
+  KROBody* skin = KROTopBodyTools::BuildBody(_factory, faces);
+  KROPLXJournalList work;
+  KROTopologicalOperator op(_factory, _topReport ? &work : nullptr);
+  KROListPtrKROBody toTrim, tools;
+  toTrim.Append(_result);
+  tools.Append(skin);
+  const KROListPtrKROCell none;
+  KROBody* trimmed = nullptr;
+  try {
+    trimmed = op.Trim(toTrim, tools, beyond, none);
+  } catch (...) {
+    op.RemoveBody(skin);
+    throw;
+  }
+  kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
+  op.RemoveBody(skin);
+  op.RemoveBody(_result);
+  _result = trimmed;
+  if (!HoldsCells(_result)) {
+    op.RemoveBody(_result);
+    _result = _factory->CreateBody();
+    RaiseInput(10, "TopOpInInvalidGeometry");
+  }
 }
 
 KROBody* KROSweep::AxisBody(const KROSweepLimit* limit) {
@@ -233,7 +271,7 @@ KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJourn
   KROBody* combined = type == KROBoolUnion          ? op.Union(a, b)
                       : type == KROBoolIntersection ? op.Inter(a, b)
                                                     : op.Diff(a, b);
-  kro_brepops::Journal::Transfer(work, journal, _result);
+  kro_brepops::Journal::Transfer(work, journal, _result, _topReport);
   return combined;
 }
 

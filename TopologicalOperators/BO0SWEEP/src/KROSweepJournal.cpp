@@ -1,5 +1,7 @@
 #include "KROSweepJournal.h"
 
+#include <set>
+
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KROEdge.h"
@@ -52,11 +54,23 @@ void Journal::Dump() const {
   _report->Dump(KROPLXOutput::_std_out);
 }
 
-void Journal::Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept) {
-  if (!target) return;
+namespace {
+
+// Copies the items of `work` into `target`; `unnamed` holds the cells no
+// creation item of `named` made (swept cells the sweep did not report, and what
+// items left out made from them).
+void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
+                   const KROPLXJournalList* named, std::set<const KROGeometry*>& unnamed) {
+  const auto isUnnamed = [&](const KROGeometry* g) {
+    if (unnamed.count(g)) return true;
+    auto* cell = dynamic_cast<const KROCell*>(g);
+    if (!swept || !cell || !swept->HoldsCell(cell) || named->TrackObjectCreation(cell)) return false;
+    unnamed.insert(g);
+    return true;
+  };
   for (const KROPLXJournal* child = work.Next(); child; child = work.Next(child)) {
     if (const KROPLXJournalList* list = child->CastToReportList()) {
-      Transfer(*list, target, swept);
+      TransferItems(*list, target, swept, named, unnamed);
       continue;
     }
     const KROPLXJournalItem* item = child->CastToReportItem();
@@ -68,7 +82,13 @@ void Journal::Transfer(const KROPLXJournalList& work, KROPLXJournalList* target,
       target->ReportCopy(type, olds[1], news[1]);
       continue;
     }
-    KROListPtrKROGeometry origins(olds);
+    KROListPtrKROGeometry origins;
+    for (int32_t i = 1; i <= olds.Size(); ++i)
+      if (!isUnnamed(olds[i])) origins.Append(olds[i]);
+    if (origins.Size() == 0 && olds.Size() > 0 && type != KROPLXJournal::Creation) {
+      for (int32_t i = 1; i <= news.Size(); ++i) unnamed.insert(news[i]);
+      continue;
+    }
     bool low = type == KROPLXJournal::Creation && news.Size() > 0;
     for (int32_t i = 1; low && i <= news.Size(); ++i) {
       auto* cell = dynamic_cast<const KROCell*>(news[i]);
@@ -76,14 +96,23 @@ void Journal::Transfer(const KROPLXJournalList& work, KROPLXJournalList* target,
     }
     if (low && swept) {
       KROListPtrKROGeometry others;
-      for (int32_t i = 1; i <= olds.Size(); ++i) {
-        auto* cell = dynamic_cast<const KROCell*>(olds[i]);
-        if (!cell || !swept->HoldsCell(cell)) others.Append(olds[i]);
+      for (int32_t i = 1; i <= origins.Size(); ++i) {
+        auto* cell = dynamic_cast<const KROCell*>(origins[i]);
+        if (!cell || !swept->HoldsCell(cell)) others.Append(origins[i]);
       }
       if (others.Size() > 0) origins = others;
     }
     target->Report(type, origins, news, item->GetInfo() ? item->GetInfo()->Copy() : nullptr);
   }
+}
+
+}  // namespace
+
+void Journal::Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
+                       const KROPLXJournalList* named) {
+  if (!target) return;
+  std::set<const KROGeometry*> unnamed;
+  TransferItems(work, target, swept, named ? named : target, unnamed);
 }
 
 }  // namespace kro_brepops

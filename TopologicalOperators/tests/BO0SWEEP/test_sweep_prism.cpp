@@ -34,6 +34,7 @@
 #include "KROVertex.h"
 #include "KROSweep.h"
 #include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
 
 namespace {
 
@@ -489,6 +490,46 @@ INSTANTIATE_TEST_SUITE_P(
                                 750.0}),
     [](const ::testing::TestParamInfo<UntilCase>& info) { return std::string(info.param.name); });
 
+// The same limits given as faces of the planes covering the prism's
+// section: the result is trimmed by the face, keeping what lies before it.
+class PrismUntilFace : public OperatorTest, public ::testing::WithParamInterface<UntilCase> {};
+
+TEST_P(PrismUntilFace, StopsAtTheFace) {
+  const UntilCase& c = GetParam();
+  KROPlane* plane = factory->CreatePlane(c.origin, c.u, c.v);
+  const KROSurParam corners[4] = {KROSurParam(-5, -5), KROSurParam(15, -5), KROSurParam(15, 15), KROSurParam(-5, 15)};
+  KROPolygon limit(factory, plane, corners, 4, nullptr);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, Until, 0, 0.0, limit.GetFace(), nullptr, Single, 0);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  EXPECT_EQ(Count(result, 2), 6);
+  // The limiting face is left as it was.
+  EXPECT_EQ(Count(limit, 2), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faces, PrismUntilFace,
+    ::testing::Values(UntilCase{"Level", KROMathPoint(0, 0, 7), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), 700.0},
+                      UntilCase{"Inclined", KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0.5), KROMathVector(0, 1, 0),
+                                750.0}),
+    [](const ::testing::TestParamInfo<UntilCase>& info) { return std::string(info.param.name); });
+
+// A face that does not cut the prism through leaves nothing before it.
+TEST_F(OperatorTest, PrismUntilASmallFaceIsRefused) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 7), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[4] = {KROSurParam(2, 2), KROSurParam(4, 2), KROSurParam(4, 4), KROSurParam(2, 4)};
+  KROPolygon limit(factory, plane, corners, 4, nullptr);
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  prism.SetLimit(End, Until, 0, 0.0, limit.GetFace(), nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(Count(limit, 2), 1);
+}
+
 struct PocketCase {
   const char* name;
   double from, depth, volume;
@@ -541,6 +582,12 @@ TEST_P(Pocket, InACube) {
         EXPECT_FALSE(firsts[m] == wall || firsts[m] == edges[i]) << "edge " << k << " of wall " << i;
     }
   }
+  // The whole journal accounts for the result from the cube and the
+  // profile: the swept edges inside the swept body, which the sweep does
+  // not name, are no origins of the boolean's reports.
+  KROTopCheckJournal checker(&journal, result, cube.body, 1);
+  checker.AddInputBody(profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
 // The through pocket leaves a cube of genus one: V - E + F - (L - F) = 0.

@@ -95,6 +95,7 @@ class Boolean {
   void CutFaces();
   void Classify();
   std::vector<KROTopFaceUse> Select();
+  std::vector<KROTopFaceUse> SelectCells();
   void BuildResult(const std::vector<KROTopFaceUse>& kept);
   void Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes);
   void ReportEdges();
@@ -521,6 +522,7 @@ void Boolean::Classify() {
 }
 
 std::vector<KROTopFaceUse> Boolean::Select() {
+  if (_operation == KROTopCellsOfBoth) return SelectCells();
   std::vector<KROTopFaceUse> kept;
   const bool solids = _dim[0] == 3 && _dim[1] == 3;
   for (const Piece& p : _pieces) {
@@ -580,6 +582,57 @@ std::vector<KROTopFaceUse> Boolean::Select() {
       }
     }
     if (keep) kept.push_back(u);
+  }
+  return kept;
+}
+
+// Every piece on the sides where it bounds a region: a piece of the first
+// body on its own side, and on the other too when it lies inside the second
+// (unless the first body holds that face on both sides already) or on a
+// face of it with opposite normals; a piece of the second not lying on the
+// first, on its own side, and on both when inside the first (a skin's
+// pieces outside go). Then pieces with a free edge go, until none is left.
+std::vector<KROTopFaceUse> Boolean::SelectCells() {
+  std::map<const KROFace*, int> usesOfFace;
+  KROCell* volume = nullptr;
+  for (const KROTopFaceUse& u : _uses[0]) {
+    ++usesOfFace[u.face];
+    if (!volume) volume = u.volume;
+  }
+  std::vector<KROTopFaceUse> kept;
+  const auto bothSides = [&kept](KROTopFaceUse u) {
+    kept.push_back(u);
+    u.side = static_cast<int16_t>(-u.side);
+    kept.push_back(u);
+  };
+  for (const Piece& p : _pieces) {
+    if (p.position == PiecePosition::Dropped) continue;
+    KROTopFaceUse u = p.use;
+    if (!u.volume) u.volume = volume;
+    if (p.operand == 0) {
+      const bool inside = p.position == PiecePosition::Inside ||
+                          (p.position == PiecePosition::On && p.orientation < 0 && _dim[1] == 3);
+      if (inside && usesOfFace[p.origin] == 1) bothSides(u);
+      else kept.push_back(u);
+    } else if (p.position == PiecePosition::Inside) {
+      bothSides(u);
+    } else if (p.position == PiecePosition::Outside && _dim[1] == 3) {
+      kept.push_back(u);
+    }
+  }
+  for (;;) {
+    std::map<const KROCell*, std::set<const KROFace*>> facesOfEdge;
+    for (const KROTopFaceUse& u : kept) {
+      std::unique_ptr<KROBoundaryIterator> it(u.face->CreateBoundaryIterator());
+      while (KROCell* c = it->Next())
+        if (c->GetDimension() == 1) facesOfEdge[c].insert(u.face);
+    }
+    std::set<const KROFace*> free;
+    for (const auto& e : facesOfEdge)
+      if (e.second.size() == 1) free.insert(*e.second.begin());
+    if (free.empty()) break;
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KROTopFaceUse& u) { return free.count(u.face) > 0; }),
+               kept.end());
   }
   return kept;
 }
@@ -732,7 +785,7 @@ KROBody* Boolean::Run() {
     Classify();
     const std::vector<KROTopFaceUse> kept = Select();
     BuildResult(kept);
-    if (!_lyingOn) KROTopMergeFaces(_f, _result, _journal.get());
+    if (!_lyingOn && _operation != KROTopCellsOfBoth) KROTopMergeFaces(_f, _result, _journal.get());
   }
   ReportEdges();
   if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get());

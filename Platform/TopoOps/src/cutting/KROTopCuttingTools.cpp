@@ -60,6 +60,17 @@ int KROTopBodyDimension(const KROBody* body) {
   return dim;
 }
 
+void KROTopGetVolumeFaceUses(KROCell* volume, std::vector<KROTopFaceUse>& uses) {
+  for (int32_t s = 1; s <= volume->GetNbDomains(); ++s) {
+    KRODomain* shell = volume->GetDomain(s);
+    for (int32_t j = 1; shell && j <= shell->GetNbCellUses(); ++j) {
+      int16_t side = 1;
+      KROCell* c = shell->GetCell(j, &side);
+      if (c && c->GetDimension() == 2) uses.push_back({static_cast<KROFace*>(c), volume, shell, side});
+    }
+  }
+}
+
 void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses) {
   for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
     KRODomain* d = body->GetDomain(i);
@@ -73,15 +84,7 @@ void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses) {
     } else if (d->GetLowDimension() == 3) {
       for (int32_t k = 1; k <= d->GetNbCellUses(); ++k) {
         KROCell* v = d->GetCell(k);
-        if (!v || v->GetDimension() != 3) continue;
-        for (int32_t s = 1; s <= v->GetNbDomains(); ++s) {
-          KRODomain* shell = v->GetDomain(s);
-          for (int32_t j = 1; shell && j <= shell->GetNbCellUses(); ++j) {
-            int16_t side = 1;
-            KROCell* c = shell->GetCell(j, &side);
-            if (c && c->GetDimension() == 2) uses.push_back({static_cast<KROFace*>(c), v, shell, side});
-          }
-        }
+        if (v && v->GetDimension() == 3) KROTopGetVolumeFaceUses(v, uses);
       }
     }
   }
@@ -206,7 +209,13 @@ std::vector<std::pair<size_t, size_t>> RadialPairs(const std::vector<KROTopFaceU
     const double a = std::atan2(into * y, into * x);
     wedges.push_back({i, a < 0.0 ? a + 2.0 * KROPI : a, (tangent ^ into) * normal < 0.0});
   }
-  std::sort(wedges.begin(), wedges.end(), [](const Wedge& a, const Wedge& b) { return a.angle < b.angle; });
+  // A face bounding material on both sides comes twice at one angle: the
+  // side closing the wedge before it first.
+  std::sort(wedges.begin(), wedges.end(), [](const Wedge& a, const Wedge& b) {
+    if (a.angle < b.angle) return true;
+    if (b.angle < a.angle) return false;
+    return !a.materialAhead && b.materialAhead;
+  });
   std::vector<std::pair<size_t, size_t>> pairs;
   for (size_t k = 0; k < wedges.size(); ++k) {
     const Wedge& a = wedges[k];

@@ -1,0 +1,280 @@
+// Cuts of bodies into cells: the regions of a box cut by two boxes that cut
+// each other, their classes, adjacency and selection, the bodies built from
+// selected cells with their journals, and trimming by a skin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROMathBox.h"
+#include "KROPLXJournalList.h"
+#include "KROSolidFixtures.h"
+#include "KROTestEngines.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopologicalOperator.h"
+
+namespace {
+
+std::string Catch(const std::function<void()>& fn) { return kro_test_support::RaisedError(fn); }
+
+class CutBodiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+#ifdef KRO_WITHOUT_ENGINE_LIBRARY
+    GTEST_SKIP() << "the intersection engine is not part of this build";
+#endif
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  }
+  void TearDown() override {
+    if (f) PLXCloseRootContainer(f);
+  }
+  KROBody* Box(double x0, double y0, double z0, double x1, double y1, double z1) {
+    return kro_test::BuildCuboid(f, KROMathPoint(x0, y0, z0), KROMathPoint(x1, y0, z0), KROMathPoint(x0, y1, z0),
+                                 KROMathPoint(x0, y0, z1))
+        .body;
+  }
+  // The volume of one cell, through a body of its own holding it.
+  double CellVolume(KROCell* cell) {
+    KROBody* b = f->CreateBody();
+    KRODomain* lump = b->CreateDomain(3, 3, 3);
+    b->AddDomain(lump);
+    lump->AddCell(cell, 1);
+    const double v = KROBodyChecker::ComputeVolume(b);
+    lump->RemoveCell(cell);
+    return v;
+  }
+  std::vector<double> Volumes(const KROListPtrKROCell& cells) {
+    std::vector<double> v;
+    for (int i = 1; i <= cells.Size(); ++i) v.push_back(CellVolume(cells[i]));
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  static void ExpectVolumes(const std::vector<double>& got, const std::vector<double>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-7 * expected[i]) << i;
+  }
+  static int Count(KROBody* b, int dim) {
+    KROListPtrKROCell cells;
+    b->GetAllCells(cells, static_cast<int16_t>(dim));
+    return cells.Size();
+  }
+  // The cut of one body to trim by one trimming body.
+  static KROBody* CutByOne(KROTopologicalOperator& op, KROBody* toTrim, KROBody* tool, KROListPtrKROCell& cells1,
+                           KROListPtrKROCell& cells2, KROListPtrKROCell& cells12) {
+    KROListPtrKROBody trimmed, tools;
+    trimmed.Append(toTrim);
+    tools.Append(tool);
+    return op.CutBodies(trimmed, tools, cells1, cells2, cells12);
+  }
+  static void CheckJournal(KROPLXJournalList* journal, KROBody* result, KROBody* input) {
+    KROTopCheckJournal checker(journal, result, input, 1);
+    EXPECT_EQ(Catch([&] { checker.Check(); }), "");
+  }
+
+  KROGeoFactory* f = nullptr;
+};
+
+// T = [0,10]^3 cut by U1 = [6,16]x[-2,12]x[-2,12] and U2 = [-2,12]x[-1,11]x[7,17]:
+// the regions by inclusion-exclusion of the boxes.
+TEST_F(CutBodiesTest, ABoxCutByTwoBoxesThatCutEachOther) {
+  KROBody* t = Box(0, 0, 0, 10, 10, 10);
+  KROBody* u1 = Box(6, -2, -2, 16, 12, 12);
+  KROBody* u2 = Box(-2, -1, 7, 12, 11, 17);
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal);
+  KROListPtrKROBody toTrim, tools;
+  toTrim.Append(t);
+  tools.Append(u1);
+  tools.Append(u2);
+  KROListPtrKROCell cells1, cells2, cells12;
+  KROBody* cut = op.CutBodies(toTrim, tools, cells1, cells2, cells12);
+  ASSERT_NE(cut, nullptr);
+  ExpectVolumes(Volumes(cells1), {420});
+  ExpectVolumes(Volumes(cells12), {120, 180, 280});
+  ExpectVolumes(Volumes(cells2), {240, 1140, 1320});
+  EXPECT_EQ(Count(cut, 3), 7);
+  {
+    KROTopCheckJournal checker(&journal, cut, t, 1);
+    checker.AddInputBody(u1, 1);
+    checker.AddInputBody(u2, 1);
+    EXPECT_EQ(Catch([&] { checker.Check(); }), "");
+  }
+
+  // The 420 cell touches the 280 and 180 cells by faces, the 120 cell by an
+  // edge only.
+  KROListPtrKROCell adjacent;
+  EXPECT_EQ(op.GetAdjacentTrimmedCells(cells1[1], adjacent), 2);
+  ExpectVolumes(Volumes(adjacent), {180, 280});
+
+  for (const KROListPtrKROCell* list : {&cells2, &cells12})
+    for (int i = 1; i <= list->Size(); ++i) op.ToggleSelection((*list)[i]);
+  EXPECT_EQ(op.IsSelected(cells1[1]), 1);
+  EXPECT_EQ(op.IsSelected(cells2[1]), 0);
+  KROBody* built = f->CreateBody();
+  op.BuildTrimmedBody(built);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(built), 420, 1e-7 * 420);
+  EXPECT_EQ(Count(built, 3), 1);
+  EXPECT_EQ(Count(built, 2), 6);
+  EXPECT_EQ(Count(built, 1), 12);
+  EXPECT_NO_THROW(built->Check());
+
+  // Every cell selected again but the 120 one: the body to trim less that
+  // corner, one lump of 880.
+  for (const KROListPtrKROCell* list : {&cells2, &cells12})
+    for (int i = 1; i <= list->Size(); ++i) op.ToggleSelection((*list)[i]);
+  for (int i = 1; i <= cells2.Size(); ++i) op.ToggleSelection(cells2[i]);
+  for (int i = 1; i <= cells12.Size(); ++i)
+    if (CellVolume(cells12[i]) < 150) op.ToggleSelection(cells12[i]);
+  KROBody* notched = f->CreateBody();
+  op.BuildTrimmedBody(notched);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(notched), 880, 1e-7 * 880);
+  EXPECT_EQ(Count(notched, 3), 1);
+  EXPECT_NO_THROW(notched->Check());
+}
+
+// The box [0,10]^3 and one tool placed apart, around it, or against one of
+// its faces: the cells and which of them touch by a face.
+TEST_F(CutBodiesTest, ToolsApartAroundAndAgainst) {
+  const struct {
+    const char* name;
+    double x0, y0, z0, x1, y1, z1;
+    std::vector<double> cells1, cells12, cells2;
+    int adjacent;  // cells sharing a face with the first cell of the box
+  } cases[] = {
+      {"apart", 20, 0, 0, 30, 10, 10, {1000}, {}, {1000}, 0},
+      {"around", -1, -1, -1, 11, 11, 11, {}, {1000}, {728}, 1},
+      {"against", 10, 0, 0, 20, 10, 10, {1000}, {}, {1000}, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROBody* t = Box(0, 0, 0, 10, 10, 10);
+    KROBody* u = Box(k.x0, k.y0, k.z0, k.x1, k.y1, k.z1);
+    KROTopologicalOperator op(f);
+    KROListPtrKROCell cells1, cells2, cells12;
+    KROBody* cut = CutByOne(op, t, u, cells1, cells2, cells12);
+    ExpectVolumes(Volumes(cells1), k.cells1);
+    ExpectVolumes(Volumes(cells12), k.cells12);
+    ExpectVolumes(Volumes(cells2), k.cells2);
+    KROListPtrKROCell adjacent;
+    EXPECT_EQ(op.GetAdjacentTrimmedCells(cells1.Size() ? cells1[1] : cells12[1], adjacent), k.adjacent);
+    // The tool's cells alone make a body of the tool's volume less the box.
+    for (const KROListPtrKROCell* list : {&cells1, &cells12})
+      for (int i = 1; i <= list->Size(); ++i) op.ToggleSelection((*list)[i]);
+    KROBody* built = f->CreateBody();
+    op.BuildTrimmedBody(built);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(built), k.cells2[0], 1e-7 * k.cells2[0]);
+    EXPECT_NO_THROW(built->Check());
+    op.RemoveBody(cut);
+  }
+}
+
+// The box [0,10]^3 with the operand [5,15]x[0,10]x[0,10]: the result of each
+// operation and the intermediate body (the box), whose journal names it from
+// the box's faces.
+TEST_F(CutBodiesTest, TrimmedAndIntermediateBodiesOfEachOperation) {
+  const struct {
+    int32_t operation;
+    double volume;
+  } cases[] = {{1, 500}, {2, 1500}, {3, 500}, {4, 1000}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.operation);
+    KROBody* t = Box(0, 0, 0, 10, 10, 10);
+    KROBody* u = Box(5, 0, 0, 15, 10, 10);
+    KROTopologicalOperator op(f);
+    KROListPtrKROBody toTrim, tools;
+    toTrim.Append(t);
+    tools.Append(u);
+    KROListPtrKROCell cells1, cells2, cells12;
+    KROBody* cut = op.CutBodies(toTrim, tools, cells1, cells2, cells12);
+    ExpectVolumes(Volumes(cells1), {500});
+    ExpectVolumes(Volumes(cells12), {500});
+    ExpectVolumes(Volumes(cells2), {500});
+    KROBody* result = f->CreateBody();
+    KROBody* intermediate = nullptr;
+    op.BuildTrimmedAndIntermediateBodies(result, toTrim, tools, cells1, cells2, cells12, k.operation, intermediate);
+    ASSERT_NE(intermediate, nullptr);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(result), k.volume, 1e-7 * k.volume);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(intermediate), 1000, 1e-7 * 1000);
+    // Cells sharing a face make one box again: six faces.
+    EXPECT_EQ(Count(intermediate, 2), 6);
+    EXPECT_EQ(Count(result, 2), 6);
+    EXPECT_NO_THROW(result->Check());
+    ASSERT_NE(op.GetIntermediateJournal(), nullptr);
+    CheckJournal(op.GetIntermediateJournal(), intermediate, t);
+    op.RemoveBody(cut);
+  }
+}
+
+// A skin across the box [0,10]^2 x [-4,6] at z = 0 splits it into cells of
+// 400 and 600; trimming with the box's top face in the first array leaves
+// the cell below.
+TEST_F(CutBodiesTest, ASkinSplitsAndTrims) {
+  kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, -4), KROMathPoint(10, 0, -4),
+                                              KROMathPoint(0, 10, -4), KROMathPoint(0, 0, 6));
+  KROBody* skin = kro_test::BuildRectangleSkin(f, -5, -5, 15, 15).body;
+  KROTopologicalOperator op(f);
+  KROListPtrKROBody toTrim, tools;
+  toTrim.Append(box.body);
+  tools.Append(skin);
+  KROListPtrKROCell cells1, cells2, cells12;
+  KROBody* cut = op.CutBodies(toTrim, tools, cells1, cells2, cells12);
+  ExpectVolumes(Volumes(cells1), {400, 600});
+  EXPECT_EQ(cells2.Size() + cells12.Size(), 0);
+  op.RemoveBody(cut);
+
+  KROListPtrKROCell a, b;
+  for (KROFace* face : box.faces) {
+    KROMathBox fb;
+    face->GetBoundingBox(fb);
+    if (fb.GetLow().GetZ() > 5) a.Append(face);
+  }
+  ASSERT_EQ(a.Size(), 1);
+  KROBody* trimmed = op.Trim(toTrim, tools, a, b);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(trimmed), 400, 1e-7 * 400);
+  EXPECT_EQ(Count(trimmed, 3), 1);
+  EXPECT_EQ(Count(trimmed, 2), 6);
+  EXPECT_NO_THROW(trimmed->Check());
+  // With the top face in the second array only, the lower cell stays alone
+  // too; with the top and the bottom faces there, both cells hold a piece of
+  // B and both stay.
+  KROBody* again = op.Trim(toTrim, tools, b, a);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(again), 400, 1e-7 * 400);
+  for (KROFace* face : box.faces) {
+    KROMathBox fb;
+    face->GetBoundingBox(fb);
+    if (fb.GetHigh().GetZ() < -3) a.Append(face);
+  }
+  KROBody* both = op.Trim(toTrim, tools, b, a);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(both), 1000, 1e-7 * 1000);
+}
+
+TEST_F(CutBodiesTest, BadInput) {
+  KROBody* t = Box(0, 0, 0, 10, 10, 10);
+  KROBody* skin = kro_test::BuildRectangleSkin(f, -5, -5, 15, 15).body;
+  KROTopologicalOperator op(f);
+  KROListPtrKROBody none, boxes, skins;
+  boxes.Append(t);
+  skins.Append(skin);
+  KROListPtrKROCell c1, c2, c12;
+  EXPECT_EQ(Catch([&] { op.CutBodies(none, skins, c1, c2, c12); }), "KROTopObInError:TopObInNull");
+  EXPECT_EQ(Catch([&] { op.CutBodies(boxes, none, c1, c2, c12); }), "KROTopObInError:TopObInNull");
+  EXPECT_EQ(Catch([&] { op.CutBodies(skins, boxes, c1, c2, c12); }), "KROTopObInError:TopObInDimension");
+  KROListPtrKROCell faces;
+  t->GetAllCells(faces, 2);
+  EXPECT_EQ(Catch([&] { op.ToggleSelection(faces[1]); }), "KROTopObInError:TopObInNotFound");
+  EXPECT_EQ(Catch([&] { op.BuildTrimmedBody(f->CreateBody()); }), "KROTopObInError:TopObInNotFound");
+  EXPECT_EQ(c1.Size() + c2.Size() + c12.Size(), 0);
+  EXPECT_EQ(op.GetIntermediateJournal(), nullptr);
+}
+
+}  // namespace
