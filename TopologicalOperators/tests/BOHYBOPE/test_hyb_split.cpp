@@ -135,6 +135,42 @@ TEST_P(SplitShellModes, SquareByCylinder) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SplitShellModes, ::testing::Values(1, 3));
 
+// The square split by a segment lying on it from (-5,0,0) to (5,0,0): the
+// segment is extended to x = -10 and x = 10 first, so each side kept is one
+// 20 x 10 face with a boundary of 60. A segment off the square meets
+// nothing: no operator, nothing left behind.
+TEST_F(HybSplitTest, SquareSplitByLyingSegment) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROPLXJournalList journal;
+  std::vector<double> ys;
+  for (int mode : {1, 2}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, square, segment, static_cast<KROHybSelectionMode>(mode),
+                                                           KROHybExtrapolationNone, 0, &journal));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    const std::vector<KROFace*> faces = Faces(result);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_NEAR(Area(faces[0]), 200.0, kRel * 400.0);
+    const std::vector<double> loops = LoopLengths(faces[0]);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_NEAR(loops[0], 60.0, kRel * 60.0);
+    // Which half: the y of the face's vertices away from the cut.
+    double y = 0.0;
+    for (KROCell* v : CellsOf(result, 0)) y += VertexPoint(v).GetY();
+    ys.push_back(y);
+  }
+  EXPECT_LT(ys[0] * ys[1], 0.0);
+  EXPECT_EQ(Faces(square).size(), 1u);
+  EXPECT_EQ(CountCells(segment, 1), 1);
+  KROBody* lifted = MakePolyline(f, {KROMathPoint(-5, 0, 1), KROMathPoint(5, 0, 1)});
+  const int before = f.Get()->GetNbObjects();
+  EXPECT_EQ(CreateHybSplitShell(f, square, lifted, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr), nullptr);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+}
+
 // Mode 1 keeps what mode 3 keeps.
 TEST_F(HybSplitTest, ModesOneAndThreeAgree) {
   FactoryScope f;
