@@ -275,16 +275,6 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
     return first;
   }
 
-  // The piece starts at `from` instead of its own vertex a. The point of
-  // the piece's start stays the piece's only: kept among the points of
-  // `from`, it outlived the removal of the result body.
-  void JoinAtStart(KROVertex* from, KROVertex* a, KROEdge* piece) {
-    GetTopoOperator()->MergeVertices(from, a);
-    KROPointOnEdgeCurve *start = nullptr, *end = nullptr;
-    piece->GetVerticesPointsOnEdgeCurve(&start, &end);
-    if (start && from->GetPoint() && from->GetPoint() != start) from->GetPoint()->DetachPoint(start);
-  }
-
   double Length(KROEdge* edge) const {
     KROCrvParam a, b;
     edge->GetVerticesParamsOnEdgeCurve(&a, &b);
@@ -314,7 +304,7 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
       if (!piece) break;
       KROVertex *a = nullptr, *b = nullptr;
       piece->GetVertices(&a, &b);
-      if (a != from) JoinAtStart(from, a, piece);
+      if (a != from) MergeVertexInto(from, a);
       bool last = false;
       if (length > 0.0) {
         const double l = Length(piece);
