@@ -171,6 +171,42 @@ TEST_F(HybSplitTest, SquareSplitByLyingSegment) {
   EXPECT_EQ(f.Get()->GetNbObjects(), before);
 }
 
+// A segment along x through the tube's seam at (5,0,0) and its other side
+// at (-5,0,0): one point each, met once though two faces' boundaries pass
+// there; the split keeps the two outer pieces with mode 1 and the inner
+// one with mode 2, one wire each.
+TEST_F(HybSplitTest, SegmentThroughTheTubeSeam) {
+  FactoryScope f;
+  KROBody* tube = Tube(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-10, 0, 0), KROMathPoint(10, 0, 0)});
+  {
+    std::unique_ptr<KROHybOperator> op(CreateHybIntersect(f, segment, tube, nullptr));
+    op->Run();
+    KROBody* points = op->GetResult();
+    ASSERT_NE(points, nullptr);
+    std::vector<double> xs;
+    for (KROCell* v : CellsOf(points, 0)) xs.push_back(VertexPoint(v).GetX());
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], -5.0, kRel * 5.0);
+    EXPECT_NEAR(xs[1], 5.0, kRel * 5.0);
+  }
+  const struct {
+    int mode;
+    int wires;
+  } cases[] = {{1, 2}, {2, 1}};
+  for (const auto& c : cases) {
+    std::unique_ptr<KROHybOperator> op(
+        CreateHybSplitWire(f, segment, tube, static_cast<KROHybSelectionMode>(c.mode), 0, nullptr));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetNbDomains(), c.wires);
+    EXPECT_EQ(CountCells(result, 1), c.wires);
+    EXPECT_NEAR(WireLength(result), 10.0, kRel * 10.0);
+  }
+}
+
 // Mode 1 keeps what mode 3 keeps.
 TEST_F(HybSplitTest, ModesOneAndThreeAgree) {
   FactoryScope f;
