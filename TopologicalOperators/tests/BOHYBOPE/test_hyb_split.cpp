@@ -19,6 +19,7 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROHybAssembly.h"
 #include "KROHybIntersect.h"
 #include "KROHybTestShapes.h"
 #include "KROHybSplit.h"
@@ -205,6 +206,41 @@ TEST_F(HybSplitTest, SegmentThroughTheTubeSeam) {
     EXPECT_EQ(CountCells(result, 1), c.wires);
     EXPECT_NEAR(WireLength(result), 10.0, kRel * 10.0);
   }
+}
+
+// A skin of 50 faces (a 5 x 10 grid of 4 x 4 tiles over [-10,10] x
+// [-20,20]) split by the tube: one side keeps the disc's area 25 pi in the
+// pieces of the tiles it crosses, the other the rest of the 800.
+TEST_F(HybSplitTest, FiftyFacesByCylinder) {
+  FactoryScope f;
+  KROListPtrKROBody tiles;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double x = -10.0 + 4.0 * i, y = -20.0 + 4.0 * j;
+      tiles.Append(MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                  KROMathBox(KROMathPoint(x, y, -1), KROMathPoint(x + 4, y + 4, 1))));
+    }
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &tiles, nullptr));
+  sew->SetFreezeMode(0);
+  sew->Run();
+  KROBody* skin = sew->GetResult();
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(Faces(skin).size(), 50u);
+  KROBody* tube = Tube(f);
+  std::vector<double> areas;
+  for (int mode : {1, 2}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, skin, tube, static_cast<KROHybSelectionMode>(mode),
+                                                           KROHybExtrapolationNone, 0, nullptr));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    double a = 0.0;
+    for (KROFace* face : Faces(result)) a += Area(face);
+    areas.push_back(a);
+  }
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], kDisc, kRel * 800.0);
+  EXPECT_NEAR(areas[1], 800.0 - kDisc, kRel * 800.0);
 }
 
 // Mode 1 keeps what mode 3 keeps.
