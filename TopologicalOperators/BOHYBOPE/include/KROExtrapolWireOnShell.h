@@ -45,7 +45,9 @@ class KRO_BREPOPS_EXPORT KROExtrapolOpWireOnShell : public KROExtrapolOperator {
   void Append(KROVertex* vertex, double length);
 
   // A wire body that does not lie on the shell body raises
-  // "TopOpInExtrapolWireOnShellInvalidWire_ERR_6050"; a second run
+  // "TopOpInExtrapolWireOnShellInvalidWire_ERR_6050"; the extensions of
+  // two ends crossing in a face
+  // "TopOpInExtrapolWireOnShellSelfIntersection_ERR_6051"; a second run
   // KROHybInputError 0x20008.
   void Run() override;
   // Null when nothing was made (no wire).

@@ -127,10 +127,13 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
       top->SetJournal(nullptr);
       KROSmartBodyDuplicator copy(_WireBody, GetTargetBody(), GetReport());
       copy.Run();
-      for (const End& end : EndsToExtend())
+      for (const End& end : EndsToExtend()) {
         Extend(static_cast<KROVertex*>(copy.GetDuplicateCell(end.vertex)),
-               static_cast<KROEdge*>(copy.GetDuplicateCell(end.edge)), _JournalFromEdges ? static_cast<KROCell*>(end.edge) : end.vertex,
-               end.atStart, end.length);
+               static_cast<KROEdge*>(copy.GetDuplicateCell(end.edge)),
+               _JournalFromEdges ? static_cast<KROCell*>(end.edge) : end.vertex, end.atStart, end.length);
+        ++_Chain;
+      }
+      CheckCrossings();
     } catch (...) {
       if (GetFactory()->IsValidObject(_ShellBody)) GetTopoOperator()->CleanTemporaryBoolean(_ShellBody);
       throw;
@@ -316,6 +319,7 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
         achieved += l;
       }
       made.push_back(piece);
+      _Pieces.push_back({face, piece, _Chain});
       ReportCreationOnElem(origin, piece, nullptr);
       ReportCreationOnElem(origin, b, nullptr);
       if (last) break;
@@ -352,6 +356,25 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
     GetTargetBody()->AddDomain(wire);
   }
 
+  // Extensions of two ends crossing each other in a face: the crossing
+  // vertices go and KROTopOpInError "..._ERR_6051" is raised.
+  void CheckCrossings() {
+    for (size_t i = 0; i < _Pieces.size(); ++i)
+      for (size_t j = i + 1; j < _Pieces.size(); ++j) {
+        const Piece &a = _Pieces[i], &b = _Pieces[j];
+        if (a.face != b.face || a.chain == b.chain) continue;
+        int count = 0;
+        KROVertex** crossings = GetTopoOperator()->IntersectCuttingEdges(a.face, a.edge, b.edge, count, 0, 0);
+        std::vector<KROVertex*> found(crossings, crossings + count);
+        delete[] crossings;
+        if (found.empty()) continue;
+        for (KROVertex* v : found)
+          if (GetFactory()->IsValidObject(v)) GetTopoOperator()->DestroyVertex(v);
+        (new KROTopOpInError("TopOpInExtrapolWireOnShellSelfIntersection_ERR_6051", KRO_BREPOPS_CATALOG))
+            ->Throw(__FILE__, __LINE__, nullptr);
+      }
+  }
+
   // Turns the direction t at the point p of the shell edge from face f1
   // into face f2 by the angle between their normals about the edge.
   bool Turn(KROFace* f1, KROFace* f2, KROEdge* edge, const KROMathPoint& p, KROMathVector& t) {
@@ -381,6 +404,15 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
   KROBody* _ShellBody;
   bool _JournalFromEdges = false;
   std::vector<Request> _Requests;
+  // The pieces of every extension with their faces and the rank of their
+  // chain (one chain an end).
+  struct Piece {
+    KROFace* face;
+    KROEdge* edge;
+    int chain;
+  };
+  std::vector<Piece> _Pieces;
+  int _Chain = 0;
 };
 
 KROExtrapolOpWireOnShell::KROExtrapolOpWireOnShell(KROGeoFactory* factory, KROBody* wireBody, KROBody* shellBody,

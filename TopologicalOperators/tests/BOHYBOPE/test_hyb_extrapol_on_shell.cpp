@@ -160,6 +160,25 @@ TEST_F(ExtrapolOnShellTest, ByLengthAcrossTwoFaces) {
   ExpectValid(result);
 }
 
+// Two segments whose extensions cross at the origin: the run fails, and
+// the operator deleted leaves nothing.
+TEST_F(ExtrapolOnShellTest, CrossingExtensionsAreRefused) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* wires = f.Get()->CreateBody();
+  for (KROBody* one : {MakePolyline(f, {KROMathPoint(0, -5, 0), KROMathPoint(0, -4, 0)}),
+                       MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(-4, 0, 0)})})
+    wires->AddDomain(one->GetDomain(1));
+  const int before = f.Get()->GetNbObjects();
+  EXPECT_EQ(CatchError([&] {
+              KROExtrapolOpWireOnShell op(f, wires, square, nullptr);
+              op.Run();
+            }).key,
+            "TopOpInExtrapolWireOnShellSelfIntersection_ERR_6051");
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  EXPECT_EQ(CountCells(wires, 1), 2);
+}
+
 // Bad input: the errors, nothing left in the factory, the inputs kept.
 TEST_F(ExtrapolOnShellTest, BadInputLeavesNothing) {
   FactoryScope f;
