@@ -17,6 +17,8 @@
 #include "KROEdge.h"
 #include "KROExtrapolWireOnShell.h"
 #include "KROHybTestShapes.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROVertex.h"
@@ -138,6 +140,42 @@ TEST_F(ExtrapolOnShellTest, OnlyTheEndsAskedForAndNeverFromTheBorder) {
     KROExtrapolOpWireOnShell op(f, ring, square, nullptr);
     op.Run();
     EXPECT_EQ(Wires(op.GetResult()).size(), 1u);
+  }
+}
+
+// The cells a journal reports created (type 21) from `origin`, nested
+// lists included.
+int CreatedFrom(const KROPLXJournal* journal, const KROGeometry* origin) {
+  if (const KROPLXJournalItem* item = journal->CastToReportItem()) {
+    if (item->GetType() != 21) return 0;
+    const KROListPtrKROGeometry& olds = item->GetOldObjects();
+    for (int k = 1; k <= olds.Size(); ++k)
+      if (olds[k] == origin) return item->GetNewObjects().Size();
+    return 0;
+  }
+  const KROPLXJournalList* list = journal->CastToReportList();
+  int n = 0;
+  for (int i = 1; list && i <= list->GetNbChildren(); ++i) n += CreatedFrom(list->GetChild(i), origin);
+  return n;
+}
+
+// The extension's edge and far vertex are named from the wire's end
+// vertex, or from its end edge once asked.
+TEST_F(ExtrapolOnShellTest, ExtensionsNamedFromTheEndVertexOrEdge) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROVertex* end = EndOf(segment, false);
+  KROCell* edge = CellsOf(segment, 1).front();
+  for (bool fromEdges : {false, true}) {
+    KROPLXJournalList journal;
+    KROExtrapolOpWireOnShell op(f, segment, square, &journal);
+    if (fromEdges) op.SetJournalFromEdges();
+    op.Append(end, 2.0);
+    op.Run();
+    ASSERT_NE(op.GetResult(), nullptr);
+    EXPECT_EQ(CreatedFrom(&journal, end), fromEdges ? 0 : 2);
+    EXPECT_EQ(CreatedFrom(&journal, edge), fromEdges ? 2 : 0);
   }
 }
 
