@@ -90,6 +90,17 @@ double WireLength(const KROBody* body) {
   return total;
 }
 
+// The one face the split of the shell by the cutter with the mode keeps
+// (null, and a failure, when it keeps another number of faces).
+KROFace* OnlyFaceOfSplit(KROGeoFactory* f, KROBody* shell, KROBody* cutter, int mode, KROPLXJournalList* journal) {
+  std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, shell, cutter, static_cast<KROHybSelectionMode>(mode),
+                                                         KROHybExtrapolationNone, 0, journal));
+  KROBody* result = op ? op->GetResult() : nullptr;
+  const std::vector<KROFace*> faces = result ? Faces(result) : std::vector<KROFace*>();
+  EXPECT_EQ(faces.size(), 1u);
+  return faces.size() == 1 ? faces[0] : nullptr;
+}
+
 constexpr double kDisc = 25.0 * KROPI;
 constexpr double kCircle = 10.0 * KROPI;
 constexpr double kRel = 1e-9;
@@ -106,16 +117,11 @@ TEST_P(SplitShellModes, SquareByCylinder) {
   KROPLXJournalList journal;
   std::vector<double> areas;
   for (int mode : {GetParam(), GetParam() + 1}) {
-    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, square, tube, static_cast<KROHybSelectionMode>(mode),
-                                                           KROHybExtrapolationNone, 0, &journal));
-    ASSERT_NE(op, nullptr);
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    const std::vector<KROFace*> faces = Faces(result);
-    ASSERT_EQ(faces.size(), 1u);
-    const double a = Area(faces[0]);
+    KROFace* face = OnlyFaceOfSplit(f, square, tube, mode, &journal);
+    ASSERT_NE(face, nullptr);
+    const double a = Area(face);
     areas.push_back(a);
-    const std::vector<double> loops = LoopLengths(faces[0]);
+    const std::vector<double> loops = LoopLengths(face);
     if (a < 200.0) {
       EXPECT_NEAR(a, kDisc, kRel * kDisc);
       ASSERT_EQ(loops.size(), 1u);
@@ -147,20 +153,20 @@ TEST_F(HybSplitTest, SquareSplitByLyingSegment) {
   KROPLXJournalList journal;
   std::vector<double> ys;
   for (int mode : {1, 2}) {
-    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, square, segment, static_cast<KROHybSelectionMode>(mode),
-                                                           KROHybExtrapolationNone, 0, &journal));
-    ASSERT_NE(op, nullptr);
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    const std::vector<KROFace*> faces = Faces(result);
-    ASSERT_EQ(faces.size(), 1u);
-    EXPECT_NEAR(Area(faces[0]), 200.0, kRel * 400.0);
-    const std::vector<double> loops = LoopLengths(faces[0]);
+    KROFace* face = OnlyFaceOfSplit(f, square, segment, mode, &journal);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NEAR(Area(face), 200.0, kRel * 400.0);
+    const std::vector<double> loops = LoopLengths(face);
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_NEAR(loops[0], 60.0, kRel * 60.0);
     // Which half: the y of the face's vertices away from the cut.
     double y = 0.0;
-    for (KROCell* v : CellsOf(result, 0)) y += VertexPoint(v).GetY();
+    KRODomain* loop = face->GetDomain(1);
+    for (int32_t k = 1; k <= loop->GetNbCellUses(); ++k) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(loop->GetCell(k))->GetVertices(&a, &b);
+      y += VertexPoint(a).GetY() + VertexPoint(b).GetY();
+    }
     ys.push_back(y);
   }
   EXPECT_LT(ys[0] * ys[1], 0.0);
