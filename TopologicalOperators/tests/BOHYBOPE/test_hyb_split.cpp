@@ -65,6 +65,12 @@ double Area(KROFace* face) {
   return mp->GetArea();
 }
 
+double TotalArea(const KROBody* body) {
+  double total = 0.0;
+  for (KROFace* face : Faces(body)) total += Area(face);
+  return total;
+}
+
 double Length(KROEdge* e) {
   std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(e));
   return mp->GetLength();
@@ -240,9 +246,7 @@ TEST_F(HybSplitTest, FiftyFacesByCylinder) {
     ASSERT_NE(op, nullptr);
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
-    double a = 0.0;
-    for (KROFace* face : Faces(result)) a += Area(face);
-    areas.push_back(a);
+    areas.push_back(TotalArea(result));
   }
   std::sort(areas.begin(), areas.end());
   EXPECT_NEAR(areas[0], kDisc, kRel * 800.0);
@@ -275,8 +279,7 @@ TEST_F(HybSplitTest, TrimSquareAndCylinder) {
     ASSERT_NE(op, nullptr);
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
-    double total = 0.0;
-    for (KROFace* face : Faces(result)) total += Area(face);
+    const double total = TotalArea(result);
     totals.push_back(total);
     const double half = 50.0 * KROPI;
     const bool holed = std::fabs(total - (400.0 - kDisc + half)) < kRel * total;
