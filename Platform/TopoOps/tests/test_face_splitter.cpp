@@ -132,8 +132,13 @@ TEST_F(FaceSplitterTest, TwoTracksMeetingAtOneBoundaryVertex) {
   }
   EXPECT_EQ(s.shell->GetNbCellUses(), 3);
   EXPECT_EQ(s.shell->Owns(s.faces[0]), 0);
-  ASSERT_EQ(journal.GetNbChildren(), 1);
-  const KROPLXJournalItem* item = journal.Next()->CastToReportItem();
+  // The bottom edge's subdivision at the tracks' vertex, then the face's.
+  ASSERT_EQ(journal.GetNbChildren(), 2);
+  const KROPLXJournalItem* edgeItem = journal.GetChild(1)->CastToReportItem();
+  EXPECT_EQ(edgeItem->GetType(), 24);
+  EXPECT_EQ(edgeItem->GetOldObjects()[1], s.edges[0]);
+  EXPECT_EQ(edgeItem->GetNewObjects().Size(), 2);
+  const KROPLXJournalItem* item = journal.GetChild(2)->CastToReportItem();
   EXPECT_EQ(item->GetType(), 24);
   EXPECT_EQ(item->GetOldObjects()[1], s.faces[0]);
   EXPECT_EQ(item->GetNewObjects().Size(), 3);

@@ -1,13 +1,18 @@
-// Timings of the hybrid cuts and projection: the square skin z = 0,
-// [-10,10]^2, split and trimmed by the cylinder skin r = 5 about z, and the
-// circle r = 3 at z = 10 projected along -z onto the square. Each iteration
-// makes the measured result only; the result goes outside the timing.
+// Timings of the hybrid cuts, projection and extension: the square skin
+// z = 0, [-10,10]^2, split and trimmed by the cylinder skin r = 5 about z;
+// a skin of 50 square faces (a 5 x 10 grid of 4 x 4 tiles) split by that
+// cylinder; the circle r = 3 at z = 10 projected along -z onto the square;
+// the segment (-5,0,0)-(5,0,0) extended on the square to its border, and
+// the square split by that segment. Each iteration makes the measured
+// result only; the result goes outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "KROCircle.h"
 #include "KROCylinder.h"
+#include "KROExtrapolWireOnShell.h"
+#include "KROHybAssembly.h"
 #include "KROHybProject.h"
 #include "KROHybSplit.h"
 #include "KROMathAxis.h"
@@ -43,14 +48,16 @@ void Time(benchmark::State& state, KROGeoFactory* f, Make make) {
   }
 }
 
-// A cut of the square by the tube made by `create`.
+// A cut made by `create` of the body `first` makes by the one `second`
+// makes (the square and the tube by default).
 void TimeCut(benchmark::State& state,
              KROHybOperator* (*create)(KROGeoFactory*, const KROBody*, const KROBody*, KROHybSelectionMode,
-                                       KROHybExtrapolationMode, KROSkillValue, KROPLXJournalList*)) {
+                                       KROHybExtrapolationMode, KROSkillValue, KROPLXJournalList*),
+             KROBody* (*first)(KROGeoFactory*) = &Square, KROBody* (*second)(KROGeoFactory*) = &Tube) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  KROBody* square = Square(f);
-  KROBody* tube = Tube(f);
-  Time(state, f, [&] { return create(f, square, tube, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr); });
+  KROBody* a = first(f);
+  KROBody* b = second(f);
+  Time(state, f, [&] { return create(f, a, b, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr); });
   PLXCloseRootContainer(f);
 }
 
@@ -59,6 +66,48 @@ BENCHMARK(BM_SplitSquareByCylinder)->Unit(benchmark::kMillisecond);
 
 void BM_TrimSquareAndCylinder(benchmark::State& state) { TimeCut(state, &CreateHybTrimShell); }
 BENCHMARK(BM_TrimSquareAndCylinder)->Unit(benchmark::kMillisecond);
+
+// The 50 tiles sewn into one skin.
+KROBody* Tiles(KROGeoFactory* f) {
+  KROListPtrKROBody tiles;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double x = -10.0 + 4.0 * i, y = -20.0 + 4.0 * j;
+      tiles.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                                KROMathBox(KROMathPoint(x, y, -1), KROMathPoint(x + 4, y + 4, 1))));
+    }
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &tiles, nullptr));
+  sew->SetFreezeMode(0);
+  sew->Run();
+  return sew->GetResult();
+}
+
+void BM_SplitFiftyFacesByCylinder(benchmark::State& state) { TimeCut(state, &CreateHybSplitShell, &Tiles); }
+BENCHMARK(BM_SplitFiftyFacesByCylinder)->Unit(benchmark::kMillisecond);
+
+KROBody* Segment(KROGeoFactory* f) { return kro_fixtures::MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)}); }
+
+void BM_ExtendSegmentOnSquare(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* square = Square(f);
+  KROBody* segment = Segment(f);
+  for (auto _ : state) {
+    KROExtrapolOpWireOnShell op(f, segment, square, nullptr);
+    op.Run();
+    KROBody* result = op.GetResult();
+    benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    if (result) f->Remove(result, 0);
+    state.ResumeTiming();
+  }
+  PLXCloseRootContainer(f);
+}
+BENCHMARK(BM_ExtendSegmentOnSquare)->Unit(benchmark::kMillisecond);
+
+void BM_SplitSquareByLyingSegment(benchmark::State& state) {
+  TimeCut(state, &CreateHybSplitShell, &Square, &Segment);
+}
+BENCHMARK(BM_SplitSquareByLyingSegment)->Unit(benchmark::kMillisecond);
 
 void BM_ProjectCircleOntoSquare(benchmark::State& state) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);

@@ -65,7 +65,8 @@ KRO_BREPOPS_EXPORT KROHybOperator* CreateHybDisconnect(KROGeoFactory* factory, K
 // of the wrong dimension raise 0x20002. Where the bodies do not meet the
 // split answers null; the trims raise 0x20002 when no cutting element is
 // left. A failure removes everything the function made.
-// A shell body cut by a shell body (their intersection wires). A cut whose
+// A shell body cut by a shell body (their intersection wires) or by a wire
+// body (laid on the shell and extended to the shell's border). A cut whose
 // groups of faces get contradictory sides raises KROTopOpInError
 // "TopOpInSplitShellByMultiWires_ERR_6250".
 KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSplitShell(KROGeoFactory* factory, const KROBody* shell,

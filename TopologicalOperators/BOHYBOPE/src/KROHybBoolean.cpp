@@ -223,6 +223,18 @@ int KROHybBoolean::SeparateDomains(KRODomain* domain, short side, short keepUnde
       for (int k = 0; k < m; ++k) _UndeterminedCells.Append(group[k]);
       retained = keepUndetermined != 0;
     }
+    // A cell bounding only cells of a dropped group goes with the group
+    // (once), though it bounds more than one.
+    std::vector<KROCell*> inGroup(group.get(), group.get() + m), gone;
+    auto onlyInGroup = [&](KROCell* b) {
+      KROListPtrKROCell bounded;
+      b->GetBnddCells(_DisconnectBody, bounded, static_cast<int16_t>(b->GetDimension() + 1));
+      if (bounded.Size() < 2 || std::find(gone.begin(), gone.end(), b) != gone.end()) return false;
+      for (int j = 1; j <= bounded.Size(); ++j)
+        if (std::find(inGroup.begin(), inGroup.end(), bounded[j]) == inGroup.end()) return false;
+      gone.push_back(b);
+      return true;
+    };
     for (int k = 0; k < m; ++k) {
       KROCell* c = group[k];
       if (retained) {
@@ -239,7 +251,7 @@ int KROHybBoolean::SeparateDomains(KRODomain* domain, short side, short keepUnde
           if (closure != _ClosureVertices.end()) {
             _ClosureVertices.erase(closure);
             ReportDeletionOnElem(b, nullptr);
-          } else if (IsCellToReport(b, _DisconnectBody)) {
+          } else if (IsCellToReport(b, _DisconnectBody) || onlyInGroup(b)) {
             ReportDeletionOnElem(b, nullptr);
           }
         }

@@ -24,6 +24,7 @@
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROPoint.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
 
@@ -71,6 +72,7 @@ class KROHybIntersect : public KROHybOperatorImp, public KROHybIntersectDomains 
     }
     _FirstBody = nullptr;
     JoinWires();
+    JoinPoints();
     MakeReport();
     SetRunDone(1);
   }
@@ -187,6 +189,43 @@ class KROHybIntersect : public KROHybOperatorImp, public KROHybIntersectDomains 
       }
     }
     top->SetVertexReporting(reporting);
+  }
+
+  // A point met on two faces' boundaries (a seam, an edge between faces)
+  // comes once from each: points of the result within the resolution are
+  // merged into the first, and emptied point domains go.
+  void JoinPoints() {
+    KROBody* target = GetTargetBody();
+    KROTopologicalOperator* top = GetTopoOperator();
+    const int reporting = top->GetVertexReporting();
+    top->SetVertexReporting(0);
+    std::vector<std::pair<KRODomain*, KROVertex*>> points;
+    for (KRODomain* d : DomainsOf(target, 0))
+      for (int32_t k = 1; k <= d->GetNbCellUses(); ++k)
+        if (KROVertex* v = dynamic_cast<KROVertex*>(d->GetCell(k))) points.emplace_back(d, v);
+    std::vector<KROVertex*> kept;
+    for (const auto& p : points) {
+      bool met = false;
+      for (KROVertex* k : kept) {
+        if (!Near(k, p.second)) continue;
+        p.first->RemoveCell(p.second);
+        MergeVertexInto(k, p.second);
+        met = true;
+        break;
+      }
+      if (!met) kept.push_back(p.second);
+    }
+    for (KRODomain* d : DomainsOf(target, 0))
+      if (d->GetNbCellUses() == 0) {
+        target->RemoveDomain(d);
+        GetFactory()->Remove(d, 0);
+      }
+    top->SetVertexReporting(reporting);
+  }
+
+  bool Near(KROVertex* a, KROVertex* b) const {
+    KROPoint *p = a->GetPoint(), *q = b->GetPoint();
+    return p && q && p->GetMathPoint().DistanceTo(q->GetMathPoint()) <= GetFactory()->GetResolution(0);
   }
 
   // The same vertex, or two vertices within the resolution (then merged).

@@ -19,8 +19,11 @@
 #include "KROEdge.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
+#include "KROVertex.h"
+#include "KROPoint.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROExtrapolWireOnShell.h"
 #include "KROHybErrors.h"
 #include "KROHybIntersect.h"
 #include "KROHybProject.h"
@@ -86,6 +89,16 @@ class Composition {
     Hold(result);
     return result;
   }
+  // The wires lying on the shell body extended to its border (a copy of
+  // them when nothing is to extend), held.
+  KROBody* Extend(KROBody* wire, KROBody* shell, KROPLXJournalList* journal) {
+    KROExtrapolOpWireOnShell op(_Factory, wire, shell, journal);
+    op.SetFreezeMode(0);
+    op.Run();
+    KROBody* result = op.GetResult();
+    Hold(result);
+    return result;
+  }
   // The edges of the laid-on wires cut the faces of the body they lie
   // inside: the lay-on leaves no cutting marks of its own.
   void MarkLaidOn(KROBody* body, KROBody* laid) {
@@ -109,8 +122,29 @@ class Composition {
           surface->Evaluate(uv.GetU(), uv.GetV(), &q);
           if (q.DistanceTo(middle) > tolerance || top.CalculatePosition(face, uv) != -1) continue;
           top.SetCutting(face, e, nullptr);
+          MarkEndsOnBoundary(top, face, e, tolerance);
         }
       }
+  }
+  // The ends of a laid-on edge on the boundary of the face it cuts cut
+  // the boundary edge there.
+  static void MarkEndsOnBoundary(KROTopologicalOperator& top, KROFace* face, KROEdge* e, double tolerance) {
+    KROVertex* ends[2] = {nullptr, nullptr};
+    e->GetVertices(&ends[0], &ends[1]);
+    for (KROVertex* v : ends) {
+      KROSurParam uv;
+      if (!v || !v->GetPoint() || !face->GetSurface()->GetParamOfPoint(v->GetPoint()->GetMathPoint(), uv)) continue;
+      KROEdge* border = nullptr;
+      KROCrvParam t;
+      if (top.CalculatePosition(face, uv, border, t) != 0 || !border) continue;
+      KROVertex *a = nullptr, *b = nullptr;
+      border->GetVertices(&a, &b);
+      const KROMathPoint p = v->GetPoint()->GetMathPoint();
+      if ((a && a->GetPoint() && a->GetPoint()->GetMathPoint().DistanceTo(p) <= tolerance) ||
+          (b && b->GetPoint() && b->GetPoint()->GetMathPoint().DistanceTo(p) <= tolerance))
+        continue;
+      top.SetCutting(face, border, border->GetSideOnFace(face), v, nullptr, e);
+    }
   }
   // Hands the held bodies to the operator and lets them go.
   KROHybOperator* HandOver(KROHybBoolean* op) {
@@ -197,7 +231,9 @@ namespace {
 // How the cutting element is made from the two bodies: by their
 // intersection, by the second laid on the first, or by the lay-on for a
 // second body of points and the intersection otherwise.
-enum class Cutter { Intersection, LayOn, LayOnPoints };
+// For a shell cut by a wire, the laid-on wire is extended to the shell's
+// border first.
+enum class Cutter { Intersection, LayOn, LayOnPoints, LayOnWires };
 
 KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody* a, const KROBody* b,
                         bool (*fit)(int, int), bool mustMeet, KROSkillValue skill, KROPLXJournalList* journal,
@@ -210,8 +246,10 @@ KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody*
   Composition c(factory, journal);
   first = c.Activate(first, second);
   if (!fit(FirstDimension(first), FirstDimension(second))) KRO_HYB_RAISE_INPUT(0x20002);
-  const bool layOn = cutter == Cutter::LayOn || (cutter == Cutter::LayOnPoints && FirstDimension(second) == 0);
+  const bool layOn = cutter == Cutter::LayOn || (cutter == Cutter::LayOnPoints && FirstDimension(second) == 0) ||
+                     (cutter == Cutter::LayOnWires && FirstDimension(second) == 1);
   KROBody* cut = layOn ? c.LayOn(second, first, journal) : c.Intersect(first, second, journal);
+  if (cut && layOn && cutter == Cutter::LayOnWires) cut = c.Extend(cut, first, journal);
   if (cut && layOn && FirstDimension(second) == 1) c.MarkLaidOn(first, cut);
   if (!cut) {
     if (mustMeet) KRO_HYB_RAISE_INPUT(0x20002);
@@ -242,6 +280,7 @@ std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)> DisconnectMaker(KRO
 }
 
 bool ShellsFit(int d1, int d2) { return d1 == 2 && d2 == 2; }
+bool ShellAndCutterFit(int d1, int d2) { return d1 == 2 && (d2 == 1 || d2 == 2); }
 bool SolidAndWireFit(int d1, int d2) { return (d1 == 2 || d1 == 3) && d2 == 1; }
 bool WireAndPointsFit(int d1, int d2) { return d1 == 1 && d2 == 0; }
 bool WiresFit(int d1, int d2) { return d1 == 1 && d2 == 1; }
@@ -254,10 +293,11 @@ KROHybOperator* CreateHybSplitShell(KROGeoFactory* factory, const KROBody* shell
                                     KROPLXJournalList* journal) {
   if (!factory || !shell || !cutting) KRO_HYB_RAISE_INPUT(0x20002);
   KRO_TRY {
-    return Compose(factory, "CreateHybSplitShell", shell, cutting, ShellsFit, false, skill, journal,
+    return Compose(factory, "CreateHybSplitShell", shell, cutting, ShellAndCutterFit, false, skill, journal,
                    [&](KROBody* first, KROBody* second, KROBody* cut) {
                      return CreateHybSplit(factory, first, SplitSide(mode), second, cut, journal);
-                   });
+                   },
+                   Cutter::LayOnWires);
   }
   KRO_CATCH(KROSubdPropagatePositionIntError, e) {
     if (e->GetNumber() != 0x20008) KRO_RETHROW;

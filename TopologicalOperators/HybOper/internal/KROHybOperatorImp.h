@@ -77,6 +77,9 @@ class KRO_BREPOPS_EXPORT KROHybOperatorImp : public KROHybOperator {
   KROEdge* MakeIsolateEdge(KROBody* body, KROCurve* curve, const KROCrvLimits* limits);
   KROVertex* TryToMergeVertices(KROVertex* vertex, KROCell* cell);
   KROVertex* TryToMergeVertices(KROVertex* first, KROVertex* second);
+  // Merges `merged` into `kept` (the kernel's merge); the points of
+  // `merged` on its edges are not kept among the points of `kept`.
+  void MergeVertexInto(KROVertex* kept, KROVertex* merged);
   void FindFirstConnexCells(KROListPtrKROCell& cells, KROListPtrKROCell& component, KROBody* body);
   int IsCellsLink(KROCell* c1, KROCell* c2, KROBody* body);
 

@@ -1,5 +1,9 @@
 #include "KROHybOperator.h"
 
+#include "KROExtrapolOperator.h"
+
+KROExtrapolOperator::~KROExtrapolOperator() = default;
+
 KROHybOperator::~KROHybOperator() = default;
 short KROHybOperator::GetLevel() const { return -1; }
 void KROHybOperator::SetExtrapolModeOn() {}

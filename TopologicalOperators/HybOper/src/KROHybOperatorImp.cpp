@@ -1,3 +1,4 @@
+#include <vector>
 #include "KROHybOperatorImp.h"
 
 #include "KROBody.h"
@@ -211,8 +212,21 @@ KROVertex* KROHybOperatorImp::TryToMergeVertices(KROVertex* first, KROVertex* se
   if (!first || !second || !first->GetPoint() || !second->GetPoint()) return nullptr;
   KROMathPoint p = first->GetPoint()->GetMathPoint(), q = second->GetPoint()->GetMathPoint();
   if (p.DistanceTo(q) > _Factory->GetResolution(0)) return nullptr;
-  _TopoOperator->MergeVertices(second, first, 1);
+  MergeVertexInto(second, first);
   return second;
+}
+
+void KROHybOperatorImp::MergeVertexInto(KROVertex* kept, KROVertex* merged) {
+  std::vector<KROPoint*> points;
+  if (KROPoint* m = merged->GetPoint())
+    for (int i = 1; i <= m->GetNbRepresentations(); ++i) points.push_back(m->GetRepresentation(i));
+  _TopoOperator->MergeVertices(kept, merged, 1);
+  // The points of the merged vertex on its edges stay the edges' own: kept
+  // among the points of the vertex too, they outlived the removal of the
+  // bodies holding them.
+  KROPoint* point = kept->GetPoint();
+  for (KROPoint* q : points)
+    if (point && q != point && point->HasRepresentation(q)) point->DetachPoint(q);
 }
 
 int KROHybOperatorImp::IsCellsLink(KROCell* c1, KROCell* c2, KROBody* body) {

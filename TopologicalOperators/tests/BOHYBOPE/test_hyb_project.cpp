@@ -205,7 +205,7 @@ TEST_F(HybProjectTest, LayOnKeepsOnlyWhatLies) {
 
 // A wire lying on the square along its first edge and rising off it along
 // its second: the first is kept as it lies, the second projected along -z;
-// one wire of length 10 + 3, named through the journal checker; no body of
+// one wire of length 10 + 3, named through the journal checker; nothing of
 // the operator's stays.
 TEST_F(HybProjectTest, PartlyLyingWire) {
   FactoryScope f;
@@ -217,6 +217,7 @@ TEST_F(HybProjectTest, PartlyLyingWire) {
     return all.size();
   };
   const size_t before = bodies();
+  const int objects = f.Get()->GetNbObjects();
   const KROMathDirection down(KROMathVector(0, 0, -1));
   std::unique_ptr<KROHybOperator> op(CreateHybProject(f, wire, square, &down, nullptr));
   op->Run();
@@ -226,9 +227,13 @@ TEST_F(HybProjectTest, PartlyLyingWire) {
   ASSERT_EQ(wires.size(), 1u);
   EXPECT_NEAR(KROWireStatus(wires[0]).GetLength(), 13.0, 1e-9 * 13.0);
   EXPECT_NEAR(op->GetDistance(wires[0]), 3.0, 1e-9 * 3.0);
+  ExpectValid(result);
   op.reset();
   f.Get()->Remove(result, 0);
   EXPECT_EQ(bodies(), before);
+  // Nothing of the result outlives it: not the points of the end merged
+  // into the lying part's end, nor their curves.
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
 }
 
 TEST_F(HybProjectTest, BadInput) {

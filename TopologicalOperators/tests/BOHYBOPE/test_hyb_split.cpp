@@ -19,6 +19,7 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROHybAssembly.h"
 #include "KROHybIntersect.h"
 #include "KROHybTestShapes.h"
 #include "KROHybSplit.h"
@@ -64,6 +65,12 @@ double Area(KROFace* face) {
   return mp->GetArea();
 }
 
+double TotalArea(const KROBody* body) {
+  double total = 0.0;
+  for (KROFace* face : Faces(body)) total += Area(face);
+  return total;
+}
+
 double Length(KROEdge* e) {
   std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(e));
   return mp->GetLength();
@@ -89,6 +96,17 @@ double WireLength(const KROBody* body) {
   return total;
 }
 
+// The one face the split of the shell by the cutter with the mode keeps
+// (null, and a failure, when it keeps another number of faces).
+KROFace* OnlyFaceOfSplit(KROGeoFactory* f, KROBody* shell, KROBody* cutter, int mode, KROPLXJournalList* journal) {
+  std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, shell, cutter, static_cast<KROHybSelectionMode>(mode),
+                                                         KROHybExtrapolationNone, 0, journal));
+  KROBody* result = op ? op->GetResult() : nullptr;
+  const std::vector<KROFace*> faces = result ? Faces(result) : std::vector<KROFace*>();
+  EXPECT_EQ(faces.size(), 1u);
+  return faces.size() == 1 ? faces[0] : nullptr;
+}
+
 constexpr double kDisc = 25.0 * KROPI;
 constexpr double kCircle = 10.0 * KROPI;
 constexpr double kRel = 1e-9;
@@ -105,16 +123,11 @@ TEST_P(SplitShellModes, SquareByCylinder) {
   KROPLXJournalList journal;
   std::vector<double> areas;
   for (int mode : {GetParam(), GetParam() + 1}) {
-    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, square, tube, static_cast<KROHybSelectionMode>(mode),
-                                                           KROHybExtrapolationNone, 0, &journal));
-    ASSERT_NE(op, nullptr);
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    const std::vector<KROFace*> faces = Faces(result);
-    ASSERT_EQ(faces.size(), 1u);
-    const double a = Area(faces[0]);
+    KROFace* face = OnlyFaceOfSplit(f, square, tube, mode, &journal);
+    ASSERT_NE(face, nullptr);
+    const double a = Area(face);
     areas.push_back(a);
-    const std::vector<double> loops = LoopLengths(faces[0]);
+    const std::vector<double> loops = LoopLengths(face);
     if (a < 200.0) {
       EXPECT_NEAR(a, kDisc, kRel * kDisc);
       ASSERT_EQ(loops.size(), 1u);
@@ -134,6 +147,111 @@ TEST_P(SplitShellModes, SquareByCylinder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SplitShellModes, ::testing::Values(1, 3));
+
+// The square split by a segment lying on it from (-5,0,0) to (5,0,0): the
+// segment is extended to x = -10 and x = 10 first, so each side kept is one
+// 20 x 10 face with a boundary of 60. A segment off the square meets
+// nothing: no operator, nothing left behind.
+TEST_F(HybSplitTest, SquareSplitByLyingSegment) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROPLXJournalList journal;
+  std::vector<double> ys;
+  for (int mode : {1, 2}) {
+    KROFace* face = OnlyFaceOfSplit(f, square, segment, mode, &journal);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NEAR(Area(face), 200.0, kRel * 400.0);
+    const std::vector<double> loops = LoopLengths(face);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_NEAR(loops[0], 60.0, kRel * 60.0);
+    // Which half: the y of the face's vertices away from the cut.
+    double y = 0.0;
+    KRODomain* loop = face->GetDomain(1);
+    for (int32_t k = 1; k <= loop->GetNbCellUses(); ++k) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(loop->GetCell(k))->GetVertices(&a, &b);
+      y += VertexPoint(a).GetY() + VertexPoint(b).GetY();
+    }
+    ys.push_back(y);
+  }
+  EXPECT_LT(ys[0] * ys[1], 0.0);
+  EXPECT_EQ(Faces(square).size(), 1u);
+  EXPECT_EQ(CountCells(segment, 1), 1);
+  KROBody* lifted = MakePolyline(f, {KROMathPoint(-5, 0, 1), KROMathPoint(5, 0, 1)});
+  const int before = f.Get()->GetNbObjects();
+  EXPECT_EQ(CreateHybSplitShell(f, square, lifted, KROHybSelection1, KROHybExtrapolationNone, 0, nullptr), nullptr);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+}
+
+// A segment along x through the tube's seam at (5,0,0) and its other side
+// at (-5,0,0): one point each, met once though two faces' boundaries pass
+// there; the split keeps the two outer pieces with mode 1 and the inner
+// one with mode 2, one wire each.
+TEST_F(HybSplitTest, SegmentThroughTheTubeSeam) {
+  FactoryScope f;
+  KROBody* tube = Tube(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-10, 0, 0), KROMathPoint(10, 0, 0)});
+  {
+    std::unique_ptr<KROHybOperator> op(CreateHybIntersect(f, segment, tube, nullptr));
+    op->Run();
+    KROBody* points = op->GetResult();
+    ASSERT_NE(points, nullptr);
+    std::vector<double> xs;
+    for (KROCell* v : CellsOf(points, 0)) xs.push_back(VertexPoint(v).GetX());
+    std::sort(xs.begin(), xs.end());
+    ASSERT_EQ(xs.size(), 2u);
+    EXPECT_NEAR(xs[0], -5.0, kRel * 5.0);
+    EXPECT_NEAR(xs[1], 5.0, kRel * 5.0);
+  }
+  const struct {
+    int mode;
+    int wires;
+  } cases[] = {{1, 2}, {2, 1}};
+  for (const auto& c : cases) {
+    std::unique_ptr<KROHybOperator> op(
+        CreateHybSplitWire(f, segment, tube, static_cast<KROHybSelectionMode>(c.mode), 0, nullptr));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetNbDomains(), c.wires);
+    EXPECT_EQ(CountCells(result, 1), c.wires);
+    EXPECT_NEAR(WireLength(result), 10.0, kRel * 10.0);
+  }
+}
+
+// A skin of 50 faces (a 5 x 10 grid of 4 x 4 tiles over [-10,10] x
+// [-20,20]) split by the tube: one side keeps the disc's area 25 pi in the
+// pieces of the tiles it crosses, the other the rest of the 800.
+TEST_F(HybSplitTest, FiftyFacesByCylinder) {
+  FactoryScope f;
+  KROListPtrKROBody tiles;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 10; ++j) {
+      const double x = -10.0 + 4.0 * i, y = -20.0 + 4.0 * j;
+      tiles.Append(MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                  KROMathBox(KROMathPoint(x, y, -1), KROMathPoint(x + 4, y + 4, 1))));
+    }
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &tiles, nullptr));
+  sew->SetFreezeMode(0);
+  sew->Run();
+  KROBody* skin = sew->GetResult();
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(Faces(skin).size(), 50u);
+  KROBody* tube = Tube(f);
+  std::vector<double> areas;
+  for (int mode : {1, 2}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybSplitShell(f, skin, tube, static_cast<KROHybSelectionMode>(mode),
+                                                           KROHybExtrapolationNone, 0, nullptr));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    areas.push_back(TotalArea(result));
+  }
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], kDisc, kRel * 800.0);
+  EXPECT_NEAR(areas[1], 800.0 - kDisc, kRel * 800.0);
+}
 
 // Mode 1 keeps what mode 3 keeps.
 TEST_F(HybSplitTest, ModesOneAndThreeAgree) {
@@ -161,8 +279,7 @@ TEST_F(HybSplitTest, TrimSquareAndCylinder) {
     ASSERT_NE(op, nullptr);
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
-    double total = 0.0;
-    for (KROFace* face : Faces(result)) total += Area(face);
+    const double total = TotalArea(result);
     totals.push_back(total);
     const double half = 50.0 * KROPI;
     const bool holed = std::fabs(total - (400.0 - kDisc + half)) < kRel * total;

@@ -551,9 +551,16 @@ std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body
       for (KROFace* p : pieces) h.domain->InsertAt(at++, p, h.side);
     }
   }
-  // Boundary pieces replace their edges in the other faces and wires.
-  for (const auto& entry : cut.pieces)
+  // Boundary pieces replace their edges in the other faces and wires; a
+  // boundary edge cut where a track ends is reported subdivided.
+  for (const auto& entry : cut.pieces) {
     ReplaceEdgeInBody(body, const_cast<KROEdge*>(entry.first), entry.second, face);
+    if (!journal || (entry.second.size() == 1 && entry.second.front().edge == entry.first)) continue;
+    KROListPtrKROGeometry olds, news;
+    olds.Append(const_cast<KROEdge*>(entry.first));
+    for (const KROTopEdgePiece& p : entry.second) news.Append(p.edge);
+    journal->Report(KROPLXJournal::Subdivision, olds, news);
+  }
   if (journal) {
     KROListPtrKROGeometry olds, news;
     olds.Append(face);
