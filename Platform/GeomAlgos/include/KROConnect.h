@@ -18,9 +18,12 @@
 // solution, past the window of the limits where a loop goes round.
 //
 // A failed run raises KROGeoOpIntError and leaves nothing in the factory.
+// The sections of other tools and supports are read the same way; their
+// unknowns are named with the function that creates the solver.
 #include <memory>
 #include <vector>
 
+#include "KROCrvLimits.h"
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
 #include "KROMathPoint.h"
@@ -28,7 +31,13 @@
 
 class KROConnectPiece;
 class KROConnectTool;
+class KROCurve;
+class KROPCurve;
 class KROSurface;
+namespace kro_platform {
+class KROConnectSection;
+class KROEdgeBallFunction;
+}
 
 class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
@@ -41,6 +50,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // Limits of support 0 or 1 (their current limits by default); empty limits
   // or another index raise KROGeoOpInError. Asks for a new run.
   void SetLimits(int support, const KROSurLimits& limits);
+  // The range of an edge support (support 0 of a ball on an edge). Empty
+  // or non-finite limits, or a support that is not an edge, raise
+  // KROGeoOpInError. Asks for a new run.
+  void SetLimits(int support, const KROCrvLimits& limits);
   // Start points, each (u1, v1, u2, v2) near a section; the solutions are
   // then the ones through them. An empty list finds every solution. Points
   // that are not four finite numbers raise KROGeoOpInError at once; a point
@@ -72,17 +85,28 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  private:
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
                                                         const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROCurve*, KROPCurve*, int, int, KROPCurve*,
+                                                        int, int, KROSurface*, int, const KROConnectTool*,
+                                                        KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2, int o2,
+             int sigma2, KROSurface* s, int o, const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
   void AddCut(std::vector<std::vector<double>> points, bool closed);
+  // The number of the sections' unknowns.
+  size_t NbUnknowns() const;
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 
   KROSurface* _s[2];
   int _o[2];
   double _radius;
+  // The tool's sections between the supports, shared with the pieces.
+  std::shared_ptr<const kro_platform::KROConnectSection> _fn;
+  std::shared_ptr<kro_platform::KROEdgeBallFunction> _edgeFn;  // of an edge support
+  bool _twoSurfaces = true;  // else support 0 is an edge
   KROSurLimits _limits[2];
   std::vector<std::vector<double>> _starts;
   std::vector<std::vector<std::vector<double>>> _solutions;
@@ -98,5 +122,24 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
 // degenerate surfaces, bad orientations and tools whose sections need other
 // supports (a ball of radius 0 between two surfaces) raise KROGeoOpInError.
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
+                                               const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a ball of constant radius rolling on a sharp edge
+// (support 0) and an oriented surface (support 1). The edge is its 3D curve
+// with its pcurves on its two bumper faces, which share the curve's
+// parameter; bumper i has an orientation o_i and a side sigma_i: its face
+// lies on the left of the edge run in its sense when o_i = +1, on its right
+// when -1, seen from the side sigma_i (Su x Sv) of its surface points to.
+// The ball belongs to the edge while its centre lies beyond both faces, in
+// the open sector they leave; a solution is cut where it leaves that
+// sector. The sections' unknowns are (t, u, v): the edge's parameter and
+// the surface's; track 0 lies on the first bumper face, through its pcurve.
+// The edge's current limits bound it until SetLimits(0, curve limits). Its
+// pieces keep their ends (Deform raises KROGeoOpInError "GeoOpInTool").
+// Null or foreign objects, pcurves on no surface, orientations or sides
+// other than +1 or -1, tools other than a ball of positive radius raise
+// KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1,
+                                               int sigma1, KROPCurve* p2, int o2, int sigma2, KROSurface* s, int o,
                                                const KROConnectTool* tool, KROSkillValue skill = 0);
 #endif

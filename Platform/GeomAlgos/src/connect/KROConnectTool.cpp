@@ -1,7 +1,10 @@
 // The connect tools and the equations they give the continuation engine.
 #include "KROConnectTool.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "KROConnectFunctions.h"
 #include "KROGeomAlgosErrors.h"
@@ -9,7 +12,9 @@
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "connect/KROConnectSeeds.h"
 #include "core/KROInputChecks.h"
+#include "core/KROTolerances.h"
 
 KROConnectTool::~KROConnectTool() = default;
 
@@ -36,6 +41,45 @@ void CheckOrientation(int o, const char* what) {
 }
 
 }  // namespace
+
+KROConnectSection::~KROConnectSection() = default;
+
+void KROConnectSection::GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const {
+  for (int k = 0; k < 2; ++k) {
+    limits[k].GetExtremities(low[2 * k], high[2 * k], low[2 * k + 1], high[2 * k + 1]);
+    const KROSurface* s = GetTrackSurface(k);
+    period[2 * k] = s->IsUPeriodic() ? s->GetUPeriod() : 0.0;
+    period[2 * k + 1] = s->IsVPeriodic() ? s->GetVPeriod() : 0.0;
+  }
+}
+
+// Central differences of the sections along t, stepping by a share of the
+// unknowns' size.
+bool KROConnectSection::Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const {
+  const int n = GetNbEquations() + 1;
+  double size = 1.0;
+  for (int k = 0; k < n; ++k) size = std::max(size, std::fabs(x[k]));
+  const double h = ga::kJacobianStepShare * size;
+  std::vector<double> a(x, x + n), b(x, x + n);
+  for (int k = 0; k < n; ++k) {
+    a[static_cast<size_t>(k)] -= h * t[k];
+    b[static_cast<size_t>(k)] += h * t[k];
+  }
+  double ca[3], cb[3], pa[2][3], pb[2][3], uv[2];
+  if (!SectionCentre(a.data(), ca) || !SectionCentre(b.data(), cb)) return false;
+  for (int i = 0; i < 2; ++i)
+    if (!Contact(i, a.data(), pa[i], uv) || !Contact(i, b.data(), pb[i], uv)) return false;
+  for (int k = 0; k < 3; ++k) {
+    dc[k] = (cb[k] - ca[k]) / (2.0 * h);
+    for (int i = 0; i < 2; ++i) dp[i][k] = (pb[i][k] - pa[i][k]) / (2.0 * h);
+  }
+  return true;
+}
+
+bool KROConnectSection::Margin(const double*, double& margin) const {
+  margin = -1.0;
+  return true;
+}
 
 KROConstantFilletFunction::KROConstantFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
                                                      double r)
@@ -110,6 +154,37 @@ bool KROConstantFilletFunction::Centre(int i, const double* x, double centre[3],
   return true;
 }
 
+bool KROConstantFilletFunction::Contact(int i, const double* x, double p[3], double uv[2]) const {
+  double c[3];
+  if (!Centre(i, x, c, p)) return false;
+  uv[0] = x[2 * i];
+  uv[1] = x[2 * i + 1];
+  return true;
+}
+
+// The centre moves with support 0's columns of the Jacobian, each contact
+// with its support's tangents.
+bool KROConstantFilletFunction::Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const {
+  double p[3], n[3], cu[3], cv[3];
+  if (!Frame(0, x[0], x[1], p, n, cu, cv)) return false;
+  for (int k = 0; k < 3; ++k) dc[k] = cu[k] * t[0] + cv[k] * t[1];
+  for (int i = 0; i < 2; ++i) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    _s[i]->Evaluate(x[2 * i], x[2 * i + 1], &q, &su, &sv);
+    for (int k = 0; k < 3; ++k) dp[i][k] = su.GetCoord(k) * t[2 * i] + sv.GetCoord(k) * t[2 * i + 1];
+  }
+  return true;
+}
+
+std::vector<std::vector<double>> KROConstantFilletFunction::Seeds(KROGeoFactory* factory,
+                                                                 const KROSurLimits limits[2]) const {
+  KROSurface* const s[2] = {GetTrackSurface(0), GetTrackSurface(1)};
+  std::vector<std::vector<double>> seeds;
+  for (const std::array<double, 4>& a : ConstantBallSeeds(factory, s, _o, _r, limits)) seeds.emplace_back(a.begin(), a.end());
+  return seeds;
+}
+
 bool KROConstantFilletFunction::Value(const double* x, double* f) const {
   double c1[3], c2[3];
   if (!Centre(0, x, c1) || !Centre(1, x, c2)) return false;
@@ -132,8 +207,14 @@ bool KROConstantFilletFunction::Jacobian(const double* x, double* jac) const {
 
 bool KROConstantFilletFunction::Image(const double* x, double p[3]) const { return Centre(0, x, p); }
 
-KROContinuationFunction* KROCreateConnectFunction(const KROConnectTool& tool, const KROSurface* s1, int o1,
-                                                  const KROSurface* s2, int o2) {
+KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool, const KROSurface* s1, int o1,
+                                            const KROSurface* s2, int o2) {
+  if (tool.GetType() == 2) {
+    const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(&tool);
+    if (!chamfer) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 2 must be a chamfer tool");
+    if (chamfer->GetCurve()) return nullptr;
+    return new KROChamferFunction(s1, o1, s2, o2, chamfer->GetValue(0), chamfer->GetValue(1), chamfer->GetKind());
+  }
   if (tool.GetType() != 1) return nullptr;
   const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(&tool);
   if (!ball) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 1 must be a constant fillet tool");

@@ -29,6 +29,16 @@ namespace {
 // The arc's three poles and middle weight; false for a degenerate section
 // (a contact at the centre, or the contacts opposite on the ball).
 bool ArcPoles(const KROFilletSection& s, gp_Pnt poles[3], double& middleWeight) {
+  if (s.straight) {
+    const KROMathPoint& a = s.contact[0];
+    const KROMathPoint& b = s.contact[1];
+    if (!(a.DistanceTo(b) > 0.0)) return false;
+    poles[0] = gp_Pnt(a.GetX(), a.GetY(), a.GetZ());
+    poles[1] = gp_Pnt(0.5 * (a.GetX() + b.GetX()), 0.5 * (a.GetY() + b.GetY()), 0.5 * (a.GetZ() + b.GetZ()));
+    poles[2] = gp_Pnt(b.GetX(), b.GetY(), b.GetZ());
+    middleWeight = 1.0;
+    return true;
+  }
   const KROMathVector a = s.contact[0] - s.centre, b = s.contact[1] - s.centre;
   const double ra = a.Norm(), rb = b.Norm();
   if (!(ra > 0.0) || !(rb > 0.0)) return false;
