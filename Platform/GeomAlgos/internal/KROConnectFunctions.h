@@ -154,6 +154,40 @@ class KRO_GEOMALGOS_EXPORT KROEdgeBallFunction : public KROConnectSection {
   bool _per[2];
 };
 
+// Sections whose contacts are the first four unknowns (u1, v1, u2, v2) on
+// two oriented surfaces, read within the surfaces' maximal limits (periodic
+// directions aside).
+class KRO_GEOMALGOS_EXPORT KROSupportPairSection : public KROConnectSection {
+ public:
+  ~KROSupportPairSection() override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i]); }
+  int GetOrientation(int i) const override { return _o[i]; }
+
+ protected:
+  // Orientations other than +1 or -1 raise KROGeoOpInError.
+  KROSupportPairSection(const KROSurface* s1, int o1, const KROSurface* s2, int o2);
+  // The point of support i at (u, v) and its unit normal along Su x Sv;
+  // false outside the maximal limits or where there is no normal.
+  bool Point(int i, double u, double v, double p[3], double n[3] = nullptr) const;
+  // The unit directions on the supports away from their meeting along the
+  // tangent t (unit), normal to it, each towards the side the other
+  // support's orientation gives (P1 towards o2 n2, P2 towards o1 n1): a
+  // ball of the same orientations touches there.
+  void AwayFromMeeting(const double t[3], const double n1[3], const double n2[3], double w[2][3]) const;
+  // The parameters of support i one linear step from (u, v) along the 3D
+  // move d (least squares on Su, Sv); false where they are dependent.
+  bool StepAlong(int i, double u, double v, const double d[3], double uv[2]) const;
+  // Below 0 when P1 - G lies towards o2 n2 and P2 - G towards o1 n1.
+  double SideMargin(const double p1[3], const double p2[3], const double g[3], const double n1[3],
+                    const double n2[3], double scale) const;
+
+  const KROSurface* _s[2];
+  int _o[2];
+  double _lim[2][4];
+  bool _per[2][2];
+};
+
 // A chamfer between two oriented surfaces: unknowns (u1, v1, u2, v2, a1,
 // b1, a2, b2), the contacts P_i = S_i(u_i, v_i) and the guide point G =
 // S1(a1, b1) = S2(a2, b2) on the supports' common curve, whose tangent is T
@@ -163,7 +197,7 @@ class KRO_GEOMALGOS_EXPORT KROEdgeBallFunction : public KROConnectSection {
 // its sections are straight. The contacts belong to the side the supports'
 // orientations give: P1 towards o2 n2, P2 towards o1 n1 (the side a ball
 // of the same orientations would touch).
-class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROConnectSection {
+class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROSupportPairSection {
  public:
   // Orientations other than +1 or -1 raise KROGeoOpInError; the tool's
   // values are checked by the tool.
@@ -173,9 +207,6 @@ class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROConnectSection {
   bool Value(const double* x, double* f) const override;
   bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
   bool SectionCentre(const double* x, double c[3]) const override;
-  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
-  KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i]); }
-  int GetOrientation(int i) const override { return _o[i]; }
   double GetSupportValue(int) const override { return 0.0; }
   int GetCircularIsos() const override { return 0; }
   // The contacts within the limits, the guide point within the supports'
@@ -188,14 +219,40 @@ class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROConnectSection {
   std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
 
  private:
-  bool Point(int i, double u, double v, double p[3], double n[3] = nullptr) const;
-
-  const KROSurface* _s[2];
-  int _o[2];
   double _d[2];
   int _kind;
-  double _lim[2][4];
-  bool _per[2][2];
+};
+
+// A chamfer guided by a curve Γ between two oriented surfaces: unknowns
+// (u1, v1, u2, v2, s), the contacts P_i = S_i(u_i, v_i) in the plane normal
+// to the curve at Γ(s), at the distances d_i from it: (P_i - Γ(s)).Γ'(s) =
+// 0 and |P_i - Γ(s)| = d_i. Its centre is Γ(s); its sections are straight;
+// the contacts belong to the side the orientations give, as a chamfer's.
+class KRO_GEOMALGOS_EXPORT KROCurveChamferFunction : public KROSupportPairSection {
+ public:
+  KROCurveChamferFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, double d1, double d2,
+                          const KROCurve* guide);
+  ~KROCurveChamferFunction() override;
+  int GetNbEquations() const override { return 4; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  // The contacts within the limits, s within the curve's limits.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  bool Margin(const double* x, double& margin) const override;
+  // Along the curve, split until each span is shorter than the larger
+  // distance and turns by less than a quarter turn: from the middle of each,
+  // each contact put at its distance from the curve's foot on its support.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  // The curve's point and unit tangent at s.
+  bool Guide(double s, double g[3], double t[3]) const;
+
+  double _d[2];
+  const KROCurve* _guide;
 };
 
 // The function of a tool between two surfaces; null for tools whose

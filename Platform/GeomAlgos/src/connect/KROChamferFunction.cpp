@@ -2,9 +2,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROIntersectionSurSur.h"
@@ -14,6 +18,7 @@
 #include "KROMathSetOfPointsND.h"
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
@@ -49,9 +54,8 @@ double Norm(const double a[3]) { return std::sqrt(Dot(a, a)); }
 
 }  // namespace
 
-KROChamferFunction::KROChamferFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, double d1,
-                                       double d2, int kind)
-    : _s{s1, s2}, _o{o1, o2}, _d{d1, d2}, _kind(kind) {
+KROSupportPairSection::KROSupportPairSection(const KROSurface* s1, int o1, const KROSurface* s2, int o2)
+    : _s{s1, s2}, _o{o1, o2} {
   ga::CheckSurfaceInput(s1);
   ga::CheckSurfaceInput(s2);
   for (int o : _o)
@@ -65,9 +69,9 @@ KROChamferFunction::KROChamferFunction(const KROSurface* s1, int o1, const KROSu
   }
 }
 
-KROChamferFunction::~KROChamferFunction() = default;
+KROSupportPairSection::~KROSupportPairSection() = default;
 
-bool KROChamferFunction::Point(int i, double u, double v, double p[3], double n[3]) const {
+bool KROSupportPairSection::Point(int i, double u, double v, double p[3], double n[3]) const {
   if (!std::isfinite(u) || !std::isfinite(v)) return false;
   if ((!_per[i][0] && (u < _lim[i][0] || u > _lim[i][1])) || (!_per[i][1] && (v < _lim[i][2] || v > _lim[i][3])))
     return false;
@@ -80,6 +84,54 @@ bool KROChamferFunction::Point(int i, double u, double v, double p[3], double n[
   n[2] = d.GetZ();
   return true;
 }
+
+bool KROSupportPairSection::Contact(int i, const double* x, double p[3], double uv[2]) const {
+  uv[0] = x[2 * i];
+  uv[1] = x[2 * i + 1];
+  return Point(i, uv[0], uv[1], p);
+}
+
+void KROSupportPairSection::AwayFromMeeting(const double t[3], const double n1[3], const double n2[3],
+                                            double w[2][3]) const {
+  Cross(t, n1, w[0]);
+  Cross(t, n2, w[1]);
+  const double* toward[2] = {n2, n1};
+  for (int k = 0; k < 2; ++k) {
+    const double len = Norm(w[k]);
+    if (!(len > 0.0)) continue;
+    const double sign = _o[1 - k] * Dot(w[k], toward[k]) > 0.0 ? 1.0 : -1.0;
+    for (double& c : w[k]) c *= sign / len;
+  }
+}
+
+bool KROSupportPairSection::StepAlong(int i, double u, double v, const double d[3], double uv[2]) const {
+  KROMathPoint q;
+  KROMathVector su, sv;
+  _s[i]->Evaluate(u, v, &q, &su, &sv);
+  const KROMathVector m(d[0], d[1], d[2]);
+  const double g11 = su * su, g12 = su * sv, g22 = sv * sv, det = g11 * g22 - g12 * g12;
+  if (!(std::fabs(det) > 0.0)) return false;
+  const double bu = su * m, bv = sv * m;
+  uv[0] = u + (g22 * bu - g12 * bv) / det;
+  uv[1] = v + (g11 * bv - g12 * bu) / det;
+  return true;
+}
+
+double KROSupportPairSection::SideMargin(const double p1[3], const double p2[3], const double g[3],
+                                         const double n1[3], const double n2[3], double scale) const {
+  double a[3], b[3];
+  for (int k = 0; k < 3; ++k) {
+    a[k] = p1[k] - g[k];
+    b[k] = p2[k] - g[k];
+  }
+  return std::max(-_o[1] * Dot(a, n2), -_o[0] * Dot(b, n1)) / scale;
+}
+
+KROChamferFunction::KROChamferFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, double d1,
+                                       double d2, int kind)
+    : KROSupportPairSection(s1, o1, s2, o2), _d{d1, d2}, _kind(kind) {}
+
+KROChamferFunction::~KROChamferFunction() = default;
 
 bool KROChamferFunction::Value(const double* x, double* f) const {
   double p1[3], p2[3], g1[3], g2[3], n1[3], n2[3], t[3];
@@ -114,12 +166,6 @@ bool KROChamferFunction::Value(const double* x, double* f) const {
 
 bool KROChamferFunction::SectionCentre(const double* x, double c[3]) const { return Point(0, x[4], x[5], c); }
 
-bool KROChamferFunction::Contact(int i, const double* x, double p[3], double uv[2]) const {
-  uv[0] = x[2 * i];
-  uv[1] = x[2 * i + 1];
-  return Point(i, uv[0], uv[1], p);
-}
-
 void KROChamferFunction::GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const {
   KROConnectSection::GetBox(limits, low, high, period);
   for (int k = 0; k < 2; ++k)
@@ -135,12 +181,7 @@ bool KROChamferFunction::Margin(const double* x, double& margin) const {
   if (!Point(0, x[0], x[1], p1) || !Point(1, x[2], x[3], p2) || !Point(0, x[4], x[5], g, n1) ||
       !Point(1, x[6], x[7], g2, n2))
     return false;
-  double a[3], b[3];
-  for (int k = 0; k < 3; ++k) {
-    a[k] = p1[k] - g[k];
-    b[k] = p2[k] - g[k];
-  }
-  margin = std::max(-_o[1] * Dot(a, n2) / _d[0], -_o[0] * Dot(b, n1) / _d[0]);
+  margin = SideMargin(p1, p2, g, n1, n2, _d[0]);
   return true;
 }
 
@@ -182,15 +223,7 @@ std::vector<std::vector<double>> KROChamferFunction::Seeds(KROGeoFactory* factor
       // The angle between the supports' directions away from the curve, and
       // each contact's distance from the guide point.
       double w[2][3];
-      Cross(t, n1, w[0]);
-      Cross(t, n2, w[1]);
-      const double* toward[2] = {n2, n1};
-      for (int k = 0; k < 2; ++k) {
-        const double len = Norm(w[k]);
-        if (!(len > 0.0)) continue;
-        const double sign = _o[1 - k] * Dot(w[k], toward[k]) > 0.0 ? 1.0 : -1.0;
-        for (double& c : w[k]) c *= sign / len;
-      }
+      AwayFromMeeting(t, n1, n2, w);
       double dist[2] = {_d[0], _d[1]};
       if (_kind == 4) {
         const double theta = std::acos(std::max(-1.0, std::min(1.0, Dot(w[0], w[1]))));
@@ -200,25 +233,117 @@ std::vector<std::vector<double>> KROChamferFunction::Seeds(KROGeoFactory* factor
         dist[1] = _d[0] * std::sin(alpha) / s3;
       }
       std::vector<double> x(8);
-      for (int k = 0; k < 2; ++k) {
-        // The contact's parameters one linear step from the guide point's.
-        KROMathPoint q;
-        KROMathVector su, sv;
-        _s[k]->Evaluate(gp[2 * k], gp[2 * k + 1], &q, &su, &sv);
-        const KROMathVector d(w[k][0] * dist[k], w[k][1] * dist[k], w[k][2] * dist[k]);
-        const double g11 = su * su, g12 = su * sv, g22 = sv * sv, det = g11 * g22 - g12 * g12;
-        if (!(std::fabs(det) > 0.0)) continue;
-        const double bu = su * d, bv = sv * d;
-        x[2 * k] = gp[2 * k] + (g22 * bu - g12 * bv) / det;
-        x[2 * k + 1] = gp[2 * k + 1] + (g11 * bv - g12 * bu) / det;
+      // The contacts' parameters one linear step from the guide point's.
+      bool inside = true;
+      for (int k = 0; k < 2 && inside; ++k) {
+        const double d[3] = {w[k][0] * dist[k], w[k][1] * dist[k], w[k][2] * dist[k]};
+        inside = StepAlong(k, gp[2 * k], gp[2 * k + 1], d, &x[2 * k]);
       }
       for (int j = 0; j < 4; ++j) x[4 + j] = gp[j];
       // Only the points whose contacts start inside the limits.
-      bool inside = true;
       for (int k = 0; k < 2 && inside; ++k) inside = limits[k].IsContaining(x[2 * k], x[2 * k + 1]) != 0;
       if (!inside) continue;
       seeds.push_back(x);
     }
+  }
+  return seeds;
+}
+
+KROCurveChamferFunction::KROCurveChamferFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
+                                                 double d1, double d2, const KROCurve* guide)
+    : KROSupportPairSection(s1, o1, s2, o2), _d{d1, d2}, _guide(guide) {
+  ga::CheckCurveInput(guide);
+}
+
+KROCurveChamferFunction::~KROCurveChamferFunction() = default;
+
+bool KROCurveChamferFunction::Guide(double s, double g[3], double t[3]) const {
+  if (!std::isfinite(s)) return false;
+  KROMathPoint p;
+  KROMathVector d1;
+  _guide->Evaluate(s, &p, &d1);
+  const double len = d1.Norm();
+  if (!(len > 0.0)) return false;
+  p.GetCoord(g[0], g[1], g[2]);
+  for (int k = 0; k < 3; ++k) t[k] = d1.GetCoord(k) / len;
+  return true;
+}
+
+bool KROCurveChamferFunction::Value(const double* x, double* f) const {
+  double p[2][3], g[3], t[3];
+  if (!Point(0, x[0], x[1], p[0]) || !Point(1, x[2], x[3], p[1]) || !Guide(x[4], g, t)) return false;
+  for (int i = 0; i < 2; ++i) {
+    const double a[3] = {p[i][0] - g[0], p[i][1] - g[1], p[i][2] - g[2]};
+    f[i] = Dot(a, t);
+    f[2 + i] = (Dot(a, a) - _d[i] * _d[i]) / (2.0 * _d[i]);
+  }
+  return true;
+}
+
+bool KROCurveChamferFunction::SectionCentre(const double* x, double c[3]) const {
+  double t[3];
+  return Guide(x[4], c, t);
+}
+
+void KROCurveChamferFunction::GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const {
+  KROConnectSection::GetBox(limits, low, high, period);
+  KROCrvLimits l;
+  _guide->GetLimits(l);
+  low[4] = l.GetLowValue();
+  high[4] = l.GetHighValue();
+  period[4] = _guide->IsPeriodic() ? _guide->GetPeriod() : 0.0;
+}
+
+bool KROCurveChamferFunction::Margin(const double* x, double& margin) const {
+  double p1[3], p2[3], n1[3], n2[3], g[3], t[3];
+  if (!Point(0, x[0], x[1], p1, n1) || !Point(1, x[2], x[3], p2, n2) || !Guide(x[4], g, t)) return false;
+  margin = SideMargin(p1, p2, g, n1, n2, std::max(_d[0], _d[1]));
+  return true;
+}
+
+std::vector<std::vector<double>> KROCurveChamferFunction::Seeds(KROGeoFactory*, const KROSurLimits limits[2]) const {
+  std::vector<std::vector<double>> seeds;
+  KROCrvLimits l;
+  _guide->GetLimits(l);
+  const double reach = std::max(_d[0], _d[1]);
+  std::vector<std::pair<double, double>> todo{{l.GetLowValue(), l.GetHighValue()}};
+  while (!todo.empty()) {
+    const std::pair<double, double> span = todo.back();
+    todo.pop_back();
+    double ga[3], ta[3], gb[3], tb[3];
+    const bool known = Guide(span.first, ga, ta) && Guide(span.second, gb, tb);
+    const double chord = std::sqrt((gb[0] - ga[0]) * (gb[0] - ga[0]) + (gb[1] - ga[1]) * (gb[1] - ga[1]) +
+                                   (gb[2] - ga[2]) * (gb[2] - ga[2]));
+    const double m = 0.5 * (span.first + span.second);
+    if (known && (chord > reach || Dot(ta, tb) <= 0.0) && m > span.first && m < span.second) {
+      todo.emplace_back(span.first, m);
+      todo.emplace_back(m, span.second);
+      continue;
+    }
+    double g[3], t[3];
+    if (!Guide(m, g, t)) continue;
+    // Each contact from the curve's foot on its support, along the support
+    // away from the other, normal to the curve.
+    double foot[2][2], n[2][3], q[3];
+    bool found = true;
+    for (int k = 0; k < 2 && found; ++k) {
+      KROSurParam uv;
+      found = _s[k]->GetParamOfPoint(KROMathPoint(g[0], g[1], g[2]), uv) == 1 &&
+              Point(k, uv.GetU(), uv.GetV(), q, n[k]);
+      foot[k][0] = uv.GetU();
+      foot[k][1] = uv.GetV();
+    }
+    if (!found) continue;
+    double w[2][3];
+    AwayFromMeeting(t, n[0], n[1], w);
+    std::vector<double> x(5);
+    for (int k = 0; k < 2 && found; ++k) {
+      const double d[3] = {w[k][0] * _d[k], w[k][1] * _d[k], w[k][2] * _d[k]};
+      found = StepAlong(k, foot[k][0], foot[k][1], d, &x[2 * k]) &&
+              limits[k].IsContaining(x[2 * k], x[2 * k + 1]) != 0;
+    }
+    x[4] = m;
+    if (found) seeds.push_back(x);
   }
   return seeds;
 }

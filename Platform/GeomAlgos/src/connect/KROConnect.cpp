@@ -46,6 +46,9 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   kro_platform::ga::CheckSurfaceInput(s2);
   CheckOrientation(o1);
   CheckOrientation(o2);
+  const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(tool);
+  if (chamfer && chamfer->GetCurve())
+    kro_platform::ga::CheckOperatorGeometry(factory, chamfer->GetCurve(), "the chamfer's curve");
   const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
   if (ball && !(ball->GetRadius() > 0.0))
     KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");

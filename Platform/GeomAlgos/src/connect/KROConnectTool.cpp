@@ -212,7 +212,9 @@ KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool, const KR
   if (tool.GetType() == 2) {
     const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(&tool);
     if (!chamfer) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 2 must be a chamfer tool");
-    if (chamfer->GetCurve()) return nullptr;
+    if (chamfer->GetCurve())
+      return new KROCurveChamferFunction(s1, o1, s2, o2, chamfer->GetValue(0), chamfer->GetValue(1),
+                                         chamfer->GetCurve());
     return new KROChamferFunction(s1, o1, s2, o2, chamfer->GetValue(0), chamfer->GetValue(1), chamfer->GetKind());
   }
   if (tool.GetType() != 1) return nullptr;

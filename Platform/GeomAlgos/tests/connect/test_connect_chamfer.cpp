@@ -12,6 +12,7 @@
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROCurve.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
@@ -30,6 +31,7 @@ struct ChamferCase {
   int kind;
   bool swapped;  // the wall first
   bool started;
+  bool guided;  // along the common line given as a curve
   double onFloor, onWall;  // the contacts' distances from the common line
 };
 
@@ -42,7 +44,8 @@ TEST_P(ChamferTest, PlaneStrip) {
   const double len = 10.0;
   KROSurface *floor, *wall;
   Wedge(g.f, 90.0, floor, wall);
-  const KROChamferTool tool(c.d1, c.d2, c.kind);
+  KROCurve* line = g.f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(len, 0, 0));
+  const KROChamferTool tool = c.guided ? KROChamferTool(c.d1, c.d2, line) : KROChamferTool(c.d1, c.d2, c.kind);
   KROSurface* s[2] = {floor, wall};
   int o[2] = {1, -1};
   if (c.swapped) {
@@ -56,6 +59,7 @@ TEST_P(ChamferTest, PlaneStrip) {
     const double floorV = c.onFloor + 0.2, wallV = c.onWall - 0.1;
     std::vector<double> x = {4.1, floorV, 3.9, wallV, 4.0, 0.1, 4.0, 0.0};
     if (c.swapped) x = {3.9, wallV, 4.1, floorV, 4.0, 0.0, 4.0, 0.1};
+    if (c.guided) x.resize(5);
     connect->SetStartPoints({x});
   }
   connect->Run();
@@ -63,7 +67,7 @@ TEST_P(ChamferTest, PlaneStrip) {
   EXPECT_EQ(connect->IsClosed(0), 0);
   const int f = c.swapped ? 1 : 0;
   for (const std::vector<double>& x : connect->GetSolutionPoints(0)) {
-    ASSERT_EQ(x.size(), 8u);
+    ASSERT_EQ(x.size(), c.guided ? 5u : 8u);
     EXPECT_NEAR(x[2 * f + 1], c.onFloor, 1e-6);
     EXPECT_NEAR(x[2 * (1 - f) + 1], c.onWall, 1e-6);
     EXPECT_NEAR(x[0], x[2], 1e-6);
@@ -90,14 +94,19 @@ const double kRoot3 = std::sqrt(3.0);
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ChamferTest,
-    ::testing::Values(ChamferCase{3.0, 4.0, 3, false, false, 3.0, 4.0}, ChamferCase{3.0, 4.0, 3, true, false, 4.0, 3.0},
-                      ChamferCase{3.0, 4.0, 3, false, true, 3.0, 4.0}, ChamferCase{3.0, 30.0, 4, false, false, 3.0, kRoot3},
-                      ChamferCase{3.0, 30.0, 4, true, true, kRoot3, 3.0}));
+    ::testing::Values(ChamferCase{3.0, 4.0, 3, false, false, false, 3.0, 4.0},
+                      ChamferCase{3.0, 4.0, 3, true, false, false, 4.0, 3.0},
+                      ChamferCase{3.0, 4.0, 3, false, true, false, 3.0, 4.0},
+                      ChamferCase{3.0, 30.0, 4, false, false, false, 3.0, kRoot3},
+                      ChamferCase{3.0, 30.0, 4, true, true, false, kRoot3, 3.0},
+                      ChamferCase{3.0, 4.0, 3, false, false, true, 3.0, 4.0},
+                      ChamferCase{3.0, 4.0, 3, true, true, true, 4.0, 3.0}));
 
 // Distances not positive, angles outside (0, 180), other kinds, a null
 // curve: refused; and nothing is left in the factory.
 TEST(ChamferTool, BadInput) {
-  Factory g;
+  Factory g, other;
+  KROCurve* foreign = other.f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
   KROSurface *floor, *wall;
   Wedge(g.f, 90.0, floor, wall);
   const int before = g.f->GetNbObjects();
@@ -117,6 +126,11 @@ TEST(ChamferTool, BadInput) {
          delete CreateConnect(g.f, floor, 1, wall, 0, &t, 1);
        },
        "KROGeoOpInError:GeoOpInOrientation"},
+      {[&] {
+         const KROChamferTool t(1.0, 1.0, foreign);
+         delete CreateConnect(g.f, floor, 1, wall, -1, &t, 1);
+       },
+       "KROGeoOpInError:GeoObInForeign"},
       {[&] {
          const KROChamferTool t(1.0, 1.0, 3);
          std::unique_ptr<KROConnect> c(CreateConnect(g.f, floor, 1, wall, -1, &t, 1));
