@@ -8,7 +8,8 @@
 class KRO_GEOMALGOS_EXPORT KROConnectTool {
  public:
   virtual ~KROConnectTool();
-  // The kind of section: 1 a ball of constant radius, 2 a chamfer.
+  // The kind of section: 1 a ball of constant radius, 2 a chamfer, 3 a
+  // ball of variable radius.
   virtual int GetType() const = 0;
 
  protected:
@@ -33,6 +34,7 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletTool : public KROConnectTool {
 };
 
 class KROCurve;
+class KROLaw;
 
 // A chamfer: a straight section from a contact on each support, both in
 // the plane through a guide point normal to the guide (the supports'
@@ -56,5 +58,26 @@ class KRO_GEOMALGOS_EXPORT KROChamferTool : public KROConnectTool {
   double _d[2];
   int _kind;
   KROCurve* _curve;
+};
+
+// A ball whose radius varies along a spine Γ: at the spine's parameter w
+// its centre lies in the plane normal to the spine at Γ(w), its radius the
+// radius law at the mapping law's value at w, r(w) = R(M(w)). Null
+// arguments raise KROGeoOpInError; a radius law negative or zero inside
+// the spine's limits raises KROGeoOpInError when the solver is made (zero
+// at an end makes the ball a point there).
+class KRO_GEOMALGOS_EXPORT KROVariableFilletTool : public KROConnectTool {
+ public:
+  KROVariableFilletTool(KROCurve* spine, KROLaw* radius, KROLaw* mapping);
+  ~KROVariableFilletTool() override;
+  int GetType() const override { return 3; }
+  KROCurve* GetSpine() const { return _spine; }
+  KROLaw* GetRadiusLaw() const { return _radius; }
+  KROLaw* GetMappingLaw() const { return _mapping; }
+
+ private:
+  KROCurve* _spine;
+  KROLaw* _radius;
+  KROLaw* _mapping;
 };
 #endif

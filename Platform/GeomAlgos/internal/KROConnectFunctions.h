@@ -255,6 +255,47 @@ class KRO_GEOMALGOS_EXPORT KROCurveChamferFunction : public KROSupportPairSectio
   const KROCurve* _guide;
 };
 
+// A ball of variable radius along a spine Γ between two oriented
+// surfaces: unknowns (u1, v1, u2, v2, w), w the spine's parameter, r(w) =
+// R(M(w)) the radius; equations C1 = C2 with C_i = S_i + o_i r(w) n_i and
+// (C1 - Γ(w)).Γ'(w) = 0 (the centre in the plane normal to the spine).
+// Its centre is C1.
+class KRO_GEOMALGOS_EXPORT KROVariableFilletFunction : public KROSupportPairSection {
+ public:
+  // Null laws or spine raise KROGeoOpInError "GeoOpInNull"; a radius law
+  // negative or zero inside the spine's limits (checked on pieces of the
+  // limits split until each is decided) raises KROGeoOpInError
+  // "GeoOpInRadius".
+  KROVariableFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, const KROCurve* spine,
+                            const KROLaw* radius, const KROLaw* mapping);
+  ~KROVariableFilletFunction() override;
+  int GetNbEquations() const override { return 4; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  // o_i times the radius at the start of the spine's limits.
+  double GetSupportValue(int i) const override;
+  // The contacts within the limits, w within the spine's limits.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // Along the spine, split until each span is shorter than the radius
+  // there and turns by less than a quarter turn: from the middle of each,
+  // the centre where it would be if the supports were their tangent planes
+  // at the spine's feet.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+  // The radius at the spine's parameter w and its derivative; false where
+  // the laws give no finite value.
+  bool Radius(double w, double& r, double* dr = nullptr) const;
+
+ private:
+  bool Guide(double w, double g[3], double t[3]) const;
+  bool CentreOf(int i, const double* x, double r, double c[3]) const;
+
+  const KROCurve* _spine;
+  const KROLaw* _radius;
+  const KROLaw* _mapping;
+  double _range[2];
+};
+
 // The function of a tool between two surfaces; null for tools whose
 // equations are not built yet. Raises KROGeoOpInError on bad input.
 KRO_GEOMALGOS_EXPORT KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool,

@@ -13,6 +13,7 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
+#include "KROLaw.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
@@ -49,6 +50,11 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(tool);
   if (chamfer && chamfer->GetCurve())
     kro_platform::ga::CheckOperatorGeometry(factory, chamfer->GetCurve(), "the chamfer's curve");
+  if (const KROVariableFilletTool* variable = dynamic_cast<const KROVariableFilletTool*>(tool)) {
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetSpine(), "the spine");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetRadiusLaw(), "the radius law");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetMappingLaw(), "the mapping law");
+  }
   const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
   if (ball && !(ball->GetRadius() > 0.0))
     KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");

@@ -217,6 +217,12 @@ KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool, const KR
                                          chamfer->GetCurve());
     return new KROChamferFunction(s1, o1, s2, o2, chamfer->GetValue(0), chamfer->GetValue(1), chamfer->GetKind());
   }
+  if (tool.GetType() == 3) {
+    const KROVariableFilletTool* variable = dynamic_cast<const KROVariableFilletTool*>(&tool);
+    if (!variable) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 3 must be a variable fillet tool");
+    return new KROVariableFilletFunction(s1, o1, s2, o2, variable->GetSpine(), variable->GetRadiusLaw(),
+                                         variable->GetMappingLaw());
+  }
   if (tool.GetType() != 1) return nullptr;
   const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(&tool);
   if (!ball) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 1 must be a constant fillet tool");
