@@ -457,7 +457,21 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   const KROSurParam corner[4] = {KROSurParam(w0, 0.0), KROSurParam(w0, 1.0), KROSurParam(w1, 1.0), KROSurParam(w1, 0.0)};
   // Along border 1, across the start, along border 2, across the end.
   const int from[4] = {0, 0, 1, 3}, to[4] = {3, 1, 2, 2};
+  // No pcurve across an end whose section is a point (within the
+  // resolution): that side of the surface is degenerate.
+  const double res = ga::LengthResolution(f);
+  bool point[2] = {false, false};
+  for (int e = 0; e < 2; ++e) {
+    KROFilletSection end;
+    point[e] = sectionAt(e == 0 ? w0 : w1, end) && end.contact[0].DistanceTo(end.contact[1]) <= res &&
+               end.contact[0].DistanceTo(end.centre) <= res;
+  }
   for (int k = 0; k < 4; ++k) {
+    if ((k == 1 && point[0]) || (k == 3 && point[1])) {
+      pcurves[k] = nullptr;
+      limits[k].SetEmpty();
+      continue;
+    }
     pcurves[k] = f->CreatePLine(corner[from[k]], corner[to[k]], surface);
     pcurves[k]->GetLimits(limits[k]);
   }

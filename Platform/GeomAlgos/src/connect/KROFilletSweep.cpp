@@ -85,7 +85,14 @@ class BallSweep : public Approx_SweepFunction {
     if (!_at(w, s)) return Standard_False;
     gp_Pnt p[3];
     double m = 1.0;
-    if (!ArcPoles(s, p, m)) return Standard_False;
+    if (!ArcPoles(s, p, m)) {
+      // A section shrunk to a point (a ball of radius 0): its three poles
+      // there, the middle weight of the other sections.
+      if (s.contact[0].DistanceTo(s.centre) > 0.0 || s.contact[1].DistanceTo(s.centre) > 0.0)
+        return Standard_False;
+      for (gp_Pnt& q : p) q = gp_Pnt(s.centre.GetX(), s.centre.GetY(), s.centre.GetZ());
+      m = _minWeight;
+    }
     for (int k = 0; k < 3; ++k) poles(poles.Lower() + k) = p[k];
     for (int k = 0; k < 2; ++k) poles2d(poles2d.Lower() + k) = gp_Pnt2d(s.param[k].GetX(), s.param[k].GetY());
     weights(weights.Lower()) = 1.0;

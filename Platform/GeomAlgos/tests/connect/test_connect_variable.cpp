@@ -13,7 +13,10 @@
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROCrvLimits.h"
 #include "KROCurve.h"
+#include "KROFilletSurface.h"
+#include "KROPCurve.h"
 #include "KROGeoFactory.h"
 #include "KROLaw.h"
 #include "KROLine.h"
@@ -124,6 +127,48 @@ TEST(VariableFillet, BadInput) {
     EXPECT_EQ(kro_test_support::RaisedError(c.call), c.error);
     EXPECT_EQ(g.f->GetNbObjects(), before) << c.error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Radius 2t: the ball is a point at the spine's start, given as a singular
+// point. The solution starts there (pointing byte 1) and the blend surface
+// has no pcurve across its start, which is a point.
+TEST(VariableFillet, SingularStart) {
+  Factory g;
+  KROSurface *floor, *wall;
+  Wedge(g.f, 90.0, floor, wall);
+  const Spine sp = MakeSpine(g.f, {0.0, 2.0});
+  const KROVariableFilletTool tool(sp.line, sp.radius, sp.mapping);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, floor, 1, wall, -1, &tool, 1));
+  for (int k = 0; k < 2; ++k) connect->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
+  connect->SetSingularPoints({{0.0, 0.0, 0.0, 0.0, 0.0}});
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(connect->GetPointingPoint(0), 1);
+  const std::vector<std::vector<double>>& points = connect->GetSolutionPoints(0);
+  EXPECT_NEAR(std::min(points.front()[4], points.back()[4]), 0.0, 1e-6);
+  EXPECT_NEAR(std::max(points.front()[4], points.back()[4]), 10.0, 1e-6);
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  KROPCurve* pcurves[4];
+  KROCrvLimits limits[4];
+  int orientation = 0;
+  KROFilletSurface* surface = piece->ComputeSurface(w0, w1, pcurves, orientation, limits);
+  ASSERT_NE(surface, nullptr);
+  const bool startsAtZero = points.front()[4] < points.back()[4];
+  EXPECT_EQ(pcurves[startsAtZero ? 1 : 3], nullptr);
+  EXPECT_NE(pcurves[startsAtZero ? 3 : 1], nullptr);
+  EXPECT_NE(pcurves[0], nullptr);
+  EXPECT_NE(pcurves[2], nullptr);
+  // The radius 2 at the far end: circles of radius r(x) = x / 5.
+  const double wm = 0.5 * (w0 + w1);
+  const KROMathPoint centre = piece->GetCentre(wm);
+  EXPECT_NEAR(centre.GetY(), centre.GetX() / 5.0, 1e-6);
+  EXPECT_NEAR(surface->EvalPoint(wm, 0.5).DistanceTo(centre), centre.GetY(), 1e-4);
 }
 
 }  // namespace
