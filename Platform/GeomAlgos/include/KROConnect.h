@@ -43,12 +43,14 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
   ~KROConnect() override;
   // The order in which the supports are numbered in the sections' unknowns
-  // and the pieces' tracks: for two surfaces the table (0, 1). Any other
-  // table raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
+  // and the pieces' tracks: for two supports the table (0, 1), for three
+  // (0, 1, 2). Any other table raises KROGeoOpInError "GeoOpInIndexTable",
+  // the order kept.
   void SetSupportOrder(const std::vector<int>& order);
   const std::vector<int>& GetSupportOrder() const { return _order; }
-  // Limits of support 0 or 1 (their current limits by default); empty limits
-  // or another index raise KROGeoOpInError. Asks for a new run.
+  // Limits of support 0 or 1 (or 2 of three; their current limits by
+  // default); empty limits or another index raise KROGeoOpInError. Asks for
+  // a new run.
   void SetLimits(int support, const KROSurLimits& limits);
   // The range of an edge support (support 0 of a ball on an edge). Empty
   // or non-finite limits, or a support that is not an edge, raise
@@ -85,10 +87,14 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  private:
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
                                                         const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
+                                                        KROSurface*, int, const KROConnectTool*, KROSkillValue);
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROCurve*, KROPCurve*, int, int, KROPCurve*,
                                                         int, int, KROSurface*, int, const KROConnectTool*,
                                                         KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3, int o3,
+             const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2, int o2,
              int sigma2, KROSurface* s, int o, const KROConnectTool* tool);
   void SolvePlanes();
@@ -100,14 +106,15 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 
-  KROSurface* _s[2];
-  int _o[2];
+  KROSurface* _s[3] = {nullptr, nullptr, nullptr};
+  int _o[3] = {1, 1, 1};
   double _radius;
+  int _nbSupports = 2;
   // The tool's sections between the supports, shared with the pieces.
   std::shared_ptr<const kro_platform::KROConnectSection> _fn;
   std::shared_ptr<kro_platform::KROEdgeBallFunction> _edgeFn;  // of an edge support
-  bool _twoSurfaces = true;  // else support 0 is an edge
-  KROSurLimits _limits[2];
+  bool _twoSurfaces = true;  // two surfaces (else an edge and a surface, or three)
+  KROSurLimits _limits[3];
   std::vector<std::vector<double>> _starts;
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;
@@ -123,6 +130,18 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
 // supports (a ball of radius 0 between two surfaces) raise KROGeoOpInError.
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
                                                const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a ball of unknown radius touching three oriented
+// surfaces (a full round; the tool a constant fillet tool of radius 0): the
+// sections' unknowns are (u1, v1, u2, v2, u3, v3, r), the second support in
+// the middle of each section, tracks 0 and 1 on the first and third
+// supports; solutions of positive radius only, seeded from where the first
+// two supports meet. Its pieces keep their ends. Bad supports or
+// orientations and tools other than a ball of radius 0 raise
+// KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
+                                               KROSurface* s3, int o3, const KROConnectTool* tool,
+                                               KROSkillValue skill = 0);
 
 // The connect solver of a ball of constant radius rolling on a sharp edge
 // (support 0) and an oriented surface (support 1). The edge is its 3D curve

@@ -40,7 +40,7 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // 1 when the sections are arcs about their centre, 0 when straight.
   virtual int GetCircularIsos() const { return 1; }
   // The box and the periods (0: none) of the unknowns given the limits of
-  // the two supports. The default reads unknowns (u1, v1, u2, v2) on the
+  // the supports (two, or three for a full round). The default reads unknowns (u1, v1, u2, v2) on the
   // two track surfaces.
   virtual void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const;
   // The derivatives of the centre and of the contacts along the direction
@@ -49,6 +49,9 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // True when the unknowns start with the contacts' parameters (u1, v1, u2,
   // v2), so that a move of the contacts is a move of the unknowns.
   virtual bool HoldsContactParameters() const { return true; }
+  // A contact the section passes through between its two ends (a full
+  // round's middle support), with its parameters; false when there is none.
+  virtual bool MiddleContact(const double* x, double p[3], double uv[2]) const;
   // Where the section is allowed: a margin below 0 inside, above 0 outside
   // (everywhere by default); false where it is not defined.
   virtual bool Margin(const double* x, double& margin) const;
@@ -294,6 +297,44 @@ class KRO_GEOMALGOS_EXPORT KROVariableFilletFunction : public KROSupportPairSect
   const KROLaw* _radius;
   const KROLaw* _mapping;
   double _range[2];
+};
+
+// A ball of unknown radius touching three oriented surfaces (a full
+// round): unknowns (u1, v1, u2, v2, u3, v3, r); equations C1 = C2 = C3 with
+// C_i = S_i + o_i r n_i. Its centre is C1; contact 0 is on the first
+// support, contact 1 on the third, the second support's contact lies
+// between them on the section (the middle contact).
+class KRO_GEOMALGOS_EXPORT KROTritangentFunction : public KROConnectSection {
+ public:
+  // Orientations other than +1 or -1 raise KROGeoOpInError.
+  KROTritangentFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, const KROSurface* s3, int o3);
+  ~KROTritangentFunction() override;
+  int GetNbEquations() const override { return 6; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  bool MiddleContact(const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i == 0 ? 0 : 2]); }
+  int GetOrientation(int i) const override { return _o[i == 0 ? 0 : 2]; }
+  double GetSupportValue(int) const override { return 0.0; }
+  bool HoldsContactParameters() const override { return false; }
+  // The contacts within the limits of the three supports, r from 0.
+  void GetBox(const KROSurLimits limits[3], double* low, double* high, double* period) const override;
+  // -r: only balls of positive radius.
+  bool Margin(const double* x, double& margin) const override;
+  // From the points of each curve where the first two supports meet: the
+  // centre on their bisector, at the radius the third support's tangent
+  // plane at its foot asks for.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[3]) const override;
+
+ private:
+  bool Centre(int i, const double* x, double c[3], double n[3] = nullptr) const;
+
+  const KROSurface* _s[3];
+  int _o[3];
+  double _lim[3][4];
+  bool _per[3][2];
 };
 
 // The function of a tool between two surfaces; null for tools whose

@@ -64,6 +64,20 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
 
+KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3,
+                       int o3, const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{s1, s2, s3}, _o{o1, o2, o3}, _radius(0.0), _nbSupports(3), _twoSurfaces(false) {
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  for (KROSurface* s : _s) kro_platform::ga::CheckOperatorGeometry(factory, s, "a support");
+  const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
+  if (tool->GetType() != 1 || !ball) KRORaiseGeoOpIn("GeoOpInTool", "three supports take a ball");
+  if (ball->GetRadius() != 0.0)
+    KRORaiseGeoOpIn("GeoOpInRadius", "a ball touching three supports has an unknown radius (0)");
+  _fn = std::make_shared<kro_platform::KROTritangentFunction>(s1, o1, s2, o2, s3, o3);
+  _order = {0, 1, 2};
+  for (int k = 0; k < 3; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
 KROConnect::KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2,
                        int o2, int sigma2, KROSurface* s, int o, const KROConnectTool* tool)
     : KROGeoOperator(factory), _s{nullptr, s}, _o{1, o}, _radius(0.0), _twoSurfaces(false) {
@@ -89,7 +103,7 @@ KROConnect::~KROConnect() = default;
 size_t KROConnect::NbUnknowns() const { return static_cast<size_t>(_fn->GetNbEquations() + 1); }
 
 void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
-  if (support != 0 && support != 1) KRORaiseGeoOpIn("GeoOpInIndex", "a support index is 0 or 1");
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
   kro_platform::ga::CheckLimitsInput(limits);
   if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the support limits are empty");
   _limits[support] = limits;
@@ -108,8 +122,8 @@ void KROConnect::SetLimits(int support, const KROCrvLimits& limits) {
 }
 
 void KROConnect::SetSupportOrder(const std::vector<int>& order) {
-  if (order != std::vector<int>{0, 1})
-    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports of two surfaces are ordered (0, 1)");
+  if (order != (_nbSupports == 3 ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1}))
+    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports are ordered (0, 1), or (0, 1, 2) for three");
   _order = order;
 }
 
@@ -443,6 +457,11 @@ KROConnect* RunUnlessAsked(KROConnect* c, KROSkillValue skill) {
 KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
                           const KROConnectTool* tool, KROSkillValue skill) {
   return RunUnlessAsked(new KROConnect(factory, s1, o1, s2, o2, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3,
+                          int o3, const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, s1, o1, s2, o2, s3, o3, tool), skill);
 }
 
 KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2,

@@ -174,7 +174,14 @@ bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) co
       !fn->Motion(x.data(), t.data(), dc, dp))
     return false;
   const KROMathVector a(p[0][0] - c[0], p[0][1] - c[1], p[0][2] - c[2]), b(p[1][0] - c[0], p[1][1] - c[1], p[1][2] - c[2]);
-  const KROMathVector n = a ^ b;
+  KROMathVector n = a ^ b;
+  // A section through a middle contact: the normal of its two halves (the
+  // ends may lie opposite on the ball).
+  double pm[3], uvm[2];
+  if (fn->MiddleContact(x.data(), pm, uvm)) {
+    const KROMathVector m(pm[0] - c[0], pm[1] - c[1], pm[2] - c[2]);
+    n = (a ^ m) + (m ^ b);
+  }
   centre = KROMathVector(dc[0], dc[1], dc[2]) * n;
   for (int k = 0; k < 2; ++k) track[k] = KROMathVector(dp[k][0], dp[k][1], dp[k][2]) * n;
   return true;

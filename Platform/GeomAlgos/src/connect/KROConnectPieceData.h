@@ -45,7 +45,8 @@ struct KROConnectPiece::Data {
   // The parameter w of each point: the length of the centres' polyline.
   void Parametrise();
   // The drift of the section at w along the solution: with N = (P0 - C) x
-  // (P1 - C) the section's normal, centre = C'.N and track[k] = Pk'.N for
+  // (P1 - C) the section's normal (through a middle contact M, (P0 - C) x
+  // (M - C) + (M - C) x (P1 - C)), centre = C'.N and track[k] = Pk'.N for
   // the derivatives along the solution's sense. The centre's drift changes
   // sign where the centre's path turns back (a twist); a track drifting
   // against the centre is the side the blend does not fold on.

@@ -76,6 +76,8 @@ bool KROConnectSection::Motion(const double* x, const double* t, double dc[3], d
   return true;
 }
 
+bool KROConnectSection::MiddleContact(const double*, double*, double*) const { return false; }
+
 bool KROConnectSection::Margin(const double*, double& margin) const {
   margin = -1.0;
   return true;
