@@ -65,6 +65,10 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
   const size_t n = points.size();
   size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
   i = std::min(std::max<size_t>(i, 1), n - 1);
+  // A span of no length (a point met twice at an end) gives no hyperplane:
+  // its neighbour does.
+  while (i > 1 && !(w[i] - w[i - 1] > kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory))) --i;
+  while (i + 1 < n && !(w[i] - w[i - 1] > kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory))) ++i;
   const double span = w[i] - w[i - 1];
   const double t = span > 0.0 ? (wq - w[i - 1]) / span : 0.0;
   const size_t m = points[i].size();
@@ -91,6 +95,9 @@ bool KROConnectPiece::Data::SectionAt(double wq, kro_platform::KROFilletSection&
   if (!Section(wq, x)) return false;
   double p[3], uv[2];
   sec.straight = fn->GetCircularIsos() == 0;
+  double pm[3], uvm[2];
+  sec.through = fn->MiddleContact(x.data(), pm, uvm);
+  if (sec.through) sec.middle = KROMathPoint(pm[0], pm[1], pm[2]);
   for (int k = 0; k < 2; ++k) {
     if (!fn->Contact(k, x.data(), p, uv)) return false;
     sec.contact[k] = KROMathPoint(p[0], p[1], p[2]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROConnect.h"
+#include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
 #include "KROCylinder.h"
@@ -66,6 +67,15 @@ TEST(Tritangent, TriangleIncircle) {
   // Along the whole height of the limits.
   EXPECT_NEAR(lo, 0.0, 1e-6);
   EXPECT_NEAR(hi, 10.0, 1e-6);
+  // The blend: the arc through the three contacts, 10 high.
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  const SurfaceRun run = WholeSurface(*piece);
+  const double area = (KROPI / 2.0 + 2.498092) * 10.0;
+  EXPECT_NEAR(Area(run.surface, run.w0, run.w1, 0.0, 1.0), area, 1e-4 * area);
+  const double wm = 0.5 * (run.w0 + run.w1);
+  const KROMathPoint centre = piece->GetCentre(wm);
+  for (double v : {0.0, 0.25, 0.5, 0.75, 1.0})
+    EXPECT_NEAR(run.surface->EvalPoint(wm, v).DistanceTo(centre), 1.0, 1e-4) << v;
 }
 
 // A slab 10 wide (planes y = 0 and y = 10, the end wall x = 0 in the
@@ -119,6 +129,12 @@ TEST(Tritangent, Groove) {
     EXPECT_NEAR(std::hypot(centre.GetX(), centre.GetY()), 5.0, 1e-6);
     EXPECT_NEAR(centre.GetZ(), 2.0, 1e-6);
   }
+  // Half a turn of the torus's section, from wall to wall under the centre:
+  // area 2 pi r (pi R - 2 r) + ... = 20 pi^2 for R = 5, r = 2.
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  const SurfaceRun run = WholeSurface(*piece);
+  const double area = 20.0 * KROPI * KROPI;
+  EXPECT_NEAR(Area(run.surface, run.w0, run.w1, 0.0, 1.0), area, 1e-4 * area);
 }
 
 // Bad tools, orientations, foreign supports and index tables: refused,
