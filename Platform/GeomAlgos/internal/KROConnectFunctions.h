@@ -181,6 +181,9 @@ class KRO_GEOMALGOS_EXPORT KROSupportPairSection : public KROConnectSection {
   // The parameters of support i one linear step from (u, v) along the 3D
   // move d (least squares on Su, Sv); false where they are dependent.
   bool StepAlong(int i, double u, double v, const double d[3], double uv[2]) const;
+  // The feet of g on the two supports (within their current limits): their
+  // parameters, points and unit normals; false where one is not found.
+  bool Feet(const double g[3], double foot[2][2], double p[2][3], double n[2][3]) const;
   // Below 0 when P1 - G lies towards o2 n2 and P2 - G towards o1 n1.
   double SideMargin(const double p1[3], const double p2[3], const double g[3], const double n1[3],
                     const double n2[3], double scale) const;

@@ -20,6 +20,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
 
@@ -105,15 +106,17 @@ void KROSupportPairSection::AwayFromMeeting(const double t[3], const double n1[3
 }
 
 bool KROSupportPairSection::StepAlong(int i, double u, double v, const double d[3], double uv[2]) const {
-  KROMathPoint q;
-  KROMathVector su, sv;
-  _s[i]->Evaluate(u, v, &q, &su, &sv);
-  const KROMathVector m(d[0], d[1], d[2]);
-  const double g11 = su * su, g12 = su * sv, g22 = sv * sv, det = g11 * g22 - g12 * g12;
-  if (!(std::fabs(det) > 0.0)) return false;
-  const double bu = su * m, bv = sv * m;
-  uv[0] = u + (g22 * bu - g12 * bv) / det;
-  uv[1] = v + (g11 * bv - g12 * bu) / det;
+  return StepOnSurface(_s[i], u, v, d, uv);
+}
+
+bool KROSupportPairSection::Feet(const double g[3], double foot[2][2], double p[2][3], double n[2][3]) const {
+  for (int k = 0; k < 2; ++k) {
+    KROSurParam uv;
+    if (_s[k]->GetParamOfPoint(KROMathPoint(g[0], g[1], g[2]), uv) != 1 || !Point(k, uv.GetU(), uv.GetV(), p[k], n[k]))
+      return false;
+    foot[k][0] = uv.GetU();
+    foot[k][1] = uv.GetV();
+  }
   return true;
 }
 
@@ -205,46 +208,35 @@ std::vector<std::vector<double>> KROChamferFunction::Seeds(KROGeoFactory* factor
     s[k]->GetMaxLimits(most);
     box[k].Intersect(most);
   }
-  std::unique_ptr<KROIntersectionSurSur> meet(CreateIntersection(factory, s[0], s[1], 1));
-  meet->HoldDomain(box[0], box[1]);
-  meet->Run();
-  meet->BeginningCurve();
-  while (meet->NextCurve()) {
-    if (meet->GetSignatureOn(s[0]) == 0) continue;
-    KROMathSetOfPointsNDTwoTangents points(4);
-    meet->GetDefinitionPoints(points);
-    const int n = points.GetNumberOfPoints();
-    for (int i = 1; i <= n; ++i) {
-      double gp[4];
-      points.GetPoint(i, gp);
-      double g[3], n1[3], n2[3], t[3];
-      if (!Point(0, gp[0], gp[1], g, n1) || !Point(1, gp[2], gp[3], t, n2)) continue;
-      Cross(n1, n2, t);
-      // The angle between the supports' directions away from the curve, and
-      // each contact's distance from the guide point.
-      double w[2][3];
-      AwayFromMeeting(t, n1, n2, w);
-      double dist[2] = {_d[0], _d[1]};
-      if (_kind == 4) {
-        const double theta = std::acos(std::max(-1.0, std::min(1.0, Dot(w[0], w[1]))));
-        const double alpha = _d[1] * KROPI / 180.0;
-        const double s3 = std::sin(KROPI - alpha - theta);
-        if (!(s3 > 0.0)) continue;
-        dist[1] = _d[0] * std::sin(alpha) / s3;
-      }
-      std::vector<double> x(8);
-      // The contacts' parameters one linear step from the guide point's.
-      bool inside = true;
-      for (int k = 0; k < 2 && inside; ++k) {
-        const double d[3] = {w[k][0] * dist[k], w[k][1] * dist[k], w[k][2] * dist[k]};
-        inside = StepAlong(k, gp[2 * k], gp[2 * k + 1], d, &x[2 * k]);
-      }
-      for (int j = 0; j < 4; ++j) x[4 + j] = gp[j];
-      // Only the points whose contacts start inside the limits.
-      for (int k = 0; k < 2 && inside; ++k) inside = limits[k].IsContaining(x[2 * k], x[2 * k + 1]) != 0;
-      if (!inside) continue;
-      seeds.push_back(x);
+  for (const std::array<double, 4>& meeting : MeetingPoints(factory, s[0], s[1], box[0], box[1])) {
+    const double* gp = meeting.data();
+    double g[3], n1[3], n2[3], t[3];
+    if (!Point(0, gp[0], gp[1], g, n1) || !Point(1, gp[2], gp[3], t, n2)) continue;
+    Cross(n1, n2, t);
+    // The angle between the supports' directions away from the curve, and
+    // each contact's distance from the guide point.
+    double w[2][3];
+    AwayFromMeeting(t, n1, n2, w);
+    double dist[2] = {_d[0], _d[1]};
+    if (_kind == 4) {
+      const double theta = std::acos(std::max(-1.0, std::min(1.0, Dot(w[0], w[1]))));
+      const double alpha = _d[1] * KROPI / 180.0;
+      const double s3 = std::sin(KROPI - alpha - theta);
+      if (!(s3 > 0.0)) continue;
+      dist[1] = _d[0] * std::sin(alpha) / s3;
     }
+    std::vector<double> x(8);
+    // The contacts' parameters one linear step from the guide point's.
+    bool inside = true;
+    for (int k = 0; k < 2 && inside; ++k) {
+      const double d[3] = {w[k][0] * dist[k], w[k][1] * dist[k], w[k][2] * dist[k]};
+      inside = StepAlong(k, gp[2 * k], gp[2 * k + 1], d, &x[2 * k]);
+    }
+    for (int j = 0; j < 4; ++j) x[4 + j] = gp[j];
+    // Only the points whose contacts start inside the limits.
+    for (int k = 0; k < 2 && inside; ++k) inside = limits[k].IsContaining(x[2 * k], x[2 * k + 1]) != 0;
+    if (!inside) continue;
+    seeds.push_back(x);
   }
   return seeds;
 }
@@ -258,15 +250,7 @@ KROCurveChamferFunction::KROCurveChamferFunction(const KROSurface* s1, int o1, c
 KROCurveChamferFunction::~KROCurveChamferFunction() = default;
 
 bool KROCurveChamferFunction::Guide(double s, double g[3], double t[3]) const {
-  if (!std::isfinite(s)) return false;
-  KROMathPoint p;
-  KROMathVector d1;
-  _guide->Evaluate(s, &p, &d1);
-  const double len = d1.Norm();
-  if (!(len > 0.0)) return false;
-  p.GetCoord(g[0], g[1], g[2]);
-  for (int k = 0; k < 3; ++k) t[k] = d1.GetCoord(k) / len;
-  return true;
+  return CurvePointAndTangent(_guide, s, g, t);
 }
 
 bool KROCurveChamferFunction::Value(const double* x, double* f) const {
@@ -306,34 +290,15 @@ std::vector<std::vector<double>> KROCurveChamferFunction::Seeds(KROGeoFactory*, 
   KROCrvLimits l;
   _guide->GetLimits(l);
   const double reach = std::max(_d[0], _d[1]);
-  std::vector<std::pair<double, double>> todo{{l.GetLowValue(), l.GetHighValue()}};
-  while (!todo.empty()) {
-    const std::pair<double, double> span = todo.back();
-    todo.pop_back();
-    double ga[3], ta[3], gb[3], tb[3];
-    const bool known = Guide(span.first, ga, ta) && Guide(span.second, gb, tb);
-    const double chord = std::sqrt((gb[0] - ga[0]) * (gb[0] - ga[0]) + (gb[1] - ga[1]) * (gb[1] - ga[1]) +
-                                   (gb[2] - ga[2]) * (gb[2] - ga[2]));
-    const double m = 0.5 * (span.first + span.second);
-    if (known && (chord > reach || Dot(ta, tb) <= 0.0) && m > span.first && m < span.second) {
-      todo.emplace_back(span.first, m);
-      todo.emplace_back(m, span.second);
-      continue;
-    }
+  auto reachOf = [reach](double, double) { return reach; };
+  for (double m : CurveSpanMiddles(_guide, l.GetLowValue(), l.GetHighValue(), reachOf)) {
     double g[3], t[3];
     if (!Guide(m, g, t)) continue;
     // Each contact from the curve's foot on its support, along the support
     // away from the other, normal to the curve.
-    double foot[2][2], n[2][3], q[3];
+    double foot[2][2], q[2][3], n[2][3];
+    if (!Feet(g, foot, q, n)) continue;
     bool found = true;
-    for (int k = 0; k < 2 && found; ++k) {
-      KROSurParam uv;
-      found = _s[k]->GetParamOfPoint(KROMathPoint(g[0], g[1], g[2]), uv) == 1 &&
-              Point(k, uv.GetU(), uv.GetV(), q, n[k]);
-      foot[k][0] = uv.GetU();
-      foot[k][1] = uv.GetV();
-    }
-    if (!found) continue;
     double w[2][3];
     AwayFromMeeting(t, n[0], n[1], w);
     std::vector<double> x(5);

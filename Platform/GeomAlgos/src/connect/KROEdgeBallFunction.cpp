@@ -14,6 +14,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
 #include "core/KROInputChecks.h"
 
 namespace kro_platform {
@@ -76,14 +77,7 @@ bool KROEdgeBallFunction::Centre(double u, double v, double c[3]) const {
 }
 
 bool KROEdgeBallFunction::EdgeFrame(double t, double e[3], double tangent[3], double into[2][3]) const {
-  if (!std::isfinite(t)) return false;
-  KROMathPoint p;
-  KROMathVector d1;
-  _edge->Evaluate(t, &p, &d1);
-  const double len = d1.Norm();
-  if (!(len > 0.0)) return false;
-  p.GetCoord(e[0], e[1], e[2]);
-  for (int k = 0; k < 3; ++k) tangent[k] = d1.GetCoord(k) / len;
+  if (!CurvePointAndTangent(_edge, t, e, tangent)) return false;
   if (!into) return true;
   for (int j = 0; j < 2; ++j) {
     KROMathPoint2D uv;
@@ -91,7 +85,7 @@ bool KROEdgeBallFunction::EdgeFrame(double t, double e[3], double tangent[3], do
     KROMathDirection n;
     if (!_p[j]->GetSurface()->EvaluateNormal(uv.GetX(), uv.GetY(), n)) return false;
     // Left of the edge seen from the normal's side: n x tangent.
-    const KROMathVector left = KROMathVector(n) ^ (d1 / len);
+    const KROMathVector left = KROMathVector(n) ^ KROMathVector(tangent[0], tangent[1], tangent[2]);
     const double ll = left.Norm();
     if (!(ll > 0.0)) return false;
     for (int k = 0; k < 3; ++k) into[j][k] = _side[j] * left.GetCoord(k) / ll;
@@ -147,22 +141,9 @@ bool KROEdgeBallFunction::Margin(const double* x, double& margin) const {
 
 std::vector<std::vector<double>> KROEdgeBallFunction::Seeds(KROGeoFactory*, const KROSurLimits limits[2]) const {
   std::vector<std::vector<double>> seeds;
-  // Spans of the edge: split while a span's chord is longer than r or its
-  // ends' tangents differ by a quarter turn or more.
-  std::vector<std::pair<double, double>> todo{{_range[0], _range[1]}};
-  while (!todo.empty()) {
-    const std::pair<double, double> span = todo.back();
-    todo.pop_back();
-    double ea[3], ta[3], eb[3], tb[3];
-    const bool known = EdgeFrame(span.first, ea, ta, nullptr) && EdgeFrame(span.second, eb, tb, nullptr);
-    const double chord = std::sqrt((eb[0] - ea[0]) * (eb[0] - ea[0]) + (eb[1] - ea[1]) * (eb[1] - ea[1]) +
-                                   (eb[2] - ea[2]) * (eb[2] - ea[2]));
-    const double m = 0.5 * (span.first + span.second);
-    if (known && (chord > _r || Dot(ta, tb) <= 0.0) && m > span.first && m < span.second) {
-      todo.emplace_back(span.first, m);
-      todo.emplace_back(m, span.second);
-      continue;
-    }
+  // Spans of the edge no longer than r.
+  const double r = _r;
+  for (double m : CurveSpanMiddles(_edge, _range[0], _range[1], [r](double, double) { return r; })) {
     double e[3], tg[3], into[2][3];
     if (!EdgeFrame(m, e, tg, into)) continue;
     // The bisector of the sector: away from both faces.

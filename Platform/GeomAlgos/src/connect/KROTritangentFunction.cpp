@@ -1,20 +1,19 @@
 // The ball of unknown radius touching three surfaces.
 #include <cmath>
-#include <memory>
+#include <array>
 #include <vector>
 
 #include "KROConnectFunctions.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
-#include "KROIntersectionSurSur.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
-#include "KROMathSetOfPointsND.h"
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
 
@@ -23,20 +22,6 @@ namespace kro_platform {
 namespace {
 
 double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// The parameters of s one linear step from (u, v) along the 3D move d.
-bool Step(const KROSurface* s, double u, double v, const double d[3], double& su2, double& sv2) {
-  KROMathPoint q;
-  KROMathVector su, sv;
-  s->Evaluate(u, v, &q, &su, &sv);
-  const KROMathVector m(d[0], d[1], d[2]);
-  const double g11 = su * su, g12 = su * sv, g22 = sv * sv, det = g11 * g22 - g12 * g12;
-  if (!(std::fabs(det) > 0.0)) return false;
-  const double bu = su * m, bv = sv * m;
-  su2 = u + (g22 * bu - g12 * bv) / det;
-  sv2 = v + (g11 * bv - g12 * bu) / det;
-  return true;
-}
 
 }  // namespace
 
@@ -123,53 +108,42 @@ std::vector<std::vector<double>> KROTritangentFunction::Seeds(KROGeoFactory* fac
                                                              const KROSurLimits limits[3]) const {
   std::vector<std::vector<double>> seeds;
   KROSurface* s[3] = {const_cast<KROSurface*>(_s[0]), const_cast<KROSurface*>(_s[1]), const_cast<KROSurface*>(_s[2])};
-  std::unique_ptr<KROIntersectionSurSur> meet(CreateIntersection(factory, s[0], s[1], 1));
-  meet->HoldDomain(limits[0], limits[1]);
-  meet->Run();
-  meet->BeginningCurve();
-  while (meet->NextCurve()) {
-    if (meet->GetSignatureOn(s[0]) == 0) continue;
-    KROMathSetOfPointsNDTwoTangents points(4);
-    meet->GetDefinitionPoints(points);
-    const int n = points.GetNumberOfPoints();
-    for (int i = 1; i <= n; ++i) {
-      double gp[4];
-      points.GetPoint(i, gp);
-      double x0[7] = {gp[0], gp[1], gp[2], gp[3], 0.0, 0.0, 0.0};
-      double g[3], n1[3], n2[3];
-      if (!Centre(0, x0, g, n1) || !Centre(1, x0, g, n2)) continue;
-      const double c = _o[0] * _o[1] * Dot(n1, n2);
-      if (!(1.0 + c > ga::kGuardShare)) continue;
-      double dir[3];
-      for (int k = 0; k < 3; ++k) dir[k] = (_o[0] * n1[k] + _o[1] * n2[k]) / (1.0 + c);
-      // The third support's tangent plane at the foot of the meeting point.
-      KROSurParam foot;
-      if (s[2]->GetParamOfPoint(KROMathPoint(g[0], g[1], g[2]), foot, &limits[2]) != 1) continue;
-      double x3[7] = {0.0, 0.0, 0.0, 0.0, foot.GetU(), foot.GetV(), 0.0};
-      double f3[3], n3[3];
-      if (!Centre(2, x3, f3, n3)) continue;
-      double on3[3], gf[3];
-      for (int k = 0; k < 3; ++k) {
-        on3[k] = _o[2] * n3[k];
-        gf[k] = g[k] - f3[k];
-      }
-      const double slope = 1.0 - Dot(dir, on3);
-      if (!(std::fabs(slope) > ga::kGuardShare)) continue;
-      const double r = Dot(gf, on3) / slope;
-      if (!(r > 0.0)) continue;
-      std::vector<double> x(7);
-      const double* normals[3] = {n1, n2, n3};
-      const double from[3][2] = {{gp[0], gp[1]}, {gp[2], gp[3]}, {foot.GetU(), foot.GetV()}};
-      const double* base[3] = {g, g, f3};
-      bool found = true;
-      for (int k = 0; k < 3 && found; ++k) {
-        double d[3];
-        for (int j = 0; j < 3; ++j) d[j] = g[j] + r * dir[j] - _o[k] * r * normals[k][j] - base[k][j];
-        found = Step(_s[k], from[k][0], from[k][1], d, x[2 * k], x[2 * k + 1]);
-      }
-      x[6] = r;
-      if (found) seeds.push_back(x);
+  for (const std::array<double, 4>& meeting : MeetingPoints(factory, s[0], s[1], limits[0], limits[1])) {
+    const double* gp = meeting.data();
+    double x0[7] = {gp[0], gp[1], gp[2], gp[3], 0.0, 0.0, 0.0};
+    double g[3], n1[3], n2[3];
+    if (!Centre(0, x0, g, n1) || !Centre(1, x0, g, n2)) continue;
+    const double c = _o[0] * _o[1] * Dot(n1, n2);
+    if (!(1.0 + c > ga::kGuardShare)) continue;
+    double dir[3];
+    for (int k = 0; k < 3; ++k) dir[k] = (_o[0] * n1[k] + _o[1] * n2[k]) / (1.0 + c);
+    // The third support's tangent plane at the foot of the meeting point.
+    KROSurParam foot;
+    if (s[2]->GetParamOfPoint(KROMathPoint(g[0], g[1], g[2]), foot, &limits[2]) != 1) continue;
+    double x3[7] = {0.0, 0.0, 0.0, 0.0, foot.GetU(), foot.GetV(), 0.0};
+    double f3[3], n3[3];
+    if (!Centre(2, x3, f3, n3)) continue;
+    double on3[3], gf[3];
+    for (int k = 0; k < 3; ++k) {
+      on3[k] = _o[2] * n3[k];
+      gf[k] = g[k] - f3[k];
     }
+    const double slope = 1.0 - Dot(dir, on3);
+    if (!(std::fabs(slope) > ga::kGuardShare)) continue;
+    const double r = Dot(gf, on3) / slope;
+    if (!(r > 0.0)) continue;
+    std::vector<double> x(7);
+    const double* normals[3] = {n1, n2, n3};
+    const double from[3][2] = {{gp[0], gp[1]}, {gp[2], gp[3]}, {foot.GetU(), foot.GetV()}};
+    const double* base[3] = {g, g, f3};
+    bool found = true;
+    for (int k = 0; k < 3 && found; ++k) {
+      double d[3];
+      for (int j = 0; j < 3; ++j) d[j] = g[j] + r * dir[j] - _o[k] * r * normals[k][j] - base[k][j];
+      found = StepOnSurface(_s[k], from[k][0], from[k][1], d, &x[2 * k]);
+    }
+    x[6] = r;
+    if (found) seeds.push_back(x);
   }
   return seeds;
 }

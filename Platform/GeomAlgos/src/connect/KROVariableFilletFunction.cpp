@@ -15,6 +15,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
 
@@ -83,15 +84,7 @@ bool KROVariableFilletFunction::Radius(double w, double& r, double* dr) const {
 }
 
 bool KROVariableFilletFunction::Guide(double w, double g[3], double t[3]) const {
-  if (!std::isfinite(w)) return false;
-  KROMathPoint p;
-  KROMathVector d1;
-  _spine->Evaluate(w, &p, &d1);
-  const double len = d1.Norm();
-  if (!(len > 0.0)) return false;
-  p.GetCoord(g[0], g[1], g[2]);
-  for (int k = 0; k < 3; ++k) t[k] = d1.GetCoord(k) / len;
-  return true;
+  return CurvePointAndTangent(_spine, w, g, t);
 }
 
 bool KROVariableFilletFunction::CentreOf(int i, const double* x, double r, double c[3]) const {
@@ -131,33 +124,19 @@ void KROVariableFilletFunction::GetBox(const KROSurLimits limits[2], double* low
 
 std::vector<std::vector<double>> KROVariableFilletFunction::Seeds(KROGeoFactory*, const KROSurLimits limits[2]) const {
   std::vector<std::vector<double>> seeds;
-  std::vector<std::pair<double, double>> todo{{_range[0], _range[1]}};
-  while (!todo.empty()) {
-    const std::pair<double, double> span = todo.back();
-    todo.pop_back();
-    double ga[3], ta[3], gb[3], tb[3], ra = 0.0, rb = 0.0;
-    const bool known = Guide(span.first, ga, ta) && Guide(span.second, gb, tb) && Radius(span.first, ra) &&
-                       Radius(span.second, rb);
-    const double chord = std::sqrt((gb[0] - ga[0]) * (gb[0] - ga[0]) + (gb[1] - ga[1]) * (gb[1] - ga[1]) +
-                                   (gb[2] - ga[2]) * (gb[2] - ga[2]));
-    const double m = 0.5 * (span.first + span.second);
-    if (known && (chord > std::max(ra, rb) || Dot(ta, tb) <= 0.0) && m > span.first && m < span.second) {
-      todo.emplace_back(span.first, m);
-      todo.emplace_back(m, span.second);
-      continue;
-    }
+  // Spans no longer than the larger radius at their ends.
+  auto reach = [this](double a, double b) {
+    double ra = 0.0, rb = 0.0;
+    Radius(a, ra);
+    Radius(b, rb);
+    return std::max(ra, rb);
+  };
+  for (double m : CurveSpanMiddles(_spine, _range[0], _range[1], reach)) {
     double g[3], t[3], r;
     if (!Guide(m, g, t) || !Radius(m, r) || !(r > 0.0)) continue;
-    double foot[2][2], n[2][3], q[3];
+    double foot[2][2], q[2][3], n[2][3];
+    if (!Feet(g, foot, q, n)) continue;
     bool found = true;
-    for (int k = 0; k < 2 && found; ++k) {
-      KROSurParam uv;
-      found = _s[k]->GetParamOfPoint(KROMathPoint(g[0], g[1], g[2]), uv) == 1 &&
-              Point(k, uv.GetU(), uv.GetV(), q, n[k]);
-      foot[k][0] = uv.GetU();
-      foot[k][1] = uv.GetV();
-    }
-    if (!found) continue;
     // Tangent planes through the spine's point: C - G = r (o1 n1 + o2 n2) /
     // (1 + o1 o2 n1.n2), each contact at r below the centre.
     const double c = _o[0] * _o[1] * Dot(n[0], n[1]);
@@ -165,11 +144,9 @@ std::vector<std::vector<double>> KROVariableFilletFunction::Seeds(KROGeoFactory*
     std::vector<double> x(5);
     for (int k = 0; k < 2 && found; ++k) {
       double d[3];
-      KROSurParam uv(foot[k][0], foot[k][1]);
-      const KROMathPoint f = _s[k]->EvalPoint(uv.GetU(), uv.GetV());
       for (int j = 0; j < 3; ++j) {
         const double centre = g[j] + r * (_o[0] * n[0][j] + _o[1] * n[1][j]) / (1.0 + c);
-        d[j] = centre - _o[k] * r * n[k][j] - f.GetCoord(j);
+        d[j] = centre - _o[k] * r * n[k][j] - q[k][j];
       }
       found = StepAlong(k, foot[k][0], foot[k][1], d, &x[2 * k]) &&
               limits[k].IsContaining(x[2 * k], x[2 * k + 1]) != 0;
