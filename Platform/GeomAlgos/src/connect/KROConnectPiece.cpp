@@ -65,6 +65,11 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
   const size_t n = points.size();
   size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
   i = std::min(std::max<size_t>(i, 1), n - 1);
+  // At a solution point itself: that point.
+  if (w[i] == wq || w[i - 1] == wq) {
+    x = points[w[i] == wq ? i : i - 1];
+    return true;
+  }
   // A span of no length (a point met twice at an end) gives no hyperplane:
   // its neighbour does.
   while (i > 1 && !(w[i] - w[i - 1] > kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory))) --i;
@@ -129,8 +134,10 @@ kro_platform::KROFilletPatch KROConnectPiece::Data::Approximate(double w0, doubl
   // points inside the range and at its ends.
   double speed[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
   std::vector<double> at{w0, w1};
+  at.reserve(w.size() + 2);
   for (double wi : w)
     if (wi > w0 && wi < w1) at.push_back(wi);
+  samples.reserve(at.size());
   for (double wi : at) {
     KROFilletSection sec;
     if (!SectionAt(wi, sec)) continue;

@@ -146,12 +146,20 @@ bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], do
   return true;
 }
 
+// The centre needs the point and the normal only: first derivatives.
 bool KROConstantFilletFunction::Centre(int i, const double* x, double centre[3], double contact[3]) const {
-  double p[3], n[3], cu[3], cv[3];
-  if (!Frame(i, x[2 * i], x[2 * i + 1], p, n, cu, cv)) return false;
+  const double u = x[2 * i], v = x[2 * i + 1];
+  if (!InDomain(i, u, v)) return false;
+  KROMathPoint q;
+  KROMathVector a, b;
+  _s[i]->Evaluate(u, v, &q, &a, &b);
+  const KROMathVector nn = a ^ b;
+  const double len = nn.Norm();
+  if (!(len > 0.0)) return false;
   for (int k = 0; k < 3; ++k) {
-    centre[k] = p[k] + _o[i] * _r * n[k];
-    if (contact) contact[k] = p[k];
+    const double p = q.GetCoord(k);
+    centre[k] = p + _o[i] * _r * nn.GetCoord(k) / len;
+    if (contact) contact[k] = p;
   }
   return true;
 }
