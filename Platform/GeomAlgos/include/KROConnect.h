@@ -56,6 +56,16 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // or non-finite limits, or a support that is not an edge, raise
   // KROGeoOpInError. Asks for a new run.
   void SetLimits(int support, const KROCrvLimits& limits);
+  // The extension option of a support: 1 lets the sections run beyond the
+  // support's limits by the tool's reach (twice a ball's radius, a
+  // chamfer's two distances), the surface extrapolated in place so that its
+  // maximal limits hold them (a NURBS surface carried on by its extension
+  // span, other kinds within their maximal limits); 0 (the default) keeps
+  // the limits. An edge support is not extended; a full round (its radius
+  // unknown) has no reach. Another support index raises KROGeoOpInError
+  // "GeoOpInIndex", another option "GeoOpInValue". Asks for a new run.
+  void SetExtension(int support, int option);
+  int GetExtension(int support) const;
   // Start points, each (u1, v1, u2, v2) near a section; the solutions are
   // then the ones through them. An empty list finds every solution. Points
   // that are not four finite numbers raise KROGeoOpInError at once; a point
@@ -101,6 +111,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   void SolveTraced();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
   void AddCut(std::vector<std::vector<double>> points, bool closed);
+  // The limits of the run, grown where the extension is on.
+  void ExtendLimits();
   // The number of the sections' unknowns.
   size_t NbUnknowns() const;
   // True when the centre of x lies on a solution already found.
@@ -115,6 +127,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::shared_ptr<kro_platform::KROEdgeBallFunction> _edgeFn;  // of an edge support
   bool _twoSurfaces = true;  // two surfaces (else an edge and a surface, or three)
   KROSurLimits _limits[3];
+  KROSurLimits _run[3];  // as the run reads them
+  int _extension[3] = {0, 0, 0};
   std::vector<std::vector<double>> _starts;
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;

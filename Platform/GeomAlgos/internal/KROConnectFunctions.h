@@ -52,6 +52,9 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // A contact the section passes through between its two ends (a full
   // round's middle support), with its parameters; false when there is none.
   virtual bool MiddleContact(const double* x, double p[3], double uv[2]) const;
+  // How far beyond a support's limits a section may reach (an extension
+  // of the support grows its limits by this length); 0 for none.
+  virtual double GetReach() const { return 0.0; }
   // Where the section is allowed: a margin below 0 inside, above 0 outside
   // (everywhere by default); false where it is not defined.
   virtual bool Margin(const double* x, double& margin) const;
@@ -85,6 +88,7 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection 
   KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i]); }
   int GetOrientation(int i) const override { return _o[i]; }
   double GetSupportValue(int i) const override { return _o[i] * _r; }
+  double GetReach() const override { return 2.0 * _r; }
   bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const override;
   // One point of each curve where the supports' offsets meet.
   std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
@@ -97,8 +101,6 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection 
   const KROSurface* _s[2];
   int _o[2];
   double _r;
-  double _lim[2][4];  // umin, umax, vmin, vmax of the maximal limits
-  bool _per[2][2];
 };
 
 // A ball of radius r rolling on a sharp edge and on an oriented surface:
@@ -128,6 +130,7 @@ class KRO_GEOMALGOS_EXPORT KROEdgeBallFunction : public KROConnectSection {
   KROSurface* GetTrackSurface(int i) const override;
   int GetOrientation(int i) const override { return i == 0 ? 1 : _o; }
   double GetSupportValue(int i) const override { return i == 0 ? 0.0 : _o * _r; }
+  double GetReach() const override { return 2.0 * _r; }
   // t within the edge's range, (u, v) within the limits of support 1.
   void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
   bool HoldsContactParameters() const override { return false; }
@@ -153,8 +156,6 @@ class KRO_GEOMALGOS_EXPORT KROEdgeBallFunction : public KROConnectSection {
   const KROSurface* _s;
   int _o;
   double _r;
-  double _lim[4];  // the surface's maximal limits
-  bool _per[2];
 };
 
 // Sections whose contacts are the first four unknowns (u1, v1, u2, v2) on
@@ -190,8 +191,6 @@ class KRO_GEOMALGOS_EXPORT KROSupportPairSection : public KROConnectSection {
 
   const KROSurface* _s[2];
   int _o[2];
-  double _lim[2][4];
-  bool _per[2][2];
 };
 
 // A chamfer between two oriented surfaces: unknowns (u1, v1, u2, v2, a1,
@@ -215,6 +214,8 @@ class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROSupportPairSection {
   bool SectionCentre(const double* x, double c[3]) const override;
   double GetSupportValue(int) const override { return 0.0; }
   int GetCircularIsos() const override { return 0; }
+  // The contacts' distances from the guide point together.
+  double GetReach() const override;
   // The contacts within the limits, the guide point within the supports'
   // maximal limits.
   void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
@@ -245,6 +246,7 @@ class KRO_GEOMALGOS_EXPORT KROCurveChamferFunction : public KROSupportPairSectio
   bool SectionCentre(const double* x, double c[3]) const override;
   double GetSupportValue(int) const override { return 0.0; }
   int GetCircularIsos() const override { return 0; }
+  double GetReach() const override { return _d[0] + _d[1]; }
   // The contacts within the limits, s within the curve's limits.
   void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
   bool Margin(const double* x, double& margin) const override;
@@ -281,6 +283,8 @@ class KRO_GEOMALGOS_EXPORT KROVariableFilletFunction : public KROSupportPairSect
   bool SectionCentre(const double* x, double c[3]) const override;
   // o_i times the radius at the start of the spine's limits.
   double GetSupportValue(int i) const override;
+  // Twice the larger radius at the spine's ends.
+  double GetReach() const override;
   // The contacts within the limits, w within the spine's limits.
   void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
   // Along the spine, split until each span is shorter than the radius
@@ -336,8 +340,6 @@ class KRO_GEOMALGOS_EXPORT KROTritangentFunction : public KROConnectSection {
 
   const KROSurface* _s[3];
   int _o[3];
-  double _lim[3][4];
-  bool _per[3][2];
 };
 
 // The function of a tool between two surfaces; null for tools whose

@@ -61,21 +61,12 @@ KROSupportPairSection::KROSupportPairSection(const KROSurface* s1, int o1, const
   ga::CheckSurfaceInput(s2);
   for (int o : _o)
     if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l;
-    _s[k]->GetMaxLimits(l);
-    l.GetExtremities(_lim[k][0], _lim[k][1], _lim[k][2], _lim[k][3]);
-    _per[k][0] = _s[k]->IsUPeriodic() != 0;
-    _per[k][1] = _s[k]->IsVPeriodic() != 0;
-  }
 }
 
 KROSupportPairSection::~KROSupportPairSection() = default;
 
 bool KROSupportPairSection::Point(int i, double u, double v, double p[3], double n[3]) const {
-  if (!std::isfinite(u) || !std::isfinite(v)) return false;
-  if ((!_per[i][0] && (u < _lim[i][0] || u > _lim[i][1])) || (!_per[i][1] && (v < _lim[i][2] || v > _lim[i][3])))
-    return false;
+  if (!InMaxLimits(_s[i], u, v)) return false;
   _s[i]->EvalPoint(u, v).GetCoord(p[0], p[1], p[2]);
   if (!n) return true;
   KROMathDirection d;
@@ -173,10 +164,16 @@ void KROChamferFunction::GetBox(const KROSurLimits limits[2], double* low, doubl
   KROConnectSection::GetBox(limits, low, high, period);
   for (int k = 0; k < 2; ++k)
     for (int j = 0; j < 2; ++j) {
-      low[4 + 2 * k + j] = _lim[k][2 * j];
-      high[4 + 2 * k + j] = _lim[k][2 * j + 1];
+      KROSurLimits most;
+      _s[k]->GetMaxLimits(most);
+      low[4 + 2 * k + j] = j == 0 ? most.GetUMin() : most.GetVMin();
+      high[4 + 2 * k + j] = j == 0 ? most.GetUMax() : most.GetVMax();
       period[4 + 2 * k + j] = period[2 * k + j];
     }
+}
+
+double KROChamferFunction::GetReach() const {
+  return _kind == 3 ? _d[0] + _d[1] : _d[0] / std::max(std::cos(_d[1] * KROPI / 180.0), ga::kGuardShare);
 }
 
 bool KROChamferFunction::Margin(const double* x, double& margin) const {
@@ -194,7 +191,7 @@ std::vector<std::vector<double>> KROChamferFunction::Seeds(KROGeoFactory* factor
   // The guide points may lie beyond the contacts' limits, by the chamfer's
   // reach (its distances) turned into parameters at the middle of the
   // limits; within the maximal limits.
-  const double reach = _kind == 3 ? _d[0] + _d[1] : _d[0] / std::max(std::cos(_d[1] * KROPI / 180.0), ga::kGuardShare);
+  const double reach = GetReach();
   KROSurLimits box[2];
   for (int k = 0; k < 2; ++k) {
     double u0, u1, v0, v1;

@@ -9,12 +9,14 @@
 
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
+#include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROLaw.h"
 #include "KROPCurve.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "connect/KROConnectPieceData.h"
@@ -144,6 +146,45 @@ void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) 
   SetRun(false);
 }
 
+void KROConnect::SetExtension(int support, int option) {
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  if (option != 0 && option != 1) KRORaiseGeoOpIn("GeoOpInValue", "an extension option is 0 or 1");
+  _extension[support] = option;
+  SetRun(false);
+}
+
+int KROConnect::GetExtension(int support) const {
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  return _extension[support];
+}
+
+// The limits a run reads: each support's, grown by the tool's reach where
+// its extension is on (the surface extrapolated first, so that its maximal
+// limits hold them).
+void KROConnect::ExtendLimits() {
+  const double reach = _fn->GetReach();
+  for (int k = 0; k < _nbSupports; ++k) {
+    _run[k] = _limits[k];
+    // An edge support is read along its curve, not extended.
+    if (!_extension[k] || !(reach > 0.0) || (!_twoSurfaces && _nbSupports == 2 && k == 0)) continue;
+    KROSurface* s = _s[k];
+    double u0, u1, v0, v1;
+    _limits[k].GetExtremities(u0, u1, v0, v1);
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s->Evaluate(0.5 * (u0 + u1), 0.5 * (v0 + v1), &q, &su, &sv);
+    const double du = su.Norm() > 0.0 ? reach / su.Norm() : 0.0, dv = sv.Norm() > 0.0 ? reach / sv.Norm() : 0.0;
+    const int sides[2] = {5, 8};
+    const KROSurParam corners[2] = {KROSurParam(u0, v0), KROSurParam(u1, v1)};
+    for (int c = 0; c < 2; ++c)
+      delete KROCreateExtrapolSurface(GetFactory(), s, corners[c], sides[c], du, dv, 0);
+    KROSurLimits grown(u0 - du, u1 + du, v0 - dv, v1 + dv), most;
+    s->GetMaxLimits(most);
+    grown.Intersect(most);
+    _run[k] = grown;
+  }
+}
+
 void KROConnect::Run() {
   _solutions.clear();
   _closed.clear();
@@ -151,6 +192,7 @@ void KROConnect::Run() {
   _pointing.clear();
   SetRun(false);
   try {
+    ExtendLimits();
     if (_twoSurfaces && _radius > 0.0 && _starts.empty() && _s[0]->IsATypeOf(KROTypePlane) &&
         _s[1]->IsATypeOf(KROTypePlane))
       SolvePlanes();
@@ -206,13 +248,13 @@ void KROConnect::SolveTraced() {
   st.closeTolerance = res;
   st.singularTolerance = kro_tol::kFineShare * res;
   std::vector<double> low(n), high(n), period(n, 0.0);
-  _fn->GetBox(_limits, low.data(), high.data(), period.data());
+  _fn->GetBox(_run, low.data(), high.data(), period.data());
   engine.SetBounds(low.data(), high.data());
   for (size_t j = 0; j < n; ++j)
     if (period[j] > 0.0) engine.SetPeriod(static_cast<int>(j), period[j]);
 
   std::vector<std::vector<double>> seeds = _starts;
-  if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _limits);
+  if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _run);
   const bool started = !_starts.empty();
   for (std::vector<double> x : seeds) {
     // Into the window of the limits, then onto the solutions.
@@ -387,7 +429,7 @@ void KROConnect::SolvePlanes() {
   }
   double lo = -KROMathInfinite, hi = KROMathInfinite;
   for (int i = 0; i < 4; ++i) {
-    const KROSurLimits& l = _limits[i / 2];
+    const KROSurLimits& l = _run[i / 2];
     const double mn = i % 2 == 0 ? l.GetUMin() : l.GetVMin(), mx = i % 2 == 0 ? l.GetUMax() : l.GetVMax();
     const double c = a[i][0], s = a[i][1];
     if (std::fabs(s) <= KROEpsg) {

@@ -12,6 +12,7 @@
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
 #include "connect/KROConnectSeeds.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
@@ -91,26 +92,11 @@ KROConstantFilletFunction::KROConstantFilletFunction(const KROSurface* s1, int o
   CheckOrientation(o1, "the first support's orientation is neither +1 nor -1");
   CheckOrientation(o2, "the second support's orientation is neither +1 nor -1");
   if (!std::isfinite(r) || !(r > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l;
-    _s[k]->GetMaxLimits(l);
-    _lim[k][0] = l.GetUMin();
-    _lim[k][1] = l.GetUMax();
-    _lim[k][2] = l.GetVMin();
-    _lim[k][3] = l.GetVMax();
-    _per[k][0] = _s[k]->IsUPeriodic() != 0;
-    _per[k][1] = _s[k]->IsVPeriodic() != 0;
-  }
 }
 
 KROConstantFilletFunction::~KROConstantFilletFunction() = default;
 
-bool KROConstantFilletFunction::InDomain(int i, double u, double v) const {
-  if (!std::isfinite(u) || !std::isfinite(v)) return false;
-  if (!_per[i][0] && (u < _lim[i][0] || u > _lim[i][1])) return false;
-  if (!_per[i][1] && (v < _lim[i][2] || v > _lim[i][3])) return false;
-  return true;
-}
+bool KROConstantFilletFunction::InDomain(int i, double u, double v) const { return InMaxLimits(_s[i], u, v); }
 
 // n = N/|N| with N = Su x Sv; dn = (dN - n (n . dN)) / |N|.
 bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], double n[3], double cu[3],

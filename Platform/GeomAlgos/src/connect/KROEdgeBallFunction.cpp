@@ -44,11 +44,6 @@ KROEdgeBallFunction::KROEdgeBallFunction(const KROCurve* edge, const KROPCurve* 
   CheckUnit(sigma2, "GeoOpInSide", "a bumper's side is neither +1 nor -1");
   CheckUnit(o, "GeoOpInOrientation", "the support's orientation is neither +1 nor -1");
   if (!std::isfinite(r) || !(r > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball on an edge needs a positive radius");
-  KROSurLimits l;
-  s->GetMaxLimits(l);
-  l.GetExtremities(_lim[0], _lim[1], _lim[2], _lim[3]);
-  _per[0] = s->IsUPeriodic() != 0;
-  _per[1] = s->IsVPeriodic() != 0;
   KROCrvLimits range;
   edge->GetLimits(range);
   SetEdgeLimits(range.GetLowValue(), range.GetHighValue());
@@ -66,8 +61,7 @@ KROSurface* KROEdgeBallFunction::GetTrackSurface(int i) const {
 }
 
 bool KROEdgeBallFunction::Centre(double u, double v, double c[3]) const {
-  if (!std::isfinite(u) || !std::isfinite(v)) return false;
-  if ((!_per[0] && (u < _lim[0] || u > _lim[1])) || (!_per[1] && (v < _lim[2] || v > _lim[3]))) return false;
+  if (!InMaxLimits(_s, u, v)) return false;
   KROMathDirection n;
   if (!_s->EvaluateNormal(u, v, n)) return false;
   const KROMathPoint p = _s->EvalPoint(u, v);
@@ -127,8 +121,8 @@ void KROEdgeBallFunction::GetBox(const KROSurLimits limits[2], double* low, doub
   high[0] = _range[1];
   period[0] = _edge->IsPeriodic() ? _edge->GetPeriod() : 0.0;
   limits[1].GetExtremities(low[1], high[1], low[2], high[2]);
-  period[1] = _per[0] ? _s->GetUPeriod() : 0.0;
-  period[2] = _per[1] ? _s->GetVPeriod() : 0.0;
+  period[1] = _s->IsUPeriodic() ? _s->GetUPeriod() : 0.0;
+  period[2] = _s->IsVPeriodic() ? _s->GetVPeriod() : 0.0;
 }
 
 bool KROEdgeBallFunction::Margin(const double* x, double& margin) const {

@@ -32,11 +32,6 @@ KROTritangentFunction::KROTritangentFunction(const KROSurface* s1, int o1, const
     ga::CheckSurfaceInput(_s[k]);
     if (_o[k] != 1 && _o[k] != -1)
       KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
-    KROSurLimits l;
-    _s[k]->GetMaxLimits(l);
-    l.GetExtremities(_lim[k][0], _lim[k][1], _lim[k][2], _lim[k][3]);
-    _per[k][0] = _s[k]->IsUPeriodic() != 0;
-    _per[k][1] = _s[k]->IsVPeriodic() != 0;
   }
 }
 
@@ -44,9 +39,7 @@ KROTritangentFunction::~KROTritangentFunction() = default;
 
 bool KROTritangentFunction::Centre(int i, const double* x, double c[3], double n[3]) const {
   const double u = x[2 * i], v = x[2 * i + 1], r = x[6];
-  if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(r)) return false;
-  if ((!_per[i][0] && (u < _lim[i][0] || u > _lim[i][1])) || (!_per[i][1] && (v < _lim[i][2] || v > _lim[i][3])))
-    return false;
+  if (!std::isfinite(r) || !InMaxLimits(_s[i], u, v)) return false;
   KROMathDirection d;
   if (!_s[i]->EvaluateNormal(u, v, d)) return false;
   const KROMathPoint p = _s[i]->EvalPoint(u, v);
@@ -91,8 +84,8 @@ bool KROTritangentFunction::MiddleContact(const double* x, double p[3], double u
 void KROTritangentFunction::GetBox(const KROSurLimits limits[3], double* low, double* high, double* period) const {
   for (int k = 0; k < 3; ++k) {
     limits[k].GetExtremities(low[2 * k], high[2 * k], low[2 * k + 1], high[2 * k + 1]);
-    period[2 * k] = _per[k][0] ? _s[k]->GetUPeriod() : 0.0;
-    period[2 * k + 1] = _per[k][1] ? _s[k]->GetVPeriod() : 0.0;
+    period[2 * k] = _s[k]->IsUPeriodic() ? _s[k]->GetUPeriod() : 0.0;
+    period[2 * k + 1] = _s[k]->IsVPeriodic() ? _s[k]->GetVPeriod() : 0.0;
   }
   low[6] = 0.0;
   high[6] = KROMathInfinite;

@@ -114,6 +114,13 @@ double KROVariableFilletFunction::GetSupportValue(int i) const {
   return _o[i] * r;
 }
 
+double KROVariableFilletFunction::GetReach() const {
+  double ra = 0.0, rb = 0.0;
+  Radius(_range[0], ra);
+  Radius(_range[1], rb);
+  return 2.0 * std::max(ra, rb);
+}
+
 void KROVariableFilletFunction::GetBox(const KROSurLimits limits[2], double* low, double* high,
                                        double* period) const {
   KROConnectSection::GetBox(limits, low, high, period);
