@@ -123,7 +123,7 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   double _radius;
   int _nbSupports = 2;
   // The tool's sections between the supports, shared with the pieces.
-  std::shared_ptr<const kro_platform::KROConnectSection> _fn;
+  std::shared_ptr<kro_platform::KROConnectSection> _fn;
   std::shared_ptr<kro_platform::KROEdgeBallFunction> _edgeFn;  // of an edge support
   bool _twoSurfaces = true;  // two surfaces (else an edge and a surface, or three)
   KROSurLimits _limits[3];

@@ -61,9 +61,24 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // Points near every section inside the limits of the two supports, from
   // which the solver traces them; objects made on the way are removed.
   virtual std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const = 0;
+  // Reads the supports' maximal limits again (after an extension grew them).
+  void RefreshLimits();
 
  protected:
   KROConnectSection() = default;
+  // The supports whose maximal limits the sections read, in order.
+  void SetDomainSurfaces(std::vector<const KROSurface*> surfaces);
+  // True when (u, v) is finite and lies within the maximal limits of
+  // domain surface k (periodic directions aside).
+  bool InDomainOf(int k, double u, double v) const;
+
+ private:
+  struct Domain {
+    const KROSurface* surface;
+    double box[4];
+    bool periodic[2];
+  };
+  std::vector<Domain> _domains;
 };
 
 // A ball of radius r touching two oriented surfaces: unknowns (u1, v1, u2,

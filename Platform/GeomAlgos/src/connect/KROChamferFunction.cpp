@@ -61,12 +61,13 @@ KROSupportPairSection::KROSupportPairSection(const KROSurface* s1, int o1, const
   ga::CheckSurfaceInput(s2);
   for (int o : _o)
     if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
+  SetDomainSurfaces({s1, s2});
 }
 
 KROSupportPairSection::~KROSupportPairSection() = default;
 
 bool KROSupportPairSection::Point(int i, double u, double v, double p[3], double n[3]) const {
-  if (!InMaxLimits(_s[i], u, v)) return false;
+  if (!InDomainOf(i, u, v)) return false;
   _s[i]->EvalPoint(u, v).GetCoord(p[0], p[1], p[2]);
   if (!n) return true;
   KROMathDirection d;

@@ -182,6 +182,7 @@ void KROConnect::ExtendLimits() {
     s->GetMaxLimits(most);
     grown.Intersect(most);
     _run[k] = grown;
+    _fn->RefreshLimits();
   }
 }
 

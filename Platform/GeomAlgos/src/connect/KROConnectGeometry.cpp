@@ -53,15 +53,6 @@ std::vector<double> CurveSpanMiddles(const KROCurve* c, double s0, double s1,
   return middles;
 }
 
-bool InMaxLimits(const KROSurface* s, double u, double v) {
-  if (!std::isfinite(u) || !std::isfinite(v)) return false;
-  KROSurLimits l;
-  s->GetMaxLimits(l);
-  if (!s->IsUPeriodic() && (u < l.GetUMin() || u > l.GetUMax())) return false;
-  if (!s->IsVPeriodic() && (v < l.GetVMin() || v > l.GetVMax())) return false;
-  return true;
-}
-
 bool StepOnSurface(const KROSurface* s, double u, double v, const double d[3], double uv[2]) {
   KROMathPoint q;
   KROMathVector su, sv;

@@ -22,11 +22,6 @@ bool CurvePointAndTangent(const KROCurve* c, double s, double p[3], double t[3])
 std::vector<double> CurveSpanMiddles(const KROCurve* c, double s0, double s1,
                                      const std::function<double(double, double)>& reach);
 
-// True when (u, v) is finite and lies within the maximal limits of s (its
-// periodic directions aside). The limits are read afresh: an extension may
-// grow them.
-bool InMaxLimits(const KROSurface* s, double u, double v);
-
 // The parameters of s one linear step from (u, v) along the 3D move d
 // (least squares on Su, Sv); false where Su and Sv are dependent.
 bool StepOnSurface(const KROSurface* s, double u, double v, const double d[3], double uv[2]);

@@ -45,6 +45,30 @@ void CheckOrientation(int o, const char* what) {
 
 KROConnectSection::~KROConnectSection() = default;
 
+void KROConnectSection::SetDomainSurfaces(std::vector<const KROSurface*> surfaces) {
+  _domains.clear();
+  for (const KROSurface* s : surfaces) _domains.push_back(Domain{s, {0.0, 0.0, 0.0, 0.0}, {false, false}});
+  RefreshLimits();
+}
+
+void KROConnectSection::RefreshLimits() {
+  for (Domain& d : _domains) {
+    KROSurLimits l;
+    d.surface->GetMaxLimits(l);
+    l.GetExtremities(d.box[0], d.box[1], d.box[2], d.box[3]);
+    d.periodic[0] = d.surface->IsUPeriodic() != 0;
+    d.periodic[1] = d.surface->IsVPeriodic() != 0;
+  }
+}
+
+bool KROConnectSection::InDomainOf(int k, double u, double v) const {
+  if (!std::isfinite(u) || !std::isfinite(v)) return false;
+  const Domain& d = _domains[static_cast<size_t>(k)];
+  if (!d.periodic[0] && (u < d.box[0] || u > d.box[1])) return false;
+  if (!d.periodic[1] && (v < d.box[2] || v > d.box[3])) return false;
+  return true;
+}
+
 void KROConnectSection::GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const {
   for (int k = 0; k < 2; ++k) {
     limits[k].GetExtremities(low[2 * k], high[2 * k], low[2 * k + 1], high[2 * k + 1]);
@@ -92,11 +116,12 @@ KROConstantFilletFunction::KROConstantFilletFunction(const KROSurface* s1, int o
   CheckOrientation(o1, "the first support's orientation is neither +1 nor -1");
   CheckOrientation(o2, "the second support's orientation is neither +1 nor -1");
   if (!std::isfinite(r) || !(r > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
+  SetDomainSurfaces({s1, s2});
 }
 
 KROConstantFilletFunction::~KROConstantFilletFunction() = default;
 
-bool KROConstantFilletFunction::InDomain(int i, double u, double v) const { return InMaxLimits(_s[i], u, v); }
+bool KROConstantFilletFunction::InDomain(int i, double u, double v) const { return InDomainOf(i, u, v); }
 
 // n = N/|N| with N = Su x Sv; dn = (dN - n (n . dN)) / |N|.
 bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], double n[3], double cu[3],

@@ -44,6 +44,7 @@ KROEdgeBallFunction::KROEdgeBallFunction(const KROCurve* edge, const KROPCurve* 
   CheckUnit(sigma2, "GeoOpInSide", "a bumper's side is neither +1 nor -1");
   CheckUnit(o, "GeoOpInOrientation", "the support's orientation is neither +1 nor -1");
   if (!std::isfinite(r) || !(r > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball on an edge needs a positive radius");
+  SetDomainSurfaces({s});
   KROCrvLimits range;
   edge->GetLimits(range);
   SetEdgeLimits(range.GetLowValue(), range.GetHighValue());
@@ -61,7 +62,7 @@ KROSurface* KROEdgeBallFunction::GetTrackSurface(int i) const {
 }
 
 bool KROEdgeBallFunction::Centre(double u, double v, double c[3]) const {
-  if (!InMaxLimits(_s, u, v)) return false;
+  if (!InDomainOf(0, u, v)) return false;
   KROMathDirection n;
   if (!_s->EvaluateNormal(u, v, n)) return false;
   const KROMathPoint p = _s->EvalPoint(u, v);

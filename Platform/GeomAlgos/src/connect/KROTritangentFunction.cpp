@@ -33,13 +33,14 @@ KROTritangentFunction::KROTritangentFunction(const KROSurface* s1, int o1, const
     if (_o[k] != 1 && _o[k] != -1)
       KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
   }
+  SetDomainSurfaces({s1, s2, s3});
 }
 
 KROTritangentFunction::~KROTritangentFunction() = default;
 
 bool KROTritangentFunction::Centre(int i, const double* x, double c[3], double n[3]) const {
   const double u = x[2 * i], v = x[2 * i + 1], r = x[6];
-  if (!std::isfinite(r) || !InMaxLimits(_s[i], u, v)) return false;
+  if (!std::isfinite(r) || !InDomainOf(i, u, v)) return false;
   KROMathDirection d;
   if (!_s[i]->EvaluateNormal(u, v, d)) return false;
   const KROMathPoint p = _s[i]->EvalPoint(u, v);
