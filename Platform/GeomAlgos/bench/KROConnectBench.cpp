@@ -3,7 +3,11 @@
 // (a plane and a cylinder), with OCCT's fillet of the same edge of the same
 // solid alongside as the reference (OCCT's topological fillet is linked
 // into this benchmark only).
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <Geom_BezierSurface.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
@@ -17,11 +21,13 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTool.h"
 #include "KROCrvLimits.h"
+#include "KROBezierSurface.h"
 #include "KROCylinder.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
@@ -133,6 +139,75 @@ void CylinderEdgeOcct(benchmark::State& state) {
   }
 }
 
+// Two bicubic patches meeting along a curved edge (x, 0, h(x)), h a cubic
+// arch: a floor rising in y in the middle and a wall leaning back over it;
+// the ball r = 1 above the floor, in front of the wall. Poles (i, j), i
+// along x, j across: the floor at y_j, the wall at height t_j.
+std::vector<KROMathPoint> PatchPoles(bool wall) {
+  const double arch[4] = {0.0, 2.0, 2.0, 0.0}, rise[4] = {0.0, 0.5, 0.5, 0.0};
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double x = 10.0 * i / 3.0, t = 10.0 * j / 3.0;
+      poles.push_back(wall ? KROMathPoint(x, -0.3 * t, arch[i] + t) : KROMathPoint(x, t, arch[i] + rise[j]));
+    }
+  return poles;
+}
+
+void BicubicEdgeOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROSurface* floor = f->CreateBezierSurface(4, 4, PatchPoles(false));
+    KROSurface* wall = f->CreateBezierSurface(4, 4, PatchPoles(true));
+    state.ResumeTiming();
+    bool failed = false;
+    try {
+      Blend(f, floor, 1, wall, -1, 1.0);
+    } catch (...) {
+      failed = true;
+    }
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+    if (failed) {
+      state.SkipWithError("our blend failed");
+      return;
+    }
+  }
+}
+
+void BicubicEdgeOcct(benchmark::State& state) {
+  BRepBuilderAPI_Sewing sewing;
+  for (bool wall : {false, true}) {
+    const std::vector<KROMathPoint> poles = PatchPoles(wall);
+    TColgp_Array2OfPnt grid(1, 4, 1, 4);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        const KROMathPoint& p = poles[static_cast<size_t>(4 * i + j)];
+        grid(i + 1, j + 1) = gp_Pnt(p.GetX(), p.GetY(), p.GetZ());
+      }
+    sewing.Add(BRepBuilderAPI_MakeFace(new Geom_BezierSurface(grid), 1e-7).Face());
+  }
+  sewing.Perform();
+  const TopoDS_Shape shell = sewing.SewedShape();
+  const TopoDS_Edge edge = EdgeBetween(shell, gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0));
+  if (edge.IsNull()) {
+    state.SkipWithError("no common edge");
+    return;
+  }
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(shell);
+    fillet.Add(1.0, edge);
+    fillet.Build();
+    if (!fillet.IsDone()) {
+      state.SkipWithError("the peer's fillet failed");
+      return;
+    }
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BoxEdgeOurs)->Unit(benchmark::kMicrosecond);
@@ -140,4 +215,6 @@ BENCHMARK(BoxEdgeOcct)->Unit(benchmark::kMicrosecond);
 // Argument: 0 the whole blend, 1 the run only, 2 the run and the tracks.
 BENCHMARK(CylinderEdgeOurs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CylinderEdgeOcct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BicubicEdgeOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BicubicEdgeOcct)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

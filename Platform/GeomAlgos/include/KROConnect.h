@@ -18,9 +18,12 @@
 // solution, past the window of the limits where a loop goes round.
 //
 // A failed run raises KROGeoOpIntError and leaves nothing in the factory.
+// The sections of other tools and supports are read the same way; their
+// unknowns are named with the function that creates the solver.
 #include <memory>
 #include <vector>
 
+#include "KROCrvLimits.h"
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
 #include "KROMathPoint.h"
@@ -28,19 +31,41 @@
 
 class KROConnectPiece;
 class KROConnectTool;
+class KROCurve;
+class KROPCurve;
 class KROSurface;
+namespace kro_platform {
+class KROConnectSection;
+class KROEdgeBallFunction;
+}
 
 class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
   ~KROConnect() override;
   // The order in which the supports are numbered in the sections' unknowns
-  // and the pieces' tracks: for two surfaces the table (0, 1). Any other
-  // table raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
+  // and the pieces' tracks: for two supports the table (0, 1), for three
+  // (0, 1, 2). Any other table raises KROGeoOpInError "GeoOpInIndexTable",
+  // the order kept.
   void SetSupportOrder(const std::vector<int>& order);
   const std::vector<int>& GetSupportOrder() const { return _order; }
-  // Limits of support 0 or 1 (their current limits by default); empty limits
-  // or another index raise KROGeoOpInError. Asks for a new run.
+  // Limits of support 0 or 1 (or 2 of three; their current limits by
+  // default); empty limits or another index raise KROGeoOpInError. Asks for
+  // a new run.
   void SetLimits(int support, const KROSurLimits& limits);
+  // The range of an edge support (support 0 of a ball on an edge). Empty
+  // or non-finite limits, or a support that is not an edge, raise
+  // KROGeoOpInError. Asks for a new run.
+  void SetLimits(int support, const KROCrvLimits& limits);
+  // The extension option of a support: 1 lets the sections run beyond the
+  // support's limits by the tool's reach (twice a ball's radius, a
+  // chamfer's two distances), the surface extrapolated in place so that its
+  // maximal limits hold them (a NURBS surface carried on by its extension
+  // span, other kinds within their maximal limits); 0 (the default) keeps
+  // the limits. An edge support is not extended; a full round (its radius
+  // unknown) has no reach. Another support index raises KROGeoOpInError
+  // "GeoOpInIndex", another option "GeoOpInValue". Asks for a new run.
+  void SetExtension(int support, int option);
+  int GetExtension(int support) const;
   // Start points, each (u1, v1, u2, v2) near a section; the solutions are
   // then the ones through them. An empty list finds every solution. Points
   // that are not four finite numbers raise KROGeoOpInError at once; a point
@@ -72,18 +97,38 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  private:
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
                                                         const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
+                                                        KROSurface*, int, const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROCurve*, KROPCurve*, int, int, KROPCurve*,
+                                                        int, int, KROSurface*, int, const KROConnectTool*,
+                                                        KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3, int o3,
+             const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2, int o2,
+             int sigma2, KROSurface* s, int o, const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
   void AddCut(std::vector<std::vector<double>> points, bool closed);
+  // The limits of the run, grown where the extension is on.
+  void ExtendLimits();
+  // The number of the sections' unknowns.
+  size_t NbUnknowns() const;
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 
-  KROSurface* _s[2];
-  int _o[2];
+  KROSurface* _s[3] = {nullptr, nullptr, nullptr};
+  int _o[3] = {1, 1, 1};
   double _radius;
-  KROSurLimits _limits[2];
+  int _nbSupports = 2;
+  // The tool's sections between the supports, shared with the pieces.
+  std::shared_ptr<kro_platform::KROConnectSection> _fn;
+  std::shared_ptr<kro_platform::KROEdgeBallFunction> _edgeFn;  // of an edge support
+  bool _twoSurfaces = true;  // two surfaces (else an edge and a surface, or three)
+  KROSurLimits _limits[3];
+  KROSurLimits _run[3];  // as the run reads them
+  int _extension[3] = {0, 0, 0};
   std::vector<std::vector<double>> _starts;
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;
@@ -98,5 +143,36 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
 // degenerate surfaces, bad orientations and tools whose sections need other
 // supports (a ball of radius 0 between two surfaces) raise KROGeoOpInError.
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
+                                               const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a ball of unknown radius touching three oriented
+// surfaces (a full round; the tool a constant fillet tool of radius 0): the
+// sections' unknowns are (u1, v1, u2, v2, u3, v3, r), the second support in
+// the middle of each section, tracks 0 and 1 on the first and third
+// supports; solutions of positive radius only, seeded from where the first
+// two supports meet. Its pieces keep their ends. Bad supports or
+// orientations and tools other than a ball of radius 0 raise
+// KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
+                                               KROSurface* s3, int o3, const KROConnectTool* tool,
+                                               KROSkillValue skill = 0);
+
+// The connect solver of a ball of constant radius rolling on a sharp edge
+// (support 0) and an oriented surface (support 1). The edge is its 3D curve
+// with its pcurves on its two bumper faces, which share the curve's
+// parameter; bumper i has an orientation o_i and a side sigma_i: its face
+// lies on the left of the edge run in its sense when o_i = +1, on its right
+// when -1, seen from the side sigma_i (Su x Sv) of its surface points to.
+// The ball belongs to the edge while its centre lies beyond both faces, in
+// the open sector they leave; a solution is cut where it leaves that
+// sector. The sections' unknowns are (t, u, v): the edge's parameter and
+// the surface's; track 0 lies on the first bumper face, through its pcurve.
+// The edge's current limits bound it until SetLimits(0, curve limits). Its
+// pieces keep their ends (Deform raises KROGeoOpInError "GeoOpInTool").
+// Null or foreign objects, pcurves on no surface, orientations or sides
+// other than +1 or -1, tools other than a ball of positive radius raise
+// KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1,
+                                               int sigma1, KROPCurve* p2, int o2, int sigma2, KROSurface* s, int o,
                                                const KROConnectTool* tool, KROSkillValue skill = 0);
 #endif

@@ -83,7 +83,8 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // its normal Su x Sv points to the centres of its circular isos, else -1.
   // The four pcurves on it (PLines, created too), in order: along the
   // border on support 0, across the start, along the border on support 1,
-  // across the end, each with its limits. A range not inside the piece's
+  // across the end, each with its limits; across an end whose section is a
+  // point (a ball of radius 0) there is none (null, empty limits). A range not inside the piece's
   // raises KROGeoOpInError; a failed approximation raises KROGeoOpIntError
   // "GeoOpIntApproximation" and creates nothing.
   KROFilletSurface* ComputeSurface(double w0, double w1, KROPCurve* pcurves[4], int& orientation,

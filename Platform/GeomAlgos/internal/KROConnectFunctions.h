@@ -2,20 +2,91 @@
 #define KROConnectFunctions_h
 // The equations of the connect tools, each a function the continuation
 // engine follows. Internal to the geometric operators.
+#include <vector>
+
 #include "KROContinuation.h"
 #include "KROGeomAlgosExport.h"
 
+class KROCurve;
+class KROGeoFactory;
+class KROPCurve;
 class KROSurface;
+class KROSurLimits;
 class KROConnectTool;
 
 namespace kro_platform {
+
+// The equations of a connect tool between two supports, and the sections
+// they make: a section has a centre (the ball's centre, or the guide point
+// of a straight section) and one contact on each support. The solvers, the
+// pieces and the blend surface read sections only through this interface.
+// Contact i has parameters on its track surface (support i, or the face an
+// edge support is read on), where the track's pcurve lies.
+class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
+ public:
+  ~KROConnectSection() override;
+  // The centre of the section at x.
+  virtual bool SectionCentre(const double* x, double c[3]) const = 0;
+  // Contact i (0 or 1) at x: its point and its parameters on its track
+  // surface.
+  virtual bool Contact(int i, const double* x, double p[3], double uv[2]) const = 0;
+  virtual KROSurface* GetTrackSurface(int i) const = 0;
+  // The orientation (+1 or -1) of track surface i: the side the section
+  // lies on.
+  virtual int GetOrientation(int i) const = 0;
+  // Support i's signed value on the blend surface (radius times
+  // orientation; 0 for an edge).
+  virtual double GetSupportValue(int i) const = 0;
+  // 1 when the sections are arcs about their centre, 0 when straight.
+  virtual int GetCircularIsos() const { return 1; }
+  // The box and the periods (0: none) of the unknowns given the limits of
+  // the supports (two, or three for a full round). The default reads unknowns (u1, v1, u2, v2) on the
+  // two track surfaces.
+  virtual void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const;
+  // The derivatives of the centre and of the contacts along the direction
+  // t of the unknowns. The default differentiates the sections numerically.
+  virtual bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const;
+  // True when the unknowns start with the contacts' parameters (u1, v1, u2,
+  // v2), so that a move of the contacts is a move of the unknowns.
+  virtual bool HoldsContactParameters() const { return true; }
+  // A contact the section passes through between its two ends (a full
+  // round's middle support), with its parameters; false when there is none.
+  virtual bool MiddleContact(const double* x, double p[3], double uv[2]) const;
+  // How far beyond a support's limits a section may reach (an extension
+  // of the support grows its limits by this length); 0 for none.
+  virtual double GetReach() const { return 0.0; }
+  // Where the section is allowed: a margin below 0 inside, above 0 outside
+  // (everywhere by default); false where it is not defined.
+  virtual bool Margin(const double* x, double& margin) const;
+  // Points near every section inside the limits of the two supports, from
+  // which the solver traces them; objects made on the way are removed.
+  virtual std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const = 0;
+  // Reads the supports' maximal limits again (after an extension grew them).
+  void RefreshLimits();
+
+ protected:
+  KROConnectSection() = default;
+  // The supports whose maximal limits the sections read, in order.
+  void SetDomainSurfaces(std::vector<const KROSurface*> surfaces);
+  // True when (u, v) is finite and lies within the maximal limits of
+  // domain surface k (periodic directions aside).
+  bool InDomainOf(int k, double u, double v) const;
+
+ private:
+  struct Domain {
+    const KROSurface* surface;
+    double box[4];
+    bool periodic[2];
+  };
+  std::vector<Domain> _domains;
+};
 
 // A ball of radius r touching two oriented surfaces: unknowns (u1, v1, u2,
 // v2), equations C1 = C2 with C_i = S_i(u_i, v_i) + o_i r n_i(u_i, v_i), n_i
 // the unit normal along Su x Sv. Its image is the ball's centre. Outside the
 // surfaces' maximal limits (periodic directions aside) or where a normal is
 // not defined the function has no value.
-class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROContinuationFunction {
+class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection {
  public:
   // Orientations are +1 or -1 and r > 0; anything else raises
   // KROGeoOpInError.
@@ -27,6 +98,15 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROContinuationFun
   bool Image(const double* x, double p[3]) const override;
   // The centre seen from support i (0 or 1) and its contact point.
   bool Centre(int i, const double* x, double centre[3], double contact[3] = nullptr) const;
+  bool SectionCentre(const double* x, double c[3]) const override { return Centre(0, x, c); }
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i]); }
+  int GetOrientation(int i) const override { return _o[i]; }
+  double GetSupportValue(int i) const override { return _o[i] * _r; }
+  double GetReach() const override { return 2.0 * _r; }
+  bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const override;
+  // One point of each curve where the supports' offsets meet.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
 
  private:
   // Point, unit normal and their derivatives in u and v on support i.
@@ -36,13 +116,250 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROContinuationFun
   const KROSurface* _s[2];
   int _o[2];
   double _r;
-  double _lim[2][4];  // umin, umax, vmin, vmax of the maximal limits
-  bool _per[2][2];
+};
+
+// A ball of radius r rolling on a sharp edge and on an oriented surface:
+// unknowns (t, u, v), the edge's parameter and the surface's; with C = S(u,
+// v) + o r n(u, v) the centre, the equations |C - E(t)| = r and (C - E(t)).
+// E'(t) = 0 (scaled to lengths). Contact 0 is E(t), read on the first
+// bumper face through its pcurve (the pcurves share the edge's parameter);
+// contact 1 is S(u, v). The ball belongs to the edge while its centre lies
+// in the bumpers' open sector: seen along the edge, beyond both faces, away
+// from each face's side of the edge. Bumper i's face lies on the left of
+// the edge run in its sense when o_i = +1 (on its right when -1), seen from
+// the side sigma_i (Su x Sv) of its surface points to.
+class KRO_GEOMALGOS_EXPORT KROEdgeBallFunction : public KROConnectSection {
+ public:
+  // Null or foreign objects, pcurves not on surfaces, sides or orientation
+  // other than +1 or -1 and r <= 0 raise KROGeoOpInError.
+  KROEdgeBallFunction(const KROCurve* edge, const KROPCurve* p1, int o1, int sigma1, const KROPCurve* p2, int o2,
+                      int sigma2, const KROSurface* s, int o, double r);
+  // The edge's range (its current limits by default).
+  void SetEdgeLimits(double t0, double t1);
+  ~KROEdgeBallFunction() override;
+  int GetNbEquations() const override { return 2; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override;
+  int GetOrientation(int i) const override { return i == 0 ? 1 : _o; }
+  double GetSupportValue(int i) const override { return i == 0 ? 0.0 : _o * _r; }
+  double GetReach() const override { return 2.0 * _r; }
+  // t within the edge's range, (u, v) within the limits of support 1.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  bool HoldsContactParameters() const override { return false; }
+  // The larger of the centre's heights over the two faces' sides of the
+  // edge, over r: below 0 inside the open sector.
+  bool Margin(const double* x, double& margin) const override;
+  // Along the edge, split until each span is shorter than the radius and
+  // turns by less than a quarter turn: from the middle of each, the centre
+  // put on the sector's bisector at r from the edge, its foot on the
+  // surface.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  bool Centre(double u, double v, double c[3]) const;
+  // The edge's point and unit tangent at t, and the unit directions into
+  // the two faces, normal to the edge.
+  bool EdgeFrame(double t, double e[3], double tangent[3], double into[2][3]) const;
+
+  const KROCurve* _edge;
+  const KROPCurve* _p[2];
+  int _side[2];  // o_i sigma_i: the face's side seen from Su x Sv
+  double _range[2];
+  const KROSurface* _s;
+  int _o;
+  double _r;
+};
+
+// Sections whose contacts are the first four unknowns (u1, v1, u2, v2) on
+// two oriented surfaces, read within the surfaces' maximal limits (periodic
+// directions aside).
+class KRO_GEOMALGOS_EXPORT KROSupportPairSection : public KROConnectSection {
+ public:
+  ~KROSupportPairSection() override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i]); }
+  int GetOrientation(int i) const override { return _o[i]; }
+
+ protected:
+  // Orientations other than +1 or -1 raise KROGeoOpInError.
+  KROSupportPairSection(const KROSurface* s1, int o1, const KROSurface* s2, int o2);
+  // The point of support i at (u, v) and its unit normal along Su x Sv;
+  // false outside the maximal limits or where there is no normal.
+  bool Point(int i, double u, double v, double p[3], double n[3] = nullptr) const;
+  // The unit directions on the supports away from their meeting along the
+  // tangent t (unit), normal to it, each towards the side the other
+  // support's orientation gives (P1 towards o2 n2, P2 towards o1 n1): a
+  // ball of the same orientations touches there.
+  void AwayFromMeeting(const double t[3], const double n1[3], const double n2[3], double w[2][3]) const;
+  // The parameters of support i one linear step from (u, v) along the 3D
+  // move d (least squares on Su, Sv); false where they are dependent.
+  bool StepAlong(int i, double u, double v, const double d[3], double uv[2]) const;
+  // The feet of g on the two supports (within their current limits): their
+  // parameters, points and unit normals; false where one is not found.
+  bool Feet(const double g[3], double foot[2][2], double p[2][3], double n[2][3]) const;
+  // Below 0 when P1 - G lies towards o2 n2 and P2 - G towards o1 n1.
+  double SideMargin(const double p1[3], const double p2[3], const double g[3], const double n1[3],
+                    const double n2[3], double scale) const;
+
+  const KROSurface* _s[2];
+  int _o[2];
+};
+
+// A chamfer between two oriented surfaces: unknowns (u1, v1, u2, v2, a1,
+// b1, a2, b2), the contacts P_i = S_i(u_i, v_i) and the guide point G =
+// S1(a1, b1) = S2(a2, b2) on the supports' common curve, whose tangent is T
+// = n1(G) x n2(G). Equations: the guide point on both supports, (P_i - G).
+// T = 0, and the tool's distances (kind 3: |P_i - G| = d_i; kind 4: |P1 -
+// G| = d1 and the ruling P1 P2 at the angle d2 to P1 G). Its centre is G;
+// its sections are straight. The contacts belong to the side the supports'
+// orientations give: P1 towards o2 n2, P2 towards o1 n1 (the side a ball
+// of the same orientations would touch).
+class KRO_GEOMALGOS_EXPORT KROChamferFunction : public KROSupportPairSection {
+ public:
+  // Orientations other than +1 or -1 raise KROGeoOpInError; the tool's
+  // values are checked by the tool.
+  KROChamferFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, double d1, double d2, int kind);
+  ~KROChamferFunction() override;
+  int GetNbEquations() const override { return 7; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  // The contacts' distances from the guide point together.
+  double GetReach() const override;
+  // The contacts within the limits, the guide point within the supports'
+  // maximal limits.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // Below 0 when both contacts lie on their side of the guide point.
+  bool Margin(const double* x, double& margin) const override;
+  // From a point of each curve where the supports meet, the contacts put
+  // at their distances along the supports, normal to the curve.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  double _d[2];
+  int _kind;
+};
+
+// A chamfer guided by a curve Γ between two oriented surfaces: unknowns
+// (u1, v1, u2, v2, s), the contacts P_i = S_i(u_i, v_i) in the plane normal
+// to the curve at Γ(s), at the distances d_i from it: (P_i - Γ(s)).Γ'(s) =
+// 0 and |P_i - Γ(s)| = d_i. Its centre is Γ(s); its sections are straight;
+// the contacts belong to the side the orientations give, as a chamfer's.
+class KRO_GEOMALGOS_EXPORT KROCurveChamferFunction : public KROSupportPairSection {
+ public:
+  KROCurveChamferFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, double d1, double d2,
+                          const KROCurve* guide);
+  ~KROCurveChamferFunction() override;
+  int GetNbEquations() const override { return 4; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  double GetReach() const override { return _d[0] + _d[1]; }
+  // The contacts within the limits, s within the curve's limits.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  bool Margin(const double* x, double& margin) const override;
+  // Along the curve, split until each span is shorter than the larger
+  // distance and turns by less than a quarter turn: from the middle of each,
+  // each contact put at its distance from the curve's foot on its support.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  // The curve's point and unit tangent at s.
+  bool Guide(double s, double g[3], double t[3]) const;
+
+  double _d[2];
+  const KROCurve* _guide;
+};
+
+// A ball of variable radius along a spine Γ between two oriented
+// surfaces: unknowns (u1, v1, u2, v2, w), w the spine's parameter, r(w) =
+// R(M(w)) the radius; equations C1 = C2 with C_i = S_i + o_i r(w) n_i and
+// (C1 - Γ(w)).Γ'(w) = 0 (the centre in the plane normal to the spine).
+// Its centre is C1.
+class KRO_GEOMALGOS_EXPORT KROVariableFilletFunction : public KROSupportPairSection {
+ public:
+  // Null laws or spine raise KROGeoOpInError "GeoOpInNull"; a radius law
+  // negative or zero inside the spine's limits (checked on pieces of the
+  // limits split until each is decided) raises KROGeoOpInError
+  // "GeoOpInRadius".
+  KROVariableFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, const KROCurve* spine,
+                            const KROLaw* radius, const KROLaw* mapping);
+  ~KROVariableFilletFunction() override;
+  int GetNbEquations() const override { return 4; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  // o_i times the radius at the start of the spine's limits.
+  double GetSupportValue(int i) const override;
+  // Twice the larger radius at the spine's ends.
+  double GetReach() const override;
+  // The contacts within the limits, w within the spine's limits.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // Along the spine, split until each span is shorter than the radius
+  // there and turns by less than a quarter turn: from the middle of each,
+  // the centre where it would be if the supports were their tangent planes
+  // at the spine's feet.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+  // The radius at the spine's parameter w and its derivative; false where
+  // the laws give no finite value.
+  bool Radius(double w, double& r, double* dr = nullptr) const;
+
+ private:
+  bool Guide(double w, double g[3], double t[3]) const;
+  bool CentreOf(int i, const double* x, double r, double c[3]) const;
+
+  const KROCurve* _spine;
+  const KROLaw* _radius;
+  const KROLaw* _mapping;
+  double _range[2];
+};
+
+// A ball of unknown radius touching three oriented surfaces (a full
+// round): unknowns (u1, v1, u2, v2, u3, v3, r); equations C1 = C2 = C3 with
+// C_i = S_i + o_i r n_i. Its centre is C1; contact 0 is on the first
+// support, contact 1 on the third, the second support's contact lies
+// between them on the section (the middle contact).
+class KRO_GEOMALGOS_EXPORT KROTritangentFunction : public KROConnectSection {
+ public:
+  // Orientations other than +1 or -1 raise KROGeoOpInError.
+  KROTritangentFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2, const KROSurface* s3, int o3);
+  ~KROTritangentFunction() override;
+  int GetNbEquations() const override { return 6; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  bool MiddleContact(const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override { return const_cast<KROSurface*>(_s[i == 0 ? 0 : 2]); }
+  int GetOrientation(int i) const override { return _o[i == 0 ? 0 : 2]; }
+  double GetSupportValue(int) const override { return 0.0; }
+  bool HoldsContactParameters() const override { return false; }
+  // The contacts within the limits of the three supports, r from 0.
+  void GetBox(const KROSurLimits limits[3], double* low, double* high, double* period) const override;
+  // -r: only balls of positive radius.
+  bool Margin(const double* x, double& margin) const override;
+  // From the points of each curve where the first two supports meet: the
+  // centre on their bisector, at the radius the third support's tangent
+  // plane at its foot asks for.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[3]) const override;
+
+ private:
+  bool Centre(int i, const double* x, double c[3], double n[3] = nullptr) const;
+
+  const KROSurface* _s[3];
+  int _o[3];
 };
 
 // The function of a tool between two surfaces; null for tools whose
 // equations are not built yet. Raises KROGeoOpInError on bad input.
-KRO_GEOMALGOS_EXPORT KROContinuationFunction* KROCreateConnectFunction(const KROConnectTool& tool,
+KRO_GEOMALGOS_EXPORT KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool,
                                                                        const KROSurface* s1, int o1,
                                                                        const KROSurface* s2, int o2);
 

@@ -3,29 +3,33 @@
 
 #include <algorithm>
 #include <utility>
-#include <array>
+#include <memory>
 #include <vector>
 #include <cmath>
 
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
+#include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
+#include "KROLaw.h"
+#include "KROPCurve.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "connect/KROConnectPieceData.h"
-#include "connect/KROConnectSeeds.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
 
 namespace {
 
-// Points given as (u1, v1, u2, v2): four finite numbers each.
-void CheckSolutionPoints(const std::vector<std::vector<double>>& points, const char* code, const char* message) {
+// Points given as the sections' unknowns: n finite numbers each.
+void CheckSolutionPoints(const std::vector<std::vector<double>>& points, size_t n, const char* code,
+                         const char* message) {
   for (const std::vector<double>& x : points) {
-    if (x.size() != 4) KRORaiseGeoOpIn(code, message);
+    if (x.size() != n) KRORaiseGeoOpIn(code, message);
     for (double v : x)
       if (!std::isfinite(v)) KRORaiseGeoOpIn(code, message);
   }
@@ -45,32 +49,88 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   kro_platform::ga::CheckSurfaceInput(s2);
   CheckOrientation(o1);
   CheckOrientation(o2);
+  const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(tool);
+  if (chamfer && chamfer->GetCurve())
+    kro_platform::ga::CheckOperatorGeometry(factory, chamfer->GetCurve(), "the chamfer's curve");
+  if (const KROVariableFilletTool* variable = dynamic_cast<const KROVariableFilletTool*>(tool)) {
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetSpine(), "the spine");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetRadiusLaw(), "the radius law");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetMappingLaw(), "the mapping law");
+  }
   const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
-  if (tool->GetType() != 1 || !ball) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not solved yet");
-  if (!(ball->GetRadius() > 0.0))
+  if (ball && !(ball->GetRadius() > 0.0))
     KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
+  _fn.reset(kro_platform::KROCreateConnectFunction(*tool, s1, o1, s2, o2));
+  if (!_fn) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not solved yet");
+  if (ball) _radius = ball->GetRadius();
+  for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
+KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3,
+                       int o3, const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{s1, s2, s3}, _o{o1, o2, o3}, _radius(0.0), _nbSupports(3), _twoSurfaces(false) {
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  for (KROSurface* s : _s) kro_platform::ga::CheckOperatorGeometry(factory, s, "a support");
+  const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
+  if (tool->GetType() != 1 || !ball) KRORaiseGeoOpIn("GeoOpInTool", "three supports take a ball");
+  if (ball->GetRadius() != 0.0)
+    KRORaiseGeoOpIn("GeoOpInRadius", "a ball touching three supports has an unknown radius (0)");
+  _fn = std::make_shared<kro_platform::KROTritangentFunction>(s1, o1, s2, o2, s3, o3);
+  _order = {0, 1, 2};
+  for (int k = 0; k < 3; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
+KROConnect::KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2,
+                       int o2, int sigma2, KROSurface* s, int o, const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{nullptr, s}, _o{1, o}, _radius(0.0), _twoSurfaces(false) {
+  using kro_platform::ga::CheckOperatorGeometry;
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  CheckOperatorGeometry(factory, edge, "the edge's curve");
+  CheckOperatorGeometry(factory, p1, "the first bumper's pcurve");
+  CheckOperatorGeometry(factory, p2, "the second bumper's pcurve");
+  CheckOperatorGeometry(factory, s, "the support");
+  const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
+  if (tool->GetType() != 1 || !ball) KRORaiseGeoOpIn("GeoOpInTool", "a ball rolls on an edge; no other tool does");
+  if (!(ball->GetRadius() > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball on an edge needs a positive radius");
   _radius = ball->GetRadius();
+  _edgeFn = std::make_shared<kro_platform::KROEdgeBallFunction>(edge, p1, o1, sigma1, p2, o2, sigma2, s, o, _radius);
+  _fn = _edgeFn;
+  _s[0] = _fn->GetTrackSurface(0);
+  CheckOperatorGeometry(factory, _s[0], "the first bumper's surface");
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
 
 KROConnect::~KROConnect() = default;
 
+size_t KROConnect::NbUnknowns() const { return static_cast<size_t>(_fn->GetNbEquations() + 1); }
+
 void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
-  if (support != 0 && support != 1) KRORaiseGeoOpIn("GeoOpInIndex", "a support index is 0 or 1");
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
   kro_platform::ga::CheckLimitsInput(limits);
   if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the support limits are empty");
   _limits[support] = limits;
   SetRun(false);
 }
 
+void KROConnect::SetLimits(int support, const KROCrvLimits& limits) {
+  if (support != 0 || !_edgeFn) KRORaiseGeoOpIn("GeoOpInIndex", "only an edge support takes curve limits");
+  kro_platform::ga::CheckLimitsInput(limits);
+  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the edge's limits are empty");
+  // The pieces already made keep the function they were made with.
+  _edgeFn = std::make_shared<kro_platform::KROEdgeBallFunction>(*_edgeFn);
+  _edgeFn->SetEdgeLimits(limits.GetLowValue(), limits.GetHighValue());
+  _fn = _edgeFn;
+  SetRun(false);
+}
+
 void KROConnect::SetSupportOrder(const std::vector<int>& order) {
-  if (order != std::vector<int>{0, 1})
-    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports of two surfaces are ordered (0, 1)");
+  if (order != (_nbSupports == 3 ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1}))
+    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports are ordered (0, 1), or (0, 1, 2) for three");
   _order = order;
 }
 
 void KROConnect::SetSingularPoints(const std::vector<std::vector<double>>& points) {
-  CheckSolutionPoints(points, "GeoOpInSingularPoint", "a singular point has four finite parameters");
+  CheckSolutionPoints(points, NbUnknowns(), "GeoOpInSingularPoint", "a singular point has four finite parameters");
   _singular = points;
   SetRun(false);
 }
@@ -81,9 +141,49 @@ unsigned char KROConnect::GetPointingPoint(int i) const {
 }
 
 void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) {
-  CheckSolutionPoints(points, "GeoOpInStartPoint", "a start point has four finite parameters");
+  CheckSolutionPoints(points, NbUnknowns(), "GeoOpInStartPoint", "a start point has four finite parameters");
   _starts = points;
   SetRun(false);
+}
+
+void KROConnect::SetExtension(int support, int option) {
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  if (option != 0 && option != 1) KRORaiseGeoOpIn("GeoOpInValue", "an extension option is 0 or 1");
+  _extension[support] = option;
+  SetRun(false);
+}
+
+int KROConnect::GetExtension(int support) const {
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  return _extension[support];
+}
+
+// The limits a run reads: each support's, grown by the tool's reach where
+// its extension is on (the surface extrapolated first, so that its maximal
+// limits hold them).
+void KROConnect::ExtendLimits() {
+  const double reach = _fn->GetReach();
+  for (int k = 0; k < _nbSupports; ++k) {
+    _run[k] = _limits[k];
+    // An edge support is read along its curve, not extended.
+    if (!_extension[k] || !(reach > 0.0) || (!_twoSurfaces && _nbSupports == 2 && k == 0)) continue;
+    KROSurface* s = _s[k];
+    double u0, u1, v0, v1;
+    _limits[k].GetExtremities(u0, u1, v0, v1);
+    KROMathPoint q;
+    KROMathVector su, sv;
+    s->Evaluate(0.5 * (u0 + u1), 0.5 * (v0 + v1), &q, &su, &sv);
+    const double du = su.Norm() > 0.0 ? reach / su.Norm() : 0.0, dv = sv.Norm() > 0.0 ? reach / sv.Norm() : 0.0;
+    const int sides[2] = {5, 8};
+    const KROSurParam corners[2] = {KROSurParam(u0, v0), KROSurParam(u1, v1)};
+    for (int c = 0; c < 2; ++c)
+      delete KROCreateExtrapolSurface(GetFactory(), s, corners[c], sides[c], du, dv, 0);
+    KROSurLimits grown(u0 - du, u1 + du, v0 - dv, v1 + dv), most;
+    s->GetMaxLimits(most);
+    grown.Intersect(most);
+    _run[k] = grown;
+    _fn->RefreshLimits();
+  }
 }
 
 void KROConnect::Run() {
@@ -93,7 +193,9 @@ void KROConnect::Run() {
   _pointing.clear();
   SetRun(false);
   try {
-    if (_starts.empty() && _s[0]->IsATypeOf(KROTypePlane) && _s[1]->IsATypeOf(KROTypePlane))
+    ExtendLimits();
+    if (_twoSurfaces && _radius > 0.0 && _starts.empty() && _s[0]->IsATypeOf(KROTypePlane) &&
+        _s[1]->IsATypeOf(KROTypePlane))
       SolvePlanes();
     else
       SolveTraced();
@@ -140,34 +242,28 @@ bool KROConnect::IsOnSolution(const std::vector<double>& x) const {
 void KROConnect::SolveTraced() {
   using namespace kro_platform;
   const double res = GetTolerance();
-  KROConstantFilletFunction fn(_s[0], _o[0], _s[1], _o[1], _radius);
-  KROContinuationEngine engine(fn);
+  const size_t n = NbUnknowns();
+  KROContinuationEngine engine(*_fn);
   KROContinuationSettings& st = engine.Settings();
   st.chordTolerance = kro_tol::kApproximationShare * res;
   st.closeTolerance = res;
   st.singularTolerance = kro_tol::kFineShare * res;
-  double low[4], high[4], period[4] = {0.0, 0.0, 0.0, 0.0};
-  for (int k = 0; k < 2; ++k) {
-    _limits[k].GetExtremities(low[2 * k], high[2 * k], low[2 * k + 1], high[2 * k + 1]);
-    if (_s[k]->IsUPeriodic()) period[2 * k] = _s[k]->GetUPeriod();
-    if (_s[k]->IsVPeriodic()) period[2 * k + 1] = _s[k]->GetVPeriod();
-  }
-  engine.SetBounds(low, high);
-  for (int j = 0; j < 4; ++j)
-    if (period[j] > 0.0) engine.SetPeriod(j, period[j]);
+  std::vector<double> low(n), high(n), period(n, 0.0);
+  _fn->GetBox(_run, low.data(), high.data(), period.data());
+  engine.SetBounds(low.data(), high.data());
+  for (size_t j = 0; j < n; ++j)
+    if (period[j] > 0.0) engine.SetPeriod(static_cast<int>(j), period[j]);
 
   std::vector<std::vector<double>> seeds = _starts;
-  if (seeds.empty())
-    for (const std::array<double, 4>& a : ConstantBallSeeds(GetFactory(), _s, _o, _radius, _limits))
-      seeds.emplace_back(a.begin(), a.end());
+  if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _run);
   const bool started = !_starts.empty();
   for (std::vector<double> x : seeds) {
     // Into the window of the limits, then onto the solutions.
-    for (int j = 0; j < 4; ++j)
+    for (size_t j = 0; j < n; ++j)
       if (period[j] > 0.0 && (x[j] < low[j] || x[j] > high[j]))
         x[j] -= std::floor((x[j] - low[j]) / period[j]) * period[j];
     bool inside = engine.Correct(x);
-    for (int j = 0; inside && j < 4; ++j) {
+    for (size_t j = 0; inside && j < n; ++j) {
       if (period[j] > 0.0 && high[j] - low[j] >= period[j] - res) continue;
       inside = x[j] >= low[j] - res && x[j] <= high[j] + res;
     }
@@ -195,7 +291,7 @@ void KROConnect::SolveTraced() {
     for (const KROContinuationPoint& p : ahead.points) points.push_back(p.x);
     // Periodic parameters continuous along the solution.
     for (size_t i = 1; i < points.size(); ++i)
-      for (int j = 0; j < 4; ++j)
+      for (size_t j = 0; j < n; ++j)
         if (period[j] > 0.0)
           points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
     if (points.size() >= 2) AddCut(std::move(points), closed);
@@ -206,12 +302,21 @@ void KROConnect::SolveTraced() {
 // at the singular points: the solution is cut there, a loop cut m times
 // giving m pieces. A piece starting or ending at a singular point is marked.
 void KROConnect::AddCut(std::vector<std::vector<double>> points, bool closed) {
-  KROConnectPiece::Data d(GetFactory(), _s[0], _o[0], _s[1], _o[1], _radius, points, closed);
+  KROConnectPiece::Data d(GetFactory(), _fn, points, closed);
   d.Parametrise();
   const double res = GetTolerance();
   // (parameter, singular) of each cut.
   std::vector<std::pair<double, bool>> cuts;
   for (double w : d.Twists()) cuts.emplace_back(w, false);
+  const std::vector<double> exits = d.Exits();
+  for (double w : exits) cuts.emplace_back(w, false);
+  // Only the parts where the sections are admissible are solutions.
+  auto admitted = [&](double a, double b) {
+    if (exits.empty()) return true;
+    double margin, m = 0.5 * (a + b);
+    if (m > d.w.back()) m -= d.w.back();
+    return d.MarginAt(m, margin) && margin < 0.0;
+  };
   bool singularStart = false, singularEnd = false;
   for (const std::vector<double>& sp : _singular) {
     // The nearest point of the centres' polyline, within the resolution.
@@ -237,7 +342,9 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, bool closed) {
       cuts.emplace_back(at, true);
   }
   if (cuts.empty()) {
-    AddSolution(std::move(points), closed, singularStart || singularEnd);
+    double margin;
+    if (d.MarginAt(0.5 * (d.w.front() + d.w.back()), margin) && margin < 0.0)
+      AddSolution(std::move(points), closed, singularStart || singularEnd);
     return;
   }
   std::sort(cuts.begin(), cuts.end());
@@ -275,7 +382,7 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, bool closed) {
   else
     ends.emplace_back(d.w.back(), singularEnd);
   for (size_t i = 1; i < ends.size(); ++i)
-    if (ends[i].first - ends[i - 1].first > res)
+    if (ends[i].first - ends[i - 1].first > res && admitted(ends[i - 1].first, ends[i].first))
       AddSolution(part(ends[i - 1].first, ends[i].first), false, ends[i - 1].second || ends[i].second);
 }
 
@@ -323,7 +430,7 @@ void KROConnect::SolvePlanes() {
   }
   double lo = -KROMathInfinite, hi = KROMathInfinite;
   for (int i = 0; i < 4; ++i) {
-    const KROSurLimits& l = _limits[i / 2];
+    const KROSurLimits& l = _run[i / 2];
     const double mn = i % 2 == 0 ? l.GetUMin() : l.GetVMin(), mx = i % 2 == 0 ? l.GetUMax() : l.GetVMax();
     const double c = a[i][0], s = a[i][1];
     if (std::fabs(s) <= KROEpsg) {
@@ -346,8 +453,8 @@ void KROConnect::SolvePlanes() {
 
 KROConnectPiece* KROConnect::GetPiece(int i) const {
   const std::vector<std::vector<double>>& points = GetSolutionPoints(i);
-  std::unique_ptr<KROConnectPiece::Data> data(new KROConnectPiece::Data(
-      GetFactory(), _s[0], _o[0], _s[1], _o[1], _radius, points, _closed[static_cast<size_t>(i)]));
+  std::unique_ptr<KROConnectPiece::Data> data(
+      new KROConnectPiece::Data(GetFactory(), _fn, points, _closed[static_cast<size_t>(i)]));
   return new KROConnectPiece(std::move(data));
 }
 
@@ -368,17 +475,15 @@ const std::vector<std::vector<double>>& KROConnect::GetSolutionPoints(int i) con
 }
 
 KROMathPoint KROConnect::GetCentre(const std::vector<double>& x) const {
-  if (x.size() != 4) KRORaiseGeoOpIn("GeoOpInValue", "a solution point has four parameters");
-  KROMathDirection nn;
-  if (!_s[0]->EvaluateNormal(x[0], x[1], nn)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal at the contact");
-  KROMathPoint p;
-  _s[0]->Evaluate(x[0], x[1], &p);
-  return p + KROMathVector(nn.GetX(), nn.GetY(), nn.GetZ()) * (_o[0] * _radius);
+  if (x.size() != NbUnknowns()) KRORaiseGeoOpIn("GeoOpInValue", "a solution point has the sections' unknowns");
+  double c[3];
+  if (!_fn->SectionCentre(x.data(), c)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal at the contact");
+  return KROMathPoint(c[0], c[1], c[2]);
 }
 
-KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
-                          const KROConnectTool* tool, KROSkillValue skill) {
-  KROConnect* c = new KROConnect(factory, s1, o1, s2, o2, tool);
+namespace {
+
+KROConnect* RunUnlessAsked(KROConnect* c, KROSkillValue skill) {
   if (skill == 0) {
     try {
       c->Run();
@@ -388,4 +493,21 @@ KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSur
     }
   }
   return c;
+}
+
+}  // namespace
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2,
+                          const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, s1, o1, s2, o2, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3,
+                          int o3, const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, s1, o1, s2, o2, s3, o3, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2,
+                          int o2, int sigma2, KROSurface* s, int o, const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, edge, p1, o1, sigma1, p2, o2, sigma2, s, o, tool), skill);
 }

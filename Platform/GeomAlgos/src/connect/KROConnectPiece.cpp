@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "KROConnectFunctions.h"
 #include "KROFilletSurface.h"
@@ -29,15 +30,12 @@
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
 
-KROConnectPiece::Data::Data(KROGeoFactory* f, KROSurface* s0, int o0, KROSurface* s1, int o1, double radius,
+KROConnectPiece::Data::Data(KROGeoFactory* f, std::shared_ptr<const kro_platform::KROConnectSection> section,
                             std::vector<std::vector<double>> pts, bool loop)
     : factory(f),
-      s{s0, s1},
-      o{o0, o1},
-      r(radius),
+      fn(std::move(section)),
       points(std::move(pts)),
       closed(loop),
-      fn(new kro_platform::KROConstantFilletFunction(s0, o0, s1, o1, radius)),
       engine(new kro_platform::KROContinuationEngine(*fn)) {
   const double res = kro_platform::ga::LengthResolution(f);
   kro_platform::KROContinuationSettings& st = engine->Settings();
@@ -47,8 +45,14 @@ KROConnectPiece::Data::Data(KROGeoFactory* f, KROSurface* s0, int o0, KROSurface
 
 KROMathPoint KROConnectPiece::Data::CentreOf(const std::vector<double>& x) const {
   double c[3];
-  if (!fn->Centre(0, x.data(), c)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal at a contact");
+  if (!fn->SectionCentre(x.data(), c)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal at a contact");
   return KROMathPoint(c[0], c[1], c[2]);
+}
+
+KROMathPoint KROConnectPiece::Data::ContactOf(int i, const std::vector<double>& x, double uv[2]) const {
+  double p[3];
+  if (!fn->Contact(i, x.data(), p, uv)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no contact at a section");
+  return KROMathPoint(p[0], p[1], p[2]);
 }
 
 void KROConnectPiece::Data::CheckParameter(double wq) const {
@@ -61,15 +65,24 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
   const size_t n = points.size();
   size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
   i = std::min(std::max<size_t>(i, 1), n - 1);
+  // At a solution point itself: that point.
+  if (w[i] == wq || w[i - 1] == wq) {
+    x = points[w[i] == wq ? i : i - 1];
+    return true;
+  }
+  // A span of no length (a point met twice at an end) gives no hyperplane:
+  // its neighbour does.
+  while (i > 1 && !(w[i] - w[i - 1] > kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory))) --i;
+  while (i + 1 < n && !(w[i] - w[i - 1] > kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory))) ++i;
   const double span = w[i] - w[i - 1];
   const double t = span > 0.0 ? (wq - w[i - 1]) / span : 0.0;
-  double d[4];
-  x.assign(4, 0.0);
-  for (int k = 0; k < 4; ++k) {
-    d[k] = points[i][k] - points[i - 1][k];
-    x[k] = points[i - 1][k] + t * d[k];
+  const size_t m = points[i].size();
+  std::vector<double> normal(m);
+  x.assign(m, 0.0);
+  for (size_t k = 0; k < m; ++k) {
+    normal[k] = points[i][k] - points[i - 1][k];
+    x[k] = points[i - 1][k] + t * normal[k];
   }
-  const std::vector<double> normal(d, d + 4);
   return engine->CorrectAcross(x, normal);
 }
 
@@ -85,16 +98,32 @@ bool KROConnectPiece::Data::Section(double wq, std::vector<double>& x) const {
 bool KROConnectPiece::Data::SectionAt(double wq, kro_platform::KROFilletSection& sec) const {
   std::vector<double> x;
   if (!Section(wq, x)) return false;
-  double c[2][3], p[3];
+  double p[3], uv[2];
+  sec.straight = fn->GetCircularIsos() == 0;
+  double pm[3], uvm[2];
+  sec.through = fn->MiddleContact(x.data(), pm, uvm);
+  if (sec.through) sec.middle = KROMathPoint(pm[0], pm[1], pm[2]);
   for (int k = 0; k < 2; ++k) {
-    if (!fn->Centre(k, x.data(), c[k], p)) return false;
+    if (!fn->Contact(k, x.data(), p, uv)) return false;
     sec.contact[k] = KROMathPoint(p[0], p[1], p[2]);
-    sec.param[k] = KROMathPoint2D(x[2 * k], x[2 * k + 1]);
+    sec.param[k] = KROMathPoint2D(uv[0], uv[1]);
   }
-  // Undeformed, both offsets give the centre; moved, their mean.
-  const double share = moved ? 0.5 : 0.0;
-  sec.centre = KROMathPoint(c[0][0] + share * (c[1][0] - c[0][0]), c[0][1] + share * (c[1][1] - c[0][1]),
-                            c[0][2] + share * (c[1][2] - c[0][2]));
+  if (moved) {
+    // A moved section: the mean of the supports' offsets at its contacts.
+    const double value[2] = {fn->GetSupportValue(0), fn->GetSupportValue(1)};
+    KROMathPoint c(0.0, 0.0, 0.0);
+    for (int k = 0; k < 2; ++k) {
+      KROMathDirection n;
+      if (!fn->GetTrackSurface(k)->EvaluateNormal(sec.param[k].GetX(), sec.param[k].GetY(), n)) return false;
+      const KROMathPoint ck = sec.contact[k] + KROMathVector(n) * value[k];
+      c = KROMathPoint(c.GetX() + 0.5 * ck.GetX(), c.GetY() + 0.5 * ck.GetY(), c.GetZ() + 0.5 * ck.GetZ());
+    }
+    sec.centre = c;
+    return true;
+  }
+  double c[3];
+  if (!fn->SectionCentre(x.data(), c)) return false;
+  sec.centre = KROMathPoint(c[0], c[1], c[2]);
   return true;
 }
 
@@ -105,8 +134,10 @@ kro_platform::KROFilletPatch KROConnectPiece::Data::Approximate(double w0, doubl
   // points inside the range and at its ends.
   double speed[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
   std::vector<double> at{w0, w1};
+  at.reserve(w.size() + 2);
   for (double wi : w)
     if (wi > w0 && wi < w1) at.push_back(wi);
+  samples.reserve(at.size());
   for (double wi : at) {
     KROFilletSection sec;
     if (!SectionAt(wi, sec)) continue;
@@ -114,7 +145,7 @@ kro_platform::KROFilletPatch KROConnectPiece::Data::Approximate(double w0, doubl
     for (int k = 0; k < 2; ++k) {
       KROMathPoint q;
       KROMathVector su, sv;
-      s[k]->Evaluate(sec.param[k].GetX(), sec.param[k].GetY(), &q, &su, &sv);
+      fn->GetTrackSurface(k)->Evaluate(sec.param[k].GetX(), sec.param[k].GetY(), &q, &su, &sv);
       speed[k][0] = std::max(speed[k][0], su.Norm());
       speed[k][1] = std::max(speed[k][1], sv.Norm());
     }
@@ -149,43 +180,40 @@ bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) co
   size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
   i = std::min(std::max<size_t>(i, 1), points.size() - 1);
   double along = 0.0;
-  for (int k = 0; k < 4; ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
+  for (size_t k = 0; k < t.size(); ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
   if (along < 0.0)
     for (double& tk : t) tk = -tk;
-  double c[3], other[3], p[2][3], jac[12];
-  if (!fn->Centre(0, x.data(), c, p[0]) || !fn->Centre(1, x.data(), other, p[1]) || !fn->Jacobian(x.data(), jac))
+  double c[3], p[2][3], uv[2], dc[3], dp[2][3];
+  if (!fn->SectionCentre(x.data(), c) || !fn->Contact(0, x.data(), p[0], uv) || !fn->Contact(1, x.data(), p[1], uv) ||
+      !fn->Motion(x.data(), t.data(), dc, dp))
     return false;
   const KROMathVector a(p[0][0] - c[0], p[0][1] - c[1], p[0][2] - c[2]), b(p[1][0] - c[0], p[1][1] - c[1], p[1][2] - c[2]);
-  const KROMathVector n = a ^ b;
-  // The centre moves by the first support's columns of the Jacobian.
-  const KROMathVector dc(jac[0] * t[0] + jac[1] * t[1], jac[4] * t[0] + jac[5] * t[1], jac[8] * t[0] + jac[9] * t[1]);
-  centre = dc * n;
-  for (int k = 0; k < 2; ++k) {
-    KROMathPoint q;
-    KROMathVector su, sv;
-    s[k]->Evaluate(x[2 * k], x[2 * k + 1], &q, &su, &sv);
-    track[k] = (su * t[2 * k] + sv * t[2 * k + 1]) * n;
+  KROMathVector n = a ^ b;
+  // A section through a middle contact: the normal of its two halves (the
+  // ends may lie opposite on the ball).
+  double pm[3], uvm[2];
+  if (fn->MiddleContact(x.data(), pm, uvm)) {
+    const KROMathVector m(pm[0] - c[0], pm[1] - c[1], pm[2] - c[2]);
+    n = (a ^ m) + (m ^ b);
   }
+  centre = KROMathVector(dc[0], dc[1], dc[2]) * n;
+  for (int k = 0; k < 2; ++k) track[k] = KROMathVector(dp[k][0], dp[k][1], dp[k][2]) * n;
   return true;
 }
 
-std::vector<double> KROConnectPiece::Data::Twists() const {
+std::vector<double> KROConnectPiece::Data::SignChanges(const std::function<bool(double, double&)>& value) const {
   std::vector<double> found;
   const double fine = kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory);
-  auto drift = [this](double wq, double& value) {
-    double track[2];
-    return Drift(wq, value, track);
-  };
   double prevValue = 0.0, prevW = 0.0;
   bool prevKnown = false;
   for (size_t i = 0; i < points.size(); ++i) {
     if (w[i] < lo || w[i] > hi) continue;
-    double value;
-    if (!drift(w[i], value)) {
+    double v;
+    if (!value(w[i], v)) {
       prevKnown = false;
       continue;
     }
-    if (prevKnown && (value > 0.0) != (prevValue > 0.0) && value != 0.0 && prevValue != 0.0) {
+    if (prevKnown && (v > 0.0) != (prevValue > 0.0) && v != 0.0 && prevValue != 0.0) {
       // Bisection on the parameter until the contacts at both ends of the
       // bracket agree to a fine share of the resolution.
       double a = prevW, b = w[i], fa = prevValue;
@@ -193,12 +221,12 @@ std::vector<double> KROConnectPiece::Data::Twists() const {
         std::vector<double> xa, xb;
         if (!SectionPoint(a, xa) || !SectionPoint(b, xb)) break;
         double gap = 0.0;
-        for (int k = 0; k < 2; ++k)
-          gap = std::max(gap, s[k]->EvalPoint(xa[2 * k], xa[2 * k + 1]).DistanceTo(s[k]->EvalPoint(xb[2 * k], xb[2 * k + 1])));
+        double uv[2];
+        for (int k = 0; k < 2; ++k) gap = std::max(gap, ContactOf(k, xa, uv).DistanceTo(ContactOf(k, xb, uv)));
         const double m = 0.5 * (a + b);
         if (gap <= fine || !(m > a && m < b)) break;
         double fm;
-        if (!drift(m, fm)) break;
+        if (!value(m, fm)) break;
         if ((fm > 0.0) == (fa > 0.0)) {
           a = m;
           fa = fm;
@@ -208,11 +236,27 @@ std::vector<double> KROConnectPiece::Data::Twists() const {
       }
       found.push_back(0.5 * (a + b));
     }
-    prevValue = value;
+    prevValue = v;
     prevW = w[i];
     prevKnown = true;
   }
   return found;
+}
+
+std::vector<double> KROConnectPiece::Data::Twists() const {
+  return SignChanges([this](double wq, double& value) {
+    double track[2];
+    return Drift(wq, value, track);
+  });
+}
+
+bool KROConnectPiece::Data::MarginAt(double wq, double& margin) const {
+  std::vector<double> x;
+  return SectionPoint(wq, x) && fn->Margin(x.data(), margin);
+}
+
+std::vector<double> KROConnectPiece::Data::Exits() const {
+  return SignChanges([this](double wq, double& margin) { return MarginAt(wq, margin); });
 }
 
 KROConnectPiece::KROConnectPiece(std::unique_ptr<Data> data) : _d(std::move(data)) { _d->Parametrise(); }
@@ -271,13 +315,14 @@ int KROConnectPiece::GetSide(int track) const {
   std::vector<double> x, a, b;
   if (!_d->Section(wm, x) || !_d->Section(wm - h, a) || !_d->Section(wm + h, b))
     KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at the middle of the piece");
-  const KROSurface* s = _d->s[track];
-  const KROMathPoint p = s->EvalPoint(x[2 * track], x[2 * track + 1]);
-  const KROMathPoint q = _d->s[1 - track]->EvalPoint(x[2 - 2 * track], x[3 - 2 * track]);
-  const KROMathVector t = s->EvalPoint(b[2 * track], b[2 * track + 1]) - s->EvalPoint(a[2 * track], a[2 * track + 1]);
+  const KROSurface* s = _d->fn->GetTrackSurface(track);
+  double uv[2], other[2];
+  const KROMathPoint p = _d->ContactOf(track, x, uv);
+  const KROMathPoint q = _d->ContactOf(1 - track, x, other);
+  const KROMathVector t = _d->ContactOf(track, b, other) - _d->ContactOf(track, a, other);
   KROMathDirection n;
-  if (!s->EvaluateNormal(x[2 * track], x[2 * track + 1], n)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal on the track");
-  const KROMathVector side = KROMathVector(n) * static_cast<double>(_d->o[track]);
+  if (!s->EvaluateNormal(uv[0], uv[1], n)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal on the track");
+  const KROMathVector side = KROMathVector(n) * static_cast<double>(_d->fn->GetOrientation(track));
   return ((side ^ t) * (q - p)) >= 0.0 ? 1 : -1;
 }
 
@@ -286,7 +331,9 @@ KROSurParam KROConnectPiece::GetPointOnTrack(int track, double w) const {
   _d->CheckParameter(w);
   std::vector<double> x;
   if (!_d->Section(w, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at this parameter");
-  return KROSurParam(x[2 * track], x[2 * track + 1]);
+  double uv[2];
+  _d->ContactOf(track, x, uv);
+  return KROSurParam(uv[0], uv[1]);
 }
 
 double KROConnectPiece::GetParamOnTrack(int from, double w, int to) const {
@@ -320,7 +367,7 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
   CheckTrack(track);
   const KROFilletPatch& p = _d->Whole();
   KROGeoFactory* f = _d->factory;
-  KROSurface* support = _d->s[track];
+  KROSurface* support = _d->fn->GetTrackSurface(track);
   const double res = ga::LengthResolution(f);
   // The contact curve: the surface's border row on this support (the
   // sections' arcs start on support 0 and end on support 1).
@@ -368,6 +415,8 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
 
 int KROConnectPiece::Deform(const KROSurParam* const start[2], const KROSurParam* const end[2]) {
   Data& d = *_d;
+  if (!d.fn->HoldsContactParameters())
+    KRORaiseGeoOpIn("GeoOpInTool", "the pieces of this tool keep their ends");
   const KROSurParam* const* target[2] = {start, end};
   double delta[2][4] = {{0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0}};
   for (int e = 0; e < 2; ++e) {
@@ -379,10 +428,11 @@ int KROConnectPiece::Deform(const KROSurParam* const start[2], const KROSurParam
       if (!q) continue;
       const double uv[2] = {q->GetU(), q->GetV()};
       KROSurLimits lim;
-      d.s[k]->GetMaxLimits(lim);
+      const KROSurface* sk = d.fn->GetTrackSurface(k);
+      sk->GetMaxLimits(lim);
       const double low[2] = {lim.GetUMin(), lim.GetVMin()}, high[2] = {lim.GetUMax(), lim.GetVMax()};
-      const bool periodic[2] = {d.s[k]->IsUPeriodic() != 0, d.s[k]->IsVPeriodic() != 0};
-      const double period[2] = {periodic[0] ? d.s[k]->GetUPeriod() : 0.0, periodic[1] ? d.s[k]->GetVPeriod() : 0.0};
+      const bool periodic[2] = {sk->IsUPeriodic() != 0, sk->IsVPeriodic() != 0};
+      const double period[2] = {periodic[0] ? sk->GetUPeriod() : 0.0, periodic[1] ? sk->GetVPeriod() : 0.0};
       for (int j = 0; j < 2; ++j) {
         if (!std::isfinite(uv[j]) || (!periodic[j] && (uv[j] < low[j] || uv[j] > high[j])))
           KRORaiseGeoOpIn("GeoOpInValue", "a new end of the piece lies off its support");
@@ -412,8 +462,10 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   const bool whole = w0 <= d.lo && w1 >= d.hi;
   const KROFilletPatch patch = whole ? d.Whole() : d.Approximate(w0, w1);
   KROGeoFactory* f = d.factory;
-  KROFilletSurface* surface = f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights, d.s[0],
-                                                     d.o[0] * d.r, d.s[1], d.o[1] * d.r, 1);
+  KROSurface* support[2] = {d.fn->GetTrackSurface(0), d.fn->GetTrackSurface(1)};
+  KROFilletSurface* surface =
+      f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights, support[0],
+                             d.fn->GetSupportValue(0), support[1], d.fn->GetSupportValue(1), d.fn->GetCircularIsos());
   // Removed again, supports kept, when what follows fails.
   struct Made {
     KROGeoFactory* f;
@@ -422,11 +474,25 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
     ~Made() {
       if (s) ga::RemoveUnread(f, s, {keep[0], keep[1]});
     }
-  } made{f, surface, {d.s[0], d.s[1]}};
+  } made{f, surface, {support[0], support[1]}};
   const KROSurParam corner[4] = {KROSurParam(w0, 0.0), KROSurParam(w0, 1.0), KROSurParam(w1, 1.0), KROSurParam(w1, 0.0)};
   // Along border 1, across the start, along border 2, across the end.
   const int from[4] = {0, 0, 1, 3}, to[4] = {3, 1, 2, 2};
+  // No pcurve across an end whose section is a point (within the
+  // resolution): that side of the surface is degenerate.
+  const double res = ga::LengthResolution(f);
+  bool point[2] = {false, false};
+  for (int e = 0; e < 2; ++e) {
+    KROFilletSection end;
+    point[e] = sectionAt(e == 0 ? w0 : w1, end) && end.contact[0].DistanceTo(end.contact[1]) <= res &&
+               end.contact[0].DistanceTo(end.centre) <= res;
+  }
   for (int k = 0; k < 4; ++k) {
+    if ((k == 1 && point[0]) || (k == 3 && point[1])) {
+      pcurves[k] = nullptr;
+      limits[k].SetEmpty();
+      continue;
+    }
     pcurves[k] = f->CreatePLine(corner[from[k]], corner[to[k]], surface);
     pcurves[k]->GetLimits(limits[k]);
   }

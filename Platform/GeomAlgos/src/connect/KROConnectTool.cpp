@@ -1,7 +1,10 @@
 // The connect tools and the equations they give the continuation engine.
 #include "KROConnectTool.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "KROConnectFunctions.h"
 #include "KROGeomAlgosErrors.h"
@@ -9,7 +12,10 @@
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
+#include "connect/KROConnectSeeds.h"
 #include "core/KROInputChecks.h"
+#include "core/KROTolerances.h"
 
 KROConnectTool::~KROConnectTool() = default;
 
@@ -37,6 +43,71 @@ void CheckOrientation(int o, const char* what) {
 
 }  // namespace
 
+KROConnectSection::~KROConnectSection() = default;
+
+void KROConnectSection::SetDomainSurfaces(std::vector<const KROSurface*> surfaces) {
+  _domains.clear();
+  for (const KROSurface* s : surfaces) _domains.push_back(Domain{s, {0.0, 0.0, 0.0, 0.0}, {false, false}});
+  RefreshLimits();
+}
+
+void KROConnectSection::RefreshLimits() {
+  for (Domain& d : _domains) {
+    KROSurLimits l;
+    d.surface->GetMaxLimits(l);
+    l.GetExtremities(d.box[0], d.box[1], d.box[2], d.box[3]);
+    d.periodic[0] = d.surface->IsUPeriodic() != 0;
+    d.periodic[1] = d.surface->IsVPeriodic() != 0;
+  }
+}
+
+bool KROConnectSection::InDomainOf(int k, double u, double v) const {
+  if (!std::isfinite(u) || !std::isfinite(v)) return false;
+  const Domain& d = _domains[static_cast<size_t>(k)];
+  if (!d.periodic[0] && (u < d.box[0] || u > d.box[1])) return false;
+  if (!d.periodic[1] && (v < d.box[2] || v > d.box[3])) return false;
+  return true;
+}
+
+void KROConnectSection::GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const {
+  for (int k = 0; k < 2; ++k) {
+    limits[k].GetExtremities(low[2 * k], high[2 * k], low[2 * k + 1], high[2 * k + 1]);
+    const KROSurface* s = GetTrackSurface(k);
+    period[2 * k] = s->IsUPeriodic() ? s->GetUPeriod() : 0.0;
+    period[2 * k + 1] = s->IsVPeriodic() ? s->GetVPeriod() : 0.0;
+  }
+}
+
+// Central differences of the sections along t, stepping by a share of the
+// unknowns' size.
+bool KROConnectSection::Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const {
+  const int n = GetNbEquations() + 1;
+  double size = 1.0;
+  for (int k = 0; k < n; ++k) size = std::max(size, std::fabs(x[k]));
+  const double h = ga::kJacobianStepShare * size;
+  std::vector<double> a(x, x + n), b(x, x + n);
+  for (int k = 0; k < n; ++k) {
+    a[static_cast<size_t>(k)] -= h * t[k];
+    b[static_cast<size_t>(k)] += h * t[k];
+  }
+  double ca[3], cb[3], pa[2][3], pb[2][3], uv[2];
+  if (!SectionCentre(a.data(), ca) || !SectionCentre(b.data(), cb)) return false;
+  for (int i = 0; i < 2; ++i)
+    if (!Contact(i, a.data(), pa[i], uv) || !Contact(i, b.data(), pb[i], uv)) return false;
+  for (int k = 0; k < 3; ++k) {
+    dc[k] = (cb[k] - ca[k]) / (2.0 * h);
+    for (int i = 0; i < 2; ++i) dp[i][k] = (pb[i][k] - pa[i][k]) / (2.0 * h);
+  }
+  return true;
+}
+
+bool KROConnectSection::MiddleContact(const double*, double*, double*) const { return false; }
+
+bool KROConnectSection::Margin(const double*, double& margin) const {
+  margin = -1.0;
+  return true;
+}
+
 KROConstantFilletFunction::KROConstantFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
                                                      double r)
     : _s{s1, s2}, _o{o1, o2}, _r(r) {
@@ -45,26 +116,12 @@ KROConstantFilletFunction::KROConstantFilletFunction(const KROSurface* s1, int o
   CheckOrientation(o1, "the first support's orientation is neither +1 nor -1");
   CheckOrientation(o2, "the second support's orientation is neither +1 nor -1");
   if (!std::isfinite(r) || !(r > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
-  for (int k = 0; k < 2; ++k) {
-    KROSurLimits l;
-    _s[k]->GetMaxLimits(l);
-    _lim[k][0] = l.GetUMin();
-    _lim[k][1] = l.GetUMax();
-    _lim[k][2] = l.GetVMin();
-    _lim[k][3] = l.GetVMax();
-    _per[k][0] = _s[k]->IsUPeriodic() != 0;
-    _per[k][1] = _s[k]->IsVPeriodic() != 0;
-  }
+  SetDomainSurfaces({s1, s2});
 }
 
 KROConstantFilletFunction::~KROConstantFilletFunction() = default;
 
-bool KROConstantFilletFunction::InDomain(int i, double u, double v) const {
-  if (!std::isfinite(u) || !std::isfinite(v)) return false;
-  if (!_per[i][0] && (u < _lim[i][0] || u > _lim[i][1])) return false;
-  if (!_per[i][1] && (v < _lim[i][2] || v > _lim[i][3])) return false;
-  return true;
-}
+bool KROConstantFilletFunction::InDomain(int i, double u, double v) const { return InDomainOf(i, u, v); }
 
 // n = N/|N| with N = Su x Sv; dn = (dN - n (n . dN)) / |N|.
 bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], double n[3], double cu[3],
@@ -100,14 +157,53 @@ bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], do
   return true;
 }
 
+// The centre needs the point and the normal only: first derivatives.
 bool KROConstantFilletFunction::Centre(int i, const double* x, double centre[3], double contact[3]) const {
-  double p[3], n[3], cu[3], cv[3];
-  if (!Frame(i, x[2 * i], x[2 * i + 1], p, n, cu, cv)) return false;
+  const double u = x[2 * i], v = x[2 * i + 1];
+  if (!InDomain(i, u, v)) return false;
+  KROMathPoint q;
+  KROMathVector a, b;
+  _s[i]->Evaluate(u, v, &q, &a, &b);
+  const KROMathVector nn = a ^ b;
+  const double len = nn.Norm();
+  if (!(len > 0.0)) return false;
   for (int k = 0; k < 3; ++k) {
-    centre[k] = p[k] + _o[i] * _r * n[k];
-    if (contact) contact[k] = p[k];
+    const double p = q.GetCoord(k);
+    centre[k] = p + _o[i] * _r * nn.GetCoord(k) / len;
+    if (contact) contact[k] = p;
   }
   return true;
+}
+
+bool KROConstantFilletFunction::Contact(int i, const double* x, double p[3], double uv[2]) const {
+  double c[3];
+  if (!Centre(i, x, c, p)) return false;
+  uv[0] = x[2 * i];
+  uv[1] = x[2 * i + 1];
+  return true;
+}
+
+// The centre moves with support 0's columns of the Jacobian, each contact
+// with its support's tangents.
+bool KROConstantFilletFunction::Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const {
+  double p[3], n[3], cu[3], cv[3];
+  if (!Frame(0, x[0], x[1], p, n, cu, cv)) return false;
+  for (int k = 0; k < 3; ++k) dc[k] = cu[k] * t[0] + cv[k] * t[1];
+  for (int i = 0; i < 2; ++i) {
+    KROMathPoint q;
+    KROMathVector su, sv;
+    _s[i]->Evaluate(x[2 * i], x[2 * i + 1], &q, &su, &sv);
+    for (int k = 0; k < 3; ++k) dp[i][k] = su.GetCoord(k) * t[2 * i] + sv.GetCoord(k) * t[2 * i + 1];
+  }
+  return true;
+}
+
+std::vector<std::vector<double>> KROConstantFilletFunction::Seeds(KROGeoFactory* factory,
+                                                                 const KROSurLimits limits[2]) const {
+  KROSurface* const s[2] = {GetTrackSurface(0), GetTrackSurface(1)};
+  std::vector<std::vector<double>> seeds;
+  for (const std::array<double, 4>& a : ConstantBallSeeds(factory, s, _o, _r, limits)) seeds.emplace_back(a.begin(), a.end());
+  return seeds;
 }
 
 bool KROConstantFilletFunction::Value(const double* x, double* f) const {
@@ -132,8 +228,22 @@ bool KROConstantFilletFunction::Jacobian(const double* x, double* jac) const {
 
 bool KROConstantFilletFunction::Image(const double* x, double p[3]) const { return Centre(0, x, p); }
 
-KROContinuationFunction* KROCreateConnectFunction(const KROConnectTool& tool, const KROSurface* s1, int o1,
-                                                  const KROSurface* s2, int o2) {
+KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool, const KROSurface* s1, int o1,
+                                            const KROSurface* s2, int o2) {
+  if (tool.GetType() == 2) {
+    const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(&tool);
+    if (!chamfer) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 2 must be a chamfer tool");
+    if (chamfer->GetCurve())
+      return new KROCurveChamferFunction(s1, o1, s2, o2, chamfer->GetValue(0), chamfer->GetValue(1),
+                                         chamfer->GetCurve());
+    return new KROChamferFunction(s1, o1, s2, o2, chamfer->GetValue(0), chamfer->GetValue(1), chamfer->GetKind());
+  }
+  if (tool.GetType() == 3) {
+    const KROVariableFilletTool* variable = dynamic_cast<const KROVariableFilletTool*>(&tool);
+    if (!variable) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 3 must be a variable fillet tool");
+    return new KROVariableFilletFunction(s1, o1, s2, o2, variable->GetSpine(), variable->GetRadiusLaw(),
+                                         variable->GetMappingLaw());
+  }
   if (tool.GetType() != 1) return nullptr;
   const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(&tool);
   if (!ball) KRORaiseGeoOpIn("GeoOpInTool", "a tool of type 1 must be a constant fillet tool");

@@ -29,6 +29,16 @@ namespace {
 // The arc's three poles and middle weight; false for a degenerate section
 // (a contact at the centre, or the contacts opposite on the ball).
 bool ArcPoles(const KROFilletSection& s, gp_Pnt poles[3], double& middleWeight) {
+  if (s.straight) {
+    const KROMathPoint& a = s.contact[0];
+    const KROMathPoint& b = s.contact[1];
+    if (!(a.DistanceTo(b) > 0.0)) return false;
+    poles[0] = gp_Pnt(a.GetX(), a.GetY(), a.GetZ());
+    poles[1] = gp_Pnt(0.5 * (a.GetX() + b.GetX()), 0.5 * (a.GetY() + b.GetY()), 0.5 * (a.GetZ() + b.GetZ()));
+    poles[2] = gp_Pnt(b.GetX(), b.GetY(), b.GetZ());
+    middleWeight = 1.0;
+    return true;
+  }
   const KROMathVector a = s.contact[0] - s.centre, b = s.contact[1] - s.centre;
   const double ra = a.Norm(), rb = b.Norm();
   if (!(ra > 0.0) || !(rb > 0.0)) return false;
@@ -46,21 +56,43 @@ bool ArcPoles(const KROFilletSection& s, gp_Pnt poles[3], double& middleWeight) 
   return true;
 }
 
+// The section's poles and weights: three for an arc or a segment, five for
+// two arcs through a middle contact; false for a degenerate section.
+bool SectionPoles(const KROFilletSection& s, gp_Pnt poles[5], double weights[5]) {
+  weights[0] = weights[2] = 1.0;
+  if (!s.through) return ArcPoles(s, poles, weights[1]);
+  KROFilletSection half = s;
+  half.through = false;
+  half.contact[1] = s.middle;
+  if (!ArcPoles(half, poles, weights[1])) return false;
+  half.contact[0] = s.middle;
+  half.contact[1] = s.contact[1];
+  if (!ArcPoles(half, poles + 2, weights[3])) return false;
+  weights[2] = weights[4] = 1.0;
+  return true;
+}
+
 class BallSweep : public Approx_SweepFunction {
  public:
   BallSweep(const KROFilletSectionAt& at, const std::vector<KROFilletSection>& samples, const double speed[2][2])
       : _at(at) {
     for (int k = 0; k < 2; ++k)
       for (int j = 0; j < 2; ++j) _speed[k][j] = speed[k][j];
+    _through = !samples.empty() && samples.front().through;
+    _nbPoles = _through ? 5 : 3;
     // Scale of the sections: the longest arc, the smallest middle weight,
     // the centre of the samples.
     double x = 0.0, y = 0.0, z = 0.0;
     for (const KROFilletSection& s : samples) {
-      gp_Pnt p[3];
-      double w = 1.0;
-      if (!ArcPoles(s, p, w)) continue;
-      _minWeight = std::min(_minWeight, w);
-      _maxSection = std::max(_maxSection, p[0].Distance(p[1]) + p[1].Distance(p[2]));
+      gp_Pnt p[5];
+      double w[5];
+      if (!SectionPoles(s, p, w)) continue;
+      double length = 0.0;
+      for (int k = 1; k < _nbPoles; ++k) {
+        _minWeight = std::min(_minWeight, w[k]);
+        length += p[k - 1].Distance(p[k]);
+      }
+      _maxSection = std::max(_maxSection, length);
       x += s.centre.GetX();
       y += s.centre.GetY();
       z += s.centre.GetZ();
@@ -73,14 +105,24 @@ class BallSweep : public Approx_SweepFunction {
                       TColgp_Array1OfPnt2d& poles2d, TColStd_Array1OfReal& weights) override {
     KROFilletSection s;
     if (!_at(w, s)) return Standard_False;
-    gp_Pnt p[3];
-    double m = 1.0;
-    if (!ArcPoles(s, p, m)) return Standard_False;
-    for (int k = 0; k < 3; ++k) poles(poles.Lower() + k) = p[k];
+    gp_Pnt p[5];
+    double pw[5];
+    if (s.through != _through) return Standard_False;
+    if (!SectionPoles(s, p, pw)) {
+      // A section shrunk to a point (a ball of radius 0): its poles there,
+      // the middle weights of the other sections.
+      if (s.contact[0].DistanceTo(s.centre) > 0.0 || s.contact[1].DistanceTo(s.centre) > 0.0)
+        return Standard_False;
+      for (int k = 0; k < _nbPoles; ++k) {
+        p[k] = gp_Pnt(s.centre.GetX(), s.centre.GetY(), s.centre.GetZ());
+        pw[k] = k % 2 ? _minWeight : 1.0;
+      }
+    }
+    for (int k = 0; k < _nbPoles; ++k) {
+      poles(poles.Lower() + k) = p[k];
+      weights(weights.Lower() + k) = pw[k];
+    }
     for (int k = 0; k < 2; ++k) poles2d(poles2d.Lower() + k) = gp_Pnt2d(s.param[k].GetX(), s.param[k].GetY());
-    weights(weights.Lower()) = 1.0;
-    weights(weights.Lower() + 1) = m;
-    weights(weights.Lower() + 2) = 1.0;
     return Standard_True;
   }
   Standard_Integer Nb2dCurves() const override { return 2; }
@@ -93,17 +135,19 @@ class BallSweep : public Approx_SweepFunction {
     tolV = _speed[k][1] > 0.0 ? tol / _speed[k][1] : tol;
   }
   void SectionShape(Standard_Integer& nbPoles, Standard_Integer& nbKnots, Standard_Integer& degree) const override {
-    nbPoles = 3;
-    nbKnots = 2;
+    nbPoles = _nbPoles;
+    nbKnots = _through ? 3 : 2;
     degree = 2;
   }
   void Knots(TColStd_Array1OfReal& knots) const override {
     knots(knots.Lower()) = 0.0;
-    knots(knots.Lower() + 1) = 1.0;
+    if (_through) knots(knots.Lower() + 1) = 0.5;
+    knots(knots.Upper()) = 1.0;
   }
   void Mults(TColStd_Array1OfInteger& mults) const override {
     mults(mults.Lower()) = 3;
-    mults(mults.Lower() + 1) = 3;
+    if (_through) mults(mults.Lower() + 1) = 2;
+    mults(mults.Upper()) = 3;
   }
   Standard_Boolean IsRational() const override { return Standard_True; }
   Standard_Integer NbIntervals(const GeomAbs_Shape) const override { return 1; }
@@ -124,9 +168,7 @@ class BallSweep : public Approx_SweepFunction {
   gp_Pnt BarycentreOfSurf() const override { return _bary; }
   Standard_Real MaximalSection() const override { return _maxSection; }
   void GetMinimalWeight(TColStd_Array1OfReal& weights) const override {
-    weights(weights.Lower()) = 1.0;
-    weights(weights.Lower() + 1) = _minWeight;
-    weights(weights.Lower() + 2) = 1.0;
+    for (int k = 0; k < _nbPoles; ++k) weights(weights.Lower() + k) = k % 2 ? _minWeight : 1.0;
   }
 
  private:
@@ -134,6 +176,8 @@ class BallSweep : public Approx_SweepFunction {
   double _speed[2][2];
   double _first = 0.0, _last = 1.0;
   double _minWeight = 1.0, _maxSection = 0.0;
+  bool _through = false;
+  int _nbPoles = 3;
   int _count = 0;
   gp_Pnt _bary;
 };

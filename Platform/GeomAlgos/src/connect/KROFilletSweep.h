@@ -3,7 +3,9 @@
 // Internal: the blend surface of a ball's sections, approximated as a
 // rational spline surface. Each section is the circular arc on the ball
 // from the contact on support 0 to the contact on support 1 (the arc
-// shorter than a half turn), an exact rational quadratic; the sweep along
+// shorter than a half turn), an exact rational quadratic, or the straight
+// segment between the contacts (its middle pole halfway, weights 1), or
+// two arcs meeting at a middle contact (five poles, an inner knot at 1/2); the sweep along
 // the piece's parameter is approximated within the tolerance.
 #include <functional>
 #include <vector>
@@ -17,6 +19,11 @@ namespace kro_platform {
 struct KROFilletSection {
   KROMathPoint centre, contact[2];
   KROMathPoint2D param[2];  // the contacts' parameters on their supports
+  bool straight = false;    // the segment between the contacts, not an arc
+  // An arc through a middle contact (a full round): the arc from contact 0
+  // to the middle, then on to contact 1, each part shorter than a half turn.
+  bool through = false;
+  KROMathPoint middle;
 };
 
 // The section at a parameter of the piece; false where there is none.

@@ -2,12 +2,18 @@
 #define KROConnectTestSupport_h
 // What the connect tests share: a factory of resolution 0.001, a fixture
 // holding one per parameterised case, the wedge of two planes along the x
-// axis, and the orientation putting the ball on a chosen side of a surface.
+// axis, the orientation putting the ball on a chosen side of a surface, and
+// the area and the border pcurves of a piece's blend surface.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "KROConnectPiece.h"
+#include "KROCrvLimits.h"
+#include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
+#include "KROMathPoint2D.h"
+#include "KROPCurve.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -50,6 +56,58 @@ inline int SideOf(const KROSurface* s, const KROMathPoint& p, const KROMathPoint
   EXPECT_EQ(s->EvaluateNormal(uv.GetU(), uv.GetV(), n), 1);
   const int out = n * (p - q) > 0.0 ? 1 : -1;
   return away ? out : -out;
+}
+
+// The blend surfaces the tests integrate and check.
+// The area of a surface over [u0, u1] x [v0, v1]: Gauss-Legendre on a grid
+// of panels fine enough for a blend's smooth integrand.
+inline double Area(const KROSurface* s, double u0, double u1, double v0, double v1) {
+  const double x[5] = {-0.9061798459386640, -0.5384693101056831, 0.0, 0.5384693101056831, 0.9061798459386640};
+  const double g[5] = {0.2369268850561891, 0.4786286704993665, 0.5688888888888889, 0.4786286704993665,
+                       0.2369268850561891};
+  const int nu = 256, nv = 16;
+  const double hu = (u1 - u0) / nu, hv = (v1 - v0) / nv;
+  double area = 0.0;
+  for (int i = 0; i < nu; ++i)
+    for (int j = 0; j < nv; ++j)
+      for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 5; ++b) {
+          KROMathPoint p;
+          KROMathVector su, sv;
+          s->Evaluate(u0 + hu * (i + 0.5 + 0.5 * x[a]), v0 + hv * (j + 0.5 + 0.5 * x[b]), &p, &su, &sv);
+          area += g[a] * g[b] * (su ^ sv).Norm() * 0.25 * hu * hv;
+        }
+  return area;
+}
+
+struct SurfaceRun {
+  KROFilletSurface* surface = nullptr;
+  KROPCurve* pcurves[4] = {nullptr, nullptr, nullptr, nullptr};
+  KROCrvLimits limits[4];
+  int orientation = 0;
+  double w0 = 0.0, w1 = 0.0;
+};
+
+// The whole piece's surface, its four pcurves checked to bound the
+// parameter rectangle [w0, w1] x [0, 1].
+inline SurfaceRun WholeSurface(const KROConnectPiece& piece) {
+  SurfaceRun run;
+  piece.GetRange(run.w0, run.w1);
+  run.surface = piece.ComputeSurface(run.w0, run.w1, run.pcurves, run.orientation, run.limits);
+  const KROSurParam corners[4][2] = {{KROSurParam(run.w0, 0), KROSurParam(run.w1, 0)},
+                                     {KROSurParam(run.w0, 0), KROSurParam(run.w0, 1)},
+                                     {KROSurParam(run.w0, 1), KROSurParam(run.w1, 1)},
+                                     {KROSurParam(run.w1, 0), KROSurParam(run.w1, 1)}};
+  for (int k = 0; k < 4; ++k) {
+    KROMathPoint2D a, b;
+    run.pcurves[k]->EvaluateUV(run.limits[k].GetLowValue(), &a);
+    run.pcurves[k]->EvaluateUV(run.limits[k].GetHighValue(), &b);
+    EXPECT_NEAR(a.GetX(), corners[k][0].GetU(), 1e-9) << "pcurve " << k;
+    EXPECT_NEAR(a.GetY(), corners[k][0].GetV(), 1e-9) << "pcurve " << k;
+    EXPECT_NEAR(b.GetX(), corners[k][1].GetU(), 1e-9) << "pcurve " << k;
+    EXPECT_NEAR(b.GetY(), corners[k][1].GetV(), 1e-9) << "pcurve " << k;
+  }
+  return run;
 }
 
 }  // namespace kro_connect_test

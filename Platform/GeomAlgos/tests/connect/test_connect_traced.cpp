@@ -309,3 +309,51 @@ TEST(ConnectTraced, SingularPointsCutTheLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The extension option lets the sections run beyond a support's limits by
+// the ball's diameter, the support's current limits kept: the wedge's
+// solution grows from 10 to 18 long once both planes are extended; the
+// plane's contact circle of radius 6 about the cylinder R = 5 (ball
+// outside), cut by the plane's limits [-5, 5]^2, closes once the plane is.
+TEST(ConnectExtension, LimitsGrowByTheReach) {
+  Factory g;
+  KROSurface *a, *b;
+  Wedge(g.f, 90.0, a, b);
+  const KROConstantFilletTool tool(2.0);
+  std::unique_ptr<KROConnect> wedge(CreateConnect(g.f, a, 1, b, -1, &tool, 1));
+  for (int k = 0; k < 2; ++k) wedge->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
+  KROSurLimits before;
+  a->GetLimits(before);
+  const double lengths[3] = {10.0, 10.0, 18.0};
+  for (int extended = 0; extended <= 2; ++extended) {
+    if (extended > 0) wedge->SetExtension(extended - 1, 1);
+    wedge->Run();
+    ASSERT_EQ(wedge->GetNumberOfSolutions(), 1);
+    const std::vector<std::vector<double>>& x = wedge->GetSolutionPoints(0);
+    EXPECT_NEAR(std::fabs(x.back()[0] - x.front()[0]), lengths[extended], 1e-9) << extended;
+  }
+  EXPECT_EQ(wedge->GetExtension(0), 1);
+  KROSurLimits after;
+  a->GetLimits(after);
+  EXPECT_TRUE(after.IsEqual(before));
+  EXPECT_THROW(wedge->SetExtension(2, 1), KROErrorThrow);
+  EXPECT_THROW(wedge->SetExtension(0, 2), KROErrorThrow);
+
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
+  const KROConstantFilletTool ball(1.0);
+  std::unique_ptr<KROConnect> loop(CreateConnect(g.f, plane, 1, cylinder, oc, &ball, 1));
+  loop->SetLimits(0, KROSurLimits(-5.0, 5.0, -5.0, 5.0));
+  loop->Run();
+  EXPECT_GT(loop->GetNumberOfSolutions(), 1);
+  for (int i = 0; i < loop->GetNumberOfSolutions(); ++i) EXPECT_EQ(loop->IsClosed(i), 0);
+  loop->SetExtension(0, 1);
+  loop->Run();
+  ASSERT_EQ(loop->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(loop->IsClosed(0), 1);
+}
+
+}  // namespace

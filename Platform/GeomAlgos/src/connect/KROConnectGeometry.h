@@ -1,0 +1,35 @@
+#ifndef KROConnectGeometry_h
+#define KROConnectGeometry_h
+// Internal: small geometric steps the connect tools share.
+#include <array>
+#include <functional>
+#include <vector>
+
+class KROCurve;
+class KROGeoFactory;
+class KROSurface;
+class KROSurLimits;
+
+namespace kro_platform {
+
+// The point of c at s and its unit tangent; false where the derivative
+// vanishes or s is not finite.
+bool CurvePointAndTangent(const KROCurve* c, double s, double p[3], double t[3]);
+
+// The middles of the spans of [s0, s1] on c, split until each span's chord
+// is no longer than reach(a, b) and its ends' tangents differ by less than
+// a quarter turn.
+std::vector<double> CurveSpanMiddles(const KROCurve* c, double s0, double s1,
+                                     const std::function<double(double, double)>& reach);
+
+// The parameters of s one linear step from (u, v) along the 3D move d
+// (least squares on Su, Sv); false where Su and Sv are dependent.
+bool StepOnSurface(const KROSurface* s, double u, double v, const double d[3], double uv[2]);
+
+// The points (u1, v1, u2, v2) defining the curves where s1 and s2 cross
+// within the two boxes (curves where they only touch left out).
+std::vector<std::array<double, 4>> MeetingPoints(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2,
+                                                 const KROSurLimits& box1, const KROSurLimits& box2);
+
+}  // namespace kro_platform
+#endif

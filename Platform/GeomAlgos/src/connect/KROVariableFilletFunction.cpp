@@ -1,0 +1,167 @@
+// The ball of variable radius along a spine.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "KROConnectFunctions.h"
+#include "KROConnectTool.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KROGeomAlgosErrors.h"
+#include "KROLaw.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "connect/KROConnectGeometry.h"
+#include "core/KROInputChecks.h"
+#include "core/KROTolerances.h"
+
+KROVariableFilletTool::KROVariableFilletTool(KROCurve* spine, KROLaw* radius, KROLaw* mapping)
+    : _spine(spine), _radius(radius), _mapping(mapping) {
+  if (!spine || !radius || !mapping) KRORaiseGeoOpIn("GeoOpInNull", "a variable ball needs a spine and two laws");
+}
+
+KROVariableFilletTool::~KROVariableFilletTool() = default;
+
+namespace kro_platform {
+
+namespace {
+
+double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+}  // namespace
+
+KROVariableFilletFunction::KROVariableFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
+                                                     const KROCurve* spine, const KROLaw* radius,
+                                                     const KROLaw* mapping)
+    : KROSupportPairSection(s1, o1, s2, o2), _spine(spine), _radius(radius), _mapping(mapping) {
+  if (!spine || !radius || !mapping) KRORaiseGeoOpIn("GeoOpInNull", "a variable ball needs a spine and two laws");
+  ga::CheckCurveInput(spine);
+  KROCrvLimits l;
+  spine->GetLimits(l);
+  _range[0] = l.GetLowValue();
+  _range[1] = l.GetHighValue();
+  // The radius on pieces of the spine's limits: a piece is decided positive
+  // when its smaller end value exceeds what its end slopes could lose over
+  // half of it; pieces are split until decided or a fine share of the
+  // limits long. Zero is allowed at the two ends only.
+  const double fine = ga::kFineShare * (_range[1] - _range[0]);
+  std::vector<std::pair<double, double>> todo{{_range[0], _range[1]}};
+  while (!todo.empty()) {
+    const std::pair<double, double> piece = todo.back();
+    todo.pop_back();
+    double ra, rb, da, db;
+    if (!Radius(piece.first, ra, &da) || !Radius(piece.second, rb, &db))
+      KRORaiseGeoOpIn("GeoOpInRadius", "the radius law is not defined over the spine");
+    const bool startEnd = piece.first == _range[0], endEnd = piece.second == _range[1];
+    if ((ra < 0.0 || (ra == 0.0 && !startEnd)) || (rb < 0.0 || (rb == 0.0 && !endEnd)))
+      KRORaiseGeoOpIn("GeoOpInRadius", "the radius law is negative or zero inside the spine's limits");
+    const double h = piece.second - piece.first;
+    const double lose = 0.5 * h * std::max(std::fabs(da), std::fabs(db));
+    const bool decided = std::min(ra, rb) > lose || ((ra == 0.0 || rb == 0.0) && h <= fine);
+    if (decided || h <= fine) continue;
+    const double m = 0.5 * (piece.first + piece.second);
+    todo.emplace_back(piece.first, m);
+    todo.emplace_back(m, piece.second);
+  }
+}
+
+KROVariableFilletFunction::~KROVariableFilletFunction() = default;
+
+bool KROVariableFilletFunction::Radius(double w, double& r, double* dr) const {
+  // The laws are read a little beyond their domains too (the solver's
+  // difference quotients step past the spine's ends).
+  if (!std::isfinite(w)) return false;
+  double dm = 0.0, drr = 0.0;
+  const double t = _mapping->Evaluate(w, &dm);
+  if (!std::isfinite(t)) return false;
+  r = _radius->Evaluate(t, &drr);
+  if (dr) *dr = drr * dm;
+  return std::isfinite(r);
+}
+
+bool KROVariableFilletFunction::Guide(double w, double g[3], double t[3]) const {
+  return CurvePointAndTangent(_spine, w, g, t);
+}
+
+bool KROVariableFilletFunction::CentreOf(int i, const double* x, double r, double c[3]) const {
+  double p[3], n[3];
+  if (!Point(i, x[2 * i], x[2 * i + 1], p, n)) return false;
+  for (int k = 0; k < 3; ++k) c[k] = p[k] + _o[i] * r * n[k];
+  return true;
+}
+
+bool KROVariableFilletFunction::Value(const double* x, double* f) const {
+  double r, c1[3], c2[3], g[3], t[3];
+  if (!Radius(x[4], r) || !CentreOf(0, x, r, c1) || !CentreOf(1, x, r, c2) || !Guide(x[4], g, t)) return false;
+  for (int k = 0; k < 3; ++k) f[k] = c1[k] - c2[k];
+  const double d[3] = {c1[0] - g[0], c1[1] - g[1], c1[2] - g[2]};
+  f[3] = Dot(d, t);
+  return true;
+}
+
+bool KROVariableFilletFunction::SectionCentre(const double* x, double c[3]) const {
+  double r;
+  return Radius(x[4], r) && CentreOf(0, x, r, c);
+}
+
+double KROVariableFilletFunction::GetSupportValue(int i) const {
+  double r = 0.0;
+  Radius(_range[0], r);
+  return _o[i] * r;
+}
+
+double KROVariableFilletFunction::GetReach() const {
+  double ra = 0.0, rb = 0.0;
+  Radius(_range[0], ra);
+  Radius(_range[1], rb);
+  return 2.0 * std::max(ra, rb);
+}
+
+void KROVariableFilletFunction::GetBox(const KROSurLimits limits[2], double* low, double* high,
+                                       double* period) const {
+  KROConnectSection::GetBox(limits, low, high, period);
+  low[4] = _range[0];
+  high[4] = _range[1];
+  period[4] = 0.0;
+}
+
+std::vector<std::vector<double>> KROVariableFilletFunction::Seeds(KROGeoFactory*, const KROSurLimits limits[2]) const {
+  std::vector<std::vector<double>> seeds;
+  // Spans no longer than the larger radius at their ends.
+  auto reach = [this](double a, double b) {
+    double ra = 0.0, rb = 0.0;
+    Radius(a, ra);
+    Radius(b, rb);
+    return std::max(ra, rb);
+  };
+  for (double m : CurveSpanMiddles(_spine, _range[0], _range[1], reach)) {
+    double g[3], t[3], r;
+    if (!Guide(m, g, t) || !Radius(m, r) || !(r > 0.0)) continue;
+    double foot[2][2], q[2][3], n[2][3];
+    if (!Feet(g, foot, q, n)) continue;
+    bool found = true;
+    // Tangent planes through the spine's point: C - G = r (o1 n1 + o2 n2) /
+    // (1 + o1 o2 n1.n2), each contact at r below the centre.
+    const double c = _o[0] * _o[1] * Dot(n[0], n[1]);
+    if (!(1.0 + c > ga::kGuardShare)) continue;
+    std::vector<double> x(5);
+    for (int k = 0; k < 2 && found; ++k) {
+      double d[3];
+      for (int j = 0; j < 3; ++j) {
+        const double centre = g[j] + r * (_o[0] * n[0][j] + _o[1] * n[1][j]) / (1.0 + c);
+        d[j] = centre - _o[k] * r * n[k][j] - q[k][j];
+      }
+      found = StepAlong(k, foot[k][0], foot[k][1], d, &x[2 * k]) &&
+              limits[k].IsContaining(x[2 * k], x[2 * k + 1]) != 0;
+    }
+    x[4] = m;
+    if (found) seeds.push_back(x);
+  }
+  return seeds;
+}
+
+}  // namespace kro_platform
