@@ -937,6 +937,60 @@ INSTANTIATE_TEST_SUITE_P(
              kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 6.0, 1.0, 0.0), {1, 1, 1, 1}, {1, 1, 1, 1}}),
     PairName);
 
+// A sphere whose poles lie on the direction (1, 2, 3) and whose meridian
+// of longitude 0 runs towards (-2, 1, 0): the points of the sphere towards
+// the axes lie inside its faces, off its edges.
+KROBody* TiltedSphere(KROGeoFactory* f, const KROMathPoint& c, double r) {
+  const KROMathDirection third(KROMathVector(1, 2, 3)), first(KROMathVector(-2, 1, 0));
+  return kro_test::BuildSphere(f, KROMathAxis(c, first, KROMathDirection(third ^ first), third), r).body;
+}
+
+// A cone of radius 2 and height 6 lying on the unit box's top face: its
+// apex at (2, 5, 10), its axis raised by the half angle atan(1/3), so that
+// the generatrix below it runs along the face in x.
+KROBody* ConeLyingOnTheBox(KROGeoFactory* f) {
+  const double a = std::atan(1.0 / 3.0);
+  const KROMathPoint apex(2, 5, 10);
+  return kro_test::BuildCone(f, apex + KROMathVector(6 * std::cos(a), 0, 6 * std::sin(a)), apex, 2.0).body;
+}
+
+// Solids whose faces touch tangentially at a point or along a line, from
+// outside or from inside: the contact cuts nothing, so every volume is
+// that of the solids or their nesting.
+INSTANTIATE_TEST_SUITE_P(
+    TangentContacts, AnalyticPairTest,
+    ::testing::Values(
+        Pair{"sphere resting on the box", UnitBox,
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(5, 5, 13), 3.0); }, 1000,
+             36 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"spheres touching outside", [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(0, 0, 0), 5.0); },
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(10, 0, 0), 5.0); },
+             500 * kPi / 3, 500 * kPi / 3, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"sphere inside the box touching its top", UnitBox,
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(5, 5, 7), 3.0); }, 1000,
+             36 * kPi, 36 * kPi, {1, 1, 1, 0}, {0, 0, -1, 0}},
+        Pair{"sphere inscribed in the cube", UnitBox,
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(5, 5, 5), 5.0); }, 1000,
+             500 * kPi / 3, 500 * kPi / 3, {1, 1, 1, 0}, {0, 0, -1, 0}},
+        Pair{"cylinder lying on the box", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(2, 5, 12), KROMathPoint(8, 5, 12), 2.0).body;
+             },
+             1000, 24 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"cylinder inside the box along its top", UnitBox,
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(2, 5, 8), KROMathPoint(8, 5, 8), 2.0).body;
+             },
+             1000, 24 * kPi, 24 * kPi, {1, 1, 1, 0}, {0, 0, -1, 0}},
+        Pair{"cone lying on the box", UnitBox, ConeLyingOnTheBox, 1000, 8 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"sphere touching a cylinder",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -5), KROMathPoint(0, 0, 5), 2.0).body;
+             },
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(0, 5, 1), 3.0); }, 40 * kPi,
+             36 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}}),
+    PairName);
+
 
 // Boxes meeting along an edge or at a corner only: the union keeps two
 // lumps, the intersection has no volume, the difference is the first box.
