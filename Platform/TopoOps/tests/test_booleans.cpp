@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -1183,6 +1184,12 @@ TEST_F(RefusedBooleanTest, BadInputWithCurvedOperands) {
   EXPECT_EQ(Catch([&] { f->CreateSphere(KROMathPoint(0, 0, 0), small); }), radius);
   EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), 5.0, 0.0, 2 * KROPI, small, 0.0, 2 * KROPI); }), radius);
   EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), small, 0.0, 2 * KROPI, 1.0, 0.0, 2 * KROPI); }), radius);
+  // Nor one placed at a point that is not finite.
+  const std::string value = "KROGeoObInError:GeoObInValue";
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(Catch([&] { f->CreateSphere(KROMathPoint(nan, 0, 0), 5.0); }), value);
+  const KROMathAxis away(KROMathPoint(0, inf, 0));
+  EXPECT_EQ(Catch([&] { f->CreateTorus(away, 5.0, 0.0, 2 * KROPI, 1.0, 0.0, 2 * KROPI); }), value);
   EXPECT_EQ(f->GetNbObjects(), before);
 }
 
