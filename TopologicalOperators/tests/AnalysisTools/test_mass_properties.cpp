@@ -942,9 +942,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Two tori in one plane whose centres are 2.5 apart share a part without a
 // closed form: the union and the intersection add up to the two tori, the
 // difference and the intersection to one. The curves where they cross are
-// marched and fitted on each torus within a fraction of the resolution:
-// the pieces of the two tori along them differ by the fit, about 1e-7 of
-// the volume.
+// marched and fitted on each torus, and the faces on either side of one
+// curve meet it with the small gaps of the fit at its ends: the pieces of
+// each torus still add up to it at the precision asked.
 TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
   const double torus = kro_test::TorusVolume(5, 1.5);
   const auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5, 1.5).body; };
@@ -955,8 +955,8 @@ TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
     KRODynMassProperties3DPLX mp(result, 1e-9);
     ASSERT_NO_THROW(v[operation - 1] = mp.GetVolume());
   }
-  EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 2e-7));
-  EXPECT_TRUE(Rel(v[2] + v[1], torus, 2e-7));
+  EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 1e-9));
+  EXPECT_TRUE(Rel(v[2] + v[1], torus, 1e-9));
 }
 
 }  // namespace
