@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "KROAnalyticPairs.h"
 #include "KROClosedFormVolumes.h"
 #include "KROSolidFixtures.h"
 #include "KROBrepOpsSourcePositions.h"
@@ -958,5 +959,31 @@ TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
   EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 1e-9));
   EXPECT_TRUE(Rel(v[2] + v[1], torus, 1e-9));
 }
+
+// The pairs of the booleans' table (a box with a sphere, a torus, a cone and
+// a spline solid, turned or not; two spheres; spheres and cylinders; crossing
+// cylinders; tori): union, intersection and difference in both argument
+// orders, the volume at precision 1e-9 against the closed form within
+// relative 1e-9.
+class CrossingAnalyticPairMassTest : public BooleanMassTest,
+                                     public ::testing::WithParamInterface<kro_test::AnalyticPair> {};
+
+TEST_P(CrossingAnalyticPairMassTest, VolumesAtFinePrecision) {
+  const kro_test::AnalyticPair& p = GetParam();
+  const double volumes[4] = {p.first_volume + p.second_volume - p.common, p.common, p.first_volume - p.common,
+                             p.second_volume - p.common};
+  for (int order = 0; order < 2; ++order)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+      const int k = operation < 3 ? operation - 1 : 2 + order;
+      // Solids touching at a point share no volume: the booleans' table
+      // checks that their intersection has no lump.
+      if (volumes[k] == 0) continue;
+      ExpectVolume(Run(operation, (order ? p.second : p.first)(f), (order ? p.first : p.second)(f)), volumes[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Solids, CrossingAnalyticPairMassTest,
+                         ::testing::ValuesIn(kro_test::CrossingAnalyticPairs()), kro_test::AnalyticPairName);
 
 }  // namespace
