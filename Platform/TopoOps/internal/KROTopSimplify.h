@@ -28,7 +28,8 @@ KRO_TOPOOPS_EXPORT int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace*
 // Merges, in every shell and skin of the body, two faces that share an
 // edge and lie on the same support (KROTopSameSupport with their sides),
 // repeatedly: the new face takes the first face's surface, orientation and
-// side, the shared edges go, and the merge is reported as an absorption.
+// side, the shared edges go, and the merge is reported as an absorption
+// of the two faces and of those shared edges the journal already names.
 // Answers the number of merges. With `only`, just faces of that set are
 // merged (a merged face joins the set in place of its two faces); with
 // `shell`, just in that shell or skin.

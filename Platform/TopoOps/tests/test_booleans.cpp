@@ -7,11 +7,13 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "KROBodyChecker.h"
 #include "KROBoundaryIterator.h"
+#include "KROAnalyticPairs.h"
 #include "KROClosedFormVolumes.h"
 #include "KROError.h"
 #include "KROGeomAlgosCores.h"
@@ -690,9 +692,9 @@ class AnalyticBooleanTest : public EngineBooleanTest {
                     << e.Get()->GetMessageText();
       return nullptr;
     }
-    // TODO(lead): check volumes with the mass properties at 1e-9 once they
-    // converge on spherical and toroidal faces; the flux sum of the checker
-    // stands in for them.
+    // The checker's flux sum; the volumes of the crossing pairs at precision
+    // 1e-9 are checked with the mass properties of the analysis tools
+    // (CrossingAnalyticPairMassTest in test_mass_properties.cpp).
     EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), expected.volume, relative * std::max(1.0, expected.volume))
         << "operation " << operation;
     KROListPtrKROCell volumes;
@@ -717,15 +719,10 @@ class AnalyticBooleanTest : public EngineBooleanTest {
 // A pair of solids, the volume they share and the shape of each result:
 // union, intersection, first minus second, second minus first. Each pair
 // runs in both argument orders.
-struct Pair {
-  const char* name;
-  std::function<KROBody*(KROGeoFactory*)> first, second;
-  double first_volume, second_volume, common;
-  int lumps[4];
-  int genus[4];
-};
-
-void PrintTo(const Pair& p, std::ostream* os) { *os << p.name; }
+using Pair = kro_test::AnalyticPair;
+using kro_test::kPi;
+using kro_test::Turned;
+using kro_test::UnitBox;
 
 class AnalyticPairTest : public AnalyticBooleanTest, public ::testing::WithParamInterface<Pair> {};
 
@@ -744,198 +741,64 @@ TEST_P(AnalyticPairTest, VolumesLumpsAndGenus) {
   }
 }
 
-KROBody* UnitBox(KROGeoFactory* f) {
-  return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
-                               KROMathPoint(0, 0, 10))
-      .body;
+// The pairs whose solids cross; their volumes at fine precision are
+// checked with the mass properties of the analysis tools.
+INSTANTIATE_TEST_SUITE_P(Solids, AnalyticPairTest, ::testing::ValuesIn(kro_test::CrossingAnalyticPairs()),
+                         kro_test::AnalyticPairName);
+
+// A sphere whose poles lie on the direction (1, 2, 3) and whose meridian
+// of longitude 0 runs towards (-2, 1, 0): the points of the sphere towards
+// the axes lie inside its faces, off its edges.
+KROBody* TiltedSphere(KROGeoFactory* f, const KROMathPoint& c, double r) {
+  const KROMathDirection third(KROMathVector(1, 2, 3)), first(KROMathVector(-2, 1, 0));
+  return kro_test::BuildSphere(f, KROMathAxis(c, first, KROMathDirection(third ^ first), third), r).body;
 }
 
-const double kPi = KROPI;
-
-// A cube of side 10 whose long diagonal stands upright on its corner at the
-// middle of the unit box's top face; its other corners lie above it.
-KROBody* CubeOnItsCorner(KROGeoFactory* f) {
-  const double a = 10 / std::sqrt(2.0), b = 10 / std::sqrt(6.0), c = 10 / std::sqrt(3.0);
-  const KROMathPoint o(5, 5, 10);
-  return kro_test::BuildCuboid(f, o, o + KROMathVector(a, b, c), o + KROMathVector(-a, b, c),
-                               o + KROMathVector(0, -2 * b, c))
-      .body;
+// A cone of radius 2 and height 6 lying on the unit box's top face: its
+// apex at (2, 5, 10), its axis raised by the half angle atan(1/3), so that
+// the generatrix below it runs along the face in x.
+KROBody* ConeLyingOnTheBox(KROGeoFactory* f) {
+  const double a = std::atan(1.0 / 3.0);
+  const KROMathPoint apex(2, 5, 10);
+  return kro_test::BuildCone(f, apex + KROMathVector(6 * std::cos(a), 0, 6 * std::sin(a)), apex, 2.0).body;
 }
 
-// The same configurations turned by 0.3 about z, then 0.2 about the turned
-// x axis, about the origin (the sphere's axis with them).
-KROMathPoint Turned(double x, double y, double z) {
-  const double a1 = 0.3, a2 = 0.2;
-  const KROMathVector u(std::cos(a1), std::sin(a1), 0);
-  const KROMathVector v(-std::sin(a1) * std::cos(a2), std::cos(a1) * std::cos(a2), std::sin(a2));
-  const KROMathVector w = u ^ v;
-  return KROMathPoint(0, 0, 0) + u * x + v * y + w * z;
-}
-KROMathVector TurnedVector(double x, double y, double z) { return Turned(x, y, z) - Turned(0, 0, 0); }
-KROBody* TurnedBox(KROGeoFactory* f) {
-  return kro_test::BuildCuboid(f, Turned(0, 0, 0), Turned(10, 0, 0), Turned(0, 10, 0), Turned(0, 0, 10)).body;
-}
-// The world axes turned the same way, moved to the turned point (x, y, z).
-KROMathAxis TurnedAxis(double x, double y, double z) {
-  return KROMathAxis(Turned(x, y, z), KROMathDirection(TurnedVector(1, 0, 0)), KROMathDirection(TurnedVector(0, 1, 0)),
-                     KROMathDirection(TurnedVector(0, 0, 1)));
-}
-
-// A cylinder of length 12 and radius r about the x axis, or the y axis,
-// turned with the other configurations when asked.
-std::function<KROBody*(KROGeoFactory*)> CylinderAcross(bool yAxis, double r, bool turned = false) {
-  return [=](KROGeoFactory* f) {
-    const double x = yAxis ? 0 : 6, y = yAxis ? 6 : 0;
-    return turned ? kro_test::BuildCylinder(f, Turned(-x, -y, 0), Turned(x, y, 0), r).body
-                  : kro_test::BuildCylinder(f, KROMathPoint(-x, -y, 0), KROMathPoint(x, y, 0), r).body;
-  };
-}
-
-// The common volume of the ball x^2 + y^2 + z^2 <= R^2 and the cylinder
-// (x - a)^2 + y^2 <= a^2 (2 a <= R, long enough): over the polar angle t of
-// the disc r <= 2 a cos t, the column 2 sqrt(R^2 - r^2) integrates to
-// 2/3 (R^3 - (R^2 - 4 a^2 cos^2 t)^(3/2)); the integrand is smooth and
-// periodic, so the trapezoidal rule over one period converges spectrally.
-double BallAndCylinderThroughItsAxis(double R, double a) {
-  const int n = 2000;
-  const double h = KROPI / n;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    const double c = std::cos(i * h);
-    sum += 2.0 / 3.0 * (R * R * R - std::pow(R * R - 4.0 * a * a * c * c, 1.5));
-  }
-  return sum * h;
-}
-
-std::string PairName(const ::testing::TestParamInfo<Pair>& info) {
-  std::string n = info.param.name;
-  for (char& c : n)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
-}
-
+// Solids whose faces touch tangentially at a point or along a line, from
+// outside or from inside: the contact cuts nothing, so every volume is
+// that of the solids or their nesting.
 INSTANTIATE_TEST_SUITE_P(
-    Solids, AnalyticPairTest,
+    TangentContacts, AnalyticPairTest,
     ::testing::Values(
-        // A cap of height 2 of the sphere of radius 4 below the top face.
-        Pair{"box and sphere cap", UnitBox,
-             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(5, 5, 12), 4.0).body; }, 1000,
-             256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        // The face x = 10 holds the torus axis: half the ring inside, a
-        // tunnel through the box for the difference.
-        Pair{"box and half torus", UnitBox,
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(10, 5, 5)), 3.0, 1.0).body; },
-             1000, 6 * kPi * kPi, 3 * kPi * kPi, {1, 1, 1, 1}, {1, 0, 1, 0}},
-        // The apex 4 below the top face: a cone of radius 1.5 inside.
-        Pair{"box and cone", UnitBox,
+        Pair{"sphere resting on the box", UnitBox,
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(5, 5, 13), 3.0); }, 1000,
+             36 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"spheres touching outside", [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(0, 0, 0), 5.0); },
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(10, 0, 0), 5.0); },
+             500 * kPi / 3, 500 * kPi / 3, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"sphere inside the box touching its top", UnitBox,
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(5, 5, 7), 3.0); }, 1000,
+             36 * kPi, 36 * kPi, {1, 1, 1, 0}, {0, 0, -1, 0}},
+        Pair{"sphere inscribed in the cube", UnitBox,
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(5, 5, 5), 5.0); }, 1000,
+             500 * kPi / 3, 500 * kPi / 3, {1, 1, 1, 0}, {0, 0, -1, 0}},
+        Pair{"cylinder lying on the box", UnitBox,
              [](KROGeoFactory* f) {
-               return kro_test::BuildCone(f, KROMathPoint(5, 5, 14), KROMathPoint(5, 5, 6), 3.0).body;
+               return kro_test::BuildCylinder(f, KROMathPoint(2, 5, 12), KROMathPoint(8, 5, 12), 2.0).body;
              },
-             1000, 24 * kPi, 3 * kPi, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        // The spline face inside the box, the spline box's foot below it.
-        Pair{"box and spline solid", UnitBox,
+             1000, 24 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"cylinder inside the box along its top", UnitBox,
              [](KROGeoFactory* f) {
-               return kro_test::BuildSplineTopBox(f, KROMathPoint(2, 2, -4), KROMathVector(6, 0, 0),
-                                                  KROMathVector(0, 6, 0), KROMathVector(0, 0, 12), 2.0)
-                   .body;
+               return kro_test::BuildCylinder(f, KROMathPoint(2, 5, 8), KROMathPoint(8, 5, 8), 2.0).body;
              },
-             1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        Pair{"turned box and sphere cap", TurnedBox,
+             1000, 24 * kPi, 24 * kPi, {1, 1, 1, 0}, {0, 0, -1, 0}},
+        Pair{"cone lying on the box", UnitBox, ConeLyingOnTheBox, 1000, 8 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        Pair{"sphere touching a cylinder",
              [](KROGeoFactory* f) {
-               return kro_test::BuildSphere(f, TurnedAxis(5, 5, 12), 4.0).body;
+               return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -5), KROMathPoint(0, 0, 5), 2.0).body;
              },
-             1000,
-             256 * kPi / 3, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        Pair{"turned box and cone", TurnedBox,
-             [](KROGeoFactory* f) { return kro_test::BuildCone(f, Turned(5, 5, 14), Turned(5, 5, 6), 3.0).body; },
-             1000, 24 * kPi, 3 * kPi, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        Pair{"turned box and spline solid", TurnedBox,
-             [](KROGeoFactory* f) {
-               return kro_test::BuildSplineTopBox(f, Turned(2, 2, -4), TurnedVector(6, 0, 0), TurnedVector(0, 6, 0),
-                                                  TurnedVector(0, 0, 12), 2.0)
-                   .body;
-             },
-             1000, 450, 306, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        // Vertices of one solid on a face of the other. A cone of radius 3
-        // at height 15 whose apex lies on the bottom face: the box less the
-        // cone keeps a pit whose tip touches its bottom face.
-        Pair{"cone through the box, apex on its bottom face", UnitBox,
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCone(f, KROMathPoint(5, 5, 15), KROMathPoint(5, 5, 0), 3.0).body;
-             },
-             1000, 45 * kPi, 40 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        // A cone standing on its apex on the top face, and a cube standing
-        // on its corner there (its long diagonal upright): a contact at a
-        // point only, the union of two lumps.
-        Pair{"cone on its apex on the box", UnitBox,
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCone(f, KROMathPoint(5, 5, 16), KROMathPoint(5, 5, 10), 3.0).body;
-             },
-             1000, 18 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
-        Pair{"cube on its corner on the box", UnitBox, CubeOnItsCorner, 1000, 1000, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
-        // The cylinder through the centre circle of the torus: the inner
-        // half of the ring inside it.
-        Pair{"torus and coaxial cylinder",
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.0).body; },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -3), KROMathPoint(0, 0, 3), 5.0).body;
-             },
-             10 * kPi * kPi, 150 * kPi, 5 * kPi * kPi - 4 * kPi / 3, {1, 1, 1, 1}, {0, 1, 1, 0}},
-        // A cylinder of radius 2 through the sphere of radius 5: the napkin
-        // ring and the two ends.
-        Pair{"sphere pierced by a cylinder",
-             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(-8, 0, 0), KROMathPoint(8, 0, 0), 2.0).body;
-             },
-             500 * kPi / 3, 64 * kPi, 4 * kPi / 3 * (125 - std::pow(21.0, 1.5)), {1, 1, 1, 2}, {0, 0, 1, 0}},
-        // Two spheres of radius 5, centres 6 apart: a lens.
-        Pair{"two spheres",
-             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
-             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(6, 0, 0), 5.0).body; },
-             500 * kPi / 3, 500 * kPi / 3, 104 * kPi / 3, {1, 1, 1, 1}, {0, 0, 0, 0}},
-        // A cylinder of radius 2 whose side holds the sphere's axis: both
-        // curves of the intersection run through a pole and across the
-        // seam. The sphere less the cylinder keeps a hole through it; the
-        // cylinder less the sphere is its two ends.
-        Pair{"sphere pierced through its poles",
-             [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), 5.0).body; },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildCylinder(f, KROMathPoint(2, 0, -8), KROMathPoint(2, 0, 8), 2.0).body;
-             },
-             500 * kPi / 3, 64 * kPi, BallAndCylinderThroughItsAxis(5.0, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
-        // A cylinder of radius 1.5 across one of radius 2: the thin one is
-        // cut in two, the thick one gets a hole.
-        Pair{"crossing cylinders", CylinderAcross(false, 2.0), CylinderAcross(true, 1.5),
-             48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
-        // Equal radii: the common part is the bicylinder of volume 16 r^3 / 3;
-        // each cylinder less the other is its two ends.
-        Pair{"crossing cylinders of equal radii", CylinderAcross(false, 2.0), CylinderAcross(true, 2.0),
-             48 * kPi, 48 * kPi, 16.0 * 8 / 3, {1, 1, 2, 2}, {0, 0, 0, 0}},
-        // The cylinders of radii 2 and 1.5 turned about two axes.
-        Pair{"turned crossing cylinders", CylinderAcross(false, 2.0, true), CylinderAcross(true, 1.5, true),
-             48 * kPi, 27 * kPi, kro_test::CrossingCylindersCommon(1.5, 2.0), {1, 1, 1, 2}, {0, 0, 1, 0}},
-        // Tori on one axis: every result is a ring.
-        Pair{"tori offset along their axis",
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body; },
-             [](KROGeoFactory* f) {
-               return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(0, 0, 1.5)), 5.0, 1.5).body;
-             },
-             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(5.0, 1.5),
-             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 5.0, 1.5, 1.5), {1, 1, 1, 1}, {1, 1, 1, 1}},
-        Pair{"turned tori offset along their axis",
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, TurnedAxis(0, 0, 0), 5.0, 1.5).body; },
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, TurnedAxis(0, 0, 1.5), 5.0, 1.5).body; },
-             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(5.0, 1.5),
-             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 5.0, 1.5, 1.5), {1, 1, 1, 1}, {1, 1, 1, 1}},
-        // The tube of radius 1 about the circle of radius 6 crosses the
-        // tube of radius 1.5 about the circle of radius 5.
-        Pair{"coaxial tori of different radii",
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 5.0, 1.5).body; },
-             [](KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(), 6.0, 1.0).body; },
-             kro_test::TorusVolume(5.0, 1.5), kro_test::TorusVolume(6.0, 1.0),
-             kro_test::CoaxialToriCommon(5.0, 1.5, 0.0, 6.0, 1.0, 0.0), {1, 1, 1, 1}, {1, 1, 1, 1}}),
-    PairName);
+             [](KROGeoFactory* f) { return TiltedSphere(f, KROMathPoint(0, 5, 1), 3.0); }, 40 * kPi,
+             36 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}}),
+    kro_test::AnalyticPairName);
 
 
 // Boxes meeting along an edge or at a corner only: the union keeps two
@@ -1129,6 +992,12 @@ TEST_F(RefusedBooleanTest, BadInputWithCurvedOperands) {
   EXPECT_EQ(Catch([&] { f->CreateSphere(KROMathPoint(0, 0, 0), small); }), radius);
   EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), 5.0, 0.0, 2 * KROPI, small, 0.0, 2 * KROPI); }), radius);
   EXPECT_EQ(Catch([&] { f->CreateTorus(KROMathAxis(), small, 0.0, 2 * KROPI, 1.0, 0.0, 2 * KROPI); }), radius);
+  // Nor one placed at a point that is not finite.
+  const std::string value = "KROGeoObInError:GeoObInValue";
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(Catch([&] { f->CreateSphere(KROMathPoint(nan, 0, 0), 5.0); }), value);
+  const KROMathAxis away(KROMathPoint(0, inf, 0));
+  EXPECT_EQ(Catch([&] { f->CreateTorus(away, 5.0, 0.0, 2 * KROPI, 1.0, 0.0, 2 * KROPI); }), value);
   EXPECT_EQ(f->GetNbObjects(), before);
 }
 

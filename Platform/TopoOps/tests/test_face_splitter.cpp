@@ -12,6 +12,12 @@
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROShell.h"
+#include "KROVertex.h"
+#include "KROEdge.h"
+#include "KROMathConstants.h"
+#include "KROTypeCodes.h"
+#include "KROPCurve.h"
+#include "KROCylinder.h"
 #include "KROTopEdgeGeometry.h"
 #include "KROTopFaceSplitter.h"
 
@@ -284,6 +290,42 @@ TEST_F(FaceSplitterTest, BadInput) {
   std::vector<KROFace*> pieces = kro_topoops::KROTopSplitFace(f, target, cut);
   ASSERT_EQ(pieces.size(), 1u);
   EXPECT_NEAR(Area(pieces[0]), 100.0, 1e-9);
+}
+
+// The straight edges along a cylinder of height 10 standing on z = -5, on
+// other objects of its cylinder: on one reaching from z = 0 to 10 (the
+// edge half past its limits), a line of its parameters mapped exactly,
+// every point on the edge; on one from z = 20 to 30 (wholly past), none.
+TEST_F(FaceSplitterTest, EdgePartlyPastTheLimitsOfAnotherObjectOfItsCylinder) {
+  kro_test::Solid c = kro_test::BuildCylinder(f, KROMathPoint(0, 0, -5), KROMathPoint(0, 0, 5), 2.0);
+  int straight = 0;
+  for (KROEdge* e : c.edges) {
+    // Fresh surfaces for each edge: an image dropped takes its surface with
+    // it when nothing else holds that surface.
+    KROCylinder* upper = f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 2.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    KROCylinder* beyond = f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 2.0, 20.0, 30.0, 0.0, 2.0 * KROPI);
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    const KROMathPoint pa = a->GetPoint()->GetMathPoint(), pb = b->GetPoint()->GetMathPoint();
+    if (std::fabs(std::fabs(pb.GetZ() - pa.GetZ()) - 10.0) > 1e-9) continue;
+    ++straight;
+    KROPCurve* pc = kro_topoops::PCurveOnSurface(f, e, upper);
+    ASSERT_NE(pc, nullptr);
+    EXPECT_TRUE(pc->IsATypeOf(KROTypePLine));
+    const double t0 = pc->GetStartParam().GetParam(), t1 = pc->GetEndParam().GetParam();
+    for (double s : {0.0, 0.25, 0.5, 1.0}) {
+      KROMathPoint2D uv;
+      pc->EvaluateUV(t0 + s * (t1 - t0), &uv);
+      KROMathPoint on;
+      upper->Evaluate(uv.GetX(), uv.GetY(), &on);
+      // On the edge's line, between its ends.
+      EXPECT_NEAR(std::hypot(on.GetX() - pa.GetX(), on.GetY() - pa.GetY()), 0.0, 1e-9);
+      EXPECT_GT(on.GetZ(), -5.0 - 1e-9);
+      EXPECT_LT(on.GetZ(), 5.0 + 1e-9);
+    }
+    EXPECT_EQ(kro_topoops::PCurveOnSurface(f, e, beyond), nullptr);
+  }
+  EXPECT_EQ(straight, 2);
 }
 
 }  // namespace

@@ -80,10 +80,11 @@ void TracePoint(const KROMathPoint& p) {
   KROPLXOutput::_std_out << "(" << p.GetX() << ", " << p.GetY() << ", " << p.GetZ() << ")";
 }
 
-// Two parameter points differ when u or v differ by more than KROSqrtEpsg.
-bool Differ(const KROSurParam& a, const KROSurParam& b) {
-  return std::fabs(a.GetU() - b.GetU()) > KROSqrtEpsg || std::fabs(a.GetV() - b.GetV()) > KROSqrtEpsg;
-}
+// Two parameter points differ when u or v differ at all: the segment
+// closing even the smallest gap between two pcurves counts, since what it
+// adds depends on where the inner integrals start (the middle of each
+// face's box), which two faces on either side of one edge do not share.
+bool Differ(const KROSurParam& a, const KROSurParam& b) { return a.GetU() != b.GetU() || a.GetV() != b.GetV(); }
 
 // First and second moments about the origin from those about the point c
 // of a part of the given mass.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "KROAnalyticPairs.h"
 #include "KROClosedFormVolumes.h"
 #include "KROSolidFixtures.h"
 #include "KROBrepOpsSourcePositions.h"
@@ -942,9 +943,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Two tori in one plane whose centres are 2.5 apart share a part without a
 // closed form: the union and the intersection add up to the two tori, the
 // difference and the intersection to one. The curves where they cross are
-// marched and fitted on each torus within a fraction of the resolution:
-// the pieces of the two tori along them differ by the fit, about 1e-7 of
-// the volume.
+// marched and fitted on each torus, and the faces on either side of one
+// curve meet it with the small gaps of the fit at its ends: the pieces of
+// each torus still add up to it at the precision asked.
 TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
   const double torus = kro_test::TorusVolume(5, 1.5);
   const auto make = [&](double x) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(x, 0, 0)), 5, 1.5).body; };
@@ -955,8 +956,34 @@ TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
     KRODynMassProperties3DPLX mp(result, 1e-9);
     ASSERT_NO_THROW(v[operation - 1] = mp.GetVolume());
   }
-  EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 2e-7));
-  EXPECT_TRUE(Rel(v[2] + v[1], torus, 2e-7));
+  EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 1e-9));
+  EXPECT_TRUE(Rel(v[2] + v[1], torus, 1e-9));
 }
+
+// The pairs of the booleans' table (a box with a sphere, a torus, a cone and
+// a spline solid, turned or not; two spheres; spheres and cylinders; crossing
+// cylinders; tori): union, intersection and difference in both argument
+// orders, the volume at precision 1e-9 against the closed form within
+// relative 1e-9.
+class CrossingAnalyticPairMassTest : public BooleanMassTest,
+                                     public ::testing::WithParamInterface<kro_test::AnalyticPair> {};
+
+TEST_P(CrossingAnalyticPairMassTest, VolumesAtFinePrecision) {
+  const kro_test::AnalyticPair& p = GetParam();
+  const double volumes[4] = {p.first_volume + p.second_volume - p.common, p.common, p.first_volume - p.common,
+                             p.second_volume - p.common};
+  for (int order = 0; order < 2; ++order)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::string(order ? "swapped, " : "") + "operation " + std::to_string(operation));
+      const int k = operation < 3 ? operation - 1 : 2 + order;
+      // Solids touching at a point share no volume: the booleans' table
+      // checks that their intersection has no lump.
+      if (volumes[k] == 0) continue;
+      ExpectVolume(Run(operation, (order ? p.second : p.first)(f), (order ? p.first : p.second)(f)), volumes[k]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Solids, CrossingAnalyticPairMassTest,
+                         ::testing::ValuesIn(kro_test::CrossingAnalyticPairs()), kro_test::AnalyticPairName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROCone.h"
@@ -329,6 +330,26 @@ TEST_F(Quadrics, ConeAndCylinderTouchingAtAPoint) {
   KROCone* cone = f->CreateCone(KROMathAxis(), 4.0, 0.5 * kPi - half, 0.0, 2.0 * kPi, -8.0, 8.0);
   KROCylinder* cyl = AboutX(1.0, 4.0 + std::cos(half), -std::sin(half));
   OnlyPoint(cone, cyl, KROMathPoint(0, 4, 0));
+}
+
+// Spheres touching a cylinder or another sphere from outside and from
+// inside at one place: that point only, decided in closed form; moved
+// apart by twice the resolution, nothing.
+TEST_F(Quadrics, SpheresTouchingACylinderOrASphereAtAPoint) {
+  OnlyPoint(AboutZ(2.0), f->CreateSphere(KROMathPoint(5, 0, 1), 3.0), KROMathPoint(2, 0, 1));
+  OnlyPoint(AboutZ(5.0), f->CreateSphere(KROMathPoint(2, 0, 1), 3.0), KROMathPoint(5, 0, 1));
+  KROSphere* big = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  OnlyPoint(big, f->CreateSphere(KROMathPoint(10, 0, 0), 5.0), KROMathPoint(5, 0, 0));
+  OnlyPoint(big, f->CreateSphere(KROMathPoint(2, 0, 0), 3.0), KROMathPoint(5, 0, 0));
+  const double apart = 2.0 * kRes;
+  const std::pair<KROSurface*, KROSurface*> gaps[] = {
+      {AboutZ(2.0), f->CreateSphere(KROMathPoint(5 + apart, 0, 1), 3.0)},
+      {big, f->CreateSphere(KROMathPoint(10 + apart, 0, 0), 5.0)}};
+  for (const auto& g : gaps) {
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, g.first, g.second, 0, 1));
+    EXPECT_EQ(op->GetNumberOfCurves(), 0);
+    EXPECT_EQ(op->GetNumberOfPoints(), 0);
+  }
 }
 
 // A sphere of radius 5 about the origin and the cylinder of radius 2.5

@@ -280,6 +280,15 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
           KROListPtrKROGeometry olds, news;
           olds.Append(a);
           olds.Append(b);
+          // The edges between the two faces that the merged face no longer
+          // holds and that the journal reported (an edge made where the
+          // faces were cut, a contact line) are absorbed with them.
+          for (const auto& other : facesOfEdge)
+            if (std::find(other.second.begin(), other.second.end(), a) != other.second.end() &&
+                std::find(other.second.begin(), other.second.end(), b) != other.second.end() &&
+                (!factory->IsValidObject(other.first) || !body->HoldsCell(other.first)) &&
+                journal->SearchReportsAbout(other.first))
+              olds.Append(other.first);
           news.Append(m);
           journal->Report(KROPLXJournal::Absorption, olds, news);
         }
