@@ -11,13 +11,21 @@
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KRODomain.h"
 #include "KROPLXAttribute.h"
 #include "KRORawColl.h"
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
 class KROBody;
+class KROCell;
 class KROCrvParam;
+class KRODomain;
+class KROEdge;
+class KROSupContact;
+class KROTopRibNupletCand;
+class KROTopRibSupCand;
 class KROGeoFactory;
 class KROPLXJournalList;
 class KROTopRibGeoNuplet;
@@ -131,6 +139,87 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   KROTopRibNuplet* GetLastExported() const { return _lastExported; }
   void SetRecordInnerEdges(KROPLXJournalList* journal) { _innerEdges = journal; }
   KROPLXJournalList* GetRecordInnerEdges() const { return _innerEdges; }
+
+  // ---- propagation (mode 0 over the supports; 1 one step at a time,
+  // extra nuplets re-inserted and supports extended across their border)
+  // Propagates at one end until a step adds nothing or the ribbon closes;
+  // true when a nuplet was added.
+  virtual unsigned char ContinueRibbon(int direction, int mode);
+  // At most `count` ordinary steps; true when one added a nuplet.
+  virtual unsigned char StepOver(int direction, int count);
+  // One step: the index of the new end nuplet, 0 when nothing was added.
+  virtual int32_t GetNewNuplets(int direction, int mode);
+  virtual unsigned char CanContinue(int direction);
+  virtual unsigned char HasCandidate(int direction, int mode, KROTopRibNuplet* nuplet);
+  // The candidate set of the nuplet's end, brought up to date for the mode.
+  virtual KROTopRibNupletCand* GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet);
+  // Fills the candidate set of support `index` from the cells next to its
+  // contact.
+  virtual void GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+                                    int32_t index, KROTopRibSupCand* set);
+  // Widens the search when the candidates are exhausted; false when
+  // nothing was added.
+  virtual unsigned char FindOtherCandidates(int direction, int mode, int32_t end);
+  // Whether rolling passes from the contact's base cell onto the candidate
+  // cell, with the orientation there (0 when it cannot tell).
+  virtual unsigned char IsNextRolling(int direction, KROTopRibNuplet* nuplet, int32_t index,
+                                      const KROSupContact& contact, KROCell* candidate, int flag, int& orientation);
+  virtual unsigned char IsValidAsNext(int32_t index, KROTopRibSupport* support, const KROSupContact& contact,
+                                      KROCell* candidate);
+  // Whether an edge next to a contact may become a support: not here.
+  virtual unsigned char CanAcceptCandidate(KROEdge*) { return 0; }
+  virtual unsigned char CheckIfEnded(int direction, int mode, int32_t end);
+  // Whether the ribbon closes on itself (type 1), joining its ends when
+  // `connect`.
+  virtual unsigned char CheckIfClosed(int mode, bool connect);
+  // The nuplet beyond the end when it already carries a compatible solution
+  // on the candidate's cells: the live range reaches it (its index), else 0.
+  virtual int32_t AddSolIfFound(int direction, int32_t end, KROTopRibNuplet* nuplet);
+  virtual int32_t ExtrapolWithExtraNuplets(int direction);
+  // The index of the ribbon nuplet the new nuplet attaches to in the
+  // direction (what: bit 1 the confused part beyond the end, bit 2 the end
+  // nuplet), the joint to `connexion` (owned by the caller); 0 when none.
+  virtual int32_t AdvCheckContinuity(int32_t index, int direction, int what, KROTopRibNuplet* nuplet,
+                                     KROTopRibNupletConnexion*& connexion);
+  // The repetition guard of one direction.
+  struct LoopGuard {
+    int32_t repeated = 0;
+    int32_t endAtFind = 0;
+    int32_t count = 0;
+  };
+  // 0x20006 on the 17th step repeating the supports of earlier ones.
+  void CheckInfiniteLoop(int direction, LoopGuard& guard);
+  // Whether the nuplets at the indices differ in their supports.
+  virtual unsigned char CompareNuplets(int32_t first, int32_t second);
+
+  // ---- continuity and joining
+  // Whether end `endA` of A meets end `endB` of B support by support (the
+  // same vertex, or vertices meeting on a cell common to both tracks); the
+  // joint when one is needed (owned by the caller), else null.
+  virtual unsigned char CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRibNuplet* b, int endB,
+                                        KROTopRibNupletConnexion*& connexion);
+  // Joins the two ends into shared vertices (0x20006 when both solutions
+  // are locked and their vertices differ); with the joint, the tracks it
+  // marks are cut at the common cell.
+  virtual void ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
+                             KROTopRibNupletConnexion* connexion);
+  // Whether the end nuplet's track of support `index` ends on a free
+  // border of its shell.
+  unsigned char IsOnFreeBrdr(int direction, int32_t index);
+
+  // ---- export
+  // The tracks of the live nuplets (within first..last when given) become
+  // wires of the creation body, one per support while it has tracks
+  // (every support with `all`, else those of kind bit 1); the wires go to
+  // `domains` (a new list when null, the caller's), the creation goes to
+  // the journal. 0x20006 for a nuplet of more than 3 supports.
+  virtual void ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODomain*& domains, bool all,
+                                  int32_t first, int32_t last);
+  // Reports the live tracks (of support `index`, every one for 0) as
+  // created from their support cells, and the ribbon's two end vertices
+  // with `vertices`; the edges to `edges` when given.
+  virtual void RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
+                                  KROListPtrKROCell* edges = nullptr);
 
   // ---- alternative solutions of the last step
   void SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned);

@@ -7,6 +7,7 @@
 // pcurve on the surface.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -21,6 +22,7 @@
 #include "KROPlane.h"
 #include "KROSurLimits.h"
 #include "KROSolidFixtures.h"
+#include "KROSupContact.h"
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
@@ -28,6 +30,7 @@
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
 #include "KROTopTools.h"
+#include "KROXParam.h"
 
 namespace ribbon_test {
 
@@ -51,6 +54,35 @@ inline KROSurLimits FaceBox(KROFace* face) {
     }
   }
   return KROSurLimits(u0, u1, v0, v1, face->GetSurface());
+}
+
+// The family's reading of the tool's contacts before a step: whether each
+// contact can be carried onto the nuplet's supports (its topological
+// quality) and, when every support has its end vertex located on its cell,
+// the contact points (its mathematical quality).
+inline bool RecordContactPoints(KROTopRibNuplet* nuplet, int end) {
+  KROTopRibTool* tool = nuplet->GetTool();
+  const int32_t exits = tool->GetNbExitContact();
+  std::vector<KROSupContact> contacts(static_cast<size_t>(nuplet->GetDimension()));
+  for (int32_t k = 0; k <= exits; ++k) {
+    const bool found = tool->GetContacts(k, end, nuplet, contacts.data());
+    tool->SetTopQuality(k, found);
+    if (!found) continue;
+    bool located = true;
+    for (int i = 1; i <= nuplet->GetDimension() && located; ++i) {
+      const KROSupContact& c = contacts[static_cast<size_t>(i - 1)];
+      KROCell* cell = nuplet->GetSupp(i)->GetSuppCell();
+      KROXParam& point = tool->GetContactXParam(k, i);
+      if (!c.GetEndVertex() || !cell)
+        located = false;
+      else if (cell->GetDimension() == 2)
+        located = c.GetSurParam(static_cast<KROFace*>(cell), point.GetSurParam()) != 0;
+      else if (cell->GetDimension() == 1)
+        located = c.GetCrvParam(static_cast<KROEdge*>(cell), point.GetCrvParam()) != 0;
+    }
+    tool->SetMathQuality(k, located);
+  }
+  return true;
 }
 
 // One pcurve track on one support, between the pcurve's limits.
@@ -80,6 +112,7 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
  public:
   SectionNuplet(const KROMathPoint& origin, const KROMathVector& normal)
       : KROTopRibNuplet(1, _nupletSlots), _origin(origin), _normal(normal) {}
+  bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
   void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
     further = nullptr;
     usedInit = usedExit = -1;
@@ -125,7 +158,10 @@ class SectionMacroTool : public KROTopRibMacroTool {
  public:
   SectionMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
                    const KROMathPoint& origin, const KROMathVector& normal)
-      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _origin(origin), _normal(normal) {}
+      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _origin(origin), _normal(normal) {
+    // A section passes sharp edges as well as smooth ones.
+    SetSuppPropagType(1, 1);
+  }
   KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
     if (!_tool) {
       _tool = new SectionTool(this, _origin, _normal);
@@ -212,6 +248,7 @@ struct ParallelLines {
 class ParallelNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet {
  public:
   explicit ParallelNuplet(const ParallelLines& lines) : KROTopRibNuplet(2, _nupletSlots), _lines(lines) {}
+  bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
   void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
     further = nullptr;
     usedInit = usedExit = -1;

@@ -1,0 +1,117 @@
+// A ribbon rolls from a seed step to its ends: the section of B by z = 15
+// seeded on x = 0 goes round the box and closes, its tracks exported as one
+// closed wire; the repetition guard; continuity between nuplet ends.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROTopRib.h"
+#include "KROTopRibNupletCand.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+class RibbonPropagation : public ribbon_test::WithFactory<::testing::Test> {
+ protected:
+  // The section of B by z = 15 on the face x = 0, its inner piece live.
+  void Seed() {
+    box = ribbon_test::BoxB(f);
+    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
+    step->Solve(1);
+    ASSERT_EQ(step->count, 1);
+    ASSERT_EQ(step->lists[0].Size(), 3);
+    ribbon.reset(new KROTopRib);
+    ribbon->SetMacroTool(step->macro.get());
+    ribbon->SetList(step->lists[0], 2, 2, 1);
+  }
+  void TearDown() override {
+    ribbon.reset();
+    step.reset();
+    WithFactory::TearDown();
+  }
+  kro_test::Solid box;
+  std::unique_ptr<ribbon_test::SectionStep> step;
+  std::unique_ptr<KROTopRib> ribbon;
+};
+
+TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
+  Seed();
+  if (HasFatalFailure()) return;
+  KROTopRib& r = *ribbon;
+  EXPECT_TRUE(r.ContinueRibbon(1, 0));
+  EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
+  // Closed: nothing more at either end.
+  EXPECT_FALSE(r.ContinueRibbon(-1, 0));
+  EXPECT_FALSE(r.ContinueRibbon(1, 0));
+  // Consecutive live nuplets share their vertices, the last one the first
+  // one's start.
+  for (int32_t i = r.GetStartOfRib(); i < r.GetEndOfRib(); ++i)
+    EXPECT_EQ(r.GetNuplet(i)->GetEndVertex(1, 1), r.GetNuplet(i + 1)->GetEndVertex(-1, 1)) << i;
+  EXPECT_EQ(r.GetNuplet(r.GetEndOfRib())->GetEndVertex(1, 1), r.GetNuplet(r.GetStartOfRib())->GetEndVertex(-1, 1));
+  // One closed wire of edges 20, 10, 20, 10 at z = 15, each track reported
+  // created from its face.
+  KROPLXJournalList journal;
+  KROListPtrKRODomain* wires = nullptr;
+  r.ExportRibbonTracks(&journal, wires, false, 0, 0);
+  ASSERT_NE(wires, nullptr);
+  ASSERT_EQ(wires->Size(), 1);
+  KRODomain* wire = (*wires)[1];
+  EXPECT_TRUE(wire->IsClosed());
+  ASSERT_EQ(wire->GetNbCellUses(), 4);
+  const double lengths[4] = {20, 10, 20, 10};
+  for (int32_t u = 1; u <= 4; ++u) {
+    KROEdge* e = static_cast<KROEdge*>(wire->GetCell(u));
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    EXPECT_NEAR(At(a).DistanceTo(At(b)), lengths[u - 1], 1e-9) << u;
+    EXPECT_NEAR(At(a).GetZ(), 15.0, 1e-9) << u;
+  }
+  int created = 0;
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    const KROPLXJournalItem* item = journal.TrackObjectCreation(r.GetNuplet(i)->GetTrack(1));
+    ASSERT_NE(item, nullptr) << i;
+    ASSERT_EQ(item->GetOldObjects().Size(), 1) << i;
+    if (item->GetOldObjects()[1] == r.GetNuplet(i)->GetSupp(1)->GetSuppCell()) ++created;
+  }
+  EXPECT_EQ(created, 4);
+  delete wires;
+}
+
+TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
+  Seed();
+  if (HasFatalFailure()) return;
+  KROTopRib& r = *ribbon;
+  // Stepping: one nuplet per step, the second step across the next face.
+  EXPECT_TRUE(r.StepOver(1, 1));
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 2);
+  EXPECT_NE(r.IsClosed(), KROTopRib::TypeClosed);
+  KROTopRibNuplet* first = r.GetNuplet(r.GetStartOfRib());
+  KROTopRibNuplet* second = r.GetNuplet(r.GetEndOfRib());
+  KROTopRibNupletConnexion* joint = nullptr;
+  // Shared vertex: continuous without a joint; the far ends do not meet.
+  EXPECT_TRUE(r.CheckContinuity(first, 1, second, -1, joint));
+  EXPECT_EQ(joint, nullptr);
+  EXPECT_FALSE(r.CheckContinuity(second, 1, first, -1, joint));
+  EXPECT_EQ(joint, nullptr);
+  // Not closed yet, and the closure test does not join anything.
+  EXPECT_FALSE(r.CheckIfClosed(0, false));
+  // The repetition guard sees no repetition on different supports.
+  KROTopRib::LoopGuard guard;
+  r.CheckInfiniteLoop(1, guard);
+  EXPECT_EQ(guard.repeated, 0);
+  EXPECT_TRUE(r.CompareNuplets(r.GetStartOfRib(), r.GetEndOfRib()));
+  EXPECT_FALSE(r.CompareNuplets(r.GetEndOfRib(), r.GetEndOfRib()));
+  EXPECT_TRUE(r.StepOver(1, 2));
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
+}
+
+}  // namespace
