@@ -302,12 +302,16 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
     if (_orientation == -1) std::swap(vs, ve);
     // End vertices placed on the track (the tool's contacts) bound it where
     // they lie.
+    // Looked for within the solution's range (a periodic surface repeats
+    // the point beyond it).
     const double near = KRORibCoincidenceFactor * f->GetResolution(0);
+    const KROCrvLimits range(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
     for (auto end : {std::make_pair(vs, &a), std::make_pair(ve, &b)}) {
       if (!end.first || !end.first->GetPoint()) continue;
-      const KROMathPoint x = end.first->GetPoint()->GetMathPoint();
-      const KROCrvParam t = Nearest(f, curve, x);
-      if (curve->EvalPoint(t).DistanceTo(x) <= near) *end.second = t;
+      KRODistanceMinPtCrv nearest(f, end.first->GetPoint()->GetMathPoint(), curve, &range);
+      nearest.Run();
+      if (nearest.GetNumberOfSolutions() > 0 && nearest.GetDistance(1) <= near)
+        *end.second = KROCrvParam(nearest.GetParam().GetParam(), curve);
     }
     if (ec != curve) {
       a = ec->GetParamFromCurve(curve, a);

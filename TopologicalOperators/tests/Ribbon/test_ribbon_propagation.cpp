@@ -3,8 +3,12 @@
 // closed wire; the repetition guard; continuity between nuplet ends.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "KROEdgeCurve.h"
+#include "KROMassProperties1D.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -113,5 +117,66 @@ TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
   EXPECT_TRUE(r.StepOver(1, 2));
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
 }
+
+// A section that goes round a closed chain of faces: the live nuplets and
+// the length of the one closed wire.
+struct ClosingCase {
+  const char* name;
+  std::function<kro_test::Solid(KROGeoFactory*)> solid;
+  int face;
+  KROMathPoint origin;
+  KROMathVector normal;
+  int live;
+  double length;
+};
+
+// The edge's length along its curve between its vertices.
+double EdgeLength(KROEdge* e) {
+  KROCrvParam a, b;
+  e->GetVerticesParamsOnEdgeCurve(&a, &b);
+  KROMassProperties1D m(e->GetCurve());
+  return m.GetLengthFromParams(a, b);
+}
+
+class RibbonClosing : public ribbon_test::WithFactory<::testing::TestWithParam<ClosingCase>> {};
+
+TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
+  const ClosingCase& c = GetParam();
+  kro_test::Solid s = c.solid(f);
+  ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
+  step.Solve(1);
+  ASSERT_EQ(step.count, 1);
+  int32_t inner = 0;
+  for (int32_t k = 1; k <= step.lists[0].Size(); ++k)
+    if (step.lists[0][k]->GetSolType() == 1) inner = k;
+  ASSERT_NE(inner, 0);
+  KROTopRib r;
+  r.SetMacroTool(step.macro.get());
+  r.SetList(step.lists[0], inner, inner, 1);
+  EXPECT_TRUE(r.ContinueRibbon(1, 0));
+  EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, c.live);
+  KROListPtrKRODomain* wires = nullptr;
+  r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
+  ASSERT_NE(wires, nullptr);
+  ASSERT_EQ(wires->Size(), 1);
+  KRODomain* wire = (*wires)[1];
+  EXPECT_TRUE(wire->IsClosed());
+  double length = 0.0;
+  for (int32_t u = 1; u <= wire->GetNbCellUses(); ++u) length += EdgeLength(static_cast<KROEdge*>(wire->GetCell(u)));
+  EXPECT_NEAR(length, c.length, 1e-9 * c.length);
+  delete wires;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solids, RibbonClosing,
+    ::testing::Values(ClosingCase{"BoxAcrossItsSides", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 4, 60.0},
+                      ClosingCase{"CylinderOfTwoHalves",
+                                  [](KROGeoFactory* g) {
+                                    return kro_test::BuildCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10),
+                                                                   5.0);
+                                  },
+                                  2, {0, 0, 5}, {0, 0, 1}, 2, 10.0 * KROPI}),
+    [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
