@@ -20,6 +20,7 @@
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
 #include "KROSurLimits.h"
 #include "KROSolidFixtures.h"
 #include "KROSupContact.h"
@@ -30,6 +31,7 @@
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
 #include "KROTopTools.h"
+#include "KROVertex.h"
 #include "KROXParam.h"
 
 namespace ribbon_test {
@@ -203,6 +205,70 @@ struct SectionStep {
   KROTopRibNuplet* solved = nullptr;
   int32_t count = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
+};
+
+// The ramp: a section that climbs 1 across each face, so it never closes.
+// On a face of a box standing on z = 0, from the previous nuplet's end (the
+// seed point at first, on a vertical edge) the track runs across the face
+// horizontally to its far side while rising by 1, widened by the ratio at
+// both ends, as a pline on the face's surface.
+class RampNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
+ public:
+  explicit RampNuplet(const KROMathPoint& seed) : KROTopRibNuplet(1, _nupletSlots), _seed(seed) {}
+  bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
+  void ComputeSolOnNuplet(int d, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    KROFace* face = static_cast<KROFace*>(GetSupp(1)->GetSuppCell());
+    KROSurface* surface = face->GetSurface();
+    KROMathPoint start = _seed;
+    if (KROTopRibNuplet* previous = GetTool()->GetPrevNuplet())
+      if (KROVertex* v = previous->GetEndVertex(d, 1)) start = v->GetPoint()->GetMathPoint();
+    double u0, u1, v0, v1;
+    FaceBox(face).GetExtremities(u0, u1, v0, v1);
+    const KROMathVector half = surface->EvalPoint(KROSurParam(0.5 * (u0 + u1), 0.5 * (v0 + v1))) - start;
+    const KROMathVector along = 2.0 * KROMathVector(half.GetX(), half.GetY(), 0.0) + KROMathVector(0, 0, 1);
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    KROSurParam a, b;
+    surface->GetParamOfPoint(start - kSectionRatio * along, a, &max);
+    surface->GetParamOfPoint(start + (1.0 + kSectionRatio) * along, b, &max);
+    SetGeoNuplet(new SectionGeoNuplet(GetFactory()->CreatePLine(a, b, surface)));
+  }
+
+ private:
+  KROMathPoint _seed;
+};
+
+class RampTool : public KROTopRibTool {
+ public:
+  RampTool(KROTopRibMacroTool* macro, const KROMathPoint& seed)
+      : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
+        _seed(seed) {}
+  KROTopRibNuplet* CreateNuplet() override { return new RampNuplet(_seed); }
+
+ private:
+  KROMathPoint _seed;
+};
+
+class RampMacroTool : public KROTopRibMacroTool {
+ public:
+  RampMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                const KROMathPoint& seed)
+      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _seed(seed) {
+    SetSuppPropagType(1, 1);
+  }
+  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
+    if (!_tool) {
+      _tool = new RampTool(this, _seed);
+      AddTool(_tool);
+    }
+    return _tool;
+  }
+
+ private:
+  KROMathPoint _seed;
+  KROTopRibTool* _tool = nullptr;
 };
 
 // The parallel-lines nuplet: two faces sharing a straight edge; on each,

@@ -118,6 +118,55 @@ TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
 }
 
+// The ramp round [0,10] x [0,20] x [0,100] from z = 50 repeats its supports
+// every four steps without closing: the guard stops it on the 17th step
+// repeating them, not earlier.
+TEST(RibbonRepetition, RampStoppedOnTheSeventeenthRepeatedStep) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid tower = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                                  KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 100));
+    KROListPtrKROBody bodies;
+    bodies.Append(tower.body);
+    KROListPtrKRODomain domains;
+    domains.Append(tower.shell);
+    ribbon_test::RampMacroTool macro(f->CreateBody(), bodies, domains, KROMathPoint(0, 0, 50));
+    KROTopRibSupport support(tower.faces[2], 1, 1, 1);
+    KROTopRibSupport* supports[1] = {&support};
+    KROTopRibTool* tool = macro.GetTool(supports, 1);
+    KROTopRibNuplet* seed = tool->CreateNuplet(supports, 1);
+    seed->SetTool(tool);
+    int32_t count = 0;
+    KROListPtrKROTopRibNuplet* lists = nullptr;
+    seed->ComputeNuplets(1, count, lists);
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(lists[0].Size(), 3);
+    {
+      KROTopRib r;
+      r.SetMacroTool(&macro);
+      r.SetList(lists[0], 2, 2, 1);
+      KROTopRib::LoopGuard guard;
+      int steps = 0;
+      int raised = -1;
+      while (raised < 0 && steps < 30) {
+        ASSERT_NE(r.GetNewNuplets(1, 0), 0) << steps;
+        ++steps;
+        raised = ribbon_test::Raised([&] { r.CheckInfiniteLoop(1, guard); });
+      }
+      EXPECT_EQ(raised, 0x20006);
+      // Found after the fourth step, then 17 steps repeating it.
+      EXPECT_EQ(steps, 4 + 17);
+      EXPECT_EQ(guard.count, 17);
+      EXPECT_NE(r.IsClosed(), KROTopRib::TypeClosed);
+      // Each step climbed by 1.
+      KROVertex* top = r.GetNuplet(r.GetEndOfRib())->GetEndVertex(1, 1);
+      EXPECT_NEAR(At(top).GetZ(), 50.0 + steps + 1, 1e-9);
+    }
+    delete[] lists;
+  }
+  PLXCloseRootContainer(f);
+}
+
 // A section that goes round a closed chain of faces: the live nuplets and
 // the length of the one closed wire.
 struct ClosingCase {
