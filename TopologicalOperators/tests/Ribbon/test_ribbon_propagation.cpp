@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROEdgeCurve.h"
 #include "KROMassProperties1D.h"
@@ -22,6 +23,14 @@
 namespace {
 
 KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// The edge's length along its curve between its vertices.
+double EdgeLength(KROEdge* e) {
+  KROCrvParam a, b;
+  e->GetVerticesParamsOnEdgeCurve(&a, &b);
+  KROMassProperties1D m(e->GetCurve());
+  return m.GetLengthFromParams(a, b);
+}
 
 class RibbonPropagation : public ribbon_test::WithFactory<::testing::Test> {
  protected:
@@ -118,6 +127,45 @@ TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
 }
 
+// B's faces x = 0 and y = 0 as a skin: the section rolls from x = 0 onto
+// y = 0 and stops at the free borders at both ends, open.
+TEST_F(RibbonPropagation, SkinSectionStopsAtFreeBorders) {
+  kro_test::Solid skin;
+  kro_test::StartSolid(f, skin);
+  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  kro_test::AddPolyhedronShell(
+      f, skin, skin.shell,
+      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
+                           KROMathVector(0, 0, 30)),
+      {faces[1], faces[2]});
+  skin.body->Completed(1, "RibbonSkin");
+  ribbon_test::SectionStep seed(f, skin, 1, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  seed.Solve(1);
+  ASSERT_EQ(seed.count, 1);
+  ASSERT_EQ(seed.lists[0].Size(), 3);
+  KROTopRib r;
+  r.SetMacroTool(seed.macro.get());
+  r.SetList(seed.lists[0], 2, 2, 1);
+  const bool forward = r.ContinueRibbon(1, 0) != 0;
+  const bool backward = r.ContinueRibbon(-1, 0) != 0;
+  EXPECT_NE(forward, backward);
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 2);
+  EXPECT_EQ(r.IsClosed(), KROTopRib::TypeOpen);
+  EXPECT_TRUE(r.IsOnFreeBrdr(1, 1));
+  EXPECT_TRUE(r.IsOnFreeBrdr(-1, 1));
+  KROListPtrKRODomain* wires = nullptr;
+  r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
+  ASSERT_NE(wires, nullptr);
+  ASSERT_EQ(wires->Size(), 1);
+  KRODomain* wire = (*wires)[1];
+  EXPECT_FALSE(wire->IsClosed());
+  ASSERT_EQ(wire->GetNbCellUses(), 2);
+  double length = 0.0;
+  for (int32_t u = 1; u <= 2; ++u) length += EdgeLength(static_cast<KROEdge*>(wire->GetCell(u)));
+  EXPECT_NEAR(length, 30.0, 1e-9);
+  delete wires;
+}
+
 // The ramp round [0,10] x [0,20] x [0,100] from z = 50 repeats its supports
 // every four steps without closing: the guard stops it on the 17th step
 // repeating them, not earlier.
@@ -178,14 +226,6 @@ struct ClosingCase {
   int live;
   double length;
 };
-
-// The edge's length along its curve between its vertices.
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
 
 class RibbonClosing : public ribbon_test::WithFactory<::testing::TestWithParam<ClosingCase>> {};
 
