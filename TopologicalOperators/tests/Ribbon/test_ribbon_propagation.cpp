@@ -166,6 +166,74 @@ TEST_F(RibbonPropagation, SkinSectionStopsAtFreeBorders) {
   delete wires;
 }
 
+// The parallel lines at distance 2 from the edge x = y = 0 of the skin of
+// B's faces x = 0 and y = 0, each split at z = 15: the ribbon passes the
+// split on both supports at once and stops at the free borders; one wire
+// per support of two edges of 15 joined at z = 15.
+TEST_F(RibbonPropagation, ParallelLinesPassASplitOnBothSupports) {
+  kro_test::Solid skin;
+  kro_test::StartSolid(f, skin);
+  kro_test::AddPolyhedronShell(f, skin, skin.shell,
+                               {{0, 0, 0}, {0, 20, 0}, {0, 0, 15}, {0, 20, 15}, {0, 0, 30}, {0, 20, 30}, {10, 0, 0},
+                                {10, 0, 15}, {10, 0, 30}},
+                               {{0, 6, 7, 2}, {2, 7, 8, 4}, {0, 2, 3, 1}, {2, 4, 5, 3}});
+  skin.body->Completed(1, "RibbonSplitSkin");
+  ribbon_test::ParallelLines lines{KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30),
+                                   {KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)}, 2.0};
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(skin.body);
+    domains.Append(skin.shell);
+  }
+  ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
+  macro.SetSuppPropagType(1, 1);
+  macro.SetSuppPropagType(2, 1);
+  KROTopRibSupport onX(skin.faces[2], 1, 1, 1), onY(skin.faces[0], 1, 1, 1);
+  KROTopRibSupport* supports[2] = {&onX, &onY};
+  KROTopRibTool* tool = macro.GetTool(supports, 2);
+  KROTopRibNuplet* seed = tool->CreateNuplet(supports, 2);
+  seed->SetTool(tool);
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  seed->ComputeNuplets(1, count, lists);
+  ASSERT_EQ(count, 1);
+  int32_t inner = 0;
+  for (int32_t k = 1; k <= lists[0].Size(); ++k)
+    if (lists[0][k]->GetSolType() == 1) inner = k;
+  ASSERT_NE(inner, 0);
+  {
+    KROTopRib r;
+    r.SetMacroTool(&macro);
+    r.SetList(lists[0], inner, inner, 1);
+    r.ContinueRibbon(1, 0);
+    r.ContinueRibbon(-1, 0);
+    EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 2);
+    EXPECT_EQ(r.IsClosed(), KROTopRib::TypeOpen);
+    KROListPtrKRODomain* wires = nullptr;
+    r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
+    ASSERT_NE(wires, nullptr);
+    ASSERT_EQ(wires->Size(), 2);
+    for (int32_t w = 1; w <= 2; ++w) {
+      KRODomain* wire = (*wires)[w];
+      ASSERT_EQ(wire->GetNbCellUses(), 2) << w;
+      KROEdge* a = static_cast<KROEdge*>(wire->GetCell(1));
+      KROEdge* b = static_cast<KROEdge*>(wire->GetCell(2));
+      EXPECT_NEAR(EdgeLength(a), 15.0, 1e-9) << w;
+      EXPECT_NEAR(EdgeLength(b), 15.0, 1e-9) << w;
+      // Joined at z = 15.
+      KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+      a->GetVertices(&a0, &a1);
+      b->GetVertices(&b0, &b1);
+      KROVertex* joint = a0 == b0 || a0 == b1 ? a0 : (a1 == b0 || a1 == b1 ? a1 : nullptr);
+      ASSERT_NE(joint, nullptr) << w;
+      EXPECT_NEAR(At(joint).GetZ(), 15.0, 1e-9) << w;
+    }
+    delete wires;
+  }
+  delete[] lists;
+}
+
 // The ramp round [0,10] x [0,20] x [0,100] from z = 50 repeats its supports
 // every four steps without closing: the guard stops it on the 17th step
 // repeating them, not earlier.
