@@ -33,6 +33,8 @@ class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibNupletConnexion;
 class KROTopRibSupport;
+class KROTopRibTool;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
  public:
@@ -192,6 +194,36 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // Whether the nuplets at the indices differ in their supports.
   virtual unsigned char CompareNuplets(int32_t first, int32_t second);
 
+  // ---- initial nuplets
+  // Kinds of initial data: cells, or supports (their cell and
+  // complementary face taken).
+  enum RibArgType { ArgCells = 0, ArgSupports = 1 };
+  // The faces of the support's shell that the edge bounds (at most two),
+  // sides 2 and flags 0 here; 0x20006 for a cell that is not an edge.
+  virtual int ComputeBumpers(int32_t index, KROCell* edge, KROCell* cells[2], int sides[2], int flags[2]);
+  // Solves the initial data (at most 3, else 0x20002) with their
+  // orientations (+1 for each when not given, both signs tried when asked
+  // or when none are given), appending to `lists` (`count` in use) the
+  // solution lists found with the first and last index of the run inside
+  // the supports of each.
+  void FindInitialNuplet(const std::vector<void*>& data, const KRORawCollint* orientations, int32_t& count,
+                         KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
+                         bool tryBoth, int argType);
+  // Makes the first nuplet on the macro tool's supports from per-support
+  // faces, orientations, kinds, solution flags and initial contacts, and
+  // fills the empty ribbon with the solution starting at the contacts;
+  // false when there is none.
+  virtual unsigned char MakeAndAddNupletWithInits(int direction, const int* kinds, const int* solTypes,
+                                                  const int* orientations, KROCell* const* faces,
+                                                  const int* contactTypes, KROVertex* const* endVertices,
+                                                  KROCell* const* linkCells, KROCell* const* trackCells);
+  // Solves a nuplet (given, or made by the tool on the supports) in the
+  // direction and fills the empty ribbon with the last solution list whose
+  // first compatible nuplet starts at the tool's initial contacts (0x20006
+  // without them); false when none does.
+  unsigned char MakeAndAddNuplets(int direction, KROTopRibTool* tool, KROTopRibSupport** supports, int32_t count,
+                                  KROTopRibGeoNuplet* solution, KROTopRibNuplet* nuplet);
+
   // ---- continuity and joining
   // Whether end `endA` of A meets end `endB` of B support by support (the
   // same vertex, or vertices meeting on a cell common to both tracks); the
@@ -228,6 +260,15 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
 
  private:
   static int DirectionBit(int direction) { return direction == -1 ? 1 : (direction == 1 ? 2 : 0); }
+  // Every combination of one candidate per position (pass 2), or each
+  // candidate of a single position (pass 1).
+  void FindInitialNupletHi(int argType, const std::vector<std::vector<void*>>& candidates,
+                           const std::vector<int>& orientations, int32_t& count, KROListPtrKROTopRibNuplet*& lists,
+                           KRORawCollint& firsts, KRORawCollint& lasts, int pass);
+  // Solves one combination.
+  virtual void FindInitialNupletLow(int argType, const std::vector<void*>& data, const std::vector<int>& orientations,
+                                    int32_t& count, KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts,
+                                    KRORawCollint& lasts);
   void FreeConnexion(int32_t slot);
   // The nuplet list was emptied: no connexion, live range or export left.
   void Emptied();
