@@ -104,6 +104,11 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // extra nuplets of the nuplet at index with `retain`, else deleted.
   void RemoveFrom(int32_t index, int direction, bool retain);
   void RemoveAllNuplets();
+  // Keeps only what the live range uses: at each end asked (both for 0)
+  // the end nuplet's tracks are cut at its stored end vertex and the
+  // nuplets beyond become its extra nuplets; for both ends the extra
+  // nuplets of every live nuplet go, then the last step's alternatives.
+  void RemoveUnusedNuplets(int direction);
   // Splits the nuplet at index at a parameter of the track of `support`:
   // the part after it is inserted next (the outs index and index + 1); at
   // an end of the nuplet nothing is split and the out on that side is 0.

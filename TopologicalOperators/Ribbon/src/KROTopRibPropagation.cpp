@@ -246,6 +246,20 @@ int32_t KROTopRib::GetNewNuplets(int d, int m) {
   return result;
 }
 
+void KROTopRib::RemoveUnusedNuplets(int d) {
+  for (int end : {-1, 1}) {
+    if (d != 0 && d != end) continue;
+    const int32_t at = GetEndNupletIndex(end);
+    if (at < 1 || at > _nuplets.Size() || !_nuplets[at]) continue;
+    _nuplets[at]->TrimTracks(end);
+    RemoveFrom(at, end, true);
+  }
+  if (d == 0)
+    for (int32_t i = GetEndNupletIndex(-1); i >= 1 && i <= GetEndNupletIndex(1); ++i)
+      if (KROTopRibNuplet* n = GetNuplet(i)) n->RemoveExtraNuplets();
+  RemoveLastSolNuplet();
+}
+
 unsigned char KROTopRib::CanContinue(int d) {
   KROTopRibNuplet* end = GetEndNuplet(d);
   if (!end) return 0;

@@ -164,6 +164,16 @@ TEST_F(RibbonPropagation, SkinSectionStopsAtFreeBorders) {
   for (int32_t u = 1; u <= 2; ++u) length += EdgeLength(static_cast<KROEdge*>(wire->GetCell(u)));
   EXPECT_NEAR(length, 30.0, 1e-9);
   delete wires;
+  // What the live range does not use goes; the live tracks stay.
+  r.RemoveUnusedNuplets(0);
+  EXPECT_EQ(r.GetNbNuplets(), 2);
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 2);
+  for (int32_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(r.GetNuplet(i)->NextExtraNuplet(-1), nullptr) << i;
+    EXPECT_EQ(r.GetNuplet(i)->NextExtraNuplet(1), nullptr) << i;
+    EXPECT_TRUE(f->IsValidObject(r.GetNuplet(i)->GetTrack(1))) << i;
+  }
+  EXPECT_EQ(r.GetNbLastSolNuplet(), 0);
 }
 
 // The parallel lines at distance 2 from the edge x = y = 0 of the skin of
