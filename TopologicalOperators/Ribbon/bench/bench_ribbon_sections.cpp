@@ -38,9 +38,7 @@ kro_test::Solid Prism(KROGeoFactory* f, int sides) {
 int Roll(KROGeoFactory* f, const kro_test::Solid& s, int face, const KROMathPoint& origin) {
   ribbon_test::SectionStep seed(f, s, face, origin, KROMathVector(0, 0, 1));
   seed.Solve(1);
-  int32_t inner = 0;
-  for (int32_t k = 1; k <= seed.lists[0].Size(); ++k)
-    if (seed.lists[0][k]->GetSolType() == 1) inner = k;
+  const int32_t inner = ribbon_test::InsidePiece(seed.lists[0]);
   KROTopRib ribbon;
   ribbon.SetMacroTool(seed.macro.get());
   ribbon.SetList(seed.lists[0], inner, inner, 1);

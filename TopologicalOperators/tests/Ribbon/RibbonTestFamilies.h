@@ -87,6 +87,14 @@ inline bool RecordContactPoints(KROTopRibNuplet* nuplet, int end) {
   return true;
 }
 
+// The position of the first piece inside its supports in a solution list,
+// 0 when none is.
+inline int32_t InsidePiece(const KROListPtrKROTopRibNuplet& list) {
+  for (int32_t k = 1; k <= list.Size(); ++k)
+    if (list[k] && list[k]->GetSolType() == 1) return k;
+  return 0;
+}
+
 // One pcurve track on one support, between the pcurve's limits.
 class SectionGeoNuplet : public KROTopRibGeoNuplet {
  public:

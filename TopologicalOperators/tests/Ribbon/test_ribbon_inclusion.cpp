@@ -14,6 +14,7 @@
 #include "KROSupContact.h"
 #include "KROVertex.h"
 #include "KROXParam.h"
+#include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -29,17 +30,8 @@ double TrackLength(KROTopRibNuplet* n) {
   return At(a).DistanceTo(At(b));
 }
 
-class RibbonInclusion : public ribbon_test::WithFactory<::testing::Test> {
+class RibbonInclusion : public ribbon_test::BoxSideTest {
  protected:
-  // B's face x = 0 cut by z = 15, solved forward; `inner` the piece inside.
-  void SolveBoxSide() {
-    box = ribbon_test::BoxB(f);
-    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
-    step->Solve(1);
-    ASSERT_EQ(step->count, 1);
-    ASSERT_EQ(step->lists[0].Size(), 3);
-    inner = step->lists[0][2];
-  }
   // The face of B across the link edge of the inner piece's end.
   KROFace* Across(int side) {
     KROSupContact c;
@@ -48,12 +40,8 @@ class RibbonInclusion : public ribbon_test::WithFactory<::testing::Test> {
   }
   void TearDown() override {
     delete[] lists;
-    step.reset();
-    WithFactory::TearDown();
+    BoxSideTest::TearDown();
   }
-  kro_test::Solid box;
-  std::unique_ptr<ribbon_test::SectionStep> step;
-  KROTopRibNuplet* inner = nullptr;
   int32_t count = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "KROPoint.h"
 #include "KROTopRib.h"
 #include "KROVertex.h"
+#include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -17,19 +18,17 @@ namespace {
 
 KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
-class RibbonInitial : public ribbon_test::WithFactory<::testing::Test> {
+class RibbonInitial : public ribbon_test::BoxSideTest {
  protected:
   void SetUp() override {
-    WithFactory::SetUp();
-    box = ribbon_test::BoxB(f);
-    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
+    BoxSideTest::SetUp();
+    MakeBoxSide();
     ribbon.reset(new KROTopRib);
     ribbon->SetMacroTool(step->macro.get());
   }
   void TearDown() override {
     ribbon.reset();
-    step.reset();
-    WithFactory::TearDown();
+    BoxSideTest::TearDown();
   }
   // The edge of B between the two points.
   KROEdge* EdgeBetween(const KROMathPoint& p, const KROMathPoint& q) {
@@ -58,8 +57,6 @@ class RibbonInitial : public ribbon_test::WithFactory<::testing::Test> {
                                              nullptr);
   }
 
-  kro_test::Solid box;
-  std::unique_ptr<ribbon_test::SectionStep> step;
   std::unique_ptr<KROTopRib> ribbon;
 };
 

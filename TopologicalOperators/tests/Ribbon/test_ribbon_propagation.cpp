@@ -17,6 +17,7 @@
 #include "KROTopRibNupletCand.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -32,26 +33,20 @@ double EdgeLength(KROEdge* e) {
   return m.GetLengthFromParams(a, b);
 }
 
-class RibbonPropagation : public ribbon_test::WithFactory<::testing::Test> {
+class RibbonPropagation : public ribbon_test::BoxSideTest {
  protected:
   // The section of B by z = 15 on the face x = 0, its inner piece live.
   void Seed() {
-    box = ribbon_test::BoxB(f);
-    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
-    step->Solve(1);
-    ASSERT_EQ(step->count, 1);
-    ASSERT_EQ(step->lists[0].Size(), 3);
+    SolveBoxSide();
+    if (HasFatalFailure()) return;
     ribbon.reset(new KROTopRib);
     ribbon->SetMacroTool(step->macro.get());
     ribbon->SetList(step->lists[0], 2, 2, 1);
   }
   void TearDown() override {
     ribbon.reset();
-    step.reset();
-    WithFactory::TearDown();
+    BoxSideTest::TearDown();
   }
-  kro_test::Solid box;
-  std::unique_ptr<ribbon_test::SectionStep> step;
   std::unique_ptr<KROTopRib> ribbon;
 };
 
@@ -208,9 +203,7 @@ TEST_F(RibbonPropagation, ParallelLinesPassASplitOnBothSupports) {
   KROListPtrKROTopRibNuplet* lists = nullptr;
   seed->ComputeNuplets(1, count, lists);
   ASSERT_EQ(count, 1);
-  int32_t inner = 0;
-  for (int32_t k = 1; k <= lists[0].Size(); ++k)
-    if (lists[0][k]->GetSolType() == 1) inner = k;
+  const int32_t inner = ribbon_test::InsidePiece(lists[0]);
   ASSERT_NE(inner, 0);
   {
     KROTopRib r;
@@ -313,9 +306,7 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
   step.Solve(1);
   ASSERT_EQ(step.count, 1);
-  int32_t inner = 0;
-  for (int32_t k = 1; k <= step.lists[0].Size(); ++k)
-    if (step.lists[0][k]->GetSolType() == 1) inner = k;
+  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
   ASSERT_NE(inner, 0);
   KROTopRib r;
   r.SetMacroTool(step.macro.get());
