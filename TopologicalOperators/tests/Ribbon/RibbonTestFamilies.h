@@ -117,11 +117,17 @@ class SectionGeoNuplet : public KROTopRibGeoNuplet {
   KROCrvParam _ends[2];
 };
 
+// The plane of a section.
+struct SectionPlane {
+  KROMathPoint origin;
+  KROMathVector normal;
+};
+
 // The section of its one face support by the plane.
 class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
  public:
-  SectionNuplet(const KROMathPoint& origin, const KROMathVector& normal)
-      : KROTopRibNuplet(1, _nupletSlots), _origin(origin), _normal(normal) {}
+  explicit SectionNuplet(const SectionPlane& plane)
+      : KROTopRibNuplet(1, _nupletSlots), _origin(plane.origin), _normal(plane.normal) {}
   bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
   void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
     further = nullptr;
@@ -150,41 +156,45 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
   KROMathVector _normal;
 };
 
-class SectionTool : public KROTopRibTool {
+// The tool of a family whose nuplets are made from one datum.
+template <class Nuplet, class Datum>
+class FamilyTool : public KROTopRibTool {
  public:
-  SectionTool(KROTopRibMacroTool* macro, const KROMathPoint& origin, const KROMathVector& normal)
+  FamilyTool(KROTopRibMacroTool* macro, const Datum& datum)
       : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
-        _origin(origin),
-        _normal(normal) {}
-  KROTopRibNuplet* CreateNuplet() override { return new SectionNuplet(_origin, _normal); }
+        _datum(datum) {}
+  using KROTopRibTool::CreateNuplet;
+  KROTopRibNuplet* CreateNuplet() override { return new Nuplet(_datum); }
 
  private:
-  KROMathPoint _origin;
-  KROMathVector _normal;
+  Datum _datum;
 };
 
-// The macro tool of a section ribbon on one body and shell by one plane.
-class SectionMacroTool : public KROTopRibMacroTool {
+// The macro tool of such a family on N supports, one body and shell each,
+// with one tool; its supports pass sharp edges as well as smooth ones.
+template <class Nuplet, class Datum, int N>
+class FamilyMacroTool : public KROTopRibMacroTool {
  public:
-  SectionMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
-                   const KROMathPoint& origin, const KROMathVector& normal)
-      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _origin(origin), _normal(normal) {
-    // A section passes sharp edges as well as smooth ones.
-    SetSuppPropagType(1, 1);
+  FamilyMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                  const Datum& datum)
+      : KROTopRibMacroTool(creation, N, bodies, &domains, nullptr), _datum(datum) {
+    for (int i = 1; i <= N; ++i) SetSuppPropagType(i, 1);
   }
   KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
     if (!_tool) {
-      _tool = new SectionTool(this, _origin, _normal);
+      _tool = new FamilyTool<Nuplet, Datum>(this, _datum);
       AddTool(_tool);
     }
     return _tool;
   }
 
  private:
-  KROMathPoint _origin;
-  KROMathVector _normal;
+  Datum _datum;
   KROTopRibTool* _tool = nullptr;
 };
+
+using SectionTool = FamilyTool<SectionNuplet, SectionPlane>;
+using SectionMacroTool = FamilyMacroTool<SectionNuplet, SectionPlane, 1>;
 
 // One step of a section ribbon on a face of a body, solved in a direction.
 struct SectionStep {
@@ -193,7 +203,7 @@ struct SectionStep {
       : support(s.faces[static_cast<size_t>(face)], 1, 1, 1) {
     bodies.Append(s.body);
     domains.Append(s.shell);
-    macro.reset(new SectionMacroTool(f->CreateBody(), bodies, domains, origin, normal));
+    macro.reset(new SectionMacroTool(f->CreateBody(), bodies, domains, SectionPlane{origin, normal}));
     KROTopRibSupport* supports[1] = {&support};
     tool = macro->GetTool(supports, 1);
     solved = tool->CreateNuplet(supports, 1);
@@ -248,36 +258,7 @@ class RampNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
   KROMathPoint _seed;
 };
 
-class RampTool : public KROTopRibTool {
- public:
-  RampTool(KROTopRibMacroTool* macro, const KROMathPoint& seed)
-      : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
-        _seed(seed) {}
-  KROTopRibNuplet* CreateNuplet() override { return new RampNuplet(_seed); }
-
- private:
-  KROMathPoint _seed;
-};
-
-class RampMacroTool : public KROTopRibMacroTool {
- public:
-  RampMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
-                const KROMathPoint& seed)
-      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _seed(seed) {
-    SetSuppPropagType(1, 1);
-  }
-  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
-    if (!_tool) {
-      _tool = new RampTool(this, _seed);
-      AddTool(_tool);
-    }
-    return _tool;
-  }
-
- private:
-  KROMathPoint _seed;
-  KROTopRibTool* _tool = nullptr;
-};
+using RampMacroTool = FamilyMacroTool<RampNuplet, KROMathPoint, 1>;
 
 // The parallel-lines nuplet: two faces sharing a straight edge; on each,
 // the line at distance d from the edge, inwards, over the edge widened by
@@ -346,35 +327,7 @@ class ParallelNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet
   ParallelLines _lines;
 };
 
-class ParallelTool : public KROTopRibTool {
- public:
-  ParallelTool(KROTopRibMacroTool* macro, const ParallelLines& lines)
-      : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
-        _lines(lines) {}
-  KROTopRibNuplet* CreateNuplet() override { return new ParallelNuplet(_lines); }
-
- private:
-  ParallelLines _lines;
-};
-
-// The macro tool of a parallel-lines ribbon: one body and shell per face.
-class ParallelMacroTool : public KROTopRibMacroTool {
- public:
-  ParallelMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
-                    const ParallelLines& lines)
-      : KROTopRibMacroTool(creation, 2, bodies, &domains, nullptr), _lines(lines) {}
-  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
-    if (!_tool) {
-      _tool = new ParallelTool(this, _lines);
-      AddTool(_tool);
-    }
-    return _tool;
-  }
-
- private:
-  ParallelLines _lines;
-  KROTopRibTool* _tool = nullptr;
-};
+using ParallelMacroTool = FamilyMacroTool<ParallelNuplet, ParallelLines, 2>;
 
 }  // namespace ribbon_test
 

@@ -90,8 +90,8 @@ TEST_F(RibbonInclusion, ContactOffTheTrackIsNotIncluded) {
   // not on it, so the new track keeps its own ends.
   KROTopRibSupport support(Across(1), 1, 1, 1);
   KROTopRibSupport* supports[1] = {&support};
-  ribbon_test::SectionTool lower(step->macro.get(), KROMathPoint(0, 0, 10), KROMathVector(0, 0, 1));
-  KROTopRibNuplet* next = static_cast<KROTopRibTool&>(lower).CreateNuplet(supports, 1);
+  ribbon_test::SectionTool lower(step->macro.get(), {KROMathPoint(0, 0, 10), KROMathVector(0, 0, 1)});
+  KROTopRibNuplet* next = lower.CreateNuplet(supports, 1);
   next->SetTool(&lower);
   lower.SetPrevNuplet(inner);
   next->ComputeNuplets(1, count, lists);

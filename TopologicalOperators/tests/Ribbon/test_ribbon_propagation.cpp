@@ -192,8 +192,6 @@ TEST_F(RibbonPropagation, ParallelLinesPassASplitOnBothSupports) {
     domains.Append(skin.shell);
   }
   ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
-  macro.SetSuppPropagType(1, 1);
-  macro.SetSuppPropagType(2, 1);
   KROTopRibSupport onX(skin.faces[2], 1, 1, 1), onY(skin.faces[0], 1, 1, 1);
   KROTopRibSupport* supports[2] = {&onX, &onY};
   KROTopRibTool* tool = macro.GetTool(supports, 2);
