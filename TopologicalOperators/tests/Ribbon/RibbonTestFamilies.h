@@ -196,6 +196,17 @@ class FamilyMacroTool : public KROTopRibMacroTool {
 using SectionTool = FamilyTool<SectionNuplet, SectionPlane>;
 using SectionMacroTool = FamilyMacroTool<SectionNuplet, SectionPlane, 1>;
 
+// A step solved forward on the supports by the macro tool's tool; the
+// nuplet that was solved (kept by the macro tool).
+inline KROTopRibNuplet* SolveStep(KROTopRibMacroTool& macro, KROTopRibSupport** supports, int32_t n, int32_t& count,
+                                  KROListPtrKROTopRibNuplet*& lists) {
+  KROTopRibTool* tool = macro.GetTool(supports, n);
+  KROTopRibNuplet* nuplet = tool->CreateNuplet(supports, n);
+  nuplet->SetTool(tool);
+  nuplet->ComputeNuplets(1, count, lists);
+  return nuplet;
+}
+
 // One step of a section ribbon on a face of a body, solved in a direction.
 struct SectionStep {
   SectionStep(KROGeoFactory* f, const kro_test::Solid& s, int face, const KROMathPoint& origin,

@@ -145,12 +145,9 @@ TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
   ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
   KROTopRibSupport onPlate(plate.faces[0], 1, 1, 1), onBox(box.faces[2], 1, 1, 1);
   KROTopRibSupport* supports[2] = {&onPlate, &onBox};
-  KROTopRibTool* tool = macro.GetTool(supports, 2);
-  KROTopRibNuplet* solved = tool->CreateNuplet(supports, 2);
-  solved->SetTool(tool);
   int32_t count = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
-  solved->ComputeNuplets(1, count, lists);
+  ribbon_test::SolveStep(macro, supports, 2, count, lists);
   std::unique_ptr<KROListPtrKROTopRibNuplet[]> owner(lists);
   ASSERT_EQ(count, 1);
   KROListPtrKROTopRibNuplet& out = lists[0];

@@ -194,12 +194,9 @@ TEST_F(RibbonPropagation, ParallelLinesPassASplitOnBothSupports) {
   ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
   KROTopRibSupport onX(skin.faces[2], 1, 1, 1), onY(skin.faces[0], 1, 1, 1);
   KROTopRibSupport* supports[2] = {&onX, &onY};
-  KROTopRibTool* tool = macro.GetTool(supports, 2);
-  KROTopRibNuplet* seed = tool->CreateNuplet(supports, 2);
-  seed->SetTool(tool);
   int32_t count = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
-  seed->ComputeNuplets(1, count, lists);
+  ribbon_test::SolveStep(macro, supports, 2, count, lists);
   ASSERT_EQ(count, 1);
   const int32_t inner = ribbon_test::InsidePiece(lists[0]);
   ASSERT_NE(inner, 0);
@@ -250,12 +247,9 @@ TEST(RibbonRepetition, RampStoppedOnTheSeventeenthRepeatedStep) {
     ribbon_test::RampMacroTool macro(f->CreateBody(), bodies, domains, KROMathPoint(0, 0, 50));
     KROTopRibSupport support(tower.faces[2], 1, 1, 1);
     KROTopRibSupport* supports[1] = {&support};
-    KROTopRibTool* tool = macro.GetTool(supports, 1);
-    KROTopRibNuplet* seed = tool->CreateNuplet(supports, 1);
-    seed->SetTool(tool);
     int32_t count = 0;
     KROListPtrKROTopRibNuplet* lists = nullptr;
-    seed->ComputeNuplets(1, count, lists);
+    ribbon_test::SolveStep(macro, supports, 1, count, lists);
     ASSERT_EQ(count, 1);
     ASSERT_EQ(lists[0].Size(), 3);
     {
