@@ -113,6 +113,7 @@ unsigned char KROTopRib::CompareNuplets(int32_t first, int32_t second) {
 }
 
 int32_t KROTopRib::GetNewNuplets(int d, int m) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
   int32_t E = GetEndNupletIndex(d);
   if (E < 1 || CheckIfEnded(d, m, E)) return 0;
   if (m == 1) {

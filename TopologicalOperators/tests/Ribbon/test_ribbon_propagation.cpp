@@ -57,9 +57,11 @@ TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
   EXPECT_TRUE(r.ContinueRibbon(1, 0));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
-  // Closed: nothing more at either end.
+  // Closed: nothing more at either end; a direction that is no end is
+  // refused.
   EXPECT_FALSE(r.ContinueRibbon(-1, 0));
   EXPECT_FALSE(r.ContinueRibbon(1, 0));
+  EXPECT_EQ(ribbon_test::Raised([&] { r.ContinueRibbon(0, 0); }), 0x20013);
   // Consecutive live nuplets share their vertices, the last one the first
   // one's start.
   for (int32_t i = r.GetStartOfRib(); i < r.GetEndOfRib(); ++i)
