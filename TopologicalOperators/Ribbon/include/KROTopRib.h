@@ -240,6 +240,13 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // marks are cut at the common cell.
   virtual void ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
                              KROTopRibNupletConnexion* connexion);
+  // Whether the ribbon holds a nuplet equivalent to the given one: one
+  // solution compatible with the other and both ends meeting (one end
+  // enough for a nuplet of `list`); with `confusion`, also confused with
+  // the same edges support by support (0x20002 for another number of
+  // supports). The last such nuplet goes to `found` when given.
+  unsigned char Contains(KROTopRibNuplet* nuplet, const KROListPtrKROTopRibNuplet* list = nullptr,
+                         bool confusion = false, KROTopRibNuplet** found = nullptr);
   // Whether the end nuplet's track of support `index` ends on a free
   // border of its shell.
   unsigned char IsOnFreeBrdr(int direction, int32_t index);

@@ -150,6 +150,36 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
   }
 }
 
+unsigned char KROTopRib::Contains(KROTopRibNuplet* x, const KROListPtrKROTopRibNuplet* list, bool confusion,
+                                  KROTopRibNuplet** found) {
+  if (found) *found = nullptr;
+  if (!x) return 0;
+  const bool listed = list && list->Locate(x) != 0;
+  KROTopRibNuplet* match = nullptr;
+  for (int32_t i = 1; i <= _nuplets.Size(); ++i) {
+    KROTopRibNuplet* n = _nuplets[i];
+    if (!n || n->GetDimension() != x->GetDimension()) continue;
+    if (!listed && !x->IsSolOk(n, false) && !n->IsSolOk(x, false)) continue;
+    bool meets[2] = {false, false};
+    for (int end : {1, -1}) {
+      KROTopRibNupletConnexion* joint = nullptr;
+      meets[end == 1 ? 0 : 1] = CheckContinuity(x, end, n, end, joint) != 0;
+      delete joint;
+    }
+    if (listed ? (meets[0] || meets[1]) : (meets[0] && meets[1])) match = n;
+  }
+  if (match && confusion) {
+    if (match->GetDimension() != x->GetDimension()) KRO_RIB_RAISE(KRORibBadTopology);
+    for (int32_t k = 1; k <= x->GetDimension() && match; ++k) {
+      KROEdge *ex = nullptr, *em = nullptr;
+      const bool cx = x->IsConfused(k, &ex), cm = match->IsConfused(k, &em);
+      if (cx != cm || ex != em) match = nullptr;
+    }
+  }
+  if (found) *found = match;
+  return match ? 1 : 0;
+}
+
 unsigned char KROTopRib::IsOnFreeBrdr(int d, int32_t k) {
   KROTopRibNuplet* end = GetEndNuplet(d);
   KRODomain* shell = end ? end->GetSupportDomain(k) : nullptr;

@@ -94,6 +94,19 @@ TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
   }
   EXPECT_EQ(created, 4);
   delete wires;
+  // The same section solved again: its inside piece is held, and its
+  // outside piece before it (kept in the list before the live range); the
+  // one after it went to the extra nuplets.
+  ribbon_test::SectionStep twin(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  twin.Solve(1);
+  ASSERT_EQ(twin.lists[0].Size(), 3);
+  KROTopRibNuplet* held = nullptr;
+  EXPECT_TRUE(r.Contains(twin.lists[0][2], nullptr, true, &held));
+  EXPECT_EQ(held, r.GetNuplet(r.GetStartOfRib()));
+  EXPECT_TRUE(r.Contains(twin.lists[0][1], nullptr, false, &held));
+  EXPECT_EQ(held, r.GetNuplet(1));
+  EXPECT_FALSE(r.Contains(twin.lists[0][3]));
+  EXPECT_TRUE(r.Contains(r.GetNuplet(r.GetEndOfRib())));
 }
 
 TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
