@@ -11,13 +11,21 @@
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KRODomain.h"
 #include "KROPLXAttribute.h"
 #include "KRORawColl.h"
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
 class KROBody;
+class KROCell;
 class KROCrvParam;
+class KRODomain;
+class KROEdge;
+class KROSupContact;
+class KROTopRibNupletCand;
+class KROTopRibSupCand;
 class KROGeoFactory;
 class KROPLXJournalList;
 class KROTopRibGeoNuplet;
@@ -25,6 +33,8 @@ class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibNupletConnexion;
 class KROTopRibSupport;
+class KROTopRibTool;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
  public:
@@ -94,6 +104,11 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // extra nuplets of the nuplet at index with `retain`, else deleted.
   void RemoveFrom(int32_t index, int direction, bool retain);
   void RemoveAllNuplets();
+  // Keeps only what the live range uses: at each end asked (both for 0)
+  // the end nuplet's tracks are cut at its stored end vertex and the
+  // nuplets beyond become its extra nuplets; for both ends the extra
+  // nuplets of every live nuplet go, then the last step's alternatives.
+  void RemoveUnusedNuplets(int direction);
   // Splits the nuplet at index at a parameter of the track of `support`:
   // the part after it is inserted next (the outs index and index + 1); at
   // an end of the nuplet nothing is split and the out on that side is 0.
@@ -132,6 +147,124 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   void SetRecordInnerEdges(KROPLXJournalList* journal) { _innerEdges = journal; }
   KROPLXJournalList* GetRecordInnerEdges() const { return _innerEdges; }
 
+  // ---- propagation (mode 0 over the supports; 1 one step at a time,
+  // extra nuplets re-inserted and supports extended across their border)
+  // Propagates at one end until a step adds nothing or the ribbon closes;
+  // true when a nuplet was added.
+  virtual unsigned char ContinueRibbon(int direction, int mode);
+  // At most `count` ordinary steps; true when one added a nuplet.
+  virtual unsigned char StepOver(int direction, int count);
+  // One step: the index of the new end nuplet, 0 when nothing was added.
+  virtual int32_t GetNewNuplets(int direction, int mode);
+  virtual unsigned char CanContinue(int direction);
+  virtual unsigned char HasCandidate(int direction, int mode, KROTopRibNuplet* nuplet);
+  // The candidate set of the nuplet's end, brought up to date for the mode.
+  virtual KROTopRibNupletCand* GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet);
+  // Fills the candidate set of support `index` from the cells next to its
+  // contact.
+  virtual void GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+                                    int32_t index, KROTopRibSupCand* set);
+  // Widens the search when the candidates are exhausted; false when
+  // nothing was added.
+  virtual unsigned char FindOtherCandidates(int direction, int mode, int32_t end);
+  // Whether rolling passes from the contact's base cell onto the candidate
+  // cell, with the orientation there (0 when it cannot tell).
+  virtual unsigned char IsNextRolling(int direction, KROTopRibNuplet* nuplet, int32_t index,
+                                      const KROSupContact& contact, KROCell* candidate, int flag, int& orientation);
+  virtual unsigned char IsValidAsNext(int32_t index, KROTopRibSupport* support, const KROSupContact& contact,
+                                      KROCell* candidate);
+  // Whether an edge next to a contact may become a support: not here.
+  virtual unsigned char CanAcceptCandidate(KROEdge*) { return 0; }
+  virtual unsigned char CheckIfEnded(int direction, int mode, int32_t end);
+  // Whether the ribbon closes on itself (type 1), joining its ends when
+  // `connect`.
+  virtual unsigned char CheckIfClosed(int mode, bool connect);
+  // The nuplet beyond the end when it already carries a compatible solution
+  // on the candidate's cells: the live range reaches it (its index), else 0.
+  virtual int32_t AddSolIfFound(int direction, int32_t end, KROTopRibNuplet* nuplet);
+  virtual int32_t ExtrapolWithExtraNuplets(int direction);
+  // The index of the ribbon nuplet the new nuplet attaches to in the
+  // direction (what: bit 1 the confused part beyond the end, bit 2 the end
+  // nuplet), the joint to `connexion` (owned by the caller); 0 when none.
+  virtual int32_t AdvCheckContinuity(int32_t index, int direction, int what, KROTopRibNuplet* nuplet,
+                                     KROTopRibNupletConnexion*& connexion);
+  // The repetition guard of one direction.
+  struct LoopGuard {
+    int32_t repeated = 0;
+    int32_t endAtFind = 0;
+    int32_t count = 0;
+  };
+  // 0x20006 on the 17th step repeating the supports of earlier ones.
+  void CheckInfiniteLoop(int direction, LoopGuard& guard);
+  // Whether the nuplets at the indices differ in their supports.
+  virtual unsigned char CompareNuplets(int32_t first, int32_t second);
+
+  // ---- initial nuplets
+  // Kinds of initial data: cells, or supports (their cell and
+  // complementary face taken).
+  enum RibArgType { ArgCells = 0, ArgSupports = 1 };
+  // The faces of the support's shell that the edge bounds (at most two),
+  // sides 2 and flags 0 here; 0x20006 for a cell that is not an edge.
+  virtual int ComputeBumpers(int32_t index, KROCell* edge, KROCell* cells[2], int sides[2], int flags[2]);
+  // Solves the initial data (at most 3, else 0x20002) with their
+  // orientations (+1 for each when not given, both signs tried when asked
+  // or when none are given), appending to `lists` (`count` in use) the
+  // solution lists found with the first and last index of the run inside
+  // the supports of each.
+  void FindInitialNuplet(const std::vector<void*>& data, const KRORawCollint* orientations, int32_t& count,
+                         KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
+                         bool tryBoth, int argType);
+  // Makes the first nuplet on the macro tool's supports from per-support
+  // faces, orientations, kinds, solution flags and initial contacts, and
+  // fills the empty ribbon with the solution starting at the contacts;
+  // false when there is none.
+  virtual unsigned char MakeAndAddNupletWithInits(int direction, const int* kinds, const int* solTypes,
+                                                  const int* orientations, KROCell* const* faces,
+                                                  const int* contactTypes, KROVertex* const* endVertices,
+                                                  KROCell* const* linkCells, KROCell* const* trackCells);
+  // Solves a nuplet (given, or made by the tool on the supports) in the
+  // direction and fills the empty ribbon with the last solution list whose
+  // first compatible nuplet starts at the tool's initial contacts (0x20006
+  // without them); false when none does.
+  unsigned char MakeAndAddNuplets(int direction, KROTopRibTool* tool, KROTopRibSupport** supports, int32_t count,
+                                  KROTopRibGeoNuplet* solution, KROTopRibNuplet* nuplet);
+
+  // ---- continuity and joining
+  // Whether end `endA` of A meets end `endB` of B support by support (the
+  // same vertex, or vertices meeting on a cell common to both tracks); the
+  // joint when one is needed (owned by the caller), else null.
+  virtual unsigned char CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRibNuplet* b, int endB,
+                                        KROTopRibNupletConnexion*& connexion);
+  // Joins the two ends into shared vertices (0x20006 when both solutions
+  // are locked and their vertices differ); with the joint, the tracks it
+  // marks are cut at the common cell.
+  virtual void ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
+                             KROTopRibNupletConnexion* connexion);
+  // Whether the ribbon holds a nuplet equivalent to the given one: one
+  // solution compatible with the other and both ends meeting (one end
+  // enough for a nuplet of `list`); with `confusion`, also confused with
+  // the same edges support by support (0x20002 for another number of
+  // supports). The last such nuplet goes to `found` when given.
+  unsigned char Contains(KROTopRibNuplet* nuplet, const KROListPtrKROTopRibNuplet* list = nullptr,
+                         bool confusion = false, KROTopRibNuplet** found = nullptr);
+  // Whether the end nuplet's track of support `index` ends on a free
+  // border of its shell.
+  unsigned char IsOnFreeBrdr(int direction, int32_t index);
+
+  // ---- export
+  // The tracks of the live nuplets (within first..last when given) become
+  // wires of the creation body, one per support while it has tracks
+  // (every support with `all`, else those of kind bit 1); the wires go to
+  // `domains` (a new list when null, the caller's), the creation goes to
+  // the journal. 0x20006 for a nuplet of more than 3 supports.
+  virtual void ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODomain*& domains, bool all,
+                                  int32_t first, int32_t last);
+  // Reports the live tracks (of support `index`, every one for 0) as
+  // created from their support cells, and the ribbon's two end vertices
+  // with `vertices`; the edges to `edges` when given.
+  virtual void RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
+                                  KROListPtrKROCell* edges = nullptr);
+
   // ---- alternative solutions of the last step
   void SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned);
   int32_t GetNbLastSolNuplet() const;
@@ -139,6 +272,15 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
 
  private:
   static int DirectionBit(int direction) { return direction == -1 ? 1 : (direction == 1 ? 2 : 0); }
+  // Every combination of one candidate per position (pass 2), or each
+  // candidate of a single position (pass 1).
+  void FindInitialNupletHi(int argType, const std::vector<std::vector<void*>>& candidates,
+                           const std::vector<int>& orientations, int32_t& count, KROListPtrKROTopRibNuplet*& lists,
+                           KRORawCollint& firsts, KRORawCollint& lasts, int pass);
+  // Solves one combination.
+  virtual void FindInitialNupletLow(int argType, const std::vector<void*>& data, const std::vector<int>& orientations,
+                                    int32_t& count, KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts,
+                                    KRORawCollint& lasts);
   void FreeConnexion(int32_t slot);
   // The nuplet list was emptied: no connexion, live range or export left.
   void Emptied();

@@ -43,6 +43,9 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   virtual int16_t GetSideToKeep(int32_t index);
   virtual bool IsStoppedByFreeEdge(int32_t index);
   virtual int GetCellType(KROCell* cell);
+  // Whether the cell may carry support `index`: within its support domain
+  // when it has one.
+  virtual bool IsInGoodDomain(int32_t index, KROCell* cell);
 
   // ---- supports (indices from 1)
   int32_t GetNbSupports() const { return _nbSupports; }

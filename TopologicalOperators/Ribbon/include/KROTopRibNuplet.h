@@ -14,6 +14,7 @@
 // so that making a nuplet allocates nothing beyond the object. A nuplet is
 // never copied: DuplicateContents and DuplicateOutputs copy what is needed.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
@@ -39,6 +40,8 @@ class KROTopRibSupCand;
 class KROTopRibSupport;
 class KROTopRibTool;
 class KROVertex;
+class KROXParam;
+class KROSupContact;
 
 // One slot of a nuplet's per-support storage.
 union KROTopRibNupletSlot {
@@ -197,6 +200,54 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // (`count` lists in use; a null array with a count or an array without
   // one raises 0x20011). Backward, edge supports switch orientation.
   virtual void ComputeNuplets(int direction, int32_t& count, KROListPtrKROTopRibNuplet*& lists);
+
+  // ---- the tool's contacts placed on a fresh solution
+  // Completes the end vertices from the tool's contacts: the first usable
+  // initial contact that lies on the tracks becomes the start (end
+  // -direction) and the first usable exit the end; a third inclusion raises
+  // 0x20008.
+  virtual void SetInitAndExitOnGeometry(int direction);
+  // Places contact `contact` of the tool (0 the initial one) at that end of
+  // the solution's tracks: each support's contact point must lie on its
+  // track within the tolerance (or be found from the others through a
+  // vertex they share); the contacts' vertices become the end vertices,
+  // with points on the track curves. False without solution or when the
+  // contact is not on the tracks; 0x20008 for a bad side, index or array.
+  virtual bool IncludeContact(int side, int32_t contact, KROSupContact* contacts, double tolerance);
+  // Where the point lies on the solution's track of the support (from 1):
+  // 0 not on it, 1 at one parameter (`param` on `curve`: the track curve,
+  // or its pcurve on a face support), more for several. The point becomes a
+  // surface parameter on a face support, a curve parameter on an edge.
+  virtual int IsPointIncludedOnTrack(KROGeoFactory* factory, KROXParam& point, int32_t index, double tolerance,
+                                     KROCrvParam& param, KROCurve*& curve);
+  // The parameter (on `curve`) lies within the solution's end parameters of
+  // the support's track, within the tolerance.
+  virtual bool IsParamInsideLimitsOfSolCurve(const KROCrvParam& param, KROCurve* curve, int32_t index,
+                                             double tolerance);
+  // Supports found at several places (code > 1), or not found while all
+  // share one vertex, take the reference support's parameter mapped onto
+  // their tracks. False when one cannot be found or without reference.
+  virtual bool SolveUnknownParam(std::vector<KROCrvParam>& params, std::vector<KROCurve*>& curves,
+                                 const std::vector<int>& codes, int32_t reference, bool sharedVertex);
+  // When rolling supports found alone disagree and exactly one of them
+  // touches a boundary cell, the others follow that one.
+  virtual void ManageErrorOnInclusion(const KROSupContact* contacts, std::vector<KROCrvParam>& params,
+                                      std::vector<KROCurve*>& curves, const std::vector<int>& codes,
+                                      int32_t reference, bool sharedVertex, int side);
+  // Whether the other nuplet's end `side` lies on this nuplet's tracks;
+  // with `endToUpdate` this nuplet's end is moved there (`unchanged` set
+  // when it already was). The parameters (on the solution's track curves),
+  // curves and vertices per support go to the caller when asked for.
+  virtual bool IncludeEndNuplet(int side, KROTopRibNuplet* other, int endToUpdate,
+                                std::vector<KROCrvParam>* params = nullptr, std::vector<KROCurve*>* curves = nullptr,
+                                std::vector<KROVertex*>* vertices = nullptr, bool* unchanged = nullptr);
+  // The same for one support: the parameter on its solution track curve.
+  bool IncludeEndNuplet(int side, KROTopRibNuplet* other, int32_t index, KROCrvParam& param);
+  // The vertices get points on the solution's track curves at the
+  // parameters and become the end vertices of that side (when not 0).
+  // False without solution or when a track is no curve.
+  virtual bool UpdateVerticesOnNuplet(int side, const std::vector<KROCrvParam>& params,
+                                      const std::vector<KROCurve*>& curves, const std::vector<KROVertex*>& vertices);
 
   // ---- end data and evaluation
   // The parameter at that end on the track of the reference support (the

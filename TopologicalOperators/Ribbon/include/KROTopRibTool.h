@@ -6,6 +6,7 @@
 // new nuplet enters (initial contacts) and leaves (exit contacts) and a
 // quality word per contact (index 0 the initial side, 1.. the exits).
 #include <cstdint>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBrepOpsExport.h"
@@ -13,6 +14,7 @@
 #include "KRORawColl.h"
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
+#include "KROXParam.h"
 
 class KROMathDirection;
 class KROSupContact;
@@ -21,6 +23,7 @@ class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibNupletCand;
 class KROTopRibSupport;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
  public:
@@ -85,6 +88,31 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   // 2 without macro tool, else the macro tool's side.
   int16_t GetSideToKeep(int32_t index) const;
 
+  // ---- contacts of a new nuplet
+  // The contacts (one per support of the nuplet) through which the nuplet
+  // enters (index 0: the initial contacts, else the previous nuplet's end)
+  // or leaves (index 1..: the own exit contacts, else the macro tool's exit
+  // nuplets, read at the other end, then its exit contacts), each carried
+  // onto the nuplet's support. `fromNuplet` tells whether they were read
+  // from a nuplet. False when they cannot be given.
+  virtual bool GetContacts(int32_t index, int end, KROTopRibNuplet* nuplet, KROSupContact* contacts,
+                           int* fromNuplet = nullptr);
+  // Reads the previous nuplet's contacts at that end (when given) and makes
+  // each one a contact of the new nuplet's support: it stands when the
+  // support is its base cell, or when its link cell bounds the support or
+  // lies on it; else the link cell becomes the first cell supporting it
+  // that bounds the support. False when one cannot be carried over;
+  // 0x20002 when the previous nuplet has another number of supports.
+  virtual bool BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nuplet, int end, KROSupContact* contacts);
+  // The point of contact `contact` on support `support` (from 1), empty
+  // until the nuplet's family writes it. The table has one row per contact
+  // (0..GetNbExitContact()) and one column per support of the macro tool; it
+  // is made anew, empty, when the exits outgrow it.
+  KROXParam& GetContactXParam(int32_t contact, int32_t support = 1);
+  // Renames a vertex in the macro tool's exit nuplets, the previous nuplet
+  // and the first n contacts of every contact array held.
+  void UpdateExit(KROVertex* oldVertex, KROVertex* newVertex, int32_t n);
+
  private:
   void SetQuality(int32_t index, int bits);
   void DropContacts();
@@ -99,6 +127,8 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   KRORawCollint _qualities;
   int32_t _nbExits = -1;
   KROTopRibNuplet* _prev = nullptr;
+  std::vector<KROXParam> _contactParams;
+  int32_t _contactRows = 0;
 };
 
 #endif

@@ -60,7 +60,10 @@ int KROSupContact::GetSurParam(KROFace* face, KROSurParam& param) const {
   KROCell* c = _link ? _link : (_track ? _track : face);
   if (c && c->GetDimension() == 0 && _track && !c->IsOnBorder(face))
     return GetGeometryOn(face, _track, static_cast<KROVertex*>(c), param) ? 1 : 0;
-  return (_endVertex && GetGeometryOn(face, c, _endVertex, param)) ? 1 : 0;
+  if (_endVertex && GetGeometryOn(face, c, _endVertex, param)) return 1;
+  // A vertex without a point on the link edge (made on another curve that
+  // meets it) is seen through the nearest point of the face's surface.
+  return (_endVertex && c != face && GetGeometryOn(face, face, _endVertex, param)) ? 1 : 0;
 }
 
 int16_t KROSupContact::GetLinkCellSideVsBaseCell() const {

@@ -185,3 +185,8 @@ void KROTopRibMacroTool::ClearExitContact(int32_t index) {
 }
 
 void KROTopRibMacroTool::AddTool(KROTopRibTool* tool) { _tools.Append(tool); }
+
+bool KROTopRibMacroTool::IsInGoodDomain(int32_t index, KROCell* cell) {
+  KRODomain* domain = GetSupportDomain(index);
+  return !domain || !cell || domain->Owns(cell) != 0;
+}

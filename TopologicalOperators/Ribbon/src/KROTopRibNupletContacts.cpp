@@ -8,6 +8,10 @@
 #include "KROBody.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROTopTools.h"
+#include "KROPoint.h"
+#include "KRODistanceOperators.h"
+#include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -32,6 +36,35 @@ namespace {
 // Solution-type bit of a track running along a cutting edge.
 // Support kind of a support the nuplet rolls along.
 constexpr int kKindRolling = 1;
+
+// The boundary cell of the face at the vertex's place, for a vertex that
+// no cut recorded there (a track ending where the face ends): a bounding
+// vertex of the face within the resolution, else a bounding edge.
+KROCell* BoundaryCellAt(KROFace* face, KROVertex* vertex) {
+  KROPoint* point = vertex->GetPoint();
+  KROGeoFactory* f = point ? point->GetFactory() : nullptr;
+  if (!f) return nullptr;
+  const KROMathPoint x = point->GetMathPoint();
+  const double resolution = f->GetResolution(0);
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(face, edges);
+  KROCell* near = nullptr;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(edges[i]);
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    for (KROVertex* end : {a, b})
+      if (end && end->GetPoint() && end->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution) return end;
+    KROEdgeCurve* curve = e->GetCurve();
+    KROCrvParam ta, tb;
+    if (near || !curve || !a || !b || !a->GetParamOnEdgeCurve(e, ta) || !b->GetParamOnEdgeCurve(e, tb)) continue;
+    const KROCrvLimits limits(std::min(ta.GetParam(), tb.GetParam()), std::max(ta.GetParam(), tb.GetParam()));
+    KRODistanceMinPtCrv distance(f, x, curve, &limits);
+    distance.Run();
+    if (distance.GetNumberOfSolutions() > 0 && distance.GetDistance(1) <= resolution) near = e;
+  }
+  return near;
+}
 
 }  // namespace
 
@@ -79,6 +112,7 @@ KROCell* KROTopRibNuplet::SupportBrdrContact(int, KROTopRibSupport* support, KRO
     }
   }
   if (!found && vertex->IsOnBorder(cell)) found = vertex;
+  if (!found && cell->GetDimension() == 2) found = BoundaryCellAt(static_cast<KROFace*>(cell), vertex);
   return found;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
@@ -24,6 +25,8 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnNuplet.h"
 #include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
+#include "KROSupContact.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
@@ -93,6 +96,12 @@ void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibN
   }
   std::unique_ptr<KROListPtrKROTopRibNuplet> furtherOwner(further);
   const int32_t s = further ? further->Size() : (_geo ? 1 : 0);
+  // The contacts the solution was computed from become the end vertices.
+  for (const int32_t used : {usedInit == 0 ? 0 : -1, usedExit > 0 ? usedExit : -1}) {
+    if (used < 0) continue;
+    std::vector<KROSupContact> contacts(static_cast<size_t>(_n));
+    if (GetTool()->GetContacts(used, d, this, contacts.data())) SetInitOrExitVertices(used == 0 ? -d : d, contacts.data());
+  }
   if (s > 0) {
     const bool fresh = count == 0 && !lists;
     const bool grown = lists && count > 0;
@@ -105,7 +114,10 @@ void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibN
   for (int32_t k = 1; k <= s; ++k) {
     KROTopRibNuplet* n = k == 1 ? this : (*further)[k];
     if (!n) continue;
-    if (n->_geo) n->_geo->SetCommonTrackOrientation(static_cast<int16_t>(n->ComputeConventionalOrientation()));
+    if (n->_geo) {
+      n->_geo->SetCommonTrackOrientation(static_cast<int16_t>(n->ComputeConventionalOrientation()));
+      n->SetInitAndExitOnGeometry(d);
+    }
     if (n->_geo && n->_geo->GetCommonTrackOrientation() != 2 && n->CreateRawTracks()) {
       KROListPtrKROTopRibNuplet& out = lists[count++];
       n->CutAndSynchronize(d, out);
@@ -288,6 +300,19 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
     _geo->GetParamsForInclusionTest(index - 1, a, b);
     if (trackOrientation * o == -1) std::swap(a, b);
     if (_orientation == -1) std::swap(vs, ve);
+    // End vertices placed on the track (the tool's contacts) bound it where
+    // they lie.
+    // Looked for within the solution's range (a periodic surface repeats
+    // the point beyond it).
+    const double near = KRORibCoincidenceFactor * f->GetResolution(0);
+    const KROCrvLimits range(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+    for (auto end : {std::make_pair(vs, &a), std::make_pair(ve, &b)}) {
+      if (!end.first || !end.first->GetPoint()) continue;
+      KRODistanceMinPtCrv nearest(f, end.first->GetPoint()->GetMathPoint(), curve, &range);
+      nearest.Run();
+      if (nearest.GetNumberOfSolutions() > 0 && nearest.GetDistance(1) <= near)
+        *end.second = KROCrvParam(nearest.GetParam().GetParam(), curve);
+    }
     if (ec != curve) {
       a = ec->GetParamFromCurve(curve, a);
       b = ec->GetParamFromCurve(curve, b);

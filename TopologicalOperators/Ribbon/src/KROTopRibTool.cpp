@@ -1,7 +1,12 @@
 #include "KROTopRibTool.h"
 
 #include "KROCell.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROGeometry.h"
 #include "KROMathDirection.h"
 #include "KRORibErrors.h"
@@ -11,6 +16,8 @@
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -176,4 +183,136 @@ int32_t KROTopRibTool::GetNbNotValidMathContact() {
 
 int16_t KROTopRibTool::GetSideToKeep(int32_t index) const {
   return _macroTool ? _macroTool->GetSideToKeep(index) : 2;
+}
+
+// ------------------------------------------------------------ contacts of a new nuplet
+
+bool KROTopRibTool::GetContacts(int32_t index, int end, KROTopRibNuplet* nuplet, KROSupContact* contacts,
+                                int* fromNuplet) {
+  if (fromNuplet) *fromNuplet = 0;
+  if (!nuplet || !contacts) return false;
+  const int32_t n = nuplet->GetDimension();
+  KROTopRibNuplet* source = nullptr;
+  const KROSupContact* copied = nullptr;
+  if (index >= 1) {
+    if (_exitContacts.Size() > 0) {
+      if (index > _exitContacts.Size()) return false;
+      const KROSupContact* own = static_cast<const KROSupContact*>(_exitContacts[index]);
+      for (int32_t i = 0; i < n; ++i) contacts[i] = own[i];
+      return true;
+    } else {
+      if (!_macroTool) return false;
+      const int32_t c = _macroTool->GetNbExitNuplet();
+      if (index > c) {
+        if (index - c > _macroTool->GetNbExitContact()) return false;
+        copied = _macroTool->GetExitContact(index - c);
+      } else {
+        source = _macroTool->GetExitNuplet(index);
+        if (fromNuplet) *fromNuplet = 1;
+      }
+      end = -end;
+    }
+    if (copied)
+      for (int32_t i = 0; i < n; ++i) contacts[i] = copied[i];
+  } else if (!_initContacts) {
+    if (!_prev) return false;
+    source = _prev;
+    if (fromNuplet) *fromNuplet = 1;
+  } else {
+    for (int32_t i = 0; i < n; ++i) contacts[i] = _initContacts[i];
+    end = 1;
+  }
+  return BuildContacts(source, nuplet, end, contacts);
+}
+
+bool KROTopRibTool::BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nuplet, int end,
+                                  KROSupContact* contacts) {
+  const int32_t n = nuplet->GetDimension();
+  if (previous && previous->GetDimension() != n) KRO_RIB_RAISE(kBadTopology);
+  for (int32_t i = 1; i <= n; ++i) {
+    KROSupContact& contact = contacts[i - 1];
+    if (previous) previous->GetSupContact(end, 0, i, contact);
+    KROCell* support = nuplet->GetSupp(i)->GetSuppCell();
+    if (support == contact.GetBaseCell()) continue;
+    if (!(contact.GetContactType() & KROContactOnLink)) return false;
+    KROCell* link = contact.GetLinkCell();
+    if (!link || !support) return false;
+    if (link->IsOnBorder(support)) continue;
+    KROBody* body = GetCreationBody();
+    KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+    KROListPtrKROCell cells;
+    op.GetAllCellSupports(link, cells);
+    KROCell* reference = link;
+    if (link->GetDimension() == 0 && contact.GetTrackCell()) {
+      op.GetAllCellSupports(contact.GetTrackCell(), cells);
+      reference = contact.GetTrackCell();
+    }
+    bool stands = false;
+    for (int k = 1; k <= cells.Size() && !stands; ++k) stands = cells[k] == support;
+    if (stands) continue;
+    KROCell* found = nullptr;
+    for (int k = 1; k <= cells.Size() && !found; ++k)
+      if (cells[k] && cells[k]->IsOnBorder(support)) found = cells[k];
+    if (!found) return false;
+    KROVertex* v = contact.GetEndVertex();
+    if (found->GetDimension() == 1 && v) {
+      KROEdge* edge = static_cast<KROEdge*>(found);
+      KROCrvParam onFound;
+      if (!v->GetParamOnEdgeCurve(edge, onFound)) {
+        // The vertex gets a point on the found edge's curve, read through
+        // the reference edge on which it lies.
+        if (reference->GetDimension() != 1) return false;
+        KROEdge* ref = static_cast<KROEdge*>(reference);
+        KROCrvParam onRef;
+        KROEdgeCurve* refCurve = ref->GetCurve();
+        KROEdgeCurve* curve = edge->GetCurve();
+        if (!refCurve || !curve || !v->GetParamOnEdgeCurve(ref, onRef)) return false;
+        KROGeoFactory* f = GetCreationBody()->GetFactory();
+        if (!f) ThrowInternalError();
+        KROCrvParam t;
+        KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(v->GetPoint());
+        if (!macro || !curve->GetParamOfPoint(refCurve->EvalPoint(onRef), t)) return false;
+        macro->AddPoint(f->CreatePointOnEdgeCurve(curve, KROCrvParam(t.GetParam(), curve), curve));
+      }
+    }
+    contact = KROSupContact(contact.GetEndVertex(), found, contact.GetTrackCell(), contact.GetBaseCell(),
+                            contact.GetContactType());
+  }
+  return true;
+}
+
+KROXParam& KROTopRibTool::GetContactXParam(int32_t contact, int32_t support) {
+  const int32_t rows = GetNbExitContact() + 1;
+  const int32_t d = GetMacroTool()->GetNbSupports();
+  if (contact < 0 || contact >= rows || support < 1 || support > d) KRO_RIB_RAISE(KRORibBadSupportNumber);
+  if (_contactRows < rows) {
+    _contactParams.assign(static_cast<size_t>(rows * d), KROXParam());
+    _contactRows = rows;
+  }
+  return _contactParams[static_cast<size_t>(contact * d + support - 1)];
+}
+
+namespace {
+
+void RenameInContacts(KROSupContact* contacts, int32_t n, KROVertex* oldVertex, KROVertex* newVertex) {
+  if (!contacts) return;
+  for (int32_t i = 0; i < n; ++i) {
+    KROSupContact& c = contacts[i];
+    auto renamed = [&](KROCell* cell) -> KROCell* { return cell == oldVertex ? newVertex : cell; };
+    c = KROSupContact(c.GetEndVertex() == oldVertex ? newVertex : c.GetEndVertex(), renamed(c.GetLinkCell()),
+                      renamed(c.GetTrackCell()), c.GetBaseCell(), c.GetContactType());
+  }
+}
+
+}  // namespace
+
+void KROTopRibTool::UpdateExit(KROVertex* oldVertex, KROVertex* newVertex, int32_t n) {
+  if (oldVertex == newVertex) return;
+  if (_macroTool)
+    for (int32_t i = 1; i <= _macroTool->GetNbExitNuplet(); ++i)
+      if (KROTopRibNuplet* exit = _macroTool->GetExitNuplet(i)) exit->UpdateEndVertex(oldVertex, newVertex);
+  if (_prev) _prev->UpdateEndVertex(oldVertex, newVertex);
+  for (int i = 1; i <= _exitContacts.Size(); ++i)
+    RenameInContacts(static_cast<KROSupContact*>(_exitContacts[i]), n, oldVertex, newVertex);
+  RenameInContacts(_initContacts, n, oldVertex, newVertex);
 }

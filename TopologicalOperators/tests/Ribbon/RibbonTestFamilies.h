@@ -7,6 +7,7 @@
 // pcurve on the surface.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -19,8 +20,10 @@
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
 #include "KROSurLimits.h"
 #include "KROSolidFixtures.h"
+#include "KROSupContact.h"
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
@@ -28,6 +31,8 @@
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
 #include "KROTopTools.h"
+#include "KROVertex.h"
+#include "KROXParam.h"
 
 namespace ribbon_test {
 
@@ -53,6 +58,43 @@ inline KROSurLimits FaceBox(KROFace* face) {
   return KROSurLimits(u0, u1, v0, v1, face->GetSurface());
 }
 
+// The family's reading of the tool's contacts before a step: whether each
+// contact can be carried onto the nuplet's supports (its topological
+// quality) and, when every support has its end vertex located on its cell,
+// the contact points (its mathematical quality).
+inline bool RecordContactPoints(KROTopRibNuplet* nuplet, int end) {
+  KROTopRibTool* tool = nuplet->GetTool();
+  const int32_t exits = tool->GetNbExitContact();
+  std::vector<KROSupContact> contacts(static_cast<size_t>(nuplet->GetDimension()));
+  for (int32_t k = 0; k <= exits; ++k) {
+    const bool found = tool->GetContacts(k, end, nuplet, contacts.data());
+    tool->SetTopQuality(k, found);
+    if (!found) continue;
+    bool located = true;
+    for (int i = 1; i <= nuplet->GetDimension() && located; ++i) {
+      const KROSupContact& c = contacts[static_cast<size_t>(i - 1)];
+      KROCell* cell = nuplet->GetSupp(i)->GetSuppCell();
+      KROXParam& point = tool->GetContactXParam(k, i);
+      if (!c.GetEndVertex() || !cell)
+        located = false;
+      else if (cell->GetDimension() == 2)
+        located = c.GetSurParam(static_cast<KROFace*>(cell), point.GetSurParam()) != 0;
+      else if (cell->GetDimension() == 1)
+        located = c.GetCrvParam(static_cast<KROEdge*>(cell), point.GetCrvParam()) != 0;
+    }
+    tool->SetMathQuality(k, located);
+  }
+  return true;
+}
+
+// The position of the first piece inside its supports in a solution list,
+// 0 when none is.
+inline int32_t InsidePiece(const KROListPtrKROTopRibNuplet& list) {
+  for (int32_t k = 1; k <= list.Size(); ++k)
+    if (list[k] && list[k]->GetSolType() == 1) return k;
+  return 0;
+}
+
 // One pcurve track on one support, between the pcurve's limits.
 class SectionGeoNuplet : public KROTopRibGeoNuplet {
  public:
@@ -75,11 +117,18 @@ class SectionGeoNuplet : public KROTopRibGeoNuplet {
   KROCrvParam _ends[2];
 };
 
+// The plane of a section.
+struct SectionPlane {
+  KROMathPoint origin;
+  KROMathVector normal;
+};
+
 // The section of its one face support by the plane.
 class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
  public:
-  SectionNuplet(const KROMathPoint& origin, const KROMathVector& normal)
-      : KROTopRibNuplet(1, _nupletSlots), _origin(origin), _normal(normal) {}
+  explicit SectionNuplet(const SectionPlane& plane)
+      : KROTopRibNuplet(1, _nupletSlots), _origin(plane.origin), _normal(plane.normal) {}
+  bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
   void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
     further = nullptr;
     usedInit = usedExit = -1;
@@ -107,38 +156,56 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
   KROMathVector _normal;
 };
 
-class SectionTool : public KROTopRibTool {
+// The tool of a family whose nuplets are made from one datum.
+template <class Nuplet, class Datum>
+class FamilyTool : public KROTopRibTool {
  public:
-  SectionTool(KROTopRibMacroTool* macro, const KROMathPoint& origin, const KROMathVector& normal)
+  FamilyTool(KROTopRibMacroTool* macro, const Datum& datum)
       : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
-        _origin(origin),
-        _normal(normal) {}
-  KROTopRibNuplet* CreateNuplet() override { return new SectionNuplet(_origin, _normal); }
+        _datum(datum) {}
+  using KROTopRibTool::CreateNuplet;
+  KROTopRibNuplet* CreateNuplet() override { return new Nuplet(_datum); }
 
  private:
-  KROMathPoint _origin;
-  KROMathVector _normal;
+  Datum _datum;
 };
 
-// The macro tool of a section ribbon on one body and shell by one plane.
-class SectionMacroTool : public KROTopRibMacroTool {
+// The macro tool of such a family on N supports, one body and shell each,
+// with one tool; its supports pass sharp edges as well as smooth ones.
+template <class Nuplet, class Datum, int N>
+class FamilyMacroTool : public KROTopRibMacroTool {
  public:
-  SectionMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
-                   const KROMathPoint& origin, const KROMathVector& normal)
-      : KROTopRibMacroTool(creation, 1, bodies, &domains, nullptr), _origin(origin), _normal(normal) {}
+  FamilyMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                  const Datum& datum)
+      : KROTopRibMacroTool(creation, N, bodies, &domains, nullptr), _datum(datum) {
+    for (int i = 1; i <= N; ++i) SetSuppPropagType(i, 1);
+  }
   KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
     if (!_tool) {
-      _tool = new SectionTool(this, _origin, _normal);
+      _tool = new FamilyTool<Nuplet, Datum>(this, _datum);
       AddTool(_tool);
     }
     return _tool;
   }
 
  private:
-  KROMathPoint _origin;
-  KROMathVector _normal;
+  Datum _datum;
   KROTopRibTool* _tool = nullptr;
 };
+
+using SectionTool = FamilyTool<SectionNuplet, SectionPlane>;
+using SectionMacroTool = FamilyMacroTool<SectionNuplet, SectionPlane, 1>;
+
+// A step solved forward on the supports by the macro tool's tool; the
+// nuplet that was solved (kept by the macro tool).
+inline KROTopRibNuplet* SolveStep(KROTopRibMacroTool& macro, KROTopRibSupport** supports, int32_t n, int32_t& count,
+                                  KROListPtrKROTopRibNuplet*& lists) {
+  KROTopRibTool* tool = macro.GetTool(supports, n);
+  KROTopRibNuplet* nuplet = tool->CreateNuplet(supports, n);
+  nuplet->SetTool(tool);
+  nuplet->ComputeNuplets(1, count, lists);
+  return nuplet;
+}
 
 // One step of a section ribbon on a face of a body, solved in a direction.
 struct SectionStep {
@@ -147,7 +214,7 @@ struct SectionStep {
       : support(s.faces[static_cast<size_t>(face)], 1, 1, 1) {
     bodies.Append(s.body);
     domains.Append(s.shell);
-    macro.reset(new SectionMacroTool(f->CreateBody(), bodies, domains, origin, normal));
+    macro.reset(new SectionMacroTool(f->CreateBody(), bodies, domains, SectionPlane{origin, normal}));
     KROTopRibSupport* supports[1] = {&support};
     tool = macro->GetTool(supports, 1);
     solved = tool->CreateNuplet(supports, 1);
@@ -168,6 +235,41 @@ struct SectionStep {
   int32_t count = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
 };
+
+// The ramp: a section that climbs 1 across each face, so it never closes.
+// On a face of a box standing on z = 0, from the previous nuplet's end (the
+// seed point at first, on a vertical edge) the track runs across the face
+// horizontally to its far side while rising by 1, widened by the ratio at
+// both ends, as a pline on the face's surface.
+class RampNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
+ public:
+  explicit RampNuplet(const KROMathPoint& seed) : KROTopRibNuplet(1, _nupletSlots), _seed(seed) {}
+  bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
+  void ComputeSolOnNuplet(int d, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    KROFace* face = static_cast<KROFace*>(GetSupp(1)->GetSuppCell());
+    KROSurface* surface = face->GetSurface();
+    KROMathPoint start = _seed;
+    if (KROTopRibNuplet* previous = GetTool()->GetPrevNuplet())
+      if (KROVertex* v = previous->GetEndVertex(d, 1)) start = v->GetPoint()->GetMathPoint();
+    double u0, u1, v0, v1;
+    FaceBox(face).GetExtremities(u0, u1, v0, v1);
+    const KROMathVector half = surface->EvalPoint(KROSurParam(0.5 * (u0 + u1), 0.5 * (v0 + v1))) - start;
+    const KROMathVector along = 2.0 * KROMathVector(half.GetX(), half.GetY(), 0.0) + KROMathVector(0, 0, 1);
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    KROSurParam a, b;
+    surface->GetParamOfPoint(start - kSectionRatio * along, a, &max);
+    surface->GetParamOfPoint(start + (1.0 + kSectionRatio) * along, b, &max);
+    SetGeoNuplet(new SectionGeoNuplet(GetFactory()->CreatePLine(a, b, surface)));
+  }
+
+ private:
+  KROMathPoint _seed;
+};
+
+using RampMacroTool = FamilyMacroTool<RampNuplet, KROMathPoint, 1>;
 
 // The parallel-lines nuplet: two faces sharing a straight edge; on each,
 // the line at distance d from the edge, inwards, over the edge widened by
@@ -212,6 +314,7 @@ struct ParallelLines {
 class ParallelNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet {
  public:
   explicit ParallelNuplet(const ParallelLines& lines) : KROTopRibNuplet(2, _nupletSlots), _lines(lines) {}
+  bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
   void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
     further = nullptr;
     usedInit = usedExit = -1;
@@ -235,35 +338,7 @@ class ParallelNuplet : private KROTopRibNupletStorage<2>, public KROTopRibNuplet
   ParallelLines _lines;
 };
 
-class ParallelTool : public KROTopRibTool {
- public:
-  ParallelTool(KROTopRibMacroTool* macro, const ParallelLines& lines)
-      : KROTopRibTool(macro, macro->GetCreationBody(), macro->GetSupportBody(), macro->GetSupportDomain()),
-        _lines(lines) {}
-  KROTopRibNuplet* CreateNuplet() override { return new ParallelNuplet(_lines); }
-
- private:
-  ParallelLines _lines;
-};
-
-// The macro tool of a parallel-lines ribbon: one body and shell per face.
-class ParallelMacroTool : public KROTopRibMacroTool {
- public:
-  ParallelMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
-                    const ParallelLines& lines)
-      : KROTopRibMacroTool(creation, 2, bodies, &domains, nullptr), _lines(lines) {}
-  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
-    if (!_tool) {
-      _tool = new ParallelTool(this, _lines);
-      AddTool(_tool);
-    }
-    return _tool;
-  }
-
- private:
-  ParallelLines _lines;
-  KROTopRibTool* _tool = nullptr;
-};
+using ParallelMacroTool = FamilyMacroTool<ParallelNuplet, ParallelLines, 2>;
 
 }  // namespace ribbon_test
 

@@ -18,6 +18,7 @@
 #include "KROTopRibSupport.h"
 #include "KROSolidFixtures.h"
 #include "KROTopologicalOperator.h"
+#include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -88,24 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {2, 1, 2, 1, 2}}),
     [](const ::testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
-class RibbonNupletEnds : public ribbon_test::WithFactory<::testing::Test> {
- protected:
-  // B's face x = 0 cut by z = 15, solved forward: three pieces, the middle
-  // one inside the face.
-  void SolveBoxSide() {
-    box = ribbon_test::BoxB(f);
-    step.reset(new ribbon_test::SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
-    step->Solve(1);
-    ASSERT_EQ(step->count, 1);
-    ASSERT_EQ(step->lists[0].Size(), 3);
-  }
-  void TearDown() override {
-    step.reset();
-    WithFactory::TearDown();
-  }
-  kro_test::Solid box;
-  std::unique_ptr<ribbon_test::SectionStep> step;
-};
+using RibbonNupletEnds = ribbon_test::BoxSideTest;
 
 TEST_F(RibbonNupletEnds, EndParametersAndEvaluationMeetTheEndVertices) {
   SolveBoxSide();
@@ -161,12 +145,9 @@ TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
   ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
   KROTopRibSupport onPlate(plate.faces[0], 1, 1, 1), onBox(box.faces[2], 1, 1, 1);
   KROTopRibSupport* supports[2] = {&onPlate, &onBox};
-  KROTopRibTool* tool = macro.GetTool(supports, 2);
-  KROTopRibNuplet* solved = tool->CreateNuplet(supports, 2);
-  solved->SetTool(tool);
   int32_t count = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
-  solved->ComputeNuplets(1, count, lists);
+  ribbon_test::SolveStep(macro, supports, 2, count, lists);
   std::unique_ptr<KROListPtrKROTopRibNuplet[]> owner(lists);
   ASSERT_EQ(count, 1);
   KROListPtrKROTopRibNuplet& out = lists[0];

@@ -41,7 +41,7 @@ TEST_P(RibbonSection, TrackCutsTheWidenedFaceBox) {
   bodies.Append(s.body);
   KROListPtrKRODomain domains;
   domains.Append(s.shell);
-  ribbon_test::SectionMacroTool macro(f->CreateBody(), bodies, domains, sc.origin, sc.normal);
+  ribbon_test::SectionMacroTool macro(f->CreateBody(), bodies, domains, {sc.origin, sc.normal});
   KROTopRibSupport support(s.faces[static_cast<size_t>(sc.face)], 1, 1, 1);
   KROTopRibSupport* supports[1] = {&support};
   KROTopRibTool* tool = macro.GetTool(supports, 1);

@@ -139,8 +139,6 @@ std::vector<KROEdge*> KROTopologicalOperator::ReplaceEdgeByPieces(KROEdge* edge,
     _journal->Report(24, olds, news);
   }
   _factory->Remove(edge, 1);
-
-  _factory->Remove(edge, 1);
   return newEdges;
 }
 

@@ -1,0 +1,283 @@
+// Whether two nuplet ends meet, their joining into shared vertices, the
+// free border at an end of the ribbon, and the export of the live tracks as
+// wires of the creation body.
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathPoint.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibNupletCand.h"
+#include "KROTopRibSupport.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+// Two locked solutions that do not share their vertex; a nuplet of more
+// supports than the export handles.
+constexpr unsigned int kRibInternal = 0x20006;
+constexpr int32_t kMaxExportedSupports = 3;
+// Status bit of a side whose track is cut at the common cell.
+constexpr unsigned int kCutThere = 4;
+// Journal info values of a created track and of its end vertices.
+constexpr int kInfoTrack = 1;
+constexpr int kInfoEnd = 2;
+
+// The vertex both edges are bounded by, when there is exactly one.
+KROCell* CommonVertex(KROCell* a, KROCell* b) {
+  if (a->GetDimension() != 1 || b->GetDimension() != 1) return nullptr;
+  KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+  static_cast<KROEdge*>(a)->GetVertices(&a0, &a1);
+  static_cast<KROEdge*>(b)->GetVertices(&b0, &b1);
+  KROCell* found = nullptr;
+  int count = 0;
+  for (KROVertex* v : {a0, a1})
+    if (v && (v == b0 || v == b1) && v != found) {
+      found = v;
+      ++count;
+    }
+  return count == 1 ? found : nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ continuity
+
+unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRibNuplet* b, int endB,
+                                         KROTopRibNupletConnexion*& connexion) {
+  connexion = nullptr;
+  if (!a || !b || a->GetDimension() != b->GetDimension()) return 0;
+  const int32_t n = a->GetDimension();
+  const double resolution = GetFactory()->GetResolution(0);
+  KROTopRibNupletConnexion* joint = nullptr;
+  bool continuous = true;
+  for (int32_t k = 1; k <= n && continuous; ++k) {
+    KROSupContact ca, cb;
+    a->GetSupContact(endA, 0, k, ca);
+    b->GetSupContact(endB, 0, k, cb);
+    KROVertex* va = ca.GetEndVertex();
+    KROVertex* vb = cb.GetEndVertex();
+    if (va && va == vb) continue;
+    if (!va || !vb) {
+      continuous = false;
+      break;
+    }
+    KROCell* sa = a->GetSupp(k)->GetSuppCell();
+    KROCell* sb = b->GetSupp(k)->GetSuppCell();
+    const bool same = sa == sb;
+    KROCell* xa = same ? ca.GetTrackCell() : ca.GetLinkCell();
+    KROCell* xb = same ? cb.GetTrackCell() : cb.GetLinkCell();
+    // The cell through which the tracks pass from one support to the next.
+    KROCell* common = nullptr;
+    if (xa && xa == xb)
+      common = xa;
+    else if (xa && xb)
+      common = CommonVertex(xa, xb);
+    else if ((xa || xb) && sa && sb && (xa ? xa : xb)->IsOnBorder(sa) && (xa ? xa : xb)->IsOnBorder(sb))
+      common = xa ? xa : xb;
+    else if (!xa && !xb && (a->IsTransition() || b->IsTransition()) && sa && sb)
+      common = sa->GetDimension() <= sb->GetDimension() ? sa : sb;
+    if (!common && !same) {
+      continuous = false;
+      break;
+    }
+    if (common && (xa != common || xb != common)) {
+      KROTopRibSuppConnexion* sc = new KROTopRibSuppConnexion;
+      sc->SetCell(common);
+      if (xa != common) sc->Status(1) |= kCutThere;
+      if (xb != common) sc->Status(2) |= kCutThere;
+      if (!joint) joint = new KROTopRibNupletConnexion(n);
+      joint->SetSupp(k - 1, sc);
+    }
+    // The two vertices meet within ten resolutions, or within the tracks'
+    // errors.
+    const double gap = va->GetPoint()->GetMathPoint().DistanceTo(vb->GetPoint()->GetMathPoint());
+    const double errors = a->GetErrorOnTracks(endA) + b->GetErrorOnTracks(endB);
+    if (gap > KRORibCoincidenceFactor * resolution && gap > errors) continuous = false;
+  }
+  if (!continuous) {
+    delete joint;
+    return 0;
+  }
+  if (joint) {
+    joint->Completed();
+    if (joint->HasDefGeo()) {
+      delete joint;
+      return 0;
+    }
+  }
+  connexion = joint;
+  return 1;
+}
+
+void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
+                              KROTopRibNupletConnexion* connexion) {
+  if (!first || !second || first->GetDimension() != second->GetDimension()) return;
+  const int32_t n = first->GetDimension();
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  for (int32_t k = 1; k <= n; ++k) {
+    KROVertex* va = first->GetEndVertex(endA, k);
+    KROVertex* vb = second->GetEndVertex(endB, k);
+    if (!va || !vb || va == vb) continue;
+    const bool lockedA = first->IsSolLocked(k), lockedB = second->IsSolLocked(k);
+    if (lockedA && lockedB) KRO_RIB_RAISE(kRibInternal);
+    KROVertex* kept = lockedB ? vb : va;
+    KROVertex* merged = lockedB ? va : vb;
+    op.MergeVertices(kept, merged);
+    first->UpdateEndVertex(merged, kept);
+    second->UpdateEndVertex(merged, kept);
+  }
+  for (int32_t k = 1; connexion && k <= n; ++k) {
+    KROTopRibSuppConnexion* sc = connexion->GetSupp(k - 1);
+    if (!sc || !sc->GetCell()) continue;
+    if (sc->Status(1) & kCutThere) first->SetCutting(endA, k, sc->GetCell());
+    if (sc->Status(2) & kCutThere) second->SetCutting(endB, k, sc->GetCell());
+  }
+}
+
+unsigned char KROTopRib::Contains(KROTopRibNuplet* x, const KROListPtrKROTopRibNuplet* list, bool confusion,
+                                  KROTopRibNuplet** found) {
+  if (found) *found = nullptr;
+  if (!x) return 0;
+  const bool listed = list && list->Locate(x) != 0;
+  KROTopRibNuplet* match = nullptr;
+  for (int32_t i = 1; i <= _nuplets.Size(); ++i) {
+    KROTopRibNuplet* n = _nuplets[i];
+    if (!n || n->GetDimension() != x->GetDimension()) continue;
+    if (!listed && !x->IsSolOk(n, false) && !n->IsSolOk(x, false)) continue;
+    bool meets[2] = {false, false};
+    for (int end : {1, -1}) {
+      KROTopRibNupletConnexion* joint = nullptr;
+      meets[end == 1 ? 0 : 1] = CheckContinuity(x, end, n, end, joint) != 0;
+      delete joint;
+    }
+    if (listed ? (meets[0] || meets[1]) : (meets[0] && meets[1])) match = n;
+  }
+  if (match && confusion) {
+    if (match->GetDimension() != x->GetDimension()) KRO_RIB_RAISE(KRORibBadTopology);
+    for (int32_t k = 1; k <= x->GetDimension() && match; ++k) {
+      KROEdge *ex = nullptr, *em = nullptr;
+      const bool cx = x->IsConfused(k, &ex), cm = match->IsConfused(k, &em);
+      if (cx != cm || ex != em) match = nullptr;
+    }
+  }
+  if (found) *found = match;
+  return match ? 1 : 0;
+}
+
+unsigned char KROTopRib::IsOnFreeBrdr(int d, int32_t k) {
+  KROTopRibNuplet* end = GetEndNuplet(d);
+  KRODomain* shell = end ? end->GetSupportDomain(k) : nullptr;
+  if (!shell || shell->GetLowDimension() != 2) return 0;
+  KROSupContact contact;
+  end->GetSupContact(d, 0, k, contact);
+  KROCell* link = contact.GetLinkCell();
+  if (!(contact.GetContactType() & KROContactOnLink) || !link) return 0;
+  auto free = [&](KROCell* edge) {
+    KROListPtrKROCell faces;
+    KROTopTools::GetBnddFacesOnShell(static_cast<KROEdge*>(edge), shell, faces);
+    return faces.Size() < 2;
+  };
+  if (link->GetDimension() == 1) return free(link) ? 1 : 0;
+  KROCell* base = contact.GetBaseCell();
+  if (link->GetDimension() != 0 || !base || base->GetDimension() != 2) return 0;
+  KROListPtrKROCell edges;
+  KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(link), static_cast<KROFace*>(base), edges);
+  for (int i = 1; i <= edges.Size(); ++i)
+    if (free(edges[i])) return 1;
+  return 0;
+}
+
+// ------------------------------------------------------------ export
+
+void KROTopRib::ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODomain*& domains, bool all,
+                                   int32_t first, int32_t last) {
+  if (_start < 1 || _end < 1) return;
+  const int32_t from = std::max(_start, first);
+  const int32_t to = last > 0 && last < _end ? last : _end;
+  KROBody* body = GetCreationBody();
+  std::vector<KROWire*> wires, made;
+  for (int32_t i = from; i <= to; ++i) {
+    KROTopRibNuplet* nuplet = _nuplets[i];
+    if (!nuplet) continue;
+    const int32_t n = nuplet->GetDimension();
+    if (n > kMaxExportedSupports) KRO_RIB_RAISE(kRibInternal);
+    if (static_cast<int32_t>(wires.size()) < n) wires.resize(static_cast<size_t>(n), nullptr);
+    for (int32_t k = 1; k <= n; ++k) {
+      KROTopRibSupport* s = nuplet->GetSupp(k);
+      KROCell* track = nuplet->GetTrack(k);
+      KROWire*& wire = wires[static_cast<size_t>(k - 1)];
+      const bool qualifies = (all || (s->GetSupportType() & 1)) && (s->GetSolType() & KRORibSolInside) && track &&
+                             track->GetDimension() == 1;
+      if (!qualifies) {
+        wire = nullptr;
+        continue;
+      }
+      if (!wire) {
+        wire = body->CreateWire();
+        body->AddDomain(wire);
+        if (!domains) domains = new KROListPtrKRODomain;
+        domains->Append(wire);
+        made.push_back(wire);
+      }
+      wire->AddCell(track, static_cast<int16_t>(nuplet->GetOrientation()));
+    }
+  }
+  for (KROWire* wire : made) wire->Done();
+  RecordCreatedEdges(journal, 0, true, nullptr);
+}
+
+void KROTopRib::RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
+                                   KROListPtrKROCell* edges) {
+  if (!journal || _start < 1 || _end < 1) return;
+  const int32_t supports = GetMacroTool()->GetNbSupports();
+  const int32_t low = index > 0 ? index : 1;
+  const int32_t high = index > 0 ? index : supports;
+  std::set<KROCell*> reported;
+  auto origins = [&](KROTopRibNuplet* nuplet) {
+    KROListPtrKROGeometry cells;
+    for (int32_t k = low; k <= high && k <= nuplet->GetDimension(); ++k)
+      if (KROCell* c = nuplet->GetSupp(k)->GetSuppCell()) cells.Append(c);
+    return cells;
+  };
+  for (int32_t i = _start; i <= _end; ++i) {
+    KROTopRibNuplet* nuplet = _nuplets[i];
+    if (!nuplet || (nuplet->GetSolType() & KRORibSolOutside)) continue;
+    for (int32_t k = low; k <= high && k <= nuplet->GetDimension(); ++k) {
+      KROTopRibSupport* s = nuplet->GetSupp(k);
+      KROCell* track = nuplet->GetTrack(k);
+      if (!track || !(index > 0 || (s->GetSupportType() & 1)) || !(s->GetSolType() & KRORibSolInside)) continue;
+      if (!reported.insert(track).second) continue;
+      journal->ReportCreation(origins(nuplet), track, new KROPLXJournalInfo(kInfoTrack));
+      if (edges) edges->Append(track);
+    }
+  }
+  if (!vertices) return;
+  KROTopRibNuplet* head = _nuplets[_start];
+  KROTopRibNuplet* tail = _nuplets[_end];
+  for (int32_t k = low; k <= high && head && tail && k <= head->GetDimension(); ++k) {
+    KROVertex* start = head->GetEndVertex(-1, k);
+    KROVertex* end = tail->GetEndVertex(1, k);
+    KROListPtrKROGeometry from = origins(head);
+    if (KROCell* t = head->GetTrack(k)) from.Append(t);
+    if (start) journal->ReportCreation(from, start, new KROPLXJournalInfo(kInfoTrack));
+    KROListPtrKROGeometry to = origins(tail);
+    if (KROCell* t = tail->GetTrack(k)) to.Append(t);
+    if (end && end != start) journal->ReportCreation(to, end, new KROPLXJournalInfo(kInfoEnd));
+  }
+}

@@ -1,0 +1,519 @@
+// Propagation of a ribbon at its ends: the candidate supports next to the
+// end nuplet's contacts, the step that solves a new nuplet on them and
+// attaches the first continuous solution, the closure of the ribbon on
+// itself and the guard against endless repetition.
+#include <memory>
+#include <vector>
+
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KRORibErrors.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
+#include "KROTopRibGeoNuplet.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibNupletCand.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopSharpness.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+
+namespace {
+
+// Endless repetition, a bumper query on a support that is no edge.
+constexpr unsigned int kRibInternal = 0x20006;
+// Repeated steps allowed after a repetition is first seen.
+constexpr int32_t kMaxRepeatedSteps = 17;
+// Answer of the continuity tests for a smooth joint.
+constexpr int kContinuous = 2;
+// Macro tool propagation type that refuses non-smooth passages.
+constexpr int kSmoothOnly = 2;
+// Solution flag of a support whose track runs along a cutting edge.
+constexpr int kAlongCutting = KRORibSolAlong;
+// Default solution type that stops the fallbacks of a step.
+constexpr int kUnknownType = KRORibSolUnknown;
+
+void FreeLists(KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
+  for (int32_t j = 0; lists && j < count; ++j)
+    for (int32_t p = 1; p <= lists[j].Size(); ++p) delete lists[j][p];
+  delete[] lists;
+  lists = nullptr;
+  count = 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ the loop
+
+unsigned char KROTopRib::ContinueRibbon(int d, int m) {
+  LoopGuard guard;
+  unsigned char added = 0;
+  while (GetNewNuplets(d, m) != 0) {
+    added = 1;
+    if (m == 1) break;
+    CheckInfiniteLoop(d, guard);
+  }
+  return added;
+}
+
+unsigned char KROTopRib::StepOver(int d, int count) {
+  unsigned char added = 0;
+  for (int k = 0; k < count; ++k) {
+    if (GetNewNuplets(d, 0) == 0) break;
+    added = 1;
+  }
+  return added;
+}
+
+void KROTopRib::CheckInfiniteLoop(int d, LoopGuard& guard) {
+  const int32_t current = GetEndNupletIndex(d);
+  if (current < 1 || current > _nuplets.Size()) return;
+  if (guard.repeated == 0) {
+    guard.endAtFind = current;
+    const int32_t from = GetEndNupletIndex(-d);
+    if (from < 1) return;
+    KROTopRibGeoNuplet* before = nullptr;
+    for (int32_t k = from; k != current; k += d) {
+      KROTopRibNuplet* n = _nuplets[k];
+      KROTopRibGeoNuplet* geo = n ? n->GetGeoNuplet() : nullptr;
+      const bool sameSolution = k != from && geo && geo == before;
+      before = geo;
+      if (sameSolution || CompareNuplets(k, current)) continue;
+      guard.repeated = k;
+      guard.count = 1;
+      return;
+    }
+    return;
+  }
+  const int32_t partner = current - guard.endAtFind + guard.repeated;
+  if (partner >= 1 && partner <= _nuplets.Size() && !CompareNuplets(current, partner)) {
+    if (guard.count >= kMaxRepeatedSteps) KRO_RIB_RAISE(kRibInternal);
+    ++guard.count;
+  } else {
+    guard.repeated = 0;
+  }
+}
+
+unsigned char KROTopRib::CompareNuplets(int32_t first, int32_t second) {
+  if (first == second) return 0;
+  KROTopRibNuplet* a = GetNuplet(first);
+  KROTopRibNuplet* b = GetNuplet(second);
+  if (a == b) return 0;
+  for (int32_t k = 1; k <= a->GetDimension(); ++k) {
+    if (k > b->GetDimension()) return 1;
+    KROTopRibSupport* sa = a->GetSupp(k);
+    KROTopRibSupport* sb = b->GetSupp(k);
+    if (sa != sb && !sa->IsEquivalentTo(*sb)) return 1;
+  }
+  return 0;
+}
+
+int32_t KROTopRib::GetNewNuplets(int d, int m) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
+  int32_t E = GetEndNupletIndex(d);
+  if (E < 1 || CheckIfEnded(d, m, E)) return 0;
+  if (m == 1) {
+    ExtrapolWithExtraNuplets(d);
+    E = GetEndNupletIndex(d);
+  }
+  KROTopRibMacroTool* macro = GetMacroTool();
+  if (!macro) ThrowInternalError();
+  int32_t result = 0;
+  bool retried = false;
+  bool retry = false;
+  for (;;) {
+    KROTopRibNuplet* end = _nuplets[E];
+    const int32_t n = end->GetDimension();
+    KROTopRibNupletCand* candidates = GetSupportCandidates(d, m, end);
+    KROTopRibSupport** tuple = nullptr;
+    bool drawn = candidates && candidates->GetNextCandidate(tuple);
+    KROTopRibNuplet* candidate = nullptr;
+    KROListPtrKROTopRibNuplet* lists = nullptr;
+    int32_t count = 0;
+    bool fresh = false;
+    int32_t chosenList = -1, chosenPos = 0, attach = 0;
+    KROTopRibNupletConnexion* connexion = nullptr;
+    while ((drawn || retry) && chosenList < 0 && result == 0) {
+      if (!retry) {
+        KROTopRibTool* tool = macro->GetTool(tuple, n);
+        if (candidate && candidate->GetTool() != tool) {
+          delete candidate;
+          candidate = nullptr;
+        }
+        tool->Clear();
+        tool->SetPrevNuplet(end);
+        if (!candidate) {
+          candidate = tool->CreateNuplet(tuple, n);
+        } else {
+          for (int32_t k = 0; k < n; ++k)
+            if (tuple[k]) candidate->SetSupport(k + 1, tuple[k]);
+        }
+        candidate->SetTool(tool);
+        result = AddSolIfFound(d, E, candidate);
+        if (result != 0) break;
+        candidate->ComputeNuplets(d, count, lists);
+        fresh = true;
+      } else {
+        delete candidate;
+        candidate = end;
+        lists = _lastSol;
+        count = _nbLastSol;
+        fresh = false;
+      }
+      // The first continuous nuplet of each list; the last list with one
+      // wins.
+      for (int32_t j = 0; j < count; ++j) {
+        for (int32_t p = 1; p <= lists[j].Size(); ++p) {
+          KROTopRibNuplet* x = lists[j][p];
+          if (!x || !x->IsSolOk(candidate, false)) continue;
+          KROTopRibNupletConnexion* joint = nullptr;
+          const int32_t at = AdvCheckContinuity(E, d, 3, x, joint);
+          if (at == 0) {
+            delete joint;
+            continue;
+          }
+          x->SetSolType(*candidate);
+          delete connexion;
+          connexion = joint;
+          chosenList = j;
+          chosenPos = p;
+          attach = at;
+          break;
+        }
+      }
+      if (chosenList >= 0) break;
+      delete connexion;
+      connexion = nullptr;
+      if (fresh) FreeLists(lists, count);
+      lists = nullptr;
+      count = 0;
+      if (retry) {
+        retry = false;
+        break;
+      }
+      drawn = candidates->GetNextCandidate(tuple);
+      if (!drawn && FindOtherCandidates(d, m, E)) drawn = candidates->GetNextCandidate(tuple);
+    }
+    if (chosenList >= 0) {
+      KROListPtrKROTopRibNuplet& chosen = lists[chosenList];
+      KROTopRibNuplet* x = chosen[chosenPos];
+      for (int32_t p = chosenPos - 1; p >= 1; --p) {
+        if (chosen[p]) x->SetExtraNuplet(-d, chosen[p]);
+        chosen[p] = nullptr;
+      }
+      result = InsertAt(attach, d, connexion, chosen, chosenPos, chosen.Size());
+      connexion = nullptr;
+      chosen.RemoveAll();
+      if (fresh) {
+        SetLastSolNuplet(lists, count, true);
+        lists = nullptr;
+        count = 0;
+      } else if (GetNbLastSolNuplet() == 0) {
+        RemoveLastSolNuplet();
+      }
+    }
+    delete connexion;
+    if (fresh) FreeLists(lists, count);
+    if (candidate != end) delete candidate;
+    if (result != 0 || macro->GetDefaultTypeSol() == kUnknownType) break;
+    int32_t first = 0, last = 0;
+    GetConfusedPart(d, E, first, last);
+    if (d * last >= d * first) {
+      E += d;
+      continue;
+    }
+    E = GetEndNupletIndex(d);
+    const int32_t next = E + d;
+    if (next >= 1 && next <= _nuplets.Size() && _nuplets[next]) {
+      KROTopRibNuplet* beyond = _nuplets[next];
+      if (!(_nuplets[E]->GetSolType() & KRORibSolUnknown) && beyond->IsSolOk(_nuplets[E], false)) {
+        TransferComplementData(d, _nuplets[E], beyond);
+        SetEndOfRib(next, d);
+        UpdateLocation(d, next);
+        return next;
+      }
+    }
+    if (_lastSol && GetNbLastSolNuplet() > 0 && !retried) {
+      retried = true;
+      retry = true;
+      continue;
+    }
+    break;
+  }
+  return result;
+}
+
+void KROTopRib::RemoveUnusedNuplets(int d) {
+  for (int end : {-1, 1}) {
+    if (d != 0 && d != end) continue;
+    const int32_t at = GetEndNupletIndex(end);
+    if (at < 1 || at > _nuplets.Size() || !_nuplets[at]) continue;
+    _nuplets[at]->TrimTracks(end);
+    RemoveFrom(at, end, true);
+  }
+  if (d == 0)
+    for (int32_t i = GetEndNupletIndex(-1); i >= 1 && i <= GetEndNupletIndex(1); ++i)
+      if (KROTopRibNuplet* n = GetNuplet(i)) n->RemoveExtraNuplets();
+  RemoveLastSolNuplet();
+}
+
+unsigned char KROTopRib::CanContinue(int d) {
+  KROTopRibNuplet* end = GetEndNuplet(d);
+  if (!end) return 0;
+  if (HasCandidate(d, 0, end)) return 1;
+  const int32_t next = GetEndNupletIndex(d) + d;
+  if (next < 1 || next > _nuplets.Size() || !_nuplets[next]) return 0;
+  return (_nuplets[next]->GetSolType() & (KRORibSolInside | KRORibSolAlong)) ? 1 : 0;
+}
+
+unsigned char KROTopRib::HasCandidate(int d, int m, KROTopRibNuplet* nuplet) {
+  KROTopRibNupletCand* c = nuplet ? GetSupportCandidates(d, m, nuplet) : nullptr;
+  return c && c->HasCandidate() ? 1 : 0;
+}
+
+// ------------------------------------------------------------ candidates
+
+KROTopRibNupletCand* KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet) {
+  KROTopRibNupletCand* candidates = nuplet->GetNupletCand(d);
+  if (!candidates || candidates->IsUpToDate(m)) return candidates;
+  for (int32_t k = 1; k <= nuplet->GetDimension(); ++k) {
+    KROTopRibSupCand* set = nuplet->GetSupCand(d, k);
+    KROSupContact contact;
+    nuplet->GetSupContact(d, m, k, contact);
+    if (set && ((!set->IsUpToDate(m) && contact.GetContactType() != KROContactNone) || m == 1))
+      GetSupportCandidates(d, m, nuplet, contact, k, set);
+  }
+  candidates->Lock(m);
+  return candidates;
+}
+
+void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+                                     int32_t k, KROTopRibSupCand* set) {
+  KROTopRibMacroTool* macro = GetMacroTool();
+  if (!macro->HasToPropag(k)) return;
+  KROTopRibSupport* current = nuplet->GetSupp(k);
+  KROCell* link = contact.GetLinkCell();
+  KROCell* own = current->GetSuppCell();
+  const int type = contact.GetContactType();
+  KROListPtrKROCell edges, faces;
+  KROBody* body = nuplet->GetSupportBody(k);
+  if (link && link->GetDimension() == 1 && (type & (KROContactOnLink | KROContactOnBase)) && body) {
+    // Across the link edge: the faces it bounds in the support body.
+    KROEdge* edge = static_cast<KROEdge*>(link);
+    edge->GetBnddFaces(body, faces);
+    if (CanAcceptCandidate(edge) && own && own->GetDimension() == 2) edges.Append(edge);
+  } else if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && body && own &&
+             own->GetDimension() == 2) {
+    // Around the link vertex: the faces across the edges of the face
+    // through it.
+    KROListPtrKROCell through;
+    KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(link), static_cast<KROFace*>(own), through);
+    for (int i = 1; i <= through.Size(); ++i) {
+      KROListPtrKROCell across;
+      static_cast<KROEdge*>(through[i])->GetBnddFaces(body, across);
+      for (int j = 1; j <= across.Size(); ++j)
+        if (across[j] != own && faces.Locate(across[j]) == 0) faces.Append(across[j]);
+      if (CanAcceptCandidate(static_cast<KROEdge*>(through[i]))) edges.Append(through[i]);
+    }
+  }
+  for (int i = 1; i <= edges.Size(); ++i) {
+    int orientation = 0;
+    if (!IsNextRolling(d, nuplet, k, contact, edges[i], 0, orientation)) continue;
+    set->AddIfNew(new KROTopRibSupport(edges[i], (orientation ? orientation : 1) * current->GetOrientation(),
+                                       current->GetSupportType(), current->GetSolType()),
+                  false);
+  }
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROCell* face = faces[i];
+    if (!face || !IsValidAsNext(k, current, contact, face) || !macro->IsInGoodDomain(k, face)) continue;
+    int orientation = 0;
+    if (!IsNextRolling(d, nuplet, k, contact, face, 0, orientation)) continue;
+    // A passage whose sense the kernel cannot tell keeps the support's.
+    const int sense = orientation != 0 ? orientation : 1;
+    set->AddIfNew(new KROTopRibSupport(face, sense * current->GetOrientation(), current->GetSupportType(),
+                                       current->GetSolType()),
+                  false);
+  }
+  if (m == 1 && ((type & KROContactOnLink) || !(current->GetSolType() & KRORibSolInside)))
+    set->AddIfNew(KROTopRibSupport::Create(*current, contact), false);
+  if (link) set->Lock(m);
+}
+
+unsigned char KROTopRib::FindOtherCandidates(int d, int, int32_t end) {
+  // The wider search looks around the link edge's vertices within the
+  // largest gap of the end; without gap there is nothing more to find.
+  KROTopRibNuplet* n = GetNuplet(end);
+  double gap = 0.0;
+  if (!n->GetGapMax(d, gap)) return 0;
+  return 0;
+}
+
+unsigned char KROTopRib::IsNextRolling(int, KROTopRibNuplet* nuplet, int32_t k, const KROSupContact& contact,
+                                       KROCell* c, int, int& orientation) {
+  orientation = 0;
+  KROCell* s = contact.GetBaseCell();
+  KROCell* x = contact.GetLinkCell();
+  KROVertex* e = contact.GetEndVertex();
+  if (!s || !c) return 0;
+  const int ds = s->GetDimension(), dc = c->GetDimension();
+  if (ds == dc) {
+    bool ok = false;
+    if (ds == 1) {
+      if (x && x->GetDimension() == 0) {
+        ok = KROTopTools::CheckTangencyContinuity(static_cast<KROEdge*>(s), static_cast<KROEdge*>(c),
+                                                  static_cast<KROVertex*>(x)) == kContinuous;
+      } else {
+        ok = static_cast<KROEdge*>(s)->GetCurve() == static_cast<KROEdge*>(c)->GetCurve();
+      }
+    } else if (ds == 2) {
+      KROFace* fs = static_cast<KROFace*>(s);
+      KROFace* fc = static_cast<KROFace*>(c);
+      if (x && x->GetDimension() == 0) {
+        ok = KROTopTools::CheckNormalContinuity(fs, fc, static_cast<KROVertex*>(x)) == kContinuous;
+      } else if (x && x->GetDimension() == 1) {
+        KROEdge* edge = static_cast<KROEdge*>(x);
+        KROCrvParam at;
+        KROTopSharpness sharpness;
+        const bool located = e && e->GetParamOnEdgeCurve(edge, at);
+        const int found = located ? KROEvalSharpness(edge, fs, fc, at, sharpness)
+                                  : KROEvalGlobalSharpness(edge, fs, fc, sharpness);
+        ok = found && sharpness.sharpness == kContinuous;
+        if (ok) orientation = sharpness.convexity >= 0 ? 1 : -1;
+      }
+    } else {
+      KRO_RIB_RAISE(KRORibBadDimension);
+    }
+    return ok || GetMacroTool()->GetSuppPropagType(k) != kSmoothOnly ? 1 : 0;
+  }
+  if (dc == 2 && ds == 1) {
+    KROTopRibSupport* support = nuplet->GetSupp(k);
+    for (int b = 1; b <= support->GetNumberOfBumpers(); ++b) {
+      int side = 2;
+      if (support->GetBumper(b, &side) == c) {
+        orientation = side == 2 ? 0 : side;
+        return 1;
+      }
+    }
+    return 0;
+  }
+  if (dc == 1 && ds == 2) {
+    if (c == x) return 1;
+    if (x && x->GetDimension() == 1 && e)
+      return KROTopTools::CheckTangencyContinuity(static_cast<KROEdge*>(x), static_cast<KROEdge*>(c), e) ==
+                     kContinuous
+                 ? 1
+                 : 0;
+    return 0;
+  }
+  return 0;
+}
+
+unsigned char KROTopRib::IsValidAsNext(int32_t k, KROTopRibSupport* support, const KROSupContact& contact,
+                                       KROCell* c) {
+  KROCell* base = contact.GetBaseCell();
+  if (!c || c == base || (support && c == support->GetSuppCell())) return 0;
+  KROCell* track = contact.GetTrackCell();
+  if (!base || base->GetDimension() != 2 || !support || !(support->GetSolType() & kAlongCutting) || !track ||
+      track->GetDimension() != 1)
+    return 1;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROListPtrKROCell carriers;
+  op.GetAllCellSupports(track, carriers);
+  if (c->GetDimension() == 1) return carriers.Locate(c) == 0 ? 1 : 0;
+  if (GetMacroTool()->GetSideToKeep(k) == 2) return 1;
+  for (int i = 1; i <= carriers.Size(); ++i)
+    if (carriers[i] && carriers[i]->GetDimension() == 1 && carriers[i]->IsOnBorder(c)) return 0;
+  return 1;
+}
+
+// ------------------------------------------------------------ ends and closure
+
+unsigned char KROTopRib::CheckIfEnded(int, int m, int32_t) { return CheckIfClosed(m, true); }
+
+unsigned char KROTopRib::CheckIfClosed(int m, bool connect) {
+  if (_type == TypeOpen && m == 1) _type = TypeUnknown;
+  bool succeeded = false;
+  if (_type == TypeUnknown && _start >= 1 && _end >= 1) {
+    KROTopRibNuplet* first = _nuplets[_start];
+    KROTopRibNuplet* last = _nuplets[_end];
+    KROTopRibGeoNuplet* shared = first ? first->GetGeoNuplet() : nullptr;
+    if (!first || !last || first == last || (shared && shared == last->GetGeoNuplet() && !shared->IsClosed())) {
+      _type = TypeOpen;
+    } else if ((!last->IsSolOk(first, false) && (m == 0 || HasCandidate(-1, m, first))) ||
+               (!first->IsSolOk(last, false) && (m == 0 || HasCandidate(1, m, last)))) {
+      _type = TypeOpen;
+    } else {
+      int32_t near = 0, far = 0;
+      GetConfusedPart(-1, _start, near, far);
+      const int32_t from = far < _start ? far : _start;
+      for (int32_t i = from; i <= _start; ++i) {
+        KROTopRibNupletConnexion* joint = nullptr;
+        const int32_t at = AdvCheckContinuity(_end, 1, 3, _nuplets[i], joint);
+        if (at == 0 || (joint && joint->HasDefGeo())) {
+          delete joint;
+          _type = TypeOpen;
+          continue;
+        }
+        if (connect) {
+          ConnectNuplet(_nuplets[at], 1, _nuplets[i], -1, joint);
+          _type = TypeClosed;
+        } else {
+          succeeded = true;
+        }
+        delete joint;
+        break;
+      }
+    }
+  }
+  return _type == TypeClosed || succeeded ? 1 : 0;
+}
+
+int32_t KROTopRib::AddSolIfFound(int d, int32_t end, KROTopRibNuplet* nuplet) {
+  const int32_t next = end + d;
+  if (next < 1 || next > _nuplets.Size() || !_nuplets[next] || !_nuplets[next]->IsSolOk(nuplet, true)) return 0;
+  SetEndOfRib(next, d);
+  UpdateLocation(d, next);
+  return next;
+}
+
+int32_t KROTopRib::ExtrapolWithExtraNuplets(int d) {
+  KROTopRibNuplet* end = GetEndNuplet(d);
+  if (!end) return 0;
+  KROListPtrKROTopRibNuplet extra;
+  for (KROTopRibNuplet* n = end->ExtractExtraNuplet(d); n; n = n->ExtractExtraNuplet(d)) extra.Append(n);
+  if (extra.Size() == 0) return 0;
+  InsertAt(GetEndNupletIndex(d), d, nullptr, extra, 1, extra.Size());
+  return extra.Size();
+}
+
+int32_t KROTopRib::AdvCheckContinuity(int32_t E, int d, int what, KROTopRibNuplet* x,
+                                      KROTopRibNupletConnexion*& connexion) {
+  connexion = nullptr;
+  auto joins = [&](int32_t i) {
+    if (i < 1 || i > _nuplets.Size() || !_nuplets[i]) return false;
+    KROTopRibNupletConnexion* joint = nullptr;
+    const bool ok = d == 1 ? CheckContinuity(_nuplets[i], 1, x, -1, joint) != 0
+                           : CheckContinuity(x, 1, _nuplets[i], -1, joint) != 0;
+    if (ok) {
+      connexion = joint;
+    } else {
+      delete joint;
+    }
+    return ok;
+  };
+  if (what & 1) {
+    int32_t near = 0, far = 0;
+    GetConfusedPart(d, E, near, far);
+    if (d * far >= d * near)
+      for (int32_t i = far;; i -= d) {
+        if (joins(i)) return i;
+        if (i == near) break;
+      }
+  }
+  if ((what & 2) && joins(E)) return E;
+  return 0;
+}

@@ -1,0 +1,39 @@
+#ifndef RibbonBoxSide_h
+#define RibbonBoxSide_h
+// A test fixture holding the section of B's face x = 0 by z = 15, solved
+// forward: three pieces, the middle one (`inner`) inside the face.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+
+namespace ribbon_test {
+
+class BoxSideTest : public WithFactory<::testing::Test> {
+ protected:
+  // The box and the step, not solved yet.
+  void MakeBoxSide() {
+    box = BoxB(f);
+    step.reset(new SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
+  }
+  void SolveBoxSide() {
+    MakeBoxSide();
+    step->Solve(1);
+    ASSERT_EQ(step->count, 1);
+    ASSERT_EQ(step->lists[0].Size(), 3);
+    inner = step->lists[0][2];
+  }
+  void TearDown() override {
+    step.reset();
+    WithFactory::TearDown();
+  }
+  kro_test::Solid box;
+  std::unique_ptr<SectionStep> step;
+  KROTopRibNuplet* inner = nullptr;
+};
+
+}  // namespace ribbon_test
+
+#endif

@@ -1,0 +1,119 @@
+// The initial nuplets of a ribbon: first steps solved on initial cells with
+// both orientations, and the first nuplet made from initial contacts, from
+// which the section of B rolls round and closes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "KROCartesianPoint.h"
+#include "KROPoint.h"
+#include "KROTopRib.h"
+#include "KROVertex.h"
+#include "RibbonBoxSide.h"
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+class RibbonInitial : public ribbon_test::BoxSideTest {
+ protected:
+  void SetUp() override {
+    BoxSideTest::SetUp();
+    MakeBoxSide();
+    ribbon.reset(new KROTopRib);
+    ribbon->SetMacroTool(step->macro.get());
+  }
+  void TearDown() override {
+    ribbon.reset();
+    BoxSideTest::TearDown();
+  }
+  // The edge of B between the two points.
+  KROEdge* EdgeBetween(const KROMathPoint& p, const KROMathPoint& q) {
+    for (KROEdge* e : box.edges) {
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      if ((At(a).DistanceTo(p) < 1e-9 && At(b).DistanceTo(q) < 1e-9) ||
+          (At(a).DistanceTo(q) < 1e-9 && At(b).DistanceTo(p) < 1e-9))
+        return e;
+    }
+    return nullptr;
+  }
+  // A new vertex of the creation body at the point.
+  KROVertex* NewVertex(const KROMathPoint& p) {
+    KROVertex* v = step->macro->GetCreationBody()->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
+    return v;
+  }
+  // The first nuplet on B's face x = 0 from a contact at the vertex on the
+  // edge.
+  unsigned char StartAt(KROVertex* v, KROEdge* link) {
+    const int kind = 1, solType = 1, orientation = 1, type = KROContactOnLink;
+    KROCell* face = box.faces[2];
+    KROCell* linkCell = link;
+    return ribbon->MakeAndAddNupletWithInits(1, &kind, &solType, &orientation, &face, &type, &v, &linkCell,
+                                             nullptr);
+  }
+
+  std::unique_ptr<KROTopRib> ribbon;
+};
+
+TEST_F(RibbonInitial, OneFaceTriedWithBothOrientations) {
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  KRORawCollint firsts, lasts;
+  ribbon->FindInitialNuplet({box.faces[2]}, nullptr, count, lists, firsts, lasts, false, KROTopRib::ArgCells);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(firsts.Size(), 2);
+  for (int32_t j = 0; j < count; ++j) {
+    ASSERT_EQ(lists[j].Size(), 3) << j;
+    EXPECT_EQ(firsts[j + 1], 2) << j;
+    EXPECT_EQ(lasts[j + 1], 2) << j;
+    EXPECT_EQ(lists[j][2]->GetSupp(1)->GetSuppCell(), box.faces[2]);
+  }
+  // The two orientations of the face.
+  EXPECT_EQ(lists[0][2]->GetSupp(1)->GetOrientation(), -lists[1][2]->GetSupp(1)->GetOrientation());
+  // One orientation given: one trial, appended to the lists held.
+  KRORawCollint minus;
+  minus.Append(-1);
+  ribbon->FindInitialNuplet({box.faces[2]}, &minus, count, lists, firsts, lasts, false, KROTopRib::ArgCells);
+  EXPECT_EQ(count, 3);
+  // Four initial cells are refused before anything is solved.
+  const std::vector<void*> four = {box.faces[0], box.faces[1], box.faces[2], box.faces[3]};
+  EXPECT_EQ(ribbon_test::Raised([&] {
+              ribbon->FindInitialNuplet(four, nullptr, count, lists, firsts, lasts, false, KROTopRib::ArgCells);
+            }),
+            0x20002);
+  EXPECT_EQ(count, 3);
+  for (int32_t j = 0; j < count; ++j)
+    for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
+  delete[] lists;
+}
+
+TEST_F(RibbonInitial, FirstNupletFromInitialContactsThenRollsRound) {
+  KROEdge* link = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  ASSERT_NE(link, nullptr);
+  KROVertex* start = NewVertex(KROMathPoint(0, 0, 15));
+  ASSERT_TRUE(StartAt(start, link));
+  KROTopRib& r = *ribbon;
+  ASSERT_EQ(r.GetStartOfRib(), r.GetEndOfRib());
+  KROTopRibNuplet* first = r.GetNuplet(r.GetStartOfRib());
+  EXPECT_EQ(first->GetEndVertex(-1, 1), start);
+  EXPECT_NEAR(At(first->GetEndVertex(1, 1)).DistanceTo(KROMathPoint(0, 20, 15)), 0.0, 1e-9);
+  EXPECT_TRUE(r.ContinueRibbon(1, 0));
+  EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
+  EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
+}
+
+TEST_F(RibbonInitial, ContactOffTheSolutionStartsNothing) {
+  // A contact at z = 10 is not on the section at z = 15.
+  KROEdge* link = EdgeBetween(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  ASSERT_NE(link, nullptr);
+  EXPECT_FALSE(StartAt(NewVertex(KROMathPoint(0, 0, 10)), link));
+  EXPECT_EQ(ribbon->GetNbNuplets(), 0);
+  EXPECT_EQ(ribbon->GetStartOfRib(), 0);
+}
+
+}  // namespace
