@@ -85,9 +85,11 @@ KRO_LEGACY_EXPORT int32_t ccvsen(int32_t element, int32_t position, int32_t& sen
 // (c0 x y z, c1 ...). Release the area with detes.
 KRO_LEGACY_EXPORT int32_t v4creq(NOVRAModel* model, int32_t element, int32_t& arcs, int32_t& order,
                                  int32_t& dimension, KROLegacyWorkArea& coefficients, int32_t& error);
-// A surface (polynomial, type 5 kind 0, or NURBS 47) as patches: their
-// counts NCU and NCV, the orders in U and V, d the largest distance between
-// the Bezier poles that neighbouring patches share along their common
+// A surface (polynomial, type 5 kind 0, non-rational NURBS 47, or a torus,
+// type 5 kind 4, approximated by quintic patches that join C2, their spans
+// halved until within a tenth of the model's point tolerance) as patches:
+// their counts NCU and NCV, the orders in U and V, d the largest distance
+// between the Bezier poles that neighbouring patches share along their common
 // border (0 when the patches join exactly, an upper bound of their gap
 // otherwise), and a work area of reals holding two blocks of NCU x NCV
 // patches (U index inner), each patch order U x order V points of three

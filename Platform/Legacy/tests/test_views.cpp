@@ -1,9 +1,11 @@
 // Polynomial views: arcs and patches in the power basis of their own
 // [0, 1], checked against the element's own points; work areas released
 // by detes.
+#include <algorithm>
 #include <cmath>
 
 #include "KROLegacyGeom.h"
+#include "KROMathConstants.h"
 #include "LegacyFixtures.h"
 
 using legacy_test::ModelTest;
@@ -21,6 +23,14 @@ std::vector<double> ArcAt(const double* c, int order, double s) {
 void ExpectNear(const std::vector<double>& a, const double* b, double tol) {
   for (int x = 0; x < 3; ++x) EXPECT_NEAR(a[x], b[x], tol) << x;
 }
+
+// A surface's polynomial view and its outputs.
+struct SurfaceView {
+  int32_t Read(NOVRAModel* model, int32_t surface) { return v4sreq(model, surface, ncu, ncv, ou, ov, d, area, err); }
+  int32_t ncu = 0, ncv = 0, ou = 0, ov = 0, err = 0;
+  double d = -1;
+  KROLegacyWorkArea area;
+};
 
 }  // namespace
 
@@ -75,23 +85,21 @@ TEST_F(ModelTest, SurfaceViewsWithTheGapBetweenPatches) {
                                 1, 0, gap, 1, 0, 0, 0, 1, 0, 0, 0, 0};
     int32_t s = 0, err = 0;
     ASSERT_EQ(KROLegacyMakePolynomialSurface(model, 2, 1, 1, 1, patches, s, err), 0);
-    int32_t ncu, ncv, ou, ov;
-    double d = -1;
-    KROLegacyWorkArea area;
-    ASSERT_EQ(v4sreq(model, s, ncu, ncv, ou, ov, d, area, err), 0);
-    EXPECT_EQ(ncu, 2);
-    EXPECT_EQ(ncv, 1);
-    EXPECT_EQ(ou, 2);
-    EXPECT_EQ(ov, 2);
-    EXPECT_DOUBLE_EQ(d, gap);
-    const double* b = lecwar(area);
+    SurfaceView view;
+    ASSERT_EQ(view.Read(model, s), 0);
+    EXPECT_EQ(view.ncu, 2);
+    EXPECT_EQ(view.ncv, 1);
+    EXPECT_EQ(view.ou, 2);
+    EXPECT_EQ(view.ov, 2);
+    EXPECT_DOUBLE_EQ(view.d, gap);
+    const double* b = lecwar(view.area);
     ASSERT_NE(b, nullptr);
     // The poles block follows the coefficients: a bilinear patch's poles
     // are its corners, U index inner.
     const double* poles = b + 24;
     const double corner[3] = {1, 1, 0};
     ExpectNear(std::vector<double>(poles + 9, poles + 12), corner, 1e-15);
-    detes(area);
+    detes(view.area);
   }
   // A NURBS surface of one biquadratic patch: its Bezier poles are its poles.
   std::vector<double> poles;
@@ -112,4 +120,66 @@ TEST_F(ModelTest, SurfaceViewsWithTheGapBetweenPatches) {
   for (size_t i = 0; i < poles.size(); ++i) EXPECT_NEAR(b[27 + i], poles[i], 1e-12) << i;
   detes(area);
   EXPECT_EQ(v4sreq(model, Cylinder(), ncu, ncv, ou, ov, d, area, err), KROLegacyErrWrongType);
+}
+
+namespace {
+
+// Point of a patch of orders ou x ov (U power inner) at (s, t).
+std::vector<double> PatchAt(const double* c, int ou, int ov, double s, double t) {
+  std::vector<double> p(3, 0.0);
+  for (int j = ov - 1; j >= 0; --j) {
+    const std::vector<double> row = ArcAt(c + j * ou * 3, ou, s);
+    for (int x = 0; x < 3; ++x) p[x] = p[x] * t + row[x];
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST_F(ModelTest, TorusViewApproximatesTheTorusWithinATenthOfTheTolerance) {
+  // Centre (1, 2, 3), axis z, major radius 4, minor 1, angle 0 along x;
+  // angles 0..3 pi/2 about the axis, second angles pi/4..pi.
+  struct Case {
+    double q;          // distance of the angle-0 point from the centre
+    double tolerance;  // the model's point tolerance
+  };
+  for (const Case c : {Case{4.5, 1e-3}, Case{4.5, 1e-7}, Case{2.0, 1e-3}}) {
+    SCOPED_TRACE(c.q);
+    SCOPED_TRACE(c.tolerance);
+    int32_t err = 0;
+    ASSERT_EQ(gistol(model, c.tolerance, c.tolerance, 1e6, c.tolerance, c.tolerance, err), 0);
+    const double def[12] = {0, 1, 2, 3, 1, 4, 0, 0, 1, 1 + c.q, 2, 3};
+    const double lim[4] = {0, 3 * KROPIBY2, KROPI / 4, KROPI};
+    int32_t torus = 0;
+    ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, def, lim, torus, err), 0);
+    SurfaceView view;
+    ASSERT_EQ(view.Read(model, torus), 0);
+    EXPECT_EQ(view.ou, 6);
+    EXPECT_EQ(view.ov, 6);
+    EXPECT_LT(view.d, 1e-12);  // neighbouring patches share their border poles
+    const double* b = lecwar(view.area);
+    const int ncu = view.ncu, ncv = view.ncv;
+    ASSERT_NE(b, nullptr);
+    // Inside the major radius, the second angle starts on the inner side.
+    const double sense = c.q < 4 ? -1 : 1;
+    double worst = 0;
+    for (int q = 0; q < ncv; ++q)
+      for (int p = 0; p < ncu; ++p) {
+        const double* patch = b + (q * ncu + p) * 36 * 3;
+        for (int i = 0; i <= 4; ++i)
+          for (int j = 0; j <= 4; ++j) {
+            const double s = i / 4.0, t = j / 4.0;
+            const double u = lim[0] + (lim[1] - lim[0]) * (p + s) / ncu;
+            const double a = lim[2] + (lim[3] - lim[2]) * (q + t) / ncv;
+            const double rho = 4 + sense * std::cos(a);
+            const double exact[3] = {1 + rho * std::cos(u), 2 + rho * std::sin(u), 3 + sense * std::sin(a)};
+            const std::vector<double> at = PatchAt(patch, view.ou, view.ov, s, t);
+            worst = std::max(worst, std::hypot(at[0] - exact[0], at[1] - exact[1], at[2] - exact[2]));
+          }
+      }
+    EXPECT_LE(worst, c.tolerance / 10);
+    // The spans were halved only as far as the tolerance asks.
+    EXPECT_GT(worst, c.tolerance / 10000);
+    detes(view.area);
+  }
 }

@@ -5,6 +5,7 @@
 // elements made on the way); the sphere, cylinder, cone and torus
 // translators build an axis system in the newer conventions from the older
 // definition and limits.
+#include <memory>
 #include <vector>
 
 #include "KROZimToPyx.h"
@@ -21,8 +22,16 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   const std::vector<double>& GetRthNodalCutU() const { return _cutParamU; }
   const std::vector<double>& GetRthNodalCutV() const { return _cutParamV; }
   const std::vector<int>& GetKROListJeleNewSurface() const { return _newSurfaces; }
+  // The translator that translated the element in this one's place (a
+  // torus translated as a polynomial surface), owned; null otherwise.
+  KROZimToPyxSurface* GetEffectiveSupport() const { return _effective.get(); }
 
  protected:
+  // Runs support on the element in this translator's place, keeps it as
+  // the effective support and takes over its counts, cuts, older surface
+  // elements and results.
+  void RunInPlace(std::unique_ptr<KROZimToPyxSurface> support, KROZimToPyxHashTable& table);
+
   // The nodal cuts of a form with these knot vectors: the interior knots
   // of multiplicity above degree - 2, by position (the first interior knot
   // being 1) and value; the surface counts follow.
@@ -33,6 +42,7 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   std::vector<int> _newSurfaces;
   std::vector<int> _cutIndexU, _cutIndexV;
   std::vector<double> _cutParamU, _cutParamV;
+  std::unique_ptr<KROZimToPyxSurface> _effective;
 };
 
 #define KRO_DECLARE_ZIMTOPYX_SURFACE(Class)                                          \
@@ -45,8 +55,10 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
 // factory's model size; the cone's origin is its smaller end (its angles
 // mirrored when the older ends were in the other order), a cone of equal
 // radii a cylinder; the sphere's latitudes are measured from the equator;
-// a torus whose angle-0 point is not at the major radius gets no result
-// here (it goes to the polynomial surface translation).
+// a torus whose angle-0 point is not at the major radius (beyond the
+// resolution) is translated by the polynomial surface translator on the
+// older model's polynomial approximation of the torus, kept as the
+// effective support.
 KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxCylinder)
 KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxCone)
 KRO_DECLARE_ZIMTOPYX_SURFACE(KROZimToPyxSphere)

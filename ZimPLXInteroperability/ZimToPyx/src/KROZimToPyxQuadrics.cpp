@@ -13,6 +13,7 @@
 #include "KROMathDirection.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
+#include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxSurface.h"
 
@@ -62,6 +63,19 @@ KROMathAxis Axis(const KROMathPoint& origin, const KROMathVector& x, const KROMa
 
 KROZimToPyxSurface::KROZimToPyxSurface(NOVRAModel*& model, int element, KROGeoFactory* factory)
     : KROZimToPyx(model, element, factory) {}
+
+void KROZimToPyxSurface::RunInPlace(std::unique_ptr<KROZimToPyxSurface> support, KROZimToPyxHashTable& table) {
+  _effective = std::move(support);
+  _effective->Run(table);
+  _nbU = _effective->_nbU;
+  _nbV = _effective->_nbV;
+  _newSurfaces = _effective->_newSurfaces;
+  _cutIndexU = _effective->_cutIndexU;
+  _cutIndexV = _effective->_cutIndexV;
+  _cutParamU = _effective->_cutParamU;
+  _cutParamV = _effective->_cutParamV;
+  _results = _effective->GetResults();
+}
 
 KROZimToPyxCylinder::KROZimToPyxCylinder(NOVRAModel*& model, int element, KROGeoFactory* factory)
     : KROZimToPyxSurface(model, element, factory) {}
@@ -132,14 +146,18 @@ void KROZimToPyxSphere::Run(KROZimToPyxHashTable&) {
 KROZimToPyxTorus::KROZimToPyxTorus(NOVRAModel*& model, int element, KROGeoFactory* factory)
     : KROZimToPyxSurface(model, element, factory) {}
 
-void KROZimToPyxTorus::Run(KROZimToPyxHashTable&) {
+void KROZimToPyxTorus::Run(KROZimToPyxHashTable& table) {
   if (RunDone()) return;
   // Nothing leaves: any failure leaves the result empty.
   try {
     const std::vector<double> r = Definition(_model, _element);
     const KROMathPoint centre(r[1], r[2], r[3]), q(r[9], r[10], r[11]);
     const double dist = centre.DistanceTo(q), major = r[5];
-    if (std::fabs(dist - major) > _factory->GetResolution(0)) return;
+    if (std::fabs(dist - major) > _factory->GetResolution(0)) {
+      RunInPlace(std::unique_ptr<KROZimToPyxSurface>(new KROZimToPyxBezierSurface(_model, _element, _factory)),
+                 table);
+      return;
+    }
     const KROMathAxis axis = Axis(centre, q - centre, KROMathVector(r[6], r[7], r[8]));
     std::vector<double> l = Limits(_model, _element, false);
     if (dist < major) {

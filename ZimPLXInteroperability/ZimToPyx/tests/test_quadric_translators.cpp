@@ -1,4 +1,5 @@
-// Sphere, cylinder, cone and torus translators against closed forms.
+// Sphere, cylinder, cone and torus translators against closed forms; a torus
+// whose angle-0 point is off its major radius through the polynomial path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "KROMathConstants.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "KROZimToPyxBezier.h"
 #include "KROZimToPyxSurface.h"
 #include "TranslatorFixture.h"
 
@@ -90,7 +92,7 @@ TEST_F(QuadricTest, CylinderAxisRangeAndCentring) {
   EXPECT_NEAR(centred->EvalPoint(limits.GetUMin(), limits.GetVMax()).GetZ(), 3.0e5, 1e-6);
 }
 
-TEST_F(QuadricTest, TorusWithItsAngleZeroPointOffTheMajorRadiusHasNoResultHere) {
+TEST_F(QuadricTest, TorusWithItsAngleZeroPointOffTheMajorRadiusIsTranslatedAsAPolynomialSurface) {
   const double def[12] = {0, 0, 0, 0, 1, 4, 0, 0, 1, 4, 0, 0};
   const double lim[4] = {0, KROPI, 0, KROPI};
   KROSurface* torus = Quadric(KROLegacyTorus, def, lim);
@@ -99,8 +101,58 @@ TEST_F(QuadricTest, TorusWithItsAngleZeroPointOffTheMajorRadiusHasNoResultHere) 
   torus->GetLimits(limits);
   const KROMathPoint p = torus->EvalPoint(limits.GetUMin(), limits.GetVMin());
   EXPECT_NEAR(p.GetX(), 5, 1e-9);
-  const double off[12] = {0, 0, 0, 0, 1, 4, 0, 0, 1, 4.5, 0, 0};
-  int32_t e = 0, err = 0;
-  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, off, lim, e, err), 0);
-  EXPECT_TRUE(Translate(e).empty());
+  // The angle-0 point outside the major radius (second angle from the
+  // outer side) and inside it (from the inner side): the older torus is
+  // translated through its polynomial approximation, within the resolution
+  // of the torus and over its angle ranges.
+  const double resolution = factory->GetResolution(0);
+  for (const double q : {4.5, 2.0}) {
+    SCOPED_TRACE(q);
+    const double off[12] = {0, 0, 0, 0, 1, 4, 0, 0, 1, q, 0, 0};
+    int32_t e = 0, err = 0;
+    ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, off, lim, e, err), 0);
+    std::vector<KROZimToPyx*> list;
+    AddObject(model, e, factory, *table, list);
+    ASSERT_EQ(list.size(), 1u);
+    list[0]->Run(*table);
+    const KROZimToPyxSurface* translator = dynamic_cast<const KROZimToPyxSurface*>(list[0]);
+    ASSERT_NE(translator, nullptr);
+    const KROZimToPyxSurface* support = translator->GetEffectiveSupport();
+    ASSERT_NE(dynamic_cast<const KROZimToPyxBezierSurface*>(support), nullptr);
+    EXPECT_EQ(translator->GetResults(), support->GetResults());
+    EXPECT_EQ(translator->GetNbSurfaceInU(), support->GetNbSurfaceInU());
+    EXPECT_EQ(translator->GetNbSurfaceInV(), support->GetNbSurfaceInV());
+    EXPECT_EQ(translator->GetIthNodalCutU(), support->GetIthNodalCutU());
+    EXPECT_EQ(translator->GetRthNodalCutV(), support->GetRthNodalCutV());
+    const std::vector<KROGeometry*>& results = translator->GetResults();
+    ASSERT_EQ(results.size(), static_cast<size_t>(translator->GetNbSurfaceInU() * translator->GetNbSurfaceInV()));
+    // The quintic patches join C2: one surface, no nodal cut.
+    EXPECT_EQ(results.size(), 1u);
+    for (KROGeometry* g : results) {
+      KROSurface* s = dynamic_cast<KROSurface*>(g);
+      ASSERT_NE(s, nullptr);
+      s->GetLimits(limits);
+      for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 20; ++j) {
+          const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 20;
+          const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 20;
+          const KROMathPoint at = s->EvalPoint(u, v);
+          const double rho = std::hypot(at.GetX(), at.GetY());
+          EXPECT_LE(std::fabs(std::hypot(rho - 4, at.GetZ()) - 1), resolution) << i << " " << j;
+          EXPECT_GE(at.GetY(), -resolution);  // angles 0..pi about the axis
+          // Second angles 0..pi: above the equator from the outer side,
+          // below it from the inner side.
+          EXPECT_GE((q > 4 ? 1 : -1) * at.GetZ(), -resolution);
+        }
+    }
+    // The corners are the torus's: the start on the side the second angle
+    // starts from, the end of the second angle on the other.
+    KROSurface* first = dynamic_cast<KROSurface*>(results.front());
+    first->GetLimits(limits);
+    const double startX = q > 4 ? 5 : 3, endX = q > 4 ? 3 : 5;
+    EXPECT_LE(first->EvalPoint(limits.GetUMin(), limits.GetVMin()).DistanceTo(KROMathPoint(startX, 0, 0)), resolution);
+    EXPECT_LE(first->EvalPoint(limits.GetUMin(), limits.GetVMax()).DistanceTo(KROMathPoint(endX, 0, 0)), resolution);
+    EXPECT_LE(first->EvalPoint(limits.GetUMax(), limits.GetVMin()).DistanceTo(KROMathPoint(-startX, 0, 0)),
+              resolution);
+  }
 }
