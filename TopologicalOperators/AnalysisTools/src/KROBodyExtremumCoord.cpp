@@ -234,9 +234,15 @@ KROBody* KROBodyExtremumCoordCx3::GetWall(const KROMathBox& box, double& maxDist
       RaiseBadGeometry(__LINE__);
     }
   KROPCurve* sides[4];
+  KROCrvLimits limits[4];
   const int16_t orientations[4] = {1, 1, 1, 1};
-  for (int k = 0; k < 4; ++k) sides[k] = _factory->CreatePLine(uv[k], uv[(k + 1) % 4], plane);
-  KROSkinOperator skin(_factory, 4, sides, orientations, nullptr, KROBodyFreezeOff, nullptr);
+  for (int k = 0; k < 4; ++k) {
+    sides[k] = _factory->CreatePLine(uv[k], uv[(k + 1) % 4], plane);
+    limits[k] = KROCrvLimits(sides[k]->GetStartParam(), sides[k]->GetEndParam());
+  }
+  // The sides come in order and each runs the loop's way: the form with
+  // limits takes them as they are (the others warn on the error output).
+  KROSkinOperator skin(_factory, 4, sides, limits, orientations, nullptr, KROBodyFreezeOff, nullptr);
   skin.Run();
   return skin.GetResult();
 }

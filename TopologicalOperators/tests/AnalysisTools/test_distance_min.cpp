@@ -225,6 +225,8 @@ TEST(DistanceMin, FacesOfOnePlane) {
 }
 
 TEST(BodyExtremumCoord, SphereAndBox) {
+  // Quiet unless a trace is on: the wall it builds on a face says nothing.
+  CapturedStreams quiet;
   FactoryScope f;
   KROBody* sphere = MakeSphere(f, KROMathPoint(1, 2, 3), 5.0);
   struct Case {
@@ -251,6 +253,8 @@ TEST(BodyExtremumCoord, SphereAndBox) {
   ASSERT_EQ(v.Size(), 1);
   EXPECT_NEAR(PointOf(static_cast<KROVertex*>(v[1])).DistanceTo(KROMathPoint(1, 2, 8)), 0.0, 1e-6);
   EXPECT_THROW(KROCreateBodyExtremumCoord(nullptr, KROMax, KRODirZ, nullptr), KROErrorThrow);
+  quiet.End();
+  EXPECT_EQ(quiet.err, "");
 }
 
 // Isolated vertices: the extremum over all of them, the first one on a tie;
