@@ -44,8 +44,10 @@ class KRO_BREPOPS_EXPORT KROExtrapolOpWireOnShell : public KROExtrapolOperator {
   // "TopOpInExtrapolWireOnShellInvalidWire_ERR_6050".
   void Append(KROVertex* vertex, double length);
 
-  // A wire body that does not lie on the shell body raises
-  // "TopOpInExtrapolWireOnShellInvalidWire_ERR_6050"; the extensions of
+  // A wire body no wire of which lies on the shell body (even in part)
+  // raises "TopOpInExtrapolWireOnShellInvalidWire_ERR_6050"; wires off
+  // the shell body are copied, not extended, and an end extends only where
+  // it lies on the shell body off its free border. The extensions of
   // two ends crossing in a face
   // "TopOpInExtrapolWireOnShellSelfIntersection_ERR_6051"; a second run
   // KROHybInputError 0x20008.

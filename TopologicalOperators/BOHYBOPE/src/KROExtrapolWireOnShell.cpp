@@ -160,24 +160,27 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
     double length;
   };
 
-  // Every wire lies wholly on one shell of the shell body.
+  // Whether the wire lies on a shell of the shell body, wholly or in part.
+  bool LiesOnShells(KRODomain* wire) {
+    for (KRODomain* shell : kro_hyb::ShellsOf(_ShellBody))
+      if (GetTopoOperator()->IsLyingOn(wire, shell) != 0) return true;
+    return false;
+  }
+
+  // Some wire lies on the shell body.
   bool LiesOnShells() {
-    const std::vector<KRODomain*> shells = kro_hyb::ShellsOf(_ShellBody);
-    for (KRODomain* wire : kro_hyb::DomainsOf(_WireBody, 1)) {
-      bool on = false;
-      for (KRODomain* shell : shells) on = on || GetTopoOperator()->IsLyingOn(wire, shell) == 2;
-      if (!on) return false;
-    }
-    return true;
+    for (KRODomain* wire : kro_hyb::DomainsOf(_WireBody, 1))
+      if (LiesOnShells(wire)) return true;
+    return false;
   }
 
   // The free ends of the input wires to extend, with their edges.
-  std::vector<End> EndsToExtend() const {
+  std::vector<End> EndsToExtend() {
     std::vector<End> ends;
     for (KRODomain* wire : kro_hyb::DomainsOf(_WireBody, 1)) {
       KROEdge *first = nullptr, *last = nullptr;
       KROVertex *start = nullptr, *end = nullptr;
-      if (!kro_hyb::WireEnds(wire, first, start, last, end)) continue;
+      if (!kro_hyb::WireEnds(wire, first, start, last, end) || !LiesOnShells(wire)) continue;
       const std::pair<KROVertex*, KROEdge*> both[] = {{start, first}, {end, last}};
       for (int k = 0; k < 2; ++k) {
         KROVertex* v = both[k].first;

@@ -99,6 +99,19 @@ class Composition {
     Hold(result);
     return result;
   }
+  // The marks the cells of a cutting element replaced by its extension
+  // left on the faces of the bodies: only the extension cuts them.
+  void ForgetMarks(KROBody* replaced, std::initializer_list<KROBody*> bodies) {
+    KROTopologicalOperator top(_Factory, nullptr, nullptr);
+    KROListPtrKROCell cells;
+    replaced->GetAllCells(cells, -1);
+    for (KROBody* body : bodies)
+      for (KRODomain* shell : kro_hyb::ShellsOf(body))
+        for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i)
+          if (KROFace* face = dynamic_cast<KROFace*>(shell->GetCell(i)))
+            for (int k = 1; k <= cells.Size(); ++k)
+              if (cells[k]->GetDimension() < 2) top.UnsetCutting(face, cells[k]);
+  }
   // The edges of the laid-on wires cut the faces of the body they lie
   // inside: the lay-on leaves no cutting marks of its own.
   void MarkLaidOn(KROBody* body, KROBody* laid) {
@@ -121,6 +134,8 @@ class Composition {
           KROMathPoint q;
           surface->Evaluate(uv.GetU(), uv.GetV(), &q);
           if (q.DistanceTo(middle) > tolerance || top.CalculatePosition(face, uv) != -1) continue;
+          // Marks the edge brought from an intersection are made again.
+          top.UnsetCutting(face, e);
           top.SetCutting(face, e, nullptr);
           MarkEndsOnBoundary(top, face, e, tolerance);
         }
@@ -177,6 +192,16 @@ void TrimSides(KROHybSelectionMode mode, short& side1, short& side2) {
   side2 = (mode == 3 || mode == 4) ? 1 : -1;
 }
 
+// Whether a wire of the body has two free ends (one to extend).
+bool HasOpenWire(const KROBody* body) {
+  for (KRODomain* wire : kro_hyb::DomainsOf(body, 1)) {
+    KROEdge *first = nullptr, *last = nullptr;
+    KROVertex *start = nullptr, *end = nullptr;
+    if (kro_hyb::WireEnds(wire, first, start, last, end)) return true;
+  }
+  return false;
+}
+
 int FirstDimension(const KROBody* body) { return body->GetNbDomains() ? body->GetDomain(1)->GetLowDimension() : 0; }
 
 // Runs the operator when asked; on failure deletes it.
@@ -231,9 +256,10 @@ namespace {
 // How the cutting element is made from the two bodies: by their
 // intersection, by the second laid on the first, or by the lay-on for a
 // second body of points and the intersection otherwise.
-// For a shell cut by a wire, the laid-on wire is extended to the shell's
-// border first.
-enum class Cutter { Intersection, LayOn, LayOnPoints, LayOnWires };
+// A shell cut by a wire or a shell has the laid-on wire or the
+// intersection extended to the shell's border first; two shells trimmed
+// have their intersection extended on the first, then on the second.
+enum class Cutter { Intersection, LayOn, LayOnPoints, ShellCut, ShellTrim };
 
 KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody* a, const KROBody* b,
                         bool (*fit)(int, int), bool mustMeet, KROSkillValue skill, KROPLXJournalList* journal,
@@ -247,16 +273,32 @@ KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody*
   first = c.Activate(first, second);
   if (!fit(FirstDimension(first), FirstDimension(second))) KRO_HYB_RAISE_INPUT(0x20002);
   const bool layOn = cutter == Cutter::LayOn || (cutter == Cutter::LayOnPoints && FirstDimension(second) == 0) ||
-                     (cutter == Cutter::LayOnWires && FirstDimension(second) == 1);
+                     (cutter == Cutter::ShellCut && FirstDimension(second) == 1);
   KROBody* cut = layOn ? c.LayOn(second, first, journal) : c.Intersect(first, second, journal);
-  if (cut && layOn && cutter == Cutter::LayOnWires) cut = c.Extend(cut, first, journal);
-  if (cut && layOn && FirstDimension(second) == 1) c.MarkLaidOn(first, cut);
   if (!cut) {
     if (mustMeet) KRO_HYB_RAISE_INPUT(0x20002);
     return nullptr;
   }
+  const bool extend = (cutter == Cutter::ShellCut || cutter == Cutter::ShellTrim) && HasOpenWire(cut);
+  if (extend) {
+    // The extensions of an intersection are no intersection: they cut the
+    // faces they lie inside as a laid-on wire does.
+    KROBody* met = cut;
+    cut = c.Extend(met, first, journal);
+    c.ForgetMarks(met, {first, second});
+    if (cut && cutter == Cutter::ShellTrim) {
+      met = cut;
+      cut = c.Extend(met, second, journal);
+      c.ForgetMarks(met, {first, second});
+      if (!cut) KRO_HYB_RAISE_INPUT(0x20002);
+      c.MarkLaidOn(second, cut);
+    }
+    if (!cut) return nullptr;
+  }
+  if (extend || (layOn && FirstDimension(second) == 1)) c.MarkLaidOn(first, cut);
   std::unique_ptr<KROHybOperator> op(make(first, second, cut));
   c.HandOver(dynamic_cast<KROHybBoolean*>(op.get()));
+  if (extend) dynamic_cast<kro_hyb::HybCut&>(*op).SetSidesFromCuttingWires();
   return RunIfAsked(std::move(op), skill);
 }
 
@@ -297,7 +339,7 @@ KROHybOperator* CreateHybSplitShell(KROGeoFactory* factory, const KROBody* shell
                    [&](KROBody* first, KROBody* second, KROBody* cut) {
                      return CreateHybSplit(factory, first, SplitSide(mode), second, cut, journal);
                    },
-                   Cutter::LayOnWires);
+                   Cutter::ShellCut);
   }
   KRO_CATCH(KROSubdPropagatePositionIntError, e) {
     if (e->GetNumber() != 0x20008) KRO_RETHROW;
@@ -313,7 +355,7 @@ KROHybOperator* CreateHybTrimShell(KROGeoFactory* factory, const KROBody* shell1
                                    KROPLXJournalList* journal) {
   if (!factory || !shell1 || !shell2) return nullptr;
   return Compose(factory, "CreateHybTrimShell", shell1, shell2, ShellsFit, false, skill, journal,
-                 TrimMaker(factory, mode, journal));
+                 TrimMaker(factory, mode, journal), Cutter::ShellTrim);
 }
 
 KROHybOperator* CreateHybSplitWire(KROGeoFactory* factory, const KROBody* wire, const KROBody* cutting,

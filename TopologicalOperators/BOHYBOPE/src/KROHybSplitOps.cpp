@@ -100,6 +100,10 @@ void HybCut::Fail(std::initializer_list<KROBody*> bodies) {
   CleanTemporary({_DisconnectBody});
 }
 
+KROBody* HybCut::SideDisconnector(bool fromCuttingWires) const {
+  return fromCuttingWires ? _DuplicatedCuttingBody : nullptr;
+}
+
 // ------------------------------------------------------------ disconnection
 
 HybDisconnect::HybDisconnect(KROGeoFactory* factory, KROBody* body, KROBody* second, KROBody* cutting,
@@ -229,9 +233,8 @@ void HybSplit::Run() {
     Touch(_BodyToSplit);
     SmartDuplicateOperandes(_BodyToSplit, nullptr);
     if (!IsWire()) KROTopCutting::ForceActivate(_SplittingBody);
-    KROBody* disconnector = nullptr;
-    const KROBody* dimensionOf = IsWire() ? _DuplicatedCuttingBody : _SplittingBody;
-    if (HighestDimension(dimensionOf) == 1) disconnector = _DuplicatedCuttingBody;
+    KROBody* disconnector =
+        SideDisconnector(SidesFromCuttingWires() || HighestDimension(IsWire() ? _DuplicatedCuttingBody : _SplittingBody) == 1);
     for (KRODomain* d : DomainsToCut(_BodyToSplit, IsWire())) {
       KRODomain* image = MakeDisconnection(_BodyToSplit, d);
       SeparateDomains(image, _Side, 1, disconnector, _KeptCells, _KeptOrientations);
@@ -294,8 +297,9 @@ void HybTrim::Run() {
     SmartDuplicateOperandes(_Body1ToCut, _Body2ToCut);
     Cut(_Body1ToCut);
     Cut(_Body2ToCut);
-    Separate(_Body1ToCut, _Side1, 1, nullptr, _KeptCells1, _KeptOrientations1);
-    Separate(_Body2ToCut, _Side2, 0, nullptr, _KeptCells2, _KeptOrientations2);
+    KROBody* disconnector = SideDisconnector(SidesFromCuttingWires());
+    Separate(_Body1ToCut, _Side1, 1, disconnector, _KeptCells1, _KeptOrientations1);
+    Separate(_Body2ToCut, _Side2, 0, disconnector, _KeptCells2, _KeptOrientations2);
     CleanAfterSeparation(_Body1ToCut);
     CleanAfterSeparation(_Body2ToCut);
     Select();

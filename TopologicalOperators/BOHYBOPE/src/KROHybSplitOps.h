@@ -15,6 +15,13 @@ namespace kro_hyb {
 // What the three kinds share: the shells (or wires) of a body cut, touched
 // and separated, the result built from kept cells, the cut cells reported.
 class HybCut : public KROHybBoolean {
+ public:
+  // The sides of the pieces are read against the cutting wires (left or
+  // right of them) instead of against the other body: a cutting element
+  // extended past where the bodies meet has no side against the other
+  // body there.
+  void SetSidesFromCuttingWires() { _SidesFromCuttingWires = true; }
+
  protected:
   HybCut(KROGeoFactory* factory, KROPLXJournalList* journal, bool wire);
   bool IsWire() const { return _Wire; }
@@ -28,9 +35,14 @@ class HybCut : public KROHybBoolean {
   void RegisterInputs(std::initializer_list<std::pair<KROBody*, int>> inputs);
   // After a failure: the trace's display, the temporary data cleaned.
   void Fail(std::initializer_list<KROBody*> bodies);
+  // The body the sides are read against: the duplicated cutting body when
+  // the sides come from it, else none.
+  KROBody* SideDisconnector(bool fromCuttingWires) const;
+  bool SidesFromCuttingWires() const { return _SidesFromCuttingWires; }
 
  private:
   bool _Wire;
+  bool _SidesFromCuttingWires = false;
 };
 
 class HybDisconnect : public HybCut, public KROHybDisconnect {

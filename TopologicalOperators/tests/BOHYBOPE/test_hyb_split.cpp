@@ -148,35 +148,53 @@ TEST_P(SplitShellModes, SquareByCylinder) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, SplitShellModes, ::testing::Values(1, 3));
 
-// The square split by a segment lying on it from (-5,0,0) to (5,0,0): the
-// segment is extended to x = -10 and x = 10 first, so each side kept is one
-// 20 x 10 face with a boundary of 60. A segment off the square meets
-// nothing: no operator, nothing left behind.
-TEST_F(HybSplitTest, SquareSplitByLyingSegment) {
-  FactoryScope f;
-  KROBody* square = Square(f);
-  KROBody* segment = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
-  KROPLXJournalList journal;
-  std::vector<double> ys;
-  for (int mode : {1, 2}) {
-    KROFace* face = OnlyFaceOfSplit(f, square, segment, mode, &journal);
-    ASSERT_NE(face, nullptr);
-    EXPECT_NEAR(Area(face), 200.0, kRel * 400.0);
-    const std::vector<double> loops = LoopLengths(face);
-    ASSERT_EQ(loops.size(), 1u);
-    EXPECT_NEAR(loops[0], 60.0, kRel * 60.0);
-    // Which half: the y of the face's vertices away from the cut.
-    double y = 0.0;
-    KRODomain* loop = face->GetDomain(1);
+// The sum of the y of the vertices of a face's loops: which side of the
+// plane y = 0 the face lies on.
+double SumOfY(KROFace* face) {
+  double y = 0.0;
+  for (int32_t i = 1; i <= face->GetNbDomains(); ++i) {
+    KRODomain* loop = face->GetDomain(i);
     for (int32_t k = 1; k <= loop->GetNbCellUses(); ++k) {
       KROVertex *a = nullptr, *b = nullptr;
       static_cast<KROEdge*>(loop->GetCell(k))->GetVertices(&a, &b);
       y += VertexPoint(a).GetY() + VertexPoint(b).GetY();
     }
-    ys.push_back(y);
+  }
+  return y;
+}
+
+// The square split along y = 0 by a cutter meeting it from x = -5 to 5
+// only: the cut is extended to x = -10 and x = 10 first, so each side kept
+// is one 20 x 10 face with a boundary of 60, the two on opposite sides.
+void ExpectHalvesOfSquare(KROGeoFactory* f, KROBody* square, KROBody* cutter, KROPLXJournalList* journal) {
+  std::vector<double> ys;
+  for (int mode : {1, 2}) {
+    KROFace* face = OnlyFaceOfSplit(f, square, cutter, mode, journal);
+    ASSERT_NE(face, nullptr);
+    EXPECT_NEAR(Area(face), 200.0, kRel * 400.0);
+    const std::vector<double> loops = LoopLengths(face);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_NEAR(loops[0], 60.0, kRel * 60.0);
+    ys.push_back(SumOfY(face));
   }
   EXPECT_LT(ys[0] * ys[1], 0.0);
   EXPECT_EQ(Faces(square).size(), 1u);
+}
+
+// The vertical plate y = 0 over [x0, x1] x [z0, z1].
+KROBody* Plate(KROGeoFactory* f, double x0, double x1, double z0, double z1) {
+  return MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0),
+                        KROMathBox(KROMathPoint(x0, -1, z0), KROMathPoint(x1, 1, z1)));
+}
+
+// The square split by a segment lying on it from (-5,0,0) to (5,0,0). A
+// segment off the square meets nothing: no operator, nothing left behind.
+TEST_F(HybSplitTest, SquareSplitByLyingSegment) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROPLXJournalList journal;
+  ExpectHalvesOfSquare(f, square, segment, &journal);
   EXPECT_EQ(CountCells(segment, 1), 1);
   KROBody* lifted = MakePolyline(f, {KROMathPoint(-5, 0, 1), KROMathPoint(5, 0, 1)});
   const int before = f.Get()->GetNbObjects();
@@ -290,6 +308,73 @@ TEST_F(HybSplitTest, TrimSquareAndCylinder) {
   EXPECT_GT(std::fabs(totals[0] - totals[1]), 1.0);
   EXPECT_NEAR(totals[0], totals[2], kRel * totals[0]);
 }
+
+// The square split by the plate y = 0, [-5,5] x [-5,5]: their open
+// intersection is extended on the square as a lying wire is.
+TEST_F(HybSplitTest, SquareSplitByShortPlate) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* plate = Plate(f, -5, 5, -5, 5);
+  const int plateFaces = CountCells(plate, 2);
+  KROPLXJournalList journal;
+  ExpectHalvesOfSquare(f, square, plate, &journal);
+  EXPECT_EQ(CountCells(plate, 2), plateFaces);
+}
+
+// The trim of the square and a plate y = 0, [x0,x1] x [z0,z1]: their
+// intersection is extended on the square to its border, then on the plate
+// to the plate's border, so each keeps one side: a half square of 200
+// joined with the plate's upper or lower part. The long plate reaches
+// past the square (its extension is made on the plate), the short one
+// stops inside it (its extension on the square leaves the plate).
+struct PlateCase {
+  const char* name;
+  double x0, x1, z0, z1;
+};
+
+class TrimSquareAndPlate : public HybSplitTest, public ::testing::WithParamInterface<PlateCase> {};
+
+TEST_P(TrimSquareAndPlate, EachKeepsOneSide) {
+  const PlateCase& c = GetParam();
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* plate = Plate(f, c.x0, c.x1, c.z0, c.z1);
+  const double upper = (c.x1 - c.x0) * c.z1, lower = -(c.x1 - c.x0) * c.z0;
+  KROPLXJournalList journal;
+  struct Kept {
+    double square, plate, y;
+  };
+  std::vector<Kept> kept;
+  for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2, KROHybSelection3, KROHybSelection4}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybTrimShell(f, square, plate, mode, KROHybExtrapolationNone, 0, &journal));
+    ASSERT_NE(op, nullptr);
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    Kept k{0.0, 0.0, 0.0};
+    for (KROFace* face : Faces(result)) {
+      // The square's faces have y off 0, the plate's y = 0 everywhere.
+      const double y = SumOfY(face);
+      (std::fabs(y) > 1.0 ? k.square : k.plate) += Area(face);
+      k.y += y;
+    }
+    kept.push_back(k);
+  }
+  for (const Kept& k : kept) {
+    EXPECT_NEAR(k.square, 200.0, kRel * 400.0);
+    EXPECT_TRUE(std::fabs(k.plate - upper) < kRel * upper || std::fabs(k.plate - lower) < kRel * upper) << k.plate;
+  }
+  // Modes 1 and 2 differ in the square's side only, 1 and 3 in the plate's.
+  EXPECT_LT(kept[0].y * kept[1].y, 0.0);
+  EXPECT_NEAR(kept[0].plate, kept[1].plate, kRel * upper);
+  EXPECT_NEAR(std::fabs(kept[0].plate - kept[2].plate), std::fabs(upper - lower), kRel * upper);
+  EXPECT_NEAR(kept[2].plate, kept[3].plate, kRel * upper);
+  EXPECT_EQ(Faces(square).size(), 1u);
+  EXPECT_EQ(Faces(plate).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plates, TrimSquareAndPlate,
+                         ::testing::Values(PlateCase{"Long", -20, 20, -5, 10}, PlateCase{"Short", -5, 5, -5, 10}),
+                         [](const ::testing::TestParamInfo<PlateCase>& info) { return info.param.name; });
 
 // Disconnection keeps both pieces, each its own group with the side of
 // the cut it lies on; the cut's edge is found in the result.
