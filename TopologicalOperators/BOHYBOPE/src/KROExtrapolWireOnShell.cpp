@@ -36,6 +36,8 @@
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROShell.h"
+#include "KROWireOnShellExtrSpecAttr.h"
 
 namespace {
 
@@ -108,10 +110,30 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
 
   void SetJournalFromEdges() { _JournalFromEdges = true; }
 
+  // The specifications put on the inputs' vertices and not used go.
+  ~Impl() override {
+    for (const auto& spec : _Specs) TakeOff(spec.first, spec.second);
+  }
+  Impl(const Impl&) = delete;
+  Impl& operator=(const Impl&) = delete;
+
   void Append(KROVertex* vertex, double length) {
     if (!vertex || !GetFactory()->IsValidObject(vertex) || kro_hyb::NbBoundedCells(vertex, _WireBody) != 1)
       RaiseInvalidWire();
-    _Requests.push_back({vertex, length > 0.0 ? length : 0.0});
+    KROWire* wire = nullptr;
+    for (KRODomain* w : kro_hyb::DomainsOf(_WireBody, 1)) {
+      KROEdge *first = nullptr, *last = nullptr;
+      KROVertex *start = nullptr, *end = nullptr;
+      if (kro_hyb::WireEnds(w, first, start, last, end) && (start == vertex || end == vertex))
+        wire = dynamic_cast<KROWire*>(w);
+    }
+    KROShell* shell = nullptr;
+    for (KRODomain* d : kro_hyb::ShellsOf(_ShellBody))
+      if (!shell && wire && GetTopoOperator()->IsLyingOn(wire, d) != 0) shell = dynamic_cast<KROShell*>(d);
+    KROPLXAttribute* spec = length > 0.0 ? new KROWireOnShellExtrSpecLengthAttr(wire, shell, length)
+                                         : new KROWireOnShellExtrSpecBorderAttr(wire, shell);
+    KROPutAttributeObject(vertex, spec);
+    _Specs.emplace_back(vertex, spec);
   }
 
   void Run() override {
@@ -128,11 +150,14 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
       KROSmartBodyDuplicator copy(_WireBody, GetTargetBody(), GetReport());
       copy.Run();
       for (const End& end : EndsToExtend()) {
+        if (end.spec) TakeOff(copy.GetDuplicateCell(end.vertex), end.spec);
         Extend(static_cast<KROVertex*>(copy.GetDuplicateCell(end.vertex)),
                static_cast<KROEdge*>(copy.GetDuplicateCell(end.edge)),
                _JournalFromEdges ? static_cast<KROCell*>(end.edge) : end.vertex, end.atStart, end.length);
         ++_Chain;
       }
+      // The specifications left on the copied ends stay with the inputs.
+      for (const auto& spec : _Specs) TakeOff(copy.GetDuplicateCell(spec.first), spec.second);
       CheckCrossings();
     } catch (...) {
       if (GetFactory()->IsValidObject(_ShellBody)) GetTopoOperator()->CleanTemporaryBoolean(_ShellBody);
@@ -149,16 +174,29 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
   }
 
  private:
-  struct Request {
-    KROVertex* vertex;
-    double length;  // 0: to the border
-  };
   struct End {
     KROVertex* vertex;
     KROEdge* edge;
     bool atStart;
-    double length;
+    double length;  // 0: to the border
+    KROPLXAttribute* spec;  // the specification used, taken off the vertex
   };
+
+  // Takes the specification off the cell when the cell still carries it
+  // (the attribute goes with the last cell carrying it).
+  void TakeOff(KROGeometry* cell, KROPLXAttribute* spec) {
+    if (!cell || !GetFactory()->IsValidObject(cell)) return;
+    KROListPtrKROPLXAttribute carried;
+    KROGetListAttributeObjects(cell, carried);
+    if (carried.Locate(spec)) KROReleaseAttributeObject(cell, spec);
+  }
+
+  // The specification of the vertex: a border one first, else a length one.
+  static KROWireOnShellExtrSpecAttr* SpecOf(KROVertex* v) {
+    KROPLXAttribute* a = KROGetAttributeObject(v, &KROWireOnShellExtrSpecBorderAttr::_UAID);
+    if (!a) a = KROGetAttributeObject(v, &KROWireOnShellExtrSpecLengthAttr::_UAID);
+    return dynamic_cast<KROWireOnShellExtrSpecAttr*>(a);
+  }
 
   // Whether the wire lies on a shell of the shell body, wholly or in part.
   bool LiesOnShells(KRODomain* wire) {
@@ -184,15 +222,12 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
       const std::pair<KROVertex*, KROEdge*> both[] = {{start, first}, {end, last}};
       for (int k = 0; k < 2; ++k) {
         KROVertex* v = both[k].first;
-        if (_Requests.empty()) {
-          ends.push_back({v, both[k].second, k == 0, 0.0});
-          continue;
+        if (_Specs.empty()) {
+          ends.push_back({v, both[k].second, k == 0, 0.0, nullptr});
+        } else if (KROWireOnShellExtrSpecAttr* spec = SpecOf(v)) {
+          ends.push_back({v, both[k].second, k == 0, spec->GetLengthToAchieve(), spec});
+          TakeOff(v, spec);
         }
-        for (const Request& r : _Requests)
-          if (r.vertex == v) {
-            ends.push_back({v, both[k].second, k == 0, r.length});
-            break;
-          }
       }
     }
     return ends;
@@ -406,7 +441,8 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
   KROBody* _WireBody;
   KROBody* _ShellBody;
   bool _JournalFromEdges = false;
-  std::vector<Request> _Requests;
+  // The specifications put on the ends asked for, on their vertices.
+  std::vector<std::pair<KROVertex*, KROPLXAttribute*>> _Specs;
   // The pieces of every extension with their faces and the rank of their
   // chain (one chain an end).
   struct Piece {

@@ -16,6 +16,9 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROExtrapolWireOnShell.h"
+#include "KROShell.h"
+#include "KROWire.h"
+#include "KROWireOnShellExtrSpecAttr.h"
 #include "KROHybTestShapes.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalItem.h"
@@ -141,6 +144,56 @@ TEST_F(ExtrapolOnShellTest, OnlyTheEndsAskedForAndNeverFromTheBorder) {
     op.Run();
     EXPECT_EQ(Wires(op.GetResult()).size(), 1u);
   }
+}
+
+// The extension specifications on a vertex: border, length.
+std::pair<KROPLXAttribute*, KROPLXAttribute*> SpecsOn(const KROGeometry* v) {
+  return {KROGetAttributeObject(v, &KROWireOnShellExtrSpecBorderAttr::_UAID),
+          KROGetAttributeObject(v, &KROWireOnShellExtrSpecLengthAttr::_UAID)};
+}
+
+// The ends asked for carry their specification until the run: an end asked
+// both to the border and by a length goes to the border, the length left
+// on the input until the operator goes; the result carries none, and an
+// operator deleted unrun takes its specifications off.
+TEST_F(ExtrapolOnShellTest, SpecificationsOnTheEnds) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* segment = MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)});
+  KROVertex* end = EndOf(segment, false);
+  {
+    KROExtrapolOpWireOnShell op(f, segment, square, nullptr);
+    op.Append(end, 3.0);
+    op.Append(end, 0.0);
+    const auto specs = SpecsOn(end);
+    ASSERT_NE(specs.first, nullptr);
+    ASSERT_NE(specs.second, nullptr);
+    auto* length = dynamic_cast<KROWireOnShellExtrSpecAttr*>(specs.second);
+    ASSERT_NE(length, nullptr);
+    EXPECT_DOUBLE_EQ(length->GetLengthToAchieve(), 3.0);
+    EXPECT_NE(length->GetWire(), nullptr);
+    EXPECT_EQ(length->GetWire(), dynamic_cast<KROWire*>(segment->GetDomain(1)));
+    EXPECT_NE(length->GetShell(), nullptr);
+    EXPECT_EQ(length->GetShell(), dynamic_cast<KROShell*>(square->GetDomain(1)));
+    op.Run();
+    KROBody* result = op.GetResult();
+    const std::vector<WireShape> wires = Wires(result);
+    ASSERT_EQ(wires.size(), 2u);
+    ExpectPoint(wires[1].end, 10, 0, 0);
+    for (KROCell* v : CellsOf(result, 0)) {
+      EXPECT_EQ(SpecsOn(v).first, nullptr);
+      EXPECT_EQ(SpecsOn(v).second, nullptr);
+    }
+    EXPECT_EQ(SpecsOn(end).first, nullptr);
+    EXPECT_EQ(SpecsOn(end).second, specs.second);
+  }
+  EXPECT_EQ(SpecsOn(end).second, nullptr);
+  {
+    KROExtrapolOpWireOnShell op(f, segment, square, nullptr);
+    op.Append(end, 2.0);
+    EXPECT_NE(SpecsOn(end).second, nullptr);
+  }
+  EXPECT_EQ(SpecsOn(end).second, nullptr);
 }
 
 // The cells a journal reports created (type 21) from `origin`, nested
