@@ -1,0 +1,426 @@
+// Extension of an open wire along its end curves. Each side's curve is
+// followed from the wire's end within its maximal limits, then extrapolated
+// beyond them for what is missing; the result wire is built anew in the
+// target body from the pieces in the wire's order (the start's extension,
+// the kept edges over their own curves, the end's extension), so that it
+// runs like the input, and its cells are named from the input's.
+#include "KROHybWireExtrapolation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrapolation.h"
+#include "KROGeoFactory.h"
+#include "KROHybErrors.h"
+#include "KROHybOperatorCx2.h"
+#include "KROHybTools.h"
+#include "KROMassProperties1D.h"
+#include "KROMathBox.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROWireOperator.h"
+#include "KROWireStatus.h"
+
+namespace {
+
+// A piece of the result wire: a curve between limits, run along (+1) or
+// against (-1) its parameters.
+struct Piece {
+  KROCurve* curve;
+  KROCrvLimits limits;
+  int16_t orientation;
+};
+
+// The reference curve of the edge, its parameters at the edge's start and
+// end vertices on it, and whether the edge runs along it.
+struct EdgeOnCurve {
+  KROCurve* curve = nullptr;
+  double start = 0.0, end = 0.0;
+};
+
+EdgeOnCurve OnReferenceCurve(KROEdge* edge) {
+  EdgeOnCurve out;
+  KROEdgeCurve* ec = edge->GetCurve();
+  out.curve = ec->GetReferenceCurve();
+  KROCrvParam a, b;
+  edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+  out.start = ec->GetParamOnCurve(a, out.curve).GetParam();
+  out.end = ec->GetParamOnCurve(b, out.curve).GetParam();
+  return out;
+}
+
+KROCrvLimits Between(double a, double b) { return KROCrvLimits(std::min(a, b), std::max(a, b)); }
+
+// The reach estimated from P along the outward tangent T to the limiting
+// wire: through its box when the line meets it (none when the box lies
+// behind), else to the line of one of its end tangents when the two lines
+// meet ahead.
+double Reach(const KROMathPoint& p, KROMathVector t, const KROMathBox& box, const KROMathPoint ends[2],
+             const KROMathVector tangents[2], double resolution) {
+  if (t.IsNull()) return 0.0;
+  t.Normalize();
+  // The line through P along T against the box, slab by slab.
+  double lo = -HUGE_VAL, hi = HUGE_VAL;
+  const double pc[3] = {p.GetX(), p.GetY(), p.GetZ()}, tc[3] = {t.GetX(), t.GetY(), t.GetZ()};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double mn = box.GetMin(axis) - resolution, mx = box.GetMax(axis) + resolution;
+    if (std::fabs(tc[axis]) <= 0.0) {
+      if (pc[axis] < mn || pc[axis] > mx) lo = HUGE_VAL;
+      continue;
+    }
+    const double a = (mn - pc[axis]) / tc[axis], b = (mx - pc[axis]) / tc[axis];
+    lo = std::max(lo, std::min(a, b));
+    hi = std::min(hi, std::max(a, b));
+  }
+  const KROMathPoint low = box.GetLow(), high = box.GetHigh();
+  double best = 0.0;
+  for (int i = 0; i < 2; ++i) {
+    double e = 0.0;
+    if (lo <= hi) {
+      const bool behind = (low - p) * t <= 0.0 && (high - p) * t <= 0.0;
+      if (!behind) e = 1.5 * std::max(p.DistanceTo(low), ends[i].DistanceTo(high));
+    } else if (!tangents[i].IsNull()) {
+      // The closest points of the lines (P, T) and (Q, U).
+      KROMathVector u = tangents[i];
+      u.Normalize();
+      const KROMathVector w = p - ends[i];
+      const double b = t * u, d = t * w, f = u * w, den = 1.0 - b * b;
+      if (den > resolution) {
+        const double s = (b * f - d) / den, r = (f - b * d) / den;
+        const KROMathPoint x = p + t * s, y = ends[i] + u * r;
+        if (x.DistanceTo(y) < resolution && s > 0.0) e = 1.5 * p.DistanceTo(x);
+      }
+    }
+    best = std::max(best, e);
+  }
+  return best;
+}
+
+class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
+ public:
+  KROHybWireExtrapolationCx2(KROGeoFactory* factory, KROBody* body, KROWire* wire, KROSurface* surface,
+                             double startLength, double endLength, int selection, int replace,
+                             KROPLXJournalList* journal)
+      : KROHybOperatorCx2(factory, nullptr, journal),
+        _Body(body),
+        _Wire(wire),
+        _Surface(surface),
+        _Selection(selection),
+        _Replace(replace),
+        _Resolution(factory->GetResolution(0)) {
+    _Sides[0].length = startLength;
+    _Sides[1].length = endLength;
+    AddBodyReportCopy(body, 40);
+  }
+
+  KROHybWireExtrapolationCx2(KROGeoFactory* factory, KROBody* body, KROWire* wire, KROSurface* surface,
+                             KROWire* limiting, int replace, KROPLXJournalList* journal)
+      : KROHybOperatorCx2(factory, nullptr, journal),
+        _Body(body),
+        _Wire(wire),
+        _Surface(surface),
+        _Replace(replace),
+        _Resolution(factory->GetResolution(0)) {
+    AddBodyReportCopy(body, 40);
+    LengthsTowards(limiting);
+  }
+
+  ~KROHybWireExtrapolationCx2() override {
+    _Body = nullptr;
+    _Wire = nullptr;
+  }
+  KROHybWireExtrapolationCx2(const KROHybWireExtrapolationCx2&) = delete;
+  KROHybWireExtrapolationCx2& operator=(const KROHybWireExtrapolationCx2&) = delete;
+
+  void Run() override {
+    if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
+    const KROWireStatus status(_Wire);
+    const int32_t n = _Wire->GetNbCellUses();
+    if (n < 1 || status.GetFirstVertex() == status.GetLastVertex()) KRO_HYB_RAISE_INPUT(0x20002);
+    if (_Selection == 0) _Sides[1].extend = false;
+    if (_Selection == 1) _Sides[0].extend = false;
+    _Sides[0].replace = _Replace == 0 || _Replace == 2;
+    _Sides[1].replace = _Replace == 1 || _Replace == 2;
+    if (_Surface) {
+      int16_t o = 1;
+      for (KROEdge* e : {status.GetFirstEdge(&o), status.GetLastEdge(&o)})
+        if (!e->GetCurve()->GetPCurveOn(_Surface)) KRO_HYB_RAISE_INPUT(0x20002);
+    }
+    for (int side : {1, 0})
+      if (_Sides[side].extend) ExtendCurve(status, n, side);
+    if (_Sides[0].built || _Sides[1].built) Build(status, n);
+    SetRunDone(1);
+  }
+
+ private:
+  struct Side {
+    bool extend = true, replace = false, built = false;
+    double length = 0.0;
+    KROCurve* curve = nullptr;
+    int16_t sense = 1;  // the wire runs along (+1) or against (-1) the curve
+    double endParam = 0.0, linkParam = 0.0;
+  };
+
+  // The end edge of the side (0 start, 1 end) on its curve, the sense in
+  // which the wire runs along the curve, and the end point's parameter.
+  EdgeOnCurve EndEdge(const KROWireStatus& status, int side, int16_t& sense, double& at) const {
+    int16_t ow = 1;
+    KROEdge* edge = side ? status.GetLastEdge(&ow) : status.GetFirstEdge(&ow);
+    const EdgeOnCurve c = OnReferenceCurve(edge);
+    sense = static_cast<int16_t>(ow * (c.end >= c.start ? 1 : -1));
+    // The wire's end point: the edge's end in the wire's direction.
+    at = (side == 1) == (ow > 0) ? c.end : c.start;
+    return c;
+  }
+
+  // Where the side's extension ends on its curve, and where it joins what
+  // is kept of the wire.
+  void ExtendCurve(const KROWireStatus& status, int32_t n, int side) {
+    Side& s = _Sides[side];
+    double at = 0.0;
+    const EdgeOnCurve c = EndEdge(status, side, s.sense, at);
+    KROCurve* curve = c.curve;
+    const int outward = side == 1 ? s.sense : -s.sense;
+    KROCrvLimits max;
+    curve->GetMaxLimits(max);
+    const double far = outward > 0 ? max.GetHighValue() : max.GetLowValue();
+    const double length = s.length;
+    KROMassProperties1D mp(curve);
+    double end = far, remaining = 0.0;
+    const double available = std::fabs(mp.GetLengthFromParams(at, far));
+    if (curve->IsClosed()) {
+      // Along the closed curve from the end point, up to its far limit.
+      if (length < available) end = mp.GetParamFromLength(KROCrvParam(at), outward * length).GetParam();
+    } else if (std::fabs(at - far) <= _Resolution) {
+      remaining = length;
+    } else if (length > available + _Resolution) {
+      remaining = length - available;
+    } else if (length < available - _Resolution) {
+      end = mp.GetParamFromLength(KROCrvParam(at), outward * length).GetParam();
+    }
+    if (remaining > 0.0) {
+      std::unique_ptr<KROExtrapolCrv> op(CreateExtrapolation(GetFactory(), curve, KROCrvParam(far), remaining, 0));
+      KROCrvLimits widened;
+      curve->GetMaxLimits(widened);
+      const bool lowMoved = std::fabs(widened.GetLowValue() - max.GetLowValue()) > 0.0;
+      const bool highMoved = std::fabs(widened.GetHighValue() - max.GetHighValue()) > 0.0;
+      if (lowMoved != highMoved)
+        end = lowMoved ? widened.GetLowValue() : widened.GetHighValue();
+      else if (std::fabs(at - far) <= _Resolution)
+        return;  // nothing to follow on this side
+    }
+    s.curve = curve;
+    s.endParam = end;
+    s.linkParam = at;
+    if (s.replace) {
+      // The edge's other vertex.
+      KROCrvParam p[2];
+      status.GetVertexParamOnEdgeCurve(side ? n - 1 : 1, p);
+      int16_t ow = 1;
+      KROEdge* edge = side ? status.GetLastEdge(&ow) : status.GetFirstEdge(&ow);
+      s.linkParam = edge->GetCurve()->GetParamOnCurve(p[side ? 1 : 0], curve).GetParam();
+    }
+    s.built = std::fabs(s.endParam - s.linkParam) > 0.0;
+  }
+
+  // The result wire from the pieces in the wire's order, then its names.
+  void Build(const KROWireStatus& status, int32_t n) {
+    const Side& start = _Sides[0];
+    const Side& end = _Sides[1];
+    std::vector<Piece> pieces;
+    std::vector<KROEdge*> kept;
+    if (n == 1 && start.built && end.built && start.replace && end.replace) {
+      // One edge replaced from both sides: one edge over both extensions.
+      KROCrvLimits max;
+      end.curve->GetMaxLimits(max);
+      pieces.push_back({end.curve, end.curve->IsClosed() ? max : Between(start.endParam, end.endParam), end.sense});
+    } else {
+      if (start.built) pieces.push_back({start.curve, Between(start.endParam, start.linkParam), start.sense});
+      const int32_t first = start.built && start.replace ? 2 : 1;
+      const int32_t last = end.built && end.replace ? n - 1 : n;
+      for (int32_t i = first; i <= last; ++i) {
+        int16_t ow = 1;
+        KROEdge* e = static_cast<KROEdge*>(_Wire->GetCell(i, &ow));
+        const EdgeOnCurve c = OnReferenceCurve(e);
+        pieces.push_back({c.curve, Between(c.start, c.end), static_cast<int16_t>(ow * (c.end >= c.start ? 1 : -1))});
+        kept.push_back(e);
+      }
+      if (end.built) pieces.push_back({end.curve, Between(end.linkParam, end.endParam), end.sense});
+    }
+    std::vector<KROCurve*> curves;
+    std::vector<KROCrvLimits> limits;
+    std::vector<int16_t> orientations;
+    for (const Piece& p : pieces) {
+      curves.push_back(p.curve);
+      limits.push_back(p.limits);
+      orientations.push_back(p.orientation);
+    }
+    KROWireOperator op(GetFactory(), static_cast<int>(pieces.size()), curves.data(), limits.data(),
+                       orientations.data(), GetTargetBody(), KROBodyFreezeOff, nullptr);
+    op.Run();
+    KROWire* result = op.GetWire();
+    if (!result) KRO_HYB_RAISE_INTERNAL(0x20006);
+    Name(status, n, result, kept);
+  }
+
+  // The result's edges and vertices named from the input's: the kept edges
+  // and vertices modified, a replaced end edge and its end vertex modified
+  // into the extended edge and its outer vertex, an added extension and
+  // its outer vertex created from the end vertex.
+  void Name(const KROWireStatus& status, int32_t n, KROWire* result, const std::vector<KROEdge*>& kept) {
+    KROHybDocker* dock = GetDocker();
+    const KROWireStatus out(result);
+    const int32_t m = result->GetNbCellUses();
+    const Side& start = _Sides[0];
+    const Side& end = _Sides[1];
+    const bool merged = kept.empty() && m == 1 && n == 1 && start.built && end.built;
+    // Edges.
+    int32_t r = 1;
+    if (start.built && !merged) {
+      if (start.replace)
+        dock->Report(23, _Wire->GetCell(1), result->GetCell(r));
+      else
+        dock->ReportCreationOnElem(status.GetFirstVertex(), result->GetCell(r));
+      ++r;
+    }
+    if (merged) dock->Report(23, _Wire->GetCell(1), result->GetCell(1));
+    for (KROEdge* e : kept) dock->Report(23, e, result->GetCell(r++));
+    if (end.built && !merged) {
+      if (end.replace)
+        dock->Report(23, _Wire->GetCell(n), result->GetCell(r));
+      else
+        dock->ReportCreationOnElem(status.GetLastVertex(), result->GetCell(r));
+    }
+    // Vertices: the input's k-th is the result's (k + shift)-th, but for
+    // the end vertices of replaced edges, which become the outer ones.
+    const int32_t shift = start.built && !start.replace ? 1 : 0;
+    for (int32_t k = 0; k <= n; ++k) {
+      if (k == 0 && start.built && start.replace)
+        dock->Report(23, status.GetVertex(0), out.GetVertex(0));
+      else if (k == n && end.built && end.replace)
+        dock->Report(23, status.GetVertex(n), out.GetVertex(m));
+      else
+        dock->Report(23, status.GetVertex(k), out.GetVertex(k + shift));
+    }
+    if (start.built && !start.replace) dock->ReportCreationOnElem(status.GetFirstVertex(), out.GetVertex(0));
+    if (end.built && !end.replace) dock->ReportCreationOnElem(status.GetLastVertex(), out.GetVertex(m));
+  }
+
+  // Lengths and selection that bring the wire to the limiting wire.
+  void LengthsTowards(KROWire* limiting) {
+    _Sides[0].extend = _Sides[1].extend = false;
+    if (!limiting) return;
+    const KROWireStatus status(_Wire);
+    int16_t o = 1;
+    KROEdge* first = status.GetFirstEdge(&o);
+    KROEdge* last = status.GetLastEdge(&o);
+    KROCurve* c = first ? OnReferenceCurve(first).curve : nullptr;
+    if (c && last && c == OnReferenceCurve(last).curve && c->IsClosed()) {
+      _Sides[0].length = _Sides[1].length = 2.0 * status.GetMaxDimension();
+      _Selection = 2;
+      _Sides[0].extend = _Sides[1].extend = true;
+      return;
+    }
+    const KROWireStatus lim(limiting);
+    const KROMathPoint ends[2] = {lim.GetFirstCoord(), lim.GetLastCoord()};
+    const KROMathVector tangents[2] = {-lim.GetFirstTangent(), lim.GetLastTangent()};
+    const KROMathBox box = lim.GetBoundingBox();
+    const double e1 = Reach(status.GetLastCoord(), status.GetLastTangent(), box, ends, tangents, _Resolution);
+    const double e0 = Reach(status.GetFirstCoord(), -status.GetFirstTangent(), box, ends, tangents, _Resolution);
+    _Sides[0].length = e0;
+    _Sides[1].length = e1;
+    if (e1 > 0.0) _Selection = 1;
+    if (e0 > 0.0) _Selection = 0;
+    if (e0 * e1 > 0.0) _Selection = 2;
+    _Sides[0].extend = _Sides[1].extend = e0 > 0.0 || e1 > 0.0;
+  }
+
+  KROBody* _Body;
+  KROWire* _Wire;
+  KROSurface* _Surface;
+  int _Selection = 2;
+  int _Replace;
+  double _Resolution;
+  Side _Sides[2];
+};
+
+// The body's only domain, a wire; else 0x20002.
+KROWire* OnlyWire(KROGeoFactory* factory, const KROBody* body) {
+  if (!factory || !body || !factory->IsValidObject(body) || body->GetNbDomains() != 1) KRO_HYB_RAISE_INPUT(0x20002);
+  KROWire* wire = dynamic_cast<KROWire*>(body->GetDomain(1));
+  if (!wire || wire->GetLowDimension() != 1) KRO_HYB_RAISE_INPUT(0x20002);
+  return wire;
+}
+
+// The given wire, one of the body's wire domains; else 0x20002.
+KROWire* WireOf(KROGeoFactory* factory, const KROBody* body, const KROWire* wire) {
+  if (!factory || !body || !factory->IsValidObject(body) || !wire) KRO_HYB_RAISE_INPUT(0x20002);
+  for (KRODomain* d : kro_hyb::DomainsOf(body, 1))
+    if (d == wire) return const_cast<KROWire*>(wire);
+  KRO_HYB_RAISE_INPUT(0x20002);
+}
+
+void CheckOptions(double startLength, double endLength, int selection, int replace) {
+  const bool bad = (selection == 0 && !(startLength > 0.0)) || (selection == 1 && !(endLength > 0.0)) ||
+                   (selection == 2 && !(startLength > 0.0)) || (selection < 0 || selection > 2) ||
+                   (replace == 0 && selection == 1) || (replace == 1 && selection == 0) ||
+                   (replace == 2 && selection != 2);
+  if (bad) KRO_HYB_RAISE_INPUT(0x20007);
+}
+
+KROHybOperator* RunIfAsked(KROHybOperator* made, KROSkillValue skill) {
+  std::unique_ptr<KROHybOperator> op(made);
+  if (skill == 0) op->Run();
+  return op.release();
+}
+
+}  // namespace
+
+KROHybOperator* CreateHybWireExtrapolation(KROGeoFactory* factory, const KROBody* body, KROSurface* surface,
+                                           double startLength, double endLength,
+                                           KROHybExtrapolSelectionMode selection, KROHybExtrapolReplaceMode replace,
+                                           KROSkillValue skill, KROPLXJournalList* journal) {
+  KROWire* wire = OnlyWire(factory, body);
+  return CreateHybWireExtrapolation(factory, body, wire, surface, startLength, endLength, selection, replace, skill,
+                                    journal);
+}
+
+KROHybOperator* CreateHybWireExtrapolation(KROGeoFactory* factory, const KROBody* body, const KROWire* wire,
+                                           KROSurface* surface, double startLength, double endLength,
+                                           KROHybExtrapolSelectionMode selection, KROHybExtrapolReplaceMode replace,
+                                           KROSkillValue skill, KROPLXJournalList* journal) {
+  KROWire* w = WireOf(factory, body, wire);
+  CheckOptions(startLength, endLength, selection, replace);
+  return RunIfAsked(new KROHybWireExtrapolationCx2(factory, const_cast<KROBody*>(body), w, surface, startLength,
+                                                   endLength, selection, replace, journal),
+                    skill);
+}
+
+KROHybOperator* CreateHybWireExtrapolation(KROGeoFactory* factory, const KROBody* body, KROSurface* surface,
+                                           const KROWire* limiting, KROHybExtrapolReplaceMode replace,
+                                           KROSkillValue skill, KROPLXJournalList* journal) {
+  KROWire* wire = OnlyWire(factory, body);
+  return CreateHybWireExtrapolation(factory, body, wire, surface, limiting, replace, skill, journal);
+}
+
+KROHybOperator* CreateHybWireExtrapolation(KROGeoFactory* factory, const KROBody* body, const KROWire* wire,
+                                           KROSurface* surface, const KROWire* limiting,
+                                           KROHybExtrapolReplaceMode replace, KROSkillValue skill,
+                                           KROPLXJournalList* journal) {
+  KROWire* w = WireOf(factory, body, wire);
+  if (!limiting || !factory->IsValidObject(limiting)) KRO_HYB_RAISE_INPUT(0x20002);
+  return RunIfAsked(new KROHybWireExtrapolationCx2(factory, const_cast<KROBody*>(body), w, surface,
+                                                   const_cast<KROWire*>(limiting), replace, journal),
+                    skill);
+}
