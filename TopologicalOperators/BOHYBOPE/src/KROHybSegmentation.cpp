@@ -1,0 +1,274 @@
+// Segmentation of a wire at vertices. Each cutting vertex is located on
+// the wire (an edge it lies inside, at its parameter on the edge's curve,
+// or a vertex of the wire); the result wire is built anew from the pieces
+// of the edges between the cuts, over the edges' own curves, in the wire's
+// order and direction, trimmed to the first and last cut when asked.
+#include "KROHybSegmentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROHybErrors.h"
+#include "KROHybOperatorCx2.h"
+#include "KROHybTools.h"
+#include "KROMassProperties1D.h"
+#include "KROMathPoint.h"
+#include "KROPoint.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROWireOperator.h"
+#include "KROWireStatus.h"
+
+namespace {
+
+[[noreturn]] void Raise(const char* key) {
+  (new KROTopOpInError(key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  __builtin_unreachable();
+}
+
+// An edge of the wire over its reference curve, in the wire's direction:
+// the parameters where it starts and ends along the wire.
+struct WireEdge {
+  KROEdge* edge;
+  KROCurve* curve;
+  double from, to;
+  KROVertex *start, *end;  // in the wire's direction
+  bool shortEdge;
+};
+
+// A cut: the position along the wire (edge index + fraction from the
+// edge's start along the wire), the parameter on the edge's curve, the
+// vertex, and whether it falls inside the edge.
+struct Cut {
+  double position;
+  int edge;
+  double param;
+  KROVertex* vertex;
+  bool inside;
+};
+
+class KROHybSegmentWire : public KROHybOperatorCx2 {
+ public:
+  KROHybSegmentWire(KROGeoFactory* factory, KROWire* wire, std::vector<KROVertex*> vertices, int mode,
+                    KROPLXJournalList* journal)
+      : KROHybOperatorCx2(factory, nullptr, journal),
+        _Wire(wire),
+        _Vertices(std::move(vertices)),
+        _Mode(mode),
+        _Resolution(factory->GetResolution(0)) {}
+  ~KROHybSegmentWire() override { _Wire = nullptr; }
+  KROHybSegmentWire(const KROHybSegmentWire&) = delete;
+  KROHybSegmentWire& operator=(const KROHybSegmentWire&) = delete;
+
+  void Run() override {
+    if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
+    ReadEdges();
+    std::vector<Cut> cuts;
+    for (KROVertex* v : _Vertices) Locate(v, cuts);
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.position < b.position; });
+    double first = 0.0, last = static_cast<double>(_Edges.size());
+    if (_Mode == 1 && cuts.size() >= 2) {
+      first = cuts.front().position;
+      last = cuts.back().position;
+    }
+    Build(cuts, first, last);
+    SetRunDone(1);
+  }
+
+ private:
+  void ReadEdges() {
+    _Edges.clear();
+    for (int32_t i = 1; i <= _Wire->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      KROEdge* e = static_cast<KROEdge*>(_Wire->GetCell(i, &o));
+      KROEdgeCurve* ec = e->GetCurve();
+      KROCurve* curve = ec->GetReferenceCurve();
+      KROCrvParam a, b;
+      e->GetVerticesParamsOnEdgeCurve(&a, &b);
+      double pa = ec->GetParamOnCurve(a, curve).GetParam(), pb = ec->GetParamOnCurve(b, curve).GetParam();
+      KROVertex *va = nullptr, *vb = nullptr;
+      e->GetVertices(&va, &vb);
+      if (o < 0) {
+        std::swap(pa, pb);
+        std::swap(va, vb);
+      }
+      const double length = std::fabs(KROMassProperties1D(curve).GetLengthFromParams(pa, pb));
+      _Edges.push_back({e, curve, pa, pb, va, vb, length < _Resolution});
+    }
+  }
+
+  // The cut of the vertex on the wire, when it lies on it.
+  void Locate(KROVertex* v, std::vector<Cut>& cuts) const {
+    if (!v) return;
+    for (size_t i = 0; i < _Edges.size(); ++i) {
+      if (v == _Edges[i].start) {
+        cuts.push_back({static_cast<double>(i), static_cast<int>(i), _Edges[i].from, v, false});
+        return;
+      }
+      if (v == _Edges[i].end) {
+        cuts.push_back({static_cast<double>(i + 1), static_cast<int>(i), _Edges[i].to, v, false});
+        return;
+      }
+    }
+    KROPoint* point = v->GetPoint();
+    if (!point) return;
+    const KROMathPoint p = point->GetMathPoint();
+    for (size_t i = 0; i < _Edges.size(); ++i) {
+      const WireEdge& w = _Edges[i];
+      if (w.shortEdge) continue;
+      KROCrvParam t;
+      const KROCrvLimits span(std::min(w.from, w.to), std::max(w.from, w.to));
+      if (!w.curve->GetParamOfPoint(p, t, &span)) continue;
+      KROMathPoint q;
+      w.curve->Evaluate(t.GetParam(), &q);
+      if (q.DistanceTo(p) > _Resolution) continue;
+      KROMassProperties1D mp(w.curve);
+      const double l1 = std::fabs(mp.GetLengthFromParams(w.from, t.GetParam()));
+      const double l2 = std::fabs(mp.GetLengthFromParams(t.GetParam(), w.to));
+      if (l1 <= _Resolution) {
+        cuts.push_back({static_cast<double>(i), static_cast<int>(i), w.from, v, false});
+      } else if (l2 <= _Resolution) {
+        cuts.push_back({static_cast<double>(i + 1), static_cast<int>(i), w.to, v, false});
+      } else {
+        cuts.push_back({i + l1 / (l1 + l2), static_cast<int>(i), t.GetParam(), v, true});
+      }
+      return;
+    }
+  }
+
+  // The pieces between `first` and `last` along the wire, cut at the
+  // inside cuts, built as one wire; then their names.
+  void Build(const std::vector<Cut>& cuts, double first, double last) {
+    struct Piece {
+      int edge;
+      double from, to;
+      bool cutStart, cutEnd;  // the piece starts (ends) at a cut inside its edge
+    };
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < _Edges.size(); ++i) {
+      const WireEdge& w = _Edges[i];
+      if (w.shortEdge) continue;
+      std::vector<std::pair<double, double>> at;  // (position, param)
+      at.emplace_back(static_cast<double>(i), w.from);
+      for (const Cut& c : cuts)
+        if (c.inside && c.edge == static_cast<int>(i)) at.emplace_back(c.position, c.param);
+      at.emplace_back(static_cast<double>(i + 1), w.to);
+      for (size_t k = 0; k + 1 < at.size(); ++k) {
+        if (at[k].first < first || at[k + 1].first > last) continue;
+        if (std::fabs(at[k + 1].first - at[k].first) <= 0.0) continue;
+        pieces.push_back({static_cast<int>(i), at[k].second, at[k + 1].second, k > 0, k + 2 < at.size()});
+      }
+    }
+    if (pieces.empty()) return;
+    std::vector<KROCurve*> curves;
+    std::vector<KROCrvLimits> limits;
+    std::vector<int16_t> orientations;
+    for (const Piece& p : pieces) {
+      curves.push_back(_Edges[p.edge].curve);
+      limits.emplace_back(std::min(p.from, p.to), std::max(p.from, p.to));
+      orientations.push_back(p.to >= p.from ? int16_t(1) : int16_t(-1));
+    }
+    KROWireOperator op(GetFactory(), static_cast<int>(pieces.size()), curves.data(), limits.data(),
+                       orientations.data(), GetTargetBody(), KROBodyFreezeOff, nullptr);
+    op.Run();
+    KROWire* result = op.GetWire();
+    if (!result) KRO_HYB_RAISE_INTERNAL(0x20006);
+    // Names: each piece from its edge; its start vertex from the edge cut
+    // there, else from the input vertex; the last end likewise.
+    KROHybDocker* dock = GetDocker();
+    const KROWireStatus out(result);
+    std::vector<bool> kept(_Edges.size(), false);
+    for (size_t k = 0; k < pieces.size(); ++k) {
+      const Piece& p = pieces[k];
+      const WireEdge& w = _Edges[p.edge];
+      kept[p.edge] = true;
+      dock->Report(23, w.edge, result->GetCell(static_cast<int32_t>(k + 1)));
+      KROVertex* v = out.GetVertex(static_cast<int32_t>(k));
+      if (p.cutStart)
+        dock->ReportCreationOnElem(w.edge, v);
+      else
+        dock->Report(23, w.start, v);
+      if (k + 1 == pieces.size()) {
+        KROVertex* e = out.GetVertex(static_cast<int32_t>(k + 1));
+        if (p.cutEnd)
+          dock->ReportCreationOnElem(w.edge, e);
+        else
+          dock->Report(23, w.end, e);
+      }
+    }
+    for (size_t i = 0; i < _Edges.size(); ++i)
+      if (!kept[i]) dock->ReportDeletionOnElem(_Edges[i].edge);
+  }
+
+  KROWire* _Wire;
+  std::vector<KROVertex*> _Vertices;
+  int _Mode;
+  double _Resolution;
+  std::vector<WireEdge> _Edges;
+};
+
+// The vertices of the body's vertex domains, in order.
+std::vector<KROVertex*> VerticesOf(const KROBody* body) {
+  std::vector<KROVertex*> out;
+  for (KRODomain* d : kro_hyb::DomainsOf(body, 0))
+    for (int32_t i = 1; i <= d->GetNbCellUses(); ++i)
+      if (KROVertex* v = dynamic_cast<KROVertex*>(d->GetCell(i))) out.push_back(v);
+  return out;
+}
+
+KROHybOperator* Make(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody, KROWire* wire,
+                     std::vector<KROVertex*> vertices, int mode, KROSkillValue skill, KROPLXJournalList* journal) {
+  if (mode == 1 && vertices.size() == 1) Raise("TopOpInInvalidGeometry");
+  std::unique_ptr<KROHybSegmentWire> op(new KROHybSegmentWire(factory, wire, std::move(vertices), mode, journal));
+  op->AddBodyReportCopy(const_cast<KROBody*>(wireBody), 40);
+  if (pointsBody) op->AddBodyReportCopy(const_cast<KROBody*>(pointsBody), 41);
+  if (skill == 0) op->Run();
+  return op.release();
+}
+
+KROHybOperator* FromBodies(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,
+                           KROHybSegmentationMode mode, KROSkillValue skill, KROPLXJournalList* journal) {
+  if (!factory || !wireBody || !pointsBody) Raise("TopOpInNull");
+  for (const KROBody* b : {wireBody, pointsBody})
+    if (!factory->IsValidObject(b)) Raise("TopOpInNull");
+  if (wireBody->GetNbDomains() != 1 || pointsBody->GetNbDomains() < 1) Raise("TopOpInInvalidProfileBody");
+  KROWire* wire = dynamic_cast<KROWire*>(wireBody->GetDomain(1));
+  if (!wire || wire->GetLowDimension() != 1) Raise("TopOpInInvalidDimension");
+  std::vector<KROVertex*> vertices = VerticesOf(pointsBody);
+  if (vertices.empty()) Raise("TopOpInInvalidDimension");
+  return Make(factory, wireBody, pointsBody, wire, std::move(vertices), mode, skill, journal);
+}
+
+}  // namespace
+
+KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,
+                                      KROBody*, KROHybSegmentationMode mode, KROSkillValue skill,
+                                      KROPLXJournalList* journal, short) {
+  return FromBodies(factory, wireBody, pointsBody, mode, skill, journal);
+}
+
+KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody, KROListPtrKROBody* pointBodies,
+                                      KROBody*, KROHybSegmentationMode mode, KROSkillValue skill,
+                                      KROPLXJournalList* journal, short) {
+  if (!pointBodies || pointBodies->Size() < 1) Raise("TopOpInNull");
+  return FromBodies(factory, wireBody, (*pointBodies)[1], mode, skill, journal);
+}
+
+KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,
+                                      const KROWire* wire, KROVertex** vertices, int count, KROBody*,
+                                      KROHybSegmentationMode mode, KROSkillValue skill, KROPLXJournalList* journal) {
+  if (!factory || !wire || !vertices || count <= 0) Raise("TopOpInNull");
+  return Make(factory, wireBody, pointsBody, const_cast<KROWire*>(wire),
+              std::vector<KROVertex*>(vertices, vertices + count), mode, skill, journal);
+}

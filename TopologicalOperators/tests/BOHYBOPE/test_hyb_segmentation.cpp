@@ -1,0 +1,136 @@
+// Segmentation of a wire at vertices, against closed forms: the unit-edge
+// polyline from (0,0,0) to (5,0,0) cut at x = 1.5 and 3.5, trimmed or
+// whole; cuts at the wire's own vertices and off it; the journal through
+// the checker; refused input leaving nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties1DOnEdge.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROHybSegmentation.h"
+#include "KROHybTestShapes.h"
+#include "KROMacroPoint.h"
+#include "KROPLXJournalList.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROVertex.h"
+#include "KROVertexInVolume.h"
+#include "KROWire.h"
+#include "KROWireStatus.h"
+
+using namespace kro_fixtures;
+
+namespace {
+
+class HybSegmentationTest : public kro_hyb_test::CheckedJournalTest {};
+
+constexpr double kTol = 1e-9;
+
+double WireLength(const KROBody* body) {
+  double total = 0.0;
+  for (KROCell* e : CellsOf(body, 1)) {
+    std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(static_cast<KROEdge*>(e)));
+    total += mp->GetLength();
+  }
+  return total;
+}
+
+// A body of points: one vertex domain a point.
+KROBody* Points(KROGeoFactory* f, const std::vector<double>& xs) {
+  KROBody* body = f->CreateBody();
+  for (double x : xs) {
+    KROVertexInVolume* domain = body->CreateVertexInVolume();
+    body->AddDomain(domain);
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(x, 0, 0))));
+    domain->AddCell(v, 1);
+  }
+  return body;
+}
+
+KROBody* UnitPolyline(KROGeoFactory* f) {
+  std::vector<KROMathPoint> points;
+  for (int i = 0; i <= 5; ++i) points.emplace_back(i, 0, 0);
+  return MakePolyline(f, points);
+}
+
+// Trimmed: the part from 1.5 to 3.5 in three edges; whole: the five
+// edges, two of them cut, in seven. The order of the cutting points does
+// not matter; a point off the wire cuts nothing, a point at a vertex of
+// the wire bounds the trimmed part without cutting an edge.
+TEST_F(HybSegmentationTest, UnitPolylineCut) {
+  FactoryScope f;
+  KROBody* wire = UnitPolyline(f);
+  const struct {
+    const char* what;
+    std::vector<double> xs;
+    KROHybSegmentationMode mode;
+    int edges;
+    double length, start, end;
+  } cases[] = {{"trimmed", {1.5, 3.5}, KROHybSegmentationTrim, 3, 2.0, 1.5, 3.5},
+               {"trimmed, reversed order", {3.5, 1.5}, KROHybSegmentationTrim, 3, 2.0, 1.5, 3.5},
+               {"whole", {1.5, 3.5}, KROHybSegmentationKeepAll, 7, 5.0, 0.0, 5.0},
+               {"at a vertex", {2.0, 3.5}, KROHybSegmentationTrim, 2, 1.5, 2.0, 3.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROBody* points = Points(f, c.xs);
+    KROPLXJournalList journal;
+    std::unique_ptr<KROHybOperator> op(CreateHybSegmentation(f, wire, points, nullptr, c.mode, 0, &journal));
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_EQ(CountCells(result, 1), c.edges);
+    EXPECT_NEAR(WireLength(result), c.length, kTol);
+    const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
+    EXPECT_NEAR(status.GetFirstCoord().GetX(), c.start, kTol);
+    EXPECT_NEAR(status.GetLastCoord().GetX(), c.end, kTol);
+  }
+  EXPECT_EQ(CountCells(wire, 1), 5);
+}
+
+// The wire and the vertices given directly.
+TEST_F(HybSegmentationTest, WireAndVerticesGiven) {
+  FactoryScope f;
+  KROBody* wire = UnitPolyline(f);
+  KROBody* points = Points(f, {0.5, 4.25, 9.0});
+  std::vector<KROCell*> cells = CellsOf(points, 0);
+  std::vector<KROVertex*> vertices;
+  for (KROCell* c : cells) vertices.push_back(static_cast<KROVertex*>(c));
+  KROPLXJournalList journal;
+  std::unique_ptr<KROHybOperator> op(CreateHybSegmentation(
+      f, wire, points, dynamic_cast<KROWire*>(wire->GetDomain(1)), vertices.data(), static_cast<int>(vertices.size()),
+      nullptr, KROHybSegmentationTrim, 0, &journal));
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_NEAR(WireLength(result), 3.75, kTol);
+  EXPECT_EQ(CountCells(result, 1), 5);
+}
+
+// Bad input: the errors, nothing left in the factory.
+TEST_F(HybSegmentationTest, BadInputLeavesNothing) {
+  FactoryScope f;
+  KROBody* wire = UnitPolyline(f);
+  KROBody* points = Points(f, {1.5});
+  KROBody* square = kro_hyb_test::Square(f);
+  KROBody* empty = f.Get()->CreateBody();
+  const int before = f.Get()->GetNbObjects();
+  auto key = [&](const KROBody* w, const KROBody* p, KROHybSegmentationMode mode) {
+    return CatchError([&] { delete CreateHybSegmentation(f, w, p, nullptr, mode, 0, nullptr); }).key;
+  };
+  EXPECT_EQ(key(nullptr, points, KROHybSegmentationKeepAll), "TopOpInNull");
+  EXPECT_EQ(key(wire, nullptr, KROHybSegmentationKeepAll), "TopOpInNull");
+  EXPECT_EQ(key(wire, empty, KROHybSegmentationKeepAll), "TopOpInInvalidProfileBody");
+  EXPECT_EQ(key(square, points, KROHybSegmentationKeepAll), "TopOpInInvalidDimension");
+  EXPECT_EQ(key(wire, square, KROHybSegmentationKeepAll), "TopOpInInvalidDimension");
+  EXPECT_EQ(key(wire, points, KROHybSegmentationTrim), "TopOpInInvalidGeometry");
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  EXPECT_EQ(CountCells(wire, 1), 5);
+}
+
+}  // namespace
