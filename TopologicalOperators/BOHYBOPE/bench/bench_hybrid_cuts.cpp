@@ -3,8 +3,11 @@
 // a skin of 50 square faces (a 5 x 10 grid of 4 x 4 tiles) split by that
 // cylinder; the circle r = 3 at z = 10 projected along -z onto the square;
 // the segment (-5,0,0)-(5,0,0) extended on the square to its border, and
-// the square split by that segment. Each iteration makes the measured
-// result only; the result goes outside the timing.
+// the square split by that segment; the square split by the plate y = 0,
+// [-5,5] x [-5,5] (their intersection extended on the square); the
+// segment (0,0,0)-(10,0,0) extended at its end by 5 along its line. Each
+// iteration makes the measured result only; the result goes outside the
+// timing.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +18,7 @@
 #include "KROHybAssembly.h"
 #include "KROHybProject.h"
 #include "KROHybSplit.h"
+#include "KROHybWireExtrapolation.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
@@ -84,6 +88,27 @@ KROBody* Tiles(KROGeoFactory* f) {
 
 void BM_SplitFiftyFacesByCylinder(benchmark::State& state) { TimeCut(state, &CreateHybSplitShell, &Tiles); }
 BENCHMARK(BM_SplitFiftyFacesByCylinder)->Unit(benchmark::kMillisecond);
+
+void BM_TrimFiftyFacesAndCylinder(benchmark::State& state) { TimeCut(state, &CreateHybTrimShell, &Tiles); }
+BENCHMARK(BM_TrimFiftyFacesAndCylinder)->Unit(benchmark::kMillisecond);
+
+KROBody* ShortPlate(KROGeoFactory* f) {
+  return kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0),
+                                      KROMathBox(KROMathPoint(-5, -1, -5), KROMathPoint(5, 1, 5)));
+}
+
+void BM_SplitSquareByShortPlate(benchmark::State& state) { TimeCut(state, &CreateHybSplitShell, &Square, &ShortPlate); }
+BENCHMARK(BM_SplitSquareByShortPlate)->Unit(benchmark::kMillisecond);
+
+void BM_ExtendSegmentByLength(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* segment = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)});
+  Time(state, f, [&] {
+    return CreateHybWireExtrapolation(f, segment, nullptr, 1.0, 5.0, KROHybExtrapolEnd, KROHybReplaceNone, 0, nullptr);
+  });
+  PLXCloseRootContainer(f);
+}
+BENCHMARK(BM_ExtendSegmentByLength)->Unit(benchmark::kMillisecond);
 
 KROBody* Segment(KROGeoFactory* f) { return kro_fixtures::MakePolyline(f, {KROMathPoint(-5, 0, 0), KROMathPoint(5, 0, 0)}); }
 
