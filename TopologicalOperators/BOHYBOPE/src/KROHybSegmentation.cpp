@@ -5,6 +5,8 @@
 // order and direction, trimmed to the first and last cut when asked.
 #include "KROHybSegmentation.h"
 
+#include "KROHybCurvePieces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,7 +29,6 @@
 #include "KROTopOpInError.h"
 #include "KROVertex.h"
 #include "KROWire.h"
-#include "KROWireOperator.h"
 #include "KROWireStatus.h"
 
 namespace {
@@ -171,19 +172,11 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
       }
     }
     if (pieces.empty()) return;
-    std::vector<KROCurve*> curves;
-    std::vector<KROCrvLimits> limits;
-    std::vector<int16_t> orientations;
-    for (const Piece& p : pieces) {
-      curves.push_back(_Edges[p.edge].curve);
-      limits.emplace_back(std::min(p.from, p.to), std::max(p.from, p.to));
-      orientations.push_back(p.to >= p.from ? int16_t(1) : int16_t(-1));
-    }
-    KROWireOperator op(GetFactory(), static_cast<int>(pieces.size()), curves.data(), limits.data(),
-                       orientations.data(), GetTargetBody(), KROBodyFreezeOff, nullptr);
-    op.Run();
-    KROWire* result = op.GetWire();
-    if (!result) KRO_HYB_RAISE_INTERNAL(0x20006);
+    std::vector<kro_hyb::CurvePiece> parts;
+    for (const Piece& p : pieces)
+      parts.push_back({_Edges[p.edge].curve, KROCrvLimits(std::min(p.from, p.to), std::max(p.from, p.to)),
+                       p.to >= p.from ? int16_t(1) : int16_t(-1)});
+    KROWire* result = kro_hyb::BuildWireOfPieces(GetFactory(), parts, GetTargetBody());
     // Names: each piece from its edge; its start vertex from the edge cut
     // there, else from the input vertex; the last end likewise.
     KROHybDocker* dock = GetDocker();

@@ -6,6 +6,8 @@
 // runs like the input, and its cells are named from the input's.
 #include "KROHybWireExtrapolation.h"
 
+#include "KROHybCurvePieces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -29,18 +31,11 @@
 #include "KROMathVector.h"
 #include "KROVertex.h"
 #include "KROWire.h"
-#include "KROWireOperator.h"
 #include "KROWireStatus.h"
 
 namespace {
 
-// A piece of the result wire: a curve between limits, run along (+1) or
-// against (-1) its parameters.
-struct Piece {
-  KROCurve* curve;
-  KROCrvLimits limits;
-  int16_t orientation;
-};
+using kro_hyb::CurvePiece;
 
 // The reference curve of the edge, its parameters at the edge's start and
 // end vertices on it, and whether the edge runs along it.
@@ -238,7 +233,7 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
   void Build(const KROWireStatus& status, int32_t n) {
     const Side& start = _Sides[0];
     const Side& end = _Sides[1];
-    std::vector<Piece> pieces;
+    std::vector<CurvePiece> pieces;
     std::vector<KROEdge*> kept;
     if (n == 1 && start.built && end.built && start.replace && end.replace) {
       // One edge replaced from both sides: one edge over both extensions.
@@ -258,19 +253,7 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
       }
       if (end.built) pieces.push_back({end.curve, Between(end.linkParam, end.endParam), end.sense});
     }
-    std::vector<KROCurve*> curves;
-    std::vector<KROCrvLimits> limits;
-    std::vector<int16_t> orientations;
-    for (const Piece& p : pieces) {
-      curves.push_back(p.curve);
-      limits.push_back(p.limits);
-      orientations.push_back(p.orientation);
-    }
-    KROWireOperator op(GetFactory(), static_cast<int>(pieces.size()), curves.data(), limits.data(),
-                       orientations.data(), GetTargetBody(), KROBodyFreezeOff, nullptr);
-    op.Run();
-    KROWire* result = op.GetWire();
-    if (!result) KRO_HYB_RAISE_INTERNAL(0x20006);
+    KROWire* result = kro_hyb::BuildWireOfPieces(GetFactory(), pieces, GetTargetBody());
     Name(status, n, result, kept);
   }
 

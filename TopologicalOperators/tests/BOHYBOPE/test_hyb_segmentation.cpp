@@ -32,15 +32,6 @@ class HybSegmentationTest : public kro_hyb_test::CheckedJournalTest {};
 
 constexpr double kTol = 1e-9;
 
-double WireLength(const KROBody* body) {
-  double total = 0.0;
-  for (KROCell* e : CellsOf(body, 1)) {
-    std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(static_cast<KROEdge*>(e)));
-    total += mp->GetLength();
-  }
-  return total;
-}
-
 // A body of points: one vertex domain a point.
 KROBody* Points(KROGeoFactory* f, const std::vector<double>& xs) {
   KROBody* body = f->CreateBody();
@@ -86,7 +77,7 @@ TEST_F(HybSegmentationTest, UnitPolylineCut) {
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     EXPECT_EQ(CountCells(result, 1), c.edges);
-    EXPECT_NEAR(WireLength(result), c.length, kTol);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, kTol);
     const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
     EXPECT_NEAR(status.GetFirstCoord().GetX(), c.start, kTol);
     EXPECT_NEAR(status.GetLastCoord().GetX(), c.end, kTol);
@@ -108,7 +99,7 @@ TEST_F(HybSegmentationTest, WireAndVerticesGiven) {
       nullptr, KROHybSegmentationTrim, 0, &journal));
   KROBody* result = op->GetResult();
   ASSERT_NE(result, nullptr);
-  EXPECT_NEAR(WireLength(result), 3.75, kTol);
+  EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 3.75, kTol);
   EXPECT_EQ(CountCells(result, 1), 5);
 }
 

@@ -89,13 +89,6 @@ std::vector<double> LoopLengths(KROFace* face) {
   return out;
 }
 
-// Total length of the edges of a body.
-double WireLength(const KROBody* body) {
-  double total = 0.0;
-  for (KROCell* e : CellsOf(body, 1)) total += Length(static_cast<KROEdge*>(e));
-  return total;
-}
-
 // The one face the split of the shell by the cutter with the mode keeps
 // (null, and a failure, when it keeps another number of faces).
 KROFace* OnlyFaceOfSplit(KROGeoFactory* f, KROBody* shell, KROBody* cutter, int mode, KROPLXJournalList* journal) {
@@ -234,7 +227,7 @@ TEST_F(HybSplitTest, SegmentThroughTheTubeSeam) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->GetNbDomains(), c.wires);
     EXPECT_EQ(CountCells(result, 1), c.wires);
-    EXPECT_NEAR(WireLength(result), 10.0, kRel * 10.0);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 10.0, kRel * 10.0);
   }
 }
 
@@ -346,7 +339,8 @@ TEST_P(TrimSquareAndPlate, EachKeepsOneSide) {
   };
   std::vector<Kept> kept;
   for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2, KROHybSelection3, KROHybSelection4}) {
-    std::unique_ptr<KROHybOperator> op(CreateHybTrimShell(f, square, plate, mode, KROHybExtrapolationNone, 0, &journal));
+    std::unique_ptr<KROHybOperator> op(
+        CreateHybTrimShell(f, square, plate, mode, KROHybExtrapolationNone, 0, &journal));
     ASSERT_NE(op, nullptr);
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
@@ -457,7 +451,7 @@ TEST_F(HybSplitTest, WireSplitKeepsTheSideAsked) {
       KROBody* result = op->GetResult();
       ASSERT_NE(result, nullptr);
       const double expected = mode == KROHybSelection1 ? c.side1 : c.side2;
-      EXPECT_NEAR(WireLength(result), expected, kRel * 40.0);
+      EXPECT_NEAR(kro_hyb_test::EdgesLength(result), expected, kRel * 40.0);
       int pieces = 0;
       for (int32_t i = 1; i <= result->GetNbDomains(); ++i) pieces += result->GetDomain(i)->GetLowDimension() == 1;
       EXPECT_EQ(pieces, mode == KROHybSelection1 ? c.pieces1 : c.pieces2);
@@ -534,7 +528,7 @@ TEST_F(HybSplitTest, WireCutByPointsLaidOnIt) {
     std::unique_ptr<KROHybOperator> domain(
         CreateHybSplitWire(f, wire, static_cast<KROWire*>(wire->GetDomain(1)), points, points->GetDomain(1), mode, 0,
                            nullptr));
-    const double a = WireLength(body->GetResult()), b = WireLength(domain->GetResult());
+    const double a = kro_hyb_test::EdgesLength(body->GetResult()), b = kro_hyb_test::EdgesLength(domain->GetResult());
     EXPECT_NEAR(a, mode == KROHybSelection1 ? 20.0 : 10.0, kRel * 20.0);
     EXPECT_DOUBLE_EQ(a, b);
   }

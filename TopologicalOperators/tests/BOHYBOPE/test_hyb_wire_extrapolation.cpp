@@ -36,15 +36,6 @@ class HybWireExtrapolationTest : public kro_hyb_test::CheckedJournalTest {};
 
 constexpr double kTol = 1e-9;
 
-double WireLength(const KROBody* body) {
-  double total = 0.0;
-  for (KROCell* e : CellsOf(body, 1)) {
-    std::unique_ptr<KRODynMassProperties1DOnEdge> mp(KRODynCreateMassProperties1DOnEdge(static_cast<KROEdge*>(e)));
-    total += mp->GetLength();
-  }
-  return total;
-}
-
 KROWire* OnlyWire(const KROBody* body) { return dynamic_cast<KROWire*>(body->GetDomain(1)); }
 
 void ExpectPoint(const KROMathPoint& p, double x, double y, double z) {
@@ -95,7 +86,7 @@ TEST_F(HybWireExtrapolationTest, EndExtendedByLength) {
     ASSERT_NE(result, nullptr);
     ASSERT_EQ(result->GetNbDomains(), 1);
     EXPECT_EQ(CountCells(result, 1), c.edges);
-    EXPECT_NEAR(WireLength(result), 15.0, kTol);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 15.0, kTol);
     const KROWireStatus status(OnlyWire(result));
     ExpectPoint(status.GetFirstCoord(), 0, 0, 0);
     ExpectPoint(status.GetLastCoord(), 15, 0, 0);
@@ -126,7 +117,7 @@ TEST_F(HybWireExtrapolationTest, BothEndsOfAPolyline) {
         CreateHybWireExtrapolation(f, polyline, nullptr, 2.0, 3.0, KROHybExtrapolBoth, replace, 0, &journal));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(CountCells(result, 1), replace == KROHybReplaceBoth ? 3 : 5);
-    EXPECT_NEAR(WireLength(result), 17.0, kTol);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 17.0, kTol);
     const KROWireStatus status(OnlyWire(result));
     ExpectPoint(status.GetFirstCoord(), -2, 0, 0);
     ExpectPoint(status.GetLastCoord(), 11, 4, 0);
@@ -180,7 +171,7 @@ TEST_F(HybWireExtrapolationTest, AlongAClosedCurve) {
   KROBody* result = ResultOf(CreateHybWireExtrapolation(f, arc, nullptr, 1.0, 0.5 * KROPI, KROHybExtrapolEnd,
                                                         KROHybReplaceNone, 0, &journal));
   ASSERT_NE(result, nullptr);
-  EXPECT_NEAR(WireLength(result), KROPI, kTol);
+  EXPECT_NEAR(kro_hyb_test::EdgesLength(result), KROPI, kTol);
   ExpectPoint(KROWireStatus(OnlyWire(result)).GetLastCoord(), -1, 0, 0);
 }
 
@@ -226,7 +217,7 @@ TEST_F(HybWireExtrapolationTest, BadInputLeavesNothing) {
                                                                 KROHybReplaceNone, 1, nullptr));
   op->Run();
   EXPECT_EQ(number([&] { op->Run(); }), 0x20008);
-  EXPECT_NEAR(WireLength(op->GetResult()), 12.0, kTol);
+  EXPECT_NEAR(kro_hyb_test::EdgesLength(op->GetResult()), 12.0, kTol);
   EXPECT_EQ(CountCells(segment, 1), 1);
 }
 
