@@ -1,10 +1,10 @@
 // Everything of a body at its extremum coordinate along a world axis: the
 // cells whose boxes can reach the extremum are measured against a plane
 // perpendicular to the axis, those within the resolution of the smallest
-// distance touch; the touching edges and faces are intersected with the
-// extremum plane (faces lying in it join whole through the face
-// confusion), and the contact points the intersection does not cover are
-// added as vertices.
+// distance touch; faces lying in the extremum plane join whole, the other
+// touching edges and faces are intersected with the plane (a face found
+// lying in it then joins whole through the face confusion), and the contact
+// points the result does not cover are added as vertices.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "KROBodyExtremumCoord.h"
 #include "KRODistanceMinTopo.h"
 #include "KRODomain.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROHybAnalysisTools.h"
 #include "KROHybIntersect.h"
@@ -26,6 +27,8 @@
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROSkinOperator.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROTopBodyTools.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopOpInError.h"
@@ -47,6 +50,20 @@ struct KROExtremumContact {
   KROCell* support = nullptr; // the cell carrying the point: the owner or a cell of its boundary
   double distance = -1.0;
 };
+
+// Whether the point lies on one of the faces (inside or on its boundary).
+bool OnFaces(const KROPoint* point, const KROListPtrKROCell& faces, KROTopologicalOperator& topo) {
+  const double r = topo.GetFactory()->GetResolution();
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROSurface* surface = static_cast<KROFace*>(faces[i])->GetSurface();
+    KROSurParam uv;
+    double d = 0.0;
+    if (surface && surface->GetParamOfPoint(point->GetMathPoint(), uv, nullptr, &d) && d <= r &&
+        topo.CalculatePosition(static_cast<KROFace*>(faces[i]), uv) != 1)
+      return true;
+  }
+  return false;
+}
 
 class KROBodyExtremumCoordCx4 : public KROBodyExtremumCoord {
  public:
@@ -273,16 +290,38 @@ void KROBodyExtremumCoordCx4::Compute() {
     std::vector<KROExtremumContact> kept;
     for (const KROExtremumContact& c : contacts)
       if (c.distance <= r + d) kept.push_back(c);
-    // The touching edges and faces, intersected with the extremum plane.
-    KROListPtrKROCell owners;
+    // The touching edges and faces. Faces lying wholly in the extremum
+    // plane join the result whole, with their holes and their own boundary;
+    // the other cells are intersected with the plane, unless every contact
+    // of theirs lies on such a face (a side face meeting it along its
+    // boundary).
+    KROListPtrKROCell owners, lying, others;
     for (const KROExtremumContact& c : kept) {
       const int16_t dim = c.owner->GetDimension();
       if ((dim == 1 || dim == 2) && owners.Locate(c.owner) < 1) owners.Append(c.owner);
     }
+    for (int i = 1; i <= owners.Size(); ++i) {
+      KROMathBox b;
+      owners[i]->GetBoundingBox(b);
+      const bool flat = owners[i]->GetDimension() == 2 && Low(b) >= q - r && High(b) <= q + r;
+      (flat ? lying : others).Append(owners[i]);
+    }
+    _result = _factory->CreateBody();
+    if (lying.Size() > 0) {
+      KROTopBodyTools::BuildBody(_factory, lying, nullptr, _result, KROBodyFreezeOff);
+      KROListPtrKROCell rest;
+      for (int i = 1; i <= others.Size(); ++i) {
+        bool onLying = true;
+        for (const KROExtremumContact& c : kept)
+          if (c.owner == others[i] && !OnFaces(c.point, lying, topo)) onLying = false;
+        if (!onLying) rest.Append(others[i]);
+      }
+      others = rest;
+    }
     if (_journal) privateJournal = std::make_unique<KROPLXJournalList>();
     skin = CreateExtremumPlane(q, cover);
-    if (owners.Size() > 0) {
-      touching = KROTopBodyTools::BuildBody(_factory, owners, KROBodyFreezeOff);
+    if (others.Size() > 0) {
+      touching = KROTopBodyTools::BuildBody(_factory, others, KROBodyFreezeOff);
       std::unique_ptr<KROHybOperator> op(CreateHybIntersect(_factory, touching, skin, privateJournal.get()));
       op->Run();
       x = op->GetResult();
@@ -297,7 +336,6 @@ void KROBodyExtremumCoordCx4::Compute() {
     }
     // The points the intersection made go: the contacts cover them.
     KROBody* made = confusion ? confusion : x;
-    _result = _factory->CreateBody();
     if (made) {
       for (int32_t i = 1; i <= made->GetNbDomains(); ++i) {
         KRODomain* domain = made->GetDomain(i);

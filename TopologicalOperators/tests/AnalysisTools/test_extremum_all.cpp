@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KROAnalysisTestShapes.h"
 #include "KROBodyExtremumCoord.h"
 #include "KROCartesianPoint.h"
 #include "KRODomain.h"
@@ -20,6 +21,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROSweep.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -83,6 +85,7 @@ TEST(AllBodyExtremum, HoledPlateFaceJoinsWithItsHole) {
     EXPECT_GE(CellsOf(result, 1).size(), 5u);
     // The journal keeps the face.
     EXPECT_EQ(journal.SearchReportsAbout(faces[0]), 1);
+    KROTopCheckJournal(&journal, result, plate, 0).Check();
     KROTopologicalOperator(f).RemoveBody(result);
   }
   quiet.End();
@@ -123,15 +126,13 @@ TEST_P(AllBodyExtremumContact, GathersTheContact) {
     EXPECT_NEAR(VertexPoint(CellsOf(result, 0)[0]).DistanceTo(c.point), 0.0, 1e-6);
   }
   // Every result cell is named: kept from the input, or made from it.
+  KROTopCheckJournal(&journal, result, body, 0).Check();
   for (KROCell* cell : CellsOf(result, -1)) EXPECT_EQ(journal.SearchReportsAbout(cell), 1) << cell->GetDimension();
-  // Only the result stays of what the operator made. (Where a face lies in
-  // the plane, the kernel's intersection leaves the pcurves of the input's
-  // edges on the extremum plane, with that plane.)
+  // Only the result stays of what the operator made, and the input is
+  // whole.
   op.reset();
   KROTopologicalOperator(f).RemoveBody(result);
-  if (c.faces == 0) {
-    EXPECT_EQ(f.Get()->GetNbObjects(), objects);
-  }
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
   const TopologyCounts after = CountTopology(body);
   EXPECT_EQ(after.faces, before.faces);
   EXPECT_EQ(after.edges, before.edges);
@@ -194,14 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, AllBodyExtremumContact, ::testing::ValuesIn(kCo
 // Isolated vertices: the extremum keeps every one at it, reported as kept.
 TEST(AllBodyExtremum, IsolatedVerticesAndBadInput) {
   FactoryScope f;
-  KROBody* points = f.Get()->CreateBody();
-  for (const KROMathPoint& p : {KROMathPoint(1, 5, 0), KROMathPoint(2, 7, 1), KROMathPoint(3, 7, 2)}) {
-    KRODomain* d = points->CreateDomain(0, 3, 3);
-    KROVertex* v = points->CreateVertex();
-    v->SetPoint(f.Get()->CreateMacroPoint(f.Get()->CreateCartesianPoint(p)));
-    d->AddCell(v, 1);
-    points->AddDomain(d);
-  }
+  KROBody* points =
+      kro_analysis_test::PointsBody(f, {KROMathPoint(1, 5, 0), KROMathPoint(2, 7, 1), KROMathPoint(3, 7, 2)});
   KROPLXJournalList journal;
   std::unique_ptr<KROBodyExtremumCoord> op(
       KROCreateAllBodyExtremumCoord(f, points, KROMinMaxMax, KRODirAxisY, &journal));

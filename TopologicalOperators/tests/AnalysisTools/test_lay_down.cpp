@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "KROAnalysisTestShapes.h"
 #include "KROCartesianPoint.h"
 #include "KROCircle.h"
 #include "KROCrvLimits.h"
@@ -23,6 +24,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTopBodyTools.h"
+#include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
@@ -55,17 +57,7 @@ KROBody* Wire(KROGeoFactory* f, std::vector<KROCurve*> curves, std::vector<int16
   return op.GetResult();
 }
 
-KROBody* Points(KROGeoFactory* f, const std::vector<KROMathPoint>& points, KROBody* body = nullptr) {
-  if (!body) body = f->CreateBody();
-  for (const KROMathPoint& p : points) {
-    KRODomain* d = body->CreateDomain(0, 3, 3);
-    KROVertex* v = body->CreateVertex();
-    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
-    d->AddCell(v, 1);
-    body->AddDomain(d);
-  }
-  return body;
-}
+using kro_analysis_test::PointsBody;
 
 // The copy items of the journal: (type, from, to).
 struct Copy {
@@ -122,6 +114,9 @@ TEST(LayDown, WireOnTheTopFaceAndWireArchingAboveIt) {
     cells.Append(start);
     cells.Append(end);
     for (int i = 1; i <= cells.Size(); ++i) EXPECT_EQ(journal.SearchReportsAbout(cells[i]), 1);
+    KROTopCheckJournal check(&journal, lying, lying, 1);
+    check.AddInputBody(support, 0);
+    check.Check();
   }
   // The operator's deletion left the input and the support whole.
   EXPECT_EQ(lying->GetNbDomains(), 1);
@@ -152,6 +147,9 @@ TEST(LayDown, WireOnTheTopFaceAndWireArchingAboveIt) {
   EXPECT_NEAR(box.GetMin(0), 2.0, 1e-6);
   EXPECT_NEAR(box.GetMax(0), 8.0, 1e-6);
   EXPECT_NE(result->GetFreezeMode(), KROBodyFreezeOff);
+  KROTopCheckJournal check(&journal, result, arching, 0);
+  check.AddInputBody(support, 0);
+  check.Check();
   // The input and the support copied into the result with type 41 (after
   // what the lay-on reported).
   const std::vector<Copy> copies = Copies(journal);
@@ -176,21 +174,21 @@ TEST(LayDown, PointsAndWiresOnOtherSupports) {
   KROBody* tube = MakeSurfaceSkin(
       f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, -5)), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
   KROBody* onTube = Wire(f, {f.Get()->CreateLine(KROMathPoint(0, 5, -3), KROMathPoint(0, 5, 3))});
-  Points(f, {KROMathPoint(0, -5, 1)}, onTube);
+  PointsBody(f, {KROMathPoint(0, -5, 1)}, onTube);
   KROLayDownOperator lying(f, onTube, tube, nullptr);
   lying.Run();
   EXPECT_EQ(lying.GetDiagnostic(), KROLayDownAlreadyLying);
   EXPECT_EQ(lying.GetResult(), onTube);
 
   KROBody* rail = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)});
-  KROBody* near = Points(f, {KROMathPoint(3, 0, 0)});
+  KROBody* near = PointsBody(f, {KROMathPoint(3, 0, 0)});
   KROLayDownOperator laid(f, near, rail, nullptr);
   laid.Run();
   EXPECT_TRUE(laid.GetDiagnostic() == KROLayDownAlreadyLying || laid.GetDiagnostic() == KROLayDownMatched)
       << laid.GetDiagnostic();
   ASSERT_NE(laid.GetResult(), nullptr);
 
-  KROBody* away = Points(f, {KROMathPoint(3, 0.5, 0)});
+  KROBody* away = PointsBody(f, {KROMathPoint(3, 0.5, 0)});
   KROLayDownOperator none(f, away, rail, nullptr);
   none.Run();
   EXPECT_NE(none.GetDiagnostic(), KROLayDownAlreadyLying);
@@ -203,7 +201,7 @@ TEST(LayDown, PointsAndWiresOnOtherSupports) {
 // smallest distance between the points.
 TEST(LayDown, VertexVertexDistance) {
   FactoryScope f;
-  KROBody* body = Points(f, {KROMathPoint(0, 0, 0), KROMathPoint(3, 4, 0)});
+  KROBody* body = PointsBody(f, {KROMathPoint(0, 0, 0), KROMathPoint(3, 4, 0)});
   KROVertex* a = static_cast<KROVertex*>(body->GetDomain(1)->GetCell(1));
   KROVertex* b = static_cast<KROVertex*>(body->GetDomain(2)->GetCell(1));
   double d = 0.0;
@@ -228,7 +226,7 @@ TEST(LayDown, BadInputAndCleanUp) {
   FactoryScope f;
   KROBody* support = BoxSkin(f);
   KROBody* wire = MakePolyline(f, {KROMathPoint(2, 2, 30), KROMathPoint(8, 2, 30)});
-  KROBody* point = Points(f, {KROMathPoint(1, 1, 1)});
+  KROBody* point = PointsBody(f, {KROMathPoint(1, 1, 1)});
   const int objects = f.Get()->GetNbObjects();
   auto key = [&](KROGeoFactory* factory, KROBody* body, KROBody* on) {
     return hyb_test::KeyOf([&] { KROLayDownOperator op(factory, body, on, nullptr); });
