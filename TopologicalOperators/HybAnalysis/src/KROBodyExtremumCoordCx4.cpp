@@ -380,8 +380,9 @@ void KROBodyExtremumCoordCx4::Compute() {
       kro_hyb_analysis::TransferJournal(*privateJournal, _journal, skin, _body, _result);
     _extremum = q;
   } catch (...) {
-    scratch.Clear();
+    // A contact point a working vertex still uses goes with its body.
     for (KROExtremumContact& c : contacts) _factory->Remove(c.point, 1);
+    scratch.Clear();
     if (confusion) topo.RemoveBody(confusion);
     if (x) topo.RemoveBody(x);
     if (touching) kro_analysis::ReleaseBody(_factory, touching);
@@ -390,8 +391,8 @@ void KROBodyExtremumCoordCx4::Compute() {
     RemoveResult();
     throw;
   }
-  scratch.Clear();
   for (KROExtremumContact& c : contacts) _factory->Remove(c.point, 1);
+  scratch.Clear();
   if (confusion) topo.RemoveBody(confusion);
   if (x) topo.RemoveBody(x);
   if (touching) kro_analysis::ReleaseBody(_factory, touching);
