@@ -106,4 +106,13 @@ KRO_BREPOPS_EXPORT KRODistanceMinBodyBody* CreateDistanceMinTopo(KROGeoFactory* 
                                                                   KROCell* second, KROSkillValue skill);
 KRO_BREPOPS_EXPORT void Remove(KRODistanceMinBodyBody* op);
 
+class KROVertex;
+// The smallest distance between a point of the first vertex's geometry and
+// a point of the second's (the members of a macro point, or the point
+// itself): 0 with `shared` 1 when the two geometries hold the same point,
+// else the smallest distance between their coordinates with `shared` 0;
+// -1.0 when a vertex is null or has no point.
+KRO_BREPOPS_EXPORT void ComputeVertexVertexDistance(KROVertex* first, KROVertex* second, double& distance,
+                                                    int32_t& shared);
+
 #endif

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "KROAnalysisScratch.h"
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
@@ -283,13 +284,7 @@ double KROBodyExtremumCoordCx3::GetShellExtremum(const KROListPtrKROCell& faces,
     KROPLXOutput::std_errtrace << "      ERROR : DistMinBodyBody failed" << "\n";
   }
   // The faces go back to their own body: only the domains made here leave.
-  while (shell->GetNbDomains() > 0) {
-    KRODomain* d = shell->GetDomain(1);
-    for (int32_t i = d->GetNbCellUses(); i >= 1; --i) d->RemoveCell(d->GetCell(i));
-    shell->RemoveDomain(d);
-    _factory->Remove(d, 0);
-  }
-  topo.RemoveBody(shell);
+  kro_analysis::ReleaseBody(_factory, shell);
   topo.RemoveBody(wall);
   if (!onFaces) RaiseBadGeometry(__LINE__);
   if (onWall) _factory->Remove(onWall, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KROAnalysisScratch.h"
 #include "KROBody.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
@@ -44,13 +45,9 @@ KRODistanceCellBoxRecord::~KRODistanceCellBoxRecord() {
     // with the domains made for it alone.
     KROGeoFactory* factory = _boundaryBody->GetFactory();
     if (_cell->GetDimension() == 3)
-      while (_boundaryBody->GetNbDomains() > 0) {
-        KRODomain* skin = _boundaryBody->GetDomain(1);
-        for (int32_t k = skin->GetNbCellUses(); k >= 1; --k) skin->RemoveCell(skin->GetCell(k));
-        _boundaryBody->RemoveDomain(skin);
-        factory->Remove(skin, 0);
-      }
-    KROTopologicalOperator(factory).RemoveBody(_boundaryBody);
+      kro_analysis::ReleaseBody(factory, _boundaryBody);
+    else
+      KROTopologicalOperator(factory).RemoveBody(_boundaryBody);
   }
 }
 

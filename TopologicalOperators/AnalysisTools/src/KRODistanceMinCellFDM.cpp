@@ -1,6 +1,7 @@
 // Minimum distance between two cells, case by case of their dimensions.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCrvLimits.h"
@@ -8,6 +9,7 @@
 #include "KROCurve.h"
 #include "KRODistanceCellBoxCache.h"
 #include "KRODistanceMinFDM.h"
+#include "KRODistanceMinTopo.h"
 #include "KRODistanceOperators.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -23,6 +25,7 @@
 #include "KROTopOpInError.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "KROVertexPoints.h"
 #include "KROVolume.h"
 
 namespace {
@@ -447,4 +450,22 @@ void KRODistanceMinCellFDM::Run() {
   }
   if (inverted) InvertData();
   _computed = true;
+}
+
+void ComputeVertexVertexDistance(KROVertex* first, KROVertex* second, double& distance, int32_t& shared) {
+  distance = -1.0;
+  shared = 0;
+  std::vector<KROPoint*> a, b;
+  kro_analysis::VertexPoints(first, a);
+  kro_analysis::VertexPoints(second, b);
+  for (KROPoint* p : a)
+    for (KROPoint* q : b) {
+      if (p == q) {
+        distance = 0.0;
+        shared = 1;
+        return;
+      }
+      const double d = p->GetMathPoint().DistanceTo(q->GetMathPoint());
+      if (distance < 0.0 || d < distance) distance = d;
+    }
 }

@@ -22,6 +22,7 @@
 #include "KROTopOpInError.h"
 #include "KROTopologicalOperator.h"
 #include "KROTypeCodes.h"
+#include "KROVertexPoints.h"
 #include "KROVertexInVolume.h"
 #include "KROWire.h"
 
@@ -33,18 +34,7 @@ namespace {
   e->Throw(kro_brepops_positions::kLocationTopologyFile, line, nullptr);
 }
 
-// The points of a vertex's geometry: the members of its macro point, or
-// the point itself.
-void VertexPoints(KROVertex* v, std::vector<KROPoint*>& out) {
-  KROPoint* p = v ? v->GetPoint() : nullptr;
-  if (!p) return;
-  if (p->IsATypeOf(KROTypeMacroPoint)) {
-    for (int i = 1; i <= p->GetNbRepresentations(); ++i)
-      if (KROPoint* r = p->GetRepresentation(i)) out.push_back(r);
-  } else {
-    out.push_back(p);
-  }
-}
+using kro_analysis::VertexPoints;
 
 // The parameter of a point on curve carried onto a curve of its edge curve.
 bool CarryParam(KROPointOnCurve* pt, KROEdgeCurve* ec, const KROCurve* to, KROCrvParam& out) {

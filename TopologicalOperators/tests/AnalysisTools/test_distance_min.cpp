@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "KROAnalysisTestShapes.h"
 #include "KROBodyExtremumCoord.h"
 #include "KROCartesianPoint.h"
 #include "KRODistanceMinTopo.h"
@@ -261,14 +262,8 @@ TEST(BodyExtremumCoord, SphereAndBox) {
 // a box's lowest x found on a face, reported as the vertex's origin.
 TEST(BodyExtremumCoord, VerticesAndJournal) {
   FactoryScope f;
-  KROBody* points = f.Get()->CreateBody();
-  for (const KROMathPoint& p : {KROMathPoint(1, 5, 0), KROMathPoint(2, 7, 1), KROMathPoint(3, 7, 2)}) {
-    KRODomain* d = points->CreateDomain(0, 3, 3);
-    KROVertex* v = points->CreateVertex();
-    v->SetPoint(f.Get()->CreateMacroPoint(f.Get()->CreateCartesianPoint(p)));
-    d->AddCell(v, 1);
-    points->AddDomain(d);
-  }
+  KROBody* points =
+      kro_analysis_test::PointsBody(f, {KROMathPoint(1, 5, 0), KROMathPoint(2, 7, 1), KROMathPoint(3, 7, 2)});
   std::unique_ptr<KROBodyExtremumCoord> top(KROCreateBodyExtremumCoord(points, KROMax, KRODirY, nullptr));
   EXPECT_DOUBLE_EQ(top->GetExtremum(), 7.0);
   KROBody* at = top->GetResult();
