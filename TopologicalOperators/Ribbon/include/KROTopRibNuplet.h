@@ -326,6 +326,10 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // nuplet and fills `out` with one nuplet per synchronised piece; the
   // solution passes to them.
   virtual void CutAndSynchronize(int direction, KROListPtrKROTopRibNuplet& out);
+  // The one piece of a track that closes on itself (its two ends at one
+  // point) split at its middle parameter into two
+  // pieces of its code; the solution is marked closed.
+  void HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes);
   // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
   // 12 on the boundary (only the given loop when one is given).
   virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,

@@ -198,13 +198,13 @@ class FamilyTool : public KROTopRibTool {
   using KROTopRibTool::CreateNuplet;
   KROTopRibNuplet* CreateNuplet() override { return new Nuplet(_datum); }
 
- private:
+ protected:
   Datum _datum;
 };
 
 // The macro tool of such a family on N supports, one body and shell each,
 // with one tool; its supports pass sharp edges as well as smooth ones.
-template <class Nuplet, class Datum, int N>
+template <class Nuplet, class Datum, int N, class Tool = FamilyTool<Nuplet, Datum>>
 class FamilyMacroTool : public KROTopRibMacroTool {
  public:
   FamilyMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
@@ -214,7 +214,7 @@ class FamilyMacroTool : public KROTopRibMacroTool {
   }
   KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
     if (!_tool) {
-      _tool = new FamilyTool<Nuplet, Datum>(this, _datum);
+      _tool = new Tool(this, _datum);
       AddTool(_tool);
     }
     return _tool;

@@ -12,6 +12,8 @@
 
 #include "KROCurve.h"
 #include "KROLine.h"
+#include "KROMassProperties1D.h"
+#include "KROMathConstants.h"
 #include "KROPoint.h"
 #include "KROSupContact.h"
 #include "KROFace.h"
@@ -402,5 +404,79 @@ INSTANTIATE_TEST_SUITE_P(Tracks, RibbonEdgeCut,
                                            EdgeCutCase{"WhollyBeyondOneEnd", 12, 15, {3}, {2}},
                                            EdgeCutCase{"BackwardsBeyondBothEnds", 13, -3, {3, 10, 3}, {2, 1, 2}}),
                          [](const ::testing::TestParamInfo<EdgeCutCase>& i) { return std::string(i.param.name); });
+
+// A circle about the origin of a face of the plane z = 0, one closed
+// pcurve track; its tool halves closed tracks when asked.
+struct CircleDatum {
+  double radius;
+  bool halve;
+};
+
+class CircleNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
+ public:
+  explicit CircleNuplet(const CircleDatum& c) : KROTopRibNuplet(1, _nupletSlots), _radius(c.radius) {}
+  bool ComputeInitAndExitData(int direction) override { return ribbon_test::RecordContactPoints(this, direction); }
+  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    KROSurface* plane = static_cast<KROFace*>(GetSupp(1)->GetSuppCell())->GetSurface();
+    SetGeoNuplet(new ribbon_test::SectionGeoNuplet(
+        GetFactory()->CreatePCircle(_radius, KROSurParam(0.0, 0.0), 0.0, 2.0 * KROPI, plane)));
+  }
+
+ private:
+  double _radius;
+};
+
+class CircleTool : public ribbon_test::FamilyTool<CircleNuplet, CircleDatum> {
+ public:
+  using FamilyTool::FamilyTool;
+  bool CutClosedEdge() override { return _datum.halve; }
+};
+
+using CircleMacroTool = ribbon_test::FamilyMacroTool<CircleNuplet, CircleDatum, 1, CircleTool>;
+
+class RibbonClosedTrack : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
+
+// A circle inside the plate [-10,10]^2: one closed track, halved into two
+// nuplets of half its length meeting at the middle when the tool asks.
+TEST_P(RibbonClosedTrack, HalvedWhenTheToolAsks) {
+  const bool halve = GetParam();
+  kro_test::Solid plate = kro_test::BuildRectangleSkin(f, -10, -10, 10, 10);
+  KROListPtrKROBody bodies;
+  bodies.Append(plate.body);
+  KROListPtrKRODomain domains;
+  domains.Append(plate.shell);
+  CircleMacroTool macro(f->CreateBody(), bodies, domains, CircleDatum{2.0, halve});
+  KROTopRibSupport support(plate.faces[0], 1, 1, 1);
+  KROTopRibSupport* supports[1] = {&support};
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  ribbon_test::SolveStep(macro, supports, 1, count, lists);
+  ASSERT_EQ(count, 1);
+  const int32_t pieces = halve ? 2 : 1;
+  ASSERT_EQ(lists[0].Size(), pieces);
+  for (int32_t k = 1; k <= pieces; ++k) {
+    KROTopRibNuplet* n = lists[0][k];
+    EXPECT_EQ(n->GetSolType(), 1) << k;
+    EXPECT_EQ(n->GetGeoNuplet()->IsClosed(), halve ? 1 : 0) << k;
+    KROEdge* track = static_cast<KROEdge*>(n->GetTrack(1));
+    KROCrvParam a, b;
+    track->GetVerticesParamsOnEdgeCurve(&a, &b);
+    KROMassProperties1D m(track->GetCurve());
+    EXPECT_NEAR(m.GetLengthFromParams(a, b), 4.0 * KROPI / pieces, 1e-9) << k;
+  }
+  if (halve) {
+    // The halves meet at the middle; their far ends lie at one point.
+    EXPECT_EQ(lists[0][1]->GetEndVertex(1, 1), lists[0][2]->GetEndVertex(-1, 1));
+    EXPECT_NEAR(lists[0][2]->GetEndVertex(1, 1)->GetPoint()->GetMathPoint().DistanceTo(
+                    lists[0][1]->GetEndVertex(-1, 1)->GetPoint()->GetMathPoint()),
+                0.0, 1e-9);
+  }
+  for (int32_t k = 1; k <= lists[0].Size(); ++k) delete lists[0][k];
+  delete[] lists;
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolAsks, RibbonClosedTrack, ::testing::Bool());
 
 }  // namespace
