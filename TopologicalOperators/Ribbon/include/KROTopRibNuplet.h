@@ -383,8 +383,9 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual KROVertex* SplitTrackOnSupport(int side, int32_t index, KROEdge*& kept, KROEdge*& cutOff,
                                          KROVertex* vertex = nullptr);
   // Cuts every track at its stored end vertex of that end: the chain of
-  // extra nuplets keeps the pieces, the one beyond goes unless used.
-  void TrimTracks(int side);
+  // extra nuplets keeps the pieces; the one beyond goes to the neighbour
+  // when it is given and held the track there, else goes unless used.
+  void TrimTracks(int side, KROTopRibNuplet* neighbour = nullptr);
 
   // ---- extra nuplets around this one (owned chains)
   KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }

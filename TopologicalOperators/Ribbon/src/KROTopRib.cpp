@@ -288,6 +288,19 @@ void KROTopRib::Split(int32_t index, const KROCrvParam& param, int32_t support, 
   second = index + 1;
 }
 
+bool KROTopRib::SplitTrackOnNuplet(int d, int32_t index, bool updateNeighbour) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
+  KROTopRibNuplet* n = index >= 1 && index <= _nuplets.Size() ? _nuplets[index] : nullptr;
+  if (!n) return false;
+  if (_firstExported && _lastExported && index >= _nuplets.Locate(_firstExported) &&
+      index <= _nuplets.Locate(_lastExported))
+    return false;
+  const int32_t next = index + d;
+  KROTopRibNuplet* neighbour = updateNeighbour && next >= 1 && next <= _nuplets.Size() ? _nuplets[next] : nullptr;
+  n->TrimTracks(d, neighbour);
+  return true;
+}
+
 void KROTopRib::Emptied() {
   for (int32_t k = 1; k <= _connexions.Size(); ++k) FreeConnexion(k);
   _connexions.RemoveAll();

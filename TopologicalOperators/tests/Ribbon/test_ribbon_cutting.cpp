@@ -17,6 +17,7 @@
 #include "KROPoint.h"
 #include "KROSupContact.h"
 #include "KROFace.h"
+#include "KROTopRib.h"
 #include "KROTopRibSupport.h"
 #include "KROSolidFixtures.h"
 #include "KROTopologicalOperator.h"
@@ -335,6 +336,49 @@ TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   EXPECT_NEAR(At(second->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
   EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
   EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+}
+
+// A ribbon cuts the tracks of a nuplet split inside it at the split, the
+// nuplet after it taking the piece beyond; not on its exported part.
+TEST_F(RibbonNupletEnds, RibbonSplitsTheTracksOfANuplet) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROTopRib r;
+  r.SetMacroTool(step->macro.get());
+  r.SetList(step->lists[0], 2, 2, 1);
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(1, 1, p1, curve));
+  int32_t first = 0, second = 0;
+  r.Split(2, KROCrvParam(p0, p1, 0.3), 1, first, second);
+  ASSERT_EQ(first, 2);
+  ASSERT_EQ(second, 3);
+  KROTopRibNuplet* before = r.GetNuplet(2);
+  KROTopRibNuplet* after = r.GetNuplet(3);
+  KROCell* whole = before->GetTrack(1);
+  KROVertex* cut = before->GetEndVertex(1, 1);
+  ASSERT_EQ(after->GetTrack(1), whole);
+  EXPECT_FALSE(r.SplitTrackOnNuplet(1, 9, true));
+  EXPECT_EQ(ribbon_test::Raised([&] { r.SplitTrackOnNuplet(0, 2, true); }), 0x20013);
+  ASSERT_TRUE(r.SplitTrackOnNuplet(1, 2, true));
+  KROCell* kept = before->GetTrack(1);
+  KROCell* beyond = after->GetTrack(1);
+  ASSERT_TRUE(kept && beyond);
+  EXPECT_NE(kept, beyond);
+  EXPECT_FALSE(f->IsValidObject(whole));
+  unsigned char bounding = 0;
+  EXPECT_EQ(before->GetEndVertex(1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_EQ(after->GetEndVertex(-1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_NEAR(At(before->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
+  EXPECT_NEAR(At(after->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+  // Exported nuplets keep their tracks.
+  r.UpdateExportedPart(1, 2, 3, false);
+  EXPECT_FALSE(r.SplitTrackOnNuplet(-1, 3, true));
 }
 
 // A track edge on a line of the creation body from a to b.
