@@ -184,6 +184,13 @@ int32_t KROTopRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexi
   }
   if (count > 0) {
     UpdateLocation(direction == -1 ? -1 : 1, answer);
+    // At an end, the tracks of the new nuplet and of the one it joins are
+    // cut where they meet.
+    if (direction == 1 || direction == -1) {
+      const int32_t joined = answer - direction;
+      SplitTrackOnNuplet(-direction, answer, false);
+      if (joined >= 1 && joined <= _nuplets.Size()) SplitTrackOnNuplet(direction, joined, false);
+    }
     // The joint with the nuplet attached to, and the far joint of an
     // inside insertion.
     const int32_t slot = direction == -1 ? answer + 1 : answer;
