@@ -113,6 +113,11 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // the part after it is inserted next (the outs index and index + 1); at
   // an end of the nuplet nothing is split and the out on that side is 0.
   void Split(int32_t index, const KROCrvParam& param, int32_t support, int32_t& first, int32_t& second);
+  // Cuts the tracks of the nuplet at index at its stored end vertices of
+  // that end; the piece beyond goes to the neighbour in that direction when
+  // asked (where it held the same track), else goes unless used. False for
+  // an absent nuplet or one of the exported part.
+  bool SplitTrackOnNuplet(int direction, int32_t index, bool updateNeighbour);
   // Moves every nuplet into the list; the ribbon is left empty.
   void ExtractNuplets(KROListPtrKROTopRibNuplet& list);
 

@@ -326,6 +326,10 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // nuplet and fills `out` with one nuplet per synchronised piece; the
   // solution passes to them.
   virtual void CutAndSynchronize(int direction, KROListPtrKROTopRibNuplet& out);
+  // The one piece of a track that closes on itself (its two ends at one
+  // point) split at its middle parameter into two
+  // pieces of its code; the solution is marked closed.
+  void HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes);
   // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
   // 12 on the boundary (only the given loop when one is given).
   virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,
@@ -379,8 +383,9 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual KROVertex* SplitTrackOnSupport(int side, int32_t index, KROEdge*& kept, KROEdge*& cutOff,
                                          KROVertex* vertex = nullptr);
   // Cuts every track at its stored end vertex of that end: the chain of
-  // extra nuplets keeps the pieces, the one beyond goes unless used.
-  void TrimTracks(int side);
+  // extra nuplets keeps the pieces; the one beyond goes to the neighbour
+  // when it is given and held the track there, else goes unless used.
+  void TrimTracks(int side, KROTopRibNuplet* neighbour = nullptr);
 
   // ---- extra nuplets around this one (owned chains)
   KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }

@@ -56,6 +56,9 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   KROTopRibNuplet* CreateNuplet(KROTopRibSupport* const* supports, int32_t count);
   // A new nuplet with the other's contents and outputs.
   KROTopRibNuplet* CloneNuplet(KROTopRibNuplet* nuplet);
+  // Whether a closed track of a rolling support is halved into two edges
+  // (its two ends made distinct); the base tool answers false.
+  virtual bool CutClosedEdge() { return false; }
   // Number of exits: the tool's own exit contacts when it has some, else
   // the macro tool's exit nuplets and exit contacts; cached.
   virtual int32_t GetNbExitContact();

@@ -184,6 +184,13 @@ int32_t KROTopRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexi
   }
   if (count > 0) {
     UpdateLocation(direction == -1 ? -1 : 1, answer);
+    // At an end, the tracks of the new nuplet and of the one it joins are
+    // cut where they meet.
+    if (direction == 1 || direction == -1) {
+      const int32_t joined = answer - direction;
+      SplitTrackOnNuplet(-direction, answer, false);
+      if (joined >= 1 && joined <= _nuplets.Size()) SplitTrackOnNuplet(direction, joined, false);
+    }
     // The joint with the nuplet attached to, and the far joint of an
     // inside insertion.
     const int32_t slot = direction == -1 ? answer + 1 : answer;
@@ -286,6 +293,19 @@ void KROTopRib::Split(int32_t index, const KROCrvParam& param, int32_t support, 
   if (last) SetEndOfRib(index + 1, 1);
   first = index;
   second = index + 1;
+}
+
+bool KROTopRib::SplitTrackOnNuplet(int d, int32_t index, bool updateNeighbour) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
+  KROTopRibNuplet* n = index >= 1 && index <= _nuplets.Size() ? _nuplets[index] : nullptr;
+  if (!n) return false;
+  if (_firstExported && _lastExported && index >= _nuplets.Locate(_firstExported) &&
+      index <= _nuplets.Locate(_lastExported))
+    return false;
+  const int32_t next = index + d;
+  KROTopRibNuplet* neighbour = updateNeighbour && next >= 1 && next <= _nuplets.Size() ? _nuplets[next] : nullptr;
+  n->TrimTracks(d, neighbour);
+  return true;
 }
 
 void KROTopRib::Emptied() {

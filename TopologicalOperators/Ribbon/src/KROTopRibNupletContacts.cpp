@@ -491,7 +491,7 @@ KROVertex* KROTopRibNuplet::SplitTrackOnSupport(int side, int32_t index, KROEdge
   return vertex;
 }
 
-void KROTopRibNuplet::TrimTracks(int side) {
+void KROTopRibNuplet::TrimTracks(int side, KROTopRibNuplet* neighbour) {
   for (int i = 1; i <= _n; ++i) {
     KROCell* old = GetTrack(i);
     KROEdge *kept = nullptr, *cutOff = nullptr;
@@ -505,7 +505,12 @@ void KROTopRibNuplet::TrimTracks(int side) {
       AddTrack(kept, i);
     }
     AddEndVertex(side, nullptr, i);
-    // The piece beyond goes unless a nuplet uses it.
+    // The piece beyond goes to the neighbour on the old track, or goes
+    // unless a nuplet uses it.
+    if (cutOff && neighbour && neighbour != this && neighbour->GetTrack(i) == old) {
+      neighbour->AddTrack(cutOff, i);
+      neighbour->AddEndVertex(-side, nullptr, i);
+    }
     if (cutOff && GetNbReferences(cutOff) == 0) GetFactory()->Remove(cutOff, 1);
   }
 }

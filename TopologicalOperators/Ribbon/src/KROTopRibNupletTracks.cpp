@@ -43,6 +43,8 @@ namespace {
 constexpr int kOnBoundary = KRORibSolAlong + KRORibSolUnknown;
 // Support kind whose tracks stay on the support's boundary.
 constexpr int kKindBoundary = 2;
+// Support kind bit of a support the nuplet rolls on.
+constexpr int kKindRolling = 1;
 
 void CheckDirection(int d) {
   if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
@@ -390,6 +392,8 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
     } else {
       KRO_RIB_RAISE(KRORibBadDimension);
     }
+    if (pieces.Size() == 1 && (s->GetSupportType() & kKindRolling) && _tool && _tool->CutClosedEdge())
+      HalveClosedTrack(pieces, codes);
     // The kernel replaced a track it cut: the pieces stand for it now.
     if (pieces.Locate(edge) == 0) ReleaseTrack(index);
     return;
@@ -411,6 +415,31 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
   if (located.Size() != 1) KRO_RIB_RAISE(KRORibBadNumber);
   pieces.Append(located[1]);
   codes.Append(locatedCodes[1]);
+}
+
+void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes) {
+  KROEdge* piece = pieces.Size() == 1 ? dynamic_cast<KROEdge*>(pieces[1]) : nullptr;
+  if (!piece) KRO_RIB_RAISE_INTERNAL();
+  KROVertex* a = Bound(piece, 1);
+  KROVertex* b = Bound(piece, -1);
+  KROMathPoint pa, pb;
+  if (!a || !b || !EvalOnCell(a, piece, piece, KROEvalPoint, &pa, nullptr, false) ||
+      !EvalOnCell(b, piece, piece, KROEvalPoint, &pb, nullptr, false) ||
+      pa.DistanceTo(pb) >= GetFactory()->GetResolution(0))
+    return;
+  KROCrvParam ta, tb;
+  if (!a->GetParamOnEdgeCurve(piece, ta) || !b->GetParamOnEdgeCurve(piece, tb)) KRO_RIB_RAISE_INTERNAL();
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROEdge *first = nullptr, *second = nullptr;
+  op.SplitEdge(piece, KROCrvParam(0.5 * (ta.GetParam() + tb.GetParam()), piece->GetCurve()), &first, &second);
+  const int32_t code = codes[1];
+  pieces.RemoveAll();
+  codes.RemoveAll();
+  for (KROEdge* half : {first, second}) {
+    pieces.Append(half);
+    codes.Append(code);
+  }
+  _geo->SetClosed();
 }
 
 void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, KROListPtrKROCell& pieces,

@@ -37,6 +37,16 @@ constexpr int kAlongCutting = KRORibSolAlong;
 // Default solution type that stops the fallbacks of a step.
 constexpr int kUnknownType = KRORibSolUnknown;
 
+// A face track ending within its face, on none of its boundary cells (a
+// face closing on a seam, whose section comes in several curves): the
+// support goes on over the same face.
+bool EndsWithinItsFace(const KROSupContact& contact) {
+  KROCell* base = contact.GetBaseCell();
+  KROCell* track = contact.GetTrackCell();
+  return !contact.GetLinkCell() && contact.GetEndVertex() && base && base->GetDimension() == 2 && track &&
+         track->GetDimension() == 1;
+}
+
 void FreeLists(KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
   for (int32_t j = 0; lists && j < count; ++j)
     for (int32_t p = 1; p <= lists[j].Size(); ++p) delete lists[j][p];
@@ -284,7 +294,8 @@ KROTopRibNupletCand* KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNupl
     KROTopRibSupCand* set = nuplet->GetSupCand(d, k);
     KROSupContact contact;
     nuplet->GetSupContact(d, m, k, contact);
-    if (set && ((!set->IsUpToDate(m) && contact.GetContactType() != KROContactNone) || m == 1))
+    if (set && ((!set->IsUpToDate(m) && (contact.GetContactType() != KROContactNone || EndsWithinItsFace(contact))) ||
+                m == 1))
       GetSupportCandidates(d, m, nuplet, contact, k, set);
   }
   candidates->Lock(m);
@@ -338,9 +349,13 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
                                        current->GetSolType()),
                   false);
   }
+  const bool within = EndsWithinItsFace(contact) && own && macro->IsInGoodDomain(k, own);
+  if (within)
+    set->AddIfNew(new KROTopRibSupport(own, current->GetOrientation(), current->GetSupportType(), current->GetSolType()),
+                  false);
   if (m == 1 && ((type & KROContactOnLink) || !(current->GetSolType() & KRORibSolInside)))
     set->AddIfNew(KROTopRibSupport::Create(*current, contact), false);
-  if (link) set->Lock(m);
+  if (link || within) set->Lock(m);
 }
 
 unsigned char KROTopRib::FindOtherCandidates(int d, int, int32_t end) {

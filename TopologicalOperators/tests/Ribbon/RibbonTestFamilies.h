@@ -11,6 +11,7 @@
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -129,7 +130,8 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
   explicit SectionNuplet(const SectionPlane& plane)
       : KROTopRibNuplet(1, _nupletSlots), _origin(plane.origin), _normal(plane.normal) {}
   bool ComputeInitAndExitData(int direction) override { return RecordContactPoints(this, direction); }
-  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+  void ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
+                          int32_t& usedExit) override {
     further = nullptr;
     usedInit = usedExit = -1;
     KROTopRibSupport* support = GetSupp(1);
@@ -146,12 +148,42 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
     std::unique_ptr<KROIntersectionSurSur> cut(CreateIntersection(f, surface, plane, 1));
     cut->HoldDomain(box, planeBox);
     cut->Run();
+    // A closed section may come in several curves: the one that leaves the
+    // previous nuplet's end away from the previous track, else the first.
+    KROPCurve* chosen = nullptr;
+    KROMathPoint from, middle;
+    const bool after = PreviousEndAndMiddle(direction, from, middle);
     cut->BeginningCurve();
-    if (!cut->NextCurve()) return;
-    SetGeoNuplet(new SectionGeoNuplet(cut->GetPCurve(surface)));
+    while (cut->NextCurve()) {
+      KROPCurve* curve = cut->GetPCurve(surface);
+      if (!chosen) chosen = curve;
+      if (!after) break;
+      if (Near(f, from, curve) && !Near(f, middle, curve)) {
+        chosen = curve;
+        break;
+      }
+    }
+    if (chosen) SetGeoNuplet(new SectionGeoNuplet(chosen));
   }
 
  private:
+  static bool Near(KROGeoFactory* f, const KROMathPoint& x, KROCurve* curve) {
+    KRODistanceMinPtCrv distance(f, x, curve);
+    distance.Run();
+    return distance.GetNumberOfSolutions() > 0 && distance.GetDistance(1) <= f->GetResolution(0);
+  }
+  // The previous nuplet's end in the direction and the middle of its track.
+  bool PreviousEndAndMiddle(int direction, KROMathPoint& end, KROMathPoint& middle) {
+    KROTopRibNuplet* previous = GetTool() ? GetTool()->GetPrevNuplet() : nullptr;
+    KROVertex* v = previous ? previous->GetEndVertex(direction, 1) : nullptr;
+    KROEdge* track = previous ? dynamic_cast<KROEdge*>(previous->GetTrack(1)) : nullptr;
+    KROCrvParam a, b;
+    if (!v || !track || !track->GetCurve() || !track->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+    end = v->GetPoint()->GetMathPoint();
+    middle = track->GetCurve()->EvalPoint(KROCrvParam(0.5 * (a.GetParam() + b.GetParam()), track->GetCurve()));
+    return true;
+  }
+
   KROMathPoint _origin;
   KROMathVector _normal;
 };
@@ -166,13 +198,13 @@ class FamilyTool : public KROTopRibTool {
   using KROTopRibTool::CreateNuplet;
   KROTopRibNuplet* CreateNuplet() override { return new Nuplet(_datum); }
 
- private:
+ protected:
   Datum _datum;
 };
 
 // The macro tool of such a family on N supports, one body and shell each,
 // with one tool; its supports pass sharp edges as well as smooth ones.
-template <class Nuplet, class Datum, int N>
+template <class Nuplet, class Datum, int N, class Tool = FamilyTool<Nuplet, Datum>>
 class FamilyMacroTool : public KROTopRibMacroTool {
  public:
   FamilyMacroTool(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
@@ -182,7 +214,7 @@ class FamilyMacroTool : public KROTopRibMacroTool {
   }
   KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
     if (!_tool) {
-      _tool = new FamilyTool<Nuplet, Datum>(this, _datum);
+      _tool = new Tool(this, _datum);
       AddTool(_tool);
     }
     return _tool;

@@ -12,9 +12,12 @@
 
 #include "KROCurve.h"
 #include "KROLine.h"
+#include "KROMassProperties1D.h"
+#include "KROMathConstants.h"
 #include "KROPoint.h"
 #include "KROSupContact.h"
 #include "KROFace.h"
+#include "KROTopRib.h"
 #include "KROTopRibSupport.h"
 #include "KROSolidFixtures.h"
 #include "KROTopologicalOperator.h"
@@ -335,6 +338,49 @@ TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
 }
 
+// A ribbon cuts the tracks of a nuplet split inside it at the split, the
+// nuplet after it taking the piece beyond; not on its exported part.
+TEST_F(RibbonNupletEnds, RibbonSplitsTheTracksOfANuplet) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROTopRib r;
+  r.SetMacroTool(step->macro.get());
+  r.SetList(step->lists[0], 2, 2, 1);
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(-1, 1, p0, curve));
+  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(1, 1, p1, curve));
+  int32_t first = 0, second = 0;
+  r.Split(2, KROCrvParam(p0, p1, 0.3), 1, first, second);
+  ASSERT_EQ(first, 2);
+  ASSERT_EQ(second, 3);
+  KROTopRibNuplet* before = r.GetNuplet(2);
+  KROTopRibNuplet* after = r.GetNuplet(3);
+  KROCell* whole = before->GetTrack(1);
+  KROVertex* cut = before->GetEndVertex(1, 1);
+  ASSERT_EQ(after->GetTrack(1), whole);
+  EXPECT_FALSE(r.SplitTrackOnNuplet(1, 9, true));
+  EXPECT_EQ(ribbon_test::Raised([&] { r.SplitTrackOnNuplet(0, 2, true); }), 0x20013);
+  ASSERT_TRUE(r.SplitTrackOnNuplet(1, 2, true));
+  KROCell* kept = before->GetTrack(1);
+  KROCell* beyond = after->GetTrack(1);
+  ASSERT_TRUE(kept && beyond);
+  EXPECT_NE(kept, beyond);
+  EXPECT_FALSE(f->IsValidObject(whole));
+  unsigned char bounding = 0;
+  EXPECT_EQ(before->GetEndVertex(1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_EQ(after->GetEndVertex(-1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_NEAR(At(before->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
+  EXPECT_NEAR(At(after->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+  // Exported nuplets keep their tracks.
+  r.UpdateExportedPart(1, 2, 3, false);
+  EXPECT_FALSE(r.SplitTrackOnNuplet(-1, 3, true));
+}
+
 // A track edge on a line of the creation body from a to b.
 KROEdge* LineEdge(KROGeoFactory* f, KROBody* body, const KROMathPoint& a, const KROMathPoint& b) {
   KROLine* line = f->CreateLine(a, b);
@@ -402,5 +448,79 @@ INSTANTIATE_TEST_SUITE_P(Tracks, RibbonEdgeCut,
                                            EdgeCutCase{"WhollyBeyondOneEnd", 12, 15, {3}, {2}},
                                            EdgeCutCase{"BackwardsBeyondBothEnds", 13, -3, {3, 10, 3}, {2, 1, 2}}),
                          [](const ::testing::TestParamInfo<EdgeCutCase>& i) { return std::string(i.param.name); });
+
+// A circle about the origin of a face of the plane z = 0, one closed
+// pcurve track; its tool halves closed tracks when asked.
+struct CircleDatum {
+  double radius;
+  bool halve;
+};
+
+class CircleNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
+ public:
+  explicit CircleNuplet(const CircleDatum& c) : KROTopRibNuplet(1, _nupletSlots), _radius(c.radius) {}
+  bool ComputeInitAndExitData(int direction) override { return ribbon_test::RecordContactPoints(this, direction); }
+  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    KROSurface* plane = static_cast<KROFace*>(GetSupp(1)->GetSuppCell())->GetSurface();
+    SetGeoNuplet(new ribbon_test::SectionGeoNuplet(
+        GetFactory()->CreatePCircle(_radius, KROSurParam(0.0, 0.0), 0.0, 2.0 * KROPI, plane)));
+  }
+
+ private:
+  double _radius;
+};
+
+class CircleTool : public ribbon_test::FamilyTool<CircleNuplet, CircleDatum> {
+ public:
+  using FamilyTool::FamilyTool;
+  bool CutClosedEdge() override { return _datum.halve; }
+};
+
+using CircleMacroTool = ribbon_test::FamilyMacroTool<CircleNuplet, CircleDatum, 1, CircleTool>;
+
+class RibbonClosedTrack : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
+
+// A circle inside the plate [-10,10]^2: one closed track, halved into two
+// nuplets of half its length meeting at the middle when the tool asks.
+TEST_P(RibbonClosedTrack, HalvedWhenTheToolAsks) {
+  const bool halve = GetParam();
+  kro_test::Solid plate = kro_test::BuildRectangleSkin(f, -10, -10, 10, 10);
+  KROListPtrKROBody bodies;
+  bodies.Append(plate.body);
+  KROListPtrKRODomain domains;
+  domains.Append(plate.shell);
+  CircleMacroTool macro(f->CreateBody(), bodies, domains, CircleDatum{2.0, halve});
+  KROTopRibSupport support(plate.faces[0], 1, 1, 1);
+  KROTopRibSupport* supports[1] = {&support};
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  ribbon_test::SolveStep(macro, supports, 1, count, lists);
+  ASSERT_EQ(count, 1);
+  const int32_t pieces = halve ? 2 : 1;
+  ASSERT_EQ(lists[0].Size(), pieces);
+  for (int32_t k = 1; k <= pieces; ++k) {
+    KROTopRibNuplet* n = lists[0][k];
+    EXPECT_EQ(n->GetSolType(), 1) << k;
+    EXPECT_EQ(n->GetGeoNuplet()->IsClosed(), halve ? 1 : 0) << k;
+    KROEdge* track = static_cast<KROEdge*>(n->GetTrack(1));
+    KROCrvParam a, b;
+    track->GetVerticesParamsOnEdgeCurve(&a, &b);
+    KROMassProperties1D m(track->GetCurve());
+    EXPECT_NEAR(m.GetLengthFromParams(a, b), 4.0 * KROPI / pieces, 1e-9) << k;
+  }
+  if (halve) {
+    // The halves meet at the middle; their far ends lie at one point.
+    EXPECT_EQ(lists[0][1]->GetEndVertex(1, 1), lists[0][2]->GetEndVertex(-1, 1));
+    EXPECT_NEAR(lists[0][2]->GetEndVertex(1, 1)->GetPoint()->GetMathPoint().DistanceTo(
+                    lists[0][1]->GetEndVertex(-1, 1)->GetPoint()->GetMathPoint()),
+                0.0, 1e-9);
+  }
+  for (int32_t k = 1; k <= lists[0].Size(); ++k) delete lists[0][k];
+  delete[] lists;
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolAsks, RibbonClosedTrack, ::testing::Bool());
 
 }  // namespace

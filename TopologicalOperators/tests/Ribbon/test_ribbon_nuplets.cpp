@@ -272,11 +272,11 @@ struct OrderCase {
   std::vector<std::pair<int, int>> order;
 };
 
-class CandidateOrder : public RibbonNuplets, public ::testing::WithParamInterface<OrderCase> {};
+class RibbonCandidateOrder : public RibbonNuplets, public ::testing::WithParamInterface<OrderCase> {};
 
 // Two supports with 2 and 3 candidates: the tuples that move fewest
 // supports together come first; index 0 is the nuplet's own support.
-TEST_P(CandidateOrder, TuplesComeInTheDocumentedOrder) {
+TEST_P(RibbonCandidateOrder, TuplesComeInTheDocumentedOrder) {
   const OrderCase& oc = GetParam();
   KROTopRibNuplet* n = Nuplet(1, 1);
   KROTopRibNupletCand* cand = n->GetNupletCand(1);
@@ -321,7 +321,7 @@ TEST_P(CandidateOrder, TuplesComeInTheDocumentedOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sets, CandidateOrder,
+    Sets, RibbonCandidateOrder,
     ::testing::Values(OrderCase{"Free",
                                 false,
                                 {{1, 1}, {2, 2}, {2, 3}, {0, 1}, {0, 2}, {0, 3}, {1, 0}, {1, 2}, {1, 3}, {2, 0}, {2, 1}}},
