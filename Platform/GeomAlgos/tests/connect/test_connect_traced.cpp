@@ -16,6 +16,7 @@
 #include "KROConnectTool.h"
 #include "KROBezierSurface.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -378,14 +379,17 @@ struct PatchBorderCase {
 
 using PatchBorderTest = FactoryTest<PatchBorderCase>;
 
-KROSurface* FlatPatch(KROGeoFactory* f, bool wall) {
+// A Bezier patch, or the same patch as a NURBS surface of one span.
+KROSurface* FlatPatch(KROGeoFactory* f, bool wall, bool nurbs = false) {
   std::vector<KROMathPoint> poles;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
       const double x = 10.0 * i / 3.0, t = 10.0 * j / 3.0;
       poles.push_back(wall ? KROMathPoint(x, 0.0, t) : KROMathPoint(x, t, 0.0));
     }
-  return f->CreateBezierSurface(4, 4, poles);
+  if (!nurbs) return f->CreateBezierSurface(4, 4, poles);
+  const KROKnotVector span(3, 0, {0.0, 1.0}, {4, 4});
+  return f->CreateNurbsSurface(span, span, poles);
 }
 
 TEST_P(PatchBorderTest, EndsOnTheBordersOfBothPatches) {
@@ -427,5 +431,42 @@ TEST_P(PatchBorderTest, EndsOnTheBordersOfBothPatches) {
 INSTANTIATE_TEST_SUITE_P(Orders, PatchBorderTest,
                          ::testing::Values(PatchBorderCase{false, false}, PatchBorderCase{true, false},
                                            PatchBorderCase{false, true}));
+
+// The extension option on spline supports: the patches above, Bezier or
+// NURBS, are carried on past their borders by the ball's diameter (0.4 in
+// u), their current limits kept. Extended on one support the solution
+// still ends on the other's border; on both it runs from u = -0.4 to 1.4,
+// on the same lines.
+using SplineExtensionTest = FactoryTest<bool>;
+
+TEST_P(SplineExtensionTest, PatchesCarriedOn) {
+  KROSurface* s[2] = {FlatPatch(g.f, false, GetParam()), FlatPatch(g.f, true, GetParam())};
+  const KROConstantFilletTool tool(2.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], 1, s[1], -1, &tool, 1));
+  const double ends[3][2] = {{0.0, 1.0}, {0.0, 1.0}, {-0.4, 1.4}};
+  for (int extended = 0; extended <= 2; ++extended) {
+    if (extended > 0) connect->SetExtension(extended - 1, 1);
+    connect->Run();
+    ASSERT_EQ(connect->GetNumberOfSolutions(), 1) << extended;
+    const std::vector<std::vector<double>>& x = connect->GetSolutionPoints(0);
+    EXPECT_NEAR(std::min(x.front()[0], x.back()[0]), ends[extended][0], 1e-6) << extended;
+    EXPECT_NEAR(std::max(x.front()[0], x.back()[0]), ends[extended][1], 1e-6) << extended;
+    for (const std::vector<double>& p : x) {
+      const Contacts k = Evaluate(*connect, s, p);
+      EXPECT_LT(k.centre.DistanceTo(KROMathPoint(k.centre.GetX(), 2.0, 2.0)), kSample);
+      EXPECT_LT(k.c[0].DistanceTo(KROMathPoint(k.centre.GetX(), 2.0, 0.0)), kSample);
+    }
+  }
+  for (KROSurface* patch : s) {
+    KROSurLimits current, most;
+    patch->GetLimits(current);
+    patch->GetMaxLimits(most);
+    EXPECT_TRUE(current.IsEqual(KROSurLimits(0.0, 1.0, 0.0, 1.0)));
+    EXPECT_LE(most.GetUMin(), -0.4 + 1e-9);
+    EXPECT_GE(most.GetUMax(), 1.4 - 1e-9);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, SplineExtensionTest, ::testing::Values(false, true));
+
 
 }  // namespace
