@@ -53,7 +53,8 @@ KRO_GEOMALGOS_EXPORT KROExtrapolCrv* CreateExtrapolation(KROGeoFactory* factory,
 // v); at the high corner 2 (u only), 4 (v only), 8 (u and v). A NURBS
 // surface open in that direction is carried on by a curvature-continuous
 // extension span (its shape over the old maximal limits and every existing
-// parameter keep their meaning); other surfaces keep their maximal limits,
+// parameter keep their meaning), a polynomial Bezier patch by its own
+// polynomial; other surfaces keep their maximal limits,
 // which for the analytic kinds already run to the model size, and closed
 // directions are never extended. The current limits never change.
 class KRO_GEOMALGOS_EXPORT KROExtrapolSurface : public KROGeoOperator {

@@ -15,7 +15,9 @@
 // middle of the step), the tangent turn and the corrector's iteration count.
 // Events met on the way:
 // - leaving the box of the unknowns: the border point is solved exactly
-//   (F = 0 with the crossed coordinate fixed at its bound);
+//   (F = 0 with the crossed coordinate fixed at its bound); where the
+//   function has no value past the box (its domain ends there) a step the
+//   corrector cannot take ends on the border by that exact point instead;
 // - crossing a seam: a periodic unknown whose box spans a whole period
 //   never leaves it; crossings of the period window are recorded;
 // - reaching a pole (the function says so);
@@ -194,6 +196,14 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
   // The point where the step crosses the bound `which` of the box, solved
   // on it; ends the march.
   void ExitBox(March& w, double where, int which) const;
+  // A step the corrector could not take because the solutions leave the
+  // function's domain where the box ends (a box as large as the domain):
+  // the point where the tangent ray meets the box, solved on that bound,
+  // taken as the last step when the bound lies within two steps and the
+  // step control accepts it (w.border names the bound); false otherwise.
+  bool StepOntoBorder(March& w) const;
+  // Ends the march on the border point of its last step.
+  void EndOnBorder(March& w) const;
   // The point where the monitored unknown turns back; ends the march.
   void LocateReversal(March& w) const;
   // The tangent at y continuing the sense of tRef.

@@ -7,13 +7,16 @@
 // across the border, then twice as long while it does not reach the asked
 // parameter; the old knots' images are checked not to move, and the
 // kernel then widens the maximal limits to the asked parameter (not to the
-// end of the span). Every other surface keeps its maximal limits.
+// end of the span). A polynomial Bezier patch is carried on by its own
+// polynomial: only its maximal limits widen. Every other surface keeps its
+// maximal limits.
 //
 // The heuristic ratio measures the track beyond the border by the length
 // operator and the patch across the border by adaptive Simpson integration
 // of the surface's speed along the iso through the vertex, each interval
 // halved until its two halves agree with it.
 #include <GeomLib.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Standard_Failure.hxx>
 
@@ -114,6 +117,12 @@ bool KROExtrapolSurface::Extend(bool inU, bool high, double target) {
   Handle(Geom_Surface) occt;
   kro_platform::KROSurfaceMap map;
   if (!kro_platform::KROGetOCCTSurface(_surface, occt, map)) return false;
+  // A polynomial patch is defined beyond its box by its own polynomial.
+  Handle(Geom_BezierSurface) bz = Handle(Geom_BezierSurface)::DownCast(occt);
+  if (!bz.IsNull() && !bz->IsURational() && !bz->IsVRational()) {
+    if (inU) return kro_platform::KROExtendSurfaceWindow(_surface, target, target, v0, v0, Handle(Geom_Surface)());
+    return kro_platform::KROExtendSurfaceWindow(_surface, u0, u0, target, target, Handle(Geom_Surface)());
+  }
   Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(occt);
   if (bs.IsNull()) return false;
   // Our direction in OCCT's parameters, and which of OCCT's ends is ours.

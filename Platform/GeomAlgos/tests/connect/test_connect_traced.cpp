@@ -3,16 +3,20 @@
 // pieces), with the supports swapped and from start points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROBezierSurface.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -355,5 +359,114 @@ TEST(ConnectExtension, LimitsGrowByTheReach) {
   ASSERT_EQ(loop->GetNumberOfSolutions(), 1);
   EXPECT_EQ(loop->IsClosed(0), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// Two patches whose parameter boxes are their whole domains, meeting at a
+// right angle along the x axis from x = 0 to 10: the floor z = 0 over y in
+// [0, 10] and the wall y = 0 over z in [0, 10], each a bicubic Bezier patch
+// with u = x / 10. The ball r = 2 in their wedge rolls along the whole
+// common edge: its contacts (x, 2, 0) and (x, 0, 2) run from border to
+// border of both patches, where their equations end; the solution ends on
+// those borders exactly. Also with the supports swapped and from a start
+// point.
+struct PatchBorderCase {
+  bool swapped;
+  bool started;
+};
+
+using PatchBorderTest = FactoryTest<PatchBorderCase>;
+
+// A Bezier patch, or the same patch as a NURBS surface of one span.
+KROSurface* FlatPatch(KROGeoFactory* f, bool wall, bool nurbs = false) {
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const double x = 10.0 * i / 3.0, t = 10.0 * j / 3.0;
+      poles.push_back(wall ? KROMathPoint(x, 0.0, t) : KROMathPoint(x, t, 0.0));
+    }
+  if (!nurbs) return f->CreateBezierSurface(4, 4, poles);
+  const KROKnotVector span(3, 0, {0.0, 1.0}, {4, 4});
+  return f->CreateNurbsSurface(span, span, poles);
+}
+
+TEST_P(PatchBorderTest, EndsOnTheBordersOfBothPatches) {
+  const PatchBorderCase& c = GetParam();
+  KROSurface* floor = FlatPatch(g.f, false);
+  KROSurface* wall = FlatPatch(g.f, true);
+  // Floor normal +z (ball above), wall normal -y (ball at +y).
+  KROSurface* s[2] = {floor, wall};
+  int o[2] = {1, -1};
+  if (c.swapped) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+  }
+  const KROConstantFilletTool tool(2.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], o[0], s[1], o[1], &tool, 1));
+  if (c.started) connect->SetStartPoints({{0.37, 0.2, 0.37, 0.2}});
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(connect->IsClosed(0), 0);
+  const std::vector<std::vector<double>>& x = connect->GetSolutionPoints(0);
+  ASSERT_GE(x.size(), 2u);
+  for (const std::vector<double>& p : x) {
+    const Contacts k = Evaluate(*connect, s, p);
+    const double along = k.centre.GetX();
+    EXPECT_LT(k.centre.DistanceTo(KROMathPoint(along, 2.0, 2.0)), kSample);
+    EXPECT_LT(k.c[c.swapped ? 1 : 0].DistanceTo(KROMathPoint(along, 2.0, 0.0)), kSample);
+    EXPECT_LT(k.c[c.swapped ? 0 : 1].DistanceTo(KROMathPoint(along, 0.0, 2.0)), kSample);
+  }
+  // From u = 0 to u = 1 on both patches, in either sense.
+  EXPECT_NEAR(std::min(x.front()[0], x.back()[0]), 0.0, 1e-9);
+  EXPECT_NEAR(std::max(x.front()[0], x.back()[0]), 1.0, 1e-9);
+  EXPECT_NEAR(std::fabs(x.back()[2] - x.front()[2]), 1.0, 1e-9);
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  const SurfaceRun run = WholeSurface(*piece);
+  // A quarter cylinder of radius 2 and length 10.
+  EXPECT_NEAR(Area(run.surface, run.w0, run.w1, 0.0, 1.0), 0.5 * KROPI * 2.0 * 10.0, 1e-4 * 10.0 * KROPI);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PatchBorderTest,
+                         ::testing::Values(PatchBorderCase{false, false}, PatchBorderCase{true, false},
+                                           PatchBorderCase{false, true}));
+
+// The extension option on spline supports: the patches above, Bezier or
+// NURBS, are carried on past their borders by the ball's diameter (0.4 in
+// u), their current limits kept. Extended on one support the solution
+// still ends on the other's border; on both it runs from u = -0.4 to 1.4,
+// on the same lines.
+using SplineExtensionTest = FactoryTest<bool>;
+
+TEST_P(SplineExtensionTest, PatchesCarriedOn) {
+  KROSurface* s[2] = {FlatPatch(g.f, false, GetParam()), FlatPatch(g.f, true, GetParam())};
+  const KROConstantFilletTool tool(2.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, s[0], 1, s[1], -1, &tool, 1));
+  const double ends[3][2] = {{0.0, 1.0}, {0.0, 1.0}, {-0.4, 1.4}};
+  for (int extended = 0; extended <= 2; ++extended) {
+    if (extended > 0) connect->SetExtension(extended - 1, 1);
+    connect->Run();
+    ASSERT_EQ(connect->GetNumberOfSolutions(), 1) << extended;
+    const std::vector<std::vector<double>>& x = connect->GetSolutionPoints(0);
+    EXPECT_NEAR(std::min(x.front()[0], x.back()[0]), ends[extended][0], 1e-6) << extended;
+    EXPECT_NEAR(std::max(x.front()[0], x.back()[0]), ends[extended][1], 1e-6) << extended;
+    for (const std::vector<double>& p : x) {
+      const Contacts k = Evaluate(*connect, s, p);
+      EXPECT_LT(k.centre.DistanceTo(KROMathPoint(k.centre.GetX(), 2.0, 2.0)), kSample);
+      EXPECT_LT(k.c[0].DistanceTo(KROMathPoint(k.centre.GetX(), 2.0, 0.0)), kSample);
+    }
+  }
+  for (KROSurface* patch : s) {
+    KROSurLimits current, most;
+    patch->GetLimits(current);
+    patch->GetMaxLimits(most);
+    EXPECT_TRUE(current.IsEqual(KROSurLimits(0.0, 1.0, 0.0, 1.0)));
+    EXPECT_LE(most.GetUMin(), -0.4 + 1e-9);
+    EXPECT_GE(most.GetUMax(), 1.4 - 1e-9);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Kinds, SplineExtensionTest, ::testing::Values(false, true));
+
 
 }  // namespace

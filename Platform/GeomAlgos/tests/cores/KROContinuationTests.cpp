@@ -138,26 +138,45 @@ TEST(KROContinuationEngine, StopPointAtTheStartCatchesOnlyTheReturn) {
   EXPECT_NEAR(b.GetLength(), 2.0 * kPi, 1.0e-3);
 }
 
+// The unit circle with no value where y leaves [-0.3, 0.5]: its domain
+// ends where the box below does.
+class CircleBand : public UnitCircle {
+ public:
+  bool Value(const double* x, double* f) const override { return InBand(x) && UnitCircle::Value(x, f); }
+  bool Jacobian(const double* x, double* j) const override { return InBand(x) && UnitCircle::Jacobian(x, j); }
+
+ private:
+  static bool InBand(const double* x) { return x[1] >= -0.3 && x[1] <= 0.5; }
+};
+
+// The march ends on the bound it crosses, solved there; also where the
+// function has no value past the box, so that a step across the bound
+// cannot be corrected.
 TEST(KROContinuationEngine, BoxExitSolvedOnTheBorder) {
-  UnitCircle f;
-  KROContinuationEngine engine(f);
-  const double low[2] = {-2.0, -0.3}, high[2] = {2.0, 0.5};
-  engine.SetBounds(low, high);
-  struct Case {
-    int sense;
-    int bound;
-    double y;
-  } cases[] = {{+1, 3, 0.5}, {-1, 2, -0.3}};
-  for (const Case& c : cases) {
-    KROContinuationBranch b = engine.Trace({1.0, 0.0}, c.sense);
-    ASSERT_EQ(b.end, KROContinuationBoxExit);
-    EXPECT_EQ(b.endId, c.bound);
-    const auto& e = b.points.back();
-    EXPECT_EQ(e.x[1], c.y);
-    EXPECT_NEAR(e.x[0], std::sqrt(1.0 - c.y * c.y), 1.0e-12);
-    for (const auto& p : b.points) {
-      EXPECT_LE(p.x[1], high[1]);
-      EXPECT_GE(p.x[1], low[1]);
+  UnitCircle circle;
+  CircleBand band;
+  for (const KROContinuationFunction* f : {static_cast<const KROContinuationFunction*>(&circle),
+                                           static_cast<const KROContinuationFunction*>(&band)}) {
+    KROContinuationEngine engine(*f);
+    const double low[2] = {-2.0, -0.3}, high[2] = {2.0, 0.5};
+    engine.SetBounds(low, high);
+    struct Case {
+      int sense;
+      int bound;
+      double y;
+    } cases[] = {{+1, 3, 0.5}, {-1, 2, -0.3}};
+    for (const Case& c : cases) {
+      KROContinuationBranch b = engine.Trace({1.0, 0.0}, c.sense);
+      ASSERT_EQ(b.end, KROContinuationBoxExit);
+      EXPECT_EQ(b.endId, c.bound);
+      const auto& e = b.points.back();
+      EXPECT_EQ(e.x[1], c.y);
+      EXPECT_NEAR(e.x[0], std::sqrt(1.0 - c.y * c.y), 1.0e-12);
+      for (const auto& p : b.points) {
+        EXPECT_LE(p.x[1], high[1]);
+        EXPECT_GE(p.x[1], low[1]);
+        EXPECT_NEAR(std::hypot(p.x[0], p.x[1]), 1.0, 1.0e-9);
+      }
     }
   }
 }

@@ -389,6 +389,9 @@ struct KROContinuationEngine::March {
   int iterations = 0;
   bool singularCross = false;
   double turn = 0.0, deflection = 0.0;
+  // The bound (2 i low, 2 i + 1 high) the accepted step ends on when it was
+  // solved onto the border of the box; -1 otherwise.
+  int border = -1;
 
   void Push(const std::vector<double>& y, const std::vector<double>& ty, const std::vector<double>& iy) {
     double len = branch.points.back().length + ImageGap(iy, img);
@@ -483,10 +486,12 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
   w.singularCross = false;
   w.turn = 0.0;
   w.deflection = 0.0;
+  w.border = -1;
   w.imgN.clear();
   while (true) {
     if (w.h < w.hMin) return false;
     if (!Step(w.x, w.t, w.h, w.xn, &w.iterations)) {
+      if (StepOntoBorder(w)) return true;
       w.h *= 0.5;
       continue;
     }
@@ -531,6 +536,77 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
     w.cn.swap(tn);  // cn now holds the continued tangent at xn
     return true;
   }
+}
+
+bool KROContinuationEngine::StepOntoBorder(March& w) const {
+  if (!_hasBounds) return false;
+  const int m = w.m;
+  // The first bound the tangent ray meets.
+  double tau = std::numeric_limits<double>::max();
+  int which = -1;
+  for (int j = 0; j < m; ++j) {
+    if (IsWrapped(j) || w.t[j] == 0.0) continue;
+    const double r = std::max(0.0, ((w.t[j] < 0.0 ? _low[j] : _high[j]) - w.x[j]) / w.t[j]);
+    if (r < tau) {
+      tau = r;
+      which = w.t[j] < 0.0 ? 2 * j : 2 * j + 1;
+    }
+  }
+  if (which < 0 || tau > 2.0 * w.h) return false;
+  // Solved on that bound; another bound crossed first wins.
+  std::vector<double> xb;
+  bool ok = false;
+  for (int attempt = 0; attempt <= m && !ok; ++attempt) {
+    xb = w.x;
+    for (int j = 0; j < m; ++j) xb[j] += tau * w.t[j];
+    const int j = which / 2;
+    if (!SolveOnBound(xb, j, which % 2 == 0 ? _low[j] : _high[j])) return false;
+    ok = true;
+    for (int k = 0; k < m && ok; ++k) {
+      if (k == j || IsWrapped(k)) continue;
+      if (xb[k] < _low[k] - ga::kRelativeRounding * (1.0 + std::fabs(_low[k])))
+        which = 2 * k;
+      else if (xb[k] > _high[k] + ga::kRelativeRounding * (1.0 + std::fabs(_high[k])))
+        which = 2 * k + 1;
+      else
+        continue;
+      ok = false;
+      if (w.t[k] == 0.0) return false;
+      tau = std::max(0.0, ((which % 2 == 0 ? _low[k] : _high[k]) - w.x[k]) / w.t[k]);
+    }
+  }
+  if (!ok) return false;
+  // The same step control as a step inside: the corrected end near the
+  // predicted one, the tangent's turn, the chord's deflection.
+  double gap = 0.0;
+  for (int j = 0; j < m; ++j) gap = std::max(gap, std::fabs(xb[j] - w.x[j] - tau * w.t[j]));
+  if (gap > std::max(tau, w.hMin)) return false;
+  std::vector<double> tb;
+  if (!Tangent(xb, tb)) return false;
+  if (w.orientationKnown)
+    for (double& v : tb) v *= w.sigma;
+  if (Dot(tb, w.t) < 0.0)
+    for (double& v : tb) v = -v;
+  const double turn = std::acos(std::max(-1.0, std::min(1.0, Dot(tb, w.t))));
+  if (turn > _settings.maxTurn) return false;
+  std::vector<double> xm;
+  int midIt = 0;
+  if (!Step(w.x, w.t, 0.5 * tau, xm, &midIt)) return false;
+  std::vector<double> imgB = ImageVector(xb);
+  const double deflection = ImageDistanceToChord(ImageVector(xm), w.img, imgB, nullptr);
+  if (deflection > w.chord) return false;
+  w.xn = xb;
+  w.xm = xm;
+  w.cn = tb;
+  w.imgN = imgB;
+  w.turn = turn;
+  w.deflection = deflection;
+  w.singularCross = false;
+  w.orientationKnown = true;
+  w.border = which;
+  // The step's length, for the events located on it.
+  w.h = std::max(tau, w.hMin);
+  return true;
 }
 
 bool KROContinuationEngine::PointOnStep(const March& w, double tau, std::vector<double>& y) const {
@@ -673,6 +749,12 @@ void KROContinuationEngine::ExitBox(March& w, double where, int which) const {
   w.branch.endId = which;
 }
 
+void KROContinuationEngine::EndOnBorder(March& w) const {
+  if (Distance(w.x, w.xn) > 0.0) w.Push(w.xn, w.cn, w.imgN);
+  w.branch.end = KROContinuationBoxExit;
+  w.branch.endId = w.border;
+}
+
 void KROContinuationEngine::LocateReversal(March& w) const {
   const int j = _settings.monitoredUnknown;
   const double h = w.h;
@@ -713,6 +795,10 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
 
     // ---- events on the step, the earliest first
     MarchEvent ev = NextEvent(w, stepLength);
+    if (w.border >= 0 && (ev.kind == MarchEvent::kNone || ev.kind == MarchEvent::kBox)) {
+      EndOnBorder(w);
+      return std::move(branch);
+    }
     switch (ev.kind) {
       case MarchEvent::kBox:
         ExitBox(w, ev.where, ev.which);
@@ -726,6 +812,10 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         branch.events.push_back({KROContinuationEventSingular, static_cast<int>(branch.points.size()) - 1, 0});
         // Go on through it: the orientation flips.
         w.sigma = -w.sigma;
+        if (w.border >= 0) {
+          EndOnBorder(w);
+          return std::move(branch);
+        }
         w.Push(w.xn, tn, w.imgN);
         w.x = w.xn;
         w.t = tn;
