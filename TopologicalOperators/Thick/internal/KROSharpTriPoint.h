@@ -72,6 +72,9 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROhkPoint {
   int32_t GetDiag() const override { return _diag; }
   KROEdgeCurve* GetEdgeCurve() const { return _curve; }
   double GetCurveParam() const { return _curveParam; }
+  // The edge curve joins surfaces 0 and 1.
+  KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const override;
+  int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const override;
   // The parameters of surfaces 0 and 1 at a curve parameter: the curve's
   // pcurves there; on a seam (surfaces 0 and 1 the same closed surface),
   // the pcurve on the same side of the closure as this point's own

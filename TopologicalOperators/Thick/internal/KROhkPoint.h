@@ -20,8 +20,11 @@
 #include "KROSurParam.h"
 #include "KROhkAlgoElt.h"
 
+class KROCrvParam;
+class KROEdgeCurve;
 class KROSurface;
 class KROhkAccuPt;
+class KROhkDegenPoint;
 class KROhkContext;
 class KROhkVertexRep;
 
@@ -90,11 +93,22 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   virtual int16_t AreAdjacent(int i, int j) const;
   // Puts the point on the offset surfaces of its done offsets: each
   // surface with a done offset above KROEpsg moves to its offset surface
-  // (done offset 0, a state 1 back to 0); a state of 2 or more or a missing
-  // offset surface makes the point Degener, else it is Final. With `handle`
-  // a Degener point goes to the degenerate-point handling, which is not
-  // built yet (KROTopOpIntError 14).
+  // (done offset 0, a state 1 back to 0); a state of 2 or more, a missing
+  // offset surface, or a state 1 where the offset surface has collapsed
+  // (its area element, relative to the base's, below the run's
+  // resolution) makes the point Degener, else it is Final. With `handle`
+  // a Degener point goes to the degenerate-point handling with its states
+  // (KROhkUtilDegen::ProcessDegeneration).
   virtual void Update(int16_t handle);
+  // The edge curve joining surfaces i and j at the point (null when the
+  // kind knows none) and its parameter there (answers 0 when none).
+  virtual KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const;
+  virtual int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const;
+
+  // The degenerate point the point went to, or was made by (null when
+  // none).
+  KROhkDegenPoint* GetDegenPt() const { return _degenPt; }
+  void SetDegenPt(KROhkDegenPoint* point) { _degenPt = point; }
 
   // ---- tree
   KROhkPoint* GetFatherTpt() const { return _father; }
@@ -196,6 +210,7 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   void CheckIndex(int i) const;
 
   KROhkPoint* _result = nullptr;
+  KROhkDegenPoint* _degenPt = nullptr;
   KROhkVertexRep* _vertexRep = nullptr;
   KROhkPoint* _nextFromVRep = nullptr;
   KROhkPoint* _prevFromVRep = nullptr;

@@ -22,9 +22,17 @@ class KRO_BREPOPS_EXPORT KROhkUtilDegen {
   // a pole, whose offset is a point of the offset surface) Regular. The
   // surface rep of the value is made on an attribute of the input when
   // missing; an attribute of the homotopy without it answers Regular. A
-  // null attribute is an internal error.
+  // null attribute is an internal error. `threshold`, when given, takes
+  // the focal offset there (0 when none).
   static int16_t GetTypeOfDegeneration(KROhkContext* context, KROOffSurAtt* attribute, const KROSurParam& param,
-                                       double offset);
+                                       double offset, double* threshold = nullptr);
+  // The handling of a thick point whose offsets degenerate (one level per
+  // surface): nothing when no level is above Regular; else the point is
+  // recorded on the degenerate offset point of the run within the run's
+  // resolution of where its surfaces' offsets meet (made there when
+  // none). Answers the index of the point among those recorded there, -1
+  // when nothing was done.
+  static int ProcessDegeneration(KROhkPoint* point, const int16_t levels[]);
   // Gives every surface of the point that has an attribute of the run the
   // level of its done offset at its parameter.
   static void ClassifyPoint(KROhkPoint* point);

@@ -28,6 +28,8 @@
 #include "KROhkAccuPt.h"
 #include "KROhkBiPoint.h"
 #include "KROhkContext.h"
+#include "KROhkDegenPoint.h"
+#include "KROhkUniSectorPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkSurfRep.h"
@@ -211,6 +213,17 @@ void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam pa
   }
 }
 
+KROEdgeCurve* KROCrvSurTriPoint::GetJoiningEdgeCurve(int i, int j) const {
+  KROhkPoint::GetJoiningEdgeCurve(i, j);
+  return i + j == 1 ? _curve : nullptr;
+}
+
+int16_t KROCrvSurTriPoint::GetJoiningCrvParam(int i, int j, KROCrvParam& param) const {
+  if (!GetJoiningEdgeCurve(i, j)) return 0;
+  param = KROCrvParam(_curveParam, _curve);
+  return 1;
+}
+
 void KROCrvSurTriPoint::Run(int16_t flag) {
   KROhkContext* context = GetContext();
   KROSurface* s[3];
@@ -369,9 +382,10 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   int32_t number = 0;
   KRODomain* found = radial.NextDomain(nullptr, number);
   if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
-  // Of the kinds of initial points, the sharp and curve/surface tri-points
-  // are built so far.
-  const int made = SetSharpTriPts(context, radial, found, number, this) +
+  // Of the kinds of initial points, the uni-normal points and the sharp
+  // and curve/surface tri-points are built so far.
+  const int made = KROhkUtilDistrict::SetUniNormalPt(context, radial, found, number, this, false) +
+                   SetSharpTriPts(context, radial, found, number, this) +
                    SetCrvSurTriPts(context, radial, found, number, this);
   if (!made) NotImplemented(5604);
 }
@@ -513,6 +527,9 @@ void KROhkHomotp::RunHomotopy() {
     KROhkPoint* p = KROhkPoint::Cast(e);
     if (p && p->GetStatus() == KROhkPoint::Waiting) p->Update(action);
   }
+  KROhkChainMaster* degens = _context->GetChain(KROhkContext::DgPt);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(degens, nullptr); e; e = KROhkAlgoElt::NextFromOldest(degens, e))
+    if (KROhkDegenPoint* d = KROhkDegenPoint::Cast(e)) d->Run();
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
     KROhkPoint* p = KROhkPoint::Cast(e);
     if (!p || p->GetStatus() != KROhkPoint::Final) continue;

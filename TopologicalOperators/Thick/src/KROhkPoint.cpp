@@ -8,6 +8,7 @@
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROMathConstants.h"
+#include "KROMathVector.h"
 #include "KROOffSurAtt.h"
 #include "KROPLXOutput.h"
 #include "KROSurface.h"
@@ -16,9 +17,11 @@
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
+#include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDegen.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -30,7 +33,6 @@ bool GoesWhole(const KROhkContext* context, KROhkContext::Chain chain) {
   return context && const_cast<KROhkContext*>(context)->GetChain(chain)->GetBulkDelete() != 0;
 }
 
-[[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
 const char* StatusName(int32_t s) {
   static const char* const kNames[] = {"Unknown", "Initial", "Work", "Final", "Stop", "Untouched", "Degener", "Waiting",
@@ -177,13 +179,26 @@ int16_t KROhkPoint::AreAdjacent(int i, int j) const {
   return 0;
 }
 
+namespace {
+// True when the offset surface has lost its tangent plane at the
+// parameter: the area element of the offset, relative to the base's, is
+// below the resolution (a sphere or cylinder offset inwards by its
+// radius, a focal point of a freeform surface).
+bool CollapsesAt(const KROSurface* base, const KROSurface* offset, const KROSurParam& param, double resolution) {
+  KROMathVector bu, bv, ou, ov;
+  base->Eval(param, nullptr, &bu, &bv);
+  offset->Eval(KROSurParam(param.GetU(), param.GetV(), offset), nullptr, &ou, &ov);
+  return (ou ^ ov).Norm() <= resolution * (bu ^ bv).Norm();
+}
+}  // namespace
+
 void KROhkPoint::Update(int16_t handle) {
   int failures = 0;
   for (int i = 0; i < _nSurf; ++i) {
     SurfaceData& d = _data[static_cast<size_t>(i)];
     if (std::fabs(d.done) < KROEpsg) continue;
     KROSurface* offset = KROhkUtilOffset::FindOffsetSurface(GetContext(), d.surface, d.done);
-    if (d.degenState >= 2 || !offset) {
+    if (d.degenState >= 2 || !offset || (d.degenState == 1 && CollapsesAt(d.surface, offset, d.param, GetContext()->GetTolerance()))) {
       ++failures;
       continue;
     }
@@ -192,7 +207,23 @@ void KROhkPoint::Update(int16_t handle) {
     if (d.degenState == 1) d.degenState = 0;
   }
   _status = failures ? Degener : Final;
-  if (handle && _status == Degener) NotImplemented(5505);
+  if (handle && _status == Degener) {
+    std::vector<int16_t> states;
+    for (const SurfaceData& d : _data) states.push_back(d.degenState);
+    KROhkUtilDegen::ProcessDegeneration(this, states.data());
+  }
+}
+
+KROEdgeCurve* KROhkPoint::GetJoiningEdgeCurve(int i, int j) const {
+  CheckIndex(i);
+  CheckIndex(j);
+  return nullptr;
+}
+
+int16_t KROhkPoint::GetJoiningCrvParam(int i, int j, KROCrvParam&) const {
+  CheckIndex(i);
+  CheckIndex(j);
+  return 0;
 }
 
 // ---------------------------------------------------------------- tree
@@ -518,7 +549,9 @@ void KROhkPoint::Dump(KROPLXOutput& out, int level, int) const {
   }
   out << "    _Status = " << StatusName(_status);
   DumpLink(out, "   _Result = ", _result);
-  out << "   _RunLevel = " << _runLevel << "\n";
+  out << "   _RunLevel = " << _runLevel;
+  DumpLink(out, "   _DegenPt = ", _degenPt);
+  out << "\n";
   for (int i = 0; i < _nSurf; ++i) {
     const SurfaceData& d = _data[static_cast<size_t>(i)];
     out << "    surf[" << i << "] tag=" << (d.surface ? d.surface->GetPersistentTag() : 0);

@@ -15,19 +15,21 @@ const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilDegen";
 }  // namespace
 
 int16_t KROhkUtilDegen::GetTypeOfDegeneration(KROhkContext* context, KROOffSurAtt* attribute, const KROSurParam& param,
-                                              double offset) {
+                                              double offset, double* threshold) {
+  if (threshold) *threshold = 0.0;
   if (!context || !attribute) KROhkFail(7301, kUnit);
   const int16_t mode = attribute->GetCreationMode();
   if (!attribute->GetSurfRep(offset, mode == KROOffSurAtt::ForInput ? 1 : 0)) return Regular;
   int type = KROMaxOffset::kNone;
-  double threshold = 0.0;
-  attribute->GetMaxOffset()->LocalMaxOffset(param, offset, type, threshold);
+  double focal = 0.0;
+  attribute->GetMaxOffset()->LocalMaxOffset(param, offset, type, focal);
   if (type != KROMaxOffset::kFocal) return Regular;
-  if (std::fabs(threshold - offset) < context->GetTolerance()) {
+  if (threshold) *threshold = focal;
+  if (std::fabs(focal - offset) < context->GetTolerance()) {
     KROhkSpecialCase::SpecialCase0002(context, nullptr);
     return AtCollapse;
   }
-  return std::fabs(threshold) > std::fabs(offset) ? Regular : PastCollapse;
+  return std::fabs(focal) > std::fabs(offset) ? Regular : PastCollapse;
 }
 
 void KROhkUtilDegen::ClassifyPoint(KROhkPoint* point) {

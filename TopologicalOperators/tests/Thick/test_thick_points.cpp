@@ -22,6 +22,7 @@
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
+#include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
 #include "KROhkPtConfusion.h"
@@ -168,8 +169,9 @@ TEST(ThickPoint, FindByAccuPts) {
 
 // Update: done offsets all zero leave the point as it is, Final; a done
 // offset moves the surface to its offset surface (parameters kept);
-// without one the point is Degener, and the degenerate handling is not
-// there yet.
+// without one the point is Degener; handled, a surface past its collapse
+// records the point on a degenerate offset point where its offset stands,
+// a regular one records nothing.
 TEST(ThickPoint, UpdateOntoOffsetSurfaces) {
   ThickRun run(Box);
   KROFace* face = kro_fixtures::FacesOf(run.body)[0];
@@ -199,11 +201,14 @@ TEST(ThickPoint, UpdateOntoOffsetSurfaces) {
   p->SetSurface(0, plane, uv, 3.0);
   p->Update(0);
   EXPECT_EQ(p->GetStatus(), KROhkPoint::Degener);
-  CapturedStreams quiet;
-  const auto e = CatchError([&] { p->Update(1); });
-  quiet.End();
-  EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-  EXPECT_EQ(e.number, 14);
+  p->Update(1);
+  EXPECT_EQ(p->GetStatus(), KROhkPoint::Degener);
+  EXPECT_EQ(p->GetDegenPt(), nullptr);
+  p->SetOffsetDegenState(0, 2);
+  p->Update(1);
+  ASSERT_NE(p->GetDegenPt(), nullptr);
+  const KROMathPoint expected = plane->EvalPoint(uv) + KROMathVector(plane->EvalNormal(uv)) * 3.0;
+  EXPECT_LE(p->GetDegenPt()->GetPointXYZ().DistanceTo(expected), run.context.GetTolerance());
 }
 
 // Limits of a homotopy on the cylinder (closed in u): the half period on

@@ -1,0 +1,218 @@
+// Uni-normal points and degenerate points: the vertices of a sphere (every
+// face around them sharing one normal) moved along it, their collapse at
+// the centre, and a uni-normal point whose offset goes past the collapse
+// of its surface halfway.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROManThick.h"
+#include "KROOffSurAtt.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSurface.h"
+#include "KROhkDegenPoint.h"
+#include "KROhkHomotp.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUniSectorPoint.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilDegen.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
+
+// A run of the vertex homotopy on the sphere R = 10 about the origin, every
+// face offset by d.
+struct SphereRun : kro_fixtures::ThickRun {
+  KROManThick driver;
+  explicit SphereRun(double d) : ThickRun(Sphere), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    driver.MakeOffSur();
+  }
+  template <class T>
+  std::vector<T*> All(KROhkContext::Chain chain, T* (*cast)(KROhkAlgoElt*)) {
+    std::vector<T*> out;
+    KROhkChainMaster* c = context.GetChain(chain);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(c, nullptr); e; e = KROhkAlgoElt::Next(c, e))
+      if (T* t = cast(e)) out.push_back(t);
+    return out;
+  }
+};
+
+class SphereHomotopy : public ::testing::TestWithParam<double> {};
+
+// Every vertex of the sphere (the two on the equator and the poles) gives
+// one uni-normal point over all its faces; +2 and -4 put every final
+// vertex at 12 and 6 from the centre.
+TEST_P(SphereHomotopy, VerticesMovedAlongTheNormal) {
+  const double d = GetParam();
+  SphereRun run(d);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  EXPECT_EQ(homotopy.Init(), 4);
+  homotopy.Run();
+  int initial = 0;
+  for (KROhkUniSectorPoint* p : run.All(KROhkContext::Tp, KROhkUniSectorPoint::Cast))
+    if (p->GetStatus() == KROhkPoint::Initial) {
+      ++initial;
+      EXPECT_NEAR(std::fabs(p->GetSingleTarget()), std::fabs(d), 1e-12);
+      EXPECT_TRUE(p->GetResult() && p->GetResult()->GetStatus() == KROhkPoint::Final);
+    }
+  EXPECT_EQ(initial, 4);
+  int finals = 0;
+  for (KROhkVertexRep* v : run.All(KROhkContext::VRep, KROhkVertexRep::Cast)) {
+    if (!v->IsFinal()) continue;
+    ++finals;
+    EXPECT_NEAR(v->GetBarycenter(true).DistanceTo(KROMathPoint(0, 0, 0)), 10.0 + d, run.context.GetTolerance());
+    EXPECT_LE(v->GetMaxDistToBarycenter(), run.context.GetTolerance());
+  }
+  EXPECT_EQ(finals, 4);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::DgPt)), 0);
+}
+INSTANTIATE_TEST_SUITE_P(OutwardAndInward, SphereHomotopy, ::testing::Values(2.0, -4.0));
+
+// -10: the faces collapse exactly at the centre (level 1, not an error);
+// the points of the equator's vertices meet one degenerate offset point
+// there, which survives no surface and so builds nothing.
+TEST(SphereHomotopy, CollapseAtTheCentre) {
+  SphereRun run(-10.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  CapturedStreams quiet;
+  homotopy.Run();
+  quiet.End();
+  bool collapsing = false;
+  for (KROhkUniNormalPoint* p : run.All(KROhkContext::Tp, +[](KROhkAlgoElt* e) {
+         return dynamic_cast<KROhkUniNormalPoint*>(KROhkPoint::Cast(e));
+       }))
+    for (int i = 0; i < p->GetNbSurfaces(); ++i)
+      collapsing = collapsing || p->GetOffsetDegenState(i) == KROhkUtilDegen::AtCollapse;
+  EXPECT_TRUE(collapsing);
+  const std::vector<KROhkDegenPoint*> degen = run.All(KROhkContext::DgPt, KROhkDegenPoint::Cast);
+  ASSERT_EQ(degen.size(), 1u);
+  EXPECT_LE(degen[0]->GetPointXYZ().DistanceTo(KROMathPoint(0, 0, 0)), run.context.GetTolerance());
+  EXPECT_GE(degen[0]->GetNbDegeneratedTpts(), 2);
+  EXPECT_TRUE(degen[0]->IsDone());
+  EXPECT_EQ(degen[0]->GetNbResults(), 0);
+}
+
+// The initial point at a pole: two surfaces between the two edges that
+// reach the pole, the faces turning around it (poec 0 is poec n); adjacent
+// surfaces share an edge curve, and the walk of the poecs gives each once.
+TEST(UniNormalPoint, PoecsAroundAPole) {
+  SphereRun run(2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.SetInitialThkPoints();
+  KROhkUniSectorPoint* pole = nullptr;
+  for (KROhkUniSectorPoint* p : run.All(KROhkContext::Tp, KROhkUniSectorPoint::Cast))
+    if (p->GetNbSurfaces() == 2) pole = p;
+  ASSERT_NE(pole, nullptr);
+  EXPECT_TRUE(pole->TurnsAround());
+  EXPECT_TRUE(pole->AreAdjacent(0, 1));
+  EXPECT_EQ(pole->GetPairSharpness(0, 1), -1);
+  int it = 0, indexes[2];
+  int16_t sides[2];
+  std::vector<KROPointOnEdgeCurve*> walked;
+  while (KROPointOnEdgeCurve* q = pole->NextPoec(it, indexes, sides)) {
+    walked.push_back(q);
+    EXPECT_EQ(sides[0], 2);
+  }
+  ASSERT_EQ(walked.size(), 2u);
+  EXPECT_NE(walked[0], walked[1]);
+  EXPECT_EQ(pole->GetEdgeCurve(0, 1), walked[1]->GetEdgeCurve());
+  KROCrvParam c;
+  EXPECT_EQ(pole->GetCrvParam(0, 1, c, nullptr), 1);
+  EXPECT_EQ(pole->GetCommonPoec(-1), walked[0]);
+  // A different poec in an occupied slot is refused.
+  KROPointOnEdgeCurve* swapped[2] = {walked[1], walked[0]};
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] {
+              pole->SetSurfaceData(0, pole->GetSurface(0), pole->GetSurParam(0), swapped, nullptr, 0, 0.0);
+            }).key,
+            "TopOpIntShell");
+}
+
+// Uni-normal points off a run: a null single target gives a copy, Final
+// or Waiting by the done offsets; opposite signs give opposite targets.
+TEST(UniNormalPoint, CopiesAndSigns) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* plane = run.FaceAt(2, 0)->GetSurface();
+  KROPointOnEdgeCurve* none[2] = {nullptr, nullptr};
+  for (double done : {0.0, 1.5}) {
+    KROhkUniNormalPoint* p = new KROhkUniNormalPoint(&run.context, nullptr, nullptr, 2, 0.0);
+    for (int i = 0; i < 2; ++i)
+      p->SetSurfaceData(i, plane, KROSurParam(1, 1, plane), none, nullptr, static_cast<int16_t>(i ? -1 : 1), done);
+    EXPECT_TRUE(p->IsClone());
+    p->Run(1);
+    ASSERT_NE(p->GetResult(), nullptr);
+    EXPECT_EQ(p->GetResult()->GetStatus(), done ? KROhkPoint::Waiting : KROhkPoint::Final);
+    EXPECT_EQ(p->GetResult()->GetDoneOffset(1), done);
+  }
+  KROhkUniNormalPoint* q = new KROhkUniNormalPoint(&run.context, nullptr, nullptr, 3, 2.5);
+  for (int i = 0; i < 3; ++i)
+    q->SetSurfaceData(i, plane, KROSurParam(1, 1, plane), none, nullptr, static_cast<int16_t>(i == 1 ? -1 : 1), 0.0);
+  EXPECT_EQ(q->GetTargetOffset(0), 2.5);
+  EXPECT_EQ(q->GetTargetOffset(1), -2.5);
+  EXPECT_TRUE(q->AreAdjacent(0, 2));
+  EXPECT_EQ(q->GetPairSharpness(0, 2), -1);
+  EXPECT_EQ(q->GetEdgeCurve(0, 2), nullptr);
+  KROCrvParam c;
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] { q->GetCrvParam(0, 1, c, nullptr); }).key, "TopOpIntShell");
+  EXPECT_EQ(CatchError([&] { new KROhkUniNormalPoint(&run.context, nullptr, nullptr, 0, 1.0); }).key, "TopOpIntShell");
+}
+
+// A uni-normal point on the cylinder r = 5 moved 7 towards the axis: the
+// Waiting son is past the collapse; a Degener point stands where the
+// surface collapses (5 inwards, 2 left to go) and its degenerate offset
+// point on the axis.
+TEST(UniNormalPoint, CollapseHalfway) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* s = run.f.Get()->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  new KROOffSurAtt(&run.context, s);
+  KROSurParam p;
+  s->GetParamOfPoint(KROMathPoint(3, 4, 2), p);
+  p.SetReference(s);
+  const KROMathVector radial(3, 4, 0);
+  const double inward = KROMathVector(s->EvalNormal(p)) * radial > 0.0 ? -1.0 : 1.0;
+  KROhkUniNormalPoint* u = new KROhkUniNormalPoint(&run.context, nullptr, nullptr, 1, 7.0 * inward);
+  KROPointOnEdgeCurve* none[2] = {nullptr, nullptr};
+  u->SetSurfaceData(0, s, p, none, nullptr, 1, 0.0);
+  CapturedStreams quiet;
+  u->Run(0);
+  quiet.End();
+  ASSERT_NE(u->GetResult(), nullptr);
+  EXPECT_EQ(u->GetResult()->GetStatus(), KROhkPoint::Waiting);
+  EXPECT_EQ(u->GetResult()->GetOffsetDegenState(0), KROhkUtilDegen::PastCollapse);
+  KROhkUniNormalPoint* degen = nullptr;
+  for (KROhkPoint* son = u->GetFirstSon(); son; son = son->GetNextBrother())
+    if (son->GetStatus() == KROhkPoint::Degener) degen = dynamic_cast<KROhkUniNormalPoint*>(son);
+  ASSERT_NE(degen, nullptr);
+  EXPECT_NEAR(degen->GetDoneOffset(0), 5.0 * inward, 1e-9);
+  EXPECT_NEAR(degen->GetSingleTarget(), 2.0 * inward, 1e-9);
+  EXPECT_EQ(degen->GetOffsetDegenState(0), KROhkUtilDegen::AtCollapse);
+  ASSERT_NE(degen->GetDegenPt(), nullptr);
+  EXPECT_LE(degen->GetDegenPt()->GetPointXYZ().DistanceTo(KROMathPoint(0, 0, 2)), run.context.GetTolerance());
+  // A degeneration within the resolution of it shares the degenerate
+  // point.
+  KROhkUniNormalPoint* again = new KROhkUniNormalPoint(*degen);
+  const int16_t levels[1] = {KROhkUtilDegen::AtCollapse};
+  KROhkUtilDegen::ProcessDegeneration(again, levels);
+  EXPECT_EQ(again->GetDegenPt(), degen->GetDegenPt());
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::DgPt)), 1);
+}
+
+}  // namespace
