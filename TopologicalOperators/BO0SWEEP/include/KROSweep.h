@@ -154,9 +154,15 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // current result meets another body's cell comes from the other's cells
   // only (kro_brepops::Journal::Transfer).
   KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
-  // The result cut at the center limits given by a plane (Until) or by the
-  // next or last faces of a body: nothing here; the prism does it.
-  virtual void RelimitByLimits() {}
+  // The result cut at the center limits given by a plane or a face (Until,
+  // no offset), for every kind: trimmed by the face, or by a skin of the
+  // plane over the result (TrimByFace). The prism cuts at planes and at the
+  // next or last faces of a body its own way.
+  virtual void RelimitByLimits();
+  // A skin of the plane covering the shadow of the result's box along
+  // `along` (not parallel to the plane), reported made from the plane into
+  // the sweep's report; the caller removes it.
+  KROBody* PlaneSkin(KROPlane* plane, const KROMathVector& along);
   // A center limit stopping at a plane, which the prism cuts at.
   static KROPlane* UntilPlane(const KROSweepLimit* limit);
   // The body of a center limit stopping at its next or last faces (the
@@ -168,7 +174,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // cells holding a piece of the cells swept beyond it (`beyond`, the
   // generated cells at the far center vertex) go; the cut is reported into
   // the sweep's report. Raises "TopOpInInvalidGeometry" (10) when nothing
-  // is left (a face that does not cut the result through).
+  // is left (a face that does not cut the result through) or when no cell
+  // lies beyond (a full turn has no far end).
   void TrimByFace(KROFace* face, const KROListPtrKROCell& beyond);
 
   // ---- mapping between operand cells and generated cells

@@ -32,8 +32,6 @@ namespace {
 
 // GetLength answers the extent this far in from each end.
 constexpr double kLengthInset = 0.1;
-// The skin of a limiting plane reaches this far past the result's box.
-constexpr double kSkinMargin = 0.2;
 
 }  // namespace
 
@@ -162,33 +160,10 @@ void KROPrism::RelimitByLimits() {
     const KROMathVector d(_direction), n(frame.GetNormal());
     // A plane along the direction bounds nothing.
     if (std::fabs(n * d) <= kro_tol::AngularResolution(_factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+    KROBody* skin = PlaneSkin(plane, d);
     KROMathBox box;
     _result->GetBoundingBox(box);
-    box.Inflate(kSkinMargin);
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    for (int k = 0; k < 8; ++k) {
-      const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
-                                box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
-                                box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
-      // The corner's shadow along the direction on the plane.
-      const KROMathPoint on = corner + d * (((frame.GetOrigin() - corner) * n) / (d * n));
-      const double u = (on - frame.GetOrigin()) * KROMathVector(frame.GetFirstDirection());
-      const double v = (on - frame.GetOrigin()) * KROMathVector(frame.GetSecondDirection());
-      u0 = k ? std::min(u0, u) : u;
-      u1 = k ? std::max(u1, u) : u;
-      v0 = k ? std::min(v0, v) : v;
-      v1 = k ? std::max(v1, v) : v;
-    }
-    KROPlane* support = _factory->CreatePlane(frame.GetOrigin(), KROMathVector(frame.GetFirstDirection()),
-                                              KROMathVector(frame.GetSecondDirection()));
-    const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
-    KROPolygon skin(_factory, support, corners, 4, nullptr);
-    if (_topReport) {
-      KROListPtrKROGeometry olds, news;
-      olds.Append(plane);
-      news.Append(skin.GetFace());
-      _topReport->Report(KROPLXJournal::Creation, olds, news);
-    }
+    box.Inflate(kro_brepops::kSkinMargin);
     // The half-space on the profile's side, as deep as the box is long.
     const double diagonal = box.GetHigh().DistanceTo(box.GetLow());
     const double depth = diagonal / std::fabs(n * d) + diagonal;
