@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -158,7 +159,7 @@ void KROSweep::Run() {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
     if (UntilPlane(limit.get()) || UntilFace(limit.get()) ||
-        (GetSweepType() == KROSweepPrism && AxisBody(limit.get())))
+        ((GetSweepType() == KROSweepPrism || GetSweepType() == KROSweepRevolution) && AxisBody(limit.get())))
       ++planes;
   }
   if (active && !_extrapolationOnly && planes != active) RaiseInternal(14, "TopOpIntNotImplemented");
@@ -226,6 +227,68 @@ void KROSweep::RelimitByLimits() {
       throw;
     }
     op.RemoveBody(skin);
+  }
+  StopAtBodies();
+}
+
+void KROSweep::Extent(KRODomain*, KROLimit, double& low, double& high) const {
+  low = high = 0.0;
+  RaiseInternal(14, "TopOpIntNotImplemented");
+}
+
+void KROSweep::Ends(KROLimit, double& profileEnd, double& farEnd) const {
+  profileEnd = farEnd = 0.0;
+  RaiseInternal(14, "TopOpIntNotImplemented");
+}
+
+void KROSweep::StopAtBodies() {
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    KROBody* body = AxisBody(limit);
+    if (!body || !_result) continue;
+    double profileEnd = 0.0, farEnd = 0.0;
+    Ends(id, profileEnd, farEnd);
+    const bool next = limit->GetType() == NextAlongAxis;
+    KROTopologicalOperator op(_factory);
+    KROBody* rest = Combine(KROBoolRemoval, _result, body, _topReport);
+    // At a Next limit the rest keeps the lumps reaching the profile; at a
+    // Last limit it keeps those beyond the body: cut off from the profile
+    // and reaching the far end (a lump between two parts of the body stays
+    // in the result).
+    std::vector<KRODomain*> kept, dropped;
+    for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
+      KRODomain* lump = rest->GetDomain(i);
+      if (lump->GetLowDimension() != 3) continue;
+      double low = 0.0, high = 0.0;
+      Extent(lump, id, low, high);
+      const bool near = low <= profileEnd;
+      const bool keep = next ? near : !near && high >= farEnd;
+      (keep ? kept : dropped).push_back(lump);
+    }
+    if (next && kept.empty()) {
+      op.RemoveBody(rest);
+      RaiseInput(10, "TopOpInInvalidGeometry");
+    }
+    // The lumps dropped from the rest, their faces reported deleted.
+    for (KRODomain* lump : dropped) {
+      KROListPtrKROCell faces;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
+      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
+        KROListPtrKROGeometry olds, news;
+        olds.Append(faces[k]);
+        _topReport->Report(KROPLXJournal::Deletion, olds, news);
+      }
+      rest->RemoveDomain(lump);
+      _factory->Remove(lump, 0);
+    }
+    KROBody* cut = rest;
+    if (!next) {
+      cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
+      op.RemoveBody(rest);
+    }
+    if (!cut) continue;
+    op.RemoveBody(_result);
+    _result = cut;
   }
 }
 

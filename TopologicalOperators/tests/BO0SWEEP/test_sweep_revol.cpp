@@ -275,4 +275,29 @@ TEST_F(RevolTest, FullTurnUntilAPlaneIsRefused) {
   EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
 }
 
+// A half turn of the ring [2,4]x[0,3] meets the slab |x| <= 1 across its
+// middle. Its part with x >= 1 in the first quadrant has the section area
+// 3 pi less the strip 0 <= x <= 1 of the quarter annulus, S = F(4) - F(2)
+// with F(a) = (sqrt(a^2 - 1) + a^2 asin(1 / a)) / 2: a Next limit keeps
+// 3 (3 pi - S), a Last limit all but the part past the slab, 9 pi + 3 S.
+TEST_F(RevolTest, HalfTurnStopsAtTheNextOrLastFacesOfABody) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double strip = F(4.0) - F(2.0);
+  for (KROLimitType type : {NextAlongAxis, LastAlongAxis}) {
+    kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
+                                                 KROMathPoint(-1, 5, -1), KROMathPoint(-1, 0, 4));
+    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
+    revol.SetLimit(End, type, 0, 0.0, slab.body, nullptr, Single, 0);
+    revol.Run();
+    KROBody* result = revol.GetResult();
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    const double volume = type == NextAlongAxis ? 3.0 * (3.0 * KROPI - strip) : 9.0 * KROPI + 3.0 * strip;
+    KRODynMassProperties3DPLX mass(result, 1e-9);
+    EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << type;
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    EXPECT_EQ(Count(slab.body, 2), 6);  // the body is left as it was
+  }
+}
+
 }  // namespace
