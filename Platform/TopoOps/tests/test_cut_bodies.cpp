@@ -256,6 +256,17 @@ TEST_F(CutBodiesTest, ASkinSplitsAndTrims) {
   }
   KROBody* both = op.Trim(toTrim, tools, b, a);
   EXPECT_NEAR(KROBodyChecker::ComputeVolume(both), 1000, 1e-7 * 1000);
+  // The journal of a trim accounts for the result and for every cell of
+  // the body to trim: the cells left out are reported gone.
+  KROListPtrKROCell top;
+  top.Append(a[1]);
+  KROPLXJournalList journal;
+  KROTopologicalOperator reporting(f, &journal);
+  KROBody* reported = reporting.Trim(toTrim, tools, top, b);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(reported), 400, 1e-7 * 400);
+  KROTopCheckJournal checker(&journal, reported, box.body, 1);
+  checker.AddInputBody(skin, 0);
+  EXPECT_EQ(Catch([&] { checker.Check(); }), "");
 }
 
 TEST_F(CutBodiesTest, BadInput) {

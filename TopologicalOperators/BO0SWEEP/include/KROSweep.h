@@ -24,6 +24,7 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KROGeoFactory;
+class KROMathBox;
 class KROPLXJournalList;
 class KROPlane;
 class KROSurface;
@@ -154,9 +155,28 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // current result meets another body's cell comes from the other's cells
   // only (kro_brepops::Journal::Transfer).
   KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
-  // The result cut at the center limits given by a plane (Until) or by the
-  // next or last faces of a body: nothing here; the prism does it.
-  virtual void RelimitByLimits() {}
+  // The result cut at the center limits given by a plane or a face (Until,
+  // no offset), for every kind: trimmed by the face, or by a skin of the
+  // plane over the result (TrimByFace); then stopped at the next or last
+  // faces of a body (StopAtBodies). The prism cuts at planes its own way.
+  virtual void RelimitByLimits();
+  // The result stopped at the Next or Last faces of a limit's body
+  // (AxisBody): at a Next limit the result keeps, of itself minus the body,
+  // the lumps reaching the profile; at a Last limit it loses those beyond
+  // the body, cut off from the profile and reaching the far end of the
+  // sweep. Raises "TopOpInInvalidGeometry" when no lump reaches the
+  // profile at a Next limit.
+  void StopAtBodies();
+  // A lump's extent along the way from the profile towards the limit `id`,
+  // and where the profile and the far end of the sweep lie on that way
+  // (lengths for a prism, angles for a revolution); the kinds that stop at
+  // bodies answer them.
+  virtual void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const;
+  virtual void Ends(KROLimit id, double& profileEnd, double& farEnd) const;
+  // A skin of the plane covering the shadow of the result's box along
+  // `along` (not parallel to the plane), reported made from the plane into
+  // the sweep's report; the caller removes it.
+  KROBody* PlaneSkin(KROPlane* plane, const KROMathVector& along);
   // A center limit stopping at a plane, which the prism cuts at.
   static KROPlane* UntilPlane(const KROSweepLimit* limit);
   // The body of a center limit stopping at its next or last faces (the
@@ -168,7 +188,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // cells holding a piece of the cells swept beyond it (`beyond`, the
   // generated cells at the far center vertex) go; the cut is reported into
   // the sweep's report. Raises "TopOpInInvalidGeometry" (10) when nothing
-  // is left (a face that does not cut the result through).
+  // is left (a face that does not cut the result through) or when no cell
+  // lies beyond (a full turn has no far end).
   void TrimByFace(KROFace* face, const KROListPtrKROCell& beyond);
 
   // ---- mapping between operand cells and generated cells
@@ -285,8 +306,14 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   // result keeps, of itself minus the body, the lumps that reach the
   // profile; at a Last limit it loses the lumps that do not.
   void RelimitByLimits() override;
+  void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
+  void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
 
  private:
+  // The lowest or highest position of the box's corners along the way
+  // towards the limit.
+  double Reach(const KROMathBox& box, KROLimit id, bool high) const;
+
   KROMathDirection _direction;
   double _start;
   double _end;
@@ -334,6 +361,11 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A half turn of a planar profile on the axis leaves its first and last
   // copies on one plane, meeting on the axis: they become one face.
   void MergePlanarFirstLastFaces();
+  // Angles from the start (towards End) or from the end (towards Start) of
+  // the lump's vertices off the axis; the profile at 0 and the far end at
+  // the turn's span, within the angular resolution.
+  void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
+  void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
 
  private:
   // Whether the copies of an on-axis profile cell at the center vertices

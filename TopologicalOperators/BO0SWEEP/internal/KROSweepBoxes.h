@@ -14,6 +14,9 @@ class KROMathPlane;
 
 namespace kro_brepops {
 
+// The skin of a limiting plane reaches this far past the swept body's box.
+constexpr double kSkinMargin = 0.2;
+
 KRO_BREPOPS_EXPORT KROMathPoint BoxCenter(const KROMathBox& box);
 // Lowest and highest parameter of the box's eight corners on the line.
 KRO_BREPOPS_EXPORT void BoxRangeOnLine(const KROMathBox& box, const KROMathLine& line, double& low, double& high);

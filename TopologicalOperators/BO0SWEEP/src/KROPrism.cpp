@@ -32,8 +32,6 @@ namespace {
 
 // GetLength answers the extent this far in from each end.
 constexpr double kLengthInset = 0.1;
-// The skin of a limiting plane reaches this far past the result's box.
-constexpr double kSkinMargin = 0.2;
 
 }  // namespace
 
@@ -162,33 +160,10 @@ void KROPrism::RelimitByLimits() {
     const KROMathVector d(_direction), n(frame.GetNormal());
     // A plane along the direction bounds nothing.
     if (std::fabs(n * d) <= kro_tol::AngularResolution(_factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+    KROBody* skin = PlaneSkin(plane, d);
     KROMathBox box;
     _result->GetBoundingBox(box);
-    box.Inflate(kSkinMargin);
-    double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-    for (int k = 0; k < 8; ++k) {
-      const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
-                                box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
-                                box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
-      // The corner's shadow along the direction on the plane.
-      const KROMathPoint on = corner + d * (((frame.GetOrigin() - corner) * n) / (d * n));
-      const double u = (on - frame.GetOrigin()) * KROMathVector(frame.GetFirstDirection());
-      const double v = (on - frame.GetOrigin()) * KROMathVector(frame.GetSecondDirection());
-      u0 = k ? std::min(u0, u) : u;
-      u1 = k ? std::max(u1, u) : u;
-      v0 = k ? std::min(v0, v) : v;
-      v1 = k ? std::max(v1, v) : v;
-    }
-    KROPlane* support = _factory->CreatePlane(frame.GetOrigin(), KROMathVector(frame.GetFirstDirection()),
-                                              KROMathVector(frame.GetSecondDirection()));
-    const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
-    KROPolygon skin(_factory, support, corners, 4, nullptr);
-    if (_topReport) {
-      KROListPtrKROGeometry olds, news;
-      olds.Append(plane);
-      news.Append(skin.GetFace());
-      _topReport->Report(KROPLXJournal::Creation, olds, news);
-    }
+    box.Inflate(kro_brepops::kSkinMargin);
     // The half-space on the profile's side, as deep as the box is long.
     const double diagonal = box.GetHigh().DistanceTo(box.GetLow());
     const double depth = diagonal / std::fabs(n * d) + diagonal;
@@ -218,68 +193,34 @@ void KROPrism::RelimitByLimits() {
     KROFace* face = UntilFace(GetLimit(id));
     if (face && _result) TrimByFace(face, id == End ? _top : _bottom);
   }
-  for (KROLimit id : {Start, End}) {
-    const KROSweepLimit* limit = GetLimit(id);
-    KROBody* body = AxisBody(limit);
-    if (!body || !_result) continue;
-    // Positions along the way from the profile towards the limit.
-    const KROMathVector d = id == End ? KROMathVector(_direction) : -KROMathVector(_direction);
-    auto reach = [&d](const KROMathBox& box, bool high) {
-      double at = 0.0;
-      for (int k = 0; k < 8; ++k) {
-        const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
-                                  box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
-                                  box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
-        const double t = (corner - KROMathPoint(0.0, 0.0, 0.0)) * d;
-        at = k == 0 ? t : (high ? std::max(at, t) : std::min(at, t));
-      }
-      return at;
-    };
-    KROMathBox profileBox;
-    _profile->GetBoundingBox(profileBox);
-    const double profileEnd = reach(profileBox, true) + _factory->GetResolution(0);
-    // The far end of the center, where the extended sweep stops.
-    const double farEnd = (id == End ? _end : -_start) - _factory->GetResolution(0);
-    const bool next = limit->GetType() == NextAlongAxis;
-    KROTopologicalOperator op(_factory);
-    KROBody* rest = Combine(KROBoolRemoval, _result, body, _topReport);
-    // At a Next limit the rest keeps the lumps reaching the profile; at a
-    // Last limit it keeps those beyond the body: cut off from the profile
-    // and reaching the far end (a lump between two parts of the body stays
-    // in the result).
-    std::vector<KRODomain*> kept, dropped;
-    for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
-      KRODomain* lump = rest->GetDomain(i);
-      if (lump->GetLowDimension() != 3) continue;
-      KROMathBox box;
-      lump->GetBoundingBox(box);
-      const bool near = reach(box, false) <= profileEnd;
-      const bool keep = next ? near : !near && reach(box, true) >= farEnd;
-      (keep ? kept : dropped).push_back(lump);
-    }
-    if (next && kept.empty()) {
-      op.RemoveBody(rest);
-      RaiseInput(10, "TopOpInInvalidGeometry");
-    }
-    // The lumps dropped from the rest, their faces reported deleted.
-    for (KRODomain* lump : dropped) {
-      KROListPtrKROCell faces;
-      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
-      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
-        KROListPtrKROGeometry olds, news;
-        olds.Append(faces[k]);
-        _topReport->Report(KROPLXJournal::Deletion, olds, news);
-      }
-      rest->RemoveDomain(lump);
-      _factory->Remove(lump, 0);
-    }
-    KROBody* cut = rest;
-    if (!next) {
-      cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
-      op.RemoveBody(rest);
-    }
-    if (!cut) continue;
-    op.RemoveBody(_result);
-    _result = cut;
+  StopAtBodies();
+}
+
+double KROPrism::Reach(const KROMathBox& box, KROLimit id, bool high) const {
+  // Positions along the way from the profile towards the limit.
+  const KROMathVector d = id == End ? KROMathVector(_direction) : -KROMathVector(_direction);
+  double at = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                              box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                              box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+    const double t = (corner - KROMathPoint(0.0, 0.0, 0.0)) * d;
+    at = k == 0 ? t : (high ? std::max(at, t) : std::min(at, t));
   }
+  return at;
+}
+
+void KROPrism::Extent(KRODomain* lump, KROLimit id, double& low, double& high) const {
+  KROMathBox box;
+  lump->GetBoundingBox(box);
+  low = Reach(box, id, false);
+  high = Reach(box, id, true);
+}
+
+void KROPrism::Ends(KROLimit id, double& profileEnd, double& farEnd) const {
+  KROMathBox profileBox;
+  _profile->GetBoundingBox(profileBox);
+  profileEnd = Reach(profileBox, id, true) + _factory->GetResolution(0);
+  // The far end of the center, where the extended sweep stops.
+  farEnd = (id == End ? _end : -_start) - _factory->GetResolution(0);
 }

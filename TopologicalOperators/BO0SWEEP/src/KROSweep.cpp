@@ -2,9 +2,11 @@
 // mapping between operand cells and generated cells, the journal.
 #include "KROSweep.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -12,9 +14,13 @@
 #include "KROGeoFactory.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROMathBox.h"
+#include "KROPLXJournal.h"
 #include "KROPlane.h"
+#include "KROPolygon.h"
 #include "KROFace.h"
 #include "KROTopBodyTools.h"
+#include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
@@ -146,16 +152,17 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
-  // The prism cuts at planes, at faces and at the next or last faces of a
-  // body itself.
+  // Every kind stops at planes and faces; the prism also at the next or
+  // last faces of a body.
   int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
-    if (UntilPlane(limit.get()) || AxisBody(limit.get()) || UntilFace(limit.get())) ++planes;
+    if (UntilPlane(limit.get()) || UntilFace(limit.get()) ||
+        ((GetSweepType() == KROSweepPrism || GetSweepType() == KROSweepRevolution) && AxisBody(limit.get())))
+      ++planes;
   }
-  if (active && !_extrapolationOnly && !(GetSweepType() == KROSweepPrism && planes == active))
-    RaiseInternal(14, "TopOpIntNotImplemented");
+  if (active && !_extrapolationOnly && planes != active) RaiseInternal(14, "TopOpIntNotImplemented");
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -200,7 +207,127 @@ KROFace* KROSweep::UntilFace(const KROSweepLimit* limit) {
   return dynamic_cast<KROFace*>(limit->GetLimit());
 }
 
+void KROSweep::RelimitByLimits() {
+  for (KROLimit id : {Start, End}) {
+    const KROListPtrKROCell& beyond = id == End ? _top : _bottom;
+    if (KROFace* face = UntilFace(GetLimit(id))) {
+      if (_result) TrimByFace(face, beyond);
+      continue;
+    }
+    KROPlane* plane = UntilPlane(GetLimit(id));
+    if (!plane || !_result) continue;
+    KROBody* skin = PlaneSkin(plane, KROMathVector(plane->GetMathPlane().GetNormal()));
+    KROListPtrKROCell faces;
+    skin->GetAllCells(faces, 2);
+    KROTopologicalOperator op(_factory);
+    try {
+      TrimByFace(static_cast<KROFace*>(faces[1]), beyond);
+    } catch (...) {
+      op.RemoveBody(skin);
+      throw;
+    }
+    op.RemoveBody(skin);
+  }
+  StopAtBodies();
+}
+
+void KROSweep::Extent(KRODomain*, KROLimit, double& low, double& high) const {
+  low = high = 0.0;
+  RaiseInternal(14, "TopOpIntNotImplemented");
+}
+
+void KROSweep::Ends(KROLimit, double& profileEnd, double& farEnd) const {
+  profileEnd = farEnd = 0.0;
+  RaiseInternal(14, "TopOpIntNotImplemented");
+}
+
+void KROSweep::StopAtBodies() {
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    KROBody* body = AxisBody(limit);
+    if (!body || !_result) continue;
+    double profileEnd = 0.0, farEnd = 0.0;
+    Ends(id, profileEnd, farEnd);
+    const bool next = limit->GetType() == NextAlongAxis;
+    KROTopologicalOperator op(_factory);
+    KROBody* rest = Combine(KROBoolRemoval, _result, body, _topReport);
+    // At a Next limit the rest keeps the lumps reaching the profile; at a
+    // Last limit it keeps those beyond the body: cut off from the profile
+    // and reaching the far end (a lump between two parts of the body stays
+    // in the result).
+    std::vector<KRODomain*> kept, dropped;
+    for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
+      KRODomain* lump = rest->GetDomain(i);
+      if (lump->GetLowDimension() != 3) continue;
+      double low = 0.0, high = 0.0;
+      Extent(lump, id, low, high);
+      const bool near = low <= profileEnd;
+      const bool keep = next ? near : !near && high >= farEnd;
+      (keep ? kept : dropped).push_back(lump);
+    }
+    if (next && kept.empty()) {
+      op.RemoveBody(rest);
+      RaiseInput(10, "TopOpInInvalidGeometry");
+    }
+    // The lumps dropped from the rest, their faces reported deleted.
+    for (KRODomain* lump : dropped) {
+      KROListPtrKROCell faces;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
+      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
+        KROListPtrKROGeometry olds, news;
+        olds.Append(faces[k]);
+        _topReport->Report(KROPLXJournal::Deletion, olds, news);
+      }
+      rest->RemoveDomain(lump);
+      _factory->Remove(lump, 0);
+    }
+    KROBody* cut = rest;
+    if (!next) {
+      cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
+      op.RemoveBody(rest);
+    }
+    if (!cut) continue;
+    op.RemoveBody(_result);
+    _result = cut;
+  }
+}
+
+KROBody* KROSweep::PlaneSkin(KROPlane* plane, const KROMathVector& along) {
+  const KROMathPlane frame = plane->GetMathPlane();
+  const KROMathVector n(frame.GetNormal());
+  KROMathBox box;
+  _result->GetBoundingBox(box);
+  box.Inflate(kro_brepops::kSkinMargin);
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                              box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                              box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+    // The corner's shadow along the direction on the plane.
+    const KROMathPoint on = corner + along * (((frame.GetOrigin() - corner) * n) / (along * n));
+    const double u = (on - frame.GetOrigin()) * KROMathVector(frame.GetFirstDirection());
+    const double v = (on - frame.GetOrigin()) * KROMathVector(frame.GetSecondDirection());
+    u0 = k ? std::min(u0, u) : u;
+    u1 = k ? std::max(u1, u) : u;
+    v0 = k ? std::min(v0, v) : v;
+    v1 = k ? std::max(v1, v) : v;
+  }
+  KROPlane* support = _factory->CreatePlane(frame.GetOrigin(), KROMathVector(frame.GetFirstDirection()),
+                                            KROMathVector(frame.GetSecondDirection()));
+  const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
+  KROPolygon skin(_factory, support, corners, 4, nullptr);
+  if (_topReport) {
+    KROListPtrKROGeometry olds, news;
+    olds.Append(plane);
+    news.Append(skin.GetFace());
+    _topReport->Report(KROPLXJournal::Creation, olds, news);
+  }
+  return skin;
+}
+
 void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
+  // Without a far end nothing marks the side to drop.
+  if (beyond.Size() == 0) RaiseInput(10, "TopOpInInvalidGeometry");
   KROListPtrKROCell faces;
   faces.Append(face);
   KROBody* skin = KROTopBodyTools::BuildBody(_factory, faces);
@@ -436,9 +563,10 @@ void KROSweep::SetLimitBrep() {
     limit->SetBrepCellList(1);
     limit->SetBrepCell(1, GetAssociateProfBrep(limit->GetAssociateCell()));
   }
-  if (GetSweepType() == KROSweepRevolution) return;
   KROVertex *start = nullptr, *end = nullptr;
   GetCenterExtremities(start, end);
+  // A closed center (a full turn) has no ends.
+  if (start == end) return;
   for (int32_t i = 1; i <= domains; ++i) {
     if (start) _bottom.Append(GetAssociateCntBrep(_profile->GetDomain(i), start));
     if (end) _top.Append(GetAssociateCntBrep(_profile->GetDomain(i), end));
@@ -458,12 +586,14 @@ void KROSweep::Report() {
     for (int p = 0; p <= 2; ++p) {
       Brep* table = GetTable(c, p);
       const int d = c + p;
-      if (!table || d == 3 || (d == 0 && !points)) continue;
+      // Volumes are named too, so that every cell of a swept solid has an
+      // origin in the journal.
+      if (!table || (d == 0 && !points)) continue;
       for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
         BrepCell* record = table->GetBCell(i);
         KROCell* cell = record ? record->GetBCell() : nullptr;
         if (!cell || !_result->HoldsCell(cell)) continue;
-        KROListPtrKROCell& done = d == 2 ? faces : others;
+        KROListPtrKROCell& done = d >= 2 ? faces : others;
         if (done.Locate(cell) > 0) continue;
         if (d < 2 && cell->GetNbBoundedCells(_result) >= 2) continue;
         done.Append(cell);

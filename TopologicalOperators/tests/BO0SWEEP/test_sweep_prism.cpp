@@ -302,6 +302,35 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI, 5.0 * KROPI * 1e-4);
 }
 
+// The same bar, its frame turning about z (planes and cylinders), stopped
+// by a face of the plane through z at 45 degrees: half the volume.
+TEST_F(PrismTest, SquareAlongAQuarterCircleUntilAFace) {
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  const double half = std::sqrt(0.5);
+  KROPlane* across = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(half, half, 0), KROMathVector(0, 0, 1));
+  const KROSurParam span[4] = {KROSurParam(5, -2), KROSurParam(15, -2), KROSurParam(15, 2), KROSurParam(5, 2)};
+  KROPolygon limit(factory, across, span, 4, nullptr);
+  KROPLXJournalList journal;
+  KROExtruderByCircle extruder(factory, KROMathAxis());
+  KROBody* center = QuarterCircle(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+  sweep.SetLimit(End, Until, 0, 0.0, limit.GetFace(), nullptr, Single, 0);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Count(result, 2), 6);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 2.5 * KROPI, 2.5 * KROPI * 1e-7);
+  EXPECT_EQ(Count(limit, 2), 1);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(center, 0);
+  checker.AddInputBody(limit, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
 TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // The tube of radius 1 about a quarter circle of radius 10, its profile
   // one closed edge (a seam on the swept surface): Pappus gives
@@ -500,7 +529,8 @@ TEST_P(PrismUntilFace, StopsAtTheFace) {
   const KROSurParam corners[4] = {KROSurParam(-5, -5), KROSurParam(15, -5), KROSurParam(15, 15), KROSurParam(-5, 15)};
   KROPolygon limit(factory, plane, corners, 4, nullptr);
   KROPLXJournalList journal;
-  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
   prism.SetLimit(End, Until, 0, 0.0, limit.GetFace(), nullptr, Single, 0);
   prism.Run();
   KROBody* result = prism.GetResult();
@@ -510,6 +540,12 @@ TEST_P(PrismUntilFace, StopsAtTheFace) {
   EXPECT_EQ(Count(result, 2), 6);
   // The limiting face is left as it was.
   EXPECT_EQ(Count(limit, 2), 1);
+  // The whole journal accounts for the result from the profile and the
+  // face: the swept volume is named, and the cells the trim made and
+  // dropped are reported gone.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(limit, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Revolutions of profiles in the xz-plane about z against closed forms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +20,12 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROMathConstants.h"
 #include "KROOperatorTestSupport.h"
+#include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
 #include "KROSweep.h"
 #include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
 
 namespace {
 
@@ -207,6 +210,93 @@ TEST_F(RevolTest, AnglesAndRefusals) {
                            Refusal{through, "KROTopOpInError:TopOpInInvalidProfileBody"}}) {
     KRORevol revol(factory, r.profile, KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), r.error);
+  }
+}
+
+// The ring [2,4]x[0,3] turned from 0 towards 200 degrees and stopped by
+// the plane through the axis at `angle`, or by a face of it on the ring's
+// side of the axis: 18 * angle, the turn's volume up to the limit (the
+// plane meets the turn once, its other half past 200 degrees).
+struct StopCase {
+  const char* name;
+  bool face;
+  double angle;
+};
+
+class RevolUntil : public OperatorTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(RevolUntil, StopsAtTheLimit) {
+  const StopCase& c = GetParam();
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(std::cos(c.angle), std::sin(c.angle), 0),
+                                         KROMathVector(0, 0, 1));
+  KROGeometry* limit = plane;
+  KROBody* skin = nullptr;
+  if (c.face) {
+    const KROSurParam corners[4] = {KROSurParam(0, -5), KROSurParam(10, -5), KROSurParam(10, 10),
+                                    KROSurParam(0, 10)};
+    KROPolygon polygon(factory, plane, corners, 4, nullptr);
+    skin = polygon;
+    limit = polygon.GetFace();
+  }
+  KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 200.0 * KROPI / 180.0, &journal);
+  revol.SetLimit(End, Until, 0, 0.0, limit, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 18.0 * c.angle, 18.0 * c.angle * 1e-7);
+  EXPECT_EQ(Count(result, 2), 6);
+  // The limiting face is left as it was.
+  if (skin) {
+    EXPECT_EQ(Count(skin, 2), 1);
+  }
+  // The whole journal accounts for the result from the profile (and the
+  // limiting face).
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  if (skin) check.AddInputBody(skin, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RevolUntil,
+                         ::testing::Values(StopCase{"PlaneAtAQuarterTurn", false, KROPI / 2.0},
+                                           StopCase{"PlaneAtSixtyDegrees", false, KROPI / 3.0},
+                                           StopCase{"FaceAtAQuarterTurn", true, KROPI / 2.0},
+                                           StopCase{"FaceAtSixtyDegrees", true, KROPI / 3.0}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A full turn has no far end to stop.
+TEST_F(RevolTest, FullTurnUntilAPlaneIsRefused) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  revol.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+}
+
+// A half turn of the ring [2,4]x[0,3] meets the slab |x| <= 1 across its
+// middle. Its part with x >= 1 in the first quadrant has the section area
+// 3 pi less the strip 0 <= x <= 1 of the quarter annulus, S = F(4) - F(2)
+// with F(a) = (sqrt(a^2 - 1) + a^2 asin(1 / a)) / 2: a Next limit keeps
+// 3 (3 pi - S), a Last limit all but the part past the slab, 9 pi + 3 S.
+TEST_F(RevolTest, HalfTurnStopsAtTheNextOrLastFacesOfABody) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double strip = F(4.0) - F(2.0);
+  for (KROLimitType type : {NextAlongAxis, LastAlongAxis}) {
+    kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
+                                                 KROMathPoint(-1, 5, -1), KROMathPoint(-1, 0, 4));
+    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
+    revol.SetLimit(End, type, 0, 0.0, slab.body, nullptr, Single, 0);
+    revol.Run();
+    KROBody* result = revol.GetResult();
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    const double volume = type == NextAlongAxis ? 3.0 * (3.0 * KROPI - strip) : 9.0 * KROPI + 3.0 * strip;
+    KRODynMassProperties3DPLX mass(result, 1e-9);
+    EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << type;
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    EXPECT_EQ(Count(slab.body, 2), 6);  // the body is left as it was
   }
 }
 

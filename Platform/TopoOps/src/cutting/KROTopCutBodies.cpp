@@ -175,8 +175,26 @@ void BuildCells(KROTopologicalOperator& op, const std::vector<KROCell*>& cells, 
     }
   uses.erase(std::remove_if(uses.begin(), uses.end(), [&](const KROTopFaceUse& u) { return count[u.face] > 1; }),
              uses.end());
+  // The cell each face left in the body comes from.
+  std::map<const KROFace*, KROCell*> from;
+  for (KROCell* v : cells)
+    for (const KROTopFaceUse& u : FacesOfVolume(v))
+      if (count[u.face] == 1) from[u.face] = v;
   std::vector<KROCell*> volumes;
   if (!uses.empty()) volumes = KROTopBuildVolumes(f, body, uses);
+  if (journal && !origins) {
+    // Each volume built comes from the cells whose faces it holds.
+    for (KROCell* v : volumes) {
+      KROListPtrKROGeometry olds, news;
+      for (const KROTopFaceUse& u : FacesOfVolume(v)) {
+        auto it = from.find(u.face);
+        if (it != from.end() && olds.Locate(it->second) == 0) olds.Append(it->second);
+      }
+      if (olds.Size() == 0 || (olds.Size() == 1 && olds[1] == v)) continue;
+      news.Append(v);
+      journal->Report(olds.Size() > 1 ? KROPLXJournal::Absorption : KROPLXJournal::Modification, olds, news);
+    }
+  }
   if (journal && origins) {
     const double tol = f->GetResolution();
     for (int i = 1; i <= origins->Size(); ++i) {
@@ -379,6 +397,23 @@ KROBody* KROTopologicalOperator::Trim(const KROListPtrKROBody& toTrim, const KRO
   for (size_t i = 0; i < n; ++i) _cut->selected[i] = keep[i];
   KROBody* result = _factory->CreateBody();
   BuildTrimmedBody(result);
+  if (GetJournalReporting() && _journal) {
+    // What the trim leaves out goes: the cells of the bodies to trim and
+    // the pieces the cut reported that the result does not hold (the
+    // trimming bodies' own cells stay theirs).
+    KROListPtrKROCell cells;
+    cut->GetAllCells(cells, -1);
+    KROListPtrKROGeometry gone, none;
+    for (int i = 1; i <= cells.Size(); ++i) {
+      KROCell* c = cells[i];
+      if (result->HoldsCell(c)) continue;
+      bool trimmed = false;
+      for (int b = 1; b <= toTrim.Size() && !trimmed; ++b) trimmed = toTrim[b]->HoldsCell(c) != 0;
+      // Not yet changed into something else (FindLasts answers itself).
+      if ((trimmed || _journal->SearchReportsAbout(c)) && _journal->FindLasts(c).Locate(c) > 0) gone.Append(c);
+    }
+    if (gone.Size()) _journal->Report(KROPLXJournal::Deletion, gone, none);
+  }
   RemoveBody(cut);
   kro_topoops::KROTopDeleteCutState(_cut);
   _cut = nullptr;
