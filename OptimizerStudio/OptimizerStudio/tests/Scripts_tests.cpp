@@ -19,7 +19,12 @@
 #include "KROPrdDocument.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
+#include "KROPrdSimulation.h"
+#include "KRO3DLodRep.h"
+#include "NOVRASweptVolumesImpl.h"
+#include "KRO3DViewer.h"
 #include "KROQTOOffsetCommand.h"
+#include "KROQTOPartCompCommand.h"
 #include "KROQTOQueryNeighbourCommand.h"
 #include "KROQTOShapeCommands.h"
 #include "KROQZFFreeSpaceCommand.h"
@@ -196,14 +201,15 @@ TEST_F(ScriptNeighbours, AScriptAlwaysComputesACommandReusesItsResult) {
   EXPECT_EQ(Found(), (Names{"N1", "N2", "N4"}));
 }
 
-TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndMissingCollectionsSaySo) {
+TEST_F(ScriptNeighbours, CallsAreJournaledOnceAndEveryCollectionIsThere) {
   KROIExecLogEnv::ClearJournal();
   KROIExecLogEnv::SetLogOn(1);
   int32_t count = 0;
   EXPECT_EQ(_optimizer->QueryNeighbours(0.1, 0.0, Array({Get("C")}), 1, count), S_OK);
-  NOVRASweptVolumes* sweeps = reinterpret_cast<NOVRASweptVolumes*>(this);
-  EXPECT_EQ(_optimizer->get_SweptVolumes(sweeps), E_NOINTERFACE);
-  EXPECT_EQ(sweeps, nullptr);
+  NOVRASweptVolumes* sweeps = nullptr;
+  EXPECT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
+  ASSERT_NE(sweeps, nullptr);
+  sweeps->Release();
   KROIExecLogEnv::SetLogOn(0);
   EXPECT_EQ(KROIExecLogEnv::GetJournal(), (std::vector<std::string>{"NOVRAOptimizerWorkBench#6",
                                                                     "NOVRAOptimizerWorkBench#12"}));
@@ -791,6 +797,136 @@ TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
   }
 }
 
+namespace {
+
+// A law moving a product by a translation over [0, 10], sampled at the
+// parameters given.
+NOVRASiSiLaw* Translation(KROPrdProduct* product, double dx, double dy, std::vector<double> samples) {
+  NOVRASiSiLaw::Position from = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, to = from;
+  to[9] = dx;
+  to[10] = dy;
+  return new NOVRASiSiLaw(product, {0.0, 10.0}, {from, to}, std::move(samples));
+}
+
+std::vector<double> Steps(int n) {
+  std::vector<double> s;
+  for (int i = 1; i <= n; ++i) s.push_back(10.0 * i / n);
+  return s;
+}
+
+}  // namespace
+
+TEST(SweepSampling, StraightRunsKeepTheirEndsAndTheEndIsSampled) {
+  KROPrdProduct* root = KROPrdProduct::CreateRoot("Root");
+  KROPrdProduct* cube = root->AddProduct(nullptr, "Cube", "Cube");
+  const struct {
+    std::vector<double> samples;
+    size_t kept;
+    double lastX;
+  } cases[] = {
+      {Steps(10), 2, 10.0},              // one straight run: its two ends
+      {{10.0}, 2, 10.0},                 // one step: the start and the end
+      {{5.0, 5.0, 2.0}, 2, 10.0},        // a sequence that stops moving on ends at the end
+      {{}, 2, 10.0},                     // no sample: the end
+  };
+  for (const auto& c : cases) {
+    NOVRASiSiLaw* law = Translation(cube, 10, 0, c.samples);
+    const std::vector<KROQTOPlacement> placements = KROQTOSamplePositions(law, 1000);
+    ASSERT_EQ(placements.size(), c.kept) << c.samples.size();
+    EXPECT_EQ(placements.front()[9], 0.0);
+    EXPECT_EQ(placements.back()[9], c.lastX);
+    EXPECT_EQ(law->GetCurrentParameter(), 0.0);  // moved back
+    law->Release();
+  }
+  // A turn keeps the corner; an empty range gives nothing.
+  NOVRASiSiLaw::Position a = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, b = a, c = a;
+  b[9] = 5;
+  c[9] = 5;
+  c[10] = 5;
+  NOVRASiSiLaw* turn = new NOVRASiSiLaw(cube, {0.0, 5.0, 10.0}, {a, b, c}, Steps(10));
+  EXPECT_EQ(KROQTOSamplePositions(turn, 1000).size(), 3u);
+  turn->Release();
+  NOVRASiSiLaw* still = new NOVRASiSiLaw(cube, {1.0, 1.0}, {a, a}, {});
+  EXPECT_TRUE(KROQTOSamplePositions(still, 1000).empty());
+  still->Release();
+  root->Release();
+}
+
+TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
+  NOVRASweptVolumes* sweeps = nullptr;
+  ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
+  const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
+  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
+  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
+  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
+  for (KROPrdProduct* p : {unit, brick}) {
+    const int i = board->AddObject(p, "Position");
+    NOVRASiSiLaw* law = p == unit ? Translation(p, 10, 0, Steps(10)) : Translation(p, 10, 5, Steps(10));
+    board->AddLaw(i, law);
+    law->Release();
+  }
+  board->AddObject(Get("Cube"), "Visibility");  // not a motion
+  auto add = [&](const std::vector<KROBaseUnknown*>& products, int detail, const char* name) {
+    NOVRASweptVolume* item = nullptr;
+    const HRESULT status = c->Add(replay, Array(products), Root(), detail, KROUnicodeString(name), 1, 0, item);
+    if (item) item->Release();
+    return status;
+  };
+  // The unit cube from x = 0 to 10: the interpolation encloses 11 exactly.
+  ASSERT_EQ(add({unit, unit}, 0, ""), S_OK);
+  ASSERT_EQ(Results().size(), 1u);
+  const KROVzmDocument* document = Vzm(Results()[0]);
+  EXPECT_EQ(document->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
+  ASSERT_EQ(document->GetBag()->GetChildCount(), 1);  // the product given twice is swept once
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(document->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  ASSERT_EQ(lod->GetLodCount(), 1);
+  EXPECT_EQ(lod->GetSag(0), 0.02);
+  ASSERT_EQ(lod->GetLod(0)->GetChildCount(), 2);  // the elbows, the interpolation
+  const auto* interpolation = static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1));
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*interpolation, low, high), 11.0, 1e-9);
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(0)), low, high), 2.0, 1e-9);
+  double position[12];
+  unit->GetPosition(position);
+  EXPECT_EQ(position[9], 0.0);  // moved back where it was
+  // Unchanged: the same document; the detail flag adds the coarse level.
+  KROQTOComputeFlags::SetFirstTime(0);
+  const KROBaseUnknown_var first = Results()[0];
+  ASSERT_EQ(add({unit}, 0, ""), S_OK);
+  EXPECT_EQ(Results()[0].get(), first.get());
+  ASSERT_EQ(add({unit}, 1, ""), S_OK);
+  lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  ASSERT_EQ(lod->GetLodCount(), 2);
+  EXPECT_EQ(lod->GetSag(1), 0.4);
+  // The 1x2x3 brick moved by (10, 5, 0): the Minkowski sum of the box and
+  // the segment, 6 + 60 + 15.
+  ASSERT_EQ(add({brick}, 0, "SWEEP"), S_OK);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result_1.vzm");
+  lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  const double cell = 3.0 / 32;
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 81.0, 0.05 * 81);
+  const double expectedLow[3] = {0, 0, 0}, expectedHigh[3] = {11, 7, 3};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(low[i], expectedLow[i], cell) << i;
+    EXPECT_NEAR(high[i], expectedHigh[i], cell) << i;
+  }
+  EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEEP");
+  // Nothing driven among the products given: E_FAIL, the results kept.
+  const KROBaseUnknown_var kept = Results()[0];
+  EXPECT_EQ(add({Get("Cube")}, 0, ""), E_FAIL);
+  EXPECT_EQ(add({}, 0, ""), E_FAIL);
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].get(), kept.get());
+  replay->Release();
+}
+
 TEST(ConstraintAxes, FirstAxisOfAPickedNormal) {
   const struct {
     double normal[3], axis[3];
@@ -998,4 +1134,104 @@ TEST_F(OffsetCommand, WrappingAtTheRatioOfTheSliderAndOkSaves) {
   float stored = 0;
   GetValFromSettings("Wrapping_ratio", &stored, 0);
   EXPECT_EQ(stored, 1.0f);
+}
+
+TEST_F(OffsetCommand, PartComparisonOfTwoPickedVersionsInTheDoubleViewer) {
+  new KROCommandHeader("PartCompN", "OptimizerStudio", "KROQTOPartCompCommand");
+  KROPrdProduct* newer = Root()->AddProduct(nullptr, "New", "New");
+  newer->GetReference()->SetShape("Default", BoxBag(2, 0, 0, 10, 10, 15));
+  Choose("Cube");
+  auto* command = Start<KROQTOPartCompCommand>("PartCompN");
+  ASSERT_NE(command, nullptr);
+  KROPartComparisonDlg* panel = command->GetPanel();
+  // The old product from the selection; the new one still to pick.
+  EXPECT_EQ(Widget<KRODlgSelectorList>(panel, "SelectorList003")->GetColumnItem(0, 0), "Cube");
+  EXPECT_EQ(Widget<KRODlgSelectorList>(panel, "SelectorList003")->GetSelect(), std::vector<int>{0});
+  EXPECT_TRUE(command->GetList(2).empty());
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);
+  // The settings' defaults: accuracy 5, display 5, both results where they stand.
+  KRODlgCombo* type = Widget<KRODlgCombo>(panel, "_TypeCombo");
+  ASSERT_EQ(type->GetLineCount(), 3);
+  EXPECT_EQ(type->GetLine(2), "Added + removed");
+  EXPECT_EQ(type->GetVisibleTextWidth(), 15);
+  EXPECT_EQ(type->GetVisibleTextHeight(), 3);
+  EXPECT_EQ(type->GetSelect(), 2);
+  EXPECT_EQ(Widget<KRODlgCheckButton>(panel, "_PositionButton")->GetState(), KROStateClear);
+  EXPECT_EQ(Widget<KRODlgSlider>(panel, "_ratSlider")->GetCurrentValue(), 1.0);
+  EXPECT_STREQ(Widget<KRODlgLabel>(panel, "0123456789")->GetTitle(), "5mm");
+  // A click on the second list makes it receive the pick.
+  Widget<KRODlgSelectorList>(panel, "SelectorList006")->UserSelectLine(0);
+  EXPECT_EQ(command->GetActiveList(), 2);
+  EXPECT_TRUE(Widget<KRODlgSelectorList>(panel, "SelectorList003")->GetSelect().empty());
+  KROPathElement* path = MakePathElement(newer);
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(path));
+  path->Release();
+  ASSERT_EQ(command->GetList(2).size(), 1u);
+  EXPECT_EQ(command->GetList(1).size(), 1u);
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOn);
+  // Accuracy 1, display twice that.
+  Widget<KROCkeUnitFrame>(panel, "Editor009")->UserSetText("1");
+  Widget<KRODlgSlider>(panel, "_ratSlider")->UserSetValue(2.0);
+  EXPECT_STREQ(Widget<KRODlgLabel>(panel, "0123456789")->GetTitle(), "2mm");
+  Widget<KRODlgSlider>(panel, "_ratSlider")->UserSetValue(1.0);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 2u);
+  EXPECT_EQ(Cells(command->GetResultDocuments()[0]), 400u);
+  EXPECT_EQ(Cells(command->GetResultDocuments()[1]), 200u);
+  KROQTODoubleViewer* viewer = command->GetDoubleViewer();
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->IsVisible());
+  EXPECT_EQ(viewer->GetViewer(1)->GetReps().size(), 2u);
+  EXPECT_EQ(viewer->GetViewer(2)->GetReps().size(), 2u);
+  EXPECT_NE(std::string(viewer->GetTitle(2)->GetTitle()).find("New"), std::string::npos);
+  // Turning one view turns the other once, with no echo.
+  const double eye[3] = {30, 40, 50}, target[3] = {5, 5, 5}, up[3] = {0, 0, 1};
+  viewer->GetViewer(1)->GetMain3DViewpoint()->SetView(eye, target, up);
+  double copied[3], at[3], upward[3];
+  viewer->GetViewer(2)->GetMain3DViewpoint()->GetView(copied, at, upward);
+  EXPECT_EQ(std::vector<double>(copied, copied + 3), std::vector<double>(eye, eye + 3));
+  EXPECT_EQ(viewer->GetViewer(2)->GetDrawCount(), 1);
+  EXPECT_EQ(viewer->GetViewer(1)->GetDrawCount(), 0);
+  viewer->GetViewer(2)->GetMain3DViewpoint()->SetView(target, eye, up);
+  EXPECT_EQ(viewer->GetViewer(1)->GetDrawCount(), 1);
+  // Unchanged: compared once. Added only: the second viewer shows the new product alone.
+  const KROBaseUnknown_var first = command->GetResultDocuments()[0];
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetResultDocuments()[0].get(), first.get());
+  type->UserSelect(0);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  EXPECT_EQ(viewer->GetViewer(2)->GetReps().size(), 1u);
+  int stored = -1;
+  GetValFromSettings("Compar_type", &stored, 0);
+  EXPECT_EQ(stored, 0);
+  // Placed apart, each in its own frame: the same cells as where they overlap.
+  const double away[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 30, 0, 0};
+  newer->SetPosition(away);
+  type->UserSelect(2);
+  Widget<KRODlgCheckButton>(panel, "_PositionButton")->UserCheck(true);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetComparisonType(), 5);
+  ASSERT_EQ(command->GetResultDocuments().size(), 2u);
+  EXPECT_EQ(Cells(command->GetResultDocuments()[0]), 400u);
+  EXPECT_EQ(Cells(command->GetResultDocuments()[1]), 200u);
+  // A version without representation: the warning, Apply and OK off.
+  Widget<KRODlgSelectorList>(panel, "SelectorList006")->UserSelectLine(0);  // odd: picks off
+  Widget<KRODlgSelectorList>(panel, "SelectorList006")->UserSelectLine(0);  // even: picks on
+  path = MakePathElement(Get("P"));
+  EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(path));
+  path->Release();
+  EXPECT_EQ(static_cast<KROPrdProduct*>(command->GetList(2)[0]->GetImpl(0))->GetName(), "P");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_FAIL);
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "Warning");
+  EXPECT_EQ(panel->GetApplySensitivity(), KROSensitivityOff);
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetDiaOKNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+  // Closing the viewer hides it; Cancel ends the command.
+  viewer->Notify(viewer->GetWindCloseNotification());
+  EXPECT_FALSE(viewer->IsVisible());
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
 }

@@ -76,6 +76,37 @@ class KRO_APPFRAME_EXPORT KRODlgSlider : public KRODialog {
   int _steps = 100, _decimals = 0;
 };
 
+// A combo: lines of text, one of them selected (-1: none), shown in a box
+// of a visible width and height in characters and lines.
+class KRO_APPFRAME_EXPORT KRODlgCombo : public KRODialog {
+  KRO_DECLARE_CLASS(KRODlgCombo)
+ public:
+  KRODlgCombo(KRODialog* parent, const char* name, int style = 0) : KRODialog(parent, name, style) {}
+  void ClearLine();
+  // Appends a line.
+  void SetLine(const char* text);
+  int GetLineCount() const { return static_cast<int>(_lines.size()); }
+  std::string GetLine(int line) const;
+  // Selects a line; one out of range clears the selection.
+  void SetSelect(int line);
+  int GetSelect() const { return _selected; }
+  void SetVisibleTextWidth(int characters) { _width = characters; }
+  int GetVisibleTextWidth() const { return _width; }
+  void SetVisibleTextHeight(int lines) { _height = lines; }
+  int GetVisibleTextHeight() const { return _height; }
+  KRONotification* GetComboSelectNotification() const;
+  // The user selects a line: the selection becomes that line and the combo
+  // notifies it.
+  void UserSelect(int line);
+
+ protected:
+  ~KRODlgCombo() override = default;
+
+ private:
+  std::vector<std::string> _lines;
+  int _selected = -1, _width = 0, _height = 0;
+};
+
 // A list of lines in columns (one column for a selector list), with the
 // lines selected. Lines are numbered from 0.
 class KRO_APPFRAME_EXPORT KRODlgListBase : public KRODialog {

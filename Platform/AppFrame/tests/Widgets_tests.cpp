@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "KROApplicationFrame.h"
+#include "KRO3DBagRep.h"
+#include "KRO3DViewer.h"
 #include "KRODlgWidgets.h"
 
 namespace {
@@ -17,7 +19,7 @@ class Listener : public KRODialog {
     AddAnalyseNotificationCB(sender, notification, static_cast<KROCommandMethod>(&Listener::Heard), nullptr);
   }
   void Heard(KROCommand* sender, KRONotification*, KROCommandClientData) {
-    heard.push_back(static_cast<KRODialog*>(sender)->GetName());
+    heard.push_back(sender->GetName());
   }
   std::vector<std::string> heard;
 };
@@ -83,5 +85,53 @@ TEST(Widgets, TheLengthEditorShowsAndReadsBackNumbers) {
     else
       EXPECT_EQ(editor->GetValue(), c.value) << c.typed;  // the sign is the caller's to judge
   }
+  panel->Release();
+}
+
+TEST(Widgets, ComboKeepsItsLinesAndNotifiesTheUsersChoice) {
+  Listener* panel = new Listener;
+  auto* combo = new KRODlgCombo(panel, "Combo");
+  panel->Listen(combo, combo->GetComboSelectNotification());
+  for (const char* line : {"one", "two"}) combo->SetLine(line);
+  EXPECT_EQ(combo->GetLineCount(), 2);
+  EXPECT_EQ(combo->GetLine(1), "two");
+  EXPECT_EQ(combo->GetLine(2), "");
+  EXPECT_EQ(combo->GetSelect(), -1);
+  combo->SetSelect(1);
+  EXPECT_EQ(combo->GetSelect(), 1);
+  combo->SetSelect(5);  // out of range: none
+  EXPECT_EQ(combo->GetSelect(), -1);
+  combo->UserSelect(0);
+  EXPECT_EQ(combo->GetSelect(), 0);
+  EXPECT_EQ(panel->heard, std::vector<std::string>{"Combo"});
+  combo->ClearLine();
+  EXPECT_EQ(combo->GetLineCount(), 0);
+  EXPECT_EQ(combo->GetSelect(), -1);
+  panel->Release();
+}
+
+TEST(Widgets, AViewerShowsEachRepresentationOnceAndItsViewpointNotifiesChanges) {
+  Listener* panel = new Listener;
+  auto* viewer = new KRONavigation3DViewer(panel, "Viewer", 0, 400, 300);
+  KRO3DViewpoint* viewpoint = viewer->GetMain3DViewpoint();
+  panel->Listen(viewpoint, KRO3DViewpoint::GetModifiedNotification());
+  KRO3DBagRep a, b;
+  viewer->AddRep(&a);
+  viewer->AddRep(&a);
+  viewer->AddRep(nullptr);
+  viewer->AddRep(&b);
+  EXPECT_EQ(viewer->GetReps(), (std::vector<const KRO3DBagRep*>{&a, &b}));
+  viewer->RemoveRep(&a);
+  EXPECT_EQ(viewer->GetReps(), (std::vector<const KRO3DBagRep*>{&b}));
+  const double eye[3] = {1, 2, 3}, target[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  viewpoint->SetView(eye, target, up);
+  KRO3DViewpoint* other = new KRO3DViewpoint;
+  other->Assign(*viewpoint);
+  double e[3], t[3], u[3];
+  other->GetView(e, t, u);
+  EXPECT_EQ(std::vector<double>(e, e + 3), std::vector<double>(eye, eye + 3));
+  EXPECT_EQ(std::vector<double>(u, u + 3), std::vector<double>(up, up + 3));
+  EXPECT_EQ(panel->heard, std::vector<std::string>{"KRO3DViewpoint"});  // the other one has no listener
+  other->Release();
   panel->Release();
 }

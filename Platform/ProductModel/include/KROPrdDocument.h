@@ -67,12 +67,29 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   // null for an empty name.
   NOVRAWorkbenchImpl* GetWorkbench(const KROUnicodeString& name);
 
+  // The document in its file (the storage name), in the feature file
+  // format (KROSaveSpecContainer): every product with its name, its
+  // reference and its twelve-number position (bit for bit), every
+  // reference once with its part number, representation file, named
+  // shapes and active and default shape. S_OK and clean, or E_FAIL with
+  // the document still dirty and the former file whole.
+  HRESULT Save();
+  // Replaces the document's products by those of a file: S_OK and clean,
+  // or E_FAIL for a file that cannot be read, is foreign or damaged, the
+  // document then empty (a root alone) and clean.
+  HRESULT Load(const char* path);
+  // Changes to the products are not watched: a new document is dirty, a
+  // save or load that succeeds makes it clean, SetDirty dirty again.
+  bool IsDirty() const { return _dirty; }
+  void SetDirty() { _dirty = true; }
+
  protected:
   ~KROPrdDocument() override;
 
  private:
   KROPrdDocument() = default;
   KROPrdProduct* _root = nullptr;
+  bool _dirty = true;
   std::map<std::string, NOVRAWorkbenchImpl*> _workbenches;  // one reference held on each
 };
 

@@ -103,8 +103,20 @@ class KRO_PRODUCTMODEL_EXPORT NOVRAPartComps : public NOVRACollection {
   virtual HRESULT Add(KROBaseUnknown* oldProduct, KROBaseUnknown* newProduct, double accuracy,
                       double displayAccuracy, int32_t type, NOVRAPartComp*& item) = 0;
 };
+class KRO_PRODUCTMODEL_EXPORT NOVRASweptVolume : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRASweptVolume)
+};
+// The volumes the products given sweep while a replay (NOVRAReplay) moves
+// them, each law of each product's driven position sampled and swept, kept
+// as "vzm" documents: one for all (no shape name) or one per product that
+// is also a shape of that name of its reference. The detail flag adds a
+// coarse level of detail to each sweep. The root product is not read.
 class KRO_PRODUCTMODEL_EXPORT NOVRASweptVolumes : public NOVRACollection {
   KRO_DECLARE_INTERFACE(NOVRASweptVolumes)
+ public:
+  virtual HRESULT Add(KROBaseUnknown* replay, const KROVariant& products, KROBaseUnknown* root, int32_t detail,
+                      const KROUnicodeString& shapeName, int32_t activate, int32_t isDefault,
+                      NOVRASweptVolume*& item) = 0;
 };
 
 // The result item of a free-space computation.

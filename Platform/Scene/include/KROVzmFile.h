@@ -21,4 +21,7 @@ KRO_SCENE_EXPORT void KROWriteVzmFile(const KRO3DBagRep& bag, const std::string&
 // version, "SceneBadVzm" when it is truncated or its counts, depth or
 // indices are out of bounds. Nothing is returned half-read.
 KRO_SCENE_EXPORT std::unique_ptr<KRO3DBagRep> KROReadVzmFile(const std::string& path);
+// The same on bytes (`source` names them in errors).
+KRO_SCENE_EXPORT std::string KROWriteVzmBytes(const KRO3DBagRep& bag);
+KRO_SCENE_EXPORT std::unique_ptr<KRO3DBagRep> KROReadVzmBytes(const std::string& bytes, const char* source);
 #endif

@@ -11,6 +11,7 @@
 KRO_IMPLEMENT_CLASS(KRODlgPushButton, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgCheckButton, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgSlider, KRODialog, "WidgetKit")
+KRO_IMPLEMENT_CLASS(KRODlgCombo, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgRadioButton, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgListBase, KRODialog, "WidgetKit")
 KRO_IMPLEMENT_CLASS(KRODlgSelectorList, KRODlgListBase, "WidgetKit")
@@ -28,7 +29,8 @@ KRONotification* Named(const char* name) {
   static KRONotification* no = new KRONotification("KRONotifyNoNotification");
   static KRONotification* check = new KRONotification("KROCheckBModifyNotification");
   static KRONotification* slider = new KRONotification("KROSliderModifyNotification");
-  for (KRONotification* n : {push, radio, select, yes, no, check, slider})
+  static KRONotification* combo = new KRONotification("KROComboSelectNotification");
+  for (KRONotification* n : {push, radio, select, yes, no, check, slider, combo})
     if (std::strcmp(n->GetName(), name) == 0) return n;
   return nullptr;
 }
@@ -85,6 +87,26 @@ KRONotification* KRODlgSlider::GetSliderModifyNotification() const { return Name
 void KRODlgSlider::UserSetValue(double value) {
   SetCurrentValue(value);
   SendNotification(this, GetSliderModifyNotification());
+}
+
+void KRODlgCombo::ClearLine() {
+  _lines.clear();
+  _selected = -1;
+}
+
+void KRODlgCombo::SetLine(const char* text) { _lines.emplace_back(text ? text : ""); }
+
+std::string KRODlgCombo::GetLine(int line) const {
+  return line >= 0 && line < GetLineCount() ? _lines[static_cast<size_t>(line)] : std::string();
+}
+
+void KRODlgCombo::SetSelect(int line) { _selected = line >= 0 && line < GetLineCount() ? line : -1; }
+
+KRONotification* KRODlgCombo::GetComboSelectNotification() const { return Named("KROComboSelectNotification"); }
+
+void KRODlgCombo::UserSelect(int line) {
+  SetSelect(line);
+  SendNotification(this, GetComboSelectNotification());
 }
 
 void KRODlgListBase::ClearLine() {

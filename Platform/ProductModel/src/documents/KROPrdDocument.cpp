@@ -105,9 +105,10 @@ static KROFillLateTypeDictionary kro_prd_document("KROPrdDocument", NOVRADocumen
 
 // KRODocument::Create("KROProduct") makes a product document from this
 // library's load on; its root's part number is "Product" until set.
+HRESULT KROPrdLoadDocument(KRODocument* document, const char* path);  // KROPrdDocumentFile.cpp
 namespace {
 KRODocument* MakeProductDocument() { return KROPrdDocument::Create("Product", KROUnicodeString()); }
 const struct ProductKind {
-  ProductKind() { KRORegisterProductDocumentKind(MakeProductDocument, nullptr); }
+  ProductKind() { KRORegisterProductDocumentKind(MakeProductDocument, &KROPrdLoadDocument); }
 } kro_product_kind;
 }  // namespace

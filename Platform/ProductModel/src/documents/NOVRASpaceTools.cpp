@@ -17,3 +17,4 @@ KRO_IMPLEMENT_INTERFACE(NOVRAQTOThickness, NOVRAAutomationObject, "SpaceToolsItf
 KRO_IMPLEMENT_INTERFACE(NOVRASilhouette, NOVRAAutomationObject, "SpaceToolsItf")
 KRO_IMPLEMENT_INTERFACE(NOVRAQTOWrapping, NOVRAAutomationObject, "SpaceToolsItf")
 KRO_IMPLEMENT_INTERFACE(NOVRAPartComp, NOVRAAutomationObject, "SpaceToolsItf")
+KRO_IMPLEMENT_INTERFACE(NOVRASweptVolume, NOVRAAutomationObject, "SpaceToolsItf")

@@ -125,3 +125,115 @@ TEST(ProductDocument, CallsAreJournaledWhileRecording) {
   KROIExecLogEnv::ClearJournal();
   document->Release();
 }
+
+// ------------------------------------------------------------ persistence
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "KRODocumentServices.h"
+#include "KROFeatureSpecs.h"
+#include "KROIPersistent.h"
+#include "KROMeshFixtures.h"
+#include "KROTestTempDir.h"
+#include "KROVzmFile.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<double> Position(const KROPrdProduct* p) {
+  double c[12];
+  p->GetPosition(c);
+  return std::vector<double>(c, c + 12);
+}
+
+}  // namespace
+
+TEST(ProductDocumentFile, SavedAndReadBackBitForBitThenSavedToTheSameBytes) {
+  kro_test_support::KROTestTempDir dir("prd-file");
+  const std::string path = dir.File("Assembly.KROProduct");
+  KROPrdDocument* document = KROPrdDocument::Create("Assembly", KROUnicodeString(path.c_str()));
+  KROPrdProduct* root = document->GetRootProduct();
+  root->GetReference()->SetShape("FreeSpace", kro_test_support::BoxBag(-1, -1, -1, 1, 1, 1));
+  root->GetReference()->SetActiveShape("FreeSpace");
+  // A reference placed twice, at positions no decimal text keeps exactly.
+  KROPrdProduct* a = root->AddProduct(nullptr, "A.1", "Bolt");
+  a->GetReference()->SetShape("Default", kro_test_support::BoxBag(0, 0, 0, 1, 1, 1));
+  a->GetReference()->SetRepresentationFile("/data/bolt.vzm");
+  const double c = std::cos(0.1), s = std::sin(0.1);
+  const double turned[12] = {c, s, 0, -s, c, 0, 0, 0, 1, 1.0 / 3.0, 0.1, -2e10};
+  ASSERT_EQ(a->SetPosition(turned), S_OK);
+  KROPrdProduct* b = root->AddProduct(a->GetReference(), "A.2");
+  KROPrdProduct* sub = b->AddProduct(nullptr, "Nut", "Nut");
+  EXPECT_TRUE(KROIPersistent_var(document)->IsDirty());
+  ASSERT_EQ(KROIPersistent_var(document)->Save(), S_OK);
+  EXPECT_FALSE(document->IsDirty());
+  const std::string saved = Bytes(path);
+
+  KRODocument* opened = nullptr;
+  ASSERT_EQ(KRODocumentServices::Open(path.c_str(), opened), S_OK);
+  ASSERT_TRUE(opened->IsAKindOf(KROPrdDocument::MetaObject()));
+  auto* back = static_cast<KROPrdDocument*>(opened);
+  EXPECT_FALSE(back->IsDirty());
+  KROPrdProduct* r = back->GetRootProduct();
+  EXPECT_EQ(r->GetReference()->GetPartNumber(), "Assembly");
+  EXPECT_EQ(r->GetReference()->GetActiveShape(), "FreeSpace");
+  ASSERT_EQ(r->GetChildCount(), 2);
+  KROPrdProduct* a1 = r->FindChild("A.1");
+  KROPrdProduct* a2 = r->FindChild("A.2");
+  ASSERT_TRUE(a1 && a2);
+  EXPECT_EQ(Position(a1), std::vector<double>(turned, turned + 12));  // bit for bit
+  EXPECT_EQ(a1->GetReference(), a2->GetReference());                 // still shared
+  EXPECT_EQ(a1->GetReference()->GetRepresentationFile(), "/data/bolt.vzm");
+  EXPECT_EQ(KROWriteVzmBytes(*a1->GetReference()->GetShape("Default")),
+            KROWriteVzmBytes(*a->GetReference()->GetShape("Default")));
+  ASSERT_NE(a2->FindChild("Nut"), nullptr);
+  EXPECT_EQ(a2->FindChild("Nut")->GetReference()->GetPartNumber(), "Nut");
+  // Saved again elsewhere: the same bytes.
+  const std::string again = dir.File("Again.KROProduct");
+  back->SetStorageName(KROUnicodeString(again.c_str()));
+  ASSERT_EQ(back->Save(), S_OK);
+  EXPECT_EQ(Bytes(again), saved);
+  EXPECT_EQ(KRODocumentServices::Remove(opened), S_OK);
+  opened->Release();
+  (void)sub;
+  document->Release();
+}
+
+TEST(ProductDocumentFile, ForeignTruncatedOrUnwritableFilesFailCleanly) {
+  kro_test_support::KROTestTempDir dir("prd-bad");
+  KROPrdDocument* document = KROPrdDocument::Create("Assembly", KROUnicodeString(dir.File("A.KROProduct").c_str()));
+  document->GetRootProduct()->AddProduct(nullptr, "Part", "Part");
+  ASSERT_EQ(document->Save(), S_OK);
+  const std::string good = Bytes(dir.File("A.KROProduct"));
+  // A file that cannot be written: still dirty, the former file whole.
+  document->SetDirty();
+  document->SetStorageName(KROUnicodeString(dir.File("missing/B.KROProduct").c_str()));
+  EXPECT_EQ(document->Save(), E_FAIL);
+  EXPECT_TRUE(document->IsDirty());
+  // Foreign, truncated and missing files: the document empty and clean.
+  {
+    std::ofstream(dir.File("foreign.KROProduct"), std::ios::binary) << "not a product";
+    std::ofstream(dir.File("short.KROProduct"), std::ios::binary) << good.substr(0, good.size() / 2);
+    KROIContainer_var other = KROAdopt(KROCreateSpecContainer("OtherContainer"));
+    KROSaveSpecContainer(other, dir.File("other.KROProduct").c_str());
+    KRORemoveSpecContainer(other);
+  }
+  for (const char* name : {"foreign.KROProduct", "short.KROProduct", "other.KROProduct", "none.KROProduct"}) {
+    KROPrdDocument* d = KROPrdDocument::Create("Assembly", KROUnicodeString());
+    d->GetRootProduct()->AddProduct(nullptr, "Kept", "Kept");
+    EXPECT_EQ(d->Load(dir.File(name).c_str()), E_FAIL) << name;
+    EXPECT_EQ(d->GetRootProduct()->GetChildCount(), 0) << name;
+    EXPECT_FALSE(d->IsDirty()) << name;
+    d->Release();
+    KRODocument* opened = nullptr;
+    EXPECT_EQ(KRODocumentServices::Open(dir.File(name).c_str(), opened), E_FAIL) << name;
+    EXPECT_EQ(opened, nullptr);
+  }
+  document->Release();
+}

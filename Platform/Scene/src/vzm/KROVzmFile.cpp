@@ -123,28 +123,38 @@ class Reader {
 
 }  // namespace
 
-void KROWriteVzmFile(const KRO3DBagRep& bag, const std::string& path) {
+std::string KROWriteVzmBytes(const KRO3DBagRep& bag) {
   Writer w;
   w.Bytes(kMagic, sizeof kMagic);
   w.Value<uint32_t>(kVersion);
   w.Node(bag);
-  // A durable replacement: the old file stays whole until the new one is.
-  if (KROReplaceFile(path.c_str(), w.Data().data(), w.Data().size(), 0644) != 0) RaiseSystem("SceneFileWrite", path);
+  return std::string(w.Data().begin(), w.Data().end());
 }
 
-std::unique_ptr<KRO3DBagRep> KROReadVzmFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) RaiseSystem("SceneFileRead", path);
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) RaiseSystem("SceneFileRead", path);
-  Reader r(std::move(data));
+void KROWriteVzmFile(const KRO3DBagRep& bag, const std::string& path) {
+  const std::string bytes = KROWriteVzmBytes(bag);
+  // A durable replacement: the old file stays whole until the new one is.
+  if (KROReplaceFile(path.c_str(), bytes.data(), bytes.size(), 0644) != 0) RaiseSystem("SceneFileWrite", path);
+}
+
+std::unique_ptr<KRO3DBagRep> KROReadVzmBytes(const std::string& bytes, const char* source) {
+  const char* what = source ? source : "";
+  Reader r(std::vector<char>(bytes.begin(), bytes.end()));
   char magic[sizeof kMagic];
-  if (r.Left() < sizeof magic + sizeof(uint32_t)) KRORaiseSceneInput("SceneNotVzm", path.c_str());
+  if (r.Left() < sizeof magic + sizeof(uint32_t)) KRORaiseSceneInput("SceneNotVzm", what);
   r.Bytes(magic, sizeof magic);
-  if (std::memcmp(magic, kMagic, sizeof magic) != 0) KRORaiseSceneInput("SceneNotVzm", path.c_str());
+  if (std::memcmp(magic, kMagic, sizeof magic) != 0) KRORaiseSceneInput("SceneNotVzm", what);
   if (r.Value<uint32_t>() != kVersion) KRORaiseSceneInput("SceneNotVzm", "unknown version");
   std::unique_ptr<KRO3DRep> root = r.Node(0);
   if (!r.AtEnd()) KRORaiseSceneInput("SceneBadVzm", "bytes after the root node");
   if (std::string(root->GetClassName()) != "KRO3DBagRep") KRORaiseSceneInput("SceneBadVzm", "the root is not a bag");
   return std::unique_ptr<KRO3DBagRep>(static_cast<KRO3DBagRep*>(root.release()));
+}
+
+std::unique_ptr<KRO3DBagRep> KROReadVzmFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) RaiseSystem("SceneFileRead", path);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) RaiseSystem("SceneFileRead", path);
+  return KROReadVzmBytes(data, path.c_str());
 }
