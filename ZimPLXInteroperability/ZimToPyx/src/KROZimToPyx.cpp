@@ -236,6 +236,8 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxNurbsCurve(model, element, factory);
   else if (type == KROLegacyNurbsSurface && subtype == 1)
     t = new KROZimToPyxNurbsSurface(model, element, factory);
+  else if (type == KROLegacyNet && subtype == 1)
+    t = new KROZimToPyxNet(model, element, factory);
   else if (type == KROLegacyComposite && subtype == 1)
     t = new KROZimToPyxCCV(model, element, factory);
   else if (type == KROLegacySurface)

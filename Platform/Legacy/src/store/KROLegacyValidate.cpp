@@ -99,6 +99,15 @@ int32_t CheckPolynomialSurface(const std::vector<double>& r) {
   return KROLegacyOk;
 }
 
+// Net: counts along U and V (at least 2 each), then the points, U index
+// inner; the points must not all coincide.
+int32_t CheckNet(const std::vector<double>& r, double resolution) {
+  if (r.size() < 2 || !IsCount(r[0], 2, 1.0e5) || !IsCount(r[1], 2, 1.0e5)) return KROLegacyErrRecordSize;
+  const size_t count = static_cast<size_t>(r[0]) * static_cast<size_t>(r[1]);
+  if (r.size() != 2 + 3 * count) return KROLegacyErrRecordSize;
+  return CheckPoles(&r[2], nullptr, static_cast<int32_t>(count), 3, resolution);
+}
+
 int32_t CheckQuadric(int32_t kind, const std::vector<double>& d, const std::vector<double>& limits) {
   if (d.size() != 12 || limits.size() != 4) return KROLegacyErrRecordSize;
   if (!(limits[0] < limits[1])) return KROLegacyErrArgument;
@@ -263,6 +272,8 @@ int32_t ValidateElement(const ModelStore& store, const Element& e, double resolu
         default:
           return KROLegacyErrWrongType;
       }
+    case KROLegacyNet:
+      return CheckNet(r, resolution);
     case KROLegacyCloud:
       return r.size() >= 4 && (r.size() - 1) % 3 == 0 ? KROLegacyOk : KROLegacyErrRecordSize;
     case KROLegacyComposite:
