@@ -202,6 +202,12 @@ const BadCase kBadCases[] = {
        const double lim[4] = {0, 1, 0, 1};
        return KROLegacyMakeQuadric(m, KROLegacySphere, def, lim, e, err);
      }},
+    {"torus whose angle-0 point is on its axis", KROLegacyErrDirection,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double def[12] = {0, 1, 2, 3, 1, 5, 0, 0, 2, 1, 2, 8};
+       const double lim[4] = {0, 1, 0, 1};
+       return KROLegacyMakeQuadric(m, KROLegacyTorus, def, lim, e, err);
+     }},
     {"net of one row", KROLegacyErrArgument,
      [](NOVRAModel* m, int32_t& e, int32_t& err) {
        const double points[6] = {0, 0, 0, 1, 0, 0};
