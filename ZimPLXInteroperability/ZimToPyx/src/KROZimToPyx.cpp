@@ -97,6 +97,16 @@ void TypeOf(int element, int32_t& type, int32_t& subtype) {
   }
 }
 
+void Tolerances(NOVRAModel* model, double& t1, double& t2) {
+  double t3, t4, t5;
+  int32_t code = 0;
+  {
+    Bracket b(model);
+    girtol(model, t1, t2, t3, t4, t5, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+}
+
 int32_t EraseMade(NOVRAModel* model, int element, const char* what) {
   int32_t code = 0;
   {

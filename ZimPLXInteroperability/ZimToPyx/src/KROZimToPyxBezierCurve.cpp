@@ -20,16 +20,7 @@ namespace {
 
 using kro_zimtopyx::Bracket;
 using kro_zimtopyx::Raise;
-
-void Tolerances(NOVRAModel* model, double& t1, double& t2) {
-  double t3, t4, t5;
-  int32_t code = 0;
-  {
-    Bracket b(model);
-    girtol(model, t1, t2, t3, t4, t5, code);
-  }
-  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
-}
+using kro_zimtopyx::Tolerances;
 
 // Spans replaced by the control polygon's lengths when some span and its
 // polygon differ by more than a factor 10.
