@@ -34,6 +34,8 @@
 //                     index 0 first), weights (nU nV, same order), U knots,
 //                     U multiplicities, V knots, V multiplicities
 //   cloud (11/1)      step, then the points (3 each)
+//   net (25/1)        counts nU and nV (at least 2 each), then the nU x nV
+//                     points (3 each), U index inner
 //   composite (24/1)  senses (1 reversed, 0 not), one per sub-curve; links:
 //                     the sub-curves
 //   edge (249, user 12/1): the pcurve as a 2D NURBS: degree, n, k,
@@ -68,6 +70,10 @@ KRO_LEGACY_EXPORT int32_t gcwpln(NOVRAModel* model, const double origin[3], cons
 // Cloud of count points (3 values each) with its step value.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeCloud(NOVRAModel* model, int32_t count, const double* points, double step,
                                              int32_t& element, int32_t& error);
+// Net of countU x countV points (3 values each, U index inner), the
+// points not all in one.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeNet(NOVRAModel* model, int32_t countU, int32_t countV, const double* points,
+                                           int32_t& element, int32_t& error);
 // Polynomial curve of type 3 (or 22 parabola, 23 hyperbola): count arcs of
 // degree, coefficients as in the layout.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakePolynomialCurve(NOVRAModel* model, int32_t type, int32_t arcs,

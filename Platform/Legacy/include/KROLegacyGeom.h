@@ -67,6 +67,16 @@ KRO_LEGACY_EXPORT int32_t girnbs(NOVRAModel* model, int32_t element, std::vector
                                  std::vector<int32_t>& multsU, std::vector<double>& knotsV,
                                  std::vector<int32_t>& multsV, double limits[4], int32_t& error);
 
+// ---- nets (25) ----
+// A new polynomial surface (type 5, kind 0) through the points of a net:
+// one bicubic patch per cell of the net, the net's points at the patch
+// corners, the patches joining C2. Along each direction the points are
+// interpolated at the parameters 0, 1, 2, ... by the cubic spline whose
+// third derivative is continuous at the second and last-but-one points
+// (so it reproduces cubics), the parabola through three points, the line
+// through two; the surface is the tensor product of these.
+KRO_LEGACY_EXPORT int32_t gsssnt(NOVRAModel* model, int32_t element, int32_t& newElement, int32_t& error);
+
 // ---- composite curves (24) ----
 // Number of sub-curves.
 KRO_LEGACY_EXPORT int32_t gsntcc(NOVRAModel* model, int32_t element, int32_t& count, int32_t& error);

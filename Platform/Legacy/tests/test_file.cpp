@@ -43,6 +43,10 @@ class FileTest : public ModelTest {
     const double sphere[12] = {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0};
     const double sphereLimits[4] = {0, 1.5707963267948966, 0, 1.5707963267948966};
     ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacySphere, sphere, sphereLimits, e, err), 0);
+    const double torus[12] = {0, 1, 2, 3, 1, 5, 0, 0, 1, 6, 2, 3};
+    ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, torus, sphereLimits, e, err), 0);
+    const double net[18] = {0, 0, 0, 1, 0, 0, 2, 0, 1, 0, 1, 0, 1, 1, 1, 2, 1, 0};
+    ASSERT_EQ(KROLegacyMakeNet(model, 3, 2, net, e, err), 0);
     // Sphere octant as a rational biquadratic NURBS.
     const double h = std::sqrt(0.5);
     std::vector<double> poles, weights;
@@ -240,6 +244,17 @@ const Damage kDamages[] = {
     {"zero direction", KROLegacyErrDirection, [](kro_legacy::ModelStore& s) {
        auto& r = OfType(s, KROLegacyLine).record;
        r[2] = r[3] = r[4] = 0;
+     }, nullptr},
+    {"torus whose angle-0 point is on its axis", KROLegacyErrDirection, [](kro_legacy::ModelStore& s) {
+       for (auto& e : s.elements)
+         if (!e.erased && e.blocks.count(KROLegacyBlockSurfaceClass) &&
+             e.blocks[KROLegacyBlockSurfaceClass] == std::vector<double>{KROLegacyTorus}) {
+           // Q = centre + 4 x axis.
+           for (int i = 0; i < 3; ++i) e.record[9 + i] = e.record[1 + i] + 4 * e.record[6 + i];
+         }
+     }, nullptr},
+    {"net of one row", KROLegacyErrRecordSize, [](kro_legacy::ModelStore& s) {
+       OfType(s, KROLegacyNet).record[1] = 1;
      }, nullptr},
     {"record too short", KROLegacyErrRecordSize, [](kro_legacy::ModelStore& s) {
        OfType(s, KROLegacyEllipse).record.pop_back();

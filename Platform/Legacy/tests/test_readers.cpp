@@ -1,5 +1,6 @@
 // Readers of older geometry, knot continuity and the cutting of NURBS
 // curves: the data read back is the data stored, pieces join where cut.
+#include <algorithm>
 #include <cmath>
 
 #include "KROLegacyGeom.h"
@@ -180,4 +181,59 @@ TEST_F(ModelTest, BSplinesFromFullKnotSequences) {
   // Decreasing knots are refused.
   const double bad[6] = {0, 0, 1, 0.5, 1, 1};
   EXPECT_EQ(gscbsp(model, 2, bad, 6, 0, 1, 3, poles, c, err), KROLegacyErrKnots);
+}
+
+// A net sampled at u = 0 .. nU - 1, v = 0 .. nV - 1 from a polynomial of
+// degree at most min(n - 1, 3) in each parameter is reproduced by the
+// surface made from it, at every point of every patch (patch (i, j) over
+// [i, i + 1] x [j, j + 1]).
+TEST_F(ModelTest, NetMadeIntoTheSurfaceThroughItsPoints) {
+  struct Size {
+    int nU, nV;
+  };
+  for (const Size size : {Size{2, 2}, Size{3, 2}, Size{2, 4}, Size{4, 3}, Size{6, 5}}) {
+    SCOPED_TRACE(size.nU * 10 + size.nV);
+    const int degreeU = std::min(size.nU - 1, 3), degreeV = std::min(size.nV - 1, 3);
+    const auto f = [&](double u, double v) {
+      const double pu = std::pow(u - 1.5, degreeU), pv = std::pow(v - 0.5, degreeV);
+      return std::vector<double>{u + 0.2 * v * v * (degreeV > 1), v - 0.1 * u * (degreeU > 0),
+                                 pu * pv + 0.5 * pu - 0.25 * pv};
+    };
+    std::vector<double> points;
+    for (int j = 0; j < size.nV; ++j)
+      for (int i = 0; i < size.nU; ++i) {
+        const std::vector<double> p = f(i, j);
+        points.insert(points.end(), p.begin(), p.end());
+      }
+    int32_t net = 0, surface = 0, err = 0, type = 0;
+    ASSERT_EQ(KROLegacyMakeNet(model, size.nU, size.nV, points.data(), net, err), 0);
+    ASSERT_EQ(gsssnt(model, net, surface, err), 0);
+    std::vector<double> r;
+    ASSERT_EQ(girmat(model, surface, type, r, err), 0);
+    ASSERT_EQ(r[0], size.nU - 1);
+    ASSERT_EQ(r[1], size.nV - 1);
+    ASSERT_EQ(r[2], 3);
+    ASSERT_EQ(r[3], 3);
+    for (int j = 0; j + 1 < size.nV; ++j)
+      for (int i = 0; i + 1 < size.nU; ++i) {
+        const double* c = &r[4 + static_cast<size_t>((j * (size.nU - 1) + i) * 48)];
+        for (double s : {0.0, 0.3, 1.0})
+          for (double t : {0.0, 0.7, 1.0}) {
+            const std::vector<double> expected = f(i + s, j + t);
+            for (int k = 0; k < 3; ++k) {
+              double value = 0;
+              for (int b = 3; b >= 0; --b) {
+                double row = 0;
+                for (int a = 3; a >= 0; --a) row = row * s + c[(b * 4 + a) * 3 + k];
+                value = value * t + row;
+              }
+              EXPECT_NEAR(value, expected[static_cast<size_t>(k)], 1e-11);
+            }
+          }
+      }
+  }
+  // Only a net is made into a surface.
+  int32_t surface = 0, err = 0;
+  EXPECT_EQ(gsssnt(model, Point(0, 0, 0), surface, err), KROLegacyErrWrongType);
+  EXPECT_EQ(surface, 0);
 }

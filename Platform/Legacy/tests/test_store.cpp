@@ -202,6 +202,37 @@ const BadCase kBadCases[] = {
        const double lim[4] = {0, 1, 0, 1};
        return KROLegacyMakeQuadric(m, KROLegacySphere, def, lim, e, err);
      }},
+    {"torus whose angle-0 point is on its axis", KROLegacyErrDirection,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double def[12] = {0, 1, 2, 3, 1, 5, 0, 0, 2, 1, 2, 8};
+       const double lim[4] = {0, 1, 0, 1};
+       return KROLegacyMakeQuadric(m, KROLegacyTorus, def, lim, e, err);
+     }},
+    {"net of one row", KROLegacyErrArgument,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double points[6] = {0, 0, 0, 1, 0, 0};
+       return KROLegacyMakeNet(m, 2, 1, points, e, err);
+     }},
+    {"net record of one row", KROLegacyErrRecordSize,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double record[8] = {2, 1, 0, 0, 0, 1, 0, 0};
+       return KROLegacyMakeRaw(m, KROLegacyNet, 1, KROLegacyNet, 1, 8, record, e, err);
+     }},
+    {"net record too short", KROLegacyErrRecordSize,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double record[11] = {2, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+       return KROLegacyMakeRaw(m, KROLegacyNet, 1, KROLegacyNet, 1, 11, record, e, err);
+     }},
+    {"net of one point", KROLegacyErrDegenerate,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double points[12] = {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3};
+       return KROLegacyMakeNet(m, 2, 2, points, e, err);
+     }},
+    {"net with a NaN point", KROLegacyErrNotFinite,
+     [](NOVRAModel* m, int32_t& e, int32_t& err) {
+       const double points[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, kNaN, 0};
+       return KROLegacyMakeNet(m, 2, 2, points, e, err);
+     }},
     {"polynomial curve too short", KROLegacyErrRecordSize,
      [](NOVRAModel* m, int32_t& e, int32_t& err) {
        const double coefficients[6] = {0, 0, 0, 1, 0, 0};

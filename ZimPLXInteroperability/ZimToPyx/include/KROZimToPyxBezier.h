@@ -94,4 +94,23 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxBezierSurface : public KROZimToPyx
   int _discontinuity = 0;
 };
 
+// A net: made by the older model into a polynomial surface through its
+// points (gsssnt), which a polynomial surface translator, kept as the
+// effective support, translates; this translator takes over its counts,
+// cuts and results. The surface made is erased with the translator (a
+// failed erase is traced, never raised). A failing run leaves no result.
+class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxNet : public KROZimToPyxSurface {
+ public:
+  KROZimToPyxNet(NOVRAModel*& model, int element, KROGeoFactory* factory);
+  ~KROZimToPyxNet() override;
+  KROZimToPyxNet(const KROZimToPyxNet&) = delete;
+  KROZimToPyxNet& operator=(const KROZimToPyxNet&) = delete;
+  void Run(KROZimToPyxHashTable& table) override;
+  // The older polynomial surface made from the net.
+  int GetSurfaceElement() const { return _surface; }
+
+ private:
+  int _surface = 0;
+};
+
 #endif

@@ -6,7 +6,8 @@
 // PEllipse); the orientation is -1 when the result runs against the edge.
 // On any other single surface, an edge whose start, middle and end share
 // one parameter of the surface is iso-parametric: one PLine, an end on the
-// seam of a closed surface moved to the side the edge runs on.
+// seam of a closed surface moved to the side the edge runs on. In mode 1 a
+// single closed result is delivered as two halves.
 #include <utility>
 #include <vector>
 
@@ -37,6 +38,10 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   void ConvertPCurveToPLine(int curve, KROPlane* plane);
   void ConvertCirToPCir(int curve, KROPlane* plane, int& converted);
   void ConvertEllToPEll(int curve, KROPlane* plane, int& converted);
+  // Mode 1: a single result that closes on itself (its ends within the
+  // model's tolerance, its length above 10 times their gap) is split at
+  // half its length into two pcurves.
+  void Disconnect();
 
   KROZimToPyx* _support = nullptr;
   int _mode = 0;

@@ -18,13 +18,8 @@ using kro_zimtopyx::Level;
 using kro_zimtopyx::Raise;
 
 double FirstTolerance(NOVRAModel* model) {
-  double t1 = 0, t2, t3, t4, t5;
-  int32_t code = 0;
-  {
-    Bracket b(model);
-    girtol(model, t1, t2, t3, t4, t5, code);
-  }
-  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  double t1 = 0, t2;
+  kro_zimtopyx::Tolerances(model, t1, t2);
   return t1;
 }
 

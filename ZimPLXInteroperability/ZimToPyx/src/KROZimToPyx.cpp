@@ -97,6 +97,16 @@ void TypeOf(int element, int32_t& type, int32_t& subtype) {
   }
 }
 
+void Tolerances(NOVRAModel* model, double& t1, double& t2) {
+  double t3, t4, t5;
+  int32_t code = 0;
+  {
+    Bracket b(model);
+    girtol(model, t1, t2, t3, t4, t5, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+}
+
 int32_t EraseMade(NOVRAModel* model, int element, const char* what) {
   int32_t code = 0;
   {
@@ -236,6 +246,8 @@ void AddObject(NOVRAModel*& model, int element, KROGeoFactory* factory, KROZimTo
     t = new KROZimToPyxNurbsCurve(model, element, factory);
   else if (type == KROLegacyNurbsSurface && subtype == 1)
     t = new KROZimToPyxNurbsSurface(model, element, factory);
+  else if (type == KROLegacyNet && subtype == 1)
+    t = new KROZimToPyxNet(model, element, factory);
   else if (type == KROLegacyComposite && subtype == 1)
     t = new KROZimToPyxCCV(model, element, factory);
   else if (type == KROLegacySurface)

@@ -20,16 +20,7 @@ namespace {
 
 using kro_zimtopyx::Bracket;
 using kro_zimtopyx::Raise;
-
-void Tolerances(NOVRAModel* model, double& t1, double& t2) {
-  double t3, t4, t5;
-  int32_t code = 0;
-  {
-    Bracket b(model);
-    girtol(model, t1, t2, t3, t4, t5, code);
-  }
-  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
-}
+using kro_zimtopyx::Tolerances;
 
 // Spans replaced by the control polygon's lengths when some span and its
 // polygon differ by more than a factor 10.
@@ -105,17 +96,32 @@ KROFrFNurbsMultiForm* KROZimToPyxBezierCurve::ComputeMultiFormFromZimCurve() {
     detes(area);
     throw;
   }
+  // The arcs make one form at once; each must start within the point
+  // tolerance of where the one before ends.
   const double* c = lecwar(area);
-  std::vector<std::unique_ptr<KROFrFNurbsMultiForm>> forms;
-  std::vector<const KROFrFNurbsMultiForm*> pointers;
-  for (int a = 0; a < arcs; ++a) {
-    forms.emplace_back(new KROFrFNurbsMultiForm(1, 3, order - 1, c + static_cast<size_t>(a * order * 3)));
-    pointers.push_back(forms.back().get());
+  const size_t block = static_cast<size_t>(order) * 3;
+  for (int a = 1; a < arcs; ++a) {
+    const double* before = c + (a - 1) * block;
+    double gap = 0;
+    for (int x = 0; x < 3; ++x) {
+      double end = 0;
+      for (int j = 0; j < order; ++j) end += before[j * 3 + x];
+      gap += (end - c[a * block + x]) * (end - c[a * block + x]);
+    }
+    if (std::sqrt(gap) > t1) {
+      detes(area);
+      Raise(KROInteropCurveError, __FILE__, __LINE__);
+    }
+  }
+  std::unique_ptr<KROFrFNurbsMultiForm> form;
+  try {
+    form.reset(new KROFrFNurbsMultiForm(arcs, 3, order - 1, c));
+  } catch (...) {
+    detes(area);
+    throw;
   }
   detes(area);
-  KROFrFNurbsMultiForm* form = KROConcatenateNurbsMultiForm(t1, arcs, pointers.data(), nullptr);
-  if (!form) Raise(KROInteropCurveError, __FILE__, __LINE__);
-  return form;
+  return form.release();
 }
 
 void KROZimToPyxBezierCurve::Run(KROZimToPyxHashTable&) {

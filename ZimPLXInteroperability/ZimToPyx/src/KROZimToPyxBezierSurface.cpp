@@ -166,3 +166,29 @@ void KROZimToPyxBezierSurface::Run(KROZimToPyxHashTable&) {
     _results.clear();
   }
 }
+
+KROZimToPyxNet::KROZimToPyxNet(NOVRAModel*& model, int element, KROGeoFactory* factory)
+    : KROZimToPyxSurface(model, element, factory) {
+  int32_t code = 0, made = 0;
+  {
+    Bracket b(_model);
+    gsssnt(_model, _element, made, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  _surface = made;
+}
+
+KROZimToPyxNet::~KROZimToPyxNet() {
+  // The polynomial surface translator goes before the surface it reads.
+  _effective.reset();
+  if (_surface) kro_zimtopyx::EraseMade(_model, _surface, "the surface made from the net");
+}
+
+void KROZimToPyxNet::Run(KROZimToPyxHashTable& table) {
+  if (RunDone()) return;
+  try {
+    RunInPlace(std::unique_ptr<KROZimToPyxSurface>(new KROZimToPyxBezierSurface(_model, _surface, _factory)),
+               table);
+  } catch (const KROErrorThrow&) {
+  }
+}

@@ -107,13 +107,8 @@ void KROZimToPyxCCV::Run(KROZimToPyxHashTable& table) {
       gathered.insert(gathered.end(), r.begin(), r.end());
     counts.push_back(static_cast<int>(r.size()));
   }
-  double t1, t2, t3, t4, t5;
-  int32_t code = 0;
-  {
-    Bracket b(_model);
-    girtol(_model, t1, t2, t3, t4, t5, code);
-  }
-  if (code) kro_zimtopyx::Raise(KROInteropMiscError, __FILE__, __LINE__);
+  double t1, t2;
+  kro_zimtopyx::Tolerances(_model, t1, t2);
   ChainCurves(gathered, t1);
   _counts = counts;
   for (KROGeometry* g : gathered) Append(g);

@@ -72,6 +72,10 @@ bool PolygonKnots(const KROKnotVector& k, const std::vector<double>& lengths, st
 // type a 232 element holds in its subtype (subtype 0 then).
 void TypeOf(int element, int32_t& type, int32_t& subtype);
 
+// The model's point and curve tolerances (the first two outputs of girtol);
+// a failure raises MiscError.
+void Tolerances(NOVRAModel* model, double& t1, double& t2);
+
 // Erases an older element the translator made; a failure is traced, never
 // raised (destructors call it). Answers the error word.
 int32_t EraseMade(NOVRAModel* model, int element, const char* what);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROCrvLimits.h"
@@ -13,6 +14,7 @@
 #include "KROGeoFactory.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
+#include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
@@ -24,6 +26,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTransfoManager.h"
 #include "KROTrace.h"
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxSurface.h"
@@ -111,6 +114,7 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
       CutAreteOnPlane(plane);
     else if (KROSurface* surface = dynamic_cast<KROSurface*>(_support->GetResults()[0]))
       CutAreteOnIsoPar(surface, table);
+    Disconnect();
   } catch (const KROErrorThrow&) {
     // Discarded: no result, and the factory loses what this run made.
     for (KROGeometry* g : _results) _factory->Remove(g, 0);
@@ -287,4 +291,25 @@ void KROZimToPyxPCurve::ConvertEllToPEll(int curve, KROPlane* plane, int& conver
     _results.clear();
     converted = 1;
   }
+}
+
+void KROZimToPyxPCurve::Disconnect() {
+  if (_mode != 1 || _results.size() != 1) return;
+  KROCurve* curve = dynamic_cast<KROCurve*>(_results[0]);
+  if (!curve) return;
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  const double gap = curve->EvalPoint(limits.GetLowValue()).DistanceTo(curve->EvalPoint(limits.GetHighValue()));
+  double t1, t2;
+  kro_zimtopyx::Tolerances(_model, t1, t2);
+  if (gap >= t1) return;
+  const std::unique_ptr<KROMassProperties1D> length(KRODynCreateMassProperties1D(curve));
+  const double whole = length->GetLength();
+  // A curve hardly longer than its gap is not a closed curve but a short one.
+  if (!(0.1 * whole > gap)) return;
+  const double half = length->GetParamFromLength(KROCrvParam(limits.GetLowValue()), whole / 2).GetParam();
+  KROCloneManager clones(_factory);
+  KROGeometry* copy = clones.CloneLimited(curve, KROCrvLimits(half, limits.GetHighValue()));
+  curve->SetLimits(KROCrvLimits(limits.GetLowValue(), half));
+  Append(copy);
 }

@@ -101,4 +101,20 @@ inline int32_t Octant(NOVRAModel* model, bool inserted) {
   return e;
 }
 
+// The height over (x, y) of the net below: of degree 3 in x and in y, so
+// the net's cubic splines reproduce it.
+inline double NetHeight(double x, double y) {
+  return 0.01 * x * x * x - 0.05 * x * y + 0.004 * x * x * y * y * y - 0.05 * y * y;
+}
+
+// A 6 x 5 net over x = 0 .. 5, y = 0 .. 4 on the graph of NetHeight.
+inline int32_t GraphNet(NOVRAModel* model) {
+  std::vector<double> points;
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) points.insert(points.end(), {double(x), double(y), NetHeight(x, y)});
+  int32_t e = 0, err = 0;
+  EXPECT_EQ(KROLegacyMakeNet(model, 6, 5, points.data(), e, err), 0);
+  return e;
+}
+
 #endif

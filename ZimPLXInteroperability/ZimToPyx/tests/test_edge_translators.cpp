@@ -1,6 +1,6 @@
 // Older edges on planes: lines, circles and ellipses rebuilt exactly as
 // PLine, PCircle and PEllipse, full turns halved in mode 1, reversed planes
-// reversing the orientation.
+// reversing the orientation; iso-parametric edges on other surfaces.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,28 +150,39 @@ TEST_F(EdgeTest, ACircleOnATiltedPlaneIsNotACircleOfThePlane) {
   EXPECT_EQ(curve, 0);
 }
 
-TEST_F(EdgeTest, AFullTurnOnACylinderFromTheSeamIsOnePLine) {
+TEST_F(EdgeTest, AFullTurnOnACylinderFromTheSeamIsOnePLineOrTwoHalves) {
   // Cylinder r = 5 from (0,0,0) to (0,0,10), a full turn; the edge z = 4
-  // starting on the seam (angle 0).
+  // starting on the seam (angle 0). In mode 1 the closed PLine is split at
+  // half its length.
   const double def[12] = {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0};
   const double lim[4] = {0, KRO2PI, 0, 0};
   int32_t cylinder = 0, err = 0;
   ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyCylinder, def, lim, cylinder, err), 0);
   const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 4};
-  int32_t circle = 0;
-  ASSERT_EQ(giwcir(model, axis, centre, 5, 0, 360, circle, err), 0);
-  int orientation = 0;
-  std::vector<KROGeometry*> results = Transfer(Edge(cylinder, circle), orientation, KROGeomZimToPyx::Default);
-  ASSERT_EQ(results.size(), 1u);
-  KROPLine* line = dynamic_cast<KROPLine*>(results[0]);
-  ASSERT_NE(line, nullptr);
-  KROCrvLimits limits;
-  line->GetLimits(limits);
-  const KROSurParam a = line->EvalSurParam(limits.GetLowValue()), b = line->EvalSurParam(limits.GetHighValue());
-  EXPECT_NEAR(a.GetU(), 0, 1e-9);
-  EXPECT_NEAR(a.GetV(), 4, 1e-9);
-  EXPECT_NEAR(b.GetU(), 10 * KROPI, 1e-9);
-  EXPECT_NEAR(b.GetV(), 4, 1e-9);
+  struct Case {
+    KROGeomZimToPyx::TransfertMode mode;
+    std::vector<double> us;  // the U of the pieces' ends, in order
+  };
+  for (const Case& c : {Case{KROGeomZimToPyx::Default, {0, 10 * KROPI}},
+                        Case{KROGeomZimToPyx::SplitClosed, {0, 5 * KROPI, 5 * KROPI, 10 * KROPI}}}) {
+    SCOPED_TRACE(c.mode);
+    int32_t circle = 0;
+    ASSERT_EQ(giwcir(model, axis, centre, 5, 0, 360, circle, err), 0);
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(Edge(cylinder, circle), orientation, c.mode);
+    ASSERT_EQ(2 * results.size(), c.us.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+      KROPLine* line = dynamic_cast<KROPLine*>(results[i]);
+      ASSERT_NE(line, nullptr);
+      KROCrvLimits limits;
+      line->GetLimits(limits);
+      const KROSurParam a = line->EvalSurParam(limits.GetLowValue()), b = line->EvalSurParam(limits.GetHighValue());
+      EXPECT_NEAR(a.GetU(), c.us[2 * i], 1e-9);
+      EXPECT_NEAR(a.GetV(), 4, 1e-9);
+      EXPECT_NEAR(b.GetU(), c.us[2 * i + 1], 1e-9);
+      EXPECT_NEAR(b.GetV(), 4, 1e-9);
+    }
+  }
 }
 
 // Each of the 12 edges of a 10 x 20 x 30 box, translated on each of its two

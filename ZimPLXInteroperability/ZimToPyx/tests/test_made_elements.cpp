@@ -1,7 +1,7 @@
 // Older elements a translator makes for itself (polynomial copies of conics,
-// NURBS pieces, composite sub-curve copies) go with the translator, even
-// when one of them is already gone: that erase is traced and the others
-// still go, nothing raises from the destructor.
+// NURBS pieces, composite sub-curve copies, the surface made from a net) go
+// with the translator, even when one of them is already gone: that erase is
+// traced and the others still go, nothing raises from the destructor.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,6 +60,7 @@ const MadeCase kMade[] = {
     {"hyperbola_copy", [](NOVRAModel* m) { return Conic(m, KROLegacyHyperbola); }, 1},
     {"nurbs_pieces", QuadraticNurbs, 3},
     {"composite_copies", Composite345, 3},
+    {"surface_of_a_net", GraphNet, 1},
 };
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Polynomial and NURBS surfaces against the B-spline their patches came
-// from and against the sphere.
+// from and against the sphere; nets through the surface made from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "KROFrFNurbsBipar.h"
+#include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROInteropErrors.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROMathPoint.h"
@@ -189,4 +192,59 @@ TEST_F(SurfaceTest, ASurfaceWithoutPolynomialViewGivesNoResultAndLeavesTheFactor
   EXPECT_EQ(ZimToPyx_Level, level);
   EXPECT_EQ(KROLegacyBracketDepth(), 0);
   EXPECT_EQ(KROLegacyWorkAreaCount(), 0);
+}
+
+TEST_F(SurfaceTest, NetBecomesTheSurfaceThroughItsPoints) {
+  const int32_t net = GraphNet(model);
+  std::vector<KROZimToPyx*> list;
+  AddObject(model, net, factory, *table, list);
+  ASSERT_EQ(list.size(), 1u);
+  KROZimToPyxNet* t = dynamic_cast<KROZimToPyxNet*>(list[0]);
+  ASSERT_NE(t, nullptr);
+  t->Run(*table);
+  // The net's splines reproduce its cubic height: one C2 surface on the
+  // graph, from corner (0, 0) to corner (5, 4).
+  ASSERT_EQ(t->GetResults().size(), 1u);
+  KRONurbsSurface* s = Nurbs(t->GetResults()[0]);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(t->GetNbSurfaceInU(), 1);
+  EXPECT_EQ(t->GetNbSurfaceInV(), 1);
+  ASSERT_NE(t->GetEffectiveSupport(), nullptr);
+  EXPECT_EQ(t->GetEffectiveSupport()->GetElement(), t->GetSurfaceElement());
+  double u0, u1, v0, v1, x0 = 5, x1 = 0, y0 = 4, y1 = 0;
+  LimitsOf(*s, u0, u1, v0, v1);
+  const double resolution = factory->GetResolution(0);
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) {
+      const KROMathPoint p = s->EvalPoint(u0 + (u1 - u0) * i / 19, v0 + (v1 - v0) * j / 19);
+      EXPECT_NEAR(p.GetZ(), NetHeight(p.GetX(), p.GetY()), resolution);
+      x0 = std::min(x0, p.GetX());
+      x1 = std::max(x1, p.GetX());
+      y0 = std::min(y0, p.GetY());
+      y1 = std::max(y1, p.GetY());
+    }
+  EXPECT_NEAR(x0, 0, resolution);
+  EXPECT_NEAR(x1, 5, resolution);
+  EXPECT_NEAR(y0, 0, resolution);
+  EXPECT_NEAR(y1, 4, resolution);
+  // Translated once per table.
+  std::vector<KROZimToPyx*> again;
+  AddObject(model, net, factory, *table, again);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0], list[0]);
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), 0);
+}
+
+TEST_F(SurfaceTest, ANetTranslatorOnAnotherElementRaisesMiscError) {
+  int32_t point = 0, err = 0;
+  ASSERT_EQ(giwpt(model, 1, 2, 3, point, err), 0);
+  try {
+    KROZimToPyxNet t(model, point, factory);
+    FAIL() << "no error";
+  } catch (KROErrorThrow& thrown) {
+    EXPECT_TRUE(thrown.Get()->IsAKindOf("KROInteropInternalError"));
+    EXPECT_EQ(thrown.Get()->GetId(), static_cast<int>(KROInteropMiscError));
+  }
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
 }

@@ -210,6 +210,12 @@ void KROFrFNurbsMultiForm::SetLimits(double start, double end) {
   const Handle(Geom_BSplineCurve)& c = _impl->curve;
   if (!(start < end) || start < c->FirstParameter() || end > c->LastParameter())
     KRORaiseGeoObIn("GeoObInKnots", "limits must increase inside the knots");
+  // The whole knot range: nothing to cut away.
+  if (start == c->FirstParameter() && end == c->LastParameter()) {
+    _impl->start = start;
+    _impl->end = end;
+    return;
+  }
   Guard("curve form limits", [&] {
     c->Segment(start, end);
     return 0;
@@ -427,16 +433,25 @@ std::vector<KRONurbsCurve*> KROFrFNurbsMultiForm::ConvertToC2NurbsCurves(KROGeoF
   count = 0;
   if (!factory) KRORaiseGeoObIn("GeoObInKnots", "no factory");
   if (_impl->dimension != 3) KRORaiseGeoObIn("GeoObInKnots", "a 2D form makes no 3D curve");
-  KROFrFNurbsMultiForm limited(*this);
-  limited.SetLimits(_impl->start, _impl->end);
-  const Handle(Geom_BSplineCurve)& c = limited._impl->curve;
-  // Cuts: the interior knots where the curve is below C2.
+  // Cuts: the interior knots inside the limits where the curve is below C2.
+  const Handle(Geom_BSplineCurve)& whole = _impl->curve;
   std::vector<double> cuts;
-  for (int i = 2; i < c->NbKnots(); ++i)
-    if (c->Multiplicity(i) > c->Degree() - 2) cuts.push_back(c->Knot(i));
+  for (int i = 2; i < whole->NbKnots(); ++i)
+    if (whole->Multiplicity(i) > whole->Degree() - 2 && whole->Knot(i) > _impl->start + KROEpsg &&
+        whole->Knot(i) < _impl->end - KROEpsg)
+      cuts.push_back(whole->Knot(i));
+  // One piece over the whole knot range is the form itself, not a copy.
+  const bool unlimited = _impl->start == whole->FirstParameter() && _impl->end == whole->LastParameter();
+  std::vector<KROFrFNurbsMultiForm> exploded;
+  if (!cuts.empty() || !unlimited) exploded = Explode(cuts);
+  std::vector<const Handle(Geom_BSplineCurve)*> pieces;
+  if (exploded.empty())
+    pieces.push_back(&whole);
+  else
+    for (const KROFrFNurbsMultiForm& piece : exploded) pieces.push_back(&piece._impl->curve);
   std::vector<KRONurbsCurve*> curves;
-  for (const KROFrFNurbsMultiForm& piece : limited.Explode(cuts)) {
-    const Handle(Geom_BSplineCurve)& p = piece._impl->curve;
+  for (const Handle(Geom_BSplineCurve)* piece : pieces) {
+    const Handle(Geom_BSplineCurve)& p = *piece;
     std::vector<double> knots;
     std::vector<int> mults;
     for (int i = 1; i <= p->NbKnots(); ++i) {

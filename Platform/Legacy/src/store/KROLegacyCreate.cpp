@@ -135,6 +135,14 @@ int32_t KROLegacyMakeCloud(NOVRAModel* model, int32_t count, const double* point
   return Plain(model, KROLegacyCloud, std::move(r), element, error);
 }
 
+int32_t KROLegacyMakeNet(NOVRAModel* model, int32_t countU, int32_t countV, const double* points, int32_t& element,
+                         int32_t& error) {
+  if (countU < 2 || countV < 2 || !points) return element = 0, error = KROLegacyErrArgument;
+  std::vector<double> r{static_cast<double>(countU), static_cast<double>(countV)};
+  r.insert(r.end(), points, points + 3 * static_cast<size_t>(countU) * static_cast<size_t>(countV));
+  return Plain(model, KROLegacyNet, std::move(r), element, error);
+}
+
 int32_t KROLegacyMakePolynomialCurve(NOVRAModel* model, int32_t type, int32_t arcs, int32_t degree,
                                      const double* coefficients, int32_t& element, int32_t& error) {
   if (type != KROLegacyPolynomialCurve && type != KROLegacyParabola && type != KROLegacyHyperbola)

@@ -99,7 +99,27 @@ int32_t CheckPolynomialSurface(const std::vector<double>& r) {
   return KROLegacyOk;
 }
 
-int32_t CheckQuadric(int32_t kind, const std::vector<double>& d, const std::vector<double>& limits) {
+// Net: counts along U and V (at least 2 each), then the points, U index
+// inner; the points must not all coincide.
+int32_t CheckNet(const std::vector<double>& r, double resolution) {
+  if (r.size() < 2 || !IsCount(r[0], 2, 1.0e5) || !IsCount(r[1], 2, 1.0e5)) return KROLegacyErrRecordSize;
+  const size_t count = static_cast<size_t>(r[0]) * static_cast<size_t>(r[1]);
+  if (r.size() != 2 + 3 * count) return KROLegacyErrRecordSize;
+  return CheckPoles(&r[2], nullptr, static_cast<int32_t>(count), 3, resolution);
+}
+
+// A torus's axis is not zero and its angle-0 point Q lies off the axis by
+// more than the resolution (Q on the axis gives no angle-0 direction).
+int32_t CheckTorusDirections(const std::vector<double>& d, double resolution) {
+  const double axis = Norm(&d[6]);
+  if (axis <= KROEpsg) return KROLegacyErrDirection;
+  const double q[3] = {d[9] - d[1], d[10] - d[2], d[11] - d[3]};
+  const double off[3] = {q[1] * d[8] - q[2] * d[7], q[2] * d[6] - q[0] * d[8], q[0] * d[7] - q[1] * d[6]};
+  return Norm(off) / axis > resolution ? KROLegacyOk : KROLegacyErrDirection;
+}
+
+int32_t CheckQuadric(int32_t kind, const std::vector<double>& d, const std::vector<double>& limits,
+                     double resolution) {
   if (d.size() != 12 || limits.size() != 4) return KROLegacyErrRecordSize;
   if (!(limits[0] < limits[1])) return KROLegacyErrArgument;
   switch (kind) {
@@ -118,8 +138,7 @@ int32_t CheckQuadric(int32_t kind, const std::vector<double>& d, const std::vect
     case KROLegacyTorus:
       if (!(d[4] > 0) || !(d[5] > 0)) return KROLegacyErrRadius;
       if (!(limits[2] < limits[3])) return KROLegacyErrArgument;
-      if (Norm(&d[6]) <= KROEpsg || Distance(&d[1], &d[9]) <= KROEpsg) return KROLegacyErrDirection;
-      return KROLegacyOk;
+      return CheckTorusDirections(d, resolution);
     default:
       return KROLegacyErrWrongType;
   }
@@ -247,7 +266,7 @@ int32_t ValidateElement(const ModelStore& store, const Element& e, double resolu
         case KROLegacyCylinder:
         case KROLegacyCone:
         case KROLegacyTorus:
-          return CheckQuadric(kind, r, e.limits);
+          return CheckQuadric(kind, r, e.limits, resolution);
         case KROLegacyRevolution:
           if (r.size() != 11 || e.links.size() != 1) return KROLegacyErrRecordSize;
           return Norm(&r[4]) > KROEpsg ? KROLegacyOk : KROLegacyErrDirection;
@@ -263,6 +282,8 @@ int32_t ValidateElement(const ModelStore& store, const Element& e, double resolu
         default:
           return KROLegacyErrWrongType;
       }
+    case KROLegacyNet:
+      return CheckNet(r, resolution);
     case KROLegacyCloud:
       return r.size() >= 4 && (r.size() - 1) % 3 == 0 ? KROLegacyOk : KROLegacyErrRecordSize;
     case KROLegacyComposite:
