@@ -20,6 +20,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXLogBook.h"
 #include "KROPLXOutput.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROTopEngineRegistry.h"
 #include "KROTopReplayItems.h"
 #include "KROTopologicalOperator.h"
@@ -137,6 +138,36 @@ TEST_F(BookkeepingTest, MergedVertexIsReplacedInEveryEdgeItBounds) {
   EXPECT_EQ(item->GetType(), KROPLXJournal::Absorption);
   EXPECT_EQ(item->GetOldTag(1), mergedTag);
   EXPECT_EQ(item->GetNewObjects()[1], kept);
+}
+
+// A vertex of a duplicate shares its point with the original's vertex:
+// merging another edge's end into it leaves the original's point as it
+// was, and once the duplicate and the other edge's body go, nothing of
+// them is left (the merged end's point on its edge's curve, that curve).
+TEST_F(BookkeepingTest, MergeIntoADuplicateLeavesTheOriginalsPoint) {
+  KROBody* original = factory->CreateBody();
+  KROEdge* first = LineEdge(original, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROWire* wire = original->CreateWire();
+  wire->AddCell(first, 1);
+  original->AddDomain(wire);
+  const int before = factory->GetNbObjects();
+  KROBody* copy = factory->CreateBody();
+  KROSmartBodyDuplicator dup(original, copy);
+  dup.Run();
+  KROVertex* kept = static_cast<KROVertex*>(dup.GetDuplicateCell(End(first)));
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->GetPoint(), End(first)->GetPoint());  // shared
+  KROBody* other = factory->CreateBody();
+  KROEdge* second = LineEdge(other, KROMathPoint(1, 0, 0), KROMathPoint(1, 2, 0));
+  KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+  second->GetVerticesPointsOnEdgeCurve(&p0, &p1);
+  KROTopologicalOperator op(factory);
+  op.MergeVertices(kept, Start(second), 1);
+  EXPECT_EQ(kept->GetPoint()->HasRepresentation(p0), 1);
+  EXPECT_EQ(End(first)->GetPoint()->HasRepresentation(p0), 0);
+  op.RemoveBody(copy);
+  op.RemoveBody(other);
+  EXPECT_EQ(factory->GetNbObjects(), before);
 }
 
 TEST_F(BookkeepingTest, MergingTheEndsOfOneEdgeClosesIt) {

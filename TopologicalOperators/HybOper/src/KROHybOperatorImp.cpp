@@ -1,4 +1,3 @@
-#include <vector>
 #include "KROHybOperatorImp.h"
 
 #include "KROBody.h"
@@ -217,16 +216,7 @@ KROVertex* KROHybOperatorImp::TryToMergeVertices(KROVertex* first, KROVertex* se
 }
 
 void KROHybOperatorImp::MergeVertexInto(KROVertex* kept, KROVertex* merged) {
-  std::vector<KROPoint*> points;
-  if (KROPoint* m = merged->GetPoint())
-    for (int i = 1; i <= m->GetNbRepresentations(); ++i) points.push_back(m->GetRepresentation(i));
   _TopoOperator->MergeVertices(kept, merged, 1);
-  // The points of the merged vertex on its edges stay the edges' own: kept
-  // among the points of the vertex too, they outlived the removal of the
-  // bodies holding them.
-  KROPoint* point = kept->GetPoint();
-  for (KROPoint* q : points)
-    if (point && q != point && point->HasRepresentation(q)) point->DetachPoint(q);
 }
 
 int KROHybOperatorImp::IsCellsLink(KROCell* c1, KROCell* c2, KROBody* body) {

@@ -10,6 +10,7 @@
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
+#include "KROMacroPoint.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -116,6 +117,17 @@ void KROTopologicalOperator::MergeVertices(KROVertex* kept, KROVertex* merged, i
   if (!keptPoint) {
     if (mergedPoint) kept->SetPoint(mergedPoint);
   } else if (mergedPoint && mergedPoint != keptPoint) {
+    // A point the kept vertex shares with other cells (a duplicate's vertex
+    // shares its original's) stays as it is: the kept vertex gets a macro
+    // point of its own holding what the shared one holds.
+    if (keptPoint->GetUseCount() > 1) {
+      KROPoint* own = _factory->CreateMacroPoint();
+      const int shared = keptPoint->GetNbRepresentations();
+      for (int i = 1; i <= shared; ++i) own->AttachPoint(keptPoint->GetRepresentation(i));
+      if (shared == 0) own->AttachPoint(keptPoint);
+      kept->SetPoint(own);
+      keptPoint = own;
+    }
     std::vector<KROPoint*> points;
     const int n = mergedPoint->GetNbRepresentations();
     for (int i = 1; i <= n; ++i) points.push_back(mergedPoint->GetRepresentation(i));
