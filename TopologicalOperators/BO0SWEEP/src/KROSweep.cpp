@@ -392,6 +392,54 @@ void KROSweep::RelimitBoolean() {
   _result = combined;
 }
 
+int KROSweep::RelimitAnalyse() {
+  std::vector<KROBody*> bodies;
+  KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
+  KROBody* reference = operand;
+  KROBody* found = nullptr;
+  int untils = 0;
+  bool thickness = false;
+  const auto bodyOf = [](const KROSweepLimit* limit) {
+    auto* body = dynamic_cast<KROBody*>(limit->GetLimit());
+    return body ? body : limit->GetPropagationBody();
+  };
+  for (int id = Start; id <= EndProfile; ++id) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (!limit) continue;
+    if (limit->GetThickness()) thickness = true;
+    const KROLimitType type = limit->GetType();
+    const bool axis = type == NextAlongAxis || type == ThruNextAlongAxis || type == LastAlongAxis;
+    if (!axis && type != Until) continue;
+    const bool cells = type == Until && (limit->GetListOfLimitCells() || dynamic_cast<KROCell*>(limit->GetLimit()));
+    KROBody* body = bodyOf(limit);
+    if (!body && !limit->GetLimit()) body = found;
+    if (!body) RaiseInput(2, "TopOpInInvalidProfileBody");
+    found = body;
+    if ((axis || cells) && !reference) reference = body;
+    if (!axis && !cells) ++untils;
+    if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
+  }
+  const auto mark = [&]() {
+    for (int id = Start; id <= EndProfile; ++id) {
+      KROSweepLimit* limit = GetLimit(id);
+      if (limit && limit->GetType() == Until && bodyOf(limit) && bodyOf(limit) != reference)
+        limit->SetType(LocationAlongAxis);
+    }
+    return 2;
+  };
+  if (bodies.empty()) return 0;
+  if (bodies.size() == 1) {
+    if (!operand) return thickness ? 1 : 0;
+    if (operand == bodies.front()) return thickness ? 2 : 0;
+    return thickness ? 2 : 1;
+  }
+  if (operand) {
+    if (std::find(bodies.begin(), bodies.end(), operand) != bodies.end()) return mark();
+    return thickness ? 2 : 1;
+  }
+  return untils == 2 ? 1 : mark();
+}
+
 KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {
   KROPLXJournalList work;
   KROTopologicalOperator op(_factory, journal ? &work : nullptr);
