@@ -181,6 +181,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // sweep. Raises "TopOpInInvalidGeometry" when no lump reaches the
   // profile at a Next limit.
   void StopAtBodies();
+  // Reports gone, in one item of the sweep's report, the cells of the list
+  // that the report names, has not changed yet and `kept` (may be null)
+  // does not hold.
+  void ReportGone(const KROListPtrKROCell& cells, KROBody* kept);
   // A lump's extent along the way from the profile towards the limit `id`,
   // and where the profile and the far end of the sweep lie on that way
   // (lengths for a prism, angles for a revolution); the kinds that stop at

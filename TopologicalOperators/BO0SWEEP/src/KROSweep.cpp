@@ -269,27 +269,41 @@ void KROSweep::StopAtBodies() {
       op.RemoveBody(rest);
       RaiseInput(10, "TopOpInInvalidGeometry");
     }
-    // The lumps dropped from the rest, their faces reported deleted.
+    // The lumps dropped from the rest, their cells reported gone.
     for (KRODomain* lump : dropped) {
-      KROListPtrKROCell faces;
-      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
-      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
-        KROListPtrKROGeometry olds, news;
-        olds.Append(faces[k]);
-        _topReport->Report(KROPLXJournal::Deletion, olds, news);
+      KROListPtrKROCell cells;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) {
+        cells.Append(lump->GetCell(k));
+        lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), cells, -1);
       }
+      ReportGone(cells, nullptr);
       rest->RemoveDomain(lump);
       _factory->Remove(lump, 0);
     }
     KROBody* cut = rest;
     if (!next) {
       cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
+      KROListPtrKROCell cells;
+      rest->GetAllCells(cells, -1);
+      ReportGone(cells, cut);
       op.RemoveBody(rest);
     }
     if (!cut) continue;
     op.RemoveBody(_result);
     _result = cut;
   }
+}
+
+void KROSweep::ReportGone(const KROListPtrKROCell& cells, KROBody* kept) {
+  if (!_topReport) return;
+  KROListPtrKROGeometry gone, none;
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    KROCell* c = cells[i];
+    if ((kept && kept->HoldsCell(c)) || gone.Locate(c) > 0 || !_topReport->SearchReportsAbout(c)) continue;
+    // Not yet changed into something else (FindLasts answers itself).
+    if (_topReport->FindLasts(c).Locate(c) > 0) gone.Append(c);
+  }
+  if (gone.Size()) _topReport->Report(KROPLXJournal::Deletion, gone, none);
 }
 
 KROBody* KROSweep::PlaneSkin(KROPlane* plane, const KROMathVector& along) {

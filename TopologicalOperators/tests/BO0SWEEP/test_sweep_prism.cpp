@@ -675,7 +675,9 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   // between the arms included: 900.
   const AlongAxisCase& c = GetParam();
   kro_test::Solid limit = c.limit(factory);
-  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
   prism.SetLimit(End, c.type, 0, 0.0, limit.body, nullptr, Single, 0);
   if (c.unite) prism.SetBoolean(KROBoolUnion, limit.body);
   prism.Run();
@@ -686,6 +688,12 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
   KRODynMassProperties3DPLX kept(limit.body, 1e-9);
   EXPECT_NEAR(kept.GetVolume(), c.limitVolume, c.limitVolume * 1e-7);
+  // The whole journal accounts for the result from the profile and the
+  // body: the lumps the stop leaves out are reported gone.
+  if (c.unite) return;
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(limit.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
