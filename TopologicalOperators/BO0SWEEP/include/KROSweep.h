@@ -147,6 +147,20 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
   // an empty result.
   void RelimitBoolean();
+  // What the relimitation leaves to the steps after it (split, thickness,
+  // boolean), from the distinct bodies of the limits (the limiting element
+  // when it is a body, else the propagation body; a limit without either
+  // takes the previous limit's) and the operand. The reference body is the
+  // operand, else the first Next/Thru/Last or cell limit's body. No body:
+  // 0. One body: without operand 0 (1 with a thickness flag); the operand
+  // itself 0 (2 with thickness); another operand 1 (2 with thickness). Two
+  // or more: the operand among them 2; another operand 1 (2 with
+  // thickness); no operand 1 for exactly two Until bodies, else 2. Where 2
+  // comes with two or more bodies and no thickness decides it, the Until
+  // limits on a body other than the reference become LocationAlongAxis.
+  // Raises "TopOpInInvalidProfileBody" (2) for a Next/Thru/Last or Until
+  // limit without a body.
+  int RelimitAnalyse();
   // The first surface, among those of the pcurves of the body's first edge,
   // that every edge of the body has a pcurve on; null when none.
   KROSurface* GetBodyCommonSupport(KROBody* body) const;
@@ -167,6 +181,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // sweep. Raises "TopOpInInvalidGeometry" when no lump reaches the
   // profile at a Next limit.
   void StopAtBodies();
+  // Reports gone, in one item of the sweep's report, the cells of the list
+  // that the report names, has not changed yet and `kept` (may be null)
+  // does not hold.
+  void ReportGone(const KROListPtrKROCell& cells, KROBody* kept);
   // A lump's extent along the way from the profile towards the limit `id`,
   // and where the profile and the far end of the sweep lie on that way
   // (lengths for a prism, angles for a revolution); the kinds that stop at

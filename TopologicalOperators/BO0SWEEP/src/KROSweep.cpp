@@ -269,27 +269,41 @@ void KROSweep::StopAtBodies() {
       op.RemoveBody(rest);
       RaiseInput(10, "TopOpInInvalidGeometry");
     }
-    // The lumps dropped from the rest, their faces reported deleted.
+    // The lumps dropped from the rest, their cells reported gone.
     for (KRODomain* lump : dropped) {
-      KROListPtrKROCell faces;
-      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), faces, 2);
-      for (int32_t k = 1; _topReport && k <= faces.Size(); ++k) {
-        KROListPtrKROGeometry olds, news;
-        olds.Append(faces[k]);
-        _topReport->Report(KROPLXJournal::Deletion, olds, news);
+      KROListPtrKROCell cells;
+      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) {
+        cells.Append(lump->GetCell(k));
+        lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), cells, -1);
       }
+      ReportGone(cells, nullptr);
       rest->RemoveDomain(lump);
       _factory->Remove(lump, 0);
     }
     KROBody* cut = rest;
     if (!next) {
       cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
+      KROListPtrKROCell cells;
+      rest->GetAllCells(cells, -1);
+      ReportGone(cells, cut);
       op.RemoveBody(rest);
     }
     if (!cut) continue;
     op.RemoveBody(_result);
     _result = cut;
   }
+}
+
+void KROSweep::ReportGone(const KROListPtrKROCell& cells, KROBody* kept) {
+  if (!_topReport) return;
+  KROListPtrKROGeometry gone, none;
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    KROCell* c = cells[i];
+    if ((kept && kept->HoldsCell(c)) || gone.Locate(c) > 0 || !_topReport->SearchReportsAbout(c)) continue;
+    // Not yet changed into something else (FindLasts answers itself).
+    if (_topReport->FindLasts(c).Locate(c) > 0) gone.Append(c);
+  }
+  if (gone.Size()) _topReport->Report(KROPLXJournal::Deletion, gone, none);
 }
 
 KROBody* KROSweep::PlaneSkin(KROPlane* plane, const KROMathVector& along) {
@@ -390,6 +404,54 @@ void KROSweep::RelimitBoolean() {
   }
   op.RemoveBody(_result);
   _result = combined;
+}
+
+int KROSweep::RelimitAnalyse() {
+  std::vector<KROBody*> bodies;
+  KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
+  KROBody* reference = operand;
+  KROBody* found = nullptr;
+  int untils = 0;
+  bool thickness = false;
+  const auto bodyOf = [](const KROSweepLimit* limit) {
+    auto* body = dynamic_cast<KROBody*>(limit->GetLimit());
+    return body ? body : limit->GetPropagationBody();
+  };
+  for (int id = Start; id <= EndProfile; ++id) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (!limit) continue;
+    if (limit->GetThickness()) thickness = true;
+    const KROLimitType type = limit->GetType();
+    const bool axis = type == NextAlongAxis || type == ThruNextAlongAxis || type == LastAlongAxis;
+    if (!axis && type != Until) continue;
+    const bool cells = type == Until && (limit->GetListOfLimitCells() || dynamic_cast<KROCell*>(limit->GetLimit()));
+    KROBody* body = bodyOf(limit);
+    if (!body && !limit->GetLimit()) body = found;
+    if (!body) RaiseInput(2, "TopOpInInvalidProfileBody");
+    found = body;
+    if ((axis || cells) && !reference) reference = body;
+    if (!axis && !cells) ++untils;
+    if (std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
+  }
+  const auto mark = [&]() {
+    for (int id = Start; id <= EndProfile; ++id) {
+      KROSweepLimit* limit = GetLimit(id);
+      if (limit && limit->GetType() == Until && bodyOf(limit) && bodyOf(limit) != reference)
+        limit->SetType(LocationAlongAxis);
+    }
+    return 2;
+  };
+  if (bodies.empty()) return 0;
+  if (bodies.size() == 1) {
+    if (!operand) return thickness ? 1 : 0;
+    if (operand == bodies.front()) return thickness ? 2 : 0;
+    return thickness ? 2 : 1;
+  }
+  if (operand) {
+    if (std::find(bodies.begin(), bodies.end(), operand) != bodies.end()) return mark();
+    return thickness ? 2 : 1;
+  }
+  return untils == 2 ? 1 : mark();
 }
 
 KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {

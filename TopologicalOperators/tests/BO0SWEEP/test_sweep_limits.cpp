@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
@@ -12,9 +13,11 @@
 #include "KROMathPlane.h"
 #include "KROOperatorTestSupport.h"
 #include "KROPlane.h"
+#include "KROSweep.h"
 #include "KROSolidFixtures.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepLimit.h"
+#include "KROTestRaised.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 
@@ -221,6 +224,62 @@ TEST_F(SweepEvaluationTest, ProjectionOnTheCenterWire) {
                                   min, max, atMin, atMax));
   EXPECT_NEAR(mean, 5.0, 1e-12);
   EXPECT_EQ(atMax, cells[3]);
+}
+
+// The analysis before the relimitation, asked of a prism that is never
+// run: limits on bodies A, B (Next or Until), the operand, the thickness
+// flag, and which Until limits it marks as locations.
+class AnalysedPrism : public KROPrism {
+ public:
+  using KROPrism::KROPrism;
+  using KROSweep::RelimitAnalyse;
+};
+
+struct AnalyseCase {
+  const char* name;
+  KROLimitType end, start;  // OffsetFromProfile: the default limit
+  char endBody, startBody, operand;  // 'A', 'B', 'C' or 0
+  unsigned char thickness;
+  int answer;
+  bool startMarked;
+};
+
+class RelimitAnalysis : public OperatorTest, public ::testing::WithParamInterface<AnalyseCase> {};
+
+TEST_P(RelimitAnalysis, AnswersAndMarks) {
+  const AnalyseCase& c = GetParam();
+  KROBody* bodies[3] = {factory->CreateBody(), factory->CreateBody(), factory->CreateBody()};
+  const auto body = [&](char name) { return name ? bodies[name - 'A'] : nullptr; };
+  AnalysedPrism prism(factory, factory->CreateBody(), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  if (c.end != OffsetFromProfile) prism.SetLimit(End, c.end, 0, 0.0, body(c.endBody), nullptr, Single, c.thickness);
+  if (c.start != OffsetFromProfile) prism.SetLimit(Start, c.start, 0, 0.0, body(c.startBody), nullptr, Single, 0);
+  if (c.operand) prism.SetBoolean(KROBoolUnion, body(c.operand));
+  EXPECT_EQ(prism.RelimitAnalyse(), c.answer);
+  EXPECT_EQ(prism.GetLimit(Start)->GetType() == LocationAlongAxis, c.startMarked);
+  EXPECT_NE(prism.GetLimit(End)->GetType(), LocationAlongAxis);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelimitAnalysis,
+    ::testing::Values(AnalyseCase{"Offsets", OffsetFromProfile, OffsetFromProfile, 0, 0, 0, 0, 0, false},
+                      AnalyseCase{"NextAlone", NextAlongAxis, OffsetFromProfile, 'A', 0, 0, 0, 0, false},
+                      AnalyseCase{"NextThick", NextAlongAxis, OffsetFromProfile, 'A', 0, 0, 1, 1, false},
+                      AnalyseCase{"NextOnTheOperand", NextAlongAxis, OffsetFromProfile, 'A', 0, 'A', 0, 0, false},
+                      AnalyseCase{"NextOnTheOperandThick", NextAlongAxis, OffsetFromProfile, 'A', 0, 'A', 1, 2, false},
+                      AnalyseCase{"NextBesideAnOperand", NextAlongAxis, OffsetFromProfile, 'A', 0, 'C', 0, 1, false},
+                      AnalyseCase{"TwoUntils", Until, Until, 'A', 'B', 0, 0, 1, false},
+                      AnalyseCase{"NextAndUntil", NextAlongAxis, Until, 'A', 'B', 0, 0, 2, true},
+                      AnalyseCase{"UntilsWithTheOperand", Until, Until, 'A', 'B', 'A', 0, 2, true},
+                      AnalyseCase{"UntilsBesideAnOperand", Until, Until, 'A', 'B', 'C', 0, 1, false},
+                      AnalyseCase{"OneBodyTwice", NextAlongAxis, NextAlongAxis, 0, 'A', 0, 0, 0, false}),
+    [](const ::testing::TestParamInfo<AnalyseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SweepLimitTest, RelimitAnalysisRefusesALimitWithoutABody) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  AnalysedPrism prism(factory, factory->CreateBody(), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  prism.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.RelimitAnalyse(); }),
+            "KROTopOpInError:TopOpInInvalidProfileBody");
 }
 
 }  // namespace

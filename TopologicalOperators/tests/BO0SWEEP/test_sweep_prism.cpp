@@ -282,13 +282,19 @@ KROBody* QuarterCircle(KROGeoFactory* f, int16_t orientation = 1) {
   return center;
 }
 
+// The unit square about (10, 0, 0) in the xz-plane, where the quarter
+// circle starts.
+KROBody* BarSection(KROGeoFactory* f) {
+  KROPlane* start = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  return KROPolygon(f, start, corners, 4, nullptr);
+}
+
 TEST_F(PrismTest, SquareAlongAQuarterCircle) {
   // The bent bar's volume is the square's area times the path of its
   // centroid, which runs on the center line: 1 * (10 * pi / 2).
-  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
-                                  KROSurParam(-0.5, 0.5)};
-  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* profile = BarSection(factory);
   KROBody* center = QuarterCircle(factory);
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
@@ -305,10 +311,7 @@ TEST_F(PrismTest, SquareAlongAQuarterCircle) {
 // The same bar, its frame turning about z (planes and cylinders), stopped
 // by a face of the plane through z at 45 degrees: half the volume.
 TEST_F(PrismTest, SquareAlongAQuarterCircleUntilAFace) {
-  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
-                                  KROSurParam(-0.5, 0.5)};
-  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* profile = BarSection(factory);
   const double half = std::sqrt(0.5);
   KROPlane* across = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(half, half, 0), KROMathVector(0, 0, 1));
   const KROSurParam span[4] = {KROSurParam(5, -2), KROSurParam(15, -2), KROSurParam(15, 2), KROSurParam(5, 2)};
@@ -371,10 +374,7 @@ TEST_F(PrismTest, ReferencePlaneFollowsTheSweep) {
   // Along a quarter circle: the profile's normal (0, -1, 0) turned along the
   // center's tangent where it leaves the profile, (0, 1, 0) when the arc
   // runs along its wire, not turned when it runs against it.
-  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
-                                  KROSurParam(-0.5, 0.5)};
-  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* profile = BarSection(factory);
   for (int16_t orientation : {1, -1}) {
     KROExtruderBySweep extruder(factory);
     KROSweepDef sweep(factory, profile, QuarterCircle(factory, orientation), &extruder, nullptr);
@@ -675,7 +675,9 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   // between the arms included: 900.
   const AlongAxisCase& c = GetParam();
   kro_test::Solid limit = c.limit(factory);
-  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
   prism.SetLimit(End, c.type, 0, 0.0, limit.body, nullptr, Single, 0);
   if (c.unite) prism.SetBoolean(KROBoolUnion, limit.body);
   prism.Run();
@@ -686,6 +688,12 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
   KRODynMassProperties3DPLX kept(limit.body, 1e-9);
   EXPECT_NEAR(kept.GetVolume(), c.limitVolume, c.limitVolume * 1e-7);
+  // The whole journal accounts for the result from the profile and the
+  // body: the lumps the stop leaves out are reported gone.
+  if (c.unite) return;
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(limit.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
