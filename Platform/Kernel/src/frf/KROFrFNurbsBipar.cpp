@@ -63,27 +63,8 @@ KROKnotVector Vector(const Handle(Geom_BSplineSurface)& s, bool u) {
   return KROKnotVector(u ? s->UDegree() : s->VDegree(), 0, k, m);
 }
 
-// The rows of poles across direction u (or v) as curve forms of that
-// direction: for u, one curve per V pole index, through the poles (i, j),
-// i = 1 .. nU.
-std::vector<KROFrFNurbsMultiForm> Rows(const Handle(Geom_BSplineSurface)& s, bool u) {
-  const KROKnotVector knots = Vector(s, u);
-  const bool rational = s->IsURational() || s->IsVRational();
-  const int along = u ? s->NbUPoles() : s->NbVPoles(), across = u ? s->NbVPoles() : s->NbUPoles();
-  std::vector<KROFrFNurbsMultiForm> rows;
-  for (int r = 1; r <= across; ++r) {
-    std::vector<double> poles, weights;
-    for (int k = 1; k <= along; ++k) {
-      const gp_Pnt p = u ? s->Pole(k, r) : s->Pole(r, k);
-      poles.insert(poles.end(), {p.X(), p.Y(), p.Z()});
-      weights.push_back(u ? s->Weight(k, r) : s->Weight(r, k));
-    }
-    rows.emplace_back(3, poles, knots, rational ? &weights : nullptr);
-  }
-  return rows;
-}
-
-// The same rows as OCCT curves, read in place span by span.
+// The rows of poles across direction u (or v) as curves of that direction:
+// for u, one curve per V pole index, through the poles (i, j), i = 1 .. nU.
 std::vector<Handle(Geom_BSplineCurve)> RowCurves(const Handle(Geom_BSplineSurface)& s, bool u) {
   const bool rational = s->IsURational() || s->IsVRational();
   const int along = u ? s->NbUPoles() : s->NbVPoles(), across = u ? s->NbVPoles() : s->NbUPoles();
@@ -339,12 +320,31 @@ void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
 }
 
 std::vector<double> KROFrFNurbsBipar::Get3DPolygonLength(int direction) const {
-  std::vector<double> lengths;
-  for (const KROFrFNurbsMultiForm& row : Rows(_impl->surface, direction == 0)) {
-    const std::vector<double> l = row.Get3DPolygonLength();
-    if (lengths.empty()) lengths.assign(l.size(), 0.0);
-    for (size_t i = 0; i < l.size() && i < lengths.size(); ++i) lengths[i] = std::max(lengths[i], l[i]);
-  }
+  // One copy with every interior knot of the direction raised to the
+  // degree: each span's poles along a row are then its Bezier poles.
+  const bool u = direction == 0;
+  Handle(Geom_BSplineSurface) split = Copy(_impl->surface);
+  const int knots = u ? split->NbUKnots() : split->NbVKnots(), degree = u ? split->UDegree() : split->VDegree();
+  Guard("surface form knot insertion", [&] {
+    if (knots > 2) {
+      if (u)
+        split->IncreaseUMultiplicity(2, knots - 1, degree);
+      else
+        split->IncreaseVMultiplicity(2, knots - 1, degree);
+    }
+    return 0;
+  });
+  const int across = u ? split->NbVPoles() : split->NbUPoles();
+  std::vector<double> lengths(static_cast<size_t>(knots - 1), 0.0);
+  for (int r = 1; r <= across; ++r)
+    for (int arc = 0; arc < knots - 1; ++arc) {
+      double length = 0;
+      for (int j = 1; j <= degree; ++j) {
+        const int a = arc * degree + j;
+        length += u ? split->Pole(a, r).Distance(split->Pole(a + 1, r)) : split->Pole(r, a).Distance(split->Pole(r, a + 1));
+      }
+      lengths[static_cast<size_t>(arc)] = std::max(lengths[static_cast<size_t>(arc)], length);
+    }
   return lengths;
 }
 
