@@ -6,6 +6,7 @@
 
 #include <Convert_GridPolynomialToPoles.hxx>
 #include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <Precision.hxx>
@@ -16,6 +17,7 @@
 #include <TColStd_HArray1OfInteger.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColStd_HArray2OfInteger.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TColgp_HArray2OfPnt.hxx>
 #include <algorithm>
@@ -61,24 +63,34 @@ KROKnotVector Vector(const Handle(Geom_BSplineSurface)& s, bool u) {
   return KROKnotVector(u ? s->UDegree() : s->VDegree(), 0, k, m);
 }
 
-// The rows of poles across direction u (or v) as curve forms of that
-// direction: for u, one curve per V pole index, through the poles (i, j),
-// i = 1 .. nU.
-std::vector<KROFrFNurbsMultiForm> Rows(const Handle(Geom_BSplineSurface)& s, bool u) {
-  const KROKnotVector knots = Vector(s, u);
+// The rows of poles across direction u (or v) as curves of that direction:
+// for u, one curve per V pole index, through the poles (i, j), i = 1 .. nU.
+std::vector<Handle(Geom_BSplineCurve)> RowCurves(const Handle(Geom_BSplineSurface)& s, bool u) {
   const bool rational = s->IsURational() || s->IsVRational();
   const int along = u ? s->NbUPoles() : s->NbVPoles(), across = u ? s->NbVPoles() : s->NbUPoles();
-  std::vector<KROFrFNurbsMultiForm> rows;
-  for (int r = 1; r <= across; ++r) {
-    std::vector<double> poles, weights;
-    for (int k = 1; k <= along; ++k) {
-      const gp_Pnt p = u ? s->Pole(k, r) : s->Pole(r, k);
-      poles.insert(poles.end(), {p.X(), p.Y(), p.Z()});
-      weights.push_back(u ? s->Weight(k, r) : s->Weight(r, k));
-    }
-    rows.emplace_back(3, poles, knots, rational ? &weights : nullptr);
+  const int nk = u ? s->NbUKnots() : s->NbVKnots();
+  TColStd_Array1OfReal knots(1, nk);
+  TColStd_Array1OfInteger mults(1, nk);
+  for (int i = 1; i <= nk; ++i) {
+    knots.SetValue(i, u ? s->UKnot(i) : s->VKnot(i));
+    mults.SetValue(i, u ? s->UMultiplicity(i) : s->VMultiplicity(i));
   }
-  return rows;
+  const int degree = u ? s->UDegree() : s->VDegree();
+  TColgp_Array1OfPnt poles(1, along);
+  TColStd_Array1OfReal weights(1, along);
+  std::vector<Handle(Geom_BSplineCurve)> rows;
+  rows.reserve(static_cast<size_t>(across));
+  return Guard("surface form rows", [&] {
+    for (int r = 1; r <= across; ++r) {
+      for (int k = 1; k <= along; ++k) {
+        poles.SetValue(k, u ? s->Pole(k, r) : s->Pole(r, k));
+        weights.SetValue(k, u ? s->Weight(k, r) : s->Weight(r, k));
+      }
+      rows.push_back(rational ? new Geom_BSplineCurve(poles, weights, knots, mults, degree)
+                              : new Geom_BSplineCurve(poles, knots, mults, degree));
+    }
+    return rows;
+  });
 }
 
 // Where t of the old knots lands in the new ones, linearly in its span.
@@ -276,7 +288,7 @@ std::vector<double> KROFrFNurbsBipar::GetPatchPolynomial(int p, int q) const {
 
 void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
   for (int direction = 0; direction < 2; ++direction) {
-    const std::vector<KROFrFNurbsMultiForm> rows = Rows(_impl->surface, direction == 0);
+    const std::vector<Handle(Geom_BSplineCurve)> rows = RowCurves(_impl->surface, direction == 0);
     const KROKnotVector k = Vector(_impl->surface, direction == 0);
     const int n = k.GetNbKnots();
     // Each span's speeds at its two ends in its local parameter, the
@@ -286,15 +298,17 @@ void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
     for (int i = 1; i < n; ++i) {
       const double a = k.GetKnot(i), b = k.GetKnot(i + 1), h = b - a;
       double startSpeed = 0, endSpeed = 0;
-      for (const KROFrFNurbsMultiForm& row : rows) {
-        KROFrFNurbsMultiForm arc(row);
-        arc.SetLimits(a, b);
-        double p[3], d[3];
-        arc.Evaluate(a, p, d);
-        startSpeed = std::max(startSpeed, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * h);
-        arc.Evaluate(b, p, d);
-        endSpeed = std::max(endSpeed, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * h);
-      }
+      Guard("surface form span speeds", [&] {
+        for (const Handle(Geom_BSplineCurve)& row : rows) {
+          gp_Pnt p;
+          gp_Vec d;
+          row->LocalD1(a, i, i + 1, p, d);
+          startSpeed = std::max(startSpeed, d.Magnitude() * h);
+          row->LocalD1(b, i, i + 1, p, d);
+          endSpeed = std::max(endSpeed, d.Magnitude() * h);
+        }
+        return 0;
+      });
       double length = h;
       if (i > 1 && startSpeed > KROEpsg && previousEnd > KROEpsg) length = startSpeed * previousLength / previousEnd;
       knots.push_back(knots.back() + length);
@@ -306,12 +320,31 @@ void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
 }
 
 std::vector<double> KROFrFNurbsBipar::Get3DPolygonLength(int direction) const {
-  std::vector<double> lengths;
-  for (const KROFrFNurbsMultiForm& row : Rows(_impl->surface, direction == 0)) {
-    const std::vector<double> l = row.Get3DPolygonLength();
-    if (lengths.empty()) lengths.assign(l.size(), 0.0);
-    for (size_t i = 0; i < l.size() && i < lengths.size(); ++i) lengths[i] = std::max(lengths[i], l[i]);
-  }
+  // One copy with every interior knot of the direction raised to the
+  // degree: each span's poles along a row are then its Bezier poles.
+  const bool u = direction == 0;
+  Handle(Geom_BSplineSurface) split = Copy(_impl->surface);
+  const int knots = u ? split->NbUKnots() : split->NbVKnots(), degree = u ? split->UDegree() : split->VDegree();
+  Guard("surface form knot insertion", [&] {
+    if (knots > 2) {
+      if (u)
+        split->IncreaseUMultiplicity(2, knots - 1, degree);
+      else
+        split->IncreaseVMultiplicity(2, knots - 1, degree);
+    }
+    return 0;
+  });
+  const int across = u ? split->NbVPoles() : split->NbUPoles();
+  std::vector<double> lengths(static_cast<size_t>(knots - 1), 0.0);
+  for (int r = 1; r <= across; ++r)
+    for (int arc = 0; arc < knots - 1; ++arc) {
+      double length = 0;
+      for (int j = 1; j <= degree; ++j) {
+        const int a = arc * degree + j;
+        length += u ? split->Pole(a, r).Distance(split->Pole(a + 1, r)) : split->Pole(r, a).Distance(split->Pole(r, a + 1));
+      }
+      lengths[static_cast<size_t>(arc)] = std::max(lengths[static_cast<size_t>(arc)], length);
+    }
   return lengths;
 }
 
@@ -383,11 +416,16 @@ std::vector<KRONurbsSurface*> KROFrFNurbsBipar::ConvertToC2NurbsSurfaces(KROGeoF
   std::vector<KRONurbsSurface*> surfaces;
   for (size_t q = 0; q + 1 < cv.size(); ++q)
     for (size_t p = 0; p + 1 < cu.size(); ++p) {
-      Handle(Geom_BSplineSurface) piece = Copy(s);
-      Guard("surface form split", [&] {
-        piece->Segment(cu[p], cu[p + 1], cv[q], cv[q + 1]);
-        return 0;
-      });
+      double u0, u1, v0, v1;
+      s->Bounds(u0, u1, v0, v1);
+      Handle(Geom_BSplineSurface) piece = s;
+      if (cu[p] != u0 || cu[p + 1] != u1 || cv[q] != v0 || cv[q + 1] != v1) {
+        piece = Copy(s);
+        Guard("surface form split", [&] {
+          piece->Segment(cu[p], cu[p + 1], cv[q], cv[q + 1]);
+          return 0;
+        });
+      }
       std::vector<KROMathPoint> poles;
       std::vector<double> weights;
       for (int i = 1; i <= piece->NbUPoles(); ++i)
