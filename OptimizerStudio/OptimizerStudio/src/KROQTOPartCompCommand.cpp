@@ -13,6 +13,7 @@
 #include "KROCommandDictionary.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
+#include "KROFrmLayout.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
 #include "KROQTOCommandSupport.h"
@@ -159,6 +160,8 @@ void KROQTODoubleViewer::AttachReps(const KRO3DBagRep* oldProduct, const KRO3DBa
 KROQTOPartCompCommand::KROQTOPartCompCommand()
     : KROQTOSaveCommand("KROQTOPartCompCommand"), _pickAgent(new KROPathElementAgent("SelectionPP1", nullptr, 0)) {
   _previewEnabled = 0;  // the double viewer shows the results
+  // Nothing to compare while the viewer shows the no-show space.
+  if (!KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->IsInShowSpace()) RequestDelayedDestruction();
   _pickAgent->SetElementType("KROIProduct");
   for (KROInteractionBehavior b : {0x20, 0x20000, 0x1000, 0x800000}) _pickAgent->SetBehavior(b);
 }
@@ -180,7 +183,7 @@ std::string KROQTOPartCompCommand::GetResourceFilename(int level) const {
 
 void KROQTOPartCompCommand::BuildGraph() {
   KRODialog* main = KROApplicationFrame::GetFrame()->GetMainWindow();
-  if (!main) return;
+  if (!main || IsDestructionRequested()) return;
   _viewer = new KROQTODoubleViewer(main);
   _viewer->SetFather(this);
   AddAnalyseNotificationCB(_viewer, _viewer->GetWindCloseNotification(),
