@@ -223,17 +223,8 @@ void KROQTOPartCompCommand::BuildGraph() {
 KROStatusChange KROQTOPartCompCommand::Activate(KROCommand* from, KRONotification* notification) {
   const KROStatusChange status = KROQTOSaveCommand::Activate(from, notification);
   if (status == KROStatusChangeRC_Aborted) return status;
-  _list1.clear();
+  _list1 = kro_qto::TakeSelectedProducts(1);
   _list2.clear();
-  KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-  for (int i = 1; i <= cso->GetSize() && _list1.empty(); ++i) {
-    KROPathElement* path = cso->GetElement(i);
-    KROBaseUnknown* found = path ? path->FindElement("KROIProduct") : nullptr;
-    if (!found) continue;
-    if (KROPrdProduct* p = AsProduct(found)) _list1.emplace_back(p);
-    found->Release();
-  }
-  cso->Empty();
   UpdateHSO1();
   UpdateHSO2();
   UpdateSensitivity();
