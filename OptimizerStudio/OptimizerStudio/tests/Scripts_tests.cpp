@@ -765,6 +765,19 @@ TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
   EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->StorageName().ConvertToUTF8(),
             _dir.path() + "/AddedMaterial.3dmap");
   EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->GetMap()->GetUnitSize(), 1.0);
+  // At 0.3 the cells whose centres lie inside, within a layer of the
+  // exact 400 and 200.
+  NOVRAPartComp* fine = nullptr;
+  ASSERT_EQ(c->Add(Get("Cube"), newer, 0.3, 0.3, 2, fine), S_OK);
+  fine->Release();
+  ASSERT_EQ(Results().size(), 2u);
+  EXPECT_EQ(Cells(Results()[0]), 14586u);
+  EXPECT_EQ(Cells(Results()[1]), 7623u);
+  // (a layer: the region's surface times the cell; [2,10]x[0,10]x[10,15]
+  // has 340 of surface, [0,2]x[0,10]x[0,10] 280).
+  const double cell3 = 0.3 * 0.3 * 0.3;
+  EXPECT_NEAR(Cells(Results()[0]) * cell3, 400.0, 340 * 0.3);
+  EXPECT_NEAR(Cells(Results()[1]) * cell3, 200.0, 280 * 0.3);
   EXPECT_EQ(compare(0, 1.0), (std::vector<uint64_t>{400}));
   EXPECT_EQ(compare(1, 1.0), (std::vector<uint64_t>{200}));
   // Placed 30 apart: nothing shared where they stand; in their own frames
