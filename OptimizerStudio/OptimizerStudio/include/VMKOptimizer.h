@@ -41,12 +41,19 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROOptimizerHeader : public KROCommandHeader {
  public:
   KROOptimizerHeader(const char* id, const char* library, const char* className, void* argument = nullptr,
                      int state = 1);
+  ~KROOptimizerHeader() override;
   KROCommandHeader* Clone() override;
+  // Available while the current window's viewer shows the show space.
+  void UpdateAvailability();
   std::string GetFW() const override { return "OptimizerStudio"; }
   std::string GetResourceFile(int level) const override;
 
  protected:
   explicit KROOptimizerHeader(const KROOptimizerHeader* original);
+
+ private:
+  void Watch();
+  int _watched[3] = {0, 0, 0};  // the window's callbacks
 };
 
 #endif

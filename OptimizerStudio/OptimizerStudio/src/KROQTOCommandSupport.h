@@ -3,7 +3,10 @@
 // Small helpers of the optimizer's commands.
 #include <string>
 
+#include "KROApplicationFrame.h"
 #include "KROMsgCatalog.h"
+#include "KROPathElement.h"
+#include "KROQTOCompute.h"
 #include "KROPrdDocument.h"
 #include "KROSettingRepository.h"
 #include "NOVRASpaceTools.h"
@@ -60,6 +63,22 @@ inline KROHandle<NOVRAOptimizerWorkBench> OptimizerOf(KROBaseUnknown* document) 
 inline KROPrdProduct* AsProduct(KROBaseUnknown* object) {
   KROIProduct_var product(object);
   return product.IsNull() ? nullptr : product->GetProduct();
+}
+
+// The products of the current selection (at most `most` of them), in
+// order; the selection is then emptied.
+inline KROQTOObjectList TakeSelectedProducts(size_t most) {
+  KROQTOObjectList products;
+  KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
+  for (int i = 1; i <= cso->GetSize() && products.size() < most; ++i) {
+    KROPathElement* path = cso->GetElement(i);
+    KROBaseUnknown* found = path ? path->FindElement("KROIProduct") : nullptr;
+    if (!found) continue;
+    if (KROPrdProduct* p = AsProduct(found)) products.emplace_back(p);
+    found->Release();
+  }
+  cso->Empty();
+  return products;
 }
 
 }  // namespace kro_qto

@@ -336,16 +336,7 @@ KROQTOMultiSelCommand::~KROQTOMultiSelCommand() {
 KROStatusChange KROQTOMultiSelCommand::Activate(KROCommand* from, KRONotification* notification) {
   const KROStatusChange status = KROQTOSaveCommand::Activate(from, notification);
   if (status == KROStatusChangeRC_Aborted) return status;
-  _chosen.clear();
-  KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-  for (int i = 1; i <= cso->GetSize(); ++i) {
-    KROPathElement* path = cso->GetElement(i);
-    KROBaseUnknown* found = path ? path->FindElement("KROIProduct") : nullptr;
-    if (!found) continue;
-    if (KROPrdProduct* p = AsProduct(found)) _chosen.emplace_back(p);
-    found->Release();
-  }
-  cso->Empty();
+  _chosen = kro_qto::TakeSelectedProducts(static_cast<size_t>(-1));
   UpdateHSO();
   return KROStatusChangeRC_Completed;
 }

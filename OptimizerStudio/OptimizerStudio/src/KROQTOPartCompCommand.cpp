@@ -13,6 +13,7 @@
 #include "KROCommandDictionary.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
+#include "KROFrmLayout.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
 #include "KROQTOCommandSupport.h"
@@ -159,6 +160,8 @@ void KROQTODoubleViewer::AttachReps(const KRO3DBagRep* oldProduct, const KRO3DBa
 KROQTOPartCompCommand::KROQTOPartCompCommand()
     : KROQTOSaveCommand("KROQTOPartCompCommand"), _pickAgent(new KROPathElementAgent("SelectionPP1", nullptr, 0)) {
   _previewEnabled = 0;  // the double viewer shows the results
+  // Nothing to compare while the viewer shows the no-show space.
+  if (!KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->IsInShowSpace()) RequestDelayedDestruction();
   _pickAgent->SetElementType("KROIProduct");
   for (KROInteractionBehavior b : {0x20, 0x20000, 0x1000, 0x800000}) _pickAgent->SetBehavior(b);
 }
@@ -180,7 +183,7 @@ std::string KROQTOPartCompCommand::GetResourceFilename(int level) const {
 
 void KROQTOPartCompCommand::BuildGraph() {
   KRODialog* main = KROApplicationFrame::GetFrame()->GetMainWindow();
-  if (!main) return;
+  if (!main || IsDestructionRequested()) return;
   _viewer = new KROQTODoubleViewer(main);
   _viewer->SetFather(this);
   AddAnalyseNotificationCB(_viewer, _viewer->GetWindCloseNotification(),
@@ -220,17 +223,8 @@ void KROQTOPartCompCommand::BuildGraph() {
 KROStatusChange KROQTOPartCompCommand::Activate(KROCommand* from, KRONotification* notification) {
   const KROStatusChange status = KROQTOSaveCommand::Activate(from, notification);
   if (status == KROStatusChangeRC_Aborted) return status;
-  _list1.clear();
+  _list1 = kro_qto::TakeSelectedProducts(1);
   _list2.clear();
-  KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
-  for (int i = 1; i <= cso->GetSize() && _list1.empty(); ++i) {
-    KROPathElement* path = cso->GetElement(i);
-    KROBaseUnknown* found = path ? path->FindElement("KROIProduct") : nullptr;
-    if (!found) continue;
-    if (KROPrdProduct* p = AsProduct(found)) _list1.emplace_back(p);
-    found->Release();
-  }
-  cso->Empty();
   UpdateHSO1();
   UpdateHSO2();
   UpdateSensitivity();

@@ -2,6 +2,8 @@
 // command headers, toolbars and menu.
 #include "VMKOptimizer.h"
 
+#include "KROFrmLayout.h"
+
 #include "KROApplicationFrame.h"
 #include "KROTie.h"
 
@@ -30,11 +32,33 @@ KRO_IMPLEMENT_INTERFACE(KROIPRDWorkshopConfiguration, KROBaseUnknown, "AssemblyW
 KROOptimizerHeader::KROOptimizerHeader(const char* id, const char* library, const char* className, void* argument,
                                        int state)
     : KROCommandHeader(id, library, className, argument, state) {
+  Watch();
+}
+
+KROOptimizerHeader::KROOptimizerHeader(const KROOptimizerHeader* original) : KROCommandHeader(original) { Watch(); }
+
+KROOptimizerHeader::~KROOptimizerHeader() {
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  for (int id : _watched)
+    if (id) window->RemoveCallback(id);
+}
+
+// The header follows the current window's switches between the show and
+// the no-show space, and its activation.
+void KROOptimizerHeader::Watch() {
+  if (KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()) {
+    int n = 0;
+    for (KROFrmWindow::Event e : {KROFrmWindow::VIEWER_NO_SHOW, KROFrmWindow::VIEWER_SHOW, KROFrmWindow::WINDOW_ACTIVATED})
+      _watched[n++] = window->AddCallback(e, [this] { UpdateAvailability(); });
+  }
   BecomeAvailable();
 }
 
-KROOptimizerHeader::KROOptimizerHeader(const KROOptimizerHeader* original) : KROCommandHeader(original) {
-  BecomeAvailable();
+void KROOptimizerHeader::UpdateAvailability() {
+  if (KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->IsInShowSpace())
+    BecomeAvailable();
+  else
+    BecomeUnavailable();
 }
 
 KROCommandHeader* KROOptimizerHeader::Clone() { return new KROOptimizerHeader(this); }

@@ -7,6 +7,7 @@
 #include "KROCmdAccess.h"
 #include "KROCommand.h"
 #include "KROCommandHeader.h"
+#include "KROFrmLayout.h"
 #include "VMKOptimizer.h"
 
 namespace {
@@ -21,6 +22,15 @@ class Registration : public ::testing::Test {
  protected:
   void SetUp() override { KROApplicationFrame::GetFrame()->Reset(); }
   void TearDown() override { KROApplicationFrame::GetFrame()->Reset(); }
+  // The workbench configuration the frame's factory makes, its headers made.
+  static KROHandle<KROIPRDWorkshopConfiguration> Configuration() {
+    KROHandle<KROIVMKOptimizerConfigurationFactory> factory(KROApplicationFrame::GetFrame());
+    KROHandle<KROIPRDWorkshopConfiguration> configuration(
+        static_cast<KROIPRDWorkshopConfiguration*>(factory->Create(KROUnicodeString("KROIPRDWorkshopConfiguration"))),
+        0);
+    if (!configuration.IsNull()) configuration->CreateCommands();
+    return configuration;
+  }
 };
 
 }  // namespace
@@ -39,12 +49,8 @@ TEST_F(Registration, TheFrameFindsTheConfigurationByItsExactName) {
 }
 
 TEST_F(Registration, HeadersToolbarsAndMenu) {
-  KROHandle<KROIVMKOptimizerConfigurationFactory> factory(KROApplicationFrame::GetFrame());
-  KROHandle<KROIPRDWorkshopConfiguration> configuration(
-      static_cast<KROIPRDWorkshopConfiguration*>(factory->Create(KROUnicodeString("KROIPRDWorkshopConfiguration"))),
-      0);
+  const KROHandle<KROIPRDWorkshopConfiguration> configuration = Configuration();
   ASSERT_FALSE(configuration.IsNull());
-  configuration->CreateCommands();
   KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
   for (const char* id : {"QTOSweptVol", "Query3dmapN", "Silhouette", "Wrapping", "Thickness", "Offset", "FreeSpaceN",
                          "PartCompN", "TestPointsShell", "abcdcy"}) {
@@ -85,4 +91,30 @@ TEST_F(Registration, HeadersToolbarsAndMenu) {
   EXPECT_EQ(Children(analyze), (std::vector<std::string>{"MESSAGE", "VMKNavigatorSelection"}));
   // No starter starts the test header "abcdcy".
   EXPECT_EQ(workbench->Find("abcdcy"), nullptr);
+}
+
+TEST_F(Registration, HeadersAreUnavailableWhileTheViewerShowsTheNoShowSpace) {
+  const KROHandle<KROIPRDWorkshopConfiguration> configuration = Configuration();
+  ASSERT_FALSE(configuration.IsNull());
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  new KROCommandHeader("Other");  // not an optimizer header
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  const char* const ids[] = {"QTOSweptVol", "Query3dmapN", "Offset", "FreeSpaceN", "PartCompN", "abcdcy"};
+  auto available = [&](int expected) {
+    for (const char* id : ids) EXPECT_EQ(frame->FindHeader(id)->IsAvailable(), expected) << id;
+    EXPECT_EQ(frame->FindHeader("Other")->IsAvailable(), 1);
+  };
+  available(1);
+  window->UserSwapSpace(false);
+  available(0);
+  EXPECT_EQ(frame->FindHeader("Offset")->CreateCommand(), nullptr);
+  window->UserActivate();  // still the no-show space
+  available(0);
+  window->UserSwapSpace(true);
+  available(1);
+  // Activating a window in the show space makes them available again.
+  window->SetShowSpace(1);
+  frame->FindHeader("Offset")->BecomeUnavailable();
+  window->UserActivate();
+  available(1);
 }

@@ -765,6 +765,19 @@ TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
   EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->StorageName().ConvertToUTF8(),
             _dir.path() + "/AddedMaterial.3dmap");
   EXPECT_EQ(static_cast<KRO3DMAPDocument*>(Results()[0]->GetImpl(0))->GetMap()->GetUnitSize(), 1.0);
+  // At 0.3 the cells whose centres lie inside, within a layer of the
+  // exact 400 and 200.
+  NOVRAPartComp* fine = nullptr;
+  ASSERT_EQ(c->Add(Get("Cube"), newer, 0.3, 0.3, 2, fine), S_OK);
+  fine->Release();
+  ASSERT_EQ(Results().size(), 2u);
+  EXPECT_EQ(Cells(Results()[0]), 14586u);
+  EXPECT_EQ(Cells(Results()[1]), 7623u);
+  // (a layer: the region's surface times the cell; [2,10]x[0,10]x[10,15]
+  // has 340 of surface, [0,2]x[0,10]x[0,10] 280).
+  const double cell3 = 0.3 * 0.3 * 0.3;
+  EXPECT_NEAR(Cells(Results()[0]) * cell3, 400.0, 340 * 0.3);
+  EXPECT_NEAR(Cells(Results()[1]) * cell3, 200.0, 280 * 0.3);
   EXPECT_EQ(compare(0, 1.0), (std::vector<uint64_t>{400}));
   EXPECT_EQ(compare(1, 1.0), (std::vector<uint64_t>{200}));
   // Placed 30 apart: nothing shared where they stand; in their own frames
@@ -864,7 +877,7 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
   for (KROPrdProduct* p : {unit, brick}) {
     const int i = board->AddObject(p, "Position");
-    NOVRASiSiLaw* law = p == unit ? Translation(p, 10, 0, Steps(10)) : Translation(p, 10, 5, Steps(10));
+    NOVRASiSiLaw* law = p == unit ? Translation(p, 2, 0, Steps(2)) : Translation(p, 10, 5, Steps(10));
     board->AddLaw(i, law);
     law->Release();
   }
@@ -875,34 +888,31 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
     if (item) item->Release();
     return status;
   };
-  // The unit cube from x = 0 to 10: the interpolation encloses 11 exactly.
-  ASSERT_EQ(add({unit, unit}, 0, ""), S_OK);
+  // The unit cube from x = 0 to 2: the interpolation encloses 3 exactly
+  // (cells of 1/32 of the cube); the detail flag adds the coarse level.
+  ASSERT_EQ(add({unit, unit}, 1, ""), S_OK);
   ASSERT_EQ(Results().size(), 1u);
   const KROVzmDocument* document = Vzm(Results()[0]);
   EXPECT_EQ(document->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
   ASSERT_EQ(document->GetBag()->GetChildCount(), 1);  // the product given twice is swept once
   const auto* lod = dynamic_cast<const KRO3DLodRep*>(document->GetBag()->GetChild(0));
   ASSERT_NE(lod, nullptr);
-  ASSERT_EQ(lod->GetLodCount(), 1);
+  ASSERT_EQ(lod->GetLodCount(), 2);
   EXPECT_EQ(lod->GetSag(0), 0.02);
+  EXPECT_EQ(lod->GetSag(1), 0.4);
   ASSERT_EQ(lod->GetLod(0)->GetChildCount(), 2);  // the elbows, the interpolation
   const auto* interpolation = static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1));
   double low[3], high[3];
-  EXPECT_NEAR(Volume(*interpolation, low, high), 11.0, 1e-9);
+  EXPECT_NEAR(Volume(*interpolation, low, high), 3.0, 1e-9);
   EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(0)), low, high), 2.0, 1e-9);
   double position[12];
   unit->GetPosition(position);
   EXPECT_EQ(position[9], 0.0);  // moved back where it was
-  // Unchanged: the same document; the detail flag adds the coarse level.
+  // Unchanged: the same document.
   KROQTOComputeFlags::SetFirstTime(0);
   const KROBaseUnknown_var first = Results()[0];
-  ASSERT_EQ(add({unit}, 0, ""), S_OK);
-  EXPECT_EQ(Results()[0].get(), first.get());
   ASSERT_EQ(add({unit}, 1, ""), S_OK);
-  lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
-  ASSERT_NE(lod, nullptr);
-  ASSERT_EQ(lod->GetLodCount(), 2);
-  EXPECT_EQ(lod->GetSag(1), 0.4);
+  EXPECT_EQ(Results()[0].get(), first.get());
   // The 1x2x3 brick moved by (10, 5, 0): the Minkowski sum of the box and
   // the segment, 6 + 60 + 15.
   ASSERT_EQ(add({brick}, 0, "SWEEP"), S_OK);

@@ -1,4 +1,5 @@
 #include "KROApplicationFrame.h"
+#include "KROFrmLayout.h"
 
 #include <algorithm>
 
@@ -69,6 +70,7 @@ void KROApplicationFrame::Reset() {
   _currentWorkshop = nullptr;
   _currentWorkshopName.clear();
   _headers.clear();
+  KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->SetShowSpace(1);
   SetMainWindowAvailable(false);
   SetMainWindowAvailable(true);
   _editor = KROFrmEditor();
