@@ -76,10 +76,9 @@ KROhkDegenSurfAnomaly::KROhkDegenSurfAnomaly(KROhkContext* context, KROhkSurfRep
   if (rep->GetImage()) AddNeighbourSRep(rep);
 }
 
-KROhkDegenSurfAnomaly::~KROhkDegenSurfAnomaly() {
-  if (!GetContext()->GetChain(KROhkContext::SRep)->GetBulkDelete() && _rep && _rep->GetDgnSurfAnomaly() == this)
-    _rep->SetDgnSurfAnomaly(nullptr);
-}
+// Anomalies live until the run's chains go, the surface reps with them, in
+// no fixed order: the rep is not touched.
+KROhkDegenSurfAnomaly::~KROhkDegenSurfAnomaly() = default;
 
 KROhkDegenSurfAnomaly* KROhkDegenSurfAnomaly::Of(const KROhkSurfRep* rep) {
   return rep ? rep->GetDgnSurfAnomaly() : nullptr;
