@@ -42,10 +42,7 @@ KROhkAnomaly::KROhkAnomaly(KROhkContext* context)
 KROhkAnomaly::~KROhkAnomaly() = default;
 
 KROhkAnomaly* KROhkAnomaly::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::Anomaly)
-             ? static_cast<KROhkAnomaly*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkAnomaly>(element, KROhkContext::Anomaly);
 }
 
 void KROhkAnomaly::AddNeighbourSRep(KROhkSurfRep* rep) { AppendOnce(_neighbours, rep); }
@@ -177,10 +174,7 @@ KROhkTriSurPtOp::KROhkTriSurPtOp(KROhkContext* context, KROhkSurfRep* const reps
 KROhkTriSurPtOp::~KROhkTriSurPtOp() = default;
 
 KROhkTriSurPtOp* KROhkTriSurPtOp::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::TriSurPt)
-             ? static_cast<KROhkTriSurPtOp*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkTriSurPtOp>(element, KROhkContext::TriSurPt);
 }
 
 KROhkTriSurPtOp* KROhkTriSurPtOp::AlreadyExists(KROhkSurfRep* const reps[3], KROhkContext* context) {

@@ -57,10 +57,7 @@ KROhkDegenPoint::KROhkDegenPoint(KROhkContext* context, const KROMathPoint& poin
 KROhkDegenPoint::~KROhkDegenPoint() = default;
 
 KROhkDegenPoint* KROhkDegenPoint::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::DgPt)
-             ? static_cast<KROhkDegenPoint*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkDegenPoint>(element, KROhkContext::DgPt);
 }
 
 int KROhkDegenPoint::AddResult(KROhkPoint* point) {
