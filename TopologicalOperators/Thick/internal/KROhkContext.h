@@ -95,4 +95,12 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   int32_t _keys[NbKeys] = {};
 };
 
+// The element as an element of the run's chain (null for null, for an
+// element without context or of another chain).
+template <class T>
+T* KROhkCastInChain(KROhkAlgoElt* element, KROhkContext::Chain chain) {
+  if (!element || !element->GetContext()) return nullptr;
+  return element->GetChain() == element->GetContext()->GetChain(chain) ? static_cast<T*>(element) : nullptr;
+}
+
 #endif

@@ -56,6 +56,9 @@ class KRO_BREPOPS_EXPORT KROhkDegenPoint : public KROhkAlgoElt {
   // results (not of one vertex rep) match. `matching` takes the indexes on
   // the result.
   static KROhkPoint* FindResultTpt(const KROhkPoint* point, int n, const int indexes[], int matching[] = nullptr);
+  // 1 for a skin body when an ancestor's vertex rep stands for a vertex on
+  // the skin's border; 0 otherwise.
+  int16_t HasSkinBorderAncestor() const;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 

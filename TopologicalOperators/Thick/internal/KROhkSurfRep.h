@@ -18,6 +18,7 @@ class KROhkAccuPt;
 class KROhkContext;
 class KROhkPoint;
 class KROOffSurAtt;
+class KROhkDegenSurfAnomaly;
 
 class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
  public:
@@ -52,6 +53,9 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   // 1 unless the degenerate-point code requires the image to exist.
   int16_t GetDegeneracyAllowed() const { return _degeneracyAllowed; }
   void SetDegeneracyAllowed(int16_t flag) { _degeneracyAllowed = flag; }
+  // The anomaly of a degenerate rep (owned by its chain; null when none).
+  KROhkDegenSurfAnomaly* GetDgnSurfAnomaly() const { return _dgnSurfAnomaly; }
+  void SetDgnSurfAnomaly(KROhkDegenSurfAnomaly* anomaly) { _dgnSurfAnomaly = anomaly; }
 
   // The parameter box the run needs (in the initial surface's parameters,
   // which the image keeps). Widening invalidates the 3D box.
@@ -113,6 +117,7 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   bool _boxValid = false;
   KROMathBox _box;
   int16_t _degeneracyAllowed = 1;
+  KROhkDegenSurfAnomaly* _dgnSurfAnomaly = nullptr;
 };
 
 #endif

@@ -101,10 +101,7 @@ KROOffSurAtt* KROOffSurAtt::Find(const KROhkContext* context, const KROSurface* 
 }
 
 KROOffSurAtt* KROOffSurAtt::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::OfSur)
-             ? static_cast<KROOffSurAtt*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROOffSurAtt>(element, KROhkContext::OfSur);
 }
 
 int16_t KROOffSurAtt::GetClosureLevel(int direction) const {
@@ -409,10 +406,7 @@ KROhkSurfRep* KROhkSurfRep::Find(const KROhkContext* context, const KROSurface* 
 }
 
 KROhkSurfRep* KROhkSurfRep::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::SRep)
-             ? static_cast<KROhkSurfRep*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkSurfRep>(element, KROhkContext::SRep);
 }
 
 void KROhkSurfRep::SetSurface(KROSurface* surface) {

@@ -49,10 +49,7 @@ KROhkAccuPt::~KROhkAccuPt() {
 }
 
 KROhkAccuPt* KROhkAccuPt::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::AcPt)
-             ? static_cast<KROhkAccuPt*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkAccuPt>(element, KROhkContext::AcPt);
 }
 
 KROSurface* KROhkAccuPt::GetSurface() const {

@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KRODomain.h"
 #include "KROEdgeCurve.h"
+#include "KROOffSurAtt.h"
+#include "KRORadialIterator.h"
+#include "KROhkAnomaly.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkVertexRep.h"
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KROSharpTriPoint.h"
@@ -50,10 +57,7 @@ KROhkDegenPoint::KROhkDegenPoint(KROhkContext* context, const KROMathPoint& poin
 KROhkDegenPoint::~KROhkDegenPoint() = default;
 
 KROhkDegenPoint* KROhkDegenPoint::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::DgPt)
-             ? static_cast<KROhkDegenPoint*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkDegenPoint>(element, KROhkContext::DgPt);
 }
 
 int KROhkDegenPoint::AddResult(KROhkPoint* point) {
@@ -99,6 +103,20 @@ KROhkPoint* KROhkDegenPoint::FindResultTpt(const KROhkPoint* point, int n, const
     }
   }
   return found;
+}
+
+int16_t KROhkDegenPoint::HasSkinBorderAncestor() const {
+  KROhkContext* context = GetContext();
+  if (context->GetBodyDimension() != 2) return 0;
+  for (const KROhkPoint* a : _ancestors) {
+    KROhkVertexRep* rep = a->GetVertexRep();
+    if (!rep || !rep->GetVertex()) continue;
+    KRORadialIterator radial(rep->GetVertex(), context->GetInitialBody(), KROhkInitEdgeRep::IsSmoothEdge, context);
+    int32_t number = 0;
+    if (KRODomain* domain = radial.NextDomain(nullptr, number))
+      if (radial.IsOnBorder(domain, number)) return 1;
+  }
+  return 0;
 }
 
 void KROhkDegenPoint::Dump(KROPLXOutput& out, int level, int) const {
@@ -409,5 +427,20 @@ int KROhkUtilDegen::ProcessDegeneration(KROhkPoint* point, const int16_t levels[
   KROhkDegenOffsetPt* degen = KROhkDegenOffsetPt::FindNear(context, mean);
   if (!degen) degen = new KROhkDegenOffsetPt(context, mean);
   degen->AddDegeneratedTpt(point, levels);
+  // Each collapsing surface's rep records the degenerate point on its
+  // anomaly (a level 1 counts as past the collapse while an offset is left
+  // to go).
+  for (int i = 0; i < n; ++i) {
+    if (levels[i] <= Regular) continue;
+    const double value = point->GetDoneOffset(i) + point->GetTargetOffset(i);
+    KROOffSurAtt* att = KROOffSurAtt::Find(context, point->GetSurface(i));
+    KROhkSurfRep* rep = att ? att->GetSurfRep(value, 0) : nullptr;
+    if (!rep) KROhkFail(7511, kUnit);
+    KROhkDegenSurfAnomaly* anomaly = KROhkDegenSurfAnomaly::Of(rep);
+    if (!anomaly) anomaly = new KROhkDegenSurfAnomaly(context, rep);
+    const int16_t level =
+        levels[i] == AtCollapse && std::fabs(point->GetTargetOffset(i)) > KROEpsilon ? static_cast<int16_t>(PastCollapse) : levels[i];
+    anomaly->AddDegenOffsetPt(degen, level);
+  }
   return degen->GetNbDegeneratedTpts() - 1;
 }

@@ -27,6 +27,7 @@
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkBiPoint.h"
+#include "KROhkAnomaly.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkUniSectorPoint.h"
@@ -530,6 +531,7 @@ void KROhkHomotp::RunHomotopy() {
   KROhkChainMaster* degens = _context->GetChain(KROhkContext::DgPt);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(degens, nullptr); e; e = KROhkAlgoElt::NextFromOldest(degens, e))
     if (KROhkDegenPoint* d = KROhkDegenPoint::Cast(e)) d->Run();
+  KROhkTriSurPtGen(_context).Run();
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
     KROhkPoint* p = KROhkPoint::Cast(e);
     if (!p || p->GetStatus() != KROhkPoint::Final) continue;

@@ -59,10 +59,7 @@ KROhkEdgCrvRep* KROhkEdgCrvRep::Find(const KROhkContext* context, const KROEdgeC
 }
 
 KROhkEdgCrvRep* KROhkEdgCrvRep::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::ECvRp)
-             ? static_cast<KROhkEdgCrvRep*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkEdgCrvRep>(element, KROhkContext::ECvRp);
 }
 
 void KROhkEdgCrvRep::SetFinalECrv(KROEdgeCurve* curve) {
@@ -127,10 +124,7 @@ KROhkInitEdgCrv* KROhkInitEdgCrv::Find(const KROhkContext* context, const KROEdg
 }
 
 KROhkInitEdgCrv* KROhkInitEdgCrv::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::ItECrv)
-             ? static_cast<KROhkInitEdgCrv*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkInitEdgCrv>(element, KROhkContext::ItECrv);
 }
 
 void KROhkInitEdgCrv::AddOffset(double value, KROSurface* s0, KROSurface* s1, int16_t sign0, int16_t sign1,

@@ -31,10 +31,7 @@ KROhkInitEdgeRep* KROhkInitEdgeRep::Find(const KROhkContext* context, const KROE
 }
 
 KROhkInitEdgeRep* KROhkInitEdgeRep::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::IERep)
-             ? static_cast<KROhkInitEdgeRep*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkInitEdgeRep>(element, KROhkContext::IERep);
 }
 
 int16_t KROhkInitEdgeRep::IsSmoothEdge(KROEdge* edge, void* context) {

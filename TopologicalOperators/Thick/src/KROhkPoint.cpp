@@ -98,9 +98,7 @@ KROhkPoint::~KROhkPoint() {
 }
 
 KROhkPoint* KROhkPoint::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::Tp) ? static_cast<KROhkPoint*>(element)
-                                                                                    : nullptr;
+  return KROhkCastInChain<KROhkPoint>(element, KROhkContext::Tp);
 }
 
 // ---------------------------------------------------------------- per surface
@@ -590,10 +588,7 @@ KROhkVertexRep::KROhkVertexRep(KROhkContext* context, KROVertex* vertex, int16_t
 KROhkVertexRep::~KROhkVertexRep() { Clean(); }
 
 KROhkVertexRep* KROhkVertexRep::Cast(KROhkAlgoElt* element) {
-  if (!element || !element->GetContext()) return nullptr;
-  return element->GetChain() == element->GetContext()->GetChain(KROhkContext::VRep)
-             ? static_cast<KROhkVertexRep*>(element)
-             : nullptr;
+  return KROhkCastInChain<KROhkVertexRep>(element, KROhkContext::VRep);
 }
 
 KROhkVertexRep* KROhkVertexRep::GetInitVRep(const KROhkContext* context, const KROVertex* vertex) {

@@ -104,8 +104,9 @@ void KROhkUniSectorPoint::SetSurfaceData(int i, KROSurface* surface, const KROSu
     stored = side;
     return true;
   };
-  const bool changed = merge(_poecSide[2 * static_cast<size_t>(i) + 1], sides[0]) |
-                       merge(_poecSide[2 * static_cast<size_t>(i + 1)], sides[1]);
+  const bool before = merge(_poecSide[2 * static_cast<size_t>(i) + 1], sides[0]);
+  const bool after = merge(_poecSide[2 * static_cast<size_t>(i + 1)], sides[1]);
+  const bool changed = before || after;
   if (changed && (i == 0 || i == n - 1) && TurnsAround()) {
     const size_t last = 2 * static_cast<size_t>(n);
     if (_poecSide[last] != 2) _poecSide[0] = _poecSide[last];

@@ -21,6 +21,7 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkAnomaly.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
@@ -171,7 +172,8 @@ TEST(ThickPoint, FindByAccuPts) {
 // offset moves the surface to its offset surface (parameters kept);
 // without one the point is Degener; handled, a surface past its collapse
 // records the point on a degenerate offset point where its offset stands,
-// a regular one records nothing.
+// a regular one records nothing; the rep of the collapsing offset gets its
+// anomaly.
 TEST(ThickPoint, UpdateOntoOffsetSurfaces) {
   ThickRun run(Box);
   KROFace* face = kro_fixtures::FacesOf(run.body)[0];
@@ -204,9 +206,13 @@ TEST(ThickPoint, UpdateOntoOffsetSurfaces) {
   p->Update(1);
   EXPECT_EQ(p->GetStatus(), KROhkPoint::Degener);
   EXPECT_EQ(p->GetDegenPt(), nullptr);
+  KROhkSurfRep* past = att->GetSurfRep(3.0, 1);
   p->SetOffsetDegenState(0, 2);
   p->Update(1);
   ASSERT_NE(p->GetDegenPt(), nullptr);
+  // The collapsing surface's rep gets its anomaly, which triggers.
+  ASSERT_NE(KROhkDegenSurfAnomaly::Of(past), nullptr);
+  EXPECT_EQ(KROhkDegenSurfAnomaly::Of(past)->IsTriSurfTrigger(), 1);
   const KROMathPoint expected = plane->EvalPoint(uv) + KROMathVector(plane->EvalNormal(uv)) * 3.0;
   EXPECT_LE(p->GetDegenPt()->GetPointXYZ().DistanceTo(expected), run.context.GetTolerance());
 }

@@ -4,7 +4,14 @@
 // of its surface halfway.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "KROGeoFactory.h"
@@ -83,29 +90,46 @@ TEST_P(SphereHomotopy, VerticesMovedAlongTheNormal) {
 }
 INSTANTIATE_TEST_SUITE_P(OutwardAndInward, SphereHomotopy, ::testing::Values(2.0, -4.0));
 
-// -10: the faces collapse exactly at the centre (level 1, not an error);
-// the points of the equator's vertices meet one degenerate offset point
-// there, which survives no surface and so builds nothing.
+// -10: the faces collapse exactly at the centre (level 1, not an error,
+// special case 2 in the run's log); the points of the equator's vertices
+// meet one degenerate offset point there, which survives no surface and
+// so builds nothing.
 TEST(SphereHomotopy, CollapseAtTheCentre) {
-  SphereRun run(-10.0);
-  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
-  homotopy.Init();
-  CapturedStreams quiet;
-  homotopy.Run();
-  quiet.End();
-  bool collapsing = false;
-  for (KROhkUniNormalPoint* p : run.All(KROhkContext::Tp, +[](KROhkAlgoElt* e) {
-         return dynamic_cast<KROhkUniNormalPoint*>(KROhkPoint::Cast(e));
-       }))
-    for (int i = 0; i < p->GetNbSurfaces(); ++i)
-      collapsing = collapsing || p->GetOffsetDegenState(i) == KROhkUtilDegen::AtCollapse;
-  EXPECT_TRUE(collapsing);
-  const std::vector<KROhkDegenPoint*> degen = run.All(KROhkContext::DgPt, KROhkDegenPoint::Cast);
-  ASSERT_EQ(degen.size(), 1u);
-  EXPECT_LE(degen[0]->GetPointXYZ().DistanceTo(KROMathPoint(0, 0, 0)), run.context.GetTolerance());
-  EXPECT_GE(degen[0]->GetNbDegeneratedTpts(), 2);
-  EXPECT_TRUE(degen[0]->IsDone());
-  EXPECT_EQ(degen[0]->GetNbResults(), 0);
+  const std::string dir = ::testing::TempDir() + "/kro_thick_sphere_sc";
+  mkdir(dir.c_str(), 0700);
+  setenv("KROPLT_DEBUG_DIR", dir.c_str(), 1);
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickSpecialCaseOutput", "special", 1);
+  std::string log;
+  {
+    SphereRun run(-10.0);
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickSpecialCaseOutput");
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    homotopy.Init();
+    CapturedStreams quiet;
+    homotopy.Run();
+    quiet.End();
+    bool collapsing = false;
+    for (KROhkUniNormalPoint* p : run.All(KROhkContext::Tp, +[](KROhkAlgoElt* e) {
+           return dynamic_cast<KROhkUniNormalPoint*>(KROhkPoint::Cast(e));
+         }))
+      for (int i = 0; i < p->GetNbSurfaces(); ++i)
+        collapsing = collapsing || p->GetOffsetDegenState(i) == KROhkUtilDegen::AtCollapse;
+    EXPECT_TRUE(collapsing);
+    const std::vector<KROhkDegenPoint*> degen = run.All(KROhkContext::DgPt, KROhkDegenPoint::Cast);
+    ASSERT_EQ(degen.size(), 1u);
+    EXPECT_LE(degen[0]->GetPointXYZ().DistanceTo(KROMathPoint(0, 0, 0)), run.context.GetTolerance());
+    EXPECT_GE(degen[0]->GetNbDegeneratedTpts(), 2);
+    EXPECT_TRUE(degen[0]->IsDone());
+    EXPECT_EQ(degen[0]->GetNbResults(), 0);
+    std::ifstream in(dir + "/special");
+    std::getline(in, log, '\0');
+  }
+  unsetenv("KROPLT_DEBUG_DIR");
+  std::remove((dir + "/special").c_str());
+  rmdir(dir.c_str());
+  EXPECT_NE(log.find("SpecialCase0002"), std::string::npos) << log;
 }
 
 // The initial point at a pole: two surfaces between the two edges that
