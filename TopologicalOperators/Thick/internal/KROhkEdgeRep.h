@@ -45,6 +45,8 @@ class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkAlgoElt {
   virtual int32_t GetNbIncidentCells() const;
   virtual KROhkAlgoElt* NextIncidentCell(void*& state, int16_t& side) const;
 
+  // The start (0) or end (1) vertex rep.
+  KROhkVertexRep* GetEndVRep(int end) const;
   void SetCurEdge(KROEdge* edge);
   void Clean();
 };

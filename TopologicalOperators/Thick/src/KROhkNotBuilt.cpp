@@ -59,6 +59,7 @@ int32_t KROhkBasicEdgeRep::GetNbIncidentCells() const { return Refuse<int32_t>(k
 KROhkAlgoElt* KROhkBasicEdgeRep::NextIncidentCell(void*&, int16_t&) const {
   return Refuse<KROhkAlgoElt*>(kBasicEdgeRep, 8);
 }
+KROhkVertexRep* KROhkBasicEdgeRep::GetEndVRep(int) const { return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 11); }
 void KROhkBasicEdgeRep::SetCurEdge(KROEdge*) { Refuse<void>(kBasicEdgeRep, 9); }
 void KROhkBasicEdgeRep::Clean() { Refuse<void>(kBasicEdgeRep, 10); }
 
