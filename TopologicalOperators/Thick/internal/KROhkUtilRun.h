@@ -21,8 +21,11 @@ class KROSurLimits;
 class KROSurface;
 class KROOffSurAtt;
 class KROhkAccuPt;
+class KROhkAlgoElt;
+class KROhkBasicEdgeRep;
 class KROhkContext;
 class KROhkPoint;
+class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkUtilRun {
  public:
@@ -60,6 +63,26 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
   // (KROTopOpIntError 14).
   typedef bool (*StopFct)(KROFace* face, void* data);
   static void CopyInitialFaces(KROBody* body, KROhkContext* context, StopFct stop = nullptr, void* data = nullptr);
+
+  // How a rep between two vertex reps runs along an input edge: 1 along it,
+  // -1 against it, 0 undecided. Decided only when every initial ancestor of
+  // the start is one rep A, every one of the end one rep B, and A and B hold
+  // different vertices: 1 when A's vertex starts the edge and B's ends it,
+  // -1 for the reverse, else 0.
+  static int16_t AreInverted(const KROhkVertexRep* start, const KROhkVertexRep* end, const KROEdge* edge);
+  // The same for an edge rep's two ends.
+  static int16_t AreInverted(const KROhkBasicEdgeRep* edgeRep, const KROEdge* edge);
+
+  // Filters of the chains and subsets (element, data). Each fails at a
+  // failure point for a null element (or null data where data is needed);
+  // the face reps, the edge reps' p-curve reps and the subsets they read are
+  // not built yet, so otherwise they raise KROTopOpIntError 14.
+  // A face rep whose trust level reaches the threshold (data: an int32_t).
+  static bool TrustLevelFilter(KROhkAlgoElt* faceRep, void* threshold);
+  // An edge rep whose face side is known on some surface rep.
+  static bool ERepSideKnownFilter(KROhkAlgoElt* edgeRep, void* data);
+  // An element of the subset given as data.
+  static bool SubsetMemberFilter(KROhkAlgoElt* element, void* subset);
 };
 
 // The thick points of the run, newest first: the one after `last` (the

@@ -275,10 +275,12 @@ namespace {
 std::vector<std::vector<KROFace*>> SectorFaces(KRORadialIterator& radial, KRODomain* domain, int32_t number) {
   const int32_t n = radial.GetNSectors(domain, number);
   std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n > 0 ? n : 0));
-  for (int32_t k = 1; k <= n; ++k)
-    for (KROFace* f = radial.NextFaceInSector(domain, number, k, nullptr); f;
-         f = radial.NextFaceInSector(domain, number, k, f))
+  for (int32_t k = 1; k <= n; ++k) {
+    const int32_t count = radial.GetNFacesInSector(domain, number, k);
+    KROFace* f = nullptr;
+    for (int32_t m = 0; m < count && (f = radial.NextFaceInSector(domain, number, k, f)) != nullptr; ++m)
       sectors[static_cast<size_t>(k - 1)].push_back(f);
+  }
   return sectors;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBorderForPocketOffset.h"
@@ -28,9 +29,11 @@
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
+#include "KROhkVertexRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/ThickBase.m/src/KROhkUtil";
@@ -198,6 +201,56 @@ void KROhkUtilRun::CopyInitialFaces(KROBody* body, KROhkContext* context, StopFc
     // The import of an untouched face into the run is not built yet.
     KROhkNotImplemented(4731, kUnit);
   }
+}
+
+namespace {
+// The one initial rep every initial ancestor of the rep comes from; null
+// when there are several or none.
+const KROhkVertexRep* SingleAncestor(const KROhkVertexRep* rep) {
+  if (!rep) return nullptr;
+  const std::vector<KROhkVertexRep*> ancestors = rep->GetAncestors();
+  return ancestors.size() == 1 ? ancestors.front() : nullptr;
+}
+}  // namespace
+
+int16_t KROhkUtilRun::AreInverted(const KROhkVertexRep* start, const KROhkVertexRep* end, const KROEdge* edge) {
+  int16_t answer = 0;
+  const KROhkVertexRep* a = SingleAncestor(start);
+  const KROhkVertexRep* b = SingleAncestor(end);
+  if (edge && a && b && a->GetVertex() != b->GetVertex()) {
+    KROVertex* first = nullptr;
+    KROVertex* last = nullptr;
+    edge->GetVertices(&first, &last);
+    if (a->GetVertex() == first && b->GetVertex() == last)
+      answer = 1;
+    else if (a->GetVertex() == last && b->GetVertex() == first)
+      answer = -1;
+  }
+  if (Trace())
+    KROPLXOutput::std_out << "KROhkUtil::AreInverted(" << (start ? start->GetNumber() : 0) << "-"
+                          << (end ? end->GetNumber() : 0) << ", Edge"
+                          << (edge ? edge->GetPersistentTag() : 0) << ") ==> " << answer << "\n";
+  return answer;
+}
+
+int16_t KROhkUtilRun::AreInverted(const KROhkBasicEdgeRep* edgeRep, const KROEdge* edge) {
+  if (!edgeRep) KROhkFail(4732, kUnit);
+  return AreInverted(edgeRep->GetEndVRep(0), edgeRep->GetEndVRep(1), edge);
+}
+
+bool KROhkUtilRun::TrustLevelFilter(KROhkAlgoElt* faceRep, void* threshold) {
+  if (!faceRep || !threshold) KROhkFail(4720, kUnit);
+  KROhkNotImplemented(4720, kUnit);
+}
+
+bool KROhkUtilRun::ERepSideKnownFilter(KROhkAlgoElt* edgeRep, void*) {
+  if (!edgeRep) KROhkFail(4721, kUnit);
+  KROhkNotImplemented(4721, kUnit);
+}
+
+bool KROhkUtilRun::SubsetMemberFilter(KROhkAlgoElt* element, void* subset) {
+  if (!element || !subset) KROhkFail(4724, kUnit);
+  KROhkNotImplemented(4724, kUnit);
 }
 
 KROhkPoint* KROhkUtilScanAllTpts(KROhkContext* context, KROhkPoint** last) {

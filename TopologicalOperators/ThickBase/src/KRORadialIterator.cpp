@@ -463,15 +463,16 @@ KROFace* KRORadialIterator::NextFaceInSector(KRODomain* domain, int32_t number, 
     DumpRadialIterator(Out(), *this);
   }
   if (domain != _Domain || number != 1 || iSector < 1 || _Ncells == 0) return nullptr;
-  int32_t p;
-  if (!iPrev) {
-    p = 1;
-    for (int32_t k = 1; k < iSector && p != 0; ++k) p = NextEdgeRange(p, 1);
-  } else {
+  int32_t first = 1;
+  for (int32_t k = 1; k < iSector && first != 0; ++k) first = NextEdgeRange(first, 1);
+  int32_t p = first;
+  if (iPrev) {
     const int32_t at = Find(iPrev, _CurEdgeIndex);
     if (at == 0) Fail(717);
     p = NextEdgeRange(at, 0);
-    if (p == 0 || _Viv[static_cast<size_t>((p - 1) / 2)] >= 1) return nullptr;
+    // A sector ends at a sharp edge, or back at its first edge when it
+    // turns fully around the vertex (a closed fan without sharp edge).
+    if (p == 0 || p == first || _Viv[static_cast<size_t>((p - 1) / 2)] >= 1) return nullptr;
   }
   if (p == 0 || p + 1 > _Ncells) return nullptr;
   return FaceAfter(p, edges);

@@ -478,4 +478,96 @@ TEST(UtilRun, EndAccumulationPointOnTheSeam) {
   EXPECT_NEAR(created->GetSurParam().GetV(), v, 1e-9);
 }
 
+// The direction of a rep between two vertex reps along an input edge, from
+// the single initial ancestor of each end: the edge (0,0,0)-(10,0,0) of the
+// box between the reps of its corners, against the edge's own vertices.
+TEST(UtilRun, AreInvertedFollowsTheSingleAncestorsOfTheEnds) {
+  ThickRun run(Box);
+  KROVertex* corner[3] = {nullptr, nullptr, nullptr};
+  const KROMathPoint at[3] = {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 30)};
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 0))
+    for (int i = 0; i < 3; ++i)
+      if (static_cast<KROVertex*>(c)->GetPoint()->GetMathPoint().DistanceTo(at[i]) < 1e-9)
+        corner[i] = static_cast<KROVertex*>(c);
+  KROEdge* edge = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROVertex* ends[2];
+    static_cast<KROEdge*>(c)->GetVertices(&ends[0], &ends[1]);
+    if ((ends[0] == corner[0] && ends[1] == corner[1]) || (ends[0] == corner[1] && ends[1] == corner[0]))
+      edge = static_cast<KROEdge*>(c);
+  }
+  ASSERT_NE(edge, nullptr);
+  KROVertex* first = nullptr;
+  KROVertex* last = nullptr;
+  edge->GetVertices(&first, &last);
+  const int16_t along = first == corner[0] ? 1 : -1;
+
+  KROhkVertexRep* a = new KROhkVertexRep(&run.context, corner[0], 0);
+  KROhkVertexRep* b = new KROhkVertexRep(&run.context, corner[1], 0);
+  KROhkVertexRep* c = new KROhkVertexRep(&run.context, corner[2], 0);
+  // Final reps: one holding points from a only, one from b only, one from both.
+  auto finalRep = [&](std::vector<KROhkVertexRep*> from) {
+    KROhkVertexRep* rep = new KROhkVertexRep(&run.context, nullptr, 1);
+    for (KROhkVertexRep* initial : from) {
+      StillPoint* father = new StillPoint(&run.context, 2, nullptr, initial);
+      father->SetStatus(KROhkPoint::Initial);
+      new StillPoint(&run.context, 2, father, rep);
+    }
+    return rep;
+  };
+  KROhkVertexRep* fromA = finalRep({a});
+  KROhkVertexRep* fromB = finalRep({b});
+  KROhkVertexRep* mixed = finalRep({a, b});
+
+  struct Case {
+    const char* name;
+    KROhkVertexRep* start;
+    KROhkVertexRep* end;
+    const KROEdge* edge;
+    int16_t answer;
+  };
+  const Case cases[] = {
+      {"initial reps of the edge's ends", a, b, edge, along},
+      {"the same, reversed", b, a, edge, static_cast<int16_t>(-along)},
+      {"final reps of single ancestors", fromA, fromB, edge, along},
+      {"final rep against its own ancestor's neighbour", fromB, a, edge, static_cast<int16_t>(-along)},
+      {"both ends on one vertex", a, fromA, edge, 0},
+      {"an end off the edge", a, c, edge, 0},
+      {"an end of two ancestors", mixed, b, edge, 0},
+      {"no start", nullptr, b, edge, 0},
+      {"no edge", a, b, nullptr, 0},
+  };
+  for (const Case& k : cases) EXPECT_EQ(KROhkUtilRun::AreInverted(k.start, k.end, k.edge), k.answer) << k.name;
+}
+
+// The filters fail on a null element or missing data, and raise
+// not-implemented while the face reps, p-curve reps and subsets they read
+// are not built.
+TEST(UtilRun, FiltersOfUnbuiltElements) {
+  ThickRun run(Box);
+  KROhkVertexRep* rep = new KROhkVertexRep(&run.context, nullptr, 1);
+  int32_t threshold = 1;
+  struct Case {
+    const char* name;
+    bool (*filter)(KROhkAlgoElt*, void*);
+    KROhkAlgoElt* element;
+    void* data;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"trust level, null element", KROhkUtilRun::TrustLevelFilter, nullptr, &threshold, "TopOpIntShell"},
+      {"trust level, null threshold", KROhkUtilRun::TrustLevelFilter, rep, nullptr, "TopOpIntShell"},
+      {"trust level", KROhkUtilRun::TrustLevelFilter, rep, &threshold, "TopOpIntNotImplemented"},
+      {"edge-rep side, null element", KROhkUtilRun::ERepSideKnownFilter, nullptr, nullptr, "TopOpIntShell"},
+      {"edge-rep side", KROhkUtilRun::ERepSideKnownFilter, rep, nullptr, "TopOpIntNotImplemented"},
+      {"subset member, null element", KROhkUtilRun::SubsetMemberFilter, nullptr, rep, "TopOpIntShell"},
+      {"subset member, null subset", KROhkUtilRun::SubsetMemberFilter, rep, nullptr, "TopOpIntShell"},
+      {"subset member", KROhkUtilRun::SubsetMemberFilter, rep, rep, "TopOpIntNotImplemented"},
+  };
+  CapturedStreams quiet;
+  for (const Case& k : cases) EXPECT_EQ(CatchError([&] { k.filter(k.element, k.data); }).key, k.key) << k.name;
+  EXPECT_EQ(CatchError([&] { KROhkUtilRun::AreInverted(static_cast<KROhkBasicEdgeRep*>(nullptr), nullptr); }).key,
+            "TopOpIntShell");
+}
+
 }  // namespace

@@ -183,6 +183,29 @@ TEST(RadialIterator, ClosedFanWhereThreeLoopsOfAFaceMeet) {
 // Smooth everywhere except at the edge given as data.
 int16_t SmoothButOne(KROEdge* edge, void* data) { return edge == data ? 0 : 1; }
 
+int16_t SmoothAll(KROEdge*, void*) { return 1; }
+
+// Without sharp edge the single sector turns fully around the vertex: its
+// walk visits each face of the fan once, in the fan's order, and ends back
+// at its first edge (it used to go round forever).
+TEST(RadialIterator, WalkOfASectorAllAroundTheVertexEnds) {
+  FactoryScope f;
+  PittedBox box = BuildPittedBox(f);
+  KRORadialIterator it(box.centre, box.s.body, SmoothAll, nullptr);
+  int32_t number = 0;
+  KRODomain* d = it.NextDomain(nullptr, number);
+  ASSERT_EQ(it.GetNCells(), 18);
+  EXPECT_EQ(it.GetNSharp(d, 1), 0);
+  EXPECT_EQ(it.GetNSectors(d, 1), 1);
+  EXPECT_EQ(it.GetNFacesInSector(d, 1, 1), 9);
+  std::vector<KROCell*> walked;
+  for (KROFace* face = it.NextFaceInSector(d, 1, 1, nullptr); face && walked.size() <= 18;
+       face = it.NextFaceInSector(d, 1, 1, face))
+    walked.push_back(face);
+  ASSERT_EQ(walked.size(), 9u);
+  for (int32_t q = 2; q <= it.GetNCells(); q += 2) EXPECT_EQ(walked[static_cast<size_t>(q / 2 - 1)], it.GetCell(q)) << q;
+}
+
 // The fan's walk starts at the last sharp edge; with a single sharp edge it
 // starts at each edge round the pitted-box centre in turn, so that the walk
 // re-enters the top face through sorts built on every earlier pass and ends

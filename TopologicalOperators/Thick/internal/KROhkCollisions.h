@@ -1,0 +1,60 @@
+#ifndef KROhkCollisions_h
+#define KROhkCollisions_h
+// Where collisions are looked for, and the collisions found too late:
+// KROhkPilotCollisions decides whether the collision pass runs and which
+// surfaces and edge-curve reps take part; KROhkUtilCollisions rejects, by
+// topology and boxes, pairs that cannot collide (1: rejected);
+// KROhkLateCollisions merges the edge reps the face-rep generation finds
+// confused on a surface rep.
+//
+// Declared only: every operation raises KROTopOpIntError 14
+// "TopOpIntNotImplemented" until the collisions are built.
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+
+class KROCurve;
+class KROEdge;
+class KROFace;
+class KROSurface;
+class KROhkContext;
+class KROhkEdgCrvRep;
+class KROhkEdgeRep;
+class KROhkFRepGen;
+class KROhkSurfRep;
+class KROhkVertexRep;
+
+class KRO_BREPOPS_EXPORT KROhkPilotCollisions {
+ public:
+  explicit KROhkPilotCollisions(int16_t searchCollisions);
+  ~KROhkPilotCollisions() = default;
+
+  int16_t CollisionsRequired(KROhkContext* context) const;
+  int16_t CheckSurfaceForCollisions(KROhkContext* context, KROSurface* surface) const;
+  int16_t CheckEdgCrvRepForCollisions(KROhkEdgCrvRep* edgeCurveRep) const;
+};
+
+namespace KROhkUtilCollisions {
+KRO_BREPOPS_EXPORT int16_t RejectVRepBySRep(KROhkSurfRep* surfRep, KROhkVertexRep* vertexRep, int16_t noBox);
+KRO_BREPOPS_EXPORT int16_t RejectVRepByFace(KROFace* face, KROhkVertexRep* vertexRep, int16_t noBox);
+KRO_BREPOPS_EXPORT int16_t RejectERepBySRep(KROhkSurfRep* surfRep, KROhkEdgeRep* edgeRep, int16_t noBox);
+KRO_BREPOPS_EXPORT int16_t RejectERepByFace(KROFace* face, KROhkEdgeRep* edgeRep, int16_t noBox);
+KRO_BREPOPS_EXPORT int16_t RejectEdgeCurveBySRep(KROhkSurfRep* surfRep, KROCurve* curve, int16_t noBox);
+KRO_BREPOPS_EXPORT int16_t RejectEdgeCurveByFace(KROFace* face, KROCurve* curve, int16_t noBox);
+KRO_BREPOPS_EXPORT int16_t RejectEdgeBySRep(KROhkSurfRep* surfRep, KROEdge* edge, int16_t noBox);
+}  // namespace KROhkUtilCollisions
+
+class KRO_BREPOPS_EXPORT KROhkLateCollisions {
+ public:
+  explicit KROhkLateCollisions(KROhkFRepGen* father);
+  KROhkLateCollisions(const KROhkLateCollisions&) = delete;
+  KROhkLateCollisions& operator=(const KROhkLateCollisions&) = delete;
+  ~KROhkLateCollisions() = default;
+
+  void Clean();
+  void AppendAssumedConfEReps(KROhkEdgeRep* first, KROhkEdgeRep* second, KROhkSurfRep* surfRep);
+  // 1 when at least one multi edge rep was made final.
+  int16_t ProcessMergeableEReps();
+};
+
+#endif

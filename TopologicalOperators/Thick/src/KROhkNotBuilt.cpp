@@ -1,0 +1,254 @@
+// The classes of the edge generation, collisions, import of untouched faces,
+// polygons and rebuild graph that are declared but not built yet: each of
+// their operations is a failure point raising KROTopOpIntError 14
+// "TopOpIntNotImplemented" in the unit of its class. Constructors raise
+// before their base registers anything in a chain.
+#include "KROhkCollisions.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkImport.h"
+#include "KROhkPolygon.h"
+#include "KROhkRepBreak.h"
+#include "KROhkSkinBorder.h"
+
+namespace {
+
+// Raises for the unit; typed so that constructors can call it in their
+// base's arguments.
+template <class T = KROhkContext*>
+T Refuse(const char* unit, int point) {
+  KROhkNotImplemented(point, unit);
+}
+
+const char kPolygon[] = "KROhkPolygon";
+const char kEdgeRep[] = "KROhkEdgeRep";
+const char kBasicEdgeRep[] = "KROhkBasicEdgeRep";
+const char kSkinBorderVRep[] = "KROhkSkinBorderVRep";
+const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
+const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
+const char kImport[] = "KROhkImport";
+const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
+const char kVertexRepBreak[] = "KROhkVertexRepBreak";
+const char kPilotCollisions[] = "KROhkPilotCollisions";
+const char kUtilCollisions[] = "KROhkUtilCollisions";
+const char kLateCollisions[] = "KROhkLateCollisions";
+const char kGEdge[] = "KROhkGEdge";
+const char kPCurveRep[] = "KROhkPCurveRep";
+
+}  // namespace
+
+// Polygons.
+KROhkPolygon::KROhkPolygon(KROhkContext*, KROhkVertexRep*, KROhkPoint*) { Refuse<void>(kPolygon, 1); }
+int16_t KROhkPolygon::IntersectSurface(KROSurface*, const KROSurLimits*) { return Refuse<int16_t>(kPolygon, 2); }
+void KROhkPolygon::GetMeanCutParam(KROSurface*, int32_t&, KROSurParam&) const { Refuse<void>(kPolygon, 3); }
+void KROhkPolygon::Clean() { Refuse<void>(kPolygon, 4); }
+void KROhkPolygon::Dump(KROPLXOutput&, int) const { Refuse<void>(kPolygon, 5); }
+
+// Edge reps.
+KROhkBasicEdgeRep::KROhkBasicEdgeRep(KROhkContext*, KROhkChainMaster* chain, KROhkVertexRep* const*, KROEdge*)
+    : KROhkAlgoElt(Refuse(kBasicEdgeRep, 1), chain) {}
+void KROhkBasicEdgeRep::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kBasicEdgeRep, 2); }
+int KROhkBasicEdgeRep::GetDimension() const { return Refuse<int>(kBasicEdgeRep, 3); }
+int32_t KROhkBasicEdgeRep::GetStatus() const { return Refuse<int32_t>(kBasicEdgeRep, 4); }
+int32_t KROhkBasicEdgeRep::GetNbBoundingCells() const { return Refuse<int32_t>(kBasicEdgeRep, 5); }
+KROhkVertexRep* KROhkBasicEdgeRep::NextBoundingCell(void*&, int16_t&) const {
+  return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 6);
+}
+int32_t KROhkBasicEdgeRep::GetNbIncidentCells() const { return Refuse<int32_t>(kBasicEdgeRep, 7); }
+KROhkAlgoElt* KROhkBasicEdgeRep::NextIncidentCell(void*&, int16_t&) const {
+  return Refuse<KROhkAlgoElt*>(kBasicEdgeRep, 8);
+}
+KROhkVertexRep* KROhkBasicEdgeRep::GetEndVRep(int) const { return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 11); }
+void KROhkBasicEdgeRep::SetCurEdge(KROEdge*) { Refuse<void>(kBasicEdgeRep, 9); }
+void KROhkBasicEdgeRep::Clean() { Refuse<void>(kBasicEdgeRep, 10); }
+
+KROhkEdgeRep::KROhkEdgeRep(KROhkContext*, KROhkVertexRep* const* endVReps, KROEdgeCurve*, KROPointOnEdgeCurve* const*,
+                           int16_t, KROhkInitEdgeRep*, int16_t, KROEdge* edge)
+    : KROhkBasicEdgeRep(Refuse(kEdgeRep, 1), nullptr, endVReps, edge) {}
+KROhkEdgeRep* KROhkEdgeRep::Find(KROhkContext*, KROEdge*) { return Refuse<KROhkEdgeRep*>(kEdgeRep, 2); }
+KROhkEdgeRep* KROhkEdgeRep::Cast(KROhkAlgoElt*) { return Refuse<KROhkEdgeRep*>(kEdgeRep, 3); }
+KROhkEdgeRep* KROhkEdgeRep::FindByEdge(KROEdge*, KROhkContext*, int16_t, KROhkVertexRep* const*, int16_t) {
+  return Refuse<KROhkEdgeRep*>(kEdgeRep, 4);
+}
+KROhkEdgeRep* KROhkEdgeRep::AlreadyExists(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*, KROEdgeCurve*,
+                                          KROhkInitEdgeRep*, int16_t&) {
+  return Refuse<KROhkEdgeRep*>(kEdgeRep, 5);
+}
+void KROhkEdgeRep::ReplaceEndVRep(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*) { Refuse<void>(kEdgeRep, 6); }
+void KROhkEdgeRep::MarkDanglingEReps(KROhkContext*) { Refuse<void>(kEdgeRep, 7); }
+void KROhkEdgeRep::DeactivateDanglingEdgesBeforeDisconnect(KROhkContext*) { Refuse<void>(kEdgeRep, 8); }
+void KROhkEdgeRep::SetECrv(KROEdgeCurve*) { Refuse<void>(kEdgeRep, 9); }
+void KROhkEdgeRep::SetECrvRep(KROhkEdgCrvRep*) { Refuse<void>(kEdgeRep, 10); }
+void KROhkEdgeRep::SetEndPOEC(int, KROPointOnEdgeCurve*) { Refuse<void>(kEdgeRep, 11); }
+void KROhkEdgeRep::SetInitERep(KROEdge*) { Refuse<void>(kEdgeRep, 12); }
+void KROhkEdgeRep::SetIsoTopological(int16_t) { Refuse<void>(kEdgeRep, 13); }
+KROhkPCurveRep* KROhkEdgeRep::AppendPCurve(KROPCurve*, int16_t, int16_t, int16_t, KROhkSurfRep*, KROhkAccuPt* const*,
+                                           KROFace*, int16_t, KROLoop*) {
+  return Refuse<KROhkPCurveRep*>(kEdgeRep, 14);
+}
+KROEdgeCurve* KROhkEdgeRep::GetEdgeCurve() const { return Refuse<KROEdgeCurve*>(kEdgeRep, 15); }
+int16_t KROhkEdgeRep::IsFinal() const { return Refuse<int16_t>(kEdgeRep, 16); }
+int32_t KROhkEdgeRep::GetNbPCReps() const { return Refuse<int32_t>(kEdgeRep, 17); }
+KROEdge* KROhkEdgeRep::GetInitEdge() const { return Refuse<KROEdge*>(kEdgeRep, 18); }
+KROEdge* KROhkEdgeRep::Instanciation(KROBody*) { return Refuse<KROEdge*>(kEdgeRep, 19); }
+
+// Skin-border offsets.
+KROhkSkinBorderVRep::KROhkSkinBorderVRep(KROhkContext*, KROhkVertexRep*)
+    : KROhkAlgoElt(Refuse(kSkinBorderVRep, 1), nullptr) {}
+void KROhkSkinBorderVRep::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kSkinBorderVRep, 2); }
+void KROhkSkinBorderVRep::SetBorderEdge(int, KROEdge*, KROhkSkinBorderVRep*) { Refuse<void>(kSkinBorderVRep, 3); }
+KROEdge* KROhkSkinBorderVRep::GetBorderEdge(int) const { return Refuse<KROEdge*>(kSkinBorderVRep, 4); }
+void KROhkSkinBorderVRep::Clean() { Refuse<void>(kSkinBorderVRep, 5); }
+
+KROhkSkinBdEdgCrvOff::KROhkSkinBdEdgCrvOff(KROEdgeCurve*, KROhkSurfRep*) { Refuse<void>(kSkinBdEdgCrvOff, 1); }
+void KROhkSkinBdEdgCrvOff::AddPoint(int16_t, KROhkPoint*, KROhkVertexRep*, KROEdge*, double) {
+  Refuse<void>(kSkinBdEdgCrvOff, 2);
+}
+int32_t KROhkSkinBdEdgCrvOff::Compute() { return Refuse<int32_t>(kSkinBdEdgCrvOff, 3); }
+
+KROhkSkinBorderOffOp::KROhkSkinBorderOffOp(KROhkContext*) { Refuse<void>(kSkinBorderOffOp, 1); }
+void KROhkSkinBorderOffOp::Run() { Refuse<void>(kSkinBorderOffOp, 2); }
+
+// Import of untouched faces.
+void KROhkImport::ImportUntouchedTpts(KROhkContext*, KROSurface*, int16_t, KROEdgeCurve*) { Refuse<void>(kImport, 1); }
+void KROhkImport::AppendThkPtsOnFace(KROhkContext*, KROhkSurfRep*, KROFace*, int16_t) { Refuse<void>(kImport, 2); }
+void KROhkImport::CopyInitialFace(KROhkContext*, KROFace*, int16_t) { Refuse<void>(kImport, 3); }
+int32_t KROhkImport::ImportFace(KROhkContext*, KROFace*, KROhkSurfRep*&, int16_t) {
+  return Refuse<int32_t>(kImport, 4);
+}
+KROhkPCurveRep* KROhkImport::CreatePCurveRep(KROhkContext*, KROhkEdgeRep*, KROPCurve*, KROhkSurfRep*, KROLoop*,
+                                             KROFace*, int16_t) {
+  return Refuse<KROhkPCurveRep*>(kImport, 5);
+}
+
+// Edge-rep and vertex-rep breaks.
+KROhkEdgeRepBreak::KROhkEdgeRepBreak(KROhkContext*, KROhkEdgeRep*) : KROhkAlgoElt(Refuse(kEdgeRepBreak, 1), nullptr) {}
+void KROhkEdgeRepBreak::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kEdgeRepBreak, 2); }
+void KROhkEdgeRepBreak::Clean() { Refuse<void>(kEdgeRepBreak, 3); }
+int32_t KROhkEdgeRepBreak::AppendPoec(KROPointOnEdgeCurve*, KROPointOnEdgeCurve*, KROSurface*, const KROSurParam*,
+                                      KROCrossingInterEdgeCrvSur*, int32_t, KROhkSurfRep*, KROhkVertexRep*, int16_t) {
+  return Refuse<int32_t>(kEdgeRepBreak, 4);
+}
+int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
+  return Refuse<int32_t>(kEdgeRepBreak, 5);
+}
+void KROhkEdgeRepBreak::RemoveBkPoec(int32_t) { Refuse<void>(kEdgeRepBreak, 6); }
+void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
+void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t, KROEdgeCurve*, KROSurParam&) { Refuse<void>(kEdgeRepBreak, 8); }
+KROhkAccuPt* KROhkEdgeRepBreak::GetAccuPt(int32_t, KROSurface*) { return Refuse<KROhkAccuPt*>(kEdgeRepBreak, 9); }
+void KROhkEdgeRepBreak::SetAccuPt(int32_t, KROhkAccuPt*) { Refuse<void>(kEdgeRepBreak, 10); }
+void KROhkEdgeRepBreak::AppendTpt(int32_t, KROhkPoint*) { Refuse<void>(kEdgeRepBreak, 11); }
+int16_t KROhkEdgeRepBreak::HasNothingToCut() const { return Refuse<int16_t>(kEdgeRepBreak, 12); }
+void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t) { Refuse<void>(kEdgeRepBreak, 13); }
+void KROhkEdgeRepBreak::SortPoecs() { Refuse<void>(kEdgeRepBreak, 14); }
+int32_t KROhkEdgeRepBreak::CreateCollisionTpts() { return Refuse<int32_t>(kEdgeRepBreak, 15); }
+void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t&) { Refuse<void>(kEdgeRepBreak, 16); }
+void KROhkEdgeRepBreak::ReplaceVRep(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*) {
+  Refuse<void>(kEdgeRepBreak, 17);
+}
+
+KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
+    : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}
+void KROhkVertexRepBreak::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kVertexRepBreak, 2); }
+void KROhkVertexRepBreak::Clean() { Refuse<void>(kVertexRepBreak, 3); }
+int32_t KROhkVertexRepBreak::AddAccuPt(KROhkSurfRep*, const KROSurParam&, KROhkPoint*) {
+  return Refuse<int32_t>(kVertexRepBreak, 4);
+}
+int32_t KROhkVertexRepBreak::CutERepsThroughVRep(int16_t) { return Refuse<int32_t>(kVertexRepBreak, 5); }
+int32_t KROhkVertexRepBreak::CheckIfERepCut(KROhkContext*, KROhkPCurveRep*, KROhkVertexRep*, const KROMathPoint*,
+                                            int16_t) {
+  return Refuse<int32_t>(kVertexRepBreak, 6);
+}
+void KROhkVertexRepBreak::ReplaceAccuPt(KROhkAccuPt*, KROhkAccuPt*) { Refuse<void>(kVertexRepBreak, 7); }
+
+// Collision pilot, rejections and late collisions.
+KROhkPilotCollisions::KROhkPilotCollisions(int16_t) { Refuse<void>(kPilotCollisions, 1); }
+int16_t KROhkPilotCollisions::CollisionsRequired(KROhkContext*) const { return Refuse<int16_t>(kPilotCollisions, 2); }
+int16_t KROhkPilotCollisions::CheckSurfaceForCollisions(KROhkContext*, KROSurface*) const {
+  return Refuse<int16_t>(kPilotCollisions, 3);
+}
+int16_t KROhkPilotCollisions::CheckEdgCrvRepForCollisions(KROhkEdgCrvRep*) const {
+  return Refuse<int16_t>(kPilotCollisions, 4);
+}
+
+int16_t KROhkUtilCollisions::RejectVRepBySRep(KROhkSurfRep*, KROhkVertexRep*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 1);
+}
+int16_t KROhkUtilCollisions::RejectVRepByFace(KROFace*, KROhkVertexRep*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 2);
+}
+int16_t KROhkUtilCollisions::RejectERepBySRep(KROhkSurfRep*, KROhkEdgeRep*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 3);
+}
+int16_t KROhkUtilCollisions::RejectERepByFace(KROFace*, KROhkEdgeRep*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 4);
+}
+int16_t KROhkUtilCollisions::RejectEdgeCurveBySRep(KROhkSurfRep*, KROCurve*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 5);
+}
+int16_t KROhkUtilCollisions::RejectEdgeCurveByFace(KROFace*, KROCurve*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 6);
+}
+int16_t KROhkUtilCollisions::RejectEdgeBySRep(KROhkSurfRep*, KROEdge*, int16_t) {
+  return Refuse<int16_t>(kUtilCollisions, 7);
+}
+
+KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
+void KROhkLateCollisions::Clean() { Refuse<void>(kLateCollisions, 2); }
+void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, KROhkSurfRep*) {
+  Refuse<void>(kLateCollisions, 3);
+}
+int16_t KROhkLateCollisions::ProcessMergeableEReps() { return Refuse<int16_t>(kLateCollisions, 4); }
+
+// Graph edges and p-curve reps.
+KROhkGEdge::KROhkGEdge(KROhkContext*, KROhkChainMaster* chain, KROhkSkinCell2D*)
+    : KROhkAlgoElt(Refuse(kGEdge, 1), chain) {}
+void KROhkGEdge::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kGEdge, 2); }
+void KROhkGEdge::ReplaceFRep(KROhkFaceRep*, KROhkFaceRep*) { Refuse<void>(kGEdge, 3); }
+KROhkFaceRep* KROhkGEdge::GetFRepOnSurf(int) const { return Refuse<KROhkFaceRep*>(kGEdge, 4); }
+void KROhkGEdge::SetFRepOnSurf(int, KROhkFaceRep*) { Refuse<void>(kGEdge, 5); }
+void KROhkGEdge::SetSurface(KROSurface*) { Refuse<void>(kGEdge, 6); }
+int KROhkGEdge::GetSideOfFRep(KROhkFaceRep*, int16_t, int16_t) const { return Refuse<int>(kGEdge, 7); }
+KROhkPCurveRep* KROhkGEdge::AsPCurveRep(KROhkGEdge*) { return Refuse<KROhkPCurveRep*>(kGEdge, 8); }
+
+KROhkPCurveRep::KROhkPCurveRep(KROhkContext*, KROPointOnEdgeCurve* const*, KROPCurve*, int16_t, int16_t,
+                               KROhkAccuPt* const*, KROFace*, int16_t, KROLoop*)
+    : KROhkGEdge(Refuse(kPCurveRep, 1), nullptr, nullptr) {}
+int16_t KROhkPCurveRep::IsClosed() const { return Refuse<int16_t>(kPCurveRep, 2); }
+KROhkPCurveRep* KROhkPCurveRep::GetPCurveRep() { return Refuse<KROhkPCurveRep*>(kPCurveRep, 3); }
+int16_t KROhkPCurveRep::Contains(KROhkGEdge*, int16_t&, KROhkGEdge*&, KROhkGEdge*&, int16_t&, int16_t&) {
+  return Refuse<int16_t>(kPCurveRep, 4);
+}
+int16_t KROhkPCurveRep::IsSameAs(KROhkGEdge*, int16_t&) { return Refuse<int16_t>(kPCurveRep, 5); }
+KROhkVertexRep* KROhkPCurveRep::GetEndVRep(int, KROhkGEdge*&, int16_t&) {
+  return Refuse<KROhkVertexRep*>(kPCurveRep, 6);
+}
+int32_t KROhkPCurveRep::GetNbComponents() const { return Refuse<int32_t>(kPCurveRep, 7); }
+KROhkGEdge* KROhkPCurveRep::GetComponent(int32_t, int16_t&) { return Refuse<KROhkGEdge*>(kPCurveRep, 8); }
+int32_t KROhkPCurveRep::GetNbPCReps() const { return Refuse<int32_t>(kPCurveRep, 9); }
+KROhkPCurveRep* KROhkPCurveRep::GetPCRep(int32_t, int16_t&) { return Refuse<KROhkPCurveRep*>(kPCurveRep, 10); }
+KROhkPCurveRep* KROhkPCurveRep::GetLastPCRep(int16_t&) { return Refuse<KROhkPCurveRep*>(kPCurveRep, 11); }
+KROhkPCurveRep* KROhkPCurveRep::NextPCRep(KROhkPCIter&, KROhkPCurveRep*, int16_t&) {
+  return Refuse<KROhkPCurveRep*>(kPCurveRep, 12);
+}
+KROFace* KROhkPCurveRep::GetInitFace(int) const { return Refuse<KROFace*>(kPCurveRep, 13); }
+KROLoop* KROhkPCurveRep::GetInitLoop(int) const { return Refuse<KROLoop*>(kPCurveRep, 14); }
+void KROhkPCurveRep::SetInitFace(int, KROFace*) { Refuse<void>(kPCurveRep, 15); }
+void KROhkPCurveRep::SetInitLoop(int, KROLoop*) { Refuse<void>(kPCurveRep, 16); }
+int16_t KROhkPCurveRep::HasInitFace() const { return Refuse<int16_t>(kPCurveRep, 17); }
+void KROhkPCurveRep::SetEnd(int, KROPointOnEdgeCurve*, KROhkAccuPt*) { Refuse<void>(kPCurveRep, 18); }
+void KROhkPCurveRep::SetEndAccuPt(int, KROhkAccuPt*) { Refuse<void>(kPCurveRep, 19); }
+int32_t KROhkPCurveRep::ComputeEndAccuPts(int16_t) { return Refuse<int32_t>(kPCurveRep, 20); }
+const KROSurLimits& KROhkPCurveRep::GetUVLimits() { return *Refuse<const KROSurLimits*>(kPCurveRep, 21); }
+KROhkSurfRep* KROhkPCurveRep::GetSurfRep() const { return Refuse<KROhkSurfRep*>(kPCurveRep, 22); }
+int16_t KROhkPCurveRep::ComputeClosureNumber(KROhkSurfRep*) { return Refuse<int16_t>(kPCurveRep, 23); }
+void KROhkPCurveRep::CompareClosure(KROhkPCurveRep*, int16_t&) { Refuse<void>(kPCurveRep, 24); }
+void KROhkPCurveRep::AttachToERep(KROhkEdgeRep*, int16_t) { Refuse<void>(kPCurveRep, 25); }
+void KROhkPCurveRep::DetachFromERep() { Refuse<void>(kPCurveRep, 26); }
+int16_t KROhkPCurveRep::GetFaceSideVsERep() const { return Refuse<int16_t>(kPCurveRep, 27); }
+int16_t KROhkPCurveRep::IsSameERepAndEnds(KROhkPCurveRep*, KROhkPCurveRep*) { return Refuse<int16_t>(kPCurveRep, 28); }
+int16_t KROhkPCurveRep::AreNotChained(KROhkGEdge*, int, KROhkGEdge*, int) { return Refuse<int16_t>(kPCurveRep, 29); }
+
+KROhkPCIter::KROhkPCIter() { Refuse<void>(kPCurveRep, 30); }
+void KROhkPCIter::Push(KROhkGEdge*, int16_t) { Refuse<void>(kPCurveRep, 31); }

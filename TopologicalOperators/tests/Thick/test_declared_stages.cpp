@@ -1,0 +1,78 @@
+// The stages declared but not built yet (edge reps, skin-border offsets,
+// import of untouched faces, breaks, collisions, polygons, graph edges):
+// each entry point a run can reach raises KROTopOpIntError 14
+// "TopOpIntNotImplemented", and a refused constructor leaves no element in
+// any chain of the run.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KROSurParam.h"
+#include "KROhkCollisions.h"
+#include "KROhkContext.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkImport.h"
+#include "KROhkPolygon.h"
+#include "KROhkRepBreak.h"
+#include "KROhkSkinBorder.h"
+#include "KROhkTestPoints.h"
+
+using kro_fixtures::CapturedStreams;
+
+namespace {
+
+struct DeclaredCase {
+  const char* name;
+  std::function<void(KROhkContext*)> call;
+};
+
+int CountElements(KROhkContext& context) {
+  int n = 0;
+  for (int c = 0; c < KROhkContext::NbChains; ++c)
+    n += KROhkAlgoElt::GetNbElements(context.GetChain(static_cast<KROhkContext::Chain>(c)));
+  return n;
+}
+
+TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
+  const std::vector<DeclaredCase> cases = {
+      {"polygon of an input vertex", [](KROhkContext* c) { KROhkPolygon p(c, nullptr, nullptr); }},
+      {"edge rep", [](KROhkContext* c) { KROhkEdgeRep r(c, nullptr, nullptr, nullptr, 1, nullptr, 1, nullptr); }},
+      {"edge rep lookup", [](KROhkContext* c) { KROhkEdgeRep::Find(c, nullptr); }},
+      {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
+      {"skin-border vertex rep", [](KROhkContext* c) { KROhkSkinBorderVRep v(c, nullptr); }},
+      {"skin-border offset operator", [](KROhkContext* c) { KROhkSkinBorderOffOp op(c); }},
+      {"skin-border edge-curve offset", [](KROhkContext*) { KROhkSkinBdEdgCrvOff o(nullptr, nullptr); }},
+      {"import of untouched points", [](KROhkContext* c) { KROhkImport::ImportUntouchedTpts(c, nullptr, 0, nullptr); }},
+      {"copy of an untouched face", [](KROhkContext* c) { KROhkImport::CopyInitialFace(c, nullptr, 1); }},
+      {"edge-rep break", [](KROhkContext* c) { KROhkEdgeRepBreak b(c, nullptr); }},
+      {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
+      {"vertex-rep replacement in breaks",
+       [](KROhkContext* c) { KROhkEdgeRepBreak::ReplaceVRep(c, nullptr, nullptr); }},
+      {"cut of edge reps by a vertex rep",
+       [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
+      {"collision pilot", [](KROhkContext*) { KROhkPilotCollisions pilot(1); }},
+      {"collision rejection", [](KROhkContext*) { KROhkUtilCollisions::RejectVRepBySRep(nullptr, nullptr, 0); }},
+      {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
+      {"p-curve rep",
+       [](KROhkContext* c) { KROhkPCurveRep r(c, nullptr, nullptr, 2, 2, nullptr, nullptr, 1, nullptr); }},
+      {"p-curve rep comparison", [](KROhkContext*) { KROhkPCurveRep::IsSameERepAndEnds(nullptr, nullptr); }},
+      {"graph-edge walk", [](KROhkContext*) { KROhkPCIter stack; }},
+  };
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  const int before = CountElements(run.context);
+  for (const DeclaredCase& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = kro_fixtures::CatchError([&] { entry.call(&run.context); });
+    quiet.End();
+    EXPECT_EQ(e.className, "KROTopOpIntError");
+    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(CountElements(run.context), before);
+  }
+}
+
+}  // namespace
