@@ -7,6 +7,7 @@
 
 #include "KROCutAndPaste.h"
 #include "KROPathElement.h"
+#include "KROTestTempDir.h"
 #include "StatesTestWorld.h"
 
 namespace {
@@ -299,7 +300,8 @@ TEST(StatesFile, ContainerRoundTripsBitForBit) {
   top->AddStateChild("BasicState", "B1");
   top->AddStateChild("OrState", "O1");
   const std::string bytes = KROWriteSpecContainer(w.container);
-  const std::string path = ::testing::TempDir() + "states_roundtrip.spec";
+  const kro_test_support::KROTestTempDir tmp("states");
+  const std::string path = tmp.File("roundtrip.spec");
   KROSaveSpecContainer(w.container, path.c_str());
   KROIContainer_var loaded(KROLoadSpecContainer(path.c_str()), 0);
   std::remove(path.c_str());

@@ -7,6 +7,7 @@
 #include "KROFeatureSpecs.h"
 #include "KROTie.h"
 #include "KROSpecObjectExt.h"
+#include "KROTestTempDir.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ TEST(SpecFile, TruncatedOrCorruptInputIsRefusedCleanly) {
 
 TEST(SpecFile, FailedSaveAndLoadChangeNothing) {
   KROIContainer_var c = SampleContainer();
-  const std::string path = ::testing::TempDir() + "spec_file_keep.spec";
+  const kro_test_support::KROTestTempDir tmp("spec");
+  const std::string path = tmp.File("keep.spec");
   KROSaveSpecContainer(c, path.c_str());
   std::ifstream in(path, std::ios::binary);
   const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -98,7 +100,7 @@ TEST(SpecFile, FailedSaveAndLoadChangeNothing) {
     const char* what;
     std::string path;
     const char* key;
-  } cases[] = {{"missing file", ::testing::TempDir() + "no_such_dir/x.spec", "SpecFileOpen"},
+  } cases[] = {{"missing file", tmp.File("no_such_dir/x.spec"), "SpecFileOpen"},
                {"empty name", "", "SpecFileOpen"}};
   for (auto& k : cases) {
     try {

@@ -10,6 +10,7 @@
 #include "KROMeshFixtures.h"
 #include "KROSceneErrors.h"
 #include "KROSurfacicRep.h"
+#include "KROTestTempDir.h"
 #include "KROVzmFile.h"
 
 namespace {
@@ -18,8 +19,6 @@ namespace {
 std::unique_ptr<KROSurfacicRep> Box(double x0, double y0, double z0, double x1, double y1, double z1) {
   return kro_test_support::BoxMesh(x0, y0, z0, x1, y1, z1);
 }
-
-std::string TempPath(const char* name) { return ::testing::TempDir() + "/" + name; }
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -82,6 +81,7 @@ TEST(BagRep, PlacementsComposeOuterLast) {
 }
 
 TEST(VzmFile, RoundTripKeepsTreePlacementsAndMeshesBitForBit) {
+  const kro_test_support::KROTestTempDir tmp("vzm");
   KRO3DBagRep bag;
   const double m[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.1, -2.5, 1e-300};
   bag.SetMatrix(m);
@@ -89,7 +89,7 @@ TEST(VzmFile, RoundTripKeepsTreePlacementsAndMeshesBitForBit) {
   auto sub = std::make_unique<KRO3DBagRep>();
   sub->AddChild(Box(-1, -1, -1, 0.3, 0.7, 1.0 / 3.0));
   bag.AddChild(std::move(sub));
-  const std::string path = TempPath("roundtrip.vzm");
+  const std::string path = tmp.File("roundtrip.vzm");
   KROWriteVzmFile(bag, path);
   auto back = KROReadVzmFile(path);
   std::remove(path.c_str());
@@ -108,12 +108,13 @@ TEST(VzmFile, RoundTripKeepsTreePlacementsAndMeshesBitForBit) {
 }
 
 TEST(VzmFile, TruncatedForeignAndCorruptFilesAreRefused) {
+  const kro_test_support::KROTestTempDir tmp("vzm");
   KRO3DBagRep bag;
   bag.AddChild(Box(0, 0, 0, 1, 1, 1));
-  const std::string path = TempPath("whole.vzm");
+  const std::string path = tmp.File("whole.vzm");
   KROWriteVzmFile(bag, path);
   const std::string whole = ReadAll(path);
-  const std::string cut = TempPath("cut.vzm");
+  const std::string cut = tmp.File("cut.vzm");
   // Every prefix of the file is refused with a clear key.
   for (size_t n = 0; n < whole.size(); ++n) {
     WriteAll(cut, whole.substr(0, n));
@@ -134,5 +135,5 @@ TEST(VzmFile, TruncatedForeignAndCorruptFilesAreRefused) {
   std::remove(cut.c_str());
   std::remove(path.c_str());
   EXPECT_EQ(KeyOf([&] { KROReadVzmFile(path); }), "SceneFileRead");
-  EXPECT_EQ(KeyOf([&] { KROWriteVzmFile(bag, TempPath("no-such-dir/x.vzm")); }), "SceneFileWrite");
+  EXPECT_EQ(KeyOf([&] { KROWriteVzmFile(bag, tmp.File("no-such-dir/x.vzm")); }), "SceneFileWrite");
 }
