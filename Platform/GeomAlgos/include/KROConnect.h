@@ -110,7 +110,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   void SolvePlanes();
   void SolveTraced();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
-  void AddCut(std::vector<std::vector<double>> points, bool closed);
+  // `tangents`: the march's tangent at each point (empty where it has none).
+  void AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents, bool closed);
   // The limits of the run, grown where the extension is on.
   void ExtendLimits();
   // The number of the sections' unknowns.

@@ -286,23 +286,40 @@ void KROConnect::SolveTraced() {
     for (const KROContinuationBranch* b : {&ahead, static_cast<const KROContinuationBranch*>(&behind)})
       if (b->end == KROContinuationFailed || b->end == KROContinuationMaxPoints)
         KRORaiseGeoOpInt("GeoOpIntNotSolved", "the sections of the ball could not be followed");
-    std::vector<std::vector<double>> points;
-    for (size_t i = behind.points.size(); i > 1; --i) points.push_back(behind.points[i - 1].x);
-    for (const KROContinuationPoint& p : ahead.points) points.push_back(p.x);
+    // The march's tangents come along for the twist scan, but none at a
+    // singular point passed through (the solution has no tangent there).
+    std::vector<std::vector<double>> points, tangents;
+    auto singular = [](const KROContinuationBranch& b, size_t i) {
+      for (const KROContinuationEvent& e : b.events)
+        if (e.kind == KROContinuationEventSingular && static_cast<size_t>(e.pointIndex) == i) return true;
+      return false;
+    };
+    points.reserve(behind.points.size() + ahead.points.size());
+    tangents.reserve(behind.points.size() + ahead.points.size());
+    for (size_t i = behind.points.size(); i > 1; --i) {
+      points.push_back(behind.points[i - 1].x);
+      tangents.push_back(singular(behind, i - 1) ? std::vector<double>() : behind.points[i - 1].t);
+    }
+    for (size_t i = 0; i < ahead.points.size(); ++i) {
+      points.push_back(ahead.points[i].x);
+      tangents.push_back(singular(ahead, i) ? std::vector<double>() : ahead.points[i].t);
+    }
     // Periodic parameters continuous along the solution.
     for (size_t i = 1; i < points.size(); ++i)
       for (size_t j = 0; j < n; ++j)
         if (period[j] > 0.0)
           points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
-    if (points.size() >= 2) AddCut(std::move(points), closed);
+    if (points.size() >= 2) AddCut(std::move(points), std::move(tangents), closed);
   }
 }
 
 // Pieces end where the sections twist (the centre's path turns back) and
 // at the singular points: the solution is cut there, a loop cut m times
 // giving m pieces. A piece starting or ending at a singular point is marked.
-void KROConnect::AddCut(std::vector<std::vector<double>> points, bool closed) {
+void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents,
+                        bool closed) {
   KROConnectPiece::Data d(GetFactory(), _fn, points, closed);
+  d.tangents = std::move(tangents);
   d.Parametrise();
   const double res = GetTolerance();
   // (parameter, singular) of each cut.

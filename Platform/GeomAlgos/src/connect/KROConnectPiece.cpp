@@ -129,19 +129,14 @@ bool KROConnectPiece::Data::SectionAt(double wq, kro_platform::KROFilletSection&
 
 kro_platform::KROFilletPatch KROConnectPiece::Data::Approximate(double w0, double w1) const {
   using namespace kro_platform;
-  std::vector<KROFilletSection> samples;
+  KROFilletScale scale;
   // The supports' parameter speeds near the contacts: at the solution
   // points inside the range and at its ends.
   double speed[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
-  std::vector<double> at{w0, w1};
-  at.reserve(w.size() + 2);
-  for (double wi : w)
-    if (wi > w0 && wi < w1) at.push_back(wi);
-  samples.reserve(at.size());
-  for (double wi : at) {
+  auto sample = [&](double wi) {
     KROFilletSection sec;
-    if (!SectionAt(wi, sec)) continue;
-    samples.push_back(sec);
+    if (!SectionAt(wi, sec)) return;
+    scale.Add(sec);
     for (int k = 0; k < 2; ++k) {
       KROMathPoint q;
       KROMathVector su, sv;
@@ -149,10 +144,14 @@ kro_platform::KROFilletPatch KROConnectPiece::Data::Approximate(double w0, doubl
       speed[k][0] = std::max(speed[k][0], su.Norm());
       speed[k][1] = std::max(speed[k][1], sv.Norm());
     }
-  }
+  };
+  sample(w0);
+  sample(w1);
+  for (double wi : w)
+    if (wi > w0 && wi < w1) sample(wi);
   auto sectionAt = [this](double wq, KROFilletSection& sec) { return SectionAt(wq, sec); };
   const double res = ga::LengthResolution(factory);
-  return ApproximateFillet(sectionAt, w0, w1, samples, speed, ga::kApproximationShare * res,
+  return ApproximateFillet(sectionAt, w0, w1, scale, speed, ga::kApproximationShare * res,
                            ga::AngularResolution(factory));
 }
 
@@ -175,10 +174,17 @@ void KROConnectPiece::Data::Parametrise() {
 
 bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) const {
   std::vector<double> x, t;
-  if (!SectionPoint(wq, x) || !engine->Tangent(x, t)) return false;
-  // The solution's sense: its chord there.
   size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
   i = std::min(std::max<size_t>(i, 1), points.size() - 1);
+  // At a solution point whose tangent the march kept: that tangent.
+  const size_t at = w[i] == wq ? i : i - 1;
+  if (tangents.size() == points.size() && w[at] == wq && tangents[at].size() == points[at].size()) {
+    x = points[at];
+    t = tangents[at];
+  } else if (!SectionPoint(wq, x) || !engine->Tangent(x, t)) {
+    return false;
+  }
+  // The solution's sense: its chord there.
   double along = 0.0;
   for (size_t k = 0; k < t.size(); ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
   if (along < 0.0)

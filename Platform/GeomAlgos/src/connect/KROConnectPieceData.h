@@ -20,6 +20,9 @@ struct KROConnectPiece::Data {
   std::shared_ptr<const kro_platform::KROConnectSection> fn;  // the tool's sections
   std::vector<std::vector<double>> points;  // the unknowns, in the piece's sense
   std::vector<double> w;                    // the parameter of each point
+  // The solution's tangent at each point where the march knew it (an empty
+  // entry where not, or no entries at all): spares the twist scan a solve.
+  std::vector<std::vector<double>> tangents;
   double lo = 0.0, hi = 0.0;                // the range (narrowed by a limitation)
   bool closed;
   // The moves of the unknowns at the start and the end of the

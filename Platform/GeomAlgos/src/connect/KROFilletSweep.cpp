@@ -74,31 +74,13 @@ bool SectionPoles(const KROFilletSection& s, gp_Pnt poles[5], double weights[5])
 
 class BallSweep : public Approx_SweepFunction {
  public:
-  BallSweep(const KROFilletSectionAt& at, const std::vector<KROFilletSection>& samples, const double speed[2][2])
-      : _at(at) {
+  BallSweep(const KROFilletSectionAt& at, const KROFilletScale& scale, const double speed[2][2])
+      : _at(at), _minWeight(scale.minWeight), _maxSection(scale.maxSection), _through(scale.through) {
     for (int k = 0; k < 2; ++k)
       for (int j = 0; j < 2; ++j) _speed[k][j] = speed[k][j];
-    _through = !samples.empty() && samples.front().through;
     _nbPoles = _through ? 5 : 3;
-    // Scale of the sections: the longest arc, the smallest middle weight,
-    // the centre of the samples.
-    double x = 0.0, y = 0.0, z = 0.0;
-    for (const KROFilletSection& s : samples) {
-      gp_Pnt p[5];
-      double w[5];
-      if (!SectionPoles(s, p, w)) continue;
-      double length = 0.0;
-      for (int k = 1; k < _nbPoles; ++k) {
-        _minWeight = std::min(_minWeight, w[k]);
-        length += p[k - 1].Distance(p[k]);
-      }
-      _maxSection = std::max(_maxSection, length);
-      x += s.centre.GetX();
-      y += s.centre.GetY();
-      z += s.centre.GetZ();
-      ++_count;
-    }
-    if (_count > 0) _bary = gp_Pnt(x / _count, y / _count, z / _count);
+    if (scale.count > 0)
+      _bary = gp_Pnt(scale.sum[0] / scale.count, scale.sum[1] / scale.count, scale.sum[2] / scale.count);
   }
 
   Standard_Boolean D0(const Standard_Real w, const Standard_Real, const Standard_Real, TColgp_Array1OfPnt& poles,
@@ -175,10 +157,9 @@ class BallSweep : public Approx_SweepFunction {
   KROFilletSectionAt _at;
   double _speed[2][2];
   double _first = 0.0, _last = 1.0;
-  double _minWeight = 1.0, _maxSection = 0.0;
-  bool _through = false;
+  double _minWeight, _maxSection;
+  bool _through;
   int _nbPoles = 3;
-  int _count = 0;
   gp_Pnt _bary;
 };
 
@@ -194,12 +175,31 @@ KROKnotVector KnotVectorOf(int degree, const TColStd_Array1OfReal& k, const TCol
 
 }  // namespace
 
+void KROFilletScale::Add(const KROFilletSection& s) {
+  if (!known) through = s.through;
+  known = true;
+  gp_Pnt p[5];
+  double w[5];
+  if (!SectionPoles(s, p, w)) return;
+  const int nbPoles = through ? 5 : 3;
+  double length = 0.0;
+  for (int k = 1; k < nbPoles; ++k) {
+    minWeight = std::min(minWeight, w[k]);
+    length += p[k - 1].Distance(p[k]);
+  }
+  maxSection = std::max(maxSection, length);
+  sum[0] += s.centre.GetX();
+  sum[1] += s.centre.GetY();
+  sum[2] += s.centre.GetZ();
+  ++count;
+}
+
 KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0, double w1,
-                                 const std::vector<KROFilletSection>& samples, const double paramSpeed[2][2],
+                                 const KROFilletScale& scale, const double paramSpeed[2][2],
                                  double tolerance, double angularTolerance) {
   KROFilletPatch patch;
   try {
-    Handle(BallSweep) fn = new BallSweep(sectionAt, samples, paramSpeed);
+    Handle(BallSweep) fn = new BallSweep(sectionAt, scale, paramSpeed);
     Approx_SweepApproximation approx(fn);
     approx.Perform(w0, w1, tolerance, tolerance, tolerance, angularTolerance, GeomAbs_C0);
     if (!approx.IsDone())

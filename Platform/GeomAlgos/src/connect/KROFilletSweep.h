@@ -37,14 +37,25 @@ struct KROFilletPatch {
   std::vector<KROMathPoint2D> trackPoles[2];  // contact pcurve on support k
 };
 
-// The surface over [w0, w1] and the contact pcurves. `samples` are sections
-// at known parameters of the piece (its solution points), from which the
-// approximation takes the scale of the sections. `paramSpeed[k]` bounds
+// The scale of the sections, gathered from sections at known parameters of
+// the piece (its solution points, the first at the start of the range): the
+// longest section, the smallest middle weight, the mean of the centres, and
+// whether the first passes through a middle contact.
+struct KROFilletScale {
+  void Add(const KROFilletSection& section);
+  bool known = false, through = false;
+  double minWeight = 1.0, maxSection = 0.0;
+  double sum[3] = {0.0, 0.0, 0.0};  // of the centres
+  int count = 0;
+};
+
+// The surface over [w0, w1] and the contact pcurves, the scale of the
+// sections from `scale`. `paramSpeed[k]` bounds
 // |dS/du| and |dS/dv| of support k near its contacts: the tolerance over it
 // is the contact pcurve's. Raises KROGeoOpIntError "GeoOpIntApproximation"
 // when no surface within tolerance is found.
 KROFilletPatch ApproximateFillet(const KROFilletSectionAt& sectionAt, double w0, double w1,
-                                 const std::vector<KROFilletSection>& samples, const double paramSpeed[2][2],
+                                 const KROFilletScale& scale, const double paramSpeed[2][2],
                                  double tolerance, double angularTolerance);
 
 }  // namespace kro_platform
