@@ -199,6 +199,7 @@ void KROQTOSweptVolumeCommand::UpdateDialog() {
   for (const KROBaseUnknown_var& c : _candidates) list->SetLine(AsProduct(c.get())->GetName().c_str(), -1, 64);
   std::vector<int> lines;
   for (const KROBaseUnknown_var& c : _chosen) lines.push_back(IndexOf(_candidates, AsProduct(c.get())));
+  std::sort(lines.begin(), lines.end());
   list->SetSelect(lines);
   _panel->_count->SetText(CountText(_chosen.size()).c_str());
   const int s = _chosen.empty() ? KROSensitivityOff : KROSensitivityOn;

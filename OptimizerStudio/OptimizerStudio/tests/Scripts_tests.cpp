@@ -1300,30 +1300,6 @@ TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
   EXPECT_EQ(command->GetChosenProducts().size(), 3u);
   pick(Get("Cube"));
   EXPECT_EQ(command->GetChosenProducts().size(), 3u);
-  pick(brick);
-  ASSERT_EQ(command->GetChosenProducts().size(), 2u);
-
-  // The unit cube from x = 0 to 2 (the product without representation
-  // skipped): its interpolation encloses 3 exactly, one level of detail.
-  panel->Notify(panel->GetDiaAPPLYNotification());
-  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
-  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
-  const KROVzmDocument* document = Vzm(command->GetResultDocuments()[0]);
-  EXPECT_EQ(document->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
-  ASSERT_EQ(document->GetBag()->GetChildCount(), 1);
-  const auto* lod = dynamic_cast<const KRO3DLodRep*>(document->GetBag()->GetChild(0));
-  ASSERT_NE(lod, nullptr);
-  EXPECT_EQ(lod->GetLodCount(), 1);
-  double low[3], high[3];
-  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 3.0, 1e-9);
-  // The detail switch adds the coarse level.
-  Widget<KRODlgCheckButton>(panel, "CheckButton007")->UserCheck(true);
-  panel->Notify(panel->GetDiaAPPLYNotification());
-  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
-  lod = dynamic_cast<const KRO3DLodRep*>(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChild(0));
-  ASSERT_NE(lod, nullptr);
-  EXPECT_EQ(lod->GetLodCount(), 2);
-
   // The list panel: the button shows it; its lines chosen are exactly the
   // chosen products. The product without representation alone sweeps
   // nothing: no result, no warning.
@@ -1333,7 +1309,7 @@ TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
   EXPECT_TRUE(list->IsVisible());
   ASSERT_EQ(list->_list->GetLineCount(), 3);
   EXPECT_EQ(list->_list->GetColumnItem(0, 2), "P");
-  EXPECT_EQ(list->_list->GetSelect(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(list->_list->GetSelect(), (std::vector<int>{0, 1, 2}));
   list->_list->UserSelectLine(2);
   ASSERT_EQ(command->GetChosenProducts().size(), 1u);
   EXPECT_EQ(static_cast<KROPrdProduct*>(command->GetChosenProducts()[0]->GetImpl(0))->GetName(), "P");
@@ -1346,11 +1322,40 @@ TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
   list->Notify(list->GetWindCloseNotification());
   EXPECT_FALSE(list->IsVisible());
 
-  // The second replay from the combo: its one product.
+  // The second replay from the combo: its one product; back to the first,
+  // all three chosen again.
   combo->UserSelect(1);
   EXPECT_EQ(command->GetCurrentReplay(), replays[1]);
   ASSERT_EQ(command->GetCandidates().size(), 1u);
   EXPECT_EQ(command->GetChosenProducts().size(), 1u);
-  panel->Notify(panel->GetDiaCANCELNotification());
+  combo->UserSelect(0);
+  ASSERT_EQ(command->GetChosenProducts().size(), 3u);
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 3");
+
+  // The brick taken out, the detail switch on: the unit cube from x = 0 to
+  // 2 (the product without representation skipped), its interpolation
+  // enclosing 3 exactly, with the coarse level.
+  pick(brick);
+  ASSERT_EQ(command->GetChosenProducts().size(), 2u);
+  Widget<KRODlgCheckButton>(panel, "CheckButton007")->UserCheck(true);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const KROBaseUnknown_var result = command->GetResultDocuments()[0];
+  const KROVzmDocument* document = Vzm(result);
+  EXPECT_EQ(document->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
+  ASSERT_EQ(document->GetBag()->GetChildCount(), 1);
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(document->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetLodCount(), 2);
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 3.0, 1e-9);
+  // OK, unchanged, keeps that result and saves it through the save box;
+  // the command ends.
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  EXPECT_EQ(command->GetSaveBox()->GetDocument(), result.get());
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
   EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
 }
