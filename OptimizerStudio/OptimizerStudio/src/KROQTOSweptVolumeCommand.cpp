@@ -179,12 +179,7 @@ void KROQTOSweptVolumeCommand::UpdateDialog() {
   // The chosen products become the current selection.
   KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
   cso->Empty();
-  for (const KROBaseUnknown_var& c : _chosen) {
-    KROPathElement* path = MakePathElement(AsProduct(c.get()));
-    if (!path) continue;
-    cso->AddElement(path);
-    path->Release();
-  }
+  kro_qto::AddProductPaths(cso, _chosen);
   if (!_panel) return;
   KRODlgCombo* combo = _panel->_replays;
   combo->ClearLine();
