@@ -8,6 +8,7 @@
 #include "KROPathElement.h"
 #include "KROQTOCompute.h"
 #include "KROPrdDocument.h"
+#include "KROQTOUtilities.h"
 #include "KROSettingRepository.h"
 #include "NOVRASpaceTools.h"
 #include "KROStateCommand.h"
@@ -63,6 +64,18 @@ inline KROHandle<NOVRAOptimizerWorkBench> OptimizerOf(KROBaseUnknown* document) 
 inline KROPrdProduct* AsProduct(KROBaseUnknown* object) {
   KROIProduct_var product(object);
   return product.IsNull() ? nullptr : product->GetProduct();
+}
+
+// Adds to a selection set (current or highlighted) each product of the
+// list by its path from the root.
+template <class Set>
+void AddProductPaths(Set* set, const KROQTOObjectList& products) {
+  for (const KROBaseUnknown_var& c : products) {
+    KROPathElement* path = MakePathElement(AsProduct(c.get()));
+    if (!path) continue;
+    set->AddElement(path);
+    path->Release();
+  }
 }
 
 // The products of the current selection (at most `most` of them), in

@@ -380,12 +380,7 @@ KROBoolean KROQTOMultiSelCommand::cb_SELP(void*) {
 void KROQTOMultiSelCommand::UpdateHSO() {
   KROHSO* hso = KROApplicationFrame::GetFrame()->GetEditor()->GetHSO();
   hso->Empty();
-  for (const KROBaseUnknown_var& c : _chosen) {
-    KROPathElement* path = MakePathElement(AsProduct(c.get()));
-    if (!path) continue;
-    hso->AddElement(path);
-    path->Release();
-  }
+  kro_qto::AddProductPaths(hso, _chosen);
   if (!_panelList) return;
   std::string line;
   if (_chosen.empty()) {
@@ -449,12 +444,7 @@ void KROQTOSingleSelCommand::UpdateHSO() {
   // The chosen products become the current selection.
   KROCSO* cso = editor->GetCSO();
   cso->Empty();
-  for (const KROBaseUnknown_var& c : _chosen) {
-    KROPathElement* path = MakePathElement(AsProduct(c.get()));
-    if (!path) continue;
-    cso->AddElement(path);
-    path->Release();
-  }
+  kro_qto::AddProductPaths(cso, _chosen);
 }
 
 void KROQTOSingleSelCommand::GetRepFromSelection() {

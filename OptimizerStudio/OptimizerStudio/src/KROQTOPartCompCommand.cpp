@@ -249,13 +249,7 @@ void KROQTOPartCompCommand::UpdateList(const KROQTOObjectList& list, KRODlgSelec
   // Both products become the current selection, each by its path from the root.
   KROCSO* cso = editor->GetCSO();
   cso->Empty();
-  for (const KROQTOObjectList* l : {&_list1, &_list2})
-    for (const KROBaseUnknown_var& c : *l) {
-      KROPathElement* path = MakePathElement(AsProduct(c.get()));
-      if (!path) continue;
-      cso->AddElement(path);
-      path->Release();
-    }
+  for (const KROQTOObjectList* l : {&_list1, &_list2}) kro_qto::AddProductPaths(cso, *l);
 }
 
 void KROQTOPartCompCommand::UpdateHSO1() { UpdateList(_list1, _list1Widget, _list1Clicks, _name1); }

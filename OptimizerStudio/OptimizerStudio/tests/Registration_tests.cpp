@@ -63,7 +63,8 @@ TEST_F(Registration, HeadersToolbarsAndMenu) {
   EXPECT_EQ(frame->FindHeader("QTOSweptVol")->GetRepeatability(), 0);
   // The commands built so far are made through their headers; the test
   // library's are not there.
-  for (const char* id : {"Query3dmapN", "FreeSpaceN", "Offset", "Thickness", "Silhouette", "Wrapping", "PartCompN"}) {
+  for (const char* id :
+       {"Query3dmapN", "FreeSpaceN", "Offset", "Thickness", "Silhouette", "Wrapping", "PartCompN", "QTOSweptVol"}) {
     KROCommand* command = frame->FindHeader(id)->CreateCommand();
     EXPECT_NE(command, nullptr) << id;
     if (command) command->Release();

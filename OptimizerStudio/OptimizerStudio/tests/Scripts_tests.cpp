@@ -25,6 +25,7 @@
 #include "KRO3DViewer.h"
 #include "KROQTOOffsetCommand.h"
 #include "KROQTOPartCompCommand.h"
+#include "KROQTOSweptVolumeCommand.h"
 #include "KROQTOQueryNeighbourCommand.h"
 #include "KROQTOShapeCommands.h"
 #include "KROQZFFreeSpaceCommand.h"
@@ -1244,4 +1245,117 @@ TEST_F(OffsetCommand, PartComparisonOfTwoPickedVersionsInTheDoubleViewer) {
   EXPECT_FALSE(viewer->IsVisible());
   panel->Notify(panel->GetDiaCANCELNotification());
   EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+}
+
+TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
+  new KROCommandHeader("QTOSweptVol", "OptimizerStudio", "KROQTOSweptVolumeCommand");
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  // A document without replay: the warning, and the command ends at once.
+  frame->StartCommand("QTOSweptVol");
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  EXPECT_NE(frame->GetMainWindow()->FindChild("Info"), nullptr);
+
+  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
+  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
+  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  KROPrdProduct* bare = Get("P");  // no representation
+  ASSERT_NE(bare, nullptr);
+  NOVRAReplay* replays[2] = {new NOVRAReplay, new NOVRAReplay};
+  for (KROPrdProduct* p : {unit, brick, bare}) {
+    NOVRASiSiStoryBoard* board = replays[0]->GetStoryBoard();
+    NOVRASiSiLaw* law = Translation(p, 2, 0, Steps(2));
+    board->AddLaw(board->AddObject(p, "Position"), law);
+    law->Release();
+  }
+  replays[1]->GetStoryBoard()->AddObject(brick, "Position");
+  for (NOVRAReplay* r : replays) {
+    _document->AddReplay(r);
+    r->Release();
+  }
+
+  // The first replay current, its three products the candidates, all chosen.
+  auto* command = Start<KROQTOSweptVolumeCommand>("QTOSweptVol");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->GetCurrentReplay(), replays[0]);
+  KROSweptVolumeDlg* panel = command->GetPanel();
+  ASSERT_NE(panel, nullptr);
+  KRODlgCombo* combo = Widget<KRODlgCombo>(panel, "Combo003");
+  EXPECT_EQ(combo->GetLineCount(), 2);
+  EXPECT_EQ(combo->GetSelect(), 0);
+  EXPECT_EQ(command->GetCandidates().size(), 3u);
+  EXPECT_EQ(command->GetChosenProducts().size(), 3u);
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 3");
+  EXPECT_EQ(frame->GetEditor()->GetCSO()->GetSize(), 3);
+  // A pick of a chosen candidate takes it out, another puts it back; a pick
+  // of anything else changes nothing.
+  auto pick = [&](KROPrdProduct* p) {
+    KROPathElement* path = MakePathElement(p);
+    EXPECT_TRUE(frame->PostPick(path));
+    path->Release();
+  };
+  pick(brick);
+  EXPECT_EQ(command->GetChosenProducts().size(), 2u);
+  pick(brick);
+  EXPECT_EQ(command->GetChosenProducts().size(), 3u);
+  pick(Get("Cube"));
+  EXPECT_EQ(command->GetChosenProducts().size(), 3u);
+  // The list panel: the button shows it; its lines chosen are exactly the
+  // chosen products. The product without representation alone sweeps
+  // nothing: no result, no warning.
+  Widget<KRODlgPushButton>(panel, "PushButton006")->UserPush();
+  KROQTOListDialog* list = command->GetListPanel();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->IsVisible());
+  ASSERT_EQ(list->_list->GetLineCount(), 3);
+  EXPECT_EQ(list->_list->GetColumnItem(0, 2), "P");
+  EXPECT_EQ(list->_list->GetSelect(), (std::vector<int>{0, 1, 2}));
+  list->_list->UserSelectLine(2);
+  ASSERT_EQ(command->GetChosenProducts().size(), 1u);
+  EXPECT_EQ(static_cast<KROPrdProduct*>(command->GetChosenProducts()[0]->GetImpl(0))->GetName(), "P");
+  EXPECT_STREQ(list->_editor->GetText(), " 1");
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_FAIL);
+  EXPECT_TRUE(command->GetResultDocuments().empty());
+  EXPECT_EQ(command->GetWarningBox(), nullptr);
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+  list->Notify(list->GetWindCloseNotification());
+  EXPECT_FALSE(list->IsVisible());
+
+  // The second replay from the combo: its one product; back to the first,
+  // all three chosen again.
+  combo->UserSelect(1);
+  EXPECT_EQ(command->GetCurrentReplay(), replays[1]);
+  ASSERT_EQ(command->GetCandidates().size(), 1u);
+  EXPECT_EQ(command->GetChosenProducts().size(), 1u);
+  combo->UserSelect(0);
+  ASSERT_EQ(command->GetChosenProducts().size(), 3u);
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 3");
+
+  // The brick taken out, the detail switch on: the unit cube from x = 0 to
+  // 2 (the product without representation skipped), its interpolation
+  // enclosing 3 exactly, with the coarse level.
+  pick(brick);
+  ASSERT_EQ(command->GetChosenProducts().size(), 2u);
+  Widget<KRODlgCheckButton>(panel, "CheckButton007")->UserCheck(true);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  const KROBaseUnknown_var result = command->GetResultDocuments()[0];
+  const KROVzmDocument* document = Vzm(result);
+  EXPECT_EQ(document->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
+  ASSERT_EQ(document->GetBag()->GetChildCount(), 1);
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(document->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetLodCount(), 2);
+  double low[3], high[3];
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 3.0, 1e-9);
+  // OK, unchanged, keeps that result and saves it through the save box;
+  // the command ends.
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  EXPECT_EQ(command->GetSaveBox()->GetDocument(), result.get());
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
 }

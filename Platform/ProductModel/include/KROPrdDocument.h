@@ -2,6 +2,7 @@
 #define KROPrdDocument_h
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KROBaseUnknown.h"
 #include "KRODocument.h"
@@ -10,6 +11,7 @@
 
 class KROPrdProduct;
 class KROPrdDocument;
+class NOVRAReplay;
 
 // The automation interface of a document, as scripts see it: its name, its
 // root product and its workbench objects by name.
@@ -82,6 +84,11 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   // save or load that succeeds makes it clean, SetDirty dirty again.
   bool IsDirty() const { return _dirty; }
   void SetDirty() { _dirty = true; }
+  // The replays of the simulation recorded on the document, in the order
+  // they were added (the document holds a reference on each; they are not
+  // saved with it).
+  void AddReplay(NOVRAReplay* replay);
+  const std::vector<NOVRAReplay*>& GetReplays() const { return _replays; }
 
  protected:
   ~KROPrdDocument() override;
@@ -91,6 +98,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   KROPrdProduct* _root = nullptr;
   bool _dirty = true;
   std::map<std::string, NOVRAWorkbenchImpl*> _workbenches;  // one reference held on each
+  std::vector<NOVRAReplay*> _replays;                        // one reference held on each
 };
 
 // What a product answers as an interface (so that picks and selections

@@ -5,6 +5,7 @@
 #include "KRODocumentServices.h"
 #include "KROLateTypes.h"
 #include "KROPrdProduct.h"
+#include "KROPrdSimulation.h"
 #include "KROTie.h"
 
 KRO_IMPLEMENT_INTERFACE(NOVRADocument, KROBaseUnknown, "InfraAutomation")
@@ -29,7 +30,14 @@ KROPrdDocument::~KROPrdDocument() {
     w.second->Detach();
     w.second->Release();
   }
+  for (NOVRAReplay* replay : _replays) replay->Release();
   if (_root) _root->Release();
+}
+
+void KROPrdDocument::AddReplay(NOVRAReplay* replay) {
+  if (!replay) return;
+  replay->AddRef();
+  _replays.push_back(replay);
 }
 
 NOVRAWorkbenchImpl* KROPrdDocument::GetWorkbench(const KROUnicodeString& name) {
