@@ -302,6 +302,28 @@ TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
   EXPECT_EQ(ribbon_test::Raised([&] { bare->ReportCutting(1); }), 23);
 }
 
+// The box side's inner nuplet cut 0.3 along its track into `before` and
+// `after`: each holds its own piece of the old track (gone), bounded by the
+// cut vertex, 6 and 14 long, used once.
+void ExpectCutInTwo(KROGeoFactory* f, KROTopRibNuplet* before, KROTopRibNuplet* after, KROCell* whole,
+                    KROVertex* cut) {
+  KROCell* kept = before->GetTrack(1);
+  KROCell* beyond = after->GetTrack(1);
+  ASSERT_TRUE(kept && beyond);
+  EXPECT_NE(kept, whole);
+  EXPECT_NE(beyond, kept);
+  EXPECT_FALSE(f->IsValidObject(whole));
+  unsigned char bounding = 0;
+  EXPECT_EQ(before->GetEndVertex(1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_EQ(after->GetEndVertex(-1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_NEAR(At(before->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
+  EXPECT_NEAR(At(after->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+}
+
 TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
@@ -323,21 +345,7 @@ TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   // there.
   inner->SetExtraNuplet(1, second);
   inner->TrimTracks(1);
-  KROCell* kept = inner->GetTrack(1);
-  KROCell* beyond = second->GetTrack(1);
-  ASSERT_TRUE(kept && beyond);
-  EXPECT_NE(kept, whole);
-  EXPECT_NE(beyond, kept);
-  EXPECT_FALSE(f->IsValidObject(whole));
-  unsigned char bounding = 0;
-  EXPECT_EQ(inner->GetEndVertex(1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_EQ(second->GetEndVertex(-1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_NEAR(At(inner->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
-  EXPECT_NEAR(At(second->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+  ExpectCutInTwo(f, inner, second, whole, cut);
 }
 
 // A ribbon cuts the tracks of a nuplet split inside it at the split, the
@@ -364,20 +372,7 @@ TEST_F(RibbonNupletEnds, RibbonSplitsTheTracksOfANuplet) {
   EXPECT_FALSE(r.SplitTrackOnNuplet(1, 9, true));
   EXPECT_EQ(ribbon_test::Raised([&] { r.SplitTrackOnNuplet(0, 2, true); }), 0x20013);
   ASSERT_TRUE(r.SplitTrackOnNuplet(1, 2, true));
-  KROCell* kept = before->GetTrack(1);
-  KROCell* beyond = after->GetTrack(1);
-  ASSERT_TRUE(kept && beyond);
-  EXPECT_NE(kept, beyond);
-  EXPECT_FALSE(f->IsValidObject(whole));
-  unsigned char bounding = 0;
-  EXPECT_EQ(before->GetEndVertex(1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_EQ(after->GetEndVertex(-1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_NEAR(At(before->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
-  EXPECT_NEAR(At(after->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+  ExpectCutInTwo(f, before, after, whole, cut);
   // Exported nuplets keep their tracks.
   r.UpdateExportedPart(1, 2, 3, false);
   EXPECT_FALSE(r.SplitTrackOnNuplet(-1, 3, true));
