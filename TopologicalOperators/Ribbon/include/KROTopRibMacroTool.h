@@ -7,6 +7,7 @@
 // contact arrays), the propagation per support and the default solution
 // type. Each ribbon family derives its own macro tool choosing its tools.
 #include <cstdint>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBrepOpsExport.h"
@@ -15,6 +16,8 @@
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
+class KROEdge;
+class KROFace;
 class KROSupContact;
 class KROTopRib;
 class KROTopRibNuplet;
@@ -95,6 +98,17 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Deletes exit contact array `index`, or every one for 0.
   void ClearExitContact(int32_t index);
 
+  // ---- splitting edges: edges of a face that cut the tracks on it, each
+  // with the side of it to keep (-1, 0, 1, or 2 for none) and a flag
+  // Records the edge for the face once (flag 0 without one).
+  void AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag = nullptr);
+  int32_t GetNbCuttingEdges(KROFace* face) const;
+  // The edge at index (1..), null beyond; orientation 2 and flag 0 first.
+  KROEdge* GetCuttingEdge(KROFace* face, int32_t index, int16_t* orientation = nullptr, int* flag = nullptr) const;
+  bool IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* orientation = nullptr) const;
+  // Forgets every splitting edge.
+  void CleanSplittingEdge() { _splitting.clear(); }
+
  protected:
   // Takes a tool made by a derived GetTool into the macro tool's keeping.
   void AddTool(KROTopRibTool* tool);
@@ -117,6 +131,17 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   KRORawCollint _exitRibbonNumbers;
   KRORawCollPV _exitRibbons;
   KRORawCollPV _exitContacts;
+  struct SplittingEdge {
+    KROEdge* edge;
+    int16_t orientation;
+    int flag;
+  };
+  struct SplittingFace {
+    KROFace* face;
+    std::vector<SplittingEdge> edges;
+  };
+  const SplittingFace* FindSplitting(KROFace* face) const;
+  std::vector<SplittingFace> _splitting;
 };
 
 #endif

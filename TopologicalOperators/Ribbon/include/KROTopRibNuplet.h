@@ -330,6 +330,11 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // point) split at its middle parameter into two
   // pieces of its code; the solution is marked closed.
   void HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes);
+  // The pieces coded 1 or 4 cut by each splitting edge of the face (the
+  // macro tool's): a piece on the side of the edge to keep is coded 1, on
+  // the other side 2; a piece along the edge gains 4 when no side is kept
+  // or the edge's flag is set.
+  void CutWithCuttingEdges(int direction, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes);
   // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
   // 12 on the boundary (only the given loop when one is given).
   virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,

@@ -190,3 +190,51 @@ bool KROTopRibMacroTool::IsInGoodDomain(int32_t index, KROCell* cell) {
   KRODomain* domain = GetSupportDomain(index);
   return !domain || !cell || domain->Owns(cell) != 0;
 }
+
+// ------------------------------------------------------------ splitting edges
+
+const KROTopRibMacroTool::SplittingFace* KROTopRibMacroTool::FindSplitting(KROFace* face) const {
+  for (const SplittingFace& f : _splitting)
+    if (f.face == face) return &f;
+  return nullptr;
+}
+
+void KROTopRibMacroTool::AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag) {
+  SplittingFace* recorded = nullptr;
+  for (SplittingFace& f : _splitting)
+    if (f.face == face) recorded = &f;
+  if (!recorded) {
+    _splitting.push_back(SplittingFace{face, {}});
+    recorded = &_splitting.back();
+  }
+  for (const SplittingEdge& e : recorded->edges)
+    if (e.edge == edge) return;
+  recorded->edges.push_back(SplittingEdge{edge, orientation, flag ? *flag : 0});
+}
+
+int32_t KROTopRibMacroTool::GetNbCuttingEdges(KROFace* face) const {
+  const SplittingFace* recorded = FindSplitting(face);
+  return recorded ? static_cast<int32_t>(recorded->edges.size()) : 0;
+}
+
+KROEdge* KROTopRibMacroTool::GetCuttingEdge(KROFace* face, int32_t index, int16_t* orientation, int* flag) const {
+  if (orientation) *orientation = 2;
+  if (flag) *flag = 0;
+  const SplittingFace* recorded = FindSplitting(face);
+  if (!recorded || index < 1 || index > static_cast<int32_t>(recorded->edges.size())) return nullptr;
+  const SplittingEdge& e = recorded->edges[static_cast<size_t>(index - 1)];
+  if (orientation) *orientation = e.orientation;
+  if (flag) *flag = e.flag;
+  return e.edge;
+}
+
+bool KROTopRibMacroTool::IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* orientation) const {
+  const SplittingFace* recorded = FindSplitting(face);
+  if (!recorded) return false;
+  for (const SplittingEdge& e : recorded->edges)
+    if (e.edge == edge) {
+      if (orientation) *orientation = e.orientation;
+      return true;
+    }
+  return false;
+}

@@ -30,6 +30,7 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
+#include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
@@ -56,6 +57,43 @@ KROVertex* Bound(KROEdge* e, int side) {
   KROVertex *s = nullptr, *t = nullptr;
   e->GetVertices(&s, &t);
   return side == 1 ? s : t;
+}
+
+// Where a piece lies against a cutting edge of the face, by the piece's
+// middle: -1 on its left (seen along it from the side the face's normal
+// points to), 1 on its right, 0 along it.
+int SideOfCuttingEdge(KROFace* face, KROEdge* piece, KROEdge* cutting) {
+  KROCrvParam a, b, c0, c1;
+  KROEdgeCurve* curve = piece->GetCurve();
+  int16_t sense = 1;
+  KROEdgeCurve* along = cutting->GetCurve(&sense);
+  if (!curve || !along || !piece->GetVerticesParamsOnEdgeCurve(&a, &b) ||
+      !cutting->GetVerticesParamsOnEdgeCurve(&c0, &c1))
+    KRO_RIB_RAISE(KRORibNullCell);
+  KROGeoFactory* f = face->GetFactory();
+  const KROMathPoint middle = curve->EvalPoint(KROCrvParam(0.5 * (a.GetParam() + b.GetParam()), curve));
+  const KROCrvLimits limits(std::min(c0.GetParam(), c1.GetParam()), std::max(c0.GetParam(), c1.GetParam()));
+  KRODistanceMinPtCrv nearest(f, middle, along, &limits);
+  nearest.Run();
+  if (nearest.GetNumberOfSolutions() == 0) KRO_RIB_RAISE(KRORibBadGeometry);
+  if (nearest.GetDistance(1) <= f->GetResolution(0)) return 0;
+  const KROCrvParam t = nearest.GetParam();
+  const KROMathVector tangent = static_cast<double>(sense) * along->EvalFirstDeriv(t);
+  KROSurParam uv;
+  KROMathPoint onFace;
+  KROMathVector normal;
+  face->GetSurface()->GetParamOfPoint(middle, uv);
+  if (!EvalOnFace(uv, face, KROEvalPoint | KROEvalVector, &onFace, &normal)) KRO_RIB_RAISE(KRORibBadGeometry);
+  return ((tangent ^ (middle - along->EvalPoint(t))) * normal) > 0.0 ? -1 : 1;
+}
+
+// The code of a piece cut by a cutting edge from its former code, its side
+// of the edge, the side to keep and the edge's flag.
+int32_t CodeAgainstCuttingEdge(int32_t old, int position, int side, int flag) {
+  if (side < -1 || side > 1) return old;
+  if (position == -1) return side == 1 ? KRORibSolInside : KRORibSolOutside;
+  if (position == 1) return side == -1 ? KRORibSolInside : KRORibSolOutside;
+  return side == 0 || flag ? old + KRORibSolAlong : old;
 }
 
 // The parameter on the edge's curve of the curve's point nearest x.
@@ -387,6 +425,7 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
         pieces.Append(edge);
         codes.Append(KRORibSolInside);
       }
+      CutWithCuttingEdges(d, face, pieces, codes);
     } else if (c == 1) {
       CutEdgeWithEdge(edge, static_cast<KROEdge*>(cell), d, s, pieces, codes);
     } else {
@@ -415,6 +454,40 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
   if (located.Size() != 1) KRO_RIB_RAISE(KRORibBadNumber);
   pieces.Append(located[1]);
   codes.Append(locatedCodes[1]);
+}
+
+void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes) {
+  KROTopRibMacroTool* macro = _tool ? _tool->GetMacroTool() : nullptr;
+  const int32_t count = macro ? macro->GetNbCuttingEdges(face) : 0;
+  if (count == 0) return;
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  for (int32_t k = 1; k <= count; ++k) {
+    int16_t side = 2;
+    int flag = 0;
+    KROEdge* cutting = macro->GetCuttingEdge(face, k, &side, &flag);
+    if (!cutting) continue;
+    for (int32_t p = 1; p <= pieces.Size(); ++p) {
+      if (!(codes[p] & (KRORibSolInside | KRORibSolAlong)) || pieces[p]->GetDimension() != 1) continue;
+      KROEdge* piece = static_cast<KROEdge*>(pieces[p]);
+      int crossings = 0;
+      std::unique_ptr<KROVertex*[]> vertices(op.IntersectCuttingEdges(face, piece, cutting, crossings, 1, 0));
+      int made = 0;
+      int16_t* positions = nullptr;
+      std::unique_ptr<KROEdge*[]> cut(op.SplitCuttingEdge(face, piece, made, positions, 1));
+      std::unique_ptr<int16_t[]> positionsOwner(positions);
+      const int32_t old = codes[p];
+      for (int j = 0; j < made; ++j) {
+        const int32_t code = CodeAgainstCuttingEdge(old, SideOfCuttingEdge(face, cut[j], cutting), side, flag);
+        if (j == 0) {
+          pieces[p] = cut[j];
+          codes[p] = code;
+        } else {
+          pieces.InsertAt(p + j, cut[j]);
+          codes.InsertAt(p + j, code);
+        }
+      }
+    }
+  }
 }
 
 void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes) {

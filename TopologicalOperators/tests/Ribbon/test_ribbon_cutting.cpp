@@ -12,6 +12,8 @@
 
 #include "KROCurve.h"
 #include "KROLine.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROPoint.h"
@@ -300,6 +302,28 @@ TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
   EXPECT_EQ(ribbon_test::Raised([&] { bare->ReportCutting(1); }), 23);
 }
 
+// The box side's inner nuplet cut 0.3 along its track into `before` and
+// `after`: each holds its own piece of the old track (gone), bounded by the
+// cut vertex, 6 and 14 long, used once.
+void ExpectCutInTwo(KROGeoFactory* f, KROTopRibNuplet* before, KROTopRibNuplet* after, KROCell* whole,
+                    KROVertex* cut) {
+  KROCell* kept = before->GetTrack(1);
+  KROCell* beyond = after->GetTrack(1);
+  ASSERT_TRUE(kept && beyond);
+  EXPECT_NE(kept, whole);
+  EXPECT_NE(beyond, kept);
+  EXPECT_FALSE(f->IsValidObject(whole));
+  unsigned char bounding = 0;
+  EXPECT_EQ(before->GetEndVertex(1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_EQ(after->GetEndVertex(-1, 1, &bounding), cut);
+  EXPECT_EQ(bounding, 1);
+  EXPECT_NEAR(At(before->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
+  EXPECT_NEAR(At(after->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
+  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+}
+
 TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
@@ -321,21 +345,7 @@ TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   // there.
   inner->SetExtraNuplet(1, second);
   inner->TrimTracks(1);
-  KROCell* kept = inner->GetTrack(1);
-  KROCell* beyond = second->GetTrack(1);
-  ASSERT_TRUE(kept && beyond);
-  EXPECT_NE(kept, whole);
-  EXPECT_NE(beyond, kept);
-  EXPECT_FALSE(f->IsValidObject(whole));
-  unsigned char bounding = 0;
-  EXPECT_EQ(inner->GetEndVertex(1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_EQ(second->GetEndVertex(-1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_NEAR(At(inner->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
-  EXPECT_NEAR(At(second->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+  ExpectCutInTwo(f, inner, second, whole, cut);
 }
 
 // A ribbon cuts the tracks of a nuplet split inside it at the split, the
@@ -362,24 +372,64 @@ TEST_F(RibbonNupletEnds, RibbonSplitsTheTracksOfANuplet) {
   EXPECT_FALSE(r.SplitTrackOnNuplet(1, 9, true));
   EXPECT_EQ(ribbon_test::Raised([&] { r.SplitTrackOnNuplet(0, 2, true); }), 0x20013);
   ASSERT_TRUE(r.SplitTrackOnNuplet(1, 2, true));
-  KROCell* kept = before->GetTrack(1);
-  KROCell* beyond = after->GetTrack(1);
-  ASSERT_TRUE(kept && beyond);
-  EXPECT_NE(kept, beyond);
-  EXPECT_FALSE(f->IsValidObject(whole));
-  unsigned char bounding = 0;
-  EXPECT_EQ(before->GetEndVertex(1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_EQ(after->GetEndVertex(-1, 1, &bounding), cut);
-  EXPECT_EQ(bounding, 1);
-  EXPECT_NEAR(At(before->GetEndVertex(-1, 1)).DistanceTo(At(cut)), 6.0, 1e-9);
-  EXPECT_NEAR(At(after->GetEndVertex(1, 1)).DistanceTo(At(cut)), 14.0, 1e-9);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(kept), 1);
-  EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
+  ExpectCutInTwo(f, before, after, whole, cut);
   // Exported nuplets keep their tracks.
   r.UpdateExportedPart(1, 2, 3, false);
   EXPECT_FALSE(r.SplitTrackOnNuplet(-1, 3, true));
 }
+
+// The section of the plate [-10,10]^2 by y = 0 (widened to x in
+// [-14,14]) with the splitting edge x = 4 of the plate, run along +y: the
+// inside piece is cut there, the side of the edge to keep deciding which
+// part stays inside.
+struct SplittingCase {
+  const char* name;
+  int16_t side;
+  // The codes of the inside parts left (x < 4) and right of the edge.
+  int32_t left, right;
+};
+
+class RibbonSplittingEdge : public ribbon_test::WithFactory<::testing::TestWithParam<SplittingCase>> {};
+
+TEST_P(RibbonSplittingEdge, InsidePieceCutOnTheSideToKeep) {
+  const SplittingCase& c = GetParam();
+  kro_test::Solid plate = kro_test::BuildRectangleSkin(f, -10, -10, 10, 10);
+  ribbon_test::SectionStep step(f, plate, 0, KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* plane = plate.faces[0]->GetSurface();
+  KROBody* creation = step.macro->GetCreationBody();
+  KROEdge* splitting = creation->CreateEdge();
+  kro_test::BindEdge(splitting,
+                     kro_test::MakeEdgeGeometry(f, {f->CreatePLine(KROSurParam(4, -10), KROSurParam(4, 10), plane)}),
+                     kro_test::NewVertex(f, creation), kro_test::NewVertex(f, creation));
+  // Recorded once per face.
+  step.macro->AddSplittingEdge(plate.faces[0], splitting, c.side);
+  step.macro->AddSplittingEdge(plate.faces[0], splitting, static_cast<int16_t>(-c.side));
+  ASSERT_EQ(step.macro->GetNbCuttingEdges(plate.faces[0]), 1);
+  int16_t side = 0;
+  EXPECT_TRUE(step.macro->IsACuttingEdge(plate.faces[0], splitting, &side));
+  EXPECT_EQ(side, c.side);
+  EXPECT_EQ(step.macro->GetCuttingEdge(plate.faces[0], 2, &side), nullptr);
+  EXPECT_EQ(side, 2);
+  step.Solve(1);
+  ASSERT_EQ(step.count, 1);
+  ASSERT_EQ(step.lists[0].Size(), 4);
+  for (int32_t k = 1; k <= 4; ++k) {
+    KROTopRibNuplet* n = step.lists[0][k];
+    KROVertex *a = n->GetEndVertex(-1, 1), *b = n->GetEndVertex(1, 1);
+    ASSERT_TRUE(a && b) << k;
+    const double middle = 0.5 * (At(a).GetX() + At(b).GetX());
+    const bool outside = std::fabs(middle) > 10.0;
+    const double length = outside ? 4.0 : (middle < 4.0 ? 14.0 : 6.0);
+    const int32_t code = outside ? 2 : (middle < 4.0 ? c.left : c.right);
+    EXPECT_EQ(n->GetSolType(), code) << k;
+    EXPECT_NEAR(At(a).DistanceTo(At(b)), length, 1e-9) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, RibbonSplittingEdge,
+                         ::testing::Values(SplittingCase{"KeepLeft", 1, 1, 2}, SplittingCase{"KeepRight", -1, 2, 1},
+                                           SplittingCase{"KeepBoth", 2, 1, 1}),
+                         [](const ::testing::TestParamInfo<SplittingCase>& i) { return std::string(i.param.name); });
 
 // A track edge on a line of the creation body from a to b.
 KROEdge* LineEdge(KROGeoFactory* f, KROBody* body, const KROMathPoint& a, const KROMathPoint& b) {
