@@ -1,12 +1,13 @@
 // The classes of the edge generation, collisions, import of untouched faces,
-// polygons and rebuild graph that are declared but not built yet: each of
-// their operations is a failure point raising KROTopOpIntError 14
-// "TopOpIntNotImplemented" in the unit of its class. Constructors raise
-// before their base registers anything in a chain.
+// polygons, rebuild graph and homotopy rescues that are declared but not
+// built yet: each of their operations is a failure point raising
+// KROTopOpIntError 14 "TopOpIntNotImplemented" in the unit of its class.
+// Constructors raise before their base registers anything in a chain.
 #include "KROhkCollisions.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
+#include "KROhkHomRescue.h"
 #include "KROhkImport.h"
 #include "KROhkPolygon.h"
 #include "KROhkRepBreak.h"
@@ -35,6 +36,15 @@ const char kUtilCollisions[] = "KROhkUtilCollisions";
 const char kLateCollisions[] = "KROhkLateCollisions";
 const char kGEdge[] = "KROhkGEdge";
 const char kPCurveRep[] = "KROhkPCurveRep";
+// The rescues report under the rows the debug pilot knows them by.
+const char kHomRescue[] = "KROhkHomRescue";
+const char kHomIntKO[] = "KROhkHomIntKo";
+const char kHomExtKO[] = "KROhkHomExtKo";
+const char kExt3SurKO[] = "KROhkExt3SurKO";
+const char kExtCrvSurKO[] = "KROhkExtCrvSurKO";
+const char kHomSeamKO[] = "KROhkHomSeamKO";
+const char kSeam3SurKO[] = "KROhkSeam3SurKO";
+const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
 
@@ -252,3 +262,49 @@ int16_t KROhkPCurveRep::AreNotChained(KROhkGEdge*, int, KROhkGEdge*, int) { retu
 
 KROhkPCIter::KROhkPCIter() { Refuse<void>(kPCurveRep, 30); }
 void KROhkPCIter::Push(KROhkGEdge*, int16_t) { Refuse<void>(kPCurveRep, 31); }
+
+// Homotopy rescues.
+KROhkHomRescue::KROhkHomRescue(KROhkPoint*) { Refuse<void>(kHomRescue, 1); }
+KROhkHomRescue::KROhkHomRescue(const KROhkHomRescue&) { Refuse<void>(kHomRescue, 2); }
+
+KROhkHomIntKO::KROhkHomIntKO(KROhkPoint*) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomIntKO, 1)) {}
+void KROhkHomIntKO::RunRescue() { Refuse<void>(kHomIntKO, 2); }
+void KROhkHomIntKO::RunPartnerRescue(int32_t) { Refuse<void>(kHomIntKO, 3); }
+void KROhkHomIntKO::MergeSharpBiPoints(KROhkPoint*, KROhkPoint*) { Refuse<void>(kHomIntKO, 4); }
+
+KROhkHomExtKO::KROhkHomExtKO(KROhkPoint*, int32_t, int16_t) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomExtKO, 1)) {}
+
+KROhkExt3SurKO::KROhkExt3SurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
+    : KROhkHomExtKO(Refuse<KROhkPoint*>(kExt3SurKO, 1), surfIndex, border) {}
+void KROhkExt3SurKO::RunRescue() { Refuse<void>(kExt3SurKO, 2); }
+void KROhkExt3SurKO::RunPartnerRescue(int32_t) { Refuse<void>(kExt3SurKO, 3); }
+
+KROhkExtCrvSurKO::KROhkExtCrvSurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
+    : KROhkHomExtKO(Refuse<KROhkPoint*>(kExtCrvSurKO, 1), surfIndex, border) {}
+void KROhkExtCrvSurKO::RunRescue() { Refuse<void>(kExtCrvSurKO, 2); }
+void KROhkExtCrvSurKO::RunPartnerRescue(int32_t) { Refuse<void>(kExtCrvSurKO, 3); }
+
+KROhkHomSeamKO::KROhkHomSeamKO(KROhkPoint*) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomSeamKO, 1)) {}
+void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t, int16_t, KROSurface*, int16_t, KROSurParam&, KROEdgeCurve*&,
+                                               KROCrvParam&) {
+  Refuse<void>(kHomSeamKO, 2);
+}
+void KROhkHomSeamKO::FindClosureEdgeCurveAndParam(int32_t, int16_t, const KROSurParam&, int16_t, KROEdgeCurve*&,
+                                                  KROCrvParam&) {
+  Refuse<void>(kHomSeamKO, 3);
+}
+
+KROhkSeam3SurKO::KROhkSeam3SurKO(KROhkPoint*, int32_t, int16_t, KROEdgeCurve*, KROSurface*, int16_t)
+    : KROhkHomSeamKO(Refuse<KROhkPoint*>(kSeam3SurKO, 1)) {}
+void KROhkSeam3SurKO::RunRescue() { Refuse<void>(kSeam3SurKO, 2); }
+void KROhkSeam3SurKO::RunPartnerRescue(int32_t) { Refuse<void>(kSeam3SurKO, 3); }
+void KROhkSeam3SurKO::PoleRescue() { Refuse<void>(kSeam3SurKO, 4); }
+
+KROhkSeamCrvSurKO::KROhkSeamCrvSurKO(KROhkPoint*, const int16_t*, KROEdgeCurve* const*, KROSurface* const*,
+                                     const int16_t*)
+    : KROhkHomSeamKO(Refuse<KROhkPoint*>(kSeamCrvSurKO, 1)) {}
+void KROhkSeamCrvSurKO::RunRescue() { Refuse<void>(kSeamCrvSurKO, 2); }
+void KROhkSeamCrvSurKO::RunPartnerRescue(int32_t) { Refuse<void>(kSeamCrvSurKO, 3); }
+void KROhkSeamCrvSurKO::CrvSurBiPointRescue() { Refuse<void>(kSeamCrvSurKO, 4); }
+void KROhkSeamCrvSurKO::CrvSurTriPointRescue() { Refuse<void>(kSeamCrvSurKO, 5); }
+void KROhkSeamCrvSurKO::CreateCrvSurTriPoint(int32_t, int32_t) { Refuse<void>(kSeamCrvSurKO, 6); }

@@ -1,8 +1,8 @@
 // The stages declared but not built yet (edge reps, skin-border offsets,
-// import of untouched faces, breaks, collisions, polygons, graph edges):
-// each entry point a run can reach raises KROTopOpIntError 14
-// "TopOpIntNotImplemented", and a refused constructor leaves no element in
-// any chain of the run.
+// import of untouched faces, breaks, collisions, polygons, graph edges,
+// homotopy rescues): each entry point a run can reach raises
+// KROTopOpIntError 14 "TopOpIntNotImplemented", and a refused constructor
+// leaves no element in any chain of the run.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "KROhkContext.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
+#include "KROhkHomRescue.h"
 #include "KROhkImport.h"
 #include "KROhkPolygon.h"
 #include "KROhkRepBreak.h"
@@ -60,6 +61,21 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
        [](KROhkContext* c) { KROhkPCurveRep r(c, nullptr, nullptr, 2, 2, nullptr, nullptr, 1, nullptr); }},
       {"p-curve rep comparison", [](KROhkContext*) { KROhkPCurveRep::IsSameERepAndEnds(nullptr, nullptr); }},
       {"graph-edge walk", [](KROhkContext*) { KROhkPCIter stack; }},
+      {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
+      {"extrapolation rescue of a tri-point",
+       [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
+      {"extrapolation rescue of a curve/surface point",
+       [](KROhkContext*) { KROhkExtCrvSurKO r(nullptr, 1, KROhkHomRescue::VMax); }},
+      {"seam rescue of a tri-point",
+       [](KROhkContext*) { KROhkSeam3SurKO r(nullptr, 2, KROhkHomRescue::UMax, nullptr, nullptr, 1); }},
+      {"seam rescue of a curve/surface point",
+       [](KROhkContext*) {
+         const int16_t borders[] = {KROhkHomRescue::VMin, 0};
+         KROEdgeCurve* const curves[] = {nullptr, nullptr};
+         KROSurface* const partners[] = {nullptr, nullptr};
+         const int16_t signs[] = {1, 1};
+         KROhkSeamCrvSurKO r(nullptr, borders, curves, partners, signs);
+       }},
   };
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const int before = CountElements(run.context);
