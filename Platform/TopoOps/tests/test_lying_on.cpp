@@ -39,6 +39,14 @@ class LyingOnTest : public ::testing::Test {
     w->AddCell(e, 1);
     return w;
   }
+  // The wire's relation to the skin, asked of its shell and of its body;
+  // asking makes nothing.
+  void ExpectRelation(KROTopologicalOperator& op, KROWire* w, const kro_test::Solid& skin, int relation) {
+    const int before = f->GetNbObjects();
+    EXPECT_EQ(op.IsLyingOn(w, skin.shell), relation);
+    EXPECT_EQ(op.IsLyingOn(w, skin.body), relation);
+    EXPECT_EQ(f->GetNbObjects(), before);
+  }
   KROBody* Point(const KROMathPoint& p) {
     KROBody* body = f->CreateBody();
     KROVertexInVolume* points = body->CreateVertexInVolume();
@@ -73,10 +81,8 @@ TEST_F(LyingOnTest, WiresOnASquareSkin) {
     kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
     KROWire* w = Polyline(c.points);
     KROTopologicalOperator op(f);
+    ExpectRelation(op, w, square, c.relation);
     const int before = f->GetNbObjects();
-    EXPECT_EQ(op.IsLyingOn(w, square.shell), c.relation);
-    EXPECT_EQ(op.IsLyingOn(w, square.body), c.relation);
-    EXPECT_EQ(f->GetNbObjects(), before);  // asking makes nothing
     KROListPtrKROCell toProject, references, results, supports;
     KRORawColldouble distances;
     const KROTopLyingOnDiagnostic answer =
@@ -161,12 +167,8 @@ TEST_F(LyingOnTest, CurvedEdgesOnASquareSkin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
-    KROWire* w = CurveWire(c.curve);
     KROTopologicalOperator op(f);
-    const int before = f->GetNbObjects();
-    EXPECT_EQ(op.IsLyingOn(w, square.shell), c.relation);
-    EXPECT_EQ(op.IsLyingOn(w, square.body), c.relation);
-    EXPECT_EQ(f->GetNbObjects(), before);  // asking makes nothing
+    ExpectRelation(op, CurveWire(c.curve), square, c.relation);
   }
 }
 
