@@ -2,12 +2,15 @@
 // a support, and duplicates of the edges of a wire that lie on a shell.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
 #include "KROLine.h"
 #include "KROMacroPoint.h"
+#include "KROMathAxis.h"
 #include "KROSolidFixtures.h"
 #include "KROTopTestRaise.h"
 #include "KROTopTestWires.h"
@@ -24,6 +27,25 @@ class LyingOnTest : public ::testing::Test {
   KROWire* Polyline(const std::vector<KROMathPoint>& points) {
     KROBody* body = nullptr;
     return KROTopTestPolyline(f, body, points);
+  }
+  // A wire of one edge on the curve over its limits.
+  KROWire* CurveWire(KROCurve* curve) {
+    KROBody* body = f->CreateBody();
+    KROWire* w = body->CreateWire();
+    body->AddDomain(w);
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {curve}), kro_test::NewVertex(f, body),
+                       kro_test::NewVertex(f, body));
+    w->AddCell(e, 1);
+    return w;
+  }
+  // The wire's relation to the skin, asked of its shell and of its body;
+  // asking makes nothing.
+  void ExpectRelation(KROTopologicalOperator& op, KROWire* w, const kro_test::Solid& skin, int relation) {
+    const int before = f->GetNbObjects();
+    EXPECT_EQ(op.IsLyingOn(w, skin.shell), relation);
+    EXPECT_EQ(op.IsLyingOn(w, skin.body), relation);
+    EXPECT_EQ(f->GetNbObjects(), before);
   }
   KROBody* Point(const KROMathPoint& p) {
     KROBody* body = f->CreateBody();
@@ -59,10 +81,8 @@ TEST_F(LyingOnTest, WiresOnASquareSkin) {
     kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
     KROWire* w = Polyline(c.points);
     KROTopologicalOperator op(f);
+    ExpectRelation(op, w, square, c.relation);
     const int before = f->GetNbObjects();
-    EXPECT_EQ(op.IsLyingOn(w, square.shell), c.relation);
-    EXPECT_EQ(op.IsLyingOn(w, square.body), c.relation);
-    EXPECT_EQ(f->GetNbObjects(), before);  // asking makes nothing
     KROListPtrKROCell toProject, references, results, supports;
     KRORawColldouble distances;
     const KROTopLyingOnDiagnostic answer =
@@ -105,6 +125,50 @@ TEST_F(LyingOnTest, WiresOnASquareSkin) {
       static_cast<KROEdge*>(results[2])->GetVertices(&start, nullptr);
       EXPECT_EQ(end, start);
     }
+  }
+}
+
+// Single curved or straight edges against the square [0, 10]^2 of the plane
+// z = 0: an edge lies on it only when all of it does, not just its ends.
+TEST_F(LyingOnTest, CurvedEdgesOnASquareSkin) {
+  const double s = std::sqrt(0.5);
+  // Half circles of radius 3 about (5, 5, 0) from (2, 5, 0) to (8, 5, 0),
+  // their second axis giving the plane they turn in.
+  auto halfCircle = [&](const KROMathDirection& y, double radius = 3.0, const KROMathPoint& centre = {5, 5, 0}) {
+    const KROMathDirection x(-1, 0, 0);
+    return static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(centre, x, y, x ^ y), radius, 0.0, KROPI));
+  };
+  // A shallow arc over the chord (2, 5, 0)-(8, 5, 0) rising 100 resolutions
+  // at its middle: radius (9 + h^2) / 2h about a centre h - r below it.
+  const double h = 100 * 0.001, r = (9.0 + h * h) / (2.0 * h);
+  const double half = std::asin(3.0 / r);
+  KROCurve* shallow = f->CreateCircle(
+      KROMathAxis(KROMathPoint(5, 5, h - r), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0)),
+      r, -half, half);
+  struct Case {
+    const char* name;
+    KROCurve* curve;
+    int relation;
+  } cases[] = {
+      {"half circle standing upright on the face", halfCircle(KROMathDirection(0, 0, 1)), 0},
+      {"half circle standing at 45 degrees", halfCircle(KROMathDirection(0, s, s)), 0},
+      {"half circle hanging below the face", halfCircle(KROMathDirection(0, 0, -1)), 0},
+      {"shallow arc rising 100 resolutions", shallow, 0},
+      {"whole circle standing on the face at its ends",
+       f->CreateCircle(KROMathAxis(KROMathPoint(5, 5, 3), KROMathDirection(0, 0, -1), KROMathDirection(1, 0, 0),
+                                   KROMathDirection(0, 0, -1) ^ KROMathDirection(1, 0, 0)),
+                       3.0, 0.0, 2.0 * KROPI),
+       0},
+      {"half circle lying in the face", halfCircle(KROMathDirection(0, 1, 0)), 2},
+      {"half circle in the plane leaving the face", halfCircle(KROMathDirection(0, 1, 0), 3.0, {5, 9, 0}), 0},
+      {"segment on the face", f->CreateLine(KROMathPoint(2, 2, 0), KROMathPoint(8, 2, 0)), 2},
+      {"segment crossing the face", f->CreateLine(KROMathPoint(5, 5, -3), KROMathPoint(5, 5, 3)), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
+    KROTopologicalOperator op(f);
+    ExpectRelation(op, CurveWire(c.curve), square, c.relation);
   }
 }
 

@@ -57,6 +57,9 @@ KROMathVector CheckDirection(const KROMathVector* d) {
 }
 
 constexpr int kGoldenSteps = 120;
+// Halvings of a span between two feet while its distance to the surface is
+// being decided (each level halves the span).
+constexpr int kDistanceDepth = 24;
 
 // Range of s for which origin + s d crosses the box (grown by margin).
 void LineRangeOverBox(const KROMathPoint& origin, const KROMathVector& d, const KROMathBox& box, double margin,
@@ -893,6 +896,25 @@ void KROProjectionCrvSur::Run() {
           piece.distance = dk;
           far = k;
         }
+      }
+      // The feet are placed for the fit, not for the distance (a half
+      // circle standing on a plane has a straight image fitted by its two
+      // ends alone): between consecutive feet the distance is decided by
+      // subdivision, a span splitting while the distance at its middle
+      // departs from the chord of the distances at its ends.
+      {
+        auto gap = [](const Foot& ft) { return ft.c.DistanceTo(ft.s); };
+        std::function<void(const Foot&, const Foot&, int)> widen = [&](const Foot& a, const Foot& b, int depth) {
+          const Foot m = proj.At(0.5 * (a.t + b.t), &a);
+          if (!m.valid) return;
+          const double dm = gap(m);
+          if (dm > piece.distance) piece.distance = dm;
+          if (depth < kDistanceDepth && std::fabs(dm - 0.5 * (gap(a) + gap(b))) > fitTol) {
+            widen(a, m, depth + 1);
+            widen(m, b, depth + 1);
+          }
+        };
+        for (size_t k = 1; k < dense.size(); ++k) widen(dense[k - 1], dense[k], 0);
       }
       // The largest distance between the feet next to the farthest one,
       // by golden sections (each step keeps 0.618 of the bracket).

@@ -255,6 +255,42 @@ TEST_F(CurveProjectionTest, LimitsCutTheExactImage) {
   EXPECT_NEAR(lp->GetDistance(), 5.0, 1e-9);
 }
 
+// Arcs standing on the plane z = 0 with both ends on it, projected
+// normally: the largest distance is the arc's height, even where the image
+// is a segment whose two ends alone would fit it (the upright ones) or the
+// arc rises less than the fit needs to notice.
+TEST_F(CurveProjectionTest, DistanceOfArcsStandingOnAPlane) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const double s = std::sqrt(0.5), h = 100 * Res(), r = (9.0 + h * h) / (2.0 * h), half = std::asin(3.0 / r);
+  const KROMathDirection x(-1, 0, 0);
+  struct Case {
+    const char* name;
+    KROMathAxis axis;
+    double radius, a0, a1, height;
+  } cases[] = {
+      {"upright half circle", KROMathAxis(KROMathPoint(5, 5, 0), x, KROMathDirection(0, 0, 1), x ^ KROMathDirection(0, 0, 1)),
+       3.0, 0.0, KROPI, 3.0},
+      {"hanging half circle",
+       KROMathAxis(KROMathPoint(5, 5, 0), x, KROMathDirection(0, 0, -1), x ^ KROMathDirection(0, 0, -1)), 3.0, 0.0,
+       KROPI, 3.0},
+      {"half circle at 45 degrees",
+       KROMathAxis(KROMathPoint(5, 5, 0), x, KROMathDirection(0, s, s), x ^ KROMathDirection(0, s, s)), 3.0, 0.0,
+       KROPI, 3.0 * s},
+      {"upright shallow arc",
+       KROMathAxis(KROMathPoint(5, 5, h - r), KROMathDirection(0, 0, 1), KROMathDirection(1, 0, 0),
+                   KROMathDirection(0, 1, 0)),
+       r, -half, half, h},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROCircle* arc = f->CreateCircle(c.axis, c.radius, c.a0, c.a1);
+    std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, arc, p, nullptr, 0, 0));
+    ASSERT_EQ(op->GetNumberOfSolutions(), 1);
+    Select(op.get(), 1);
+    EXPECT_NEAR(op->GetDistance(), c.height, Res());
+  }
+}
+
 // Lay-on keeps the stretches within the resolution of the plane: a circle
 // of radius 3 about z = 0 tilted so that its height is 2 res sin w keeps
 // |sin w| <= 1/2, a third of the turn, in two pieces.
