@@ -21,6 +21,8 @@
 #include "KROhkPoint.h"
 
 class KROCrvParam;
+class KROMathPlane;
+class KROMathPoint;
 class KRODomain;
 class KROEdgeCurve;
 class KROPointOnEdgeCurve;
@@ -151,6 +153,13 @@ class KRO_BREPOPS_EXPORT KROhkUtilDistrict {
   static int SetUniNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
                             KROhkVertexRep* vertexRep, bool perSector,
                             std::vector<KROhkUniNormalPoint*>* made = nullptr);
+  // Where the offset planes of a multi-normal vertex meet: plane i moved by
+  // offsets[i] along its normal. The point of least squares, answered when
+  // the normals span space and every offset plane passes within
+  // `tolerance` of it (three or more planes meeting at a pyramid's apex);
+  // false otherwise, `image` unchanged.
+  static bool PlanesMeetingPoint(const std::vector<KROMathPlane>& planes, const std::vector<double>& offsets,
+                                 double tolerance, KROMathPoint& image);
 };
 
 #endif

@@ -17,6 +17,7 @@
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROMathPlane.h"
 #include "KROManThick.h"
 #include "KROOffSurAtt.h"
 #include "KROPointOnEdgeCurve.h"
@@ -240,3 +241,31 @@ TEST(UniNormalPoint, CollapseHalfway) {
 }
 
 }  // namespace
+
+// A pyramid's apex (0,0,10) over the square [-5,5]^2 on z = 0: its four
+// walls offset by d meet at (0, 0, 10 + d sqrt 5) (half-angle atan 1/2);
+// three of the walls meet there too; two walls, or walls offset apart,
+// have no common point.
+TEST(MultiNormalPoints, PyramidApexAtThePlanesOffsetIntersection) {
+  const double s5 = std::sqrt(5.0);
+  std::vector<KROMathPlane> walls;
+  for (const KROMathVector& n : {KROMathVector(2, 0, 1), KROMathVector(-2, 0, 1), KROMathVector(0, 2, 1),
+                                 KROMathVector(0, -2, 1)})
+    walls.emplace_back(KROMathPoint(0, 0, 10), KROMathDirection(n));
+  struct Case {
+    size_t planes;
+    double d;
+    bool meets;
+  };
+  for (const Case c : {Case{4, 1.0, true}, Case{4, -1.0, true}, Case{3, 2.0, true}, Case{2, 1.0, false}}) {
+    const std::vector<KROMathPlane> p(walls.begin(), walls.begin() + static_cast<long>(c.planes));
+    KROMathPoint image(-1, -1, -1);
+    EXPECT_EQ(KROhkUtilDistrict::PlanesMeetingPoint(p, std::vector<double>(c.planes, c.d), 1e-9, image), c.meets);
+    if (!c.meets) continue;
+    EXPECT_NEAR(image.GetX(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetY(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetZ(), 10.0 + c.d * s5, 1e-9) << c.planes << " " << c.d;
+  }
+  KROMathPoint image;
+  EXPECT_FALSE(KROhkUtilDistrict::PlanesMeetingPoint(walls, {1.0, 1.0, 1.0, 2.0}, 1e-9, image));
+}
