@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROCone.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
@@ -19,6 +21,7 @@
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KRORadialIterator.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROhkContext.h"
@@ -530,5 +533,26 @@ bool KROhkUtilDistrict::PlanesMeetingPoint(const std::vector<KROMathPlane>& plan
     if (std::fabs(n.GetX() * x[0] + n.GetY() * x[1] + n.GetZ() * x[2] - level[i]) > tolerance) return false;
   }
   image = p;
+  return true;
+}
+
+bool KROhkUtilDistrict::ConeApexImage(const KROCone* cone, double offset, KROMathPoint& image) {
+  if (!cone) return false;
+  const double half = cone->GetHalfAngle();
+  const double sine = std::sin(half);
+  if (std::fabs(sine) <= KROEpsg) return false;
+  const KROMathAxis axis = cone->GetAxis();
+  const KROMathVector e = axis.GetThirdDirection();
+  // The apex, where the radius r0 + t tan(half) along the axis vanishes.
+  const KROMathPoint apex = axis.GetOrigin() - e * (cone->GetRadius() / std::tan(half));
+  KROSurLimits limits;
+  cone->GetLimits(limits);
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  KROMathDirection normal;
+  if (!cone->EvaluateNormal(0.5 * (u0 + u1), 0.5 * (v0 + v1), normal)) return false;
+  // Every normal makes the same angle with the axis: n.e = -+ sin(half).
+  const double along = normal * e;
+  image = apex + e * (offset * along / (sine * sine));
   return true;
 }
