@@ -514,18 +514,18 @@ bool KROhkUtilDistrict::PlanesMeetingPoint(const std::vector<KROMathPlane>& plan
       for (int k = 0; k < 3; ++k) a[r][k] += c[r] * c[k];
     }
   }
-  const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                     a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  auto determinant = [](const double m[3][3]) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  };
+  const double det = determinant(a);
   if (std::fabs(det) <= KROEpsg) return false;
   double x[3];
   for (int k = 0; k < 3; ++k) {
     double m[3][3];
     for (int r = 0; r < 3; ++r)
       for (int j = 0; j < 3; ++j) m[r][j] = j == k ? b[r] : a[r][j];
-    x[k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0])) /
-           det;
+    x[k] = determinant(m) / det;
   }
   const KROMathPoint p(x[0], x[1], x[2]);
   for (size_t i = 0; i < planes.size(); ++i) {
