@@ -20,7 +20,10 @@
 #include "KROBrepOpsExport.h"
 #include "KROhkPoint.h"
 
+class KROCone;
 class KROCrvParam;
+class KROMathPlane;
+class KROMathPoint;
 class KRODomain;
 class KROEdgeCurve;
 class KROPointOnEdgeCurve;
@@ -151,6 +154,18 @@ class KRO_BREPOPS_EXPORT KROhkUtilDistrict {
   static int SetUniNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
                             KROhkVertexRep* vertexRep, bool perSector,
                             std::vector<KROhkUniNormalPoint*>* made = nullptr);
+  // Where the offset planes of a multi-normal vertex meet: plane i moved by
+  // offsets[i] along its normal. The point of least squares, answered when
+  // the normals span space and every offset plane passes within
+  // `tolerance` of it (three or more planes meeting at a pyramid's apex);
+  // false otherwise, `image` unchanged.
+  static bool PlanesMeetingPoint(const std::vector<KROMathPlane>& planes, const std::vector<double>& offsets,
+                                 double tolerance, KROMathPoint& image);
+  // The apex of a cone offset by `offset` along its own normal: the apex
+  // moved along the axis by offset / sin(half-angle), towards the opening
+  // when the normal faces the axis. False when the cone has no normal at
+  // the middle of its limits, `image` unchanged.
+  static bool ConeApexImage(const KROCone* cone, double offset, KROMathPoint& image);
 };
 
 #endif

@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROCone.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROOffSurAtt.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KRORadialIterator.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROhkContext.h"
@@ -489,4 +494,65 @@ int KROhkUtilDistrict::SetUniNormalPt(KROhkContext* context, KRORadialIterator& 
     ++count;
   }
   return count;
+}
+
+bool KROhkUtilDistrict::PlanesMeetingPoint(const std::vector<KROMathPlane>& planes,
+                                           const std::vector<double>& offsets, double tolerance,
+                                           KROMathPoint& image) {
+  if (planes.size() < 3 || planes.size() != offsets.size()) return false;
+  // Normal equations A x = b, A = sum n n^T, b = sum n (n.o + d).
+  double a[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  double b[3] = {0, 0, 0};
+  std::vector<double> level(planes.size());
+  for (size_t i = 0; i < planes.size(); ++i) {
+    const KROMathVector n = planes[i].GetNormal();
+    const double c[3] = {n.GetX(), n.GetY(), n.GetZ()};
+    const KROMathPoint& o = planes[i].GetOrigin();
+    level[i] = c[0] * o.GetX() + c[1] * o.GetY() + c[2] * o.GetZ() + offsets[i];
+    for (int r = 0; r < 3; ++r) {
+      b[r] += c[r] * level[i];
+      for (int k = 0; k < 3; ++k) a[r][k] += c[r] * c[k];
+    }
+  }
+  auto determinant = [](const double m[3][3]) {
+    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+  };
+  const double det = determinant(a);
+  if (std::fabs(det) <= KROEpsg) return false;
+  double x[3];
+  for (int k = 0; k < 3; ++k) {
+    double m[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int j = 0; j < 3; ++j) m[r][j] = j == k ? b[r] : a[r][j];
+    x[k] = determinant(m) / det;
+  }
+  const KROMathPoint p(x[0], x[1], x[2]);
+  for (size_t i = 0; i < planes.size(); ++i) {
+    const KROMathVector n = planes[i].GetNormal();
+    if (std::fabs(n.GetX() * x[0] + n.GetY() * x[1] + n.GetZ() * x[2] - level[i]) > tolerance) return false;
+  }
+  image = p;
+  return true;
+}
+
+bool KROhkUtilDistrict::ConeApexImage(const KROCone* cone, double offset, KROMathPoint& image) {
+  if (!cone) return false;
+  const double half = cone->GetHalfAngle();
+  const double sine = std::sin(half);
+  if (std::fabs(sine) <= KROEpsg) return false;
+  const KROMathAxis axis = cone->GetAxis();
+  const KROMathVector e = axis.GetThirdDirection();
+  // The apex, where the radius r0 + t tan(half) along the axis vanishes.
+  const KROMathPoint apex = axis.GetOrigin() - e * (cone->GetRadius() / std::tan(half));
+  KROSurLimits limits;
+  cone->GetLimits(limits);
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  KROMathDirection normal;
+  if (!cone->EvaluateNormal(0.5 * (u0 + u1), 0.5 * (v0 + v1), normal)) return false;
+  // Every normal makes the same angle with the axis: n.e = -+ sin(half).
+  const double along = normal * e;
+  image = apex + e * (offset * along / (sine * sine));
+  return true;
 }

@@ -16,11 +16,14 @@
 
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
+#include "KROCone.h"
 #include "KROMathConstants.h"
+#include "KROMathPlane.h"
 #include "KROManThick.h"
 #include "KROOffSurAtt.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkHomotp.h"
@@ -240,3 +243,60 @@ TEST(UniNormalPoint, CollapseHalfway) {
 }
 
 }  // namespace
+
+// A pyramid's apex (0,0,10) over the square [-5,5]^2 on z = 0: its four
+// walls offset by d meet at (0, 0, 10 + d sqrt 5) (half-angle atan 1/2);
+// three of the walls meet there too; two walls, or walls offset apart,
+// have no common point.
+TEST(MultiNormalPoints, PyramidApexAtThePlanesOffsetIntersection) {
+  const double s5 = std::sqrt(5.0);
+  std::vector<KROMathPlane> walls;
+  for (const KROMathVector& n : {KROMathVector(2, 0, 1), KROMathVector(-2, 0, 1), KROMathVector(0, 2, 1),
+                                 KROMathVector(0, -2, 1)})
+    walls.emplace_back(KROMathPoint(0, 0, 10), KROMathDirection(n));
+  struct Case {
+    size_t planes;
+    double d;
+    bool meets;
+  };
+  for (const Case c : {Case{4, 1.0, true}, Case{4, -1.0, true}, Case{3, 2.0, true}, Case{2, 1.0, false}}) {
+    const std::vector<KROMathPlane> p(walls.begin(), walls.begin() + static_cast<long>(c.planes));
+    KROMathPoint image(-1, -1, -1);
+    EXPECT_EQ(KROhkUtilDistrict::PlanesMeetingPoint(p, std::vector<double>(c.planes, c.d), 1e-9, image), c.meets);
+    if (!c.meets) continue;
+    EXPECT_NEAR(image.GetX(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetY(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetZ(), 10.0 + c.d * s5, 1e-9) << c.planes << " " << c.d;
+  }
+  KROMathPoint image;
+  EXPECT_FALSE(KROhkUtilDistrict::PlanesMeetingPoint(walls, {1.0, 1.0, 1.0, 2.0}, 1e-9, image));
+}
+
+// The cone with apex (0,0,10) over the circle r = 5 on z = 0, offset by
+// +1 / -1 along its outward normal: the offset cone's apex is the apex
+// moved along the axis by sqrt 5 (half-angle atan 1/2), out of the cone
+// or into it: z = 12.2360680 / 7.7639320.
+TEST(MultiNormalPoints, ConeApexAtTheOffsetConesApex) {
+  FactoryScope f;
+  KROCone* cone = f.Get()->CreateCone(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, KROPIBY2 + std::atan(0.5), 0.0, KRO2PI,
+                                0.0, std::sqrt(125.0));
+  ASSERT_NE(cone, nullptr);
+  // The outward normal points away from the axis: the signed offset on the
+  // surface is the face's value times that sign.
+  KROSurLimits limits;
+  cone->GetLimits(limits);
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  const double u = 0.5 * (u0 + u1), v = 0.5 * (v0 + v1);
+  KROMathDirection n;
+  ASSERT_TRUE(cone->EvaluateNormal(u, v, n));
+  const KROMathPoint p = cone->EvalPoint(u, v);
+  const double sign = n * KROMathVector(p.GetX(), p.GetY(), 0.0) > 0.0 ? 1.0 : -1.0;
+  for (const double d : {1.0, -1.0}) {
+    KROMathPoint image(-1, -1, -1);
+    ASSERT_TRUE(KROhkUtilDistrict::ConeApexImage(cone, sign * d, image));
+    EXPECT_NEAR(image.GetX(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetY(), 0.0, 1e-9);
+    EXPECT_NEAR(image.GetZ(), 10.0 + d * std::sqrt(5.0), 1e-9) << d;
+  }
+}
