@@ -67,6 +67,17 @@ KROBody* UnitPolyline(KROGeoFactory* f) {
   return MakePolyline(f, points);
 }
 
+// One wire of that many edges and that length from x = start to x = end.
+void ExpectWire(const KROBody* result, int edges, double length, double start, double end) {
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_EQ(CountCells(result, 1), edges);
+  EXPECT_NEAR(kro_hyb_test::EdgesLength(result), length, kTol);
+  const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
+  EXPECT_NEAR(status.GetFirstCoord().GetX(), start, kTol);
+  EXPECT_NEAR(status.GetLastCoord().GetX(), end, kTol);
+}
+
 // Trimmed: the part from 1.5 to 3.5 in three edges; whole: the five
 // edges, two of them cut, in seven. The order of the cutting points does
 // not matter; a point off the wire cuts nothing, a point at a vertex of
@@ -89,14 +100,7 @@ TEST_F(HybSegmentationTest, UnitPolylineCut) {
     KROBody* points = Points(f, c.xs);
     KROPLXJournalList journal;
     std::unique_ptr<KROHybOperator> op(CreateHybSegmentation(f, wire, points, nullptr, c.mode, 0, &journal));
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    ASSERT_EQ(result->GetNbDomains(), 1);
-    EXPECT_EQ(CountCells(result, 1), c.edges);
-    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, kTol);
-    const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
-    EXPECT_NEAR(status.GetFirstCoord().GetX(), c.start, kTol);
-    EXPECT_NEAR(status.GetLastCoord().GetX(), c.end, kTol);
+    ExpectWire(op->GetResult(), c.edges, c.length, c.start, c.end);
   }
   EXPECT_EQ(CountCells(wire, 1), 5);
 }
@@ -143,13 +147,8 @@ TEST_F(HybSegmentationTest, ForcedCutAtAVertex) {
     if (c.forced) bodies.Append(points);
     KROPLXJournalList journal;
     std::unique_ptr<KROHybOperator> op(CreateHybSegmentation(f, wire, &bodies, nullptr, c.mode, 0, &journal));
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    ASSERT_EQ(result->GetNbDomains(), 1);
-    EXPECT_EQ(CountCells(result, 1), c.edges);
-    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, kTol);
-    const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
-    EXPECT_NEAR(status.GetLastCoord().GetX(), c.mode == KROHybSegmentationTrim ? 3.5 : 5.0, kTol);
+    const bool trimmed = c.mode == KROHybSegmentationTrim;
+    ExpectWire(op->GetResult(), c.edges, c.length, trimmed ? 2.0 : 0.0, trimmed ? 3.5 : 5.0);
   }
 }
 
@@ -170,10 +169,7 @@ TEST_F(HybSegmentationTest, CutOnShortEdgesMoved) {
     KROBody* cutting = Points(f, {0.5, 2.0 + (between ? 1.8 : 2.5) * r});
     std::unique_ptr<KROHybOperator> op(
         CreateHybSegmentation(f, wire, cutting, nullptr, KROHybSegmentationTrim, 0, nullptr));
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(CountCells(result, 1), 2);
-    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 1.5, kTol);
+    ExpectWire(op->GetResult(), 2, 1.5, 0.5, 2.0);
   }
 }
 
