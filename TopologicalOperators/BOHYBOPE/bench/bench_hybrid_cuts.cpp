@@ -162,14 +162,20 @@ void BM_ProjectCircleOntoSquare(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectCircleOntoSquare)->Unit(benchmark::kMillisecond);
 
-void BM_LowestContactOfHoledPlate(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+// The makers go before the factory closes: each lives in its function.
+KROBody* HoledPlate(KROGeoFactory* f) {
   kro_test::Solid profile = kro_test::BuildHoledSquare(f, 10.0, 5.0, 5.0, 2.0);
   KROPrism prism(f, profile.body, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 2.0, nullptr);
   prism.Run();
-  KROBody* plate = prism.GetResult();
+  return prism.GetResult();
+}
+
+void BM_LowestContactOfHoledPlate(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* plate = HoledPlate(f);
   for (auto _ : state) {
-    std::unique_ptr<KROBodyExtremumCoord> op(KROCreateAllBodyExtremumCoord(f, plate, KROMinMaxMin, KRODirAxisZ, nullptr));
+    std::unique_ptr<KROBodyExtremumCoord> op(
+        KROCreateAllBodyExtremumCoord(f, plate, KROMinMaxMin, KRODirAxisZ, nullptr));
     KROBody* result = op->GetResult();
     benchmark::DoNotOptimize(result);
     state.PauseTiming();
@@ -181,14 +187,10 @@ void BM_LowestContactOfHoledPlate(benchmark::State& state) {
 }
 BENCHMARK(BM_LowestContactOfHoledPlate)->Unit(benchmark::kMillisecond);
 
-void BM_LayDownArchingWireOnBox(benchmark::State& state) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
-  KROListPtrKROCell faces;
-  box->GetAllCells(faces, 2);
-  KROBody* support = KROTopBodyTools::BuildBody(f, faces);
-  // The arch: a half circle of radius sqrt 2 in the plane through y = 2
-  // tilted by 45 degrees, its top 1 above the face.
+// Three edges on the box's top face z = 30 from (2,2) to (8,2), the middle
+// one a half circle of radius sqrt 2 in the plane through y = 2 tilted by
+// 45 degrees, its top 1 above the face.
+KROBody* ArchingWire(KROGeoFactory* f) {
   const double h = std::sqrt(2.0);
   const KROMathPlane tilted(KROMathPoint(5, 2, 30), KROMathVector(1, 0, 0), KROMathVector(0, 1, 1));
   KROCurve* curves[3] = {f->CreateLine(KROMathPoint(2, 2, 30), KROMathPoint(5 - h, 2, 30)),
@@ -199,7 +201,16 @@ void BM_LayDownArchingWireOnBox(benchmark::State& state) {
   int16_t orientations[3] = {1, -1, 1};
   KROWireOperator make(f, 3, curves, limits, orientations, nullptr, KROBodyFreezeOff, nullptr);
   make.Run();
-  KROBody* arching = make.GetResult();
+  return make.GetResult();
+}
+
+void BM_LayDownArchingWireOnBox(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  KROBody* support = KROTopBodyTools::BuildBody(f, faces);
+  KROBody* arching = ArchingWire(f);
   for (auto _ : state) {
     auto op = std::make_unique<KROLayDownOperator>(f, arching, support, nullptr);
     op->Run();
