@@ -6,8 +6,10 @@
 // unchanged). In the trimming mode (1) the result keeps only the part
 // between the first and the last cutting vertex met along the wire.
 // Cutting vertices off the wire, or at one of its vertices, cut nothing
-// (the latter still bound the trimmed part). Edges shorter than the
-// factory's resolution are left out. The journal names the result's edges
+// (the latter still bound the trimmed part), unless the cut is forced
+// there (below). Edges shorter than the factory's resolution are left out;
+// a cutting vertex lying on one is moved to the nearer vertex of the
+// regular edges around it (the one after it on a tie). The journal names the result's edges
 // from the input edges they lie on, its vertices from the input's
 // vertices, or, at a cut, from the edge cut.
 //
@@ -33,9 +35,10 @@ KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory,
                                                          const KROBody* pointsBody, KROBody* unused,
                                                          KROHybSegmentationMode mode, KROSkillValue skill,
                                                          KROPLXJournalList* journal, short flag = 0);
-// The first body of the list holds the cutting vertices; a second one, the
-// vertices at which a cut is forced, is accepted (a cut at a vertex of the
-// wire changes nothing of the wire's edges here).
+// The first body of the list holds the cutting vertices; a second one
+// holds vertices at which a cut is forced: those of them that are cutting
+// vertices cut the first edge they end, once, leaving an edge of no length
+// there.
 KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody,
                                                          KROListPtrKROBody* pointBodies, KROBody* unused,
                                                          KROHybSegmentationMode mode, KROSkillValue skill,

@@ -50,22 +50,25 @@ struct WireEdge {
 
 // A cut: the position along the wire (edge index + fraction from the
 // edge's start along the wire), the parameter on the edge's curve, the
-// vertex, and whether it falls inside the edge.
+// vertex, whether it falls inside the edge, and whether it is forced at
+// the edge's end (leaving a piece of no length there).
 struct Cut {
   double position;
   int edge;
   double param;
   KROVertex* vertex;
   bool inside;
+  bool forced = false;
 };
 
 class KROHybSegmentWire : public KROHybOperatorCx2 {
  public:
-  KROHybSegmentWire(KROGeoFactory* factory, KROWire* wire, std::vector<KROVertex*> vertices, int mode,
-                    KROPLXJournalList* journal)
+  KROHybSegmentWire(KROGeoFactory* factory, KROWire* wire, std::vector<KROVertex*> vertices,
+                    std::vector<KROVertex*> multi, int mode, KROPLXJournalList* journal)
       : KROHybOperatorCx2(factory, nullptr, journal),
         _Wire(wire),
         _Vertices(std::move(vertices)),
+        _Multi(std::move(multi)),
         _Mode(mode),
         _Resolution(factory->GetResolution(0)) {}
   ~KROHybSegmentWire() override { _Wire = nullptr; }
@@ -75,6 +78,13 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
   void Run() override {
     if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
     ReadEdges();
+    MoveOffShortEdges();
+    // Only the cutting vertices among the forced ones count.
+    _Multi.erase(std::remove_if(_Multi.begin(), _Multi.end(),
+                                [&](KROVertex* v) {
+                                  return std::find(_Vertices.begin(), _Vertices.end(), v) == _Vertices.end();
+                                }),
+                 _Multi.end());
     std::vector<Cut> cuts;
     for (KROVertex* v : _Vertices) Locate(v, cuts);
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.position < b.position; });
@@ -109,40 +119,98 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
     }
   }
 
+  // The point of the vertex, when it has one.
+  static bool PointOf(KROVertex* v, KROMathPoint& p) {
+    KROPoint* point = v ? v->GetPoint() : nullptr;
+    if (point) p = point->GetMathPoint();
+    return point != nullptr;
+  }
+
+  // The foot of P on the edge's curve within the edge, when P lies on it.
+  bool FootOn(const WireEdge& w, const KROMathPoint& p, double& param, KROMathPoint& foot) const {
+    KROCrvParam t;
+    const KROCrvLimits span(std::min(w.from, w.to), std::max(w.from, w.to));
+    if (!w.curve->GetParamOfPoint(p, t, &span)) return false;
+    w.curve->Evaluate(t.GetParam(), &foot);
+    param = t.GetParam();
+    return foot.DistanceTo(p) <= _Resolution;
+  }
+
+  // The vertex of the nearest edge of usable length from the short edge at
+  // `index` going by `step`, on the side facing it; none past the wire's
+  // ends.
+  KROVertex* NonDegenerateVertex(long index, long step) const {
+    const long n = static_cast<long>(_Edges.size());
+    long j = index + step;
+    while (j >= 0 && j < n && _Edges[static_cast<size_t>(j)].shortEdge) j += step;
+    if (j < 0 || j >= n) return nullptr;
+    const WireEdge& w = _Edges[static_cast<size_t>(j)];
+    return step < 0 ? w.end : w.start;
+  }
+
+  // A cutting vertex lying on an edge too short to be cut is replaced by
+  // the nearer of the vertices bounding the run of short edges it lies in,
+  // the one after it on a tie; it is dropped when there is neither.
+  void MoveOffShortEdges() {
+    for (KROVertex*& v : _Vertices) {
+      KROMathPoint p;
+      if (!PointOf(v, p)) continue;
+      for (size_t i = 0; i < _Edges.size(); ++i) {
+        double t = 0.0;
+        KROMathPoint foot;
+        if (!_Edges[i].shortEdge || !FootOn(_Edges[i], p, t, foot)) continue;
+        KROVertex* before = NonDegenerateVertex(static_cast<long>(i), -1);
+        KROVertex* after = NonDegenerateVertex(static_cast<long>(i), 1);
+        KROMathPoint pb, pa;
+        if (!before || !PointOf(before, pb))
+          v = after;
+        else if (!after || !PointOf(after, pa))
+          v = before;
+        else
+          v = pa.DistanceTo(foot) <= pb.DistanceTo(foot) ? after : before;
+        break;
+      }
+    }
+  }
+
+  // Whether the vertex forces a cut at an edge's end; a forced vertex
+  // forces one cut only.
+  bool Forced(KROVertex* v) {
+    auto it = std::find(_Multi.begin(), _Multi.end(), v);
+    if (it == _Multi.end()) return false;
+    _Multi.erase(it);
+    return true;
+  }
+
   // The cut of the vertex on the wire, when it lies on it.
-  void Locate(KROVertex* v, std::vector<Cut>& cuts) const {
+  void Locate(KROVertex* v, std::vector<Cut>& cuts) {
     if (!v) return;
     for (size_t i = 0; i < _Edges.size(); ++i) {
-      if (v == _Edges[i].start) {
-        cuts.push_back({static_cast<double>(i), static_cast<int>(i), _Edges[i].from, v, false});
-        return;
-      }
-      if (v == _Edges[i].end) {
-        cuts.push_back({static_cast<double>(i + 1), static_cast<int>(i), _Edges[i].to, v, false});
+      if (v == _Edges[i].start || v == _Edges[i].end) {
+        const bool atStart = v == _Edges[i].start;
+        const bool forced = Forced(v);
+        cuts.push_back({static_cast<double>(atStart ? i : i + 1), static_cast<int>(i),
+                        atStart ? _Edges[i].from : _Edges[i].to, v, forced, forced});
         return;
       }
     }
-    KROPoint* point = v->GetPoint();
-    if (!point) return;
-    const KROMathPoint p = point->GetMathPoint();
+    KROMathPoint p;
+    if (!PointOf(v, p)) return;
     for (size_t i = 0; i < _Edges.size(); ++i) {
       const WireEdge& w = _Edges[i];
-      if (w.shortEdge) continue;
-      KROCrvParam t;
-      const KROCrvLimits span(std::min(w.from, w.to), std::max(w.from, w.to));
-      if (!w.curve->GetParamOfPoint(p, t, &span)) continue;
-      KROMathPoint q;
-      w.curve->Evaluate(t.GetParam(), &q);
-      if (q.DistanceTo(p) > _Resolution) continue;
+      double t = 0.0;
+      KROMathPoint foot;
+      if (w.shortEdge || !FootOn(w, p, t, foot)) continue;
       KROMassProperties1D mp(w.curve);
-      const double l1 = std::fabs(mp.GetLengthFromParams(w.from, t.GetParam()));
-      const double l2 = std::fabs(mp.GetLengthFromParams(t.GetParam(), w.to));
-      if (l1 <= _Resolution) {
-        cuts.push_back({static_cast<double>(i), static_cast<int>(i), w.from, v, false});
-      } else if (l2 <= _Resolution) {
-        cuts.push_back({static_cast<double>(i + 1), static_cast<int>(i), w.to, v, false});
+      const double l1 = std::fabs(mp.GetLengthFromParams(w.from, t));
+      const double l2 = std::fabs(mp.GetLengthFromParams(t, w.to));
+      if (l1 <= _Resolution || l2 <= _Resolution) {
+        const bool atStart = l1 <= _Resolution;
+        const bool forced = Forced(v);
+        cuts.push_back({static_cast<double>(atStart ? i : i + 1), static_cast<int>(i), atStart ? w.from : w.to, v,
+                        forced, forced});
       } else {
-        cuts.push_back({i + l1 / (l1 + l2), static_cast<int>(i), t.GetParam(), v, true});
+        cuts.push_back({i + l1 / (l1 + l2), static_cast<int>(i), t, v, true});
       }
       return;
     }
@@ -160,15 +228,20 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
     for (size_t i = 0; i < _Edges.size(); ++i) {
       const WireEdge& w = _Edges[i];
       if (w.shortEdge) continue;
-      std::vector<std::pair<double, double>> at;  // (position, param)
-      at.emplace_back(static_cast<double>(i), w.from);
+      struct At {
+        double position, param;
+        bool forced;
+      };
+      std::vector<At> at;
+      at.push_back({static_cast<double>(i), w.from, false});
       for (const Cut& c : cuts)
-        if (c.inside && c.edge == static_cast<int>(i)) at.emplace_back(c.position, c.param);
-      at.emplace_back(static_cast<double>(i + 1), w.to);
+        if (c.inside && c.edge == static_cast<int>(i)) at.push_back({c.position, c.param, c.forced});
+      at.push_back({static_cast<double>(i + 1), w.to, false});
       for (size_t k = 0; k + 1 < at.size(); ++k) {
-        if (at[k].first < first || at[k + 1].first > last) continue;
-        if (std::fabs(at[k + 1].first - at[k].first) <= 0.0) continue;
-        pieces.push_back({static_cast<int>(i), at[k].second, at[k + 1].second, k > 0, k + 2 < at.size()});
+        if (at[k].position < first || at[k + 1].position > last) continue;
+        // A piece of no length is kept only beside a forced cut.
+        if (std::fabs(at[k + 1].position - at[k].position) <= 0.0 && !at[k].forced && !at[k + 1].forced) continue;
+        pieces.push_back({static_cast<int>(i), at[k].param, at[k + 1].param, k > 0, k + 2 < at.size()});
       }
     }
     if (pieces.empty()) return;
@@ -206,6 +279,7 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
 
   KROWire* _Wire;
   std::vector<KROVertex*> _Vertices;
+  std::vector<KROVertex*> _Multi;  // the cutting vertices forcing a cut even at an edge's end
   int _Mode;
   double _Resolution;
   std::vector<WireEdge> _Edges;
@@ -221,9 +295,11 @@ std::vector<KROVertex*> VerticesOf(const KROBody* body) {
 }
 
 KROHybOperator* Make(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody, KROWire* wire,
-                     std::vector<KROVertex*> vertices, int mode, KROSkillValue skill, KROPLXJournalList* journal) {
+                     std::vector<KROVertex*> vertices, int mode, KROSkillValue skill, KROPLXJournalList* journal,
+                     std::vector<KROVertex*> multi = {}) {
   if (mode == 1 && vertices.size() == 1) Raise("TopOpInInvalidGeometry");
-  std::unique_ptr<KROHybSegmentWire> op(new KROHybSegmentWire(factory, wire, std::move(vertices), mode, journal));
+  std::unique_ptr<KROHybSegmentWire> op(
+      new KROHybSegmentWire(factory, wire, std::move(vertices), std::move(multi), mode, journal));
   op->AddBodyReportCopy(const_cast<KROBody*>(wireBody), 40);
   if (pointsBody) op->AddBodyReportCopy(const_cast<KROBody*>(pointsBody), 41);
   if (skill == 0) op->Run();
@@ -231,7 +307,8 @@ KROHybOperator* Make(KROGeoFactory* factory, const KROBody* wireBody, const KROB
 }
 
 KROHybOperator* FromBodies(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,
-                           KROHybSegmentationMode mode, KROSkillValue skill, KROPLXJournalList* journal) {
+                           KROHybSegmentationMode mode, KROSkillValue skill, KROPLXJournalList* journal,
+                           const KROBody* multiBody = nullptr) {
   if (!factory || !wireBody || !pointsBody) Raise("TopOpInNull");
   for (const KROBody* b : {wireBody, pointsBody})
     if (!factory->IsValidObject(b)) Raise("TopOpInNull");
@@ -240,7 +317,15 @@ KROHybOperator* FromBodies(KROGeoFactory* factory, const KROBody* wireBody, cons
   if (!wire || wire->GetLowDimension() != 1) Raise("TopOpInInvalidDimension");
   std::vector<KROVertex*> vertices = VerticesOf(pointsBody);
   if (vertices.empty()) Raise("TopOpInInvalidDimension");
-  return Make(factory, wireBody, pointsBody, wire, std::move(vertices), mode, skill, journal);
+  // The vertices of the forcing body; those that cut are kept by the run.
+  std::vector<KROVertex*> multi;
+  if (multiBody && factory->IsValidObject(multiBody)) {
+    KROListPtrKROCell cells;
+    multiBody->GetAllCells(cells, 0);
+    for (int32_t i = 1; i <= cells.Size(); ++i)
+      if (KROVertex* v = dynamic_cast<KROVertex*>(cells[i])) multi.push_back(v);
+  }
+  return Make(factory, wireBody, pointsBody, wire, std::move(vertices), mode, skill, journal, std::move(multi));
 }
 
 }  // namespace
@@ -255,7 +340,8 @@ KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wir
                                       KROBody*, KROHybSegmentationMode mode, KROSkillValue skill,
                                       KROPLXJournalList* journal, short) {
   if (!pointBodies || pointBodies->Size() < 1) Raise("TopOpInNull");
-  return FromBodies(factory, wireBody, (*pointBodies)[1], mode, skill, journal);
+  return FromBodies(factory, wireBody, (*pointBodies)[1], mode, skill, journal,
+                    pointBodies->Size() >= 2 ? (*pointBodies)[2] : nullptr);
 }
 
 KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,

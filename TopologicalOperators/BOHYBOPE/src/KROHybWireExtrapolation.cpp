@@ -25,6 +25,7 @@
 #include "KROHybErrors.h"
 #include "KROHybOperatorCx2.h"
 #include "KROHybTools.h"
+#include "KROIntersectionCrvCrv.h"
 #include "KROMassProperties1D.h"
 #include "KROMathBox.h"
 #include "KROMathPoint.h"
@@ -154,6 +155,7 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
     }
     for (int side : {1, 0})
       if (_Sides[side].extend) ExtendCurve(status, n, side);
+    CheckCrossing(n);
     if (_Sides[0].built || _Sides[1].built) Build(status, n);
     SetRunDone(1);
   }
@@ -227,6 +229,22 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
       s.linkParam = edge->GetCurve()->GetParamOnCurve(p[side ? 1 : 0], curve).GetParam();
     }
     s.built = std::fabs(s.endParam - s.linkParam) > 0.0;
+  }
+
+  // The two extensions, each over its own piece of curve, must not meet:
+  // a wire whose ends would cross or run along each other is refused. One
+  // edge replaced from both sides, or two edges both replaced, leave
+  // nothing of the wire between the two pieces to compare.
+  void CheckCrossing(int32_t n) {
+    const Side& start = _Sides[0];
+    const Side& end = _Sides[1];
+    if (!start.built || !end.built || start.curve == end.curve) return;
+    if (start.replace && end.replace && n == 2) return;
+    std::unique_ptr<KROIntersectionCrvCrv> meet(CreateIntersection(GetFactory(), end.curve,
+                                                                   Between(end.linkParam, end.endParam), start.curve,
+                                                                   Between(start.endParam, start.linkParam), 1));
+    meet->Run();
+    if (meet->GetNumberOfPoints() > 0 || meet->GetNumberOfCurves() > 0) KRO_HYB_RAISE_INTERNAL(0x20006);
   }
 
   // The result wire from the pieces in the wire's order, then its names.

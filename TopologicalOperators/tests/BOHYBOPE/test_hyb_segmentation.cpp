@@ -10,6 +10,8 @@
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
+#include "KROCrvLimits.h"
+#include "KROLine.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties1DOnEdge.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -22,6 +24,7 @@
 #include "KROVertex.h"
 #include "KROVertexInVolume.h"
 #include "KROWire.h"
+#include "KROWireOperator.h"
 #include "KROWireStatus.h"
 
 using namespace kro_fixtures;
@@ -45,10 +48,34 @@ KROBody* Points(KROGeoFactory* f, const std::vector<double>& xs) {
   return body;
 }
 
+// A wire of edges on the x axis between the given abscissae.
+KROBody* OnXAxis(KROGeoFactory* f, const std::vector<double>& xs) {
+  KROCurve* axis = f->CreateLine(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0));
+  std::vector<KROCurve*> curves(xs.size() - 1, axis);
+  std::vector<KROCrvLimits> limits;
+  for (size_t i = 0; i + 1 < xs.size(); ++i) limits.emplace_back(xs[i], xs[i + 1]);
+  std::vector<int16_t> orientations(limits.size(), 1);
+  KROWireOperator op(f, static_cast<int>(limits.size()), curves.data(), limits.data(), orientations.data(), nullptr,
+                     KROBodyFreezeOff, nullptr);
+  op.Run();
+  return op.GetWire()->GetBody(1);
+}
+
 KROBody* UnitPolyline(KROGeoFactory* f) {
   std::vector<KROMathPoint> points;
   for (int i = 0; i <= 5; ++i) points.emplace_back(i, 0, 0);
   return MakePolyline(f, points);
+}
+
+// One wire of that many edges and that length from x = start to x = end.
+void ExpectWire(const KROBody* result, int edges, double length, double start, double end) {
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_EQ(CountCells(result, 1), edges);
+  EXPECT_NEAR(kro_hyb_test::EdgesLength(result), length, kTol);
+  const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
+  EXPECT_NEAR(status.GetFirstCoord().GetX(), start, kTol);
+  EXPECT_NEAR(status.GetLastCoord().GetX(), end, kTol);
 }
 
 // Trimmed: the part from 1.5 to 3.5 in three edges; whole: the five
@@ -73,14 +100,7 @@ TEST_F(HybSegmentationTest, UnitPolylineCut) {
     KROBody* points = Points(f, c.xs);
     KROPLXJournalList journal;
     std::unique_ptr<KROHybOperator> op(CreateHybSegmentation(f, wire, points, nullptr, c.mode, 0, &journal));
-    KROBody* result = op->GetResult();
-    ASSERT_NE(result, nullptr);
-    ASSERT_EQ(result->GetNbDomains(), 1);
-    EXPECT_EQ(CountCells(result, 1), c.edges);
-    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, kTol);
-    const KROWireStatus status(dynamic_cast<KROWire*>(result->GetDomain(1)));
-    EXPECT_NEAR(status.GetFirstCoord().GetX(), c.start, kTol);
-    EXPECT_NEAR(status.GetLastCoord().GetX(), c.end, kTol);
+    ExpectWire(op->GetResult(), c.edges, c.length, c.start, c.end);
   }
   EXPECT_EQ(CountCells(wire, 1), 5);
 }
@@ -101,6 +121,56 @@ TEST_F(HybSegmentationTest, WireAndVerticesGiven) {
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 3.75, kTol);
   EXPECT_EQ(CountCells(result, 1), 5);
+}
+
+// A cutting vertex on the wire's own vertex at x = 2 cuts nothing, unless
+// the second body of the list forces the cut there: then the edge ending at
+// x = 2 is cut at its end, leaving an edge of no length; trimmed, that edge
+// starts the kept part.
+TEST_F(HybSegmentationTest, ForcedCutAtAVertex) {
+  FactoryScope f;
+  KROBody* wire = UnitPolyline(f);
+  const struct {
+    const char* what;
+    bool forced;
+    KROHybSegmentationMode mode;
+    int edges;
+    double length;
+  } cases[] = {{"not forced", false, KROHybSegmentationKeepAll, 6, 5.0},
+               {"forced", true, KROHybSegmentationKeepAll, 7, 5.0},
+               {"forced, trimmed", true, KROHybSegmentationTrim, 3, 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROBody* points = Points(f, {2.0, 3.5});
+    KROListPtrKROBody bodies;
+    bodies.Append(points);
+    if (c.forced) bodies.Append(points);
+    KROPLXJournalList journal;
+    std::unique_ptr<KROHybOperator> op(CreateHybSegmentation(f, wire, &bodies, nullptr, c.mode, 0, &journal));
+    const bool trimmed = c.mode == KROHybSegmentationTrim;
+    ExpectWire(op->GetResult(), c.edges, c.length, trimmed ? 2.0 : 0.0, trimmed ? 3.5 : 5.0);
+  }
+}
+
+// A cutting vertex lying among edges shorter than the resolution, too far
+// from the regular edges' ends to be found on them, is moved to the nearer
+// vertex of a regular edge: it then bounds the trimmed part at x = 2, with
+// the short edges after x = 2 at the wire's end or between two regular
+// edges.
+TEST_F(HybSegmentationTest, CutOnShortEdgesMoved) {
+  FactoryScope f;
+  const double r = f.Get()->GetResolution(0);
+  for (bool between : {false, true}) {
+    SCOPED_TRACE(between ? "between" : "at the end");
+    std::vector<double> xs = {0.0, 1.0, 2.0};
+    for (int k = 1; k <= 10; ++k) xs.push_back(2.0 + 0.3 * r * k);
+    if (between) xs.push_back(4.0);
+    KROBody* wire = OnXAxis(f, xs);
+    KROBody* cutting = Points(f, {0.5, 2.0 + (between ? 1.8 : 2.5) * r});
+    std::unique_ptr<KROHybOperator> op(
+        CreateHybSegmentation(f, wire, cutting, nullptr, KROHybSegmentationTrim, 0, nullptr));
+    ExpectWire(op->GetResult(), 2, 1.5, 0.5, 2.0);
+  }
 }
 
 // Bad input: the errors, nothing left in the factory.

@@ -175,6 +175,31 @@ TEST_F(HybWireExtrapolationTest, AlongAClosedCurve) {
   ExpectPoint(KROWireStatus(OnlyWire(result)).GetLastCoord(), -1, 0, 0);
 }
 
+// A hook-shaped wire whose end extensions would cross: the start goes down
+// from (0,2) along x = 0, the end back from (8,8) along y = x, both through
+// the origin when long enough. Crossing is refused and leaves nothing;
+// shorter extensions that stop before the origin are built.
+TEST_F(HybWireExtrapolationTest, CrossingExtensionsRefused) {
+  FactoryScope f;
+  KROBody* hook = MakePolyline(
+      f, {KROMathPoint(0, 2, 0), KROMathPoint(0, 10, 0), KROMathPoint(10, 10, 0), KROMathPoint(8, 8, 0)});
+  const int before = f.Get()->GetNbObjects();
+  for (KROHybExtrapolReplaceMode replace : {KROHybReplaceNone, KROHybReplaceBoth}) {
+    SCOPED_TRACE(replace);
+    EXPECT_EQ(CatchError([&] {
+                delete CreateHybWireExtrapolation(f, hook, nullptr, 5.0, 15.0, KROHybExtrapolBoth, replace, 0,
+                                                  nullptr);
+              }).number,
+              0x20006);
+    EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  }
+  KROBody* result = ResultOf(
+      CreateHybWireExtrapolation(f, hook, nullptr, 1.0, 5.0, KROHybExtrapolBoth, KROHybReplaceNone, 0, nullptr));
+  ASSERT_NE(result, nullptr);
+  EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 18.0 + 2.0 * std::sqrt(2.0) + 6.0, kTol);
+  EXPECT_EQ(CountCells(hook, 1), 3);
+}
+
 // Bad input: the input errors, nothing left in the factory, the input kept.
 TEST_F(HybWireExtrapolationTest, BadInputLeavesNothing) {
   FactoryScope f;
