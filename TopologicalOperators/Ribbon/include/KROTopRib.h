@@ -252,6 +252,12 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // supports). The last such nuplet goes to `found` when given.
   unsigned char Contains(KROTopRibNuplet* nuplet, const KROListPtrKROTopRibNuplet* list = nullptr,
                          bool confusion = false, KROTopRibNuplet** found = nullptr);
+  // The first nuplet after `index` (0: from the first) whose track on a
+  // support is the cell, or, for a vertex, one of whose track end vertices
+  // is it; with a support cell, only the support whose cell or track it is
+  // (nuplets without such a support are passed over). Answers 1 with the
+  // support number and the nuplet's index, 0 (both unchanged) otherwise.
+  unsigned char LocateNuplet(KROCell* cell, KROCell* supportCell, int32_t& support, int32_t& index) const;
   // Whether the end nuplet's track of support `index` ends on a free
   // border of its shell.
   unsigned char IsOnFreeBrdr(int direction, int32_t index);

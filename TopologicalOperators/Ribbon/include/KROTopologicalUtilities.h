@@ -197,5 +197,17 @@ KRO_BREPOPS_EXPORT KRODomain* CreateBorder(KROBody* body, KROCell* cell, const K
 KRO_BREPOPS_EXPORT void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const KROCrvParam& end,
                                      KROFace* face, KROVertex*& startVertex, KROVertex*& endVertex,
                                      KROPCurve* pcurve);
+// The complement of an edge beyond one of its end vertices (`link`): a new
+// edge in the creation body (the body when null) on the same edge curve
+// with the same orientation, from the curve's maximal limit on that side up
+// to the link (at the start vertex) or from the link to the maximal limit
+// (at the end vertex); the link bounds it. Added to the domain when given
+// (dimension 1), appended to the result. Another dimension than an edge
+// and a vertex raises 0x20014 (a face's complement is made by the macro
+// tool); a link that does not bound the edge, a closed edge, or a curve
+// ending at the link (nothing beyond it) raise 0x20008; a null input
+// 0x20020. The body and factory are unchanged on error.
+KRO_BREPOPS_EXPORT void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPtrKROCell& result,
+                                             KROBody* creationBody = nullptr, KRODomain* domain = nullptr);
 
 #endif

@@ -16,6 +16,7 @@
 // Numbers of the operators' internal errors that the ribbon raises.
 enum KRORibErrorNumber : unsigned int {
   KRORibBadTopology = 0x20002,
+  KRORibFilletBadTopology = 0x20008,
   KRORibBadGeometry = 0x20009,
   KRORibBadNumber = 0x2000a,
   KRORibBadNumberOfEdges = 0x2000c,

@@ -281,3 +281,27 @@ void KROTopRib::RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bo
     if (end && end != start) journal->ReportCreation(to, end, new KROPLXJournalInfo(kInfoEnd));
   }
 }
+
+unsigned char KROTopRib::LocateNuplet(KROCell* cell, KROCell* supportCell, int32_t& support, int32_t& index) const {
+  if (!cell) return 0;
+  const bool vertex = cell->GetDimension() == 0;
+  for (int32_t i = std::max<int32_t>(index, 0) + 1; i <= _nuplets.Size(); ++i) {
+    KROTopRibNuplet* n = _nuplets[i];
+    if (!n) continue;
+    for (int32_t k = 1; k <= n->GetDimension(); ++k) {
+      KROCell* track = n->GetTrack(k);
+      if (supportCell) {
+        KROTopRibSupport* s = n->GetSupp(k);
+        if ((!s || s->GetSuppCell() != supportCell) && track != supportCell) continue;
+      }
+      const bool found =
+          track == cell || (vertex && (n->GetEndVertex(-1, k) == cell || n->GetEndVertex(1, k) == cell));
+      if (found) {
+        support = k;
+        index = i;
+        return 1;
+      }
+    }
+  }
+  return 0;
+}

@@ -791,3 +791,41 @@ void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const 
   const int16_t along = curve->GetOrientation(pcurve);
   if (face && pcurve && along != 0) edge->SetGeometryOnSupport(pcurve, static_cast<int16_t>(o * along), p0, p1);
 }
+
+void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPtrKROCell& result,
+                          KROBody* creationBody, KRODomain* domain) {
+  if (!body || !cell || !link) KRO_RIB_RAISE(KRORibNullCell);
+  if (!creationBody) creationBody = body;
+  if (cell->GetDimension() != 1 || link->GetDimension() != 0) KRO_RIB_RAISE(KRORibBadDimension);
+  KROEdge* edge = static_cast<KROEdge*>(cell);
+  KROVertex* vertex = static_cast<KROVertex*>(link);
+  KROVertex *vs = nullptr, *ve = nullptr;
+  edge->GetVertices(&vs, &ve);
+  if ((vertex != vs && vertex != ve) || vs == ve) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  int16_t o = 1;
+  KROEdgeCurve* curve = edge->GetCurve(&o);
+  if (!curve) KRO_RIB_RAISE(KRORibBadDimension);
+  KROCrvParam a, b;
+  if (!edge->GetVerticesParamsOnEdgeCurve(&a, &b)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  KROCrvLimits max;
+  curve->GetMaxLimits(max);
+  // The far end lies beyond the link along the edge's direction reversed
+  // (at the start vertex) or along it (at the end vertex).
+  const bool atStart = vertex == vs;
+  const bool towardsLow = atStart == (o == 1);
+  const KROCrvParam far(towardsLow ? max.GetLowValue() : max.GetHighValue(), curve);
+  const KROCrvParam& near = atStart ? a : b;
+  KROGeoFactory* f = body->GetFactory();
+  if (std::fabs(far.GetParam() - near.GetParam()) <= f->GetResolution(0) ||
+      (towardsLow ? far.GetParam() > near.GetParam() : far.GetParam() < near.GetParam()))
+    KRO_RIB_RAISE(KRORibFilletBadTopology);
+  if (KROTopRibObject::GetTraceOption())
+    KROPLXOutput::_std_out << "\nComplementary : Attention : Complementaire d'edge\n\n";
+  KROEdge* e = creationBody->CreateEdge();
+  e->SetCurve(curve, o);
+  KROVertex* start = atStart ? nullptr : vertex;
+  KROVertex* end = atStart ? vertex : nullptr;
+  CreateBorder(creationBody, e, atStart ? far : near, atStart ? near : far, nullptr, start, end, nullptr);
+  if (domain && domain->GetLowDimension() == 1) domain->AddCell(e, 1);
+  result.Append(e);
+}

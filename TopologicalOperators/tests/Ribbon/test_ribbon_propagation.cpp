@@ -107,6 +107,28 @@ TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
   EXPECT_EQ(held, r.GetNuplet(1));
   EXPECT_FALSE(r.Contains(twin.lists[0][3]));
   EXPECT_TRUE(r.Contains(r.GetNuplet(r.GetEndOfRib())));
+  // Each live nuplet is found from its track, from its end vertex (searched
+  // after the previous nuplet) and restricted to its support face.
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    KROTopRibNuplet* n = r.GetNuplet(i);
+    int32_t support = 0, index = 0;
+    EXPECT_TRUE(r.LocateNuplet(n->GetTrack(1), nullptr, support, index)) << i;
+    EXPECT_EQ(index, i);
+    EXPECT_EQ(support, 1);
+    index = i - 1;
+    EXPECT_TRUE(r.LocateNuplet(n->GetEndVertex(1, 1), nullptr, support, index)) << i;
+    EXPECT_EQ(index, i);
+    index = 0;
+    EXPECT_TRUE(r.LocateNuplet(n->GetTrack(1), n->GetSupp(1)->GetSuppCell(), support, index)) << i;
+    EXPECT_EQ(index, i);
+    // Restricted to another face: not found, nothing changed.
+    KROCell* other = r.GetNuplet(i == r.GetStartOfRib() ? i + 1 : i - 1)->GetSupp(1)->GetSuppCell();
+    index = 0;
+    support = 0;
+    EXPECT_FALSE(r.LocateNuplet(n->GetTrack(1), other, support, index)) << i;
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(support, 0);
+  }
 }
 
 TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
