@@ -355,6 +355,17 @@ TEST_F(CuttingMarksTest, BadInputIsRefusedAndLeavesNoMark) {
   PLXCloseRootContainer(g);
 }
 
+// The square of 10 disconnected along its marked chord x = 3: pieces of 30
+// and 70.
+void ExpectChordAtThree(KROTopologicalOperator& op, KROFace* face) {
+  int n = 0;
+  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(face, n));
+  ASSERT_EQ(n, 2);
+  const std::vector<double> areas = SortedAreas(two.get(), n);
+  EXPECT_NEAR(areas[0], 30.0, 1e-9);
+  EXPECT_NEAR(areas[1], 70.0, 1e-9);
+}
+
 TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
   kro_test::Solid s = Square(10.0);
   KROTopologicalOperator op(f, nullptr, s.body);
@@ -366,11 +377,7 @@ TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
   EXPECT_EQ(none[0], s.faces[0]);
   EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2);
   KROTopCutting::ActivateCutting(s.body, tracks, 0);
-  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(s.faces[0], n));
-  ASSERT_EQ(n, 2);
-  const std::vector<double> areas = SortedAreas(two.get(), n);
-  EXPECT_NEAR(areas[0], 30.0, 1e-9);
-  EXPECT_NEAR(areas[1], 70.0, 1e-9);
+  ExpectChordAtThree(op, s.faces[0]);
 }
 
 TEST_F(CuttingMarksTest, ForceActivateRestoresTheBodyAndEveryContextOfIt) {
@@ -384,13 +391,7 @@ TEST_F(CuttingMarksTest, ForceActivateRestoresTheBodyAndEveryContextOfIt) {
   KROTopCutting::ForceActivate(tracks);
   EXPECT_TRUE(tracks->IsActive());
   EXPECT_TRUE(kro_topoops::KROTopIsContextActive(s.body, tracks));
-  // The reactivated marks cut again, the chord at x = 3.
-  int n = 0;
-  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(s.faces[0], n));
-  ASSERT_EQ(n, 2);
-  const std::vector<double> areas = SortedAreas(two.get(), n);
-  EXPECT_NEAR(areas[0], 30.0, 1e-9);
-  EXPECT_NEAR(areas[1], 70.0, 1e-9);
+  ExpectChordAtThree(op, s.faces[0]);  // the reactivated marks cut again
 }
 
 // Marks and context settings are kept by factory and tag: a factory made
