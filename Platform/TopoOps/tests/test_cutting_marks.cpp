@@ -21,6 +21,7 @@
 #include "KROShell.h"
 #include "KROSolidFixtures.h"
 #include "KROSubdBooleanCleaner.h"
+#include "KROTopBodyTools.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopCuttingMarks.h"
 #include "KROTopTestRaise.h"
@@ -343,6 +344,7 @@ TEST_F(CuttingMarksTest, BadInputIsRefusedAndLeavesNoMark) {
       {"TopObInNull", [&] { KROTopCutting::ActivateCutting(nullptr, tracks); }},
       {"TopObInForeign", [&] { KROTopCutting::ActivateCutting(tracks, foreignBody); }},
       {"TopObInMode", [&] { KROTopCutting::ActivateCutting(s.body, tracks, 7); }},
+      {"TopObInNull", [&] { KROTopCutting::ForceActivate(nullptr); }},
       {"TopObInFrozen", [&] { int n = 0; delete[] onFrozen.DisconnectFace(frozen.faces[0], n); }},
   };
   for (const Case& c : cases) EXPECT_EQ(KROTopRaisedKey(c.call), c.key) << c.key;
@@ -351,6 +353,17 @@ TEST_F(CuttingMarksTest, BadInputIsRefusedAndLeavesNoMark) {
   EXPECT_EQ(op.RetrieveCuttingStatus(frozen.faces[0]), 1);  // the refused cut kept its mark
   EXPECT_EQ(Faces(frozen.shell).size(), 1u);
   PLXCloseRootContainer(g);
+}
+
+// The square of 10 disconnected along its marked chord x = 3: pieces of 30
+// and 70.
+void ExpectChordAtThree(KROTopologicalOperator& op, KROFace* face) {
+  int n = 0;
+  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(face, n));
+  ASSERT_EQ(n, 2);
+  const std::vector<double> areas = SortedAreas(two.get(), n);
+  EXPECT_NEAR(areas[0], 30.0, 1e-9);
+  EXPECT_NEAR(areas[1], 70.0, 1e-9);
 }
 
 TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
@@ -364,11 +377,21 @@ TEST_F(CuttingMarksTest, OnlyActiveContextsCut) {
   EXPECT_EQ(none[0], s.faces[0]);
   EXPECT_EQ(op.RetrieveCuttingStatus(s.faces[0]), 1 | 2);
   KROTopCutting::ActivateCutting(s.body, tracks, 0);
-  std::unique_ptr<KROFace*[]> two(op.DisconnectFace(s.faces[0], n));
-  ASSERT_EQ(n, 2);
-  const std::vector<double> areas = SortedAreas(two.get(), n);
-  EXPECT_NEAR(areas[0], 30.0, 1e-9);
-  EXPECT_NEAR(areas[1], 70.0, 1e-9);
+  ExpectChordAtThree(op, s.faces[0]);
+}
+
+TEST_F(CuttingMarksTest, ForceActivateRestoresTheBodyAndEveryContextOfIt) {
+  kro_test::Solid s = Square(10.0);
+  KROTopologicalOperator op(f, nullptr, s.body);
+  MarkChord(op, s, 3.0, 10.0);
+  KROTopCutting::DesactivateCutting(tracks);
+  KROTopBodyTools::Inactivate(tracks);
+  ASSERT_FALSE(tracks->IsActive());
+  ASSERT_FALSE(kro_topoops::KROTopIsContextActive(s.body, tracks));
+  KROTopCutting::ForceActivate(tracks);
+  EXPECT_TRUE(tracks->IsActive());
+  EXPECT_TRUE(kro_topoops::KROTopIsContextActive(s.body, tracks));
+  ExpectChordAtThree(op, s.faces[0]);  // the reactivated marks cut again
 }
 
 // Marks and context settings are kept by factory and tag: a factory made

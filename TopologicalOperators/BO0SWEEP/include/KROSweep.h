@@ -115,6 +115,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // vertices' sides on them.
   void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
                           KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const;
+  // With the profile closure on, after Run: the edges of the swept profile
+  // the closure added are appended to `added`, those that lie on an edge of
+  // the given profile to `given`. Closure off: both lists stay as they are.
+  virtual void GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given);
 
  protected:
   // ---- virtual steps
@@ -140,6 +144,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
   virtual void CenterExtrapole() {}
   virtual KROBody* ProfileClose(KROBody* profile);
+  // The corners of a one-wire profile of straight edges in the wire's
+  // order ("TopOpInInvalidProfileBody" for an edge without vertices or
+  // curve, "TopOpIntNotImplemented" for a curved edge).
+  std::vector<KROMathPoint> StraightChain(KROBody* profile) const;
+  void RemoveClosedProfile();
   // The swept body combined with the operand by the kernel's booleans
   // (union, intersection, or the operand minus the swept body): the
   // combination replaces the result, or, for a virtual operation with both
@@ -263,6 +272,7 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROGeoFactory* _factory;
   std::unique_ptr<KROSweepGeo2Def> _geoDef;
   KROBody* _givenProfile;
+  KROBody* _closedProfile = nullptr;  // the last run's closed profile, removed with the sweep
   KROBody* _givenCenter;
   KROBody* _profile;
   KROBody* _center;

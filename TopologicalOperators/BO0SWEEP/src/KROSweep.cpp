@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -18,6 +20,7 @@
 #include "KROPLXJournal.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
+#include "KROPoint.h"
 #include "KROFace.h"
 #include "KROTopBodyTools.h"
 #include "KROSweepBoxes.h"
@@ -70,7 +73,7 @@ KROSweep::KROSweep(KROGeoFactory* factory, KROBody* profile, KROBody* center, KR
   SetProfileClosure(0, nullptr);
 }
 
-KROSweep::~KROSweep() = default;
+KROSweep::~KROSweep() { RemoveClosedProfile(); }
 
 void KROSweep::SetProfile(KROBody* profile) { _profile = _givenProfile = profile; }
 
@@ -157,6 +160,8 @@ void KROSweep::Run() {
   int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
+    // The closure consumes the profile limits it sets on its body.
+    if (limit && _closure && limit->GetId() >= StartProfile && limit->GetPropagationFlag() == Closing) continue;
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
     if (UntilPlane(limit.get()) || UntilFace(limit.get()) ||
         ((GetSweepType() == KROSweepPrism || GetSweepType() == KROSweepRevolution) && AxisBody(limit.get())))
@@ -467,6 +472,7 @@ KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJourn
 KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   if (_closure) {
+    RemoveClosedProfile();
     _givenProfile = _profile;
     return ProfileClose(_profile);
   }
@@ -474,10 +480,88 @@ KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
   return _profile;
 }
 
+std::vector<KROMathPoint> KROSweep::StraightChain(KROBody* profile) const {
+  const double resolution = _factory->GetResolution(0);
+  KRODomain* wire = profile->GetDomain(1);
+  std::vector<KROMathPoint> chain;
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    int16_t o = 1;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint() || !edge->GetCurve() ||
+        !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+    const KROMathPoint mid = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+    // Curved edges wait for a face builder on any boundary.
+    if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) RaiseInternal(14, "TopOpIntNotImplemented");
+    if (chain.empty()) chain.push_back(o == -1 ? b : a);
+    chain.push_back(o == -1 ? a : b);
+  }
+  return chain;
+}
+
 KROBody* KROSweep::ProfileClose(KROBody* profile) {
-  // The closure of an open profile against its limits comes with the
-  // relimitation; until then an open profile is swept as it is.
-  return profile;
+  // An open wire of straight edges in one plane is closed by the segment
+  // between its ends, into one planar face. A profile with faces, or a
+  // wire closed already, is swept as it is.
+  if (profile->GetNbDomains() == 1 && profile->GetDomain(1)->GetLowDimension() == 2) return profile;
+  if (profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
+    RaiseInput(2, "TopOpInInvalidProfileBody");
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
+  int16_t firstSide = 0, lastSide = 0;
+  GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
+  if (first == last) return profile;
+  const double resolution = _factory->GetResolution(0);
+  const std::vector<KROMathPoint> chain = StraightChain(profile);
+  // The plane of the chain (the sum of the fan's cross products, zero for
+  // corners on one line: nothing to close into a face).
+  KROMathVector normal;
+  for (size_t k = 1; k + 1 < chain.size(); ++k) normal = normal + ((chain[k] - chain[0]) ^ (chain[k + 1] - chain[0]));
+  const KROMathVector u = chain.back() - chain.front();
+  if (chain.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
+    RaiseInput(2, "TopOpInInvalidProfileBody");
+  normal = normal * (1.0 / normal.Norm());
+  const KROMathVector e1 = u * (1.0 / u.Norm()), e2 = normal ^ e1;
+  KROPlane* plane = _factory->CreatePlane(chain.front(), e1, e2);
+  std::vector<KROSurParam> corners;
+  for (const KROMathPoint& p : chain) {
+    const KROMathVector v = p - chain.front();
+    if (std::fabs(v * normal) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    corners.emplace_back(v * e1, v * e2);
+  }
+  return KROPolygon(_factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr);
+}
+
+void KROSweep::GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given) {
+  KROBody* swept = _closedProfile ? _closedProfile : _profile;
+  if (!_closure || !swept || !_givenProfile) return;
+  const double resolution = _factory->GetResolution(0);
+  auto ends = [](KROCell* cell, KROMathPoint& a, KROMathPoint& b) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    static_cast<KROEdge*>(cell)->GetVertices(&v0, &v1);
+    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint()) RaiseInput(2, "TopOpInInvalidProfileBody");
+    a = v0->GetPoint()->GetMathPoint();
+    b = v1->GetPoint()->GetMathPoint();
+  };
+  KROListPtrKROCell givenEdges, sweptEdges;
+  _givenProfile->GetAllCells(givenEdges, 1);
+  swept->GetAllCells(sweptEdges, 1);
+  for (int32_t i = 1; i <= sweptEdges.Size(); ++i) {
+    KROMathPoint a, b;
+    ends(sweptEdges[i], a, b);
+    bool kept = false;
+    for (int32_t j = 1; j <= givenEdges.Size() && !kept; ++j) {
+      KROMathPoint c, d;
+      ends(givenEdges[j], c, d);
+      kept = (a.DistanceTo(c) <= resolution && b.DistanceTo(d) <= resolution) ||
+             (a.DistanceTo(d) <= resolution && b.DistanceTo(c) <= resolution);
+    }
+    (kept ? given : added).Append(sweptEdges[i]);
+  }
 }
 
 KROBody* KROSweep::SweepCnt(KROGeoFactory*) {
@@ -503,10 +587,16 @@ void KROSweep::Clear() {
   // profile's initial state stay for the getters until deletion.
   _profileSpec.reset();
   _centerSpec.reset();
-  if (_profile && _profile != _givenProfile && _factory && _factory->IsValidObject(_profile)) {
-    _factory->Remove(_profile, 0);
-    _profile = _givenProfile;
-  }
+  // A closed profile stays for GetProfileCell until the next run or the
+  // sweep's deletion.
+  if (_profile != _givenProfile) _closedProfile = _profile;
+  _profile = _givenProfile;
+}
+
+void KROSweep::RemoveClosedProfile() {
+  if (_closedProfile && _closedProfile != _givenProfile && _factory && _factory->IsValidObject(_closedProfile))
+    _factory->Remove(_closedProfile, 0);
+  _closedProfile = nullptr;
 }
 
 void KROSweep::RemoveCenter(KROBody*& center) {

@@ -176,6 +176,68 @@ TEST_F(PrismTest, CylinderFromADiscOfOneClosedEdge) {
   EXPECT_NEAR(mass.GetVolume(), 250.0 * KROPI, 250.0 * KROPI * 1e-7);
 }
 
+// Profile closure: an open wire is closed by the segment between its ends,
+// a closed profile is swept as it is. Volumes: the closed area times 4.
+struct ClosureCase {
+  const char* name;
+  std::vector<KROMathPoint> wire;  // empty: the rectangle [0,10]x[0,20] face
+  double volume;
+  int faces, added, given;  // the prism's faces, the closure's added and kept edges
+};
+
+class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface<ClosureCase> {};
+
+TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
+  const ClosureCase& c = GetParam();
+  KROBody* profile = c.wire.empty() ? Rectangle(factory, 10, 20) : Polyline(factory, c.wire);
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
+  prism.SetProfileClosure(1, Rectangle(factory, 10, 20));  // the sketch the ends lie on
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Count(result, 2), c.faces);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  KROListPtrKROCell added, given;
+  prism.GetProfileCell(added, given);
+  EXPECT_EQ(added.Size(), c.added);
+  EXPECT_EQ(given.Size(), c.given);
+  EXPECT_EQ(profile->GetNbDomains(), 1);  // the caller's profile is unchanged
+  // Closure off: nothing closed, both lists untouched.
+  prism.SetProfileClosure(0, nullptr);
+  KROListPtrKROCell none, kept;
+  prism.GetProfileCell(none, kept);
+  EXPECT_EQ(none.Size() + kept.Size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, ProfileClosure,
+    ::testing::Values(
+        ClosureCase{"Corner", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)}, 100.0, 5, 1, 2},
+        ClosureCase{"ThreeEdges",
+                    {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0), KROMathPoint(0, 5, 0)},
+                    200.0, 6, 1, 3},
+        ClosureCase{"ClosedFace", {}, 800.0, 6, 0, 4}),
+    [](const ::testing::TestParamInfo<ClosureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrismTest, ProfileClosureRefusals) {
+  // Corners on one line, and corners off one plane: nothing to close.
+  KROBody* straight = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0), KROMathPoint(9, 0, 0)});
+  KROPrism line(factory, straight, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
+  line.SetProfileClosure(1, Rectangle(factory, 10, 20));
+  EXPECT_EQ(kro_test_support::RaisedError([&] { line.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  KROBody* skew = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0), KROMathPoint(5, 5, 0),
+                                     KROMathPoint(5, 5, 5)});
+  KROPrism bent(factory, skew, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
+  bent.SetProfileClosure(1, Rectangle(factory, 10, 20));
+  EXPECT_EQ(kro_test_support::RaisedError([&] { bent.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  // A closure with no body to close against.
+  KROPrism alone(factory, Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0), KROMathPoint(5, 5, 0)}),
+                 KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
+  alone.SetProfileClosure(1, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { alone.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+}
+
 TEST_F(PrismTest, SkinFromAnOpenWire) {
   KROBody* wire = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)});
   KROPrism prism(factory, wire, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
