@@ -14,10 +14,22 @@
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
 #include "KROFrmLayout.h"
+#include "KROOptimizerStudioTrace.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
 #include "KROQTOCommandSupport.h"
 #include "KROQTOUtilities.h"
+
+namespace {
+// Built at load, destroyed at unload.
+KROTrace g_moduleTrace("KROKROOptimizerStudioTrace", nullptr, KROTraModeImmediate, "STDERR", 1024);
+
+void TraceLine(const char* text) {
+  if (g_moduleTrace.IsActive()) g_moduleTrace.TraPrint("%s\n", text);
+}
+}  // namespace
+
+KROTrace* KROOptimizerStudioTrace() { return &g_moduleTrace; }
 
 KRO_IMPLEMENT_CLASS(KROPartComparisonDlg, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTODoubleViewer, KROFrmDialog, "OptimizerStudio")
@@ -93,6 +105,7 @@ std::string KROPartComparisonDlg::GetResourceFilename(int level) const {
 // ------------------------------------------------------------ double viewer
 
 KROQTODoubleViewer::KROQTODoubleViewer(KRODialog* parent) : KROFrmDialog(parent, "KROQTODoubleViewer", 0x44001) {
+  TraceLine("KROQTODoubleViewer - Constructor");
   _title1 = new KRODlgLabel(this, "Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label2");
   _title2 = new KRODlgLabel(this, "Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1");
   _viewer1 = new KRONavigation3DViewer(this, "Navigation3D1", 0x40000, kViewerSize, kViewerSize);
@@ -106,8 +119,10 @@ KROQTODoubleViewer::KROQTODoubleViewer(KRODialog* parent) : KROFrmDialog(parent,
 }
 
 KROQTODoubleViewer::~KROQTODoubleViewer() {
+  TraceLine("KROQTODoubleViewer - Destructor");
   AttachReps(nullptr, nullptr, nullptr, nullptr);
   Unsubscribe();
+  TraceLine("KROQTODoubleViewer - Destructor-out");
 }
 
 void KROQTODoubleViewer::Unsubscribe() {
