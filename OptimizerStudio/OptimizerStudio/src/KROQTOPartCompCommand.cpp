@@ -44,6 +44,11 @@ namespace {
 // The display accuracy as a ratio of the accuracy.
 const double kRatioMinimum = 1.0, kRatioMaximum = 10.0;
 const int kRatioSteps = 200;
+// The materials' colours (indices in the top byte of the attribute word) and
+// the inheritance mode that lets them show over their children.
+constexpr unsigned int kAddedColour = 247, kRemovedColour = 246;
+constexpr unsigned int kColourShift = 24, kLowBits = 0xFFFFFFu;
+constexpr int kMaterialInheritance = 4;
 // The results a type chooses (type modulo 3), in the combo's order.
 const char* const kTypeLines[] = {"Added", "Removed", "Added + removed"};
 const int kTypeCount = 3;
@@ -424,6 +429,10 @@ void KROQTOPartCompCommand::PutDocumentsInDoublePreview() {
     if (!rep) continue;
     const int slot = (choice == 1 || d == 1) ? 3 : 1;
     shown[slot] = std::make_unique<KRO3DBagRep>(*rep);
+    // Coloured by the top byte of the attribute word: added or removed.
+    shown[slot]->SetInheritance(kMaterialInheritance);
+    const unsigned int colour = slot == 1 ? kAddedColour : kRemovedColour;
+    shown[slot]->SetGraphicAttribute((shown[slot]->GetGraphicAttribute() & kLowBits) | (colour << kColourShift));
   }
   if (!shown[1] && !shown[3]) return;
   char title[512];
