@@ -14,10 +14,22 @@
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
 #include "KROFrmLayout.h"
+#include "KROOptimizerStudioTrace.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
 #include "KROQTOCommandSupport.h"
 #include "KROQTOUtilities.h"
+
+namespace {
+// Built at load, destroyed at unload.
+KROTrace g_moduleTrace("KROKROOptimizerStudioTrace", nullptr, KROTraModeImmediate, "STDERR", 1024);
+
+void TraceLine(const char* text) {
+  if (g_moduleTrace.IsActive()) g_moduleTrace.TraPrint("%s\n", text);
+}
+}  // namespace
+
+KROTrace* KROOptimizerStudioTrace() { return &g_moduleTrace; }
 
 KRO_IMPLEMENT_CLASS(KROPartComparisonDlg, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTODoubleViewer, KROFrmDialog, "OptimizerStudio")
@@ -32,6 +44,11 @@ namespace {
 // The display accuracy as a ratio of the accuracy.
 const double kRatioMinimum = 1.0, kRatioMaximum = 10.0;
 const int kRatioSteps = 200;
+// The materials' colours (indices in the top byte of the attribute word) and
+// the inheritance mode that lets them show over their children.
+constexpr unsigned int kAddedColour = 247, kRemovedColour = 246;
+constexpr unsigned int kColourShift = 24, kLowBits = 0xFFFFFFu;
+constexpr int kMaterialInheritance = 4;
 // The results a type chooses (type modulo 3), in the combo's order.
 const char* const kTypeLines[] = {"Added", "Removed", "Added + removed"};
 const int kTypeCount = 3;
@@ -93,6 +110,7 @@ std::string KROPartComparisonDlg::GetResourceFilename(int level) const {
 // ------------------------------------------------------------ double viewer
 
 KROQTODoubleViewer::KROQTODoubleViewer(KRODialog* parent) : KROFrmDialog(parent, "KROQTODoubleViewer", 0x44001) {
+  TraceLine("KROQTODoubleViewer - Constructor");
   _title1 = new KRODlgLabel(this, "Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label2");
   _title2 = new KRODlgLabel(this, "Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1Label1");
   _viewer1 = new KRONavigation3DViewer(this, "Navigation3D1", 0x40000, kViewerSize, kViewerSize);
@@ -106,8 +124,10 @@ KROQTODoubleViewer::KROQTODoubleViewer(KRODialog* parent) : KROFrmDialog(parent,
 }
 
 KROQTODoubleViewer::~KROQTODoubleViewer() {
+  TraceLine("KROQTODoubleViewer - Destructor");
   AttachReps(nullptr, nullptr, nullptr, nullptr);
   Unsubscribe();
+  TraceLine("KROQTODoubleViewer - Destructor-out");
 }
 
 void KROQTODoubleViewer::Unsubscribe() {
@@ -409,6 +429,10 @@ void KROQTOPartCompCommand::PutDocumentsInDoublePreview() {
     if (!rep) continue;
     const int slot = (choice == 1 || d == 1) ? 3 : 1;
     shown[slot] = std::make_unique<KRO3DBagRep>(*rep);
+    // Coloured by the top byte of the attribute word: added or removed.
+    shown[slot]->SetInheritance(kMaterialInheritance);
+    const unsigned int colour = slot == 1 ? kAddedColour : kRemovedColour;
+    shown[slot]->SetGraphicAttribute((shown[slot]->GetGraphicAttribute() & kLowBits) | (colour << kColourShift));
   }
   if (!shown[1] && !shown[3]) return;
   char title[512];

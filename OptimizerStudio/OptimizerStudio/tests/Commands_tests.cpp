@@ -15,7 +15,9 @@
 #include "KROPathElement.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
+#include "KROOptimizerStudioTrace.h"
 #include "KROQTOCommands.h"
+#include "KROQTOPartCompCommand.h"
 #include "KROQTOUtilities.h"
 #include "KROTestTempDir.h"
 #include "KROVzmDocument.h"
@@ -285,6 +287,29 @@ TEST_F(Commands, ResultsNotDirtyAreNeverOffered) {
   c->panel->Notify(c->panel->GetDiaOKNotification());
   EXPECT_EQ(Running(), nullptr);
   EXPECT_EQ(Shapes("A"), (Names{"Own", "Result"}));
+}
+
+// The double viewer writes its life's three lines to the module trace only
+// while the trace is on.
+TEST_F(Commands, TheDoubleViewerTracesItsLifeOnlyWithTheTraceOn) {
+  KROTrace* trace = KROOptimizerStudioTrace();
+  ASSERT_NE(trace, nullptr);
+  EXPECT_STREQ(trace->GetName(), "KROKROOptimizerStudioTrace");
+  const int former = trace->GetLevel();
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  for (int level : {0, 1}) {
+    trace->SetActivation(level);
+    ::testing::internal::CaptureStderr();
+    KROQTODoubleViewer* viewer = new KROQTODoubleViewer(frame->GetMainWindow());
+    viewer->RequestDelayedDestruction();
+    frame->ProcessDelayedDestructions();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written, level ? "KROQTODoubleViewer - Constructor\nKROQTODoubleViewer - Destructor\n"
+                               "KROQTODoubleViewer - Destructor-out\n"
+                             : "")
+        << "level " << level;
+  }
+  trace->SetActivation(former);
 }
 
 }  // namespace

@@ -1194,6 +1194,14 @@ TEST_F(OffsetCommand, PartComparisonOfTwoPickedVersionsInTheDoubleViewer) {
   EXPECT_TRUE(viewer->IsVisible());
   EXPECT_EQ(viewer->GetViewer(1)->GetReps().size(), 2u);
   EXPECT_EQ(viewer->GetViewer(2)->GetReps().size(), 2u);
+  // The added material (viewer 1's second) and the removed one (viewer 2's
+  // first) carry their colours in the top byte, with inheritance mode 4.
+  const KRO3DBagRep* added = viewer->GetViewer(1)->GetReps()[1];
+  const KRO3DBagRep* removed = viewer->GetViewer(2)->GetReps()[0];
+  EXPECT_EQ(added->GetGraphicAttribute() >> 24, 247u);
+  EXPECT_EQ(removed->GetGraphicAttribute() >> 24, 246u);
+  EXPECT_EQ(added->GetInheritance(), 4);
+  EXPECT_EQ(removed->GetInheritance(), 4);
   EXPECT_NE(std::string(viewer->GetTitle(2)->GetTitle()).find("New"), std::string::npos);
   // Turning one view turns the other once, with no echo.
   const double eye[3] = {30, 40, 50}, target[3] = {5, 5, 5}, up[3] = {0, 0, 1};

@@ -80,9 +80,10 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   // or E_FAIL for a file that cannot be read, is foreign or damaged, the
   // document then empty (a root alone) and clean.
   HRESULT Load(const char* path);
-  // Changes to the products are not watched: a new document is dirty, a
-  // save or load that succeeds makes it clean, SetDirty dirty again.
-  bool IsDirty() const { return _dirty; }
+  // A new document is dirty, a save or load that succeeds makes it clean;
+  // it is dirty again after SetDirty or any change to its products (one
+  // added, removed, moved or renamed).
+  bool IsDirty() const;
   void SetDirty() { _dirty = true; }
   // The replays of the simulation recorded on the document, in the order
   // they were added (the document holds a reference on each; they are not
@@ -97,6 +98,8 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   KROPrdDocument() = default;
   KROPrdProduct* _root = nullptr;
   bool _dirty = true;
+  unsigned long _cleanRevision = 0;  // the root's revision when made clean
+  void MarkClean();
   std::map<std::string, NOVRAWorkbenchImpl*> _workbenches;  // one reference held on each
   std::vector<NOVRAReplay*> _replays;                        // one reference held on each
 };

@@ -84,6 +84,9 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   HRESULT RemoveProduct(KROPrdProduct* child);
 
   const std::string& GetName() const { return _name; }
+  // Renames the product: S_OK, E_INVALIDARG for an empty name, E_FAIL when a
+  // brother already has that name (the name kept).
+  HRESULT SetName(const std::string& name);
   KROPrdReference* GetReference() const { return _reference; }
   KROPrdProduct* GetFather() const { return _father; }
   // The root of the assembly (the product itself for a root).
@@ -110,6 +113,11 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   // absolute position. Null when the reference has no representation.
   std::unique_ptr<KRO3DBagRep> GiveRep() const;
 
+  // The count of the changes made to the assembly this product belongs to
+  // (a product added, removed, moved or renamed anywhere under its root),
+  // kept on the root: a document compares it to know it changed.
+  unsigned long GetRevision() const;
+
  protected:
   ~KROPrdProduct() override;
 
@@ -120,5 +128,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   KROPrdProduct* _father;
   std::vector<KROPrdProduct*> _children;  // one reference held on each
   KROMathTransformation _position;
+  unsigned long _revision = 0;  // meaningful on a root
+  void Changed();
 };
 #endif

@@ -35,6 +35,14 @@ class KRO_SCENE_EXPORT KRO3DBagRep : public KRO3DRep {
   void GetInvertedMatrix(double coefficients[12]) const;
   const KROMathTransformation& GetTransformation() const { return _placement; }
 
+  // The graphic attribute word (its top byte a colour index, 0 when none)
+  // and the inheritance mode of the bag's attributes (0 by default), kept
+  // by copies; a "vzm" file does not keep them.
+  void SetGraphicAttribute(unsigned int word) { _attribute = word; }
+  unsigned int GetGraphicAttribute() const { return _attribute; }
+  void SetInheritance(int mode) { _inheritance = mode; }
+  int GetInheritance() const { return _inheritance; }
+
   // Calls `visit` for every mesh under the bag, depth first in child order,
   // with the placement that takes the mesh's coordinates to the frame of
   // the bag's parent (`outer` applied last).
@@ -44,5 +52,7 @@ class KRO_SCENE_EXPORT KRO3DBagRep : public KRO3DRep {
  private:
   std::vector<std::unique_ptr<KRO3DRep>> _children;
   KROMathTransformation _placement;
+  unsigned int _attribute = 0;
+  int _inheritance = 0;
 };
 #endif

@@ -232,7 +232,7 @@ HRESULT KROPrdDocument::Save() {
     status = E_FAIL;  // the former file stays whole
   }
   KRORemoveSpecContainer(f.container);
-  if (status == S_OK) _dirty = false;
+  if (status == S_OK) MarkClean();
   return status;
 }
 
@@ -249,14 +249,18 @@ HRESULT KROPrdDocument::Load(const char* path) {
   }
   const std::string partNumber = _root ? _root->GetReference()->GetPartNumber() : std::string("Product");
   if (_root) _root->Release();
-  _dirty = false;
-  if (!root) {
-    _root = KROPrdProduct::CreateRoot(partNumber);
-    return E_FAIL;
-  }
-  _root = root;
+  _root = root ? root : KROPrdProduct::CreateRoot(partNumber);
+  MarkClean();
+  if (!root) return E_FAIL;
   SetStorageName(KROUnicodeString(path));
   return S_OK;
+}
+
+bool KROPrdDocument::IsDirty() const { return _dirty || (_root && _root->GetRevision() != _cleanRevision); }
+
+void KROPrdDocument::MarkClean() {
+  _dirty = false;
+  _cleanRevision = _root ? _root->GetRevision() : 0;
 }
 
 // The documents' persistence for those saving them, and the product kind's

@@ -90,6 +90,7 @@ KROPrdProduct* KROPrdProduct::AddProduct(KROPrdReference* reference, const std::
     fresh->Release();
   }
   _children.push_back(child);
+  Changed();
   return child;
 }
 
@@ -97,6 +98,7 @@ HRESULT KROPrdProduct::RemoveProduct(KROPrdProduct* child) {
   auto it = std::find(_children.begin(), _children.end(), child);
   if (!child || it == _children.end()) return E_FAIL;
   _children.erase(it);
+  Changed();
   child->_father = nullptr;
   child->Release();
   return S_OK;
@@ -136,7 +138,25 @@ HRESULT KROPrdProduct::SetPosition(const double position[12]) {
   const KROMathTransformation p(position);
   if (!(std::fabs(p.Determinant()) > 0.0)) return E_INVALIDARG;
   _position = p;
+  Changed();
   return S_OK;
+}
+
+HRESULT KROPrdProduct::SetName(const std::string& name) {
+  if (name.empty()) return E_INVALIDARG;
+  if (name == _name) return S_OK;
+  if (_father && _father->FindChild(name)) return E_FAIL;
+  _name = name;
+  Changed();
+  return S_OK;
+}
+
+void KROPrdProduct::Changed() { ++GetRoot()->_revision; }
+
+unsigned long KROPrdProduct::GetRevision() const {
+  const KROPrdProduct* p = this;
+  while (p->_father) p = p->_father;
+  return p->_revision;
 }
 
 void KROPrdProduct::GetPosition(double position[12]) const { _position.GetCoef(position); }

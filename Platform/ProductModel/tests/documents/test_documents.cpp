@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "KROAutomation.h"
 #include "KRODocument.h"
 #include "KROPrdDocument.h"
@@ -202,6 +207,57 @@ TEST(ProductDocumentFile, SavedAndReadBackBitForBitThenSavedToTheSameBytes) {
   EXPECT_EQ(KRODocumentServices::Remove(opened), S_OK);
   opened->Release();
   (void)sub;
+  document->Release();
+}
+
+// A saved document becomes dirty again with any change to its products, at
+// any depth; a refused change leaves it clean; the next save cleans it.
+TEST(ProductDocumentFile, ChangesToItsProductsMarkItDirty) {
+  kro_test_support::KROTestTempDir dir("prd-dirty");
+  const std::string path = dir.File("Dirty.KROProduct");
+  KROPrdDocument* document = KROPrdDocument::Create("Root", KROUnicodeString(path.c_str()));
+  KROPrdProduct* root = document->GetRootProduct();
+  KROPrdProduct* a = root->AddProduct(nullptr, "A", "A");
+  KROPrdProduct* b = root->AddProduct(nullptr, "B", "B");
+  KROPrdProduct* deep = a->AddProduct(nullptr, "Deep", "Deep");
+  const double moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 0};
+  const double singular[12] = {0};
+  const double nan = std::nan("");
+  const double notFinite[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, nan, 0, 0};
+  struct Change {
+    const char* what;
+    std::function<HRESULT()> apply;
+    bool marks;
+  };
+  const std::vector<Change> changes = {
+      {"added under the root", [&] { return root->AddProduct(nullptr, "C") ? S_OK : E_FAIL; }, true},
+      {"added deep", [&] { return deep->AddProduct(nullptr, "Leaf") ? S_OK : E_FAIL; }, true},
+      {"moved", [&] { return b->SetPosition(moved); }, true},
+      {"moved deep", [&] { return deep->SetPosition(moved); }, true},
+      {"renamed deep", [&] { return deep->SetName("Deeper"); }, true},
+      {"removed deep", [&] { return a->RemoveProduct(deep); }, true},
+      {"removed", [&] { return root->RemoveProduct(root->FindChild("C")); }, true},
+      {"renamed", [&] { return b->SetName("B2"); }, true},
+      {"renamed to a brother's name", [&] { return b->SetName("A") == E_FAIL ? S_OK : E_FAIL; }, false},
+      {"renamed to an empty name", [&] { return b->SetName("") == E_INVALIDARG ? S_OK : E_FAIL; }, false},
+      {"a singular position", [&] { return a->SetPosition(singular) == E_INVALIDARG ? S_OK : E_FAIL; }, false},
+      {"a non-finite position", [&] { return a->SetPosition(notFinite) == E_INVALIDARG ? S_OK : E_FAIL; }, false},
+      {"a second child of the same name", [&] { return root->AddProduct(nullptr, "A") ? E_FAIL : S_OK; }, false},
+  };
+  for (const Change& change : changes) {
+    ASSERT_EQ(document->Save(), S_OK) << change.what;
+    ASSERT_FALSE(document->IsDirty()) << change.what;
+    ASSERT_EQ(change.apply(), S_OK) << change.what;
+    EXPECT_EQ(KROIPersistent_var(document)->IsDirty(), change.marks) << change.what;
+  }
+  EXPECT_EQ(b->GetName(), "B2");
+  // Read back, the document is clean until its products change.
+  ASSERT_EQ(document->Save(), S_OK);
+  ASSERT_EQ(document->Load(path.c_str()), S_OK);
+  EXPECT_FALSE(document->IsDirty());
+  ASSERT_NE(document->GetRootProduct()->FindChild("B2"), nullptr);
+  EXPECT_EQ(document->GetRootProduct()->FindChild("B2")->SetPosition(moved), S_OK);
+  EXPECT_TRUE(document->IsDirty());
   document->Release();
 }
 

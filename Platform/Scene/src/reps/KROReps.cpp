@@ -59,7 +59,8 @@ double KROSurfacicRep::SignedVolume() const {
 KRO3DBagRep::KRO3DBagRep() = default;
 KRO3DBagRep::~KRO3DBagRep() = default;
 
-KRO3DBagRep::KRO3DBagRep(const KRO3DBagRep& other) : KRO3DRep(other), _placement(other._placement) {
+KRO3DBagRep::KRO3DBagRep(const KRO3DBagRep& other)
+    : KRO3DRep(other), _placement(other._placement), _attribute(other._attribute), _inheritance(other._inheritance) {
   _children.reserve(other._children.size());
   for (const auto& c : other._children) _children.push_back(c->Clone());
 }
@@ -69,6 +70,8 @@ KRO3DBagRep& KRO3DBagRep::operator=(const KRO3DBagRep& other) {
     KRO3DBagRep copy(other);
     _children.swap(copy._children);
     _placement = other._placement;
+    _attribute = other._attribute;
+    _inheritance = other._inheritance;
   }
   return *this;
 }

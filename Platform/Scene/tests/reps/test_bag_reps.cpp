@@ -80,6 +80,24 @@ TEST(BagRep, PlacementsComposeOuterLast) {
   EXPECT_DOUBLE_EQ(inv[9], -3.0);
 }
 
+// Copies, clones and assignments keep the attribute word and inheritance.
+TEST(BagRep, CopiesKeepTheGraphicAttributes) {
+  KRO3DBagRep bag;
+  EXPECT_EQ(bag.GetGraphicAttribute(), 0u);
+  EXPECT_EQ(bag.GetInheritance(), 0);
+  bag.SetGraphicAttribute(0xF7123456u);
+  bag.SetInheritance(4);
+  const KRO3DBagRep copy(bag);
+  const std::unique_ptr<KRO3DRep> clone = bag.Clone();
+  KRO3DBagRep assigned;
+  assigned = bag;
+  const KRO3DBagRep* const copies[] = {&copy, static_cast<const KRO3DBagRep*>(clone.get()), &assigned};
+  for (const KRO3DBagRep* b : copies) {
+    EXPECT_EQ(b->GetGraphicAttribute(), 0xF7123456u);
+    EXPECT_EQ(b->GetInheritance(), 4);
+  }
+}
+
 TEST(VzmFile, RoundTripKeepsTreePlacementsAndMeshesBitForBit) {
   const kro_test_support::KROTestTempDir tmp("vzm");
   KRO3DBagRep bag;
