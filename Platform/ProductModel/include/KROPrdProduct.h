@@ -22,7 +22,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   KROPrdReference& operator=(const KROPrdReference&) = delete;
 
   const std::string& GetPartNumber() const { return _partNumber; }
-  void SetPartNumber(const std::string& partNumber) { _partNumber = partNumber; }
+  void SetPartNumber(const std::string& partNumber);
 
   // Adds or replaces the shape of that name (a non-empty name; a null bag is
   // refused): S_OK or E_INVALIDARG. The first shape added becomes the active
@@ -49,10 +49,15 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   void SetRepresentationFile(const std::string& path) { _representationFile = path; }
   const std::string& GetRepresentationFile() const { return _representationFile; }
 
+  // When the reference last changed (its part number or shapes), on the
+  // clock the products' changes share: later changes have larger stamps.
+  unsigned long GetChangeStamp() const { return _stamp; }
+
  protected:
   ~KROPrdReference() override;
 
  private:
+  unsigned long _stamp = 0;
   std::string _partNumber;
   std::map<std::string, std::unique_ptr<KRO3DBagRep>> _shapes;
   std::string _active, _default;
@@ -113,9 +118,10 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   // absolute position. Null when the reference has no representation.
   std::unique_ptr<KRO3DBagRep> GiveRep() const;
 
-  // The count of the changes made to the assembly this product belongs to
-  // (a product added, removed, moved or renamed anywhere under its root),
-  // kept on the root: a document compares it to know it changed.
+  // When the assembly this product belongs to last changed: a product
+  // added, removed, moved or renamed anywhere under its root, or the part
+  // number or shapes of a reference one of them is an instance of. Later
+  // changes give larger values; a document compares it to know it changed.
   unsigned long GetRevision() const;
 
  protected:
@@ -128,7 +134,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   KROPrdProduct* _father;
   std::vector<KROPrdProduct*> _children;  // one reference held on each
   KROMathTransformation _position;
-  unsigned long _revision = 0;  // meaningful on a root
+  unsigned long _revision = 0;  // meaningful on a root: its last change's stamp
   void Changed();
 };
 #endif

@@ -3,21 +3,38 @@
 #include "KROPrdProduct.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 KRO_IMPLEMENT_CLASS(KROPrdReference, KROBaseUnknown, "ProductModel")
 KRO_IMPLEMENT_CLASS(KROPrdProduct, KROBaseUnknown, "ProductModel")
+
+namespace {
+// One clock for the changes of products and references: a reference may be
+// shared by the assemblies of several documents, so its changes are stamped
+// rather than counted on a root.
+unsigned long NextChangeStamp() {
+  static std::atomic<unsigned long> clock{0};
+  return ++clock;
+}
+}  // namespace
 
 // ------------------------------------------------------------ references
 
 KROPrdReference::KROPrdReference(const std::string& partNumber) : _partNumber(partNumber) {}
 KROPrdReference::~KROPrdReference() = default;
 
+void KROPrdReference::SetPartNumber(const std::string& partNumber) {
+  _partNumber = partNumber;
+  _stamp = NextChangeStamp();
+}
+
 HRESULT KROPrdReference::SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape) {
   if (name.empty() || !shape) return E_INVALIDARG;
   const bool first = _shapes.empty();
   _shapes[name] = std::move(shape);
   if (first) _active = _default = name;
+  _stamp = NextChangeStamp();
   return S_OK;
 }
 
@@ -25,6 +42,7 @@ HRESULT KROPrdReference::RemoveShape(const std::string& name) {
   if (_shapes.erase(name) == 0) return E_FAIL;
   if (_active == name) _active.clear();
   if (_default == name) _default.clear();
+  _stamp = NextChangeStamp();
   return S_OK;
 }
 
@@ -42,12 +60,14 @@ std::vector<std::string> KROPrdReference::ListShapes() const {
 HRESULT KROPrdReference::SetActiveShape(const std::string& name) {
   if (!GetShape(name)) return E_FAIL;
   _active = name;
+  _stamp = NextChangeStamp();
   return S_OK;
 }
 
 HRESULT KROPrdReference::SetDefaultShape(const std::string& name) {
   if (!GetShape(name)) return E_FAIL;
   _default = name;
+  _stamp = NextChangeStamp();
   return S_OK;
 }
 
@@ -151,12 +171,20 @@ HRESULT KROPrdProduct::SetName(const std::string& name) {
   return S_OK;
 }
 
-void KROPrdProduct::Changed() { ++GetRoot()->_revision; }
+void KROPrdProduct::Changed() { GetRoot()->_revision = NextChangeStamp(); }
 
 unsigned long KROPrdProduct::GetRevision() const {
-  const KROPrdProduct* p = this;
-  while (p->_father) p = p->_father;
-  return p->_revision;
+  const KROPrdProduct* root = this;
+  while (root->_father) root = root->_father;
+  unsigned long last = root->_revision;
+  std::vector<const KROPrdProduct*> todo{root};
+  while (!todo.empty()) {
+    const KROPrdProduct* p = todo.back();
+    todo.pop_back();
+    if (p->_reference) last = std::max(last, p->_reference->GetChangeStamp());
+    todo.insert(todo.end(), p->_children.begin(), p->_children.end());
+  }
+  return last;
 }
 
 void KROPrdProduct::GetPosition(double position[12]) const { _position.GetCoef(position); }

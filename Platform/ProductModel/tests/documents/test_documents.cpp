@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,7 +212,8 @@ TEST(ProductDocumentFile, SavedAndReadBackBitForBitThenSavedToTheSameBytes) {
 }
 
 // A saved document becomes dirty again with any change to its products, at
-// any depth; a refused change leaves it clean; the next save cleans it.
+// any depth, or to the part numbers and shapes of their references; a
+// refused change leaves it clean; the next save cleans it.
 TEST(ProductDocumentFile, ChangesToItsProductsMarkItDirty) {
   kro_test_support::KROTestTempDir dir("prd-dirty");
   const std::string path = dir.File("Dirty.KROProduct");
@@ -238,6 +240,17 @@ TEST(ProductDocumentFile, ChangesToItsProductsMarkItDirty) {
       {"removed deep", [&] { return a->RemoveProduct(deep); }, true},
       {"removed", [&] { return root->RemoveProduct(root->FindChild("C")); }, true},
       {"renamed", [&] { return b->SetName("B2"); }, true},
+      {"a shape set on a reference", [&] { return a->GetReference()->SetShape("Box", std::make_unique<KRO3DBagRep>()); }, true},
+      {"a second shape set on the root's reference",
+       [&] { return root->GetReference()->SetShape("FreeSpace", std::make_unique<KRO3DBagRep>()); }, true},
+      {"the root's active shape changed", [&] { return root->GetReference()->SetActiveShape("FreeSpace"); }, true},
+      {"a default shape changed", [&] { return a->GetReference()->SetDefaultShape("Box"); }, true},
+      {"a shape removed", [&] { return a->GetReference()->RemoveShape("Box"); }, true},
+      {"a part number changed", [&] { a->GetReference()->SetPartNumber("A-2"); return S_OK; }, true},
+      {"a shape without a name",
+       [&] { return a->GetReference()->SetShape("", std::make_unique<KRO3DBagRep>()) == E_INVALIDARG ? S_OK : E_FAIL; },
+       false},
+      {"a missing shape made active", [&] { return a->GetReference()->SetActiveShape("None") == E_FAIL ? S_OK : E_FAIL; }, false},
       {"renamed to a brother's name", [&] { return b->SetName("A") == E_FAIL ? S_OK : E_FAIL; }, false},
       {"renamed to an empty name", [&] { return b->SetName("") == E_INVALIDARG ? S_OK : E_FAIL; }, false},
       {"a singular position", [&] { return a->SetPosition(singular) == E_INVALIDARG ? S_OK : E_FAIL; }, false},
