@@ -1,21 +1,16 @@
 // Whether cells lie on a support, and duplicates of the edges of a wire
 // that lie on a shell.
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
-#include "KROCircle.h"
-#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
-#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
-#include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROPoint.h"
 #include "KROSmartBodyDuplicator.h"
@@ -50,55 +45,12 @@ void CellsOf(KROGeometry* g, const char* what, KROGeoFactory* f, std::vector<KRO
         if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
 }
 
-// True when the edge runs on a line or a circle of its own that leaves the
-// plane by more than tol somewhere in its span, decided exactly: the signed
-// distance to the plane is affine along a line, and a + b cos w + c sin w
-// along a circle (w the angle), largest at the span's ends or where its
-// derivative vanishes.
-bool LeavesPlane(const KROEdge* edge, const KROSurface* surface, double tol) {
-  KROEdgeCurve* ec = edge->GetCurve();
-  KROCrvParam a, b;
-  if (!surface->IsATypeOf(KROTypePlane) || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
-  const KROCurve* curve = nullptr;
-  for (int i = 1; i <= ec->GetNbCurves() && !curve; ++i) {
-    const KROCurve* c = ec->GetCurve(i);
-    if (c && !dynamic_cast<const KROPCurve*>(c) && (c->IsATypeOf(KROTypeLine) || c->IsATypeOf(KROTypeCircle)))
-      curve = c;
-  }
-  if (!curve) return false;
-  KROMathPoint o;
-  KROMathVector su, sv;
-  surface->Evaluate(0.0, 0.0, &o, &su, &sv);
-  const KROMathVector n = (su ^ sv).Normalized();
-  auto height = [&](double t) { return n * (curve->EvalPoint(t) - o); };
-  double t0 = ec->GetParamOnCurve(a, curve).GetParam(), t1 = ec->GetParamOnCurve(b, curve).GetParam();
-  if (t1 < t0) std::swap(t0, t1);
-  std::vector<double> at = {t0, t1};
-  if (curve->IsATypeOf(KROTypeCircle)) {
-    const double r = static_cast<const KROCircle*>(curve)->GetRadius();
-    // A closed edge spans the whole turn.
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    edge->GetVertices(&v0, &v1);
-    if (v0 == v1 || !(t1 > t0)) t1 = t0 + 2.0 * KROPI * r;
-    KROMathPoint p0;
-    KROMathVector d1;
-    curve->Evaluate(0.0, &p0, &d1);
-    const double cosPart = 0.5 * (height(0.0) - height(KROPI * r)), sinPart = r * (n * d1);
-    const double phi = std::atan2(sinPart, cosPart);
-    for (double w = phi + KROPI * std::ceil((t0 / r - phi) / KROPI); w * r < t1; w += KROPI) at.push_back(w * r);
-  }
-  for (double t : at)
-    if (std::fabs(height(t)) > tol) return true;
-  return false;
-}
-
 // An edge's geometry lies on the face: a pcurve of it on the face's
 // surface whose span stays inside the face.
 bool EdgeOnFace(KROGeoFactory* f, KROEdge* edge, KROFace* face) {
   KROSurface* surface = face->GetSurface();
   if (!surface || !edge->GetCurve()) return false;
   KROPCurve* own = kro_topoops::PCurveOfEdgeOn(edge, surface);
-  if (!own && LeavesPlane(edge, surface, f->GetResolution())) return false;
   // Without a pcurve of its own, an edge whose ends are off the surface
   // does not lie on it (and is not projected).
   KROVertex* ends[2] = {nullptr, nullptr};
