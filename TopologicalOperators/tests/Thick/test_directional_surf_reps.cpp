@@ -28,10 +28,13 @@ TEST(DirectionalSurfRep, BoundingEdgesAreRecordedOnce) {
   KROFace* face = run.FaceAt(0, 10.0);
   ASSERT_NE(face, nullptr);
   KROOffSurAtt* att = new KROOffSurAtt(&run.context, face->GetSurface());
+  // Reps are listed by their attribute, as the attribute makes them.
   KROhkDirectionalSurfRep* rep = new KROhkDirectionalSurfRep(&run.context, att);
+  att->AppendSurfRep(rep, 2.0);
   EXPECT_EQ(rep->GetStatus(), KROhkSurfRep::Waiting);
   EXPECT_EQ(KROhkDirectionalSurfRep::Cast(rep), rep);
   KROhkSurfRep* plain = new KROhkSurfRep(&run.context, att);
+  att->AppendSurfRep(plain, 1.0);
   EXPECT_EQ(KROhkDirectionalSurfRep::Cast(plain), nullptr);
   std::vector<KROEdge*> edges;
   for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) edges.push_back(static_cast<KROEdge*>(c));
@@ -88,7 +91,9 @@ TEST(DirectionalSurfRep, EdgeRepSidesOnlyWhereUnknown) {
   KROFace* face = run.FaceAt(0, 10.0);
   KROOffSurAtt* att = new KROOffSurAtt(&run.context, face->GetSurface());
   KROhkSurfRep* plain = new KROhkSurfRep(&run.context, att);
+  att->AppendSurfRep(plain, 1.0);
   KROhkDirectionalSurfRep* rep = new KROhkDirectionalSurfRep(&run.context, att);
+  att->AppendSurfRep(rep, 2.0);
   KROEdge* edge = static_cast<KROEdge*>(kro_fixtures::CellsOf(run.body, 1).front());
   rep->AddBoundingEdge(edge, face, 2.0, 1, -1);
   int16_t side = 2, neighbourSide = 2;
