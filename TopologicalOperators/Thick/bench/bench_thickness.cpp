@@ -53,11 +53,12 @@ void OffsetSurfaceStage(benchmark::State& state) {
 }
 BENCHMARK(OffsetSurfaceStage)->Unit(benchmark::kMicrosecond);
 
-void VertexHomotopyPerVertex(benchmark::State& state) {
-  const int vertices = 8;
+// The offset surfaces and the vertex homotopy of a body's run; the counter
+// gives the time per input vertex.
+void TimeHomotopy(benchmark::State& state, KROBody* (*make)(KROGeoFactory*), double offset, int vertices) {
   for (auto _ : state) {
     state.PauseTiming();
-    BoxRun run;
+    BoxRun run(make, offset);
     state.ResumeTiming();
     run.driver.MakeOffSur();
     KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
@@ -68,24 +69,14 @@ void VertexHomotopyPerVertex(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * vertices,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void VertexHomotopyPerVertex(benchmark::State& state) { TimeHomotopy(state, Box, 2.0, 8); }
 BENCHMARK(VertexHomotopyPerVertex)->Unit(benchmark::kMillisecond);
 
 // The cone's three vertices: the apex's multi-normal point and the base
 // vertices' curve/surface tri-points; argument 1 outwards, -1 inwards.
 void ConeHomotopyPerVertex(benchmark::State& state) {
-  const int vertices = 3;
-  for (auto _ : state) {
-    state.PauseTiming();
-    BoxRun run(Cone, static_cast<double>(state.range(0)));
-    state.ResumeTiming();
-    run.driver.MakeOffSur();
-    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
-    homotopy.Init();
-    homotopy.Run();
-  }
-  state.counters["per_vertex"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * vertices,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  TimeHomotopy(state, Cone, static_cast<double>(state.range(0)), 3);
 }
 BENCHMARK(ConeHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
 

@@ -75,9 +75,7 @@ TEST(DirectionalSurfRep, BoundingEdgesAreRecordedOnce) {
   for (int number : {0, 5})
     EXPECT_EQ(CatchError([&] { rep->GetEdgeInform(number, e, f, offset, a, b); }).key, "TopOpIntShell") << number;
   quiet.End();
-  KROPLXOutput::std_out.BeginCapture();
-  rep->Dump(KROPLXOutput::std_out, 0, 0);
-  const std::string dump = KROPLXOutput::std_out.EndCapture();
+  const std::string dump = kro_fixtures::DumpOf(*rep);
   EXPECT_NE(dump.find("   SurfRep de Type KROhkDirectionalSurfRep\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("     _TabEdgeInform[3]:\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find(" ; OffsetValue   = 3\n"), std::string::npos) << dump;

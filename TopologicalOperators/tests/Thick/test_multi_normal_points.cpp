@@ -61,13 +61,7 @@ struct ApexRun {
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     driver.MakeOffSur();
   }
-  std::vector<KROhkVertexRep*> FinalVReps() {
-    std::vector<KROhkVertexRep*> reps;
-    KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
-    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
-      if (KROhkVertexRep::Cast(e)->IsFinal()) reps.push_back(KROhkVertexRep::Cast(e));
-    return reps;
-  }
+  std::vector<KROhkVertexRep*> FinalVReps() { return kro_fixtures::FinalVReps(context); }
   std::vector<KROhkMultiNormalPoint*> InitialMultiNormalPoints() {
     std::vector<KROhkMultiNormalPoint*> out;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::Tp);
@@ -288,9 +282,7 @@ TEST(MultiNormalPoint, CopiesAndRefusals) {
   KROhkMultiNormalPoint* copy = dynamic_cast<KROhkMultiNormalPoint*>(father->GetResult());
   ASSERT_NE(copy, nullptr);
   quiet.End();
-  KROPLXOutput::std_out.BeginCapture();
-  copy->Dump(KROPLXOutput::std_out, 0, 0);
-  const std::string dump = KROPLXOutput::std_out.EndCapture();
+  const std::string dump = kro_fixtures::DumpOf(*copy);
   EXPECT_NE(dump.find("KROhkMultiNormalPoint:"), std::string::npos) << dump;
   EXPECT_NE(dump.find("_IsOffsetOutside =-1"), std::string::npos) << dump;
 }
