@@ -190,6 +190,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), -1.0},
                       ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, -1), 0.5}));
 
+// Before the offset surfaces exist: outwards the son waits on the base
+// cone at the caught-up parameters, its done offsets grown by the offset;
+// inwards it waits at the apex, nothing done, its catch-ups to come.
+TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
+  for (const double d : {1.0, -1.0}) {
+    ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), d);
+    run.homotopy.Init();
+    run.homotopy.SetInitialThkPoints();
+    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+    ASSERT_EQ(initial.size(), 1u);
+    KROhkMultiNormalPoint* p = initial[0];
+    p->Run(1);
+    KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), KROhkPoint::Waiting);
+    EXPECT_EQ(son->GetIsOffsetOutside(), -1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(son->GetSurface(i), p->GetSurface(i));
+      if (d > 0.0) {
+        EXPECT_EQ(son->GetSurParam(i).GetV(), p->GetCatchUpParam(i).GetV());
+        EXPECT_EQ(son->GetDoneOffset(i), p->GetTargetOffset(i));
+      } else {
+        EXPECT_EQ(son->GetSurParam(i).GetV(), p->GetSurParam(i).GetV());
+        EXPECT_EQ(son->GetDoneOffset(i), 0.0);
+      }
+    }
+  }
+}
+
 class PyramidApex : public ::testing::TestWithParam<double> {};
 
 // The pyramid's apex has four sharp walls, four radial sectors: no
