@@ -1,7 +1,9 @@
 // Timings of the first stages of a thickness run on the box
 // [0,10]x[0,20]x[0,30] with every face offset by 2: the offset-surface
 // stage alone, and the offset surfaces with the vertex homotopy (the
-// counter gives the time per input vertex).
+// counter gives the time per input vertex); the same homotopy on the cone
+// of base radius 5 and height 10 offset by +1 and -1 (its apex moved to
+// the offset cone's apex).
 #include <benchmark/benchmark.h>
 
 #include "KROBody.h"
@@ -9,6 +11,7 @@
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkHomotp.h"
@@ -17,18 +20,23 @@
 
 namespace {
 
-// The box's run with every face given the offset 2.
+KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+KROBody* Cone(KROGeoFactory* f) {
+  return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
+}
+
+// A run with every face of the body given one offset (the box's by 2).
 struct BoxRun {
   kro_fixtures::FactoryScope f;
-  KROBody* body = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROBody* body;
   KROhkDbgPilot debug{1, 0};
   KROhkContext context{body, 1, &debug};
   KROManThick driver{&context, body->GetDomain(1)};
-  BoxRun() {
+  explicit BoxRun(KROBody* (*make)(KROGeoFactory*) = Box, double offset = 2.0) : body(make(f)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
     const int32_t visit = KROGiveUniqueAttributeKey();
     for (KROCell* c : kro_fixtures::CellsOf(body, 2))
-      KROhkUtilAttrib::SetOffset(&context, static_cast<KROFace*>(c), visit, 2.0, 0);
+      KROhkUtilAttrib::SetOffset(&context, static_cast<KROFace*>(c), visit, offset, 0);
     KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
   }
@@ -45,11 +53,12 @@ void OffsetSurfaceStage(benchmark::State& state) {
 }
 BENCHMARK(OffsetSurfaceStage)->Unit(benchmark::kMicrosecond);
 
-void VertexHomotopyPerVertex(benchmark::State& state) {
-  const int vertices = 8;
+// The offset surfaces and the vertex homotopy of a body's run; the counter
+// gives the time per input vertex.
+void TimeHomotopy(benchmark::State& state, KROBody* (*make)(KROGeoFactory*), double offset, int vertices) {
   for (auto _ : state) {
     state.PauseTiming();
-    BoxRun run;
+    BoxRun run(make, offset);
     state.ResumeTiming();
     run.driver.MakeOffSur();
     KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
@@ -60,7 +69,16 @@ void VertexHomotopyPerVertex(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()) * vertices,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void VertexHomotopyPerVertex(benchmark::State& state) { TimeHomotopy(state, Box, 2.0, 8); }
 BENCHMARK(VertexHomotopyPerVertex)->Unit(benchmark::kMillisecond);
+
+// The cone's three vertices: the apex's multi-normal point and the base
+// vertices' curve/surface tri-points; argument 1 outwards, -1 inwards.
+void ConeHomotopyPerVertex(benchmark::State& state) {
+  TimeHomotopy(state, Cone, static_cast<double>(state.range(0)), 3);
+}
+BENCHMARK(ConeHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

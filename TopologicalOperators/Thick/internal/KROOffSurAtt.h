@@ -141,6 +141,13 @@ class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
   void ResetIsoCurves(int kind);
   int GetNbIsoCurves(int kind) const;
 
+  // Imports the thick points of the untouched faces of every attribute of
+  // the run (newest first): on the seam surface of each seam whose import
+  // is requested, with the seam's edge curve as filter, then on the
+  // initial surface when the attribute has an iso-curve along a border or
+  // a line of constant u or v.
+  static void ImportUntouched(KROhkContext* context);
+
   // The curvature-limit operator of the initial surface, made on first
   // need.
   KROMaxOffset* GetMaxOffset();

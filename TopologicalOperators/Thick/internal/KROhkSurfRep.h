@@ -13,8 +13,11 @@
 #include "KROSurLimits.h"
 #include "KROhkAlgoElt.h"
 
+class KROEdge;
+class KROFace;
 class KROSurface;
 class KROhkAccuPt;
+class KROhkEdgeRep;
 class KROhkContext;
 class KROhkPoint;
 class KROOffSurAtt;
@@ -105,6 +108,13 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   // error.
   int GetClosedDirection(int wish) const;
 
+  // What a new edge rep between this rep and a neighbour follows: the
+  // side of the edge rep on this rep, the input edge and the side on the
+  // neighbour (2 and null while unknown). Nothing here; a directional rep
+  // answers from its bounding edges.
+  virtual void UpdateEdgeRepSides(KROhkEdgeRep* edgeRep, const KROhkSurfRep* neighbour, int16_t& side,
+                                  KROEdge*& inputEdge, int16_t& neighbourSide);
+
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:
@@ -118,6 +128,59 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   KROMathBox _box;
   int16_t _degeneracyAllowed = 1;
   KROhkDegenSurfAnomaly* _dgnSurfAnomaly = nullptr;
+};
+
+// The rep of a directional surface, built across a smooth edge whose two
+// faces have different offsets: it records the input edges that bound it,
+// each with the face on its side, that face's offset value and two sides,
+// and tells new edge reps laid on it which input edge and sides they
+// follow.
+class KRO_BREPOPS_EXPORT KROhkDirectionalSurfRep : public KROhkSurfRep {
+ public:
+  KROhkDirectionalSurfRep(KROhkContext* context, KROOffSurAtt* attribute, KROSurface* image = nullptr);
+
+  static KROhkDirectionalSurfRep* Cast(KROhkAlgoElt* element);
+
+  // Appends a record unless an identical one exists (FindBoundingEdge);
+  // answers the record's number (from 1). The table grows by two records
+  // at a time.
+  int AddBoundingEdge(KROEdge* edge, KROFace* face, double offsetValue, int16_t edgeCurveSide, int16_t secondSide);
+  // The number of the record of that edge, face and sides whose offset is
+  // within KROEpsg of the value; 0 when none.
+  int FindBoundingEdge(const KROEdge* edge, const KROFace* face, double offsetValue, int16_t edgeCurveSide,
+                       int16_t secondSide) const;
+  int GetNbEdgeInforms() const { return static_cast<int>(_tabEdgeInform.size()); }
+  int GetEdgeInformCapacity() const { return static_cast<int>(_tabEdgeInform.capacity()); }
+  // Record `number` (1..n; another number is an internal error).
+  void GetEdgeInform(int number, KROEdge*& edge, KROFace*& face, double& offsetValue, int16_t& edgeCurveSide,
+                     int16_t& secondSide) const;
+  // The record that the edge rep follows towards the neighbour: among the
+  // records whose input edge the edge rep runs along in either direction
+  // and whose face's offset surface at the record's value is the
+  // neighbour's image, the one whose edge's tangent at its start best
+  // agrees with the edge rep's curve at its start (ties keep the first).
+  // Answers its number with the direction as orientation, 0 when none.
+  int FindEdgeInformNum(KROhkEdgeRep* edgeRep, const KROhkSurfRep* neighbour, int16_t& orientation) const;
+  // Nothing when the side, the input edge and the neighbour side are all
+  // known. Else the record found gives the input edge E and the sides a
+  // and b (inverted when E runs against the found orientation on its
+  // curve): the input edge becomes E when unset, the sides take a and b
+  // when unknown; a different known input edge or side is an internal
+  // error. The edge rep then follows E.
+  void UpdateEdgeRepSides(KROhkEdgeRep* edgeRep, const KROhkSurfRep* neighbour, int16_t& side, KROEdge*& inputEdge,
+                          int16_t& neighbourSide) override;
+
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ private:
+  struct EdgeInform {
+    KROEdge* edge;
+    KROFace* face;
+    double offsetValue;
+    int16_t edgeCurveSide;
+    int16_t secondSide;
+  };
+  std::vector<EdgeInform> _tabEdgeInform;
 };
 
 #endif

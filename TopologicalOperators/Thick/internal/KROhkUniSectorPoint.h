@@ -154,6 +154,13 @@ class KRO_BREPOPS_EXPORT KROhkUtilDistrict {
   static int SetUniNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
                             KROhkVertexRep* vertexRep, bool perSector,
                             std::vector<KROhkUniNormalPoint*>* made = nullptr);
+  // The multi-normal point of a vertex whose faces form one radial sector
+  // without a common normal, all with one offset (each face taking it with
+  // its sign): over every face, at the vertex's parameter there, with the
+  // orientations of the edges at the vertex; put in the vertex rep,
+  // Initial. Answers 1, or 0 when the vertex is not such a vertex.
+  static int SetMultiNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
+                              KROhkVertexRep* vertexRep);
   // Where the offset planes of a multi-normal vertex meet: plane i moved by
   // offsets[i] along its normal. The point of least squares, answered when
   // the normals span space and every offset plane passes within

@@ -18,6 +18,7 @@
 #include "KROhkPtConfusion.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkImport.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilOffset.h"
 
@@ -623,6 +624,20 @@ void KROhkSurfRep::Dump(KROPLXOutput& out, int level, int) const {
 }
 
 // ---------------------------------------------------------------- iso-curves
+
+void KROOffSurAtt::ImportUntouched(KROhkContext* context) {
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::OfSur);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROOffSurAtt* att = Cast(e);
+    if (!att) continue;
+    for (int side = 0; side < 4; ++side)
+      if (att->GetSeamImportRequest(side))
+        KROhkImport::ImportUntouchedTpts(context, att->GetSeamSurface(side), 0, att->GetSeamEdgeCurve(side));
+    bool iso = false;
+    for (int kind = 0; kind <= 5; ++kind) iso = iso || att->GetNbIsoCurves(kind) > 0;
+    if (iso) KROhkImport::ImportUntouchedTpts(context, att->GetInitSurface(), 0, nullptr);
+  }
+}
 
 void KROOffSurAtt::AddIsoCurve(KROhkIsoCurve* curve, int kind, double value) {
   if (kind >= 0 && kind <= 3)

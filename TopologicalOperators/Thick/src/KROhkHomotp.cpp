@@ -385,9 +385,10 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   int32_t number = 0;
   KRODomain* found = radial.NextDomain(nullptr, number);
   if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
-  // Of the kinds of initial points, the uni-normal points and the sharp
-  // and curve/surface tri-points are built so far.
+  // Of the kinds of initial points, the uni-normal and multi-normal points
+  // and the sharp and curve/surface tri-points are built so far.
   const int made = KROhkUtilDistrict::SetUniNormalPt(context, radial, found, number, this, false) +
+                   KROhkUtilDistrict::SetMultiNormalPt(context, radial, found, number, this) +
                    SetSharpTriPts(context, radial, found, number, this) +
                    SetCrvSurTriPts(context, radial, found, number, this);
   if (!made) NotImplemented(5604);
@@ -533,6 +534,7 @@ void KROhkHomotp::RunHomotopy() {
   KROhkChainMaster* degens = _context->GetChain(KROhkContext::DgPt);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(degens, nullptr); e; e = KROhkAlgoElt::NextFromOldest(degens, e))
     if (KROhkDegenPoint* d = KROhkDegenPoint::Cast(e)) d->Run();
+  KROOffSurAtt::ImportUntouched(_context);
   KROhkTriSurPtGen(_context).Run();
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
     KROhkPoint* p = KROhkPoint::Cast(e);

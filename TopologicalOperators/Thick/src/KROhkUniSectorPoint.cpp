@@ -27,6 +27,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkMultiNormalPoint.h"
 #include "KROhkUtilDegen.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkVertexRep.h"
@@ -413,6 +414,7 @@ struct FaceAtVertex {
   KROMathVector normal;
   double offset;
   KROPointOnEdgeCurve* poecs[2];
+  KROEdge* edges[2];
 };
 
 std::vector<FaceAtVertex> FacesAtVertex(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain,
@@ -428,7 +430,7 @@ std::vector<FaceAtVertex> FacesAtVertex(KROhkContext* context, KRORadialIterator
     KROFace* f = nullptr;
     for (int32_t m = 0; m < count && (f = radial.NextFaceInSector(domain, number, k, f)) != nullptr; ++m) {
       FaceAtVertex r{f, k, KROSurParam(), KROMathVector(), KROhkUtilOffset::GetSignedOffset(context, f),
-                     {nullptr, nullptr}};
+                     {nullptr, nullptr}, {nullptr, nullptr}};
       KROSurface* s = f->GetSurface();
       KROEdge* edges[2] = {nullptr, nullptr};
       int16_t sides[2] = {0, 0};
@@ -436,6 +438,7 @@ std::vector<FaceAtVertex> FacesAtVertex(KROhkContext* context, KRORadialIterator
       bool onEdge = false;
       for (int e = 0; e < 2; ++e) {
         if (!edges[e]) continue;
+        r.edges[e] = edges[e];
         r.poecs[e] = vertex.GetGeometryOnEdge(edges[e]);
         if (!onEdge && vertex.GetGeometryOnEdgeAndFace(edges[e], f, r.param)) onEdge = true;
       }
@@ -494,6 +497,48 @@ int KROhkUtilDistrict::SetUniNormalPt(KROhkContext* context, KRORadialIterator& 
     ++count;
   }
   return count;
+}
+
+namespace {
+// The orientation at the vertex of an edge: +1 when it leaves the vertex
+// along its edge curve, -1 against it, 0 for no edge.
+int16_t OrientAtVertex(KROEdge* edge, const KROVertex* vertex) {
+  if (!edge) return 0;
+  KROVertex *start = nullptr, *end = nullptr;
+  edge->GetVertices(&start, &end);
+  int16_t along = 1;
+  edge->GetCurve(&along);
+  return static_cast<int16_t>((start == vertex ? 1 : -1) * (along < 0 ? -1 : 1));
+}
+}  // namespace
+
+int KROhkUtilDistrict::SetMultiNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain,
+                                        int32_t number, KROhkVertexRep* vertexRep) {
+  if (radial.GetNSectors(domain, number) != 1) return 0;
+  double common = 0.0;
+  if (IsUniNormal(context, radial, domain, number, common)) return 0;
+  const std::vector<FaceAtVertex> faces = FacesAtVertex(context, radial, domain, number);
+  if (faces.empty()) return 0;
+  // One offset for the sector, each face taking it with its sign; faces of
+  // different offsets make no multi-normal point.
+  const double target = std::fabs(faces.front().offset) < KROEpsg ? 0.0 : faces.front().offset;
+  std::vector<int16_t> signs;
+  for (const FaceAtVertex& f : faces) {
+    const int16_t sign = f.offset * target < 0.0 ? -1 : 1;
+    if (std::fabs(f.offset - sign * target) > KROEpsg) return 0;
+    signs.push_back(sign);
+  }
+  const int n = static_cast<int>(faces.size());
+  const KROVertex* vertex = &radial.GetVertex();
+  KROhkMultiNormalPoint* p = new KROhkMultiNormalPoint(context, nullptr, vertexRep, n, target);
+  for (int i = 0; i < n; ++i) {
+    const FaceAtVertex& f = faces[static_cast<size_t>(i)];
+    p->SetMultiParams(i, f.param, f.param);
+    p->SetEdgeOrient(i, OrientAtVertex(f.edges[0], vertex), i == n - 1 ? OrientAtVertex(f.edges[1], vertex) : 0);
+    p->SetSurfaceData(i, f.face->GetSurface(), f.param, f.poecs, nullptr, signs[static_cast<size_t>(i)], 0.0);
+  }
+  p->SetStatus(KROhkPoint::Initial);
+  return 1;
 }
 
 bool KROhkUtilDistrict::PlanesMeetingPoint(const std::vector<KROMathPlane>& planes,

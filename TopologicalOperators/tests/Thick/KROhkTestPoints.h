@@ -2,20 +2,24 @@
 #define KROhkTestPoints_h
 // Helpers of the thickness tests: the faces of a body, a run context on a
 // fixture body (the box [0,10]x[0,20]x[0,30], the cylinder r = 5, h = 10
-// about z), and a thick point whose run moves nothing (its son is a copy
-// standing at the targets, done offsets set to the targets, Final).
+// about z), the final vertex reps of a run, an element's dump, and a thick
+// point whose run moves nothing (its son is a copy standing at the
+// targets, done offsets set to the targets, Final).
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMathBox.h"
+#include "KROPLXOutput.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
+#include "KROhkVertexRep.h"
 
 namespace kro_fixtures {
 
@@ -48,6 +52,22 @@ struct ThickRun {
   explicit ThickRun(KROBody* (*make)(KROGeoFactory*)) : body(make(f)), context(body, 1, &debug) {}
   KROFace* FaceAt(int axis, double value) const { return FaceInPlane(body, axis, value); }
 };
+
+// The final vertex reps of the run, newest first.
+inline std::vector<KROhkVertexRep*> FinalVReps(KROhkContext& context) {
+  std::vector<KROhkVertexRep*> reps;
+  KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    if (KROhkVertexRep::Cast(e)->IsFinal()) reps.push_back(KROhkVertexRep::Cast(e));
+  return reps;
+}
+
+// What the element's dump writes on the standard output.
+inline std::string DumpOf(const KROhkAlgoElt& element) {
+  KROPLXOutput::std_out.BeginCapture();
+  element.Dump(KROPLXOutput::std_out, 0, 0);
+  return KROPLXOutput::std_out.EndCapture();
+}
 
 class StillPoint : public KROhkPoint {
  public:

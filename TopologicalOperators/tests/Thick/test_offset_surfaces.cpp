@@ -534,4 +534,27 @@ TEST(EdgeKinds, BoxAndCylinder) {
   }
 }
 
+// The import of untouched points: nothing to import without a request or
+// an iso-curve; a seam whose import is requested goes to the import of
+// untouched faces (not built yet: KROTopOpIntError 14), and the request is
+// read on every attribute of the run.
+TEST(OffsetSurfaceAttribute, ImportUntouchedOnlyWhereRequested) {
+  kro_fixtures::ThickRun run(kro_fixtures::Cylinder);
+  std::vector<KROOffSurAtt*> atts;
+  for (KROFace* face : kro_fixtures::FacesOf(run.body))
+    if (!KROOffSurAtt::Find(&run.context, face->GetSurface()))
+      atts.push_back(new KROOffSurAtt(&run.context, face->GetSurface()));
+  ASSERT_GE(atts.size(), 2u);
+  KROOffSurAtt::ImportUntouched(&run.context);
+  for (KROOffSurAtt* att : {atts.front(), atts.back()}) {
+    att->SetSeamImportRequest(1, 1);
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { KROOffSurAtt::ImportUntouched(&run.context); });
+    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(e.number, 14);
+    att->SetSeamImportRequest(1, 0);
+  }
+  KROOffSurAtt::ImportUntouched(&run.context);
+}
+
 }  // namespace

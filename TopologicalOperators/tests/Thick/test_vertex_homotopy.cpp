@@ -86,13 +86,7 @@ struct HomotopyRun {
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
   }
   // The final vertex reps' barycentres.
-  std::vector<KROhkVertexRep*> FinalVReps() {
-    std::vector<KROhkVertexRep*> reps;
-    KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
-    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
-      if (KROhkVertexRep::Cast(e)->IsFinal()) reps.push_back(KROhkVertexRep::Cast(e));
-    return reps;
-  }
+  std::vector<KROhkVertexRep*> FinalVReps() { return kro_fixtures::FinalVReps(context); }
 };
 
 bool HasCorner(const std::vector<KROMathPoint>& corners, const KROMathPoint& p, double tol) {

@@ -1,0 +1,114 @@
+#ifndef KROhkMultiNormalPoint_h
+#define KROhkMultiNormalPoint_h
+// Multi-normal points: the thick point of a vertex whose faces form one
+// sector on one axial surface but have different normals there (the apex
+// of a cone). The vertex cannot follow each face's offset on its own: its
+// image moves along the axis, to the apex of the offset surface, and each
+// face takes the parameter there that lies on the generatrix of its edge
+// (the catch-up parameter).
+//
+// Which way the offset moves the point along the axis, compared with the
+// edges leaving the vertex, decides when the catch-ups are made:
+// - the edges leave on the other side (a cone offset outwards): in Run,
+//   on the initial surfaces; the son waits there, its parameters beyond
+//   the apex, outside the faces, and is put on the offset surfaces by the
+//   base Update;
+// - the edges leave on that side (a cone offset inwards): in Update, once
+//   the offset surfaces exist; the son is put on them at the parameters
+//   where their apex lies (where the inward offset collapses the cone's
+//   circles).
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROhkUniSectorPoint.h"
+
+class KROEdgeCurve;
+
+class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
+ public:
+  // Catch-up parameters unset, edge orientations 0, offset type unknown.
+  KROhkMultiNormalPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep, int32_t n,
+                        double singleTarget);
+  // A son of `other` (see the uni-sector copy) with its parameters, edge
+  // orientations and offset type.
+  KROhkMultiNormalPoint(const KROhkMultiNormalPoint& other);
+  KROhkMultiNormalPoint& operator=(const KROhkMultiNormalPoint&) = delete;
+
+  static KROhkMultiNormalPoint* Cast(KROhkAlgoElt* element);
+
+  // Both parameters of the vertex on face i (the single one twice).
+  void SetMultiParams(int i, const KROSurParam& first, const KROSurParam& second);
+  KROSurParam GetMultiParam(int i, int k) const;
+  // The orientation at the vertex (+1 leaving it along its edge curve, -1
+  // against it) of edge i (between faces i - 1 and i) and, for the last
+  // face, of edge i + 1 too (`next`, 0 to leave it).
+  void SetEdgeOrient(int i, int16_t orient, int16_t next = 0);
+  int16_t GetEdgeOrient(int k) const;
+  // -1 not yet known; 1 when the edges leave the vertex on the side towards
+  // which the offset moves the point along the axis; 0 otherwise.
+  int16_t GetIsOffsetOutside() const { return _isOffsetOutside; }
+  // 1 when the faces do not turn around the vertex.
+  int16_t GetIsOpen() const { return _isOpen; }
+  const KROSurParam& GetCatchUpParam(int i) const;
+
+  // The data at the vertex along edge i (-1 <= i < n), read on the father
+  // once the son is put on its offset surfaces: the edge curve and its
+  // parameter, the axis direction A of surface max(i, 0), its normal N
+  // there turned where its offset goes, the vertex M and the edge's
+  // tangent T leaving it (unit vectors).
+  struct LocalVar {
+    KROEdgeCurve* curve = nullptr;
+    double t = 0.0;
+    KROMathVector axis, normal, tangent;
+    KROMathPoint point;
+  };
+  void ComputeLocalVar(int i, LocalVar& local) const;
+  // 1 when the axis turned to the side of the normal and the tangent of
+  // edge i make a non-negative dot product, else 0.
+  int16_t ComputeOffsetType(int i) const;
+
+  // - single target below KROEpsg: a copy, Waiting when a done offset is not
+  //   below KROEpsg, else Final;
+  // - else every surface must be the same cone (another axial surface is
+  //   not handled: KROTopOpIntError 14; a surface that is not axial, or
+  //   different surfaces, an internal error); the son is Waiting, with the
+  //   catch-up parameters and the done offsets grown by sign x single
+  //   target when the offset is not outside, else still at the vertex;
+  //   each offset surface rep's box is widened by the parameter the son
+  //   will stand at.
+  void Run(int16_t flag) override;
+  // On the son: outside offsets are caught up on the offset surfaces and
+  // the son becomes Final on them; otherwise the base Update. Either way
+  // every surface of a Final son must stand at the apex image within the
+  // run's resolution (an internal error otherwise). An offset type already
+  // known, or no father, is an internal error.
+  void Update(int16_t handle) override;
+  int16_t IsAPole() const override { return 1; }
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ private:
+  // The apex image of the father's offsets (the point's own offsets when
+  // `onFather` is false): the apex of the offset cone.
+  KROMathPoint ApexImage(const KROhkMultiNormalPoint* from) const;
+  // The catch-up parameter of surface max(i, 0) for edge i: on the
+  // generatrix through the vertex's parameter, the foot of the apex image.
+  void CatchUp(int i, const KROMathPoint& image);
+  void CatchUpAll(const KROMathPoint& image);
+  // Reports the catch-up parameters on the son (outside: on this point, on
+  // the offset surfaces).
+  void ReportValuesOnSon(KROhkMultiNormalPoint* son, bool outside) const;
+  void CheckAtImage(const KROMathPoint& image) const;
+  const KROhkMultiNormalPoint* DataPoint() const;
+
+  std::vector<KROSurParam> _multiParams;  // 2 per surface
+  std::vector<int16_t> _edgeOrient;       // n + 1
+  std::vector<KROSurParam> _catchUpParams;
+  int16_t _isOffsetOutside = -1;
+  int16_t _isOpen = 0;
+  int16_t _getDataOnFather = 0;
+};
+
+#endif

@@ -1,0 +1,319 @@
+// Apexes through the vertex homotopy: a cone's apex (one smooth fan on one
+// cone, a multi-normal point moved to the offset cone's apex) and a square
+// pyramid's apex (four sharp walls, tri-points meeting where the offset
+// walls meet), checked against the closed forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCone.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPlane.h"
+#include "KROOffSurAtt.h"
+#include "KROPLXOutput.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkHomotp.h"
+#include "KROhkMultiNormalPoint.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUniSectorPoint.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilDegen.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+const double kSqrt5 = std::sqrt(5.0);
+
+// The vertex homotopy on a body whose faces are all offset by d along
+// their outward normal.
+struct ApexRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  KROhkHomotp homotopy;
+  ApexRun(KROBody* (*make)(KROGeoFactory*, const KROMathPoint&, const KROMathVector&), const KROMathPoint& base,
+          const KROMathVector& axis, double d)
+      : body(make(f, base, axis)), context(body, 1, &debug), driver(&context, body->GetDomain(1)),
+        homotopy(&driver, body->GetDomain(1), nullptr) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    driver.MakeOffSur();
+  }
+  std::vector<KROhkVertexRep*> FinalVReps() { return kro_fixtures::FinalVReps(context); }
+  std::vector<KROhkMultiNormalPoint*> InitialMultiNormalPoints() {
+    std::vector<KROhkMultiNormalPoint*> out;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::Tp);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+      if (KROhkMultiNormalPoint* p = KROhkMultiNormalPoint::Cast(e))
+        if (p->GetStatus() == KROhkPoint::Initial) out.push_back(p);
+    return out;
+  }
+  // The final rep standing at p within tol, null when none.
+  KROhkVertexRep* RepAt(const KROMathPoint& p, double tol) {
+    for (KROhkVertexRep* v : FinalVReps())
+      if (v->GetBarycenter(true).DistanceTo(p) <= tol) return v;
+    return nullptr;
+  }
+};
+
+// The cone of base radius 5 and height 10 whose base centre is `base`
+// and whose apex lies at base + 10 axis.
+KROBody* Cone(KROGeoFactory* f, const KROMathPoint& base, const KROMathVector& axis) {
+  return kro_test::BuildCone(f, base, base + axis.Normalized() * 10.0, 5.0).body;
+}
+
+// The square pyramid over [-5,5]^2 on z = 0 with apex (0,0,10).
+KROBody* Pyramid(KROGeoFactory* f, const KROMathPoint&, const KROMathVector&) {
+  return kro_test::BuildPolyhedron(f,
+                                   {KROMathPoint(-5, -5, 0), KROMathPoint(5, -5, 0), KROMathPoint(5, 5, 0),
+                                    KROMathPoint(-5, 5, 0), KROMathPoint(0, 0, 10)},
+                                   {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}})
+      .body;
+}
+
+struct ConeCase {
+  KROMathPoint base;
+  KROMathVector axis;
+  double d;
+};
+
+class ConeApex : public ::testing::TestWithParam<ConeCase> {};
+
+// The cone's apex gives one multi-normal point over its two faces (a fan
+// turning around the apex). Its image is the offset cone's apex, on the
+// axis at d sqrt 5 from the apex (half-angle atan 1/2): 12.2360680 and
+// 7.7639320 for the upright cone. Outwards (+1) the edges leave the apex
+// against the way the point moves: each face's parameter is caught up at
+// once, on the generatrix 2 beyond the apex, outside the face; inwards (-1)
+// the catch-up waits for the offset surfaces and finds the parameter 2
+// before the apex, where the inward offset collapses the cone's circle.
+TEST_P(ConeApex, MovedToTheOffsetConesApex) {
+  const ConeCase c = GetParam();
+  ApexRun run(Cone, c.base, c.axis, c.d);
+  const KROMathVector e = c.axis.Normalized();
+  const KROMathPoint apex = c.base + e * 10.0;
+  const KROMathPoint image = apex + e * (c.d * kSqrt5);
+  EXPECT_EQ(run.homotopy.Init(), 3);
+  run.homotopy.Run();
+  const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+  ASSERT_EQ(initial.size(), 1u);
+  KROhkMultiNormalPoint* p = initial[0];
+  ASSERT_EQ(p->GetNbSurfaces(), 2);
+  EXPECT_EQ(p->GetSurface(0), p->GetSurface(1));
+  EXPECT_EQ(p->IsAPole(), 1);
+  EXPECT_EQ(p->GetIsOffsetOutside(), c.d > 0.0 ? 0 : 1);
+  EXPECT_EQ(p->GetIsOpen(), 0);
+  EXPECT_TRUE(p->TurnsAround());
+  EXPECT_NEAR(std::fabs(p->GetSingleTarget()), std::fabs(c.d), 1e-12);
+  KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+  ASSERT_NE(son, nullptr);
+  EXPECT_EQ(son->GetStatus(), KROhkPoint::Final);
+  EXPECT_EQ(son->GetIsOffsetOutside(), p->GetIsOffsetOutside());
+  EXPECT_EQ(son->GetSingleTarget(), 0.0);
+  const KROCone* cone = dynamic_cast<const KROCone*>(p->GetSurface(0));
+  ASSERT_NE(cone, nullptr);
+  KROSurLimits limits;
+  cone->GetLimits(limits);
+  double u0, u1, v0, v1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  const double slant = std::sqrt(125.0);
+  ASSERT_NEAR(std::max(v0, v1), slant, 1e-9);
+  const KROhkMultiNormalPoint* caught = c.d > 0.0 ? p : son;
+  KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, p->GetSurface(0));
+  ASSERT_NE(att, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    // The son stands on the offset cone, at its apex.
+    EXPECT_NE(son->GetSurface(i), p->GetSurface(i));
+    EXPECT_EQ(son->GetDoneOffset(i), 0.0);
+    EXPECT_LE(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(image), 1e-9);
+    // The foot on the base cone: 2d beyond the apex (outside the face) or
+    // 2|d| before it, on the generatrix of the face's vertex parameter, at
+    // |d| from the image.
+    const KROSurParam foot = caught->GetCatchUpParam(i);
+    EXPECT_NEAR(foot.GetV(), slant + 2.0 * c.d, 1e-9) << i;
+    EXPECT_NEAR(foot.GetU(), p->GetSurParam(i).GetU(), 1e-12);
+    EXPECT_NEAR(son->GetSurParam(i).GetV(), foot.GetV(), 1e-12);
+    const KROMathPoint base = p->GetSurface(i)->EvalPoint(foot);
+    EXPECT_NEAR(base.DistanceTo(image), std::fabs(c.d), 1e-9);
+    if (c.d < 0.0) {
+      EXPECT_EQ(KROhkUtilDegen::GetTypeOfDegeneration(&run.context, att, foot, p->GetTargetOffset(i)),
+                KROhkUtilDegen::AtCollapse);
+    }
+  }
+  // Apex and the two base vertices; the base vertices follow the
+  // generatrices onto the offset base plane: x = +-(10 + d + d sqrt 5) / 2
+  // (5 + phi = 6.6180340 or 3.3819660) at z = -d from the base.
+  const std::vector<KROhkVertexRep*> finals = run.FinalVReps();
+  EXPECT_EQ(finals.size(), 3u);
+  KROhkVertexRep* top = run.RepAt(image, 1e-9);
+  ASSERT_NE(top, nullptr) << c.d;
+  EXPECT_LE(top->GetMaxDistToBarycenter(), run.context.GetTolerance());
+  const double x = (10.0 + c.d + c.d * kSqrt5) / 2.0;
+  int rims = 0;
+  for (KROhkVertexRep* v : finals) {
+    const KROMathVector w = v->GetBarycenter(true) - c.base;
+    const double along = w * e;
+    rims += std::fabs(along + c.d) < 1e-6 && std::fabs((w - e * along).Norm() - x) < 1e-6 ? 1 : 0;
+  }
+  EXPECT_EQ(rims, 2) << c.d;
+  // The son's offset type is known: a second Update is refused.
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] { son->Update(0); }).key, "TopOpIntShell");
+}
+INSTANTIATE_TEST_SUITE_P(
+    UprightAndTurned, ConeApex,
+    ::testing::Values(ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0},
+                      ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0},
+                      ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), 1.0},
+                      ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), -1.0},
+                      ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, -1), 0.5}));
+
+// Before the offset surfaces exist: outwards the son waits on the base
+// cone at the caught-up parameters, its done offsets grown by the offset;
+// inwards it waits at the apex, nothing done, its catch-ups to come.
+TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
+  for (const double d : {1.0, -1.0}) {
+    ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), d);
+    run.homotopy.Init();
+    run.homotopy.SetInitialThkPoints();
+    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+    ASSERT_EQ(initial.size(), 1u);
+    KROhkMultiNormalPoint* p = initial[0];
+    p->Run(1);
+    KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), KROhkPoint::Waiting);
+    EXPECT_EQ(son->GetIsOffsetOutside(), -1);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(son->GetSurface(i), p->GetSurface(i));
+      if (d > 0.0) {
+        EXPECT_EQ(son->GetSurParam(i).GetV(), p->GetCatchUpParam(i).GetV());
+        EXPECT_EQ(son->GetDoneOffset(i), p->GetTargetOffset(i));
+      } else {
+        EXPECT_EQ(son->GetSurParam(i).GetV(), p->GetSurParam(i).GetV());
+        EXPECT_EQ(son->GetDoneOffset(i), 0.0);
+      }
+    }
+  }
+}
+
+class PyramidApex : public ::testing::TestWithParam<double> {};
+
+// The pyramid's apex has four sharp walls, four radial sectors: no
+// multi-normal point, but the sharp tri-points of every three walls, which
+// all end where the four offset walls meet, (0, 0, 10 +- sqrt 5), the point
+// of least squares of the offset planes. The base corners go to
+// (+-x, +-x, -d), x = (10 + d + d sqrt 5) / 2.
+TEST_P(PyramidApex, WhereTheOffsetWallsMeet) {
+  const double d = GetParam();
+  ApexRun run(Pyramid, KROMathPoint(), KROMathVector(), d);
+  EXPECT_EQ(run.homotopy.Init(), 5);
+  run.homotopy.Run();
+  EXPECT_TRUE(run.InitialMultiNormalPoints().empty());
+  std::vector<KROMathPlane> walls;
+  for (const KROMathVector& n : {KROMathVector(2, 0, 1), KROMathVector(-2, 0, 1), KROMathVector(0, 2, 1),
+                                 KROMathVector(0, -2, 1)})
+    walls.emplace_back(KROMathPoint(0, 0, 10), KROMathDirection(n));
+  KROMathPoint meeting;
+  ASSERT_TRUE(KROhkUtilDistrict::PlanesMeetingPoint(walls, std::vector<double>(4, d), 1e-9, meeting));
+  EXPECT_LT(meeting.DistanceTo(KROMathPoint(0, 0, 10 + d * kSqrt5)), 1e-9);
+  EXPECT_EQ(run.FinalVReps().size(), 5u);
+  KROhkVertexRep* top = run.RepAt(meeting, 1e-9);
+  ASSERT_NE(top, nullptr) << d;
+  EXPECT_EQ(top->CountThkPoints(), 4);
+  EXPECT_LE(top->GetMaxDistToBarycenter(), run.context.GetPilot().GetHomTptMaxDiam() * run.context.GetTolerance());
+  const double x = (10.0 + d + d * kSqrt5) / 2.0;
+  for (double sx : {-1.0, 1.0})
+    for (double sy : {-1.0, 1.0})
+      EXPECT_NE(run.RepAt(KROMathPoint(sx * x, sy * x, -d), 1e-9), nullptr) << d << " " << sx << " " << sy;
+}
+INSTANTIATE_TEST_SUITE_P(OutAndIn, PyramidApex, ::testing::Values(1.0, -1.0));
+
+// Multi-normal points off a run: a null single target gives a copy, Final
+// or Waiting by its done offsets, that computes nothing; different
+// surfaces, or surfaces that are not axial, are refused; Update needs a
+// father and an offset type not yet known.
+TEST(MultiNormalPoint, CopiesAndRefusals) {
+  FactoryScope f;
+  KROBody* body = Cone(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROSurface* cone = nullptr;
+  KROSurface* plane = nullptr;
+  for (KROFace* face : kro_fixtures::FacesOf(body))
+    (dynamic_cast<KROCone*>(face->GetSurface()) ? cone : plane) = face->GetSurface();
+  ASSERT_NE(cone, nullptr);
+  ASSERT_NE(plane, nullptr);
+  KROSurface* other = f.Get()->CreateCone(KROMathAxis(KROMathPoint(0, 0, 1)), 5.0, KROPIBY2 + std::atan(0.5), 0.0,
+                                          KRO2PI, 0.0, std::sqrt(125.0));
+  KROPointOnEdgeCurve* none[2] = {nullptr, nullptr};
+  auto make = [&](KROSurface* a, KROSurface* b, double target, double done) {
+    KROhkMultiNormalPoint* p = new KROhkMultiNormalPoint(&context, nullptr, nullptr, 2, target);
+    KROSurface* s[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+      KROSurParam q;
+      s[i]->GetParamOfPoint(KROMathPoint(0, 0, 10), q);
+      p->SetSurfaceData(i, s[i], KROSurParam(q.GetU(), q.GetV(), s[i]), none, nullptr, 1, done);
+      p->SetMultiParams(i, p->GetSurParam(i), p->GetSurParam(i));
+    }
+    return p;
+  };
+  for (double done : {0.0, 1.5}) {
+    KROhkMultiNormalPoint* p = make(cone, cone, 0.0, done);
+    EXPECT_TRUE(p->IsClone());
+    p->Run(1);
+    KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), done ? KROhkPoint::Waiting : KROhkPoint::Final);
+    EXPECT_EQ(son->GetDoneOffset(1), done);
+    EXPECT_EQ(son->GetIsOffsetOutside(), -1);
+    EXPECT_EQ(p->GetIsOffsetOutside(), -1);
+  }
+  CapturedStreams quiet;
+  struct Refusal {
+    const char* what;
+    KROSurface* a;
+    KROSurface* b;
+  };
+  for (const Refusal r : {Refusal{"two cones", cone, other}, Refusal{"a plane", plane, plane}}) {
+    KROhkMultiNormalPoint* p = make(r.a, r.b, 1.0, 0.0);
+    const auto e = CatchError([&] { p->Run(1); });
+    EXPECT_EQ(e.key, "TopOpIntShell") << r.what;
+    EXPECT_EQ(p->GetResult(), nullptr) << r.what;
+  }
+  // Update without a multi-normal father.
+  KROhkMultiNormalPoint* orphan = make(cone, cone, 1.0, 0.0);
+  EXPECT_EQ(CatchError([&] { orphan->Update(0); }).key, "TopOpIntShell");
+  KROhkMultiNormalPoint* father = make(cone, cone, 0.0, 0.0);
+  father->Run(1);
+  KROhkMultiNormalPoint* copy = dynamic_cast<KROhkMultiNormalPoint*>(father->GetResult());
+  ASSERT_NE(copy, nullptr);
+  quiet.End();
+  const std::string dump = kro_fixtures::DumpOf(*copy);
+  EXPECT_NE(dump.find("KROhkMultiNormalPoint:"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("_IsOffsetOutside =-1"), std::string::npos) << dump;
+}
+
+}  // namespace
