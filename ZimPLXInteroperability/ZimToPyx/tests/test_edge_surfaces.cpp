@@ -260,8 +260,12 @@ TEST_F(EdgeSurfaceTest, AConeEdgeWhosePCurveDisagreesIsProjectedFromItsCurve) {
   const KROFrFNurbsMultiForm bulge(2, {0, 0.5, 0.5, 0.9, 1, 0.5}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
   const int32_t edge = Edge(cone, circle, bulge);
   int orientation = 0;
+  const int before = factory->GetNbObjects();
   const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
   ASSERT_FALSE(results.empty());
+  // The factory gains the cone, the circle and the results: the rejected
+  // pcurves and every projection solution not returned are gone.
+  EXPECT_EQ(factory->GetNbObjects(), before + 2 + static_cast<int>(results.size()));
   for (KROGeometry* g : results) {
     KROCurve* c = dynamic_cast<KROCurve*>(g);
     ASSERT_NE(c, nullptr);
@@ -440,5 +444,8 @@ TEST_F(EdgeSurfaceTest, TheGeneralConversionOnAPlaneFollowsThePCurve) {
   const int32_t astray = Edge(plane, cubic, KROFrFNurbsMultiForm(1, 2, 3, shifted));
   KROGeomZimToPyx front(model, factory);
   int element = astray;
+  const int before = factory->GetNbObjects();
   EXPECT_THROW(front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default), KROErrorThrow);
+  // Only the plane, translated again by this front's table, is new.
+  EXPECT_EQ(factory->GetNbObjects(), before + 1);
 }
