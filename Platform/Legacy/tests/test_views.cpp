@@ -190,7 +190,8 @@ TEST_F(ModelTest, TorusViewApproximatesTheTorusWithinATenthOfTheTolerance) {
 // to (2.5, 1.75) crosses the borders x = 1, x = 2 and y = 1: four arcs,
 // each inside its patch in local parameters, together the line. On a
 // cylinder the pcurve is one arc in the older parameters. A rational
-// pcurve and an element that is not an edge are refused.
+// pcurve and an element that is not an edge are refused. A pcurve running
+// along a border is cut only where it crosses another.
 TEST_F(ModelTest, EdgeArcsAreCutAtThePatchBorders) {
   std::vector<double> c;
   for (int j = 0; j < 2; ++j)
@@ -249,6 +250,15 @@ TEST_F(ModelTest, EdgeArcsAreCutAtThePatchBorders) {
   EXPECT_NEAR(ends[4], 1.75, 1e-12);
   ASSERT_EQ(ysismp(edge, length, err), 0);
   EXPECT_NEAR(length, 2.5, 1e-9);
+
+  // Along the border x = 1: cut only where it crosses y = 1.
+  const double along[4] = {1, 0.25, 1, 1.75};
+  int32_t onBorder = 0;
+  ASSERT_EQ(KROLegacyMakeEdge(model, surface, curve, 1, 2, along, nullptr, 2, knots, mults, 0, 1, onBorder, err), 0);
+  ASSERT_EQ(zimpceq(model, onBorder, 1, arcs, order, dim, coefficients, patches, split, err), 0);
+  EXPECT_EQ(arcs, 2);
+  detes(coefficients);
+  detes(patches);
 
   // On a cylinder: one arc, patch (1, 1), not split.
   const double cp[4] = {0, 0.2, 1, 0.8};

@@ -496,13 +496,18 @@ double SpeedIntegral(const Edge& edge, double a, double b) {
   return sum * (b - a) / 2;
 }
 
+// The most spans one length integration may halve into.
+constexpr int kMaxLengthSpans = 1 << 16;
+
 // Length over [a, b]: halves until the whole and the sum of its halves
-// agree within tol (or the span is too short to halve further).
-double Length(const Edge& edge, double a, double b, double whole, double tol, int depth) {
+// agree within tol (or the span is too short to halve further, or the
+// budget of spans is spent).
+double Length(const Edge& edge, double a, double b, double whole, double tol, int& budget) {
   const double m = (a + b) / 2;
   const double left = SpeedIntegral(edge, a, m), right = SpeedIntegral(edge, m, b);
-  if (std::fabs(left + right - whole) <= tol || depth >= 40 || !(m > a && m < b)) return left + right;
-  return Length(edge, a, m, left, tol / 2, depth + 1) + Length(edge, m, b, right, tol / 2, depth + 1);
+  if (std::fabs(left + right - whole) <= tol || budget <= 0 || !(m > a && m < b)) return left + right;
+  budget -= 2;
+  return Length(edge, a, m, left, tol / 2, budget) + Length(edge, m, b, right, tol / 2, budget);
 }
 
 // Roots in (0, 1) of the polynomial whose Bezier coefficients on [a, b]
@@ -510,15 +515,21 @@ double Length(const Edge& edge, double a, double b, double whole, double tol, in
 // below the resolution of the parameter.
 void BezierRoots(std::vector<double> c, double a, double b, std::vector<double>& roots, int depth) {
   bool below = false, above = false;
+  double largest = 0;
   for (double x : c) {
     below = below || x <= 0;
     above = above || x >= 0;
+    largest = std::max(largest, std::fabs(x));
   }
   if (!below || !above) return;
-  if (b - a < 1e-13 || depth > 60) {
-    roots.push_back((a + b) / 2);
+  // A stretch lying on the value (within rounding) is one crossing, and a
+  // polynomial crosses a value at most degree times over: the halving
+  // stays bounded.
+  if (b - a < 1e-13 || depth > 60 || largest <= 1e-12) {
+    if (roots.size() <= 2 * c.size()) roots.push_back((a + b) / 2);
     return;
   }
+  if (roots.size() > 2 * c.size()) return;
   // de Casteljau at the middle.
   const size_t n = c.size();
   std::vector<double> left(n), right(n);
@@ -642,8 +653,9 @@ int32_t ysismp(int32_t element, double& length, int32_t& error) {
   ModelStore* store = nullptr;
   kro_legacy::FindElement(nullptr, element, err, &store);
   const double tol = (store ? store->tolerances[0] : 1e-3) * 1e-4;
+  int budget = kMaxLengthSpans;
   for (size_t i = 0; i + 1 < cuts.size(); ++i)
-    length += Length(e, cuts[i], cuts[i + 1], SpeedIntegral(e, cuts[i], cuts[i + 1]), tol, 0);
+    length += Length(e, cuts[i], cuts[i + 1], SpeedIntegral(e, cuts[i], cuts[i + 1]), tol, budget);
   return Answer(error, KROLegacyOk);
 }
 
