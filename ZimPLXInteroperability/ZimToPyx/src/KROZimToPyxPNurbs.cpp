@@ -38,19 +38,24 @@ struct Area {
   ~Area() { detes(area); }
 };
 
+// The form with new poles, its knots, weights and limits kept (in place).
+void SetPoles(KROFrFNurbsMultiForm& form, const std::vector<double>& poles) {
+  const std::vector<double> weights = form.GetWeights();
+  double start, end;
+  form.GetLimits(start, end);
+  KROFrFNurbsMultiForm changed(form.GetDimension(), poles, form.GetKnotVector(),
+                               form.IsRational() ? &weights : nullptr);
+  changed.SetLimits(start, end);
+  form = changed;
+}
+
 // The form with its poles mapped by f(u, v) (in place).
 template <class F>
 void MapPoles(KROFrFNurbsMultiForm& form, F f) {
   std::vector<double> poles = form.GetPoles();
   const size_t dim = static_cast<size_t>(form.GetDimension());
   for (size_t p = 0; p + dim <= poles.size(); p += dim) f(poles[p], poles[p + 1]);
-  const std::vector<double> weights = form.GetWeights();
-  double start, end;
-  form.GetLimits(start, end);
-  KROFrFNurbsMultiForm mapped(form.GetDimension(), poles, form.GetKnotVector(),
-                              form.IsRational() ? &weights : nullptr);
-  mapped.SetLimits(start, end);
-  form = mapped;
+  SetPoles(form, poles);
 }
 
 // Brings the first and last poles into the surface's parameter box (they
@@ -68,14 +73,7 @@ void ClampEnds(KROFrFNurbsMultiForm& form, KROSurface* surface) {
     poles[at] = u;
     poles[at + 1] = v;
   }
-  if (!changed) return;
-  const std::vector<double> weights = form.GetWeights();
-  double start, end;
-  form.GetLimits(start, end);
-  KROFrFNurbsMultiForm clamped(form.GetDimension(), poles, form.GetKnotVector(),
-                               form.IsRational() ? &weights : nullptr);
-  clamped.SetLimits(start, end);
-  form = clamped;
+  if (changed) SetPoles(form, poles);
 }
 
 KROSurParam ParamOn(KROSurface* surface, const KROMathPoint& p) {

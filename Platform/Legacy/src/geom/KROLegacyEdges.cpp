@@ -21,6 +21,7 @@
 #include "KROFrFNurbsBipar.h"
 #include "KROFrFNurbsMultiForm.h"
 #include "KROKnotVector.h"
+#include "KROLegacyForms.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
 #include "KROMathConstants.h"
@@ -79,23 +80,11 @@ class Support {
     if (e.userType == KROLegacyNurbsSurface) {
       kro_legacy::NurbsSurfaceData s;
       if (int32_t err = kro_legacy::ReadNurbsSurface(e.record, s)) return err;
-      const int nU = s.count[0], nV = s.count[1];
-      std::vector<double> poles(static_cast<size_t>(3 * nU * nV)), weights(static_cast<size_t>(nU * nV));
-      for (int v = 0; v < nV; ++v)
-        for (int u = 0; u < nU; ++u) {
-          for (int x = 0; x < 3; ++x)
-            poles[static_cast<size_t>((u * nV + v) * 3 + x)] = s.poles[(v * nU + u) * 3 + x];
-          weights[static_cast<size_t>(u * nV + v)] = s.weights[v * nU + u];
-        }
-      KROKnotVector k[2];
-      for (int i = 0; i < 2; ++i) {
-        std::vector<double> knots(s.knots[i], s.knots[i] + s.knotCount[i]);
-        std::vector<int> mults;
-        for (int32_t j = 0; j < s.knotCount[i]; ++j) mults.push_back(static_cast<int>(s.multiplicities[i][j]));
-        k[i] = KROKnotVector(s.degree[i], 0, knots, mults);
+      try {
+        _nurbs.reset(new KROFrFNurbsBipar(kro_legacy::SurfaceForm(s)));
+      } catch (const KROErrorThrow&) {
+        return KROLegacyErrKnots;
       }
-      _nurbs.reset(new KROFrFNurbsBipar(poles, s.rational ? 1 : 0, k[0], k[1], nU, nV,
-                                        s.rational ? &weights : nullptr));
       _kind = kNurbs;
       return KROLegacyOk;
     }
@@ -299,13 +288,7 @@ class Curve3 {
         kro_legacy::NurbsCurveData d;
         if (int32_t err = kro_legacy::ReadNurbsCurve(r, 3, d)) return err;
         try {
-          const size_t n = static_cast<size_t>(d.poleCount);
-          std::vector<double> poles(d.poles, d.poles + 3 * n), weights(d.weights, d.weights + n);
-          std::vector<double> knots(d.knots, d.knots + d.knotCount);
-          std::vector<int> mults;
-          for (int32_t i = 0; i < d.knotCount; ++i) mults.push_back(static_cast<int>(d.multiplicities[i]));
-          _nurbs.reset(new KROFrFNurbsMultiForm(3, poles, KROKnotVector(d.degree, 0, knots, mults),
-                                                d.rational ? &weights : nullptr));
+          _nurbs.reset(new KROFrFNurbsMultiForm(kro_legacy::CurveForm(d, 3)));
           _nurbs->SetLimits(d.start, d.end);
           _nurbs->GetLimits(_t0, _t1);
         } catch (const KROErrorThrow&) {
@@ -434,13 +417,7 @@ struct Edge {
     if (int32_t e = surface.Load(*support)) return e;
     if (const Element* c = store->Find(ChainedCurve(*store, number))) hasCurve = curve.Load(*c) == KROLegacyOk;
     try {
-      const size_t n = static_cast<size_t>(data.poleCount);
-      std::vector<double> poles(data.poles, data.poles + 2 * n), weights(data.weights, data.weights + n);
-      std::vector<double> knots(data.knots, data.knots + data.knotCount);
-      std::vector<int> mults;
-      for (int32_t i = 0; i < data.knotCount; ++i) mults.push_back(static_cast<int>(data.multiplicities[i]));
-      pcurve.reset(new KROFrFNurbsMultiForm(2, poles, KROKnotVector(data.degree, 0, knots, mults),
-                                            data.rational ? &weights : nullptr));
+      pcurve.reset(new KROFrFNurbsMultiForm(kro_legacy::CurveForm(data, 2)));
       pcurve->SetLimits(data.start, data.end);
     } catch (const KROErrorThrow&) {
       return KROLegacyErrKnots;

@@ -10,6 +10,7 @@
 #include "KROFrFNurbsBipar.h"
 #include "KROFrFNurbsMultiForm.h"
 #include "KROKernelTolerances.h"
+#include "KROLegacyForms.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
 #include "KROMathConstants.h"
@@ -225,21 +226,7 @@ int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& p
     if ((error = kro_legacy::ReadNurbsSurface(e->record, s))) return error;
     if (s.rational) return error = KROLegacyErrWrongType;
     try {
-      // The form takes poles in rows of constant u; the record has V outer.
-      const int nU = s.count[0], nV = s.count[1];
-      std::vector<double> poles(static_cast<size_t>(3 * nU * nV));
-      for (int v = 0; v < nV; ++v)
-        for (int u = 0; u < nU; ++u)
-          for (int x = 0; x < 3; ++x)
-            poles[static_cast<size_t>((u * nV + v) * 3 + x)] = s.poles[(v * nU + u) * 3 + x];
-      KROKnotVector k[2];
-      for (int i = 0; i < 2; ++i) {
-        std::vector<double> knots(s.knots[i], s.knots[i] + s.knotCount[i]);
-        std::vector<int> mults;
-        for (int32_t j = 0; j < s.knotCount[i]; ++j) mults.push_back(static_cast<int>(s.multiplicities[i][j]));
-        k[i] = KROKnotVector(s.degree[i], 0, knots, mults);
-      }
-      KROFrFNurbsBipar form(poles, 0, k[0], k[1], nU, nV, nullptr);
+      KROFrFNurbsBipar form = kro_legacy::SurfaceForm(s);
       form.SetULimits(s.limits[0], s.limits[1]);
       form.SetVLimits(s.limits[2], s.limits[3]);
       patchesU = form.GetUKnotVector().GetNbArcs();
