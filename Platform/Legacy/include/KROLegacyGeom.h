@@ -109,4 +109,63 @@ KRO_LEGACY_EXPORT int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& pa
                                  int32_t& orderU, int32_t& orderV, double& d, KROLegacyWorkArea& blocks,
                                  int32_t& error);
 
+// ---- edges on supports ----
+// Older parameters of the supports: a plane's own coordinates along its two
+// directions; a sphere, cylinder, cone or torus (s, t) in [0, 1] x [0, 1],
+// linear in the angle about the axis over its limits (s) and along the axis
+// from the first axis point, or in the sphere's angle from the pole, or the
+// torus's second angle (t); a polynomial surface of NCU x NCV patches
+// (u, v) in [0, NCU] x [0, NCV], patch (i, j) over [i - 1, i] x [j - 1, j];
+// a NURBS surface its knot parameters. An edge's pcurve is in these. An
+// edge's 3D geometry is its chained 3D curve (a line, circle, ellipse,
+// polynomial or NURBS curve) when it has one, else its pcurve on its support.
+
+// Point and first derivatives (values: point, d/ds, d/dt; count of them
+// asked, 1 to 3) of a surface of the current model at older parameters;
+// on a polynomial surface, at the local parameters of patch (from 1, U
+// index inner; the patch is not read elsewhere). mode is 1.
+KRO_LEGACY_EXPORT int32_t ypreva(int32_t surface, int32_t patch, int32_t mode, const double params[2],
+                                 int32_t count, double values[9], int32_t& error);
+// Whether an edge of the current model is iso-parametric: isoKind 1 when
+// the first older parameter is constant along it (every pole of its pcurve
+// shares it), 2 for the second, 0 otherwise; isoValue the constant; the
+// points of its 3D geometry at its start, middle and end; patch the support patch of the
+// middle (1 on other than polynomial supports); other is 0.
+KRO_LEGACY_EXPORT int32_t isisop(int32_t edge, int32_t& isoKind, double& isoValue, double start[3],
+                                 double middle[3], double end[3], int32_t& patch, int32_t& other, int32_t& error);
+// The start and end points of an edge of the current model (of its 3D
+// geometry).
+KRO_LEGACY_EXPORT int32_t tmnext(int32_t element, double points[6], int32_t& error);
+// The length of an edge of the current model (of its 3D geometry),
+// integrated span by span and
+// halved until the halves agree within a ten-thousandth of the model's
+// point tolerance.
+KRO_LEGACY_EXPORT int32_t ysismp(int32_t element, double& length, int32_t& error);
+// The 3D curve chained to an edge (chain 124 to its record, 122 to the
+// curve): existing is 1. KROLegacyErrNoElement when the edge has none.
+KRO_LEGACY_EXPORT int32_t gscted(NOVRAModel* model, int32_t edge, int32_t& curve, int32_t& existing,
+                                 int32_t& error);
+// Sizes of an edge's pcurve.
+KRO_LEGACY_EXPORT int32_t gslned(NOVRAModel* model, int32_t edge, int32_t& degree, int32_t& poleCount,
+                                 int32_t& knotCount, int32_t& rational, int32_t& error);
+// The pcurve of an edge on a sphere, cylinder, cone or torus with its older
+// parameters mapped linearly onto the ranges A (first parameter) and B
+// (second): poles (2 each), weights, distinct knots, multiplicities, degree
+// and limits.
+KRO_LEGACY_EXPORT int32_t gscned(NOVRAModel* model, int32_t edge, const double rangeA[2], const double rangeB[2],
+                                 std::vector<double>& poles, std::vector<double>& weights,
+                                 std::vector<double>& knots, std::vector<int32_t>& multiplicities,
+                                 int32_t& degree, double& start, double& end, int32_t& error);
+// The pcurve of a non-rational edge as polynomial arcs (mode 1): per arc,
+// order x 2 power-basis coefficients of its local parameter in [0, 1]
+// (c0 u v, c1 ...), in a work area of reals, and its support patch
+// (u index, v index, from 1) in a work area of integers. On a polynomial
+// support the arcs are cut where the pcurve crosses a patch border and are
+// given in their patch's local parameters, split is 1 when the support has
+// more than one patch; elsewhere the patch is (1, 1) and the coordinates
+// the support's older parameters. Release both areas with detes.
+KRO_LEGACY_EXPORT int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, int32_t& order,
+                                  int32_t& dimension, KROLegacyWorkArea& coefficients, KROLegacyWorkArea& patches,
+                                  int32_t& split, int32_t& error);
+
 #endif

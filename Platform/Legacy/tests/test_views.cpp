@@ -183,3 +183,103 @@ TEST_F(ModelTest, TorusViewApproximatesTheTorusWithinATenthOfTheTolerance) {
     detes(view.area);
   }
 }
+
+// An edge's pcurve as arcs per patch: on a polynomial surface of 3 x 2
+// unit patches (the plane z = 0 as bilinear patches, patch (i, j) at
+// x in [i - 1, i], y in [j - 1, j]), the straight pcurve from (0.5, 0.25)
+// to (2.5, 1.75) crosses the borders x = 1, x = 2 and y = 1: four arcs,
+// each inside its patch in local parameters, together the line. On a
+// cylinder the pcurve is one arc in the older parameters. A rational
+// pcurve and an element that is not an edge are refused. A pcurve running
+// along a border is cut only where it crosses another.
+TEST_F(ModelTest, EdgeArcsAreCutAtThePatchBorders) {
+  std::vector<double> c;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 3; ++i)
+      // x = i + s, y = j + t: c00 = (i, j, 0), c10 = (1, 0, 0), c01 = (0, 1, 0), c11 = 0.
+      c.insert(c.end(), {double(i), double(j), 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+  int32_t surface = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakePolynomialSurface(model, 3, 2, 1, 1, c.data(), surface, err), 0);
+  const int32_t curve = Line(0, 1, {2, 1.5, 0}, {0.5, 0.25, 0});
+  const double poles[4] = {0.5, 0.25, 2.5, 1.75}, knots[2] = {0, 1};
+  const int32_t mults[2] = {2, 2};
+  int32_t edge = 0;
+  ASSERT_EQ(KROLegacyMakeEdge(model, surface, curve, 1, 2, poles, nullptr, 2, knots, mults, 0, 1, edge, err), 0);
+  const int32_t areas = KROLegacyWorkAreaCount();
+  int32_t arcs = 0, order = 0, dim = 0, split = 0;
+  KROLegacyWorkArea coefficients, patches;
+  ASSERT_EQ(zimpceq(model, edge, 1, arcs, order, dim, coefficients, patches, split, err), 0);
+  ASSERT_EQ(arcs, 4);
+  EXPECT_EQ(order, 2);
+  EXPECT_EQ(dim, 2);
+  EXPECT_EQ(split, 1);
+  const double* a = lecwar(coefficients);
+  const int32_t* p = lecwai(patches);
+  // Crossings at x = 1 (s = 1/4), y = 1 (s = 1/2), x = 2 (s = 3/4).
+  const int32_t expected[4][2] = {{1, 1}, {2, 1}, {2, 2}, {3, 2}};
+  double previous[2] = {0.5, 0.25};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(p[2 * k], expected[k][0]) << k;
+    EXPECT_EQ(p[2 * k + 1], expected[k][1]) << k;
+    const double* arc = a + 4 * k;
+    for (double s : {0.0, 1.0}) {
+      const double u = arc[0] + s * arc[2], v = arc[1] + s * arc[3];
+      EXPECT_GE(u, -1e-12);
+      EXPECT_LE(u, 1 + 1e-12);
+      EXPECT_GE(v, -1e-12);
+      EXPECT_LE(v, 1 + 1e-12);
+    }
+    // Global start of the arc continues the previous one, on the line.
+    const double gu = arc[0] + expected[k][0] - 1, gv = arc[1] + expected[k][1] - 1;
+    EXPECT_NEAR(gu, previous[0], 1e-12) << k;
+    EXPECT_NEAR(gv, previous[1], 1e-12) << k;
+    previous[0] = gu + arc[2];
+    previous[1] = gv + arc[3];
+    EXPECT_NEAR((previous[1] - 0.25) * 2, (previous[0] - 0.5) * 1.5, 1e-12) << k;
+  }
+  EXPECT_NEAR(previous[0], 2.5, 1e-12);
+  EXPECT_NEAR(previous[1], 1.75, 1e-12);
+  detes(coefficients);
+  detes(patches);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+  // The edge's ends and length are its line's.
+  double ends[6], length = 0;
+  ASSERT_EQ(giuchg(model, err), 0);
+  ASSERT_EQ(tmnext(edge, ends, err), 0);
+  EXPECT_NEAR(ends[3], 2.5, 1e-12);
+  EXPECT_NEAR(ends[4], 1.75, 1e-12);
+  ASSERT_EQ(ysismp(edge, length, err), 0);
+  EXPECT_NEAR(length, 2.5, 1e-9);
+
+  // Along the border x = 1: cut only where it crosses y = 1.
+  const double along[4] = {1, 0.25, 1, 1.75};
+  int32_t onBorder = 0;
+  ASSERT_EQ(KROLegacyMakeEdge(model, surface, curve, 1, 2, along, nullptr, 2, knots, mults, 0, 1, onBorder, err), 0);
+  ASSERT_EQ(zimpceq(model, onBorder, 1, arcs, order, dim, coefficients, patches, split, err), 0);
+  EXPECT_EQ(arcs, 2);
+  detes(coefficients);
+  detes(patches);
+
+  // On a cylinder: one arc, patch (1, 1), not split.
+  const double cp[4] = {0, 0.2, 1, 0.8};
+  int32_t onCylinder = 0;
+  ASSERT_EQ(KROLegacyMakeEdge(model, Cylinder(), curve, 1, 2, cp, nullptr, 2, knots, mults, 0, 1, onCylinder, err),
+            0);
+  ASSERT_EQ(zimpceq(model, onCylinder, 1, arcs, order, dim, coefficients, patches, split, err), 0);
+  EXPECT_EQ(arcs, 1);
+  EXPECT_EQ(split, 0);
+  EXPECT_EQ(lecwai(patches)[0], 1);
+  EXPECT_NEAR(lecwar(coefficients)[3], 0.6, 1e-12);
+  detes(coefficients);
+  detes(patches);
+
+  // Refusals, with no area left behind.
+  const double weights[2] = {1, 2};
+  int32_t rational = 0;
+  ASSERT_EQ(
+      KROLegacyMakeEdge(model, surface, curve, 1, 2, poles, weights, 2, knots, mults, 0, 1, rational, err), 0);
+  EXPECT_EQ(zimpceq(model, rational, 1, arcs, order, dim, coefficients, patches, split, err), KROLegacyErrWrongType);
+  EXPECT_EQ(zimpceq(model, curve, 1, arcs, order, dim, coefficients, patches, split, err), KROLegacyErrWrongType);
+  EXPECT_EQ(zimpceq(model, edge, 2, arcs, order, dim, coefficients, patches, split, err), KROLegacyErrArgument);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+}

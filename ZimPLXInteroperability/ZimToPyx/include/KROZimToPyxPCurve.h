@@ -4,15 +4,22 @@
 // surface the support became. The support is the only prerequisite. On a
 // plane, lines, circles and ellipses are rebuilt exactly (PLine, PCircle,
 // PEllipse); the orientation is -1 when the result runs against the edge.
-// On any other single surface, an edge whose start, middle and end share
-// one parameter of the surface is iso-parametric: one PLine, an end on the
-// seam of a closed surface moved to the side the edge runs on. In mode 1 a
-// single closed result is delivered as two halves.
+// On a cylinder, cone, sphere or torus an iso-parametric edge (its start,
+// middle and end share one parameter of the surface) is one PLine, an end
+// on the seam of a closed surface moved to the side the edge runs on; any
+// other edge is rebuilt from its pcurve in the older surface's parameters,
+// mapped onto the newer ones, and accepted when its ends and length are the
+// edge's, else its 3D curve is projected onto the surface. Every other
+// edge (other curves on planes, other supports, supports split into
+// several surfaces) goes through the general pcurve conversion
+// (FromZimPCurveToPyxPNurbs). In mode 1 a single closed result is
+// delivered as two halves.
 #include <utility>
 #include <vector>
 
 #include "KROZimToPyx.h"
 
+class KROMathPoint;
 class KROPlane;
 class KROSurface;
 
@@ -34,7 +41,26 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   // in mode 1.
   std::vector<std::pair<double, double>> Arcs(double start, double end) const;
   void CutAreteOnPlane(KROPlane* plane);
-  void CutAreteOnIsoPar(KROSurface* surface, KROZimToPyxHashTable& table);
+  static bool IsElementary(KROGeometry* surface);
+  // 1 when the older edge is iso-parametric on its support; points receive
+  // its 3D start, middle and end.
+  int IsIsoPar(KROMathPoint* points = nullptr) const;
+  // The PLine of an iso-parametric edge from its start, middle and end;
+  // false when the points do not tell which parameter is constant.
+  bool IsoPLine(KROSurface* surface, const KROMathPoint* points);
+  void ConvertToPNurbs();
+  // The general conversion's pcurves replaced by the PLines between their
+  // ends.
+  void ConvertToPLines(KROSurface* surface);
+  void KROZimToPyxPasteEdgeOverConicSurface(KROSurface* surface, int& failed);
+  void CutAreteOnSurConique(KROSurface* surface, KROZimToPyxHashTable& table);
+  std::vector<KROGeometry*> KROZimToPyxEdgeOnConic(KROSurface* surface, double tolerance);
+  // Which newer parameter is constant (dir: 0 U, 1 V, 2 undecided) where the
+  // older one of that direction (0: first, 1: second) is, and whether the
+  // other newer parameter grows with the older one (sense 1) or not (-1).
+  void Cherche_Iso_conique(KROSurface* surface, int direction, int& dir, int& sense) const;
+  // The orientation from the ends of the results and of the older edge.
+  void ComputeOrientation();
   void ConvertPCurveToPLine(int curve, KROPlane* plane);
   void ConvertCirToPCir(int curve, KROPlane* plane, int& converted);
   void ConvertEllToPEll(int curve, KROPlane* plane, int& converted);

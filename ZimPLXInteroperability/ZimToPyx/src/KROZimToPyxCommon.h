@@ -9,6 +9,7 @@
 #include "KROLegacyRoutines.h"
 #include "NOVRAModel.h"
 
+class KROGeoFactory;
 class KROGeometry;
 class KROKnotVector;
 class KROTrace;
@@ -79,6 +80,10 @@ void Tolerances(NOVRAModel* model, double& t1, double& t2);
 // Erases an older element the translator made; a failure is traced, never
 // raised (destructors call it). Answers the error word.
 int32_t EraseMade(NOVRAModel* model, int element, const char* what);
+
+// Removes a translator's result from the factory; a pcurve's surface, which
+// belongs to the support's translator, stays.
+void RemoveResult(KROGeoFactory* factory, KROGeometry* result);
 
 }  // namespace kro_zimtopyx
 

@@ -1,6 +1,9 @@
-// Older edges on planes: the edge's 3D curve (found along its chains) is a
-// line, circle or ellipse whose plane is the support's or its opposite; it
-// becomes a PLine, PCircle or PEllipse in the plane's parameters.
+// Older edges on their supports' surfaces. On a plane, the edge's 3D curve
+// (found along its chains) when it is a line, circle or ellipse of the
+// plane becomes a PLine, PCircle or PEllipse in the plane's parameters; on
+// a cylinder, cone, sphere or torus the edge is a PLine when
+// iso-parametric, else its pcurve mapped onto the surface (or its 3D curve
+// projected); everything else goes through the general pcurve conversion.
 #include "KROZimToPyxPCurve.h"
 
 #include <algorithm>
@@ -8,10 +11,15 @@
 #include <memory>
 #include <vector>
 
+#include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KROError.h"
+#include "KROFrFNurbsMultiForm.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
+#include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROMassProperties1D.h"
@@ -21,14 +29,19 @@
 #include "KROMathVector.h"
 #include "KROPCircle.h"
 #include "KROPEllipse.h"
+#include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROPNurbs.h"
 #include "KROPlane.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROSphere.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
 #include "KROTransfoManager.h"
 #include "KROTrace.h"
 #include "KROZimToPyxCommon.h"
+#include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxSurface.h"
 #include "NOVRAModel.h"
 
@@ -52,6 +65,17 @@ double TurnAbout(const KROMathVector& a, const KROMathVector& b, const KROMathVe
   double rot = a.AngleTo(b) * KRODegreeToRadian;
   if (((a ^ b) * n) < 0) rot = -rot;
   return rot;
+}
+
+// Which parameter three points (start, middle, end) share: 0 when U is
+// constant (all three within tol), 1 when V is, 2 when undecided.
+int IsoDirection(const double* u, const double* v, double tol) {
+  auto same = [&](const double* x) {
+    return (std::fabs(x[0] - x[2]) <= tol) + (std::fabs(x[0] - x[1]) <= tol) + (std::fabs(x[2] - x[1]) <= tol);
+  };
+  const int sameU = same(u), sameV = same(v);
+  if (sameU == sameV || std::max(sameU, sameV) < 3) return 2;
+  return sameU > sameV ? 0 : 1;
 }
 
 }  // namespace
@@ -104,22 +128,228 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
   if (RunDone()) return;
   try {
     RunOnPreReqList(table);
-    _support = _prereq.empty() ? nullptr : table.RetrieveKROZimToPyx(_prereq[0]);
-    if (!_support) return;
+    if (_prereq.empty()) return;
+    KROZimToPyx* support = table.RetrieveKROZimToPyx(_prereq[0]);
+    if (!support) {
+      std::vector<KROZimToPyx*> list;
+      AddObject(_model, _prereq[0], _factory, table, list);
+      if (list.empty()) return;
+      support = list.front();
+      support->Run(table);
+    }
+    const KROZimToPyxSurface* surfaceTranslator = dynamic_cast<const KROZimToPyxSurface*>(support);
+    if (surfaceTranslator && surfaceTranslator->GetEffectiveSupport()) {
+      KROZimToPyxSurface* effective = surfaceTranslator->GetEffectiveSupport();
+      support = effective;
+      surfaceTranslator = effective;
+    }
+    _support = support;
     if (_support->GetResults().empty()) Raise(KROInteropNoResultForSurface, __FILE__, __LINE__);
     // A plane is one surface; other supports say how many they became.
-    const KROZimToPyxSurface* split = dynamic_cast<const KROZimToPyxSurface*>(_support);
-    if (split && split->GetNbSurfaceInU() * split->GetNbSurfaceInV() != 1) return;
-    if (KROPlane* plane = dynamic_cast<KROPlane*>(_support->GetResults()[0]))
-      CutAreteOnPlane(plane);
-    else if (KROSurface* surface = dynamic_cast<KROSurface*>(_support->GetResults()[0]))
-      CutAreteOnIsoPar(surface, table);
+    const int n = surfaceTranslator ? surfaceTranslator->GetNbSurfaceInU() * surfaceTranslator->GetNbSurfaceInV() : 1;
+    if (n == 1) {
+      KROGeometry* s = _support->GetResults()[0];
+      if (KROPlane* plane = dynamic_cast<KROPlane*>(s)) {
+        CutAreteOnPlane(plane);
+      } else if (IsElementary(s)) {
+        int failed = 0;
+        KROZimToPyxPasteEdgeOverConicSurface(dynamic_cast<KROSurface*>(s), failed);
+        if (failed) CutAreteOnSurConique(dynamic_cast<KROSurface*>(s), table);
+      } else if (KROSurface* surface = dynamic_cast<KROSurface*>(s)) {
+        if (IsIsoPar())
+          ConvertToPLines(surface);
+        else
+          ConvertToPNurbs();
+      }
+    } else if (n > 1) {
+      ConvertToPNurbs();
+    }
     Disconnect();
   } catch (const KROErrorThrow&) {
     // Discarded: no result, and the factory loses what this run made.
-    for (KROGeometry* g : _results) _factory->Remove(g, 0);
+    for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
     _results.clear();
   }
+}
+
+bool KROZimToPyxPCurve::IsElementary(KROGeometry* surface) {
+  return dynamic_cast<KROCylinder*>(surface) || dynamic_cast<KROCone*>(surface) ||
+         dynamic_cast<KROSphere*>(surface) || dynamic_cast<KROTorus*>(surface);
+}
+
+int KROZimToPyxPCurve::IsIsoPar(KROMathPoint* points) const {
+  int32_t kind = 0, patch = 0, other = 0, code = 0;
+  double value = 0, p[3][3];
+  {
+    Bracket b(_model);
+    isisop(_element, kind, value, p[0], p[1], p[2], patch, other, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  if (points)
+    for (int i = 0; i < 3; ++i) points[i] = KROMathPoint(p[i][0], p[i][1], p[i][2]);
+  return kind ? 1 : 0;
+}
+
+void KROZimToPyxPCurve::ConvertToPNurbs() {
+  FromZimPCurveToPyxPNurbs convert(_model, _element, _factory, _support);
+  convert.Run();
+  for (KROGeometry* g : convert.GetPCurves()) Append(g);
+}
+
+void KROZimToPyxPCurve::ConvertToPLines(KROSurface* surface) {
+  FromZimPCurveToPyxPNurbs convert(_model, _element, _factory, _support);
+  convert.Run();
+  for (KROGeometry* g : convert.GetPCurves()) {
+    KROPCurve* p = dynamic_cast<KROPCurve*>(g);
+    KROCrvLimits limits;
+    p->GetLimits(limits);
+    const KROSurParam a = p->EvalSurParam(limits.GetLowValue()), b = p->EvalSurParam(limits.GetHighValue());
+    kro_zimtopyx::RemoveResult(_factory, g);
+    Append(_factory->CreatePLine(a, b, surface));
+  }
+}
+
+void KROZimToPyxPCurve::KROZimToPyxPasteEdgeOverConicSurface(KROSurface* surface, int& failed) {
+  failed = 0;
+  KROMathPoint points[3];
+  if (IsIsoPar(points) && IsoPLine(surface, points)) return;
+  const std::vector<KROGeometry*> pcurves = KROZimToPyxEdgeOnConic(surface, _factory->GetResolution(0) * 100);
+  if (pcurves.empty()) {
+    failed = 1;
+    return;
+  }
+  for (KROGeometry* g : pcurves) Append(g);
+  ComputeOrientation();
+}
+
+void KROZimToPyxPCurve::CutAreteOnSurConique(KROSurface* surface, KROZimToPyxHashTable& table) {
+  KROMathPoint points[3];
+  if (IsIsoPar(points) && IsoPLine(surface, points)) return;
+  // The edge's 3D curve, projected.
+  int32_t curve = 0, existing = 0, kind = 0, code = 0;
+  {
+    Bracket b(_model);
+    gscted(_model, _element, curve, existing, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  {
+    Bracket b(_model);
+    girtps(_model, curve, kind, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  KROZimToPyx* translator = table.RetrieveKROZimToPyx(curve);
+  if (!translator) {
+    std::vector<KROZimToPyx*> list;
+    AddObject(_model, curve, _factory, table, list);
+    if (list.empty()) return;
+    translator = list.front();
+  }
+  translator->Run(table);
+  const double tol = _factory->GetResolution(0) * 100;
+  for (KROGeometry* g : translator->GetResults()) {
+    KROCurve* c = dynamic_cast<KROCurve*>(g);
+    KROPCurve* p = c ? ProjectCurveOnSurface(_factory, c, surface, tol) : nullptr;
+    if (!p) break;
+    Append(p);
+    ComputeOrientation();
+  }
+}
+
+std::vector<KROGeometry*> KROZimToPyxPCurve::KROZimToPyxEdgeOnConic(KROSurface* surface, double tolerance) {
+  KROSurLimits box;
+  surface->GetLimits(box);
+  // The older surface's parameters are one span [0, 1] each way, linear in
+  // the newer ones: mapped onto the newer box in the directions and senses
+  // that three older points show.
+  int dir = 2, sense1 = 1, sense2 = 1, ignored = 2;
+  Cherche_Iso_conique(surface, 0, dir, sense1);
+  Cherche_Iso_conique(surface, 1, ignored, sense2);
+  double rangeA[2] = {box.GetUMin(), box.GetUMax()}, rangeB[2] = {box.GetVMin(), box.GetVMax()};
+  if (dir != 0) std::swap(rangeA, rangeB);
+  std::vector<double> poles, weights, knots;
+  std::vector<int32_t> mults;
+  int32_t degree = 0, code = 0;
+  double start = 0, end = 0;
+  {
+    Bracket b(_model);
+    gscned(_model, _element, rangeA, rangeB, poles, weights, knots, mults, degree, start, end, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  for (size_t i = 0; i + 1 < poles.size(); i += 2) {
+    if (sense2 == -1) poles[i] = rangeA[0] + rangeA[1] - poles[i];
+    if (sense1 == -1) poles[i + 1] = rangeB[0] + rangeB[1] - poles[i + 1];
+    if (dir == 1) std::swap(poles[i], poles[i + 1]);
+  }
+  std::vector<int> m(mults.begin(), mults.end());
+  bool rational = false;
+  for (double w : weights) rational = rational || w != 1.0;
+  KROFrFNurbsMultiForm form(2, poles, KROKnotVector(degree, 0, knots, m), rational ? &weights : nullptr);
+  form.SetLimits(start, end);
+  std::vector<KROGeometry*> out;
+  for (KROPNurbs* p : ConvertToC2PNurbs(form, surface, _factory)) out.push_back(p);
+  if (out.empty()) return out;
+  // Accepted when the ends meet the edge's and the length is the edge's.
+  KROMathPoint points[3], first, last, ignoredPoint;
+  IsIsoPar(points);
+  GetCurveEnds(dynamic_cast<KROCurve*>(out.front()), first, ignoredPoint);
+  GetCurveEnds(dynamic_cast<KROCurve*>(out.back()), ignoredPoint, last);
+  bool accepted = first.DistanceTo(points[0]) < tolerance && last.DistanceTo(points[2]) < tolerance;
+  if (accepted) {
+    double older = 0;
+    {
+      Bracket b(_model);
+      ysismp(_element, older, code);
+    }
+    if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+    double newer = 0;
+    for (KROGeometry* g : out) {
+      const std::unique_ptr<KROMassProperties1D> length(KRODynCreateMassProperties1D(dynamic_cast<KROCurve*>(g)));
+      newer += length->GetLength();
+    }
+    accepted = std::fabs(newer - older) <= 20 * _factory->GetResolution(0);
+  }
+  if (!accepted) {
+    for (KROGeometry* g : out) kro_zimtopyx::RemoveResult(_factory, g);
+    out.clear();
+  }
+  return out;
+}
+
+void KROZimToPyxPCurve::Cherche_Iso_conique(KROSurface* surface, int direction, int& dir, int& sense) const {
+  KROMathPoint p[3];
+  {
+    Bracket b(_model);
+    for (int i = 0; i < 3; ++i) {
+      const double params[2] = {direction == 0 ? 0.25 : 0.25 * (i + 1), direction == 0 ? 0.25 * (i + 1) : 0.25};
+      double values[9];
+      int32_t code = 0;
+      ypreva(_prereq[0], 1, 1, params, 1, values, code);
+      if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+      p[i] = KROMathPoint(values[0], values[1], values[2]);
+    }
+  }
+  double u[3], v[3];
+  for (int i = 0; i < 3; ++i) {
+    const KROSurParam q = ParamOn(surface, p[i]);
+    u[i] = q.GetU();
+    v[i] = q.GetV();
+  }
+  dir = IsoDirection(u, v, _factory->GetResolution(0));
+  const double* varying = dir == 1 ? u : v;
+  sense = varying[2] > varying[0] ? 1 : -1;
+}
+
+void KROZimToPyxPCurve::ComputeOrientation() {
+  if (_results.empty()) return;
+  KROMathPoint firstStart, firstEnd, lastStart, lastEnd, start, end;
+  GetCurveEnds(dynamic_cast<KROCurve*>(_results.front()), firstStart, firstEnd);
+  GetCurveEnds(dynamic_cast<KROCurve*>(_results.back()), lastStart, lastEnd);
+  GetZimCurveEnds(_model, _element, start, end);
+  const double tol = 0.001;
+  if (firstStart.DistanceTo(end) > tol && lastEnd.DistanceTo(start) > tol)
+    _orientation = 1;
+  else if (firstStart.DistanceTo(lastEnd) > tol && end.DistanceTo(start) > tol)
+    _orientation = -1;
 }
 
 std::vector<std::pair<double, double>> KROZimToPyxPCurve::Arcs(double start, double end) const {
@@ -145,32 +375,11 @@ void KROZimToPyxPCurve::CutAreteOnPlane(KROPlane* plane) {
   } else if (type == KROLegacyEllipse && subtype == 1) {
     ConvertEllToPEll(curve, plane, converted);
   }
+  if (!converted) ConvertToPNurbs();
 }
 
-void KROZimToPyxPCurve::CutAreteOnIsoPar(KROSurface* surface, KROZimToPyxHashTable& table) {
-  int curve = 0, type = 0, subtype = 0;
-  {
-    Bracket b(_model);
-    FindCurve(_element, curve, type, subtype);
-  }
-  if (!curve) return;
-  // The edge's start, middle and end, on its 3D curve's translation.
-  std::vector<KROZimToPyx*> list;
-  AddObject(_model, curve, _factory, table, list);
-  if (list.empty()) return;
-  list.front()->Run(table);
-  std::vector<KROCurve*> curves;
-  for (KROGeometry* g : list.front()->GetResults())
-    if (KROCurve* c = dynamic_cast<KROCurve*>(g)) curves.push_back(c);
-  if (curves.empty()) return;
-  KROCrvLimits first, middle, last;
-  curves.front()->GetLimits(first);
-  curves[curves.size() / 2]->GetLimits(middle);
-  curves.back()->GetLimits(last);
-  const KROMathPoint points[3] = {curves.front()->EvalPoint(first.GetLowValue()),
-                                  curves[curves.size() / 2]->EvalPoint(middle.GetParamAtRatio(0.5)),
-                                  curves.back()->EvalPoint(last.GetHighValue())};
-  // Their surface parameters: start, middle, end.
+bool KROZimToPyxPCurve::IsoPLine(KROSurface* surface, const KROMathPoint* points) {
+  // The surface parameters of the start, middle and end.
   double u[3], v[3];
   for (int i = 0; i < 3; ++i) {
     const KROSurParam p = ParamOn(surface, points[i]);
@@ -178,13 +387,9 @@ void KROZimToPyxPCurve::CutAreteOnIsoPar(KROSurface* surface, KROZimToPyxHashTab
     v[i] = p.GetV();
   }
   const double tol = _factory->GetResolution(0);
-  auto same = [&](const double* x) {
-    return (std::fabs(x[0] - x[2]) <= tol) + (std::fabs(x[0] - x[1]) <= tol) + (std::fabs(x[2] - x[1]) <= tol);
-  };
-  const int sameU = same(u), sameV = same(v);
-  // Iso-parametric only when the three points share the parameter.
-  if (sameU == sameV || std::max(sameU, sameV) < 3) return;
-  const bool uConstant = sameU > sameV;
+  const int dir = IsoDirection(u, v, tol);
+  if (dir == 2) return false;
+  const bool uConstant = dir == 0;
   double* fixed = uConstant ? u : v;
   double* varying = uConstant ? v : u;
   fixed[0] = fixed[2] = fixed[1];
@@ -205,6 +410,7 @@ void KROZimToPyxPCurve::CutAreteOnIsoPar(KROSurface* surface, KROZimToPyxHashTab
       varying[0] = low;
   }
   Append(_factory->CreatePLine(KROSurParam(u[0], v[0]), KROSurParam(u[2], v[2]), surface));
+  return true;
 }
 
 void KROZimToPyxPCurve::ConvertPCurveToPLine(int curve, KROPlane* plane) {
@@ -287,7 +493,7 @@ void KROZimToPyxPCurve::ConvertEllToPEll(int curve, KROPlane* plane, int& conver
     for (const auto& a : Arcs(start, end))
       Append(_factory->CreatePEllipse(s1, s2, rot, c, a.first, a.second, plane));
   } catch (const KROErrorThrow&) {
-    for (KROGeometry* g : _results) _factory->Remove(g, 0);
+    for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
     _results.clear();
     converted = 1;
   }

@@ -129,6 +129,8 @@ TEST_F(CopyTest, AFailingElementEndsTheBatchWithWhatCameBefore) {
 }
 
 TEST_F(CopyTest, TheModelReadBackTranslatesAlike) {
+  // With a net, which the older model makes into a surface on the way.
+  batch.push_back(GraphNet(model));
   std::vector<std::vector<unsigned char>> records, again;
   int32_t err = 0;
   ASSERT_EQ(gimwriteRecords(model, records, err), 0);
@@ -139,6 +141,7 @@ TEST_F(CopyTest, TheModelReadBackTranslatesAlike) {
   const std::vector<KROGeometry*> first = KROZimToPyxCopy(model, batch, factory);
   const std::vector<KROGeometry*> second = KROZimToPyxCopy(read, batch, factory);
   ASSERT_EQ(second.size(), first.size());
+  ASSERT_NE(dynamic_cast<KROSurface*>(first.back()), nullptr);
   for (size_t i = 0; i < first.size(); ++i) {
     EXPECT_EQ(first[i]->GetTypeCode(), second[i]->GetTypeCode()) << i;
     if (KROCurve* a = dynamic_cast<KROCurve*>(first[i])) {

@@ -288,9 +288,21 @@ std::vector<double> KROFrFNurbsBipar::GetPatchPolynomial(int p, int q) const {
 
 void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
   for (int direction = 0; direction < 2; ++direction) {
-    const std::vector<Handle(Geom_BSplineCurve)> rows = RowCurves(_impl->surface, direction == 0);
-    const KROKnotVector k = Vector(_impl->surface, direction == 0);
-    const int n = k.GetNbKnots();
+    const Handle(Geom_BSplineSurface)& s = _impl->surface;
+    const bool u = direction == 0;
+    const KROKnotVector k = Vector(s, u);
+    const int n = k.GetNbKnots(), degree = k.GetDegree();
+    // When every span has its own Bezier poles along the direction (clamped
+    // ends, interior knots of multiplicity degree, no weights), a span's
+    // speeds at its ends in its local parameter are degree times its first
+    // and last pole steps; otherwise the pole rows are evaluated.
+    bool bezier = !s->IsURational() && !s->IsVRational();
+    for (int i = 1; i <= n && bezier; ++i)
+      bezier = k.GetKnotMultiplicity(i) == (i == 1 || i == n ? degree + 1 : degree);
+    const int across = u ? s->NbVPoles() : s->NbUPoles();
+    auto pole = [&](int along, int row) -> const gp_Pnt& { return u ? s->Pole(along, row) : s->Pole(row, along); };
+    const std::vector<Handle(Geom_BSplineCurve)> rows =
+        bezier ? std::vector<Handle(Geom_BSplineCurve)>() : RowCurves(s, u);
     // Each span's speeds at its two ends in its local parameter, the
     // largest over the rows, read inside the span (a border may be C0).
     std::vector<double> knots{k.GetKnot(1)};
@@ -298,17 +310,25 @@ void KROFrFNurbsBipar::NormalReparametrisationForC1(int, int) {
     for (int i = 1; i < n; ++i) {
       const double a = k.GetKnot(i), b = k.GetKnot(i + 1), h = b - a;
       double startSpeed = 0, endSpeed = 0;
-      Guard("surface form span speeds", [&] {
-        for (const Handle(Geom_BSplineCurve)& row : rows) {
-          gp_Pnt p;
-          gp_Vec d;
-          row->LocalD1(a, i, i + 1, p, d);
-          startSpeed = std::max(startSpeed, d.Magnitude() * h);
-          row->LocalD1(b, i, i + 1, p, d);
-          endSpeed = std::max(endSpeed, d.Magnitude() * h);
+      if (bezier) {
+        const int first = (i - 1) * degree + 1;
+        for (int r = 1; r <= across; ++r) {
+          startSpeed = std::max(startSpeed, degree * pole(first, r).Distance(pole(first + 1, r)));
+          endSpeed = std::max(endSpeed, degree * pole(first + degree - 1, r).Distance(pole(first + degree, r)));
         }
-        return 0;
-      });
+      } else {
+        Guard("surface form span speeds", [&] {
+          for (const Handle(Geom_BSplineCurve)& row : rows) {
+            gp_Pnt p;
+            gp_Vec d;
+            row->LocalD1(a, i, i + 1, p, d);
+            startSpeed = std::max(startSpeed, d.Magnitude() * h);
+            row->LocalD1(b, i, i + 1, p, d);
+            endSpeed = std::max(endSpeed, d.Magnitude() * h);
+          }
+          return 0;
+        });
+      }
       double length = h;
       if (i > 1 && startSpeed > KROEpsg && previousEnd > KROEpsg) length = startSpeed * previousLength / previousEnd;
       knots.push_back(knots.back() + length);
@@ -323,10 +343,13 @@ std::vector<double> KROFrFNurbsBipar::Get3DPolygonLength(int direction) const {
   // One copy with every interior knot of the direction raised to the
   // degree: each span's poles along a row are then its Bezier poles.
   const bool u = direction == 0;
-  Handle(Geom_BSplineSurface) split = Copy(_impl->surface);
-  const int knots = u ? split->NbUKnots() : split->NbVKnots(), degree = u ? split->UDegree() : split->VDegree();
+  const Handle(Geom_BSplineSurface)& s = _impl->surface;
+  const int knots = u ? s->NbUKnots() : s->NbVKnots(), degree = u ? s->UDegree() : s->VDegree();
+  bool bezier = true;
+  for (int i = 2; i < knots && bezier; ++i) bezier = (u ? s->UMultiplicity(i) : s->VMultiplicity(i)) == degree;
+  Handle(Geom_BSplineSurface) split = bezier ? s : Copy(s);
   Guard("surface form knot insertion", [&] {
-    if (knots > 2) {
+    if (knots > 2 && !bezier) {
       if (u)
         split->IncreaseUMultiplicity(2, knots - 1, degree);
       else
@@ -379,13 +402,12 @@ int KROFrFNurbsBipar::OptimiseContinuities(double tolerance, int mode) {
     for (int direction = 0; direction < 2; ++direction) {
       const bool u = direction == 0;
       for (int i = 2; i < (u ? s->NbUKnots() : s->NbVKnots());) {
+        // One multiplicity at a time while the removal stays within the
+        // tolerance: a failed attempt costs one step, not all of them.
         const int m = u ? s->UMultiplicity(i) : s->VMultiplicity(i);
         int target = m;
-        for (int t = 0; t < m; ++t)
-          if (u ? s->RemoveUKnot(i, t, tolerance) : s->RemoveVKnot(i, t, tolerance)) {
-            target = t;
-            break;
-          }
+        while (target > 0 && (u ? s->RemoveUKnot(i, target - 1, tolerance) : s->RemoveVKnot(i, target - 1, tolerance)))
+          --target;
         removed += m - target;
         if (target > 0) ++i;
       }

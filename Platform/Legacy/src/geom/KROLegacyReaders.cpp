@@ -6,6 +6,7 @@
 #include "KROError.h"
 #include "KROFrFNurbsMultiForm.h"
 #include "KROLegacyCreate.h"
+#include "KROLegacyForms.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
@@ -154,14 +155,9 @@ int32_t gsclnc(NOVRAModel* model, int32_t element, int32_t mode, int32_t cutCoun
   std::vector<double> cuts(cutParams, cutParams + cutCount);
   for (int32_t i = 0; i < cutCount; ++i)
     if (!(cuts[i] > (i ? cuts[i - 1] : first)) || !(cuts[i] < last)) return error = KROLegacyErrArgument;
-  std::vector<double> poles(d.poles, d.poles + 3 * d.poleCount), weights(d.weights, d.weights + d.poleCount);
-  std::vector<double> knots(d.knots, d.knots + d.knotCount);
-  std::vector<int> mults;
-  for (int32_t i = 0; i < d.knotCount; ++i) mults.push_back(static_cast<int>(d.multiplicities[i]));
   std::vector<KROFrFNurbsMultiForm> forms;
   try {
-    KROFrFNurbsMultiForm form(3, poles, KROKnotVector(d.degree, 0, knots, mults), d.rational ? &weights : nullptr);
-    forms = form.Explode(cuts);
+    forms = kro_legacy::CurveForm(d, 3).Explode(cuts);
   } catch (const KROErrorThrow&) {
     return error = KROLegacyErrArgument;
   }

@@ -10,6 +10,7 @@
 #include "KROFrFNurbsBipar.h"
 #include "KROFrFNurbsMultiForm.h"
 #include "KROKernelTolerances.h"
+#include "KROLegacyForms.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
 #include "KROMathConstants.h"
@@ -26,25 +27,45 @@ double Binomial(int n, int k) {
   return b;
 }
 
-// Bezier poles of a power-basis polynomial of degree n on [0, 1]:
-// P_k = sum_{i <= k} C(k, i) / C(n, i) c_i, applied along one index of a
-// patch (stride between coefficients, count points of 3 values).
-void PowerToBezier(const double* c, int n, int stride, double* out) {
+// The change of basis from power to Bezier coefficients of degree n on
+// [0, 1]: P_k = sum_{i <= k} C(k, i) / C(n, i) c_i; entry (k, i) at
+// k (n + 1) + i.
+std::vector<double> PowerToBezierTable(int n) {
+  std::vector<double> t(static_cast<size_t>((n + 1) * (n + 1)), 0.0);
   for (int k = 0; k <= n; ++k)
-    for (int x = 0; x < 3; ++x) {
-      double sum = 0;
-      for (int i = 0; i <= k; ++i) sum += Binomial(k, i) / Binomial(n, i) * c[i * stride + x];
-      out[k * stride + x] = sum;
-    }
+    for (int i = 0; i <= k; ++i) t[static_cast<size_t>(k * (n + 1) + i)] = Binomial(k, i) / Binomial(n, i);
+  return t;
 }
 
-// Bezier poles of a patch: (du + 1)(dv + 1) points, U index inner.
-std::vector<double> PatchPoles(const double* c, int du, int dv) {
+// The change of basis applied along one index of a patch (stride between
+// coefficients, points of 3 values).
+void PowerToBezier(const double* c, int n, const std::vector<double>& table, int stride, double* out) {
+  for (int k = 0; k <= n; ++k) {
+    const double* row = &table[static_cast<size_t>(k * (n + 1))];
+    for (int x = 0; x < 3; ++x) {
+      double sum = 0;
+      for (int i = 0; i <= k; ++i) sum += row[i] * c[i * stride + x];
+      out[k * stride + x] = sum;
+    }
+  }
+}
+
+// Bezier poles of every patch of du x dv (coefficients of all patches one
+// after the other, (du + 1)(dv + 1) points each, U index inner), appended
+// to poles.
+void PatchPoles(const double* c, int patches, int du, int dv, std::vector<double>& poles) {
   const int ou = du + 1, ov = dv + 1;
-  std::vector<double> rows(static_cast<size_t>(ou * ov * 3)), poles(rows.size());
-  for (int j = 0; j < ov; ++j) PowerToBezier(c + j * ou * 3, du, 3, &rows[static_cast<size_t>(j * ou * 3)]);
-  for (int i = 0; i < ou; ++i) PowerToBezier(&rows[static_cast<size_t>(i * 3)], dv, ou * 3, &poles[static_cast<size_t>(i * 3)]);
-  return poles;
+  const size_t per = static_cast<size_t>(ou * ov * 3);
+  const std::vector<double> tu = PowerToBezierTable(du), tv = PowerToBezierTable(dv);
+  std::vector<double> rows(per);
+  const size_t at = poles.size();
+  poles.resize(at + per * static_cast<size_t>(patches));
+  for (int p = 0; p < patches; ++p) {
+    const double* in = c + per * static_cast<size_t>(p);
+    double* out = &poles[at + per * static_cast<size_t>(p)];
+    for (int j = 0; j < ov; ++j) PowerToBezier(in + j * ou * 3, du, tu, 3, &rows[static_cast<size_t>(j * ou * 3)]);
+    for (int i = 0; i < ou; ++i) PowerToBezier(&rows[static_cast<size_t>(i * 3)], dv, tv, ou * 3, out + i * 3);
+  }
 }
 
 double Distance(const double* a, const double* b) {
@@ -225,21 +246,7 @@ int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& p
     if ((error = kro_legacy::ReadNurbsSurface(e->record, s))) return error;
     if (s.rational) return error = KROLegacyErrWrongType;
     try {
-      // The form takes poles in rows of constant u; the record has V outer.
-      const int nU = s.count[0], nV = s.count[1];
-      std::vector<double> poles(static_cast<size_t>(3 * nU * nV));
-      for (int v = 0; v < nV; ++v)
-        for (int u = 0; u < nU; ++u)
-          for (int x = 0; x < 3; ++x)
-            poles[static_cast<size_t>((u * nV + v) * 3 + x)] = s.poles[(v * nU + u) * 3 + x];
-      KROKnotVector k[2];
-      for (int i = 0; i < 2; ++i) {
-        std::vector<double> knots(s.knots[i], s.knots[i] + s.knotCount[i]);
-        std::vector<int> mults;
-        for (int32_t j = 0; j < s.knotCount[i]; ++j) mults.push_back(static_cast<int>(s.multiplicities[i][j]));
-        k[i] = KROKnotVector(s.degree[i], 0, knots, mults);
-      }
-      KROFrFNurbsBipar form(poles, 0, k[0], k[1], nU, nV, nullptr);
+      KROFrFNurbsBipar form = kro_legacy::SurfaceForm(s);
       form.SetULimits(s.limits[0], s.limits[1]);
       form.SetVLimits(s.limits[2], s.limits[3]);
       patchesU = form.GetUKnotVector().GetNbArcs();
@@ -269,10 +276,8 @@ int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& p
   orderV = dv + 1;
   const size_t per = static_cast<size_t>(orderU * orderV * 3);
   std::vector<double> poles;
-  for (int32_t patch = 0; patch < patchesU * patchesV; ++patch) {
-    const std::vector<double> p = PatchPoles(&coefficients[patch * per], du, dv);
-    poles.insert(poles.end(), p.begin(), p.end());
-  }
+  poles.reserve(per * static_cast<size_t>(patchesU * patchesV));
+  PatchPoles(coefficients.data(), patchesU * patchesV, du, dv, poles);
   // The largest distance between the poles neighbours share on a border.
   auto pole = [&](int p, int q, int i, int j) {
     return &poles[static_cast<size_t>(q * patchesU + p) * per + static_cast<size_t>((j * orderU + i) * 3)];

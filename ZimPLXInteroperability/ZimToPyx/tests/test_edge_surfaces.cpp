@@ -1,0 +1,451 @@
+// Older edges that are not iso-parametric: on a cylinder, sphere and cone
+// rebuilt from their pcurves in the older surface's parameters (or, when
+// that pcurve disagrees with the edge, by projecting the edge's 3D curve);
+// on a polynomial surface split at its C1 cut, one pcurve per surface.
+// Every result is checked against the closed form of the edge.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROError.h"
+#include "KROGeomZimToPyx.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROMassProperties1D.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPNurbs.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROZimToPyxPNurbs.h"
+#include "KROZimToPyxPCurve.h"
+#include "LegacyGeometryFixtures.h"
+#include "TranslatorFixture.h"
+
+namespace {
+
+// A point of the edge's closed form and whether p lies on it.
+using OnEdge = std::function<double(const KROMathPoint&)>;
+
+class EdgeSurfaceTest : public TranslatorFixture {
+ protected:
+  int32_t Quadric(KROLegacySurfaceKind kind, const std::vector<double>& def, const std::vector<double>& lim) {
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeQuadric(model, kind, def.data(), lim.data(), e, err), 0);
+    return e;
+  }
+  // An edge on support whose pcurve is the 2D form (its 3D curve, read only
+  // by the projection, is curve).
+  int32_t Edge(int32_t support, int32_t curve, const KROFrFNurbsMultiForm& pcurve) {
+    const KROKnotVector k = pcurve.GetKnotVector();
+    const std::vector<int> m = k.GetMultiplicities();
+    const std::vector<int32_t> mults(m.begin(), m.end());
+    const std::vector<double> poles = pcurve.GetPoles();
+    double a, b;
+    pcurve.GetLimits(a, b);
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeEdge(model, support, curve, pcurve.GetDegree(), pcurve.GetNbPoles(), poles.data(),
+                                nullptr, k.GetNbKnots(), k.GetKnots().data(), mults.data(), a, b, e, err),
+              0);
+    return e;
+  }
+  // An older polynomial curve of cubic Hermite arcs through f (derivative
+  // df) over [t0, t1], close to f well within the resolution.
+  int32_t Hermite(const std::function<KROMathPoint(double)>& f, const std::function<KROMathVector(double)>& df,
+                  double t0, double t1, int arcs) {
+    std::vector<double> c;
+    const double h = (t1 - t0) / arcs;
+    for (int i = 0; i < arcs; ++i) {
+      const KROMathPoint a = f(t0 + i * h), b = f(t0 + (i + 1) * h);
+      const KROMathVector da = df(t0 + i * h) * h, db = df(t0 + (i + 1) * h) * h;
+      const KROMathVector d = b - a;
+      const KROMathVector c2 = d * 3 - da * 2 - db, c3 = da + db - d * 2;
+      c.insert(c.end(), {a.GetX(), a.GetY(), a.GetZ(), da.GetX(), da.GetY(), da.GetZ(), c2.GetX(), c2.GetY(),
+                         c2.GetZ(), c3.GetX(), c3.GetY(), c3.GetZ()});
+    }
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, arcs, 3, c.data(), e, err), 0);
+    return e;
+  }
+  // The helix of radius 5 from height 1 to 9 in one turn.
+  int32_t Helix() {
+    return Hermite([](double a) { return KROMathPoint(5 * std::cos(a), 5 * std::sin(a), 1 + 8 * a / KRO2PI); },
+                   [](double a) { return KROMathVector(-5 * std::sin(a), 5 * std::cos(a), 8 / KRO2PI); }, 0, KRO2PI,
+                   64);
+  }
+  // The straight pcurve from a to b.
+  static KROFrFNurbsMultiForm Straight(double a0, double a1, double b0, double b1) {
+    return KROFrFNurbsMultiForm(2, {a0, a1, b0, b1}, KROKnotVector(1, 0, {0, 1}, {2, 2}));
+  }
+  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
+    KROGeomZimToPyx front(model, factory);
+    int element = edge;
+    orientation = 0;
+    return front.TransfertEdge(element, orientation, mode);
+  }
+  // The results form one chain from the edge's start to its end (or the
+  // other way round when the orientation is -1), every sample within the
+  // resolution of the closed form; answers their total length.
+  double CheckChain(int32_t edge, const std::vector<KROGeometry*>& results, int orientation,
+                    const OnEdge& distance) {
+    const double resolution = factory->GetResolution(0);
+    KROMathPoint start, end;
+    GetZimCurveEnds(model, edge, start, end);
+    if (orientation == -1) std::swap(start, end);
+    double length = 0;
+    KROMathPoint at = start;
+    for (KROGeometry* g : results) {
+      KROCurve* c = dynamic_cast<KROCurve*>(g);
+      EXPECT_NE(dynamic_cast<KROPCurve*>(g), nullptr);
+      if (!c) continue;
+      KROCrvLimits limits;
+      c->GetLimits(limits);
+      EXPECT_LT(c->EvalPoint(limits.GetLowValue()).DistanceTo(at), resolution);
+      for (int i = 0; i <= 200; ++i) EXPECT_LT(distance(c->EvalPoint(limits.GetParamAtRatio(i / 200.0))), resolution);
+      at = c->EvalPoint(limits.GetHighValue());
+      length += std::unique_ptr<KROMassProperties1D>(KRODynCreateMassProperties1D(c))->GetLength();
+    }
+    EXPECT_LT(at.DistanceTo(end), resolution);
+    return length;
+  }
+};
+
+}  // namespace
+
+// Cylinder r = 5 from (0,0,0) to (0,0,10) over a full turn; the helix from
+// height 1 to 9 in one turn, its pcurve straight in the older parameters,
+// both ways. One pcurve on the newer cylinder, on the helix.
+TEST_F(EdgeSurfaceTest, AHelixOnACylinderIsOnePCurveOnTheHelix) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t forward = Helix();
+  const int32_t backward = Hermite(
+      [](double a) { return KROMathPoint(5 * std::cos(-a), 5 * std::sin(-a), 1 - 8 * a / KRO2PI); },
+      [](double a) { return KROMathVector(5 * std::sin(-a), -5 * std::cos(-a), -8 / KRO2PI); }, -KRO2PI, 0, 64);
+  auto helix = [](const KROMathPoint& p) {
+    // The angle from the height, the point from the angle.
+    const double a = (p.GetZ() - 1) / 8 * KRO2PI;
+    return p.DistanceTo(KROMathPoint(5 * std::cos(a), 5 * std::sin(a), p.GetZ()));
+  };
+  const double turn = std::hypot(10 * KROPI, 8);
+  for (const bool reversed : {false, true})
+    for (const auto mode : {KROGeomZimToPyx::Default, KROGeomZimToPyx::SplitClosed}) {
+      SCOPED_TRACE(testing::Message() << "reversed " << reversed << " mode " << mode);
+      const int32_t edge =
+          Edge(cylinder, reversed ? backward : forward, reversed ? Straight(1, 0.9, 0, 0.1) : Straight(0, 0.1, 1, 0.9));
+      int orientation = 0;
+      const std::vector<KROGeometry*> results = Transfer(edge, orientation, mode);
+      ASSERT_EQ(results.size(), 1u);
+      ASSERT_NE(dynamic_cast<KROPNurbs*>(results[0]), nullptr);
+      EXPECT_EQ(orientation, 1);
+      EXPECT_NEAR(CheckChain(edge, results, orientation, helix), turn, factory->GetResolution(0));
+    }
+}
+
+// Sphere r = 3 about the origin; a circle of angular radius 0.5 about the
+// direction 60 degrees from the pole towards longitude pi (so off every
+// parallel and clear of the seam), its pcurve a C2 cubic through the
+// circle's older parameters. Mode 0: one closed pcurve of length
+// 2 pi 3 sin 0.5; mode 1: two halves.
+TEST_F(EdgeSurfaceTest, ACircleOffTheParallelsOfASphereIsRebuiltOnTheSphere) {
+  const int32_t sphere = Quadric(KROLegacySphere, {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0}, {0, KRO2PI, 0, KROPI});
+  const double tilt = KROPI / 3, rho = 0.5;
+  const KROMathVector n(-std::sin(tilt), 0, std::cos(tilt)), e1(-std::cos(tilt), 0, -std::sin(tilt)), e2(0, -1, 0);
+  auto circle = [&](double q) {
+    return KROMathPoint(0, 0, 0) + (n * std::cos(rho) + (e1 * std::cos(q) + e2 * std::sin(q)) * std::sin(rho)) * 3;
+  };
+  // The older parameters (longitude / 2 pi, angle from the pole / pi) as
+  // a C2 cubic B-spline of uniform knots: the quasi-interpolant whose pole
+  // of the node q is (-f(q - h) + 8 f(q) - f(q + h)) / 6 (exact for cubics),
+  // limited to one turn.
+  auto older = [&](double q, int x) {
+    const KROMathPoint p = circle(q);
+    double lon = std::atan2(p.GetY(), p.GetX());
+    if (lon < 0) lon += KRO2PI;
+    return x == 0 ? lon / KRO2PI : std::acos(p.GetZ() / 3) / KROPI;
+  };
+  const int arcs = 64;
+  const double h = KRO2PI / arcs;
+  std::vector<double> poles, knots;
+  std::vector<int> ones;
+  for (int j = -1; j <= arcs + 1; ++j)
+    for (int x = 0; x < 2; ++x)
+      poles.push_back((-older((j - 1) * h, x) + 8 * older(j * h, x) - older((j + 1) * h, x)) / 6);
+  for (int k = 0; k <= arcs + 6; ++k) {
+    knots.push_back((k - 3) * h);
+    ones.push_back(1);
+  }
+  KROFrFNurbsMultiForm pcurve(2, poles, KROKnotVector(3, 0, knots, ones));
+  pcurve.SetLimits(0, KRO2PI);
+  int32_t exact = 0, err = 0;
+  {
+    const KROMathPoint c = KROMathPoint(0, 0, 0) + n * (3 * std::cos(rho));
+    const double axis[9] = {0, e1.GetX(), e2.GetX(), 0, e1.GetY(), e2.GetY(), 0, e1.GetZ(), e2.GetZ()};
+    const double centre[3] = {c.GetX(), c.GetY(), c.GetZ()};
+    ASSERT_EQ(giwcir(model, axis, centre, 3 * std::sin(rho), 0, 360, exact, err), 0);
+  }
+  auto onCircle = [&](const KROMathPoint& p) {
+    const KROMathVector v = p - KROMathPoint(0, 0, 0);
+    return std::hypot(v.Norm() - 3, v * n - 3 * std::cos(rho));
+  };
+  const double whole = KRO2PI * 3 * std::sin(rho);
+  for (const auto mode : {KROGeomZimToPyx::Default, KROGeomZimToPyx::SplitClosed}) {
+    SCOPED_TRACE(mode);
+    const int32_t edge = Edge(sphere, exact, pcurve);
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(edge, orientation, mode);
+    ASSERT_EQ(results.size(), mode == KROGeomZimToPyx::Default ? 1u : 2u);
+    EXPECT_EQ(orientation, 1);
+    EXPECT_NEAR(CheckChain(edge, results, orientation, onCircle), whole, 20 * factory->GetResolution(0));
+    if (mode == KROGeomZimToPyx::SplitClosed) {
+      for (KROGeometry* g : results) {
+        EXPECT_NEAR(std::unique_ptr<KROMassProperties1D>(KRODynCreateMassProperties1D(dynamic_cast<KROCurve*>(g)))
+                        ->GetLength(),
+                    whole / 2, 20 * factory->GetResolution(0));
+      }
+    }
+  }
+}
+
+// Cone of radius 10 at A = (0,0,0) and 5 at B = (0,0,10), angles 0..pi/2
+// (its newer origin is B and its angles are mirrored); the edge runs
+// straight in the older parameters from angle 0 at A to pi/2 at B: at
+// height z its radius is 10 - z / 2 and its angle pi z / 20. Both ways, in
+// both modes.
+TEST_F(EdgeSurfaceTest, ASlantedLineOnAConeFollowsTheConeFromEndToEnd) {
+  const int32_t cone = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0});
+  auto f = [](double s) {
+    return KROMathPoint((10 - 5 * s) * std::cos(KROPIBY2 * s), (10 - 5 * s) * std::sin(KROPIBY2 * s), 10 * s);
+  };
+  auto df = [](double s) {
+    const double r = 10 - 5 * s, a = KROPIBY2 * s;
+    return KROMathVector(-5 * std::cos(a) - r * KROPIBY2 * std::sin(a), -5 * std::sin(a) + r * KROPIBY2 * std::cos(a),
+                         10);
+  };
+  const int32_t forward = Hermite(f, df, 0, 1, 32);
+  const int32_t backward = Hermite([&](double s) { return f(1 - s); }, [&](double s) { return df(1 - s) * -1; }, 0,
+                                   1, 32);
+  auto spiral = [](const KROMathPoint& p) {
+    const double z = p.GetZ(), a = KROPI * z / 20, r = 10 - z / 2;
+    return p.DistanceTo(KROMathPoint(r * std::cos(a), r * std::sin(a), z));
+  };
+  for (const bool reversed : {false, true})
+    for (const auto mode : {KROGeomZimToPyx::Default, KROGeomZimToPyx::SplitClosed}) {
+      SCOPED_TRACE(testing::Message() << "reversed " << reversed << " mode " << mode);
+      const int32_t edge = Edge(cone, reversed ? backward : forward, reversed ? Straight(1, 1, 0, 0) : Straight(0, 0, 1, 1));
+      int orientation = 0;
+      const std::vector<KROGeometry*> results = Transfer(edge, orientation, mode);
+      ASSERT_EQ(results.size(), 1u);
+      EXPECT_EQ(orientation, 1);
+      CheckChain(edge, results, orientation, spiral);
+    }
+}
+
+// The same cone edge whose stored pcurve strays from its 3D curve (an arc
+// bulging in the older parameters, so its length is not the straight
+// edge's) is rebuilt by projecting the 3D curve instead: the pcurve found
+// lies on the 3D curve.
+TEST_F(EdgeSurfaceTest, AConeEdgeWhosePCurveDisagreesIsProjectedFromItsCurve) {
+  const int32_t cone = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0});
+  // A generator-crossing straight 3D segment lies on no cone; take the
+  // circle of radius 7.5 at height 5 over a quarter turn as the 3D curve.
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 5};
+  int32_t circle = 0, err = 0;
+  ASSERT_EQ(giwcir(model, axis, centre, 7.5, 0, 90, circle, err), 0);
+  // Its pcurve should be t = 0.5; stored with a bulge to t = 0.7 mid-way.
+  const KROFrFNurbsMultiForm bulge(2, {0, 0.5, 0.5, 0.9, 1, 0.5}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
+  const int32_t edge = Edge(cone, circle, bulge);
+  int orientation = 0;
+  const int before = factory->GetNbObjects();
+  const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_FALSE(results.empty());
+  // The factory gains the cone, the circle and the results: the rejected
+  // pcurves and every projection solution not returned are gone.
+  EXPECT_EQ(factory->GetNbObjects(), before + 2 + static_cast<int>(results.size()));
+  for (KROGeometry* g : results) {
+    KROCurve* c = dynamic_cast<KROCurve*>(g);
+    ASSERT_NE(c, nullptr);
+    KROCrvLimits limits;
+    c->GetLimits(limits);
+    for (int i = 0; i <= 100; ++i) {
+      const KROMathPoint p = c->EvalPoint(limits.GetParamAtRatio(i / 100.0));
+      EXPECT_NEAR(p.GetZ(), 5, factory->GetResolution(0));
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 7.5, factory->GetResolution(0));
+    }
+  }
+}
+
+// The bicubic C2 B-spline with U knot 2 doubled, as an older polynomial
+// surface: 2 surfaces in U cut at u = 2. An edge straight in its patch
+// parameters from (0.5, 0.5) to (3.5, 3) crosses the cut: two pcurves, on
+// surfaces 1 then 2, meeting at u = 2, within the point tolerance of the
+// older edge, their ends the edge's.
+TEST_F(EdgeSurfaceTest, AnEdgeAcrossTheC1CutIsOnePCurveOnEachSurface) {
+  const KROFrFNurbsBipar source = Bicubic(2);
+  const int32_t surface = PolynomialSurfaceOf(model, source);
+  // Its 3D curve: the source along the line, closely.
+  auto at = [&](double s) {
+    double p[3];
+    source.Evaluate(0.5 + 3 * s, 0.5 + 2.5 * s, p);
+    return KROMathPoint(p[0], p[1], p[2]);
+  };
+  auto along = [&](double s) {
+    double p[3], du[3], dv[3];
+    source.Evaluate(0.5 + 3 * s, 0.5 + 2.5 * s, p, du, dv);
+    return KROMathVector(3 * du[0] + 2.5 * dv[0], 3 * du[1] + 2.5 * dv[1], 3 * du[2] + 2.5 * dv[2]);
+  };
+  const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), Straight(0.5, 0.5, 3.5, 3));
+  std::vector<KROZimToPyx*> list;
+  AddObject(model, surface, factory, *table, list);
+  ASSERT_EQ(list.size(), 1u);
+  list[0]->Run(*table);
+  const std::vector<KROGeometry*> surfaces = list[0]->GetResults();
+  ASSERT_EQ(surfaces.size(), 2u);
+  const std::vector<KROGeometry*> results = Translate(edge);
+  ASSERT_EQ(results.size(), 2u);
+  double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  girtol(model, t1, t2, t3, t4, t5, err);
+  KROMathPoint start, end;
+  GetZimCurveEnds(model, edge, start, end);
+  for (size_t i = 0; i < 2; ++i) {
+    KROPCurve* p = dynamic_cast<KROPCurve*>(results[i]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetSurface(), surfaces[i]);
+    KROCrvLimits limits;
+    p->GetLimits(limits);
+    const KROSurParam a = p->EvalSurParam(limits.GetLowValue()), b = p->EvalSurParam(limits.GetHighValue());
+    EXPECT_NEAR(i == 0 ? b.GetU() : a.GetU(), 2, 1e-9);
+    if (i == 0) {
+      EXPECT_LT(p->EvalPoint(limits.GetLowValue()).DistanceTo(start), t1);
+    } else {
+      EXPECT_LT(p->EvalPoint(limits.GetHighValue()).DistanceTo(end), t1);
+    }
+    // The older edge at the same surface parameters: the line's (u, v)
+    // is the pcurve's, the source surface the older one.
+    for (int k = 0; k <= 50; ++k) {
+      const KROSurParam uv = p->EvalSurParam(limits.GetParamAtRatio(k / 50.0));
+      double older[3];
+      source.Evaluate(uv.GetU(), uv.GetV(), older);
+      EXPECT_LT(p->EvalPoint(limits.GetParamAtRatio(k / 50.0)).DistanceTo(KROMathPoint(older[0], older[1], older[2])),
+                t1);
+    }
+  }
+  KROCrvLimits l0, l1;
+  dynamic_cast<KROCurve*>(results[0])->GetLimits(l0);
+  dynamic_cast<KROCurve*>(results[1])->GetLimits(l1);
+  EXPECT_LT(dynamic_cast<KROCurve*>(results[0])
+                ->EvalPoint(l0.GetHighValue())
+                .DistanceTo(dynamic_cast<KROCurve*>(results[1])->EvalPoint(l1.GetLowValue())),
+            t1);
+}
+
+// The older routines on edges: the iso test, ends and length of an edge on
+// a cylinder against the closed forms, and their refusals.
+TEST_F(EdgeSurfaceTest, TheOlderEdgeRoutinesAnswerTheClosedForms) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  int32_t current = 0, err = 0;
+  giuchg(model, current);
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 4};
+  int32_t turn = 0;
+  ASSERT_EQ(giwcir(model, axis, centre, 5, 0, 360, turn, err), 0);
+  struct Case {
+    KROFrFNurbsMultiForm pcurve;
+    int32_t curve;
+    int32_t kind;
+    double value, length, tolerance;
+  };
+  const Case cases[] = {
+      {Straight(0, 0.1, 1, 0.9), Helix(), 0, 0, std::hypot(10 * KROPI, 8), 1e-5},  // 64 cubic arcs
+      {Straight(0, 0.4, 1, 0.4), turn, 2, 0.4, 10 * KROPI, 1e-7},
+      {Straight(0.25, 0, 0.25, 1), Segment(model, KROMathPoint(0, 5, 0), KROMathPoint(0, 5, 10)), 1, 0.25, 10, 1e-7},
+  };
+  for (const Case& c : cases) {
+    const int32_t edge = Edge(cylinder, c.curve, c.pcurve);
+    int32_t kind = -1, patch = 0, other = 0;
+    double value = -1, s[3], m[3], e[3];
+    ASSERT_EQ(isisop(edge, kind, value, s, m, e, patch, other, err), 0);
+    EXPECT_EQ(kind, c.kind);
+    if (kind) {
+      EXPECT_DOUBLE_EQ(value, c.value);
+    }
+    double ends[6], length = 0;
+    ASSERT_EQ(tmnext(edge, ends, err), 0);
+    EXPECT_NEAR(KROMathPoint(ends[0], ends[1], ends[2]).DistanceTo(KROMathPoint(s[0], s[1], s[2])), 0, 1e-12);
+    EXPECT_NEAR(KROMathPoint(ends[3], ends[4], ends[5]).DistanceTo(KROMathPoint(e[0], e[1], e[2])), 0, 1e-12);
+    ASSERT_EQ(ysismp(edge, length, err), 0);
+    EXPECT_NEAR(length, c.length, c.tolerance);
+    int32_t curve = 0, existing = 0;
+    ASSERT_EQ(gscted(model, edge, curve, existing, err), 0);
+    EXPECT_EQ(curve, c.curve);
+    EXPECT_EQ(existing, 1);
+  }
+  const int32_t chord = Segment(model, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  // ypreva at the middle of the cylinder: the point at angle pi, height 5,
+  // and the derivatives 2 pi r along the turn and the axis.
+  const double mid[2] = {0.5, 0.5};
+  double v[9];
+  ASSERT_EQ(ypreva(cylinder, 1, 1, mid, 3, v, err), 0);
+  EXPECT_NEAR(v[0], -5, 1e-12);
+  EXPECT_NEAR(v[1], 0, 1e-12);
+  EXPECT_NEAR(v[2], 5, 1e-12);
+  EXPECT_NEAR(v[4], -10 * KROPI, 1e-9);
+  EXPECT_NEAR(v[8], 10, 1e-12);
+  // Refusals: not an edge, a bad mode, a curve with no support.
+  double ends[6];
+  EXPECT_EQ(tmnext(chord, ends, err), KROLegacyErrWrongType);
+  EXPECT_EQ(ypreva(cylinder, 1, 2, mid, 3, v, err), KROLegacyErrArgument);
+  EXPECT_EQ(ypreva(chord, 1, 1, mid, 1, v, err), KROLegacyErrWrongType);
+}
+
+// On the plane z = 0, an edge whose 3D curve is the cubic (x, x^3 / 10, 0)
+// for x in [-2, 2] and whose pcurve is the same cubic in the plane's
+// coordinates: the general conversion gives one pcurve on the cubic, two
+// meeting at the middle parameter with the cut-if-one flag. With a pcurve
+// that starts elsewhere than its curve, no result (CurveError inside).
+TEST_F(EdgeSurfaceTest, TheGeneralConversionOnAPlaneFollowsThePCurve) {
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  int32_t plane = 0, err = 0;
+  ASSERT_EQ(gcwpln(model, o, x, y, plane, err), 0);
+  // x = -2 + 4 s, y = x^3 / 10 in the power basis of s.
+  const double c3[12] = {-2, -0.8, 0, 4, 4.8, 0, 0, -9.6, 0, 0, 6.4, 0};
+  int32_t cubic = 0;
+  ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, 1, 3, c3, cubic, err), 0);
+  const double c2[8] = {-2, -0.8, 4, 4.8, 0, -9.6, 0, 6.4};
+  const KROFrFNurbsMultiForm pcurve(1, 2, 3, c2);
+  auto onCubic = [](const KROMathPoint& p) {
+    return std::hypot(p.GetY() - std::pow(p.GetX(), 3) / 10, p.GetZ());
+  };
+  const int32_t edge = Edge(plane, cubic, pcurve);
+  int orientation = 0;
+  const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  ASSERT_NE(dynamic_cast<KROPNurbs*>(results[0]), nullptr);
+  CheckChain(edge, results, 1, onCubic);
+
+  // The converter itself, with the cut-if-one flag, on the plane's translator.
+  std::vector<KROZimToPyx*> list;
+  AddObject(model, plane, factory, *table, list);
+  ASSERT_EQ(list.size(), 1u);
+  list[0]->Run(*table);
+  FromZimPCurveToPyxPNurbs convert(model, edge, factory, list[0]);
+  convert.CutIfOneResultingPNurbs();
+  convert.Run();
+  const std::vector<KROGeometry*> halves = convert.GetPCurves();
+  ASSERT_EQ(halves.size(), 2u);
+  CheckChain(edge, halves, 1, onCubic);
+
+  // A pcurve shifted by 1 along x misses its curve's ends.
+  const double shifted[8] = {-1, -0.8, 4, 4.8, 0, -9.6, 0, 6.4};
+  const int32_t astray = Edge(plane, cubic, KROFrFNurbsMultiForm(1, 2, 3, shifted));
+  KROGeomZimToPyx front(model, factory);
+  int element = astray;
+  const int before = factory->GetNbObjects();
+  EXPECT_THROW(front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default), KROErrorThrow);
+  // Only the plane, translated again by this front's table, is new.
+  EXPECT_EQ(factory->GetNbObjects(), before + 1);
+}
