@@ -12,7 +12,10 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROPLXJournalList.h"
+#include "KROPLine.h"
 #include "KROPoint.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KRORibTopoCleanUp.h"
 #include "KROTopRibTopNuplet.h"
 #include "KROTopTools.h"
@@ -162,6 +165,40 @@ TEST_F(RibbonCleanUp, CellsAroundABoxCorner) {
     EXPECT_TRUE(edges[i]->IsOnBorder(faces[i])) << i;
     EXPECT_TRUE(edges[i % 3 + 1]->IsOnBorder(faces[i])) << i;
     EXPECT_TRUE(corner->IsOnBorder(edges[i])) << i;
+  }
+}
+
+// Two cutting edges crossing inside a plate: the first is split where the
+// second crosses it, both pieces inside; their types against the side
+// given: 1 for the other side, 2 for the same one.
+TEST_F(RibbonCleanUp, SplitWithCuttingEdges) {
+  for (int16_t o : {1, -1}) {
+    kro_test::Solid plate = kro_test::BuildHoledSquare(f, 20, 15, 15, 2, 0);
+    KROFace* face = plate.faces[0];
+    KROSurface* plane = face->GetSurface();
+    auto line = [&](double u0, double v0, double u1, double v1) {
+      KROPLine* pl = f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), plane);
+      KROEdge* e = plate.body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), kro_test::NewVertex(f, plate.body),
+                         kro_test::NewVertex(f, plate.body));
+      return e;
+    };
+    KROEdge* e1 = line(2, 5, 10, 5);
+    KROEdge* e2 = line(4, 2, 4, 9);
+    KROEdge** pieces = nullptr;
+    int* types = nullptr;
+    int count = 0;
+    SplitWithCuttingEdges(plate.body, face, e1, o, e2, pieces, types, count);
+    std::unique_ptr<KROEdge*[]> ownPieces(pieces);
+    std::unique_ptr<int[]> ownTypes(types);
+    ASSERT_EQ(count, 2) << o;
+    ASSERT_NE(types, nullptr);
+    KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+    pieces[0]->GetVertices(&a0, &a1);
+    pieces[1]->GetVertices(&b0, &b1);
+    EXPECT_EQ(a1, b0);
+    EXPECT_LE(a1->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(4, 5, 0)), f->GetResolution(0));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(types[i], o == 1 ? 1 : 2) << o << " " << i;
   }
 }
 

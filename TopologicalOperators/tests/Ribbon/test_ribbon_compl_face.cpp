@@ -132,6 +132,20 @@ TEST_F(RibbonComplFace, SecondFaceLoopsKeepTheirOrder) {
   }
   EXPECT_EQ(copies, 1);
   EXPECT_EQ(forward, 1);
+  // Every loop of a face copied as a hole: its outer loop walked backwards,
+  // its hole forwards.
+  c.CopyFace(g, 0);
+  ASSERT_EQ(NbLoops(made), 4);
+  int outerBack = 0, holeForward = 0;
+  for (int i = 1; i <= made->GetNbDomains(); ++i) {
+    KRODomain* d = made->GetDomain(i);
+    if (!d || d->GetLowDimension() != 1) continue;
+    EXPECT_EQ(d->GetLocation(), -1) << i;
+    outerBack += IsCopyOf(LoopAt(g, 1), d, false);
+    holeForward += IsCopyOf(LoopAt(g, -1), d, true);
+  }
+  EXPECT_EQ(outerBack, 1);
+  EXPECT_EQ(holeForward, 2);
   // A loop of another face and a null input are refused.
   EXPECT_EQ(Raised([&] { c.Set(creation, plate.faces[0], LoopAt(g, 1)); }), 15);
   EXPECT_EQ(Raised([&] { c.Set(creation, nullptr, LoopAt(g, 1)); }), 23);
