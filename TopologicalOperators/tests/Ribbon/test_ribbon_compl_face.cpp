@@ -2,6 +2,7 @@
 // nuplets, and the switch of a ribbon's supports onto it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "KROBody.h"
@@ -10,6 +11,8 @@
 #include "KROFace.h"
 #include "KROLoop.h"
 #include "KROMathConstants.h"
+#include "KROPoint.h"
+#include "KROSurParam.h"
 #include "KROSupContact.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
@@ -356,6 +359,70 @@ TEST_F(RibbonSupportSwitchOnRibbon, CandidateOutsideSwitchesToTheComplement) {
   EXPECT_EQ(same->GetComplFace(), nullptr);
   EXPECT_EQ(same->GetSolType(), 2);
   own->SetSolType(kept);
+}
+
+// A corner of the face as contact: the complement of the loop holding its
+// edges, the one already made for that loop.
+TEST_F(RibbonSupportSwitchOnRibbon, VertexContactFindsTheLoopsComplement) {
+  KROFace* face = box.faces[2];
+  KROTopRibMacroTool* macro = step->macro.get();
+  KROLoop* outer = LoopAt(face, 1);
+  KROVertex *vs = nullptr, *ve = nullptr;
+  static_cast<KROEdge*>(outer->GetCell(1))->GetVertices(&vs, &ve);
+  KROTopRibSupport first(face, 1, 1, 1), second(face, -1, 1, 2);
+  first.SwitchToComplement(macro, 1, vs, nullptr, nullptr);
+  second.SwitchToComplement(macro, 1, outer->GetCell(2), nullptr, nullptr);
+  EXPECT_EQ(macro->GetNumberOfComplFaces(), 1);
+  EXPECT_EQ(first.GetComplFace(), macro->GetComplFace(1));
+  EXPECT_EQ(second.GetComplFace(), macro->GetComplFace(1));
+  EXPECT_EQ(first.GetSolType(), 2);
+  EXPECT_EQ(second.GetSolType(), 1);
+  EXPECT_EQ(macro->GetComplFace(1)->GetInitialLoop(), outer);
+  // A switched support and the one it came from are one candidate.
+  EXPECT_TRUE(second.IsEquivalentTo(KROTopRibSupport(face, -1, 1, 2)));
+  EXPECT_FALSE(second.IsEquivalentTo(KROTopRibSupport(face, 1, 1, 2)));
+}
+
+// On a bicubic patch the support's surface is carried on beyond the border
+// the contact edge lies on (the side s = 1 here), by the ratio asked; the
+// patch is unchanged over its own box.
+TEST(RibbonSupportExtrapolation, PatchCarriedOnBeyondTheContactBorder) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid s = kro_test::BuildSplineTopBox(f, KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                    KROMathVector(0, 20, 0), KROMathVector(0, 0, 30), 2.0, 0);
+    KROFace* face = s.faces[5];
+    KROSurface* patch = face->GetSurface();
+    KROEdge* border = nullptr;
+    for (KROEdge* e : s.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      if (e->IsOnBorder(face) && std::fabs(v0->GetPoint()->GetMathPoint().GetX() - 10) < 1e-9 &&
+          std::fabs(v1->GetPoint()->GetMathPoint().GetX() - 10) < 1e-9)
+        border = e;
+    }
+    ASSERT_NE(border, nullptr);
+    const KROSurParam probes[3] = {KROSurParam(0.3, 0.7), KROSurParam(1.0, 0.5), KROSurParam(0.9, 0.1)};
+    KROMathPoint before[3];
+    for (int i = 0; i < 3; ++i) before[i] = patch->EvalPoint(probes[i]);
+    KROTopRibSupport support(face, 1, 1, 1);
+    support.ExtrapolSupportOnBorder(1.0, border, border, nullptr, nullptr);
+    KROSurLimits max;
+    patch->GetMaxLimits(max);
+    EXPECT_NEAR(max.GetUMin(), 0.0, 1e-12);
+    EXPECT_NEAR(max.GetUMax(), 2.0, 1e-9);
+    EXPECT_NEAR(max.GetVMin(), 0.0, 1e-12);
+    EXPECT_NEAR(max.GetVMax(), 1.0, 1e-12);
+    for (int i = 0; i < 3; ++i) EXPECT_LE(patch->EvalPoint(probes[i]).DistanceTo(before[i]), 1e-3) << i;
+    // Beyond the border the surface goes on from it.
+    EXPECT_LT(patch->EvalPoint(KROSurParam(1.001, 0.5)).DistanceTo(before[1]), 0.1);
+    // Not a face support: nothing; no cell: error 23.
+    KROTopRibSupport edgeSupport(border, 1, 1, 1);
+    edgeSupport.ExtrapolSupportOnBorder(1.0, border, border, nullptr, nullptr);
+    KROTopRibSupport none;
+    EXPECT_EQ(Raised([&] { none.ExtrapolSupportOnBorder(1.0, border, border, nullptr, nullptr); }), 23);
+  }
+  PLXCloseRootContainer(f);
 }
 
 // An edge support moves beyond the contact vertex onto the complement of
