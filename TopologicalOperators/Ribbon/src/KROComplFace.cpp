@@ -44,27 +44,37 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
   const int location = loop->GetLocation();
   KROFace* made = body->CreateFace();
   if (!made) KRO_RIB_RAISE_INTERNAL();
-  made->SetSurface(surface, sense);
-  if (location == 1 && border != 0) {
-    KROSurLimits limits;
-    if (border == 2)
-      surface->GetMaxLimits(limits);
-    else
-      surface->GetLimits(limits);
-    // An unbounded surface is bordered within the model: each direction is
-    // cut to the model size centred on the face.
-    KROSurLimits box;
-    face->Get2DBoundingBox(box);
-    const double half = 0.5 * surface->GetFactory()->GetModelSize();
-    const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
-    const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
-    const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
-    KRODomain* border = CreateBorder(body, made, &low, &high);
-    if (createdLoop) *createdLoop = static_cast<KROLoop*>(border);
+  try {
+    made->SetSurface(surface, sense);
+    if (location == 1 && border != 0) {
+      KROSurLimits limits;
+      if (border == 2)
+        surface->GetMaxLimits(limits);
+      else
+        surface->GetLimits(limits);
+      // An unbounded surface is bordered within the model: each direction
+      // is cut to the model size centred on the face.
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      const double half = 0.5 * surface->GetFactory()->GetModelSize();
+      const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
+      const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
+      const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
+      KRODomain* created = CreateBorder(body, made, &low, &high);
+      if (createdLoop) *createdLoop = static_cast<KROLoop*>(created);
+    }
+    KROLoop* copy = body->CreateLoop(static_cast<int16_t>(location == 1 ? -1 : 1));
+    made->AddDomain(copy);
+    KROComplFace::CopyLoop(loop, face, copy, made);
+  } catch (...) {
+    // Nothing of a face that could not be bounded stays.
+    if (createdLoop) *createdLoop = nullptr;
+    try {
+      CleanAndRemove(body, made, nullptr, nullptr, nullptr, 0);
+    } catch (...) {
+    }
+    throw;
   }
-  KROLoop* copy = body->CreateLoop(static_cast<int16_t>(location == 1 ? -1 : 1));
-  made->AddDomain(copy);
-  KROComplFace::CopyLoop(loop, face, copy, made);
   return made;
 }
 
