@@ -817,8 +817,8 @@ bool StaysOnSurface(const KROEdgeCurve* curve, KROPCurve* pcurve, double a, doub
   KROSurLimits box, max;
   pcurve->GetParamBox(box, &range);
   pcurve->GetSurface()->GetMaxLimits(max);
-  const double mu = 1e-9 * (1.0 + max.GetUMax() - max.GetUMin());
-  const double mv = 1e-9 * (1.0 + max.GetVMax() - max.GetVMin());
+  const double mu = KROEpsg * (1.0 + max.GetUMax() - max.GetUMin());
+  const double mv = KROEpsg * (1.0 + max.GetVMax() - max.GetVMin());
   return box.GetUMin() >= max.GetUMin() - mu && box.GetUMax() <= max.GetUMax() + mu &&
          box.GetVMin() >= max.GetVMin() - mv && box.GetVMax() <= max.GetVMax() + mv;
 }
@@ -833,7 +833,7 @@ double ClipToSurfaces(const KROEdgeCurve* curve, double near, double far) {
   for (KROPCurve* p : pcurves) {
     if (!p->GetSurface() || StaysOnSurface(curve, p, near, far)) continue;
     double in = near, out = far;
-    for (int k = 0; k < 200 && std::fabs(out - in) > 1e-14 * (1.0 + std::fabs(in)); ++k) {
+    for (int k = 0; k < 200 && std::fabs(out - in) > KROEpsg * (1.0 + std::fabs(in)); ++k) {
       const double mid = 0.5 * (in + out);
       (StaysOnSurface(curve, p, near, mid) ? in : out) = mid;
     }
