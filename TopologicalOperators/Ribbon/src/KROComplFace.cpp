@@ -8,6 +8,7 @@
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROLoop.h"
 #include "KRORibErrors.h"
@@ -42,39 +43,33 @@ KROFace* KROBuildComplementaryFace(KROBody* body, KROFace* face, KROLoop* loop, 
   KROSurface* surface = face->GetSurface(&sense);
   if (!surface || !surface->GetFactory()) KRO_RIB_RAISE_INTERNAL();
   const int location = loop->GetLocation();
+  // Nothing of a face that cannot be bounded stays.
+  KROFactoryTransaction transaction(surface->GetFactory());
   KROFace* made = body->CreateFace();
   if (!made) KRO_RIB_RAISE_INTERNAL();
-  try {
-    made->SetSurface(surface, sense);
-    if (location == 1 && border != 0) {
-      KROSurLimits limits;
-      if (border == 2)
-        surface->GetMaxLimits(limits);
-      else
-        surface->GetLimits(limits);
-      // An unbounded surface is bordered within the model: each direction
-      // is cut to the model size centred on the face.
-      KROSurLimits box;
-      face->Get2DBoundingBox(box);
-      const double half = 0.5 * surface->GetFactory()->GetModelSize();
-      const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
-      const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
-      const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
-      KRODomain* created = CreateBorder(body, made, &low, &high);
-      if (createdLoop) *createdLoop = static_cast<KROLoop*>(created);
-    }
-    KROLoop* copy = body->CreateLoop(static_cast<int16_t>(location == 1 ? -1 : 1));
-    made->AddDomain(copy);
-    KROComplFace::CopyLoop(loop, face, copy, made);
-  } catch (...) {
-    // Nothing of a face that could not be bounded stays.
-    if (createdLoop) *createdLoop = nullptr;
-    try {
-      CleanAndRemove(body, made, nullptr, nullptr, nullptr, 0);
-    } catch (...) {
-    }
-    throw;
+  made->SetSurface(surface, sense);
+  KROLoop* created = nullptr;
+  if (location == 1 && border != 0) {
+    KROSurLimits limits;
+    if (border == 2)
+      surface->GetMaxLimits(limits);
+    else
+      surface->GetLimits(limits);
+    // An unbounded surface is bordered within the model: each direction is
+    // cut to the model size centred on the face.
+    KROSurLimits box;
+    face->Get2DBoundingBox(box);
+    const double half = 0.5 * surface->GetFactory()->GetModelSize();
+    const double cu = 0.5 * (box.GetUMin() + box.GetUMax()), cv = 0.5 * (box.GetVMin() + box.GetVMax());
+    const KROSurParam low(std::max(limits.GetUMin(), cu - half), std::max(limits.GetVMin(), cv - half));
+    const KROSurParam high(std::min(limits.GetUMax(), cu + half), std::min(limits.GetVMax(), cv + half));
+    created = static_cast<KROLoop*>(CreateBorder(body, made, &low, &high));
   }
+  KROLoop* copy = body->CreateLoop(static_cast<int16_t>(location == 1 ? -1 : 1));
+  made->AddDomain(copy);
+  KROComplFace::CopyLoop(loop, face, copy, made);
+  transaction.Commit();
+  if (createdLoop) *createdLoop = created;
   return made;
 }
 
@@ -101,23 +96,30 @@ void KROComplFace::Set(KROBody* body, KROFace* face, KROLoop* loop, KROFace* sec
     }
   Reset();
   _exported = 0;
+  const bool outer = loop->GetLocation() == 1;
+  // Nothing of a face that cannot be bounded stays, and this one stays
+  // empty.
+  KROFactoryTransaction transaction(body->GetFactory());
+  // The surface border bounds the new face only when no second face does.
+  KROLoop* created = nullptr;
+  KROFace* made = KROBuildComplementaryFace(body, face, loop, secondFace ? 0 : 1, &created);
+  if (secondFace)
+    for (int32_t i = 1; i <= secondFace->GetNbDomains(); ++i) {
+      KRODomain* d = secondFace->GetDomain(i);
+      if (d == secondLoop || d->GetLowDimension() != 1) continue;
+      const int l = d->GetLocation();
+      if (l == -1 || (l == 1 && outer)) {
+        KROLoop* n = body->CreateLoop(static_cast<int16_t>(l));
+        made->AddDomain(n);
+        CopyLoop(static_cast<KROLoop*>(d), secondFace, n, made);
+      }
+    }
+  transaction.Commit();
   _initialFace = face;
   _initialLoop = loop;
   _body = body;
-  const bool outer = loop->GetLocation() == 1;
-  // The surface border bounds the new face only when no second face does.
-  _complFace = KROBuildComplementaryFace(body, face, loop, secondFace ? 0 : 1, &_createdLoop);
-  if (!secondFace) return;
-  for (int32_t i = 1; i <= secondFace->GetNbDomains(); ++i) {
-    KRODomain* d = secondFace->GetDomain(i);
-    if (d == secondLoop || d->GetLowDimension() != 1) continue;
-    const int l = d->GetLocation();
-    if (l == -1 || (l == 1 && outer)) {
-      KROLoop* n = body->CreateLoop(static_cast<int16_t>(l));
-      _complFace->AddDomain(n);
-      CopyLoop(static_cast<KROLoop*>(d), secondFace, n, _complFace);
-    }
-  }
+  _complFace = made;
+  _createdLoop = created;
 }
 
 void KROComplFace::Reset() {

@@ -16,6 +16,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROFactoryTransaction.h"
 #include "KROAttributeStore.h"
 #include "KROGeoFactory.h"
 #include "KROLocalAnalysis2D.h"
@@ -917,9 +918,12 @@ void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPt
     bounds = edges.Size() > 0;
   }
   if (!bounds) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  // Nothing made stays when a step raises.
+  KROFactoryTransaction transaction(creationBody->GetFactory());
   KROCell* made = dim == 1 ? ComplementOfEdge(body, static_cast<KROEdge*>(cell), static_cast<KROVertex*>(link),
                                               creationBody)
                            : ComplementOfFace(static_cast<KROFace*>(cell), link, creationBody);
   if (domain && domain->GetLowDimension() == made->GetDimension()) domain->AddCell(made, 1);
+  transaction.Commit();
   result.Append(made);
 }

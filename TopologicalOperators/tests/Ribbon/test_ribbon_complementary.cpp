@@ -292,6 +292,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceComplCase{"CylinderSideByVertex", SeamedCylinder, 2, 1, true, 2 * KROPI * kR * 10}),
     [](const ::testing::TestParamInfo<FaceComplCase>& i) { return std::string(i.param.name); });
 
+// A complement that cannot join the domain asked (a wire of a frozen body)
+// is not made: the factory holds what it held.
+TEST_F(RibbonComplementaryInput, NothingStaysWhenTheDomainRefuses) {
+  kro_test::Solid s = Box(f);
+  const double r = f->GetResolution(0);
+  KROEdge* edge = EdgeBetween(s, {0, 0, 0}, {10, 0, 0}, 10 * r);
+  ASSERT_NE(edge, nullptr);
+  KROVertex *vs = nullptr, *ve = nullptr;
+  edge->GetVertices(&vs, &ve);
+  KROBody* creation = f->CreateBody();
+  KROBody* frozen = f->CreateBody();
+  KRODomain* wire = frozen->CreateWire();
+  frozen->AddDomain(wire);
+  frozen->Freeze();
+  KROListPtrKROCell result;
+  const int before = f->GetNbObjects();
+  EXPECT_NE(ribbon_test::Raised([&] { GetComplementaryCell(s.body, edge, ve, result, creation, wire); }), -1);
+  EXPECT_EQ(result.Size(), 0);
+  EXPECT_EQ(f->GetNbObjects(), before);
+  EXPECT_EQ(wire->GetNbCellUses(), 0);
+}
+
 // A link on another face, a face as link: refused, nothing made.
 TEST_F(RibbonComplementaryInput, FaceLinksMustBoundTheFace) {
   kro_test::Solid s = HoledPlate(f);
