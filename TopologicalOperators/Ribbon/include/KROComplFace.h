@@ -32,7 +32,8 @@ class KRO_BREPOPS_EXPORT KROComplFace {
   // input or a face without surface raises KROTopOpIntError 23; a loop not
   // bounding the face error 15; a loop location other than +1 / -1
   // 0x20017. With a second face, its loops other than `secondLoop` bound the
-  // new face too (inner ones always, outer ones when `loop` is outer).
+  // new face too (inner ones always, outer ones when `loop` is outer). On
+  // error nothing made stays.
   void Set(KROBody* body, KROFace* face, KROLoop* loop, KROFace* secondFace = nullptr,
            KROLoop* secondLoop = nullptr);
   // Forgets the chains; removes the built face from the body unless it was
