@@ -123,7 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](KROGeoFactory* f) {
                     return kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), kR, 0);
                   },
-                  {kR, 0, 0}, {kR, 0, 10}}),
+                  {kR, 0, 0}, {kR, 0, 10}},
+        ComplCase{"SphereMeridianAtEquator",
+                  [](KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), kR, 0); },
+                  {kR, 0, 0}, {0, 0, kR}}),
     [](const ::testing::TestParamInfo<ComplCase>& i) { return std::string(i.param.name); });
 
 class RibbonComplementaryInput : public ribbon_test::WithFactory<::testing::Test> {};
