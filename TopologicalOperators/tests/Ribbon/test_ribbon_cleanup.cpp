@@ -110,6 +110,22 @@ TEST_F(RibbonCleanUp, RemoveBadFacesBySide) {
   EXPECT_EQ(box.shell->GetNbCellUses(), 4);
 }
 
+// With a disconnecting operator, the faces reached from a bad face without
+// crossing a disconnecting edge go too: on a shell never disconnected,
+// every face.
+TEST_F(RibbonCleanUp, RemoveBadFacesSpreadsThroughTheShell) {
+  kro_test::Solid box = ribbon_test::BoxB(f, 0);
+  KROListPtrKROEdge group, none;
+  group.Append(box.edges[0]);
+  KROListPtrKROEdge* groups[1] = {&group};
+  const int16_t plus[1] = {1};
+  KROTopologicalOperator op(f, nullptr, box.body);
+  EXPECT_EQ(RemoveBadFaces(box.body, box.shell, groups, plus, 1, nullptr, none, &op, nullptr, 0), 6);
+  EXPECT_EQ(box.shell->GetNbCellUses(), 0);
+  for (KROFace* face : box.faces) EXPECT_FALSE(f->IsValidObject(face));
+  EXPECT_TRUE(f->IsValidObject(box.edges[0]));  // kept with its group
+}
+
 // Of three vertices on the edge (0,0,0)-(10,0,0) at 2, 5 and 8, the one
 // farthest towards each side stays; the others are destroyed. Bounds out
 // of range take the whole list.
