@@ -258,6 +258,12 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // (nuplets without such a support are passed over). Answers 1 with the
   // support number and the nuplet's index, 0 (both unchanged) otherwise.
   unsigned char LocateNuplet(KROCell* cell, KROCell* supportCell, int32_t& support, int32_t& index) const;
+  // The first nuplet whose track on some support is the edge (its support,
+  // index and orientation); with a vertex, of the nuplets following it on
+  // that edge, the one whose track ends at the vertex. Nothing found: 0,
+  // or error 23 when asked to raise.
+  unsigned char TouchRib(KROEdge* edge, KROVertex* vertex, int32_t& support, int32_t& index, int& orientation,
+                         bool raise) const;
   // Whether the end nuplet's track of support `index` ends on a free
   // border of its shell.
   unsigned char IsOnFreeBrdr(int direction, int32_t index);

@@ -16,6 +16,7 @@
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
+class KROComplFace;
 class KROEdge;
 class KROFace;
 class KROSupContact;
@@ -109,6 +110,17 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Forgets every splitting edge.
   void CleanSplittingEdge() { _splitting.clear(); }
 
+  // ---- complementary faces of the ribbon's face supports (positions from
+  // 1, 0 when not found), made in the creation body and held once each by
+  // the macro tool, which releases and deletes them with itself.
+  int32_t LocateComplFace(const KROComplFace* complement) const;
+  int32_t LocateComplFace(const KROFace* face, const KRODomain* loop) const;
+  // A new complementary face of the face across the loop; its position.
+  int32_t CreateComplFace(KROFace* face, KRODomain* loop);
+  // 0x20002 outside 1..count.
+  KROComplFace* GetComplFace(int32_t index) const;
+  int32_t GetNumberOfComplFaces() const { return _complFaces.Size(); }
+
  protected:
   // Takes a tool made by a derived GetTool into the macro tool's keeping.
   void AddTool(KROTopRibTool* tool);
@@ -142,6 +154,7 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   };
   const SplittingFace* FindSplitting(KROFace* face) const;
   std::vector<SplittingFace> _splitting;
+  KROListPtrKROComplFace _complFaces;
 };
 
 #endif

@@ -16,6 +16,7 @@
 
 class KROComplFace;
 class KROCrvLimits;
+class KROCurve;
 class KROEdge;
 class KROEdgeCurve;
 class KROFace;
@@ -24,7 +25,9 @@ class KROSurface;
 class KROCrvParam;
 class KROSurLimits;
 class KROSurParam;
+class KROTopRibMacroTool;
 class KROTopRibNuplet;
+class KROTopRibTool;
 
 class KRO_BREPOPS_EXPORT KROTopRibSupport : public KROTopRibObject {
   KRO_DECLARE_CLASS_POOL(KROTopRibSupport)
@@ -59,6 +62,37 @@ class KRO_BREPOPS_EXPORT KROTopRibSupport : public KROTopRibObject {
   void SwitchOrientation() { _orientation = -_orientation; }
   // Raises 0x20002 while the support is switched to a complementary face.
   void SetSuppCell(KROCell* cell);
+
+  // ---- switch to the complement across a loop of the face (or beyond a
+  // vertex of the edge) the ribbon leaves. A switch, to or back, reverses
+  // the orientation and trades the solution types 1 and 2 (bit 2 set: minus
+  // 1; else bit 1 set: plus 1, but not back from a type holding bit 4).
+  // The built face while switched, else null.
+  KROFace* GetComplementaryFace() const;
+  // The face left while switched, else the cell when a face, else null.
+  KROFace* GetInitialFace() const;
+  // The face left while switched, else null.
+  KROFace* GetOldSuppCell() const;
+  // To that complementary face; 0x20002 when already switched.
+  void SwitchToComplement(KROComplFace* complement);
+  // Across the contact cell (a boundary edge or vertex of the support's
+  // cell): a face support is extrapolated on that border, then switched to
+  // the complementary face of its loop there, the one the macro tool holds
+  // or a new one; an edge support moves to the complement of its edge
+  // beyond the contact vertex, made in the creation body. Nothing found
+  // raises 0x20002.
+  void SwitchToComplement(KROTopRibMacroTool* macro, int32_t index, KROCell* contact, KROCurve* trackCurve,
+                          const KROCrvLimits* trackLimits);
+  void SwitchToComplement(KROTopRibTool* tool, int32_t index, KROCell* contact, KROCurve* trackCurve,
+                          const KROCrvLimits* trackLimits);
+  // Back to the face left; nothing when not switched.
+  void SwitchBackToInitial();
+  // Extrapolates the face's surface beyond the border the contact cell lies
+  // on (the nearest sides of the face's limits to its vertices) by at least
+  // the minimal ratio, more when a track leaving there needs room. A
+  // support without cell raises error 23; other than a face, no change.
+  void ExtrapolSupportOnBorder(double minimalRatio, KROCell* contact, KROEdge* edge, KROCurve* trackCurve,
+                               const KROCrvLimits* trackLimits);
   // Extended limits (a surface box for a face, curve limits otherwise);
   // null when the cell's own limits serve.
   const KROSurLimits* GetExtendedSurLimits() const;
@@ -82,7 +116,9 @@ class KRO_BREPOPS_EXPORT KROTopRibSupport : public KROTopRibObject {
   // of solution type 8). The caller owns it.
   static KROTopRibSupport* Create(const KROTopRibSupport& support, const KROSupContact& contact);
 
-  // Same cell, solution type and orientation.
+  // Same cell, solution type and orientation; or one face seen through its
+  // complement (one support switched, the other on the face it left) with
+  // opposite orientations and solution types whose sum holds bit 1 or 2.
   bool IsEquivalentTo(const KROTopRibSupport& other) const;
 
   // Appends a bumper (at most two, null cells refused); answers the number
@@ -97,6 +133,7 @@ class KRO_BREPOPS_EXPORT KROTopRibSupport : public KROTopRibObject {
  private:
   void CopyFrom(const KROTopRibSupport& other, bool limits);
   void FreeLimits();
+  void TradeSolTypes(bool back);
 
   KROCell* _cell = nullptr;
   KROComplFace* _complFace = nullptr;
@@ -141,9 +178,10 @@ class KRO_BREPOPS_EXPORT KROTopRibSupCand {
   int AddIfNew(KROListPtrKROTopRibSupport& supports, bool copy);
   // The candidate at the position (made current); with a nuplet, outside
   // the candidates, the nuplet's own support at that index (a copy kept by
-  // the set). A candidate outside the support that would have to switch to
-  // the complementary face across the contact raises the ribbon internal
-  // error: complementary faces are not made yet.
+  // the set). With a nuplet, a candidate outside its support (type bit 2,
+  // not switched) takes type 2 when the nuplet's support is outside too,
+  // else is switched to the complement across the contact's link cell at
+  // that end and takes type 1.
   KROTopRibSupport* GetSupportCandidate(int position, int supportIndex, KROTopRibNuplet* nuplet, int end);
   KROTopRibSupport* GetSupportCandidateOnly(int position, int supportIndex, KROTopRibNuplet* nuplet, int end);
   void Freeze() { _frozen = 1; }

@@ -197,16 +197,24 @@ KRO_BREPOPS_EXPORT KRODomain* CreateBorder(KROBody* body, KROCell* cell, const K
 KRO_BREPOPS_EXPORT void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const KROCrvParam& end,
                                      KROFace* face, KROVertex*& startVertex, KROVertex*& endVertex,
                                      KROPCurve* pcurve);
-// The complement of an edge beyond one of its end vertices (`link`): a new
-// edge in the creation body (the body when null) on the same edge curve
-// with the same orientation, from the curve's maximal limit on that side up
-// to the link (at the start vertex) or from the link to the maximal limit
-// (at the end vertex); the link bounds it. Added to the domain when given
-// (dimension 1), appended to the result. Another dimension than an edge
-// and a vertex raises 0x20014 (a face's complement is made by the macro
-// tool); a link that does not bound the edge, a closed edge, or a curve
-// ending at the link (nothing beyond it) raise 0x20008; a null input
-// 0x20020. The body and factory are unchanged on error.
+// The complement of a cell across its link, made in the creation body (the
+// body when null), added to the domain when given (of the result's
+// dimension) and appended to the result:
+// - an edge beyond one of its end vertices: a new edge on the same edge
+//   curve with the same orientation, from the curve's maximal limit on that
+//   side (brought back to where every pcurve of the curve stays within its
+//   surface's maximal limits) up to the link at the start vertex, or from
+//   the link to that limit at the end vertex; the link bounds it;
+// - a face beyond the loop holding the link (an edge, or a vertex of its
+//   edges): a new face on the face's surface with its sense, bounded by the
+//   loop's edges last first, reversed, with their pcurves on the face, in a
+//   loop of the other location, and, across the outer loop, by the border
+//   of the surface's maximal limits.
+// Errors: a null input 0x20020; other dimensions 0x20014; a link that does
+// not bound the cell, a closed edge, nothing beyond the link, or edges at
+// the link on no loop or two loops 0x20008; a loop location other than
+// +1 / -1 0x20017, an edge orientation in it other than +1 / -1 0x20016.
+// The trace line is written only with the ribbon trace on.
 KRO_BREPOPS_EXPORT void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPtrKROCell& result,
                                              KROBody* creationBody = nullptr, KRODomain* domain = nullptr);
 

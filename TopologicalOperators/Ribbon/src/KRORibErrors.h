@@ -26,6 +26,7 @@ enum KRORibErrorNumber : unsigned int {
   KRORibBadDirection = 0x20013,
   KRORibBadDimension = 0x20014,
   KRORibBadOrientation = 0x20015,
+  KRORibBadSide = 0x20016,
   KRORibBadLocation = 0x20017,
   KRORibBadTypeSol = 0x20019,
   KRORibBadSupportNumber = 0x2001a,

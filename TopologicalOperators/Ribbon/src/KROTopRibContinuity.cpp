@@ -305,3 +305,29 @@ unsigned char KROTopRib::LocateNuplet(KROCell* cell, KROCell* supportCell, int32
   }
   return 0;
 }
+
+unsigned char KROTopRib::TouchRib(KROEdge* edge, KROVertex* vertex, int32_t& support, int32_t& index, int& orientation,
+                                  bool raise) const {
+  for (int32_t i = 1; edge && i <= _nuplets.Size(); ++i) {
+    KROTopRibNuplet* n = _nuplets[i];
+    if (!n) continue;
+    for (int32_t k = 1; k <= n->GetDimension(); ++k) {
+      if (n->GetTrack(k) != edge) continue;
+      // The nuplets sharing the edge follow each other on it.
+      for (int32_t j = i; j <= _nuplets.Size(); ++j) {
+        KROTopRibNuplet* m = _nuplets[j];
+        if (!m || k > m->GetDimension() || m->GetTrack(k) != edge) break;
+        if (!vertex || m->GetEndVertex(-1, k) == vertex || m->GetEndVertex(1, k) == vertex) {
+          support = k;
+          index = j;
+          orientation = m->GetOrientation();
+          return 1;
+        }
+      }
+      if (raise) KRO_RIB_RAISE_INTERNAL();
+      return 0;
+    }
+  }
+  if (raise) KRO_RIB_RAISE_INTERNAL();
+  return 0;
+}

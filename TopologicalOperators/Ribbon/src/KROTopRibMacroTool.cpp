@@ -1,5 +1,11 @@
 #include "KROTopRibMacroTool.h"
 
+#include <memory>
+
+#include "KROComplFace.h"
+#include "KROFace.h"
+#include "KROLoop.h"
+
 #include "KROError.h"
 #include "KROPLXOutput.h"
 #include "KRORibErrors.h"
@@ -42,6 +48,12 @@ KROTopRibMacroTool::~KROTopRibMacroTool() {
     }
     for (int i = 1; i <= _tools.Size(); ++i) delete _tools[i];
     ClearExitContact(0);
+    for (int i = 1; i <= _complFaces.Size(); ++i) {
+      KROComplFace* c = _complFaces[i];
+      _complFaces[i] = nullptr;
+      if (c && c->GetRefCount() > 0) c->Release();
+      delete c;
+    }
   } catch (const KROErrorThrow& e) {
     KROReportMisuse(e.Get()->CloneSelf());
   }
@@ -237,4 +249,30 @@ bool KROTopRibMacroTool::IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* o
       return true;
     }
   return false;
+}
+
+// ---------------------------------------------------------------- complementary faces
+
+int32_t KROTopRibMacroTool::LocateComplFace(const KROComplFace* complement) const {
+  return complement ? _complFaces.Locate(complement) : 0;
+}
+
+int32_t KROTopRibMacroTool::LocateComplFace(const KROFace* face, const KRODomain* loop) const {
+  for (int32_t i = 1; i <= _complFaces.Size(); ++i)
+    if (_complFaces[i] && _complFaces[i]->GetInitialFace() == face && _complFaces[i]->GetInitialLoop() == loop)
+      return i;
+  return 0;
+}
+
+int32_t KROTopRibMacroTool::CreateComplFace(KROFace* face, KRODomain* loop) {
+  if (!loop || loop->GetLowDimension() != 1 || loop->GetOwningCell() != face) KRO_RIB_RAISE(KRORibBadTopology);
+  std::unique_ptr<KROComplFace> made(new KROComplFace(GetCreationBody(), face, static_cast<KROLoop*>(loop)));
+  made->AddRef();
+  _complFaces.Append(made.release());
+  return _complFaces.Size();
+}
+
+KROComplFace* KROTopRibMacroTool::GetComplFace(int32_t index) const {
+  if (index < 1 || index > _complFaces.Size()) KRO_RIB_RAISE(KRORibBadTopology);
+  return _complFaces[index];
 }

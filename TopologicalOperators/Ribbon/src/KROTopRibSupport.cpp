@@ -1,13 +1,23 @@
 #include "KROTopRibSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "KROComplFace.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROExtandLimits.h"
 #include "KROGeoFactory.h"
+#include "KROExtrapolation.h"
 #include "KROFace.h"
+#include "KROLoop.h"
+#include "KRORibGeomUtilities.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibTool.h"
+#include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
 #include "KROSurfaceValidBox.h"
@@ -231,7 +241,142 @@ KROTopRibSupport* KROTopRibSupport::Create(const KROTopRibSupport& support, cons
 }
 
 bool KROTopRibSupport::IsEquivalentTo(const KROTopRibSupport& other) const {
-  return _cell == other._cell && _solType == other._solType && _orientation == other._orientation;
+  if (_cell == other._cell && _solType == other._solType && _orientation == other._orientation) return true;
+  const bool across = ((_solType + other._solType) & 3) != 0 && _orientation == -other._orientation;
+  if (!across) return false;
+  // One of the two is switched and the other lies on the face it left (two
+  // supports on one face, neither switched, differ by their orientation).
+  if (_complFace && _complFace->GetInitialFace() == other._cell) return true;
+  return other._complFace && other._complFace->GetInitialFace() == _cell;
+}
+
+// ---------------------------------------------------------------- switch
+
+KROFace* KROTopRibSupport::GetComplementaryFace() const {
+  return _complFace ? _complFace->GetComplementaryFace() : nullptr;
+}
+
+KROFace* KROTopRibSupport::GetInitialFace() const {
+  if (_complFace) return _complFace->GetInitialFace();
+  return _cell && _cell->GetDimension() == 2 ? static_cast<KROFace*>(_cell) : nullptr;
+}
+
+KROFace* KROTopRibSupport::GetOldSuppCell() const { return _complFace ? _complFace->GetInitialFace() : nullptr; }
+
+void KROTopRibSupport::TradeSolTypes(bool back) {
+  if (_solType & 2)
+    _solType -= 1;
+  else if ((_solType & 1) && !(back && (_solType & 4)))
+    _solType += 1;
+}
+
+void KROTopRibSupport::SwitchToComplement(KROComplFace* complement) {
+  if (!complement || !complement->GetComplementaryFace()) KRO_RIB_RAISE(KRORibBadTopology);
+  SetSuppCell(complement->GetComplementaryFace());
+  _orientation = -_orientation;
+  TradeSolTypes(false);
+  _complFace = complement;
+}
+
+void KROTopRibSupport::SwitchBackToInitial() {
+  if (!_complFace) return;
+  KROFace* initial = _complFace->GetInitialFace();
+  _complFace = nullptr;
+  _cell = initial;
+  _orientation = -_orientation;
+  TradeSolTypes(true);
+}
+
+void KROTopRibSupport::SwitchToComplement(KROTopRibTool* tool, int32_t index, KROCell* contact, KROCurve* trackCurve,
+                                          const KROCrvLimits* trackLimits) {
+  SwitchToComplement(tool ? tool->GetMacroTool() : nullptr, index, contact, trackCurve, trackLimits);
+}
+
+void KROTopRibSupport::SwitchToComplement(KROTopRibMacroTool* macro, int32_t index, KROCell* contact,
+                                          KROCurve* trackCurve, const KROCrvLimits* trackLimits) {
+  if (_complFace) KRO_RIB_RAISE(KRORibBadTopology);
+  KROBody* body = macro ? macro->GetSupportBody(index) : nullptr;
+  KROComplFace* complement = nullptr;
+  KROCell* plain = nullptr;
+  KRODomain* loop = nullptr;
+  const int dim = GetDimension();
+  if (dim == 2 && contact) {
+    KROFace* face = static_cast<KROFace*>(_cell);
+    KROEdge* border = nullptr;
+    if (contact->GetDimension() == 1) {
+      border = static_cast<KROEdge*>(contact);
+    } else if (contact->GetDimension() == 0) {
+      KROListPtrKROCell edges;
+      KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(contact), face, edges);
+      if (edges.Size() > 0) border = static_cast<KROEdge*>(edges[1]);
+    }
+    loop = border ? GetDomainOfBorderCell(body, nullptr, border, face) : nullptr;
+    ExtrapolSupportOnBorder(1.0, contact, border, trackCurve, trackLimits);
+    if (macro && loop)
+      if (const int32_t at = macro->LocateComplFace(face, loop)) complement = macro->GetComplFace(at);
+  }
+  if (!complement && contact) {
+    if (dim == 2 && loop && macro) {
+      complement = macro->GetComplFace(macro->CreateComplFace(static_cast<KROFace*>(_cell), loop));
+    } else if ((dim == 1 || dim == 0) && macro && body) {
+      KROListPtrKROCell made;
+      GetComplementaryCell(body, _cell, contact, made, macro->GetCreationBody());
+      if (made.Size() == 1) plain = made[1];
+    }
+  }
+  if (complement) {
+    SwitchToComplement(complement);
+    return;
+  }
+  if (!plain) KRO_RIB_RAISE(KRORibBadTopology);
+  SetSuppCell(plain);
+  _orientation = -_orientation;
+  TradeSolTypes(false);
+  _complFace = nullptr;
+}
+
+void KROTopRibSupport::ExtrapolSupportOnBorder(double minimalRatio, KROCell* contact, KROEdge* edge,
+                                               KROCurve* trackCurve, const KROCrvLimits* trackLimits) {
+  if (!_cell) KRO_RIB_RAISE_INTERNAL();
+  if (_cell->GetDimension() != 2 || !contact) return;
+  KROFace* face = nullptr;
+  KROSurface* s = nullptr;
+  int o = 0;
+  KROSurLimits l;
+  GetGeometry(face, s, o, 0.0, l);
+  std::vector<KROVertex*> borders;
+  if (contact->GetDimension() == 1) {
+    edge = static_cast<KROEdge*>(contact);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    for (KROVertex* v : {v0, v1})
+      if (v) borders.push_back(v);
+  } else if (contact->GetDimension() == 0) {
+    if (!edge || edge->GetDimension() != 1) return;
+    borders.push_back(static_cast<KROVertex*>(contact));
+  }
+  int mask = 0;
+  std::vector<KROSurParam> params;
+  for (KROVertex* v : borders) {
+    KROSurParam p;
+    if (!GetGeometryOn(face, edge, v, p)) continue;
+    params.push_back(p);
+    mask |= GetNearestLimit(p, s, l);
+  }
+  if (contact->GetDimension() == 1 && mask != 15) {
+    if ((mask & 1) && (mask & 2) && (mask & 12)) mask &= 12;
+    if ((mask & 4) && (mask & 8) && (mask & 3)) mask &= 3;
+  }
+  if (mask == 0) return;
+  double ratio = minimalRatio;
+  if (trackCurve && trackLimits)
+    for (const KROSurParam& p : params) {
+      KROSurParam exit;
+      ratio = std::max(minimalRatio, GetExtrapolSurfaceHeuristicRatio(s, l, trackCurve, *trackLimits, p, exit));
+    }
+  KROSurLimits own, scratch;
+  s->GetMaxLimits(own);
+  KROExtandSurLimits(l, own, ratio, scratch, s, mask, 1);
 }
 
 int KROTopRibSupport::AddBumper(KROCell* cell, int side) {
@@ -345,17 +490,21 @@ KROTopRibSupport* KROTopRibSupCand::GetSupportCandidate(int position, int suppor
 }
 
 KROTopRibSupport* KROTopRibSupCand::GetSupportCandidateOnly(int position, int supportIndex, KROTopRibNuplet* nuplet,
-                                                            int) {
+                                                            int end) {
   KROTopRibSupport* item = ReadSupportCandidate(position);
   if (!item && nuplet) {
     if (!_default) _default = nuplet->GetSupp(supportIndex)->Clone();
     item = _default;
   }
   if (nuplet && item && (item->GetSolType() & 2) && !item->GetComplFace()) {
-    // Switching to the complementary face across the contact needs the
-    // complementary faces, which the framework does not make yet.
-    if (!(nuplet->GetSupp(supportIndex)->GetSolType() & 2)) KROTopRibObject::ThrowInternalError();
-    item->SetSolType(2);
+    if (nuplet->GetSupp(supportIndex)->GetSolType() & 2) {
+      item->SetSolType(2);
+    } else {
+      KROSupContact contact;
+      nuplet->GetSupContact(end, 0, supportIndex, contact);
+      item->SwitchToComplement(nuplet->GetTool(), supportIndex, contact.GetLinkCell(), nullptr, nullptr);
+      item->SetSolType(1);
+    }
   }
   return item;
 }

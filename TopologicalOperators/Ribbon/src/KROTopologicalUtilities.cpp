@@ -1,11 +1,13 @@
 #include "KROTopologicalUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROComplFace.h"
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
 #include "KROCrvLimits.h"
@@ -14,6 +16,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROFactoryTransaction.h"
 #include "KROAttributeStore.h"
 #include "KROGeoFactory.h"
 #include "KROLocalAnalysis2D.h"
@@ -792,13 +795,56 @@ void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvParam& start, const 
   if (face && pcurve && along != 0) edge->SetGeometryOnSupport(pcurve, static_cast<int16_t>(o * along), p0, p1);
 }
 
-void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPtrKROCell& result,
-                          KROBody* creationBody, KRODomain* domain) {
-  if (!body || !cell || !link) KRO_RIB_RAISE(KRORibNullCell);
-  if (!creationBody) creationBody = body;
-  if (cell->GetDimension() != 1 || link->GetDimension() != 0) KRO_RIB_RAISE(KRORibBadDimension);
-  KROEdge* edge = static_cast<KROEdge*>(cell);
-  KROVertex* vertex = static_cast<KROVertex*>(link);
+namespace {
+
+// The pcurves held in the edge curve's tree.
+void CollectPCurves(const KROEdgeCurve* curve, std::vector<KROPCurve*>& pcurves) {
+  for (int i = 1; i <= curve->GetNbCurves(); ++i) {
+    KROCurve* c = curve->GetCurve(i);
+    if (KROPCurve* p = dynamic_cast<KROPCurve*>(c))
+      pcurves.push_back(p);
+    else if (const KROEdgeCurve* e = dynamic_cast<const KROEdgeCurve*>(c))
+      CollectPCurves(e, pcurves);
+  }
+}
+
+// Whether the pcurve over the edge curve's parameters between a and b stays
+// within its surface's maximal limits (a relative margin for rounding).
+bool StaysOnSurface(const KROEdgeCurve* curve, KROPCurve* pcurve, double a, double b) {
+  KROCrvParam pa, pb;
+  curve->TransferParam(curve, KROCrvParam(a, curve), pcurve, pa, 0);
+  curve->TransferParam(curve, KROCrvParam(b, curve), pcurve, pb, 0);
+  const KROCrvLimits range(std::min(pa.GetParam(), pb.GetParam()), std::max(pa.GetParam(), pb.GetParam()));
+  KROSurLimits box, max;
+  pcurve->GetParamBox(box, &range);
+  pcurve->GetSurface()->GetMaxLimits(max);
+  const double mu = KROEpsg * (1.0 + max.GetUMax() - max.GetUMin());
+  const double mv = KROEpsg * (1.0 + max.GetVMax() - max.GetVMin());
+  return box.GetUMin() >= max.GetUMin() - mu && box.GetUMax() <= max.GetUMax() + mu &&
+         box.GetVMin() >= max.GetVMin() - mv && box.GetVMax() <= max.GetVMax() + mv;
+}
+
+// The far parameter brought back towards `near` to where every pcurve of
+// the edge curve stays within its surface's maximal limits. The piece
+// [near, t] grows with t, so the largest t that stays is found by halving
+// the interval between one that stays and one that leaves.
+double ClipToSurfaces(const KROEdgeCurve* curve, double near, double far) {
+  std::vector<KROPCurve*> pcurves;
+  CollectPCurves(curve, pcurves);
+  for (KROPCurve* p : pcurves) {
+    if (!p->GetSurface() || StaysOnSurface(curve, p, near, far)) continue;
+    double in = near, out = far;
+    for (int k = 0; k < 200 && std::fabs(out - in) > KROEpsg * (1.0 + std::fabs(in)); ++k) {
+      const double mid = 0.5 * (in + out);
+      (StaysOnSurface(curve, p, near, mid) ? in : out) = mid;
+    }
+    far = in;
+  }
+  return far;
+}
+
+// The complement of an edge beyond its vertex `link`.
+KROCell* ComplementOfEdge(KROBody* body, KROEdge* edge, KROVertex* vertex, KROBody* creationBody) {
   KROVertex *vs = nullptr, *ve = nullptr;
   edge->GetVertices(&vs, &ve);
   if ((vertex != vs && vertex != ve) || vs == ve) KRO_RIB_RAISE(KRORibFilletBadTopology);
@@ -810,14 +856,19 @@ void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPt
   KROCrvLimits max;
   curve->GetMaxLimits(max);
   // The far end lies beyond the link along the edge's direction reversed
-  // (at the start vertex) or along it (at the end vertex).
+  // (at the start vertex) or along it (at the end vertex), no farther than
+  // the pcurves stay on their surfaces.
   const bool atStart = vertex == vs;
   const bool towardsLow = atStart == (o == 1);
-  const KROCrvParam far(towardsLow ? max.GetLowValue() : max.GetHighValue(), curve);
   const KROCrvParam& near = atStart ? a : b;
+  const double limit = towardsLow ? max.GetLowValue() : max.GetHighValue();
+  const bool beyond = towardsLow ? limit < near.GetParam() : limit > near.GetParam();
+  const KROCrvParam far(beyond ? ClipToSurfaces(curve, near.GetParam(), limit) : limit, curve);
   KROGeoFactory* f = body->GetFactory();
+  const KROMathPoint farPoint = curve->EvalPoint(far), nearPoint = curve->EvalPoint(near);
   if (std::fabs(far.GetParam() - near.GetParam()) <= f->GetResolution(0) ||
-      (towardsLow ? far.GetParam() > near.GetParam() : far.GetParam() < near.GetParam()))
+      (towardsLow ? far.GetParam() > near.GetParam() : far.GetParam() < near.GetParam()) ||
+      farPoint.DistanceTo(nearPoint) <= f->GetResolution(0))
     KRO_RIB_RAISE(KRORibFilletBadTopology);
   if (KROTopRibObject::GetTraceOption())
     KROPLXOutput::_std_out << "\nComplementary : Attention : Complementaire d'edge\n\n";
@@ -826,6 +877,53 @@ void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPt
   KROVertex* start = atStart ? nullptr : vertex;
   KROVertex* end = atStart ? vertex : nullptr;
   CreateBorder(creationBody, e, atStart ? far : near, atStart ? near : far, nullptr, start, end, nullptr);
-  if (domain && domain->GetLowDimension() == 1) domain->AddCell(e, 1);
-  result.Append(e);
+  return e;
+}
+
+// The complement of a face beyond the loop holding the link (an edge of
+// it, or a vertex of its edges).
+KROCell* ComplementOfFace(KROFace* face, KROCell* link, KROBody* creationBody) {
+  KROListPtrKROCell edges;
+  if (link->GetDimension() == 1)
+    edges.Append(link);
+  else
+    KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(link), face, edges);
+  KRODomain* loop = nullptr;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KRODomain* d = face->GetDomainOfBorderCell(edges[i]);
+    if (!d || (loop && d != loop)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+    loop = d;
+  }
+  if (!loop) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  if (loop->GetLocation() != 1 && loop->GetLocation() != -1) KRO_RIB_RAISE(KRORibBadLocation);
+  if (KROTopRibObject::GetTraceOption())
+    KROPLXOutput::_std_out << "\nComplementary : Use GetComplementaryFace instead of GetComplementaryCell\n\n";
+  return KROBuildComplementaryFace(creationBody, face, static_cast<KROLoop*>(loop), 2);
+}
+
+}  // namespace
+
+void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPtrKROCell& result,
+                          KROBody* creationBody, KRODomain* domain) {
+  if (!body || !cell || !link) KRO_RIB_RAISE(KRORibNullCell);
+  if (!creationBody) creationBody = body;
+  const int dim = cell->GetDimension(), linkDim = link->GetDimension();
+  if (!((dim == 1 && linkDim == 0) || (dim == 2 && (linkDim == 0 || linkDim == 1))))
+    KRO_RIB_RAISE(KRORibBadDimension);
+  // A vertex bounds a face through the face's edges.
+  bool bounds = link->IsOnBorder(cell) != 0;
+  if (!bounds && dim == 2 && linkDim == 0) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(link), static_cast<KROFace*>(cell), edges);
+    bounds = edges.Size() > 0;
+  }
+  if (!bounds) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  // Nothing made stays when a step raises.
+  KROFactoryTransaction transaction(creationBody->GetFactory());
+  KROCell* made = dim == 1 ? ComplementOfEdge(body, static_cast<KROEdge*>(cell), static_cast<KROVertex*>(link),
+                                              creationBody)
+                           : ComplementOfFace(static_cast<KROFace*>(cell), link, creationBody);
+  if (domain && domain->GetLowDimension() == made->GetDimension()) domain->AddCell(made, 1);
+  transaction.Commit();
+  result.Append(made);
 }

@@ -128,6 +128,23 @@ TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
     EXPECT_FALSE(r.LocateNuplet(n->GetTrack(1), other, support, index)) << i;
     EXPECT_EQ(index, 0);
     EXPECT_EQ(support, 0);
+    // By its track edge through either end vertex; not through another
+    // nuplet's far vertex, raising when asked.
+    KROEdge* track = static_cast<KROEdge*>(n->GetTrack(1));
+    int orientation = 0;
+    for (int end : {-1, 1}) {
+      index = 0;
+      EXPECT_TRUE(r.TouchRib(track, n->GetEndVertex(end, 1), support, index, orientation, false)) << i;
+      EXPECT_EQ(index, i);
+      EXPECT_EQ(support, 1);
+      EXPECT_EQ(orientation, n->GetOrientation());
+    }
+    KROTopRibNuplet* next = r.GetNuplet(i == r.GetEndOfRib() ? r.GetStartOfRib() : i + 1);
+    KROVertex* away = next->GetEndVertex(1, 1);
+    if (away != n->GetEndVertex(-1, 1)) {
+      EXPECT_FALSE(r.TouchRib(track, away, support, index, orientation, false)) << i;
+      EXPECT_EQ(ribbon_test::Raised([&] { r.TouchRib(track, away, support, index, orientation, true); }), 23) << i;
+    }
   }
 }
 
