@@ -1,0 +1,140 @@
+// Relimitation utilities around a vertex of a support's border. The
+// complement test reads the normal curvature of the next face along the
+// edge, signed by the side the direction turns to; the loop walk follows
+// the face's loop edge by edge (one edge leaving each vertex in the
+// direction) and ends on the target with a partial edge when the target is
+// an edge.
+#include "KRORelimitationUtilities.h"
+
+#include <cmath>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KRORibErrors.h"
+#include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+
+namespace {
+
+// The side the face's loop runs the edge with (0 when it does not).
+int16_t SideOnFace(KROEdge* e, KROFace* f) {
+  int16_t o = 0;
+  if (KRODomain* loop = GetDomainOfBorderCell(nullptr, nullptr, e, f)) loop->Owns(e, &o);
+  return o;
+}
+
+KROVertex* StartVertex(KROEdge* e) {
+  KROVertex *s = nullptr, *t = nullptr;
+  e->GetVertices(&s, &t);
+  return s;
+}
+
+}  // namespace
+
+int CheckIfComplementNeeded(KROVertex* v, KROEdge* e, KROFace* f, KROFace* g, const KROMathVector& d) {
+  KROMathVector t, n;
+  if (!EvalOnCell(v, e, e, KROEvalVector, nullptr, &t, true)) KRO_RIB_RAISE(KRORibBadTopology);
+  double s = 1.0;
+  if (v != StartVertex(e)) {
+    t = -t;
+    s = -1.0;
+  }
+  if (!EvalOnCell(v, e, f, KROEvalVector, nullptr, &n, true)) KRO_RIB_RAISE(KRORibBadTopology);
+  const KROMathVector x = (s * SideOnFace(e, f)) * (n ^ d);
+  KROGeoFactory* factory = g ? g->GetFactory() : nullptr;
+  if (!factory) KRO_RIB_RAISE_INTERNAL();
+  const double r = factory->GetResolution(0);
+  double c = GetCurvatureOfFace(g, e, v, t, &x);
+  if (std::fabs(c) <= r) c = 0.0;
+  if (c > r) return KRORlmPositive;
+  if (c >= -r) return KRORlmFlat;
+  return KRORlmNegative;
+}
+
+KRODomain* GetLoop(KROBody* body, KROCell* cell, KROFace* face) {
+  if (!cell || !face) return nullptr;
+  if (cell->GetDimension() == 1) return GetDomainOfBorderCell(body, nullptr, static_cast<KROEdge*>(cell), face);
+  if (cell->GetDimension() != 0) KRO_RIB_RAISE(KRORibBadTopology);
+  KROListPtrKROCell edges;
+  KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(cell), face, edges);
+  KRODomain* loop = nullptr;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KRODomain* l = GetDomainOfBorderCell(body, nullptr, static_cast<KROEdge*>(edges[i]), face);
+    if (!l || (loop && l != loop)) return nullptr;
+    loop = l;
+  }
+  return loop;
+}
+
+bool GetIntermediateEdges(KROBody* body, KROFace* face, KROVertex* v, KROCell* c, KRODomain* loop, int direction,
+                          KROVertex* w, KROListPtrKROCell& edges, KRORawCollint& orientations) {
+  if (!c || !w || !face || !loop || (c->GetDimension() != 0 && c->GetDimension() != 1))
+    KRO_RIB_RAISE(KRORibBadTopology);
+  const int32_t steps = loop->GetNbCellUses() + 1;
+  const int32_t before = edges.Size();
+  for (int32_t k = 0; k < steps; ++k) {
+    if (c->GetDimension() == 0 && w == c) break;
+    KROListPtrKROCell next;
+    GetBnddEdgesOnFaceAndLoop(w, face, loop, direction, next);
+    if (next.Size() != 1) KRO_RIB_RAISE(KRORibBadTopology);
+    KROEdge* e = static_cast<KROEdge*>(next[1]);
+    if (e == c) {
+      // The part of C from its start to V, a new edge on C's curve.
+      int16_t orientation = 1;
+      KROEdgeCurve* curve = e->GetCurve(&orientation);
+      KROCrvParam start, ignored, at;
+      if (!curve || !v || !v->GetPoint() || !e->GetVerticesParamsOnEdgeCurve(&start, &ignored))
+        KRO_RIB_RAISE(KRORibBadTopology);
+      if (!curve->GetParamOfPoint(v->GetPoint()->GetMathPoint(), at)) KRO_RIB_RAISE(KRORibBadTopology);
+      KROEdge* part = body->CreateEdge();
+      part->SetCurve(curve, orientation);
+      KROVertex* from = w;
+      KROVertex* to = v;
+      CreateBorder(body, part, start, at, nullptr, from, to, nullptr);
+      edges.Append(part);
+      orientations.Append(1);
+      return edges.Size() > before && edges.Size() == orientations.Size();
+    }
+    KROVertex *s = nullptr, *t = nullptr;
+    e->GetVertices(&s, &t);
+    edges.Append(e);
+    orientations.Append(w == s ? 1 : -1);
+    w = w == s ? t : s;
+  }
+  const bool reached = c->GetDimension() == 0 && w == c;
+  return reached && edges.Size() > before && edges.Size() == orientations.Size();
+}
+
+bool MergedInNewSupport(KROBody*, KROBody* second, KROVertex* v, KROVertex* w, KROCell* c, KRODomain* loop,
+                        int direction, KROFace* f1, KROFace*, KROListPtrKROCell& edges, KRORawCollint& orientations) {
+  return GetIntermediateEdges(second, f1, w, c, loop, direction, v, edges, orientations);
+}
+
+KROVertex* GetIntermidiateVertex(KROBody* body, KROEdge* edge, KROVertex* vertex) {
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  KROPointOnEdgeCurve* on = curve && vertex ? vertex->GetGeometryOnEdge(edge) : nullptr;
+  if (!curve || !on || !body) KRO_RIB_RAISE(KRORibBadTopology);
+  KROGeoFactory* f = body->GetFactory();
+  KROCrvParam t;
+  on->GetParam(t);
+  KROPointOnEdgeCurve* point = f->CreatePointOnEdgeCurve(curve, t, curve);
+  KROVertex* result = body->CreateVertex();
+  result->SetPoint(f->CreateMacroPoint(point));
+  return result;
+}
+
+int CompareSupports(const KROSpprtCmpElmnt& a, const KROSpprtCmpElmnt& b) {
+  if (a.angle > b.angle) return -1;
+  if (a.angle < b.angle) return 1;
+  return 0;
+}
