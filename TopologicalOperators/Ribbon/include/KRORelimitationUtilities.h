@@ -33,6 +33,20 @@ enum KRORlmComplementCode { KRORlmPositive = 1, KRORlmNegative = 2, KRORlmFlat =
 KRO_BREPOPS_EXPORT int CheckIfComplementNeeded(KROVertex* v, KROEdge* e, KROFace* f, KROFace* g,
                                                const KROMathVector& d);
 
+// How the edges E1 and E2 of the face F turn at V against the direction D:
+// for each edge tested, f = N . (T x D) (N the face's normal at V through
+// the edge, T the edge's tangent there, f negated for a side -1: the
+// side given in `sides` (0 and 1 for E1 and E2) when not 0, else the
+// edge's side on F), positive, negative or flat within half a degree.
+// With E (E1 or E2, else 0x20002) only the other edge is tested, its code
+// counting for both, and D receives the unit direction in which E arrives
+// at V; nearly tangent edges are then told apart by the curvatures of
+// their curves in the face's plane. The codes are or-ed, positive with
+// negative giving negative. `flat` receives 1 when the first code is
+// flat, plus 2 when the second is.
+KRO_BREPOPS_EXPORT int CheckIfComplementNeeded(KROVertex* v, KROFace* f, KROEdge* e1, KROEdge* e2, KROEdge* e,
+                                               KROMathVector& d, int16_t** sides = nullptr, int* flat = nullptr);
+
 // The loop of the face holding the cell: for an edge, its loop there; for
 // a vertex, the loop common to all the face's edges at the vertex (null
 // when they lie on different loops or there is none).

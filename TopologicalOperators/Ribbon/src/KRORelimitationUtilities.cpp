@@ -20,6 +20,7 @@
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
 #include "KROTopTools.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
@@ -59,6 +60,82 @@ int CheckIfComplementNeeded(KROVertex* v, KROEdge* e, KROFace* f, KROFace* g, co
   if (c > r) return KRORlmPositive;
   if (c >= -r) return KRORlmFlat;
   return KRORlmNegative;
+}
+
+namespace {
+
+// The code of a value against a tolerance.
+int Code(double f, double g) {
+  if (f > g) return KRORlmPositive;
+  if (f >= -g) return KRORlmFlat;
+  return KRORlmNegative;
+}
+
+// The curvature of the edge's curve at V projected on N, signed by the
+// edge's curve orientation, reversed for a side -1 on the face and at the
+// edge's start vertex.
+double SignedCurvature(KROEdge* e, KROVertex* v, KROFace* f, const KROMathVector& n) {
+  int16_t orientation = 1;
+  KROEdgeCurve* curve = e->GetCurve(&orientation);
+  KROPointOnEdgeCurve* at = v->GetGeometryOnEdge(e);
+  if (!curve || !at) KRO_RIB_RAISE(KRORibBadTopology);
+  KROCrvParam t;
+  at->GetParam(t);
+  KROMathVector c1, c2;
+  curve->Evaluate(t.GetParam(), nullptr, &c1, &c2);
+  const double speed = c1.Norm();
+  if (speed <= 0.0) KRO_RIB_RAISE(KRORibBadTopology);
+  double k = ((c2 ^ c1) * n) / (speed * speed * speed);
+  if (orientation == -1) k = -k;
+  if (SideOnFace(e, f) == -1) k = -k;
+  if (v == StartVertex(e)) k = -k;
+  return k;
+}
+
+}  // namespace
+
+int CheckIfComplementNeeded(KROVertex* v, KROFace* f, KROEdge* e1, KROEdge* e2, KROEdge* e, KROMathVector& d,
+                            int16_t** sides, int* flat) {
+  KROEdge* tested[2] = {e1, e2};
+  if (e) {
+    if (e != e1 && e != e2) KRO_RIB_RAISE(KRORibBadTopology);
+    tested[e == e1 ? 0 : 1] = nullptr;
+    KROMathVector t;
+    if (!EvalOnCell(v, e, e, KROEvalVector, nullptr, &t, false)) KRO_RIB_RAISE(KRORibBadTopology);
+    if (v == StartVertex(e)) t = -t;
+    const double norm = t.Norm();
+    if (norm <= 0.0) KRO_RIB_RAISE(KRORibBadTopology);
+    d = t / norm;
+  }
+  const double angular = std::sin(KRORibAngularTolerance);
+  int codes[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    KROEdge* ei = tested[i];
+    if (!ei) continue;
+    KROMathVector n, t;
+    if (!EvalOnCell(v, ei, f, KROEvalVector, nullptr, &n, true)) KRO_RIB_RAISE(KRORibBadTopology);
+    if (!EvalOnCell(v, ei, ei, KROEvalVector, nullptr, &t, false)) KRO_RIB_RAISE(KRORibBadTopology);
+    double value = n * (t ^ d);
+    const int16_t side = sides && *sides && (*sides)[i] != 0 ? (*sides)[i] : SideOnFace(ei, f);
+    if (side == -1) value = -value;
+    double tolerance = angular;
+    if (std::fabs(value) <= tolerance && e) {
+      double k1 = SignedCurvature(ei, v, f, n);
+      if (d * t < 0.0) k1 = -k1;
+      KROGeoFactory* factory = e->GetFactory();
+      if (!factory) KRO_RIB_RAISE_INTERNAL();
+      const double k2 = SignedCurvature(e, v, f, n);
+      tolerance = factory->GetResolution(0) * std::fabs(k1 * k2);
+      value = k2 - k1;
+    }
+    codes[i] = Code(value, tolerance);
+  }
+  if (!codes[0]) codes[0] = codes[1];
+  if (!codes[1]) codes[1] = codes[0];
+  int result = codes[0] | codes[1];
+  if ((result & KRORlmPositive) && (result & KRORlmNegative)) result &= ~KRORlmPositive;
+  if (flat) *flat = (codes[0] == KRORlmFlat ? 1 : 0) + (codes[1] == KRORlmFlat ? 2 : 0);
+  return result;
 }
 
 KRODomain* GetLoop(KROBody* body, KROCell* cell, KROFace* face) {

@@ -24,6 +24,7 @@
 #include "KROSolidFixtures.h"
 #include "KROTopTools.h"
 #include "KROTopologicalUtilities.h"
+#include "RibbonStadium.h"
 #include "RibbonTestSupport.h"
 
 namespace {
@@ -35,36 +36,6 @@ double EdgeLength(KROEdge* e) {
   e->GetVerticesParamsOnEdgeCurve(&a, &b);
   KROMassProperties1D m(e->GetCurve());
   return m.GetLengthFromParams(a, b);
-}
-
-// A skin of one face on the plane z = 0: the stadium of the rectangle
-// [-5, 5] x [-2, 2] capped by half circles of radius 2 about (+-5, 0),
-// run counter-clockwise: the line y = -2, the right half circle, the line
-// y = 2, the left half circle.
-kro_test::Solid Stadium(KROGeoFactory* f) {
-  kro_test::Solid s;
-  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
-  KROFace* face = s.faces[0];
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  for (int k = 0; k < 4; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
-  std::vector<KROPCurve*> curves = {
-      f->CreatePLine(KROSurParam(-5, -2), KROSurParam(5, -2), plane),
-      f->CreatePCircle(2.0, KROSurParam(5, 0), -0.5 * KROPI, 0.5 * KROPI, plane),
-      f->CreatePLine(KROSurParam(5, 2), KROSurParam(-5, 2), plane),
-      f->CreatePCircle(2.0, KROSurParam(-5, 0), 0.5 * KROPI, 1.5 * KROPI, plane),
-  };
-  for (int k = 0; k < 4; ++k) {
-    KROEdge* e = s.body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {curves[static_cast<size_t>(k)]}), s.vertices[k],
-                       s.vertices[(k + 1) % 4]);
-    s.edges.push_back(e);
-    face->AddBoundingCell(e, 1, loop, curves[static_cast<size_t>(k)]);
-  }
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(0, "RibbonStadium");
-  return s;
 }
 
 struct ChainCase {
@@ -118,8 +89,8 @@ TEST_P(EdgeRibbonChains, PropagatedFromOneEdge) {
 INSTANTIATE_TEST_SUITE_P(
     Bodies, EdgeRibbonChains,
     ::testing::Values(
-        ChainCase{"StadiumRim", Stadium, 0, 4, true, 20.0 + 4.0 * KROPI, true},
-        ChainCase{"StadiumRimFromAnArc", Stadium, 3, 4, true, 20.0 + 4.0 * KROPI, true},
+        ChainCase{"StadiumRim", ribbon_test::Stadium, 0, 4, true, 20.0 + 4.0 * KROPI, true},
+        ChainCase{"StadiumRimFromAnArc", ribbon_test::Stadium, 3, 4, true, 20.0 + 4.0 * KROPI, true},
         ChainCase{"CylinderTopRim",
                   [](KROGeoFactory* g) {
                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
@@ -178,7 +149,7 @@ TEST_F(EdgeRibbon, FacesInChainOrderAndNextEdges) {
 // resolution makes the ribbon variable for good; a radius on an edge
 // outside the chain is refused (and still deleted with the ribbon).
 TEST_F(EdgeRibbon, ConstantAndVariableRadii) {
-  kro_test::Solid s = Stadium(f);
+  kro_test::Solid s = ribbon_test::Stadium(f);
   KROEdgeRibbon ribbon(s.edges[0], s.body, nullptr, KROBody::KROPropagationTangent, nullptr);
   const double r = f->GetResolution(0);
   EXPECT_TRUE(ribbon.AddSpec(5.0, s.edges[0]));
@@ -249,8 +220,8 @@ TEST_F(EdgeRibbon, ReferenceFacesOrderAPair) {
 // the table, the chain is propagated again there; an initial edge whose
 // image leaves the chain raises 0x20008.
 TEST_F(EdgeRibbon, SetMovesTheChainToANewBody) {
-  kro_test::Solid s = Stadium(f);
-  kro_test::Solid copy = Stadium(f);
+  kro_test::Solid s = ribbon_test::Stadium(f);
+  kro_test::Solid copy = ribbon_test::Stadium(f);
   KROEdgeRibbon ribbon(s.edges[0], s.body, nullptr, KROBody::KROPropagationTangent, nullptr);
   ribbon.AddInitialEdge(s.edges[2]);
   ASSERT_EQ(ribbon.GetMacroEdge().Size(), 4);
@@ -274,7 +245,7 @@ TEST_F(EdgeRibbon, SetMovesTheChainToANewBody) {
   for (int32_t i = 1; i <= 4; ++i) EXPECT_NE(table.Locate(chain[i]), nullptr) << i;
   // The second initial edge's image on another chain.
   kro_test::Solid box = ribbon_test::BoxB(f);
-  kro_test::Solid third = Stadium(f);
+  kro_test::Solid third = ribbon_test::Stadium(f);
   KROCellHashTable other;
   other.Insert(third.edges[0]);
   other.Insert(box.edges[0]);
@@ -291,7 +262,7 @@ TEST_F(EdgeRibbon, SetMovesTheChainToANewBody) {
 
 // Bad input and the base class's answers.
 TEST_F(EdgeRibbon, BadInput) {
-  kro_test::Solid s = Stadium(f);
+  kro_test::Solid s = ribbon_test::Stadium(f);
   kro_test::Solid box = ribbon_test::BoxB(f);
   EXPECT_EQ(Raised([&] { KROEdgeRibbon r(nullptr, s.body, nullptr, KROBody::KROPropagationTangent, nullptr); }),
             0x20020);

@@ -17,6 +17,7 @@
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
+#include "RibbonStadium.h"
 #include "RibbonTestSupport.h"
 
 namespace {
@@ -54,6 +55,71 @@ TEST_F(RibbonRelimUtilities, ComplementTestOnTheCylinderRim) {
     EXPECT_EQ(CheckIfComplementNeeded(v, rim, top, top, t), 4);
     EXPECT_EQ(CheckIfComplementNeeded(v, rim, top, top, -t), 4);
   }
+}
+
+// The edge pair at a vertex of a face: at a box corner the edges turn
+// (1 or 2, the same code for both halves, the direction the arriving edge
+// gives); at the middle of a split box edge they run straight on (flat for
+// both, flat flags 3); at the stadium's line-to-arc joint they are tangent
+// and the curvatures tell them apart (not flat), whichever is given.
+TEST_F(RibbonRelimUtilities, ComplementTestOfAnEdgePair) {
+  kro_test::Solid box = ribbon_test::BoxB(f, 0);
+  KROFace* face = box.faces[0];
+  KRODomain* loop = face->GetDomain(1);
+  KROVertex* corner = box.vertices[0];
+  KROListPtrKROCell in, out;
+  GetBnddEdgesOnFaceAndLoop(corner, face, loop, -1, in);
+  GetBnddEdgesOnFaceAndLoop(corner, face, loop, 1, out);
+  ASSERT_EQ(in.Size(), 1);
+  ASSERT_EQ(out.Size(), 1);
+  KROEdge* e1 = static_cast<KROEdge*>(in[1]);
+  KROEdge* e2 = static_cast<KROEdge*>(out[1]);
+  KROMathVector d;
+  int flat = -1;
+  const int turn = CheckIfComplementNeeded(corner, face, e1, e2, e1, d, nullptr, &flat);
+  EXPECT_TRUE(turn == 1 || turn == 2) << turn;
+  EXPECT_EQ(flat, 0);
+  // D: along e1 into the corner, a unit vector.
+  KROMathPoint p0, p1;
+  KROTopTools::EvalExtremities(e1, p0, p1);
+  const KROMathVector arriving = At(corner).DistanceTo(p1) < 1e-9 ? p1 - p0 : p0 - p1;
+  EXPECT_NEAR((d - arriving / arriving.Norm()).Norm(), 0.0, 1e-12);
+  // Given the other edge, the turn is read from the other side.
+  KROMathVector d2;
+  const int other = CheckIfComplementNeeded(corner, face, e1, e2, e2, d2);
+  EXPECT_TRUE(other == 1 || other == 2) << other;
+  // Forced sides reverse the reading.
+  int16_t reversed[2] = {static_cast<int16_t>(-1), static_cast<int16_t>(-1)};
+  int16_t* forced = reversed;
+  int16_t own = 0;
+  if (KRODomain* l = GetDomainOfBorderCell(nullptr, nullptr, e2, face)) l->Owns(e2, &own);
+  const int flipped = CheckIfComplementNeeded(corner, face, e1, e2, e1, d, &forced);
+  EXPECT_EQ(flipped == turn, own == -1);
+  EXPECT_EQ(Raised([&] { CheckIfComplementNeeded(corner, face, e1, e2, box.edges[11], d); }), 0x20002);
+
+  // The middle of a split edge: straight on.
+  KROCrvParam a, b;
+  e2->GetVerticesParamsOnEdgeCurve(&a, &b);
+  KROTopologicalOperator op(f, nullptr, box.body);
+  KROEdge *first = nullptr, *second = nullptr;
+  KROVertex* middle =
+      op.SplitEdge(e2, KROCrvParam(0.5 * (a.GetParam() + b.GetParam()), e2->GetCurve()), &first, &second);
+  EXPECT_EQ(CheckIfComplementNeeded(middle, face, first, second, first, d, nullptr, &flat), 4);
+  EXPECT_EQ(flat, 3);
+
+  // The stadium's joint of the line y = -2 and the right half circle at
+  // (5, -2): tangent, the curvatures differ (0 against 1/2).
+  kro_test::Solid st = ribbon_test::Stadium(f);
+  KROFace* plate = st.faces[0];
+  KROVertex* joint = st.vertices[1];
+  KROEdge* line = st.edges[0];
+  KROEdge* arc = st.edges[1];
+  const int lineGiven = CheckIfComplementNeeded(joint, plate, line, arc, line, d, nullptr, &flat);
+  EXPECT_TRUE(lineGiven == 1 || lineGiven == 2) << lineGiven;
+  EXPECT_EQ(flat, 0);
+  const int arcGiven = CheckIfComplementNeeded(joint, plate, line, arc, arc, d, nullptr, &flat);
+  EXPECT_TRUE(arcGiven == 1 || arcGiven == 2) << arcGiven;
+  EXPECT_EQ(flat, 0);
 }
 
 TEST_F(RibbonRelimUtilities, LoopHoldingACell) {
