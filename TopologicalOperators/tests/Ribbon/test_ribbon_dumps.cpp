@@ -18,6 +18,7 @@
 #include "KROPLXDebug.h"
 #include "KRORibDisplays.h"
 #include "KROTopRib.h"
+#include "RibbonParallelStep.h"
 #include "RibbonTestFamilies.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
@@ -29,6 +30,7 @@
 #include "KROTopRibObject.h"
 #include "KROTopTools.h"
 #include "KROTopologicalDumps.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 
 namespace {
@@ -103,12 +105,7 @@ double Length(KROCurve* c) {
   return m.GetLengthFromParams(l.GetLow(), l.GetHigh());
 }
 
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
+using ribbon_test::EdgeLength;
 
 // Per edge: the limited curve, the end points the mode asks for, the arrow
 // point; the curve as long as the edge; the points where the vertices are
@@ -240,24 +237,11 @@ TEST_F(RibbonDumps, RawTracksJoinedByLines) {
                                                     KROMathVector(0, 20, 0), KROMathVector(0, 0, 30)),
                                {faces[1], faces[2]});
   skin.body->Completed(1, "RibbonSkin");
-  ribbon_test::ParallelLines lines{
-      KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30), {KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)}, 2.0};
-  KROListPtrKROBody bodies;
-  KROListPtrKRODomain domains;
-  for (int i = 0; i < 2; ++i) {
-    bodies.Append(skin.body);
-    domains.Append(skin.shell);
-  }
-  ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
-  KROTopRibSupport onX(skin.faces[1], 1, 1, 1), onY(skin.faces[0], 1, 1, 1);
-  KROTopRibSupport* supports[2] = {&onX, &onY};
-  int32_t count = 0;
-  KROListPtrKROTopRibNuplet* lists = nullptr;
-  ribbon_test::SolveStep(macro, supports, 2, count, lists);
-  ASSERT_EQ(count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(lists[0]);
+  ribbon_test::ParallelStep step(f, skin, 1, 0);
+  ASSERT_EQ(step.count, 1);
+  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
   ASSERT_NE(inner, 0);
-  KROTopRibNuplet* solved = lists[0][inner];
+  KROTopRibNuplet* solved = step.lists[0][inner];
   const int before = f->GetNbObjects();
   KROListPtrKROGeometry shown;
   ShowRawTracks(f, solved, shown);
@@ -291,7 +275,6 @@ TEST_F(RibbonDumps, RawTracksJoinedByLines) {
   one.Solve(1);
   ShowRawTracks(f, one.solved, shown);
   EXPECT_EQ(shown.Size(), 0);
-  delete[] lists;
 }
 
 // The closed box section shown: each live track with its two end points;

@@ -27,18 +27,14 @@
 #include "KROWire.h"
 #include "RibbonOperatorFamily.h"
 #include "RibbonTestFamilies.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 
 namespace {
 
 using ribbon_test::Raised;
 
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
+using ribbon_test::EdgeLength;
 
 std::vector<KRODomain*> Domains(KROBody* b) {
   std::vector<KRODomain*> d;

@@ -15,23 +15,12 @@
 #include "KRORlmClasses.h"
 #include "KROSolidFixtures.h"
 #include "KROTopTools.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 
 namespace {
 
 using ribbon_test::Raised;
-
-// The L-shaped prism: profile (x, z) (0,0) (2,0) (2,1) (1,1) (1,2) (0,2),
-// y in [0, 1]; its first face is the L.
-kro_test::Solid LBlock(KROGeoFactory* f) {
-  const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-  std::vector<KROMathPoint> points;
-  for (double y : {0.0, 1.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  return kro_test::BuildPolyhedron(f, points, faces);
-}
 
 struct WalkCase {
   const char* name;
@@ -82,7 +71,7 @@ TEST_P(RibbonPartingWalk, WithoutPartingElementAsTheBaseWalk) {
 INSTANTIATE_TEST_SUITE_P(
     Faces, RibbonPartingWalk,
     ::testing::Values(WalkCase{"BoxFace", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 0, 4},
-                      WalkCase{"LFace", LBlock, 0, 6},
+                      WalkCase{"LFace", ribbon_test::LBlock, 0, 6},
                       WalkCase{"LoneRectangle",
                                [](KROGeoFactory* g) { return kro_test::BuildRectangleSkin(g, 0, 0, 3, 2); }, 0, 0}),
     [](const ::testing::TestParamInfo<WalkCase>& i) { return std::string(i.param.name); });

@@ -17,19 +17,14 @@
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
-#include "RibbonStadium.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 
 namespace {
 
 using ribbon_test::Raised;
 
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
+using ribbon_test::EdgeLength;
 
 KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 

@@ -1,10 +1,14 @@
-#ifndef RibbonStadium_h
-#define RibbonStadium_h
-// A planar face whose loop joins straight edges and half circles
-// tangentially.
+#ifndef RibbonTestBodies_h
+#define RibbonTestBodies_h
+// Bodies and measures shared by the ribbon tests: a planar face whose loop
+// joins straight edges and half circles tangentially, an L-shaped prism,
+// the length of an edge.
 #include <vector>
 
+#include "KROCrvParam.h"
+#include "KROEdge.h"
 #include "KROLoop.h"
+#include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
@@ -41,6 +45,26 @@ inline kro_test::Solid Stadium(KROGeoFactory* f) {
   s.shell->AddCell(face, 1);
   s.body->Completed(0, "RibbonStadium");
   return s;
+}
+
+// The L-shaped prism: profile (x, z) (0,0) (2,0) (2,1) (1,1) (1,2) (0,2),
+// y in [0, 1]; its first face is the L (re-entrant at (1, 0, 1)).
+inline kro_test::Solid LBlock(KROGeoFactory* f) {
+  const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::vector<KROMathPoint> points;
+  for (double y : {0.0, 1.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
+// The edge's length along its curve between its vertices.
+inline double EdgeLength(KROEdge* e) {
+  KROCrvParam a, b;
+  e->GetVerticesParamsOnEdgeCurve(&a, &b);
+  KROMassProperties1D m(e->GetCurve());
+  return m.GetLengthFromParams(a, b);
 }
 
 }  // namespace ribbon_test
