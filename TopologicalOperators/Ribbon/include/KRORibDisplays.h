@@ -11,8 +11,11 @@
 #include "KROBrepOpsExport.h"
 #include "KROPLXJournal.h"
 
+class KROEdge;
 class KROGeoFactory;
 class KROGeometry;
+class KROSurParam;
+class KROSurface;
 class KROTopRib;
 class KROTopRibNuplet;
 class KROVertex;
@@ -31,6 +34,15 @@ KRO_BREPOPS_EXPORT void ShowNuplet(KROGeoFactory* factory, KROTopRibNuplet* nupl
 // ShowNuplet on every support of every live nuplet of the ribbon.
 KRO_BREPOPS_EXPORT void ShowRibbon(KROGeoFactory* factory, KROTopRib* ribbon, int colour, int mode,
                                    KROListPtrKROGeometry& out);
+// The vertex's point on the edge, a point coloured by the type (the
+// colour codes of ShowNuplet); appended to `out`. Nothing for a vertex
+// without point on the edge.
+KRO_BREPOPS_EXPORT void ShowVertexOnEdge(KROGeoFactory* factory, KROVertex* vertex, KROEdge* edge, int type,
+                                         KROListPtrKROGeometry& out);
+// The surface's point at the parameter and a segment from it along the
+// unit normal, 1.1 resolutions long but at least 1; appended to `out`.
+KRO_BREPOPS_EXPORT void ShowNormal(KROGeoFactory* factory, KROSurface* surface, const KROSurParam& param, int red,
+                                   int green, int blue, KROListPtrKROGeometry& out);
 // For a nuplet of at least two supports with a solution: 16 parameters
 // evenly spread over the reference track (its end parameters, else its
 // limits), each joined by a line to the corresponding point of every other

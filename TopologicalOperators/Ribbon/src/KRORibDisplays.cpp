@@ -3,6 +3,9 @@
 // compares each point of its macro point with the first.
 #include "KRORibDisplays.h"
 
+#include <algorithm>
+
+#include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROGeoFactory.h"
@@ -11,6 +14,9 @@
 #include "KROPCurve.h"
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROTopRib.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibNuplet.h"
@@ -128,4 +134,56 @@ void ShowRawTracks(KROGeoFactory* factory, KROTopRibNuplet* nuplet, KROListPtrKR
       out.Append(line);
     }
   }
+}
+
+void ShowVertexOnEdge(KROGeoFactory* factory, KROVertex* vertex, KROEdge* edge, int type, KROListPtrKROGeometry& out) {
+  KROPointOnEdgeCurve* on = factory && vertex && edge ? vertex->GetGeometryOnEdge(edge) : nullptr;
+  if (!on) return;
+  int r, g, b;
+  Colour(type, r, g, b);
+  KROGeometry* point = factory->CreateCartesianPoint(on->GetMathPoint());
+  ShowGeometry(point, r, g, b);
+  out.Append(point);
+}
+
+void ShowNormal(KROGeoFactory* factory, KROSurface* surface, const KROSurParam& param, int red, int green, int blue,
+                KROListPtrKROGeometry& out) {
+  if (!factory || !surface) return;
+  KROMathPoint p;
+  KROMathVector du, dv;
+  surface->Evaluate(param.GetU(), param.GetV(), &p, &du, &dv);
+  KROMathVector n = du ^ dv;
+  const double norm = n.Norm();
+  if (norm <= 0.0) return;
+  const double length = std::max(1.1 * factory->GetResolution(0), 1.0);
+  KROGeometry* point = factory->CreateCartesianPoint(p);
+  KROGeometry* segment = factory->CreateLine(p, p + (length / norm) * n);
+  ShowGeometry(point, red, green, blue);
+  ShowGeometry(segment, red, green, blue);
+  out.Append(point);
+  out.Append(segment);
+}
+
+// ---- the ribbon's displays
+
+void KROTopRib::ShowTrack(KROGeoFactory* factory, KROPLXActivateDebug* debug) {
+  ShowRibbon(factory, this, 1, 0, _debug);
+  if (debug) debug->CheckPoint("Entire Ribbon");
+}
+
+void KROTopRib::ShowEndOfRib(int direction, KROGeoFactory* factory, KROPLXActivateDebug* debug) {
+  KROTopRibNuplet* end = GetEndNuplet(direction);
+  if (!end) return;
+  for (int32_t i = 1; i <= end->GetDimension(); ++i)
+    if (KROEdge* track = dynamic_cast<KROEdge*>(end->GetTrack(i)))
+      ShowVertexOnEdge(factory, end->GetEndVertex(direction, i), track, 3, _debug);
+  if (debug) debug->CheckPoint(direction == 1 ? "Actual end of Rib" : "Actual start of Rib");
+}
+
+void KROTopRib::CleanDebug() {
+  for (int32_t i = 1; i <= _debug.Size(); ++i)
+    if (KROGeometry* g = _debug[i])
+      if (KROGeoFactory* f = g->GetFactory())
+        if (f->IsValidObject(g)) f->Remove(g, 0);
+  _debug.RemoveAll();
 }

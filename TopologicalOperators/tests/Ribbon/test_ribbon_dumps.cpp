@@ -26,6 +26,9 @@
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibObject.h"
 #include "KROTopTools.h"
@@ -295,6 +298,52 @@ TEST_F(RibbonDumps, RibbonShownTrackByTrack) {
   EXPECT_EQ(Count(text, "pb pour"), 0);
   EXPECT_EQ(Count(text, "Entree dans CheckIsOK"), 8);
   NoShow(step.macro->GetCreationBody(), shown);
+  // The ribbon's own displays: nothing shown while no switch is on; its
+  // tracks (curve and arrow each), then its end vertex; all removed again.
+  EXPECT_EQ(r.GetNbDebugGeometry(), 0);
+  const int before = f->GetNbObjects();
+  r.ShowTrack(f, nullptr);
+  EXPECT_EQ(r.GetNbDebugGeometry(), 4 * 2);
+  r.ShowEndOfRib(1, f, nullptr);
+  EXPECT_EQ(r.GetNbDebugGeometry(), 4 * 2 + 1);
+  EXPECT_GT(f->GetNbObjects(), before);
+  r.CleanDebug();
+  EXPECT_EQ(r.GetNbDebugGeometry(), 0);
+  EXPECT_EQ(f->GetNbObjects(), before);
+  // Shown again: the ribbon's deletion removes it.
+  r.ShowTrack(f, nullptr);
+}
+
+// A vertex on its edge and a surface's normal: a point where the vertex
+// is; on the cylinder r = 5 a unit segment along the radius.
+TEST_F(RibbonDumps, VertexAndNormalShown) {
+  kro_test::Solid cyl = kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+  KROListPtrKROGeometry shown;
+  ShowVertexOnEdge(f, cyl.vertices[0], cyl.edges[0], 2, shown);
+  ASSERT_EQ(shown.Size(), 1);
+  EXPECT_LT(static_cast<KROCartesianPoint*>(shown[1])->GetMathPoint().DistanceTo(
+                cyl.vertices[0]->GetPoint()->GetMathPoint()),
+            1e-9);
+  ShowVertexOnEdge(f, cyl.vertices[0], nullptr, 2, shown);
+  EXPECT_EQ(shown.Size(), 1);
+  KROSurface* side = cyl.faces[2]->GetSurface();
+  KROSurLimits box;
+  side->GetLimits(box);
+  double u0, u1, v0, v1;
+  box.GetExtremities(u0, u1, v0, v1);
+  ShowNormal(f, side, KROSurParam(0.3 * u0 + 0.7 * u1, 0.5 * (v0 + v1)), 0, 0, 255, shown);
+  ASSERT_EQ(shown.Size(), 3);
+  const KROMathPoint at = static_cast<KROCartesianPoint*>(shown[2])->GetMathPoint();
+  EXPECT_NEAR(std::hypot(at.GetX(), at.GetY()), 5.0, 1e-9);
+  KROLine* segment = dynamic_cast<KROLine*>(shown[3]);
+  ASSERT_NE(segment, nullptr);
+  KROCrvLimits l;
+  segment->GetLimits(l);
+  const KROMathPoint a = segment->EvalPoint(l.GetLow()), b = segment->EvalPoint(l.GetHigh());
+  EXPECT_NEAR(a.DistanceTo(b), 1.0, 1e-9);
+  const KROMathVector along = b - a, radial(at.GetX(), at.GetY(), 0.0);
+  EXPECT_NEAR((along ^ radial).Norm(), 0.0, 1e-9);
+  NoShow(cyl.body, shown);
 }
 
 }  // namespace
