@@ -11,6 +11,7 @@
 // unexpected dimension or an edge without curve; KROTopOpIntError 23 for a
 // face without geometry factory.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
@@ -46,6 +47,25 @@ KRO_BREPOPS_EXPORT int CheckIfComplementNeeded(KROVertex* v, KROEdge* e, KROFace
 // flat, plus 2 when the second is.
 KRO_BREPOPS_EXPORT int CheckIfComplementNeeded(KROVertex* v, KROFace* f, KROEdge* e1, KROEdge* e2, KROEdge* e,
                                                KROMathVector& d, int16_t** sides = nullptr, int* flat = nullptr);
+
+// A face around a vertex with its orientation in its shell and the edges
+// before and after it, ordered from the first edge to the second.
+struct KRORlmSurroundingFace {
+  KROFace* face;
+  int16_t orientation;
+  KROEdge* previous;
+  KROEdge* next;
+};
+
+// The fan of faces of the shell around V between the edges E1 and E2 on
+// the side away from the faces F1 and F2 (E1 bounding F1, E2 bounding F2;
+// F1 may be F2), ordered from E1 to E2, appended to `faces`: the first
+// face's previous edge is E1, the last one's next edge E2. Empty when E1
+// and E2 are not neighbours among F1, F2, E1, E2 around V. 0x20002 for
+// E1 = E2, when the walk around V does not meet F1, F2, E1 and E2 (three
+// cells when F1 = F2), or when either side of E1 and E2 has no face.
+KRO_BREPOPS_EXPORT void GetSurroundingFaces(KROBody* body, KRODomain* shell, KROVertex* v, KROFace* f1, KROEdge* e1,
+                                            KROFace* f2, KROEdge* e2, std::vector<KRORlmSurroundingFace>& faces);
 
 // The loop of the face holding the cell: for an edge, its loop there; for
 // a vertex, the loop common to all the face's edges at the vertex (null

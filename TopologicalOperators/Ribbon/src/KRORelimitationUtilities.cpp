@@ -6,7 +6,9 @@
 // an edge.
 #include "KRORelimitationUtilities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -24,6 +26,7 @@
 #include "KROTopTools.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
+#include "KROVertexRadialIterator.h"
 
 namespace {
 
@@ -136,6 +139,71 @@ int CheckIfComplementNeeded(KROVertex* v, KROFace* f, KROEdge* e1, KROEdge* e2, 
   if ((result & KRORlmPositive) && (result & KRORlmNegative)) result &= ~KRORlmPositive;
   if (flat) *flat = (codes[0] == KRORlmFlat ? 1 : 0) + (codes[1] == KRORlmFlat ? 2 : 0);
   return result;
+}
+
+void GetSurroundingFaces(KROBody* body, KRODomain* shell, KROVertex* v, KROFace* f1, KROEdge* e1, KROFace* f2,
+                         KROEdge* e2, std::vector<KRORlmSurroundingFace>& faces) {
+  if (!body || !shell || !v || e1 == e2) KRO_RIB_RAISE(KRORibBadTopology);
+  std::unique_ptr<KROVertexRadialIterator> around(v->CreateRadialIterator(body));
+  if (!around) KRO_RIB_RAISE(KRORibBadTopology);
+  // The walk, kept to the shell's cells; the special cells and the groups
+  // of faces before, between and after E1 and E2.
+  std::vector<KRORlmSurroundingFace> groups[3];
+  int special = 0, p1 = -1, p2 = -1, group = 0;
+  KROEdge* firstEdge = nullptr;
+  KROEdge* lastEdge = nullptr;
+  std::vector<KRORlmSurroundingFace>* open = nullptr;  // the group whose last face waits for its next edge
+  int16_t o = 0;
+  for (KROCell* c = around->Next(&o); c; c = around->Next(&o)) {
+    if (c->GetDimension() == 1) {
+      KROEdge* e = static_cast<KROEdge*>(c);
+      KROListPtrKROCell bounded;
+      KROTopTools::GetBnddFacesOnShell(e, shell, bounded);
+      if (bounded.Size() == 0) continue;
+      if (!firstEdge) firstEdge = e;
+      if (open && !open->empty() && !open->back().next) open->back().next = e;
+      open = nullptr;
+      lastEdge = e;
+      if (e == e1 || e == e2) {
+        if (e == e1) p1 = special;
+        if (e == e2) p2 = special;
+        ++special;
+        ++group;
+      }
+      continue;
+    }
+    if (c->GetDimension() != 2 || !shell->Owns(c)) continue;
+    KROFace* face = static_cast<KROFace*>(c);
+    // F1 and F2 count among the special cells and stay in their group:
+    // the group answered never holds them.
+    if (face == f1 || face == f2) ++special;
+    std::vector<KRORlmSurroundingFace>& g = groups[std::min(group, 2)];
+    g.push_back({face, o, lastEdge, nullptr});
+    open = &g;
+  }
+  if (open && !open->empty() && !open->back().next) open->back().next = firstEdge;
+  if (special != (f1 == f2 ? 3 : 4) || p1 < 0 || p2 < 0) KRO_RIB_RAISE(KRORibBadTopology);
+  groups[2].insert(groups[2].end(), groups[0].begin(), groups[0].end());
+  if (groups[1].empty() || groups[2].empty()) KRO_RIB_RAISE(KRORibBadTopology);
+  std::vector<KRORlmSurroundingFace> result;
+  const int n = special;
+  auto reversed = [](std::vector<KRORlmSurroundingFace> g) {
+    std::reverse(g.begin(), g.end());
+    for (KRORlmSurroundingFace& r : g) std::swap(r.previous, r.next);
+    return g;
+  };
+  if (p1 == p2 + 1)
+    result = reversed(groups[1]);
+  else if (p2 == p1 + 1)
+    result = groups[1];
+  else if (p2 == 0 && p1 == n - 1)
+    result = groups[2];
+  else if (p2 == n - 1 && p1 == 0)
+    result = reversed(groups[2]);
+  if (result.empty()) return;
+  result.front().previous = e1;
+  result.back().next = e2;
+  faces.insert(faces.end(), result.begin(), result.end());
 }
 
 KRODomain* GetLoop(KROBody* body, KROCell* cell, KROFace* face) {

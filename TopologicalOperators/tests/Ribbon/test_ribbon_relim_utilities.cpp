@@ -117,6 +117,53 @@ TEST_F(RibbonRelimUtilities, ComplementTestOfAnEdgePair) {
   EXPECT_EQ(flat, 0);
 }
 
+// The fan of faces around a corner of B away from its face z = 0, between
+// that face's two edges there: the faces y = 0 and x = 0, from the face
+// across the first edge to the face across the second, joined by the
+// vertical edge; with the edges given the other way round, the same fan
+// reversed. Two faces given: the fan between them and their edges.
+TEST_F(RibbonRelimUtilities, FacesAroundAVertex) {
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  KROFace* bottom = box.faces[0];
+  KROVertex* corner = box.vertices[0];
+  KROListPtrKROCell at;
+  KROTopTools::GetBnddEdgesOnFace(corner, bottom, at);
+  ASSERT_EQ(at.Size(), 2);
+  KROEdge* a = static_cast<KROEdge*>(at[1]);
+  KROEdge* b = static_cast<KROEdge*>(at[2]);
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order);
+    KROEdge* e1 = order == 0 ? a : b;
+    KROEdge* e2 = order == 0 ? b : a;
+    std::vector<KRORlmSurroundingFace> fan;
+    GetSurroundingFaces(box.body, box.shell, corner, bottom, e1, bottom, e2, fan);
+    ASSERT_EQ(fan.size(), 2u);
+    EXPECT_EQ(fan[0].face, GetAdjFace(e1, bottom, box.body));
+    EXPECT_EQ(fan[1].face, GetAdjFace(e2, bottom, box.body));
+    EXPECT_EQ(fan[0].previous, e1);
+    EXPECT_EQ(fan[1].next, e2);
+    EXPECT_EQ(fan[0].next, fan[1].previous);
+    // The edge between them is the vertical one, out of the bottom.
+    ASSERT_NE(fan[0].next, nullptr);
+    EXPECT_FALSE(fan[0].next->IsOnBorder(bottom));
+    for (const KRORlmSurroundingFace& r : fan) EXPECT_EQ(r.orientation, GetSideFaceVsShell(box.shell, r.face));
+  }
+  // The faces y = 0 and x = 0 given, with their edges on the bottom: the
+  // fan is the bottom alone.
+  KROFace* fa = GetAdjFace(a, bottom, box.body);
+  KROFace* fb = GetAdjFace(b, bottom, box.body);
+  std::vector<KRORlmSurroundingFace> fan;
+  GetSurroundingFaces(box.body, box.shell, corner, fa, a, fb, b, fan);
+  ASSERT_EQ(fan.size(), 1u);
+  EXPECT_EQ(fan[0].face, bottom);
+  EXPECT_EQ(fan[0].previous, a);
+  EXPECT_EQ(fan[0].next, b);
+  // Bad input.
+  EXPECT_EQ(Raised([&] { GetSurroundingFaces(box.body, box.shell, corner, bottom, a, bottom, a, fan); }), 0x20002);
+  EXPECT_EQ(Raised([&] { GetSurroundingFaces(box.body, box.shell, corner, box.faces[5], a, box.faces[5], b, fan); }),
+            0x20002);
+}
+
 TEST_F(RibbonRelimUtilities, LoopHoldingACell) {
   kro_test::Solid s = kro_test::BuildHoledSquare(f, 10.0, 5.0, 5.0, 2.0);
   KROFace* face = s.faces[0];
