@@ -12,6 +12,7 @@
 #include "KROPLXJournal.h"
 
 class KROEdge;
+class KROFace;
 class KROGeoFactory;
 class KROGeometry;
 class KROSurParam;
@@ -25,10 +26,15 @@ KRO_BREPOPS_EXPORT void ShowGeometry(KROGeometry* geometry, int red, int green, 
 // Whether every point of the vertex's macro point lies within 0.1 of the
 // first; false without macro point or without point.
 KRO_BREPOPS_EXPORT unsigned char CheckIsOK(KROVertex* vertex);
+// The edge shown (mode as Show's) in the colour code (1 red, 2 green, 3
+// blue, 4 yellow, 5 magenta, 6 cyan), with its vertices and the face named
+// under the trace ("ShowEdgeOnFace: iEdge = " ...); the display geometry
+// appended to `out`. A platform error on the way is discarded.
+KRO_BREPOPS_EXPORT void ShowEdgeOnFace(KROGeoFactory* factory, KROEdge* edge, KROFace* face, int colour, int mode,
+                                       KROListPtrKROGeometry& out);
 // The track of support `support` (from 1) of the nuplet, when it is an
-// edge: both end vertices checked, then shown (mode as Show's) in the
-// colour code (1 red, 2 green, 3 blue, 4 yellow, 5 magenta, 6 cyan); the
-// display geometry appended to `out`.
+// edge: both end vertices checked, then shown on its support cell
+// (ShowEdgeOnFace).
 KRO_BREPOPS_EXPORT void ShowNuplet(KROGeoFactory* factory, KROTopRibNuplet* nuplet, int32_t support, int colour,
                                    int mode, KROListPtrKROGeometry& out);
 // ShowNuplet on every support of every live nuplet of the ribbon.

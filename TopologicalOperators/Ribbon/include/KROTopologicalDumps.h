@@ -14,6 +14,7 @@ class KROBody;
 class KROCell;
 class KROEdge;
 class KROFace;
+class KROGeoFactory;
 class KROVertex;
 
 // The vertex's point on the edge and its parameter; nothing for a null
@@ -32,6 +33,9 @@ KRO_BREPOPS_EXPORT void DumpGeometryOnFace(KROFace* face);
 // vertex, a point. Raises 0x20010 for a mode outside 0..3, 0x20020 for a
 // null body or cell, 0x20014 for a volume.
 KRO_BREPOPS_EXPORT KROListPtrKROGeometry Show(KROBody* body, KROCell* cell, int mode, int red, int green, int blue);
+// The same in a factory.
+KRO_BREPOPS_EXPORT KROListPtrKROGeometry Show(KROGeoFactory* factory, KROCell* cell, int mode, int red, int green,
+                                              int blue);
 // Removes the display geometry from the body's factory and empties the
 // list; 0x20008 for a null body.
 KRO_BREPOPS_EXPORT void NoShow(KROBody* body, KROListPtrKROGeometry& geometry);

@@ -7,7 +7,10 @@
 
 #include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
+#include "KROBody.h"
 #include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
 #include "KROMacroPoint.h"
@@ -92,9 +95,32 @@ void ShowNuplet(KROGeoFactory*, KROTopRibNuplet* nuplet, int32_t support, int co
   if (!CheckIsOK(s) && trace) o << "pb pour svx = " << Tag(s) << "\n";
   if (!CheckIsOK(e) && trace) o << "pb pour evx = " << Tag(e) << "\n";
   if (s && s == e && trace) o << "pb pour edge: " << Tag(track) << " : vertex deb et fin egaux a :" << Tag(s) << "\n";
-  int r, g, b;
-  Colour(colour, r, g, b);
-  out.Append(Show(nuplet->GetCreationBody(), track, mode, r, g, b));
+  KROTopRibSupport* on = nuplet->GetSupp(support);
+  KROFace* face = on ? dynamic_cast<KROFace*>(on->GetSuppCell()) : nullptr;
+  ShowEdgeOnFace(nuplet->GetFactory(), track, face, colour, mode, out);
+}
+
+void ShowEdgeOnFace(KROGeoFactory* factory, KROEdge* edge, KROFace* face, int colour, int mode,
+                    KROListPtrKROGeometry& out) {
+  if (!edge) return;
+  KRO_TRY {
+    int r, g, b;
+    Colour(colour, r, g, b);
+    out.Append(Show(factory ? factory : edge->GetFactory(), edge, mode, r, g, b));
+    if (Tracing()) {
+      KROPLXOutput& o = KROPLXOutput::_std_out;
+      KROVertex *s = nullptr, *e = nullptr;
+      edge->GetVertices(&s, &e);
+      o << "ShowEdgeOnFace: iEdge = " << Tag(edge) << " -> PersistentTag = " << Tag(edge) << "\n";
+      o << "ShowEdgeOnFace: Start = " << Tag(s) << " -> PersistentTag = " << Tag(s) << "\n";
+      o << "ShowEdgeOnFace: End   = " << Tag(e) << " -> PersistentTag = " << Tag(e) << "\n";
+      o << "ShowEdgeOnFace: iFace = " << Tag(face) << " -> PersistentTag = " << Tag(face) << "\n";
+    }
+  }
+  KRO_CATCH_ALL {
+    if (KROError* e = KRO_CAUGHT_ERROR) e->Flush();
+  }
+  KRO_ENDTRY
 }
 
 void ShowRibbon(KROGeoFactory* factory, KROTopRib* ribbon, int colour, int mode, KROListPtrKROGeometry& out) {

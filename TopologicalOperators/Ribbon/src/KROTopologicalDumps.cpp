@@ -45,8 +45,7 @@ KROGeometry* Coloured(KROGeometry* g, int red, int green, int blue) {
   return g;
 }
 
-void ShowEdge(KROBody* body, KROEdge* edge, int mode, int red, int green, int blue, KROListPtrKROGeometry& out) {
-  KROGeoFactory* f = body->GetFactory();
+void ShowEdge(KROGeoFactory* f, KROEdge* edge, int mode, int red, int green, int blue, KROListPtrKROGeometry& out) {
   KROEdgeCurve* curve = edge->GetCurve();
   KROCrvParam a, b;
   if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) KRO_RIB_RAISE(KRORibNullCell);
@@ -144,22 +143,28 @@ void DumpGeometryOnFace(KROFace* face) {
 
 KROListPtrKROGeometry Show(KROBody* body, KROCell* cell, int mode, int red, int green, int blue) {
   if (mode < 0 || mode > 3) KRO_RIB_RAISE(KRORibBadIndex);
-  if (!body || !cell) KRO_RIB_RAISE(KRORibNullCell);
+  if (!body) KRO_RIB_RAISE(KRORibNullCell);
+  return Show(body->GetFactory(), cell, mode, red, green, blue);
+}
+
+KROListPtrKROGeometry Show(KROGeoFactory* factory, KROCell* cell, int mode, int red, int green, int blue) {
+  if (mode < 0 || mode > 3) KRO_RIB_RAISE(KRORibBadIndex);
+  if (!factory || !cell) KRO_RIB_RAISE(KRORibNullCell);
   if (cell->GetDimension() == 3) KRO_RIB_RAISE(KRORibBadDimension);
   KROListPtrKROGeometry out;
   if (cell->GetDimension() == 2) {
     KROListPtrKROCell edges;
     KROTopTools::GetAllEdges(static_cast<KROFace*>(cell), edges);
-    for (int32_t i = 1; i <= edges.Size(); ++i) out.Append(Show(body, edges[i], mode, red, green, blue));
+    for (int32_t i = 1; i <= edges.Size(); ++i) out.Append(Show(factory, edges[i], mode, red, green, blue));
     return out;
   }
   ImplicitEvents events;
   if (cell->GetDimension() == 1) {
-    ShowEdge(body, static_cast<KROEdge*>(cell), mode, red, green, blue, out);
+    ShowEdge(factory, static_cast<KROEdge*>(cell), mode, red, green, blue, out);
   } else {
     KROVertex* v = static_cast<KROVertex*>(cell);
     if (!v->GetPoint()) KRO_RIB_RAISE(KRORibNullCell);
-    out.Append(Coloured(body->GetFactory()->CreateCartesianPoint(v->GetPoint()->GetMathPoint()), red, green, blue));
+    out.Append(Coloured(factory->CreateCartesianPoint(v->GetPoint()->GetMathPoint()), red, green, blue));
   }
   return out;
 }

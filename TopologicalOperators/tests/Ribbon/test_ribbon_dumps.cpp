@@ -190,7 +190,8 @@ TEST_F(RibbonDumps, BadInput) {
   const int before = f->GetNbObjects();
   EXPECT_EQ(Raised([&] { Show(box.body, box.edges[0], 4, 0, 0, 0); }), 0x20010);
   EXPECT_EQ(Raised([&] { Show(box.body, box.edges[0], -1, 0, 0, 0); }), 0x20010);
-  EXPECT_EQ(Raised([&] { Show(nullptr, box.edges[0], 0, 0, 0, 0); }), 0x20020);
+  EXPECT_EQ(Raised([&] { Show(static_cast<KROBody*>(nullptr), box.edges[0], 0, 0, 0, 0); }), 0x20020);
+  EXPECT_EQ(Raised([&] { Show(static_cast<KROGeoFactory*>(nullptr), box.edges[0], 0, 0, 0, 0); }), 0x20020);
   EXPECT_EQ(Raised([&] { Show(box.body, nullptr, 0, 0, 0, 0); }), 0x20020);
   EXPECT_EQ(Raised([&] { Show(box.body, box.volume, 0, 0, 0, 0); }), 0x20014);
   KROListPtrKROGeometry none;
@@ -297,6 +298,14 @@ TEST_F(RibbonDumps, RibbonShownTrackByTrack) {
   EXPECT_EQ(shown.Size(), 4 * 4);
   EXPECT_EQ(Count(text, "pb pour"), 0);
   EXPECT_EQ(Count(text, "Entree dans CheckIsOK"), 8);
+  // Each track named with its vertices and its face.
+  EXPECT_EQ(Count(text, "ShowEdgeOnFace: iEdge = "), 4);
+  EXPECT_EQ(Count(text, "ShowEdgeOnFace: Start = "), 4);
+  EXPECT_EQ(Count(text, "ShowEdgeOnFace: End   = "), 4);
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    const std::string face = std::to_string(r.GetNuplet(i)->GetSupp(1)->GetSuppCell()->GetPersistentTag());
+    EXPECT_EQ(Count(text, "ShowEdgeOnFace: iFace = " + face + " -> PersistentTag = " + face + "\n"), 1) << i;
+  }
   NoShow(step.macro->GetCreationBody(), shown);
   // The ribbon's own displays: nothing shown while no switch is on; its
   // tracks (curve and arrow each), then its end vertex; all removed again.
