@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ChainCase{"StadiumRim", ribbon_test::Stadium, 0, 4, true, 20.0 + 4.0 * KROPI, true},
         ChainCase{"StadiumRimFromAnArc", ribbon_test::Stadium, 3, 4, true, 20.0 + 4.0 * KROPI, true},
+        // The top rim of [-5,5] x [-2,2] x [0,3] with the half cylinders of
+        // radius 2 about x = +-5; its vertical edges stay alone.
+        ChainCase{"StadiumPrismTopRim", [](KROGeoFactory* g) { return ribbon_test::StadiumPrism(g); }, 0, 4, true,
+                  20.0 + 4.0 * KROPI, false},
+        ChainCase{"StadiumPrismTopRimFromAnArc", [](KROGeoFactory* g) { return ribbon_test::StadiumPrism(g); }, 1, 4,
+                  true, 20.0 + 4.0 * KROPI, false},
+        ChainCase{"StadiumPrismVerticalEdge", [](KROGeoFactory* g) { return ribbon_test::StadiumPrism(g); }, 9, 1,
+                  false, 3.0, false},
         ChainCase{"CylinderTopRim",
                   [](KROGeoFactory* g) {
                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
@@ -100,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChainCase>& i) { return std::string(i.param.name); });
 
 class EdgeRibbon : public ribbon_test::WithFactory<::testing::Test> {};
+
+// The stadium prism is a valid body, its faces' sharpness as built: the
+// rims sharp, the vertical edges smooth.
+TEST_F(EdgeRibbon, StadiumPrismIsValid) {
+  kro_test::Solid p = ribbon_test::StadiumPrism(f);
+  EXPECT_NO_THROW(p.body->Check());
+  for (size_t e = 0; e < p.edges.size(); ++e) {
+    KROListPtrKROCell faces;
+    KROTopTools::GetBnddFacesOnShell(p.edges[e], p.shell, faces);
+    ASSERT_EQ(faces.Size(), 2) << e;
+    EXPECT_EQ(IsSmoothEdge(p.edges[e], static_cast<KROFace*>(faces[1]), p.body), e >= 8) << e;
+  }
+}
 
 // The side a face's loop runs the edge with.
 int16_t Side(KROEdge* e, KROFace* face) {
