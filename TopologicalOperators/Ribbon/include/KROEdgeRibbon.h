@@ -4,7 +4,7 @@
 // along which a fillet or chamfer rolls (propagated tangentially from
 // initial edges), the radii placed on its edges, the faces at which the
 // chain stops, the reference faces that tell its two sides apart, and the
-// shell it lies on. The edge fillet and chamfer specifications derive from
+// shell it lies on. The edge fillet and chamfer inputs derive from
 // it. Along the chain, the first face of an edge is the face whose loop
 // runs the edge the way the chain does, the second the other one.
 //
@@ -122,7 +122,7 @@ class KRO_BREPOPS_EXPORT KROEdgeRibbon {
   // The same with a radius made (and owned) by the edge ribbon.
   bool AddSpec(double value, KROEdge* edge);
 
-  // Moves the specification onto a new body: each initial edge becomes its
+  // Moves the edge ribbon onto a new body: each initial edge becomes its
   // first last image (in the journal) that the table holds, further such
   // images appended; the chain is propagated again from the surviving
   // initial edges, each of which must lie in it (0x20008).

@@ -1,4 +1,4 @@
-// The edge ribbon specification. Its chains are the kernel's tangent
+// The edge ribbon, the input of an edge blend. Its chains are the kernel's tangent
 // propagations (KROPropagationEdge); the base keeps at most one. The
 // macro-edge and orientation caches are filled on first demand and
 // emptied only when Set propagates again. The two faces of a chain edge

@@ -1,4 +1,4 @@
-// The edge ribbon specification: tangent chains from an edge (a stadium's
+// The edge ribbon: tangent chains from an edge (a stadium's
 // rim closes in four edges of total length 20 + 4 pi, a cylinder's top rim
 // in two, a box edge stays alone), the two faces of chain edges in the
 // chain's order, the next edge with stopping faces, constant and variable
