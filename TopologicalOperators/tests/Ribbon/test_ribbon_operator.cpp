@@ -431,6 +431,26 @@ TEST_F(RibbonOperator, EdgesToKeepFollowTheirImages) {
   EXPECT_EQ(Raised([&] { init.Update(copy.body, &deleting, &table); }), 0x20006);
 }
 
+// Candidate first steps of the section by z = 15 on the faces given, one
+// solution list each (empty when the plane misses the face), as an array
+// made with new[].
+KROListPtrKROTopRibNuplet* SolveOnFaces(KROTopRibMacroTool& macro, const kro_test::Solid& box,
+                                        const std::vector<int>& faces) {
+  KROListPtrKROTopRibNuplet* lists = new KROListPtrKROTopRibNuplet[faces.size()];
+  for (size_t k = 0; k < faces.size(); ++k) {
+    KROTopRibSupport support(box.faces[static_cast<size_t>(faces[k])], 1, 1, 1);
+    KROTopRibSupport* supports[1] = {&support};
+    int32_t count = 0;
+    KROListPtrKROTopRibNuplet* solved = nullptr;
+    ribbon_test::SolveStep(macro, supports, 1, count, solved);
+    if (count >= 1) lists[k].Append(solved[0]);
+    for (int32_t j = 1; j < count; ++j)
+      for (int32_t i = 1; i <= solved[j].Size(); ++i) delete solved[j][i];
+    delete[] solved;
+  }
+  return lists;
+}
+
 // The manager of several initial solutions: the section of B solved from
 // x = 0 and again from x = 10; once the ribbon from the first has gone
 // round, the second solution is covered and deleted.
@@ -442,21 +462,13 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
   KROListPtrKRODomain domains;
   domains.Append(box.shell);
   ribbon_test::SectionMacroTool macro(f->CreateBody(), bodies, domains, plane);
+  // Solutions found again later come from macro tools of their own (a
+  // tool carries the contacts of the ribbon's last step).
+  ribbon_test::SectionMacroTool again1(f->CreateBody(), bodies, domains, plane);
+  ribbon_test::SectionMacroTool again2(f->CreateBody(), bodies, domains, plane);
   // Three candidate solutions: x = 0 (chosen), x = 10, and the box's top
   // face missed by the plane (no inside piece: covered at once).
-  const int faces[3] = {2, 3, 5};
-  KROListPtrKROTopRibNuplet* lists = new KROListPtrKROTopRibNuplet[3];
-  for (int k = 0; k < 3; ++k) {
-    KROTopRibSupport support(box.faces[static_cast<size_t>(faces[k])], 1, 1, 1);
-    KROTopRibSupport* supports[1] = {&support};
-    int32_t count = 0;
-    KROListPtrKROTopRibNuplet* solved = nullptr;
-    ribbon_test::SolveStep(macro, supports, 1, count, solved);
-    if (count >= 1) lists[k].Append(solved[0]);
-    for (int32_t j = 1; j < count; ++j)
-      for (int32_t i = 1; i <= solved[j].Size(); ++i) delete solved[j][i];
-    delete[] solved;
-  }
+  KROListPtrKROTopRibNuplet* lists = SolveOnFaces(macro, box, {2, 3, 5});
   ASSERT_NE(ribbon_test::InsidePiece(lists[0]), 0);
   ASSERT_NE(ribbon_test::InsidePiece(lists[1]), 0);
   {
@@ -477,6 +489,24 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
     EXPECT_EQ(manager.GetNbSolutions(), 0);
     EXPECT_EQ(manager.GetChosenSolution(), -1);
     EXPECT_EQ(manager.GetSolution(0), nullptr);
+    // A manager whose own ribbon covers nothing: the x = 10 solution is
+    // covered by the other ribbon, listed last, after the manager's own
+    // ribbon (the copy leaves out the ribbon itself, wherever it stands).
+    KROTopRib idle;
+    idle.SetMacroTool(&macro);
+    KROListPtrKROTopRibNuplet* again = SolveOnFaces(again1, box, {2, 3});
+    ASSERT_NE(ribbon_test::InsidePiece(again[1]), 0);
+    KROListPtrKROTopRib others;
+    others.Append(&idle);
+    others.Append(&ribbon);
+    KRORibMultiInitManager second(&idle, &others, 2, 0, nullptr, nullptr, again);
+    EXPECT_TRUE(second.CheckAndCleanInits(false));
+    // Forced with nothing covered: cleaned up, not all covered.
+    KROListPtrKROTopRibNuplet* third = SolveOnFaces(again2, box, {2, 3});
+    ASSERT_NE(ribbon_test::InsidePiece(third[1]), 0);
+    KRORibMultiInitManager alone(&idle, nullptr, 2, 0, nullptr, nullptr, third);
+    EXPECT_FALSE(alone.CheckAndCleanInits(true));
+    EXPECT_EQ(alone.GetNbSolutions(), 0);
   }
 }
 
