@@ -1,7 +1,8 @@
 // Timings of rolling ribbons of the test section family end to end (seed
 // step, propagation until the ribbon closes, export of the tracks): round
 // the box [0,10] x [0,20] x [0,30] at z = 15, and round a prism of 100
-// sides at half its height.
+// sides at half its height; the box section again as a ribbon operation
+// (initialisation, run, clean-up and completion of the body).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "KROPLXJournalList.h"
 #include "KROTopRib.h"
+#include "RibbonOperatorFamily.h"
 #include "RibbonTestFamilies.h"
 
 namespace {
@@ -60,6 +62,24 @@ void BM_BoxSection(benchmark::State& state) {
   }
 }
 
+void BM_BoxSectionOperation(benchmark::State& state) {
+  for (auto _ : state) {
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0),
+                                                      KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 30), 0);
+    {
+      KROPLXJournalList journal;
+      ribbon_test::SectionInit init(&journal, box, 2, ribbon_test::SectionPlane{KROMathPoint(0, 0, 15), {0, 0, 1}});
+      ribbon_test::RollingOp op(&journal, box.body);
+      op.Append(&init);
+      op.AddDomainsToKeep();
+      op.Run(1);
+      benchmark::DoNotOptimize(op.rolled.size());
+    }
+    PLXCloseRootContainer(f);
+  }
+}
+
 void BM_PrismSection(benchmark::State& state) {
   const int sides = static_cast<int>(state.range(0));
   int live = 0;
@@ -75,6 +95,7 @@ void BM_PrismSection(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BoxSection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoxSectionOperation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrismSection)->Arg(100)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -85,6 +85,13 @@ class KRO_BREPOPS_EXPORT KROVertexOnFaceIterator {
   KROEdge* GetPreviousEdge() const { return _previousEdge; }
   virtual bool StopOnVertex(KROVertex* v, KROEdge* before, KROEdge* after);
 
+ protected:
+  KROBody* GetBody() const { return _body; }
+  KRODomain* GetShell() const { return _shell; }
+  KROFace* GetFace() const { return _face; }
+  // The fifth rule (stop only where the next edge is smooth).
+  unsigned char GetSmoothNextRule() const { return _smoothNext; }
+
  private:
   KROEdge* OnlyEdge(KROVertex* v, int direction) const;
 

@@ -27,6 +27,7 @@ class KROSupContact;
 class KROTopRibNupletCand;
 class KROTopRibSupCand;
 class KROGeoFactory;
+class KROPLXActivateDebug;
 class KROPLXJournalList;
 class KROTopRibGeoNuplet;
 class KROTopRibMacroTool;
@@ -282,6 +283,18 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   virtual void RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
                                   KROListPtrKROCell* edges = nullptr);
 
+  // ---- debug displays (under the debug switches): the geometry shown is
+  // the ribbon's until CleanDebug or its destruction
+  // Every live nuplet's tracks; stops at "Entire Ribbon" when given a
+  // break-point object.
+  void ShowTrack(KROGeoFactory* factory, KROPLXActivateDebug* debug);
+  // The end vertex of each track of the end nuplet in the direction, on
+  // its track.
+  void ShowEndOfRib(int direction, KROGeoFactory* factory, KROPLXActivateDebug* debug);
+  // Removes the debug geometry from its factory.
+  void CleanDebug();
+  int32_t GetNbDebugGeometry() const { return _debug.Size(); }
+
   // ---- alternative solutions of the last step
   void SetLastSolNuplet(KROListPtrKROTopRibNuplet* lists, int32_t count, bool owned);
   int32_t GetNbLastSolNuplet() const;
@@ -316,6 +329,7 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   KROTopRibNuplet* _firstExported = nullptr;
   KROTopRibNuplet* _lastExported = nullptr;
   KROPLXJournalList* _innerEdges = nullptr;
+  KROListPtrKROGeometry _debug;
 };
 
 #endif

@@ -23,6 +23,7 @@ KROTopRib::~KROTopRib() {
   try {
     RemoveLastSolNuplet();
     RemoveAllNuplets();
+    CleanDebug();
   } catch (const KROErrorThrow& e) {
     KROReportMisuse(e.Get()->CloneSelf());
   }
@@ -121,7 +122,10 @@ void KROTopRib::SetList(KROListPtrKROTopRibNuplet& list, int32_t start, int32_t 
     SetStartOfRib(count - end + 1);
     SetEndOfRib(count - start + 1, 1);
   }
-  if (KROPLXActivateDebug* dbg = GetTopRibDebug(KROTRibTracks)) dbg->CheckPoint("SetList Tracks");
+  if (KROPLXActivateDebug* dbg = GetTopRibDebug(KROTRibTracks)) {
+    ShowTrack(GetFactory(), nullptr);
+    dbg->CheckPoint("SetList Tracks");
+  }
 }
 
 void KROTopRib::TransferComplementData(int, KROTopRibNuplet*, KROTopRibNuplet*) {}
@@ -206,7 +210,10 @@ int32_t KROTopRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexi
         delete farConnexion;
     }
   }
-  if (KROPLXActivateDebug* dbg = GetTopRibDebug(KROTRibTracks)) dbg->CheckPoint("Inserted Tracks");
+  if (KROPLXActivateDebug* dbg = GetTopRibDebug(KROTRibTracks)) {
+    ShowTrack(GetFactory(), nullptr);
+    dbg->CheckPoint("Inserted Tracks");
+  }
   return answer;
 }
 

@@ -18,20 +18,16 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "RibbonBoxSide.h"
+#include "RibbonParallelStep.h"
 #include "RibbonTestFamilies.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 
 namespace {
 
 KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
-// The edge's length along its curve between its vertices.
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
+using ribbon_test::EdgeLength;
 
 class RibbonPropagation : public ribbon_test::BoxSideTest {
  protected:
@@ -237,27 +233,14 @@ TEST_F(RibbonPropagation, ParallelLinesPassASplitOnBothSupports) {
                                 {10, 0, 15}, {10, 0, 30}},
                                {{0, 6, 7, 2}, {2, 7, 8, 4}, {0, 2, 3, 1}, {2, 4, 5, 3}});
   skin.body->Completed(1, "RibbonSplitSkin");
-  ribbon_test::ParallelLines lines{KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30),
-                                   {KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)}, 2.0};
-  KROListPtrKROBody bodies;
-  KROListPtrKRODomain domains;
-  for (int i = 0; i < 2; ++i) {
-    bodies.Append(skin.body);
-    domains.Append(skin.shell);
-  }
-  ribbon_test::ParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
-  KROTopRibSupport onX(skin.faces[2], 1, 1, 1), onY(skin.faces[0], 1, 1, 1);
-  KROTopRibSupport* supports[2] = {&onX, &onY};
-  int32_t count = 0;
-  KROListPtrKROTopRibNuplet* lists = nullptr;
-  ribbon_test::SolveStep(macro, supports, 2, count, lists);
-  ASSERT_EQ(count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(lists[0]);
+  ribbon_test::ParallelStep step(f, skin, 2, 0);
+  ASSERT_EQ(step.count, 1);
+  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
   ASSERT_NE(inner, 0);
   {
     KROTopRib r;
-    r.SetMacroTool(&macro);
-    r.SetList(lists[0], inner, inner, 1);
+    r.SetMacroTool(step.macro.get());
+    r.SetList(step.lists[0], inner, inner, 1);
     r.ContinueRibbon(1, 0);
     r.ContinueRibbon(-1, 0);
     EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 2);
@@ -283,7 +266,6 @@ TEST_F(RibbonPropagation, ParallelLinesPassASplitOnBothSupports) {
     }
     delete wires;
   }
-  delete[] lists;
 }
 
 // The ramp round [0,10] x [0,20] x [0,100] from z = 50 repeats its supports

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 #include "KROAttributeStore.h"
 #include "KROCartesianPoint.h"
@@ -47,15 +48,7 @@ class RibbonToolkit : public ::testing::Test {
     return ribbon_test::BoxB(f);
   }
   // The L-shaped prism: profile (x, z) (0,0) (2,0) (2,1) (1,1) (1,2) (0,2), y in [0, 1].
-  kro_test::Solid LBlock() {
-    const double profile[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
-    std::vector<KROMathPoint> points;
-    for (double y : {0.0, 1.0})
-      for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-    std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-    for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-    return kro_test::BuildPolyhedron(f, points, faces);
-  }
+  kro_test::Solid LBlock() { return ribbon_test::LBlock(f); }
   KROGeoFactory* f = nullptr;
   double r = 0.0;
 };
