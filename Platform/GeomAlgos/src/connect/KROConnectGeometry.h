@@ -3,6 +3,7 @@
 // Internal: small geometric steps the connect tools share.
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class KROCurve;
@@ -15,6 +16,12 @@ namespace kro_platform {
 // The point of c at s and its unit tangent; false where the derivative
 // vanishes or s is not finite.
 bool CurvePointAndTangent(const KROCurve* c, double s, double p[3], double t[3]);
+
+// The spans of [s0, s1] on c, in increasing order, split until each span's
+// chord is no longer than reach(a, b) and its ends' tangents differ by less
+// than a quarter turn.
+std::vector<std::pair<double, double>> CurveSpans(const KROCurve* c, double s0, double s1,
+                                                  const std::function<double(double, double)>& reach);
 
 // The middles of the spans of [s0, s1] on c, split until each span's chord
 // is no longer than reach(a, b) and its ends' tangents differ by less than
