@@ -62,10 +62,12 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // Points near every section inside the limits of the two supports, from
   // which the solver traces them; objects made on the way are removed.
   virtual std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const = 0;
-  // The parameter of the pieces at x, when the tool gives one (a sweep's
-  // spine parameter); false: the pieces run on the length of the centres'
+  // The unknown the pieces run on, when the tool names one (a sweep's
+  // spine parameter); -1: the pieces run on the length of the centres'
   // path.
-  virtual bool PieceParameter(const double*, double&) const { return false; }
+  virtual int PieceParameterUnknown() const { return -1; }
+  // That unknown's value at x; false when there is none.
+  bool PieceParameter(const double* x, double& w) const;
   // False when the sections are not cut where the centre's path turns back.
   virtual bool CutsAtTwists() const { return true; }
   // False when the sections make no blend surface (a sweep segment, a
@@ -397,7 +399,7 @@ class KRO_GEOMALGOS_EXPORT KROSweepSegmentFunction : public KROConnectSection {
   double GetSupportValue(int) const override { return 0.0; }
   int GetCircularIsos() const override { return 0; }
   bool HoldsContactParameters() const override { return false; }
-  bool PieceParameter(const double* x, double& w) const override;
+  int PieceParameterUnknown() const override { return 3; }
   bool CutsAtTwists() const override { return false; }
   bool HasBlendSurface() const override { return false; }
   // Support 1 the guide, 2 the spine.

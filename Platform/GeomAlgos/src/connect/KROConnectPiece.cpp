@@ -93,6 +93,13 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
     normal[k] = points[i][k] - points[i - 1][k];
     x[k] = points[i - 1][k] + t * normal[k];
   }
+  // A piece on one of the unknowns holds that unknown at w.
+  if (onUnknown) {
+    const size_t k = static_cast<size_t>(fn->PieceParameterUnknown());
+    normal.assign(m, 0.0);
+    normal[k] = 1.0;
+    x[k] = wq;
+  }
   return engine->CorrectAcross(x, normal);
 }
 
@@ -179,8 +186,10 @@ void KROConnectPiece::Data::Parametrise() {
   if (own && points.size() >= 2 && w.back() > w.front()) {
     lo = w.front();
     hi = w.back();
+    onUnknown = true;
     return;
   }
+  onUnknown = false;
   w.assign(points.size(), 0.0);
   KROMathPoint prev = CentreOf(points[0]);
   for (size_t i = 1; i < points.size(); ++i) {

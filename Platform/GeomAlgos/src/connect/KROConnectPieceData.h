@@ -24,6 +24,7 @@ struct KROConnectPiece::Data {
   // entry where not, or no entries at all): spares the twist scan a solve.
   std::vector<std::vector<double>> tangents;
   double lo = 0.0, hi = 0.0;                // the range (narrowed by a limitation)
+  bool onUnknown = false;                   // w is the tool's piece unknown (else the centres' path length)
   bool closed;
   // The moves of the unknowns at the start and the end of the
   // range (a deformation), shared linearly along it.

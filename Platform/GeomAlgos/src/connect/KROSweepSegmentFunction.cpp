@@ -77,6 +77,13 @@ void SurfaceBox(const KROSurface* s, const KROSurLimits& limits, double* low, do
 
 }  // namespace
 
+bool KROConnectSection::PieceParameter(const double* x, double& w) const {
+  const int k = PieceParameterUnknown();
+  if (k < 0) return false;
+  w = x[k];
+  return std::isfinite(w);
+}
+
 KROSweepSegmentFunction::KROSweepSegmentFunction(const KROSurface* skin, int o, const KROCurve* guide,
                                                  const KROCurve* spine)
     : _skin(skin), _o(o), _guide(guide), _spine(spine) {
@@ -133,11 +140,6 @@ bool KROSweepSegmentFunction::Contact(int i, const double* x, double p[3], doubl
   uv[0] = i == 0 ? x[0] : x[2];
   uv[1] = i == 0 ? x[1] : 0.0;
   return true;
-}
-
-bool KROSweepSegmentFunction::PieceParameter(const double* x, double& w) const {
-  w = x[3];
-  return std::isfinite(w);
 }
 
 KROConnectSection* KROSweepSegmentFunction::WithCurveLimits(int k, double t0, double t1) const {

@@ -16,6 +16,7 @@
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROCylinder.h"
+#include "KROSphere.h"
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -176,6 +177,41 @@ TEST(SweepSegment, TwoFeetOnACylinder) {
     EXPECT_NEAR(lengths[0], 3.0, 1e-6);
     EXPECT_NEAR(lengths[1], 7.0, 1e-6);
   }
+}
+
+// The sphere R = 5 about the origin and the guide = spine x = 2, y = 0 from
+// z = -3 to 3: the sections are circles of radius rho = sqrt(25 - z^2) in
+// the planes z = const, where the sphere's own normal is not; their normals
+// through (2, 0, z) meet them at (rho, 0, z) and (-rho, 0, z), so the two
+// pieces start 2 and 6 long and pass (5, 0, 0) and (-5, 0, 0) at z = 0.
+TEST(SweepSegment, SectionsOfASphere) {
+  Factory g;
+  KROSurface* sphere = g.f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
+  KROCurve* spine = g.f->CreateLine(KROMathPoint(2, 0, -3), KROMathPoint(2, 0, 3));
+  const Pieces p = Solve(g.f, sphere, spine, spine, 1);
+  ASSERT_EQ(p.pieces.size(), 2u);
+  std::vector<double> lengths, xs;
+  for (const std::unique_ptr<KROConnectPiece>& piece : p.pieces) {
+    lengths.push_back(piece->QueryReal(3));
+    EXPECT_EQ(piece->QueryInteger(1), -1);
+    EXPECT_EQ(piece->QueryPerInterval(5), std::vector<int>{-1});
+    for (double w : {0.5, 3.0, 5.5}) {
+      const KROSurParam foot = piece->GetPointOnTrack(0, w);
+      const KROMathPoint q = sphere->EvalPoint(foot.GetU(), foot.GetV());
+      const double z = w - 3.0, rho = std::sqrt(25.0 - z * z);
+      EXPECT_NEAR(q.GetZ(), z, 1e-6);
+      EXPECT_NEAR(q.GetY(), 0.0, 1e-6);
+      EXPECT_NEAR(std::fabs(q.GetX()), rho, 1e-6);
+      if (w == 3.0) xs.push_back(q.GetX());
+    }
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_NEAR(lengths[0], 2.0, 1e-6);
+  EXPECT_NEAR(lengths[1], 6.0, 1e-6);
+  std::sort(xs.begin(), xs.end());
+  ASSERT_EQ(xs.size(), 2u);
+  EXPECT_NEAR(xs[0], -5.0, 1e-6);
+  EXPECT_NEAR(xs[1], 5.0, 1e-6);
 }
 
 // Bad input is refused and leaves the factory as it was; the sweep's

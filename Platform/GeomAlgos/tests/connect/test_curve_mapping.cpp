@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,13 +68,17 @@ Carried Carry(KROGeoFactory* f, KROPCurve* curve, KROSurface* target, int ot) {
 
 // The segment (0, 0)-(5 pi, 10) of the floor onto the cylinder R = 5 about
 // z: the helix z = 10 theta / pi, sqrt(25 pi^2 + 100) long; seen from the
-// inside (factor -1) the helix turns the other way.
+// inside (factor -1) the helix turns the other way. The segment run either
+// way gives the same helix.
 TEST(CurveMapping, SegmentOntoACylinder) {
-  for (int ot : {1, -1}) {
+  for (int ot : {1, -1, 2, -2}) {
     Factory g;
     KROSurface* floor = Floor(g.f);
     KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -1.0, 20.0, 0.0, KRO2PI);
-    KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(5.0 * KROPI, 10.0), floor);
+    const KROSurParam ends[2] = {KROSurParam(0, 0), KROSurParam(5.0 * KROPI, 10.0)};
+    const bool back = std::abs(ot) == 2;
+    ot = ot > 0 ? 1 : -1;
+    KROPCurve* segment = g.f->CreatePLine(ends[back ? 1 : 0], ends[back ? 0 : 1], floor);
     const Carried c = Carry(g.f, segment, cylinder, ot);
     EXPECT_EQ(c.in->GetState(), 0);
     EXPECT_EQ(c.out->GetState(), 0);
