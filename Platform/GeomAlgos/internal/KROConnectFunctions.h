@@ -112,6 +112,8 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection 
   int GetNbEquations() const override { return 3; }
   bool Value(const double* x, double* f) const override;
   bool Jacobian(const double* x, double* jac) const override;
+  // The centres and their derivatives from one evaluation of each support.
+  bool ValueAndJacobian(const double* x, double* f, double* jac) const override;
   bool Image(const double* x, double p[3]) const override;
   // The centre seen from support i (0 or 1) and its contact point.
   bool Centre(int i, const double* x, double centre[3], double contact[3] = nullptr) const;

@@ -226,6 +226,20 @@ bool KROConstantFilletFunction::Jacobian(const double* x, double* jac) const {
   return true;
 }
 
+bool KROConstantFilletFunction::ValueAndJacobian(const double* x, double* f, double* jac) const {
+  double p[2][3], n[2][3], cu[2][3], cv[2][3];
+  for (int i = 0; i < 2; ++i)
+    if (!Frame(i, x[2 * i], x[2 * i + 1], p[i], n[i], cu[i], cv[i])) return false;
+  for (int k = 0; k < 3; ++k) {
+    f[k] = p[0][k] + _o[0] * _r * n[0][k] - p[1][k] - _o[1] * _r * n[1][k];
+    jac[k * 4 + 0] = cu[0][k];
+    jac[k * 4 + 1] = cv[0][k];
+    jac[k * 4 + 2] = -cu[1][k];
+    jac[k * 4 + 3] = -cv[1][k];
+  }
+  return true;
+}
+
 bool KROConstantFilletFunction::Image(const double* x, double p[3]) const { return Centre(0, x, p); }
 
 KROConnectSection* KROCreateConnectFunction(const KROConnectTool& tool, const KROSurface* s1, int o1,
