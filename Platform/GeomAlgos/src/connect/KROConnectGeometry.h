@@ -13,6 +13,13 @@ class KROSurLimits;
 
 namespace kro_platform {
 
+inline void Cross(const double a[3], const double b[3], double c[3]) {
+  c[0] = a[1] * b[2] - a[2] * b[1];
+  c[1] = a[2] * b[0] - a[0] * b[2];
+  c[2] = a[0] * b[1] - a[1] * b[0];
+}
+inline double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
 // The point of c at s and its unit tangent; false where the derivative
 // vanishes or s is not finite.
 bool CurvePointAndTangent(const KROCurve* c, double s, double p[3], double t[3]);

@@ -41,13 +41,6 @@ namespace kro_platform {
 
 namespace {
 
-void Cross(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 void CurveRange(const KROCurve* c, double range[2]) {
   KROCrvLimits l;
   c->GetLimits(l);

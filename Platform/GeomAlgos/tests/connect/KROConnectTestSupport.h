@@ -23,6 +23,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPlane.h"
+#include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 
@@ -49,6 +50,13 @@ inline void Wedge(KROGeoFactory* f, double degrees, KROSurface*& a, KROSurface*&
   const double t = degrees * KROPI / 180.0;
   a = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(t), std::sin(t)));
+}
+
+// The plane z = 0 (u along x, v along y, normal +z) within the limits.
+inline KROSurface* Floor(KROGeoFactory* f, const KROSurLimits& limits) {
+  KROSurface* s = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  s->SetLimits(limits);
+  return s;
 }
 
 // The orientation that puts the ball on the side of p away from (or

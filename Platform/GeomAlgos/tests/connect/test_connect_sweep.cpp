@@ -30,11 +30,7 @@ using namespace kro_connect_test;
 namespace {
 
 // The floor z = 0 over [-5, 15] x [-5, 5].
-KROSurface* Floor(KROGeoFactory* f) {
-  KROSurface* s = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  s->SetLimits(KROSurLimits(-5.0, 15.0, -5.0, 5.0));
-  return s;
-}
+KROSurface* Floor(KROGeoFactory* f) { return kro_connect_test::Floor(f, KROSurLimits(-5.0, 15.0, -5.0, 5.0)); }
 
 struct Pieces {
   std::unique_ptr<KROConnect> connect;

@@ -34,11 +34,7 @@ using namespace kro_connect_test;
 
 namespace {
 
-KROSurface* Floor(KROGeoFactory* f) {
-  KROSurface* s = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  s->SetLimits(KROSurLimits(-20.0, 20.0, -20.0, 20.0));
-  return s;
-}
+KROSurface* Floor(KROGeoFactory* f) { return kro_connect_test::Floor(f, KROSurLimits(-20.0, 20.0, -20.0, 20.0)); }
 
 // A 3 x 3 Bezier patch over [0, 4] x [0, 3], its poles unevenly spaced,
 // at height z = 1 with its middle pole raised by `bump`.
