@@ -52,10 +52,17 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // default); empty limits or another index raise KROGeoOpInError. Asks for
   // a new run.
   void SetLimits(int support, const KROSurLimits& limits);
-  // The range of an edge support (support 0 of a ball on an edge). Empty
-  // or non-finite limits, or a support that is not an edge, raise
-  // KROGeoOpInError. Asks for a new run.
+  // The range of a curve support (support 0 of a ball on an edge, the
+  // guide 1 and the spine 2 of a sweep segment, the pcurve 0 of a curve
+  // mapping; their current limits by default). Empty or non-finite limits,
+  // or a support that is not a curve, raise KROGeoOpInError. Asks for a new
+  // run.
   void SetLimits(int support, const KROCrvLimits& limits);
+  // The orientation (+1 or -1) of a support whose orientation may change
+  // after creation: the skin (support 0) of a sweep segment. Another value
+  // raises KROGeoOpInError "GeoOpInOrientation", another support
+  // "GeoOpInIndex". Asks for a new run.
+  void SetOrientation(int support, int orientation);
   // The extension option of a support: 1 lets the sections run beyond the
   // support's limits by the tool's reach (twice a ball's radius, a
   // chamfer's two distances), the surface extrapolated in place so that its
@@ -102,11 +109,18 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROCurve*, KROPCurve*, int, int, KROPCurve*,
                                                         int, int, KROSurface*, int, const KROConnectTool*,
                                                         KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, KROCurve*, KROCurve*,
+                                                        const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROPCurve*, int, KROSurface*, int,
+                                                        const KROConnectTool*, KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3, int o3,
              const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2, int o2,
              int sigma2, KROSurface* s, int o, const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* guide, KROCurve* spine, const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
+             const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
@@ -127,6 +141,7 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::shared_ptr<kro_platform::KROConnectSection> _fn;
   std::shared_ptr<kro_platform::KROEdgeBallFunction> _edgeFn;  // of an edge support
   bool _twoSurfaces = true;  // two surfaces (else an edge and a surface, or three)
+  bool _curve[3] = {false, false, false};  // supports read along a curve
   KROSurLimits _limits[3];
   KROSurLimits _run[3];  // as the run reads them
   int _extension[3] = {0, 0, 0};
@@ -176,4 +191,23 @@ KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurfac
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1,
                                                int sigma1, KROPCurve* p2, int o2, int sigma2, KROSurface* s, int o,
                                                const KROConnectTool* tool, KROSkillValue skill = 0);
+// The connect solver of a sweep segment (the tool a KROSweepSegmentTool):
+// supports 0 the skin (orientation +1 until SetOrientation), 1 the guide
+// curve, 2 the spine (the guide may be the spine itself); the sections'
+// unknowns are (u, v, t, w), the skin's parameters, the guide's and the
+// spine's. Every solution inside the limits is found, or those through the
+// start points. The pieces run on the spine's parameter, increasing, and
+// answer the numbered queries. Null or foreign objects and other tools
+// raise KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* guide,
+                                               KROCurve* spine, const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a curve mapping (the tool a KROCurveMappingOpeTool
+// whose mappings lay the pcurve's surface and the target flat): supports 0
+// the pcurve (orientation og), 1 the target surface (orientation ot); the
+// sections' unknowns are (w, u, v), the pcurve's parameter and the
+// target's. Null or foreign objects, orientations other than +1 or -1,
+// mappings of other surfaces and other tools raise KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target,
+                                               int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
 #endif

@@ -74,8 +74,27 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // 0, 2 support 1. Pieces of a connect end at twists, so a range inside a
   // piece is twisted all along or nowhere.
   int IsTwisted(double w0, double w1, int track) const;
-  // The centre of the section at w.
+  // The centre of the section at w (a sweep segment's: the segment's
+  // middle).
   KROMathPoint GetCentre(double w) const;
+
+  // The numbered queries of a sweep segment's piece, with G the guide
+  // point, P its foot on the skin, N the skin's normal and o its
+  // orientation, Γ the spine:
+  //   1 (integer) the guide's side, the sign of o (G - P).N: +1 or -1, 2
+  //     when it changes along the piece, 0 when the guide lies on the skin;
+  //   2 (integer) the guide's sense along the spine, the sign of G'.Γ':
+  //     +1 or -1, 2 when it changes along the piece;
+  //   3 (real) the segment's length |G - P| at the start of the piece;
+  //   4 (parameters) the spine's parameters at the start, at each change of
+  //     side and at the end, increasing;
+  //   5 (one integer per interval of query 4) the side on each.
+  // The pieces of other tools raise KROGeoOpInError "GeoOpInTool", a query
+  // of another number or kind "GeoOpInValue".
+  int QueryInteger(int number) const;
+  double QueryReal(int number) const;
+  std::vector<double> QueryParameters(int number) const;
+  std::vector<int> QueryPerInterval(int number) const;
 
   // The blend surface over [w0, w1] inside the range, created in the
   // factory (u: the piece's parameter, v from 0 on support 0 to 1 on

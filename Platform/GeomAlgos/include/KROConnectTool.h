@@ -9,7 +9,7 @@ class KRO_GEOMALGOS_EXPORT KROConnectTool {
  public:
   virtual ~KROConnectTool();
   // The kind of section: 1 a ball of constant radius, 2 a chamfer, 3 a
-  // ball of variable radius.
+  // ball of variable radius, 4 a sweep segment, 5 a curve mapping.
   virtual int GetType() const = 0;
 
  protected:
@@ -79,5 +79,39 @@ class KRO_GEOMALGOS_EXPORT KROVariableFilletTool : public KROConnectTool {
   KROCurve* _spine;
   KROLaw* _radius;
   KROLaw* _mapping;
+};
+
+// A sweep segment: in the plane normal to a spine at Γ(w), the segment from
+// the guide point G (where the guide curve crosses that plane) to a foot P
+// = S(u, v) on the skin, where the skin's section by that plane has its
+// normal through G. The skin, the guide and the spine are the supports of
+// the connect solver (CreateConnect with a surface and two curves); its
+// pieces answer the numbered queries of KROConnectPiece.
+class KRO_GEOMALGOS_EXPORT KROSweepSegmentTool : public KROConnectTool {
+ public:
+  KROSweepSegmentTool();
+  ~KROSweepSegmentTool() override;
+  int GetType() const override { return 4; }
+};
+
+class KROSurTo2DMapping;
+
+// A curve mapping: a curve drawn on a source surface, laid flat by M_in,
+// carried onto a target surface laid flat by M_out: the section at the
+// curve's parameter w is the target's point S(u, v) with M_out(u, v) =
+// M_in(P(w)), P the curve's pcurve on the source. The mappings are read,
+// not owned: they must outlive the tool and its solvers. Null mappings, or
+// mappings of state 2, raise KROGeoOpInError.
+class KRO_GEOMALGOS_EXPORT KROCurveMappingOpeTool : public KROConnectTool {
+ public:
+  KROCurveMappingOpeTool(const KROSurTo2DMapping* in, const KROSurTo2DMapping* out);
+  ~KROCurveMappingOpeTool() override;
+  int GetType() const override { return 5; }
+  const KROSurTo2DMapping* GetMappingIn() const { return _in; }
+  const KROSurTo2DMapping* GetMappingOut() const { return _out; }
+
+ private:
+  const KROSurTo2DMapping* _in;
+  const KROSurTo2DMapping* _out;
 };
 #endif

@@ -13,6 +13,7 @@ class KROPCurve;
 class KROSurface;
 class KROSurLimits;
 class KROConnectTool;
+class KROSurTo2DMapping;
 
 namespace kro_platform {
 
@@ -61,6 +62,22 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // Points near every section inside the limits of the two supports, from
   // which the solver traces them; objects made on the way are removed.
   virtual std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const = 0;
+  // The unknown the pieces run on, when the tool names one (a sweep's
+  // spine parameter); -1: the pieces run on the length of the centres'
+  // path.
+  virtual int PieceParameterUnknown() const { return -1; }
+  // That unknown's value at x; false when there is none.
+  bool PieceParameter(const double* x, double& w) const;
+  // False when the sections are not cut where the centre's path turns back.
+  virtual bool CutsAtTwists() const { return true; }
+  // False when the sections make no blend surface (a sweep segment, a
+  // curve mapping): the pieces then build no surface, no tracks and no side.
+  virtual bool HasBlendSurface() const { return true; }
+  // A copy of these sections with the range of curve support k (null when
+  // support k is not a curve of theirs).
+  virtual KROConnectSection* WithCurveLimits(int, double, double) const { return nullptr; }
+  // A copy with the orientation of support k (null when it is fixed).
+  virtual KROConnectSection* WithOrientation(int, int) const { return nullptr; }
   // Reads the supports' maximal limits again (after an extension grew them).
   void RefreshLimits();
 
@@ -95,6 +112,8 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection 
   int GetNbEquations() const override { return 3; }
   bool Value(const double* x, double* f) const override;
   bool Jacobian(const double* x, double* jac) const override;
+  // The centres and their derivatives from one evaluation of each support.
+  bool ValueAndJacobian(const double* x, double* f, double* jac) const override;
   bool Image(const double* x, double p[3]) const override;
   // The centre seen from support i (0 or 1) and its contact point.
   bool Centre(int i, const double* x, double centre[3], double contact[3] = nullptr) const;
@@ -355,6 +374,106 @@ class KRO_GEOMALGOS_EXPORT KROTritangentFunction : public KROConnectSection {
 
   const KROSurface* _s[3];
   int _o[3];
+};
+
+// A sweep segment between a skin, a guide curve and a spine: unknowns (u,
+// v, t, w), the skin's parameters, the guide's and the spine's. With T the
+// spine's unit tangent at Γ(w), G the guide point, P = S(u, v) and N the
+// skin's unit normal: (G - Γ).T = 0 and (P - Γ).T = 0 (both in the plane
+// normal to the spine) and (G - P).(N x T) = 0 (G on the normal of the
+// skin's section by that plane). Contact 0 is P on the skin, contact 1 the
+// guide point (its parameters (t, 0)); the centre is the segment's middle,
+// so that solutions sharing their guide points stay apart. The pieces run
+// on the spine's parameter.
+class KRO_GEOMALGOS_EXPORT KROSweepSegmentFunction : public KROConnectSection {
+ public:
+  // Null or foreign objects are checked by the solver; an orientation other
+  // than +1 or -1 raises KROGeoOpInError.
+  KROSweepSegmentFunction(const KROSurface* skin, int o, const KROCurve* guide, const KROCurve* spine);
+  ~KROSweepSegmentFunction() override;
+  int GetNbEquations() const override { return 3; }
+  bool Value(const double* x, double* f) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override { return i == 0 ? const_cast<KROSurface*>(_skin) : nullptr; }
+  int GetOrientation(int i) const override { return i == 0 ? _o : 1; }
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  bool HoldsContactParameters() const override { return false; }
+  int PieceParameterUnknown() const override { return 3; }
+  bool CutsAtTwists() const override { return false; }
+  bool HasBlendSurface() const override { return false; }
+  // Support 1 the guide, 2 the spine.
+  KROConnectSection* WithCurveLimits(int k, double t0, double t1) const override;
+  // Support 0, the skin.
+  KROConnectSection* WithOrientation(int k, int o) const override;
+  // (u, v) within the skin's limits, t and w within the curves' ranges.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // Along the spine, split until each span is shorter than a quarter of
+  // the skin's extent and turns by less than a quarter turn: at the middle
+  // of each, every guide point in the plane normal to the spine (the guide
+  // split likewise, each sign change of its height over the plane bisected)
+  // and every foot of the skin's normals through it.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+  // The side of the guide: o (G - P).N.
+  bool Side(const double* x, double& side) const;
+  // The guide's sense against the spine's: G'(t).Γ'(w).
+  bool Direction(const double* x, double& along) const;
+  // |G - P|.
+  bool Length(const double* x, double& length) const;
+
+ private:
+  bool Points(const double* x, double p[3], double n[3], double g[3], double gamma[3], double t[3]) const;
+  double SkinExtent(const KROSurLimits& limits) const;
+
+  const KROSurface* _skin;
+  int _o;
+  const KROCurve* _guide;
+  const KROCurve* _spine;
+  double _range[2][2];  // the guide's and the spine's
+};
+
+// A curve carried from a source surface onto a target by two flat
+// mappings: unknowns (w, u, v), the pcurve's parameter and the target's;
+// equations M_out(u, v) = M_in(P(w)). Contact 0 is the pcurve's point on
+// the source, contact 1 (and the centre) the target's point.
+class KRO_GEOMALGOS_EXPORT KROCurveMappingFunction : public KROConnectSection {
+ public:
+  // Mappings of other surfaces than the pcurve's and the target, mappings
+  // of state 2 and orientations other than +1 or -1 raise KROGeoOpInError.
+  KROCurveMappingFunction(const KROPCurve* curve, int og, const KROSurface* target, int ot,
+                          const KROSurTo2DMapping* in, const KROSurTo2DMapping* out);
+  ~KROCurveMappingFunction() override;
+  int GetNbEquations() const override { return 2; }
+  bool Value(const double* x, double* f) const override;
+  bool Jacobian(const double* x, double* jac) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override;
+  int GetOrientation(int i) const override { return _o[i == 0 ? 0 : 1]; }
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  bool HoldsContactParameters() const override { return false; }
+  bool CutsAtTwists() const override { return false; }
+  bool HasBlendSurface() const override { return false; }
+  // Support 0, the pcurve.
+  KROConnectSection* WithCurveLimits(int k, double t0, double t1) const override;
+  // w within the pcurve's range, (u, v) within the target's limits.
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // Along the pcurve, split until each span is shorter than a quarter of
+  // the target's extent and turns by less than a quarter turn: the inverse
+  // image of each middle on the target.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  const KROPCurve* _curve;
+  const KROSurface* _target;
+  int _o[2];
+  const KROSurTo2DMapping* _in;
+  const KROSurTo2DMapping* _out;
+  double _range[2];
 };
 
 // The function of a tool between two surfaces; null for tools whose

@@ -46,6 +46,11 @@ class KRO_GEOMALGOS_EXPORT KROContinuationFunction {
   // The Jacobian, row-major n x (n + 1). The default takes central finite
   // differences of Value.
   virtual bool Jacobian(const double* x, double* jac) const;
+  // F and its Jacobian at x together, as the corrector needs them at each
+  // iteration. The default calls Value, then Jacobian; a function whose
+  // Jacobian evaluates what its value needs answers both from one
+  // evaluation.
+  virtual bool ValueAndJacobian(const double* x, double* f, double* jac) const;
   // 3D image of a point (lengths and deflections are measured on it);
   // false when the function has no image (the unknowns' space is used).
   virtual bool Image(const double* x, double point[3]) const;

@@ -9,6 +9,7 @@
 
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
+#include "KROCurve.h"
 #include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
@@ -100,12 +101,49 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, in
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
 
+KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* guide, KROCurve* spine,
+                       const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{skin, nullptr, nullptr}, _radius(0.0), _nbSupports(3), _twoSurfaces(false) {
+  using kro_platform::ga::CheckOperatorGeometry;
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  CheckOperatorGeometry(factory, skin, "the skin");
+  CheckOperatorGeometry(factory, guide, "the guide");
+  CheckOperatorGeometry(factory, spine, "the spine");
+  if (tool->GetType() != 4 || !dynamic_cast<const KROSweepSegmentTool*>(tool))
+    KRORaiseGeoOpIn("GeoOpInTool", "a skin, a guide and a spine take a sweep segment tool");
+  _fn = std::make_shared<kro_platform::KROSweepSegmentFunction>(skin, 1, guide, spine);
+  _curve[1] = _curve[2] = true;
+  _order = {0, 1, 2};
+  skin->GetLimits(_limits[0]);
+}
+
+KROConnect::KROConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
+                       const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{nullptr, target}, _o{og, ot}, _radius(0.0), _twoSurfaces(false) {
+  using kro_platform::ga::CheckOperatorGeometry;
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  CheckOperatorGeometry(factory, curve, "the curve");
+  CheckOperatorGeometry(factory, target, "the target");
+  CheckOrientation(og);
+  CheckOrientation(ot);
+  const KROCurveMappingOpeTool* mapping = dynamic_cast<const KROCurveMappingOpeTool*>(tool);
+  if (tool->GetType() != 5 || !mapping)
+    KRORaiseGeoOpIn("GeoOpInTool", "a pcurve and a surface take a curve mapping tool");
+  _s[0] = curve->GetSurface();
+  CheckOperatorGeometry(factory, _s[0], "the curve's surface");
+  _fn = std::make_shared<kro_platform::KROCurveMappingFunction>(curve, og, target, ot, mapping->GetMappingIn(),
+                                                                mapping->GetMappingOut());
+  _curve[0] = true;
+  for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
 KROConnect::~KROConnect() = default;
 
 size_t KROConnect::NbUnknowns() const { return static_cast<size_t>(_fn->GetNbEquations() + 1); }
 
 void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
   if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  if (_curve[support]) KRORaiseGeoOpIn("GeoOpInIndex", "a curve support takes curve limits");
   kro_platform::ga::CheckLimitsInput(limits);
   if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the support limits are empty");
   _limits[support] = limits;
@@ -113,13 +151,29 @@ void KROConnect::SetLimits(int support, const KROSurLimits& limits) {
 }
 
 void KROConnect::SetLimits(int support, const KROCrvLimits& limits) {
-  if (support != 0 || !_edgeFn) KRORaiseGeoOpIn("GeoOpInIndex", "only an edge support takes curve limits");
+  const bool curve = support >= 0 && support < _nbSupports && _curve[support];
+  if ((support != 0 || !_edgeFn) && !curve) KRORaiseGeoOpIn("GeoOpInIndex", "only a curve support takes curve limits");
   kro_platform::ga::CheckLimitsInput(limits);
-  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the edge's limits are empty");
+  if (limits.IsEmpty()) KRORaiseGeoOpIn("GeoOpInEmptyLimits", "the curve's limits are empty");
+  if (curve) {
+    _fn.reset(_fn->WithCurveLimits(support, limits.GetLowValue(), limits.GetHighValue()));
+    SetRun(false);
+    return;
+  }
   // The pieces already made keep the function they were made with.
   _edgeFn = std::make_shared<kro_platform::KROEdgeBallFunction>(*_edgeFn);
   _edgeFn->SetEdgeLimits(limits.GetLowValue(), limits.GetHighValue());
   _fn = _edgeFn;
+  SetRun(false);
+}
+
+void KROConnect::SetOrientation(int support, int orientation) {
+  CheckOrientation(orientation);
+  if (support < 0 || support >= _nbSupports) KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  kro_platform::KROConnectSection* changed = _fn->WithOrientation(support, orientation);
+  if (!changed) KRORaiseGeoOpIn("GeoOpInIndex", "this support's orientation is fixed at creation");
+  _fn.reset(changed);
+  _o[support] = orientation;
   SetRun(false);
 }
 
@@ -166,7 +220,7 @@ void KROConnect::ExtendLimits() {
   for (int k = 0; k < _nbSupports; ++k) {
     _run[k] = _limits[k];
     // An edge support is read along its curve, not extended.
-    if (!_extension[k] || !(reach > 0.0) || (!_twoSurfaces && _nbSupports == 2 && k == 0)) continue;
+    if (!_extension[k] || !(reach > 0.0) || (!_twoSurfaces && _nbSupports == 2 && k == 0) || _curve[k]) continue;
     KROSurface* s = _s[k];
     double u0, u1, v0, v1;
     _limits[k].GetExtremities(u0, u1, v0, v1);
@@ -318,13 +372,23 @@ void KROConnect::SolveTraced() {
 // giving m pieces. A piece starting or ending at a singular point is marked.
 void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents,
                         bool closed) {
+  // Pieces on a parameter of the tool's run with it increasing.
+  double first, last;
+  if (!closed && _fn->PieceParameter(points.front().data(), first) && _fn->PieceParameter(points.back().data(), last) &&
+      last < first) {
+    std::reverse(points.begin(), points.end());
+    std::reverse(tangents.begin(), tangents.end());
+    for (std::vector<double>& t : tangents)
+      for (double& tk : t) tk = -tk;
+  }
   KROConnectPiece::Data d(GetFactory(), _fn, points, closed);
   d.tangents = std::move(tangents);
   d.Parametrise();
   const double res = GetTolerance();
   // (parameter, singular) of each cut.
   std::vector<std::pair<double, bool>> cuts;
-  for (double w : d.Twists()) cuts.emplace_back(w, false);
+  if (_fn->CutsAtTwists())
+    for (double w : d.Twists()) cuts.emplace_back(w, false);
   const std::vector<double> exits = d.Exits();
   for (double w : exits) cuts.emplace_back(w, false);
   // Only the parts where the sections are admissible are solutions.
@@ -381,13 +445,13 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
         std::vector<double> y = points[i];
         // A loop's parameters run on past its end by its own shift.
         if (lap == 1)
-          for (int k = 0; k < 4; ++k) y[k] += points.back()[k] - points.front()[k];
+          for (size_t k = 0; k < y.size(); ++k) y[k] += points.back()[k] - points.front()[k];
         out.push_back(y);
       }
     const double bb = b > turn ? b - turn : b;
     if (!d.SectionPoint(bb, x)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where a solution is cut");
     if (b > turn)
-      for (int k = 0; k < 4; ++k) x[k] += points.back()[k] - points.front()[k];
+      for (size_t k = 0; k < x.size(); ++k) x[k] += points.back()[k] - points.front()[k];
     out.push_back(x);
     return out;
   };
@@ -527,4 +591,14 @@ KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSur
 KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* edge, KROPCurve* p1, int o1, int sigma1, KROPCurve* p2,
                           int o2, int sigma2, KROSurface* s, int o, const KROConnectTool* tool, KROSkillValue skill) {
   return RunUnlessAsked(new KROConnect(factory, edge, p1, o1, sigma1, p2, o2, sigma2, s, o, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* guide, KROCurve* spine,
+                          const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, skin, guide, spine, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
+                          const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, curve, og, target, ot, tool), skill);
 }

@@ -28,9 +28,9 @@ bool CurvePointAndTangent(const KROCurve* c, double s, double p[3], double t[3])
   return true;
 }
 
-std::vector<double> CurveSpanMiddles(const KROCurve* c, double s0, double s1,
-                                     const std::function<double(double, double)>& reach) {
-  std::vector<double> middles;
+std::vector<std::pair<double, double>> CurveSpans(const KROCurve* c, double s0, double s1,
+                                                  const std::function<double(double, double)>& reach) {
+  std::vector<std::pair<double, double>> spans;
   std::vector<std::pair<double, double>> todo{{s0, s1}};
   while (!todo.empty()) {
     const std::pair<double, double> span = todo.back();
@@ -43,13 +43,22 @@ std::vector<double> CurveSpanMiddles(const KROCurve* c, double s0, double s1,
                                      (pb[2] - pa[2]) * (pb[2] - pa[2]));
       const double turn = ta[0] * tb[0] + ta[1] * tb[1] + ta[2] * tb[2];
       if ((chord > reach(span.first, span.second) || turn <= 0.0) && m > span.first && m < span.second) {
-        todo.emplace_back(span.first, m);
         todo.emplace_back(m, span.second);
+        todo.emplace_back(span.first, m);
         continue;
       }
     }
-    middles.push_back(m);
+    spans.push_back(span);
   }
+  return spans;
+}
+
+std::vector<double> CurveSpanMiddles(const KROCurve* c, double s0, double s1,
+                                     const std::function<double(double, double)>& reach) {
+  // From the end of the range back to its start.
+  const std::vector<std::pair<double, double>> spans = CurveSpans(c, s0, s1, reach);
+  std::vector<double> middles;
+  for (size_t i = spans.size(); i > 0; --i) middles.push_back(0.5 * (spans[i - 1].first + spans[i - 1].second));
   return middles;
 }
 

@@ -55,6 +55,16 @@ KROMathPoint KROConnectPiece::Data::ContactOf(int i, const std::vector<double>& 
   return KROMathPoint(p[0], p[1], p[2]);
 }
 
+void KROConnectPiece::Data::CheckBlend() const {
+  if (!fn->HasBlendSurface()) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections make no blend surface");
+}
+
+const kro_platform::KROSweepSegmentFunction& KROConnectPiece::Data::Sweep() const {
+  const auto* sweep = dynamic_cast<const kro_platform::KROSweepSegmentFunction*>(fn.get());
+  if (!sweep) KRORaiseGeoOpIn("GeoOpInTool", "only a sweep segment's pieces answer the numbered queries");
+  return *sweep;
+}
+
 void KROConnectPiece::Data::CheckParameter(double wq) const {
   const double tol = kro_platform::ga::LengthResolution(factory);
   if (!std::isfinite(wq) || wq < lo - tol || wq > hi + tol)
@@ -82,6 +92,13 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
   for (size_t k = 0; k < m; ++k) {
     normal[k] = points[i][k] - points[i - 1][k];
     x[k] = points[i - 1][k] + t * normal[k];
+  }
+  // A piece on one of the unknowns holds that unknown at w.
+  if (onUnknown) {
+    const size_t k = static_cast<size_t>(fn->PieceParameterUnknown());
+    normal.assign(m, 0.0);
+    normal[k] = 1.0;
+    x[k] = wq;
   }
   return engine->CorrectAcross(x, normal);
 }
@@ -161,6 +178,18 @@ const kro_platform::KROFilletPatch& KROConnectPiece::Data::Whole() const {
 }
 
 void KROConnectPiece::Data::Parametrise() {
+  w.assign(points.size(), 0.0);
+  // The tool's own parameter where it gives one and it runs on.
+  bool own = true;
+  for (size_t i = 0; i < points.size() && own; ++i)
+    own = fn->PieceParameter(points[i].data(), w[i]) && (i == 0 || w[i] >= w[i - 1]);
+  if (own && points.size() >= 2 && w.back() > w.front()) {
+    lo = w.front();
+    hi = w.back();
+    onUnknown = true;
+    return;
+  }
+  onUnknown = false;
   w.assign(points.size(), 0.0);
   KROMathPoint prev = CentreOf(points[0]);
   for (size_t i = 1; i < points.size(); ++i) {
@@ -315,6 +344,7 @@ int KROConnectPiece::GetSense(int track) const {
 
 int KROConnectPiece::GetSide(int track) const {
   CheckTrack(track);
+  _d->CheckBlend();
   // At the middle of the piece: the other contact seen from this one, in
   // the tangent plane of this support, against the left of the track.
   const double wm = 0.5 * (_d->lo + _d->hi), h = 0.25 * (_d->hi - _d->lo);
@@ -351,6 +381,7 @@ double KROConnectPiece::GetParamOnTrack(int from, double w, int to) const {
 
 int KROConnectPiece::IsTwisted(double w0, double w1, int track) const {
   CheckTrack(track);
+  _d->CheckBlend();
   _d->CheckParameter(w0);
   _d->CheckParameter(w1);
   // Pieces end at twists: the middle of the range tells.
@@ -371,6 +402,7 @@ KROMathPoint KROConnectPiece::GetCentre(double w) const {
 KROGeometry* KROConnectPiece::BuildTrack(int track) const {
   using namespace kro_platform;
   CheckTrack(track);
+  _d->CheckBlend();
   const KROFilletPatch& p = _d->Whole();
   KROGeoFactory* f = _d->factory;
   KROSurface* support = _d->fn->GetTrackSurface(track);
@@ -460,6 +492,7 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
                                                   KROCrvLimits limits[4]) const {
   using namespace kro_platform;
   if (!pcurves || !limits) KRORaiseGeoOpIn("GeoOpInNull", "the pcurve and limit arrays are needed");
+  _d->CheckBlend();
   _d->CheckParameter(w0);
   _d->CheckParameter(w1);
   if (!(w1 > w0)) KRORaiseGeoOpIn("GeoOpInValue", "the surface's range is empty");
@@ -511,4 +544,85 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   orientation = KROMathVector(n) * (mid.centre - surface->EvalPoint(wm, 0.5)) > 0.0 ? 1 : -1;
   made.s = nullptr;
   return surface;
+}
+
+namespace {
+
+// The sign of a value, 0 within the tolerance.
+int SignOf(double v, double tol) { return v > tol ? 1 : (v < -tol ? -1 : 0); }
+
+}  // namespace
+
+// A sweep value along the piece: its sign, 2 where it changes sign inside
+// the range.
+int KROConnectPiece::Data::SweepSign(bool side) const {
+  const kro_platform::KROSweepSegmentFunction& sweep = Sweep();
+  auto value = [this, &sweep, side](double wq, double& v) {
+    std::vector<double> x;
+    return Section(wq, x) && (side ? sweep.Side(x.data(), v) : sweep.Direction(x.data(), v));
+  };
+  if (!SignChanges(value).empty()) return 2;
+  double v;
+  if (!value(0.5 * (lo + hi), v)) KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at the middle of the piece");
+  return SignOf(v, side ? kro_tol::kFineShare * kro_platform::ga::LengthResolution(factory) : 0.0);
+}
+
+std::vector<double> KROConnectPiece::Data::SideChanges() const {
+  const kro_platform::KROSweepSegmentFunction& sweep = Sweep();
+  std::vector<double> at{lo};
+  for (double wq : SignChanges([this, &sweep](double wi, double& v) {
+         std::vector<double> x;
+         return Section(wi, x) && sweep.Side(x.data(), v);
+       }))
+    at.push_back(wq);
+  at.push_back(hi);
+  return at;
+}
+
+int KROConnectPiece::QueryInteger(int number) const {
+  if (number != 1 && number != 2) {
+    _d->Sweep();
+    KRORaiseGeoOpIn("GeoOpInValue", "queries 1 and 2 answer an integer");
+  }
+  return _d->SweepSign(number == 1);
+}
+
+double KROConnectPiece::QueryReal(int number) const {
+  const kro_platform::KROSweepSegmentFunction& sweep = _d->Sweep();
+  if (number != 3) KRORaiseGeoOpIn("GeoOpInValue", "query 3 answers a real");
+  std::vector<double> x;
+  double length;
+  if (!_d->Section(_d->lo, x) || !sweep.Length(x.data(), length))
+    KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section at the start of the piece");
+  return length;
+}
+
+std::vector<double> KROConnectPiece::QueryParameters(int number) const {
+  const kro_platform::KROSweepSegmentFunction& sweep = _d->Sweep();
+  if (number != 4) KRORaiseGeoOpIn("GeoOpInValue", "query 4 answers parameters");
+  std::vector<double> spine;
+  for (double wq : _d->SideChanges()) {
+    std::vector<double> x;
+    double w;
+    if (!_d->Section(wq, x) || !sweep.PieceParameter(x.data(), w))
+      KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section where the guide changes side");
+    spine.push_back(w);
+  }
+  return spine;
+}
+
+std::vector<int> KROConnectPiece::QueryPerInterval(int number) const {
+  const kro_platform::KROSweepSegmentFunction& sweep = _d->Sweep();
+  if (number != 5) KRORaiseGeoOpIn("GeoOpInValue", "query 5 answers one integer per interval");
+  const std::vector<double> at = _d->SideChanges();
+  const double tol = kro_tol::kFineShare * kro_platform::ga::LengthResolution(_d->factory);
+  std::vector<int> sides;
+  for (size_t i = 1; i < at.size(); ++i) {
+    std::vector<double> x;
+    double side;
+    if (!_d->Section(0.5 * (at[i - 1] + at[i]), x) || !sweep.Side(x.data(), side))
+      KRORaiseGeoOpInt("GeoOpIntNotSolved", "no section inside an interval of the piece");
+    sides.push_back(SignOf(side, tol));
+  }
+  return sides;
 }

@@ -24,6 +24,7 @@ struct KROConnectPiece::Data {
   // entry where not, or no entries at all): spares the twist scan a solve.
   std::vector<std::vector<double>> tangents;
   double lo = 0.0, hi = 0.0;                // the range (narrowed by a limitation)
+  bool onUnknown = false;                   // w is the tool's piece unknown (else the centres' path length)
   bool closed;
   // The moves of the unknowns at the start and the end of the
   // range (a deformation), shared linearly along it.
@@ -38,6 +39,18 @@ struct KROConnectPiece::Data {
   KROMathPoint ContactOf(int i, const std::vector<double>& x, double uv[2]) const;
   // The solution point at parameter w; false where Newton fails.
   bool SectionPoint(double w, std::vector<double>& x) const;
+  // Raises KROGeoOpInError "GeoOpInTool" when the sections make no blend
+  // surface.
+  void CheckBlend() const;
+  // The sweep segment's sections; KROGeoOpInError "GeoOpInTool" for other
+  // tools.
+  const kro_platform::KROSweepSegmentFunction& Sweep() const;
+  // The sign of the guide's side (or of its sense along the spine) over the
+  // range: +1, -1, 0, or 2 when it changes inside the range.
+  int SweepSign(bool side) const;
+  // The piece's parameters at the start, where the guide changes side, and
+  // at the end.
+  std::vector<double> SideChanges() const;
   // Raises KROGeoOpInError "GeoOpInValue" outside the range.
   void CheckParameter(double w) const;
   // The point of the piece at w, moved by a deformation; false where

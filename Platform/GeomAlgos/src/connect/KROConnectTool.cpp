@@ -30,12 +30,6 @@ namespace kro_platform {
 
 namespace {
 
-void Cross(const double a[3], const double b[3], double c[3]) {
-  c[0] = a[1] * b[2] - a[2] * b[1];
-  c[1] = a[2] * b[0] - a[0] * b[2];
-  c[2] = a[0] * b[1] - a[1] * b[0];
-}
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void CheckOrientation(int o, const char* what) {
   if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", what);
@@ -218,6 +212,20 @@ bool KROConstantFilletFunction::Jacobian(const double* x, double* jac) const {
   for (int i = 0; i < 2; ++i)
     if (!Frame(i, x[2 * i], x[2 * i + 1], p, n, cu[i], cv[i])) return false;
   for (int k = 0; k < 3; ++k) {
+    jac[k * 4 + 0] = cu[0][k];
+    jac[k * 4 + 1] = cv[0][k];
+    jac[k * 4 + 2] = -cu[1][k];
+    jac[k * 4 + 3] = -cv[1][k];
+  }
+  return true;
+}
+
+bool KROConstantFilletFunction::ValueAndJacobian(const double* x, double* f, double* jac) const {
+  double p[2][3], n[2][3], cu[2][3], cv[2][3];
+  for (int i = 0; i < 2; ++i)
+    if (!Frame(i, x[2 * i], x[2 * i + 1], p[i], n[i], cu[i], cv[i])) return false;
+  for (int k = 0; k < 3; ++k) {
+    f[k] = p[0][k] + _o[0] * _r * n[0][k] - p[1][k] - _o[1] * _r * n[1][k];
     jac[k * 4 + 0] = cu[0][k];
     jac[k * 4 + 1] = cv[0][k];
     jac[k * 4 + 2] = -cu[1][k];

@@ -25,8 +25,6 @@ void CheckUnit(int value, const char* code, const char* message) {
   if (value != 1 && value != -1) KRORaiseGeoOpIn(code, message);
 }
 
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
 }  // namespace
 
 KROEdgeBallFunction::KROEdgeBallFunction(const KROCurve* edge, const KROPCurve* p1, int o1, int sigma1,

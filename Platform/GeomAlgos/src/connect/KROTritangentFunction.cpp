@@ -19,12 +19,6 @@
 
 namespace kro_platform {
 
-namespace {
-
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-}  // namespace
-
 KROTritangentFunction::KROTritangentFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
                                              const KROSurface* s3, int o3)
     : _s{s1, s2, s3}, _o{o1, o2, o3} {

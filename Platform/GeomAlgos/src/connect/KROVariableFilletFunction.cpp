@@ -28,12 +28,6 @@ KROVariableFilletTool::~KROVariableFilletTool() = default;
 
 namespace kro_platform {
 
-namespace {
-
-double Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-}  // namespace
-
 KROVariableFilletFunction::KROVariableFilletFunction(const KROSurface* s1, int o1, const KROSurface* s2, int o2,
                                                      const KROCurve* spine, const KROLaw* radius,
                                                      const KROLaw* mapping)

@@ -14,11 +14,16 @@
 #include "KROGeoFactory.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROCurve.h"
+#include "KROGeoFactory.h"
+#include "KROPLine.h"
+#include "KROLine.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPlane.h"
+#include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 
@@ -45,6 +50,13 @@ inline void Wedge(KROGeoFactory* f, double degrees, KROSurface*& a, KROSurface*&
   const double t = degrees * KROPI / 180.0;
   a = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(t), std::sin(t)));
+}
+
+// The plane z = 0 (u along x, v along y, normal +z) within the limits.
+inline KROSurface* Floor(KROGeoFactory* f, const KROSurLimits& limits) {
+  KROSurface* s = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  s->SetLimits(limits);
+  return s;
 }
 
 // The orientation that puts the ball on the side of p away from (or
@@ -108,6 +120,43 @@ inline SurfaceRun WholeSurface(const KROConnectPiece& piece) {
     EXPECT_NEAR(b.GetY(), corners[k][1].GetV(), 1e-9) << "pcurve " << k;
   }
   return run;
+}
+
+// An edge, its two bumpers and the floor z = 0 the ball rolls on (from
+// above).
+struct EdgeSetup {
+  KROCurve* edge = nullptr;
+  KROPCurve* p[2] = {nullptr, nullptr};
+  int side[2] = {0, 0};
+  KROSurface* floor = nullptr;
+};
+
+// The side (+1 left, -1 right) of the pcurve on which `inside`, a point of
+// its face near the edge, lies.
+inline int FaceSide(const KROPCurve* p, double t, const KROMathPoint& inside) {
+  KROMathPoint e;
+  KROMathVector d1;
+  p->Evaluate(t, &e, &d1);
+  KROMathPoint2D uv;
+  p->EvaluateUV(t, &uv);
+  KROMathDirection n;
+  EXPECT_EQ(p->GetSurface()->EvaluateNormal(uv.GetX(), uv.GetY(), n), 1);
+  return ((KROMathVector(n) ^ d1) * (inside - e)) > 0.0 ? 1 : -1;
+}
+
+// The step edge along x (y = 0, z = 1, x from 0 to 10) between the upper
+// level z = 1 (y < 0) and its wall y = 0 down to the floor.
+inline EdgeSetup Step(KROGeoFactory* f) {
+  EdgeSetup s;
+  s.floor = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* upper = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* wall = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  s.edge = f->CreateLine(KROMathPoint(0, 0, 1), KROMathPoint(10, 0, 1));
+  s.p[0] = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), upper);
+  s.p[1] = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), wall);
+  s.side[0] = FaceSide(s.p[0], 5.0, KROMathPoint(5, -1, 1));
+  s.side[1] = FaceSide(s.p[1], 5.0, KROMathPoint(5, 0, 0.5));
+  return s;
 }
 
 }  // namespace kro_connect_test

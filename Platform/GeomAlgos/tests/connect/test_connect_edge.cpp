@@ -36,28 +36,6 @@ using namespace kro_connect_test;
 
 namespace {
 
-// An edge, its two bumpers and the floor z = 0 the ball rolls on (from
-// above).
-struct EdgeSetup {
-  KROCurve* edge = nullptr;
-  KROPCurve* p[2] = {nullptr, nullptr};
-  int side[2] = {0, 0};
-  KROSurface* floor = nullptr;
-};
-
-// The side (+1 left, -1 right) of the pcurve on which `inside`, a point of
-// its face near the edge, lies.
-int FaceSide(const KROPCurve* p, double t, const KROMathPoint& inside) {
-  KROMathPoint e;
-  KROMathVector d1;
-  p->Evaluate(t, &e, &d1);
-  KROMathPoint2D uv;
-  p->EvaluateUV(t, &uv);
-  KROMathDirection n;
-  EXPECT_EQ(p->GetSurface()->EvaluateNormal(uv.GetX(), uv.GetY(), n), 1);
-  return ((KROMathVector(n) ^ d1) * (inside - e)) > 0.0 ? 1 : -1;
-}
-
 // The rim circle R = 5 at z = 1 of a drum standing on the floor: bumpers
 // its top disc and its wall.
 EdgeSetup Rim(KROGeoFactory* f) {
@@ -71,21 +49,6 @@ EdgeSetup Rim(KROGeoFactory* f) {
   s.p[1] = f->CreatePLine(KROSurParam(0, 1), KROSurParam(10.0 * KROPI, 1), wall);
   s.side[0] = FaceSide(s.p[0], 0.0, KROMathPoint(4, 0, 1));
   s.side[1] = FaceSide(s.p[1], 0.0, KROMathPoint(5, 0, 0.5));
-  return s;
-}
-
-// The step edge along x (y = 0, z = 1, x from 0 to 10) between the upper
-// level z = 1 (y < 0) and its wall y = 0 down to the floor.
-EdgeSetup Step(KROGeoFactory* f) {
-  EdgeSetup s;
-  s.floor = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  KROSurface* upper = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  KROSurface* wall = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  s.edge = f->CreateLine(KROMathPoint(0, 0, 1), KROMathPoint(10, 0, 1));
-  s.p[0] = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), upper);
-  s.p[1] = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), wall);
-  s.side[0] = FaceSide(s.p[0], 5.0, KROMathPoint(5, -1, 1));
-  s.side[1] = FaceSide(s.p[1], 5.0, KROMathPoint(5, 0, 0.5));
   return s;
 }
 

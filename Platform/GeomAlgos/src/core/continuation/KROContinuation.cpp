@@ -110,6 +110,10 @@ bool KROContinuationFunction::Jacobian(const double* x, double* jac) const {
   return true;
 }
 
+bool KROContinuationFunction::ValueAndJacobian(const double* x, double* f, double* jac) const {
+  return Value(x, f) && Jacobian(x, jac);
+}
+
 bool KROContinuationFunction::Image(const double*, double[3]) const { return false; }
 
 bool KROContinuationFunction::IsPole(const double*) const { return false; }
@@ -278,8 +282,7 @@ bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<dou
   std::vector<double> f(n), jac(n * m), a(m * m), b(m), dx;
   double lastStep = std::numeric_limits<double>::max();
   for (int it = 1; it <= maxIter; ++it) {
-    if (!_f.Value(x.data(), f.data())) return false;
-    if (!_f.Jacobian(x.data(), jac.data())) return false;
+    if (!_f.ValueAndJacobian(x.data(), f.data(), jac.data())) return false;
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < m; ++j) a[i * m + j] = jac[i * m + j];
       b[i] = -f[i];
@@ -327,8 +330,7 @@ bool KROContinuationEngine::SolveOnBound(std::vector<double>& x, int unknown, do
   std::vector<double> f(n), jac(n * m), a(m * m), b(m), dx;
   x[unknown] = value;
   for (int it = 0; it < 40; ++it) {
-    if (!_f.Value(x.data(), f.data())) return false;
-    if (!_f.Jacobian(x.data(), jac.data())) return false;
+    if (!_f.ValueAndJacobian(x.data(), f.data(), jac.data())) return false;
     for (int i = 0; i < n; ++i) {
       for (int j = 0; j < m; ++j) a[i * m + j] = jac[i * m + j];
       b[i] = -f[i];
