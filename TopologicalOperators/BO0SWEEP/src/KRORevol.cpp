@@ -28,6 +28,7 @@
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
+#include "KROTopCutPieces.h"
 #include "KROVertex.h"
 #include "KROSimplifyOperator.h"
 #include "KROSweepSpec.h"
@@ -50,26 +51,54 @@ bool KeepFullTurnStart() {
 
 KRORevol::KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
                    KROPLXJournalList* journal)
-    : KROSweep(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end) {
+    : KROSweep(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end), _callerStart(start) {
   _type = KROSweepRevolution;
   _existingOff = 0;
   if (std::fabs(_end - _start - KROPI) <= KROSqrtEpsg) _end = _start + KROPI;
-  if (_end - _start >= 2.0 * KROPI - KROSqrtEpsg) {
-    _full = 1;
-    _end = _start + 2.0 * KROPI;
-    if (!KeepFullTurnStart()) {
-      _start += kFullTurnShift;
-      _end += kFullTurnShift;
-    }
-  }
+  if (_end - _start >= 2.0 * KROPI - KROSqrtEpsg) MakeFullTurn();
+  _givenStart = _start;
+  _givenEnd = _end;
+  _givenFull = _full;
   _geoDef.reset(new KROSweepGeo2Def(KROSweepRevolution, _axis, _existingOff, factory));
 }
 
 KRORevol::~KRORevol() { RemoveCenter(_ownCenter); }
 
+void KRORevol::MakeFullTurn() {
+  _full = 1;
+  _end = _start + 2.0 * KROPI;
+  if (!KeepFullTurnStart()) {
+    _start += kFullTurnShift;
+    _end += kFullTurnShift;
+  }
+}
+
 void KRORevol::Clear() {
   KROSweep::Clear();
   RemoveCenter(_ownCenter);
+  _start = _givenStart;
+  _end = _givenEnd;
+  _full = _givenFull;
+}
+
+bool KRORevol::RelimitsOnGraph() const {
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (limit && limit->GetType() != OffsetFromProfile) return true;
+  }
+  return false;
+}
+
+bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {
+  if (!_full) return false;
+  KROListPtrKROCell faces;
+  _profile->GetAllCells(faces, 2);
+  KROSurParam uv;
+  if (faces.Size() == 0 || !KROTopPointInFace(static_cast<KROFace*>(faces[1]), _factory->GetResolution(0), uv, at))
+    RaiseInternal(14, "TopOpIntNotImplemented");
+  // The turn runs counterclockwise about the axis.
+  along = KROMathVector(_axis.GetThirdDirection()) ^ (at - _axis.GetOrigin());
+  return true;
 }
 
 void KRORevol::MakeSelfSafe() {
@@ -236,6 +265,16 @@ void KRORevol::MergeDegenerateCopies() {
 KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
   // A revolution of no angle has no volume to make.
   if (_end - _start < kro_tol::AngularResolution(factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+  if (RelimitsOnGraph()) {
+    // Extended towards its limits: a full turn split where the profile
+    // lies, so the turn must start there.
+    if (std::fabs(std::remainder(_callerStart, 2.0 * KROPI)) > kro_tol::AngularResolution(factory))
+      RaiseInternal(14, "TopOpIntNotImplemented");
+    // Its center starts at the profile, where the turn is split anyway.
+    _full = 1;
+    _start = _callerStart;
+    _end = _start + 2.0 * KROPI;
+  }
   KROGeoFactory* scratch = factory->GetImplicitFactory();
   KROBody* body = scratch->CreateBody();
   _ownCenter = body;
