@@ -190,6 +190,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // result cut by the bodies of its center limits, the pieces each limit
   // keeps chosen, and the result built from them.
   void RelimitByGraph();
+  // The body replaces the result, which goes; a body without cells raises
+  // "TopOpInInvalidGeometry", leaving an empty result.
+  void ReplaceResult(KROBody* body);
   // A sweep closed on itself (a full turn) has no ends: where it starts,
   // a point on the swept profile and the sweep's way there. False for an
   // open sweep.

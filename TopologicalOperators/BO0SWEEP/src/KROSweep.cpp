@@ -268,7 +268,6 @@ void KROSweep::RestoreSurfaceLimits() {
 
 void KROSweep::RelimitByGraph() {
   if (!_result) return;
-  KROTopologicalOperator op(_factory);
   KROBody* relimited = nullptr;
   {
     KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
@@ -281,8 +280,13 @@ void KROSweep::RelimitByGraph() {
       relimit.SetEnds(_bottom, _top);
     relimited = relimit.Run();
   }
+  ReplaceResult(relimited);
+}
+
+void KROSweep::ReplaceResult(KROBody* body) {
+  KROTopologicalOperator op(_factory);
   op.RemoveBody(_result);
-  _result = relimited;
+  _result = body;
   if (!HoldsCells(_result)) {
     op.RemoveBody(_result);
     _result = _factory->CreateBody();
@@ -461,13 +465,7 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   }
   kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
   op.RemoveBody(skin);
-  op.RemoveBody(_result);
-  _result = trimmed;
-  if (!HoldsCells(_result)) {
-    op.RemoveBody(_result);
-    _result = _factory->CreateBody();
-    RaiseInput(10, "TopOpInInvalidGeometry");
-  }
+  ReplaceResult(trimmed);
 }
 
 KROBody* KROSweep::AxisBody(const KROSweepLimit* limit) {
