@@ -96,8 +96,16 @@ bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {
   KROSurParam uv;
   if (faces.Size() == 0 || !KROTopPointInFace(static_cast<KROFace*>(faces[1]), _factory->GetResolution(0), uv, at))
     RaiseInternal(14, "TopOpIntNotImplemented");
-  // The turn runs counterclockwise about the axis.
+  // The turn runs counterclockwise about the axis, the other way when a
+  // limit is measured against it.
   along = KROMathVector(_axis.GetThirdDirection()) ^ (at - _axis.GetOrigin());
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (limit && limit->GetType() != OffsetFromProfile && limit->IsAxisReverted()) {
+      along = -1.0 * along;
+      break;
+    }
+  }
   return true;
 }
 

@@ -303,7 +303,10 @@ TEST_F(RevolTest, FullTurnStopsAtThePlanesFirstCrossing) {
 //   second crossing, 36 pi - 3 (3 pi - S), and Thru stops at the first
 //   crossing's far face, 9 pi + 3 S;
 // - a Start limit turns the other way: Next from the profile clockwise up
-//   to the slab above the axis keeps 36 pi - (9 pi + 3 S).
+//   to the slab above the axis keeps 36 pi - (9 pi + 3 S), and so does an
+//   End limit measured against the turn (reverted), while a reverted Start
+//   limit turns counterclockwise again; Last clockwise keeps all but the
+//   part of the first quadrant up to the slab, 36 pi - 3 (3 pi - S).
 struct SlabCase {
   const char* name;
   KROLimit id;
@@ -311,6 +314,7 @@ struct SlabCase {
   double span;
   bool across;
   double pis, strips;  // volume = pis * pi + strips * S
+  unsigned char reverted = 0;  // the limit measured against the turn
 };
 
 class RevolToASlab : public OperatorTest, public ::testing::WithParamInterface<SlabCase> {};
@@ -325,7 +329,7 @@ TEST_P(RevolToASlab, StopsAtTheSlabsFaces) {
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
   KROPLXJournalList journal;
   KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.span, &journal);
-  revol.SetLimit(c.id, c.type, 0, 0.0, slab.body, nullptr, Single, 0);
+  revol.SetLimit(c.id, c.type, c.reverted, 0.0, slab.body, nullptr, Single, 0);
   revol.Run();
   KROBody* result = revol.GetResult();
   KROBodyChecker checker(result);
@@ -354,7 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"NextAcrossTheAxis", End, NextAlongAxis, 2.0 * KROPI, true, 9.0, -3.0},
                       SlabCase{"ThruAcrossTheAxis", End, ThruNextAlongAxis, 2.0 * KROPI, true, 9.0, 3.0},
                       SlabCase{"LastAcrossTheAxis", End, LastAlongAxis, 2.0 * KROPI, true, 27.0, 3.0},
-                      SlabCase{"NextBackwards", Start, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0}),
+                      SlabCase{"NextBackwards", Start, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0},
+                      SlabCase{"NextReverted", End, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0, 1},
+                      SlabCase{"NextBackwardsReverted", Start, NextAlongAxis, KROPI, false, 9.0, -3.0, 1},
+                      SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
 
 // A body the turn never separates from its profile leaves no choice; a
