@@ -269,7 +269,7 @@ void KROSweep::RestoreSurfaceLimits() {
 void KROSweep::RelimitByGraph() {
   if (!_result) return;
   KROBody* relimited = nullptr;
-  {
+  try {
     KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
     for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
     KROMathPoint at;
@@ -279,6 +279,12 @@ void KROSweep::RelimitByGraph() {
     else
       relimit.SetEnds(_bottom, _top);
     relimited = relimit.Run();
+  } catch (...) {
+    // Nothing of the swept body stays: the result is left empty.
+    KROTopologicalOperator op(_factory);
+    op.RemoveBody(_result);
+    _result = _factory->CreateBody();
+    throw;
   }
   ReplaceResult(relimited);
 }

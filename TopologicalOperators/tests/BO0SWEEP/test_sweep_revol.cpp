@@ -377,6 +377,8 @@ TEST_F(RevolTest, ExtendedTurnRefusals) {
     KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
     revol.SetLimit(End, NextAlongAxis, 0, 0.0, body, nullptr, Single, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    // Nothing swept is left as a result.
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     EXPECT_EQ(Count(body, 2), 6);
   }
   KRORevol turned(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.5, KROPI, nullptr);
