@@ -197,6 +197,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // a point on the swept profile and the sweep's way there. False for an
   // open sweep.
   virtual bool SplitAtStart(KROMathPoint& at, KROMathVector& along);
+  // A closed sweep with limits on both sides is split away from its
+  // profile instead: a skin there (the sweep's to remove, reported made
+  // from the profile), a point on it and the sweep's way there, and a point
+  // of the profile. Null when the sweep is not split so.
+  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile);
   // The body a center limit stops at: the Next, Thru, Last or Until
   // limit's own body, else its propagation body.
   static KROBody* StopBody(const KROSweepLimit* limit);
@@ -440,6 +445,9 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // and relimited on the graph of pieces, split where the profile lies.
   bool RelimitsOnGraph() const override;
   bool SplitAtStart(KROMathPoint& at, KROMathVector& along) override;
+  // Limits on both sides: the half-plane opposite the profile splits the
+  // full turn, and each side's search runs half a turn at most.
+  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) override;
 
  private:
   // A full turn from the start angle (shifted past it unless

@@ -47,6 +47,9 @@ class KROSweepRelimit2 {
   // splits it where it starts; `at` is a point on the skin and `along` the
   // sweep's way there (the bottom piece lies ahead, the top piece behind).
   void SetSplit(KROBody* skin, const KROMathPoint& at, const KROMathVector& along);
+  // Where the profile lies, when the split is elsewhere: the piece holding
+  // the point is where the limits' searches start (else at the other end).
+  void SetReference(const KROMathPoint& profile);
 
   // Cuts, chooses and builds: the new result body (the caller's). Raises
   // KROTopOpInError 10 "TopOpInInvalidGeometry" when the limits leave no
@@ -101,6 +104,9 @@ class KROSweepRelimit2 {
   std::vector<KROCell*> _pieces;
   std::unique_ptr<kro_brepops::SGraph> _graph;
   int _top = -1, _bottom = -1;
+  bool _hasReference = false;
+  KROMathPoint _referenceAt;
+  int _reference = -1;
 };
 
 #endif

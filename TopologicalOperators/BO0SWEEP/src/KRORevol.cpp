@@ -16,6 +16,7 @@
 #include "KROKernelTolerances.h"
 #include "KROListPtr.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXJournal.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathBox.h"
@@ -87,6 +88,48 @@ bool KRORevol::RelimitsOnGraph() const {
     if (limit && limit->GetType() != OffsetFromProfile) return true;
   }
   return false;
+}
+
+KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) {
+  for (KROLimit id : {Start, End})
+    if (!_full || !GetLimit(id) || GetLimit(id)->GetType() == OffsetFromProfile) return nullptr;
+  if (!SplitAtStart(profile, along)) return nullptr;
+  // The half-plane through the axis opposite the profile, past the
+  // profile's box.
+  const KROMathPoint o = _axis.GetOrigin();
+  const KROMathVector e3(_axis.GetThirdDirection());
+  const KROMathVector w = profile - o;
+  const KROMathVector radial = w - (w * e3) * e3;
+  KROMathBox box;
+  _profile->GetBoundingBox(box);
+  double reach = 0.0, low = 0.0, high = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                              box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                              box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+    const KROMathVector c = corner - o;
+    const double h = c * e3;
+    reach = std::max(reach, (c - h * e3).Norm());
+    low = k ? std::min(low, h) : h;
+    high = k ? std::max(high, h) : h;
+  }
+  const double margin = kro_brepops::kSkinMargin;
+  KROPlane* plane = _factory->CreatePlane(o, -1.0 * radial, e3);
+  const KROSurParam corners[4] = {KROSurParam(0.0, low - margin), KROSurParam(reach + margin, low - margin),
+                                  KROSurParam(reach + margin, high + margin), KROSurParam(0.0, high + margin)};
+  KROPolygon polygon(_factory, plane, corners, 4, nullptr);
+  if (_topReport) {
+    KROListPtrKROCell faces;
+    _profile->GetAllCells(faces, 2);
+    KROListPtrKROGeometry olds, news;
+    olds.Append(faces[1]);
+    news.Append(polygon.GetFace());
+    _topReport->Report(KROPLXJournal::Creation, olds, news);
+  }
+  // The profile's point turned by a half turn, and the turn's way there.
+  at = o + 2.0 * (w * e3) * e3 - w;
+  along = -1.0 * along;
+  return polygon;
 }
 
 bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {

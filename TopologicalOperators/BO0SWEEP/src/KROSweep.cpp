@@ -233,6 +233,8 @@ bool KROSweep::RelimitsOnGraph() const {
 
 bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }
 
+KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&) { return nullptr; }
+
 void KROSweep::PrepareSurfaceLimits() {
   for (KROLimit id : {Start, End}) {
     KROSweepLimit* limit = GetLimit(id);
@@ -269,23 +271,30 @@ void KROSweep::RestoreSurfaceLimits() {
 void KROSweep::RelimitByGraph() {
   if (!_result) return;
   KROBody* relimited = nullptr;
+  KROBody* split = nullptr;
+  KROTopologicalOperator op(_factory);
   try {
     KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
     for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
-    KROMathPoint at;
+    KROMathPoint at, profile;
     KROMathVector along;
-    if (SplitAtStart(at, along))
+    if ((split = SplitAway(at, along, profile))) {
+      relimit.SetSplit(split, at, along);
+      relimit.SetReference(profile);
+    } else if (SplitAtStart(at, along)) {
       relimit.SetSplit(_profile, at, along);
-    else
+    } else {
       relimit.SetEnds(_bottom, _top);
+    }
     relimited = relimit.Run();
   } catch (...) {
     // Nothing of the swept body stays: the result is left empty.
-    KROTopologicalOperator op(_factory);
+    op.RemoveBody(split);
     op.RemoveBody(_result);
     _result = _factory->CreateBody();
     throw;
   }
+  op.RemoveBody(split);
   ReplaceResult(relimited);
 }
 

@@ -87,6 +87,11 @@ KROBody* KROSweepRelimit2::Run() {
   return Construct(Select());
 }
 
+void KROSweepRelimit2::SetReference(const KROMathPoint& profile) {
+  _hasReference = true;
+  _referenceAt = profile;
+}
+
 // ---------------------------------------------------------------- the cut
 
 void KROSweepRelimit2::Divide() {
@@ -177,6 +182,7 @@ void KROSweepRelimit2::FindEnds() {
       if (_bottom < 0 && KROTopHoldsPieceOf(*_op, _pieces[i], _bottomCells)) _bottom = static_cast<int>(i);
     }
   }
+  if (_hasReference) _reference = Containing(_referenceAt);
   if (kro_brepops::SweepTraceOn())
     KROPLXOutput::_std_out << "Pieces extremites : bas " << _bottom << " haut " << _top << "\n";
 }
@@ -230,8 +236,10 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
     if (spec >= 0) choice.keep.push_back(spec);
     return;
   }
-  // The piece at this end is cut off by the limit.
+  // The piece at this end is cut off by the limit; the search starts from
+  // the profile's piece, else from the other end.
   if (spec >= 0) choice.remove.push_back(spec);
+  if (_hasReference) other = _reference;
   const std::vector<int> seeds{other};
   switch (type) {
     case NextAlongAxis:

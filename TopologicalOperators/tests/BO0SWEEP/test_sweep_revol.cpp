@@ -364,6 +364,45 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
 
+// Limits on both sides of the profile: the full turn is split opposite the
+// profile, and each way runs from the profile up to its limit. The plane
+// x = 0 for both limits (one skin serves both) leaves the half ring x >= 0,
+// 18 pi; Next on the slab |x| <= 1, 0.5 <= y <= 5 (End) and on its mirror
+// (Start) leaves the part with x >= 1, 2 * 3 (3 pi - S).
+TEST_F(RevolTest, LimitsOnBothSidesOfTheProfile) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double strip = F(4.0) - F(2.0);
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  kro_test::Solid above = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0.5, -1), KROMathPoint(1, 0.5, -1),
+                                                KROMathPoint(-1, 5, -1), KROMathPoint(-1, 0.5, 4));
+  kro_test::Solid below = kro_test::BuildCuboid(factory, KROMathPoint(-1, -5, -1), KROMathPoint(1, -5, -1),
+                                                KROMathPoint(-1, -0.5, -1), KROMathPoint(-1, -5, 4));
+  for (bool slabs : {false, true}) {
+    KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+    KROPLXJournalList journal;
+    KRORevol revol(factory, profile, KROMathAxis(), 0.0, KROPI, &journal);
+    if (slabs) {
+      revol.SetLimit(End, NextAlongAxis, 0, 0.0, above.body, nullptr, Single, 0);
+      revol.SetLimit(Start, NextAlongAxis, 0, 0.0, below.body, nullptr, Single, 0);
+    } else {
+      revol.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+      revol.SetLimit(Start, Until, 0, 0.0, plane, nullptr, Single, 0);
+    }
+    revol.Run();
+    KROBody* result = revol.GetResult();
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    const double volume = slabs ? 18.0 * KROPI - 6.0 * strip : 18.0 * KROPI;
+    KRODynMassProperties3DPLX mass(result, 1e-9);
+    EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << slabs;
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    KROTopCheckJournal check(&journal, result, profile, 0);
+    check.AddInputBody(above.body, 0);
+    check.AddInputBody(below.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << slabs;
+  }
+}
+
 // A body the turn never separates from its profile leaves no choice; a
 // turn extended to its limit must start at the profile; a location limit
 // is not split off.
