@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Angles, RectangleTurn,
                                            TurnCase{2.0 * KROPI, 36.0 * KROPI, 6, 12, 8}));
 
 TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
-  KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
   revol.Run();
   KROBody* result = revol.GetResult();
   ASSERT_EQ(result->GetNbDomains(), 1);
@@ -93,6 +95,10 @@ TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
     ++annuli;
   }
   EXPECT_EQ(annuli, 2);
+  // The whole journal: the volume the two halves merge into is named, and
+  // the center vertices nothing comes from are not left as made.
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
 
 // The half disc of radius 5 on x >= 0 of the xz-plane, its diameter on z.
