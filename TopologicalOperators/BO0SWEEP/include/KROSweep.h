@@ -169,7 +169,44 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // limits on a body other than the reference become LocationAlongAxis.
   // Raises "TopOpInInvalidProfileBody" (2) for a Next/Thru/Last or Until
   // limit without a body.
-  int RelimitAnalyse();
+  int RelimitAnalyse() { return RelimitAnalyse(false); }
+  // The same, a surface or face Until limit not made a skin counting as a
+  // body of its own when `surfacesAsBodies` is set (the prism, which cuts
+  // at its planes and faces itself).
+  int RelimitAnalyse(bool surfacesAsBodies);
+  // Until limits on a plane, or on a face without a propagation body, of
+  // the sweeps relimited on the graph of pieces: each becomes a skin body
+  // (a plane's over the result's box and 0.2 beyond, reported made from
+  // the plane; a face's holding the face itself), set as the limit; one
+  // skin serves every limit on one surface. RestoreSurfaceLimits gives the
+  // limits their own geometry back and removes the skins.
+  void PrepareSurfaceLimits();
+  void RestoreSurfaceLimits();
+  // Whether the result is relimited on the graph of the pieces its limits'
+  // bodies cut it into: the general sweep and the revolution at any center
+  // limit stopping at a body, a plane or a face.
+  virtual bool RelimitsOnGraph() const;
+  // The relimitation on the graph of pieces (KROSweepRelimit2): the
+  // result cut by the bodies of its center limits, the pieces each limit
+  // keeps chosen, and the result built from them.
+  void RelimitByGraph();
+  // The body replaces the result, which goes; a body without cells raises
+  // "TopOpInInvalidGeometry", leaving an empty result.
+  void ReplaceResult(KROBody* body);
+  // A sweep closed on itself (a full turn) has no ends: where it starts,
+  // a point on the swept profile and the sweep's way there. False for an
+  // open sweep.
+  virtual bool SplitAtStart(KROMathPoint& at, KROMathVector& along);
+  // A closed sweep with limits on both sides is split away from its
+  // profile instead: a skin there (the sweep's to remove, reported made
+  // from the profile), a point on it and the sweep's way there, and a point
+  // of the profile. Null when the sweep is not split so.
+  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile);
+  // The body a center limit stops at: the Next, Thru, Last or Until
+  // limit's own body, else its propagation body.
+  static KROBody* StopBody(const KROSweepLimit* limit);
+  // Whether a center limit stops at a body, a plane or a face.
+  static bool StopsOnGraph(const KROSweepLimit* limit);
   // The first surface, among those of the pcurves of the body's first edge,
   // that every edge of the body has a pcurve on; null when none.
   KROSurface* GetBodyCommonSupport(KROBody* body) const;
@@ -297,6 +334,15 @@ class KRO_BREPOPS_EXPORT KROSweep {
   unsigned char _freeze = 1;
   unsigned char _existingOff = 1;
   KROListPtr<KROSurface> _coSurfaces;
+  // The limits PrepareSurfaceLimits gave a skin: their own geometry and
+  // initial geometry, and the skin.
+  struct PreparedLimit {
+    KROSweepLimit* limit;
+    KROGeometry* given;
+    KROGeometry* initial;
+    KROBody* skin;
+  };
+  std::vector<PreparedLimit> _prepared;
 };
 
 // A profile swept along a straight direction between two offsets.
@@ -334,6 +380,7 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   // result keeps, of itself minus the body, the lumps that reach the
   // profile; at a Last limit it loses the lumps that do not.
   void RelimitByLimits() override;
+  bool RelimitsOnGraph() const override { return false; }
   void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
   void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
 
@@ -394,8 +441,18 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // the turn's span, within the angular resolution.
   void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
   void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
+  // At any limit other than an offset the turn is extended to a full turn
+  // and relimited on the graph of pieces, split where the profile lies.
+  bool RelimitsOnGraph() const override;
+  bool SplitAtStart(KROMathPoint& at, KROMathVector& along) override;
+  // Limits on both sides: the half-plane opposite the profile splits the
+  // full turn, and each side's search runs half a turn at most.
+  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) override;
 
  private:
+  // A full turn from the start angle (shifted past it unless
+  // "KRONewRevol360" is set).
+  void MakeFullTurn();
   // Whether the copies of an on-axis profile cell at the center vertices
   // stay (to be merged into one): all of them for a partial turn; for a
   // full turn only vertices ending a profile edge off the axis.
@@ -412,6 +469,13 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   double _start;
   double _end;
   unsigned char _full = 0;
+  // The angles and turn as constructed: a run extending the turn towards
+  // its limits gives them back at its end.
+  double _givenStart;
+  double _givenEnd;
+  unsigned char _givenFull = 0;
+  // The start angle the caller gave (before the full turn's shift).
+  double _callerStart;
   KROBody* _ownCenter = nullptr;
   // The profile cells on the axis: they sweep into nothing.
   KROListPtrKROCell _degenerate;

@@ -33,6 +33,10 @@ class KRO_BREPOPS_EXPORT Journal {
   void AddCenterEdge(KROEdge* edge);
   void AddCenterVertex(int number, KROVertex* vertex);
   void AddNewEdge(int number, KROGeometry* geometry);
+  // Cells made from nothing (a center the sweep built) that nothing is
+  // reported made from, as a full turn's center vertices: their items are
+  // set inactive, so that the journal names only what the result keeps.
+  void DropUnusedCenterCells();
   // Prints the report list at modeler trace level -10 or lower.
   void Dump() const;
   // Copies the items of a working journal, in order, into target (nothing

@@ -70,6 +70,12 @@ class KRO_BREPOPS_EXPORT KROSweepLimit {
   KROGeometry* GetLimitInitial() const { return _limitInitial; }
   // The current limit becomes the initial one.
   void SetLimit(KROGeometry* limit);
+  // Puts back the limit and the initial limit a SetLimit replaced (a sweep
+  // giving its limits their own geometry back after a run).
+  void RestoreLimit(KROGeometry* limit, KROGeometry* initial) {
+    _limit = limit;
+    _limitInitial = initial;
+  }
   KROBody* GetPropagationBody() const { return _body; }
   KROBody* GetPropagationBodyInitial() const { return _bodyInitial; }
   void SetPropagationBody(KROBody* body);

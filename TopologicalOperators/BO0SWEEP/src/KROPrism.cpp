@@ -156,38 +156,23 @@ void KROPrism::RelimitByLimits() {
   for (KROLimit id : {Start, End}) {
     KROPlane* plane = UntilPlane(GetLimit(id));
     if (!plane || !_result) continue;
-    const KROMathPlane frame = plane->GetMathPlane();
-    const KROMathVector d(_direction), n(frame.GetNormal());
+    const KROMathVector d(_direction), n(plane->GetMathPlane().GetNormal());
     // A plane along the direction bounds nothing.
     if (std::fabs(n * d) <= kro_tol::AngularResolution(_factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+    // A skin of the plane over the result's shadow along the direction
+    // (reported made from the plane) trims the result: the cells holding a
+    // piece of the cap swept beyond it go.
     KROBody* skin = PlaneSkin(plane, d);
-    KROMathBox box;
-    _result->GetBoundingBox(box);
-    box.Inflate(kro_brepops::kSkinMargin);
-    // The half-space on the profile's side, as deep as the box is long.
-    const double diagonal = box.GetHigh().DistanceTo(box.GetLow());
-    const double depth = diagonal / std::fabs(n * d) + diagonal;
-    const KROMathVector away = id == End ? -d : d;
-    KROPrism half(_factory, skin, KROMathDirection(away), 0.0, depth, nullptr);
+    KROListPtrKROCell faces;
+    skin->GetAllCells(faces, 2);
     KROTopologicalOperator op(_factory);
-    KROBody* space = nullptr;
-    KROBody* cut = nullptr;
     try {
-      half.Run();
-      space = half.GetResult();
-      cut = Combine(KROBoolIntersection, _result, space, _topReport);
+      TrimByFace(static_cast<KROFace*>(faces[1]), id == End ? _top : _bottom);
     } catch (...) {
       op.RemoveBody(skin);
       throw;
     }
-    op.RemoveBody(space);
     op.RemoveBody(skin);
-    op.RemoveBody(_result);
-    _result = cut;
-    if (!_result || _result->GetNbDomains() == 0) {
-      _result = _factory->CreateBody();
-      RaiseInput(10, "TopOpInInvalidGeometry");
-    }
   }
   for (KROLimit id : {Start, End}) {
     KROFace* face = UntilFace(GetLimit(id));

@@ -16,6 +16,7 @@
 #include "KROKernelTolerances.h"
 #include "KROListPtr.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXJournal.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathBox.h"
@@ -28,6 +29,7 @@
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
+#include "KROTopCutPieces.h"
 #include "KROVertex.h"
 #include "KROSimplifyOperator.h"
 #include "KROSweepSpec.h"
@@ -50,26 +52,104 @@ bool KeepFullTurnStart() {
 
 KRORevol::KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
                    KROPLXJournalList* journal)
-    : KROSweep(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end) {
+    : KROSweep(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end), _callerStart(start) {
   _type = KROSweepRevolution;
   _existingOff = 0;
   if (std::fabs(_end - _start - KROPI) <= KROSqrtEpsg) _end = _start + KROPI;
-  if (_end - _start >= 2.0 * KROPI - KROSqrtEpsg) {
-    _full = 1;
-    _end = _start + 2.0 * KROPI;
-    if (!KeepFullTurnStart()) {
-      _start += kFullTurnShift;
-      _end += kFullTurnShift;
-    }
-  }
+  if (_end - _start >= 2.0 * KROPI - KROSqrtEpsg) MakeFullTurn();
+  _givenStart = _start;
+  _givenEnd = _end;
+  _givenFull = _full;
   _geoDef.reset(new KROSweepGeo2Def(KROSweepRevolution, _axis, _existingOff, factory));
 }
 
 KRORevol::~KRORevol() { RemoveCenter(_ownCenter); }
 
+void KRORevol::MakeFullTurn() {
+  _full = 1;
+  _end = _start + 2.0 * KROPI;
+  if (!KeepFullTurnStart()) {
+    _start += kFullTurnShift;
+    _end += kFullTurnShift;
+  }
+}
+
 void KRORevol::Clear() {
   KROSweep::Clear();
   RemoveCenter(_ownCenter);
+  _start = _givenStart;
+  _end = _givenEnd;
+  _full = _givenFull;
+}
+
+bool KRORevol::RelimitsOnGraph() const {
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (limit && limit->GetType() != OffsetFromProfile) return true;
+  }
+  return false;
+}
+
+KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) {
+  for (KROLimit id : {Start, End})
+    if (!_full || !GetLimit(id) || GetLimit(id)->GetType() == OffsetFromProfile) return nullptr;
+  if (!SplitAtStart(profile, along)) return nullptr;
+  // The half-plane through the axis opposite the profile, past the
+  // profile's box.
+  const KROMathPoint o = _axis.GetOrigin();
+  const KROMathVector e3(_axis.GetThirdDirection());
+  const KROMathVector w = profile - o;
+  const KROMathVector radial = w - (w * e3) * e3;
+  KROMathBox box;
+  _profile->GetBoundingBox(box);
+  double reach = 0.0, low = 0.0, high = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
+                              box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
+                              box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
+    const KROMathVector c = corner - o;
+    const double h = c * e3;
+    reach = std::max(reach, (c - h * e3).Norm());
+    low = k ? std::min(low, h) : h;
+    high = k ? std::max(high, h) : h;
+  }
+  const double margin = kro_brepops::kSkinMargin;
+  KROPlane* plane = _factory->CreatePlane(o, -1.0 * radial, e3);
+  const KROSurParam corners[4] = {KROSurParam(0.0, low - margin), KROSurParam(reach + margin, low - margin),
+                                  KROSurParam(reach + margin, high + margin), KROSurParam(0.0, high + margin)};
+  KROPolygon polygon(_factory, plane, corners, 4, nullptr);
+  if (_topReport) {
+    KROListPtrKROCell faces;
+    _profile->GetAllCells(faces, 2);
+    KROListPtrKROGeometry olds, news;
+    olds.Append(faces[1]);
+    news.Append(polygon.GetFace());
+    _topReport->Report(KROPLXJournal::Creation, olds, news);
+  }
+  // The profile's point turned by a half turn, and the turn's way there.
+  at = o + 2.0 * (w * e3) * e3 - w;
+  along = -1.0 * along;
+  return polygon;
+}
+
+bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {
+  if (!_full) return false;
+  KROListPtrKROCell faces;
+  _profile->GetAllCells(faces, 2);
+  KROSurParam uv;
+  if (faces.Size() == 0 || !KROTopPointInFace(static_cast<KROFace*>(faces[1]), _factory->GetResolution(0), uv, at))
+    RaiseInternal(14, "TopOpIntNotImplemented");
+  // The turn runs counterclockwise about the axis, the other way when a
+  // limit is measured against it.
+  along = KROMathVector(_axis.GetThirdDirection()) ^ (at - _axis.GetOrigin());
+  for (KROLimit id : {Start, End}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (limit && limit->GetType() != OffsetFromProfile && limit->IsAxisReverted()) {
+      along = -1.0 * along;
+      break;
+    }
+  }
+  return true;
 }
 
 void KRORevol::MakeSelfSafe() {
@@ -236,6 +316,16 @@ void KRORevol::MergeDegenerateCopies() {
 KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
   // A revolution of no angle has no volume to make.
   if (_end - _start < kro_tol::AngularResolution(factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+  if (RelimitsOnGraph()) {
+    // Extended towards its limits: a full turn split where the profile
+    // lies, so the turn must start there.
+    if (std::fabs(std::remainder(_callerStart, 2.0 * KROPI)) > kro_tol::AngularResolution(factory))
+      RaiseInternal(14, "TopOpIntNotImplemented");
+    // Its center starts at the profile, where the turn is split anyway.
+    _full = 1;
+    _start = _callerStart;
+    _end = _start + 2.0 * KROPI;
+  }
   KROGeoFactory* scratch = factory->GetImplicitFactory();
   KROBody* body = scratch->CreateBody();
   _ownCenter = body;

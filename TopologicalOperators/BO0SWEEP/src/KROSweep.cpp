@@ -25,6 +25,7 @@
 #include "KROTopBodyTools.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
+#include "KROSweepRelimit2.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
 #include "KROTopOpErrorCommon.h"
@@ -164,10 +165,23 @@ void KROSweep::Run() {
     if (limit && _closure && limit->GetId() >= StartProfile && limit->GetPropagationFlag() == Closing) continue;
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
     if (UntilPlane(limit.get()) || UntilFace(limit.get()) ||
-        ((GetSweepType() == KROSweepPrism || GetSweepType() == KROSweepRevolution) && AxisBody(limit.get())))
+        (GetSweepType() == KROSweepPrism ? AxisBody(limit.get()) != nullptr : StopBody(limit.get()) != nullptr))
       ++planes;
   }
   if (active && !_extrapolationOnly && planes != active) RaiseInternal(14, "TopOpIntNotImplemented");
+  // The analysis of the limits' bodies, a plane or a face standing for the
+  // skin made of it. Locations (Until limits on bodies besides the
+  // reference) would be split off afterwards, which is not built: refused
+  // before anything is built, the limits keeping their types.
+  KROLimitType types[4];
+  for (int id = Start; id <= EndProfile; ++id) types[id] = _limits[id] ? _limits[id]->GetType() : OffsetFromProfile;
+  RelimitAnalyse(true);
+  for (int id = Start; id <= EndProfile; ++id)
+    if (_limits[id] && _limits[id]->GetType() != types[id]) {
+      for (int k = Start; k <= EndProfile; ++k)
+        if (_limits[k]) _limits[k]->SetType(types[k]);
+      RaiseInternal(14, "TopOpIntNotImplemented");
+    }
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -188,14 +202,111 @@ void KROSweep::Run() {
     NonIsoExtrude();
     Clear2();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
+    if (RelimitsOnGraph()) PrepareSurfaceLimits();
     RelimitByLimits();
     RelimitBoolean();
   } catch (...) {
+    RestoreSurfaceLimits();
     Clear2();
     Clear();
     throw;
   }
+  RestoreSurfaceLimits();
   Clear();
+}
+
+KROBody* KROSweep::StopBody(const KROSweepLimit* limit) {
+  if (!limit || (limit->GetId() != Start && limit->GetId() != End)) return nullptr;
+  const KROLimitType type = limit->GetType();
+  if (type != NextAlongAxis && type != ThruNextAlongAxis && type != LastAlongAxis && type != Until) return nullptr;
+  if (auto* body = dynamic_cast<KROBody*>(limit->GetLimit())) return body;
+  return limit->GetPropagationBody();
+}
+
+bool KROSweep::StopsOnGraph(const KROSweepLimit* limit) {
+  return StopBody(limit) || UntilPlane(limit) || UntilFace(limit);
+}
+
+bool KROSweep::RelimitsOnGraph() const {
+  return StopsOnGraph(GetLimit(Start)) || StopsOnGraph(GetLimit(End));
+}
+
+bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }
+
+KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&) { return nullptr; }
+
+void KROSweep::PrepareSurfaceLimits() {
+  for (KROLimit id : {Start, End}) {
+    KROSweepLimit* limit = GetLimit(id);
+    KROPlane* plane = UntilPlane(limit);
+    KROFace* face = UntilFace(limit);
+    if ((!plane && !face) || (face && limit->GetPropagationBody())) continue;
+    KROBody* skin = nullptr;
+    for (const PreparedLimit& done : _prepared)
+      if (done.given == limit->GetLimit()) skin = done.skin;
+    if (!skin && plane) skin = PlaneSkin(plane, KROMathVector(plane->GetMathPlane().GetNormal()));
+    if (!skin) {
+      // The caller's face itself, in a skin of its own.
+      KROListPtrKROCell faces;
+      faces.Append(face);
+      skin = KROTopBodyTools::BuildBody(_factory, faces);
+    }
+    _prepared.push_back(PreparedLimit{limit, limit->GetLimit(), limit->GetLimitInitial(), skin});
+    limit->SetLimit(skin);
+  }
+}
+
+void KROSweep::RestoreSurfaceLimits() {
+  KROTopologicalOperator op(_factory);
+  std::vector<KROBody*> removed;
+  for (const PreparedLimit& done : _prepared) {
+    done.limit->RestoreLimit(done.given, done.initial);
+    if (std::find(removed.begin(), removed.end(), done.skin) != removed.end()) continue;
+    removed.push_back(done.skin);
+    if (_factory->IsValidObject(done.skin)) op.RemoveBody(done.skin);
+  }
+  _prepared.clear();
+}
+
+void KROSweep::RelimitByGraph() {
+  if (!_result) return;
+  KROBody* relimited = nullptr;
+  KROBody* split = nullptr;
+  KROTopologicalOperator op(_factory);
+  try {
+    KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
+    for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
+    KROMathPoint at, profile;
+    KROMathVector along;
+    if ((split = SplitAway(at, along, profile))) {
+      relimit.SetSplit(split, at, along);
+      relimit.SetReference(profile);
+    } else if (SplitAtStart(at, along)) {
+      relimit.SetSplit(_profile, at, along);
+    } else {
+      relimit.SetEnds(_bottom, _top);
+    }
+    relimited = relimit.Run();
+  } catch (...) {
+    // Nothing of the swept body stays: the result is left empty.
+    op.RemoveBody(split);
+    op.RemoveBody(_result);
+    _result = _factory->CreateBody();
+    throw;
+  }
+  op.RemoveBody(split);
+  ReplaceResult(relimited);
+}
+
+void KROSweep::ReplaceResult(KROBody* body) {
+  KROTopologicalOperator op(_factory);
+  op.RemoveBody(_result);
+  _result = body;
+  if (!HoldsCells(_result)) {
+    op.RemoveBody(_result);
+    _result = _factory->CreateBody();
+    RaiseInput(10, "TopOpInInvalidGeometry");
+  }
 }
 
 KROPlane* KROSweep::UntilPlane(const KROSweepLimit* limit) {
@@ -213,6 +324,10 @@ KROFace* KROSweep::UntilFace(const KROSweepLimit* limit) {
 }
 
 void KROSweep::RelimitByLimits() {
+  if (RelimitsOnGraph()) {
+    RelimitByGraph();
+    return;
+  }
   for (KROLimit id : {Start, End}) {
     const KROListPtrKROCell& beyond = id == End ? _top : _bottom;
     if (KROFace* face = UntilFace(GetLimit(id))) {
@@ -365,13 +480,7 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   }
   kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
   op.RemoveBody(skin);
-  op.RemoveBody(_result);
-  _result = trimmed;
-  if (!HoldsCells(_result)) {
-    op.RemoveBody(_result);
-    _result = _factory->CreateBody();
-    RaiseInput(10, "TopOpInInvalidGeometry");
-  }
+  ReplaceResult(trimmed);
 }
 
 KROBody* KROSweep::AxisBody(const KROSweepLimit* limit) {
@@ -411,16 +520,21 @@ void KROSweep::RelimitBoolean() {
   _result = combined;
 }
 
-int KROSweep::RelimitAnalyse() {
-  std::vector<KROBody*> bodies;
+int KROSweep::RelimitAnalyse(bool surfacesAsBodies) {
+  std::vector<KROGeometry*> bodies;
   KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
-  KROBody* reference = operand;
-  KROBody* found = nullptr;
+  KROGeometry* reference = operand;
+  KROGeometry* found = nullptr;
   int untils = 0;
   bool thickness = false;
-  const auto bodyOf = [](const KROSweepLimit* limit) {
+  const auto bodyOf = [surfacesAsBodies](const KROSweepLimit* limit) -> KROGeometry* {
     auto* body = dynamic_cast<KROBody*>(limit->GetLimit());
-    return body ? body : limit->GetPropagationBody();
+    if (body) return body;
+    if (limit->GetPropagationBody()) return limit->GetPropagationBody();
+    // A plane or a face stands for the skin that will be made of it.
+    if (surfacesAsBodies && limit->GetType() == Until && (UntilPlane(limit) || UntilFace(limit)))
+      return limit->GetLimit();
+    return nullptr;
   };
   for (int id = Start; id <= EndProfile; ++id) {
     const KROSweepLimit* limit = GetLimit(id);
@@ -430,7 +544,7 @@ int KROSweep::RelimitAnalyse() {
     const bool axis = type == NextAlongAxis || type == ThruNextAlongAxis || type == LastAlongAxis;
     if (!axis && type != Until) continue;
     const bool cells = type == Until && (limit->GetListOfLimitCells() || dynamic_cast<KROCell*>(limit->GetLimit()));
-    KROBody* body = bodyOf(limit);
+    KROGeometry* body = bodyOf(limit);
     if (!body && !limit->GetLimit()) body = found;
     if (!body) RaiseInput(2, "TopOpInInvalidProfileBody");
     found = body;
@@ -752,4 +866,15 @@ void KROSweep::Report() {
         _journal->AddItem(record->GetCntSpec()->GetCell(), record->GetProfSpec()->GetCell(), cell);
       }
     }
+  // A volume no record holds (the one a full turn's halves merge into)
+  // comes from the center's first edge and the profile's first face.
+  KROListPtrKROCell volumes, profileFaces;
+  _result->GetAllCells(volumes, 3);
+  if (_profile) _profile->GetAllCells(profileFaces, 2);
+  KRODomain* wire = _center && _center->GetNbDomains() ? _center->GetDomain(1) : nullptr;
+  KROCell* centerEdge = wire && wire->GetNbCellUses() ? wire->GetCell(1) : nullptr;
+  for (int32_t i = 1; i <= volumes.Size(); ++i)
+    if (faces.Locate(volumes[i]) == 0 && centerEdge && profileFaces.Size())
+      _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
+  _journal->DropUnusedCenterCells();
 }

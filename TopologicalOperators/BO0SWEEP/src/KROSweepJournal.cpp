@@ -1,6 +1,7 @@
 #include "KROSweepJournal.h"
 
 #include <set>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCell.h"
@@ -39,6 +40,20 @@ void Journal::AddItem(KROCell* center, KROCell* profile, KROGeometry* generated)
 }
 
 void Journal::AddCreation(KROGeometry* origin, KROGeometry* result) { Add(origin, nullptr, result, false, 0); }
+
+void Journal::DropUnusedCenterCells() {
+  if (!_report) return;
+  std::vector<KROPLXJournalItem*> items;
+  for (int i = 1; i <= _report->GetNbChildren(); ++i)
+    if (KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem()) items.push_back(item);
+  std::set<const KROGeometry*> origins;
+  for (const KROPLXJournalItem* item : items)
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.insert(item->GetOldObjects()[k]);
+  for (KROPLXJournalItem* item : items)
+    if (item->IsActive() && item->GetOldObjects().Size() == 0 && item->GetNewObjects().Size() == 1 &&
+        !origins.count(item->GetNewObjects()[1]))
+      item->SetActiveMode(0);
+}
 
 void Journal::AddCenterEdge(int number, KROEdge* edge) { Add(nullptr, nullptr, edge, true, number); }
 

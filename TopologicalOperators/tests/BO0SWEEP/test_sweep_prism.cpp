@@ -396,6 +396,50 @@ TEST_F(PrismTest, SquareAlongAQuarterCircleUntilAFace) {
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
+// The same bar towards the block 5 <= y <= 8 (x from -20 to 20, z from -2
+// to 2): it keeps its part with y <= c of the quarter annulus 9.5 <= r <=
+// 10.5, G(10.5) - G(9.5) with G(a) = (c sqrt(a^2 - c^2) + a^2 asin(c / a))
+// / 2: c = 5 up to the block's first face (Next, Until), c = 8 through it
+// (Thru, Last).
+struct BarCase {
+  const char* name;
+  KROLimitType type;
+  double c;
+};
+
+class BarToABlock : public OperatorTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(BarToABlock, StopsAtTheBlocksFaces) {
+  const BarCase& c = GetParam();
+  const auto G = [&](double a) { return 0.5 * (c.c * std::sqrt(a * a - c.c * c.c) + a * a * std::asin(c.c / a)); };
+  kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-20, 5, -2), KROMathPoint(20, 5, -2),
+                                                KROMathPoint(-20, 8, -2), KROMathPoint(-20, 5, 2));
+  KROBody* profile = BarSection(factory);
+  KROBody* center = QuarterCircle(factory);
+  KROPLXJournalList journal;
+  KROExtruderByCircle extruder(factory, KROMathAxis());
+  KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+  sweep.SetLimit(End, c.type, 0, 0.0, block.body, nullptr, Single, 0);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  const double volume = G(10.5) - G(9.5);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_EQ(Count(block.body, 2), 6);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(center, 0);
+  checker.AddInputBody(block.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, BarToABlock,
+                         ::testing::Values(BarCase{"Next", NextAlongAxis, 5.0}, BarCase{"Until", Until, 5.0},
+                                           BarCase{"Thru", ThruNextAlongAxis, 8.0},
+                                           BarCase{"Last", LastAlongAxis, 8.0}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // The tube of radius 1 about a quarter circle of radius 10, its profile
   // one closed edge (a seam on the swept surface): Pappus gives
@@ -547,7 +591,8 @@ TEST_P(PrismUntilPlane, StopsAtThePlane) {
   const UntilCase& c = GetParam();
   KROPlane* plane = factory->CreatePlane(c.origin, c.u, c.v);
   KROPLXJournalList journal;
-  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
   prism.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
   prism.Run();
   KROBody* result = prism.GetResult();
@@ -572,6 +617,10 @@ TEST_P(PrismUntilPlane, StopsAtThePlane) {
     for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k)
       if (item->GetOldObjects()[k] == plane) ++fromPlane;
   EXPECT_EQ(fromPlane, 1);
+  // The whole journal accounts for the result from the profile and the
+  // plane: nothing the sweep made and did not report is an origin.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

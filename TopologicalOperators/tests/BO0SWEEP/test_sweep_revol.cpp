@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(Angles, RectangleTurn,
                                            TurnCase{2.0 * KROPI, 36.0 * KROPI, 6, 12, 8}));
 
 TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
-  KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
   revol.Run();
   KROBody* result = revol.GetResult();
   ASSERT_EQ(result->GetNbDomains(), 1);
@@ -93,6 +95,10 @@ TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
     ++annuli;
   }
   EXPECT_EQ(annuli, 2);
+  // The whole journal: the volume the two halves merge into is named, and
+  // the center vertices nothing comes from are not left as made.
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
 
 // The half disc of radius 5 on x >= 0 of the xz-plane, its diameter on z.
@@ -267,37 +273,170 @@ INSTANTIATE_TEST_SUITE_P(Limits, RevolUntil,
                                            StopCase{"FaceAtSixtyDegrees", true, KROPI / 3.0}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
-// A full turn has no far end to stop.
-TEST_F(RevolTest, FullTurnUntilAPlaneIsRefused) {
+// A full turn stopped by the plane x = 0 keeps the quarter ring from its
+// profile to the plane's first crossing: the plane meets the ring twice,
+// and the second crossing bounds the part past the limit.
+TEST_F(RevolTest, FullTurnStopsAtThePlanesFirstCrossing) {
   KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
-  KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
   revol.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 9.0 * KROPI, 9.0 * KROPI * 1e-7);
+  EXPECT_EQ(Count(result, 2), 6);
+  // The limit has its plane back, and the turn its angles.
+  EXPECT_EQ(revol.GetLimit(End)->GetLimit(), plane);
+  EXPECT_TRUE(revol.IsFullTurn());
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
 
-// A half turn of the ring [2,4]x[0,3] meets the slab |x| <= 1 across its
-// middle. Its part with x >= 1 in the first quadrant has the section area
-// 3 pi less the strip 0 <= x <= 1 of the quarter annulus, S = F(4) - F(2)
-// with F(a) = (sqrt(a^2 - 1) + a^2 asin(1 / a)) / 2: a Next limit keeps
-// 3 (3 pi - S), a Last limit all but the part past the slab, 9 pi + 3 S.
-TEST_F(RevolTest, HalfTurnStopsAtTheNextOrLastFacesOfABody) {
+// The ring [2,4]x[0,3] turned towards the slab |x| <= 1 (y from 0 to 5,
+// or from -5 to 5 across both sides of the axis), the turn extended to a
+// full turn whatever its given span. The ring's part with x >= 1 in a
+// quadrant has the section area 3 pi less the strip 0 <= x <= 1 of the
+// quarter annulus, S = F(4) - F(2) with F(a) = (sqrt(a^2 - 1) + a^2
+// asin(1 / a)) / 2, so that:
+// - Next (and Until) keeps 3 (3 pi - S), up to the slab's first face;
+// - Thru and Last on the slab above the axis keep all but the part past
+//   it, 9 pi + 3 S;
+// - Last on the slab across the axis keeps all but the part past its
+//   second crossing, 36 pi - 3 (3 pi - S), and Thru stops at the first
+//   crossing's far face, 9 pi + 3 S;
+// - a Start limit turns the other way: Next from the profile clockwise up
+//   to the slab above the axis keeps 36 pi - (9 pi + 3 S), and so does an
+//   End limit measured against the turn (reverted), while a reverted Start
+//   limit turns counterclockwise again; Last clockwise keeps all but the
+//   part of the first quadrant up to the slab, 36 pi - 3 (3 pi - S).
+struct SlabCase {
+  const char* name;
+  KROLimit id;
+  KROLimitType type;
+  double span;
+  bool across;
+  double pis, strips;  // volume = pis * pi + strips * S
+  unsigned char reverted = 0;  // the limit measured against the turn
+};
+
+class RevolToASlab : public OperatorTest, public ::testing::WithParamInterface<SlabCase> {};
+
+TEST_P(RevolToASlab, StopsAtTheSlabsFaces) {
+  const SlabCase& c = GetParam();
   const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
   const double strip = F(4.0) - F(2.0);
-  for (KROLimitType type : {NextAlongAxis, LastAlongAxis}) {
-    kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
-                                                 KROMathPoint(-1, 5, -1), KROMathPoint(-1, 0, 4));
-    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
-    revol.SetLimit(End, type, 0, 0.0, slab.body, nullptr, Single, 0);
+  const double y0 = c.across ? -5.0 : 0.0;
+  kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, y0, -1), KROMathPoint(1, y0, -1),
+                                               KROMathPoint(-1, 5, -1), KROMathPoint(-1, y0, 4));
+  KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.span, &journal);
+  revol.SetLimit(c.id, c.type, c.reverted, 0.0, slab.body, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  const double volume = c.pis * KROPI + c.strips * strip;
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_EQ(Count(slab.body, 2), 6);  // the body is left as it was
+  // The turn has its own angles back.
+  EXPECT_NEAR(revol.GetEndAngle() - revol.GetStartAngle(), c.span < 2.0 * KROPI ? c.span : 2.0 * KROPI, 1e-12);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  check.AddInputBody(slab.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, RevolToASlab,
+    ::testing::Values(SlabCase{"NextFromAHalfTurn", End, NextAlongAxis, KROPI, false, 9.0, -3.0},
+                      SlabCase{"LastFromAHalfTurn", End, LastAlongAxis, KROPI, false, 9.0, 3.0},
+                      SlabCase{"NextFromAQuarterTurn", End, NextAlongAxis, KROPI / 2.0, false, 9.0, -3.0},
+                      SlabCase{"NextFullTurn", End, NextAlongAxis, 2.0 * KROPI, false, 9.0, -3.0},
+                      SlabCase{"LastFullTurn", End, LastAlongAxis, 2.0 * KROPI, false, 9.0, 3.0},
+                      SlabCase{"ThruFullTurn", End, ThruNextAlongAxis, 2.0 * KROPI, false, 9.0, 3.0},
+                      SlabCase{"UntilFullTurn", End, Until, 2.0 * KROPI, false, 9.0, -3.0},
+                      SlabCase{"NextAcrossTheAxis", End, NextAlongAxis, 2.0 * KROPI, true, 9.0, -3.0},
+                      SlabCase{"ThruAcrossTheAxis", End, ThruNextAlongAxis, 2.0 * KROPI, true, 9.0, 3.0},
+                      SlabCase{"LastAcrossTheAxis", End, LastAlongAxis, 2.0 * KROPI, true, 27.0, 3.0},
+                      SlabCase{"NextBackwards", Start, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0},
+                      SlabCase{"NextReverted", End, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0, 1},
+                      SlabCase{"NextBackwardsReverted", Start, NextAlongAxis, KROPI, false, 9.0, -3.0, 1},
+                      SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1}),
+    [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
+
+// Limits on both sides of the profile: the full turn is split opposite the
+// profile, and each way runs from the profile up to its limit. The plane
+// x = 0 for both limits (one skin serves both) leaves the half ring x >= 0,
+// 18 pi; Next on the slab |x| <= 1, 0.5 <= y <= 5 (End) and on its mirror
+// (Start) leaves the part with x >= 1, 2 * 3 (3 pi - S).
+TEST_F(RevolTest, LimitsOnBothSidesOfTheProfile) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double strip = F(4.0) - F(2.0);
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  kro_test::Solid above = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0.5, -1), KROMathPoint(1, 0.5, -1),
+                                                KROMathPoint(-1, 5, -1), KROMathPoint(-1, 0.5, 4));
+  kro_test::Solid below = kro_test::BuildCuboid(factory, KROMathPoint(-1, -5, -1), KROMathPoint(1, -5, -1),
+                                                KROMathPoint(-1, -0.5, -1), KROMathPoint(-1, -5, 4));
+  for (bool slabs : {false, true}) {
+    KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+    KROPLXJournalList journal;
+    KRORevol revol(factory, profile, KROMathAxis(), 0.0, KROPI, &journal);
+    if (slabs) {
+      revol.SetLimit(End, NextAlongAxis, 0, 0.0, above.body, nullptr, Single, 0);
+      revol.SetLimit(Start, NextAlongAxis, 0, 0.0, below.body, nullptr, Single, 0);
+    } else {
+      revol.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+      revol.SetLimit(Start, Until, 0, 0.0, plane, nullptr, Single, 0);
+    }
     revol.Run();
     KROBody* result = revol.GetResult();
     KROBodyChecker checker(result);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-    const double volume = type == NextAlongAxis ? 3.0 * (3.0 * KROPI - strip) : 9.0 * KROPI + 3.0 * strip;
+    const double volume = slabs ? 18.0 * KROPI - 6.0 * strip : 18.0 * KROPI;
     KRODynMassProperties3DPLX mass(result, 1e-9);
-    EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << type;
+    EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << slabs;
     EXPECT_EQ(result->GetNbDomains(), 1);
-    EXPECT_EQ(Count(slab.body, 2), 6);  // the body is left as it was
+    KROTopCheckJournal check(&journal, result, profile, 0);
+    check.AddInputBody(above.body, 0);
+    check.AddInputBody(below.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << slabs;
   }
+}
+
+// A body the turn never separates from its profile leaves no choice; a
+// turn extended to its limit must start at the profile; a location limit
+// is not split off.
+TEST_F(RevolTest, ExtendedTurnRefusals) {
+  kro_test::Solid away = kro_test::BuildCuboid(factory, KROMathPoint(20, 20, 0), KROMathPoint(21, 20, 0),
+                                               KROMathPoint(20, 21, 0), KROMathPoint(20, 20, 1));
+  // A block in the ring's hole, touching none of it.
+  kro_test::Solid hole = kro_test::BuildCuboid(factory, KROMathPoint(-1, -1, -1), KROMathPoint(1, -1, -1),
+                                               KROMathPoint(-1, 1, -1), KROMathPoint(-1, -1, 5));
+  for (KROBody* body : {away.body, hole.body}) {
+    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
+    revol.SetLimit(End, NextAlongAxis, 0, 0.0, body, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    // Nothing swept is left as a result.
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(Count(body, 2), 6);
+  }
+  KRORevol turned(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.5, KROPI, nullptr);
+  turned.SetLimit(End, NextAlongAxis, 0, 0.0, away.body, nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { turned.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  // An Until limit on a second body, which the analysis before the
+  // relimitation marks as a location to split off afterwards: refused, the
+  // limit keeping its type.
+  KRORevol located(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
+  located.SetLimit(End, NextAlongAxis, 0, 0.0, away.body, nullptr, Single, 0);
+  located.SetLimit(Start, Until, 0, 0.0, hole.body, nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { located.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(located.GetLimit(Start)->GetType(), Until);
 }
 
 }  // namespace

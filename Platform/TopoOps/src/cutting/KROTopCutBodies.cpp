@@ -25,6 +25,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KROSurface.h"
+#include "KROTopCutPieces.h"
 #include "KROTopCutting.h"
 #include "KROTopSimplify.h"
 #include "KROTopologicalOperator.h"
@@ -419,4 +420,27 @@ KROBody* KROTopologicalOperator::Trim(const KROListPtrKROBody& toTrim, const KRO
   _cut = nullptr;
   result->Completed(GetFreezeResultBody(), "KROTopTrim");
   return result;
+}
+
+bool KROTopIsPieceOf(KROTopologicalOperator& op, KROCell* piece, KROCell* original) {
+  if (!piece || !original) return false;
+  return kro_topoops::PieceOf(op, piece, original, op.GetFactory()->GetResolution());
+}
+
+bool KROTopHoldsPieceOf(KROTopologicalOperator& op, KROCell* volume, const KROListPtrKROCell& originals) {
+  if (!volume) return false;
+  return kro_topoops::HoldsPieceOf(op, volume, originals, op.GetFactory()->GetResolution());
+}
+
+void KROTopSharedFaces(KROCell* volume1, KROCell* volume2, KROListPtrKROCell& faces) {
+  if (!volume1 || !volume2) return;
+  const std::vector<KROTopFaceUse> second = kro_topoops::FacesOfVolume(volume2);
+  for (const KROTopFaceUse& u : kro_topoops::FacesOfVolume(volume1))
+    if (faces.Locate(u.face) == 0 &&
+        std::any_of(second.begin(), second.end(), [&](const KROTopFaceUse& g) { return g.face == u.face; }))
+      faces.Append(u.face);
+}
+
+bool KROTopPointInFace(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point) {
+  return face && kro_topoops::KROTopInteriorPoint(face, tolerance, uv, point) != 0;
 }

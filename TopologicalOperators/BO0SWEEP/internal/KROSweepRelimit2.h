@@ -1,0 +1,112 @@
+#ifndef KROSweepRelimit2_h
+#define KROSweepRelimit2_h
+// The relimitation of a swept solid by the bodies its center limits stop
+// at: the swept body is cut by every such body into pieces (the cut's
+// volume cells), the pieces and their contacts make a graph, each center
+// limit names the pieces it keeps and those it must not keep, the two
+// limits' choices are intersected into one selection, and the selected
+// pieces are built into the result.
+#include <memory>
+#include <vector>
+
+#include "KROListPtr.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPLXJournalList.h"
+#include "KROSweepLimit.h"
+
+class KROBody;
+class KROCell;
+class KROGeoFactory;
+class KROSweep;
+class KROTopologicalOperator;
+KRO_DECLARE_LISTPTR(KROCell);
+
+namespace kro_brepops {
+class SGraph;
+class SGraphElem;
+class SGraphTrans;
+}  // namespace kro_brepops
+
+class KROSweepRelimit2 {
+ public:
+  // `swept` is the sweep's solid before relimitation (left to the caller);
+  // the cut and the choice report into `report` (may be null).
+  KROSweepRelimit2(KROGeoFactory* factory, KROSweep* sweep, KROBody* swept, KROPLXJournalList* report);
+  ~KROSweepRelimit2();
+  KROSweepRelimit2(const KROSweepRelimit2&) = delete;
+  KROSweepRelimit2& operator=(const KROSweepRelimit2&) = delete;
+
+  // The body the center limit `id` (Start or End) stops at, its tool in
+  // the cut; a limit without one keeps everything (an offset).
+  void SetLimitBody(KROLimit id, KROBody* body);
+  // The cells generated at the start and the end of an open sweep's
+  // center: the pieces holding them are the bottom and the top pieces.
+  void SetEnds(const KROListPtrKROCell& bottom, const KROListPtrKROCell& top);
+  // A closed sweep (a full turn) has no ends: the skin, a tool of the cut,
+  // splits it where it starts; `at` is a point on the skin and `along` the
+  // sweep's way there (the bottom piece lies ahead, the top piece behind).
+  void SetSplit(KROBody* skin, const KROMathPoint& at, const KROMathVector& along);
+  // Where the profile lies, when the split is elsewhere: the piece holding
+  // the point is where the limits' searches start (else at the other end).
+  void SetReference(const KROMathPoint& profile);
+
+  // Cuts, chooses and builds: the new result body (the caller's). Raises
+  // KROTopOpInError 10 "TopOpInInvalidGeometry" when the limits leave no
+  // consistent choice (a limit that does not separate the ends, or no
+  // piece kept), KROTopOpIntError 14 "TopOpIntNotImplemented" for a swept
+  // body that is not a solid.
+  KROBody* Run();
+
+ private:
+  struct LimitChoice {
+    KROSweepLimit* limit = nullptr;
+    KROBody* body = nullptr;
+    std::vector<std::vector<int>> lists;  // candidate lists of elements to keep
+    std::vector<int> keep;                // elements a choice must hold
+    std::vector<int> remove;              // elements a choice must not hold
+    bool until = false;
+  };
+
+  void Divide();
+  void GraphConstruct();
+  KROBody* TransOrigin(int a, int b);
+  void FindEnds();
+  int Containing(const KROMathPoint& point) const;
+  void Analyse(LimitChoice& choice, int spec, int other);
+  // The elements reached from the seeds through transitions `pass` allows,
+  // not entering the excluded elements.
+  std::vector<int> Flood(const std::vector<int>& seeds, const std::vector<bool>& excluded,
+                         bool (*pass)(const KROSweepRelimit2&, const kro_brepops::SGraphTrans*, const KROBody*),
+                         const KROBody* blocked) const;
+  std::vector<int> Select();
+  bool ListeInter(const LimitChoice& first, size_t i, const LimitChoice& second, size_t j,
+                  std::vector<int>& result) const;
+  bool Borders(const std::vector<int>& list, const kro_brepops::SGraphTrans* transition) const;
+  int IndexOf(const kro_brepops::SGraphElem* element) const;
+  KROBody* Construct(const std::vector<int>& selection);
+
+  KROGeoFactory* _factory;
+  KROSweep* _sweep;
+  KROBody* _swept;
+  KROPLXJournalList* _report;
+  KROPLXJournalList _work;
+  std::unique_ptr<KROTopologicalOperator> _op;
+  KROBody* _cut = nullptr;
+  KROBody* _limitBodies[2] = {nullptr, nullptr};
+  std::vector<KROBody*> _tools;
+  KROListPtrKROCell _bottomCells, _topCells;
+  KROBody* _split = nullptr;
+  KROMathPoint _splitAt;
+  KROMathVector _splitAlong;
+  KROListPtrKROCell _cells1, _cells2, _cells12;
+  // One piece per element, blank pieces first.
+  std::vector<KROCell*> _pieces;
+  std::unique_ptr<kro_brepops::SGraph> _graph;
+  int _top = -1, _bottom = -1;
+  bool _hasReference = false;
+  KROMathPoint _referenceAt;
+  int _reference = -1;
+};
+
+#endif

@@ -1,0 +1,413 @@
+// The relimitation of a swept solid on the graph of the pieces its limits'
+// bodies cut it into.
+#include "KROSweepRelimit2.h"
+
+#include <algorithm>
+#include <map>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXOutput.h"
+#include "KROPositionOperators.h"
+#include "KROMathBox.h"
+#include "KROSweep.h"
+#include "KROSweepGraph.h"
+#include "KROSweepJournal.h"
+#include "KROSweepTrace.h"
+#include "KROTopCutPieces.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
+#include "KROTopOpIntError.h"
+#include "KROTopologicalOperator.h"
+#include "KROVolume.h"
+
+using kro_brepops::SGraph;
+using kro_brepops::SGraphElem;
+using kro_brepops::SGraphIter;
+using kro_brepops::SGraphTrans;
+
+namespace {
+
+[[noreturn]] void Refuse() {
+  (new KROTopOpInError(10, "TopOpInInvalidGeometry", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+}
+
+// A point inside a piece is looked for this share of the split skin's box
+// away from it, then nearer.
+constexpr double kProbeShare = 0.01;
+
+bool Holds(const std::vector<int>& list, int element) {
+  return std::find(list.begin(), list.end(), element) != list.end();
+}
+
+// Transitions a flood may cross: any but those of the blocked body.
+bool NotThrough(const KROSweepRelimit2&, const SGraphTrans* transition, const KROBody* blocked) {
+  return transition->GetOrigin() != blocked;
+}
+
+}  // namespace
+
+KROSweepRelimit2::KROSweepRelimit2(KROGeoFactory* factory, KROSweep* sweep, KROBody* swept,
+                                   KROPLXJournalList* report)
+    : _factory(factory), _sweep(sweep), _swept(swept), _report(report) {}
+
+KROSweepRelimit2::~KROSweepRelimit2() {
+  _graph.reset();
+  if (_cut && _op) _op->RemoveBody(_cut);
+}
+
+void KROSweepRelimit2::SetLimitBody(KROLimit id, KROBody* body) {
+  if (id == Start || id == End) _limitBodies[id] = body;
+}
+
+void KROSweepRelimit2::SetEnds(const KROListPtrKROCell& bottom, const KROListPtrKROCell& top) {
+  _bottomCells = bottom;
+  _topCells = top;
+}
+
+void KROSweepRelimit2::SetSplit(KROBody* skin, const KROMathPoint& at, const KROMathVector& along) {
+  _split = skin;
+  _splitAt = at;
+  _splitAlong = along;
+}
+
+KROBody* KROSweepRelimit2::Run() {
+  bool solid = false;
+  for (int32_t i = 1; _swept && i <= _swept->GetNbDomains(); ++i)
+    if (_swept->GetDomain(i)->GetLowDimension() == 3) solid = true;
+  if (!solid) (new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  Divide();
+  GraphConstruct();
+  FindEnds();
+  return Construct(Select());
+}
+
+void KROSweepRelimit2::SetReference(const KROMathPoint& profile) {
+  _hasReference = true;
+  _referenceAt = profile;
+}
+
+// ---------------------------------------------------------------- the cut
+
+void KROSweepRelimit2::Divide() {
+  for (KROBody* body : {_limitBodies[0], _limitBodies[1], _split})
+    if (body && std::find(_tools.begin(), _tools.end(), body) == _tools.end()) _tools.push_back(body);
+  KROListPtrKROBody toTrim, trimming;
+  toTrim.Append(_swept);
+  for (KROBody* tool : _tools) trimming.Append(tool);
+  _op.reset(new KROTopologicalOperator(_factory, _report ? &_work : nullptr));
+  _op->SetFreezeResultBody(0);
+  if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << "Divide : " << _tools.size() << " bodies trimmant\n";
+  _cut = _op->CutBodies(toTrim, trimming, _cells1, _cells2, _cells12);
+  for (int32_t i = 1; i <= _cells1.Size(); ++i) _pieces.push_back(_cells1[i]);
+  for (int32_t i = 1; i <= _cells12.Size(); ++i) _pieces.push_back(_cells12[i]);
+}
+
+KROBody* KROSweepRelimit2::TransOrigin(int a, int b) {
+  // The tool whose faces hold the faces the two pieces share.
+  KROListPtrKROCell shared;
+  KROTopSharedFaces(_pieces[static_cast<size_t>(a)], _pieces[static_cast<size_t>(b)], shared);
+  for (KROBody* tool : _tools) {
+    KROListPtrKROCell faces;
+    tool->GetAllCells(faces, 2);
+    for (int32_t i = 1; i <= shared.Size(); ++i)
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        if (KROTopIsPieceOf(*_op, shared[i], faces[k])) return tool;
+  }
+  if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << "KROSweepRelimit2::TransOriginBody NULL\n";
+  return nullptr;
+}
+
+void KROSweepRelimit2::GraphConstruct() {
+  const int n = static_cast<int>(_pieces.size());
+  _graph.reset(new SGraph(n, n * (n - 1) / 2));
+  // The tool volume: the last tool with volume cells.
+  KROBody* toolVolume = nullptr;
+  for (KROBody* tool : _tools) {
+    KROListPtrKROCell volumes;
+    tool->GetAllCells(volumes, 3);
+    if (volumes.Size()) toolVolume = tool;
+  }
+  const int blanks = _cells1.Size();
+  for (int i = 0; i < n; ++i) {
+    auto* element = new SGraphElem(nullptr, i < blanks ? _swept : toolVolume);
+    _graph->AddElem(element);
+    KROListPtrKROCell adjacent;
+    _op->GetAdjacentTrimmedCells(_pieces[static_cast<size_t>(i)], adjacent);
+    for (int32_t k = 1; k <= adjacent.Size(); ++k) {
+      const auto at = std::find(_pieces.begin(), _pieces.end(), adjacent[k]);
+      if (at == _pieces.end()) continue;  // a tool's own region
+      const int j = static_cast<int>(at - _pieces.begin());
+      if (j >= i) continue;  // made when that element comes
+      SGraphElem* other = _graph->GetElem(j + 1);
+      auto* transition = new SGraphTrans(nullptr, TransOrigin(i, j), element, other);
+      element->AddAdjacent(transition);
+      other->AddAdjacent(transition);
+      _graph->AddTrans(transition);
+    }
+  }
+  _graph->Dump();
+}
+
+int KROSweepRelimit2::Containing(const KROMathPoint& point) const {
+  for (size_t i = 0; i < _pieces.size(); ++i) {
+    KROPositionPtVolOperator position(_factory, point, static_cast<KROVolume*>(_pieces[i]));
+    position.Run();
+    if (position.GetPosition() == -1) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void KROSweepRelimit2::FindEnds() {
+  if (_split) {
+    // Ahead of the split lies the start of the sweep, behind it the end.
+    KROMathBox box;
+    _split->GetBoundingBox(box);
+    KROMathVector along = _splitAlong;
+    if (along.Norm() > 0.0) along = along * (1.0 / along.Norm());
+    const double resolution = _factory->GetResolution(0);
+    for (double step = kProbeShare * (box.GetHigh() - box.GetLow()).Norm();
+         step >= 2.0 * resolution && (_top < 0 || _bottom < 0); step *= 0.5) {
+      if (_bottom < 0) _bottom = Containing(_splitAt + along * step);
+      if (_top < 0) _top = Containing(_splitAt - along * step);
+    }
+  } else {
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+      if (_top < 0 && KROTopHoldsPieceOf(*_op, _pieces[i], _topCells)) _top = static_cast<int>(i);
+      if (_bottom < 0 && KROTopHoldsPieceOf(*_op, _pieces[i], _bottomCells)) _bottom = static_cast<int>(i);
+    }
+  }
+  if (_hasReference) _reference = Containing(_referenceAt);
+  if (kro_brepops::SweepTraceOn())
+    KROPLXOutput::_std_out << "Pieces extremites : bas " << _bottom << " haut " << _top << "\n";
+}
+
+// ---------------------------------------------------------------- choice
+
+int KROSweepRelimit2::IndexOf(const SGraphElem* element) const {
+  for (int i = 1; i <= _graph->GetNbElem(); ++i)
+    if (_graph->GetElem(i) == element) return i - 1;
+  return -1;
+}
+
+std::vector<int> KROSweepRelimit2::Flood(const std::vector<int>& seeds, const std::vector<bool>& excluded,
+                                         bool (*pass)(const KROSweepRelimit2&, const SGraphTrans*, const KROBody*),
+                                         const KROBody* blocked) const {
+  std::vector<int> visited, work;
+  std::vector<bool> seen(excluded);
+  for (int s : seeds)
+    if (s >= 0 && !seen[static_cast<size_t>(s)]) {
+      seen[static_cast<size_t>(s)] = true;
+      work.push_back(s);
+    }
+  while (!work.empty()) {
+    const int e = work.back();
+    work.pop_back();
+    visited.push_back(e);
+    SGraphIter it(_graph->GetElem(e + 1));
+    SGraphTrans* transition = nullptr;
+    while (SGraphElem* next = it.Next(transition)) {
+      // The split is where the sweep starts and ends: nothing crosses it.
+      if (_split && transition->GetOrigin() == _split) continue;
+      if (!pass(*this, transition, blocked)) continue;
+      const int k = IndexOf(next);
+      if (k < 0 || seen[static_cast<size_t>(k)]) continue;
+      seen[static_cast<size_t>(k)] = true;
+      work.push_back(k);
+    }
+  }
+  return visited;
+}
+
+void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
+  const size_t n = _pieces.size();
+  std::vector<int> all;
+  for (size_t i = 0; i < n; ++i) all.push_back(static_cast<int>(i));
+  const std::vector<bool> none(n, false);
+  const KROLimitType type = choice.limit ? choice.limit->GetType() : OffsetFromProfile;
+  if (!choice.body || type == OffsetFromProfile || type == LocationAlongAxis) {
+    // Everything stays; the piece at the limit's end must.
+    choice.lists.push_back(all);
+    if (spec >= 0) choice.keep.push_back(spec);
+    return;
+  }
+  // The piece at this end is cut off by the limit; the search starts from
+  // the profile's piece, else from the other end.
+  if (spec >= 0) choice.remove.push_back(spec);
+  if (_hasReference) other = _reference;
+  const std::vector<int> seeds{other};
+  switch (type) {
+    case NextAlongAxis:
+    case ThruNextAlongAxis: {
+      // From the other end up to the body's first faces ...
+      std::vector<int> keep = Flood(seeds, none, NotThrough, choice.body);
+      if (type == ThruNextAlongAxis) {
+        // ... or through the body met there, up to its far faces.
+        std::vector<bool> inside(n, true);
+        for (size_t i = static_cast<size_t>(_cells1.Size()); i < n; ++i) inside[i] = Holds(keep, static_cast<int>(i));
+        std::vector<int> entered;
+        for (int e : keep) {
+          SGraphIter it(_graph->GetElem(e + 1));
+          SGraphTrans* transition = nullptr;
+          while (SGraphElem* next = it.Next(transition)) {
+            const int k = IndexOf(next);
+            if (transition->GetOrigin() == choice.body && k >= _cells1.Size() && !Holds(keep, k)) entered.push_back(k);
+          }
+        }
+        for (int k : Flood(entered, inside, [](const KROSweepRelimit2&, const SGraphTrans*, const KROBody*) { return true; },
+                           nullptr))
+          if (!Holds(keep, k)) keep.push_back(k);
+      }
+      choice.lists.push_back(keep);
+      break;
+    }
+    case LastAlongAxis: {
+      // Beyond the last faces: what the end reaches without crossing the
+      // body; the rest of what the other end reaches stays.
+      const std::vector<int> beyond = spec >= 0 ? Flood({spec}, none, NotThrough, choice.body) : std::vector<int>();
+      std::vector<bool> out(n, false);
+      for (int e : beyond) out[static_cast<size_t>(e)] = true;
+      choice.lists.push_back(Flood(seeds, out, [](const KROSweepRelimit2&, const SGraphTrans*, const KROBody*) { return true; },
+                                   nullptr));
+      break;
+    }
+    default: {  // Until: the regions the body separates, the other end's first
+      choice.until = true;
+      std::vector<bool> taken(n, false);
+      const auto region = [&](int seed) {
+        std::vector<int> list = Flood({seed}, taken, NotThrough, choice.body);
+        for (int e : list) taken[static_cast<size_t>(e)] = true;
+        return list;
+      };
+      if (other >= 0) choice.lists.push_back(region(other));
+      for (int e = static_cast<int>(n) - 1; e >= 0; --e)
+        if (!taken[static_cast<size_t>(e)]) choice.lists.push_back(region(e));
+      bool separates = choice.lists.size() > 1;
+      for (const std::vector<int>& list : choice.lists)
+        if (_top >= 0 && Holds(list, _top) && Holds(list, _bottom)) separates = false;
+      // The order of the pieces along the center is not used to part them.
+      if (!separates) Refuse();
+      break;
+    }
+  }
+}
+
+bool KROSweepRelimit2::Borders(const std::vector<int>& list, const SGraphTrans* transition) const {
+  return Holds(list, IndexOf(transition->GetAdjacent1())) != Holds(list, IndexOf(transition->GetAdjacent2()));
+}
+
+bool KROSweepRelimit2::ListeInter(const LimitChoice& first, size_t i, const LimitChoice& second, size_t j,
+                                  std::vector<int>& result) const {
+  const std::vector<int>& a = first.lists[i];
+  const std::vector<int>& b = second.lists[j];
+  result.clear();
+  for (int e : a)
+    if (Holds(b, e)) result.push_back(e);
+  if (result.empty()) return false;
+  for (const LimitChoice* c : {&first, &second}) {
+    for (int e : c->remove)
+      if (Holds(result, e)) return false;
+    for (int e : c->keep)
+      if (!Holds(result, e)) return false;
+  }
+  if (first.until || second.until)
+    for (const std::vector<int>* input : {&a, &b}) {
+      bool bordered = false, reached = false;
+      for (int t = 1; t <= _graph->GetNbTrans(); ++t) {
+        const SGraphTrans* transition = _graph->GetTrans(t);
+        if (!Borders(*input, transition)) continue;
+        bordered = true;
+        if (Borders(result, transition)) reached = true;
+      }
+      if (bordered && !reached) return false;
+    }
+  return true;
+}
+
+std::vector<int> KROSweepRelimit2::Select() {
+  LimitChoice choices[2];
+  for (int id : {0, 1}) {
+    choices[id].limit = _sweep->GetLimit(id);
+    choices[id].body = _limitBodies[id];
+    Analyse(choices[id], id == End ? _top : _bottom, id == End ? _bottom : _top);
+  }
+  std::vector<int> selection;
+  if (!ListeInter(choices[0], 0, choices[1], 0, selection)) {
+    std::vector<std::vector<int>> candidates;
+    for (size_t i = 0; i < choices[0].lists.size(); ++i)
+      for (size_t j = 0; j < choices[1].lists.size(); ++j) {
+        std::vector<int> result;
+        if ((i || j) && ListeInter(choices[0], i, choices[1], j, result)) candidates.push_back(result);
+      }
+    // Candidates holding the same pieces count once.
+    const auto same = [](std::vector<int> x, std::vector<int> y) {
+      std::sort(x.begin(), x.end());
+      std::sort(y.begin(), y.end());
+      return x == y;
+    };
+    for (size_t k = candidates.size(); k-- > 1;)
+      if (same(candidates[k], candidates[0])) candidates.erase(candidates.begin() + static_cast<long>(k));
+    if (candidates.size() != 1) {
+      if (kro_brepops::SweepTraceOn())
+        KROPLXOutput::_std_out << "Select : " << candidates.size() << " listes de solutions ==> ERROR\n";
+      Refuse();
+    }
+    selection = candidates[0];
+  } else if (kro_brepops::SweepTraceOn()) {
+    KROPLXOutput::_std_out << "Select : Succes de la solution KEEP-KEEP\n";
+  }
+  return selection;
+}
+
+// ---------------------------------------------------------------- result
+
+KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
+  std::vector<KROCell*> kept;
+  for (int e : selection) kept.push_back(_pieces[static_cast<size_t>(e)]);
+  KROListPtrKROCell volumes;
+  _cut->GetAllCells(volumes, 3);
+  for (int32_t i = 1; i <= volumes.Size(); ++i)
+    if (std::find(kept.begin(), kept.end(), volumes[i]) == kept.end() && _op->IsSelected(volumes[i]))
+      _op->ToggleSelection(volumes[i]);
+  KROBody* result = _factory->CreateBody();
+  try {
+    _op->BuildTrimmedBody(result);
+  } catch (...) {
+    _op->RemoveBody(result);
+    throw;
+  }
+  if (_report) {
+    // What the choice leaves out goes: the swept body's cells and the
+    // pieces the cut reported, in its body or made on the way by one tool
+    // (since removed with that step's body, which the factory keeps until
+    // it closes); the tools' own cells stay theirs.
+    KROListPtrKROCell cells;
+    _cut->GetAllCells(cells, -1);
+    std::vector<KROPLXJournalList*> lists{&_work};
+    for (size_t l = 0; l < lists.size(); ++l)
+      for (int i = 1; i <= lists[l]->GetNbChildren(); ++i) {
+        KROPLXJournal* child = lists[l]->GetChild(i);
+        if (KROPLXJournalList* nested = child->CastToReportList()) lists.push_back(nested);
+        if (KROPLXJournalItem* item = child->CastToReportItem())
+          for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
+            KROGeometry* made = item->GetNewObjects()[k];
+            if (auto* cell = dynamic_cast<KROCell*>(made))
+              if (cells.Locate(cell) == 0) cells.Append(cell);
+          }
+      }
+    KROListPtrKROGeometry gone, none;
+    for (int32_t i = 1; i <= cells.Size(); ++i) {
+      KROCell* c = cells[i];
+      if (result->HoldsCell(c)) continue;
+      if ((_swept->HoldsCell(c) || _work.SearchReportsAbout(c)) && _work.FindLasts(c).Locate(c) > 0) gone.Append(c);
+    }
+    if (gone.Size()) _work.Report(KROPLXJournal::Deletion, gone, none);
+    kro_brepops::Journal::Transfer(_work, _report, _swept, _report);
+  }
+  return result;
+}
