@@ -27,6 +27,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   KROZimToPyxSurface* GetEffectiveSupport() const { return _effective.get(); }
 
  protected:
+  // The orientation against the older surface's normal, once a surface
+  // is made (the exact quadrics).
+  void Orient();
   // Runs support on the element in this translator's place, keeps it as
   // the effective support and takes over its counts, cuts, older surface
   // elements and results.

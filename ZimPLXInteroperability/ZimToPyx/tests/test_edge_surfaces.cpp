@@ -449,3 +449,77 @@ TEST_F(EdgeSurfaceTest, TheGeneralConversionOnAPlaneFollowsThePCurve) {
   // Only the plane, translated again by this front's table, is new.
   EXPECT_EQ(factory->GetNbObjects(), before + 1);
 }
+
+// Iso-parametric edges lying on the seam of a closed surface: the same 3D
+// curve is the seam at the older parameter 0 and at 1, and its PLine must
+// take the newer seam value on the same side (the low bound for 0, the high
+// one for 1), whichever way the edge runs. Full cylinder r = 5, full sphere
+// r = 3 (meridian of longitude 0) and full torus R = 4, r = 1 (its minor
+// circle at angle 0, and its outer equator where the second angle is 0).
+TEST_F(EdgeSurfaceTest, AnEdgeOnTheSeamTakesTheSeamValueOfItsOlderSide) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t sphere = Quadric(KROLegacySphere, {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0}, {0, KRO2PI, 0, KROPI});
+  const int32_t torus = Quadric(KROLegacyTorus, {0, 0, 0, 0, 1, 4, 0, 0, 1, 4, 0, 0}, {0, KRO2PI, 0, KRO2PI});
+  auto circle = [&](const KROMathVector& d1, const KROMathVector& d2, const KROMathPoint& c, double r, double a0,
+                    double a1) {
+    const double axis[9] = {0, d1.GetX(), d2.GetX(), 0, d1.GetY(), d2.GetY(), 0, d1.GetZ(), d2.GetZ()};
+    const double centre[3] = {c.GetX(), c.GetY(), c.GetZ()};
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(giwcir(model, axis, centre, r, a0, a1, e, err), 0);
+    return e;
+  };
+  const KROMathVector x(1, 0, 0), z(0, 0, 1), y(0, 1, 0);
+  // Generator of the cylinder at angle 0, both ways.
+  const int32_t up = Segment(model, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 10));
+  const int32_t down = Segment(model, KROMathPoint(5, 0, 10), KROMathPoint(5, 0, 0));
+  // Meridian of longitude 0 from 0.9 pi to 0.1 pi from the pole.
+  const int32_t meridian = circle(x, z, KROMathPoint(0, 0, 0), 3, 288, 432);
+  // The torus's minor circle at angle 0, second angle 0.4 pi to 1.4 pi, and
+  // its outer equator from 0.2 pi to 1.2 pi.
+  const int32_t minor = circle(x, z, KROMathPoint(4, 0, 0), 1, 72, 252);
+  const int32_t equator = circle(x, y, KROMathPoint(0, 0, 0), 5, 36, 216);
+  struct Case {
+    const char* name;
+    int32_t support, curve;
+    double a0, a1, b0, b1;  // the older pcurve from (a0, a1) to (b0, b1)
+    bool uConstant, high;   // which newer parameter is the seam's, which bound
+  };
+  const Case cases[] = {
+      {"cylinder at 0", cylinder, up, 0, 0, 0, 1, true, false},
+      {"cylinder at 1", cylinder, up, 1, 0, 1, 1, true, true},
+      {"cylinder at 1 downwards", cylinder, down, 1, 1, 1, 0, true, true},
+      {"cylinder at 0 downwards", cylinder, down, 0, 1, 0, 0, true, false},
+      {"sphere at 0", sphere, meridian, 0, 0.9, 0, 0.1, true, false},
+      {"sphere at 1", sphere, meridian, 1, 0.9, 1, 0.1, true, true},
+      {"torus minor circle at 0", torus, minor, 0, 0.2, 0, 0.7, true, false},
+      {"torus minor circle at 1", torus, minor, 1, 0.2, 1, 0.7, true, true},
+      {"torus equator at 0", torus, equator, 0.1, 0, 0.6, 0, false, false},
+      {"torus equator at 1", torus, equator, 0.1, 1, 0.6, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t edge = Edge(c.support, c.curve, Straight(c.a0, c.a1, c.b0, c.b1));
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+    ASSERT_EQ(results.size(), 1u);
+    KROPCurve* line = dynamic_cast<KROPCurve*>(results[0]);
+    ASSERT_NE(line, nullptr);
+    KROSurLimits box;
+    line->GetSurface()->GetLimits(box);
+    const double seam = c.uConstant ? (c.high ? box.GetUMax() : box.GetUMin())
+                                    : (c.high ? box.GetVMax() : box.GetVMin());
+    KROCrvLimits limits;
+    line->GetLimits(limits);
+    for (const double t : {limits.GetLowValue(), limits.GetHighValue()}) {
+      const KROSurParam p = line->EvalSurParam(t);
+      EXPECT_NEAR(c.uConstant ? p.GetU() : p.GetV(), seam, 1e-9);
+    }
+    CheckChain(edge, results, orientation, [&](const KROMathPoint& p) {
+      // On the 3D curve: the segment, the meridian or the circles.
+      if (c.curve == up || c.curve == down) return std::hypot(p.GetX() - 5, p.GetY());
+      if (c.curve == meridian) return std::hypot(p.ToVector().Norm() - 3, p.GetY());
+      if (c.curve == minor) return std::hypot(std::hypot(p.GetX() - 4, p.GetZ()) - 1, p.GetY());
+      return std::hypot(std::hypot(p.GetX(), p.GetY()) - 5, p.GetZ());
+    });
+  }
+}
