@@ -35,6 +35,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
     if (mode) _mode = mode;
   }
   int GetTransfertMode() const { return _mode; }
+  // Removes the results from the factory (the support's surfaces stay) and
+  // forgets them.
+  void DiscardResults();
 
  private:
   // The angle ranges of a conic: the whole, or two halves for a full turn

@@ -167,9 +167,13 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
     Disconnect();
   } catch (const KROErrorThrow&) {
     // Discarded: no result, and the factory loses what this run made.
-    for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
-    _results.clear();
+    DiscardResults();
   }
+}
+
+void KROZimToPyxPCurve::DiscardResults() {
+  for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
+  _results.clear();
 }
 
 bool KROZimToPyxPCurve::IsElementary(KROGeometry* surface) {

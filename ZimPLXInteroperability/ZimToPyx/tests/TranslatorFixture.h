@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROZimToPyx.h"
 #include "NOVRAModel.h"
@@ -35,5 +36,16 @@ class TranslatorFixture : public ::testing::Test {
   KROGeoFactory* factory = nullptr;
   std::unique_ptr<KROZimToPyxHashTable> table{new KROZimToPyxHashTable};
 };
+
+// The number of the KROInteropInternalError f raises (0 when none).
+template <class F>
+inline int InternalErrorOf(F f) {
+  try {
+    f();
+  } catch (const KROErrorThrow& t) {
+    return t.Get()->IsAKindOf("KROInteropInternalError") ? t.Get()->GetId() : -1;
+  }
+  return 0;
+}
 
 #endif

@@ -13,6 +13,7 @@
 #include "KROCrvLimits.h"
 #include "KROError.h"
 #include "KROGeomZimToPyx.h"
+#include "KROInteropErrors.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
@@ -521,5 +522,73 @@ TEST_F(EdgeSurfaceTest, AnEdgeOnTheSeamTakesTheSeamValueOfItsOlderSide) {
       if (c.curve == minor) return std::hypot(std::hypot(p.GetX() - 4, p.GetZ()) - 1, p.GetY());
       return std::hypot(std::hypot(p.GetX(), p.GetY()) - 5, p.GetZ());
     });
+  }
+}
+
+// Edges the translation cannot make, each through a fresh front: the
+// error, the factory holding only what it held plus the complete results of
+// the elements that translated (the support, a curve projected), the older
+// edge still there, the trace level, the older brackets and work areas as
+// they were. An element that is no edge has no edge translation: nothing,
+// without error.
+TEST_F(EdgeSurfaceTest, BadEdgesRaiseTheirErrorAndLeaveTheFactoryAsItWas) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  int32_t plane = 0, a = 0, b = 0, directrix = 0, tabulated = 0, point = 0, err = 0;
+  {
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    ASSERT_EQ(gcwpln(model, o, x, y, plane, err), 0);
+    ASSERT_EQ(giwpt(model, 0, 0, 0, a, err), 0);
+    ASSERT_EQ(giwpt(model, 0, 0, 5, b, err), 0);
+    ASSERT_EQ(gcwln(model, o, 1, x, 1, directrix, err), 0);
+    ASSERT_EQ(KROLegacyMakeTabulatedCylinder(model, directrix, a, b, tabulated, err), 0);
+    ASSERT_EQ(giwpt(model, 1, 2, 3, point, err), 0);
+  }
+  const int32_t segment = Segment(model, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  struct Case {
+    const char* name;
+    std::function<int32_t()> element;
+    int error;   // the KROInteropInternalError raised, 0 for none
+    int gained;  // objects the factory gains (the translated prerequisites)
+  };
+  const Case cases[] = {
+      {"support without translation", [&] { return Edge(tabulated, segment, Straight(0, 0, 1, 1)); },
+       KROInteropNoResultForEdge, 0},
+      {"support is a curve", [&] { return Edge(segment, segment, Straight(0, 0, 1, 1)); },
+       KROInteropNoResultForEdge, 1},
+      {"line 3 above its plane",
+       [&] { return Edge(plane, Segment(model, KROMathPoint(0, 0, 3), KROMathPoint(1, 0, 3)), Straight(0, 0, 1, 0)); },
+       KROInteropWrongResultForEdge, 1},
+      {"iso edge 2 off its cylinder",
+       [&] {
+         return Edge(cylinder, Segment(model, KROMathPoint(7, 0, 0), KROMathPoint(7, 0, 10)), Straight(0, 0, 0, 1));
+       },
+       KROInteropWrongResultForEdge, 1},
+      {"pcurve on the cylinder, curve across it",
+       [&] { return Edge(cylinder, Segment(model, KROMathPoint(-9, 1, 2), KROMathPoint(9, 1, 8)), Straight(0, 0.1, 1, 0.9)); },
+       KROInteropWrongResultForEdge, 2},
+      {"a point", [&] { return point; }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t element = c.element();
+    const long level = ZimToPyx_Level;
+    const int32_t depth = KROLegacyBracketDepth(), areas = KROLegacyWorkAreaCount();
+    const int before = factory->GetNbObjects();
+    KROGeomZimToPyx front(model, factory);
+    int e = element, orientation = 5;
+    std::vector<KROGeometry*> results{nullptr};
+    EXPECT_EQ(InternalErrorOf([&] { results = front.TransfertEdge(e, orientation, KROGeomZimToPyx::Default); }),
+              c.error);
+    if (!c.error) {
+      EXPECT_TRUE(results.empty());
+      EXPECT_EQ(orientation, 0);
+    }
+    EXPECT_EQ(factory->GetNbObjects(), before + c.gained);
+    EXPECT_EQ(ZimToPyx_Level, level);
+    EXPECT_EQ(KROLegacyBracketDepth(), depth);
+    EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+    int32_t type = 0, subtype = 0;
+    lectyp(element, type, subtype);
+    EXPECT_NE(type, 0);
   }
 }

@@ -36,17 +36,6 @@ class FrontTest : public TranslatorFixture {
   }
 };
 
-// The number of the KROInteropInternalError f raises (0 when none).
-template <class F>
-int InternalErrorOf(F f) {
-  try {
-    f();
-  } catch (const KROErrorThrow& t) {
-    return t.Get()->IsAKindOf("KROInteropInternalError") ? t.Get()->GetId() : -1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TEST_F(FrontTest, ASurfaceTransferredTwiceAnswersTheSameObjects) {
