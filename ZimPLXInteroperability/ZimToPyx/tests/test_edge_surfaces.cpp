@@ -20,9 +20,11 @@
 #include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
 #include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxPCurve.h"
 #include "LegacyGeometryFixtures.h"
@@ -590,5 +592,73 @@ TEST_F(EdgeSurfaceTest, BadEdgesRaiseTheirErrorAndLeaveTheFactoryAsItWas) {
     int32_t type = 0, subtype = 0;
     lectyp(element, type, subtype);
     EXPECT_NE(type, 0);
+  }
+}
+
+// A torus R = 4, r = 1 whose angle-0 point lies off its major radius, over
+// half turns both ways, goes through its polynomial view; edges on it go
+// through the general conversion. A parallel (the top circle, radius 4 at
+// height 1) and a meridian (the tube's circle in the plane x = 0) are one
+// PLine each, of lengths 4 x 0.8 pi and 0.8 pi; an edge slanted in both
+// older parameters, both ways, is a chain from end to end. Every sample
+// lies on the torus and on its closed-form curve within the resolution.
+TEST_F(EdgeSurfaceTest, EdgesOnATorusThroughItsPolynomialViewLieOnTheTorus) {
+  const int32_t torus = Quadric(KROLegacyTorus, {0, 0, 0, 0, 1, 4, 0, 0, 1, 4.5, 0, 0}, {0, KROPI, 0, KROPI});
+  // The older torus along the straight older pcurve (s0, t0)-(s1, t1), as a
+  // polynomial 3D curve of Hermite arcs from the older evaluation.
+  auto along = [&](double s0, double t0, double s1, double t1) {
+    auto at = [&](double q, int i) {
+      const double st[2] = {s0 + (s1 - s0) * q, t0 + (t1 - t0) * q};
+      double v[9];
+      int32_t err = 0;
+      EXPECT_EQ(ypreva(torus, 1, 1, st, 3, v, err), 0);
+      if (i == 0) return KROMathVector(v[0], v[1], v[2]);
+      return KROMathVector(v[3], v[4], v[5]) * (s1 - s0) + KROMathVector(v[6], v[7], v[8]) * (t1 - t0);
+    };
+    const int32_t curve = Hermite([&](double q) { return KROMathPoint(0, 0, 0) + at(q, 0); },
+                                  [&](double q) { return at(q, 1); }, 0, 1, 32);
+    return Edge(torus, curve, Straight(s0, t0, s1, t1));
+  };
+  auto onTorus = [](const KROMathPoint& p) {
+    return std::fabs(std::hypot(std::hypot(p.GetX(), p.GetY()) - 4, p.GetZ()) - 1);
+  };
+  const double resolution = factory->GetResolution(0);
+  struct Case {
+    const char* name;
+    double s0, t0, s1, t1;
+    bool line;
+    OnEdge curve;  // 0 on the closed form of the edge
+    double length;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"parallel", 0.1, 0.5, 0.9, 0.5, true,
+       [](const KROMathPoint& p) { return std::hypot(std::hypot(p.GetX(), p.GetY()) - 4, std::fabs(p.GetZ()) - 1); },
+       4 * 0.8 * KROPI},
+      {"meridian", 0.5, 0.1, 0.5, 0.9, true,
+       [](const KROMathPoint& p) { return std::hypot(p.GetX(), std::hypot(p.GetY() - 4, p.GetZ()) - 1); },
+       0.8 * KROPI},
+      {"slanted", 0.1, 0.2, 0.9, 0.7, false, nullptr, 0},
+      {"slanted backwards", 0.9, 0.7, 0.1, 0.2, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t edge = along(c.s0, c.t0, c.s1, c.t1);
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+    ASSERT_FALSE(results.empty());
+    // On the polynomial view's surface, not on an exact torus.
+    KROPCurve* first = dynamic_cast<KROPCurve*>(results[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(dynamic_cast<KROTorus*>(first->GetSurface()), nullptr);
+    if (c.line) {
+      EXPECT_EQ(results.size(), 1u);
+      EXPECT_NE(dynamic_cast<KROPLine*>(results[0]), nullptr);
+    }
+    const double length = CheckChain(edge, results, orientation, [&](const KROMathPoint& p) {
+      return c.curve ? std::max(c.curve(p), onTorus(p)) : onTorus(p);
+    });
+    if (c.length > 0) {
+      EXPECT_NEAR(length, c.length, 20 * resolution);
+    }
   }
 }
