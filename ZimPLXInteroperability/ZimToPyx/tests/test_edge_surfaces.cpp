@@ -662,3 +662,62 @@ TEST_F(EdgeSurfaceTest, EdgesOnATorusThroughItsPolynomialViewLieOnTheTorus) {
     }
   }
 }
+
+// On the bicubic split at its C1 cut, an edge touching the border v = 0
+// from inside (v = (u - 3)^2 / 2 for u in [2.5, 3.5], on the second
+// surface): its control polygon leaves the surface's box below v = 0. One
+// pcurve on the second surface, every sample on the source surface within
+// t1 at its parameters and inside the surface's limits, which are those it
+// had.
+TEST_F(EdgeSurfaceTest, AnEdgeTouchingTheBorderOfASplitSupportStaysOnIt) {
+  const KROFrFNurbsBipar source = Bicubic(2);
+  const int32_t surface = PolynomialSurfaceOf(model, source);
+  auto uv = [](double s) { return std::make_pair(2.5 + s, 0.5 * (s - 0.5) * (s - 0.5)); };
+  auto at = [&](double s) {
+    double p[3];
+    source.Evaluate(uv(s).first, uv(s).second, p);
+    return KROMathPoint(p[0], p[1], p[2]);
+  };
+  auto along = [&](double s) {
+    double p[3], du[3], dv[3];
+    source.Evaluate(uv(s).first, uv(s).second, p, du, dv);
+    const double dvds = s - 0.5;
+    return KROMathVector(du[0] + dvds * dv[0], du[1] + dvds * dv[1], du[2] + dvds * dv[2]);
+  };
+  const KROFrFNurbsMultiForm pcurve(2, {2.5, 0.125, 3, -0.125, 3.5, 0.125}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
+  const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), pcurve);
+  std::vector<KROZimToPyx*> list;
+  AddObject(model, surface, factory, *table, list);
+  ASSERT_EQ(list.size(), 1u);
+  list[0]->Run(*table);
+  const std::vector<KROGeometry*> surfaces = list[0]->GetResults();
+  ASSERT_EQ(surfaces.size(), 2u);
+  KROSurLimits before;
+  dynamic_cast<KROSurface*>(surfaces[1])->GetLimits(before);
+  int orientation = 0;
+  const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  girtol(model, t1, t2, t3, t4, t5, err);
+  KROPCurve* p = dynamic_cast<KROPCurve*>(results[0]);
+  ASSERT_NE(p, nullptr);
+  KROSurLimits after;
+  p->GetSurface()->GetLimits(after);
+  EXPECT_TRUE(after.IsEqual(before, 1e-12));
+  // The case: some control point of the result lies below the box.
+  KROPNurbs* nurbs = dynamic_cast<KROPNurbs*>(p);
+  ASSERT_NE(nurbs, nullptr);
+  double lowest = before.GetVMax();
+  for (int i = 1; i <= nurbs->GetNbPoles(); ++i) lowest = std::min(lowest, nurbs->GetPole(i).GetY());
+  EXPECT_LT(lowest, before.GetVMin() - t1);
+  KROCrvLimits limits;
+  p->GetLimits(limits);
+  for (int k = 0; k <= 50; ++k) {
+    const KROSurParam q = p->EvalSurParam(limits.GetParamAtRatio(k / 50.0));
+    EXPECT_GE(q.GetV(), before.GetVMin() - t1);
+    double older[3];
+    source.Evaluate(q.GetU(), std::max(q.GetV(), 0.0), older);
+    EXPECT_LT(p->EvalPoint(limits.GetParamAtRatio(k / 50.0)).DistanceTo(KROMathPoint(older[0], older[1], older[2])), t1);
+  }
+}
