@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROCrvLimits.h"
@@ -84,6 +85,34 @@ class EdgeSurfaceTest : public TranslatorFixture {
   // The straight pcurve from a to b.
   static KROFrFNurbsMultiForm Straight(double a0, double a1, double b0, double b1) {
     return KROFrFNurbsMultiForm(2, {a0, a1, b0, b1}, KROKnotVector(1, 0, {0, 1}, {2, 2}));
+  }
+  // On the older polynomial surface of source (translated first: its
+  // surfaces), the edge of pcurve whose 3D curve follows source along
+  // (u, v) = uv(s) for s in [0, 1], duv giving (du/ds, dv/ds).
+  using Path = std::function<std::pair<double, double>(double)>;
+  int32_t EdgeOnSource(const KROFrFNurbsBipar& source, const Path& uv, const Path& duv,
+                       const KROFrFNurbsMultiForm& pcurve, std::vector<KROGeometry*>& surfaces) {
+    const int32_t surface = PolynomialSurfaceOf(model, source);
+    auto at = [&](double s) {
+      double p[3];
+      source.Evaluate(uv(s).first, uv(s).second, p);
+      return KROMathPoint(p[0], p[1], p[2]);
+    };
+    auto along = [&](double s) {
+      double p[3], du[3], dv[3];
+      source.Evaluate(uv(s).first, uv(s).second, p, du, dv);
+      const std::pair<double, double> d = duv(s);
+      return KROMathVector(d.first * du[0] + d.second * dv[0], d.first * du[1] + d.second * dv[1],
+                           d.first * du[2] + d.second * dv[2]);
+    };
+    const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), pcurve);
+    std::vector<KROZimToPyx*> list;
+    AddObject(model, surface, factory, *table, list);
+    EXPECT_EQ(list.size(), 1u);
+    if (list.empty()) return edge;
+    list[0]->Run(*table);
+    surfaces = list[0]->GetResults();
+    return edge;
   }
   std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
     KROGeomZimToPyx front(model, factory);
@@ -289,24 +318,11 @@ TEST_F(EdgeSurfaceTest, AConeEdgeWhosePCurveDisagreesIsProjectedFromItsCurve) {
 // older edge, their ends the edge's.
 TEST_F(EdgeSurfaceTest, AnEdgeAcrossTheC1CutIsOnePCurveOnEachSurface) {
   const KROFrFNurbsBipar source = Bicubic(2);
-  const int32_t surface = PolynomialSurfaceOf(model, source);
   // Its 3D curve: the source along the line, closely.
-  auto at = [&](double s) {
-    double p[3];
-    source.Evaluate(0.5 + 3 * s, 0.5 + 2.5 * s, p);
-    return KROMathPoint(p[0], p[1], p[2]);
-  };
-  auto along = [&](double s) {
-    double p[3], du[3], dv[3];
-    source.Evaluate(0.5 + 3 * s, 0.5 + 2.5 * s, p, du, dv);
-    return KROMathVector(3 * du[0] + 2.5 * dv[0], 3 * du[1] + 2.5 * dv[1], 3 * du[2] + 2.5 * dv[2]);
-  };
-  const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), Straight(0.5, 0.5, 3.5, 3));
-  std::vector<KROZimToPyx*> list;
-  AddObject(model, surface, factory, *table, list);
-  ASSERT_EQ(list.size(), 1u);
-  list[0]->Run(*table);
-  const std::vector<KROGeometry*> surfaces = list[0]->GetResults();
+  std::vector<KROGeometry*> surfaces;
+  const int32_t edge = EdgeOnSource(
+      source, [](double s) { return std::make_pair(0.5 + 3 * s, 0.5 + 2.5 * s); },
+      [](double) { return std::make_pair(3.0, 2.5); }, Straight(0.5, 0.5, 3.5, 3), surfaces);
   ASSERT_EQ(surfaces.size(), 2u);
   const std::vector<KROGeometry*> results = Translate(edge);
   ASSERT_EQ(results.size(), 2u);
@@ -671,26 +687,11 @@ TEST_F(EdgeSurfaceTest, EdgesOnATorusThroughItsPolynomialViewLieOnTheTorus) {
 // had.
 TEST_F(EdgeSurfaceTest, AnEdgeTouchingTheBorderOfASplitSupportStaysOnIt) {
   const KROFrFNurbsBipar source = Bicubic(2);
-  const int32_t surface = PolynomialSurfaceOf(model, source);
-  auto uv = [](double s) { return std::make_pair(2.5 + s, 0.5 * (s - 0.5) * (s - 0.5)); };
-  auto at = [&](double s) {
-    double p[3];
-    source.Evaluate(uv(s).first, uv(s).second, p);
-    return KROMathPoint(p[0], p[1], p[2]);
-  };
-  auto along = [&](double s) {
-    double p[3], du[3], dv[3];
-    source.Evaluate(uv(s).first, uv(s).second, p, du, dv);
-    const double dvds = s - 0.5;
-    return KROMathVector(du[0] + dvds * dv[0], du[1] + dvds * dv[1], du[2] + dvds * dv[2]);
-  };
   const KROFrFNurbsMultiForm pcurve(2, {2.5, 0.125, 3, -0.125, 3.5, 0.125}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
-  const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), pcurve);
-  std::vector<KROZimToPyx*> list;
-  AddObject(model, surface, factory, *table, list);
-  ASSERT_EQ(list.size(), 1u);
-  list[0]->Run(*table);
-  const std::vector<KROGeometry*> surfaces = list[0]->GetResults();
+  std::vector<KROGeometry*> surfaces;
+  const int32_t edge = EdgeOnSource(
+      source, [](double s) { return std::make_pair(2.5 + s, 0.5 * (s - 0.5) * (s - 0.5)); },
+      [](double s) { return std::make_pair(1.0, s - 0.5); }, pcurve, surfaces);
   ASSERT_EQ(surfaces.size(), 2u);
   KROSurLimits before;
   dynamic_cast<KROSurface*>(surfaces[1])->GetLimits(before);
