@@ -7,6 +7,7 @@
 
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROGeomZimToPyx.h"
 #include "KROZimToPyx.h"
 #include "NOVRAModel.h"
 
@@ -30,6 +31,14 @@ class TranslatorFixture : public ::testing::Test {
     if (list.empty()) return {};
     list[0]->Run(*table);
     return list[0]->GetResults();
+  }
+
+  // The pcurves of an edge through a fresh front, with its orientation.
+  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
+    KROGeomZimToPyx front(model, factory);
+    int element = edge;
+    orientation = 0;
+    return front.TransfertEdge(element, orientation, mode);
   }
 
   NOVRAModel* model = nullptr;

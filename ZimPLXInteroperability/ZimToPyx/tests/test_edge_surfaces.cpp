@@ -114,12 +114,6 @@ class EdgeSurfaceTest : public TranslatorFixture {
     surfaces = list[0]->GetResults();
     return edge;
   }
-  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
-    KROGeomZimToPyx front(model, factory);
-    int element = edge;
-    orientation = 0;
-    return front.TransfertEdge(element, orientation, mode);
-  }
   // The results form one chain from the edge's start to its end (or the
   // other way round when the orientation is -1), every sample within the
   // resolution of the closed form; answers their total length.
