@@ -576,7 +576,10 @@ TEST_F(EdgeSurfaceTest, BadEdgesRaiseTheirErrorAndLeaveTheFactoryAsItWas) {
        },
        KROInteropWrongResultForEdge, 1},
       {"pcurve on the cylinder, curve across it",
-       [&] { return Edge(cylinder, Segment(model, KROMathPoint(-9, 1, 2), KROMathPoint(9, 1, 8)), Straight(0, 0.1, 1, 0.9)); },
+       [&] {
+         return Edge(cylinder, Segment(model, KROMathPoint(-9, 1, 2), KROMathPoint(9, 1, 8)),
+                     Straight(0, 0.1, 1, 0.9));
+       },
        KROInteropWrongResultForEdge, 2},
       {"a point", [&] { return point; }, 0, 0},
   };
@@ -713,6 +716,7 @@ TEST_F(EdgeSurfaceTest, AnEdgeTouchingTheBorderOfASplitSupportStaysOnIt) {
     EXPECT_GE(q.GetV(), before.GetVMin() - t1);
     double older[3];
     source.Evaluate(q.GetU(), std::max(q.GetV(), 0.0), older);
-    EXPECT_LT(p->EvalPoint(limits.GetParamAtRatio(k / 50.0)).DistanceTo(KROMathPoint(older[0], older[1], older[2])), t1);
+    const KROMathPoint onSource(older[0], older[1], older[2]);
+    EXPECT_LT(p->EvalPoint(limits.GetParamAtRatio(k / 50.0)).DistanceTo(onSource), t1);
   }
 }
