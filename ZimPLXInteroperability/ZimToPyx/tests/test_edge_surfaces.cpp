@@ -575,9 +575,9 @@ TEST_F(EdgeSurfaceTest, BadEdgesRaiseTheirErrorAndLeaveTheFactoryAsItWas) {
          return Edge(cylinder, Segment(model, KROMathPoint(7, 0, 0), KROMathPoint(7, 0, 10)), Straight(0, 0, 0, 1));
        },
        KROInteropWrongResultForEdge, 1},
-      {"pcurve on the cylinder, curve across it",
+      {"helix pcurve, its curve a line 1 off the cylinder",
        [&] {
-         return Edge(cylinder, Segment(model, KROMathPoint(-9, 1, 2), KROMathPoint(9, 1, 8)),
+         return Edge(cylinder, Segment(model, KROMathPoint(6, 0, 1), KROMathPoint(6, 0, 9)),
                      Straight(0, 0.1, 1, 0.9));
        },
        KROInteropWrongResultForEdge, 2},
