@@ -41,7 +41,10 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROGeomZimToPyx {
   // no translator; an empty result of a translator raises NoResultForCurve.
   std::vector<KROGeometry*> TransfertCurve(int& element, int& orientation);
   // The pcurves of an edge (a curve on a surface): empty with orientation 0
-  // when it has no translator; an empty result raises NoResultForEdge.
+  // when it has no translator (or is no edge); an empty result raises
+  // NoResultForEdge, a chain of pcurves that does not run between the
+  // edge's ends (either way) or breaks between two of them, within the
+  // tolerance, WrongResultForEdge, and the factory loses that chain.
   std::vector<KROGeometry*> TransfertEdge(int& element, int& orientation, TransfertMode mode);
 
   double GetTolerance() const { return _tolerance; }
@@ -53,7 +56,14 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROGeomZimToPyx {
   // The element's translator run with the table (null when its type has
   // none); errors of the translation discarded. An edge's translator gets
   // the mode first.
-  KROZimToPyx* Run(int element, bool& ran, int mode = 0);
+  // edgeOnly: an element that is not an edge counts as one without
+  // translator (nothing is run).
+  KROZimToPyx* Run(int element, bool& ran, int mode = 0, bool edgeOnly = false);
+  // The results start and end at the edge's ends (either way), within the
+  // tolerance; a failure to read those ends raises MiscError.
+  bool CheckPCurveZimWithPCurvePyx(int element, const std::vector<KROGeometry*>& results) const;
+  // Each result ends where the next starts, within the tolerance.
+  bool CheckContinuityPyx(const std::vector<KROGeometry*>& results) const;
 
   NOVRAModel* _model;
   KROGeoFactory* _factory;

@@ -60,6 +60,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxBezierSurface : public KROZimToPyx
   KROZimToPyxBezierSurface(const KROZimToPyxBezierSurface&) = delete;
   KROZimToPyxBezierSurface& operator=(const KROZimToPyxBezierSurface&) = delete;
   void Run(KROZimToPyxHashTable& table) override;
+  // The patches as one B-spline form, its knots spaced as the mean
+  // control-polygon lengths of the spans.
+  void ComputeNurbsSurData() override;
 
   // The number (from 1) of the result that holds patch (uPatch, vPatch)
   // of the optimised form (from 1); 0 outside.

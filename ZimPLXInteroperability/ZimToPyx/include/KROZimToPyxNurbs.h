@@ -45,6 +45,8 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxNurbsSurface : public KROZimToPyxS
   KROZimToPyxNurbsSurface(const KROZimToPyxNurbsSurface&) = delete;
   KROZimToPyxNurbsSurface& operator=(const KROZimToPyxNurbsSurface&) = delete;
   void Run(KROZimToPyxHashTable& table) override;
+  // The older poles, weights and knots as they are stored.
+  void ComputeNurbsSurData() override;
   // The older surface's form (null before the first run).
   const KROFrFNurbsBipar* GetForm() const { return _form.get(); }
 

@@ -35,6 +35,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
     if (mode) _mode = mode;
   }
   int GetTransfertMode() const { return _mode; }
+  // Removes the results from the factory (the support's surfaces stay) and
+  // forgets them.
+  void DiscardResults();
 
  private:
   // The angle ranges of a conic: the whole, or two halves for a full turn
@@ -43,11 +46,14 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   void CutAreteOnPlane(KROPlane* plane);
   static bool IsElementary(KROGeometry* surface);
   // 1 when the older edge is iso-parametric on its support; points receive
-  // its 3D start, middle and end.
-  int IsIsoPar(KROMathPoint* points = nullptr) const;
+  // its 3D start, middle and end, isoKind and isoValue the older constant
+  // parameter (1 the first, 2 the second) and its value.
+  int IsIsoPar(KROMathPoint* points = nullptr, int* isoKind = nullptr, double* isoValue = nullptr) const;
   // The PLine of an iso-parametric edge from its start, middle and end;
-  // false when the points do not tell which parameter is constant.
-  bool IsoPLine(KROSurface* surface, const KROMathPoint* points);
+  // false when the points do not tell which parameter is constant. On a
+  // closed surface an edge on the seam takes the seam value on the side of
+  // the older iso's neighbours.
+  bool IsoPLine(KROSurface* surface, const KROMathPoint* points, int isoKind, double isoValue);
   void ConvertToPNurbs();
   // The general conversion's pcurves replaced by the PLines between their
   // ends.
@@ -59,6 +65,12 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   // older one of that direction (0: first, 1: second) is, and whether the
   // other newer parameter grows with the older one (sense 1) or not (-1).
   void Cherche_Iso_conique(KROSurface* surface, int direction, int& dir, int& sense) const;
+  // The newer parameters of the older surface's points at params.
+  void Eval3pt(KROSurface* surface, const double params[3][2], double u[3], double v[3]) const;
+  // The newer constant parameter (dir as above) and its value along the
+  // older iso a quarter away from isoValue (isoKind 1: the first older
+  // parameter constant, 2: the second), off the seam.
+  void Cherche_sens_IsoPyx(KROSurface* surface, int isoKind, double isoValue, int& dir, double& iso) const;
   // The orientation from the ends of the results and of the older edge.
   void ComputeOrientation();
   void ConvertPCurveToPLine(int curve, KROPlane* plane);

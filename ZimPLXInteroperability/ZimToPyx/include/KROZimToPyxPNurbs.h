@@ -58,6 +58,13 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT FromZimPCurveToPyxPNurbs {
 // KROInteropInternalError MiscError.
 KRO_LEGACYGEOMUPGRADE_EXPORT void GetZimCurveEnds(NOVRAModel* model, int element, KROMathPoint& start,
                                                   KROMathPoint& end);
+// Whether the first of results (a surface translated from the older surface
+// element) turns its normal the older surface's way: 1, -1 when opposite, 0
+// when either normal vanishes, compared at the middle of the older
+// parameters. A failing older evaluation raises KROInteropInternalError
+// MiscError.
+KRO_LEGACYGEOMUPGRADE_EXPORT int ComputeSurfaceOrientation(NOVRAModel* model, int element,
+                                                           const std::vector<KROGeometry*>& results);
 // A newer curve's points at its start and end limits.
 KRO_LEGACYGEOMUPGRADE_EXPORT void GetCurveEnds(const KROCurve* curve, KROMathPoint& start, KROMathPoint& end);
 

@@ -10,7 +10,27 @@
 
 #include "KROZimToPyx.h"
 
+class KROFrFNurbsBipar;
 class KROKnotVector;
+
+// The NURBS data of an older surface, for callers of the surface
+// translators: kind 0 polynomial, 1 NURBS, 2 found ruled (ruled bits: 1
+// along U, 2 along V); per direction (0 U, 1 V) the degree, the pole count,
+// the distinct knots and their multiplicities; the limits (u0, u1, v0, v1);
+// the poles, three values each, U index fastest, and the weights (empty
+// when not rational); the chord lengths between consecutive poles of the
+// first row along U and of the first column along V.
+struct KROZimToPyxNurbsSurData {
+  int kind = -1;
+  int ruled = 0;
+  int degree[2] = {0, 0};
+  int count[2] = {0, 0};
+  std::vector<double> knots[2];
+  std::vector<int> mults[2];
+  double limits[4] = {0, 0, 0, 0};
+  std::vector<double> poles, weights;
+  std::vector<double> chords[2];
+};
 
 class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
  public:
@@ -26,7 +46,20 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   // torus translated as a polynomial surface), owned; null otherwise.
   KROZimToPyxSurface* GetEffectiveSupport() const { return _effective.get(); }
 
+  // Computes the older surface's NURBS data once (nothing for surfaces that
+  // have none: the exact quadrics); a failing older routine raises
+  // KROInteropInternalError MiscError.
+  virtual void ComputeNurbsSurData();
+  const KROZimToPyxNurbsSurData& GetNurbsSurData() const { return _surData; }
+  int Is_Ruled_A() const { return _surData.ruled; }
+  // The knots of a direction (0 U, 1 V); a ruled direction is one span
+  // between its first and last knot, multiplicities degree + 1 (2).
+  void GetKnots_Filter(int direction, std::vector<double>& knots, std::vector<int>& mults) const;
+
  protected:
+  // The orientation against the older surface's normal, once a surface
+  // is made (the exact quadrics).
+  void Orient();
   // Runs support on the element in this translator's place, keeps it as
   // the effective support and takes over its counts, cuts, older surface
   // elements and results.
@@ -36,6 +69,9 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   // of multiplicity above degree - 2, by position (the first interior knot
   // being 1) and value; the surface counts follow.
   void SetCuts(const KROKnotVector& u, const KROKnotVector& v);
+  // Keeps the data of form (poles, weights, knots, limits) as the NURBS
+  // data of the given kind and runs the ruled test on it.
+  void SetNurbsSurData(const KROFrFNurbsBipar& form, int kind);
 
   int _nbU = 1;
   int _nbV = 1;
@@ -43,6 +79,7 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   std::vector<int> _cutIndexU, _cutIndexV;
   std::vector<double> _cutParamU, _cutParamV;
   std::unique_ptr<KROZimToPyxSurface> _effective;
+  KROZimToPyxNurbsSurData _surData;
 };
 
 #define KRO_DECLARE_ZIMTOPYX_SURFACE(Class)                                          \

@@ -3,11 +3,14 @@
 // restored on every way out.
 #include "KROGeomZimToPyx.h"
 
+#include "KROCurve.h"
 #include "KROError.h"
 #include "KROInteropErrors.h"
 #include "KROLegacyRoutines.h"
+#include "KROMathPoint.h"
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxPCurve.h"
+#include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxSurface.h"
 #include "NOVRAModel.h"
 
@@ -33,14 +36,16 @@ KROGeomZimToPyx::KROGeomZimToPyx(int& modelNumber, KROGeoFactory*& factory)
 
 KROGeomZimToPyx::~KROGeomZimToPyx() = default;
 
-KROZimToPyx* KROGeomZimToPyx::Run(int element, bool& ran, int mode) {
+KROZimToPyx* KROGeomZimToPyx::Run(int element, bool& ran, int mode, bool edgeOnly) {
   ran = false;
   try {
     std::vector<KROZimToPyx*> list;
     AddObject(_model, element, _factory, _table, list);
     if (list.empty()) return nullptr;
+    KROZimToPyxPCurve* edge = dynamic_cast<KROZimToPyxPCurve*>(list.front());
+    if (edgeOnly && !edge) return nullptr;
     ran = true;
-    if (KROZimToPyxPCurve* edge = dynamic_cast<KROZimToPyxPCurve*>(list.front())) edge->SetTransfertMode(mode);
+    if (edge) edge->SetTransfertMode(mode);
     list.front()->Run(_table);
     return list.front();
   } catch (const KROErrorThrow&) {
@@ -120,10 +125,36 @@ std::vector<KROGeometry*> KROGeomZimToPyx::TransfertCurve(int& element, int& ori
 std::vector<KROGeometry*> KROGeomZimToPyx::TransfertEdge(int& element, int& orientation, TransfertMode mode) {
   Level level(" >> TransfertEdge()", element, " << TransfertEdge()");
   bool ran = false;
-  KROZimToPyx* t = Run(element, ran, mode);
+  KROZimToPyx* t = Run(element, ran, mode, true);
   if (!ran) {
     orientation = 0;
     return {};
   }
-  return ResultsOrRaise(t, orientation, KROInteropNoResultForEdge);
+  std::vector<KROGeometry*> results = ResultsOrRaise(t, orientation, KROInteropNoResultForEdge);
+  if (!CheckPCurveZimWithPCurvePyx(element, results) || !CheckContinuityPyx(results)) {
+    // A chain that is not the edge's is no translation of it: the factory
+    // loses it, and a later transfer tries again.
+    dynamic_cast<KROZimToPyxPCurve*>(t)->DiscardResults();
+    Raise(KROInteropWrongResultForEdge, __FILE__, __LINE__);
+  }
+  return results;
+}
+
+bool KROGeomZimToPyx::CheckPCurveZimWithPCurvePyx(int element, const std::vector<KROGeometry*>& results) const {
+  KROMathPoint start, end, first, last, unused;
+  GetZimCurveEnds(_model, element, start, end);
+  GetCurveEnds(dynamic_cast<KROCurve*>(results.front()), first, unused);
+  GetCurveEnds(dynamic_cast<KROCurve*>(results.back()), unused, last);
+  return (first.DistanceTo(start) <= _tolerance && last.DistanceTo(end) <= _tolerance) ||
+         (first.DistanceTo(end) <= _tolerance && last.DistanceTo(start) <= _tolerance);
+}
+
+bool KROGeomZimToPyx::CheckContinuityPyx(const std::vector<KROGeometry*>& results) const {
+  for (size_t i = 1; i < results.size(); ++i) {
+    KROMathPoint a, b, unused;
+    GetCurveEnds(dynamic_cast<KROCurve*>(results[i - 1]), unused, a);
+    GetCurveEnds(dynamic_cast<KROCurve*>(results[i]), b, unused);
+    if (a.DistanceTo(b) > _tolerance) return false;
+  }
+  return true;
 }

@@ -167,9 +167,13 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
     Disconnect();
   } catch (const KROErrorThrow&) {
     // Discarded: no result, and the factory loses what this run made.
-    for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
-    _results.clear();
+    DiscardResults();
   }
+}
+
+void KROZimToPyxPCurve::DiscardResults() {
+  for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
+  _results.clear();
 }
 
 bool KROZimToPyxPCurve::IsElementary(KROGeometry* surface) {
@@ -177,7 +181,7 @@ bool KROZimToPyxPCurve::IsElementary(KROGeometry* surface) {
          dynamic_cast<KROSphere*>(surface) || dynamic_cast<KROTorus*>(surface);
 }
 
-int KROZimToPyxPCurve::IsIsoPar(KROMathPoint* points) const {
+int KROZimToPyxPCurve::IsIsoPar(KROMathPoint* points, int* isoKind, double* isoValue) const {
   int32_t kind = 0, patch = 0, other = 0, code = 0;
   double value = 0, p[3][3];
   {
@@ -187,6 +191,8 @@ int KROZimToPyxPCurve::IsIsoPar(KROMathPoint* points) const {
   if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
   if (points)
     for (int i = 0; i < 3; ++i) points[i] = KROMathPoint(p[i][0], p[i][1], p[i][2]);
+  if (isoKind) *isoKind = kind;
+  if (isoValue) *isoValue = value;
   return kind ? 1 : 0;
 }
 
@@ -212,7 +218,9 @@ void KROZimToPyxPCurve::ConvertToPLines(KROSurface* surface) {
 void KROZimToPyxPCurve::KROZimToPyxPasteEdgeOverConicSurface(KROSurface* surface, int& failed) {
   failed = 0;
   KROMathPoint points[3];
-  if (IsIsoPar(points) && IsoPLine(surface, points)) return;
+  int kind = 0;
+  double value = 0;
+  if (IsIsoPar(points, &kind, &value) && IsoPLine(surface, points, kind, value)) return;
   const std::vector<KROGeometry*> pcurves = KROZimToPyxEdgeOnConic(surface, _factory->GetResolution(0) * 100);
   if (pcurves.empty()) {
     failed = 1;
@@ -224,9 +232,11 @@ void KROZimToPyxPCurve::KROZimToPyxPasteEdgeOverConicSurface(KROSurface* surface
 
 void KROZimToPyxPCurve::CutAreteOnSurConique(KROSurface* surface, KROZimToPyxHashTable& table) {
   KROMathPoint points[3];
-  if (IsIsoPar(points) && IsoPLine(surface, points)) return;
+  int kind = 0;
+  double value = 0;
+  if (IsIsoPar(points, &kind, &value) && IsoPLine(surface, points, kind, value)) return;
   // The edge's 3D curve, projected.
-  int32_t curve = 0, existing = 0, kind = 0, code = 0;
+  int32_t curve = 0, existing = 0, curveType = 0, code = 0;
   {
     Bracket b(_model);
     gscted(_model, _element, curve, existing, code);
@@ -234,7 +244,7 @@ void KROZimToPyxPCurve::CutAreteOnSurConique(KROSurface* surface, KROZimToPyxHas
   if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
   {
     Bracket b(_model);
-    girtps(_model, curve, kind, code);
+    girtps(_model, curve, curveType, code);
   }
   if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
   KROZimToPyx* translator = table.RetrieveKROZimToPyx(curve);
@@ -315,28 +325,49 @@ std::vector<KROGeometry*> KROZimToPyxPCurve::KROZimToPyxEdgeOnConic(KROSurface* 
   return out;
 }
 
-void KROZimToPyxPCurve::Cherche_Iso_conique(KROSurface* surface, int direction, int& dir, int& sense) const {
+void KROZimToPyxPCurve::Eval3pt(KROSurface* surface, const double params[3][2], double u[3], double v[3]) const {
   KROMathPoint p[3];
   {
     Bracket b(_model);
     for (int i = 0; i < 3; ++i) {
-      const double params[2] = {direction == 0 ? 0.25 : 0.25 * (i + 1), direction == 0 ? 0.25 * (i + 1) : 0.25};
       double values[9];
       int32_t code = 0;
-      ypreva(_prereq[0], 1, 1, params, 1, values, code);
+      ypreva(_prereq[0], 1, 1, params[i], 1, values, code);
       if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
       p[i] = KROMathPoint(values[0], values[1], values[2]);
     }
   }
-  double u[3], v[3];
   for (int i = 0; i < 3; ++i) {
     const KROSurParam q = ParamOn(surface, p[i]);
     u[i] = q.GetU();
     v[i] = q.GetV();
   }
+}
+
+void KROZimToPyxPCurve::Cherche_Iso_conique(KROSurface* surface, int direction, int& dir, int& sense) const {
+  double params[3][2], u[3], v[3];
+  for (int i = 0; i < 3; ++i) {
+    params[i][0] = direction == 0 ? 0.25 : 0.25 * (i + 1);
+    params[i][1] = direction == 0 ? 0.25 * (i + 1) : 0.25;
+  }
+  Eval3pt(surface, params, u, v);
   dir = IsoDirection(u, v, _factory->GetResolution(0));
   const double* varying = dir == 1 ? u : v;
   sense = varying[2] > varying[0] ? 1 : -1;
+}
+
+void KROZimToPyxPCurve::Cherche_sens_IsoPyx(KROSurface* surface, int isoKind, double isoValue, int& dir,
+                                            double& iso) const {
+  // An older iso a quarter away from this one, off the seam.
+  const double c = isoValue > 0.35 ? isoValue - 0.25 : isoValue + 0.25;
+  double params[3][2], u[3], v[3];
+  for (int i = 0; i < 3; ++i) {
+    params[i][isoKind == 1 ? 0 : 1] = c;
+    params[i][isoKind == 1 ? 1 : 0] = 0.25 * (i + 1);
+  }
+  Eval3pt(surface, params, u, v);
+  dir = IsoDirection(u, v, _factory->GetResolution(0));
+  iso = dir == 0 ? u[1] : v[1];
 }
 
 void KROZimToPyxPCurve::ComputeOrientation() {
@@ -378,7 +409,7 @@ void KROZimToPyxPCurve::CutAreteOnPlane(KROPlane* plane) {
   if (!converted) ConvertToPNurbs();
 }
 
-bool KROZimToPyxPCurve::IsoPLine(KROSurface* surface, const KROMathPoint* points) {
+bool KROZimToPyxPCurve::IsoPLine(KROSurface* surface, const KROMathPoint* points, int isoKind, double isoValue) {
   // The surface parameters of the start, middle and end.
   double u[3], v[3];
   for (int i = 0; i < 3; ++i) {
@@ -387,15 +418,30 @@ bool KROZimToPyxPCurve::IsoPLine(KROSurface* surface, const KROMathPoint* points
     v[i] = p.GetV();
   }
   const double tol = _factory->GetResolution(0);
-  const int dir = IsoDirection(u, v, tol);
+  int dir = IsoDirection(u, v, tol);
+  // On a closed surface the iso seen a quarter away from the edge tells
+  // which parameter is constant and, for an edge on the seam, which of the
+  // seam's two values it takes: the bound nearer to that iso.
+  double seamSide = 0;
+  int sideDir = 2;
+  if (surface->IsUClosed() || surface->IsVClosed()) {
+    Cherche_sens_IsoPyx(surface, isoKind, isoValue, sideDir, seamSide);
+    if (sideDir != 2) dir = sideDir;
+  }
   if (dir == 2) return false;
   const bool uConstant = dir == 0;
   double* fixed = uConstant ? u : v;
   double* varying = uConstant ? v : u;
-  fixed[0] = fixed[2] = fixed[1];
-  // An end on the seam goes to the side the middle shows.
   KROSurLimits limits;
   surface->GetLimits(limits);
+  if (sideDir != 2) {
+    const double fixedLow = uConstant ? limits.GetUMin() : limits.GetVMin();
+    const double fixedHigh = uConstant ? limits.GetUMax() : limits.GetVMax();
+    if (std::fabs(fixed[1] - fixedLow) <= tol || std::fabs(fixed[1] - fixedHigh) <= tol)
+      fixed[1] = std::fabs(seamSide - fixedLow) <= std::fabs(seamSide - fixedHigh) ? fixedLow : fixedHigh;
+  }
+  fixed[0] = fixed[2] = fixed[1];
+  // An end on the seam goes to the side the middle shows.
   const double low = uConstant ? limits.GetVMin() : limits.GetUMin();
   const double high = uConstant ? limits.GetVMax() : limits.GetUMax();
   if (varying[1] > varying[0] && varying[1] > varying[2]) {

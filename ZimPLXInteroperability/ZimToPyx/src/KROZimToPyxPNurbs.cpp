@@ -17,6 +17,7 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
+#include "KROMathVector.h"
 #include "KROPCurve.h"
 #include "KROPNurbs.h"
 #include "KROPlane.h"
@@ -117,6 +118,28 @@ void GetZimCurveEnds(NOVRAModel* model, int element, KROMathPoint& start, KROMat
   if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
   start = KROMathPoint(points[0], points[1], points[2]);
   end = KROMathPoint(points[3], points[4], points[5]);
+}
+
+int ComputeSurfaceOrientation(NOVRAModel* model, int element, const std::vector<KROGeometry*>& results) {
+  KROSurface* surface = results.empty() ? nullptr : dynamic_cast<KROSurface*>(results.front());
+  if (!surface) return 0;
+  const double middle[2] = {0.5, 0.5};
+  double values[9];
+  int32_t code = 0;
+  {
+    Bracket b(model);
+    ypreva(element, 1, 1, middle, 3, values, code);
+  }
+  if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  const KROMathVector older = KROMathVector(values[3], values[4], values[5]) ^
+                              KROMathVector(values[6], values[7], values[8]);
+  KROSurParam at;
+  if (!surface->GetParamOfPoint(KROMathPoint(values[0], values[1], values[2]), at))
+    Raise(KROInteropMiscError, __FILE__, __LINE__);
+  KROMathVector su, sv;
+  surface->Eval(at, nullptr, &su, &sv);
+  const double dot = older * (su ^ sv);
+  return dot > 0 ? 1 : dot < 0 ? -1 : 0;
 }
 
 void GetCurveEnds(const KROCurve* curve, KROMathPoint& start, KROMathPoint& end) {

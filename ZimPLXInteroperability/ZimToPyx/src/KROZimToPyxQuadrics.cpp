@@ -15,6 +15,7 @@
 #include "KROTorus.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCommon.h"
+#include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxSurface.h"
 
 namespace {
@@ -64,6 +65,10 @@ KROMathAxis Axis(const KROMathPoint& origin, const KROMathVector& x, const KROMa
 KROZimToPyxSurface::KROZimToPyxSurface(NOVRAModel*& model, int element, KROGeoFactory* factory)
     : KROZimToPyx(model, element, factory) {}
 
+void KROZimToPyxSurface::Orient() {
+  if (!_results.empty()) _orientation = ComputeSurfaceOrientation(_model, _element, _results);
+}
+
 void KROZimToPyxSurface::RunInPlace(std::unique_ptr<KROZimToPyxSurface> support, KROZimToPyxHashTable& table) {
   _effective = std::move(support);
   _effective->Run(table);
@@ -97,6 +102,7 @@ void KROZimToPyxCylinder::Run(KROZimToPyxHashTable&) {
   std::vector<double> l = Limits(_model, _element, true);
   Normalise(l[0], l[1]);
   Append(Discarding([&] { return _factory->CreateCylinder(axis, r[7], h0, h1, l[0], l[1]); }));
+  Orient();
 }
 
 KROZimToPyxCone::KROZimToPyxCone(NOVRAModel*& model, int element, KROGeoFactory* factory)
@@ -128,6 +134,7 @@ void KROZimToPyxCone::Run(KROZimToPyxHashTable&) {
     Append(_factory->CreateCylinder(axis, rmin, 0, slant, u0, u1));
   else
     Append(Discarding([&] { return _factory->CreateCone(axis, rmin, angle, u0, u1, 0, slant); }));
+  Orient();
 }
 
 KROZimToPyxSphere::KROZimToPyxSphere(NOVRAModel*& model, int element, KROGeoFactory* factory)
@@ -141,6 +148,7 @@ void KROZimToPyxSphere::Run(KROZimToPyxHashTable&) {
   const std::vector<double> l = Limits(_model, _element, false);
   const double lat0 = std::max(KROPIBY2 - l[3], -KROPIBY2), lat1 = std::min(KROPIBY2 - l[2], KROPIBY2);
   Append(_factory->CreateSphere(axis, r[4], l[0], l[1], lat0, lat1));
+  Orient();
 }
 
 KROZimToPyxTorus::KROZimToPyxTorus(NOVRAModel*& model, int element, KROGeoFactory* factory)

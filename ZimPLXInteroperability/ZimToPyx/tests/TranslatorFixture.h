@@ -5,7 +5,9 @@
 
 #include <memory>
 
+#include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROGeomZimToPyx.h"
 #include "KROZimToPyx.h"
 #include "NOVRAModel.h"
 
@@ -31,9 +33,28 @@ class TranslatorFixture : public ::testing::Test {
     return list[0]->GetResults();
   }
 
+  // The pcurves of an edge through a fresh front, with its orientation.
+  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
+    KROGeomZimToPyx front(model, factory);
+    int element = edge;
+    orientation = 0;
+    return front.TransfertEdge(element, orientation, mode);
+  }
+
   NOVRAModel* model = nullptr;
   KROGeoFactory* factory = nullptr;
   std::unique_ptr<KROZimToPyxHashTable> table{new KROZimToPyxHashTable};
 };
+
+// The number of the KROInteropInternalError f raises (0 when none).
+template <class F>
+inline int InternalErrorOf(F f) {
+  try {
+    f();
+  } catch (const KROErrorThrow& t) {
+    return t.Get()->IsAKindOf("KROInteropInternalError") ? t.Get()->GetId() : -1;
+  }
+  return 0;
+}
 
 #endif

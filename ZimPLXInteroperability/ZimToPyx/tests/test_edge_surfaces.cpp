@@ -8,20 +8,24 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROError.h"
 #include "KROGeomZimToPyx.h"
+#include "KROInteropErrors.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROMassProperties1D.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTorus.h"
 #include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxPCurve.h"
 #include "LegacyGeometryFixtures.h"
@@ -82,11 +86,33 @@ class EdgeSurfaceTest : public TranslatorFixture {
   static KROFrFNurbsMultiForm Straight(double a0, double a1, double b0, double b1) {
     return KROFrFNurbsMultiForm(2, {a0, a1, b0, b1}, KROKnotVector(1, 0, {0, 1}, {2, 2}));
   }
-  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
-    KROGeomZimToPyx front(model, factory);
-    int element = edge;
-    orientation = 0;
-    return front.TransfertEdge(element, orientation, mode);
+  // On the older polynomial surface of source (translated first: its
+  // surfaces), the edge of pcurve whose 3D curve follows source along
+  // (u, v) = uv(s) for s in [0, 1], duv giving (du/ds, dv/ds).
+  using Path = std::function<std::pair<double, double>(double)>;
+  int32_t EdgeOnSource(const KROFrFNurbsBipar& source, const Path& uv, const Path& duv,
+                       const KROFrFNurbsMultiForm& pcurve, std::vector<KROGeometry*>& surfaces) {
+    const int32_t surface = PolynomialSurfaceOf(model, source);
+    auto at = [&](double s) {
+      double p[3];
+      source.Evaluate(uv(s).first, uv(s).second, p);
+      return KROMathPoint(p[0], p[1], p[2]);
+    };
+    auto along = [&](double s) {
+      double p[3], du[3], dv[3];
+      source.Evaluate(uv(s).first, uv(s).second, p, du, dv);
+      const std::pair<double, double> d = duv(s);
+      return KROMathVector(d.first * du[0] + d.second * dv[0], d.first * du[1] + d.second * dv[1],
+                           d.first * du[2] + d.second * dv[2]);
+    };
+    const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), pcurve);
+    std::vector<KROZimToPyx*> list;
+    AddObject(model, surface, factory, *table, list);
+    EXPECT_EQ(list.size(), 1u);
+    if (list.empty()) return edge;
+    list[0]->Run(*table);
+    surfaces = list[0]->GetResults();
+    return edge;
   }
   // The results form one chain from the edge's start to its end (or the
   // other way round when the orientation is -1), every sample within the
@@ -286,24 +312,11 @@ TEST_F(EdgeSurfaceTest, AConeEdgeWhosePCurveDisagreesIsProjectedFromItsCurve) {
 // older edge, their ends the edge's.
 TEST_F(EdgeSurfaceTest, AnEdgeAcrossTheC1CutIsOnePCurveOnEachSurface) {
   const KROFrFNurbsBipar source = Bicubic(2);
-  const int32_t surface = PolynomialSurfaceOf(model, source);
   // Its 3D curve: the source along the line, closely.
-  auto at = [&](double s) {
-    double p[3];
-    source.Evaluate(0.5 + 3 * s, 0.5 + 2.5 * s, p);
-    return KROMathPoint(p[0], p[1], p[2]);
-  };
-  auto along = [&](double s) {
-    double p[3], du[3], dv[3];
-    source.Evaluate(0.5 + 3 * s, 0.5 + 2.5 * s, p, du, dv);
-    return KROMathVector(3 * du[0] + 2.5 * dv[0], 3 * du[1] + 2.5 * dv[1], 3 * du[2] + 2.5 * dv[2]);
-  };
-  const int32_t edge = Edge(surface, Hermite(at, along, 0, 1, 64), Straight(0.5, 0.5, 3.5, 3));
-  std::vector<KROZimToPyx*> list;
-  AddObject(model, surface, factory, *table, list);
-  ASSERT_EQ(list.size(), 1u);
-  list[0]->Run(*table);
-  const std::vector<KROGeometry*> surfaces = list[0]->GetResults();
+  std::vector<KROGeometry*> surfaces;
+  const int32_t edge = EdgeOnSource(
+      source, [](double s) { return std::make_pair(0.5 + 3 * s, 0.5 + 2.5 * s); },
+      [](double) { return std::make_pair(3.0, 2.5); }, Straight(0.5, 0.5, 3.5, 3), surfaces);
   ASSERT_EQ(surfaces.size(), 2u);
   const std::vector<KROGeometry*> results = Translate(edge);
   ASSERT_EQ(results.size(), 2u);
@@ -448,4 +461,262 @@ TEST_F(EdgeSurfaceTest, TheGeneralConversionOnAPlaneFollowsThePCurve) {
   EXPECT_THROW(front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default), KROErrorThrow);
   // Only the plane, translated again by this front's table, is new.
   EXPECT_EQ(factory->GetNbObjects(), before + 1);
+}
+
+// Iso-parametric edges lying on the seam of a closed surface: the same 3D
+// curve is the seam at the older parameter 0 and at 1, and its PLine must
+// take the newer seam value on the same side (the low bound for 0, the high
+// one for 1), whichever way the edge runs. Full cylinder r = 5, full sphere
+// r = 3 (meridian of longitude 0) and full torus R = 4, r = 1 (its minor
+// circle at angle 0, and its outer equator where the second angle is 0).
+TEST_F(EdgeSurfaceTest, AnEdgeOnTheSeamTakesTheSeamValueOfItsOlderSide) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t sphere = Quadric(KROLegacySphere, {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0}, {0, KRO2PI, 0, KROPI});
+  const int32_t torus = Quadric(KROLegacyTorus, {0, 0, 0, 0, 1, 4, 0, 0, 1, 4, 0, 0}, {0, KRO2PI, 0, KRO2PI});
+  auto circle = [&](const KROMathVector& d1, const KROMathVector& d2, const KROMathPoint& c, double r, double a0,
+                    double a1) {
+    const double axis[9] = {0, d1.GetX(), d2.GetX(), 0, d1.GetY(), d2.GetY(), 0, d1.GetZ(), d2.GetZ()};
+    const double centre[3] = {c.GetX(), c.GetY(), c.GetZ()};
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(giwcir(model, axis, centre, r, a0, a1, e, err), 0);
+    return e;
+  };
+  const KROMathVector x(1, 0, 0), z(0, 0, 1), y(0, 1, 0);
+  // Generator of the cylinder at angle 0, both ways.
+  const int32_t up = Segment(model, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 10));
+  const int32_t down = Segment(model, KROMathPoint(5, 0, 10), KROMathPoint(5, 0, 0));
+  // Meridian of longitude 0 from 0.9 pi to 0.1 pi from the pole.
+  const int32_t meridian = circle(x, z, KROMathPoint(0, 0, 0), 3, 288, 432);
+  // The torus's minor circle at angle 0, second angle 0.4 pi to 1.4 pi, and
+  // its outer equator from 0.2 pi to 1.2 pi.
+  const int32_t minor = circle(x, z, KROMathPoint(4, 0, 0), 1, 72, 252);
+  const int32_t equator = circle(x, y, KROMathPoint(0, 0, 0), 5, 36, 216);
+  struct Case {
+    const char* name;
+    int32_t support, curve;
+    double a0, a1, b0, b1;  // the older pcurve from (a0, a1) to (b0, b1)
+    bool uConstant, high;   // which newer parameter is the seam's, which bound
+  };
+  const Case cases[] = {
+      {"cylinder at 0", cylinder, up, 0, 0, 0, 1, true, false},
+      {"cylinder at 1", cylinder, up, 1, 0, 1, 1, true, true},
+      {"cylinder at 1 downwards", cylinder, down, 1, 1, 1, 0, true, true},
+      {"cylinder at 0 downwards", cylinder, down, 0, 1, 0, 0, true, false},
+      {"sphere at 0", sphere, meridian, 0, 0.9, 0, 0.1, true, false},
+      {"sphere at 1", sphere, meridian, 1, 0.9, 1, 0.1, true, true},
+      {"torus minor circle at 0", torus, minor, 0, 0.2, 0, 0.7, true, false},
+      {"torus minor circle at 1", torus, minor, 1, 0.2, 1, 0.7, true, true},
+      {"torus equator at 0", torus, equator, 0.1, 0, 0.6, 0, false, false},
+      {"torus equator at 1", torus, equator, 0.1, 1, 0.6, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t edge = Edge(c.support, c.curve, Straight(c.a0, c.a1, c.b0, c.b1));
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+    ASSERT_EQ(results.size(), 1u);
+    KROPCurve* line = dynamic_cast<KROPCurve*>(results[0]);
+    ASSERT_NE(line, nullptr);
+    KROSurLimits box;
+    line->GetSurface()->GetLimits(box);
+    const double seam = c.uConstant ? (c.high ? box.GetUMax() : box.GetUMin())
+                                    : (c.high ? box.GetVMax() : box.GetVMin());
+    KROCrvLimits limits;
+    line->GetLimits(limits);
+    for (const double t : {limits.GetLowValue(), limits.GetHighValue()}) {
+      const KROSurParam p = line->EvalSurParam(t);
+      EXPECT_NEAR(c.uConstant ? p.GetU() : p.GetV(), seam, 1e-9);
+    }
+    CheckChain(edge, results, orientation, [&](const KROMathPoint& p) {
+      // On the 3D curve: the segment, the meridian or the circles.
+      if (c.curve == up || c.curve == down) return std::hypot(p.GetX() - 5, p.GetY());
+      if (c.curve == meridian) return std::hypot(p.ToVector().Norm() - 3, p.GetY());
+      if (c.curve == minor) return std::hypot(std::hypot(p.GetX() - 4, p.GetZ()) - 1, p.GetY());
+      return std::hypot(std::hypot(p.GetX(), p.GetY()) - 5, p.GetZ());
+    });
+  }
+}
+
+// Edges the translation cannot make, each through a fresh front: the
+// error, the factory holding only what it held plus the complete results of
+// the elements that translated (the support, a curve projected), the older
+// edge still there, the trace level, the older brackets and work areas as
+// they were. An element that is no edge has no edge translation: nothing,
+// without error.
+TEST_F(EdgeSurfaceTest, BadEdgesRaiseTheirErrorAndLeaveTheFactoryAsItWas) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  int32_t plane = 0, a = 0, b = 0, directrix = 0, tabulated = 0, point = 0, err = 0;
+  {
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    ASSERT_EQ(gcwpln(model, o, x, y, plane, err), 0);
+    ASSERT_EQ(giwpt(model, 0, 0, 0, a, err), 0);
+    ASSERT_EQ(giwpt(model, 0, 0, 5, b, err), 0);
+    ASSERT_EQ(gcwln(model, o, 1, x, 1, directrix, err), 0);
+    ASSERT_EQ(KROLegacyMakeTabulatedCylinder(model, directrix, a, b, tabulated, err), 0);
+    ASSERT_EQ(giwpt(model, 1, 2, 3, point, err), 0);
+  }
+  const int32_t segment = Segment(model, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  struct Case {
+    const char* name;
+    std::function<int32_t()> element;
+    int error;   // the KROInteropInternalError raised, 0 for none
+    int gained;  // objects the factory gains (the translated prerequisites)
+  };
+  const Case cases[] = {
+      {"support without translation", [&] { return Edge(tabulated, segment, Straight(0, 0, 1, 1)); },
+       KROInteropNoResultForEdge, 0},
+      {"support is a curve", [&] { return Edge(segment, segment, Straight(0, 0, 1, 1)); },
+       KROInteropNoResultForEdge, 1},
+      {"line 3 above its plane",
+       [&] { return Edge(plane, Segment(model, KROMathPoint(0, 0, 3), KROMathPoint(1, 0, 3)), Straight(0, 0, 1, 0)); },
+       KROInteropWrongResultForEdge, 1},
+      {"iso edge 2 off its cylinder",
+       [&] {
+         return Edge(cylinder, Segment(model, KROMathPoint(7, 0, 0), KROMathPoint(7, 0, 10)), Straight(0, 0, 0, 1));
+       },
+       KROInteropWrongResultForEdge, 1},
+      {"helix pcurve, its curve a line 1 off the cylinder",
+       [&] {
+         return Edge(cylinder, Segment(model, KROMathPoint(6, 0, 1), KROMathPoint(6, 0, 9)),
+                     Straight(0, 0.1, 1, 0.9));
+       },
+       KROInteropWrongResultForEdge, 2},
+      {"a point", [&] { return point; }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t element = c.element();
+    const long level = ZimToPyx_Level;
+    const int32_t depth = KROLegacyBracketDepth(), areas = KROLegacyWorkAreaCount();
+    const int before = factory->GetNbObjects();
+    KROGeomZimToPyx front(model, factory);
+    int e = element, orientation = 5;
+    std::vector<KROGeometry*> results{nullptr};
+    EXPECT_EQ(InternalErrorOf([&] { results = front.TransfertEdge(e, orientation, KROGeomZimToPyx::Default); }),
+              c.error);
+    if (!c.error) {
+      EXPECT_TRUE(results.empty());
+      EXPECT_EQ(orientation, 0);
+    }
+    EXPECT_EQ(factory->GetNbObjects(), before + c.gained);
+    EXPECT_EQ(ZimToPyx_Level, level);
+    EXPECT_EQ(KROLegacyBracketDepth(), depth);
+    EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+    int32_t type = 0, subtype = 0;
+    lectyp(element, type, subtype);
+    EXPECT_NE(type, 0);
+  }
+}
+
+// A torus R = 4, r = 1 whose angle-0 point lies off its major radius, over
+// half turns both ways, goes through its polynomial view; edges on it go
+// through the general conversion. A parallel (the top circle, radius 4 at
+// height 1) and a meridian (the tube's circle in the plane x = 0) are one
+// PLine each, of lengths 4 x 0.8 pi and 0.8 pi; an edge slanted in both
+// older parameters, both ways, is a chain from end to end. Every sample
+// lies on the torus and on its closed-form curve within the resolution.
+TEST_F(EdgeSurfaceTest, EdgesOnATorusThroughItsPolynomialViewLieOnTheTorus) {
+  const int32_t torus = Quadric(KROLegacyTorus, {0, 0, 0, 0, 1, 4, 0, 0, 1, 4.5, 0, 0}, {0, KROPI, 0, KROPI});
+  // The older torus along the straight older pcurve (s0, t0)-(s1, t1), as a
+  // polynomial 3D curve of Hermite arcs from the older evaluation.
+  auto along = [&](double s0, double t0, double s1, double t1) {
+    auto at = [&](double q, int i) {
+      const double st[2] = {s0 + (s1 - s0) * q, t0 + (t1 - t0) * q};
+      double v[9];
+      int32_t err = 0;
+      EXPECT_EQ(ypreva(torus, 1, 1, st, 3, v, err), 0);
+      if (i == 0) return KROMathVector(v[0], v[1], v[2]);
+      return KROMathVector(v[3], v[4], v[5]) * (s1 - s0) + KROMathVector(v[6], v[7], v[8]) * (t1 - t0);
+    };
+    const int32_t curve = Hermite([&](double q) { return KROMathPoint(0, 0, 0) + at(q, 0); },
+                                  [&](double q) { return at(q, 1); }, 0, 1, 32);
+    return Edge(torus, curve, Straight(s0, t0, s1, t1));
+  };
+  auto onTorus = [](const KROMathPoint& p) {
+    return std::fabs(std::hypot(std::hypot(p.GetX(), p.GetY()) - 4, p.GetZ()) - 1);
+  };
+  const double resolution = factory->GetResolution(0);
+  struct Case {
+    const char* name;
+    double s0, t0, s1, t1;
+    bool line;
+    OnEdge curve;  // 0 on the closed form of the edge
+    double length;  // 0: not checked
+  };
+  const Case cases[] = {
+      {"parallel", 0.1, 0.5, 0.9, 0.5, true,
+       [](const KROMathPoint& p) { return std::hypot(std::hypot(p.GetX(), p.GetY()) - 4, std::fabs(p.GetZ()) - 1); },
+       4 * 0.8 * KROPI},
+      {"meridian", 0.5, 0.1, 0.5, 0.9, true,
+       [](const KROMathPoint& p) { return std::hypot(p.GetX(), std::hypot(p.GetY() - 4, p.GetZ()) - 1); },
+       0.8 * KROPI},
+      {"slanted", 0.1, 0.2, 0.9, 0.7, false, nullptr, 0},
+      {"slanted backwards", 0.9, 0.7, 0.1, 0.2, false, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t edge = along(c.s0, c.t0, c.s1, c.t1);
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+    ASSERT_FALSE(results.empty());
+    // On the polynomial view's surface, not on an exact torus.
+    KROPCurve* first = dynamic_cast<KROPCurve*>(results[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(dynamic_cast<KROTorus*>(first->GetSurface()), nullptr);
+    if (c.line) {
+      EXPECT_EQ(results.size(), 1u);
+      EXPECT_NE(dynamic_cast<KROPLine*>(results[0]), nullptr);
+    }
+    const double length = CheckChain(edge, results, orientation, [&](const KROMathPoint& p) {
+      return c.curve ? std::max(c.curve(p), onTorus(p)) : onTorus(p);
+    });
+    if (c.length > 0) {
+      EXPECT_NEAR(length, c.length, 20 * resolution);
+    }
+  }
+}
+
+// On the bicubic split at its C1 cut, an edge touching the border v = 0
+// from inside (v = (u - 3)^2 / 2 for u in [2.5, 3.5], on the second
+// surface): its control polygon leaves the surface's box below v = 0. One
+// pcurve on the second surface, every sample on the source surface within
+// t1 at its parameters and inside the surface's limits, which are those it
+// had.
+TEST_F(EdgeSurfaceTest, AnEdgeTouchingTheBorderOfASplitSupportStaysOnIt) {
+  const KROFrFNurbsBipar source = Bicubic(2);
+  const KROFrFNurbsMultiForm pcurve(2, {2.5, 0.125, 3, -0.125, 3.5, 0.125}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
+  std::vector<KROGeometry*> surfaces;
+  const int32_t edge = EdgeOnSource(
+      source, [](double s) { return std::make_pair(2.5 + s, 0.5 * (s - 0.5) * (s - 0.5)); },
+      [](double s) { return std::make_pair(1.0, s - 0.5); }, pcurve, surfaces);
+  ASSERT_EQ(surfaces.size(), 2u);
+  KROSurLimits before;
+  dynamic_cast<KROSurface*>(surfaces[1])->GetLimits(before);
+  int orientation = 0;
+  const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+  ASSERT_EQ(results.size(), 1u);
+  double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  girtol(model, t1, t2, t3, t4, t5, err);
+  KROPCurve* p = dynamic_cast<KROPCurve*>(results[0]);
+  ASSERT_NE(p, nullptr);
+  KROSurLimits after;
+  p->GetSurface()->GetLimits(after);
+  EXPECT_TRUE(after.IsEqual(before, 1e-12));
+  // The case: some control point of the result lies below the box.
+  KROPNurbs* nurbs = dynamic_cast<KROPNurbs*>(p);
+  ASSERT_NE(nurbs, nullptr);
+  double lowest = before.GetVMax();
+  for (int i = 1; i <= nurbs->GetNbPoles(); ++i) lowest = std::min(lowest, nurbs->GetPole(i).GetY());
+  EXPECT_LT(lowest, before.GetVMin() - t1);
+  KROCrvLimits limits;
+  p->GetLimits(limits);
+  for (int k = 0; k <= 50; ++k) {
+    const KROSurParam q = p->EvalSurParam(limits.GetParamAtRatio(k / 50.0));
+    EXPECT_GE(q.GetV(), before.GetVMin() - t1);
+    double older[3];
+    source.Evaluate(q.GetU(), std::max(q.GetV(), 0.0), older);
+    const KROMathPoint onSource(older[0], older[1], older[2]);
+    EXPECT_LT(p->EvalPoint(limits.GetParamAtRatio(k / 50.0)).DistanceTo(onSource), t1);
+  }
 }

@@ -46,12 +46,6 @@ class EdgeTest : public TranslatorFixture {
     EXPECT_EQ(giwcir(model, axis, centre, 4, a0, a1, e, err), 0);
     return e;
   }
-  std::vector<KROGeometry*> Transfer(int32_t edge, int& orientation, KROGeomZimToPyx::TransfertMode mode) {
-    KROGeomZimToPyx front(model, factory);
-    int element = edge;
-    orientation = 0;
-    return front.TransfertEdge(element, orientation, mode);
-  }
 };
 
 // The length of a pcurve: its parameter runs as arc length.

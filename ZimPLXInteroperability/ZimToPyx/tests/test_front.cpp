@@ -36,17 +36,6 @@ class FrontTest : public TranslatorFixture {
   }
 };
 
-// The number of the KROInteropInternalError f raises (0 when none).
-template <class F>
-int InternalErrorOf(F f) {
-  try {
-    f();
-  } catch (const KROErrorThrow& t) {
-    return t.Get()->IsAKindOf("KROInteropInternalError") ? t.Get()->GetId() : -1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TEST_F(FrontTest, ASurfaceTransferredTwiceAnswersTheSameObjects) {
@@ -61,7 +50,9 @@ TEST_F(FrontTest, ASurfaceTransferredTwiceAnswersTheSameObjects) {
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(nbU, 1);
   EXPECT_EQ(nbV, 1);
-  EXPECT_EQ(orientation, 1);
+  // The older sphere's second parameter runs from the pole: its normal
+  // points inwards, the newer one's outwards.
+  EXPECT_EQ(orientation, -1);
   const int objects = factory->GetNbObjects();
   std::vector<int> cutsU{7}, cutsV;
   EXPECT_EQ(front.TransfertSurface(element, nbU, nbV, cutsU, cutsV, orientation), first);

@@ -9,6 +9,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROZimToPyxBezier.h"
+#include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxSurface.h"
 #include "TranslatorFixture.h"
 
@@ -154,5 +155,42 @@ TEST_F(QuadricTest, TorusWithItsAngleZeroPointOffTheMajorRadiusIsTranslatedAsAPo
     EXPECT_LE(first->EvalPoint(limits.GetUMin(), limits.GetVMax()).DistanceTo(KROMathPoint(endX, 0, 0)), resolution);
     EXPECT_LE(first->EvalPoint(limits.GetUMax(), limits.GetVMin()).DistanceTo(KROMathPoint(-startX, 0, 0)),
               resolution);
+  }
+}
+
+// The orientation against the older surface's normal at the middle of its
+// parameters. Older cylinder and cone: the angle turns about the axis from
+// the first to the second axis point, the second parameter runs from the
+// first to the second, so their normal points outwards like the newer
+// one's (the cone made from its smaller end turns the other way about the
+// reversed axis: outwards again). Older sphere: the second parameter is the
+// angle from the pole, so east x south points inwards: -1, however placed.
+TEST_F(QuadricTest, OrientationAgainstTheOlderNormal) {
+  const double s = std::sqrt(0.5);
+  struct Case {
+    const char* name;
+    int kind;
+    double def[12], lim[4];
+    int orientation;
+  };
+  const Case cases[] = {
+      {"cylinder", KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0}, 1},
+      {"cylinder, axis down", KROLegacyCylinder, {0, 1, 2, 10, 1, 2, 0, 5, 0, 0, 1, 0}, {0, KROPI, 0, 0}, 1},
+      {"cone from its smaller end", KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 5, 10, 1, 0, 0}, {0, KROPIBY2, 0, 0}, 1},
+      {"cone from its larger end", KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0}, 1},
+      {"sphere", KROLegacySphere, {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0}, {0, KRO2PI, 0, KROPI}, -1},
+      {"turned sphere", KROLegacySphere, {0, 1, 2, 3, 2, 0, 0, 0, s, s, 0, 0}, {0, KROPIBY2, 0, KROPIBY2}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t e = 0, err = 0;
+    ASSERT_EQ(KROLegacyMakeQuadric(model, c.kind, c.def, c.lim, e, err), 0);
+    std::vector<KROZimToPyx*> list;
+    AddObject(model, e, factory, *table, list);
+    ASSERT_EQ(list.size(), 1u);
+    list[0]->Run(*table);
+    ASSERT_EQ(list[0]->GetResults().size(), 1u);
+    EXPECT_EQ(list[0]->GetOrientation(), c.orientation);
+    EXPECT_EQ(ComputeSurfaceOrientation(model, e, list[0]->GetResults()), c.orientation);
   }
 }

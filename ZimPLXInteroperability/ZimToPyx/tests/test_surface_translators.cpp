@@ -13,6 +13,10 @@
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROMathPoint.h"
+#include "KROZimToPyxSurface.h"
+#include "KROMathVector.h"
+#include "KROMathConstants.h"
+#include "KROKnotVector.h"
 #include "KRONurbsSurface.h"
 #include "KROSurLimits.h"
 #include "KROZimToPyxBezier.h"
@@ -247,4 +251,137 @@ TEST_F(SurfaceTest, ANetTranslatorOnAnotherElementRaisesMiscError) {
     EXPECT_EQ(thrown.Get()->GetId(), static_cast<int>(KROInteropMiscError));
   }
   EXPECT_EQ(KROLegacyBracketDepth(), 0);
+}
+
+namespace {
+
+// The surface translator of element, run.
+KROZimToPyxSurface* SurfaceTranslator(NOVRAModel* model, int32_t element, KROGeoFactory* factory,
+                                      KROZimToPyxHashTable& table) {
+  std::vector<KROZimToPyx*> list;
+  AddObject(model, element, factory, table, list);
+  EXPECT_EQ(list.size(), 1u);
+  if (list.empty()) return nullptr;
+  list[0]->Run(table);
+  return dynamic_cast<KROZimToPyxSurface*>(list[0]);
+}
+
+// The form of NURBS data (poles U fastest) back in the kernel's rows.
+KROFrFNurbsBipar FormOf(const KROZimToPyxNurbsSurData& d) {
+  std::vector<double> rows(d.poles.size()), w(d.weights.size());
+  for (int u = 0; u < d.count[0]; ++u)
+    for (int v = 0; v < d.count[1]; ++v) {
+      const size_t from = static_cast<size_t>(v * d.count[0] + u), to = static_cast<size_t>(u * d.count[1] + v);
+      for (size_t c = 0; c < 3; ++c) rows[3 * to + c] = d.poles[3 * from + c];
+      if (!w.empty()) w[to] = d.weights[from];
+    }
+  return KROFrFNurbsBipar(rows, w.empty() ? 0 : 1, KROKnotVector(d.degree[0], 0, d.knots[0], d.mults[0]),
+                          KROKnotVector(d.degree[1], 0, d.knots[1], d.mults[1]), d.count[0], d.count[1], &w);
+}
+
+// Three bilinear patches along U, one along V, from rows of 4 poles along
+// U: (0,0,0)..(3,0,0) evenly, and x = 0, 1, 3, 6 at y = z = 1 (evenly when
+// even, x = 0, 2, 4, 6).
+int32_t Strip(NOVRAModel* model, bool even) {
+  const double x1[4] = {0, even ? 2.0 : 1.0, even ? 4.0 : 3.0, 6};
+  std::vector<double> c;
+  for (int p = 0; p < 3; ++p) {
+    const KROMathPoint p00(p, 0, 0), p10(p + 1, 0, 0), p01(x1[p], 1, 1), p11(x1[p + 1], 1, 1);
+    const KROMathVector cu = p10 - p00, cv = p01 - p00, cuv = (p11 - p10) - (p01 - p00);
+    for (const KROMathVector& k : {p00 - KROMathPoint(0, 0, 0), cu, cv, cuv})
+      c.insert(c.end(), {k.GetX(), k.GetY(), k.GetZ()});
+  }
+  int32_t e = 0, err = 0;
+  EXPECT_EQ(KROLegacyMakePolynomialSurface(model, 3, 1, 1, 1, c.data(), e, err), 0);
+  return e;
+}
+
+}  // namespace
+
+// The NURBS data of older surfaces: the octant's weights are the products
+// of its quarter circles' (1, sqrt 2 / 2, 1) and its form lies on the
+// sphere; the bicubic's form passes through the source at the patch
+// corners, its knots spaced by the control polygon; a strip whose pole
+// rows along U are straight and evenly divided is ruled along U (one span
+// after the filter), unevenly divided it is not; a cylinder has no data; a
+// torus off its major radius has its polynomial view's.
+TEST_F(SurfaceTest, NurbsDataOfOlderSurfaces) {
+  const double h = std::sqrt(2.0) / 2;
+  KROZimToPyxSurface* octant = SurfaceTranslator(model, Octant(model, false), factory, *table);
+  ASSERT_NE(octant, nullptr);
+  octant->ComputeNurbsSurData();
+  const KROZimToPyxNurbsSurData& o = octant->GetNurbsSurData();
+  EXPECT_EQ(o.kind, 1);
+  EXPECT_EQ(o.degree[0], 2);
+  EXPECT_EQ(o.degree[1], 2);
+  ASSERT_EQ(o.weights.size(), 9u);
+  const double w[3] = {1, h, 1};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(o.weights[static_cast<size_t>(3 * j + i)], w[i] * w[j], 1e-15);
+  const KROFrFNurbsBipar sphere = FormOf(o);
+  for (int i = 0; i <= 10; ++i)
+    for (int j = 0; j <= 10; ++j) {
+      double p[3];
+      sphere.Evaluate(i / 10.0, j / 10.0, p);
+      EXPECT_NEAR(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 3, 1e-12);
+    }
+
+  const KROFrFNurbsBipar source = Bicubic(1);
+  KROZimToPyxSurface* bicubic = SurfaceTranslator(model, PolynomialSurfaceOf(model, source), factory, *table);
+  ASSERT_NE(bicubic, nullptr);
+  bicubic->ComputeNurbsSurData();
+  const KROZimToPyxNurbsSurData& b = bicubic->GetNurbsSurData();
+  EXPECT_EQ(b.kind, 0);
+  EXPECT_EQ(b.count[0], 13);
+  EXPECT_EQ(b.mults[0], (std::vector<int>{4, 3, 3, 3, 4}));
+  ASSERT_EQ(b.knots[0].size(), 5u);
+  ASSERT_EQ(b.knots[1].size(), 5u);
+  const KROFrFNurbsBipar back = FormOf(b);
+  for (int p = 0; p <= 4; ++p)
+    for (int q = 0; q <= 4; ++q) {
+      if (p > 0) {
+        EXPECT_GT(b.knots[0][static_cast<size_t>(p)], b.knots[0][static_cast<size_t>(p - 1)]);
+      }
+      double a[3], c[3];
+      source.Evaluate(p, q, a);
+      back.Evaluate(b.knots[0][static_cast<size_t>(p)], b.knots[1][static_cast<size_t>(q)], c);
+      EXPECT_NEAR(KROMathPoint(a[0], a[1], a[2]).DistanceTo(KROMathPoint(c[0], c[1], c[2])), 0, 1e-9);
+    }
+
+  for (const bool even : {true, false}) {
+    SCOPED_TRACE(even);
+    KROZimToPyxSurface* strip = SurfaceTranslator(model, Strip(model, even), factory, *table);
+    ASSERT_NE(strip, nullptr);
+    strip->ComputeNurbsSurData();
+    const KROZimToPyxNurbsSurData& s = strip->GetNurbsSurData();
+    EXPECT_EQ(s.kind, even ? 2 : 0);
+    EXPECT_EQ(strip->Is_Ruled_A(), even ? 1 : 0);
+    EXPECT_EQ(s.chords[0], (std::vector<double>{1, 1, 1}));
+    std::vector<double> knots;
+    std::vector<int> mults;
+    strip->GetKnots_Filter(0, knots, mults);
+    EXPECT_EQ(knots.size(), even ? 2u : 4u);
+    if (even) {
+      EXPECT_EQ(mults, (std::vector<int>{2, 2}));
+      // Spans of mean polygon length (1 + 2) / 2.
+      EXPECT_NEAR(knots.back(), 4.5, 1e-12);
+    }
+  }
+
+  const double cylinderDef[12] = {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, cylinderLim[4] = {0, KRO2PI, 0, 0};
+  int32_t e = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyCylinder, cylinderDef, cylinderLim, e, err), 0);
+  KROZimToPyxSurface* cylinder = SurfaceTranslator(model, e, factory, *table);
+  ASSERT_NE(cylinder, nullptr);
+  cylinder->ComputeNurbsSurData();
+  EXPECT_EQ(cylinder->GetNurbsSurData().count[0], 0);
+  EXPECT_TRUE(cylinder->GetNurbsSurData().poles.empty());
+
+  const double torusDef[12] = {0, 0, 0, 0, 1, 4, 0, 0, 1, 4.5, 0, 0}, torusLim[4] = {0, KROPI, 0, KROPI};
+  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, torusDef, torusLim, e, err), 0);
+  KROZimToPyxSurface* torus = SurfaceTranslator(model, e, factory, *table);
+  ASSERT_NE(torus, nullptr);
+  torus->ComputeNurbsSurData();
+  EXPECT_EQ(torus->GetNurbsSurData().kind, 0);
+  EXPECT_EQ(torus->GetNurbsSurData().degree[0], 5);
 }
