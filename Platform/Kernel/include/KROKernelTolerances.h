@@ -68,6 +68,10 @@ constexpr double kAccumulatedRounding = 1.0e-9;
 // same point when they agree to this share of their size.
 constexpr double kSameParamShare = 1.0e-6;
 
+// A length summed span by span is computed to this share of the point
+// tolerance on each span.
+constexpr double kLengthSpanShare = 1.0e-4;
+
 // Rounding of coordinates: a distance below this share of the coordinates'
 // size is rounding, not a gap.
 constexpr double kCoordinateRounding = 1.0e-13;

@@ -20,6 +20,7 @@
 #include "KROError.h"
 #include "KROFrFNurbsBipar.h"
 #include "KROFrFNurbsMultiForm.h"
+#include "KROKernelTolerances.h"
 #include "KROKnotVector.h"
 #include "KROLegacyForms.h"
 #include "KROLegacyGeom.h"
@@ -502,7 +503,7 @@ void BezierRoots(std::vector<double> c, double a, double b, std::vector<double>&
   // A stretch lying on the value (within rounding) is one crossing, and a
   // polynomial crosses a value at most degree times over: the halving
   // stays bounded.
-  if (b - a < 1e-13 || depth > 60 || largest <= 1e-12) {
+  if (b - a < kro_tol::kCoordinateRounding || depth > 60 || largest <= kro_tol::kRelativeRounding) {
     if (roots.size() <= 2 * c.size()) roots.push_back((a + b) / 2);
     return;
   }
@@ -629,7 +630,7 @@ int32_t ysismp(int32_t element, double& length, int32_t& error) {
   int32_t err = 0;
   ModelStore* store = nullptr;
   kro_legacy::FindElement(nullptr, element, err, &store);
-  const double tol = (store ? store->tolerances[0] : 1e-3) * 1e-4;
+  const double tol = (store ? store->tolerances[0] : kro_tol::kRootLengthResolution) * kro_tol::kLengthSpanShare;
   int budget = kMaxLengthSpans;
   for (size_t i = 0; i + 1 < cuts.size(); ++i)
     length += Length(e, cuts[i], cuts[i + 1], SpeedIntegral(e, cuts[i], cuts[i + 1]), tol, budget);
@@ -738,7 +739,7 @@ int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, in
       std::sort(breaks.begin(), breaks.end());
       std::vector<double> distinct;
       for (double t : breaks)
-        if (distinct.empty() || t - distinct.back() > 1e-12 * std::max(1.0, std::fabs(t))) distinct.push_back(t);
+        if (distinct.empty() || t - distinct.back() > kro_tol::kRelativeRounding * std::max(1.0, std::fabs(t))) distinct.push_back(t);
       if (!distinct.empty()) pieces = e.pcurve->Explode(distinct);
     }
     std::vector<double> values;
