@@ -44,31 +44,31 @@ constexpr int kMaxWidenings = 6;
 // Steps of the search of a parameter at an arc length on a surface.
 constexpr int kMaxLengthSteps = 200;
 
-// A 2D B-spline curve as the 3D one in the plane z = 0, and back.
-Handle(Geom_BSplineCurve) Lift(const Handle(Geom2d_BSplineCurve)& b) {
-  TColgp_Array1OfPnt poles(1, b->NbPoles());
-  for (int i = 1; i <= b->NbPoles(); ++i) poles(i) = gp_Pnt(b->Pole(i).X(), b->Pole(i).Y(), 0.0);
+// A B-spline curve of kind C (2D or 3D) on the poles given, with the
+// knots, multiplicities, weights and degree of b.
+template <class C, class Poles, class B>
+Handle(C) OnPolesOf(const Handle(B)& b, const Poles& poles) {
   TColStd_Array1OfReal knots(1, b->NbKnots());
   TColStd_Array1OfInteger mults(1, b->NbKnots());
   b->Knots(knots);
   b->Multiplicities(mults);
-  if (!b->IsRational()) return new Geom_BSplineCurve(poles, knots, mults, b->Degree());
+  if (!b->IsRational()) return new C(poles, knots, mults, b->Degree());
   TColStd_Array1OfReal weights(1, b->NbPoles());
   b->Weights(weights);
-  return new Geom_BSplineCurve(poles, weights, knots, mults, b->Degree());
+  return new C(poles, weights, knots, mults, b->Degree());
+}
+
+// A 2D B-spline curve as the 3D one in the plane z = 0, and back.
+Handle(Geom_BSplineCurve) Lift(const Handle(Geom2d_BSplineCurve)& b) {
+  TColgp_Array1OfPnt poles(1, b->NbPoles());
+  for (int i = 1; i <= b->NbPoles(); ++i) poles(i) = gp_Pnt(b->Pole(i).X(), b->Pole(i).Y(), 0.0);
+  return OnPolesOf<Geom_BSplineCurve>(b, poles);
 }
 
 Handle(Geom2d_BSplineCurve) Drop(const Handle(Geom_BSplineCurve)& b) {
   TColgp_Array1OfPnt2d poles(1, b->NbPoles());
   for (int i = 1; i <= b->NbPoles(); ++i) poles(i) = gp_Pnt2d(b->Pole(i).X(), b->Pole(i).Y());
-  TColStd_Array1OfReal knots(1, b->NbKnots());
-  TColStd_Array1OfInteger mults(1, b->NbKnots());
-  b->Knots(knots);
-  b->Multiplicities(mults);
-  if (!b->IsRational()) return new Geom2d_BSplineCurve(poles, knots, mults, b->Degree());
-  TColStd_Array1OfReal weights(1, b->NbPoles());
-  b->Weights(weights);
-  return new Geom2d_BSplineCurve(poles, weights, knots, mults, b->Degree());
+  return OnPolesOf<Geom2d_BSplineCurve>(b, poles);
 }
 
 // The speed on the surface of a 2D curve of its parameters (per unit of
