@@ -26,6 +26,7 @@
 #include "KROHybOperatorCx2.h"
 #include "KROHybTools.h"
 #include "KROIntersectionCrvCrv.h"
+#include "KROKernelTolerances.h"
 #include "KROMassProperties1D.h"
 #include "KROMathBox.h"
 #include "KROMathPoint.h"
@@ -71,8 +72,8 @@ KROCrvLimits Between(double a, double b) { return KROCrvLimits(std::min(a, b), s
 // surface's open directions (a periodic direction bounds nothing). A
 // straight pcurve leaves the box where its line crosses it; any other is
 // followed by halving the span between the last parameter known inside and
-// the first known outside until their points are within a millionth of the
-// resolution.
+// the first known outside until their points are within the search's floor
+// share of the resolution.
 double InsideSurface(const KROPCurve* pcurve, double at, double far, int outward, double resolution) {
   const KROSurface* surface = pcurve->GetSurface();
   KROSurLimits max;
@@ -106,7 +107,7 @@ double InsideSurface(const KROPCurve* pcurve, double at, double far, int outward
   };
   if (at == far || inside(far)) return far;
   double in = at, out = far;
-  while (pcurve->EvalPoint(in).DistanceTo(pcurve->EvalPoint(out)) > 1e-6 * resolution) {
+  while (pcurve->EvalPoint(in).DistanceTo(pcurve->EvalPoint(out)) > kro_tol::kSearchFloorShare * resolution) {
     const double middle = 0.5 * (in + out);
     if (middle == in || middle == out) break;
     (inside(middle) ? in : out) = middle;
