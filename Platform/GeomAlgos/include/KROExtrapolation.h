@@ -14,12 +14,13 @@ class KROSurface;
 
 // Extrapolation of a curve beyond one end of its maximal limits by a
 // length: the curve itself is carried on past that end (a line along
-// itself, a NURBS curve by a curvature-continuous extension span) and its
-// maximal limits widen so that the arc from the end to the new end has the
-// given length within the resolution; its shape over the old limits and
-// its current limits do not change. Curves that cannot be carried on
-// (circles and other closed curves, pcurves, edge curves) are left as they
-// are and answer diagnostic 0.
+// itself, a NURBS curve by a curvature-continuous extension span, a NURBS
+// pcurve by such a span in its surface's parameters, measured on the
+// surface) and its maximal limits widen so that the arc from the end to
+// the new end has the given length within the resolution; its shape over
+// the old limits and its current limits do not change. Curves that cannot
+// be carried on (circles and other closed curves, other pcurves, edge
+// curves) are left as they are and answer diagnostic 0.
 class KRO_GEOMALGOS_EXPORT KROExtrapolCrv : public KROGeoOperator {
  public:
   // Raises KROGeoOpInError "GeoOpInNullCurve" for a null curve,

@@ -108,6 +108,13 @@ KRO_KERNEL_EXPORT bool KROExtendCurveWindow(KROCurve* curve, double lo, double h
 // current limits stay. False for other surfaces.
 KRO_KERNEL_EXPORT bool KROExtendSurfaceWindow(KROSurface* surface, double u0, double u1, double v0, double v1,
                                               const Handle(Geom_Surface)& occt);
+// Widens the maximal limits of a pcurve of our kernel (not periodic) to hold
+// [lo, hi], first replacing its 2D curve by `c2d` when not null (the same
+// curve over the old window, in our (u, v) and the same map, carried on
+// beyond it): the extrapolation of pcurves. The current limits stay. False
+// for other curves.
+KRO_KERNEL_EXPORT bool KROExtendPCurveWindow(KROPCurve* pcurve, double lo, double hi,
+                                             const Handle(Geom2d_Curve)& c2d);
 // The OCCT surface and map behind a surface of our kernel; false otherwise.
 KRO_KERNEL_EXPORT bool KROGetOCCTSurface(const KROSurface* surface, Handle(Geom_Surface)& occt, KROSurfaceMap& map);
 // The 2D curve behind a pcurve of our kernel, in OUR parameters (u, v) of its

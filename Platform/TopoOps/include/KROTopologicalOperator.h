@@ -66,8 +66,9 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // crosses, touches or leaves the face's boundary (only the given loop when
   // one is given), and each piece gets the position of its middle point:
   // -1 inside, 0 on the boundary, 1 outside; neighbouring pieces with one
-  // position are kept as one. Without a cut the edge itself is the only
-  // piece. Otherwise the edge is replaced, in every domain that holds it, by
+  // position are kept as one, but where the edge crosses a seam of the
+  // face (an edge the face uses with both sides). Without a cut the edge
+  // itself is the only piece. Otherwise the edge is replaced, in every domain that holds it, by
   // new edges on its edge curve joined by new vertices, created in the body
   // of the domain holding the edge (or the working body); the subdivision is
   // reported in the journal and the old edge is removed from the factory.

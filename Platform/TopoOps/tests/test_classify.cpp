@@ -191,6 +191,54 @@ TEST_F(ClassifyTest, SplitEdgeAcrossAFaceWithAHole) {
   }
 }
 
+// A track on the seamed cylinder skin (r = 2, the seam at angle 0) is cut
+// where it crosses the face's own seam, though it lies in the face on both
+// sides: it leaves the face by one side of the seam and comes back by the
+// other. Both directions, from either parameter window, along an iso and
+// slanting; a track wholly on one side of the seam stays whole.
+TEST_F(ClassifyTest, SplitEdgeCutsATrackAtTheFacesSeam) {
+  const double r = 2.0, tr = 2.0 * KROPI * r;
+  kro_test::Solid s = kro_test::BuildCylinderSkin(f, r, 5.0);
+  KROFace* face = s.faces[0];
+  KROSurface* cylinder = face->GetSurface();
+  const double slant = 0.5 * std::hypot(0.5 * tr, 2.0);
+  const struct {
+    const char* what;
+    double u0, v0, u1, v1;
+    std::vector<double> lengths;
+    double seamHeight;
+  } cases[] = {
+      {"across the seam", 0.75 * tr, 2.0, 1.25 * tr, 2.0, {0.25 * tr, 0.25 * tr}, 2.0},
+      {"across the seam backwards", 1.25 * tr, 2.0, 0.75 * tr, 2.0, {0.25 * tr, 0.25 * tr}, 2.0},
+      {"from below the window", -0.25 * tr, 2.0, 0.5 * tr, 2.0, {0.25 * tr, 0.5 * tr}, 2.0},
+      {"slanting across", 0.75 * tr, 1.0, 1.25 * tr, 3.0, {slant, slant}, 2.0},
+      {"beside the seam", 0.25 * tr, 2.0, 0.75 * tr, 2.0, {0.5 * tr}, 2.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WireEdge w = MakeWireEdge(f, cylinder, KROSurParam(c.u0, c.v0), KROSurParam(c.u1, c.v1));
+    KROTopologicalOperator op(f, nullptr, w.body);
+    int count = 0;
+    int16_t* pos = nullptr;
+    KROEdge** pieces = op.SplitEdge(w.edge, face, count, pos);
+    ASSERT_EQ(count, static_cast<int>(c.lengths.size()));
+    for (int k = 0; k < count; ++k) {
+      EXPECT_EQ(pos[k], -1) << k;
+      KROCrvParam a, b;
+      ASSERT_TRUE(pieces[k]->GetVerticesParamsOnEdgeCurve(&a, &b));
+      EXPECT_NEAR(std::fabs(KROMassProperties1D(pieces[k]->GetCurve()).GetLengthFromParams(a, b)), c.lengths[k], 1e-9);
+      // Every cut lies on the seam, at (r, 0, 2).
+      if (k + 1 < count) {
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        pieces[k]->GetVertices(&v0, &v1);
+        EXPECT_LT(v1->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(r, 0, c.seamHeight)), 1e-9);
+      }
+    }
+    delete[] pieces;
+    delete[] pos;
+  }
+}
+
 TEST_F(ClassifyTest, SplitEdgePiercingAFace) {
   // A 3D segment without pcurve crossing the square face: cut where it
   // pierces the face, both pieces off the face.

@@ -47,8 +47,10 @@ class KRO_BREPOPS_EXPORT KROHybDisconnect {
 };
 
 // ---- direct creations (the cutting body is given); returned unrun.
-// Nulls answer null; two equal bodies raise KROHybInputError 0x20002, and
-// so does a body to split of a dimension other than 1 (wire) or 2 (shell).
+// Nulls answer null; two equal bodies, a removed body, a body of another
+// factory and a cutting body without domains raise KROHybInputError
+// 0x20002, and so does a body to split of a dimension other than 1 (wire)
+// or 2 (shell).
 KRO_BREPOPS_EXPORT KROHybOperator* CreateHybSplit(KROGeoFactory* factory, KROBody* body, short side,
                                                  KROBody* second, KROBody* cutting, KROPLXJournalList* journal);
 // Both bodies wires (1) or both shells (2), else 0x20002.
@@ -61,7 +63,8 @@ KRO_BREPOPS_EXPORT KROHybOperator* CreateHybDisconnect(KROGeoFactory* factory, K
 
 // ---- compositions: the cutting element made from the second body, then
 // the operator created and, for the skill value 0, run. Null bodies raise
-// 0x20002 (the trims answer null); a selection mode outside 1..4 and bodies
+// 0x20002 (the trims answer null); removed bodies, bodies of another
+// factory, bodies without domains, a selection mode outside 1..4 and bodies
 // of the wrong dimension raise 0x20002. Where the bodies do not meet the
 // split answers null; the trims raise 0x20002 when no cutting element is
 // left. A failure removes everything the function made.

@@ -34,8 +34,11 @@ enum KROHybExtrapolReplaceMode {
 };
 
 // By lengths, on the body's only domain or on the given wire of the body.
-// The surface (may be null) is accepted; the extension follows the 3D end
-// curves. Refused with KROHybInputError 0x20007 "OptionModeInconsistent":
+// With a surface (may be null), whose pcurves the end edges must carry, an
+// end whose edge is kept goes along that pcurve on the surface (so does a
+// replaced end whose 3D curve cannot be carried on far enough), within the
+// surface's maximal box and at most one turn round a closed direction.
+// Refused with KROHybInputError 0x20007 "OptionModeInconsistent":
 // a length not above 0 at an end selected (with selection 2, the start
 // length is the one tested), replace mode 0 with selection 1, 1 with 0, 2
 // with a selection other than 2. Run when the skill value is 0.

@@ -43,6 +43,12 @@ void CheckBodies(KROGeoFactory* factory, std::initializer_list<const KROBody*> b
     if (b && !factory->IsValidObject(b)) KRO_HYB_RAISE_INPUT(0x20002);
 }
 
+// A body without domains cuts nothing and is cut by nothing: refused.
+void CheckNotEmpty(std::initializer_list<const KROBody*> bodies) {
+  for (const KROBody* b : bodies)
+    if (b && b->GetNbDomains() == 0) KRO_HYB_RAISE_INPUT(0x20002);
+}
+
 bool AnyTwoEqual(const KROBody* a, const KROBody* b, const KROBody* c) { return a == b || a == c || b == c; }
 
 // What a composition holds while it works: the boolean operator that
@@ -217,6 +223,7 @@ KROHybOperator* CreateHybSplit(KROGeoFactory* factory, KROBody* body, short side
   if (!factory || !body || !second || !cutting) return nullptr;
   if (AnyTwoEqual(body, second, cutting)) KRO_HYB_RAISE_INPUT(0x20002);
   CheckBodies(factory, {body, second, cutting});
+  CheckNotEmpty({cutting});
   kro_hyb::CallReplayHook("CreateHybSplit", factory, KROListPtr<KROBody>(std::vector<KROBody*>{body, second, cutting}.data(), 3));
   const int d = HighestDimension(body);
   if (d != 1 && d != 2) KRO_HYB_RAISE_INPUT(0x20002);
@@ -227,6 +234,7 @@ KROHybOperator* CreateHybTrim(KROGeoFactory* factory, KROBody* body1, short side
                               KROBody* cutting, KROPLXJournalList* journal) {
   if (!factory || !body1 || !body2 || !cutting) return nullptr;
   CheckBodies(factory, {body1, body2, cutting});
+  CheckNotEmpty({cutting});
   kro_hyb::CallReplayHook("CreateHybTrim", factory, KROListPtr<KROBody>(std::vector<KROBody*>{body1, body2, cutting}.data(), 3));
   const int d1 = HighestDimension(body1), d2 = HighestDimension(body2);
   if (d1 != d2 || (d1 != 1 && d1 != 2)) KRO_HYB_RAISE_INPUT(0x20002);
@@ -238,6 +246,7 @@ KROHybOperator* CreateHybDisconnect(KROGeoFactory* factory, KROBody* body, KROBo
   if (!factory || !body || !second || !cutting) return nullptr;
   if (AnyTwoEqual(body, second, cutting)) KRO_HYB_RAISE_INPUT(0x20002);
   CheckBodies(factory, {body, second, cutting});
+  CheckNotEmpty({cutting});
   kro_hyb::CallReplayHook("CreateHybDisconnect", factory,
                           KROListPtr<KROBody>(std::vector<KROBody*>{body, second, cutting}.data(), 3));
   const int d = HighestDimension(body);
@@ -266,6 +275,7 @@ KROHybOperator* Compose(KROGeoFactory* factory, const char* hook, const KROBody*
                         const std::function<KROHybOperator*(KROBody*, KROBody*, KROBody*)>& make,
                         Cutter cutter = Cutter::Intersection) {
   CheckBodies(factory, {a, b});
+  CheckNotEmpty({a, b});
   KROBody* first = const_cast<KROBody*>(a);
   KROBody* second = const_cast<KROBody*>(b);
   kro_hyb::CallReplayHook(hook, first, second);

@@ -26,10 +26,17 @@
 #include "KROHybOperatorCx2.h"
 #include "KROHybTools.h"
 #include "KROIntersectionCrvCrv.h"
+#include "KROKernelTolerances.h"
 #include "KROMassProperties1D.h"
 #include "KROMathBox.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROMathVector2D.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROWireStatus.h"
@@ -38,25 +45,91 @@ namespace {
 
 using kro_hyb::CurvePiece;
 
-// The reference curve of the edge, its parameters at the edge's start and
-// end vertices on it, and whether the edge runs along it.
+// A curve of the edge's edge curve (its reference or one of its pcurves)
+// and its parameters at the edge's start and end vertices.
 struct EdgeOnCurve {
   KROCurve* curve = nullptr;
   double start = 0.0, end = 0.0;
 };
 
-EdgeOnCurve OnReferenceCurve(KROEdge* edge) {
+EdgeOnCurve OnCurve(KROEdge* edge, KROCurve* curve) {
   EdgeOnCurve out;
   KROEdgeCurve* ec = edge->GetCurve();
-  out.curve = ec->GetReferenceCurve();
+  out.curve = curve;
   KROCrvParam a, b;
   edge->GetVerticesParamsOnEdgeCurve(&a, &b);
-  out.start = ec->GetParamOnCurve(a, out.curve).GetParam();
-  out.end = ec->GetParamOnCurve(b, out.curve).GetParam();
+  out.start = ec->GetParamOnCurve(a, curve).GetParam();
+  out.end = ec->GetParamOnCurve(b, curve).GetParam();
   return out;
 }
 
+EdgeOnCurve OnReferenceCurve(KROEdge* edge) { return OnCurve(edge, edge->GetCurve()->GetReferenceCurve()); }
+
 KROCrvLimits Between(double a, double b) { return KROCrvLimits(std::min(a, b), std::max(a, b)); }
+
+// How far, from `at` towards `far` (outward: +1 up the parameters, -1
+// down), the pcurve stays inside its surface's maximal box in the
+// surface's open directions (a periodic direction bounds nothing). A
+// straight pcurve leaves the box where its line crosses it; any other is
+// followed by halving the span between the last parameter known inside and
+// the first known outside until their points are within the search's floor
+// share of the resolution.
+double InsideSurface(const KROPCurve* pcurve, double at, double far, int outward, double resolution) {
+  const KROSurface* surface = pcurve->GetSurface();
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  double lo[2], hi[2];
+  max.GetExtremities(lo[0], hi[0], lo[1], hi[1]);
+  const bool open[2] = {!surface->IsUPeriodic(), !surface->IsVPeriodic()};
+  if (const KROPLine* line = dynamic_cast<const KROPLine*>(pcurve)) {
+    // (u, v) = origin + t direction, the direction a unit vector.
+    const KROSurParam o = line->GetOrigin();
+    const KROMathVector2D d = line->GetDirection();
+    const double oc[2] = {o.GetU(), o.GetV()}, dc[2] = {d.GetX(), d.GetY()};
+    double reach = far;
+    for (int k = 0; k < 2; ++k) {
+      if (!open[k] || dc[k] == 0.0) continue;
+      const double bound = outward * dc[k] > 0.0 ? hi[k] : lo[k];
+      const double t = (bound - oc[k]) / dc[k];
+      reach = outward > 0 ? std::min(reach, t) : std::max(reach, t);
+    }
+    return outward > 0 ? std::max(reach, at) : std::min(reach, at);
+  }
+  auto inside = [&](double t) {
+    KROSurLimits box;
+    const KROCrvLimits span = Between(at, t);
+    pcurve->GetParamBox(box, &span);
+    double b[4];
+    box.GetExtremities(b[0], b[1], b[2], b[3]);
+    for (int k = 0; k < 2; ++k)
+      if (open[k] && (b[2 * k] < lo[k] || b[2 * k + 1] > hi[k])) return false;
+    return true;
+  };
+  if (at == far || inside(far)) return far;
+  double in = at, out = far;
+  while (pcurve->EvalPoint(in).DistanceTo(pcurve->EvalPoint(out)) > kro_tol::kSearchFloorShare * resolution) {
+    const double middle = 0.5 * (in + out);
+    if (middle == in || middle == out) break;
+    (inside(middle) ? in : out) = middle;
+  }
+  return in;
+}
+
+// A straight pcurve along a closed direction of its surface (an iso line
+// going round) comes back on itself after one period: it is followed no
+// further than one turn from `inner`, the end edge's other end.
+double WithinOneTurn(const KROPCurve* pcurve, double inner, double far, int outward) {
+  const KROPLine* line = dynamic_cast<const KROPLine*>(pcurve);
+  if (!line) return far;
+  const KROSurface* surface = pcurve->GetSurface();
+  double period = 0.0;
+  const int iso = line->GetIsoType();
+  if (iso == 2 && surface->IsUPeriodic()) period = surface->GetUPeriod();
+  if (iso == 1 && surface->IsVPeriodic()) period = surface->GetVPeriod();
+  if (!(period > 0.0)) return far;
+  const double turn = inner + outward * period;
+  return outward > 0 ? std::min(far, turn) : std::max(far, turn);
+}
 
 // The reach estimated from P along the outward tangent T to the limiting
 // wire: through its box when the line meets it (none when the box lies
@@ -154,7 +227,7 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
         if (!e->GetCurve()->GetPCurveOn(_Surface)) KRO_HYB_RAISE_INPUT(0x20002);
     }
     for (int side : {1, 0})
-      if (_Sides[side].extend) ExtendCurve(status, n, side);
+      if (_Sides[side].extend) ExtendCurve(status, side);
     CheckCrossing(n);
     if (_Sides[0].built || _Sides[1].built) Build(status, n);
     SetRunDone(1);
@@ -169,29 +242,48 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
     double endParam = 0.0, linkParam = 0.0;
   };
 
-  // The end edge of the side (0 start, 1 end) on its curve, the sense in
-  // which the wire runs along the curve, and the end point's parameter.
-  EdgeOnCurve EndEdge(const KROWireStatus& status, int side, int16_t& sense, double& at) const {
+  // Where the side's extension ends on its curve, and where it joins what
+  // is kept of the wire. With a support surface, a side whose end edge is
+  // kept goes along the end edge's pcurve on the surface; a replaced one
+  // goes along its 3D curve, and along the pcurve when that curve cannot be
+  // carried on far enough.
+  void ExtendCurve(const KROWireStatus& status, int side) {
+    Side& s = _Sides[side];
     int16_t ow = 1;
     KROEdge* edge = side ? status.GetLastEdge(&ow) : status.GetFirstEdge(&ow);
-    const EdgeOnCurve c = OnReferenceCurve(edge);
-    sense = static_cast<int16_t>(ow * (c.end >= c.start ? 1 : -1));
-    // The wire's end point: the edge's end in the wire's direction.
-    at = (side == 1) == (ow > 0) ? c.end : c.start;
-    return c;
+    KROPCurve* pcurve = _Surface ? edge->GetCurve()->GetPCurveOn(_Surface) : nullptr;
+    if (pcurve && !s.replace) {
+      ExtendAlong(OnCurve(edge, pcurve), ow, side, false);
+    } else if (!ExtendAlong(OnReferenceCurve(edge), ow, side, pcurve != nullptr)) {
+      s.replace = false;
+      ExtendAlong(OnCurve(edge, pcurve), ow, side, false);
+    }
   }
 
-  // Where the side's extension ends on its curve, and where it joins what
-  // is kept of the wire.
-  void ExtendCurve(const KROWireStatus& status, int32_t n, int side) {
+  // The side's extension along one curve of its end edge (ow: the edge's
+  // orientation in the wire): within the curve's maximal limits, and for a
+  // pcurve within its surface's maximal box and one turn round a closed
+  // direction; then, for what is still missing, by carrying the curve on.
+  // When that fails and `deferable`, answers false and builds nothing;
+  // otherwise the extension stops at the last reachable point.
+  bool ExtendAlong(const EdgeOnCurve& c, int16_t ow, int side, bool deferable) {
     Side& s = _Sides[side];
-    double at = 0.0;
-    const EdgeOnCurve c = EndEdge(status, side, s.sense, at);
     KROCurve* curve = c.curve;
+    s.sense = static_cast<int16_t>(ow * (c.end >= c.start ? 1 : -1));
+    // The wire's end point is the edge's end in the wire's direction.
+    const bool endIsHigh = (side == 1) == (ow > 0);
+    const double at = endIsHigh ? c.end : c.start;
+    const double inner = endIsHigh ? c.start : c.end;
     const int outward = side == 1 ? s.sense : -s.sense;
     KROCrvLimits max;
     curve->GetMaxLimits(max);
-    const double far = outward > 0 ? max.GetHighValue() : max.GetLowValue();
+    double far = outward > 0 ? max.GetHighValue() : max.GetLowValue();
+    bool own = true;  // the far end is the curve's own limit
+    if (const KROPCurve* pc = dynamic_cast<const KROPCurve*>(curve)) {
+      const double reach = WithinOneTurn(pc, inner, InsideSurface(pc, at, far, outward, _Resolution), outward);
+      own = reach == far;
+      far = reach;
+    }
     const double length = s.length;
     KROMassProperties1D mp(curve);
     double end = far, remaining = 0.0;
@@ -199,7 +291,7 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
     if (curve->IsClosed()) {
       // Along the closed curve from the end point, up to its far limit.
       if (length < available) end = mp.GetParamFromLength(KROCrvParam(at), outward * length).GetParam();
-    } else if (std::fabs(at - far) <= _Resolution) {
+    } else if (available <= _Resolution) {
       remaining = length;
     } else if (length > available + _Resolution) {
       remaining = length - available;
@@ -207,28 +299,28 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
       end = mp.GetParamFromLength(KROCrvParam(at), outward * length).GetParam();
     }
     if (remaining > 0.0) {
-      std::unique_ptr<KROExtrapolCrv> op(CreateExtrapolation(GetFactory(), curve, KROCrvParam(far), remaining, 0));
-      KROCrvLimits widened;
-      curve->GetMaxLimits(widened);
-      const bool lowMoved = std::fabs(widened.GetLowValue() - max.GetLowValue()) > 0.0;
-      const bool highMoved = std::fabs(widened.GetHighValue() - max.GetHighValue()) > 0.0;
-      if (lowMoved != highMoved)
-        end = lowMoved ? widened.GetLowValue() : widened.GetHighValue();
-      else if (std::fabs(at - far) <= _Resolution)
-        return;  // nothing to follow on this side
+      bool done = false;
+      if (own) {
+        std::unique_ptr<KROExtrapolCrv> op(CreateExtrapolation(GetFactory(), curve, KROCrvParam(far), remaining, 0));
+        KROCrvLimits widened;
+        curve->GetMaxLimits(widened);
+        const bool lowMoved = std::fabs(widened.GetLowValue() - max.GetLowValue()) > 0.0;
+        const bool highMoved = std::fabs(widened.GetHighValue() - max.GetHighValue()) > 0.0;
+        done = lowMoved != highMoved;
+        if (done) end = lowMoved ? widened.GetLowValue() : widened.GetHighValue();
+        // A pcurve carried on may leave its surface's box.
+        if (done)
+          if (const KROPCurve* pc = dynamic_cast<const KROPCurve*>(curve))
+            end = InsideSurface(pc, at, end, outward, _Resolution);
+      }
+      if (!done && deferable) return false;
+      if (!done && available <= _Resolution) return true;  // nothing to follow on this side
     }
     s.curve = curve;
     s.endParam = end;
-    s.linkParam = at;
-    if (s.replace) {
-      // The edge's other vertex.
-      KROCrvParam p[2];
-      status.GetVertexParamOnEdgeCurve(side ? n - 1 : 1, p);
-      int16_t ow = 1;
-      KROEdge* edge = side ? status.GetLastEdge(&ow) : status.GetFirstEdge(&ow);
-      s.linkParam = edge->GetCurve()->GetParamOnCurve(p[side ? 1 : 0], curve).GetParam();
-    }
+    s.linkParam = s.replace ? inner : at;
     s.built = std::fabs(s.endParam - s.linkParam) > 0.0;
+    return true;
   }
 
   // The two extensions, each over its own piece of curve, must not meet:

@@ -10,14 +10,18 @@
 
 #include "KROBody.h"
 #include "KRODomain.h"
+#include "KRODynMassProperties2D.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
+#include "KROFace.h"
 #include "KROHybRegularize.h"
 #include "KROHybTestShapes.h"
+#include "KROMathDirection.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROSurface.h"
 #include "KROWire.h"
 #include "KROWireStatus.h"
 
@@ -40,6 +44,29 @@ KROBody* OpenPolyline(KROGeoFactory* f, std::vector<KROMathPoint> points) {
 }
 
 double WireLength(KRODomain* wire) { return KROWireStatus(static_cast<KROWire*>(wire)).GetLength(); }
+
+// The signed volume a shell of planar faces bounds, by the divergence
+// theorem: the sum over its faces of (P . n) A / 3, n the unit normal of
+// the face's plane as the shell uses the face (its orientation in the
+// shell), P a point of the plane, A the face's area. Outward normals give
+// the volume, inward ones its opposite.
+double SignedVolume(KRODomain* shell) {
+  double v = 0.0;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+    int16_t o = 1;
+    KROFace* face = static_cast<KROFace*>(shell->GetCell(i, &o));
+    int16_t sense = 1;
+    KROSurface* plane = face->GetSurface(&sense);
+    KROMathPoint p;
+    plane->Evaluate(0.0, 0.0, &p);
+    KROMathDirection n;
+    plane->EvaluateNormal(0.0, 0.0, n);
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+    const KROMathVector& normal = n;
+    v += o * sense * ((p - KROMathPoint()) * normal) * mp->GetArea() / 3.0;
+  }
+  return v;
+}
 
 // The 10 x 20 x 30 box with the cavity [2, 6] x [3, 9] x [4, 14]: one
 // volume bounded by two shells, of volume 6000 - 240.
@@ -143,6 +170,9 @@ TEST_F(HybRegularizeTest, InvertReversesEveryCell) {
   KROBody* reversed = inv->GetResult();
   ASSERT_NE(reversed, nullptr);
   KRODomain* back = reversed->GetDomain(1);
+  // The volume the skin bounds changes sign.
+  EXPECT_NEAR(std::fabs(SignedVolume(outer)), 6000.0, 1e-9 * 6000.0);
+  EXPECT_NEAR(SignedVolume(back), -SignedVolume(outer), 1e-9 * 6000.0);
   ASSERT_EQ(back->GetNbCellUses(), outer->GetNbCellUses());
   const int32_t n = outer->GetNbCellUses();
   for (int32_t i = 1; i <= n; ++i) {

@@ -5,24 +5,36 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROCircle.h"
 #include "KROCrvLimits.h"
+#include "KROCylinder.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties1DOnEdge.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROHybTestShapes.h"
 #include "KROHybWireExtrapolation.h"
 #include "KROKnotVector.h"
+#include "KROMathAxis.h"
+#include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
 #include "KROMathConstants.h"
 #include "KROMathPlane.h"
 #include "KRONurbsCurve.h"
 #include "KROPLXJournalList.h"
+#include "KROLine.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSphere.h"
+#include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROWireOperator.h"
@@ -198,6 +210,187 @@ TEST_F(HybWireExtrapolationTest, CrossingExtensionsRefused) {
   ASSERT_NE(result, nullptr);
   EXPECT_NEAR(kro_hyb_test::EdgesLength(result), 18.0 + 2.0 * std::sqrt(2.0) + 6.0, kTol);
   EXPECT_EQ(CountCells(hook, 1), 3);
+}
+
+// A one-edge wire on the pcurve, the edge over [t0, t1] of the pcurve's
+// parameter. With `curve3d` (parametrised like the pcurve) the edge's
+// reference curve is that 3D curve and the pcurve is held beside it.
+KROBody* OnPCurve(KROGeoFactory* f, KROPCurve* pcurve, double t0, double t1, KROCurve* curve3d = nullptr) {
+  const KROCrvLimits limits(t0, t1);
+  pcurve->SetLimits(limits);
+  KROCurve* curve = pcurve;
+  if (curve3d) {
+    curve3d->SetLimits(limits);
+    KROCurve* both[2] = {curve3d, pcurve};
+    curve = f->CreateMergedCurve(2, both, nullptr, 0.0);
+  }
+  KROWireOperator op(f, curve, limits, 1, nullptr, KROBodyFreezeOff, nullptr);
+  op.Run();
+  return op.GetWire()->GetBody(1);
+}
+
+// The straight pcurve from `origin` along the unit `direction` (its
+// parameter the distance in the surface's parameters).
+KROPCurve* PLine(KROGeoFactory* f, KROSurface* surface, double u, double v, double du, double dv) {
+  return f->CreatePLine(surface, KROSurParam(u, v), KROMathVector2D(du, dv));
+}
+
+// The straight NURBS pcurve of degree 1 from (u0, v0) to (u1, v1), its
+// parameter from 0 to 1.
+KROPCurve* StraightPNurbs(KROGeoFactory* f, KROSurface* surface, double u0, double v0, double u1, double v1) {
+  return f->CreatePNurbs(surface, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
+                         {KROMathPoint2D(u0, v0), KROMathPoint2D(u1, v1)});
+}
+
+// The largest distance to the surface (given by its closed form) of the
+// points of the body's edges at 64 steps along each.
+double LargestDistance(const KROBody* body, const std::function<double(const KROMathPoint&)>& distance) {
+  double largest = 0.0;
+  for (KROCell* cell : CellsOf(body, 1)) {
+    KROEdge* e = static_cast<KROEdge*>(cell);
+    KROCrvParam a, b;
+    e->GetVerticesParamsOnEdgeCurve(&a, &b);
+    for (int k = 0; k <= 64; ++k) {
+      const double t = a.GetParam() + (b.GetParam() - a.GetParam()) * k / 64.0;
+      largest = std::max(largest, distance(e->GetCurve()->EvalPoint(t)));
+    }
+  }
+  return largest;
+}
+
+// With a support surface, an end whose edge is kept goes on along the end
+// edge's pcurve, so the extension stays on the surface; the parameters of
+// the surfaces below are lengths along their isos (a plane's x and y, a
+// cylinder's r * angle and height, a sphere's r * longitude and r *
+// latitude), which gives each case its closed form. Within the surface's
+// maximal box the pcurve is followed; it stops where the box ends (the
+// sphere's pole), and an iso line round a closed direction stops after one
+// turn.
+TEST_F(HybWireExtrapolationTest, AlongPCurvesOnASupportSurface) {
+  FactoryScope f;
+  const double r = 2.0, R = 5.0, s2 = std::sqrt(0.5);
+  KROSurface* plane = f.Get()->CreatePlane(KROMathPlane());
+  KROSurface* cylinder = f.Get()->CreateCylinder(KROMathAxis(), r, -10.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* sphere = f.Get()->CreateSphere(KROMathPoint(0, 0, 0), R);
+  auto onPlane = [](const KROMathPoint& p) { return std::fabs(p.GetZ()); };
+  auto onCylinder = [r](const KROMathPoint& p) { return std::fabs(std::hypot(p.GetX(), p.GetY()) - r); };
+  auto onSphere = [R](const KROMathPoint& p) { return std::fabs(p.DistanceTo(KROMathPoint(0, 0, 0)) - R); };
+  // The iso v = 1 of the cylinder as a circle of the same parameter.
+  KROCurve* ring = f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, 0.0, 2.0 * KROPI);
+  const double lat = 0.5 * KROPI - 0.1, rho = R * std::cos(lat);  // a parallel near the north pole
+  const double meridian = R * lat;                                  // from the equator up to that parallel
+  auto helix = [r](double t) {
+    const double u = t * std::sqrt(0.5);
+    return KROMathPoint(r * std::cos(u / r), r * std::sin(u / r), u);
+  };
+  const struct {
+    const char* what;
+    KROSurface* surface;
+    std::function<double(const KROMathPoint&)> distance;
+    KROPCurve* pcurve;
+    double t0, t1;
+    KROCurve* curve3d;
+    double start, end;
+    KROHybExtrapolSelectionMode selection;
+    double length;
+    KROMathPoint first, last;
+    double tol = 1e-9;  // a pcurve leaving the surface's box other than straight: where found by halving
+  } cases[] = {
+      {"plane, both ends", plane, onPlane, PLine(f, plane, 0, 0, 1, 0), 0.0, 10.0, nullptr, 2.0, 5.0,
+       KROHybExtrapolBoth, 17.0, KROMathPoint(-2, 0, 0), KROMathPoint(15, 0, 0)},
+      {"plane, slanted", plane, onPlane, PLine(f, plane, 1, 1, 0.6, 0.8), 0.0, 5.0, nullptr, 1.0, 5.0,
+       KROHybExtrapolEnd, 10.0, KROMathPoint(1, 1, 0), KROMathPoint(7, 9, 0)},
+      // The pcurve's own limits reach x = 12: 2 inside, 3 by carrying it on.
+      {"plane, nurbs pcurve carried on", plane, onPlane, StraightPNurbs(f, plane, 0, 0, 12, 0), 0.0, 10.0 / 12.0,
+       nullptr, 1.0, 5.0, KROHybExtrapolEnd, 15.0, KROMathPoint(0, 0, 0), KROMathPoint(15, 0, 0)},
+      {"cylinder, iso line a quarter turn further", cylinder, onCylinder, PLine(f, cylinder, 0, 1, 1, 0), 0.0,
+       0.5 * KROPI * r, ring, 1.0, 0.5 * KROPI * r, KROHybExtrapolEnd, KROPI * r, KROMathPoint(r, 0, 1),
+       KROMathPoint(-r, 0, 1)},
+      {"cylinder, iso line backwards", cylinder, onCylinder, PLine(f, cylinder, 0, 1, 1, 0), 0.5 * KROPI * r,
+       KROPI * r, nullptr, 0.5 * KROPI * r, 1.0, KROHybExtrapolStart, KROPI * r, KROMathPoint(r, 0, 1),
+       KROMathPoint(-r, 0, 1)},
+      {"cylinder, iso line at most one turn", cylinder, onCylinder, PLine(f, cylinder, 0, 1, 1, 0), 0.0,
+       0.5 * KROPI * r, ring, 1.0, 100.0, KROHybExtrapolEnd, 2.0 * KROPI * r, KROMathPoint(r, 0, 1),
+       KROMathPoint(r, 0, 1)},
+      {"cylinder, helix", cylinder, onCylinder, PLine(f, cylinder, 0, 0, s2, s2), 0.0, 4.0, nullptr, 2.0, 3.0,
+       KROHybExtrapolBoth, 9.0, helix(-2.0), helix(7.0)},
+      {"sphere, meridian short of the pole", sphere, onSphere, PLine(f, sphere, 0, 0, 0, 1), 0.0, meridian,
+       nullptr, 1.0, 0.3, KROHybExtrapolEnd, meridian + 0.3, KROMathPoint(R, 0, 0),
+       KROMathPoint(R * std::cos(lat + 0.3 / R), 0, R * std::sin(lat + 0.3 / R))},
+      {"sphere, meridian stopped at the pole", sphere, onSphere, PLine(f, sphere, 0, 0, 0, 1), 0.0, meridian,
+       nullptr, 1.0, 2.0, KROHybExtrapolEnd, 0.5 * KROPI * R, KROMathPoint(R, 0, 0), KROMathPoint(0, 0, R)},
+      // Carried on past its own limits, then stopped at the pole.
+      {"sphere, nurbs meridian carried on to the pole", sphere, onSphere,
+       StraightPNurbs(f, sphere, 0, 0, 0, meridian), 0.0, 1.0, nullptr, 1.0, 2.0, KROHybExtrapolEnd,
+       0.5 * KROPI * R, KROMathPoint(R, 0, 0), KROMathPoint(0, 0, R), 1e-7},
+      {"sphere, parallel near the pole", sphere, onSphere, PLine(f, sphere, 0, meridian, 1, 0), 0.0,
+       0.5 * KROPI * R, nullptr, 1.0, 0.5 * KROPI * rho, KROHybExtrapolEnd, KROPI * rho,
+       KROMathPoint(rho, 0, R * std::sin(lat)), KROMathPoint(-rho, 0, R * std::sin(lat))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROBody* wire = OnPCurve(f, c.pcurve, c.t0, c.t1, c.curve3d);
+    const double before = kro_hyb_test::EdgesLength(wire);
+    const int objects = f.Get()->GetNbObjects();
+    KROPLXJournalList journal;
+    std::unique_ptr<KROHybOperator> op(CreateHybWireExtrapolation(f, wire, c.surface, c.start, c.end, c.selection,
+                                                                  KROHybReplaceNone, 0, &journal));
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, c.tol * c.length);
+    EXPECT_LT(LargestDistance(result, c.distance), 1e-9);
+    const KROWireStatus status(OnlyWire(result));
+    EXPECT_LT(status.GetFirstCoord().DistanceTo(c.first), c.tol);
+    EXPECT_LT(status.GetLastCoord().DistanceTo(c.last), c.tol);
+    // The extensions are edges on the surface's pcurve.
+    int16_t o = 1;
+    if (c.selection != KROHybExtrapolStart) {
+      EXPECT_NE(status.GetLastEdge(&o)->GetCurve()->GetPCurveOn(c.surface), nullptr);
+    }
+    if (c.selection != KROHybExtrapolEnd) {
+      EXPECT_NE(status.GetFirstEdge(&o)->GetCurve()->GetPCurveOn(c.surface), nullptr);
+    }
+    // The input is as it was.
+    EXPECT_EQ(CountCells(wire, 1), 1);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(wire), before, 1e-12 * before);
+    op.reset();
+    f.Get()->Remove(result, 0);
+    EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+  }
+}
+
+// With a support surface and the end edge replaced, the end's 3D curve is
+// carried on (a line along the plane, a circle round the cylinder) and the
+// extension replaces the end edge, which still lies on the surface.
+TEST_F(HybWireExtrapolationTest, ReplacedEndEdgeOnASupportSurface) {
+  FactoryScope f;
+  const double r = 2.0;
+  KROSurface* plane = f.Get()->CreatePlane(KROMathPlane());
+  KROSurface* cylinder = f.Get()->CreateCylinder(KROMathAxis(), r, -10.0, 10.0, 0.0, 2.0 * KROPI);
+  KROCurve* line = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROCurve* ring = f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, 0.0, 2.0 * KROPI);
+  const struct {
+    const char* what;
+    KROBody* wire;
+    KROSurface* surface;
+    double length;
+    KROMathPoint last;
+  } cases[] = {
+      {"line on the plane", OnPCurve(f, PLine(f, plane, 0, 0, 1, 0), 0.0, 10.0, line), plane, 15.0,
+       KROMathPoint(15, 0, 0)},
+      {"circle on the cylinder", OnPCurve(f, PLine(f, cylinder, 0, 1, 1, 0), 0.0, KROPI, ring), cylinder,
+       KROPI + 5.0, KROMathPoint(r * std::cos(0.5 * KROPI + 2.5), r * std::sin(0.5 * KROPI + 2.5), 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROPLXJournalList journal;
+    KROBody* result = ResultOf(CreateHybWireExtrapolation(f, c.wire, c.surface, 1.0, 5.0, KROHybExtrapolEnd,
+                                                          KROHybReplaceEnd, 0, &journal));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(CountCells(result, 1), 1);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, 1e-9 * c.length);
+    ExpectPoint(KROWireStatus(OnlyWire(result)).GetLastCoord(), c.last.GetX(), c.last.GetY(), c.last.GetZ());
+  }
 }
 
 // Bad input: the input errors, nothing left in the factory, the input kept.

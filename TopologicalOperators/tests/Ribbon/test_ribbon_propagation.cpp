@@ -364,15 +364,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   2, {0, 0, 5}, {0, 0, 1}, 2, 10.0 * KROPI},
                       // One lateral face closing on one seam: its section
-                      // comes in two half circles, one across the seam;
-                      // the ribbon goes on over the same face from the end
-                      // of each and closes.
+                      // comes in two half circles, one across the seam,
+                      // which cuts it into two quarters (a track crossing
+                      // its face's seam leaves the face there); the ribbon
+                      // goes on over the same face from the end of each
+                      // and closes with three live nuplets.
                       ClosingCase{"CylinderOnOneSeam",
                                   [](KROGeoFactory* g) {
                                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
                                                                          KROMathPoint(0, 0, 10), 5.0);
                                   },
-                                  2, {0, 0, 5}, {0, 0, 1}, 2, 10.0 * KROPI}),
+                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI}),
     [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -4,16 +4,23 @@
 // tangent, first as far as the length, farther while the span (which
 // bends) is shorter than the length; its old spans are checked to be kept
 // as they were, and the new end is placed at the given arc length by the
-// length operator. The kernel then widens the curve's maximal limits.
+// length operator. A NURBS pcurve is carried on the same way in its
+// surface's parameters, its length measured on the surface. The kernel
+// then widens the curve's maximal limits.
 #include "KROExtrapolation.h"
 
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomLib.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Line.hxx>
 #include <Standard_Failure.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +30,8 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
+#include "KROMathFunctionX.h"
+#include "KROPCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "core/KROOperatorHelpers.h"
@@ -32,6 +41,115 @@ namespace {
 
 // Attempts at a longer extension span before giving up.
 constexpr int kMaxWidenings = 6;
+// Steps of the search of a parameter at an arc length on a surface.
+constexpr int kMaxLengthSteps = 200;
+
+// A B-spline curve of kind C (2D or 3D) on the poles given, with the
+// knots, multiplicities, weights and degree of b.
+template <class C, class Poles, class B>
+Handle(C) OnPolesOf(const Handle(B)& b, const Poles& poles) {
+  TColStd_Array1OfReal knots(1, b->NbKnots());
+  TColStd_Array1OfInteger mults(1, b->NbKnots());
+  b->Knots(knots);
+  b->Multiplicities(mults);
+  if (!b->IsRational()) return new C(poles, knots, mults, b->Degree());
+  TColStd_Array1OfReal weights(1, b->NbPoles());
+  b->Weights(weights);
+  return new C(poles, weights, knots, mults, b->Degree());
+}
+
+// A 2D B-spline curve as the 3D one in the plane z = 0, and back.
+Handle(Geom_BSplineCurve) Lift(const Handle(Geom2d_BSplineCurve)& b) {
+  TColgp_Array1OfPnt poles(1, b->NbPoles());
+  for (int i = 1; i <= b->NbPoles(); ++i) poles(i) = gp_Pnt(b->Pole(i).X(), b->Pole(i).Y(), 0.0);
+  return OnPolesOf<Geom_BSplineCurve>(b, poles);
+}
+
+Handle(Geom2d_BSplineCurve) Drop(const Handle(Geom_BSplineCurve)& b) {
+  TColgp_Array1OfPnt2d poles(1, b->NbPoles());
+  for (int i = 1; i <= b->NbPoles(); ++i) poles(i) = gp_Pnt2d(b->Pole(i).X(), b->Pole(i).Y());
+  return OnPolesOf<Geom2d_BSplineCurve>(b, poles);
+}
+
+// The speed on the surface of a 2D curve of its parameters (per unit of
+// the 2D curve's own parameter).
+class SpeedOnSurface : public KROMathFunctionX {
+ public:
+  SpeedOnSurface(const Handle(Geom2d_BSplineCurve)& c, const KROSurface* s) : _c(c), _s(s) {}
+  const char* IsA() const override { return "KROSpeedOnSurface"; }
+  double Eval(double x) const override {
+    gp_Pnt2d uv;
+    gp_Vec2d d;
+    _c->D1(x, uv, d);
+    KROMathPoint p;
+    KROMathVector su, sv;
+    _s->Evaluate(uv.X(), uv.Y(), &p, &su, &sv);
+    return (su * d.X() + sv * d.Y()).Norm();
+  }
+
+ private:
+  Handle(Geom2d_BSplineCurve) _c;
+  const KROSurface* _s;
+};
+
+// A NURBS pcurve carried on past one end in its surface's parameters: the
+// 2D curve gets an extension span continuous in curvature towards a point
+// on its end tangent, as a 3D NURBS curve does, first as far as the length
+// would take it at the end's speed on the surface, farther while the span
+// is shorter on the surface than the length; its old spans are checked to
+// be kept, and the new end is placed at the given arc length on the
+// surface. False when the pcurve is of another kind or cannot be carried
+// on.
+bool ExtendPCurve(KROPCurve* pcurve, double end, bool after, double length, double tol, double& newEnd) {
+  Handle(Geom2d_Curve) c2d;
+  kro_platform::KROParamMap1D map;
+  if (!kro_platform::KROGetOCCTPCurve(pcurve, c2d, map)) return false;
+  Handle(Geom2d_BSplineCurve) bs = Handle(Geom2d_BSplineCurve)::DownCast(c2d);
+  if (bs.IsNull() || bs->IsPeriodic()) return false;
+  const KROSurface* surface = pcurve->GetSurface();
+  const double s0 = map.ToOCCT(end);
+  const bool occtAfter = (map.a > 0.0) == after;
+  gp_Pnt2d e;
+  gp_Vec2d d;
+  bs->D1(s0, e, d);
+  const double speed = SpeedOnSurface(bs, surface).Eval(s0);
+  if (d.Magnitude() <= kro_platform::ga::kRelativeRounding || speed <= tol * kro_platform::ga::kApproximationShare)
+    return false;
+  const gp_Vec2d out = d.Normalized() * (occtAfter ? 1.0 : -1.0);
+  double reach = length * d.Magnitude() / speed;
+  const Handle(Geom_BSplineCurve) lifted = Lift(bs);
+  for (int k = 0; k < kMaxWidenings; ++k, reach *= 2.0) {
+    Handle(Geom_BoundedCurve) ext = Handle(Geom_BSplineCurve)::DownCast(lifted->Copy());
+    GeomLib::ExtendCurveToPoint(ext, gp_Pnt(e.X() + out.X() * reach, e.Y() + out.Y() * reach, 0.0), 2,
+                                occtAfter ? Standard_True : Standard_False);
+    Handle(Geom_BSplineCurve) n3 = Handle(Geom_BSplineCurve)::DownCast(ext);
+    if (n3.IsNull()) return false;
+    const Handle(Geom2d_BSplineCurve) nb = Drop(n3);
+    const double f = occtAfter ? nb->LastParameter() : nb->FirstParameter();
+    const SpeedOnSurface v(nb, surface);
+    const double precision = kro_platform::ga::kLengthIntegrationPrecision;
+    if (std::fabs(v.Integrate(std::min(s0, f), std::max(s0, f), precision)) < length) continue;
+    // The old spans stay where they were.
+    for (int i = 1; i <= bs->NbKnots(); ++i)
+      if (bs->Value(bs->Knot(i)).Distance(nb->Value(bs->Knot(i))) > tol * kro_platform::ga::kApproximationShare)
+        KRORaiseGeoOpInt("GeoOpIntExtrapolation", "the extension moved the pcurve");
+    // The parameter at the arc length: Newton steps kept inside a bracket
+    // that halves when a step leaves it.
+    double lo = s0, hi = f, s = s0 + (f - s0) * 0.5;
+    for (int step = 0; step < kMaxLengthSteps; ++step) {
+      const double gap = std::fabs(v.Integrate(std::min(s0, s), std::max(s0, s), precision)) - length;
+      if (std::fabs(gap) <= precision * std::max(1.0, length)) break;
+      (gap < 0.0 ? lo : hi) = s;
+      double next = s - (occtAfter ? 1.0 : -1.0) * gap / v.Eval(s);
+      if (!((next - lo) * (next - hi) < 0.0)) next = 0.5 * (lo + hi);
+      s = next;
+    }
+    newEnd = map.FromOCCT(s);
+    kro_platform::KROExtendPCurveWindow(pcurve, newEnd, newEnd, nb);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -59,6 +177,17 @@ KROExtrapolCrv::KROExtrapolCrv(KROGeoFactory* factory, KROCurve* curve, const KR
 void KROExtrapolCrv::Run() {
   _diagnostic = 0;
   _newEnd = _end;
+  if (KROPCurve* pcurve = dynamic_cast<KROPCurve*>(_curve)) {
+    try {
+      if (!_curve->IsPeriodic() && !_curve->IsClosed() &&
+          ExtendPCurve(pcurve, _end, _after, _length, GetTolerance(), _newEnd))
+        _diagnostic = 1;
+    } catch (const Standard_Failure& fail) {
+      KRORaiseGeoOpInt("GeoOpIntOCCT", fail.GetMessageString() ? fail.GetMessageString() : "OCCT failure");
+    }
+    SetRun(true);
+    return;
+  }
   Handle(Geom_Curve) occt;
   kro_platform::KROParamMap1D map;
   if (!kro_platform::KROGetOCCTCurve(_curve, occt, map) || _curve->IsPeriodic() || _curve->IsClosed()) {

@@ -21,6 +21,7 @@
 #include "KROMathConstants.h"
 #include "KROMathVector2D.h"
 #include "KROMathBox.h"
+#include "KROEdgeCurve.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
@@ -660,18 +661,23 @@ bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface
                     double t0, double t1, const KROMathVector* direction, bool layOn, double tol,
                     std::vector<ExactPiece>& out) {
   if (!surface->IsATypeOf(KROTypePlane)) return false;
+  // An edge curve (not composite) whose reference curve runs its way has
+  // the reference's shape and parameter: the edges of a line or a circle.
+  const KROCurve* shape = curve;
+  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve))
+    if (!ec->IsATypeOf(KROTypeEdgeCurveComposite) && ec->GetCurveOrientation(1) == 1) shape = ec->GetReferenceCurve();
   AffineCurve c;
-  if (curve->IsATypeOf(KROTypeLine)) {
+  if (shape->IsATypeOf(KROTypeLine)) {
     KROMathVector d1;
-    curve->Evaluate(0.0, &c.k, &d1);
+    shape->Evaluate(0.0, &c.k, &d1);
     c.a = d1;
-  } else if (curve->IsATypeOf(KROTypeCircle)) {
+  } else if (shape->IsATypeOf(KROTypeCircle)) {
     c.circle = true;
-    c.scale = static_cast<const KROCircle*>(curve)->GetRadius();
+    c.scale = static_cast<const KROCircle*>(shape)->GetRadius();
     KROMathPoint p0, pi;
     KROMathVector d1;
-    curve->Evaluate(0.0, &p0, &d1);
-    curve->Evaluate(KROPI * c.scale, &pi, nullptr);
+    shape->Evaluate(0.0, &p0, &d1);
+    shape->Evaluate(KROPI * c.scale, &pi, nullptr);
     c.k = p0 + (pi - p0) * 0.5;
     c.a = p0 - c.k;
     c.b = d1 * c.scale;
@@ -679,6 +685,7 @@ bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface
     return false;
   }
   if (c.a.IsNull(KROEpsg)) return false;
+  // The curve's own parameter must be the shape's: checked at both ends.
   for (double t : {t0, t1})
     if (c.At(t / c.scale).DistanceTo(curve->EvalPoint(t)) > tol) return false;
   KROMathPoint o;
@@ -719,12 +726,30 @@ bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface
     else
       spans.emplace_back(a, b);
   }
-  // An image flattened to a segment (the curve's plane holds the direction)
-  // has no closed form here.
+  // A circle whose plane holds the direction has a flat image: a segment,
+  // run along and back, turning where the circle's position along it is
+  // extreme; each span is cut there, so that every piece runs one way
+  // (rational arcs, exact, whose poles lie on the segment). An image
+  // flattened to a point has no closed form here.
   const KROMathVector2D U(fu.y, fv.y), V(fu.z, fv.z);
   const double cross = U.GetX() * V.GetY() - U.GetY() * V.GetX();
-  const double uvScale = std::max(std::hypot(U.GetX(), U.GetY()), std::hypot(V.GetX(), V.GetY()));
-  if (c.circle && std::fabs(cross) <= kro_platform::ga::kDegenerateRatio * uvScale * uvScale) return false;
+  const double lu = std::hypot(U.GetX(), U.GetY()), lv = std::hypot(V.GetX(), V.GetY());
+  const double uvScale = std::max(lu, lv);
+  const bool flat = c.circle && std::fabs(cross) <= kro_platform::ga::kDegenerateRatio * uvScale * uvScale;
+  if (flat) {
+    if (!(uvScale > uvSlack)) return false;
+    const KROMathVector2D e = lu >= lv ? U : V;
+    const double ex = e.GetX() / uvScale, ey = e.GetY() / uvScale;
+    const Form along{0.0, ex * U.GetX() + ey * U.GetY(), ex * V.GetX() + ey * V.GetY(), true};
+    std::vector<std::pair<double, double>> oneWay;
+    for (const auto& span : spans) {
+      std::vector<double> at = {span.first, span.second};
+      along.Extremes(span.first, span.second, at);
+      std::sort(at.begin(), at.end());
+      for (size_t k = 1; k < at.size(); ++k) oneWay.emplace_back(at[k - 1], at[k]);
+    }
+    spans.swap(oneWay);
+  }
   for (const auto& span : spans) {
     if ((span.second - span.first) * c.scale * uvScale <= tol) continue;
     ExactPiece p;
@@ -740,7 +765,9 @@ bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface
       p.distance = std::max(p.distance, std::fabs(fs.At(w)) * d.Norm());
     }
     const KROMathPoint2D ctr(fu.x, fv.x);
-    if (!c.circle) {
+    if (flat) {
+      p.pcurve = RationalArc(f, surface, ctr, U, V, span.first, span.second, c.scale);
+    } else if (!c.circle) {
       p.pcurve = f->CreatePLine(KROSurParam(fu.At(span.first), fv.At(span.first)),
                                 KROSurParam(fu.At(span.second), fv.At(span.second)), surface);
     } else if (cross > 0.0) {

@@ -291,6 +291,61 @@ TEST_F(CurveProjectionTest, DistanceOfArcsStandingOnAPlane) {
   }
 }
 
+// A whole circle standing upright on the plane z = 0 (centre (5,5,3),
+// radius 3, in the plane y = 5), projected normally or along a direction of
+// its own plane, has a segment for image, run there and back: the answer
+// is exact, in pieces each running one way between the turning points
+// (at angles 0 and pi normally, pi/4 and 5 pi/4 along (1,0,-1)),
+// every point of a piece on the segment, its ends the feet of its range's
+// ends, and the distance the farthest foot's.
+TEST_F(CurveProjectionTest, UprightCircleHasASegmentForImage) {
+  KROPlane* p = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const KROMathDirection x(1, 0, 0), z(0, 0, 1);
+  KROCircle* c = f->CreateCircle(KROMathAxis(KROMathPoint(5, 5, 3), x, z, x ^ z), 3.0, 0.0, 2.0 * KROPI);
+  const struct {
+    const char* name;
+    bool normal;
+    KROMathVector dir;
+    double farthest;
+    int pieces;  // the turning points split the circle's range [0, 2 pi]
+  } cases[] = {{"normal", true, KROMathVector(0, 0, -1), 6.0, 2},
+               {"along (1,0,-1)", false, KROMathVector(1, 0, -1), 6.0 * std::sqrt(2.0), 3}};
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    std::unique_ptr<KROProjectionCrvSur> op(CreateProjection(f, c, p, cs.normal ? nullptr : &cs.dir, 0, 0));
+    ASSERT_EQ(op->GetNumberOfSolutions(), cs.pieces);
+    double covered = 0.0, farthest = 0.0;
+    for (int i = 1; i <= cs.pieces; ++i) {
+      Select(op.get(), i);
+      KROCrvLimits range;
+      op->GetCurveRange(range);
+      covered += range.GetHighValue() - range.GetLowValue();
+      farthest = std::max(farthest, op->GetDistance());
+      // Every point on the segment, the ends the feet of the range's ends.
+      KROPCurve* pc = op->GetPCurve(i);
+      KROCrvLimits lim;
+      pc->GetLimits(lim);
+      auto foot = [&](double t) {
+        const KROMathPoint q = c->EvalPoint(t);
+        return q + cs.dir * (-q.GetZ() / cs.dir.GetZ());
+      };
+      // x + z along (1,0,-1): 8 + 3 (cos w + sin w).
+      const double x0 = cs.normal ? 2.0 : 8.0 - 3.0 * std::sqrt(2.0), x1 = cs.normal ? 8.0 : 8.0 + 3.0 * std::sqrt(2.0);
+      for (int k = 0; k <= 16; ++k) {
+        const KROMathPoint q = pc->EvalPoint(lim.GetParamAtRatio(k / 16.0));
+        EXPECT_NEAR(q.GetY(), 5.0, 1e-12);
+        EXPECT_NEAR(q.GetZ(), 0.0, 1e-12);
+        EXPECT_GE(q.GetX(), x0 - 1e-9);
+        EXPECT_LE(q.GetX(), x1 + 1e-9);
+      }
+      EXPECT_LT(pc->EvalPoint(lim.GetLowValue()).DistanceTo(foot(range.GetLowValue())), 1e-9);
+      EXPECT_LT(pc->EvalPoint(lim.GetHighValue()).DistanceTo(foot(range.GetHighValue())), 1e-9);
+    }
+    EXPECT_NEAR(covered, 6.0 * KROPI, 1e-9);
+    EXPECT_NEAR(farthest, cs.farthest, 1e-9);
+  }
+}
+
 // Lay-on keeps the stretches within the resolution of the plane: a circle
 // of radius 3 about z = 0 tilted so that its height is 2 res sin w keeps
 // |sin w| <= 1/2, a third of the turn, in two pieces.

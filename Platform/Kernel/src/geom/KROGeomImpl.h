@@ -535,6 +535,10 @@ class PCurveCore {
                        double* distance) const;
   void CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLimits* limits) const;
   int CoreIsClosed(const KROPCurve* self) const;
+  // Widens the maximal window to hold [lo, hi], first putting in the 2D
+  // curve that carries the pcurve there (when not null; it must agree with
+  // the old one over the old window).
+  void CoreExtend(double lo, double hi, const Handle(Geom2d_Curve)& c2d);
 
   const Handle(Geom2d_Curve)& Occt2d() const { return _c2d; }
   const KROParamMap1D& Map() const { return _map; }

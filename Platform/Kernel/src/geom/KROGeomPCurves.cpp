@@ -39,6 +39,13 @@ bool KROGetOCCTPCurve(const KROPCurve* pcurve, Handle(Geom2d_Curve)& occt2d, KRO
   return true;
 }
 
+bool KROExtendPCurveWindow(KROPCurve* pcurve, double lo, double hi, const Handle(Geom2d_Curve)& c2d) {
+  kro_kernel::PCurveCore* c = const_cast<kro_kernel::PCurveCore*>(kro_kernel::PCurveCoreOf(pcurve));
+  if (!c || c->Lim().period > 0.0) return false;
+  c->CoreExtend(lo, hi, c2d);
+  return true;
+}
+
 // ------------------------------------------------------------ KROPCurveAdaptor
 
 KROPCurveAdaptor::KROPCurveAdaptor(const KROPCurve* pcurve) : KROPCurveAdaptor(pcurve, 0.0, 0.0) {
@@ -601,6 +608,12 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
   Bnd_Box b;
   KROOCCTCall("pcurve box", [&] { BndLib_Add3dCurve::AddOptimal(*c, t0, t1, 0.0, b); });
   box = FromOCCT(b);
+}
+
+void PCurveCore::CoreExtend(double lo, double hi, const Handle(Geom2d_Curve)& c2d) {
+  if (!c2d.IsNull()) _c2d = c2d;
+  _lim.max0 = std::min(_lim.max0, std::min(lo, hi));
+  _lim.max1 = std::max(_lim.max1, std::max(lo, hi));
 }
 
 int PCurveCore::CoreIsClosed(const KROPCurve*) const {

@@ -236,6 +236,16 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
   }
   params.push_back(pe.GetParam());
 
+  // Where the edge crosses a seam of the face (an edge the face uses with
+  // both sides), it leaves the face by one side of the seam and comes back
+  // by the other: the cut stays even between pieces of one position.
+  std::vector<bool> onSeam(params.size(), false);
+  for (size_t k = 1; k + 1 < params.size(); ++k) {
+    const KROMathPoint at = ec->EvalPoint(params[k]);
+    for (const auto& m : met)
+      if (m.second && m.second->GetSideOnFace(face) == 2 && ec->EvalPoint(m.first).DistanceTo(at) <= tol)
+        onSeam[k] = true;
+  }
   // Position of each piece by its middle point; equal neighbours merge.
   std::vector<Piece> pieces;
   for (size_t k = 0; k + 1 < params.size(); ++k) {
@@ -246,7 +256,7 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
       const int c = cls->Classify(uv);
       pos = static_cast<int16_t>(c > 0 ? -1 : (c < 0 ? 1 : 0));
     }
-    if (pc && !pieces.empty() && pieces.back().position == pos)
+    if (pc && !pieces.empty() && pieces.back().position == pos && !onSeam[k])
       pieces.back().b = params[k + 1];
     else
       pieces.push_back({params[k], params[k + 1], pos});
