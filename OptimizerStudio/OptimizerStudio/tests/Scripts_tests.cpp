@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -742,6 +743,23 @@ TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
   double low[3], high[3];
   EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), 2100.0, 1e-6);
   EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/WRAPPING_result.vzm");
+  // A gap of 3 stays open at ratio 1; the hollow box's cavity is filled
+  // even at ratio 0.1: its outer box, 8^3.
+  KROPrdReference* apart = Root()->AddProduct(nullptr, "Apart", "Apart")->GetReference();
+  bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(kro_test_support::BoxMesh(0, 0, 0, 10, 10, 10));
+  bag->AddChild(kro_test_support::BoxMesh(13, 0, 0, 23, 10, 10));
+  apart->SetShape("Default", std::move(bag));
+  Root()->AddProduct(nullptr, "Hollow", "Hollow")->GetReference()->SetShape("Default", kro_test_support::HollowBag());
+  const struct {
+    const char* product;
+    double ratio, volume;
+  } closings[] = {{"Apart", 1.0, 2000.0}, {"Hollow", 0.1, 512.0}};
+  for (const auto& k : closings) {
+    ASSERT_EQ(w->Add(Get(k.product), 1.0, k.ratio, KROUnicodeString(""), 1, 0, wrapped), S_OK) << k.product;
+    wrapped->Release();
+    EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), k.volume, 1e-6) << k.product;
+  }
   NOVRAQTOWrapping* refused = nullptr;
   EXPECT_EQ(w->Add(Get("Pair"), 1.0, -0.5, KROUnicodeString(""), 1, 0, refused), E_INVALIDARG);
   EXPECT_EQ(refused, nullptr);
@@ -878,7 +896,7 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
   for (KROPrdProduct* p : {unit, brick}) {
     const int i = board->AddObject(p, "Position");
-    NOVRASiSiLaw* law = p == unit ? Translation(p, 2, 0, Steps(2)) : Translation(p, 10, 5, Steps(10));
+    NOVRASiSiLaw* law = p == unit ? Translation(p, 10, 0, Steps(10)) : Translation(p, 10, 5, Steps(10));
     board->AddLaw(i, law);
     law->Release();
   }
@@ -889,8 +907,10 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
     if (item) item->Release();
     return status;
   };
-  // The unit cube from x = 0 to 2: the interpolation encloses 3 exactly
-  // (cells of 1/32 of the cube); the detail flag adds the coarse level.
+  // The unit cube from x = 0 to 10 in ten steps (two of the eleven
+  // positions kept): the interpolation encloses 11 exactly (360,448 cells
+  // of 1/32 of the cube), the elbows the two end cubes; the detail flag
+  // adds the coarse level.
   ASSERT_EQ(add({unit, unit}, 1, ""), S_OK);
   ASSERT_EQ(Results().size(), 1u);
   const KROVzmDocument* document = Vzm(Results()[0]);
@@ -904,7 +924,13 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   ASSERT_EQ(lod->GetLod(0)->GetChildCount(), 2);  // the elbows, the interpolation
   const auto* interpolation = static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1));
   double low[3], high[3];
-  EXPECT_NEAR(Volume(*interpolation, low, high), 3.0, 1e-9);
+  EXPECT_NEAR(Volume(*interpolation, low, high), 11.0, 1e-9);
+  EXPECT_NEAR(Volume(*interpolation, low, high) * 32 * 32 * 32, 360448.0, 1e-6);
+  const double swept[2][3] = {{0, 0, 0}, {11, 1, 1}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(low[i], swept[0][i], 1e-12) << i;
+    EXPECT_NEAR(high[i], swept[1][i], 1e-12) << i;
+  }
   EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(0)), low, high), 2.0, 1e-9);
   double position[12];
   unit->GetPosition(position);
@@ -929,12 +955,69 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
     EXPECT_NEAR(high[i], expectedHigh[i], cell) << i;
   }
   EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEEP");
+  // The detail flag alone: the brick's own shape is swept again (made active
+  // first), not its former sweep.
+  ASSERT_EQ(add({brick}, 1, "SWEEP"), S_OK);
+  lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetLodCount(), 2);
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 81.0, 0.05 * 81);
+  EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEEP");
   // Nothing driven among the products given: E_FAIL, the results kept.
   const KROBaseUnknown_var kept = Results()[0];
   EXPECT_EQ(add({Get("Cube")}, 0, ""), E_FAIL);
   EXPECT_EQ(add({}, 0, ""), E_FAIL);
   ASSERT_EQ(Results().size(), 1u);
   EXPECT_EQ(Results()[0].get(), kept.get());
+  // Past the voxel budget: E_OUTOFMEMORY, the results kept.
+  setenv("KROPLT_SPATIALMAP_MAX_CELLS", "1000", 1);
+  EXPECT_EQ(add({brick}, 0, ""), E_OUTOFMEMORY);
+  unsetenv("KROPLT_SPATIALMAP_MAX_CELLS");
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].get(), kept.get());
+  replay->Release();
+}
+
+TEST_F(ScriptOffsets, SweepOfAProductMadeFromAPartDocumentKeepsOneCommonDocument) {
+  NOVRASweptVolumes* sweeps = nullptr;
+  ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
+  const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
+  KROPrdProduct* part = Root()->AddProduct(nullptr, "Part", "Part");
+  part->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
+  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
+  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
+  for (KROPrdProduct* p : {part, unit}) {
+    NOVRASiSiLaw* law = Translation(p, 2, 0, Steps(2));
+    board->AddLaw(board->AddObject(p, "Position"), law);
+    law->Release();
+  }
+  auto add = [&](const std::vector<KROBaseUnknown*>& products, NOVRASweptVolume*& item) {
+    return c->Add(replay, Array(products), Root(), 0, KROUnicodeString(" SWEEP "), 1, 0, item);
+  };
+  // The part's product among those swept: no shape is made, both sweeps go
+  // into the one common document, and the call answers E_INVALIDARG with
+  // its item.
+  NOVRASweptVolume* item = nullptr;
+  EXPECT_EQ(add({unit, part}, item), E_INVALIDARG);
+  ASSERT_NE(item, nullptr);
+  item->Release();
+  ASSERT_EQ(Results().size(), 1u);
+  const KROVzmDocument* common = Vzm(Results()[0]);
+  EXPECT_EQ(common->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
+  EXPECT_EQ(common->GetBag()->GetChildCount(), 2);
+  for (KROPrdProduct* p : {part, unit}) {
+    EXPECT_EQ(p->GetReference()->GetShape("SWEEP"), nullptr) << p->GetName();
+    EXPECT_EQ(p->GetReference()->GetActiveShape(), "Default") << p->GetName();
+  }
+  // Without it, the shape and the per-pair document of a script's call.
+  ASSERT_EQ(add({unit}, item), S_OK);
+  item->Release();
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result_1.vzm");
+  EXPECT_NE(unit->GetReference()->GetShape("SWEEP"), nullptr);
   replay->Release();
 }
 
@@ -1253,6 +1336,130 @@ TEST_F(OffsetCommand, PartComparisonOfTwoPickedVersionsInTheDoubleViewer) {
   EXPECT_FALSE(viewer->IsVisible());
   panel->Notify(panel->GetDiaCANCELNotification());
   EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
+}
+
+TEST_F(OffsetCommand, SweptVolumeOfAShuttleRecordedOnlyWhenOkAndWarnedForAPartsProduct) {
+  new KROCommandHeader("QTOSweptVol", "OptimizerStudio", "KROQTOSweptVolumeCommand");
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  if (KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer"))
+    repo->WriteSetting("Manage_sweptvolume_As_Alternate_Shape", 1);
+  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
+  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
+  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  // A shuttle carrying both, moved by (2, 0, 0) in two steps: the replay
+  // records each carried product's motion.
+  KROSiShuttle* shuttle = new KROSiShuttle("Shuttle.1");
+  shuttle->AddProduct(unit);
+  shuttle->AddProduct(brick);
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiLaw::Position still = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, moved = still;
+  moved[9] = 2;
+  ASSERT_EQ(shuttle->RecordMotion(replay->GetStoryBoard(), {0.0, 10.0}, {still, moved}, Steps(2)), 2);
+  KROISiMuSimulate* simulation = new KROISiMuSimulate;
+  simulation->AddDrivableObject(shuttle);
+  replay->AddSimulation(simulation);
+  simulation->Release();
+  _document->AddReplay(replay);
+  replay->Release();
+
+  // The shuttle, then the products the storyboard drives, all chosen.
+  auto* command = Start<KROQTOSweptVolumeCommand>("QTOSweptVol");
+  ASSERT_NE(command, nullptr);
+  KROSweptVolumeDlg* panel = command->GetPanel();
+  ASSERT_EQ(command->GetCandidates().size(), 3u);
+  EXPECT_EQ(command->GetCandidates()[0].get(), static_cast<KROBaseUnknown*>(shuttle));
+  EXPECT_EQ(command->GetChosenShuttles().size(), 1u);
+  EXPECT_EQ(command->GetChosenProducts().size(), 2u);
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 3");
+  EXPECT_EQ(frame->GetEditor()->GetCSO()->GetSize(), 3);
+  KROQTOListDialog* list = command->GetListPanel();
+  ASSERT_EQ(list->_list->GetLineCount(), 3);
+  EXPECT_EQ(list->_list->GetColumnItem(0, 0), "Shuttle.1");
+  EXPECT_EQ(list->_list->GetSelect(), (std::vector<int>{0, 1, 2}));
+  // A pick of the shuttle takes it out and puts it back.
+  KROPathElement* path = new KROPathElement;
+  path->AddChildElement(shuttle);
+  EXPECT_TRUE(frame->PostPick(path));
+  EXPECT_TRUE(command->GetChosenShuttles().empty());
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 2");
+  EXPECT_TRUE(frame->PostPick(path));
+  EXPECT_EQ(command->GetChosenShuttles().size(), 1u);
+  path->Release();
+  // Only the shuttle's line: no product chosen, the shuttle's two swept.
+  list->_list->UserSelectLine(0);
+  EXPECT_EQ(command->GetChosenShuttles().size(), 1u);
+  EXPECT_TRUE(command->GetChosenProducts().empty());
+  EXPECT_STREQ(list->_editor->GetText(), " 1");
+
+  // Apply with the journal off: a command's call, its documents named after
+  // the products. With the journal on, an Apply that computes (the detail
+  // switch changed) records nothing, though its call names the documents as
+  // a script's does; OK's call, computing nothing new, is recorded.
+  auto recorded = [] {
+    const std::vector<std::string>& j = KROIExecLogEnv::GetJournal();
+    return std::count(j.begin(), j.end(), std::string("NOVRASweptVolumes#8"));
+  };
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_EQ(command->GetResultDocuments().size(), 2u);
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->StorageName().ConvertToUTF8(),
+            _dir.path() + "/Unit_SWEPTVOLUME.vzm");
+  double low[3], high[3];
+  const auto* commandLod =
+      dynamic_cast<const KRO3DLodRep*>(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(commandLod, nullptr);
+  EXPECT_EQ(commandLod->GetLodCount(), 1);
+  KROIExecLogEnv::ClearJournal();
+  KROIExecLogEnv::SetLogOn(1);
+  Widget<KRODlgCheckButton>(panel, "CheckButton007")->UserCheck(true);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_TRUE(KROIExecLogEnv::GetJournal().empty());
+  EXPECT_EQ(KROIExecLogEnv::IsLogActive(), 1);  // allowed again
+  ASSERT_EQ(command->GetResultDocuments().size(), 2u);
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->StorageName().ConvertToUTF8(),
+            _dir.path() + "/SWEPTVOLUME_result_1.vzm");
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetLodCount(), 2);
+  // The unit cube moved by 2 along x, carried by the shuttle (its own shape
+  // swept again, not the former result).
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 3.0, 1e-9);
+  EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEPTVOLUME");
+  const KROBaseUnknown_var applied = command->GetResultDocuments()[0];
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(recorded(), 1);
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  EXPECT_EQ(command->GetSaveBox()->GetDocument(), applied.get());
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  KROIExecLogEnv::SetLogOn(0);
+  KROIExecLogEnv::ClearJournal();
+
+  // The brick made from a part document: the warning "PartInSelection", the
+  // sweeps kept in the one common document; closing the warning goes back.
+  brick->GetReference()->SetPartDocument(_dir.File("Brick.KROPart"));
+  command = Start<KROQTOSweptVolumeCommand>("QTOSweptVol");
+  ASSERT_NE(command, nullptr);
+  panel = command->GetPanel();
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_INVALIDARG);
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  EXPECT_TRUE(command->GetWarningBox()->IsVisible());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "Warning");
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->StorageName().ConvertToUTF8(),
+            _dir.path() + "/SWEPTVOLUME_result.vzm");
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChildCount(), 2);
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetDiaOKNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+  EXPECT_EQ(command->GetWarningBox(), nullptr);
+  EXPECT_EQ(command->GetResultDocuments().size(), 1u);
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  shuttle->Release();
 }
 
 TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
