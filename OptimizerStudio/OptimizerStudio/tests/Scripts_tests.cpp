@@ -1441,6 +1441,7 @@ TEST_F(OffsetCommand, SweptVolumeOfAShuttleRecordedOnlyWhenOkAndWarnedForAPartsP
   // The brick made from a part document: the warning "PartInSelection", the
   // sweeps kept in the one common document; closing the warning goes back.
   brick->GetReference()->SetPartDocument(_dir.File("Brick.KROPart"));
+  for (KROPrdProduct* p : {unit, brick}) p->GetReference()->SetActiveShape("Default");
   command = Start<KROQTOSweptVolumeCommand>("QTOSweptVol");
   ASSERT_NE(command, nullptr);
   panel = command->GetPanel();

@@ -222,6 +222,8 @@ KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeInterpolationRep(const KRO3DBagRep* re
                                                            KROIComputationProgressFeedBack* progress);
 // The union of the representation placed at each of the `count` placements
 // only (the elbows of a path), at the same cell as ComputeInterpolationRep.
+// Both keep the last representation's cells made on the calling thread, so
+// the elbows and the interpolation of one path voxelise it once.
 KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeElbowsRep(const KRO3DBagRep* rep, int count, const double* positions, int a,
                                                     int b, int c, KROIComputationProgressFeedBack* progress);
 

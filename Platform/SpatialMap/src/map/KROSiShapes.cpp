@@ -4,11 +4,10 @@
 #include <gp_Quaternion.hxx>
 #include <gp_QuaternionSLerp.hxx>
 
-#include <openvdb/tools/Morphology.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -102,16 +101,11 @@ class SweptCells {
 // A set of cells of the shape's own grid, listed and in a dense table over
 // the shape's box for look-ups.
 struct ShapeCells {
-  ShapeCells(const BoolTree& tree, const CoordBBox& bounds) : box(bounds), dim(bounds.dim()) {
-    occupied.assign(size_t(dim[0]) * size_t(dim[1]) * size_t(dim[2]), 0);
-    BoolTree cells(tree);
-    cells.voxelizeActiveTiles();
-    for (auto it = cells.cbeginValueOn(); it; ++it) {
-      const Coord c = it.getCoord();
-      if (!box.isInside(c)) continue;
-      listed.push_back(c);
-      occupied[Index(c[0], c[1], c[2])] = 1;
-    }
+  ShapeCells(const CoordBBox& bounds, std::vector<uint8_t> table) : box(bounds), dim(bounds.dim()), occupied(std::move(table)) {
+    for (int x = box.min()[0]; x <= box.max()[0]; ++x)
+      for (int y = box.min()[1]; y <= box.max()[1]; ++y)
+        for (int z = box.min()[2]; z <= box.max()[2]; ++z)
+          if (occupied[Index(x, y, z)]) listed.emplace_back(x, y, z);
   }
   bool IsOn(int x, int y, int z) const {
     if (x < box.min()[0] || y < box.min()[1] || z < box.min()[2] || x > box.max()[0] || y > box.max()[1] ||
@@ -125,9 +119,93 @@ struct ShapeCells {
   }
   CoordBBox box;
   Coord dim;
-  std::vector<Coord> listed;
   std::vector<uint8_t> occupied;
+  std::vector<Coord> listed;
 };
+
+// The shape a sweep moves: the representation's cells at a 32nd of its
+// largest extent, and the band of its cells within three cells (across
+// faces, edges or corners) of an empty one.
+struct SweptShape {
+  double h = 0.0;
+  std::unique_ptr<ShapeCells> whole, band;
+};
+
+std::shared_ptr<const SweptShape> MakeSweptShape(const std::vector<WorldMesh>& meshes, double h, Progress& steps) {
+  auto map = Voxelize(meshes, h, true, steps);
+  if (NoCells(map->grid->tree())) return nullptr;
+  const CoordBBox box = map->grid->evalActiveVoxelBoundingBox();
+  const Coord dim = box.dim();
+  const size_t size = size_t(dim[0]) * size_t(dim[1]) * size_t(dim[2]);
+  std::vector<uint8_t> cells(size, 0);
+  auto index = [&](int x, int y, int z) {
+    return (size_t(x - box.min()[0]) * size_t(dim[1]) + size_t(y - box.min()[1])) * size_t(dim[2]) +
+           size_t(z - box.min()[2]);
+  };
+  for (auto it = map->grid->tree().cbeginValueOn(); it; ++it) {
+    CoordBBox b;
+    it.getBoundingBox(b);  // a cell, or a tile of cells
+    b.intersect(box);
+    for (int x = b.min()[0]; x <= b.max()[0]; ++x)
+      for (int y = b.min()[1]; y <= b.max()[1]; ++y)
+        for (int z = b.min()[2]; z <= b.max()[2]; ++z) cells[index(x, y, z)] = 1;
+  }
+  // The core: the cells whose 7^3 neighbourhood is all shape (outside the
+  // box is empty), an erosion by the cube taken one axis after the other.
+  std::vector<uint8_t> core = cells, pass(size);
+  const int stride[3] = {dim[1] * dim[2], dim[2], 1};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (int x = 0; x < dim[0]; ++x)
+      for (int y = 0; y < dim[1]; ++y)
+        for (int z = 0; z < dim[2]; ++z) {
+          const int at[3] = {x, y, z};
+          const size_t i = size_t(x) * size_t(stride[0]) + size_t(y) * size_t(stride[1]) + size_t(z);
+          bool kept = core[i] != 0;
+          for (int k = -3; k <= 3 && kept; ++k) {
+            const int n = at[axis] + k;
+            kept = n >= 0 && n < dim[axis] && core[size_t(int64_t(i) + int64_t(k) * stride[axis])] != 0;
+          }
+          pass[i] = kept ? 1 : 0;
+        }
+    core.swap(pass);
+  }
+  std::vector<uint8_t> band(size);
+  for (size_t i = 0; i < size; ++i) band[i] = cells[i] && !core[i] ? 1 : 0;
+  auto shape = std::make_shared<SweptShape>();
+  shape->h = h;
+  shape->whole = std::make_unique<ShapeCells>(box, std::move(cells));
+  shape->band = std::make_unique<ShapeCells>(box, std::move(band));
+  return shape;
+}
+
+bool SameMeshes(const std::vector<WorldMesh>& a, const std::vector<WorldMesh>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].points != b[i].points || a[i].triangles != b[i].triangles || a[i].closed != b[i].closed ||
+        a[i].sheets != b[i].sheets || a[i].sheetSigns != b[i].sheetSigns)
+      return false;
+  return true;
+}
+
+// The shape of the meshes at the cell size. The elbows and the
+// interpolation of a path sweep one representation one after the other, so
+// the last shape made on the thread is kept for a call on the same meshes.
+std::shared_ptr<const SweptShape> ShapeOf(const std::vector<WorldMesh>& meshes, double h, Progress& steps) {
+  struct Last {
+    std::vector<WorldMesh> meshes;
+    std::shared_ptr<const SweptShape> shape;
+  };
+  thread_local Last last;
+  if (last.shape && last.shape->h == h && SameMeshes(last.meshes, meshes)) return last.shape;
+  last.shape.reset();
+  last.meshes.clear();
+  std::shared_ptr<const SweptShape> shape = MakeSweptShape(meshes, h, steps);
+  if (shape) {
+    last.meshes = meshes;
+    last.shape = shape;
+  }
+  return shape;
+}
 
 // Marks the target cells whose centres the map takes into occupied cells of
 // the shape, among the cells of `reach`. A map without rotation or scaling
@@ -180,9 +258,9 @@ KRO3DBagRep* SweptUnion(const KRO3DBagRep* rep, const std::vector<std::array<dou
   if (!(extent > 0.0)) return nullptr;
   const double h = extent / 32.0;
   Progress steps(progress);
-  auto shape = Voxelize(meshes, h, true, steps);
-  if (NoCells(shape->grid->tree())) return nullptr;
-  const CoordBBox local = shape->grid->evalActiveVoxelBoundingBox();
+  const std::shared_ptr<const SweptShape> shape = ShapeOf(meshes, h, steps);
+  if (!shape) return nullptr;
+  const CoordBBox local = shape->whole->box;
   // The target box: the placed boxes of the shape's cells.
   Vec3d lo(HUGE_VAL), hi(-HUGE_VAL);
   for (const auto& p : places)
@@ -203,16 +281,8 @@ KRO3DBagRep* SweptUnion(const KRO3DBagRep* rep, const std::vector<std::array<dou
   // moving boundary passes over it: so along a continuous motion the first
   // placement carries the whole shape and the others a band of three cells
   // along its boundary (thicker than the cell a step moves any point).
-  BoolTree band(shape->grid->tree());
-  {
-    BoolTree core(shape->grid->tree());
-    core.voxelizeActiveTiles();
-    openvdb::tools::erodeActiveValues(core, 3, openvdb::tools::NN_FACE_EDGE_VERTEX, openvdb::tools::EXPAND_TILES);
-    band.voxelizeActiveTiles();
-    band.topologyDifference(core);
-  }
-  const ShapeCells whole(shape->grid->tree(), local);
-  const ShapeCells boundary(band, local);
+  const ShapeCells& whole = *shape->whole;
+  const ShapeCells& boundary = *shape->band;
   SweptCells swept;
   for (size_t i = 0; i < places.size(); ++i) {
     // Only the target cells the placed shape's box can reach.
