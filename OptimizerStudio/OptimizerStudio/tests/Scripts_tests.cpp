@@ -840,6 +840,13 @@ NOVRASiSiLaw* Translation(KROPrdProduct* product, double dx, double dy, std::vec
   return new NOVRASiSiLaw(product, {0.0, 10.0}, {from, to}, std::move(samples));
 }
 
+// A product of the root with the box [0,x]x[0,y]x[0,z] as its shape.
+KROPrdProduct* BoxProduct(KROPrdProduct* root, const char* name, double x, double y, double z) {
+  KROPrdProduct* p = root->AddProduct(nullptr, name, name);
+  p->GetReference()->SetShape("Default", BoxBag(0, 0, 0, x, y, z));
+  return p;
+}
+
 std::vector<double> Steps(int n) {
   std::vector<double> s;
   for (int i = 1; i <= n; ++i) s.push_back(10.0 * i / n);
@@ -888,10 +895,8 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   NOVRASweptVolumes* sweeps = nullptr;
   ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
   const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
-  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
-  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
-  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
-  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
   NOVRAReplay* replay = new NOVRAReplay;
   NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
   for (KROPrdProduct* p : {unit, brick}) {
@@ -982,11 +987,9 @@ TEST_F(ScriptOffsets, SweepOfAProductMadeFromAPartDocumentKeepsOneCommonDocument
   NOVRASweptVolumes* sweeps = nullptr;
   ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
   const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
-  KROPrdProduct* part = Root()->AddProduct(nullptr, "Part", "Part");
-  part->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  KROPrdProduct* part = BoxProduct(Root(), "Part", 1, 1, 1);
   part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
-  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
-  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
   NOVRAReplay* replay = new NOVRAReplay;
   NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
   for (KROPrdProduct* p : {part, unit}) {
@@ -1343,10 +1346,8 @@ TEST_F(OffsetCommand, SweptVolumeOfAShuttleRecordedOnlyWhenOkAndWarnedForAPartsP
   KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
   if (KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer"))
     repo->WriteSetting("Manage_sweptvolume_As_Alternate_Shape", 1);
-  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
-  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
-  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
-  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
   // A shuttle carrying both, moved by (2, 0, 0) in two steps: the replay
   // records each carried product's motion.
   KROSiShuttle* shuttle = new KROSiShuttle("Shuttle.1");
@@ -1471,10 +1472,8 @@ TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
   EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
   EXPECT_NE(frame->GetMainWindow()->FindChild("Info"), nullptr);
 
-  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
-  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
-  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
-  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
   KROPrdProduct* bare = Get("P");  // no representation
   ASSERT_NE(bare, nullptr);
   NOVRAReplay* replays[2] = {new NOVRAReplay, new NOVRAReplay};

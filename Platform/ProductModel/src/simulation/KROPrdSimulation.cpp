@@ -101,19 +101,37 @@ NOVRASiSiLaw* NOVRASiSiStoryBoard::GetLaw(int i, int j) const {
 
 // ------------------------------------------------------------------ shuttles
 
-KROISiList::~KROISiList() {
-  for (KROBaseUnknown* o : _objects) o->Release();
+namespace {
+
+// Lists of objects each holding one reference.
+template <class T>
+void Hold(std::vector<T*>& list, T* object) {
+  if (!object) return;
+  object->AddRef();
+  list.push_back(object);
 }
+
+template <class T>
+void ReleaseAll(std::vector<T*>& list) {
+  for (T* o : list) o->Release();
+  list.clear();
+}
+
+// The object at a 0-based index, or null.
+template <class T>
+T* At(const std::vector<T*>& list, int i) {
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : nullptr;
+}
+
+}  // namespace
+
+KROISiList::~KROISiList() { ReleaseAll(_objects); }
 
 void KROISiList::Append(KROBaseUnknown* object) {
-  if (!object || std::find(_objects.begin(), _objects.end(), object) != _objects.end()) return;
-  object->AddRef();
-  _objects.push_back(object);
+  if (std::find(_objects.begin(), _objects.end(), object) == _objects.end()) Hold(_objects, object);
 }
 
-KROBaseUnknown* KROISiList::GetObject(int i) const {
-  return i >= 1 && i <= GetSize() ? _objects[static_cast<size_t>(i - 1)] : nullptr;
-}
+KROBaseUnknown* KROISiList::GetObject(int i) const { return At(_objects, i - 1); }
 
 KROSiShuttle::KROSiShuttle(const std::string& alias) : _alias(alias), _list(new KROISiList) {}
 
@@ -174,35 +192,21 @@ int KROSiShuttle::RecordMotion(NOVRASiSiStoryBoard* board, const std::vector<dou
   return laws;
 }
 
-KROISiMuSimulate::~KROISiMuSimulate() {
-  for (NOVRASiSiDrivableObject* o : _objects) o->Release();
-}
+KROISiMuSimulate::~KROISiMuSimulate() { ReleaseAll(_objects); }
 
-void KROISiMuSimulate::AddDrivableObject(NOVRASiSiDrivableObject* object) {
-  if (!object) return;
-  object->AddRef();
-  _objects.push_back(object);
-}
+void KROISiMuSimulate::AddDrivableObject(NOVRASiSiDrivableObject* object) { Hold(_objects, object); }
 
-NOVRASiSiDrivableObject* KROISiMuSimulate::GetDrivableObject(int i) const {
-  return i >= 0 && i < GetDrivableObjectCount() ? _objects[static_cast<size_t>(i)] : nullptr;
-}
+NOVRASiSiDrivableObject* KROISiMuSimulate::GetDrivableObject(int i) const { return At(_objects, i); }
 
 // ------------------------------------------------------------------ replays
 
 NOVRAReplay::NOVRAReplay() : _storyBoard(new NOVRASiSiStoryBoard) {}
 
 NOVRAReplay::~NOVRAReplay() {
-  for (KROISiMuSimulate* s : _simulations) s->Release();
+  ReleaseAll(_simulations);
   _storyBoard->Release();
 }
 
-void NOVRAReplay::AddSimulation(KROISiMuSimulate* simulation) {
-  if (!simulation) return;
-  simulation->AddRef();
-  _simulations.push_back(simulation);
-}
+void NOVRAReplay::AddSimulation(KROISiMuSimulate* simulation) { Hold(_simulations, simulation); }
 
-KROISiMuSimulate* NOVRAReplay::GetSimulation(int i) const {
-  return i >= 0 && i < GetSimulationCount() ? _simulations[static_cast<size_t>(i)] : nullptr;
-}
+KROISiMuSimulate* NOVRAReplay::GetSimulation(int i) const { return At(_simulations, i); }
