@@ -83,7 +83,7 @@ TEST(Silhouette, SphereSeenAlongTheAxesIsTheTricylinder) {
   EXPECT_NEAR(BagVolume(*rep), volume, 1e-6 * volume);
   // Seen along z alone: the cylinder over the disc, within the sphere's box.
   std::unique_ptr<KRO3DBagRep> one(ComputeSilhouette(sphere.get(), 0.25, axes + 6, 1, nullptr, &volume, nullptr));
-  EXPECT_NEAR(volume, kPi * 25.0 * 10.0, 0.05 * kPi * 250.0);
+  EXPECT_NEAR(volume, kPi * 25.0 * 10.0, 0.03 * kPi * 250.0);
   EXPECT_EQ(ComputeSilhouette(sphere.get(), 0.25, axes, 0, nullptr, nullptr, nullptr), nullptr);
 }
 
