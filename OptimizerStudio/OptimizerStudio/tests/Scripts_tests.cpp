@@ -553,6 +553,12 @@ class ScriptOffsets : public Script {
     KROQTORepBox(bag, low, high);
     return v;
   }
+  // The swept-volume collection of the workbench object.
+  KROHandle<NOVRASweptVolumes> SweptVolumes() const {
+    NOVRASweptVolumes* sweeps = nullptr;
+    EXPECT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
+    return KROAdopt(sweeps);
+  }
   KROHandle<NOVRAQTOOffsets> _offsets;
   KROHandle<NOVRAQTOThicknesses> _thicknesses;
   // The cube grown by a ball of radius 2: 1000 + 6*100*2 + 12*10*pi*4/4 +
@@ -892,9 +898,8 @@ TEST(SweepSampling, StraightRunsKeepTheirEndsAndTheEndIsSampled) {
 }
 
 TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
-  NOVRASweptVolumes* sweeps = nullptr;
-  ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
-  const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
+  const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
+  ASSERT_FALSE(c.IsNull());
   KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
   KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
   NOVRAReplay* replay = new NOVRAReplay;
@@ -984,9 +989,8 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
 }
 
 TEST_F(ScriptOffsets, SweepOfAProductMadeFromAPartDocumentKeepsOneCommonDocument) {
-  NOVRASweptVolumes* sweeps = nullptr;
-  ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
-  const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
+  const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
+  ASSERT_FALSE(c.IsNull());
   KROPrdProduct* part = BoxProduct(Root(), "Part", 1, 1, 1);
   part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
   KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
