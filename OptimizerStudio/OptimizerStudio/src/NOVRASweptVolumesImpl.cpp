@@ -232,12 +232,6 @@ HRESULT NOVRASweptVolumesImpl::Add(KROBaseUnknown* replay, const KROVariant& pro
     KROIQTOListDocuments_var results(self);
     if (!results.IsNull()) results->SetListDocuments(_documents);  // this collection's own documents
   }
-  // A product made from a part document among those swept: the results are
-  // all in the one common document, and the call says so.
-  if (status == E_INVALIDARG) {
-    AnswerItem(self, S_OK, item);
-    return E_INVALIDARG;
-  }
   return AnswerItem(self, status, item);
 }
 
@@ -348,7 +342,7 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
   _documents = documents;
   KROIQTOListDocuments_var results(self);
   if (!results.IsNull()) results->SetListDocuments(_documents);
-  return fromPart ? E_INVALIDARG : S_OK;
+  return fromPart ? kMadeForAPart : S_OK;
 }
 
 KROBaseUnknown* NOVRASweptVolumeImpl::CreateItself() { return new NOVRASweptVolumeImpl; }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,13 @@ namespace {
 
 using kro_test_support::BoxBag;
 using Names = std::vector<std::string>;
+
+// A product of the root with the box [0,x]x[0,y]x[0,z] as its shape.
+KROPrdProduct* BoxProduct(KROPrdProduct* root, const char* name, double x, double y, double z) {
+  KROPrdProduct* p = root->AddProduct(nullptr, name, name);
+  p->GetReference()->SetShape("Default", BoxBag(0, 0, 0, x, y, z));
+  return p;
+}
 
 // A product document and its optimizer workbench object as a script sees
 // them.
@@ -771,6 +779,55 @@ TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
   EXPECT_EQ(refused, nullptr);
 }
 
+TEST_F(ScriptOffsets, AShapeNameForAProductOfAPartDocumentIsRefusedWithTheResultKept) {
+  KROPrdProduct* part = BoxProduct(Root(), "Part", 2, 2, 2);
+  part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
+  NOVRASilhouettes* silhouettes = nullptr;
+  NOVRAQTOWrappings* wrappings = nullptr;
+  ASSERT_EQ(_optimizer->get_Silhouettes(silhouettes), S_OK);
+  ASSERT_EQ(_optimizer->get_Wrappings(wrappings), S_OK);
+  const KROHandle<NOVRASilhouettes> s = KROAdopt(silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = KROAdopt(wrappings);
+  const double up[3] = {0, 0, 1};
+  KROVariant directions;
+  BuildSafeArrayVariant(up, 3, directions);
+  // Each computation with a shape name, then without: the result document
+  // is made and listed, the item answered, but no shape is added and the
+  // named call answers E_INVALIDARG.
+  const std::function<HRESULT(const char*, bool&)> calls[] = {
+      [&](const char* name, bool& item) {
+        NOVRAQTOOffset* i = nullptr;
+        const HRESULT status = _offsets->Add(part, 0.5, 0, KROVariant(), KROUnicodeString(name), 1, 0, i);
+        item = i != nullptr;
+        if (i) i->Release();
+        return status;
+      },
+      [&](const char* name, bool& item) {
+        NOVRASilhouette* i = nullptr;
+        const HRESULT status = s->Add(part, 0.5, directions, KROUnicodeString(name), 1, 0, i);
+        item = i != nullptr;
+        if (i) i->Release();
+        return status;
+      },
+      [&](const char* name, bool& item) {
+        NOVRAQTOWrapping* i = nullptr;
+        const HRESULT status = w->Add(part, 0.5, 1.0, KROUnicodeString(name), 1, 0, i);
+        item = i != nullptr;
+        if (i) i->Release();
+        return status;
+      }};
+  for (size_t k = 0; k < 3; ++k) {
+    bool item = false;
+    EXPECT_EQ(calls[k](" ALT ", item), E_INVALIDARG) << k;
+    EXPECT_TRUE(item) << k;
+    ASSERT_EQ(Results().size(), 1u) << k;
+    EXPECT_EQ(part->GetReference()->GetShape("ALT"), nullptr) << k;
+    EXPECT_EQ(part->GetReference()->GetActiveShape(), "Default") << k;
+    EXPECT_EQ(calls[k]("", item), S_OK) << k;
+    EXPECT_TRUE(item) << k;
+  }
+}
+
 TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
   NOVRAPartComps* comparisons = nullptr;
   ASSERT_EQ(_optimizer->get_PartComps(comparisons), S_OK);
@@ -844,13 +901,6 @@ NOVRASiSiLaw* Translation(KROPrdProduct* product, double dx, double dy, std::vec
   to[9] = dx;
   to[10] = dy;
   return new NOVRASiSiLaw(product, {0.0, 10.0}, {from, to}, std::move(samples));
-}
-
-// A product of the root with the box [0,x]x[0,y]x[0,z] as its shape.
-KROPrdProduct* BoxProduct(KROPrdProduct* root, const char* name, double x, double y, double z) {
-  KROPrdProduct* p = root->AddProduct(nullptr, name, name);
-  p->GetReference()->SetShape("Default", BoxBag(0, 0, 0, x, y, z));
-  return p;
 }
 
 std::vector<double> Steps(int n) {
