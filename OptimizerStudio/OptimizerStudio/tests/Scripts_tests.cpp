@@ -561,12 +561,14 @@ class ScriptOffsets : public Script {
     KROQTORepBox(bag, low, high);
     return v;
   }
-  // The swept-volume collection of the workbench object.
-  KROHandle<NOVRASweptVolumes> SweptVolumes() const {
-    NOVRASweptVolumes* sweeps = nullptr;
-    EXPECT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
-    return KROAdopt(sweeps);
+  // A collection of the workbench object, through its getter.
+  template <class C>
+  KROHandle<C> Collection(HRESULT (NOVRAOptimizerWorkBench::*getter)(C*&)) const {
+    C* collection = nullptr;
+    EXPECT_EQ((_optimizer.operator->()->*getter)(collection), S_OK);
+    return KROAdopt(collection);
   }
+  KROHandle<NOVRASweptVolumes> SweptVolumes() const { return Collection(&NOVRAOptimizerWorkBench::get_SweptVolumes); }
   KROHandle<NOVRAQTOOffsets> _offsets;
   KROHandle<NOVRAQTOThicknesses> _thicknesses;
   // The cube grown by a ball of radius 2: 1000 + 6*100*2 + 12*10*pi*4/4 +
@@ -691,12 +693,9 @@ TEST_F(ScriptOffsets, ConstraintsStepTheWorkbenchProgressWhichEndsHidden) {
 }
 
 TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
-  NOVRASilhouettes* silhouettes = nullptr;
-  NOVRAQTOWrappings* wrappings = nullptr;
-  ASSERT_EQ(_optimizer->get_Silhouettes(silhouettes), S_OK);
-  ASSERT_EQ(_optimizer->get_Wrappings(wrappings), S_OK);
-  const KROHandle<NOVRASilhouettes> s = KROAdopt(silhouettes);
-  const KROHandle<NOVRAQTOWrappings> w = KROAdopt(wrappings);
+  const KROHandle<NOVRASilhouettes> s = Collection(&NOVRAOptimizerWorkBench::get_Silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = Collection(&NOVRAOptimizerWorkBench::get_Wrappings);
+  ASSERT_FALSE(s.IsNull() || w.IsNull());
   KROUnicodeString name;
   EXPECT_EQ(s->get_Name(name), S_OK);
   EXPECT_EQ(name.ConvertToUTF8(), "Silhouettes");
@@ -782,12 +781,9 @@ TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
 TEST_F(ScriptOffsets, AShapeNameForAProductOfAPartDocumentIsRefusedWithTheResultKept) {
   KROPrdProduct* part = BoxProduct(Root(), "Part", 2, 2, 2);
   part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
-  NOVRASilhouettes* silhouettes = nullptr;
-  NOVRAQTOWrappings* wrappings = nullptr;
-  ASSERT_EQ(_optimizer->get_Silhouettes(silhouettes), S_OK);
-  ASSERT_EQ(_optimizer->get_Wrappings(wrappings), S_OK);
-  const KROHandle<NOVRASilhouettes> s = KROAdopt(silhouettes);
-  const KROHandle<NOVRAQTOWrappings> w = KROAdopt(wrappings);
+  const KROHandle<NOVRASilhouettes> s = Collection(&NOVRAOptimizerWorkBench::get_Silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = Collection(&NOVRAOptimizerWorkBench::get_Wrappings);
+  ASSERT_FALSE(s.IsNull() || w.IsNull());
   const double up[3] = {0, 0, 1};
   KROVariant directions;
   BuildSafeArrayVariant(up, 3, directions);
