@@ -32,16 +32,20 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROSweptVolumeDlg : public KROFrmDialog {
 // The swept volume by command (header "QTOSweptVol", class
 // "KROQTOSweptVolumeCommand"): the replays of the product document the
 // command starts in are offered in the panel's combo, the current one the
-// first; the products its storyboard drives are the candidates, all chosen
-// at first. A pick of a candidate takes it out of the choice or puts it
-// back (a pick of anything else changes nothing); choosing lines in the
-// list panel makes the choice exactly those lines; choosing another replay
-// in the combo starts again from its candidates. The computation calls the
-// document's swept-volume collection as a script would, with the
-// alternate-shape settings of "sweptvolume". A document without replay
-// shows the warning "warninguse" and the command ends at once; a refused
-// computation (E_INVALIDARG) warns "PartInSelection" through the state
-// "Warning".
+// replay of the current selection, else the first; the shuttles of its
+// simulations and the products its storyboard drives are the candidates,
+// all chosen at first. A pick of a candidate (a shuttle, "SelectionSS", or
+// a product, "SelectionPP") takes it out of the choice or puts it back (a
+// pick of anything else changes nothing); choosing lines in the list panel
+// makes the choice exactly those lines; choosing another replay in the
+// combo starts again from its candidates. The computation calls the
+// document's swept-volume collection as a script would, on the products
+// the chosen shuttles carry and the chosen products, with the
+// alternate-shape settings of "sweptvolume"; Apply keeps the call out of
+// the journal, OK records it. A document without replay shows the warning
+// "warninguse" and the command ends at once; a sweep including a product
+// made from a part document (E_INVALIDARG, its results kept) warns
+// "PartInSelection" through the state "Warning".
 class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSweptVolumeCommand : public KROQTOSaveCommand {
   KRO_DECLARE_CLASS(KROQTOSweptVolumeCommand)
  public:
@@ -69,6 +73,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSweptVolumeCommand : public KROQTOSaveCom
   KROBaseUnknown* GetCurrentReplay() const { return _current.get(); }
   const KROQTOObjectList& GetCandidates() const { return _candidates; }
   const KROQTOObjectList& GetChosenProducts() const { return _chosen; }
+  const KROQTOObjectList& GetChosenShuttles() const { return _chosenShuttles; }
 
  protected:
   ~KROQTOSweptVolumeCommand() override;
@@ -81,7 +86,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSweptVolumeCommand : public KROQTOSaveCom
   // The panel, the list panel and the current selection from the choice.
   void UpdateDialog();
 
-  KROQTOObjectList _replays, _candidates, _chosen;
+  KROQTOObjectList _replays, _candidates, _chosen, _chosenShuttles;
   KROBaseUnknown_var _current;
   KROSweptVolumeDlg* _panel = nullptr;
   KROQTOListDialog* _listPanel = nullptr;
@@ -90,6 +95,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSweptVolumeCommand : public KROQTOSaveCom
   KRODialogAgent* _listSelectionAgent = nullptr;
   KRODialogAgent* _comboAgent = nullptr;
   KROPathElementAgent* _pickAgent;
+  KROPathElementAgent* _shuttlePickAgent;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #ifndef NOVRASweptVolumesImpl_h
 #define NOVRASweptVolumesImpl_h
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,11 @@ KRO_OPTIMIZERSTUDIO_EXPORT std::vector<KROQTOPlacement> KROQTOSamplePositions(NO
 //
 // An unchanged call (the same products, replay and detail flag, the
 // first-time mark clear) computes nothing and lists this collection's
-// former documents. Failures change nothing but the stored inputs: E_FAIL
+// former documents. With a shape name, a call on the same products and
+// replay sweeps the shapes that were active when they were given (made
+// active again), not the former results. A product made from a part
+// document among those swept turns the shape name off: every sweep goes
+// into the common document and the call answers E_INVALIDARG with its item. Failures change nothing but the stored inputs: E_FAIL
 // when no product given is driven, or no law gives a sweep; E_OUTOFMEMORY
 // past the voxel budget. Products without representation and missing laws
 // are skipped.
@@ -65,6 +70,11 @@ class KRO_OPTIMIZERSTUDIO_EXPORT NOVRASweptVolumesImpl : public KROBaseCollectio
   int32_t _detail = -1;
   KROQTOObjectList _products;
   bool _computed = false;
+  // The products or the replay changed since the last sweep that made results.
+  bool _changed = true;
+  // The active shape of each driven product (by storyboard number) when the
+  // inputs last changed, in alternate-shape mode.
+  std::map<int, std::string> _shapeNames;
   KROQTOObjectList _documents;
 };
 

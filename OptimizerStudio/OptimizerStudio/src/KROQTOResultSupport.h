@@ -108,6 +108,12 @@ inline bool Numbers(const KROVariant& array, std::vector<float>& numbers) {
   return true;
 }
 
+// What a computation answers when it made its results for a product of a
+// part document although a shape name was given (no shape can be added to
+// such a product): the results are listed, the item is set, and the call
+// answers E_INVALIDARG.
+const HRESULT kMadeForAPart = S_FALSE;
+
 // The item interface queried on the collection's object once the status
 // is a success; null otherwise.
 template <class Item>
@@ -117,7 +123,7 @@ HRESULT AnswerItem(KROBaseUnknown* self, HRESULT status, Item*& item) {
   void* out = nullptr;
   const HRESULT query = self->QueryInterface(Item::ClassId(), &out);
   item = static_cast<Item*>(static_cast<KROBaseUnknown*>(out));
-  return query;
+  return status == kMadeForAPart && query >= 0 ? E_INVALIDARG : query;
 }
 
 // Collections: get_Application 1, get_Parent 2, get_Name 3, put_Name 4,

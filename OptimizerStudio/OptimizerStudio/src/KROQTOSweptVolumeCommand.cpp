@@ -34,11 +34,32 @@ NOVRAReplay* AsReplay(KROBaseUnknown* object) {
   return impl && impl->IsAKindOf(NOVRAReplay::MetaObject()) ? static_cast<NOVRAReplay*>(impl) : nullptr;
 }
 
-// The position of the product in the list, -1 when absent.
-int IndexOf(const KROQTOObjectList& list, const KROPrdProduct* product) {
+// The shuttle an object stands for, or null.
+KROISiShuttle* AsShuttle(KROBaseUnknown* object) {
+  KROBaseUnknown* impl = object ? object->GetImpl(0) : nullptr;
+  return impl && impl->IsAKindOf(KROISiShuttle::MetaObject()) ? static_cast<KROISiShuttle*>(impl) : nullptr;
+}
+
+// What a candidate stands for: its product, else its shuttle, else null.
+KROBaseUnknown* Candidate(KROBaseUnknown* object) {
+  if (KROPrdProduct* product = AsProduct(object)) return product;
+  return AsShuttle(object);
+}
+
+// The position of the product or shuttle in the list, -1 when absent.
+int IndexOf(const KROQTOObjectList& list, const KROBaseUnknown* candidate) {
   for (size_t i = 0; i < list.size(); ++i)
-    if (AsProduct(list[i].get()) == product) return static_cast<int>(i);
+    if (candidate && Candidate(list[i].get()) == candidate) return static_cast<int>(i);
   return -1;
+}
+
+// Takes the candidate out of the chosen list when there, else puts it in.
+void Toggle(KROQTOObjectList& chosen, KROBaseUnknown* candidate) {
+  const int at = IndexOf(chosen, candidate);
+  if (at >= 0)
+    chosen.erase(chosen.begin() + at);
+  else
+    chosen.emplace_back(candidate);
 }
 
 // The count text: "%2d" and the message of "Product" or "Products".
@@ -71,9 +92,13 @@ std::string KROSweptVolumeDlg::GetResourceFilename(int level) const {
 // ------------------------------------------------------------------ command
 
 KROQTOSweptVolumeCommand::KROQTOSweptVolumeCommand()
-    : KROQTOSaveCommand("KROQTOSweptVolumeCommand"), _pickAgent(new KROPathElementAgent("SelectionPP", nullptr, 0)) {
+    : KROQTOSaveCommand("KROQTOSweptVolumeCommand"),
+      _pickAgent(new KROPathElementAgent("SelectionPP", nullptr, 0)),
+      _shuttlePickAgent(new KROPathElementAgent("SelectionSS", nullptr, 0)) {
   _pickAgent->SetElementType("KROIProduct");
-  for (KROInteractionBehavior b : {0x20, 0x40000, 0x1000, 0x800000}) _pickAgent->SetBehavior(b);
+  _shuttlePickAgent->SetElementType("KROISiShuttle");
+  for (KROPathElementAgent* agent : {_shuttlePickAgent, _pickAgent})
+    for (KROInteractionBehavior b : {0x20, 0x40000, 0x1000, 0x800000}) agent->SetBehavior(b);
 }
 
 KROQTOSweptVolumeCommand::~KROQTOSweptVolumeCommand() {
@@ -81,6 +106,7 @@ KROQTOSweptVolumeCommand::~KROQTOSweptVolumeCommand() {
     if (d) d->RequestDelayedDestruction();
   for (KRODialogAgent** a : {&_listAgent, &_listSelectionAgent, &_comboAgent}) ReleaseAgent(*a);
   _pickAgent->Release();
+  _shuttlePickAgent->Release();
 }
 
 std::string KROQTOSweptVolumeCommand::GetResourceFilename(int level) const {
@@ -126,6 +152,7 @@ void KROQTOSweptVolumeCommand::BuildGraph() {
   _failureAgent = NewAgent("ComputationFailed");
   _failureAction = static_cast<KROStateCommandMethod>(&KROQTOSweptVolumeCommand::ComputationKO);
   BuildStates({{_comboAgent, false, static_cast<M>(&KROQTOSweptVolumeCommand::cb_COMBO)},
+               {_shuttlePickAgent, false, static_cast<M>(&KROQTOSweptVolumeCommand::cb_PICK)},
                {_pickAgent, false, static_cast<M>(&KROQTOSweptVolumeCommand::cb_PICK)},
                {_listAgent, false, static_cast<M>(&KROQTOSweptVolumeCommand::cb_LIST)},
                {_listSelectionAgent, false, static_cast<M>(&KROQTOSweptVolumeCommand::cb_LISTSEL)},
@@ -163,9 +190,21 @@ KROStatusChange KROQTOSweptVolumeCommand::Activate(KROCommand* from, KRONotifica
 void KROQTOSweptVolumeCommand::SelTTToSweep(KROBaseUnknown* replay) {
   _candidates.clear();
   _chosen.clear();
+  _chosenShuttles.clear();
   _current = KROBaseUnknown_var(replay);
   NOVRAReplay* r = AsReplay(replay);
   if (!r) return;
+  // The shuttles of the replay's simulations, then the products its
+  // storyboard drives.
+  for (int i = 0; i < r->GetSimulationCount(); ++i) {
+    const KROISiMuSimulate* simulation = r->GetSimulation(i);
+    for (int j = 0; j < simulation->GetDrivableObjectCount(); ++j) {
+      KROISiShuttle* shuttle = AsShuttle(simulation->GetDrivableObject(j));
+      if (!shuttle || IndexOf(_candidates, shuttle) >= 0) continue;
+      _candidates.emplace_back(shuttle);
+      _chosenShuttles.emplace_back(shuttle);
+    }
+  }
   const NOVRASiSiStoryBoard* board = r->GetStoryBoard();
   for (int i = 1; i <= board->GetObjectCount(); ++i) {
     KROPrdProduct* product = AsProduct(board->GetObject(i));
@@ -176,9 +215,15 @@ void KROQTOSweptVolumeCommand::SelTTToSweep(KROBaseUnknown* replay) {
 }
 
 void KROQTOSweptVolumeCommand::UpdateDialog() {
-  // The chosen products become the current selection.
+  // The chosen shuttles and products become the current selection.
   KROCSO* cso = KROApplicationFrame::GetFrame()->GetEditor()->GetCSO();
   cso->Empty();
+  for (const KROBaseUnknown_var& shuttle : _chosenShuttles) {
+    KROPathElement* path = new KROPathElement;
+    path->AddChildElement(shuttle.get());
+    cso->AddElement(path);
+    path->Release();
+  }
   kro_qto::AddProductPaths(cso, _chosen);
   if (!_panel) return;
   KRODlgCombo* combo = _panel->_replays;
@@ -191,13 +236,18 @@ void KROQTOSweptVolumeCommand::UpdateDialog() {
   combo->SetSelect(currentLine);
   KRODlgSelectorList* list = _listPanel->_list;
   list->ClearLine();
-  for (const KROBaseUnknown_var& c : _candidates) list->SetLine(AsProduct(c.get())->GetName().c_str(), -1, 64);
+  for (const KROBaseUnknown_var& c : _candidates) {
+    const KROPrdProduct* product = AsProduct(c.get());
+    list->SetLine((product ? product->GetName() : AsShuttle(c.get())->GetAlias()).c_str(), -1, 64);
+  }
   std::vector<int> lines;
-  for (const KROBaseUnknown_var& c : _chosen) lines.push_back(IndexOf(_candidates, AsProduct(c.get())));
+  for (const KROQTOObjectList* chosen : {&_chosenShuttles, &_chosen})
+    for (const KROBaseUnknown_var& c : *chosen) lines.push_back(IndexOf(_candidates, Candidate(c.get())));
   std::sort(lines.begin(), lines.end());
   list->SetSelect(lines);
-  _panel->_count->SetText(CountText(_chosen.size()).c_str());
-  const int s = _chosen.empty() ? KROSensitivityOff : KROSensitivityOn;
+  const size_t count = _chosenShuttles.size() + _chosen.size();
+  _panel->_count->SetText(CountText(count).c_str());
+  const int s = count == 0 ? KROSensitivityOff : KROSensitivityOn;
   _panel->SetApplySensitivity(s);
   _panel->SetOKSensitivity(s);
 }
@@ -211,10 +261,13 @@ KROBoolean KROQTOSweptVolumeCommand::cb_LIST(void*) {
 KROBoolean KROQTOSweptVolumeCommand::cb_LISTSEL(void*) {
   _listSelectionAgent->InitializeAcquisition();
   _chosen.clear();
-  for (int line : _listPanel->_list->GetSelect())
-    if (line >= 0 && line < static_cast<int>(_candidates.size()))
-      _chosen.push_back(_candidates[static_cast<size_t>(line)]);
-  _listPanel->_editor->SetText(CountText(_chosen.size()).c_str());
+  _chosenShuttles.clear();
+  for (int line : _listPanel->_list->GetSelect()) {
+    if (line < 0 || line >= static_cast<int>(_candidates.size())) continue;
+    const KROBaseUnknown_var& candidate = _candidates[static_cast<size_t>(line)];
+    (AsProduct(candidate.get()) ? _chosen : _chosenShuttles).push_back(candidate);
+  }
+  _listPanel->_editor->SetText(CountText(_chosen.size() + _chosenShuttles.size()).c_str());
   UpdateDialog();
   return 1;
 }
@@ -228,18 +281,19 @@ KROBoolean KROQTOSweptVolumeCommand::cb_COMBO(void*) {
 }
 
 KROBoolean KROQTOSweptVolumeCommand::cb_PICK(void*) {
-  KROPathElement* path = _pickAgent->GetElementValue();
-  if (KROPrdProduct* picked = path ? AsProduct(path->GetLeaf()) : nullptr) {
-    if (IndexOf(_candidates, picked) >= 0) {
-      const int at = IndexOf(_chosen, picked);
-      if (at >= 0)
-        _chosen.erase(_chosen.begin() + at);
-      else
-        _chosen.emplace_back(picked);
-    }
+  // A picked candidate shuttle or product is taken out of its choice, or
+  // put back.
+  if (KROPathElement* path = _shuttlePickAgent->GetElementValue()) {
+    KROISiShuttle* picked = AsShuttle(path->GetLeaf());
+    if (picked && IndexOf(_candidates, picked) >= 0) Toggle(_chosenShuttles, picked);
+  } else if (KROPathElement* productPath = _pickAgent->GetElementValue()) {
+    KROPrdProduct* picked = AsProduct(productPath->GetLeaf());
+    if (picked && IndexOf(_candidates, picked) >= 0) Toggle(_chosen, picked);
   }
-  _pickAgent->ClearValues();
-  _pickAgent->InitializeAcquisition();
+  for (KROPathElementAgent* agent : {_shuttlePickAgent, _pickAgent}) {
+    agent->ClearValues();
+    agent->InitializeAcquisition();
+  }
   UpdateDialog();
   return 1;
 }
@@ -278,7 +332,13 @@ void KROQTOSweptVolumeCommand::Compute(int mode) {
   const bool reached = document && _current.get() && !optimizer.IsNull() &&
                        optimizer->get_SweptVolumes(sweeps) >= 0 && sweeps;
   if (reached) {
+    // The products each chosen shuttle carries, then the chosen products.
     std::vector<KROBaseUnknown*> objects;
+    for (const KROBaseUnknown_var& c : _chosenShuttles) {
+      const KROISiList* carried = AsShuttle(c.get())->GetList();
+      for (int i = 1; i <= carried->GetSize(); ++i)
+        if (AsProduct(carried->GetObject(i))) objects.push_back(carried->GetObject(i));
+    }
     for (const KROBaseUnknown_var& c : _chosen) objects.push_back(c.get());
     KROVariant array;
     BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array);
@@ -293,8 +353,12 @@ void KROQTOSweptVolumeCommand::Compute(int mode) {
   }
   if (mode == 0) KROIExecLogEnv::LogAuthorized();
   if (reached && _lastStatus == E_INVALIDARG && _failureAgent) _failureAgent->Accept();
+  // A sweep that includes a product made from a part document still made
+  // its results (in the common document): they are kept for the preview and
+  // the saving. A call that failed made none; the former results are not
+  // this choice's, so none are kept.
   DestroyAllDocuments(0);
-  if (reached && _lastStatus >= 0) TakeResultDocuments();
+  if (reached && (_lastStatus >= 0 || _lastStatus == E_INVALIDARG)) TakeResultDocuments();
   frame->SetBusyCursor(0);
 }
 

@@ -97,7 +97,8 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
     if (KROVzmDocument* warn = NewVzmDocument(InFolder(std::string(_warningName) + ".vzm"), std::move(warning)))
       made.push_back(KROAdopt(static_cast<KROBaseUnknown*>(warn)));
   }
-  if (shape) {
+  const bool forAPart = KROPrdIsAProductFromKROPart(product);
+  if (shape && !forAPart) {
     KROPrdReference* ref = product->GetReference();
     if (ref->SetShape(name, std::move(shape)) == S_OK) {
       if (activate) ref->SetActiveShape(name);
@@ -112,7 +113,7 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
   _lastValues = values;
   _documents = made;
   if (!results.IsNull()) results->SetListDocuments(_documents);
-  return S_OK;
+  return forAPart && !name.empty() ? kMadeForAPart : S_OK;
 }
 
 // ------------------------------------------------------------- collections

@@ -64,7 +64,8 @@ HRESULT KROQTOShapeComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* p
   KROVzmDocument* document = NewVzmDocument(InFolder(file), std::move(shape));
   if (!document) return E_FAIL;
   KROQTOObjectList made{KROAdopt(static_cast<KROBaseUnknown*>(document))};
-  if (alternate) {
+  const bool forAPart = KROPrdIsAProductFromKROPart(product);
+  if (alternate && !forAPart) {
     KROPrdReference* ref = product->GetReference();
     if (ref->SetShape(name, std::move(alternate)) == S_OK) {
       if (activate) ref->SetActiveShape(name);
@@ -77,7 +78,7 @@ HRESULT KROQTOShapeComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* p
   _lastNumbers = numbers;
   _documents = made;
   if (!results.IsNull()) results->SetListDocuments(_documents);
-  return S_OK;
+  return forAPart && !name.empty() ? kMadeForAPart : S_OK;
 }
 
 // ----------------------------------------------------------------- makers

@@ -217,8 +217,10 @@ HRESULT NOVRASweptVolumesImpl::Add(KROBaseUnknown* replay, const KROVariant& pro
     for (const KROBaseUnknown_var& g : given) known = known || g.get() == p;
     if (p && !known) given.emplace_back(p);
   }
-  bool due = !_computed || KROQTOComputeFlags::GetFirstTime() != 0 || given != _products ||
-             replay != _replay.get() || detail != _detail;
+  // New products or replay (or the first time) make the shapes to sweep be
+  // taken again; the detail flag alone sweeps the shapes taken before.
+  if (KROQTOComputeFlags::GetFirstTime() != 0 || given != _products || replay != _replay.get()) _changed = true;
+  bool due = !_computed || _changed || detail != _detail;
   _products = given;
   _replay = KROBaseUnknown_var(replay);
   _detail = detail;
@@ -240,7 +242,23 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
   KROBaseUnknown* self = GetExtendedObject();
   const NOVRASiSiStoryBoard* board = static_cast<NOVRAReplay*>(_replay->GetImpl(0))->GetStoryBoard();
   const bool fromScript = KROQTOComputeFlags::GetComputeToDoFlag() == -1;
-  const std::string name = Trim(shapeName.ConvertToUTF8());
+  std::string name = Trim(shapeName.ConvertToUTF8());
+  // Results cannot become shapes of a product made from a part document:
+  // with one among the pairs, every sweep goes into the common document.
+  bool fromPart = false;
+  for (const Pair& pair : pairs)
+    fromPart = fromPart || KROPrdIsAProductFromKROPart(_products[static_cast<size_t>(pair.product - 1)].get());
+  if (fromPart) name.clear();
+  // In alternate-shape mode each product's result becomes its active shape:
+  // the shapes active before are noted when the inputs change, and made
+  // active again before a sweep on the same inputs, so that a sweep is
+  // never taken of a former sweep.
+  if (!name.empty() && _changed) {
+    _shapeNames.clear();
+    for (int i = 1; i <= board->GetObjectCount(); ++i)
+      if (KROPrdProduct* driven = AsProduct(board->GetObject(i)))
+        _shapeNames[i] = driven->GetReference()->GetActiveShape();
+  }
   ProgressScope progress(NOVRAOptimizerWorkBenchImpl::ProgressOf(self));
   if (progress.get()) progress.get()->SetRange(0, kStepPerLaw * static_cast<int>(pairs.size()));
 
@@ -254,6 +272,11 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
   try {
     for (size_t k = 0; k < pairs.size(); ++k) {
       KROPrdProduct* product = static_cast<KROPrdProduct*>(_products[static_cast<size_t>(pairs[k].product - 1)].get());
+      if (!name.empty() && !_changed) {
+        const auto noted = _shapeNames.find(pairs[k].object);
+        if (noted != _shapeNames.end() && !noted->second.empty())
+          product->GetReference()->SetActiveShape(noted->second);
+      }
       const KRO3DBagRep* rep = product->GetReference() ? product->GetReference()->GetRepresentation() : nullptr;
       if (!rep) continue;
       auto bag = std::make_unique<KRO3DBagRep>();
@@ -315,10 +338,11 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
     }
   }
   _computed = true;
+  _changed = false;
   _documents = documents;
   KROIQTOListDocuments_var results(self);
   if (!results.IsNull()) results->SetListDocuments(_documents);
-  return S_OK;
+  return fromPart ? kMadeForAPart : S_OK;
 }
 
 KROBaseUnknown* NOVRASweptVolumeImpl::CreateItself() { return new NOVRASweptVolumeImpl; }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,13 @@ namespace {
 
 using kro_test_support::BoxBag;
 using Names = std::vector<std::string>;
+
+// A product of the root with the box [0,x]x[0,y]x[0,z] as its shape.
+KROPrdProduct* BoxProduct(KROPrdProduct* root, const char* name, double x, double y, double z) {
+  KROPrdProduct* p = root->AddProduct(nullptr, name, name);
+  p->GetReference()->SetShape("Default", BoxBag(0, 0, 0, x, y, z));
+  return p;
+}
 
 // A product document and its optimizer workbench object as a script sees
 // them.
@@ -552,6 +561,14 @@ class ScriptOffsets : public Script {
     KROQTORepBox(bag, low, high);
     return v;
   }
+  // A collection of the workbench object, through its getter.
+  template <class C>
+  KROHandle<C> Collection(HRESULT (NOVRAOptimizerWorkBench::*getter)(C*&)) const {
+    C* collection = nullptr;
+    EXPECT_EQ((_optimizer.operator->()->*getter)(collection), S_OK);
+    return KROAdopt(collection);
+  }
+  KROHandle<NOVRASweptVolumes> SweptVolumes() const { return Collection(&NOVRAOptimizerWorkBench::get_SweptVolumes); }
   KROHandle<NOVRAQTOOffsets> _offsets;
   KROHandle<NOVRAQTOThicknesses> _thicknesses;
   // The cube grown by a ball of radius 2: 1000 + 6*100*2 + 12*10*pi*4/4 +
@@ -676,12 +693,9 @@ TEST_F(ScriptOffsets, ConstraintsStepTheWorkbenchProgressWhichEndsHidden) {
 }
 
 TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
-  NOVRASilhouettes* silhouettes = nullptr;
-  NOVRAQTOWrappings* wrappings = nullptr;
-  ASSERT_EQ(_optimizer->get_Silhouettes(silhouettes), S_OK);
-  ASSERT_EQ(_optimizer->get_Wrappings(wrappings), S_OK);
-  const KROHandle<NOVRASilhouettes> s = KROAdopt(silhouettes);
-  const KROHandle<NOVRAQTOWrappings> w = KROAdopt(wrappings);
+  const KROHandle<NOVRASilhouettes> s = Collection(&NOVRAOptimizerWorkBench::get_Silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = Collection(&NOVRAOptimizerWorkBench::get_Wrappings);
+  ASSERT_FALSE(s.IsNull() || w.IsNull());
   KROUnicodeString name;
   EXPECT_EQ(s->get_Name(name), S_OK);
   EXPECT_EQ(name.ConvertToUTF8(), "Silhouettes");
@@ -742,9 +756,72 @@ TEST_F(ScriptOffsets, SilhouettesAndWrappingsOfAProduct) {
   double low[3], high[3];
   EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), 2100.0, 1e-6);
   EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/WRAPPING_result.vzm");
+  // A gap of 3 stays open at ratio 1; the hollow box's cavity is filled
+  // even at ratio 0.1: its outer box, 8^3.
+  KROPrdReference* apart = Root()->AddProduct(nullptr, "Apart", "Apart")->GetReference();
+  bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(kro_test_support::BoxMesh(0, 0, 0, 10, 10, 10));
+  bag->AddChild(kro_test_support::BoxMesh(13, 0, 0, 23, 10, 10));
+  apart->SetShape("Default", std::move(bag));
+  Root()->AddProduct(nullptr, "Hollow", "Hollow")->GetReference()->SetShape("Default", kro_test_support::HollowBag());
+  const struct {
+    const char* product;
+    double ratio, volume;
+  } closings[] = {{"Apart", 1.0, 2000.0}, {"Hollow", 0.1, 512.0}};
+  for (const auto& k : closings) {
+    ASSERT_EQ(w->Add(Get(k.product), 1.0, k.ratio, KROUnicodeString(""), 1, 0, wrapped), S_OK) << k.product;
+    wrapped->Release();
+    EXPECT_NEAR(Volume(*Vzm(Results()[0])->GetBag(), low, high), k.volume, 1e-6) << k.product;
+  }
   NOVRAQTOWrapping* refused = nullptr;
   EXPECT_EQ(w->Add(Get("Pair"), 1.0, -0.5, KROUnicodeString(""), 1, 0, refused), E_INVALIDARG);
   EXPECT_EQ(refused, nullptr);
+}
+
+TEST_F(ScriptOffsets, AShapeNameForAProductOfAPartDocumentIsRefusedWithTheResultKept) {
+  KROPrdProduct* part = BoxProduct(Root(), "Part", 2, 2, 2);
+  part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
+  const KROHandle<NOVRASilhouettes> s = Collection(&NOVRAOptimizerWorkBench::get_Silhouettes);
+  const KROHandle<NOVRAQTOWrappings> w = Collection(&NOVRAOptimizerWorkBench::get_Wrappings);
+  ASSERT_FALSE(s.IsNull() || w.IsNull());
+  const double up[3] = {0, 0, 1};
+  KROVariant directions;
+  BuildSafeArrayVariant(up, 3, directions);
+  // Each computation with a shape name, then without: the result document
+  // is made and listed, the item answered, but no shape is added and the
+  // named call answers E_INVALIDARG.
+  const std::function<HRESULT(const char*, bool&)> calls[] = {
+      [&](const char* name, bool& item) {
+        NOVRAQTOOffset* i = nullptr;
+        const HRESULT status = _offsets->Add(part, 0.5, 0, KROVariant(), KROUnicodeString(name), 1, 0, i);
+        item = i != nullptr;
+        if (i) i->Release();
+        return status;
+      },
+      [&](const char* name, bool& item) {
+        NOVRASilhouette* i = nullptr;
+        const HRESULT status = s->Add(part, 0.5, directions, KROUnicodeString(name), 1, 0, i);
+        item = i != nullptr;
+        if (i) i->Release();
+        return status;
+      },
+      [&](const char* name, bool& item) {
+        NOVRAQTOWrapping* i = nullptr;
+        const HRESULT status = w->Add(part, 0.5, 1.0, KROUnicodeString(name), 1, 0, i);
+        item = i != nullptr;
+        if (i) i->Release();
+        return status;
+      }};
+  for (size_t k = 0; k < 3; ++k) {
+    bool item = false;
+    EXPECT_EQ(calls[k](" ALT ", item), E_INVALIDARG) << k;
+    EXPECT_TRUE(item) << k;
+    ASSERT_EQ(Results().size(), 1u) << k;
+    EXPECT_EQ(part->GetReference()->GetShape("ALT"), nullptr) << k;
+    EXPECT_EQ(part->GetReference()->GetActiveShape(), "Default") << k;
+    EXPECT_EQ(calls[k]("", item), S_OK) << k;
+    EXPECT_TRUE(item) << k;
+  }
 }
 
 TEST_F(ScriptOffsets, PartComparisonCountsTheCellsAddedAndRemoved) {
@@ -867,18 +944,15 @@ TEST(SweepSampling, StraightRunsKeepTheirEndsAndTheEndIsSampled) {
 }
 
 TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
-  NOVRASweptVolumes* sweeps = nullptr;
-  ASSERT_EQ(_optimizer->get_SweptVolumes(sweeps), S_OK);
-  const KROHandle<NOVRASweptVolumes> c = KROAdopt(sweeps);
-  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
-  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
-  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
-  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
+  ASSERT_FALSE(c.IsNull());
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
   NOVRAReplay* replay = new NOVRAReplay;
   NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
   for (KROPrdProduct* p : {unit, brick}) {
     const int i = board->AddObject(p, "Position");
-    NOVRASiSiLaw* law = p == unit ? Translation(p, 2, 0, Steps(2)) : Translation(p, 10, 5, Steps(10));
+    NOVRASiSiLaw* law = p == unit ? Translation(p, 10, 0, Steps(10)) : Translation(p, 10, 5, Steps(10));
     board->AddLaw(i, law);
     law->Release();
   }
@@ -889,8 +963,10 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
     if (item) item->Release();
     return status;
   };
-  // The unit cube from x = 0 to 2: the interpolation encloses 3 exactly
-  // (cells of 1/32 of the cube); the detail flag adds the coarse level.
+  // The unit cube from x = 0 to 10 in ten steps (two of the eleven
+  // positions kept): the interpolation encloses 11 exactly (360,448 cells
+  // of 1/32 of the cube), the elbows the two end cubes; the detail flag
+  // adds the coarse level.
   ASSERT_EQ(add({unit, unit}, 1, ""), S_OK);
   ASSERT_EQ(Results().size(), 1u);
   const KROVzmDocument* document = Vzm(Results()[0]);
@@ -904,7 +980,13 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   ASSERT_EQ(lod->GetLod(0)->GetChildCount(), 2);  // the elbows, the interpolation
   const auto* interpolation = static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1));
   double low[3], high[3];
-  EXPECT_NEAR(Volume(*interpolation, low, high), 3.0, 1e-9);
+  EXPECT_NEAR(Volume(*interpolation, low, high), 11.0, 1e-9);
+  EXPECT_NEAR(Volume(*interpolation, low, high) * 32 * 32 * 32, 360448.0, 1e-6);
+  const double swept[2][3] = {{0, 0, 0}, {11, 1, 1}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(low[i], swept[0][i], 1e-12) << i;
+    EXPECT_NEAR(high[i], swept[1][i], 1e-12) << i;
+  }
   EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(0)), low, high), 2.0, 1e-9);
   double position[12];
   unit->GetPosition(position);
@@ -929,12 +1011,66 @@ TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
     EXPECT_NEAR(high[i], expectedHigh[i], cell) << i;
   }
   EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEEP");
+  // The detail flag alone: the brick's own shape is swept again (made active
+  // first), not its former sweep.
+  ASSERT_EQ(add({brick}, 1, "SWEEP"), S_OK);
+  lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetLodCount(), 2);
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 81.0, 0.05 * 81);
+  EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEEP");
   // Nothing driven among the products given: E_FAIL, the results kept.
   const KROBaseUnknown_var kept = Results()[0];
   EXPECT_EQ(add({Get("Cube")}, 0, ""), E_FAIL);
   EXPECT_EQ(add({}, 0, ""), E_FAIL);
   ASSERT_EQ(Results().size(), 1u);
   EXPECT_EQ(Results()[0].get(), kept.get());
+  // Past the voxel budget: E_OUTOFMEMORY, the results kept.
+  setenv("KROPLT_SPATIALMAP_MAX_CELLS", "1000", 1);
+  EXPECT_EQ(add({brick}, 0, ""), E_OUTOFMEMORY);
+  unsetenv("KROPLT_SPATIALMAP_MAX_CELLS");
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Results()[0].get(), kept.get());
+  replay->Release();
+}
+
+TEST_F(ScriptOffsets, SweepOfAProductMadeFromAPartDocumentKeepsOneCommonDocument) {
+  const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
+  ASSERT_FALSE(c.IsNull());
+  KROPrdProduct* part = BoxProduct(Root(), "Part", 1, 1, 1);
+  part->GetReference()->SetPartDocument(_dir.File("Part.KROPart"));
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
+  for (KROPrdProduct* p : {part, unit}) {
+    NOVRASiSiLaw* law = Translation(p, 2, 0, Steps(2));
+    board->AddLaw(board->AddObject(p, "Position"), law);
+    law->Release();
+  }
+  auto add = [&](const std::vector<KROBaseUnknown*>& products, NOVRASweptVolume*& item) {
+    return c->Add(replay, Array(products), Root(), 0, KROUnicodeString(" SWEEP "), 1, 0, item);
+  };
+  // The part's product among those swept: no shape is made, both sweeps go
+  // into the one common document, and the call answers E_INVALIDARG with
+  // its item.
+  NOVRASweptVolume* item = nullptr;
+  EXPECT_EQ(add({unit, part}, item), E_INVALIDARG);
+  ASSERT_NE(item, nullptr);
+  item->Release();
+  ASSERT_EQ(Results().size(), 1u);
+  const KROVzmDocument* common = Vzm(Results()[0]);
+  EXPECT_EQ(common->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result.vzm");
+  EXPECT_EQ(common->GetBag()->GetChildCount(), 2);
+  for (KROPrdProduct* p : {part, unit}) {
+    EXPECT_EQ(p->GetReference()->GetShape("SWEEP"), nullptr) << p->GetName();
+    EXPECT_EQ(p->GetReference()->GetActiveShape(), "Default") << p->GetName();
+  }
+  // Without it, the shape and the per-pair document of a script's call.
+  ASSERT_EQ(add({unit}, item), S_OK);
+  item->Release();
+  ASSERT_EQ(Results().size(), 1u);
+  EXPECT_EQ(Vzm(Results()[0])->StorageName().ConvertToUTF8(), _dir.path() + "/SWEPTVOLUME_result_1.vzm");
+  EXPECT_NE(unit->GetReference()->GetShape("SWEEP"), nullptr);
   replay->Release();
 }
 
@@ -1255,6 +1391,129 @@ TEST_F(OffsetCommand, PartComparisonOfTwoPickedVersionsInTheDoubleViewer) {
   EXPECT_EQ(KROApplicationFrame::GetFrame()->GetCurrentCommand(), nullptr);
 }
 
+TEST_F(OffsetCommand, SweptVolumeOfAShuttleRecordedOnlyWhenOkAndWarnedForAPartsProduct) {
+  new KROCommandHeader("QTOSweptVol", "OptimizerStudio", "KROQTOSweptVolumeCommand");
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  if (KROSettingRepository* repo = KROSettingRepository::GetRepository("VMKOptimizer"))
+    repo->WriteSetting("Manage_sweptvolume_As_Alternate_Shape", 1);
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
+  // A shuttle carrying both, moved by (2, 0, 0) in two steps: the replay
+  // records each carried product's motion.
+  KROSiShuttle* shuttle = new KROSiShuttle("Shuttle.1");
+  shuttle->AddProduct(unit);
+  shuttle->AddProduct(brick);
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiLaw::Position still = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, moved = still;
+  moved[9] = 2;
+  ASSERT_EQ(shuttle->RecordMotion(replay->GetStoryBoard(), {0.0, 10.0}, {still, moved}, Steps(2)), 2);
+  KROISiMuSimulate* simulation = new KROISiMuSimulate;
+  simulation->AddDrivableObject(shuttle);
+  replay->AddSimulation(simulation);
+  simulation->Release();
+  _document->AddReplay(replay);
+  replay->Release();
+
+  // The shuttle, then the products the storyboard drives, all chosen.
+  auto* command = Start<KROQTOSweptVolumeCommand>("QTOSweptVol");
+  ASSERT_NE(command, nullptr);
+  KROSweptVolumeDlg* panel = command->GetPanel();
+  ASSERT_EQ(command->GetCandidates().size(), 3u);
+  EXPECT_EQ(command->GetCandidates()[0].get(), static_cast<KROBaseUnknown*>(shuttle));
+  EXPECT_EQ(command->GetChosenShuttles().size(), 1u);
+  EXPECT_EQ(command->GetChosenProducts().size(), 2u);
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 3");
+  EXPECT_EQ(frame->GetEditor()->GetCSO()->GetSize(), 3);
+  KROQTOListDialog* list = command->GetListPanel();
+  ASSERT_EQ(list->_list->GetLineCount(), 3);
+  EXPECT_EQ(list->_list->GetColumnItem(0, 0), "Shuttle.1");
+  EXPECT_EQ(list->_list->GetSelect(), (std::vector<int>{0, 1, 2}));
+  // A pick of the shuttle takes it out and puts it back.
+  KROPathElement* path = new KROPathElement;
+  path->AddChildElement(shuttle);
+  EXPECT_TRUE(frame->PostPick(path));
+  EXPECT_TRUE(command->GetChosenShuttles().empty());
+  EXPECT_STREQ(Widget<KRODlgEditor>(panel, "Editor005")->GetText(), " 2");
+  EXPECT_TRUE(frame->PostPick(path));
+  EXPECT_EQ(command->GetChosenShuttles().size(), 1u);
+  path->Release();
+  // Only the shuttle's line: no product chosen, the shuttle's two swept.
+  list->_list->UserSelectLine(0);
+  EXPECT_EQ(command->GetChosenShuttles().size(), 1u);
+  EXPECT_TRUE(command->GetChosenProducts().empty());
+  EXPECT_STREQ(list->_editor->GetText(), " 1");
+
+  // Apply with the journal off: a command's call, its documents named after
+  // the products. With the journal on, an Apply that computes (the detail
+  // switch changed) records nothing, though its call names the documents as
+  // a script's does; OK's call, computing nothing new, is recorded.
+  auto recorded = [] {
+    const std::vector<std::string>& j = KROIExecLogEnv::GetJournal();
+    return std::count(j.begin(), j.end(), std::string("NOVRASweptVolumes#8"));
+  };
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_EQ(command->GetResultDocuments().size(), 2u);
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->StorageName().ConvertToUTF8(),
+            _dir.path() + "/Unit_SWEPTVOLUME.vzm");
+  double low[3], high[3];
+  const auto* commandLod =
+      dynamic_cast<const KRO3DLodRep*>(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(commandLod, nullptr);
+  EXPECT_EQ(commandLod->GetLodCount(), 1);
+  KROIExecLogEnv::ClearJournal();
+  KROIExecLogEnv::SetLogOn(1);
+  Widget<KRODlgCheckButton>(panel, "CheckButton007")->UserCheck(true);
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_TRUE(KROIExecLogEnv::GetJournal().empty());
+  EXPECT_EQ(KROIExecLogEnv::IsLogActive(), 1);  // allowed again
+  ASSERT_EQ(command->GetResultDocuments().size(), 2u);
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->StorageName().ConvertToUTF8(),
+            _dir.path() + "/SWEPTVOLUME_result_1.vzm");
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  EXPECT_EQ(lod->GetLodCount(), 2);
+  // The unit cube moved by 2 along x, carried by the shuttle (its own shape
+  // swept again, not the former result).
+  EXPECT_NEAR(Volume(*static_cast<const KRO3DBagRep*>(lod->GetLod(0)->GetChild(1)), low, high), 3.0, 1e-9);
+  EXPECT_EQ(brick->GetReference()->GetActiveShape(), "SWEPTVOLUME");
+  const KROBaseUnknown_var applied = command->GetResultDocuments()[0];
+  panel->Notify(panel->GetDiaOKNotification());
+  EXPECT_EQ(recorded(), 1);
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  EXPECT_EQ(command->GetSaveBox()->GetDocument(), applied.get());
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  ASSERT_NE(command->GetSaveBox(), nullptr);
+  EXPECT_EQ(command->GetSaveBox()->UserSave(), S_OK);
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  KROIExecLogEnv::SetLogOn(0);
+  KROIExecLogEnv::ClearJournal();
+
+  // The brick made from a part document: the warning "PartInSelection", the
+  // sweeps kept in the one common document; closing the warning goes back.
+  brick->GetReference()->SetPartDocument(_dir.File("Brick.KROPart"));
+  for (KROPrdProduct* p : {unit, brick}) p->GetReference()->SetActiveShape("Default");
+  command = Start<KROQTOSweptVolumeCommand>("QTOSweptVol");
+  ASSERT_NE(command, nullptr);
+  panel = command->GetPanel();
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), E_INVALIDARG);
+  ASSERT_NE(command->GetWarningBox(), nullptr);
+  EXPECT_TRUE(command->GetWarningBox()->IsVisible());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "Warning");
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->StorageName().ConvertToUTF8(),
+            _dir.path() + "/SWEPTVOLUME_result.vzm");
+  EXPECT_EQ(Vzm(command->GetResultDocuments()[0])->GetBag()->GetChildCount(), 2);
+  command->GetWarningBox()->Notify(command->GetWarningBox()->GetDiaOKNotification());
+  EXPECT_STREQ(command->GetCurrentState()->GetName(), "state0");
+  EXPECT_EQ(command->GetWarningBox(), nullptr);
+  EXPECT_EQ(command->GetResultDocuments().size(), 1u);
+  panel->Notify(panel->GetDiaCANCELNotification());
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  shuttle->Release();
+}
+
 TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
   new KROCommandHeader("QTOSweptVol", "OptimizerStudio", "KROQTOSweptVolumeCommand");
   KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
@@ -1263,10 +1522,8 @@ TEST_F(OffsetCommand, SweptVolumeOfTheProductsAReplayDrivesByCommand) {
   EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
   EXPECT_NE(frame->GetMainWindow()->FindChild("Info"), nullptr);
 
-  KROPrdProduct* unit = Root()->AddProduct(nullptr, "Unit", "Unit");
-  unit->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 1, 1));
-  KROPrdProduct* brick = Root()->AddProduct(nullptr, "Brick", "Brick");
-  brick->GetReference()->SetShape("Default", BoxBag(0, 0, 0, 1, 2, 3));
+  KROPrdProduct* unit = BoxProduct(Root(), "Unit", 1, 1, 1);
+  KROPrdProduct* brick = BoxProduct(Root(), "Brick", 1, 2, 3);
   KROPrdProduct* bare = Get("P");  // no representation
   ASSERT_NE(bare, nullptr);
   NOVRAReplay* replays[2] = {new NOVRAReplay, new NOVRAReplay};

@@ -48,6 +48,11 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   // "3dmap" file) whose voxel maps stand for it; empty when none.
   void SetRepresentationFile(const std::string& path) { _representationFile = path; }
   const std::string& GetRepresentationFile() const { return _representationFile; }
+  // The part document (its path) the reference is made from, when it is
+  // the product of a part document rather than an assembly's own; empty
+  // when none. Results are not added as shapes to such a reference.
+  void SetPartDocument(const std::string& path);
+  const std::string& GetPartDocument() const { return _partDocument; }
 
   // When the reference last changed (its part number or shapes), on the
   // clock the products' changes share: later changes have larger stamps.
@@ -62,6 +67,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   std::map<std::string, std::unique_ptr<KRO3DBagRep>> _shapes;
   std::string _active, _default;
   std::string _representationFile;
+  std::string _partDocument;
 };
 
 // A product of an assembly: an instance of a reference, with a name, placed
@@ -137,4 +143,6 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   unsigned long _revision = 0;  // meaningful on a root: its last change's stamp
   void Changed();
 };
+// Whether an object is a product (KROIProduct) made from a part document.
+KRO_PRODUCTMODEL_EXPORT bool KROPrdIsAProductFromKROPart(KROBaseUnknown* product);
 #endif

@@ -88,7 +88,96 @@ class KRO_PRODUCTMODEL_EXPORT NOVRASiSiStoryBoard : public KROBaseUnknown {
   std::vector<Driven> _objects;
 };
 
-// A replay of the simulation, as scripts pass it: its storyboard.
+// What a simulation drives: a named object (its alias).
+class KRO_PRODUCTMODEL_EXPORT NOVRASiSiDrivableObject : public KROBaseUnknown {
+  KRO_DECLARE_INTERFACE(NOVRASiSiDrivableObject)
+ public:
+  virtual std::string GetAlias() const = 0;
+};
+
+// A list of objects, numbered from 1, each held by the list.
+class KRO_PRODUCTMODEL_EXPORT KROISiList : public KROBaseUnknown {
+  KRO_DECLARE_CLASS(KROISiList)
+ public:
+  KROISiList() = default;
+  KROISiList(const KROISiList&) = delete;
+  KROISiList& operator=(const KROISiList&) = delete;
+  // Appends an object (a reference held) unless null or already listed.
+  void Append(KROBaseUnknown* object);
+  int GetSize() const { return static_cast<int>(_objects.size()); }
+  // The object of that number (borrowed), or null.
+  KROBaseUnknown* GetObject(int i) const;
+
+ protected:
+  ~KROISiList() override;
+
+ private:
+  std::vector<KROBaseUnknown*> _objects;
+};
+
+// A shuttle: a group of products that the simulation moves as one body.
+class KRO_PRODUCTMODEL_EXPORT KROISiShuttle : public NOVRASiSiDrivableObject {
+  KRO_DECLARE_INTERFACE(KROISiShuttle)
+ public:
+  // The products carried (borrowed).
+  virtual KROISiList* GetList() const = 0;
+};
+
+// The shuttle of the simulation stubs. Its motion is recorded in a
+// storyboard as one law per carried product (RecordMotion), as a replay
+// records the products a shuttle moves.
+class KRO_PRODUCTMODEL_EXPORT KROSiShuttle : public KROISiShuttle {
+  KRO_DECLARE_CLASS(KROSiShuttle)
+ public:
+  // A new empty shuttle of that name (one reference for the caller).
+  explicit KROSiShuttle(const std::string& alias);
+  KROSiShuttle(const KROSiShuttle&) = delete;
+  KROSiShuttle& operator=(const KROSiShuttle&) = delete;
+  std::string GetAlias() const override { return _alias; }
+  KROISiList* GetList() const override { return _list; }
+  // Adds a product to the shuttle (a reference held; once).
+  void AddProduct(KROPrdProduct* product);
+  // Records the shuttle's motion in the storyboard: the displacements (in
+  // the root's frame, rigid, one per key, keys ascending) applied to every
+  // carried product from where it stands now, each product a driven object
+  // of the storyboard ("Position", added when the storyboard does not yet
+  // drive its position) with one law sampled at `samples`. Answers the
+  // number of laws added; none for keys and displacements of different
+  // lengths, a displacement that is not rigid, or no product.
+  int RecordMotion(NOVRASiSiStoryBoard* board, const std::vector<double>& keys,
+                   const std::vector<NOVRASiSiLaw::Position>& displacements, const std::vector<double>& samples) const;
+
+ protected:
+  ~KROSiShuttle() override;
+
+ private:
+  std::string _alias;
+  KROISiList* _list;
+};
+
+// A simulation of a replay: the objects it drives (shuttles among them),
+// numbered from 0.
+class KRO_PRODUCTMODEL_EXPORT KROISiMuSimulate : public KROBaseUnknown {
+  KRO_DECLARE_CLASS(KROISiMuSimulate)
+ public:
+  KROISiMuSimulate() = default;
+  KROISiMuSimulate(const KROISiMuSimulate&) = delete;
+  KROISiMuSimulate& operator=(const KROISiMuSimulate&) = delete;
+  // Adds a drivable object (a reference held).
+  void AddDrivableObject(NOVRASiSiDrivableObject* object);
+  int GetDrivableObjectCount() const { return static_cast<int>(_objects.size()); }
+  // The object at that 0-based index (borrowed), or null.
+  NOVRASiSiDrivableObject* GetDrivableObject(int i) const;
+
+ protected:
+  ~KROISiMuSimulate() override;
+
+ private:
+  std::vector<NOVRASiSiDrivableObject*> _objects;
+};
+
+// A replay of the simulation, as scripts pass it: its storyboard and the
+// simulations it was recorded from.
 class KRO_PRODUCTMODEL_EXPORT NOVRAReplay : public KROBaseUnknown {
   KRO_DECLARE_CLASS(NOVRAReplay)
  public:
@@ -98,12 +187,18 @@ class KRO_PRODUCTMODEL_EXPORT NOVRAReplay : public KROBaseUnknown {
   NOVRAReplay& operator=(const NOVRAReplay&) = delete;
   // The storyboard (borrowed).
   NOVRASiSiStoryBoard* GetStoryBoard() const { return _storyBoard; }
+  // Adds a simulation (a reference held).
+  void AddSimulation(KROISiMuSimulate* simulation);
+  int GetSimulationCount() const { return static_cast<int>(_simulations.size()); }
+  // The simulation at that 0-based index (borrowed), or null.
+  KROISiMuSimulate* GetSimulation(int i) const;
 
  protected:
   ~NOVRAReplay() override;
 
  private:
   NOVRASiSiStoryBoard* _storyBoard;
+  std::vector<KROISiMuSimulate*> _simulations;
 };
 
 #endif

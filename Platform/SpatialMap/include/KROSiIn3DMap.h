@@ -215,12 +215,15 @@ KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeEnveloppe(const KRO3DBagRep* rep, doub
 // cell is the representation's largest box extent / 32. Surfaced as the
 // boundary of the swept cells in a new bag. The four integers are accepted.
 // Null for bad input (fewer than one placement, a placement that is not a
-// rotation).
+// rotation); raises "SiMapOverBudget" (as ComputeElbowsRep does) when the
+// swept cells' box would exceed the voxel budget.
 KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeInterpolationRep(const KRO3DBagRep* rep, int count, const double* positions,
                                                            int a, int b, int c, int d,
                                                            KROIComputationProgressFeedBack* progress);
 // The union of the representation placed at each of the `count` placements
 // only (the elbows of a path), at the same cell as ComputeInterpolationRep.
+// Both keep the last representation's cells made on the calling thread, so
+// the elbows and the interpolation of one path voxelise it once.
 KRO_SPATIALMAP_EXPORT KRO3DBagRep* ComputeElbowsRep(const KRO3DBagRep* rep, int count, const double* positions, int a,
                                                     int b, int c, KROIComputationProgressFeedBack* progress);
 

@@ -65,7 +65,7 @@ Format NewFormat() {
   f.container = KROAdopt(KROCreateSpecContainer(kContainerType));
   KROISpecObject_var none;
   f.reference = KROAdopt(CreateStartUp("PrdReferenceSU", "PrdReference", "KROISpecObject", f.container, "", none));
-  for (const char* a : {"PartNumber", "Active", "Default", "RepresentationFile"})
+  for (const char* a : {"PartNumber", "Active", "Default", "RepresentationFile", "PartDocument"})
     KROAdopt(f.reference->AddAttribute(a, tk_string, sp_IN));
   KROAdopt(f.reference->AddAttribute("Shapes", tk_list, tk_specobject, sp_IN));
   f.shape = KROAdopt(CreateStartUp("PrdShapeSU", "PrdShape", "KROISpecObject", f.container, "", none));
@@ -90,6 +90,7 @@ KROISpecObject_var WriteProduct(Format& f, const KROPrdProduct& product,
     KROAdopt(r->GetAttribute("Active"))->SetString(U(reference->GetActiveShape()), 0);
     KROAdopt(r->GetAttribute("Default"))->SetString(U(reference->GetDefaultShape()), 0);
     KROAdopt(r->GetAttribute("RepresentationFile"))->SetString(U(reference->GetRepresentationFile()), 0);
+    KROAdopt(r->GetAttribute("PartDocument"))->SetString(U(reference->GetPartDocument()), 0);
     KROISpecAttribute_var shapes = KROAdopt(r->GetAttribute("Shapes"));
     for (const std::string& name : reference->ListShapes()) {
       KROISpecObject_var s = KROAdopt(f.shape->Instanciate(KROUnicodeString(), f.container, 0));
@@ -149,6 +150,7 @@ class ProductReader {
     if (!rootRef->GetActiveShape().empty()) own->SetActiveShape(rootRef->GetActiveShape());
     if (!rootRef->GetDefaultShape().empty()) own->SetDefaultShape(rootRef->GetDefaultShape());
     own->SetRepresentationFile(rootRef->GetRepresentationFile());
+    own->SetPartDocument(rootRef->GetPartDocument());
     own->AddRef();
     rootRef->Release();
     _references[Text(top, "Reference")] = own;
@@ -171,6 +173,7 @@ class ProductReader {
     KROPrdReference* reference = new KROPrdReference(Text(feature, "PartNumber"));
     _references[name] = reference;
     reference->SetRepresentationFile(Text(feature, "RepresentationFile"));
+    reference->SetPartDocument(Text(feature, "PartDocument"));
     KROISpecAttribute_var shapes = KROAdopt(feature->GetAttribute("Shapes"));
     if (shapes.IsNull()) return false;
     std::unique_ptr<KROListValKROISpecObject_var> list(shapes->ListValues(0));

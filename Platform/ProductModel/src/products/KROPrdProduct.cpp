@@ -2,6 +2,8 @@
 // the frame of the root.
 #include "KROPrdProduct.h"
 
+#include "KROPrdDocument.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -26,6 +28,12 @@ KROPrdReference::~KROPrdReference() = default;
 
 void KROPrdReference::SetPartNumber(const std::string& partNumber) {
   _partNumber = partNumber;
+  _stamp = NextChangeStamp();
+}
+
+void KROPrdReference::SetPartDocument(const std::string& path) {
+  if (path == _partDocument) return;
+  _partDocument = path;
   _stamp = NextChangeStamp();
 }
 
@@ -204,4 +212,10 @@ std::unique_ptr<KRO3DBagRep> KROPrdProduct::GiveRep() const {
   GetAbsolutePosition().GetCoef(coef);
   bag->SetMatrix(coef);
   return bag;
+}
+
+bool KROPrdIsAProductFromKROPart(KROBaseUnknown* product) {
+  KROIProduct_var asProduct(product);
+  KROPrdProduct* p = asProduct.IsNull() ? nullptr : asProduct->GetProduct();
+  return p && p->GetReference() && !p->GetReference()->GetPartDocument().empty();
 }

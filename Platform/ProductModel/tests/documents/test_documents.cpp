@@ -176,6 +176,7 @@ TEST(ProductDocumentFile, SavedAndReadBackBitForBitThenSavedToTheSameBytes) {
   ASSERT_EQ(a->SetPosition(turned), S_OK);
   KROPrdProduct* b = root->AddProduct(a->GetReference(), "A.2");
   KROPrdProduct* sub = b->AddProduct(nullptr, "Nut", "Nut");
+  sub->GetReference()->SetPartDocument("/parts/Nut.KROPart");  // made from a part document
   EXPECT_TRUE(KROIPersistent_var(document)->IsDirty());
   ASSERT_EQ(KROIPersistent_var(document)->Save(), S_OK);
   EXPECT_FALSE(document->IsDirty());
@@ -196,6 +197,10 @@ TEST(ProductDocumentFile, SavedAndReadBackBitForBitThenSavedToTheSameBytes) {
   EXPECT_EQ(Position(a1), std::vector<double>(turned, turned + 12));  // bit for bit
   EXPECT_EQ(a1->GetReference(), a2->GetReference());                 // still shared
   EXPECT_EQ(a1->GetReference()->GetRepresentationFile(), "/data/bolt.vzm");
+  EXPECT_FALSE(KROPrdIsAProductFromKROPart(a1));
+  ASSERT_EQ(a2->GetChildCount(), 1);
+  EXPECT_EQ(a2->GetChild(0)->GetReference()->GetPartDocument(), "/parts/Nut.KROPart");
+  EXPECT_TRUE(KROPrdIsAProductFromKROPart(a2->GetChild(0)));
   EXPECT_EQ(KROWriteVzmBytes(*a1->GetReference()->GetShape("Default")),
             KROWriteVzmBytes(*a->GetReference()->GetShape("Default")));
   ASSERT_NE(a2->FindChild("Nut"), nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "KROSiIn3DMap.h"
@@ -82,7 +83,7 @@ TEST(Silhouette, SphereSeenAlongTheAxesIsTheTricylinder) {
   EXPECT_NEAR(BagVolume(*rep), volume, 1e-6 * volume);
   // Seen along z alone: the cylinder over the disc, within the sphere's box.
   std::unique_ptr<KRO3DBagRep> one(ComputeSilhouette(sphere.get(), 0.25, axes + 6, 1, nullptr, &volume, nullptr));
-  EXPECT_NEAR(volume, kPi * 25.0 * 10.0, 0.05 * kPi * 250.0);
+  EXPECT_NEAR(volume, kPi * 25.0 * 10.0, 0.03 * kPi * 250.0);
   EXPECT_EQ(ComputeSilhouette(sphere.get(), 0.25, axes, 0, nullptr, nullptr, nullptr), nullptr);
 }
 
@@ -108,11 +109,31 @@ TEST(Envelope, ClosingFillsANarrowSlotAndACavity) {
 TEST(Sweep, TranslationAndRotationSweeps) {
   auto cube = Bag(BoxMesh(0, 0, 0, 1, 1, 1));
   const double path[24] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 0, 0};
+  // Cells of 1/32 of the cube: a move by whole cells sweeps the box exactly,
+  // the rotation held as it is or a quarter turn about z (the cube then on
+  // [-1, 0] across x).
   std::unique_ptr<KRO3DBagRep> swept(ComputeInterpolationRep(cube.get(), 2, path, 0, 1, 1, 0, nullptr));
   ASSERT_TRUE(swept);
-  EXPECT_NEAR(BagVolume(*swept), 3.0, 0.03 * 3.0);
+  EXPECT_NEAR(BagVolume(*swept), 3.0, 1e-12);
   std::unique_ptr<KRO3DBagRep> elbows(ComputeElbowsRep(cube.get(), 2, path, 0, 1, 1, nullptr));
-  EXPECT_NEAR(BagVolume(*elbows), 2.0, 0.03 * 2.0);
+  EXPECT_NEAR(BagVolume(*elbows), 2.0, 1e-12);
+  const double turned[24] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 0, 0, 1, 2, 0, 0};
+  std::unique_ptr<KRO3DBagRep> turnedSweep(ComputeInterpolationRep(cube.get(), 2, turned, 0, 1, 1, 0, nullptr));
+  ASSERT_TRUE(turnedSweep);
+  EXPECT_NEAR(BagVolume(*turnedSweep), 3.0, 1e-12);
+  // A move of no whole number of cells, diagonal: within a layer of cells of
+  // the prism the square section sweeps (1 + the move's length * its
+  // spread across the move, here sqrt 2 for a diagonal in the plane).
+  const double diagonal[24] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1.3, 1.3, 0};
+  std::unique_ptr<KRO3DBagRep> slanted(ComputeInterpolationRep(cube.get(), 2, diagonal, 0, 1, 1, 0, nullptr));
+  ASSERT_TRUE(slanted);
+  const double prism = 1.0 + 1.3 * std::sqrt(2.0) * std::sqrt(2.0);
+  EXPECT_NEAR(BagVolume(*slanted), prism, 2.0 * (1.0 / 32) * (4 + 2 * 1.3 * std::sqrt(2.0)));
+  // Past the voxel budget the sweep says so.
+  setenv("KROPLT_SPATIALMAP_MAX_CELLS", "1000", 1);
+  EXPECT_THROW(ComputeInterpolationRep(cube.get(), 2, path, 0, 1, 1, 0, nullptr), KROErrorThrow);
+  EXPECT_THROW(ComputeElbowsRep(cube.get(), 2, path, 0, 1, 1, nullptr), KROErrorThrow);
+  unsetenv("KROPLT_SPATIALMAP_MAX_CELLS");
   // A cube turned a quarter about its own vertical axis sweeps every
   // orientation of its square section: the disc of radius sqrt(2)/2.
   auto centred = Bag(BoxMesh(-0.5, -0.5, -0.5, 0.5, 0.5, 0.5));
