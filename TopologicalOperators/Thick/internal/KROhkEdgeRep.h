@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
-#include "KROhkAlgoElt.h"
+#include "KROhkCellRep.h"
 
 class KROBody;
 class KROEdge;
@@ -26,7 +26,7 @@ class KROhkPCurveRep;
 class KROhkSurfRep;
 class KROhkVertexRep;
 
-class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkAlgoElt {
+class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkCellRep {
  public:
   // Status Unknown, no current edge, the given ends (none when null).
   KROhkBasicEdgeRep(KROhkContext* context, KROhkChainMaster* chain, KROhkVertexRep* const* endVReps,
@@ -36,14 +36,16 @@ class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkAlgoElt {
   ~KROhkBasicEdgeRep() override = default;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
-  virtual int GetDimension() const;
+  int16_t GetDimension() const override;
   // 0 Final, 1 Initial, 2 Dangling, -1 Dead, -2 Unknown.
-  virtual int32_t GetStatus() const;
-  virtual int32_t GetNbBoundingCells() const;
-  // Iterates the ends through a state the caller keeps (null to start).
-  virtual KROhkVertexRep* NextBoundingCell(void*& state, int16_t& side) const;
-  virtual int32_t GetNbIncidentCells() const;
-  virtual KROhkAlgoElt* NextIncidentCell(void*& state, int16_t& side) const;
+  int32_t GetStatus() const override;
+  int32_t GetNbBoundingCells() const override;
+  // The ends.
+  KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+  int32_t GetNbIncidentCells() const override;
+  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
 
   // The start (0) or end (1) vertex rep.
   KROhkVertexRep* GetEndVRep(int end) const;

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
-#include "KROhkAlgoElt.h"
+#include "KROhkCellRep.h"
 
 class KROEdge;
 class KROhkContext;
 
-class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkAlgoElt {
+class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkCellRep {
  public:
   enum Sharpness { Unknown = 0, Sharp = 1, Smooth = 2 };
   enum Convexity { Concave = -1, Convex = 1, RazorBlade = 2 };
@@ -46,7 +46,23 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkAlgoElt {
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
+  // As a cell rep: dimension 1, status Initial (1). An initial edge rep
+  // has no end vertex reps: counting its bounding cells is an internal
+  // error (an edge rep has two ends) and the walk answers none. It bounds
+  // no face rep: no incident cells, the walk answers null with
+  // orientation 2.
+  int16_t GetDimension() const override { return 1; }
+  int32_t GetStatus() const override { return _status; }
+  void SetStatus(int32_t status) { _status = status; }
+  int32_t GetNbBoundingCells() const override;
+  KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+  int32_t GetNbIncidentCells() const override { return 0; }
+  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+
  private:
+  int32_t _status = 1;
   KROEdge* _edge;
   int16_t _sharpness = 0;
   int16_t _convexity = 0;

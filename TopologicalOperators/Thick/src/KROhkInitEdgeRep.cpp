@@ -14,7 +14,7 @@ int32_t KeyOf(const KROhkContext* context) { return context->GetKey(KROhkContext
 }  // namespace
 
 KROhkInitEdgeRep::KROhkInitEdgeRep(KROhkContext* context, KROEdge* edge)
-    : KROhkAlgoElt(context, context->GetChain(KROhkContext::IERep)), _edge(edge) {
+    : KROhkCellRep(context, context->GetChain(KROhkContext::IERep)), _edge(edge) {
   if (!edge || Find(context, edge)) KROhkFail(11601, kUnit);
   edge->PutAttribute(KeyOf(context), static_cast<void*>(static_cast<KROhkAlgoElt*>(this)));
 }
@@ -48,6 +48,20 @@ int16_t KROhkInitEdgeRep::GetSmoothEnd(int end) const {
 void KROhkInitEdgeRep::SetSmoothEnd(int end, int16_t value) {
   if (end != 0 && end != 1) KROhkFail(11604, kUnit);
   _smoothEnd[end] = value;
+}
+
+int32_t KROhkInitEdgeRep::GetNbBoundingCells() const { KROhkFail(11605, kUnit); }
+
+KROhkCellRep* KROhkInitEdgeRep::NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
+  Put(orientation, 0);
+  Put(flag, 0);
+  return EndWalk(iter);
+}
+
+KROhkCellRep* KROhkInitEdgeRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
+  Put(orientation, 2);
+  Put(flag, 0);
+  return EndWalk(iter);
 }
 
 namespace {

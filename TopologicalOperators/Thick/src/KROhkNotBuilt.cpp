@@ -57,17 +57,17 @@ void KROhkPolygon::Dump(KROPLXOutput&, int) const { Refuse<void>(kPolygon, 5); }
 
 // Edge reps.
 KROhkBasicEdgeRep::KROhkBasicEdgeRep(KROhkContext*, KROhkChainMaster* chain, KROhkVertexRep* const*, KROEdge*)
-    : KROhkAlgoElt(Refuse(kBasicEdgeRep, 1), chain) {}
+    : KROhkCellRep(Refuse(kBasicEdgeRep, 1), chain) {}
 void KROhkBasicEdgeRep::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kBasicEdgeRep, 2); }
-int KROhkBasicEdgeRep::GetDimension() const { return Refuse<int>(kBasicEdgeRep, 3); }
+int16_t KROhkBasicEdgeRep::GetDimension() const { return Refuse<int16_t>(kBasicEdgeRep, 3); }
 int32_t KROhkBasicEdgeRep::GetStatus() const { return Refuse<int32_t>(kBasicEdgeRep, 4); }
 int32_t KROhkBasicEdgeRep::GetNbBoundingCells() const { return Refuse<int32_t>(kBasicEdgeRep, 5); }
-KROhkVertexRep* KROhkBasicEdgeRep::NextBoundingCell(void*&, int16_t&) const {
-  return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 6);
+KROhkCellRep* KROhkBasicEdgeRep::NextBoundingCell(KROhkCellRepIter*&, int16_t*, int16_t*) const {
+  return Refuse<KROhkCellRep*>(kBasicEdgeRep, 6);
 }
 int32_t KROhkBasicEdgeRep::GetNbIncidentCells() const { return Refuse<int32_t>(kBasicEdgeRep, 7); }
-KROhkAlgoElt* KROhkBasicEdgeRep::NextIncidentCell(void*&, int16_t&) const {
-  return Refuse<KROhkAlgoElt*>(kBasicEdgeRep, 8);
+KROhkCellRep* KROhkBasicEdgeRep::NextIncidentCell(KROhkCellRepIter*&, int16_t*, int16_t*) const {
+  return Refuse<KROhkCellRep*>(kBasicEdgeRep, 8);
 }
 KROhkVertexRep* KROhkBasicEdgeRep::GetEndVRep(int) const { return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 11); }
 void KROhkBasicEdgeRep::SetCurEdge(KROEdge*) { Refuse<void>(kBasicEdgeRep, 9); }
