@@ -112,8 +112,16 @@ void KROhkEdgCrvRep::GetUsedLimits(KROCrvLimits& limits) const {
 
 void KROhkEdgCrvRep::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "    _FinalECrv = (tag) " << (_final ? _final->GetPersistentTag() : 0) << "   status = " << StatusWord(_status)
-      << "\n";
+  out << "          (edge-curve) _FinalECrv  = (tag) " << (_final ? _final->GetPersistentTag() : 0);
+  if (_final) out << "   de type " << _final->GetTypeCode();
+  out << "\n          Statut = " << StatusWord(_status) << "\n          _InitECrvObj = ";
+  if (_initial)
+    out << "<" << _initial->GetShortClassName() << "#" << _initial->GetNumber() << ">";
+  else
+    out << "0";
+  out << "\n";
+  // The ring of edge reps comes with the edge generation.
+  out << "          _RootERep = 0 (aucune erep)\n";
 }
 
 // ---------------------------------------------------------------- initial edge curves
@@ -224,11 +232,23 @@ std::vector<KROEdge*> KROhkInitEdgCrv::GetEdges(bool codeZeroOnly) const {
 
 void KROhkInitEdgCrv::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "    _InitEdgCrv = (tag) " << (_curve ? _curve->GetPersistentTag() : 0) << "   _InitType = " << _type
-      << "   _NbOffset = " << GetNbOffsets() << "\n";
-  for (const Offset& o : _offsets)
-    out << "      offset " << o.value << " signes [" << o.signs[0] << " , " << o.signs[1] << "] "
-        << static_cast<int>(o.edges.size()) << " arete(s)\n";
+  out << "              _InitEdgCrv      =" << (_curve ? _curve->GetPersistentTag() : 0)
+      << " _DeleteInitEdgCrv=" << _deleteCurve << " _InitType=" << _type << " _NbOffset =" << GetNbOffsets() << "\n";
+  for (int i = 0; i < GetNbOffsets(); ++i) {
+    const Offset& o = _offsets[static_cast<size_t>(i)];
+    const KROEdgeCurve* curve = o.rep ? o.rep->GetFinalECrv() : nullptr;
+    out << "        offset #" << i << " : valeur=" << o.value << " ,edgCrv.off.=";
+    if (curve)
+      out << curve->GetPersistentTag();
+    else
+      out << " NULL !";
+    out << " ,status=" << StatusWord(o.rep ? o.rep->GetStatus() : KROhkEdgCrvRep::Unknown) << " ecrvrep:";
+    if (o.rep)
+      out << "<" << o.rep->GetShortClassName() << "#" << o.rep->GetNumber() << ">";
+    else
+      out << "0";
+    out << "\n";
+  }
 }
 
 // ---------------------------------------------------------------- kinds of input edges

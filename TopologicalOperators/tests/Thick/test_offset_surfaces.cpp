@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -621,6 +622,10 @@ TEST(InitialEdgeCurve, OneRecordPerCoupleAndSignedValue) {
     EXPECT_DOUBLE_EQ(v, l.value);
   }
   EXPECT_TRUE(object->GetEdges(false).empty());
+  const std::string dump = kro_fixtures::DumpOf(*object);
+  EXPECT_NE(dump.find("_DeleteInitEdgCrv=0 _InitType=1 _NbOffset =3"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("offset #1 : valeur=2 ,edgCrv.off.= NULL ! ,status=Waiting    ecrvrep:"), std::string::npos)
+      << dump;
   CapturedStreams quiet;
   for (const CaughtError& e : {CatchError([&] { object->GetOffsetEdgeCurve(2, nullptr); }),
                                CatchError([&] {
@@ -661,6 +666,10 @@ TEST(InitialEdgeCurve, ZeroOffsetKeepsTheInputCurve) {
   EXPECT_EQ(KROhkEdgCrvRep::FindOrCreate(&run.context, curve), rep);
   EXPECT_EQ(object->DeletesEdgeCurve(), 0);
   EXPECT_EQ(object->GetEdges(false), std::vector<KROEdge*>{edge});
+  EXPECT_NE(kro_fixtures::DumpOf(*object).find("offset #0 : valeur=0 ,edgCrv.off.=" +
+                                              std::to_string(curve->GetPersistentTag()) + " ,status=Final      ecrvrep:"),
+            std::string::npos);
+  EXPECT_NE(kro_fixtures::DumpOf(*rep).find("Statut = Final     "), std::string::npos);
 
   KROCrvLimits used;
   rep->GetUsedLimits(used);
