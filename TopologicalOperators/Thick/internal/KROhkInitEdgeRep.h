@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
-#include "KROhkCellRep.h"
+#include "KROhkEdgeRep.h"
 
 class KROEdge;
 class KROhkContext;
 
-class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkCellRep {
+class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkBasicEdgeRep {
  public:
   enum Sharpness { Unknown = 0, Sharp = 1, Smooth = 2 };
   enum Convexity { Concave = -1, Convex = 1, RazorBlade = 2 };
@@ -20,8 +20,7 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkCellRep {
   // start at 0. A null edge, or an edge that already has one, is an
   // internal error.
   KROhkInitEdgeRep(KROhkContext* context, KROEdge* edge);
-  // Takes the record off the edge when the edge is still a live object.
-  ~KROhkInitEdgeRep() override;
+  ~KROhkInitEdgeRep() override = default;
   KROhkInitEdgeRep(const KROhkInitEdgeRep&) = delete;
   KROhkInitEdgeRep& operator=(const KROhkInitEdgeRep&) = delete;
 
@@ -33,7 +32,7 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkCellRep {
   // rep must exist (internal error otherwise); 1 when it is smooth.
   static int16_t IsSmoothEdge(KROEdge* edge, void* context);
 
-  KROEdge* GetEdge() const { return _edge; }
+  KROEdge* GetEdge() const { return GetCurEdge(); }
   int16_t GetSharpness() const { return _sharpness; }
   void SetSharpness(int16_t sharpness) { _sharpness = sharpness; }
   int16_t GetConvexity() const { return _convexity; }
@@ -46,24 +45,11 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkCellRep {
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
-  // As a cell rep: dimension 1, status Initial (1). An initial edge rep
-  // has no end vertex reps: counting its bounding cells is an internal
-  // error (an edge rep has two ends) and the walk answers none. It bounds
-  // no face rep: no incident cells, the walk answers null with
-  // orientation 2.
-  int16_t GetDimension() const override { return 1; }
-  int32_t GetStatus() const override { return _status; }
-  void SetStatus(int32_t status) { _status = status; }
-  int32_t GetNbBoundingCells() const override;
-  KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
-                                 int16_t* flag = nullptr) const override;
-  int32_t GetNbIncidentCells() const override { return 0; }
-  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
-                                 int16_t* flag = nullptr) const override;
+  // As a cell rep (the base's): status Initial from construction, no end
+  // vertex reps (counting its bounding cells is an internal error, the
+  // walk finds none), no incident cells.
 
  private:
-  int32_t _status = 1;
-  KROEdge* _edge;
   int16_t _sharpness = 0;
   int16_t _convexity = 0;
   int16_t _smoothEnd[2] = {0, 0};

@@ -14,6 +14,7 @@
 #include "KROVertex.h"
 #include "KROhkCellRep.h"
 #include "KROhkContext.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -168,6 +169,67 @@ TEST(CellReps, InitialEdgeReps) {
     CapturedStreams quiet;
     ExpectInternalError(CatchError([&] { rep->GetNbBoundingCells(); }));
   }
+}
+
+// The base of edge-like reps between two vertex reps of the box: two
+// bounding cells, the start (+1) then the end (-1), walked again from the
+// start after an early stop; the same rep at both ends is refused and
+// leaves the chain as it was. Its edge carries it under the chain's key
+// until another edge or Clean takes it off.
+TEST(CellReps, BasicEdgeRepEndsAndEdge) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  const std::vector<KROCell*> vertices = kro_fixtures::CellsOf(run.body, 0);
+  const std::vector<KROCell*> edges = kro_fixtures::CellsOf(run.body, 1);
+  KROhkVertexRep a(&run.context, static_cast<KROVertex*>(vertices[0]), 1);
+  KROhkVertexRep b(&run.context, static_cast<KROVertex*>(vertices[1]), 1);
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  KROhkVertexRep* const ends[2] = {&a, &b};
+  KROEdge* first = static_cast<KROEdge*>(edges[0]);
+  KROEdge* second = static_cast<KROEdge*>(edges[1]);
+  KROhkBasicEdgeRep rep(&run.context, chain, ends, first);
+  EXPECT_EQ(rep.GetDimension(), 1);
+  EXPECT_EQ(rep.GetStatus(), KROhkBasicEdgeRep::Unknown);
+  EXPECT_EQ(rep.GetNbBoundingCells(), 2);
+  KROhkCellRepIter* iter = nullptr;
+  int16_t orientation = 0, flag = 7;
+  EXPECT_EQ(rep.NextBoundingCell(iter, &orientation, &flag), &a);
+  EXPECT_EQ(orientation, 1);
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(iter->GetKind(), KROhkCellRepIter::Bounding);
+  EXPECT_EQ(iter->GetDimension(), 1);
+  EXPECT_EQ(rep.NextBoundingCell(iter, &orientation), &b);
+  EXPECT_EQ(orientation, -1);
+  EXPECT_EQ(rep.NextBoundingCell(iter, &orientation), nullptr);
+  EXPECT_EQ(iter, nullptr);
+  EXPECT_EQ(rep.NextBoundingCell(iter), &a);
+  delete iter;
+  iter = nullptr;
+  EXPECT_EQ(rep.NextBoundingCell(iter), &a);
+  delete iter;
+  iter = nullptr;
+  EXPECT_EQ(rep.GetNbIncidentCells(), 0);
+  EXPECT_EQ(rep.NextIncidentCell(iter, &orientation), nullptr);
+  EXPECT_EQ(orientation, 2);
+  // The vertex reps bound nothing, so they count it nowhere yet.
+  EXPECT_EQ(a.GetNbIncidentCells(), 0);
+
+  EXPECT_EQ(chain->GetElementOfObject(first), &rep);
+  EXPECT_EQ(run.context.IsGeometryLocked(first), 1);
+  rep.SetCurEdge(second);
+  EXPECT_EQ(chain->GetElementOfObject(first), nullptr);
+  EXPECT_EQ(chain->GetElementOfObject(second), &rep);
+  EXPECT_EQ(rep.GetCurEdge(), second);
+  rep.Clean();
+  EXPECT_EQ(chain->GetElementOfObject(second), nullptr);
+  EXPECT_EQ(rep.GetCurEdge(), nullptr);
+
+  const int before = KROhkAlgoElt::GetNbElements(chain);
+  KROhkVertexRep* const same[2] = {&a, &a};
+  CapturedStreams quiet;
+  ExpectInternalError(CatchError([&] { KROhkBasicEdgeRep closed(&run.context, chain, same, nullptr); }));
+  ExpectInternalError(CatchError([&] { rep.GetEndVRep(2); }));
+  quiet.End();
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before);
 }
 
 }  // namespace
