@@ -593,14 +593,14 @@ KROhkVertexRep::~KROhkVertexRep() { Clean(); }
 
 namespace {
 // The incident cells of a walk, with their orientations.
-struct IncidentWalk : KROhkCellRepIter::Walk {
+struct KROhkVertexRepIter : KROhkCellRepIter::Walk {
   std::vector<KROhkCellRep*> cells;
   std::vector<int16_t> orientations;
 };
 
 // The initial edge reps of the vertex's edges in the body and the vertex's
 // place on each (1 start only, -1 end only, 0 both).
-void InitialEdgeReps(const KROhkContext* context, KROVertex* vertex, IncidentWalk& walk) {
+void InitialEdgeReps(const KROhkContext* context, KROVertex* vertex, KROhkVertexRepIter& walk) {
   if (!vertex) KROhkFail(5610, kUnit);
   KROListPtrKROCell edges;
   vertex->GetBnddCells(context->GetInitialBody(), edges, 1);
@@ -624,7 +624,7 @@ KROhkCellRep* KROhkVertexRep::NextBoundingCell(KROhkCellRepIter*& iter, int16_t*
 
 int32_t KROhkVertexRep::GetNbIncidentCells() const {
   if (_final) return 0;
-  IncidentWalk walk;
+  KROhkVertexRepIter walk;
   InitialEdgeReps(GetContext(), _vertex, walk);
   return static_cast<int32_t>(walk.cells.size());
 }
@@ -637,11 +637,11 @@ KROhkCellRep* KROhkVertexRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t*
   }
   if (!iter) {
     // Gathered before the state exists, so that a refusal leaves nothing.
-    std::unique_ptr<IncidentWalk> walk(new IncidentWalk);
+    std::unique_ptr<KROhkVertexRepIter> walk(new KROhkVertexRepIter);
     InitialEdgeReps(GetContext(), _vertex, *walk);
     BeginWalk(iter, KROhkCellRepIter::Incident)->SetWalk(walk.release());
   }
-  const IncidentWalk* walk = static_cast<const IncidentWalk*>(iter->GetWalk());
+  const KROhkVertexRepIter* walk = static_cast<const KROhkVertexRepIter*>(iter->GetWalk());
   const int32_t i = iter->GetIndex();
   if (!walk || i >= static_cast<int32_t>(walk->cells.size())) {
     Put(orientation, 2);
