@@ -3,7 +3,7 @@
 // stage alone, and the offset surfaces with the vertex homotopy (the
 // counter gives the time per input vertex); the same homotopy on the cone
 // of base radius 5 and height 10 offset by +1 and -1 (its apex moved to
-// the offset cone's apex).
+// the offset cone's apex), and on the cylinder r = 5, h = 10 by +1 and -1.
 #include <benchmark/benchmark.h>
 
 #include "KROBody.h"
@@ -21,6 +21,9 @@
 namespace {
 
 KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+KROBody* Cylinder(KROGeoFactory* f) {
+  return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+}
 KROBody* Cone(KROGeoFactory* f) {
   return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
 }
@@ -79,6 +82,13 @@ void ConeHomotopyPerVertex(benchmark::State& state) {
   TimeHomotopy(state, Cone, static_cast<double>(state.range(0)), 3);
 }
 BENCHMARK(ConeHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The cylinder r = 5, h = 10's four vertices (closed edges split in two);
+// argument 1 outwards, -1 inwards.
+void CylinderHomotopyPerVertex(benchmark::State& state) {
+  TimeHomotopy(state, Cylinder, static_cast<double>(state.range(0)), 4);
+}
+BENCHMARK(CylinderHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

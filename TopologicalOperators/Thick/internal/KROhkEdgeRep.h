@@ -5,12 +5,12 @@
 // offset surface that carries it. KROhkBasicEdgeRep is the base of every
 // edge-like rep, KROhkEdgeRep the edge rep of the result.
 //
-// Declared only: every operation raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" until the edge generation is built.
+// KROhkEdgeRep is declared only: every operation raises KROTopOpIntError
+// 14 "TopOpIntNotImplemented" until the edge generation is built.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
-#include "KROhkAlgoElt.h"
+#include "KROhkCellRep.h"
 
 class KROBody;
 class KROEdge;
@@ -26,29 +26,50 @@ class KROhkPCurveRep;
 class KROhkSurfRep;
 class KROhkVertexRep;
 
-class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkAlgoElt {
+class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkCellRep {
  public:
-  // Status Unknown, no current edge, the given ends (none when null).
+  enum Status { Dead = -1, Final = 0, Initial = 1, Dangling = 2, Unknown = -2 };
+  // Status Unknown, the given ends (none when null; the same non-null rep
+  // at both ends is an internal error), then SetCurEdge with the edge.
   KROhkBasicEdgeRep(KROhkContext* context, KROhkChainMaster* chain, KROhkVertexRep* const* endVReps,
                     KROEdge* edge);
   KROhkBasicEdgeRep(const KROhkBasicEdgeRep&) = delete;
   KROhkBasicEdgeRep& operator=(const KROhkBasicEdgeRep&) = delete;
-  ~KROhkBasicEdgeRep() override = default;
+  // Clean.
+  ~KROhkBasicEdgeRep() override;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
-  virtual int GetDimension() const;
-  // 0 Final, 1 Initial, 2 Dangling, -1 Dead, -2 Unknown.
-  virtual int32_t GetStatus() const;
-  virtual int32_t GetNbBoundingCells() const;
-  // Iterates the ends through a state the caller keeps (null to start).
-  virtual KROhkVertexRep* NextBoundingCell(void*& state, int16_t& side) const;
-  virtual int32_t GetNbIncidentCells() const;
-  virtual KROhkAlgoElt* NextIncidentCell(void*& state, int16_t& side) const;
+  int16_t GetDimension() const override { return 1; }
+  int32_t GetStatus() const override { return _status; }
+  void SetStatus(int32_t status) { _status = status; }
+  // 2, or 1 when both ends are one rep; fewer than two ends is an internal
+  // error.
+  int32_t GetNbBoundingCells() const override;
+  // The ends, orientation 1 for the start and -1 for the end, 0 for both
+  // of a closed rep; the flag is 0.
+  KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+  // None (orientation 2) unless a kind of edge rep bounds face reps.
+  int32_t GetNbIncidentCells() const override { return 0; }
+  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
 
-  // The start (0) or end (1) vertex rep.
+  // The start (0) or end (1) vertex rep; another index is an internal
+  // error.
   KROhkVertexRep* GetEndVRep(int end) const;
+  KROEdge* GetCurEdge() const { return _curEdge; }
+  // Records the rep on the edge under its chain's key (and locks the edge
+  // for the run), leaving the former edge; the same edge changes nothing.
+  // An attribute the modeler refuses is an internal error.
   void SetCurEdge(KROEdge* edge);
+  // Takes the record off the current edge (when it is still a live object
+  // carrying this rep) and forgets the edge.
   void Clean();
+
+ private:
+  KROEdge* _curEdge = nullptr;
+  KROhkVertexRep* _endVRep[2] = {nullptr, nullptr};
+  int32_t _status = Unknown;
 };
 
 class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {

@@ -12,8 +12,10 @@
 #include "KROBrepOpsExport.h"
 #include "KROhkAlgoElt.h"
 
+class KROCrvLimits;
 class KROEdge;
 class KROEdgeCurve;
+class KROEdgeCurveOffset;
 class KROSurface;
 class KROhkContext;
 class KROhkInitEdgCrv;
@@ -28,6 +30,8 @@ class KRO_BREPOPS_EXPORT KROhkEdgCrvRep : public KROhkAlgoElt {
   KROhkEdgCrvRep& operator=(const KROhkEdgCrvRep&) = delete;
 
   static KROhkEdgCrvRep* Find(const KROhkContext* context, const KROEdgeCurve* curve);
+  // The rep recorded on the curve, else a new one holding it.
+  static KROhkEdgCrvRep* FindOrCreate(KROhkContext* context, KROEdgeCurve* curve);
   static KROhkEdgCrvRep* Cast(KROhkAlgoElt* element);
   // Records the rep on the curve and locks it; Unknown or Waiting become
   // Final. Another curve already set is an internal error.
@@ -36,6 +40,23 @@ class KRO_BREPOPS_EXPORT KROhkEdgCrvRep : public KROhkAlgoElt {
   int GetStatus() const { return _status; }
   void SetStatus(int status) { _status = status; }
   KROhkInitEdgCrv* GetInitECrvObj() const { return _initial; }
+  // The operator that computed the final curve, owned by the rep from
+  // then on; another one already held is an internal error.
+  void SetOffsetOperator(KROEdgeCurveOffset* op);
+  KROEdgeCurveOffset* GetOffsetOperator() const { return _offsetOp; }
+  // Absorbed by the rep (or other object) that took its place.
+  void SetAbsorbed(void* absorber);
+  void* GetAbsorber() const { return _absorber; }
+  // A member of the ring of edge reps on the curve; none until the edge
+  // generation lays edge reps on it.
+  KROhkAlgoElt* GetRootERep() const { return _rootERep; }
+  // Whether an edge rep on the curve follows a border edge of the skin of
+  // the run; no for a run on a solid, and no while the ring is empty.
+  int16_t IsOnSkinBorder() const;
+  // Widens the limits by the parameters the curve's edges use: those of
+  // the ring's end points and, when the final curve is the input curve of
+  // the initial object, those of the input edges on its zero offset.
+  void GetUsedLimits(KROCrvLimits& limits) const;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
@@ -43,6 +64,9 @@ class KRO_BREPOPS_EXPORT KROhkEdgCrvRep : public KROhkAlgoElt {
   KROEdgeCurve* _final = nullptr;
   int _status = Unknown;
   KROhkInitEdgCrv* _initial;
+  KROhkAlgoElt* _rootERep = nullptr;
+  KROEdgeCurveOffset* _offsetOp = nullptr;
+  void* _absorber = nullptr;
 };
 
 class KRO_BREPOPS_EXPORT KROhkInitEdgCrv : public KROhkAlgoElt {
@@ -66,13 +90,21 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgCrv : public KROhkAlgoElt {
   void KeepEdgeCurve() { _deleteCurve = 0; }
   // The record of the value and surface couple (made when absent, with a
   // waiting edge-curve rep; the zero offset's rep holds the input curve)
-  // gets the edge with its operation code.
+  // gets the edge with its operation code, once. A record matches the
+  // couple in either order when the value times the sign given for its
+  // first surface is its own signed value there.
   void AddOffset(double value, KROSurface* s0, KROSurface* s1, int16_t sign0, int16_t sign1, KROEdge* edge,
                  int16_t code);
   int GetNbOffsets() const { return static_cast<int>(_offsets.size()); }
   // The rep of the offset whose signed offset on the surface is the value
   // within KROEpsg; null when none. A null surface is an internal error.
   KROhkEdgCrvRep* GetOffsetEdgeCurve(double value, const KROSurface* surface) const;
+  // The final curve of that rep; null when none.
+  KROEdgeCurve* FindOffsetEdgeCurve(double value, const KROSurface* surface) const;
+  // The signed offset on the surface of the first record holding it that
+  // has an edge-curve rep; false when none. A null surface is an internal
+  // error.
+  bool GetOffsetValue(const KROSurface* surface, double& value) const;
   // The input edges on the zero offset (only those of code 0 when asked).
   std::vector<KROEdge*> GetEdges(bool codeZeroOnly) const;
 

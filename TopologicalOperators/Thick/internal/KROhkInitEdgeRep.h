@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
-#include "KROhkAlgoElt.h"
+#include "KROhkEdgeRep.h"
 
 class KROEdge;
 class KROhkContext;
 
-class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkAlgoElt {
+class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkBasicEdgeRep {
  public:
   enum Sharpness { Unknown = 0, Sharp = 1, Smooth = 2 };
   enum Convexity { Concave = -1, Convex = 1, RazorBlade = 2 };
@@ -20,8 +20,7 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkAlgoElt {
   // start at 0. A null edge, or an edge that already has one, is an
   // internal error.
   KROhkInitEdgeRep(KROhkContext* context, KROEdge* edge);
-  // Takes the record off the edge when the edge is still a live object.
-  ~KROhkInitEdgeRep() override;
+  ~KROhkInitEdgeRep() override = default;
   KROhkInitEdgeRep(const KROhkInitEdgeRep&) = delete;
   KROhkInitEdgeRep& operator=(const KROhkInitEdgeRep&) = delete;
 
@@ -33,7 +32,7 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkAlgoElt {
   // rep must exist (internal error otherwise); 1 when it is smooth.
   static int16_t IsSmoothEdge(KROEdge* edge, void* context);
 
-  KROEdge* GetEdge() const { return _edge; }
+  KROEdge* GetEdge() const { return GetCurEdge(); }
   int16_t GetSharpness() const { return _sharpness; }
   void SetSharpness(int16_t sharpness) { _sharpness = sharpness; }
   int16_t GetConvexity() const { return _convexity; }
@@ -46,8 +45,11 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkAlgoElt {
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
+  // As a cell rep (the base's): status Initial from construction, no end
+  // vertex reps (counting its bounding cells is an internal error, the
+  // walk finds none), no incident cells.
+
  private:
-  KROEdge* _edge;
   int16_t _sharpness = 0;
   int16_t _convexity = 0;
   int16_t _smoothEnd[2] = {0, 0};

@@ -11,14 +11,14 @@
 
 #include "KROBrepOpsExport.h"
 #include "KROMathPoint.h"
-#include "KROhkAlgoElt.h"
+#include "KROhkCellRep.h"
 
 class KRODomain;
 class KROVertex;
 class KROhkContext;
 class KROhkPoint;
 
-class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkAlgoElt {
+class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
  public:
   // With a vertex, records itself on it as both its initial and current
   // rep.
@@ -63,6 +63,23 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkAlgoElt {
   double GetMaxDistToBarycenter();
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+  // As a cell rep: dimension 0, status 0 Final or 1 Initial, no bounding
+  // cells (orientation 2, flag 0). The incident cells of an initial rep
+  // are the initial edge reps of its vertex's edges in the run's body (a
+  // rep without vertex, or an edge without initial edge rep, is an
+  // internal error); orientation 1 when the vertex starts the edge only,
+  // -1 when it ends it only, 0 when both. Those of a final rep are the edge
+  // reps through its thick points' p-curve reps: none until the edge
+  // generation makes them.
+  int16_t GetDimension() const override { return 0; }
+  int32_t GetStatus() const override { return _final ? 0 : 1; }
+  int32_t GetNbBoundingCells() const override { return 0; }
+  KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+  int32_t GetNbIncidentCells() const override;
+  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
 
  private:
   void Record(KROhkVertexRep* initial);

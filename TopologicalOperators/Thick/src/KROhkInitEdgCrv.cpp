@@ -8,7 +8,10 @@
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
+#include "KROEdgeCurveOffset.h"
 #include "KROFace.h"
 #include "KROMathConstants.h"
 #include "KROOrderedCellsIter.h"
@@ -48,6 +51,7 @@ KROhkEdgCrvRep::KROhkEdgCrvRep(KROhkContext* context, KROEdgeCurve* final, KROhk
 }
 
 KROhkEdgCrvRep::~KROhkEdgCrvRep() {
+  if (_offsetOp) _offsetOp->Remove();
   const KROhkContext* c = GetContext();
   if (c && c->IsValidObject(_final) && _final->GetAttribute(RepKey(c)) == static_cast<KROhkAlgoElt*>(this))
     _final->DeleteAttribute(RepKey(c));
@@ -56,6 +60,11 @@ KROhkEdgCrvRep::~KROhkEdgCrvRep() {
 KROhkEdgCrvRep* KROhkEdgCrvRep::Find(const KROhkContext* context, const KROEdgeCurve* curve) {
   if (!context || !curve) return nullptr;
   return Cast(const_cast<KROhkContext*>(context)->GetChain(KROhkContext::ECvRp)->GetElementOfObject(curve));
+}
+
+KROhkEdgCrvRep* KROhkEdgCrvRep::FindOrCreate(KROhkContext* context, KROEdgeCurve* curve) {
+  KROhkEdgCrvRep* rep = Find(context, curve);
+  return rep ? rep : new KROhkEdgCrvRep(context, curve);
 }
 
 KROhkEdgCrvRep* KROhkEdgCrvRep::Cast(KROhkAlgoElt* element) {
@@ -74,10 +83,45 @@ void KROhkEdgCrvRep::SetFinalECrv(KROEdgeCurve* curve) {
   if (_initial && _initial->GetEdgeCurve() == curve) _initial->KeepEdgeCurve();
 }
 
+void KROhkEdgCrvRep::SetOffsetOperator(KROEdgeCurveOffset* op) {
+  if (_offsetOp && op != _offsetOp) KROhkFail(6407, kUnit);
+  _offsetOp = op;
+}
+
+void KROhkEdgCrvRep::SetAbsorbed(void* absorber) {
+  _status = Absorbed;
+  _absorber = absorber;
+}
+
+int16_t KROhkEdgCrvRep::IsOnSkinBorder() const {
+  if (GetContext()->GetBodyDimension() != 2 || !_rootERep) return 0;
+  // A ring exists only once edge reps are made.
+  KROhkNotImplemented(6408, kUnit);
+}
+
+void KROhkEdgCrvRep::GetUsedLimits(KROCrvLimits& limits) const {
+  if (_rootERep) KROhkNotImplemented(6409, kUnit);
+  if (!_initial || !_final || _initial->GetEdgeCurve() != _final) return;
+  for (KROEdge* edge : _initial->GetEdges(false)) {
+    KROCrvParam start, end;
+    edge->GetVerticesParamsOnEdgeCurve(&start, &end);
+    limits.Widen(start);
+    limits.Widen(end);
+  }
+}
+
 void KROhkEdgCrvRep::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "    _FinalECrv = (tag) " << (_final ? _final->GetPersistentTag() : 0) << "   status = " << StatusWord(_status)
-      << "\n";
+  out << "          (edge-curve) _FinalECrv  = (tag) " << (_final ? _final->GetPersistentTag() : 0);
+  if (_final) out << "   de type " << _final->GetTypeCode();
+  out << "\n          Statut = " << StatusWord(_status) << "\n          _InitECrvObj = ";
+  if (_initial)
+    out << "<" << _initial->GetShortClassName() << "#" << _initial->GetNumber() << ">";
+  else
+    out << "0";
+  out << "\n";
+  // The ring of edge reps comes with the edge generation.
+  out << "          _RootERep = 0 (aucune erep)\n";
 }
 
 // ---------------------------------------------------------------- initial edge curves
@@ -130,15 +174,25 @@ KROhkInitEdgCrv* KROhkInitEdgCrv::Cast(KROhkAlgoElt* element) {
 void KROhkInitEdgCrv::AddOffset(double value, KROSurface* s0, KROSurface* s1, int16_t sign0, int16_t sign1,
                                 KROEdge* edge, int16_t code) {
   Offset* record = nullptr;
-  for (Offset& o : _offsets)
-    if (std::fabs(o.value - value) < KROEpsg && o.surfaces[0] == s0 && o.surfaces[1] == s1) record = &o;
+  for (Offset& o : _offsets) {
+    const int16_t sign = o.surfaces[0] == s0 && o.surfaces[1] == s1   ? sign0
+                         : o.surfaces[0] == s1 && o.surfaces[1] == s0 ? sign1
+                                                                      : 0;
+    if (sign != 0 && std::fabs(value * sign - o.signs[0] * o.value) < KROEpsg) {
+      record = &o;
+      break;
+    }
+  }
   if (!record) {
     KROhkEdgCrvRep* rep = new KROhkEdgCrvRep(GetContext(), std::fabs(value) < KROEpsg ? _curve : nullptr, this);
     if (_type == 3) rep->SetStatus(KROhkEdgCrvRep::Work);
     _offsets.push_back(Offset{value, {s0, s1}, {sign0, sign1}, rep, {}});
     record = &_offsets.back();
   }
-  if (edge) record->edges.emplace_back(edge, code);
+  if (!edge) return;
+  for (const auto& e : record->edges)
+    if (e.first == edge) return;
+  record->edges.emplace_back(edge, code);
 }
 
 KROhkEdgCrvRep* KROhkInitEdgCrv::GetOffsetEdgeCurve(double value, const KROSurface* surface) const {
@@ -147,6 +201,22 @@ KROhkEdgCrvRep* KROhkInitEdgCrv::GetOffsetEdgeCurve(double value, const KROSurfa
     for (int j = 0; j < 2; ++j)
       if (o.surfaces[j] == surface && std::fabs(o.signs[j] * o.value - value) < KROEpsg) return o.rep;
   return nullptr;
+}
+
+KROEdgeCurve* KROhkInitEdgCrv::FindOffsetEdgeCurve(double value, const KROSurface* surface) const {
+  const KROhkEdgCrvRep* rep = GetOffsetEdgeCurve(value, surface);
+  return rep ? rep->GetFinalECrv() : nullptr;
+}
+
+bool KROhkInitEdgCrv::GetOffsetValue(const KROSurface* surface, double& value) const {
+  if (!surface) KROhkFail(6410, kUnit);
+  for (const Offset& o : _offsets)
+    for (int j = 0; j < 2; ++j)
+      if (o.rep && o.surfaces[j] == surface) {
+        value = o.signs[j] * o.value;
+        return true;
+      }
+  return false;
 }
 
 std::vector<KROEdge*> KROhkInitEdgCrv::GetEdges(bool codeZeroOnly) const {
@@ -162,11 +232,23 @@ std::vector<KROEdge*> KROhkInitEdgCrv::GetEdges(bool codeZeroOnly) const {
 
 void KROhkInitEdgCrv::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "    _InitEdgCrv = (tag) " << (_curve ? _curve->GetPersistentTag() : 0) << "   _InitType = " << _type
-      << "   _NbOffset = " << GetNbOffsets() << "\n";
-  for (const Offset& o : _offsets)
-    out << "      offset " << o.value << " signes [" << o.signs[0] << " , " << o.signs[1] << "] "
-        << static_cast<int>(o.edges.size()) << " arete(s)\n";
+  out << "              _InitEdgCrv      =" << (_curve ? _curve->GetPersistentTag() : 0)
+      << " _DeleteInitEdgCrv=" << _deleteCurve << " _InitType=" << _type << " _NbOffset =" << GetNbOffsets() << "\n";
+  for (int i = 0; i < GetNbOffsets(); ++i) {
+    const Offset& o = _offsets[static_cast<size_t>(i)];
+    const KROEdgeCurve* curve = o.rep ? o.rep->GetFinalECrv() : nullptr;
+    out << "        offset #" << i << " : valeur=" << o.value << " ,edgCrv.off.=";
+    if (curve)
+      out << curve->GetPersistentTag();
+    else
+      out << " NULL !";
+    out << " ,status=" << StatusWord(o.rep ? o.rep->GetStatus() : KROhkEdgCrvRep::Unknown) << " ecrvrep:";
+    if (o.rep)
+      out << "<" << o.rep->GetShortClassName() << "#" << o.rep->GetNumber() << ">";
+    else
+      out << "0";
+    out << "\n";
+  }
 }
 
 // ---------------------------------------------------------------- kinds of input edges

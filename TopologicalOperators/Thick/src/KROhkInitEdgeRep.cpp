@@ -10,19 +10,16 @@
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkInitEdgeRep";
 
-int32_t KeyOf(const KROhkContext* context) { return context->GetKey(KROhkContext::InitERepKey); }
+// The edge, refused when null or already holding a rep of the context.
+KROEdge* Checked(KROhkContext* context, KROEdge* edge) {
+  if (!edge || KROhkInitEdgeRep::Find(context, edge)) KROhkFail(11601, kUnit);
+  return edge;
+}
 }  // namespace
 
 KROhkInitEdgeRep::KROhkInitEdgeRep(KROhkContext* context, KROEdge* edge)
-    : KROhkAlgoElt(context, context->GetChain(KROhkContext::IERep)), _edge(edge) {
-  if (!edge || Find(context, edge)) KROhkFail(11601, kUnit);
-  edge->PutAttribute(KeyOf(context), static_cast<void*>(static_cast<KROhkAlgoElt*>(this)));
-}
-
-KROhkInitEdgeRep::~KROhkInitEdgeRep() {
-  const KROhkContext* context = GetContext();
-  if (context && context->IsValidObject(_edge) && _edge->GetAttribute(KeyOf(context)) == static_cast<KROhkAlgoElt*>(this))
-    _edge->DeleteAttribute(KeyOf(context));
+    : KROhkBasicEdgeRep(context, context->GetChain(KROhkContext::IERep), nullptr, Checked(context, edge)) {
+  SetStatus(Initial);
 }
 
 KROhkInitEdgeRep* KROhkInitEdgeRep::Find(const KROhkContext* context, const KROEdge* edge) {
@@ -59,7 +56,7 @@ const char* ConvexityWord(int16_t c) {
 
 void KROhkInitEdgeRep::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "             _CurEdge = (tag) " << (_edge ? _edge->GetPersistentTag() : 0) << "\n";
+  out << "             _CurEdge = (tag) " << (GetCurEdge() ? GetCurEdge()->GetPersistentTag() : 0) << "\n";
   out << "             _Sharpness . _GeoContinuity = " << SharpnessWord(_sharpness)
       << "     . _Convexity = " << ConvexityWord(_convexity) << "\n";
   out << "             _SmoothEnd = [ " << _smoothEnd[0] << " , " << _smoothEnd[1] << " ] \n";

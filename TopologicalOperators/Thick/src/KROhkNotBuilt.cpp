@@ -24,7 +24,6 @@ T Refuse(const char* unit, int point) {
 
 const char kPolygon[] = "KROhkPolygon";
 const char kEdgeRep[] = "KROhkEdgeRep";
-const char kBasicEdgeRep[] = "KROhkBasicEdgeRep";
 const char kSkinBorderVRep[] = "KROhkSkinBorderVRep";
 const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
 const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
@@ -56,23 +55,6 @@ void KROhkPolygon::Clean() { Refuse<void>(kPolygon, 4); }
 void KROhkPolygon::Dump(KROPLXOutput&, int) const { Refuse<void>(kPolygon, 5); }
 
 // Edge reps.
-KROhkBasicEdgeRep::KROhkBasicEdgeRep(KROhkContext*, KROhkChainMaster* chain, KROhkVertexRep* const*, KROEdge*)
-    : KROhkAlgoElt(Refuse(kBasicEdgeRep, 1), chain) {}
-void KROhkBasicEdgeRep::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kBasicEdgeRep, 2); }
-int KROhkBasicEdgeRep::GetDimension() const { return Refuse<int>(kBasicEdgeRep, 3); }
-int32_t KROhkBasicEdgeRep::GetStatus() const { return Refuse<int32_t>(kBasicEdgeRep, 4); }
-int32_t KROhkBasicEdgeRep::GetNbBoundingCells() const { return Refuse<int32_t>(kBasicEdgeRep, 5); }
-KROhkVertexRep* KROhkBasicEdgeRep::NextBoundingCell(void*&, int16_t&) const {
-  return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 6);
-}
-int32_t KROhkBasicEdgeRep::GetNbIncidentCells() const { return Refuse<int32_t>(kBasicEdgeRep, 7); }
-KROhkAlgoElt* KROhkBasicEdgeRep::NextIncidentCell(void*&, int16_t&) const {
-  return Refuse<KROhkAlgoElt*>(kBasicEdgeRep, 8);
-}
-KROhkVertexRep* KROhkBasicEdgeRep::GetEndVRep(int) const { return Refuse<KROhkVertexRep*>(kBasicEdgeRep, 11); }
-void KROhkBasicEdgeRep::SetCurEdge(KROEdge*) { Refuse<void>(kBasicEdgeRep, 9); }
-void KROhkBasicEdgeRep::Clean() { Refuse<void>(kBasicEdgeRep, 10); }
-
 KROhkEdgeRep::KROhkEdgeRep(KROhkContext*, KROhkVertexRep* const* endVReps, KROEdgeCurve*, KROPointOnEdgeCurve* const*,
                            int16_t, KROhkInitEdgeRep*, int16_t, KROEdge* edge)
     : KROhkBasicEdgeRep(Refuse(kEdgeRep, 1), nullptr, endVReps, edge) {}

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "KROBody.h"
+#include "KROEdge.h"
 #include "KROFace.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
@@ -19,6 +22,7 @@
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkInitEdgeRep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDegen.h"
@@ -577,7 +581,7 @@ const VertexRecord* RecordOf(const KROhkContext* context, const KROVertex* verte
 }  // namespace
 
 KROhkVertexRep::KROhkVertexRep(KROhkContext* context, KROVertex* vertex, int16_t final)
-    : KROhkAlgoElt(context, context->GetChain(KROhkContext::VRep)), _final(final),
+    : KROhkCellRep(context, context->GetChain(KROhkContext::VRep)), _final(final),
       _matterBehavior(context->GetPilot().GetDefaultVertexMatterBehavior()) {
   if (vertex) {
     _vertex = vertex;
@@ -586,6 +590,67 @@ KROhkVertexRep::KROhkVertexRep(KROhkContext* context, KROVertex* vertex, int16_t
 }
 
 KROhkVertexRep::~KROhkVertexRep() { Clean(); }
+
+namespace {
+// The incident cells of a walk, with their orientations.
+struct KROhkVertexRepIter : KROhkCellRepIter::Walk {
+  std::vector<KROhkCellRep*> cells;
+  std::vector<int16_t> orientations;
+};
+
+// The initial edge reps of the vertex's edges in the body and the vertex's
+// place on each (1 start only, -1 end only, 0 both).
+void InitialEdgeReps(const KROhkContext* context, KROVertex* vertex, KROhkVertexRepIter& walk) {
+  if (!vertex) KROhkFail(5610, kUnit);
+  KROListPtrKROCell edges;
+  vertex->GetBnddCells(context->GetInitialBody(), edges, 1);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROEdge* edge = static_cast<KROEdge*>(edges[i]);
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(context, edge);
+    if (!rep) KROhkFail(5611, kUnit);
+    KROVertex* ends[2] = {nullptr, nullptr};
+    edge->GetVertices(&ends[0], &ends[1]);
+    walk.cells.push_back(rep);
+    walk.orientations.push_back(ends[0] == vertex && ends[1] == vertex ? 0 : ends[0] == vertex ? 1 : -1);
+  }
+}
+}  // namespace
+
+KROhkCellRep* KROhkVertexRep::NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
+  Put(orientation, 2);
+  Put(flag, 0);
+  return EndWalk(iter);
+}
+
+int32_t KROhkVertexRep::GetNbIncidentCells() const {
+  if (_final) return 0;
+  KROhkVertexRepIter walk;
+  InitialEdgeReps(GetContext(), _vertex, walk);
+  return static_cast<int32_t>(walk.cells.size());
+}
+
+KROhkCellRep* KROhkVertexRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
+  Put(flag, 0);
+  if (_final) {
+    Put(orientation, 2);
+    return EndWalk(iter);
+  }
+  if (!iter) {
+    // Gathered before the state exists, so that a refusal leaves nothing.
+    std::unique_ptr<KROhkVertexRepIter> walk(new KROhkVertexRepIter);
+    InitialEdgeReps(GetContext(), _vertex, *walk);
+    BeginWalk(iter, KROhkCellRepIter::Incident)->SetWalk(walk.release());
+  }
+  const KROhkVertexRepIter* walk = static_cast<const KROhkVertexRepIter*>(iter->GetWalk());
+  const int32_t i = iter->GetIndex();
+  if (!walk || i >= static_cast<int32_t>(walk->cells.size())) {
+    Put(orientation, 2);
+    return EndWalk(iter);
+  }
+  iter->SetIndex(i + 1);
+  Put(orientation, walk->orientations[i]);
+  return walk->cells[i];
+}
 
 KROhkVertexRep* KROhkVertexRep::Cast(KROhkAlgoElt* element) {
   return KROhkCastInChain<KROhkVertexRep>(element, KROhkContext::VRep);

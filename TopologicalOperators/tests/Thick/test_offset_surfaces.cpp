@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -25,6 +26,10 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROEdgeCurveOffset.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KROhkPoint.h"
 #include "KROhkTestPoints.h"
 #include "KROhkSurfRep.h"
@@ -555,6 +560,214 @@ TEST(OffsetSurfaceAttribute, ImportUntouchedOnlyWhereRequested) {
     att->SetSeamImportRequest(1, 0);
   }
   KROOffSurAtt::ImportUntouched(&run.context);
+}
+
+// The offset records of an initial edge curve (the box's edge x = 10,
+// y = 20 between its faces' planes A and B): one record per couple and
+// signed value, the couple taken in either order with the sign given for
+// the record's first surface; each surface's signed offset finds its
+// record.
+TEST(InitialEdgeCurve, OneRecordPerCoupleAndSignedValue) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* a = run.FaceAt(0, 10)->GetSurface();
+  KROSurface* b = run.FaceAt(1, 20)->GetSurface();
+  KROSurface* c = run.FaceAt(2, 30)->GetSurface();
+  KROEdge* edge = nullptr;
+  for (KROCell* e : kro_fixtures::CellsOf(run.body, 1)) {
+    KROListPtrKROCell faces;
+    static_cast<KROEdge*>(e)->GetBnddFaces(run.body, faces);
+    if ((faces[1] == run.FaceAt(0, 10) && faces[2] == run.FaceAt(1, 20)) ||
+        (faces[2] == run.FaceAt(0, 10) && faces[1] == run.FaceAt(1, 20)))
+      edge = static_cast<KROEdge*>(e);
+  }
+  ASSERT_NE(edge, nullptr);
+  KROhkInitEdgCrv* object = new KROhkInitEdgCrv(&run.context, edge->GetCurve());
+  struct Case {
+    double value;
+    KROSurface *s0, *s1;
+    int16_t sign0, sign1;
+    int records;
+  } cases[] = {
+      {2, a, b, 1, -1, 1},   // a at +2, b at -2
+      {2, a, b, 1, -1, 1},   // the same again
+      {2, b, a, -1, 1, 1},   // swapped, a's sign given second
+      {-2, b, a, 1, -1, 1},  // swapped, value and signs turned
+      {2, a, b, -1, 1, 2},   // a at -2: another record
+      {3, b, c, 1, 1, 3},    // another couple
+  };
+  for (const Case& k : cases) {
+    object->AddOffset(k.value, k.s0, k.s1, k.sign0, k.sign1, edge, 0);
+    EXPECT_EQ(object->GetNbOffsets(), k.records) << k.value;
+  }
+  KROhkEdgCrvRep* first = object->GetOffsetEdgeCurve(2, a);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(object->GetOffsetEdgeCurve(-2, b), first);
+  EXPECT_EQ(first->GetStatus(), KROhkEdgCrvRep::Waiting);
+  EXPECT_EQ(first->GetInitECrvObj(), object);
+  KROhkEdgCrvRep* second = object->GetOffsetEdgeCurve(-2, a);
+  EXPECT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(object->GetOffsetEdgeCurve(2, b), second);
+  EXPECT_EQ(object->GetOffsetEdgeCurve(3, a), nullptr);
+  EXPECT_EQ(object->GetOffsetEdgeCurve(-3, c), nullptr);
+  EXPECT_EQ(object->FindOffsetEdgeCurve(2, a), nullptr);
+  struct Lookup {
+    KROSurface* surface;
+    bool found;
+    double value;
+  } lookups[] = {{a, true, 2}, {b, true, -2}, {c, true, 3}, {run.FaceAt(0, 0)->GetSurface(), false, 0}};
+  for (const Lookup& l : lookups) {
+    double v = 0;
+    EXPECT_EQ(object->GetOffsetValue(l.surface, v), l.found);
+    EXPECT_DOUBLE_EQ(v, l.value);
+  }
+  EXPECT_TRUE(object->GetEdges(false).empty());
+  const std::string dump = kro_fixtures::DumpOf(*object);
+  EXPECT_NE(dump.find("_DeleteInitEdgCrv=0 _InitType=1 _NbOffset =3"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("offset #1 : valeur=2 ,edgCrv.off.= NULL ! ,status=Waiting    ecrvrep:"), std::string::npos)
+      << dump;
+  CapturedStreams quiet;
+  for (const CaughtError& e : {CatchError([&] { object->GetOffsetEdgeCurve(2, nullptr); }),
+                               CatchError([&] {
+                                 double v;
+                                 object->GetOffsetValue(nullptr, v);
+                               })}) {
+    EXPECT_EQ(e.className, "KROTopOpIntError");
+    EXPECT_EQ(e.number, 13);
+  }
+}
+
+// The zero offset of the box's edge x = 10, y = 20: its rep holds the
+// input curve, Final, and the parameters the curve's edges use run from
+// (10,20,0) to (10,20,30); an edge added twice counts once; the object
+// goes and leaves the input curve in the factory.
+TEST(InitialEdgeCurve, ZeroOffsetKeepsTheInputCurve) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* a = run.FaceAt(0, 10)->GetSurface();
+  KROSurface* b = run.FaceAt(1, 20)->GetSurface();
+  std::vector<KROEdge*> edges;
+  for (KROCell* e : kro_fixtures::CellsOf(run.body, 1)) edges.push_back(static_cast<KROEdge*>(e));
+  KROEdge* edge = nullptr;
+  for (KROEdge* e : edges) {
+    KROMathBox box;
+    e->GetBoundingBox(box);
+    if (box.GetMin(0) > 10 - 1e-9 && box.GetMin(1) > 20 - 1e-9) edge = e;
+  }
+  ASSERT_NE(edge, nullptr);
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROhkInitEdgCrv* object = new KROhkInitEdgCrv(&run.context, curve);
+  object->AddOffset(0, a, b, 1, 1, edge, 0);
+  object->AddOffset(0, b, a, 1, 1, edge, 0);
+  ASSERT_EQ(object->GetNbOffsets(), 1);
+  KROhkEdgCrvRep* rep = object->GetOffsetEdgeCurve(0, a);
+  ASSERT_NE(rep, nullptr);
+  EXPECT_EQ(rep->GetStatus(), KROhkEdgCrvRep::Final);
+  EXPECT_EQ(object->FindOffsetEdgeCurve(0, b), curve);
+  EXPECT_EQ(KROhkEdgCrvRep::FindOrCreate(&run.context, curve), rep);
+  EXPECT_EQ(object->DeletesEdgeCurve(), 0);
+  EXPECT_EQ(object->GetEdges(false), std::vector<KROEdge*>{edge});
+  EXPECT_NE(kro_fixtures::DumpOf(*object).find("offset #0 : valeur=0 ,edgCrv.off.=" +
+                                              std::to_string(curve->GetPersistentTag()) + " ,status=Final      ecrvrep:"),
+            std::string::npos);
+  EXPECT_NE(kro_fixtures::DumpOf(*rep).find("Statut = Final     "), std::string::npos);
+
+  KROCrvLimits used;
+  rep->GetUsedLimits(used);
+  ASSERT_FALSE(used.IsEmpty());
+  const KROMathPoint low = curve->EvalPoint(used.GetLow()), high = curve->EvalPoint(used.GetHigh());
+  const KROMathPoint bottom(10, 20, 0), top(10, 20, 30);
+  EXPECT_LT(std::fmin(std::fmax(low.DistanceTo(bottom), high.DistanceTo(top)),
+                      std::fmax(low.DistanceTo(top), high.DistanceTo(bottom))),
+            1e-9);
+
+  // A second edge on the record, of operation code 1.
+  KROEdge* other = edges.front() == edge ? edges.back() : edges.front();
+  object->AddOffset(0, a, b, 1, 1, other, 1);
+  EXPECT_EQ(object->GetEdges(false), (std::vector<KROEdge*>{edge, other}));
+  EXPECT_EQ(object->GetEdges(true), std::vector<KROEdge*>{edge});
+
+  EXPECT_EQ(rep->IsOnSkinBorder(), 0);
+  rep->SetAbsorbed(object);
+  EXPECT_EQ(rep->GetStatus(), KROhkEdgCrvRep::Absorbed);
+  EXPECT_EQ(rep->GetAbsorber(), object);
+  EXPECT_NE(kro_fixtures::DumpOf(*rep).find("Absorbed  "), std::string::npos);
+
+  delete object;
+  EXPECT_EQ(run.context.IsValidObject(curve), 1);
+  EXPECT_EQ(KROhkInitEdgCrv::Find(&run.context, curve), nullptr);
+}
+
+// Cylinder r = 5, h = 10 by +1: each seam line between the lateral halves
+// has an initial edge-curve object whose record is +-1 on the lateral
+// surface (the face's side), Waiting; the edge-curve offset computed on the
+// offset lateral surface becomes its final curve, and reports each point
+// (x, 0, z) of the seam at (6x/5, 0, z); the rep owns the operator, and a
+// second one is refused.
+TEST(EdgeCurveRep, CylinderSeamOffsetOnTheOffsetLateralSurface) {
+  FactoryScope f;
+  KROBody* cyl = kro_fixtures::Cylinder(f);
+  OffsetRun run(cyl, [](KROFace*) { return 1.0; });
+  KROhkUtilAttrib::TouchAllInputCells(&run.context);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, cyl);
+  KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, cyl->GetDomain(1));
+  run.SizeRepsToFaces();
+  run.driver.GetOffSur()->CreateAllOffsetSurfaces();
+  ASSERT_EQ(run.driver.GetOffsetFailure(), 0);
+  int seams = 0;
+  for (KROCell* cell : kro_fixtures::CellsOf(cyl, 1)) {
+    KROEdge* edge = static_cast<KROEdge*>(cell);
+    KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(&run.context, edge);
+    if (!object) continue;
+    ++seams;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(cyl, faces);
+    KROFace* face = static_cast<KROFace*>(faces[1]);
+    KROSurface* lateral = face->GetSurface();
+    double value = 0;
+    ASSERT_TRUE(object->GetOffsetValue(lateral, value));
+    EXPECT_DOUBLE_EQ(value, SignedValue(run.context, face));
+    KROhkEdgCrvRep* rep = object->GetOffsetEdgeCurve(value, lateral);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetStatus(), KROhkEdgCrvRep::Waiting);
+    EXPECT_EQ(object->FindOffsetEdgeCurve(value, lateral), nullptr);
+
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROEdgeCurveOffset* op = CreateEdgeCurveOffset(f, curve, run.OffsetOf(face), nullptr, 0);
+    KROEdgeCurve* image = op->GetEdgeCurve();
+    rep->SetFinalECrv(image);
+    rep->SetOffsetOperator(op);
+    rep->SetOffsetOperator(op);
+    EXPECT_EQ(rep->GetStatus(), KROhkEdgCrvRep::Final);
+    EXPECT_EQ(rep->GetOffsetOperator(), op);
+    EXPECT_EQ(object->FindOffsetEdgeCurve(value, lateral), image);
+    EXPECT_EQ(KROhkEdgCrvRep::Find(&run.context, image), rep);
+    EXPECT_EQ(KROhkEdgCrvRep::FindOrCreate(&run.context, image), rep);
+
+    KROCrvParam start, end;
+    ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&start, &end));
+    const KROCrvLimits range(start, end);
+    double worst = 0;
+    for (int i = 0; i <= 4; ++i) {
+      const double t = range.GetParamAtRatio(i / 4.0).GetParam();
+      const KROMathPoint p = curve->EvalPoint(t);
+      worst = std::fmax(worst, image->EvalPoint(op->Report(t))
+                                   .DistanceTo(KROMathPoint(p.GetCoord(0) * 6 / 5, p.GetCoord(1) * 6 / 5, p.GetCoord(2))));
+    }
+    EXPECT_LT(worst, 1e-9);
+    // Not the input curve, and no edge rep on it yet: no parameter used.
+    KROCrvLimits used;
+    rep->GetUsedLimits(used);
+    EXPECT_TRUE(used.IsEmpty());
+
+    KROEdgeCurveOffset* second = CreateEdgeCurveOffset(f, curve, run.OffsetOf(face), nullptr, 0);
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { rep->SetOffsetOperator(second); });
+    quiet.End();
+    EXPECT_EQ(e.number, 13);
+    EXPECT_EQ(rep->GetOffsetOperator(), op);
+    second->Remove();
+  }
+  EXPECT_EQ(seams, 2);
 }
 
 }  // namespace
