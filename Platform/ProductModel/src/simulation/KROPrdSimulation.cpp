@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROMathConstants.h"
 #include "KROMathTransformation.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
@@ -145,7 +146,7 @@ namespace {
 bool IsRigid(const NOVRASiSiLaw::Position& p) {
   for (double v : p)
     if (!std::isfinite(v)) return false;
-  const double tol = 1e-9;
+  const double tol = KROEpsg;
   for (size_t a = 0; a < 3; ++a)
     for (size_t b = 0; b < 3; ++b) {
       const double d = p[3 * a] * p[3 * b] + p[3 * a + 1] * p[3 * b + 1] + p[3 * a + 2] * p[3 * b + 2];
