@@ -1,0 +1,116 @@
+// A ribbon whose supports are not stopped by free edges rolls past the free
+// borders of its skin onto the complementary faces: the section of the skin
+// of B's faces x = 0 and y = 0 by z = 15 goes on, at both ends, over the
+// plane of the face it leaves, outside that face.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "KROComplFace.h"
+#include "KROMassProperties1D.h"
+#include "KROPoint.h"
+#include "KROTopRib.h"
+#include "KROTopRibSupport.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+double EdgeLength(KROEdge* e) {
+  KROCrvParam a, b;
+  e->GetVerticesParamsOnEdgeCurve(&a, &b);
+  KROMassProperties1D m(e->GetCurve());
+  return m.GetLengthFromParams(a, b);
+}
+
+// B's faces x = 0 and y = 0 as one skin.
+kro_test::Solid CornerSkin(KROGeoFactory* f) {
+  kro_test::Solid skin;
+  kro_test::StartSolid(f, skin);
+  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  kro_test::AddPolyhedronShell(
+      f, skin, skin.shell,
+      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
+                           KROMathVector(0, 0, 30)),
+      {faces[1], faces[2]});
+  skin.body->Completed(1, "RibbonSkin");
+  return skin;
+}
+
+using RibbonRollComplement = ribbon_test::WithFactory<::testing::Test>;
+
+TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) {
+  kro_test::Solid skin = CornerSkin(f);
+  ribbon_test::SectionStep seed(f, skin, 1, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  seed.macro->SetStoppedByFreeEdge(false);
+  seed.Solve(1);
+  ASSERT_EQ(seed.count, 1);
+  ASSERT_EQ(seed.lists[0].Size(), 3);
+  KROTopRib r;
+  r.SetMacroTool(seed.macro.get());
+  r.SetList(seed.lists[0], 2, 2, 1);
+  EXPECT_TRUE(r.ContinueRibbon(1, 0));
+  EXPECT_TRUE(r.ContinueRibbon(-1, 0));
+  // Each end went one step further, onto the complement of the face it
+  // left, and no further: a switched support does not leave its
+  // complement.
+  ASSERT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, 4);
+  EXPECT_FALSE(r.ContinueRibbon(1, 0));
+  EXPECT_FALSE(r.ContinueRibbon(-1, 0));
+  EXPECT_NE(r.IsClosed(), KROTopRib::TypeClosed);
+  EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 2);
+  const int32_t s = r.GetStartOfRib(), e = r.GetEndOfRib();
+  for (int32_t i = s; i <= e; ++i) {
+    KROTopRibSupport* support = r.GetNuplet(i)->GetSupp(1);
+    const bool end = i == s || i == e;
+    KROComplFace* complement = support->GetComplFace();
+    EXPECT_EQ(complement != nullptr, end) << i;
+    // Inside the complement, the orientation reversed; the support
+    // still knows the face it left, the neighbouring nuplet's.
+    EXPECT_EQ(support->GetSolType(), 1) << i;
+    EXPECT_EQ(support->GetOrientation(), end ? -1 : 1) << i;
+    if (complement) {
+      EXPECT_EQ(support->GetSuppCell(), complement->GetComplementaryFace()) << i;
+      const int32_t neighbour = i == s ? s + 1 : e - 1;
+      EXPECT_EQ(support->GetInitialFace(), r.GetNuplet(neighbour)->GetSupp(1)->GetSuppCell()) << i;
+    }
+    if (i < e) {
+      EXPECT_EQ(r.GetNuplet(i)->GetEndVertex(1, 1), r.GetNuplet(i + 1)->GetEndVertex(-1, 1)) << i;
+    }
+  }
+  // The complements reach the model's border, the model size centred on
+  // each face: along x on y = 0 (centred on x = 5), along y on x = 0
+  // (centred on y = 10).
+  const double half = 0.5 * f->GetModelSize();
+  const KROMathPoint first = At(r.GetNuplet(s)->GetEndVertex(-1, 1));
+  const KROMathPoint last = At(r.GetNuplet(e)->GetEndVertex(1, 1));
+  const bool startOnY0 = first.GetY() == 0.0;
+  const KROMathPoint onY0 = startOnY0 ? first : last, onX0 = startOnY0 ? last : first;
+  EXPECT_NEAR(onY0.DistanceTo(KROMathPoint(5 + half, 0, 15)), 0.0, 1e-9 * half);
+  EXPECT_NEAR(onX0.DistanceTo(KROMathPoint(0, 10 + half, 15)), 0.0, 1e-9 * half);
+  // One open wire of the four tracks: (half - 5) + 10 + 20 + (half - 10).
+  KROListPtrKRODomain* wires = nullptr;
+  r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
+  ASSERT_NE(wires, nullptr);
+  ASSERT_EQ(wires->Size(), 1);
+  KRODomain* wire = (*wires)[1];
+  EXPECT_FALSE(wire->IsClosed());
+  ASSERT_EQ(wire->GetNbCellUses(), 4);
+  double length = 0.0;
+  for (int32_t u = 1; u <= 4; ++u) {
+    KROEdge* edge = static_cast<KROEdge*>(wire->GetCell(u));
+    length += EdgeLength(edge);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    EXPECT_NEAR(At(a).GetZ(), 15.0, 1e-9) << u;
+    EXPECT_NEAR(At(b).GetZ(), 15.0, 1e-9) << u;
+  }
+  EXPECT_NEAR(length, 2.0 * half + 15.0, 1e-9 * half);
+  delete wires;
+}
+
+}  // namespace
