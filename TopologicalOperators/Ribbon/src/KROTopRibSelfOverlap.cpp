@@ -78,10 +78,11 @@ unsigned char KROTopRib::RemoveSelfIntersecting(int count, const int* directions
   // The nuplets at the bounds of the ranges, to find them again after the
   // cut.
   KROTopRibNuplet* bounds[2 * kMaxEnds] = {};
-  for (int e = 0; e < count; ++e) {
-    bounds[2 * e] = _nuplets[ranges[2 * e]];
-    bounds[2 * e + 1] = _nuplets[ranges[2 * e + 1]];
-  }
+  for (int e = 0; e < count; ++e)
+    if (!given[e].Empty()) {
+      bounds[2 * e] = _nuplets[given[e].first];
+      bounds[2 * e + 1] = _nuplets[given[e].last];
+    }
   KROGeoFactory* f = GetFactory();
   const bool twoEnds = count == 2;
   // Whether P (at p) runs over Q (at q), Q lying before P in the direction
@@ -136,6 +137,7 @@ unsigned char KROTopRib::RemoveSelfIntersecting(int count, const int* directions
           }
           // The ranges in the new indices, within the live range.
           for (int g = 0; g < count; ++g) {
+            if (given[g].Empty()) continue;
             const int dg = given[g].direction;
             for (int b = 0; b < 2; ++b) {
               const int32_t at = bounds[2 * g + b] ? _nuplets.Locate(bounds[2 * g + b]) : 0;

@@ -118,6 +118,13 @@ TEST_F(RibbonSelfOverlap, OneEndCutBackToWhereTheRibbonBegan) {
   EXPECT_EQ(r.GetEndOfRib(), end);
   EXPECT_EQ(early[0], 4);
   EXPECT_EQ(early[1], end - 1);
+  // Two ends whose other range is empty in its direction (its bounds
+  // outside the list, never read): nothing to compare with.
+  const int both[2] = {1, -1};
+  int32_t emptyOther[4] = {4, end, 0, 99};
+  EXPECT_FALSE(r.RemoveSelfIntersecting(2, both, emptyOther, false));
+  EXPECT_EQ(emptyOther[2], 0);
+  EXPECT_EQ(emptyOther[3], 99);
   // Bad arguments are refused before anything changes.
   int wrong[1] = {0};
   EXPECT_EQ(ribbon_test::Raised([&] { r.RemoveSelfIntersecting(1, wrong, ranges, false); }), 0x20013);
