@@ -7,25 +7,17 @@
 #include <vector>
 
 #include "KROComplFace.h"
-#include "KROMassProperties1D.h"
 #include "KROPoint.h"
 #include "KROTopRib.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
-#include "KROWire.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
+#include "RibbonWires.h"
 
 namespace {
 
-KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
-
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
+using ribbon_test::At;
 
 // B's faces x = 0 and y = 0 as one skin.
 kro_test::Solid CornerSkin(KROGeoFactory* f) {
@@ -93,24 +85,10 @@ TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) 
   EXPECT_NEAR(onY0.DistanceTo(KROMathPoint(5 + half, 0, 15)), 0.0, 1e-9 * half);
   EXPECT_NEAR(onX0.DistanceTo(KROMathPoint(0, 10 + half, 15)), 0.0, 1e-9 * half);
   // One open wire of the four tracks: (half - 5) + 10 + 20 + (half - 10).
-  KROListPtrKRODomain* wires = nullptr;
-  r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
-  ASSERT_NE(wires, nullptr);
-  ASSERT_EQ(wires->Size(), 1);
-  KRODomain* wire = (*wires)[1];
-  EXPECT_FALSE(wire->IsClosed());
-  ASSERT_EQ(wire->GetNbCellUses(), 4);
-  double length = 0.0;
-  for (int32_t u = 1; u <= 4; ++u) {
-    KROEdge* edge = static_cast<KROEdge*>(wire->GetCell(u));
-    length += EdgeLength(edge);
-    KROVertex *a = nullptr, *b = nullptr;
-    edge->GetVertices(&a, &b);
-    EXPECT_NEAR(At(a).GetZ(), 15.0, 1e-9) << u;
-    EXPECT_NEAR(At(b).GetZ(), 15.0, 1e-9) << u;
-  }
-  EXPECT_NEAR(length, 2.0 * half + 15.0, 1e-9 * half);
-  delete wires;
+  ribbon_test::ExpectOneWire(r, false, 4, 2.0 * half + 15.0, [](KROVertex* a, KROVertex* b) {
+    EXPECT_NEAR(At(a).GetZ(), 15.0, 1e-9);
+    EXPECT_NEAR(At(b).GetZ(), 15.0, 1e-9);
+  });
 }
 
 }  // namespace

@@ -19,17 +19,12 @@
 #include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
+#include "RibbonWires.h"
 
 namespace {
 
-KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
-
-double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
+using ribbon_test::At;
+using ribbon_test::EdgeLength;
 
 // A ribbon that never stops on its own closure, so that it can roll past
 // its start.
@@ -37,6 +32,29 @@ class RunningRibbon : public KROTopRib {
  public:
   unsigned char CheckIfEnded(int, int, int32_t) override { return 0; }
 };
+
+// Makes the inside piece of a section step's list the ribbon's live range,
+// split at a quarter of its track, and keeps only the part after the split
+// live (the seed; the split nuplets' shared track is cut at the seed's
+// start, the piece before it handed to the first quarter). The seed's
+// index, 0 on failure.
+int32_t SeedFromAQuarter(KROTopRib& r, ribbon_test::SectionStep& step) {
+  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
+  if (inner == 0) return 0;
+  KROTopRibNuplet* piece = step.lists[0][inner];
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  if (!piece->GetEndParam(-1, 1, p0, curve) || !piece->GetEndParam(1, 1, p1, curve)) return 0;
+  r.SetMacroTool(step.macro.get());
+  r.SetList(step.lists[0], inner, inner, 1);
+  int32_t first = 0, second = 0;
+  r.Split(inner, KROCrvParam(p0, p1, 0.25), 1, first, second);
+  if (second == 0) return 0;
+  r.SetStartOfRib(second);
+  if (!r.SplitTrackOnNuplet(-1, second, true)) return 0;
+  EXPECT_NE(r.GetNuplet(second)->GetTrack(1), r.GetNuplet(first)->GetTrack(1));
+  return second;
+}
 
 class RibbonSelfOverlap : public ribbon_test::BoxSideTest {
  protected:
@@ -46,44 +64,15 @@ class RibbonSelfOverlap : public ribbon_test::BoxSideTest {
     SolveBoxSide();
     if (HasFatalFailure()) return;
     ribbon.reset(new RunningRibbon);
-    ribbon->SetMacroTool(step->macro.get());
-    ribbon->SetList(step->lists[0], 2, 2, 1);
-    KROCrvParam p0, p1;
-    KROCurve* curve = nullptr;
-    ASSERT_TRUE(inner->GetEndParam(-1, 1, p0, curve));
-    ASSERT_TRUE(inner->GetEndParam(1, 1, p1, curve));
-    int32_t first = 0, second = 0;
-    ribbon->Split(2, KROCrvParam(p0, p1, 0.25), 1, first, second);
-    ASSERT_EQ(second, 3);
-    ribbon->SetStartOfRib(3);
-    // The split nuplets share one track edge: the seed's is cut at its
-    // start, the piece before it handed to the first quarter.
-    ASSERT_TRUE(ribbon->SplitTrackOnNuplet(-1, 3, true));
+    ASSERT_EQ(SeedFromAQuarter(*ribbon, *step), 3);
     seed = ribbon->GetNuplet(3);
-    ASSERT_NE(seed->GetTrack(1), ribbon->GetNuplet(2)->GetTrack(1));
-    ASSERT_NEAR(EdgeLength(static_cast<KROEdge*>(seed->GetTrack(1))), 15.0, 1e-9);
     ASSERT_NEAR(Length(seed), 15.0, 1e-9);
+    ASSERT_NEAR(EdgeLength(static_cast<KROEdge*>(seed->GetTrack(1))), 15.0, 1e-9);
   }
   static double Length(KROTopRibNuplet* n) {
     return At(n->GetEndVertex(-1, 1)).DistanceTo(At(n->GetEndVertex(1, 1)));
   }
   KROCell* Face(int32_t index) const { return ribbon->GetNuplet(index)->GetSupp(1)->GetSuppCell(); }
-  // The live tracks exported: one closed wire, its length.
-  void ExpectOneClosedWire(double length, int32_t edges) {
-    KROListPtrKRODomain* wires = nullptr;
-    ribbon->ExportRibbonTracks(nullptr, wires, false, 0, 0);
-    ASSERT_NE(wires, nullptr);
-    ASSERT_EQ(wires->Size(), 1);
-    KRODomain* wire = (*wires)[1];
-    EXPECT_TRUE(wire->IsClosed());
-    EXPECT_EQ(wire->GetNbCellUses(), edges);
-    double total = 0.0;
-    for (int32_t u = 1; u <= wire->GetNbCellUses(); ++u) {
-      total += EdgeLength(static_cast<KROEdge*>(wire->GetCell(u)));
-    }
-    EXPECT_NEAR(total, length, 1e-9 * length);
-    delete wires;
-  }
   void TearDown() override {
     ribbon.reset();
     BoxSideTest::TearDown();
@@ -147,7 +136,7 @@ TEST_F(RibbonSelfOverlap, OneEndCutBackToWhereTheRibbonBegan) {
   EXPECT_NE(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_TRUE(r.CheckIfClosed(0, true));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
-  ExpectOneClosedWire(60.0, 5);
+  ribbon_test::ExpectOneWire(r, true, 5, 60.0);
 }
 
 // Rolled three faces forward and two steps backward (the first quarter of
@@ -179,7 +168,7 @@ TEST_F(RibbonSelfOverlap, TwoEndsMeetAndClose) {
   EXPECT_EQ(ranges[1], r.GetEndOfRib());
   EXPECT_EQ(ranges[2], r.GetStartOfRib());
   EXPECT_EQ(r.GetNuplet(r.GetEndOfRib())->GetEndVertex(1, 1), backwardEnd->GetEndVertex(-1, 1));
-  ExpectOneClosedWire(60.0, 5);
+  ribbon_test::ExpectOneWire(r, true, 5, 60.0);
 }
 
 // Sections round closed chains of faces, seeded from a quarter of their
@@ -204,22 +193,10 @@ TEST_P(RibbonSelfOverlapRound, CutOnceWhereTheSeedBegan) {
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
   step.Solve(1);
   ASSERT_EQ(step.count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
-  ASSERT_NE(inner, 0);
-  KROTopRibNuplet* piece = step.lists[0][inner];
-  KROCrvParam p0, p1;
-  KROCurve* curve = nullptr;
-  ASSERT_TRUE(piece->GetEndParam(-1, 1, p0, curve));
-  ASSERT_TRUE(piece->GetEndParam(1, 1, p1, curve));
   {
     RunningRibbon r;
-    r.SetMacroTool(step.macro.get());
-    r.SetList(step.lists[0], inner, inner, 1);
-    int32_t first = 0, second = 0;
-    r.Split(inner, KROCrvParam(p0, p1, 0.25), 1, first, second);
+    const int32_t second = SeedFromAQuarter(r, step);
     ASSERT_NE(second, 0);
-    r.SetStartOfRib(second);
-    ASSERT_TRUE(r.SplitTrackOnNuplet(-1, second, true));
     KROTopRibNuplet* seed = r.GetNuplet(second);
     KROCell* seedFace = seed->GetSupp(1)->GetSuppCell();
     const int directions[1] = {1};
@@ -238,17 +215,7 @@ TEST_P(RibbonSelfOverlapRound, CutOnceWhereTheSeedBegan) {
     }
     ASSERT_TRUE(cut);
     EXPECT_TRUE(r.CheckIfClosed(0, true));
-    KROListPtrKRODomain* wires = nullptr;
-    r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
-    ASSERT_NE(wires, nullptr);
-    ASSERT_EQ(wires->Size(), 1);
-    KRODomain* wire = (*wires)[1];
-    EXPECT_TRUE(wire->IsClosed());
-    EXPECT_EQ(wire->GetNbCellUses(), steps + 1);
-    double total = 0.0;
-    for (int32_t u = 1; u <= wire->GetNbCellUses(); ++u) total += EdgeLength(static_cast<KROEdge*>(wire->GetCell(u)));
-    EXPECT_NEAR(total, c.length, 1e-9 * c.length);
-    delete wires;
+    ribbon_test::ExpectOneWire(r, true, steps + 1, c.length);
   }
 }
 
