@@ -4,8 +4,6 @@
 // plane of the face it leaves, outside that face.
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "KROComplFace.h"
 #include "KROPoint.h"
 #include "KROTopRib.h"
@@ -19,24 +17,10 @@ namespace {
 
 using ribbon_test::At;
 
-// B's faces x = 0 and y = 0 as one skin.
-kro_test::Solid CornerSkin(KROGeoFactory* f) {
-  kro_test::Solid skin;
-  kro_test::StartSolid(f, skin);
-  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
-  kro_test::AddPolyhedronShell(
-      f, skin, skin.shell,
-      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
-                           KROMathVector(0, 0, 30)),
-      {faces[1], faces[2]});
-  skin.body->Completed(1, "RibbonSkin");
-  return skin;
-}
-
 using RibbonRollComplement = ribbon_test::WithFactory<::testing::Test>;
 
 TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) {
-  kro_test::Solid skin = CornerSkin(f);
+  kro_test::Solid skin = ribbon_test::CornerSkinB(f);
   ribbon_test::SectionStep seed(f, skin, 1, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
   seed.macro->SetStoppedByFreeEdge(false);
   seed.Solve(1);
