@@ -265,6 +265,22 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // or error 23 when asked to raise.
   unsigned char TouchRib(KROEdge* edge, KROVertex* vertex, int32_t& support, int32_t& index, int& orientation,
                          bool raise) const;
+  // Cuts the ribbon where it runs back over itself, at one or two ends
+  // (`count`; end i read in directions[i] over the indices ranges[2i] to
+  // ranges[2i+1]; 0 with more than two ends). A nuplet P of a range runs
+  // over a nuplet Q before it (one end: between the range and the other
+  // end; two ends: of the other range) when Q has another solution, every
+  // support of both carries the same geometry (one cell, one surface, or
+  // two surfaces of one kind lying on each other), for two ends both
+  // solutions accept each other, neighbours are not continuous, and P's
+  // tracks hold Q's facing end: P's end moves there (P goes when Q's end is
+  // P's own other end) and becomes the ribbon's end; with two ends Q
+  // becomes the other end and the ribbon is closed when it can be. Unless
+  // it closed, what lies beyond the new ends is removed. The ranges are
+  // written back in the new indices. 1 when the ribbon was cut; 0x20013
+  // for a direction not +-1, 0x20011 for a range outside the list, before
+  // any change. `force` changes nothing here.
+  unsigned char RemoveSelfIntersecting(int count, const int* directions, int32_t* ranges, bool force);
   // Whether the end nuplet's track of support `index` ends on a free
   // border of its shell.
   unsigned char IsOnFreeBrdr(int direction, int32_t index);

@@ -424,7 +424,14 @@ bool KROTopRibNuplet::UpdateVerticesOnNuplet(int side, const std::vector<KROCrvP
       result = false;
       continue;
     }
-    AttachPointOnCurve(f, v, dynamic_cast<KROEdgeCurve*>(track), curves[at], params[at]);
+    // On the track edge's curve when the solution's track is not one
+    // itself: found again there when the track is cut at the vertex (a
+    // point projected on a closed curve could fall a period away).
+    KROEdgeCurve* on = dynamic_cast<KROEdgeCurve*>(track);
+    if (!on)
+      if (KROEdge* edge = dynamic_cast<KROEdge*>(GetTrack(i)))
+        if (edge->GetCurve() && edge->GetCurve()->IsHolding(curves[at])) on = edge->GetCurve();
+    AttachPointOnCurve(f, v, on, curves[at], params[at]);
     if (side != 0 && v != GetEndVertex(side, i)) SwapEndVertex(v, i, side);
   }
   return result;

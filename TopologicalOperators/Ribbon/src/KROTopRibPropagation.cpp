@@ -349,6 +349,20 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
                                        current->GetSolType()),
                   false);
   }
+  // A face support that is not stopped by free edges goes on past a border
+  // edge that no other face of its domain bounds: the support itself,
+  // outside its face, which the candidate set switches to the face's
+  // complement across the edge. A support already switched goes no
+  // further.
+  if (link && link->GetDimension() == 1 && (type & KROContactOnLink) && own && own->GetDimension() == 2 &&
+      !current->GetComplFace() && (current->GetSolType() & KRORibSolInside) && !macro->IsStoppedByFreeEdge(k)) {
+    bool free = true;
+    for (int i = 1; i <= faces.Size() && free; ++i)
+      if (faces[i] && faces[i] != own && macro->IsInGoodDomain(k, faces[i])) free = false;
+    if (free)
+      set->AddIfNew(new KROTopRibSupport(own, current->GetOrientation(), current->GetSupportType(), KRORibSolOutside),
+                    false);
+  }
   const bool within = EndsWithinItsFace(contact) && own && macro->IsInGoodDomain(k, own);
   if (within)
     set->AddIfNew(new KROTopRibSupport(own, current->GetOrientation(), current->GetSupportType(), current->GetSolType()),

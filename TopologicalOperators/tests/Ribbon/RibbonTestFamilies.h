@@ -142,6 +142,14 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
     KROSurLimits box;
     support->GetGeometry(face, surface, orientation, kSectionRatio, box);
     KROGeoFactory* f = GetFactory();
+    // Never past the model (a complementary face spans it): within the
+    // model size centred on the face's box.
+    {
+      double u0, u1, v0, v1;
+      box.GetExtremities(u0, u1, v0, v1);
+      const double half = 0.5 * f->GetModelSize(), cu = 0.5 * (u0 + u1), cv = 0.5 * (v0 + v1);
+      box.SetLimits(std::max(u0, cu - half), std::min(u1, cu + half), std::max(v0, cv - half), std::min(v1, cv + half));
+    }
     KROPlane* plane = f->CreatePlane(_origin, _normal);
     KROSurLimits planeBox;
     plane->GetLimits(planeBox);
@@ -203,7 +211,8 @@ class FamilyTool : public KROTopRibTool {
 };
 
 // The macro tool of such a family on N supports, one body and shell each,
-// with one tool; its supports pass sharp edges as well as smooth ones.
+// with one tool; its supports pass sharp edges as well as smooth ones, and
+// stop at free edges unless told to go on past them onto the complements.
 template <class Nuplet, class Datum, int N, class Tool = FamilyTool<Nuplet, Datum>>
 class FamilyMacroTool : public KROTopRibMacroTool {
  public:
@@ -219,10 +228,13 @@ class FamilyMacroTool : public KROTopRibMacroTool {
     }
     return _tool;
   }
+  bool IsStoppedByFreeEdge(int32_t) override { return _stoppedByFreeEdge; }
+  void SetStoppedByFreeEdge(bool stopped) { _stoppedByFreeEdge = stopped; }
 
  private:
   Datum _datum;
   KROTopRibTool* _tool = nullptr;
+  bool _stoppedByFreeEdge = true;
 };
 
 using SectionTool = FamilyTool<SectionNuplet, SectionPlane>;

@@ -2,6 +2,7 @@
 #define RibbonTestSupport_h
 // Helpers shared by the ribbon tests.
 #include <functional>
+#include <vector>
 
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -14,6 +15,20 @@ namespace ribbon_test {
 inline kro_test::Solid BoxB(KROGeoFactory* f, int freeze = 1) {
   return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
                                KROMathPoint(0, 0, 30), freeze);
+}
+
+// B's faces y = 0 and x = 0 (in that order) as one skin.
+inline kro_test::Solid CornerSkinB(KROGeoFactory* f) {
+  kro_test::Solid skin;
+  kro_test::StartSolid(f, skin);
+  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  kro_test::AddPolyhedronShell(
+      f, skin, skin.shell,
+      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
+                           KROMathVector(0, 0, 30)),
+      {faces[1], faces[2]});
+  skin.body->Completed(1, "RibbonSkin");
+  return skin;
 }
 
 // A test fixture (or parameterised fixture) with a factory of resolution

@@ -175,15 +175,7 @@ TEST_F(RibbonPropagation, OneStepAtATimeAndContinuity) {
 // B's faces x = 0 and y = 0 as a skin: the section rolls from x = 0 onto
 // y = 0 and stops at the free borders at both ends, open.
 TEST_F(RibbonPropagation, SkinSectionStopsAtFreeBorders) {
-  kro_test::Solid skin;
-  kro_test::StartSolid(f, skin);
-  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
-  kro_test::AddPolyhedronShell(
-      f, skin, skin.shell,
-      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
-                           KROMathVector(0, 0, 30)),
-      {faces[1], faces[2]});
-  skin.body->Completed(1, "RibbonSkin");
+  kro_test::Solid skin = ribbon_test::CornerSkinB(f);
   ribbon_test::SectionStep seed(f, skin, 1, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
   seed.Solve(1);
   ASSERT_EQ(seed.count, 1);
