@@ -180,18 +180,21 @@ TEST_F(PrismTest, CylinderFromADiscOfOneClosedEdge) {
 }
 
 // An open wire is extended at both ends, straight along its end tangents,
-// until it passes the box of the closure body (the rectangle [0,10]x[0,20])
-// grown by 0.2, and 0.2 beyond. Its end tangents turn by a quarter and a
-// half turn here, so it is closed by an arc bulging away from the wire, on
+// until it passes the box of the closure body (the rectangle [0,10]x[0,20]
+// by default) grown by 0.2, and 0.2 beyond. End tangents that turn (a
+// quarter and a half turn here) close it by an arc bulging away from the
+// wire, on
 // the circle through both ends and the point M at (1 + cos a) R from the
 // chord's middle, R half the box's diagonal and sin a = chord / 2R (a right
-// angle past 1). Volumes: the closed area times 4; the area is the
+// angle past 1). Ends running the same way are closed by the chord.
+// Volumes: the closed area times 4; the area is the
 // polygon of the extended wire plus the circular segment of height
 // (1 + cos a) R on the chord.
 struct ClosureCase {
   const char* name;
   std::vector<KROMathPoint> wire;
   int faces, added, given;  // the prism's faces, the closure's added and kept edges
+  double sketch = 10.0;     // the closure body: the rectangle [0,sketch]x[0,2 sketch]
 };
 
 // The segment of a circle cut off by a chord, on the side of height s.
@@ -205,7 +208,7 @@ class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface
 TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
   const ClosureCase& c = GetParam();
   KROBody* profile = Polyline(factory, c.wire);
-  KROBody* sketch = Rectangle(factory, 10, 20);
+  KROBody* sketch = Rectangle(factory, c.sketch, 2.0 * c.sketch);
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
   prism.SetProfileClosure(1, sketch);  // the sketch the ends lie on
   prism.Run();
@@ -238,7 +241,10 @@ TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
   const double chord = chain.front().DistanceTo(chain.back());
   const double R = 0.5 * box.GetDiagonalLength();
   const double a = chord > 2.0 * R ? 0.5 * KROPI : std::asin(chord / (2.0 * R));
-  const double area = std::fabs(polygon) + CircularSegment(chord, (1.0 + std::cos(a)) * R);
+  // Parallel end edges: closed by the chord alone.
+  const KROMathVector t1 = c.wire[1] - c.wire[0], t2 = c.wire.back() - c.wire[c.wire.size() - 2];
+  const bool straight = (t1 ^ t2).Norm() <= 1e-12 * t1.Norm() * t2.Norm() && t1 * t2 > 0.0;
+  const double area = std::fabs(polygon) + (straight ? 0.0 : CircularSegment(chord, (1.0 + std::cos(a)) * R));
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 4.0 * area, 4.0 * area * 1e-7);
   KROListPtrKROCell added, given;
@@ -262,7 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A half turn; a short chord: the major arc of the circle of radius R.
         ClosureCase{"ThreeEdges",
                     {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0), KROMathPoint(0, 5, 0)},
-                    8, 3, 3}),
+                    8, 3, 3},
+        // A spiral whose ends both run along +x: the straight chord. The
+        // small sketch lies behind the end, which is extended by 0.2 alone.
+        ClosureCase{"ParallelEnds",
+                    {KROMathPoint(0, 0, 0), KROMathPoint(20, 0, 0), KROMathPoint(20, 20, 0), KROMathPoint(0, 20, 0),
+                     KROMathPoint(0, 10, 0), KROMathPoint(10, 10, 0)},
+                    10, 3, 5, 1.0}),
     [](const ::testing::TestParamInfo<ClosureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, ProfileClosureRefusals) {
