@@ -3,7 +3,9 @@
 // plane; at each node the edges leaving it are ordered by the angle of
 // their tangents (curvature breaking ties); loops are traced with the
 // material on the left, outer loops (positive area) receive the holes they
-// contain, and each outer loop becomes a new face.
+// contain, and each outer loop becomes a new face. On a plane, the areas of
+// loops of lines and arcs are exact (no polygon), and the holes of a single
+// outer loop are its own without classification.
 #include "KROKernelTolerances.h"
 #include "KROTopFaceSplitter.h"
 
