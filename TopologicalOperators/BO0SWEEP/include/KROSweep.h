@@ -143,6 +143,20 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void GeoExtrude();
   virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
   virtual void CenterExtrapole() {}
+  // The open profile wire extended at its ends up to the profile limits
+  // (their propagation body when it closes, else their limiting element;
+  // "TopOpInInvalidProfileBody" without either): to pass a plane, or the
+  // element's box. A revolution's Next/Thru/Last profile limit learns its
+  // axis reversal from the end tangent, and status 1 when that tangent lies
+  // in the reference plane. Answers the profile itself when no profile
+  // limit stops anywhere, else a new body.
+  virtual KROBody* ProfileExtrapole(KROBody* profile);
+  KROBody* ProfileExtrapoleBasic(KROBody* profile, double length);
+  // The extended open wire closed into one planar face: by a straight
+  // segment when its end tangents are within half a degree of each other,
+  // else by an arc bulging along the turn of the tangents, of the radius
+  // of the profile limits' elements ("TopOpInInvalidProfileBody" for a
+  // profile other than one wire, or one that spans no plane).
   virtual KROBody* ProfileClose(KROBody* profile);
   // The corners of a one-wire profile of straight edges in the wire's
   // order ("TopOpInInvalidProfileBody" for an edge without vertices or

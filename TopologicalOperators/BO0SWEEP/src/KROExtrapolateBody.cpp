@@ -18,6 +18,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
 #include "KROSurParam.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpIntError.h"
@@ -49,6 +50,17 @@ void Report(KROPLXJournalList* journal, int type, KROGeometry* from, KROGeometry
   if (from) origins.Append(from);
   if (to) results.Append(to);
   journal->Report(type, origins, results, info);
+}
+
+// Whether the vertex bounds exactly one edge of the wire.
+bool WireEnd(KRODomain* wire, KROVertex* vertex) {
+  int uses = 0;
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    KROVertex *s = nullptr, *t = nullptr;
+    static_cast<KROEdge*>(wire->GetCell(k))->GetVertices(&s, &t);
+    uses += (s == vertex) + (t == vertex);
+  }
+  return uses == 1;
 }
 
 // The eight corners of a box (empty or absent: the origin, eight times).
@@ -215,6 +227,22 @@ void KROExtrapolateBody::Run() {
       if (edge || s == t) Bad(15, "TopOpIntBadTopology");
       edge = e;
       side = s == vertex ? 1 : -1;
+    }
+    // An earlier extension made a new body: the vertex is its copy at the
+    // same point, at one end of the wire.
+    for (int32_t k = 1; !edge && i > 0 && vertex->GetPoint() && k <= wire->GetNbCellUses(); ++k) {
+      auto* e = static_cast<KROEdge*>(wire->GetCell(k));
+      KROVertex *s = nullptr, *t = nullptr;
+      e->GetVertices(&s, &t);
+      for (KROVertex* copy : {s, t})
+        if (copy && copy->GetPoint() &&
+            copy->GetPoint()->GetMathPoint().DistanceTo(vertex->GetPoint()->GetMathPoint()) <=
+                _factory->GetResolution(0) &&
+            WireEnd(wire, copy)) {
+          edge = e;
+          side = copy == s ? 1 : -1;
+          vertex = copy;
+        }
     }
     if (!edge) Bad(15, "TopOpIntBadTopology");
     int16_t orientation = 1;

@@ -467,7 +467,16 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;
-  std::vector<KROMathPoint> chain = StraightChain(profile);
+  // First up to the profile limits, if any.
+  KROBody* extended = ProfileExtrapole(profile);
+  std::vector<KROMathPoint> chain;
+  try {
+    chain = StraightChain(extended);
+  } catch (...) {
+    if (extended != profile) _factory->Remove(extended, 0);
+    throw;
+  }
+  if (extended != profile) _factory->Remove(extended, 0);
   const KROMathPoint tail = axis.ProjectPoint(chain.back()), head = axis.ProjectPoint(chain.front());
   if (tail.DistanceTo(chain.back()) > resolution) chain.push_back(tail);
   if (head.DistanceTo(chain.front()) > resolution) chain.push_back(head);

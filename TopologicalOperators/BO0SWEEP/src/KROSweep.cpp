@@ -617,39 +617,6 @@ std::vector<KROMathPoint> KROSweep::StraightChain(KROBody* profile) const {
   return chain;
 }
 
-KROBody* KROSweep::ProfileClose(KROBody* profile) {
-  // An open wire of straight edges in one plane is closed by the segment
-  // between its ends, into one planar face. A profile with faces, or a
-  // wire closed already, is swept as it is.
-  if (profile->GetNbDomains() == 1 && profile->GetDomain(1)->GetLowDimension() == 2) return profile;
-  if (profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
-    RaiseInput(2, "TopOpInInvalidProfileBody");
-  KROVertex *first = nullptr, *last = nullptr;
-  KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
-  int16_t firstSide = 0, lastSide = 0;
-  GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
-  if (first == last) return profile;
-  const double resolution = _factory->GetResolution(0);
-  const std::vector<KROMathPoint> chain = StraightChain(profile);
-  // The plane of the chain (the sum of the fan's cross products, zero for
-  // corners on one line: nothing to close into a face).
-  KROMathVector normal;
-  for (size_t k = 1; k + 1 < chain.size(); ++k) normal = normal + ((chain[k] - chain[0]) ^ (chain[k + 1] - chain[0]));
-  const KROMathVector u = chain.back() - chain.front();
-  if (chain.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
-    RaiseInput(2, "TopOpInInvalidProfileBody");
-  normal = normal * (1.0 / normal.Norm());
-  const KROMathVector e1 = u * (1.0 / u.Norm()), e2 = normal ^ e1;
-  KROPlane* plane = _factory->CreatePlane(chain.front(), e1, e2);
-  std::vector<KROSurParam> corners;
-  for (const KROMathPoint& p : chain) {
-    const KROMathVector v = p - chain.front();
-    if (std::fabs(v * normal) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    corners.emplace_back(v * e1, v * e2);
-  }
-  return KROPolygon(_factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr);
-}
-
 void KROSweep::GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given) {
   KROBody* swept = _closedProfile ? _closedProfile : _profile;
   if (!_closure || !swept || !_givenProfile) return;

@@ -3,6 +3,7 @@
 // the refusals made before anything is built.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -33,6 +34,8 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROMathBox.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
 
@@ -176,33 +179,80 @@ TEST_F(PrismTest, CylinderFromADiscOfOneClosedEdge) {
   EXPECT_NEAR(mass.GetVolume(), 250.0 * KROPI, 250.0 * KROPI * 1e-7);
 }
 
-// Profile closure: an open wire is closed by the segment between its ends,
-// a closed profile is swept as it is. Volumes: the closed area times 4.
+// An open wire is extended at both ends, straight along its end tangents,
+// until it passes the box of the closure body (the rectangle [0,10]x[0,20]
+// by default) grown by 0.2, and 0.2 beyond. End tangents that turn (a
+// quarter and a half turn here) close it by an arc bulging away from the
+// wire, on
+// the circle through both ends and the point M at (1 + cos a) R from the
+// chord's middle, R half the box's diagonal and sin a = chord / 2R (a right
+// angle past 1). Ends running the same way are closed by the chord.
+// Volumes: the closed area times 4; the area is the
+// polygon of the extended wire plus the circular segment of height
+// (1 + cos a) R on the chord.
 struct ClosureCase {
   const char* name;
-  std::vector<KROMathPoint> wire;  // empty: the rectangle [0,10]x[0,20] face
-  double volume;
+  std::vector<KROMathPoint> wire;
   int faces, added, given;  // the prism's faces, the closure's added and kept edges
+  double sketch = 10.0;     // the closure body: the rectangle [0,sketch]x[0,2 sketch]
 };
+
+// The segment of a circle cut off by a chord, on the side of height s.
+double CircularSegment(double chord, double s) {
+  const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
+  return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
+}
 
 class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface<ClosureCase> {};
 
 TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
   const ClosureCase& c = GetParam();
-  KROBody* profile = c.wire.empty() ? Rectangle(factory, 10, 20) : Polyline(factory, c.wire);
+  KROBody* profile = Polyline(factory, c.wire);
+  KROBody* sketch = Rectangle(factory, c.sketch, 2.0 * c.sketch);
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
-  prism.SetProfileClosure(1, Rectangle(factory, 10, 20));  // the sketch the ends lie on
+  prism.SetProfileClosure(1, sketch);  // the sketch the ends lie on
   prism.Run();
   KROBody* result = prism.GetResult();
   EXPECT_EQ(Defect(result), "");
   EXPECT_EQ(Count(result, 2), c.faces);
+  // The extended ends, from the sketch's box.
+  const KROMathBox box = BoxCalculation(sketch);
+  auto extend = [&](const KROMathPoint& p, const KROMathPoint& from) {
+    const KROMathVector d = (p - from) * (1.0 / (p - from).Norm());
+    double reach = 0.0;
+    for (int i = 0; i < 8; ++i) {
+      const KROMathPoint corner((i & 1 ? box.GetHigh() : box.GetLow()).GetX() + (i & 1 ? 0.2 : -0.2),
+                                (i & 2 ? box.GetHigh() : box.GetLow()).GetY() + (i & 2 ? 0.2 : -0.2), 0.0);
+      reach = std::max(reach, (corner - p) * d);
+    }
+    return p + (reach + 0.2) * d;
+  };
+  std::vector<KROMathPoint> chain = c.wire;
+  chain.front() = extend(c.wire[0], c.wire[1]);
+  chain.back() = extend(c.wire.back(), c.wire[c.wire.size() - 2]);
+  chain.insert(chain.begin() + 1, c.wire.front());
+  chain.insert(chain.end() - 1, c.wire.back());
+  double polygon = 0.0;
+  for (size_t k = 0; k < chain.size(); ++k) {
+    const KROMathPoint& p = chain[k];
+    const KROMathPoint& q = chain[(k + 1) % chain.size()];
+    polygon += 0.5 * (p.GetX() * q.GetY() - q.GetX() * p.GetY());
+  }
+  const double chord = chain.front().DistanceTo(chain.back());
+  const double R = 0.5 * box.GetDiagonalLength();
+  const double a = chord > 2.0 * R ? 0.5 * KROPI : std::asin(chord / (2.0 * R));
+  // Parallel end edges: closed by the chord alone.
+  const KROMathVector t1 = c.wire[1] - c.wire[0], t2 = c.wire.back() - c.wire[c.wire.size() - 2];
+  const bool straight = (t1 ^ t2).Norm() <= 1e-12 * t1.Norm() * t2.Norm() && t1 * t2 > 0.0;
+  const double area = std::fabs(polygon) + (straight ? 0.0 : CircularSegment(chord, (1.0 + std::cos(a)) * R));
   KRODynMassProperties3DPLX mass(result, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  EXPECT_NEAR(mass.GetVolume(), 4.0 * area, 4.0 * area * 1e-7);
   KROListPtrKROCell added, given;
   prism.GetProfileCell(added, given);
   EXPECT_EQ(added.Size(), c.added);
   EXPECT_EQ(given.Size(), c.given);
   EXPECT_EQ(profile->GetNbDomains(), 1);  // the caller's profile is unchanged
+  EXPECT_EQ(Count(profile, 1), static_cast<int>(c.wire.size()) - 1);
   // Closure off: nothing closed, both lists untouched.
   prism.SetProfileClosure(0, nullptr);
   KROListPtrKROCell none, kept;
@@ -213,11 +263,18 @@ TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
 INSTANTIATE_TEST_SUITE_P(
     Profiles, ProfileClosure,
     ::testing::Values(
-        ClosureCase{"Corner", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)}, 100.0, 5, 1, 2},
+        // A quarter turn; the chord is longer than the diameter (a = pi/2).
+        ClosureCase{"Corner", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)}, 7, 3, 2},
+        // A half turn; a short chord: the major arc of the circle of radius R.
         ClosureCase{"ThreeEdges",
                     {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0), KROMathPoint(0, 5, 0)},
-                    200.0, 6, 1, 3},
-        ClosureCase{"ClosedFace", {}, 800.0, 6, 0, 4}),
+                    8, 3, 3},
+        // A spiral whose ends both run along +x: the straight chord. The
+        // small sketch lies behind the end, which is extended by 0.2 alone.
+        ClosureCase{"ParallelEnds",
+                    {KROMathPoint(0, 0, 0), KROMathPoint(20, 0, 0), KROMathPoint(20, 20, 0), KROMathPoint(0, 20, 0),
+                     KROMathPoint(0, 10, 0), KROMathPoint(10, 10, 0)},
+                    10, 3, 5, 1.0}),
     [](const ::testing::TestParamInfo<ClosureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, ProfileClosureRefusals) {
@@ -236,6 +293,10 @@ TEST_F(PrismTest, ProfileClosureRefusals) {
                  KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
   alone.SetProfileClosure(1, nullptr);
   EXPECT_EQ(kro_test_support::RaisedError([&] { alone.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  // A face is no wire to close.
+  KROPrism face(factory, Rectangle(factory, 10, 20), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
+  face.SetProfileClosure(1, Rectangle(factory, 10, 20));
+  EXPECT_EQ(kro_test_support::RaisedError([&] { face.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
 }
 
 TEST_F(PrismTest, SkinFromAnOpenWire) {

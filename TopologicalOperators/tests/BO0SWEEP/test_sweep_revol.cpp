@@ -24,6 +24,8 @@
 #include "KROPlane.h"
 #include "KROPolygon.h"
 #include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROMathBox.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
 
@@ -186,6 +188,53 @@ INSTANTIATE_TEST_SUITE_P(
                       OnAxisCase{"Sphere", 1, 2.0 * KROPI, 500.0 * KROPI / 3.0, 2, 2, 2},
                       OnAxisCase{"ClosedSegment", 2, 2.0 * KROPI, 24.0 * KROPI, -1, -1, -1}),
     [](const ::testing::TestParamInfo<OnAxisCase>& info) { return std::string(info.param.name); });
+
+// Profile limits on a block ([-6,6]^2 x [-1,5]) close an L-shaped wire
+// about the axis: its end along the axis is extended past the block and
+// 0.2 beyond, its end toward the axis by 0.2, then both ends are closed
+// to the axis. A Next/Last limit learns the way the end runs along the
+// axis: an end tangent normal to the axis lies in the reference plane and
+// gets status 1 (the end crosses the axis), no reversal; an end running
+// against the axis is reverted. Volume: the cylinder of radius 4 up to the
+// extended end.
+struct ProfileLimitCase {
+  const char* name;
+  std::vector<std::pair<double, double>> wire;  // (x, z)
+  KROLimitType type;
+  int startStatus, endStatus, endReverted;
+  double low, high;  // the closed profile's extent along the axis, from the block's box
+};
+
+class ProfileLimitStatus : public OperatorTest, public ::testing::WithParamInterface<ProfileLimitCase> {};
+
+TEST_P(ProfileLimitStatus, FromTheEndTangents) {
+  const ProfileLimitCase& c = GetParam();
+  KROBody* block = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, -1), KROMathPoint(6, -6, -1),
+                                         KROMathPoint(-6, 6, -1), KROMathPoint(-6, -6, 5)).body;
+  KRORevol revol(factory, XZPolyline(factory, c.wire), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  revol.SetProfileClosure(1, nullptr);
+  for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, c.type, 0, 0.0, nullptr, block, Closing, 0);
+  revol.Run();
+  EXPECT_EQ(revol.GetLimit(StartProfile)->GetStatus(), c.startStatus);
+  EXPECT_EQ(revol.GetLimit(StartProfile)->IsAxisReverted(), 0);
+  EXPECT_EQ(revol.GetLimit(EndProfile)->GetStatus(), c.endStatus);
+  EXPECT_EQ(revol.GetLimit(EndProfile)->IsAxisReverted(), c.endReverted);
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  const KROMathBox box = BoxCalculation(block);
+  const double z0 = c.low < 0.0 ? box.GetLow().GetZ() - 0.2 : c.low;
+  const double z1 = c.high > 4.0 ? box.GetHigh().GetZ() + 0.2 : c.high;
+  const double volume = 16.0 * KROPI * (z1 - z0);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wires, ProfileLimitStatus,
+    ::testing::Values(ProfileLimitCase{"Up", {{2, 0}, {4, 0}, {4, 3}}, NextAlongAxis, 1, 0, 0, 0.0, 5.0},
+                      ProfileLimitCase{"Down", {{2, 3}, {4, 3}, {4, 0}}, LastAlongAxis, 1, 0, 1, -1.0, 3.0}),
+    [](const ::testing::TestParamInfo<ProfileLimitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RevolTest, AnglesAndRefusals) {
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);

@@ -3,7 +3,9 @@
 // plane; at each node the edges leaving it are ordered by the angle of
 // their tangents (curvature breaking ties); loops are traced with the
 // material on the left, outer loops (positive area) receive the holes they
-// contain, and each outer loop becomes a new face.
+// contain, and each outer loop becomes a new face. On a plane, the areas of
+// loops of lines and arcs are exact (no polygon), and the holes of a single
+// outer loop are its own without classification.
 #include "KROKernelTolerances.h"
 #include "KROTopFaceSplitter.h"
 
@@ -429,11 +431,73 @@ void Splitter::HoldPCurve(const Half& h) {
   }
 }
 
+// The signed area and the (u, v) extent of a loop of straight and circular
+// elements, exactly (the classifier would polygonise them): straight runs
+// by the shoelace term, circular runs by their centre's term plus r^2 times
+// half the angle swept. False unless the surface is a plane (whose
+// parameters do not wrap) and every element is a line or circle on it.
+bool ExactLoopArea(const std::vector<KROBoundaryElement>& elements, const KROSurface* surface, double& area,
+                   double& size) {
+  if (!dynamic_cast<const KROPlane*>(surface)) return false;
+  double sum = 0.0, u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  bool any = false;
+  auto extend = [&](double u, double v) {
+    u0 = any ? std::min(u0, u) : u;
+    u1 = any ? std::max(u1, u) : u;
+    v0 = any ? std::min(v0, v) : v;
+    v1 = any ? std::max(v1, v) : v;
+    any = true;
+  };
+  auto wrap = [](double a) {
+    while (a > KROPI) a -= 2.0 * KROPI;
+    while (a <= -KROPI) a += 2.0 * KROPI;
+    return a;
+  };
+  for (const KROBoundaryElement& el : elements) {
+    if (!el.pcurve || el.pcurve->GetSurface() != surface) return false;
+    KROMathPoint2D a, b;
+    el.pcurve->EvaluateUV(el.start, &a);
+    el.pcurve->EvaluateUV(el.end, &b);
+    extend(a.GetX(), a.GetY());
+    extend(b.GetX(), b.GetY());
+    if (dynamic_cast<const KROPLine*>(el.pcurve)) {
+      sum += a.GetX() * b.GetY() - b.GetX() * a.GetY();
+      continue;
+    }
+    const auto* circle = dynamic_cast<const KROPCircle*>(el.pcurve);
+    if (!circle) return false;
+    const double cu = circle->GetCenter().GetU(), cv = circle->GetCenter().GetV();
+    const double r = std::hypot(a.GetX() - cu, a.GetY() - cv);
+    // The angle swept, by quarters of the run (each under half a turn).
+    double swept = 0.0, previous = std::atan2(a.GetY() - cv, a.GetX() - cu);
+    for (int k = 1; k <= 4; ++k) {
+      KROMathPoint2D q;
+      el.pcurve->EvaluateUV(el.start + 0.25 * k * (el.end - el.start), &q);
+      const double angle = std::atan2(q.GetY() - cv, q.GetX() - cu);
+      swept += wrap(angle - previous);
+      previous = angle;
+    }
+    sum += r * r * swept + cu * (b.GetY() - a.GetY()) - cv * (b.GetX() - a.GetX());
+    // The circle's extreme points within the run.
+    const double start = std::atan2(a.GetY() - cv, a.GetX() - cu);
+    for (int k = 0; k < 4; ++k) {
+      const double axis = 0.5 * KROPI * k;
+      double ahead = std::fmod((swept >= 0.0 ? axis - start : start - axis), 2.0 * KROPI);
+      if (ahead < 0.0) ahead += 2.0 * KROPI;
+      if (ahead <= std::fabs(swept)) extend(cu + r * std::cos(axis), cv + r * std::sin(axis));
+    }
+  }
+  area = 0.5 * sum;
+  size = std::max(u1 - u0, v1 - v0);
+  return any;
+}
+
 std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops) {
   // Classifier and signed area of every loop (positive: outer).
   struct LoopInfo {
     std::unique_ptr<KROClassifier2D> classifier;
     double area = 0.0;
+    double size = 0.0;  // the larger extent of the loop in (u, v)
     std::vector<int> holes;
   };
   std::vector<LoopInfo> infos(loops.size());
@@ -452,18 +516,20 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
     }
     infos[i].classifier.reset(new KROClassifier2D(_surface, _tol));
     infos[i].classifier->AddLoop(elements);
+    if (ExactLoopArea(elements, _surface, infos[i].area, infos[i].size)) {
+      infos[i].area *= _orientation;
+      continue;
+    }
     infos[i].area = _orientation * infos[i].classifier->GetLoopArea(0);
-  }
-  // A loop of no area (a cutting edge along the boundary, a slit) bounds
-  // nothing.
-  auto negligible = [&](size_t i) {
     const KROSurLimits box = infos[i].classifier->GetBox();
     double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     box.GetLow().GetParams(u0, v0);
     box.GetHigh().GetParams(u1, v1);
-    const double size = std::max(u1 - u0, v1 - v0);
-    return std::fabs(infos[i].area) <= _tol * std::max(size, _tol);
-  };
+    infos[i].size = std::max(u1 - u0, v1 - v0);
+  }
+  // A loop of no area (a cutting edge along the boundary, a slit) bounds
+  // nothing.
+  auto negligible = [&](size_t i) { return std::fabs(infos[i].area) <= _tol * std::max(infos[i].size, _tol); };
   std::vector<size_t> outers, holes;
   for (size_t i = 0; i < loops.size(); ++i) {
     if (negligible(i)) continue;
@@ -475,7 +541,12 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
     KROMathPoint2D p;
     h.pcurve->EvaluateUV(0.5 * (h.ta + h.tb), &p);
     size_t best = loops.size();
+    // On a plane, a hole of the face lies in one of its pieces: with a
+    // single piece, in that one.
+    const bool only = outers.size() == 1 && dynamic_cast<const KROPlane*>(_surface);
+    if (only) best = outers.front();
     for (size_t oi : outers) {
+      if (only) break;
       if (infos[oi].classifier->Classify(p.GetX(), p.GetY()) != 1) continue;
       if (best == loops.size() || infos[oi].area < infos[best].area) best = oi;
     }

@@ -1,0 +1,221 @@
+// Profile closure: an open profile wire is first extended at its two ends
+// up to the profile limits (straight along the end tangents, by the body
+// extrapolation), then closed into one planar face.
+//
+// The closing curve joins the extended ends in the profile's plane:
+// - end tangents within half a degree of each other: the straight segment;
+// - otherwise an arc through both ends and a third point M. With d the
+//   chord, m its middle, R half the diagonal of the profile limits'
+//   elements' box and a = asin(|d| / 2R) (a right angle for a longer
+//   chord), M lies at (1 + cos a) R from m, across the chord on the side the
+//   tangents turn to (t2 - t1). For a short chord that is the far point of
+//   the circle of radius R through both ends.
+// The face is a skin of the plane bounded by the wire's segments and the
+// closing curve.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrapolateBody.h"
+#include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathLine.h"
+#include "KROPCircle.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROSkinOperator.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
+#include "KROVertex.h"
+
+namespace {
+
+// The closing element of a profile limit: its propagation body when it
+// closes, else its limiting geometry.
+KROGeometry* ClosingElement(const KROSweepLimit* limit) {
+  if (limit->GetPropagationFlag() == Closing && limit->GetPropagationBody()) return limit->GetPropagationBody();
+  return limit->GetLimit();
+}
+
+bool StopsAtBody(KROLimitType type) {
+  return type == NextAlongAxis || type == ThruNextAlongAxis || type == LastAlongAxis;
+}
+
+}  // namespace
+
+KROBody* KROSweep::ProfileExtrapole(KROBody* profile) { return ProfileExtrapoleBasic(profile, 0.0); }
+
+KROBody* KROSweep::ProfileExtrapoleBasic(KROBody* profile, double length) {
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
+  int16_t firstSide = 0, lastSide = 0;
+  GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
+  if (first == last) return profile;
+  const bool revolution = GetSweepType() == KROSweepRevolution;
+  const bool extending = std::any_of(std::begin(_limits) + StartProfile, std::end(_limits),
+                                     [](const auto& l) { return l && l->GetType() != OffsetFromProfile; });
+  if (!extending) return profile;
+  KROExtrapolateBody op(_factory, profile, GetBodyCommonSupport(profile), _topReport, 0.2);
+  if (revolution || GetSweepType() == KROSweepGeneral) op.SetReplaceMode();
+  KROMathBox around(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 0));
+  around.Inflate(length + 0.2);
+  // A revolution's axis: through its reference plane's origin, along its
+  // normal.
+  const KROMathPlane reference = revolution ? GetRefPlane() : KROMathPlane();
+  const KROMathLine axisLine(reference.GetOrigin(), reference.GetNormal());
+  const KROMathDirection axisDirection(reference.GetNormal());
+  KRODomain* wire = profile->GetDomain(1);
+  // The limits' boxes outlive the calls that hand them over.
+  KROMathBox boxes[2];
+  KROMathPlane planes[2];
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROSweepLimit* limit = _limits[id].get();
+    if (!limit || limit->GetType() == OffsetFromProfile) continue;
+    KROGeometry* element = ClosingElement(limit);
+    if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+    const int k = id == StartProfile ? 0 : 1;
+    KROVertex* vertex = k == 0 ? first : last;
+    if (auto* plane = dynamic_cast<KROPlane*>(element)) {
+      planes[k] = plane->GetMathPlane();
+      op.SetLimitToExtrapolate(vertex, &around, &planes[k], revolution ? &axisLine : nullptr);
+    } else {
+      boxes[k] = BoxCalculation(element);
+      if (revolution)
+        op.SetLimitToExtrapolate(vertex, &axisDirection, &boxes[k]);
+      else
+        op.SetLimitToExtrapolate(vertex, &around, &boxes[k]);
+    }
+    if (!revolution || !StopsAtBody(limit->GetType())) continue;
+    // Which way the extended end turns about the axis: along the reference
+    // plane's normal or against it; an end tangent in that plane turns
+    // neither way and crosses the axis (status 1).
+    KROEdge* edge = k == 0 ? firstEdge : lastEdge;
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    KROMathVector t = edge->GetCurve()->EvalFirstDeriv(vertex == v0 ? p0 : p1);
+    if (k == 0) t = -1.0 * t;
+    int16_t o = 1;
+    for (int32_t c = 1; c <= wire->GetNbCellUses(); ++c)
+      if (wire->GetCell(c, &o) == edge) break;
+    const double x = KROMathVector(reference.GetNormal()) * t;
+    if (std::fabs(x) <= kro_tol::AngularResolution(_factory) * t.Norm()) {
+      limit->SetStatus(1);
+      limit->SetAxisReversion(0);
+    } else {
+      limit->SetAxisReversion((x < 0.0 && o == 1) || (x > 0.0 && o == -1));
+    }
+  }
+  op.Run();
+  return op.GetResult();
+}
+
+KROBody* KROSweep::ProfileClose(KROBody* profile) {
+  if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
+    RaiseInput(2, "TopOpInInvalidProfileBody");
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
+  int16_t firstSide = 0, lastSide = 0;
+  GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
+  if (first == last) return profile;  // closed already
+  KROBody* extended = ProfileExtrapole(profile);
+  struct Drop {
+    KROGeoFactory* f;
+    KROBody* given;
+    KROBody* body;
+    ~Drop() {
+      if (body != given && f->IsValidObject(body)) f->Remove(body, 0);
+    }
+  } drop{_factory, profile, extended};
+  const double resolution = _factory->GetResolution(0);
+  const std::vector<KROMathPoint> chain = StraightChain(extended);
+  // The plane of the chain (the sum of the fan's cross products, zero for
+  // corners on one line: nothing to close into a face).
+  KROMathVector normal;
+  for (size_t k = 1; k + 1 < chain.size(); ++k) normal = normal + ((chain[k] - chain[0]) ^ (chain[k + 1] - chain[0]));
+  const KROMathVector u = chain.back() - chain.front();
+  if (chain.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
+    RaiseInput(2, "TopOpInInvalidProfileBody");
+  normal = normal * (1.0 / normal.Norm());
+  const KROMathVector e1 = u * (1.0 / u.Norm()), e2 = normal ^ e1;
+  KROPlane* plane = _factory->CreatePlane(chain.front(), e1, e2);
+  std::vector<KROSurParam> corners;
+  for (const KROMathPoint& p : chain) {
+    const KROMathVector v = p - chain.front();
+    if (std::fabs(v * normal) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    corners.emplace_back(v * e1, v * e2);
+  }
+  std::vector<KROPCurve*> loop;
+  std::vector<int16_t> orientations;
+  for (size_t k = 0; k + 1 < corners.size(); ++k) {
+    loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
+    orientations.push_back(1);
+  }
+  // The end tangents, in the plane's parameters: along the wire at its
+  // start and at its end.
+  const KROSurParam& uv0 = corners.front();
+  const KROSurParam& uv1 = corners.back();
+  const double t1u = corners[1].GetU() - uv0.GetU(), t1v = corners[1].GetV() - uv0.GetV();
+  const size_t n = corners.size();
+  const double t2u = uv1.GetU() - corners[n - 2].GetU(), t2v = uv1.GetV() - corners[n - 2].GetV();
+  const double turn = std::atan2(t1u * t2v - t1v * t2u, t1u * t2u + t1v * t2v);
+  if (std::fabs(turn) < 0.5 * KROPI / 180.0) {
+    loop.push_back(_factory->CreatePLine(uv1, uv0, plane));
+    orientations.push_back(1);
+  } else {
+    KROMathBox box;
+    for (KROLimit id : {StartProfile, EndProfile})
+      if (_limits[id] && ClosingElement(_limits[id].get())) box.AddInside(BoxCalculation(ClosingElement(_limits[id].get())));
+    const double R = box.IsEmpty() ? 0.0 : 0.5 * box.GetDiagonalLength();
+    const double du = uv1.GetU() - uv0.GetU(), dv = uv1.GetV() - uv0.GetV();
+    const double chord = std::hypot(du, dv);
+    if (R <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    // Across the chord, toward the turn of the tangents (the plane is
+    // orthonormal: its parameters are lengths).
+    const double Du = t2u / std::hypot(t2u, t2v) - t1u / std::hypot(t1u, t1v);
+    const double Dv = t2v / std::hypot(t2u, t2v) - t1v / std::hypot(t1u, t1v);
+    double nu = -dv / chord, nv = du / chord;
+    if (nu * Du + nv * Dv < 0.0) {
+      nu = -nu;
+      nv = -nv;
+    }
+    const double x = chord / (2.0 * R);
+    const double a = x > 1.0 ? 0.5 * KROPI : std::asin(x);
+    const double mu = 0.5 * (uv0.GetU() + uv1.GetU()), mv = 0.5 * (uv0.GetV() + uv1.GetV());
+    const double s = (std::cos(a) + 1.0) * R;  // from the chord's middle to M
+    // The circle through both ends and M: its centre on the bisector.
+    const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
+    const double cu = mu + (s - rho) * nu, cv = mv + (s - rho) * nv;
+    double from = std::atan2(uv1.GetV() - cv, uv1.GetU() - cu);
+    double to = std::atan2(uv0.GetV() - cv, uv0.GetU() - cu);
+    const double through = std::atan2(mv + s * nv - cv, mu + s * nu - cu);
+    auto ahead = [](double start, double angle) {
+      double d = std::fmod(angle - start, 2.0 * KROPI);
+      return d < 0.0 ? d + 2.0 * KROPI : d;
+    };
+    // Counter-clockwise from the end to the start when that way passes M,
+    // else counter-clockwise from the start, run backwards.
+    const bool forward = ahead(from, through) < ahead(from, to);
+    const double low = forward ? from : to;
+    const double high = low + ahead(low, forward ? to : from);
+    loop.push_back(_factory->CreatePCircle(rho, KROSurParam(cu, cv), low, high, plane));
+    orientations.push_back(forward ? 1 : -1);
+  }
+  KROSkinOperator skin(_factory, static_cast<int>(loop.size()), loop.data(), orientations.data(), nullptr,
+                       KROBodyFreezeOn, nullptr);
+  skin.Run();
+  return skin.GetResult();
+}
