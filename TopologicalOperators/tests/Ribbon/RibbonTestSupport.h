@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "KROError.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLoop.h"
 #include "KROSolidFixtures.h"
 
 namespace ribbon_test {
@@ -14,6 +16,15 @@ namespace ribbon_test {
 inline kro_test::Solid BoxB(KROGeoFactory* f, int freeze = 1) {
   return kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
                                KROMathPoint(0, 0, 30), freeze);
+}
+
+// The face's first loop of that location (1 outer, -1 inner), or null.
+inline KROLoop* LoopAt(KROFace* face, int location) {
+  for (int i = 1; i <= face->GetNbDomains(); ++i) {
+    KRODomain* d = face->GetDomain(i);
+    if (d && d->GetLowDimension() == 1 && d->GetLocation() == location) return static_cast<KROLoop*>(d);
+  }
+  return nullptr;
 }
 
 // A test fixture (or parameterised fixture) with a factory of resolution

@@ -261,6 +261,46 @@ TEST_F(RibbonOperator, CleanUpOfTheBody) {
   }
 }
 
+// Deleting a volume's outer shell leaves the volume without its boundary:
+// in mode 2 the lump holding it goes too, even when listed to keep, while
+// the wire stays; mode 1 keeps the lump. The outer shell's 6 faces go and
+// are reported deleted; the cavity stays with the volume.
+TEST_F(RibbonOperator, OuterShellTakesItsLumpWithIt) {
+  for (int32_t mode : {2, 1}) {
+    SCOPED_TRACE(mode);
+    kro_test::Solid s = BoxWithCavity(f);
+    KRODomain* lump = s.body->GetDomain(1);
+    KROWire* wire = s.body->CreateWire();
+    s.body->AddDomain(wire);
+    KROListPtrKROCell outerFaces;
+    s.shell->GetAllCells(outerFaces, 2);
+    ASSERT_EQ(outerFaces.Size(), 6);
+    KROPLXJournalList journal;
+    IdleOp op(&journal, s.body);
+    op.SetCleanUpMode(mode);
+    op.AddDomainsToKeep();
+    op.AddShellToDelete(s.shell);
+    op.Run(0);
+    const std::vector<KRODomain*> after = Domains(s.body);
+    if (mode == 2)
+      EXPECT_EQ(after, std::vector<KRODomain*>{wire});
+    else
+      EXPECT_EQ(after, (std::vector<KRODomain*>{lump, wire}));
+    int left = 0, reported = 0;
+    for (int32_t i = 1; i <= 6; ++i) {
+      if (f->IsValidObject(outerFaces[i])) ++left;
+      for (KROPLXJournal* j = journal.Next(); j; j = journal.Next(j))
+        if (auto* item = dynamic_cast<KROPLXJournalItem*>(j))
+          if (item->GetType() == 26 && item->GetOldObjects().Size() == 1 && item->GetOldObjects()[1] == outerFaces[i])
+            ++reported;
+    }
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(reported, 6);
+    ASSERT_EQ(s.volume->GetNbDomains(), 1);
+    EXPECT_EQ(s.volume->GetDomain(1)->GetLocation(), -1);
+  }
+}
+
 // The finish flag: with 1 the body's newer objects that nothing uses go
 // and the body is completed and frozen; with 0 neither.
 TEST_F(RibbonOperator, FinishFlag) {
