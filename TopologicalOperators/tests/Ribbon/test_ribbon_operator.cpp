@@ -502,10 +502,8 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
   KROListPtrKRODomain domains;
   domains.Append(box.shell);
   ribbon_test::SectionMacroTool macro(f->CreateBody(), bodies, domains, plane);
-  // Solutions found again later come from macro tools of their own (a
-  // tool carries the contacts of the ribbon's last step).
-  ribbon_test::SectionMacroTool again1(f->CreateBody(), bodies, domains, plane);
-  ribbon_test::SectionMacroTool again2(f->CreateBody(), bodies, domains, plane);
+  // Solutions found again later come from the same macro tool, whose tool
+  // last solved the ribbon's last step.
   // Three candidate solutions: x = 0 (chosen), x = 10, and the box's top
   // face missed by the plane (no inside piece: covered at once).
   KROListPtrKROTopRibNuplet* lists = SolveOnFaces(macro, box, {2, 3, 5});
@@ -534,7 +532,7 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
     // ribbon (the copy leaves out the ribbon itself, wherever it stands).
     KROTopRib idle;
     idle.SetMacroTool(&macro);
-    KROListPtrKROTopRibNuplet* again = SolveOnFaces(again1, box, {2, 3});
+    KROListPtrKROTopRibNuplet* again = SolveOnFaces(macro, box, {2, 3});
     ASSERT_NE(ribbon_test::InsidePiece(again[1]), 0);
     KROListPtrKROTopRib others;
     others.Append(&idle);
@@ -542,7 +540,7 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
     KRORibMultiInitManager second(&idle, &others, 2, 0, nullptr, nullptr, again);
     EXPECT_TRUE(second.CheckAndCleanInits(false));
     // Forced with nothing covered: cleaned up, not all covered.
-    KROListPtrKROTopRibNuplet* third = SolveOnFaces(again2, box, {2, 3});
+    KROListPtrKROTopRibNuplet* third = SolveOnFaces(macro, box, {2, 3});
     ASSERT_NE(ribbon_test::InsidePiece(third[1]), 0);
     KRORibMultiInitManager alone(&idle, nullptr, 2, 0, nullptr, nullptr, third);
     EXPECT_FALSE(alone.CheckAndCleanInits(true));
