@@ -2,7 +2,9 @@
 #define RibbonTestSupport_h
 // Helpers shared by the ribbon tests.
 #include <functional>
+#include <vector>
 
+#include "KROBody.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -25,6 +27,13 @@ inline KROLoop* LoopAt(KROFace* face, int location) {
     if (d && d->GetLowDimension() == 1 && d->GetLocation() == location) return static_cast<KROLoop*>(d);
   }
   return nullptr;
+}
+
+// The body's domains in order.
+inline std::vector<KRODomain*> Domains(KROBody* b) {
+  std::vector<KRODomain*> d;
+  for (int32_t i = 1; i <= b->GetNbDomains(); ++i) d.push_back(b->GetDomain(i));
+  return d;
 }
 
 // A test fixture (or parameterised fixture) with a factory of resolution

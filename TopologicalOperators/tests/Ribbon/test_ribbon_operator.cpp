@@ -36,10 +36,19 @@ using ribbon_test::Raised;
 
 using ribbon_test::EdgeLength;
 
-std::vector<KRODomain*> Domains(KROBody* b) {
-  std::vector<KRODomain*> d;
-  for (int32_t i = 1; i <= b->GetNbDomains(); ++i) d.push_back(b->GetDomain(i));
-  return d;
+using ribbon_test::Domains;
+
+// Of the faces, how many the factory still holds and how many the journal
+// reports deleted (26, the face alone).
+void CountFacesLeftAndReported(KROGeoFactory* f, KROPLXJournalList& journal, const KROListPtrKROCell& faces,
+                               int& left, int& reported) {
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    if (f->IsValidObject(faces[i])) ++left;
+    for (KROPLXJournal* j = journal.Next(); j; j = journal.Next(j))
+      if (auto* item = dynamic_cast<KROPLXJournalItem*>(j))
+        if (item->GetType() == 26 && item->GetOldObjects().Size() == 1 && item->GetOldObjects()[1] == faces[i])
+          ++reported;
+  }
 }
 
 // The class name of the error a call raises, with its number; "" when it
@@ -239,13 +248,7 @@ TEST_F(RibbonOperator, CleanUpOfTheBody) {
     EXPECT_EQ(s.body->GetNbDomains(), c.domains);
     EXPECT_TRUE(op.IsCleaned());
     int left = 0, reported = 0;
-    for (int32_t i = 1; i <= 6; ++i) {
-      if (f->IsValidObject(cavityFaces[i])) ++left;
-      for (KROPLXJournal* j = journal.Next(); j; j = journal.Next(j))
-        if (auto* item = dynamic_cast<KROPLXJournalItem*>(j))
-          if (item->GetType() == 26 && item->GetOldObjects().Size() == 1 && item->GetOldObjects()[1] == cavityFaces[i])
-            ++reported;
-    }
+    CountFacesLeftAndReported(f, journal, cavityFaces, left, reported);
     EXPECT_EQ(left, c.cavityFacesLeft ? 6 : 0);
     EXPECT_EQ(reported, c.cavityFacesLeft ? 0 : 6);
     if (!c.cavityFacesLeft) {
@@ -287,13 +290,7 @@ TEST_F(RibbonOperator, OuterShellTakesItsLumpWithIt) {
     else
       EXPECT_EQ(after, (std::vector<KRODomain*>{lump, wire}));
     int left = 0, reported = 0;
-    for (int32_t i = 1; i <= 6; ++i) {
-      if (f->IsValidObject(outerFaces[i])) ++left;
-      for (KROPLXJournal* j = journal.Next(); j; j = journal.Next(j))
-        if (auto* item = dynamic_cast<KROPLXJournalItem*>(j))
-          if (item->GetType() == 26 && item->GetOldObjects().Size() == 1 && item->GetOldObjects()[1] == outerFaces[i])
-            ++reported;
-    }
+    CountFacesLeftAndReported(f, journal, outerFaces, left, reported);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(reported, 6);
     ASSERT_EQ(s.volume->GetNbDomains(), 1);

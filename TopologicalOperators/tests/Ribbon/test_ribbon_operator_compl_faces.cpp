@@ -24,14 +24,10 @@
 
 namespace {
 
+using ribbon_test::Domains;
 using ribbon_test::LoopAt;
 using ribbon_test::Raised;
 
-std::vector<KRODomain*> Domains(KROBody* b) {
-  std::vector<KRODomain*> d;
-  for (int32_t i = 1; i <= b->GetNbDomains(); ++i) d.push_back(b->GetDomain(i));
-  return d;
-}
 
 // What the operator saw of its complementary face while computing.
 struct Seen {
