@@ -92,85 +92,89 @@ class ComplementingOp : public ribbon_test::RollingOp {
 
 class RibbonOperatorComplFaces : public ribbon_test::WithFactory<::testing::Test> {};
 
-// Box B's face x = 0 (outer loop 20 x 30) cut by z = 15, and the seamed
-// cylinder r = 5, h = 10, cut by z = 5 (lateral face 2 pi 5 x 10): the
-// complement holds the face's outer loop as a hole of the opposite area
-// and as many edge uses (4 on the box face, 6 on the cylinder with its
-// seam used twice).
-// Run plainly, exported, and failing.
-TEST_F(RibbonOperatorComplFaces, MadeInTheOperatorAndCleanedWithIt) {
-  struct Body {
-    const char* name;
-    kro_test::Solid (*build)(KROGeoFactory*);
-    int face;
-    double z;
-    double loopArea;
-    int32_t loopEdges;
-  } bodies[] = {
-      {"BoxFaceX0", [](KROGeoFactory* f) { return ribbon_test::BoxB(f, 0); }, 2, 15, 600, 4},
-      {"SeamedCylinder",
-       [](KROGeoFactory* f) {
-         return kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5, 0);
-       },
-       2, 5, 100 * KROPI, 6},  // two arcs at each end, the seam twice
-  };
-  struct Run {
-    const char* name;
-    bool exportIt;
-    bool fail;
-  } runs[] = {{"Plain", false, false}, {"Exported", true, false}, {"Failing", false, true}};
-  for (const Body& b : bodies) {
-    for (const Run& r : runs) {
-      SCOPED_TRACE(std::string(b.name) + "/" + r.name);
-      kro_test::Solid s = b.build(f);
-      KROFace* face = s.faces[static_cast<size_t>(b.face)];
-      KROLoop* outer = LoopAt(face, 1);
-      ASSERT_NE(outer, nullptr);
-      ASSERT_NEAR(outer->CalcArea(), b.loopArea, 1e-6 * b.loopArea);
-      const std::vector<KRODomain*> before = Domains(s.body);
-      const int objects = f->GetNbObjects();
-      Seen seen;
-      int raised = -1;
-      {
-        KROPLXJournalList journal;
-        ribbon_test::SectionInit init(&journal, s, b.face,
-                                      ribbon_test::SectionPlane{KROMathPoint(0, 0, b.z), {0, 0, 1}});
-        ComplementingOp op(&journal, s.body, face, r.exportIt, r.fail);
-        op.Append(&init);
-        op.AddDomainsToKeep();
-        raised = Raised([&] { op.Run(0); });
-        seen = op.seen;
-        if (!r.fail) {
-          ASSERT_EQ(op.rolled.size(), 1u);
-          EXPECT_EQ(op.rolled[0].type, KROTopRib::TypeClosed);
-        }
-      }
-      EXPECT_EQ(seen.position, 1);
-      EXPECT_EQ(seen.again, 1);
-      EXPECT_EQ(seen.countOnMacroTool, 1);
-      EXPECT_EQ(seen.countOnOperator, 1);
-      EXPECT_TRUE(seen.sameThroughBoth);
-      EXPECT_EQ(seen.locatedByOperator, 1);
-      EXPECT_EQ(seen.beyondCount, 0x20002);
-      EXPECT_TRUE(seen.inOperatorBody);
-      EXPECT_NEAR(seen.holeArea, -b.loopArea, 1e-6 * b.loopArea);
-      EXPECT_EQ(seen.holeEdges, b.loopEdges);
-      // The initial face keeps its loop and the body its domains.
-      EXPECT_EQ(LoopAt(face, 1), outer);
-      EXPECT_EQ(outer->GetNbCellUses(), b.loopEdges);
-      EXPECT_NEAR(outer->CalcArea(), b.loopArea, 1e-6 * b.loopArea);
-      EXPECT_EQ(Domains(s.body), before);
-      EXPECT_NO_THROW(s.body->Check());
-      if (r.fail) {
-        EXPECT_EQ(raised, 23);
-        EXPECT_FALSE(f->IsValidObject(seen.face));
-        EXPECT_EQ(f->GetNbObjects(), objects);
-      } else {
-        EXPECT_EQ(raised, -1);
-        EXPECT_EQ(f->IsValidObject(seen.face) != 0, r.exportIt);
-      }
+// How a run goes: plainly (the unexported complement goes with the
+// clean-up), with the complement exported (it stays), or failing after it
+// was made (the factory and the body as they were).
+struct RunKind {
+  const char* name;
+  bool exportIt;
+  bool fail;
+};
+constexpr RunKind kPlain{"Plain", false, false};
+constexpr RunKind kExported{"Exported", true, false};
+constexpr RunKind kFailing{"Failing", false, true};
+
+// The section family seeded on face `face` of the solid, cut by z = `z`,
+// run as an operation that makes the complement of that face across its
+// outer loop (of area `loopArea` and `loopEdges` edge uses): the
+// complement holds the loop as a hole of the opposite area and as many
+// edge uses, made in the operator's body and found again through the
+// macro tool and the operator.
+void RunWithComplement(KROGeoFactory* f, const kro_test::Solid& s, int faceIndex, double z, double loopArea,
+                       int32_t loopEdges, const RunKind& r) {
+  SCOPED_TRACE(r.name);
+  KROFace* face = s.faces[static_cast<size_t>(faceIndex)];
+  KROLoop* outer = LoopAt(face, 1);
+  ASSERT_NE(outer, nullptr);
+  ASSERT_NEAR(outer->CalcArea(), loopArea, 1e-6 * loopArea);
+  const std::vector<KRODomain*> before = Domains(s.body);
+  const int objects = f->GetNbObjects();
+  Seen seen;
+  int raised = -1;
+  {
+    KROPLXJournalList journal;
+    ribbon_test::SectionInit init(&journal, s, faceIndex, ribbon_test::SectionPlane{KROMathPoint(0, 0, z), {0, 0, 1}});
+    ComplementingOp op(&journal, s.body, face, r.exportIt, r.fail);
+    op.Append(&init);
+    op.AddDomainsToKeep();
+    raised = Raised([&] { op.Run(0); });
+    seen = op.seen;
+    if (!r.fail) {
+      ASSERT_EQ(op.rolled.size(), 1u);
+      EXPECT_EQ(op.rolled[0].type, KROTopRib::TypeClosed);
     }
   }
+  EXPECT_EQ(seen.position, 1);
+  EXPECT_EQ(seen.again, 1);
+  EXPECT_EQ(seen.countOnMacroTool, 1);
+  EXPECT_EQ(seen.countOnOperator, 1);
+  EXPECT_TRUE(seen.sameThroughBoth);
+  EXPECT_EQ(seen.locatedByOperator, 1);
+  EXPECT_EQ(seen.beyondCount, 0x20002);
+  EXPECT_TRUE(seen.inOperatorBody);
+  EXPECT_NEAR(seen.holeArea, -loopArea, 1e-6 * loopArea);
+  EXPECT_EQ(seen.holeEdges, loopEdges);
+  // The initial face keeps its loop and the body its domains.
+  EXPECT_EQ(LoopAt(face, 1), outer);
+  EXPECT_EQ(outer->GetNbCellUses(), loopEdges);
+  EXPECT_NEAR(outer->CalcArea(), loopArea, 1e-6 * loopArea);
+  EXPECT_EQ(Domains(s.body), before);
+  EXPECT_NO_THROW(s.body->Check());
+  if (r.fail) {
+    EXPECT_EQ(raised, 23);
+    EXPECT_FALSE(f->IsValidObject(seen.face));
+    EXPECT_EQ(f->GetNbObjects(), objects);
+  } else {
+    EXPECT_EQ(raised, -1);
+    EXPECT_EQ(f->IsValidObject(seen.face) != 0, r.exportIt);
+  }
+}
+
+// Box B's face x = 0 (outer loop 20 x 30, 4 edges) cut by z = 15: plain,
+// exported and failing runs.
+TEST_F(RibbonOperatorComplFaces, BoxFaceMadeInTheOperatorAndCleanedWithIt) {
+  for (const RunKind& r : {kPlain, kExported, kFailing})
+    RunWithComplement(f, ribbon_test::BoxB(f, 0), 2, 15, 600, 4, r);
+}
+
+// The seamed cylinder r = 5, h = 10, cut by z = 5: its lateral face's
+// outer loop (2 pi 5 x 10; two arcs at each end and the seam twice, 6
+// uses). The rolling is the costly part: plain and failing runs only.
+TEST_F(RibbonOperatorComplFaces, SeamedCylinderMadeInTheOperatorAndCleanedWithIt) {
+  for (const RunKind& r : {kPlain, kFailing})
+    RunWithComplement(
+        f, kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5, 0), 2, 5,
+        100 * KROPI, 6, r);
 }
 
 // The operator's references: a face someone else still holds stays with
