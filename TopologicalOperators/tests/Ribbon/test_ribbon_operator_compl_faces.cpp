@@ -169,12 +169,11 @@ TEST_F(RibbonOperatorComplFaces, BoxFaceMadeInTheOperatorAndCleanedWithIt) {
 
 // The seamed cylinder r = 5, h = 10, cut by z = 5: its lateral face's
 // outer loop (2 pi 5 x 10; two arcs at each end and the seam twice, 6
-// uses). The rolling is the costly part: plain and failing runs only.
-TEST_F(RibbonOperatorComplFaces, SeamedCylinderMadeInTheOperatorAndCleanedWithIt) {
-  for (const RunKind& r : {kPlain, kFailing})
-    RunWithComplement(
-        f, kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5, 0), 2, 5,
-        100 * KROPI, 6, r);
+// uses), in a run that fails after rolling round (the rolling is the
+// costly part; the clean-up of a plain run is the box's).
+TEST_F(RibbonOperatorComplFaces, SeamedCylinderFailingRunLeavesNoTrace) {
+  RunWithComplement(f, kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5, 0), 2,
+                    5, 100 * KROPI, 6, kFailing);
 }
 
 // The operator's references: a face someone else still holds stays with
