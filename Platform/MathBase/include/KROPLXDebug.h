@@ -20,9 +20,16 @@ class KRO_MATHBASE_EXPORT KROPLXDebug {
   static void SetDevelopmentStage(int on);
 
   static void PutColor(int red, int green, int blue);
+  // Colours the object (and records the colour as the last one given).
   static void PutColor(const void* object, int red, int green, int blue);
   // Last colour given (components 0 to 15), for checks.
   static void GetLastColor(int& red, int& green, int& blue);
+  // The object's present colour: 1 with its components when it was
+  // coloured, 0 (components untouched) when not, so that a display can put
+  // back what it found.
+  static int GetColor(const void* object, int& red, int& green, int& blue);
+  // The object loses its colour (a display undone, an object deleted).
+  static void ForgetColor(const void* object);
 
   static void ActivateImplicitEvents();
   static void DesactivateImplicitEvents();

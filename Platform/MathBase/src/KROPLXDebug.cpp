@@ -1,7 +1,9 @@
 #include "KROPLXDebug.h"
 
+#include <array>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,12 @@ int g_devStage = kro_platform::MathEnvSwitch("KROPLT_DEV_STAGE");
 int g_implicitEvents = 0;
 int g_color[3] = {0, 0, 0};
 int g_debugMode = 0;
+
+// The colour of each coloured object.
+std::unordered_map<const void*, std::array<int, 3>>& ObjectColors() {
+  static std::unordered_map<const void*, std::array<int, 3>> colors;
+  return colors;
+}
 
 // Active check points as (switch name, point name); "*" stands for every point.
 std::vector<std::pair<std::string, std::string>>& ActivePoints() {
@@ -40,7 +48,21 @@ void KROPLXDebug::PutColor(int red, int green, int blue) {
   g_color[2] = blue;
 }
 
-void KROPLXDebug::PutColor(const void*, int red, int green, int blue) { PutColor(red, green, blue); }
+void KROPLXDebug::PutColor(const void* object, int red, int green, int blue) {
+  PutColor(red, green, blue);
+  if (object) ObjectColors()[object] = {red, green, blue};
+}
+
+int KROPLXDebug::GetColor(const void* object, int& red, int& green, int& blue) {
+  const auto found = ObjectColors().find(object);
+  if (!object || found == ObjectColors().end()) return 0;
+  red = found->second[0];
+  green = found->second[1];
+  blue = found->second[2];
+  return 1;
+}
+
+void KROPLXDebug::ForgetColor(const void* object) { ObjectColors().erase(object); }
 
 void KROPLXDebug::GetLastColor(int& red, int& green, int& blue) {
   red = g_color[0];

@@ -156,3 +156,33 @@ TEST(PLXDebug, NamedHooksAnswerNullUnlessRegistered) {
   KROCX_NPLX::SetDebug("Close", nullptr);
   EXPECT_EQ(KROCX_NPLX::GetDebug("Close"), nullptr);
 }
+
+// Each object keeps its own colour, found again after others were
+// coloured; an object never coloured, or whose colour was forgotten,
+// answers 0 and leaves the components as they were.
+TEST(PLXDebug, ObjectColoursAreKeptPerObject) {
+  int a = 0, b = 0, never = 0;
+  KROPLXDebug::PutColor(&a, 1, 2, 3);
+  KROPLXDebug::PutColor(&b, 4, 5, 6);
+  KROPLXDebug::PutColor(&a, 7, 8, 9);
+  int r = -1, g = -1, bl = -1;
+  ASSERT_EQ(KROPLXDebug::GetColor(&a, r, g, bl), 1);
+  EXPECT_EQ(r, 7);
+  EXPECT_EQ(g, 8);
+  EXPECT_EQ(bl, 9);
+  ASSERT_EQ(KROPLXDebug::GetColor(&b, r, g, bl), 1);
+  EXPECT_EQ(r, 4);
+  EXPECT_EQ(bl, 6);
+  r = g = bl = -1;
+  EXPECT_EQ(KROPLXDebug::GetColor(&never, r, g, bl), 0);
+  EXPECT_EQ(KROPLXDebug::GetColor(nullptr, r, g, bl), 0);
+  EXPECT_EQ(r, -1);
+  KROPLXDebug::ForgetColor(&a);
+  EXPECT_EQ(KROPLXDebug::GetColor(&a, r, g, bl), 0);
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(KROPLXDebug::GetColor(&b, r, g, bl), 1);
+  KROPLXDebug::ForgetColor(&b);
+  // Colouring without an object touches no object's colour.
+  KROPLXDebug::PutColor(10, 11, 12);
+  EXPECT_EQ(KROPLXDebug::GetColor(&b, r, g, bl), 0);
+}

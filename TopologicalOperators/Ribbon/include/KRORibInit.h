@@ -70,7 +70,9 @@ class KRO_BREPOPS_EXPORT KRORibInit : public KROTopRibObject {
   virtual int IsInitCell(KROCell* cell);
   virtual bool StillValidInitalSolution(int* out);
 
-  void SetRibTopOp(KRORibTopOp* op) { _ribTopOp = op; }
+  // The operator running the initialisation; its macro tool, when it has
+  // no operator yet, takes this one (the owner of the complementary faces).
+  void SetRibTopOp(KRORibTopOp* op);
   KRORibTopOp* GetRibTopOp() const { return _ribTopOp; }
   unsigned char Done() const { return _done; }
   void SetDone() { _done = 1; }
@@ -106,6 +108,7 @@ class KRO_BREPOPS_EXPORT KRORibInit : public KROTopRibObject {
   void SetSkinMode(unsigned char mode) { _skinMode = mode; }
 
  private:
+  void LinkMacroToolToOperator();
   KRORibTopOp* _ribTopOp = nullptr;
   KROTopRib* _ribbon = nullptr;
   KROBody* _body;

@@ -2,9 +2,9 @@
 #define KRORibTopOp_h
 // The ribbon operator: the common driver of the ribbon-based operations on
 // a body. It holds the initialisations (not owned) and the ribbons they
-// produce, and the shells and domains to remove or keep when the work is
-// done. (The complementary faces the ribbons' supports share join it with
-// the complementary face class.) Run computes
+// produce, the complementary faces the ribbons' supports share (the macro
+// tools of its initialisations make them here), and the shells and domains
+// to remove or keep when the work is done. Run computes
 // the ribbons, creates their result and cleans up; the older numbered
 // errors raised meanwhile become the ribbon internal error 23. Derived
 // operators implement ComputeRibbon and CreateRibbon.
@@ -19,6 +19,8 @@
 #include "KROTopRibObject.h"
 #include "KROTopRibPool.h"
 
+class KROComplFace;
+class KROFace;
 class KROFactoryTransaction;
 class KROPLXJournalList;
 class KRORibInit;
@@ -51,10 +53,11 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   virtual void ComputeRibbon();
   // Builds the result from the ribbons; here error 28 as well.
   virtual void CreateRibbon();
-  // Cleans every initialisation, then (once)
+  // Cleans every initialisation and the complementary faces, then (once)
   // the body: the shells and wires to delete are removed; in clean-up mode
-  // 2 the touched cells of each are recomputed first, and every domain of
-  // the body not listed to keep is removed.
+  // 2 the touched cells of each are recomputed first, the body's domains
+  // holding the volume of a deleted outer shell go, and so does every
+  // domain of the body not listed to keep.
   virtual void CleanUp();
 
   // ---- initialisations (1-based; not owned) and ribbons
@@ -88,6 +91,29 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   int32_t GetFinish() const { return _finish; }
   int32_t IsCleaned() const { return _cleaned; }
 
+  // ---- complementary faces (positions from 1, 0 when not found), each
+  // held by one reference of the operator
+  // A new complementary face of the face across the loop, made in the
+  // operator's body; its position. A loop that does not bound the face
+  // raises KROTopOpIntError 15.
+  int32_t CreateComplFace(KROFace* face, KRODomain* loop);
+  // Takes a complementary face made elsewhere, with the reference its
+  // maker held; its position (the one it had when already listed).
+  int32_t AdoptComplFace(KROComplFace* complement);
+  int32_t LocateComplFace(const KROComplFace* complement) const;
+  // The first complementary face of that face across that loop.
+  int32_t LocateComplFace(const KROFace* face, const KRODomain* loop) const;
+  // 0x20002 outside 1..count.
+  KROComplFace* GetComplFace(int32_t index) const;
+  int32_t GetNumberOfComplFaces() const { return _complFaces.Size(); }
+  // Releases the operator's reference: while others hold the face the
+  // count left is answered and the face stays; otherwise the face is
+  // deleted (its unexported face leaves the body), its entry and the
+  // pointer nulled, and 0 answered.
+  int32_t RemoveComplFace(KROComplFace*& complement);
+  // RemoveComplFace on every complementary face listed.
+  void CleanComplFaces();
+
   void SetCleanComplFacesOnly(unsigned char only) { _complFacesOnly = only; }
   void SetPrevisu() { _preview = 1; }
   int32_t GetPrevisu() const { return _preview; }
@@ -117,6 +143,7 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   KROTopRib* _currentRib = nullptr;
   int32_t _preview = 0;
   unsigned char _complFacesOnly = 0;
+  KROListPtrKROComplFace _complFaces;
 };
 
 #endif

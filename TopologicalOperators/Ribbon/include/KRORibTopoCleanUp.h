@@ -27,7 +27,8 @@ class KROTopologicalOperator;
 KRO_BREPOPS_EXPORT void CleanAndRemove(KROBody* body, KROFace* face, const KROListPtrKROEdge* keep1,
                                        const KROListPtrKROEdge* keep2, KROPLXJournalList* journal, int report);
 // Removes every face of the shell (each reported deleted in the journal
-// when given) as above, then the shell from the body and the factory.
+// when given) as above, then the shell from the volume it bounds (a skin
+// from the body) and from the factory.
 KRO_BREPOPS_EXPORT void CleanAndRemove(KROBody* body, KRODomain* shell, KROPLXJournalList* journal);
 
 // Removes from the shell the faces on the wrong side of groups of edges:

@@ -18,6 +18,7 @@
 
 class KROComplFace;
 class KROEdge;
+class KRORibTopOp;
 class KROFace;
 class KROSupContact;
 class KROTopRib;
@@ -110,16 +111,25 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Forgets every splitting edge.
   void CleanSplittingEdge() { _splitting.clear(); }
 
+  // ---- the ribbon operator, owner of the complementary faces
+  // The complementary faces the macro tool holds so far pass to the
+  // operator, which then makes and keeps every one.
+  void SetRibTopOp(KRORibTopOp* op);
+  KRORibTopOp* GetRibTopOp() const { return _ribTopOp; }
+  // The other macro tool's operator; 0x20002 when it has none.
+  void SetRibTopOpFromOtherMacroTool(const KROTopRibMacroTool* other);
+
   // ---- complementary faces of the ribbon's face supports (positions from
-  // 1, 0 when not found), made in the creation body and held once each by
-  // the macro tool, which releases and deletes them with itself.
+  // 1, 0 when not found): those of the ribbon operator once one is set
+  // (made in its body); before, made in the creation body and held once
+  // each by the macro tool, which releases and deletes them with itself.
   int32_t LocateComplFace(const KROComplFace* complement) const;
   int32_t LocateComplFace(const KROFace* face, const KRODomain* loop) const;
   // A new complementary face of the face across the loop; its position.
   int32_t CreateComplFace(KROFace* face, KRODomain* loop);
   // 0x20002 outside 1..count.
   KROComplFace* GetComplFace(int32_t index) const;
-  int32_t GetNumberOfComplFaces() const { return _complFaces.Size(); }
+  int32_t GetNumberOfComplFaces() const;
 
  protected:
   // Takes a tool made by a derived GetTool into the macro tool's keeping.
@@ -155,6 +165,7 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   const SplittingFace* FindSplitting(KROFace* face) const;
   std::vector<SplittingFace> _splitting;
   KROListPtrKROComplFace _complFaces;
+  KRORibTopOp* _ribTopOp = nullptr;
 };
 
 #endif

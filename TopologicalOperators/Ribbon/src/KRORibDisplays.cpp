@@ -208,8 +208,10 @@ void KROTopRib::ShowEndOfRib(int direction, KROGeoFactory* factory, KROPLXActiva
 
 void KROTopRib::CleanDebug() {
   for (int32_t i = 1; i <= _debug.Size(); ++i)
-    if (KROGeometry* g = _debug[i])
+    if (KROGeometry* g = _debug[i]) {
+      KROPLXDebug::ForgetColor(g);
       if (KROGeoFactory* f = g->GetFactory())
         if (f->IsValidObject(g)) f->Remove(g, 0);
+    }
   _debug.RemoveAll();
 }

@@ -113,16 +113,27 @@ void KRORibInit::RecordInternalEdges(KROPLXJournalList* journal) {
   _ribbon->SetRecordInnerEdges(journal ? journal : _journal);
 }
 
+void KRORibInit::SetRibTopOp(KRORibTopOp* op) {
+  _ribTopOp = op;
+  LinkMacroToolToOperator();
+}
+
+void KRORibInit::LinkMacroToolToOperator() {
+  if (_ribTopOp && _macroTool && !_macroTool->GetRibTopOp()) _macroTool->SetRibTopOp(_ribTopOp);
+}
+
 void KRORibInit::SetExternalMacroTool(KROTopRibMacroTool* macroTool) {
   if (_macroTool) KRO_RIB_RAISE(kRibInternal);
   _macroTool = macroTool;
   _externalMacroTool = 1;
+  LinkMacroToolToOperator();
 }
 
 void KRORibInit::SetMacroTool(KROTopRibMacroTool* macroTool) {
   if (_macroTool) KRO_RIB_RAISE(kRibInternal);
   _macroTool = macroTool;
   _externalMacroTool = 0;
+  LinkMacroToolToOperator();
 }
 
 void KRORibInit::AddRib(KROTopRib* ribbon) {

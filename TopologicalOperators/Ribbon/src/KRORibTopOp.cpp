@@ -2,18 +2,24 @@
 // drop the body's newer cells that nothing uses and complete the body, all
 // inside one try block that turns the older numbered errors into the ribbon
 // internal error. Clean-up: every initialisation first (their ribbons and
-// macro tools go), then, once per operator, the body: the listed shells and
-// wires leave it (touched cells recomputed first in mode 2) and, in mode 2,
-// every domain not listed to keep goes too.
+// macro tools go), then the complementary faces, then, once per operator,
+// the body: the listed shells and wires leave it (touched cells recomputed
+// first in mode 2) and, in mode 2, the domains holding a volume whose outer
+// shell went, and every domain not listed to keep.
 #include "KRORibTopOp.h"
 
+#include <memory>
+
+#include "KROComplFace.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
+#include "KROLoop.h"
 #include "KROPLXJournalList.h"
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
+#include "KRORibTopoCleanUp.h"
 #include "KROTopOpIntError.h"
 #include "KROTopRib.h"
 #include "KROTopTools.h"
@@ -32,34 +38,13 @@ bool HoldsAtTop(KROBody* body, KRODomain* domain) {
   return false;
 }
 
-// Takes each face out of the shell (reported deleted), destroys its edges
-// and the face, then takes the shell out of the body (or of the volume it
-// bounds) and the factory.
-void RemoveShell(KROBody* body, KRODomain* shell, KROPLXJournalList* journal) {
-  KROGeoFactory* factory = body->GetFactory();
-  KROTopologicalOperator op(factory, nullptr, body);
-  KROListPtrKROCell faces;
-  shell->GetAllCells(faces, 2);
-  for (int32_t i = 1; i <= faces.Size(); ++i) {
-    KROFace* face = static_cast<KROFace*>(faces[i]);
-    shell->RemoveCell(face);
-    if (journal) journal->ReportDeletion(face);
-    KROListPtrKROCell edges;
-    KROTopTools::GetAllEdges(face, edges);
-    for (int32_t k = 1; k <= edges.Size(); ++k)
-      if (factory->IsValidObject(edges[k])) op.DestroyEdge(static_cast<KROEdge*>(edges[k]));
-    factory->Remove(face);
-  }
-  if (HoldsAtTop(body, shell)) {
-    body->RemoveDomain(shell);
-  } else {
-    KROListPtrKROCell volumes;
-    body->GetAllCells(volumes, 3);
-    for (int32_t i = 1; i <= volumes.Size(); ++i)
-      for (int32_t k = volumes[i]->GetNbDomains(); k >= 1; --k)
-        if (volumes[i]->GetDomain(k) == shell) volumes[i]->RemoveDomain(shell);
-  }
-  factory->Remove(shell);
+// Whether the domain holds the cell, directly or on the boundary of one of
+// its cells.
+bool Contains(KRODomain* domain, KROCell* cell) {
+  if (domain->Owns(cell)) return true;
+  KROListPtrKROCell cells;
+  domain->GetAllCells(cells, cell->GetDimension());
+  return cells.Locate(cell) != 0;
 }
 
 }  // namespace
@@ -68,9 +53,18 @@ KRORibTopOp::KRORibTopOp(KROPLXJournalList* journal, KROBody* body) : _body(body
 
 KRORibTopOp::~KRORibTopOp() {
   try {
-    if (!_complFacesOnly) KRORibTopOp::CleanUp();
+    if (_complFacesOnly)
+      CleanComplFaces();
+    else
+      KRORibTopOp::CleanUp();
   } catch (const KROErrorThrow& e) {
     KROReportMisuse(e.Get()->CloneSelf());
+  }
+  // A face someone still holds goes with its owner all the same (its
+  // deletion reports the misuse).
+  for (int32_t i = 1; i <= _complFaces.Size(); ++i) {
+    delete _complFaces[i];
+    _complFaces[i] = nullptr;
   }
   _body = nullptr;
   _currentRib = nullptr;
@@ -117,9 +111,20 @@ void KRORibTopOp::Run(int finish) {
 }
 
 void KRORibTopOp::Undo(KROFactoryTransaction& made, const KROListPtrKRODomain& domains) {
-  // The ribbons and macro tools first: they still point at what goes.
+  // The ribbons and macro tools first: they still point at what goes; then
+  // the complementary faces, whose faces may be among it.
   for (int32_t i = 1; i <= _inits.Size(); ++i)
     if (_inits[i]) _inits[i]->CleanUp();
+  try {
+    CleanComplFaces();
+  } catch (const KROErrorThrow& e) {
+    KROReportMisuse(e.Get()->CloneSelf());
+  }
+  for (int32_t i = 1; i <= _complFaces.Size(); ++i) {
+    delete _complFaces[i];
+    _complFaces[i] = nullptr;
+  }
+  _complFaces.RemoveAll();
   made.RollBack();
   made.Commit();
   if (_body) {
@@ -146,14 +151,20 @@ void KRORibTopOp::CreateRibbon() {
 void KRORibTopOp::CleanUp() {
   for (int32_t i = 1; i <= _inits.Size(); ++i)
     if (_inits[i]) _inits[i]->CleanUp();
+  CleanComplFaces();
   if (!_body || _cleaned) return;
   KROTopologicalOperator op(_body->GetFactory(), _journal, _body);
+  // The volumes whose outer shell goes: the domains holding them go too (a
+  // cavity leaves its volume whole).
+  KROListPtrKROCell lost;
   for (int32_t i = 1; i <= _shellsToDelete.Size(); ++i) {
     KRODomain* d = _shellsToDelete[i];
     if (!d) continue;
     if (_cleanUpMode == 2) op.RecalculateTouched(d);
     if (d->GetLowDimension() == 2) {
-      RemoveShell(_body, d, _journal);
+      KROCell* volume = d->GetOwningCell();
+      if (_cleanUpMode == 2 && volume && d->GetLocation() == 1 && lost.Locate(volume) == 0) lost.Append(volume);
+      CleanAndRemove(_body, d, _journal);
     } else if (HoldsAtTop(_body, d)) {
       _body->RemoveDomain(d);
     }
@@ -161,6 +172,12 @@ void KRORibTopOp::CleanUp() {
   }
   _shellsToDelete.RemoveAll();
   if (_cleanUpMode == 2) {
+    for (int32_t i = _body->GetNbDomains(); i >= 1 && lost.Size() > 0; --i) {
+      KRODomain* d = _body->GetDomain(i);
+      bool holds = false;
+      for (int32_t k = 1; k <= lost.Size() && !holds; ++k) holds = Contains(d, lost[k]);
+      if (holds) _body->RemoveDomain(d);
+    }
     for (int32_t i = _body->GetNbDomains(); i >= 1; --i) {
       KRODomain* d = _body->GetDomain(i);
       if (d && _domainsToKeep.Locate(d) == 0) _body->RemoveDomain(d);
@@ -168,6 +185,58 @@ void KRORibTopOp::CleanUp() {
     _domainsToKeep.RemoveAll();
   }
   _cleaned = 1;
+}
+
+// ---------------------------------------------------------------- complementary faces
+
+int32_t KRORibTopOp::CreateComplFace(KROFace* face, KRODomain* loop) {
+  if (!face || !loop) KRO_RIB_RAISE_INTERNAL();
+  if (loop->GetLowDimension() != 1 || loop->GetOwningCell() != face)
+    (new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  std::unique_ptr<KROComplFace> made(new KROComplFace(_body, face, static_cast<KROLoop*>(loop)));
+  made->AddRef();
+  _complFaces.Append(made.release());
+  return _complFaces.Size();
+}
+
+int32_t KRORibTopOp::AdoptComplFace(KROComplFace* complement) {
+  if (!complement) KRO_RIB_RAISE_INTERNAL();
+  if (const int32_t at = _complFaces.Locate(complement)) return at;
+  _complFaces.Append(complement);
+  return _complFaces.Size();
+}
+
+int32_t KRORibTopOp::LocateComplFace(const KROComplFace* complement) const {
+  return complement ? _complFaces.Locate(complement) : 0;
+}
+
+int32_t KRORibTopOp::LocateComplFace(const KROFace* face, const KRODomain* loop) const {
+  for (int32_t i = 1; i <= _complFaces.Size(); ++i)
+    if (_complFaces[i] && _complFaces[i]->GetInitialFace() == face && _complFaces[i]->GetInitialLoop() == loop)
+      return i;
+  return 0;
+}
+
+KROComplFace* KRORibTopOp::GetComplFace(int32_t index) const {
+  if (index < 1 || index > _complFaces.Size()) KRO_RIB_RAISE(KRORibBadTopology);
+  return _complFaces[index];
+}
+
+int32_t KRORibTopOp::RemoveComplFace(KROComplFace*& complement) {
+  if (!complement) return 0;
+  if (const int32_t left = complement->Release()) return left;
+  const int32_t at = _complFaces.Locate(complement);
+  if (at) _complFaces[at] = nullptr;
+  delete complement;
+  complement = nullptr;
+  return 0;
+}
+
+void KRORibTopOp::CleanComplFaces() {
+  for (int32_t i = 1; i <= _complFaces.Size(); ++i) {
+    KROComplFace* c = _complFaces[i];
+    if (c) RemoveComplFace(c);
+  }
 }
 
 void KRORibTopOp::Append(KRORibInit* init) {

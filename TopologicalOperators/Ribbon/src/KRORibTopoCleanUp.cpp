@@ -60,7 +60,11 @@ void CleanAndRemove(KROBody* body, KRODomain* shell, KROPLXJournalList* journal)
     if (journal) journal->ReportDeletion(face);
     CleanAndRemove(body, face, nullptr, nullptr, nullptr, 0);
   }
-  body->RemoveDomain(shell);
+  // A shell of a volume leaves the volume; a skin leaves the body.
+  if (KROCell* volume = shell->GetOwningCell())
+    volume->RemoveDomain(shell);
+  else
+    body->RemoveDomain(shell);
   body->GetFactory()->Remove(shell);
 }
 

@@ -170,6 +170,10 @@ void KROTopRib::FindInitialNupletLow(int argType, const std::vector<void*>& data
     supports.push_back(s);
   }
   KROTopRibTool* tool = macro->GetTool(supports.data(), static_cast<int32_t>(n));
+  // A first step enters through no contact: what the tool kept of an
+  // earlier use (a ribbon's last step, its contacts) would otherwise be
+  // taken for the step's way in.
+  tool->Clear();
   std::unique_ptr<KROTopRibNuplet> nuplet(tool->CreateNuplet(supports.data(), static_cast<int32_t>(n)));
   nuplet->SetTool(tool);
   int32_t found = 0;

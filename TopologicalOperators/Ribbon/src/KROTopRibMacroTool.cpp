@@ -8,6 +8,7 @@
 
 #include "KROError.h"
 #include "KROPLXOutput.h"
+#include "KRORibTopOp.h"
 #include "KRORibErrors.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
@@ -253,11 +254,26 @@ bool KROTopRibMacroTool::IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* o
 
 // ---------------------------------------------------------------- complementary faces
 
+void KROTopRibMacroTool::SetRibTopOp(KRORibTopOp* op) {
+  _ribTopOp = op;
+  if (!op) return;
+  for (int32_t i = 1; i <= _complFaces.Size(); ++i)
+    if (_complFaces[i]) op->AdoptComplFace(_complFaces[i]);
+  _complFaces.RemoveAll();
+}
+
+void KROTopRibMacroTool::SetRibTopOpFromOtherMacroTool(const KROTopRibMacroTool* other) {
+  if (!other || !other->_ribTopOp) KRO_RIB_RAISE(KRORibBadTopology);
+  SetRibTopOp(other->_ribTopOp);
+}
+
 int32_t KROTopRibMacroTool::LocateComplFace(const KROComplFace* complement) const {
+  if (_ribTopOp) return _ribTopOp->LocateComplFace(complement);
   return complement ? _complFaces.Locate(complement) : 0;
 }
 
 int32_t KROTopRibMacroTool::LocateComplFace(const KROFace* face, const KRODomain* loop) const {
+  if (_ribTopOp) return _ribTopOp->LocateComplFace(face, loop);
   for (int32_t i = 1; i <= _complFaces.Size(); ++i)
     if (_complFaces[i] && _complFaces[i]->GetInitialFace() == face && _complFaces[i]->GetInitialLoop() == loop)
       return i;
@@ -265,6 +281,7 @@ int32_t KROTopRibMacroTool::LocateComplFace(const KROFace* face, const KRODomain
 }
 
 int32_t KROTopRibMacroTool::CreateComplFace(KROFace* face, KRODomain* loop) {
+  if (_ribTopOp) return _ribTopOp->CreateComplFace(face, loop);
   if (!loop || loop->GetLowDimension() != 1 || loop->GetOwningCell() != face) KRO_RIB_RAISE(KRORibBadTopology);
   std::unique_ptr<KROComplFace> made(new KROComplFace(GetCreationBody(), face, static_cast<KROLoop*>(loop)));
   made->AddRef();
@@ -273,6 +290,11 @@ int32_t KROTopRibMacroTool::CreateComplFace(KROFace* face, KRODomain* loop) {
 }
 
 KROComplFace* KROTopRibMacroTool::GetComplFace(int32_t index) const {
+  if (_ribTopOp) return _ribTopOp->GetComplFace(index);
   if (index < 1 || index > _complFaces.Size()) KRO_RIB_RAISE(KRORibBadTopology);
   return _complFaces[index];
+}
+
+int32_t KROTopRibMacroTool::GetNumberOfComplFaces() const {
+  return _ribTopOp ? _ribTopOp->GetNumberOfComplFaces() : _complFaces.Size();
 }

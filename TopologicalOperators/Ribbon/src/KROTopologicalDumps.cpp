@@ -174,6 +174,9 @@ void NoShow(KROBody* body, KROListPtrKROGeometry& geometry) {
   ImplicitEvents events;
   KROGeoFactory* f = body->GetFactory();
   for (int32_t i = 1; i <= geometry.Size(); ++i)
-    if (geometry[i] && f->IsValidObject(geometry[i])) f->Remove(geometry[i], 0);
+    if (geometry[i] && f->IsValidObject(geometry[i])) {
+      KROPLXDebug::ForgetColor(geometry[i]);
+      f->Remove(geometry[i], 0);
+    }
   geometry.RemoveAll();
 }

@@ -240,11 +240,13 @@ class FamilyMacroTool : public KROTopRibMacroTool {
 using SectionTool = FamilyTool<SectionNuplet, SectionPlane>;
 using SectionMacroTool = FamilyMacroTool<SectionNuplet, SectionPlane, 1>;
 
-// A step solved forward on the supports by the macro tool's tool; the
-// nuplet that was solved (kept by the macro tool).
+// A first step solved forward on the supports by the macro tool's tool,
+// cleared first as the ribbon's initial search does; the nuplet that was
+// solved (kept by the macro tool).
 inline KROTopRibNuplet* SolveStep(KROTopRibMacroTool& macro, KROTopRibSupport** supports, int32_t n, int32_t& count,
                                   KROListPtrKROTopRibNuplet*& lists) {
   KROTopRibTool* tool = macro.GetTool(supports, n);
+  tool->Clear();
   KROTopRibNuplet* nuplet = tool->CreateNuplet(supports, n);
   nuplet->SetTool(tool);
   nuplet->ComputeNuplets(1, count, lists);

@@ -4,8 +4,11 @@
 #include <functional>
 #include <vector>
 
+#include "KROBody.h"
 #include "KROError.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLoop.h"
 #include "KROSolidFixtures.h"
 
 namespace ribbon_test {
@@ -29,6 +32,22 @@ inline kro_test::Solid CornerSkinB(KROGeoFactory* f) {
       {faces[1], faces[2]});
   skin.body->Completed(1, "RibbonSkin");
   return skin;
+}
+
+// The face's first loop of that location (1 outer, -1 inner), or null.
+inline KROLoop* LoopAt(KROFace* face, int location) {
+  for (int i = 1; i <= face->GetNbDomains(); ++i) {
+    KRODomain* d = face->GetDomain(i);
+    if (d && d->GetLowDimension() == 1 && d->GetLocation() == location) return static_cast<KROLoop*>(d);
+  }
+  return nullptr;
+}
+
+// The body's domains in order.
+inline std::vector<KRODomain*> Domains(KROBody* b) {
+  std::vector<KRODomain*> d;
+  for (int32_t i = 1; i <= b->GetNbDomains(); ++i) d.push_back(b->GetDomain(i));
+  return d;
 }
 
 // A test fixture (or parameterised fixture) with a factory of resolution

@@ -26,15 +26,8 @@
 
 namespace {
 
+using ribbon_test::LoopAt;
 using ribbon_test::Raised;
-
-KROLoop* LoopAt(KROFace* face, int location) {
-  for (int i = 1; i <= face->GetNbDomains(); ++i) {
-    KRODomain* d = face->GetDomain(i);
-    if (d && d->GetLowDimension() == 1 && d->GetLocation() == location) return static_cast<KROLoop*>(d);
-  }
-  return nullptr;
-}
 
 int NbLoops(KROFace* face) {
   int n = 0;

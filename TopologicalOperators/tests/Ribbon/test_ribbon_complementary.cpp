@@ -190,14 +190,7 @@ TEST_F(RibbonComplementaryInput, SphereMeridianStopsAtThePoles) {
 // The loop of a face holding an edge, and the signed area of a loop.
 KROLoop* LoopOf(KROFace* face, KROCell* edge) { return static_cast<KROLoop*>(face->GetDomainOfBorderCell(edge)); }
 
-// The loops of a face by location.
-KROLoop* LoopAt(KROFace* face, int location) {
-  for (int i = 1; i <= face->GetNbDomains(); ++i) {
-    KRODomain* d = face->GetDomain(i);
-    if (d && d->GetLowDimension() == 1 && d->GetLocation() == location) return static_cast<KROLoop*>(d);
-  }
-  return nullptr;
-}
+using ribbon_test::LoopAt;
 
 // The copy of `loop` of `face` in `copy` of `made`: the same edges, last
 // first, each with the opposite orientation and the same pcurve.

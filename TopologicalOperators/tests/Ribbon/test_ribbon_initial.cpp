@@ -11,6 +11,7 @@
 #include "KROTopRib.h"
 #include "KROVertex.h"
 #include "RibbonBoxSide.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -90,6 +91,51 @@ TEST_F(RibbonInitial, OneFaceTriedWithBothOrientations) {
   for (int32_t j = 0; j < count; ++j)
     for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
   delete[] lists;
+}
+
+// A first step solved on a macro tool that has just rolled a ribbon round
+// B by the section z = 15: what the tool kept of the ribbon's last step is
+// no contact of the new step, which finds the three pieces (below the face,
+// the inside piece, beyond it) of a fresh first step, on x = 0 again and on
+// x = 10.
+TEST_F(RibbonInitial, FirstStepAfterARibbonRolledIgnoresTheToolsLastStep) {
+  KRORawCollint plus;
+  plus.Append(1);
+  auto solve = [&](KROTopRib& r, KROFace* face, int32_t& count, KROListPtrKROTopRibNuplet*& lists) {
+    KRORawCollint firsts, lasts;
+    r.FindInitialNuplet({face}, &plus, count, lists, firsts, lasts, false, KROTopRib::ArgCells);
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(firsts.Size(), 1);
+    EXPECT_EQ(firsts[1], 2);
+    EXPECT_EQ(lasts[1], 2);
+  };
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  solve(*ribbon, box.faces[2], count, lists);
+  ASSERT_EQ(lists[0].Size(), 3);
+  ribbon->SetList(lists[0], 2, 2, 1);
+  delete[] lists;
+  ribbon->ContinueRibbon(1, 0);
+  ASSERT_EQ(ribbon->IsClosed(), KROTopRib::TypeClosed);
+  for (int face : {2, 3}) {
+    SCOPED_TRACE(face);
+    KROTopRib again;
+    again.SetMacroTool(step->macro.get());
+    count = 0;
+    lists = nullptr;
+    solve(again, box.faces[static_cast<size_t>(face)], count, lists);
+    ASSERT_EQ(lists[0].Size(), 3);
+    // The inside piece spans the face's width at z = 15: 20 on x = 0 and
+    // on x = 10.
+    KROTopRibNuplet* inside = lists[0][2];
+    EXPECT_EQ(inside->GetSupp(1)->GetSuppCell(), box.faces[static_cast<size_t>(face)]);
+    KROCell* track = inside->GetTrack(1);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->GetDimension(), 1);
+    EXPECT_NEAR(ribbon_test::EdgeLength(static_cast<KROEdge*>(track)), 20, 1e-9);
+    for (int32_t k = 1; k <= lists[0].Size(); ++k) delete lists[0][k];
+    delete[] lists;
+  }
 }
 
 TEST_F(RibbonInitial, FirstNupletFromInitialContactsThenRollsRound) {

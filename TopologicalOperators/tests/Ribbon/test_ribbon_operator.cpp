@@ -36,10 +36,19 @@ using ribbon_test::Raised;
 
 using ribbon_test::EdgeLength;
 
-std::vector<KRODomain*> Domains(KROBody* b) {
-  std::vector<KRODomain*> d;
-  for (int32_t i = 1; i <= b->GetNbDomains(); ++i) d.push_back(b->GetDomain(i));
-  return d;
+using ribbon_test::Domains;
+
+// Of the faces, how many the factory still holds and how many the journal
+// reports deleted (26, the face alone).
+void CountFacesLeftAndReported(KROGeoFactory* f, KROPLXJournalList& journal, const KROListPtrKROCell& faces,
+                               int& left, int& reported) {
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    if (f->IsValidObject(faces[i])) ++left;
+    for (KROPLXJournal* j = journal.Next(); j; j = journal.Next(j))
+      if (auto* item = dynamic_cast<KROPLXJournalItem*>(j))
+        if (item->GetType() == 26 && item->GetOldObjects().Size() == 1 && item->GetOldObjects()[1] == faces[i])
+          ++reported;
+  }
 }
 
 // The class name of the error a call raises, with its number; "" when it
@@ -239,13 +248,7 @@ TEST_F(RibbonOperator, CleanUpOfTheBody) {
     EXPECT_EQ(s.body->GetNbDomains(), c.domains);
     EXPECT_TRUE(op.IsCleaned());
     int left = 0, reported = 0;
-    for (int32_t i = 1; i <= 6; ++i) {
-      if (f->IsValidObject(cavityFaces[i])) ++left;
-      for (KROPLXJournal* j = journal.Next(); j; j = journal.Next(j))
-        if (auto* item = dynamic_cast<KROPLXJournalItem*>(j))
-          if (item->GetType() == 26 && item->GetOldObjects().Size() == 1 && item->GetOldObjects()[1] == cavityFaces[i])
-            ++reported;
-    }
+    CountFacesLeftAndReported(f, journal, cavityFaces, left, reported);
     EXPECT_EQ(left, c.cavityFacesLeft ? 6 : 0);
     EXPECT_EQ(reported, c.cavityFacesLeft ? 0 : 6);
     if (!c.cavityFacesLeft) {
@@ -258,6 +261,40 @@ TEST_F(RibbonOperator, CleanUpOfTheBody) {
       op.CleanUp();
       EXPECT_EQ(s.body->GetNbDomains(), c.domains + 1);
     }
+  }
+}
+
+// Deleting a volume's outer shell leaves the volume without its boundary:
+// in mode 2 the lump holding it goes too, even when listed to keep, while
+// the wire stays; mode 1 keeps the lump. The outer shell's 6 faces go and
+// are reported deleted; the cavity stays with the volume.
+TEST_F(RibbonOperator, OuterShellTakesItsLumpWithIt) {
+  for (int32_t mode : {2, 1}) {
+    SCOPED_TRACE(mode);
+    kro_test::Solid s = BoxWithCavity(f);
+    KRODomain* lump = s.body->GetDomain(1);
+    KROWire* wire = s.body->CreateWire();
+    s.body->AddDomain(wire);
+    KROListPtrKROCell outerFaces;
+    s.shell->GetAllCells(outerFaces, 2);
+    ASSERT_EQ(outerFaces.Size(), 6);
+    KROPLXJournalList journal;
+    IdleOp op(&journal, s.body);
+    op.SetCleanUpMode(mode);
+    op.AddDomainsToKeep();
+    op.AddShellToDelete(s.shell);
+    op.Run(0);
+    const std::vector<KRODomain*> after = Domains(s.body);
+    if (mode == 2)
+      EXPECT_EQ(after, std::vector<KRODomain*>{wire});
+    else
+      EXPECT_EQ(after, (std::vector<KRODomain*>{lump, wire}));
+    int left = 0, reported = 0;
+    CountFacesLeftAndReported(f, journal, outerFaces, left, reported);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(reported, 6);
+    ASSERT_EQ(s.volume->GetNbDomains(), 1);
+    EXPECT_EQ(s.volume->GetDomain(1)->GetLocation(), -1);
   }
 }
 
@@ -462,10 +499,8 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
   KROListPtrKRODomain domains;
   domains.Append(box.shell);
   ribbon_test::SectionMacroTool macro(f->CreateBody(), bodies, domains, plane);
-  // Solutions found again later come from macro tools of their own (a
-  // tool carries the contacts of the ribbon's last step).
-  ribbon_test::SectionMacroTool again1(f->CreateBody(), bodies, domains, plane);
-  ribbon_test::SectionMacroTool again2(f->CreateBody(), bodies, domains, plane);
+  // Solutions found again later come from the same macro tool, whose tool
+  // last solved the ribbon's last step.
   // Three candidate solutions: x = 0 (chosen), x = 10, and the box's top
   // face missed by the plane (no inside piece: covered at once).
   KROListPtrKROTopRibNuplet* lists = SolveOnFaces(macro, box, {2, 3, 5});
@@ -494,7 +529,7 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
     // ribbon (the copy leaves out the ribbon itself, wherever it stands).
     KROTopRib idle;
     idle.SetMacroTool(&macro);
-    KROListPtrKROTopRibNuplet* again = SolveOnFaces(again1, box, {2, 3});
+    KROListPtrKROTopRibNuplet* again = SolveOnFaces(macro, box, {2, 3});
     ASSERT_NE(ribbon_test::InsidePiece(again[1]), 0);
     KROListPtrKROTopRib others;
     others.Append(&idle);
@@ -502,7 +537,7 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
     KRORibMultiInitManager second(&idle, &others, 2, 0, nullptr, nullptr, again);
     EXPECT_TRUE(second.CheckAndCleanInits(false));
     // Forced with nothing covered: cleaned up, not all covered.
-    KROListPtrKROTopRibNuplet* third = SolveOnFaces(again2, box, {2, 3});
+    KROListPtrKROTopRibNuplet* third = SolveOnFaces(macro, box, {2, 3});
     ASSERT_NE(ribbon_test::InsidePiece(third[1]), 0);
     KRORibMultiInitManager alone(&idle, nullptr, 2, 0, nullptr, nullptr, third);
     EXPECT_FALSE(alone.CheckAndCleanInits(true));
