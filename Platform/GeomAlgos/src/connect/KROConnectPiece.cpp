@@ -502,9 +502,14 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   const KROFilletPatch patch = whole ? d.Whole() : d.Approximate(w0, w1);
   KROGeoFactory* f = d.factory;
   KROSurface* support[2] = {d.fn->GetTrackSurface(0), d.fn->GetTrackSurface(1)};
-  KROFilletSurface* surface =
-      f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights, support[0],
-                             d.fn->GetSupportValue(0), support[1], d.fn->GetSupportValue(1), d.fn->GetCircularIsos());
+  // The surface keeps its contact tracks (its intersection with a support
+  // is read on them).
+  KROFilletTracks tracks;
+  tracks.knots = patch.trackKnots;
+  for (int k = 0; k < 2; ++k) tracks.poles[k] = patch.trackPoles[k];
+  KROFilletSurface* surface = f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights,
+                                                     support[0], d.fn->GetSupportValue(0), support[1],
+                                                     d.fn->GetSupportValue(1), d.fn->GetCircularIsos(), &tracks);
   // Removed again, supports kept, when what follows fails.
   struct Made {
     KROGeoFactory* f;
