@@ -269,6 +269,8 @@ TEST(SweepSegment, BadInput) {
       {[&] { sweep->SetLimits(0, KROCrvLimits(0, 1)); }, "KROGeoOpInError:GeoOpInIndex"},
       {[&] { sweep->SetLimits(2, KROCrvLimits(0.0, std::nan(""))); }, "KROGeoOpInError:GeoOpInLimits"},
       {[&] { sweep->SetLimits(1, KROCrvLimits()); }, "KROGeoOpInError:GeoOpInEmptyLimits"},
+      {[&] { sweep->SetLimits(0, KROSurLimits(0.0, std::nan(""), -1.0, 1.0)); }, "KROGeoOpInError:GeoOpInLimits"},
+      {[&] { fillet->SetLimits(1, KROSurLimits(std::nan(""), 1.0, -1.0, 1.0)); }, "KROGeoOpInError:GeoOpInLimits"},
       {[&] { sweep->SetLimits(0, KROSurLimits()); }, "KROGeoOpInError:GeoOpInEmptyLimits"},
       {[&] { sweep->SetStartPoints({{1.0, 0.0, std::nan(""), 1.0}}); }, "KROGeoOpInError:GeoOpInStartPoint"},
       {[&] { sweep->SetStartPoints({{1.0, 0.0, 1.0}}); }, "KROGeoOpInError:GeoOpInStartPoint"},
