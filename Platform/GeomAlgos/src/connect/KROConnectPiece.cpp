@@ -411,6 +411,53 @@ void Unwrap(const KROSurface* s, double uv[2], const double ref[2]) {
   }
 }
 
+// The splines of a track: the 3D contact curve and its pcurve on the
+// support, on one parameter.
+struct TrackSplines {
+  KROKnotVector knots3, knots2;
+  std::vector<KROMathPoint> poles3;
+  const std::vector<double>* weights3 = nullptr;
+  std::vector<KROMathPoint2D> poles2;
+};
+
+// A track created in the factory: a macro point at `at` on the support when
+// the contact spreads within the resolution, else the merged curve of the
+// two splines. What was made is removed again when a creation fails.
+KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, const KROMathPoint2D& at,
+                       const TrackSplines& s) {
+  using namespace kro_platform;
+  const double res = ga::LengthResolution(f);
+  std::vector<KROGeometry*> made;
+  struct Undo {
+    KROGeoFactory* f;
+    KROSurface* keep;
+    std::vector<KROGeometry*>& made;
+    bool done = false;
+    ~Undo() {
+      if (done) return;
+      for (size_t i = made.size(); i > 0; --i) ga::RemoveUnread(f, made[i - 1], {keep});
+    }
+  } undo{f, support, made};
+  KROGeometry* answer = nullptr;
+  if (spread <= res) {
+    // The contact stays at one point: the track is that point.
+    KROPoint* point = f->CreatePointOnSurface(support, KROSurParam(at.GetX(), at.GetY()));
+    made.push_back(point);
+    answer = f->CreateMacroPoint(point);
+  } else {
+    KROCurve* curves[2];
+    curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
+    made.push_back(curves[0]);
+    curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
+    made.push_back(curves[1]);
+    KROKnownParamMap maps[2];
+    maps[1].known = true;
+    answer = KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, res);
+  }
+  undo.done = true;
+  return answer;
+}
+
 }  // namespace
 
 bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref, TrackNode& node) const {
@@ -505,62 +552,34 @@ KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
   TrackNode last;
   if (!TrackNodeAt(track, hi, nodes[0].uv, last)) fail();
   split(nodes[0], last, 0);
-  std::vector<KROGeometry*> made;
-  struct Undo {
-    KROGeoFactory* f;
-    KROSurface* keep;
-    std::vector<KROGeometry*>& made;
-    bool done = false;
-    ~Undo() {
-      if (done) return;
-      for (size_t i = made.size(); i > 0; --i) ga::RemoveUnread(f, made[i - 1], {keep});
-    }
-  } undo{factory, support, made};
   double spread = 0.0;
   for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
-  KROGeometry* answer = nullptr;
-  if (spread <= res) {
-    KROPoint* at = factory->CreatePointOnSurface(support, KROSurParam(nodes[0].uv[0], nodes[0].uv[1]));
-    made.push_back(at);
-    answer = factory->CreateMacroPoint(at);
-  } else {
-    // Cubic pieces with triple inner knots: the Hermite cubics exactly.
-    std::vector<double> knots;
-    std::vector<int> mults;
-    std::vector<KROMathPoint2D> poles2;
-    std::vector<KROMathPoint> poles3;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      knots.push_back(nodes[i].w);
-      mults.push_back(i == 0 || i + 1 == nodes.size() ? 4 : 3);
-      const KROMathPoint& p = nodes[i].p;
-      const KROMathVector& dp = nodes[i].dp;
-      const KROMathPoint2D q(nodes[i].uv[0], nodes[i].uv[1]);
-      const KROMathVector2D dq(nodes[i].duv[0], nodes[i].duv[1]);
-      if (i > 0) {
-        const double h = (nodes[i].w - nodes[i - 1].w) / 3.0;
-        poles2.push_back(q - dq * h);
-        poles3.push_back(p - dp * h);
-      }
-      poles2.push_back(q);
-      poles3.push_back(p);
-      if (i + 1 < nodes.size()) {
-        const double h = (nodes[i + 1].w - nodes[i].w) / 3.0;
-        poles2.push_back(q + dq * h);
-        poles3.push_back(p + dp * h);
-      }
+  // Cubic pieces with triple inner knots: the Hermite cubics exactly.
+  std::vector<double> knots;
+  std::vector<int> mults;
+  TrackSplines splines;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    knots.push_back(nodes[i].w);
+    mults.push_back(i == 0 || i + 1 == nodes.size() ? 4 : 3);
+    const KROMathPoint& p = nodes[i].p;
+    const KROMathVector& dp = nodes[i].dp;
+    const KROMathPoint2D q(nodes[i].uv[0], nodes[i].uv[1]);
+    const KROMathVector2D dq(nodes[i].duv[0], nodes[i].duv[1]);
+    if (i > 0) {
+      const double h = (nodes[i].w - nodes[i - 1].w) / 3.0;
+      splines.poles2.push_back(q - dq * h);
+      splines.poles3.push_back(p - dp * h);
     }
-    const KROKnotVector kv(3, 0, knots, mults);
-    KROCurve* curves[2];
-    curves[0] = factory->CreateNurbsCurve(kv, poles3);
-    made.push_back(curves[0]);
-    curves[1] = factory->CreatePNurbs(support, kv, poles2);
-    made.push_back(curves[1]);
-    KROKnownParamMap maps[2];
-    maps[1].known = true;
-    answer = KROCreateMergedCurveAlong(factory, 2, curves, nullptr, maps, res);
+    splines.poles2.push_back(q);
+    splines.poles3.push_back(p);
+    if (i + 1 < nodes.size()) {
+      const double h = (nodes[i + 1].w - nodes[i].w) / 3.0;
+      splines.poles2.push_back(q + dq * h);
+      splines.poles3.push_back(p + dp * h);
+    }
   }
-  undo.done = true;
-  return answer;
+  if (nodes.size() >= 2) splines.knots3 = splines.knots2 = KROKnotVector(3, 0, knots, mults);
+  return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
 }
 
 KROGeometry* KROConnectPiece::BuildTrack(int track) const {
@@ -570,7 +589,6 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
   const KROFilletPatch& p = _d->Whole();
   KROGeoFactory* f = _d->factory;
   KROSurface* support = _d->fn->GetTrackSurface(track);
-  const double res = ga::LengthResolution(f);
   // The contact curve: the surface's border row on this support (the
   // sections' arcs start on support 0 and end on support 1).
   const int nu = p.uKnots.GetNbControlPoints(), nv = p.vKnots.GetNbControlPoints();
@@ -583,36 +601,13 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
     weights.push_back(p.weights[static_cast<size_t>(i * nv + column)]);
     spread = std::max(spread, poles.back().DistanceTo(poles.front()));
   }
-  std::vector<KROGeometry*> made;
-  struct Undo {
-    KROGeoFactory* f;
-    KROSurface* keep;
-    std::vector<KROGeometry*>& made;
-    bool done = false;
-    ~Undo() {
-      if (done) return;
-      for (size_t i = made.size(); i > 0; --i) ga::RemoveUnread(f, made[i - 1], {keep});
-    }
-  } undo{f, support, made};
-  KROGeometry* answer = nullptr;
-  if (spread <= res) {
-    // The contact stays at one point: the track is that point.
-    KROPoint* at = f->CreatePointOnSurface(support, KROSurParam(p.trackPoles[track].front().GetX(),
-                                                                p.trackPoles[track].front().GetY()));
-    made.push_back(at);
-    answer = f->CreateMacroPoint(at);
-  } else {
-    KROCurve* curves[2];
-    curves[0] = f->CreateNurbsCurve(p.uKnots, poles, &weights);
-    made.push_back(curves[0]);
-    curves[1] = f->CreatePNurbs(support, p.trackKnots, p.trackPoles[track]);
-    made.push_back(curves[1]);
-    KROKnownParamMap maps[2];
-    maps[1].known = true;
-    answer = KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, res);
-  }
-  undo.done = true;
-  return answer;
+  TrackSplines splines;
+  splines.knots3 = p.uKnots;
+  splines.poles3 = std::move(poles);
+  splines.weights3 = &weights;
+  splines.knots2 = p.trackKnots;
+  splines.poles2 = p.trackPoles[track];
+  return MakeTrack(f, support, spread, p.trackPoles[track].front(), splines);
 }
 
 int KROConnectPiece::Deform(const KROSurParam* const start[2], const KROSurParam* const end[2]) {
