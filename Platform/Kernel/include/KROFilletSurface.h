@@ -1,7 +1,20 @@
 #ifndef KROFilletSurface_h
 #define KROFilletSurface_h
+#include <vector>
+
+#include "KROKnotVector.h"
 #include "KROMathCircle.h"
+#include "KROMathPoint2D.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
+
+// The contact tracks of a blend surface: on each support, the support's
+// parameters where the blend touches it, as a spline in the blend's own u
+// (one knot vector for both, non-rational poles in the support's (u, v)).
+struct KROFilletTracks {
+  KROKnotVector knots;
+  std::vector<KROMathPoint2D> poles[2];
+};
 
 // A blend surface between two supports, swept by the sections of a connect
 // tool: u runs along the blend (the parameter of the contact tracks), v
@@ -25,6 +38,13 @@ class KRO_KERNEL_EXPORT KROFilletSurface : public KROSurface {
   // KROGeometricObjectsInputError "GeoObInNotCircular" when the isos are
   // not circles.
   virtual KROMathCircle GetIsoCircle(double u) const = 0;
+  // 1 when the surface keeps its contact tracks (given at creation), else 0.
+  virtual int HasContactTracks() const = 0;
+  // The parameters on support i (0 or 1) of the contact at u, read on the
+  // stored track (u clamped to the track's range). Raises
+  // KROGeometricObjectsInputError "GeoObInIndex" for another index and
+  // "GeoObInNoTrack" when the surface keeps no tracks.
+  virtual KROSurParam GetContactParam(int i, double u) const = 0;
 
  protected:
   KROFilletSurface() = default;

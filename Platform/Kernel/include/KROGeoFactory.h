@@ -30,6 +30,7 @@ class KROTabulatedCylinder;
 class KRONurbsSurface;
 class KROBezierSurface;
 class KROFilletSurface;
+struct KROFilletTracks;
 class KROOffsetSurface;
 class KROLaw;
 class KROConstantLaw;
@@ -181,11 +182,13 @@ class KRO_KERNEL_EXPORT KROGeoFactory : public KROBaseUnknown {
   // orientation) and whether the u isos are circles (1) or not (0). Bad
   // knots, poles or weights, null or foreign supports, values that are not
   // finite or a flag other than 0 or 1 raise KROGeometricObjectsInputError.
+  // The contact tracks (or null) are kept by the surface: their knots must
+  // span the surface's u knots, their poles be finite, one per control point.
   virtual KROFilletSurface* CreateFilletSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
                                                 const std::vector<KROMathPoint>& poles,
                                                 const std::vector<double>* weights, KROSurface* support0,
                                                 double value0, KROSurface* support1, double value1,
-                                                int circularIsos) = 0;
+                                                int circularIsos, const KROFilletTracks* tracks = nullptr) = 0;
 
   // Pcurves (in the surface's own parameters). A PLine between two surface
   // parameters (current limits from 0 to their distance), or from an origin

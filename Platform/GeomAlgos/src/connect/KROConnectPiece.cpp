@@ -399,26 +399,34 @@ KROMathPoint KROConnectPiece::GetCentre(double w) const {
   return sec.centre;
 }
 
-KROGeometry* KROConnectPiece::BuildTrack(int track) const {
-  using namespace kro_platform;
-  CheckTrack(track);
-  _d->CheckBlend();
-  const KROFilletPatch& p = _d->Whole();
-  KROGeoFactory* f = _d->factory;
-  KROSurface* support = _d->fn->GetTrackSurface(track);
-  const double res = ga::LengthResolution(f);
-  // The contact curve: the surface's border row on this support (the
-  // sections' arcs start on support 0 and end on support 1).
-  const int nu = p.uKnots.GetNbControlPoints(), nv = p.vKnots.GetNbControlPoints();
-  const int column = track == 0 ? 0 : nv - 1;
-  std::vector<KROMathPoint> poles;
-  std::vector<double> weights;
-  double spread = 0.0;
-  for (int i = 0; i < nu; ++i) {
-    poles.push_back(p.poles[static_cast<size_t>(i * nv + column)]);
-    weights.push_back(p.weights[static_cast<size_t>(i * nv + column)]);
-    spread = std::max(spread, poles.back().DistanceTo(poles.front()));
+namespace {
+
+// Periodic parameters moved by whole periods next to the reference.
+void Unwrap(const KROSurface* s, double uv[2], const double ref[2]) {
+  const bool periodic[2] = {s->IsUPeriodic() != 0, s->IsVPeriodic() != 0};
+  for (int j = 0; j < 2; ++j) {
+    if (!periodic[j]) continue;
+    const double period = j == 0 ? s->GetUPeriod() : s->GetVPeriod();
+    if (period > 0.0) uv[j] -= std::round((uv[j] - ref[j]) / period) * period;
   }
+}
+
+// The splines of a track: the 3D contact curve and its pcurve on the
+// support, on one parameter.
+struct TrackSplines {
+  KROKnotVector knots3, knots2;
+  std::vector<KROMathPoint> poles3;
+  const std::vector<double>* weights3 = nullptr;
+  std::vector<KROMathPoint2D> poles2;
+};
+
+// A track created in the factory: a macro point at `at` on the support when
+// the contact spreads within the resolution, else the merged curve of the
+// two splines. What was made is removed again when a creation fails.
+KROGeometry* MakeTrack(KROGeoFactory* f, KROSurface* support, double spread, const KROMathPoint2D& at,
+                       const TrackSplines& s) {
+  using namespace kro_platform;
+  const double res = ga::LengthResolution(f);
   std::vector<KROGeometry*> made;
   struct Undo {
     KROGeoFactory* f;
@@ -433,15 +441,14 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
   KROGeometry* answer = nullptr;
   if (spread <= res) {
     // The contact stays at one point: the track is that point.
-    KROPoint* at = f->CreatePointOnSurface(support, KROSurParam(p.trackPoles[track].front().GetX(),
-                                                                p.trackPoles[track].front().GetY()));
-    made.push_back(at);
-    answer = f->CreateMacroPoint(at);
+    KROPoint* point = f->CreatePointOnSurface(support, KROSurParam(at.GetX(), at.GetY()));
+    made.push_back(point);
+    answer = f->CreateMacroPoint(point);
   } else {
     KROCurve* curves[2];
-    curves[0] = f->CreateNurbsCurve(p.uKnots, poles, &weights);
+    curves[0] = f->CreateNurbsCurve(s.knots3, s.poles3, s.weights3);
     made.push_back(curves[0]);
-    curves[1] = f->CreatePNurbs(support, p.trackKnots, p.trackPoles[track]);
+    curves[1] = f->CreatePNurbs(support, s.knots2, s.poles2);
     made.push_back(curves[1]);
     KROKnownParamMap maps[2];
     maps[1].known = true;
@@ -449,6 +456,158 @@ KROGeometry* KROConnectPiece::BuildTrack(int track) const {
   }
   undo.done = true;
   return answer;
+}
+
+}  // namespace
+
+bool KROConnectPiece::Data::TrackNodeAt(int track, double wq, const double* ref, TrackNode& node) const {
+  std::vector<double> x, t;
+  double p[3];
+  node.w = wq;
+  if (!Section(wq, x) || !fn->Contact(track, x.data(), p, node.uv) || !engine->Tangent(x, t)) return false;
+  const KROSurface* s = fn->GetTrackSurface(track);
+  if (ref) Unwrap(s, node.uv, ref);
+  // Central differences along the solution's tangent.
+  double scale = 1.0;
+  for (double v : x) scale = std::max(scale, std::fabs(v));
+  const double e = kro_platform::ga::kDifferenceShare * scale;
+  std::vector<double> a(x), b(x);
+  for (size_t k = 0; k < x.size(); ++k) {
+    a[k] -= e * t[k];
+    b[k] += e * t[k];
+  }
+  double ua[2], ub[2], pa[3], pb[3];
+  if (!fn->Contact(track, a.data(), pa, ua) || !fn->Contact(track, b.data(), pb, ub)) return false;
+  Unwrap(s, ua, node.uv);
+  Unwrap(s, ub, node.uv);
+  // The piece's parameter along the tangent: an unknown, else the length
+  // of the centres' path, increasing along the stored points.
+  double rate;
+  const int k = fn->PieceParameterUnknown();
+  if (onUnknown && k >= 0) {
+    rate = t[static_cast<size_t>(k)];
+  } else {
+    double ca[3], cb[3];
+    if (!fn->SectionCentre(a.data(), ca) || !fn->SectionCentre(b.data(), cb)) return false;
+    rate = std::sqrt((cb[0] - ca[0]) * (cb[0] - ca[0]) + (cb[1] - ca[1]) * (cb[1] - ca[1]) +
+                     (cb[2] - ca[2]) * (cb[2] - ca[2])) /
+           (2.0 * e);
+    size_t i = static_cast<size_t>(std::upper_bound(w.begin(), w.end(), wq) - w.begin());
+    i = std::min(std::max<size_t>(i, 1), points.size() - 1);
+    double along = 0.0;
+    for (size_t q = 0; q < x.size(); ++q) along += (points[i][q] - points[i - 1][q]) * t[q];
+    if (along < 0.0) rate = -rate;
+  }
+  if (!(std::fabs(rate) > kro_platform::ga::kDegenerateRatio)) return false;
+  for (int j = 0; j < 2; ++j) node.duv[j] = (ub[j] - ua[j]) / (2.0 * e * rate);
+  KROMathVector su, sv;
+  s->Evaluate(node.uv[0], node.uv[1], &node.p, &su, &sv);
+  node.dp = su * node.duv[0] + sv * node.duv[1];
+  return true;
+}
+
+KROGeometry* KROConnectPiece::Data::HermiteTrack(int track) const {
+  using namespace kro_platform;
+  KROSurface* support = fn->GetTrackSurface(track);
+  if (!support) KRORaiseGeoOpIn("GeoOpInIndex", "this track lies on no surface");
+  const double res = ga::LengthResolution(factory);
+  const double tol = kro_tol::kApproximationShare * res;
+  auto fail = []() { KRORaiseGeoOpInt("GeoOpIntApproximation", "no section along the track"); };
+  // The cubic Hermite middles between two nodes, in the parameters and in
+  // space.
+  auto hermiteMiddle = [](const TrackNode& a, const TrackNode& b, double uv[2], KROMathPoint& p) {
+    const double h = (b.w - a.w) / 8.0;
+    for (int j = 0; j < 2; ++j) uv[j] = 0.5 * (a.uv[j] + b.uv[j]) + h * (a.duv[j] - b.duv[j]);
+    p = a.p + ((b.p - a.p) * 0.5 + (a.dp - b.dp) * h);
+  };
+  // Spans split until the Hermite cubic's middle, on the surface, lies
+  // within a tenth of the resolution of the contact there (a few levels
+  // at least, so that a turn between the first nodes is seen).
+  const int minDepth = 2, maxDepth = 30;
+  std::vector<TrackNode> nodes(1);
+  if (!TrackNodeAt(track, lo, nullptr, nodes[0])) fail();
+  // Periodic parameters are taken next to the value the neighbour's
+  // derivative predicts.
+  auto predicted = [](const TrackNode& from, double wq, double ref[2]) {
+    for (int j = 0; j < 2; ++j) ref[j] = from.uv[j] + from.duv[j] * (wq - from.w);
+  };
+  std::function<void(const TrackNode&, TrackNode, int)> split = [&](const TrackNode& a, TrackNode b, int depth) {
+    TrackNode m;
+    const double wm = 0.5 * (a.w + b.w);
+    double ref[2];
+    predicted(a, wm, ref);
+    if (depth > maxDepth || !TrackNodeAt(track, wm, ref, m)) fail();
+    predicted(m, b.w, ref);
+    Unwrap(support, b.uv, ref);
+    double h[2];
+    KROMathPoint hp;
+    hermiteMiddle(a, b, h, hp);
+    if (depth >= minDepth && support->EvalPoint(h[0], h[1]).DistanceTo(m.p) <= tol && hp.DistanceTo(m.p) <= tol) {
+      nodes.push_back(b);
+      return;
+    }
+    split(a, m, depth + 1);
+    split(m, b, depth + 1);
+  };
+  TrackNode last;
+  if (!TrackNodeAt(track, hi, nodes[0].uv, last)) fail();
+  split(nodes[0], last, 0);
+  double spread = 0.0;
+  for (const TrackNode& n : nodes) spread = std::max(spread, n.p.DistanceTo(nodes[0].p));
+  // Cubic pieces with triple inner knots: the Hermite cubics exactly.
+  std::vector<double> knots;
+  std::vector<int> mults;
+  TrackSplines splines;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    knots.push_back(nodes[i].w);
+    mults.push_back(i == 0 || i + 1 == nodes.size() ? 4 : 3);
+    const KROMathPoint& p = nodes[i].p;
+    const KROMathVector& dp = nodes[i].dp;
+    const KROMathPoint2D q(nodes[i].uv[0], nodes[i].uv[1]);
+    const KROMathVector2D dq(nodes[i].duv[0], nodes[i].duv[1]);
+    if (i > 0) {
+      const double h = (nodes[i].w - nodes[i - 1].w) / 3.0;
+      splines.poles2.push_back(q - dq * h);
+      splines.poles3.push_back(p - dp * h);
+    }
+    splines.poles2.push_back(q);
+    splines.poles3.push_back(p);
+    if (i + 1 < nodes.size()) {
+      const double h = (nodes[i + 1].w - nodes[i].w) / 3.0;
+      splines.poles2.push_back(q + dq * h);
+      splines.poles3.push_back(p + dp * h);
+    }
+  }
+  if (nodes.size() >= 2) splines.knots3 = splines.knots2 = KROKnotVector(3, 0, knots, mults);
+  return MakeTrack(factory, support, spread, KROMathPoint2D(nodes[0].uv[0], nodes[0].uv[1]), splines);
+}
+
+KROGeometry* KROConnectPiece::BuildTrack(int track) const {
+  using namespace kro_platform;
+  CheckTrack(track);
+  if (!_d->fn->HasBlendSurface()) return _d->HermiteTrack(track);
+  const KROFilletPatch& p = _d->Whole();
+  KROGeoFactory* f = _d->factory;
+  KROSurface* support = _d->fn->GetTrackSurface(track);
+  // The contact curve: the surface's border row on this support (the
+  // sections' arcs start on support 0 and end on support 1).
+  const int nu = p.uKnots.GetNbControlPoints(), nv = p.vKnots.GetNbControlPoints();
+  const int column = track == 0 ? 0 : nv - 1;
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  double spread = 0.0;
+  for (int i = 0; i < nu; ++i) {
+    poles.push_back(p.poles[static_cast<size_t>(i * nv + column)]);
+    weights.push_back(p.weights[static_cast<size_t>(i * nv + column)]);
+    spread = std::max(spread, poles.back().DistanceTo(poles.front()));
+  }
+  TrackSplines splines;
+  splines.knots3 = p.uKnots;
+  splines.poles3 = std::move(poles);
+  splines.weights3 = &weights;
+  splines.knots2 = p.trackKnots;
+  splines.poles2 = p.trackPoles[track];
+  return MakeTrack(f, support, spread, p.trackPoles[track].front(), splines);
 }
 
 int KROConnectPiece::Deform(const KROSurParam* const start[2], const KROSurParam* const end[2]) {
@@ -502,9 +661,14 @@ KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, KROPCurv
   const KROFilletPatch patch = whole ? d.Whole() : d.Approximate(w0, w1);
   KROGeoFactory* f = d.factory;
   KROSurface* support[2] = {d.fn->GetTrackSurface(0), d.fn->GetTrackSurface(1)};
-  KROFilletSurface* surface =
-      f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights, support[0],
-                             d.fn->GetSupportValue(0), support[1], d.fn->GetSupportValue(1), d.fn->GetCircularIsos());
+  // The surface keeps its contact tracks (its intersection with a support
+  // is read on them).
+  KROFilletTracks tracks;
+  tracks.knots = patch.trackKnots;
+  for (int k = 0; k < 2; ++k) tracks.poles[k] = patch.trackPoles[k];
+  KROFilletSurface* surface = f->CreateFilletSurface(patch.uKnots, patch.vKnots, patch.poles, &patch.weights,
+                                                     support[0], d.fn->GetSupportValue(0), support[1],
+                                                     d.fn->GetSupportValue(1), d.fn->GetCircularIsos(), &tracks);
   // Removed again, supports kept, when what follows fails.
   struct Made {
     KROGeoFactory* f;

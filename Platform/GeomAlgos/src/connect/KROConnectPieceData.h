@@ -9,6 +9,7 @@
 #include "KROConnectPiece.h"
 #include "KROContinuation.h"
 #include "KROMathPoint.h"
+#include "KROMathVector.h"
 #include "connect/KROFilletSweep.h"
 
 class KROGeoFactory;
@@ -39,6 +40,23 @@ struct KROConnectPiece::Data {
   KROMathPoint ContactOf(int i, const std::vector<double>& x, double uv[2]) const;
   // The solution point at parameter w; false where Newton fails.
   bool SectionPoint(double w, std::vector<double>& x) const;
+  // A node of a track: the contact's parameters on its surface at the
+  // piece's parameter w and their derivatives along w.
+  struct TrackNode {
+    double w = 0.0;
+    double uv[2] = {0.0, 0.0}, duv[2] = {0.0, 0.0};
+    KROMathPoint p;    // the contact
+    KROMathVector dp;  // its derivative along w
+  };
+  // The contact of track i at w on its surface, with the derivative of its
+  // parameters along w (periodic ones next to ref when given); false where
+  // no section is found.
+  bool TrackNodeAt(int track, double w, const double* ref, TrackNode& node) const;
+  // The track of a tool without a blend surface, created in the factory: a
+  // merged edge curve of its 3D curve and its pcurve on the track surface,
+  // cubic Hermite pieces on the piece's parameter split until each lies
+  // within a tenth of the resolution of the contacts, or a macro point.
+  KROGeometry* HermiteTrack(int track) const;
   // Raises KROGeoOpInError "GeoOpInTool" when the sections make no blend
   // surface.
   void CheckBlend() const;

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
+#include "KROFilletSurface.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
@@ -374,6 +376,11 @@ void SurSurIntersector::Run() {
     _s2->GetLimits(_b2);
   }
   RefineStarts();
+  if (RunOnStoredTracks()) {
+    _tracer.reset();
+    _ran = true;
+    return;
+  }
   _tracer.reset(new SurSurTracer(*this, _s1, _s2));
   _tracer->Prepare();
   if (_tracer->AreSame() || (!_tracer->IsAnalytic() && SurfacesCoincide())) {
@@ -558,6 +565,98 @@ void SurSurIntersector::RunUnseeded() {
     bool closed = f.closed || startNo == endNo;
     AddCurve(std::move(f.trace), startNo, endNo, closed);
   }
+}
+
+bool SurSurIntersector::RunOnStoredTracks() {
+  if (!_starts.empty() || _reach[0] || _reach[1]) return false;
+  std::vector<std::vector<KROSSPoint>> found;
+  for (int f = 0; f < 2; ++f) {
+    const KROSurface* s = GetSurface(f);
+    if (!s->IsATypeOf(KROTypeFilletSurface)) continue;
+    const KROFilletSurface* blend = static_cast<const KROFilletSurface*>(s);
+    if (!blend->HasContactTracks() || !blend->GetCircularIsos()) continue;
+    const int k = 1 - f;
+    const KROSurface* support = GetSurface(k);
+    const KROSurLimits& bf = f == 0 ? _b1 : _b2;
+    const KROSurLimits& bs = k == 0 ? _b1 : _b2;
+    KROSurLimits ml;
+    blend->GetMaxLimits(ml);
+    for (int i = 0; i < 2; ++i) {
+      if (blend->GetSupport(i) != support) continue;
+      const double vb = i == 0 ? ml.GetVMin() : ml.GetVMax();
+      const double slack = ga::kSlackShare * (1.0 + std::fabs(vb));
+      if (vb < bf.GetVMin() - slack || vb > bf.GetVMax() + slack) return false;
+      const double u0 = std::max(bf.GetUMin(), ml.GetUMin()), u1 = std::min(bf.GetUMax(), ml.GetUMax());
+      if (!(u1 > u0)) return false;
+      // A section is an arc of a ball tangent to its support: the
+      // approximated blend's normal there is within the arc's sag over
+      // the resolution.
+      const double radius = std::max(std::fabs(blend->GetSupportValue(i)), _res);
+      const double sinTangent = std::sqrt(_res / radius);
+      auto at = [&](double u, KROSSPoint& out) {
+        const KROSurParam q = blend->GetContactParam(i, u);
+        double su = q.GetU(), sv = q.GetV();
+        if (!InBoxModPeriod(support, bs, su, sv, _res)) return false;
+        su = std::min(std::max(su, bs.GetUMin()), bs.GetUMax());
+        sv = std::min(std::max(sv, bs.GetVMin()), bs.GetVMax());
+        KROMathPoint pf, ps;
+        KROMathVector a, b, c, d;
+        blend->Evaluate(u, vb, &pf, &a, &b);
+        support->Evaluate(su, sv, &ps, &c, &d);
+        if (pf.DistanceTo(ps) > _res) return false;
+        KROMathVector nf = a ^ b, ns = c ^ d;
+        const double lf = nf.Norm(), ls = ns.Norm();
+        if (!(lf > 0.0) || !(ls > 0.0) || (nf ^ ns).Norm() > sinTangent * lf * ls) return false;
+        out.x = f == 0 ? KROUV4{u, vb, su, sv} : KROUV4{su, sv, u, vb};
+        out.p = pf;
+        return true;
+      };
+      // Split until the middle of every span lies within half the
+      // resolution of its chord (a few levels at least, so that a turn of
+      // the track between the first points is seen).
+      const int minDepth = 2, maxDepth = 30;
+      const double sag = ga::kOnSolutionShare * _res;
+      std::vector<KROSSPoint> pts(1);
+      if (!at(u0, pts[0])) return false;
+      bool ok = true;
+      std::function<void(double, const KROSSPoint&, double, const KROSSPoint&, int)> split =
+          [&](double a, const KROSSPoint& pa, double b, const KROSSPoint& pb, int depth) {
+            if (!ok) return;
+            KROSSPoint pm;
+            const double m = 0.5 * (a + b);
+            if (!at(m, pm) || depth > maxDepth) {
+              ok = false;
+              return;
+            }
+            const KROMathPoint chordMiddle = pa.p + (pb.p - pa.p) * 0.5;
+            if (depth >= minDepth && pm.p.DistanceTo(chordMiddle) <= sag) {
+              pts.push_back(pb);
+              return;
+            }
+            split(a, pa, m, pm, depth + 1);
+            split(m, pm, b, pb, depth + 1);
+          };
+      KROSSPoint last;
+      if (!at(u1, last)) return false;
+      split(u0, pts[0], u1, last, 0);
+      if (!ok || Length(pts) <= _res) return false;
+      found.push_back(std::move(pts));
+    }
+  }
+  if (found.empty()) return false;
+  for (std::vector<KROSSPoint>& pts : found) {
+    KROSSTrace tr;
+    tr.pts = std::move(pts);
+    const int startNo = PlaceNumber(tr.pts.front().p), endNo = PlaceNumber(tr.pts.back().p);
+    const size_t first = _curves.size();
+    AddCurve(std::move(tr), startNo, endNo, startNo == endNo);
+    // The blend touches its support: no side to sign.
+    for (size_t c = first; c < _curves.size(); ++c) {
+      _curves[c].signature = 0;
+      _curves[c].onTrack = true;
+    }
+  }
+  return true;
 }
 
 void SurSurIntersector::RunSeeded() {

@@ -63,6 +63,9 @@ struct KROSSCurve {
   std::vector<KROSSPoint> pts;
   int conic = -1;
   double fine = 0.0;  // as KROSSTrace::fine
+  // Read on a blend's stored contact track (not marched): its points lie on
+  // the blend exactly and on the support within the blend's approximation.
+  bool onTrack = false;
   int startNo = -1, endNo = -1;
   int signature = 0;
   std::vector<int> exitNumbers;       // start, crossings, end
@@ -125,6 +128,11 @@ class SurSurIntersector {
   void AddIsolatedPoints(const KROSSBox& box);
   bool SurfacesCoincide() const;
   void RunUnseeded();
+  // A blend surface against one of its supports, the blend keeping its
+  // contact tracks and touching the support along them: the curves are read
+  // on the tracks, no march. False (nothing added) when that does not apply
+  // or the tracks do not check out over the held boxes.
+  bool RunOnStoredTracks();
   void RunSeeded();
   void SplitClosedAndNumber();
   int PlaceNumber(const KROMathPoint& p);

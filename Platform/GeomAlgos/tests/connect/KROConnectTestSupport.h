@@ -15,6 +15,8 @@
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROCurve.h"
+#include "KROEdgeCurve.h"
+#include "KROTypeCodes.h"
 #include "KROGeoFactory.h"
 #include "KROPLine.h"
 #include "KROLine.h"
@@ -157,6 +159,39 @@ inline EdgeSetup Step(KROGeoFactory* f) {
   s.side[0] = FaceSide(s.p[0], 5.0, KROMathPoint(5, -1, 1));
   s.side[1] = FaceSide(s.p[1], 5.0, KROMathPoint(5, 0, 0.5));
   return s;
+}
+
+constexpr double kTrackSample = 1e-4;  // a tenth of the resolution
+
+// The track of piece `track` checked against the piece's own contacts at a
+// few parameters: the 3D reference curve and the pcurve on the support both
+// answer the contact at the piece's parameter.
+inline KROEdgeCurve* CheckedTrack(const KROConnectPiece& piece, int track, KROSurface* support) {
+  KROGeometry* g = piece.BuildTrack(track);
+  EXPECT_TRUE(g->IsATypeOf(KROTypeEdgeCurveMerged));
+  KROEdgeCurve* e = dynamic_cast<KROEdgeCurve*>(g);
+  if (!e) return nullptr;
+  EXPECT_EQ(e->GetNbCurves(), 2);
+  KROPCurve* pc = e->GetPCurveOn(support);
+  EXPECT_NE(pc, nullptr);
+  double w0, w1;
+  piece.GetRange(w0, w1);
+  KROCrvLimits lim;
+  e->GetLimits(lim);
+  EXPECT_NEAR(lim.GetLowValue(), w0, 1e-9);
+  EXPECT_NEAR(lim.GetHighValue(), w1, 1e-9);
+  for (int i = 0; i <= 8; ++i) {
+    const double w = w0 + (w1 - w0) * i / 8.0;
+    const KROSurParam uv = piece.GetPointOnTrack(track, w);
+    const KROMathPoint on = support->EvalPoint(uv.GetU(), uv.GetV());
+    EXPECT_NEAR(e->EvalPoint(w).DistanceTo(on), 0.0, kTrackSample) << "track " << track << " at " << w;
+    if (!pc) continue;
+    KROMathPoint2D q;
+    pc->EvaluateUV(w, &q);
+    EXPECT_NEAR(support->EvalPoint(q.GetX(), q.GetY()).DistanceTo(on), 0.0, kTrackSample) << "pcurve at " << w;
+    EXPECT_EQ(piece.GetParamOnTrack(track, w, 1 - track), w);
+  }
+  return e;
 }
 
 }  // namespace kro_connect_test

@@ -12,6 +12,7 @@
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
+#include "KROError.h"
 #include "KROConnectTool.h"
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
@@ -88,6 +89,14 @@ TEST_P(SweepParallelTest, ConstantSegment) {
   EXPECT_NEAR(at[0], 0.0, 1e-6);
   EXPECT_NEAR(at[1], 10.0, 1e-6);
   EXPECT_EQ(piece.QueryPerInterval(5), std::vector<int>{c.side});
+  // The track on the skin: the x axis from 0 to 10.
+  KROEdgeCurve* track = CheckedTrack(piece, 0, floor);
+  ASSERT_NE(track, nullptr);
+  EXPECT_NEAR(track->EvalPoint(w0).DistanceTo(KROMathPoint(0, 0, 0)), 0.0, kTrackSample);
+  EXPECT_NEAR(track->EvalPoint(w1).DistanceTo(KROMathPoint(10, 0, 0)), 0.0, kTrackSample);
+  EXPECT_NEAR(track->EvalPoint(6.5).DistanceTo(KROMathPoint(6.5, 0, 0)), 0.0, kTrackSample);
+  // The guide has no surface to lie on.
+  EXPECT_THROW(piece.BuildTrack(1), KROErrorThrow);
 }
 
 INSTANTIATE_TEST_SUITE_P(Guides, SweepParallelTest,
@@ -133,6 +142,10 @@ TEST_P(SweepCrossingTest, GuideThroughTheSkin) {
     const double x = c.spineReversed ? 10.0 - w : w;
     EXPECT_NEAR(piece.GetCentre(w).DistanceTo(KROMathPoint(x, 0, 0.5 * (-2.0 + x / 2.0))), 0.0, 1e-6);
   }
+  // The feet's track passes the crossing: the x axis from 0 to 10.
+  KROEdgeCurve* track = CheckedTrack(piece, 0, floor);
+  ASSERT_NE(track, nullptr);
+  EXPECT_NEAR(track->EvalPoint(crossing).DistanceTo(KROMathPoint(4.0, 0, 0)), 0.0, kTrackSample);
 }
 
 INSTANTIATE_TEST_SUITE_P(Senses, SweepCrossingTest,
@@ -168,6 +181,12 @@ TEST(SweepSegment, TwoFeetOnACylinder) {
       const KROMathPoint q = cylinder->EvalPoint(foot.GetU(), foot.GetV());
       EXPECT_NEAR(q.GetZ(), 6.0, 1e-6);
       EXPECT_NEAR(std::fabs(q.GetX() * std::cos(a) + q.GetY() * std::sin(a)), 5.0, 1e-6);
+      // The foot's track: a ruling of the cylinder (the one at 0 on the seam).
+      KROEdgeCurve* track = CheckedTrack(*piece, 0, cylinder);
+      ASSERT_NE(track, nullptr);
+      const KROMathPoint ends[2] = {track->EvalPoint(w0), track->EvalPoint(w1)};
+      EXPECT_NEAR(ends[0].DistanceTo(ends[1]), 10.0, kTrackSample);
+      EXPECT_NEAR(track->EvalPoint(6.0).DistanceTo(q), 0.0, kTrackSample);
     }
     std::sort(lengths.begin(), lengths.end());
     EXPECT_NEAR(lengths[0], 3.0, 1e-6);
@@ -199,6 +218,14 @@ TEST(SweepSegment, SectionsOfASphere) {
       EXPECT_NEAR(q.GetY(), 0.0, 1e-6);
       EXPECT_NEAR(std::fabs(q.GetX()), rho, 1e-6);
       if (w == 3.0) xs.push_back(q.GetX());
+    }
+    // The foot's track: an arc of a meridian, on the sphere.
+    KROEdgeCurve* track = CheckedTrack(*piece, 0, sphere);
+    ASSERT_NE(track, nullptr);
+    for (double w : {0.0, 1.7, 4.2, 6.0}) {
+      const KROMathPoint q = track->EvalPoint(w);
+      EXPECT_NEAR(q.DistanceTo(KROMathPoint(0, 0, 0)), 5.0, kTrackSample);
+      EXPECT_NEAR(q.GetY(), 0.0, kTrackSample);
     }
   }
   std::sort(lengths.begin(), lengths.end());
@@ -242,6 +269,8 @@ TEST(SweepSegment, BadInput) {
       {[&] { sweep->SetLimits(0, KROCrvLimits(0, 1)); }, "KROGeoOpInError:GeoOpInIndex"},
       {[&] { sweep->SetLimits(2, KROCrvLimits(0.0, std::nan(""))); }, "KROGeoOpInError:GeoOpInLimits"},
       {[&] { sweep->SetLimits(1, KROCrvLimits()); }, "KROGeoOpInError:GeoOpInEmptyLimits"},
+      {[&] { sweep->SetLimits(0, KROSurLimits(0.0, std::nan(""), -1.0, 1.0)); }, "KROGeoOpInError:GeoOpInLimits"},
+      {[&] { fillet->SetLimits(1, KROSurLimits(std::nan(""), 1.0, -1.0, 1.0)); }, "KROGeoOpInError:GeoOpInLimits"},
       {[&] { sweep->SetLimits(0, KROSurLimits()); }, "KROGeoOpInError:GeoOpInEmptyLimits"},
       {[&] { sweep->SetStartPoints({{1.0, 0.0, std::nan(""), 1.0}}); }, "KROGeoOpInError:GeoOpInStartPoint"},
       {[&] { sweep->SetStartPoints({{1.0, 0.0, 1.0}}); }, "KROGeoOpInError:GeoOpInStartPoint"},
@@ -251,7 +280,7 @@ TEST(SweepSegment, BadInput) {
       {[&] { piece->QueryReal(4); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] { piece->QueryParameters(5); }, "KROGeoOpInError:GeoOpInValue"},
       {[&] { piece->QueryPerInterval(0); }, "KROGeoOpInError:GeoOpInValue"},
-      {[&] { delete piece->BuildTrack(0); }, "KROGeoOpInError:GeoOpInTool"},
+      {[&] { delete piece->BuildTrack(1); }, "KROGeoOpInError:GeoOpInIndex"},
       {[&] { piece->GetSide(0); }, "KROGeoOpInError:GeoOpInTool"},
       {[&] {
          KROPCurve* pcurves[4];

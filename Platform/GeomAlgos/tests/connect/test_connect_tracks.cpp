@@ -34,39 +34,6 @@ using namespace kro_connect_test;
 
 namespace {
 
-constexpr double kSample = 1e-4;  // a tenth of the resolution
-
-// The track of piece `track` checked against the piece's own contacts at a
-// few parameters: the 3D reference curve and the pcurve on the support both
-// answer the contact at the piece's parameter.
-KROEdgeCurve* CheckedTrack(const KROConnectPiece& piece, int track, KROSurface* support) {
-  KROGeometry* g = piece.BuildTrack(track);
-  EXPECT_TRUE(g->IsATypeOf(KROTypeEdgeCurveMerged));
-  KROEdgeCurve* e = dynamic_cast<KROEdgeCurve*>(g);
-  if (!e) return nullptr;
-  EXPECT_EQ(e->GetNbCurves(), 2);
-  KROPCurve* pc = e->GetPCurveOn(support);
-  EXPECT_NE(pc, nullptr);
-  double w0, w1;
-  piece.GetRange(w0, w1);
-  KROCrvLimits lim;
-  e->GetLimits(lim);
-  EXPECT_NEAR(lim.GetLowValue(), w0, 1e-9);
-  EXPECT_NEAR(lim.GetHighValue(), w1, 1e-9);
-  for (int i = 0; i <= 8; ++i) {
-    const double w = w0 + (w1 - w0) * i / 8.0;
-    const KROSurParam uv = piece.GetPointOnTrack(track, w);
-    const KROMathPoint on = support->EvalPoint(uv.GetU(), uv.GetV());
-    EXPECT_NEAR(e->EvalPoint(w).DistanceTo(on), 0.0, kSample) << "track " << track << " at " << w;
-    if (!pc) continue;
-    KROMathPoint2D q;
-    pc->EvaluateUV(w, &q);
-    EXPECT_NEAR(support->EvalPoint(q.GetX(), q.GetY()).DistanceTo(on), 0.0, kSample) << "pcurve at " << w;
-    EXPECT_EQ(piece.GetParamOnTrack(track, w, 1 - track), w);
-  }
-  return e;
-}
-
 struct WedgeTrackCase {
   double angleDegrees;
   double contact;  // distance of the contact lines from the edge: r / tan(angle / 2)
@@ -92,11 +59,11 @@ TEST_P(WedgeTrackTest, ContactLines) {
     KROCrvLimits lim;
     e->GetLimits(lim);
     const KROMathPoint a = e->EvalPoint(lim.GetLowValue()), b = e->EvalPoint(lim.GetHighValue());
-    EXPECT_NEAR(a.DistanceTo(b), 10.0, kSample);
+    EXPECT_NEAR(a.DistanceTo(b), 10.0, kTrackSample);
     // On the plane through the x axis: distance from the axis is the
     // contact's distance from the edge.
     for (const KROMathPoint& p : {a, b, e->EvalPoint(0.5 * (lim.GetLowValue() + lim.GetHighValue()))})
-      EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), c.contact, kSample);
+      EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), c.contact, kTrackSample);
   }
   EXPECT_THROW(piece->BuildTrack(2), KROErrorThrow);
   EXPECT_THROW(piece->GetParamOnTrack(0, 11.0, 1), KROErrorThrow);
@@ -134,11 +101,11 @@ TEST_P(LoopTrackTest, Circles) {
     KROCrvLimits lim;
     e->GetLimits(lim);
     const double t0 = lim.GetLowValue(), t1 = lim.GetHighValue();
-    EXPECT_NEAR(e->EvalPoint(t0).DistanceTo(e->EvalPoint(t1)), 0.0, kSample);
+    EXPECT_NEAR(e->EvalPoint(t0).DistanceTo(e->EvalPoint(t1)), 0.0, kTrackSample);
     for (int i = 0; i < 7; ++i) {
       const KROMathPoint p = e->EvalPoint(t0 + (t1 - t0) * i / 7.0);
-      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), rho[k], kSample);
-      EXPECT_NEAR(p.GetZ(), z[k], kSample);
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), rho[k], kTrackSample);
+      EXPECT_NEAR(p.GetZ(), z[k], kTrackSample);
     }
   }
 }
@@ -184,7 +151,7 @@ TEST_F(PieceEditTest, LimitKeepsTheParameter) {
   ASSERT_NE(e, nullptr);
   KROCrvLimits lim;
   e->GetLimits(lim);
-  EXPECT_NEAR(e->EvalPoint(lim.GetLowValue()).DistanceTo(e->EvalPoint(lim.GetHighValue())), 5.0, kSample);
+  EXPECT_NEAR(e->EvalPoint(lim.GetLowValue()).DistanceTo(e->EvalPoint(lim.GetHighValue())), 5.0, kTrackSample);
   KROPCurve* pcs[4];
   KROCrvLimits lims[4];
   int orientation = 0;
@@ -232,16 +199,16 @@ TEST_F(PieceEditTest, DeformOneEnd) {
   KROFilletSurface* surface = piece->ComputeSurface(w0, w1, pcs, orientation, lims);
   for (int i = 0; i <= 4; ++i) {
     const double w = w0 + (w1 - w0) * i / 4.0;
-    EXPECT_NEAR(surface->EvalPoint(w, 0.0).GetZ(), 0.0, kSample);
+    EXPECT_NEAR(surface->EvalPoint(w, 0.0).GetZ(), 0.0, kTrackSample);
     const KROSurParam p1 = piece->GetPointOnTrack(1, w);
-    EXPECT_NEAR(surface->EvalPoint(w, 1.0).DistanceTo(s[1]->EvalPoint(p1.GetU(), p1.GetV())), 0.0, kSample);
+    EXPECT_NEAR(surface->EvalPoint(w, 1.0).DistanceTo(s[1]->EvalPoint(p1.GetU(), p1.GetV())), 0.0, kTrackSample);
   }
-  for (double v : {0.0, 0.3, 0.7, 1.0}) EXPECT_NEAR(surface->EvalPoint(w1, v).DistanceTo(endCentre), 2.0, kSample);
+  for (double v : {0.0, 0.3, 0.7, 1.0}) EXPECT_NEAR(surface->EvalPoint(w1, v).DistanceTo(endCentre), 2.0, kTrackSample);
   // The track on plane A runs from (x0, 2.5, 0) to (x1, 2, 0).
   KROEdgeCurve* e = CheckedTrack(*piece, 0, s[0]);
   ASSERT_NE(e, nullptr);
-  EXPECT_NEAR(e->EvalPoint(w0).GetY(), 2.5, kSample);
-  EXPECT_NEAR(e->EvalPoint(w1).GetY(), 2.0, kSample);
+  EXPECT_NEAR(e->EvalPoint(w0).GetY(), 2.5, kTrackSample);
+  EXPECT_NEAR(e->EvalPoint(w1).GetY(), 2.0, kTrackSample);
   // A new end off a plane's limits or not finite: nothing moves.
   const KROSurParam off(1e9, 0.0), nan(std::nan(""), 0.0);
   for (const KROSurParam* bad : {&off, &nan}) {

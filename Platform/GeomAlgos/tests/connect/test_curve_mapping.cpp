@@ -97,6 +97,24 @@ TEST(CurveMapping, SegmentOntoACylinder) {
       segment->EvaluateUV(x[0], &uv);
       EXPECT_NEAR(p.GetZ(), uv.GetY(), 1e-6);
     }
+    // The carried curve on the cylinder: the helix, 18.620959 long; the
+    // source track is the segment itself.
+    KROEdgeCurve* helix = CheckedTrack(*piece, 1, cylinder);
+    ASSERT_NE(helix, nullptr);
+    double length = 0.0;
+    KROMathPoint prev = helix->EvalPoint(w0);
+    for (int i = 1; i <= 500; ++i) {
+      const KROMathPoint p = helix->EvalPoint(w0 + (w1 - w0) * i / 500.0);
+      const double theta = std::atan2(std::fabs(p.GetY()), p.GetX());
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kTrackSample);
+      EXPECT_NEAR(p.GetZ(), 10.0 * theta / KROPI, kTrackSample);
+      length += p.DistanceTo(prev);
+      prev = p;
+    }
+    EXPECT_NEAR(length, 18.620959, 1e-4);
+    KROEdgeCurve* source = CheckedTrack(*piece, 0, floor);
+    ASSERT_NE(source, nullptr);
+    EXPECT_NEAR(source->EvalPoint(w0).DistanceTo(source->EvalPoint(w1)), 18.620959, 1e-4);
   }
 }
 

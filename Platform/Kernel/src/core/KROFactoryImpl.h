@@ -76,7 +76,7 @@ class FactoryImpl : public KROGeoFactory {
   KROFilletSurface* CreateFilletSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
                                         const std::vector<KROMathPoint>& poles, const std::vector<double>* weights,
                                         KROSurface* support0, double value0, KROSurface* support1, double value1,
-                                        int circularIsos) override;
+                                        int circularIsos, const KROFilletTracks* tracks = nullptr) override;
   KROPLine* CreatePLine(const KROSurParam& start, const KROSurParam& end, KROSurface* surface) override;
   KROPLine* CreatePLine(KROSurface* surface, const KROSurParam& origin, const KROMathVector2D& direction,
                         const KROCrvLimits* limits = nullptr) override;

@@ -492,19 +492,47 @@ KRONurbsSurface* FactoryImpl::CreateNurbsSurface(const KROKnotVector& uKnots, co
   return new NurbsSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
 }
 
+namespace {
+Handle(Geom2d_BSplineCurve) BSpline2d(const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles,
+                                      const std::vector<double>* weights) {
+  return MakeBSpline<Geom2d_BSplineCurve, TColgp_Array1OfPnt2d>(
+      knots, poles, weights, [](const KROMathPoint2D& p) { return gp_Pnt2d(p.GetX(), p.GetY()); }, "pcurve creation");
+}
+void CheckPoles2d(const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles) {
+  CheckKnots(knots, "the knot vector");
+  if (static_cast<int>(poles.size()) != knots.GetNbControlPoints() || poles.size() < 2)
+    Bad("GeoObInPoles", "the number of poles does not match the knot vector");
+  for (const KROMathPoint2D& p : poles)
+    if (!std::isfinite(p.GetX()) || !std::isfinite(p.GetY())) Bad("GeoObInValue", "a pole is not finite");
+}
+}  // namespace
+
 KROFilletSurface* FactoryImpl::CreateFilletSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
                                                    const std::vector<KROMathPoint>& poles,
                                                    const std::vector<double>* weights, KROSurface* support0,
                                                    double value0, KROSurface* support1, double value1,
-                                                   int circularIsos) {
+                                                   int circularIsos, const KROFilletTracks* tracks) {
   CheckSurface(this, support0, "the first support");
   CheckSurface(this, support1, "the second support");
   CheckFinite(value0, "the first support's value");
   CheckFinite(value1, "the second support's value");
   if (circularIsos != 0 && circularIsos != 1) Bad("GeoObInValue", "the circular-iso flag is 0 or 1");
   Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, weights);
+  Handle(Geom2d_Curve) track[2];
+  if (tracks) {
+    const double u0 = uKnots.GetKnot(1), u1 = uKnots.GetKnot(uKnots.GetNbKnots());
+    const KROKnotVector& k = tracks->knots;
+    CheckKnots(k, "the tracks' knot vector");
+    const double slack = kro_tol::kRelativeRounding * (1.0 + std::fabs(u0) + std::fabs(u1));
+    if (k.GetKnot(1) > u0 + slack || k.GetKnot(k.GetNbKnots()) < u1 - slack)
+      Bad("GeoObInKnots", "the tracks do not span the surface's u range");
+    for (int i = 0; i < 2; ++i) {
+      CheckPoles2d(k, tracks->poles[i]);
+      track[i] = BSpline2d(k, tracks->poles[i], nullptr);
+    }
+  }
   return new FilletSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)),
-                               support0, value0, support1, value1, circularIsos);
+                               support0, value0, support1, value1, circularIsos, tracks ? track : nullptr);
 }
 
 KROBezierSurface* FactoryImpl::CreateBezierSurface(int nbUPoles, int nbVPoles, const std::vector<KROMathPoint>& poles,
@@ -653,20 +681,6 @@ KROPEllipse* FactoryImpl::CreatePEllipse(double s1, double s2, double axisAngle,
                           surface);
 }
 
-namespace {
-Handle(Geom2d_BSplineCurve) BSpline2d(const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles,
-                                      const std::vector<double>* weights) {
-  return MakeBSpline<Geom2d_BSplineCurve, TColgp_Array1OfPnt2d>(
-      knots, poles, weights, [](const KROMathPoint2D& p) { return gp_Pnt2d(p.GetX(), p.GetY()); }, "pcurve creation");
-}
-void CheckPoles2d(const KROKnotVector& knots, const std::vector<KROMathPoint2D>& poles) {
-  CheckKnots(knots, "the knot vector");
-  if (static_cast<int>(poles.size()) != knots.GetNbControlPoints() || poles.size() < 2)
-    Bad("GeoObInPoles", "the number of poles does not match the knot vector");
-  for (const KROMathPoint2D& p : poles)
-    if (!std::isfinite(p.GetX()) || !std::isfinite(p.GetY())) Bad("GeoObInValue", "a pole is not finite");
-}
-}  // namespace
 
 KROPNurbs* FactoryImpl::CreatePNurbs(KROSurface* surface, const KROKnotVector& knots,
                                      const std::vector<KROMathPoint2D>& poles, const std::vector<double>* weights) {

@@ -501,17 +501,21 @@ class OffsetSurfaceImpl : public SurfaceImpl<KROOffsetSurface> {
 class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
   KRO_DECLARE_CLASS(FilletSurfaceImpl)
  public:
+  // The tracks are null when the surface keeps none.
   FilletSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* support0, double value0,
-                    KROSurface* support1, double value1, int circularIsos);
+                    KROSurface* support1, double value1, int circularIsos, const Handle(Geom2d_Curve) tracks[2]);
   KROSurface* GetSupport(int i) const override;
   double GetSupportValue(int i) const override;
   int GetCircularIsos() const override { return _circular; }
   KROMathCircle GetIsoCircle(double u) const override;
+  int HasContactTracks() const override { return _track[0].IsNull() ? 0 : 1; }
+  KROSurParam GetContactParam(int i, double u) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override;
 
  private:
   double _value[2];
   int _circular;
+  Handle(Geom2d_Curve) _track[2];
 };
 
 // ------------------------------------------------------------ pcurves

@@ -551,9 +551,20 @@ KROGeometry* OffsetSurfaceImpl::CopyInto(CopyContext& ctx) const {
 KRO_IMPLEMENT_KERNEL_CLASS(FilletSurfaceImpl, KROFilletSurface)
 
 FilletSurfaceImpl::FilletSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* support0, double value0,
-                                     KROSurface* support1, double value1, int circularIsos)
+                                     KROSurface* support1, double value1, int circularIsos,
+                                     const Handle(Geom2d_Curve) tracks[2])
     : SurfaceImpl(f, KROTypeFilletSurface, core), _value{value0, value1}, _circular(circularIsos) {
+  if (tracks && !tracks[0].IsNull() && !tracks[1].IsNull())
+    for (int i = 0; i < 2; ++i) _track[i] = tracks[i];
   HoldDeps({support0, support1});
+}
+KROSurParam FilletSurfaceImpl::GetContactParam(int i, double u) const {
+  if (i != 0 && i != 1) KRORaiseGeoObIn("GeoObInIndex", "a fillet surface has supports 0 and 1");
+  if (_track[i].IsNull()) KRORaiseGeoObIn("GeoObInNoTrack", "this fillet surface keeps no contact tracks");
+  if (!std::isfinite(u)) KRORaiseGeoObIn("GeoObInValue", "the parameter is not finite");
+  const double t = std::min(std::max(u, _track[i]->FirstParameter()), _track[i]->LastParameter());
+  const gp_Pnt2d q = _track[i]->Value(t);
+  return KROSurParam(q.X(), q.Y());
 }
 KROSurface* FilletSurfaceImpl::GetSupport(int i) const {
   if (i != 0 && i != 1) KRORaiseGeoObIn("GeoObInIndex", "a fillet surface has supports 0 and 1");
@@ -581,7 +592,10 @@ KROMathCircle FilletSurfaceImpl::GetIsoCircle(double u) const {
 KROGeometry* FilletSurfaceImpl::CopyInto(CopyContext& ctx) const {
   KROSurface* s0 = static_cast<KROSurface*>(ctx.ImageOf(GetSupport(0)));
   KROSurface* s1 = static_cast<KROSurface*>(ctx.ImageOf(GetSupport(1)));
-  return new FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular);
+  Handle(Geom2d_Curve) tracks[2];
+  for (int i = 0; i < 2; ++i)
+    if (!_track[i].IsNull()) tracks[i] = Handle(Geom2d_Curve)::DownCast(_track[i]->Copy());
+  return new FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular, tracks);
 }
 
 }  // namespace kro_kernel

@@ -279,10 +279,15 @@ void KROSurLimits::SetLimits(const KROSurParam& low, const KROSurParam& high) {
   SetLimits(u0, u1, v0, v1);
 }
 void KROSurLimits::SetLimits(double uMin, double uMax, double vMin, double vMax) {
-  _uMin = std::min(uMin, uMax);
-  _uMax = std::max(uMin, uMax);
-  _vMin = std::min(vMin, vMax);
-  _vMax = std::max(vMin, vMax);
+  // Numbers are sorted; a NaN is kept where it was given, for the users of
+  // the limits to refuse (sorting would turn it into the other bound).
+  auto sorted = [](double a, double b, double& low, double& high) {
+    const bool numbers = !std::isnan(a) && !std::isnan(b);
+    low = numbers ? std::min(a, b) : a;
+    high = numbers ? std::max(a, b) : b;
+  };
+  sorted(uMin, uMax, _uMin, _uMax);
+  sorted(vMin, vMax, _vMin, _vMax);
   _empty = false;
 }
 

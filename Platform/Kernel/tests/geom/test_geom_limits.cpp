@@ -1,4 +1,5 @@
 // Parameters and limits, closures and periods, bad input and removal.
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -75,6 +76,28 @@ TEST(GeomParams, ParametersAndLimitsValueTypes) {
   EXPECT_EQ(k.GetNbControlPoints(), 5);
   EXPECT_EQ(k.GetKnotMultiplicity(2), 1);
   EXPECT_THROW(KROKnotVector(2, 0, {0.0, 0.0}, {3, 3}), KROErrorThrow);
+}
+
+// A NaN bound is kept as given (not sorted into the other bound), so that
+// a surface refuses it and keeps its limits.
+TEST_F(GeomTest, NaNSurfaceLimitsRefused) {
+  const double nan = std::nan("");
+  for (const KROSurLimits& bad :
+       {KROSurLimits(0.0, nan, 0.0, 1.0), KROSurLimits(nan, 1.0, 0.0, 1.0), KROSurLimits(0.0, 1.0, 2.0, nan)}) {
+    EXPECT_FALSE(bad.IsEmpty());
+    EXPECT_TRUE(std::isnan(bad.GetUMin()) || std::isnan(bad.GetUMax()) || std::isnan(bad.GetVMin()) ||
+                std::isnan(bad.GetVMax()));
+    KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    plane->SetLimits(KROSurLimits(-1.0, 1.0, -2.0, 2.0));
+    EXPECT_THROW(plane->SetLimits(bad), KROErrorThrow);
+    KROSurLimits kept;
+    plane->GetLimits(kept);
+    EXPECT_TRUE(kept.IsEqual(KROSurLimits(-1.0, 1.0, -2.0, 2.0)));
+  }
+  // Numbers are still sorted.
+  const KROSurLimits swapped(3.0, 1.0, 5.0, -5.0);
+  EXPECT_EQ(swapped.GetUMin(), 1.0);
+  EXPECT_EQ(swapped.GetVMax(), 5.0);
 }
 
 TEST_F(GeomTest, LimitsClosuresAndPeriodsByKind) {

@@ -68,6 +68,9 @@ SurSurEdgeCurveBuilder::SurSurEdgeCurveBuilder(const SurSurIntersector& owner, c
 
 void SurSurEdgeCurveBuilder::Build(KROSSCurve& c) {
   if (c.edge) return;
+  // A curve read on a blend's track lies on the support within the blend's
+  // approximation only: fitted within half the resolution.
+  if (c.onTrack) _fitTol = ga::kOnSolutionShare * _res;
   KROFactoryTransaction made(_f);
   KRO_TRY {
     if (c.conic >= 0 && _tracer && _tracer->Conics().ConicData(c.conic).kind >= KROConicKind::Line &&
