@@ -70,6 +70,17 @@ inline int Raised(const std::function<void()>& call) {
   return -1;
 }
 
+// A planar section of a solid's face: the solid, the face's index, the
+// section plane, and the closed section's length.
+struct SectionCase {
+  const char* name;
+  std::function<kro_test::Solid(KROGeoFactory*)> solid;
+  int face;
+  KROMathPoint origin;
+  KROMathVector normal;
+  double length;
+};
+
 }  // namespace ribbon_test
 
 #endif

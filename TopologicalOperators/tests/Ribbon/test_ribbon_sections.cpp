@@ -15,14 +15,7 @@
 
 namespace {
 
-struct SectionCase {
-  const char* name;
-  std::function<kro_test::Solid(KROGeoFactory*)> solid;
-  int face;
-  KROMathPoint origin;
-  KROMathVector normal;
-  double length;
-};
+using ribbon_test::SectionCase;
 
 class RibbonSection : public ribbon_test::WithFactory<::testing::TestWithParam<SectionCase>> {};
 

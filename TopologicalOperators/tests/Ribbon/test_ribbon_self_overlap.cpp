@@ -176,14 +176,7 @@ TEST_F(RibbonSelfOverlap, TwoEndsMeetAndClose) {
 // once, on the step that comes back over the seed (not on the steps that
 // merely follow it, across a seam too), and then closes with the section's
 // whole length.
-struct OverlapCase {
-  const char* name;
-  std::function<kro_test::Solid(KROGeoFactory*)> solid;
-  int face;
-  KROMathPoint origin;
-  KROMathVector normal;
-  double length;
-};
+using OverlapCase = ribbon_test::SectionCase;
 
 class RibbonSelfOverlapRound : public ribbon_test::WithFactory<::testing::TestWithParam<OverlapCase>> {};
 
