@@ -1,6 +1,7 @@
 #ifndef KROQTOCommandSupport_h
 #define KROQTOCommandSupport_h
 // Small helpers of the optimizer's commands.
+#include <memory>
 #include <string>
 
 #include "KROApplicationFrame.h"
@@ -8,6 +9,7 @@
 #include "KROPathElement.h"
 #include "KROQTOCompute.h"
 #include "KROPrdDocument.h"
+#include "KROPrdInterfaces.h"
 #include "KROQTOUtilities.h"
 #include "KROSettingRepository.h"
 #include "NOVRASpaceTools.h"
@@ -64,6 +66,22 @@ inline KROHandle<NOVRAOptimizerWorkBench> OptimizerOf(KROBaseUnknown* document) 
 inline KROPrdProduct* AsProduct(KROBaseUnknown* object) {
   KROIProduct_var product(object);
   return product.IsNull() ? nullptr : product->GetProduct();
+}
+
+// The name an object is shown under (KROIAlias of its implementation
+// object), empty when it has none.
+inline std::string AliasOf(KROBaseUnknown* object) {
+  KROIAlias_var alias(object ? object->GetImpl(0) : nullptr);
+  return alias.IsNull() ? std::string() : alias->GetAlias().ConvertToUTF8();
+}
+
+// The first text of a product's structure names (KROIAsmNavigateStruct,
+// its name), empty when it does not answer.
+inline std::string StructureName(KROBaseUnknown* object) {
+  KROIAsmNavigateStruct_var nav(object);
+  if (nav.IsNull()) return std::string();
+  std::unique_ptr<KROListValKROUnicodeString> names(nav->ListNames());
+  return names && names->Size() > 0 ? (*names)[1].ConvertToUTF8() : std::string();
 }
 
 // Adds to a selection set (current or highlighted) each product of the

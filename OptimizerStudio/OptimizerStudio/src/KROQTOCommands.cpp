@@ -24,6 +24,7 @@ KRO_IMPLEMENT_CLASS(KROQTOMultiSelCommand, KROQTOSaveCommand, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTOSingleSelCommand, KROQTOMultiSelCommand, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTOListDialog, KROFrmDialog, "OptimizerStudio")
 
+using kro_qto::AliasOf;
 using kro_qto::AsProduct;
 using kro_qto::Message;
 using kro_qto::ReleaseAgent;
@@ -438,9 +439,8 @@ KROBoolean KROQTOSingleSelCommand::cb_SELP(void*) {
 void KROQTOSingleSelCommand::UpdateHSO() {
   KROFrmEditor* editor = KROApplicationFrame::GetFrame()->GetEditor();
   editor->GetHSO()->Empty();
-  KROPrdProduct* first = _chosen.empty() ? nullptr : AsProduct(_chosen.front().get());
   if (_panelList)
-    ShowPanelLine(first ? first->GetName() : Message("KROQTONeighbourQueryDialog", "empty"));
+    ShowPanelLine(_chosen.empty() ? Message("KROQTONeighbourQueryDialog", "empty") : AliasOf(_chosen.front().get()));
   // The chosen products become the current selection.
   KROCSO* cso = editor->GetCSO();
   cso->Empty();

@@ -35,6 +35,7 @@ KRO_IMPLEMENT_CLASS(KROPartComparisonDlg, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTODoubleViewer, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTOPartCompCommand, KROQTOSaveCommand, "OptimizerStudio")
 
+using kro_qto::AliasOf;
 using kro_qto::AsProduct;
 using kro_qto::Message;
 using kro_qto::NewAgent;
@@ -255,8 +256,7 @@ void KROQTOPartCompCommand::UpdateList(const KROQTOObjectList& list, KRODlgSelec
                                        std::string& name) {
   KROFrmEditor* editor = KROApplicationFrame::GetFrame()->GetEditor();
   editor->GetHSO()->Empty();
-  KROPrdProduct* product = list.empty() ? nullptr : AsProduct(list.front().get());
-  name = product ? product->GetName() : Message("KROQTONeighbourQueryDialog", "empty");
+  name = list.empty() ? Message("KROQTONeighbourQueryDialog", "empty") : AliasOf(list.front().get());
   if (widget) {
     widget->ClearLine();
     widget->SetLine(name.c_str(), -1, 64);

@@ -38,6 +38,7 @@ std::string CacheSize(const char* format) {
 }
 
 using kro_qto::AsProduct;
+using kro_qto::StructureName;
 using kro_qto::NewAgent;
 using kro_qto::ReleaseAgent;
 
@@ -283,10 +284,8 @@ void KROQTOQueryNeighbourCommand::UpdateDialog() {
     std::snprintf(title, sizeof title, "%s %d %s", Message("TitleProductNames").c_str(),
                   static_cast<int>(_found.size()), Message("notempty").c_str());
     list->SetColumnTitle(0, title);
-    for (size_t i = 0; i < _found.size(); ++i) {
-      KROPrdProduct* p = AsProduct(_found[i].get());
-      list->SetColumnItem(0, static_cast<int>(i), p ? p->GetName().c_str() : "", 128);
-    }
+    for (size_t i = 0; i < _found.size(); ++i)
+      list->SetColumnItem(0, static_cast<int>(i), StructureName(_found[i].get()).c_str(), 128);
   }
   if (_memory) _memory->_size->SetTitle(CacheSize("%f").c_str());
 }

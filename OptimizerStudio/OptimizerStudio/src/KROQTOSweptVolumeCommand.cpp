@@ -19,6 +19,7 @@
 KRO_IMPLEMENT_CLASS(KROSweptVolumeDlg, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTOSweptVolumeCommand, KROQTOSaveCommand, "OptimizerStudio")
 
+using kro_qto::AliasOf;
 using kro_qto::AsProduct;
 using kro_qto::Message;
 using kro_qto::NewAgent;
@@ -230,16 +231,13 @@ void KROQTOSweptVolumeCommand::UpdateDialog() {
   combo->ClearLine();
   int currentLine = -1;
   for (size_t i = 0; i < _replays.size(); ++i) {
-    combo->SetLine(("Replay." + std::to_string(i + 1)).c_str());
+    combo->SetLine(AliasOf(_replays[i].get()).c_str());
     if (_replays[i].get() == _current.get()) currentLine = static_cast<int>(i);
   }
   combo->SetSelect(currentLine);
   KRODlgSelectorList* list = _listPanel->_list;
   list->ClearLine();
-  for (const KROBaseUnknown_var& c : _candidates) {
-    const KROPrdProduct* product = AsProduct(c.get());
-    list->SetLine((product ? product->GetName() : AsShuttle(c.get())->GetAlias()).c_str(), -1, 64);
-  }
+  for (const KROBaseUnknown_var& c : _candidates) list->SetLine(AliasOf(c.get()).c_str(), -1, 64);
   std::vector<int> lines;
   for (const KROQTOObjectList* chosen : {&_chosenShuttles, &_chosen})
     for (const KROBaseUnknown_var& c : *chosen) lines.push_back(IndexOf(_candidates, Candidate(c.get())));

@@ -87,7 +87,8 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   void SetDirty() { _dirty = true; }
   // The replays of the simulation recorded on the document, in the order
   // they were added (the document holds a reference on each; they are not
-  // saved with it).
+  // saved with it). An unnamed replay is named "Replay.<n>", n its number
+  // here from 1.
   void AddReplay(NOVRAReplay* replay);
   const std::vector<NOVRAReplay*>& GetReplays() const { return _replays; }
 

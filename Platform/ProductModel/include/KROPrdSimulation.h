@@ -134,6 +134,7 @@ class KRO_PRODUCTMODEL_EXPORT KROSiShuttle : public KROISiShuttle {
   KROSiShuttle(const KROSiShuttle&) = delete;
   KROSiShuttle& operator=(const KROSiShuttle&) = delete;
   std::string GetAlias() const override { return _alias; }
+  void SetAlias(const std::string& alias) { _alias = alias; }
   KROISiList* GetList() const override { return _list; }
   // Adds a product to the shuttle (a reference held; once).
   void AddProduct(KROPrdProduct* product);
@@ -192,11 +193,16 @@ class KRO_PRODUCTMODEL_EXPORT NOVRAReplay : public KROBaseUnknown {
   int GetSimulationCount() const { return static_cast<int>(_simulations.size()); }
   // The simulation at that 0-based index (borrowed), or null.
   KROISiMuSimulate* GetSimulation(int i) const;
+  // The replay's name (KROIAlias answers it). A replay added unnamed to a
+  // product document is named "Replay.<n>", n its number there from 1.
+  const std::string& GetAlias() const { return _alias; }
+  void SetAlias(const std::string& alias) { _alias = alias; }
 
  protected:
   ~NOVRAReplay() override;
 
  private:
+  std::string _alias;
   NOVRASiSiStoryBoard* _storyBoard;
   std::vector<KROISiMuSimulate*> _simulations;
 };

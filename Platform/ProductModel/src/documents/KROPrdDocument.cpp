@@ -1,6 +1,8 @@
 // The product document, its workbench objects and its automation interface.
 #include "KROPrdDocument.h"
 
+#include <string>
+
 #include "KROAutomation.h"
 #include "KRODocumentServices.h"
 #include "KROLateTypes.h"
@@ -38,6 +40,7 @@ void KROPrdDocument::AddReplay(NOVRAReplay* replay) {
   if (!replay) return;
   replay->AddRef();
   _replays.push_back(replay);
+  if (replay->GetAlias().empty()) replay->SetAlias("Replay." + std::to_string(_replays.size()));
 }
 
 NOVRAWorkbenchImpl* KROPrdDocument::GetWorkbench(const KROUnicodeString& name) {

@@ -1,8 +1,10 @@
-// The adapters through which products answer their interfaces.
+// The adapters through which products (and the names of replays and
+// shuttles) answer their interfaces.
 #include "KROPrdInterfaces.h"
 
 #include "KROLateTypes.h"
 #include "KROPrdProduct.h"
+#include "KROPrdSimulation.h"
 #include "KROTie.h"
 
 KRO_IMPLEMENT_INTERFACE(KROIAlias, KROBaseUnknown, "ProductModel")
@@ -33,6 +35,23 @@ class TIEKROIAliasKROPrdProduct : public ProductTie<KROIAlias> {
   explicit TIEKROIAliasKROPrdProduct(KROBaseUnknown* o) : ProductTie<KROIAlias>(o) {}
   KROUnicodeString GetAlias() override { return KROUnicodeString(Product()->GetName()); }
   HRESULT SetAlias(const KROUnicodeString& alias) override { return Product()->SetName(alias.ConvertToUTF8()); }
+};
+
+// Replays and shuttles: a name that may be anything but empty.
+template <class Impl>
+class TIEKROIAliasNamed : public KROTieBase<KROIAlias> {
+ public:
+  explicit TIEKROIAliasNamed(KROBaseUnknown* o) : KROTieBase<KROIAlias>(o) {}
+  KROUnicodeString GetAlias() override { return KROUnicodeString(Named()->GetAlias()); }
+  HRESULT SetAlias(const KROUnicodeString& alias) override {
+    const std::string a = alias.ConvertToUTF8();
+    if (a.empty()) return E_INVALIDARG;
+    Named()->SetAlias(a);
+    return S_OK;
+  }
+
+ private:
+  Impl* Named() const { return static_cast<Impl*>(_impl); }
 };
 
 class TIEKROIMovableKROPrdProduct : public ProductTie<KROIMovable> {
@@ -141,6 +160,16 @@ class TIEKROIAsmNavigateStructKROPrdProduct : public ProductTie<KROIAsmNavigateS
                                                  &CreateTIE##Itf##KROPrdProduct);
 
 KRO_PRD_TIE(KROIAlias)
+KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIEKROIAliasNOVRAReplay(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROIAliasNamed<NOVRAReplay>>(o);
+}
+static KROFillLateTypeDictionary kro_replay_alias("NOVRAReplay", KROIAlias::MetaObject(),
+                                                  &CreateTIEKROIAliasNOVRAReplay);
+KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIEKROIAliasKROSiShuttle(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROIAliasNamed<KROSiShuttle>>(o);
+}
+static KROFillLateTypeDictionary kro_shuttle_alias("KROSiShuttle", KROIAlias::MetaObject(),
+                                                   &CreateTIEKROIAliasKROSiShuttle);
 KRO_PRD_TIE(KROIMovable)
 KRO_PRD_TIE(KROIProductInSession)
 KRO_PRD_TIE(KROIProductContext)

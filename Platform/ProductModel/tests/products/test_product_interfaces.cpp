@@ -5,8 +5,10 @@
 #include <string>
 
 #include "KROMeshFixtures.h"
+#include "KROPrdDocument.h"
 #include "KROPrdInterfaces.h"
 #include "KROPrdProduct.h"
+#include "KROPrdSimulation.h"
 
 namespace {
 
@@ -53,6 +55,35 @@ TEST(ProductInterfaces, TheAliasIsTheInstanceNameAndRenamesLikeIt) {
   // The same interface asked again is the same component.
   KROIAlias_var again(static_cast<KROBaseUnknown*>(a));
   EXPECT_TRUE(alias == again);
+}
+
+TEST(ProductInterfaces, ReplaysAndShuttlesAnswerTheirNames) {
+  KROPrdDocument* document = KROPrdDocument::Create("Assembly", KROUnicodeString("a.product"));
+  NOVRAReplay* first = new NOVRAReplay;
+  NOVRAReplay* named = new NOVRAReplay;
+  NOVRAReplay* third = new NOVRAReplay;
+  named->SetAlias("Docking");
+  for (NOVRAReplay* r : {first, named, third}) document->AddReplay(r);
+  struct Case {
+    KROBaseUnknown* object;
+    const char* alias;
+  } cases[] = {{first, "Replay.1"}, {named, "Docking"}, {third, "Replay.3"}};
+  for (const Case& k : cases) {
+    KROIAlias_var alias(k.object);
+    ASSERT_FALSE(alias.IsNull()) << k.alias;
+    EXPECT_EQ(alias->GetAlias().ConvertToUTF8(), k.alias);
+  }
+  KROSiShuttle* shuttle = new KROSiShuttle("Carriage");
+  KROIAlias_var alias(static_cast<KROBaseUnknown*>(shuttle));
+  ASSERT_FALSE(alias.IsNull());
+  EXPECT_EQ(alias->GetAlias().ConvertToUTF8(), "Carriage");
+  EXPECT_EQ(alias->SetAlias(KROUnicodeString("")), E_INVALIDARG);
+  EXPECT_EQ(alias->SetAlias(KROUnicodeString("Lift")), S_OK);
+  EXPECT_EQ(shuttle->GetAlias(), "Lift");
+  alias.Reset();
+  shuttle->Release();
+  for (NOVRAReplay* r : {first, named, third}) r->Release();
+  document->Release();
 }
 
 TEST(ProductInterfaces, PositionsInTheFatherAndInAnotherProductsFrameRoundTrip) {
