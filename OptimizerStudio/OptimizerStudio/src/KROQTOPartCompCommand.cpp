@@ -181,8 +181,10 @@ void KROQTODoubleViewer::AttachReps(const KRO3DBagRep* oldProduct, const KRO3DBa
 KROQTOPartCompCommand::KROQTOPartCompCommand()
     : KROQTOSaveCommand("KROQTOPartCompCommand"), _pickAgent(new KROPathElementAgent("SelectionPP1", nullptr, 0)) {
   _previewEnabled = 0;  // the double viewer shows the results
-  // Nothing to compare while the viewer shows the no-show space.
-  if (!KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->IsInShowSpace()) RequestDelayedDestruction();
+  // Nothing to compare while the editor's viewer shows the no-show space.
+  KROFrmEditor* editor = KROFrmEditor::GetCurrentEditor();
+  KROIHideShow_var hideShow(editor ? editor->GetComponent() : nullptr);
+  if (!hideShow.IsNull() && hideShow->IsInShowSpace() == 0) RequestDelayedDestruction();
   _pickAgent->SetElementType("KROIProduct");
   for (KROInteractionBehavior b : {0x20, 0x20000, 0x1000, 0x800000}) _pickAgent->SetBehavior(b);
 }

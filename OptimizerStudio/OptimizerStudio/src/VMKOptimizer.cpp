@@ -54,8 +54,13 @@ void KROOptimizerHeader::Watch() {
   BecomeAvailable();
 }
 
+// Through the current editor's hide/show state; an editor that does not
+// answer it leaves the availability as it is.
 void KROOptimizerHeader::UpdateAvailability() {
-  if (KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->IsInShowSpace())
+  KROFrmEditor* editor = KROFrmEditor::GetCurrentEditor();
+  KROIHideShow_var hideShow(editor ? editor->GetComponent() : nullptr);
+  if (hideShow.IsNull()) return;
+  if (hideShow->IsInShowSpace())
     BecomeAvailable();
   else
     BecomeUnavailable();

@@ -118,4 +118,9 @@ TEST_F(Registration, HeadersAreUnavailableWhileTheViewerShowsTheNoShowSpace) {
   frame->FindHeader("Offset")->BecomeUnavailable();
   window->UserActivate();
   available(1);
+  // An editor without a hide/show state leaves the headers as they are.
+  frame->GetEditor()->SetViewerless();
+  window->UserSwapSpace(false);
+  available(1);
+  window->UserSwapSpace(true);
 }

@@ -32,11 +32,30 @@ typedef KROSO KROCSO;
 typedef KROSO KROHSO;
 typedef KROSO KROPSO;
 
+// The hide/show state of an editor's viewer: whether it shows the show space
+// (what is shown) or the no-show space (what is hidden).
+class KRO_APPFRAME_EXPORT KROIHideShow : public KROBaseUnknown {
+  KRO_DECLARE_INTERFACE(KROIHideShow)
+ public:
+  // 1 while the viewer shows the show space, 0 in the no-show space.
+  virtual int IsInShowSpace() = 0;
+  // Switches the viewer to the show space (1) or the no-show space (0), as
+  // the user does: the window's callbacks follow the switch.
+  virtual void SwapSpace(int show) = 0;
+};
+KRO_DECLARE_HANDLER(KROIHideShow);
+
 // The editor of the current document: its document, its current, highlighted
 // and preselected sets, and the object that is UI-active.
 class KRO_APPFRAME_EXPORT KROFrmEditor {
  public:
   static KROFrmEditor* GetCurrentEditor();
+  KROFrmEditor();
+  // The editor as a component, to ask its interfaces of (borrowed): it
+  // answers KROIHideShow for its viewer, the current window of the layout.
+  // An editor made without a viewer (`SetViewerless`) answers nothing.
+  KROBaseUnknown* GetComponent() const { return _component.get(); }
+  void SetViewerless();
   KROBaseUnknown* GetDocument() const { return _document.get(); }
   void SetDocument(KROBaseUnknown* document) { _document = KROBaseUnknown_var(document); }
   KROCSO* GetCSO() { return &_cso; }
@@ -51,6 +70,7 @@ class KRO_APPFRAME_EXPORT KROFrmEditor {
   KROHSO _hso;
   KROPSO _pso;
   KROBaseUnknown_var _uiActive;
+  KROBaseUnknown_var _component;
 };
 
 // The application frame, one per process: its main window (the parent of

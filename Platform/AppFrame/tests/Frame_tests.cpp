@@ -7,6 +7,7 @@
 #include "KROCommandDictionary.h"
 #include "KROCommandHeader.h"
 #include "KRODialog.h"
+#include "KROFrmLayout.h"
 #include "KROPathElement.h"
 #include "KROStateCommand.h"
 
@@ -285,6 +286,34 @@ TEST_F(Frame, ActionsValueAgentsAndConditionsHoldOnEnteringAState) {
     EXPECT_EQ(ChainCommand::undone, k.undone);
     frame->ProcessDelayedDestructions();
   }
+}
+
+TEST_F(Frame, TheEditorsHideShowStateIsItsViewersSpace) {
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  std::string events;
+  const int a = window->AddCallback(KROFrmWindow::VIEWER_NO_SHOW, [&] { events += "hide "; });
+  const int b = window->AddCallback(KROFrmWindow::VIEWER_SHOW, [&] { events += "show "; });
+  KROIHideShow_var hideShow(KROFrmEditor::GetCurrentEditor()->GetComponent());
+  ASSERT_FALSE(hideShow.IsNull());
+  void* byName = nullptr;
+  ASSERT_EQ(KROFrmEditor::GetCurrentEditor()->GetComponent()->QueryInterface("KROIHideShow", &byName), S_OK);
+  static_cast<KROBaseUnknown*>(byName)->Release();
+  EXPECT_EQ(hideShow->IsInShowSpace(), 1);
+  window->UserSwapSpace(false);  // the user's switch is seen
+  EXPECT_EQ(hideShow->IsInShowSpace(), 0);
+  hideShow->SwapSpace(1);  // and the interface's switch is the user's
+  EXPECT_EQ(window->IsInShowSpace(), 1);
+  hideShow->SwapSpace(0);
+  EXPECT_EQ(window->IsInShowSpace(), 0);
+  EXPECT_EQ(events, "hide show hide ");
+  window->RemoveCallback(a);
+  window->RemoveCallback(b);
+  // An editor without a viewer answers nothing; the frame's reset gives one back.
+  KROFrmEditor::GetCurrentEditor()->SetViewerless();
+  EXPECT_TRUE(KROIHideShow_var(KROFrmEditor::GetCurrentEditor()->GetComponent()).IsNull());
+  frame->Reset();
+  EXPECT_FALSE(KROIHideShow_var(KROFrmEditor::GetCurrentEditor()->GetComponent()).IsNull());
+  EXPECT_EQ(window->IsInShowSpace(), 1);
 }
 
 TEST(AccessTree, ChainsOwnTheirNodesAndFindByName) {

@@ -23,6 +23,27 @@ KROPathElement* KROSO::GetElement(int position) const {
   return static_cast<KROPathElement*>(_paths[position].get());
 }
 
+KRO_IMPLEMENT_INTERFACE(KROIHideShow, KROBaseUnknown, "AppFrame")
+
+// The editor's component: its viewer is the layout's current window.
+class KROFrmEditorViewer : public KROIHideShow {
+  KRO_DECLARE_CLASS(KROFrmEditorViewer)
+ public:
+  KROFrmEditorViewer() = default;
+  int IsInShowSpace() override { return KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->IsInShowSpace(); }
+  void SwapSpace(int show) override { KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->UserSwapSpace(show != 0); }
+};
+KRO_IMPLEMENT_CLASS(KROFrmEditorViewer, KROIHideShow, "AppFrame")
+
+namespace {
+// A component answering no interface of its own.
+class KROFrmEditorBare : public KROBaseUnknown {};
+}  // namespace
+
+KROFrmEditor::KROFrmEditor() : _component(new KROFrmEditorViewer, 0) {}
+
+void KROFrmEditor::SetViewerless() { _component = KROBaseUnknown_var(new KROFrmEditorBare, 0); }
+
 KROFrmEditor* KROFrmEditor::GetCurrentEditor() { return KROApplicationFrame::GetFrame()->GetEditor(); }
 
 void KROFrmEditor::SetUIActiveObject(KROPathElement* path) {
