@@ -79,7 +79,12 @@ KRO_LEGACYGEOMUPGRADE_EXPORT std::vector<KROPNurbs*> ConvertToC2PNurbs(const KRO
 // its limits): the first solution, replaced by a later one only when both
 // its distance and the gap of its ends to the curve's are smaller; every
 // other solution is removed from the factory. Null when there is none.
-// Never raises.
+// When the error-model switch (KROM2PyxErrorModel) is on and the kept
+// pcurve's end gaps add up to more than twice tolerance, or no pcurve was
+// kept of the solutions found, the curve, the surface and the solutions of
+// a second projection are saved as the error model "KROProjectionCrvSur_KO"
+// (KROM2PyxSaveErrorModel); those solutions then leave the factory. Never
+// raises.
 KRO_LEGACYGEOMUPGRADE_EXPORT KROPCurve* ProjectCurveOnSurface(KROGeoFactory* factory, KROCurve* curve,
                                                               KROSurface* surface, double tolerance);
 

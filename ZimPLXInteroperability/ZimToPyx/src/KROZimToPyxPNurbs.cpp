@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KROCrvLimits.h"
@@ -14,6 +16,7 @@
 #include "KROGeoFactory.h"
 #include "KROKnotVector.h"
 #include "KROLegacyGeom.h"
+#include "KROM2PyxErrorModel.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
@@ -181,8 +184,51 @@ std::vector<KROPNurbs*> ConvertToC2PNurbs(const KROFrFNurbsMultiForm& form, KROS
   return out;
 }
 
-KROPCurve* ProjectCurveOnSurface(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface, double) {
+namespace {
+
+std::string Figure(const char* name, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %.17g", name, value);
+  return text;
+}
+
+// The error model of a poor projection: the curve (with the kept pcurve's
+// end gap and the tolerance), the surface and every solution of the
+// projection run again (with its distance), saved under
+// "KROProjectionCrvSur_KO". The solutions leave the factory afterwards.
+void SaveProjectionErrorModel(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface, double gap,
+                              double tolerance) {
+  std::vector<KROPCurve*> solutions;
+  try {
+    KROM2PyxDebugInfos infos(20);
+    infos.Append(curve)->texts = {"curve", Figure("gap", gap), Figure("tolerance", tolerance)};
+    infos.Append(surface)->texts = {"surface"};
+    std::unique_ptr<KROProjectionCrvSur> op(KRODynCreateProjection(factory, curve, nullptr, surface, nullptr));
+    if (op) {
+      op->Run();
+      op->Beginning();
+      while (op->NextSolution()) {
+        const double d = op->GetDistance();
+        KROPCurve* p = op->GetPCurve();
+        if (!p) continue;
+        solutions.push_back(p);
+        infos.Append(p)->texts = {"solution", Figure("distance", d)};
+      }
+    }
+    char name[] = "KROProjectionCrvSur_KO";
+    if (KROM2PyxSaveErrorModel) KROM2PyxSaveErrorModel(name, infos);
+  } catch (const KROErrorThrow&) {
+    // The error model is a help for whoever looks into the failure; the
+    // projection's answer stands without it.
+  }
+  for (KROPCurve* p : solutions) kro_zimtopyx::RemoveResult(factory, p);
+}
+
+}  // namespace
+
+KROPCurve* ProjectCurveOnSurface(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface, double tolerance) {
   KROPCurve* kept = nullptr;
+  double keptDistance = 0, keptGap = 0;
   try {
     std::unique_ptr<KROProjectionCrvSur> op(KRODynCreateProjection(factory, curve, nullptr, surface, nullptr));
     if (!op) return nullptr;
@@ -190,7 +236,6 @@ KROPCurve* ProjectCurveOnSurface(KROGeoFactory* factory, KROCurve* curve, KROSur
     if (op->GetNumberOfSolutions() < 1) return nullptr;
     KROMathPoint cs, ce;
     GetCurveEnds(curve, cs, ce);
-    double keptDistance = 0, keptGap = 0;
     op->Beginning();
     while (op->NextSolution()) {
       const double d = op->GetDistance();
@@ -213,6 +258,10 @@ KROPCurve* ProjectCurveOnSurface(KROGeoFactory* factory, KROCurve* curve, KROSur
     if (kept) kro_zimtopyx::RemoveResult(factory, kept);
     return nullptr;
   }
+  // A poor answer (its ends farther from the curve's than twice the
+  // tolerance allows) leaves an error model when the switch is on.
+  if (KROM2PyxErrorModel != 0 && (!kept || 2 * tolerance < keptGap))
+    SaveProjectionErrorModel(factory, curve, surface, kept ? keptGap : -1, tolerance);
   return kept;
 }
 

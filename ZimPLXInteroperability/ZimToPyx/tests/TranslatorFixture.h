@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "KROError.h"
+#include "KROFrFNurbsMultiForm.h"
 #include "KROGeoFactory.h"
 #include "KROGeomZimToPyx.h"
+#include "KROKnotVector.h"
+#include "KROLegacyCreate.h"
 #include "KROZimToPyx.h"
 #include "NOVRAModel.h"
 
@@ -39,6 +43,31 @@ class TranslatorFixture : public ::testing::Test {
     int element = edge;
     orientation = 0;
     return front.TransfertEdge(element, orientation, mode);
+  }
+
+  int32_t Quadric(KROLegacySurfaceKind kind, const std::vector<double>& def, const std::vector<double>& lim) {
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeQuadric(model, kind, def.data(), lim.data(), e, err), 0);
+    return e;
+  }
+  // An edge on support whose pcurve is the 2D form (its 3D curve, read only
+  // by the projection, is curve).
+  int32_t Edge(int32_t support, int32_t curve, const KROFrFNurbsMultiForm& pcurve) {
+    const KROKnotVector k = pcurve.GetKnotVector();
+    const std::vector<int> m = k.GetMultiplicities();
+    const std::vector<int32_t> mults(m.begin(), m.end());
+    const std::vector<double> poles = pcurve.GetPoles();
+    double a, b;
+    pcurve.GetLimits(a, b);
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeEdge(model, support, curve, pcurve.GetDegree(), pcurve.GetNbPoles(), poles.data(),
+                                nullptr, k.GetNbKnots(), k.GetKnots().data(), mults.data(), a, b, e, err),
+              0);
+    return e;
+  }
+  // The straight pcurve from a to b.
+  static KROFrFNurbsMultiForm Straight(double a0, double a1, double b0, double b1) {
+    return KROFrFNurbsMultiForm(2, {a0, a1, b0, b1}, KROKnotVector(1, 0, {0, 1}, {2, 2}));
   }
 
   NOVRAModel* model = nullptr;

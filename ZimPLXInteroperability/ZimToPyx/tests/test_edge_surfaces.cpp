@@ -38,26 +38,6 @@ using OnEdge = std::function<double(const KROMathPoint&)>;
 
 class EdgeSurfaceTest : public TranslatorFixture {
  protected:
-  int32_t Quadric(KROLegacySurfaceKind kind, const std::vector<double>& def, const std::vector<double>& lim) {
-    int32_t e = 0, err = 0;
-    EXPECT_EQ(KROLegacyMakeQuadric(model, kind, def.data(), lim.data(), e, err), 0);
-    return e;
-  }
-  // An edge on support whose pcurve is the 2D form (its 3D curve, read only
-  // by the projection, is curve).
-  int32_t Edge(int32_t support, int32_t curve, const KROFrFNurbsMultiForm& pcurve) {
-    const KROKnotVector k = pcurve.GetKnotVector();
-    const std::vector<int> m = k.GetMultiplicities();
-    const std::vector<int32_t> mults(m.begin(), m.end());
-    const std::vector<double> poles = pcurve.GetPoles();
-    double a, b;
-    pcurve.GetLimits(a, b);
-    int32_t e = 0, err = 0;
-    EXPECT_EQ(KROLegacyMakeEdge(model, support, curve, pcurve.GetDegree(), pcurve.GetNbPoles(), poles.data(),
-                                nullptr, k.GetNbKnots(), k.GetKnots().data(), mults.data(), a, b, e, err),
-              0);
-    return e;
-  }
   // An older polynomial curve of cubic Hermite arcs through f (derivative
   // df) over [t0, t1], close to f well within the resolution.
   int32_t Hermite(const std::function<KROMathPoint(double)>& f, const std::function<KROMathVector(double)>& df,
@@ -81,10 +61,6 @@ class EdgeSurfaceTest : public TranslatorFixture {
     return Hermite([](double a) { return KROMathPoint(5 * std::cos(a), 5 * std::sin(a), 1 + 8 * a / KRO2PI); },
                    [](double a) { return KROMathVector(-5 * std::sin(a), 5 * std::cos(a), 8 / KRO2PI); }, 0, KRO2PI,
                    64);
-  }
-  // The straight pcurve from a to b.
-  static KROFrFNurbsMultiForm Straight(double a0, double a1, double b0, double b1) {
-    return KROFrFNurbsMultiForm(2, {a0, a1, b0, b1}, KROKnotVector(1, 0, {0, 1}, {2, 2}));
   }
   // On the older polynomial surface of source (translated first: its
   // surfaces), the edge of pcurve whose 3D curve follows source along

@@ -1,0 +1,187 @@
+// The projection's error model: a projection whose kept pcurve ends farther
+// from the curve's ends than twice the tolerance allows saves the curve, the
+// surface and the solutions of a second projection when the switch is on,
+// and returns the pcurve all the same; a good projection, or the switch
+// off, saves nothing. The solutions of the second projection do not stay in
+// the factory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KROCartesianPoint.h"
+#include "KROCurve.h"
+#include "KROCylinder.h"
+#include "KROGeoFactory.h"
+#include "KROInteropErrors.h"
+#include "KROLine.h"
+#include "KROM2PyxErrorModel.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROZimToPyxPNurbs.h"
+#include "LegacyGeometryFixtures.h"
+#include "TranslatorFixture.h"
+
+namespace {
+
+// What one call of the saver received.
+struct SavedModel {
+  std::string name;
+  std::vector<std::vector<std::string>> texts;
+  std::vector<KROGeometry*> geometries;
+};
+std::vector<SavedModel> saved;
+
+void Record(char* name, KROM2PyxDebugInfos& infos) {
+  SavedModel m;
+  m.name = name;
+  for (long i = 1; i <= infos.GetCount(); ++i) {
+    m.texts.push_back(infos.Get(i)->texts);
+    m.geometries.push_back(infos.Get(i)->geometry);
+  }
+  saved.push_back(m);
+}
+
+// The number after "name " in texts, or -1e300 when absent.
+double FigureOf(const std::vector<std::string>& texts, const std::string& name) {
+  for (const std::string& t : texts)
+    if (t.compare(0, name.size() + 1, name + " ") == 0) return std::strtod(t.c_str() + name.size() + 1, nullptr);
+  return -1e300;
+}
+
+class ProjectionErrorModelTest : public TranslatorFixture {
+ protected:
+  void SetUp() override {
+    TranslatorFixture::SetUp();
+    saved.clear();
+    KROM2PyxSaveErrorModel = &Record;
+  }
+  void TearDown() override {
+    KROM2PyxErrorModel = 0;
+    KROM2PyxSaveErrorModel = &KROM2PyxSaveNoErrorModel;
+    TranslatorFixture::TearDown();
+  }
+};
+
+TEST_F(ProjectionErrorModelTest, APoorProjectionSavesItsModelWhenTheSwitchIsOn) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROCylinder* cylinder = factory->CreateCylinder(KROMathAxis(), 5, 0, 10, 0, KRO2PI);
+  struct Case {
+    const char* name;
+    std::function<KROCurve*()> curve;
+    KROSurface* surface;
+    double tolerance;
+    int on;         // the switch
+    double gap;     // the kept pcurve's ends off the curve's, summed
+    bool poor;      // a model is saved
+  };
+  const Case cases[] = {
+      {"line on the plane", [&] { return factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)); },
+       plane, 1, 1, 0, false},
+      {"line 3 above the plane", [&] { return factory->CreateLine(KROMathPoint(0, 0, 3), KROMathPoint(10, 0, 3)); },
+       plane, 1, 1, 6, true},
+      {"line 3 above the plane, switch off",
+       [&] { return factory->CreateLine(KROMathPoint(0, 0, 3), KROMathPoint(10, 0, 3)); }, plane, 1, 0, 6, false},
+      {"line 3 above the plane, within twice 3.5",
+       [&] { return factory->CreateLine(KROMathPoint(0, 0, 3), KROMathPoint(10, 0, 3)); }, plane, 3.5, 1, 6, false},
+      {"generator line 2 off the cylinder",
+       [&] { return factory->CreateLine(KROMathPoint(7, 0, 1), KROMathPoint(7, 0, 9)); }, cylinder, 1, 1, 4, true},
+      {"generator line on the cylinder",
+       [&] { return factory->CreateLine(KROMathPoint(0, 5, 1), KROMathPoint(0, 5, 9)); }, cylinder, 1, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    saved.clear();
+    KROM2PyxErrorModel = c.on;
+    KROCurve* curve = c.curve();
+    const int before = factory->GetNbObjects();
+    KROPCurve* pcurve = ProjectCurveOnSurface(factory, curve, c.surface, c.tolerance);
+    // The pcurve is returned whatever its quality; the factory gains it alone.
+    ASSERT_NE(pcurve, nullptr);
+    EXPECT_EQ(factory->GetNbObjects(), before + 1);
+    KROMathPoint cs, ce, ps, pe;
+    GetCurveEnds(curve, cs, ce);
+    GetCurveEnds(pcurve, ps, pe);
+    EXPECT_NEAR(cs.DistanceTo(ps) + ce.DistanceTo(pe), c.gap, 1e-6);
+    ASSERT_EQ(saved.size(), c.poor ? 1u : 0u);
+    if (!c.poor) continue;
+    const SavedModel& m = saved.front();
+    EXPECT_EQ(m.name, "KROProjectionCrvSur_KO");
+    // The curve with its figures, the surface, then the solutions.
+    ASSERT_GE(m.geometries.size(), 3u);
+    EXPECT_EQ(m.geometries[0], curve);
+    EXPECT_EQ(m.texts[0].front(), "curve");
+    EXPECT_NEAR(FigureOf(m.texts[0], "gap"), c.gap, 1e-6);
+    EXPECT_DOUBLE_EQ(FigureOf(m.texts[0], "tolerance"), c.tolerance);
+    EXPECT_EQ(m.geometries[1], c.surface);
+    for (size_t i = 2; i < m.geometries.size(); ++i) {
+      EXPECT_EQ(m.texts[i].front(), "solution");
+      EXPECT_NE(dynamic_cast<KROPCurve*>(m.geometries[i]), nullptr);
+      EXPECT_NEAR(FigureOf(m.texts[i], "distance"), c.gap / 2, 1e-6);
+    }
+  }
+}
+
+// Through the edge translation: an edge on a cylinder whose pcurve is a
+// helix but whose 3D curve is a line 1 off the cylinder falls back to
+// projecting that line, which is poor (its ends 1 off, tolerance 100 x the
+// resolution); with the switch on the error model is saved and the edge
+// still fails as before, the factory holding what it held plus the
+// translated cylinder and line. A cone edge projected from its circle
+// (a good projection) saves nothing.
+TEST_F(ProjectionErrorModelTest, TheEdgeFallbackSavesAModelOnlyForAPoorProjection) {
+  KROM2PyxErrorModel = 1;
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t off = Edge(cylinder, Segment(model, KROMathPoint(6, 0, 1), KROMathPoint(6, 0, 9)),
+                           Straight(0, 0.1, 1, 0.9));
+  int before = factory->GetNbObjects();
+  int orientation = 0;
+  EXPECT_EQ(InternalErrorOf([&] { Transfer(off, orientation, KROGeomZimToPyx::Default); }),
+            KROInteropWrongResultForEdge);
+  EXPECT_EQ(factory->GetNbObjects(), before + 2);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].name, "KROProjectionCrvSur_KO");
+  ASSERT_GE(saved[0].geometries.size(), 3u);
+  EXPECT_NE(dynamic_cast<KROLine*>(saved[0].geometries[0]), nullptr);
+  EXPECT_NE(dynamic_cast<KROCylinder*>(saved[0].geometries[1]), nullptr);
+  EXPECT_NEAR(FigureOf(saved[0].texts[0], "gap"), 2, 1e-6);
+  EXPECT_DOUBLE_EQ(FigureOf(saved[0].texts[0], "tolerance"), 100 * factory->GetResolution(0));
+
+  saved.clear();
+  const int32_t cone = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0});
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 5};
+  int32_t circle = 0, err = 0;
+  ASSERT_EQ(giwcir(model, axis, centre, 7.5, 0, 90, circle, err), 0);
+  const KROFrFNurbsMultiForm bulge(2, {0, 0.5, 0.5, 0.9, 1, 0.5}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
+  const int32_t good = Edge(cone, circle, bulge);
+  before = factory->GetNbObjects();
+  const std::vector<KROGeometry*> results = Transfer(good, orientation, KROGeomZimToPyx::Default);
+  EXPECT_FALSE(results.empty());
+  EXPECT_EQ(factory->GetNbObjects(), before + 2 + static_cast<int>(results.size()));
+  EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(ProjectionErrorModelTest, DebugRecordsGrowByDoublingAndKeepTheirGeometry) {
+  KROM2PyxDebugInfos infos(2);
+  EXPECT_EQ(infos.GetCount(), 0);
+  EXPECT_EQ(infos.GetCapacity(), 2);
+  KROGeometry* marks[5];
+  for (int i = 0; i < 5; ++i) {
+    marks[i] = factory->CreateCartesianPoint(KROMathPoint(i, 0, 0));
+    KROM2PyxDebugInfo* r = infos.Append(marks[i]);
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->texts.empty());
+  }
+  EXPECT_EQ(infos.GetCount(), 5);
+  EXPECT_EQ(infos.GetCapacity(), 8);  // 2, 4, 8
+  for (long i = 1; i <= 5; ++i) EXPECT_EQ(infos.Get(i)->geometry, marks[i - 1]);
+  EXPECT_EQ(infos.Get(0), nullptr);
+  EXPECT_EQ(infos.Get(6), nullptr);
+  EXPECT_EQ(KROM2PyxDebugInfos(0).GetCapacity(), 1);
+}
+
+}  // namespace
