@@ -161,9 +161,13 @@ KRO_LEGACY_EXPORT int32_t gscned(NOVRAModel* model, int32_t edge, const double r
 // (c0 u v, c1 ...), in a work area of reals, and its support patch
 // (u index, v index, from 1) in a work area of integers. On a polynomial
 // support the arcs are cut where the pcurve crosses a patch border and are
-// given in their patch's local parameters, split is 1 when the support has
-// more than one patch; elsewhere the patch is (1, 1) and the coordinates
-// the support's older parameters. Release both areas with detes.
+// given in their patch's local parameters; on a NURBS support they are cut
+// where it crosses an interior knot below C2 (where the support's
+// translation is cut into several surfaces), the patch being the block
+// between those knots and the coordinates the support's. split is 1 when
+// the support has more than one patch or block; elsewhere the patch is
+// (1, 1) and the coordinates the support's older parameters. Release both
+// areas with detes.
 KRO_LEGACY_EXPORT int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, int32_t& order,
                                   int32_t& dimension, KROLegacyWorkArea& coefficients, KROLegacyWorkArea& patches,
                                   int32_t& split, int32_t& error);

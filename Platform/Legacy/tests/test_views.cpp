@@ -3,6 +3,7 @@
 // by detes.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROLegacyGeom.h"
 #include "KROMathConstants.h"
@@ -191,7 +192,8 @@ TEST_F(ModelTest, TorusViewApproximatesTheTorusWithinATenthOfTheTolerance) {
 // each inside its patch in local parameters, together the line. On a
 // cylinder the pcurve is one arc in the older parameters. A rational
 // pcurve and an element that is not an edge are refused. A pcurve running
-// along a border is cut only where it crosses another.
+// along a border is cut only where it crosses another. On a NURBS surface
+// the cuts are its knots below C2.
 TEST_F(ModelTest, EdgeArcsAreCutAtThePatchBorders) {
   std::vector<double> c;
   for (int j = 0; j < 2; ++j)
@@ -272,6 +274,42 @@ TEST_F(ModelTest, EdgeArcsAreCutAtThePatchBorders) {
   EXPECT_NEAR(lecwar(coefficients)[3], 0.6, 1e-12);
   detes(coefficients);
   detes(patches);
+
+  // On a NURBS surface of degree 1 along U (knots 0, 1, 2, 3, each inner
+  // one below C2) and 2 along V: the line from (0.5, 0.1) to (2.5, 0.9) is
+  // cut at u = 1 and u = 2 into three arcs in the surface's own
+  // parameters, blocks 1, 2, 3 along U; split. Of degree 3 along U with
+  // the same simple knots (C2 throughout) it stays one arc, not split.
+  for (const int32_t degreeU : {1, 3}) {
+    SCOPED_TRACE(degreeU);
+    const int32_t nU = degreeU + 3;
+    std::vector<double> sp;
+    for (int v = 0; v < 3; ++v)
+      for (int u = 0; u < nU; ++u) sp.insert(sp.end(), {double(u), double(v), double(u * v % 3)});
+    const double ku[4] = {0, 1, 2, 3}, kv[2] = {0, 1}, limits[4] = {0, 3, 0, 1};
+    const int32_t mu[4] = {degreeU + 1, 1, 1, degreeU + 1}, mv[2] = {3, 3};
+    int32_t nurbs = 0, onNurbs = 0;
+    ASSERT_EQ(KROLegacyMakeNurbsSurface(model, degreeU, 2, nU, 3, sp.data(), nullptr, 4, ku, mu, 2, kv, mv, limits,
+                                        nurbs, err),
+              0);
+    const double np[4] = {0.5, 0.1, 2.5, 0.9};
+    ASSERT_EQ(KROLegacyMakeEdge(model, nurbs, curve, 1, 2, np, nullptr, 2, knots, mults, 0, 1, onNurbs, err), 0);
+    ASSERT_EQ(zimpceq(model, onNurbs, 1, arcs, order, dim, coefficients, patches, split, err), 0);
+    const int32_t blocks = degreeU == 1 ? 3 : 1;
+    ASSERT_EQ(arcs, blocks);
+    EXPECT_EQ(split, blocks > 1 ? 1 : 0);
+    for (int32_t k = 0; k < arcs; ++k) {
+      EXPECT_EQ(lecwai(patches)[2 * k], k + 1);
+      EXPECT_EQ(lecwai(patches)[2 * k + 1], 1);
+      const double* arc = lecwar(coefficients) + 4 * k;
+      const double from = blocks > 1 ? std::max(0.5, double(k)) : 0.5, to = blocks > 1 ? std::min(2.5, k + 1.0) : 2.5;
+      EXPECT_NEAR(arc[0], from, 1e-12);
+      EXPECT_NEAR(arc[0] + arc[2], to, 1e-12);
+      EXPECT_NEAR(arc[1], 0.1 + 0.4 * (from - 0.5), 1e-12);
+    }
+    detes(coefficients);
+    detes(patches);
+  }
 
   // Refusals, with no area left behind.
   const double weights[2] = {1, 2};

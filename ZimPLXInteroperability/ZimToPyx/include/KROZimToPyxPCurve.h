@@ -12,7 +12,8 @@
 // edge's, else its 3D curve is projected onto the surface. Every other
 // edge (other curves on planes, other supports, supports split into
 // several surfaces) goes through the general pcurve conversion
-// (FromZimPCurveToPyxPNurbs). In mode 1 a single closed result is
+// (FromZimPCurveToPyxPNurbs); on a NURBS support cut at its knots below C2
+// the edge is cut there too, each piece on its surface. In mode 1 a single closed result is
 // delivered as two halves.
 #include <utility>
 #include <vector>
@@ -55,6 +56,10 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   // the older iso's neighbours.
   bool IsoPLine(KROSurface* surface, const KROMathPoint* points, int isoKind, double isoValue);
   void ConvertToPNurbs();
+  // An edge on a NURBS support that its translation cut into several
+  // surfaces at the knots below C2 (a ruled support's rows, for one): cut
+  // at those knots, one run of pcurves per surface it crosses, in order.
+  void CutAreteOnSurC2();
   // The general conversion's pcurves replaced by the PLines between their
   // ends.
   void ConvertToPLines(KROSurface* surface);

@@ -55,6 +55,14 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxSurface : public KROZimToPyx {
   // The knots of a direction (0 U, 1 V); a ruled direction is one span
   // between its first and last knot, multiplicities degree + 1 (2).
   void GetKnots_Filter(int direction, std::vector<double>& knots, std::vector<int>& mults) const;
+  // The knots of a direction from the older surface's data read again (data
+  // computed before stays as it was): a ruled direction
+  // keeps its first and last knot and spaces the inner ones in proportion
+  // to the accumulated chord lengths of its first pole row, multiplicities
+  // (2, 1, ..., 1, 2); any other direction its knots. Nothing for surfaces
+  // without data; a failing older routine raises KROInteropInternalError
+  // MiscError.
+  void GetKnots_Filter_From_NewSur(int direction, std::vector<double>& knots, std::vector<int>& mults);
 
  protected:
   // The orientation against the older surface's normal, once a surface

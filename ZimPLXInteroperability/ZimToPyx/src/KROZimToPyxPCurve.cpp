@@ -41,6 +41,7 @@
 #include "KROTransfoManager.h"
 #include "KROTrace.h"
 #include "KROZimToPyxCommon.h"
+#include "KROZimToPyxNurbs.h"
 #include "KROZimToPyxPNurbs.h"
 #include "KROZimToPyxSurface.h"
 #include "NOVRAModel.h"
@@ -162,7 +163,10 @@ void KROZimToPyxPCurve::Run(KROZimToPyxHashTable& table) {
           ConvertToPNurbs();
       }
     } else if (n > 1) {
-      ConvertToPNurbs();
+      if (dynamic_cast<const KROZimToPyxNurbsSurface*>(surfaceTranslator))
+        CutAreteOnSurC2();
+      else
+        ConvertToPNurbs();
     }
     Disconnect();
   } catch (const KROErrorThrow&) {
@@ -194,6 +198,13 @@ int KROZimToPyxPCurve::IsIsoPar(KROMathPoint* points, int* isoKind, double* isoV
   if (isoKind) *isoKind = kind;
   if (isoValue) *isoValue = value;
   return kind ? 1 : 0;
+}
+
+void KROZimToPyxPCurve::CutAreteOnSurC2() {
+  // The older routine breaks the edge's arcs at the support's knots below
+  // C2 and tells each arc's block; the conversion joins the arcs block by
+  // block and puts each run on the surface its block became.
+  ConvertToPNurbs();
 }
 
 void KROZimToPyxPCurve::ConvertToPNurbs() {

@@ -360,10 +360,19 @@ void FromZimPCurveToPyxPNurbs::Run() {
       std::vector<const KROFrFNurbsMultiForm*> arcs;
     };
     std::vector<Stretch> runs;
+    const KROZimToPyxSurface* blocks = dynamic_cast<const KROZimToPyxSurface*>(_support);
     for (int32_t i = 0; i < arcs; ++i) {
       KROSurface* s = first;
-      if (_split && bezier) {
-        const long n = bezier->GetNumExplodedSupport(us[i], vs[i]);
+      if (_split) {
+        // The surface the arc's patch became: the polynomial translator's
+        // table, or (a NURBS support cut at its knots below C2) the block's
+        // surface, U index inner.
+        long n = 0;
+        if (bezier)
+          n = bezier->GetNumExplodedSupport(us[i], vs[i]);
+        else if (blocks && us[i] >= 1 && us[i] <= blocks->GetNbSurfaceInU() && vs[i] >= 1 &&
+                 vs[i] <= blocks->GetNbSurfaceInV())
+          n = (vs[i] - 1) * blocks->GetNbSurfaceInU() + us[i];
         if (n < 1 || static_cast<size_t>(n) > _support->GetResults().size())
           Raise(KROInteropMiscError, __FILE__, __LINE__);
         s = dynamic_cast<KROSurface*>(_support->GetResults()[static_cast<size_t>(n - 1)]);

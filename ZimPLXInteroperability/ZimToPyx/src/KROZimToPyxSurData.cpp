@@ -114,6 +114,35 @@ void KROZimToPyxSurface::GetKnots_Filter(int direction, std::vector<double>& kno
   }
 }
 
+void KROZimToPyxSurface::GetKnots_Filter_From_NewSur(int direction, std::vector<double>& knots,
+                                                     std::vector<int>& mults) {
+  knots.clear();
+  mults.clear();
+  const KROZimToPyxNurbsSurData kept = _surData;
+  _surData = KROZimToPyxNurbsSurData();
+  try {
+    ComputeNurbsSurData();
+  } catch (...) {
+    _surData = kept;
+    throw;
+  }
+  const KROZimToPyxNurbsSurData fresh = _surData;
+  if (!kept.poles.empty()) _surData = kept;
+  if (direction < 0 || direction > 1 || fresh.poles.empty()) return;
+  knots = fresh.knots[direction];
+  mults = fresh.mults[direction];
+  const std::vector<double>& chords = fresh.chords[direction];
+  if (!(fresh.ruled & (1 << direction)) || knots.size() < 2 || chords.size() + 1 != knots.size()) return;
+  double total = 0;
+  for (double c : chords) total += c;
+  const double first = knots.front(), last = knots.back();
+  double along = 0;
+  for (size_t i = 1; i + 1 < knots.size(); ++i) {
+    along += chords[i - 1];
+    knots[i] = first + (last - first) * along / total;
+  }
+}
+
 void KROZimToPyxNurbsSurface::ComputeNurbsSurData() {
   if (!GetNurbsSurData().poles.empty()) return;
   ReadZimData();

@@ -144,6 +144,21 @@ class Support {
 
   bool IsPolynomial() const { return _kind == kPolynomial; }
   int Patches(int direction) const { return _patches[direction]; }
+  // The older parameters along direction (0 first, 1 second) where the
+  // support's pieces meet: a polynomial surface's patch borders, a NURBS
+  // surface's interior knots below C2 (where its translation is cut);
+  // none elsewhere.
+  std::vector<double> Borders(int direction) const {
+    std::vector<double> borders;
+    if (_kind == kPolynomial)
+      for (int k = 1; k < _patches[direction]; ++k) borders.push_back(k);
+    if (_kind == kNurbs) {
+      const KROKnotVector k = direction == 0 ? _nurbs->GetUKnotVector() : _nurbs->GetVKnotVector();
+      for (int i = 2; i < k.GetNbKnots(); ++i)
+        if (k.GetKnotMultiplicity(i) > k.GetDegree() - 2) borders.push_back(k.GetKnot(i));
+    }
+    return borders;
+  }
 
   // At older parameters (global patch parameters on a polynomial surface).
   SurfacePoint Eval(double s, double t) const {
@@ -719,9 +734,10 @@ int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, in
   const int n = e.data.degree;
   std::vector<KROFrFNurbsMultiForm> pieces{*e.pcurve};
   const bool polynomial = e.surface.IsPolynomial();
+  const std::vector<double> borders[2] = {e.surface.Borders(0), e.surface.Borders(1)};
   try {
-    if (polynomial) {
-      // Break where the pcurve crosses a patch border.
+    if (!borders[0].empty() || !borders[1].empty()) {
+      // Break where the pcurve crosses a border of the support's pieces.
       std::vector<double> breaks;
       const std::vector<double> knots = e.pcurve->GetKnotVector().GetKnots();
       double t0, t1;
@@ -730,8 +746,8 @@ int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, in
         const double a = knots[static_cast<size_t>(arc - 1)], b = knots[static_cast<size_t>(arc)];
         const std::vector<double> poly = e.pcurve->GetArcPolynomial(arc);
         for (int x = 0; x < 2; ++x)
-          for (int k = 1; k < e.surface.Patches(x); ++k)
-            for (double s : Crossings(poly, n, x, k)) {
+          for (double border : borders[x])
+            for (double s : Crossings(poly, n, x, border)) {
               const double t = a + s * (b - a);
               if (t > t0 && t < t1) breaks.push_back(t);
             }
@@ -747,25 +763,26 @@ int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, in
     for (const KROFrFNurbsMultiForm& piece : pieces)
       for (int arc = 1; arc <= piece.GetNbArcs(); ++arc) {
         std::vector<double> poly = piece.GetArcPolynomial(arc);
-        int p = 0, q = 0;
+        // The piece of the support holding the arc's middle.
+        double mid[2] = {0, 0};
+        for (int i = n; i >= 0; --i)
+          for (int x = 0; x < 2; ++x) mid[x] = mid[x] * 0.5 + poly[static_cast<size_t>(2 * i + x)];
+        int at[2];
+        for (int x = 0; x < 2; ++x)
+          at[x] = static_cast<int>(std::upper_bound(borders[x].begin(), borders[x].end(), mid[x]) - borders[x].begin());
         if (polynomial) {
-          // The patch holding the arc's middle; the arc in its local parameters.
-          double mid[2] = {0, 0};
-          for (int i = n; i >= 0; --i)
-            for (int x = 0; x < 2; ++x) mid[x] = mid[x] * 0.5 + poly[static_cast<size_t>(2 * i + x)];
-          p = std::min(std::max(static_cast<int>(std::floor(mid[0])), 0), e.surface.Patches(0) - 1);
-          q = std::min(std::max(static_cast<int>(std::floor(mid[1])), 0), e.surface.Patches(1) - 1);
-          poly[0] -= p;
-          poly[1] -= q;
+          // The arc in its patch's local parameters.
+          poly[0] -= at[0];
+          poly[1] -= at[1];
         }
         values.insert(values.end(), poly.begin(), poly.end());
-        indices.push_back(p + 1);
-        indices.push_back(q + 1);
+        indices.push_back(at[0] + 1);
+        indices.push_back(at[1] + 1);
         ++arcs;
       }
     order = n + 1;
     dimension = 2;
-    split = polynomial && e.surface.Patches(0) * e.surface.Patches(1) > 1 ? 1 : 0;
+    split = !borders[0].empty() || !borders[1].empty() ? 1 : 0;
     coefficients = kro_legacy::NewRealArea(values);
     patches = kro_legacy::NewIntegerArea(indices);
   } catch (const KROErrorThrow&) {
