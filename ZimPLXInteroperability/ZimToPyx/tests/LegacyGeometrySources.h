@@ -9,16 +9,17 @@
 #include "KROFrFNurbsMultiForm.h"
 
 // A C2 cubic B-spline over the knots 0..10 with 13 poles about 2 apart in
-// general position.
-inline KROFrFNurbsMultiForm TenArcSource(double shift = 0) {
+// general position (with the knot 5 of multiplicity mult5, 12 + mult5
+// poles).
+inline KROFrFNurbsMultiForm TenArcSource(double shift = 0, int mult5 = 1) {
   std::vector<double> knots;
   std::vector<int> mults;
   for (int i = 0; i <= 10; ++i) {
     knots.push_back(i);
-    mults.push_back(i == 0 || i == 10 ? 4 : 1);
+    mults.push_back(i == 0 || i == 10 ? 4 : (i == 5 ? mult5 : 1));
   }
   std::vector<double> poles;
-  for (int i = 0; i < 13; ++i)
+  for (int i = 0; i < 12 + mult5; ++i)
     poles.insert(poles.end(), {2.0 * i + 0.3 * std::sin(i + shift), 1.7 * std::sin(1.3 * i), 0.9 * std::cos(0.7 * i)});
   return KROFrFNurbsMultiForm(3, poles, KROKnotVector(3, 0, knots, mults));
 }

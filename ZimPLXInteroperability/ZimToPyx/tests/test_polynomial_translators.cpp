@@ -23,21 +23,46 @@ using PolynomialTest = TranslatorFixture;
 
 }  // namespace
 
-TEST_F(PolynomialTest, ArcsOfAC2CubicBecomeOneC2Curve) {
-  KROFrFNurbsMultiForm source = TenArcSource();
-  const int32_t e = TenArcCubic(model, source);
-  const std::vector<KROGeometry*> results = Translate(e);
-  ASSERT_EQ(results.size(), 1u);
-  KRONurbsCurve* c = dynamic_cast<KRONurbsCurve*>(results[0]);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->GetNbPoles(), 13);
-  for (int i = 0; i <= 200; ++i) {
-    const double t = 0.05 * i;
-    double p[3];
-    source.Evaluate(t, p);
-    EXPECT_LT(c->EvalPoint(t).DistanceTo(KROMathPoint(p[0], p[1], p[2])), 1e-9) << t;
+// The 10 cubic arcs of a C2 B-spline over the knots 0..10: one C2 curve of
+// 13 poles and 9 simple interior knots, equal to the source at the same
+// parameters. With the knot 5 doubled (C1 there): two curves meeting at 5,
+// each C2 and equal to the source.
+TEST_F(PolynomialTest, ArcsOfACubicBecomeOneCurvePerC2Stretch) {
+  for (const int mult5 : {1, 2}) {
+    SCOPED_TRACE(mult5);
+    KROFrFNurbsMultiForm source = TenArcSource(0, mult5);
+    const int32_t e = TenArcCubic(model, source);
+    const std::vector<KROGeometry*> results = Translate(e);
+    ASSERT_EQ(results.size(), mult5 == 1 ? 1u : 2u);
+    double previous = 0;
+    for (KROGeometry* g : results) {
+      KRONurbsCurve* c = dynamic_cast<KRONurbsCurve*>(g);
+      ASSERT_NE(c, nullptr);
+      KROCrvLimits limits;
+      c->GetLimits(limits);
+      EXPECT_NEAR(limits.GetLowValue(), previous, 1e-12);
+      previous = limits.GetHighValue();
+      const KROKnotVector k = c->GetKnotVector();
+      for (int i = 2; i < k.GetNbKnots(); ++i) EXPECT_EQ(k.GetKnotMultiplicity(i), 1) << i;
+      if (mult5 == 1) {
+        EXPECT_EQ(c->GetNbPoles(), 13);
+        EXPECT_EQ(k.GetNbKnots(), 11);  // 9 interior
+      }
+      for (int i = 0; i <= 200; ++i) {
+        const double t = limits.GetLowValue() + limits.GetLength() * i / 200;
+        double p[3];
+        source.Evaluate(t, p);
+        EXPECT_LT(c->EvalPoint(t).DistanceTo(KROMathPoint(p[0], p[1], p[2])), 1e-9) << t;
+      }
+    }
+    EXPECT_NEAR(previous, 10, 1e-12);
+    if (mult5 == 2) {
+      KROCrvLimits first;
+      dynamic_cast<KROCurve*>(results[0])->GetLimits(first);
+      EXPECT_NEAR(first.GetHighValue(), 5, 1e-12);
+    }
+    EXPECT_EQ(KROLegacyBracketDepth(), 0);
   }
-  EXPECT_EQ(KROLegacyBracketDepth(), 0);
 }
 
 TEST_F(PolynomialTest, ArcsOfAStraightLineTakeTheirLengthAsParameter) {
