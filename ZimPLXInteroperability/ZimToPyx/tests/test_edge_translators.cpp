@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KROCrvLimits.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomZimToPyx.h"
@@ -215,6 +216,12 @@ TEST_F(EdgeTest, EveryEdgeOfABoxIsOnePLineOnEachOfItsTwoFaces) {
           images[i]->EvalPoint(a.GetHighValue()).DistanceTo(images[j]->EvalPoint(b.GetLowValue())) > resolution)
         continue;
       ++pairs;
+      // The two pcurves, run against each other, make one merged edge curve.
+      KROCurve* const two[2] = {images[i], images[j]};
+      const int16_t senses[2] = {1, -1};
+      KROEdgeCurve* merged = factory->CreateMergedCurve(2, two, senses, resolution);
+      ASSERT_NE(merged, nullptr);
+      EXPECT_LT(merged->GetMaxGap(), resolution);
       EXPECT_NEAR(a.GetLength(), b.GetLength(), resolution);
       const double length = images[i]->EvalPoint(a.GetLowValue()).DistanceTo(images[i]->EvalPoint(a.GetHighValue()));
       EXPECT_NEAR(a.GetLength(), length, 1e-9);
