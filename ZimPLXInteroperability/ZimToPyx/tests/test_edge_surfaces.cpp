@@ -437,6 +437,13 @@ TEST_F(EdgeSurfaceTest, TheGeneralConversionOnAPlaneFollowsThePCurve) {
   EXPECT_THROW(front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default), KROErrorThrow);
   // Only the plane, translated again by this front's table, is new.
   EXPECT_EQ(factory->GetNbObjects(), before + 1);
+  // The converter itself raises CurveError and keeps nothing it made.
+  FromZimPCurveToPyxPNurbs strayed(model, astray, factory, list[0]);
+  const int kept = factory->GetNbObjects();
+  EXPECT_EQ(InternalErrorOf([&] { strayed.Run(); }), KROInteropCurveError);
+  EXPECT_TRUE(strayed.GetPCurves().empty());
+  EXPECT_EQ(factory->GetNbObjects(), kept);
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
 }
 
 // Iso-parametric edges lying on the seam of a closed surface: the same 3D

@@ -109,3 +109,23 @@ TEST_F(PolynomialTest, ParabolaThroughAPolynomialCopyErasedWithItsTranslator) {
   EXPECT_EQ(lectyp(copy, type, subtype), KROLegacyErrErased);
   EXPECT_EQ(KROLegacyBracketDepth(), 0);
 }
+
+// Two straight arcs that do not join (the second starts 1 beyond the end
+// of the first): the translator raises CurveError with nothing made, the
+// older calls balanced, and the next element still translates.
+TEST_F(PolynomialTest, ArcsThatDoNotJoinRaiseCurveError) {
+  const double arcs[12] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0, 0};
+  int32_t e = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, 2, 1, arcs, e, err), 0);
+  const int before = factory->GetNbObjects();
+  std::vector<KROZimToPyx*> list;
+  AddObject(model, e, factory, *table, list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(InternalErrorOf([&] { list[0]->Run(*table); }), KROInteropCurveError);
+  EXPECT_TRUE(list[0]->GetResults().empty());
+  EXPECT_EQ(factory->GetNbObjects(), before);
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
+  int32_t type = 0, subtype = 0;
+  EXPECT_EQ(lectyp(e, type, subtype), 0);
+  EXPECT_EQ(Translate(TenArcCubic(model, TenArcSource())).size(), 1u);
+}
