@@ -12,6 +12,7 @@
 #include "KROGeomZimToPyx.h"
 #include "KROKnotVector.h"
 #include "KROLegacyCreate.h"
+#include "KROMathConstants.h"
 #include "KROZimToPyx.h"
 #include "NOVRAModel.h"
 
@@ -64,6 +65,18 @@ class TranslatorFixture : public ::testing::Test {
                                 nullptr, k.GetNbKnots(), k.GetKnots().data(), mults.data(), a, b, e, err),
               0);
     return e;
+  }
+  // On the cone of radius 10 at (0,0,0) and 5 at (0,0,10) over a quarter
+  // turn, the edge whose 3D curve is the circle of radius 7.5 at height 5
+  // (a straight 3D segment across the generators lies on no cone) and
+  // whose pcurve, which should be t = 0.5, bulges to t = 0.7 mid-way: its
+  // NURBS rebuild fails the length check, and the circle is projected.
+  int32_t BulgingConeEdge() {
+    const int32_t cone = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0});
+    const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 5};
+    int32_t circle = 0, err = 0;
+    EXPECT_EQ(giwcir(model, axis, centre, 7.5, 0, 90, circle, err), 0);
+    return Edge(cone, circle, KROFrFNurbsMultiForm(2, {0, 0.5, 0.5, 0.9, 1, 0.5}, KROKnotVector(2, 0, {0, 1}, {3, 3})));
   }
   // The straight pcurve from a to b.
   static KROFrFNurbsMultiForm Straight(double a0, double a1, double b0, double b1) {

@@ -252,15 +252,7 @@ TEST_F(EdgeSurfaceTest, ASlantedLineOnAConeFollowsTheConeFromEndToEnd) {
 // edge's) is rebuilt by projecting the 3D curve instead: the pcurve found
 // lies on the 3D curve.
 TEST_F(EdgeSurfaceTest, AConeEdgeWhosePCurveDisagreesIsProjectedFromItsCurve) {
-  const int32_t cone = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0});
-  // A generator-crossing straight 3D segment lies on no cone; take the
-  // circle of radius 7.5 at height 5 over a quarter turn as the 3D curve.
-  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 5};
-  int32_t circle = 0, err = 0;
-  ASSERT_EQ(giwcir(model, axis, centre, 7.5, 0, 90, circle, err), 0);
-  // Its pcurve should be t = 0.5; stored with a bulge to t = 0.7 mid-way.
-  const KROFrFNurbsMultiForm bulge(2, {0, 0.5, 0.5, 0.9, 1, 0.5}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
-  const int32_t edge = Edge(cone, circle, bulge);
+  const int32_t edge = BulgingConeEdge();
   int orientation = 0;
   const int before = factory->GetNbObjects();
   const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);

@@ -152,12 +152,7 @@ TEST_F(ProjectionErrorModelTest, TheEdgeFallbackSavesAModelOnlyForAPoorProjectio
   EXPECT_DOUBLE_EQ(FigureOf(saved[0].texts[0], "tolerance"), 100 * factory->GetResolution(0));
 
   saved.clear();
-  const int32_t cone = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 10, 5, 1, 0, 0}, {0, KROPIBY2, 0, 0});
-  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0}, centre[3] = {0, 0, 5};
-  int32_t circle = 0, err = 0;
-  ASSERT_EQ(giwcir(model, axis, centre, 7.5, 0, 90, circle, err), 0);
-  const KROFrFNurbsMultiForm bulge(2, {0, 0.5, 0.5, 0.9, 1, 0.5}, KROKnotVector(2, 0, {0, 1}, {3, 3}));
-  const int32_t good = Edge(cone, circle, bulge);
+  const int32_t good = BulgingConeEdge();
   before = factory->GetNbObjects();
   const std::vector<KROGeometry*> results = Transfer(good, orientation, KROGeomZimToPyx::Default);
   EXPECT_FALSE(results.empty());
