@@ -217,9 +217,10 @@ void SaveProjectionErrorModel(KROGeoFactory* factory, KROCurve* curve, KROSurfac
     }
     char name[] = "KROProjectionCrvSur_KO";
     if (KROM2PyxSaveErrorModel) KROM2PyxSaveErrorModel(name, infos);
-  } catch (const KROErrorThrow&) {
-    // The error model is a help for whoever looks into the failure; the
-    // projection's answer stands without it.
+  } catch (...) {
+    // The error model is a help for whoever looks into the failure (the
+    // saver is anyone's function); the projection's answer stands without
+    // it, and the projection never raises.
   }
   for (KROPCurve* p : solutions) kro_zimtopyx::RemoveResult(factory, p);
 }

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,16 @@ TEST_F(ProjectionErrorModelTest, APoorProjectionSavesItsModelWhenTheSwitchIsOn) 
       EXPECT_NEAR(FigureOf(m.texts[i], "distance"), c.gap / 2, 1e-6);
     }
   }
+  // A saver that raises changes nothing: the pcurve is returned, the second
+  // projection's solutions leave the factory, nothing raises.
+  KROM2PyxErrorModel = 1;
+  KROM2PyxSaveErrorModel = [](char*, KROM2PyxDebugInfos&) { throw std::runtime_error("saver failed"); };
+  KROCurve* above = factory->CreateLine(KROMathPoint(0, 0, 3), KROMathPoint(10, 0, 3));
+  const int before = factory->GetNbObjects();
+  KROPCurve* pcurve = nullptr;
+  EXPECT_NO_THROW(pcurve = ProjectCurveOnSurface(factory, above, plane, 1));
+  EXPECT_NE(pcurve, nullptr);
+  EXPECT_EQ(factory->GetNbObjects(), before + 1);
 }
 
 // Through the edge translation: an edge on a cylinder whose pcurve is a
