@@ -695,3 +695,29 @@ TEST_F(EdgeSurfaceTest, AnEdgeTouchingTheBorderOfASplitSupportStaysOnIt) {
     EXPECT_LT(p->EvalPoint(limits.GetParamAtRatio(k / 50.0)).DistanceTo(onSource), t1);
   }
 }
+
+// Two bilinear patches 50 long in U over unit spans: the repaired
+// parameterisation keeps one surface per patch although they join. An edge
+// from older (0.5, 0.2) to (1.5, 0.8), the line (25, 0.2, 0)-(75, 0.8, 0),
+// is two pcurves, on surfaces 1 then 2, meeting at x = 50, every sample on
+// the line: the patches kept apart lose nothing.
+TEST_F(EdgeSurfaceTest, AnEdgeAcrossPatchesKeptApartByARepairFollowsItsLine) {
+  const double coefficients[24] = {0, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0, 0,
+                                   50, 0, 0, 50, 0, 0, 0, 1, 0, 0, 0, 0};
+  int32_t surface = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakePolynomialSurface(model, 2, 1, 1, 1, coefficients, surface, err), 0);
+  const std::vector<KROGeometry*> surfaces = Translate(surface);
+  ASSERT_EQ(surfaces.size(), 2u);
+  const int32_t edge =
+      Edge(surface, Segment(model, KROMathPoint(25, 0.2, 0), KROMathPoint(75, 0.8, 0)), Straight(0.5, 0.2, 1.5, 0.8));
+  const std::vector<KROGeometry*> results = Translate(edge);
+  ASSERT_EQ(results.size(), 2u);
+  auto onLine = [](const KROMathPoint& p) {
+    return std::hypot(p.GetY() - (0.2 + 0.6 * (p.GetX() - 25) / 50), p.GetZ());
+  };
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(dynamic_cast<KROPCurve*>(results[i])->GetSurface(), surfaces[i]);
+  KROMathPoint a, b;
+  GetCurveEnds(dynamic_cast<KROCurve*>(results[0]), a, b);
+  EXPECT_NEAR(b.GetX(), 50, factory->GetResolution(0));
+  EXPECT_NEAR(CheckChain(edge, results, 1, onLine), std::hypot(50, 0.6), factory->GetResolution(0));
+}
