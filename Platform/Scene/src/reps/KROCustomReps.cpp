@@ -146,3 +146,8 @@ void KRO3DPlanRep::AppendPoints(const KROMathTransformation& placement, std::vec
                 _origin[2] + a * _u[2] + b * _v[2], points);
   }
 }
+
+// ------------------------------------------------------------ interfaces
+
+#include "KROI3DGeoVisu.h"
+KRO_IMPLEMENT_INTERFACE(KROI3DGeoVisu, KROBaseUnknown, "SceneGraph")
