@@ -14,6 +14,8 @@
 #include "KROManipulator.h"
 #include "KROMeshFixtures.h"
 #include "KROPathElement.h"
+#include "KROSi3DBoxRepManipulable.h"
+#include "KROSurfacicRep.h"
 #include "KROVisManager.h"
 
 namespace {
@@ -86,6 +88,44 @@ struct Ref {  // releases the creation reference
   T* operator->() const { return p; }
   T* p;
 };
+
+// A box counting its drags.
+class CountingBox : public KROSi3DBoxRepManipulable {
+ public:
+  using KROSi3DBoxRepManipulable::KROSi3DBoxRepManipulable;
+  int manipulated = 0;
+
+ protected:
+  void BoxHasBeenManipulated() override { ++manipulated; }
+};
+
+// Drags a box by the pointer's motion over the box's manipulator.
+class Dragger : public KROCommand {
+ public:
+  explicit Dragger(KROSi3DBoxRepManipulable* box) : KROCommand(nullptr, "Dragger"), box(box) {
+    manipulator = new KROManipulator(this, "boxHandle", box->GetRep());
+    AddAnalyseNotificationCB(manipulator, KROManipulator::GetKROMove(), static_cast<KROCommandMethod>(&Dragger::Moved),
+                             nullptr);
+  }
+  void Moved(KROCommand*, KRONotification* notification, KROCommandClientData) {
+    double motion[3];
+    static_cast<KROVueNotification*>(notification)->GetMotion(motion);
+    box->UserTranslate(motion);
+  }
+  KROSi3DBoxRepManipulable* box;
+  KROManipulator* manipulator;
+
+ protected:
+  ~Dragger() override { manipulator->Destroy(); }
+};
+
+KROMathBox RenderedBox(const KRO3DRep& rep) {
+  KRO3DBoundingBoxRender render(KROSupport(100, 100), KRO4x4Matrix());
+  render.Draw(rep, 1);
+  KROMathBox box;
+  render.GetBoundingBox(box);
+  return box;
+}
 
 }  // namespace
 
@@ -308,4 +348,61 @@ TEST(BoundingBoxRender, BoxesOfTheLastDrawingUnderPlacementsWithoutHiddenReps) {
   turned.Draw(small, 1);
   turned.GetBoundingBox(box);
   ExpectBox(box, -1, 0, 0, 1, 0, 1);
+}
+
+TEST(BoxRepManipulable, DraggedByThePointerAndReadBackByTheBoundingBoxRender) {
+  const double corner[3] = {-10, -10, -10}, ex[3] = {20, 0, 0}, ey[3] = {0, 20, 0}, ez[3] = {0, 0, 20};
+  Ref<CountingBox> box(new CountingBox(corner, ex, ey, ez));
+  ExpectBox(RenderedBox(*box->GetRep()), -10, 10, -10, 10, -10, 10);
+  const auto* mesh = static_cast<const KROSurfacicRep*>(box->GetRep()->GetChild(0));
+  EXPECT_NEAR(mesh->SignedVolume(), 8000.0, 1e-9);
+  // An annotation added beside the mesh stays through every change.
+  box->GetRep()->AddChild(std::make_unique<KRO3DCustomRep>());
+
+  // The user drags the box: over it at the origin, then by (2,1,0) and (1,0,-1).
+  Ref<Dragger> dragger(new Dragger(box.p));
+  const KRO3DRep* shownMesh = box->GetRep()->GetChild(0);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Preactivate, Pick({box->GetRep(), shownMesh}, 0, 0, 0)),
+            dragger->manipulator);
+  KROManipulator::PostPointer(KROManipulator::Move, Pick({box->GetRep()}, 2, 1, 0));
+  KROManipulator::PostPointer(KROManipulator::Move, Pick({box->GetRep()}, 3, 1, -1));
+  EXPECT_EQ(box->manipulated, 2);
+  ExpectBox(RenderedBox(*box->GetRep()), -7, 13, -9, 11, -11, 9);
+  double c[3], u[3], v[3], w[3];
+  box->GetBox(c, u, v, w);
+  EXPECT_EQ(c[0], -7.0);
+  EXPECT_EQ(c[2], -11.0);
+  EXPECT_EQ(u[0], 20.0);
+  ASSERT_EQ(box->GetRep()->GetChildCount(), 2);
+  EXPECT_STREQ(box->GetRep()->GetChild(1)->GetClassName(), "KRO3DCustomRep");
+
+  // Faces: the far x face in by 5, the corner's z face out by 2.
+  EXPECT_EQ(box->UserMoveFace(1, -5), S_OK);
+  EXPECT_EQ(box->UserMoveFace(4, 2), S_OK);
+  ExpectBox(RenderedBox(*box->GetRep()), -7, 8, -9, 11, -13, 9);
+  EXPECT_EQ(box->manipulated, 4);
+
+  // Refusals change nothing and call nothing.
+  EXPECT_EQ(box->UserMoveFace(6, 1), E_INVALIDARG);
+  EXPECT_EQ(box->UserMoveFace(0, NAN), E_INVALIDARG);
+  EXPECT_EQ(box->UserMoveFace(0, -15.5), E_INVALIDARG);  // past the far face, 15 away
+  const double bad[3] = {INFINITY, 0, 0};
+  EXPECT_EQ(box->UserTranslate(bad), E_INVALIDARG);
+  EXPECT_EQ(box->SetBox(bad, ex, ey, ez), E_INVALIDARG);
+  EXPECT_EQ(box->manipulated, 4);
+  ExpectBox(RenderedBox(*box->GetRep()), -7, 8, -9, 11, -13, 9);
+  // Pushed onto the far face it is flat, and a flat edge gives no direction.
+  EXPECT_EQ(box->UserMoveFace(0, -15), S_OK);
+  EXPECT_EQ(box->UserMoveFace(1, 1), E_INVALIDARG);
+
+  // Set from code: no drag is reported. A turned box, in both handednesses,
+  // faces outwards and is boxed by its corners.
+  const double origin[3] = {0, 0, 0}, a[3] = {1, 1, 0}, b[3] = {-1, 1, 0}, h[3] = {0, 0, 2};
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped);
+    EXPECT_EQ(box->SetBox(origin, swapped ? b : a, swapped ? a : b, h), S_OK);
+    ExpectBox(RenderedBox(*box->GetRep()), -1, 1, 0, 2, 0, 2);
+    EXPECT_NEAR(static_cast<const KROSurfacicRep*>(box->GetRep()->GetChild(0))->SignedVolume(), 4.0, 1e-12);
+  }
+  EXPECT_EQ(box->manipulated, 5);
 }
