@@ -46,4 +46,9 @@ class KRO_APPFRAME_EXPORT KROVisManager {
   std::vector<Attachment*> _attachments;
 };
 
+// The level-of-detail mode of the visualisation, process-wide (0 at first):
+// 1 asks representations built meanwhile for their finest level.
+KRO_APPFRAME_EXPORT int KROVisGetLODMode();
+KRO_APPFRAME_EXPORT void KROVisSetLODMode(int mode);
+
 #endif

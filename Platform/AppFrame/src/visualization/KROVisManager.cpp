@@ -37,6 +37,13 @@ bool Holds(const KRO3DRep* rep, const KRO3DRep* picked) {
 
 }  // namespace
 
+namespace {
+int gLodMode = 0;
+}  // namespace
+
+int KROVisGetLODMode() { return gLodMode; }
+void KROVisSetLODMode(int mode) { gLodMode = mode; }
+
 KROVisManager* KROVisManager::GetVisManager() {
   static KROVisManager* manager = new KROVisManager;
   return manager;
