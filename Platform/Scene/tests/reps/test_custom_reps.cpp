@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,17 +11,11 @@
 #include "KROMeshFixtures.h"
 #include "KROSceneErrors.h"
 #include "KROSurfacicRep.h"
+#include "KROTestRaised.h"
 
 namespace {
 
-std::string KeyOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (KROErrorThrow& e) {
-    return e.Get()->GetMsgId();
-  }
-  return "";
-}
+using kro_test_support::RaisedError;
 
 void ExpectSphere(const KROBoundingSphere& s, double x, double y, double z, double r, double tol = 1e-12) {
   EXPECT_NEAR(s.center[0], x, tol);
@@ -133,8 +126,8 @@ TEST(BoundingSphere, SmallestSpheresAgainstClosedForms) {
     ExpectSphere(KROSmallestEnclosingSphere(reversed), c.x, c.y, c.z, c.r);
   }
   EXPECT_TRUE(KROSmallestEnclosingSphere({}).IsEmpty());
-  EXPECT_EQ(KeyOf([] { KROSmallestEnclosingSphere({0, 0}); }), "SceneBadPoints");
-  EXPECT_EQ(KeyOf([] { KROSmallestEnclosingSphere({0, 0, NAN}); }), "SceneBadPoints");
+  EXPECT_EQ(RaisedError([] { KROSmallestEnclosingSphere({0, 0}); }), "KROSceneInputError:SceneBadPoints");
+  EXPECT_EQ(RaisedError([] { KROSmallestEnclosingSphere({0, 0, NAN}); }), "KROSceneInputError:SceneBadPoints");
 }
 
 TEST(BoundingSphere, UvSphereWithPolesAndScatteredCloudsAgreeWithBruteForce) {
@@ -238,10 +231,10 @@ TEST(CustomRep, ArrowsAndTextsAsPrimitivesReplacedInPlace) {
   EXPECT_EQ(static_cast<const KRO3DAnnotationTextGP*>(note.GetGP(0))->GetText(), " 126 bytes ");
 
   const float nan3[3] = {NAN, 0, 0}, zero[3] = {0, 0, 0};
-  EXPECT_EQ(KeyOf([&] { KRO3DFixedArrowGP(o, zero, 1.0f, 1.0f); }), "SceneBadPrimitive");
-  EXPECT_EQ(KeyOf([&] { KRO3DFixedArrowGP(o, down, -1.0f, 1.0f); }), "SceneBadPrimitive");
-  EXPECT_EQ(KeyOf([&] { KRO3DFixedArrowGP(nan3, down, 1.0f, 1.0f); }), "SceneBadPrimitive");
-  EXPECT_EQ(KeyOf([&] { KRO3DAnnotationTextGP(nan3, "x"); }), "SceneBadPrimitive");
+  EXPECT_EQ(RaisedError([&] { KRO3DFixedArrowGP(o, zero, 1.0f, 1.0f); }), "KROSceneInputError:SceneBadPrimitive");
+  EXPECT_EQ(RaisedError([&] { KRO3DFixedArrowGP(o, down, -1.0f, 1.0f); }), "KROSceneInputError:SceneBadPrimitive");
+  EXPECT_EQ(RaisedError([&] { KRO3DFixedArrowGP(nan3, down, 1.0f, 1.0f); }), "KROSceneInputError:SceneBadPrimitive");
+  EXPECT_EQ(RaisedError([&] { KRO3DAnnotationTextGP(nan3, "x"); }), "KROSceneInputError:SceneBadPrimitive");
 }
 
 TEST(PlanRep, SquareOnOrthonormalisedDirections) {
@@ -269,10 +262,10 @@ TEST(PlanRep, SquareOnOrthonormalisedDirections) {
   for (size_t i = 0; i < pts.size(); i += 3) EXPECT_NEAR(pts[i + 1], -3.0, 1e-12);  // y = -z before the turn
 
   const double para[3] = {-4, 0, 0}, zero[3] = {0, 0, 0}, nan3[3] = {NAN, 0, 0};
-  EXPECT_EQ(KeyOf([&] { KRO3DPlanRep(origin, first, para, 1); }), "SceneBadPlane");
-  EXPECT_EQ(KeyOf([&] { KRO3DPlanRep(origin, zero, second, 1); }), "SceneBadPlane");
-  EXPECT_EQ(KeyOf([&] { KRO3DPlanRep(nan3, first, second, 1); }), "SceneBadPlane");
-  EXPECT_EQ(KeyOf([&] { KRO3DPlanRep(origin, first, second, -1); }), "SceneBadPlane");
+  EXPECT_EQ(RaisedError([&] { KRO3DPlanRep(origin, first, para, 1); }), "KROSceneInputError:SceneBadPlane");
+  EXPECT_EQ(RaisedError([&] { KRO3DPlanRep(origin, zero, second, 1); }), "KROSceneInputError:SceneBadPlane");
+  EXPECT_EQ(RaisedError([&] { KRO3DPlanRep(nan3, first, second, 1); }), "KROSceneInputError:SceneBadPlane");
+  EXPECT_EQ(RaisedError([&] { KRO3DPlanRep(origin, first, second, -1); }), "KROSceneInputError:SceneBadPlane");
 }
 
 TEST(BagRep, ChildrenAreTakenOutByAddress) {
