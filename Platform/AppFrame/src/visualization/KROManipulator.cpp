@@ -130,31 +130,22 @@ void KROManipulator::Destroy() {
   Release();
 }
 
-KRONotification* KROManipulator::GetKROPreactivate() {
-  static KRONotification* n = new KRONotification("KROPreactivate");
-  return n;
+namespace {
+// The four pointer events' notifications, by event.
+KRONotification* EventNotification(KROManipulator::Event event) {
+  static KRONotification* const all[4] = {new KRONotification("KROPreactivate"), new KRONotification("KROMove"),
+                                          new KRONotification("KROActivate"), new KRONotification("KROEndPreactivate")};
+  return event >= KROManipulator::Preactivate && event <= KROManipulator::EndPreactivate ? all[event] : nullptr;
 }
-KRONotification* KROManipulator::GetKROMove() {
-  static KRONotification* n = new KRONotification("KROMove");
-  return n;
-}
-KRONotification* KROManipulator::GetKROActivate() {
-  static KRONotification* n = new KRONotification("KROActivate");
-  return n;
-}
-KRONotification* KROManipulator::GetKROEndPreactivate() {
-  static KRONotification* n = new KRONotification("KROEndPreactivate");
-  return n;
-}
+}  // namespace
 
+KRONotification* KROManipulator::GetKROPreactivate() { return EventNotification(Preactivate); }
+KRONotification* KROManipulator::GetKROMove() { return EventNotification(Move); }
+KRONotification* KROManipulator::GetKROActivate() { return EventNotification(Activate); }
+KRONotification* KROManipulator::GetKROEndPreactivate() { return EventNotification(EndPreactivate); }
 const char* KROManipulator::GetEventName(Event event) {
-  switch (event) {
-    case Preactivate: return GetKROPreactivate()->GetName();
-    case Move: return GetKROMove()->GetName();
-    case Activate: return GetKROActivate()->GetName();
-    case EndPreactivate: return GetKROEndPreactivate()->GetName();
-  }
-  return "";
+  KRONotification* n = EventNotification(event);
+  return n ? n->GetName() : "";
 }
 
 KROManipulator* KROManipulator::PostPointer(Event event, const KROPickPath& pick) {
