@@ -29,7 +29,8 @@ class KRO_APPFRAME_EXPORT KRO3DViewpoint : public KROCommand {
 
 // A 3D viewer of a panel: the representations shown in it (borrowed: whoever
 // adds one keeps it alive until it is removed), its main viewpoint, and the
-// counts of its reframings and redraws, nothing being drawn.
+// counts of its reframings and redraws, nothing being drawn. A viewer that
+// goes takes its viewpoint's visualisation attachments with it.
 class KRO_APPFRAME_EXPORT KRONavigation3DViewer : public KRODialog {
   KRO_DECLARE_CLASS(KRONavigation3DViewer)
  public:

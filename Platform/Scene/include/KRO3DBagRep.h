@@ -28,6 +28,9 @@ class KRO_SCENE_EXPORT KRO3DBagRep : public KRO3DRep {
   int GetChildCount() const { return static_cast<int>(_children.size()); }
   // The child at a 0-based index, or null.
   KRO3DRep* GetChild(int index) const;
+  // Takes a child out of the bag and hands it back (null when it is not a
+  // child of this bag).
+  std::unique_ptr<KRO3DRep> RemoveChild(const KRO3DRep* child);
 
   void SetMatrix(const double coefficients[12]);
   void GetMatrix(double coefficients[12]) const;
@@ -35,13 +38,8 @@ class KRO_SCENE_EXPORT KRO3DBagRep : public KRO3DRep {
   void GetInvertedMatrix(double coefficients[12]) const;
   const KROMathTransformation& GetTransformation() const { return _placement; }
 
-  // The graphic attribute word (its top byte a colour index, 0 when none)
-  // and the inheritance mode of the bag's attributes (0 by default), kept
-  // by copies; a "vzm" file does not keep them.
-  void SetGraphicAttribute(unsigned int word) { _attribute = word; }
-  unsigned int GetGraphicAttribute() const { return _attribute; }
-  void SetInheritance(int mode) { _inheritance = mode; }
-  int GetInheritance() const { return _inheritance; }
+  // The children's points under `placement` times the bag's own placement.
+  void AppendPoints(const KROMathTransformation& placement, std::vector<double>& points) const override;
 
   // Calls `visit` for every mesh under the bag, depth first in child order,
   // with the placement that takes the mesh's coordinates to the frame of
@@ -52,7 +50,5 @@ class KRO_SCENE_EXPORT KRO3DBagRep : public KRO3DRep {
  private:
   std::vector<std::unique_ptr<KRO3DRep>> _children;
   KROMathTransformation _placement;
-  unsigned int _attribute = 0;
-  int _inheritance = 0;
 };
 #endif

@@ -34,6 +34,8 @@ class KRO_SCENE_EXPORT KROSurfacicRep : public KRO3DRep {
   // Signed volume enclosed by the mesh (divergence theorem); positive for a
   // closed mesh whose triangles face outwards.
   double SignedVolume() const;
+  // Every vertex, placed.
+  void AppendPoints(const KROMathTransformation& placement, std::vector<double>& points) const override;
 
  private:
   std::vector<double> _coordinates;

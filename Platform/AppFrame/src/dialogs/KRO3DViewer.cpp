@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "KROVisManager.h"
+
 KRO_IMPLEMENT_CLASS(KRO3DViewpoint, KROCommand, "Visualization")
 KRO_IMPLEMENT_CLASS(KRONavigation3DViewer, KRODialog, "Visualization")
 
@@ -30,7 +32,10 @@ KRONotification* KRO3DViewpoint::GetModifiedNotification() {
 KRONavigation3DViewer::KRONavigation3DViewer(KRODialog* parent, const char* name, int style, int width, int height)
     : KRODialog(parent, name, style), _viewpoint(new KRO3DViewpoint(this)), _width(width), _height(height) {}
 
-KRONavigation3DViewer::~KRONavigation3DViewer() { _viewpoint->Release(); }
+KRONavigation3DViewer::~KRONavigation3DViewer() {
+  KROVisManager::GetVisManager()->DetachAll(_viewpoint);
+  _viewpoint->Release();
+}
 
 void KRONavigation3DViewer::AddRep(const KRO3DBagRep* rep) {
   if (rep && std::find(_reps.begin(), _reps.end(), rep) == _reps.end()) _reps.push_back(rep);

@@ -6,6 +6,19 @@
 
 KRO3DRep::~KRO3DRep() = default;
 
+const KROBoundingSphere& KRO3DRep::ComputeBoundingElement() {
+  std::vector<double> points;
+  AppendPoints(KROMathTransformation(), points);
+  _sphere = KROSmallestEnclosingSphere(points);
+  return _sphere;
+}
+
+void KRO3DRep::AppendPoint(const KROMathTransformation& placement, double x, double y, double z,
+                           std::vector<double>& points) {
+  const KROMathPoint p = placement * KROMathPoint(x, y, z);
+  points.insert(points.end(), {p.GetX(), p.GetY(), p.GetZ()});
+}
+
 // ------------------------------------------------------------ meshes
 
 KROSurfacicRep::KROSurfacicRep(std::vector<double> coordinates, std::vector<uint32_t> triangles)
@@ -42,6 +55,12 @@ void KROSurfacicRep::InvertTriangle(size_t index) {
   if (3 * index + 2 < _triangles.size()) std::swap(_triangles[3 * index + 1], _triangles[3 * index + 2]);
 }
 
+void KROSurfacicRep::AppendPoints(const KROMathTransformation& placement, std::vector<double>& points) const {
+  points.reserve(points.size() + _coordinates.size());
+  for (size_t i = 0; i + 2 < _coordinates.size(); i += 3)
+    AppendPoint(placement, _coordinates[i], _coordinates[i + 1], _coordinates[i + 2], points);
+}
+
 double KROSurfacicRep::SignedVolume() const {
   double sum = 0.0;
   const double* p = _coordinates.data();
@@ -60,7 +79,7 @@ KRO3DBagRep::KRO3DBagRep() = default;
 KRO3DBagRep::~KRO3DBagRep() = default;
 
 KRO3DBagRep::KRO3DBagRep(const KRO3DBagRep& other)
-    : KRO3DRep(other), _placement(other._placement), _attribute(other._attribute), _inheritance(other._inheritance) {
+    : KRO3DRep(other), _placement(other._placement) {
   _children.reserve(other._children.size());
   for (const auto& c : other._children) _children.push_back(c->Clone());
 }
@@ -69,9 +88,8 @@ KRO3DBagRep& KRO3DBagRep::operator=(const KRO3DBagRep& other) {
   if (this != &other) {
     KRO3DBagRep copy(other);
     _children.swap(copy._children);
+    KRO3DRep::operator=(other);
     _placement = other._placement;
-    _attribute = other._attribute;
-    _inheritance = other._inheritance;
   }
   return *this;
 }
@@ -85,6 +103,21 @@ void KRO3DBagRep::AddChild(std::unique_ptr<KRO3DRep> child) {
 KRO3DRep* KRO3DBagRep::GetChild(int index) const {
   if (index < 0 || index >= GetChildCount()) return nullptr;
   return _children[static_cast<size_t>(index)].get();
+}
+
+std::unique_ptr<KRO3DRep> KRO3DBagRep::RemoveChild(const KRO3DRep* child) {
+  for (auto it = _children.begin(); it != _children.end(); ++it)
+    if (it->get() == child) {
+      std::unique_ptr<KRO3DRep> taken = std::move(*it);
+      _children.erase(it);
+      return taken;
+    }
+  return nullptr;
+}
+
+void KRO3DBagRep::AppendPoints(const KROMathTransformation& placement, std::vector<double>& points) const {
+  const KROMathTransformation here = placement * _placement;
+  for (const auto& c : _children) c->AppendPoints(here, points);
 }
 
 void KRO3DBagRep::SetMatrix(const double coefficients[12]) { _placement.SetCoef(coefficients, 12); }
