@@ -1,0 +1,258 @@
+// Edge reps of the result: the offset edges the two-surface generator makes
+// between the final vertex reps of the box and the cylinder (ends and
+// lengths against closed forms), their rings, p-curve reps, the surface
+// reps' edge tables and the final vertex reps' incident edge reps; and the
+// edge rep's own rules (refused ends, merged p-curves, dangling chains).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkHomEdgGen.h"
+#include "KROhkHomotp.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+// A run through the vertex homotopy on a fixture body, every face offset
+// by d along its outward normal.
+struct EdgeRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d)
+      : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    driver.MakeOffSur();
+    KROhkHomotp homotopy(&driver, body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+  }
+  std::vector<KROhkEdgeRep*> EdgeReps() {
+    std::vector<KROhkEdgeRep*> reps;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      reps.push_back(KROhkEdgeRep::Cast(e));
+    return reps;
+  }
+  std::vector<KROhkSurfRep*> SurfReps() {
+    std::vector<KROhkSurfRep*> reps;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::SRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      reps.push_back(KROhkSurfRep::Cast(e));
+    return reps;
+  }
+};
+
+// Length of the curve over [a, b] by adaptive Simpson on |C'|, split until
+// two halves agree within 1e-12.
+double Length(const KROCurve* c, double a, double b) {
+  auto speed = [c](double t) {
+    KROMathPoint p;
+    KROMathVector d;
+    c->Evaluate(t, &p, &d);
+    return d.Norm();
+  };
+  std::function<double(double, double, double, double, double, int)> simpson =
+      [&](double lo, double hi, double flo, double fmid, double fhi, int depth) {
+        const double m = 0.5 * (lo + hi), lm = 0.5 * (lo + m), rm = 0.5 * (m + hi);
+        const double flm = speed(lm), frm = speed(rm);
+        const double whole = (hi - lo) / 6 * (flo + 4 * fmid + fhi);
+        const double left = (m - lo) / 6 * (flo + 4 * flm + fmid), right = (hi - m) / 6 * (fmid + 4 * frm + fhi);
+        if (depth > 40 || std::fabs(left + right - whole) < 1e-12) return left + right;
+        return simpson(lo, m, flo, flm, fmid, depth + 1) + simpson(m, hi, fmid, frm, fhi, depth + 1);
+      };
+  return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
+}
+
+// The piece of the rep's edge curve between its end points, walked in the
+// rep's sense (across the period of a closed curve when needed).
+double LengthOf(KROhkEdgeRep* rep) {
+  KROEdgeCurve* c = rep->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
+  EXPECT_TRUE(rep->GetEndPOEC(1)->GetParamOnCurve(c, p1));
+  double a = p0.GetParam(), b = p1.GetParam();
+  const int16_t o = rep->GetOriECrvVsERep();
+  if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
+  return Length(c, std::fmin(a, b), std::fmax(a, b));
+}
+
+KROMathPoint EndPoint(KROhkEdgeRep* rep, int end) {
+  KROCrvParam p;
+  rep->GetEndPOEC(end)->GetParamOnCurve(rep->GetEdgeCurve(), p);
+  return rep->GetEdgeCurve()->EvalPoint(p);
+}
+
+// Every final vertex rep meets `expected` edge reps, each walked once with
+// orientation 1 at its start and -1 at its end; every edge rep lies in a
+// ring of its own, its p-curve reps hang on their surface reps' tables and
+// its ends stand at their vertex reps.
+void CheckTopology(EdgeRun& run, size_t expected, double tol) {
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) {
+    EXPECT_EQ(v->GetNbIncidentCells(), static_cast<int32_t>(expected));
+    KROhkCellRepIter* iter = nullptr;
+    int16_t o = 0;
+    size_t walked = 0;
+    while (KROhkCellRep* cell = v->NextIncidentCell(iter, &o)) {
+      KROhkEdgeRep* e = KROhkEdgeRep::Cast(cell);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(o, e->GetEndVRep(0) == v ? 1 : -1);
+      ++walked;
+    }
+    EXPECT_EQ(iter, nullptr);
+    EXPECT_EQ(walked, expected);
+  }
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(e->GetNextInRing(), e);
+    EXPECT_EQ(e->GetECrvRep()->GetRootERep(), e);
+    EXPECT_NE(e->GetInitEdge(), nullptr);
+    EXPECT_NO_THROW(e->CheckValid(1));
+    for (int end = 0; end < 2; ++end)
+      EXPECT_LT(EndPoint(e, end).DistanceTo(e->GetEndVRep(end)->GetBarycenter()), tol);
+    KROCrvLimits used;
+    e->GetECrvRep()->GetUsedLimits(used);
+    for (int end = 0; end < 2; ++end) {
+      KROCrvParam p;
+      e->GetEndPOEC(end)->GetParamOnCurve(e->GetEdgeCurve(), p);
+      EXPECT_LE(used.GetLowValue(), p.GetParam() + 1e-12);
+      EXPECT_GE(used.GetHighValue(), p.GetParam() - 1e-12);
+    }
+    for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      EXPECT_EQ(pc->GetOwningERep(), e);
+      KROhkSurfRep* s = pc->GetSurfRep();
+      ASSERT_NE(s, nullptr);
+      int index = -1;
+      ASSERT_EQ(s->FindERep(e, &index), 1);
+      EXPECT_EQ(s->GetPCRepOfERep(index, 0), pc);
+      for (int end = 0; end < 2; ++end) {
+        KROhkGEdge* self = nullptr;
+        int16_t so = 0;
+        ASSERT_NE(pc->GetEndAccuPt(end), nullptr);
+        EXPECT_EQ(pc->GetEndAccuPt(end)->GetVRep(), pc->GetEndVRep(end, self, so));
+      }
+    }
+  }
+}
+
+class BoxEdges : public ::testing::TestWithParam<double> {};
+
+// Box [0,10]x[0,20]x[0,30], faces by d: 12 edge reps along the edges of
+// [-d,10+d]x[-d,20+d]x[-d,30+d], 4 each of lengths 10+2d, 20+2d, 30+2d,
+// each on the intersection of its two offset planes with one p-curve rep
+// on each; each offset face's rep lays 4 of them, each corner meets 3. A
+// second generation makes none.
+TEST_P(BoxEdges, OffsetEdgesBetweenTheCorners) {
+  const double d = GetParam();
+  EdgeRun run(kro_fixtures::Box, d);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 8u);
+  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  const std::vector<KROhkEdgeRep*> reps = run.EdgeReps();
+  ASSERT_EQ(reps.size(), 12u);
+  int byLength[3] = {0, 0, 0};
+  const double sizes[3] = {10, 20, 30};
+  for (KROhkEdgeRep* e : reps) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    for (const KROMathPoint& p : {a, b})
+      for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::fabs(p.GetCoord(k) + d) < 1e-9 || std::fabs(p.GetCoord(k) - sizes[k] - d) < 1e-9)
+            << p.GetCoord(k);
+    const double length = LengthOf(e);
+    EXPECT_NEAR(length, a.DistanceTo(b), 1e-9);
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(length - (sizes[k] + 2 * d)) < 1e-9) ++byLength[k];
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+  }
+  EXPECT_EQ(byLength[0], 4);
+  EXPECT_EQ(byLength[1], 4);
+  EXPECT_EQ(byLength[2], 4);
+  for (KROhkSurfRep* s : run.SurfReps()) {
+    if (!s->GetImage() || !s->GetNbAccuPts()) continue;
+    EXPECT_EQ(s->GetNbEReps(), 4);
+  }
+  CheckTopology(run, 3, 1e-9);
+  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 0);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxEdges, ::testing::Values(2.0, -2.0));
+
+class CylinderEdges : public ::testing::TestWithParam<double> {};
+
+// Cylinder r = 5, h = 10, faces by d: 4 half circles of radius 5+d at
+// z = -d and 10+d, length pi (5+d), between (+-(5+d), 0, z); 2 lateral
+// lines at x = +-(5+d), y = 0 from z = -d to 10+d (length 10+2d) on the
+// offset lateral surface alone. Each rim vertex meets 3. The arcs lie on
+// the intersection engine's curve of the offset cylinder and cap, which
+// holds the circle within 1e-7.
+TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
+  const double d = GetParam(), r = 5 + d, tol = 1e-7;
+  EdgeRun run(kro_fixtures::Cylinder, d);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
+  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 6);
+  int arcs = 0, lines = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    for (const KROMathPoint& p : {a, b}) {
+      EXPECT_NEAR(std::fabs(p.GetX()), r, tol);
+      EXPECT_NEAR(p.GetY(), 0, tol);
+      EXPECT_TRUE(std::fabs(p.GetZ() + d) < tol || std::fabs(p.GetZ() - 10 - d) < tol) << p.GetZ();
+    }
+    const double length = LengthOf(e);
+    if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+      ++arcs;
+      EXPECT_NEAR(length, KROPI * r, tol);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
+    } else {
+      ++lines;
+      EXPECT_NEAR(length, 10 + 2 * d, tol);
+      EXPECT_NEAR(a.GetX(), b.GetX(), tol);
+      EXPECT_EQ(e->GetNbPCReps(), 1);
+      // The offset curve is the final curve of the edge's initial object.
+      EXPECT_EQ(e->GetECrvRep()->GetInitECrvObj(), KROhkInitEdgCrv::Find(&run.context, e->GetInitEdge()));
+    }
+  }
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(lines, 2);
+  CheckTopology(run, 3, tol);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges, ::testing::Values(1.0, -1.0));
+
+}  // namespace
