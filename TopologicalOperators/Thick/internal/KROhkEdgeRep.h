@@ -19,6 +19,7 @@ class KROEdge;
 class KROEdgeCurve;
 class KROPCurve;
 class KROPointOnEdgeCurve;
+class KROSurface;
 class KROFace;
 class KROLoop;
 class KROhkAccuPt;
@@ -152,6 +153,11 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   int16_t IsFinal() const;
   int32_t GetNbPCReps() const;
   KROEdge* GetInitEdge() const;
+  // The face-side guesses against the rep of its p-curve reps on the
+  // surface: the first known one, 0 when two known ones differ, 2 when
+  // none is known. Two-sided: two known ones differ or the guess is 0.
+  int16_t GetFaceSideGuess(const KROSurface* surface) const;
+  int16_t IsTwoSidedOn(const KROSurface* surface) const;
   // The 3D box of the current edge, else of the edge curve between the
   // parameters of its end points; computed once.
   const KROMathBox& GetBoundingBox();

@@ -334,6 +334,21 @@ int32_t KROhkEdgeRep::GetNbPCReps() const {
   return n;
 }
 
+int16_t KROhkEdgeRep::GetFaceSideGuess(const KROSurface* surface) const {
+  int16_t guess = 2;
+  for (KROhkPCurveRep* p = _firstPCRep; p; p = p->GetNextInERep()) {
+    if (p->GetSurface() != surface) continue;
+    const int16_t g = p->GetFaceSideVsERep();
+    if (g == 2) continue;
+    guess = guess == 2 ? g : (guess == g ? guess : int16_t{0});
+  }
+  return guess;
+}
+
+int16_t KROhkEdgeRep::IsTwoSidedOn(const KROSurface* surface) const {
+  return GetFaceSideGuess(surface) == 0 ? 1 : 0;
+}
+
 KROEdge* KROhkEdgeRep::GetInitEdge() const { return _initERep ? _initERep->GetCurEdge() : nullptr; }
 
 const KROMathBox& KROhkEdgeRep::GetBoundingBox() {

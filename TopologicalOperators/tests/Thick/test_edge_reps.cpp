@@ -36,6 +36,7 @@
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
 
 using kro_fixtures::CapturedStreams;
@@ -254,5 +255,117 @@ TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
   CheckTopology(run, 3, tol);
 }
 INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges, ::testing::Values(1.0, -1.0));
+
+// The rules of the edge reps on the generated box (+2): a p-curve given
+// again merges its guesses into the same p-curve rep (2 and 1 give 1, 1 and
+// -1 give 0); the same vertex rep at both ends is refused, leaving the chain
+// as it was; a second rep on an edge curve joins its ring and leaves it when
+// deleted; deleting a rep takes its p-curve reps off the surface reps'
+// tables and the accumulation points, so its corner meets one edge rep
+// less; the side filter answers from the face-side guesses.
+TEST(EdgeReps, RulesOnTheGeneratedBox) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROhkEdgeRep* e = run.EdgeReps().front();
+  KROhkPCurveRep* pc = e->GetFirstPCRep();
+  ASSERT_NE(pc, nullptr);
+  KROhkSurfRep* s = pc->GetSurfRep();
+  const int16_t o = pc->GetOriVsERep();
+  EXPECT_FALSE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, 1, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(pc->GetFaceSideVsERep(), 1);
+  EXPECT_EQ(e->GetFaceSideGuess(pc->GetSurface()), 1);
+  EXPECT_TRUE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, -1, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
+  EXPECT_EQ(e->IsTwoSidedOn(pc->GetSurface()), 1);
+  EXPECT_EQ(e->GetNbPCReps(), 2);
+  int index = -1;
+  ASSERT_EQ(s->FindERep(e, &index), 1);
+  EXPECT_EQ(s->GetNbPCRepsOfERep(index), 1);
+
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  const int32_t before = KROhkAlgoElt::GetNbElements(chain);
+  KROhkVertexRep* same[2] = {e->GetEndVRep(0), e->GetEndVRep(0)};
+  {
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { new KROhkEdgeRep(&run.context, same, e->GetEdgeCurve(), nullptr, 1, nullptr, 1, nullptr); })
+                  .number,
+              13);
+  }
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before);
+
+  KROhkVertexRep* ends[2] = {e->GetEndVRep(0), e->GetEndVRep(1)};
+  KROhkEdgeRep* twin = new KROhkEdgeRep(&run.context, ends, e->GetEdgeCurve(), nullptr, 1, nullptr, 1, nullptr);
+  EXPECT_EQ(twin->GetECrvRep(), e->GetECrvRep());
+  EXPECT_EQ(e->GetNextInRing(), twin);
+  EXPECT_EQ(twin->GetNextInRing(), e);
+  EXPECT_EQ(e->GetECrvRep()->GetRootERep(), e);
+  int16_t orientation = 0;
+  EXPECT_EQ(KROhkEdgeRep::AlreadyExists(&run.context, ends[1], ends[0], e->GetEdgeCurve(), nullptr, orientation), twin);
+  EXPECT_EQ(orientation, -1);
+  delete twin;
+  EXPECT_EQ(e->GetNextInRing(), e);
+  EXPECT_EQ(e->GetPrevInRing(), e);
+
+  KROhkVertexRep* corner = e->GetEndVRep(0);
+  KROhkAccuPt* end = pc->GetEndAccuPt(o > 0 ? 0 : 1);
+  ASSERT_NE(end, nullptr);
+  const int adjacent = end->GetNbAdjPCReps();
+  const int entries = s->GetNbEReps();
+  delete e;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before - 1);
+  EXPECT_EQ(s->GetNbEReps(), entries - 1);
+  EXPECT_EQ(end->GetNbAdjPCReps(), adjacent - 1);
+  EXPECT_EQ(corner->GetNbIncidentCells(), 2);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::PCRep)), 22);
+}
+
+// A corner left with one final edge rep: that rep turns Dangling and the
+// walk stops at its other end, which keeps two; a network where every
+// vertex rep meets three final reps is left alone.
+TEST(EdgeReps, DanglingEdgeRepsPeeledFromTheirFreeEnd) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  auto dangling = [&] {
+    int n = 0;
+    for (KROhkEdgeRep* e : run.EdgeReps()) n += e->GetStatus() == KROhkBasicEdgeRep::Dangling ? 1 : 0;
+    return n;
+  };
+  KROhkEdgeRep::DeactivateDanglingEdgesBeforeDisconnect(&run.context);
+  EXPECT_EQ(dangling(), 0);
+  KROhkVertexRep* corner = kro_fixtures::FinalVReps(run.context).front();
+  const std::vector<KROhkEdgeRep*> at = corner->GetEReps();
+  ASSERT_EQ(at.size(), 3u);
+  at[0]->SetStatus(KROhkBasicEdgeRep::Dead);
+  at[1]->SetStatus(KROhkBasicEdgeRep::Dead);
+  KROhkEdgeRep::DeactivateDanglingEdgesBeforeDisconnect(&run.context);
+  EXPECT_EQ(at[2]->GetStatus(), KROhkBasicEdgeRep::Dangling);
+  EXPECT_EQ(dangling(), 1);
+}
+
+// The surface rep's edge table grows by 100 entries: the 101st edge rep
+// makes room for 200; an edge rep given twice keeps one entry, and a third
+// p-curve rep for one entry is refused. No break exists, so the walk over
+// the breaks' thick points ends at once.
+TEST(EdgeReps, SurfaceRepTableAndCollisionWalk) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkSurfRep* s = run.SurfReps().back();
+  std::vector<KROhkEdgeRep*> made;
+  for (int i = 0; i < 101; ++i) {
+    made.push_back(new KROhkEdgeRep(&run.context, nullptr, nullptr, nullptr, 1, nullptr, 1, nullptr));
+    s->AppendEdgeAndPCRep(made.back(), nullptr);
+    EXPECT_EQ(s->GetERepCapacity(), i < 100 ? 100 : 200) << i;
+  }
+  EXPECT_EQ(s->AppendEdgeAndPCRep(made.front(), nullptr), 101);
+  s->RemoveEdge(made[50]);
+  EXPECT_EQ(s->GetNbEReps(), 100);
+  EXPECT_EQ(s->FindERep(made[50]), 0);
+  EXPECT_EQ(s->GetERep(50), made[51]);
+
+  KROhkCollisionTptsCursor cursor;
+  EXPECT_EQ(KROhkUtilScanCollisionTpts(&run.context, cursor), nullptr);
+  EXPECT_EQ(cursor.edgeRepBreak, nullptr);
+}
 
 }  // namespace
