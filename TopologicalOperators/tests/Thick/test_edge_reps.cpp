@@ -17,6 +17,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
+#include "KROOffSurAtt.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -366,6 +367,56 @@ TEST(EdgeReps, SurfaceRepTableAndCollisionWalk) {
   KROhkCollisionTptsCursor cursor;
   EXPECT_EQ(KROhkUtilScanCollisionTpts(&run.context, cursor), nullptr);
   EXPECT_EQ(cursor.edgeRepBreak, nullptr);
+}
+
+// A directional rep told about the box edge x = 10, y = 20 (+2) towards
+// the offset of its face y = 20: the generated edge rep on that edge finds
+// the record of that edge and face (not those of another face or edge;
+// two records scoring alike keep the first), and takes from it its input
+// edge and sides.
+TEST(EdgeReps, DirectionalRepGivesTheEdgeAndSides) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROFace* a = kro_fixtures::FaceInPlane(run.body, 0, 10.0);
+  KROFace* b = kro_fixtures::FaceInPlane(run.body, 1, 20.0);
+  KROEdge* edge = nullptr;
+  KROEdge* other = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROListPtrKROCell faces;
+    static_cast<KROEdge*>(c)->GetBnddFaces(run.body, faces);
+    const bool onA = faces[1] == a || faces[2] == a, onB = faces[1] == b || faces[2] == b;
+    if (onA && onB) edge = static_cast<KROEdge*>(c);
+    if (onB && !onA && !other) other = static_cast<KROEdge*>(c);
+  }
+  ASSERT_NE(edge, nullptr);
+  ASSERT_NE(other, nullptr);
+  KROhkEdgeRep* e = KROhkEdgeRep::FindByEdge(edge, &run.context, 1, nullptr, 1);
+  ASSERT_NE(e, nullptr);
+  KROSurface* imageB = KROhkUtilOffset::GetFaceOffsetSurface(&run.context, b);
+  KROhkSurfRep* repB = KROhkSurfRep::Find(&run.context, imageB);
+  ASSERT_NE(repB, nullptr);
+  KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, a->GetSurface());
+  ASSERT_NE(att, nullptr);
+  KROhkDirectionalSurfRep* d = new KROhkDirectionalSurfRep(&run.context, att);
+  att->AppendSurfRep(d, 5.0);
+  const double valueA = KROhkUtilOffset::GetSignedOffset(&run.context, a);
+  const double valueB = KROhkUtilOffset::GetSignedOffset(&run.context, b);
+  d->AddBoundingEdge(edge, a, valueA, -1, 1);   // towards A's offset: not B's
+  d->AddBoundingEdge(other, b, valueB, -1, 1);  // an edge e does not follow
+  d->AddBoundingEdge(edge, b, valueB, 1, -1);   // the one
+  d->AddBoundingEdge(edge, b, valueB, -1, 1);   // same score: the first stays
+  int16_t orientation = 0;
+  EXPECT_EQ(d->FindEdgeInformNum(e, repB, orientation), 3);
+  EXPECT_EQ(orientation, 1);
+  int16_t side = 2, neighbourSide = 2;
+  KROEdge* input = nullptr;
+  d->UpdateEdgeRepSides(e, repB, side, input, neighbourSide);
+  int16_t along = 1;
+  edge->GetCurve(&along);
+  EXPECT_EQ(input, edge);
+  EXPECT_EQ(side, along > 0 ? 1 : -1);
+  EXPECT_EQ(neighbourSide, along > 0 ? -1 : 1);
+  EXPECT_EQ(e->GetInitEdge(), edge);
 }
 
 }  // namespace
