@@ -121,6 +121,8 @@ class KRO_BREPOPS_EXPORT KROhkPCurveRep : public KROhkGEdge {
   void DetachFromERep();
   int16_t GetFaceSideVsERep() const;
   static int16_t IsSameERepAndEnds(KROhkPCurveRep* a, KROhkPCurveRep* b);
+  // How dumps print a side: L (1), R (-1), F (0), U (2), X otherwise.
+  static char SideLetter(int16_t side);
   static int16_t AreNotChained(KROhkGEdge* a, int sideA, KROhkGEdge* b, int sideB);
 
   KROPCurve* GetPCurve() const { return _pcurve; }

@@ -30,15 +30,6 @@
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkEdgeRep";
 
-char SideLetter(int16_t side) {
-  switch (side) {
-    case 1: return 'L';
-    case -1: return 'R';
-    case 0: return 'F';
-    case 2: return 'U';
-    default: return 'X';
-  }
-}
 
 const char* ShortStatus(int32_t s) {
   switch (s) {
@@ -444,7 +435,7 @@ void KROhkEdgeRep::Dump(KROPLXOutput& out, int level, int) const {
     const int16_t o = p->GetOriVsERep();
     out << " " << (o > 0 ? "+" : o < 0 ? "-" : "?") << p->GetNumber() << "<"
         << (p->GetSurface() ? p->GetSurface()->GetPersistentTag() : 0) << "> "
-        << SideLetter(p->GetFaceSideVsERep());
+        << KROhkPCurveRep::SideLetter(p->GetFaceSideVsERep());
   }
   out << "}\n";
   if (level >= 2)

@@ -24,15 +24,6 @@ namespace {
 const char kGEdgeUnit[] = "TopologicalOperators/Thick.m/src/KROhkGEdge";
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkPCurveRep";
 
-char SideLetter(int16_t side) {
-  switch (side) {
-    case 1: return 'L';
-    case -1: return 'R';
-    case 0: return 'F';
-    case 2: return 'U';
-    default: return 'X';
-  }
-}
 
 int64_t TagOf(const KROGeometry* g) { return g ? static_cast<int64_t>(g->GetPersistentTag()) : 0; }
 }  // namespace
@@ -351,6 +342,16 @@ void KROhkPCurveRep::DetachFromERep() {
 
 int16_t KROhkPCurveRep::GetFaceSideVsERep() const {
   return _oriVsERep < 0 ? KROhkUtil::InvertSide(_faceSideGuess) : _faceSideGuess;
+}
+
+char KROhkPCurveRep::SideLetter(int16_t side) {
+  switch (side) {
+    case 1: return 'L';
+    case -1: return 'R';
+    case 0: return 'F';
+    case 2: return 'U';
+    default: return 'X';
+  }
 }
 
 int16_t KROhkPCurveRep::IsSameERepAndEnds(KROhkPCurveRep* a, KROhkPCurveRep* b) {

@@ -67,20 +67,17 @@ struct EdgeRun {
     homotopy.Init();
     homotopy.Run();
   }
-  std::vector<KROhkEdgeRep*> EdgeReps() {
-    std::vector<KROhkEdgeRep*> reps;
-    KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
+  // The elements of a chain, oldest first.
+  template <class T>
+  std::vector<T*> ChainOf(KROhkContext::Chain which) {
+    std::vector<T*> elements;
+    KROhkChainMaster* chain = context.GetChain(which);
     for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
-      reps.push_back(KROhkEdgeRep::Cast(e));
-    return reps;
+      elements.push_back(static_cast<T*>(e));
+    return elements;
   }
-  std::vector<KROhkSurfRep*> SurfReps() {
-    std::vector<KROhkSurfRep*> reps;
-    KROhkChainMaster* chain = context.GetChain(KROhkContext::SRep);
-    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
-      reps.push_back(KROhkSurfRep::Cast(e));
-    return reps;
-  }
+  std::vector<KROhkEdgeRep*> EdgeReps() { return ChainOf<KROhkEdgeRep>(KROhkContext::ERep); }
+  std::vector<KROhkSurfRep*> SurfReps() { return ChainOf<KROhkSurfRep>(KROhkContext::SRep); }
 };
 
 // Length of the curve over [a, b] by adaptive Simpson on |C'|, split until
