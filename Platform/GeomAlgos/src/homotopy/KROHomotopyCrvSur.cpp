@@ -78,7 +78,11 @@ class CurveAgainstSurface : public KROContinuationFunction {
     if (!Foot(_s0, p, uv, n0)) return false;
     n = KROMathVector(n0) * _start.sign0;
     if (_s1) {
-      if (!Foot(_s1, p, uv, n1)) return false;
+      // The faces of a smooth edge inside one surface: one foot serves both.
+      if (_s1 == _s0)
+        n1 = n0;
+      else if (!Foot(_s1, p, uv, n1))
+        return false;
       n = n + KROMathVector(n1) * _start.sign1;
       const double len = n.Norm();
       if (!(len > 0.0)) return false;
