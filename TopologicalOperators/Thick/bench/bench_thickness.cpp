@@ -6,6 +6,8 @@
 // the offset cone's apex), and on the cylinder r = 5, h = 10 by +1 and -1.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -14,6 +16,7 @@
 #include "KROSolidFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkHomEdgGen.h"
 #include "KROhkHomotp.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
@@ -89,6 +92,32 @@ void CylinderHomotopyPerVertex(benchmark::State& state) {
   TimeHomotopy(state, Cylinder, static_cast<double>(state.range(0)), 4);
 }
 BENCHMARK(CylinderHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The two-surface edge generation after the homotopy: the box's 12 offset
+// edges (+2, argument 0) and the cylinder's 6 (+1, argument 1); the
+// counter gives the time per edge rep.
+void EdgeGenerationPerEdge(benchmark::State& state) {
+  const bool cylinder = state.range(0) == 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<BoxRun>(cylinder ? Cylinder : Box, cylinder ? 1.0 : 2.0);
+    run->driver.MakeOffSur();
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&run->context, run->body->GetDomain(1));
+    KROhkHomotp homotopy(&run->driver, run->body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(KROhkHomEdgGen2Sur::GenerateAllCouples(&run->context));
+    // The run's teardown is not timed.
+    state.PauseTiming();
+    run.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_edge"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * (cylinder ? 6 : 12),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(EdgeGenerationPerEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,6 +19,7 @@ class KROSurface;
 class KROhkContext;
 class KROhkSurfRep;
 class KROhkPoint;
+class KROhkPCurveRep;
 class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
@@ -82,6 +83,13 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   static KROhkAccuPt* CreateAcptFromTpt(KROhkContext* context, KROhkSurfRep* surfRep, KROhkPoint* point,
                                         int32_t index, int widen);
 
+  // The p-curve reps that have an end here: added once (1 when added),
+  // removed keeping the order (1 when it was there).
+  int AddAdjPCRep(KROhkPCurveRep* pcRep);
+  int RemoveAdjPCRep(const KROhkPCurveRep* pcRep);
+  int GetNbAdjPCReps() const { return static_cast<int>(_adjPCReps.size()); }
+  KROhkPCurveRep* GetAdjPCRep(int index) const { return _adjPCReps.at(static_cast<size_t>(index)); }
+
   KROhkVertexRep* GetVRep() const { return _vRep; }
   // The other points of the surface rep standing for that vertex rep join
   // this point's ring; then the point takes it.
@@ -117,6 +125,7 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   int16_t _pole = -1;
   int16_t _skip = 0;
   KROhkVertexRep* _vRep = nullptr;
+  std::vector<KROhkPCurveRep*> _adjPCReps;
 };
 
 #endif

@@ -6,11 +6,16 @@
 // of a walk over composite graph edges. Sides: 1 left, -1 right, 0 both,
 // 2 none.
 //
-// Declared only: every operation raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" until the rebuild is built.
+// Built: the graph edge's face reps and surface, and the p-curve rep as an
+// elementary graph edge with its ends, initial faces and loops, guesses,
+// closure and the accumulation points at its ends. The iteration stack of
+// composite graph edges is declared only (KROTopOpIntError 14) until loop
+// reps are built.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
+#include "KROCrvParam.h"
+#include "KROSurLimits.h"
 #include "KROhkAlgoElt.h"
 
 class KROFace;
@@ -50,19 +55,41 @@ class KRO_BREPOPS_EXPORT KROhkGEdge : public KROhkAlgoElt {
   virtual KROhkPCurveRep* NextPCRep(KROhkPCIter& stack, KROhkPCurveRep* previous, int16_t& orientation) = 0;
   virtual void ReplaceFRep(KROhkFaceRep* oldRep, KROhkFaceRep* newRep);
 
+  // Side 1 the left, -1 the right, 0 the only one (two different ones
+  // are an internal error).
   KROhkFaceRep* GetFRepOnSurf(int side) const;
+  // Side 1, -1, or 0 for both; another side is an internal error.
   void SetFRepOnSurf(int side, KROhkFaceRep* faceRep);
-  void SetSurface(KROSurface* surface);
+  void SetSurface(KROSurface* surface) { _surface = surface; }
+  KROSurface* GetSurface() const { return _surface; }
+  KROhkSkinCell2D* GetSkinCell() const { return _skinCell; }
+  // 1 left, -1 right, 0 both, 2 neither (an internal error when required).
   int GetSideOfFRep(KROhkFaceRep* faceRep, int16_t checkAll, int16_t required = 0) const;
   static KROhkPCurveRep* AsPCurveRep(KROhkGEdge* edge);
+
+ private:
+  KROhkSkinCell2D* _skinCell;
+  KROSurface* _surface = nullptr;
+  KROhkFaceRep* _fRepRight = nullptr;
+  KROhkFaceRep* _fRepLeft = nullptr;
 };
 
 class KRO_BREPOPS_EXPORT KROhkPCurveRep : public KROhkGEdge {
  public:
+  // A detached rep of the "PCRep" chain on the p-curve (required) and its
+  // surface, with the end points (the p-curve's ends without), the
+  // accumulation points at the ends when given, the initial face and loop
+  // on the side; a closure number below 0 is computed at once. The
+  // p-curve is locked for the run.
   KROhkPCurveRep(KROhkContext* context, KROPointOnEdgeCurve* const* endPoints, KROPCurve* pcurve,
                  int16_t faceSideGuess, int16_t volSideGuess, KROhkAccuPt* const* endAccuPts, KROFace* initFace,
-                 int16_t initFaceSide, KROLoop* initLoop);
-  ~KROhkPCurveRep() override = default;
+                 int16_t initFaceSide, KROLoop* initLoop, int16_t closureNumber = -1, int16_t closureIso = 0,
+                 int16_t closurePos = 0);
+  // Leaves its end accumulation points (unless they go as a whole) and its
+  // edge rep.
+  ~KROhkPCurveRep() override;
+  static KROhkPCurveRep* Cast(KROhkAlgoElt* element);
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
 
   int16_t IsClosed() const override;
   KROhkPCurveRep* GetPCurveRep() override;
@@ -94,7 +121,44 @@ class KRO_BREPOPS_EXPORT KROhkPCurveRep : public KROhkGEdge {
   void DetachFromERep();
   int16_t GetFaceSideVsERep() const;
   static int16_t IsSameERepAndEnds(KROhkPCurveRep* a, KROhkPCurveRep* b);
+  // How dumps print a side: L (1), R (-1), F (0), U (2), X otherwise.
+  static char SideLetter(int16_t side);
   static int16_t AreNotChained(KROhkGEdge* a, int sideA, KROhkGEdge* b, int sideB);
+
+  KROPCurve* GetPCurve() const { return _pcurve; }
+  KROhkEdgeRep* GetOwningERep() const { return _owningERep; }
+  int16_t GetOriVsERep() const { return _oriVsERep; }
+  KROhkPCurveRep* GetNextInERep() const { return _nextInERep; }
+  void SetNextInERep(KROhkPCurveRep* next) { _nextInERep = next; }
+  const KROCrvParam& GetEndCrvParm(int end) const { return _endCrvParm[end & 1]; }
+  KROhkAccuPt* GetEndAccuPt(int end) const { return _endAccuPt[end & 1]; }
+  int16_t GetFaceSideGuess() const { return _faceSideGuess; }
+  void SetFaceSideGuess(int16_t side) { _faceSideGuess = side; }
+  int16_t GetVolSideGuess() const { return _volSideGuess; }
+  void SetVolSideGuess(int16_t side) { _volSideGuess = side; }
+  int16_t GetClosureNumber() const { return _closureNumber; }
+  // Forgets the end accumulation point (its point goes).
+  void ForgetEndAccuPt(const KROhkAccuPt* accuPt);
+
+ private:
+  friend class KROhkEdgeRep;
+  KROhkEdgeRep* _owningERep = nullptr;
+  int16_t _oriVsERep = 0;
+  KROhkPCurveRep* _nextInERep = nullptr;
+  KROFace* _leftInitFace = nullptr;
+  KROFace* _rightInitFace = nullptr;
+  KROLoop* _leftInitLoop = nullptr;
+  KROLoop* _rightInitLoop = nullptr;
+  int16_t _faceSideGuess = 2;
+  int16_t _volSideGuess = 2;
+  KROPCurve* _pcurve = nullptr;
+  KROCrvParam _endCrvParm[2];
+  KROhkAccuPt* _endAccuPt[2] = {nullptr, nullptr};
+  bool _uvValid = false;
+  KROSurLimits _uvLimits;
+  int16_t _closureNumber = -1;
+  int16_t _closureIso = 0;
+  int16_t _closurePos = 0;
 };
 
 class KRO_BREPOPS_EXPORT KROhkPCIter {

@@ -50,6 +50,8 @@ class KRO_BREPOPS_EXPORT KROhkEdgCrvRep : public KROhkAlgoElt {
   // A member of the ring of edge reps on the curve; none until the edge
   // generation lays edge reps on it.
   KROhkAlgoElt* GetRootERep() const { return _rootERep; }
+  // Kept by the edge reps joining and leaving the ring.
+  void SetRootERep(KROhkAlgoElt* rep) { _rootERep = rep; }
   // Whether an edge rep on the curve follows a border edge of the skin of
   // the run; no for a run on a solid, and no while the ring is empty.
   int16_t IsOnSkinBorder() const;

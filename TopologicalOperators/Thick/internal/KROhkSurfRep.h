@@ -18,6 +18,8 @@ class KROFace;
 class KROSurface;
 class KROhkAccuPt;
 class KROhkEdgeRep;
+class KROhkPCurveRep;
+class KROhkVertexRep;
 class KROhkContext;
 class KROhkPoint;
 class KROOffSurAtt;
@@ -102,6 +104,31 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   int16_t GetGathered() const { return _gathered; }
   void SetGathered(int16_t flag) { _gathered = flag; }
 
+  // The edge table: the edge reps laid on the rep, each with one or two
+  // p-curve reps. A new edge rep gets an entry (the table grows by 100
+  // entries when full); the p-curve rep's limits become the box of its
+  // p-curve between the edge rep's end points, which widens the UV box. A
+  // p-curve rep already in the entry changes nothing; a third one is an
+  // internal error. Answers the number of entries.
+  int AppendEdgeAndPCRep(KROhkEdgeRep* edgeRep, KROhkPCurveRep* pcRep);
+  // Removes the edge rep's entry (nothing when absent).
+  void RemoveEdge(const KROhkEdgeRep* edgeRep);
+  // 1 with the entry's index when the edge rep is laid on the rep, else 0
+  // with -1.
+  int FindERep(const KROhkEdgeRep* edgeRep, int* index = nullptr) const;
+  int GetNbEReps() const { return static_cast<int>(_eReps.size()); }
+  int GetERepCapacity() const { return static_cast<int>(_eReps.capacity()); }
+  // Entry i: its edge rep, the number of its p-curve reps and the first or
+  // second (which = 0 or 1).
+  KROhkEdgeRep* GetERep(int index) const { return _eReps.at(static_cast<size_t>(index)).edgeRep; }
+  int GetNbPCRepsOfERep(int index) const { return _eReps.at(static_cast<size_t>(index)).count; }
+  KROhkPCurveRep* GetPCRepOfERep(int index, int which) const {
+    return _eReps.at(static_cast<size_t>(index)).pcReps[which & 1];
+  }
+  void ResetEReps() { std::vector<ERepEntry>().swap(_eReps); }
+  // The distinct vertex reps of the accumulation points, in first-met order.
+  std::vector<KROhkVertexRep*> GetVReps() const;
+
   // 0 (u) for a wish of 0 when the initial surface is closed in u, else 1;
   // the direction when the initial surface is closed with tangent
   // continuity in it, else -1. A wish other than 0 or 1 is an internal
@@ -128,6 +155,12 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   KROMathBox _box;
   int16_t _degeneracyAllowed = 1;
   KROhkDegenSurfAnomaly* _dgnSurfAnomaly = nullptr;
+  struct ERepEntry {
+    KROhkEdgeRep* edgeRep;
+    int count;
+    KROhkPCurveRep* pcReps[2];
+  };
+  std::vector<ERepEntry> _eReps;
 };
 
 // The rep of a directional surface, built across a smooth edge whose two

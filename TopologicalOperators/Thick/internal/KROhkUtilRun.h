@@ -75,11 +75,13 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
 
   // Filters of the chains and subsets (element, data). Each fails at a
   // failure point for a null element (or null data where data is needed);
-  // the face reps, the edge reps' p-curve reps and the subsets they read are
-  // not built yet, so otherwise they raise KROTopOpIntError 14.
+  // the face reps and the subsets the first and last read are not built
+  // yet, so otherwise they raise KROTopOpIntError 14.
   // A face rep whose trust level reaches the threshold (data: an int32_t).
   static bool TrustLevelFilter(KROhkAlgoElt* faceRep, void* threshold);
-  // An edge rep whose face side is known on some surface rep.
+  // An edge rep whose two ends descend from one initial vertex rep, or
+  // whose face-side guess is known (not 2) on the surface of one of its
+  // p-curve reps.
   static bool ERepSideKnownFilter(KROhkAlgoElt* edgeRep, void* data);
   // An element of the subset given as data.
   static bool SubsetMemberFilter(KROhkAlgoElt* element, void* subset);
@@ -88,5 +90,19 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
 // The thick points of the run, newest first: the one after `last` (the
 // newest for null), stored back in `last`; null at the end.
 KRO_BREPOPS_EXPORT KROhkPoint* KROhkUtilScanAllTpts(KROhkContext* context, KROhkPoint** last);
+
+// The cursor of the walk over the thick points of the edge-rep breaks: the
+// current break, the index of its broken point and of the thick point in
+// that point's list.
+struct KROhkCollisionTptsCursor {
+  KROhkAlgoElt* edgeRepBreak = nullptr;
+  int32_t point = 0;
+  int32_t thickPoint = 0;
+};
+// The next thick point of the breaks (the next of the break's point, then
+// of its next point, then of the next break of the chain); null at the
+// end. Without breaks the walk ends at once; the breaks' points come with
+// the collisions (a break in the chain raises KROTopOpIntError 14).
+KRO_BREPOPS_EXPORT KROhkPoint* KROhkUtilScanCollisionTpts(KROhkContext* context, KROhkCollisionTptsCursor& cursor);
 
 #endif

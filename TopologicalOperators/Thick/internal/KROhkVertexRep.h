@@ -16,7 +16,9 @@
 class KRODomain;
 class KROVertex;
 class KROhkContext;
+class KROhkEdgeRep;
 class KROhkPoint;
+class KROhkSurfRep;
 
 class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
  public:
@@ -62,6 +64,14 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   KROMathPoint GetBarycenter(bool recompute = false);
   double GetMaxDistToBarycenter();
 
+  // The edge reps through the thick points' accumulation points (those on
+  // the surface rep when given) and their p-curve reps, each once unless
+  // duplicates are kept, those the filter accepts; a p-curve rep without
+  // edge rep is an internal error.
+  std::vector<KROhkEdgeRep*> GetEReps(const KROhkSurfRep* surfRep = nullptr,
+                                      int (*filter)(KROhkEdgeRep*, void*) = nullptr, void* data = nullptr,
+                                      bool keepDuplicates = false) const;
+
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
   // As a cell rep: dimension 0, status 0 Final or 1 Initial, no bounding
@@ -69,9 +79,9 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // are the initial edge reps of its vertex's edges in the run's body (a
   // rep without vertex, or an edge without initial edge rep, is an
   // internal error); orientation 1 when the vertex starts the edge only,
-  // -1 when it ends it only, 0 when both. Those of a final rep are the edge
-  // reps through its thick points' p-curve reps: none until the edge
-  // generation makes them.
+  // -1 when it ends it only, 0 when both. Those of a final rep are its
+  // edge reps (GetEReps), orientation 1 when the rep starts the edge rep
+  // only, -1 when it ends it only, 0 both, 2 neither.
   int16_t GetDimension() const override { return 0; }
   int32_t GetStatus() const override { return _final ? 0 : 1; }
   int32_t GetNbBoundingCells() const override { return 0; }

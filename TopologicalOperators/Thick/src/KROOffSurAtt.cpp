@@ -18,6 +18,7 @@
 #include "KROhkPtConfusion.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkGEdge.h"
 #include "KROhkImport.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilOffset.h"
@@ -593,6 +594,44 @@ KROhkAccuPt* KROhkSurfRep::FindNearestAccuPt(const KROSurParam& param, double* d
 void KROhkSurfRep::SetAccuPts(const std::vector<KROhkAccuPt*>& points) { _accuPts = points; }
 
 void KROhkSurfRep::ResetAccuPts() { _accuPts.clear(); }
+
+int KROhkSurfRep::AppendEdgeAndPCRep(KROhkEdgeRep* edgeRep, KROhkPCurveRep* pcRep) {
+  int index = -1;
+  if (FindERep(edgeRep, &index)) {
+    ERepEntry& e = _eReps[static_cast<size_t>(index)];
+    if (e.pcReps[0] == pcRep || e.pcReps[1] == pcRep) return GetNbEReps();
+    if (e.count >= 2) KROhkFail(5210, kUnit);
+    e.pcReps[e.count++] = pcRep;
+    return GetNbEReps();
+  }
+  if (_eReps.size() == _eReps.capacity()) _eReps.reserve(_eReps.size() + 100);
+  _eReps.push_back(ERepEntry{edgeRep, 1, {pcRep, nullptr}});
+  if (pcRep) ExtendUVBox(pcRep->GetUVLimits());
+  return GetNbEReps();
+}
+
+void KROhkSurfRep::RemoveEdge(const KROhkEdgeRep* edgeRep) {
+  int index = -1;
+  if (!FindERep(edgeRep, &index)) return;
+  _eReps.erase(_eReps.begin() + index);
+}
+
+int KROhkSurfRep::FindERep(const KROhkEdgeRep* edgeRep, int* index) const {
+  for (size_t i = 0; i < _eReps.size(); ++i)
+    if (_eReps[i].edgeRep == edgeRep) {
+      if (index) *index = static_cast<int>(i);
+      return 1;
+    }
+  if (index) *index = -1;
+  return 0;
+}
+
+std::vector<KROhkVertexRep*> KROhkSurfRep::GetVReps() const {
+  std::vector<KROhkVertexRep*> reps;
+  for (const KROhkAccuPt* p : _accuPts)
+    if (p->GetVRep() && std::find(reps.begin(), reps.end(), p->GetVRep()) == reps.end()) reps.push_back(p->GetVRep());
+  return reps;
+}
 
 void KROhkSurfRep::RemoveAccuPt(const KROhkAccuPt* point) {
   _accuPts.erase(std::remove(_accuPts.begin(), _accuPts.end(), point), _accuPts.end());

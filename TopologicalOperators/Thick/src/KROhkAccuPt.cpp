@@ -11,6 +11,7 @@
 #include "KROTypeCodes.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkGEdge.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
 
@@ -40,12 +41,30 @@ KROhkAccuPt::~KROhkAccuPt() {
     for (const Entry& e : _entries)
       if (e.point && e.index >= 0 && e.index < e.point->GetNbSurfaces() && e.point->GetAccuPt(e.index) == this)
         e.point->SetAccuPtBackRef(e.index, nullptr);
+  // The p-curve reps ending here forget this point (unless they go as a
+  // whole).
+  if (context && !context->GetChain(KROhkContext::PCRep)->GetBulkDelete())
+    for (KROhkPCurveRep* pc : _adjPCReps) pc->ForgetEndAccuPt(this);
+  _adjPCReps.clear();
   _prevTwin->_nextTwin = _nextTwin;
   _nextTwin->_prevTwin = _prevTwin;
   _prevTwin = _nextTwin = this;
   _entries.clear();
   _surfRep = nullptr;
   _vRep = nullptr;
+}
+
+int KROhkAccuPt::AddAdjPCRep(KROhkPCurveRep* pcRep) {
+  if (!pcRep || std::find(_adjPCReps.begin(), _adjPCReps.end(), pcRep) != _adjPCReps.end()) return 0;
+  _adjPCReps.push_back(pcRep);
+  return 1;
+}
+
+int KROhkAccuPt::RemoveAdjPCRep(const KROhkPCurveRep* pcRep) {
+  auto it = std::find(_adjPCReps.begin(), _adjPCReps.end(), pcRep);
+  if (it == _adjPCReps.end()) return 0;
+  _adjPCReps.erase(it);
+  return 1;
 }
 
 KROhkAccuPt* KROhkAccuPt::Cast(KROhkAlgoElt* element) {
@@ -202,6 +221,11 @@ KROhkAccuPt* KROhkAccuPt::Gather(KROhkContext* context, KROhkSurfRep* surfRep,
       if (e.point) e.point->SetAccuPtBackRef(e.index, gathered);
     }
     p->_entries.clear();
+    // The p-curve reps ending at the old point end at the new one.
+    const std::vector<KROhkPCurveRep*> adjacent = p->_adjPCReps;
+    for (KROhkPCurveRep* pc : adjacent)
+      for (int end = 0; end < 2; ++end)
+        if (pc->GetEndAccuPt(end) == p) pc->SetEndAccuPt(end, gathered);
     if (!gathered->_vRep) gathered->_vRep = p->_vRep;
     u += p->_uv[0];
     v += p->_uv[1];

@@ -18,6 +18,8 @@
 #include "KROPLXFormol.h"
 #include "KROPLXOutput.h"
 #include "KROSurface.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROhkEdgeRep.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROhkContext.h"
@@ -53,6 +55,18 @@ KROhkEdgCrvRep::KROhkEdgCrvRep(KROhkContext* context, KROEdgeCurve* final, KROhk
 KROhkEdgCrvRep::~KROhkEdgCrvRep() {
   if (_offsetOp) _offsetOp->Remove();
   const KROhkContext* c = GetContext();
+  // The edge reps of the ring forget the rep (unless they go as a whole).
+  if (c && _rootERep && !const_cast<KROhkContext*>(c)->GetChain(KROhkContext::ERep)->GetBulkDelete()) {
+    std::vector<KROhkEdgeRep*> ring;
+    KROhkEdgeRep* root = static_cast<KROhkEdgeRep*>(_rootERep);
+    KROhkEdgeRep* e = root;
+    do {
+      ring.push_back(e);
+      e = e->GetNextInRing();
+    } while (e && e != root);
+    for (KROhkEdgeRep* member : ring) member->SetECrvRep(nullptr);
+  }
+  _rootERep = nullptr;
   if (c && c->IsValidObject(_final) && _final->GetAttribute(RepKey(c)) == static_cast<KROhkAlgoElt*>(this))
     _final->DeleteAttribute(RepKey(c));
 }
@@ -100,7 +114,17 @@ int16_t KROhkEdgCrvRep::IsOnSkinBorder() const {
 }
 
 void KROhkEdgCrvRep::GetUsedLimits(KROCrvLimits& limits) const {
-  if (_rootERep) KROhkNotImplemented(6409, kUnit);
+  if (KROhkEdgeRep* root = static_cast<KROhkEdgeRep*>(_rootERep)) {
+    KROhkEdgeRep* e = root;
+    do {
+      for (int end = 0; end < 2; ++end)
+        if (KROPointOnEdgeCurve* p = e->GetEndPOEC(end)) {
+          KROCrvParam t;
+          if (_final && p->GetParamOnCurve(_final, t)) limits.Widen(t);
+        }
+      e = e->GetNextInRing();
+    } while (e && e != root);
+  }
   if (!_initial || !_final || _initial->GetEdgeCurve() != _final) return;
   for (KROEdge* edge : _initial->GetEdges(false)) {
     KROCrvParam start, end;
@@ -120,8 +144,20 @@ void KROhkEdgCrvRep::Dump(KROPLXOutput& out, int level, int) const {
   else
     out << "0";
   out << "\n";
-  // The ring of edge reps comes with the edge generation.
-  out << "          _RootERep = 0 (aucune erep)\n";
+  if (!_rootERep) {
+    out << "          _RootERep = 0 (aucune erep)\n";
+    return;
+  }
+  out << "          Liste des ereps :";
+  const int32_t most = KROhkAlgoElt::GetNbElements(GetContext()->GetChain(KROhkContext::ERep));
+  const KROhkEdgeRep* root = static_cast<const KROhkEdgeRep*>(_rootERep);
+  const KROhkEdgeRep* e = root;
+  int32_t n = 0;
+  do {
+    out << " ERep#" << e->GetNumber();
+    e = e->GetNextInRing();
+  } while (e && e != root && ++n < most);
+  out << "\n";
 }
 
 // ---------------------------------------------------------------- initial edge curves

@@ -5,7 +5,6 @@
 // Constructors raise before their base registers anything in a chain.
 #include "KROhkCollisions.h"
 #include "KROhkDbgPilot.h"
-#include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
 #include "KROhkImport.h"
@@ -23,7 +22,6 @@ T Refuse(const char* unit, int point) {
 }
 
 const char kPolygon[] = "KROhkPolygon";
-const char kEdgeRep[] = "KROhkEdgeRep";
 const char kSkinBorderVRep[] = "KROhkSkinBorderVRep";
 const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
 const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
@@ -33,7 +31,6 @@ const char kVertexRepBreak[] = "KROhkVertexRepBreak";
 const char kPilotCollisions[] = "KROhkPilotCollisions";
 const char kUtilCollisions[] = "KROhkUtilCollisions";
 const char kLateCollisions[] = "KROhkLateCollisions";
-const char kGEdge[] = "KROhkGEdge";
 const char kPCurveRep[] = "KROhkPCurveRep";
 // The rescues report under the rows the debug pilot knows them by.
 const char kHomRescue[] = "KROhkHomRescue";
@@ -53,37 +50,6 @@ int16_t KROhkPolygon::IntersectSurface(KROSurface*, const KROSurLimits*) { retur
 void KROhkPolygon::GetMeanCutParam(KROSurface*, int32_t&, KROSurParam&) const { Refuse<void>(kPolygon, 3); }
 void KROhkPolygon::Clean() { Refuse<void>(kPolygon, 4); }
 void KROhkPolygon::Dump(KROPLXOutput&, int) const { Refuse<void>(kPolygon, 5); }
-
-// Edge reps.
-KROhkEdgeRep::KROhkEdgeRep(KROhkContext*, KROhkVertexRep* const* endVReps, KROEdgeCurve*, KROPointOnEdgeCurve* const*,
-                           int16_t, KROhkInitEdgeRep*, int16_t, KROEdge* edge)
-    : KROhkBasicEdgeRep(Refuse(kEdgeRep, 1), nullptr, endVReps, edge) {}
-KROhkEdgeRep* KROhkEdgeRep::Find(KROhkContext*, KROEdge*) { return Refuse<KROhkEdgeRep*>(kEdgeRep, 2); }
-KROhkEdgeRep* KROhkEdgeRep::Cast(KROhkAlgoElt*) { return Refuse<KROhkEdgeRep*>(kEdgeRep, 3); }
-KROhkEdgeRep* KROhkEdgeRep::FindByEdge(KROEdge*, KROhkContext*, int16_t, KROhkVertexRep* const*, int16_t) {
-  return Refuse<KROhkEdgeRep*>(kEdgeRep, 4);
-}
-KROhkEdgeRep* KROhkEdgeRep::AlreadyExists(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*, KROEdgeCurve*,
-                                          KROhkInitEdgeRep*, int16_t&) {
-  return Refuse<KROhkEdgeRep*>(kEdgeRep, 5);
-}
-void KROhkEdgeRep::ReplaceEndVRep(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*) { Refuse<void>(kEdgeRep, 6); }
-void KROhkEdgeRep::MarkDanglingEReps(KROhkContext*) { Refuse<void>(kEdgeRep, 7); }
-void KROhkEdgeRep::DeactivateDanglingEdgesBeforeDisconnect(KROhkContext*) { Refuse<void>(kEdgeRep, 8); }
-void KROhkEdgeRep::SetECrv(KROEdgeCurve*) { Refuse<void>(kEdgeRep, 9); }
-void KROhkEdgeRep::SetECrvRep(KROhkEdgCrvRep*) { Refuse<void>(kEdgeRep, 10); }
-void KROhkEdgeRep::SetEndPOEC(int, KROPointOnEdgeCurve*) { Refuse<void>(kEdgeRep, 11); }
-void KROhkEdgeRep::SetInitERep(KROEdge*) { Refuse<void>(kEdgeRep, 12); }
-void KROhkEdgeRep::SetIsoTopological(int16_t) { Refuse<void>(kEdgeRep, 13); }
-KROhkPCurveRep* KROhkEdgeRep::AppendPCurve(KROPCurve*, int16_t, int16_t, int16_t, KROhkSurfRep*, KROhkAccuPt* const*,
-                                           KROFace*, int16_t, KROLoop*) {
-  return Refuse<KROhkPCurveRep*>(kEdgeRep, 14);
-}
-KROEdgeCurve* KROhkEdgeRep::GetEdgeCurve() const { return Refuse<KROEdgeCurve*>(kEdgeRep, 15); }
-int16_t KROhkEdgeRep::IsFinal() const { return Refuse<int16_t>(kEdgeRep, 16); }
-int32_t KROhkEdgeRep::GetNbPCReps() const { return Refuse<int32_t>(kEdgeRep, 17); }
-KROEdge* KROhkEdgeRep::GetInitEdge() const { return Refuse<KROEdge*>(kEdgeRep, 18); }
-KROEdge* KROhkEdgeRep::Instanciation(KROBody*) { return Refuse<KROEdge*>(kEdgeRep, 19); }
 
 // Skin-border offsets.
 KROhkSkinBorderVRep::KROhkSkinBorderVRep(KROhkContext*, KROhkVertexRep*)
@@ -193,55 +159,7 @@ void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, K
 }
 int16_t KROhkLateCollisions::ProcessMergeableEReps() { return Refuse<int16_t>(kLateCollisions, 4); }
 
-// Graph edges and p-curve reps.
-KROhkGEdge::KROhkGEdge(KROhkContext*, KROhkChainMaster* chain, KROhkSkinCell2D*)
-    : KROhkAlgoElt(Refuse(kGEdge, 1), chain) {}
-void KROhkGEdge::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kGEdge, 2); }
-void KROhkGEdge::ReplaceFRep(KROhkFaceRep*, KROhkFaceRep*) { Refuse<void>(kGEdge, 3); }
-KROhkFaceRep* KROhkGEdge::GetFRepOnSurf(int) const { return Refuse<KROhkFaceRep*>(kGEdge, 4); }
-void KROhkGEdge::SetFRepOnSurf(int, KROhkFaceRep*) { Refuse<void>(kGEdge, 5); }
-void KROhkGEdge::SetSurface(KROSurface*) { Refuse<void>(kGEdge, 6); }
-int KROhkGEdge::GetSideOfFRep(KROhkFaceRep*, int16_t, int16_t) const { return Refuse<int>(kGEdge, 7); }
-KROhkPCurveRep* KROhkGEdge::AsPCurveRep(KROhkGEdge*) { return Refuse<KROhkPCurveRep*>(kGEdge, 8); }
-
-KROhkPCurveRep::KROhkPCurveRep(KROhkContext*, KROPointOnEdgeCurve* const*, KROPCurve*, int16_t, int16_t,
-                               KROhkAccuPt* const*, KROFace*, int16_t, KROLoop*)
-    : KROhkGEdge(Refuse(kPCurveRep, 1), nullptr, nullptr) {}
-int16_t KROhkPCurveRep::IsClosed() const { return Refuse<int16_t>(kPCurveRep, 2); }
-KROhkPCurveRep* KROhkPCurveRep::GetPCurveRep() { return Refuse<KROhkPCurveRep*>(kPCurveRep, 3); }
-int16_t KROhkPCurveRep::Contains(KROhkGEdge*, int16_t&, KROhkGEdge*&, KROhkGEdge*&, int16_t&, int16_t&) {
-  return Refuse<int16_t>(kPCurveRep, 4);
-}
-int16_t KROhkPCurveRep::IsSameAs(KROhkGEdge*, int16_t&) { return Refuse<int16_t>(kPCurveRep, 5); }
-KROhkVertexRep* KROhkPCurveRep::GetEndVRep(int, KROhkGEdge*&, int16_t&) {
-  return Refuse<KROhkVertexRep*>(kPCurveRep, 6);
-}
-int32_t KROhkPCurveRep::GetNbComponents() const { return Refuse<int32_t>(kPCurveRep, 7); }
-KROhkGEdge* KROhkPCurveRep::GetComponent(int32_t, int16_t&) { return Refuse<KROhkGEdge*>(kPCurveRep, 8); }
-int32_t KROhkPCurveRep::GetNbPCReps() const { return Refuse<int32_t>(kPCurveRep, 9); }
-KROhkPCurveRep* KROhkPCurveRep::GetPCRep(int32_t, int16_t&) { return Refuse<KROhkPCurveRep*>(kPCurveRep, 10); }
-KROhkPCurveRep* KROhkPCurveRep::GetLastPCRep(int16_t&) { return Refuse<KROhkPCurveRep*>(kPCurveRep, 11); }
-KROhkPCurveRep* KROhkPCurveRep::NextPCRep(KROhkPCIter&, KROhkPCurveRep*, int16_t&) {
-  return Refuse<KROhkPCurveRep*>(kPCurveRep, 12);
-}
-KROFace* KROhkPCurveRep::GetInitFace(int) const { return Refuse<KROFace*>(kPCurveRep, 13); }
-KROLoop* KROhkPCurveRep::GetInitLoop(int) const { return Refuse<KROLoop*>(kPCurveRep, 14); }
-void KROhkPCurveRep::SetInitFace(int, KROFace*) { Refuse<void>(kPCurveRep, 15); }
-void KROhkPCurveRep::SetInitLoop(int, KROLoop*) { Refuse<void>(kPCurveRep, 16); }
-int16_t KROhkPCurveRep::HasInitFace() const { return Refuse<int16_t>(kPCurveRep, 17); }
-void KROhkPCurveRep::SetEnd(int, KROPointOnEdgeCurve*, KROhkAccuPt*) { Refuse<void>(kPCurveRep, 18); }
-void KROhkPCurveRep::SetEndAccuPt(int, KROhkAccuPt*) { Refuse<void>(kPCurveRep, 19); }
-int32_t KROhkPCurveRep::ComputeEndAccuPts(int16_t) { return Refuse<int32_t>(kPCurveRep, 20); }
-const KROSurLimits& KROhkPCurveRep::GetUVLimits() { return *Refuse<const KROSurLimits*>(kPCurveRep, 21); }
-KROhkSurfRep* KROhkPCurveRep::GetSurfRep() const { return Refuse<KROhkSurfRep*>(kPCurveRep, 22); }
-int16_t KROhkPCurveRep::ComputeClosureNumber(KROhkSurfRep*) { return Refuse<int16_t>(kPCurveRep, 23); }
-void KROhkPCurveRep::CompareClosure(KROhkPCurveRep*, int16_t&) { Refuse<void>(kPCurveRep, 24); }
-void KROhkPCurveRep::AttachToERep(KROhkEdgeRep*, int16_t) { Refuse<void>(kPCurveRep, 25); }
-void KROhkPCurveRep::DetachFromERep() { Refuse<void>(kPCurveRep, 26); }
-int16_t KROhkPCurveRep::GetFaceSideVsERep() const { return Refuse<int16_t>(kPCurveRep, 27); }
-int16_t KROhkPCurveRep::IsSameERepAndEnds(KROhkPCurveRep*, KROhkPCurveRep*) { return Refuse<int16_t>(kPCurveRep, 28); }
-int16_t KROhkPCurveRep::AreNotChained(KROhkGEdge*, int, KROhkGEdge*, int) { return Refuse<int16_t>(kPCurveRep, 29); }
-
+// The iteration stack of composite graph edges.
 KROhkPCIter::KROhkPCIter() { Refuse<void>(kPCurveRep, 30); }
 void KROhkPCIter::Push(KROhkGEdge*, int16_t) { Refuse<void>(kPCurveRep, 31); }
 

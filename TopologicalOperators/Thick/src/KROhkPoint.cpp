@@ -22,6 +22,8 @@
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
@@ -622,8 +624,30 @@ KROhkCellRep* KROhkVertexRep::NextBoundingCell(KROhkCellRepIter*& iter, int16_t*
   return EndWalk(iter);
 }
 
+std::vector<KROhkEdgeRep*> KROhkVertexRep::GetEReps(const KROhkSurfRep* surfRep, int (*filter)(KROhkEdgeRep*, void*),
+                                                    void* data, bool keepDuplicates) const {
+  std::vector<KROhkEdgeRep*> reps;
+  std::vector<const KROhkAccuPt*> seen;
+  for (KROhkPoint* t = _firstTpt; t; t = t->GetNextFromVRep())
+    for (int i = 0; i < t->GetNbSurfaces(); ++i) {
+      const KROhkAccuPt* a = t->GetAccuPt(i);
+      if (!a || (surfRep && a->GetSurfRep() != surfRep)) continue;
+      // A point held by several thick points is walked once.
+      if (std::find(seen.begin(), seen.end(), a) != seen.end()) continue;
+      seen.push_back(a);
+      for (int k = 0; k < a->GetNbAdjPCReps(); ++k) {
+        KROhkEdgeRep* e = a->GetAdjPCRep(k)->GetOwningERep();
+        if (!e) KROhkFail(5612, kUnit);
+        if (filter && !filter(e, data)) continue;
+        if (!keepDuplicates && std::find(reps.begin(), reps.end(), e) != reps.end()) continue;
+        reps.push_back(e);
+      }
+    }
+  return reps;
+}
+
 int32_t KROhkVertexRep::GetNbIncidentCells() const {
-  if (_final) return 0;
+  if (_final) return static_cast<int32_t>(GetEReps().size());
   KROhkVertexRepIter walk;
   InitialEdgeReps(GetContext(), _vertex, walk);
   return static_cast<int32_t>(walk.cells.size());
@@ -631,14 +655,18 @@ int32_t KROhkVertexRep::GetNbIncidentCells() const {
 
 KROhkCellRep* KROhkVertexRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
   Put(flag, 0);
-  if (_final) {
-    Put(orientation, 2);
-    return EndWalk(iter);
-  }
   if (!iter) {
     // Gathered before the state exists, so that a refusal leaves nothing.
     std::unique_ptr<KROhkVertexRepIter> walk(new KROhkVertexRepIter);
-    InitialEdgeReps(GetContext(), _vertex, *walk);
+    if (_final) {
+      for (KROhkEdgeRep* e : GetEReps()) {
+        const bool start = e->GetEndVRep(0) == this, end = e->GetEndVRep(1) == this;
+        walk->cells.push_back(e);
+        walk->orientations.push_back(start && end ? 0 : start ? 1 : end ? -1 : 2);
+      }
+    } else {
+      InitialEdgeReps(GetContext(), _vertex, *walk);
+    }
     BeginWalk(iter, KROhkCellRepIter::Incident)->SetWalk(walk.release());
   }
   const KROhkVertexRepIter* walk = static_cast<const KROhkVertexRepIter*>(iter->GetWalk());

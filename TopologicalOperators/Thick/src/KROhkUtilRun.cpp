@@ -1,6 +1,8 @@
 // Context look-ups of the thickness stages.
 #include "KROhkUtilRun.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -30,6 +32,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
@@ -243,14 +246,40 @@ bool KROhkUtilRun::TrustLevelFilter(KROhkAlgoElt* faceRep, void* threshold) {
   KROhkNotImplemented(4720, kUnit);
 }
 
-bool KROhkUtilRun::ERepSideKnownFilter(KROhkAlgoElt* edgeRep, void*) {
+bool KROhkUtilRun::ERepSideKnownFilter(KROhkAlgoElt* element, void*) {
+  if (!element) KROhkFail(4721, kUnit);
+  KROhkEdgeRep* edgeRep = KROhkEdgeRep::Cast(element);
   if (!edgeRep) KROhkFail(4721, kUnit);
-  KROhkNotImplemented(4721, kUnit);
+  // Both ends from one initial vertex rep.
+  KROhkVertexRep* a = edgeRep->GetEndVRep(0);
+  KROhkVertexRep* b = edgeRep->GetEndVRep(1);
+  if (a && b) {
+    const std::vector<KROhkVertexRep*> fromA = a->GetAncestors(), fromB = b->GetAncestors();
+    int common = 0;
+    for (KROhkVertexRep* v : fromA) common += std::count(fromB.begin(), fromB.end(), v) ? 1 : 0;
+    if (common == 1) return true;
+  }
+  for (KROhkPCurveRep* pc = edgeRep->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+    if (edgeRep->GetFaceSideGuess(pc->GetSurface()) != 2) return true;
+  return false;
 }
 
 bool KROhkUtilRun::SubsetMemberFilter(KROhkAlgoElt* element, void* subset) {
   if (!element || !subset) KROhkFail(4724, kUnit);
   KROhkNotImplemented(4724, kUnit);
+}
+
+KROhkPoint* KROhkUtilScanCollisionTpts(KROhkContext* context, KROhkCollisionTptsCursor& cursor) {
+  if (Trace())
+    KROPLXOutput::std_out << "KROhkUtilScanCollisionTpts (globale) : ioData en entree=<" << cursor.point << ","
+                          << cursor.thickPoint << ">\n";
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
+  KROhkAlgoElt* next = cursor.edgeRepBreak ? cursor.edgeRepBreak : KROhkAlgoElt::NextFromOldest(chain, nullptr);
+  // The broken points of a break come with the collisions.
+  if (next) KROhkNotImplemented(4725, kUnit);
+  cursor = KROhkCollisionTptsCursor();
+  if (Trace()) KROPLXOutput::std_out << "KROhkUtilScanCollisionTpts (globale) : ioData en sortie=<0,0>\n";
+  return nullptr;
 }
 
 KROhkPoint* KROhkUtilScanAllTpts(KROhkContext* context, KROhkPoint** last) {

@@ -40,8 +40,6 @@ int CountElements(KROhkContext& context) {
 TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"polygon of an input vertex", [](KROhkContext* c) { KROhkPolygon p(c, nullptr, nullptr); }},
-      {"edge rep", [](KROhkContext* c) { KROhkEdgeRep r(c, nullptr, nullptr, nullptr, 1, nullptr, 1, nullptr); }},
-      {"edge rep lookup", [](KROhkContext* c) { KROhkEdgeRep::Find(c, nullptr); }},
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
       {"skin-border vertex rep", [](KROhkContext* c) { KROhkSkinBorderVRep v(c, nullptr); }},
       {"skin-border offset operator", [](KROhkContext* c) { KROhkSkinBorderOffOp op(c); }},
@@ -57,9 +55,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
       {"collision pilot", [](KROhkContext*) { KROhkPilotCollisions pilot(1); }},
       {"collision rejection", [](KROhkContext*) { KROhkUtilCollisions::RejectVRepBySRep(nullptr, nullptr, 0); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
-      {"p-curve rep",
-       [](KROhkContext* c) { KROhkPCurveRep r(c, nullptr, nullptr, 2, 2, nullptr, nullptr, 1, nullptr); }},
-      {"p-curve rep comparison", [](KROhkContext*) { KROhkPCurveRep::IsSameERepAndEnds(nullptr, nullptr); }},
       {"graph-edge walk", [](KROhkContext*) { KROhkPCIter stack; }},
       {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
       {"extrapolation rescue of a tri-point",

@@ -540,9 +540,9 @@ TEST(UtilRun, AreInvertedFollowsTheSingleAncestorsOfTheEnds) {
   for (const Case& k : cases) EXPECT_EQ(KROhkUtilRun::AreInverted(k.start, k.end, k.edge), k.answer) << k.name;
 }
 
-// The filters fail on a null element or missing data, and raise
-// not-implemented while the face reps, p-curve reps and subsets they read
-// are not built.
+// The filters fail on a null element, an element of another kind or
+// missing data, and raise not-implemented while the face reps and subsets
+// they read are not built.
 TEST(UtilRun, FiltersOfUnbuiltElements) {
   ThickRun run(Box);
   KROhkVertexRep* rep = new KROhkVertexRep(&run.context, nullptr, 1);
@@ -559,7 +559,7 @@ TEST(UtilRun, FiltersOfUnbuiltElements) {
       {"trust level, null threshold", KROhkUtilRun::TrustLevelFilter, rep, nullptr, "TopOpIntShell"},
       {"trust level", KROhkUtilRun::TrustLevelFilter, rep, &threshold, "TopOpIntNotImplemented"},
       {"edge-rep side, null element", KROhkUtilRun::ERepSideKnownFilter, nullptr, nullptr, "TopOpIntShell"},
-      {"edge-rep side", KROhkUtilRun::ERepSideKnownFilter, rep, nullptr, "TopOpIntNotImplemented"},
+      {"edge-rep side, not an edge rep", KROhkUtilRun::ERepSideKnownFilter, rep, nullptr, "TopOpIntShell"},
       {"subset member, null element", KROhkUtilRun::SubsetMemberFilter, nullptr, rep, "TopOpIntShell"},
       {"subset member, null subset", KROhkUtilRun::SubsetMemberFilter, rep, nullptr, "TopOpIntShell"},
       {"subset member", KROhkUtilRun::SubsetMemberFilter, rep, rep, "TopOpIntNotImplemented"},

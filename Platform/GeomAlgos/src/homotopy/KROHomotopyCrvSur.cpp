@@ -58,19 +58,36 @@ class CurveAgainstSurface : public KROContinuationFunction {
     return support->GetParamOfPoint(p, uv, &m) && support->EvaluateNormal(uv.GetU(), uv.GetV(), n);
   }
   bool CurveSide(double t, double lambda, KROMathPoint& q) const {
-    const KROMathPoint p = _e->EvalPoint(t);
+    // The curve point and its normal depend on t alone: the derivatives
+    // in u, v and lambda (and a step retried at the same t) reuse the
+    // feet of the last t instead of projecting again.
+    if (!_known || t != _knownT) {
+      _known = false;
+      _knownT = t;
+      _knownOk = NormalAt(t, _knownP, _knownN);
+      _known = true;
+    }
+    if (!_knownOk) return false;
+    q = _knownP + _knownN * (_start.curveDoneOffset + lambda * _start.curveOffset);
+    return true;
+  }
+  bool NormalAt(double t, KROMathPoint& p, KROMathVector& n) const {
+    p = _e->EvalPoint(t);
     KROSurParam uv;
     KROMathDirection n0, n1;
     if (!Foot(_s0, p, uv, n0)) return false;
-    KROMathVector n = KROMathVector(n0) * _start.sign0;
+    n = KROMathVector(n0) * _start.sign0;
     if (_s1) {
-      if (!Foot(_s1, p, uv, n1)) return false;
+      // The faces of a smooth edge inside one surface: one foot serves both.
+      if (_s1 == _s0)
+        n1 = n0;
+      else if (!Foot(_s1, p, uv, n1))
+        return false;
       n = n + KROMathVector(n1) * _start.sign1;
       const double len = n.Norm();
       if (!(len > 0.0)) return false;
       n = n * (1.0 / len);
     }
-    q = p + n * (_start.curveDoneOffset + lambda * _start.curveOffset);
     return true;
   }
   bool SurfaceSide(const double* x, KROMathPoint& q) const {
@@ -84,6 +101,12 @@ class CurveAgainstSurface : public KROContinuationFunction {
   const KROSurface* _s1;
   const KROSurface* _s;
   const KROInitialPointCrvSur& _start;
+  // The curve side at the last t asked.
+  mutable bool _known = false;
+  mutable bool _knownOk = false;
+  mutable double _knownT = 0.0;
+  mutable KROMathPoint _knownP;
+  mutable KROMathVector _knownN;
 };
 
 }  // namespace

@@ -1,0 +1,419 @@
+// Edge reps of the result: the offset edges the two-surface generator makes
+// between the final vertex reps of the box and the cylinder (ends and
+// lengths against closed forms), their rings, p-curve reps, the surface
+// reps' edge tables and the final vertex reps' incident edge reps; and the
+// edge rep's own rules (refused ends, merged p-curves, dangling chains).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROOffSurAtt.h"
+#include "KROMathConstants.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkHomEdgGen.h"
+#include "KROhkHomotp.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+// A run through the vertex homotopy on a fixture body, every face offset
+// by d along its outward normal.
+struct EdgeRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d)
+      : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    driver.MakeOffSur();
+    KROhkHomotp homotopy(&driver, body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+  }
+  // The elements of a chain, oldest first.
+  template <class T>
+  std::vector<T*> ChainOf(KROhkContext::Chain which) {
+    std::vector<T*> elements;
+    KROhkChainMaster* chain = context.GetChain(which);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      elements.push_back(static_cast<T*>(e));
+    return elements;
+  }
+  std::vector<KROhkEdgeRep*> EdgeReps() { return ChainOf<KROhkEdgeRep>(KROhkContext::ERep); }
+  std::vector<KROhkSurfRep*> SurfReps() { return ChainOf<KROhkSurfRep>(KROhkContext::SRep); }
+};
+
+// Length of the curve over [a, b] by adaptive Simpson on |C'|, split until
+// two halves agree within 1e-12.
+double Length(const KROCurve* c, double a, double b) {
+  auto speed = [c](double t) {
+    KROMathPoint p;
+    KROMathVector d;
+    c->Evaluate(t, &p, &d);
+    return d.Norm();
+  };
+  std::function<double(double, double, double, double, double, int)> simpson =
+      [&](double lo, double hi, double flo, double fmid, double fhi, int depth) {
+        const double m = 0.5 * (lo + hi), lm = 0.5 * (lo + m), rm = 0.5 * (m + hi);
+        const double flm = speed(lm), frm = speed(rm);
+        const double whole = (hi - lo) / 6 * (flo + 4 * fmid + fhi);
+        const double left = (m - lo) / 6 * (flo + 4 * flm + fmid), right = (hi - m) / 6 * (fmid + 4 * frm + fhi);
+        if (depth > 40 || std::fabs(left + right - whole) < 1e-12) return left + right;
+        return simpson(lo, m, flo, flm, fmid, depth + 1) + simpson(m, hi, fmid, frm, fhi, depth + 1);
+      };
+  return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
+}
+
+// The piece of the rep's edge curve between its end points, walked in the
+// rep's sense (across the period of a closed curve when needed).
+double LengthOf(KROhkEdgeRep* rep) {
+  KROEdgeCurve* c = rep->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
+  EXPECT_TRUE(rep->GetEndPOEC(1)->GetParamOnCurve(c, p1));
+  double a = p0.GetParam(), b = p1.GetParam();
+  const int16_t o = rep->GetOriECrvVsERep();
+  if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
+  return Length(c, std::fmin(a, b), std::fmax(a, b));
+}
+
+KROMathPoint EndPoint(KROhkEdgeRep* rep, int end) {
+  KROCrvParam p;
+  rep->GetEndPOEC(end)->GetParamOnCurve(rep->GetEdgeCurve(), p);
+  return rep->GetEdgeCurve()->EvalPoint(p);
+}
+
+// Every final vertex rep meets `expected` edge reps, each walked once with
+// orientation 1 at its start and -1 at its end; every edge rep lies in a
+// ring of its own, its p-curve reps hang on their surface reps' tables and
+// its ends stand at their vertex reps.
+void CheckTopology(EdgeRun& run, size_t expected, double tol) {
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) {
+    EXPECT_EQ(v->GetNbIncidentCells(), static_cast<int32_t>(expected));
+    KROhkCellRepIter* iter = nullptr;
+    int16_t o = 0;
+    size_t walked = 0;
+    while (KROhkCellRep* cell = v->NextIncidentCell(iter, &o)) {
+      KROhkEdgeRep* e = KROhkEdgeRep::Cast(cell);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(o, e->GetEndVRep(0) == v ? 1 : -1);
+      ++walked;
+    }
+    EXPECT_EQ(iter, nullptr);
+    EXPECT_EQ(walked, expected);
+  }
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(e->GetNextInRing(), e);
+    EXPECT_EQ(e->GetECrvRep()->GetRootERep(), e);
+    EXPECT_NE(e->GetInitEdge(), nullptr);
+    EXPECT_NO_THROW(e->CheckValid(1));
+    for (int end = 0; end < 2; ++end)
+      EXPECT_LT(EndPoint(e, end).DistanceTo(e->GetEndVRep(end)->GetBarycenter()), tol);
+    KROCrvLimits used;
+    e->GetECrvRep()->GetUsedLimits(used);
+    for (int end = 0; end < 2; ++end) {
+      KROCrvParam p;
+      e->GetEndPOEC(end)->GetParamOnCurve(e->GetEdgeCurve(), p);
+      EXPECT_LE(used.GetLowValue(), p.GetParam() + 1e-12);
+      EXPECT_GE(used.GetHighValue(), p.GetParam() - 1e-12);
+    }
+    for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      EXPECT_EQ(pc->GetOwningERep(), e);
+      KROhkSurfRep* s = pc->GetSurfRep();
+      ASSERT_NE(s, nullptr);
+      int index = -1;
+      ASSERT_EQ(s->FindERep(e, &index), 1);
+      EXPECT_EQ(s->GetPCRepOfERep(index, 0), pc);
+      for (int end = 0; end < 2; ++end) {
+        KROhkGEdge* self = nullptr;
+        int16_t so = 0;
+        ASSERT_NE(pc->GetEndAccuPt(end), nullptr);
+        EXPECT_EQ(pc->GetEndAccuPt(end)->GetVRep(), pc->GetEndVRep(end, self, so));
+      }
+    }
+  }
+}
+
+class BoxEdges : public ::testing::TestWithParam<double> {};
+
+// Box [0,10]x[0,20]x[0,30], faces by d: 12 edge reps along the edges of
+// [-d,10+d]x[-d,20+d]x[-d,30+d], 4 each of lengths 10+2d, 20+2d, 30+2d,
+// each on the intersection of its two offset planes with one p-curve rep
+// on each; each offset face's rep lays 4 of them, each corner meets 3. A
+// second generation makes none.
+TEST_P(BoxEdges, OffsetEdgesBetweenTheCorners) {
+  const double d = GetParam();
+  EdgeRun run(kro_fixtures::Box, d);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 8u);
+  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  const std::vector<KROhkEdgeRep*> reps = run.EdgeReps();
+  ASSERT_EQ(reps.size(), 12u);
+  int byLength[3] = {0, 0, 0};
+  const double sizes[3] = {10, 20, 30};
+  for (KROhkEdgeRep* e : reps) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    for (const KROMathPoint& p : {a, b})
+      for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::fabs(p.GetCoord(k) + d) < 1e-9 || std::fabs(p.GetCoord(k) - sizes[k] - d) < 1e-9)
+            << p.GetCoord(k);
+    const double length = LengthOf(e);
+    EXPECT_NEAR(length, a.DistanceTo(b), 1e-9);
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(length - (sizes[k] + 2 * d)) < 1e-9) ++byLength[k];
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+  }
+  EXPECT_EQ(byLength[0], 4);
+  EXPECT_EQ(byLength[1], 4);
+  EXPECT_EQ(byLength[2], 4);
+  for (KROhkSurfRep* s : run.SurfReps()) {
+    if (!s->GetImage() || !s->GetNbAccuPts()) continue;
+    EXPECT_EQ(s->GetNbEReps(), 4);
+  }
+  CheckTopology(run, 3, 1e-9);
+  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 0);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxEdges, ::testing::Values(2.0, -2.0));
+
+class CylinderEdges : public ::testing::TestWithParam<double> {};
+
+// Cylinder r = 5, h = 10, faces by d: 4 half circles of radius 5+d at
+// z = -d and 10+d, length pi (5+d), between (+-(5+d), 0, z); 2 lateral
+// lines at x = +-(5+d), y = 0 from z = -d to 10+d (length 10+2d) on the
+// offset lateral surface alone. Each rim vertex meets 3. The arcs lie on
+// the intersection engine's curve of the offset cylinder and cap, which
+// holds the circle within 1e-7.
+TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
+  const double d = GetParam(), r = 5 + d, tol = 1e-7;
+  EdgeRun run(kro_fixtures::Cylinder, d);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
+  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 6);
+  int arcs = 0, lines = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    for (const KROMathPoint& p : {a, b}) {
+      EXPECT_NEAR(std::fabs(p.GetX()), r, tol);
+      EXPECT_NEAR(p.GetY(), 0, tol);
+      EXPECT_TRUE(std::fabs(p.GetZ() + d) < tol || std::fabs(p.GetZ() - 10 - d) < tol) << p.GetZ();
+    }
+    const double length = LengthOf(e);
+    if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+      ++arcs;
+      EXPECT_NEAR(length, KROPI * r, tol);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
+    } else {
+      ++lines;
+      EXPECT_NEAR(length, 10 + 2 * d, tol);
+      EXPECT_NEAR(a.GetX(), b.GetX(), tol);
+      EXPECT_EQ(e->GetNbPCReps(), 1);
+      // The offset curve is the final curve of the edge's initial object.
+      EXPECT_EQ(e->GetECrvRep()->GetInitECrvObj(), KROhkInitEdgCrv::Find(&run.context, e->GetInitEdge()));
+    }
+  }
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(lines, 2);
+  CheckTopology(run, 3, tol);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges, ::testing::Values(1.0, -1.0));
+
+// The rules of the edge reps on the generated box (+2): a p-curve given
+// again merges its guesses into the same p-curve rep (2 and 1 give 1, 1 and
+// -1 give 0); the same vertex rep at both ends is refused, leaving the chain
+// as it was; a second rep on an edge curve joins its ring and leaves it when
+// deleted; deleting a rep takes its p-curve reps off the surface reps'
+// tables and the accumulation points, so its corner meets one edge rep
+// less; the side filter answers from the face-side guesses.
+TEST(EdgeReps, RulesOnTheGeneratedBox) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROhkEdgeRep* e = run.EdgeReps().front();
+  KROhkPCurveRep* pc = e->GetFirstPCRep();
+  ASSERT_NE(pc, nullptr);
+  KROhkSurfRep* s = pc->GetSurfRep();
+  const int16_t o = pc->GetOriVsERep();
+  EXPECT_FALSE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, 1, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(pc->GetFaceSideVsERep(), 1);
+  EXPECT_EQ(e->GetFaceSideGuess(pc->GetSurface()), 1);
+  EXPECT_TRUE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, -1, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
+  EXPECT_EQ(e->IsTwoSidedOn(pc->GetSurface()), 1);
+  EXPECT_EQ(e->GetNbPCReps(), 2);
+  int index = -1;
+  ASSERT_EQ(s->FindERep(e, &index), 1);
+  EXPECT_EQ(s->GetNbPCRepsOfERep(index), 1);
+
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  const int32_t before = KROhkAlgoElt::GetNbElements(chain);
+  KROhkVertexRep* same[2] = {e->GetEndVRep(0), e->GetEndVRep(0)};
+  {
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { new KROhkEdgeRep(&run.context, same, e->GetEdgeCurve(), nullptr, 1, nullptr, 1, nullptr); })
+                  .number,
+              13);
+  }
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before);
+
+  KROhkVertexRep* ends[2] = {e->GetEndVRep(0), e->GetEndVRep(1)};
+  KROhkEdgeRep* twin = new KROhkEdgeRep(&run.context, ends, e->GetEdgeCurve(), nullptr, 1, nullptr, 1, nullptr);
+  EXPECT_EQ(twin->GetECrvRep(), e->GetECrvRep());
+  EXPECT_EQ(e->GetNextInRing(), twin);
+  EXPECT_EQ(twin->GetNextInRing(), e);
+  EXPECT_EQ(e->GetECrvRep()->GetRootERep(), e);
+  int16_t orientation = 0;
+  EXPECT_EQ(KROhkEdgeRep::AlreadyExists(&run.context, ends[1], ends[0], e->GetEdgeCurve(), nullptr, orientation), twin);
+  EXPECT_EQ(orientation, -1);
+  delete twin;
+  EXPECT_EQ(e->GetNextInRing(), e);
+  EXPECT_EQ(e->GetPrevInRing(), e);
+
+  KROhkVertexRep* corner = e->GetEndVRep(0);
+  KROhkAccuPt* end = pc->GetEndAccuPt(o > 0 ? 0 : 1);
+  ASSERT_NE(end, nullptr);
+  const int adjacent = end->GetNbAdjPCReps();
+  const int entries = s->GetNbEReps();
+  delete e;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before - 1);
+  EXPECT_EQ(s->GetNbEReps(), entries - 1);
+  EXPECT_EQ(end->GetNbAdjPCReps(), adjacent - 1);
+  EXPECT_EQ(corner->GetNbIncidentCells(), 2);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::PCRep)), 22);
+}
+
+// A corner left with one final edge rep: that rep turns Dangling and the
+// walk stops at its other end, which keeps two; a network where every
+// vertex rep meets three final reps is left alone.
+TEST(EdgeReps, DanglingEdgeRepsPeeledFromTheirFreeEnd) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  auto dangling = [&] {
+    int n = 0;
+    for (KROhkEdgeRep* e : run.EdgeReps()) n += e->GetStatus() == KROhkBasicEdgeRep::Dangling ? 1 : 0;
+    return n;
+  };
+  KROhkEdgeRep::DeactivateDanglingEdgesBeforeDisconnect(&run.context);
+  EXPECT_EQ(dangling(), 0);
+  KROhkVertexRep* corner = kro_fixtures::FinalVReps(run.context).front();
+  const std::vector<KROhkEdgeRep*> at = corner->GetEReps();
+  ASSERT_EQ(at.size(), 3u);
+  at[0]->SetStatus(KROhkBasicEdgeRep::Dead);
+  at[1]->SetStatus(KROhkBasicEdgeRep::Dead);
+  KROhkEdgeRep::DeactivateDanglingEdgesBeforeDisconnect(&run.context);
+  EXPECT_EQ(at[2]->GetStatus(), KROhkBasicEdgeRep::Dangling);
+  EXPECT_EQ(dangling(), 1);
+}
+
+// The surface rep's edge table grows by 100 entries: the 101st edge rep
+// makes room for 200; an edge rep given twice keeps one entry, and a third
+// p-curve rep for one entry is refused. No break exists, so the walk over
+// the breaks' thick points ends at once.
+TEST(EdgeReps, SurfaceRepTableAndCollisionWalk) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkSurfRep* s = run.SurfReps().back();
+  std::vector<KROhkEdgeRep*> made;
+  for (int i = 0; i < 101; ++i) {
+    made.push_back(new KROhkEdgeRep(&run.context, nullptr, nullptr, nullptr, 1, nullptr, 1, nullptr));
+    s->AppendEdgeAndPCRep(made.back(), nullptr);
+    EXPECT_EQ(s->GetERepCapacity(), i < 100 ? 100 : 200) << i;
+  }
+  EXPECT_EQ(s->AppendEdgeAndPCRep(made.front(), nullptr), 101);
+  s->RemoveEdge(made[50]);
+  EXPECT_EQ(s->GetNbEReps(), 100);
+  EXPECT_EQ(s->FindERep(made[50]), 0);
+  EXPECT_EQ(s->GetERep(50), made[51]);
+
+  KROhkCollisionTptsCursor cursor;
+  EXPECT_EQ(KROhkUtilScanCollisionTpts(&run.context, cursor), nullptr);
+  EXPECT_EQ(cursor.edgeRepBreak, nullptr);
+}
+
+// A directional rep told about the box edge x = 10, y = 20 (+2) towards
+// the offset of its face y = 20: the generated edge rep on that edge finds
+// the record of that edge and face (not those of another face or edge;
+// two records scoring alike keep the first), and takes from it its input
+// edge and sides.
+TEST(EdgeReps, DirectionalRepGivesTheEdgeAndSides) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROFace* a = kro_fixtures::FaceInPlane(run.body, 0, 10.0);
+  KROFace* b = kro_fixtures::FaceInPlane(run.body, 1, 20.0);
+  KROEdge* edge = nullptr;
+  KROEdge* other = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROListPtrKROCell faces;
+    static_cast<KROEdge*>(c)->GetBnddFaces(run.body, faces);
+    const bool onA = faces[1] == a || faces[2] == a, onB = faces[1] == b || faces[2] == b;
+    if (onA && onB) edge = static_cast<KROEdge*>(c);
+    if (onB && !onA && !other) other = static_cast<KROEdge*>(c);
+  }
+  ASSERT_NE(edge, nullptr);
+  ASSERT_NE(other, nullptr);
+  KROhkEdgeRep* e = KROhkEdgeRep::FindByEdge(edge, &run.context, 1, nullptr, 1);
+  ASSERT_NE(e, nullptr);
+  KROSurface* imageB = KROhkUtilOffset::GetFaceOffsetSurface(&run.context, b);
+  KROhkSurfRep* repB = KROhkSurfRep::Find(&run.context, imageB);
+  ASSERT_NE(repB, nullptr);
+  KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, a->GetSurface());
+  ASSERT_NE(att, nullptr);
+  KROhkDirectionalSurfRep* d = new KROhkDirectionalSurfRep(&run.context, att);
+  att->AppendSurfRep(d, 5.0);
+  const double valueA = KROhkUtilOffset::GetSignedOffset(&run.context, a);
+  const double valueB = KROhkUtilOffset::GetSignedOffset(&run.context, b);
+  d->AddBoundingEdge(edge, a, valueA, -1, 1);   // towards A's offset: not B's
+  d->AddBoundingEdge(other, b, valueB, -1, 1);  // an edge e does not follow
+  d->AddBoundingEdge(edge, b, valueB, 1, -1);   // the one
+  d->AddBoundingEdge(edge, b, valueB, -1, 1);   // same score: the first stays
+  int16_t orientation = 0;
+  EXPECT_EQ(d->FindEdgeInformNum(e, repB, orientation), 3);
+  EXPECT_EQ(orientation, 1);
+  int16_t side = 2, neighbourSide = 2;
+  KROEdge* input = nullptr;
+  d->UpdateEdgeRepSides(e, repB, side, input, neighbourSide);
+  int16_t along = 1;
+  edge->GetCurve(&along);
+  EXPECT_EQ(input, edge);
+  EXPECT_EQ(side, along > 0 ? 1 : -1);
+  EXPECT_EQ(neighbourSide, along > 0 ? -1 : 1);
+  EXPECT_EQ(e->GetInitEdge(), edge);
+}
+
+}  // namespace
