@@ -24,10 +24,10 @@ inline double EdgeLength(KROEdge* e) {
 }
 
 // The live tracks exported: one wire, closed or not, of that many edges
-// and that length (relative 1e-9); each edge's vertices go to `visit` when
-// given.
+// and that length (relative 1e-9 unless told); each edge's vertices go to
+// `visit` when given.
 template <class Visit>
-void ExpectOneWire(KROTopRib& r, bool closed, int32_t edges, double length, Visit visit) {
+void ExpectOneWire(KROTopRib& r, bool closed, int32_t edges, double length, Visit visit, double relative = 1e-9) {
   KROListPtrKRODomain* wires = nullptr;
   r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
   ASSERT_NE(wires, nullptr);
@@ -43,7 +43,7 @@ void ExpectOneWire(KROTopRib& r, bool closed, int32_t edges, double length, Visi
     e->GetVertices(&a, &b);
     visit(a, b);
   }
-  EXPECT_NEAR(total, length, 1e-9 * length);
+  EXPECT_NEAR(total, length, relative * length);
   delete wires;
 }
 
