@@ -10,18 +10,11 @@
 #include "KROTopRib.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "RibbonTestBodies.h"
 
 namespace ribbon_test {
 
 inline KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
-
-// The edge's length along its curve between its vertices.
-inline double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
 
 // The live tracks exported: one wire, closed or not, of that many edges
 // and that length (relative 1e-9 unless told); each edge's vertices go to

@@ -366,7 +366,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
                                                                          KROMathPoint(0, 0, 10), 5.0);
                                   },
-                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI}),
+                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI},
+                      // A sphere r = 5 of one face on one seam, cut by
+                      // z = 3: a circle of radius 4 crossing the seam, over
+                      // the same face on both sides of it.
+                      ClosingCase{"SphereOnOneSeam", [](KROGeoFactory* g) { return ribbon_test::SeamedSphere(g, 5.0); },
+                                  0, {0, 0, 3}, {0, 0, 1}, 3, 8.0 * KROPI}),
     [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
