@@ -17,6 +17,7 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "RibbonBoxSide.h"
+#include "RibbonRunningSeed.h"
 #include "RibbonTestBodies.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
@@ -27,34 +28,10 @@ namespace {
 using ribbon_test::At;
 using ribbon_test::EdgeLength;
 
-// A ribbon that never stops on its own closure, so that it can roll past
-// its start.
-class RunningRibbon : public KROTopRib {
- public:
-  unsigned char CheckIfEnded(int, int, int32_t) override { return 0; }
-};
+using ribbon_test::RunningRibbon;
 
-// Makes the inside piece of a section step's list the ribbon's live range,
-// split at a quarter of its track, and keeps only the part after the split
-// live (the seed; the split nuplets' shared track is cut at the seed's
-// start, the piece before it handed to the first quarter). The seed's
-// index, 0 on failure.
 int32_t SeedFromAQuarter(KROTopRib& r, ribbon_test::SectionStep& step) {
-  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
-  if (inner == 0) return 0;
-  KROTopRibNuplet* piece = step.lists[0][inner];
-  KROCrvParam p0, p1;
-  KROCurve* curve = nullptr;
-  if (!piece->GetEndParam(-1, 1, p0, curve) || !piece->GetEndParam(1, 1, p1, curve)) return 0;
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], inner, inner, 1);
-  int32_t first = 0, second = 0;
-  r.Split(inner, KROCrvParam(p0, p1, 0.25), 1, first, second);
-  if (second == 0) return 0;
-  r.SetStartOfRib(second);
-  if (!r.SplitTrackOnNuplet(-1, second, true)) return 0;
-  EXPECT_NE(r.GetNuplet(second)->GetTrack(1), r.GetNuplet(first)->GetTrack(1));
-  return second;
+  return ribbon_test::SeedFromAQuarter(r, step.macro.get(), step.lists[0]);
 }
 
 class RibbonSelfOverlap : public ribbon_test::BoxSideTest {
