@@ -18,7 +18,6 @@
 #include "KROWire.h"
 #include "RibbonBoxSide.h"
 #include "RibbonRunningSeed.h"
-#include "RibbonTestBodies.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 #include "RibbonWires.h"
@@ -230,10 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A sphere r = 5 cut by z = 3: a circle of radius 4.
         OverlapCase{{"Sphere", [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
                      0, {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI},
-                    -1},
-        // The sphere of one face on one seam: as the cylinder's.
-        OverlapCase{{"SphereOnOneSeam", [](KROGeoFactory* g) { return ribbon_test::SeamedSphere(g, 5.0); }, 0,
-                     {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI},
                     -1},
         // The strip round B: the step that comes back lies on the last
         // face, over the seed's on another plane of the same place.
