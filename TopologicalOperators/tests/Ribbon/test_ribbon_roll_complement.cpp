@@ -1,7 +1,9 @@
 // A ribbon whose supports are not stopped by free edges rolls past the free
 // borders of its skin onto the complementary faces: the section of the skin
 // of B's faces x = 0 and y = 0 by z = 15 goes on, at both ends, over the
-// plane of the face it leaves, outside that face.
+// plane of the face it leaves, outside that face; so does a section of a
+// half cylinder reaching a corner, not one reaching a corner of a closed
+// box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,7 @@
 #include "KROSurParam.h"
 #include "KROPoint.h"
 #include "KROTopRib.h"
+#include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
 #include "RibbonTestFamilies.h"
@@ -169,5 +172,39 @@ INSTANTIATE_TEST_SUITE_P(StoppedByFreeEdges, RibbonRollComplementAtVertex, ::tes
                          [](const ::testing::TestParamInfo<bool>& i) {
                            return i.param ? std::string("Stopped") : std::string("GoesOn");
                          });
+
+// On a closed box every edge through a corner bounds two faces: the
+// section of B by -x + y + z = 30 reaches the corner (0, 0, 30) from x = 0,
+// and even a support not stopped by free edges is offered only the faces
+// round the corner (y = 0 and z = 30), nothing outside its face.
+TEST_F(RibbonRollComplement, ClosedCornerOffersNothingOutside) {
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  ribbon_test::SectionStep seed(f, box, 2, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
+  seed.macro->SetStoppedByFreeEdge(false);
+  seed.Solve(1);
+  ASSERT_EQ(seed.count, 1);
+  const int32_t inner = ribbon_test::InsidePiece(seed.lists[0]);
+  ASSERT_NE(inner, 0);
+  KROTopRib rib;
+  rib.SetMacroTool(seed.macro.get());
+  rib.SetList(seed.lists[0], inner, inner, 1);
+  KROTopRibNuplet* n = rib.GetNuplet(inner);
+  int corner = 0;
+  for (int end : {-1, 1})
+    if (At(n->GetEndVertex(end, 1)).DistanceTo(KROMathPoint(0, 0, 30)) < 1e-9) corner = end;
+  ASSERT_NE(corner, 0);
+  KROSupContact contact;
+  n->GetSupContact(corner, 0, 1, contact);
+  ASSERT_NE(contact.GetLinkCell(), nullptr);
+  ASSERT_EQ(contact.GetLinkCell()->GetDimension(), 0);
+  ASSERT_NE(rib.GetSupportCandidates(corner, 0, n), nullptr);
+  KROTopRibSupCand* set = n->GetSupCand(corner, 1);
+  ASSERT_EQ(set->GetNbSupportCandidates(), 2);
+  for (int k = 1; k <= 2; ++k) {
+    KROTopRibSupport* c = set->ReadSupportCandidate(k);
+    EXPECT_TRUE(c->GetSuppCell() == box.faces[1] || c->GetSuppCell() == box.faces[5]) << k;
+    EXPECT_EQ(c->GetSolType() & 2, 0) << k;
+  }
+}
 
 }  // namespace
