@@ -26,6 +26,7 @@
 #include "KROSolidFixtures.h"
 #include "KROSupContact.h"
 #include "KROSurface.h"
+#include "KROTopRib.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -278,6 +279,21 @@ struct SectionStep {
   SectionStep& operator=(const SectionStep&) = delete;
 
   void Solve(int direction) { solved->ComputeNuplets(direction, count, lists); }
+  // Solved forward: the position of the inside piece in the one list, 0
+  // when the step gives no single list or no inside piece.
+  int32_t SolveInside() {
+    Solve(1);
+    return count == 1 ? InsidePiece(lists[0]) : 0;
+  }
+  // Solved forward, the list handed to the ribbon with its inside piece
+  // as the live range: that piece's position, 0 when there is none.
+  int32_t SeedInside(KROTopRib& ribbon) {
+    const int32_t inner = SolveInside();
+    if (inner == 0) return 0;
+    ribbon.SetMacroTool(macro.get());
+    ribbon.SetList(lists[0], inner, inner, 1);
+    return inner;
+  }
 
   KROListPtrKROBody bodies;
   KROListPtrKRODomain domains;

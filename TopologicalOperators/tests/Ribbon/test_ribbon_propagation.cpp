@@ -324,13 +324,8 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   const ClosingCase& c = GetParam();
   kro_test::Solid s = c.solid(f);
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
-  step.Solve(1);
-  ASSERT_EQ(step.count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
-  ASSERT_NE(inner, 0);
   KROTopRib r;
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], inner, inner, 1);
+  ASSERT_NE(step.SeedInside(r), 0);
   EXPECT_TRUE(r.ContinueRibbon(1, 0));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, c.live);

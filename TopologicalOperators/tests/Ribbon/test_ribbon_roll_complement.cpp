@@ -114,9 +114,7 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   KROVertex* corner = skin.vertices[3];
   ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-1, 1, 2));
   seed.macro->SetStoppedByFreeEdge(stopped);
-  seed.Solve(1);
-  ASSERT_EQ(seed.count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(seed.lists[0]);
+  const int32_t inner = seed.SolveInside();
   ASSERT_NE(inner, 0);
   // The ribbon holds the inside piece alone: each step beyond it is
   // solved afresh.
@@ -181,13 +179,9 @@ TEST_F(RibbonRollComplement, ClosedCornerOffersNothingOutside) {
   kro_test::Solid box = ribbon_test::BoxB(f);
   ribbon_test::SectionStep seed(f, box, 2, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
   seed.macro->SetStoppedByFreeEdge(false);
-  seed.Solve(1);
-  ASSERT_EQ(seed.count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(seed.lists[0]);
-  ASSERT_NE(inner, 0);
   KROTopRib rib;
-  rib.SetMacroTool(seed.macro.get());
-  rib.SetList(seed.lists[0], inner, inner, 1);
+  const int32_t inner = seed.SeedInside(rib);
+  ASSERT_NE(inner, 0);
   KROTopRibNuplet* n = rib.GetNuplet(inner);
   int corner = 0;
   for (int end : {-1, 1})
