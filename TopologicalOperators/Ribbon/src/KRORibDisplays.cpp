@@ -18,6 +18,7 @@
 #include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROShowGeometry.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopRib.h"
@@ -45,10 +46,8 @@ void Colour(int code, int& r, int& g, int& b) {
 }  // namespace
 
 void ShowGeometry(KROGeometry* geometry, int red, int green, int blue) {
-  if (!geometry) return;
-  KROPLXDebug::ActivateImplicitEvents();
-  KROPLXDebug::PutColor(geometry, red, green, blue);
-  KROPLXDebug::DesactivateImplicitEvents();
+  // The colour stays (un-colour mode 0); the geometry is the caller's.
+  if (geometry) KROShowGeometry(geometry, red, green, blue);
 }
 
 unsigned char CheckIsOK(KROVertex* vertex) {

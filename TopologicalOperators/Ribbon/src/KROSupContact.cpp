@@ -58,8 +58,9 @@ int KROSupContact::GetCrvParam(KROEdge* edge, KROCrvParam& param) const {
 
 int KROSupContact::GetSurParam(KROFace* face, KROSurParam& param) const {
   KROCell* c = _link ? _link : (_track ? _track : face);
-  if (c && c->GetDimension() == 0 && _track && !c->IsOnBorder(face))
-    return GetGeometryOn(face, _track, static_cast<KROVertex*>(c), param) ? 1 : 0;
+  if (c && c->GetDimension() == 0 && _track && !c->IsOnBorder(face) &&
+      GetGeometryOn(face, _track, static_cast<KROVertex*>(c), param))
+    return 1;
   if (_endVertex && GetGeometryOn(face, c, _endVertex, param)) return 1;
   // A vertex without a point on the link edge (made on another curve that
   // meets it) is seen through the nearest point of the face's surface.

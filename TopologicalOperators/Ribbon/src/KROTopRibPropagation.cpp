@@ -19,6 +19,7 @@
 #include "KROTopRibTool.h"
 #include "KROTopSharpness.h"
 #include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -312,11 +313,22 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   const int type = contact.GetContactType();
   KROListPtrKROCell edges, faces;
   KROBody* body = nuplet->GetSupportBody(k);
+  // Whether no other face of the support's domain lies across these faces
+  // (those an edge of the support's face bounds).
+  auto bordersNothing = [&](const KROListPtrKROCell& across) {
+    for (int i = 1; i <= across.Size(); ++i)
+      if (across[i] && across[i] != own && macro->IsInGoodDomain(k, across[i])) return false;
+    return true;
+  };
+  // The link lies on a free border of the support's face: the link edge,
+  // or an edge of the face through the link vertex, bounds no other face.
+  bool onFreeBorder = false;
   if (link && link->GetDimension() == 1 && (type & (KROContactOnLink | KROContactOnBase)) && body) {
     // Across the link edge: the faces it bounds in the support body.
     KROEdge* edge = static_cast<KROEdge*>(link);
     edge->GetBnddFaces(body, faces);
     if (CanAcceptCandidate(edge) && own && own->GetDimension() == 2) edges.Append(edge);
+    onFreeBorder = bordersNothing(faces);
   } else if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && body && own &&
              own->GetDimension() == 2) {
     // Around the link vertex: the faces across the edges of the face
@@ -329,6 +341,7 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
       for (int j = 1; j <= across.Size(); ++j)
         if (across[j] != own && faces.Locate(across[j]) == 0) faces.Append(across[j]);
       if (CanAcceptCandidate(static_cast<KROEdge*>(through[i]))) edges.Append(through[i]);
+      if (bordersNothing(across)) onFreeBorder = true;
     }
   }
   for (int i = 1; i <= edges.Size(); ++i) {
@@ -349,20 +362,14 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
                                        current->GetSolType()),
                   false);
   }
-  // A face support that is not stopped by free edges goes on past a border
-  // edge that no other face of its domain bounds: the support itself,
-  // outside its face, which the candidate set switches to the face's
-  // complement across the edge. A support already switched goes no
-  // further.
-  if (link && link->GetDimension() == 1 && (type & KROContactOnLink) && own && own->GetDimension() == 2 &&
-      !current->GetComplFace() && (current->GetSolType() & KRORibSolInside) && !macro->IsStoppedByFreeEdge(k)) {
-    bool free = true;
-    for (int i = 1; i <= faces.Size() && free; ++i)
-      if (faces[i] && faces[i] != own && macro->IsInGoodDomain(k, faces[i])) free = false;
-    if (free)
-      set->AddIfNew(new KROTopRibSupport(own, current->GetOrientation(), current->GetSupportType(), KRORibSolOutside),
-                    false);
-  }
+  // A face support that is not stopped by free edges goes on past a free
+  // border reached at an edge or a vertex: the support itself, outside its
+  // face, which the candidate set switches to the face's complement across
+  // the link cell. A support already switched goes no further.
+  if (onFreeBorder && (type & KROContactOnLink) && own && own->GetDimension() == 2 && !current->GetComplFace() &&
+      (current->GetSolType() & KRORibSolInside) && !macro->IsStoppedByFreeEdge(k))
+    set->AddIfNew(new KROTopRibSupport(own, current->GetOrientation(), current->GetSupportType(), KRORibSolOutside),
+                  false);
   const bool within = EndsWithinItsFace(contact) && own && macro->IsInGoodDomain(k, own);
   if (within)
     set->AddIfNew(new KROTopRibSupport(own, current->GetOrientation(), current->GetSupportType(), current->GetSolType()),
@@ -372,13 +379,53 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   if (link || within) set->Lock(m);
 }
 
-unsigned char KROTopRib::FindOtherCandidates(int d, int, int32_t end) {
-  // The wider search looks around the link edge's vertices within the
-  // largest gap of the end; without gap there is nothing more to find.
+unsigned char KROTopRib::FindOtherCandidates(int d, int m, int32_t end) {
   KROTopRibNuplet* n = GetNuplet(end);
-  double gap = 0.0;
-  if (!n->GetGapMax(d, gap)) return 0;
-  return 0;
+  double gapMax = 0.0;
+  if (!n || !n->GetGapMax(d, gapMax)) return 0;
+  unsigned char added = 0;
+  // A track that left its face through an edge near one of the edge's
+  // vertices: the cells round that vertex are candidates as well.
+  for (int32_t k = 1; k <= n->GetDimension(); ++k) {
+    KROSupContact contact;
+    n->GetSupContact(d, m, k, contact);
+    KROCell* link = contact.GetLinkCell();
+    KROVertex* at = contact.GetEndVertex();
+    const int type = contact.GetContactType();
+    KROTopRibSupCand* set = n->GetSupCand(d, k);
+    if (!set || !at || !link || link->GetDimension() != 1 || !(type & KROContactOnLink) || (type & KROContactOnBase))
+      continue;
+    KROVertex* ends[2] = {nullptr, nullptr};
+    static_cast<KROEdge*>(link)->GetVertices(&ends[0], &ends[1]);
+    for (int j = 0; j < 2; ++j) {
+      KROVertex* vertex = ends[j];
+      if (!vertex || (j == 1 && vertex == ends[0])) continue;
+      double gap = 0.0, unused = 0.0;
+      const bool meets = vertex == at || ComputeGap(at, link, link, vertex, link, link, gap, unused);
+      if (!meets && !(gap < gapMax)) continue;
+      KROSupContact moved(vertex, vertex, contact.GetTrackCell(), contact.GetBaseCell(), type);
+      KROTopRibSupCand found;
+      GetSupportCandidates(d, m, n, moved, k, &found);
+      if (found.GetNbSupportCandidates() > 0 && set->AddIfNew(*found.GetSupportCandidatesList(), false) > 0)
+        added = 1;
+    }
+  }
+  if (added) return added;
+  // A degenerate nuplet beyond the end that is not a solution on the same
+  // supports: what follows it is tried from here.
+  const int32_t next = end + d;
+  KROTopRibNuplet* beyond = next >= 1 && next <= _nuplets.Size() ? _nuplets[next] : nullptr;
+  if (!beyond || beyond->GetDimension() != n->GetDimension() || !beyond->IsDegenerate(gapMax) ||
+      beyond->IsSolOk(n, true))
+    return 0;
+  KROTopRibNupletCand* further = GetSupportCandidates(d, m, beyond);
+  for (int32_t k = 1; further && k <= n->GetDimension(); ++k) {
+    KROTopRibSupCand* from = further->ReadSupCandidate(static_cast<int>(k - 1));
+    KROTopRibSupCand* set = n->GetSupCand(d, k);
+    if (from && set && from->GetNbSupportCandidates() > 0 && set->AddIfNew(*from->GetSupportCandidatesList(), true) > 0)
+      added = 1;
+  }
+  return added;
 }
 
 unsigned char KROTopRib::IsNextRolling(int, KROTopRibNuplet* nuplet, int32_t k, const KROSupContact& contact,

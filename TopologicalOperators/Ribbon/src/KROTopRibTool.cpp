@@ -15,7 +15,9 @@
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
+#include "KROFace.h"
 #include "KROTopRibSupport.h"
+#include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -238,6 +240,14 @@ bool KROTopRibTool::BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nu
     KROCell* link = contact.GetLinkCell();
     if (!link || !support) return false;
     if (link->IsOnBorder(support)) continue;
+    // The kernel does not see a vertex on a face's border: a vertex that
+    // bounds an edge of the face does lie on it (a face and its complement
+    // share their loop's vertices).
+    if (link->GetDimension() == 0 && support->GetDimension() == 2) {
+      KROListPtrKROCell through;
+      KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(link), static_cast<KROFace*>(support), through);
+      if (through.Size() > 0) continue;
+    }
     KROBody* body = GetCreationBody();
     KROTopologicalOperator op(body->GetFactory(), nullptr, body);
     KROListPtrKROCell cells;

@@ -21,6 +21,7 @@
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KRORibErrors.h"
+#include "KROShowGeometry.h"
 #include "KROSurface.h"
 #include "KROTopRibObject.h"
 #include "KROTopTools.h"
@@ -40,12 +41,17 @@ struct ImplicitEvents {
   ~ImplicitEvents() { KROPLXDebug::DesactivateImplicitEvents(); }
 };
 
-KROGeometry* Coloured(KROGeometry* g, int red, int green, int blue) {
-  KROPLXDebug::PutColor(g, red, green, blue);
+// The display geometry made is coloured by a display object that keeps
+// the colours (un-colour mode 0) and removes nothing: what Show makes stays
+// until NoShow. The display object switches the implicit events off once
+// it has coloured; they stay on for the rest of Show.
+KROGeometry* Coloured(KROShowGeometry& display, KROGeometry* g) {
+  display.Show(g);
+  KROPLXDebug::ActivateImplicitEvents();
   return g;
 }
 
-void ShowEdge(KROGeoFactory* f, KROEdge* edge, int mode, int red, int green, int blue, KROListPtrKROGeometry& out) {
+void ShowEdge(KROGeoFactory* f, KROEdge* edge, int mode, KROShowGeometry& shown, KROListPtrKROGeometry& out) {
   KROEdgeCurve* curve = edge->GetCurve();
   KROCrvParam a, b;
   if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) KRO_RIB_RAISE(KRORibNullCell);
@@ -58,10 +64,8 @@ void ShowEdge(KROGeoFactory* f, KROEdge* edge, int mode, int red, int green, int
   const double lo = std::min(ba.GetParam(), bb.GetParam()), hi = std::max(ba.GetParam(), bb.GetParam());
   KROEdgeCurve* display = f->CreateEdgeCurve(base, curve->GetCurveOrientation(1));
   display->SetLimits(KROCrvLimits(lo, hi));
-  out.Append(Coloured(display, red, green, blue));
-  auto point = [&](const KROCrvParam& p) {
-    out.Append(Coloured(f->CreateCartesianPoint(curve->EvalPoint(p)), red, green, blue));
-  };
+  out.Append(Coloured(shown, display));
+  auto point = [&](const KROCrvParam& p) { out.Append(Coloured(shown, f->CreateCartesianPoint(curve->EvalPoint(p)))); };
   if (mode == 1 || mode == 3) point(a);
   if (mode == 2 || mode == 3) point(b);
   const KROCrvParam arrow(a.GetParam() + 0.9 * (b.GetParam() - a.GetParam()), curve);
@@ -159,12 +163,13 @@ KROListPtrKROGeometry Show(KROGeoFactory* factory, KROCell* cell, int mode, int 
     return out;
   }
   ImplicitEvents events;
+  KROShowGeometry shown(nullptr, red, green, blue);
   if (cell->GetDimension() == 1) {
-    ShowEdge(factory, static_cast<KROEdge*>(cell), mode, red, green, blue, out);
+    ShowEdge(factory, static_cast<KROEdge*>(cell), mode, shown, out);
   } else {
     KROVertex* v = static_cast<KROVertex*>(cell);
     if (!v->GetPoint()) KRO_RIB_RAISE(KRORibNullCell);
-    out.Append(Coloured(factory->CreateCartesianPoint(v->GetPoint()->GetMathPoint()), red, green, blue));
+    out.Append(Coloured(shown, factory->CreateCartesianPoint(v->GetPoint()->GetMathPoint())));
   }
   return out;
 }

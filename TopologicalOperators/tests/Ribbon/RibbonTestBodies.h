@@ -2,7 +2,7 @@
 #define RibbonTestBodies_h
 // Bodies and measures shared by the ribbon tests: a planar face whose loop
 // joins straight edges and half circles tangentially, an L-shaped prism,
-// the length of an edge.
+// a sphere of one face on one seam, the length of an edge.
 #include <vector>
 
 #include "KROCrvParam.h"
@@ -18,6 +18,7 @@
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSolidFixtures.h"
+#include "KROSphere.h"
 
 namespace ribbon_test {
 
@@ -161,6 +162,38 @@ inline double EdgeLength(KROEdge* e) {
   e->GetVerticesParamsOnEdgeCurve(&a, &b);
   KROMassProperties1D m(e->GetCurve());
   return m.GetLengthFromParams(a, b);
+}
+
+// A sphere about the origin of radius r whose one face closes on one seam:
+// the meridian at longitude 0 from the south pole to the north pole, used
+// twice (side +1 with its pcurve at u = 2 pi r, side -1 at u = 0); the
+// poles end the parameter box without edges. Vertices: the south pole,
+// the north pole.
+inline kro_test::Solid SeamedSphere(KROGeoFactory* f, double r, int freeze = 1) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  KROSphere* sphere = f->CreateSphere(KROMathAxis(), r, 0.0, 2.0 * KROPI, -0.5 * KROPI, 0.5 * KROPI);
+  KROFace* face = s.body->CreateFace();
+  face->SetSurface(sphere, 1);
+  s.faces.push_back(face);
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  for (int k = 0; k < 2; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  const double tr = 2.0 * KROPI * r, hr = 0.5 * KROPI * r;
+  KROPLine* left = f->CreatePLine(KROSurParam(0, -hr), KROSurParam(0, hr), sphere);
+  KROPLine* right = f->CreatePLine(KROSurParam(tr, -hr), KROSurParam(tr, hr), sphere);
+  KROEdge* seam = s.body->CreateEdge();
+  s.edges.push_back(seam);
+  const kro_test::EdgeGeometry geo = kro_test::MakeEdgeGeometry(f, {left, right});
+  kro_test::BindEdge(seam, geo, s.vertices[0], s.vertices[1]);
+  face->AddBoundingCell(seam, 1, loop, nullptr);
+  seam->SetGeometryOnFace(face, 1, right, geo.start, geo.end);
+  face->AddBoundingCell(seam, -1, loop, nullptr);
+  seam->SetGeometryOnFace(face, -1, left, geo.start, geo.end);
+  loop->Done();
+  s.volume->AddBoundingCell(face, -1, s.shell, nullptr);
+  s.body->Completed(freeze, "RibbonSeamedSphere");
+  return s;
 }
 
 }  // namespace ribbon_test

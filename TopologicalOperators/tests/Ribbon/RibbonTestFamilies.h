@@ -26,6 +26,7 @@
 #include "KROSolidFixtures.h"
 #include "KROSupContact.h"
 #include "KROSurface.h"
+#include "KROTopRib.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -40,20 +41,27 @@ namespace ribbon_test {
 // The face box is widened by this share of its size on each side.
 constexpr double kSectionRatio = 0.2;
 
-// The box of the surface parameters of a face's edges.
+// The box of the surface parameters of a face's edges (both pcurves of a
+// seam).
 inline KROSurLimits FaceBox(KROFace* face) {
   KROListPtrKROCell edges;
   KROTopTools::GetAllEdges(face, edges);
   double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  bool first = true;
   for (int i = 1; i <= edges.Size(); ++i) {
-    KROSurLimits b;
-    static_cast<KROEdge*>(edges[i])->GetGeometryOnFace(face)->GetParamBox(b);
-    double a0, a1, b0, b1;
-    b.GetExtremities(a0, a1, b0, b1);
-    if (i == 1) {
-      u0 = a0, u1 = a1, v0 = b0, v1 = b1;
-    } else {
-      u0 = std::min(u0, a0), u1 = std::max(u1, a1), v0 = std::min(v0, b0), v1 = std::max(v1, b1);
+    for (int16_t side : {1, -1}) {
+      KROPCurve* pcurve = static_cast<KROEdge*>(edges[i])->GetGeometryOnFace(face, side);
+      if (!pcurve) continue;
+      KROSurLimits b;
+      pcurve->GetParamBox(b);
+      double a0, a1, b0, b1;
+      b.GetExtremities(a0, a1, b0, b1);
+      if (first) {
+        u0 = a0, u1 = a1, v0 = b0, v1 = b1;
+        first = false;
+      } else {
+        u0 = std::min(u0, a0), u1 = std::max(u1, a1), v0 = std::min(v0, b0), v1 = std::max(v1, b1);
+      }
     }
   }
   return KROSurLimits(u0, u1, v0, v1, face->GetSurface());
@@ -271,6 +279,21 @@ struct SectionStep {
   SectionStep& operator=(const SectionStep&) = delete;
 
   void Solve(int direction) { solved->ComputeNuplets(direction, count, lists); }
+  // Solved forward: the position of the inside piece in the one list, 0
+  // when the step gives no single list or no inside piece.
+  int32_t SolveInside() {
+    Solve(1);
+    return count == 1 ? InsidePiece(lists[0]) : 0;
+  }
+  // Solved forward, the list handed to the ribbon with its inside piece
+  // as the live range: that piece's position, 0 when there is none.
+  int32_t SeedInside(KROTopRib& ribbon) {
+    const int32_t inner = SolveInside();
+    if (inner == 0) return 0;
+    ribbon.SetMacroTool(macro.get());
+    ribbon.SetList(lists[0], inner, inner, 1);
+    return inner;
+  }
 
   KROListPtrKROBody bodies;
   KROListPtrKRODomain domains;

@@ -10,24 +10,17 @@
 #include "KROTopRib.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "RibbonTestBodies.h"
 
 namespace ribbon_test {
 
 inline KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 
-// The edge's length along its curve between its vertices.
-inline double EdgeLength(KROEdge* e) {
-  KROCrvParam a, b;
-  e->GetVerticesParamsOnEdgeCurve(&a, &b);
-  KROMassProperties1D m(e->GetCurve());
-  return m.GetLengthFromParams(a, b);
-}
-
 // The live tracks exported: one wire, closed or not, of that many edges
-// and that length (relative 1e-9); each edge's vertices go to `visit` when
-// given.
+// and that length (relative 1e-9 unless told); each edge's vertices go to
+// `visit` when given.
 template <class Visit>
-void ExpectOneWire(KROTopRib& r, bool closed, int32_t edges, double length, Visit visit) {
+void ExpectOneWire(KROTopRib& r, bool closed, int32_t edges, double length, Visit visit, double relative = 1e-9) {
   KROListPtrKRODomain* wires = nullptr;
   r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
   ASSERT_NE(wires, nullptr);
@@ -43,7 +36,7 @@ void ExpectOneWire(KROTopRib& r, bool closed, int32_t edges, double length, Visi
     e->GetVertices(&a, &b);
     visit(a, b);
   }
-  EXPECT_NEAR(total, length, 1e-9 * length);
+  EXPECT_NEAR(total, length, relative * length);
   delete wires;
 }
 

@@ -156,9 +156,25 @@ TEST_F(RibbonDumps, ShowAndNoShow) {
             e->GetCurve()->EvalPoint(KROCrvParam(a.GetParam() + 0.9 * (b.GetParam() - a.GetParam()), e->GetCurve()));
         EXPECT_LT(position(k).DistanceTo(arrow), 1e-9) << i;
       }
+      // Every display object carries the colour asked for, and keeps it
+      // after Show (the display leaves its colours until NoShow).
+      std::vector<KROGeometry*> made;
+      for (int32_t j = 1; j <= shown.Size(); ++j) {
+        int r = -1, g = -1, bl = -1;
+        EXPECT_EQ(KROPLXDebug::GetColor(shown[j], r, g, bl), 1) << j;
+        EXPECT_EQ(r, 255);
+        EXPECT_EQ(g, 0);
+        EXPECT_EQ(bl, 0);
+        made.push_back(shown[j]);
+      }
       NoShow(s->body, shown);
       EXPECT_EQ(shown.Size(), 0);
       EXPECT_EQ(f->GetNbObjects(), before);
+      // NoShow forgets the colours of what it removed.
+      for (KROGeometry* g : made) {
+        int r = -1, gr = -1, bl = -1;
+        EXPECT_EQ(KROPLXDebug::GetColor(g, r, gr, bl), 0);
+      }
     }
   }
   // Under the trace, each edge writes its unit tangent at the arrow point:

@@ -324,13 +324,8 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   const ClosingCase& c = GetParam();
   kro_test::Solid s = c.solid(f);
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
-  step.Solve(1);
-  ASSERT_EQ(step.count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
-  ASSERT_NE(inner, 0);
   KROTopRib r;
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], inner, inner, 1);
+  ASSERT_NE(step.SeedInside(r), 0);
   EXPECT_TRUE(r.ContinueRibbon(1, 0));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, c.live);
@@ -366,7 +361,12 @@ INSTANTIATE_TEST_SUITE_P(
                                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
                                                                          KROMathPoint(0, 0, 10), 5.0);
                                   },
-                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI}),
+                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI},
+                      // A sphere r = 5 of one face on one seam, cut by
+                      // z = 3: a circle of radius 4 crossing the seam, over
+                      // the same face on both sides of it.
+                      ClosingCase{"SphereOnOneSeam", [](KROGeoFactory* g) { return ribbon_test::SeamedSphere(g, 5.0); },
+                                  0, {0, 0, 3}, {0, 0, 1}, 3, 8.0 * KROPI}),
     [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

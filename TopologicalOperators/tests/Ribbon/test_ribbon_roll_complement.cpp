@@ -1,12 +1,23 @@
 // A ribbon whose supports are not stopped by free edges rolls past the free
 // borders of its skin onto the complementary faces: the section of the skin
 // of B's faces x = 0 and y = 0 by z = 15 goes on, at both ends, over the
-// plane of the face it leaves, outside that face.
+// plane of the face it leaves, outside that face; so does a section of a
+// half cylinder reaching a corner, not one reaching a corner of a closed
+// box.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <cmath>
+
 #include "KROComplFace.h"
+#include "KROCylinder.h"
+#include "KROMathConstants.h"
+#include "KROSupContact.h"
+#include "KROSurParam.h"
 #include "KROPoint.h"
 #include "KROTopRib.h"
+#include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
 #include "RibbonTestFamilies.h"
@@ -73,6 +84,121 @@ TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) 
     EXPECT_NEAR(At(a).GetZ(), 15.0, 1e-9);
     EXPECT_NEAR(At(b).GetZ(), 15.0, 1e-9);
   });
+}
+
+// A skin of half a cylinder, r = 5, z from 0 to 10, angles 0 to pi, on a
+// cylinder whose limits run from z = -10 to 20; every edge is free. The
+// plane z = 7.5 + x/2 - y/2 cuts it from (-5, 0, 5), on the straight edge
+// at angle pi, to the corner (5, 0, 10): the seed's forward end reaches
+// the free border at a vertex. Not stopped by free edges, the support goes
+// on there over the complement of the half face (the rest of the
+// cylinder's limits), and the section, an ellipse of half-axes
+// 5 sqrt(3/2) and 5, closes.
+class RibbonRollComplementAtVertex : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
+
+TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
+  const bool stopped = GetParam();
+  const double r = 5.0, h = 10.0;
+  kro_test::Solid skin;
+  kro_test::StartSolid(f, skin);
+  KROCylinder* cylinder = f->CreateCylinder(KROMathAxis(), r, -h, 2.0 * h, 0.0, 2.0 * KROPI);
+  auto onCylinder = [r](const KROMathPoint& p) {
+    double a = std::atan2(p.GetY(), p.GetX());
+    if (a < 0.0) a += 2.0 * KROPI;
+    return KROSurParam(r * a, p.GetZ());
+  };
+  kro_test::AddPolyhedronShellWithLoops(
+      f, skin, skin.shell, {KROMathPoint(r, 0, 0), KROMathPoint(-r, 0, 0), KROMathPoint(-r, 0, h), KROMathPoint(r, 0, h)},
+      {{{0, 1, 2, 3}}}, {kro_test::CurvedFace{0, cylinder, onCylinder}});
+  skin.body->Completed(1, "RibbonHalfCylinder");
+  KROVertex* corner = skin.vertices[3];
+  ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-1, 1, 2));
+  seed.macro->SetStoppedByFreeEdge(stopped);
+  const int32_t inner = seed.SolveInside();
+  ASSERT_NE(inner, 0);
+  // The ribbon holds the inside piece alone: each step beyond it is
+  // solved afresh.
+  KROListPtrKROTopRibNuplet alone;
+  for (int32_t i = 1; i <= seed.lists[0].Size(); ++i) {
+    if (i == inner)
+      alone.Append(seed.lists[0][i]);
+    else
+      delete seed.lists[0][i];
+  }
+  seed.lists[0].RemoveAll();
+  KROTopRib rib;
+  rib.SetMacroTool(seed.macro.get());
+  rib.SetList(alone, 1, 1, 1);
+  KROTopRibNuplet* first = rib.GetNuplet(1);
+  EXPECT_NEAR(At(first->GetEndVertex(1, 1)).DistanceTo(KROMathPoint(r, 0, h)), 0.0, 1e-9);
+  EXPECT_NEAR(At(first->GetEndVertex(-1, 1)).DistanceTo(KROMathPoint(-r, 0, 5)), 0.0, 1e-6);
+  KROSupContact contact;
+  first->GetSupContact(1, 0, 1, contact);
+  ASSERT_EQ(contact.GetLinkCell(), corner);
+  const bool rolled = rib.ContinueRibbon(1, 0) != 0;
+  // Stopped by free edges, the corner ends the ribbon there.
+  ASSERT_EQ(rolled, !stopped);
+  if (stopped) {
+    EXPECT_EQ(rib.GetEndOfRib(), 1);
+    EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 0);
+    return;
+  }
+  // The next nuplet starts at the corner on the complement of the half
+  // face, its orientation reversed.
+  KROTopRibNuplet* next = rib.GetNuplet(2);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->GetEndVertex(-1, 1), first->GetEndVertex(1, 1));
+  KROTopRibSupport* support = next->GetSupp(1);
+  ASSERT_NE(support->GetComplFace(), nullptr);
+  EXPECT_EQ(support->GetSuppCell(), support->GetComplFace()->GetComplementaryFace());
+  EXPECT_EQ(support->GetInitialFace(), skin.faces[0]);
+  EXPECT_EQ(support->GetOrientation(), -1);
+  EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 1);
+  // Back from the straight edge (a free edge) onto the same complement,
+  // where the ribbon closes: the whole ellipse, 4 a E(e), e^2 = 1 - b^2/a^2
+  // (within the section curves' approximation).
+  rib.ContinueRibbon(-1, 0);
+  EXPECT_EQ(rib.IsClosed(), KROTopRib::TypeClosed);
+  EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 1);
+  const double a = r * std::sqrt(1.5);
+  const double perimeter = 4.0 * a * std::comp_ellint_2(std::sqrt(1.0 - (r * r) / (a * a)));
+  const int32_t live = rib.GetEndOfRib() - rib.GetStartOfRib() + 1;
+  ribbon_test::ExpectOneWire(rib, true, live, perimeter, [](KROVertex*, KROVertex*) {}, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoppedByFreeEdges, RibbonRollComplementAtVertex, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? std::string("Stopped") : std::string("GoesOn");
+                         });
+
+// On a closed box every edge through a corner bounds two faces: the
+// section of B by -x + y + z = 30 reaches the corner (0, 0, 30) from x = 0,
+// and even a support not stopped by free edges is offered only the faces
+// round the corner (y = 0 and z = 30), nothing outside its face.
+TEST_F(RibbonRollComplement, ClosedCornerOffersNothingOutside) {
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  ribbon_test::SectionStep seed(f, box, 2, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
+  seed.macro->SetStoppedByFreeEdge(false);
+  KROTopRib rib;
+  const int32_t inner = seed.SeedInside(rib);
+  ASSERT_NE(inner, 0);
+  KROTopRibNuplet* n = rib.GetNuplet(inner);
+  int corner = 0;
+  for (int end : {-1, 1})
+    if (At(n->GetEndVertex(end, 1)).DistanceTo(KROMathPoint(0, 0, 30)) < 1e-9) corner = end;
+  ASSERT_NE(corner, 0);
+  KROSupContact contact;
+  n->GetSupContact(corner, 0, 1, contact);
+  ASSERT_NE(contact.GetLinkCell(), nullptr);
+  ASSERT_EQ(contact.GetLinkCell()->GetDimension(), 0);
+  ASSERT_NE(rib.GetSupportCandidates(corner, 0, n), nullptr);
+  KROTopRibSupCand* set = n->GetSupCand(corner, 1);
+  ASSERT_EQ(set->GetNbSupportCandidates(), 2);
+  for (int k = 1; k <= 2; ++k) {
+    KROTopRibSupport* c = set->ReadSupportCandidate(k);
+    EXPECT_TRUE(c->GetSuppCell() == box.faces[1] || c->GetSuppCell() == box.faces[5]) << k;
+    EXPECT_EQ(c->GetSolType() & 2, 0) << k;
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "RibbonBoxSide.h"
+#include "RibbonRunningSeed.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 #include "RibbonWires.h"
@@ -26,34 +27,10 @@ namespace {
 using ribbon_test::At;
 using ribbon_test::EdgeLength;
 
-// A ribbon that never stops on its own closure, so that it can roll past
-// its start.
-class RunningRibbon : public KROTopRib {
- public:
-  unsigned char CheckIfEnded(int, int, int32_t) override { return 0; }
-};
+using ribbon_test::RunningRibbon;
 
-// Makes the inside piece of a section step's list the ribbon's live range,
-// split at a quarter of its track, and keeps only the part after the split
-// live (the seed; the split nuplets' shared track is cut at the seed's
-// start, the piece before it handed to the first quarter). The seed's
-// index, 0 on failure.
 int32_t SeedFromAQuarter(KROTopRib& r, ribbon_test::SectionStep& step) {
-  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
-  if (inner == 0) return 0;
-  KROTopRibNuplet* piece = step.lists[0][inner];
-  KROCrvParam p0, p1;
-  KROCurve* curve = nullptr;
-  if (!piece->GetEndParam(-1, 1, p0, curve) || !piece->GetEndParam(1, 1, p1, curve)) return 0;
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], inner, inner, 1);
-  int32_t first = 0, second = 0;
-  r.Split(inner, KROCrvParam(p0, p1, 0.25), 1, first, second);
-  if (second == 0) return 0;
-  r.SetStartOfRib(second);
-  if (!r.SplitTrackOnNuplet(-1, second, true)) return 0;
-  EXPECT_NE(r.GetNuplet(second)->GetTrack(1), r.GetNuplet(first)->GetTrack(1));
-  return second;
+  return ribbon_test::SeedFromAQuarter(r, step.macro.get(), step.lists[0]);
 }
 
 class RibbonSelfOverlap : public ribbon_test::BoxSideTest {
@@ -175,8 +152,27 @@ TEST_F(RibbonSelfOverlap, TwoEndsMeetAndClose) {
 // first track and rolled forward one step at a time: the ribbon is cut
 // once, on the step that comes back over the seed (not on the steps that
 // merely follow it, across a seam too), and then closes with the section's
-// whole length.
-using OverlapCase = ribbon_test::SectionCase;
+// whole length. The step that comes back lies on the seed's face, or on
+// another face over it (`over`, the solid's face index; -1 the seed's).
+struct OverlapCase : ribbon_test::SectionCase {
+  int over;
+};
+
+// A strip of faces lying round B's sides at x = 0, y = 20, x = 10, y = 0
+// and on x = 0 again: the last face covers the first, each on a plane of
+// its own, and the strip's ends are free. Faces: 0 the first x = 0, 1
+// y = 20, 2 x = 10, 3 y = 0, 4 the second x = 0.
+kro_test::Solid StripRoundB(KROGeoFactory* f) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  std::vector<KROMathPoint> corners = kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                           KROMathVector(0, 20, 0), KROMathVector(0, 0, 30));
+  // The second x = 0 has its own corners 8 to 11 over 0, 3, 6, 2.
+  for (int k : {0, 3, 6, 2}) corners.push_back(corners[static_cast<size_t>(k)]);
+  kro_test::AddPolyhedronShell(f, s, s.shell, corners, {{0, 3, 6, 2}, {7, 4, 2, 6}, {7, 5, 1, 4}, {8, 1, 5, 9}, {8, 9, 10, 11}});
+  s.body->Completed(1, "RibbonStrip");
+  return s;
+}
 
 class RibbonSelfOverlapRound : public ribbon_test::WithFactory<::testing::TestWithParam<OverlapCase>> {};
 
@@ -201,7 +197,7 @@ TEST_P(RibbonSelfOverlapRound, CutOnceWhereTheSeedBegan) {
       KROTopRibNuplet* end = r.GetNuplet(r.GetEndOfRib());
       cut = r.RemoveSelfIntersecting(1, directions, range, false) != 0;
       if (cut) {
-        EXPECT_EQ(end->GetSupp(1)->GetSuppCell(), seedFace);
+        EXPECT_EQ(end->GetSupp(1)->GetSuppCell(), c.over < 0 ? seedFace : s.faces[static_cast<size_t>(c.over)]);
         EXPECT_EQ(r.GetNuplet(r.GetEndOfRib()), end);
         EXPECT_EQ(end->GetEndVertex(1, 1), seed->GetEndVertex(-1, 1));
       }
@@ -215,22 +211,28 @@ TEST_P(RibbonSelfOverlapRound, CutOnceWhereTheSeedBegan) {
 INSTANTIATE_TEST_SUITE_P(
     Solids, RibbonSelfOverlapRound,
     ::testing::Values(
-        OverlapCase{"Box", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 60.0},
-        OverlapCase{"CylinderOfTwoHalves",
+        OverlapCase{{"Box", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 60.0}, -1},
+        OverlapCase{{"CylinderOfTwoHalves",
                     [](KROGeoFactory* g) {
                       return kro_test::BuildCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
                     },
                     2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+                    -1},
         // One lateral face closing on one seam: every step lies on the
         // seed's face; only the step back over the seed is an overlap.
-        OverlapCase{"CylinderOnOneSeam",
+        OverlapCase{{"CylinderOnOneSeam",
                     [](KROGeoFactory* g) {
                       return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
                     },
                     2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+                    -1},
         // A sphere r = 5 cut by z = 3: a circle of radius 4.
-        OverlapCase{"Sphere", [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
-                    0, {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI}),
+        OverlapCase{{"Sphere", [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
+                     0, {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI},
+                    -1},
+        // The strip round B: the step that comes back lies on the last
+        // face, over the seed's on another plane of the same place.
+        OverlapCase{{"StripOfTwoPlanesOverEachOther", StripRoundB, 0, {0, 0, 15}, {0, 0, 1}, 60.0}, 4}),
     [](const ::testing::TestParamInfo<OverlapCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
