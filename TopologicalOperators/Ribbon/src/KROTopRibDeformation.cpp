@@ -54,9 +54,38 @@ struct JointSide {
 
 KROEdge* AsEdge(KROCell* c) { return c && c->GetDimension() == 1 ? static_cast<KROEdge*>(c) : nullptr; }
 
-void Locate(JointSide& s) {
+// The parameter of a point on the face's surface (over its maximal limits).
+KROSurParam OnFace(KROFace* face, const KROMathPoint& p) {
+  KROSurLimits max;
+  face->GetSurface()->GetMaxLimits(max);
+  KROSurParam q;
+  face->GetSurface()->GetParamOfPoint(p, q, &max);
+  return q;
+}
+
+// The parameter of the point of the nuplet's solution at its end on the
+// face: on the solution's pcurve of the face's surface, else its point
+// projected onto the face.
+bool EndOnFace(KROTopRibNuplet* nuplet, int side, int32_t index, KROFace* face, KROSurParam& uv) {
+  KROCrvParam t;
+  KROCurve* curve = nullptr;
+  if (!nuplet->GetEndParam(side, index, t, curve) || !curve) return false;
+  auto* pc = dynamic_cast<KROPCurve*>(curve);
+  if (pc && pc->GetSurface() == face->GetSurface()) {
+    KROMathPoint2D p;
+    pc->EvaluateUV(t.GetParam(), &p);
+    uv = KROSurParam(p.GetX(), p.GetY());
+    return true;
+  }
+  uv = OnFace(face, curve->EvalPoint(t));
+  return true;
+}
+
+void Locate(JointSide& s, KROTopRibNuplet* nuplet, int side, int32_t index) {
   if (!s.face || !s.vertex) return;
+  // Where the track ends: on the track edge, else on the solution.
   s.hasTrack = s.track && GetGeometryOn(s.face, s.track, s.vertex, s.onTrack);
+  if (!s.hasTrack) s.hasTrack = EndOnFace(nuplet, side, index, s.face, s.onTrack);
   s.hasLink = s.link && GetGeometryOn(s.face, s.link, s.vertex, s.onLink);
   if (KROEdge* e = AsEdge(s.link)) s.hasLinkCurve = e->GetCurve() && s.vertex->GetParamOnEdgeCurve(e, s.onLinkCurve);
 }
@@ -74,15 +103,6 @@ KROSurParam Between(const KROSurParam& a, const KROSurParam& b, double ratio) {
 }
 
 KROMathPoint Eval(KROFace* face, const KROSurParam& p) { return face->GetSurface()->EvalPoint(p); }
-
-// The parameter of a point on the face's surface (over its maximal limits).
-KROSurParam OnFace(KROFace* face, const KROMathPoint& p) {
-  KROSurLimits max;
-  face->GetSurface()->GetMaxLimits(max);
-  KROSurParam q;
-  face->GetSurface()->GetParamOfPoint(p, q, &max);
-  return q;
-}
 
 // The 2D tangent of the side's track in its face at the end vertex.
 bool TrackTangent(const JointSide& s, KROMathVector2D& tangent) {
@@ -261,7 +281,8 @@ void KROTopRib::RecordSupportTargets(KROTopRibNupletConnexion* joint, KROTopRibN
     side[0].link = target ? o->ReadLinkCell(1, v) : co.GetLinkCell();
     side[1].link = target ? t->ReadLinkCell(-1, v) : ct.GetLinkCell();
   }
-  for (JointSide& x : side) Locate(x);
+  Locate(side[0], o, 1, v);
+  Locate(side[1], t, -1, v);
   side[0].locked = o->IsSolLocked(v) || !side[0].hasTrack || canonical[0];
   side[1].locked = t->IsSolLocked(v) || !side[1].hasTrack || canonical[1];
   if (side[0].link != side[1].link) side[0].locked = side[1].locked = true;

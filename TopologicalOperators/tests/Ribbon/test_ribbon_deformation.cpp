@@ -1,0 +1,430 @@
+// The lengths of the tracks of closed sections, and the deformation of the
+// tracks at the joints: a family whose step on each face is the horizontal
+// line at a height of its own, so that consecutive tracks end apart on the
+// edge they share; the joints are allowed by the tracks' errors and gaps,
+// the targets lie on the shared edges at the share of the two tracks'
+// lengths, and each solution is deformed onto them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurve.h"
+#include "KROKnotVector.h"
+#include "KROMacroPoint.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
+#include "KROPNurbs.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROTopRib.h"
+#include "KROTopologicalUtilities.h"
+#include "KROTopRibNupletCand.h"
+#include "RibbonTestFamilies.h"
+#include "RibbonTestSupport.h"
+#include "RibbonWires.h"
+
+namespace {
+
+using ribbon_test::At;
+using ribbon_test::EdgeLength;
+
+// ---------------------------------------------------------------- lengths
+
+class RibbonTrackLength : public ribbon_test::WithFactory<::testing::TestWithParam<ribbon_test::SectionCase>> {};
+
+// The section rolled from the inside piece of its first step until it
+// closes: each live track's length between its end parameters is its edge's
+// length, and they add up to the section's.
+TEST_P(RibbonTrackLength, LiveTracksAddUpToTheSection) {
+  const ribbon_test::SectionCase& c = GetParam();
+  kro_test::Solid s = c.solid(f);
+  ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
+  step.Solve(1);
+  ASSERT_EQ(step.count, 1);
+  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
+  ASSERT_NE(inner, 0);
+  KROTopRib r;
+  r.SetMacroTool(step.macro.get());
+  r.SetList(step.lists[0], inner, inner, 1);
+  for (int k = 0; k < 8 && r.IsClosed() != KROTopRib::TypeClosed; ++k) r.ContinueRibbon(1, 0);
+  ASSERT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
+  double total = 0.0;
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    KROTopRibNuplet* n = r.GetNuplet(i);
+    const double length = r.GetLengthOfATrack(n, 1);
+    EXPECT_NEAR(length, EdgeLength(static_cast<KROEdge*>(n->GetTrack(1))), 1e-9 * c.length) << i;
+    total += length;
+  }
+  EXPECT_NEAR(total, c.length, 1e-9 * c.length);
+  if (std::string(c.name) == "Box") {
+    std::vector<double> lengths;
+    for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) lengths.push_back(r.GetLengthOfATrack(r.GetNuplet(i), 1));
+    std::sort(lengths.begin(), lengths.end());
+    ASSERT_EQ(lengths.size(), 4u);
+    const double expected[4] = {10, 10, 20, 20};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lengths[i], expected[i], 1e-9) << i;
+    // Between the track's ends, not over the solution's curve (the face's
+    // widened box: 1.4 times as long).
+    KROTopRibNuplet* n = r.GetNuplet(r.GetStartOfRib());
+    auto* curve = static_cast<KROCurve*>(n->GetGeoNuplet()->GetTrack(0));
+    KROCrvLimits whole;
+    curve->GetLimits(whole);
+    EXPECT_NEAR(KROMassProperties1D(curve).GetLength(whole), 1.4 * r.GetLengthOfATrack(n, 1), 1e-9);
+  }
+  // No track: no nuplet, a support outside the nuplet.
+  EXPECT_EQ(r.GetLengthOfATrack(nullptr, 1), 0.0);
+  EXPECT_EQ(r.GetLengthOfATrack(r.GetNuplet(r.GetStartOfRib()), 2), 0.0);
+  EXPECT_EQ(r.GetLengthOfATrack(r.GetNuplet(r.GetStartOfRib()), 0), 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Solids, RibbonTrackLength,
+    ::testing::Values(
+        ribbon_test::SectionCase{"Box", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15},
+                                 {0, 0, 1}, 60.0},
+        ribbon_test::SectionCase{"CylinderOfTwoHalves",
+                                 [](KROGeoFactory* g) {
+                                   return kro_test::BuildCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10),
+                                                                  5.0);
+                                 },
+                                 2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+        ribbon_test::SectionCase{"CylinderOnOneSeam",
+                                 [](KROGeoFactory* g) {
+                                   return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
+                                                                        KROMathPoint(0, 0, 10), 5.0);
+                                 },
+                                 2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+        // A sphere r = 5 cut by z = 3: a circle of radius 4.
+        ribbon_test::SectionCase{"Sphere",
+                                 [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
+                                 0, {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI}),
+    [](const ::testing::TestParamInfo<ribbon_test::SectionCase>& i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------- the stepped family
+
+// Heights: on a face whose centre lies at y, the track runs at
+// base + step * y / 10; each nuplet reports `error` on its tracks and
+// `gapMax` as its gap to the next supports. The tracks run as a section by
+// a horizontal plane does round the skin when `side` is -1, against it (the
+// solution then runs against its nuplets) when +1.
+struct Steps {
+  double base, step, error, gapMax;
+  int side = -1;
+};
+
+// One degree-1 spline pcurve track (not a line of the face's parameters to
+// the framework's eyes, so it may be deformed). Deforming moves it by the
+// affine law that takes the points of the two given parameters onto their
+// targets: it stays a straight segment.
+class StepGeoNuplet : public KROTopRibGeoNuplet {
+ public:
+  StepGeoNuplet(KROPNurbs* track, int side) : _track(track), _side(side) {
+    KROCrvLimits l;
+    track->GetLimits(l);
+    _ends[0] = l.GetLow();
+    _ends[1] = l.GetHigh();
+  }
+  int32_t GetDimension() override { return 1; }
+  KROGeometry* GetTrack(int) override { return _track; }
+  KROPCurve* GetReference(int) override { return _track; }
+  int16_t GetTrackDimension(int) override { return 1; }
+  KROCrvParam* GetEndParam(int, int side) override { return &_ends[side == -1 ? 0 : 1]; }
+  void SetTrack(int, KROGeometry* track) override { _track = static_cast<KROPNurbs*>(track); }
+  int32_t GetSide(int) override { return _side; }
+  int32_t Deform(KROCrvParam* start, KROCrvParam* end, KROSurParam* startTarget, KROSurParam* endTarget,
+                 KROMathVector2D*, KROMathVector2D*, KROMathVector2D*, KROMathVector2D*) override {
+    ++deformations;
+    // The ends come in the solution's own sense.
+    ordered = ordered && start[0].GetParam() < end[0].GetParam();
+    auto uv = [this](double t) {
+      KROMathPoint2D p;
+      _track->EvaluateUV(t, &p);
+      return p;
+    };
+    const double t0 = _ends[0].GetParam(), t1 = _ends[1].GetParam();
+    const double a = start[0].GetParam(), b = end[0].GetParam();
+    const KROMathPoint2D pa = uv(a), pb = uv(b);
+    const double ma[2] = {startTarget[0].GetU() - pa.GetX(), startTarget[0].GetV() - pa.GetY()};
+    const double mb[2] = {endTarget[0].GetU() - pb.GetX(), endTarget[0].GetV() - pb.GetY()};
+    auto moved = [&](double t) {
+      const double w = (t - a) / (b - a);
+      const KROMathPoint2D p = uv(t);
+      return KROMathPoint2D(p.GetX() + ma[0] + w * (mb[0] - ma[0]), p.GetY() + ma[1] + w * (mb[1] - ma[1]));
+    };
+    _track = _track->GetFactory()->CreatePNurbs(_track->GetSurface(), _track->GetKnotVector(), {moved(t0), moved(t1)});
+    return 1;
+  }
+  int deformations = 0;
+  bool ordered = true;
+
+ private:
+  KROPNurbs* _track;
+  int _side;
+  KROCrvParam _ends[2];
+};
+
+class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
+ public:
+  explicit StepNuplet(const Steps& steps) : KROTopRibNuplet(1, _nupletSlots), _steps(steps) {}
+  bool ComputeInitAndExitData(int direction) override { return ribbon_test::RecordContactPoints(this, direction); }
+  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
+    further = nullptr;
+    usedInit = usedExit = -1;
+    KROFace* face = static_cast<KROFace*>(GetSupp(1)->GetSuppCell());
+    KROSurface* surface = face->GetSurface();
+    double u0, u1, v0, v1;
+    ribbon_test::FaceBox(face).GetExtremities(u0, u1, v0, v1);
+    // The face's lowest corners, raised to the face's height, widened.
+    std::vector<KROMathPoint> corners = {surface->EvalPoint(KROSurParam(u0, v0)), surface->EvalPoint(KROSurParam(u1, v0)),
+                                         surface->EvalPoint(KROSurParam(u0, v1)), surface->EvalPoint(KROSurParam(u1, v1))};
+    std::sort(corners.begin(), corners.end(), [](const KROMathPoint& p, const KROMathPoint& q) {
+      return p.GetZ() < q.GetZ() || (p.GetZ() == q.GetZ() && p.GetX() + p.GetY() < q.GetX() + q.GetY());
+    });
+    const double y = 0.25 * (corners[0].GetY() + corners[1].GetY() + corners[2].GetY() + corners[3].GetY());
+    const KROMathVector up(0, 0, _steps.base + _steps.step * y / 10.0);
+    // Along the face as its normal turns round the vertical (as a section
+    // by a horizontal plane runs).
+    KROMathPoint centre;
+    KROMathVector normal;
+    EvalOnFace(KROSurParam(0.5 * (u0 + u1), 0.5 * (v0 + v1)), face, 2, &centre, &normal);
+    if ((corners[1] - corners[0]) * (normal ^ KROMathVector(0, 0, 1)) * -_steps.side < 0) std::swap(corners[0], corners[1]);
+    const KROMathVector along = corners[1] - corners[0];
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    KROSurParam a, b;
+    surface->GetParamOfPoint(corners[0] + up - ribbon_test::kSectionRatio * along, a, &max);
+    surface->GetParamOfPoint(corners[1] + up + ribbon_test::kSectionRatio * along, b, &max);
+    KROPNurbs* track = GetFactory()->CreatePNurbs(surface, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
+                                                  {KROMathPoint2D(a.GetU(), a.GetV()), KROMathPoint2D(b.GetU(), b.GetV())});
+    SetGeoNuplet(new StepGeoNuplet(track, _steps.side));
+  }
+  double GetErrorOnTracks(int) override { return _steps.error; }
+  unsigned char GetGapMax(int, double& gap) override {
+    gap = _steps.gapMax;
+    return 1;
+  }
+
+ private:
+  Steps _steps;
+};
+
+using StepMacroTool = ribbon_test::FamilyMacroTool<StepNuplet, Steps, 1>;
+
+// B's faces y = 0, x = 0 and y = 20 (in that order) as one open skin.
+kro_test::Solid USkinB(KROGeoFactory* f) {
+  kro_test::Solid skin;
+  kro_test::StartSolid(f, skin);
+  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  kro_test::AddPolyhedronShell(
+      f, skin, skin.shell,
+      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
+                           KROMathVector(0, 0, 30)),
+      {faces[1], faces[2], faces[4]});
+  skin.body->Completed(1, "RibbonUSkin");
+  return skin;
+}
+
+constexpr double kBase = 15.0;
+constexpr double kStep = 0.3;
+
+// The stepped ribbon on the U skin, seeded on x = 0 with the support's
+// orientation and rolled both ways.
+class StepRibbon {
+ public:
+  StepRibbon(KROGeoFactory* f, const kro_test::Solid& skin, const Steps& steps)
+      : support(skin.faces[1], 1, 1, 1) {
+    bodies.Append(skin.body);
+    domains.Append(skin.shell);
+    macro.reset(new StepMacroTool(f->CreateBody(), bodies, domains, steps));
+    KROTopRibSupport* supports[1] = {&support};
+    int32_t count = 0;
+    KROListPtrKROTopRibNuplet* lists = nullptr;
+    ribbon_test::SolveStep(*macro, supports, 1, count, lists);
+    const int32_t inner = count == 1 ? ribbon_test::InsidePiece(lists[0]) : 0;
+    ribbon.reset(new KROTopRib);
+    ribbon->SetMacroTool(macro.get());
+    if (inner != 0) {
+      ribbon->SetList(lists[0], inner, inner, 1);
+      ribbon->ContinueRibbon(1, 0);
+      ribbon->ContinueRibbon(-1, 0);
+    }
+    delete[] lists;
+  }
+  ~StepRibbon() {
+    ribbon.reset();
+    macro.reset();
+  }
+  StepRibbon(const StepRibbon&) = delete;
+  StepRibbon& operator=(const StepRibbon&) = delete;
+
+  int32_t Live() const { return ribbon->GetEndOfRib() - ribbon->GetStartOfRib() + 1; }
+  // The live nuplet on the face of B whose centre has that y (0, 10, 20).
+  int32_t On(double y) const {
+    for (int32_t i = ribbon->GetStartOfRib(); i <= ribbon->GetEndOfRib(); ++i) {
+      KROFace* face = static_cast<KROFace*>(ribbon->GetNuplet(i)->GetSupp(1)->GetSuppCell());
+      double u0, u1, v0, v1;
+      ribbon_test::FaceBox(face).GetExtremities(u0, u1, v0, v1);
+      const KROMathPoint centre = face->GetSurface()->EvalPoint(KROSurParam(0.5 * (u0 + u1), 0.5 * (v0 + v1)));
+      if (std::fabs(centre.GetY() - y) < 1e-9) return i;
+    }
+    return 0;
+  }
+
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KROTopRibSupport support;
+  std::unique_ptr<StepMacroTool> macro;
+  std::unique_ptr<KROTopRib> ribbon;
+};
+
+// The distance from a point to a curve.
+double Off(KROGeoFactory* f, const KROMathPoint& p, KROCurve* c) {
+  KRODistanceMinPtCrv d(f, p, c);
+  d.Run();
+  return d.GetNumberOfSolutions() > 0 ? d.GetDistance(1) : 1e30;
+}
+
+// Whether the joints are allowed: tracks 0.3 apart on each shared edge.
+struct JointCase {
+  const char* name;
+  double error, gapMax;
+  int32_t live;      // live nuplets after rolling both ways
+  bool retained;     // the joints are kept for deformation
+};
+
+class RibbonJointBounds : public ribbon_test::WithFactory<::testing::TestWithParam<JointCase>> {};
+
+TEST_P(RibbonJointBounds, GapAgainstTheBounds) {
+  const JointCase& c = GetParam();
+  kro_test::Solid skin = USkinB(f);
+  StepRibbon s(f, skin, Steps{kBase, kStep, c.error, c.gapMax});
+  KROTopRib& r = *s.ribbon;
+  ASSERT_EQ(s.Live(), c.live);
+  for (int32_t i = r.GetStartOfRib() + 1; i <= r.GetEndOfRib(); ++i) {
+    KROTopRibNupletConnexion* joint = r.GetConnexion(i);
+    ASSERT_EQ(joint != nullptr, c.retained) << i;
+    if (!joint) continue;
+    EXPECT_TRUE(joint->IsRetained()) << i;
+    EXPECT_FALSE(joint->HasDefGeo()) << i;
+    EXPECT_NEAR(joint->GetTangencyGap(), kStep, 1e-9) << i;
+    // The two track ends stay apart, on the edge they share.
+    KROVertex* a = r.GetNuplet(i - 1)->GetEndVertex(1, 1);
+    KROVertex* b = r.GetNuplet(i)->GetEndVertex(-1, 1);
+    ASSERT_NE(a, b);
+    EXPECT_NEAR(At(a).DistanceTo(At(b)), kStep, 1e-9);
+  }
+  // A joint that still needs its deformation is refused; within the
+  // errors, none is needed.
+  if (c.live == 3) {
+    KROTopRibNupletConnexion* joint = nullptr;
+    EXPECT_TRUE(r.CheckContinuity(r.GetNuplet(r.GetStartOfRib()), 1, r.GetNuplet(r.GetStartOfRib() + 1), -1, joint));
+    EXPECT_EQ(joint != nullptr, c.retained);
+    delete joint;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, RibbonJointBounds,
+    ::testing::Values(
+        // 0.3 above the errors 2 x 0.075, below them plus the gap 0.3.
+        JointCase{"AllowedByTheGaps", 0.075, 0.3, 3, true},
+        // Above the errors and no gap to allow it: the ribbon stays on its
+        // seed.
+        JointCase{"Refused", 0.075, 0.0, 1, false},
+        // Within the errors 2 x 0.2: no deformation needed.
+        JointCase{"WithinTheErrors", 0.2, 0.0, 3, false}),
+    [](const ::testing::TestParamInfo<JointCase>& i) { return std::string(i.param.name); });
+
+// The deformation on the U skin, the solutions running with the nuplets
+// or against them. Heights
+// 15 (y = 0, 10 long), 15.3 (x = 0, 20 long), 15.6 (y = 20, 10 long). At
+// the edge x = y = 0 the target lies at the share 10 / 30 of the way from
+// the y = 0 end to the x = 0 end: z = 15.1; at x = 0, y = 20 at 20 / 30 of
+// the way from 15.3 to 15.6: z = 15.5. Each track ends on the targets after
+// its deformation, a free end stays, and the data are used up.
+class RibbonDeformation : public ribbon_test::WithFactory<::testing::TestWithParam<int>> {};
+
+TEST_P(RibbonDeformation, TracksMeetAtTheLengthShareOnTheSharedEdges) {
+  kro_test::Solid skin = USkinB(f);
+  StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3, GetParam()});
+  KROTopRib& r = *s.ribbon;
+  ASSERT_EQ(s.Live(), 3);
+  const int32_t y0 = s.On(0), x0 = s.On(10), y20 = s.On(20);
+  ASSERT_TRUE(y0 && x0 && y20);
+  EXPECT_EQ(r.GetNuplet(x0)->GetGeoNuplet()->GetCommonTrackOrientation(), -GetParam());
+  ASSERT_EQ(std::abs(y0 - y20), 2);
+  ASSERT_EQ(x0, r.GetStartOfRib() + 1);
+  EXPECT_NEAR(r.GetLengthOfATrack(r.GetNuplet(x0), 1), 20.0, 1e-9);
+  EXPECT_NEAR(r.GetLengthOfATrack(r.GetNuplet(y0), 1), 10.0, 1e-9);
+  const KROMathPoint atA(0, 0, kBase + kStep / 3), atB(0, 20, kBase + 5 * kStep / 3);
+
+  r.ComputeDataForDeformation();
+  // Joint slots: the later nuplet's. Both sides have a target on the shared
+  // edge, the same point seen from each face.
+  const int32_t slots[2] = {r.GetStartOfRib() + 1, r.GetEndOfRib()};
+  for (int32_t slot : slots) {
+    KROTopRibNupletConnexion* joint = r.GetConnexion(slot);
+    ASSERT_NE(joint, nullptr) << slot;
+    EXPECT_TRUE(joint->IsRetained());
+    KROTopRibSuppConnexion* sc = joint->GetSupp(0);
+    ASSERT_NE(sc, nullptr);
+    ASSERT_TRUE(sc->IsStartDeformationSet() && sc->IsEndDeformationSet());
+    const KROMathPoint expected = (slot == x0) == (y0 < x0) ? atA : atB;
+    KROFace* before = static_cast<KROFace*>(r.GetNuplet(slot - 1)->GetSupp(1)->GetSuppCell());
+    KROFace* after = static_cast<KROFace*>(r.GetNuplet(slot)->GetSupp(1)->GetSuppCell());
+    EXPECT_LT(before->GetSurface()->EvalPoint(*sc->GetStartTarget()).DistanceTo(expected), 1e-9);
+    EXPECT_LT(after->GetSurface()->EvalPoint(*sc->GetEndTarget()).DistanceTo(expected), 1e-9);
+    KROEdge* link = static_cast<KROEdge*>(sc->GetCell());
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(sc->GetStartParamOnEdgeCurve(), nullptr);
+    EXPECT_LT(link->GetCurve()->EvalPoint(*sc->GetStartParamOnEdgeCurve()).DistanceTo(expected), 1e-9);
+  }
+  // Nothing around a nuplet of another ribbon position: no joint, no call.
+  EXPECT_EQ(r.ComputeDeformation(nullptr, x0, x0), 0);
+
+  // Each solution deformed onto the targets of its joints.
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    auto* geo = static_cast<StepGeoNuplet*>(r.GetNuplet(i)->GetGeoNuplet());
+    EXPECT_EQ(r.ComputeDeformation(geo, i, i), 1) << i;
+    EXPECT_EQ(geo->deformations, 1) << i;
+    EXPECT_TRUE(geo->ordered) << i;
+  }
+  auto track = [&](int32_t i) { return static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0)); };
+  EXPECT_LT(Off(f, atA, track(y0)), 1e-9);
+  EXPECT_LT(Off(f, KROMathPoint(10, 0, kBase), track(y0)), 1e-9);
+  EXPECT_LT(Off(f, atA, track(x0)), 1e-9);
+  EXPECT_LT(Off(f, atB, track(x0)), 1e-9);
+  EXPECT_LT(Off(f, atB, track(y20)), 1e-9);
+  EXPECT_LT(Off(f, KROMathPoint(10, 20, kBase + 2 * kStep), track(y20)), 1e-9);
+  // The end vertices at the joints follow onto the shared edges' targets.
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    for (int side : {-1, 1}) {
+      KROSupContact c;
+      r.GetNuplet(i)->GetSupContact(side, 0, 1, c);
+      const bool atJoint = (side == -1 && i > r.GetStartOfRib()) || (side == 1 && i < r.GetEndOfRib());
+      if (!atJoint) continue;
+      KROEdge* link = static_cast<KROEdge*>(c.GetLinkCell());
+      ASSERT_NE(link, nullptr);
+      auto* macro = dynamic_cast<KROMacroPoint*>(c.GetEndVertex()->GetPoint());
+      ASSERT_NE(macro, nullptr);
+      KROPointOnEdgeCurve* p = macro->GetPointOnEdgeCurve(link->GetCurve());
+      ASSERT_NE(p, nullptr);
+      const bool onA = std::fabs(p->GetMathPoint().GetY()) < 1e-9;
+      EXPECT_LT(p->GetMathPoint().DistanceTo(onA ? atA : atB), 1e-9) << i << " " << side;
+    }
+  }
+  // The data are used up: the joints are freed.
+  for (int32_t slot : slots) EXPECT_EQ(r.GetConnexion(slot), nullptr) << slot;
+  EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(x0)->GetGeoNuplet(), x0, x0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, RibbonDeformation, ::testing::Values(-1, 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == -1 ? "Along" : "Against"; });
+
+}  // namespace
