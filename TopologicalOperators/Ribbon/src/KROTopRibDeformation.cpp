@@ -7,6 +7,7 @@
 
 #include "KROCrvParam.h"
 #include "KROCurve.h"
+#include "KRODistanceOperators.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
@@ -87,7 +88,19 @@ void Locate(JointSide& s, KROTopRibNuplet* nuplet, int side, int32_t index) {
   s.hasTrack = s.track && GetGeometryOn(s.face, s.track, s.vertex, s.onTrack);
   if (!s.hasTrack) s.hasTrack = EndOnFace(nuplet, side, index, s.face, s.onTrack);
   s.hasLink = s.link && GetGeometryOn(s.face, s.link, s.vertex, s.onLink);
-  if (KROEdge* e = AsEdge(s.link)) s.hasLinkCurve = e->GetCurve() && s.vertex->GetParamOnEdgeCurve(e, s.onLinkCurve);
+  // On the link edge, where the side's own track ends (the vertex's point
+  // there may be the other side's once the two vertices were merged).
+  KROEdge* e = AsEdge(s.link);
+  if (!e || !e->GetCurve()) return;
+  if (s.hasTrack) {
+    KRODistanceMinPtCrv d(e->GetFactory(), s.face->GetSurface()->EvalPoint(s.onTrack), e->GetCurve());
+    d.Run();
+    if (d.GetNumberOfSolutions() > 0) {
+      s.onLinkCurve = d.GetParam();
+      s.hasLinkCurve = true;
+    }
+  }
+  if (!s.hasLinkCurve) s.hasLinkCurve = s.vertex->GetParamOnEdgeCurve(e, s.onLinkCurve) != 0;
 }
 
 // The track of the side in its face is a line or a circle of the face's

@@ -428,3 +428,58 @@ INSTANTIATE_TEST_SUITE_P(Orientations, RibbonDeformation, ::testing::Values(-1, 
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == -1 ? "Along" : "Against"; });
 
 }  // namespace
+
+namespace {
+
+// Round the whole box B from x = 0 (heights 15.3 on x = 0 and x = 10, 20
+// long; 15.6 on y = 20 and 15 on y = 0, 10 long): the ribbon closes over a
+// joint kept for deformation, and every joint, the closing one included,
+// gets its target at the share of the lengths: z = 15.5 on the edges at
+// y = 20, 15.1 on those at y = 0. Every track then runs through the targets
+// at both its ends.
+TEST(RibbonDeformationClosed, EveryJointOfTheClosedBoxGetsItsTarget) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid box = ribbon_test::BoxB(f);
+    KROListPtrKROBody bodies;
+    bodies.Append(box.body);
+    KROListPtrKRODomain domains;
+    domains.Append(box.shell);
+    StepMacroTool macro(f->CreateBody(), bodies, domains, Steps{kBase, kStep, 0.075, 0.3});
+    KROTopRibSupport support(box.faces[2], 1, 1, 1);
+    KROTopRibSupport* supports[1] = {&support};
+    int32_t count = 0;
+    KROListPtrKROTopRibNuplet* lists = nullptr;
+    ribbon_test::SolveStep(macro, supports, 1, count, lists);
+    ASSERT_EQ(count, 1);
+    const int32_t inner = ribbon_test::InsidePiece(lists[0]);
+    {
+      KROTopRib r;
+      r.SetMacroTool(&macro);
+      r.SetList(lists[0], inner, inner, 1);
+      for (int k = 0; k < 6 && r.IsClosed() != KROTopRib::TypeClosed; ++k) r.ContinueRibbon(1, 0);
+      ASSERT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
+      const int32_t S = r.GetStartOfRib(), E = r.GetEndOfRib();
+      ASSERT_EQ(E - S + 1, 4);
+      // The closing joint is kept with the first nuplet.
+      ASSERT_NE(r.GetConnexion(S), nullptr);
+      EXPECT_TRUE(r.GetConnexion(S)->IsRetained());
+      r.ComputeDataForDeformation();
+      for (int32_t i = S; i <= E; ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
+      for (int32_t i = S; i <= E; ++i) EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 1) << i;
+      for (int32_t i = S; i <= E; ++i) {
+        auto* track = static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0));
+        int through = 0;
+        for (double x : {0.0, 10.0})
+          for (double y : {0.0, 20.0})
+            if (Off(f, KROMathPoint(x, y, y == 0.0 ? kBase + kStep / 3 : kBase + 5 * kStep / 3), track) < 1e-9) ++through;
+        EXPECT_EQ(through, 2) << i;
+        EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
+      }
+    }
+    delete[] lists;
+  }
+  PLXCloseRootContainer(f);
+}
+
+}  // namespace
