@@ -103,11 +103,19 @@ void Locate(JointSide& s, KROTopRibNuplet* nuplet, int side, int32_t index) {
   if (!s.hasLinkCurve) s.hasLinkCurve = s.vertex->GetParamOnEdgeCurve(e, s.onLinkCurve) != 0;
 }
 
-// The track of the side in its face is a line or a circle of the face's
-// parameters.
-bool IsCanonical(KROFace* face, KROCell* track) {
-  KROEdge* e = AsEdge(track);
-  KROPCurve* pc = e && face ? e->GetGeometryOnFace(face) : nullptr;
+// The track of support v in its face is a line or a circle of the face's
+// parameters: the track edge's pcurve there, else the solution's own.
+bool IsCanonical(KROTopRibNuplet* nuplet, int32_t v) {
+  KROCell* cell = nuplet->GetSupp(v)->GetSuppCell();
+  if (!cell || cell->GetDimension() != 2) return false;
+  KROFace* face = static_cast<KROFace*>(cell);
+  KROEdge* e = AsEdge(nuplet->GetTrack(v));
+  KROPCurve* pc = e ? e->GetGeometryOnFace(face) : nullptr;
+  KROTopRibGeoNuplet* geo = nuplet->GetGeoNuplet();
+  if (!pc && geo && geo->GetTrackDimension(v - 1) == 1) {
+    pc = dynamic_cast<KROPCurve*>(geo->GetTrack(v - 1));
+    if (pc && pc->GetSurface() != face->GetSurface()) pc = nullptr;
+  }
   return pc && (pc->IsATypeOf(KROTypePCircle) || pc->IsATypeOf(KROTypePLine));
 }
 
@@ -241,13 +249,8 @@ void KROTopRib::RecordJointTargets(int32_t s, int32_t h) {
   // face's parameters.
   bool canonical[2] = {false, false};
   for (int32_t v = 1; v <= n; ++v) {
-    KROSupContact co, ct;
-    o->GetSupContact(1, 0, v, co);
-    t->GetSupContact(-1, 0, v, ct);
-    KROCell* fo = o->GetSupp(v)->GetSuppCell();
-    KROCell* ft = t->GetSupp(v)->GetSuppCell();
-    if (fo && fo->GetDimension() == 2 && IsCanonical(static_cast<KROFace*>(fo), o->GetTrack(v))) canonical[0] = true;
-    if (ft && ft->GetDimension() == 2 && IsCanonical(static_cast<KROFace*>(ft), t->GetTrack(v))) canonical[1] = true;
+    if (IsCanonical(o, v)) canonical[0] = true;
+    if (IsCanonical(t, v)) canonical[1] = true;
   }
   if (Tracing()) Out() << "Test de canonicite : " << canonical[0] << "  et  " << canonical[1] << "\n";
   if (!(canonical[0] && canonical[1])) {

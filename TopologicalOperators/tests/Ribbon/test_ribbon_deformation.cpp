@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct Steps {
   double base, step, error, gapMax;
   int side = -1;
+  // Tracks made as lines of the face's parameters (never deformed).
+  bool lines = false;
 };
 
 // One degree-1 spline pcurve track (not a line of the face's parameters to
@@ -124,7 +126,7 @@ struct Steps {
 // targets: it stays a straight segment.
 class StepGeoNuplet : public KROTopRibGeoNuplet {
  public:
-  StepGeoNuplet(KROPNurbs* track, int side) : _track(track), _side(side) {
+  StepGeoNuplet(KROPCurve* track, int side) : _track(track), _side(side) {
     KROCrvLimits l;
     track->GetLimits(l);
     _ends[0] = l.GetLow();
@@ -135,7 +137,7 @@ class StepGeoNuplet : public KROTopRibGeoNuplet {
   KROPCurve* GetReference(int) override { return _track; }
   int16_t GetTrackDimension(int) override { return 1; }
   KROCrvParam* GetEndParam(int, int side) override { return &_ends[side == -1 ? 0 : 1]; }
-  void SetTrack(int, KROGeometry* track) override { _track = static_cast<KROPNurbs*>(track); }
+  void SetTrack(int, KROGeometry* track) override { _track = static_cast<KROPCurve*>(track); }
   int32_t GetSide(int) override { return _side; }
   int32_t Deform(KROCrvParam* start, KROCrvParam* end, KROSurParam* startTarget, KROSurParam* endTarget,
                  KROMathVector2D*, KROMathVector2D*, KROMathVector2D*, KROMathVector2D*) override {
@@ -157,14 +159,15 @@ class StepGeoNuplet : public KROTopRibGeoNuplet {
       const KROMathPoint2D p = uv(t);
       return KROMathPoint2D(p.GetX() + ma[0] + w * (mb[0] - ma[0]), p.GetY() + ma[1] + w * (mb[1] - ma[1]));
     };
-    _track = _track->GetFactory()->CreatePNurbs(_track->GetSurface(), _track->GetKnotVector(), {moved(t0), moved(t1)});
+    _track = _track->GetFactory()->CreatePNurbs(_track->GetSurface(), KROKnotVector(1, 0, {t0, t1}, {2, 2}),
+                                                {moved(t0), moved(t1)});
     return 1;
   }
   int deformations = 0;
   bool ordered = true;
 
  private:
-  KROPNurbs* _track;
+  KROPCurve* _track;
   int _side;
   KROCrvParam _ends[2];
 };
@@ -200,8 +203,10 @@ class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
     KROSurParam a, b;
     surface->GetParamOfPoint(corners[0] + up - ribbon_test::kSectionRatio * along, a, &max);
     surface->GetParamOfPoint(corners[1] + up + ribbon_test::kSectionRatio * along, b, &max);
-    KROPNurbs* track = GetFactory()->CreatePNurbs(surface, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
-                                                  {KROMathPoint2D(a.GetU(), a.GetV()), KROMathPoint2D(b.GetU(), b.GetV())});
+    KROPCurve* track = _steps.lines ? static_cast<KROPCurve*>(GetFactory()->CreatePLine(a, b, surface))
+                                    : GetFactory()->CreatePNurbs(surface, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
+                                                                 {KROMathPoint2D(a.GetU(), a.GetV()),
+                                                                  KROMathPoint2D(b.GetU(), b.GetV())});
     SetGeoNuplet(new StepGeoNuplet(track, _steps.side));
   }
   double GetErrorOnTracks(int) override { return _steps.error; }
@@ -478,6 +483,64 @@ TEST(RibbonDeformationClosed, EveryJointOfTheClosedBoxGetsItsTarget) {
       }
     }
     delete[] lists;
+  }
+  PLXCloseRootContainer(f);
+}
+
+}  // namespace
+
+namespace {
+
+// A locked solution keeps its ends: the tracks next to it go to its ends
+// (z = 15.3 on both edges of x = 0), and it gets no data of its own.
+TEST(RibbonDeformationLocks, TheOtherSideGoesToALockedSolution) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid skin = USkinB(f);
+    StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3});
+    KROTopRib& r = *s.ribbon;
+    ASSERT_EQ(s.Live(), 3);
+    const int32_t x0 = s.On(10);
+    r.GetNuplet(x0)->LockSol();
+    r.ComputeDataForDeformation();
+    for (int32_t slot : {x0, x0 + 1}) {
+      KROTopRibSuppConnexion* sc = r.GetConnexion(slot) ? r.GetConnexion(slot)->GetSupp(0) : nullptr;
+      ASSERT_NE(sc, nullptr) << slot;
+      // Only the side away from x = 0 moves.
+      EXPECT_EQ(sc->IsStartDeformationSet() != 0, slot == x0 + 1 ? false : true) << slot;
+      EXPECT_EQ(sc->IsEndDeformationSet() != 0, slot == x0 ? false : true) << slot;
+    }
+    for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i)
+      EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 1) << i;
+    EXPECT_EQ(static_cast<StepGeoNuplet*>(r.GetNuplet(x0)->GetGeoNuplet())->deformations, 1);
+    auto track = [&](int32_t i) { return static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0)); };
+    const KROMathPoint atA(0, 0, kBase + kStep), atB(0, 20, kBase + kStep);
+    EXPECT_LT(Off(f, atA, track(x0)), 1e-9);
+    EXPECT_LT(Off(f, atB, track(x0)), 1e-9);
+    EXPECT_LT(Off(f, atA, track(s.On(0))), 1e-9);
+    EXPECT_LT(Off(f, atB, track(s.On(20))), 1e-9);
+  }
+  PLXCloseRootContainer(f);
+}
+
+// Tracks that are lines of their faces' parameters are not deformed: the
+// joints kept by the continuity get no data and are freed.
+TEST(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid skin = USkinB(f);
+    Steps steps{kBase, kStep, 0.075, 0.3};
+    steps.lines = true;
+    StepRibbon s(f, skin, steps);
+    KROTopRib& r = *s.ribbon;
+    ASSERT_EQ(s.Live(), 3);
+    for (int32_t i = r.GetStartOfRib() + 1; i <= r.GetEndOfRib(); ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
+    r.ComputeDataForDeformation();
+    for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+      EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
+      EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 0) << i;
+      EXPECT_EQ(static_cast<StepGeoNuplet*>(r.GetNuplet(i)->GetGeoNuplet())->deformations, 0) << i;
+    }
   }
   PLXCloseRootContainer(f);
 }
