@@ -20,19 +20,24 @@ inline kro_test::Solid BoxB(KROGeoFactory* f, int freeze = 1) {
                                KROMathPoint(0, 0, 30), freeze);
 }
 
-// B's faces y = 0 and x = 0 (in that order) as one skin.
-inline kro_test::Solid CornerSkinB(KROGeoFactory* f) {
+// Some of B's faces (by their index above, in the order given) as one skin.
+inline kro_test::Solid SkinOfB(KROGeoFactory* f, const std::vector<int>& which) {
   kro_test::Solid skin;
   kro_test::StartSolid(f, skin);
   const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  std::vector<std::vector<int>> chosen;
+  for (int i : which) chosen.push_back(faces[static_cast<size_t>(i)]);
   kro_test::AddPolyhedronShell(
       f, skin, skin.shell,
       kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
                            KROMathVector(0, 0, 30)),
-      {faces[1], faces[2]});
+      chosen);
   skin.body->Completed(1, "RibbonSkin");
   return skin;
 }
+
+// B's faces y = 0 and x = 0 (in that order) as one skin.
+inline kro_test::Solid CornerSkinB(KROGeoFactory* f) { return SkinOfB(f, {1, 2}); }
 
 // The face's first loop of that location (1 outer, -1 inner), or null.
 inline KROLoop* LoopAt(KROFace* face, int location) {

@@ -1,4 +1,4 @@
-// The lengths of the tracks of closed sections, and the deformation of the
+// The length of a track, and the deformation of the
 // tracks at the joints: a family whose step on each face is the horizontal
 // line at a height of its own, so that consecutive tracks end apart on the
 // edge they share; the joints are allowed by the tracks' errors and gaps,
@@ -25,6 +25,7 @@
 #include "KROTopRib.h"
 #include "KROTopologicalUtilities.h"
 #include "KROTopRibNupletCand.h"
+#include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 #include "RibbonWires.h"
@@ -36,75 +37,27 @@ using ribbon_test::EdgeLength;
 
 // ---------------------------------------------------------------- lengths
 
-class RibbonTrackLength : public ribbon_test::WithFactory<::testing::TestWithParam<ribbon_test::SectionCase>> {};
+class RibbonTrackLength : public ribbon_test::BoxSideTest {};
 
-// The section rolled from the inside piece of its first step until it
-// closes: each live track's length between its end parameters is its edge's
-// length, and they add up to the section's.
-TEST_P(RibbonTrackLength, LiveTracksAddUpToTheSection) {
-  const ribbon_test::SectionCase& c = GetParam();
-  kro_test::Solid s = c.solid(f);
-  ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
-  step.Solve(1);
-  ASSERT_EQ(step.count, 1);
-  const int32_t inner = ribbon_test::InsidePiece(step.lists[0]);
-  ASSERT_NE(inner, 0);
+// The inside piece of the section of B's face x = 0: its track is 20 long
+// between its end parameters, while its solution's curve runs over the
+// face's widened box, 1.4 times as long. No nuplet, or a support it does
+// not have: 0. (The closed sections' lengths are checked with their
+// closing.)
+TEST_F(RibbonTrackLength, BetweenTheEndParameters) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
   KROTopRib r;
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], inner, inner, 1);
-  for (int k = 0; k < 8 && r.IsClosed() != KROTopRib::TypeClosed; ++k) r.ContinueRibbon(1, 0);
-  ASSERT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
-  double total = 0.0;
-  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
-    KROTopRibNuplet* n = r.GetNuplet(i);
-    const double length = r.GetLengthOfATrack(n, 1);
-    EXPECT_NEAR(length, EdgeLength(static_cast<KROEdge*>(n->GetTrack(1))), 1e-9 * c.length) << i;
-    total += length;
-  }
-  EXPECT_NEAR(total, c.length, 1e-9 * c.length);
-  if (std::string(c.name) == "Box") {
-    std::vector<double> lengths;
-    for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) lengths.push_back(r.GetLengthOfATrack(r.GetNuplet(i), 1));
-    std::sort(lengths.begin(), lengths.end());
-    ASSERT_EQ(lengths.size(), 4u);
-    const double expected[4] = {10, 10, 20, 20};
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lengths[i], expected[i], 1e-9) << i;
-    // Between the track's ends, not over the solution's curve (the face's
-    // widened box: 1.4 times as long).
-    KROTopRibNuplet* n = r.GetNuplet(r.GetStartOfRib());
-    auto* curve = static_cast<KROCurve*>(n->GetGeoNuplet()->GetTrack(0));
-    KROCrvLimits whole;
-    curve->GetLimits(whole);
-    EXPECT_NEAR(KROMassProperties1D(curve).GetLength(whole), 1.4 * r.GetLengthOfATrack(n, 1), 1e-9);
-  }
-  // No track: no nuplet, a support outside the nuplet.
+  r.SetMacroTool(step->macro.get());
+  EXPECT_NEAR(r.GetLengthOfATrack(inner, 1), 20.0, 1e-9);
+  auto* curve = static_cast<KROCurve*>(inner->GetGeoNuplet()->GetTrack(0));
+  KROCrvLimits whole;
+  curve->GetLimits(whole);
+  EXPECT_NEAR(KROMassProperties1D(curve).GetLength(whole), 28.0, 1e-9);
   EXPECT_EQ(r.GetLengthOfATrack(nullptr, 1), 0.0);
-  EXPECT_EQ(r.GetLengthOfATrack(r.GetNuplet(r.GetStartOfRib()), 2), 0.0);
-  EXPECT_EQ(r.GetLengthOfATrack(r.GetNuplet(r.GetStartOfRib()), 0), 0.0);
+  EXPECT_EQ(r.GetLengthOfATrack(inner, 0), 0.0);
+  EXPECT_EQ(r.GetLengthOfATrack(inner, 2), 0.0);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Solids, RibbonTrackLength,
-    ::testing::Values(
-        ribbon_test::SectionCase{"Box", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15},
-                                 {0, 0, 1}, 60.0},
-        ribbon_test::SectionCase{"CylinderOfTwoHalves",
-                                 [](KROGeoFactory* g) {
-                                   return kro_test::BuildCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10),
-                                                                  5.0);
-                                 },
-                                 2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
-        ribbon_test::SectionCase{"CylinderOnOneSeam",
-                                 [](KROGeoFactory* g) {
-                                   return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
-                                                                        KROMathPoint(0, 0, 10), 5.0);
-                                 },
-                                 2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
-        // A sphere r = 5 cut by z = 3: a circle of radius 4.
-        ribbon_test::SectionCase{"Sphere",
-                                 [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
-                                 0, {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI}),
-    [](const ::testing::TestParamInfo<ribbon_test::SectionCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- the stepped family
 
@@ -124,32 +77,22 @@ struct Steps {
 // the framework's eyes, so it may be deformed). Deforming moves it by the
 // affine law that takes the points of the two given parameters onto their
 // targets: it stays a straight segment.
-class StepGeoNuplet : public KROTopRibGeoNuplet {
+class StepGeoNuplet : public ribbon_test::SectionGeoNuplet {
  public:
-  StepGeoNuplet(KROPCurve* track, int side) : _track(track), _side(side) {
-    KROCrvLimits l;
-    track->GetLimits(l);
-    _ends[0] = l.GetLow();
-    _ends[1] = l.GetHigh();
-  }
-  int32_t GetDimension() override { return 1; }
-  KROGeometry* GetTrack(int) override { return _track; }
-  KROPCurve* GetReference(int) override { return _track; }
-  int16_t GetTrackDimension(int) override { return 1; }
-  KROCrvParam* GetEndParam(int, int side) override { return &_ends[side == -1 ? 0 : 1]; }
-  void SetTrack(int, KROGeometry* track) override { _track = static_cast<KROPCurve*>(track); }
+  StepGeoNuplet(KROPCurve* track, int side) : SectionGeoNuplet(track), _side(side) {}
   int32_t GetSide(int) override { return _side; }
   int32_t Deform(KROCrvParam* start, KROCrvParam* end, KROSurParam* startTarget, KROSurParam* endTarget,
                  KROMathVector2D*, KROMathVector2D*, KROMathVector2D*, KROMathVector2D*) override {
     ++deformations;
     // The ends come in the solution's own sense.
     ordered = ordered && start[0].GetParam() < end[0].GetParam();
-    auto uv = [this](double t) {
+    auto* track = static_cast<KROPCurve*>(GetTrack(0));
+    auto uv = [track](double t) {
       KROMathPoint2D p;
-      _track->EvaluateUV(t, &p);
+      track->EvaluateUV(t, &p);
       return p;
     };
-    const double t0 = _ends[0].GetParam(), t1 = _ends[1].GetParam();
+    const double t0 = GetEndParam(0, -1)->GetParam(), t1 = GetEndParam(0, 1)->GetParam();
     const double a = start[0].GetParam(), b = end[0].GetParam();
     const KROMathPoint2D pa = uv(a), pb = uv(b);
     const double ma[2] = {startTarget[0].GetU() - pa.GetX(), startTarget[0].GetV() - pa.GetY()};
@@ -159,17 +102,15 @@ class StepGeoNuplet : public KROTopRibGeoNuplet {
       const KROMathPoint2D p = uv(t);
       return KROMathPoint2D(p.GetX() + ma[0] + w * (mb[0] - ma[0]), p.GetY() + ma[1] + w * (mb[1] - ma[1]));
     };
-    _track = _track->GetFactory()->CreatePNurbs(_track->GetSurface(), KROKnotVector(1, 0, {t0, t1}, {2, 2}),
-                                                {moved(t0), moved(t1)});
+    SetTrack(0, track->GetFactory()->CreatePNurbs(track->GetSurface(), KROKnotVector(1, 0, {t0, t1}, {2, 2}),
+                                                  {moved(t0), moved(t1)}));
     return 1;
   }
   int deformations = 0;
   bool ordered = true;
 
  private:
-  KROPCurve* _track;
   int _side;
-  KROCrvParam _ends[2];
 };
 
 class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
@@ -222,30 +163,19 @@ class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
 using StepMacroTool = ribbon_test::FamilyMacroTool<StepNuplet, Steps, 1>;
 
 // B's faces y = 0, x = 0 and y = 20 (in that order) as one open skin.
-kro_test::Solid USkinB(KROGeoFactory* f) {
-  kro_test::Solid skin;
-  kro_test::StartSolid(f, skin);
-  const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
-  kro_test::AddPolyhedronShell(
-      f, skin, skin.shell,
-      kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
-                           KROMathVector(0, 0, 30)),
-      {faces[1], faces[2], faces[4]});
-  skin.body->Completed(1, "RibbonUSkin");
-  return skin;
-}
+kro_test::Solid USkinB(KROGeoFactory* f) { return ribbon_test::SkinOfB(f, {1, 2, 4}); }
 
 constexpr double kBase = 15.0;
 constexpr double kStep = 0.3;
 
-// The stepped ribbon on the U skin, seeded on x = 0 with the support's
-// orientation and rolled both ways.
+// A stepped ribbon seeded on one face of a solid (x = 0 of the U skin by
+// default) and rolled both ways, or, to close, forward until it closes.
 class StepRibbon {
  public:
-  StepRibbon(KROGeoFactory* f, const kro_test::Solid& skin, const Steps& steps)
-      : support(skin.faces[1], 1, 1, 1) {
-    bodies.Append(skin.body);
-    domains.Append(skin.shell);
+  StepRibbon(KROGeoFactory* f, const kro_test::Solid& solid, const Steps& steps, int face = 1, bool closing = false)
+      : support(solid.faces[static_cast<size_t>(face)], 1, 1, 1) {
+    bodies.Append(solid.body);
+    domains.Append(solid.shell);
     macro.reset(new StepMacroTool(f->CreateBody(), bodies, domains, steps));
     KROTopRibSupport* supports[1] = {&support};
     int32_t count = 0;
@@ -256,8 +186,12 @@ class StepRibbon {
     ribbon->SetMacroTool(macro.get());
     if (inner != 0) {
       ribbon->SetList(lists[0], inner, inner, 1);
-      ribbon->ContinueRibbon(1, 0);
-      ribbon->ContinueRibbon(-1, 0);
+      if (closing) {
+        for (int k = 0; k < 6 && ribbon->IsClosed() != KROTopRib::TypeClosed; ++k) ribbon->ContinueRibbon(1, 0);
+      } else {
+        ribbon->ContinueRibbon(1, 0);
+        ribbon->ContinueRibbon(-1, 0);
+      }
     }
     delete[] lists;
   }
@@ -432,9 +366,6 @@ TEST_P(RibbonDeformation, TracksMeetAtTheLengthShareOnTheSharedEdges) {
 INSTANTIATE_TEST_SUITE_P(Orientations, RibbonDeformation, ::testing::Values(-1, 1),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == -1 ? "Along" : "Against"; });
 
-}  // namespace
-
-namespace {
 
 // Round the whole box B from x = 0 (heights 15.3 on x = 0 and x = 10, 20
 // long; 15.6 on y = 20 and 15 on y = 0, 10 long): the ribbon closes over a
@@ -442,107 +373,79 @@ namespace {
 // gets its target at the share of the lengths: z = 15.5 on the edges at
 // y = 20, 15.1 on those at y = 0. Every track then runs through the targets
 // at both its ends.
-TEST(RibbonDeformationClosed, EveryJointOfTheClosedBoxGetsItsTarget) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  {
-    kro_test::Solid box = ribbon_test::BoxB(f);
-    KROListPtrKROBody bodies;
-    bodies.Append(box.body);
-    KROListPtrKRODomain domains;
-    domains.Append(box.shell);
-    StepMacroTool macro(f->CreateBody(), bodies, domains, Steps{kBase, kStep, 0.075, 0.3});
-    KROTopRibSupport support(box.faces[2], 1, 1, 1);
-    KROTopRibSupport* supports[1] = {&support};
-    int32_t count = 0;
-    KROListPtrKROTopRibNuplet* lists = nullptr;
-    ribbon_test::SolveStep(macro, supports, 1, count, lists);
-    ASSERT_EQ(count, 1);
-    const int32_t inner = ribbon_test::InsidePiece(lists[0]);
-    {
-      KROTopRib r;
-      r.SetMacroTool(&macro);
-      r.SetList(lists[0], inner, inner, 1);
-      for (int k = 0; k < 6 && r.IsClosed() != KROTopRib::TypeClosed; ++k) r.ContinueRibbon(1, 0);
-      ASSERT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
-      const int32_t S = r.GetStartOfRib(), E = r.GetEndOfRib();
-      ASSERT_EQ(E - S + 1, 4);
-      // The closing joint is kept with the first nuplet.
-      ASSERT_NE(r.GetConnexion(S), nullptr);
-      EXPECT_TRUE(r.GetConnexion(S)->IsRetained());
-      r.ComputeDataForDeformation();
-      for (int32_t i = S; i <= E; ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
-      for (int32_t i = S; i <= E; ++i) EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 1) << i;
-      for (int32_t i = S; i <= E; ++i) {
-        auto* track = static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0));
-        int through = 0;
-        for (double x : {0.0, 10.0})
-          for (double y : {0.0, 20.0})
-            if (Off(f, KROMathPoint(x, y, y == 0.0 ? kBase + kStep / 3 : kBase + 5 * kStep / 3), track) < 1e-9) ++through;
-        EXPECT_EQ(through, 2) << i;
-        EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
-      }
-    }
-    delete[] lists;
+class RibbonDeformationClosed : public ribbon_test::WithFactory<::testing::Test> {};
+
+TEST_F(RibbonDeformationClosed, EveryJointOfTheClosedBoxGetsItsTarget) {
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  StepRibbon s(f, box, Steps{kBase, kStep, 0.075, 0.3}, 2, true);
+  KROTopRib& r = *s.ribbon;
+  ASSERT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
+  const int32_t S = r.GetStartOfRib(), E = r.GetEndOfRib();
+  ASSERT_EQ(E - S + 1, 4);
+  // The closing joint is kept with the first nuplet.
+  ASSERT_NE(r.GetConnexion(S), nullptr);
+  EXPECT_TRUE(r.GetConnexion(S)->IsRetained());
+  r.ComputeDataForDeformation();
+  for (int32_t i = S; i <= E; ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
+  for (int32_t i = S; i <= E; ++i) EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 1) << i;
+  for (int32_t i = S; i <= E; ++i) {
+    auto* track = static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0));
+    int through = 0;
+    for (double x : {0.0, 10.0})
+      for (double y : {0.0, 20.0})
+        if (Off(f, KROMathPoint(x, y, y == 0.0 ? kBase + kStep / 3 : kBase + 5 * kStep / 3), track) < 1e-9) ++through;
+    EXPECT_EQ(through, 2) << i;
+    EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
   }
-  PLXCloseRootContainer(f);
 }
 
-}  // namespace
-
-namespace {
 
 // A locked solution keeps its ends: the tracks next to it go to its ends
 // (z = 15.3 on both edges of x = 0), and it gets no data of its own.
-TEST(RibbonDeformationLocks, TheOtherSideGoesToALockedSolution) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  {
-    kro_test::Solid skin = USkinB(f);
-    StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3});
-    KROTopRib& r = *s.ribbon;
-    ASSERT_EQ(s.Live(), 3);
-    const int32_t x0 = s.On(10);
-    r.GetNuplet(x0)->LockSol();
-    r.ComputeDataForDeformation();
-    for (int32_t slot : {x0, x0 + 1}) {
-      KROTopRibSuppConnexion* sc = r.GetConnexion(slot) ? r.GetConnexion(slot)->GetSupp(0) : nullptr;
-      ASSERT_NE(sc, nullptr) << slot;
-      // Only the side away from x = 0 moves.
-      EXPECT_EQ(sc->IsStartDeformationSet() != 0, slot == x0 + 1 ? false : true) << slot;
-      EXPECT_EQ(sc->IsEndDeformationSet() != 0, slot == x0 ? false : true) << slot;
-    }
-    for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i)
-      EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 1) << i;
-    EXPECT_EQ(static_cast<StepGeoNuplet*>(r.GetNuplet(x0)->GetGeoNuplet())->deformations, 1);
-    auto track = [&](int32_t i) { return static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0)); };
-    const KROMathPoint atA(0, 0, kBase + kStep), atB(0, 20, kBase + kStep);
-    EXPECT_LT(Off(f, atA, track(x0)), 1e-9);
-    EXPECT_LT(Off(f, atB, track(x0)), 1e-9);
-    EXPECT_LT(Off(f, atA, track(s.On(0))), 1e-9);
-    EXPECT_LT(Off(f, atB, track(s.On(20))), 1e-9);
+class RibbonDeformationLocks : public ribbon_test::WithFactory<::testing::Test> {};
+
+TEST_F(RibbonDeformationLocks, TheOtherSideGoesToALockedSolution) {
+  kro_test::Solid skin = USkinB(f);
+  StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3});
+  KROTopRib& r = *s.ribbon;
+  ASSERT_EQ(s.Live(), 3);
+  const int32_t x0 = s.On(10);
+  r.GetNuplet(x0)->LockSol();
+  r.ComputeDataForDeformation();
+  for (int32_t slot : {x0, x0 + 1}) {
+    KROTopRibSuppConnexion* sc = r.GetConnexion(slot) ? r.GetConnexion(slot)->GetSupp(0) : nullptr;
+    ASSERT_NE(sc, nullptr) << slot;
+    // Only the side away from x = 0 moves.
+    EXPECT_EQ(sc->IsStartDeformationSet() != 0, slot != x0 + 1) << slot;
+    EXPECT_EQ(sc->IsEndDeformationSet() != 0, slot != x0) << slot;
   }
-  PLXCloseRootContainer(f);
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i)
+    EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 1) << i;
+  EXPECT_EQ(static_cast<StepGeoNuplet*>(r.GetNuplet(x0)->GetGeoNuplet())->deformations, 1);
+  auto track = [&](int32_t i) { return static_cast<KROCurve*>(r.GetNuplet(i)->GetGeoNuplet()->GetTrack(0)); };
+  const KROMathPoint atA(0, 0, kBase + kStep), atB(0, 20, kBase + kStep);
+  EXPECT_LT(Off(f, atA, track(x0)), 1e-9);
+  EXPECT_LT(Off(f, atB, track(x0)), 1e-9);
+  EXPECT_LT(Off(f, atA, track(s.On(0))), 1e-9);
+  EXPECT_LT(Off(f, atB, track(s.On(20))), 1e-9);
 }
 
 // Tracks that are lines of their faces' parameters are not deformed: the
 // joints kept by the continuity get no data and are freed.
-TEST(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  {
-    kro_test::Solid skin = USkinB(f);
-    Steps steps{kBase, kStep, 0.075, 0.3};
-    steps.lines = true;
-    StepRibbon s(f, skin, steps);
-    KROTopRib& r = *s.ribbon;
-    ASSERT_EQ(s.Live(), 3);
-    for (int32_t i = r.GetStartOfRib() + 1; i <= r.GetEndOfRib(); ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
-    r.ComputeDataForDeformation();
-    for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
-      EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
-      EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 0) << i;
-      EXPECT_EQ(static_cast<StepGeoNuplet*>(r.GetNuplet(i)->GetGeoNuplet())->deformations, 0) << i;
-    }
+TEST_F(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
+  kro_test::Solid skin = USkinB(f);
+  Steps steps{kBase, kStep, 0.075, 0.3};
+  steps.lines = true;
+  StepRibbon s(f, skin, steps);
+  KROTopRib& r = *s.ribbon;
+  ASSERT_EQ(s.Live(), 3);
+  for (int32_t i = r.GetStartOfRib() + 1; i <= r.GetEndOfRib(); ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
+  r.ComputeDataForDeformation();
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
+    EXPECT_EQ(r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i), 0) << i;
+    EXPECT_EQ(static_cast<StepGeoNuplet*>(r.GetNuplet(i)->GetGeoNuplet())->deformations, 0) << i;
   }
-  PLXCloseRootContainer(f);
 }
 
 }  // namespace
