@@ -2,6 +2,7 @@
 #define RibbonTestSupport_h
 // Helpers shared by the ribbon tests.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -10,6 +11,8 @@
 #include "KROGeoFactory.h"
 #include "KROLoop.h"
 #include "KROSolidFixtures.h"
+#include "KROPLXOutput.h"
+#include "KROTopRibObject.h"
 
 namespace ribbon_test {
 
@@ -85,6 +88,27 @@ struct SectionCase {
   KROMathVector normal;
   double length;
 };
+
+// The ribbon trace at a level for a scope.
+struct Trace {
+  explicit Trace(unsigned int level) : saved(KROTopRibObject::_TraceOption) { KROTopRibObject::_TraceOption = level; }
+  ~Trace() { KROTopRibObject::_TraceOption = saved; }
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+  unsigned int saved;
+};
+
+// What a call writes on the standard output stream.
+inline std::string Written(const std::function<void()>& call) {
+  KROPLXOutput::_std_out.BeginCapture();
+  try {
+    call();
+  } catch (...) {
+    KROPLXOutput::_std_out.EndCapture();
+    throw;
+  }
+  return KROPLXOutput::_std_out.EndCapture();
+}
 
 }  // namespace ribbon_test
 

@@ -448,4 +448,32 @@ TEST_F(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
   }
 }
 
+// What the joints and the deformation write: under the ribbon trace the
+// kept joints' two lines and the data's lines, without it nothing.
+class RibbonDeformationTrace : public ribbon_test::WithFactory<::testing::Test> {};
+
+TEST_F(RibbonDeformationTrace, WrittenOnlyUnderTheTrace) {
+  kro_test::Solid skin = USkinB(f);
+  const Steps steps{kBase, kStep, 0.075, 0.3};
+  std::unique_ptr<StepRibbon> traced, quiet;
+  std::string rolling, data;
+  {
+    ribbon_test::Trace on(1);
+    rolling = ribbon_test::Written([&] { traced.reset(new StepRibbon(f, skin, steps)); });
+    data = ribbon_test::Written([&] { traced->ribbon->ComputeDataForDeformation(); });
+  }
+  ASSERT_EQ(traced->Live(), 3);
+  EXPECT_NE(rolling.find("Le pointeur de la connexion : "), std::string::npos);
+  EXPECT_NE(rolling.find("KeyForGrepAbC - Flag TopRib For Deformation : Gap tang = "), std::string::npos);
+  EXPECT_EQ(data.find("SetDataForDeformation : 2   ->   4\nIsClosed ?  :  0\nOn travaille sur : 2  et  3\n"), 0u);
+  EXPECT_NE(data.find("KROTopRibSuppConnexion::SetDataForDeformationStart"), std::string::npos);
+  ribbon_test::Trace off(0);
+  EXPECT_EQ(ribbon_test::Written([&] { quiet.reset(new StepRibbon(f, skin, steps)); }), "");
+  ASSERT_EQ(quiet->Live(), 3);
+  KROTopRib& r = *quiet->ribbon;
+  EXPECT_EQ(ribbon_test::Written([&] { r.ComputeDataForDeformation(); }), "");
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i)
+    EXPECT_EQ(ribbon_test::Written([&] { r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i); }), "") << i;
+}
+
 }  // namespace
