@@ -476,4 +476,49 @@ TEST_F(RibbonDeformationTrace, WrittenOnlyUnderTheTrace) {
     EXPECT_EQ(ribbon_test::Written([&] { r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i); }), "") << i;
 }
 
+// One solution shared by two nuplets (the track on x = 0 split at a
+// quarter, pieces 5 and 15 long): deformed once over both, from the target
+// of the joint before the first to that of the joint after the last. The
+// joints weigh the pieces next to them: at y = 0, 15 + 0.3 * 10 / 15 = 15.2;
+// at y = 20, 15.3 + 0.3 * 15 / 25 = 15.48. The split keeps the joint after
+// the nuplet it splits.
+class RibbonDeformationShared : public ribbon_test::WithFactory<::testing::Test> {};
+
+TEST_F(RibbonDeformationShared, OneSolutionOverTwoNuplets) {
+  kro_test::Solid skin = USkinB(f);
+  StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3});
+  KROTopRib& r = *s.ribbon;
+  ASSERT_EQ(s.Live(), 3);
+  const int32_t x0 = s.On(10);
+  KROCrvParam p0, p1;
+  KROCurve* curve = nullptr;
+  ASSERT_TRUE(r.GetNuplet(x0)->GetEndParam(-1, 1, p0, curve) && r.GetNuplet(x0)->GetEndParam(1, 1, p1, curve));
+  int32_t first = 0, second = 0;
+  r.Split(x0, KROCrvParam(p0, p1, 0.25), 1, first, second);
+  ASSERT_EQ(second, first + 1);
+  ASSERT_EQ(s.Live(), 4);
+  int32_t last = 0;
+  auto* geo = static_cast<StepGeoNuplet*>(r.SameGeometry(first, last, 1));
+  ASSERT_EQ(last, second);
+  ASSERT_NE(r.GetConnexion(second + 1), nullptr);
+  EXPECT_TRUE(r.GetConnexion(second + 1)->IsRetained());
+  r.ComputeDataForDeformation();
+  // The split shares its vertex: no joint there.
+  EXPECT_EQ(r.GetConnexion(second), nullptr);
+  EXPECT_EQ(r.ComputeDeformation(geo, first, second), 1);
+  EXPECT_EQ(geo->deformations, 1);
+  EXPECT_TRUE(geo->ordered);
+  auto* track = static_cast<KROCurve*>(geo->GetTrack(0));
+  EXPECT_LT(Off(f, KROMathPoint(0, 0, 15.2), track), 1e-9);
+  EXPECT_LT(Off(f, KROMathPoint(0, 20, 15.48), track), 1e-9);
+  // The targets of x = 0's sides are used up; its neighbours' wait.
+  for (int32_t slot : {first, second + 1}) {
+    ASSERT_NE(r.GetConnexion(slot), nullptr) << slot;
+    KROTopRibSuppConnexion* sc = r.GetConnexion(slot)->GetSupp(0);
+    ASSERT_NE(sc, nullptr) << slot;
+    EXPECT_EQ(sc->IsStartDeformationSet() != 0, slot == first) << slot;
+    EXPECT_EQ(sc->IsEndDeformationSet() != 0, slot != first) << slot;
+  }
+}
+
 }  // namespace
