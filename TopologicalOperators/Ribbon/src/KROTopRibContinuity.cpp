@@ -231,6 +231,25 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
   if (!first || !second || first->GetDimension() != second->GetDimension()) return;
   const int32_t n = first->GetDimension();
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  // On a support both nuplets have on one cell: two vertices on one link
+  // leave redundant cutting marks at the merged vertex; a contact with a
+  // link facing one without makes the latter's contact to be computed
+  // again.
+  std::vector<char> redundant(static_cast<size_t>(n), 0);
+  for (int32_t k = 1; k <= n; ++k) {
+    if (first->GetSupp(k)->GetSuppCell() != second->GetSupp(k)->GetSuppCell()) continue;
+    KROSupContact ca, cb;
+    first->GetSupContact(endA, 0, k, ca);
+    second->GetSupContact(endB, 0, k, cb);
+    KROCell* la = ca.GetLinkCell();
+    KROCell* lb = cb.GetLinkCell();
+    if (ca.GetEndVertex() && cb.GetEndVertex() && ca.GetEndVertex() != cb.GetEndVertex() && la && la == lb)
+      redundant[static_cast<size_t>(k - 1)] = 1;
+    else if (la && !lb)
+      second->SetContactType(endB, KROContactUnknown, k);
+    else if (lb && !la)
+      first->SetContactType(endA, KROContactUnknown, k);
+  }
   for (int32_t k = 1; k <= n; ++k) {
     KROVertex* va = first->GetEndVertex(endA, k);
     KROVertex* vb = second->GetEndVertex(endB, k);
@@ -240,6 +259,7 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
     KROVertex* kept = lockedB ? vb : va;
     KROVertex* merged = lockedB ? va : vb;
     op.MergeVertices(kept, merged);
+    if (redundant[static_cast<size_t>(k - 1)]) op.EliminateCuttingRedondancies(kept);
     first->UpdateEndVertex(merged, kept);
     second->UpdateEndVertex(merged, kept);
   }
@@ -312,6 +332,7 @@ void KROTopRib::ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODoma
   const int32_t from = std::max(_start, first);
   const int32_t to = last > 0 && last < _end ? last : _end;
   KROBody* body = GetCreationBody();
+  KROTopologicalOperator op(GetFactory(), nullptr, body);
   std::vector<KROWire*> wires, made;
   for (int32_t i = from; i <= to; ++i) {
     KROTopRibNuplet* nuplet = _nuplets[i];
@@ -337,6 +358,14 @@ void KROTopRib::ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODoma
         made.push_back(wire);
       }
       wire->AddCell(track, static_cast<int16_t>(nuplet->GetOrientation()));
+      // What the kernel still keeps of the track beside the wire goes (the
+      // wire holds the edge and its vertices, so they stay).
+      KROEdge* edge = static_cast<KROEdge*>(track);
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      for (KROVertex* v : {v0, v1})
+        if (v) op.DestroyVertex(v, 1);
+      op.DestroyEdge(edge, 1);
     }
   }
   for (KROWire* wire : made) wire->Done();

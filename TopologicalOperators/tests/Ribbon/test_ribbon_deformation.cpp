@@ -521,4 +521,37 @@ TEST_F(RibbonDeformationShared, OneSolutionOverTwoNuplets) {
   }
 }
 
+// Two sections of B's face x = 0 solved apart end at two vertices on the
+// same edge (y = 20): joined, the first's vertex stays, the second's goes
+// and both nuplets end at the one kept.
+class RibbonJoining : public ribbon_test::BoxSideTest {};
+
+TEST_F(RibbonJoining, VerticesOnOneLinkMergeIntoTheFirst) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROTopRibSupport* supports[1] = {&step->support};
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  ribbon_test::SolveStep(*step->macro, supports, 1, count, lists);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(lists[0].Size(), 3);
+  KROTopRibNuplet* other = lists[0][2];
+  KROSupContact a, b;
+  inner->GetSupContact(1, 0, 1, a);
+  other->GetSupContact(1, 0, 1, b);
+  ASSERT_NE(a.GetLinkCell(), nullptr);
+  ASSERT_EQ(a.GetLinkCell(), b.GetLinkCell());
+  KROVertex* kept = a.GetEndVertex();
+  ASSERT_NE(kept, b.GetEndVertex());
+  KROVertex* merged = b.GetEndVertex();
+  KROTopRib r;
+  r.SetMacroTool(step->macro.get());
+  r.ConnectNuplet(inner, 1, other, 1, nullptr);
+  EXPECT_EQ(inner->GetEndVertex(1, 1), kept);
+  EXPECT_EQ(other->GetEndVertex(1, 1), kept);
+  EXPECT_TRUE(f->IsValidObject(kept));
+  EXPECT_FALSE(f->IsValidObject(merged));
+  delete[] lists;
+}
+
 }  // namespace
