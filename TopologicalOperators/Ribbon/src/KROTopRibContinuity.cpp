@@ -14,9 +14,9 @@
 #include "KROGeoFactory.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
-#include "KROPLXOutput.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
@@ -214,7 +214,7 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
 }
 
 bool KROTopRib::IsOneSupportByGeometry(KROTopRibNuplet* a, int endA, const KROSupContact& ca, KROTopRibNuplet* b,
-                                    int endB, const KROSupContact& cb, int32_t k) {
+                                       int endB, const KROSupContact& cb, int32_t k) {
   KROCell* sa = a->GetSupp(k)->GetSuppCell();
   KROCell* sb = b->GetSupp(k)->GetSuppCell();
   if (!sa || !sb || !SameGeometryOf(sa, sb)) return false;

@@ -268,8 +268,8 @@ void KROTopRib::RecordJointTargets(int32_t s, int32_t h) {
   joint->SetRetained(true);
 }
 
-void KROTopRib::RecordSupportTargets(KROTopRibNupletConnexion* joint, KROTopRibNuplet* o, KROTopRibNuplet* t,
-                                     int32_t v, const bool canonical[2]) {
+void KROTopRib::RecordSupportTargets(KROTopRibNupletConnexion* joint, KROTopRibNuplet* o, KROTopRibNuplet* t, int32_t v,
+                                     const bool canonical[2]) {
   KROCell* fo = o->GetSupp(v)->GetSuppCell();
   KROCell* ft = t->GetSupp(v)->GetSuppCell();
   if (Tracing()) Out() << "    Pour le support  " << v << "\n";
@@ -352,11 +352,13 @@ void KROTopRib::RecordSupportTargets(KROTopRibNupletConnexion* joint, KROTopRibN
     const KROMathPoint end = Eval(me.face, me.onTrack);
     const KROMathPoint goal = Eval(me.face, aim);
     if (Tracing()) {
-      Out() << "*************************************" << "\n";
+      Out() << "*************************************"
+            << "\n";
       TracePoint("   Point sur la trace : ", end);
       TracePoint("   Point sur la surface : ", goal);
       if (hasCurve) TracePoint("   Point sur le lien : ", link->GetCurve()->EvalPoint(onCurve));
-      Out() << "*************************************" << "\n";
+      Out() << "*************************************"
+            << "\n";
       TraceParam(x == 0 ? "Surparam courant sur Trace : " : "Surparam suivant sur Trace : ", me.onTrack);
       if (me.hasLink) TraceParam(x == 0 ? "Surparam courant sur Link : " : "Surparam suivant sur Link : ", me.onLink);
     }
@@ -424,8 +426,7 @@ int32_t KROTopRib::ComputeDeformation(KROTopRibGeoNuplet* solution, int32_t firs
         aim[e][at] = *(e == 0 ? sc->GetEndTarget() : sc->GetStartTarget());
         used[e][at] = 1;
       }
-      if (located)
-        move[e][at] = KROMathVector2D(aim[e][at].GetU() - now.GetU(), aim[e][at].GetV() - now.GetV());
+      if (located) move[e][at] = KROMathVector2D(aim[e][at].GetU() - now.GetU(), aim[e][at].GetV() - now.GetV());
     }
   }
   // In the solution's own sense.
@@ -440,7 +441,8 @@ int32_t KROTopRib::ComputeDeformation(KROTopRibGeoNuplet* solution, int32_t firs
       for (int32_t k = 1; k <= n; ++k) {
         const size_t at = static_cast<size_t>(k - 1);
         KROTopRibSuppConnexion* sc = used[e][at] ? joint->GetSupp(static_cast<int>(at)) : nullptr;
-        const KROCrvParam* onLink = sc ? (e == 0 ? sc->GetEndParamOnEdgeCurve() : sc->GetStartParamOnEdgeCurve()) : nullptr;
+        const KROCrvParam* onLink =
+            sc ? (e == 0 ? sc->GetEndParamOnEdgeCurve() : sc->GetStartParamOnEdgeCurve()) : nullptr;
         if (!onLink) continue;
         KROSupContact c;
         nuplet->GetSupContact(e == 0 ? -1 : 1, 0, k, c);

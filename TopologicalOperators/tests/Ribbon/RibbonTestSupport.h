@@ -10,8 +10,8 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROLoop.h"
-#include "KROSolidFixtures.h"
 #include "KROPLXOutput.h"
+#include "KROSolidFixtures.h"
 #include "KROTopRibObject.h"
 
 namespace ribbon_test {

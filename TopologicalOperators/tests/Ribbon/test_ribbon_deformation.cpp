@@ -23,8 +23,8 @@
 #include "KROPNurbs.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROTopRib.h"
-#include "KROTopologicalUtilities.h"
 #include "KROTopRibNupletCand.h"
+#include "KROTopologicalUtilities.h"
 #include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
@@ -125,8 +125,9 @@ class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
     double u0, u1, v0, v1;
     ribbon_test::FaceBox(face).GetExtremities(u0, u1, v0, v1);
     // The face's lowest corners, raised to the face's height, widened.
-    std::vector<KROMathPoint> corners = {surface->EvalPoint(KROSurParam(u0, v0)), surface->EvalPoint(KROSurParam(u1, v0)),
-                                         surface->EvalPoint(KROSurParam(u0, v1)), surface->EvalPoint(KROSurParam(u1, v1))};
+    std::vector<KROMathPoint> corners = {
+        surface->EvalPoint(KROSurParam(u0, v0)), surface->EvalPoint(KROSurParam(u1, v0)),
+        surface->EvalPoint(KROSurParam(u0, v1)), surface->EvalPoint(KROSurParam(u1, v1))};
     std::sort(corners.begin(), corners.end(), [](const KROMathPoint& p, const KROMathPoint& q) {
       return p.GetZ() < q.GetZ() || (p.GetZ() == q.GetZ() && p.GetX() + p.GetY() < q.GetX() + q.GetY());
     });
@@ -137,7 +138,8 @@ class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
     KROMathPoint centre;
     KROMathVector normal;
     EvalOnFace(KROSurParam(0.5 * (u0 + u1), 0.5 * (v0 + v1)), face, 2, &centre, &normal);
-    if ((corners[1] - corners[0]) * (normal ^ KROMathVector(0, 0, 1)) * -_steps.side < 0) std::swap(corners[0], corners[1]);
+    if ((corners[1] - corners[0]) * (normal ^ KROMathVector(0, 0, 1)) * -_steps.side < 0)
+      std::swap(corners[0], corners[1]);
     const KROMathVector along = corners[1] - corners[0];
     KROSurLimits max;
     surface->GetMaxLimits(max);
@@ -145,9 +147,9 @@ class StepNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
     surface->GetParamOfPoint(corners[0] + up - ribbon_test::kSectionRatio * along, a, &max);
     surface->GetParamOfPoint(corners[1] + up + ribbon_test::kSectionRatio * along, b, &max);
     KROPCurve* track = _steps.lines ? static_cast<KROPCurve*>(GetFactory()->CreatePLine(a, b, surface))
-                                    : GetFactory()->CreatePNurbs(surface, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
-                                                                 {KROMathPoint2D(a.GetU(), a.GetV()),
-                                                                  KROMathPoint2D(b.GetU(), b.GetV())});
+                                    : GetFactory()->CreatePNurbs(
+                                          surface, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
+                                          {KROMathPoint2D(a.GetU(), a.GetV()), KROMathPoint2D(b.GetU(), b.GetV())});
     SetGeoNuplet(new StepGeoNuplet(track, _steps.side));
   }
   double GetErrorOnTracks(int) override { return _steps.error; }
@@ -233,8 +235,8 @@ double Off(KROGeoFactory* f, const KROMathPoint& p, KROCurve* c) {
 struct JointCase {
   const char* name;
   double error, gapMax;
-  int32_t live;      // live nuplets after rolling both ways
-  bool retained;     // the joints are kept for deformation
+  int32_t live;   // live nuplets after rolling both ways
+  bool retained;  // the joints are kept for deformation
 };
 
 class RibbonJointBounds : public ribbon_test::WithFactory<::testing::TestWithParam<JointCase>> {};
@@ -268,17 +270,16 @@ TEST_P(RibbonJointBounds, GapAgainstTheBounds) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, RibbonJointBounds,
-    ::testing::Values(
-        // 0.3 above the errors 2 x 0.075, below them plus the gap 0.3.
-        JointCase{"AllowedByTheGaps", 0.075, 0.3, 3, true},
-        // Above the errors and no gap to allow it: the ribbon stays on its
-        // seed.
-        JointCase{"Refused", 0.075, 0.0, 1, false},
-        // Within the errors 2 x 0.2: no deformation needed.
-        JointCase{"WithinTheErrors", 0.2, 0.0, 3, false}),
-    [](const ::testing::TestParamInfo<JointCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, RibbonJointBounds,
+                         ::testing::Values(
+                             // 0.3 above the errors 2 x 0.075, below them plus the gap 0.3.
+                             JointCase{"AllowedByTheGaps", 0.075, 0.3, 3, true},
+                             // Above the errors and no gap to allow it: the ribbon stays on its
+                             // seed.
+                             JointCase{"Refused", 0.075, 0.0, 1, false},
+                             // Within the errors 2 x 0.2: no deformation needed.
+                             JointCase{"WithinTheErrors", 0.2, 0.0, 3, false}),
+                         [](const ::testing::TestParamInfo<JointCase>& i) { return std::string(i.param.name); });
 
 // The deformation on the U skin, the solutions running with the nuplets
 // or against them. Heights
@@ -291,7 +292,14 @@ class RibbonDeformation : public ribbon_test::WithFactory<::testing::TestWithPar
 
 TEST_P(RibbonDeformation, TracksMeetAtTheLengthShareOnTheSharedEdges) {
   kro_test::Solid skin = USkinB(f);
-  StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3, GetParam()});
+  // Quiet without the ribbon trace, rolling as deforming.
+  ribbon_test::Trace off(0);
+  std::unique_ptr<StepRibbon> rolled;
+  EXPECT_EQ(ribbon_test::Written([&] {
+              rolled.reset(new StepRibbon(f, skin, Steps{kBase, kStep, 0.075, 0.3, GetParam()}));
+            }),
+            "");
+  StepRibbon& s = *rolled;
   KROTopRib& r = *s.ribbon;
   ASSERT_EQ(s.Live(), 3);
   const int32_t y0 = s.On(0), x0 = s.On(10), y20 = s.On(20);
@@ -303,7 +311,7 @@ TEST_P(RibbonDeformation, TracksMeetAtTheLengthShareOnTheSharedEdges) {
   EXPECT_NEAR(r.GetLengthOfATrack(r.GetNuplet(y0), 1), 10.0, 1e-9);
   const KROMathPoint atA(0, 0, kBase + kStep / 3), atB(0, 20, kBase + 5 * kStep / 3);
 
-  r.ComputeDataForDeformation();
+  EXPECT_EQ(ribbon_test::Written([&] { r.ComputeDataForDeformation(); }), "");
   // Joint slots: the later nuplet's. Both sides have a target on the shared
   // edge, the same point seen from each face.
   const int32_t slots[2] = {r.GetStartOfRib() + 1, r.GetEndOfRib()};
@@ -330,7 +338,9 @@ TEST_P(RibbonDeformation, TracksMeetAtTheLengthShareOnTheSharedEdges) {
   // Each solution deformed onto the targets of its joints.
   for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
     auto* geo = static_cast<StepGeoNuplet*>(r.GetNuplet(i)->GetGeoNuplet());
-    EXPECT_EQ(r.ComputeDeformation(geo, i, i), 1) << i;
+    int32_t answer = 0;
+    EXPECT_EQ(ribbon_test::Written([&] { answer = r.ComputeDeformation(geo, i, i); }), "") << i;
+    EXPECT_EQ(answer, 1) << i;
     EXPECT_EQ(geo->deformations, 1) << i;
     EXPECT_TRUE(geo->ordered) << i;
   }
@@ -366,7 +376,6 @@ TEST_P(RibbonDeformation, TracksMeetAtTheLengthShareOnTheSharedEdges) {
 INSTANTIATE_TEST_SUITE_P(Orientations, RibbonDeformation, ::testing::Values(-1, 1),
                          [](const ::testing::TestParamInfo<int>& i) { return i.param == -1 ? "Along" : "Against"; });
 
-
 // Round the whole box B from x = 0 (heights 15.3 on x = 0 and x = 10, 20
 // long; 15.6 on y = 20 and 15 on y = 0, 10 long): the ribbon closes over a
 // joint kept for deformation, and every joint, the closing one included,
@@ -398,7 +407,6 @@ TEST_F(RibbonDeformationClosed, EveryJointOfTheClosedBoxGetsItsTarget) {
     EXPECT_EQ(r.GetConnexion(i), nullptr) << i;
   }
 }
-
 
 // A locked solution keeps its ends: the tracks next to it go to its ends
 // (z = 15.3 on both edges of x = 0), and it gets no data of its own.
@@ -448,32 +456,24 @@ TEST_F(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
   }
 }
 
-// What the joints and the deformation write: under the ribbon trace the
-// kept joints' two lines and the data's lines, without it nothing.
+// What the joints and the deformation write under the ribbon trace: the
+// kept joints' two lines and the data's lines (without the trace nothing,
+// see above).
 class RibbonDeformationTrace : public ribbon_test::WithFactory<::testing::Test> {};
 
-TEST_F(RibbonDeformationTrace, WrittenOnlyUnderTheTrace) {
+TEST_F(RibbonDeformationTrace, KeptJointsAndDataAreTraced) {
   kro_test::Solid skin = USkinB(f);
-  const Steps steps{kBase, kStep, 0.075, 0.3};
-  std::unique_ptr<StepRibbon> traced, quiet;
-  std::string rolling, data;
-  {
-    ribbon_test::Trace on(1);
-    rolling = ribbon_test::Written([&] { traced.reset(new StepRibbon(f, skin, steps)); });
-    data = ribbon_test::Written([&] { traced->ribbon->ComputeDataForDeformation(); });
-  }
+  std::unique_ptr<StepRibbon> traced;
+  ribbon_test::Trace on(1);
+  const std::string rolling = ribbon_test::Written([&] {
+    traced.reset(new StepRibbon(f, skin, Steps{kBase, kStep, 0.075, 0.3}));
+  });
   ASSERT_EQ(traced->Live(), 3);
   EXPECT_NE(rolling.find("Le pointeur de la connexion : "), std::string::npos);
   EXPECT_NE(rolling.find("KeyForGrepAbC - Flag TopRib For Deformation : Gap tang = "), std::string::npos);
+  const std::string data = ribbon_test::Written([&] { traced->ribbon->ComputeDataForDeformation(); });
   EXPECT_EQ(data.find("SetDataForDeformation : 2   ->   4\nIsClosed ?  :  0\nOn travaille sur : 2  et  3\n"), 0u);
   EXPECT_NE(data.find("KROTopRibSuppConnexion::SetDataForDeformationStart"), std::string::npos);
-  ribbon_test::Trace off(0);
-  EXPECT_EQ(ribbon_test::Written([&] { quiet.reset(new StepRibbon(f, skin, steps)); }), "");
-  ASSERT_EQ(quiet->Live(), 3);
-  KROTopRib& r = *quiet->ribbon;
-  EXPECT_EQ(ribbon_test::Written([&] { r.ComputeDataForDeformation(); }), "");
-  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i)
-    EXPECT_EQ(ribbon_test::Written([&] { r.ComputeDeformation(r.GetNuplet(i)->GetGeoNuplet(), i, i); }), "") << i;
 }
 
 // One solution shared by two nuplets (the track on x = 0 split at a
