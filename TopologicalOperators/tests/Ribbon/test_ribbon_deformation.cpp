@@ -408,16 +408,34 @@ TEST_F(RibbonDeformationClosed, EveryJointOfTheClosedBoxGetsItsTarget) {
   }
 }
 
+// The stepped ribbon rolled on the U skin: three live nuplets, the middle
+// one on x = 0.
+class RibbonUSkinTest : public ribbon_test::WithFactory<::testing::Test> {
+ protected:
+  void Roll(const Steps& steps) {
+    skin = USkinB(f);
+    rolled.reset(new StepRibbon(f, skin, steps));
+    ASSERT_EQ(rolled->Live(), 3);
+    x0 = rolled->On(10);
+  }
+  void TearDown() override {
+    rolled.reset();
+    WithFactory::TearDown();
+  }
+  kro_test::Solid skin;
+  std::unique_ptr<StepRibbon> rolled;
+  int32_t x0 = 0;
+};
+
 // A locked solution keeps its ends: the tracks next to it go to its ends
 // (z = 15.3 on both edges of x = 0), and it gets no data of its own.
-class RibbonDeformationLocks : public ribbon_test::WithFactory<::testing::Test> {};
+class RibbonDeformationLocks : public RibbonUSkinTest {};
 
 TEST_F(RibbonDeformationLocks, TheOtherSideGoesToALockedSolution) {
-  kro_test::Solid skin = USkinB(f);
-  StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3});
+  Roll(Steps{kBase, kStep, 0.075, 0.3});
+  if (HasFatalFailure()) return;
+  StepRibbon& s = *rolled;
   KROTopRib& r = *s.ribbon;
-  ASSERT_EQ(s.Live(), 3);
-  const int32_t x0 = s.On(10);
   r.GetNuplet(x0)->LockSol();
   r.ComputeDataForDeformation();
   for (int32_t slot : {x0, x0 + 1}) {
@@ -441,12 +459,11 @@ TEST_F(RibbonDeformationLocks, TheOtherSideGoesToALockedSolution) {
 // Tracks that are lines of their faces' parameters are not deformed: the
 // joints kept by the continuity get no data and are freed.
 TEST_F(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
-  kro_test::Solid skin = USkinB(f);
   Steps steps{kBase, kStep, 0.075, 0.3};
   steps.lines = true;
-  StepRibbon s(f, skin, steps);
-  KROTopRib& r = *s.ribbon;
-  ASSERT_EQ(s.Live(), 3);
+  Roll(steps);
+  if (HasFatalFailure()) return;
+  KROTopRib& r = *rolled->ribbon;
   for (int32_t i = r.GetStartOfRib() + 1; i <= r.GetEndOfRib(); ++i) ASSERT_NE(r.GetConnexion(i), nullptr) << i;
   r.ComputeDataForDeformation();
   for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
@@ -459,19 +476,15 @@ TEST_F(RibbonDeformationLocks, LinesOfTheFacesAreLeftAsTheyAre) {
 // What the joints and the deformation write under the ribbon trace: the
 // kept joints' two lines and the data's lines (without the trace nothing,
 // see above).
-class RibbonDeformationTrace : public ribbon_test::WithFactory<::testing::Test> {};
+class RibbonDeformationTrace : public RibbonUSkinTest {};
 
 TEST_F(RibbonDeformationTrace, KeptJointsAndDataAreTraced) {
-  kro_test::Solid skin = USkinB(f);
-  std::unique_ptr<StepRibbon> traced;
   ribbon_test::Trace on(1);
-  const std::string rolling = ribbon_test::Written([&] {
-    traced.reset(new StepRibbon(f, skin, Steps{kBase, kStep, 0.075, 0.3}));
-  });
-  ASSERT_EQ(traced->Live(), 3);
+  const std::string rolling = ribbon_test::Written([&] { Roll(Steps{kBase, kStep, 0.075, 0.3}); });
+  if (HasFatalFailure()) return;
   EXPECT_NE(rolling.find("Le pointeur de la connexion : "), std::string::npos);
   EXPECT_NE(rolling.find("KeyForGrepAbC - Flag TopRib For Deformation : Gap tang = "), std::string::npos);
-  const std::string data = ribbon_test::Written([&] { traced->ribbon->ComputeDataForDeformation(); });
+  const std::string data = ribbon_test::Written([&] { rolled->ribbon->ComputeDataForDeformation(); });
   EXPECT_EQ(data.find("SetDataForDeformation : 2   ->   4\nIsClosed ?  :  0\nOn travaille sur : 2  et  3\n"), 0u);
   EXPECT_NE(data.find("KROTopRibSuppConnexion::SetDataForDeformationStart"), std::string::npos);
 }
@@ -482,14 +495,13 @@ TEST_F(RibbonDeformationTrace, KeptJointsAndDataAreTraced) {
 // joints weigh the pieces next to them: at y = 0, 15 + 0.3 * 10 / 15 = 15.2;
 // at y = 20, 15.3 + 0.3 * 15 / 25 = 15.48. The split keeps the joint after
 // the nuplet it splits.
-class RibbonDeformationShared : public ribbon_test::WithFactory<::testing::Test> {};
+class RibbonDeformationShared : public RibbonUSkinTest {};
 
 TEST_F(RibbonDeformationShared, OneSolutionOverTwoNuplets) {
-  kro_test::Solid skin = USkinB(f);
-  StepRibbon s(f, skin, Steps{kBase, kStep, 0.075, 0.3});
+  Roll(Steps{kBase, kStep, 0.075, 0.3});
+  if (HasFatalFailure()) return;
+  StepRibbon& s = *rolled;
   KROTopRib& r = *s.ribbon;
-  ASSERT_EQ(s.Live(), 3);
-  const int32_t x0 = s.On(10);
   KROCrvParam p0, p1;
   KROCurve* curve = nullptr;
   ASSERT_TRUE(r.GetNuplet(x0)->GetEndParam(-1, 1, p0, curve) && r.GetNuplet(x0)->GetEndParam(1, 1, p1, curve));
