@@ -412,9 +412,12 @@ int32_t KROTopRib::ComputeDeformation(KROTopRibGeoNuplet* solution, int32_t firs
       nuplet->GetEndParam(side, k, onTrack[e][at], curve);
       KROSupContact c;
       nuplet->GetSupContact(side, 0, k, c);
+      // The end as it is (unset on a support that is no face): on the link
+      // or the track, else on the solution's end.
       KROSurParam now;
-      const bool located =
+      bool located =
           face && GetGeometryOn(face, c.GetLinkCell() ? c.GetLinkCell() : nuplet->GetTrack(k), c.GetEndVertex(), now);
+      if (face && !located) located = EndOnFace(nuplet, side, k, face, now);
       aim[e][at] = now;
       // The data of the solution's own side of the joint: the later side at
       // the joint before, the earlier side at the joint after.
