@@ -534,28 +534,42 @@ TEST_F(RibbonDeformationShared, OneSolutionOverTwoNuplets) {
 }
 
 // Two sections of B's face x = 0 solved apart end at two vertices on the
-// same edge (y = 20): joined, the first's vertex stays, the second's goes
-// and both nuplets end at the one kept.
-class RibbonJoining : public ribbon_test::BoxSideTest {};
+// same edge (y = 20). Joined, the first's vertex stays, the second's goes
+// and both nuplets end at the one kept; when only one of the two contacts
+// has its link cell, the other's contact is to be computed again (128).
+class RibbonJoining : public ribbon_test::BoxSideTest {
+ protected:
+  void SolveTwice() {
+    SolveBoxSide();
+    if (HasFatalFailure()) return;
+    KROTopRibSupport* supports[1] = {&step->support};
+    int32_t count = 0;
+    ribbon_test::SolveStep(*step->macro, supports, 1, count, lists);
+    ASSERT_EQ(count, 1);
+    ASSERT_EQ(lists[0].Size(), 3);
+    other = lists[0][2];
+    KROSupContact a, b;
+    inner->GetSupContact(1, 0, 1, a);
+    other->GetSupContact(1, 0, 1, b);
+    ASSERT_NE(a.GetLinkCell(), nullptr);
+    ASSERT_EQ(a.GetLinkCell(), b.GetLinkCell());
+    kept = a.GetEndVertex();
+    merged = b.GetEndVertex();
+    ASSERT_NE(kept, merged);
+  }
+  void TearDown() override {
+    delete[] lists;
+    BoxSideTest::TearDown();
+  }
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  KROTopRibNuplet* other = nullptr;
+  KROVertex* kept = nullptr;
+  KROVertex* merged = nullptr;
+};
 
 TEST_F(RibbonJoining, VerticesOnOneLinkMergeIntoTheFirst) {
-  SolveBoxSide();
+  SolveTwice();
   if (HasFatalFailure()) return;
-  KROTopRibSupport* supports[1] = {&step->support};
-  int32_t count = 0;
-  KROListPtrKROTopRibNuplet* lists = nullptr;
-  ribbon_test::SolveStep(*step->macro, supports, 1, count, lists);
-  ASSERT_EQ(count, 1);
-  ASSERT_EQ(lists[0].Size(), 3);
-  KROTopRibNuplet* other = lists[0][2];
-  KROSupContact a, b;
-  inner->GetSupContact(1, 0, 1, a);
-  other->GetSupContact(1, 0, 1, b);
-  ASSERT_NE(a.GetLinkCell(), nullptr);
-  ASSERT_EQ(a.GetLinkCell(), b.GetLinkCell());
-  KROVertex* kept = a.GetEndVertex();
-  ASSERT_NE(kept, b.GetEndVertex());
-  KROVertex* merged = b.GetEndVertex();
   KROTopRib r;
   r.SetMacroTool(step->macro.get());
   r.ConnectNuplet(inner, 1, other, 1, nullptr);
@@ -563,7 +577,19 @@ TEST_F(RibbonJoining, VerticesOnOneLinkMergeIntoTheFirst) {
   EXPECT_EQ(other->GetEndVertex(1, 1), kept);
   EXPECT_TRUE(f->IsValidObject(kept));
   EXPECT_FALSE(f->IsValidObject(merged));
-  delete[] lists;
+  EXPECT_EQ(other->ReadContactType(1, 1) & KROContactOnLink, KROContactOnLink);
+}
+
+TEST_F(RibbonJoining, AContactWithoutLinkFacingOneWithIsComputedAgain) {
+  SolveTwice();
+  if (HasFatalFailure()) return;
+  other->SetLinkCell(1, nullptr, 1);
+  KROTopRib r;
+  r.SetMacroTool(step->macro.get());
+  r.ConnectNuplet(inner, 1, other, 1, nullptr);
+  EXPECT_EQ(other->ReadContactType(1, 1), KROContactUnknown);
+  EXPECT_NE(inner->ReadContactType(1, 1), KROContactUnknown);
+  EXPECT_EQ(other->GetEndVertex(1, 1), kept);
 }
 
 }  // namespace
