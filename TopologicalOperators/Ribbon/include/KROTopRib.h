@@ -238,7 +238,12 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // ---- continuity and joining
   // Whether end `endA` of A meets end `endB` of B support by support (the
   // same vertex, or vertices meeting on a cell common to both tracks); the
-  // joint when one is needed (owned by the caller), else null.
+  // joint when one is needed (owned by the caller), else null. Vertices
+  // further apart than ten resolutions and the tracks' errors need a
+  // deformation: allowed below the largest gap of the other supports plus
+  // the tracks' errors plus the larger of the nuplets' gaps to their next
+  // supports (the joint is then kept for deformation when its largest gap
+  // is above KROEpsg), refused above.
   virtual unsigned char CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRibNuplet* b, int endB,
                                         KROTopRibNupletConnexion*& connexion);
   // Joins the two ends into shared vertices (0x20006 when both solutions
@@ -246,6 +251,11 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // marks are cut at the common cell.
   virtual void ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
                              KROTopRibNupletConnexion* connexion);
+  // Two different support cells of one geometry count as one support when
+  // both lie outside their faces with no link cell, or one does and the
+  // other nuplet has no candidate left at its end.
+  bool IsOneSupportByGeometry(KROTopRibNuplet* a, int endA, const KROSupContact& ca, KROTopRibNuplet* b, int endB,
+                           const KROSupContact& cb, int32_t k);
   // Whether the ribbon holds a nuplet equivalent to the given one: one
   // solution compatible with the other and both ends meeting (one end
   // enough for a nuplet of `list`); with `confusion`, also confused with
@@ -299,6 +309,27 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   virtual void RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
                                   KROListPtrKROCell* edges = nullptr);
 
+  // ---- deformation of the tracks at the joints
+  // Records, at every joint of the live range kept for deformation (its
+  // tracks meet within the tolerances but not exactly), the target each
+  // side's track end is to reach: on the link edge when both sides end on
+  // one (at the share of the two tracks' lengths between their ends, or at
+  // the other side's end when one side is locked), else in the face's
+  // parameters. A side is locked when its solution is, when its track in
+  // the face is a line or a circle of the face's parameters, or when the
+  // two sides end on different links. Joints left without data are freed.
+  virtual void ComputeDataForDeformation();
+  // Deforms the solution shared by the nuplets first..last towards the
+  // targets of the joints before and after them (a side without target
+  // keeps its end), and moves the end vertices' points on the link edges
+  // with it; the data used are removed. 1 when a joint around them had
+  // data, else 0.
+  virtual int32_t ComputeDeformation(KROTopRibGeoNuplet* solution, int32_t first, int32_t last);
+  // The length of the nuplet's track of support `index` between its end
+  // parameters; 0 when an end parameter is missing or the track is no
+  // curve.
+  virtual double GetLengthOfATrack(KROTopRibNuplet* nuplet, int32_t index) const;
+
   // ---- debug displays (under the debug switches): the geometry shown is
   // the ribbon's until CleanDebug or its destruction
   // Every live nuplet's tracks; stops at "Entire Ribbon" when given a
@@ -328,6 +359,14 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
                                     int32_t& count, KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts,
                                     KRORawCollint& lasts);
   void FreeConnexion(int32_t slot);
+  // From `from`, the first index of the live range that is no transition
+  // nuplet (the end index at most).
+  int32_t FirstJointIndex(int32_t from) const;
+  // The deformation targets of the joint in slot h between nuplets s and h,
+  // and of one support of it (sides canonical as given).
+  void RecordJointTargets(int32_t s, int32_t h);
+  void RecordSupportTargets(KROTopRibNupletConnexion* joint, KROTopRibNuplet* o, KROTopRibNuplet* t, int32_t v,
+                            const bool canonical[2]);
   // The nuplet list was emptied: no connexion, live range or export left.
   void Emptied();
   KROTopRibNuplet* Take(KROListPtrKROTopRibNuplet& list, int32_t position);

@@ -104,6 +104,9 @@ class KRO_BREPOPS_EXPORT KROTopRibNupletConnexion {
   unsigned int GetStatus(int which) const { return _status[which - 1]; }
   double GetGap(int which) const { return _gaps[which - 1]; }
   double GetTangencyGap() const { return _tangency; }
+  // Kept for the deformation of the tracks at the joint.
+  void SetRetained(bool retained) { _second = retained ? 1 : 0; }
+  bool IsRetained() const { return _second != 0; }
 
  private:
   void Combine(KROTopRibSuppConnexion& c);

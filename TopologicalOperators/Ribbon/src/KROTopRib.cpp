@@ -296,7 +296,10 @@ void KROTopRib::Split(int32_t index, const KROCrvParam& param, int32_t support, 
   const bool last = _end == index;
   KROListPtrKROTopRibNuplet run;
   run.Append(after);
-  InsertAt(index, 2, nullptr, run, 1, 1);
+  // The joint with the next nuplet now follows the second piece.
+  KROTopRibNupletConnexion* next = GetConnexion(index + 1);
+  if (next) _connexions[index + 1] = nullptr;
+  InsertAt(index, 2, nullptr, run, 1, 1, next);
   if (last) SetEndOfRib(index + 1, 1);
   first = index;
   second = index + 1;

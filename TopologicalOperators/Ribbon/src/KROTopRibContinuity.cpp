@@ -3,15 +3,20 @@
 // wires of the creation body.
 #include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODistanceOperators.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
@@ -34,6 +39,8 @@ constexpr unsigned int kRibInternal = 0x20006;
 constexpr int32_t kMaxExportedSupports = 3;
 // Status bit of a side whose track is cut at the common cell.
 constexpr unsigned int kCutThere = 4;
+// Status bit of a side (or the joint) whose track needs a deformation.
+constexpr unsigned int kDeformHere = 2;
 // Journal info values of a created track and of its end vertices.
 constexpr int kInfoTrack = 1;
 constexpr int kInfoEnd = 2;
@@ -54,6 +61,35 @@ KROCell* CommonVertex(KROCell* a, KROCell* b) {
   return count == 1 ? found : nullptr;
 }
 
+// The distance from the vertex to the cell (a vertex, or an edge's curve).
+double DistanceToCell(KROVertex* v, KROCell* cell) {
+  const KROMathPoint p = v->GetPoint()->GetMathPoint();
+  if (cell->GetDimension() == 0) return p.DistanceTo(static_cast<KROVertex*>(cell)->GetPoint()->GetMathPoint());
+  if (cell->GetDimension() != 1) return 0.0;
+  KROEdge* edge = static_cast<KROEdge*>(cell);
+  if (!edge->GetCurve()) return 0.0;
+  KRODistanceMinPtCrv distance(edge->GetFactory(), p, edge->GetCurve());
+  distance.Run();
+  return distance.GetNumberOfSolutions() > 0 ? distance.GetDistance(1) : 0.0;
+}
+
+// One surface for two faces, one curve for two edges.
+bool SameGeometryOf(KROCell* a, KROCell* b) {
+  if (a->GetDimension() != b->GetDimension()) return false;
+  if (a->GetDimension() == 2) return static_cast<KROFace*>(a)->GetSurface() == static_cast<KROFace*>(b)->GetSurface();
+  if (a->GetDimension() == 1) return static_cast<KROEdge*>(a)->GetCurve() == static_cast<KROEdge*>(b)->GetCurve();
+  return false;
+}
+
+// The joint named by the tags of the two nuplets' first tracks.
+std::string JointTag(KROTopRibNuplet* a, KROTopRibNuplet* b) {
+  auto tag = [](KROTopRibNuplet* n) {
+    KROCell* t = n->GetDimension() > 0 ? n->GetTrack(1) : nullptr;
+    return t ? std::to_string(t->GetPersistentTag()) : std::string("0");
+  };
+  return tag(a) + "-" + tag(b);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ continuity
@@ -64,7 +100,10 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
   if (!a || !b || a->GetDimension() != b->GetDimension()) return 0;
   const int32_t n = a->GetDimension();
   const double resolution = GetFactory()->GetResolution(0);
+  const double errors = a->GetErrorOnTracks(endA) + b->GetErrorOnTracks(endB);
   KROTopRibNupletConnexion* joint = nullptr;
+  // The gap between the two ends measured on each support.
+  std::vector<double> measured(static_cast<size_t>(n), 0.0);
   bool continuous = true;
   for (int32_t k = 1; k <= n && continuous; ++k) {
     KROSupContact ca, cb;
@@ -79,7 +118,7 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
     }
     KROCell* sa = a->GetSupp(k)->GetSuppCell();
     KROCell* sb = b->GetSupp(k)->GetSuppCell();
-    const bool same = sa == sb;
+    const bool same = sa == sb || IsOneSupportByGeometry(a, endA, ca, b, endB, cb, k);
     KROCell* xa = same ? ca.GetTrackCell() : ca.GetLinkCell();
     KROCell* xb = same ? cb.GetTrackCell() : cb.GetLinkCell();
     // The cell through which the tracks pass from one support to the next.
@@ -96,33 +135,95 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
       continuous = false;
       break;
     }
+    KROTopRibSuppConnexion* sc = nullptr;
+    auto made = [&]() {
+      if (!sc) {
+        sc = new KROTopRibSuppConnexion;
+        // A vertex common cell is where the two tracks meet.
+        sc->SetCell(common, common && common->GetDimension() == 0 ? common : nullptr);
+      }
+      return sc;
+    };
     if (common && (xa != common || xb != common)) {
-      KROTopRibSuppConnexion* sc = new KROTopRibSuppConnexion;
-      sc->SetCell(common);
-      if (xa != common) sc->Status(1) |= kCutThere;
-      if (xb != common) sc->Status(2) |= kCutThere;
+      // The side whose contact is not on the common cell is cut there; the
+      // way from its end vertex to that cell counts as a gap of the side.
+      KROVertex* ends[2] = {va, vb};
+      const bool cut[2] = {xa != common, xb != common};
+      for (int side = 1; side <= 2; ++side) {
+        if (!cut[side - 1]) continue;
+        made()->Status(side) |= kCutThere;
+        const double g = std::max(DistanceToCell(ends[side - 1], common), resolution);
+        sc->Gap(side) += g;
+        sc->Gap(3) += g;
+      }
+    }
+    // The two vertices meet within ten resolutions or within the tracks'
+    // errors; otherwise both sides need a deformation, which the bounds
+    // below may still allow. (The way from a cut side's vertex to the
+    // common cell is not added to the allowance: a vertex far beyond the
+    // common cell would let any two ends meet.)
+    const double gap = va->GetPoint()->GetMathPoint().DistanceTo(vb->GetPoint()->GetMathPoint());
+    measured[static_cast<size_t>(k - 1)] = gap;
+    if (gap > KRORibCoincidenceFactor * resolution && gap > errors) {
+      made()->Status(1) |= kDeformHere;
+      sc->Status(2) |= kDeformHere;
+      sc->Gap(3) += gap;
+      sc->Gap(4) = std::max(sc->Gap(4), gap);
+    }
+    if (sc) {
       if (!joint) joint = new KROTopRibNupletConnexion(n);
       joint->SetSupp(k - 1, sc);
     }
-    // The two vertices meet within ten resolutions, or within the tracks'
-    // errors.
-    const double gap = va->GetPoint()->GetMathPoint().DistanceTo(vb->GetPoint()->GetMathPoint());
-    const double errors = a->GetErrorOnTracks(endA) + b->GetErrorOnTracks(endB);
-    if (gap > KRORibCoincidenceFactor * resolution && gap > errors) continuous = false;
   }
   if (!continuous) {
     delete joint;
     return 0;
   }
-  if (joint) {
-    joint->Completed();
-    if (joint->HasDefGeo()) {
-      delete joint;
-      return 0;
+  if (!joint) return 1;
+  // A support needing a deformation is allowed one below the largest gap of
+  // the other supports, the two tracks' errors and the larger of the two
+  // nuplets' gaps to their next supports.
+  double gapMaxA = 0.0, gapMaxB = 0.0;
+  a->GetGapMax(endA, gapMaxA);
+  b->GetGapMax(endB, gapMaxB);
+  for (int32_t k = 1; k <= n; ++k) {
+    KROTopRibSuppConnexion* sc = joint->GetSupp(k - 1);
+    if (!sc || !sc->HasDefGeo()) continue;
+    double others = 0.0;
+    for (int32_t j = 1; j <= n; ++j)
+      if (j != k) others = std::max(others, measured[static_cast<size_t>(j - 1)]);
+    const double bound = others + errors + std::max(gapMaxA, gapMaxB);
+    if (sc->Gap(4) < bound) {
+      for (int w = 1; w <= 3; ++w) sc->Status(w) &= ~kDeformHere;
+      joint->UnLock();
     }
+  }
+  joint->Completed();
+  if (joint->GetTangencyGap() > KROEpsg) joint->SetRetained(true);
+  if (joint->HasDefGeo()) {
+    delete joint;
+    return 0;
+  }
+  if (joint->IsRetained() && KROTopRibObject::GetTraceOption()) {
+    KROPLXOutput& out = KROPLXOutput::_std_out;
+    out << "Le pointeur de la connexion : " << JointTag(a, b) << "\n";
+    out << "KeyForGrepAbC - Flag TopRib For Deformation : Gap tang = " << joint->GetTangencyGap() << "\n";
   }
   connexion = joint;
   return 1;
+}
+
+bool KROTopRib::IsOneSupportByGeometry(KROTopRibNuplet* a, int endA, const KROSupContact& ca, KROTopRibNuplet* b,
+                                       int endB, const KROSupContact& cb, int32_t k) {
+  KROCell* sa = a->GetSupp(k)->GetSuppCell();
+  KROCell* sb = b->GetSupp(k)->GetSuppCell();
+  if (!sa || !sb || !SameGeometryOf(sa, sb)) return false;
+  const bool freeA = (a->GetSupp(k)->GetSolType() & KRORibSolOutside) && !ca.GetLinkCell();
+  const bool freeB = (b->GetSupp(k)->GetSolType() & KRORibSolOutside) && !cb.GetLinkCell();
+  if (freeA && freeB) return true;
+  if (freeA) return HasCandidate(endB, 0, b) == 0;
+  if (freeB) return HasCandidate(endA, 0, a) == 0;
+  return false;
 }
 
 void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
@@ -130,6 +231,25 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
   if (!first || !second || first->GetDimension() != second->GetDimension()) return;
   const int32_t n = first->GetDimension();
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  // On a support both nuplets have on one cell: two vertices on one link
+  // leave redundant cutting marks at the merged vertex; a contact with a
+  // link facing one without makes the latter's contact to be computed
+  // again.
+  std::vector<char> redundant(static_cast<size_t>(n), 0);
+  for (int32_t k = 1; k <= n; ++k) {
+    if (first->GetSupp(k)->GetSuppCell() != second->GetSupp(k)->GetSuppCell()) continue;
+    KROSupContact ca, cb;
+    first->GetSupContact(endA, 0, k, ca);
+    second->GetSupContact(endB, 0, k, cb);
+    KROCell* la = ca.GetLinkCell();
+    KROCell* lb = cb.GetLinkCell();
+    if (ca.GetEndVertex() && cb.GetEndVertex() && ca.GetEndVertex() != cb.GetEndVertex() && la && la == lb)
+      redundant[static_cast<size_t>(k - 1)] = 1;
+    else if (la && !lb)
+      second->SetContactType(endB, KROContactUnknown, k);
+    else if (lb && !la)
+      first->SetContactType(endA, KROContactUnknown, k);
+  }
   for (int32_t k = 1; k <= n; ++k) {
     KROVertex* va = first->GetEndVertex(endA, k);
     KROVertex* vb = second->GetEndVertex(endB, k);
@@ -139,6 +259,7 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
     KROVertex* kept = lockedB ? vb : va;
     KROVertex* merged = lockedB ? va : vb;
     op.MergeVertices(kept, merged);
+    if (redundant[static_cast<size_t>(k - 1)]) op.EliminateCuttingRedondancies(kept);
     first->UpdateEndVertex(merged, kept);
     second->UpdateEndVertex(merged, kept);
   }
@@ -211,6 +332,7 @@ void KROTopRib::ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODoma
   const int32_t from = std::max(_start, first);
   const int32_t to = last > 0 && last < _end ? last : _end;
   KROBody* body = GetCreationBody();
+  KROTopologicalOperator op(GetFactory(), nullptr, body);
   std::vector<KROWire*> wires, made;
   for (int32_t i = from; i <= to; ++i) {
     KROTopRibNuplet* nuplet = _nuplets[i];
@@ -236,6 +358,14 @@ void KROTopRib::ExportRibbonTracks(KROPLXJournalList* journal, KROListPtrKRODoma
         made.push_back(wire);
       }
       wire->AddCell(track, static_cast<int16_t>(nuplet->GetOrientation()));
+      // What the kernel still keeps of the track beside the wire goes (the
+      // wire holds the edge and its vertices, so they stay).
+      KROEdge* edge = static_cast<KROEdge*>(track);
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      for (KROVertex* v : {v0, v1})
+        if (v) op.DestroyVertex(v, 1);
+      op.DestroyEdge(edge, 1);
     }
   }
   for (KROWire* wire : made) wire->Done();

@@ -537,6 +537,13 @@ unsigned char KROTopRib::CheckIfClosed(int m, bool connect) {
         if (connect) {
           ConnectNuplet(_nuplets[at], 1, _nuplets[i], -1, joint);
           _type = TypeClosed;
+          // A joint kept for the deformation of its tracks stays with the
+          // nuplet after it, as every other joint does.
+          if (joint && joint->IsRetained()) {
+            FreeConnexion(i);
+            _connexions[i] = joint;
+            joint = nullptr;
+          }
         } else {
           succeeded = true;
         }

@@ -2,6 +2,7 @@
 #define RibbonTestSupport_h
 // Helpers shared by the ribbon tests.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -9,7 +10,9 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROLoop.h"
+#include "KROPLXOutput.h"
 #include "KROSolidFixtures.h"
+#include "KROTopRibObject.h"
 
 namespace ribbon_test {
 
@@ -20,19 +23,24 @@ inline kro_test::Solid BoxB(KROGeoFactory* f, int freeze = 1) {
                                KROMathPoint(0, 0, 30), freeze);
 }
 
-// B's faces y = 0 and x = 0 (in that order) as one skin.
-inline kro_test::Solid CornerSkinB(KROGeoFactory* f) {
+// Some of B's faces (by their index above, in the order given) as one skin.
+inline kro_test::Solid SkinOfB(KROGeoFactory* f, const std::vector<int>& which) {
   kro_test::Solid skin;
   kro_test::StartSolid(f, skin);
   const std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  std::vector<std::vector<int>> chosen;
+  for (int i : which) chosen.push_back(faces[static_cast<size_t>(i)]);
   kro_test::AddPolyhedronShell(
       f, skin, skin.shell,
       kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0),
                            KROMathVector(0, 0, 30)),
-      {faces[1], faces[2]});
+      chosen);
   skin.body->Completed(1, "RibbonSkin");
   return skin;
 }
+
+// B's faces y = 0 and x = 0 (in that order) as one skin.
+inline kro_test::Solid CornerSkinB(KROGeoFactory* f) { return SkinOfB(f, {1, 2}); }
 
 // The face's first loop of that location (1 outer, -1 inner), or null.
 inline KROLoop* LoopAt(KROFace* face, int location) {
@@ -80,6 +88,27 @@ struct SectionCase {
   KROMathVector normal;
   double length;
 };
+
+// The ribbon trace at a level for a scope.
+struct Trace {
+  explicit Trace(unsigned int level) : saved(KROTopRibObject::_TraceOption) { KROTopRibObject::_TraceOption = level; }
+  ~Trace() { KROTopRibObject::_TraceOption = saved; }
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+  unsigned int saved;
+};
+
+// What a call writes on the standard output stream.
+inline std::string Written(const std::function<void()>& call) {
+  KROPLXOutput::_std_out.BeginCapture();
+  try {
+    call();
+  } catch (...) {
+    KROPLXOutput::_std_out.EndCapture();
+    throw;
+  }
+  return KROPLXOutput::_std_out.EndCapture();
+}
 
 }  // namespace ribbon_test
 

@@ -47,23 +47,8 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 // The ribbon trace on for a scope.
-struct Trace {
-  explicit Trace(unsigned int level) : saved(KROTopRibObject::_TraceOption) { KROTopRibObject::_TraceOption = level; }
-  ~Trace() { KROTopRibObject::_TraceOption = saved; }
-  unsigned int saved;
-};
-
-// What a call writes on the standard output stream.
-std::string Written(const std::function<void()>& call) {
-  KROPLXOutput::_std_out.BeginCapture();
-  try {
-    call();
-  } catch (...) {
-    KROPLXOutput::_std_out.EndCapture();
-    throw;
-  }
-  return KROPLXOutput::_std_out.EndCapture();
-}
+using ribbon_test::Trace;
+using ribbon_test::Written;
 
 class RibbonDumps : public ribbon_test::WithFactory<::testing::Test> {};
 

@@ -329,6 +329,16 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   EXPECT_TRUE(r.ContinueRibbon(1, 0));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, c.live);
+  // Each live track's length between its end parameters is its edge's, and
+  // they add up to the section's.
+  double tracks = 0.0;
+  for (int32_t i = r.GetStartOfRib(); i <= r.GetEndOfRib(); ++i) {
+    KROTopRibNuplet* n = r.GetNuplet(i);
+    const double length = r.GetLengthOfATrack(n, 1);
+    EXPECT_NEAR(length, EdgeLength(static_cast<KROEdge*>(n->GetTrack(1))), 1e-9 * c.length) << i;
+    tracks += length;
+  }
+  EXPECT_NEAR(tracks, c.length, 1e-9 * c.length);
   KROListPtrKRODomain* wires = nullptr;
   r.ExportRibbonTracks(nullptr, wires, false, 0, 0);
   ASSERT_NE(wires, nullptr);
@@ -362,6 +372,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                                          KROMathPoint(0, 0, 10), 5.0);
                                   },
                                   2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI},
+                      // A sphere r = 5 cut by z = 3: a circle of radius 4,
+                      // over two faces.
+                      ClosingCase{"Sphere",
+                                  [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
+                                  0, {0, 0, 3}, {0, 0, 1}, 2, 8.0 * KROPI},
                       // A sphere r = 5 of one face on one seam, cut by
                       // z = 3: a circle of radius 4 crossing the seam, over
                       // the same face on both sides of it.
