@@ -211,11 +211,12 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // a point on the swept profile and the sweep's way there. False for an
   // open sweep.
   virtual bool SplitAtStart(KROMathPoint& at, KROMathVector& along);
-  // A closed sweep with limits on both sides is split away from its
-  // profile instead: a skin there (the sweep's to remove, reported made
-  // from the profile), a point on it and the sweep's way there, and a point
-  // of the profile. Null when the sweep is not split so.
-  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile);
+  // A closed sweep may be split away from its profile instead: a skin
+  // there (the sweep's to remove, reported made from the profile), a point
+  // on it and the sweep's way there, and a point of the profile, which
+  // `fromProfile` tells the searches to start from (else they start at the
+  // split). Null when the sweep is not split so.
+  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile);
   // The body a center limit stops at: the Next, Thru, Last or Until
   // limit's own body, else its propagation body.
   static KROBody* StopBody(const KROSweepLimit* limit);
@@ -460,13 +461,20 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   bool RelimitsOnGraph() const override;
   bool SplitAtStart(KROMathPoint& at, KROMathVector& along) override;
   // Limits on both sides: the half-plane opposite the profile splits the
-  // full turn, and each side's search runs half a turn at most.
-  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) override;
+  // full turn, each side's search running half a turn at most from the
+  // profile. A turn whose start is an offset away from its profile is
+  // split by the half-plane at its start angle, the search starting there.
+  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) override;
 
  private:
   // A full turn from the start angle (shifted past it unless
   // "KRONewRevol360" is set).
   void MakeFullTurn();
+  // The angle from the profile of the half-plane splitting the extended
+  // turn: pi with limits on both sides, the caller's start angle when the
+  // start is an offset away from the profile, else 0 (split at the
+  // profile itself).
+  double SplitAngle() const;
   // Whether the copies of an on-axis profile cell at the center vertices
   // stay (to be merged into one): all of them for a partial turn; for a
   // full turn only vertices ending a profile edge off the axis.

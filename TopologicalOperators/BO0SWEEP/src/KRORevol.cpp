@@ -90,16 +90,33 @@ bool KRORevol::RelimitsOnGraph() const {
   return false;
 }
 
-KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) {
-  for (KROLimit id : {Start, End})
-    if (!_full || !GetLimit(id) || GetLimit(id)->GetType() == OffsetFromProfile) return nullptr;
-  if (!SplitAtStart(profile, along)) return nullptr;
-  // The half-plane through the axis opposite the profile, past the
-  // profile's box.
+double KRORevol::SplitAngle() const {
+  if (!_full) return 0.0;
+  const KROSweepLimit* start = GetLimit(Start);
+  const KROSweepLimit* end = GetLimit(End);
+  const bool startOffset = !start || start->GetType() == OffsetFromProfile;
+  const bool endOffset = !end || end->GetType() == OffsetFromProfile;
+  if (!startOffset && !endOffset) return KROPI;
+  if (!startOffset) return 0.0;
+  const double away = std::remainder(_callerStart, 2.0 * KROPI);
+  return std::fabs(away) > kro_tol::AngularResolution(_factory) ? away : 0.0;
+}
+
+KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) {
+  const double angle = SplitAngle();
+  if (angle == 0.0 || !SplitAtStart(profile, along)) return nullptr;
+  fromProfile = angle == KROPI;
+  // The half-plane through the axis at the angle from the profile, past
+  // the profile's box.
   const KROMathPoint o = _axis.GetOrigin();
   const KROMathVector e3(_axis.GetThirdDirection());
+  const auto turned = [&](const KROMathVector& v) {
+    const KROMathVector axial = (v * e3) * e3;
+    return axial + std::cos(angle) * (v - axial) + std::sin(angle) * (e3 ^ v);
+  };
   const KROMathVector w = profile - o;
-  const KROMathVector radial = w - (w * e3) * e3;
+  KROMathVector radial = turned(w - (w * e3) * e3);
+  radial = radial * (1.0 / radial.Norm());
   KROMathBox box;
   _profile->GetBoundingBox(box);
   double reach = 0.0, low = 0.0, high = 0.0;
@@ -113,10 +130,17 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
     low = k ? std::min(low, h) : h;
     high = k ? std::max(high, h) : h;
   }
+  // From the profile box's nearest approach to the axis: a skin reaching
+  // in to the axis would meet what lies there, a limit's body included.
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  kro_brepops::BoxFootprint(box, KROMathLine(o, e3)).GetExtremities(u0, u1, v0, v1);
+  const double du = std::max({0.0, u0, -u1});
+  const double dv = std::max({0.0, v0, -v1});
   const double margin = kro_brepops::kSkinMargin;
-  KROPlane* plane = _factory->CreatePlane(o, -1.0 * radial, e3);
-  const KROSurParam corners[4] = {KROSurParam(0.0, low - margin), KROSurParam(reach + margin, low - margin),
-                                  KROSurParam(reach + margin, high + margin), KROSurParam(0.0, high + margin)};
+  const double inner = std::max(0.0, std::sqrt(du * du + dv * dv) - margin);
+  KROPlane* plane = _factory->CreatePlane(o, radial, e3);
+  const KROSurParam corners[4] = {KROSurParam(inner, low - margin), KROSurParam(reach + margin, low - margin),
+                                  KROSurParam(reach + margin, high + margin), KROSurParam(inner, high + margin)};
   KROPolygon polygon(_factory, plane, corners, 4, nullptr);
   if (_topReport) {
     KROListPtrKROCell faces;
@@ -126,9 +150,9 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
     news.Append(polygon.GetFace());
     _topReport->Report(KROPLXJournal::Creation, olds, news);
   }
-  // The profile's point turned by a half turn, and the turn's way there.
-  at = o + 2.0 * (w * e3) * e3 - w;
-  along = -1.0 * along;
+  // The profile's point turned to the half-plane, and the turn's way there.
+  at = o + turned(w);
+  along = turned(along);
   return polygon;
 }
 
@@ -318,12 +342,11 @@ KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
   if (_end - _start < kro_tol::AngularResolution(factory)) RaiseInput(10, "TopOpInInvalidGeometry");
   if (RelimitsOnGraph()) {
     // Extended towards its limits: a full turn split where the profile
-    // lies, so the turn must start there.
-    if (std::fabs(std::remainder(_callerStart, 2.0 * KROPI)) > kro_tol::AngularResolution(factory))
-      RaiseInternal(14, "TopOpIntNotImplemented");
-    // Its center starts at the profile, where the turn is split anyway.
+    // lies, or at its start angle when the start is an offset away from
+    // the profile. Its center starts at that split, so that no seam of the
+    // turn lies elsewhere.
     _full = 1;
-    _start = _callerStart;
+    _start = SplitAngle() == KROPI ? 0.0 : SplitAngle();
     _end = _start + 2.0 * KROPI;
   }
   KROGeoFactory* scratch = factory->GetImplicitFactory();

@@ -233,7 +233,7 @@ bool KROSweep::RelimitsOnGraph() const {
 
 bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }
 
-KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&) { return nullptr; }
+KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&, bool&) { return nullptr; }
 
 void KROSweep::PrepareSurfaceLimits() {
   for (KROLimit id : {Start, End}) {
@@ -278,9 +278,10 @@ void KROSweep::RelimitByGraph() {
     for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
     KROMathPoint at, profile;
     KROMathVector along;
-    if ((split = SplitAway(at, along, profile))) {
+    bool fromProfile = false;
+    if ((split = SplitAway(at, along, profile, fromProfile))) {
       relimit.SetSplit(split, at, along);
-      relimit.SetReference(profile);
+      if (fromProfile) relimit.SetReference(profile);
     } else if (SplitAtStart(at, along)) {
       relimit.SetSplit(_profile, at, along);
     } else {

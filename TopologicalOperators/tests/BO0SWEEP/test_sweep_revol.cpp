@@ -1,6 +1,7 @@
 // Revolutions of profiles in the xz-plane about z against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -361,7 +362,13 @@ TEST_F(RevolTest, FullTurnStopsAtThePlanesFirstCrossing) {
 //   to the slab above the axis keeps 36 pi - (9 pi + 3 S), and so does an
 //   End limit measured against the turn (reverted), while a reverted Start
 //   limit turns counterclockwise again; Last clockwise keeps all but the
-//   part of the first quadrant up to the slab, 36 pi - 3 (3 pi - S).
+//   part of the first quadrant up to the slab, 36 pi - 3 (3 pi - S);
+// - a turn starting at an angle a from its profile (its start an offset)
+//   starts there: at a = 0.5 the sector [0, 0.5], of volume 3 * 6 a = 9
+//   (all of it beyond x = 1), goes from Next and Last and joins Next
+//   measured against the turn, 27 pi - 3 S + 9; at a = -pi / 2 the quarter
+//   [-pi / 2, 0], 9 pi, joins Next, 18 pi - 3 S, and at a = -1 the sector
+//   [-1, 0], 18.
 struct SlabCase {
   const char* name;
   KROLimit id;
@@ -370,6 +377,8 @@ struct SlabCase {
   bool across;
   double pis, strips;  // volume = pis * pi + strips * S
   unsigned char reverted = 0;  // the limit measured against the turn
+  double start = 0.0;          // the turn's start angle
+  double units = 0.0;          // volume + units
 };
 
 class RevolToASlab : public OperatorTest, public ::testing::WithParamInterface<SlabCase> {};
@@ -383,19 +392,20 @@ TEST_P(RevolToASlab, StopsAtTheSlabsFaces) {
                                                KROMathPoint(-1, 5, -1), KROMathPoint(-1, y0, 4));
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
   KROPLXJournalList journal;
-  KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.span, &journal);
+  KRORevol revol(factory, profile, KROMathAxis(), c.start, c.span, &journal);
   revol.SetLimit(c.id, c.type, c.reverted, 0.0, slab.body, nullptr, Single, 0);
   revol.Run();
   KROBody* result = revol.GetResult();
   KROBodyChecker checker(result);
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-  const double volume = c.pis * KROPI + c.strips * strip;
+  const double volume = c.pis * KROPI + c.strips * strip + c.units;
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
   EXPECT_EQ(result->GetNbDomains(), 1);
   EXPECT_EQ(Count(slab.body, 2), 6);  // the body is left as it was
   // The turn has its own angles back.
-  EXPECT_NEAR(revol.GetEndAngle() - revol.GetStartAngle(), c.span < 2.0 * KROPI ? c.span : 2.0 * KROPI, 1e-12);
+  EXPECT_NEAR(revol.GetEndAngle() - revol.GetStartAngle(), std::min(c.span - c.start, 2.0 * KROPI), 1e-12);
+  EXPECT_NEAR(revol.GetStartAngle(), c.span - c.start < 2.0 * KROPI ? c.start : c.start + 0.5, 1e-12);
   KROTopCheckJournal check(&journal, result, profile, 0);
   check.AddInputBody(slab.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
@@ -416,7 +426,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"NextBackwards", Start, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0},
                       SlabCase{"NextReverted", End, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0, 1},
                       SlabCase{"NextBackwardsReverted", Start, NextAlongAxis, KROPI, false, 9.0, -3.0, 1},
-                      SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1}),
+                      SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1},
+                      SlabCase{"NextStartingAway", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, 0.5, -9.0},
+                      SlabCase{"LastStartingAway", End, LastAlongAxis, KROPI, false, 9.0, 3.0, 0, 0.5, -9.0},
+                      SlabCase{"UntilStartingAway", End, Until, KROPI, false, 9.0, -3.0, 0, 0.5, -9.0},
+                      SlabCase{"NextRevertedStartingAway", End, NextAlongAxis, KROPI, false, 27.0, -3.0, 1, 0.5, 9.0},
+                      SlabCase{"NextStartingAQuarterBehind", End, NextAlongAxis, KROPI, false, 18.0, -3.0, 0,
+                               -KROPI / 2.0, 0.0},
+                      SlabCase{"NextStartingARadianBehind", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, -1.0,
+                               18.0}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
 
 // Limits on both sides of the profile: the full turn is split opposite the
@@ -459,25 +477,21 @@ TEST_F(RevolTest, LimitsOnBothSidesOfTheProfile) {
 }
 
 // A body the turn never separates from its profile leaves no choice; a
-// turn extended to its limit must start at the profile; a location limit
-// is not split off.
+// location limit is not split off.
 TEST_F(RevolTest, ExtendedTurnRefusals) {
   kro_test::Solid away = kro_test::BuildCuboid(factory, KROMathPoint(20, 20, 0), KROMathPoint(21, 20, 0),
                                                KROMathPoint(20, 21, 0), KROMathPoint(20, 20, 1));
   // A block in the ring's hole, touching none of it.
   kro_test::Solid hole = kro_test::BuildCuboid(factory, KROMathPoint(-1, -1, -1), KROMathPoint(1, -1, -1),
                                                KROMathPoint(-1, 1, -1), KROMathPoint(-1, -1, 5));
-  for (KROBody* body : {away.body, hole.body}) {
-    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
+  for (const auto& [body, start] : {std::pair(away.body, 0.0), std::pair(hole.body, 0.0), std::pair(away.body, 0.5)}) {
+    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), start, KROPI, nullptr);
     revol.SetLimit(End, NextAlongAxis, 0, 0.0, body, nullptr, Single, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     // Nothing swept is left as a result.
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     EXPECT_EQ(Count(body, 2), 6);
   }
-  KRORevol turned(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.5, KROPI, nullptr);
-  turned.SetLimit(End, NextAlongAxis, 0, 0.0, away.body, nullptr, Single, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { turned.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
   // An Until limit on a second body, which the analysis before the
   // relimitation marks as a location to split off afterwards: refused, the
   // limit keeping its type.
