@@ -845,4 +845,5 @@ void KROSweep::Report() {
     if (faces.Locate(volumes[i]) == 0 && centerEdge && profileFaces.Size())
       _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
   _journal->DropUnusedCenterCells();
+  _journal->DropUnusedProfileCells(_result);
 }

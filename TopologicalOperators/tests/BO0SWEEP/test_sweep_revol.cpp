@@ -212,7 +212,9 @@ TEST_P(ProfileLimitStatus, FromTheEndTangents) {
   const ProfileLimitCase& c = GetParam();
   KROBody* block = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, -1), KROMathPoint(6, -6, -1),
                                          KROMathPoint(-6, 6, -1), KROMathPoint(-6, -6, 5)).body;
-  KRORevol revol(factory, XZPolyline(factory, c.wire), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  KROBody* profile = XZPolyline(factory, c.wire);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
   revol.SetProfileClosure(1, nullptr);
   for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, c.type, 0, 0.0, nullptr, block, Closing, 0);
   revol.Run();
@@ -229,6 +231,10 @@ TEST_P(ProfileLimitStatus, FromTheEndTangents) {
   const double volume = 16.0 * KROPI * (z1 - z0);
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  // A plain cylinder: two planar discs and the side in two halves.
+  EXPECT_EQ(Count(result, 2), 4);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -236,6 +242,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProfileLimitCase{"Up", {{2, 0}, {4, 0}, {4, 3}}, NextAlongAxis, 1, 0, 0, 0.0, 5.0},
                       ProfileLimitCase{"Down", {{2, 3}, {4, 3}, {4, 0}}, LastAlongAxis, 1, 0, 1, -1.0, 3.0}),
     [](const ::testing::TestParamInfo<ProfileLimitCase>& info) { return std::string(info.param.name); });
+
+// The closure against the axis without profile limits to reach (both
+// offsets, there to learn what the closure finds): an end edge meeting the
+// axis is cut there (the end then crosses the axis: status 1), another end
+// goes to the axis perpendicularly (status 0), and the axis closes. The
+// volume is 2 pi times the first moment about the axis of the expected
+// closed polygon (the standard polygon formula), and the whole journal,
+// from the caller's wire, passes the checker. Each limit's associate
+// vertex is the closed profile's corner where its end reaches the axis.
+struct AxisClosureCase {
+  const char* name;
+  std::vector<std::pair<double, double>> wire;    // (x, z)
+  std::vector<std::pair<double, double>> closed;  // the closed polygon expected
+  double angle;
+  int startStatus, endStatus;
+  double startZ, endZ;  // where each end reaches the axis
+};
+
+class AxisClosure : public OperatorTest, public ::testing::WithParamInterface<AxisClosureCase> {};
+
+TEST_P(AxisClosure, CutsOrDropsPerpendiculars) {
+  const AxisClosureCase& c = GetParam();
+  double moment = 0.0;
+  for (size_t i = 0; i < c.closed.size(); ++i) {
+    const auto& [x0, z0] = c.closed[i];
+    const auto& [x1, z1] = c.closed[(i + 1) % c.closed.size()];
+    moment += (x0 + x1) * (x0 * z1 - x1 * z0) / 6.0;
+  }
+  const double volume = std::fabs(moment) * std::min(c.angle, 2.0 * KROPI);
+  KROBody* profile = XZPolyline(factory, c.wire);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.angle, &journal);
+  revol.SetProfileClosure(1, nullptr);
+  for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  const std::pair<KROLimit, std::pair<int, double>> ends[] = {{StartProfile, {c.startStatus, c.startZ}},
+                                                             {EndProfile, {c.endStatus, c.endZ}}};
+  for (const auto& [id, expected] : ends) {
+    const KROSweepLimit* limit = revol.GetLimit(id);
+    EXPECT_EQ(limit->GetStatus(), expected.first) << id;
+    ASSERT_NE(limit->GetAssociateCell(), nullptr) << id;
+    const KROMathPoint at = limit->GetAssociateCell()->GetPoint()->GetMathPoint();
+    EXPECT_LT(at.DistanceTo(KROMathPoint(0, 0, expected.second)), 1e-9) << id;
+  }
+  EXPECT_EQ(Count(profile, 1), static_cast<int>(c.wire.size()) - 1);  // the caller's wire as it was
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wires, AxisClosure,
+    ::testing::Values(
+        AxisClosureCase{"OffTheAxis", {{2, 0}, {4, 0}, {4, 3}, {2, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 2.0 * KROPI,
+                        0, 0, 0.0, 3.0},
+        AxisClosureCase{"CrossingAtTheStart", {{-1, 0}, {4, 0}, {4, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}},
+                        2.0 * KROPI, 1, 0, 0.0, 3.0},
+        AxisClosureCase{"CrossingAtBothEnds", {{-1, 0}, {4, 0}, {4, 3}, {-2, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}},
+                        KROPI, 1, 1, 0.0, 3.0},
+        AxisClosureCase{"TouchingTheAxis", {{0, 0}, {4, 0}, {4, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, KROPI / 2.0, 1,
+                        0, 0.0, 3.0},
+        AxisClosureCase{"SlantedCrossing", {{-2, -1}, {2, 1}, {4, 1}, {4, 3}}, {{0, 0}, {2, 1}, {4, 1}, {4, 3}, {0, 3}},
+                        2.0 * KROPI, 1, 0, 0.0, 3.0},
+        AxisClosureCase{"CrossingAtTheEndDownwards", {{4, 3}, {4, 1}, {2, 1}, {-2, -1}},
+                        {{4, 3}, {4, 1}, {2, 1}, {0, 0}, {0, 3}}, 2.0 * KROPI, 0, 1, 3.0, 0.0}),
+    [](const ::testing::TestParamInfo<AxisClosureCase>& info) { return std::string(info.param.name); });
+
+// Closures the profile cannot take: a perpendicular to the axis crossing
+// the wire, one folding back over the end edge, an end edge that reaches
+// the axis only at its inner end (all of it beyond): error 2, nothing
+// left, the wire as it was.
+TEST_F(RevolTest, AxisClosureRefusals) {
+  const std::vector<std::pair<double, double>> wires[] = {
+      {{3, 2}, {3, 0}, {1, 0}, {1, 4}},
+      {{4, 0}, {2, 0}, {2, 3}},
+      {{-3, 2}, {0, 1}, {4, 1}, {4, 3}},
+  };
+  for (const auto& wire : wires) {
+    KROBody* profile = XZPolyline(factory, wire);
+    KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+    revol.SetProfileClosure(1, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody")
+        << wire.front().first;
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(Count(profile, 1), static_cast<int>(wire.size()) - 1);
+  }
+}
 
 TEST_F(RevolTest, AnglesAndRefusals) {
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
