@@ -232,35 +232,15 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
   // The result cut at the center limits given by a plane or a face (Until,
   // no offset), for every kind: trimmed by the face, or by a skin of the
-  // plane over the result (TrimByFace); then stopped at the next or last
-  // faces of a body (StopAtBodies). The prism cuts at planes its own way.
+  // plane over the result (TrimByFace); a sweep stopping at a body is
+  // relimited on the graph instead. The prism cuts at planes its own way.
   virtual void RelimitByLimits();
-  // The result stopped at the Next or Last faces of a limit's body
-  // (AxisBody): at a Next limit the result keeps, of itself minus the body,
-  // the lumps reaching the profile; at a Last limit it loses those beyond
-  // the body, cut off from the profile and reaching the far end of the
-  // sweep. Raises "TopOpInInvalidGeometry" when no lump reaches the
-  // profile at a Next limit.
-  void StopAtBodies();
-  // Reports gone, in one item of the sweep's report, the cells of the list
-  // that the report names, has not changed yet and `kept` (may be null)
-  // does not hold.
-  void ReportGone(const KROListPtrKROCell& cells, KROBody* kept);
-  // A lump's extent along the way from the profile towards the limit `id`,
-  // and where the profile and the far end of the sweep lie on that way
-  // (lengths for a prism, angles for a revolution); the kinds that stop at
-  // bodies answer them.
-  virtual void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const;
-  virtual void Ends(KROLimit id, double& profileEnd, double& farEnd) const;
   // A skin of the plane covering the shadow of the result's box along
   // `along` (not parallel to the plane), reported made from the plane into
   // the sweep's report; the caller removes it.
   KROBody* PlaneSkin(KROPlane* plane, const KROMathVector& along);
   // A center limit stopping at a plane, which the prism cuts at.
   static KROPlane* UntilPlane(const KROSweepLimit* limit);
-  // The body of a center limit stopping at its next or last faces (the
-  // limit's own, else its propagation body), which the prism cuts at.
-  static KROBody* AxisBody(const KROSweepLimit* limit);
   // The face of a center limit stopping at a face (Until, no offset).
   static KROFace* UntilFace(const KROSweepLimit* limit);
   // The result trimmed by the face: the result is cut by the face, and the
@@ -388,22 +368,17 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
   void CenterExtrapole() override;
-  // At each center limit given by a plane, the result is intersected with
-  // the half-space on the profile's side: a skin of the plane over the
-  // result's box (reported as made from the plane) swept away from the
-  // limit; the skin and the half-space go afterwards. At a Next limit the
-  // result keeps, of itself minus the body, the lumps that reach the
-  // profile; at a Last limit it loses the lumps that do not.
+  // At each center limit given by a plane or a face the result is trimmed
+  // by a skin of the plane over the result's shadow along the direction
+  // (reported made from the plane) or by the face; with a limit stopping at
+  // a body, on the graph of pieces instead.
   void RelimitByLimits() override;
-  bool RelimitsOnGraph() const override { return false; }
-  void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
-  void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
+  // At a limit stopping at a body (Next, Thru, Last, Until) the extended
+  // prism is relimited on the graph of pieces, planes and faces limits
+  // then standing as skins; planes and faces alone trim it directly.
+  bool RelimitsOnGraph() const override;
 
  private:
-  // The lowest or highest position of the box's corners along the way
-  // towards the limit.
-  double Reach(const KROMathBox& box, KROLimit id, bool high) const;
-
   KROMathDirection _direction;
   double _start;
   double _end;
@@ -451,11 +426,6 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A half turn of a planar profile on the axis leaves its first and last
   // copies on one plane, meeting on the axis: they become one face.
   void MergePlanarFirstLastFaces();
-  // Angles from the start (towards End) or from the end (towards Start) of
-  // the lump's vertices off the axis; the profile at 0 and the far end at
-  // the turn's span, within the angular resolution.
-  void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
-  void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
   // At any limit other than an offset the turn is extended to a full turn
   // and relimited on the graph of pieces, split where the profile lies.
   bool RelimitsOnGraph() const override;

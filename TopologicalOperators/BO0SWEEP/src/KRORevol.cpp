@@ -706,33 +706,3 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   return polygon;
 }
 
-void KRORevol::Extent(KRODomain* lump, KROLimit id, double& low, double& high) const {
-  const KROMathVector e1(_axis.GetFirstDirection()), e2(_axis.GetSecondDirection()), e3(_axis.GetThirdDirection());
-  const double resolution = _factory->GetResolution(0);
-  const double span = _end - _start;
-  KROListPtrKROCell vertices;
-  for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k)
-    lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), vertices, 0);
-  bool any = false;
-  for (int32_t k = 1; k <= vertices.Size(); ++k) {
-    auto* point = static_cast<KROVertex*>(vertices[k])->GetPoint();
-    if (!point) continue;
-    const KROMathVector r = point->GetMathPoint() - _axis.GetOrigin();
-    const KROMathVector off = r - (r * e3) * e3;
-    if (off.Norm() <= resolution) continue;  // on the axis: no angle
-    // The angle from the start, a point just before the start at 0.
-    double t = std::fmod(std::atan2(off * e2, off * e1) - _start, 2.0 * KROPI);
-    if (t < 0.0) t += 2.0 * KROPI;
-    if (t > 2.0 * KROPI - resolution / off.Norm()) t = 0.0;
-    if (id != End) t = span - t;
-    low = any ? std::min(low, t) : t;
-    high = any ? std::max(high, t) : t;
-    any = true;
-  }
-  if (!any) low = high = 0.0;
-}
-
-void KRORevol::Ends(KROLimit, double& profileEnd, double& farEnd) const {
-  profileEnd = kro_tol::AngularResolution(_factory);
-  farEnd = _end - _start - kro_tol::AngularResolution(_factory);
-}

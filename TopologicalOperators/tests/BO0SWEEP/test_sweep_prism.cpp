@@ -866,6 +866,8 @@ struct AlongAxisCase {
   KROLimitType type;
   bool unite;  // the limiting body is also the union operand
   double volume;
+  // A Start limit of this type on the block [-5,15]^2 x [-7,-4] below.
+  KROLimitType startType = OffsetFromProfile;
 };
 
 class PrismToBody : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
@@ -873,14 +875,22 @@ class PrismToBody : public OperatorTest, public ::testing::WithParamInterface<Al
 TEST_P(PrismToBody, StopsAtItsFaces) {
   // Under the wedge the square's pad rises to z = 5 + x / 2: 750; through
   // it, to z = 20: 2000; with the wedge (5000) added, 5750. Into the
-  // bracket, to its first arm: 300; to the top of its second arm, the gap
-  // between the arms included: 900.
+  // bracket, to its first arm: 300; through that arm: 500; to the top of
+  // its second arm, the gap between the arms included: 900. Until the wedge
+  // as Next. With a Start limit on the block below (z from -7 to -4), Next
+  // adds its 400 from z = -4 up, Last its 700 from z = -7.
   const AlongAxisCase& c = GetParam();
   kro_test::Solid limit = c.limit(factory);
   KROBody* profile = Rectangle(factory, 10, 10);
   KROPLXJournalList journal;
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
   prism.SetLimit(End, c.type, 0, 0.0, limit.body, nullptr, Single, 0);
+  kro_test::Solid below;
+  if (c.startType != OffsetFromProfile) {
+    below = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -7), KROMathPoint(15, -5, -7),
+                                  KROMathPoint(-5, 15, -7), KROMathPoint(-5, -5, -4));
+    prism.SetLimit(Start, c.startType, 0, 0.0, below.body, nullptr, Single, 0);
+  }
   if (c.unite) prism.SetBoolean(KROBoolUnion, limit.body);
   prism.Run();
   KROBody* result = prism.GetResult();
@@ -895,6 +905,7 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   if (c.unite) return;
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(limit.body, 0);
+  if (below.body) checker.AddInputBody(below.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
@@ -903,7 +914,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
                                            AlongAxisCase{"Last", Wedge, 5000.0, LastAlongAxis, false, 2000.0},
                                            AlongAxisCase{"NextUnited", Wedge, 5000.0, NextAlongAxis, true, 5750.0},
                                            AlongAxisCase{"NextInBracket", Bracket, 1440.0, NextAlongAxis, false, 300.0},
-                                           AlongAxisCase{"LastOfBracket", Bracket, 1440.0, LastAlongAxis, false, 900.0}),
+                                           AlongAxisCase{"LastOfBracket", Bracket, 1440.0, LastAlongAxis, false, 900.0},
+                                           AlongAxisCase{"UntilWedge", Wedge, 5000.0, Until, false, 750.0},
+                                           AlongAxisCase{"ThruBracket", Bracket, 1440.0, ThruNextAlongAxis, false, 500.0},
+                                           AlongAxisCase{"NextBothWays", Wedge, 5000.0, NextAlongAxis, false, 1150.0,
+                                                         NextAlongAxis},
+                                           AlongAxisCase{"LastBothWays", Bracket, 1440.0, LastAlongAxis, false, 1600.0,
+                                                         LastAlongAxis}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {
