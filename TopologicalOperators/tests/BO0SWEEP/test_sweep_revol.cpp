@@ -534,6 +534,35 @@ INSTANTIATE_TEST_SUITE_P(
                                18.0}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
 
+// A turn starting away from its profile in a turned placement: the ring
+// and the slab of NextStartingAway carried by the frame at (1, 2, 3) whose
+// axes are y, z and x, the turn about its third axis. Same volume,
+// 9 pi - 3 S - 9.
+TEST_F(RevolTest, StartingAwayInATurnedPlacement) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double volume = 9.0 * KROPI - 3.0 * (F(4.0) - F(2.0)) - 9.0;
+  const KROMathPoint o(1, 2, 3);
+  const KROMathVector e1(0, 1, 0), e2(0, 0, 1), e3(1, 0, 0);
+  const auto at = [&](double x, double y, double z) { return o + x * e1 + y * e2 + z * e3; };
+  kro_test::Solid slab = kro_test::BuildCuboid(factory, at(-1, 0, -1), at(1, 0, -1), at(-1, 5, -1), at(-1, 0, 4));
+  KROPlane* plane = factory->CreatePlane(o, e1, e3);
+  const KROSurParam corners[4] = {KROSurParam(2, 0), KROSurParam(4, 0), KROSurParam(4, 3), KROSurParam(2, 3)};
+  KROBody* profile = KROPolygon(factory, plane, corners, 4, nullptr);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(o, e1, e2, e3), 0.5, KROPI, &journal);
+  revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  check.AddInputBody(slab.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
+
 // Limits on both sides of the profile: the full turn is split opposite the
 // profile, and each way runs from the profile up to its limit. The plane
 // x = 0 for both limits (one skin serves both) leaves the half ring x >= 0,
