@@ -492,7 +492,8 @@ bool MeetInside(const KROMathPoint2D& a0, const KROMathPoint2D& a1, const KROMat
   if (la <= resolution || lb <= resolution) return false;
   const double wx = b0.GetX() - a0.GetX(), wy = b0.GetY() - a0.GetY();
   const double denom = dx * ey - dy * ex;
-  if (std::fabs(denom) <= 1e-12 * la * lb) {
+  // b's spread across a's direction within the resolution: parallel.
+  if (std::fabs(denom) <= resolution * la) {
     // Parallel: apart, or on one line overlapping.
     if (std::fabs(wx * dy - wy * dx) / la > resolution) return false;
     const double s0 = (wx * dx + wy * dy) / la;
