@@ -73,6 +73,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
                 KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness);
   // Null outside 0..3 or when unset. Limits live until the sweep is deleted.
   KROSweepLimit* GetLimit(int id) const;
+  // During Run: whether the analysis before the relimitation made the
+  // center limit `id` a location (an Until limit on a body besides the
+  // reference), which the relimitation then splits off; the limit keeps
+  // its Until type.
+  bool IsLocation(int id) const { return id >= Start && id <= EndProfile && _location[id]; }
   // Unless the sweep is a revolution, closure on makes both profile limits
   // LastAlongAxis limits on the closure body; off removes them.
   void SetProfileClosure(unsigned char closure, KROBody* body);
@@ -338,6 +343,7 @@ class KRO_BREPOPS_EXPORT KROSweep {
     KROBody* skin;
   };
   std::vector<PreparedLimit> _prepared;
+  bool _location[4] = {false, false, false, false};
 };
 
 // A profile swept along a straight direction between two offsets.

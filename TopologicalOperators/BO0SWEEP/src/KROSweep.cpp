@@ -168,17 +168,22 @@ void KROSweep::Run() {
   if (active && !_extrapolationOnly && planes != active) RaiseInternal(14, "TopOpIntNotImplemented");
   // The analysis of the limits' bodies, a plane or a face standing for the
   // skin made of it. Locations (Until limits on bodies besides the
-  // reference) would be split off afterwards, which is not built: refused
-  // before anything is built, the limits keeping their types.
+  // reference) are remembered for the relimitation, which splits them off;
+  // the limits keep their types. A location among the profile limits is
+  // not split: refused before anything is built.
   KROLimitType types[4];
   for (int id = Start; id <= EndProfile; ++id) types[id] = _limits[id] ? _limits[id]->GetType() : OffsetFromProfile;
   RelimitAnalyse(true);
-  for (int id = Start; id <= EndProfile; ++id)
-    if (_limits[id] && _limits[id]->GetType() != types[id]) {
-      for (int k = Start; k <= EndProfile; ++k)
-        if (_limits[k]) _limits[k]->SetType(types[k]);
-      RaiseInternal(14, "TopOpIntNotImplemented");
-    }
+  bool profileLocation = false;
+  for (int id = Start; id <= EndProfile; ++id) {
+    _location[id] = _limits[id] && _limits[id]->GetType() != types[id];
+    if (_location[id]) _limits[id]->SetType(types[id]);
+    if (_location[id] && id >= StartProfile) profileLocation = true;
+  }
+  if (profileLocation) {
+    for (bool& location : _location) location = false;
+    RaiseInternal(14, "TopOpIntNotImplemented");
+  }
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -204,11 +209,13 @@ void KROSweep::Run() {
     RelimitBoolean();
   } catch (...) {
     RestoreSurfaceLimits();
+    for (bool& location : _location) location = false;
     Clear2();
     Clear();
     throw;
   }
   RestoreSurfaceLimits();
+  for (bool& location : _location) location = false;
   Clear();
 }
 

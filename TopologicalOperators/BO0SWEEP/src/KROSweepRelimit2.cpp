@@ -239,6 +239,17 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
     if (spec >= 0) choice.keep.push_back(spec);
     return;
   }
+  if (_sweep->IsLocation(choice.limit->GetId())) {
+    // A location splits off, of what the other limit keeps, the piece at
+    // its own end, beyond its body; the rest stays, the pieces inside the
+    // body included.
+    std::vector<int> kept;
+    for (int e : all)
+      if (e != spec) kept.push_back(e);
+    choice.lists.push_back(kept);
+    if (spec >= 0) choice.remove.push_back(spec);
+    return;
+  }
   // The piece at this end is cut off by the limit; the search starts from
   // the profile's piece, else from the other end.
   if (spec >= 0) choice.remove.push_back(spec);

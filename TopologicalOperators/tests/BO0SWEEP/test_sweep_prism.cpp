@@ -878,7 +878,9 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   // bracket, to its first arm: 300; through that arm: 500; to the top of
   // its second arm, the gap between the arms included: 900. Until the wedge
   // as Next. With a Start limit on the block below (z from -7 to -4), Next
-  // adds its 400 from z = -4 up, Last its 700 from z = -7.
+  // adds its 400 from z = -4 up, Last its 700 from z = -7; Until there is a
+  // location (its body is not the reference, the wedge): split off beyond
+  // the block, the part inside kept, 700 too.
   const AlongAxisCase& c = GetParam();
   kro_test::Solid limit = c.limit(factory);
   KROBody* profile = Rectangle(factory, 10, 10);
@@ -909,6 +911,30 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
+// A plane below the profile as the Start limit, beside Next on the wedge:
+// a location, the prism from the plane z = -3 up to the wedge, 750 + 300;
+// the limit keeps its type and its plane.
+TEST_F(PrismTest, NextWithALocationPlane) {
+  kro_test::Solid wedge = Wedge(factory);
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, -3), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, NextAlongAxis, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetLimit(Start, Until, 0, 0.0, plane, nullptr, Single, 0);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 1050.0, 1050.0 * 1e-7);
+  EXPECT_EQ(prism.GetLimit(Start)->GetType(), Until);
+  EXPECT_EQ(prism.GetLimit(Start)->GetLimit(), plane);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(wedge.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
                          ::testing::Values(AlongAxisCase{"Next", Wedge, 5000.0, NextAlongAxis, false, 750.0},
                                            AlongAxisCase{"Last", Wedge, 5000.0, LastAlongAxis, false, 2000.0},
@@ -920,7 +946,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
                                            AlongAxisCase{"NextBothWays", Wedge, 5000.0, NextAlongAxis, false, 1150.0,
                                                          NextAlongAxis},
                                            AlongAxisCase{"LastBothWays", Bracket, 1440.0, LastAlongAxis, false, 1600.0,
-                                                         LastAlongAxis}),
+                                                         LastAlongAxis},
+                                           AlongAxisCase{"NextAndALocationBelow", Wedge, 5000.0, NextAlongAxis, false,
+                                                         1450.0, Until}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {

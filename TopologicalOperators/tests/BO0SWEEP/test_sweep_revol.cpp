@@ -602,8 +602,7 @@ TEST_F(RevolTest, LimitsOnBothSidesOfTheProfile) {
   }
 }
 
-// A body the turn never separates from its profile leaves no choice; a
-// location limit is not split off.
+// A body the turn never separates from its profile leaves no choice.
 TEST_F(RevolTest, ExtendedTurnRefusals) {
   kro_test::Solid away = kro_test::BuildCuboid(factory, KROMathPoint(20, 20, 0), KROMathPoint(21, 20, 0),
                                                KROMathPoint(20, 21, 0), KROMathPoint(20, 20, 1));
@@ -619,12 +618,12 @@ TEST_F(RevolTest, ExtendedTurnRefusals) {
     EXPECT_EQ(Count(body, 2), 6);
   }
   // An Until limit on a second body, which the analysis before the
-  // relimitation marks as a location to split off afterwards: refused, the
-  // limit keeping its type.
+  // relimitation makes a location: the Next body, never met, still leaves
+  // no choice, and the limit keeps its type.
   KRORevol located(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
   located.SetLimit(End, NextAlongAxis, 0, 0.0, away.body, nullptr, Single, 0);
   located.SetLimit(Start, Until, 0, 0.0, hole.body, nullptr, Single, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { located.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { located.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
   EXPECT_EQ(located.GetLimit(Start)->GetType(), Until);
 }
 
