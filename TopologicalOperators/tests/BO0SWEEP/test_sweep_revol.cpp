@@ -41,6 +41,14 @@ KROBody* XZRectangle(KROGeoFactory* f, double x0, double z0, double x1, double z
   return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
+// A valid solid of the volume, to relative 1e-7.
+void ExpectSolid(KROBody* result, double volume) {
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+}
+
 int Count(KROBody* body, int16_t dim) {
   KROListPtrKROCell cells;
   body->GetAllCells(cells, dim);
@@ -278,10 +286,7 @@ TEST_P(AxisClosure, CutsOrDropsPerpendiculars) {
   for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
   revol.Run();
   KROBody* result = revol.GetResult();
-  KROBodyChecker checker(result);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-  KRODynMassProperties3DPLX mass(result, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  ExpectSolid(result, volume);
   const std::pair<KROLimit, std::pair<int, double>> ends[] = {{StartProfile, {c.startStatus, c.startZ}},
                                                              {EndProfile, {c.endStatus, c.endZ}}};
   for (const auto& [id, expected] : ends) {
@@ -553,10 +558,7 @@ TEST_F(RevolTest, StartingAwayInATurnedPlacement) {
   revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
   revol.Run();
   KROBody* result = revol.GetResult();
-  KROBodyChecker checker(result);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-  KRODynMassProperties3DPLX mass(result, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  ExpectSolid(result, volume);
   EXPECT_EQ(result->GetNbDomains(), 1);
   KROTopCheckJournal check(&journal, result, profile, 0);
   check.AddInputBody(slab.body, 0);
