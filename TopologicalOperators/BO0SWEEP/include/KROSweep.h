@@ -73,6 +73,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
                 KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness);
   // Null outside 0..3 or when unset. Limits live until the sweep is deleted.
   KROSweepLimit* GetLimit(int id) const;
+  // During Run: whether the analysis before the relimitation made the
+  // center limit `id` a location (an Until limit on a body besides the
+  // reference), which the relimitation then splits off; the limit keeps
+  // its Until type.
+  bool IsLocation(int id) const { return id >= Start && id <= EndProfile && _location[id]; }
   // Unless the sweep is a revolution, closure on makes both profile limits
   // LastAlongAxis limits on the closure body; off removes them.
   void SetProfileClosure(unsigned char closure, KROBody* body);
@@ -211,11 +216,12 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // a point on the swept profile and the sweep's way there. False for an
   // open sweep.
   virtual bool SplitAtStart(KROMathPoint& at, KROMathVector& along);
-  // A closed sweep with limits on both sides is split away from its
-  // profile instead: a skin there (the sweep's to remove, reported made
-  // from the profile), a point on it and the sweep's way there, and a point
-  // of the profile. Null when the sweep is not split so.
-  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile);
+  // A closed sweep may be split away from its profile instead: a skin
+  // there (the sweep's to remove, reported made from the profile), a point
+  // on it and the sweep's way there, and a point of the profile, which
+  // `fromProfile` tells the searches to start from (else they start at the
+  // split). Null when the sweep is not split so.
+  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile);
   // The body a center limit stops at: the Next, Thru, Last or Until
   // limit's own body, else its propagation body.
   static KROBody* StopBody(const KROSweepLimit* limit);
@@ -231,35 +237,15 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
   // The result cut at the center limits given by a plane or a face (Until,
   // no offset), for every kind: trimmed by the face, or by a skin of the
-  // plane over the result (TrimByFace); then stopped at the next or last
-  // faces of a body (StopAtBodies). The prism cuts at planes its own way.
+  // plane over the result (TrimByFace); a sweep stopping at a body is
+  // relimited on the graph instead. The prism cuts at planes its own way.
   virtual void RelimitByLimits();
-  // The result stopped at the Next or Last faces of a limit's body
-  // (AxisBody): at a Next limit the result keeps, of itself minus the body,
-  // the lumps reaching the profile; at a Last limit it loses those beyond
-  // the body, cut off from the profile and reaching the far end of the
-  // sweep. Raises "TopOpInInvalidGeometry" when no lump reaches the
-  // profile at a Next limit.
-  void StopAtBodies();
-  // Reports gone, in one item of the sweep's report, the cells of the list
-  // that the report names, has not changed yet and `kept` (may be null)
-  // does not hold.
-  void ReportGone(const KROListPtrKROCell& cells, KROBody* kept);
-  // A lump's extent along the way from the profile towards the limit `id`,
-  // and where the profile and the far end of the sweep lie on that way
-  // (lengths for a prism, angles for a revolution); the kinds that stop at
-  // bodies answer them.
-  virtual void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const;
-  virtual void Ends(KROLimit id, double& profileEnd, double& farEnd) const;
   // A skin of the plane covering the shadow of the result's box along
   // `along` (not parallel to the plane), reported made from the plane into
   // the sweep's report; the caller removes it.
   KROBody* PlaneSkin(KROPlane* plane, const KROMathVector& along);
   // A center limit stopping at a plane, which the prism cuts at.
   static KROPlane* UntilPlane(const KROSweepLimit* limit);
-  // The body of a center limit stopping at its next or last faces (the
-  // limit's own, else its propagation body), which the prism cuts at.
-  static KROBody* AxisBody(const KROSweepLimit* limit);
   // The face of a center limit stopping at a face (Until, no offset).
   static KROFace* UntilFace(const KROSweepLimit* limit);
   // The result trimmed by the face: the result is cut by the face, and the
@@ -357,6 +343,7 @@ class KRO_BREPOPS_EXPORT KROSweep {
     KROBody* skin;
   };
   std::vector<PreparedLimit> _prepared;
+  bool _location[4] = {false, false, false, false};
 };
 
 // A profile swept along a straight direction between two offsets.
@@ -387,22 +374,17 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
   void CenterExtrapole() override;
-  // At each center limit given by a plane, the result is intersected with
-  // the half-space on the profile's side: a skin of the plane over the
-  // result's box (reported as made from the plane) swept away from the
-  // limit; the skin and the half-space go afterwards. At a Next limit the
-  // result keeps, of itself minus the body, the lumps that reach the
-  // profile; at a Last limit it loses the lumps that do not.
+  // At each center limit given by a plane or a face the result is trimmed
+  // by a skin of the plane over the result's shadow along the direction
+  // (reported made from the plane) or by the face; with a limit stopping at
+  // a body, on the graph of pieces instead.
   void RelimitByLimits() override;
-  bool RelimitsOnGraph() const override { return false; }
-  void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
-  void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
+  // At a limit stopping at a body (Next, Thru, Last, Until) the extended
+  // prism is relimited on the graph of pieces, planes and faces limits
+  // then standing as skins; planes and faces alone trim it directly.
+  bool RelimitsOnGraph() const override;
 
  private:
-  // The lowest or highest position of the box's corners along the way
-  // towards the limit.
-  double Reach(const KROMathBox& box, KROLimit id, bool high) const;
-
   KROMathDirection _direction;
   double _start;
   double _end;
@@ -450,23 +432,25 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A half turn of a planar profile on the axis leaves its first and last
   // copies on one plane, meeting on the axis: they become one face.
   void MergePlanarFirstLastFaces();
-  // Angles from the start (towards End) or from the end (towards Start) of
-  // the lump's vertices off the axis; the profile at 0 and the far end at
-  // the turn's span, within the angular resolution.
-  void Extent(KRODomain* lump, KROLimit id, double& low, double& high) const override;
-  void Ends(KROLimit id, double& profileEnd, double& farEnd) const override;
   // At any limit other than an offset the turn is extended to a full turn
   // and relimited on the graph of pieces, split where the profile lies.
   bool RelimitsOnGraph() const override;
   bool SplitAtStart(KROMathPoint& at, KROMathVector& along) override;
   // Limits on both sides: the half-plane opposite the profile splits the
-  // full turn, and each side's search runs half a turn at most.
-  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) override;
+  // full turn, each side's search running half a turn at most from the
+  // profile. A turn whose start is an offset away from its profile is
+  // split by the half-plane at its start angle, the search starting there.
+  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) override;
 
  private:
   // A full turn from the start angle (shifted past it unless
   // "KRONewRevol360" is set).
   void MakeFullTurn();
+  // The angle from the profile of the half-plane splitting the extended
+  // turn: pi with limits on both sides, the caller's start angle when the
+  // start is an offset away from the profile, else 0 (split at the
+  // profile itself).
+  double SplitAngle() const;
   // Whether the copies of an on-axis profile cell at the center vertices
   // stay (to be merged into one): all of them for a partial turn; for a
   // full turn only vertices ending a profile edge off the axis.

@@ -3,6 +3,7 @@
 // Where each cell of a sweep's result comes from: a private report list,
 // child of the caller's journal, written with creation items (type 21).
 #include <memory>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROPLXJournalList.h"
@@ -37,6 +38,12 @@ class KRO_BREPOPS_EXPORT Journal {
   // reported made from, as a full turn's center vertices: their items are
   // set inactive, so that the journal names only what the result keeps.
   void DropUnusedCenterCells();
+  // A cell of the closed profile made from cells of the caller's profile.
+  void AddProfileCreation(const KROListPtrKROGeometry& origins, KROGeometry* made);
+  // The items of closed-profile cells nothing is reported made from and
+  // the result does not hold (its corners and the edges on the axis, which
+  // sweep into nothing or into cells inside faces) are set inactive.
+  void DropUnusedProfileCells(KROBody* result);
   // Prints the report list at modeler trace level -10 or lower.
   void Dump() const;
   // Copies the items of a working journal, in order, into target (nothing
@@ -55,6 +62,7 @@ class KRO_BREPOPS_EXPORT Journal {
   void Add(KROGeometry* o1, KROGeometry* o2, KROGeometry* result, bool numbered, int number);
   KROPLXJournalList* _report;
   std::unique_ptr<KROPLXJournalList> _own;
+  std::vector<const KROGeometry*> _profileMade;
 };
 
 }  // namespace kro_brepops

@@ -74,6 +74,19 @@ class KROSweepRelimit2 {
   void FindEnds();
   int Containing(const KROMathPoint& point) const;
   void Analyse(LimitChoice& choice, int spec, int other);
+  // Where a set of vertices lies along the sweep: the edge of the center
+  // and the mean parameter there (one edge, the line of a prism's
+  // direction or a revolution's axis, for the straight kinds).
+  struct Position {
+    int edge = 1;
+    double mean = 0.0;
+  };
+  Position PositionOf(const KROListPtrKROCell& vertices) const;
+  // An Until body that does not separate the ends parts the pieces by
+  // position instead: the two pieces of each contact go to the first list
+  // when the contact lies on the profile's side of the body, else to the
+  // second; a piece at both ends goes to neither.
+  void UntilAnalyse2(LimitChoice& choice) const;
   // The elements reached from the seeds through transitions `pass` allows,
   // not entering the excluded elements.
   std::vector<int> Flood(const std::vector<int>& seeds, const std::vector<bool>& excluded,

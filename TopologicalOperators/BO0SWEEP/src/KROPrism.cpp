@@ -152,7 +152,13 @@ void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& di
   max -= kLengthInset;
 }
 
+bool KROPrism::RelimitsOnGraph() const { return StopBody(GetLimit(Start)) || StopBody(GetLimit(End)); }
+
 void KROPrism::RelimitByLimits() {
+  if (RelimitsOnGraph()) {
+    RelimitByGraph();
+    return;
+  }
   for (KROLimit id : {Start, End}) {
     KROPlane* plane = UntilPlane(GetLimit(id));
     if (!plane || !_result) continue;
@@ -178,34 +184,5 @@ void KROPrism::RelimitByLimits() {
     KROFace* face = UntilFace(GetLimit(id));
     if (face && _result) TrimByFace(face, id == End ? _top : _bottom);
   }
-  StopAtBodies();
 }
 
-double KROPrism::Reach(const KROMathBox& box, KROLimit id, bool high) const {
-  // Positions along the way from the profile towards the limit.
-  const KROMathVector d = id == End ? KROMathVector(_direction) : -KROMathVector(_direction);
-  double at = 0.0;
-  for (int k = 0; k < 8; ++k) {
-    const KROMathPoint corner(box.GetMin(0) + ((k & 1) ? box.GetMax(0) - box.GetMin(0) : 0.0),
-                              box.GetMin(1) + ((k & 2) ? box.GetMax(1) - box.GetMin(1) : 0.0),
-                              box.GetMin(2) + ((k & 4) ? box.GetMax(2) - box.GetMin(2) : 0.0));
-    const double t = (corner - KROMathPoint(0.0, 0.0, 0.0)) * d;
-    at = k == 0 ? t : (high ? std::max(at, t) : std::min(at, t));
-  }
-  return at;
-}
-
-void KROPrism::Extent(KRODomain* lump, KROLimit id, double& low, double& high) const {
-  KROMathBox box;
-  lump->GetBoundingBox(box);
-  low = Reach(box, id, false);
-  high = Reach(box, id, true);
-}
-
-void KROPrism::Ends(KROLimit id, double& profileEnd, double& farEnd) const {
-  KROMathBox profileBox;
-  _profile->GetBoundingBox(profileBox);
-  profileEnd = Reach(profileBox, id, true) + _factory->GetResolution(0);
-  // The far end of the center, where the extended sweep stops.
-  farEnd = (id == End ? _end : -_start) - _factory->GetResolution(0);
-}

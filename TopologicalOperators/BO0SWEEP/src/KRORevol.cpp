@@ -21,6 +21,7 @@
 #include "KROMathConstants.h"
 #include "KROMathBox.h"
 #include "KROMathBox2D.h"
+#include "KROMathPoint2D.h"
 #include "KROMathLine.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
@@ -90,16 +91,33 @@ bool KRORevol::RelimitsOnGraph() const {
   return false;
 }
 
-KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile) {
-  for (KROLimit id : {Start, End})
-    if (!_full || !GetLimit(id) || GetLimit(id)->GetType() == OffsetFromProfile) return nullptr;
-  if (!SplitAtStart(profile, along)) return nullptr;
-  // The half-plane through the axis opposite the profile, past the
-  // profile's box.
+double KRORevol::SplitAngle() const {
+  if (!_full) return 0.0;
+  const KROSweepLimit* start = GetLimit(Start);
+  const KROSweepLimit* end = GetLimit(End);
+  const bool startOffset = !start || start->GetType() == OffsetFromProfile;
+  const bool endOffset = !end || end->GetType() == OffsetFromProfile;
+  if (!startOffset && !endOffset) return KROPI;
+  if (!startOffset) return 0.0;
+  const double away = std::remainder(_callerStart, 2.0 * KROPI);
+  return std::fabs(away) > kro_tol::AngularResolution(_factory) ? away : 0.0;
+}
+
+KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) {
+  const double angle = SplitAngle();
+  if (angle == 0.0 || !SplitAtStart(profile, along)) return nullptr;
+  fromProfile = angle == KROPI;
+  // The half-plane through the axis at the angle from the profile, past
+  // the profile's box.
   const KROMathPoint o = _axis.GetOrigin();
   const KROMathVector e3(_axis.GetThirdDirection());
+  const auto turned = [&](const KROMathVector& v) {
+    const KROMathVector axial = (v * e3) * e3;
+    return axial + std::cos(angle) * (v - axial) + std::sin(angle) * (e3 ^ v);
+  };
   const KROMathVector w = profile - o;
-  const KROMathVector radial = w - (w * e3) * e3;
+  KROMathVector radial = turned(w - (w * e3) * e3);
+  radial = radial * (1.0 / radial.Norm());
   KROMathBox box;
   _profile->GetBoundingBox(box);
   double reach = 0.0, low = 0.0, high = 0.0;
@@ -113,10 +131,17 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
     low = k ? std::min(low, h) : h;
     high = k ? std::max(high, h) : h;
   }
+  // From the profile box's nearest approach to the axis: a skin reaching
+  // in to the axis would meet what lies there, a limit's body included.
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  kro_brepops::BoxFootprint(box, KROMathLine(o, e3)).GetExtremities(u0, u1, v0, v1);
+  const double du = std::max({0.0, u0, -u1});
+  const double dv = std::max({0.0, v0, -v1});
   const double margin = kro_brepops::kSkinMargin;
-  KROPlane* plane = _factory->CreatePlane(o, -1.0 * radial, e3);
-  const KROSurParam corners[4] = {KROSurParam(0.0, low - margin), KROSurParam(reach + margin, low - margin),
-                                  KROSurParam(reach + margin, high + margin), KROSurParam(0.0, high + margin)};
+  const double inner = std::max(0.0, std::sqrt(du * du + dv * dv) - margin);
+  KROPlane* plane = _factory->CreatePlane(o, radial, e3);
+  const KROSurParam corners[4] = {KROSurParam(inner, low - margin), KROSurParam(reach + margin, low - margin),
+                                  KROSurParam(reach + margin, high + margin), KROSurParam(inner, high + margin)};
   KROPolygon polygon(_factory, plane, corners, 4, nullptr);
   if (_topReport) {
     KROListPtrKROCell faces;
@@ -126,9 +151,9 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
     news.Append(polygon.GetFace());
     _topReport->Report(KROPLXJournal::Creation, olds, news);
   }
-  // The profile's point turned by a half turn, and the turn's way there.
-  at = o + 2.0 * (w * e3) * e3 - w;
-  along = -1.0 * along;
+  // The profile's point turned to the half-plane, and the turn's way there.
+  at = o + turned(w);
+  along = turned(along);
   return polygon;
 }
 
@@ -318,12 +343,11 @@ KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
   if (_end - _start < kro_tol::AngularResolution(factory)) RaiseInput(10, "TopOpInInvalidGeometry");
   if (RelimitsOnGraph()) {
     // Extended towards its limits: a full turn split where the profile
-    // lies, so the turn must start there.
-    if (std::fabs(std::remainder(_callerStart, 2.0 * KROPI)) > kro_tol::AngularResolution(factory))
-      RaiseInternal(14, "TopOpIntNotImplemented");
-    // Its center starts at the profile, where the turn is split anyway.
+    // lies, or at its start angle when the start is an offset away from
+    // the profile. Its center starts at that split, so that no seam of the
+    // turn lies elsewhere.
     _full = 1;
-    _start = _callerStart;
+    _start = SplitAngle() == KROPI ? 0.0 : SplitAngle();
     _end = _start + 2.0 * KROPI;
   }
   KROGeoFactory* scratch = factory->GetImplicitFactory();
@@ -455,10 +479,44 @@ void KRORevol::MergePlanarFirstLastFaces() {
   }
 }
 
+namespace {
+
+// Whether the segments a and b of a plane (coordinates in lengths) meet at
+// a point inside either, farther than the resolution from its ends, or
+// overlap along a stretch longer than it.
+bool MeetInside(const KROMathPoint2D& a0, const KROMathPoint2D& a1, const KROMathPoint2D& b0,
+                const KROMathPoint2D& b1, double resolution) {
+  const double dx = a1.GetX() - a0.GetX(), dy = a1.GetY() - a0.GetY();
+  const double ex = b1.GetX() - b0.GetX(), ey = b1.GetY() - b0.GetY();
+  const double la = std::hypot(dx, dy), lb = std::hypot(ex, ey);
+  if (la <= resolution || lb <= resolution) return false;
+  const double wx = b0.GetX() - a0.GetX(), wy = b0.GetY() - a0.GetY();
+  const double denom = dx * ey - dy * ex;
+  // b's spread across a's direction within the resolution: parallel.
+  if (std::fabs(denom) <= resolution * la) {
+    // Parallel: apart, or on one line overlapping.
+    if (std::fabs(wx * dy - wy * dx) / la > resolution) return false;
+    const double s0 = (wx * dx + wy * dy) / la;
+    const double s1 = ((b1.GetX() - a0.GetX()) * dx + (b1.GetY() - a0.GetY()) * dy) / la;
+    return std::min(la, std::max(s0, s1)) - std::max(0.0, std::min(s0, s1)) > resolution;
+  }
+  const double t = (wx * ey - wy * ex) / denom, u = (wx * dy - wy * dx) / denom;
+  if (t < -resolution / la || t > 1.0 + resolution / la || u < -resolution / lb || u > 1.0 + resolution / lb)
+    return false;
+  const auto inside = [&](double at, double length) {
+    return at * length > resolution && (1.0 - at) * length > resolution;
+  };
+  return inside(t, la) || inside(u, lb);
+}
+
+}  // namespace
+
 KROBody* KRORevol::ProfileClose(KROBody* profile) {
-  // An open wire of straight edges in a plane through the axis is closed
-  // by the perpendiculars from its ends to the axis and the axis between
-  // their feet, into one planar face.
+  // An open wire of straight edges in a plane through the axis, extended
+  // to its profile limits, is closed against the axis: an end edge meeting
+  // the axis is cut there (the part beyond goes), another end goes
+  // perpendicularly to the axis, and the axis joins the two points, into
+  // one planar face.
   if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1) return profile;
   const KROMathLine axis(_axis.GetOrigin(), _axis.GetThirdDirection());
   const double resolution = _factory->GetResolution(0);
@@ -467,21 +525,37 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;
-  // First up to the profile limits, if any.
-  KROBody* extended = ProfileExtrapole(profile);
+  // First up to the profile limits, if any. The extended wire is a step
+  // on the way, removed here: what its extension reported goes with it,
+  // and the closed face is reported made from the caller's wire.
+  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
+  const auto dropExtension = [&](KROBody* extended) {
+    if (extended != profile) _factory->Remove(extended, 0);
+    while (_topReport && _topReport->GetNbChildren() > reported) delete _topReport->GetChild(_topReport->GetNbChildren());
+  };
+  KROBody* extended = nullptr;
   std::vector<KROMathPoint> chain;
   try {
+    extended = ProfileExtrapole(profile);
     chain = StraightChain(extended);
   } catch (...) {
-    if (extended != profile) _factory->Remove(extended, 0);
+    if (extended) dropExtension(extended);
     throw;
   }
-  if (extended != profile) _factory->Remove(extended, 0);
-  const KROMathPoint tail = axis.ProjectPoint(chain.back()), head = axis.ProjectPoint(chain.front());
-  if (tail.DistanceTo(chain.back()) > resolution) chain.push_back(tail);
-  if (head.DistanceTo(chain.front()) > resolution) chain.push_back(head);
-  if (chain.size() < 3) RaiseInput(2, "TopOpInInvalidProfileBody");
-  // The plane of the closed chain: through the axis and the wire.
+  dropExtension(extended);
+  // Corners where the chain runs straight on (an end extended by an edge
+  // of its own) are dropped: one edge on one line.
+  for (size_t i = 1; i + 1 < chain.size();) {
+    const KROMathVector a = chain[i] - chain[i - 1], b = chain[i + 1] - chain[i];
+    const KROMathVector d = chain[i + 1] - chain[i - 1];
+    if (a * b > 0.0 && d.Norm() > resolution && (a ^ d).Norm() / d.Norm() <= resolution)
+      chain.erase(chain.begin() + static_cast<long>(i));
+    else
+      ++i;
+  }
+  const size_t edges = chain.size() - 1;
+  // Coordinates in the plane of the axis and the wire: across, from the
+  // axis toward the wire's farthest point, and along the axis.
   const KROMathVector along(_axis.GetThirdDirection());
   KROMathVector across;
   for (const KROMathPoint& p : chain) {
@@ -490,43 +564,146 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   }
   if (across.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   across = across * (1.0 / across.Norm());
-  KROPlane* plane = _factory->CreatePlane(_axis.GetOrigin(), across, along);
-  std::vector<KROSurParam> corners;
-  for (const KROMathPoint& p : chain) {
+  const auto x = [&](const KROMathPoint& p) { return (p - _axis.GetOrigin()) * across; };
+  for (const KROMathPoint& p : chain)
+    if (std::fabs((p - _axis.GetOrigin()) * (across ^ along)) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+  // Each end edge meeting the axis is cut there: its end becomes the
+  // meeting point, and the end counts as crossing the axis.
+  bool cut[2] = {false, false};
+  for (int end : {0, 1}) {
+    KROMathPoint& tip = end == 0 ? chain.front() : chain.back();
+    const KROMathPoint& inner = end == 0 ? chain[1] : chain[edges - 1];
+    const double xt = x(tip), xi = x(inner);
+    if (std::fabs(xt) > resolution && (xt > 0.0) == (xi > 0.0)) continue;
+    // The whole end edge on the axis or beyond it: nothing of it is left.
+    if (std::fabs(xi) <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    cut[end] = true;
+    if (std::fabs(xt) > resolution) tip = inner + (tip - inner) * (xi / (xi - xt));
+  }
+  // The points on the axis the closure runs between: the ends cut there,
+  // else the feet of the perpendiculars from the ends.
+  std::vector<KROMathPoint> corners(chain);
+  const KROMathPoint head = cut[0] ? chain.front() : axis.ProjectPoint(chain.front());
+  const KROMathPoint tail = cut[1] ? chain.back() : axis.ProjectPoint(chain.back());
+  if (!cut[1]) corners.push_back(tail);
+  if (!cut[0]) corners.push_back(head);
+  if (corners.size() < 3) RaiseInput(2, "TopOpInInvalidProfileBody");
+  // The corners turned into the plane's coordinates, on the wire's side.
+  const double sense = x(chain[edges / 2]) < 0.0 ? -1.0 : 1.0;
+  across = sense * across;
+  std::vector<KROSurParam> uv;
+  std::vector<KROMathPoint2D> flat;
+  for (const KROMathPoint& p : corners) {
     const KROMathVector v = p - _axis.GetOrigin();
-    if (std::fabs(v * (across ^ along)) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    corners.emplace_back(v * across, v * along);
+    uv.emplace_back(v * across, v * along);
+    flat.emplace_back(v * across, v * along);
   }
-  return KROPolygon(_factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr);
+  // Segment k runs from corner k to corner k + 1 (the last back to 0): the
+  // wire's edges first, then the perpendicular at the tail, the closing
+  // along the axis, the perpendicular at the head. The first and last
+  // segments of the chain around the closing one and the closing one must
+  // not meet any other segment inside.
+  const size_t m = corners.size();
+  const size_t closing = cut[1] ? edges : edges + 1;
+  const size_t firstSegment = cut[0] ? 0 : m - 1;
+  const size_t lastSegment = cut[1] ? edges - 1 : edges;
+  for (size_t i : {firstSegment, lastSegment, closing})
+    for (size_t j = 0; j < m; ++j) {
+      if (j == i || j == firstSegment || j == closing) continue;
+      if (MeetInside(flat[i], flat[(i + 1) % m], flat[j], flat[(j + 1) % m], resolution))
+        RaiseInput(2, "TopOpInInvalidProfileBody");
+    }
+  // Corners where the closed chain runs straight on (an end going on to
+  // the axis along its own line) are dropped.
+  const KROMathPoint wireEnd = chain.back();
+  for (size_t i = 0; corners.size() > 3 && i < corners.size();) {
+    const size_t n = corners.size();
+    const KROMathPoint& p = corners[(i + n - 1) % n];
+    const KROMathPoint& q = corners[(i + 1) % n];
+    const KROMathVector a = corners[i] - p, b = q - corners[i], d = q - p;
+    if (a * b > 0.0 && d.Norm() > resolution && (a ^ d).Norm() / d.Norm() <= resolution) {
+      corners.erase(corners.begin() + static_cast<long>(i));
+      uv.erase(uv.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  const size_t n = corners.size();
+  KROPlane* plane = _factory->CreatePlane(_axis.GetOrigin(), across, along);
+  KROPolygon polygon(_factory, plane, uv.data(), static_cast<int>(n), nullptr);
+  // The closed face's cells, from the wire's: an edge from the wire's
+  // edges on it (on its line, overlapping it), else (a closing segment)
+  // from the end edge it leaves, the closing along the axis from the
+  // first; a corner from the wire's vertex there, else from the end edge
+  // at its end; the face from every edge.
+  KRODomain* wire = profile->GetDomain(1);
+  std::vector<KROCell*> wireEdges;
+  std::vector<KROVertex*> wireVertices;
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    int16_t o = 1;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    if (wireVertices.empty()) wireVertices.push_back(o == -1 ? v1 : v0);
+    wireVertices.push_back(o == -1 ? v0 : v1);
+    wireEdges.push_back(edge);
+  }
+  const auto near = [&](const KROMathPoint& a, const KROMathPoint& b) { return a.DistanceTo(b) <= resolution; };
+  const auto segmentOrigins = [&](const KROMathPoint& p, const KROMathPoint& q, KROListPtrKROGeometry& olds) {
+    const double length = p.DistanceTo(q);
+    for (size_t e = 0; length > resolution && e < wireEdges.size(); ++e) {
+      const KROMathPoint a = wireVertices[e]->GetPoint()->GetMathPoint();
+      const KROMathPoint b = wireVertices[e + 1]->GetPoint()->GetMathPoint();
+      const KROMathVector u = (q - p) * (1.0 / length);
+      if (((a - p) ^ u).Norm() > resolution || ((b - p) ^ u).Norm() > resolution) continue;
+      const double s0 = (a - p) * u, s1 = (b - p) * u;
+      if (std::min(length, std::max(s0, s1)) - std::max(0.0, std::min(s0, s1)) > resolution)
+        olds.Append(wireEdges[e]);
+    }
+    if (olds.Size() == 0) olds.Append(near(p, wireEnd) || near(q, wireEnd) ? wireEdges.back() : wireEdges.front());
+  };
+  KROListPtrKROCell faceEdges, faceVertices;
+  KROFace* face = polygon.GetFace();
+  face->GetCommonBorderCells(face, faceVertices, 0);
+  face->GetCommonBorderCells(face, faceEdges, 1);
+  const auto cornerAt = [&](const KROMathPoint& p) -> KROVertex* {
+    for (int32_t i = 1; i <= faceVertices.Size(); ++i) {
+      auto* v = static_cast<KROVertex*>(faceVertices[i]);
+      if (v->GetPoint() && near(v->GetPoint()->GetMathPoint(), p)) return v;
+    }
+    return nullptr;
+  };
+  if (_topReport) {
+    for (int32_t i = 1; i <= faceVertices.Size(); ++i) {
+      auto* v = static_cast<KROVertex*>(faceVertices[i]);
+      if (!v->GetPoint()) continue;
+      const KROMathPoint at = v->GetPoint()->GetMathPoint();
+      KROListPtrKROGeometry olds;
+      for (KROVertex* w : wireVertices)
+        if (olds.Size() == 0 && w->GetPoint() && near(w->GetPoint()->GetMathPoint(), at)) olds.Append(w);
+      if (olds.Size() == 0) olds.Append(near(at, wireEnd) || near(at, tail) ? wireEdges.back() : wireEdges.front());
+      _journal->AddProfileCreation(olds, v);
+    }
+    for (int32_t i = 1; i <= faceEdges.Size(); ++i) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      static_cast<KROEdge*>(faceEdges[i])->GetVertices(&v0, &v1);
+      if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint()) continue;
+      KROListPtrKROGeometry olds;
+      segmentOrigins(v0->GetPoint()->GetMathPoint(), v1->GetPoint()->GetMathPoint(), olds);
+      _journal->AddProfileCreation(olds, faceEdges[i]);
+    }
+    KROListPtrKROGeometry olds;
+    for (KROCell* edge : wireEdges) olds.Append(edge);
+    _journal->AddProfileCreation(olds, face);
+  }
+  // The profile limits learn the closed profile's vertex where each end
+  // reaches the axis, and whether the end crossed it.
+  for (int end : {0, 1}) {
+    KROSweepLimit* limit = GetLimit(end == 0 ? StartProfile : EndProfile);
+    if (!limit) continue;
+    if (KROVertex* v = cornerAt(end == 0 ? head : tail)) limit->SetAssociateCell(v);
+    if (cut[end]) limit->SetStatus(1);
+  }
+  return polygon;
 }
 
-void KRORevol::Extent(KRODomain* lump, KROLimit id, double& low, double& high) const {
-  const KROMathVector e1(_axis.GetFirstDirection()), e2(_axis.GetSecondDirection()), e3(_axis.GetThirdDirection());
-  const double resolution = _factory->GetResolution(0);
-  const double span = _end - _start;
-  KROListPtrKROCell vertices;
-  for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k)
-    lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), vertices, 0);
-  bool any = false;
-  for (int32_t k = 1; k <= vertices.Size(); ++k) {
-    auto* point = static_cast<KROVertex*>(vertices[k])->GetPoint();
-    if (!point) continue;
-    const KROMathVector r = point->GetMathPoint() - _axis.GetOrigin();
-    const KROMathVector off = r - (r * e3) * e3;
-    if (off.Norm() <= resolution) continue;  // on the axis: no angle
-    // The angle from the start, a point just before the start at 0.
-    double t = std::fmod(std::atan2(off * e2, off * e1) - _start, 2.0 * KROPI);
-    if (t < 0.0) t += 2.0 * KROPI;
-    if (t > 2.0 * KROPI - resolution / off.Norm()) t = 0.0;
-    if (id != End) t = span - t;
-    low = any ? std::min(low, t) : t;
-    high = any ? std::max(high, t) : t;
-    any = true;
-  }
-  if (!any) low = high = 0.0;
-}
-
-void KRORevol::Ends(KROLimit, double& profileEnd, double& farEnd) const {
-  profileEnd = kro_tol::AngularResolution(_factory);
-  farEnd = _end - _start - kro_tol::AngularResolution(_factory);
-}

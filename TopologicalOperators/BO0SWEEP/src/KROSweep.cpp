@@ -156,32 +156,34 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
-  // Every kind stops at planes and faces; the prism also at the next or
-  // last faces of a body.
+  // Every kind stops at planes, faces and bodies.
   int active = 0, planes = 0;
   for (const auto& limit : _limits) {
     if (limit && limit->GetThickness()) RaiseInternal(14, "TopOpIntNotImplemented");
     // The closure consumes the profile limits it sets on its body.
     if (limit && _closure && limit->GetId() >= StartProfile && limit->GetPropagationFlag() == Closing) continue;
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
-    if (UntilPlane(limit.get()) || UntilFace(limit.get()) ||
-        (GetSweepType() == KROSweepPrism ? AxisBody(limit.get()) != nullptr : StopBody(limit.get()) != nullptr))
-      ++planes;
+    if (UntilPlane(limit.get()) || UntilFace(limit.get()) || StopBody(limit.get())) ++planes;
   }
   if (active && !_extrapolationOnly && planes != active) RaiseInternal(14, "TopOpIntNotImplemented");
   // The analysis of the limits' bodies, a plane or a face standing for the
   // skin made of it. Locations (Until limits on bodies besides the
-  // reference) would be split off afterwards, which is not built: refused
-  // before anything is built, the limits keeping their types.
+  // reference) are remembered for the relimitation, which splits them off;
+  // the limits keep their types. A location among the profile limits is
+  // not split: refused before anything is built.
   KROLimitType types[4];
   for (int id = Start; id <= EndProfile; ++id) types[id] = _limits[id] ? _limits[id]->GetType() : OffsetFromProfile;
   RelimitAnalyse(true);
-  for (int id = Start; id <= EndProfile; ++id)
-    if (_limits[id] && _limits[id]->GetType() != types[id]) {
-      for (int k = Start; k <= EndProfile; ++k)
-        if (_limits[k]) _limits[k]->SetType(types[k]);
-      RaiseInternal(14, "TopOpIntNotImplemented");
-    }
+  bool profileLocation = false;
+  for (int id = Start; id <= EndProfile; ++id) {
+    _location[id] = _limits[id] && _limits[id]->GetType() != types[id];
+    if (_location[id]) _limits[id]->SetType(types[id]);
+    if (_location[id] && id >= StartProfile) profileLocation = true;
+  }
+  if (profileLocation) {
+    for (bool& location : _location) location = false;
+    RaiseInternal(14, "TopOpIntNotImplemented");
+  }
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -207,11 +209,13 @@ void KROSweep::Run() {
     RelimitBoolean();
   } catch (...) {
     RestoreSurfaceLimits();
+    for (bool& location : _location) location = false;
     Clear2();
     Clear();
     throw;
   }
   RestoreSurfaceLimits();
+  for (bool& location : _location) location = false;
   Clear();
 }
 
@@ -233,7 +237,7 @@ bool KROSweep::RelimitsOnGraph() const {
 
 bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }
 
-KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&) { return nullptr; }
+KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&, bool&) { return nullptr; }
 
 void KROSweep::PrepareSurfaceLimits() {
   for (KROLimit id : {Start, End}) {
@@ -278,9 +282,10 @@ void KROSweep::RelimitByGraph() {
     for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
     KROMathPoint at, profile;
     KROMathVector along;
-    if ((split = SplitAway(at, along, profile))) {
+    bool fromProfile = false;
+    if ((split = SplitAway(at, along, profile, fromProfile))) {
       relimit.SetSplit(split, at, along);
-      relimit.SetReference(profile);
+      if (fromProfile) relimit.SetReference(profile);
     } else if (SplitAtStart(at, along)) {
       relimit.SetSplit(_profile, at, along);
     } else {
@@ -348,82 +353,6 @@ void KROSweep::RelimitByLimits() {
     }
     op.RemoveBody(skin);
   }
-  StopAtBodies();
-}
-
-void KROSweep::Extent(KRODomain*, KROLimit, double& low, double& high) const {
-  low = high = 0.0;
-  RaiseInternal(14, "TopOpIntNotImplemented");
-}
-
-void KROSweep::Ends(KROLimit, double& profileEnd, double& farEnd) const {
-  profileEnd = farEnd = 0.0;
-  RaiseInternal(14, "TopOpIntNotImplemented");
-}
-
-void KROSweep::StopAtBodies() {
-  for (KROLimit id : {Start, End}) {
-    const KROSweepLimit* limit = GetLimit(id);
-    KROBody* body = AxisBody(limit);
-    if (!body || !_result) continue;
-    double profileEnd = 0.0, farEnd = 0.0;
-    Ends(id, profileEnd, farEnd);
-    const bool next = limit->GetType() == NextAlongAxis;
-    KROTopologicalOperator op(_factory);
-    KROBody* rest = Combine(KROBoolRemoval, _result, body, _topReport);
-    // At a Next limit the rest keeps the lumps reaching the profile; at a
-    // Last limit it keeps those beyond the body: cut off from the profile
-    // and reaching the far end (a lump between two parts of the body stays
-    // in the result).
-    std::vector<KRODomain*> kept, dropped;
-    for (int32_t i = 1; i <= rest->GetNbDomains(); ++i) {
-      KRODomain* lump = rest->GetDomain(i);
-      if (lump->GetLowDimension() != 3) continue;
-      double low = 0.0, high = 0.0;
-      Extent(lump, id, low, high);
-      const bool near = low <= profileEnd;
-      const bool keep = next ? near : !near && high >= farEnd;
-      (keep ? kept : dropped).push_back(lump);
-    }
-    if (next && kept.empty()) {
-      op.RemoveBody(rest);
-      RaiseInput(10, "TopOpInInvalidGeometry");
-    }
-    // The lumps dropped from the rest, their cells reported gone.
-    for (KRODomain* lump : dropped) {
-      KROListPtrKROCell cells;
-      for (int32_t k = 1; k <= lump->GetNbCellUses(); ++k) {
-        cells.Append(lump->GetCell(k));
-        lump->GetCell(k)->GetCommonBorderCells(lump->GetCell(k), cells, -1);
-      }
-      ReportGone(cells, nullptr);
-      rest->RemoveDomain(lump);
-      _factory->Remove(lump, 0);
-    }
-    KROBody* cut = rest;
-    if (!next) {
-      cut = kept.empty() ? nullptr : Combine(KROBoolRemoval, _result, rest, _topReport);
-      KROListPtrKROCell cells;
-      rest->GetAllCells(cells, -1);
-      ReportGone(cells, cut);
-      op.RemoveBody(rest);
-    }
-    if (!cut) continue;
-    op.RemoveBody(_result);
-    _result = cut;
-  }
-}
-
-void KROSweep::ReportGone(const KROListPtrKROCell& cells, KROBody* kept) {
-  if (!_topReport) return;
-  KROListPtrKROGeometry gone, none;
-  for (int32_t i = 1; i <= cells.Size(); ++i) {
-    KROCell* c = cells[i];
-    if ((kept && kept->HoldsCell(c)) || gone.Locate(c) > 0 || !_topReport->SearchReportsAbout(c)) continue;
-    // Not yet changed into something else (FindLasts answers itself).
-    if (_topReport->FindLasts(c).Locate(c) > 0) gone.Append(c);
-  }
-  if (gone.Size()) _topReport->Report(KROPLXJournal::Deletion, gone, none);
 }
 
 KROBody* KROSweep::PlaneSkin(KROPlane* plane, const KROMathVector& along) {
@@ -481,14 +410,6 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
   op.RemoveBody(skin);
   ReplaceResult(trimmed);
-}
-
-KROBody* KROSweep::AxisBody(const KROSweepLimit* limit) {
-  if (!limit || (limit->GetType() != NextAlongAxis && limit->GetType() != LastAlongAxis) ||
-      limit->GetOffset() != 0.0 || (limit->GetId() != Start && limit->GetId() != End))
-    return nullptr;
-  if (auto* body = dynamic_cast<KROBody*>(limit->GetLimit())) return body;
-  return limit->GetPropagationBody();
 }
 
 void KROSweep::RelimitBoolean() {
@@ -844,4 +765,5 @@ void KROSweep::Report() {
     if (faces.Locate(volumes[i]) == 0 && centerEdge && profileFaces.Size())
       _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
   _journal->DropUnusedCenterCells();
+  _journal->DropUnusedProfileCells(_result);
 }

@@ -55,6 +55,35 @@ void Journal::DropUnusedCenterCells() {
       item->SetActiveMode(0);
 }
 
+void Journal::AddProfileCreation(const KROListPtrKROGeometry& origins, KROGeometry* made) {
+  if (!_report || !made) return;
+  KROListPtrKROGeometry news;
+  news.Append(made);
+  _report->Report(KROPLXJournal::Creation, origins, news);
+  _profileMade.push_back(made);
+}
+
+void Journal::DropUnusedProfileCells(KROBody* result) {
+  if (!_report || _profileMade.empty()) return;
+  std::set<const KROGeometry*> origins;
+  std::vector<KROPLXJournalItem*> items;
+  for (int i = 1; i <= _report->GetNbChildren(); ++i)
+    if (KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem()) {
+      items.push_back(item);
+      for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.insert(item->GetOldObjects()[k]);
+    }
+  const std::set<const KROGeometry*> made(_profileMade.begin(), _profileMade.end());
+  for (KROPLXJournalItem* item : items) {
+    if (!item->IsActive() || item->GetNewObjects().Size() != 1) continue;
+    KROGeometry* cell = item->GetNewObjects()[1];
+    if (!made.count(cell) || origins.count(cell)) continue;
+    auto* asCell = dynamic_cast<KROCell*>(cell);
+    if (result && asCell && result->HoldsCell(asCell)) continue;
+    item->SetActiveMode(0);
+  }
+  _profileMade.clear();
+}
+
 void Journal::AddCenterEdge(int number, KROEdge* edge) { Add(nullptr, nullptr, edge, true, number); }
 
 void Journal::AddCenterEdge(KROEdge* edge) { Add(nullptr, nullptr, edge, false, 0); }

@@ -15,7 +15,10 @@
 #include "KROPLXOutput.h"
 #include "KROPositionOperators.h"
 #include "KROMathBox.h"
+#include "KROMathLine.h"
+#include "KROMathPlane.h"
 #include "KROSweep.h"
+#include "KROSweepBoxes.h"
 #include "KROSweepGraph.h"
 #include "KROSweepJournal.h"
 #include "KROSweepTrace.h"
@@ -236,6 +239,17 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
     if (spec >= 0) choice.keep.push_back(spec);
     return;
   }
+  if (_sweep->IsLocation(choice.limit->GetId())) {
+    // A location splits off, of what the other limit keeps, the piece at
+    // its own end, beyond its body; the rest stays, the pieces inside the
+    // body included.
+    std::vector<int> kept;
+    for (int e : all)
+      if (e != spec) kept.push_back(e);
+    choice.lists.push_back(kept);
+    if (spec >= 0) choice.remove.push_back(spec);
+    return;
+  }
   // The piece at this end is cut off by the limit; the search starts from
   // the profile's piece, else from the other end.
   if (spec >= 0) choice.remove.push_back(spec);
@@ -290,10 +304,58 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
       bool separates = choice.lists.size() > 1;
       for (const std::vector<int>& list : choice.lists)
         if (_top >= 0 && Holds(list, _top) && Holds(list, _bottom)) separates = false;
-      // The order of the pieces along the center is not used to part them.
-      if (!separates) Refuse();
+      if (!separates) UntilAnalyse2(choice);
       break;
     }
+  }
+}
+
+KROSweepRelimit2::Position KROSweepRelimit2::PositionOf(const KROListPtrKROCell& vertices) const {
+  Position at;
+  double low = 0.0, high = 0.0;
+  KROCell *atLow = nullptr, *atHigh = nullptr;
+  const KROSweepType type = _sweep->GetSweepType();
+  if (type == KROSweepGeneral || type == KROSweepOffset) {
+    if (!kro_brepops::ProjectOnCenterCurve(vertices, _sweep->GetCenter(), at.edge, at.mean, low, high, atLow, atHigh))
+      at = Position();
+  } else {
+    const KROMathLine line(KROMathPoint(0, 0, 0), KROMathVector(_sweep->GetRefPlane().GetNormal()));
+    if (!kro_brepops::ProjectOnCenterLine(vertices, line, at.edge, at.mean, low, high, atLow, atHigh)) at = Position();
+  }
+  return at;
+}
+
+void KROSweepRelimit2::UntilAnalyse2(LimitChoice& choice) const {
+  const auto vertices = [](KROCell* cell, KROListPtrKROCell& out) {
+    if (cell) cell->GetCommonBorderCells(cell, out, 0);
+  };
+  const auto after = [](const Position& p, const Position& q) {
+    return q.edge < p.edge || (q.edge == p.edge && p.mean > q.mean);
+  };
+  KROListPtrKROCell untilVertices, profileVertices;
+  choice.body->GetAllCells(untilVertices, 0);
+  _sweep->GetProfile()->GetAllCells(profileVertices, 0);
+  const Position until = PositionOf(untilVertices);
+  const bool profileAfter = after(PositionOf(profileVertices), until);
+  choice.lists.assign(2, std::vector<int>());
+  for (int t = 1; t <= _graph->GetNbTrans(); ++t) {
+    const SGraphTrans* transition = _graph->GetTrans(t);
+    if (_split && transition->GetOrigin() == _split) continue;  // the sweep's own seam
+    const int a = IndexOf(transition->GetAdjacent1()), b = IndexOf(transition->GetAdjacent2());
+    if (a < 0 || b < 0) continue;
+    // The vertices the two pieces share.
+    KROListPtrKROCell first, second, shared;
+    vertices(_pieces[static_cast<size_t>(a)], first);
+    vertices(_pieces[static_cast<size_t>(b)], second);
+    for (int32_t i = 1; i <= first.Size(); ++i)
+      if (second.Locate(first[i]) > 0) shared.Append(first[i]);
+    std::vector<int>& list = choice.lists[after(PositionOf(shared), until) == profileAfter ? 0 : 1];
+    for (int e : {a, b})
+      if (!(e == _top && e == _bottom) && !Holds(list, e)) list.push_back(e);
+  }
+  if (kro_brepops::SweepTraceOn()) {
+    KROPLXOutput::_std_out << "UntilAnalyse2 : " << choice.lists[0].size() << " / " << choice.lists[1].size()
+                           << " elements\n";
   }
 }
 

@@ -501,6 +501,36 @@ INSTANTIATE_TEST_SUITE_P(Limits, BarToABlock,
                                            BarCase{"Last", LastAlongAxis, 8.0}),
                          [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
+// Blocks that bite into the bar without cutting it through (the lower half
+// of its height, from outside or from the inside of the bend): the bar's
+// start and end stay joined around them, so the pieces are parted by where
+// their contacts lie along the center. The bar's one piece holds both ends
+// and goes to neither part, which the start keeps: no choice is consistent,
+// error 10,
+// nothing of the sweep left, the block untouched. Either order of the limit
+// and the bite along the bar.
+TEST_F(PrismTest, BarUntilABlockThatDoesNotCutItThrough) {
+  struct Bite {
+    KROMathPoint corner, x, y, z;
+  };
+  const Bite bites[] = {
+      {KROMathPoint(-20, 5, -2), KROMathPoint(20, 5, -2), KROMathPoint(-20, 8, -2), KROMathPoint(-20, 5, 0)},
+      {KROMathPoint(0, 2, -2), KROMathPoint(9.8, 2, -2), KROMathPoint(0, 4, -2), KROMathPoint(0, 2, 0)},
+  };
+  for (const Bite& bite : bites) {
+    kro_test::Solid block = kro_test::BuildCuboid(factory, bite.corner, bite.x, bite.y, bite.z);
+    KROBody* profile = BarSection(factory);
+    KROBody* center = QuarterCircle(factory);
+    KROExtruderByCircle extruder(factory, KROMathAxis());
+    KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+    sweep.SetLimit(End, Until, 0, 0.0, block.body, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(Count(block.body, 2), 6);
+    EXPECT_EQ(Defect(block.body), "");
+  }
+}
+
 TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // The tube of radius 1 about a quarter circle of radius 10, its profile
   // one closed edge (a seam on the swept surface): Pappus gives
@@ -836,6 +866,8 @@ struct AlongAxisCase {
   KROLimitType type;
   bool unite;  // the limiting body is also the union operand
   double volume;
+  // A Start limit of this type on the block [-5,15]^2 x [-7,-4] below.
+  KROLimitType startType = OffsetFromProfile;
 };
 
 class PrismToBody : public OperatorTest, public ::testing::WithParamInterface<AlongAxisCase> {};
@@ -843,14 +875,24 @@ class PrismToBody : public OperatorTest, public ::testing::WithParamInterface<Al
 TEST_P(PrismToBody, StopsAtItsFaces) {
   // Under the wedge the square's pad rises to z = 5 + x / 2: 750; through
   // it, to z = 20: 2000; with the wedge (5000) added, 5750. Into the
-  // bracket, to its first arm: 300; to the top of its second arm, the gap
-  // between the arms included: 900.
+  // bracket, to its first arm: 300; through that arm: 500; to the top of
+  // its second arm, the gap between the arms included: 900. Until the wedge
+  // as Next. With a Start limit on the block below (z from -7 to -4), Next
+  // adds its 400 from z = -4 up, Last its 700 from z = -7; Until there is a
+  // location (its body is not the reference, the wedge): split off beyond
+  // the block, the part inside kept, 700 too.
   const AlongAxisCase& c = GetParam();
   kro_test::Solid limit = c.limit(factory);
   KROBody* profile = Rectangle(factory, 10, 10);
   KROPLXJournalList journal;
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
   prism.SetLimit(End, c.type, 0, 0.0, limit.body, nullptr, Single, 0);
+  kro_test::Solid below;
+  if (c.startType != OffsetFromProfile) {
+    below = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -7), KROMathPoint(15, -5, -7),
+                                  KROMathPoint(-5, 15, -7), KROMathPoint(-5, -5, -4));
+    prism.SetLimit(Start, c.startType, 0, 0.0, below.body, nullptr, Single, 0);
+  }
   if (c.unite) prism.SetBoolean(KROBoolUnion, limit.body);
   prism.Run();
   KROBody* result = prism.GetResult();
@@ -865,6 +907,31 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   if (c.unite) return;
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(limit.body, 0);
+  if (below.body) checker.AddInputBody(below.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+// A plane below the profile as the Start limit, beside Next on the wedge:
+// a location, the prism from the plane z = -3 up to the wedge, 750 + 300;
+// the limit keeps its type and its plane.
+TEST_F(PrismTest, NextWithALocationPlane) {
+  kro_test::Solid wedge = Wedge(factory);
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, -3), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, NextAlongAxis, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetLimit(Start, Until, 0, 0.0, plane, nullptr, Single, 0);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), 1050.0, 1050.0 * 1e-7);
+  EXPECT_EQ(prism.GetLimit(Start)->GetType(), Until);
+  EXPECT_EQ(prism.GetLimit(Start)->GetLimit(), plane);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(wedge.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
@@ -873,7 +940,15 @@ INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
                                            AlongAxisCase{"Last", Wedge, 5000.0, LastAlongAxis, false, 2000.0},
                                            AlongAxisCase{"NextUnited", Wedge, 5000.0, NextAlongAxis, true, 5750.0},
                                            AlongAxisCase{"NextInBracket", Bracket, 1440.0, NextAlongAxis, false, 300.0},
-                                           AlongAxisCase{"LastOfBracket", Bracket, 1440.0, LastAlongAxis, false, 900.0}),
+                                           AlongAxisCase{"LastOfBracket", Bracket, 1440.0, LastAlongAxis, false, 900.0},
+                                           AlongAxisCase{"UntilWedge", Wedge, 5000.0, Until, false, 750.0},
+                                           AlongAxisCase{"ThruBracket", Bracket, 1440.0, ThruNextAlongAxis, false, 500.0},
+                                           AlongAxisCase{"NextBothWays", Wedge, 5000.0, NextAlongAxis, false, 1150.0,
+                                                         NextAlongAxis},
+                                           AlongAxisCase{"LastBothWays", Bracket, 1440.0, LastAlongAxis, false, 1600.0,
+                                                         LastAlongAxis},
+                                           AlongAxisCase{"NextAndALocationBelow", Wedge, 5000.0, NextAlongAxis, false,
+                                                         1450.0, Until}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {

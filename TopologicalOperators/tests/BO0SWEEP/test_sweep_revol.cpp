@@ -1,6 +1,7 @@
 // Revolutions of profiles in the xz-plane about z against closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -38,6 +39,14 @@ KROBody* XZRectangle(KROGeoFactory* f, double x0, double z0, double x1, double z
   KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
   const KROSurParam corners[4] = {KROSurParam(x0, z0), KROSurParam(x1, z0), KROSurParam(x1, z1), KROSurParam(x0, z1)};
   return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// A valid solid of the volume, to relative 1e-7.
+void ExpectSolid(KROBody* result, double volume) {
+  KROBodyChecker checker(result);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
 }
 
 int Count(KROBody* body, int16_t dim) {
@@ -211,7 +220,9 @@ TEST_P(ProfileLimitStatus, FromTheEndTangents) {
   const ProfileLimitCase& c = GetParam();
   KROBody* block = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, -1), KROMathPoint(6, -6, -1),
                                          KROMathPoint(-6, 6, -1), KROMathPoint(-6, -6, 5)).body;
-  KRORevol revol(factory, XZPolyline(factory, c.wire), KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+  KROBody* profile = XZPolyline(factory, c.wire);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
   revol.SetProfileClosure(1, nullptr);
   for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, c.type, 0, 0.0, nullptr, block, Closing, 0);
   revol.Run();
@@ -228,6 +239,10 @@ TEST_P(ProfileLimitStatus, FromTheEndTangents) {
   const double volume = 16.0 * KROPI * (z1 - z0);
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  // A plain cylinder: two planar discs and the side in two halves.
+  EXPECT_EQ(Count(result, 2), 4);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,6 +250,94 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProfileLimitCase{"Up", {{2, 0}, {4, 0}, {4, 3}}, NextAlongAxis, 1, 0, 0, 0.0, 5.0},
                       ProfileLimitCase{"Down", {{2, 3}, {4, 3}, {4, 0}}, LastAlongAxis, 1, 0, 1, -1.0, 3.0}),
     [](const ::testing::TestParamInfo<ProfileLimitCase>& info) { return std::string(info.param.name); });
+
+// The closure against the axis without profile limits to reach (both
+// offsets, there to learn what the closure finds): an end edge meeting the
+// axis is cut there (the end then crosses the axis: status 1), another end
+// goes to the axis perpendicularly (status 0), and the axis closes. The
+// volume is 2 pi times the first moment about the axis of the expected
+// closed polygon (the standard polygon formula), and the whole journal,
+// from the caller's wire, passes the checker. Each limit's associate
+// vertex is the closed profile's corner where its end reaches the axis.
+struct AxisClosureCase {
+  const char* name;
+  std::vector<std::pair<double, double>> wire;    // (x, z)
+  std::vector<std::pair<double, double>> closed;  // the closed polygon expected
+  double angle;
+  int startStatus, endStatus;
+  double startZ, endZ;  // where each end reaches the axis
+};
+
+class AxisClosure : public OperatorTest, public ::testing::WithParamInterface<AxisClosureCase> {};
+
+TEST_P(AxisClosure, CutsOrDropsPerpendiculars) {
+  const AxisClosureCase& c = GetParam();
+  double moment = 0.0;
+  for (size_t i = 0; i < c.closed.size(); ++i) {
+    const auto& [x0, z0] = c.closed[i];
+    const auto& [x1, z1] = c.closed[(i + 1) % c.closed.size()];
+    moment += (x0 + x1) * (x0 * z1 - x1 * z0) / 6.0;
+  }
+  const double volume = std::fabs(moment) * std::min(c.angle, 2.0 * KROPI);
+  KROBody* profile = XZPolyline(factory, c.wire);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.angle, &journal);
+  revol.SetProfileClosure(1, nullptr);
+  for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  ExpectSolid(result, volume);
+  const std::pair<KROLimit, std::pair<int, double>> ends[] = {{StartProfile, {c.startStatus, c.startZ}},
+                                                             {EndProfile, {c.endStatus, c.endZ}}};
+  for (const auto& [id, expected] : ends) {
+    const KROSweepLimit* limit = revol.GetLimit(id);
+    EXPECT_EQ(limit->GetStatus(), expected.first) << id;
+    ASSERT_NE(limit->GetAssociateCell(), nullptr) << id;
+    const KROMathPoint at = limit->GetAssociateCell()->GetPoint()->GetMathPoint();
+    EXPECT_LT(at.DistanceTo(KROMathPoint(0, 0, expected.second)), 1e-9) << id;
+  }
+  EXPECT_EQ(Count(profile, 1), static_cast<int>(c.wire.size()) - 1);  // the caller's wire as it was
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wires, AxisClosure,
+    ::testing::Values(
+        AxisClosureCase{"OffTheAxis", {{2, 0}, {4, 0}, {4, 3}, {2, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, 2.0 * KROPI,
+                        0, 0, 0.0, 3.0},
+        AxisClosureCase{"CrossingAtTheStart", {{-1, 0}, {4, 0}, {4, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}},
+                        2.0 * KROPI, 1, 0, 0.0, 3.0},
+        AxisClosureCase{"CrossingAtBothEnds", {{-1, 0}, {4, 0}, {4, 3}, {-2, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}},
+                        KROPI, 1, 1, 0.0, 3.0},
+        AxisClosureCase{"TouchingTheAxis", {{0, 0}, {4, 0}, {4, 3}}, {{0, 0}, {4, 0}, {4, 3}, {0, 3}}, KROPI / 2.0, 1,
+                        0, 0.0, 3.0},
+        AxisClosureCase{"SlantedCrossing", {{-2, -1}, {2, 1}, {4, 1}, {4, 3}}, {{0, 0}, {2, 1}, {4, 1}, {4, 3}, {0, 3}},
+                        2.0 * KROPI, 1, 0, 0.0, 3.0},
+        AxisClosureCase{"CrossingAtTheEndDownwards", {{4, 3}, {4, 1}, {2, 1}, {-2, -1}},
+                        {{4, 3}, {4, 1}, {2, 1}, {0, 0}, {0, 3}}, 2.0 * KROPI, 0, 1, 3.0, 0.0}),
+    [](const ::testing::TestParamInfo<AxisClosureCase>& info) { return std::string(info.param.name); });
+
+// Closures the profile cannot take: a perpendicular to the axis crossing
+// the wire, one folding back over the end edge, an end edge that reaches
+// the axis only at its inner end (all of it beyond): error 2, nothing
+// left, the wire as it was.
+TEST_F(RevolTest, AxisClosureRefusals) {
+  const std::vector<std::pair<double, double>> wires[] = {
+      {{3, 2}, {3, 0}, {1, 0}, {1, 4}},
+      {{4, 0}, {2, 0}, {2, 3}},
+      {{-3, 2}, {0, 1}, {4, 1}, {4, 3}},
+  };
+  for (const auto& wire : wires) {
+    KROBody* profile = XZPolyline(factory, wire);
+    KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, nullptr);
+    revol.SetProfileClosure(1, nullptr);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody")
+        << wire.front().first;
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(Count(profile, 1), static_cast<int>(wire.size()) - 1);
+  }
+}
 
 TEST_F(RevolTest, AnglesAndRefusals) {
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
@@ -361,7 +464,13 @@ TEST_F(RevolTest, FullTurnStopsAtThePlanesFirstCrossing) {
 //   to the slab above the axis keeps 36 pi - (9 pi + 3 S), and so does an
 //   End limit measured against the turn (reverted), while a reverted Start
 //   limit turns counterclockwise again; Last clockwise keeps all but the
-//   part of the first quadrant up to the slab, 36 pi - 3 (3 pi - S).
+//   part of the first quadrant up to the slab, 36 pi - 3 (3 pi - S);
+// - a turn starting at an angle a from its profile (its start an offset)
+//   starts there: at a = 0.5 the sector [0, 0.5], of volume 3 * 6 a = 9
+//   (all of it beyond x = 1), goes from Next and Last and joins Next
+//   measured against the turn, 27 pi - 3 S + 9; at a = -pi / 2 the quarter
+//   [-pi / 2, 0], 9 pi, joins Next, 18 pi - 3 S, and at a = -1 the sector
+//   [-1, 0], 18.
 struct SlabCase {
   const char* name;
   KROLimit id;
@@ -370,6 +479,8 @@ struct SlabCase {
   bool across;
   double pis, strips;  // volume = pis * pi + strips * S
   unsigned char reverted = 0;  // the limit measured against the turn
+  double start = 0.0;          // the turn's start angle
+  double units = 0.0;          // volume + units
 };
 
 class RevolToASlab : public OperatorTest, public ::testing::WithParamInterface<SlabCase> {};
@@ -383,19 +494,20 @@ TEST_P(RevolToASlab, StopsAtTheSlabsFaces) {
                                                KROMathPoint(-1, 5, -1), KROMathPoint(-1, y0, 4));
   KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
   KROPLXJournalList journal;
-  KRORevol revol(factory, profile, KROMathAxis(), 0.0, c.span, &journal);
+  KRORevol revol(factory, profile, KROMathAxis(), c.start, c.span, &journal);
   revol.SetLimit(c.id, c.type, c.reverted, 0.0, slab.body, nullptr, Single, 0);
   revol.Run();
   KROBody* result = revol.GetResult();
   KROBodyChecker checker(result);
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-  const double volume = c.pis * KROPI + c.strips * strip;
+  const double volume = c.pis * KROPI + c.strips * strip + c.units;
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
   EXPECT_EQ(result->GetNbDomains(), 1);
   EXPECT_EQ(Count(slab.body, 2), 6);  // the body is left as it was
   // The turn has its own angles back.
-  EXPECT_NEAR(revol.GetEndAngle() - revol.GetStartAngle(), c.span < 2.0 * KROPI ? c.span : 2.0 * KROPI, 1e-12);
+  EXPECT_NEAR(revol.GetEndAngle() - revol.GetStartAngle(), std::min(c.span - c.start, 2.0 * KROPI), 1e-12);
+  EXPECT_NEAR(revol.GetStartAngle(), c.span - c.start < 2.0 * KROPI ? c.start : c.start + 0.5, 1e-12);
   KROTopCheckJournal check(&journal, result, profile, 0);
   check.AddInputBody(slab.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
@@ -416,8 +528,42 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"NextBackwards", Start, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0},
                       SlabCase{"NextReverted", End, NextAlongAxis, 2.0 * KROPI, false, 27.0, -3.0, 1},
                       SlabCase{"NextBackwardsReverted", Start, NextAlongAxis, KROPI, false, 9.0, -3.0, 1},
-                      SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1}),
+                      SlabCase{"LastReverted", End, LastAlongAxis, 2.0 * KROPI, false, 27.0, 3.0, 1},
+                      SlabCase{"NextStartingAway", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, 0.5, -9.0},
+                      SlabCase{"LastStartingAway", End, LastAlongAxis, KROPI, false, 9.0, 3.0, 0, 0.5, -9.0},
+                      SlabCase{"UntilStartingAway", End, Until, KROPI, false, 9.0, -3.0, 0, 0.5, -9.0},
+                      SlabCase{"NextRevertedStartingAway", End, NextAlongAxis, KROPI, false, 27.0, -3.0, 1, 0.5, 9.0},
+                      SlabCase{"NextStartingAQuarterBehind", End, NextAlongAxis, KROPI, false, 18.0, -3.0, 0,
+                               -KROPI / 2.0, 0.0},
+                      SlabCase{"NextStartingARadianBehind", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, -1.0,
+                               18.0}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
+
+// A turn starting away from its profile in a turned placement: the ring
+// and the slab of NextStartingAway carried by the frame at (1, 2, 3) whose
+// axes are y, z and x, the turn about its third axis. Same volume,
+// 9 pi - 3 S - 9.
+TEST_F(RevolTest, StartingAwayInATurnedPlacement) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double volume = 9.0 * KROPI - 3.0 * (F(4.0) - F(2.0)) - 9.0;
+  const KROMathPoint o(1, 2, 3);
+  const KROMathVector e1(0, 1, 0), e2(0, 0, 1), e3(1, 0, 0);
+  const auto at = [&](double x, double y, double z) { return o + x * e1 + y * e2 + z * e3; };
+  kro_test::Solid slab = kro_test::BuildCuboid(factory, at(-1, 0, -1), at(1, 0, -1), at(-1, 5, -1), at(-1, 0, 4));
+  KROPlane* plane = factory->CreatePlane(o, e1, e3);
+  const KROSurParam corners[4] = {KROSurParam(2, 0), KROSurParam(4, 0), KROSurParam(4, 3), KROSurParam(2, 3)};
+  KROBody* profile = KROPolygon(factory, plane, corners, 4, nullptr);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(o, e1, e2, e3), 0.5, KROPI, &journal);
+  revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  ExpectSolid(result, volume);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  check.AddInputBody(slab.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
 
 // Limits on both sides of the profile: the full turn is split opposite the
 // profile, and each way runs from the profile up to its limit. The plane
@@ -458,33 +604,28 @@ TEST_F(RevolTest, LimitsOnBothSidesOfTheProfile) {
   }
 }
 
-// A body the turn never separates from its profile leaves no choice; a
-// turn extended to its limit must start at the profile; a location limit
-// is not split off.
+// A body the turn never separates from its profile leaves no choice.
 TEST_F(RevolTest, ExtendedTurnRefusals) {
   kro_test::Solid away = kro_test::BuildCuboid(factory, KROMathPoint(20, 20, 0), KROMathPoint(21, 20, 0),
                                                KROMathPoint(20, 21, 0), KROMathPoint(20, 20, 1));
   // A block in the ring's hole, touching none of it.
   kro_test::Solid hole = kro_test::BuildCuboid(factory, KROMathPoint(-1, -1, -1), KROMathPoint(1, -1, -1),
                                                KROMathPoint(-1, 1, -1), KROMathPoint(-1, -1, 5));
-  for (KROBody* body : {away.body, hole.body}) {
-    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
+  for (const auto& [body, start] : {std::pair(away.body, 0.0), std::pair(hole.body, 0.0), std::pair(away.body, 0.5)}) {
+    KRORevol revol(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), start, KROPI, nullptr);
     revol.SetLimit(End, NextAlongAxis, 0, 0.0, body, nullptr, Single, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     // Nothing swept is left as a result.
     EXPECT_EQ(kro_test_support::RaisedError([&] { revol.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     EXPECT_EQ(Count(body, 2), 6);
   }
-  KRORevol turned(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.5, KROPI, nullptr);
-  turned.SetLimit(End, NextAlongAxis, 0, 0.0, away.body, nullptr, Single, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { turned.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
   // An Until limit on a second body, which the analysis before the
-  // relimitation marks as a location to split off afterwards: refused, the
-  // limit keeping its type.
+  // relimitation makes a location: the Next body, never met, still leaves
+  // no choice, and the limit keeps its type.
   KRORevol located(factory, XZRectangle(factory, 2, 0, 4, 3), KROMathAxis(), 0.0, KROPI, nullptr);
   located.SetLimit(End, NextAlongAxis, 0, 0.0, away.body, nullptr, Single, 0);
   located.SetLimit(Start, Until, 0, 0.0, hole.body, nullptr, Single, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { located.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { located.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
   EXPECT_EQ(located.GetLimit(Start)->GetType(), Until);
 }
 
