@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "KRO3DBoundingBoxRender.h"
+#include "KRO3DCustomRep.h"
 #include "KRO3DMAPDocument.h"
 #include "KROApplicationFrame.h"
 #include "KROAutomation.h"
@@ -483,11 +485,42 @@ TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
   command->GetBoxRep()->GetBox(box);
   EXPECT_EQ(box[0], 2.0);
   EXPECT_EQ(box[3], 3.0);
-  // A drag shows the box rounded to three decimals in the editors.
-  const double dragged[12] = {-1.23456, -10, -10, 2.5, 0, 0, 0, 20, 0, 0, 0, 20};
-  command->GetBoxRep()->UserDrag(dragged);
+  // The size text is a text annotation at the box corner, in a custom
+  // representation after the box's mesh.
+  KROSiFreeSpaceBox* boxRep = command->GetBoxRep();
+  ASSERT_EQ(boxRep->GetRep()->GetChildCount(), 2);
+  const auto* custom = dynamic_cast<const KRO3DCustomRep*>(boxRep->GetRep()->GetChild(1));
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->GetGraphicAttributeSet(), KROGraphicAttributeSet(0xF6014000u, 0xFFu));
+  ASSERT_EQ(custom->GetGPCount(), 1);
+  const auto* text = dynamic_cast<const KRO3DAnnotationTextGP*>(custom->GetGP(0));
+  ASSERT_NE(text, nullptr);
+  float at[3];
+  text->GetPosition(at);
+  EXPECT_EQ((std::vector<float>(at, at + 3)), (std::vector<float>{2, -10, -10}));
+  EXPECT_EQ(text->GetAnchor(), 3);
+  // The user drags the box: a move by (-3.23456, 0, 0), then the far x face
+  // pulled in by 0.5. The editors show the bounds rounded to
+  // three decimals; the box keeps them whole, as the bounding-box render
+  // reads them off its rep.
+  const double motion[3] = {-3.23456, 0, 0};
+  ASSERT_EQ(boxRep->UserTranslate(motion), S_OK);
+  ASSERT_EQ(boxRep->UserMoveFace(1, -0.5), S_OK);
   EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -1.235);
   EXPECT_NEAR(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 1.265, 1e-12);
+  // (The box's mesh: the annotation's anchor is single precision.)
+  KRO3DBoundingBoxRender render(KROSupport(100, 100));
+  render.Draw(*boxRep->GetRep()->GetChild(0));
+  KROMathBox read;
+  render.GetBoundingBox(read);
+  EXPECT_NEAR(read.GetMin(0), -1.23456, 1e-12);
+  EXPECT_NEAR(read.GetMax(0), 1.26544, 1e-12);
+  EXPECT_EQ(read.GetMin(1), -10.0);
+  EXPECT_EQ(read.GetMax(2), 10.0);
+  // The annotation followed the corner, with the size of the dragged box at
+  // accuracy 4: counts 1, 6 and 6 give 36 / 8 + 99.
+  EXPECT_EQ(boxRep->GetSizeText(), " 103 bytes ");
+  ASSERT_EQ(boxRep->GetRep()->GetChildCount(), 2);
   // Fitting to the chosen A.
   KROPathElement* a = MakePathElement(Get("A"));
   EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(a));
