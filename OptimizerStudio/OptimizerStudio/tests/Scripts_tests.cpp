@@ -12,6 +12,8 @@
 #include "KRO3DBoundingBoxRender.h"
 #include "KRO3DCustomRep.h"
 #include "KRO3DMAPDocument.h"
+#include "KROFrmLayout.h"
+#include "KROManipulator.h"
 #include "KROApplicationFrame.h"
 #include "KROAutomation.h"
 #include "KROCommandHeader.h"
@@ -1219,6 +1221,167 @@ TEST_F(OffsetCommand, ConstraintsArePlacedReversedAndDeletedWhilePickingIsOff) {
   Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(false);
   EXPECT_TRUE(command->IsPicking());
   EXPECT_FALSE(command->IsConstraintMode());
+}
+
+// The user's pointer over the cube in the current window's viewer: the
+// selector's marker follows the top face, a click there places a constraint
+// with its four markers and two manipulators, a click on the arrow turns it
+// over, a click on the plane deletes it. A click on anything but a mesh
+// places nothing.
+TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  auto* viewer = new KRONavigation3DViewer(frame->GetMainWindow(), "3DViewer", 0, 800, 500);
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  window->SetViewer(viewer);
+  const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
+  viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
+  Choose("Cube");
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  ASSERT_EQ(command->GetViewer(), viewer);
+  // The pointer's marker: an edit arrow and plane, hidden at first.
+  const KRO3DBagRep* marker = command->GetSelectorRep();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(viewer->GetReps(), (std::vector<const KRO3DBagRep*>{marker}));
+  EXPECT_TRUE(marker->GetGraphicAttributeSet().IsHidden());
+  EXPECT_EQ(marker->GetBoundingSphere().radius, 15.0);
+  EXPECT_EQ(command->GetSelector(), nullptr);
+
+  // The cube as the viewer shows it, picked on its top face.
+  const std::unique_ptr<KRO3DBagRep> cube = Get("Cube")->GiveRep();
+  const KRO3DRep* mesh = cube->GetChild(0);
+  while (mesh && std::string(mesh->GetClassName()) == "KRO3DBagRep")
+    mesh = static_cast<const KRO3DBagRep*>(mesh)->GetChild(0);
+  ASSERT_NE(mesh, nullptr);
+  KROPickPath pick;
+  pick.AddRep(cube.get());
+  pick.AddRep(mesh);
+  const double top[3] = {4, 6, 10}, up[3] = {0, 0, 1};
+  pick.SetGlobalIntersection(top);
+  pick.SetGlobalNormal(up);
+  pick.SetCurrentSubElement(7);
+  pick.SetId(31);
+  KROPathElement* cubePath = MakePathElement(Get("Cube"));
+  pick.SetObjectPath(cubePath);
+  cubePath->Release();
+  // Picking is on: the pointer goes to no selector.
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), nullptr);
+
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(true);
+  KROSelector* selector = command->GetSelector();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), selector);
+  EXPECT_FALSE(marker->GetGraphicAttributeSet().IsHidden());
+  double m[12];
+  marker->GetMatrix(m);
+  const std::vector<double> seen{1, 0, 0, 0, -1, 0, 0, 0, -1, 4, 6, 10};
+  EXPECT_EQ(std::vector<double>(m, m + 12), seen);
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::EndPreactivate, pick), selector);
+  EXPECT_TRUE(marker->GetGraphicAttributeSet().IsHidden());
+  EXPECT_TRUE(command->GetConstraints().empty());
+
+  // A click on the face: one constraint, the pick's mesh, sub-element and id.
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, pick), selector);
+  ASSERT_EQ(command->GetConstraints().size(), 1u);
+  const KROQTOConstraint& placed = command->GetConstraints()[0];
+  EXPECT_EQ(std::vector<double>(placed.placement, placed.placement + 12), seen);
+  EXPECT_EQ(placed.picked, mesh);
+  EXPECT_EQ(placed.subElement, 7);
+  EXPECT_EQ(placed.pickId, 31);
+  // Its markers: the edit pair shown, the display pair hidden, all under the
+  // constraint's frame and in the viewer.
+  struct Expected {
+    const char* shape;
+    uint32_t word;
+    double centre[3], radius;
+    int hidden;
+  };
+  const Expected markers[4] = {{"KRO3DCustomRep", 0xf7014000u, {0, 0, -5}, 5, 0},
+                               {"KRO3DPlanRep", 0xF8000000u, {0, 0, 0}, 10, 0},
+                               {"KRO3DCustomRep", 0xf4014000u, {0, 0, -5}, 5, 1},
+                               {"KRO3DPlanRep", 0xF4000000u, {0, 0, 0}, 10, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const KRO3DBagRep* rep = command->GetMarker(0, i);
+    ASSERT_NE(rep, nullptr) << i;
+    EXPECT_EQ(rep->GetGraphicAttributeSet().IsHidden(), markers[i].hidden) << i;
+    ASSERT_EQ(rep->GetChildCount(), 1) << i;
+    EXPECT_STREQ(rep->GetChild(0)->GetClassName(), markers[i].shape) << i;
+    EXPECT_EQ(rep->GetChild(0)->GetGraphicAttributeSet().GetFirstWord(), markers[i].word) << i;
+    EXPECT_EQ(rep->GetChild(0)->GetGraphicAttributeSet().GetSecondWord(), 255u) << i;
+    const KROBoundingSphere& sphere = rep->GetBoundingSphere();
+    EXPECT_EQ(std::vector<double>(sphere.center, sphere.center + 3),
+              std::vector<double>(markers[i].centre, markers[i].centre + 3)) << i;
+    EXPECT_EQ(sphere.radius, markers[i].radius) << i;
+    rep->GetMatrix(m);
+    EXPECT_EQ(std::vector<double>(m, m + 12), seen) << i;
+    EXPECT_NE(std::find(viewer->GetReps().begin(), viewer->GetReps().end(), rep), viewer->GetReps().end()) << i;
+  }
+  // The arrow reaches 20 down the frame's third axis: from the point up to
+  // z = 30, towards the viewer, as the bounding-box render reads it.
+  double low[3], high[3];
+  ASSERT_TRUE(KROQTORepBox(*command->GetMarker(0, 0), low, high));
+  EXPECT_EQ((std::vector<double>{low[0], low[2], high[0], high[2]}), (std::vector<double>{4, 10, 4, 30}));
+
+  // A click on a plane marker (not a mesh) places nothing.
+  KROPickPath planeOnly;
+  planeOnly.AddRep(cube.get());
+  planeOnly.AddRep(command->GetMarker(0, 3)->GetChild(0));
+  planeOnly.SetObjectPath(pick.GetObjectPath());
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, planeOnly), selector);
+  EXPECT_EQ(command->GetConstraints().size(), 1u);
+
+  // A second constraint on the side x = 10, seen from the viewer.
+  const double side[3] = {10, 5, 5}, out[3] = {1, 0, 0};
+  pick.SetGlobalIntersection(side);
+  pick.SetGlobalNormal(out);
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, pick), selector);
+  ASSERT_EQ(command->GetConstraints().size(), 2u);
+
+  // A click on the first arrow turns its arrows over (the planes stay); a
+  // move over it changes nothing; a second click brings it back.
+  KROPickPath onArrow;
+  onArrow.AddRep(command->GetMarker(0, 0));
+  onArrow.AddRep(command->GetMarker(0, 0)->GetChild(0));
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, onArrow), command->GetMarkerManipulator(0, 0));
+  EXPECT_EQ(command->GetConstraints()[0].direction[2], 1.0f);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onArrow), command->GetMarkerManipulator(0, 0));
+  EXPECT_EQ(command->GetConstraints()[0].direction[2], -1.0f);
+  command->GetMarker(0, 2)->GetMatrix(m);
+  EXPECT_EQ(std::vector<double>(m, m + 6), (std::vector<double>{-1, 0, 0, 0, 1, 0}));
+  command->GetMarker(0, 1)->GetMatrix(m);
+  EXPECT_EQ(std::vector<double>(m, m + 12), seen);
+  KROManipulator::PostPointer(KROManipulator::Activate, onArrow);
+  EXPECT_EQ(std::vector<double>(placed.placement, placed.placement + 12), seen);
+
+  // A click on the first plane deletes it: the second moves down, the
+  // viewer keeps the pointer's marker and the second's four markers.
+  const KRO3DBagRep* secondArrow = command->GetMarker(1, 0);
+  KROPickPath onFirstPlane;
+  onFirstPlane.AddRep(command->GetMarker(0, 1));
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onFirstPlane), command->GetMarkerManipulator(0, 1));
+  ASSERT_EQ(command->GetConstraints().size(), 1u);
+  EXPECT_EQ(command->GetConstraints()[0].point[0], 10.0f);
+  EXPECT_EQ(command->GetMarker(0, 0), secondArrow);
+  EXPECT_EQ(command->GetMarker(1, 0), nullptr);
+  EXPECT_EQ(viewer->GetReps().size(), 5u);
+  // The deleted markers' manipulators take nothing more.
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onFirstPlane), nullptr);
+
+  // Off: the display pair shows, the selector goes and picking is back.
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(false);
+  EXPECT_EQ(command->GetSelector(), nullptr);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), nullptr);
+  EXPECT_TRUE(command->GetMarker(0, 0)->GetGraphicAttributeSet().IsHidden());
+  EXPECT_FALSE(command->GetMarker(0, 2)->GetGraphicAttributeSet().IsHidden());
+  EXPECT_FALSE(command->GetMarker(0, 3)->GetGraphicAttributeSet().IsHidden());
+
+  // The command's end takes every marker out of the viewer (the main
+  // window keeps the viewer).
+  command->GetPanel()->Notify(command->GetPanel()->GetDiaCANCELNotification());
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  frame->ProcessDelayedDestructions();
+  EXPECT_TRUE(viewer->GetReps().empty());
+  window->SetViewer(nullptr);
 }
 
 TEST_F(OffsetCommand, ThicknessBetweenTheTwoDistancesAndARefusedDistanceWarns) {
