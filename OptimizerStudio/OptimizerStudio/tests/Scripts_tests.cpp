@@ -978,6 +978,55 @@ TEST(SweepSampling, StraightRunsKeepTheirEndsAndTheEndIsSampled) {
   root->Release();
 }
 
+// The coarse level voxelises the product at a fifth of the radius of its
+// bounding sphere: for the corner tetrahedron of edge 3 the smallest sphere
+// has the radius sqrt 6 (centre (1,1,1)), not the half diagonal 3 sqrt 3 / 2
+// of its box. The sweep samples the coarse map's extent, a whole number of
+// those cells, at 1/32: the coarse mesh's heights step by a whole number of
+// cells over 32 (with the half diagonal's cell, 4.71 of them).
+TEST_F(ScriptOffsets, TheCoarseSweepTakesItsCellFromTheBoundingSphere) {
+  const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
+  ASSERT_FALSE(c.IsNull());
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(std::make_unique<KROSurfacicRep>(std::vector<double>{0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 3},
+                                                 std::vector<uint32_t>{0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}));
+  KROPrdProduct* tetra = Root()->AddProduct(nullptr, "Tetra", "Tetra");
+  tetra->GetReference()->SetShape("Default", std::move(bag));
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
+  NOVRASiSiLaw* law = Translation(tetra, 10, 0, Steps(10));
+  board->AddLaw(board->AddObject(tetra, "Position"), law);
+  law->Release();
+  NOVRASweptVolume* item = nullptr;
+  ASSERT_EQ(c->Add(replay, Array({tetra}), Root(), 1, KROUnicodeString(""), 1, 0, item), S_OK);
+  if (item) item->Release();
+  replay->Release();
+  ASSERT_EQ(Results().size(), 1u);
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  ASSERT_EQ(lod->GetLodCount(), 2);
+  std::vector<double> heights;
+  static_cast<const KRO3DBagRep*>(lod->GetLod(1))
+      ->ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
+        const std::vector<double>& xyz = mesh.GetCoordinates();
+        double m[12];
+        placement.GetCoef(m);
+        for (size_t i = 0; i + 2 < xyz.size(); i += 3)
+          heights.push_back(m[2] * xyz[i] + m[5] * xyz[i + 1] + m[8] * xyz[i + 2] + m[11]);
+      });
+  ASSERT_FALSE(heights.empty());
+  std::sort(heights.begin(), heights.end());
+  const double cell = 0.2 * std::sqrt(6.0);
+  double step = 0;
+  for (size_t i = 1; i < heights.size(); ++i) {
+    const double gap = heights[i] - heights[i - 1];
+    if (gap > 1e-9 && (step == 0 || gap < step)) step = gap;
+  }
+  const double cells = step * 32 / cell;
+  EXPECT_NEAR(cells, std::round(cells), 1e-6);
+  EXPECT_GE(std::round(cells), 1.0);
+}
+
 TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
   ASSERT_FALSE(c.IsNull());
