@@ -1407,7 +1407,8 @@ TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
   const KRO3DBagRep* secondArrow = command->GetMarker(1, 0);
   KROPickPath onFirstPlane;
   onFirstPlane.AddRep(command->GetMarker(0, 1));
-  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onFirstPlane), command->GetMarkerManipulator(0, 1));
+  KROManipulator* firstPlane = command->GetMarkerManipulator(0, 1);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onFirstPlane), firstPlane);
   ASSERT_EQ(command->GetConstraints().size(), 1u);
   EXPECT_EQ(command->GetConstraints()[0].point[0], 10.0f);
   EXPECT_EQ(command->GetMarker(0, 0), secondArrow);
