@@ -162,6 +162,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOConstraintCommand : public KROQTOSingleSe
   void ShowMarkers(bool editing);
   void RemoveMarkers(Markers& markers);
   void RemoveSelector();
+  void MarkerClicked(KROCommand* sender, KRONotification* notification, int which);
   void Redraw();
   const char* _panelName;
   const char* _previewKey;

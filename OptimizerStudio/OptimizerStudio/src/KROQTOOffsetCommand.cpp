@@ -340,27 +340,27 @@ void KROQTOConstraintCommand::SelectAGP(KROCommand*, KRONotification* notificati
 
 void KROQTOConstraintCommand::ManipArrowActivateCallback(KROCommand* sender, KRONotification* notification,
                                                          KROCommandClientData) {
-  if (!IsActivate(notification)) {
-    Redraw();
-    return;
-  }
-  for (size_t i = 0; i < _markers.size(); ++i)
-    if (_markers[i].manipulators[0] == sender) {
-      ReverseConstraint(static_cast<int>(i));
-      Redraw();
-      return;
-    }
+  MarkerClicked(sender, notification, 0);
 }
 
 void KROQTOConstraintCommand::ManipPlaneActivateCallback(KROCommand* sender, KRONotification* notification,
                                                          KROCommandClientData) {
+  MarkerClicked(sender, notification, 1);
+}
+
+// A move over a marker only redraws; a click on a constraint's arrow (0)
+// reverses it, on its plane (1) deletes it.
+void KROQTOConstraintCommand::MarkerClicked(KROCommand* sender, KRONotification* notification, int which) {
   if (!IsActivate(notification)) {
     Redraw();
     return;
   }
   for (size_t i = 0; i < _markers.size(); ++i)
-    if (_markers[i].manipulators[1] == sender) {
-      DeleteConstraint(static_cast<int>(i));
+    if (_markers[i].manipulators[which] == sender) {
+      if (which == 0)
+        ReverseConstraint(static_cast<int>(i));
+      else
+        DeleteConstraint(static_cast<int>(i));
       Redraw();
       return;
     }
