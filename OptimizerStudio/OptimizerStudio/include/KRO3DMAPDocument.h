@@ -2,6 +2,7 @@
 #define KRO3DMAPDocument_h
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KRO3DBagRep.h"
 #include "KRODocument.h"
@@ -9,7 +10,9 @@
 #include "OptimizerStudioExport.h"
 
 // The "3dmap" document: one voxel map, shown by the boundary of its cells,
-// stored in a voxel-map file. The kind "3dmap" is known to
+// stored in a voxel-map file. It answers KROI3DGeoVisu with its root
+// representation, which stays the same while the map changes: the map's
+// representation is its child. The kind "3dmap" is known to
 // KRODocument::Create and KRODocumentServices::Open once this library is
 // loaded.
 class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPDocument : public KRODocument {
@@ -23,7 +26,10 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPDocument : public KRODocument {
   const KROSiIn3DMap* GetMap() const { return _map.get(); }
   // The boundary of the map's cells, or null while the document is empty or
   // when the boundary could not be built.
-  const KRO3DBagRep* GiveRep() const { return _rep.get(); }
+  const KRO3DBagRep* GiveRep() const;
+  // What the document shows in a 3D viewer: the root representation, the
+  // map's representation as its only child (none while empty).
+  KRO3DBagRep* GiveRootRep() { return &_root; }
   bool IsDirty() const { return _dirty; }
   const char* GiveDocSuffix() const { return "3dmap"; }
   // The path of the last save that succeeded; empty before (also after a
@@ -51,8 +57,46 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPDocument : public KRODocument {
   void SetMap(std::unique_ptr<KROSiIn3DMap> map);
 
   std::unique_ptr<KROSiIn3DMap> _map;
-  std::unique_ptr<KRO3DBagRep> _rep;
+  KRO3DBagRep _root;
   std::string _savedPath;
   bool _dirty = false;
 };
+class KRO3DViewpoint;
+class KROCommand;
+class KRONavigation3DViewer;
+class KROPathElement;
+
+// A 3D window on a 3dmap document: its viewer "3DViewer" (800 by 500),
+// where the visualisation manager shows the document through
+// KROI3DGeoVisu, picks on it standing for the document for the selector.
+// DeleteWindow detaches the document; the window's end deletes it and its
+// viewer.
+class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPWindow {
+ public:
+  // A null document: an empty window.
+  KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector = nullptr);
+  KRO3DMAPWindow(const KRO3DMAPWindow&) = delete;
+  KRO3DMAPWindow& operator=(const KRO3DMAPWindow&) = delete;
+  ~KRO3DMAPWindow();
+  // A new window of the same name, document and selector, its main
+  // viewpoint taking this window's view.
+  std::unique_ptr<KRO3DMAPWindow> DuplicateWindow() const;
+  void DeleteWindow();
+  const std::string& GetName() const { return _name; }
+  KRONavigation3DViewer* GetViewer() const { return _viewer; }
+  KRO3DViewpoint* GetViewpoint() const;
+  // True while the document is attached to the viewpoint.
+  bool IsAttached() const { return _attached; }
+  const std::vector<std::string>& GetInterfaces() const { return _interfaces; }
+
+ private:
+  std::string _name;
+  KRO3DMAPDocument* _document;  // held
+  KROCommand* _selector;
+  KRONavigation3DViewer* _viewer;  // held
+  KROPathElement* _path = nullptr;  // held while attached
+  std::vector<std::string> _interfaces;
+  bool _attached = false;
+};
+
 #endif

@@ -1,7 +1,9 @@
 #ifndef KROQTOOffsetCommand_h
 #define KROQTOOffsetCommand_h
+#include <memory>
 #include <vector>
 
+#include "KRO3DBagRep.h"
 #include "KROAutomation.h"
 #include "KROQTOCommands.h"
 #include "NOVRASpaceTools.h"
@@ -9,6 +11,12 @@
 class KROCkeUnitFrame;
 class KRODlgCheckButton;
 class KRODlgLabel;
+class KROManipulator;
+class KROModelEvents;
+class KRONavigation3DViewer;
+class KROPathElement;
+class KROSelector;
+class KROSurfacicRep;
 
 // The first axis of a constraint's markers for a normal n: the unit
 // horizontal direction (n.y, -n.x, 0) / |(n.x, n.y)|, or, when n is
@@ -19,12 +27,35 @@ KRO_OPTIMIZERSTUDIO_EXPORT void KROQTOFirstAxis(const double normal[3], double a
 // An orientation constraint placed on a product's face: its markers' frame
 // (first axis, second axis, third axis along the picked normal turned away
 // from the viewer, then the picked point), the point, and the direction
-// the face must face (towards the viewer when placed).
+// the face must face (towards the viewer when placed); and the pick that
+// placed it: the mesh picked (borrowed, null when placed without a pick),
+// its sub-element and the pick's identifier.
 struct KROQTOConstraint {
   double placement[12];
   float point[3];
   float direction[3];
+  const KROSurfacicRep* picked;
+  int subElement;
+  int pickId;
 };
+
+// The frame of a constraint placed at `point` on a face of normal `normal`
+// seen from `eye` (placement, point and direction; the pick fields are left
+// as they are); false for a null or non-finite normal.
+KRO_OPTIMIZERSTUDIO_EXPORT bool KROQTOConstraintFrame(const double point[3], const double normal[3],
+                                                      const double eye[3], KROQTOConstraint& constraint);
+
+// The markers of a constraint and of the pointer in the 3D viewer, made in
+// the marker's own frame (the constraint's placement goes on the bag): an
+// arrow of length 20 and head 5 from the origin along -z, drawn in the
+// editing colour (flag 0, word 0xf7014000) or the display colour (flag 1,
+// 0xf4014000), its sphere centred at (0, 0, -5) with radius 5; a plane
+// square of side 20 on x and y, colour 0xF8 or 0xF4, its sphere at the
+// origin with radius 10; the pointer's marker both in the editing colour,
+// its sphere at the origin with radius 15.
+KRO_OPTIMIZERSTUDIO_EXPORT std::unique_ptr<KRO3DBagRep> KROQTONewArrowRep(int flag);
+KRO_OPTIMIZERSTUDIO_EXPORT std::unique_ptr<KRO3DBagRep> KROQTONewPlaneRep(int flag);
+KRO_OPTIMIZERSTUDIO_EXPORT std::unique_ptr<KRO3DBagRep> KROQTONewSelectorRep();
 
 // The panel of the offset ("KROOffsetDlg") and thickness ("KROThicknessDlg")
 // commands: the chosen product ("SelectorList003"), one or two distances
@@ -50,7 +81,11 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTODistanceDlg : public KROFrmDialog {
 // whose panel gives distances and a constraint switch. While the switch is
 // on, product picking is off and clicks on the product place orientation
 // constraints (at most 50; a click on a constraint's arrow reverses it, one
-// on its plane deletes it); Apply and OK compute through the document's
+// on its plane deletes it). The pointer reaches the command through a
+// selector attached on the root product's path through the command's model
+// events, and through manipulators on each constraint's markers, all shown
+// in the current window's viewer: the edit pair while the mode is on, the
+// display pair while it is off. Apply and OK compute through the document's
 // collection as a script would, passing the constraints when the switch is
 // on. Apply, OK and the switch are enabled only while a product is chosen.
 // A computation refused for its arguments (E_INVALIDARG) shows the warning
@@ -85,6 +120,25 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOConstraintCommand : public KROQTOSingleSe
   bool ReverseConstraint(int index);
   bool DeleteConstraint(int index);
 
+  // The markers of constraint `index`: 0 edit arrow, 1 edit plane, 2
+  // display arrow, 3 display plane; and its arrow (0) and plane (1)
+  // manipulators. Null outside.
+  const KRO3DBagRep* GetMarker(int index, int which) const;
+  KROManipulator* GetMarkerManipulator(int index, int which) const;
+  // The marker that follows the pointer (hidden until the pointer is over
+  // the product in constraint mode), and the selector that takes the
+  // pointer's events over the product while the mode is on (null off).
+  const KRO3DBagRep* GetSelectorRep() const { return _selectorRep.get(); }
+  KROSelector* GetSelector() const { return _selector; }
+  KRONavigation3DViewer* GetViewer() const { return _viewer; }
+  // The pointer over the product (the selector's call-back): moves show the
+  // pointer's marker on the face, a click on a mesh places a constraint, the
+  // pointer leaving hides the marker.
+  void SelectAGP(KROCommand* sender, KRONotification* notification, KROCommandClientData data);
+  // Clicks on a constraint's arrow (reverse) and plane (delete).
+  void ManipArrowActivateCallback(KROCommand* sender, KRONotification* notification, KROCommandClientData data);
+  void ManipPlaneActivateCallback(KROCommand* sender, KRONotification* notification, KROCommandClientData data);
+
  protected:
   KROQTOConstraintCommand(const char* name, const char* panelName, const char* previewKey,
                           std::vector<const char*> distanceKeys, const char* alternateKind);
@@ -98,6 +152,18 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOConstraintCommand : public KROQTOSingleSe
   void UpdateSensitivity();
 
  private:
+  struct Markers {
+    std::unique_ptr<KRO3DBagRep> reps[4];
+    KROManipulator* manipulators[2] = {nullptr, nullptr};
+    int callbacks[4] = {0, 0, 0, 0};
+  };
+  bool AddConstraint(const double point[3], const double normal[3], const double eye[3],
+                     const KROSurfacicRep* picked, int subElement, int pickId);
+  void ShowMarkers(bool editing);
+  void RemoveMarkers(Markers& markers);
+  void RemoveSelector();
+  void MarkerClicked(KROCommand* sender, KRONotification* notification, int which);
+  void Redraw();
   const char* _panelName;
   const char* _previewKey;
   std::vector<const char*> _distanceKeys;
@@ -106,7 +172,14 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOConstraintCommand : public KROQTOSingleSe
   KRODialogAgent* _switchAgent = nullptr;
   bool _constraintMode = false;
   std::vector<KROQTOConstraint> _constraints;
+  std::vector<Markers> _markers;
   KROBaseUnknown_var _warningDocument;
+  KRONavigation3DViewer* _viewer = nullptr;  // held
+  KROModelEvents* _modelEvents = nullptr;    // held
+  KROPathElement* _selectorPath = nullptr;   // held
+  KROSelector* _selector = nullptr;
+  int _selectorCallbacks[3] = {0, 0, 0};
+  std::unique_ptr<KRO3DBagRep> _selectorRep;
 };
 
 // The offset by command (header "Offset", class "KROQTOOffsetCommand"):

@@ -36,7 +36,8 @@ KRO_OPTIMIZERSTUDIO_EXPORT KROSiIn3DMap* Compute3DmapFromDoc(const char* file, f
 // reference for the caller), or null for a null product.
 KRO_OPTIMIZERSTUDIO_EXPORT KROPathElement* MakePathElement(KROPrdProduct* product);
 
-// The axis-aligned box of a bag's meshes in the bag's parent frame; false
-// when it holds no vertex.
+// The axis-aligned box of what a bag shows (its meshes, planes and
+// primitives, hidden representations left out) in the bag's parent frame,
+// as the bounding-box render measures it; false when it shows nothing.
 KRO_OPTIMIZERSTUDIO_EXPORT bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]);
 #endif

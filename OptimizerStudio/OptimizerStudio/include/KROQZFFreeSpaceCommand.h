@@ -3,40 +3,45 @@
 #include <string>
 
 #include "KROQTOCommands.h"
+#include "KROSi3DBoxRepManipulable.h"
 
 class KROCkeUnitFrame;
 class KRODlgEditor;
 class KRODlgPushButton;
 class KRODlgRadioButton;
 
-// The box of a free-space computation as the viewer shows it: a corner and
-// three edge vectors that the user drags (UserDrag) or the command sets
-// (Set3DBox); after each change it sends its change notification to its
-// father command. With a positive grain it shows the estimated size of the
-// map, " %d bytes ": per edge its length over the grain, truncated, plus 1;
-// the product of the three over 8, plus 99.
-class KRO_OPTIMIZERSTUDIO_EXPORT KROSiFreeSpaceBox : public KROCommand {
+// The box of a free-space computation as the viewer shows it: the
+// manipulable box (a corner and three edge vectors) that the user drags or
+// the command sets (Set3DBox); after each change it sends its change
+// notification, from its event sender, to its father command. With a
+// positive grain it shows the estimated size of the map, " %d bytes ", as a
+// text annotation at the box corner (a custom representation added after
+// the box's mesh): per edge its length over the grain, truncated, plus 1;
+// the product of the three over 8, plus 99. Whoever shows the box adds
+// GetRep to a viewer.
+class KRO_OPTIMIZERSTUDIO_EXPORT KROSiFreeSpaceBox : public KROSi3DBoxRepManipulable {
   KRO_DECLARE_CLASS(KROSiFreeSpaceBox)
  public:
   // box: the corner, then the three edge vectors.
   KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain);
   void Set3DBox(const double box[12]);
+  using KROSi3DBoxRepManipulable::GetBox;
   void GetBox(double box[12]) const;
   void SetGrain(float grain);
-  // The size annotation, empty until a positive grain was given.
-  const std::string& GetSizeText() const { return _sizeText; }
+  // The size annotation's text, empty until a positive grain was given.
+  std::string GetSizeText() const;
+  // The command that sends the change notification (a child of the father).
+  KROCommand* GetEventSender() const { return _events; }
   KRONotification* GetChangeNotification() const { return _change; }
-  // The user drags the box to a new place and size.
-  void UserDrag(const double box[12]);
 
  protected:
   ~KROSiFreeSpaceBox() override;
-  void BoxHasBeenManipulated();
+  void BoxHasBeenManipulated() override;
 
  private:
-  double _box[12];
+  void Changed();
   float _grain = 0.0f;
-  std::string _sizeText;
+  KROCommand* _events;
   KRONotification* _change;
 };
 

@@ -2,12 +2,16 @@
 // of 3dmap files.
 #include "KRO3DMAPDocument.h"
 
+#include "KRO3DViewer.h"
 #include "KRODocumentServices.h"
 #include "KROError.h"
+#include "KROI3DGeoVisu.h"
 #include "KROIPersistent.h"
 #include "KROISiVXL3DMapDocument.h"
+#include "KROPathElement.h"
 #include "KROTie.h"
 #include "KROVXL3dmapFileSelection.h"
+#include "KROVisManager.h"
 
 KRO_IMPLEMENT_CLASS(KRO3DMAPDocument, KRODocument, "OptimizerStudio")
 
@@ -44,6 +48,18 @@ KROBaseUnknown* CreateTIEKROISiVXL3DMapDocumentKRO3DMAPDocument(KROBaseUnknown* 
 const KROFillLateTypeDictionary kro_document_tie("KRO3DMAPDocument", KROISiVXL3DMapDocument::MetaObject(),
                                                  &CreateTIEKROISiVXL3DMapDocumentKRO3DMAPDocument);
 
+class TIEKROI3DGeoVisuKRO3DMAPDocument : public KROTieBase<KROI3DGeoVisu> {
+ public:
+  explicit TIEKROI3DGeoVisuKRO3DMAPDocument(KROBaseUnknown* o) : KROTieBase<KROI3DGeoVisu>(o) {}
+  KRO3DBagRep* GiveRep() override { return static_cast<KRO3DMAPDocument*>(_impl)->GiveRootRep(); }
+};
+
+KROBaseUnknown* CreateTIEKROI3DGeoVisuKRO3DMAPDocument(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROI3DGeoVisuKRO3DMAPDocument>(o);
+}
+const KROFillLateTypeDictionary kro_visu_tie("KRO3DMAPDocument", KROI3DGeoVisu::MetaObject(),
+                                             &CreateTIEKROI3DGeoVisuKRO3DMAPDocument);
+
 KROBaseUnknown* CreateTIEKROIPersistentKRO3DMAPDocument(KROBaseUnknown* o) {
   return KROMakeTie<KROPersistentTie<KRO3DMAPDocument>>(o);
 }
@@ -59,15 +75,57 @@ const struct Registration {
 
 KRO3DMAPDocument::~KRO3DMAPDocument() = default;
 
+const KRO3DBagRep* KRO3DMAPDocument::GiveRep() const {
+  return _root.GetChildCount() > 0 ? static_cast<const KRO3DBagRep*>(_root.GetChild(0)) : nullptr;
+}
+
 void KRO3DMAPDocument::SetMap(std::unique_ptr<KROSiIn3DMap> map) {
-  _rep.reset();
+  while (_root.GetChildCount() > 0) _root.RemoveChild(_root.GetChild(0));
   _map = std::move(map);
   if (!_map) return;
   try {
-    _rep.reset(_map->BuildRep(0, 0, nullptr));
+    std::unique_ptr<KRO3DBagRep> rep(_map->BuildRep(0, 0, nullptr));
+    if (rep) _root.AddChild(std::move(rep));
   } catch (const KROErrorThrow&) {
-    _rep.reset();  // the document shows nothing; the map stays
+    // the document shows nothing; the map stays
   }
+}
+
+// ------------------------------------------------------------------ window
+
+KRO3DMAPWindow::KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector)
+    : _name(name ? name : ""), _document(document), _selector(selector),
+      _viewer(new KRONavigation3DViewer(nullptr, "3DViewer", 0, 800, 500)) {
+  if (!_document) return;
+  _document->AddRef();
+  _path = new KROPathElement(_document);
+  _interfaces.push_back(KROI3DGeoVisu::ClassName());
+  _attached = KROVisManager::GetVisManager()->AttachTo(_path, _viewer->GetMain3DViewpoint(), _interfaces, _selector,
+                                                       0, 0, 0) == 0;
+}
+
+KRO3DMAPWindow::~KRO3DMAPWindow() {
+  DeleteWindow();
+  _viewer->Release();
+  if (_document) _document->Release();
+}
+
+KRO3DViewpoint* KRO3DMAPWindow::GetViewpoint() const { return _viewer->GetMain3DViewpoint(); }
+
+std::unique_ptr<KRO3DMAPWindow> KRO3DMAPWindow::DuplicateWindow() const {
+  auto copy = std::make_unique<KRO3DMAPWindow>(_name.c_str(), _document, _selector);
+  copy->GetViewpoint()->Assign(*GetViewpoint());
+  return copy;
+}
+
+void KRO3DMAPWindow::DeleteWindow() {
+  if (_path) {
+    if (_attached) KROVisManager::GetVisManager()->DetachFrom(_path, _viewer->GetMain3DViewpoint());
+    _path->Release();
+    _path = nullptr;
+  }
+  _attached = false;
+  _interfaces.clear();
 }
 
 void KRO3DMAPDocument::LoadFromMemory(const KROSiIn3DMap& map) {

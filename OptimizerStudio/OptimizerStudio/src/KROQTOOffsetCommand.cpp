@@ -8,15 +8,22 @@
 #include <new>
 #include <string>
 
+#include "KRO3DCustomRep.h"
+#include "KRO3DPlanRep.h"
+#include "KRO3DViewer.h"
 #include "KROApplicationFrame.h"
 #include "KROCommandDictionary.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
+#include "KROFrmLayout.h"
+#include "KROManipulator.h"
+#include "KROPathElement.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
 #include "KROQTOCommandSupport.h"
 #include "KROQTOUtilities.h"
 #include "KROSettingRepository.h"
+#include "KROSurfacicRep.h"
 
 KRO_IMPLEMENT_CLASS(KROQTODistanceDlg, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQTOConstraintCommand, KROQTOSingleSelCommand, "OptimizerStudio")
@@ -46,6 +53,48 @@ void KROQTOFirstAxis(const double n[3], double a[3]) {
     a[1] = x >= 0 ? 1.0 : -1.0;
   }
   a[2] = 0.0;
+}
+
+// ----------------------------------------------------------------- markers
+
+namespace {
+
+std::unique_ptr<KRO3DBagRep> MarkerBag(std::unique_ptr<KRO3DRep> shape, const double centre[3], double radius) {
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(std::move(shape));
+  bag->SetBoundingSphere(KROBoundingSphere(centre, radius));
+  return bag;
+}
+
+bool IsActivate(const KRONotification* notification) {
+  return notification && std::string(notification->GetName()) == KROManipulator::GetKROActivate()->GetName();
+}
+
+}  // namespace
+
+std::unique_ptr<KRO3DBagRep> KROQTONewArrowRep(int flag) {
+  const float origin[3] = {0, 0, 0}, down[3] = {0, 0, -1};
+  auto custom = std::make_unique<KRO3DCustomRep>();
+  custom->AddGP(std::make_unique<KRO3DFixedArrowGP>(origin, down, 20.0f, 5.0f, 0));
+  custom->SetGraphicAttributeSet(KROGraphicAttributeSet(flag == 0 ? 0xf7014000u : 0xf4014000u, 255u));
+  const double centre[3] = {0, 0, -5};
+  return MarkerBag(std::move(custom), centre, 5.0);
+}
+
+std::unique_ptr<KRO3DBagRep> KROQTONewPlaneRep(int flag) {
+  const double origin[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  auto plane = std::make_unique<KRO3DPlanRep>(origin, x, y, 20.0);
+  plane->GetGraphicAttributeSet().SetColourIndex(flag == 0 ? 0xF8u : 0xF4u);
+  return MarkerBag(std::move(plane), origin, 10.0);
+}
+
+std::unique_ptr<KRO3DBagRep> KROQTONewSelectorRep() {
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(KROQTONewArrowRep(0));
+  bag->AddChild(KROQTONewPlaneRep(0));
+  const double origin[3] = {0, 0, 0};
+  bag->SetBoundingSphere(KROBoundingSphere(origin, 15.0));
+  return bag;
 }
 
 // ------------------------------------------------------------------- panel
@@ -80,13 +129,79 @@ std::string KROQTODistanceDlg::GetResourceFilename(int level) const {
 KROQTOConstraintCommand::KROQTOConstraintCommand(const char* name, const char* panelName, const char* previewKey,
                                                  std::vector<const char*> distanceKeys, const char* alternateKind)
     : KROQTOSingleSelCommand(name), _panelName(panelName), _previewKey(previewKey),
-      _distanceKeys(std::move(distanceKeys)), _alternateKind(alternateKind) {
+      _distanceKeys(std::move(distanceKeys)), _alternateKind(alternateKind),
+      _modelEvents(new KROModelEvents), _selectorRep(KROQTONewSelectorRep()) {
   _constraints.reserve(kMaxConstraints);
+  _markers.reserve(kMaxConstraints);
+  _selectorRep->GetGraphicAttributeSet().SetHidden(1);
+  _viewer = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->GetViewer();
+  if (_viewer) {
+    _viewer->AddRef();
+    _viewer->AddRep(_selectorRep.get());
+  }
 }
 
 KROQTOConstraintCommand::~KROQTOConstraintCommand() {
+  for (Markers& m : _markers) RemoveMarkers(m);
+  if (_viewer) {
+    _viewer->RemoveRep(_selectorRep.get());
+    _viewer->Draw();
+  }
+  RemoveSelector();
+  if (_viewer) _viewer->Release();
+  _modelEvents->Release();
   if (_panel) _panel->RequestDelayedDestruction();
   ReleaseAgent(_switchAgent);
+}
+
+void KROQTOConstraintCommand::Redraw() {
+  if (_viewer) _viewer->Draw();
+}
+
+// Edit pair shown while editing, the display pair otherwise.
+void KROQTOConstraintCommand::ShowMarkers(bool editing) {
+  for (Markers& m : _markers)
+    for (int i = 0; i < 4; ++i) m.reps[i]->GetGraphicAttributeSet().SetHidden((i < 2) != editing ? 1 : 0);
+  if (!_markers.empty()) Redraw();
+}
+
+void KROQTOConstraintCommand::RemoveMarkers(Markers& m) {
+  for (auto& rep : m.reps)
+    if (_viewer && rep) _viewer->RemoveRep(rep.get());
+  for (int id : m.callbacks)
+    if (id) RemoveAnalyseNotificationCB(id);
+  for (KROManipulator*& manipulator : m.manipulators) {
+    if (manipulator) manipulator->Destroy();
+    manipulator = nullptr;
+  }
+  for (auto& rep : m.reps) rep.reset();
+}
+
+void KROQTOConstraintCommand::RemoveSelector() {
+  if (!_selector) return;
+  for (int& id : _selectorCallbacks) {
+    if (id) RemoveAnalyseNotificationCB(id);
+    id = 0;
+  }
+  if (_selectorPath) {
+    KRORemoveManipulatorOnPath* remove = new KRORemoveManipulatorOnPath(_selector, _selectorPath);
+    _modelEvents->Dispatch(remove);
+    remove->Release();
+    _selectorPath->Release();
+    _selectorPath = nullptr;
+  }
+  _selector->Destroy();
+  _selector = nullptr;
+}
+
+const KRO3DBagRep* KROQTOConstraintCommand::GetMarker(int index, int which) const {
+  if (index < 0 || index >= static_cast<int>(_markers.size()) || which < 0 || which > 3) return nullptr;
+  return _markers[static_cast<size_t>(index)].reps[which].get();
+}
+
+KROManipulator* KROQTOConstraintCommand::GetMarkerManipulator(int index, int which) const {
+  if (index < 0 || index >= static_cast<int>(_markers.size()) || which < 0 || which > 1) return nullptr;
+  return _markers[static_cast<size_t>(index)].manipulators[which];
 }
 
 void KROQTOConstraintCommand::BuildGraph() {
@@ -166,23 +281,104 @@ KROBoolean KROQTOConstraintCommand::cb_CONST(void*) {
   _constraintMode = _panel && _panel->_switch->GetState() == KROStateSet;
   // The constraint mode and product picking exclude each other.
   if (_constraintMode == IsPicking()) cb_REFSEL(nullptr);
+  ShowMarkers(_constraintMode);
+  if (!_constraintMode) {
+    RemoveSelector();
+    return 1;
+  }
+  if (_selector) return 1;
+  // The selector takes the pointer's events over the products below the root.
+  if (!_selectorPath) _selectorPath = MakePathElement(VMKGiveDocRootProduct(GetOwnDocument()));
+  _selector = new KROSelector("selector", this);
+  if (_selectorPath) {
+    KROAddManipulatorOnPath* add = new KROAddManipulatorOnPath(_selector, _selectorPath, {});
+    _modelEvents->Dispatch(add);
+    add->Release();
+  }
+  const KROCommandMethod method = static_cast<KROCommandMethod>(&KROQTOConstraintCommand::SelectAGP);
+  _selectorCallbacks[0] = AddAnalyseNotificationCB(_selector, KROManipulator::GetKROMove(), method, nullptr);
+  _selectorCallbacks[1] = AddAnalyseNotificationCB(_selector, KROManipulator::GetKROActivate(), method, nullptr);
+  _selectorCallbacks[2] = AddAnalyseNotificationCB(_selector, KROManipulator::GetKROEndPreactivate(), method, nullptr);
   return 1;
 }
 
-bool KROQTOConstraintCommand::PlaceConstraint(const double point[3], const double normal[3], const double eye[3]) {
-  if (!_constraintMode || static_cast<int>(_constraints.size()) >= kMaxConstraints) return false;
+void KROQTOConstraintCommand::SelectAGP(KROCommand*, KRONotification* notification, KROCommandClientData) {
+  const auto* event = dynamic_cast<const KROVueNotification*>(notification);
+  if (!event) return;
+  const std::string name = notification->GetName();
+  if (name == KROManipulator::GetKROEndPreactivate()->GetName()) {
+    _selectorRep->GetGraphicAttributeSet().SetHidden(1);
+    Redraw();
+    return;
+  }
+  KROPickPath pick = *event->GetPickPath();
+  double point[3], normal[3], eye[3], target[3], up[3];
+  pick.GetGlobalIntersection(point);
+  pick.GetGlobalNormal(normal);
+  // Without a viewer the normal is taken as facing the viewer.
+  if (_viewer) {
+    _viewer->GetMain3DViewpoint()->GetView(eye, target, up);
+  } else {
+    for (int i = 0; i < 3; ++i) eye[i] = point[i] + normal[i];
+  }
+  if (name != KROManipulator::GetKROActivate()->GetName()) {
+    KROQTOConstraint frame{};
+    if (!KROQTOConstraintFrame(point, normal, eye, frame)) return;
+    _selectorRep->SetMatrix(frame.placement);
+    _selectorRep->GetGraphicAttributeSet().SetHidden(0);
+    Redraw();
+    return;
+  }
+  // A click counts on a mesh only.
+  pick.InitToLeaf();
+  const KRO3DRep* picked = pick.NextFatherRep();
+  if (!picked || std::string(picked->GetClassName()) != "KROSurfacicRep") return;
+  if (AddConstraint(point, normal, eye, static_cast<const KROSurfacicRep*>(picked), pick.GetCurrentSubElement(),
+                    pick.GetId()))
+    Redraw();
+}
+
+void KROQTOConstraintCommand::ManipArrowActivateCallback(KROCommand* sender, KRONotification* notification,
+                                                         KROCommandClientData) {
+  MarkerClicked(sender, notification, 0);
+}
+
+void KROQTOConstraintCommand::ManipPlaneActivateCallback(KROCommand* sender, KRONotification* notification,
+                                                         KROCommandClientData) {
+  MarkerClicked(sender, notification, 1);
+}
+
+// A move over a marker only redraws; a click on a constraint's arrow (0)
+// reverses it, on its plane (1) deletes it.
+void KROQTOConstraintCommand::MarkerClicked(KROCommand* sender, KRONotification* notification, int which) {
+  if (!IsActivate(notification)) {
+    Redraw();
+    return;
+  }
+  for (size_t i = 0; i < _markers.size(); ++i)
+    if (_markers[i].manipulators[which] == sender) {
+      if (which == 0)
+        ReverseConstraint(static_cast<int>(i));
+      else
+        DeleteConstraint(static_cast<int>(i));
+      Redraw();
+      return;
+    }
+}
+
+bool KROQTOConstraintFrame(const double point[3], const double normal[3], const double eye[3],
+                           KROQTOConstraint& c) {
   double n[3] = {normal[0], normal[1], normal[2]};
   const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
   if (!(length > 0) || !std::isfinite(length)) return false;
-  for (double& c : n) c /= length;
+  for (double& v : n) v /= length;
   // The normal turned away from the viewer.
   const double toEye[3] = {eye[0] - point[0], eye[1] - point[1], eye[2] - point[2]};
   if (toEye[0] * n[0] + toEye[1] * n[1] + toEye[2] * n[2] > 0)
-    for (double& c : n) c = -c;
+    for (double& v : n) v = -v;
   double a[3];
   KROQTOFirstAxis(n, a);
   const double b[3] = {n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2], n[0] * a[1] - n[1] * a[0]};
-  KROQTOConstraint c{};
   for (int i = 0; i < 3; ++i) {
     c.placement[i] = a[i];
     c.placement[3 + i] = b[i];
@@ -191,7 +387,40 @@ bool KROQTOConstraintCommand::PlaceConstraint(const double point[3], const doubl
     c.point[i] = static_cast<float>(point[i]);
     c.direction[i] = static_cast<float>(-n[i]);
   }
+  return true;
+}
+
+bool KROQTOConstraintCommand::PlaceConstraint(const double point[3], const double normal[3], const double eye[3]) {
+  return AddConstraint(point, normal, eye, nullptr, -1, 0);
+}
+
+bool KROQTOConstraintCommand::AddConstraint(const double point[3], const double normal[3], const double eye[3],
+                                            const KROSurfacicRep* picked, int subElement, int pickId) {
+  if (!_constraintMode || static_cast<int>(_constraints.size()) >= kMaxConstraints) return false;
+  KROQTOConstraint c{};
+  if (!KROQTOConstraintFrame(point, normal, eye, c)) return false;
+  c.picked = picked;
+  c.subElement = subElement;
+  c.pickId = pickId;
+  // The markers under the constraint's frame: the edit pair shown (the mode
+  // is on), the display pair hidden; a manipulator on each of the edit pair.
+  Markers m;
+  for (int i = 0; i < 4; ++i) {
+    m.reps[i] = i % 2 == 0 ? KROQTONewArrowRep(i / 2) : KROQTONewPlaneRep(i / 2);
+    m.reps[i]->SetMatrix(c.placement);
+    m.reps[i]->GetGraphicAttributeSet().SetHidden(i < 2 ? 0 : 1);
+    if (_viewer) _viewer->AddRep(m.reps[i].get());
+  }
+  const KROCommandMethod methods[2] = {
+      static_cast<KROCommandMethod>(&KROQTOConstraintCommand::ManipArrowActivateCallback),
+      static_cast<KROCommandMethod>(&KROQTOConstraintCommand::ManipPlaneActivateCallback)};
+  for (int k = 0; k < 2; ++k) {
+    m.manipulators[k] = new KROManipulator(this, "MYName", m.reps[k].get());
+    m.callbacks[2 * k] = AddAnalyseNotificationCB(m.manipulators[k], KROManipulator::GetKROActivate(), methods[k], nullptr);
+    m.callbacks[2 * k + 1] = AddAnalyseNotificationCB(m.manipulators[k], KROManipulator::GetKROMove(), methods[k], nullptr);
+  }
   _constraints.push_back(c);
+  _markers.push_back(std::move(m));
   return true;
 }
 
@@ -200,11 +429,17 @@ bool KROQTOConstraintCommand::ReverseConstraint(int index) {
   KROQTOConstraint& c = _constraints[static_cast<size_t>(index)];
   for (int i = 0; i < 9; ++i) c.placement[i] = -c.placement[i];
   for (float& d : c.direction) d = -d;
+  // The arrows turn over; the planes stay.
+  Markers& m = _markers[static_cast<size_t>(index)];
+  m.reps[0]->SetMatrix(c.placement);
+  m.reps[2]->SetMatrix(c.placement);
   return true;
 }
 
 bool KROQTOConstraintCommand::DeleteConstraint(int index) {
   if (index < 0 || index >= static_cast<int>(_constraints.size())) return false;
+  RemoveMarkers(_markers[static_cast<size_t>(index)]);
+  _markers.erase(_markers.begin() + index);
   _constraints.erase(_constraints.begin() + index);
   return true;
 }

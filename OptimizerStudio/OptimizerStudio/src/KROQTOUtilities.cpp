@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KRO3DBoundingBoxRender.h"
 #include "KROError.h"
 #include "KROFileCache.h"
 #include "KROPathElement.h"
@@ -141,19 +142,14 @@ KROPathElement* MakePathElement(KROPrdProduct* product) {
 }
 
 bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]) {
-  bool any = false;
-  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
-    double c[12];
-    placement.GetCoef(c);
-    const std::vector<double>& xyz = mesh.GetCoordinates();
-    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
-      for (int k = 0; k < 3; ++k) {
-        const double v = c[k] * xyz[i] + c[3 + k] * xyz[i + 1] + c[6 + k] * xyz[i + 2] + c[9 + k];
-        low[k] = any ? std::fmin(low[k], v) : v;
-        high[k] = any ? std::fmax(high[k], v) : v;
-      }
-      any = true;
-    }
-  });
-  return any;
+  KRO3DBoundingBoxRender render(KROSupport(100, 100), KRO4x4Matrix());
+  render.Draw(bag, 1);
+  KROMathBox box;
+  render.GetBoundingBox(box);
+  if (box.IsEmpty()) return false;
+  for (int k = 0; k < 3; ++k) {
+    low[k] = box.GetMin(k);
+    high[k] = box.GetMax(k);
+  }
+  return true;
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "KRO3DBoundingBoxRender.h"
+#include "KRO3DCustomRep.h"
 #include "KROApplicationFrame.h"
 #include "KROAutomation.h"
 #include "KROCommandDictionary.h"
@@ -20,7 +22,7 @@
 #include "KROSettingRepository.h"
 #include "NOVRASpaceTools.h"
 
-KRO_IMPLEMENT_CLASS(KROSiFreeSpaceBox, KROCommand, "OptimizerStudio")
+KRO_IMPLEMENT_CLASS(KROSiFreeSpaceBox, KROSi3DBoxRepManipulable, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQZFFreeSpaceDialog, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQZFFreeSpaceCommand, KROQTOMultiSelCommand, "OptimizerStudio")
 
@@ -63,43 +65,68 @@ void Corners(const double box[12], double low[3], double high[3]) {
 // ------------------------------------------------------------------------ box
 
 KROSiFreeSpaceBox::KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain)
-    : KROCommand(father, "KROSiFreeSpaceBox"), _change(new KRONotification("KROSiFreeSpaceBoxChange")) {
-  std::copy(box, box + 12, _box);
+    : KROSi3DBoxRepManipulable(box, box + 3, box + 6, box + 9),
+      _events(new KROCommand(father, "KROSiFreeSpaceBox")),
+      _change(new KRONotification("KROSiFreeSpaceBoxChange")) {
   SetGrain(grain);
 }
 
-KROSiFreeSpaceBox::~KROSiFreeSpaceBox() { _change->Release(); }
+KROSiFreeSpaceBox::~KROSiFreeSpaceBox() {
+  _change->Release();
+  _events->Release();
+}
 
-void KROSiFreeSpaceBox::GetBox(double box[12]) const { std::copy(_box, _box + 12, box); }
+void KROSiFreeSpaceBox::GetBox(double box[12]) const { GetBox(box, box + 3, box + 6, box + 9); }
 
 void KROSiFreeSpaceBox::Set3DBox(const double box[12]) {
-  std::copy(box, box + 12, _box);
-  SetGrain(_grain);
-  if (GetFather()) SendNotification(this, _change);
+  if (SetBox(box, box + 3, box + 6, box + 9) != S_OK) return;  // a value that is no number keeps the box
+  Changed();
 }
 
-void KROSiFreeSpaceBox::UserDrag(const double box[12]) {
-  std::copy(box, box + 12, _box);
-  BoxHasBeenManipulated();
+void KROSiFreeSpaceBox::BoxHasBeenManipulated() { Changed(); }
+
+void KROSiFreeSpaceBox::Changed() {
+  SetGrain(_grain);
+  if (_events->GetFather()) _events->SendNotification(_events, _change);
 }
 
-void KROSiFreeSpaceBox::BoxHasBeenManipulated() {
-  SetGrain(_grain);
-  if (GetFather()) SendNotification(this, _change);
-}
+namespace {
+// The look of the size annotation.
+const KROGraphicAttributeSet kSizeTextLook(0xF6014000u, 0xFFu);
+}  // namespace
 
 void KROSiFreeSpaceBox::SetGrain(float grain) {
   _grain = grain;
   if (!(grain > 0)) return;
+  double box[12];
+  GetBox(box);
   long long cells = 1;
   for (int v = 0; v < 3; ++v) {
-    const double length = std::sqrt(_box[3 + 3 * v] * _box[3 + 3 * v] + _box[4 + 3 * v] * _box[4 + 3 * v] +
-                                    _box[5 + 3 * v] * _box[5 + 3 * v]);
-    cells *= static_cast<long long>(length / grain) + 1;
+    const double* e = box + 3 + 3 * v;
+    cells *= static_cast<long long>(std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]) / grain) + 1;
   }
   char text[64];
   std::snprintf(text, sizeof text, " %lld bytes ", cells / 8 + 99);
-  _sizeText = text;
+  const float at[3] = {static_cast<float>(box[0]), static_cast<float>(box[1]), static_cast<float>(box[2])};
+  auto primitive = std::make_unique<KRO3DAnnotationTextGP>(at, text, 3, 0.0, 0);
+  // The annotation is the custom representation after the box's mesh.
+  KRO3DBagRep* rep = GetRep();
+  auto* custom = rep->GetChildCount() > 1 ? dynamic_cast<KRO3DCustomRep*>(rep->GetChild(1)) : nullptr;
+  if (custom) {
+    custom->ReplaceGP(0, std::move(primitive));
+  } else {
+    auto made = std::make_unique<KRO3DCustomRep>();
+    made->SetGraphicAttributeSet(kSizeTextLook);
+    made->AddGP(std::move(primitive));
+    rep->AddChild(std::move(made));
+  }
+}
+
+std::string KROSiFreeSpaceBox::GetSizeText() const {
+  const KRO3DBagRep* rep = GetRep();
+  const auto* custom = rep->GetChildCount() > 1 ? dynamic_cast<const KRO3DCustomRep*>(rep->GetChild(1)) : nullptr;
+  const auto* text = custom ? dynamic_cast<const KRO3DAnnotationTextGP*>(custom->GetGP(0)) : nullptr;
+  return text ? text->GetText() : std::string();
 }
 
 // ---------------------------------------------------------------------- panel
@@ -196,7 +223,7 @@ void KROQZFFreeSpaceCommand::BuildGraph() {
   double box[12];
   BoxArray(low, high, box);
   _boxRep = new KROSiFreeSpaceBox(this, box, _accuracy);
-  AddAnalyseNotificationCB(_boxRep, _boxRep->GetChangeNotification(),
+  AddAnalyseNotificationCB(_boxRep->GetEventSender(), _boxRep->GetChangeNotification(),
                            static_cast<KROCommandMethod>(&KROQZFFreeSpaceCommand::cb_BoxManipulated), nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "KRO3DLodRep.h"
+#include "KROBoundingSphere.h"
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
 #include "KROPrdSimulation.h"
@@ -119,8 +120,18 @@ std::unique_ptr<KRO3DBagRep> BuildSweepRep(const KRO3DBagRep& rep, const std::ve
   return bag;
 }
 
+// The radius of the rep's bounding sphere: the one set on it, else the
+// smallest sphere of its geometry.
+double RepRadius(const KRO3DBagRep& rep) {
+  if (!rep.GetBoundingSphere().IsEmpty()) return rep.GetBoundingSphere().radius;
+  std::vector<double> points;
+  rep.AppendPoints(KROMathTransformation(), points);
+  return KROSmallestEnclosingSphere(points).radius;
+}
+
 // The coarse level: the placements thinned along nearly straight runs and
-// the product's map at a fifth of its radius swept through them.
+// the product's map at a fifth of its bounding sphere's radius swept
+// through them.
 std::unique_ptr<KRO3DBagRep> BuildCoarseSweepRep(const KRO3DBagRep& rep, const KROPrdProduct& product,
                                                  const std::vector<KROQTOPlacement>& placements,
                                                  KROIComputationProgressFeedBack* progress) {
@@ -132,11 +143,7 @@ std::unique_ptr<KRO3DBagRep> BuildCoarseSweepRep(const KRO3DBagRep& rep, const K
     else
       kept.push_back(placements[i]);
   }
-  double low[3], high[3];
-  KROQTORepBox(rep, low, high);
-  double radius = 0;
-  for (int i = 0; i < 3; ++i) radius += (high[i] - low[i]) * (high[i] - low[i]);
-  radius = std::sqrt(radius) / 2;
+  const double radius = RepRadius(rep);
   if (!(radius > 0)) return nullptr;
   const KROSiIn3DMap map(&rep, 0, 1, 2, kCoarseCell * radius, nullptr, nullptr, 1);
   std::unique_ptr<KRO3DBagRep> coarse(map.BuildRep(0, 0, nullptr));

@@ -4,8 +4,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KRO3DMAPDocument.h"
+#include "KRO3DViewer.h"
+#include "KROManipulator.h"
+#include "KROPathElement.h"
+#include "KROVisManager.h"
 #include "KRODocumentServices.h"
 #include "KROIPersistent.h"
 #include "KROISiVXL3DMapDocument.h"
@@ -170,4 +175,67 @@ TEST(Document3dmap, AnswersItsOwnInterfacesOnly) {
   EXPECT_STREQ(KROVXLData::VXL_EVENT(), KROVXLDataVXL_EVENTEvt::ClassName());
   EXPECT_EQ(KROVXLDataVXL_EVENTEvt::CreateItself(), nullptr);
   made->Release();
+}
+
+// A window shows the document through the visualisation manager: the
+// document's root representation in the window's viewer, the map's
+// representation inside it (replaced in place when the map changes); picks
+// on the map's cells stand for the document. A duplicate takes the view;
+// deleting a window detaches the document from its viewpoint only.
+TEST(Window3dmap, AttachesTheDocumentThroughTheVisualisationManager) {
+  Doc doc;
+  KROVisManager* vis = KROVisManager::GetVisManager();
+  {
+    // An empty document is attached all the same and shows its map once
+    // it has one.
+    KRO3DMAPWindow window("Block.3dmap", doc.d);
+    ASSERT_TRUE(window.IsAttached());
+    EXPECT_EQ(window.GetInterfaces(), (std::vector<std::string>{"KROI3DGeoVisu"}));
+    EXPECT_STREQ(window.GetViewer()->GetName(), "3DViewer");
+    EXPECT_EQ(window.GetViewer()->GetWidth(), 800);
+    EXPECT_EQ(window.GetViewer()->GetHeight(), 500);
+    EXPECT_EQ(vis->GetAttachmentCount(window.GetViewpoint()), 1);
+    ASSERT_EQ(window.GetViewer()->GetReps().size(), 1u);
+    const KRO3DBagRep* shown = window.GetViewer()->GetReps()[0];
+    EXPECT_EQ(shown, doc.d->GiveRootRep());
+    EXPECT_EQ(shown->GetChildCount(), 0);
+    doc.d->LoadFromMemory(*Block());
+    ASSERT_EQ(shown->GetChildCount(), 1);
+    EXPECT_EQ(shown->GetChild(0), doc.d->GiveRep());
+    EXPECT_EQ(Triangles(doc.d->GiveRep()), Triangles(static_cast<const KRO3DBagRep*>(shown->GetChild(0))));
+
+    // A pick on one of the map's meshes is the document's.
+    const KRO3DRep* mesh = doc.d->GiveRep()->GetChild(0);
+    KROPickPath pick;
+    pick.AddRep(shown);
+    pick.AddRep(doc.d->GiveRep());
+    pick.AddRep(mesh);
+    ASSERT_TRUE(vis->CompletePick(window.GetViewpoint(), pick));
+    ASSERT_NE(pick.GetObjectPath(), nullptr);
+    EXPECT_EQ(pick.GetObjectPath()->GetLeaf(), static_cast<KROBaseUnknown*>(doc.d));
+
+    // A duplicate shows the same document under the same view.
+    const double eye[3] = {2, -20, 1}, target[3] = {2, 1, 1}, up[3] = {0, 0, 1};
+    window.GetViewpoint()->SetView(eye, target, up);
+    std::unique_ptr<KRO3DMAPWindow> copy = window.DuplicateWindow();
+    ASSERT_TRUE(copy->IsAttached());
+    EXPECT_EQ(copy->GetName(), "Block.3dmap");
+    double e[3], t[3], u[3];
+    copy->GetViewpoint()->GetView(e, t, u);
+    EXPECT_EQ((std::vector<double>(e, e + 3)), (std::vector<double>(eye, eye + 3)));
+    EXPECT_EQ(copy->GetViewer()->GetReps(), window.GetViewer()->GetReps());
+
+    // Deleting the first window leaves the copy attached.
+    window.DeleteWindow();
+    EXPECT_FALSE(window.IsAttached());
+    EXPECT_TRUE(window.GetViewer()->GetReps().empty());
+    EXPECT_EQ(vis->GetAttachmentCount(window.GetViewpoint()), 0);
+    EXPECT_FALSE(vis->CompletePick(window.GetViewpoint(), pick));
+    EXPECT_EQ(vis->GetAttachmentCount(copy->GetViewpoint()), 1);
+    window.DeleteWindow();  // twice: nothing more
+  }
+  // A window without a document shows nothing.
+  KRO3DMAPWindow empty("Empty", nullptr);
+  EXPECT_FALSE(empty.IsAttached());
+  EXPECT_TRUE(empty.GetViewer()->GetReps().empty());
 }

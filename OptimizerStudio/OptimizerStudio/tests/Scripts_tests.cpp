@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "KRO3DBoundingBoxRender.h"
+#include "KRO3DCustomRep.h"
 #include "KRO3DMAPDocument.h"
+#include "KROFrmLayout.h"
+#include "KROManipulator.h"
 #include "KROApplicationFrame.h"
 #include "KROAutomation.h"
 #include "KROCommandHeader.h"
@@ -483,11 +487,42 @@ TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
   command->GetBoxRep()->GetBox(box);
   EXPECT_EQ(box[0], 2.0);
   EXPECT_EQ(box[3], 3.0);
-  // A drag shows the box rounded to three decimals in the editors.
-  const double dragged[12] = {-1.23456, -10, -10, 2.5, 0, 0, 0, 20, 0, 0, 0, 20};
-  command->GetBoxRep()->UserDrag(dragged);
+  // The size text is a text annotation at the box corner, in a custom
+  // representation after the box's mesh.
+  KROSiFreeSpaceBox* boxRep = command->GetBoxRep();
+  ASSERT_EQ(boxRep->GetRep()->GetChildCount(), 2);
+  const auto* custom = dynamic_cast<const KRO3DCustomRep*>(boxRep->GetRep()->GetChild(1));
+  ASSERT_NE(custom, nullptr);
+  EXPECT_EQ(custom->GetGraphicAttributeSet(), KROGraphicAttributeSet(0xF6014000u, 0xFFu));
+  ASSERT_EQ(custom->GetGPCount(), 1);
+  const auto* text = dynamic_cast<const KRO3DAnnotationTextGP*>(custom->GetGP(0));
+  ASSERT_NE(text, nullptr);
+  float at[3];
+  text->GetPosition(at);
+  EXPECT_EQ((std::vector<float>(at, at + 3)), (std::vector<float>{2, -10, -10}));
+  EXPECT_EQ(text->GetAnchor(), 3);
+  // The user drags the box: a move by (-3.23456, 0, 0), then the far x face
+  // pulled in by 0.5. The editors show the bounds rounded to
+  // three decimals; the box keeps them whole, as the bounding-box render
+  // reads them off its rep.
+  const double motion[3] = {-3.23456, 0, 0};
+  ASSERT_EQ(boxRep->UserTranslate(motion), S_OK);
+  ASSERT_EQ(boxRep->UserMoveFace(1, -0.5), S_OK);
   EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -1.235);
   EXPECT_NEAR(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 1.265, 1e-12);
+  // (The box's mesh: the annotation's anchor is single precision.)
+  KRO3DBoundingBoxRender render(KROSupport(100, 100));
+  render.Draw(*boxRep->GetRep()->GetChild(0));
+  KROMathBox read;
+  render.GetBoundingBox(read);
+  EXPECT_NEAR(read.GetMin(0), -1.23456, 1e-12);
+  EXPECT_NEAR(read.GetMax(0), 1.26544, 1e-12);
+  EXPECT_EQ(read.GetMin(1), -10.0);
+  EXPECT_EQ(read.GetMax(2), 10.0);
+  // The annotation followed the corner, with the size of the dragged box at
+  // accuracy 4: counts 1, 6 and 6 give 36 / 8 + 99.
+  EXPECT_EQ(boxRep->GetSizeText(), " 103 bytes ");
+  ASSERT_EQ(boxRep->GetRep()->GetChildCount(), 2);
   // Fitting to the chosen A.
   KROPathElement* a = MakePathElement(Get("A"));
   EXPECT_TRUE(KROApplicationFrame::GetFrame()->PostPick(a));
@@ -943,6 +978,55 @@ TEST(SweepSampling, StraightRunsKeepTheirEndsAndTheEndIsSampled) {
   root->Release();
 }
 
+// The coarse level voxelises the product at a fifth of the radius of its
+// bounding sphere: for the corner tetrahedron of edge 3 the smallest sphere
+// has the radius sqrt 6 (centre (1,1,1)), not the half diagonal 3 sqrt 3 / 2
+// of its box. The sweep samples the coarse map's extent, a whole number of
+// those cells, at 1/32: the coarse mesh's heights step by a whole number of
+// cells over 32 (with the half diagonal's cell, 4.71 of them).
+TEST_F(ScriptOffsets, TheCoarseSweepTakesItsCellFromTheBoundingSphere) {
+  const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
+  ASSERT_FALSE(c.IsNull());
+  auto bag = std::make_unique<KRO3DBagRep>();
+  bag->AddChild(std::make_unique<KROSurfacicRep>(std::vector<double>{0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0, 3},
+                                                 std::vector<uint32_t>{0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3}));
+  KROPrdProduct* tetra = Root()->AddProduct(nullptr, "Tetra", "Tetra");
+  tetra->GetReference()->SetShape("Default", std::move(bag));
+  NOVRAReplay* replay = new NOVRAReplay;
+  NOVRASiSiStoryBoard* board = replay->GetStoryBoard();
+  NOVRASiSiLaw* law = Translation(tetra, 10, 0, Steps(10));
+  board->AddLaw(board->AddObject(tetra, "Position"), law);
+  law->Release();
+  NOVRASweptVolume* item = nullptr;
+  ASSERT_EQ(c->Add(replay, Array({tetra}), Root(), 1, KROUnicodeString(""), 1, 0, item), S_OK);
+  if (item) item->Release();
+  replay->Release();
+  ASSERT_EQ(Results().size(), 1u);
+  const auto* lod = dynamic_cast<const KRO3DLodRep*>(Vzm(Results()[0])->GetBag()->GetChild(0));
+  ASSERT_NE(lod, nullptr);
+  ASSERT_EQ(lod->GetLodCount(), 2);
+  std::vector<double> heights;
+  static_cast<const KRO3DBagRep*>(lod->GetLod(1))
+      ->ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation& placement) {
+        const std::vector<double>& xyz = mesh.GetCoordinates();
+        double m[12];
+        placement.GetCoef(m);
+        for (size_t i = 0; i + 2 < xyz.size(); i += 3)
+          heights.push_back(m[2] * xyz[i] + m[5] * xyz[i + 1] + m[8] * xyz[i + 2] + m[11]);
+      });
+  ASSERT_FALSE(heights.empty());
+  std::sort(heights.begin(), heights.end());
+  const double cell = 0.2 * std::sqrt(6.0);
+  double step = 0;
+  for (size_t i = 1; i < heights.size(); ++i) {
+    const double gap = heights[i] - heights[i - 1];
+    if (gap > 1e-9 && (step == 0 || gap < step)) step = gap;
+  }
+  const double cells = step * 32 / cell;
+  EXPECT_NEAR(cells, std::round(cells), 1e-6);
+  EXPECT_GE(std::round(cells), 1.0);
+}
+
 TEST_F(ScriptOffsets, SweptVolumesOfProductsMovedByAReplay) {
   const KROHandle<NOVRASweptVolumes> c = SweptVolumes();
   ASSERT_FALSE(c.IsNull());
@@ -1186,6 +1270,168 @@ TEST_F(OffsetCommand, ConstraintsArePlacedReversedAndDeletedWhilePickingIsOff) {
   Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(false);
   EXPECT_TRUE(command->IsPicking());
   EXPECT_FALSE(command->IsConstraintMode());
+}
+
+// The user's pointer over the cube in the current window's viewer: the
+// selector's marker follows the top face, a click there places a constraint
+// with its four markers and two manipulators, a click on the arrow turns it
+// over, a click on the plane deletes it. A click on anything but a mesh
+// places nothing.
+TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  auto* viewer = new KRONavigation3DViewer(frame->GetMainWindow(), "3DViewer", 0, 800, 500);
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  window->SetViewer(viewer);
+  const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
+  viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
+  Choose("Cube");
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  ASSERT_EQ(command->GetViewer(), viewer);
+  // The pointer's marker: an edit arrow and plane, hidden at first.
+  const KRO3DBagRep* marker = command->GetSelectorRep();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(viewer->GetReps(), (std::vector<const KRO3DBagRep*>{marker}));
+  EXPECT_TRUE(marker->GetGraphicAttributeSet().IsHidden());
+  EXPECT_EQ(marker->GetBoundingSphere().radius, 15.0);
+  EXPECT_EQ(command->GetSelector(), nullptr);
+
+  // The cube as the viewer shows it, picked on its top face.
+  const std::unique_ptr<KRO3DBagRep> cube = Get("Cube")->GiveRep();
+  const KRO3DRep* mesh = cube->GetChild(0);
+  while (mesh && std::string(mesh->GetClassName()) == "KRO3DBagRep")
+    mesh = static_cast<const KRO3DBagRep*>(mesh)->GetChild(0);
+  ASSERT_NE(mesh, nullptr);
+  KROPickPath pick;
+  pick.AddRep(cube.get());
+  pick.AddRep(mesh);
+  const double top[3] = {4, 6, 10}, up[3] = {0, 0, 1};
+  pick.SetGlobalIntersection(top);
+  pick.SetGlobalNormal(up);
+  pick.SetCurrentSubElement(7);
+  pick.SetId(31);
+  KROPathElement* cubePath = MakePathElement(Get("Cube"));
+  pick.SetObjectPath(cubePath);
+  cubePath->Release();
+  // Picking is on: the pointer goes to no selector.
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), nullptr);
+
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(true);
+  KROSelector* selector = command->GetSelector();
+  ASSERT_NE(selector, nullptr);
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), selector);
+  EXPECT_FALSE(marker->GetGraphicAttributeSet().IsHidden());
+  double m[12];
+  marker->GetMatrix(m);
+  const std::vector<double> seen{1, 0, 0, 0, -1, 0, 0, 0, -1, 4, 6, 10};
+  EXPECT_EQ(std::vector<double>(m, m + 12), seen);
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::EndPreactivate, pick), selector);
+  EXPECT_TRUE(marker->GetGraphicAttributeSet().IsHidden());
+  EXPECT_TRUE(command->GetConstraints().empty());
+
+  // A click on the face: one constraint, the pick's mesh, sub-element and id.
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, pick), selector);
+  ASSERT_EQ(command->GetConstraints().size(), 1u);
+  const KROQTOConstraint& placed = command->GetConstraints()[0];
+  EXPECT_EQ(std::vector<double>(placed.placement, placed.placement + 12), seen);
+  EXPECT_EQ(placed.picked, mesh);
+  EXPECT_EQ(placed.subElement, 7);
+  EXPECT_EQ(placed.pickId, 31);
+  // Its markers: the edit pair shown, the display pair hidden, all under the
+  // constraint's frame and in the viewer.
+  struct Expected {
+    const char* shape;
+    uint32_t word;
+    double centre[3], radius;
+    int hidden;
+  };
+  const Expected markers[4] = {{"KRO3DCustomRep", 0xf7014000u, {0, 0, -5}, 5, 0},
+                               {"KRO3DPlanRep", 0xF8000000u, {0, 0, 0}, 10, 0},
+                               {"KRO3DCustomRep", 0xf4014000u, {0, 0, -5}, 5, 1},
+                               {"KRO3DPlanRep", 0xF4000000u, {0, 0, 0}, 10, 1}};
+  for (int i = 0; i < 4; ++i) {
+    const KRO3DBagRep* rep = command->GetMarker(0, i);
+    ASSERT_NE(rep, nullptr) << i;
+    EXPECT_EQ(rep->GetGraphicAttributeSet().IsHidden(), markers[i].hidden) << i;
+    ASSERT_EQ(rep->GetChildCount(), 1) << i;
+    EXPECT_STREQ(rep->GetChild(0)->GetClassName(), markers[i].shape) << i;
+    EXPECT_EQ(rep->GetChild(0)->GetGraphicAttributeSet().GetFirstWord(), markers[i].word) << i;
+    EXPECT_EQ(rep->GetChild(0)->GetGraphicAttributeSet().GetSecondWord(), 255u) << i;
+    const KROBoundingSphere& sphere = rep->GetBoundingSphere();
+    EXPECT_EQ(std::vector<double>(sphere.center, sphere.center + 3),
+              std::vector<double>(markers[i].centre, markers[i].centre + 3)) << i;
+    EXPECT_EQ(sphere.radius, markers[i].radius) << i;
+    rep->GetMatrix(m);
+    EXPECT_EQ(std::vector<double>(m, m + 12), seen) << i;
+    EXPECT_NE(std::find(viewer->GetReps().begin(), viewer->GetReps().end(), rep), viewer->GetReps().end()) << i;
+  }
+  // The arrow reaches 20 down the frame's third axis: from the point up to
+  // z = 30, towards the viewer, as the bounding-box render reads it.
+  double low[3], high[3];
+  ASSERT_TRUE(KROQTORepBox(*command->GetMarker(0, 0), low, high));
+  EXPECT_EQ((std::vector<double>{low[0], low[2], high[0], high[2]}), (std::vector<double>{4, 10, 4, 30}));
+
+  // A click on a plane marker (not a mesh) places nothing.
+  KROPickPath planeOnly;
+  planeOnly.AddRep(cube.get());
+  planeOnly.AddRep(command->GetMarker(0, 3)->GetChild(0));
+  planeOnly.SetObjectPath(pick.GetObjectPath());
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, planeOnly), selector);
+  EXPECT_EQ(command->GetConstraints().size(), 1u);
+
+  // A second constraint on the side x = 10, seen from the viewer.
+  const double side[3] = {10, 5, 5}, out[3] = {1, 0, 0};
+  pick.SetGlobalIntersection(side);
+  pick.SetGlobalNormal(out);
+  ASSERT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, pick), selector);
+  ASSERT_EQ(command->GetConstraints().size(), 2u);
+
+  // A click on the first arrow turns its arrows over (the planes stay); a
+  // move over it changes nothing; a second click brings it back.
+  KROPickPath onArrow;
+  onArrow.AddRep(command->GetMarker(0, 0));
+  onArrow.AddRep(command->GetMarker(0, 0)->GetChild(0));
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, onArrow), command->GetMarkerManipulator(0, 0));
+  EXPECT_EQ(command->GetConstraints()[0].direction[2], 1.0f);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onArrow), command->GetMarkerManipulator(0, 0));
+  EXPECT_EQ(command->GetConstraints()[0].direction[2], -1.0f);
+  command->GetMarker(0, 2)->GetMatrix(m);
+  EXPECT_EQ(std::vector<double>(m, m + 6), (std::vector<double>{-1, 0, 0, 0, 1, 0}));
+  command->GetMarker(0, 1)->GetMatrix(m);
+  EXPECT_EQ(std::vector<double>(m, m + 12), seen);
+  KROManipulator::PostPointer(KROManipulator::Activate, onArrow);
+  EXPECT_EQ(std::vector<double>(placed.placement, placed.placement + 12), seen);
+
+  // A click on the first plane deletes it: the second moves down, the
+  // viewer keeps the pointer's marker and the second's four markers.
+  const KRO3DBagRep* secondArrow = command->GetMarker(1, 0);
+  KROPickPath onFirstPlane;
+  onFirstPlane.AddRep(command->GetMarker(0, 1));
+  KROManipulator* firstPlane = command->GetMarkerManipulator(0, 1);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onFirstPlane), firstPlane);
+  ASSERT_EQ(command->GetConstraints().size(), 1u);
+  EXPECT_EQ(command->GetConstraints()[0].point[0], 10.0f);
+  EXPECT_EQ(command->GetMarker(0, 0), secondArrow);
+  EXPECT_EQ(command->GetMarker(1, 0), nullptr);
+  EXPECT_EQ(viewer->GetReps().size(), 5u);
+  // The deleted markers' manipulators take nothing more.
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Activate, onFirstPlane), nullptr);
+
+  // Off: the display pair shows, the selector goes and picking is back.
+  Widget<KRODlgCheckButton>(command->GetPanel(), "CheckButton006")->UserCheck(false);
+  EXPECT_EQ(command->GetSelector(), nullptr);
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), nullptr);
+  EXPECT_TRUE(command->GetMarker(0, 0)->GetGraphicAttributeSet().IsHidden());
+  EXPECT_FALSE(command->GetMarker(0, 2)->GetGraphicAttributeSet().IsHidden());
+  EXPECT_FALSE(command->GetMarker(0, 3)->GetGraphicAttributeSet().IsHidden());
+
+  // The command's end takes every marker out of the viewer (the main
+  // window keeps the viewer).
+  command->GetPanel()->Notify(command->GetPanel()->GetDiaCANCELNotification());
+  EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  frame->ProcessDelayedDestructions();
+  EXPECT_TRUE(viewer->GetReps().empty());
+  window->SetViewer(nullptr);
 }
 
 TEST_F(OffsetCommand, ThicknessBetweenTheTwoDistancesAndARefusedDistanceWarns) {

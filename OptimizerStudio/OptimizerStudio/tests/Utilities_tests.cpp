@@ -8,7 +8,10 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "KRO3DBagRep.h"
+#include "KRO3DPlanRep.h"
 #include "KROFileCache.h"
 #include "KROMeshFixtures.h"
 #include "KROQTOUtilities.h"
@@ -162,3 +165,40 @@ TEST_F(Optimizer, BadFilesAndSizesGiveNoMap) {
   ASSERT_EQ(OpenToReadInCache(vzm.c_str(), "3dmap", name, found), KROFileCacheOk);
   EXPECT_FALSE(found);
 }
+
+namespace {
+
+// A box shown by the bag under a placement, as the render measures it: a
+// quarter turn about z then the move (5, 0, 0) takes [0,1]x[0,2]x[0,3] to
+// [3,5]x[0,1]x[0,3]; a plane square reaches out past the mesh; hidden
+// representations count for nothing.
+TEST(RepBox, MeasuredAsTheBoundingBoxRenderShowsTheBag) {
+  KRO3DBagRep bag;
+  const double quarter[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 5, 0, 0};
+  bag.SetMatrix(quarter);
+  bag.AddChild(BoxBag(0, 0, 0, 1, 2, 3));
+  double low[3], high[3];
+  ASSERT_TRUE(KROQTORepBox(bag, low, high));
+  EXPECT_EQ((std::vector<double>{low[0], low[1], low[2], high[0], high[1], high[2]}),
+            (std::vector<double>{3, 0, 0, 5, 1, 3}));
+  // A plane of side 20 centred at the origin, x and z: its corners come out
+  // at x = 5 -+ 0 (turned to y) and y from -10 to 10, z from -10 to 10.
+  const double origin[3] = {0, 0, 0}, u[3] = {1, 0, 0}, w[3] = {0, 0, 1};
+  auto plane = std::make_unique<KRO3DPlanRep>(origin, u, w, 20.0);
+  KRO3DPlanRep* shown = plane.get();
+  bag.AddChild(std::move(plane));
+  ASSERT_TRUE(KROQTORepBox(bag, low, high));
+  EXPECT_EQ((std::vector<double>{low[0], low[1], low[2], high[0], high[1], high[2]}),
+            (std::vector<double>{3, -10, -10, 5, 10, 10}));
+  shown->GetGraphicAttributeSet().SetHidden(1);
+  ASSERT_TRUE(KROQTORepBox(bag, low, high));
+  EXPECT_EQ(high[1], 1.0);
+  // Nothing shown: no box, the corners untouched.
+  bag.GetGraphicAttributeSet().SetHidden(1);
+  low[0] = 42;
+  EXPECT_FALSE(KROQTORepBox(bag, low, high));
+  EXPECT_EQ(low[0], 42);
+  EXPECT_FALSE(KROQTORepBox(KRO3DBagRep(), low, high));
+}
+
+}  // namespace

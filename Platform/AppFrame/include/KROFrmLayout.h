@@ -5,6 +5,8 @@
 
 #include "KROAppFrameExport.h"
 
+class KRONavigation3DViewer;
+
 // A window of the frame's layout. Its viewer shows the show space (what is
 // shown) or the no-show space (what is hidden); the switches between them
 // and the window's activation are events that callbacks follow.
@@ -27,6 +29,10 @@ class KRO_APPFRAME_EXPORT KROFrmWindow {
   void UserSwapSpace(bool show);
   // The user activates the window.
   void UserActivate() { Send(WINDOW_ACTIVATED); }
+  // The window's 3D viewer (borrowed; null when it has none). A viewer that
+  // goes is taken off the window.
+  void SetViewer(KRONavigation3DViewer* viewer) { _viewer = viewer; }
+  KRONavigation3DViewer* GetViewer() const { return _viewer; }
 
  private:
   void Send(Event event);
@@ -37,6 +43,7 @@ class KRO_APPFRAME_EXPORT KROFrmWindow {
   };
   std::vector<Entry> _callbacks;
   int _next = 1, _show = 1;
+  KRONavigation3DViewer* _viewer = nullptr;
 };
 
 // The frame's layout: its current window (one).

@@ -10,6 +10,7 @@
 #include "KRO3DCustomRep.h"
 #include "KRO3DViewer.h"
 #include "KROApplicationFrame.h"
+#include "KROFrmLayout.h"
 #include "KROI3DGeoVisu.h"
 #include "KROManipulator.h"
 #include "KROMeshFixtures.h"
@@ -405,4 +406,25 @@ TEST(BoxRepManipulable, DraggedByThePointerAndReadBackByTheBoundingBoxRender) {
     EXPECT_NEAR(static_cast<const KROSurfacicRep*>(box->GetRep()->GetChild(0))->SignedVolume(), 4.0, 1e-12);
   }
   EXPECT_EQ(box->manipulated, 5);
+}
+
+// The current window's viewer is borrowed: a viewer that goes takes itself
+// off the window, another one set in its place stays.
+TEST(FrameWindow, TheViewerThatGoesTakesItselfOffTheWindow) {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  frame->Reset();
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  EXPECT_EQ(window->GetViewer(), nullptr);
+  auto* first = new KRONavigation3DViewer(nullptr, "First", 0, 100, 100);
+  auto* second = new KRONavigation3DViewer(nullptr, "Second", 0, 100, 100);
+  window->SetViewer(first);
+  EXPECT_EQ(window->GetViewer(), first);
+  first->Release();
+  EXPECT_EQ(window->GetViewer(), nullptr);
+  window->SetViewer(second);
+  auto* third = new KRONavigation3DViewer(nullptr, "Third", 0, 100, 100);
+  third->Release();
+  EXPECT_EQ(window->GetViewer(), second);
+  window->SetViewer(nullptr);
+  second->Release();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KROFrmLayout.h"
 #include "KROVisManager.h"
 
 KRO_IMPLEMENT_CLASS(KRO3DViewpoint, KROCommand, "Visualization")
@@ -33,6 +34,8 @@ KRONavigation3DViewer::KRONavigation3DViewer(KRODialog* parent, const char* name
     : KRODialog(parent, name, style), _viewpoint(new KRO3DViewpoint(this)), _width(width), _height(height) {}
 
 KRONavigation3DViewer::~KRONavigation3DViewer() {
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  if (window->GetViewer() == this) window->SetViewer(nullptr);
   KROVisManager::GetVisManager()->DetachAll(_viewpoint);
   _viewpoint->Release();
 }
