@@ -75,7 +75,12 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   // reference once with its part number, representation file, named
   // shapes and active and default shape. S_OK and clean, or E_FAIL with
   // the document still dirty and the former file whole.
+  // The documents given by SetDocumentToSave (KRODocument.h) that are
+  // dirty are saved first; when one fails, E_FAIL, nothing of this one
+  // written.
   HRESULT Save();
+  // The root product, as KROIDocRoots answers.
+  std::vector<KROBaseUnknown*> ListRoots() const override;
   // Replaces the document's products by those of a file: S_OK and clean,
   // or E_FAIL for a file that cannot be read, is foreign or damaged, the
   // document then empty (a root alone) and clean.

@@ -10,6 +10,8 @@
 #include "KROMathTransformation.h"
 #include "KROProductModelExport.h"
 
+class KRODocument;
+
 // What a product is an instance of: its part number and its named shapes
 // (representation bags), one of them active and one the default. Several
 // products placed in an assembly may share one reference; it lives as long
@@ -124,6 +126,12 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   // absolute position. Null when the reference has no representation.
   std::unique_ptr<KRO3DBagRep> GiveRep() const;
 
+  // The document whose root this product's root is (borrowed), or null
+  // for an assembly no document holds. The document sets and clears the
+  // link (SetDocument, on its root only).
+  KRODocument* GetDocument() const;
+  void SetDocument(KRODocument* document) { _document = document; }
+
   // When the assembly this product belongs to last changed: a product
   // added, removed, moved or renamed anywhere under its root, or the part
   // number or shapes of a reference one of them is an instance of. Later
@@ -141,6 +149,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   std::vector<KROPrdProduct*> _children;  // one reference held on each
   KROMathTransformation _position;
   unsigned long _revision = 0;  // meaningful on a root: its last change's stamp
+  KRODocument* _document = nullptr;  // on a root: the document holding it (not held)
   void Changed();
 };
 // Whether an object is a product (KROIProduct) made from a part document.

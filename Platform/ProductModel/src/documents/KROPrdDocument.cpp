@@ -23,6 +23,7 @@ NOVRAWorkbenchImpl::~NOVRAWorkbenchImpl() = default;
 KROPrdDocument* KROPrdDocument::Create(const std::string& partNumber, const KROUnicodeString& storageName) {
   KROPrdDocument* document = new KROPrdDocument;
   document->_root = KROPrdProduct::CreateRoot(partNumber);
+  document->_root->SetDocument(document);
   document->SetStorageName(storageName);
   return document;
 }
@@ -33,7 +34,10 @@ KROPrdDocument::~KROPrdDocument() {
     w.second->Release();
   }
   for (NOVRAReplay* replay : _replays) replay->Release();
-  if (_root) _root->Release();
+  if (_root) {
+    _root->SetDocument(nullptr);  // a holder of the root outlives the link
+    _root->Release();
+  }
 }
 
 void KROPrdDocument::AddReplay(NOVRAReplay* replay) {
@@ -41,6 +45,11 @@ void KROPrdDocument::AddReplay(NOVRAReplay* replay) {
   replay->AddRef();
   _replays.push_back(replay);
   if (replay->GetAlias().empty()) replay->SetAlias("Replay." + std::to_string(_replays.size()));
+}
+
+std::vector<KROBaseUnknown*> KROPrdDocument::ListRoots() const {
+  if (!_root) return {};
+  return {_root};
 }
 
 NOVRAWorkbenchImpl* KROPrdDocument::GetWorkbench(const KROUnicodeString& name) {

@@ -99,6 +99,12 @@ KROPrdProduct::~KROPrdProduct() {
   _reference->Release();
 }
 
+KRODocument* KROPrdProduct::GetDocument() const {
+  const KROPrdProduct* root = this;
+  while (root->_father) root = root->_father;
+  return root->_document;
+}
+
 KROPrdProduct* KROPrdProduct::CreateRoot(const std::string& partNumber) {
   KROPrdReference* reference = new KROPrdReference(partNumber);
   KROPrdProduct* root = new KROPrdProduct(reference, partNumber, nullptr);

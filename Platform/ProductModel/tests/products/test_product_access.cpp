@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "KROAutomation.h"
+#include "KROPrdInterfaces.h"
+#include "KROPrdProduct.h"
+#include "KROPrdSimulation.h"
+#include "KROTie.h"
+
+namespace {
+
+struct Root {
+  KROPrdProduct* p = KROPrdProduct::CreateRoot("Assembly");
+  ~Root() { p->Release(); }
+};
+
+// The product behind an automation object.
+KROBaseUnknown* Impl(KROBaseUnknown* object) { return object ? object->GetImpl(0) : nullptr; }
+
+}  // namespace
+
+TEST(ProductAccess, TheRepresentationDocumentIsTheReferencesFile) {
+  Root root;
+  KROPrdProduct* a = root.p->AddProduct(nullptr, "A", "Part");
+  KROPrdProduct* b = root.p->AddProduct(a->GetReference(), "B");
+  KROIPrsRep_var rep(static_cast<KROBaseUnknown*>(a));
+  ASSERT_FALSE(rep.IsNull());
+  EXPECT_EQ(rep->IsARepresentation(), S_FALSE);
+  EXPECT_EQ(rep->GetStorageName(), "");
+  a->GetReference()->SetRepresentationFile("/models/part.vzm");
+  EXPECT_EQ(rep->IsARepresentation(), S_OK);
+  EXPECT_EQ(rep->GetStorageName(), "/models/part.vzm");
+  // Another instance of the reference has the same document.
+  EXPECT_EQ(KROIPrsRep_var(static_cast<KROBaseUnknown*>(b))->GetStorageName(), "/models/part.vzm");
+  // A shape alone is no representation document.
+  a->GetReference()->SetRepresentationFile("");
+  a->GetReference()->SetShape("S", std::make_unique<KRO3DBagRep>());
+  EXPECT_EQ(rep->IsARepresentation(), S_FALSE);
+}
+
+TEST(ProductAccess, ProductsAndReplaysGiveTheirAutomationObjects) {
+  Root root;
+  KROPrdProduct* sub = root.p->AddProduct(nullptr, "Sub", "SubAssembly");
+  KROPrdProduct* leaf = sub->AddProduct(nullptr, "Leaf", "Bolt");
+  ASSERT_TRUE(sub->AddProduct(leaf->GetReference(), "Leaf.2"));
+
+  KROIBaseAccess_var access(static_cast<KROBaseUnknown*>(leaf));
+  ASSERT_FALSE(access.IsNull());
+  KROBaseUnknown* object = nullptr;
+  ASSERT_EQ(access->GetAutomationObject(object), S_OK);
+  KROBaseUnknown_var held = KROAdopt(object);
+  NOVRAProduct_var product(object);
+  ASSERT_FALSE(product.IsNull());
+  EXPECT_EQ(Impl(object), leaf);
+
+  // Names, parents and children, as scripts see them.
+  KROUnicodeString text;
+  ASSERT_EQ(product->get_Name(text), S_OK);
+  EXPECT_EQ(text.ConvertToUTF8(), "Leaf");
+  EXPECT_EQ(product->put_Name(KROUnicodeString("Leaf.2")), E_FAIL);  // a brother's name
+  EXPECT_EQ(product->put_Name(KROUnicodeString("")), E_INVALIDARG);
+  EXPECT_EQ(leaf->GetName(), "Leaf");
+  KROBaseUnknown* parent = nullptr;
+  ASSERT_EQ(product->get_Parent(parent), S_OK);
+  KROBaseUnknown_var heldParent = KROAdopt(parent);
+  EXPECT_EQ(Impl(parent), sub);
+  EXPECT_FALSE(NOVRAProduct_var(parent).IsNull());
+  KROBaseUnknown* none = leaf;  // emptied on failure
+  EXPECT_EQ(NOVRAProduct_var(static_cast<KROBaseUnknown*>(root.p))->get_Parent(none), E_FAIL);
+  EXPECT_EQ(none, nullptr);
+  NOVRAProduct_var subProduct(static_cast<KROBaseUnknown*>(sub));
+  int32_t count = -1;
+  ASSERT_EQ(subProduct->get_Count(count), S_OK);
+  EXPECT_EQ(count, 2);
+  KROBaseUnknown* item = nullptr;
+  ASSERT_EQ(subProduct->GetItem(KROUnicodeString("Leaf.2"), item), S_OK);
+  KROBaseUnknown_var heldItem = KROAdopt(item);
+  EXPECT_EQ(Impl(item), sub->FindChild("Leaf.2"));
+  EXPECT_EQ(subProduct->GetItem(KROUnicodeString("Nut"), item), E_FAIL);
+  EXPECT_EQ(item, nullptr);
+
+  // The part number is the reference's: shared by both instances.
+  EXPECT_EQ(product->put_PartNumber(KROUnicodeString("")), E_INVALIDARG);
+  ASSERT_EQ(product->get_PartNumber(text), S_OK);
+  EXPECT_EQ(text.ConvertToUTF8(), "Bolt");
+  KROIExecLogEnv::ClearJournal();
+  KROIExecLogEnv::SetLogOn(1);
+  EXPECT_EQ(product->put_PartNumber(KROUnicodeString("Bolt M6")), S_OK);
+  KROIExecLogEnv::SetLogOn(0);
+  ASSERT_EQ(KROIExecLogEnv::GetJournal().size(), 1u);
+  EXPECT_EQ(KROIExecLogEnv::GetJournal()[0], "NOVRAProduct#7");
+  KROIExecLogEnv::ClearJournal();
+  EXPECT_EQ(sub->FindChild("Leaf.2")->GetReference()->GetPartNumber(), "Bolt M6");
+
+  // No application set: none answered.
+  KROBaseUnknown* application = nullptr;
+  EXPECT_EQ(product->get_Application(application), E_FAIL);
+
+  // A replay is its own automation object.
+  NOVRAReplay* replay = new NOVRAReplay;
+  KROIBaseAccess_var replayAccess(static_cast<KROBaseUnknown*>(replay));
+  ASSERT_FALSE(replayAccess.IsNull());
+  ASSERT_EQ(replayAccess->GetAutomationObject(object), S_OK);
+  EXPECT_EQ(Impl(object), replay);
+  object->Release();
+  replay->Release();
+}
