@@ -37,6 +37,10 @@ class KRO_OBJECTMODEL_EXPORT KRODocument : public KROBaseUnknown {
 
  private:
   friend KRO_OBJECTMODEL_EXPORT HRESULT SetDocumentToSave(KRODocument* owner, KRODocument* document);
+// Undoes SetDocumentToSave (a result given up): S_OK, or S_FALSE when
+// `document` was not to be saved with `owner` (or either is null).
+KRO_OBJECTMODEL_EXPORT HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocument* document);
+  friend KRO_OBJECTMODEL_EXPORT HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocument* document);
   KROUnicodeString _storageName;
   std::vector<KRODocument*> _toSave;  // one reference held on each
 };

@@ -58,6 +58,9 @@ class KRO_PRODUCTMODEL_EXPORT KROIProductInSession : public KROBaseUnknown {
   virtual HRESULT IsShapeExisting(const KROUnicodeString& name) = 0;
   // The shape of that name (borrowed; the reference keeps it), or null.
   virtual const KRO3DBagRep* GetShape(const KROUnicodeString& name) = 0;
+  // The shape the product shows: the active one, else the default one, else
+  // null (borrowed).
+  virtual const KRO3DBagRep* GetCurrentShape() = 0;
   // Adds or replaces a shape under a name: S_OK, E_INVALIDARG for an empty
   // name or a null shape (nothing changed).
   virtual HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape) = 0;

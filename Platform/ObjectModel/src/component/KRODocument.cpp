@@ -34,6 +34,16 @@ HRESULT SetDocumentToSave(KRODocument* owner, KRODocument* document) {
   return S_OK;
 }
 
+HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocument* document) {
+  if (!owner || !document) return S_FALSE;
+  std::vector<KRODocument*>& list = owner->_toSave;
+  const auto it = std::find(list.begin(), list.end(), document);
+  if (it == list.end()) return S_FALSE;
+  list.erase(it);
+  document->Release();
+  return S_OK;
+}
+
 HRESULT KRODocument::SaveDocumentsToSave() {
   for (KRODocument* d : _toSave) {
     KROIPersistent_var persistent(d);

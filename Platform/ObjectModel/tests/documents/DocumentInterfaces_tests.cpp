@@ -82,12 +82,21 @@ TEST(DocumentInterfaces, SavingADocumentSavesTheDocumentsGivenToItOnceAndRefuses
   EXPECT_TRUE(Exists(dir.File("first.vzm")));
   EXPECT_FALSE(second.d->IsDirty());
 
-  // The owner keeps its documents alive.
+  // The owner keeps its documents alive until it forgets them.
   KROVzmDocument* kept = new KROVzmDocument;
   ASSERT_EQ(SetDocumentToSave(owner.d, kept), S_OK);
   kept->Release();
   ASSERT_EQ(owner.d->GetDocumentsToSave().size(), 3u);
   EXPECT_TRUE(owner.d->GetDocumentsToSave()[2]->IsAKindOf("KROVzmDocument"));
+  EXPECT_EQ(ForgetDocumentToSave(owner.d, first.d), S_OK);
+  EXPECT_EQ(ForgetDocumentToSave(owner.d, first.d), S_FALSE);
+  EXPECT_EQ(ForgetDocumentToSave(owner.d, nullptr), S_FALSE);
+  ASSERT_EQ(owner.d->GetDocumentsToSave().size(), 2u);
+  EXPECT_EQ(owner.d->GetDocumentsToSave()[0], second.d);  // the order kept
+  // A forgotten document is no longer saved with the owner.
+  first.d->SetBag(Triangle(5));
+  EXPECT_EQ(owner.d->SaveDocumentsToSave(), S_OK);
+  EXPECT_TRUE(first.d->IsDirty());
 }
 
 namespace {

@@ -117,6 +117,7 @@ class TIEKROIProductInSessionKROPrdProduct : public ProductTie<KROIProductInSess
   const KRO3DBagRep* GetShape(const KROUnicodeString& name) override {
     return Reference()->GetShape(name.ConvertToUTF8());
   }
+  const KRO3DBagRep* GetCurrentShape() override { return Reference()->GetRepresentation(); }
   HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape) override {
     return Reference()->SetShape(name.ConvertToUTF8(), std::move(shape));
   }
