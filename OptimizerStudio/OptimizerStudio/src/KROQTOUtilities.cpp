@@ -209,13 +209,21 @@ int ManageRepresentation(KROBaseUnknown* product, KROBaseUnknown* representation
   if (linkable.IsNull() || !shape) return kManageNoDocument;
   const std::string text = name.ConvertToUTF8();
   if (text.find_first_not_of(' ') == std::string::npos) return kManageEmptyName;
-  if (session->IsShapeExisting(name) == S_OK) session->RemoveShape(name);
-  if (session->AddShape(name, std::move(shape)) < 0) return kManageNoDocument;
-  if (activate == 1) session->ActivateShape(name, 1, 1);
-  if (isDefault == 1) session->SetDefaultShape(name);
   KROBaseUnknown* impl = product->GetImpl(0);
   KRODocument* owner = impl && impl->IsAKindOf(KROPrdProduct::MetaObject())
                            ? static_cast<KROPrdProduct*>(impl)->GetDocument() : nullptr;
-  if (owner && linkable->GetDocument()) SetDocumentToSave(owner, linkable->GetDocument());
+  KRODocument* document = linkable->GetDocument();
+  if (session->IsShapeExisting(name) == S_OK) {
+    // The document the former shape stood for is no longer saved with the
+    // product's document (the new one is, below).
+    KROILinkableObject_var former(session->GetShapeLinkable(name));
+    if (owner && !former.IsNull() && former->GetDocument() != document)
+      ForgetDocumentToSave(owner, former->GetDocument());
+    session->RemoveShape(name);
+  }
+  if (session->AddShape(name, std::move(shape), representation) < 0) return kManageNoDocument;
+  if (activate == 1) session->ActivateShape(name, 1, 1);
+  if (isDefault == 1) session->SetDefaultShape(name);
+  if (owner && document) SetDocumentToSave(owner, document);
   return kManageDone;
 }

@@ -61,9 +61,13 @@ class KRO_PRODUCTMODEL_EXPORT KROIProductInSession : public KROBaseUnknown {
   // The shape the product shows: the active one, else the default one, else
   // null (borrowed).
   virtual const KRO3DBagRep* GetCurrentShape() = 0;
-  // Adds or replaces a shape under a name: S_OK, E_INVALIDARG for an empty
+  // Adds or replaces a shape under a name, standing for `linkable` (a
+  // representation document, or null): S_OK, E_INVALIDARG for an empty
   // name or a null shape (nothing changed).
-  virtual HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape) = 0;
+  virtual HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape,
+                           KROBaseUnknown* linkable = nullptr) = 0;
+  // The object the shape of that name stands for (borrowed), or null.
+  virtual KROBaseUnknown* GetShapeLinkable(const KROUnicodeString& name) = 0;
   // Removes a shape: S_OK, E_FAIL when there is none of that name.
   virtual HRESULT RemoveShape(const KROUnicodeString& name) = 0;
   // Makes a shape active: S_OK, E_FAIL when there is none of that name

@@ -28,11 +28,16 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
 
   // Adds or replaces the shape of that name (a non-empty name; a null bag is
   // refused): S_OK or E_INVALIDARG. The first shape added becomes the active
-  // and the default one.
-  HRESULT SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape);
+  // and the default one. `linkable`, when given, is the object (a
+  // representation document) the shape stands for; the reference holds a
+  // reference on it while the shape is there (it is not saved with the
+  // product document).
+  HRESULT SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape, KROBaseUnknown* linkable = nullptr);
   // Removes a shape: S_OK, or E_FAIL when there is none of that name. The
   // active or default mark of a removed shape is cleared.
   HRESULT RemoveShape(const std::string& name);
+  // The object the shape of that name stands for (borrowed), or null.
+  KROBaseUnknown* GetShapeLinkable(const std::string& name) const;
   // The shape of that name, or null; the reference keeps it.
   const KRO3DBagRep* GetShape(const std::string& name) const;
   // The names of the shapes, in name order.
@@ -67,6 +72,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   unsigned long _stamp = 0;
   std::string _partNumber;
   std::map<std::string, std::unique_ptr<KRO3DBagRep>> _shapes;
+  std::map<std::string, KROBaseUnknown_var> _links;
   std::string _active, _default;
   std::string _representationFile;
   std::string _partDocument;

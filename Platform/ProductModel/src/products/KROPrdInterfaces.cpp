@@ -118,8 +118,12 @@ class TIEKROIProductInSessionKROPrdProduct : public ProductTie<KROIProductInSess
     return Reference()->GetShape(name.ConvertToUTF8());
   }
   const KRO3DBagRep* GetCurrentShape() override { return Reference()->GetRepresentation(); }
-  HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape) override {
-    return Reference()->SetShape(name.ConvertToUTF8(), std::move(shape));
+  HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape,
+                   KROBaseUnknown* linkable) override {
+    return Reference()->SetShape(name.ConvertToUTF8(), std::move(shape), linkable);
+  }
+  KROBaseUnknown* GetShapeLinkable(const KROUnicodeString& name) override {
+    return Reference()->GetShapeLinkable(name.ConvertToUTF8());
   }
   HRESULT RemoveShape(const KROUnicodeString& name) override {
     return Reference()->RemoveShape(name.ConvertToUTF8());
