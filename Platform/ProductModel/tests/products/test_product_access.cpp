@@ -107,3 +107,27 @@ TEST(ProductAccess, ProductsAndReplaysGiveTheirAutomationObjects) {
   object->Release();
   replay->Release();
 }
+
+TEST(ProductAccess, AShapeRemembersTheDocumentItStandsForWhileItIsThere) {
+  Root root;
+  KROPrdProduct* a = root.p->AddProduct(nullptr, "A", "Part");
+  KROIProductInSession_var session(static_cast<KROBaseUnknown*>(a));
+  NOVRAReplay* standIn = new NOVRAReplay;  // any component stands for a document here
+  ASSERT_EQ(session->AddShape(KROUnicodeString("R"), std::make_unique<KRO3DBagRep>(), standIn), S_OK);
+  standIn->Release();  // the reference keeps it
+  EXPECT_EQ(session->GetShapeLinkable(KROUnicodeString("R")), standIn);
+  EXPECT_EQ(session->GetCurrentShape(), a->GetReference()->GetShape("R"));
+  // Replaced without one, the link goes; so it does with the shape.
+  ASSERT_EQ(session->AddShape(KROUnicodeString("R"), std::make_unique<KRO3DBagRep>()), S_OK);
+  EXPECT_EQ(session->GetShapeLinkable(KROUnicodeString("R")), nullptr);
+  NOVRAReplay* other = new NOVRAReplay;
+  ASSERT_EQ(session->AddShape(KROUnicodeString("S"), std::make_unique<KRO3DBagRep>(), other), S_OK);
+  ASSERT_EQ(session->RemoveShape(KROUnicodeString("S")), S_OK);
+  EXPECT_EQ(session->GetShapeLinkable(KROUnicodeString("S")), nullptr);
+  other->Release();
+  // The current shape falls back on the default one.
+  ASSERT_EQ(session->SetDefaultShape(KROUnicodeString("R")), S_OK);
+  a->GetReference()->SetActiveShape("none");
+  ASSERT_EQ(session->RemoveShape(KROUnicodeString("R")), S_OK);
+  EXPECT_EQ(session->GetCurrentShape(), nullptr);
+}
