@@ -3,38 +3,37 @@
 #include <string>
 
 #include "KROQTOCommands.h"
+#include "KROSi3DBoxRepManipulable.h"
 
 class KROCkeUnitFrame;
 class KRODlgEditor;
 class KRODlgPushButton;
 class KRODlgRadioButton;
 
-// The box of a free-space computation as the viewer shows it: a corner and
-// three edge vectors that the user drags (UserDrag) or the command sets
-// (Set3DBox); after each change it sends its change notification to its
-// father command. With a positive grain it shows the estimated size of the
-// map, " %d bytes ": per edge its length over the grain, truncated, plus 1;
-// the product of the three over 8, plus 99.
-class KRO_OPTIMIZERSTUDIO_EXPORT KROSiFreeSpaceBox : public KROCommand {
+// The box of a free-space computation as the viewer shows it
+// (KROSi3DBoxRepManipulable): a corner and three edge vectors that the user
+// drags (UserDrag) or the command sets (Set3DBox); after each change it sends
+// its change notification to its father command. With a positive grain it
+// shows the estimated size of the map, " %d bytes ": per edge its length
+// over the grain, truncated, plus 1; the product of the three over 8, plus
+// 99.
+class KRO_OPTIMIZERSTUDIO_EXPORT KROSiFreeSpaceBox : public KROSi3DBoxRepManipulable {
   KRO_DECLARE_CLASS(KROSiFreeSpaceBox)
  public:
-  // box: the corner, then the three edge vectors.
-  KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain);
+  // box: the corner, then the three edge vectors; shown in `viewer` when
+  // one is given.
+  KROSiFreeSpaceBox(KROCommand* father, KRONavigation3DViewer* viewer, const double box[12], float grain);
   void Set3DBox(const double box[12]);
-  void GetBox(double box[12]) const;
   void SetGrain(float grain);
   // The size annotation, empty until a positive grain was given.
   const std::string& GetSizeText() const { return _sizeText; }
   KRONotification* GetChangeNotification() const { return _change; }
-  // The user drags the box to a new place and size.
-  void UserDrag(const double box[12]);
 
  protected:
   ~KROSiFreeSpaceBox() override;
-  void BoxHasBeenManipulated();
+  void BoxHasBeenManipulated() override;
 
  private:
-  double _box[12];
   float _grain = 0.0f;
   std::string _sizeText;
   KRONotification* _change;

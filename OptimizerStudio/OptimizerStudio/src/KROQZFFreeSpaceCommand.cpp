@@ -20,7 +20,7 @@
 #include "KROSettingRepository.h"
 #include "NOVRASpaceTools.h"
 
-KRO_IMPLEMENT_CLASS(KROSiFreeSpaceBox, KROCommand, "OptimizerStudio")
+KRO_IMPLEMENT_CLASS(KROSiFreeSpaceBox, KROSi3DBoxRepManipulable, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQZFFreeSpaceDialog, KROFrmDialog, "OptimizerStudio")
 KRO_IMPLEMENT_CLASS(KROQZFFreeSpaceCommand, KROQTOMultiSelCommand, "OptimizerStudio")
 
@@ -62,25 +62,19 @@ void Corners(const double box[12], double low[3], double high[3]) {
 
 // ------------------------------------------------------------------------ box
 
-KROSiFreeSpaceBox::KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain)
-    : KROCommand(father, "KROSiFreeSpaceBox"), _change(new KRONotification("KROSiFreeSpaceBoxChange")) {
-  std::copy(box, box + 12, _box);
+KROSiFreeSpaceBox::KROSiFreeSpaceBox(KROCommand* father, KRONavigation3DViewer* viewer, const double box[12],
+                                     float grain)
+    : KROSi3DBoxRepManipulable(father, "KROSiFreeSpaceBox", viewer, box),
+      _change(new KRONotification("KROSiFreeSpaceBoxChange")) {
   SetGrain(grain);
 }
 
 KROSiFreeSpaceBox::~KROSiFreeSpaceBox() { _change->Release(); }
 
-void KROSiFreeSpaceBox::GetBox(double box[12]) const { std::copy(_box, _box + 12, box); }
-
 void KROSiFreeSpaceBox::Set3DBox(const double box[12]) {
-  std::copy(box, box + 12, _box);
+  SetBox(box);
   SetGrain(_grain);
   if (GetFather()) SendNotification(this, _change);
-}
-
-void KROSiFreeSpaceBox::UserDrag(const double box[12]) {
-  std::copy(box, box + 12, _box);
-  BoxHasBeenManipulated();
 }
 
 void KROSiFreeSpaceBox::BoxHasBeenManipulated() {
@@ -91,10 +85,12 @@ void KROSiFreeSpaceBox::BoxHasBeenManipulated() {
 void KROSiFreeSpaceBox::SetGrain(float grain) {
   _grain = grain;
   if (!(grain > 0)) return;
+  double box[12];
+  GetBox(box);
   long long cells = 1;
   for (int v = 0; v < 3; ++v) {
-    const double length = std::sqrt(_box[3 + 3 * v] * _box[3 + 3 * v] + _box[4 + 3 * v] * _box[4 + 3 * v] +
-                                    _box[5 + 3 * v] * _box[5 + 3 * v]);
+    const double length = std::sqrt(box[3 + 3 * v] * box[3 + 3 * v] + box[4 + 3 * v] * box[4 + 3 * v] +
+                                    box[5 + 3 * v] * box[5 + 3 * v]);
     cells *= static_cast<long long>(length / grain) + 1;
   }
   char text[64];
@@ -195,7 +191,8 @@ void KROQZFFreeSpaceCommand::BuildGraph() {
   const double low[3] = {bounds[0], bounds[1], bounds[2]}, high[3] = {bounds[3], bounds[4], bounds[5]};
   double box[12];
   BoxArray(low, high, box);
-  _boxRep = new KROSiFreeSpaceBox(this, box, _accuracy);
+  // The frame's window has no 3D viewer: the box is shown nowhere.
+  _boxRep = new KROSiFreeSpaceBox(this, nullptr, box, _accuracy);
   AddAnalyseNotificationCB(_boxRep, _boxRep->GetChangeNotification(),
                            static_cast<KROCommandMethod>(&KROQZFFreeSpaceCommand::cb_BoxManipulated), nullptr);
 }

@@ -486,6 +486,13 @@ TEST_F(FreeSpaceCommand, ThePanelsBoxAndTheComputationOfEveryProduct) {
   // A drag shows the box rounded to three decimals in the editors.
   const double dragged[12] = {-1.23456, -10, -10, 2.5, 0, 0, 0, 20, 0, 0, 0, 20};
   command->GetBoxRep()->UserDrag(dragged);
+  EXPECT_TRUE(command->GetBoxRep()->IsAKindOf("KROSi3DBoxRepManipulable"));
+  ASSERT_NE(command->GetBoxRep()->GetRep(), nullptr);  // its representation follows the box
+  double shown[12];
+  command->GetBoxRep()->GetRep()->GetMatrix(shown);
+  EXPECT_EQ(shown[3], 0.0);
+  EXPECT_EQ(shown[0], 2.5);    // the first edge vector
+  EXPECT_EQ(shown[9], -1.23456);  // the corner
   EXPECT_EQ(Widget<KROCkeUnitFrame>(panel, "Editor013")->GetValue(), -1.235);
   EXPECT_NEAR(Widget<KROCkeUnitFrame>(panel, "Editor019")->GetValue(), 1.265, 1e-12);
   // Fitting to the chosen A.

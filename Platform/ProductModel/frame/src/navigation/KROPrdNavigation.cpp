@@ -85,12 +85,12 @@ int KROVMKLookFor(KROINavigateObject* from, const char* className, KROSO* found)
   return LookFor(from, className, above, seen, found);
 }
 
-KRO_PRODUCTNAVIGATION_EXPORT KROBaseUnknown* CreateTIEKROINavigateObjectKROPrdProduct(KROBaseUnknown* o) {
+KRO_PRODUCTFRAME_EXPORT KROBaseUnknown* CreateTIEKROINavigateObjectKROPrdProduct(KROBaseUnknown* o) {
   return KROMakeTie<TIEKROINavigateObjectKROPrdProduct>(o);
 }
 static KROFillLateTypeDictionary kro_product_navigation("KROPrdProduct", KROINavigateObject::MetaObject(),
                                                         &CreateTIEKROINavigateObjectKROPrdProduct);
-KRO_PRODUCTNAVIGATION_EXPORT KROBaseUnknown* CreateTIEKROINavigateObjectNOVRAReplay(KROBaseUnknown* o) {
+KRO_PRODUCTFRAME_EXPORT KROBaseUnknown* CreateTIEKROINavigateObjectNOVRAReplay(KROBaseUnknown* o) {
   return KROMakeTie<TIEKROINavigateObjectNOVRAReplay>(o);
 }
 static KROFillLateTypeDictionary kro_replay_navigation("NOVRAReplay", KROINavigateObject::MetaObject(),

@@ -1,6 +1,6 @@
 #ifndef KROPrdNavigation_h
 #define KROPrdNavigation_h
-#include "KROProductNavigationExport.h"
+#include "KROProductFrameExport.h"
 
 class KROINavigateObject;
 class KROSO;
@@ -19,5 +19,5 @@ class KROSO;
 // `from` down to each, each object once. Answers how many were added: 0
 // for a null argument or nothing found. The walk visits each object once,
 // so a tree that leads back to an object it crossed ends there.
-KRO_PRODUCTNAVIGATION_EXPORT int KROVMKLookFor(KROINavigateObject* from, const char* className, KROSO* found);
+KRO_PRODUCTFRAME_EXPORT int KROVMKLookFor(KROINavigateObject* from, const char* className, KROSO* found);
 #endif
