@@ -6,6 +6,7 @@
 
 #include "KROBaseUnknown.h"
 #include "KRODocument.h"
+#include "KROListVal.h"
 #include "KROProductModelExport.h"
 #include "KROUnicodeString.h"
 
@@ -117,6 +118,11 @@ class KRO_PRODUCTMODEL_EXPORT KROIProduct : public KROBaseUnknown {
  public:
   // The product (borrowed).
   virtual KROPrdProduct* GetProduct() = 0;
+  // Every product below this one (all levels, depth first in child order)
+  // that answers the interface named ("KROIProduct" for all), in a new list
+  // the caller deletes, each held by the list; empty for a null or unknown
+  // name.
+  virtual KROListValKROBaseUnknown_var* GetAllChildren(const char* interfaceName) = 0;
 };
 KRO_DECLARE_HANDLER(KROIProduct);
 

@@ -107,6 +107,17 @@ class TIEKROIProductKROPrdProduct : public KROTieBase<KROIProduct> {
  public:
   explicit TIEKROIProductKROPrdProduct(KROBaseUnknown* o) : KROTieBase<KROIProduct>(o) {}
   KROPrdProduct* GetProduct() override { return static_cast<KROPrdProduct*>(_impl); }
+  KROListValKROBaseUnknown_var* GetAllChildren(const char* interfaceName) override {
+    auto* children = new KROListValKROBaseUnknown_var;
+    if (!interfaceName || !*interfaceName) return children;
+    for (KROPrdProduct* p : GetProduct()->ListDescendants(false)) {
+      void* out = nullptr;
+      if (p->QueryInterface(interfaceName, &out) < 0 || !out) continue;
+      static_cast<KROBaseUnknown*>(out)->Release();
+      children->Append(KROBaseUnknown_var(static_cast<KROBaseUnknown*>(p)));
+    }
+    return children;
+  }
 };
 
 }  // namespace

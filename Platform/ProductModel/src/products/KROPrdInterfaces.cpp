@@ -166,17 +166,21 @@ class TIEKROIPrsRepKROPrdProduct : public ProductTie<KROIPrsRep> {
   std::string GetStorageName() override { return Reference()->GetRepresentationFile(); }
 };
 
+// Hands `found` (a product or null) to a script, as its NOVRAProduct.
+HRESULT AnswerProduct(KROPrdProduct* found, KROBaseUnknown*& out) {
+  out = nullptr;
+  if (!found) return E_FAIL;
+  NOVRAProduct_var automation(found);
+  if (automation.IsNull()) return E_FAIL;
+  out = automation.get();
+  out->AddRef();
+  return S_OK;
+}
+
 class TIEKROIBaseAccessKROPrdProduct : public ProductTie<KROIBaseAccess> {
  public:
   explicit TIEKROIBaseAccessKROPrdProduct(KROBaseUnknown* o) : ProductTie<KROIBaseAccess>(o) {}
-  HRESULT GetAutomationObject(KROBaseUnknown*& object) override {
-    object = nullptr;
-    NOVRAProduct_var automation(Product());
-    if (automation.IsNull()) return E_FAIL;
-    object = automation.get();
-    object->AddRef();
-    return S_OK;
-  }
+  HRESULT GetAutomationObject(KROBaseUnknown*& object) override { return AnswerProduct(Product(), object); }
 };
 
 // A replay is its own automation object.
@@ -189,17 +193,6 @@ class TIEKROIBaseAccessNOVRAReplay : public KROTieBase<KROIBaseAccess> {
     return S_OK;
   }
 };
-
-// Hands `found` (a product or null) to a script, as its NOVRAProduct.
-HRESULT AnswerProduct(KROPrdProduct* found, KROBaseUnknown*& out) {
-  out = nullptr;
-  if (!found) return E_FAIL;
-  NOVRAProduct_var automation(found);
-  if (automation.IsNull()) return E_FAIL;
-  out = automation.get();
-  out->AddRef();
-  return S_OK;
-}
 
 class TIENOVRAProductKROPrdProduct : public ProductTie<NOVRAProduct> {
  public:

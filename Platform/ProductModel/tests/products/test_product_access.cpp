@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROAutomation.h"
+#include "KROPrdDocument.h"
 #include "KROPrdInterfaces.h"
 #include "KROPrdProduct.h"
 #include "KROPrdSimulation.h"
@@ -130,4 +132,26 @@ TEST(ProductAccess, AShapeRemembersTheDocumentItStandsForWhileItIsThere) {
   a->GetReference()->SetActiveShape("none");
   ASSERT_EQ(session->RemoveShape(KROUnicodeString("R")), S_OK);
   EXPECT_EQ(session->GetCurrentShape(), nullptr);
+}
+
+TEST(ProductAccess, ChildrenByInterfaceNameAtAllLevels) {
+  Root root;
+  KROPrdProduct* sub = root.p->AddProduct(nullptr, "Sub", "SubAssembly");
+  KROPrdProduct* leaf = sub->AddProduct(nullptr, "Leaf", "Bolt");
+  KROPrdProduct* other = root.p->AddProduct(nullptr, "Other", "Nut");
+  KROIProduct_var product(static_cast<KROBaseUnknown*>(root.p));
+  ASSERT_FALSE(product.IsNull());
+  auto Names = [](KROListValKROBaseUnknown_var* list) {
+    std::vector<KROBaseUnknown*> out;
+    for (int i = 1; i <= list->Size(); ++i) out.push_back((*list)[i].get());
+    delete list;
+    return out;
+  };
+  EXPECT_EQ(Names(product->GetAllChildren("KROIProduct")), (std::vector<KROBaseUnknown*>{sub, leaf, other}));
+  EXPECT_EQ(Names(product->GetAllChildren("KROIMovable")), (std::vector<KROBaseUnknown*>{sub, leaf, other}));
+  EXPECT_EQ(Names(KROIProduct_var(static_cast<KROBaseUnknown*>(sub))->GetAllChildren("KROIProduct")),
+            (std::vector<KROBaseUnknown*>{leaf}));
+  EXPECT_TRUE(Names(product->GetAllChildren("KROINoSuchInterface")).empty());
+  EXPECT_TRUE(Names(product->GetAllChildren("")).empty());
+  EXPECT_TRUE(Names(product->GetAllChildren(nullptr)).empty());
 }
