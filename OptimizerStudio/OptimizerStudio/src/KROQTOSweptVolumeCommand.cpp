@@ -347,7 +347,8 @@ void KROQTOSweptVolumeCommand::Compute(int mode) {
     }
     for (const KROBaseUnknown_var& c : _chosen) objects.push_back(c.get());
     KROVariant array;
-    BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array);
+    std::vector<KROBaseUnknown_var> held;
+    kro_qto::AutomationArray(objects, held, array);  // the products as scripts see them
     NOVRASweptVolume* item = nullptr;
     {
       KROQTOComputeRequest request(logging ? -1 : 1);
