@@ -142,6 +142,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSaveCommand : public KROStateCommand {
   struct ShapesBefore {
     KROBaseUnknown_var reference;
     std::vector<std::pair<std::string, std::unique_ptr<KRO3DBagRep>>> shapes;
+    std::vector<KROBaseUnknown_var> links;  // what each shape stands for, or null
     std::string active, fallback;
   };
   void TakeUndoSnapshot();
@@ -158,6 +159,8 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOSaveCommand : public KROStateCommand {
   KROVMKPreview* _preview = nullptr;
   bool _snapshotTaken = false;
   std::vector<std::unique_ptr<ShapesBefore>> _before;
+  // The documents the product document was to save with itself before.
+  std::vector<KROBaseUnknown_var> _savedWithBefore;
 };
 
 // Base of the commands on several chosen products. The choice starts from

@@ -3,6 +3,7 @@
 // Small helpers of the optimizer's commands.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROApplicationFrame.h"
 #include "KROMsgCatalog.h"
@@ -82,6 +83,29 @@ inline std::string StructureName(KROBaseUnknown* object) {
   if (nav.IsNull()) return std::string();
   std::unique_ptr<KROListValKROUnicodeString> names(nav->ListNames());
   return names && names->Size() > 0 ? (*names)[1].ConvertToUTF8() : std::string();
+}
+
+// The automation objects scripts see for the objects (KROIBaseAccess), in
+// order, each held; an object that gives none is left out.
+inline std::vector<KROBaseUnknown_var> AutomationObjects(const std::vector<KROBaseUnknown*>& objects) {
+  std::vector<KROBaseUnknown_var> automation;
+  for (KROBaseUnknown* o : objects) {
+    KROIBaseAccess_var access(o);
+    KROBaseUnknown* object = nullptr;
+    if (!access.IsNull() && access->GetAutomationObject(object) >= 0 && object)
+      automation.push_back(KROHandle<KROBaseUnknown>(object, 0));
+  }
+  return automation;
+}
+
+// An automation array of the objects' automation objects, which `held`
+// keeps for the time of the call.
+inline void AutomationArray(const std::vector<KROBaseUnknown*>& objects, std::vector<KROBaseUnknown_var>& held,
+                            KROVariant& array) {
+  held = AutomationObjects(objects);
+  std::vector<KROBaseUnknown*> raw;
+  for (const KROBaseUnknown_var& o : held) raw.push_back(o.get());
+  BuildSafeArrayVariant(raw.data(), static_cast<int>(raw.size()), array);
 }
 
 // Adds to a selection set (current or highlighted) each product of the

@@ -10,6 +10,7 @@
 #include "KROApplicationFrame.h"
 #include "KROCommandHeader.h"
 #include "KRODocumentDialogs.h"
+#include "KRODocumentInterfaces.h"
 #include "KRODocumentServices.h"
 #include "KROIPersistent.h"
 #include "KROQTOCommandSupport.h"
@@ -215,6 +216,21 @@ void KROQTOSaveCommand::exitPreviewCB(KROCommand*, KRONotification*, KROCommandC
   if (_preview) _preview->SetVisibility(KROVisibilityHide);
 }
 
+// ----------------------------------------------------------------- editors
+
+namespace {
+// The frame's editor answers KROIEditor for the document it shows.
+KROBaseUnknown* FrameEditorOf(KRODocument* document) {
+  KROFrmEditor* editor = KROApplicationFrame::GetFrame()->GetEditor();
+  KROBaseUnknown* shown = editor ? editor->GetDocument() : nullptr;
+  if (!document || !shown || shown->GetImpl(0) != document->GetImpl(0)) return nullptr;
+  return editor->GetComponent();
+}
+const struct EditorFinder {
+  EditorFinder() { KRORegisterEditorFinder(&FrameEditorOf); }
+} kro_editor_finder;
+}  // namespace
+
 // --------------------------------------------------------------------- undo
 
 void KROQTOSaveCommand::TakeUndoSnapshot() {
@@ -222,6 +238,9 @@ void KROQTOSaveCommand::TakeUndoSnapshot() {
   _snapshotTaken = true;
   KROPrdProduct* root = VMKGiveDocRootProduct(_ownDocument.get());
   if (!root) return;
+  _savedWithBefore.clear();
+  if (KROPrdDocument* document = KROPrdFindDocument(_ownDocument.get()))
+    for (KRODocument* d : document->GetDocumentsToSave()) _savedWithBefore.emplace_back(d);
   for (KROPrdProduct* product : root->ListDescendants(true)) {
     KROPrdReference* reference = product->GetReference();
     bool known = false;
@@ -229,8 +248,10 @@ void KROQTOSaveCommand::TakeUndoSnapshot() {
     if (known) continue;
     auto b = std::make_unique<ShapesBefore>();
     b->reference = KROBaseUnknown_var(reference);
-    for (const std::string& name : reference->ListShapes())
+    for (const std::string& name : reference->ListShapes()) {
       b->shapes.emplace_back(name, std::make_unique<KRO3DBagRep>(*reference->GetShape(name)));
+      b->links.emplace_back(reference->GetShapeLinkable(name));
+    }
     b->active = reference->GetActiveShape();
     b->fallback = reference->GetDefaultShape();
     _before.push_back(std::move(b));
@@ -241,11 +262,23 @@ void KROQTOSaveCommand::UndoChanges() {
   for (const auto& b : _before) {
     KROPrdReference* reference = static_cast<KROPrdReference*>(b->reference.get());
     for (const std::string& name : reference->ListShapes()) reference->RemoveShape(name);
-    for (auto& shape : b->shapes) reference->SetShape(shape.first, std::make_unique<KRO3DBagRep>(*shape.second));
+    for (size_t i = 0; i < b->shapes.size(); ++i)
+      reference->SetShape(b->shapes[i].first, std::make_unique<KRO3DBagRep>(*b->shapes[i].second),
+                          b->links[i].get());
     if (!b->active.empty()) reference->SetActiveShape(b->active);
     if (!b->fallback.empty()) reference->SetDefaultShape(b->fallback);
   }
   _before.clear();
+  // Results given up are no longer saved with the product document.
+  if (KROPrdDocument* document = KROPrdFindDocument(_ownDocument.get())) {
+    const std::vector<KRODocument*> now = document->GetDocumentsToSave();
+    for (KRODocument* d : now) {
+      bool before = false;
+      for (const KROBaseUnknown_var& b : _savedWithBefore) before = before || b.get() == d;
+      if (!before) ForgetDocumentToSave(document, d);
+    }
+  }
+  _savedWithBefore.clear();
   _snapshotTaken = false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "KRO3DMAPDocument.h"
 #include "KROPrdProduct.h"
+#include "KROQTOResultSupport.h"
 #include "KROQTOUtilities.h"
 #include "KROSiIn3DMap.h"
 #include "KROSpatialMapErrors.h"
@@ -53,8 +54,7 @@ HRESULT KROQTOComputeFreeSpace(KROPrdProduct* root, const std::vector<KROPrdProd
       return E_INVALIDARG;
 
   // The root is left out while it shows a former result of this name.
-  const KROPrdReference* rootReference = root->GetReference();
-  const bool skipRoot = rootReference && rootReference->GetActiveShape() == resultName;
+  const bool skipRoot = kro_qto_results::ActiveShapeName(root) == resultName;
 
   std::unique_ptr<KROSiIn3DMap> free;
   try {
@@ -93,13 +93,9 @@ HRESULT KROQTOComputeFreeSpace(KROPrdProduct* root, const std::vector<KROPrdProd
   }
   auto* result = static_cast<KRO3DMAPDocument*>(made);
   result->LoadFromMemory(*free);
-  KROPrdReference* reference = root->GetReference();
-  if (reference) {
-    const KRO3DBagRep* shown = result->GiveRep();
-    if (reference->SetShape(resultName, shown ? std::make_unique<KRO3DBagRep>(*shown)
-                                              : std::make_unique<KRO3DBagRep>()) == S_OK)
-      reference->SetActiveShape(resultName);
-  }
+  const KRO3DBagRep* shown = result->GiveRep();
+  ManageRepresentation(root, result, KROUnicodeString(resultName), 1, 0,
+                       shown ? std::make_unique<KRO3DBagRep>(*shown) : std::make_unique<KRO3DBagRep>());
   if (document)
     *document = result;
   else

@@ -234,7 +234,8 @@ void KROQTOQueryNeighbourCommand::Compute(int mode) {
   std::vector<KROBaseUnknown*> objects;
   for (const KROBaseUnknown_var& c : _chosen) objects.push_back(c.get());
   KROVariant array;
-  BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array);
+  std::vector<KROBaseUnknown_var> automation;
+  kro_qto::AutomationArray(objects, automation, array);  // the chosen products as scripts see them
   int type = 1;
   for (int i = 0; _panel && i < 3; ++i)
     if (_panel->_modes[i]->GetState() == KROStateSet) type = i + 1;

@@ -13,7 +13,9 @@
 #include "KRO3DBagRep.h"
 #include "KROError.h"
 #include "KROIComputationProgressFeedBack.h"
+#include "KROPrdInterfaces.h"
 #include "KROQTOAutomationTie.h"
+#include "KROQTOUtilities.h"
 #include "KROSurfacicRep.h"
 #include "KROVzmDocument.h"
 
@@ -82,8 +84,28 @@ inline KROVzmDocument* NewVzmDocument(const std::string& path, std::unique_ptr<K
     return nullptr;
   }
   auto* document = static_cast<KROVzmDocument*>(made);
-  document->SetBag(std::move(bag));
+  if (bag)
+    AddRepToDocument(std::move(bag), document);
+  else
+    document->SetBag(nullptr);
   return document;
+}
+
+// The name of a product's active shape, through KROIProductInSession
+// (empty when it has none or does not answer).
+inline std::string ActiveShapeName(KROBaseUnknown* product) {
+  KROIProductInSession_var session(product);
+  if (session.IsNull()) return std::string();
+  KROUnicodeString name;
+  int index = 0;
+  session->GetActiveShapeName(name, index, 1);
+  return name.ConvertToUTF8();
+}
+
+// The shape a product shows, through KROIProductInSession (borrowed), or null.
+inline const KRO3DBagRep* CurrentShape(KROBaseUnknown* product) {
+  KROIProductInSession_var session(product);
+  return session.IsNull() ? nullptr : session->GetCurrentShape();
 }
 
 inline bool IsOverBudget(const KROErrorThrow& e) {

@@ -10,7 +10,10 @@
 #include "KROCommandDictionary.h"
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
+#include "KRONavigation.h"
 #include "KROPathElement.h"
+#include "KROPrdDocument.h"
+#include "KROPrdNavigation.h"
 #include "KROPrdProduct.h"
 #include "KROPrdSimulation.h"
 #include "KROQTOCommandSupport.h"
@@ -115,9 +118,14 @@ std::string KROQTOSweptVolumeCommand::GetResourceFilename(int level) const {
 }
 
 void KROQTOSweptVolumeCommand::FindReplays() {
+  // The replays in the navigation tree of the document's root product.
   _replays.clear();
-  if (KROPrdDocument* document = KROPrdFindDocument(GetOwnDocument()))
-    for (NOVRAReplay* replay : document->GetReplays()) _replays.emplace_back(replay);
+  KROINavigateObject_var navigate(static_cast<KROBaseUnknown*>(VMKGiveDocRootProduct(GetOwnDocument())));
+  if (navigate.IsNull()) return;
+  KROSO found;
+  KROVMKLookFor(navigate.get(), NOVRAReplay::ClassName(), &found);
+  for (int i = 1; i <= found.GetSize(); ++i)
+    if (KROBaseUnknown* replay = found.GetElement(i)->GetLeaf()) _replays.emplace_back(replay);
 }
 
 void KROQTOSweptVolumeCommand::BuildGraph() {
@@ -339,7 +347,8 @@ void KROQTOSweptVolumeCommand::Compute(int mode) {
     }
     for (const KROBaseUnknown_var& c : _chosen) objects.push_back(c.get());
     KROVariant array;
-    BuildSafeArrayVariant(objects.data(), static_cast<int>(objects.size()), array);
+    std::vector<KROBaseUnknown_var> held;
+    kro_qto::AutomationArray(objects, held, array);  // the products as scripts see them
     NOVRASweptVolume* item = nullptr;
     {
       KROQTOComputeRequest request(logging ? -1 : 1);

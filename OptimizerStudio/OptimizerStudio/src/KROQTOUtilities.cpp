@@ -10,8 +10,15 @@
 #include <vector>
 
 #include "KRO3DBoundingBoxRender.h"
+#include "KRODocument.h"
+#include "KRODocumentInterfaces.h"
+#include "KRODocumentServices.h"
 #include "KROError.h"
 #include "KROFileCache.h"
+#include "KROPrdInterfaces.h"
+#include "KROShapeManager.h"
+#include "KROStorageName.h"
+#include "KROTie.h"
 #include "KROPathElement.h"
 #include "KROPrdProduct.h"
 #include "KROSettingRepository.h"
@@ -92,8 +99,37 @@ void GetValFromSettings(const char* key, void* value, int write) {
   repo->SaveRepository();
 }
 
-KROSiIn3DMap* Compute3DmapFromDoc(const char* file, float voxelSize) {
-  if (!file || !*file || access(file, R_OK) != 0) return nullptr;
+namespace {
+
+// The file cache's tessellation of the document a hint names, written by
+// the hint's shape manager when the cache has none; empty when the hint is
+// malformed, names no listed kind, or no file can be had.
+std::string FromHint(const std::string& hint) {
+  std::string parts[4];
+  if (hint.empty() || !KROSplitHint_B(hint, parts) || parts[0].empty() || parts[1].empty()) return std::string();
+  KROIShapeManager_var manager = KROAdopt(KROCreateShapeManager(parts[0].c_str()));
+  if (manager.IsNull()) return std::string();
+  std::string document;
+  if (KRODocumentServices::FindDocumentPath(parts[1].c_str(), document) < 0) document = parts[1];
+  std::string cached;
+  bool found = false;
+  if (OpenToReadInCache(document.c_str(), "vzm", cached, found) != KROFileCacheOk) return std::string();
+  if (!found && (OpenToWriteInCache(document.c_str(), "vzm", cached) != KROFileCacheOk ||
+                 manager->WriteTessellation(document.c_str(), cached.c_str()) < 0))
+    return std::string();
+  return cached;
+}
+
+}  // namespace
+
+KROSiIn3DMap* Compute3DmapFromDoc(const char* storageName, float voxelSize) {
+  if (!storageName || !*storageName) return nullptr;
+  std::string parts[4];
+  if (!KROSplitName_B(storageName, parts)) return nullptr;
+  std::string path = parts[0];
+  if (path.empty() || access(path.c_str(), R_OK) != 0) path = FromHint(parts[3]);
+  const char* file = path.c_str();
+  if (path.empty() || access(file, R_OK) != 0) return nullptr;
   if (!(std::isfinite(voxelSize) && voxelSize > 0.0f)) return nullptr;
   const double h = voxelSize;
   const std::string ext = Extension(file);
@@ -152,4 +188,38 @@ bool KROQTORepBox(const KRO3DBagRep& bag, double low[3], double high[3]) {
     high[k] = box.GetMax(k);
   }
   return true;
+}
+
+HRESULT AddRepToDocument(std::unique_ptr<KRO3DBagRep> bag, KROBaseUnknown* document) {
+  if (!bag) return E_INVALIDARG;
+  KROIVZMDocumentEditRep_var edit(document);
+  if (edit.IsNull()) return S_FALSE;
+  return edit->SetRep(std::move(bag));
+}
+
+int ManageRepresentation(KROBaseUnknown* product, KROBaseUnknown* representation, const KROUnicodeString& name,
+                         int activate, int isDefault, std::unique_ptr<KRO3DBagRep> shape) {
+  KROIProductInSession_var session(product);
+  if (session.IsNull()) return kManageNoSession;
+  KROILinkableObject_var linkable(representation);
+  if (linkable.IsNull() || !shape) return kManageNoDocument;
+  const std::string text = name.ConvertToUTF8();
+  if (text.find_first_not_of(' ') == std::string::npos) return kManageEmptyName;
+  KROBaseUnknown* impl = product->GetImpl(0);
+  KRODocument* owner = impl && impl->IsAKindOf(KROPrdProduct::MetaObject())
+                           ? static_cast<KROPrdProduct*>(impl)->GetDocument() : nullptr;
+  KRODocument* document = linkable->GetDocument();
+  if (session->IsShapeExisting(name) == S_OK) {
+    // The document the former shape stood for is no longer saved with the
+    // product's document (the new one is, below).
+    KROILinkableObject_var former(session->GetShapeLinkable(name));
+    if (owner && !former.IsNull() && former->GetDocument() != document)
+      ForgetDocumentToSave(owner, former->GetDocument());
+    session->RemoveShape(name);
+  }
+  if (session->AddShape(name, std::move(shape), representation) < 0) return kManageNoDocument;
+  if (activate == 1) session->ActivateShape(name, 1, 1);
+  if (isDefault == 1) session->SetDefaultShape(name);
+  if (owner && document) SetDocumentToSave(owner, document);
+  return kManageDone;
 }

@@ -10,23 +10,25 @@
 #include <string>
 
 #include "KROIComputationProgressFeedBack.h"
+#include "KROPrdInterfaces.h"
 #include "KROPrdProduct.h"
 #include "KROQTOUtilities.h"
 #include "KROSiIn3DMap.h"
 #include "KROSpatialMapErrors.h"
+#include "KROStorageName.h"
 
 namespace {
 
 struct Element {
-  explicit Element(const std::string& f, float size) : file(f), voxelSize(size) {}
-  std::string file;
+  explicit Element(const std::string& name, float size) : storageName(name), voxelSize(size) {}
+  std::string storageName;
   float voxelSize;
   bool built = false;
   std::unique_ptr<KROSiIn3DMap> map;
   // The map, built on first demand (a null one is kept too).
   const KROSiIn3DMap* Get3dmap(KROIComputationProgressFeedBack* progress) {
     if (!built) {
-      map.reset(Compute3DmapFromDoc(file.c_str(), voxelSize));
+      map.reset(Compute3DmapFromDoc(storageName.c_str(), voxelSize));
       built = true;
     }
     if (progress) progress->StepForward(1);
@@ -43,6 +45,9 @@ Cache& TheCache() {
   static Cache cache;
   return cache;
 }
+
+// A product shown from its current representation has none.
+struct MissingRepresentation {};
 
 enum Status { kNone = -1, kCandidate = 0, kChosen = 1, kNearSphere = 2, kNearBox = 3, kClash = 4 };
 
@@ -134,17 +139,48 @@ HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, 
     }
     std::vector<int> status(n, kNone);
     std::vector<Element*> element(n, nullptr);
+    // Products shown from their current representation (no representation
+    // document) are mapped for each query and not cached.
+    std::vector<bool> current(n, false);
     Cache& cache = TheCache();
     for (size_t i = 0; i < n; ++i) {
-      const KROPrdReference* ref = all[i]->GetReference();
-      if (!ref || ref->GetRepresentationFile().empty()) continue;
-      const std::string& file = ref->GetRepresentationFile();
-      auto it = cache.elements.find(file);
-      if (it == cache.elements.end())
-        it = cache.elements.emplace(file, std::make_unique<Element>(file, static_cast<float>(voxelSize))).first;
-      element[i] = it->second.get();
-      status[i] = kCandidate;
+      KROIPrsRep_var rep(static_cast<KROBaseUnknown*>(all[i]));
+      if (!rep.IsNull() && rep->IsARepresentation() == S_OK) {
+        const std::string storageName = rep->GetStorageName();
+        const std::string file = GetFileFromName_B(storageName);
+        auto it = cache.elements.find(file);
+        if (it == cache.elements.end())
+          it = cache.elements.emplace(file, std::make_unique<Element>(storageName, static_cast<float>(voxelSize))).first;
+        element[i] = it->second.get();
+        status[i] = kCandidate;
+        continue;
+      }
+      KROIProductContext_var context(static_cast<KROBaseUnknown*>(all[i]));
+      if (!context.IsNull() && context->GetContextKind() == 2) {
+        current[i] = true;
+        status[i] = kCandidate;
+      }
     }
+    // The map of product i: a temporary one, kept in `temporary`, of the
+    // current representation, else its element's (null for no triangle); a
+    // missing current representation fails the query.
+    auto MapOf = [&](size_t i, std::unique_ptr<KROSiIn3DMap>& temporary) -> const KROSiIn3DMap* {
+      if (!current[i]) return element[i]->Get3dmap(_progress);
+      KROIProductInSession_var session(static_cast<KROBaseUnknown*>(all[i]));
+      const KRO3DBagRep* shown = session.IsNull() ? nullptr : session->GetCurrentShape();
+      if (!shown) throw MissingRepresentation();
+      KRO3DBagRep holder;
+      holder.AddChild(std::make_unique<KRO3DBagRep>(*shown));
+      if (_progress) _progress->StepForward(1);
+      try {
+        temporary = std::make_unique<KROSiIn3DMap>(&holder, 1, 2, 3, voxelSize, nullptr, nullptr, 1);
+      } catch (const KROErrorThrow& e) {
+        // No triangle gives no map, as for a representation document;
+        // other errors (the voxel budget) end the query.
+        if (!e.Get() || std::strcmp(e.Get()->GetMsgId(), "SiMapEmptyRep") != 0) throw;
+      }
+      return temporary.get();
+    };
     for (KROPrdProduct* c : _chosen)
       for (size_t i = 0; i < n; ++i)
         if (all[i] == c && status[i] == kCandidate) status[i] = kChosen;
@@ -156,7 +192,8 @@ HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, 
     try {
       for (size_t i = 0; i < n; ++i) {
         if (status[i] != kChosen) continue;
-        const KROSiIn3DMap* cached = element[i]->Get3dmap(_progress);
+        std::unique_ptr<KROSiIn3DMap> temporary;
+        const KROSiIn3DMap* cached = MapOf(i, temporary);
         if (!cached) continue;
         std::unique_ptr<KROSiIn3DMap> grown;
         if (static_cast<float>(clearance) > 0) {
@@ -168,7 +205,8 @@ HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, 
         const double* placement = Placement(all[i], at);
         for (size_t j = 0; j < n; ++j) {
           if (status[j] != kNearBox) continue;
-          const KROSiIn3DMap* other = element[j]->Get3dmap(_progress);
+          std::unique_ptr<KROSiIn3DMap> otherTemporary;
+          const KROSiIn3DMap* other = MapOf(j, otherTemporary);
           if (!other) continue;
           double otherAt[12];
           if (KROSiIn3DMapClash(mine, placement, other, Placement(all[j], otherAt)) > 0) status[j] = kClash;
@@ -177,6 +215,8 @@ HRESULT KROQTOWorkbench::QueryNeighbours(KROPrdProduct* root, double voxelSize, 
     } catch (const KROErrorThrow& e) {
       const KROError* error = e.Get();
       result = error && std::strcmp(error->GetMsgId(), "SiMapOverBudget") == 0 ? E_OUTOFMEMORY : E_FAIL;
+    } catch (const MissingRepresentation&) {
+      result = E_FAIL;
     }
     if (result == S_OK) {
       for (size_t i = 0; i < n; ++i) {

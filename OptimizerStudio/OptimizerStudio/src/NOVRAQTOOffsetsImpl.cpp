@@ -13,6 +13,7 @@
 #include "KROPrdProduct.h"
 #include "KROQTOAutomationTie.h"
 #include "KROQTOResultSupport.h"
+#include "KROQTOUtilities.h"
 #include "NOVRAOptimizerWorkBenchImpl.h"
 #include "KROQTOProgress.h"
 #include "KROSettingRepository.h"
@@ -98,13 +99,9 @@ HRESULT KROQTOOffsetComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* 
       made.push_back(KROAdopt(static_cast<KROBaseUnknown*>(warn)));
   }
   const bool forAPart = KROPrdIsAProductFromKROPart(product);
-  if (shape && !forAPart) {
-    KROPrdReference* ref = product->GetReference();
-    if (ref->SetShape(name, std::move(shape)) == S_OK) {
-      if (activate) ref->SetActiveShape(name);
-      if (isDefault) ref->SetDefaultShape(name);
-    }
-  }
+  if (shape && !forAPart)
+    ManageRepresentation(product, document, KROUnicodeString(name), activate ? 1 : 0, isDefault ? 1 : 0,
+                         std::move(shape));
   _computed = true;
   _lastProduct = product;
   _lastFirst = first;

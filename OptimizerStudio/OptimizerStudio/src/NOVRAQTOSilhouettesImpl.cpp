@@ -7,6 +7,7 @@
 #include "KROPrdProduct.h"
 #include "KROQTOProgress.h"
 #include "KROQTOResultSupport.h"
+#include "KROQTOUtilities.h"
 #include "KROSettingRepository.h"
 #include "KROSiIn3DMap.h"
 #include "NOVRAOptimizerWorkBenchImpl.h"
@@ -65,13 +66,9 @@ HRESULT KROQTOShapeComputation::Add(KROBaseUnknown* workbench, KROBaseUnknown* p
   if (!document) return E_FAIL;
   KROQTOObjectList made{KROAdopt(static_cast<KROBaseUnknown*>(document))};
   const bool forAPart = KROPrdIsAProductFromKROPart(product);
-  if (alternate && !forAPart) {
-    KROPrdReference* ref = product->GetReference();
-    if (ref->SetShape(name, std::move(alternate)) == S_OK) {
-      if (activate) ref->SetActiveShape(name);
-      if (isDefault) ref->SetDefaultShape(name);
-    }
-  }
+  if (alternate && !forAPart)
+    ManageRepresentation(product, document, KROUnicodeString(name), activate ? 1 : 0, isDefault ? 1 : 0,
+                         std::move(alternate));
   _computed = true;
   _lastProduct = KROBaseUnknown_var(product);
   _lastGrain = grain;

@@ -264,7 +264,7 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
     _shapeNames.clear();
     for (int i = 1; i <= board->GetObjectCount(); ++i)
       if (KROPrdProduct* driven = AsProduct(board->GetObject(i)))
-        _shapeNames[i] = driven->GetReference()->GetActiveShape();
+        _shapeNames[i] = ActiveShapeName(driven);
   }
   ProgressScope progress(NOVRAOptimizerWorkBenchImpl::ProgressOf(self));
   if (progress.get()) progress.get()->SetRange(0, kStepPerLaw * static_cast<int>(pairs.size()));
@@ -282,9 +282,10 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
       if (!name.empty() && !_changed) {
         const auto noted = _shapeNames.find(pairs[k].object);
         if (noted != _shapeNames.end() && !noted->second.empty())
-          product->GetReference()->SetActiveShape(noted->second);
+          KROIProductInSession_var(static_cast<KROBaseUnknown*>(product))
+              ->ActivateShape(KROUnicodeString(noted->second), 1, 0);
       }
-      const KRO3DBagRep* rep = product->GetReference() ? product->GetReference()->GetRepresentation() : nullptr;
+      const KRO3DBagRep* rep = CurrentShape(product);
       if (!rep) continue;
       auto bag = std::make_unique<KRO3DBagRep>();
       for (int j = 1; j <= board->GetLawCount(pairs[k].object); ++j) {
@@ -337,11 +338,8 @@ HRESULT NOVRASweptVolumesImpl::Sweep(const KROUnicodeString& shapeName, int32_t 
       KROVzmDocument* document = NewVzmDocument(InFolder(file), std::move(m.bag));
       if (!document) return E_FAIL;
       documents.push_back(KROAdopt(static_cast<KROBaseUnknown*>(document)));
-      KROPrdReference* reference = m.product->GetReference();
-      if (reference->SetShape(name, std::move(placed)) == S_OK) {
-        if (activate) reference->SetActiveShape(name);
-        if (isDefault) reference->SetDefaultShape(name);
-      }
+      ManageRepresentation(m.product, document, KROUnicodeString(name), activate ? 1 : 0, isDefault ? 1 : 0,
+                           std::move(placed));
     }
   }
   _computed = true;

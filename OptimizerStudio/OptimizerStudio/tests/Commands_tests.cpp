@@ -10,6 +10,7 @@
 #include "KROCommandHeader.h"
 #include "KRODlgWidgets.h"
 #include "KRODocumentDialogs.h"
+#include "KRODocumentInterfaces.h"
 #include "KROIPersistent.h"
 #include "KROMeshFixtures.h"
 #include "KROPathElement.h"
@@ -61,7 +62,12 @@ class ProbeCommand : public KROQTOSingleSelCommand {
       documents.emplace_back(d);
       d->Release();
     }
-    if (product) product->GetReference()->SetShape("Result", BoxBag(0, 0, 0, 2, 2, 2));
+    if (product && !documents.empty())
+      EXPECT_EQ(ManageRepresentation(product, documents[0].get(), KROUnicodeString("Result"), 0, 0,
+                                     BoxBag(0, 0, 0, 2, 2, 2)),
+                kManageDone);
+    else if (product)
+      product->GetReference()->SetShape("Result", BoxBag(0, 0, 0, 2, 2, 2));
     KROPrdDocument* document = KROPrdFindDocument(GetOwnDocument());
     KROIQTOListDocuments_var lists(document->GetWorkbench(KROUnicodeString("OptimizerWorkBench")));
     lists->SetListDocuments(documents);
@@ -223,7 +229,20 @@ TEST_F(Commands, ApplyPreviewsOkSavesEachDirtyResultInTurn) {
   KROSaveBox* box = c->GetSaveBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetDocument(), results[0].get());
-  EXPECT_EQ(KROApplicationFrame::GetFrame()->GetEditor()->GetDocument(), results[0].get());
+  KROFrmEditor* editor = KROApplicationFrame::GetFrame()->GetEditor();
+  EXPECT_EQ(editor->GetDocument(), results[0].get());
+  // The document shown answers the frame's editor; the others none.
+  KROIEditor_var shown(results[0].get());
+  ASSERT_FALSE(shown.IsNull());
+  ASSERT_NE(editor->GetComponent(), nullptr);
+  EXPECT_EQ(shown->GetEditor(), editor->GetComponent());
+  EXPECT_FALSE(KROIHideShow_var(shown->GetEditor()).IsNull());
+  EXPECT_EQ(KROIEditor_var(results[1].get())->GetEditor(), nullptr);
+  EXPECT_EQ(KROIEditor_var(static_cast<KROBaseUnknown*>(_document))->GetEditor(), nullptr);
+  // OK's result replaced Apply's as the shape "Result": only OK's first
+  // document is saved with the product document.
+  ASSERT_EQ(_document->GetDocumentsToSave().size(), 1u);
+  EXPECT_EQ(static_cast<KROBaseUnknown*>(_document->GetDocumentsToSave()[0]), results[0].get());
   // A cancelled box asks; "no" opens the same document's box again.
   box->UserCancel();
   KRODlgNotify* question = c->GetCancelSavingBox();
@@ -259,6 +278,9 @@ TEST_F(Commands, StoppingTheSavingOrCancellingUndoesTheChanges) {
     ASSERT_NE(c, nullptr);
     c->panel->Notify(c->panel->GetDiaAPPLYNotification());
     EXPECT_EQ(Shapes("A"), (Names{"Own", "Result"}));
+    // The product document would save the result with itself.
+    ASSERT_EQ(_document->GetDocumentsToSave().size(), 1u);
+    EXPECT_EQ(static_cast<KROBaseUnknown*>(_document->GetDocumentsToSave()[0]), c->GetResultDocuments()[0].get());
     const std::string how = k.how;
     if (how == "cancel after apply") {
       c->panel->Notify(c->panel->GetDiaCANCELNotification());
@@ -275,6 +297,7 @@ TEST_F(Commands, StoppingTheSavingOrCancellingUndoesTheChanges) {
     EXPECT_EQ(Running(), nullptr);
     EXPECT_EQ(Shapes("A"), (Names{"Own"}));
     EXPECT_EQ(Get("A")->GetReference()->GetActiveShape(), "Own");
+    EXPECT_TRUE(_document->GetDocumentsToSave().empty());  // the result given up
     KROApplicationFrame::GetFrame()->ProcessDelayedDestructions();
   }
 }

@@ -150,3 +150,49 @@ TEST_F(Neighbours, BadSizesAndFailedComputationsKeepNothing) {
   ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 1.0, {Get("C")}, 1, count, false), S_OK);
   EXPECT_EQ(count, 3);
 }
+
+TEST_F(Neighbours, ProductsShownFromTheirCurrentShapeAreMappedForEachQuery) {
+  // K: a unit cube held as a shape only (no representation document), at
+  // z = 1.2: 0.2 above C and N4, 0.36 from N1's nearest edge, 0.82 from N2's.
+  KROPrdProduct* k = _root->AddProduct(nullptr, "K", "Shape");
+  ASSERT_EQ(k->GetReference()->SetShape("Body", BoxBag(0, 0, 0, 1, 1, 1)), S_OK);
+  const double above[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1.2};
+  ASSERT_EQ(k->SetPosition(above), S_OK);
+  KROQTOWorkbench w;
+  const struct {
+    const char* chosen;
+    double clearance;
+    int mode;
+    Names expected;
+  } cases[] = {
+      {"K", 0.0, 1, {}},
+      {"K", 0.5, 1, {"C", "N1", "N4"}},
+      {"K", 0.5, 2, {"C", "N1", "N4", "K"}},
+      {"C", 0.5, 1, {"N1", "N4", "K"}},  // a candidate too
+      {"C", 0.0, 1, {"N4"}},
+  };
+  for (const auto& c : cases) {
+    int count = -1;
+    ASSERT_EQ(w.QueryNeighbours(_root, 0.1, c.clearance, {Get(c.chosen)}, c.mode, count, true), S_OK);
+    EXPECT_EQ(Found(w), c.expected) << c.chosen << " " << c.clearance << " mode " << c.mode;
+  }
+  int count = 0;
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.0, {}, 3, count, true), S_OK);
+  EXPECT_EQ(Found(w), (Names{"C", "N1", "N2", "N3", "N4", "K"}));
+  EXPECT_EQ(KROQTOMapCache::GetElementCount(), 1);  // only the shared file is cached
+  // A quarter turn about z moved back over C keeps K where it was; moved
+  // away, it is no neighbour any more.
+  const double turned[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 1.2};
+  ASSERT_EQ(k->SetPosition(turned), S_OK);
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.5, {Get("C")}, 1, count, true), S_OK);
+  EXPECT_EQ(Found(w), (Names{"N1", "N4", "K"}));
+  const double away[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 5};
+  ASSERT_EQ(k->SetPosition(away), S_OK);
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.5, {Get("C")}, 1, count, true), S_OK);
+  EXPECT_EQ(Found(w), (Names{"N1", "N4"}));
+  // The map follows the shape K shows now, not a former one.
+  ASSERT_EQ(k->SetPosition(above), S_OK);
+  ASSERT_EQ(k->GetReference()->SetShape("Body", std::make_unique<KRO3DBagRep>()), S_OK);
+  ASSERT_EQ(w.QueryNeighbours(_root, 0.1, 0.5, {Get("C")}, 1, count, true), S_OK);
+  EXPECT_EQ(Found(w), (Names{"N1", "N4"}));  // no triangle: never a neighbour
+}

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,9 @@
 #include "KRO3DBagRep.h"
 #include "KRO3DPlanRep.h"
 #include "KROFileCache.h"
+#include "KROPrdDocument.h"
+#include "KROPrdProduct.h"
+#include "KROStorageName.h"
 #include "KROMeshFixtures.h"
 #include "KROQTOUtilities.h"
 #include "KROSettingRepository.h"
@@ -202,3 +206,109 @@ TEST(RepBox, MeasuredAsTheBoundingBoxRenderShowsTheBag) {
 }
 
 }  // namespace
+
+TEST_F(Optimizer, ManageRepresentationMakesTheShapeAndLinksItsDocumentToTheProductDocument) {
+  KROPrdDocument* product = KROPrdDocument::Create("Root", KROUnicodeString((_root + "/p.KROProduct").c_str()));
+  KROPrdProduct* a = product->GetRootProduct()->AddProduct(nullptr, "A", "A");
+  ASSERT_EQ(a->GetReference()->SetShape("Own", BoxBag(0, 0, 0, 1, 1, 1)), S_OK);
+  KRODocument* first = KRODocument::Create("vzm", KROUnicodeString((_root + "/first.vzm").c_str()));
+  KRODocument* second = KRODocument::Create("vzm", KROUnicodeString((_root + "/second.vzm").c_str()));
+  ASSERT_EQ(AddRepToDocument(BoxBag(0, 0, 0, 2, 2, 2), first), S_OK);
+  ASSERT_EQ(AddRepToDocument(BoxBag(0, 0, 0, 3, 3, 3), second), S_OK);
+  EXPECT_EQ(AddRepToDocument(nullptr, first), E_INVALIDARG);
+  EXPECT_EQ(AddRepToDocument(BoxBag(0, 0, 0, 1, 1, 1), product), S_FALSE);  // takes no representation
+  EXPECT_EQ(AddRepToDocument(BoxBag(0, 0, 0, 1, 1, 1), nullptr), S_FALSE);
+
+  // Refusals change nothing.
+  const struct {
+    KROBaseUnknown* product;
+    KROBaseUnknown* document;
+    const char* name;
+    bool shape;
+    int code;
+  } refused[] = {
+      {product, first, "R", true, kManageNoSession},  // a document is no product
+      {nullptr, first, "R", true, kManageNoSession},
+      {a, nullptr, "R", true, kManageNoDocument},
+      {a, first, "R", false, kManageNoDocument},
+      {a, first, "   ", true, kManageEmptyName},
+      {a, first, "", true, kManageEmptyName},
+  };
+  for (const auto& r : refused)
+    EXPECT_EQ(ManageRepresentation(r.product, r.document, KROUnicodeString(r.name), 1, 1,
+                                   r.shape ? BoxBag(0, 0, 0, 2, 2, 2) : nullptr),
+              r.code)
+        << r.name;
+  EXPECT_EQ(a->GetReference()->ListShapes(), (std::vector<std::string>{"Own"}));
+  EXPECT_TRUE(product->GetDocumentsToSave().empty());
+
+  // Made, not active: the document is saved with the product's.
+  ASSERT_EQ(ManageRepresentation(a, first, KROUnicodeString("R"), 0, 0, BoxBag(0, 0, 0, 2, 2, 2)), kManageDone);
+  EXPECT_EQ(a->GetReference()->GetActiveShape(), "Own");
+  EXPECT_EQ(a->GetReference()->GetShapeLinkable("R"), first);
+  ASSERT_EQ(product->GetDocumentsToSave().size(), 1u);
+  // Replaced, active and default: the former document is forgotten.
+  ASSERT_EQ(ManageRepresentation(a, second, KROUnicodeString("R"), 1, 1, BoxBag(0, 0, 0, 3, 3, 3)), kManageDone);
+  EXPECT_EQ(a->GetReference()->GetActiveShape(), "R");
+  EXPECT_EQ(a->GetReference()->GetDefaultShape(), "R");
+  ASSERT_EQ(product->GetDocumentsToSave().size(), 1u);
+  EXPECT_EQ(product->GetDocumentsToSave()[0], second);
+  // Saving the product writes the result first.
+  ASSERT_EQ(product->Save(), S_OK);
+  struct stat st;
+  EXPECT_EQ(stat((_root + "/second.vzm").c_str(), &st), 0);
+  EXPECT_NE(stat((_root + "/first.vzm").c_str(), &st), 0);
+  // A product of no document gets its shape, and nothing is linked.
+  KROPrdProduct* loose = KROPrdProduct::CreateRoot("Loose");
+  EXPECT_EQ(ManageRepresentation(loose, first, KROUnicodeString("R"), 1, 0, BoxBag(0, 0, 0, 2, 2, 2)), kManageDone);
+  EXPECT_EQ(loose->GetReference()->GetActiveShape(), "R");
+  loose->Release();
+  first->Release();
+  second->Release();
+  product->Release();
+}
+
+TEST_F(Optimizer, AHintStandsForATessellationTheCacheKeepsOrTheShapeManagerWrites) {
+  // A product document of one 2x2x2 box, and a storage name whose file does
+  // not exist but whose hint names the document's shape manager.
+  const std::string productFile = _root + "/Box.KROProduct";
+  {
+    KROPrdDocument* product = KROPrdDocument::Create("Box", KROUnicodeString(productFile.c_str()));
+    KROPrdProduct* box = product->GetRootProduct()->AddProduct(nullptr, "B", "B");
+    ASSERT_EQ(box->GetReference()->SetShape("Body", BoxBag(0, 0, 0, 2, 2, 2)), S_OK);
+    ASSERT_EQ(product->Save(), S_OK);
+    product->Release();
+  }
+  auto Name = [&](const std::string& kind, const std::string& document) {
+    const std::string hintParts[4] = {kind, document, "", ""};
+    std::string hint, name;
+    EXPECT_TRUE(KROMakeHint_B(hintParts, hint));
+    const std::string parts[4] = {_root + "/not-there.vzm", "", "", hint};
+    EXPECT_TRUE(KROMakeStorageName_B(parts, name));
+    return name;
+  };
+  std::unique_ptr<KROSiIn3DMap> m(Compute3DmapFromDoc(Name("KROProduct", productFile).c_str(), 0.5f));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetCellCount(), 64u);  // (2 / 0.5)^3
+  std::string cached;
+  bool found = false;
+  ASSERT_EQ(OpenToReadInCache(productFile.c_str(), "vzm", cached, found), KROFileCacheOk);
+  EXPECT_TRUE(found);
+  // The cached tessellation serves once the document is gone.
+  ASSERT_EQ(std::remove(productFile.c_str()), 0);
+  m.reset(Compute3DmapFromDoc(Name("KROProduct", productFile).c_str(), 1.0f));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->GetCellCount(), 8u);
+  // Kinds off the list, malformed hints or names, and documents that cannot
+  // be read give no map and write nothing.
+  const std::string hintless[4] = {_root + "/not-there.vzm", "", "", ""};
+  std::string plain;
+  ASSERT_TRUE(KROMakeStorageName_B(hintless, plain));
+  for (const std::string& name : {Name("../KROProduct", productFile), Name("ShapeMng_KROProduct", productFile),
+                                  Name("KROProduct", ""), Name("", productFile),
+                                  Name("KROProduct", _root + "/missing.KROProduct"), plain,
+                                  _root + "/a\x1f" + "b"})
+    EXPECT_EQ(Compute3DmapFromDoc(name.c_str(), 1.0f), nullptr);
+  ASSERT_EQ(OpenToReadInCache((_root + "/missing.KROProduct").c_str(), "vzm", cached, found), KROFileCacheOk);
+  EXPECT_FALSE(found);
+}

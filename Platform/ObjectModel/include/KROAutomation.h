@@ -93,6 +93,8 @@ class KRO_OBJECTMODEL_EXPORT KROBaseObject : public KROExtension {
   virtual HRESULT GetItem(const KROUnicodeString& id, KROBaseUnknown*& item);
   void SetParent(KROBaseUnknown* parent) { _parent = KROBaseUnknown_var(parent); }
   static void SetApplication(KROBaseUnknown* application);
+  // The application set (borrowed), or null.
+  static KROBaseUnknown* GetApplication();
 
  protected:
   ~KROBaseObject() override;

@@ -19,13 +19,38 @@ class KRO_OBJECTMODEL_EXPORT KRODocument : public KROBaseUnknown {
   const KROUnicodeString& StorageName() const { return _storageName; }
   void SetStorageName(const KROUnicodeString& name) { _storageName = name; }
 
+  // The objects at the top of the document's tree (borrowed), which
+  // KROIDocRoots answers: none for this base; kinds with a tree say theirs.
+  virtual std::vector<KROBaseUnknown*> ListRoots() const { return {}; }
+
+  // Documents saved with this one (SetDocumentToSave), in the order they
+  // were given; the document holds a reference on each.
+  const std::vector<KRODocument*>& GetDocumentsToSave() const { return _toSave; }
+  // Saves, through KROIPersistent, each document to be saved with this one
+  // that is dirty, in order: S_OK, or E_FAIL at the first that fails (the
+  // later ones not tried). A kind's save calls it before writing itself.
+  HRESULT SaveDocumentsToSave();
+
  protected:
   KRODocument() = default;
   ~KRODocument() override;
 
  private:
+  friend KRO_OBJECTMODEL_EXPORT HRESULT SetDocumentToSave(KRODocument* owner, KRODocument* document);
+// Undoes SetDocumentToSave (a result given up): S_OK, or S_FALSE when
+// `document` was not to be saved with `owner` (or either is null).
+KRO_OBJECTMODEL_EXPORT HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocument* document);
+  friend KRO_OBJECTMODEL_EXPORT HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocument* document);
   KROUnicodeString _storageName;
+  std::vector<KRODocument*> _toSave;  // one reference held on each
 };
+
+// Makes saving `owner` save `document` too (a product document and a result
+// document of one of its products): S_OK, the document kept once however
+// often given. E_INVALIDARG, nothing changed, for a null document, the
+// same document, or a document that `owner` is already to be saved with
+// (directly or through others), which would make a cycle.
+KRO_OBJECTMODEL_EXPORT HRESULT SetDocumentToSave(KRODocument* owner, KRODocument* document);
 
 // The part document: the geometric factory of the part and the bodies of it
 // that the part shows, in the order added. The document holds a reference on

@@ -50,6 +50,12 @@ class KRO_OBJECTMODEL_EXPORT KRODocumentServices {
   static int GetSessionCount();
 };
 
+// The document in session known by `name`: its file, or the file that
+// FindDocumentPath resolves the name to (a document in session by its file
+// name first). Borrowed; null when no document in session is so known.
+// `mode` and `flags` are the callers' values (1 and 0) and change nothing.
+KRO_OBJECTMODEL_EXPORT KRODocument* PrdFindDocument(const char* name, int mode = 1, int flags = 0);
+
 // Locks keep a document in session through Remove until as many unlocks;
 // both ignore a document not in session.
 KRO_OBJECTMODEL_EXPORT void KROLockDocument(KRODocument* document);

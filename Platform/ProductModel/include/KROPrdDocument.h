@@ -6,6 +6,7 @@
 
 #include "KROBaseUnknown.h"
 #include "KRODocument.h"
+#include "KROListVal.h"
 #include "KROProductModelExport.h"
 #include "KROUnicodeString.h"
 
@@ -75,7 +76,12 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdDocument : public KROProduct {
   // reference once with its part number, representation file, named
   // shapes and active and default shape. S_OK and clean, or E_FAIL with
   // the document still dirty and the former file whole.
+  // The documents given by SetDocumentToSave (KRODocument.h) that are
+  // dirty are saved first; when one fails, E_FAIL, nothing of this one
+  // written.
   HRESULT Save();
+  // The root product, as KROIDocRoots answers.
+  std::vector<KROBaseUnknown*> ListRoots() const override;
   // Replaces the document's products by those of a file: S_OK and clean,
   // or E_FAIL for a file that cannot be read, is foreign or damaged, the
   // document then empty (a root alone) and clean.
@@ -112,6 +118,11 @@ class KRO_PRODUCTMODEL_EXPORT KROIProduct : public KROBaseUnknown {
  public:
   // The product (borrowed).
   virtual KROPrdProduct* GetProduct() = 0;
+  // Every product below this one (all levels, depth first in child order)
+  // that answers the interface named ("KROIProduct" for all), in a new list
+  // the caller deletes, each held by the list; empty for a null or unknown
+  // name.
+  virtual KROListValKROBaseUnknown_var* GetAllChildren(const char* interfaceName) = 0;
 };
 KRO_DECLARE_HANDLER(KROIProduct);
 

@@ -1,6 +1,7 @@
 #ifndef KROPrdInterfaces_h
 #define KROPrdInterfaces_h
 #include <memory>
+#include <string>
 
 #include "KRO3DBagRep.h"
 #include "KROBaseUnknown.h"
@@ -8,6 +9,7 @@
 #include "KROMathTransformation.h"
 #include "KROProductModelExport.h"
 #include "KROUnicodeString.h"
+#include "NOVRASpaceTools.h"
 
 // The interfaces products answer besides KROIProduct: each is an adapter on
 // the product's own calls (KROPrdProduct, KROPrdReference), so that callers
@@ -56,9 +58,16 @@ class KRO_PRODUCTMODEL_EXPORT KROIProductInSession : public KROBaseUnknown {
   virtual HRESULT IsShapeExisting(const KROUnicodeString& name) = 0;
   // The shape of that name (borrowed; the reference keeps it), or null.
   virtual const KRO3DBagRep* GetShape(const KROUnicodeString& name) = 0;
-  // Adds or replaces a shape under a name: S_OK, E_INVALIDARG for an empty
+  // The shape the product shows: the active one, else the default one, else
+  // null (borrowed).
+  virtual const KRO3DBagRep* GetCurrentShape() = 0;
+  // Adds or replaces a shape under a name, standing for `linkable` (a
+  // representation document, or null): S_OK, E_INVALIDARG for an empty
   // name or a null shape (nothing changed).
-  virtual HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape) = 0;
+  virtual HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape,
+                           KROBaseUnknown* linkable = nullptr) = 0;
+  // The object the shape of that name stands for (borrowed), or null.
+  virtual KROBaseUnknown* GetShapeLinkable(const KROUnicodeString& name) = 0;
   // Removes a shape: S_OK, E_FAIL when there is none of that name.
   virtual HRESULT RemoveShape(const KROUnicodeString& name) = 0;
   // Makes a shape active: S_OK, E_FAIL when there is none of that name
@@ -91,5 +100,45 @@ class KRO_PRODUCTMODEL_EXPORT KROIAsmNavigateStruct : public KROBaseUnknown {
   virtual KROListValKROUnicodeString* ListNames() = 0;
 };
 KRO_DECLARE_HANDLER(KROIAsmNavigateStruct);
+
+// A product's representation document: whether it has one, and the
+// storage name it is kept under (KROStorageName.h: the reference's
+// representation file).
+class KRO_PRODUCTMODEL_EXPORT KROIPrsRep : public KROBaseUnknown {
+  KRO_DECLARE_INTERFACE(KROIPrsRep)
+ public:
+  // S_OK when the product has a representation document, S_FALSE when not.
+  virtual HRESULT IsARepresentation() = 0;
+  // The representation document's storage name; empty when there is none.
+  virtual std::string GetStorageName() = 0;
+};
+KRO_DECLARE_HANDLER(KROIPrsRep);
+
+// The object scripts see for a component: a product's automation object is
+// the product answering NOVRAProduct; a replay is its own.
+class KRO_PRODUCTMODEL_EXPORT KROIBaseAccess : public KROBaseUnknown {
+  KRO_DECLARE_INTERFACE(KROIBaseAccess)
+ public:
+  // The automation object, with one reference for the caller: S_OK, or
+  // E_FAIL (null) when there is none.
+  virtual HRESULT GetAutomationObject(KROBaseUnknown*& object) = 0;
+};
+KRO_DECLARE_HANDLER(KROIBaseAccess);
+
+// A product as scripts see it. Operations, in this order (the journal's
+// numbers): the automation object's five (the application set with
+// KROBaseObject::SetApplication; the father product, E_FAIL for a root;
+// the instance name, renamed by SetName's rules; the child product of
+// that name, E_FAIL when none), then the part number, read and written
+// (E_INVALIDARG for an empty one, the former kept), and the number of
+// children.
+class KRO_PRODUCTMODEL_EXPORT NOVRAProduct : public NOVRAAutomationObject {
+  KRO_DECLARE_INTERFACE(NOVRAProduct)
+ public:
+  virtual HRESULT get_PartNumber(KROUnicodeString& partNumber) = 0;
+  virtual HRESULT put_PartNumber(const KROUnicodeString& partNumber) = 0;
+  virtual HRESULT get_Count(int32_t& count) = 0;
+};
+KRO_DECLARE_HANDLER(NOVRAProduct);
 
 #endif

@@ -10,6 +10,8 @@
 #include "KROMathTransformation.h"
 #include "KROProductModelExport.h"
 
+class KRODocument;
+
 // What a product is an instance of: its part number and its named shapes
 // (representation bags), one of them active and one the default. Several
 // products placed in an assembly may share one reference; it lives as long
@@ -26,11 +28,16 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
 
   // Adds or replaces the shape of that name (a non-empty name; a null bag is
   // refused): S_OK or E_INVALIDARG. The first shape added becomes the active
-  // and the default one.
-  HRESULT SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape);
+  // and the default one. `linkable`, when given, is the object (a
+  // representation document) the shape stands for; the reference holds a
+  // reference on it while the shape is there (it is not saved with the
+  // product document).
+  HRESULT SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape, KROBaseUnknown* linkable = nullptr);
   // Removes a shape: S_OK, or E_FAIL when there is none of that name. The
   // active or default mark of a removed shape is cleared.
   HRESULT RemoveShape(const std::string& name);
+  // The object the shape of that name stands for (borrowed), or null.
+  KROBaseUnknown* GetShapeLinkable(const std::string& name) const;
   // The shape of that name, or null; the reference keeps it.
   const KRO3DBagRep* GetShape(const std::string& name) const;
   // The names of the shapes, in name order.
@@ -65,6 +72,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   unsigned long _stamp = 0;
   std::string _partNumber;
   std::map<std::string, std::unique_ptr<KRO3DBagRep>> _shapes;
+  std::map<std::string, KROBaseUnknown_var> _links;
   std::string _active, _default;
   std::string _representationFile;
   std::string _partDocument;
@@ -124,6 +132,12 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   // absolute position. Null when the reference has no representation.
   std::unique_ptr<KRO3DBagRep> GiveRep() const;
 
+  // The document whose root this product's root is (borrowed), or null
+  // for an assembly no document holds. The document sets and clears the
+  // link (SetDocument, on its root only).
+  KRODocument* GetDocument() const;
+  void SetDocument(KRODocument* document) { _document = document; }
+
   // When the assembly this product belongs to last changed: a product
   // added, removed, moved or renamed anywhere under its root, or the part
   // number or shapes of a reference one of them is an instance of. Later
@@ -141,6 +155,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdProduct : public KROBaseUnknown {
   std::vector<KROPrdProduct*> _children;  // one reference held on each
   KROMathTransformation _position;
   unsigned long _revision = 0;  // meaningful on a root: its last change's stamp
+  KRODocument* _document = nullptr;  // on a root: the document holding it (not held)
   void Changed();
 };
 // Whether an object is a product (KROIProduct) made from a part document.

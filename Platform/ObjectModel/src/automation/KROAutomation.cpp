@@ -116,6 +116,8 @@ KROBaseObject::KROBaseObject() = default;
 KROBaseObject::~KROBaseObject() = default;
 void KROBaseObject::SetApplication(KROBaseUnknown* application) { Application() = KROBaseUnknown_var(application); }
 
+KROBaseUnknown* KROBaseObject::GetApplication() { return Application().get(); }
+
 HRESULT KROBaseObject::get_Application(KROBaseUnknown*& application) {
   application = Application().get();
   if (!application) return E_FAIL;

@@ -212,3 +212,9 @@ void KROUnlockDocument(KRODocument* document) {
   for (Entry& e : r.session)
     if (e.document == document && e.locks > 0) --e.locks;
 }
+
+KRODocument* PrdFindDocument(const char* name, int, int) {
+  std::string path;
+  if (KRODocumentServices::FindDocumentPath(name, path) < 0) return nullptr;
+  return KRODocumentServices::GetDocumentInSession(path.c_str());
+}

@@ -137,8 +137,15 @@ TEST_F(Session, FindDocumentPathLooksAtTheNameTheSessionAndTheFolders) {
     EXPECT_EQ(KRODocumentServices::FindDocumentPath(name, path), E_FAIL) << name;
   EXPECT_EQ(KRODocumentServices::FindDocumentPath(nullptr, path), E_FAIL);
   EXPECT_EQ(path, "unchanged");
+  // Documents in session by their file or their file's name; a file
+  // found in a folder but not opened is no document in session.
+  EXPECT_EQ(PrdFindDocument(inSession.c_str(), 1, 0), d);
+  EXPECT_EQ(PrdFindDocument("open.vzm", 1, 0), d);
+  EXPECT_EQ(PrdFindDocument("stored.vzm", 1, 0), nullptr);
+  EXPECT_EQ(PrdFindDocument(nullptr, 1, 0), nullptr);
   unsetenv("KROPLT_DOCUMENT_PATH");
   EXPECT_EQ(KRODocumentServices::FindDocumentPath("stored.vzm", path), E_FAIL);
   EXPECT_EQ(KRODocumentServices::Remove(d), S_OK);
+  EXPECT_EQ(PrdFindDocument(inSession.c_str(), 1, 0), nullptr);  // out of the session
   d->Release();
 }

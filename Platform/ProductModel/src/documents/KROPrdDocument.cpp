@@ -23,6 +23,7 @@ NOVRAWorkbenchImpl::~NOVRAWorkbenchImpl() = default;
 KROPrdDocument* KROPrdDocument::Create(const std::string& partNumber, const KROUnicodeString& storageName) {
   KROPrdDocument* document = new KROPrdDocument;
   document->_root = KROPrdProduct::CreateRoot(partNumber);
+  document->_root->SetDocument(document);
   document->SetStorageName(storageName);
   return document;
 }
@@ -33,7 +34,10 @@ KROPrdDocument::~KROPrdDocument() {
     w.second->Release();
   }
   for (NOVRAReplay* replay : _replays) replay->Release();
-  if (_root) _root->Release();
+  if (_root) {
+    _root->SetDocument(nullptr);  // a holder of the root outlives the link
+    _root->Release();
+  }
 }
 
 void KROPrdDocument::AddReplay(NOVRAReplay* replay) {
@@ -41,6 +45,11 @@ void KROPrdDocument::AddReplay(NOVRAReplay* replay) {
   replay->AddRef();
   _replays.push_back(replay);
   if (replay->GetAlias().empty()) replay->SetAlias("Replay." + std::to_string(_replays.size()));
+}
+
+std::vector<KROBaseUnknown*> KROPrdDocument::ListRoots() const {
+  if (!_root) return {};
+  return {_root};
 }
 
 NOVRAWorkbenchImpl* KROPrdDocument::GetWorkbench(const KROUnicodeString& name) {
@@ -98,6 +107,17 @@ class TIEKROIProductKROPrdProduct : public KROTieBase<KROIProduct> {
  public:
   explicit TIEKROIProductKROPrdProduct(KROBaseUnknown* o) : KROTieBase<KROIProduct>(o) {}
   KROPrdProduct* GetProduct() override { return static_cast<KROPrdProduct*>(_impl); }
+  KROListValKROBaseUnknown_var* GetAllChildren(const char* interfaceName) override {
+    auto* children = new KROListValKROBaseUnknown_var;
+    if (!interfaceName || !*interfaceName) return children;
+    for (KROPrdProduct* p : GetProduct()->ListDescendants(false)) {
+      void* out = nullptr;
+      if (p->QueryInterface(interfaceName, &out) < 0 || !out) continue;
+      static_cast<KROBaseUnknown*>(out)->Release();
+      children->Append(KROBaseUnknown_var(static_cast<KROBaseUnknown*>(p)));
+    }
+    return children;
+  }
 };
 
 }  // namespace

@@ -225,6 +225,9 @@ class ProductReader {
 HRESULT KROPrdDocument::Save() {
   const std::string path = StorageName().ConvertToUTF8();
   if (path.empty() || !_root) return E_FAIL;
+  // The documents saved with this one go first: a failure leaves this one
+  // dirty and its file as it was.
+  if (SaveDocumentsToSave() < 0) return E_FAIL;
   Format f = NewFormat();
   std::map<const KROPrdReference*, std::string> references;
   HRESULT status = S_OK;
@@ -251,8 +254,12 @@ HRESULT KROPrdDocument::Load(const char* path) {
     root = nullptr;  // unreadable, foreign or damaged
   }
   const std::string partNumber = _root ? _root->GetReference()->GetPartNumber() : std::string("Product");
-  if (_root) _root->Release();
+  if (_root) {
+    _root->SetDocument(nullptr);
+    _root->Release();
+  }
   _root = root ? root : KROPrdProduct::CreateRoot(partNumber);
+  _root->SetDocument(this);
   MarkClean();
   if (!root) return E_FAIL;
   SetStorageName(KROUnicodeString(path));

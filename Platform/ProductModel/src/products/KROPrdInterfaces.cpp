@@ -2,6 +2,7 @@
 // shuttles) answer their interfaces.
 #include "KROPrdInterfaces.h"
 
+#include "KROAutomation.h"
 #include "KROLateTypes.h"
 #include "KROPrdProduct.h"
 #include "KROPrdSimulation.h"
@@ -12,6 +13,9 @@ KRO_IMPLEMENT_INTERFACE(KROIMovable, KROBaseUnknown, "ProductModel")
 KRO_IMPLEMENT_INTERFACE(KROIProductInSession, KROBaseUnknown, "ProductModel")
 KRO_IMPLEMENT_INTERFACE(KROIProductContext, KROBaseUnknown, "ProductModel")
 KRO_IMPLEMENT_INTERFACE(KROIAsmNavigateStruct, KROBaseUnknown, "ProductModel")
+KRO_IMPLEMENT_INTERFACE(KROIPrsRep, KROBaseUnknown, "ProductModel")
+KRO_IMPLEMENT_INTERFACE(KROIBaseAccess, KROBaseUnknown, "ProductModel")
+KRO_IMPLEMENT_INTERFACE(NOVRAProduct, NOVRAAutomationObject, "InfraAutomation")
 
 namespace {
 
@@ -113,8 +117,13 @@ class TIEKROIProductInSessionKROPrdProduct : public ProductTie<KROIProductInSess
   const KRO3DBagRep* GetShape(const KROUnicodeString& name) override {
     return Reference()->GetShape(name.ConvertToUTF8());
   }
-  HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape) override {
-    return Reference()->SetShape(name.ConvertToUTF8(), std::move(shape));
+  const KRO3DBagRep* GetCurrentShape() override { return Reference()->GetRepresentation(); }
+  HRESULT AddShape(const KROUnicodeString& name, std::unique_ptr<KRO3DBagRep> shape,
+                   KROBaseUnknown* linkable) override {
+    return Reference()->SetShape(name.ConvertToUTF8(), std::move(shape), linkable);
+  }
+  KROBaseUnknown* GetShapeLinkable(const KROUnicodeString& name) override {
+    return Reference()->GetShapeLinkable(name.ConvertToUTF8());
   }
   HRESULT RemoveShape(const KROUnicodeString& name) override {
     return Reference()->RemoveShape(name.ConvertToUTF8());
@@ -150,6 +159,98 @@ class TIEKROIAsmNavigateStructKROPrdProduct : public ProductTie<KROIAsmNavigateS
   }
 };
 
+class TIEKROIPrsRepKROPrdProduct : public ProductTie<KROIPrsRep> {
+ public:
+  explicit TIEKROIPrsRepKROPrdProduct(KROBaseUnknown* o) : ProductTie<KROIPrsRep>(o) {}
+  HRESULT IsARepresentation() override { return Reference()->GetRepresentationFile().empty() ? S_FALSE : S_OK; }
+  std::string GetStorageName() override { return Reference()->GetRepresentationFile(); }
+};
+
+// Hands `found` (a product or null) to a script, as its NOVRAProduct.
+HRESULT AnswerProduct(KROPrdProduct* found, KROBaseUnknown*& out) {
+  out = nullptr;
+  if (!found) return E_FAIL;
+  NOVRAProduct_var automation(found);
+  if (automation.IsNull()) return E_FAIL;
+  out = automation.get();
+  out->AddRef();
+  return S_OK;
+}
+
+class TIEKROIBaseAccessKROPrdProduct : public ProductTie<KROIBaseAccess> {
+ public:
+  explicit TIEKROIBaseAccessKROPrdProduct(KROBaseUnknown* o) : ProductTie<KROIBaseAccess>(o) {}
+  HRESULT GetAutomationObject(KROBaseUnknown*& object) override { return AnswerProduct(Product(), object); }
+};
+
+// A replay is its own automation object.
+class TIEKROIBaseAccessNOVRAReplay : public KROTieBase<KROIBaseAccess> {
+ public:
+  explicit TIEKROIBaseAccessNOVRAReplay(KROBaseUnknown* o) : KROTieBase<KROIBaseAccess>(o) {}
+  HRESULT GetAutomationObject(KROBaseUnknown*& object) override {
+    object = _impl;
+    object->AddRef();
+    return S_OK;
+  }
+};
+
+class TIENOVRAProductKROPrdProduct : public ProductTie<NOVRAProduct> {
+ public:
+  explicit TIENOVRAProductKROPrdProduct(KROBaseUnknown* o) : ProductTie<NOVRAProduct>(o) {}
+  HRESULT get_Application(KROBaseUnknown*& application) override {
+    const Call call(this, 1);
+    application = KROBaseObject::GetApplication();
+    if (!application) return E_FAIL;
+    application->AddRef();
+    return S_OK;
+  }
+  HRESULT get_Parent(KROBaseUnknown*& parent) override {
+    const Call call(this, 2);
+    return AnswerProduct(Product()->GetFather(), parent);
+  }
+  HRESULT get_Name(KROUnicodeString& name) override {
+    const Call call(this, 3);
+    name = KROUnicodeString(Product()->GetName());
+    return S_OK;
+  }
+  HRESULT put_Name(const KROUnicodeString& name) override {
+    const Call call(this, 4);
+    return Product()->SetName(name.ConvertToUTF8());
+  }
+  HRESULT GetItem(const KROUnicodeString& id, KROBaseUnknown*& item) override {
+    const Call call(this, 5);
+    return AnswerProduct(Product()->FindChild(id.ConvertToUTF8()), item);
+  }
+  HRESULT get_PartNumber(KROUnicodeString& partNumber) override {
+    const Call call(this, 6);
+    partNumber = KROUnicodeString(Reference()->GetPartNumber());
+    return S_OK;
+  }
+  HRESULT put_PartNumber(const KROUnicodeString& partNumber) override {
+    const Call call(this, 7);
+    const std::string number = partNumber.ConvertToUTF8();
+    if (number.empty()) return E_INVALIDARG;
+    Reference()->SetPartNumber(number);
+    return S_OK;
+  }
+  HRESULT get_Count(int32_t& count) override {
+    const Call call(this, 8);
+    count = Product()->GetChildCount();
+    return S_OK;
+  }
+
+ private:
+  // The journal's brackets around one operation.
+  struct Call {
+    Call(KROBaseUnknown* object, int operation) : _object(object), _operation(operation) {
+      ExitBeforeCall(_object, "NOVRAProduct", _operation);
+    }
+    ~Call() { ExitAfterCall(_object, "NOVRAProduct", _operation); }
+    KROBaseUnknown* _object;
+    int _operation;
+  };
+};
+
 }  // namespace
 
 #define KRO_PRD_TIE(Itf)                                                                           \
@@ -174,3 +275,11 @@ KRO_PRD_TIE(KROIMovable)
 KRO_PRD_TIE(KROIProductInSession)
 KRO_PRD_TIE(KROIProductContext)
 KRO_PRD_TIE(KROIAsmNavigateStruct)
+KRO_PRD_TIE(KROIPrsRep)
+KRO_PRD_TIE(KROIBaseAccess)
+KRO_PRD_TIE(NOVRAProduct)
+KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIEKROIBaseAccessNOVRAReplay(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROIBaseAccessNOVRAReplay>(o);
+}
+static KROFillLateTypeDictionary kro_replay_access("NOVRAReplay", KROIBaseAccess::MetaObject(),
+                                                   &CreateTIEKROIBaseAccessNOVRAReplay);

@@ -37,10 +37,15 @@ void KROPrdReference::SetPartDocument(const std::string& path) {
   _stamp = NextChangeStamp();
 }
 
-HRESULT KROPrdReference::SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape) {
+HRESULT KROPrdReference::SetShape(const std::string& name, std::unique_ptr<KRO3DBagRep> shape,
+                                  KROBaseUnknown* linkable) {
   if (name.empty() || !shape) return E_INVALIDARG;
   const bool first = _shapes.empty();
   _shapes[name] = std::move(shape);
+  if (linkable)
+    _links[name] = KROBaseUnknown_var(linkable);
+  else
+    _links.erase(name);
   if (first) _active = _default = name;
   _stamp = NextChangeStamp();
   return S_OK;
@@ -48,10 +53,16 @@ HRESULT KROPrdReference::SetShape(const std::string& name, std::unique_ptr<KRO3D
 
 HRESULT KROPrdReference::RemoveShape(const std::string& name) {
   if (_shapes.erase(name) == 0) return E_FAIL;
+  _links.erase(name);
   if (_active == name) _active.clear();
   if (_default == name) _default.clear();
   _stamp = NextChangeStamp();
   return S_OK;
+}
+
+KROBaseUnknown* KROPrdReference::GetShapeLinkable(const std::string& name) const {
+  const auto it = _links.find(name);
+  return it == _links.end() ? nullptr : it->second.get();
 }
 
 const KRO3DBagRep* KROPrdReference::GetShape(const std::string& name) const {
@@ -97,6 +108,12 @@ KROPrdProduct::~KROPrdProduct() {
     c->Release();
   }
   _reference->Release();
+}
+
+KRODocument* KROPrdProduct::GetDocument() const {
+  const KROPrdProduct* root = this;
+  while (root->_father) root = root->_father;
+  return root->_document;
 }
 
 KROPrdProduct* KROPrdProduct::CreateRoot(const std::string& partNumber) {
