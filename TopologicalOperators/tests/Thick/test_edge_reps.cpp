@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -30,6 +32,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomEdgGen.h"
+#include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
@@ -47,14 +50,15 @@ using kro_fixtures::FactoryScope;
 namespace {
 
 // A run through the vertex homotopy on a fixture body, every face offset
-// by d along its outward normal.
+// by d along its outward normal; or, through the driver, the whole run up
+// to the face-rep stage (edge reps made by the driver's edge stage).
 struct EdgeRun {
   FactoryScope f;
   KROBody* body;
   KROhkDbgPilot debug{1, 0};
   KROhkContext context;
   KROManThick driver;
-  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d)
+  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d, bool throughDriver = false)
       : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
     const int32_t visit = KROGiveUniqueAttributeKey();
@@ -62,10 +66,23 @@ struct EdgeRun {
     KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    if (throughDriver) {
+      // The driver stops where the face-rep stage starts.
+      CapturedStreams quiet;
+      const auto e = CatchError([&] { driver.Run(); });
+      quiet.End();
+      EXPECT_EQ(e.number, 14);
+      EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+      return;
+    }
     driver.MakeOffSur();
     KROhkHomotp homotopy(&driver, body->GetDomain(1), nullptr);
     homotopy.Init();
     homotopy.Run();
+  }
+  // The edge reps made: by the driver, or by the couples' generators.
+  int32_t Generate(bool throughDriver) {
+    return throughDriver ? driver.GetNbEdgeReps() : KROhkHomEdgGen2Sur::GenerateAllCouples(&context);
   }
   // The elements of a chain, oldest first.
   template <class T>
@@ -172,7 +189,9 @@ void CheckTopology(EdgeRun& run, size_t expected, double tol) {
   }
 }
 
-class BoxEdges : public ::testing::TestWithParam<double> {};
+// The offset, and whether the edge reps come from the driver's edge stage
+// or from the generators run directly.
+class BoxEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
 
 // Box [0,10]x[0,20]x[0,30], faces by d: 12 edge reps along the edges of
 // [-d,10+d]x[-d,20+d]x[-d,30+d], 4 each of lengths 10+2d, 20+2d, 30+2d,
@@ -180,10 +199,11 @@ class BoxEdges : public ::testing::TestWithParam<double> {};
 // on each; each offset face's rep lays 4 of them, each corner meets 3. A
 // second generation makes none.
 TEST_P(BoxEdges, OffsetEdgesBetweenTheCorners) {
-  const double d = GetParam();
-  EdgeRun run(kro_fixtures::Box, d);
+  const double d = std::get<0>(GetParam());
+  const bool throughDriver = std::get<1>(GetParam());
+  EdgeRun run(kro_fixtures::Box, d, throughDriver);
   ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 8u);
-  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  EXPECT_EQ(run.Generate(throughDriver), 12);
   const std::vector<KROhkEdgeRep*> reps = run.EdgeReps();
   ASSERT_EQ(reps.size(), 12u);
   int byLength[3] = {0, 0, 0};
@@ -210,9 +230,9 @@ TEST_P(BoxEdges, OffsetEdgesBetweenTheCorners) {
   CheckTopology(run, 3, 1e-9);
   EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 0);
 }
-INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxEdges, ::testing::Values(2.0, -2.0));
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxEdges, ::testing::Combine(::testing::Values(2.0, -2.0), ::testing::Bool()));
 
-class CylinderEdges : public ::testing::TestWithParam<double> {};
+class CylinderEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
 
 // Cylinder r = 5, h = 10, faces by d: 4 half circles of radius 5+d at
 // z = -d and 10+d, length pi (5+d), between (+-(5+d), 0, z); 2 lateral
@@ -221,10 +241,11 @@ class CylinderEdges : public ::testing::TestWithParam<double> {};
 // the intersection engine's curve of the offset cylinder and cap, which
 // holds the circle within 1e-7.
 TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
-  const double d = GetParam(), r = 5 + d, tol = 1e-7;
-  EdgeRun run(kro_fixtures::Cylinder, d);
+  const double d = std::get<0>(GetParam()), r = 5 + d, tol = 1e-7;
+  const bool throughDriver = std::get<1>(GetParam());
+  EdgeRun run(kro_fixtures::Cylinder, d, throughDriver);
   ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
-  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 6);
+  EXPECT_EQ(run.Generate(throughDriver), 6);
   int arcs = 0, lines = 0;
   for (KROhkEdgeRep* e : run.EdgeReps()) {
     const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
@@ -252,7 +273,72 @@ TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
   EXPECT_EQ(lines, 2);
   CheckTopology(run, 3, tol);
 }
-INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges, ::testing::Values(1.0, -1.0));
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
+                         ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
+
+// The couples of the box (+2) as the edge stage walks them: each pair of
+// adjacent offset faces once (12), whichever face comes first, each with
+// the thick points of its edge's two corners once (the duplicates on the
+// same two accumulation points removed). The same pass again delivers
+// nothing; a later pass takes again only a couple whose generations made
+// nothing; counting an unlogged couple is an internal error.
+TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkHomEdgIter iter(&run.driver, 0);
+  std::vector<std::pair<KROSurface*, KROSurface*>> couples;
+  while (iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    ASSERT_NE(data._Srep[0], nullptr);
+    ASSERT_NE(data._Srep[1], nullptr);
+    EXPECT_NE(data._ImageSur[0], data._ImageSur[1]);
+    EXPECT_EQ(data._ImageSur[1], data._Srep[1]->GetImage());
+    EXPECT_EQ(data._InitSur[1], data._Srep[1]->GetOffSurAtt()->GetInitSurface());
+    EXPECT_EQ(iter.GetKind(), 2);
+    EXPECT_EQ(data.GetNbDoublons(), 0);
+    // The two corners of the edge between the two faces.
+    ASSERT_EQ(data.GetTptList().size(), 2u);
+    const KROhkPoint* t0 = data.GetTptList()[0].tpt;
+    const KROhkPoint* t1 = data.GetTptList()[1].tpt;
+    EXPECT_NE(t0->GetAccuPt(data.GetTptList()[0].ind[0]), t1->GetAccuPt(data.GetTptList()[1].ind[0]));
+    for (const KROhkHomEdgGenData::TptItem& item : data.GetTptList()) {
+      EXPECT_EQ(item.tpt->GetSurface(item.ind[0]), data._ImageSur[0]);
+      EXPECT_EQ(item.tpt->GetSurface(item.ind[1]), data._ImageSur[1]);
+      EXPECT_EQ(item.exit, 0);
+    }
+    for (const auto& c : couples)
+      EXPECT_FALSE((c.first == data._ImageSur[0] && c.second == data._ImageSur[1]) ||
+                   (c.first == data._ImageSur[1] && c.second == data._ImageSur[0]));
+    couples.emplace_back(data._ImageSur[0], data._ImageSur[1]);
+    EXPECT_EQ(iter.FindBiSurf(data._ImageSur[1], data._ImageSur[0]), static_cast<int32_t>(couples.size()));
+  }
+  EXPECT_EQ(couples.size(), 12u);
+  EXPECT_EQ(iter.GetFinished(), 1);
+  EXPECT_EQ(iter.GetNbBiSurf(), 12);
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+  iter.Restart();
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+
+  // Pass 2: only the couple that made nothing comes back, once.
+  iter.CountEmptyGeneration(couples[4].second, couples[4].first);
+  EXPECT_EQ(iter.GetBiSurfCount(5), 1);
+  iter.SetPassNumber(2);
+  iter.Restart();
+  ASSERT_TRUE(iter.NextCoupleOfSurfaces());
+  EXPECT_EQ(iter.FindBiSurf(iter.GetData()._ImageSur[0], iter.GetData()._ImageSur[1]), 5);
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+  // Pass 3 with only thick points newer than every existing one: none.
+  iter.SetPassNumber(3);
+  iter.SetTptOldNum(run.context.GetChain(KROhkContext::Tp)->GetNewestNumber());
+  iter.Restart();
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { iter.CountEmptyGeneration(couples[0].first, couples[0].first); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  EXPECT_EQ(iter.LogBiSurf(couples[0].second, couples[0].first), 0);
+  EXPECT_EQ(iter.GetNbBiSurf(), 12);
+}
 
 // The rules of the edge reps on the generated box (+2): a p-curve given
 // again merges its guesses into the same p-curve rep (2 and 1 give 1, 1 and
