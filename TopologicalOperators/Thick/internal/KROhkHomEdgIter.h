@@ -19,7 +19,10 @@
 #include "KROBrepOpsExport.h"
 
 class KRODomain;
+class KROEdge;
+class KROFace;
 class KROManThick;
+class KROPCurve;
 class KROSurface;
 class KROhkAccuPt;
 class KROhkAlgoElt;
@@ -36,11 +39,43 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
     int32_t ind[2] = {-1, -1};  // the couple's surfaces in tpt
     int16_t exit = 0;           // 1: an old thick point in a later pass
   };
+  // An input edge with a face on each initial surface of the couple. Sides
+  // per initial surface w: FacSide the side of the face with respect to
+  // the edge (seen along the surface's own normal), VolSide the side of the
+  // matter; 1 left, -1 right, 0 conflicting or unknown.
+  struct InitEdgItem {
+    KROEdge* edge = nullptr;
+    int16_t FacSide[2] = {0, 0};
+    int16_t VolSide[2] = {0, 0};
+    KROFace* _InitAdjFace[2] = {nullptr, nullptr};
+    KROPCurve* pcurve[2] = {nullptr, nullptr};
+    int16_t signature = 0;
+  };
   explicit KROhkHomEdgGenData(KROhkContext* context) : _context(context) {}
   virtual ~KROhkHomEdgGenData() = default;
 
   // Empties the lists.
   void Clean();
+  // The couple: surface rep 0 and image surface 1 (its surface rep, when
+  // any, found), with their initial surfaces.
+  void SetCouple(KROhkSurfRep* srep0, KROSurface* image1);
+
+  // The item of an input edge between the couple's initial surfaces,
+  // appended; its index, -1 when a side has no face. A face without
+  // shell and an inconsistent sharp edge are internal errors.
+  int32_t AddInitEdge(KROEdge* edge);
+  const std::vector<InitEdgItem>& GetInitEdgList() const { return _initEdgList; }
+  // Sides: equal values give that value, 2 gives the other, 0 with any
+  // but 2 gives 0; 1 with -1 gives 0 and answers false.
+  static bool CombineSides(int16_t a, int16_t b, int16_t& result);
+  // The matter side of each surface of the couple for an edge rep running
+  // along the init edge: the attribute's merged matter side, combined with
+  // the one its adjacent faces give; a face whose side disagrees with the
+  // item's is reported on the error output.
+  void FindVolSideGuesses(int32_t initEdge, int16_t guesses[2]) const;
+  // The side of each offset face for an edge rep along the init edge
+  // (sense 1) or against it (-1): the item's face sides, inverted against.
+  void FindFaceSideGuesses(int32_t initEdge, int16_t sense, int16_t guesses[2]) const;
   // The thick points of surface rep 0's accumulation points that also lie
   // on image surface 1, with the duplicates (the same two accumulation
   // points in either order) recorded; a surface rep 0 without
@@ -60,6 +95,7 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   KROhkContext* _context;
   std::vector<TptItem> _tptList;
   std::vector<int32_t> _doublons;
+  std::vector<InitEdgItem> _initEdgList;
 };
 
 class KRO_BREPOPS_EXPORT KROhkHomEdgIter {

@@ -4,7 +4,17 @@
 
 #include <algorithm>
 
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
 #include "KROManThick.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROTopTools.h"
+#include "KROhkGEdge.h"
+#include "KROhkInitEdgeRep.h"
 #include "KROOffSurAtt.h"
 #include "KROhkAccuPt.h"
 #include "KROhkAlgoElt.h"
@@ -29,6 +39,139 @@ bool SameCouple(const KROSurface* a0, const KROSurface* a1, const KROSurface* b0
 void KROhkHomEdgGenData::Clean() {
   _tptList.clear();
   _doublons.clear();
+  _initEdgList.clear();
+}
+
+void KROhkHomEdgGenData::SetCouple(KROhkSurfRep* srep0, KROSurface* image1) {
+  _Srep[0] = srep0;
+  _ImageSur[0] = srep0 ? srep0->GetImage() : nullptr;
+  _InitSur[0] = srep0 && srep0->GetOffSurAtt() ? srep0->GetOffSurAtt()->GetInitSurface() : nullptr;
+  _ImageSur[1] = image1;
+  _Srep[1] = image1 ? KROhkSurfRep::Find(_context, image1) : nullptr;
+  _InitSur[1] = _Srep[1] && _Srep[1]->GetOffSurAtt() ? _Srep[1]->GetOffSurAtt()->GetInitSurface() : image1;
+  _initEdgList.clear();
+}
+
+bool KROhkHomEdgGenData::CombineSides(int16_t a, int16_t b, int16_t& result) {
+  if (a == b || b == 2) {
+    result = a;
+  } else if (a == 2) {
+    result = b;
+  } else {
+    result = 0;
+    return !((a == 1 && b == -1) || (a == -1 && b == 1));
+  }
+  return true;
+}
+
+int32_t KROhkHomEdgGenData::AddInitEdge(KROEdge* edge) {
+  KROBody* body = _context->GetInitialBody();
+  KROListPtrKROCell faces;
+  edge->GetBnddFaces(body, faces);
+  InitEdgItem item;
+  item.edge = edge;
+  int16_t efSide[2] = {0, 0}, fvSide[2] = {0, 0};
+  int met[2] = {0, 0};
+  const bool sameSurface = _InitSur[0] == _InitSur[1];
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROFace* face = static_cast<KROFace*>(faces[i]);
+    int16_t fgeo = 1;
+    const KROSurface* surface = face->GetSurface(&fgeo);
+    int16_t side = 0;
+    edge->IsOnBorder(face, &side);
+    const int16_t localFacSide = side == 1 ? -1 : side == -1 ? 1 : 0;
+    int w = -1;
+    if (!sameSurface) {
+      w = surface == _InitSur[0] ? 0 : surface == _InitSur[1] ? 1 : -1;
+    } else if (surface == _InitSur[0]) {
+      // One surface on both sides: the first face is side 0, the second
+      // side 1, a further one side 1 only when opposite to side 0's.
+      if (!met[0]) w = 0;
+      else if (!met[1]) w = 1;
+      else if (localFacSide * efSide[0] * fgeo < 0) w = 1;
+    }
+    if (w < 0) continue;
+    KRODomain* shell = KROTopTools::GetShell(body, face);
+    if (!shell) KROhkFail(12502, kUnit);
+    int16_t inShell = 0;
+    shell->Owns(face, &inShell);
+    const int16_t location = shell->GetLocation();
+    const int16_t localVolSide = location == 1 || location == -1 || location == 3 ? static_cast<int16_t>(-inShell) : 0;
+    const int16_t ef = static_cast<int16_t>(fgeo * localFacSide), fv = static_cast<int16_t>(fgeo * localVolSide);
+    if (!met[w]) {
+      efSide[w] = ef;
+      fvSide[w] = fv;
+      item._InitAdjFace[w] = face;
+      KROPCurve* pc = edge->GetCurve() ? edge->GetCurve()->GetPCurveOn(surface) : nullptr;
+      item.pcurve[w] = pc;
+    } else if (ef != efSide[w] || fv != fvSide[w]) {
+      if (ef != efSide[w]) efSide[w] = 0;
+      if (fv != fvSide[w]) fvSide[w] = 0;
+      item._InitAdjFace[w] = nullptr;
+    }
+    ++met[w];
+  }
+  if (!met[0] || !met[1]) return -1;
+  const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(_context, edge);
+  if (rep && rep->GetSharpness() == KROhkInitEdgeRep::Smooth) {
+    item.signature = edge->GetGeometryOrientation();
+  } else {
+    if (efSide[0] * efSide[1] * fvSide[0] * fvSide[1] > 0) KROhkFail(12503, kUnit);
+    const int16_t c = !rep ? 0
+                      : rep->GetConvexity() == KROhkInitEdgeRep::Convex ? 1
+                      : rep->GetConvexity() == KROhkInitEdgeRep::Concave ? -1 : 0;
+    item.signature = static_cast<int16_t>(-(c * fvSide[1] * efSide[0]));
+  }
+  for (int w = 0; w < 2; ++w) {
+    item.FacSide[w] = static_cast<int16_t>(-efSide[w]);
+    item.VolSide[w] = static_cast<int16_t>(-fvSide[w]);
+  }
+  _initEdgList.push_back(item);
+  return static_cast<int32_t>(_initEdgList.size() - 1);
+}
+
+void KROhkHomEdgGenData::FindVolSideGuesses(int32_t initEdge, int16_t guesses[2]) const {
+  const InitEdgItem& item = _initEdgList.at(static_cast<size_t>(initEdge));
+  KROBody* body = _context->GetInitialBody();
+  for (int w = 0; w < 2; ++w) {
+    guesses[w] = 2;
+    // The side merged over the faces of the initial surface.
+    const KROOffSurAtt* att = _Srep[w] ? _Srep[w]->GetOffSurAtt() : nullptr;
+    if (!att && _InitSur[w]) att = KROOffSurAtt::Find(_context, _InitSur[w]);
+    if (!att) KROhkFail(12504, kUnit);
+    if (att->GetCompilInitSides() != 0) guesses[w] = att->GetCompilInitSides();
+    // The side the edge's adjacent face gives (the same at both ends).
+    int16_t local = 2;
+    KROFace* face = item._InitAdjFace[w];
+    if (!face) {
+      if (_Srep[w] && _Srep[w]->GetStatus() == KROhkSurfRep::Work) continue;
+      KROhkFail(12505, kUnit);
+    }
+    int16_t fgeo = 1;
+    face->GetSurface(&fgeo);
+    const int c = KROhkUtil::GetFaceOrientationInBody(face, body, 1) * fgeo;
+    CombineSides(local, static_cast<int16_t>(c < 0 ? -1 : c == 0 ? 2 : 1), local);
+    if (local != item.VolSide[w])
+      KROPLXOutput::std_err << "Incompatible KROSides for VolSideGuess: old=" << KROhkPCurveRep::SideLetter(item.VolSide[w])
+                            << " new=" << KROhkPCurveRep::SideLetter(local) << "\n";
+    int16_t both = 2;
+    CombineSides(local, local, both);
+    CombineSides(guesses[w], both, guesses[w]);
+  }
+}
+
+void KROhkHomEdgGenData::FindFaceSideGuesses(int32_t initEdge, int16_t sense, int16_t guesses[2]) const {
+  const InitEdgItem& item = _initEdgList.at(static_cast<size_t>(initEdge));
+  for (int w = 0; w < 2; ++w) {
+    // Start and end of the rep relate to the edge's own ends; the side is
+    // inverted when the rep runs against the edge.
+    int16_t local = 2;
+    local = KROhkUtil::MergeSides(local, sense == 1 ? item.FacSide[w] : KROhkUtil::InvertSide(item.FacSide[w]));
+    guesses[w] = 2;
+    int16_t both = 2;
+    CombineSides(local, local, both);
+    CombineSides(guesses[w], both, guesses[w]);
+  }
 }
 
 void KROhkHomEdgGenData::FindThkPtsOnTwoSurfaces(int32_t oldNumber) {
@@ -175,11 +318,7 @@ bool KROhkHomEdgIter::NextSur1() {
 }
 
 void KROhkHomEdgIter::FillCouple() {
-  _heg._ImageSur[1] = _TptRef->GetSurface(_IndSur[1]);
-  _heg._Srep[1] = KROhkSurfRep::Find(_context, _heg._ImageSur[1]);
-  _heg._InitSur[1] = _heg._Srep[1] && _heg._Srep[1]->GetOffSurAtt()
-                         ? _heg._Srep[1]->GetOffSurAtt()->GetInitSurface()
-                         : _heg._ImageSur[1];
+  _heg.SetCouple(_heg._Srep[0], _TptRef->GetSurface(_IndSur[1]));
   _heg.Clean();
   _heg.FindThkPtsOnTwoSurfaces(_tptOldNum);
   _heg.TassTptList();

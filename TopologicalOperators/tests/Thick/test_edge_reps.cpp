@@ -26,6 +26,10 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
+#include "KROMathBox.h"
+#include "KROTopTools.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -340,9 +344,121 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
   EXPECT_EQ(iter.GetNbBiSurf(), 12);
 }
 
+// Combining two guesses: equal values stay, undetermined (2) gives way,
+// full (0) wins over a definite side, left and right conflict into full.
+TEST(SideGuesses, CombineSides) {
+  struct Case {
+    int16_t a, b, result;
+    bool ok;
+  };
+  const Case cases[] = {{1, 1, 1, true},   {-1, -1, -1, true}, {2, 1, 1, true},  {-1, 2, -1, true}, {2, 2, 2, true},
+                        {0, 1, 0, true},   {-1, 0, 0, true},   {0, 2, 0, true},  {2, 0, 0, true},   {0, 0, 0, true},
+                        {1, -1, 0, false}, {-1, 1, 0, false}};
+  for (const Case& c : cases) {
+    int16_t r = 7;
+    EXPECT_EQ(KROhkHomEdgGenData::CombineSides(c.a, c.b, r), c.ok) << c.a << " " << c.b;
+    EXPECT_EQ(r, c.result) << c.a << " " << c.b;
+  }
+}
+
+// The side guesses of a generated rep's p-curve reps against the input:
+// the face side (seen along the initial surface's own normal n at the
+// edge's middle m, walking from the rep's start) is the side of the face's
+// centre c, the sign of (n x t).(c - m) for the chord t; the matter side
+// is the side of the body's centre, the sign of n.(centre - m). One
+// p-curve rep for both faces (one offset surface) has faces on both sides
+// (0).
+void CheckSideGuesses(EdgeRun& run, const KROMathPoint& centre) {
+  auto sign = [](double x) { return static_cast<int16_t>(x > 0 ? 1 : -1); };
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    KROEdge* edge = e->GetInitEdge();
+    KROVertex* v[2] = {nullptr, nullptr};
+    edge->GetVertices(&v[0], &v[1]);
+    const KROMathVector t = v[1]->GetPoint()->GetMathPoint() - v[0]->GetPoint()->GetMathPoint();
+    const KROMathPoint m = KROTopTools::EvalMiddle(edge);
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(run.body, faces);
+    for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      KROSurface* init = pc->GetSurfRep()->GetOffSurAtt()->GetInitSurface();
+      KROSurParam uv;
+      ASSERT_TRUE(init->GetParamOfPoint(m, uv));
+      const KROMathVector n(init->EvalNormal(uv));
+      EXPECT_EQ(pc->GetVolSideGuess(), sign(n * (centre - m)));
+      if (e->GetNbPCReps() == 1) {
+        EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
+        continue;
+      }
+      KROFace* face = nullptr;
+      for (int i = 1; i <= faces.Size(); ++i)
+        if (static_cast<KROFace*>(faces[i])->GetSurface() == init) face = static_cast<KROFace*>(faces[i]);
+      ASSERT_NE(face, nullptr);
+      KROMathBox box;
+      face->GetBoundingBox(box);
+      EXPECT_EQ(pc->GetFaceSideVsERep(), sign((n ^ t) * (box.GetCenter() - m)));
+    }
+  }
+}
+
+// The side guesses on the box, +2 and -2 (the input decides them, not the
+// offset). At the corner (0,0,0), worked out by hand: the planes x = 0,
+// y = 0, z = 0 have the faces' outward normals, so the matter is on their
+// right (-1); walking y from the corner, the face x = 0 (n = -x, n x t =
+// -z, face above) is on the right and z = 0 (n x t = +x) on the left;
+// walking -x into the corner, y = 0 (n x t = -z) right, z = 0 (n x t =
+// +y) left; walking +z, x = 0 (n x t = +y) left, y = 0 (n x t = -x) right.
+class BoxSideGuesses : public ::testing::TestWithParam<double> {};
+TEST_P(BoxSideGuesses, CornerByHandAndEveryEdgeByItsFaces) {
+  EdgeRun run(kro_fixtures::Box, GetParam());
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  struct Case {
+    KROMathPoint from, to;
+    KROMathVector normal[2];
+    int16_t face[2];
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 20, 0}, {{-1, 0, 0}, {0, 0, -1}}, {-1, 1}},
+      {{10, 0, 0}, {0, 0, 0}, {{0, -1, 0}, {0, 0, -1}}, {-1, 1}},
+      {{0, 0, 0}, {0, 0, 30}, {{-1, 0, 0}, {0, -1, 0}}, {1, -1}},
+  };
+  int seen = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    KROVertex* v[2] = {nullptr, nullptr};
+    e->GetInitEdge()->GetVertices(&v[0], &v[1]);
+    for (const Case& c : cases) {
+      if (v[0]->GetPoint()->GetMathPoint().DistanceTo(c.from) > 1e-9 ||
+          v[1]->GetPoint()->GetMathPoint().DistanceTo(c.to) > 1e-9)
+        continue;
+      ++seen;
+      ASSERT_EQ(e->GetNbPCReps(), 2);
+      for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+        const KROSurface* init = pc->GetSurfRep()->GetOffSurAtt()->GetInitSurface();
+        const KROMathVector n(init->EvalNormal(KROSurParam(0, 0)));
+        const int w = (n - c.normal[0]).Norm() < 1e-12 ? 0 : 1;
+        EXPECT_LT((n - c.normal[w]).Norm(), 1e-12);
+        EXPECT_EQ(pc->GetFaceSideVsERep(), c.face[w]);
+        EXPECT_EQ(pc->GetVolSideGuess(), -1);
+      }
+    }
+  }
+  EXPECT_EQ(seen, 3);
+  CheckSideGuesses(run, KROMathPoint(5, 10, 15));
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxSideGuesses, ::testing::Values(2.0, -2.0));
+
+// The cylinder r = 5, h = 10, +1 and -1: the arcs' faces by their sides;
+// the lateral lines, inside the one offset surface, have it on both sides
+// and the matter inside.
+class CylinderSideGuesses : public ::testing::TestWithParam<double> {};
+TEST_P(CylinderSideGuesses, ArcsByTheirFacesLinesOnBothSides) {
+  EdgeRun run(kro_fixtures::Cylinder, GetParam());
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 6);
+  CheckSideGuesses(run, KROMathPoint(0, 0, 5));
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSideGuesses, ::testing::Values(1.0, -1.0));
+
 // The rules of the edge reps on the generated box (+2): a p-curve given
-// again merges its guesses into the same p-curve rep (2 and 1 give 1, 1 and
-// -1 give 0); the same vertex rep at both ends is refused, leaving the chain
+// again merges its guesses into the same p-curve rep (2 keeps the
+// generator's guess, the opposite one gives 0); the same vertex rep at both ends is refused, leaving the chain
 // as it was; a second rep on an edge curve joins its ring and leaves it when
 // deleted; deleting a rep takes its p-curve reps off the surface reps'
 // tables and the accumulation points, so its corner meets one edge rep
@@ -355,12 +471,15 @@ TEST(EdgeReps, RulesOnTheGeneratedBox) {
   ASSERT_NE(pc, nullptr);
   KROhkSurfRep* s = pc->GetSurfRep();
   const int16_t o = pc->GetOriVsERep();
-  EXPECT_FALSE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
-  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, 1, 2, s, nullptr, nullptr, 0, nullptr), pc);
-  EXPECT_EQ(pc->GetFaceSideVsERep(), 1);
-  EXPECT_EQ(e->GetFaceSideGuess(pc->GetSurface()), 1);
+  // The generator guessed the side; an undetermined guess leaves it, the
+  // opposite one makes it two-sided.
+  const int16_t g = pc->GetFaceSideVsERep();
+  ASSERT_TRUE(g == 1 || g == -1) << g;
   EXPECT_TRUE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
-  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, -1, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, 2, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(pc->GetFaceSideVsERep(), g);
+  EXPECT_EQ(e->GetFaceSideGuess(pc->GetSurface()), g);
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, static_cast<int16_t>(-g), 2, s, nullptr, nullptr, 0, nullptr), pc);
   EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
   EXPECT_EQ(e->IsTwoSidedOn(pc->GetSurface()), 1);
   EXPECT_EQ(e->GetNbPCReps(), 2);
