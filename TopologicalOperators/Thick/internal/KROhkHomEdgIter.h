@@ -125,6 +125,7 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
   // when it is not logged.
   void GetBiSurfInfo(int16_t& pass, int16_t& count) const;
 
+  KROManThick* GetFather() const { return _father; }
   void SetPassNumber(int16_t pass) { _passNumber = pass; }
   int16_t GetPassNumber() const { return _passNumber; }
   void SetTptOldNum(int32_t n) { _tptOldNum = n; }
@@ -178,6 +179,7 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   int32_t ComputeAll2SurEdgesFromTpts(int16_t firstPass);
   void Clean() { _iter.reset(); }
   int32_t GetNbMade() const { return _made; }
+  KRODomain* GetDomain() const { return _domain; }
 
  private:
   KROManThick* _father;

@@ -62,6 +62,7 @@ struct EdgeRun {
   KROhkDbgPilot debug{1, 0};
   KROhkContext context;
   KROManThick driver;
+  kro_fixtures::CaughtError driverError;
   EdgeRun(KROBody* (*make)(KROGeoFactory*), double d, bool throughDriver = false)
       : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
@@ -71,12 +72,9 @@ struct EdgeRun {
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     if (throughDriver) {
-      // The driver stops where the face-rep stage starts.
       CapturedStreams quiet;
-      const auto e = CatchError([&] { driver.Run(); });
+      driverError = CatchError([&] { driver.Run(); });
       quiet.End();
-      EXPECT_EQ(e.number, 14);
-      EXPECT_EQ(e.key, "TopOpIntNotImplemented");
       return;
     }
     driver.MakeOffSur();
@@ -84,9 +82,13 @@ struct EdgeRun {
     homotopy.Init();
     homotopy.Run();
   }
-  // The edge reps made: by the driver, or by the couples' generators.
+  // The edge reps made: by the driver (which stops where the face-rep
+  // stage starts), or by the couples' generators.
   int32_t Generate(bool throughDriver) {
-    return throughDriver ? driver.GetNbEdgeReps() : KROhkHomEdgGen2Sur::GenerateAllCouples(&context);
+    if (!throughDriver) return KROhkHomEdgGen2Sur::GenerateAllCouples(&context);
+    EXPECT_EQ(driverError.number, 14);
+    EXPECT_EQ(driverError.key, "TopOpIntNotImplemented");
+    return driver.GetNbEdgeReps();
   }
   // The elements of a chain, oldest first.
   template <class T>
@@ -283,7 +285,8 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
 // The couples of the box (+2) as the edge stage walks them: each pair of
 // adjacent offset faces once (12), whichever face comes first, each with
 // the thick points of its edge's two corners once (the duplicates on the
-// same two accumulation points removed). The same pass again delivers
+// same two accumulation points removed), also when the walk restarts
+// after its accumulation point went. The same pass again delivers
 // nothing; a later pass takes again only a couple whose generations made
 // nothing; counting an unlogged couple is an internal error.
 TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
@@ -314,6 +317,14 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
                    (c.first == data._ImageSur[1] && c.second == data._ImageSur[0]));
     couples.emplace_back(data._ImageSur[0], data._ImageSur[1]);
     EXPECT_EQ(iter.FindBiSurf(data._ImageSur[1], data._ImageSur[0]), static_cast<int32_t>(couples.size()));
+    if (couples.size() == 3) {
+      // The current accumulation point goes: the walk starts again from
+      // the first surface rep, skipping the couples of this pass.
+      KROhkChainMaster* chain = run.context.GetChain(KROhkContext::AcPt);
+      for (KROhkAlgoElt* a = KROhkAlgoElt::NextFromOldest(chain, nullptr); a; a = KROhkAlgoElt::NextFromOldest(chain, a))
+        a->NotifyObservers(0, nullptr);
+      EXPECT_EQ(iter.GetFinished(), -1);
+    }
   }
   EXPECT_EQ(couples.size(), 12u);
   EXPECT_EQ(iter.GetFinished(), 1);
@@ -342,6 +353,23 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
   EXPECT_EQ(e.number, 13);
   EXPECT_EQ(iter.LogBiSurf(couples[0].second, couples[0].first), 0);
   EXPECT_EQ(iter.GetNbBiSurf(), 12);
+}
+
+KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
+
+// An error raised inside the edge stage reaches the driver unchanged and
+// leaves no iterator watching the accumulation points (the sphere's
+// offset seam lines have no p-curve on their offset surface yet: internal
+// error, failure point 12607). The points' events then reach no one.
+TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
+  EdgeRun run(Sphere, 2.0, true);
+  EXPECT_EQ(run.driverError.number, 13);
+  EXPECT_EQ(run.driverError.key, "TopOpIntShell");
+  EXPECT_EQ(run.driver.GetNbEdgeReps(), 0);
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::AcPt);
+  ASSERT_NE(chain->GetRoot(), nullptr);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+    e->NotifyObservers(0, nullptr);
 }
 
 // Combining two guesses: equal values stay, undetermined (2) gives way,
