@@ -96,6 +96,16 @@ BENCHMARK(CylinderHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisec
 // The two-surface edge generation after the homotopy: the box's 12 offset
 // edges (+2, argument 0) and the cylinder's 6 (+1, argument 1); the
 // counter gives the time per edge rep.
+//
+// Edge-curve offsets used to search the feet of the edge's points on the
+// offset surfaces about 20 times per sharp edge (each search builds and
+// frees a grid); they now take them from the edge's pcurves on the base
+// surfaces, reuse them for the boxes and find the other offset's feet
+// locally. Per edge rep, processor 4, load about 19, three alternating
+// runs of the two builds (median):
+//   box      +2: 46.8 ms (42.2 to 46.8) before, 0.80 ms (0.80 to 0.83) after
+//   cylinder +1: 67.4 ms (66.5 to 76.3) before, 11.3 ms (7.2 to 11.6) after
+// What remains on the cylinder is the intersection of the offsets itself.
 void EdgeGenerationPerEdge(benchmark::State& state) {
   const bool cylinder = state.range(0) == 1;
   for (auto _ : state) {

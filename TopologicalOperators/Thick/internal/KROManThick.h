@@ -2,9 +2,9 @@
 #define KROManThick_h
 // The driver of a thickness run on one domain: it runs the stages in their
 // order (offset surfaces, vertex homotopy, edge offsets, rebuild). What is
-// built so far: the offset-surface stage and the vertex homotopy, driven
-// through Run, which stops with KROTopOpIntError 14
-// "TopOpIntNotImplemented" where the edge stage starts.
+// built so far: the offset-surface stage, the vertex homotopy and the edge
+// stage, driven through Run, which stops with KROTopOpIntError 14
+// "TopOpIntNotImplemented" where the face-rep stage starts.
 #include <cstdint>
 #include <memory>
 
@@ -25,8 +25,8 @@ class KRO_BREPOPS_EXPORT KROManThick {
   KROManThick(const KROManThick&) = delete;
   KROManThick& operator=(const KROManThick&) = delete;
 
-  // Builds the offset-surface stage and runs the vertex homotopy (both
-  // kept until Clean), then raises KROTopOpIntError 14
+  // Builds the offset-surface stage, runs the vertex homotopy (both kept
+  // until Clean) and the edge stage, then raises KROTopOpIntError 14
   // "TopOpIntNotImplemented" for the stages after them.
   void Run();
   KROhkHomotp* GetHomotp() const { return _homotp.get(); }
@@ -41,6 +41,8 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // 1 when a surface rep ended without offset surface.
   int16_t GetOffsetFailure() const { return _offsetFailure; }
   void SetOffsetFailure(int16_t flag) { _offsetFailure = flag; }
+  // The edge reps the edge stage made in the last Run.
+  int32_t GetNbEdgeReps() const { return _nbEdgeReps; }
   // The domain's bounding box, built once.
   const KROMathBox& GetDomainBox();
   // That box inflated by the largest offset of the offset-surface stage
@@ -55,6 +57,7 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROhkOffSur> _offSur;
   std::unique_ptr<KROhkHomotp> _homotp;
   int16_t _offsetFailure = 0;
+  int32_t _nbEdgeReps = 0;
 };
 
 #endif

@@ -35,6 +35,8 @@ class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROhkPoint {
   void Run(int16_t flag) override;
   int32_t GetDiag() const override { return _diag; }
   int32_t GetIsoStop(int i) const override;
+  // The three surfaces meet two by two at the vertex.
+  int16_t AreAdjacent(int i, int j) const override;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
@@ -70,6 +72,7 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROhkPoint {
   // not built yet (KROTopOpIntError 14).
   void Run(int16_t flag) override;
   int32_t GetDiag() const override { return _diag; }
+  int16_t AreAdjacent(int i, int j) const override;
   KROEdgeCurve* GetEdgeCurve() const { return _curve; }
   double GetCurveParam() const { return _curveParam; }
   // The edge curve joins surfaces 0 and 1.

@@ -13,14 +13,18 @@
 // from the vertex rep of the edge's start to that of its end, its points
 // on edge curve at the vertex reps' barycentres' projections, with one
 // p-curve rep on each offset surface of the couple (one when both faces
-// share it). Other kinds of edges are not this generator's.
+// share it), with the face-side and matter-side guesses of the couple's
+// generation data for the input edge. Other kinds of edges are not this
+// generator's.
 #include <cstdint>
+#include <memory>
 
 #include "KROBrepOpsExport.h"
 #include "KROhkEdgGen.h"
 
 class KROEdge;
 class KROhkEdgeRep;
+class KROhkHomEdgGenData;
 class KROhkSurfRep;
 class KROhkVertexRep;
 
@@ -29,6 +33,7 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
   // The couple may be one surface rep twice (the smooth edges inside one
   // offset surface).
   KROhkHomEdgGen2Sur(int32_t number, KROhkContext* context, KROhkSurfRep* first, KROhkSurfRep* second);
+  ~KROhkHomEdgGen2Sur() override;
 
   // Makes the edge reps of the couple not made yet (an edge rep of the
   // same input edge between the same vertex reps is kept); the number made
@@ -56,6 +61,7 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
 
   KROhkSurfRep* _sRep[2];
   int32_t _made = 0;
+  std::unique_ptr<KROhkHomEdgGenData> _data;
 };
 
 #endif

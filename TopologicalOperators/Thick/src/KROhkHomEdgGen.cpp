@@ -23,6 +23,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkHomEdgIter.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkPoint.h"
@@ -53,7 +54,11 @@ KROhkHomEdgGen2Sur::KROhkHomEdgGen2Sur(int32_t number, KROhkContext* context, KR
                                        KROhkSurfRep* second)
     : KROhkEdgGen(number, context), _sRep{first, second} {
   if (!first || !second) KROhkFail(12601, kUnit);
+  _data = std::make_unique<KROhkHomEdgGenData>(context);
+  _data->SetCouple(first, second->GetImage());
 }
+
+KROhkHomEdgGen2Sur::~KROhkHomEdgGen2Sur() = default;
 
 KROhkVertexRep* KROhkHomEdgGen2Sur::FindFinalVRep(KROhkContext*, const KROhkSurfRep* first,
                                                   const KROhkSurfRep* second, KROhkVertexRep* initial, int& count) {
@@ -156,12 +161,23 @@ KROhkEdgeRep* KROhkHomEdgGen2Sur::MakeEdgeRep(KROEdge* edge, int16_t kind) {
     if (op) op->Remove();
     throw;
   }
+  // The side guesses of the input edge's faces; the rep runs along the
+  // input edge. One offset surface on both sides takes both sides' guesses.
+  int16_t faceSides[2] = {2, 2}, volSides[2] = {2, 2};
+  const int32_t item = _data->AddInitEdge(edge);
+  if (item >= 0) {
+    _data->FindVolSideGuesses(item, volSides);
+    _data->FindFaceSideGuesses(item, 1, faceSides);
+  }
   const int sides = _sRep[0] == _sRep[1] ? 1 : 2;
+  if (sides == 1) {
+    KROhkHomEdgGenData::CombineSides(faceSides[0], faceSides[1], faceSides[0]);
+    KROhkHomEdgGenData::CombineSides(volSides[0], volSides[1], volSides[0]);
+  }
   for (int w = 0; w < sides; ++w) {
     KROPCurve* pcurve = PCurveOn(curve, _sRep[w]->GetImage());
     if (!pcurve) KROhkFail(12607, kUnit);
-    // The sides of the faces on the p-curves are the side guesses' work.
-    edgeRep->AppendPCurve(pcurve, orientation, 2, 2, _sRep[w], nullptr, nullptr, 0, nullptr);
+    edgeRep->AppendPCurve(pcurve, orientation, faceSides[w], volSides[w], _sRep[w], nullptr, nullptr, 0, nullptr);
   }
   edgeRep->SetStatus(KROhkBasicEdgeRep::Final);
   return edgeRep;

@@ -88,6 +88,16 @@ KROSharpTriPoint::KROSharpTriPoint(KROhkContext* context, KROhkPoint* father, KR
 
 KROSharpTriPoint::~KROSharpTriPoint() = default;
 
+int16_t KROSharpTriPoint::AreAdjacent(int i, int j) const {
+  KROhkPoint::AreAdjacent(i, j);  // index checks
+  return 1;
+}
+
+int16_t KROCrvSurTriPoint::AreAdjacent(int i, int j) const {
+  KROhkPoint::AreAdjacent(i, j);  // index checks
+  return 1;
+}
+
 int32_t KROSharpTriPoint::GetIsoStop(int i) const {
   KROhkPoint::GetIsoStop(i);
   return _iso[i];

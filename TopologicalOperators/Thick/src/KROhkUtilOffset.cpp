@@ -11,6 +11,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
+#include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
 #include "KROMathConstants.h"
 #include "KROMaxOffset.h"
@@ -254,7 +255,10 @@ void KROManThick::Run() {
   _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
   _homotp->Init();
   _homotp->Run();
-  // The edge stage and the stages after it are not built yet.
+  KROhkEdgeOff edges(this, _domain);
+  edges.Run();
+  _nbEdgeReps = edges.GetNbMade();
+  // The face-rep stage and the stages after it are not built yet.
   KROhkNotImplemented(302, kUnit);
 }
 

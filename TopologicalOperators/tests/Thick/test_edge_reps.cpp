@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -24,12 +26,17 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
+#include "KROMathBox.h"
+#include "KROTopTools.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomEdgGen.h"
+#include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
@@ -47,14 +54,16 @@ using kro_fixtures::FactoryScope;
 namespace {
 
 // A run through the vertex homotopy on a fixture body, every face offset
-// by d along its outward normal.
+// by d along its outward normal; or, through the driver, the whole run up
+// to the face-rep stage (edge reps made by the driver's edge stage).
 struct EdgeRun {
   FactoryScope f;
   KROBody* body;
   KROhkDbgPilot debug{1, 0};
   KROhkContext context;
   KROManThick driver;
-  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d)
+  kro_fixtures::CaughtError driverError;
+  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d, bool throughDriver = false)
       : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
     const int32_t visit = KROGiveUniqueAttributeKey();
@@ -62,10 +71,24 @@ struct EdgeRun {
     KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    if (throughDriver) {
+      CapturedStreams quiet;
+      driverError = CatchError([&] { driver.Run(); });
+      quiet.End();
+      return;
+    }
     driver.MakeOffSur();
     KROhkHomotp homotopy(&driver, body->GetDomain(1), nullptr);
     homotopy.Init();
     homotopy.Run();
+  }
+  // The edge reps made: by the driver (which stops where the face-rep
+  // stage starts), or by the couples' generators.
+  int32_t Generate(bool throughDriver) {
+    if (!throughDriver) return KROhkHomEdgGen2Sur::GenerateAllCouples(&context);
+    EXPECT_EQ(driverError.number, 14);
+    EXPECT_EQ(driverError.key, "TopOpIntNotImplemented");
+    return driver.GetNbEdgeReps();
   }
   // The elements of a chain, oldest first.
   template <class T>
@@ -172,7 +195,9 @@ void CheckTopology(EdgeRun& run, size_t expected, double tol) {
   }
 }
 
-class BoxEdges : public ::testing::TestWithParam<double> {};
+// The offset, and whether the edge reps come from the driver's edge stage
+// or from the generators run directly.
+class BoxEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
 
 // Box [0,10]x[0,20]x[0,30], faces by d: 12 edge reps along the edges of
 // [-d,10+d]x[-d,20+d]x[-d,30+d], 4 each of lengths 10+2d, 20+2d, 30+2d,
@@ -180,10 +205,11 @@ class BoxEdges : public ::testing::TestWithParam<double> {};
 // on each; each offset face's rep lays 4 of them, each corner meets 3. A
 // second generation makes none.
 TEST_P(BoxEdges, OffsetEdgesBetweenTheCorners) {
-  const double d = GetParam();
-  EdgeRun run(kro_fixtures::Box, d);
+  const double d = std::get<0>(GetParam());
+  const bool throughDriver = std::get<1>(GetParam());
+  EdgeRun run(kro_fixtures::Box, d, throughDriver);
   ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 8u);
-  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  EXPECT_EQ(run.Generate(throughDriver), 12);
   const std::vector<KROhkEdgeRep*> reps = run.EdgeReps();
   ASSERT_EQ(reps.size(), 12u);
   int byLength[3] = {0, 0, 0};
@@ -210,9 +236,9 @@ TEST_P(BoxEdges, OffsetEdgesBetweenTheCorners) {
   CheckTopology(run, 3, 1e-9);
   EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 0);
 }
-INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxEdges, ::testing::Values(2.0, -2.0));
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxEdges, ::testing::Combine(::testing::Values(2.0, -2.0), ::testing::Bool()));
 
-class CylinderEdges : public ::testing::TestWithParam<double> {};
+class CylinderEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
 
 // Cylinder r = 5, h = 10, faces by d: 4 half circles of radius 5+d at
 // z = -d and 10+d, length pi (5+d), between (+-(5+d), 0, z); 2 lateral
@@ -221,10 +247,11 @@ class CylinderEdges : public ::testing::TestWithParam<double> {};
 // the intersection engine's curve of the offset cylinder and cap, which
 // holds the circle within 1e-7.
 TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
-  const double d = GetParam(), r = 5 + d, tol = 1e-7;
-  EdgeRun run(kro_fixtures::Cylinder, d);
+  const double d = std::get<0>(GetParam()), r = 5 + d, tol = 1e-7;
+  const bool throughDriver = std::get<1>(GetParam());
+  EdgeRun run(kro_fixtures::Cylinder, d, throughDriver);
   ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
-  EXPECT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 6);
+  EXPECT_EQ(run.Generate(throughDriver), 6);
   int arcs = 0, lines = 0;
   for (KROhkEdgeRep* e : run.EdgeReps()) {
     const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
@@ -252,11 +279,214 @@ TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
   EXPECT_EQ(lines, 2);
   CheckTopology(run, 3, tol);
 }
-INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges, ::testing::Values(1.0, -1.0));
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
+                         ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
+
+// The couples of the box (+2) as the edge stage walks them: each pair of
+// adjacent offset faces once (12), whichever face comes first, each with
+// the thick points of its edge's two corners once (the duplicates on the
+// same two accumulation points removed), also when the walk restarts
+// after its accumulation point went. The same pass again delivers
+// nothing; a later pass takes again only a couple whose generations made
+// nothing; counting an unlogged couple is an internal error.
+TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkHomEdgIter iter(&run.driver, 0);
+  std::vector<std::pair<KROSurface*, KROSurface*>> couples;
+  while (iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    ASSERT_NE(data._Srep[0], nullptr);
+    ASSERT_NE(data._Srep[1], nullptr);
+    EXPECT_NE(data._ImageSur[0], data._ImageSur[1]);
+    EXPECT_EQ(data._ImageSur[1], data._Srep[1]->GetImage());
+    EXPECT_EQ(data._InitSur[1], data._Srep[1]->GetOffSurAtt()->GetInitSurface());
+    EXPECT_EQ(iter.GetKind(), 2);
+    EXPECT_EQ(data.GetNbDoublons(), 0);
+    // The two corners of the edge between the two faces.
+    ASSERT_EQ(data.GetTptList().size(), 2u);
+    const KROhkPoint* t0 = data.GetTptList()[0].tpt;
+    const KROhkPoint* t1 = data.GetTptList()[1].tpt;
+    EXPECT_NE(t0->GetAccuPt(data.GetTptList()[0].ind[0]), t1->GetAccuPt(data.GetTptList()[1].ind[0]));
+    for (const KROhkHomEdgGenData::TptItem& item : data.GetTptList()) {
+      EXPECT_EQ(item.tpt->GetSurface(item.ind[0]), data._ImageSur[0]);
+      EXPECT_EQ(item.tpt->GetSurface(item.ind[1]), data._ImageSur[1]);
+      EXPECT_EQ(item.exit, 0);
+    }
+    for (const auto& c : couples)
+      EXPECT_FALSE((c.first == data._ImageSur[0] && c.second == data._ImageSur[1]) ||
+                   (c.first == data._ImageSur[1] && c.second == data._ImageSur[0]));
+    couples.emplace_back(data._ImageSur[0], data._ImageSur[1]);
+    EXPECT_EQ(iter.FindBiSurf(data._ImageSur[1], data._ImageSur[0]), static_cast<int32_t>(couples.size()));
+    if (couples.size() == 3) {
+      // The current accumulation point goes: the walk starts again from
+      // the first surface rep, skipping the couples of this pass.
+      KROhkChainMaster* chain = run.context.GetChain(KROhkContext::AcPt);
+      for (KROhkAlgoElt* a = KROhkAlgoElt::NextFromOldest(chain, nullptr); a; a = KROhkAlgoElt::NextFromOldest(chain, a))
+        a->NotifyObservers(0, nullptr);
+      EXPECT_EQ(iter.GetFinished(), -1);
+    }
+  }
+  EXPECT_EQ(couples.size(), 12u);
+  EXPECT_EQ(iter.GetFinished(), 1);
+  EXPECT_EQ(iter.GetNbBiSurf(), 12);
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+  iter.Restart();
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+
+  // Pass 2: only the couple that made nothing comes back, once.
+  iter.CountEmptyGeneration(couples[4].second, couples[4].first);
+  EXPECT_EQ(iter.GetBiSurfCount(5), 1);
+  iter.SetPassNumber(2);
+  iter.Restart();
+  ASSERT_TRUE(iter.NextCoupleOfSurfaces());
+  EXPECT_EQ(iter.FindBiSurf(iter.GetData()._ImageSur[0], iter.GetData()._ImageSur[1]), 5);
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+  // Pass 3 with only thick points newer than every existing one: none.
+  iter.SetPassNumber(3);
+  iter.SetTptOldNum(run.context.GetChain(KROhkContext::Tp)->GetNewestNumber());
+  iter.Restart();
+  EXPECT_FALSE(iter.NextCoupleOfSurfaces());
+
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { iter.CountEmptyGeneration(couples[0].first, couples[0].first); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  EXPECT_EQ(iter.LogBiSurf(couples[0].second, couples[0].first), 0);
+  EXPECT_EQ(iter.GetNbBiSurf(), 12);
+}
+
+KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
+
+// An error raised inside the edge stage reaches the driver unchanged and
+// leaves no iterator watching the accumulation points (the sphere's
+// offset seam lines have no p-curve on their offset surface yet: internal
+// error, failure point 12607). The points' events then reach no one.
+TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
+  EdgeRun run(Sphere, 2.0, true);
+  EXPECT_EQ(run.driverError.number, 13);
+  EXPECT_EQ(run.driverError.key, "TopOpIntShell");
+  EXPECT_EQ(run.driver.GetNbEdgeReps(), 0);
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::AcPt);
+  ASSERT_NE(chain->GetRoot(), nullptr);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+    e->NotifyObservers(0, nullptr);
+}
+
+// Combining two guesses: equal values stay, undetermined (2) gives way,
+// full (0) wins over a definite side, left and right conflict into full.
+TEST(SideGuesses, CombineSides) {
+  struct Case {
+    int16_t a, b, result;
+    bool ok;
+  };
+  const Case cases[] = {{1, 1, 1, true},   {-1, -1, -1, true}, {2, 1, 1, true},  {-1, 2, -1, true}, {2, 2, 2, true},
+                        {0, 1, 0, true},   {-1, 0, 0, true},   {0, 2, 0, true},  {2, 0, 0, true},   {0, 0, 0, true},
+                        {1, -1, 0, false}, {-1, 1, 0, false}};
+  for (const Case& c : cases) {
+    int16_t r = 7;
+    EXPECT_EQ(KROhkHomEdgGenData::CombineSides(c.a, c.b, r), c.ok) << c.a << " " << c.b;
+    EXPECT_EQ(r, c.result) << c.a << " " << c.b;
+  }
+}
+
+// The side guesses of a generated rep's p-curve reps against the input:
+// the face side (seen along the initial surface's own normal n at the
+// edge's middle m, walking from the rep's start) is the side of the face's
+// centre c, the sign of (n x t).(c - m) for the chord t; the matter side
+// is the side of the body's centre, the sign of n.(centre - m). One
+// p-curve rep for both faces (one offset surface) has faces on both sides
+// (0).
+void CheckSideGuesses(EdgeRun& run, const KROMathPoint& centre) {
+  auto sign = [](double x) { return static_cast<int16_t>(x > 0 ? 1 : -1); };
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    KROEdge* edge = e->GetInitEdge();
+    KROVertex* v[2] = {nullptr, nullptr};
+    edge->GetVertices(&v[0], &v[1]);
+    const KROMathVector t = v[1]->GetPoint()->GetMathPoint() - v[0]->GetPoint()->GetMathPoint();
+    const KROMathPoint m = KROTopTools::EvalMiddle(edge);
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(run.body, faces);
+    for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      KROSurface* init = pc->GetSurfRep()->GetOffSurAtt()->GetInitSurface();
+      KROSurParam uv;
+      ASSERT_TRUE(init->GetParamOfPoint(m, uv));
+      const KROMathVector n(init->EvalNormal(uv));
+      EXPECT_EQ(pc->GetVolSideGuess(), sign(n * (centre - m)));
+      if (e->GetNbPCReps() == 1) {
+        EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
+        continue;
+      }
+      KROFace* face = nullptr;
+      for (int i = 1; i <= faces.Size(); ++i)
+        if (static_cast<KROFace*>(faces[i])->GetSurface() == init) face = static_cast<KROFace*>(faces[i]);
+      ASSERT_NE(face, nullptr);
+      KROMathBox box;
+      face->GetBoundingBox(box);
+      EXPECT_EQ(pc->GetFaceSideVsERep(), sign((n ^ t) * (box.GetCenter() - m)));
+    }
+  }
+}
+
+// The side guesses on the box, +2 and -2 (the input decides them, not the
+// offset). At the corner (0,0,0), worked out by hand: the planes x = 0,
+// y = 0, z = 0 have the faces' outward normals, so the matter is on their
+// right (-1); walking y from the corner, the face x = 0 (n = -x, n x t =
+// -z, face above) is on the right and z = 0 (n x t = +x) on the left;
+// walking -x into the corner, y = 0 (n x t = -z) right, z = 0 (n x t =
+// +y) left; walking +z, x = 0 (n x t = +y) left, y = 0 (n x t = -x) right.
+class BoxSideGuesses : public ::testing::TestWithParam<double> {};
+TEST_P(BoxSideGuesses, CornerByHandAndEveryEdgeByItsFaces) {
+  EdgeRun run(kro_fixtures::Box, GetParam());
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  struct Case {
+    KROMathPoint from, to;
+    KROMathVector normal[2];
+    int16_t face[2];
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 20, 0}, {{-1, 0, 0}, {0, 0, -1}}, {-1, 1}},
+      {{10, 0, 0}, {0, 0, 0}, {{0, -1, 0}, {0, 0, -1}}, {-1, 1}},
+      {{0, 0, 0}, {0, 0, 30}, {{-1, 0, 0}, {0, -1, 0}}, {1, -1}},
+  };
+  int seen = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    KROVertex* v[2] = {nullptr, nullptr};
+    e->GetInitEdge()->GetVertices(&v[0], &v[1]);
+    for (const Case& c : cases) {
+      if (v[0]->GetPoint()->GetMathPoint().DistanceTo(c.from) > 1e-9 ||
+          v[1]->GetPoint()->GetMathPoint().DistanceTo(c.to) > 1e-9)
+        continue;
+      ++seen;
+      ASSERT_EQ(e->GetNbPCReps(), 2);
+      for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+        const KROSurface* init = pc->GetSurfRep()->GetOffSurAtt()->GetInitSurface();
+        const KROMathVector n(init->EvalNormal(KROSurParam(0, 0)));
+        const int w = (n - c.normal[0]).Norm() < 1e-12 ? 0 : 1;
+        EXPECT_LT((n - c.normal[w]).Norm(), 1e-12);
+        EXPECT_EQ(pc->GetFaceSideVsERep(), c.face[w]);
+        EXPECT_EQ(pc->GetVolSideGuess(), -1);
+      }
+    }
+  }
+  EXPECT_EQ(seen, 3);
+  CheckSideGuesses(run, KROMathPoint(5, 10, 15));
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, BoxSideGuesses, ::testing::Values(2.0, -2.0));
+
+// The cylinder r = 5, h = 10, +1 and -1: the arcs' faces by their sides;
+// the lateral lines, inside the one offset surface, have it on both sides
+// and the matter inside.
+class CylinderSideGuesses : public ::testing::TestWithParam<double> {};
+TEST_P(CylinderSideGuesses, ArcsByTheirFacesLinesOnBothSides) {
+  EdgeRun run(kro_fixtures::Cylinder, GetParam());
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 6);
+  CheckSideGuesses(run, KROMathPoint(0, 0, 5));
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSideGuesses, ::testing::Values(1.0, -1.0));
 
 // The rules of the edge reps on the generated box (+2): a p-curve given
-// again merges its guesses into the same p-curve rep (2 and 1 give 1, 1 and
-// -1 give 0); the same vertex rep at both ends is refused, leaving the chain
+// again merges its guesses into the same p-curve rep (2 keeps the
+// generator's guess, the opposite one gives 0); the same vertex rep at both ends is refused, leaving the chain
 // as it was; a second rep on an edge curve joins its ring and leaves it when
 // deleted; deleting a rep takes its p-curve reps off the surface reps'
 // tables and the accumulation points, so its corner meets one edge rep
@@ -269,12 +499,15 @@ TEST(EdgeReps, RulesOnTheGeneratedBox) {
   ASSERT_NE(pc, nullptr);
   KROhkSurfRep* s = pc->GetSurfRep();
   const int16_t o = pc->GetOriVsERep();
-  EXPECT_FALSE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
-  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, 1, 2, s, nullptr, nullptr, 0, nullptr), pc);
-  EXPECT_EQ(pc->GetFaceSideVsERep(), 1);
-  EXPECT_EQ(e->GetFaceSideGuess(pc->GetSurface()), 1);
+  // The generator guessed the side; an undetermined guess leaves it, the
+  // opposite one makes it two-sided.
+  const int16_t g = pc->GetFaceSideVsERep();
+  ASSERT_TRUE(g == 1 || g == -1) << g;
   EXPECT_TRUE(KROhkUtilRun::ERepSideKnownFilter(e, nullptr));
-  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, -1, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, 2, 2, s, nullptr, nullptr, 0, nullptr), pc);
+  EXPECT_EQ(pc->GetFaceSideVsERep(), g);
+  EXPECT_EQ(e->GetFaceSideGuess(pc->GetSurface()), g);
+  EXPECT_EQ(e->AppendPCurve(pc->GetPCurve(), o, static_cast<int16_t>(-g), 2, s, nullptr, nullptr, 0, nullptr), pc);
   EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
   EXPECT_EQ(e->IsTwoSidedOn(pc->GetSurface()), 1);
   EXPECT_EQ(e->GetNbPCReps(), 2);

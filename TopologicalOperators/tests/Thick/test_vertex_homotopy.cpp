@@ -334,9 +334,9 @@ TEST(VertexHomotopy, StaplesJoinSurfacesMetFromTwoVertices) {
   }
 }
 
-// The domain driver runs the offset surfaces and the homotopy, then stops
-// where the edge stage starts.
-TEST(VertexHomotopy, DriverStopsWhereTheEdgeStageStarts) {
+// The domain driver runs the offset surfaces, the homotopy and the edge
+// stage, then stops where the face-rep stage starts.
+TEST(VertexHomotopy, DriverStopsWhereTheFaceRepStageStarts) {
   HomotopyRun run("", [](const KROMathBox&) { return 2.0; });
   CapturedStreams quiet;
   const auto e = CatchError([&] { run.driver.Run(); });

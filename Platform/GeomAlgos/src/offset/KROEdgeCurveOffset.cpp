@@ -42,12 +42,49 @@ KROSurParam Foot(const KROSurface* s, const KROMathPoint& p) {
   return uv;
 }
 
+const int kNewtonIterations = 30;
+
+// The foot of q on s near uv: Gauss-Newton on |s(u, v) - q|^2 until the
+// gap is normal to s within `tolerance`; false when it does not converge
+// or leaves s's maximal limits.
+bool LocalFoot(const KROSurface* s, const KROMathPoint& q, KROSurParam& uv, double tolerance) {
+  KROSurLimits m;
+  s->GetMaxLimits(m);
+  KROSurParam at = uv;
+  for (int it = 0; it < kNewtonIterations; ++it) {
+    KROMathPoint p;
+    KROMathVector su, sv;
+    s->Evaluate(at.GetU(), at.GetV(), &p, &su, &sv);
+    const KROMathVector r = q - p;
+    const double a11 = su * su, a12 = su * sv, a22 = sv * sv, b1 = r * su, b2 = r * sv;
+    const double det = a11 * a22 - a12 * a12;
+    if (det <= kro_platform::ga::kRelativeRounding * a11 * a22) return false;
+    if (std::fabs(b1) <= tolerance * std::sqrt(a11) && std::fabs(b2) <= tolerance * std::sqrt(a22)) {
+      uv = at;
+      return true;
+    }
+    at = KROSurParam(at.GetU() + (b1 * a22 - b2 * a12) / det, at.GetV() + (a11 * b2 - a12 * b1) / det);
+    if (at.GetU() < m.GetUMin() || at.GetU() > m.GetUMax() || at.GetV() < m.GetVMin() || at.GetV() > m.GetVMax())
+      return false;
+  }
+  return false;
+}
+
 // A box of s's parameters around the feet of the points, widened by half
-// its size and a few resolutions.
-KROSurLimits BoxAround(const KROSurface* s, const std::vector<KROMathPoint>& points, double res) {
+// its size and a few resolutions. Each point comes with its foot when it
+// is known (it lies on s), else with a seed near its foot (null: none).
+KROSurLimits BoxAround(const KROSurface* s, const std::vector<KROMathPoint>& points,
+                       const std::vector<const KROSurParam*>& known, const std::vector<const KROSurParam*>& seeds,
+                       double res) {
   double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
   for (size_t i = 0; i < points.size(); ++i) {
-    const KROSurParam uv = Foot(s, points[i]);
+    KROSurParam uv;
+    if (known[i]) {
+      uv = *known[i];
+    } else {
+      if (seeds[i]) uv = *seeds[i];
+      if (!seeds[i] || !LocalFoot(s, points[i], uv, kro_platform::ga::kFineShare * res)) uv = Foot(s, points[i]);
+    }
     if (i == 0 || uv.GetU() < u0) u0 = uv.GetU();
     if (i == 0 || uv.GetU() > u1) u1 = uv.GetU();
     if (i == 0 || uv.GetV() < v0) v0 = uv.GetV();
@@ -61,7 +98,25 @@ KROSurLimits BoxAround(const KROSurface* s, const std::vector<KROMathPoint>& poi
                       std::max(l.GetVMin(), m.GetVMin()), std::min(l.GetVMax(), m.GetVMax()));
 }
 
-const int kNewtonIterations = 30;
+// The foot on g of the point of e at t. When g is the offset of a surface
+// that e lies on through a single pcurve, the foot is that pcurve's point:
+// the offset keeps its base's parameters, and the normal line of the base
+// at that point meets the offset there at the nearest point (offsets stay
+// within the curvature limit). Otherwise, and when the pcurve strays from
+// e by more than the resolution, the foot is searched.
+KROSurParam CurveFoot(const KROEdgeCurve* e, double t, const KROMathPoint& p, const KROSurface* g, double res) {
+  const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(g);
+  const KROSurface* base = offset ? offset->GetBaseSurface() : nullptr;
+  const KROPCurve* pc = base ? e->GetPCurveOn(base) : nullptr;
+  if (pc && !e->HasSecondPCurveOn(base)) {
+    KROMathPoint2D uv;
+    pc->EvaluateUV(e->GetParamOnCurve(KROCrvParam(t, e), pc).GetParam(), &uv);
+    const KROSurParam foot(uv.GetX(), uv.GetY());
+    if (base->EvalPoint(foot).DistanceTo(p) <= res) return foot;
+  }
+  return Foot(g, p);
+}
+
 const int kFirstSpans = 8;
 const int kMostSpans = 4096;
 
@@ -115,19 +170,36 @@ void KROEdgeCurveOffset::Run() {
   const double t0 = l.GetLowValue(), t1 = l.GetHighValue(), tm = 0.5 * (t0 + t1);
   const KROMathPoint pm = _curve->EvalPoint(tm);
   bool sharp = false;
+  // The feet of E's start, middle and end on both offsets.
+  const double ts[3] = {t0, tm, t1};
+  KROMathPoint ends[3];
+  KROSurParam feet[2][3];
+  for (int i = 0; i < 3; ++i) ends[i] = i == 1 ? pm : _curve->EvalPoint(ts[i]);
   if (_offset[1]) {
-    const KROMathVector n1(_offset[0]->EvalNormal(Foot(_offset[0], pm)));
-    const KROMathVector n2(_offset[1]->EvalNormal(Foot(_offset[1], pm)));
+    for (int k = 0; k < 2; ++k) feet[k][1] = CurveFoot(_curve, tm, pm, _offset[k], res);
+    const KROMathVector n1(_offset[0]->EvalNormal(feet[0][1]));
+    const KROMathVector n2(_offset[1]->EvalNormal(feet[1][1]));
     sharp = (n1 ^ n2).Norm() > kro_platform::ga::AngularResolution(f);
   }
   if (sharp) {
-    // The offsets' intersection near the images of E's ends.
-    std::vector<KROMathPoint> ends = {_curve->EvalPoint(t0), pm, _curve->EvalPoint(t1)};
+    // The offsets' intersection near the images of E's ends. Each offset's
+    // box takes its own images' feet as they are, and the feet of the
+    // other's from the foot of the same point of E.
+    for (int i = 0; i < 3; i += 2)
+      for (int k = 0; k < 2; ++k) feet[k][i] = CurveFoot(_curve, ts[i], ends[i], _offset[k], res);
     std::vector<KROMathPoint> images;
-    for (const KROMathPoint& p : ends)
-      for (KROSurface* o : _offset) images.push_back(o->EvalPoint(Foot(o, p)));
+    std::vector<const KROSurParam*> known[2], seeds[2];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 2; ++k) {
+        images.push_back(_offset[k]->EvalPoint(feet[k][i]));
+        known[k].push_back(&feet[k][i]);
+        known[1 - k].push_back(nullptr);
+        seeds[k].push_back(nullptr);
+        seeds[1 - k].push_back(&feet[1 - k][i]);
+      }
     std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, _offset[0], _offset[1], 1));
-    op->HoldDomain(BoxAround(_offset[0], images, res), BoxAround(_offset[1], images, res));
+    op->HoldDomain(BoxAround(_offset[0], images, known[0], seeds[0], res),
+                   BoxAround(_offset[1], images, known[1], seeds[1], res));
     op->Run();
     double best = -1.0;
     op->BeginningCurve();

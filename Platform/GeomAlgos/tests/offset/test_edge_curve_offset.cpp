@@ -1,15 +1,20 @@
 // Images of edge curves on the offsets of their surfaces.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "../analysis/AnalysisTestUtil.h"
+#include "KROCircle.h"
+#include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveOffset.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
+#include "KROMathDirection.h"
 #include "KROOffsetSurface.h"
+#include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSurface.h"
@@ -64,6 +69,45 @@ TEST_F(EdgeCurveOffsetTest, ASharpEdgeGoesToTheOffsetsIntersection) {
   }
   EXPECT_NE(op->GetRelativeOrientation(), 0);
   EXPECT_EQ(Raised([&] { CreateEdgeCurveOffset(f, nullptr, ox, oy, 0); }), "KROGeoOpInError:GeoObInNull");
+}
+
+// The rim arc x^2 + y^2 = 25, y >= 0 on the cap z = 10 of the cylinder
+// r = 5 (its circle, its pline v = 10 on the cylinder and its pcircle on
+// the cap), between the offsets by 1 of the cylinder and of the cap
+// (normal +z), in both orders: the arc of radius 6 on z = 11. The same arc
+// carried by its circle alone (no pcurve gives its feet: they are
+// searched) has the same image.
+TEST_F(EdgeCurveOffsetTest, ARimArcGoesToTheOffsetsCircleWithOrWithoutPcurves) {
+  const double pi = 3.14159265358979323846;
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * pi);
+  KROSurface* cap = f->CreatePlane(KROMathPoint(0, 0, 10), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathAxis top(KROMathPoint(0, 0, 10), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                        KROMathDirection(0, 0, 1));
+  KROCurve* withPcurves[3] = {f->CreateCircle(top, 5.0, 0.0, pi),
+                              f->CreatePLine(KROSurParam(0, 10), KROSurParam(pi, 10), cylinder),
+                              f->CreatePCircle(5.0, KROSurParam(0, 0), 0.0, pi, cap)};
+  KROCurve* alone[1] = {f->CreateCircle(top, 5.0, 0.0, pi)};
+  KROEdgeCurve* arcs[2] = {f->CreateMergedCurve(3, withPcurves, nullptr, Res()),
+                           f->CreateMergedCurve(1, alone, nullptr, Res())};
+  KROSurface* offsets[2] = {f->CreateOffsetSurface(cylinder, 1.0), f->CreateOffsetSurface(cap, 1.0)};
+  for (KROEdgeCurve* arc : arcs)
+    for (int order = 0; order < 2; ++order) {
+      std::unique_ptr<KROEdgeCurveOffset> op(
+          CreateEdgeCurveOffset(f, arc, offsets[order], offsets[1 - order], 0));
+      KROEdgeCurve* j = op->GetEdgeCurve();
+      KROCrvLimits l;
+      arc->GetLimits(l);
+      for (double r : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const double t = l.GetLowValue() + r * (l.GetHighValue() - l.GetLowValue());
+        const KROMathPoint p = arc->EvalPoint(t);
+        const KROMathPoint q = j->EvalPoint(op->Report(t));
+        EXPECT_NEAR(q.GetZ(), 11.0, Res());
+        EXPECT_NEAR(std::hypot(q.GetX(), q.GetY()), 6.0, Res());
+        // Along the same radius as the arc's point.
+        EXPECT_NEAR(q.GetX() * p.GetY() - q.GetY() * p.GetX(), 0.0, Res());
+      }
+      EXPECT_NE(op->GetRelativeOrientation(), 0);
+    }
 }
 
 // The seam of the cylinder r = 5 onto surfaces that are not offsets of its
