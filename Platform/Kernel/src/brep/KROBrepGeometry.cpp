@@ -9,6 +9,7 @@
 #include "KROBrepInternal.h"
 #include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
+#include "KROKindCast.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROPoint.h"
@@ -18,14 +19,14 @@ namespace kro_kernel {
 
 bool PointParamOnCurve(const KROGeometry* point, const KROCurve* curve, KROCrvParam& param) {
   if (!point || !curve) return false;
-  if (const KROPointOnEdgeCurve* poec = dynamic_cast<const KROPointOnEdgeCurve*>(point))
+  if (const KROPointOnEdgeCurve* poec = KROKindCast<const KROPointOnEdgeCurve>(point))
     if (poec->GetParamOnCurve(curve, param)) return true;
-  if (const KROPoint* p = dynamic_cast<const KROPoint*>(point)) return p->GetCrvParamOn(curve, param) != 0;
+  if (const KROPoint* p = KROKindCast<const KROPoint>(point)) return p->GetCrvParamOn(curve, param) != 0;
   return false;
 }
 
 bool PointPosition(const KROGeometry* point, KROMathPoint& position) {
-  const KROPoint* p = dynamic_cast<const KROPoint*>(point);
+  const KROPoint* p = KROKindCast<const KROPoint>(point);
   if (!p) return false;
   position = p->GetMathPoint();
   return true;
