@@ -31,11 +31,14 @@ To* KROKindCast(From* p) {
     const void* vtable;
     std::ptrdiff_t offset;  // PTRDIFF_MIN: the cast fails
   };
-  constexpr int kSlots = 8;
-  static thread_local Entry cache[kSlots] = {};
+  // 16 slots, chosen by the top bits of the address times an odd constant
+  // (vtable addresses share their low bits).
+  constexpr int kSlotBits = 4;
+  static thread_local Entry cache[1 << kSlotBits] = {};
   const void* vtable = nullptr;
   std::memcpy(&vtable, static_cast<const void*>(p), sizeof vtable);
-  Entry& e = cache[(reinterpret_cast<std::uintptr_t>(vtable) >> 4) % kSlots];
+  const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(vtable)) * 0x9E3779B97F4A7C15ull;
+  Entry& e = cache[mixed >> (64 - kSlotBits)];
   const char* from = reinterpret_cast<const char*>(static_cast<const void*>(p));
   if (e.vtable == vtable) {
     if (e.offset == PTRDIFF_MIN) return nullptr;

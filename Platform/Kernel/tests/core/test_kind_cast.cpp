@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "KROCircle.h"
@@ -49,6 +51,17 @@ struct G : F {};
 struct H : E {};
 struct I : D {};
 struct J : G {};
+// Leaves under two branches: with them the tree has more classes than the
+// cast keeps answers for.
+template <int N>
+struct LeafOfB : B {};
+template <int N>
+struct LeafOfE : E {};
+
+template <int... N>
+std::vector<Root*> Leaves(std::integer_sequence<int, N...>) {
+  return {new LeafOfB<N>()..., new LeafOfE<N>()...};
+}
 
 // While Probe's base part is built, its object is only a ProbeBase: both
 // casts must say so, and again once the object is whole.
@@ -88,7 +101,9 @@ TEST(KindCast, AnswersAsDynamicCastOnEveryPairOfClasses) {
   H h;
   I i;
   J j;
-  const std::vector<Root*> objects = {&a, &b, &c, &d, &e, &f, &g, &h, &i, &j};
+  std::vector<Root*> objects = {&a, &b, &c, &d, &e, &f, &g, &h, &i, &j};
+  const std::vector<Root*> leaves = Leaves(std::make_integer_sequence<int, 12>());
+  objects.insert(objects.end(), leaves.begin(), leaves.end());
   ExpectSameAsDynamicCast<Root>(objects, 3);
   ExpectSameAsDynamicCast<A>(objects, 3);
   ExpectSameAsDynamicCast<B>(objects, 3);
@@ -112,6 +127,7 @@ TEST(KindCast, AnswersAsDynamicCastOnEveryPairOfClasses) {
       EXPECT_EQ(KROKindCast<A>(s), dynamic_cast<A*>(s));
       EXPECT_EQ(KROKindCast<E>(s), dynamic_cast<E*>(s));
     }
+  for (Root* leaf : leaves) delete leaf;
 }
 
 TEST(KindCast, NullAndObjectsUnderConstruction) {
