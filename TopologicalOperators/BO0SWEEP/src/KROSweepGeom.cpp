@@ -12,6 +12,7 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKindCast.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSweep.h"
@@ -105,7 +106,7 @@ void KROSweep::GeoExtrude() {
     for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
       BrepCell* r = table->GetBCell(i);
       KROCell* cell = r ? r->GetBCell() : nullptr;
-      if (!cell || !r->GetExtrude() || !dynamic_cast<KROEdgeCurve*>(cell->GetGeometry())) continue;
+      if (!cell || !r->GetExtrude() || !KROKindCast<KROEdgeCurve>(cell->GetGeometry())) continue;
       auto* edge = static_cast<KROEdge*>(cell);
       KROListPtrKROCell faces;
       edge->GetBnddFaces(_result, faces);
@@ -132,7 +133,7 @@ void KROSweep::GeoExtrude() {
           g2 = r->GetCntSpec()->GetCell()->GetGeometry();
         }
         auto* pcurve =
-            f->GetExtrude() ? dynamic_cast<KROPCurve*>(r->GetExtrude()->GetResult(g1, g2, f->GetExtrude(), link))
+            f->GetExtrude() ? KROKindCast<KROPCurve>(r->GetExtrude()->GetResult(g1, g2, f->GetExtrude(), link))
                             : nullptr;
         if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
         edge->SetGeometryOnFace(face, side, pcurve);
@@ -198,7 +199,7 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     if (face->GetDimension() != 2 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
     KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
     if (!result) return;
-    auto* pcurve = dynamic_cast<KROPCurve*>(result);
+    auto* pcurve = KROKindCast<KROPCurve>(result);
     if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
     int16_t side = useSide;
     if (!side) cell->IsOnBorder(face, &side);
@@ -211,7 +212,7 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     if (edge->GetDimension() != 1 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
     KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
     if (!result && !required) return;
-    auto* point = dynamic_cast<KROPointOnEdgeCurve*>(result);
+    auto* point = KROKindCast<KROPointOnEdgeCurve>(result);
     const int16_t side = useSide ? useSide : VertexSide(edge, cell);
     if (!point || !side) RaiseInternal(16, "TopOpIntBadGeometry");
     static_cast<KROVertex*>(cell)->SetGeometryOnEdge(static_cast<KROEdge*>(edge), side, point);

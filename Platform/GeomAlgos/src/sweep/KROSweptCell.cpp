@@ -8,6 +8,7 @@
 #include "KROCircle.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROKindCast.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KRORevolutionSurface.h"
@@ -44,7 +45,7 @@ namespace {
 // The 3D curve of a PLine or PCircle on a plane, with the same parameter
 // (the plane's parameters are lengths); null for other pcurves.
 KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
-  auto* plane = dynamic_cast<KROPlane*>(pc->GetSurface());
+  auto* plane = KROKindCast<KROPlane>(pc->GetSurface());
   if (!plane) return nullptr;
   KROMathPoint o;
   KROMathVector su, sv;
@@ -53,12 +54,12 @@ KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
   if (std::fabs(su.Norm() - 1.0) > tol || std::fabs(sv.Norm() - 1.0) > tol) return nullptr;
   KROCrvLimits lim;
   pc->GetLimits(lim);
-  if (auto* pl = dynamic_cast<KROPLine*>(pc)) {
+  if (auto* pl = KROKindCast<KROPLine>(pc)) {
     const KROSurParam a = pl->GetOrigin();
     const KROMathVector2D d = pl->GetDirection();
     return f->CreateLine(plane->EvalPoint(a), su * d.GetX() + sv * d.GetY(), &lim);
   }
-  if (auto* pcirc = dynamic_cast<KROPCircle*>(pc)) {
+  if (auto* pcirc = KROKindCast<KROPCircle>(pc)) {
     const double r = pcirc->GetRadius();
     const KROMathAxis axis(plane->EvalPoint(pcirc->GetCenter()), KROMathDirection(su), KROMathDirection(sv),
                            KROMathDirection(su ^ sv));
@@ -71,9 +72,9 @@ KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
 // reference curve's): the curve itself, or the exact image of a planar
 // pcurve; null otherwise.
 KROCurve* SupportCurve(KROGeoFactory* f, KROCurve* c) {
-  if (auto* ec = dynamic_cast<KROEdgeCurve*>(c)) c = ec->GetReferenceCurve();
-  if (!c || dynamic_cast<KROEdgeCurve*>(c)) return nullptr;
-  if (auto* pc = dynamic_cast<KROPCurve*>(c)) return PlanarImage(f, pc);
+  if (auto* ec = KROKindCast<KROEdgeCurve>(c)) c = ec->GetReferenceCurve();
+  if (!c || KROKindCast<KROEdgeCurve>(c)) return nullptr;
+  if (auto* pc = KROKindCast<KROPCurve>(c)) return PlanarImage(f, pc);
   return c;
 }
 
@@ -107,32 +108,32 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     : _def(def), _factory(def.GetFactory()), _profile(profile), _center(center) {
   if (!profile) KRORaiseGeoOpIn("GeoOpInNullObject", "the profile geometry is null");
   if (!center) KRORaiseGeoOpIn("GeoOpInNullObject", "the center geometry is null");
-  if (auto* p = dynamic_cast<KROPoint*>(profile)) {
+  if (auto* p = KROKindCast<KROPoint>(profile)) {
     _pdim = 0;
     _ppoint = p->GetMathPoint();
-  } else if (auto* s = dynamic_cast<KROSurface*>(profile)) {
+  } else if (auto* s = KROKindCast<KROSurface>(profile)) {
     _pdim = 2;
     _psurface = s;
-  } else if (auto* c = dynamic_cast<KROCurve*>(profile)) {
+  } else if (auto* c = KROKindCast<KROCurve>(profile)) {
     _pdim = 1;
     _pcurve = SweptCurve(_factory, c, profileLimits, "GeoOpInBadProfile", _plim);
   } else {
     KRORaiseGeoOpIn("GeoOpInBadProfile", "the profile is not a point, curve or surface");
   }
-  if (auto* p = dynamic_cast<KROPoint*>(center)) {
+  if (auto* p = KROKindCast<KROPoint>(center)) {
     _cdim = 0;
     _cpoint = p->GetMathPoint();
-  } else if (auto* c = dynamic_cast<KROCurve*>(center)) {
+  } else if (auto* c = KROKindCast<KROCurve>(center)) {
     _cdim = 1;
     _ccurve = SweptCurve(_factory, c, centerLimits, "GeoOpInBadCenter", _clim);
-    if (_def.GetKind() == 1 && !dynamic_cast<KROLine*>(_ccurve))
+    if (_def.GetKind() == 1 && !KROKindCast<KROLine>(_ccurve))
       KRORaiseGeoOpIn("GeoOpInBadCenter", "a linear sweep runs along a line");
     if (_def.GetKind() == 4) {
       _piece = FindPiece(static_cast<const KROExtrudeDefSweep&>(_def), _ccurve);
       if (_piece < 0) KRORaiseGeoOpIn("GeoOpInBadCenter", "the center curve is not one of the sweep's");
     }
     if (_def.GetKind() == 2) {
-      auto* circle = dynamic_cast<KROCircle*>(_ccurve);
+      auto* circle = KROKindCast<KROCircle>(_ccurve);
       const auto& axis = static_cast<const KROExtrudeDefCircular&>(_def).GetAxis();
       const double res = ga::LengthResolution(_factory);
       bool coaxial = circle != nullptr;
@@ -244,8 +245,8 @@ KROSurface* SweptCell::SpecialSurface() {
   const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
   const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
   const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
-  auto* line = dynamic_cast<KROLine*>(_pcurve);
-  auto* circle = dynamic_cast<KROCircle*>(_pcurve);
+  auto* line = KROKindCast<KROLine>(_pcurve);
+  auto* circle = KROKindCast<KROCircle>(_pcurve);
   if (_def.GetKind() == 1) {
     const KROMathDirection d = static_cast<KROLine*>(_ccurve)->GetDirection();
     const double length = s1 - s0;
@@ -471,7 +472,7 @@ bool SweptCell::FitMap(KROSurface* surface) {
   _polar = false;
   _projected = false;
   if (_def.GetKind() == 4) return FitProjected(surface);
-  if (_def.GetKind() == 2 && dynamic_cast<KROPlane*>(surface)) return FitPolar(surface);
+  if (_def.GetKind() == 2 && KROKindCast<KROPlane>(surface)) return FitPolar(surface);
   const double res = ga::LengthResolution(_factory);
   const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
   const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
@@ -533,7 +534,7 @@ void SweptCell::BuildSurface() {
     if (_def.GetKind() == 1) {
       const KROMathDirection d = static_cast<KROLine*>(_ccurve)->GetDirection();
       const KROMathVector chord = _pcurve->EvalPoint(t1) - _pcurve->EvalPoint(t0);
-      if (dynamic_cast<KROLine*>(_pcurve) && (chord ^ d).Norm() <= ga::LengthResolution(_factory))
+      if (KROKindCast<KROLine>(_pcurve) && (chord ^ d).Norm() <= ga::LengthResolution(_factory))
         return;  // a line along itself
       auto* directrix = static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, start));
       swept = _factory->CreateTabulatedCylinder(directrix, d, 0.0, s1 - s0);
@@ -598,7 +599,7 @@ namespace {
 // limits, then within the curve's maximal limits.
 double ParamOn(KROGeometry* g, const KROGeometry* given, KROCurve* curve, const KROCrvLimits& limits,
                const char* which) {
-  if (auto* poc = dynamic_cast<KROPointOnCurve*>(g)) {
+  if (auto* poc = KROKindCast<KROPointOnCurve>(g)) {
     KROCurve* c = poc->GetCurve();
     if (c == given || c == curve) {
       KROCrvParam p;
@@ -606,7 +607,7 @@ double ParamOn(KROGeometry* g, const KROGeometry* given, KROCurve* curve, const 
       return p.GetParam();
     }
   }
-  auto* point = dynamic_cast<KROPoint*>(g);
+  auto* point = KROKindCast<KROPoint>(g);
   if (!point) KRORaiseGeoOpIn("GeoOpInBadPoint", which);
   KROCrvParam p;
   KROCrvLimits max;
@@ -658,7 +659,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
   if (_pdim == 1 && _cdim == 0 && other->_pdim == 2 && other->_cdim == 0) {
     // The profile edge's pcurve on the profile surface, carried to the
     // moved surface (a moved copy keeps its parameters).
-    auto* pc = dynamic_cast<KROPCurve*>(g1);
+    auto* pc = KROKindCast<KROPCurve>(g1);
     if (!pc || pc->GetSurface() != other->_psurface) return nullptr;
     KROCloneManager cloner(_factory);
     cloner.Add(other->_psurface, other->_surface);

@@ -123,9 +123,12 @@ void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
       for (const DomainCore* b : u.cell->Domains()) todo.push_back(b);
     }
   }
-  std::sort(all.begin(), all.end(), [](const CellCore* a, const CellCore* b) { return a->Tag() < b->Tag(); });
+  // Only the cells of the asked dimension are put in tag order.
+  const size_t first = cells.size();
   for (CellCore* c : all)
     if (dim < 0 || c->Dim() == dim) cells.push_back(c);
+  std::sort(cells.begin() + static_cast<std::ptrdiff_t>(first), cells.end(),
+            [](const CellCore* a, const CellCore* b) { return a->Tag() < b->Tag(); });
 }
 
 void BodyImpl::GetAllCells(KROListPtrKROCell& cells, int16_t dim) const {

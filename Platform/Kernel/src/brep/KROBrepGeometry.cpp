@@ -9,8 +9,12 @@
 #include "KROBrepInternal.h"
 #include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
+#include "KROKindCast.h"
 #include "KROMathVector2D.h"
+#include "KROMathConstants.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 
@@ -18,14 +22,14 @@ namespace kro_kernel {
 
 bool PointParamOnCurve(const KROGeometry* point, const KROCurve* curve, KROCrvParam& param) {
   if (!point || !curve) return false;
-  if (const KROPointOnEdgeCurve* poec = dynamic_cast<const KROPointOnEdgeCurve*>(point))
+  if (const KROPointOnEdgeCurve* poec = KROKindCast<const KROPointOnEdgeCurve>(point))
     if (poec->GetParamOnCurve(curve, param)) return true;
-  if (const KROPoint* p = dynamic_cast<const KROPoint*>(point)) return p->GetCrvParamOn(curve, param) != 0;
+  if (const KROPoint* p = KROKindCast<const KROPoint>(point)) return p->GetCrvParamOn(curve, param) != 0;
   return false;
 }
 
 bool PointPosition(const KROGeometry* point, KROMathPoint& position) {
-  const KROPoint* p = dynamic_cast<const KROPoint*>(point);
+  const KROPoint* p = KROKindCast<const KROPoint>(point);
   if (!p) return false;
   position = p->GetMathPoint();
   return true;
@@ -70,7 +74,50 @@ bool SplineBreaks(const KROPCurve* pcurve, double t0, double t1, std::vector<dou
 
 }  // namespace
 
+namespace {
+
+// The integral of u dv along a straight run or a circular arc of the
+// parameter plane, in closed form; false for other curves. Along a segment
+// u is affine in v, so the integral is the trapezoid. Along an arc of centre
+// (cu, cv) and radius r, with x = u - cu and y = v - cv, the integral of
+// x dy is (r^2 dA + [x y]) / 2, dA the signed angle swept (taken by quarters
+// of the run, each under half a turn).
+bool ExactUdV(const KROPCurve* pcurve, double t0, double t1, double& integral) {
+  const bool straight = KROKindCast<const KROPLine>(pcurve) != nullptr;
+  const KROPCircle* circle = straight ? nullptr : KROKindCast<const KROPCircle>(pcurve);
+  if (!straight && !circle) return false;
+  KROMathPoint2D a, b;
+  pcurve->EvaluateUV(t0, &a);
+  pcurve->EvaluateUV(t1, &b);
+  if (straight) {
+    integral = 0.5 * (a.GetX() + b.GetX()) * (b.GetY() - a.GetY());
+    return true;
+  }
+  const KROSurParam c = circle->GetCenter();
+  const double cu = c.GetU(), cv = c.GetV(), r = circle->GetRadius();
+  auto wrap = [](double angle) {
+    while (angle > KROPI) angle -= 2.0 * KROPI;
+    while (angle <= -KROPI) angle += 2.0 * KROPI;
+    return angle;
+  };
+  double swept = 0.0, previous = std::atan2(a.GetY() - cv, a.GetX() - cu);
+  for (int k = 1; k <= 4; ++k) {
+    KROMathPoint2D q = b;
+    if (k < 4) pcurve->EvaluateUV(t0 + 0.25 * k * (t1 - t0), &q);
+    const double angle = std::atan2(q.GetY() - cv, q.GetX() - cu);
+    swept += wrap(angle - previous);
+    previous = angle;
+  }
+  const double xy0 = (a.GetX() - cu) * (a.GetY() - cv), xy1 = (b.GetX() - cu) * (b.GetY() - cv);
+  integral = cu * (b.GetY() - a.GetY()) + 0.5 * (r * r * swept + xy1 - xy0);
+  return true;
+}
+
+}  // namespace
+
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1) {
+  double closedForm = 0.0;
+  if (ExactUdV(pcurve, t0, t1, closedForm)) return closedForm;
   auto udv = [&](double t) {
     KROMathPoint2D uv;
     KROMathVector2D d1;

@@ -7,6 +7,7 @@
 #include "KROBrepInternal.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
+#include "KROKindCast.h"
 #include "KROMathBox.h"
 #include "KROMathDirection.h"
 #include "KROPCurve.h"
@@ -449,7 +450,7 @@ void CellCore::GetBoundingBox(KROMathBox& box) const {
       break;
     }
     case 1: {
-      KROCurve* curve = dynamic_cast<KROCurve*>(_geometry);
+      KROCurve* curve = KROKindCast<KROCurve>(_geometry);
       if (curve) {
         KROCrvParam a, b;
         if (EdgeVertexParam(1, a) && EdgeVertexParam(-1, b)) {
@@ -600,7 +601,7 @@ void CellCore::DropLinks() {
 
 KROEdgeCurve* CellCore::EdgeCurve(int16_t* orientation) const {
   if (orientation) *orientation = _geomOrient;
-  return dynamic_cast<KROEdgeCurve*>(_geometry);
+  return KROKindCast<KROEdgeCurve>(_geometry);
 }
 
 bool CellCore::FindVertexUse(int16_t side, DomainCore** domain, int* index) const {
@@ -627,13 +628,13 @@ KROPointOnEdgeCurve* CellCore::EdgeVertexPoint(int16_t side) const {
   int i = 0;
   if (!FindVertexUse(side, &d, &i)) return nullptr;
   const CellUse& u = d->Uses()[static_cast<size_t>(i)];
-  if (u.geom) return dynamic_cast<KROPointOnEdgeCurve*>(u.geom);
+  if (u.geom) return KROKindCast<KROPointOnEdgeCurve>(u.geom);
   const PendingGeometry* p = u.cell->FindPending(this, side);
-  return p ? dynamic_cast<KROPointOnEdgeCurve*>(p->geom) : nullptr;
+  return p ? KROKindCast<KROPointOnEdgeCurve>(p->geom) : nullptr;
 }
 
 int CellCore::EdgeVertexParam(int16_t side, KROCrvParam& param) const {
-  KROCurve* curve = dynamic_cast<KROCurve*>(_geometry);
+  KROCurve* curve = KROKindCast<KROCurve>(_geometry);
   if (!curve) return 0;
   if (KROPointOnEdgeCurve* poec = EdgeVertexPoint(side))
     if (PointParamOnCurve(poec, curve, param)) return 1;
@@ -731,7 +732,7 @@ KROPCurve* CellCore::GetGeometryOnFace(KROFace* face, int16_t side, int16_t* ori
       }
     }
   }
-  KROPCurve* pcurve = have ? dynamic_cast<KROPCurve*>(found.geom) : nullptr;
+  KROPCurve* pcurve = have ? KROKindCast<KROPCurve>(found.geom) : nullptr;
   if (!pcurve) return nullptr;
   if (orientation || start || end) {
     double t0 = 0.0, t1 = 0.0;
@@ -767,8 +768,8 @@ void CellCore::GetPointsOnFace(KROFace* face, int16_t side, KROPointOnEdgeCurve*
       a = p->p1;
       b = p->p2;
     }
-  if (start) *start = dynamic_cast<KROPointOnEdgeCurve*>(a);
-  if (end) *end = dynamic_cast<KROPointOnEdgeCurve*>(b);
+  if (start) *start = KROKindCast<KROPointOnEdgeCurve>(a);
+  if (end) *end = KROKindCast<KROPointOnEdgeCurve>(b);
 }
 
 void CellCore::SetGeometryOnSupport(KROPCurve* pcurve, int16_t orientation, KROPointOnEdgeCurve* start,
@@ -794,9 +795,9 @@ void CellCore::SetGeometryOnSupport(KROPCurve* pcurve, int16_t orientation, KROP
 KROPCurve* CellCore::GetGeometryOnSupport(int16_t* orientation, KROPointOnEdgeCurve** start,
                                           KROPointOnEdgeCurve** end) const {
   if (orientation) *orientation = _supportOrient;
-  if (start) *start = dynamic_cast<KROPointOnEdgeCurve*>(_supportP1);
-  if (end) *end = dynamic_cast<KROPointOnEdgeCurve*>(_supportP2);
-  return dynamic_cast<KROPCurve*>(_support);
+  if (start) *start = KROKindCast<KROPointOnEdgeCurve>(_supportP1);
+  if (end) *end = KROKindCast<KROPointOnEdgeCurve>(_supportP2);
+  return KROKindCast<KROPCurve>(_support);
 }
 
 int16_t CellCore::GetSideOnFace(KROFace* face) const {
@@ -842,7 +843,7 @@ void CellCore::GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, i
 
 // ------------------------------------------------------------------ vertices
 
-KROPoint* CellCore::Point() const { return dynamic_cast<KROPoint*>(_geometry); }
+KROPoint* CellCore::Point() const { return KROKindCast<KROPoint>(_geometry); }
 
 void CellCore::SetGeometryOnEdge(KROEdge* edge, int16_t side, KROPointOnEdgeCurve* point) {
   CheckAlive(this);
@@ -856,12 +857,12 @@ void CellCore::SetGeometryOnEdge(KROEdge* edge, int16_t side, KROPointOnEdgeCurv
 
 KROPointOnEdgeCurve* CellCore::GetGeometryOnEdge(KROEdge* edge, int16_t side) const {
   int16_t o = 0;
-  return dynamic_cast<KROPointOnEdgeCurve*>(GetGeometryOnCell(edge, side, &o));
+  return KROKindCast<KROPointOnEdgeCurve>(GetGeometryOnCell(edge, side, &o));
 }
 
 int CellCore::GetParamOnEdgeCurve(KROEdge* edge, KROCrvParam& param, int16_t side) const {
   const CellCore* e = CheckCell(Factory(), edge, "the edge");
-  KROCurve* curve = dynamic_cast<KROCurve*>(e->Geometry());
+  KROCurve* curve = KROKindCast<KROCurve>(e->Geometry());
   if (!curve) return 0;
   if (KROPointOnEdgeCurve* poec = GetGeometryOnEdge(edge, side))
     if (PointParamOnCurve(poec, curve, param)) return 1;
@@ -895,7 +896,7 @@ int CellCore::GetGeometryOnEdgeAndFace(KROEdge* edge, KROFace* face, KROSurParam
 
 KROSurface* CellCore::Surface(int16_t* orientation) const {
   if (orientation) *orientation = _geomOrient;
-  return dynamic_cast<KROSurface*>(_geometry);
+  return KROKindCast<KROSurface>(_geometry);
 }
 
 int CellCore::EvalNormal(const KROSurParam& param, KROMathDirection& normal) const {
@@ -915,7 +916,7 @@ void CellCore::Get2DBoundingBox(KROSurLimits& box) const {
   for (const DomainCore* d : _domains) {
     if (d->Low() != 1) continue;
     for (const CellUse& u : d->Uses()) {
-      KROPCurve* pc = dynamic_cast<KROPCurve*>(u.geom);
+      KROPCurve* pc = KROKindCast<KROPCurve>(u.geom);
       if (!pc) pc = u.cell->GetGeometryOnFace(static_cast<KROFace*>(const_cast<CellCore*>(this)->Cell()), u.orient,
                                               nullptr, nullptr, nullptr);
       if (!pc) continue;
@@ -941,7 +942,7 @@ int CellCore::CheckFace() const {
     loops = true;
     if (!d->IsClosed()) return 3;
     for (const CellUse& u : d->Uses()) {
-      KROPCurve* pc = dynamic_cast<KROPCurve*>(u.geom);
+      KROPCurve* pc = KROKindCast<KROPCurve>(u.geom);
       if (!pc) pc = u.cell->GetGeometryOnFace(static_cast<KROFace*>(const_cast<CellCore*>(this)->Cell()), u.orient,
                                               nullptr, nullptr, nullptr);
       if (!pc || pc->GetSurface() != surface) return 4;

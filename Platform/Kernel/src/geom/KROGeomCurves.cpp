@@ -17,6 +17,7 @@
 
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
+#include "KROKindCast.h"
 #include "KROMathBox.h"
 #include "KROMathCircle.h"
 #include "KROMathLine.h"
@@ -93,7 +94,7 @@ double ResolutionOf(const ObjectNode* node) {
 
 GeomNode* GeomNodeOf(const KROGeometry* g) {
   ObjectNode* n = ObjectNode::Of(g);
-  return n ? dynamic_cast<GeomNode*>(n) : nullptr;
+  return n ? KROKindCast<GeomNode>(n) : nullptr;
 }
 
 double LengthRatioOf(const KROMathTransformation* t) {
@@ -247,7 +248,7 @@ const CurveCore* CurveCoreOf(const KROCurve* c) {
   return n ? n->AsCurveCore() : nullptr;
 }
 
-CurveCore* ObjectNode::AsCurveCore() { return dynamic_cast<CurveCore*>(this); }
+CurveCore* ObjectNode::AsCurveCore() { return KROKindCast<CurveCore>(this); }
 
 template <class I>
 KROGeometry* Curve3DImpl<I>::CopyLimited(CopyContext& ctx, const KROCrvLimits& limits) const {

@@ -4,6 +4,7 @@
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
+#include "KROKindCast.h"
 #include "KROMetaClass.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -18,7 +19,7 @@ void Collect(const KROEdgeCurve* ec, KROListPtr<KROCurve>& out, std::unordered_s
     KROCurve* c = ec->GetCurve(i);
     if (!c || !seen.insert(c).second) continue;
     out.Append(c);
-    if (const KROEdgeCurve* sub = dynamic_cast<const KROEdgeCurve*>(c)) Collect(sub, out, seen);
+    if (const KROEdgeCurve* sub = KROKindCast<const KROEdgeCurve>(c)) Collect(sub, out, seen);
   }
 }
 }  // namespace
@@ -42,7 +43,7 @@ KROPCurve* KROEdgeCurve::GetPCurveOn(const KROSurface* surface, const KROPCurve*
   GetAllCurves(all);
   bool passed = after == nullptr;
   for (int i = 1; i <= all.Size(); ++i) {
-    KROPCurve* pc = dynamic_cast<KROPCurve*>(all[i]);
+    KROPCurve* pc = KROKindCast<KROPCurve>(all[i]);
     if (!pc || pc->GetSurface() != surface) continue;
     if (passed) return pc;
     if (pc == after) passed = true;
@@ -55,7 +56,7 @@ int KROEdgeCurve::GetPCurvesOn(const KROSurface* surface, KROListPtr<KROPCurve>&
   KROListPtr<KROCurve> all;
   GetAllCurves(all);
   for (int i = 1; i <= all.Size(); ++i) {
-    KROPCurve* pc = dynamic_cast<KROPCurve*>(all[i]);
+    KROPCurve* pc = KROKindCast<KROPCurve>(all[i]);
     if (pc && pc->GetSurface() == surface) pcurves.Append(pc);
   }
   return pcurves.Size();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KROKernelTolerances.h"
+#include "KROKindCast.h"
 #include "KROMathBox.h"
 #include "KROMetaClass.h"
 #include "KROLine.h"
@@ -21,9 +22,9 @@ KRO_IMPLEMENT_KERNEL_CLASS(EdgeCurveImpl, KROEdgeCurve)
 
 namespace {
 bool Straight(const KROCurve* curve) {
-  if (dynamic_cast<const KROLine*>(curve)) return true;
-  const auto* line = dynamic_cast<const KROPLine*>(curve);
-  return line && dynamic_cast<const KROPlane*>(line->GetSurface());
+  if (KROKindCast<const KROLine>(curve)) return true;
+  const auto* line = KROKindCast<const KROPLine>(curve);
+  return line && KROKindCast<const KROPlane>(line->GetSurface());
 }
 }  // namespace
 
@@ -269,7 +270,7 @@ int16_t EdgeCurveImpl::GetOrientation(const KROCurve* curve) const {
   if (curve == this) return 1;
   for (const EdgeMember& m : _m) {
     if (m.curve == curve) return m.orient;
-    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(m.curve)) {
+    if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(m.curve)) {
       const int16_t o = ec->GetOrientation(curve);
       if (o != 0) return static_cast<int16_t>(o * m.orient);
     }
@@ -281,7 +282,7 @@ int EdgeCurveImpl::Route(const KROCurve* curve) const {
   for (size_t i = 0; i < _m.size(); ++i)
     if (_m[i].curve == curve) return static_cast<int>(i);
   for (size_t i = 0; i < _m.size(); ++i)
-    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(_m[i].curve))
+    if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(_m[i].curve))
       if (ec->GetOrientation(curve) != 0) return static_cast<int>(i);
   return -1;
 }
@@ -324,7 +325,7 @@ void EdgeCurveImpl::TransferParam(const KROCurve* from, const KROCrvParam& param
     if (i < 0) KRORaiseGeoObIn("GeoObInNotHeld", "the curve to carry the parameter from is not held by the edge curve");
     double t = param.GetParam();
     if (_m[i].curve != from) {
-      const KROEdgeCurve* child = dynamic_cast<const KROEdgeCurve*>(_m[i].curve);
+      const KROEdgeCurve* child = KROKindCast<const KROEdgeCurve>(_m[i].curve);
       KROCrvParam tc;
       child->TransferParam(from, param, child, tc, option);
       t = tc.GetParam();
@@ -358,7 +359,7 @@ void EdgeCurveImpl::TransferParam(const KROCurve* from, const KROCrvParam& param
     result = KROCrvParam(t, to);
     return;
   }
-  const KROEdgeCurve* child = dynamic_cast<const KROEdgeCurve*>(_m[j].curve);
+  const KROEdgeCurve* child = KROKindCast<const KROEdgeCurve>(_m[j].curve);
   child->TransferParam(child, KROCrvParam(t, child), to, result, option);
 }
 
@@ -366,7 +367,7 @@ double EdgeCurveImpl::GetMaxGap() const {
   double gap = 0.0;
   for (const EdgeMember& m : _m) {
     gap = std::max(gap, m.gap);
-    if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(m.curve)) gap = std::max(gap, ec->GetMaxGap());
+    if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(m.curve)) gap = std::max(gap, ec->GetMaxGap());
   }
   return gap;
 }
@@ -381,7 +382,7 @@ int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientati
   if (orientation != 1 && orientation != -1) KRORaiseGeoObIn("GeoObInOrientation", "an orientation is +1 or -1");
   if (tolerance < 0.0) KRORaiseGeoObIn("GeoObInTolerance", "the tolerance is negative");
   if (curve == this) KRORaiseGeoObIn("GeoObInCycle", "an edge curve cannot hold itself");
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve))
+  if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve))
     if (ec->GetOrientation(this) != 0) KRORaiseGeoObIn("GeoObInCycle", "the curve to add holds the edge curve");
   for (const EdgeMember& m : _m)
     if (m.curve == curve) return 0;
@@ -493,7 +494,7 @@ KROGeometry* EdgeCurveImpl::CopyInto(CopyContext& ctx) const {
   // Every image and map first: a refusal then leaves no half-made copy.
   std::vector<EdgeMember> members = _m;
   for (size_t i = 0; i < _m.size(); ++i) {
-    KROCurve* image = dynamic_cast<KROCurve*>(ctx.ImageOf(_m[i].curve));
+    KROCurve* image = KROKindCast<KROCurve>(ctx.ImageOf(_m[i].curve));
     if (!image) KRORaiseGeoObIn("GeoObInImage", "the image of a curve of the edge curve is not a curve");
     ctx.Target()->Check(image, "the image of a curve of the edge curve");
     if (ctx.KeepsParameters(_m[i].curve)) {

@@ -6,6 +6,7 @@
 
 #include "KROCartesianPoint.h"
 #include "KROEdgeCurve.h"
+#include "KROKindCast.h"
 #include "KROMacroPoint.h"
 #include "KROMetaClass.h"
 #include "KROPCurve.h"
@@ -73,13 +74,13 @@ bool CarryOnto(const KROCurve* support, const KROCrvParam& param, const KROCurve
     out = param;
     return true;
   }
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(support)) {
+  if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(support)) {
     if (ec->GetOrientation(curve) != 0) {
       ec->TransferParam(ec, param, curve, out, 1);
       return true;
     }
   }
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(curve)) {
+  if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve)) {
     if (ec->GetOrientation(support) != 0) {
       ec->TransferParam(support, param, ec, out, 1);
       return true;
@@ -90,9 +91,9 @@ bool CarryOnto(const KROCurve* support, const KROCrvParam& param, const KROCurve
 
 // The parameter on `curve` of one point (no walk).
 bool ParamOfPointOn(const KROPoint* p, const KROCurve* curve, KROCrvParam& out) {
-  if (const KROPointOnEdgeCurve* poec = dynamic_cast<const KROPointOnEdgeCurve*>(p))
+  if (const KROPointOnEdgeCurve* poec = KROKindCast<const KROPointOnEdgeCurve>(p))
     return poec->GetParamOnCurve(curve, out) != 0;
-  if (const KROPointOnCurve* poc = dynamic_cast<const KROPointOnCurve*>(p)) {
+  if (const KROPointOnCurve* poc = KROKindCast<const KROPointOnCurve>(p)) {
     KROCrvParam t;
     poc->GetParam(t);
     return CarryOnto(poc->GetCurve(), t, curve, out);
@@ -105,17 +106,17 @@ bool ParamOfPointOn(const KROPoint* p, const KROCurve* curve, KROCrvParam& out) 
 int KROPoint::GetSurParamOn(const KROSurface* surface, KROSurParam& param) const {
   if (!surface) return 0;
   return WalkBreadthFirst(this, [&](const KROPoint* p) {
-           if (const KROPointOnSurface* pos = dynamic_cast<const KROPointOnSurface*>(p)) {
+           if (const KROPointOnSurface* pos = KROKindCast<const KROPointOnSurface>(p)) {
              if (pos->GetSurface() != surface) return false;
              pos->GetParam(param);
              return true;
            }
-           const KROPointOnCurve* poc = dynamic_cast<const KROPointOnCurve*>(p);
+           const KROPointOnCurve* poc = KROKindCast<const KROPointOnCurve>(p);
            if (!poc) return false;
            const KROCurve* c = poc->GetCurve();
-           const KROPCurve* pc = dynamic_cast<const KROPCurve*>(c);
+           const KROPCurve* pc = KROKindCast<const KROPCurve>(c);
            if (!pc || pc->GetSurface() != surface) {
-             const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(c);
+             const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(c);
              pc = ec ? ec->GetPCurveOn(surface) : nullptr;
            }
            if (!pc) return false;
@@ -136,7 +137,7 @@ int KROPoint::GetCrvParamOn(const KROCurve* curve, KROCrvParam& param) const {
 KROCartesianPoint* KROPoint::GetCartesianPoint() const {
   KROCartesianPoint* found = nullptr;
   WalkBreadthFirst(this, [&](const KROPoint* p) {
-    found = dynamic_cast<KROCartesianPoint*>(const_cast<KROPoint*>(p));
+    found = KROKindCast<KROCartesianPoint>(const_cast<KROPoint*>(p));
     return found != nullptr;
   });
   return found;
@@ -161,13 +162,13 @@ KROPointOnEdgeCurve* KROMacroPoint::GetPointOnEdgeCurve(const KROCurve* edgeCurv
   const int n = GetNbPoints();
   auto onCurve = [&](const KROCurve* c) -> KROPointOnEdgeCurve* {
     for (int i = 1; i <= n; ++i) {
-      KROPointOnEdgeCurve* p = dynamic_cast<KROPointOnEdgeCurve*>(GetPoint(i));
+      KROPointOnEdgeCurve* p = KROKindCast<KROPointOnEdgeCurve>(GetPoint(i));
       if (p && p->GetEdgeCurve() == c) return p;
     }
     return nullptr;
   };
   if (KROPointOnEdgeCurve* p = onCurve(edgeCurve)) return p;
-  if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(edgeCurve)) {
+  if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(edgeCurve)) {
     KROListPtr<KROCurve> all;
     ec->GetAllCurves(all);
     for (int i = 1; i <= all.Size(); ++i)
@@ -205,7 +206,7 @@ namespace {
 template <class T>
 T* CheckedImage(CopyContext& ctx, T* source, const char* what) {
   KROGeometry* image = ctx.ImageOf(source);
-  T* typed = dynamic_cast<T*>(image);
+  T* typed = KROKindCast<T>(image);
   if (!typed)
     KRORaiseGeoObIn("GeoObInImage", (std::string("the image of the point's ") + what + " is not of its kind").c_str());
   ctx.Target()->Check(typed, (std::string("the image of the point's ") + what).c_str());

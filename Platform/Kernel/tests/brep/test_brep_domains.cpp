@@ -348,6 +348,61 @@ TEST_F(BrepDomainTest, LoopAreasAlongSplinesOfSeveralSpansMatchTheClosedForms) {
     EXPECT_NEAR(OneEdgeLoop(factory, plane, c.pcurve)->CalcArea(), c.area, 1e-13 * c.area) << c.area;
 }
 
+// A face of the plane bounded by an arc of the circle of centre c and
+// radius r from angle a0 to a1 (counter-clockwise) and the chord back; the
+// loop runs along the arc for side +1, against it for -1. Answers the loop.
+KROLoop* ArcAndChordLoop(KROGeoFactory* factory, KROPlane* plane, const KROSurParam& c, double r, double a0,
+                         double a1, int16_t side) {
+  KROBody* body = factory->CreateBody();
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  const KROSurParam p0(c.GetU() + r * std::cos(a0), c.GetV() + r * std::sin(a0));
+  const KROSurParam p1(c.GetU() + r * std::cos(a1), c.GetV() + r * std::sin(a1));
+  KROPCurve* pcurves[2] = {factory->CreatePCircle(r, c, a0, a1, plane), factory->CreatePLine(p1, p0, plane)};
+  KROVertex* vertices[2] = {body->CreateVertex(), body->CreateVertex()};
+  KROPointOnEdgeCurve* ends[2][2];
+  KROEdge* edges[2];
+  for (int k = 0; k < 2; ++k) {
+    KROEdgeCurve* curve = factory->CreateEdgeCurve(pcurves[k]);
+    ends[k][0] = factory->CreatePointOnEdgeCurve(curve, curve->GetStartParam(), curve);
+    ends[k][1] = factory->CreatePointOnEdgeCurve(curve, curve->GetEndParam(), curve);
+    edges[k] = body->CreateEdge();
+    edges[k]->SetCurve(curve, 1);
+  }
+  // The arc runs from vertex 0 to vertex 1, the chord back.
+  vertices[0]->SetPoint(factory->CreateMacroPoint(ends[0][0], ends[1][1]));
+  vertices[1]->SetPoint(factory->CreateMacroPoint(ends[0][1], ends[1][0]));
+  for (int k = 0; k < 2; ++k) {
+    edges[k]->AddBoundingCell(vertices[k], 1, nullptr, ends[k][0]);
+    edges[k]->AddBoundingCell(vertices[1 - k], -1, nullptr, ends[k][1]);
+    face->AddBoundingCell(edges[k], side, loop, pcurves[k]);
+  }
+  return loop;
+}
+
+// Circular segments off the origin, minor and major, one across the angle
+// where atan2 jumps, run both ways: r^2 (t - sin t) / 2 for the arc of
+// angle t, negative against the arc.
+TEST_F(BrepDomainTest, LoopAreasOfArcsAndChordsMatchTheCircularSegments) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const struct {
+    double cu, cv, r, a0, a1;
+  } cases[] = {
+      {1.0, 2.0, 3.0, 0.2, 1.4},                       // minor
+      {-4.0, 0.5, 0.25, -0.3, 4.1},                    // major, more than half a turn
+      {10.0, -7.0, 2.0, 0.75 * KROPI, 1.4 * KROPI},    // across the angle pi
+      {0.0, 0.0, 5.0, 0.0, 0.5 * KROPI},               // a quarter about the origin
+  };
+  for (const auto& c : cases)
+    for (int16_t side : {int16_t(1), int16_t(-1)}) {
+      const double t = c.a1 - c.a0, expected = side * 0.5 * c.r * c.r * (t - std::sin(t));
+      KROLoop* loop = ArcAndChordLoop(factory, plane, KROSurParam(c.cu, c.cv), c.r, c.a0, c.a1, side);
+      EXPECT_NEAR(loop->CalcArea(), expected, 1e-12 * std::fabs(expected)) << c.cu << " " << c.r << " " << side;
+    }
+}
+
 TEST_F(BrepDomainTest, FaceCheckAnswersTheDefectWithoutRaising) {
   Annulus bad = MakeAnnulus(factory, 1, true);
   EXPECT_NEAR(bad.inner->CalcArea(), KROPI, 1e-9);
