@@ -109,6 +109,10 @@ struct KRO_GEOMALGOS_EXPORT KROContinuationSettings {
   double initialStep = 0.0;
   double minStep = 0.0;
   double maxStep = 0.0;
+  // The next step scaled from the last one's deflection and turn (at most
+  // twice, at least half as long); otherwise grown by half when the last
+  // one was well within both limits.
+  bool scaledSteps = false;
   int maxPoints = 200000;
   // Capture radius of the start when the branch comes back to it (image
   // space); 0: ten chord tolerances.
@@ -188,6 +192,9 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
   // The steps of Trace, on the state of one march.
   struct March;
   struct MarchEvent;
+  // The point at the middle of the step from w.x to w.xn (tangent tn there),
+  // into w.xm.
+  bool MidStep(March& w, const std::vector<double>& tn, int& iterations) const;
   // Corrects the start and fixes the sense; false when the march ends there.
   bool BeginMarch(March& w, const std::vector<double>& x0, int sense, const std::vector<double>* direction) const;
   // One step from w.x accepted by the step control (w.xn, its tangent w.cn);

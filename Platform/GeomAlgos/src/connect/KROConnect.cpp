@@ -301,6 +301,7 @@ void KROConnect::SolveTraced() {
   KROContinuationSettings& st = engine.Settings();
   st.chordTolerance = kro_tol::kApproximationShare * res;
   st.closeTolerance = res;
+  st.scaledSteps = true;
   st.singularTolerance = kro_tol::kFineShare * res;
   std::vector<double> low(n), high(n), period(n, 0.0);
   _fn->GetBox(_run, low.data(), high.data(), period.data());

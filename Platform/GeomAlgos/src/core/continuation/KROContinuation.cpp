@@ -521,6 +521,9 @@ struct KROContinuationEngine::MarchEvent {
 
 namespace {
 
+// The share of the deflection and turn limits a scaled step aims at.
+constexpr double kStepAim = 0.8;
+
 double RadiusOf(double radius, double stepLength) { return radius > 0.0 ? radius : stepLength; }
 
 }  // namespace
@@ -630,9 +633,10 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
       w.h *= 0.5;
       continue;
     }
-    // Deflection of the chord at the middle of the step.
+    // Deflection of the chord at the middle of the step, the corrector
+    // started from the cubic through both ends and their tangents.
     int midIt = 0;
-    if (!Step(w.x, w.t, 0.5 * w.h, w.xm, &midIt)) {
+    if (!MidStep(w, tn, midIt)) {
       w.h *= 0.5;
       continue;
     }
@@ -647,6 +651,21 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
     w.cn.swap(tn);  // cn now holds the continued tangent at xn
     return true;
   }
+}
+
+bool KROContinuationEngine::MidStep(March& w, const std::vector<double>& tn, int& iterations) const {
+  const int m = w.m;
+  std::vector<double> xp(w.x);
+  for (int j = 0; j < m; ++j) xp[j] += 0.5 * w.h * w.t[j];
+  // On the cubic, x(s) with s the run along t: x(h) = xn, x'(h) = tn / (t . tn);
+  // its middle lies on the hyperplane t . (x - xp) = 0.
+  const double along = Dot(w.t, tn);
+  w.xm = xp;
+  if (along > 0.5) {
+    for (int j = 0; j < m; ++j)
+      w.xm[j] = 0.5 * (w.x[j] + w.xn[j]) + 0.125 * w.h * (w.t[j] - tn[j] / along);
+  }
+  return Newton(w.xm, w.t, xp, _settings.maxCorrectorIterations, &iterations);
 }
 
 bool KROContinuationEngine::StepOntoBorder(March& w) const {
@@ -981,8 +1000,18 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
     if (!w.leftStart && ImageGap(w.img, w.startImage) > 2.0 * w.closeTol) w.leftStart = true;
     ArmStops(w, stepLength);
     // Next step length.
-    if (w.iterations <= 3 && w.deflection < 0.25 * w.chord && w.turn < 0.5 * st.maxTurn)
+    if (st.scaledSteps) {
+      // The deflection grows as the square of the step and the turn as the
+      // step: the next one aims at a share of both limits.
+      if (w.iterations <= 3) {
+        double factor = 2.0;
+        if (w.deflection > 0.0) factor = std::min(factor, kStepAim * std::sqrt(w.chord / w.deflection));
+        if (w.turn > 0.0) factor = std::min(factor, kStepAim * st.maxTurn / w.turn);
+        w.h = std::min(w.h * std::max(0.5, factor), w.hMax);
+      }
+    } else if (w.iterations <= 3 && w.deflection < 0.25 * w.chord && w.turn < 0.5 * st.maxTurn) {
       w.h = std::min(w.h * 1.5, w.hMax);
+    }
   }
 }
 
