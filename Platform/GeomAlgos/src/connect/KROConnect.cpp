@@ -276,7 +276,9 @@ void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool close
 
 bool KROConnect::IsOnSolution(const std::vector<double>& x) const {
   const KROMathPoint c = GetCentre(x);
-  const double tol = GetTolerance();
+  // The polylines are marched within the resolution of the centres' path:
+  // a point on a solution lies within twice the resolution of its polyline.
+  const double tol = 2.0 * GetTolerance();
   for (const std::vector<KROMathPoint>& line : _centres) {
     if (line.size() == 1 && c.DistanceTo(line[0]) <= tol) return true;
     for (size_t i = 1; i < line.size(); ++i) {
@@ -299,7 +301,10 @@ void KROConnect::SolveTraced() {
   const size_t n = NbUnknowns();
   KROContinuationEngine engine(*_fn);
   KROContinuationSettings& st = engine.Settings();
-  st.chordTolerance = kro_tol::kApproximationShare * res;
+  // The march's polyline only seeds and parametrises the pieces (their
+  // sections are solved exactly at any parameter): its chords within the
+  // resolution of the centres' path.
+  st.chordTolerance = res;
   st.closeTolerance = res;
   st.scaledSteps = true;
   st.singularTolerance = kro_tol::kFineShare * res;
