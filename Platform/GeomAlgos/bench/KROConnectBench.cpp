@@ -14,7 +14,6 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <Geom_BSplineSurface.hxx>
-#include <Geom_RectangularTrimmedSurface.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
@@ -26,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -36,7 +36,7 @@
 #include "KROBezierSurface.h"
 #include "KROCylinder.h"
 #include "KROFilletSurface.h"
-#include "KROEdgeCurve.h"
+#include "KROBenchSurfaces.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
@@ -318,20 +318,12 @@ void BlendSupportOurs(benchmark::State& state) {
   KROSurface* blend = state.range(1) == 0 ? static_cast<KROSurface*>(b.blend) : b.twin;
   int curves = 0;
   for (auto _ : state) {
-    KROIntersectionSurSur* op = nullptr;
     try {
-      op = CreateIntersection(b.f, blend, b.support, 0, 1);
+      curves = kro_bench::IntersectOnce(b.f, blend, b.support, true);
     } catch (const KROErrorThrow& e) {
       state.SkipWithError(e.what());
       break;
     }
-    curves = op->GetNumberOfCurves();
-    std::vector<KROEdgeCurve*> made;
-    op->BeginningCurve();
-    while (op->NextCurve()) made.push_back(op->GetEdgeCurve());
-    for (KROEdgeCurve* e : made) b.f->Remove(e, 0);
-    delete op;
-    b.f->ReclaimRemoved();
   }
   state.counters["curves"] = curves;
   PLXCloseRootContainer(b.f);
@@ -341,19 +333,7 @@ void BlendSupportOurs(benchmark::State& state) {
 // trimmed to their current limits.
 void BlendSupportOcct(benchmark::State& state) {
   BlendOnSupport b = MakeBlendOnSupport(static_cast<int>(state.range(0)));
-  auto trimmed = [](const KROSurface* s) {
-    Handle(Geom_Surface) g;
-    kro_platform::KROSurfaceMap map;
-    kro_platform::KROGetOCCTSurface(s, g, map);
-    KROSurLimits l;
-    s->GetLimits(l);
-    double u[2], v[2];
-    map.ToOCCT(l.GetUMin(), l.GetVMin(), u[0], v[0]);
-    map.ToOCCT(l.GetUMax(), l.GetVMax(), u[1], v[1]);
-    return Handle(Geom_Surface)(new Geom_RectangularTrimmedSurface(
-        g, std::min(u[0], u[1]), std::max(u[0], u[1]), std::min(v[0], v[1]), std::max(v[0], v[1])));
-  };
-  const Handle(Geom_Surface) a = trimmed(b.blend), s = trimmed(b.support);
+  const Handle(Geom_Surface) a = kro_bench::Trimmed(b.blend), s = kro_bench::Trimmed(b.support);
   int curves = 0;
   for (auto _ : state) {
     GeomAPI_IntSS inter(a, s, 1.0e-7);
@@ -375,7 +355,21 @@ BENCHMARK(BicubicEdgeOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BicubicEdgeOcct)->Unit(benchmark::kMicrosecond);
 // The blend against its support: case 0 the box's edge (the face x = 0),
 // 1 the cylinder's bottom edge (the floor); route 0 the blend's track, 1 the
-// general route.
-BENCHMARK(BlendSupportOurs)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+// general route. The general route takes minutes on these tangent contacts
+// (its curve fit runs to its last pass): it is timed once, and only when
+// KRO_BENCH_GENERAL_ROUTE is set in the environment.
+BENCHMARK(BlendSupportOurs)->ArgsProduct({{0, 1}, {0}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BlendSupportOcct)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (std::getenv("KRO_BENCH_GENERAL_ROUTE"))
+    benchmark::RegisterBenchmark("BlendSupportOurs/general", BlendSupportOurs)
+        ->ArgsProduct({{0, 1}, {1}})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

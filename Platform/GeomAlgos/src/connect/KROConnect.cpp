@@ -48,6 +48,10 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
   kro_platform::ga::CheckSurfaceInput(s1);
   kro_platform::ga::CheckSurfaceInput(s2);
+  // Supports removed or of another factory are refused as the other
+  // connect calls refuse them.
+  kro_platform::ga::CheckOperatorGeometry(factory, s1, "the first support");
+  kro_platform::ga::CheckOperatorGeometry(factory, s2, "the second support");
   CheckOrientation(o1);
   CheckOrientation(o2);
   const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(tool);
