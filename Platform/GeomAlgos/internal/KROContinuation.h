@@ -113,6 +113,11 @@ struct KRO_GEOMALGOS_EXPORT KROContinuationSettings {
   // twice, at least half as long); otherwise grown by half when the last
   // one was well within both limits.
   bool scaledSteps = false;
+  // The middle of a step, where the chord's deflection is measured, read on
+  // the cubic through the step's ends and their tangents without
+  // correcting it onto the solutions (its distance from them shrinks as the
+  // fourth power of the step); otherwise corrected from there.
+  bool cubicMiddle = false;
   int maxPoints = 200000;
   // Capture radius of the start when the branch comes back to it (image
   // space); 0: ten chord tolerances.
@@ -181,8 +186,10 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
   };
   bool Newton(std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& xp, int maxIter,
               int* iterations) const;
+  // The predicted point x + h t (bent by h^2 / 2 times `bend` when given,
+  // across t) corrected on the hyperplane through x + h t normal to t.
   bool Step(const std::vector<double>& x, const std::vector<double>& t, double h, std::vector<double>& out,
-            int* iterations) const;
+            int* iterations, const std::vector<double>* bend = nullptr) const;
   bool SolveOnBound(std::vector<double>& x, int unknown, double value) const;
   bool Outside(const std::vector<double>& x, double tol) const;
   bool IsWrapped(int unknown) const;

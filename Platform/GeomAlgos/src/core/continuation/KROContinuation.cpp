@@ -421,10 +421,12 @@ bool KROContinuationEngine::CorrectAcross(std::vector<double>& x, const std::vec
 }
 
 bool KROContinuationEngine::Step(const std::vector<double>& x, const std::vector<double>& t, double h,
-                                 std::vector<double>& out, int* iterations) const {
+                                 std::vector<double>& out, int* iterations, const std::vector<double>* bend) const {
   std::vector<double> xp(x);
   for (size_t j = 0; j < xp.size(); ++j) xp[j] += h * t[j];
   out = xp;
+  if (bend)
+    for (size_t j = 0; j < xp.size(); ++j) out[j] += 0.5 * h * h * (*bend)[j];
   return Newton(out, t, xp, _settings.maxCorrectorIterations, iterations);
 }
 
@@ -497,6 +499,9 @@ struct KROContinuationEngine::March {
   bool leftStart = false;
   // The accepted step: its end, the continued tangent there, its image.
   std::vector<double> xn, cn, xm, imgN;
+  // The bend of the solutions at x (across t), measured over the last plain
+  // step; empty when unknown.
+  std::vector<double> bend;
   int iterations = 0;
   bool singularCross = false;
   double turn = 0.0, deflection = 0.0;
@@ -604,7 +609,7 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
   w.imgN.clear();
   while (true) {
     if (w.h < w.hMin) return false;
-    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations)) {
+    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations, w.bend.empty() ? nullptr : &w.bend)) {
       if (StepOntoBorder(w)) return true;
       w.h *= 0.5;
       continue;
@@ -664,6 +669,13 @@ bool KROContinuationEngine::MidStep(March& w, const std::vector<double>& tn, int
   if (along > 0.5) {
     for (int j = 0; j < m; ++j)
       w.xm[j] = 0.5 * (w.x[j] + w.xn[j]) + 0.125 * w.h * (w.t[j] - tn[j] / along);
+    // The cubic's middle is off the solutions by the step to the fourth:
+    // taken as it is when asked, within the domain.
+    iterations = 0;
+    if (_settings.cubicMiddle) {
+      std::vector<double> f(static_cast<size_t>(_n));
+      return _f.Value(w.xm.data(), f.data());
+    }
   }
   return Newton(w.xm, w.t, xp, _settings.maxCorrectorIterations, &iterations);
 }
@@ -949,6 +961,7 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         w.Push(w.xn, tn, w.imgN);
         w.x = w.xn;
         w.t = tn;
+        w.bend.clear();
         continue;
       case MarchEvent::kStop: {
         const StopPoint& s = _stops[ev.which];
@@ -963,6 +976,7 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         w.armed[ev.which] = 0;
         w.x = s.x;
         w.t = ts;
+        w.bend.clear();
         ArmStops(w, stepLength);
         continue;
       }
@@ -991,6 +1005,17 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         branch.events.push_back({KROContinuationEventSeam, static_cast<int>(branch.points.size()), j});
     }
     w.Push(w.xn, tn, w.imgN);
+    if (st.scaledSteps) {
+      // The solutions' bend from the turn of the tangent over the step,
+      // across the new tangent: the next predictor follows it.
+      w.bend.assign(static_cast<size_t>(w.m), 0.0);
+      double along = 0.0;
+      for (int j = 0; j < w.m; ++j) {
+        w.bend[j] = (tn[j] - w.t[j]) / w.h;
+        along += w.bend[j] * tn[j];
+      }
+      for (int j = 0; j < w.m; ++j) w.bend[j] -= along * tn[j];
+    }
     w.x = w.xn;
     w.t = tn;
     if (_f.IsPole(w.x.data())) {
