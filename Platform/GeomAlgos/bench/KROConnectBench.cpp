@@ -2,13 +2,18 @@
 // surface, on a box's edge (two planes) and on a cylinder's bottom edge
 // (a plane and a cylinder), with OCCT's fillet of the same edge of the same
 // solid alongside as the reference (OCCT's topological fillet is linked
-// into this benchmark only).
+// into this benchmark only). Then the blend surface intersected with its
+// support: read on the contact track the blend keeps, by the general
+// route on a twin of the blend that keeps none, and by OCCT's surface
+// intersection on the same spline surface and support.
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <GeomAPI_IntSS.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
@@ -20,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,7 +36,12 @@
 #include "KROBezierSurface.h"
 #include "KROCylinder.h"
 #include "KROFilletSurface.h"
+#include "KROBenchSurfaces.h"
+#include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROGeomOCCT.h"
+#include "KROIntersectionSurSur.h"
+#include "KROKnotVector.h"
 #include "KROGeometry.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -208,6 +219,131 @@ void BicubicEdgeOcct(benchmark::State& state) {
   }
 }
 
+// A blend and the support it is intersected with, made once: the box's
+// 30-long edge (case 0, the face x = 0) or the cylinder's bottom edge (case
+// 1, the floor z = 0); `twin` is the same surface keeping no contact track.
+struct BlendOnSupport {
+  KROGeoFactory* f = nullptr;
+  KROSurface* support = nullptr;
+  KROFilletSurface* blend = nullptr;
+  KROFilletSurface* twin = nullptr;
+  bool ok = false;
+};
+
+BlendOnSupport MakeBlendOnSupport(int which) {
+  BlendOnSupport b;
+  b.f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROGeoFactory* f = b.f;
+  KROSurface *s0, *s1;
+  int o0, o1;
+  double r;
+  if (which == 0) {
+    s0 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), KROMathVector(0, 1, 0));
+    s1 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+    s0->SetLimits(KROSurLimits(0, 30, 0, 20));
+    s1->SetLimits(KROSurLimits(0, 30, 0, 10));
+    o0 = -1;
+    o1 = 1;
+    r = 2.0;
+  } else {
+    s0 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    s0->SetLimits(KROSurLimits(-5, 5, -5, 5));
+    s1 = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, KRO2PI);
+    KROMathDirection n;
+    s1->EvaluateNormal(0.0, 1.0, n);
+    o0 = 1;
+    o1 = n * (s1->EvalPoint(0.0, 1.0) - KROMathPoint(0, 0, 1)) > 0.0 ? -1 : 1;
+    r = 1.0;
+  }
+  const KROConstantFilletTool tool(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(f, s0, o0, s1, o1, &tool, 1));
+  connect->Run();
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  KROPCurve* pcurves[4];
+  KROCrvLimits limits[4];
+  int orientation = 0;
+  b.blend = piece->ComputeSurface(w0, w1, pcurves, orientation, limits);
+  b.support = s0;
+  // The twin: the blend's own spline, made again without tracks.
+  Handle(Geom_Surface) g;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(b.blend, g, map) || map.exchange) return b;
+  Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(g);
+  if (spline.IsNull()) return b;
+  auto knots = [](const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m, int degree,
+                  const kro_platform::KROParamMap1D& pm) {
+    std::vector<double> values;
+    std::vector<int> mults;
+    for (int i = k.Lower(); i <= k.Upper(); ++i) {
+      values.push_back(pm.FromOCCT(k(i)));
+      mults.push_back(m(i));
+    }
+    return KROKnotVector(degree, 0, values, mults);
+  };
+  const KROKnotVector ku = knots(spline->UKnots(), spline->UMultiplicities(), spline->UDegree(), map.mu);
+  const KROKnotVector kv = knots(spline->VKnots(), spline->VMultiplicities(), spline->VDegree(), map.mv);
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  for (int i = 1; i <= spline->NbUPoles(); ++i)
+    for (int j = 1; j <= spline->NbVPoles(); ++j) {
+      const gp_Pnt& p = spline->Pole(i, j);
+      poles.emplace_back(p.X(), p.Y(), p.Z());
+      weights.push_back(spline->Weight(i, j));
+    }
+  b.twin = f->CreateFilletSurface(ku, kv, poles, &weights, s0, o0 * r, s1, o1 * r, 1);
+  KROSurLimits l;
+  b.blend->GetLimits(l);
+  b.twin->SetLimits(l);
+  // The twin must be the same surface.
+  b.ok = b.twin->HasContactTracks() == 0;
+  for (double t : {0.1, 0.5, 0.9})
+    for (double v : {0.0, 0.3, 1.0}) {
+      const double u = l.GetUMin() + t * (l.GetUMax() - l.GetUMin());
+      b.ok = b.ok && b.twin->EvalPoint(u, v).DistanceTo(b.blend->EvalPoint(u, v)) < 1e-9;
+    }
+  return b;
+}
+
+// Argument 0: the case; argument 1: 0 read on the blend's track, 1 the
+// general route (the twin without tracks).
+void BlendSupportOurs(benchmark::State& state) {
+  BlendOnSupport b = MakeBlendOnSupport(static_cast<int>(state.range(0)));
+  if (!b.ok) {
+    state.SkipWithError("the blend's twin differs");
+    PLXCloseRootContainer(b.f);
+    return;
+  }
+  KROSurface* blend = state.range(1) == 0 ? static_cast<KROSurface*>(b.blend) : b.twin;
+  int curves = 0;
+  for (auto _ : state) {
+    try {
+      curves = kro_bench::IntersectOnce(b.f, blend, b.support, true);
+    } catch (const KROErrorThrow& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  state.counters["curves"] = curves;
+  PLXCloseRootContainer(b.f);
+}
+
+// OCCT's surface intersection of the same spline surface and support, both
+// trimmed to their current limits.
+void BlendSupportOcct(benchmark::State& state) {
+  BlendOnSupport b = MakeBlendOnSupport(static_cast<int>(state.range(0)));
+  const Handle(Geom_Surface) a = kro_bench::Trimmed(b.blend), s = kro_bench::Trimmed(b.support);
+  int curves = 0;
+  for (auto _ : state) {
+    GeomAPI_IntSS inter(a, s, 1.0e-7);
+    curves = inter.IsDone() ? inter.NbLines() : -1;
+    for (int i = 1; i <= curves; ++i) benchmark::DoNotOptimize(inter.Line(i));
+  }
+  state.counters["curves"] = curves;
+  PLXCloseRootContainer(b.f);
+}
+
 }  // namespace
 
 BENCHMARK(BoxEdgeOurs)->Unit(benchmark::kMicrosecond);
@@ -217,4 +353,23 @@ BENCHMARK(CylinderEdgeOurs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecon
 BENCHMARK(CylinderEdgeOcct)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BicubicEdgeOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BicubicEdgeOcct)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+// The blend against its support: case 0 the box's edge (the face x = 0),
+// 1 the cylinder's bottom edge (the floor); route 0 the blend's track, 1 the
+// general route. The general route takes minutes on these tangent contacts
+// (its curve fit runs to its last pass): it is timed once, and only when
+// KRO_BENCH_GENERAL_ROUTE is set in the environment.
+BENCHMARK(BlendSupportOurs)->ArgsProduct({{0, 1}, {0}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BlendSupportOcct)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (std::getenv("KRO_BENCH_GENERAL_ROUTE"))
+    benchmark::RegisterBenchmark("BlendSupportOurs/general", BlendSupportOurs)
+        ->ArgsProduct({{0, 1}, {1}})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

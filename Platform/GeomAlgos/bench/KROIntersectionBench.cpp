@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "KROBenchSurfaces.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
@@ -115,41 +116,14 @@ Pair Make(int which) {
 void Intersect(benchmark::State& state, bool build) {
   Pair p = Make(static_cast<int>(state.range(0)));
   int curves = 0;
-  for (auto _ : state) {
-    KROIntersectionSurSur* op = CreateIntersection(p.f, p.a, p.b, 0, 1);
-    curves = op->GetNumberOfCurves();
-    if (build) {
-      std::vector<KROEdgeCurve*> made;
-      op->BeginningCurve();
-      while (op->NextCurve()) made.push_back(op->GetEdgeCurve());
-      for (KROEdgeCurve* e : made) p.f->Remove(e, 0);
-    }
-    delete op;
-    // As a host that holds no removed object any longer: their memory goes
-    // back (timed with the rest).
-    p.f->ReclaimRemoved();
-  }
+  for (auto _ : state) curves = kro_bench::IntersectOnce(p.f, p.a, p.b, build);
   state.counters["curves"] = curves;
   PLXCloseRootContainer(p.f);
 }
 
-// The OCCT surface of ours trimmed to its current limits.
-Handle(Geom_Surface) Trimmed(const KROSurface* s) {
-  Handle(Geom_Surface) g;
-  kro_platform::KROSurfaceMap map;
-  kro_platform::KROGetOCCTSurface(s, g, map);
-  KROSurLimits l;
-  s->GetLimits(l);
-  double u[2], v[2];
-  map.ToOCCT(l.GetUMin(), l.GetVMin(), u[0], v[0]);
-  map.ToOCCT(l.GetUMax(), l.GetVMax(), u[1], v[1]);
-  return new Geom_RectangularTrimmedSurface(g, std::min(u[0], u[1]), std::max(u[0], u[1]), std::min(v[0], v[1]),
-                                            std::max(v[0], v[1]));
-}
-
 void BM_Reference(benchmark::State& state) {
   Pair p = Make(static_cast<int>(state.range(0)));
-  Handle(Geom_Surface) a = Trimmed(p.a), b = Trimmed(p.b);
+  Handle(Geom_Surface) a = kro_bench::Trimmed(p.a), b = kro_bench::Trimmed(p.b);
   int curves = 0;
   for (auto _ : state) {
     GeomAPI_IntSS inter(a, b, 1.0e-7);

@@ -109,6 +109,15 @@ struct KRO_GEOMALGOS_EXPORT KROContinuationSettings {
   double initialStep = 0.0;
   double minStep = 0.0;
   double maxStep = 0.0;
+  // The next step scaled from the last one's deflection and turn (at most
+  // twice, at least half as long); otherwise grown by half when the last
+  // one was well within both limits.
+  bool scaledSteps = false;
+  // The middle of a step, where the chord's deflection is measured, read on
+  // the cubic through the step's ends and their tangents without
+  // correcting it onto the solutions (its distance from them shrinks as the
+  // fourth power of the step); otherwise corrected from there.
+  bool cubicMiddle = false;
   int maxPoints = 200000;
   // Capture radius of the start when the branch comes back to it (image
   // space); 0: ten chord tolerances.
@@ -177,8 +186,10 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
   };
   bool Newton(std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& xp, int maxIter,
               int* iterations) const;
+  // The predicted point x + h t (bent by h^2 / 2 times `bend` when given,
+  // across t) corrected on the hyperplane through x + h t normal to t.
   bool Step(const std::vector<double>& x, const std::vector<double>& t, double h, std::vector<double>& out,
-            int* iterations) const;
+            int* iterations, const std::vector<double>* bend = nullptr) const;
   bool SolveOnBound(std::vector<double>& x, int unknown, double value) const;
   bool Outside(const std::vector<double>& x, double tol) const;
   bool IsWrapped(int unknown) const;
@@ -188,6 +199,9 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
   // The steps of Trace, on the state of one march.
   struct March;
   struct MarchEvent;
+  // The point at the middle of the step from w.x to w.xn (tangent tn there),
+  // into w.xm.
+  bool MidStep(March& w, const std::vector<double>& tn, int& iterations) const;
   // Corrects the start and fixes the sense; false when the march ends there.
   bool BeginMarch(March& w, const std::vector<double>& x0, int sense, const std::vector<double>* direction) const;
   // One step from w.x accepted by the step control (w.xn, its tangent w.cn);

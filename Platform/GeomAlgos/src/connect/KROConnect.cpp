@@ -48,6 +48,10 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
   kro_platform::ga::CheckSurfaceInput(s1);
   kro_platform::ga::CheckSurfaceInput(s2);
+  // Supports removed or of another factory are refused as the other
+  // connect calls refuse them.
+  kro_platform::ga::CheckOperatorGeometry(factory, s1, "the first support");
+  kro_platform::ga::CheckOperatorGeometry(factory, s2, "the second support");
   CheckOrientation(o1);
   CheckOrientation(o2);
   const KROChamferTool* chamfer = dynamic_cast<const KROChamferTool*>(tool);
@@ -276,7 +280,9 @@ void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool close
 
 bool KROConnect::IsOnSolution(const std::vector<double>& x) const {
   const KROMathPoint c = GetCentre(x);
-  const double tol = GetTolerance();
+  // The polylines are marched within the resolution of the centres' path:
+  // a point on a solution lies within twice the resolution of its polyline.
+  const double tol = 2.0 * GetTolerance();
   for (const std::vector<KROMathPoint>& line : _centres) {
     if (line.size() == 1 && c.DistanceTo(line[0]) <= tol) return true;
     for (size_t i = 1; i < line.size(); ++i) {
@@ -299,8 +305,13 @@ void KROConnect::SolveTraced() {
   const size_t n = NbUnknowns();
   KROContinuationEngine engine(*_fn);
   KROContinuationSettings& st = engine.Settings();
-  st.chordTolerance = kro_tol::kApproximationShare * res;
+  // The march's polyline only seeds and parametrises the pieces (their
+  // sections are solved exactly at any parameter): its chords within the
+  // resolution of the centres' path.
+  st.chordTolerance = res;
   st.closeTolerance = res;
+  st.scaledSteps = true;
+  st.cubicMiddle = true;
   st.singularTolerance = kro_tol::kFineShare * res;
   std::vector<double> low(n), high(n), period(n, 0.0);
   _fn->GetBox(_run, low.data(), high.data(), period.data());

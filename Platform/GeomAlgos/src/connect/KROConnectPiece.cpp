@@ -89,6 +89,20 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
   const size_t m = points[i].size();
   std::vector<double> normal(m);
   x.assign(m, 0.0);
+  const std::vector<double>& r0 = onUnknown ? points[i] : Rate(i - 1);
+  const std::vector<double>& r1 = onUnknown ? points[i] : Rate(i);
+  if (!onUnknown && r0.size() == m && r1.size() == m) {
+    const double t2 = t * t, t3 = t2 * t;
+    const double h00 = 2.0 * t3 - 3.0 * t2 + 1.0, h10 = (t3 - 2.0 * t2 + t) * span, h01 = 3.0 * t2 - 2.0 * t3,
+                 h11 = (t3 - t2) * span;
+    const double d00 = 6.0 * (t2 - t), d10 = (3.0 * t2 - 4.0 * t + 1.0) * span, d01 = -d00,
+                 d11 = (3.0 * t2 - 2.0 * t) * span;
+    for (size_t k = 0; k < m; ++k) {
+      x[k] = h00 * points[i - 1][k] + h10 * r0[k] + h01 * points[i][k] + h11 * r1[k];
+      normal[k] = d00 * points[i - 1][k] + d10 * r0[k] + d01 * points[i][k] + d11 * r1[k];
+    }
+    return engine->CorrectAcross(x, normal);
+  }
   for (size_t k = 0; k < m; ++k) {
     normal[k] = points[i][k] - points[i - 1][k];
     x[k] = points[i - 1][k] + t * normal[k];
@@ -101,6 +115,31 @@ bool KROConnectPiece::Data::SectionPoint(double wq, std::vector<double>& x) cons
     x[k] = wq;
   }
   return engine->CorrectAcross(x, normal);
+}
+
+const std::vector<double>& KROConnectPiece::Data::Rate(size_t i) const {
+  if (rateKnown.size() != points.size()) {
+    rateKnown.assign(points.size(), 0);
+    rates.assign(points.size(), std::vector<double>());
+  }
+  if (rateKnown[i]) return rates[i];
+  rateKnown[i] = 1;
+  std::vector<double> t;
+  if (!engine->Tangent(points[i], t)) return rates[i];
+  // Along the piece: the chord to the next point (from the previous at
+  // the last).
+  const size_t a = i + 1 < points.size() ? i : i - 1, b = a + 1;
+  double along = 0.0;
+  for (size_t k = 0; k < t.size(); ++k) along += t[k] * (points[b][k] - points[a][k]);
+  if (!(std::fabs(along) > 0.0)) return rates[i];
+  double dc[3], dp[2][3];
+  if (!fn->Motion(points[i].data(), t.data(), dc, dp)) return rates[i];
+  const double speed = std::sqrt(dc[0] * dc[0] + dc[1] * dc[1] + dc[2] * dc[2]);
+  if (!(speed > kro_tol::kFineShare)) return rates[i];
+  const double s = (along > 0.0 ? 1.0 : -1.0) / speed;
+  for (double& v : t) v *= s;
+  rates[i] = std::move(t);
+  return rates[i];
 }
 
 bool KROConnectPiece::Data::Section(double wq, std::vector<double>& x) const {

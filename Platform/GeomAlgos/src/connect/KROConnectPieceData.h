@@ -38,8 +38,17 @@ struct KROConnectPiece::Data {
   KROMathPoint CentreOf(const std::vector<double>& x) const;
   // Contact i at x: its point and its parameters on its track surface.
   KROMathPoint ContactOf(int i, const std::vector<double>& x, double uv[2]) const;
-  // The solution point at parameter w; false where Newton fails.
+  // The solution point at parameter w; false where Newton fails. Between
+  // two points whose rates are known it is solved on the hyperplane normal
+  // to the cubic through them (the unknowns' Hermite cubic on w), so that the
+  // sections run smoothly across the points; else on the chord's.
   bool SectionPoint(double w, std::vector<double>& x) const;
+  // The rate dx/dw of the unknowns at point i: the unit tangent oriented
+  // along the piece over the centre's speed along it (empty where there is
+  // no tangent or the centre stays); computed once.
+  const std::vector<double>& Rate(size_t i) const;
+  mutable std::vector<std::vector<double>> rates;
+  mutable std::vector<char> rateKnown;
   // A node of a track: the contact's parameters on its surface at the
   // piece's parameter w and their derivatives along w.
   struct TrackNode {

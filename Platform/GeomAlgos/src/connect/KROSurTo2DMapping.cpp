@@ -4,6 +4,9 @@
 #include "KROSurTo2DMapping.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -148,7 +151,37 @@ KROSurTo2DMapping::KROSurTo2DMapping(KROGeoFactory* factory, KROSurface* surface
 
 KROSurTo2DMapping::~KROSurTo2DMapping() = default;
 
+void KROSurTo2DMapping::SetPlacement(double angle, double tx, double ty) {
+  _angle = angle;
+  _cos = std::cos(angle);
+  _sin = std::sin(angle);
+  _shift[0] = tx;
+  _shift[1] = ty;
+}
+
+void KROSurTo2DMapping::GetPlacement(double& angle, double& tx, double& ty) const {
+  angle = _angle;
+  tx = _shift[0];
+  ty = _shift[1];
+}
+
 bool KROSurTo2DMapping::Map(double u, double v, double xy[2], double du[2], double dv[2]) const {
+  double own[2], ou[2], ov[2];
+  if (!OwnImage(u, v, own, ou, ov)) return false;
+  auto turn = [this](const double a[2], double b[2]) {
+    const double x = _cos * a[0] - _sin * a[1], y = _sin * a[0] + _cos * a[1];
+    b[0] = x;
+    b[1] = y;
+  };
+  turn(own, xy);
+  xy[0] += _shift[0];
+  xy[1] += _shift[1];
+  if (du) turn(ou, du);
+  if (dv) turn(ov, dv);
+  return std::isfinite(xy[0]) && std::isfinite(xy[1]);
+}
+
+bool KROSurTo2DMapping::OwnImage(double u, double v, double xy[2], double du[2], double dv[2]) const {
   if (!std::isfinite(u) || !std::isfinite(v)) return false;
   double d[2][2];  // d[0] along u, d[1] along v
   switch (_kind) {
@@ -206,7 +239,10 @@ bool KROSurTo2DMapping::Map(double u, double v, double xy[2], double du[2], doub
 
 bool KROSurTo2DMapping::Unmap(const double xy[2], double uv[2]) const {
   if (_state == 2 || !std::isfinite(xy[0]) || !std::isfinite(xy[1])) return false;
-  const double q[2] = {_factor < 0.0 ? -xy[0] : xy[0], xy[1]};
+  // Back from the shared plane to the own image, then unmirrored.
+  const double a = xy[0] - _shift[0], b = xy[1] - _shift[1];
+  const double own[2] = {_cos * a + _sin * b, -_sin * a + _cos * b};
+  const double q[2] = {_factor < 0.0 ? -own[0] : own[0], own[1]};
   double lu0, lu1, lv0, lv1;
   _limits.GetExtremities(lu0, lu1, lv0, lv1);
   // A periodic u taken round to the limits where a turn brings it in.
@@ -248,7 +284,7 @@ bool KROSurTo2DMapping::Unmap(const double xy[2], double uv[2]) const {
       double u = _u0, v = _v0;
       for (int it = 0; it < 64; ++it) {
         double m[2], du[2], dv[2];
-        if (!Map(u, v, m, du, dv)) return false;
+        if (!OwnImage(u, v, m, du, dv)) return false;
         if (_factor < 0.0) {
           m[0] = -m[0];
           du[0] = -du[0];
@@ -272,6 +308,76 @@ bool KROSurTo2DMapping::Unmap(const double xy[2], double uv[2]) const {
   }
 }
 
+// A surface mapped by a global mapping: its identity, factor, placement and
+// the samples of its border (3D points and their placed images, in runs
+// along each side of its limits).
+struct KROSurTo2DGlobalMapping::Placed {
+  const KROSurface* surface;
+  double factor;
+  double angle, tx, ty;
+  std::vector<KROMathPoint> border;
+  std::vector<std::array<double, 2>> image;
+  std::vector<int> run;  // the side each sample lies on
+};
+
+namespace {
+
+// Deepest split of a side of the limits while sampling a border.
+constexpr int kBorderDepth = 12;
+// A border shared with a surface placed before places a mapping when it
+// stretches over more than this many resolutions.
+constexpr double kSharedStretch = 10.0;
+
+struct BorderSample {
+  KROMathPoint p;
+  std::array<double, 2> own;
+  int run;
+};
+
+// The border of a mapping's limits, each side split until the middle of
+// every span, in space and in the own image, lies within half the
+// resolution of its chord.
+std::vector<BorderSample> SampleBorder(const KROSurTo2DMapping& m, double resolution) {
+  std::vector<BorderSample> out;
+  double u0, u1, v0, v1;
+  m.GetLimits().GetExtremities(u0, u1, v0, v1);
+  const double sides[4][4] = {{u0, v0, u1, v0}, {u1, v0, u1, v1}, {u1, v1, u0, v1}, {u0, v1, u0, v0}};
+  auto at = [&](const double* side, double t, BorderSample& b) {
+    const double u = side[0] + t * (side[2] - side[0]), v = side[1] + t * (side[3] - side[1]);
+    double xy[2];
+    if (!m.OwnImage(u, v, xy, nullptr, nullptr)) return false;
+    b.p = m.GetSurface()->EvalPoint(u, v);
+    b.own = {xy[0], xy[1]};
+    return true;
+  };
+  for (int k = 0; k < 4; ++k) {
+    BorderSample a, b;
+    if (!at(sides[k], 0.0, a) || !at(sides[k], 1.0, b)) continue;
+    a.run = b.run = k;
+    std::vector<BorderSample> run{a};
+    std::function<void(double, const BorderSample&, double, const BorderSample&, int)> split =
+        [&](double ta, const BorderSample& pa, double tb, const BorderSample& pb, int depth) {
+          BorderSample pm;
+          const double tm = 0.5 * (ta + tb);
+          if (!at(sides[k], tm, pm)) return;
+          pm.run = k;
+          const double gap3 = pm.p.DistanceTo(pa.p + (pb.p - pa.p) * 0.5);
+          const double gap2 = std::hypot(pm.own[0] - 0.5 * (pa.own[0] + pb.own[0]), pm.own[1] - 0.5 * (pa.own[1] + pb.own[1]));
+          if (depth >= 2 && (depth >= kBorderDepth || std::max(gap3, gap2) <= 0.5 * resolution)) {
+            run.push_back(pb);
+            return;
+          }
+          split(ta, pa, tm, pm, depth + 1);
+          split(tm, pm, tb, pb, depth + 1);
+        };
+    split(0.0, a, 1.0, b, 0);
+    out.insert(out.end(), run.begin(), run.end());
+  }
+  return out;
+}
+
+}  // namespace
+
 KROSurTo2DGlobalMapping::KROSurTo2DGlobalMapping(KROGeoFactory* factory) : _factory(factory) {
   if (!factory) KRORaiseGeoOpIn("GeoOpInNull", "a global mapping needs a factory");
 }
@@ -279,7 +385,7 @@ KROSurTo2DGlobalMapping::KROSurTo2DGlobalMapping(KROGeoFactory* factory) : _fact
 KROSurTo2DGlobalMapping::~KROSurTo2DGlobalMapping() = default;
 
 KROSurTo2DMapping* KROSurTo2DGlobalMapping::CreateMapping(KROSurface* surface, double factor,
-                                                           const KROSurLimits& limits) const {
+                                                           const KROSurLimits& limits) {
   kro_platform::ga::CheckOperatorGeometry(_factory, surface, "the surface to lay flat");
   if (factor != 1.0 && factor != -1.0) KRORaiseGeoOpIn("GeoOpInValue", "a mapping's factor is +1 or -1");
   KROSurLimits l = limits;
@@ -289,5 +395,91 @@ KROSurTo2DMapping* KROSurTo2DGlobalMapping::CreateMapping(KROSurface* surface, d
   l.GetExtremities(u0, u1, v0, v1);
   if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1))
     KRORaiseGeoOpIn("GeoOpInValue", "a mapping's limits are not finite");
-  return new KROSurTo2DMapping(_factory, surface, factor, l);
+  std::unique_ptr<KROSurTo2DMapping> m(new KROSurTo2DMapping(_factory, surface, factor, l));
+  if (m->GetState() == 2) return m.release();
+  const double res = kro_tol::LengthResolution(_factory);
+  const std::vector<BorderSample> border = SampleBorder(*m, res);
+  Placed rec{surface, factor, 0.0, 0.0, 0.0, {}, {}, {}};
+  bool placed = false;
+  // The same surface seen the same way again: its placement.
+  for (const Placed& p : _placed)
+    if (p.surface == surface && p.factor == factor) {
+      rec.angle = p.angle;
+      rec.tx = p.tx;
+      rec.ty = p.ty;
+      placed = true;
+      break;
+    }
+  if (!placed && !_placed.empty()) {
+    // The border samples lying on the border of another surface placed
+    // before, each with the image that surface gives there.
+    std::vector<std::array<double, 2>> own, shared;
+    std::vector<KROMathPoint> where;
+    for (const BorderSample& b : border) {
+      double best = res;
+      std::array<double, 2> image{0.0, 0.0};
+      bool found = false;
+      for (const Placed& p : _placed) {
+        if (p.surface == surface) continue;
+        for (size_t i = 0; i + 1 < p.border.size(); ++i) {
+          if (p.run[i] != p.run[i + 1]) continue;
+          const KROMathVector ab = p.border[i + 1] - p.border[i], ap = b.p - p.border[i];
+          const double len2 = ab * ab;
+          const double t = len2 > 0.0 ? std::min(1.0, std::max(0.0, (ap * ab) / len2)) : 0.0;
+          const double d = (ap - ab * t).Norm();
+          if (d <= best) {
+            best = d;
+            found = true;
+            image = {p.image[i][0] + t * (p.image[i + 1][0] - p.image[i][0]),
+                     p.image[i][1] + t * (p.image[i + 1][1] - p.image[i][1])};
+          }
+        }
+      }
+      if (!found) continue;
+      own.push_back(b.own);
+      shared.push_back(image);
+      where.push_back(b.p);
+    }
+    // A shared stretch of border longer than the resolution fixes the turn
+    // and the move (least squares), kept when every sample then agrees
+    // within the resolution.
+    double extent = 0.0;
+    for (size_t i = 1; i < where.size(); ++i) extent = std::max(extent, where[i].DistanceTo(where[0]));
+    if (own.size() >= 2 && extent > kSharedStretch * res) {
+      double ca[2] = {0.0, 0.0}, cb[2] = {0.0, 0.0};
+      const double count = static_cast<double>(own.size());
+      for (size_t i = 0; i < own.size(); ++i)
+        for (int k = 0; k < 2; ++k) {
+          ca[k] += own[i][k] / count;
+          cb[k] += shared[i][k] / count;
+        }
+      double dot = 0.0, cross = 0.0;
+      for (size_t i = 0; i < own.size(); ++i) {
+        const double a0 = own[i][0] - ca[0], a1 = own[i][1] - ca[1];
+        const double b0 = shared[i][0] - cb[0], b1 = shared[i][1] - cb[1];
+        dot += a0 * b0 + a1 * b1;
+        cross += a0 * b1 - a1 * b0;
+      }
+      const double angle = std::atan2(cross, dot), c = std::cos(angle), sn = std::sin(angle);
+      const double tx = cb[0] - (c * ca[0] - sn * ca[1]), ty = cb[1] - (sn * ca[0] + c * ca[1]);
+      double worst = 0.0;
+      for (size_t i = 0; i < own.size(); ++i)
+        worst = std::max(worst, std::hypot(c * own[i][0] - sn * own[i][1] + tx - shared[i][0],
+                                           sn * own[i][0] + c * own[i][1] + ty - shared[i][1]));
+      if (worst <= res) {
+        rec.angle = angle;
+        rec.tx = tx;
+        rec.ty = ty;
+      }
+    }
+  }
+  m->SetPlacement(rec.angle, rec.tx, rec.ty);
+  const double c = std::cos(rec.angle), sn = std::sin(rec.angle);
+  for (const BorderSample& b : border) {
+    rec.border.push_back(b.p);
+    rec.image.push_back({c * b.own[0] - sn * b.own[1] + rec.tx, sn * b.own[0] + c * b.own[1] + rec.ty});
+    rec.run.push_back(b.run);
+  }
+  _placed.push_back(std::move(rec));
+  return m.release();
 }

@@ -593,12 +593,28 @@ bool SurSurIntersector::RunOnStoredTracks() {
       // the resolution.
       const double radius = std::max(std::fabs(blend->GetSupportValue(i)), _res);
       const double sinTangent = std::sqrt(_res / radius);
+      // The support's periodic parameters run on continuously along the
+      // track, as a march's do: the turn that brings the first point into
+      // the box is kept for every point, so a seam crossed is not a jump.
+      bool turnKnown = false;
+      double turn[2] = {0.0, 0.0};
       auto at = [&](double u, KROSSPoint& out) {
         const KROSurParam q = blend->GetContactParam(i, u);
         double su = q.GetU(), sv = q.GetV();
         if (!InBoxModPeriod(support, bs, su, sv, _res)) return false;
-        su = std::min(std::max(su, bs.GetUMin()), bs.GetUMax());
-        sv = std::min(std::max(sv, bs.GetVMin()), bs.GetVMax());
+        if (!turnKnown) {
+          turn[0] = su - q.GetU();
+          turn[1] = sv - q.GetV();
+          turnKnown = true;
+        }
+        if (support->IsUPeriodic())
+          su = q.GetU() + turn[0];
+        else
+          su = std::min(std::max(su, bs.GetUMin()), bs.GetUMax());
+        if (support->IsVPeriodic())
+          sv = q.GetV() + turn[1];
+        else
+          sv = std::min(std::max(sv, bs.GetVMin()), bs.GetVMax());
         KROMathPoint pf, ps;
         KROMathVector a, b, c, d;
         blend->Evaluate(u, vb, &pf, &a, &b);

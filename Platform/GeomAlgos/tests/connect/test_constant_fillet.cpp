@@ -138,6 +138,8 @@ TEST(ConnectTool, BadInputRaisesAndMakesNothing) {
   Factory g;
   KROSurface* p = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
   KROSurface* q = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  Factory other;
+  KROSurface* foreign = other.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
   const int count = g.f->GetNbObjects();
   const KROConstantFilletTool ball(2.0), none(0.0);
   std::vector<std::function<void()>> cases = {
@@ -161,6 +163,31 @@ TEST(ConnectTool, BadInputRaisesAndMakesNothing) {
       [&] {
         std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
         c->GetNumberOfSolutions();
+      },
+      // A support of another factory, either one.
+      [&] { delete CreateConnect(g.f, p, 1, foreign, 1, &ball); },
+      [&] { delete CreateConnect(g.f, foreign, 1, q, 1, &ball); },
+      // Empty limits, start points that are not four numbers, a support
+      // order other than (0, 1), a singular point with a NaN.
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->SetLimits(0, KROSurLimits());
+      },
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->SetStartPoints({{0.0, 2.0, 0.0, std::nan("")}});
+      },
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->SetStartPoints({{0.0, 2.0, 0.0}});
+      },
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->SetSupportOrder({1, 1});
+      },
+      [&] {
+        std::unique_ptr<KROConnect> c(CreateConnect(g.f, p, 1, q, 1, &ball, 1));
+        c->SetSingularPoints({{std::nan(""), 0.0, 0.0, 0.0}});
       },
   };
   cases.insert(cases.end(), connects.begin(), connects.end());

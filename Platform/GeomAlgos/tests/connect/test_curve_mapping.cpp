@@ -53,7 +53,7 @@ struct Carried {
 };
 
 Carried Carry(KROGeoFactory* f, KROPCurve* curve, KROSurface* target, int ot) {
-  const KROSurTo2DGlobalMapping global(f);
+  KROSurTo2DGlobalMapping global(f);
   Carried c;
   c.in.reset(global.CreateMapping(curve->GetSurface(), 1.0, KROSurLimits()));
   c.out.reset(global.CreateMapping(target, ot, KROSurLimits()));
@@ -147,7 +147,7 @@ TEST(CurveMapping, SegmentOntoACone) {
 // The states, the mirror and the round trip of each usable kind.
 TEST(SurTo2DMapping, StatesAndRoundTrips) {
   Factory g;
-  const KROSurTo2DGlobalMapping global(g.f);
+  KROSurTo2DGlobalMapping global(g.f);
   const KROMathAxis turned(KROMathPoint(1, 2, 3), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
                            KROMathDirection(1, 0, 0));
   const struct {
@@ -200,6 +200,113 @@ TEST(SurTo2DMapping, StatesAndRoundTrips) {
   }
 }
 
+// One global mapping lays several surfaces in one plane: where a surface's
+// border runs along the border of one mapped before, both give the same
+// image there and the join lies flat.
+namespace {
+
+struct Image {
+  double x, y;
+};
+
+Image MapOf(const KROSurTo2DMapping& m, double u, double v) {
+  double xy[2] = {std::nan(""), std::nan("")};
+  EXPECT_TRUE(m.Map(u, v, xy));
+  return {xy[0], xy[1]};
+}
+
+}  // namespace
+
+// The floor z = 0 (x in [0, 10], y in [0, 5]) and the wall x = 10 rising
+// from its edge (height in [0, 4]): unfolded about the edge, the wall point
+// (10, y, z) lies at (10 + z, y) in the floor's frame; mapped the other way
+// round, the floor point (x, y, 0) lies at (x - 10, y) in the wall's. Either
+// way a floor point and a wall point are as far apart as the shortest path
+// over the edge.
+TEST(GlobalMapping, FoldedPlanesShareTheirEdge) {
+  for (int wallFirst = 0; wallFirst < 2; ++wallFirst) {
+    SCOPED_TRACE(wallFirst ? "wall first" : "floor first");
+    Factory g;
+    KROSurface* floor = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    KROSurface* wall = g.f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(0, 0, 1), KROMathVector(0, 1, 0));
+    KROSurTo2DGlobalMapping global(g.f);
+    std::unique_ptr<KROSurTo2DMapping> a, b;
+    if (wallFirst) b.reset(global.CreateMapping(wall, 1.0, KROSurLimits(0.0, 4.0, 0.0, 5.0)));
+    a.reset(global.CreateMapping(floor, 1.0, KROSurLimits(0.0, 10.0, 0.0, 5.0)));
+    if (!wallFirst) b.reset(global.CreateMapping(wall, 1.0, KROSurLimits(0.0, 4.0, 0.0, 5.0)));
+    const double shift = wallFirst ? -10.0 : 0.0;
+    for (double y : {0.0, 1.5, 5.0}) {
+      for (double x : {0.0, 7.0, 10.0}) {
+        const Image i = MapOf(*a, x, y);
+        EXPECT_NEAR(i.x, x + shift, 1e-9);
+        EXPECT_NEAR(i.y, y, 1e-9);
+      }
+      for (double z : {0.0, 2.0, 4.0}) {
+        const Image i = MapOf(*b, z, y);
+        EXPECT_NEAR(i.x, 10.0 + z + shift, 1e-9);
+        EXPECT_NEAR(i.y, y, 1e-9);
+      }
+    }
+    // (8, 1, 0) to (10, 3, 2) over the edge: sqrt(4^2 + 2^2).
+    const Image p = MapOf(*a, 8.0, 1.0), q = MapOf(*b, 2.0, 3.0);
+    EXPECT_NEAR(std::hypot(q.x - p.x, q.y - p.y), std::sqrt(20.0), 1e-9);
+    double xy[2] = {q.x, q.y}, uv[2];
+    ASSERT_TRUE(b->Unmap(xy, uv));
+    EXPECT_NEAR(uv[0], 2.0, 1e-9);
+    EXPECT_NEAR(uv[1], 3.0, 1e-9);
+  }
+}
+
+// The plane y = 5 (x in [0, 10], z in [0, 4]) touching the cylinder R = 5
+// about z along its ruling at 90 degrees, the cylinder's quarter from 90 to
+// 180 degrees seen from its other side (factor -1): unrolled, the quarter
+// continues the plane's strip, the point at 90 + phi degrees and height z
+// at (-5 phi, z), though the cylinder's own image starts at its seam. The
+// same surface mapped again takes the same placement; the cone standing on
+// the cylinder's top circle cannot be laid flat with it (a straight border
+// against an arc) and keeps its own frame, as does a plane far away.
+TEST(GlobalMapping, CylinderUnrolledFromATangentPlane) {
+  Factory g;
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 5, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 4.0, 0.0, KRO2PI);
+  KROSurface* cone = g.f->CreateCone(KROMathAxis(KROMathPoint(0, 0, 4)), 5.0, KROPI / 3.0, 0.0, KRO2PI, 0.0, 3.0);
+  KROSurface* far = g.f->CreatePlane(KROMathPoint(0, 0, 100), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurTo2DGlobalMapping global(g.f);
+  const double quarter = 5.0 * KROPI / 2.0;
+  std::unique_ptr<KROSurTo2DMapping> a(global.CreateMapping(plane, 1.0, KROSurLimits(0.0, 10.0, 0.0, 4.0)));
+  std::unique_ptr<KROSurTo2DMapping> b(global.CreateMapping(cylinder, -1.0, KROSurLimits(quarter, 2.0 * quarter, 0.0, 4.0)));
+  for (double phi : {0.0, 0.3, KROPI / 2.0})
+    for (double z : {0.0, 1.0, 4.0}) {
+      const Image i = MapOf(*b, quarter + 5.0 * phi, z);
+      EXPECT_NEAR(i.x, -5.0 * phi, 1e-9) << phi << " " << z;
+      EXPECT_NEAR(i.y, z, 1e-9);
+      const Image onPlane = MapOf(*a, 0.0, z);
+      if (phi == 0.0) {
+        EXPECT_NEAR(std::hypot(i.x - onPlane.x, i.y - onPlane.y), 0.0, 1e-9);
+      }
+    }
+  // Again, over other limits: the same placement.
+  std::unique_ptr<KROSurTo2DMapping> again(global.CreateMapping(cylinder, -1.0, KROSurLimits(0.0, 3.0, 1.0, 2.0)));
+  double a0, x0, y0, a1, x1, y1;
+  b->GetPlacement(a0, x0, y0);
+  again->GetPlacement(a1, x1, y1);
+  EXPECT_EQ(a0, a1);
+  EXPECT_EQ(x0, x1);
+  EXPECT_EQ(y0, y1);
+  EXPECT_NEAR(MapOf(*again, 2.0, 1.5).x, MapOf(*b, 2.0, 1.5).x, 1e-12);
+  // The cone over the whole cylinder's top, the far plane: their own frames.
+  std::unique_ptr<KROSurTo2DMapping> whole(global.CreateMapping(cylinder, 1.0, KROSurLimits(0.0, 4.0 * quarter, 0.0, 4.0)));
+  for (KROSurface* s : {cone, far}) {
+    std::unique_ptr<KROSurTo2DMapping> m(global.CreateMapping(s, 1.0, KROSurLimits()));
+    ASSERT_EQ(m->GetState(), 0);
+    double angle, tx, ty;
+    m->GetPlacement(angle, tx, ty);
+    EXPECT_EQ(angle, 0.0);
+    EXPECT_EQ(tx, 0.0);
+    EXPECT_EQ(ty, 0.0);
+  }
+}
+
 TEST(CurveMapping, BadInput) {
   Factory g, other;
   KROSurface* floor = Floor(g.f);
@@ -207,7 +314,7 @@ TEST(CurveMapping, BadInput) {
   KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -1.0, 20.0, 0.0, KRO2PI);
   KROSurface* sphere = g.f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
   KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(5.0, 1.0), floor);
-  const KROSurTo2DGlobalMapping global(g.f);
+  KROSurTo2DGlobalMapping global(g.f);
   std::unique_ptr<KROSurTo2DMapping> in(global.CreateMapping(floor, 1.0, KROSurLimits()));
   std::unique_ptr<KROSurTo2DMapping> out(global.CreateMapping(cylinder, 1.0, KROSurLimits()));
   std::unique_ptr<KROSurTo2DMapping> round(global.CreateMapping(sphere, 1.0, KROSurLimits()));

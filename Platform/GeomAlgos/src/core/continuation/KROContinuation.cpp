@@ -9,9 +9,31 @@ namespace kro_platform {
 
 namespace {
 
+// Storage for the march's small dense systems: in place up to 9 x 9
+// values, on the heap beyond, so that a step allocates nothing.
+class Dense {
+ public:
+  explicit Dense(size_t n) : _p(n <= kInline ? _inline : Heap(n)) {}
+  Dense(const Dense&) = delete;
+  Dense& operator=(const Dense&) = delete;
+  double* data() { return _p; }
+  double& operator[](size_t i) { return _p[i]; }
+  double operator[](size_t i) const { return _p[i]; }
+
+ private:
+  static constexpr size_t kInline = 81;
+  double* Heap(size_t n) {
+    _heap.resize(n);
+    return _heap.data();
+  }
+  double _inline[kInline];
+  std::vector<double> _heap;
+  double* _p;
+};
+
 // Row at or below k holding the largest magnitude of column k of an m x m
 // row-major matrix; best receives that magnitude.
-int PivotRow(int m, const std::vector<double>& a, int k, double& best) {
+int PivotRow(int m, const double* a, int k, double& best) {
   int p = k;
   best = std::fabs(a[k * m + k]);
   for (int i = k + 1; i < m; ++i) {
@@ -24,11 +46,12 @@ int PivotRow(int m, const std::vector<double>& a, int k, double& best) {
   return p;
 }
 
-// Gauss elimination with partial pivoting on an m x m row-major system;
-// false when a pivot vanishes relative to the matrix scale.
-bool SolveLinear(int m, std::vector<double> a, std::vector<double> b, std::vector<double>& x) {
+// Gauss elimination with partial pivoting on an m x m row-major system,
+// a and b overwritten; false when a pivot vanishes relative to the matrix
+// scale.
+bool SolveLinear(int m, double* a, double* b, double* x) {
   double scale = 0.0;
-  for (double v : a) scale = std::max(scale, std::fabs(v));
+  for (int i = 0; i < m * m; ++i) scale = std::max(scale, std::fabs(a[i]));
   if (scale == 0.0 || !std::isfinite(scale)) return false;
   for (int k = 0; k < m; ++k) {
     double best = 0.0;
@@ -45,18 +68,18 @@ bool SolveLinear(int m, std::vector<double> a, std::vector<double> b, std::vecto
       b[i] -= f * b[k];
     }
   }
-  x.assign(m, 0.0);
   for (int i = m - 1; i >= 0; --i) {
     double s = b[i];
     for (int j = i + 1; j < m; ++j) s -= a[i * m + j] * x[j];
     x[i] = s / a[i * m + i];
   }
-  for (double v : x)
-    if (!std::isfinite(v)) return false;
+  for (int i = 0; i < m; ++i)
+    if (!std::isfinite(x[i])) return false;
   return true;
 }
 
-double Det(int m, std::vector<double> a) {
+// The determinant of an m x m row-major matrix, a overwritten.
+double Det(int m, double* a) {
   double det = 1.0;
   for (int k = 0; k < m; ++k) {
     double best = 0.0;
@@ -73,6 +96,68 @@ double Det(int m, std::vector<double> a) {
     }
   }
   return det;
+}
+
+// The null vector of an n x (n + 1) row-major matrix a (overwritten) by
+// elimination with full pivoting: c with c_j = (-1)^(n + j) det(a without
+// column j), so that det[a; c^T] = |c|^2, returned as the unit vector t and
+// its norm |c|; false when the elimination meets a zero pivot.
+constexpr int kMaxNullUnknowns = 16;
+
+bool NullVector(int n, double* a, double* t, double& norm) {
+  const int m = n + 1;
+  if (n < 1 || m > kMaxNullUnknowns) return false;
+  int col[kMaxNullUnknowns] = {};
+  for (int j = 0; j < m; ++j) col[j] = j;
+  double det = 1.0;  // det of a without the free column, pivots' order
+  for (int k = 0; k < n; ++k) {
+    int pr = k, pc = k;
+    double best = -1.0;
+    for (int i = k; i < n; ++i)
+      for (int j = k; j < m; ++j) {
+        const double v = std::fabs(a[i * m + col[j]]);
+        if (v > best) {
+          best = v;
+          pr = i;
+          pc = j;
+        }
+      }
+    if (!(best > 0.0)) return false;
+    if (pr != k) {
+      for (int j = 0; j < m; ++j) std::swap(a[k * m + j], a[pr * m + j]);
+      det = -det;
+    }
+    std::swap(col[k], col[pc]);
+    const double pivot = a[k * m + col[k]];
+    det *= pivot;
+    for (int i = k + 1; i < n; ++i) {
+      const double f = a[i * m + col[k]] / pivot;
+      if (f == 0.0) continue;
+      for (int j = k; j < m; ++j) a[i * m + col[j]] -= f * a[k * m + col[j]];
+    }
+  }
+  // The free column takes 1; the others by back substitution.
+  const int free = col[n];
+  double y[kMaxNullUnknowns] = {};
+  y[free] = 1.0;
+  for (int k = n - 1; k >= 0; --k) {
+    double s = a[k * m + free];
+    for (int l = k + 1; l < n; ++l) s += a[k * m + col[l]] * y[col[l]];
+    y[col[k]] = -s / a[k * m + col[k]];
+  }
+  // The pivot columns' order against their natural order.
+  for (int k = 0; k < n; ++k)
+    for (int l = k + 1; l < n; ++l)
+      if (col[k] > col[l]) det = -det;
+  const double cFree = ((n + free) % 2 == 0) ? det : -det;
+  double yy = 0.0;
+  for (int j = 0; j < m; ++j) yy += y[j] * y[j];
+  const double ny = std::sqrt(yy);
+  if (!(ny > 0.0) || !std::isfinite(ny)) return false;
+  norm = std::fabs(cFree) * ny;
+  const double s = (cFree < 0.0 ? -1.0 : 1.0) / ny;
+  for (int j = 0; j < m; ++j) t[j] = s * y[j];
+  return true;
 }
 
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
@@ -201,18 +286,17 @@ double KROContinuationEngine::ImageDistanceToChord(const std::vector<double>& q,
 
 double KROContinuationEngine::Determinant(const std::vector<double>& x, const std::vector<double>& v) const {
   const int n = _n, m = n + 1;
-  std::vector<double> jac(n * m);
+  Dense jac(static_cast<size_t>(n * m)), a(static_cast<size_t>(m * m));
   if (!_f.Jacobian(x.data(), jac.data())) return 0.0;
-  std::vector<double> a(m * m);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) a[i * m + j] = jac[i * m + j];
   for (int j = 0; j < m; ++j) a[n * m + j] = v[j];
-  return Det(m, a);
+  return Det(m, a.data());
 }
 
 bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<double>& t) const {
   const int n = _n, m = n + 1;
-  std::vector<double> jac(n * m);
+  Dense jac(static_cast<size_t>(n * m));
   if (!_f.Jacobian(x.data(), jac.data())) return false;
   // Hadamard bound of the minors, to judge a rank loss.
   double bound = 1.0;
@@ -224,7 +308,16 @@ bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<do
   if (bound == 0.0) return false;
   // c_j = (-1)^(n + j) det(J without column j): det[J; c^T] = |c|^2 > 0.
   t.assign(m, 0.0);
-  std::vector<double> minor(n * n);
+  double norm = 0.0;
+  if (n == 0) {
+    t[0] = 1.0;
+    return true;
+  }
+  if (m <= kMaxNullUnknowns) {
+    if (!NullVector(n, jac.data(), t.data(), norm)) return false;
+    return norm > ga::kRelativeRounding * bound;
+  }
+  Dense minor(static_cast<size_t>(n * n));
   for (int j = 0; j < m; ++j) {
     for (int i = 0; i < n; ++i) {
       int c = 0;
@@ -233,10 +326,10 @@ bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<do
         minor[i * n + c++] = jac[i * m + k];
       }
     }
-    double d = n > 0 ? Det(n, minor) : 1.0;
+    const double d = Det(n, minor.data());
     t[j] = ((n + j) % 2 == 0) ? d : -d;
   }
-  double norm = Norm(t);
+  norm = Norm(t);
   if (!(norm > ga::kRelativeRounding * bound)) return false;
   for (double& v : t) v /= norm;
   return true;
@@ -244,7 +337,9 @@ bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<do
 
 bool KROContinuationEngine::Correct(std::vector<double>& x, int maxIterations) const {
   const int n = _n, m = n + 1;
-  std::vector<double> f(n), jac(n * m), jjt(n * n), y;
+  std::vector<double> f(n);
+  Dense jac(static_cast<size_t>(n * m)), jjt(static_cast<size_t>(n * n)), rhs(static_cast<size_t>(n)),
+      y(static_cast<size_t>(n));
   for (int it = 0; it < maxIterations; ++it) {
     if (!_f.Value(x.data(), f.data())) return false;
     if (NormInf(f) <= _settings.functionTolerance) return true;
@@ -256,9 +351,8 @@ bool KROContinuationEngine::Correct(std::vector<double>& x, int maxIterations) c
         for (int j = 0; j < m; ++j) s += jac[i * m + j] * jac[k * m + j];
         jjt[i * n + k] = s;
       }
-    std::vector<double> rhs(f);
-    for (double& v : rhs) v = -v;
-    if (!SolveLinear(n, jjt, rhs, y)) return false;
+    for (int i = 0; i < n; ++i) rhs[i] = -f[i];
+    if (!SolveLinear(n, jjt.data(), rhs.data(), y.data())) return false;
     double step = 0.0;
     for (int j = 0; j < m; ++j) {
       double dx = 0.0;
@@ -279,7 +373,13 @@ bool KROContinuationEngine::Correct(std::vector<double>& x, int maxIterations) c
 bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<double>& t,
                                    const std::vector<double>& xp, int maxIter, int* iterations) const {
   const int n = _n, m = n + 1;
-  std::vector<double> f(n), jac(n * m), a(m * m), b(m), dx;
+  Dense f(static_cast<size_t>(n)), jac(static_cast<size_t>(n * m)), a(static_cast<size_t>(m * m)),
+      b(static_cast<size_t>(m)), dx(static_cast<size_t>(m));
+  auto normF = [&] {
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) s = std::max(s, std::fabs(f[i]));
+    return s;
+  };
   double lastStep = std::numeric_limits<double>::max();
   for (int it = 1; it <= maxIter; ++it) {
     if (!_f.ValueAndJacobian(x.data(), f.data(), jac.data())) return false;
@@ -293,19 +393,22 @@ bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<dou
       h += t[j] * (x[j] - xp[j]);
     }
     b[n] = -h;
-    if (!SolveLinear(m, a, b, dx)) return false;
-    double step = NormInf(dx);
-    for (int j = 0; j < m; ++j) x[j] += dx[j];
+    if (!SolveLinear(m, a.data(), b.data(), dx.data())) return false;
+    double step = 0.0;
+    for (int j = 0; j < m; ++j) {
+      step = std::max(step, std::fabs(dx[j]));
+      x[j] += dx[j];
+    }
     if (iterations) *iterations = it;
     // A diverging corrector is stopped early.
     if (it > 2 && step > 2.0 * lastStep) return false;
     lastStep = step;
     if (step <= _settings.stepTolerance * (1.0 + NormInf(x))) {
       if (!_f.Value(x.data(), f.data())) return false;
-      if (NormInf(f) <= 1.0e3 * _settings.functionTolerance) return true;
+      if (normF() <= 1.0e3 * _settings.functionTolerance) return true;
     } else if (step <= ga::kFineShare * _settings.chordTolerance) {
       if (!_f.Value(x.data(), f.data())) return false;
-      if (NormInf(f) <= _settings.functionTolerance) return true;
+      if (normF() <= _settings.functionTolerance) return true;
     }
   }
   return false;
@@ -318,16 +421,20 @@ bool KROContinuationEngine::CorrectAcross(std::vector<double>& x, const std::vec
 }
 
 bool KROContinuationEngine::Step(const std::vector<double>& x, const std::vector<double>& t, double h,
-                                 std::vector<double>& out, int* iterations) const {
+                                 std::vector<double>& out, int* iterations, const std::vector<double>* bend) const {
   std::vector<double> xp(x);
   for (size_t j = 0; j < xp.size(); ++j) xp[j] += h * t[j];
   out = xp;
+  if (bend)
+    for (size_t j = 0; j < xp.size(); ++j) out[j] += 0.5 * h * h * (*bend)[j];
   return Newton(out, t, xp, _settings.maxCorrectorIterations, iterations);
 }
 
 bool KROContinuationEngine::SolveOnBound(std::vector<double>& x, int unknown, double value) const {
   const int n = _n, m = n + 1;
-  std::vector<double> f(n), jac(n * m), a(m * m), b(m), dx;
+  std::vector<double> f(n);
+  Dense jac(static_cast<size_t>(n * m)), a(static_cast<size_t>(m * m)), b(static_cast<size_t>(m)),
+      dx(static_cast<size_t>(m));
   x[unknown] = value;
   for (int it = 0; it < 40; ++it) {
     if (!_f.ValueAndJacobian(x.data(), f.data(), jac.data())) return false;
@@ -337,10 +444,14 @@ bool KROContinuationEngine::SolveOnBound(std::vector<double>& x, int unknown, do
     }
     for (int j = 0; j < m; ++j) a[n * m + j] = (j == unknown) ? 1.0 : 0.0;
     b[n] = value - x[unknown];
-    if (!SolveLinear(m, a, b, dx)) return false;
-    for (int j = 0; j < m; ++j) x[j] += dx[j];
+    if (!SolveLinear(m, a.data(), b.data(), dx.data())) return false;
+    double step = 0.0;
+    for (int j = 0; j < m; ++j) {
+      x[j] += dx[j];
+      step = std::max(step, std::fabs(dx[j]));
+    }
     x[unknown] = value;
-    if (NormInf(dx) <= _settings.stepTolerance * (1.0 + NormInf(x))) {
+    if (step <= _settings.stepTolerance * (1.0 + NormInf(x))) {
       if (!_f.Value(x.data(), f.data())) return false;
       return NormInf(f) <= 1.0e3 * _settings.functionTolerance;
     }
@@ -388,6 +499,9 @@ struct KROContinuationEngine::March {
   bool leftStart = false;
   // The accepted step: its end, the continued tangent there, its image.
   std::vector<double> xn, cn, xm, imgN;
+  // The bend of the solutions at x (across t), measured over the last plain
+  // step; empty when unknown.
+  std::vector<double> bend;
   int iterations = 0;
   bool singularCross = false;
   double turn = 0.0, deflection = 0.0;
@@ -411,6 +525,9 @@ struct KROContinuationEngine::MarchEvent {
 };
 
 namespace {
+
+// The share of the deflection and turn limits a scaled step aims at.
+constexpr double kStepAim = 0.8;
 
 double RadiusOf(double radius, double stepLength) { return radius > 0.0 ? radius : stepLength; }
 
@@ -492,7 +609,7 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
   w.imgN.clear();
   while (true) {
     if (w.h < w.hMin) return false;
-    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations)) {
+    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations, w.bend.empty() ? nullptr : &w.bend)) {
       if (StepOntoBorder(w)) return true;
       w.h *= 0.5;
       continue;
@@ -521,9 +638,10 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
       w.h *= 0.5;
       continue;
     }
-    // Deflection of the chord at the middle of the step.
+    // Deflection of the chord at the middle of the step, the corrector
+    // started from the cubic through both ends and their tangents.
     int midIt = 0;
-    if (!Step(w.x, w.t, 0.5 * w.h, w.xm, &midIt)) {
+    if (!MidStep(w, tn, midIt)) {
       w.h *= 0.5;
       continue;
     }
@@ -538,6 +656,28 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
     w.cn.swap(tn);  // cn now holds the continued tangent at xn
     return true;
   }
+}
+
+bool KROContinuationEngine::MidStep(March& w, const std::vector<double>& tn, int& iterations) const {
+  const int m = w.m;
+  std::vector<double> xp(w.x);
+  for (int j = 0; j < m; ++j) xp[j] += 0.5 * w.h * w.t[j];
+  // On the cubic, x(s) with s the run along t: x(h) = xn, x'(h) = tn / (t . tn);
+  // its middle lies on the hyperplane t . (x - xp) = 0.
+  const double along = Dot(w.t, tn);
+  w.xm = xp;
+  if (along > 0.5) {
+    for (int j = 0; j < m; ++j)
+      w.xm[j] = 0.5 * (w.x[j] + w.xn[j]) + 0.125 * w.h * (w.t[j] - tn[j] / along);
+    // The cubic's middle is off the solutions by the step to the fourth:
+    // taken as it is when asked, within the domain.
+    iterations = 0;
+    if (_settings.cubicMiddle) {
+      std::vector<double> f(static_cast<size_t>(_n));
+      return _f.Value(w.xm.data(), f.data());
+    }
+  }
+  return Newton(w.xm, w.t, xp, _settings.maxCorrectorIterations, &iterations);
 }
 
 bool KROContinuationEngine::StepOntoBorder(March& w) const {
@@ -821,6 +961,7 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         w.Push(w.xn, tn, w.imgN);
         w.x = w.xn;
         w.t = tn;
+        w.bend.clear();
         continue;
       case MarchEvent::kStop: {
         const StopPoint& s = _stops[ev.which];
@@ -835,6 +976,7 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         w.armed[ev.which] = 0;
         w.x = s.x;
         w.t = ts;
+        w.bend.clear();
         ArmStops(w, stepLength);
         continue;
       }
@@ -863,6 +1005,17 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         branch.events.push_back({KROContinuationEventSeam, static_cast<int>(branch.points.size()), j});
     }
     w.Push(w.xn, tn, w.imgN);
+    if (st.scaledSteps) {
+      // The solutions' bend from the turn of the tangent over the step,
+      // across the new tangent: the next predictor follows it.
+      w.bend.assign(static_cast<size_t>(w.m), 0.0);
+      double along = 0.0;
+      for (int j = 0; j < w.m; ++j) {
+        w.bend[j] = (tn[j] - w.t[j]) / w.h;
+        along += w.bend[j] * tn[j];
+      }
+      for (int j = 0; j < w.m; ++j) w.bend[j] -= along * tn[j];
+    }
     w.x = w.xn;
     w.t = tn;
     if (_f.IsPole(w.x.data())) {
@@ -872,8 +1025,18 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
     if (!w.leftStart && ImageGap(w.img, w.startImage) > 2.0 * w.closeTol) w.leftStart = true;
     ArmStops(w, stepLength);
     // Next step length.
-    if (w.iterations <= 3 && w.deflection < 0.25 * w.chord && w.turn < 0.5 * st.maxTurn)
+    if (st.scaledSteps) {
+      // The deflection grows as the square of the step and the turn as the
+      // step: the next one aims at a share of both limits.
+      if (w.iterations <= 3) {
+        double factor = 2.0;
+        if (w.deflection > 0.0) factor = std::min(factor, kStepAim * std::sqrt(w.chord / w.deflection));
+        if (w.turn > 0.0) factor = std::min(factor, kStepAim * st.maxTurn / w.turn);
+        w.h = std::min(w.h * std::max(0.5, factor), w.hMax);
+      }
+    } else if (w.iterations <= 3 && w.deflection < 0.25 * w.chord && w.turn < 0.5 * st.maxTurn) {
       w.h = std::min(w.h * 1.5, w.hMax);
+    }
   }
 }
 
