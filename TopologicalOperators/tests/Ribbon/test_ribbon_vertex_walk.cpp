@@ -160,20 +160,9 @@ class RibbonPassesACorner : public ribbon_test::WithFactory<::testing::TestWithP
 TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
   kro_test::Solid box = SplitTopB(f);
   ribbon_test::SectionStep seed(f, box, kFaceX0, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
-  const int32_t inner = seed.SolveInside();
-  ASSERT_NE(inner, 0);
-  KROListPtrKROTopRibNuplet alone;
-  for (int32_t i = 1; i <= seed.lists[0].Size(); ++i) {
-    if (i == inner)
-      alone.Append(seed.lists[0][i]);
-    else
-      delete seed.lists[0][i];
-  }
-  seed.lists[0].RemoveAll();
   KROTopRib rib;
-  rib.SetMacroTool(seed.macro.get());
-  rib.SetList(alone, 1, 1, 1);
-  KROTopRibNuplet* first = rib.GetNuplet(1);
+  KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
+  ASSERT_NE(first, nullptr);
   int towards = 0;
   for (int end : {-1, 1})
     if (At(first->GetEndVertex(end, 1)).DistanceTo(KROMathPoint(0, 0, 30)) < 1e-9) towards = end;
