@@ -172,9 +172,7 @@ TEST_F(RibbonRollComplement, ClosedCornerOffersNothingOutside) {
   const int32_t inner = seed.SeedInside(rib);
   ASSERT_NE(inner, 0);
   KROTopRibNuplet* n = rib.GetNuplet(inner);
-  int corner = 0;
-  for (int end : {-1, 1})
-    if (At(n->GetEndVertex(end, 1)).DistanceTo(KROMathPoint(0, 0, 30)) < 1e-9) corner = end;
+  const int corner = ribbon_test::EndAt(n, KROMathPoint(0, 0, 30));
   ASSERT_NE(corner, 0);
   KROSupContact contact;
   n->GetSupContact(corner, 0, 1, contact);

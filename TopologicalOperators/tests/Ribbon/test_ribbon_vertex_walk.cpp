@@ -163,9 +163,7 @@ TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
   KROTopRib rib;
   KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
   ASSERT_NE(first, nullptr);
-  int towards = 0;
-  for (int end : {-1, 1})
-    if (At(first->GetEndVertex(end, 1)).DistanceTo(KROMathPoint(0, 0, 30)) < 1e-9) towards = end;
+  const int towards = ribbon_test::EndAt(first, KROMathPoint(0, 0, 30));
   ASSERT_NE(towards, 0);
   KROSupContact contact;
   first->GetSupContact(towards, 0, 1, contact);
