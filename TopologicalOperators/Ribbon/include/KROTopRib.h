@@ -220,6 +220,19 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   void FindInitialNuplet(const std::vector<void*>& data, const KRORawCollint* orientations, int32_t& count,
                          KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
                          bool tryBoth, int argType);
+  // The same with alternatives: each position holds an initial datum (null
+  // when its alternatives stand in for it) and may list alternative data
+  // with one orientation each (a list whose orientations do not match in
+  // number is ignored). The first position with alternatives is replaced
+  // by each of them in turn, with its orientation, and the rest searched
+  // again; each combination is solved once, with the orientations given
+  // (both signs are not tried). The four collections have one item per
+  // position and `flag` is 0 (cells) or 1 (supports), else 0x20002.
+  void FindInitialNuplet(const std::vector<void*>& data, const std::vector<std::vector<void*>>& alternatives,
+                         const std::vector<int>& orientations,
+                         const std::vector<std::vector<int>>& alternativeOrientations, int32_t& count,
+                         KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts, int argType,
+                         int flag);
   // Makes the first nuplet on the macro tool's supports from per-support
   // faces, orientations, kinds, solution flags and initial contacts, and
   // fills the empty ribbon with the solution starting at the contacts;

@@ -104,6 +104,13 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual void SetGeoNuplet(KROTopRibGeoNuplet* solution);
   virtual void UnsetGeoNuplet();
   KROTopRibGeoNuplet* GetGeoNuplet() const { return _geo; }
+  // Re-bases the nuplet on a new solution: each edge track (once when
+  // supports share it) whose solution curve changes is carried onto the new
+  // curve, its bound vertices at the same numeric parameter on it; then the
+  // new solution replaces the old. An edge on an edge curve of several
+  // curves, or whose bound points hold parameters on other curves, raises
+  // 0x20009 with the nuplet unchanged.
+  void SwitchToNewGeoNuplet(KROTopRibGeoNuplet* solution);
   virtual int16_t GetCommonTrackOrientation();
   // The track cell's geometry, else the solution's track, else null.
   KROGeometry* GetGeoTrack(int32_t index) const;

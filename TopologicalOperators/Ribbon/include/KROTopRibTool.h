@@ -16,6 +16,7 @@
 #include "KROTopRibObject.h"
 #include "KROXParam.h"
 
+class KROMathBox;
 class KROMathDirection;
 class KROSupContact;
 class KROTopRibGeoNuplet;
@@ -23,7 +24,10 @@ class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibNupletCand;
 class KROTopRibSupport;
+class KROEdge;
+class KROFace;
 class KROVertex;
+class KROVertexRadialIterator;
 
 class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
  public:
@@ -59,6 +63,9 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   // Whether a closed track of a rolling support is halved into two edges
   // (its two ends made distinct); the base tool answers false.
   virtual bool CutClosedEdge() { return false; }
+  // Whether the boxes of two face supports meet closely enough for a first
+  // step to be worth solving; the base tool answers true.
+  virtual bool DoBoxesIntersect(KROMathBox* const* /*boxes, two*/) { return true; }
   // Number of exits: the tool's own exit contacts when it has some, else
   // the macro tool's exit nuplets and exit contacts; cached.
   virtual int32_t GetNbExitContact();
@@ -116,7 +123,27 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   // and the first n contacts of every contact array held.
   void UpdateExit(KROVertex* oldVertex, KROVertex* newVertex, int32_t n);
 
+  // ---- cells around a vertex
+  // The edges and faces of the body around the vertex, in the body's radial
+  // order (each face between the two edges of its loop through the vertex).
+  // From a start face: the cells after it round the vertex, up to the face
+  // again when the fan closes; in an open fan, the cells after it up to the
+  // free edge, then those before it back to the other free edge; the start
+  // face comes last (the start edge only keys the kept walk: from a face
+  // the order does not depend on it). Without start face: the radial order
+  // from the kernel's start. A free edge that lies on no face is left out when `stop` asks to
+  // stop at the first border or when the macro tool stops support `side` at
+  // free edges. Each cell is given once. The walk is kept: a second call on
+  // the same body and vertex reuses it unless `refresh` is set and the start
+  // cells or `stop` differ. Answers the walk's radial iterator (the tool's).
+  KROVertexRadialIterator* GetAdjacentCells(KROBody* body, KROVertex* vertex, bool refresh, KROEdge* startEdge,
+                                            KROFace* startFace, bool stop, int32_t side, KROListPtrKROCell& edges,
+                                            KROListPtrKROCell& faces);
+
  private:
+  void Walk(KROFace* startFace, bool stop, int32_t side);
+  void DropWalk();
+
   void SetQuality(int32_t index, int bits);
   void DropContacts();
 
@@ -132,6 +159,14 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   KROTopRibNuplet* _prev = nullptr;
   std::vector<KROXParam> _contactParams;
   int32_t _contactRows = 0;
+  KROBody* _walkBody = nullptr;
+  KROVertex* _walkVertex = nullptr;
+  KROEdge* _walkEdge = nullptr;
+  KROFace* _walkFace = nullptr;
+  KROVertexRadialIterator* _walkIterator = nullptr;
+  bool _walkStop = false;
+  KROListPtrKROCell _adjacentEdges;
+  KROListPtrKROCell _adjacentFaces;
 };
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROMathBox.h"
 #include "KRORibErrors.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
@@ -98,6 +99,40 @@ void KROTopRib::FindInitialNuplet(const std::vector<void*>& data, const KRORawCo
   }
 }
 
+void KROTopRib::FindInitialNuplet(const std::vector<void*>& data, const std::vector<std::vector<void*>>& alternatives,
+                                  const std::vector<int>& orientations,
+                                  const std::vector<std::vector<int>>& alternativeOrientations, int32_t& count,
+                                  KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
+                                  int argType, int flag) {
+  const size_t n = data.size();
+  if (alternatives.size() != n || orientations.size() != n || alternativeOrientations.size() != n ||
+      (flag != 0 && flag != 1))
+    KRO_RIB_RAISE(KRORibBadTopology);
+  if (!lists) count = 0;
+  for (size_t j = 0; j < n; ++j) {
+    if (alternatives[j].empty() || alternatives[j].size() != alternativeOrientations[j].size()) continue;
+    // Each alternative in turn at j; the positions after it are searched
+    // by the call, so that no combination is solved twice.
+    std::vector<void*> one(data);
+    std::vector<std::vector<void*>> rest(alternatives);
+    std::vector<int> oriented(orientations);
+    std::vector<std::vector<int>> restOriented(alternativeOrientations);
+    rest[j].clear();
+    restOriented[j].clear();
+    for (size_t k = 0; k < alternatives[j].size(); ++k) {
+      one[j] = alternatives[j][k];
+      oriented[j] = alternativeOrientations[j][k];
+      FindInitialNuplet(one, rest, oriented, restOriented, count, lists, firsts, lasts, argType, flag);
+    }
+    return;
+  }
+  for (void* d : data)
+    if (!d) return;
+  KRORawCollint given;
+  for (int o : orientations) given.Append(o);
+  FindInitialNuplet(data, &given, count, lists, firsts, lasts, false, argType);
+}
+
 void KROTopRib::FindInitialNupletHi(int argType, const std::vector<std::vector<void*>>& candidates,
                                     const std::vector<int>& orientations, int32_t& count,
                                     KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
@@ -170,6 +205,19 @@ void KROTopRib::FindInitialNupletLow(int argType, const std::vector<void*>& data
     supports.push_back(s);
   }
   KROTopRibTool* tool = macro->GetTool(supports.data(), static_cast<int32_t>(n));
+  // Faces whose boxes do not meet (for the tool) give nothing to solve:
+  // each pair of face supports is asked.
+  bool faces = n >= 2;
+  for (KROTopRibSupport* s : supports) faces = faces && s->GetSuppCell() && s->GetSuppCell()->GetDimension() == 2;
+  if (faces) {
+    std::vector<KROMathBox> boxes(n);
+    for (size_t i = 0; i < n; ++i) supports[i]->GetSuppCell()->GetBoundingBox(boxes[i]);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 1; j < n; ++j) {
+        KROMathBox* pair[2] = {&boxes[i], &boxes[j]};
+        if (!tool->DoBoxesIntersect(pair)) return;
+      }
+  }
   // A first step enters through no contact: what the tool kept of an
   // earlier use (a ribbon's last step, its contacts) would otherwise be
   // taken for the step's way in.

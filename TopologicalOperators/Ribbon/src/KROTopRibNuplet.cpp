@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROEdge.h"
@@ -20,6 +21,8 @@
 #include "KROGeometry.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROVertex.h"
 #include "KROTopologicalUtilities.h"
 #include "KROPLXOutput.h"
 #include "KRORibErrors.h"
@@ -254,6 +257,71 @@ void KROTopRibNuplet::UnsetGeoNuplet() {
   _geo = nullptr;
   g->RemoveUser();
   if (g->GetNbOfUsers() <= 0) delete g;
+}
+
+void KROTopRibNuplet::SwitchToNewGeoNuplet(KROTopRibGeoNuplet* solution) {
+  if (!solution) KRO_RIB_RAISE(KRORibBadGeometry);
+  // What each changed edge becomes, worked out for every support before
+  // any edge is touched.
+  struct Rebase {
+    KROEdge* edge;
+    int16_t orientation;
+    KROEdgeCurve* image;
+    KROVertex* vertices[2];
+    KROPointOnEdgeCurve* points[2];
+  };
+  std::vector<Rebase> changes;
+  KROGeoFactory* f = GetFactory();
+  for (int32_t i = 1; _geo && i <= _n; ++i) {
+    KROCell* track = GetTrack(i);
+    if (!track || track->GetDimension() != 1) continue;
+    bool shared = false;
+    for (int32_t j = 1; j < i && !shared; ++j) shared = GetTrack(j) == track;
+    KROCurve* before = dynamic_cast<KROCurve*>(_geo->GetTrack(static_cast<int>(i) - 1));
+    KROCurve* after = dynamic_cast<KROCurve*>(solution->GetTrack(static_cast<int>(i) - 1));
+    if (shared || !before || !after || before == after) continue;
+    Rebase r{static_cast<KROEdge*>(track), 1, nullptr, {nullptr, nullptr}, {nullptr, nullptr}};
+    KROEdgeCurve* curve = r.edge->GetCurve(&r.orientation);
+    int16_t sense = 1;
+    if (curve != before) {
+      if (!curve || curve->GetNbCurves() != 1 || curve->GetCurve(1) != before) KRO_RIB_RAISE(KRORibBadGeometry);
+      sense = curve->GetCurveOrientation(1);
+    }
+    KROEdgeCurve* ready = dynamic_cast<KROEdgeCurve*>(after);
+    r.image = curve == before && ready ? ready : f->CreateEdgeCurve(after, sense);
+    KROPointOnEdgeCurve* old[2] = {nullptr, nullptr};
+    r.edge->GetVertices(&r.vertices[0], &r.vertices[1]);
+    r.edge->GetVerticesPointsOnEdgeCurve(&old[0], &old[1]);
+    for (int k = 0; k < 2; ++k) {
+      if (!r.vertices[k]) continue;
+      // The bound's parameter on the old track curve, carried to the new
+      // one as the same number.
+      KROCrvParam t;
+      if (!old[k] || !old[k]->GetParamOnCurve(before, t)) KRO_RIB_RAISE(KRORibBadGeometry);
+      r.points[k] = f->CreatePointOnEdgeCurve(after, KROCrvParam(t.GetParam(), after), r.image);
+    }
+    changes.push_back(r);
+  }
+  for (const Rebase& r : changes) {
+    KROPointOnEdgeCurve* old[2] = {nullptr, nullptr};
+    r.edge->GetVerticesPointsOnEdgeCurve(&old[0], &old[1]);
+    for (int k = 0; k < 2; ++k)
+      if (r.vertices[k] && (k == 0 || r.vertices[1] != r.vertices[0])) r.edge->RemoveBoundingCell(r.vertices[k]);
+    r.edge->SetCurve(r.image, r.orientation);
+    for (int k = 0; k < 2; ++k) {
+      if (!r.vertices[k]) continue;
+      if (KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(r.vertices[k]->GetPoint())) {
+        if (old[k]) macro->RemovePoint(old[k]);
+        macro->AddPoint(r.points[k]);
+      }
+      r.edge->AddBoundingCell(r.vertices[k], static_cast<int16_t>(k == 0 ? 1 : -1), nullptr, r.points[k]);
+    }
+  }
+  KROTopRibGeoNuplet* kept = solution;
+  kept->AddUser();
+  UnsetGeoNuplet();
+  SetGeoNuplet(kept);
+  kept->RemoveUser();
 }
 
 int16_t KROTopRibNuplet::GetCommonTrackOrientation() { return _geo ? _geo->GetCommonTrackOrientation() : 2; }

@@ -313,6 +313,19 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   const int type = contact.GetContactType();
   KROListPtrKROCell edges, faces;
   KROBody* body = nuplet->GetSupportBody(k);
+  // A track that lies on its support cell (the cell itself, or a cell the
+  // kernel records as lying on it) keeps that support first: the set is
+  // frozen.
+  if (KROCell* track = contact.GetTrackCell(); track && own && set) {
+    bool on = track == own;
+    if (!on) {
+      KROListPtrKROCell under;
+      KROTopologicalOperator op(nuplet->GetFactory(), nullptr, nuplet->GetCreationBody());
+      op.GetAllCellSupports(track, under);
+      on = under.Locate(own) != 0;
+    }
+    if (on) set->Freeze();
+  }
   // Whether no other face of the support's domain lies across these faces
   // (those an edge of the support's face bounds).
   auto bordersNothing = [&](const KROListPtrKROCell& across) {
@@ -332,9 +345,11 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   } else if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && body && own &&
              own->GetDimension() == 2) {
     // Around the link vertex: the faces across the edges of the face
-    // through it.
+    // through it, then every other face round the vertex (the tool's walk),
+    // so that a face the support only touches at the vertex is reached too.
+    KROVertex* vertex = static_cast<KROVertex*>(link);
     KROListPtrKROCell through;
-    KROTopTools::GetBnddEdgesOnFace(static_cast<KROVertex*>(link), static_cast<KROFace*>(own), through);
+    KROTopTools::GetBnddEdgesOnFace(vertex, static_cast<KROFace*>(own), through);
     for (int i = 1; i <= through.Size(); ++i) {
       KROListPtrKROCell across;
       static_cast<KROEdge*>(through[i])->GetBnddFaces(body, across);
@@ -342,6 +357,12 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
         if (across[j] != own && faces.Locate(across[j]) == 0) faces.Append(across[j]);
       if (CanAcceptCandidate(static_cast<KROEdge*>(through[i]))) edges.Append(through[i]);
       if (bordersNothing(across)) onFreeBorder = true;
+    }
+    if (KROTopRibTool* tool = nuplet->GetTool()) {
+      KROListPtrKROCell aroundEdges, around;
+      tool->GetAdjacentCells(body, vertex, true, nullptr, static_cast<KROFace*>(own), false, k, aroundEdges, around);
+      for (int i = 1; i <= around.Size(); ++i)
+        if (around[i] && around[i] != own && faces.Locate(around[i]) == 0) faces.Append(around[i]);
     }
   }
   for (int i = 1; i <= edges.Size(); ++i) {

@@ -19,7 +19,9 @@
 #include "KROTopRibSupport.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
+#include "KROVertexRadialIterator.h"
 
 namespace {
 
@@ -48,6 +50,7 @@ KROTopRibTool::KROTopRibTool(KROTopRibMacroTool* macroTool, KROBody* creationBod
 KROTopRibTool::~KROTopRibTool() {
   try {
     DropContacts();
+    DropWalk();
   } catch (const KROErrorThrow& e) {
     KROReportMisuse(e.Get()->CloneSelf());
   }
@@ -67,6 +70,76 @@ void KROTopRibTool::Clear() {
   DropContacts();
   _qualities.RemoveAll(KROCollecKeepMemory);
   _nbExits = -1;
+  DropWalk();
+}
+
+void KROTopRibTool::DropWalk() {
+  delete _walkIterator;
+  _walkIterator = nullptr;
+  _walkBody = nullptr;
+  _walkVertex = nullptr;
+  _walkEdge = nullptr;
+  _walkFace = nullptr;
+  _adjacentEdges.RemoveAll();
+  _adjacentFaces.RemoveAll();
+}
+
+KROVertexRadialIterator* KROTopRibTool::GetAdjacentCells(KROBody* body, KROVertex* vertex, bool refresh,
+                                                         KROEdge* startEdge, KROFace* startFace, bool stop,
+                                                         int32_t side, KROListPtrKROCell& edges,
+                                                         KROListPtrKROCell& faces) {
+  if (!vertex || !body) return nullptr;
+  const bool cached = _walkIterator && _walkVertex == vertex && _walkBody == body &&
+                      (!refresh || (startEdge == _walkEdge && startFace == _walkFace && stop == _walkStop));
+  if (!cached) {
+    DropWalk();
+    _walkBody = body;
+    _walkVertex = vertex;
+    _walkEdge = startEdge;
+    _walkFace = startFace;
+    _walkStop = stop;
+    _walkIterator = vertex->CreateRadialIterator(body);
+    Walk(startFace, stop, side);
+  }
+  for (int i = 1; i <= _adjacentEdges.Size(); ++i) edges.Append(_adjacentEdges[i]);
+  for (int i = 1; i <= _adjacentFaces.Size(); ++i) faces.Append(_adjacentFaces[i]);
+  return _walkIterator;
+}
+
+void KROTopRibTool::Walk(KROFace* startFace, bool stop, int32_t side) {
+  // The fan: e1 f1 e2 f2 ... fn when it closes, e1 f1 ... fn e(n+1) from
+  // free edge to free edge.
+  std::vector<KROCell*> fan;
+  _walkIterator->Reset();
+  for (KROCell* c = _walkIterator->Next(); c; c = _walkIterator->Next()) fan.push_back(c);
+  _walkIterator->Reset();
+  const bool open = !fan.empty() && fan.back()->GetDimension() == 1 && fan.size() > 1;
+  const bool stopAtFree = stop || (_macroTool && side >= 1 && _macroTool->IsStoppedByFreeEdge(side));
+  auto take = [&](KROCell* c) {
+    if (!c || c == startFace) return;
+    if (c->GetDimension() == 2) {
+      if (_adjacentFaces.Locate(c) == 0) _adjacentFaces.Append(c);
+    } else if (c->GetDimension() == 1 && _adjacentEdges.Locate(c) == 0) {
+      int bounded = 0, on = 0;
+      if (stopAtFree && IsFreeBorderEdge(_walkBody, static_cast<KROEdge*>(c), bounded, &on) && on == 0) return;
+      _adjacentEdges.Append(c);
+    }
+  };
+  size_t at = fan.size();
+  for (size_t i = 0; startFace && i < fan.size(); ++i)
+    if (fan[i] == startFace) {
+      at = i;
+      break;
+    }
+  if (at == fan.size()) {
+    for (KROCell* c : fan) take(c);
+  } else if (!open) {
+    for (size_t i = 1; i < fan.size(); ++i) take(fan[(at + i) % fan.size()]);
+  } else {
+    for (size_t i = at + 1; i < fan.size(); ++i) take(fan[i]);
+    for (size_t i = at; i-- > 0;) take(fan[i]);
+  }
+  if (startFace && at != fan.size()) _adjacentFaces.Append(startFace);
 }
 
 KROTopRibGeoNuplet* KROTopRibTool::ReUsePrevSol(KROTopRibNuplet* nuplet) {

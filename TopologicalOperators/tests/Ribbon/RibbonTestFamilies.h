@@ -294,6 +294,24 @@ struct SectionStep {
     ribbon.SetList(lists[0], inner, inner, 1);
     return inner;
   }
+  // Solved forward, the inside piece alone handed to the ribbon (the other
+  // pieces deleted), so that each step beyond it is solved afresh: the
+  // ribbon's one nuplet, null when there is no inside piece.
+  KROTopRibNuplet* SeedInsideAlone(KROTopRib& ribbon) {
+    const int32_t inner = SolveInside();
+    if (inner == 0) return nullptr;
+    KROListPtrKROTopRibNuplet alone;
+    for (int32_t i = 1; i <= lists[0].Size(); ++i) {
+      if (i == inner)
+        alone.Append(lists[0][i]);
+      else
+        delete lists[0][i];
+    }
+    lists[0].RemoveAll();
+    ribbon.SetMacroTool(macro.get());
+    ribbon.SetList(alone, 1, 1, 1);
+    return ribbon.GetNuplet(1);
+  }
 
   KROListPtrKROBody bodies;
   KROListPtrKRODomain domains;

@@ -8,6 +8,7 @@
 #include "KROMassProperties1D.h"
 #include "KROPoint.h"
 #include "KROTopRib.h"
+#include "KROTopRibNuplet.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "RibbonTestBodies.h"
@@ -15,6 +16,13 @@
 namespace ribbon_test {
 
 inline KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+// The end (-1 or 1) of the nuplet's first track that lies at the point, 0
+// when neither does.
+inline int EndAt(KROTopRibNuplet* n, const KROMathPoint& p) {
+  for (int end : {-1, 1})
+    if (At(n->GetEndVertex(end, 1)).DistanceTo(p) < 1e-9) return end;
+  return 0;
+}
 
 // The live tracks exported: one wire, closed or not, of that many edges
 // and that length (relative 1e-9 unless told); each edge's vertices go to

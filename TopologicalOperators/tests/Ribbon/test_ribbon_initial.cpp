@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KROCartesianPoint.h"
+#include "KROMathBox.h"
 #include "KROPoint.h"
 #include "KROTopRib.h"
 #include "KROVertex.h"
@@ -91,6 +92,101 @@ TEST_F(RibbonInitial, OneFaceTriedWithBothOrientations) {
   for (int32_t j = 0; j < count; ++j)
     for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
   delete[] lists;
+}
+
+// Alternatives at a position: each is solved in turn with its own
+// orientation (x = 0 with +1, the top z = 30 with -1, where the section
+// z = 15 finds nothing, y = 0 with +1): two lists, in that order. A list
+// whose orientations do not match in number offers nothing; collections
+// of different lengths and a flag other than 0 or 1 are refused.
+TEST_F(RibbonInitial, AlternativesSolvedEachWithItsOrientation) {
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  KRORawCollint firsts, lasts;
+  const std::vector<std::vector<void*>> alternatives = {{box.faces[2], box.faces[5], box.faces[1]}};
+  ribbon->FindInitialNuplet({nullptr}, alternatives, {0}, {{1, -1, 1}}, count, lists, firsts, lasts,
+                            KROTopRib::ArgCells, 0);
+  ASSERT_EQ(count, 2);
+  ASSERT_EQ(firsts.Size(), 2);
+  EXPECT_EQ(lists[0][firsts[1]]->GetSupp(1)->GetSuppCell(), box.faces[2]);
+  EXPECT_EQ(lists[1][firsts[2]]->GetSupp(1)->GetSuppCell(), box.faces[1]);
+  // The same as solving each alone with that orientation.
+  KRORawCollint plus;
+  plus.Append(1);
+  int32_t alone = 0;
+  KROListPtrKROTopRibNuplet* single = nullptr;
+  KRORawCollint f1, l1;
+  ribbon->FindInitialNuplet({box.faces[2]}, &plus, alone, single, f1, l1, false, KROTopRib::ArgCells);
+  ASSERT_EQ(alone, 1);
+  EXPECT_EQ(single[0][f1[1]]->GetSupp(1)->GetOrientation(), lists[0][firsts[1]]->GetSupp(1)->GetOrientation());
+  for (int32_t k = 1; k <= single[0].Size(); ++k) delete single[0][k];
+  delete[] single;
+
+  ribbon->FindInitialNuplet({nullptr}, alternatives, {0}, {{1}}, count, lists, firsts, lasts, KROTopRib::ArgCells,
+                            0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(ribbon_test::Raised([&] {
+              ribbon->FindInitialNuplet({nullptr}, alternatives, {0, 1}, {{1, -1, 1}}, count, lists, firsts, lasts,
+                                        KROTopRib::ArgCells, 0);
+            }),
+            0x20002);
+  EXPECT_EQ(ribbon_test::Raised([&] {
+              ribbon->FindInitialNuplet({nullptr}, alternatives, {0}, {{1, -1, 1}}, count, lists, firsts, lasts,
+                                        KROTopRib::ArgCells, 2);
+            }),
+            0x20002);
+  EXPECT_EQ(count, 2);
+  for (int32_t j = 0; j < count; ++j)
+    for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
+  delete[] lists;
+}
+
+// A parallel-lines tool that solves only faces whose boxes meet.
+class BoxedParallelTool : public ribbon_test::FamilyTool<ribbon_test::ParallelNuplet, ribbon_test::ParallelLines> {
+ public:
+  using FamilyTool::FamilyTool;
+  bool DoBoxesIntersect(KROMathBox* const* boxes) override {
+    ++asked;
+    return boxes[0]->IsIntersecting(*boxes[1]);
+  }
+  int asked = 0;
+};
+using BoxedParallelMacroTool =
+    ribbon_test::FamilyMacroTool<ribbon_test::ParallelNuplet, ribbon_test::ParallelLines, 2, BoxedParallelTool>;
+
+// Two face supports are solved only when the tool finds their boxes
+// meeting: B's faces x = 0 and y = 0 (sharing an edge) give the parallel
+// lines; x = 0 and x = 10 (boxes 10 apart) give nothing and no error.
+TEST_F(RibbonInitial, FacesWhoseBoxesDoNotMeetGiveNothing) {
+  const ribbon_test::ParallelLines lines{KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30),
+                                         {KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)}, 2.0};
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(box.body);
+    domains.Append(box.shell);
+  }
+  BoxedParallelMacroTool macro(f->CreateBody(), bodies, domains, lines);
+  KROTopRib r;
+  r.SetMacroTool(&macro);
+  auto* tool = static_cast<BoxedParallelTool*>(macro.GetTool(nullptr, 2));
+  KRORawCollint plus;
+  plus.Append(1);
+  plus.Append(1);
+  for (const bool meet : {true, false}) {
+    SCOPED_TRACE(meet);
+    int32_t count = 0;
+    KROListPtrKROTopRibNuplet* lists = nullptr;
+    KRORawCollint firsts, lasts;
+    tool->asked = 0;
+    r.FindInitialNuplet({box.faces[2], box.faces[meet ? 1 : 3]}, &plus, count, lists, firsts, lasts, false,
+                        KROTopRib::ArgCells);
+    EXPECT_EQ(tool->asked, 1);
+    EXPECT_EQ(count > 0, meet);
+    for (int32_t j = 0; j < count; ++j)
+      for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
+    delete[] lists;
+  }
 }
 
 // A first step solved on a macro tool that has just rolled a ribbon round

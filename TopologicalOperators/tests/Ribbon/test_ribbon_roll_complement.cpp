@@ -114,22 +114,11 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   KROVertex* corner = skin.vertices[3];
   ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-1, 1, 2));
   seed.macro->SetStoppedByFreeEdge(stopped);
-  const int32_t inner = seed.SolveInside();
-  ASSERT_NE(inner, 0);
   // The ribbon holds the inside piece alone: each step beyond it is
   // solved afresh.
-  KROListPtrKROTopRibNuplet alone;
-  for (int32_t i = 1; i <= seed.lists[0].Size(); ++i) {
-    if (i == inner)
-      alone.Append(seed.lists[0][i]);
-    else
-      delete seed.lists[0][i];
-  }
-  seed.lists[0].RemoveAll();
   KROTopRib rib;
-  rib.SetMacroTool(seed.macro.get());
-  rib.SetList(alone, 1, 1, 1);
-  KROTopRibNuplet* first = rib.GetNuplet(1);
+  KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
+  ASSERT_NE(first, nullptr);
   EXPECT_NEAR(At(first->GetEndVertex(1, 1)).DistanceTo(KROMathPoint(r, 0, h)), 0.0, 1e-9);
   EXPECT_NEAR(At(first->GetEndVertex(-1, 1)).DistanceTo(KROMathPoint(-r, 0, 5)), 0.0, 1e-6);
   KROSupContact contact;
@@ -183,9 +172,7 @@ TEST_F(RibbonRollComplement, ClosedCornerOffersNothingOutside) {
   const int32_t inner = seed.SeedInside(rib);
   ASSERT_NE(inner, 0);
   KROTopRibNuplet* n = rib.GetNuplet(inner);
-  int corner = 0;
-  for (int end : {-1, 1})
-    if (At(n->GetEndVertex(end, 1)).DistanceTo(KROMathPoint(0, 0, 30)) < 1e-9) corner = end;
+  const int corner = ribbon_test::EndAt(n, KROMathPoint(0, 0, 30));
   ASSERT_NE(corner, 0);
   KROSupContact contact;
   n->GetSupContact(corner, 0, 1, contact);
