@@ -167,6 +167,16 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // order ("TopOpInInvalidProfileBody" for an edge without vertices or
   // curve, "TopOpIntNotImplemented" for a curved edge).
   std::vector<KROMathPoint> StraightChain(KROBody* profile) const;
+  // Reports, in the sweep's journal, each cell of the face that closes the
+  // one-wire profile `wire` as made from the wire: an edge from the wire's
+  // edges lying along it (straight edges only), else from the wire's last
+  // edge when it touches `wireEnd`, else from its first; a vertex from the
+  // wire's vertex there, else from the last edge at `wireEnd` or `tail`,
+  // else from the first; the face from every edge of the wire.
+  void ReportClosedProfile(KROBody* wire, KROFace* face, const KROMathPoint& wireEnd, const KROMathPoint& tail);
+  // Removes the items reported into the sweep's journal after its first
+  // `reported` ones (what a removed working body reported).
+  void DropReportsSince(int reported);
   void RemoveClosedProfile();
   // The swept body combined with the operand by the kernel's booleans
   // (union, intersection, or the operand minus the swept body): the

@@ -203,18 +203,22 @@ double CircularSegment(double chord, double s) {
   return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
 }
 
-class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface<ClosureCase> {};
-
-TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
-  const ClosureCase& c = GetParam();
-  KROBody* profile = Polyline(factory, c.wire);
-  KROBody* sketch = Rectangle(factory, c.sketch, 2.0 * c.sketch);
-  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
-  prism.SetProfileClosure(1, sketch);  // the sketch the ends lie on
-  prism.Run();
-  KROBody* result = prism.GetResult();
+// `replaced`: the ends are extended in replace mode (each end edge
+// replaced by a longer one, which counts as added), so the solid has two
+// faces fewer and two fewer of the given edges are kept.
+void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBody* sketch, KROBody* center,
+                  bool replaced, KROPLXJournalList& journal) {
+  const int fewer = replaced ? 2 : 0;
+  sweep.SetProfileClosure(1, sketch);  // the sketch the ends lie on
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
   EXPECT_EQ(Defect(result), "");
-  EXPECT_EQ(Count(result, 2), c.faces);
+  // The whole journal: every cell of the solid traced back to the caller's
+  // wire, nothing named from the removed extended wire.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  if (center) checker.AddInputBody(center, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  EXPECT_EQ(Count(result, 2), c.faces - fewer);
   // The extended ends, from the sketch's box.
   const KROMathBox box = BoxCalculation(sketch);
   auto extend = [&](const KROMathPoint& p, const KROMathPoint& from) {
@@ -248,16 +252,39 @@ TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 4.0 * area, 4.0 * area * 1e-7);
   KROListPtrKROCell added, given;
-  prism.GetProfileCell(added, given);
+  sweep.GetProfileCell(added, given);
   EXPECT_EQ(added.Size(), c.added);
-  EXPECT_EQ(given.Size(), c.given);
+  EXPECT_EQ(given.Size(), c.given - fewer);
   EXPECT_EQ(profile->GetNbDomains(), 1);  // the caller's profile is unchanged
   EXPECT_EQ(Count(profile, 1), static_cast<int>(c.wire.size()) - 1);
   // Closure off: nothing closed, both lists untouched.
-  prism.SetProfileClosure(0, nullptr);
+  sweep.SetProfileClosure(0, nullptr);
   KROListPtrKROCell none, kept;
-  prism.GetProfileCell(none, kept);
+  sweep.GetProfileCell(none, kept);
   EXPECT_EQ(none.Size() + kept.Size(), 0);
+}
+
+class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface<ClosureCase> {};
+
+TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
+  const ClosureCase& c = GetParam();
+  // The prism, and the general sweep along the segment from the origin up
+  // to z = 4 with the frame translated along it.
+  for (bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general sweep" : "prism");
+    KROBody* profile = Polyline(factory, c.wire);
+    KROBody* sketch = Rectangle(factory, c.sketch, 2.0 * c.sketch);
+    KROPLXJournalList journal;
+    KROBody* center = general ? Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4)}) : nullptr;
+    KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));
+    std::unique_ptr<KROSweep> sweep;
+    if (general)
+      sweep = std::make_unique<KROSweepDef>(factory, profile, center, &extruder, &journal);
+    else
+      sweep = std::make_unique<KROPrism>(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0,
+                                         &journal);
+    CheckClosure(c, *sweep, profile, sketch, center, general, journal);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
