@@ -338,6 +338,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* _result = nullptr;
   KROBody* _booleanResult = nullptr;
   std::unique_ptr<KROPLXJournalList> _ownBooleanReport;
+  // The relimitation on the graph combined the operand already (a virtual
+  // boolean with both results).
+  bool _combinedOnGraph = false;
   unsigned char _invariant = 0;
   unsigned char _oldShape = 0;
   unsigned char _simplification = 0;

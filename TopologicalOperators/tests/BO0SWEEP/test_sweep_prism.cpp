@@ -938,6 +938,75 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 
+// A virtual boolean with both results, the wedge P (5000) both the limit
+// and the operand: one cut makes the relimited prism and its combination
+// with P. Next stops at P's lower face z = 5 + 0.5x (750), Last at z = 20
+// (2000, of which 1250 inside P). The combinations: union 5000 + 750,
+// intersection 1250, P less the prism 5000 - 1250 (Last) or 5000 (Next,
+// the prism only touching P).
+struct BothResultsCase {
+  const char* name;
+  KROLimitType type;
+  KROBoolType operation;
+  double relimited, combined;
+};
+
+class PrismBothResultsOnTheGraph : public OperatorTest, public ::testing::WithParamInterface<BothResultsCase> {};
+
+TEST_P(PrismBothResultsOnTheGraph, OneCutTwoBodies) {
+  const BothResultsCase& c = GetParam();
+  kro_test::Solid wedge = Wedge(factory);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(c.operation, wedge.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  KROBody* combined = prism.GetBooleanResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Defect(combined), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX relimited(result, 1e-9), both(combined, 1e-9), kept(wedge.body, 1e-9);
+  EXPECT_NEAR(relimited.GetVolume(), c.relimited, c.relimited * 1e-7);
+  EXPECT_NEAR(both.GetVolume(), c.combined, c.combined * 1e-7);
+  EXPECT_NEAR(kept.GetVolume(), 5000.0, 5000.0 * 1e-7);  // the operand untouched
+  ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
+  EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
+  EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
+  // The sweep's journal accounts for the relimited prism alone.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(wedge.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PrismBothResultsOnTheGraph,
+    ::testing::Values(BothResultsCase{"NextUnion", NextAlongAxis, KROBoolUnion, 750.0, 5750.0},
+                      BothResultsCase{"LastUnion", LastAlongAxis, KROBoolUnion, 2000.0, 5750.0},
+                      BothResultsCase{"LastIntersection", LastAlongAxis, KROBoolIntersection, 2000.0, 1250.0},
+                      BothResultsCase{"LastRemoval", LastAlongAxis, KROBoolRemoval, 2000.0, 3750.0},
+                      BothResultsCase{"NextRemoval", NextAlongAxis, KROBoolRemoval, 750.0, 5000.0}),
+    [](const ::testing::TestParamInfo<BothResultsCase>& info) { return std::string(info.param.name); });
+
+// Next only touches P: nothing in both, "TopOpInInvalidGeometry", P as it was.
+TEST_F(PrismTest, BothResultsOfAnEmptyIntersectionOnTheGraph) {
+  kro_test::Solid wedge = Wedge(factory);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, NextAlongAxis, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(KROBoolIntersection, wedge.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(Count(wedge.body, 2), 6);
+  EXPECT_EQ(Defect(wedge.body), "");
+}
+
 // A plane below the profile as the Start limit, beside Next on the wedge:
 // a location, the prism from the plane z = -3 up to the wedge, 750 + 300;
 // the limit keeps its type and its plane.
