@@ -174,6 +174,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // wire's vertex there, else from the last edge at `wireEnd` or `tail`,
   // else from the first; the face from every edge of the wire.
   void ReportClosedProfile(KROBody* wire, KROFace* face, const KROMathPoint& wireEnd, const KROMathPoint& tail);
+  // The corners of the profile extended up to its profile limits (as
+  // StraightChain); the extended wire is removed, with what its extension
+  // reported.
+  std::vector<KROMathPoint> ExtendedChain(KROBody* profile);
   // Removes the items reported into the sweep's journal after its first
   // `reported` ones (what a removed working body reported).
   void DropReportsSince(int reported);

@@ -525,24 +525,9 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;
-  // First up to the profile limits, if any. The extended wire is a step
-  // on the way, removed here: what its extension reported goes with it,
-  // and the closed face is reported made from the caller's wire.
-  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
-  const auto dropExtension = [&](KROBody* extended) {
-    if (extended != profile) _factory->Remove(extended, 0);
-    DropReportsSince(reported);
-  };
-  KROBody* extended = nullptr;
-  std::vector<KROMathPoint> chain;
-  try {
-    extended = ProfileExtrapole(profile);
-    chain = StraightChain(extended);
-  } catch (...) {
-    if (extended) dropExtension(extended);
-    throw;
-  }
-  dropExtension(extended);
+  // First up to the profile limits, if any; the closed face is reported
+  // made from the caller's wire.
+  std::vector<KROMathPoint> chain = ExtendedChain(profile);
   // Corners where the chain runs straight on (an end extended by an edge
   // of its own) are dropped: one edge on one line.
   for (size_t i = 1; i + 1 < chain.size();) {

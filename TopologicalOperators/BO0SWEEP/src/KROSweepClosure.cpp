@@ -134,22 +134,7 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;  // closed already
-  // The extended wire is a step on the way, removed here: what its
-  // extension reported goes with it, and the closed face is reported made
-  // from the caller's wire.
-  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
-  KROBody* extended = nullptr;
-  std::vector<KROMathPoint> chain;
-  try {
-    extended = ProfileExtrapole(profile);
-    chain = StraightChain(extended);
-  } catch (...) {
-    if (extended && extended != profile) _factory->Remove(extended, 0);
-    DropReportsSince(reported);
-    throw;
-  }
-  if (extended != profile) _factory->Remove(extended, 0);
-  DropReportsSince(reported);
+  const std::vector<KROMathPoint> chain = ExtendedChain(profile);
   const double resolution = _factory->GetResolution(0);
   // The plane of the chain (the sum of the fan's cross products, zero for
   // corners on one line: nothing to close into a face).
@@ -233,6 +218,27 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
       ReportClosedProfile(profile, face, chain.back(), chain.back());
   }
   return closed;
+}
+
+std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
+  // The extended wire is a step on the way, removed here: what its
+  // extension reported goes with it.
+  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
+  KROBody* extended = nullptr;
+  std::vector<KROMathPoint> chain;
+  const auto drop = [&] {
+    if (extended && extended != profile) _factory->Remove(extended, 0);
+    DropReportsSince(reported);
+  };
+  try {
+    extended = ProfileExtrapole(profile);
+    chain = StraightChain(extended);
+  } catch (...) {
+    drop();
+    throw;
+  }
+  drop();
+  return chain;
 }
 
 void KROSweep::DropReportsSince(int reported) {
