@@ -167,6 +167,20 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // order ("TopOpInInvalidProfileBody" for an edge without vertices or
   // curve, "TopOpIntNotImplemented" for a curved edge).
   std::vector<KROMathPoint> StraightChain(KROBody* profile) const;
+  // Reports, in the sweep's journal, each cell of the face that closes the
+  // one-wire profile `wire` as made from the wire: an edge from the wire's
+  // edges lying along it (straight edges only), else from the wire's last
+  // edge when it touches `wireEnd`, else from its first; a vertex from the
+  // wire's vertex there, else from the last edge at `wireEnd` or `tail`,
+  // else from the first; the face from every edge of the wire.
+  void ReportClosedProfile(KROBody* wire, KROFace* face, const KROMathPoint& wireEnd, const KROMathPoint& tail);
+  // The corners of the profile extended up to its profile limits (as
+  // StraightChain); the extended wire is removed, with what its extension
+  // reported.
+  std::vector<KROMathPoint> ExtendedChain(KROBody* profile);
+  // Removes the items reported into the sweep's journal after its first
+  // `reported` ones (what a removed working body reported).
+  void DropReportsSince(int reported);
   void RemoveClosedProfile();
   // The swept body combined with the operand by the kernel's booleans
   // (union, intersection, or the operand minus the swept body): the
@@ -328,6 +342,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* _result = nullptr;
   KROBody* _booleanResult = nullptr;
   std::unique_ptr<KROPLXJournalList> _ownBooleanReport;
+  // The relimitation on the graph combined the operand already (a virtual
+  // boolean with both results).
+  bool _combinedOnGraph = false;
   unsigned char _invariant = 0;
   unsigned char _oldShape = 0;
   unsigned char _simplification = 0;

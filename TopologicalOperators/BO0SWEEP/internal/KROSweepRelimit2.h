@@ -51,6 +51,16 @@ class KROSweepRelimit2 {
   // the point is where the limits' searches start (else at the other end).
   void SetReference(const KROMathPoint& profile);
 
+  // Two-results mode of a virtual boolean: the operand is a tool of the
+  // cut too, and the run builds, besides the relimited sweep, the
+  // combination of the operand with it (`type` a KROBoolType: union,
+  // intersection, or the operand minus the relimited sweep), reported into
+  // `booleanReport` (the cut's reports about the swept body's cells go to
+  // the relimitation's report as for the relimited sweep alone).
+  void SetOperand(KROBody* operand, int type, KROPLXJournalList* booleanReport);
+  // The combination built in the two-results mode (the caller's), else null.
+  KROBody* GetBooleanResult() const { return _booleanResult; }
+
   // Cuts, chooses and builds: the new result body (the caller's). Raises
   // KROTopOpInError 10 "TopOpInInvalidGeometry" when the limits leave no
   // consistent choice (a limit that does not separate the ends, or no
@@ -98,6 +108,15 @@ class KROSweepRelimit2 {
   bool Borders(const std::vector<int>& list, const kro_brepops::SGraphTrans* transition) const;
   int IndexOf(const kro_brepops::SGraphElem* element) const;
   KROBody* Construct(const std::vector<int>& selection);
+  // The two-results construction: the relimited sweep, and the
+  // combination into _booleanResult.
+  KROBody* ConstructBoth(const std::vector<int>& selection);
+  // Whether a volume cell of the cut lies inside the operand (a point
+  // inside the cell, found off one of its faces, tested against it).
+  bool InsideOperand(KROCell* volume) const;
+  // The cells of the cut the choice leaves out of `built`, reported gone
+  // in `journal`.
+  void ReportGone(KROPLXJournalList& journal, const KROBody* built);
 
   KROGeoFactory* _factory;
   KROSweep* _sweep;
@@ -120,6 +139,10 @@ class KROSweepRelimit2 {
   bool _hasReference = false;
   KROMathPoint _referenceAt;
   int _reference = -1;
+  KROBody* _operand = nullptr;
+  int _operandType = 0;
+  KROPLXJournalList* _booleanReport = nullptr;
+  KROBody* _booleanResult = nullptr;
 };
 
 #endif

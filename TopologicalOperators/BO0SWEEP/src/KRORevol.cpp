@@ -525,24 +525,9 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;
-  // First up to the profile limits, if any. The extended wire is a step
-  // on the way, removed here: what its extension reported goes with it,
-  // and the closed face is reported made from the caller's wire.
-  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
-  const auto dropExtension = [&](KROBody* extended) {
-    if (extended != profile) _factory->Remove(extended, 0);
-    while (_topReport && _topReport->GetNbChildren() > reported) delete _topReport->GetChild(_topReport->GetNbChildren());
-  };
-  KROBody* extended = nullptr;
-  std::vector<KROMathPoint> chain;
-  try {
-    extended = ProfileExtrapole(profile);
-    chain = StraightChain(extended);
-  } catch (...) {
-    if (extended) dropExtension(extended);
-    throw;
-  }
-  dropExtension(extended);
+  // First up to the profile limits, if any; the closed face is reported
+  // made from the caller's wire.
+  std::vector<KROMathPoint> chain = ExtendedChain(profile);
   // Corners where the chain runs straight on (an end extended by an edge
   // of its own) are dropped: one edge on one line.
   for (size_t i = 1; i + 1 < chain.size();) {
@@ -631,41 +616,13 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   const size_t n = corners.size();
   KROPlane* plane = _factory->CreatePlane(_axis.GetOrigin(), across, along);
   KROPolygon polygon(_factory, plane, uv.data(), static_cast<int>(n), nullptr);
-  // The closed face's cells, from the wire's: an edge from the wire's
-  // edges on it (on its line, overlapping it), else (a closing segment)
-  // from the end edge it leaves, the closing along the axis from the
-  // first; a corner from the wire's vertex there, else from the end edge
-  // at its end; the face from every edge.
-  KRODomain* wire = profile->GetDomain(1);
-  std::vector<KROCell*> wireEdges;
-  std::vector<KROVertex*> wireVertices;
-  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
-    int16_t o = 1;
-    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    edge->GetVertices(&v0, &v1);
-    if (wireVertices.empty()) wireVertices.push_back(o == -1 ? v1 : v0);
-    wireVertices.push_back(o == -1 ? v0 : v1);
-    wireEdges.push_back(edge);
-  }
-  const auto near = [&](const KROMathPoint& a, const KROMathPoint& b) { return a.DistanceTo(b) <= resolution; };
-  const auto segmentOrigins = [&](const KROMathPoint& p, const KROMathPoint& q, KROListPtrKROGeometry& olds) {
-    const double length = p.DistanceTo(q);
-    for (size_t e = 0; length > resolution && e < wireEdges.size(); ++e) {
-      const KROMathPoint a = wireVertices[e]->GetPoint()->GetMathPoint();
-      const KROMathPoint b = wireVertices[e + 1]->GetPoint()->GetMathPoint();
-      const KROMathVector u = (q - p) * (1.0 / length);
-      if (((a - p) ^ u).Norm() > resolution || ((b - p) ^ u).Norm() > resolution) continue;
-      const double s0 = (a - p) * u, s1 = (b - p) * u;
-      if (std::min(length, std::max(s0, s1)) - std::max(0.0, std::min(s0, s1)) > resolution)
-        olds.Append(wireEdges[e]);
-    }
-    if (olds.Size() == 0) olds.Append(near(p, wireEnd) || near(q, wireEnd) ? wireEdges.back() : wireEdges.front());
-  };
-  KROListPtrKROCell faceEdges, faceVertices;
+  // The closed face's cells, from the wire's: the closing along the axis
+  // from the wire's first edge, a perpendicular at the tail from its last.
   KROFace* face = polygon.GetFace();
+  if (_topReport) ReportClosedProfile(profile, face, wireEnd, tail);
+  const auto near = [&](const KROMathPoint& a, const KROMathPoint& b) { return a.DistanceTo(b) <= resolution; };
+  KROListPtrKROCell faceVertices;
   face->GetCommonBorderCells(face, faceVertices, 0);
-  face->GetCommonBorderCells(face, faceEdges, 1);
   const auto cornerAt = [&](const KROMathPoint& p) -> KROVertex* {
     for (int32_t i = 1; i <= faceVertices.Size(); ++i) {
       auto* v = static_cast<KROVertex*>(faceVertices[i]);
@@ -673,29 +630,6 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
     }
     return nullptr;
   };
-  if (_topReport) {
-    for (int32_t i = 1; i <= faceVertices.Size(); ++i) {
-      auto* v = static_cast<KROVertex*>(faceVertices[i]);
-      if (!v->GetPoint()) continue;
-      const KROMathPoint at = v->GetPoint()->GetMathPoint();
-      KROListPtrKROGeometry olds;
-      for (KROVertex* w : wireVertices)
-        if (olds.Size() == 0 && w->GetPoint() && near(w->GetPoint()->GetMathPoint(), at)) olds.Append(w);
-      if (olds.Size() == 0) olds.Append(near(at, wireEnd) || near(at, tail) ? wireEdges.back() : wireEdges.front());
-      _journal->AddProfileCreation(olds, v);
-    }
-    for (int32_t i = 1; i <= faceEdges.Size(); ++i) {
-      KROVertex *v0 = nullptr, *v1 = nullptr;
-      static_cast<KROEdge*>(faceEdges[i])->GetVertices(&v0, &v1);
-      if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint()) continue;
-      KROListPtrKROGeometry olds;
-      segmentOrigins(v0->GetPoint()->GetMathPoint(), v1->GetPoint()->GetMathPoint(), olds);
-      _journal->AddProfileCreation(olds, faceEdges[i]);
-    }
-    KROListPtrKROGeometry olds;
-    for (KROCell* edge : wireEdges) olds.Append(edge);
-    _journal->AddProfileCreation(olds, face);
-  }
   // The profile limits learn the closed profile's vertex where each end
   // reaches the axis, and whether the end crossed it.
   for (int end : {0, 1}) {

@@ -184,6 +184,7 @@ void KROSweep::Run() {
     for (bool& location : _location) location = false;
     RaiseInternal(14, "TopOpIntNotImplemented");
   }
+  _combinedOnGraph = false;
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -291,7 +292,23 @@ void KROSweep::RelimitByGraph() {
     } else {
       relimit.SetEnds(_bottom, _top);
     }
+    // A virtual boolean with both results is combined in the same cut.
+    KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
+    const int type = _operand ? _operand->GetType() : 0;
+    if (operand && _virtual && _both && type >= KROBoolUnion && type <= KROBoolRemoval) {
+      _ownBooleanReport.reset(new KROPLXJournalList());
+      _booleanReport = _ownBooleanReport.get();
+      relimit.SetOperand(operand, type, _booleanReport);
+      _combinedOnGraph = true;
+    }
     relimited = relimit.Run();
+    if (_combinedOnGraph) _booleanResult = relimit.GetBooleanResult();
+    if (_combinedOnGraph && !HoldsCells(_booleanResult)) {
+      op.RemoveBody(_booleanResult);
+      _booleanResult = nullptr;
+      op.RemoveBody(relimited);
+      RaiseInput(10, "TopOpInInvalidGeometry");
+    }
   } catch (...) {
     // Nothing of the swept body stays: the result is left empty.
     op.RemoveBody(split);
@@ -415,7 +432,7 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
 void KROSweep::RelimitBoolean() {
   if (!_operand || !_result) return;
   const int type = _operand->GetType();
-  if (type < KROBoolUnion || type > KROBoolRemoval || (_virtual && !_both)) return;
+  if (type < KROBoolUnion || type > KROBoolRemoval || (_virtual && !_both) || _combinedOnGraph) return;
   auto* operand = dynamic_cast<KROBody*>(_operand->GetBody());
   if (!operand) RaiseInput(2, "TopOpInInvalidProfileBody");
   KROPLXJournalList* journal = _topReport;

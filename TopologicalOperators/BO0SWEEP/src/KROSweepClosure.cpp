@@ -23,17 +23,20 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROExtrapolateBody.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROMathLine.h"
 #include "KROPCircle.h"
+#include "KROPLXJournalList.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROSkinOperator.h"
 #include "KROSweep.h"
+#include "KROSweepJournal.h"
 #include "KROSweepLimit.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
@@ -131,17 +134,8 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;  // closed already
-  KROBody* extended = ProfileExtrapole(profile);
-  struct Drop {
-    KROGeoFactory* f;
-    KROBody* given;
-    KROBody* body;
-    ~Drop() {
-      if (body != given && f->IsValidObject(body)) f->Remove(body, 0);
-    }
-  } drop{_factory, profile, extended};
+  const std::vector<KROMathPoint> chain = ExtendedChain(profile);
   const double resolution = _factory->GetResolution(0);
-  const std::vector<KROMathPoint> chain = StraightChain(extended);
   // The plane of the chain (the sum of the fan's cross products, zero for
   // corners on one line: nothing to close into a face).
   KROMathVector normal;
@@ -217,5 +211,101 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   KROSkinOperator skin(_factory, static_cast<int>(loop.size()), loop.data(), orientations.data(), nullptr,
                        KROBodyFreezeOn, nullptr);
   skin.Run();
-  return skin.GetResult();
+  KROBody* closed = skin.GetResult();
+  if (_topReport && closed && closed->GetNbDomains() == 1) {
+    int16_t o = 1;
+    if (auto* face = dynamic_cast<KROFace*>(closed->GetDomain(1)->GetCell(1, &o)))
+      ReportClosedProfile(profile, face, chain.back(), chain.back());
+  }
+  return closed;
+}
+
+std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
+  // The extended wire is a step on the way, removed here: what its
+  // extension reported goes with it.
+  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
+  KROBody* extended = nullptr;
+  std::vector<KROMathPoint> chain;
+  const auto drop = [&] {
+    if (extended && extended != profile) _factory->Remove(extended, 0);
+    DropReportsSince(reported);
+  };
+  try {
+    extended = ProfileExtrapole(profile);
+    chain = StraightChain(extended);
+  } catch (...) {
+    drop();
+    throw;
+  }
+  drop();
+  return chain;
+}
+
+void KROSweep::DropReportsSince(int reported) {
+  while (_topReport && _topReport->GetNbChildren() > reported) delete _topReport->GetChild(_topReport->GetNbChildren());
+}
+
+void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMathPoint& wireEnd,
+                                   const KROMathPoint& tail) {
+  const double resolution = _factory->GetResolution(0);
+  KRODomain* wire = profile->GetDomain(1);
+  std::vector<KROCell*> wireEdges;
+  std::vector<KROVertex*> wireVertices;
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    int16_t o = 1;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    if (wireVertices.empty()) wireVertices.push_back(o == -1 ? v1 : v0);
+    wireVertices.push_back(o == -1 ? v0 : v1);
+    wireEdges.push_back(edge);
+  }
+  if (wireEdges.empty()) return;
+  const auto near = [&](const KROMathPoint& a, const KROMathPoint& b) { return a.DistanceTo(b) <= resolution; };
+  // A straight face edge p-q comes from the wire's edges on its line that
+  // overlap it.
+  const auto lying = [&](const KROMathPoint& p, const KROMathPoint& q, KROListPtrKROGeometry& olds) {
+    const double length = p.DistanceTo(q);
+    if (length <= resolution) return;
+    const KROMathVector u = (q - p) * (1.0 / length);
+    for (size_t e = 0; e < wireEdges.size(); ++e) {
+      const KROMathPoint a = wireVertices[e]->GetPoint()->GetMathPoint();
+      const KROMathPoint b = wireVertices[e + 1]->GetPoint()->GetMathPoint();
+      if (((a - p) ^ u).Norm() > resolution || ((b - p) ^ u).Norm() > resolution) continue;
+      const double s0 = (a - p) * u, s1 = (b - p) * u;
+      if (std::min(length, std::max(s0, s1)) - std::max(0.0, std::min(s0, s1)) > resolution)
+        olds.Append(wireEdges[e]);
+    }
+  };
+  KROListPtrKROCell faceEdges, faceVertices;
+  face->GetCommonBorderCells(face, faceVertices, 0);
+  face->GetCommonBorderCells(face, faceEdges, 1);
+  for (int32_t i = 1; i <= faceVertices.Size(); ++i) {
+    auto* v = static_cast<KROVertex*>(faceVertices[i]);
+    if (!v->GetPoint()) continue;
+    const KROMathPoint at = v->GetPoint()->GetMathPoint();
+    KROListPtrKROGeometry olds;
+    for (KROVertex* w : wireVertices)
+      if (olds.Size() == 0 && w->GetPoint() && near(w->GetPoint()->GetMathPoint(), at)) olds.Append(w);
+    if (olds.Size() == 0) olds.Append(near(at, wireEnd) || near(at, tail) ? wireEdges.back() : wireEdges.front());
+    _journal->AddProfileCreation(olds, v);
+  }
+  for (int32_t i = 1; i <= faceEdges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(faceEdges[i]);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint()) continue;
+    const KROMathPoint p = v0->GetPoint()->GetMathPoint(), q = v1->GetPoint()->GetMathPoint();
+    KROListPtrKROGeometry olds;
+    if (edge->GetCurve() && edge->GetVerticesParamsOnEdgeCurve(&p0, &p1) &&
+        (edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam())) - (p + (q - p) * 0.5)).Norm() <=
+            resolution)
+      lying(p, q, olds);
+    if (olds.Size() == 0) olds.Append(near(p, wireEnd) || near(q, wireEnd) ? wireEdges.back() : wireEdges.front());
+    _journal->AddProfileCreation(olds, edge);
+  }
+  KROListPtrKROGeometry olds;
+  for (KROCell* edge : wireEdges) olds.Append(edge);
+  _journal->AddProfileCreation(olds, face);
 }

@@ -17,6 +17,7 @@
 #include "KROMathBox.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
+#include "KROSurface.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGraph.h"
@@ -87,7 +88,13 @@ KROBody* KROSweepRelimit2::Run() {
   Divide();
   GraphConstruct();
   FindEnds();
-  return Construct(Select());
+  return _operand ? ConstructBoth(Select()) : Construct(Select());
+}
+
+void KROSweepRelimit2::SetOperand(KROBody* operand, int type, KROPLXJournalList* booleanReport) {
+  _operand = operand;
+  _operandType = type;
+  _booleanReport = booleanReport;
 }
 
 void KROSweepRelimit2::SetReference(const KROMathPoint& profile) {
@@ -98,7 +105,7 @@ void KROSweepRelimit2::SetReference(const KROMathPoint& profile) {
 // ---------------------------------------------------------------- the cut
 
 void KROSweepRelimit2::Divide() {
-  for (KROBody* body : {_limitBodies[0], _limitBodies[1], _split})
+  for (KROBody* body : {_limitBodies[0], _limitBodies[1], _split, _operand})
     if (body && std::find(_tools.begin(), _tools.end(), body) == _tools.end()) _tools.push_back(body);
   KROListPtrKROBody toTrim, trimming;
   toTrim.Append(_swept);
@@ -444,32 +451,108 @@ KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
     throw;
   }
   if (_report) {
-    // What the choice leaves out goes: the swept body's cells and the
-    // pieces the cut reported, in its body or made on the way by one tool
-    // (since removed with that step's body, which the factory keeps until
-    // it closes); the tools' own cells stay theirs.
-    KROListPtrKROCell cells;
-    _cut->GetAllCells(cells, -1);
-    std::vector<KROPLXJournalList*> lists{&_work};
-    for (size_t l = 0; l < lists.size(); ++l)
-      for (int i = 1; i <= lists[l]->GetNbChildren(); ++i) {
-        KROPLXJournal* child = lists[l]->GetChild(i);
-        if (KROPLXJournalList* nested = child->CastToReportList()) lists.push_back(nested);
-        if (KROPLXJournalItem* item = child->CastToReportItem())
-          for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
-            KROGeometry* made = item->GetNewObjects()[k];
-            if (auto* cell = dynamic_cast<KROCell*>(made))
-              if (cells.Locate(cell) == 0) cells.Append(cell);
-          }
-      }
-    KROListPtrKROGeometry gone, none;
-    for (int32_t i = 1; i <= cells.Size(); ++i) {
-      KROCell* c = cells[i];
-      if (result->HoldsCell(c)) continue;
-      if ((_swept->HoldsCell(c) || _work.SearchReportsAbout(c)) && _work.FindLasts(c).Locate(c) > 0) gone.Append(c);
-    }
-    if (gone.Size()) _work.Report(KROPLXJournal::Deletion, gone, none);
+    ReportGone(_work, result);
     kro_brepops::Journal::Transfer(_work, _report, _swept, _report);
   }
   return result;
+}
+
+void KROSweepRelimit2::ReportGone(KROPLXJournalList& journal, const KROBody* built) {
+  // What the choice leaves out goes: the swept body's cells and the pieces
+  // the cut reported, in its body or made on the way by one tool (since
+  // removed with that step's body, which the factory keeps until it
+  // closes); the tools' own cells stay theirs.
+  KROListPtrKROCell cells;
+  _cut->GetAllCells(cells, -1);
+  std::vector<KROPLXJournalList*> lists{&_work};
+  for (size_t l = 0; l < lists.size(); ++l)
+    for (int i = 1; i <= lists[l]->GetNbChildren(); ++i) {
+      KROPLXJournal* child = lists[l]->GetChild(i);
+      if (KROPLXJournalList* nested = child->CastToReportList()) lists.push_back(nested);
+      if (KROPLXJournalItem* item = child->CastToReportItem())
+        for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
+          KROGeometry* made = item->GetNewObjects()[k];
+          if (auto* cell = dynamic_cast<KROCell*>(made))
+            if (cells.Locate(cell) == 0) cells.Append(cell);
+        }
+    }
+  KROListPtrKROGeometry gone, none;
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    KROCell* c = cells[i];
+    if (built->HoldsCell(c)) continue;
+    if ((_swept->HoldsCell(c) || journal.SearchReportsAbout(c)) && journal.FindLasts(c).Locate(c) > 0) gone.Append(c);
+  }
+  if (gone.Size()) journal.Report(KROPLXJournal::Deletion, gone, none);
+}
+
+bool KROSweepRelimit2::InsideOperand(KROCell* volume) const {
+  KROListPtrKROCell faces, operandVolumes;
+  volume->GetCommonBorderCells(volume, faces, 2);
+  _operand->GetAllCells(operandVolumes, 3);
+  const double resolution = _factory->GetResolution(0);
+  KROMathBox box;
+  static_cast<KROVolume*>(volume)->GetBoundingBox(box);
+  const double size = (box.GetHigh() - box.GetLow()).Norm();
+  const auto inside = [&](KROVolume* v, const KROMathPoint& p) {
+    KROPositionPtVolOperator position(_factory, p, v);
+    position.Run();
+    return position.GetPosition() == -1;
+  };
+  for (int32_t f = 1; f <= faces.Size(); ++f) {
+    auto* face = static_cast<KROFace*>(faces[f]);
+    KROSurParam uv;
+    KROMathPoint at;
+    if (!face->GetSurface() || !KROTopPointInFace(face, resolution, uv, at)) continue;
+    const KROMathVector n(face->GetSurface()->EvalNormal(uv));
+    // Off the face, nearer and nearer, until a point falls inside the cell.
+    for (double step = kProbeShare * size; step >= 2.0 * resolution; step *= 0.5)
+      for (double side : {1.0, -1.0}) {
+        const KROMathPoint p = at + n * (side * step);
+        if (!inside(static_cast<KROVolume*>(volume), p)) continue;
+        for (int32_t k = 1; k <= operandVolumes.Size(); ++k)
+          if (inside(static_cast<KROVolume*>(operandVolumes[k]), p)) return true;
+        return false;
+      }
+  }
+  return false;
+}
+
+KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
+  // The relimited sweep first, as without the operand.
+  const int cutReports = _work.GetNbChildren();
+  KROBody* relimited = Construct(selection);
+  const int relimitReports = _work.GetNbChildren();
+  // Then, on the same cut, the combination: the operand's side is every
+  // cell inside it that the relimited sweep does not hold (the pieces the
+  // limits leave out included).
+  KROListPtrKROCell volumes;
+  _cut->GetAllCells(volumes, 3);
+  for (int32_t i = 1; i <= volumes.Size(); ++i) {
+    KROCell* cell = volumes[i];
+    bool kept = false;
+    for (int e : selection) kept = kept || _pieces[static_cast<size_t>(e)] == cell;
+    const bool inOperand = InsideOperand(cell);
+    const bool wanted = _operandType == KROBoolUnion          ? kept || inOperand
+                        : _operandType == KROBoolIntersection ? kept && inOperand
+                                                              : !kept && inOperand;
+    if (wanted != (_op->IsSelected(cell) != 0)) _op->ToggleSelection(cell);
+  }
+  KROBody* combined = _factory->CreateBody();
+  try {
+    _op->BuildTrimmedBody(combined);
+  } catch (...) {
+    _op->RemoveBody(combined);
+    _op->RemoveBody(relimited);
+    throw;
+  }
+  _booleanResult = combined;
+  if (_report && _booleanReport) {
+    // The boolean's journal: the cut and the combination, without what
+    // built the relimited sweep.
+    std::unique_ptr<KROPLXJournalList> reports(_work.Duplicate());
+    for (int i = relimitReports; i > cutReports; --i) delete reports->GetChild(i);
+    ReportGone(*reports, combined);
+    kro_brepops::Journal::Transfer(*reports, _booleanReport, _swept, _report);
+  }
+  return relimited;
 }

@@ -203,18 +203,22 @@ double CircularSegment(double chord, double s) {
   return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
 }
 
-class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface<ClosureCase> {};
-
-TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
-  const ClosureCase& c = GetParam();
-  KROBody* profile = Polyline(factory, c.wire);
-  KROBody* sketch = Rectangle(factory, c.sketch, 2.0 * c.sketch);
-  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
-  prism.SetProfileClosure(1, sketch);  // the sketch the ends lie on
-  prism.Run();
-  KROBody* result = prism.GetResult();
+// `replaced`: the ends are extended in replace mode (each end edge
+// replaced by a longer one, which counts as added), so the solid has two
+// faces fewer and two fewer of the given edges are kept.
+void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBody* sketch, KROBody* center,
+                  bool replaced, KROPLXJournalList& journal) {
+  const int fewer = replaced ? 2 : 0;
+  sweep.SetProfileClosure(1, sketch);  // the sketch the ends lie on
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
   EXPECT_EQ(Defect(result), "");
-  EXPECT_EQ(Count(result, 2), c.faces);
+  // The whole journal: every cell of the solid traced back to the caller's
+  // wire, nothing named from the removed extended wire.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  if (center) checker.AddInputBody(center, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  EXPECT_EQ(Count(result, 2), c.faces - fewer);
   // The extended ends, from the sketch's box.
   const KROMathBox box = BoxCalculation(sketch);
   auto extend = [&](const KROMathPoint& p, const KROMathPoint& from) {
@@ -248,16 +252,39 @@ TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 4.0 * area, 4.0 * area * 1e-7);
   KROListPtrKROCell added, given;
-  prism.GetProfileCell(added, given);
+  sweep.GetProfileCell(added, given);
   EXPECT_EQ(added.Size(), c.added);
-  EXPECT_EQ(given.Size(), c.given);
+  EXPECT_EQ(given.Size(), c.given - fewer);
   EXPECT_EQ(profile->GetNbDomains(), 1);  // the caller's profile is unchanged
   EXPECT_EQ(Count(profile, 1), static_cast<int>(c.wire.size()) - 1);
   // Closure off: nothing closed, both lists untouched.
-  prism.SetProfileClosure(0, nullptr);
+  sweep.SetProfileClosure(0, nullptr);
   KROListPtrKROCell none, kept;
-  prism.GetProfileCell(none, kept);
+  sweep.GetProfileCell(none, kept);
   EXPECT_EQ(none.Size() + kept.Size(), 0);
+}
+
+class ProfileClosure : public OperatorTest, public ::testing::WithParamInterface<ClosureCase> {};
+
+TEST_P(ProfileClosure, SolidFromTheClosedProfile) {
+  const ClosureCase& c = GetParam();
+  // The prism, and the general sweep along the segment from the origin up
+  // to z = 4 with the frame translated along it.
+  for (bool general : {false, true}) {
+    SCOPED_TRACE(general ? "general sweep" : "prism");
+    KROBody* profile = Polyline(factory, c.wire);
+    KROBody* sketch = Rectangle(factory, c.sketch, 2.0 * c.sketch);
+    KROPLXJournalList journal;
+    KROBody* center = general ? Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4)}) : nullptr;
+    KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));
+    std::unique_ptr<KROSweep> sweep;
+    if (general)
+      sweep = std::make_unique<KROSweepDef>(factory, profile, center, &extruder, &journal);
+    else
+      sweep = std::make_unique<KROPrism>(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0,
+                                         &journal);
+    CheckClosure(c, *sweep, profile, sketch, center, general, journal);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -909,6 +936,75 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   checker.AddInputBody(limit.body, 0);
   if (below.body) checker.AddInputBody(below.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+// A virtual boolean with both results, the wedge P (5000) both the limit
+// and the operand: one cut makes the relimited prism and its combination
+// with P. Next stops at P's lower face z = 5 + 0.5x (750), Last at z = 20
+// (2000, of which 1250 inside P). The combinations: union 5000 + 750,
+// intersection 1250, P less the prism 5000 - 1250 (Last) or 5000 (Next,
+// the prism only touching P).
+struct BothResultsCase {
+  const char* name;
+  KROLimitType type;
+  KROBoolType operation;
+  double relimited, combined;
+};
+
+class PrismBothResultsOnTheGraph : public OperatorTest, public ::testing::WithParamInterface<BothResultsCase> {};
+
+TEST_P(PrismBothResultsOnTheGraph, OneCutTwoBodies) {
+  const BothResultsCase& c = GetParam();
+  kro_test::Solid wedge = Wedge(factory);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(c.operation, wedge.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  KROBody* combined = prism.GetBooleanResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Defect(combined), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX relimited(result, 1e-9), both(combined, 1e-9), kept(wedge.body, 1e-9);
+  EXPECT_NEAR(relimited.GetVolume(), c.relimited, c.relimited * 1e-7);
+  EXPECT_NEAR(both.GetVolume(), c.combined, c.combined * 1e-7);
+  EXPECT_NEAR(kept.GetVolume(), 5000.0, 5000.0 * 1e-7);  // the operand untouched
+  ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
+  EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
+  EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
+  // The sweep's journal accounts for the relimited prism alone.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(wedge.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PrismBothResultsOnTheGraph,
+    ::testing::Values(BothResultsCase{"NextUnion", NextAlongAxis, KROBoolUnion, 750.0, 5750.0},
+                      BothResultsCase{"LastUnion", LastAlongAxis, KROBoolUnion, 2000.0, 5750.0},
+                      BothResultsCase{"LastIntersection", LastAlongAxis, KROBoolIntersection, 2000.0, 1250.0},
+                      BothResultsCase{"LastRemoval", LastAlongAxis, KROBoolRemoval, 2000.0, 3750.0},
+                      BothResultsCase{"NextRemoval", NextAlongAxis, KROBoolRemoval, 750.0, 5000.0}),
+    [](const ::testing::TestParamInfo<BothResultsCase>& info) { return std::string(info.param.name); });
+
+// Next only touches P: nothing in both, "TopOpInInvalidGeometry", P as it was.
+TEST_F(PrismTest, BothResultsOfAnEmptyIntersectionOnTheGraph) {
+  kro_test::Solid wedge = Wedge(factory);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, NextAlongAxis, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(KROBoolIntersection, wedge.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(Count(wedge.body, 2), 6);
+  EXPECT_EQ(Defect(wedge.body), "");
 }
 
 // A plane below the profile as the Start limit, beside Next on the wedge:
