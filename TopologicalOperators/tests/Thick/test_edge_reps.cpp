@@ -33,6 +33,11 @@
 #include "KROPoint.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkPoint.h"
+#include "KROhkMultiNormalPoint.h"
+#include "KROhkUniSectorPoint.h"
+#include "KROhkBiPoint.h"
+#include "KROSharpTriPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -502,6 +507,61 @@ TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
   ASSERT_NE(chain->GetRoot(), nullptr);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
     e->NotifyObservers(0, nullptr);
+}
+
+KROBody* Cone(KROGeoFactory* f) {
+  return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
+}
+
+// Every thick point of the homotopy on the box, cylinder, sphere and cone
+// (+1) answers whether two of its surfaces are neighbours by its kind:
+// tri-points and bi-points always (their surfaces meet pairwise at the
+// vertex), uni-sector points (uni-normal and multi-normal) when the
+// indexes follow each other around the vertex, the last and the first
+// included. Each kind but the bi-points (their own tests build them) is
+// met at least once; a kind with no answer of its own fails. Both
+// argument orders.
+TEST(ThickPointAdjacency, EachKindByItsRule) {
+  struct Kind {
+    const char* name;
+    bool (*is)(const KROhkPoint*);
+    bool cyclic;
+    int met;
+  };
+  Kind kinds[] = {
+      {"sharp tri-point", [](const KROhkPoint* t) { return dynamic_cast<const KROSharpTriPoint*>(t) != nullptr; },
+       false, 0},
+      {"curve/surface tri-point",
+       [](const KROhkPoint* t) { return dynamic_cast<const KROCrvSurTriPoint*>(t) != nullptr; }, false, 0},
+      {"bi-point", [](const KROhkPoint* t) { return dynamic_cast<const KROhkBiPoint*>(t) != nullptr; }, false, 0},
+      {"uni-normal point", [](const KROhkPoint* t) { return dynamic_cast<const KROhkUniNormalPoint*>(t) != nullptr; },
+       true, 0},
+      {"multi-normal point",
+       [](const KROhkPoint* t) { return dynamic_cast<const KROhkMultiNormalPoint*>(t) != nullptr; }, true, 0},
+  };
+  for (KROBody* (*make)(KROGeoFactory*) : {+[](KROGeoFactory* f) { return kro_fixtures::Box(f); },
+                                           +[](KROGeoFactory* f) { return kro_fixtures::Cylinder(f); }, &Sphere,
+                                           &Cone}) {
+    EdgeRun run(make, 1.0);
+    for (KROhkPoint* t : run.ChainOf<KROhkPoint>(KROhkContext::Tp)) {
+      Kind* kind = nullptr;
+      for (Kind& k : kinds)
+        if (k.is(t)) kind = &k;
+      ASSERT_NE(kind, nullptr) << "a thick point of a kind without its own answer";
+      ++kind->met;
+      const int n = t->GetNbSurfaces();
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          if (i == j) continue;
+          const int lo = std::min(i, j), hi = std::max(i, j);
+          const int16_t expected = !kind->cyclic || hi == lo + 1 || (lo == 0 && hi == n - 1) ? 1 : 0;
+          EXPECT_EQ(t->AreAdjacent(i, j), expected) << kind->name << " " << i << " " << j << " of " << n;
+        }
+    }
+  }
+  for (const Kind& k : kinds) {
+    if (k.is != kinds[2].is) EXPECT_GT(k.met, 0) << k.name;
+  }
 }
 
 // Combining two guesses: equal values stay, undetermined (2) gives way,
