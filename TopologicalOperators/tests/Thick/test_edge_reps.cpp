@@ -560,7 +560,9 @@ TEST(ThickPointAdjacency, EachKindByItsRule) {
     }
   }
   for (const Kind& k : kinds) {
-    if (k.is != kinds[2].is) EXPECT_GT(k.met, 0) << k.name;
+    if (k.is != kinds[2].is) {
+      EXPECT_GT(k.met, 0) << k.name;
+    }
   }
 }
 
