@@ -13,8 +13,8 @@ class KROSurface;
 //   their intersection curve near the offset images of E's ends, and a
 //   parameter of E is reported onto J through the nearest point of J.
 // - Otherwise J keeps E's parameter (the report is the identity): on a
-//   given offset surface whose base carries a straight pcurve (pline) of E,
-//   J holds that pcurve unchanged; on any other given surface, J's pcurve
+//   given offset surface whose base carries straight pcurves (plines) of E,
+//   J holds each of them unchanged (both sides of a seam); on any other given surface, J's pcurve
 //   is where the normal lines E(t) + s n(t) meet it (n the normal of E's
 //   first pcurve's surface at E(t)'s foot, s seeded at the surface's offset
 //   value, or 0, and followed along t), interpolated as a cubic in t and

@@ -23,6 +23,8 @@
 #include "KROhkEdgGen.h"
 
 class KROEdge;
+class KROEdgeCurve;
+class KROPCurve;
 class KROhkEdgeRep;
 class KROhkHomEdgGenData;
 class KROhkSurfRep;
@@ -58,6 +60,10 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
 
  private:
   KROhkEdgeRep* MakeEdgeRep(KROEdge* edge, int16_t kind);
+  // On a seam (the curve has two pcurves on the one offset surface), the
+  // offset pcurve of each side of the input edge's item; left null
+  // otherwise.
+  void SeamPCurves(KROEdge* edge, int32_t initEdge, const KROEdgeCurve* curve, KROPCurve* pcurves[2]) const;
 
   KROhkSurfRep* _sRep[2];
   int32_t _made = 0;

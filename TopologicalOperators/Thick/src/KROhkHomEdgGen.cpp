@@ -3,12 +3,15 @@
 #include "KROhkHomEdgGen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KROListPtr.h"
+#include "KROMathPoint2D.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveOffset.h"
@@ -131,7 +134,9 @@ KROhkEdgeRep* KROhkHomEdgGen2Sur::MakeEdgeRep(KROEdge* edge, int16_t kind) {
     KROhkEdgCrvRep* rep = object->GetOffsetEdgeCurve(value, base);
     if (!rep) KROhkFail(12605, kUnit);
     if (!rep->GetFinalECrv()) {
-      KROEdgeCurveOffset* made = CreateEdgeCurveOffset(factory, edge->GetCurve(), _sRep[0]->GetImage(), nullptr, 0);
+      // Pcurves on both offset surfaces (one when both sides share it).
+      KROSurface* second = _sRep[1]->GetImage() != _sRep[0]->GetImage() ? _sRep[1]->GetImage() : nullptr;
+      KROEdgeCurveOffset* made = CreateEdgeCurveOffset(factory, edge->GetCurve(), _sRep[0]->GetImage(), second, 0);
       rep->SetFinalECrv(made->GetEdgeCurve());
       rep->SetOffsetOperator(made);
     }
@@ -145,8 +150,15 @@ KROhkEdgeRep* KROhkHomEdgGen2Sur::MakeEdgeRep(KROEdge* edge, int16_t kind) {
     curve->GetMaxLimits(whole);
     curve->GetLimits(current);
     KROCrvParam params[2];
-    for (int k = 0; k < 2; ++k)
+    // Within the current limits first: a curve that winds around a closed
+    // surface passes a point again far along its parameter.
+    for (int k = 0; k < 2; ++k) {
+      double gap = 0.0;
+      if (curve->GetParamOfPoint(ends[k]->GetBarycenter(), params[k], &current, &gap) &&
+          gap <= context->GetTolerance())
+        continue;
       if (!curve->GetParamOfPoint(ends[k]->GetBarycenter(), params[k], &whole)) KROhkFail(12606, kUnit);
+    }
     KROCrvLimits grown = current;
     for (const KROCrvParam& p : params) grown.Widen(p);
     if (!current.IsContaining(grown)) curve->SetLimits(grown);
@@ -169,18 +181,52 @@ KROhkEdgeRep* KROhkHomEdgGen2Sur::MakeEdgeRep(KROEdge* edge, int16_t kind) {
     _data->FindVolSideGuesses(item, volSides);
     _data->FindFaceSideGuesses(item, 1, faceSides);
   }
+  // One offset surface on both sides: a seam gives a p-curve rep to each
+  // side (the offset pcurve facing the side's face's input pcurve); a line
+  // inside the surface has one for both sides.
   const int sides = _sRep[0] == _sRep[1] ? 1 : 2;
-  if (sides == 1) {
+  KROPCurve* pcurves[2] = {nullptr, nullptr};
+  if (sides == 1 && item >= 0) SeamPCurves(edge, item, curve, pcurves);
+  if (sides == 1 && !pcurves[1]) {
     KROhkHomEdgGenData::CombineSides(faceSides[0], faceSides[1], faceSides[0]);
     KROhkHomEdgGenData::CombineSides(volSides[0], volSides[1], volSides[0]);
   }
-  for (int w = 0; w < sides; ++w) {
-    KROPCurve* pcurve = PCurveOn(curve, _sRep[w]->GetImage());
+  const int reps = pcurves[1] ? 2 : sides;
+  for (int w = 0; w < reps; ++w) {
+    KROPCurve* pcurve = pcurves[w] ? pcurves[w] : PCurveOn(curve, _sRep[w]->GetImage());
     if (!pcurve) KROhkFail(12607, kUnit);
     edgeRep->AppendPCurve(pcurve, orientation, faceSides[w], volSides[w], _sRep[w], nullptr, nullptr, 0, nullptr);
   }
   edgeRep->SetStatus(KROhkBasicEdgeRep::Final);
   return edgeRep;
+}
+
+void KROhkHomEdgGen2Sur::SeamPCurves(KROEdge* edge, int32_t initEdge, const KROEdgeCurve* curve,
+                                     KROPCurve* pcurves[2]) const {
+  KROSurface* image = _sRep[0]->GetImage();
+  KROListPtr<KROPCurve> offsets;
+  if (curve->GetPCurvesOn(image, offsets) != 2) return;
+  const KROhkHomEdgGenData::InitEdgItem& item = _data->GetInitEdgList().at(static_cast<size_t>(initEdge));
+  KROPCurve* found[2] = {nullptr, nullptr};
+  for (int w = 0; w < 2; ++w) {
+    KROPCurve* input = item._InitAdjFace[w] ? edge->GetGeometryOnFace(item._InitAdjFace[w]) : nullptr;
+    if (!input) return;
+    // The offset keeps the input's parameters: the offset pcurve at the
+    // middle of the input's range is at the input's (u, v).
+    KROCrvLimits l;
+    input->GetLimits(l);
+    const double t = 0.5 * (l.GetLowValue() + l.GetHighValue());
+    KROMathPoint2D a;
+    input->EvaluateUV(t, &a);
+    for (int k = 1; k <= offsets.Size(); ++k) {
+      KROMathPoint2D b;
+      offsets[k]->EvaluateUV(t, &b);
+      if (std::hypot(a.GetX() - b.GetX(), a.GetY() - b.GetY()) <= GetContext()->GetTolerance()) found[w] = offsets[k];
+    }
+  }
+  if (!found[0] || !found[1] || found[0] == found[1]) return;
+  pcurves[0] = found[0];
+  pcurves[1] = found[1];
 }
 
 int32_t KROhkHomEdgGen2Sur::GenerateAllCouples(KROhkContext* context) {

@@ -253,6 +253,20 @@ int32_t KROhkPCurveRep::ComputeEndAccuPts(int16_t create) {
     const KROMathPoint xyz = surface->EvalPoint(uv);
     KROhkAccuPt* nearest = surfRep->FindNearestAccuPt(uv);
     const double res = GetContext()->GetTolerance();
+    // At a pole the nearest in (u, v) may be far in space while another
+    // point of the pole, at another u, is there: the nearest in space.
+    if (nearest && nearest->GetPoint().SquareDistanceTo(xyz) >= res * res) {
+      double best = res * res;
+      nearest = nullptr;
+      for (int i = 0; i < surfRep->GetNbAccuPts(); ++i) {
+        KROhkAccuPt* a = surfRep->GetAccuPt(i);
+        const double d = a->GetPoint().SquareDistanceTo(xyz);
+        if (d < best) {
+          best = d;
+          nearest = a;
+        }
+      }
+    }
     if (nearest && nearest->GetPoint().SquareDistanceTo(xyz) < res * res) {
       SetEndAccuPt(end, nearest);
       continue;

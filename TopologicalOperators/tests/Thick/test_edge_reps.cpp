@@ -5,6 +5,7 @@
 // edge rep's own rules (refused ends, merged p-curves, dangling chains).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "KROManThick.h"
 #include "KROOffSurAtt.h"
 #include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
@@ -31,6 +33,11 @@
 #include "KROPoint.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkPoint.h"
+#include "KROhkMultiNormalPoint.h"
+#include "KROhkUniSectorPoint.h"
+#include "KROhkBiPoint.h"
+#include "KROSharpTriPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -63,14 +70,16 @@ struct EdgeRun {
   KROhkContext context;
   KROManThick driver;
   kro_fixtures::CaughtError driverError;
-  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d, bool throughDriver = false)
+  // Without the edges' initial edge-curve objects (`edgeCurves` false) the
+  // smooth edges' offsets have no record to come from.
+  EdgeRun(KROBody* (*make)(KROGeoFactory*), double d, bool throughDriver = false, bool edgeCurves = true)
       : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
     const int32_t visit = KROGiveUniqueAttributeKey();
     for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
     KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
-    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    if (edgeCurves) KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     if (throughDriver) {
       CapturedStreams quiet;
       driverError = CatchError([&] { driver.Run(); });
@@ -147,8 +156,14 @@ KROMathPoint EndPoint(KROhkEdgeRep* rep, int end) {
 // orientation 1 at its start and -1 at its end; every edge rep lies in a
 // ring of its own, its p-curve reps hang on their surface reps' tables and
 // its ends stand at their vertex reps.
+// With `expected` 0, a vertex rep meets the edge reps that end at it.
 void CheckTopology(EdgeRun& run, size_t expected, double tol) {
+  const size_t given = expected;
   for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) {
+    if (!given) {
+      expected = 0;
+      for (KROhkEdgeRep* e : run.EdgeReps()) expected += (e->GetEndVRep(0) == v) + (e->GetEndVRep(1) == v);
+    }
     EXPECT_EQ(v->GetNbIncidentCells(), static_cast<int32_t>(expected));
     KROhkCellRepIter* iter = nullptr;
     int16_t o = 0;
@@ -184,7 +199,8 @@ void CheckTopology(EdgeRun& run, size_t expected, double tol) {
       ASSERT_NE(s, nullptr);
       int index = -1;
       ASSERT_EQ(s->FindERep(e, &index), 1);
-      EXPECT_EQ(s->GetPCRepOfERep(index, 0), pc);
+      // A seam's second p-curve rep takes the entry's second slot.
+      EXPECT_TRUE(s->GetPCRepOfERep(index, 0) == pc || s->GetPCRepOfERep(index, 1) == pc);
       for (int end = 0; end < 2; ++end) {
         KROhkGEdge* self = nullptr;
         int16_t so = 0;
@@ -270,7 +286,8 @@ TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
       ++lines;
       EXPECT_NEAR(length, 10 + 2 * d, tol);
       EXPECT_NEAR(a.GetX(), b.GetX(), tol);
-      EXPECT_EQ(e->GetNbPCReps(), 1);
+      // The seam (x > 0) has a p-curve rep on each side.
+      EXPECT_EQ(e->GetNbPCReps(), a.GetX() > 0 ? 2 : 1);
       // The offset curve is the final curve of the edge's initial object.
       EXPECT_EQ(e->GetECrvRep()->GetInitECrvObj(), KROhkInitEdgCrv::Find(&run.context, e->GetInitEdge()));
     }
@@ -281,6 +298,128 @@ TEST_P(CylinderEdges, OffsetArcsAndLateralLines) {
 }
 INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
                          ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
+
+KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
+
+class SphereEdges : public ::testing::TestWithParam<double> {};
+
+// Sphere R = 10 through the driver's edge stage, faces by d: its four
+// faces lie on two spheres meeting on the equator, each sphere's seam
+// (u = 0) and its line u = pi a quarter meridian between the equator and
+// a pole. Six edge reps on the sphere of radius 10 + d: four quarter
+// meridians (length pi (10 + d) / 2) from (+-(10 + d), 0, 0) to a pole,
+// two half equators (length pi (10 + d)). A seam's rep has a p-curve rep
+// on each side, both on the offset sphere at u = 0 and 2 pi R (the
+// sphere's u is a length on its base), each tracing
+// the rep's curve; the other meridians one, the equator one per sphere.
+// Each pole meets two reps, each vertex of the equator four.
+TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
+  const double d = GetParam(), r = 10 + d, tol = 1e-9;
+  EdgeRun run(Sphere, d, true);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
+  EXPECT_EQ(run.Generate(true), 6);
+  int meridians = 0, equators = 0, seams = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    for (const KROMathPoint& p : {a, b}) {
+      EXPECT_NEAR(p.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      EXPECT_NEAR(p.GetY(), 0, tol);
+    }
+    KROCrvParam p0, p1;
+    ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
+    ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
+    const double length = LengthOf(e);
+    if (std::fabs(a.GetZ()) < tol && std::fabs(b.GetZ()) < tol) {
+      ++equators;
+      EXPECT_NEAR(length, KROPI * r, tol);
+      EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+    } else {
+      ++meridians;
+      EXPECT_NEAR(length, KROPI * r / 2, tol);
+      EXPECT_NEAR(std::fabs(a.GetX() + b.GetX()), r, tol);
+      EXPECT_NEAR(std::fabs(a.GetZ() + b.GetZ()), r, tol);
+      ASSERT_GE(e->GetNbPCReps(), 1);
+      if (e->GetNbPCReps() == 2) {
+        ++seams;
+        EXPECT_GT(a.GetX() + b.GetX(), 0);
+        const KROhkPCurveRep* first = e->GetFirstPCRep();
+        const KROhkPCurveRep* second = first->GetNextInERep();
+        EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
+        EXPECT_NE(first->GetPCurve(), second->GetPCurve());
+        // Both sides trace the curve; one at u = 0, the other at u = 2 pi.
+        double us[2] = {0, 0};
+        int k = 0;
+        for (const KROhkPCurveRep* pc : {first, second}) {
+          KROPCurve* c = pc->GetPCurve();
+          EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
+          for (double w : {0.25, 0.5, 0.75}) {
+            const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
+            KROMathPoint2D uv;
+            c->EvaluateUV(t, &uv);
+            EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)),
+                      tol);
+            us[k] = uv.GetX();
+          }
+          ++k;
+        }
+        EXPECT_NEAR(std::fabs(us[0] - us[1]), 2 * KROPI * 10, tol);
+      } else {
+        EXPECT_LT(a.GetX() + b.GetX(), 0);
+      }
+    }
+  }
+  EXPECT_EQ(meridians, 4);
+  EXPECT_EQ(equators, 2);
+  EXPECT_EQ(seams, 2);
+  // Poles meet 2, the equator's vertices 4.
+  CheckTopology(run, 0, tol);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2.0));
+
+// The sphere's run (+2) through the edge stage, its context then deleted:
+// the input carries none of the run's attributes and the factory still
+// holds every former object.
+TEST(SphereEdges, NothingOfTheRunOutlivesTheContext) {
+  FactoryScope f;
+  KROBody* body = Sphere(f);
+  const int before = f.Get()->GetNbObjects();
+  KROGeometryVector former;
+  f.Get()->GetObjects(former);
+  std::vector<int32_t> keys;
+  {
+    KROhkDbgPilot debug(1, 0);
+    KROhkContext context(body, 1, &debug);
+    KROManThick driver(&context, body->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, 2.0, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { driver.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(driver.GetNbEdgeReps(), 6);
+    EXPECT_GT(f.Get()->GetNbObjects(), before);
+    for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
+  }
+  // The run's own geometry (offset surfaces, offset edge curves and their
+  // points) still stays in the factory; every former object is there.
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  for (KROGeometry* g : former) EXPECT_NE(std::find(now.begin(), now.end(), g), now.end());
+  for (KROCell* cell : kro_fixtures::CellsOf(body, -1))
+    for (int32_t key : keys) {
+      EXPECT_FALSE(cell->HasAttribute(key)) << key;
+      if (cell->GetDimension() == 2) {
+        EXPECT_FALSE(static_cast<KROFace*>(cell)->GetSurface()->HasAttribute(key)) << key;
+      } else if (cell->GetDimension() == 1) {
+        EXPECT_FALSE(static_cast<KROEdge*>(cell)->GetCurve()->HasAttribute(key)) << key;
+      }
+    }
+}
 
 // The couples of the box (+2) as the edge stage walks them: each pair of
 // adjacent offset faces once (12), whichever face comes first, each with
@@ -355,14 +494,12 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
   EXPECT_EQ(iter.GetNbBiSurf(), 12);
 }
 
-KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
-
 // An error raised inside the edge stage reaches the driver unchanged and
-// leaves no iterator watching the accumulation points (the sphere's
-// offset seam lines have no p-curve on their offset surface yet: internal
-// error, failure point 12607). The points' events then reach no one.
+// leaves no iterator watching the accumulation points (the sphere's smooth
+// edges without their initial edge-curve objects: internal error, failure
+// point 12604). The points' events then reach no one.
 TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
-  EdgeRun run(Sphere, 2.0, true);
+  EdgeRun run(Sphere, 2.0, true, false);
   EXPECT_EQ(run.driverError.number, 13);
   EXPECT_EQ(run.driverError.key, "TopOpIntShell");
   EXPECT_EQ(run.driver.GetNbEdgeReps(), 0);
@@ -370,6 +507,63 @@ TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
   ASSERT_NE(chain->GetRoot(), nullptr);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
     e->NotifyObservers(0, nullptr);
+}
+
+KROBody* Cone(KROGeoFactory* f) {
+  return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
+}
+
+// Every thick point of the homotopy on the box, cylinder, sphere and cone
+// (+1) answers whether two of its surfaces are neighbours by its kind:
+// tri-points and bi-points always (their surfaces meet pairwise at the
+// vertex), uni-sector points (uni-normal and multi-normal) when the
+// indexes follow each other around the vertex, the last and the first
+// included. Each kind but the bi-points (their own tests build them) is
+// met at least once; a kind with no answer of its own fails. Both
+// argument orders.
+TEST(ThickPointAdjacency, EachKindByItsRule) {
+  struct Kind {
+    const char* name;
+    bool (*is)(const KROhkPoint*);
+    bool cyclic;
+    int met;
+  };
+  Kind kinds[] = {
+      {"sharp tri-point", [](const KROhkPoint* t) { return dynamic_cast<const KROSharpTriPoint*>(t) != nullptr; },
+       false, 0},
+      {"curve/surface tri-point",
+       [](const KROhkPoint* t) { return dynamic_cast<const KROCrvSurTriPoint*>(t) != nullptr; }, false, 0},
+      {"bi-point", [](const KROhkPoint* t) { return dynamic_cast<const KROhkBiPoint*>(t) != nullptr; }, false, 0},
+      {"uni-normal point", [](const KROhkPoint* t) { return dynamic_cast<const KROhkUniNormalPoint*>(t) != nullptr; },
+       true, 0},
+      {"multi-normal point",
+       [](const KROhkPoint* t) { return dynamic_cast<const KROhkMultiNormalPoint*>(t) != nullptr; }, true, 0},
+  };
+  for (KROBody* (*make)(KROGeoFactory*) : {+[](KROGeoFactory* f) { return kro_fixtures::Box(f); },
+                                           +[](KROGeoFactory* f) { return kro_fixtures::Cylinder(f); }, &Sphere,
+                                           &Cone}) {
+    EdgeRun run(make, 1.0);
+    for (KROhkPoint* t : run.ChainOf<KROhkPoint>(KROhkContext::Tp)) {
+      Kind* kind = nullptr;
+      for (Kind& k : kinds)
+        if (k.is(t)) kind = &k;
+      ASSERT_NE(kind, nullptr) << "a thick point of a kind without its own answer";
+      ++kind->met;
+      const int n = t->GetNbSurfaces();
+      for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+          if (i == j) continue;
+          const int lo = std::min(i, j), hi = std::max(i, j);
+          const int16_t expected = !kind->cyclic || hi == lo + 1 || (lo == 0 && hi == n - 1) ? 1 : 0;
+          EXPECT_EQ(t->AreAdjacent(i, j), expected) << kind->name << " " << i << " " << j << " of " << n;
+        }
+    }
+  }
+  for (const Kind& k : kinds) {
+    if (k.is != kinds[2].is) {
+      EXPECT_GT(k.met, 0) << k.name;
+    }
+  }
 }
 
 // Combining two guesses: equal values stay, undetermined (2) gives way,
@@ -416,9 +610,21 @@ void CheckSideGuesses(EdgeRun& run, const KROMathPoint& centre) {
         EXPECT_EQ(pc->GetFaceSideVsERep(), 0);
         continue;
       }
+      // The face of this p-curve rep: on a seam (both faces on one
+      // surface), the one whose pcurve the offset keeps at its (u, v).
       KROFace* face = nullptr;
-      for (int i = 1; i <= faces.Size(); ++i)
-        if (static_cast<KROFace*>(faces[i])->GetSurface() == init) face = static_cast<KROFace*>(faces[i]);
+      for (int i = 1; i <= faces.Size(); ++i) {
+        KROFace* candidate = static_cast<KROFace*>(faces[i]);
+        if (candidate->GetSurface() != init) continue;
+        const KROPCurve* input = edge->GetGeometryOnFace(candidate);
+        KROCrvLimits l;
+        input->GetLimits(l);
+        const double tm = 0.5 * (l.GetLowValue() + l.GetHighValue());
+        KROMathPoint2D a, b;
+        input->EvaluateUV(tm, &a);
+        pc->GetPCurve()->EvaluateUV(tm, &b);
+        if (!face || std::hypot(a.GetX() - b.GetX(), a.GetY() - b.GetY()) < 1e-9) face = candidate;
+      }
       ASSERT_NE(face, nullptr);
       KROMathBox box;
       face->GetBoundingBox(box);

@@ -224,31 +224,25 @@ void KROEdgeCurveOffset::Run() {
   }
   // Pcurves of E held unchanged on the offsets of their surfaces, when
   // every given surface is such an offset and E's pcurve on its base is
-  // straight; otherwise the normal lines of E meet the given surfaces.
-  std::vector<KROPCurve*> held;
+  // straight (each of them: a seam keeps both sides); otherwise the normal
+  // lines of E meet the given surfaces.
+  std::vector<KROCurve*> pcurves;
   for (KROSurface* o : _offset) {
     if (!o) continue;
     const KROOffsetSurface* offset = dynamic_cast<const KROOffsetSurface*>(o);
-    KROPCurve* found = nullptr;
-    for (int i = 1; offset && i <= _curve->GetNbCurves() && !found; ++i) {
+    bool held = false;
+    for (int i = 1; offset && i <= _curve->GetNbCurves(); ++i) {
       KROPCurve* c = dynamic_cast<KROPCurve*>(_curve->GetCurve(i));
-      if (c && c->GetSurface() == offset->GetBaseSurface() && c->IsATypeOf(KROTypePLine)) found = c;
-    }
-    held.push_back(found);
-  }
-  std::vector<KROCurve*> pcurves;
-  for (size_t k = 0; k < held.size(); ++k) {
-    KROSurface* o = _offset[k];
-    if (held[k]) {
+      if (!c || c->GetSurface() != offset->GetBaseSurface() || !c->IsATypeOf(KROTypePLine)) continue;
       KROMathPoint2D uv;
       KROMathVector2D d;
-      held[k]->EvaluateUV(0.0, &uv, &d);
+      c->EvaluateUV(0.0, &uv, &d);
       KROCrvLimits pl;
-      held[k]->GetLimits(pl);
+      c->GetLimits(pl);
       pcurves.push_back(f->CreatePLine(o, KROSurParam(uv.GetX(), uv.GetY()), d, &pl));
-    } else {
-      pcurves.push_back(NormalLinePCurve(o, t0, t1));
+      held = true;
     }
+    if (!held) pcurves.push_back(NormalLinePCurve(o, t0, t1));
   }
   _image = f->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
   _identity = true;
