@@ -13,6 +13,7 @@
 #include "KRO3DCustomRep.h"
 #include "KRO3DMAPDocument.h"
 #include "KROFrmLayout.h"
+#include "KROI3DGeoVisu.h"
 #include "KROManipulator.h"
 #include "KROApplicationFrame.h"
 #include "KROAutomation.h"
@@ -1429,6 +1430,59 @@ TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
   // window keeps the viewer).
   command->GetPanel()->Notify(command->GetPanel()->GetDiaCANCELNotification());
   EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  frame->ProcessDelayedDestructions();
+  EXPECT_TRUE(viewer->GetReps().empty());
+  window->SetViewer(nullptr);
+}
+
+// A constraint that turns the cube's top face inwards overrules the
+// outward rule: the computation lists a warning document, whose bag the
+// command shows in the viewer apart from the result; the next computation
+// without the constraint takes it out, and the command's end leaves the
+// viewer empty. The selector goes on the assembly's root through the
+// root's own events, for what the products show.
+TEST_F(OffsetCommand, TheWarningOfAnOverruledConstraintShowsInTheViewer) {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  auto* viewer = new KRONavigation3DViewer(frame->GetMainWindow(), "3DViewer", 0, 800, 500);
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  window->SetViewer(viewer);
+  const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
+  viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
+  Choose("Cube");
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  KROQTODistanceDlg* panel = command->GetPanel();
+  Widget<KRODlgCheckButton>(panel, "CheckButton006")->UserCheck(true);
+  ASSERT_NE(command->GetSelector(), nullptr);
+  // Picks of the cube, whose path runs through the root, reach the selector.
+  KROPathElement* cubePath = MakePathElement(Get("Cube"));
+  KROPickPath pick;
+  pick.SetObjectPath(cubePath);
+  cubePath->Release();
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), command->GetSelector());
+
+  const double top[3] = {5, 5, 10}, up[3] = {0, 0, 1};
+  ASSERT_TRUE(command->PlaceConstraint(top, up, eye));
+  ASSERT_TRUE(command->ReverseConstraint(0));  // the top face to face down
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  ASSERT_NE(command->GetWarningDocument(), nullptr);
+  const KRO3DBagRep* warning = Vzm(command->GetWarningDocument())->GetBag();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_GT(warning->GetChildCount(), 0);
+  EXPECT_EQ(KROI3DGeoVisu_var(command->GetWarningDocument())->GiveRep(), warning);
+  const std::vector<const KRO3DBagRep*> shown = viewer->GetReps();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), warning), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), Vzm(command->GetResultDocuments()[0])->GetBag()), 0);
+
+  // Without the constraint: no warning, and it leaves the viewer.
+  ASSERT_TRUE(command->DeleteConstraint(0));
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetWarningDocument(), nullptr);
+  EXPECT_EQ(viewer->GetReps(), (std::vector<const KRO3DBagRep*>{command->GetSelectorRep()}));
+
+  panel->Notify(panel->GetDiaCANCELNotification());
   frame->ProcessDelayedDestructions();
   EXPECT_TRUE(viewer->GetReps().empty());
   window->SetViewer(nullptr);
