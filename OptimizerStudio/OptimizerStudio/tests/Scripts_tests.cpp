@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -37,6 +38,7 @@
 #include "KROQTOShapeCommands.h"
 #include "KROQZFFreeSpaceCommand.h"
 #include "KROSurfacicRep.h"
+#include "KROVXLInterfaces.h"
 #include "KROVzmDocument.h"
 #include "NOVRAOptimizerWorkBenchImpl.h"
 #include "NOVRAQTOOffsetsImpl.h"
@@ -1433,6 +1435,60 @@ TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
   frame->ProcessDelayedDestructions();
   EXPECT_TRUE(viewer->GetReps().empty());
   window->SetViewer(nullptr);
+}
+
+namespace {
+// A free-space computation that keeps the boxes it is given.
+class BoxRecorder : public KROISiVXLFreeSpace {
+  KRO_DECLARE_CLASS(BoxRecorder)
+ public:
+  BoxRecorder() = default;
+  HRESULT SetRegion(const double*, const double*) override { return E_NOTIMPL; }
+  void GetRegion(double*, double*) const override {}
+  HRESULT SetGrain(float) override { return E_NOTIMPL; }
+  float GetGrain() const override { return 0.0f; }
+  HRESULT SetType(int) override { return E_NOTIMPL; }
+  HRESULT SetBox(const double box[12]) override {
+    boxes.emplace_back(box, box + 12);
+    return S_OK;
+  }
+  int GetType() const override { return 0; }
+  HRESULT SetProducts(KROBaseUnknown* const*, int) override { return E_NOTIMPL; }
+  HRESULT Compute() override { return E_NOTIMPL; }
+  const KROSiIn3DMap* GetMap() const override { return nullptr; }
+  std::vector<std::vector<double>> boxes;
+
+ protected:
+  ~BoxRecorder() override = default;
+};
+}  // namespace
+KRO_IMPLEMENT_CLASS(BoxRecorder, KROISiVXLFreeSpace, "OptimizerStudioTests")
+
+// A free-space box given a free-space computation hands it the box at each
+// change: set whole, moved by the user, a face pulled; a box that is no
+// number is refused and handed to nobody; nothing is handed at creation.
+TEST(FreeSpaceBox, EveryChangeOfTheBoxGoesToTheFreeSpaceComputation) {
+  auto* recorder = new BoxRecorder;
+  const double start[12] = {-10, -10, -10, 20, 0, 0, 0, 20, 0, 0, 0, 20};
+  auto* box = new KROSiFreeSpaceBox(nullptr, start, 1.0f, KROISiVXLFreeSpace_var(recorder));
+  EXPECT_TRUE(recorder->boxes.empty());
+  // A turned box: a quarter turn about z.
+  const double turned[12] = {1, 2, 3, 0, 4, 0, -5, 0, 0, 0, 0, 6};
+  box->Set3DBox(turned);
+  const double motion[3] = {1, 0, 0};
+  ASSERT_EQ(box->UserTranslate(motion), S_OK);
+  double moved[12];
+  box->GetBox(moved);
+  double nan[12];
+  std::copy(turned, turned + 12, nan);
+  nan[4] = std::nan("");
+  box->Set3DBox(nan);
+  ASSERT_EQ(recorder->boxes.size(), 2u);
+  EXPECT_EQ(recorder->boxes[0], std::vector<double>(turned, turned + 12));
+  EXPECT_EQ(recorder->boxes[1], std::vector<double>(moved, moved + 12));
+  EXPECT_EQ(moved[0], 2.0);
+  box->Release();
+  recorder->Release();
 }
 
 // A constraint that turns the cube's top face inwards overrules the
