@@ -1189,6 +1189,15 @@ class OffsetCommand : public InFrame<ScriptOffsets> {
     new KROCommandHeader("Wrapping", "OptimizerStudio", "KROQTOWrappingCommand");
   }
   void Choose(const char* name) { kro_test_support::SelectProducts(Root(), {name}); }
+  // A viewer in the current window, looking down on the cube from
+  // (5, 5, 100); the main window keeps it.
+  KRONavigation3DViewer* ViewerAbove() {
+    auto* viewer = new KRONavigation3DViewer(KROApplicationFrame::GetFrame()->GetMainWindow(), "3DViewer", 0, 800, 500);
+    KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->SetViewer(viewer);
+    const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
+    viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
+    return viewer;
+  }
 };
 
 }  // namespace
@@ -1282,11 +1291,8 @@ TEST_F(OffsetCommand, ConstraintsArePlacedReversedAndDeletedWhilePickingIsOff) {
 // places nothing.
 TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
   KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
-  auto* viewer = new KRONavigation3DViewer(frame->GetMainWindow(), "3DViewer", 0, 800, 500);
+  KRONavigation3DViewer* viewer = ViewerAbove();
   KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
-  window->SetViewer(viewer);
-  const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
-  viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
   Choose("Cube");
   auto* command = Start<KROQTOOffsetCommand>("Offset");
   ASSERT_NE(command, nullptr);
@@ -1499,11 +1505,9 @@ TEST(FreeSpaceBox, EveryChangeOfTheBoxGoesToTheFreeSpaceComputation) {
 // root's own events, for what the products show.
 TEST_F(OffsetCommand, TheWarningOfAnOverruledConstraintShowsInTheViewer) {
   KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
-  auto* viewer = new KRONavigation3DViewer(frame->GetMainWindow(), "3DViewer", 0, 800, 500);
+  KRONavigation3DViewer* viewer = ViewerAbove();
   KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
-  window->SetViewer(viewer);
-  const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
-  viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
+  const double eye[3] = {5, 5, 100};
   Choose("Cube");
   auto* command = Start<KROQTOOffsetCommand>("Offset");
   ASSERT_NE(command, nullptr);
