@@ -5,6 +5,7 @@
 
 #include "KRO3DBagRep.h"
 #include "KROAutomation.h"
+#include "KROManipulator.h"
 #include "KROQTOCommands.h"
 #include "NOVRASpaceTools.h"
 
@@ -12,7 +13,6 @@ class KROCkeUnitFrame;
 class KRODlgCheckButton;
 class KRODlgLabel;
 class KROManipulator;
-class KROModelEvents;
 class KRONavigation3DViewer;
 class KROPathElement;
 class KROSelector;
@@ -163,6 +163,9 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOConstraintCommand : public KROQTOSingleSe
   void RemoveMarkers(Markers& markers);
   void RemoveSelector();
   void MarkerClicked(KROCommand* sender, KRONotification* notification, int which);
+  // Shows a warning document's representation (borrowed; null: none), in
+  // place of the one shown before.
+  void ShowWarningRep(KRO3DBagRep* rep);
   void Redraw();
   const char* _panelName;
   const char* _previewKey;
@@ -175,7 +178,8 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROQTOConstraintCommand : public KROQTOSingleSe
   std::vector<Markers> _markers;
   KROBaseUnknown_var _warningDocument;
   KRONavigation3DViewer* _viewer = nullptr;  // held
-  KROModelEvents* _modelEvents = nullptr;    // held
+  KROIModelEvents_var _modelEvents;          // the root product's, or null
+  KRO3DBagRep* _warningRep = nullptr;        // the warning document's, shown
   KROPathElement* _selectorPath = nullptr;   // held
   KROSelector* _selector = nullptr;
   int _selectorCallbacks[3] = {0, 0, 0};

@@ -4,6 +4,7 @@
 
 #include "KROQTOCommands.h"
 #include "KROSi3DBoxRepManipulable.h"
+#include "KROVXLInterfaces.h"
 
 class KROCkeUnitFrame;
 class KRODlgEditor;
@@ -22,8 +23,10 @@ class KRODlgRadioButton;
 class KRO_OPTIMIZERSTUDIO_EXPORT KROSiFreeSpaceBox : public KROSi3DBoxRepManipulable {
   KRO_DECLARE_CLASS(KROSiFreeSpaceBox)
  public:
-  // box: the corner, then the three edge vectors.
-  KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain);
+  // box: the corner, then the three edge vectors. `freeSpace`, when set,
+  // is given the box (SetBox) at every change, by Set3DBox or a drag.
+  KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain,
+                    KROISiVXLFreeSpace_var freeSpace = KROISiVXLFreeSpace_var());
   void Set3DBox(const double box[12]);
   using KROSi3DBoxRepManipulable::GetBox;
   void GetBox(double box[12]) const;
@@ -40,6 +43,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROSiFreeSpaceBox : public KROSi3DBoxRepManipul
 
  private:
   void Changed();
+  KROISiVXLFreeSpace_var _freeSpace;
   float _grain = 0.0f;
   KROCommand* _events;
   KRONotification* _change;

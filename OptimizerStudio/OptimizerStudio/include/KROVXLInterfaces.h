@@ -28,13 +28,16 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KROISiVXLFreeSpace : public KROBaseUnknown {
   virtual float GetGrain() const = 0;
   // 1: every empty cell; 2: those reached from the region's border.
   virtual HRESULT SetType(int type) = 0;
+  // The region as the box a user drags (KROSiFreeSpaceBox): its corner,
+  // then its three edge vectors; the region is the box's bounds.
+  virtual HRESULT SetBox(const double box[12]) = 0;
   virtual int GetType() const = 0;
   // The products around which the space is computed (none: every product).
   virtual HRESULT SetProducts(KROBaseUnknown* const* products, int count) = 0;
   virtual HRESULT Compute() = 0;
-  // The map of the last computation (borrowed), or null.
+  // The map of the last computation (borrowed; its cells counted by the
+  // map), or null.
   virtual const KROSiIn3DMap* GetMap() const = 0;
-  virtual uint64_t GetCellCount() const = 0;
 };
 KRO_DECLARE_HANDLER(KROISiVXLFreeSpace);
 

@@ -16,9 +16,11 @@
 #include "KRODlgIndicators.h"
 #include "KRODlgWidgets.h"
 #include "KROFrmLayout.h"
+#include "KROI3DGeoVisu.h"
 #include "KROManipulator.h"
 #include "KROPathElement.h"
 #include "KROPrdDocument.h"
+#include "KROPrdInterfaces.h"
 #include "KROPrdProduct.h"
 #include "KROQTOCommandSupport.h"
 #include "KROQTOUtilities.h"
@@ -130,10 +132,16 @@ KROQTOConstraintCommand::KROQTOConstraintCommand(const char* name, const char* p
                                                  std::vector<const char*> distanceKeys, const char* alternateKind)
     : KROQTOSingleSelCommand(name), _panelName(panelName), _previewKey(previewKey),
       _distanceKeys(std::move(distanceKeys)), _alternateKind(alternateKind),
-      _modelEvents(new KROModelEvents), _selectorRep(KROQTONewSelectorRep()) {
+      _selectorRep(KROQTONewSelectorRep()) {
   _constraints.reserve(kMaxConstraints);
   _markers.reserve(kMaxConstraints);
   _selectorRep->GetGraphicAttributeSet().SetHidden(1);
+  // The selector reaches the products through the events of the
+  // assembly's root.
+  if (KROPrdProduct* root = VMKGiveDocRootProduct(GetOwnDocument())) {
+    KROIProductInSession_var inSession(static_cast<KROBaseUnknown*>(root));
+    if (!inSession.IsNull()) _modelEvents = KROIModelEvents_var(inSession->GetImpl(0));
+  }
   _viewer = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->GetViewer();
   if (_viewer) {
     _viewer->AddRef();
@@ -143,15 +151,24 @@ KROQTOConstraintCommand::KROQTOConstraintCommand(const char* name, const char* p
 
 KROQTOConstraintCommand::~KROQTOConstraintCommand() {
   for (Markers& m : _markers) RemoveMarkers(m);
+  ShowWarningRep(nullptr);
   if (_viewer) {
     _viewer->RemoveRep(_selectorRep.get());
     _viewer->Draw();
   }
   RemoveSelector();
   if (_viewer) _viewer->Release();
-  _modelEvents->Release();
   if (_panel) _panel->RequestDelayedDestruction();
   ReleaseAgent(_switchAgent);
+}
+
+void KROQTOConstraintCommand::ShowWarningRep(KRO3DBagRep* rep) {
+  if (_viewer && _warningRep) _viewer->RemoveRep(_warningRep);
+  _warningRep = rep;
+  if (_viewer && _warningRep) {
+    _viewer->AddRep(_warningRep);
+    _viewer->Draw();
+  }
 }
 
 void KROQTOConstraintCommand::Redraw() {
@@ -184,9 +201,11 @@ void KROQTOConstraintCommand::RemoveSelector() {
     id = 0;
   }
   if (_selectorPath) {
-    KRORemoveManipulatorOnPath* remove = new KRORemoveManipulatorOnPath(_selector, _selectorPath);
-    _modelEvents->Dispatch(remove);
-    remove->Release();
+    if (!_modelEvents.IsNull()) {
+      KRORemoveManipulatorOnPath* remove = new KRORemoveManipulatorOnPath(_selector, _selectorPath);
+      _modelEvents->Dispatch(remove);
+      remove->Release();
+    }
     _selectorPath->Release();
     _selectorPath = nullptr;
   }
@@ -287,11 +306,13 @@ KROBoolean KROQTOConstraintCommand::cb_CONST(void*) {
     return 1;
   }
   if (_selector) return 1;
-  // The selector takes the pointer's events over the products below the root.
-  if (!_selectorPath) _selectorPath = MakePathElement(VMKGiveDocRootProduct(GetOwnDocument()));
+  // The selector takes the pointer's events over what the products below
+  // the root show.
+  if (!_selectorPath && !_modelEvents.IsNull())
+    _selectorPath = MakePathElement(AsProduct(_modelEvents.get()));
   _selector = new KROSelector("selector", this);
   if (_selectorPath) {
-    KROAddManipulatorOnPath* add = new KROAddManipulatorOnPath(_selector, _selectorPath, {});
+    KROAddManipulatorOnPath* add = new KROAddManipulatorOnPath(_selector, _selectorPath, {KROI3DGeoVisu::ClassName()});
     _modelEvents->Dispatch(add);
     add->Release();
   }
@@ -496,14 +517,17 @@ void KROQTOConstraintCommand::Compute(int mode) {
 
   if (_lastStatus == E_INVALIDARG && _failureAgent) _failureAgent->Accept();
   if (_lastStatus == S_OK || _lastStatus == E_INVALIDARG) {
+    ShowWarningRep(nullptr);
     DestroyAllDocuments(0);
     _warningDocument = KROBaseUnknown_var();
     if (reached) TakeResultDocuments();
     // A second document is the warning of constraints overruled: shown
-    // apart, never previewed nor saved.
+    // apart in the viewer, never previewed nor saved.
     if (GetResultDocuments().size() > 1) {
       _warningDocument = GetResultDocuments()[1];
       KeepOnlyFirstResult();
+      KROI3DGeoVisu_var visu(_warningDocument.get());
+      ShowWarningRep(visu.IsNull() ? nullptr : visu->GiveRep());
     }
   }
   frame->SetBusyCursor(0);

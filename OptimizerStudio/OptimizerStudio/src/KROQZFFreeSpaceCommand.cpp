@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "KRO3DBoundingBoxRender.h"
 #include "KRO3DCustomRep.h"
@@ -64,8 +65,10 @@ void Corners(const double box[12], double low[3], double high[3]) {
 
 // ------------------------------------------------------------------------ box
 
-KROSiFreeSpaceBox::KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain)
+KROSiFreeSpaceBox::KROSiFreeSpaceBox(KROCommand* father, const double box[12], float grain,
+                                     KROISiVXLFreeSpace_var freeSpace)
     : KROSi3DBoxRepManipulable(box, box + 3, box + 6, box + 9),
+      _freeSpace(std::move(freeSpace)),
       _events(new KROCommand(father, "KROSiFreeSpaceBox")),
       _change(new KRONotification("KROSiFreeSpaceBoxChange")) {
   SetGrain(grain);
@@ -86,6 +89,11 @@ void KROSiFreeSpaceBox::Set3DBox(const double box[12]) {
 void KROSiFreeSpaceBox::BoxHasBeenManipulated() { Changed(); }
 
 void KROSiFreeSpaceBox::Changed() {
+  if (!_freeSpace.IsNull()) {
+    double box[12];
+    GetBox(box);
+    _freeSpace->SetBox(box);
+  }
   SetGrain(_grain);
   if (_events->GetFather()) _events->SendNotification(_events, _change);
 }
@@ -222,7 +230,7 @@ void KROQZFFreeSpaceCommand::BuildGraph() {
   const double low[3] = {bounds[0], bounds[1], bounds[2]}, high[3] = {bounds[3], bounds[4], bounds[5]};
   double box[12];
   BoxArray(low, high, box);
-  _boxRep = new KROSiFreeSpaceBox(this, box, _accuracy);
+  _boxRep = new KROSiFreeSpaceBox(this, box, _accuracy, KROISiVXLFreeSpace_var());
   AddAnalyseNotificationCB(_boxRep->GetEventSender(), _boxRep->GetChangeNotification(),
                            static_cast<KROCommandMethod>(&KROQZFFreeSpaceCommand::cb_BoxManipulated), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "KRO3DCustomRep.h"
 #include "KRO3DMAPDocument.h"
 #include "KROFrmLayout.h"
+#include "KROI3DGeoVisu.h"
 #include "KROManipulator.h"
 #include "KROApplicationFrame.h"
 #include "KROAutomation.h"
@@ -36,6 +38,7 @@
 #include "KROQTOShapeCommands.h"
 #include "KROQZFFreeSpaceCommand.h"
 #include "KROSurfacicRep.h"
+#include "KROVXLInterfaces.h"
 #include "KROVzmDocument.h"
 #include "NOVRAOptimizerWorkBenchImpl.h"
 #include "NOVRAQTOOffsetsImpl.h"
@@ -1186,6 +1189,15 @@ class OffsetCommand : public InFrame<ScriptOffsets> {
     new KROCommandHeader("Wrapping", "OptimizerStudio", "KROQTOWrappingCommand");
   }
   void Choose(const char* name) { kro_test_support::SelectProducts(Root(), {name}); }
+  // A viewer in the current window, looking down on the cube from
+  // (5, 5, 100); the main window keeps it.
+  KRONavigation3DViewer* ViewerAbove() {
+    auto* viewer = new KRONavigation3DViewer(KROApplicationFrame::GetFrame()->GetMainWindow(), "3DViewer", 0, 800, 500);
+    KROFrmLayout::GetCurrentLayout()->GetCurrentWindow()->SetViewer(viewer);
+    const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
+    viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
+    return viewer;
+  }
 };
 
 }  // namespace
@@ -1279,11 +1291,8 @@ TEST_F(OffsetCommand, ConstraintsArePlacedReversedAndDeletedWhilePickingIsOff) {
 // places nothing.
 TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
   KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
-  auto* viewer = new KRONavigation3DViewer(frame->GetMainWindow(), "3DViewer", 0, 800, 500);
+  KRONavigation3DViewer* viewer = ViewerAbove();
   KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
-  window->SetViewer(viewer);
-  const double eye[3] = {5, 5, 100}, target[3] = {5, 5, 0}, yAxis[3] = {0, 1, 0};
-  viewer->GetMain3DViewpoint()->SetView(eye, target, yAxis);
   Choose("Cube");
   auto* command = Start<KROQTOOffsetCommand>("Offset");
   ASSERT_NE(command, nullptr);
@@ -1429,6 +1438,111 @@ TEST_F(OffsetCommand, MarkersFollowThePointerAndClicksOnThemReverseAndDelete) {
   // window keeps the viewer).
   command->GetPanel()->Notify(command->GetPanel()->GetDiaCANCELNotification());
   EXPECT_EQ(frame->GetCurrentCommand(), nullptr);
+  frame->ProcessDelayedDestructions();
+  EXPECT_TRUE(viewer->GetReps().empty());
+  window->SetViewer(nullptr);
+}
+
+namespace {
+// A free-space computation that keeps the boxes it is given.
+class BoxRecorder : public KROISiVXLFreeSpace {
+  KRO_DECLARE_CLASS(BoxRecorder)
+ public:
+  BoxRecorder() = default;
+  HRESULT SetRegion(const double*, const double*) override { return E_NOTIMPL; }
+  void GetRegion(double*, double*) const override {}
+  HRESULT SetGrain(float) override { return E_NOTIMPL; }
+  float GetGrain() const override { return 0.0f; }
+  HRESULT SetType(int) override { return E_NOTIMPL; }
+  HRESULT SetBox(const double box[12]) override {
+    boxes.emplace_back(box, box + 12);
+    return S_OK;
+  }
+  int GetType() const override { return 0; }
+  HRESULT SetProducts(KROBaseUnknown* const*, int) override { return E_NOTIMPL; }
+  HRESULT Compute() override { return E_NOTIMPL; }
+  const KROSiIn3DMap* GetMap() const override { return nullptr; }
+  std::vector<std::vector<double>> boxes;
+
+ protected:
+  ~BoxRecorder() override = default;
+};
+}  // namespace
+KRO_IMPLEMENT_CLASS(BoxRecorder, KROISiVXLFreeSpace, "OptimizerStudioTests")
+
+// A free-space box given a free-space computation hands it the box at each
+// change: set whole, moved by the user, a face pulled; a box that is no
+// number is refused and handed to nobody; nothing is handed at creation.
+TEST(FreeSpaceBox, EveryChangeOfTheBoxGoesToTheFreeSpaceComputation) {
+  auto* recorder = new BoxRecorder;
+  const double start[12] = {-10, -10, -10, 20, 0, 0, 0, 20, 0, 0, 0, 20};
+  auto* box = new KROSiFreeSpaceBox(nullptr, start, 1.0f, KROISiVXLFreeSpace_var(recorder));
+  EXPECT_TRUE(recorder->boxes.empty());
+  // A turned box: a quarter turn about z.
+  const double turned[12] = {1, 2, 3, 0, 4, 0, -5, 0, 0, 0, 0, 6};
+  box->Set3DBox(turned);
+  const double motion[3] = {1, 0, 0};
+  ASSERT_EQ(box->UserTranslate(motion), S_OK);
+  double moved[12];
+  box->GetBox(moved);
+  double nan[12];
+  std::copy(turned, turned + 12, nan);
+  nan[4] = std::nan("");
+  box->Set3DBox(nan);
+  ASSERT_EQ(recorder->boxes.size(), 2u);
+  EXPECT_EQ(recorder->boxes[0], std::vector<double>(turned, turned + 12));
+  EXPECT_EQ(recorder->boxes[1], std::vector<double>(moved, moved + 12));
+  EXPECT_EQ(moved[0], 2.0);
+  box->Release();
+  recorder->Release();
+}
+
+// A constraint that turns the cube's top face inwards overrules the
+// outward rule: the computation lists a warning document, whose bag the
+// command shows in the viewer apart from the result; the next computation
+// without the constraint takes it out, and the command's end leaves the
+// viewer empty. The selector goes on the assembly's root through the
+// root's own events, for what the products show.
+TEST_F(OffsetCommand, TheWarningOfAnOverruledConstraintShowsInTheViewer) {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  KRONavigation3DViewer* viewer = ViewerAbove();
+  KROFrmWindow* window = KROFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  const double eye[3] = {5, 5, 100};
+  Choose("Cube");
+  auto* command = Start<KROQTOOffsetCommand>("Offset");
+  ASSERT_NE(command, nullptr);
+  KROQTODistanceDlg* panel = command->GetPanel();
+  Widget<KRODlgCheckButton>(panel, "CheckButton006")->UserCheck(true);
+  ASSERT_NE(command->GetSelector(), nullptr);
+  // Picks of the cube, whose path runs through the root, reach the selector.
+  KROPathElement* cubePath = MakePathElement(Get("Cube"));
+  KROPickPath pick;
+  pick.SetObjectPath(cubePath);
+  cubePath->Release();
+  EXPECT_EQ(KROManipulator::PostPointer(KROManipulator::Move, pick), command->GetSelector());
+
+  const double top[3] = {5, 5, 10}, up[3] = {0, 0, 1};
+  ASSERT_TRUE(command->PlaceConstraint(top, up, eye));
+  ASSERT_TRUE(command->ReverseConstraint(0));  // the top face to face down
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetLastComputationStatus(), S_OK);
+  ASSERT_EQ(command->GetResultDocuments().size(), 1u);
+  ASSERT_NE(command->GetWarningDocument(), nullptr);
+  const KRO3DBagRep* warning = Vzm(command->GetWarningDocument())->GetBag();
+  ASSERT_NE(warning, nullptr);
+  EXPECT_GT(warning->GetChildCount(), 0);
+  EXPECT_EQ(KROI3DGeoVisu_var(command->GetWarningDocument())->GiveRep(), warning);
+  const std::vector<const KRO3DBagRep*> shown = viewer->GetReps();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), warning), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), Vzm(command->GetResultDocuments()[0])->GetBag()), 0);
+
+  // Without the constraint: no warning, and it leaves the viewer.
+  ASSERT_TRUE(command->DeleteConstraint(0));
+  panel->Notify(panel->GetDiaAPPLYNotification());
+  EXPECT_EQ(command->GetWarningDocument(), nullptr);
+  EXPECT_EQ(viewer->GetReps(), (std::vector<const KRO3DBagRep*>{command->GetSelectorRep()}));
+
+  panel->Notify(panel->GetDiaCANCELNotification());
   frame->ProcessDelayedDestructions();
   EXPECT_TRUE(viewer->GetReps().empty());
   window->SetViewer(nullptr);

@@ -8,6 +8,8 @@
 // The "vzm" document: one bag representation, stored as a vzm file
 // (KROVzmFile.h) under the document's storage name. Changing the bag marks
 // the document dirty; a load or a save that succeeds leaves it clean.
+// It answers KROI3DGeoVisu with its bag (null while empty); whoever shows
+// the bag takes it out of the viewer before the bag is replaced.
 class KRO_OBJECTMODEL_EXPORT KROVzmDocument : public KRODocument {
   KRO_DECLARE_CLASS(KROVzmDocument)
  public:

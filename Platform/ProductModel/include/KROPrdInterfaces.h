@@ -14,6 +14,13 @@
 // The interfaces products answer besides KROIProduct: each is an adapter on
 // the product's own calls (KROPrdProduct, KROPrdReference), so that callers
 // holding any component can ask for it by interface.
+//
+// Products also answer KROI3DGeoVisu: GiveRep gives one bag, the same
+// object for the product's life, holding the product's representation in
+// its root's frame (KROPrdProduct::GiveRep), made again after any change of
+// the assembly; null while the product has no representation. (With the
+// frame library loaded they answer KROIModelEvents too: each product's own
+// channel for putting manipulators on what it shows.)
 
 // The name an object is shown under. A product's alias is its instance name.
 class KRO_PRODUCTMODEL_EXPORT KROIAlias : public KROBaseUnknown {

@@ -2,6 +2,7 @@
 #include "KROVzmDocument.h"
 
 #include "KROError.h"
+#include "KROI3DGeoVisu.h"
 #include "KROIPersistent.h"
 #include "KROVzmFile.h"
 
@@ -14,6 +15,19 @@ KROBaseUnknown* CreateTIEKROIPersistentKROVzmDocument(KROBaseUnknown* o) {
 }
 const KROFillLateTypeDictionary kro_vzm_persistent("KROVzmDocument", KROIPersistent::MetaObject(),
                                                    &CreateTIEKROIPersistentKROVzmDocument);
+
+class TIEKROI3DGeoVisuKROVzmDocument : public KROTieBase<KROI3DGeoVisu> {
+ public:
+  explicit TIEKROI3DGeoVisuKROVzmDocument(KROBaseUnknown* o) : KROTieBase<KROI3DGeoVisu>(o) {}
+  KRO3DBagRep* GiveRep() override {
+    return const_cast<KRO3DBagRep*>(static_cast<KROVzmDocument*>(_impl)->GetBag());
+  }
+};
+KROBaseUnknown* CreateTIEKROI3DGeoVisuKROVzmDocument(KROBaseUnknown* o) {
+  return KROMakeTie<TIEKROI3DGeoVisuKROVzmDocument>(o);
+}
+const KROFillLateTypeDictionary kro_vzm_visu("KROVzmDocument", KROI3DGeoVisu::MetaObject(),
+                                             &CreateTIEKROI3DGeoVisuKROVzmDocument);
 }  // namespace
 
 KROVzmDocument::~KROVzmDocument() = default;

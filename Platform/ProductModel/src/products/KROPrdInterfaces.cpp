@@ -3,6 +3,7 @@
 #include "KROPrdInterfaces.h"
 
 #include "KROAutomation.h"
+#include "KROI3DGeoVisu.h"
 #include "KROLateTypes.h"
 #include "KROPrdProduct.h"
 #include "KROPrdSimulation.h"
@@ -135,6 +136,38 @@ class TIEKROIProductInSessionKROPrdProduct : public ProductTie<KROIProductInSess
   HRESULT SetDefaultShape(const KROUnicodeString& name) override {
     return Reference()->SetDefaultShape(name.ConvertToUTF8());
   }
+};
+
+// What a product shows in a viewer: one bag that stays the same object for
+// the product's life, holding a copy of the product's representation in its
+// root's frame. The copy is made again when the assembly changed since it
+// was made, so a viewer holding the bag always shows the current shape and
+// never a freed one.
+class KROPrdVisuExt : public KROExtension {
+  KRO_DECLARE_CLASS(KROPrdVisuExt)
+ public:
+  static KROBaseUnknown* CreateItself() { return new KROPrdVisuExt; }
+  KRO3DBagRep* GiveRep(KROPrdProduct* product) {
+    const unsigned long revision = product->GetRevision();
+    if (!_built || revision != _revision) {
+      while (_root.GetChildCount() > 0) _root.RemoveChild(_root.GetChild(0));
+      if (std::unique_ptr<KRO3DBagRep> rep = product->GiveRep()) _root.AddChild(std::move(rep));
+      _built = true;
+      _revision = revision;
+    }
+    return _root.GetChildCount() > 0 ? &_root : nullptr;
+  }
+
+ private:
+  KRO3DBagRep _root;
+  unsigned long _revision = 0;
+  bool _built = false;
+};
+
+class TIEKROI3DGeoVisuKROPrdProduct : public KROExtTie<KROI3DGeoVisu, KROPrdVisuExt> {
+ public:
+  explicit TIEKROI3DGeoVisuKROPrdProduct(KROBaseUnknown* o) : KROExtTie<KROI3DGeoVisu, KROPrdVisuExt>(o) {}
+  KRO3DBagRep* GiveRep() override { return _ext->GiveRep(static_cast<KROPrdProduct*>(_impl)); }
 };
 
 class TIEKROIProductContextKROPrdProduct : public ProductTie<KROIProductContext> {
@@ -278,6 +311,8 @@ KRO_PRD_TIE(KROIAsmNavigateStruct)
 KRO_PRD_TIE(KROIPrsRep)
 KRO_PRD_TIE(KROIBaseAccess)
 KRO_PRD_TIE(NOVRAProduct)
+KRO_IMPLEMENT_CLASS_KIND(KROPrdVisuExt, KROExtension, KROMetaKindExtension, "KROPrdProduct", "ProductModel")
+KRO_PRD_TIE(KROI3DGeoVisu)
 KRO_PRODUCTMODEL_EXPORT KROBaseUnknown* CreateTIEKROIBaseAccessNOVRAReplay(KROBaseUnknown* o) {
   return KROMakeTie<TIEKROIBaseAccessNOVRAReplay>(o);
 }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "KROI3DGeoVisu.h"
 #include "KROMeshFixtures.h"
 #include "KROPrdDocument.h"
 #include "KROPrdInterfaces.h"
@@ -218,4 +220,77 @@ TEST(ProductInterfaces, ContextKindAndStructureNames) {
   std::unique_ptr<KROListValKROUnicodeString> rootNames(top->ListNames());
   ASSERT_EQ(rootNames->Size(), 2);
   EXPECT_EQ((*rootNames)[2].ConvertToUTF8(), "Top");
+}
+
+namespace {
+// The box of what a bag shows, in the bag's frame.
+void ShownBox(const KRO3DBagRep* bag, double low[3], double high[3]) {
+  std::vector<double> points;
+  bag->AppendPoints(KROMathTransformation(), points);
+  for (int i = 0; i < 3; ++i) {
+    low[i] = HUGE_VAL;
+    high[i] = -HUGE_VAL;
+  }
+  for (size_t k = 0; k + 2 < points.size(); k += 3)
+    for (int i = 0; i < 3; ++i) {
+      low[i] = std::fmin(low[i], points[k + static_cast<size_t>(i)]);
+      high[i] = std::fmax(high[i], points[k + static_cast<size_t>(i)]);
+    }
+}
+}  // namespace
+
+// What a product shows: its shape under the positions from the root down,
+// in one bag that stays the same object while the assembly moves and the
+// shape goes and comes back, so a viewer showing it never holds a freed one.
+TEST(ProductInterfaces, AProductShowsItsShapeInTheRootsFrameInOneLastingBag) {
+  Root root;
+  KROPrdProduct* sub = root.p->AddProduct(nullptr, "Sub", "Sub");
+  KROPrdProduct* a = sub->AddProduct(nullptr, "A", "Part");
+  KROPrdProduct* b = sub->AddProduct(a->GetReference(), "B");
+  KROPrdProduct* bare = sub->AddProduct(nullptr, "Bare", "Bare");
+  ASSERT_EQ(a->GetReference()->SetShape("Unit", kro_test_support::BoxBag(0, 0, 0, 1, 1, 1)), S_OK);
+  double c[12];
+  QuarterTurnAndMove(0, 0, 5).GetCoef(c);
+  ASSERT_EQ(a->SetPosition(c), S_OK);
+  Move(10, 0, 0).GetCoef(c);
+  ASSERT_EQ(sub->SetPosition(c), S_OK);
+
+  KROI3DGeoVisu_var visu(static_cast<KROBaseUnknown*>(a));
+  ASSERT_FALSE(visu.IsNull());
+  KRO3DBagRep* shown = visu->GiveRep();
+  ASSERT_NE(shown, nullptr);
+  // [0,1]^3 turned a quarter about z, raised by 5, then moved by 10 in x.
+  struct Case {
+    const char* what;
+    double low[3], high[3];
+  };
+  auto expectBox = [&](const Case& k) {
+    double low[3], high[3];
+    ShownBox(shown, low, high);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(low[i], k.low[i], 1e-12) << k.what << " low " << i;
+      EXPECT_NEAR(high[i], k.high[i], 1e-12) << k.what << " high " << i;
+    }
+  };
+  expectBox({"placed", {9, 0, 5}, {10, 1, 6}});
+  EXPECT_EQ(visu->GiveRep(), shown);
+  EXPECT_EQ(KROI3DGeoVisu_var(static_cast<KROBaseUnknown*>(a))->GiveRep(), shown);
+
+  // The father moves: the same bag shows the new place.
+  Move(20, 0, 0).GetCoef(c);
+  ASSERT_EQ(sub->SetPosition(c), S_OK);
+  EXPECT_EQ(visu->GiveRep(), shown);
+  expectBox({"moved", {19, 0, 5}, {20, 1, 6}});
+  // Another instance of the reference shows its own bag at its own place.
+  KRO3DBagRep* other = KROI3DGeoVisu_var(static_cast<KROBaseUnknown*>(b))->GiveRep();
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, shown);
+  // The shape goes: nothing shown; it comes back bigger in the same bag.
+  ASSERT_EQ(a->GetReference()->RemoveShape("Unit"), S_OK);
+  EXPECT_EQ(visu->GiveRep(), nullptr);
+  ASSERT_EQ(a->GetReference()->SetShape("Big", kro_test_support::BoxBag(0, 0, 0, 2, 2, 2)), S_OK);
+  EXPECT_EQ(visu->GiveRep(), shown);
+  expectBox({"bigger", {18, 0, 5}, {20, 2, 7}});
+  // A product without a shape shows nothing.
+  EXPECT_EQ(KROI3DGeoVisu_var(static_cast<KROBaseUnknown*>(bare))->GiveRep(), nullptr);
 }
