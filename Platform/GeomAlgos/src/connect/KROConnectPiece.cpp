@@ -257,10 +257,8 @@ bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) co
   for (size_t k = 0; k < t.size(); ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
   if (along < 0.0)
     for (double& tk : t) tk = -tk;
-  double c[3], p[2][3], uv[2], dc[3], dp[2][3];
-  if (!fn->SectionCentre(x.data(), c) || !fn->Contact(0, x.data(), p[0], uv) || !fn->Contact(1, x.data(), p[1], uv) ||
-      !fn->Motion(x.data(), t.data(), dc, dp))
-    return false;
+  double c[3], p[2][3], dc[3], dp[2][3];
+  if (!fn->SectionMotion(x.data(), t.data(), c, p, dc, dp)) return false;
   const KROMathVector a(p[0][0] - c[0], p[0][1] - c[1], p[0][2] - c[2]), b(p[1][0] - c[0], p[1][1] - c[1], p[1][2] - c[2]);
   KROMathVector n = a ^ b;
   // A section through a middle contact: the normal of its two halves (the
