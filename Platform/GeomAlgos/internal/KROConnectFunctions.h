@@ -47,6 +47,9 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // The derivatives of the centre and of the contacts along the direction
   // t of the unknowns. The default differentiates the sections numerically.
   virtual bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const;
+  // The section at x: its centre c, its contacts p and their parameters
+  // uv; the default asks SectionCentre and Contact in turn.
+  virtual bool SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const;
   // The section at x (centre c, contacts p) and its motion along t at once;
   // the default asks SectionCentre, Contact and Motion in turn.
   virtual bool SectionMotion(const double* x, const double* t, double c[3], double p[2][3], double dc[3],
@@ -129,6 +132,7 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection 
   double GetReach() const override { return 2.0 * _r; }
   bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const override;
   // From one evaluation of each support.
+  bool SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const override;
   bool SectionMotion(const double* x, const double* t, double c[3], double p[2][3], double dc[3],
                      double dp[2][3]) const override;
   // One point of each curve where the supports' offsets meet.

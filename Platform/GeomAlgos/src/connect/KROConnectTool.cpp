@@ -95,6 +95,10 @@ bool KROConnectSection::Motion(const double* x, const double* t, double dc[3], d
   return true;
 }
 
+bool KROConnectSection::SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const {
+  return SectionCentre(x, c) && Contact(0, x, p[0], uv[0]) && Contact(1, x, p[1], uv[1]);
+}
+
 bool KROConnectSection::SectionMotion(const double* x, const double* t, double c[3], double p[2][3], double dc[3],
                                       double dp[2][3]) const {
   double uv[2];
@@ -197,6 +201,13 @@ bool KROConstantFilletFunction::Motion(const double* x, const double* t, double 
     _s[i]->Evaluate(x[2 * i], x[2 * i + 1], &q, &su, &sv);
     for (int k = 0; k < 3; ++k) dp[i][k] = su.GetCoord(k) * t[2 * i] + sv.GetCoord(k) * t[2 * i + 1];
   }
+  return true;
+}
+
+bool KROConstantFilletFunction::SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const {
+  if (!Centre(0, x, c, p[0]) || !Contact(1, x, p[1], uv[1])) return false;
+  uv[0][0] = x[0];
+  uv[0][1] = x[1];
   return true;
 }
 
