@@ -47,6 +47,13 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   // The derivatives of the centre and of the contacts along the direction
   // t of the unknowns. The default differentiates the sections numerically.
   virtual bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const;
+  // The section at x: its centre c, its contacts p and their parameters
+  // uv; the default asks SectionCentre and Contact in turn.
+  virtual bool SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const;
+  // The section at x (centre c, contacts p) and its motion along t at once;
+  // the default asks SectionCentre, Contact and Motion in turn.
+  virtual bool SectionMotion(const double* x, const double* t, double c[3], double p[2][3], double dc[3],
+                             double dp[2][3]) const;
   // True when the unknowns start with the contacts' parameters (u1, v1, u2,
   // v2), so that a move of the contacts is a move of the unknowns.
   virtual bool HoldsContactParameters() const { return true; }
@@ -124,12 +131,17 @@ class KRO_GEOMALGOS_EXPORT KROConstantFilletFunction : public KROConnectSection 
   double GetSupportValue(int i) const override { return _o[i] * _r; }
   double GetReach() const override { return 2.0 * _r; }
   bool Motion(const double* x, const double* t, double dc[3], double dp[2][3]) const override;
+  // From one evaluation of each support.
+  bool SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const override;
+  bool SectionMotion(const double* x, const double* t, double c[3], double p[2][3], double dc[3],
+                     double dp[2][3]) const override;
   // One point of each curve where the supports' offsets meet.
   std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
 
  private:
   // Point, unit normal and their derivatives in u and v on support i.
-  bool Frame(int i, double u, double v, double p[3], double n[3], double cu[3], double cv[3]) const;
+  bool Frame(int i, double u, double v, double p[3], double n[3], double cu[3], double cv[3],
+             double su[3] = nullptr, double sv[3] = nullptr) const;
   bool InDomain(int i, double u, double v) const;
 
   const KROSurface* _s[2];

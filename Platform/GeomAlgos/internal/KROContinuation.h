@@ -118,6 +118,9 @@ struct KRO_GEOMALGOS_EXPORT KROContinuationSettings {
   // correcting it onto the solutions (its distance from them shrinks as the
   // fourth power of the step); otherwise corrected from there.
   bool cubicMiddle = false;
+  // The tangent at a step's end taken from the corrector's last Jacobian
+  // (at most a converged Newton step away) instead of a fresh one there.
+  bool lastJacobianTangent = false;
   int maxPoints = 200000;
   // Capture radius of the start when the branch comes back to it (image
   // space); 0: ten chord tolerances.
@@ -184,12 +187,16 @@ class KRO_GEOMALGOS_EXPORT KROContinuationEngine {
     int id;
     int mode;
   };
+  // Newton on F = 0 within the hyperplane through xp normal to t; on
+  // success lastJacobian (n x (n + 1), when given) receives the Jacobian of
+  // the last iteration.
   bool Newton(std::vector<double>& x, const std::vector<double>& t, const std::vector<double>& xp, int maxIter,
-              int* iterations) const;
+              int* iterations, double* lastJacobian = nullptr) const;
+  bool TangentOf(double* jac, std::vector<double>& t) const;
   // The predicted point x + h t (bent by h^2 / 2 times `bend` when given,
   // across t) corrected on the hyperplane through x + h t normal to t.
   bool Step(const std::vector<double>& x, const std::vector<double>& t, double h, std::vector<double>& out,
-            int* iterations, const std::vector<double>* bend = nullptr) const;
+            int* iterations, const std::vector<double>* bend = nullptr, double* lastJacobian = nullptr) const;
   bool SolveOnBound(std::vector<double>& x, int unknown, double value) const;
   bool Outside(const std::vector<double>& x, double tol) const;
   bool IsWrapped(int unknown) const;

@@ -312,6 +312,7 @@ void KROConnect::SolveTraced() {
   st.closeTolerance = res;
   st.scaledSteps = true;
   st.cubicMiddle = true;
+  st.lastJacobianTangent = true;
   st.singularTolerance = kro_tol::kFineShare * res;
   std::vector<double> low(n), high(n), period(n, 0.0);
   _fn->GetBox(_run, low.data(), high.data(), period.data());

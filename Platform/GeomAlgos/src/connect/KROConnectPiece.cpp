@@ -154,32 +154,36 @@ bool KROConnectPiece::Data::Section(double wq, std::vector<double>& x) const {
 bool KROConnectPiece::Data::SectionAt(double wq, kro_platform::KROFilletSection& sec) const {
   std::vector<double> x;
   if (!Section(wq, x)) return false;
-  double p[3], uv[2];
   sec.straight = fn->GetCircularIsos() == 0;
   double pm[3], uvm[2];
   sec.through = fn->MiddleContact(x.data(), pm, uvm);
   if (sec.through) sec.middle = KROMathPoint(pm[0], pm[1], pm[2]);
-  for (int k = 0; k < 2; ++k) {
-    if (!fn->Contact(k, x.data(), p, uv)) return false;
-    sec.contact[k] = KROMathPoint(p[0], p[1], p[2]);
-    sec.param[k] = KROMathPoint2D(uv[0], uv[1]);
-  }
-  if (moved) {
-    // A moved section: the mean of the supports' offsets at its contacts.
-    const double value[2] = {fn->GetSupportValue(0), fn->GetSupportValue(1)};
-    KROMathPoint c(0.0, 0.0, 0.0);
+  double c[3], p[2][3], uv[2][2];
+  auto keepContacts = [&] {
     for (int k = 0; k < 2; ++k) {
-      KROMathDirection n;
-      if (!fn->GetTrackSurface(k)->EvaluateNormal(sec.param[k].GetX(), sec.param[k].GetY(), n)) return false;
-      const KROMathPoint ck = sec.contact[k] + KROMathVector(n) * value[k];
-      c = KROMathPoint(c.GetX() + 0.5 * ck.GetX(), c.GetY() + 0.5 * ck.GetY(), c.GetZ() + 0.5 * ck.GetZ());
+      sec.contact[k] = KROMathPoint(p[k][0], p[k][1], p[k][2]);
+      sec.param[k] = KROMathPoint2D(uv[k][0], uv[k][1]);
     }
-    sec.centre = c;
+  };
+  if (!moved) {
+    if (!fn->SectionOf(x.data(), c, p, uv)) return false;
+    keepContacts();
+    sec.centre = KROMathPoint(c[0], c[1], c[2]);
     return true;
   }
-  double c[3];
-  if (!fn->SectionCentre(x.data(), c)) return false;
-  sec.centre = KROMathPoint(c[0], c[1], c[2]);
+  for (int k = 0; k < 2; ++k)
+    if (!fn->Contact(k, x.data(), p[k], uv[k])) return false;
+  keepContacts();
+  // A moved section: the mean of the supports' offsets at its contacts.
+  const double value[2] = {fn->GetSupportValue(0), fn->GetSupportValue(1)};
+  KROMathPoint mean(0.0, 0.0, 0.0);
+  for (int k = 0; k < 2; ++k) {
+    KROMathDirection n;
+    if (!fn->GetTrackSurface(k)->EvaluateNormal(sec.param[k].GetX(), sec.param[k].GetY(), n)) return false;
+    const KROMathPoint ck = sec.contact[k] + KROMathVector(n) * value[k];
+    mean = KROMathPoint(mean.GetX() + 0.5 * ck.GetX(), mean.GetY() + 0.5 * ck.GetY(), mean.GetZ() + 0.5 * ck.GetZ());
+  }
+  sec.centre = mean;
   return true;
 }
 
@@ -257,10 +261,8 @@ bool KROConnectPiece::Data::Drift(double wq, double& centre, double track[2]) co
   for (size_t k = 0; k < t.size(); ++k) along += t[k] * (points[i][k] - points[i - 1][k]);
   if (along < 0.0)
     for (double& tk : t) tk = -tk;
-  double c[3], p[2][3], uv[2], dc[3], dp[2][3];
-  if (!fn->SectionCentre(x.data(), c) || !fn->Contact(0, x.data(), p[0], uv) || !fn->Contact(1, x.data(), p[1], uv) ||
-      !fn->Motion(x.data(), t.data(), dc, dp))
-    return false;
+  double c[3], p[2][3], dc[3], dp[2][3];
+  if (!fn->SectionMotion(x.data(), t.data(), c, p, dc, dp)) return false;
   const KROMathVector a(p[0][0] - c[0], p[0][1] - c[1], p[0][2] - c[2]), b(p[1][0] - c[0], p[1][1] - c[1], p[1][2] - c[2]);
   KROMathVector n = a ^ b;
   // A section through a middle contact: the normal of its two halves (the

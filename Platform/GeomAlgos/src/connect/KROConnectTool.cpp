@@ -95,6 +95,16 @@ bool KROConnectSection::Motion(const double* x, const double* t, double dc[3], d
   return true;
 }
 
+bool KROConnectSection::SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const {
+  return SectionCentre(x, c) && Contact(0, x, p[0], uv[0]) && Contact(1, x, p[1], uv[1]);
+}
+
+bool KROConnectSection::SectionMotion(const double* x, const double* t, double c[3], double p[2][3], double dc[3],
+                                      double dp[2][3]) const {
+  double uv[2];
+  return SectionCentre(x, c) && Contact(0, x, p[0], uv) && Contact(1, x, p[1], uv) && Motion(x, t, dc, dp);
+}
+
 bool KROConnectSection::MiddleContact(const double*, double*, double*) const { return false; }
 
 bool KROConnectSection::Margin(const double*, double& margin) const {
@@ -119,34 +129,36 @@ bool KROConstantFilletFunction::InDomain(int i, double u, double v) const { retu
 
 // n = N/|N| with N = Su x Sv; dn = (dN - n (n . dN)) / |N|.
 bool KROConstantFilletFunction::Frame(int i, double u, double v, double p[3], double n[3], double cu[3],
-                                      double cv[3]) const {
+                                      double cv[3], double su[3], double sv[3]) const {
   if (!InDomain(i, u, v)) return false;
   KROMathPoint q;
   KROMathVector a, b, aa, ab, bb;
   _s[i]->Evaluate(u, v, &q, &a, &b, &aa, &ab, &bb);
-  double su[3], sv[3], suu[3], suv[3], svv[3];
+  double du[3], dv[3], suu[3], suv[3], svv[3];
   q.GetCoord(p[0], p[1], p[2]);
-  a.GetCoord(su);
-  b.GetCoord(sv);
+  a.GetCoord(du);
+  b.GetCoord(dv);
+  if (su) a.GetCoord(su);
+  if (sv) b.GetCoord(sv);
   aa.GetCoord(suu);
   ab.GetCoord(suv);
   bb.GetCoord(svv);
   double nn[3], t1[3], t2[3], nu[3], nv[3];
-  Cross(su, sv, nn);
+  Cross(du, dv, nn);
   const double len = std::sqrt(Dot(nn, nn));
   if (!(len > 0.0)) return false;
-  Cross(suu, sv, t1);
-  Cross(su, suv, t2);
+  Cross(suu, dv, t1);
+  Cross(du, suv, t2);
   for (int k = 0; k < 3; ++k) nu[k] = t1[k] + t2[k];
-  Cross(suv, sv, t1);
-  Cross(su, svv, t2);
+  Cross(suv, dv, t1);
+  Cross(du, svv, t2);
   for (int k = 0; k < 3; ++k) nv[k] = t1[k] + t2[k];
   for (int k = 0; k < 3; ++k) n[k] = nn[k] / len;
   const double pu = Dot(n, nu), pv = Dot(n, nv);
   const double s = _o[i] * _r / len;
   for (int k = 0; k < 3; ++k) {
-    cu[k] = su[k] + s * (nu[k] - n[k] * pu);
-    cv[k] = sv[k] + s * (nv[k] - n[k] * pv);
+    cu[k] = du[k] + s * (nu[k] - n[k] * pu);
+    cv[k] = dv[k] + s * (nv[k] - n[k] * pv);
   }
   return true;
 }
@@ -189,6 +201,31 @@ bool KROConstantFilletFunction::Motion(const double* x, const double* t, double 
     _s[i]->Evaluate(x[2 * i], x[2 * i + 1], &q, &su, &sv);
     for (int k = 0; k < 3; ++k) dp[i][k] = su.GetCoord(k) * t[2 * i] + sv.GetCoord(k) * t[2 * i + 1];
   }
+  return true;
+}
+
+bool KROConstantFilletFunction::SectionOf(const double* x, double c[3], double p[2][3], double uv[2][2]) const {
+  if (!Centre(0, x, c, p[0]) || !Contact(1, x, p[1], uv[1])) return false;
+  uv[0][0] = x[0];
+  uv[0][1] = x[1];
+  return true;
+}
+
+bool KROConstantFilletFunction::SectionMotion(const double* x, const double* t, double c[3], double p[2][3],
+                                              double dc[3], double dp[2][3]) const {
+  double n[3], cu[3], cv[3], su[3], sv[3];
+  if (!Frame(0, x[0], x[1], p[0], n, cu, cv, su, sv)) return false;
+  for (int k = 0; k < 3; ++k) {
+    c[k] = p[0][k] + _o[0] * _r * n[k];
+    dc[k] = cu[k] * t[0] + cv[k] * t[1];
+    dp[0][k] = su[k] * t[0] + sv[k] * t[1];
+  }
+  if (!InDomain(1, x[2], x[3])) return false;
+  KROMathPoint q;
+  KROMathVector a, b;
+  _s[1]->Evaluate(x[2], x[3], &q, &a, &b);
+  q.GetCoord(p[1][0], p[1][1], p[1][2]);
+  for (int k = 0; k < 3; ++k) dp[1][k] = a.GetCoord(k) * t[2] + b.GetCoord(k) * t[3];
   return true;
 }
 

@@ -295,9 +295,14 @@ double KROContinuationEngine::Determinant(const std::vector<double>& x, const st
 }
 
 bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<double>& t) const {
-  const int n = _n, m = n + 1;
-  Dense jac(static_cast<size_t>(n * m));
+  Dense jac(static_cast<size_t>(_n * (_n + 1)));
   if (!_f.Jacobian(x.data(), jac.data())) return false;
+  return TangentOf(jac.data(), t);
+}
+
+// The tangent of an n x (n + 1) Jacobian (overwritten).
+bool KROContinuationEngine::TangentOf(double* jac, std::vector<double>& t) const {
+  const int n = _n, m = n + 1;
   // Hadamard bound of the minors, to judge a rank loss.
   double bound = 1.0;
   for (int i = 0; i < n; ++i) {
@@ -314,7 +319,7 @@ bool KROContinuationEngine::Tangent(const std::vector<double>& x, std::vector<do
     return true;
   }
   if (m <= kMaxNullUnknowns) {
-    if (!NullVector(n, jac.data(), t.data(), norm)) return false;
+    if (!NullVector(n, jac, t.data(), norm)) return false;
     return norm > ga::kRelativeRounding * bound;
   }
   Dense minor(static_cast<size_t>(n * n));
@@ -371,7 +376,8 @@ bool KROContinuationEngine::Correct(std::vector<double>& x, int maxIterations) c
 
 // Newton on F = 0 and t . (x - xp) = 0.
 bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<double>& t,
-                                   const std::vector<double>& xp, int maxIter, int* iterations) const {
+                                   const std::vector<double>& xp, int maxIter, int* iterations,
+                                   double* lastJacobian) const {
   const int n = _n, m = n + 1;
   Dense f(static_cast<size_t>(n)), jac(static_cast<size_t>(n * m)), a(static_cast<size_t>(m * m)),
       b(static_cast<size_t>(m)), dx(static_cast<size_t>(m));
@@ -403,12 +409,18 @@ bool KROContinuationEngine::Newton(std::vector<double>& x, const std::vector<dou
     // A diverging corrector is stopped early.
     if (it > 2 && step > 2.0 * lastStep) return false;
     lastStep = step;
+    bool done = false;
     if (step <= _settings.stepTolerance * (1.0 + NormInf(x))) {
       if (!_f.Value(x.data(), f.data())) return false;
-      if (normF() <= 1.0e3 * _settings.functionTolerance) return true;
+      done = normF() <= 1.0e3 * _settings.functionTolerance;
     } else if (step <= ga::kFineShare * _settings.chordTolerance) {
       if (!_f.Value(x.data(), f.data())) return false;
-      if (normF() <= _settings.functionTolerance) return true;
+      done = normF() <= _settings.functionTolerance;
+    }
+    if (done) {
+      if (lastJacobian)
+        for (int k = 0; k < n * m; ++k) lastJacobian[k] = jac[k];
+      return true;
     }
   }
   return false;
@@ -421,13 +433,14 @@ bool KROContinuationEngine::CorrectAcross(std::vector<double>& x, const std::vec
 }
 
 bool KROContinuationEngine::Step(const std::vector<double>& x, const std::vector<double>& t, double h,
-                                 std::vector<double>& out, int* iterations, const std::vector<double>* bend) const {
+                                 std::vector<double>& out, int* iterations, const std::vector<double>* bend,
+                                 double* lastJacobian) const {
   std::vector<double> xp(x);
   for (size_t j = 0; j < xp.size(); ++j) xp[j] += h * t[j];
   out = xp;
   if (bend)
     for (size_t j = 0; j < xp.size(); ++j) out[j] += 0.5 * h * h * (*bend)[j];
-  return Newton(out, t, xp, _settings.maxCorrectorIterations, iterations);
+  return Newton(out, t, xp, _settings.maxCorrectorIterations, iterations, lastJacobian);
 }
 
 bool KROContinuationEngine::SolveOnBound(std::vector<double>& x, int unknown, double value) const {
@@ -607,14 +620,16 @@ bool KROContinuationEngine::AcceptStep(March& w) const {
   w.deflection = 0.0;
   w.border = -1;
   w.imgN.clear();
+  Dense jac(static_cast<size_t>(_n * (_n + 1)));
   while (true) {
     if (w.h < w.hMin) return false;
-    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations, w.bend.empty() ? nullptr : &w.bend)) {
+    if (!Step(w.x, w.t, w.h, w.xn, &w.iterations, w.bend.empty() ? nullptr : &w.bend,
+              st.lastJacobianTangent ? jac.data() : nullptr)) {
       if (StepOntoBorder(w)) return true;
       w.h *= 0.5;
       continue;
     }
-    if (!Tangent(w.xn, w.cn)) {
+    if (!(st.lastJacobianTangent ? TangentOf(jac.data(), w.cn) : Tangent(w.xn, w.cn))) {
       // Exactly on a rank loss: step past it.
       w.h *= 0.7;
       continue;
