@@ -7,7 +7,11 @@
 #include "KRO3DBagRep.h"
 #include "KRODocument.h"
 #include "KROSiIn3DMap.h"
+#include "KROApplicationFrame.h"
 #include "OptimizerStudioExport.h"
+
+class KRO3DMAPEditor;
+class KRO3DMAPWindow;
 
 // The "3dmap" document: one voxel map, shown by the boundary of its cells,
 // stored in a voxel-map file. It answers KROI3DGeoVisu with its root
@@ -50,16 +54,52 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPDocument : public KRODocument {
   // Writes the map to `path`, which becomes the storage name on success.
   HRESULT SaveAs(const char* path);
 
+  // Takes the document out of the session (KRODocumentServices::Remove).
+  // Once it is out (S_OK, or E_FAIL for a document that was not in
+  // session), every window still showing it is detached first, then the
+  // map's representation goes; the map itself stays until the next
+  // LoadFromMemory. A locked document (S_FALSE) keeps its windows and
+  // representation.
+  HRESULT Remove();
+  // The document's editor, made on first demand (window name: the storage
+  // name) and kept for the document's life.
+  KRO3DMAPEditor* GetEditor();
+  // The windows showing the document, in the order they were made.
+  const std::vector<KRO3DMAPWindow*>& GetWindows() const { return _windows; }
+
  protected:
   ~KRO3DMAPDocument() override;
 
  private:
+  friend class KRO3DMAPWindow;
   void SetMap(std::unique_ptr<KROSiIn3DMap> map);
 
   std::unique_ptr<KROSiIn3DMap> _map;
   KRO3DBagRep _root;
   std::string _savedPath;
   bool _dirty = false;
+  std::unique_ptr<KRO3DMAPEditor> _editor;
+  std::vector<KRO3DMAPWindow*> _windows;  // not held: each window holds the document
+};
+
+// The editor of a 3dmap document: it makes the document's windows and
+// closes the document. It does not hold the document (the document keeps
+// its editor).
+class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPEditor : public KROFrmEditor {
+ public:
+  KRO3DMAPEditor(KRO3DMAPDocument* document, const char* windowName);
+  KRO3DMAPEditor(const KRO3DMAPEditor&) = delete;
+  KRO3DMAPEditor& operator=(const KRO3DMAPEditor&) = delete;
+  KRO3DMAPDocument* GetMapDocument() const { return _document; }
+  const std::string& GetWindowName() const { return _windowName; }
+  // A new window of the window name on the document; the caller shows it.
+  std::unique_ptr<KRO3DMAPWindow> CreateDefaultWindow();
+  // Removes the document (KRO3DMAPDocument::Remove); answers 0.
+  int CloseDocument();
+
+ private:
+  KRO3DMAPDocument* _document;
+  std::string _windowName;
 };
 class KRO3DViewpoint;
 class KROCommand;
@@ -73,7 +113,9 @@ class KROPathElement;
 // viewer.
 class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPWindow {
  public:
-  // A null document: an empty window.
+  // A null document: an empty window. The window holds the document and is
+  // known to it until the window's end, so removing the document detaches
+  // the window first.
   KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector = nullptr);
   KRO3DMAPWindow(const KRO3DMAPWindow&) = delete;
   KRO3DMAPWindow& operator=(const KRO3DMAPWindow&) = delete;

@@ -2,6 +2,8 @@
 // of 3dmap files.
 #include "KRO3DMAPDocument.h"
 
+#include <algorithm>
+
 #include "KRO3DViewer.h"
 #include "KRODocumentServices.h"
 #include "KROError.h"
@@ -75,6 +77,45 @@ const struct Registration {
 
 KRO3DMAPDocument::~KRO3DMAPDocument() = default;
 
+HRESULT KRO3DMAPDocument::Remove() {
+  // The session's reference may be the last one: keep the document alive
+  // until its representation has gone.
+  AddRef();
+  const HRESULT hr = KRODocumentServices::Remove(this);
+  if (hr == S_FALSE) {  // locked: still in session, still shown
+    Release();
+    return hr;
+  }
+  // Every window lets go of the root representation before the map's
+  // representation goes, so no viewer keeps a pointer into it.
+  for (KRO3DMAPWindow* window : _windows) window->DeleteWindow();
+  while (_root.GetChildCount() > 0) _root.RemoveChild(_root.GetChild(0));
+  Release();
+  return hr;
+}
+
+KRO3DMAPEditor* KRO3DMAPDocument::GetEditor() {
+  if (!_editor) {
+    const std::string name = StorageName().ConvertToUTF8();
+    _editor = std::make_unique<KRO3DMAPEditor>(this, name.c_str());
+  }
+  return _editor.get();
+}
+
+// ------------------------------------------------------------------ editor
+
+KRO3DMAPEditor::KRO3DMAPEditor(KRO3DMAPDocument* document, const char* windowName)
+    : _document(document), _windowName(windowName ? windowName : "") {}
+
+std::unique_ptr<KRO3DMAPWindow> KRO3DMAPEditor::CreateDefaultWindow() {
+  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document);
+}
+
+int KRO3DMAPEditor::CloseDocument() {
+  if (_document) _document->Remove();
+  return 0;
+}
+
 const KRO3DBagRep* KRO3DMAPDocument::GiveRep() const {
   return _root.GetChildCount() > 0 ? static_cast<const KRO3DBagRep*>(_root.GetChild(0)) : nullptr;
 }
@@ -98,6 +139,7 @@ KRO3DMAPWindow::KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KRO
       _viewer(new KRONavigation3DViewer(nullptr, "3DViewer", 0, 800, 500)) {
   if (!_document) return;
   _document->AddRef();
+  _document->_windows.push_back(this);
   _path = new KROPathElement(_document);
   _interfaces.push_back(KROI3DGeoVisu::ClassName());
   _attached = KROVisManager::GetVisManager()->AttachTo(_path, _viewer->GetMain3DViewpoint(), _interfaces, _selector,
@@ -107,7 +149,10 @@ KRO3DMAPWindow::KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KRO
 KRO3DMAPWindow::~KRO3DMAPWindow() {
   DeleteWindow();
   _viewer->Release();
-  if (_document) _document->Release();
+  if (!_document) return;
+  auto& windows = _document->_windows;
+  windows.erase(std::find(windows.begin(), windows.end(), this));
+  _document->Release();
 }
 
 KRO3DViewpoint* KRO3DMAPWindow::GetViewpoint() const { return _viewer->GetMain3DViewpoint(); }

@@ -239,3 +239,101 @@ TEST(Window3dmap, AttachesTheDocumentThroughTheVisualisationManager) {
   EXPECT_FALSE(empty.IsAttached());
   EXPECT_TRUE(empty.GetViewer()->GetReps().empty());
 }
+
+// Removing a document that open windows show: a locked document stays
+// shown; once out of the session every window is detached before the map's
+// representation goes (the windows outlive the removal and close cleanly
+// afterwards), and the map stays. The editor is made once, names its
+// windows after the file and closes the document the same way.
+TEST(Window3dmap, RemovingTheDocumentDetachesEveryWindowFirst) {
+  const kro_test_support::KROTestTempDir dir("3dmap-remove");
+  const std::string path = dir.File("Block.3dmap");
+  {
+    Doc saved;
+    saved.d->LoadFromMemory(*Block());
+    ASSERT_EQ(saved.d->SaveAs(path.c_str()), S_OK);
+  }
+  KRODocument* opened = nullptr;
+  ASSERT_EQ(KRODocumentServices::Open(path.c_str(), opened), S_OK);
+  auto* doc = static_cast<KRO3DMAPDocument*>(opened);
+  KROVisManager* vis = KROVisManager::GetVisManager();
+
+  KRO3DMAPEditor* editor = doc->GetEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(doc->GetEditor(), editor);
+  EXPECT_EQ(editor->GetMapDocument(), doc);
+  EXPECT_EQ(editor->GetWindowName(), path);
+  std::unique_ptr<KRO3DMAPWindow> first = editor->CreateDefaultWindow();
+  std::unique_ptr<KRO3DMAPWindow> second = first->DuplicateWindow();
+  EXPECT_EQ(first->GetName(), path);
+  EXPECT_EQ(doc->GetWindows(), (std::vector<KRO3DMAPWindow*>{first.get(), second.get()}));
+  ASSERT_NE(doc->GiveRep(), nullptr);
+  const KRO3DRep* mesh = doc->GiveRep()->GetChild(0);
+
+  KROLockDocument(opened);
+  EXPECT_EQ(doc->Remove(), S_FALSE);
+  for (const KRO3DMAPWindow* w : {first.get(), second.get()}) {
+    EXPECT_TRUE(w->IsAttached());
+    EXPECT_EQ(vis->GetAttachmentCount(w->GetViewpoint()), 1);
+  }
+  EXPECT_NE(doc->GiveRep(), nullptr);
+  KROUnlockDocument(opened);
+
+  EXPECT_EQ(editor->CloseDocument(), 0);
+  EXPECT_EQ(KRODocumentServices::GetDocumentInSession(path.c_str()), nullptr);
+  for (const KRO3DMAPWindow* w : {first.get(), second.get()}) {
+    EXPECT_FALSE(w->IsAttached());
+    EXPECT_EQ(vis->GetAttachmentCount(w->GetViewpoint()), 0);
+    EXPECT_TRUE(w->GetViewer()->GetReps().empty());
+    // A pick on the cells that were shown reaches nothing.
+    KROPickPath pick;
+    pick.AddRep(doc->GiveRootRep());
+    pick.AddRep(mesh);
+    EXPECT_FALSE(vis->CompletePick(w->GetViewpoint(), pick));
+  }
+  EXPECT_EQ(doc->GiveRep(), nullptr);
+  EXPECT_EQ(doc->GiveRootRep()->GetChildCount(), 0);
+  ASSERT_NE(doc->GetMap(), nullptr);
+  EXPECT_EQ(doc->GetMap()->GetCellCount(), 16u);
+
+  // The caller lets go before the windows do; the last window's end frees
+  // the document.
+  opened->Release();
+  first.reset();
+  EXPECT_EQ(doc->GetWindows(), (std::vector<KRO3DMAPWindow*>{second.get()}));
+  second.reset();
+  EXPECT_EQ(KRODocumentServices::GetSessionCount(), 0);
+}
+
+// The session may hold the only reference: the removal still finishes on a
+// live document (checked under the address sanitizer). A document never in
+// session is cleared all the same.
+TEST(Window3dmap, RemovingTheLastReferenceIsSound) {
+  const kro_test_support::KROTestTempDir dir("3dmap-remove");
+  const std::string path = dir.File("Only.3dmap");
+  {
+    Doc saved;
+    saved.d->LoadFromMemory(*Block());
+    ASSERT_EQ(saved.d->SaveAs(path.c_str()), S_OK);
+  }
+  KRODocument* opened = nullptr;
+  ASSERT_EQ(KRODocumentServices::Open(path.c_str(), opened), S_OK);
+  auto* doc = static_cast<KRO3DMAPDocument*>(opened);
+  doc->GetEditor();
+  opened->Release();  // the session's reference is left
+  EXPECT_EQ(doc->Remove(), S_OK);
+  EXPECT_EQ(KRODocumentServices::GetSessionCount(), 0);
+
+  Doc loose;
+  loose.d->LoadFromMemory(*Block());
+  KRO3DMAPWindow window("Loose", loose.d);
+  EXPECT_EQ(loose.d->Remove(), E_FAIL);
+  EXPECT_FALSE(window.IsAttached());
+  EXPECT_EQ(loose.d->GiveRep(), nullptr);
+  // Loaded again, it shows in a new window.
+  loose.d->LoadFromMemory(*Block());
+  KRO3DMAPWindow again("Again", loose.d);
+  ASSERT_TRUE(again.IsAttached());
+  ASSERT_EQ(again.GetViewer()->GetReps().size(), 1u);
+  EXPECT_EQ(again.GetViewer()->GetReps()[0]->GetChildCount(), 1);
+}
