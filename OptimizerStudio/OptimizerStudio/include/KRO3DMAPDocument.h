@@ -116,16 +116,20 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPWindow {
   // A null document: an empty window. The window holds the document and is
   // known to it until the window's end, so removing the document detaches
   // the window first.
-  KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector = nullptr);
+  // The editor's preselected and highlighted sets are shown in the
+  // window's viewpoint with the document.
+  KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector = nullptr,
+                 KRO3DMAPEditor* editor = nullptr);
   KRO3DMAPWindow(const KRO3DMAPWindow&) = delete;
   KRO3DMAPWindow& operator=(const KRO3DMAPWindow&) = delete;
   ~KRO3DMAPWindow();
-  // A new window of the same name, document and selector, its main
+  // A new window of the same name, document, selector and editor, its main
   // viewpoint taking this window's view.
   std::unique_ptr<KRO3DMAPWindow> DuplicateWindow() const;
   void DeleteWindow();
   const std::string& GetName() const { return _name; }
   KRONavigation3DViewer* GetViewer() const { return _viewer; }
+  KRO3DMAPEditor* GetEditor() const { return _editor; }
   KRO3DViewpoint* GetViewpoint() const;
   // True while the document is attached to the viewpoint.
   bool IsAttached() const { return _attached; }
@@ -135,6 +139,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPWindow {
   std::string _name;
   KRO3DMAPDocument* _document;  // held
   KROCommand* _selector;
+  KRO3DMAPEditor* _editor;  // the document's
   KRONavigation3DViewer* _viewer;  // held
   KROPathElement* _path = nullptr;  // held while attached
   std::vector<std::string> _interfaces;

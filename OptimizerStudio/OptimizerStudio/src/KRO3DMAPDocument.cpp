@@ -108,7 +108,7 @@ KRO3DMAPEditor::KRO3DMAPEditor(KRO3DMAPDocument* document, const char* windowNam
     : _document(document), _windowName(windowName ? windowName : "") {}
 
 std::unique_ptr<KRO3DMAPWindow> KRO3DMAPEditor::CreateDefaultWindow() {
-  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document);
+  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document, nullptr, this);
 }
 
 int KRO3DMAPEditor::CloseDocument() {
@@ -134,8 +134,9 @@ void KRO3DMAPDocument::SetMap(std::unique_ptr<KROSiIn3DMap> map) {
 
 // ------------------------------------------------------------------ window
 
-KRO3DMAPWindow::KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector)
-    : _name(name ? name : ""), _document(document), _selector(selector),
+KRO3DMAPWindow::KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KROCommand* selector,
+                               KRO3DMAPEditor* editor)
+    : _name(name ? name : ""), _document(document), _selector(selector), _editor(editor),
       _viewer(new KRONavigation3DViewer(nullptr, "3DViewer", 0, 800, 500)) {
   if (!_document) return;
   _document->AddRef();
@@ -144,6 +145,10 @@ KRO3DMAPWindow::KRO3DMAPWindow(const char* name, KRO3DMAPDocument* document, KRO
   _interfaces.push_back(KROI3DGeoVisu::ClassName());
   _attached = KROVisManager::GetVisManager()->AttachTo(_path, _viewer->GetMain3DViewpoint(), _interfaces, _selector,
                                                        0, 0, 0) == 0;
+  if (_attached && _editor) {
+    GetViewpoint()->AttachSet(_editor->GetPSO());
+    GetViewpoint()->AttachSet(_editor->GetHSO());
+  }
 }
 
 KRO3DMAPWindow::~KRO3DMAPWindow() {
@@ -158,14 +163,20 @@ KRO3DMAPWindow::~KRO3DMAPWindow() {
 KRO3DViewpoint* KRO3DMAPWindow::GetViewpoint() const { return _viewer->GetMain3DViewpoint(); }
 
 std::unique_ptr<KRO3DMAPWindow> KRO3DMAPWindow::DuplicateWindow() const {
-  auto copy = std::make_unique<KRO3DMAPWindow>(_name.c_str(), _document, _selector);
+  auto copy = std::make_unique<KRO3DMAPWindow>(_name.c_str(), _document, _selector, _editor);
   copy->GetViewpoint()->Assign(*GetViewpoint());
   return copy;
 }
 
 void KRO3DMAPWindow::DeleteWindow() {
   if (_path) {
-    if (_attached) KROVisManager::GetVisManager()->DetachFrom(_path, _viewer->GetMain3DViewpoint());
+    if (_attached) {
+      if (_editor) {
+        GetViewpoint()->DetachSet(_editor->GetPSO());
+        GetViewpoint()->DetachSet(_editor->GetHSO());
+      }
+      KROVisManager::GetVisManager()->DetachFrom(_path, GetViewpoint());
+    }
     _path->Release();
     _path = nullptr;
   }

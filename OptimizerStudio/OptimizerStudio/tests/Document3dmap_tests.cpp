@@ -267,6 +267,11 @@ TEST(Window3dmap, RemovingTheDocumentDetachesEveryWindowFirst) {
   std::unique_ptr<KRO3DMAPWindow> second = first->DuplicateWindow();
   EXPECT_EQ(first->GetName(), path);
   EXPECT_EQ(doc->GetWindows(), (std::vector<KRO3DMAPWindow*>{first.get(), second.get()}));
+  const std::vector<KROSO*> sets{editor->GetPSO(), editor->GetHSO()};
+  for (const KRO3DMAPWindow* w : {first.get(), second.get()}) {
+    EXPECT_EQ(w->GetEditor(), editor);
+    EXPECT_EQ(w->GetViewpoint()->GetAttachedSets(), sets);
+  }
   ASSERT_NE(doc->GiveRep(), nullptr);
   const KRO3DRep* mesh = doc->GiveRep()->GetChild(0);
 
@@ -275,6 +280,7 @@ TEST(Window3dmap, RemovingTheDocumentDetachesEveryWindowFirst) {
   for (const KRO3DMAPWindow* w : {first.get(), second.get()}) {
     EXPECT_TRUE(w->IsAttached());
     EXPECT_EQ(vis->GetAttachmentCount(w->GetViewpoint()), 1);
+    EXPECT_EQ(w->GetViewpoint()->GetAttachedSets(), sets);
   }
   EXPECT_NE(doc->GiveRep(), nullptr);
   KROUnlockDocument(opened);
@@ -284,6 +290,7 @@ TEST(Window3dmap, RemovingTheDocumentDetachesEveryWindowFirst) {
   for (const KRO3DMAPWindow* w : {first.get(), second.get()}) {
     EXPECT_FALSE(w->IsAttached());
     EXPECT_EQ(vis->GetAttachmentCount(w->GetViewpoint()), 0);
+    EXPECT_TRUE(w->GetViewpoint()->GetAttachedSets().empty());
     EXPECT_TRUE(w->GetViewer()->GetReps().empty());
     // A pick on the cells that were shown reaches nothing.
     KROPickPath pick;

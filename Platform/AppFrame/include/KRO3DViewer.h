@@ -5,6 +5,7 @@
 #include "KRODialog.h"
 
 class KRO3DBagRep;
+class KROSO;
 
 // A viewpoint of a 3D viewer: the eye, the point looked at and the up
 // direction. Every change notifies VIEWPOINT_MODIFIED from the viewpoint,
@@ -20,11 +21,20 @@ class KRO_APPFRAME_EXPORT KRO3DViewpoint : public KROCommand {
   void GetView(double eye[3], double target[3], double up[3]) const;
   static KRONotification* GetModifiedNotification();  // "VIEWPOINT_MODIFIED"
 
+  // Selection sets shown in the viewpoint, such as an editor's preselected
+  // and highlighted objects (borrowed: whoever attaches a set detaches it
+  // before the set goes). A set is attached once however often it is given;
+  // detaching a set that is not attached does nothing.
+  void AttachSet(KROSO* set);
+  void DetachSet(KROSO* set);
+  const std::vector<KROSO*>& GetAttachedSets() const { return _sets; }
+
  protected:
   ~KRO3DViewpoint() override = default;
 
  private:
   double _eye[3] = {0, 0, 1}, _target[3] = {0, 0, 0}, _up[3] = {0, 1, 0};
+  std::vector<KROSO*> _sets;
 };
 
 // A 3D viewer of a panel: the representations shown in it (borrowed: whoever

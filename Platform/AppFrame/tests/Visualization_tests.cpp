@@ -428,3 +428,27 @@ TEST(FrameWindow, TheViewerThatGoesTakesItselfOffTheWindow) {
   window->SetViewer(nullptr);
   second->Release();
 }
+
+// An editor's selection sets shown in a viewpoint: each once, in the order
+// given, and only the set named goes; a copy of the view takes no sets.
+TEST(VisManager, SelectionSetsAreShownInAViewpointOnce) {
+  KROFrmEditor editor;
+  auto* viewer = new KRONavigation3DViewer(nullptr, "3DViewer", 0, 800, 500);
+  KRO3DViewpoint* vp = viewer->GetMain3DViewpoint();
+  EXPECT_TRUE(vp->GetAttachedSets().empty());
+  vp->AttachSet(editor.GetPSO());
+  vp->AttachSet(editor.GetHSO());
+  vp->AttachSet(editor.GetPSO());
+  vp->AttachSet(nullptr);
+  EXPECT_EQ(vp->GetAttachedSets(), (std::vector<KROSO*>{editor.GetPSO(), editor.GetHSO()}));
+  auto* other = new KRONavigation3DViewer(nullptr, "3DViewer", 0, 800, 500);
+  other->GetMain3DViewpoint()->Assign(*vp);
+  EXPECT_TRUE(other->GetMain3DViewpoint()->GetAttachedSets().empty());
+  vp->DetachSet(editor.GetCSO());  // never attached
+  vp->DetachSet(editor.GetPSO());
+  EXPECT_EQ(vp->GetAttachedSets(), (std::vector<KROSO*>{editor.GetHSO()}));
+  vp->DetachSet(editor.GetHSO());
+  EXPECT_TRUE(vp->GetAttachedSets().empty());
+  other->Release();
+  viewer->Release();
+}

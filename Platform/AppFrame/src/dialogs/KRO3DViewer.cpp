@@ -17,6 +17,12 @@ void KRO3DViewpoint::SetView(const double eye[3], const double target[3], const 
   SendNotification(this, GetModifiedNotification());
 }
 
+void KRO3DViewpoint::AttachSet(KROSO* set) {
+  if (set && std::find(_sets.begin(), _sets.end(), set) == _sets.end()) _sets.push_back(set);
+}
+
+void KRO3DViewpoint::DetachSet(KROSO* set) { _sets.erase(std::remove(_sets.begin(), _sets.end(), set), _sets.end()); }
+
 void KRO3DViewpoint::Assign(const KRO3DViewpoint& other) { SetView(other._eye, other._target, other._up); }
 
 void KRO3DViewpoint::GetView(double eye[3], double target[3], double up[3]) const {
