@@ -96,6 +96,11 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPEditor : public KROFrmEditor {
   std::unique_ptr<KRO3DMAPWindow> CreateDefaultWindow();
   // Removes the document (KRO3DMAPDocument::Remove); answers 0.
   int CloseDocument();
+  // A picture of the empty scene, width by height pixels, in the format
+  // "PPM" (binary, 8 bits a channel): the windows' background (0, 0.3,
+  // 0.6) everywhere. Empty for another format, a side <= 0 or a side past
+  // 16384.
+  std::vector<unsigned char> MemoryDraw(const char* format, int width, int height) const;
 
  private:
   KRO3DMAPDocument* _document;

@@ -3,6 +3,8 @@
 #include "KRO3DMAPDocument.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "KRO3DViewer.h"
 #include "KRODocumentServices.h"
@@ -109,6 +111,21 @@ KRO3DMAPEditor::KRO3DMAPEditor(KRO3DMAPDocument* document, const char* windowNam
 
 std::unique_ptr<KRO3DMAPWindow> KRO3DMAPEditor::CreateDefaultWindow() {
   return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document, nullptr, this);
+}
+
+std::vector<unsigned char> KRO3DMAPEditor::MemoryDraw(const char* format, int width, int height) const {
+  constexpr int kMaxSide = 16384;
+  if (!format || std::strcmp(format, "PPM") != 0 || width <= 0 || height <= 0 || width > kMaxSide ||
+      height > kMaxSide)
+    return {};
+  const std::string header = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  std::vector<unsigned char> image(header.begin(), header.end());
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  image.reserve(image.size() + 3 * pixels);
+  const unsigned char background[3] = {0, static_cast<unsigned char>(std::lround(0.3 * 255)),
+                                       static_cast<unsigned char>(std::lround(0.6 * 255))};
+  for (size_t i = 0; i < pixels; ++i) image.insert(image.end(), background, background + 3);
+  return image;
 }
 
 int KRO3DMAPEditor::CloseDocument() {

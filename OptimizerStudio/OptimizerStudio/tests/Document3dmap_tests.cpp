@@ -344,3 +344,28 @@ TEST(Window3dmap, RemovingTheLastReferenceIsSound) {
   ASSERT_EQ(again.GetViewer()->GetReps().size(), 1u);
   EXPECT_EQ(again.GetViewer()->GetReps()[0]->GetChildCount(), 1);
 }
+
+// The editor's picture of the empty scene is a binary PPM image of the
+// windows' background; a format it cannot write or a side out of range
+// gives nothing.
+TEST(Window3dmap, TheEditorDrawsTheEmptySceneIntoMemory) {
+  Doc doc;
+  KRO3DMAPEditor* editor = doc.d->GetEditor();
+  const std::vector<unsigned char> image = editor->MemoryDraw("PPM", 3, 2);
+  const std::string header = "P6\n3 2\n255\n";
+  ASSERT_EQ(image.size(), header.size() + 3 * 2 * 3);
+  EXPECT_EQ(std::string(image.begin(), image.begin() + static_cast<long>(header.size())), header);
+  for (size_t i = header.size(); i < image.size(); i += 3) {
+    EXPECT_EQ(image[i], 0);
+    EXPECT_EQ(image[i + 1], 77);   // 0.3 of 255
+    EXPECT_EQ(image[i + 2], 153);  // 0.6 of 255
+  }
+  struct Bad {
+    const char* format;
+    int width, height;
+  };
+  for (const Bad& b : {Bad{"JPEG", 3, 2}, Bad{"ppm", 3, 2}, Bad{nullptr, 3, 2}, Bad{"PPM", 0, 2}, Bad{"PPM", 3, -1},
+                       Bad{"PPM", 16385, 1}, Bad{"PPM", 1, 1 << 30}})
+    EXPECT_TRUE(editor->MemoryDraw(b.format, b.width, b.height).empty()) << (b.format ? b.format : "null");
+  EXPECT_EQ(editor->MemoryDraw("PPM", 16384, 1).size(), std::string("P6\n16384 1\n255\n").size() + 3 * 16384u);
+}
