@@ -48,6 +48,16 @@ struct Doc {
   ~Doc() { d->Release(); }
 };
 
+// The block saved to `path` and opened in session (one reference for the
+// caller), or null.
+KRODocument* OpenSavedBlock(const std::string& path) {
+  Doc saved;
+  saved.d->LoadFromMemory(*Block());
+  KRODocument* opened = nullptr;
+  if (saved.d->SaveAs(path.c_str()) != S_OK || KRODocumentServices::Open(path.c_str(), opened) != S_OK) return nullptr;
+  return opened;
+}
+
 }  // namespace
 
 TEST(Document3dmap, SavedLoadedAndSavedAgainGivesTheSameBytes) {
@@ -248,13 +258,8 @@ TEST(Window3dmap, AttachesTheDocumentThroughTheVisualisationManager) {
 TEST(Window3dmap, RemovingTheDocumentDetachesEveryWindowFirst) {
   const kro_test_support::KROTestTempDir dir("3dmap-remove");
   const std::string path = dir.File("Block.3dmap");
-  {
-    Doc saved;
-    saved.d->LoadFromMemory(*Block());
-    ASSERT_EQ(saved.d->SaveAs(path.c_str()), S_OK);
-  }
-  KRODocument* opened = nullptr;
-  ASSERT_EQ(KRODocumentServices::Open(path.c_str(), opened), S_OK);
+  KRODocument* opened = OpenSavedBlock(path);
+  ASSERT_NE(opened, nullptr);
   auto* doc = static_cast<KRO3DMAPDocument*>(opened);
   KROVisManager* vis = KROVisManager::GetVisManager();
 
@@ -318,13 +323,8 @@ TEST(Window3dmap, RemovingTheDocumentDetachesEveryWindowFirst) {
 TEST(Window3dmap, RemovingTheLastReferenceIsSound) {
   const kro_test_support::KROTestTempDir dir("3dmap-remove");
   const std::string path = dir.File("Only.3dmap");
-  {
-    Doc saved;
-    saved.d->LoadFromMemory(*Block());
-    ASSERT_EQ(saved.d->SaveAs(path.c_str()), S_OK);
-  }
-  KRODocument* opened = nullptr;
-  ASSERT_EQ(KRODocumentServices::Open(path.c_str(), opened), S_OK);
+  KRODocument* opened = OpenSavedBlock(path);
+  ASSERT_NE(opened, nullptr);
   auto* doc = static_cast<KRO3DMAPDocument*>(opened);
   doc->GetEditor();
   opened->Release();  // the session's reference is left
