@@ -306,16 +306,41 @@ int KROFrFNurbsMultiForm::OptimiseContinuities(double tolerance, int mode, int c
   };
   int removed = 0;
   Guard("knot removal", [&] {
-    for (int i = 2; i < c->NbKnots();) {
-      const int m = c->Multiplicity(i);
-      if (kept(c->Knot(i))) {
+    // The removal runs on plain arrays, the curve rebuilt once at the end:
+    // each attempt through the curve itself would allocate its arrays and
+    // recompute its knot tables. Same attempts, same arithmetic.
+    const int degree = c->Degree();
+    const bool rational = c->IsRational();
+    int nbPoles = c->NbPoles(), nbKnots = c->NbKnots();
+    std::vector<gp_Pnt> poles(c->Poles().begin(), c->Poles().end()), newPoles(poles.size());
+    std::vector<double> weights(static_cast<size_t>(nbPoles), 1.0), newWeights(weights.size());
+    if (rational) weights.assign(c->Weights()->begin(), c->Weights()->end());
+    std::vector<double> knots(c->Knots().begin(), c->Knots().end()), newKnots(knots.size());
+    std::vector<int> mults(c->Multiplicities().begin(), c->Multiplicities().end()), newMults(mults.size());
+    for (int i = 2; i < nbKnots;) {
+      const int m = mults[static_cast<size_t>(i) - 1];
+      if (kept(knots[static_cast<size_t>(i) - 1])) {
         ++i;
         continue;
       }
       // The lowest multiplicity the curve allows within the tolerance.
       int target = m;
       for (int t = 0; t < m; ++t) {
-        if (c->RemoveKnot(i, t, tolerance)) {
+        const int nPoles = nbPoles - (m - t), nKnots = t == 0 ? nbKnots - 1 : nbKnots;
+        const TColgp_Array1OfPnt p(poles[0], 1, nbPoles);
+        const TColStd_Array1OfReal w(weights[0], 1, nbPoles), k(knots[0], 1, nbKnots);
+        const TColStd_Array1OfInteger ms(mults[0], 1, nbKnots);
+        TColgp_Array1OfPnt np(newPoles[0], 1, nPoles);
+        TColStd_Array1OfReal nw(newWeights[0], 1, nPoles), nk(newKnots[0], 1, nKnots);
+        TColStd_Array1OfInteger nm(newMults[0], 1, nKnots);
+        if (BSplCLib::RemoveKnot(i, t, degree, Standard_False, p, rational ? &w : nullptr, k, ms, np,
+                                 rational ? &nw : nullptr, nk, nm, tolerance)) {
+          poles.swap(newPoles);
+          weights.swap(newWeights);
+          knots.swap(newKnots);
+          mults.swap(newMults);
+          nbPoles = nPoles;
+          nbKnots = nKnots;
           target = t;
           break;
         }
@@ -323,6 +348,12 @@ int KROFrFNurbsMultiForm::OptimiseContinuities(double tolerance, int mode, int c
       removed += m - target;
       if (target > 0) ++i;  // a removed knot leaves its index to the next one
     }
+    if (removed == 0) return 0;
+    poles.resize(static_cast<size_t>(nbPoles));
+    weights.resize(static_cast<size_t>(nbPoles));
+    knots.resize(static_cast<size_t>(nbKnots));
+    mults.resize(static_cast<size_t>(nbKnots));
+    c = Make(poles, knots, mults, degree, rational ? &weights : nullptr);
     return 0;
   });
   return removed;
