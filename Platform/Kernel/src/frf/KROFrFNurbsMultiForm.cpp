@@ -259,13 +259,26 @@ void KROFrFNurbsMultiForm::NormalReparametrisationForC1(int mode) {
   std::vector<double> old(static_cast<size_t>(n)), knots(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) old[static_cast<size_t>(i) - 1] = c->Knot(i);
   knots[0] = old[0];
+  // When every arc has its own Bezier poles (clamped ends, interior knots
+  // of multiplicity degree, no weights), an arc's speeds at its ends in its
+  // local parameter are degree times its first and last pole steps.
+  const int degree = c->Degree();
+  bool bezier = !c->IsRational();
+  for (int i = 1; i <= n && bezier; ++i) bezier = c->Multiplicity(i) == (i == 1 || i == n ? degree + 1 : degree);
   double previousEnd = 0, previousLength = 1;
   for (int i = 1; i < n; ++i) {
     const double a = old[static_cast<size_t>(i) - 1], b = old[static_cast<size_t>(i)], h = b - a;
     // Derivative lengths of arc i in its local parameter s in [0, 1], read
     // on the arc itself (a join may be only C0).
-    const double startSpeed = c->LocalDN(a, i, i + 1, 1).Magnitude() * h;
-    const double endSpeed = c->LocalDN(b, i, i + 1, 1).Magnitude() * h;
+    double startSpeed, endSpeed;
+    if (bezier) {
+      const int first = (i - 1) * degree + 1;
+      startSpeed = degree * c->Pole(first).Distance(c->Pole(first + 1));
+      endSpeed = degree * c->Pole(first + degree - 1).Distance(c->Pole(first + degree));
+    } else {
+      startSpeed = c->LocalDN(a, i, i + 1, 1).Magnitude() * h;
+      endSpeed = c->LocalDN(b, i, i + 1, 1).Magnitude() * h;
+    }
     double length = h;
     if (i > 1 && startSpeed > KROEpsg && previousEnd > KROEpsg) {
       // |C'| at the join: previousEnd / previousLength on the left,
