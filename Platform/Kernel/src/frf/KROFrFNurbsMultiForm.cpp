@@ -1,7 +1,7 @@
 // Piecewise NURBS curve forms. The form is one OCCT B-spline curve in 3D
 // (a 2D form keeps z = 0) with its limits; every operation works on it:
 // polynomial arcs become poles through Convert_CompPolynomialToPoles, knot
-// removal is Geom_BSplineCurve::RemoveKnot within the tolerance, the
+// removal is BSplCLib::RemoveKnot within the tolerance on plain arrays, the
 // reparametrisation rewrites the knots arc by arc, the C2 split cuts at the
 // knots whose multiplicity exceeds degree - 2.
 #include "KROFrFNurbsMultiForm.h"
