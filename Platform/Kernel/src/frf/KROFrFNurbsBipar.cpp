@@ -4,6 +4,7 @@
 // cuts both directions at the knots whose multiplicity exceeds degree - 2.
 #include "KROFrFNurbsBipar.h"
 
+#include <BSplSLib.hxx>
 #include <Convert_GridPolynomialToPoles.hxx>
 #include <GeomConvert_BSplineSurfaceToBezierSurface.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -399,19 +400,80 @@ int KROFrFNurbsBipar::OptimiseContinuities(double tolerance, int mode) {
   Handle(Geom_BSplineSurface)& s = _impl->surface;
   int removed = 0;
   Guard("knot removal", [&] {
-    for (int direction = 0; direction < 2; ++direction) {
+    // The removal runs on plain arrays, the surface rebuilt once at the
+    // end: each step through the surface itself would allocate its arrays
+    // and recompute its knot tables. Same steps, same arithmetic.
+    const bool rational = s->IsURational() || s->IsVRational();
+    int rows = s->NbUPoles(), cols = s->NbVPoles();
+    std::vector<gp_Pnt> poles(static_cast<size_t>(rows * cols)), newPoles(poles.size());
+    std::vector<double> weights(poles.size(), 1.0), newWeights(poles.size());
+    {
+      TColgp_Array2OfPnt p(poles[0], 1, rows, 1, cols);
+      p = s->Poles();
+      if (rational) {
+        TColStd_Array2OfReal w(weights[0], 1, rows, 1, cols);
+        w = *s->Weights();
+      }
+    }
+    std::vector<double> knots[2] = {{s->UKnots().begin(), s->UKnots().end()}, {s->VKnots().begin(), s->VKnots().end()}};
+    std::vector<int> mults[2] = {{s->UMultiplicities().begin(), s->UMultiplicities().end()},
+                                 {s->VMultiplicities().begin(), s->VMultiplicities().end()}};
+    const int degrees[2] = {s->UDegree(), s->VDegree()};
+    const bool periodic[2] = {s->IsUPeriodic() == Standard_True, s->IsVPeriodic() == Standard_True};
+    std::vector<double> newKnots;
+    std::vector<int> newMults;
+    // Lowers the multiplicity of knot i in the direction to target.
+    auto remove = [&](int direction, int i, int target) {
       const bool u = direction == 0;
-      for (int i = 2; i < (u ? s->NbUKnots() : s->NbVKnots());) {
+      std::vector<double>& k = knots[direction];
+      std::vector<int>& m = mults[direction];
+      const int nKnots = static_cast<int>(k.size()), step = m[static_cast<size_t>(i) - 1] - target;
+      const int nRows = u ? rows - step : rows, nCols = u ? cols : cols - step, nk = target == 0 ? nKnots - 1 : nKnots;
+      newKnots.resize(k.size());
+      newMults.resize(m.size());
+      const TColgp_Array2OfPnt p(poles[0], 1, rows, 1, cols);
+      const TColStd_Array2OfReal w(weights[0], 1, rows, 1, cols);
+      const TColStd_Array1OfReal ka(k[0], 1, nKnots);
+      const TColStd_Array1OfInteger ma(m[0], 1, nKnots);
+      TColgp_Array2OfPnt np(newPoles[0], 1, nRows, 1, nCols);
+      TColStd_Array2OfReal nw(newWeights[0], 1, nRows, 1, nCols);
+      TColStd_Array1OfReal nka(newKnots[0], 1, nk);
+      TColStd_Array1OfInteger nma(newMults[0], 1, nk);
+      if (!BSplSLib::RemoveKnot(u, i, target, degrees[direction], periodic[direction], p, rational ? &w : nullptr, ka,
+                                ma, np, rational ? &nw : nullptr, nka, nma, tolerance))
+        return false;
+      poles.swap(newPoles);
+      weights.swap(newWeights);
+      newKnots.resize(static_cast<size_t>(nk));
+      newMults.resize(static_cast<size_t>(nk));
+      k.swap(newKnots);
+      m.swap(newMults);
+      rows = nRows;
+      cols = nCols;
+      return true;
+    };
+    for (int direction = 0; direction < 2; ++direction) {
+      for (int i = 2; i < static_cast<int>(knots[direction].size());) {
         // One multiplicity at a time while the removal stays within the
         // tolerance: a failed attempt costs one step, not all of them.
-        const int m = u ? s->UMultiplicity(i) : s->VMultiplicity(i);
+        const int m = mults[direction][static_cast<size_t>(i) - 1];
         int target = m;
-        while (target > 0 && (u ? s->RemoveUKnot(i, target - 1, tolerance) : s->RemoveVKnot(i, target - 1, tolerance)))
-          --target;
+        while (target > 0 && remove(direction, i, target - 1)) --target;
         removed += m - target;
         if (target > 0) ++i;
       }
     }
+    if (removed == 0) return 0;
+    const TColgp_Array2OfPnt p(poles[0], 1, rows, 1, cols);
+    const TColStd_Array2OfReal w(weights[0], 1, rows, 1, cols);
+    const TColStd_Array1OfReal ku(knots[0][0], 1, static_cast<int>(knots[0].size())),
+        kv(knots[1][0], 1, static_cast<int>(knots[1].size()));
+    const TColStd_Array1OfInteger mu(mults[0][0], 1, static_cast<int>(mults[0].size())),
+        mv(mults[1][0], 1, static_cast<int>(mults[1].size()));
+    if (rational)
+      s = new Geom_BSplineSurface(p, w, ku, kv, mu, mv, degrees[0], degrees[1], periodic[0], periodic[1]);
+    else
+      s = new Geom_BSplineSurface(p, ku, kv, mu, mv, degrees[0], degrees[1], periodic[0], periodic[1]);
     return 0;
   });
   return removed;

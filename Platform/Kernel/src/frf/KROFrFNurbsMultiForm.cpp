@@ -1,7 +1,7 @@
 // Piecewise NURBS curve forms. The form is one OCCT B-spline curve in 3D
 // (a 2D form keeps z = 0) with its limits; every operation works on it:
 // polynomial arcs become poles through Convert_CompPolynomialToPoles, knot
-// removal is Geom_BSplineCurve::RemoveKnot within the tolerance, the
+// removal is BSplCLib::RemoveKnot within the tolerance on plain arrays, the
 // reparametrisation rewrites the knots arc by arc, the C2 split cuts at the
 // knots whose multiplicity exceeds degree - 2.
 #include "KROFrFNurbsMultiForm.h"
@@ -259,13 +259,26 @@ void KROFrFNurbsMultiForm::NormalReparametrisationForC1(int mode) {
   std::vector<double> old(static_cast<size_t>(n)), knots(static_cast<size_t>(n));
   for (int i = 1; i <= n; ++i) old[static_cast<size_t>(i) - 1] = c->Knot(i);
   knots[0] = old[0];
+  // When every arc has its own Bezier poles (clamped ends, interior knots
+  // of multiplicity degree, no weights), an arc's speeds at its ends in its
+  // local parameter are degree times its first and last pole steps.
+  const int degree = c->Degree();
+  bool bezier = !c->IsRational();
+  for (int i = 1; i <= n && bezier; ++i) bezier = c->Multiplicity(i) == (i == 1 || i == n ? degree + 1 : degree);
   double previousEnd = 0, previousLength = 1;
   for (int i = 1; i < n; ++i) {
     const double a = old[static_cast<size_t>(i) - 1], b = old[static_cast<size_t>(i)], h = b - a;
     // Derivative lengths of arc i in its local parameter s in [0, 1], read
     // on the arc itself (a join may be only C0).
-    const double startSpeed = c->LocalDN(a, i, i + 1, 1).Magnitude() * h;
-    const double endSpeed = c->LocalDN(b, i, i + 1, 1).Magnitude() * h;
+    double startSpeed, endSpeed;
+    if (bezier) {
+      const int first = (i - 1) * degree + 1;
+      startSpeed = degree * c->Pole(first).Distance(c->Pole(first + 1));
+      endSpeed = degree * c->Pole(first + degree - 1).Distance(c->Pole(first + degree));
+    } else {
+      startSpeed = c->LocalDN(a, i, i + 1, 1).Magnitude() * h;
+      endSpeed = c->LocalDN(b, i, i + 1, 1).Magnitude() * h;
+    }
     double length = h;
     if (i > 1 && startSpeed > KROEpsg && previousEnd > KROEpsg) {
       // |C'| at the join: previousEnd / previousLength on the left,
@@ -306,16 +319,41 @@ int KROFrFNurbsMultiForm::OptimiseContinuities(double tolerance, int mode, int c
   };
   int removed = 0;
   Guard("knot removal", [&] {
-    for (int i = 2; i < c->NbKnots();) {
-      const int m = c->Multiplicity(i);
-      if (kept(c->Knot(i))) {
+    // The removal runs on plain arrays, the curve rebuilt once at the end:
+    // each attempt through the curve itself would allocate its arrays and
+    // recompute its knot tables. Same attempts, same arithmetic.
+    const int degree = c->Degree();
+    const bool rational = c->IsRational();
+    int nbPoles = c->NbPoles(), nbKnots = c->NbKnots();
+    std::vector<gp_Pnt> poles(c->Poles().begin(), c->Poles().end()), newPoles(poles.size());
+    std::vector<double> weights(static_cast<size_t>(nbPoles), 1.0), newWeights(weights.size());
+    if (rational) weights.assign(c->Weights()->begin(), c->Weights()->end());
+    std::vector<double> knots(c->Knots().begin(), c->Knots().end()), newKnots(knots.size());
+    std::vector<int> mults(c->Multiplicities().begin(), c->Multiplicities().end()), newMults(mults.size());
+    for (int i = 2; i < nbKnots;) {
+      const int m = mults[static_cast<size_t>(i) - 1];
+      if (kept(knots[static_cast<size_t>(i) - 1])) {
         ++i;
         continue;
       }
       // The lowest multiplicity the curve allows within the tolerance.
       int target = m;
       for (int t = 0; t < m; ++t) {
-        if (c->RemoveKnot(i, t, tolerance)) {
+        const int nPoles = nbPoles - (m - t), nKnots = t == 0 ? nbKnots - 1 : nbKnots;
+        const TColgp_Array1OfPnt p(poles[0], 1, nbPoles);
+        const TColStd_Array1OfReal w(weights[0], 1, nbPoles), k(knots[0], 1, nbKnots);
+        const TColStd_Array1OfInteger ms(mults[0], 1, nbKnots);
+        TColgp_Array1OfPnt np(newPoles[0], 1, nPoles);
+        TColStd_Array1OfReal nw(newWeights[0], 1, nPoles), nk(newKnots[0], 1, nKnots);
+        TColStd_Array1OfInteger nm(newMults[0], 1, nKnots);
+        if (BSplCLib::RemoveKnot(i, t, degree, Standard_False, p, rational ? &w : nullptr, k, ms, np,
+                                 rational ? &nw : nullptr, nk, nm, tolerance)) {
+          poles.swap(newPoles);
+          weights.swap(newWeights);
+          knots.swap(newKnots);
+          mults.swap(newMults);
+          nbPoles = nPoles;
+          nbKnots = nKnots;
           target = t;
           break;
         }
@@ -323,6 +361,12 @@ int KROFrFNurbsMultiForm::OptimiseContinuities(double tolerance, int mode, int c
       removed += m - target;
       if (target > 0) ++i;  // a removed knot leaves its index to the next one
     }
+    if (removed == 0) return 0;
+    poles.resize(static_cast<size_t>(nbPoles));
+    weights.resize(static_cast<size_t>(nbPoles));
+    knots.resize(static_cast<size_t>(nbKnots));
+    mults.resize(static_cast<size_t>(nbKnots));
+    c = Make(poles, knots, mults, degree, rational ? &weights : nullptr);
     return 0;
   });
   return removed;

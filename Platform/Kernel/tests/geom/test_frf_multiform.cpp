@@ -170,3 +170,34 @@ TEST(FrFNurbsMultiForm, BadDataRaises) {
   EXPECT_EQ(p[0], 1.0);
   EXPECT_EQ(p[1], 2.0);
 }
+
+// A rational half circle of two quarter arcs: whatever the removal takes
+// away, the curve stays on the unit circle with its ends, and a kept knot
+// is left alone.
+TEST(FrFNurbsMultiForm, KnotRemovalOnARationalCurveKeepsItsCircle) {
+  const double w = std::sqrt(0.5);
+  const std::vector<double> poles = {1, 0, 0, 1, 1, 0, 0, 1, 0, -1, 1, 0, -1, 0, 0};
+  const std::vector<double> weights = {1, w, 1, w, 1};
+  const KROKnotVector knots(2, 0, std::vector<double>{0, 1, 2}, std::vector<int>{3, 2, 3});
+  auto radius = [](const KROFrFNurbsMultiForm& f, double t) {
+    double p[3];
+    f.Evaluate(t, p, nullptr, nullptr);
+    return std::hypot(p[0], p[1]);
+  };
+  KROFrFNurbsMultiForm kept(3, poles, knots, &weights);
+  const double keep = 1.0;
+  EXPECT_EQ(kept.OptimiseContinuities(1e-9, 0, 1, &keep), 0);
+  EXPECT_EQ(kept.GetNbPoles(), 5);
+  EXPECT_EQ(kept.GetKnotVector().GetKnotMultiplicity(2), 2);
+
+  KROFrFNurbsMultiForm form(3, poles, knots, &weights);
+  const int removed = form.OptimiseContinuities(1e-9, 0, 0, nullptr);
+  EXPECT_EQ(form.GetNbPoles(), 5 - removed);
+  EXPECT_EQ(form.IsRational(), 1);
+  for (int i = 0; i <= 40; ++i) EXPECT_NEAR(radius(form, 0.05 * i), 1.0, 1e-9);
+  double p[3];
+  form.Evaluate(0.0, p, nullptr, nullptr);
+  EXPECT_NEAR(p[0], 1.0, 1e-12);
+  form.Evaluate(2.0, p, nullptr, nullptr);
+  EXPECT_NEAR(p[0], -1.0, 1e-12);
+}

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROError.h"
@@ -783,7 +784,7 @@ int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode, int32_t& arcs, in
     order = n + 1;
     dimension = 2;
     split = !borders[0].empty() || !borders[1].empty() ? 1 : 0;
-    coefficients = kro_legacy::NewRealArea(values);
+    coefficients = kro_legacy::NewRealArea(std::move(values));
     patches = kro_legacy::NewIntegerArea(indices);
   } catch (const KROErrorThrow&) {
     arcs = order = dimension = split = 0;

@@ -5,6 +5,7 @@
 // share of the model's point tolerance.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "KROError.h"
 #include "KROFrFNurbsBipar.h"
@@ -220,7 +221,7 @@ int32_t v4creq(NOVRAModel* model, int32_t element, int32_t& arcs, int32_t& order
       return error = KROLegacyErrWrongType;
   }
   dimension = 3;
-  coefficients = kro_legacy::NewRealArea(values);
+  coefficients = kro_legacy::NewRealArea(std::move(values));
   return error = KROLegacyOk;
 }
 
@@ -290,6 +291,6 @@ int32_t v4sreq(NOVRAModel* model, int32_t element, int32_t& patchesU, int32_t& p
         for (int i = 0; i < orderU; ++i) d = std::max(d, Distance(pole(p, q, i, dv), pole(p, q + 1, i, 0)));
     }
   coefficients.insert(coefficients.end(), poles.begin(), poles.end());
-  blocks = kro_legacy::NewRealArea(coefficients);
+  blocks = kro_legacy::NewRealArea(std::move(coefficients));
   return error = KROLegacyOk;
 }

@@ -61,6 +61,11 @@ KROLegacyWorkArea NewRealArea(const std::vector<double>& values) {
   return NewArea(Area{{}, values}, static_cast<int32_t>(values.size()), 2, 3);
 }
 
+KROLegacyWorkArea NewRealArea(std::vector<double>&& values) {
+  const int32_t count = static_cast<int32_t>(values.size());
+  return NewArea(Area{{}, std::move(values)}, count, 2, 3);
+}
+
 }  // namespace kro_legacy
 
 const int32_t* lecwai(const KROLegacyWorkArea& area) {

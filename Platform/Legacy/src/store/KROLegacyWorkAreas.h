@@ -10,6 +10,8 @@ namespace kro_legacy {
 
 KROLegacyWorkArea NewIntegerArea(const std::vector<int32_t>& values);
 KROLegacyWorkArea NewRealArea(const std::vector<double>& values);
+// The same, taking the values over without a copy.
+KROLegacyWorkArea NewRealArea(std::vector<double>&& values);
 
 }  // namespace kro_legacy
 
