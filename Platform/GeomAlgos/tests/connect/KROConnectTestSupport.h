@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "KROConnectPiece.h"
 #include "KROCrvLimits.h"
@@ -19,10 +20,12 @@
 #include "KROTypeCodes.h"
 #include "KROGeoFactory.h"
 #include "KROPLine.h"
+#include "KROLaw.h"
 #include "KROLine.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
+#include "KROMathPolynomX.h"
 #include "KROMathVector.h"
 #include "KROPlane.h"
 #include "KROSurLimits.h"
@@ -52,6 +55,23 @@ inline void Wedge(KROGeoFactory* f, double degrees, KROSurface*& a, KROSurface*&
   const double t = degrees * KROPI / 180.0;
   a = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(t), std::sin(t)));
+}
+
+// A ball of variable radius's spine and laws.
+struct Spine {
+  KROCurve* line;
+  KROLaw* mapping;
+  KROLaw* radius;
+};
+
+// The x axis from 0 to 10, mapped by x / 10 onto the radius law's [0, 1]
+// (the polynomial of the given coefficients).
+inline Spine MakeSpine(KROGeoFactory* f, const std::vector<double>& radius) {
+  Spine s;
+  s.line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  s.mapping = f->CreatePolynomialLaw(0.0, 10.0, KROMathPolynomX(std::vector<double>{0.0, 0.1}));
+  s.radius = f->CreatePolynomialLaw(0.0, 1.0, KROMathPolynomX(radius));
+  return s;
 }
 
 // The plane z = 0 (u along x, v along y, normal +z) within the limits.

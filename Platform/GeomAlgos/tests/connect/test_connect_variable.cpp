@@ -30,21 +30,6 @@ using namespace kro_connect_test;
 
 namespace {
 
-struct Spine {
-  KROCurve* line;
-  KROLaw* mapping;
-  KROLaw* radius;
-};
-
-// The x axis from 0 to 10, mapped by x / 10 onto the radius law's [0, 1].
-Spine MakeSpine(KROGeoFactory* f, const std::vector<double>& radius) {
-  Spine s;
-  s.line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
-  s.mapping = f->CreatePolynomialLaw(0.0, 10.0, KROMathPolynomX(std::vector<double>{0.0, 0.1}));
-  s.radius = f->CreatePolynomialLaw(0.0, 1.0, KROMathPolynomX(radius));
-  return s;
-}
-
 struct VariableCase {
   bool swapped;
   bool started;
