@@ -66,7 +66,6 @@ class KRO_GEOMALGOS_EXPORT KROReportOnPCurve : public KROGeoOperator {
 
   KROPCurve* _pcurve;
   KROSurface* _s[2];
-  int _o[2];
   KROMathPoint _start;
   KROSurParam _otherStart;
   double _spineStart;

@@ -58,7 +58,7 @@ bool Solve(int n, double a[4][4], double b[4]) {
 KROReportOnPCurve::KROReportOnPCurve(KROGeoFactory* factory, KROPCurve* pcurve, int o1, const KROMathPoint& start,
                                      KROSurface* s2, int o2, const KROSurParam& otherStart,
                                      const KROConnectTool* tool, int sign, const double* spineStart)
-    : KROGeoOperator(factory), _pcurve(pcurve), _s{nullptr, s2}, _o{o1, o2}, _start(start),
+    : KROGeoOperator(factory), _pcurve(pcurve), _s{nullptr, s2}, _start(start),
       _otherStart(otherStart), _spineStart(spineStart ? *spineStart : 0.0) {
   kro_platform::ga::CheckCurveInput(pcurve);
   _s[0] = pcurve->GetSurface();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KROConnectPiece.h"
+#include "KROConnectTool.h"
 #include "KROCrvLimits.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
@@ -73,6 +74,19 @@ inline Spine MakeSpine(KROGeoFactory* f, const std::vector<double>& radius) {
   s.radius = f->CreatePolynomialLaw(0.0, 1.0, KROMathPolynomX(radius));
   return s;
 }
+
+// The 90 degree wedge (floor z = 0, wall y = 0) and the ball whose radius
+// along the x axis is the polynomial of the given coefficients in x / 10.
+struct VariableWedge {
+  VariableWedge(KROGeoFactory* f, const std::vector<double>& radius)
+      : spine(MakeSpine(f, radius)), tool(spine.line, spine.radius, spine.mapping) {
+    Wedge(f, 90.0, floor, wall);
+  }
+  Spine spine;
+  KROVariableFilletTool tool;
+  KROSurface* floor = nullptr;
+  KROSurface* wall = nullptr;
+};
 
 // The plane z = 0 (u along x, v along y, normal +z) within the limits.
 inline KROSurface* Floor(KROGeoFactory* f, const KROSurLimits& limits) {

@@ -108,10 +108,9 @@ using SpineReportTest = FactoryTest<SpineCase>;
 // spine's parameter a, from starts on the answer and away from it.
 TEST_P(SpineReportTest, VariableBallOnTheBorder) {
   const SpineCase c = GetParam();
-  KROSurface *floor, *wall;
-  Wedge(g.f, 90.0, floor, wall);
-  const Spine sp = MakeSpine(g.f, {1.0, 2.0});
-  const KROVariableFilletTool tool(sp.line, sp.radius, sp.mapping);
+  const VariableWedge v(g.f, {1.0, 2.0});
+  KROSurface *floor = v.floor, *wall = v.wall;
+  const KROVariableFilletTool& tool = v.tool;
   const double a = c.border, r = 1.0 + a / 5.0;
   KROPCurve* border = g.f->CreatePLine(KROSurParam(a, 0), KROSurParam(a, 10), floor);
   std::unique_ptr<KROReportOnPCurve> report(CreateReportOnPCurve(
