@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
@@ -95,44 +96,54 @@ TEST(ReportOnPCurve, NoPointAndBadInput) {
 }
 
 struct SpineCase {
-  double border;      // the floor's border x = border
-  double otherV;      // the start on the wall: (border, 0, otherV)
+  double border;      // the border x = border
+  double otherV;      // the start on the other support: its parameters (border, otherV)
   double spineStart;  // the start on the spine
   int small;
+  bool onWall;  // the border on the wall (the floor the other support)
 };
 
 using SpineReportTest = FactoryTest<SpineCase>;
 
-// The ball of radius 1 + x / 5 reported onto the border x = a: one point
-// at the border's parameter r(a), the other contact (a, 0, r(a)), the
-// spine's parameter a, from starts on the answer and away from it.
+// The ball of radius 1 + x / 5 reported onto the border x = a of either
+// plane: one point at the border's parameter r(a), the contacts (a, r(a),
+// 0) and (a, 0, r(a)), the spine's parameter a, from starts on the answer
+// and away from it.
 TEST_P(SpineReportTest, VariableBallOnTheBorder) {
   const SpineCase c = GetParam();
   const VariableWedge v(g.f, {1.0, 2.0});
-  KROSurface *floor = v.floor, *wall = v.wall;
-  const KROVariableFilletTool& tool = v.tool;
   const double a = c.border, r = 1.0 + a / 5.0;
-  KROPCurve* border = g.f->CreatePLine(KROSurParam(a, 0), KROSurParam(a, 10), floor);
+  KROSurface* s[2] = {v.floor, v.wall};
+  int o[2] = {1, -1};
+  KROMathPoint contact[2] = {KROMathPoint(a, r, 0), KROMathPoint(a, 0, r)};
+  if (c.onWall) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+    std::swap(contact[0], contact[1]);
+  }
+  KROPCurve* border = g.f->CreatePLine(KROSurParam(a, 0), KROSurParam(a, 10), s[0]);
   std::unique_ptr<KROReportOnPCurve> report(CreateReportOnPCurve(
-      g.f, border, 1, KROMathPoint(a, 0, 0), wall, -1, KROSurParam(a, c.otherV), c.spineStart, &tool, 1));
+      g.f, border, o[0], KROMathPoint(a, 0, 0), s[1], o[1], KROSurParam(a, c.otherV), c.spineStart, &v.tool, 1));
   report->SetLimits(KROSurLimits(0, 10, 0, 10), KROCrvLimits(0, 10));
   report->Run();
   ASSERT_EQ(report->GetNumberOfPoints(), 1);
   EXPECT_NEAR(report->GetCrvParam(), r, 1e-9);
   EXPECT_NEAR(report->GetCrvParamOnSpine(), a, 1e-9);
-  const KROSurParam onFloor = report->GetSurParamOnPCurveSurface(), onWall = report->GetSurParam();
-  EXPECT_NEAR(floor->EvalPoint(onFloor.GetU(), onFloor.GetV()).DistanceTo(KROMathPoint(a, r, 0)), 0.0, 1e-9);
-  EXPECT_NEAR(wall->EvalPoint(onWall.GetU(), onWall.GetV()).DistanceTo(KROMathPoint(a, 0, r)), 0.0, 1e-9);
+  const KROSurParam onBorder = report->GetSurParamOnPCurveSurface(), onOther = report->GetSurParam();
+  EXPECT_NEAR(s[0]->EvalPoint(onBorder.GetU(), onBorder.GetV()).DistanceTo(contact[0]), 0.0, 1e-9);
+  EXPECT_NEAR(s[1]->EvalPoint(onOther.GetU(), onOther.GetV()).DistanceTo(contact[1]), 0.0, 1e-9);
   EXPECT_NEAR(report->GetCentre().DistanceTo(KROMathPoint(a, r, r)), 0.0, 1e-9);
   EXPECT_EQ(report->IsDeformationSmall(), c.small);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, SpineReportTest,
-                         ::testing::Values(SpineCase{5.0, 2.0, 5.0, 1},    // (5, 2, 0), spine 5
-                                           SpineCase{5.0, 3.5, 3.0, 0},    // started off on both
-                                           SpineCase{5.0, 2.0, 9.0, 1},    // off on the spine only
-                                           SpineCase{8.0, 2.6, 8.0, 1},    // (8, 2.6, 0)
-                                           SpineCase{0.5, 1.0, 10.0, 0}));  // near the spine's start
+                         ::testing::Values(SpineCase{5.0, 2.0, 5.0, 1, false},    // (5, 2, 0), spine 5
+                                           SpineCase{5.0, 3.5, 3.0, 0, false},    // started off on both
+                                           SpineCase{5.0, 2.0, 9.0, 1, false},    // off on the spine only
+                                           SpineCase{8.0, 2.6, 8.0, 1, false},    // (8, 2.6, 0)
+                                           SpineCase{0.5, 1.0, 10.0, 0, false},   // near the spine's start
+                                           SpineCase{5.0, 2.0, 5.0, 1, true},     // (5, 0, 2) on the wall
+                                           SpineCase{8.0, 1.0, 2.0, 0, true}));   // the wall, started off
 
 // The variable form answers no point where the wall's limits stop short of
 // the contact; a radius law dipping to zero, a spine of another factory,
