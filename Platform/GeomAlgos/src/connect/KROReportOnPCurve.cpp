@@ -1,15 +1,19 @@
 // The report of a ball's contact onto a border pcurve: Newton on the ball's
-// equations in (pcurve parameter, u, v on the other surface), the unknowns
-// held inside their limits.
+// equations in (pcurve parameter, u, v on the other surface, and the
+// spine's parameter for a variable radius), the unknowns held inside their
+// limits.
 #include "KROReportOnPCurve.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
 #include "KROCrvParam.h"
+#include "KROCurve.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROLaw.h"
 #include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
@@ -24,26 +28,26 @@ void CheckSign(int o, const char* what) {
   if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", what);
 }
 
-// Gaussian elimination with partial pivoting on a 3 x 3 system; false when
-// it is singular.
-bool Solve3(double a[3][3], double b[3]) {
-  for (int c = 0; c < 3; ++c) {
+// Gaussian elimination with partial pivoting on an n x n system (n at most
+// 4, rows of 4); false when it is singular.
+bool Solve(int n, double a[4][4], double b[4]) {
+  for (int c = 0; c < n; ++c) {
     int p = c;
-    for (int r = c + 1; r < 3; ++r)
+    for (int r = c + 1; r < n; ++r)
       if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
     if (!(std::fabs(a[p][c]) > 0.0)) return false;
     if (p != c) {
       std::swap(a[p], a[c]);
       std::swap(b[p], b[c]);
     }
-    for (int r = c + 1; r < 3; ++r) {
+    for (int r = c + 1; r < n; ++r) {
       const double m = a[r][c] / a[c][c];
-      for (int k = c; k < 3; ++k) a[r][k] -= m * a[c][k];
+      for (int k = c; k < n; ++k) a[r][k] -= m * a[c][k];
       b[r] -= m * b[c];
     }
   }
-  for (int c = 2; c >= 0; --c) {
-    for (int k = c + 1; k < 3; ++k) b[c] -= a[c][k] * b[k];
+  for (int c = n - 1; c >= 0; --c) {
+    for (int k = c + 1; k < n; ++k) b[c] -= a[c][k] * b[k];
     b[c] /= a[c][c];
   }
   return true;
@@ -53,9 +57,9 @@ bool Solve3(double a[3][3], double b[3]) {
 
 KROReportOnPCurve::KROReportOnPCurve(KROGeoFactory* factory, KROPCurve* pcurve, int o1, const KROMathPoint& start,
                                      KROSurface* s2, int o2, const KROSurParam& otherStart,
-                                     const KROConnectTool* tool, int sign)
-    : KROGeoOperator(factory), _pcurve(pcurve), _s{nullptr, s2}, _o{o1, o2}, _start(start),
-      _otherStart(otherStart), _radius(0.0) {
+                                     const KROConnectTool* tool, int sign, const double* spineStart)
+    : KROGeoOperator(factory), _pcurve(pcurve), _s{nullptr, s2}, _start(start),
+      _otherStart(otherStart), _spineStart(spineStart ? *spineStart : 0.0) {
   kro_platform::ga::CheckCurveInput(pcurve);
   _s[0] = pcurve->GetSurface();
   kro_platform::ga::CheckSurfaceInput(_s[0]);
@@ -67,10 +71,23 @@ KROReportOnPCurve::KROReportOnPCurve(KROGeoFactory* factory, KROPCurve* pcurve, 
   if (!std::isfinite(otherStart.GetU()) || !std::isfinite(otherStart.GetV()))
     KRORaiseGeoOpIn("GeoOpInValue", "the start parameter is not finite");
   if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
-  const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
-  if (tool->GetType() != 1 || !ball) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not reported yet");
-  if (!(ball->GetRadius() > 0.0)) KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
-  _radius = ball->GetRadius();
+  if (spineStart) {
+    const KROVariableFilletTool* variable = dynamic_cast<const KROVariableFilletTool*>(tool);
+    if (tool->GetType() != 3 || !variable)
+      KRORaiseGeoOpIn("GeoOpInTool", "a start on a spine needs a ball of variable radius");
+    if (!std::isfinite(*spineStart)) KRORaiseGeoOpIn("GeoOpInValue", "the spine's start parameter is not finite");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetSpine(), "the spine");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetRadiusLaw(), "the radius law");
+    kro_platform::ga::CheckOperatorGeometry(factory, variable->GetMappingLaw(), "the mapping law");
+  } else {
+    const KROConstantFilletTool* ball = dynamic_cast<const KROConstantFilletTool*>(tool);
+    if (tool->GetType() != 1 || !ball) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not reported yet");
+    if (!(ball->GetRadius() > 0.0))
+      KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
+  }
+  // The equations do not depend on the support order: the pcurve's surface
+  // is taken first.
+  _fn.reset(kro_platform::KROCreateConnectFunction(*tool, _s[0], o1, s2, o2));
   s2->GetLimits(_surfaceLimits);
   pcurve->GetLimits(_pcurveLimits);
 }
@@ -91,15 +108,25 @@ void KROReportOnPCurve::Run() {
   using namespace kro_platform;
   SetRun(false);
   _found = false;
-  const KROConstantFilletFunction fn(_s[0], _o[0], _s[1], _o[1], _radius);
   const double res = GetTolerance();
-  const double lo[3] = {_pcurveLimits.GetLowValue(), _surfaceLimits.GetUMin(), _surfaceLimits.GetVMin()};
-  const double hi[3] = {_pcurveLimits.GetHighValue(), _surfaceLimits.GetUMax(), _surfaceLimits.GetVMax()};
-  const bool periodic[3] = {false, _s[1]->IsUPeriodic() != 0, _s[1]->IsVPeriodic() != 0};
+  // The report's unknowns: the pcurve's parameter in place of the first
+  // contact's (u1, v1), then the tool's others ((u2, v2), and w on a
+  // spine), as many as the tool has equations.
+  const int n = _fn->GetNbEquations();
+  double low[5], high[5], period[5];
+  KROSurLimits limits[2];
+  _s[0]->GetLimits(limits[0]);
+  limits[1] = _surfaceLimits;
+  _fn->GetBox(limits, low, high, period);
+  low[1] = _pcurveLimits.GetLowValue();
+  high[1] = _pcurveLimits.GetHighValue();
+  period[1] = 0.0;
   KROCrvParam t0;
   if (!_pcurve->GetParamOfPoint(_start, t0, &_pcurveLimits))
     KRORaiseGeoOpInt("GeoOpIntNotSolved", "no point of the pcurve near the start point");
-  double x[3] = {t0.GetParam(), _otherStart.GetU(), _otherStart.GetV()};
+  // x[0] the pcurve's parameter, x[k] the tool's unknown k + 1.
+  double x[4] = {t0.GetParam(), _otherStart.GetU(), _otherStart.GetV(), _spineStart};
+  double y[5];
   // Newton, each unknown held inside its limits (periodic ones free); it
   // stops when the centres agree to the convergence share of the
   // resolution, or when a step no longer lowers the gap.
@@ -109,31 +136,37 @@ void KROReportOnPCurve::Run() {
     KROMathPoint2D uv;
     KROMathVector2D d1;
     _pcurve->EvaluateUV(x[0], &uv, &d1);
-    const double y[4] = {uv.GetX(), uv.GetY(), x[1], x[2]};
-    double f[3], jac[12];
-    if (!fn.Value(y, f) || !fn.Jacobian(y, jac)) break;
-    const double g = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    y[0] = uv.GetX();
+    y[1] = uv.GetY();
+    for (int k = 1; k < n; ++k) y[k + 1] = x[k];
+    double f[4], jac[20];
+    if (!_fn->ValueAndJacobian(y, f, jac)) break;
+    double g2 = 0.0;
+    for (int r = 0; r < n; ++r) g2 += f[r] * f[r];
+    const double g = std::sqrt(g2);
     if (g <= converged) {
       _found = true;
       break;
     }
     if (!(g < gap)) break;
     gap = g;
-    double a[3][3], b[3];
-    for (int r = 0; r < 3; ++r) {
-      a[r][0] = jac[r * 4] * d1.GetX() + jac[r * 4 + 1] * d1.GetY();
-      a[r][1] = jac[r * 4 + 2];
-      a[r][2] = jac[r * 4 + 3];
+    double a[4][4], b[4];
+    for (int r = 0; r < n; ++r) {
+      const double* row = jac + r * (n + 1);
+      a[r][0] = row[0] * d1.GetX() + row[1] * d1.GetY();
+      for (int k = 1; k < n; ++k) a[r][k] = row[k + 1];
       b[r] = -f[r];
     }
-    if (!Solve3(a, b)) break;
-    for (int k = 0; k < 3; ++k) {
+    if (!Solve(n, a, b)) break;
+    for (int k = 0; k < n; ++k) {
       x[k] += b[k];
-      if (!periodic[k]) x[k] = std::min(hi[k], std::max(lo[k], x[k]));
+      if (!(period[k + 1] > 0.0)) x[k] = std::min(high[k + 1], std::max(low[k + 1], x[k]));
     }
   }
-  if (_found)
-    for (int k = 0; k < 3; ++k) _x[k] = x[k];
+  if (_found) {
+    _t = x[0];
+    for (int k = 0; k <= n; ++k) _y[k] = y[k];
+  }
   SetRun(true);
 }
 
@@ -153,30 +186,34 @@ void CheckFound(bool found) {
 double KROReportOnPCurve::GetCrvParam() const {
   CheckRun();
   CheckFound(_found);
-  return _x[0];
+  return _t;
 }
 
 KROSurParam KROReportOnPCurve::GetSurParamOnPCurveSurface() const {
   CheckRun();
   CheckFound(_found);
-  KROMathPoint2D uv;
-  _pcurve->EvaluateUV(_x[0], &uv);
-  return KROSurParam(uv.GetX(), uv.GetY());
+  return KROSurParam(_y[0], _y[1]);
 }
 
 KROSurParam KROReportOnPCurve::GetSurParam() const {
   CheckRun();
   CheckFound(_found);
-  return KROSurParam(_x[1], _x[2]);
+  return KROSurParam(_y[2], _y[3]);
 }
 
 KROMathPoint KROReportOnPCurve::GetCentre() const {
-  const KROSurParam p = GetSurParam();
-  const kro_platform::KROConstantFilletFunction fn(_s[0], _o[0], _s[1], _o[1], _radius);
-  const double y[4] = {0.0, 0.0, p.GetU(), p.GetV()};
+  CheckRun();
+  CheckFound(_found);
   double c[3];
-  if (!fn.Centre(1, y, c)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal at the contact");
+  if (!_fn->SectionCentre(_y, c)) KRORaiseGeoOpInt("GeoOpIntNormal", "no normal at the contact");
   return KROMathPoint(c[0], c[1], c[2]);
+}
+
+double KROReportOnPCurve::GetCrvParamOnSpine() const {
+  CheckRun();
+  CheckFound(_found);
+  if (_fn->GetNbEquations() != 4) KRORaiseGeoOpIn("GeoOpInTool", "a ball of constant radius has no spine");
+  return _y[4];
 }
 
 int KROReportOnPCurve::IsDeformationSmall() const {
@@ -190,5 +227,12 @@ KROReportOnPCurve* CreateReportOnPCurve(KROGeoFactory* factory, KROPCurve* pcurv
                                         KROSurface* s2, int o2, const KROSurParam& otherStart,
                                         const KROConnectTool* tool, int sign, KROSkillValue skill) {
   return kro_platform::ga::RunUnlessDeferred(
-      new KROReportOnPCurve(factory, pcurve, o1, start, s2, o2, otherStart, tool, sign), skill);
+      new KROReportOnPCurve(factory, pcurve, o1, start, s2, o2, otherStart, tool, sign, nullptr), skill);
+}
+
+KROReportOnPCurve* CreateReportOnPCurve(KROGeoFactory* factory, KROPCurve* pcurve, int o1, const KROMathPoint& start,
+                                        KROSurface* s2, int o2, const KROSurParam& otherStart, double spineStart,
+                                        const KROConnectTool* tool, KROSkillValue skill) {
+  return kro_platform::ga::RunUnlessDeferred(
+      new KROReportOnPCurve(factory, pcurve, o1, start, s2, o2, otherStart, tool, 1, &spineStart), skill);
 }

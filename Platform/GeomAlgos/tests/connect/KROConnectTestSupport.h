@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "KROConnectPiece.h"
+#include "KROConnectTool.h"
 #include "KROCrvLimits.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
@@ -19,10 +21,12 @@
 #include "KROTypeCodes.h"
 #include "KROGeoFactory.h"
 #include "KROPLine.h"
+#include "KROLaw.h"
 #include "KROLine.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
+#include "KROMathPolynomX.h"
 #include "KROMathVector.h"
 #include "KROPlane.h"
 #include "KROSurLimits.h"
@@ -53,6 +57,36 @@ inline void Wedge(KROGeoFactory* f, double degrees, KROSurface*& a, KROSurface*&
   a = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   b = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, std::cos(t), std::sin(t)));
 }
+
+// A ball of variable radius's spine and laws.
+struct Spine {
+  KROCurve* line;
+  KROLaw* mapping;
+  KROLaw* radius;
+};
+
+// The x axis from 0 to 10, mapped by x / 10 onto the radius law's [0, 1]
+// (the polynomial of the given coefficients).
+inline Spine MakeSpine(KROGeoFactory* f, const std::vector<double>& radius) {
+  Spine s;
+  s.line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  s.mapping = f->CreatePolynomialLaw(0.0, 10.0, KROMathPolynomX(std::vector<double>{0.0, 0.1}));
+  s.radius = f->CreatePolynomialLaw(0.0, 1.0, KROMathPolynomX(radius));
+  return s;
+}
+
+// The 90 degree wedge (floor z = 0, wall y = 0) and the ball whose radius
+// along the x axis is the polynomial of the given coefficients in x / 10.
+struct VariableWedge {
+  VariableWedge(KROGeoFactory* f, const std::vector<double>& radius)
+      : spine(MakeSpine(f, radius)), tool(spine.line, spine.radius, spine.mapping) {
+    Wedge(f, 90.0, floor, wall);
+  }
+  Spine spine;
+  KROVariableFilletTool tool;
+  KROSurface* floor = nullptr;
+  KROSurface* wall = nullptr;
+};
 
 // The plane z = 0 (u along x, v along y, normal +z) within the limits.
 inline KROSurface* Floor(KROGeoFactory* f, const KROSurLimits& limits) {

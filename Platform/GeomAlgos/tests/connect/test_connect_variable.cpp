@@ -30,21 +30,6 @@ using namespace kro_connect_test;
 
 namespace {
 
-struct Spine {
-  KROCurve* line;
-  KROLaw* mapping;
-  KROLaw* radius;
-};
-
-// The x axis from 0 to 10, mapped by x / 10 onto the radius law's [0, 1].
-Spine MakeSpine(KROGeoFactory* f, const std::vector<double>& radius) {
-  Spine s;
-  s.line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
-  s.mapping = f->CreatePolynomialLaw(0.0, 10.0, KROMathPolynomX(std::vector<double>{0.0, 0.1}));
-  s.radius = f->CreatePolynomialLaw(0.0, 1.0, KROMathPolynomX(radius));
-  return s;
-}
-
 struct VariableCase {
   bool swapped;
   bool started;
@@ -54,10 +39,9 @@ using VariableTest = FactoryTest<VariableCase>;
 
 TEST_P(VariableTest, ConeBetweenPlanes) {
   const VariableCase c = GetParam();
-  KROSurface *floor, *wall;
-  Wedge(g.f, 90.0, floor, wall);
-  const Spine sp = MakeSpine(g.f, {1.0, 2.0});
-  const KROVariableFilletTool tool(sp.line, sp.radius, sp.mapping);
+  const VariableWedge v(g.f, {1.0, 2.0});
+  KROSurface *floor = v.floor, *wall = v.wall;
+  const KROVariableFilletTool& tool = v.tool;
   KROSurface* s[2] = {floor, wall};
   int o[2] = {1, -1};
   if (c.swapped) {
@@ -138,10 +122,9 @@ namespace {
 // has no pcurve across its start, which is a point.
 TEST(VariableFillet, SingularStart) {
   Factory g;
-  KROSurface *floor, *wall;
-  Wedge(g.f, 90.0, floor, wall);
-  const Spine sp = MakeSpine(g.f, {0.0, 2.0});
-  const KROVariableFilletTool tool(sp.line, sp.radius, sp.mapping);
+  const VariableWedge v(g.f, {0.0, 2.0});
+  KROSurface *floor = v.floor, *wall = v.wall;
+  const KROVariableFilletTool& tool = v.tool;
   std::unique_ptr<KROConnect> connect(CreateConnect(g.f, floor, 1, wall, -1, &tool, 1));
   for (int k = 0; k < 2; ++k) connect->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
   connect->SetSingularPoints({{0.0, 0.0, 0.0, 0.0, 0.0}});

@@ -1,10 +1,14 @@
 // The ball's contact reported onto a border pcurve, against the 90 degree
 // wedge of planes z = 0 and y = 0 with r = 2: on the border x = 3 of the
-// floor the contact is (3, 2, 0), the other (3, 0, 2).
+// floor the contact is (3, 2, 0), the other (3, 0, 2). With the radius
+// r(x) = 1 + x / 5 along the x axis the ball on the border x = a sits at
+// (a, r(a), r(a)) and its spine parameter is a.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
@@ -18,6 +22,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTestRaised.h"
 
 using namespace kro_connect_test;
 
@@ -88,6 +93,112 @@ TEST(ReportOnPCurve, NoPointAndBadInput) {
                KROErrorThrow);
   EXPECT_THROW(CreateReportOnPCurve(g.f, border, 1, at, nullptr, -1, p, &tool, 1), KROErrorThrow);
   EXPECT_EQ(g.f->GetNbObjects(), count);
+}
+
+struct SpineCase {
+  double border;      // the border x = border
+  double otherV;      // the start on the other support: its parameters (border, otherV)
+  double spineStart;  // the start on the spine
+  int small;
+  bool onWall;  // the border on the wall (the floor the other support)
+};
+
+using SpineReportTest = FactoryTest<SpineCase>;
+
+// The ball of radius 1 + x / 5 reported onto the border x = a of either
+// plane: one point at the border's parameter r(a), the contacts (a, r(a),
+// 0) and (a, 0, r(a)), the spine's parameter a, from starts on the answer
+// and away from it.
+TEST_P(SpineReportTest, VariableBallOnTheBorder) {
+  const SpineCase c = GetParam();
+  const VariableWedge v(g.f, {1.0, 2.0});
+  const double a = c.border, r = 1.0 + a / 5.0;
+  KROSurface* s[2] = {v.floor, v.wall};
+  int o[2] = {1, -1};
+  KROMathPoint contact[2] = {KROMathPoint(a, r, 0), KROMathPoint(a, 0, r)};
+  if (c.onWall) {
+    std::swap(s[0], s[1]);
+    std::swap(o[0], o[1]);
+    std::swap(contact[0], contact[1]);
+  }
+  KROPCurve* border = g.f->CreatePLine(KROSurParam(a, 0), KROSurParam(a, 10), s[0]);
+  std::unique_ptr<KROReportOnPCurve> report(CreateReportOnPCurve(
+      g.f, border, o[0], KROMathPoint(a, 0, 0), s[1], o[1], KROSurParam(a, c.otherV), c.spineStart, &v.tool, 1));
+  report->SetLimits(KROSurLimits(0, 10, 0, 10), KROCrvLimits(0, 10));
+  report->Run();
+  ASSERT_EQ(report->GetNumberOfPoints(), 1);
+  EXPECT_NEAR(report->GetCrvParam(), r, 1e-9);
+  EXPECT_NEAR(report->GetCrvParamOnSpine(), a, 1e-9);
+  const KROSurParam onBorder = report->GetSurParamOnPCurveSurface(), onOther = report->GetSurParam();
+  EXPECT_NEAR(s[0]->EvalPoint(onBorder.GetU(), onBorder.GetV()).DistanceTo(contact[0]), 0.0, 1e-9);
+  EXPECT_NEAR(s[1]->EvalPoint(onOther.GetU(), onOther.GetV()).DistanceTo(contact[1]), 0.0, 1e-9);
+  EXPECT_NEAR(report->GetCentre().DistanceTo(KROMathPoint(a, r, r)), 0.0, 1e-9);
+  EXPECT_EQ(report->IsDeformationSmall(), c.small);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SpineReportTest,
+                         ::testing::Values(SpineCase{5.0, 2.0, 5.0, 1, false},    // (5, 2, 0), spine 5
+                                           SpineCase{5.0, 3.5, 3.0, 0, false},    // started off on both
+                                           SpineCase{5.0, 2.0, 9.0, 1, false},    // off on the spine only
+                                           SpineCase{8.0, 2.6, 8.0, 1, false},    // (8, 2.6, 0)
+                                           SpineCase{0.5, 1.0, 10.0, 0, false},   // near the spine's start
+                                           SpineCase{5.0, 2.0, 5.0, 1, true},     // (5, 0, 2) on the wall
+                                           SpineCase{8.0, 1.0, 2.0, 0, true}));   // the wall, started off
+
+// The variable form answers no point where the wall's limits stop short of
+// the contact; a radius law dipping to zero, a spine of another factory,
+// a spine start that is not finite and the wrong tool for either form are
+// refused, nothing left in the factory; the ball of constant radius has no
+// spine parameter.
+TEST(ReportOnPCurve, VariableNoPointAndBadInput) {
+  Factory g, other;
+  KROSurface *floor, *wall;
+  Wedge(g.f, 90.0, floor, wall);
+  KROPCurve* border = g.f->CreatePLine(KROSurParam(5, 0), KROSurParam(5, 10), floor);
+  const Spine ok = MakeSpine(g.f, {1.0, 2.0});
+  const Spine dips = MakeSpine(g.f, {1.0, -2.0});  // zero at x = 5
+  const Spine foreign = MakeSpine(other.f, {1.0, 2.0});
+  const KROVariableFilletTool tool(ok.line, ok.radius, ok.mapping), dipping(dips.line, dips.radius, dips.mapping),
+      elsewhere(foreign.line, foreign.radius, foreign.mapping);
+  const KROConstantFilletTool ball(2.0);
+  const KROMathPoint at(5, 0, 0);
+  const KROSurParam p(5, 2);
+  {
+    std::unique_ptr<KROReportOnPCurve> report(CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, 5.0, &tool, 1));
+    report->SetLimits(KROSurLimits(0, 10, 0, 1), KROCrvLimits(0, 10));
+    report->Run();
+    EXPECT_EQ(report->GetNumberOfPoints(), 0);
+    EXPECT_THROW(report->GetCrvParamOnSpine(), KROErrorThrow);
+    std::unique_ptr<KROReportOnPCurve> constant(CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, &ball, 1, 1));
+    constant->SetLimits(KROSurLimits(0, 10, 0, 10), KROCrvLimits(0, 10));
+    constant->Run();
+    ASSERT_EQ(constant->GetNumberOfPoints(), 1);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { constant->GetCrvParamOnSpine(); }), "KROGeoOpInError:GeoOpInTool");
+  }
+  const int before = g.f->GetNbObjects();
+  const struct {
+    std::function<void()> call;
+    const char* error;
+  } cases[] = {
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, 5.0, &dipping); },
+       "KROGeoOpInError:GeoOpInRadius"},
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, 5.0, &elsewhere); },
+       "KROGeoOpInError:GeoObInForeign"},
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, std::nan(""), &tool); },
+       "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, 5.0, &ball); },
+       "KROGeoOpInError:GeoOpInTool"},
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, wall, -1, p, &tool, 1); },
+       "KROGeoOpInError:GeoOpInTool"},
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, wall, 0, p, 5.0, &tool); },
+       "KROGeoOpInError:GeoOpInOrientation"},
+      {[&] { delete CreateReportOnPCurve(g.f, border, 1, at, nullptr, -1, p, 5.0, &tool); },
+       "KROGeoOpInError:GeoOpInNullSurface"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kro_test_support::RaisedError(c.call), c.error);
+    EXPECT_EQ(g.f->GetNbObjects(), before) << c.error;
+  }
 }
 
 }  // namespace
