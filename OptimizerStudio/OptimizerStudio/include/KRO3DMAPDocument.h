@@ -144,6 +144,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPWindow {
   const std::string& GetName() const { return _name; }
   KRONavigation3DViewer* GetViewer() const { return _viewer; }
   KRO3DMAPEditor* GetEditor() const { return _editor; }
+  KROCommand* GetSelector() const { return _selector; }
   KRO3DViewpoint* GetViewpoint() const;
   // True while the document is attached to the viewpoint.
   bool IsAttached() const { return _attached; }

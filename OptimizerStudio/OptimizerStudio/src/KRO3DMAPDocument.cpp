@@ -131,7 +131,7 @@ void KRO3DMAPEditor::Deactivate() {
 }
 
 std::unique_ptr<KRO3DMAPWindow> KRO3DMAPEditor::CreateDefaultWindow() {
-  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document, nullptr, this);
+  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document, GetCommandSelector(), this);
 }
 
 std::vector<unsigned char> KRO3DMAPEditor::MemoryDraw(const char* format, int width, int height) const {

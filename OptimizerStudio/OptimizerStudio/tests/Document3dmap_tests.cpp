@@ -8,6 +8,7 @@
 
 #include "KRO3DMAPDocument.h"
 #include "KRO3DViewer.h"
+#include "KROCommand.h"
 #include "KROManipulator.h"
 #include "KROPathElement.h"
 #include "KROVisManager.h"
@@ -414,4 +415,23 @@ TEST(Editor3dmap, ActivationSwitchesTheFramesEditorAndWorkshop) {
   frame->SetCurrentEditor(own);
   EXPECT_EQ(frame->GetEditor(), own);
   frame->Reset();
+}
+
+// The windows an editor makes take its command selector (none by default),
+// and their duplicates keep it.
+TEST(Editor3dmap, WindowsTakeTheEditorsSelector) {
+  Doc doc;
+  doc.d->LoadFromMemory(*Block());
+  KRO3DMAPEditor* editor = doc.d->GetEditor();
+  EXPECT_EQ(editor->CreateDefaultWindow()->GetSelector(), nullptr);
+  KROCommand* selector = new KROCommand(nullptr, "Selector");
+  editor->SetCommandSelector(selector);
+  {
+    std::unique_ptr<KRO3DMAPWindow> window = editor->CreateDefaultWindow();
+    ASSERT_TRUE(window->IsAttached());
+    EXPECT_EQ(window->GetSelector(), selector);
+    EXPECT_EQ(window->DuplicateWindow()->GetSelector(), selector);
+  }
+  editor->SetCommandSelector(nullptr);
+  selector->Release();
 }

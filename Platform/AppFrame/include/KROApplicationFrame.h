@@ -73,9 +73,14 @@ class KRO_APPFRAME_EXPORT KROFrmEditor {
   KROPSO* GetPSO() { return &_pso; }
   void SetUIActiveObject(KROPathElement* path);
   KROPathElement* GetUIActiveObject() const;  // no reference for the caller
+  // The command that takes picks in the editor's windows (borrowed; null
+  // for none): the windows the editor makes attach their documents with it.
+  void SetCommandSelector(KROCommand* selector) { _selector = selector; }
+  KROCommand* GetCommandSelector() const { return _selector; }
 
  private:
   KROBaseUnknown_var _document;
+  KROCommand* _selector = nullptr;
   KROCSO _cso;
   KROHSO _hso;
   KROPSO _pso;
