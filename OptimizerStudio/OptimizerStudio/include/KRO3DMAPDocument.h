@@ -90,6 +90,14 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPEditor : public KROFrmEditor {
   KRO3DMAPEditor(KRO3DMAPDocument* document, const char* windowName);
   KRO3DMAPEditor(const KRO3DMAPEditor&) = delete;
   KRO3DMAPEditor& operator=(const KRO3DMAPEditor&) = delete;
+  // An editor going away while current deactivates first.
+  ~KRO3DMAPEditor() override;
+  // Makes this editor the frame's current one (the former current editor
+  // deactivated) and "CD03DMAP" the frame's current workshop.
+  void Activate() override;
+  // The frame's own editor is current again; the workshop current before
+  // the activation comes back when "CD03DMAP" is still the current one.
+  void Deactivate() override;
   KRO3DMAPDocument* GetMapDocument() const { return _document; }
   const std::string& GetWindowName() const { return _windowName; }
   // A new window of the window name on the document; the caller shows it.
@@ -105,6 +113,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPEditor : public KROFrmEditor {
  private:
   KRO3DMAPDocument* _document;
   std::string _windowName;
+  std::string _formerWorkshop;  // the frame's workshop before the activation
 };
 class KRO3DViewpoint;
 class KROCommand;
@@ -135,6 +144,7 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPWindow {
   const std::string& GetName() const { return _name; }
   KRONavigation3DViewer* GetViewer() const { return _viewer; }
   KRO3DMAPEditor* GetEditor() const { return _editor; }
+  KROCommand* GetSelector() const { return _selector; }
   KRO3DViewpoint* GetViewpoint() const;
   // True while the document is attached to the viewpoint.
   bool IsAttached() const { return _attached; }

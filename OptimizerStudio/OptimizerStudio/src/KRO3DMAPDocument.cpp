@@ -109,8 +109,29 @@ KRO3DMAPEditor* KRO3DMAPDocument::GetEditor() {
 KRO3DMAPEditor::KRO3DMAPEditor(KRO3DMAPDocument* document, const char* windowName)
     : _document(document), _windowName(windowName ? windowName : "") {}
 
+KRO3DMAPEditor::~KRO3DMAPEditor() {
+  if (KROApplicationFrame::GetFrame()->GetEditor() == this) Deactivate();
+}
+
+void KRO3DMAPEditor::Activate() {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  const bool wasCurrent = frame->GetEditor() == this;
+  KROFrmEditor::Activate();
+  if (!wasCurrent) _formerWorkshop = frame->GetCurrentWorkshopName();
+  frame->SetCurrentWorkshop("CD03DMAP");
+}
+
+void KRO3DMAPEditor::Deactivate() {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  if (frame->GetEditor() != this) return;
+  KROFrmEditor::Deactivate();
+  if (!_formerWorkshop.empty() && std::strcmp(frame->GetCurrentWorkshopName(), "CD03DMAP") == 0)
+    frame->SetCurrentWorkshop(_formerWorkshop.c_str());
+  _formerWorkshop.clear();
+}
+
 std::unique_ptr<KRO3DMAPWindow> KRO3DMAPEditor::CreateDefaultWindow() {
-  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document, nullptr, this);
+  return std::make_unique<KRO3DMAPWindow>(_windowName.c_str(), _document, GetCommandSelector(), this);
 }
 
 std::vector<unsigned char> KRO3DMAPEditor::MemoryDraw(const char* format, int width, int height) const {

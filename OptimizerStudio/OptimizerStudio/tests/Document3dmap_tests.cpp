@@ -8,6 +8,7 @@
 
 #include "KRO3DMAPDocument.h"
 #include "KRO3DViewer.h"
+#include "KROCommand.h"
 #include "KROManipulator.h"
 #include "KROPathElement.h"
 #include "KROVisManager.h"
@@ -368,4 +369,69 @@ TEST(Window3dmap, TheEditorDrawsTheEmptySceneIntoMemory) {
                        Bad{"PPM", 16385, 1}, Bad{"PPM", 1, 1 << 30}})
     EXPECT_TRUE(editor->MemoryDraw(b.format, b.width, b.height).empty()) << (b.format ? b.format : "null");
   EXPECT_EQ(editor->MemoryDraw("PPM", 16384, 1).size(), std::string("P6\n16384 1\n255\n").size() + 3 * 16384u);
+}
+
+// Activating a 3dmap editor makes it the frame's current editor and
+// "CD03DMAP" the current workshop; another editor's activation deactivates
+// it; deactivating (or the editor going away) gives the frame's own editor
+// back.
+TEST(Editor3dmap, ActivationSwitchesTheFramesEditorAndWorkshop) {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  frame->Reset();
+  KROFrmEditor* own = frame->GetEditor();
+  ASSERT_EQ(own, frame->GetOwnEditor());
+  EXPECT_STREQ(frame->GetCurrentWorkshopName(), "");
+
+  Doc first, second;
+  KRO3DMAPEditor* a = first.d->GetEditor();
+  KRO3DMAPEditor* b = second.d->GetEditor();
+  a->Activate();
+  EXPECT_EQ(frame->GetEditor(), a);
+  EXPECT_EQ(KROFrmEditor::GetCurrentEditor(), a);
+  EXPECT_STREQ(frame->GetCurrentWorkshopName(), "CD03DMAP");
+  ASSERT_NE(frame->GetCurrentWorkshop(), nullptr);
+  a->Activate();  // again: still current
+  EXPECT_EQ(frame->GetEditor(), a);
+
+  b->Deactivate();  // not current: nothing changes
+  EXPECT_EQ(frame->GetEditor(), a);
+  b->Activate();
+  EXPECT_EQ(frame->GetEditor(), b);
+  a->Deactivate();  // no longer current: nothing changes
+  EXPECT_EQ(frame->GetEditor(), b);
+  b->Deactivate();
+  EXPECT_EQ(frame->GetEditor(), own);
+  // No workshop was current before: "CD03DMAP" stays.
+  EXPECT_STREQ(frame->GetCurrentWorkshopName(), "CD03DMAP");
+
+  // An editor going away while current leaves no dangling current editor.
+  {
+    Doc gone;
+    gone.d->GetEditor()->Activate();
+    EXPECT_EQ(frame->GetEditor(), gone.d->GetEditor());
+  }
+  EXPECT_EQ(frame->GetEditor(), own);
+  // Making the frame's own editor current is the same as none.
+  frame->SetCurrentEditor(own);
+  EXPECT_EQ(frame->GetEditor(), own);
+  frame->Reset();
+}
+
+// The windows an editor makes take its command selector (none by default),
+// and their duplicates keep it.
+TEST(Editor3dmap, WindowsTakeTheEditorsSelector) {
+  Doc doc;
+  doc.d->LoadFromMemory(*Block());
+  KRO3DMAPEditor* editor = doc.d->GetEditor();
+  EXPECT_EQ(editor->CreateDefaultWindow()->GetSelector(), nullptr);
+  KROCommand* selector = new KROCommand(nullptr, "Selector");
+  editor->SetCommandSelector(selector);
+  {
+    std::unique_ptr<KRO3DMAPWindow> window = editor->CreateDefaultWindow();
+    ASSERT_TRUE(window->IsAttached());
+    EXPECT_EQ(window->GetSelector(), selector);
+    EXPECT_EQ(window->DuplicateWindow()->GetSelector(), selector);
+  }
+  editor->SetCommandSelector(nullptr);
+  selector->Release();
 }

@@ -49,8 +49,18 @@ KRO_DECLARE_HANDLER(KROIHideShow);
 // and preselected sets, and the object that is UI-active.
 class KRO_APPFRAME_EXPORT KROFrmEditor {
  public:
+  // The frame's current editor (KROApplicationFrame::GetEditor).
   static KROFrmEditor* GetCurrentEditor();
   KROFrmEditor();
+  KROFrmEditor(const KROFrmEditor&) = default;
+  KROFrmEditor& operator=(const KROFrmEditor&) = default;
+  virtual ~KROFrmEditor();
+  // Makes this editor the frame's current one, deactivating the current
+  // editor first when it is another one.
+  virtual void Activate();
+  // Leaves the frame with no current editor of its own choosing: the
+  // frame's own editor becomes current again (when this one was current).
+  virtual void Deactivate();
   // The editor as a component, to ask its interfaces of (borrowed): it
   // answers KROIHideShow for its viewer, the current window of the layout.
   // An editor made without a viewer (`SetViewerless`) answers nothing.
@@ -63,9 +73,14 @@ class KRO_APPFRAME_EXPORT KROFrmEditor {
   KROPSO* GetPSO() { return &_pso; }
   void SetUIActiveObject(KROPathElement* path);
   KROPathElement* GetUIActiveObject() const;  // no reference for the caller
+  // The command that takes picks in the editor's windows (borrowed; null
+  // for none): the windows the editor makes attach their documents with it.
+  void SetCommandSelector(KROCommand* selector) { _selector = selector; }
+  KROCommand* GetCommandSelector() const { return _selector; }
 
  private:
   KROBaseUnknown_var _document;
+  KROCommand* _selector = nullptr;
   KROCSO _cso;
   KROHSO _hso;
   KROPSO _pso;
@@ -93,7 +108,12 @@ class KRO_APPFRAME_EXPORT KROApplicationFrame : public KROBaseUnknown {
   void SetMainWindowAvailable(bool available);
   void SetBusyCursor(int on) { _busy = on; }
   int IsBusy() const { return _busy; }
-  KROFrmEditor* GetEditor() { return &_editor; }
+  // The current editor: the one last made current, else the frame's own.
+  KROFrmEditor* GetEditor() { return _currentEditor ? _currentEditor : &_editor; }
+  // Makes `editor` current (borrowed: an editor leaving while current must
+  // deactivate first); null gives the frame's own editor back.
+  void SetCurrentEditor(KROFrmEditor* editor) { _currentEditor = editor == &_editor ? nullptr : editor; }
+  KROFrmEditor* GetOwnEditor() { return &_editor; }
 
   // Headers (owned once made known; the latest of an identifier is the one found).
   void AddHeader(KROCommandHeader* header);
@@ -131,6 +151,7 @@ class KRO_APPFRAME_EXPORT KROApplicationFrame : public KROBaseUnknown {
   KRODialog* _mainWindow;
   int _busy;
   KROFrmEditor _editor;
+  KROFrmEditor* _currentEditor = nullptr;
   std::vector<std::unique_ptr<KROCommandHeader>> _headers;
   struct Loaded {
     KROBaseUnknown_var workshop;

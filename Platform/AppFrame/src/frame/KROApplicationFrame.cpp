@@ -44,7 +44,21 @@ KROFrmEditor::KROFrmEditor() : _component(new KROFrmEditorViewer, 0) {}
 
 void KROFrmEditor::SetViewerless() { _component = KROBaseUnknown_var(new KROFrmEditorBare, 0); }
 
+KROFrmEditor::~KROFrmEditor() = default;
+
 KROFrmEditor* KROFrmEditor::GetCurrentEditor() { return KROApplicationFrame::GetFrame()->GetEditor(); }
+
+void KROFrmEditor::Activate() {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  KROFrmEditor* current = frame->GetEditor();
+  if (current != this && current != frame->GetOwnEditor()) current->Deactivate();
+  frame->SetCurrentEditor(this);
+}
+
+void KROFrmEditor::Deactivate() {
+  KROApplicationFrame* frame = KROApplicationFrame::GetFrame();
+  if (frame->GetEditor() == this) frame->SetCurrentEditor(nullptr);
+}
 
 void KROFrmEditor::SetUIActiveObject(KROPathElement* path) {
   _uiActive = KROBaseUnknown_var(static_cast<KROBaseUnknown*>(path));
@@ -95,6 +109,7 @@ void KROApplicationFrame::Reset() {
   SetMainWindowAvailable(false);
   SetMainWindowAvailable(true);
   _editor = KROFrmEditor();
+  _currentEditor = nullptr;
   _busy = 0;
   // The frame's own selection header.
   struct SelectHeader : KROCommandHeader {
