@@ -9,6 +9,9 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
+#include "KROGeoFactory.h"
+#include "KROPoint.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibGeoNuplet.h"
@@ -46,6 +49,25 @@ bool EndsWithinItsFace(const KROSupContact& contact) {
   KROCell* track = contact.GetTrackCell();
   return !contact.GetLinkCell() && contact.GetEndVertex() && base && base->GetDimension() == 2 && track &&
          track->GetDimension() == 1;
+}
+
+// The vertex of its edge support at which a track along the edge ends,
+// when the contact names no link or the edge itself: the track's cut by the
+// edge support makes a vertex of its own there that records no cell it lies
+// on, so it is read as lying on the edge's vertex within ten resolutions.
+KROVertex* EdgeVertexAtEnd(const KROSupContact& contact, double resolution) {
+  KROCell* base = contact.GetBaseCell();
+  KROVertex* end = contact.GetEndVertex();
+  if ((contact.GetLinkCell() && contact.GetLinkCell() != base) || !end || !end->GetPoint() || !base ||
+      base->GetDimension() != 1)
+    return nullptr;
+  KROVertex* ends[2] = {nullptr, nullptr};
+  static_cast<KROEdge*>(base)->GetVertices(&ends[0], &ends[1]);
+  for (KROVertex* v : ends)
+    if (v && (v == end || (v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(end->GetPoint()->GetMathPoint()) <=
+                                                 KRORibCoincidenceFactor * resolution)))
+      return v;
+  return nullptr;
 }
 
 void FreeLists(KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
@@ -295,7 +317,8 @@ KROTopRibNupletCand* KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNupl
     KROTopRibSupCand* set = nuplet->GetSupCand(d, k);
     KROSupContact contact;
     nuplet->GetSupContact(d, m, k, contact);
-    if (set && ((!set->IsUpToDate(m) && (contact.GetContactType() != KROContactNone || EndsWithinItsFace(contact))) ||
+    if (set && ((!set->IsUpToDate(m) && (contact.GetContactType() != KROContactNone || EndsWithinItsFace(contact) ||
+                                         EdgeVertexAtEnd(contact, GetFactory()->GetResolution(0)))) ||
                 m == 1))
       GetSupportCandidates(d, m, nuplet, contact, k, set);
   }
@@ -303,15 +326,26 @@ KROTopRibNupletCand* KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNupl
   return candidates;
 }
 
-void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, const KROSupContact& given,
                                      int32_t k, KROTopRibSupCand* set) {
   KROTopRibMacroTool* macro = GetMacroTool();
   if (!macro->HasToPropag(k)) return;
+  // A track along an edge support ending at one of the edge's vertices
+  // leaves through that vertex.
+  KROSupContact atVertex;
+  if (KROVertex* v = EdgeVertexAtEnd(given, GetFactory()->GetResolution(0)))
+    atVertex = KROSupContact(given.GetEndVertex(), v, given.GetTrackCell(), given.GetBaseCell(),
+                             (given.GetContactType() & ~KROContactOnBase) | KROContactOnLink);
+  if (atVertex.GetLinkCell()) {
+    nuplet->SetLinkCell(d, atVertex.GetLinkCell(), k);
+    nuplet->SetContactType(d, atVertex.GetContactType(), k);
+  }
+  const KROSupContact& contact = atVertex.GetLinkCell() ? atVertex : given;
   KROTopRibSupport* current = nuplet->GetSupp(k);
   KROCell* link = contact.GetLinkCell();
   KROCell* own = current->GetSuppCell();
   const int type = contact.GetContactType();
-  KROListPtrKROCell edges, faces;
+  KROListPtrKROCell edges, faces, aroundEdges;
   KROBody* body = nuplet->GetSupportBody(k);
   // A track that lies on its support cell (the cell itself, or a cell the
   // kernel records as lying on it) keeps that support first: the set is
@@ -359,10 +393,25 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
       if (bordersNothing(across)) onFreeBorder = true;
     }
     if (KROTopRibTool* tool = nuplet->GetTool()) {
-      KROListPtrKROCell aroundEdges, around;
+      KROListPtrKROCell around;
       tool->GetAdjacentCells(body, vertex, true, nullptr, static_cast<KROFace*>(own), false, k, aroundEdges, around);
       for (int i = 1; i <= around.Size(); ++i)
         if (around[i] && around[i] != own && faces.Locate(around[i]) == 0) faces.Append(around[i]);
+    }
+  } else if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && body && own &&
+             own->GetDimension() == 1) {
+    // An edge support round its link vertex: the faces and edges of the
+    // tool's walk round the vertex; the edges the ribbon admits as
+    // candidates of their own come first.
+    if (KROTopRibTool* tool = nuplet->GetTool()) {
+      KROListPtrKROCell around;
+      tool->GetAdjacentCells(body, static_cast<KROVertex*>(link), true, static_cast<KROEdge*>(own), nullptr, false, k,
+                             aroundEdges, around);
+      for (int i = 1; i <= around.Size(); ++i)
+        if (around[i] && faces.Locate(around[i]) == 0) faces.Append(around[i]);
+      for (int i = 1; i <= aroundEdges.Size(); ++i)
+        if (aroundEdges[i] && aroundEdges[i] != own && CanAcceptCandidate(static_cast<KROEdge*>(aroundEdges[i])))
+          edges.Append(aroundEdges[i]);
     }
   }
   for (int i = 1; i <= edges.Size(); ++i) {
@@ -382,6 +431,27 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
     set->AddIfNew(new KROTopRibSupport(face, sense * current->GetOrientation(), current->GetSupportType(),
                                        current->GetSolType()),
                   false);
+  }
+  // The edges round a link vertex that carry the support on (an edge
+  // support of kind 2, an edge the macro tool types, or a support domain of
+  // edges), each in the support's sense of travel along it.
+  if (link && link->GetDimension() == 0) {
+    KRODomain* domain = macro->GetSupportDomain(k);
+    const bool wire = macro->GetSupportType(k) != 0 && domain && domain->GetLowDimension() == 1;
+    for (int i = 1; i <= aroundEdges.Size(); ++i) {
+      KROCell* edge = aroundEdges[i];
+      if (!edge || edges.Locate(edge) != 0 || !IsValidAsNext(k, current, contact, edge) ||
+          !macro->IsInGoodDomain(k, edge))
+        continue;
+      if (!((current->GetSupportType() == 2 && own && own->GetDimension() == 1) || macro->GetCellType(edge) != 0 ||
+            wire))
+        continue;
+      int orientation = 0;
+      if (!IsNextRolling(d, nuplet, k, contact, edge, 0, orientation)) continue;
+      set->AddIfNew(new KROTopRibSupport(edge, (orientation ? orientation : 1) * current->GetOrientation(),
+                                         current->GetSupportType(), current->GetSolType()),
+                    false);
+    }
   }
   // A face support that is not stopped by free edges goes on past a free
   // border reached at an edge or a vertex: the support itself, outside its
@@ -461,8 +531,18 @@ unsigned char KROTopRib::IsNextRolling(int, KROTopRibNuplet* nuplet, int32_t k, 
     bool ok = false;
     if (ds == 1) {
       if (x && x->GetDimension() == 0) {
-        ok = KROTopTools::CheckTangencyContinuity(static_cast<KROEdge*>(s), static_cast<KROEdge*>(c),
-                                                  static_cast<KROVertex*>(x)) == kContinuous;
+        KROEdge* from = static_cast<KROEdge*>(s);
+        KROEdge* to = static_cast<KROEdge*>(c);
+        KROVertex* through = static_cast<KROVertex*>(x);
+        ok = KROTopTools::CheckTangencyContinuity(from, to, through) == kContinuous;
+        // The sense of travel: the two edges run the same way through the
+        // vertex when one ends there and the other starts there.
+        KROVertex *a = nullptr, *b = nullptr, *p = nullptr, *q = nullptr;
+        from->GetVertices(&a, &b);
+        to->GetVertices(&p, &q);
+        const bool endsThere = b == through && a != through, startsThere = p == through && q != through;
+        const bool startsFrom = a == through && b != through, endsAt = q == through && p != through;
+        orientation = (endsThere && startsThere) || (startsFrom && endsAt) || a == b || p == q ? 1 : -1;
       } else {
         ok = static_cast<KROEdge*>(s)->GetCurve() == static_cast<KROEdge*>(c)->GetCurve();
       }
