@@ -142,6 +142,10 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
 
  private:
   void Walk(KROFace* startFace, bool stop, int32_t side);
+  // The fan of the walked vertex that holds the start face (the kernel's
+  // first fan without start face), as the radial iterator gives it; empty
+  // when no fan holds the start face.
+  std::vector<KROCell*> StartFan(KROFace* startFace);
   void DropWalk();
 
   void SetQuality(int32_t index, int bits);

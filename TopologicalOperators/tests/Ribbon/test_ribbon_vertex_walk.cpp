@@ -124,6 +124,65 @@ TEST_F(RibbonVertexWalk, OpenFanFromEitherFace) {
   }
 }
 
+// Two triangles of one skin meeting only at the origin: the origin has two
+// fans, each open between two free edges.
+kro_test::Solid BowTie(KROGeoFactory* f) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShell(f, s, s.shell,
+                               {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                                KROMathPoint(-10, 0, 0), KROMathPoint(0, -10, 0)},
+                               {{0, 1, 2}, {0, 3, 4}});
+  s.body->Completed(1, "RibbonBowTie");
+  return s;
+}
+
+// From either triangle the walk round the origin gives that triangle's own
+// fan only (its two edges unless free edges are left out, then the
+// triangle), never the other triangle or its edges: it does not pass the
+// free edges that part the fans.
+TEST_F(RibbonVertexWalk, DoesNotPassTheGapBetweenTwoFans) {
+  kro_test::Solid bow = BowTie(f);
+  for (int start : {0, 1}) {
+    ribbon_test::SectionStep step(f, bow, start, KROMathPoint(0, 0, 0), KROMathVector(1, -1, 0));
+    step.macro->SetStoppedByFreeEdge(false);
+    KROFace* from = bow.faces[static_cast<size_t>(start)];
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << start << stop);
+      step.tool->Clear();
+      KROListPtrKROCell edges, faces;
+      step.tool->GetAdjacentCells(bow.body, bow.vertices[0], true, nullptr, from, stop, 1, edges, faces);
+      ASSERT_EQ(faces.Size(), 1);
+      EXPECT_EQ(faces[1], from);
+      ASSERT_EQ(edges.Size(), stop ? 0 : 2);
+      for (int i = 1; i <= edges.Size(); ++i) EXPECT_TRUE(edges[i]->IsOnBorder(from)) << i;
+    }
+  }
+}
+
+// The bow tie's section by x = y, seeded on either triangle, reaches the
+// origin and stops there: the other triangle, across the gap, is no
+// candidate, and nothing is added beyond the origin.
+TEST_F(RibbonVertexWalk, RibbonStopsWhereTwoFansMeet) {
+  kro_test::Solid bow = BowTie(f);
+  for (int start : {0, 1}) {
+    SCOPED_TRACE(start);
+    ribbon_test::SectionStep seed(f, bow, start, KROMathPoint(0, 0, 0), KROMathVector(1, -1, 0));
+    KROTopRib rib;
+    KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
+    ASSERT_NE(first, nullptr);
+    const int towards = ribbon_test::EndAt(first, KROMathPoint(0, 0, 0));
+    ASSERT_NE(towards, 0);
+    ASSERT_NE(rib.GetSupportCandidates(towards, 0, first), nullptr);
+    KROTopRibSupCand* set = first->GetSupCand(towards, 1);
+    ASSERT_NE(set, nullptr);
+    for (int32_t i = 1; i <= set->GetNbSupportCandidates(); ++i)
+      EXPECT_NE((*set->GetSupportCandidatesList())[i]->GetSuppCell(), bow.faces[static_cast<size_t>(1 - start)]);
+    EXPECT_FALSE(rib.ContinueRibbon(towards, 0));
+    EXPECT_EQ(rib.GetStartOfRib(), rib.GetEndOfRib());
+  }
+}
+
 // A track lying on its own support cell freezes the support's candidate
 // set (the enumeration keeps that support first); the section's track on
 // B's face x = 0, a new edge lying on no cell, leaves it free. Both ends of
